@@ -1,0 +1,66 @@
+#include "System/MessageBox.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "System/Utf.h"
+
+namespace platform {
+namespace {
+
+std::mutex g_mutex;
+MessageBoxSink g_sink;
+bool g_echo = true;
+
+const char* IconName(MessageBoxIcon icon) {
+  switch (icon) {
+    case MessageBoxIcon::Information: return "information";
+    case MessageBoxIcon::Warning: return "warning";
+    case MessageBoxIcon::Error: return "error";
+    case MessageBoxIcon::Question: return "question";
+    case MessageBoxIcon::None: break;
+  }
+  return "message";
+}
+
+MessageBoxResult DefaultButton(MessageBoxButtons buttons) {
+  switch (buttons) {
+    case MessageBoxButtons::Ok:
+    case MessageBoxButtons::OkCancel: return MessageBoxResult::Ok;
+    case MessageBoxButtons::YesNo: return MessageBoxResult::Yes;
+    case MessageBoxButtons::RetryCancel: return MessageBoxResult::Cancel;
+    case MessageBoxButtons::AbortRetryIgnore: return MessageBoxResult::Abort;
+  }
+  return MessageBoxResult::Ok;
+}
+
+}  // namespace
+
+MessageBoxResult ShowMessageBox(std::u16string_view text, std::u16string_view caption,
+                                MessageBoxIcon icon, MessageBoxButtons buttons) {
+  const std::string line =
+      std::string("MessageBox (") + IconName(icon) + ") [" + ToUtf8(caption) + "] " + ToUtf8(text);
+  MessageBoxSink sink;
+  bool echo;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    sink = g_sink;
+    echo = g_echo;
+  }
+  if (sink) sink(line);
+  if (echo) std::fprintf(stderr, "%s\n", line.c_str());
+  return DefaultButton(buttons);
+}
+
+void SetMessageBoxSink(MessageBoxSink sink) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_sink = std::move(sink);
+}
+
+void SetMessageBoxEcho(bool echoToStderr) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_echo = echoToStderr;
+}
+
+}  // namespace platform

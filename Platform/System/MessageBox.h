@@ -1,0 +1,27 @@
+#pragma once
+// Message boxes. With no display (always, until the window stand-in draws them) the box is written
+// to the log sink and to stderr and answered with its default button at once.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace platform {
+
+enum class MessageBoxIcon : uint8_t { None, Information, Warning, Error, Question };
+enum class MessageBoxButtons : uint8_t { Ok, OkCancel, YesNo, RetryCancel, AbortRetryIgnore };
+enum class MessageBoxResult : uint8_t { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// Shows a box and returns the button chosen. Any thread.
+MessageBoxResult ShowMessageBox(std::u16string_view text, std::u16string_view caption,
+                                MessageBoxIcon icon = MessageBoxIcon::None,
+                                MessageBoxButtons buttons = MessageBoxButtons::Ok);
+
+// Where a headless box is recorded besides stderr (the framework's log installs itself here).
+// The sink receives one UTF-8 line without line end. Null removes it.
+using MessageBoxSink = std::function<void(std::string_view line)>;
+void SetMessageBoxSink(MessageBoxSink sink);
+
+// Turns the stderr copy off (tests); the sink still receives every box.
+void SetMessageBoxEcho(bool echoToStderr);
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// A fixture that gives each test its own empty home: HOME and every XDG_* folder point into a
+// fresh temporary folder, removed and restored after the test.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace test {
+
+class TempHomeTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The temporary folder that stands for the user's home.
+  const std::string& Home() const { return m_home; }
+  // A path inside the temporary home.
+  std::string InHome(const std::string& relative) const;
+
+ private:
+  std::string m_home;
+  std::map<std::string, std::optional<std::string>> m_saved;
+};
+
+}  // namespace test

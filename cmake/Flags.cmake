@@ -1,0 +1,23 @@
+# Compiler flags shared by every target of the project.
+#
+# Determinism of the battle: every client must compute bit-identical states, so floating-point
+# contraction is off and nothing machine-specific or value-changing (-ffast-math, -march=native)
+# is ever added here.
+add_compile_options(
+  -Wall -Wextra
+  -ffp-contract=off
+  -fno-strict-aliasing
+)
+
+if(FIELDRUN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  # The program's allocator must not hide allocations from the sanitizers.
+  set(FIELDRUN_REPLACE_NEW OFF CACHE BOOL "" FORCE)
+endif()
+
+foreach(flag IN ITEMS -ffast-math -march=native -Ofast)
+  if(CMAKE_CXX_FLAGS MATCHES "${flag}")
+    message(FATAL_ERROR "${flag} breaks the determinism of the battle and must not be used")
+  endif()
+endforeach()
