@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Stream/kvCompressStream.h"
+#include "Stream/kvMemStream.h"
+
+namespace {
+
+TEST(CompressStream, WritesNothingWhenNothingWasWritten) {
+  kv::kvMemStream inner;
+  { kv::kvCompressStream z(&inner); }
+  EXPECT_TRUE(inner.ToBytes().empty());
+}
+
+TEST(CompressStream, SeveralWritesReadBackWholeAndReadingPastTheEndFails) {
+  kv::kvMemStream inner;
+  std::string big;
+  for (int i = 0; i < 50000; ++i) big += static_cast<char>('a' + (i * 7919) % 23);
+  {
+    kv::kvCompressStream z(&inner);
+    ASSERT_TRUE(z.Write("hello ", 6));
+    ASSERT_TRUE(z.Write(big.data(), static_cast<uint32_t>(big.size())));
+    ASSERT_TRUE(z.Write("!", 1));
+    EXPECT_EQ(z.CompressedSize(), inner.ToBytes().size());
+    uint32_t pos;
+    EXPECT_FALSE(z.Tell(pos));
+  }
+  inner.Seek(0, kv::kvSeekBegin);
+  kv::kvCompressStream z(&inner);
+  std::string back(6 + big.size() + 1, '\0');
+  uint32_t done = 0;
+  ASSERT_TRUE(z.Read(back.data(), static_cast<uint32_t>(back.size()), &done));
+  EXPECT_EQ(done, back.size());
+  EXPECT_EQ(back, "hello " + big + "!");
+  char extra[4];
+  EXPECT_FALSE(z.Read(extra, 4, &done));
+  EXPECT_EQ(done, 0u);
+}
+
+TEST(CompressStream, DamagedDataIsAFalseResult) {
+  uint8_t junk[64];
+  for (int i = 0; i < 64; ++i) junk[i] = static_cast<uint8_t>(i * 37 + 11);
+  kv::kvMemStream inner(junk, sizeof junk, true);
+  kv::kvCompressStream z(&inner);
+  char out[128];
+  EXPECT_FALSE(z.Read(out, sizeof out));
+}
+
+}  // namespace
