@@ -1,0 +1,90 @@
+#include "Resource/ResourcePath.h"
+
+#include "System/Utf.h"
+
+namespace kv {
+
+namespace {
+
+char16_t LowerChar(char16_t c) {
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);  // Latin-1
+  if (c >= 0x100 && c <= 0x17F) {                                                  // Latin Ext-A
+    if (c == 0x130) return u'i';
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
+      return (c & 1) != 0 ? static_cast<char16_t>(c + 1) : c;
+    }
+    if (c == 0x178) return 0xFF;
+    if (c != 0x138 && c != 0x149 && c != 0x17F) return (c & 1) == 0 ? static_cast<char16_t>(c + 1) : c;
+    return c;
+  }
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return static_cast<char16_t>(c + 32);  // Greek
+  if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 32);                // Cyrillic
+  if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 80);
+  return c;
+}
+
+}  // namespace
+
+std::u16string LowerWide(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) c = LowerChar(c);
+  return out;
+}
+
+std::u16string NormaliseResourcePath(std::u16string_view path) {
+  std::u16string out(path);
+  for (char16_t& c : out) c = c == u'\\' ? u'/' : LowerChar(c);
+  return out;
+}
+
+bool IsContainedRelativePath(std::u16string_view path) {
+  if (path.empty()) return true;
+  if (path.find(u':') != std::u16string_view::npos) return false;
+  if (path.find(u'\0') != std::u16string_view::npos) return false;
+  size_t start = 0;
+  while (true) {
+    size_t end = path.find_first_of(u"/\\", start);
+    const std::u16string_view part = path.substr(start, end == std::u16string_view::npos ? end : end - start);
+    if (part.empty() || part == u"..") return false;
+    if (end == std::u16string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+bool MatchMask(std::u16string_view name, std::u16string_view mask) {
+  const size_t firstStar = mask.find(u'*');
+  if (firstStar == std::u16string_view::npos) return name.ends_with(mask);
+  const std::u16string_view first = mask.substr(0, firstStar);
+  if (!name.starts_with(first)) return false;
+  size_t pos = first.size();
+  size_t partStart = firstStar + 1;
+  while (true) {
+    const size_t nextStar = mask.find(u'*', partStart);
+    if (nextStar == std::u16string_view::npos) break;
+    const std::u16string_view part = mask.substr(partStart, nextStar - partStart);
+    const size_t found = name.find(part, pos);
+    if (found == std::u16string_view::npos) return false;
+    pos = found + part.size();
+    partStart = nextStar + 1;
+  }
+  const std::u16string_view last = mask.substr(partStart);
+  // The last part must follow everything matched before it.
+  return name.size() >= pos + last.size() && name.ends_with(last);
+}
+
+void SplitLastSeparator(std::u16string_view path, std::u16string* folder, std::u16string* name) {
+  const size_t sep = path.find_last_of(u"/\\");
+  if (sep == std::u16string_view::npos) {
+    folder->clear();
+    name->assign(path);
+  } else {
+    folder->assign(path.substr(0, sep));
+    name->assign(path.substr(sep + 1));
+  }
+}
+
+std::u16string WideFromUtf8(std::string_view text) { return platform::FromUtf8(text); }
+std::string Utf8FromWide(std::u16string_view text) { return platform::ToUtf8(text); }
+
+}  // namespace kv

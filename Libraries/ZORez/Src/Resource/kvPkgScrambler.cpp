@@ -1,0 +1,75 @@
+#include "Resource/kvPkgScrambler.h"
+
+#include <mutex>
+
+namespace kv {
+
+namespace {
+
+std::mutex g_keyMutex;
+
+kvPkgScrambler::Key& KeyInUse() {
+  static kvPkgScrambler::Key key = kvPkgScrambler::BuiltInKey();
+  return key;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+const kvPkgScrambler::Key& kvPkgScrambler::BuiltInKey() {
+  static const Key key = {
+      0x5B, 0xC2, 0x17, 0x9E, 0x43, 0xF0, 0x28, 0x6D, 0xB1, 0x0A, 0x74, 0xE9, 0x3C,
+      0x81, 0xD6, 0x1F, 0x62, 0xAF, 0x35, 0xC8, 0x0D, 0x97, 0x4A, 0xE3, 0x58, 0xBC,
+      0x21, 0x7E, 0xF5, 0x06, 0x93, 0x4F, 0xDA, 0x68, 0x12, 0xA5, 0x3B, 0xCE, 0x70,
+      0x09, 0xE4, 0x8B, 0x56, 0xFD, 0x2A, 0x91, 0x6C, 0xB7, 0x1E, 0xD3,
+  };
+  return key;
+}
+
+kvPkgScrambler::Key kvPkgScrambler::CurrentKey() {
+  std::lock_guard lock(g_keyMutex);
+  return KeyInUse();
+}
+
+void kvPkgScrambler::SetKey(const Key& key) {
+  std::lock_guard lock(g_keyMutex);
+  KeyInUse() = key;
+}
+
+bool kvPkgScrambler::ParseKey(std::string_view text, Key* out) {
+  Key key{};
+  uint32_t count = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= text.size() || count >= kKeyLength) return false;
+    const int hi = HexValue(text[i]);
+    const int lo = HexValue(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    key[count++] = static_cast<uint8_t>(hi * 16 + lo);
+    i += 2;
+  }
+  if (count != kKeyLength) return false;
+  if (out != nullptr) *out = key;
+  return true;
+}
+
+uint32_t kvPkgScrambler::Apply(uint8_t* data, uint32_t count, uint32_t keyIndex) const {
+  keyIndex %= kKeyLength;
+  for (uint32_t i = 0; i < count; ++i) {
+    data[i] ^= m_key[keyIndex];
+    if (++keyIndex == kKeyLength) keyIndex = 0;
+  }
+  return keyIndex;
+}
+
+}  // namespace kv
