@@ -9,9 +9,17 @@
 namespace platform {
 namespace {
 
-std::mutex g_mutex;
-MessageBoxSink g_sink;
-bool g_echo = true;
+// Built on first use: the framework's log installs its sink during static initialisation.
+struct BoxState {
+  std::mutex mutex;
+  MessageBoxSink sink;
+  bool echo = true;
+};
+
+BoxState& State() {
+  static BoxState state;
+  return state;
+}
 
 const char* IconName(MessageBoxIcon icon) {
   switch (icon) {
@@ -44,9 +52,10 @@ MessageBoxResult ShowMessageBox(std::u16string_view text, std::u16string_view ca
   MessageBoxSink sink;
   bool echo;
   {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    sink = g_sink;
-    echo = g_echo;
+    BoxState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    sink = state.sink;
+    echo = state.echo;
   }
   if (sink) sink(line);
   if (echo) std::fprintf(stderr, "%s\n", line.c_str());
@@ -54,13 +63,15 @@ MessageBoxResult ShowMessageBox(std::u16string_view text, std::u16string_view ca
 }
 
 void SetMessageBoxSink(MessageBoxSink sink) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_sink = std::move(sink);
+  BoxState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.sink = std::move(sink);
 }
 
 void SetMessageBoxEcho(bool echoToStderr) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_echo = echoToStderr;
+  BoxState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.echo = echoToStderr;
 }
 
 }  // namespace platform

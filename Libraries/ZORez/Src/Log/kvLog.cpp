@@ -1,0 +1,203 @@
+#include "Log/kvLog.h"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+
+#include "Log/kvFileLogModule.h"
+#include "System/Files.h"
+#include "System/MessageBox.h"
+#include "System/UserFolders.h"
+
+namespace kv {
+
+namespace {
+
+// A record kept back because its thread was already writing one.
+struct PendingRecord {
+  uint32_t category;
+  int32_t channels;
+  const char16_t* prefix;
+  kvString text;
+};
+
+std::atomic<kvLog*> g_log{nullptr};
+std::atomic<bool> g_logDestroyed{false};
+
+// Records written while this thread is already inside kvLog::Write.
+thread_local int t_writeDepth = 0;
+thread_local std::deque<PendingRecord>* t_pending = nullptr;
+
+// Owns the process-wide log: built on the first kvLog::Get, destroyed at exit.
+struct ProcessLog {
+  ProcessLog() { g_log.store(new kvLog(kvLogSetup::ForThisProcess())); }
+  ~ProcessLog() {
+    g_logDestroyed.store(true);
+    delete g_log.exchange(nullptr);
+  }
+};
+
+// Builds the log during static initialisation even if nothing logs before main.
+const bool g_logBuiltEarly = (kvLog::Get(), true);
+
+}  // namespace
+
+kvLogSetup kvLogSetup::ForExecutable(const std::string& executableDirectory, const std::string& baseName) {
+  kvLogSetup setup;
+  setup.currentDirectory = executableDirectory;
+  const std::string fileName = (baseName.empty() ? std::string("fieldrun") : baseName) + ".log";
+  if (!executableDirectory.empty() && platform::IsDirectoryWritable(executableDirectory)) {
+    setup.filePath = platform::JoinPath(executableDirectory, fileName);
+    return setup;
+  }
+  const std::string folder = platform::JoinPath(platform::StateFolder(), baseName.empty() ? "fieldrun" : baseName);
+  platform::CreateDirectories(folder);
+  setup.filePath = platform::JoinPath(folder, fileName);
+  setup.note = "kv::kvLog::kvLog: the executable's folder " + executableDirectory +
+               " is not writable; the log is written to " + setup.filePath;
+  return setup;
+}
+
+kvLogSetup kvLogSetup::ForThisProcess() {
+  kvLogSetup setup = ForExecutable(platform::ExecutableDirectory(), platform::ExecutableBaseName());
+  setup.captureMessageBoxes = true;
+  return setup;
+}
+
+kvLog::kvLog(const kvLogSetup& setup) {
+  if (!setup.currentDirectory.empty()) platform::SetCurrentDirectory(setup.currentDirectory);
+  if (!setup.filePath.empty()) AddFileModule(kvString::FromUtf8(setup.filePath), kLogChannelFile);
+  if (!setup.note.empty()) WriteText(kLogMessage, kLogChannelFile, u"", kvString::FromUtf8(setup.note));
+  if (setup.captureMessageBoxes) {
+    m_capturesMessageBoxes = true;
+    platform::SetMessageBoxSink([this](std::string_view line) {
+      WriteText(kLogMessage, kLogChannelFile, u"", kvString::FromUtf8(line));
+    });
+  }
+}
+
+kvLog::~kvLog() {
+  if (m_capturesMessageBoxes) platform::SetMessageBoxSink(nullptr);
+  platform::CriticalSectionLock lock(m_lock);
+  for (kvLogModule* module : m_modules) module->Release();
+  m_modules.clear();
+}
+
+kvLog* kvLog::Get() {
+  if (kvLog* log = g_log.load(std::memory_order_acquire)) return log;
+  if (g_logDestroyed.load()) return nullptr;
+  static ProcessLog processLog;
+  return g_log.load(std::memory_order_acquire);
+}
+
+void kvLog::Write(uint32_t category, int32_t channels, const char16_t* prefix, const char16_t* format,
+                  va_list args) {
+  if ((category & m_enabledCategories) == 0) return;
+  if (t_writeDepth > 0) {
+    // A module is logging while it writes: keep the record for after the current one.
+    kvString text;
+    va_list copy;
+    va_copy(copy, args);
+    text.FormatV(format, copy);
+    va_end(copy);
+    if (!t_pending) t_pending = new std::deque<PendingRecord>();
+    t_pending->push_back(PendingRecord{category, channels, prefix, std::move(text)});
+    return;
+  }
+  ++t_writeDepth;
+  {
+    platform::CriticalSectionLock lock(m_lock);
+    for (kvLogModule* module : m_modules) {
+      if ((module->Channels() & channels) == 0) continue;
+      module->Print(prefix ? prefix : u"");
+      va_list copy;
+      va_copy(copy, args);
+      module->WriteV(format, copy);
+      va_end(copy);
+      module->Print(u"\r\n");
+      module->Flush();
+    }
+  }
+  --t_writeDepth;
+  if (t_pending && !t_pending->empty()) {
+    std::deque<PendingRecord> pending;
+    pending.swap(*t_pending);
+    for (const PendingRecord& record : pending) WriteText(record.category, record.channels, record.prefix, record.text);
+  }
+  if (t_pending && t_pending->empty()) {
+    delete t_pending;
+    t_pending = nullptr;
+  }
+}
+
+namespace {
+void WriteFormatted(kvLog& log, uint32_t category, int32_t channels, const char16_t* prefix,
+                    const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  log.Write(category, channels, prefix, format, args);
+  va_end(args);
+}
+}  // namespace
+
+void kvLog::WriteText(uint32_t category, int32_t channels, const char16_t* prefix, const kvString& text) {
+  WriteFormatted(*this, category, channels, prefix, u"%s", text.c_str());
+}
+
+void kvLog::AddModule(kvLogModule* module) {
+  if (!module) return;
+  platform::CriticalSectionLock lock(m_lock);
+  m_modules.push_back(module);
+}
+
+void kvLog::RemoveModule(const kvString& name) {
+  platform::CriticalSectionLock lock(m_lock);
+  auto keep = std::stable_partition(m_modules.begin(), m_modules.end(),
+                                    [&](kvLogModule* m) { return m->Name() != name; });
+  std::vector<kvLogModule*> removed(keep, m_modules.end());
+  m_modules.erase(keep, m_modules.end());
+  for (kvLogModule* module : removed) module->Release();
+}
+
+void kvLog::AddFileModule(const kvString& name, int32_t channels) {
+  platform::CriticalSectionLock lock(m_lock);
+  for (kvLogModule* module : m_modules) {
+    if (module->Name() == name) {
+      module->AddChannels(channels);
+      return;
+    }
+  }
+  m_modules.push_back(new kvFileLogModule(name, channels));
+}
+
+#define KV_LOG_FORWARD(category, channels, prefix)                  \
+  if (kvLog* log = Get()) {                                         \
+    va_list args;                                                   \
+    va_start(args, format);                                         \
+    log->Write(category, channels, prefix, format, args);           \
+    va_end(args);                                                   \
+  }
+
+#define KV_LOG_FORWARD_NARROW(category, prefix)                     \
+  if (kvLog* log = Get()) {                                         \
+    kvString text;                                                  \
+    va_list args;                                                   \
+    va_start(args, format);                                         \
+    text.FormatAV(format, args);                                    \
+    va_end(args);                                                   \
+    log->WriteText(category, kLogChannelFile, prefix, text);        \
+  }
+
+void kvLog::Message(const char16_t* format, ...) { KV_LOG_FORWARD(kLogMessage, kLogChannelFile, u"") }
+void kvLog::MessageOn(int32_t channels, const char16_t* format, ...) { KV_LOG_FORWARD(kLogMessage, channels, u"") }
+void kvLog::MessageA(const char* format, ...) { KV_LOG_FORWARD_NARROW(kLogMessage, u"") }
+void kvLog::Warning(const char16_t* format, ...) { KV_LOG_FORWARD(kLogWarning, kLogChannelFile, u"") }
+void kvLog::WarningA(const char* format, ...) { KV_LOG_FORWARD_NARROW(kLogWarning, u"") }
+void kvLog::Error(const char16_t* format, ...) { KV_LOG_FORWARD(kLogError, kLogChannelFile, u"ERROR: ") }
+void kvLog::ErrorOn(int32_t channels, const char16_t* format, ...) { KV_LOG_FORWARD(kLogError, channels, u"ERROR: ") }
+void kvLog::ErrorA(const char* format, ...) { KV_LOG_FORWARD_NARROW(kLogError, u"ERROR: ") }
+
+#undef KV_LOG_FORWARD
+#undef KV_LOG_FORWARD_NARROW
+
+}  // namespace kv
