@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BuildVersion.h"
+#include "CommandLine/kvCommandLine.h"
+#include "System/Files.h"
+
+namespace {
+
+using kv::kvCommandLine;
+using Options = std::map<std::string, std::string>;
+
+kvCommandLine Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "/opt/game/fieldrun");
+  return kvCommandLine(arguments, "/opt/game/fieldrun", u"1.0.3.0");
+}
+
+TEST(KvCommandLine, SplitsEachArgumentIntoANameAndAValue) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Options options;  // besides the entry with the empty name
+  } cases[] = {
+      {{"-rm=game/other.xml"}, {{"rm", "game/other.xml"}}},
+      {{"/rm:game/other.xml"}, {{"rm", "game/other.xml"}}},
+      {{"rm=game/other.xml"}, {{"rm", "game/other.xml"}}},
+      {{"-Width=800"}, {{"width", "800"}}},
+      {{"-Name=MixedCase"}, {{"name", "MixedCase"}}},
+      {{"/fullscreen"}, {{"fullscreen", ""}}},
+      {{"-cfg=c:\\x.cfg"}, {{"cfg", "c"}}},
+      {{"-cfg=my file.cfg"}, {{"cfg", "my"}}},
+      {{"-name", "value"}, {{"name", ""}, {"value", ""}}},
+      {{"-a-b"}, {{"a", "b"}}},
+      {{"--x"}, {{"x", ""}}},
+      {{"-width=800", "-width=1024"}, {{"width", "1024"}}},
+      {{"-k = v"}, {{"k", "v"}}},
+      {{"-\xC3\x84rger=\xC3\xA9t\xC3\xA9"}, {{"\xE4rger", "\xE9t\xE9"}}},  // 1252 narrowing
+  };
+  for (const Case& c : cases) {
+    Options expected = c.options;
+    expected[""] = "";
+    EXPECT_EQ(Parse(c.arguments).GetOptions(), expected) << c.arguments[0];
+  }
+}
+
+TEST(KvCommandLine, AnArgumentWithoutANameSetsTheEmptyEntry) {
+  EXPECT_EQ(Parse({"-", "=:"}).GetOptions(), (Options{{"", ""}}));
+}
+
+TEST(KvCommandLine, OptionsAreFoundByTheirLowerCaseName) {
+  const kvCommandLine line = Parse({"-Width=800", "/fullscreen"});
+  EXPECT_TRUE(line.HasOption("width"));
+  EXPECT_FALSE(line.HasOption("Width"));
+  EXPECT_TRUE(line.HasOption(""));
+  EXPECT_EQ(line.GetOption("width").AsInt(), 800);
+  EXPECT_STREQ(line.GetOption("width").AsNarrow(), "800");
+  EXPECT_TRUE(line.HasOption("fullscreen"));
+  EXPECT_EQ(line.GetOption("fullscreen").AsInt(), 0);
+  const kv::variant missing = line.GetOption("height");
+  EXPECT_STREQ(missing.AsNarrow(), "");
+  EXPECT_EQ(missing.AsInt(), 0);
+  EXPECT_FALSE(missing.AsBool());
+}
+
+TEST(KvCommandLine, KnowsTheExecutableAndItsBuild) {
+  const kvCommandLine line = Parse({});
+  EXPECT_EQ(line.GetExePath(), u"/opt/game/fieldrun");
+  EXPECT_EQ(line.GetApplicationDir(), u"/opt/game/");
+  EXPECT_EQ(line.GetBuild(), u"1.0.3.0");
+  const kvCommandLine quoted({"x"}, " \"/opt/g/fieldrun\" ", u"1.0.0.0");
+  EXPECT_EQ(quoted.GetExePath(), u"/opt/g/fieldrun");
+}
+
+TEST(KvCommandLine, WithoutAVersionBlockNoSwitchIsRead) {
+  const kvCommandLine line({"/opt/game/fieldrun", "-width=800"}, "/opt/game/fieldrun", u"");
+  EXPECT_EQ(line.GetBuild(), u"");
+  EXPECT_EQ(line.GetOptions(), (Options{{"", ""}}));
+}
+
+TEST(KvCommandLine, TheProcessOwnLineComesFromTheSystem) {
+  const kvCommandLine& line = kvCommandLine::Instance();
+  EXPECT_EQ(&line, &kvCommandLine::Instance());
+  EXPECT_EQ(line.GetBuild(), kv::kvString::FromUtf8(build::kVersionText));
+  EXPECT_EQ(line.GetExePath(), kv::kvString::FromUtf8(platform::ExecutablePath()));
+  EXPECT_EQ(line.GetApplicationDir(), kv::kvString::FromUtf8(platform::ExecutableDirectory() + "/"));
+  // gtest's own switches ("--gtest_filter=...") are read like any other.
+  EXPECT_TRUE(line.HasOption(""));
+}
+
+}  // namespace
