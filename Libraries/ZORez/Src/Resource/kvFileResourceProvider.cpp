@@ -1,0 +1,203 @@
+#include "Resource/kvFileResourceProvider.h"
+
+#include <limits>
+
+#include "Resource/FolderCase.h"
+#include "Resource/ResourcePath.h"
+#include "Resource/kvResourceManager.h"
+#include "System/FileHandle.h"
+#include "System/Files.h"
+
+namespace kv {
+
+namespace {
+
+struct FileOpenData : kvResourceOpenData {
+  platform::FileHandle file;
+  std::string path;
+};
+
+struct FileNameEntry : kvResourceNameEntry {
+  explicit FileNameEntry(std::string p) : path(std::move(p)) {}
+  std::string path;  // the file's full path on disk
+};
+
+FileOpenData* AsFile(kvResourceOpenData* data) { return static_cast<FileOpenData*>(data); }
+
+}  // namespace
+
+bool kvFileResourceProvider::OpenFile(const std::string& path, uint32_t flags,
+                                      kvResourceData& data) {
+  auto open = std::make_unique<FileOpenData>();
+  if (!open->file.Open(path, flags)) return false;
+  open->path = path;
+  data = std::move(open);
+  return true;
+}
+
+std::string kvFileResourceProvider::RealPath(const kvString& mountPath, const kvString& relative) {
+  const std::string root = mountPath.ToUtf8();
+  if (relative.empty()) return root;
+  auto folder = m_realNames.find(root);
+  if (folder != m_realNames.end()) {
+    const auto known = folder->second.find(relative);
+    if (known != folder->second.end()) {
+      const std::string path = platform::JoinPath(root, known->second);
+      if (PathExists(path)) return path;
+    }
+  }
+  const std::string path = ResolveCaseInsensitive(root, relative);
+  if (PathExists(path) && path.size() > root.size() + 1) {
+    m_realNames[root][relative] = path.substr(root.size() + 1);
+  }
+  return path;
+}
+
+bool kvFileResourceProvider::Mount(kvResourceMount& mount) {
+  if (mount.path.empty()) return false;
+  kvString expanded;
+  if (!kvResourceManager::ExpandVariables(mount.path, expanded)) return false;
+  for (char16_t& c : expanded) {
+    if (c == u'\\') c = u'/';
+  }
+  // The folder may exist in another case; otherwise it is created as written.
+  std::string resolved = expanded.front() == u'/'
+                             ? ResolveCaseInsensitive("/", std::u16string_view(expanded).substr(1))
+                             : ResolveCaseInsensitive("", expanded);
+  if (!platform::DirectoryExists(resolved) && !platform::CreateDirectories(resolved)) return false;
+  mount.path = kvString::FromUtf8(resolved);
+  m_realNames[resolved].clear();
+  return ScanFolder(resolved, "", u"");
+}
+
+bool kvFileResourceProvider::ScanFolder(const std::string& root, const std::string& realRelative,
+                                        const std::u16string& lowerRelative) {
+  const std::string folder = realRelative.empty() ? root : platform::JoinPath(root, realRelative);
+  if (!platform::DirectoryExists(folder)) return false;
+  auto& realNames = m_realNames[root];
+  for (const platform::DirectoryEntry& entry : platform::ListDirectory(folder)) {
+    if (entry.name.empty() || entry.name.front() == '.') continue;
+    const std::u16string lowerName = LowerWide(WideFromUtf8(entry.name));
+    const std::string real = realRelative.empty() ? entry.name : realRelative + "/" + entry.name;
+    const std::u16string lower = lowerRelative.empty() ? lowerName : lowerRelative + u"/" + lowerName;
+    // The first spelling in name order stands for all names that differ only in case.
+    realNames.emplace(lower, real);
+    if (entry.isDirectory) {
+      if (!ScanFolder(root, real, lower)) return false;
+    } else {
+      m_manager.RegisterResourceName(lowerName, new FileNameEntry(platform::JoinPath(root, real)),
+                                     this);
+    }
+  }
+  return true;
+}
+
+bool kvFileResourceProvider::OpenEntry(kvResourceNameEntry* entry, uint32_t flags,
+                                       kvResourceData& data) {
+  if (entry == nullptr) return false;
+  return OpenFile(static_cast<FileNameEntry*>(entry)->path, flags, data);
+}
+
+bool kvFileResourceProvider::Open(const kvResourceMount& mount, const kvString& path,
+                                  uint32_t flags, kvResourceData& data) {
+  return OpenFile(RealPath(mount.path, path), flags, data);
+}
+
+bool kvFileResourceProvider::Delete(kvResourceData& data) {
+  if (!data) return false;
+  const std::string path = AsFile(data.get())->path;
+  if (!Close(data)) return false;
+  return platform::RemoveFile(path);
+}
+
+bool kvFileResourceProvider::Close(kvResourceData& data) {
+  if (!data) return false;
+  data.reset();
+  return true;
+}
+
+bool kvFileResourceProvider::CreateFolder(const kvResourceMount& mount, const kvString& path) {
+  return platform::CreateDirectories(RealPath(mount.path, path));
+}
+
+bool kvFileResourceProvider::Read(kvResourceOpenData* data, void* buffer, uint32_t count,
+                                  uint32_t* done) {
+  if (data == nullptr) return false;
+  uint32_t got = 0;
+  if (!AsFile(data)->file.Read(buffer, count, &got)) return false;
+  if (done != nullptr) *done = got;
+  return true;
+}
+
+bool kvFileResourceProvider::Write(kvResourceOpenData* data, const void* buffer, uint32_t count,
+                                   uint32_t* done) {
+  if (data == nullptr) return false;
+  uint32_t put = 0;
+  if (!AsFile(data)->file.Write(buffer, count, &put)) return false;
+  if (done != nullptr) *done = put;
+  return true;
+}
+
+bool kvFileResourceProvider::Flush(kvResourceOpenData* data) {
+  return data != nullptr && AsFile(data)->file.Flush();
+}
+
+bool kvFileResourceProvider::Seek(kvResourceOpenData* data, int32_t offset, int32_t origin,
+                                  uint32_t* newPosition) {
+  if (data == nullptr || origin < 0 || origin > 2) return false;
+  platform::FileHandle& file = AsFile(data)->file;
+  uint64_t before = 0;
+  uint64_t position = 0;
+  if (!file.Tell(&before) || !file.Seek(offset, origin, &position)) return false;
+  if (position > std::numeric_limits<uint32_t>::max()) {
+    file.Seek(static_cast<int64_t>(before), platform::FileHandle::kBegin, nullptr);
+    return false;
+  }
+  if (newPosition != nullptr) *newPosition = static_cast<uint32_t>(position);
+  return true;
+}
+
+bool kvFileResourceProvider::Tell(kvResourceOpenData* data, uint32_t* position) {
+  if (data == nullptr) return false;
+  if (position == nullptr) return true;
+  uint64_t pos = 0;
+  if (!AsFile(data)->file.Tell(&pos) || pos > std::numeric_limits<uint32_t>::max()) return false;
+  *position = static_cast<uint32_t>(pos);
+  return true;
+}
+
+bool kvFileResourceProvider::GetSize(kvResourceOpenData* data, uint32_t* size) {
+  if (data == nullptr) return false;
+  uint64_t bytes = 0;
+  if (!AsFile(data)->file.Size(&bytes) || bytes > std::numeric_limits<uint32_t>::max()) return false;
+  if (size != nullptr) *size = static_cast<uint32_t>(bytes);
+  return true;
+}
+
+bool kvFileResourceProvider::Enumerate(const kvResourceMount& mount, const kvString& folder,
+                                       const kvString& mask, std::vector<kvString>& list,
+                                       bool recursive) {
+  return EnumerateFolder(mount, mount.path.ToUtf8(), folder, mask, list, recursive);
+}
+
+bool kvFileResourceProvider::EnumerateFolder(const kvResourceMount& mount, const std::string& root,
+                                             const std::u16string& folder, const kvString& mask,
+                                             std::vector<kvString>& list, bool recursive) {
+  const std::string real = folder.empty() ? root : RealPath(mount.path, folder);
+  if (!platform::DirectoryExists(real)) return false;
+  for (const platform::DirectoryEntry& entry : platform::ListDirectory(real)) {
+    if (entry.name.empty() || entry.name.front() == '.') continue;
+    const std::u16string name = WideFromUtf8(entry.name);
+    const std::u16string relative = folder.empty() ? name : folder + u"/" + name;
+    if (entry.isDirectory) {
+      if (recursive && !EnumerateFolder(mount, root, relative, mask, list, recursive)) return false;
+    } else if (MatchMask(name, mask)) {
+      list.push_back(mount.name + u"/" + relative);
+    }
+  }
+  return true;
+}
+
+void kvFileResourceProvider::ReleaseEntry(kvResourceNameEntry* entry) { delete entry; }
+
+}  // namespace kv

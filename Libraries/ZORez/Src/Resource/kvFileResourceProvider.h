@@ -1,0 +1,58 @@
+#pragma once
+// kv::kvFileResourceProvider: serves folders on disk (mount type "file").
+// Rules: called under the resource manager's lock. Paths inside a mount are lower case; they are
+// mapped to the real names on disk (case-insensitively, remembered from the mount's scan and
+// looked up again for files created since). Scans go in name order, so when two files share a
+// bare name the later one in that order wins. Names starting with "." are neither registered nor
+// listed. Failures are false results and log nothing.
+#include <map>
+#include <string>
+
+#include "Resource/kvResourceProvider.h"
+
+namespace kv {
+
+class kvResourceManager;
+
+class kvFileResourceProvider : public kvResourceProvider {
+ public:
+  explicit kvFileResourceProvider(kvResourceManager& manager) : m_manager(manager) {}
+
+  // Expands the mount's path variables, creates the folder when missing, stores the resolved path
+  // in the mount and registers every file of its tree by bare name.
+  bool Mount(kvResourceMount& mount) override;
+  bool OpenEntry(kvResourceNameEntry* entry, uint32_t flags, kvResourceData& data) override;
+  bool Open(const kvResourceMount& mount, const kvString& path, uint32_t flags,
+            kvResourceData& data) override;
+  bool Delete(kvResourceData& data) override;
+  bool Close(kvResourceData& data) override;
+  bool CreateFolder(const kvResourceMount& mount, const kvString& path) override;
+  bool Read(kvResourceOpenData* data, void* buffer, uint32_t count, uint32_t* done) override;
+  bool Write(kvResourceOpenData* data, const void* buffer, uint32_t count, uint32_t* done) override;
+  bool Flush(kvResourceOpenData* data) override;
+  // Sub-folders are visited where they come in name order; file names keep their case on disk.
+  bool Enumerate(const kvResourceMount& mount, const kvString& folder, const kvString& mask,
+                 std::vector<kvString>& list, bool recursive) override;
+  bool Seek(kvResourceOpenData* data, int32_t offset, int32_t origin, uint32_t* newPosition) override;
+  bool Tell(kvResourceOpenData* data, uint32_t* position) override;
+  bool GetSize(kvResourceOpenData* data, uint32_t* size) override;
+  void ReleaseEntry(kvResourceNameEntry* entry) override;
+
+  // Opens a file of the file system by its UTF-8 path (trusted callers only: no mount check).
+  static bool OpenFile(const std::string& path, uint32_t flags, kvResourceData& data);
+  // The path on disk of a lower-case path inside a mount's resolved folder.
+  std::string RealPath(const kvString& mountPath, const kvString& relative);
+
+ private:
+  bool ScanFolder(const std::string& root, const std::string& realRelative,
+                  const std::u16string& lowerRelative);
+  bool EnumerateFolder(const kvResourceMount& mount, const std::string& root,
+                       const std::u16string& folder, const kvString& mask,
+                       std::vector<kvString>& list, bool recursive);
+
+  kvResourceManager& m_manager;
+  // Per mount folder (UTF-8): lower-case relative path -> relative path on disk.
+  std::map<std::string, std::map<std::u16string, std::string>> m_realNames;
+};
+
+}  // namespace kv

@@ -1,0 +1,312 @@
+#include "Resource/kvResourceManager.h"
+
+#include "Log/kvLog.h"
+#include "Resource/FolderCase.h"
+#include "Resource/ResourcePath.h"
+#include "Resource/kvFileResourceProvider.h"
+#include "Resource/kvPkgResourceProvider.h"
+#include "System/Files.h"
+
+namespace kv {
+
+namespace {
+
+constexpr uint32_t kDeleteFlags = 0x41;
+
+}  // namespace
+
+kvResourceManager::kvResourceManager() = default;
+
+kvResourceManager::~kvResourceManager() {
+  platform::CriticalSectionLock lock(m_lock);
+  m_handles.clear();
+  ReleaseNames();
+  m_providers.clear();
+}
+
+void kvResourceManager::SetConfigFile(const kvString& fileName) {
+  platform::CriticalSectionLock lock(m_lock);
+  m_configFile = fileName;
+}
+
+bool kvResourceManager::RegisterProvider(const kvString& name,
+                                         std::unique_ptr<kvResourceProvider> provider) {
+  if (m_providers.contains(name)) return false;
+  m_providers.emplace(name, std::move(provider));
+  return true;
+}
+
+kvResourceProvider* kvResourceManager::FindProvider(const kvString& name) const {
+  const auto it = m_providers.find(name);
+  return it == m_providers.end() ? nullptr : it->second.get();
+}
+
+kvResourceMount* kvResourceManager::FindMount(const kvString& name) {
+  for (const auto& mount : m_mounts) {
+    if (mount->name == name) return mount.get();
+  }
+  return nullptr;
+}
+
+size_t kvResourceManager::MountCount() const {
+  platform::CriticalSectionLock lock(m_lock);
+  return m_mounts.size();
+}
+
+bool kvResourceManager::CreateProviders() {
+  platform::CriticalSectionLock lock(m_lock);
+  const bool file = RegisterProvider(u"file", std::make_unique<kvFileResourceProvider>(*this));
+  const bool pkg = RegisterProvider(u"pkg", std::make_unique<kvPkgResourceProvider>(*this));
+  return file && pkg;
+}
+
+bool kvResourceManager::MountOne(kvResourceMount& mount) {
+  kvResourceProvider* provider = FindProvider(mount.type);
+  bool mounted = false;
+  if (provider == nullptr) {
+    kvLog::Error(u"ResourceManager: Can't find resource provider: \"%s\"!", mount.type.c_str());
+  } else {
+    mounted = provider->Mount(mount);
+  }
+  if (!mounted) kvLog::Error(u"ResourceManager: Can't mount resource node \"%s\"!", mount.name.c_str());
+  return mounted;
+}
+
+bool kvResourceManager::AddMount(const kvString& name, const kvString& type, const kvString& path) {
+  platform::CriticalSectionLock lock(m_lock);
+  auto mount = std::make_unique<kvResourceMount>();
+  mount->name = name;
+  mount->type = type;
+  mount->path = path;
+  m_mounts.push_back(std::move(mount));
+  return MountOne(*m_mounts.back());
+}
+
+bool kvResourceManager::Initialize() {
+  platform::CriticalSectionLock lock(m_lock);
+  if (m_providers.empty()) CreateProviders();
+  return LoadConfiguration();
+}
+
+void kvResourceManager::ReleaseNames() {
+  for (auto& [name, record] : m_names) record.provider->ReleaseEntry(record.entry);
+  m_names.clear();
+}
+
+bool kvResourceManager::Shutdown() {
+  platform::CriticalSectionLock lock(m_lock);
+  while (!m_handles.empty()) {
+    if (!Close(m_handles.begin()->first)) return false;
+  }
+  ReleaseNames();
+  m_providers.clear();
+  m_mounts.clear();
+  return true;
+}
+
+bool kvResourceManager::RegisterResourceName(const kvString& name, kvResourceNameEntry* entry,
+                                             kvResourceProvider* provider) {
+  platform::CriticalSectionLock lock(m_lock);
+  auto it = m_names.find(name);
+  if (it != m_names.end()) {
+    it->second.provider->ReleaseEntry(it->second.entry);
+    it->second = NameRecord{provider, entry};
+  } else {
+    m_names.emplace(name, NameRecord{provider, entry});
+  }
+  return true;
+}
+
+int32_t kvResourceManager::AddHandle(kvResourceData data, kvResourceProvider* provider) {
+  if (m_nextHandle == INT32_MAX) {
+    kvLog::Error(u"kv::kvResourceManager::Open: no handle numbers left");
+    provider->Close(data);
+    return -1;
+  }
+  const int32_t handle = m_nextHandle++;
+  m_handles.emplace(handle, HandleRecord{std::move(data), provider});
+  return handle;
+}
+
+kvResourceManager::HandleRecord* kvResourceManager::FindHandle(int32_t handle) {
+  const auto it = m_handles.find(handle);
+  return it == m_handles.end() ? nullptr : &it->second;
+}
+
+bool kvResourceManager::SplitContained(const kvString& path, const char16_t* method,
+                                       kvString* mount, kvString* rest) {
+  const size_t slash = path.find(u'/');
+  *mount = slash == kvString::npos ? path : kvString(path.substr(0, slash));
+  *rest = slash == kvString::npos ? kvString() : kvString(path.substr(slash + 1));
+  if (mount->empty() || *mount == u".." || mount->find(u':') != kvString::npos ||
+      !IsContainedRelativePath(*rest)) {
+    kvLog::Error(u"%s: refused path \"%s\": it leaves its mount", method, path.c_str());
+    return false;
+  }
+  return true;
+}
+
+int32_t kvResourceManager::Open(const kvString& path, uint32_t flags) {
+  platform::CriticalSectionLock lock(m_lock);
+  const kvString normal = NormaliseResourcePath(path);
+  if (normal.empty()) return -1;
+  kvResourceData data;
+  if (normal.find(u'/') == kvString::npos) {
+    if (normal == u".." || !IsContainedRelativePath(normal)) {
+      kvLog::Error(u"kv::kvResourceManager::Open: refused path \"%s\": it leaves its mount",
+                   normal.c_str());
+      return -1;
+    }
+    const auto it = m_names.find(normal);
+    if (it == m_names.end()) return -1;
+    if (!it->second.provider->OpenEntry(it->second.entry, flags, data)) return -1;
+    return AddHandle(std::move(data), it->second.provider);
+  }
+  kvString mountName;
+  kvString rest;
+  if (!SplitContained(normal, u"kv::kvResourceManager::Open", &mountName, &rest)) return -1;
+  const kvResourceMount* mount = FindMount(mountName);
+  if (mount == nullptr) return -1;
+  kvResourceProvider* provider = FindProvider(mount->type);
+  if (provider == nullptr) {
+    kvLog::Error(u"ResourceManager: Can't find resource provider \"%s\"!", mount->type.c_str());
+    return -1;
+  }
+  if (!provider->Open(*mount, rest, flags, data)) return -1;
+  return AddHandle(std::move(data), provider);
+}
+
+int32_t kvResourceManager::OpenFileSystemPath(const kvString& path, uint32_t flags) {
+  platform::CriticalSectionLock lock(m_lock);
+  if (path.empty()) return -1;
+  kvResourceProvider* provider = FindProvider(u"file");
+  if (provider == nullptr) {
+    kvLog::Error(u"ResourceManager: Can't find resource provider \"%s\"!", u"file");
+    return -1;
+  }
+  kvString slashed = path;
+  for (char16_t& c : slashed) {
+    if (c == u'\\') c = u'/';
+  }
+  const std::string disk = slashed.front() == u'/'
+                               ? ResolveCaseInsensitive("/", std::u16string_view(slashed).substr(1))
+                               : ResolveCaseInsensitive("", slashed);
+  kvResourceData data;
+  if (!kvFileResourceProvider::OpenFile(disk, flags, data)) return -1;
+  return AddHandle(std::move(data), provider);
+}
+
+bool kvResourceManager::Close(int32_t handle) {
+  platform::CriticalSectionLock lock(m_lock);
+  HandleRecord* record = FindHandle(handle);
+  if (record == nullptr || !record->provider->Close(record->data)) return false;
+  m_handles.erase(handle);
+  return true;
+}
+
+bool kvResourceManager::Read(int32_t handle, void* buffer, uint32_t count, uint32_t* done) {
+  platform::CriticalSectionLock lock(m_lock);
+  HandleRecord* record = FindHandle(handle);
+  return record != nullptr && record->provider->Read(record->data.get(), buffer, count, done);
+}
+
+bool kvResourceManager::Write(int32_t handle, const void* buffer, uint32_t count, uint32_t* done) {
+  platform::CriticalSectionLock lock(m_lock);
+  HandleRecord* record = FindHandle(handle);
+  return record != nullptr && record->provider->Write(record->data.get(), buffer, count, done);
+}
+
+bool kvResourceManager::Flush(int32_t handle) {
+  platform::CriticalSectionLock lock(m_lock);
+  HandleRecord* record = FindHandle(handle);
+  return record != nullptr && record->provider->Flush(record->data.get());
+}
+
+bool kvResourceManager::Seek(int32_t handle, int32_t offset, int32_t origin, uint32_t* newPosition) {
+  platform::CriticalSectionLock lock(m_lock);
+  HandleRecord* record = FindHandle(handle);
+  return record != nullptr && record->provider->Seek(record->data.get(), offset, origin, newPosition);
+}
+
+bool kvResourceManager::Tell(int32_t handle, uint32_t* position) {
+  platform::CriticalSectionLock lock(m_lock);
+  HandleRecord* record = FindHandle(handle);
+  return record != nullptr && record->provider->Tell(record->data.get(), position);
+}
+
+bool kvResourceManager::GetSize(int32_t handle, uint32_t* size) {
+  platform::CriticalSectionLock lock(m_lock);
+  HandleRecord* record = FindHandle(handle);
+  return record != nullptr && record->provider->GetSize(record->data.get(), size);
+}
+
+bool kvResourceManager::Delete(const kvString& path) {
+  platform::CriticalSectionLock lock(m_lock);
+  const int32_t handle = Open(path, kDeleteFlags);
+  if (handle < 0) return false;
+  HandleRecord* record = FindHandle(handle);
+  const bool deleted = record->provider->Delete(record->data);
+  if (!deleted && record->data) record->provider->Close(record->data);
+  m_handles.erase(handle);
+  return deleted;
+}
+
+bool kvResourceManager::CreateFolder(const kvString& path) {
+  platform::CriticalSectionLock lock(m_lock);
+  const kvString normal = NormaliseResourcePath(path);
+  if (normal.empty()) return false;
+  kvString mountName;
+  kvString rest;
+  if (!SplitContained(normal, u"kv::kvResourceManager::CreateFolder", &mountName, &rest)) return false;
+  const kvResourceMount* mount = FindMount(mountName);
+  if (mount == nullptr) return false;
+  kvResourceProvider* provider = FindProvider(mount->type);
+  if (provider == nullptr) {
+    kvLog::Error(u"ResourceManager: Can't find resource provider \"%s\"!", mount->type.c_str());
+    return false;
+  }
+  return provider->CreateFolder(*mount, rest);
+}
+
+bool kvResourceManager::Enumerate(const kvString& folderPath, const kvString& mask,
+                                  std::vector<kvString>* list, bool recursive) {
+  platform::CriticalSectionLock lock(m_lock);
+  if (folderPath.empty() || list == nullptr) return false;
+  kvString normal = NormaliseResourcePath(folderPath);
+  // "mount/" names the mount's top as "mount" does.
+  while (normal.size() > 1 && normal.back() == u'/') normal.pop_back();
+  kvString mountName;
+  kvString folder;
+  if (!SplitContained(normal, u"kv::kvResourceManager::Enumerate", &mountName, &folder)) return false;
+  const kvResourceMount* mount = FindMount(mountName);
+  if (mount == nullptr) return false;
+  kvResourceProvider* provider = FindProvider(mount->type);
+  if (provider == nullptr) {
+    kvLog::Error(u"ResourceManager: Can't find resource provider \"%s\"!", mount->type.c_str());
+    return false;
+  }
+  return provider->Enumerate(*mount, folder, mask, *list, recursive);
+}
+
+bool kvResourceManager::GetMountedFolder(const kvString& path, kvString& out, bool create) {
+  platform::CriticalSectionLock lock(m_lock);
+  if (path.empty()) return false;
+  kvString normal = NormaliseResourcePath(path);
+  while (normal.size() > 1 && normal.back() == u'/') normal.pop_back();
+  kvString mountName;
+  kvString rest;
+  if (!SplitContained(normal, u"kv::kvResourceManager::GetMountedFolder", &mountName, &rest)) {
+    return false;
+  }
+  const kvResourceMount* mount = FindMount(mountName);
+  if (mount == nullptr || mount->path.empty()) return false;
+  auto* folders = dynamic_cast<kvFileResourceProvider*>(FindProvider(mount->type));
+  if (folders == nullptr) return false;
+  // The mount's path is already resolved: only the part inside it is looked up on disk.
+  const std::string real = folders->RealPath(mount->path, rest);
+  if (create ? !platform::CreateDirectories(real) : !platform::DirectoryExists(real)) return false;
+  out = kvString::FromUtf8(real);
+  return true;
+}
+
+}  // namespace kv
