@@ -1,0 +1,34 @@
+#include "Memory/MemoryLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace kv {
+namespace {
+
+thread_local int t_calloutDepth = 0;
+std::atomic<MemoryLogSink> g_sink{nullptr};
+
+}  // namespace
+
+CalloutScope::CalloutScope() { ++t_calloutDepth; }
+CalloutScope::~CalloutScope() { --t_calloutDepth; }
+bool CalloutScope::Active() { return t_calloutDepth != 0; }
+
+void SetMemoryLogSink(MemoryLogSink sink) { g_sink.store(sink, std::memory_order_release); }
+
+void MemoryLog(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  CalloutScope callout;
+  if (MemoryLogSink sink = g_sink.load(std::memory_order_acquire)) {
+    sink(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line);
+  }
+}
+
+}  // namespace kv

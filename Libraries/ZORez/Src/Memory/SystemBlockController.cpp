@@ -1,0 +1,230 @@
+#include "Memory/SystemBlockController.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "Memory/MemoryManager.h"
+
+namespace kv {
+
+inline constexpr uint32_t kMinClassShift = 4;   // 16 bytes
+inline constexpr uint32_t kMaxClassShift = 16;  // 64 KB, one block per page
+inline constexpr uint32_t kMaxChunkPages = 256;
+inline constexpr uint32_t kMaxBitmapWords = (kPageSize >> kMinClassShift) / 32;
+
+struct SystemBlockController::Page {
+  uintptr_t base;
+  Chunk* chunk;
+  Page* prev;  // neighbours in the class list (available or full)
+  Page* next;
+  uint32_t shift;  // size class; 0 while the page is free
+  bool full;
+  uint32_t blockCount;
+  uint32_t freeCount;
+  uint32_t wordCount;   // bitmap length in words: max(blockCount, 32) bits
+  uint32_t searchFrom;  // no clear bit lies in a word below this one
+  uint32_t bitmap[kMaxBitmapWords];  // set bit: block in use; bits beyond blockCount are set
+};
+
+struct SystemBlockController::Chunk {
+  uintptr_t base;
+  uint32_t granules;
+  uint32_t pageCount;
+  uint32_t usedPages;
+  uint32_t pageUse[kMaxChunkPages / 32];  // set bit: page serves a class (or does not exist)
+  Chunk* next;
+  Chunk* prev;
+  Page pages[kMaxChunkPages];
+};
+
+namespace {
+
+template <typename Node>
+void PushFront(Node*& head, Node* node) {
+  node->prev = nullptr;
+  node->next = head;
+  if (head) head->prev = node;
+  head = node;
+}
+
+template <typename Node>
+void Unlink(Node*& head, Node* node) {
+  if (node->prev) node->prev->next = node->next; else head = node->next;
+  if (node->next) node->next->prev = node->prev;
+  node->prev = node->next = nullptr;
+}
+
+uint32_t ClassShift(size_t size) {
+  return size <= 16 ? kMinClassShift : static_cast<uint32_t>(std::bit_width(size - 1));
+}
+
+}  // namespace
+
+uint32_t SystemBlockController::GranulesPerChunk(const char* parameter) {
+  uint32_t value = 0;
+  if (parameter && *parameter) {
+    const char* end = parameter + std::strlen(parameter);
+    const auto [last, ec] = std::from_chars(parameter, end, value);
+    if (ec == std::errc() && last == end && value >= 1) return std::min<uint32_t>(value, kMaxChunkPages / kPagesPerGranule);
+  }
+  return kMaxChunkPages / kPagesPerGranule;
+}
+
+AbstractMemoryController* SystemBlockController::Create(MemoryManager& manager, const char* parameter) {
+  return new (std::nothrow) SystemBlockController(manager, parameter);
+}
+
+SystemBlockController::SystemBlockController(MemoryManager& manager, const char* parameter)
+    : m_manager(manager), m_granulesPerChunk(GranulesPerChunk(parameter)) {
+  m_granuleChunks = static_cast<Chunk**>(std::calloc(manager.ArenaGranules(), sizeof(Chunk*)));
+  std::lock_guard lock(m_lock);
+  NewChunk();  // when the first chunk cannot be had, the first Alloc tries again
+}
+
+SystemBlockController::~SystemBlockController() {
+  while (Chunk* chunk = m_chunks) {
+    m_chunks = chunk->next;
+    m_manager.ReleaseGranules(reinterpret_cast<void*>(chunk->base));
+    std::free(chunk);
+  }
+  std::free(m_granuleChunks);
+}
+
+SystemBlockController::Chunk* SystemBlockController::NewChunk() {
+  if (!m_granuleChunks) return nullptr;
+  void* base = m_manager.ReserveGranules(this, m_granulesPerChunk);
+  if (!base) return nullptr;
+  auto* chunk = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk)));
+  if (!chunk) {
+    m_manager.ReleaseGranules(base);
+    return nullptr;
+  }
+  chunk->base = reinterpret_cast<uintptr_t>(base);
+  chunk->granules = m_granulesPerChunk;
+  chunk->pageCount = m_granulesPerChunk * kPagesPerGranule;
+  for (uint32_t p = 0; p < kMaxChunkPages; ++p) {
+    chunk->pages[p].base = chunk->base + (uintptr_t(p) << kPageShift);
+    chunk->pages[p].chunk = chunk;
+    if (p >= chunk->pageCount) chunk->pageUse[p / 32] |= 1u << (p % 32);
+  }
+  const int32_t first = m_manager.GranuleOf(base);
+  for (uint32_t g = 0; g < chunk->granules; ++g) m_granuleChunks[first + g] = chunk;
+  PushFront(m_chunks, chunk);
+  m_totalGranules.fetch_add(chunk->granules, std::memory_order_relaxed);
+  return chunk;
+}
+
+SystemBlockController::Page* SystemBlockController::TakeFreePage(uint32_t shift) {
+  Chunk* chunk = m_chunks;
+  while (chunk && chunk->usedPages == chunk->pageCount) chunk = chunk->next;
+  if (!chunk && !(chunk = NewChunk())) return nullptr;
+  uint32_t index = 0;
+  for (uint32_t w = 0; w < std::size(chunk->pageUse); ++w) {
+    if (chunk->pageUse[w] != ~0u) {
+      index = w * 32 + static_cast<uint32_t>(std::countr_one(chunk->pageUse[w]));
+      break;
+    }
+  }
+  chunk->pageUse[index / 32] |= 1u << (index % 32);
+  ++chunk->usedPages;
+
+  Page* page = &chunk->pages[index];
+  page->shift = shift;
+  page->full = false;
+  page->blockCount = uint32_t(kPageSize >> shift);
+  page->freeCount = page->blockCount;
+  page->wordCount = std::max<uint32_t>(page->blockCount, 32) / 32;
+  page->searchFrom = 0;
+  std::memset(page->bitmap, 0, page->wordCount * sizeof(uint32_t));
+  if (page->blockCount < 32) page->bitmap[0] = ~((1u << page->blockCount) - 1);
+  ClassList& list = m_classes[shift];
+  PushFront(list.head, page);
+  ++list.count;
+  return page;
+}
+
+void SystemBlockController::ReturnPage(Page* page) {
+  ClassList& list = m_classes[page->shift];
+  Unlink(page->full ? list.fullHead : list.head, page);
+  --list.count;
+  page->shift = 0;
+  Chunk* chunk = page->chunk;
+  const uint32_t index = static_cast<uint32_t>(page - chunk->pages);
+  chunk->pageUse[index / 32] &= ~(1u << (index % 32));
+  --chunk->usedPages;
+}
+
+void* SystemBlockController::Alloc(size_t size) {
+  if (size >= kSmallBlockLimit) return nullptr;
+  const uint32_t shift = ClassShift(size);
+  void* block = nullptr;
+  {
+    std::lock_guard lock(m_lock);
+    ClassList& list = m_classes[shift];
+    Page* page = list.head;
+    if (!page) page = TakeFreePage(shift);
+    if (page) {
+      uint32_t w = page->searchFrom;
+      while (page->bitmap[w] == ~0u) ++w;  // the page has a free block, so this ends in the bitmap
+      const uint32_t bit = static_cast<uint32_t>(std::countr_one(page->bitmap[w]));
+      page->bitmap[w] |= 1u << bit;
+      page->searchFrom = w;
+      if (--page->freeCount == 0) {
+        Unlink(list.head, page);
+        PushFront(list.fullHead, page);
+        page->full = true;
+      }
+      block = reinterpret_cast<void*>(page->base + ((uintptr_t(w) * 32 + bit) << shift));
+      m_allocatedBytes.fetch_add(size_t(1) << shift, std::memory_order_relaxed);
+      if (m_manager.IsTracking()) m_manager.TrackAlloc(block, size);
+    }
+  }
+  if (!block) m_manager.ShowShortage("Not enough memory!", "ERROR");
+  return block;
+}
+
+SystemBlockController::Page* SystemBlockController::FindPage(uintptr_t address) const {
+  const int32_t granule = m_manager.GranuleOf(reinterpret_cast<void*>(address));
+  if (granule < 0 || !m_granuleChunks) return nullptr;
+  Chunk* chunk = m_granuleChunks[granule];
+  if (!chunk) return nullptr;
+  const uintptr_t index = (address >> kPageShift) - (chunk->base >> kPageShift);
+  if (index >= chunk->pageCount) return nullptr;
+  Page* page = &chunk->pages[index];
+  return page->shift != 0 ? page : nullptr;
+}
+
+void SystemBlockController::Free(void* address) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+  std::lock_guard lock(m_lock);
+  Page* page = FindPage(a);
+  if (!page) return;
+  const uintptr_t offset = a - page->base;
+  if ((offset & ((uintptr_t(1) << page->shift) - 1)) != 0) return;  // not the start of a block
+  const uint32_t block = static_cast<uint32_t>(offset >> page->shift);
+  const uint32_t w = block / 32;
+  const uint32_t mask = 1u << (block % 32);
+  if ((page->bitmap[w] & mask) == 0) return;  // released twice
+  if (m_manager.IsTracking()) m_manager.TrackFree(address);
+  page->bitmap[w] &= ~mask;
+  page->searchFrom = std::min(page->searchFrom, w);
+  m_allocatedBytes.fetch_sub(size_t(1) << page->shift, std::memory_order_relaxed);
+  ClassList& list = m_classes[page->shift];
+  if (page->full) {
+    Unlink(list.fullHead, page);
+    page->full = false;
+    PushFront(list.head, page);
+  }
+  if (++page->freeCount == page->blockCount) ReturnPage(page);
+}
+
+size_t SystemBlockController::GetBlockSize(const void* address) const {
+  std::lock_guard lock(m_lock);
+  const Page* page = FindPage(reinterpret_cast<uintptr_t>(address));
+  return page ? size_t(1) << page->shift : 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,58 @@
+#include "Memory/mmAllocator.h"
+
+#include <atomic>
+
+namespace kv {
+namespace {
+
+std::atomic<MemoryManager*> g_manager{nullptr};
+
+MemoryManager& CreateProcessManager() {
+  // The first allocation may come from any static initialiser; the manager lives on the C heap
+  // and is never destroyed, so it serves until the last release at process exit.
+  static MemoryManager* manager = [] {
+    auto* created = new MemoryManager(MemoryConfig());
+    g_manager.store(created, std::memory_order_release);
+    return created;
+  }();
+  manager->ShowStartupShortage();
+  return *manager;
+}
+
+}  // namespace
+
+MemoryManager& mmManager() {
+  MemoryManager* manager = g_manager.load(std::memory_order_acquire);
+  return manager ? *manager : CreateProcessManager();
+}
+
+void* mmAlloc(size_t size) { return mmManager().Alloc(size); }
+void* mmAllocAligned(size_t size, size_t alignment) { return mmManager().AllocAligned(size, alignment); }
+void mmFree(void* address) {
+  if (address) mmManager().Free(address);
+}
+void* mmAllocHuge(size_t size) { return mmManager().AllocHuge(size); }
+void mmFreeHuge(void* address) {
+  if (address) mmManager().FreeHuge(address);
+}
+
+int32_t mmNextThreadSlot() { return mmManager().NextThreadSlot(); }
+void mmSetThreadControllerIndex(int32_t slot) { MemoryManager::SetThreadControllerIndex(slot); }
+int32_t mmGetThreadControllerIndex() { return MemoryManager::GetThreadControllerIndex(); }
+AbstractMemoryController* mmGetController(int32_t slot) { return mmManager().GetController(slot); }
+bool mmSetController(AbstractMemoryController* controller, int32_t slot) {
+  return mmManager().SetController(controller, slot);
+}
+bool mmRegisterControllerClass(MemoryControllerFactory factory, const char* name) {
+  return mmManager().RegisterControllerClass(factory, name);
+}
+AbstractMemoryController* mmCreateController(const char* name, const char* parameter) {
+  return mmManager().CreateController(name, parameter);
+}
+AbstractMemoryController* mmGetDefaultController() { return mmManager().GetDefaultController(); }
+AbstractMemoryController* mmGetSharedController() { return mmManager().GetSharedController(); }
+AbstractMemoryController* mmGetOwner(const void* address) { return mmManager().GetOwner(address); }
+
+void mmMemoryReport(char* buffer, size_t capacity) { mmManager().Report(buffer, capacity); }
+
+}  // namespace kv
