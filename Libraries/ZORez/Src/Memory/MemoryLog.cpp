@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Log/kvLog.h"
+
 namespace kv {
 namespace {
 
@@ -26,8 +28,10 @@ void MemoryLog(const char* format, ...) {
   CalloutScope callout;
   if (MemoryLogSink sink = g_sink.load(std::memory_order_acquire)) {
     sink(line);
+  } else if (kvLog* log = kvLog::Get()) {
+    log->WriteText(kLogError, kLogChannelFile, u"ERROR: ", kvString::FromUtf8(line));
   } else {
-    std::fprintf(stderr, "%s\n", line);
+    std::fprintf(stderr, "%s\n", line);  // the log has already ended at process exit
   }
 }
 

@@ -6,10 +6,10 @@
 
 namespace kv {
 
-// Writes one record (printf format, narrow text, no line end).
+// Writes one error record to the framework log (printf format, narrow text, no line end).
 void MemoryLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Where records go; null restores the default (standard error). Tests capture records here.
+// Where records go; null restores the default (the framework log). Tests capture records here.
 using MemoryLogSink = void (*)(const char* line);
 void SetMemoryLogSink(MemoryLogSink sink);
 
