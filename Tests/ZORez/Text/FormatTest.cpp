@@ -135,3 +135,12 @@ TEST(WideFormat, NullFormatGivesTheEmptyText) {
 }
 
 }  // namespace
+
+namespace {
+
+// String objects never compile as printf arguments; their characters do.
+static_assert(!kv::kAreFormatArguments<kv::kvString>);
+static_assert(!kv::kAreFormatArguments<int, std::u16string>);
+static_assert(kv::kAreFormatArguments<int, const char16_t*, const char (&)[4], double, char16_t, void*>);
+
+}  // namespace

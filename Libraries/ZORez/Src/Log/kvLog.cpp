@@ -3,13 +3,22 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <vector>
 
 #include "Log/kvFileLogModule.h"
+#include "System/Sync.h"
 #include "System/Files.h"
 #include "System/MessageBox.h"
 #include "System/UserFolders.h"
 
 namespace kv {
+
+struct kvLog::State {
+  platform::CriticalSection lock;
+  std::vector<kvLogModule*> modules;  // owned, in the order they were added
+  uint32_t enabledCategories = 0xF;
+  bool capturesMessageBoxes = false;
+};
 
 namespace {
 
@@ -64,12 +73,12 @@ kvLogSetup kvLogSetup::ForThisProcess() {
   return setup;
 }
 
-kvLog::kvLog(const kvLogSetup& setup) {
+kvLog::kvLog(const kvLogSetup& setup) : m_state(std::make_unique<State>()) {
   if (!setup.currentDirectory.empty()) platform::SetCurrentDirectory(setup.currentDirectory);
   if (!setup.filePath.empty()) AddFileModule(kvString::FromUtf8(setup.filePath), kLogChannelFile);
   if (!setup.note.empty()) WriteText(kLogMessage, kLogChannelFile, u"", kvString::FromUtf8(setup.note));
   if (setup.captureMessageBoxes) {
-    m_capturesMessageBoxes = true;
+    m_state->capturesMessageBoxes = true;
     platform::SetMessageBoxSink([this](std::string_view line) {
       WriteText(kLogMessage, kLogChannelFile, u"", kvString::FromUtf8(line));
     });
@@ -77,10 +86,10 @@ kvLog::kvLog(const kvLogSetup& setup) {
 }
 
 kvLog::~kvLog() {
-  if (m_capturesMessageBoxes) platform::SetMessageBoxSink(nullptr);
-  platform::CriticalSectionLock lock(m_lock);
-  for (kvLogModule* module : m_modules) module->Release();
-  m_modules.clear();
+  if (m_state->capturesMessageBoxes) platform::SetMessageBoxSink(nullptr);
+  platform::CriticalSectionLock lock(m_state->lock);
+  for (kvLogModule* module : m_state->modules) module->Release();
+  m_state->modules.clear();
 }
 
 kvLog* kvLog::Get() {
@@ -92,7 +101,7 @@ kvLog* kvLog::Get() {
 
 void kvLog::Write(uint32_t category, int32_t channels, const char16_t* prefix, const char16_t* format,
                   va_list args) {
-  if ((category & m_enabledCategories) == 0) return;
+  if ((category & m_state->enabledCategories) == 0) return;
   if (t_writeDepth > 0) {
     // A module is logging while it writes: keep the record for after the current one.
     kvString text;
@@ -106,8 +115,8 @@ void kvLog::Write(uint32_t category, int32_t channels, const char16_t* prefix, c
   }
   ++t_writeDepth;
   {
-    platform::CriticalSectionLock lock(m_lock);
-    for (kvLogModule* module : m_modules) {
+    platform::CriticalSectionLock lock(m_state->lock);
+    for (kvLogModule* module : m_state->modules) {
       if ((module->Channels() & channels) == 0) continue;
       module->Print(prefix ? prefix : u"");
       va_list copy;
@@ -146,58 +155,48 @@ void kvLog::WriteText(uint32_t category, int32_t channels, const char16_t* prefi
 
 void kvLog::AddModule(kvLogModule* module) {
   if (!module) return;
-  platform::CriticalSectionLock lock(m_lock);
-  m_modules.push_back(module);
+  platform::CriticalSectionLock lock(m_state->lock);
+  m_state->modules.push_back(module);
 }
 
 void kvLog::RemoveModule(const kvString& name) {
-  platform::CriticalSectionLock lock(m_lock);
-  auto keep = std::stable_partition(m_modules.begin(), m_modules.end(),
+  platform::CriticalSectionLock lock(m_state->lock);
+  auto keep = std::stable_partition(m_state->modules.begin(), m_state->modules.end(),
                                     [&](kvLogModule* m) { return m->Name() != name; });
-  std::vector<kvLogModule*> removed(keep, m_modules.end());
-  m_modules.erase(keep, m_modules.end());
+  std::vector<kvLogModule*> removed(keep, m_state->modules.end());
+  m_state->modules.erase(keep, m_state->modules.end());
   for (kvLogModule* module : removed) module->Release();
 }
 
 void kvLog::AddFileModule(const kvString& name, int32_t channels) {
-  platform::CriticalSectionLock lock(m_lock);
-  for (kvLogModule* module : m_modules) {
+  platform::CriticalSectionLock lock(m_state->lock);
+  for (kvLogModule* module : m_state->modules) {
     if (module->Name() == name) {
       module->AddChannels(channels);
       return;
     }
   }
-  m_modules.push_back(new kvFileLogModule(name, channels));
+  m_state->modules.push_back(new kvFileLogModule(name, channels));
 }
 
-#define KV_LOG_FORWARD(category, channels, prefix)                  \
-  if (kvLog* log = Get()) {                                         \
-    va_list args;                                                   \
-    va_start(args, format);                                         \
-    log->Write(category, channels, prefix, format, args);           \
-    va_end(args);                                                   \
-  }
+void kvLog::Emit(uint32_t category, int32_t channels, const char16_t* prefix, const char16_t* format, ...) {
+  kvLog* log = Get();
+  if (!log) return;
+  va_list args;
+  va_start(args, format);
+  log->Write(category, channels, prefix, format, args);
+  va_end(args);
+}
 
-#define KV_LOG_FORWARD_NARROW(category, prefix)                     \
-  if (kvLog* log = Get()) {                                         \
-    kvString text;                                                  \
-    va_list args;                                                   \
-    va_start(args, format);                                         \
-    text.FormatAV(format, args);                                    \
-    va_end(args);                                                   \
-    log->WriteText(category, kLogChannelFile, prefix, text);        \
-  }
-
-void kvLog::Message(const char16_t* format, ...) { KV_LOG_FORWARD(kLogMessage, kLogChannelFile, u"") }
-void kvLog::MessageOn(int32_t channels, const char16_t* format, ...) { KV_LOG_FORWARD(kLogMessage, channels, u"") }
-void kvLog::MessageA(const char* format, ...) { KV_LOG_FORWARD_NARROW(kLogMessage, u"") }
-void kvLog::Warning(const char16_t* format, ...) { KV_LOG_FORWARD(kLogWarning, kLogChannelFile, u"") }
-void kvLog::WarningA(const char* format, ...) { KV_LOG_FORWARD_NARROW(kLogWarning, u"") }
-void kvLog::Error(const char16_t* format, ...) { KV_LOG_FORWARD(kLogError, kLogChannelFile, u"ERROR: ") }
-void kvLog::ErrorOn(int32_t channels, const char16_t* format, ...) { KV_LOG_FORWARD(kLogError, channels, u"ERROR: ") }
-void kvLog::ErrorA(const char* format, ...) { KV_LOG_FORWARD_NARROW(kLogError, u"ERROR: ") }
-
-#undef KV_LOG_FORWARD
-#undef KV_LOG_FORWARD_NARROW
+void kvLog::EmitA(uint32_t category, const char16_t* prefix, const char* format, ...) {
+  kvLog* log = Get();
+  if (!log) return;
+  kvString text;
+  va_list args;
+  va_start(args, format);
+  text.FormatAV(format, args);
+  va_end(args);
+  log->WriteText(category, kLogChannelFile, prefix, text);
+}
 
 }  // namespace kv

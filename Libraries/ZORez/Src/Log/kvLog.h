@@ -8,10 +8,10 @@
 // Formats are wide printf formats (Text/Format.h); the forms ending in A take narrow formats.
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "System/Sync.h"
+#include "Text/FormatArguments.h"
 #include "Text/kvString.h"
 
 namespace kv {
@@ -60,16 +60,53 @@ class kvLog {
   static void Create() { Get(); }
 
   // Message (category 8) on the file channel, or on the given channels.
-  static void Message(const char16_t* format, ...);
-  static void MessageOn(int32_t channels, const char16_t* format, ...);
-  static void MessageA(const char* format, ...);
+  template <class... Args>
+  static void Message(const char16_t* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as CStr()");
+    Emit(kLogMessage, kLogChannelFile, u"", format, args...);
+  }
+  template <class... Args>
+  static void MessageOn(int32_t channels, const char16_t* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as CStr()");
+    Emit(kLogMessage, channels, u"", format, args...);
+  }
+  template <class... Args>
+  static void MessageA(const char* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as c_str()");
+    EmitA(kLogMessage, u"", format, args...);
+  }
   // Warning (category 2) on the file channel.
-  static void Warning(const char16_t* format, ...);
-  static void WarningA(const char* format, ...);
+  template <class... Args>
+  static void Warning(const char16_t* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as CStr()");
+    Emit(kLogWarning, kLogChannelFile, u"", format, args...);
+  }
+  template <class... Args>
+  static void WarningA(const char* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as c_str()");
+    EmitA(kLogWarning, u"", format, args...);
+  }
   // Error (category 4), prefixed "ERROR: ", on the file channel or the given channels.
-  static void Error(const char16_t* format, ...);
-  static void ErrorOn(int32_t channels, const char16_t* format, ...);
-  static void ErrorA(const char* format, ...);
+  template <class... Args>
+  static void Error(const char16_t* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as CStr()");
+    Emit(kLogError, kLogChannelFile, u"ERROR: ", format, args...);
+  }
+  template <class... Args>
+  static void ErrorOn(int32_t channels, const char16_t* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as CStr()");
+    Emit(kLogError, channels, u"ERROR: ", format, args...);
+  }
+  template <class... Args>
+  static void ErrorA(const char* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as c_str()");
+    EmitA(kLogError, u"ERROR: ", format, args...);
+  }
+
+  // What the forms above end in, without the argument check: a wide format on the process-wide
+  // log, or a narrow one formatted first and written as literal text on the file channel.
+  static void Emit(uint32_t category, int32_t channels, const char16_t* prefix, const char16_t* format, ...);
+  static void EmitA(uint32_t category, const char16_t* prefix, const char* format, ...);
 
   // Writes one record to every matching module. A record written from inside another record's
   // write on the same thread (a module that logs) is written right after that record.
@@ -86,10 +123,8 @@ class kvLog {
   void AddFileModule(const kvString& name, int32_t channels);
 
  private:
-  platform::CriticalSection m_lock;
-  std::vector<kvLogModule*> m_modules;
-  uint32_t m_enabledCategories = 0xF;
-  bool m_capturesMessageBoxes = false;
+  struct State;
+  std::unique_ptr<State> m_state;
 };
 
 }  // namespace kv

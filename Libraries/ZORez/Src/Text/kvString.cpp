@@ -56,7 +56,7 @@ kvString::kvString(const char* narrow) {
   if (narrow && *narrow) assign(NarrowToWide(narrow));
 }
 
-kvString kvString::Format(const char16_t* format, ...) {
+kvString kvString::FormatUnchecked(const char16_t* format, ...) {
   kvString out;
   va_list args;
   va_start(args, format);
@@ -65,14 +65,14 @@ kvString kvString::Format(const char16_t* format, ...) {
   return out;
 }
 
-void kvString::FormatInto(kvString& out, const char16_t* format, ...) {
+void kvString::FormatIntoUnchecked(kvString& out, const char16_t* format, ...) {
   va_list args;
   va_start(args, format);
   out.FormatV(format, args);
   va_end(args);
 }
 
-kvString kvString::FormatA(const char* format, ...) {
+kvString kvString::FormatAUnchecked(const char* format, ...) {
   kvString out;
   va_list args;
   va_start(args, format);

@@ -7,10 +7,11 @@
 // Objects are not shared between threads without the owner's lock.
 #include <cstdarg>
 #include <cstddef>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+
+#include "Text/FormatArguments.h"
 
 namespace kv {
 
@@ -26,11 +27,27 @@ class kvString : public std::u16string {
   kvString(std::u16string&& text) noexcept : std::u16string(std::move(text)) {}
 
   // A new string from a wide format (Text/Format.h). On failure "" and an error record.
-  static kvString Format(const char16_t* format, ...);
+  template <class... Args>
+  static kvString Format(const char16_t* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "format arguments must be scalars: pass text as CStr()");
+    return FormatUnchecked(format, args...);
+  }
   // Formats into `out`, replacing its text.
-  static void FormatInto(kvString& out, const char16_t* format, ...);
+  template <class... Args>
+  static void FormatInto(kvString& out, const char16_t* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "format arguments must be scalars: pass text as CStr()");
+    FormatIntoUnchecked(out, format, args...);
+  }
   // Formats narrow text with the narrow rules, then converts it with the process-wide code page.
-  static kvString FormatA(const char* format, ...);
+  template <class... Args>
+  static kvString FormatA(const char* format, Args... args) {
+    static_assert(kAreFormatArguments<Args...>, "format arguments must be scalars: pass text as c_str()");
+    return FormatAUnchecked(format, args...);
+  }
+  // The same without the argument check (for forwarding "..." of other printf-style functions).
+  static kvString FormatUnchecked(const char16_t* format, ...);
+  static void FormatIntoUnchecked(kvString& out, const char16_t* format, ...);
+  static kvString FormatAUnchecked(const char* format, ...);
   // Replaces this text by the formatted one; false (text "" and an error record) on failure:
   // a result longer than kMaxFormattedLength units, or a format the formatter refuses.
   bool FormatV(const char16_t* format, va_list args);
