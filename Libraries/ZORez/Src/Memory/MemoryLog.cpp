@@ -8,14 +8,14 @@
 namespace kv {
 namespace {
 
-thread_local int t_calloutDepth = 0;
 std::atomic<MemoryLogSink> g_sink{nullptr};
 
 }  // namespace
 
-CalloutScope::CalloutScope() { ++t_calloutDepth; }
-CalloutScope::~CalloutScope() { --t_calloutDepth; }
-bool CalloutScope::Active() { return t_calloutDepth != 0; }
+thread_local int CalloutScope::t_depth = 0;
+
+CalloutScope::CalloutScope() { ++t_depth; }
+CalloutScope::~CalloutScope() { --t_depth; }
 
 void SetMemoryLogSink(MemoryLogSink sink) { g_sink.store(sink, std::memory_order_release); }
 

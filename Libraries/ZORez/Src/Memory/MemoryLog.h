@@ -21,7 +21,10 @@ class CalloutScope {
   CalloutScope(const CalloutScope&) = delete;
   CalloutScope& operator=(const CalloutScope&) = delete;
   // True while the calling thread is inside a CalloutScope.
-  static bool Active();
+  static bool Active() { return t_depth != 0; }
+
+ private:
+  static thread_local int t_depth;
 };
 
 }  // namespace kv

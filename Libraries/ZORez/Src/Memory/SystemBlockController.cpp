@@ -178,7 +178,7 @@ void* SystemBlockController::Alloc(size_t size) {
         page->full = true;
       }
       block = reinterpret_cast<void*>(page->base + ((uintptr_t(w) * 32 + bit) << shift));
-      m_allocatedBytes.fetch_add(size_t(1) << shift, std::memory_order_relaxed);
+      m_allocatedBytes.store(m_allocatedBytes.load(std::memory_order_relaxed) + (size_t(1) << shift), std::memory_order_relaxed);
       if (m_manager.IsTracking()) m_manager.TrackAlloc(block, size);
     }
   }
@@ -211,7 +211,7 @@ void SystemBlockController::Free(void* address) {
   if (m_manager.IsTracking()) m_manager.TrackFree(address);
   page->bitmap[w] &= ~mask;
   page->searchFrom = std::min(page->searchFrom, w);
-  m_allocatedBytes.fetch_sub(size_t(1) << page->shift, std::memory_order_relaxed);
+  m_allocatedBytes.store(m_allocatedBytes.load(std::memory_order_relaxed) - (size_t(1) << page->shift), std::memory_order_relaxed);
   ClassList& list = m_classes[page->shift];
   if (page->full) {
     Unlink(list.fullHead, page);

@@ -113,7 +113,7 @@ void* SystemPageController::Alloc(size_t size) {
       }
     }
     if (block) {
-      m_allocatedBytes.fetch_add(pages << kPageShift, std::memory_order_relaxed);
+      m_allocatedBytes.store(m_allocatedBytes.load(std::memory_order_relaxed) + (pages << kPageShift), std::memory_order_relaxed);
       if (m_manager.IsTracking()) m_manager.TrackAlloc(block, size);
     }
   }
@@ -139,7 +139,7 @@ void SystemPageController::Free(void* address) {
   if (!FindRun(reinterpret_cast<uintptr_t>(address), chunk, page)) return;
   if (m_manager.IsTracking()) m_manager.TrackFree(address);
   chunk->freePages += chunk->runs[page];
-  m_allocatedBytes.fetch_sub(uint64_t(chunk->runs[page]) << kPageShift, std::memory_order_relaxed);
+  m_allocatedBytes.store(m_allocatedBytes.load(std::memory_order_relaxed) - (uint64_t(chunk->runs[page]) << kPageShift), std::memory_order_relaxed);
   chunk->runs[page] = 0;
 }
 

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "Memory/ControllerLock.h"
+
 #include "Memory/AbstractMemoryController.h"
 
 namespace kv {
@@ -38,8 +40,8 @@ class SystemPageController final : public AbstractMemoryController {
   uint32_t m_granulesPerChunk;
   Chunk* m_chunks = nullptr;
   std::atomic<uint32_t> m_totalGranules{0};
-  std::atomic<uint64_t> m_allocatedBytes{0};
-  mutable std::mutex m_lock;
+  std::atomic<uint64_t> m_allocatedBytes{0};  // written under m_lock, read without it
+  mutable ControllerLock m_lock;
 };
 
 }  // namespace kv
