@@ -62,8 +62,8 @@ TEST_F(PkgFile, WrittenPackageReadsBackWithFoldersAndExactLayout) {
     ASSERT_TRUE(pkg.AddFileWithFolders(b, u"top.bin"));
   }
   const std::string bytes = platform::ReadWholeFile(InHome("out.pkg")).value();
-  // Header, 8 data bytes, index of gui/., gui/fonts/., gui/fonts/a.txt, top.bin, footer.
-  const uint32_t indexSize = (16 + 10) + (16 + 22) + (16 + 30) + (16 + 14);
+  // Header, 8 data bytes, index of gui/., gui/fonts/., gui/fonts/a.txt, ., top.bin, footer.
+  const uint32_t indexSize = (16 + 10) + (16 + 22) + (16 + 30) + (16 + 2) + (16 + 14);
   ASSERT_EQ(bytes.size(), 42u + 8u + indexSize + 12u);
   std::string header;
   test::AppendUtf16Le(header, u"PKG_FILE_VERSION:0005");
@@ -79,7 +79,7 @@ TEST_F(PkgFile, WrittenPackageReadsBackWithFoldersAndExactLayout) {
   kvPkgFile pkg(&hook);
   ASSERT_TRUE(pkg.Open(Path("out.pkg"), 0x41));
   EXPECT_EQ(hook.read, (std::vector<std::u16string>{u"gui/.", u"gui/fonts/.", u"gui/fonts/a.txt",
-                                                    u"top.bin"}));
+                                                    u".", u"top.bin"}));
   const kvPkgEntry* entry = pkg.FindEntry(u"GUI\\fonts/a.TXT");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(ReadAll(*entry, pkg), "alpha");
@@ -108,7 +108,8 @@ TEST_F(PkgFile, ReadsAtTheEndGiveNothingAndLongReadsOnlyTheRest) {
   EXPECT_EQ(done, 0u);
   EXPECT_TRUE(pkg.ReadEntry(entry, buf, 32, 7, &done));
   EXPECT_EQ(std::string(buf, done), "789");
-  EXPECT_EQ(pkg.FindEntry(u"."), nullptr);  // top-level names add no folder entry
+  ASSERT_NE(pkg.FindEntry(u"."), nullptr);  // the top folder's entry came with the file
+  EXPECT_TRUE(pkg.FindEntry(u".")->IsFolder());
 }
 
 TEST_F(PkgFile, ScrambledDataReadsTheSameInOneReadOrManyAndIsNotStoredPlainly) {

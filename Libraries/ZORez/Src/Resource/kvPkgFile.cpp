@@ -387,6 +387,8 @@ void kvPkgFile::AddFolderEntry(const std::u16string& folderName) {
 bool kvPkgFile::AddFileWithFolders(const std::u16string& source, const std::u16string& entryName) {
   try {
     const std::u16string name = NormaliseName(entryName);
+    // A top-level file's folder is the top, whose entry is "."; without it no reader serves it.
+    if (name.find(u'/') == std::u16string::npos) AddFolderEntry(u".");
     for (size_t sep = name.find(u'/'); sep != std::u16string::npos; sep = name.find(u'/', sep + 1)) {
       AddFolderEntry(name.substr(0, sep) + u"/.");
     }

@@ -68,7 +68,7 @@ class kvPkgFile {
   // Appends a file of the file system under the entry name (null: the source path).
   // Throws kvPkgException on failure.
   void AddFile(const std::u16string& source, const std::u16string* entryName);
-  // Adds the folder entries of the name, then the file.
+  // Adds the folder entries of the name ("." for a top-level name), then the file.
   bool AddFileWithFolders(const std::u16string& source, const std::u16string& entryName);
   // Adds the files matching the mask (Windows-style "*" and "?", any case) and, recursively, the
   // sub-folders of a folder; entry names are the folder path followed by the file's name.
