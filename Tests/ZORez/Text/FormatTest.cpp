@@ -109,10 +109,10 @@ TEST(WideFormat, LongResultsGrowPastTheFirstBuffer) {
 TEST(WideFormat, RefusedFormatsGiveTheEmptyTextAndAnError) {
   test::LogCapture log;
   int count = 0;
-  EXPECT_EQ(kvString::Format(u"abc%n", &count), kvString());
+  EXPECT_EQ(kvString::Format(kv::RuntimeFormat(u"abc%n"), &count), kvString());
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(kvString::Format(u"abc%y"), kvString());
-  EXPECT_EQ(kvString::Format(u"abc%"), kvString());
+  EXPECT_EQ(kvString::Format(kv::RuntimeFormat(u"abc%y")), kvString());
+  EXPECT_EQ(kvString::Format(kv::RuntimeFormat(u"abc%")), kvString());
   const auto lines = log.Lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], u"ERROR: kv::kvString::FormatV: invalid format");
@@ -131,7 +131,7 @@ TEST(WideFormat, ResultsBeyondTheCapAreEmptyAndLogged) {
 }
 
 TEST(WideFormat, NullFormatGivesTheEmptyText) {
-  EXPECT_EQ(kvString::Format(nullptr), kvString());
+  EXPECT_EQ(kvString::Format(kv::RuntimeFormat(static_cast<const char16_t*>(nullptr))), kvString());
 }
 
 }  // namespace
@@ -142,5 +142,29 @@ namespace {
 static_assert(!kv::kAreFormatArguments<kv::kvString>);
 static_assert(!kv::kAreFormatArguments<int, std::u16string>);
 static_assert(kv::kAreFormatArguments<int, const char16_t*, const char (&)[4], double, char16_t, void*>);
+
+// Literal formats are checked against their arguments while compiling.
+using kv::format_check::Error;
+using kv::format_check::Validate;
+static_assert(Validate<char16_t, const char16_t*, const char*, int, int64_t, double>(u"%s %S %d %I64d %.2f") ==
+              Error::None);
+static_assert(Validate<char16_t, const char*>(u"%s") == Error::TextWidth);          // %s is wide here
+static_assert(Validate<char, const char16_t*>("%s") == Error::TextWidth);           // and narrow here
+static_assert(Validate<char16_t, const char16_t*>(u"%hs") == Error::TextWidth);
+static_assert(Validate<char16_t, const char*>(u"%ls") == Error::TextWidth);
+static_assert(Validate<char16_t, std::nullptr_t>(u"%s") == Error::None);
+static_assert(Validate<char16_t, int64_t>(u"%d") == Error::IntegerSize);
+static_assert(Validate<char16_t, int32_t>(u"%I64d") == Error::IntegerSize);
+static_assert(Validate<char16_t, size_t>(u"%Iu") == Error::None);
+static_assert(Validate<char16_t, int>(u"%f") == Error::Mismatch);
+static_assert(Validate<char16_t, double>(u"%d") == Error::Mismatch);
+static_assert(Validate<char16_t, int, const char16_t*>(u"%*s") == Error::None);
+static_assert(Validate<char16_t, const char16_t*>(u"%*s") == Error::Mismatch);
+static_assert(Validate<char16_t, int>(u"%d %d") == Error::TooFew);
+static_assert(Validate<char16_t, int, int>(u"%d") == Error::TooMany);
+static_assert(Validate<char16_t, int*>(u"%n") == Error::Conversion);
+static_assert(Validate<char16_t>(u"100%") == Error::Conversion);
+static_assert(Validate<char16_t>(u"100%%") == Error::None);
+static_assert(Validate<char16_t, void*>(u"%p") == Error::None);
 
 }  // namespace

@@ -6,6 +6,7 @@
 // latest during static initialisation, when it makes the executable's folder the current one) and
 // lives until process exit; records written after that are dropped.
 // Formats are wide printf formats (Text/Format.h); the forms ending in A take narrow formats.
+// Literal formats are checked against their arguments during compilation (Text/FormatArguments.h).
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
@@ -61,46 +62,38 @@ class kvLog {
 
   // Message (category 8) on the file channel, or on the given channels.
   template <class... Args>
-  static void Message(const char16_t* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as CStr()");
-    Emit(kLogMessage, kLogChannelFile, u"", format, args...);
+  static void Message(WideFormat<Args...> format, Args... args) {
+    Emit(kLogMessage, kLogChannelFile, u"", format.Text(), args...);
   }
   template <class... Args>
-  static void MessageOn(int32_t channels, const char16_t* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as CStr()");
-    Emit(kLogMessage, channels, u"", format, args...);
+  static void MessageOn(int32_t channels, WideFormat<Args...> format, Args... args) {
+    Emit(kLogMessage, channels, u"", format.Text(), args...);
   }
   template <class... Args>
-  static void MessageA(const char* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as c_str()");
-    EmitA(kLogMessage, u"", format, args...);
+  static void MessageA(NarrowFormat<Args...> format, Args... args) {
+    EmitA(kLogMessage, u"", format.Text(), args...);
   }
   // Warning (category 2) on the file channel.
   template <class... Args>
-  static void Warning(const char16_t* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as CStr()");
-    Emit(kLogWarning, kLogChannelFile, u"", format, args...);
+  static void Warning(WideFormat<Args...> format, Args... args) {
+    Emit(kLogWarning, kLogChannelFile, u"", format.Text(), args...);
   }
   template <class... Args>
-  static void WarningA(const char* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as c_str()");
-    EmitA(kLogWarning, u"", format, args...);
+  static void WarningA(NarrowFormat<Args...> format, Args... args) {
+    EmitA(kLogWarning, u"", format.Text(), args...);
   }
   // Error (category 4), prefixed "ERROR: ", on the file channel or the given channels.
   template <class... Args>
-  static void Error(const char16_t* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as CStr()");
-    Emit(kLogError, kLogChannelFile, u"ERROR: ", format, args...);
+  static void Error(WideFormat<Args...> format, Args... args) {
+    Emit(kLogError, kLogChannelFile, u"ERROR: ", format.Text(), args...);
   }
   template <class... Args>
-  static void ErrorOn(int32_t channels, const char16_t* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as CStr()");
-    Emit(kLogError, channels, u"ERROR: ", format, args...);
+  static void ErrorOn(int32_t channels, WideFormat<Args...> format, Args... args) {
+    Emit(kLogError, channels, u"ERROR: ", format.Text(), args...);
   }
   template <class... Args>
-  static void ErrorA(const char* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "log arguments must be scalars: pass text as c_str()");
-    EmitA(kLogError, u"ERROR: ", format, args...);
+  static void ErrorA(NarrowFormat<Args...> format, Args... args) {
+    EmitA(kLogError, u"ERROR: ", format.Text(), args...);
   }
 
   // What the forms above end in, without the argument check: a wide format on the process-wide

@@ -48,7 +48,7 @@ bool SubsystemRegistry::BootSubsystem(Subsystem* subsystem) {
   subsystem->SetState(Subsystem::State::Activating);
   const bool ok = subsystem->Initialize();
   subsystem->SetState(ok ? Subsystem::State::Active : Subsystem::State::Failed);
-  kvLog::MessageOn(kLogChannelFile, ok ? u"[Boot] %S - Ok" : u"[Boot] %S - FAILED", subsystem->GetTypeName());
+  kvLog::MessageOn(kLogChannelFile, u"[Boot] %S - %S", subsystem->GetTypeName(), ok ? "Ok" : "FAILED");
   return ok;
 }
 
@@ -107,7 +107,7 @@ void SubsystemRegistry::ShutdownSubsystem(Subsystem* subsystem) {
   }
   const bool ok = StopSubsystem(subsystem);
   subsystem->SetInstance(nullptr);
-  kvLog::MessageOn(kLogChannelFile, ok ? u"[Shutdown] %S - Ok" : u"[Shutdown] %S - FAILED", name.c_str());
+  kvLog::MessageOn(kLogChannelFile, u"[Shutdown] %S - %S", name.c_str(), ok ? "Ok" : "FAILED");
   ShuttingDown().erase(name);
   delete subsystem;
 }

@@ -26,25 +26,23 @@ class kvString : public std::u16string {
   kvString(const std::u16string& text) : std::u16string(text) {}
   kvString(std::u16string&& text) noexcept : std::u16string(std::move(text)) {}
 
-  // A new string from a wide format (Text/Format.h). On failure "" and an error record.
+  // A new string from a wide format (Text/Format.h), checked against the arguments during
+  // compilation (Text/FormatArguments.h). On failure "" and an error record.
   template <class... Args>
-  static kvString Format(const char16_t* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "format arguments must be scalars: pass text as CStr()");
-    return FormatUnchecked(format, args...);
+  static kvString Format(WideFormat<Args...> format, Args... args) {
+    return FormatUnchecked(format.Text(), args...);
   }
   // Formats into `out`, replacing its text.
   template <class... Args>
-  static void FormatInto(kvString& out, const char16_t* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "format arguments must be scalars: pass text as CStr()");
-    FormatIntoUnchecked(out, format, args...);
+  static void FormatInto(kvString& out, WideFormat<Args...> format, Args... args) {
+    FormatIntoUnchecked(out, format.Text(), args...);
   }
   // Formats narrow text with the narrow rules, then converts it with the process-wide code page.
   template <class... Args>
-  static kvString FormatA(const char* format, Args... args) {
-    static_assert(kAreFormatArguments<Args...>, "format arguments must be scalars: pass text as c_str()");
-    return FormatAUnchecked(format, args...);
+  static kvString FormatA(NarrowFormat<Args...> format, Args... args) {
+    return FormatAUnchecked(format.Text(), args...);
   }
-  // The same without the argument check (for forwarding "..." of other printf-style functions).
+  // The same without any check (for forwarding the "..." of other printf-style functions).
   static kvString FormatUnchecked(const char16_t* format, ...);
   static void FormatIntoUnchecked(kvString& out, const char16_t* format, ...);
   static kvString FormatAUnchecked(const char* format, ...);
