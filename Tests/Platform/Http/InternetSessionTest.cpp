@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -11,6 +10,7 @@
 #include "Http/InternetSession.h"
 #include "System/Clock.h"
 #include "LoopbackHttpServer.h"
+#include "ProxyFreeEnvironment.h"
 
 namespace platform::http {
 namespace {
@@ -20,24 +20,6 @@ using Reply = LoopbackHttpServer::Reply;
 using ServerRequest = LoopbackHttpServer::Request;
 
 constexpr std::string_view kAccept[] = {"text/html", "text/xml", "text/*", "*/*"};
-
-// Proxy variables of the environment would send loopback requests elsewhere: cleared for each
-// test and restored after it.
-class ProxyFreeEnvironment {
- public:
-  ProxyFreeEnvironment() {
-    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
-      if (const char* value = std::getenv(name)) m_saved[name] = value;
-      ::unsetenv(name);
-    }
-  }
-  ~ProxyFreeEnvironment() {
-    for (const auto& [name, value] : m_saved) ::setenv(name.c_str(), value.c_str(), 1);
-  }
-
- private:
-  std::map<std::string, std::string> m_saved;
-};
 
 struct FetchResult {
   int32_t error = kOk;
@@ -136,7 +118,7 @@ class InternetSessionTest : public testing::Test {
     int32_t error;
   };
 
-  ProxyFreeEnvironment m_environment;
+  test::ProxyFreeEnvironment m_environment;
   std::unique_ptr<InternetSession> m_session;
   std::mutex m_mutex;
   std::condition_variable m_cv;
