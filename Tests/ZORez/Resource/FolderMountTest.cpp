@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "LogCapture.h"
 #include "ResourceFixture.h"
+#include "Resource/kvPkgFile.h"
 #include "System/Files.h"
 
 namespace {
@@ -132,6 +134,20 @@ TEST_F(FolderMount, EnumerationListsMatchingFilesWithTheMountAndFolderInLowerCas
   EXPECT_FALSE(m_rm.Enumerate(u"data/none", u"*", &list, false));
   EXPECT_FALSE(m_rm.Enumerate(u"nomount", u"*", &list, false));
   EXPECT_EQ(ReadResource(u".hidden.txt"), "<missing>");
+}
+
+TEST_F(FolderMount, LinksThatLoopBackFailTheMountInsteadOfRecursingForever) {
+  Put("game/Loop/a.txt", "a");
+  std::filesystem::create_directory_symlink(InHome("game/Loop"), InHome("game/Loop/again"));
+  test::LogCapture log;
+  EXPECT_FALSE(m_rm.AddMount(u"loop", u"file", Wide(InHome("game/Loop"))));
+  EXPECT_EQ(log.Lines().back(), u"ERROR: ResourceManager: Can't mount resource node \"loop\"!");
+  std::vector<kvString> list;
+  EXPECT_FALSE(m_rm.Enumerate(u"loop", u"*", &list, true));
+  kv::kvPkgFile package;
+  package.SetSourceRoot(Wide(InHome("game/Loop")));
+  ASSERT_TRUE(package.Open(Wide(InHome("loop.pkg")), 0x13));
+  EXPECT_FALSE(package.AddFolder(u"*", u""));
 }
 
 TEST_F(FolderMount, UnknownProviderLogsBothRecordsAndTheMountStaysKnown) {

@@ -67,11 +67,12 @@ bool kvFileResourceProvider::Mount(kvResourceMount& mount) {
   if (!platform::DirectoryExists(resolved) && !platform::CreateDirectories(resolved)) return false;
   mount.path = kvString::FromUtf8(resolved);
   m_realNames[resolved].clear();
-  return ScanFolder(resolved, "", u"");
+  return ScanFolder(resolved, "", u"", 0);
 }
 
 bool kvFileResourceProvider::ScanFolder(const std::string& root, const std::string& realRelative,
-                                        const std::u16string& lowerRelative) {
+                                        const std::u16string& lowerRelative, int depth) {
+  if (depth > kMaxDepth) return false;
   const std::string folder = realRelative.empty() ? root : platform::JoinPath(root, realRelative);
   if (!platform::DirectoryExists(folder)) return false;
   auto& realNames = m_realNames[root];
@@ -83,7 +84,7 @@ bool kvFileResourceProvider::ScanFolder(const std::string& root, const std::stri
     // The first spelling in name order stands for all names that differ only in case.
     realNames.emplace(lower, real);
     if (entry.isDirectory) {
-      if (!ScanFolder(root, real, lower)) return false;
+      if (!ScanFolder(root, real, lower, depth + 1)) return false;
     } else {
       m_manager.RegisterResourceName(lowerName, new FileNameEntry(platform::JoinPath(root, real)),
                                      this);
@@ -177,12 +178,14 @@ bool kvFileResourceProvider::GetSize(kvResourceOpenData* data, uint32_t* size) {
 bool kvFileResourceProvider::Enumerate(const kvResourceMount& mount, const kvString& folder,
                                        const kvString& mask, std::vector<kvString>& list,
                                        bool recursive) {
-  return EnumerateFolder(mount, mount.path.ToUtf8(), folder, mask, list, recursive);
+  return EnumerateFolder(mount, mount.path.ToUtf8(), folder, mask, list, recursive, 0);
 }
 
 bool kvFileResourceProvider::EnumerateFolder(const kvResourceMount& mount, const std::string& root,
                                              const std::u16string& folder, const kvString& mask,
-                                             std::vector<kvString>& list, bool recursive) {
+                                             std::vector<kvString>& list, bool recursive,
+                                             int depth) {
+  if (depth > kMaxDepth) return false;
   const std::string real = folder.empty() ? root : RealPath(mount.path, folder);
   if (!platform::DirectoryExists(real)) return false;
   for (const platform::DirectoryEntry& entry : platform::ListDirectory(real)) {
@@ -190,7 +193,9 @@ bool kvFileResourceProvider::EnumerateFolder(const kvResourceMount& mount, const
     const std::u16string name = WideFromUtf8(entry.name);
     const std::u16string relative = folder.empty() ? name : folder + u"/" + name;
     if (entry.isDirectory) {
-      if (recursive && !EnumerateFolder(mount, root, relative, mask, list, recursive)) return false;
+      if (recursive && !EnumerateFolder(mount, root, relative, mask, list, recursive, depth + 1)) {
+        return false;
+      }
     } else if (MatchMask(name, mask)) {
       list.push_back(mount.name + u"/" + relative);
     }

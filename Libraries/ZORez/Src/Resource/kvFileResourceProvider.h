@@ -44,11 +44,14 @@ class kvFileResourceProvider : public kvResourceProvider {
   std::string RealPath(const kvString& mountPath, const kvString& relative);
 
  private:
+  // Folders nested deeper than this (a link that points back up, for example) fail the scan.
+  static constexpr int kMaxDepth = 32;
+
   bool ScanFolder(const std::string& root, const std::string& realRelative,
-                  const std::u16string& lowerRelative);
+                  const std::u16string& lowerRelative, int depth);
   bool EnumerateFolder(const kvResourceMount& mount, const std::string& root,
                        const std::u16string& folder, const kvString& mask,
-                       std::vector<kvString>& list, bool recursive);
+                       std::vector<kvString>& list, bool recursive, int depth);
 
   kvResourceManager& m_manager;
   // Per mount folder (UTF-8): lower-case relative path -> relative path on disk.

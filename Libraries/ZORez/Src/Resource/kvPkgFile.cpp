@@ -402,7 +402,7 @@ bool kvPkgFile::AddFileWithFolders(const std::u16string& source, const std::u16s
 
 bool kvPkgFile::AddFolder(const std::u16string& mask, const std::u16string& folder) {
   try {
-    AddFolderOrThrow(mask, folder);
+    AddFolderOrThrow(mask, folder, 0);
     return true;
   } catch (const kvPkgException& error) {
     Fail(error);
@@ -410,7 +410,11 @@ bool kvPkgFile::AddFolder(const std::u16string& mask, const std::u16string& fold
   }
 }
 
-void kvPkgFile::AddFolderOrThrow(const std::u16string& mask, const std::u16string& folder) {
+void kvPkgFile::AddFolderOrThrow(const std::u16string& mask, const std::u16string& folder,
+                                 int depth) {
+  if (depth > kMaxFolderDepth) {
+    throw kvPkgException(0, Quoted(u"The folder is nested too deeply: ", folder));
+  }
   const std::u16string prefix = folder.empty() ? folder : NormaliseName(folder) + u"/";
   // The source keeps the folder's own spelling; only entry names are lower-cased.
   const std::u16string sourcePrefix = folder.empty() ? folder : folder + u"/";
@@ -426,7 +430,7 @@ void kvPkgFile::AddFolderOrThrow(const std::u16string& mask, const std::u16strin
   }
   for (const platform::DirectoryEntry& item : listing) {
     if (!item.isDirectory || item.name.empty() || item.name.front() == '.') continue;
-    AddFolderOrThrow(mask, sourcePrefix + WideFromUtf8(item.name));
+    AddFolderOrThrow(mask, sourcePrefix + WideFromUtf8(item.name), depth + 1);
   }
 }
 

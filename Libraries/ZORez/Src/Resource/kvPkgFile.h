@@ -45,6 +45,8 @@ class kvPkgFile {
   static constexpr uint32_t kEntryInfoSize = 16;
   static constexpr uint32_t kScrambledFlag = 0x100;
   static constexpr uint32_t kChunkSize = 1048576;
+  // AddFolder refuses folders nested deeper (a link that points back up, for example).
+  static constexpr int kMaxFolderDepth = 32;
 
   // A closed package reporting to the hook (null: a hook that does nothing). The hook outlives
   // the package. The scrambling key is the one in use when the package is constructed.
@@ -96,7 +98,7 @@ class kvPkgFile {
   void CheckEntry(const kvPkgEntry& entry) const;
   void WriteIndexAndFooter();
   void AddFolderEntry(const std::u16string& folderName);
-  void AddFolderOrThrow(const std::u16string& mask, const std::u16string& folder);
+  void AddFolderOrThrow(const std::u16string& mask, const std::u16string& folder, int depth);
   std::string SourcePath(const std::u16string& source) const;
   void Fail(const kvPkgException& error);
   void Reset();
