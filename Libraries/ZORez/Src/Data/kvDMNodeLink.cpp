@@ -1,0 +1,108 @@
+#include "Data/kvDMNodeLink.h"
+
+#include "Data/kvDMNodeCollection.h"
+#include "Log/kvLog.h"
+
+namespace kv {
+
+kvDMNodeLink::kvDMNodeLink(std::u16string_view name, std::u16string_view targetPath)
+    : kvDMNode(name), m_targetPath(targetPath) {
+  m_targetPath.Trim(u" \t\n\r");
+}
+
+kvDMNode* kvDMNodeLink::ResolvedTarget() {
+  if (m_target) return m_target;
+  if (m_resolving) return nullptr;
+  m_resolving = true;
+  kvDMNodeCollection found(1);
+  FindNodesHere(m_targetPath, found);
+  m_resolving = false;
+  kvDMNode* target = found.getItem(0);
+  if (!target || target == this) {
+    kvLog::Error(u"kvDMNodeLink: Can't find the target node '%s'", m_targetPath.CStr());
+    return nullptr;
+  }
+  m_target = target;
+  return m_target;
+}
+
+kvDMNode* kvDMNodeLink::GetTarget() {
+  kvDMNode* target = ResolvedTarget();
+  return target ? target : this;
+}
+
+void kvDMNodeLink::SetAttribute(const char16_t* name, const char16_t* text) {
+  if (!name) return;
+  if (!HasAttribute(name)) {
+    if (kvDMNode* target = ResolvedTarget()) target->SetAttribute(name, text);
+  }
+  kvDMNode::SetAttribute(name, text);
+}
+
+const kvDMNode::AttributeMap& kvDMNodeLink::GetAttributes() {
+  kvDMNode* target = ResolvedTarget();
+  return target ? target->GetAttributes() : kvDMNode::GetAttributes();
+}
+
+kvDMNode* kvDMNodeLink::AddChild(kvDMNode* node) {
+  kvDMNode* target = ResolvedTarget();
+  return target ? target->AddChild(node) : kvDMNode::AddChild(node);
+}
+
+kvDMNode* kvDMNodeLink::Detach() {
+  kvDMNode* target = ResolvedTarget();
+  return target ? target->Detach() : kvDMNode::Detach();
+}
+
+kvDMNode* kvDMNodeLink::GetFirstChild() {
+  kvDMNode* target = ResolvedTarget();
+  return target ? target->GetFirstChild() : kvDMNode::GetFirstChild();
+}
+
+kvDMNode* kvDMNodeLink::GetLastChild() {
+  kvDMNode* target = ResolvedTarget();
+  return target ? target->GetLastChild() : kvDMNode::GetLastChild();
+}
+
+kvDMNode* kvDMNodeLink::GetChild(std::u16string_view name) {
+  kvDMNode* target = ResolvedTarget();
+  return target ? target->GetChild(name) : kvDMNode::GetChild(name);
+}
+
+kvDMNode* kvDMNodeLink::GetChildByPath(std::u16string_view path) {
+  kvDMNode* target = ResolvedTarget();
+  return target ? target->GetChildByPath(path) : kvDMNode::GetChildByPath(path);
+}
+
+void kvDMNodeLink::FindNodes(std::u16string_view path, kvDMNodeCollection& collection) {
+  kvDMNode* target = ResolvedTarget();
+  if (target) {
+    target->FindNodes(path, collection);
+  } else {
+    FindNodesHere(path, collection);
+  }
+}
+
+kvDMNode* kvDMNodeLink::GetNode(std::u16string_view path) {
+  kvDMNode* target = ResolvedTarget();
+  return target ? target->GetNode(path) : kvDMNode::GetNode(path);
+}
+
+bool kvDMNodeLink::HasAttributeOrTarget(std::u16string_view name) {
+  if (HasAttribute(name)) return true;
+  kvDMNode* target = ResolvedTarget();
+  return target && target->HasAttribute(name);
+}
+
+const kvString* kvDMNodeLink::GetAttributeOrTarget(std::u16string_view name) {
+  if (const kvString* own = GetAttribute(name)) return own;
+  kvDMNode* target = ResolvedTarget();
+  return target ? target->GetAttribute(name) : nullptr;
+}
+
+Variant kvDMNodeLink::GetValueByPathFromTarget(std::u16string_view path, const Variant& defaultValue) {
+  kvDMNode* target = ResolvedTarget();
+  return target ? target->GetValueByPath(path, defaultValue) : kvDMNode::GetValueByPath(path, defaultValue);
+}
+
+}  // namespace kv

@@ -1,0 +1,70 @@
+#pragma once
+// kv::kvDMNodeXmlLoader: the data manager's loader "XML". Reads XML data files into data nodes
+// and writes subtrees back as XML files.
+//
+// Rules:
+// - A node names its file with the attributes "loader" = "XML" and "loader_data" = the path. The
+//   path is a resource path read through the data manager's resource reader, or, when the node's
+//   "use_fs" attribute begins with "1", a path of the local file system (URL schemes such as
+//   "file:" or "http:" are refused).
+// - An element of a file that carries a "loader" attribute is filled by that loader before its
+//   own children are added, so files pull in further files. A file that is already being loaded
+//   (a file that includes itself, or a cycle of files) and nesting deeper than kMaxNestedFiles are
+//   refused like any other failed load.
+// - A malformed document is refused before anything is added: the node stays as it was.
+// - Failures write "Exception: Can't load the Node! (%s)" or "Exception: Can't save the Node!
+//   (%s)" (with the "loader_data" text) after a record that says what went wrong, and give false.
+// - Written files are UTF-8 without declaration in the format of platform::xml::XmlWriter; a
+//   file is written under a temporary name and renamed, so a failed save leaves the old file.
+// - Main thread (the thread that loads data); not re-entrant across threads.
+#include <string>
+#include <vector>
+
+#include "Data/kvDMNodeLoader.h"
+#include "Text/kvString.h"
+
+namespace kv {
+
+class kvDataManager;
+class kvStream;
+
+class kvDMNodeXmlLoader : public kvDMNodeLoader {
+ public:
+  static constexpr int kMaxNestedFiles = 32;
+  // Documents larger than this are refused.
+  static constexpr size_t kMaxDocumentBytes = size_t{256} << 20;
+
+  explicit kvDMNodeXmlLoader(kvDataManager& manager) : m_manager(manager) {}
+
+  // A new node "root" holding the document read from the rest of the stream; null on failure.
+  kvDMNode* LoadStream(kvStream& stream) override;
+  // Loads the file the node's attributes name into the node. True when the node names no file.
+  bool Load(kvDMNode& node) override;
+  // Writes the node's subtree (children that name a loader of their own are written without
+  // their children, which belong to their own files) to the node's "loader_data" file, without
+  // the node's attributes. False when the node does not name an XML file or the write fails.
+  bool Save(kvDMNode& node) override;
+  // The node's whole subtree, attributes included, as UTF-8 XML into the stream.
+  bool SaveToStream(kvDMNode& node, kvStream& stream);
+  // The node's whole subtree, attributes included, as an XML file at a file-system path.
+  bool SaveToFile(kvDMNode& node, const kvString& path);
+
+  // The XML text of the node's subtree as the savers write it; false when it cannot be written
+  // (a name that is no XML name, text with characters XML cannot hold).
+  static bool BuildDocument(kvDMNode& node, bool wholeSubtree, bool withRootAttributes, std::string& out);
+
+  // The UTF-8 file-system path for a path from a data attribute ("\\" becomes "/"); false for an
+  // empty path or a URL ("file:", "http:", ...).
+  static bool FileSystemPathOf(const kvString& path, std::string& utf8);
+
+ private:
+  // Reads the named file's bytes; false with a record on failure.
+  bool ReadSource(kvDMNode& node, const kvString& path, std::string& bytes);
+  // Parses a whole document into the node; false with a record when it is malformed.
+  bool ParseInto(kvDMNode& node, const std::string& bytes, const char* where);
+
+  kvDataManager& m_manager;
+  std::vector<kvString> m_loading;  // the files being loaded, outermost first
+};
+
+}  // namespace kv

@@ -1,0 +1,134 @@
+#pragma once
+// kv::kvDataManager: the long-lived service that owns the data tree, its loaders, the node-id
+// table and the data lock; also the entry to data types and named constants (Data/kvDataTypes.h).
+//
+// Rules:
+// - Main thread for everything but the lock: the tree is loaded and changed on the main thread.
+//   Code on other threads holds the data lock (DataLockGuard) while it reads the tree; writers
+//   that run while others may read take it too. The lock is recursive.
+// - The manager owns the root (and so the whole tree) and the loaders.
+// - Loaders read named files through the resource reader (SetResourceReader), which the resource
+//   manager provides once it exists; nothing is read from the file system behind its back.
+// - Lookups report absence by null or false; nothing throws.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "Data/kvDMNode.h"
+#include "Data/kvDMNodeLoader.h"
+#include "Subsystem/Subsystem.h"
+#include "Text/kvString.h"
+
+namespace kv {
+
+class kvDMNodeCollection;
+class kvDMNodeXmlLoader;
+class kvStream;
+class DM_FieldInfoBase;
+struct DataType;
+
+// Data-type functions: the field enumerator (creates a descriptor of field `index` bound to the
+// object, owned by the caller; false past the last field), creation of a zero-initialised object
+// and its destruction (deletes *object and sets it to null).
+using DataTypeEnumerator = bool (*)(void* object, int index, DM_FieldInfoBase** field);
+using DataTypeCreate = void* (*)();
+using DataTypeDestroy = void (*)(void** object);
+
+class kvDataManager : public SubsystemImpl<kvDataManager> {
+ public:
+  static constexpr const char* kTypeName = "kv::kvDataManager";
+
+  // Reads the whole file at a resource path into bytes; false when it cannot be opened or read.
+  using ResourceReader = std::function<bool(const kvString& path, std::string& bytes)>;
+
+  kvDataManager();
+  ~kvDataManager() override;
+
+  // Creates the loaders "XML", "LUA" and "BIN" (those that exist in this build). True.
+  bool Initialize() override;
+  // Deletes every loader; the tree stays. True.
+  bool Shutdown() override;
+
+  // Adopts the loader under the name; false (loader not adopted, caller still owns it) when taken.
+  bool RegisterLoader(const kvString& name, kvDMNodeLoader* loader);
+  kvDMNodeLoader* GetLoader(std::u16string_view name) const;
+  kvDMNodeLoader* GetLuaLoader() const { return GetLoader(u"LUA"); }
+
+  kvDMNode* GetRoot() const { return m_root.get(); }
+  // Queries from the root; nothing when there is no root.
+  void FindNodes(std::u16string_view path, kvDMNodeCollection& collection);
+  kvDMNode* GetNode(std::u16string_view path);
+  // Replaces the tree with a node "root" filled by the XML loader from the file. False (and no
+  // root) when there is no XML loader or it fails.
+  bool LoadRoot(const kvString& file);
+  // Saves the subtree of the nearest node at or above `node` that has a "loader" attribute, with
+  // that loader. False when there is none.
+  bool SaveNode(kvDMNode* node);
+  // The node's whole subtree as an XML file at a path of the file system.
+  bool SaveNodeAsXml(kvDMNode* node, const kvString& path);
+  bool SaveRootAsXml(const kvString& path) { return SaveNodeAsXml(m_root.get(), path); }
+  // The node's whole subtree as UTF-8 XML into the stream.
+  bool WriteNodeXml(kvDMNode* node, kvStream& stream);
+
+  // Node ids: AssignNodeId hands out 1, 2, ... (never reused within a run), records it in the
+  // table and in the node's "node_id" attribute; the same node keeps its id. Null gives 0.
+  int32_t AssignNodeId(kvDMNode* node);
+  kvDMNode* GetNodeById(int32_t id) const;
+  void RemoveNodeId(kvDMNode* node);
+
+  // The data lock.
+  void LockData() { m_dataLock.lock(); }
+  void UnlockData() { m_dataLock.unlock(); }
+  class DataLockGuard {
+   public:
+    explicit DataLockGuard(kvDataManager& manager) : m_manager(manager) { m_manager.LockData(); }
+    ~DataLockGuard() { m_manager.UnlockData(); }
+    DataLockGuard(const DataLockGuard&) = delete;
+    DataLockGuard& operator=(const DataLockGuard&) = delete;
+
+   private:
+    kvDataManager& m_manager;
+  };
+
+  // Data types and named constants (Data/kvDataTypes.h). Static: registrations run in static
+  // initialisers, before any manager exists. A name registered twice keeps the first (false).
+  static bool RegisterNamedConstant(const kvString& name, const Variant& value);
+  // The constant's value, or null.
+  static const Variant* GetNamedConstant(std::u16string_view name);
+  static bool RegisterType(const char16_t* name, DataTypeEnumerator enumerator, DataTypeCreate create,
+                           DataTypeDestroy destroy);
+  static const DataType* GetType(std::u16string_view name);
+  // The value a text of a data file stands for: "$NAME" a named constant, "0x1F" hexadecimal,
+  // "12" an integer, "1.5" a float, "" integer 0, anything else owned text.
+  static Variant ParseValue(std::u16string_view text);
+  // A new object of the type filled from the node (the caller frees it with the type's destroy
+  // function); null for a null node or an unknown type.
+  static void* CreateObject(kvDMNode* node, std::u16string_view typeName);
+  // Fills an existing object from the node; false for a null node or object or an unknown type.
+  static bool FillObject(kvDMNode* node, std::u16string_view typeName, void* object);
+  // Builds the node's binary object from its "has_binary" type, when that type exists.
+  static void CreateBinaryObject(kvDMNode* node);
+  // Writes the node's binary object into new child nodes, one per field; false when the node has
+  // no binary object or the type is unknown.
+  static bool StoreObject(kvDMNode* node, std::u16string_view typeName);
+
+  // Where loaders read resource paths from (the resource manager installs it).
+  void SetResourceReader(ResourceReader reader) { m_resourceReader = std::move(reader); }
+  // Reads through the resource reader; false when there is none or it fails.
+  bool ReadResource(const kvString& path, std::string& bytes) const;
+
+ private:
+  kvDMNodeXmlLoader* XmlLoader() const;
+
+  std::unordered_map<kvString, std::unique_ptr<kvDMNodeLoader>> m_loaders;
+  std::map<int32_t, kvDMNode*> m_nodeIds;
+  std::unique_ptr<kvDMNode> m_root;
+  std::recursive_mutex m_dataLock;
+  ResourceReader m_resourceReader;
+};
+
+}  // namespace kv
