@@ -3,6 +3,7 @@
 #include "Data/kvDMNodeCollection.h"
 #include "Data/kvDMNodeXmlLoader.h"
 #include "Log/kvLog.h"
+#include "Resource/kvResourceManager.h"
 
 namespace kv {
 namespace {
@@ -110,7 +111,25 @@ void kvDataManager::RemoveNodeId(kvDMNode* node) {
 }
 
 bool kvDataManager::ReadResource(const kvString& path, std::string& bytes) const {
-  return m_resourceReader && m_resourceReader(path, bytes);
+  if (m_resourceReader) return m_resourceReader(path, bytes);
+  kvResourceManager* resources = kvResourceManager::Instance();
+  if (!resources) return false;
+  const int32_t handle = resources->Open(path, kOpenForLoading);
+  if (handle < 0) return false;
+  uint32_t size = 0;
+  bool ok = resources->GetSize(handle, &size) && size <= kMaxResourceBytes;
+  if (ok) {
+    bytes.assign(size, '\0');
+    uint32_t total = 0;
+    while (ok && total < size) {
+      uint32_t done = 0;
+      ok = resources->Read(handle, bytes.data() + total, size - total, &done) && done > 0;
+      total += done;
+    }
+  }
+  resources->Close(handle);
+  if (!ok) bytes.clear();
+  return ok;
 }
 
 }  // namespace kv

@@ -7,8 +7,9 @@
 //   Code on other threads holds the data lock (DataLockGuard) while it reads the tree; writers
 //   that run while others may read take it too. The lock is recursive.
 // - The manager owns the root (and so the whole tree) and the loaders.
-// - Loaders read named files through the resource reader (SetResourceReader), which the resource
-//   manager provides once it exists; nothing is read from the file system behind its back.
+// - Loaders read resource paths through ReadResource: the reader given with SetResourceReader
+//   (tools, tests), else the resource manager; nothing is read from the file system behind its
+//   back.
 // - Lookups report absence by null or false; nothing throws.
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,8 @@ class kvDataManager : public SubsystemImpl<kvDataManager> {
   // The data lock.
   void LockData() { m_dataLock.lock(); }
   void UnlockData() { m_dataLock.unlock(); }
+  // Enters the lock when no other thread holds it; false otherwise.
+  bool TryLockData() { return m_dataLock.try_lock(); }
   class DataLockGuard {
    public:
     explicit DataLockGuard(kvDataManager& manager) : m_manager(manager) { m_manager.LockData(); }
@@ -116,9 +119,15 @@ class kvDataManager : public SubsystemImpl<kvDataManager> {
   // no binary object or the type is unknown.
   static bool StoreObject(kvDMNode* node, std::u16string_view typeName);
 
-  // Where loaders read resource paths from (the resource manager installs it).
+  // Resources larger than this are not read whole.
+  static constexpr uint32_t kMaxResourceBytes = uint32_t{256} << 20;
+  // The resource manager's open mode for reading a data file whole.
+  static constexpr uint32_t kOpenForLoading = 0x41;
+
+  // Replaces where ReadResource reads from; an empty reader goes back to the resource manager.
   void SetResourceReader(ResourceReader reader) { m_resourceReader = std::move(reader); }
-  // Reads through the resource reader; false when there is none or it fails.
+  // The whole resource at the path; false when there is no reader or resource manager, the file
+  // cannot be opened or read, or it is larger than kMaxResourceBytes.
   bool ReadResource(const kvString& path, std::string& bytes) const;
 
  private:
