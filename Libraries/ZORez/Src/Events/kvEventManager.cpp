@@ -1,0 +1,381 @@
+#include "Events/kvEventManager.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "Containers/kvTable.h"
+
+namespace kv {
+
+namespace {
+
+std::atomic<kvEventManager*> g_instance{nullptr};
+
+struct Binding {
+  // Shared so that a dispatch that copied the binding can still call it after another thread (or
+  // a listener) removed it from the event.
+  std::shared_ptr<kvListenerInvokerBase> invoker;
+  int32_t owner;
+  int32_t queue;
+};
+
+struct Event {
+  kvString name;
+  uint32_t serial = 0;
+  std::vector<Binding> bindings;  // in the order they were added
+  std::vector<int32_t> senders;   // in order, duplicates kept
+};
+
+struct Eventer {
+  void* object = nullptr;  // null: dead (unregistered, id parked)
+  kvString name;
+};
+
+struct Posted {
+  uint32_t serial = 0;
+  int32_t eventId = -1;
+  int32_t sender = -1;
+  const void* payload = nullptr;
+  uint32_t size = 0;
+  std::unique_ptr<uint8_t[]> copy;  // owns *payload when the poster's bytes were copied
+};
+
+struct Queue {
+  std::deque<Posted> posted;  // oldest first; guarded by the manager lock
+  // The current-event records of the dispatches running on this queue, innermost last. A fixed
+  // array, so that a record handed to a listener stays put while nested dispatches push more.
+  std::array<kvEventManager::CurrentEvent, kvEventManager::kMaxDispatchDepth> stack{};
+  int32_t depth = 0;  // guarded by the manager lock
+};
+
+struct ParkedId {
+  int32_t eventerId;
+  uint32_t queuesToProcess;  // bit i: queue i has not been processed since the unregistration
+};
+
+}  // namespace
+
+struct kvEventManager::Impl {
+  mutable std::recursive_mutex lock;
+  kvTable<Eventer> eventers;
+  kvTable<std::unique_ptr<Event>> events;
+  std::map<kvString, int32_t> eventsByName;
+  // Reference counted: a queue destroyed while its thread processes it lives until that ends.
+  kvTable<std::shared_ptr<Queue>> queues;
+  uint32_t queueMask = 0;
+  std::vector<ParkedId> parked;
+  uint32_t lastSerial = 0;
+
+  using Guard = std::lock_guard<std::recursive_mutex>;
+
+  Event* FindEvent(int32_t id) {
+    std::unique_ptr<Event>* e = events.Find(id);
+    return e ? e->get() : nullptr;
+  }
+
+  std::shared_ptr<Queue> FindQueue(int32_t q) const {
+    const std::shared_ptr<Queue>* found = queues.Find(q);
+    return found ? *found : nullptr;
+  }
+
+  bool IsAlive(int32_t eventerId) const {
+    const Eventer* e = eventers.Find(eventerId);
+    return e && e->object != nullptr;
+  }
+
+  // Finds the event by name or creates it (without sender).
+  int32_t FindOrCreateEvent(const kvString& name) {
+    if (auto it = eventsByName.find(name); it != eventsByName.end()) return it->second;
+    auto event = std::make_unique<Event>();
+    event->name = name;
+    event->serial = ++lastSerial;
+    const int32_t id = events.Add(std::move(event));
+    if (id != kNone) eventsByName.emplace(name, id);
+    return id;
+  }
+
+  // Deletes the event when neither a binding nor a sender refers to it any more.
+  void DeleteIfUnused(int32_t id) {
+    Event* event = FindEvent(id);
+    if (!event || !event->bindings.empty() || !event->senders.empty()) return;
+    eventsByName.erase(event->name);
+    events.Remove(id);
+  }
+
+  void Dispatch(int32_t eventId, int32_t sender, const void* payload, uint32_t size, int32_t q,
+                Queue& queue);
+};
+
+void kvEventManager::Impl::Dispatch(int32_t eventId, int32_t sender, const void* payload,
+                                    uint32_t size, int32_t q, Queue& queue) {
+  std::vector<Binding> bindings;
+  CurrentEvent* current = nullptr;
+  {
+    Guard guard(lock);
+    Event* event = FindEvent(eventId);
+    if (!event || queue.depth >= kMaxDispatchDepth) return;
+    bindings = event->bindings;
+    current = &queue.stack[static_cast<size_t>(queue.depth++)];
+    *current = CurrentEvent{0, payload, sender, size, eventId};
+  }
+  // Most recently added first; a listener that marks the event handled stops the rest.
+  for (auto it = bindings.rbegin(); it != bindings.rend() && current->handled == 0; ++it) {
+    if (it->queue != q) continue;
+    {
+      Guard guard(lock);
+      if (!IsAlive(it->owner)) continue;
+    }
+    it->invoker->Invoke();
+  }
+  Guard guard(lock);
+  --queue.depth;
+}
+
+kvEventManager::kvEventManager() : m_impl(std::make_unique<Impl>()) {
+  kvEventManager* expected = nullptr;
+  g_instance.compare_exchange_strong(expected, this);
+}
+
+kvEventManager::~kvEventManager() {
+  kvEventManager* expected = this;
+  g_instance.compare_exchange_strong(expected, nullptr);
+}
+
+kvEventManager* kvEventManager::GetInstance() { return g_instance.load(); }
+
+int32_t kvEventManager::RegisterEventer(void* object, const kvString& name) {
+  Impl::Guard guard(m_impl->lock);
+  return m_impl->eventers.Add(Eventer{object, name});
+}
+
+void kvEventManager::UnregisterEventer(int32_t eventerId) {
+  Impl::Guard guard(m_impl->lock);
+  Eventer* eventer = m_impl->eventers.Find(eventerId);
+  if (!eventer || !eventer->object) return;  // invalid, or already dead and parked
+  RemoveListenerBindings(eventerId);
+  RemoveEventerFromEvents(eventerId);
+  eventer->object = nullptr;
+  // Every queue that exists now may still hold records naming this id; it stays taken until each
+  // of them has been processed once.
+  m_impl->parked.push_back(ParkedId{eventerId, m_impl->queueMask});
+}
+
+kvString kvEventManager::GetEventerName(int32_t eventerId) const {
+  Impl::Guard guard(m_impl->lock);
+  const Eventer* eventer = m_impl->eventers.Find(eventerId);
+  return eventer ? eventer->name : kvString();
+}
+
+bool kvEventManager::GetEventerInfo(int32_t eventerId, EventerInfo& out) const {
+  Impl::Guard guard(m_impl->lock);
+  const Eventer* eventer = m_impl->eventers.Find(eventerId);
+  if (!eventer) return false;
+  out.object = eventer->object;
+  out.name = eventer->name;
+  return true;
+}
+
+int32_t kvEventManager::RegisterEvent(const kvString& fullName, int32_t sender) {
+  Impl::Guard guard(m_impl->lock);
+  const int32_t id = m_impl->FindOrCreateEvent(fullName);
+  if (Event* event = m_impl->FindEvent(id)) event->senders.push_back(sender);
+  return id;
+}
+
+int32_t kvEventManager::FindEvent(const kvString& fullName) const {
+  Impl::Guard guard(m_impl->lock);
+  auto it = m_impl->eventsByName.find(fullName);
+  return it == m_impl->eventsByName.end() ? kNone : it->second;
+}
+
+void kvEventManager::UnregisterEvent(int32_t eventId, int32_t eventerId) {
+  Impl::Guard guard(m_impl->lock);
+  Event* event = m_impl->FindEvent(eventId);
+  if (!event || !m_impl->eventers.IsValid(eventerId)) return;
+  auto& senders = event->senders;
+  for (auto it = senders.begin(); it != senders.end(); ++it) {
+    if (*it == eventerId) {
+      senders.erase(it);
+      break;
+    }
+  }
+  m_impl->DeleteIfUnused(eventId);
+}
+
+int32_t kvEventManager::AddBinding(const kvString& eventFullName, int32_t owner,
+                                   std::unique_ptr<kvListenerInvokerBase> invoker, int32_t queue) {
+  Impl::Guard guard(m_impl->lock);
+  if (!m_impl->IsAlive(owner)) return kNone;
+  const int32_t id = m_impl->FindOrCreateEvent(eventFullName);
+  if (id == kNone) return kNone;
+  return AddBinding(id, owner, std::move(invoker), queue);
+}
+
+int32_t kvEventManager::AddBinding(int32_t eventId, int32_t owner,
+                                   std::unique_ptr<kvListenerInvokerBase> invoker, int32_t queue) {
+  Impl::Guard guard(m_impl->lock);
+  Event* event = m_impl->FindEvent(eventId);
+  // A dead owner is refused as well: its binding could never run nor be removed.
+  if (!event || !m_impl->IsAlive(owner) || !invoker) return kNone;
+  for (const Binding& b : event->bindings)
+    if (b.owner == owner && b.queue == queue && b.invoker->IsSameAs(*invoker)) return eventId;
+  event->bindings.push_back(Binding{std::shared_ptr<kvListenerInvokerBase>(std::move(invoker)),
+                                    owner, queue});
+  return eventId;
+}
+
+void kvEventManager::PostEvent(int32_t eventId, int32_t sender, const void* payload,
+                               uint32_t size) {
+  Impl::Guard guard(m_impl->lock);
+  Event* event = m_impl->FindEvent(eventId);
+  if (!event || !m_impl->eventers.IsValid(sender)) return;
+  uint32_t served = 0;  // queues that already got a record from this post
+  for (const Binding& b : event->bindings) {
+    if (b.queue < 0 || b.queue >= kMaxQueues) continue;
+    const uint32_t bit = 1u << b.queue;
+    if (served & bit) continue;
+    std::shared_ptr<Queue> queue = m_impl->FindQueue(b.queue);
+    if (!queue) continue;
+    served |= bit;
+    Posted record{event->serial, eventId, sender, payload, size, nullptr};
+    if (payload && size) {
+      record.copy.reset(new uint8_t[size]);
+      std::memcpy(record.copy.get(), payload, size);
+      record.payload = record.copy.get();
+    }
+    queue->posted.push_back(std::move(record));
+  }
+}
+
+void kvEventManager::PostEventInt(int32_t eventId, int32_t sender, int32_t value) {
+  PostEvent(eventId, sender, &value, sizeof value);
+}
+
+void kvEventManager::PostEventBuffer(int32_t eventId, int32_t sender, const kvBuffer& buffer) {
+  PostEvent(eventId, sender, buffer.Data(), buffer.Size());
+}
+
+void kvEventManager::PostEventByName(const kvString& fullName, int32_t sender,
+                                     const void* payload, uint32_t size) {
+  Impl::Guard guard(m_impl->lock);
+  const int32_t id = FindEvent(fullName);
+  if (id != kNone) PostEvent(id, sender, payload, size);
+}
+
+void kvEventManager::SendEvent(int32_t eventId, int32_t sender, const void* payload, uint32_t size,
+                               int32_t queue) {
+  std::shared_ptr<Queue> target;
+  {
+    Impl::Guard guard(m_impl->lock);
+    if (!m_impl->events.IsValid(eventId)) return;
+    target = m_impl->FindQueue(queue);
+  }
+  if (target) m_impl->Dispatch(eventId, sender, payload, size, queue, *target);
+}
+
+void kvEventManager::SendEventByName(const kvString& fullName, int32_t sender,
+                                     const void* payload, uint32_t size, int32_t queue) {
+  const int32_t id = FindEvent(fullName);
+  if (id != kNone) SendEvent(id, sender, payload, size, queue);
+}
+
+int32_t kvEventManager::CreateQueue() {
+  Impl::Guard guard(m_impl->lock);
+  if (m_impl->queues.Count() >= kMaxQueues) return kNone;
+  const int32_t q = m_impl->queues.Add(std::make_shared<Queue>());
+  if (q == kNone) return kNone;
+  m_impl->queueMask |= 1u << q;
+  return q;
+}
+
+void kvEventManager::DestroyQueue(int32_t queue) {
+  Impl::Guard guard(m_impl->lock);
+  std::shared_ptr<Queue> target = m_impl->FindQueue(queue);
+  if (!target) return;
+  target->posted.clear();
+  m_impl->queueMask &= ~(1u << queue);
+  m_impl->queues.Remove(queue);
+}
+
+void kvEventManager::ProcessQueue(int32_t q) {
+  std::shared_ptr<Queue> queue;
+  {
+    Impl::Guard guard(m_impl->lock);
+    queue = m_impl->FindQueue(q);
+    if (!queue) return;
+  }
+  for (;;) {
+    Posted record;
+    {
+      Impl::Guard guard(m_impl->lock);
+      if (queue->posted.empty()) break;
+      record = std::move(queue->posted.front());
+      queue->posted.pop_front();
+      // The id may have been freed, or freed and taken by another event since the post.
+      Event* event = m_impl->FindEvent(record.eventId);
+      if (!event || event->serial != record.serial) continue;
+    }
+    m_impl->Dispatch(record.eventId, record.sender, record.payload, record.size, q, *queue);
+  }
+  Impl::Guard guard(m_impl->lock);
+  // Only when the index still names the queue processed here: a queue that took the index after
+  // a DestroyQueue has not been processed yet.
+  if (m_impl->FindQueue(q) != queue) return;
+  const uint32_t bit = 1u << q;
+  auto& parked = m_impl->parked;
+  for (auto it = parked.begin(); it != parked.end();) {
+    if (it->queuesToProcess & bit) {
+      it->queuesToProcess &= ~bit;
+      if (it->queuesToProcess == 0) {
+        m_impl->eventers.Remove(it->eventerId);
+        it = parked.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+}
+
+kvEventManager::CurrentEvent* kvEventManager::GetCurrentEvent(int32_t queue) {
+  Impl::Guard guard(m_impl->lock);
+  std::shared_ptr<Queue> target = m_impl->FindQueue(queue);
+  if (!target || target->depth == 0) return nullptr;
+  return &target->stack[static_cast<size_t>(target->depth - 1)];
+}
+
+uint32_t kvEventManager::GetQueueMask() const {
+  Impl::Guard guard(m_impl->lock);
+  return m_impl->queueMask;
+}
+
+void kvEventManager::RemoveListenerBindings(int32_t eventerId) {
+  Impl::Guard guard(m_impl->lock);
+  if (!m_impl->eventers.IsValid(eventerId)) return;
+  for (int32_t id = m_impl->events.Next(kNone); id != kNone; id = m_impl->events.Next(id)) {
+    auto& bindings = m_impl->FindEvent(id)->bindings;
+    std::erase_if(bindings, [&](const Binding& b) { return b.owner == eventerId; });
+    m_impl->DeleteIfUnused(id);
+  }
+}
+
+void kvEventManager::RemoveEventerFromEvents(int32_t eventerId) {
+  Impl::Guard guard(m_impl->lock);
+  if (!m_impl->eventers.IsValid(eventerId)) return;
+  for (int32_t id = m_impl->events.Next(kNone); id != kNone; id = m_impl->events.Next(id)) {
+    auto& senders = m_impl->FindEvent(id)->senders;
+    for (auto it = senders.begin(); it != senders.end(); ++it) {
+      if (*it == eventerId) {
+        senders.erase(it);
+        break;
+      }
+    }
+    m_impl->DeleteIfUnused(id);
+  }
+}
+
+}  // namespace kv
