@@ -1,0 +1,218 @@
+#include "Process/hrxProcess.h"
+
+#include <utility>
+
+#include "Events/kvEventManager.h"
+#include "Log/kvLog.h"
+#include "Process/hrxInterprocessCmd.h"
+
+// What the starting thread and the new thread share until Start returns. Shared ownership, so
+// that the new thread may still be leaving its wait on `go` when Start has already returned.
+struct hrxProcess::StartRecord {
+  platform::ManualResetEvent ready;
+  platform::ManualResetEvent go;
+  std::atomic<bool> initFailed{false};
+};
+
+hrxProcess::hrxProcess() = default;
+
+hrxProcess::~hrxProcess() {
+  if (m_thread.IsJoinable()) {
+    kv::kvLog::Error(u"hrxProcess::~hrxProcess: the thread is still running; stopping it");
+    Stop();
+  }
+  const int32_t queue = m_queueId.exchange(-1);
+  if (queue != -1) {
+    if (kv::kvEventManager* events = kv::kvEventManager::GetInstance()) events->DestroyQueue(queue);
+  }
+  for (hrxInterprocessCmd* cmd = m_firstCommand; cmd;) {
+    hrxInterprocessCmd* next = cmd->m_next;
+    delete cmd;
+    cmd = next;
+  }
+}
+
+bool hrxProcess::StartThread() {
+  if (GetQueueId() == -1) {
+    kv::kvLog::Error(u"hrxProcess::StartThread: no event queue");
+    return false;
+  }
+  return Start(0);
+}
+
+bool hrxProcess::Start(size_t stackSize) {
+  if (m_thread.IsJoinable()) return false;  // one thread per process
+  auto record = std::make_shared<StartRecord>();
+  const bool created = m_thread.Start([this, record] { return ThreadRoutine(record); }, stackSize);
+  if (!created) {
+    kv::kvLog::Error(u"hrxProcess::Start: the thread cannot be created");
+    return false;
+  }
+  m_threadHandle.store(m_thread.Handle(), std::memory_order_release);
+  record->ready.Wait();
+  if (record->initFailed.load()) {
+    SetStateBits(kStopRequested);
+    record->go.Set();
+    // The thread sees the stop request at its first turn; wait for it, so that it never runs
+    // OnThreadExit on an object its owner is about to delete.
+    m_exitCode = m_thread.Join();
+    m_threadHandle.store(0, std::memory_order_release);
+    m_threadId.store(0, std::memory_order_release);
+    return false;
+  }
+  record->go.Set();
+  return true;
+}
+
+uint32_t hrxProcess::ThreadRoutine(const std::shared_ptr<StartRecord>& record) {
+  m_threadId.store(platform::CurrentThreadId(), std::memory_order_release);
+  const bool initFailed = !OnThreadInit();
+  if (initFailed) record->initFailed.store(true);
+  SetStateBits(kStarted);
+  record->ready.Set();
+  record->go.Wait();
+  return RunLoop(initFailed);
+}
+
+uint32_t hrxProcess::RunLoop(bool initFailed) {
+  for (;;) {
+    const uint32_t state = GetState();
+    // Stop before suspend: a process stopped while parked must end, not park again.
+    if (state & kStopRequested) {
+      OnThreadExit();
+      return initFailed ? 1u : 0u;
+    }
+    if (state & kSuspendRequested) {
+      Park();
+      continue;
+    }
+    Tick();
+  }
+}
+
+void hrxProcess::Tick() {
+  if (kv::kvEventManager* events = kv::kvEventManager::GetInstance()) {
+    const int32_t queue = GetQueueId();
+    if (queue != -1) events->ProcessQueue(queue);
+  }
+  hrxInterprocessCmd* taken;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    taken = m_firstCommand;
+    m_firstCommand = m_lastCommand = nullptr;
+  }
+  // Commands posted while these run wait for the next turn.
+  while (taken) {
+    std::unique_ptr<hrxInterprocessCmd> cmd(taken);
+    taken = taken->m_next;
+    cmd->m_next = nullptr;
+    cmd->Run(*this);
+  }
+}
+
+void hrxProcess::Step() {
+  if (GetState() & kSuspendRequested) {
+    Park();
+    return;
+  }
+  if (kv::kvEventManager* events = kv::kvEventManager::GetInstance()) {
+    const int32_t queue = GetQueueId();
+    if (queue != -1) events->ProcessQueue(queue);
+  }
+  Tick();
+}
+
+int32_t hrxProcess::GetQueueId() {
+  const int32_t queue = m_queueId.load(std::memory_order_acquire);
+  if (queue != -1) return queue;
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_queueId.load() == -1) {
+    if (kv::kvEventManager* events = kv::kvEventManager::GetInstance())
+      m_queueId.store(events->CreateQueue(), std::memory_order_release);
+  }
+  return m_queueId.load();
+}
+
+void hrxProcess::PostCommand(std::unique_ptr<hrxInterprocessCmd> command) {
+  if (!command) return;
+  hrxInterprocessCmd* cmd = command.release();
+  cmd->m_next = nullptr;
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_lastCommand) m_lastCommand->m_next = cmd;
+  else m_firstCommand = cmd;
+  m_lastCommand = cmd;
+}
+
+platform::WaitResult hrxProcess::Suspend(uint32_t timeoutMs) {
+  // A thread cannot wait for itself to park.
+  if (IsOwnThread()) return platform::WaitResult::TimedOut;
+  m_acknowledge.Reset();
+  SetStateBits(kSuspendRequested);
+  const platform::WaitResult result =
+      timeoutMs == kInfinite ? (m_acknowledge.Wait(), platform::WaitResult::Signalled)
+                             : m_acknowledge.Wait(timeoutMs);
+  if (result == platform::WaitResult::Signalled) return result;
+  // Withdraw the request; a thread that parked just now is woken by it.
+  if (GetState() & kSuspendRequested) {
+    ClearStateBits(kSuspendRequested);
+    m_acknowledge.Reset();
+  }
+  return result;
+}
+
+void hrxProcess::Resume() {
+  if (!(GetState() & kSuspendRequested)) return;
+  ClearStateBits(kSuspendRequested);
+  m_acknowledge.Reset();
+}
+
+void hrxProcess::Stop() {
+  SetStateBits(kStopRequested);
+  if (IsOwnThread() || !m_thread.IsJoinable()) return;
+  m_exitCode = m_thread.Join();
+  m_threadHandle.store(0, std::memory_order_release);
+  m_threadId.store(0, std::memory_order_release);
+}
+
+bool hrxProcess::SetAffinityMask(uint64_t mask) {
+  const platform::ThreadHandle handle = m_threadHandle.load(std::memory_order_acquire);
+  return handle != 0 && platform::SetThreadAffinity(handle, mask);
+}
+
+void hrxProcess::AdoptCallingThread() {
+  m_threadId.store(platform::CurrentThreadId(), std::memory_order_release);
+  m_threadHandle.store(platform::CurrentThreadHandle(), std::memory_order_release);
+}
+
+void hrxProcess::SetStateBits(uint32_t bits) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_state.fetch_or(bits, std::memory_order_acq_rel);
+    ++m_stateChanges;
+  }
+  m_wake.notify_all();
+}
+
+void hrxProcess::ClearStateBits(uint32_t bits) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_state.fetch_and(~bits, std::memory_order_acq_rel);
+    ++m_stateChanges;
+  }
+  m_wake.notify_all();
+}
+
+void hrxProcess::Park() {
+  std::unique_lock<std::mutex> guard(m_lock);
+  // Leave at the first change of the state word after parking and let the caller look again: a
+  // Resume followed at once by another Suspend must see this thread park (and acknowledge) anew.
+  const uint64_t seen = m_stateChanges;
+  if (!(m_state.load() & kSuspendRequested) || (m_state.load() & kStopRequested)) return;
+  m_acknowledge.Set();
+  m_wake.wait(guard, [&] { return m_stateChanges != seen; });
+}
+
+bool hrxProcess::IsOwnThread() const {
+  const uint64_t id = GetThreadId();
+  return id != 0 && id == platform::CurrentThreadId();
+}
