@@ -4,6 +4,7 @@
 
 #include "Events/kvEventManager.h"
 #include "Log/kvLog.h"
+#include "Memory/mmAllocator.h"
 #include "Process/hrxInterprocessCmd.h"
 
 // What the starting thread and the new thread share until Start returns. Shared ownership, so
@@ -23,7 +24,7 @@ hrxProcess::~hrxProcess() {
   }
   const int32_t queue = m_queueId.exchange(-1);
   if (queue != -1) {
-    if (kv::kvEventManager* events = kv::kvEventManager::GetInstance()) events->DestroyQueue(queue);
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance()) events->DestroyQueue(queue);
   }
   for (hrxInterprocessCmd* cmd = m_firstCommand; cmd;) {
     hrxInterprocessCmd* next = cmd->m_next;
@@ -65,6 +66,8 @@ bool hrxProcess::Start(size_t stackSize) {
 }
 
 uint32_t hrxProcess::ThreadRoutine(const std::shared_ptr<StartRecord>& record) {
+  // Small blocks of this thread come from its own allocator slot.
+  kv::mmSetThreadControllerIndex(kv::mmNextThreadSlot());
   m_threadId.store(platform::CurrentThreadId(), std::memory_order_release);
   const bool initFailed = !OnThreadInit();
   if (initFailed) record->initFailed.store(true);
@@ -91,7 +94,7 @@ uint32_t hrxProcess::RunLoop(bool initFailed) {
 }
 
 void hrxProcess::Tick() {
-  if (kv::kvEventManager* events = kv::kvEventManager::GetInstance()) {
+  if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
     const int32_t queue = GetQueueId();
     if (queue != -1) events->ProcessQueue(queue);
   }
@@ -115,7 +118,7 @@ void hrxProcess::Step() {
     Park();
     return;
   }
-  if (kv::kvEventManager* events = kv::kvEventManager::GetInstance()) {
+  if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
     const int32_t queue = GetQueueId();
     if (queue != -1) events->ProcessQueue(queue);
   }
@@ -127,7 +130,7 @@ int32_t hrxProcess::GetQueueId() {
   if (queue != -1) return queue;
   std::lock_guard<std::mutex> guard(m_lock);
   if (m_queueId.load() == -1) {
-    if (kv::kvEventManager* events = kv::kvEventManager::GetInstance())
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance())
       m_queueId.store(events->CreateQueue(), std::memory_order_release);
   }
   return m_queueId.load();

@@ -3,6 +3,7 @@
 
 #include "EventTestSupport.h"
 #include "Events/kvEventManager.h"
+#include "Subsystem/SubsystemRegistry.h"
 
 namespace {
 
@@ -157,8 +158,14 @@ TEST_F(EventManagerTest, AtMostThirtyTwoQueuesExistAndTheMaskFollowsThem) {
   EXPECT_EQ(manager.CreateQueue(), 5);
 }
 
-TEST_F(EventManagerTest, TheInstanceIsTheLiveManager) {
-  EXPECT_EQ(kvEventManager::GetInstance(), &manager);
+TEST(EventManagerSubsystem, BootsAsKvEventManagerAndIsReachableUntilItsShutdown) {
+  auto* manager = new kvEventManager();
+  kv::SubsystemRegistry::RegisterSubsystem(manager);
+  EXPECT_EQ(kvEventManager::Instance(), manager);
+  EXPECT_STREQ(manager->GetTypeName(), "kv::kvEventManager");
+  EXPECT_TRUE(kv::SubsystemRegistry::BootSubsystem(manager));
+  kv::SubsystemRegistry::ShutdownSubsystem(manager);  // deletes it
+  EXPECT_EQ(kvEventManager::Instance(), nullptr);
 }
 
 }  // namespace

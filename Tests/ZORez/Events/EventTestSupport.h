@@ -60,6 +60,14 @@ class Recorder {
   int32_t m_id;
 };
 
+// An event manager published as kvEventManager::Instance() while it lives, as the registry
+// publishes the one of the program.
+class PublishedEventManager : public kv::kvEventManager {
+ public:
+  PublishedEventManager() { SetInstance(this); }
+  ~PublishedEventManager() override { SetInstance(nullptr); }
+};
+
 inline std::vector<std::string> Who(const std::vector<Call>& calls) {
   std::vector<std::string> names;
   for (const Call& c : calls) names.push_back(c.who);

@@ -2,6 +2,7 @@
 
 #include "Events/kvEventManager.h"
 #include "Events/kvEventer.h"
+#include "EventTestSupport.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ class Button : public kv::kvEventer {
 };
 
 TEST(kvEventer, RegistersEventsUnderItsOwnNameAndGivesItsIdBackWhenDestroyed) {
-  kvEventManager manager;
+  eventtest::PublishedEventManager manager;
   const int32_t queue = manager.CreateQueue();
   auto button = std::make_unique<Button>();
   EXPECT_FALSE(button->IsRegistered());
@@ -40,7 +41,7 @@ TEST(kvEventer, RegistersEventsUnderItsOwnNameAndGivesItsIdBackWhenDestroyed) {
 }
 
 TEST(kvEventer, SetNameAgainGivesTheOldIdBackFirst) {
-  kvEventManager manager;
+  eventtest::PublishedEventManager manager;
   manager.CreateQueue();
   Button button;
   button.SetName(&button, u"First");
@@ -55,12 +56,12 @@ TEST(kvEventer, SetNameAgainGivesTheOldIdBackFirst) {
 }
 
 TEST(kvEventer, WithoutAnEventManagerNothingRegistersAndDestructionIsHarmless) {
-  ASSERT_EQ(kvEventManager::GetInstance(), nullptr);
+  ASSERT_EQ(kvEventManager::Instance(), nullptr);
   Button button;
   EXPECT_FALSE(button.SetName(&button, u"Lonely"));
   EXPECT_FALSE(button.IsRegistered());
   {
-    auto manager = std::make_unique<kvEventManager>();
+    auto manager = std::make_unique<eventtest::PublishedEventManager>();
     EXPECT_TRUE(button.SetName(&button, u"Outlives"));
   }
   // The manager is gone; the destructor must not reach it.

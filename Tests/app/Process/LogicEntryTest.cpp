@@ -7,6 +7,7 @@
 
 #include "Events/kvEventManager.h"
 #include "Process/hrxLogicEntry.h"
+#include "PublishedEventManager.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class LogicEntryTest : public testing::Test {
     if (root) root->Destroy();
   }
 
-  kv::kvEventManager events;
+  PublishedEventManager events;
   int32_t queue = -1;
   hrxLogicEntryMain* root = nullptr;
   Names journal;
@@ -87,7 +88,7 @@ TEST_F(LogicEntryTest, StartRegistersUnderTheDottedPathAndRunsOnInitInstance) {
 }
 
 TEST(LogicEntryWithoutEvents, AnEntryThatCannotRegisterFailsStartButIsStillTicked) {
-  ASSERT_EQ(kv::kvEventManager::GetInstance(), nullptr);
+  ASSERT_EQ(kv::kvEventManager::Instance(), nullptr);
   Names journal;
   auto* top = new JournalEntry(nullptr, "top", journal);
   auto* child = new JournalEntry(top, "child", journal);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "Events/kvEventManager.h"
+#include "Memory/mmAllocator.h"
 #include "Process/hrxInterprocessCmd.h"
 #include "Process/hrxProcess.h"
+#include "PublishedEventManager.h"
 #include "System/Sync.h"
 #include "System/Thread.h"
 
@@ -33,6 +35,7 @@ class Worker : public hrxProcess {
  public:
   bool OnThreadInit() override {
     initThread = platform::CurrentThreadId();
+    allocatorSlot = kv::mmGetThreadControllerIndex();
     return initResult;
   }
   void OnThreadExit() override {
@@ -49,6 +52,7 @@ class Worker : public hrxProcess {
   bool initResult = true;
   std::atomic<uint64_t> initThread{0}, exitThread{0};
   std::atomic<int> exits{0};
+  std::atomic<int32_t> allocatorSlot{-1};
   std::atomic<int> ticks{0};
   std::atomic<bool> blockInTick{false};
   platform::ManualResetEvent release;
@@ -83,7 +87,7 @@ class RecordCmd : public hrxInterprocessCmd {
 
 class ProcessTest : public testing::Test {
  protected:
-  kv::kvEventManager events;
+  PublishedEventManager events;
 };
 
 TEST_F(ProcessTest, StartRunsOnThreadInitOnTheNewThreadAndStopRunsOnThreadExitThere) {
@@ -100,6 +104,16 @@ TEST_F(ProcessTest, StartRunsOnThreadInitOnTheNewThreadAndStopRunsOnThreadExitTh
   EXPECT_EQ(worker.exitThread.load(), worker.initThread.load());
   EXPECT_EQ(worker.GetExitCode(), 0u);
   EXPECT_FALSE(worker.SetAffinityMask(~uint64_t{0}));  // no thread any more
+}
+
+TEST_F(ProcessTest, EachRunningWorkerHasItsOwnAllocatorSlot) {
+  Worker a, b;
+  ASSERT_TRUE(a.StartThread());
+  ASSERT_TRUE(b.StartThread());
+  EXPECT_NE(a.allocatorSlot.load(), -1);
+  EXPECT_NE(a.allocatorSlot.load(), b.allocatorSlot.load());
+  a.Stop();
+  b.Stop();
 }
 
 TEST_F(ProcessTest, AFailingOnThreadInitFailsStartAfterTheThreadRanOnThreadExitAndEndedWithOne) {

@@ -1,7 +1,6 @@
 #include "Events/kvEventManager.h"
 
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -13,8 +12,6 @@
 namespace kv {
 
 namespace {
-
-std::atomic<kvEventManager*> g_instance{nullptr};
 
 struct Binding {
   // Shared so that a dispatch that copied the binding can still call it after another thread (or
@@ -136,17 +133,9 @@ void kvEventManager::Impl::Dispatch(int32_t eventId, int32_t sender, const void*
   --queue.depth;
 }
 
-kvEventManager::kvEventManager() : m_impl(std::make_unique<Impl>()) {
-  kvEventManager* expected = nullptr;
-  g_instance.compare_exchange_strong(expected, this);
-}
+kvEventManager::kvEventManager() : m_impl(std::make_unique<Impl>()) {}
 
-kvEventManager::~kvEventManager() {
-  kvEventManager* expected = this;
-  g_instance.compare_exchange_strong(expected, nullptr);
-}
-
-kvEventManager* kvEventManager::GetInstance() { return g_instance.load(); }
+kvEventManager::~kvEventManager() = default;
 
 int32_t kvEventManager::RegisterEventer(void* object, const kvString& name) {
   Impl::Guard guard(m_impl->lock);

@@ -9,17 +9,22 @@
 //   Invalid ids are no error: the call does nothing and returns -1, "", false or null.
 // - Posting copies the payload once into every queue that has a binding for the event.
 // - The manager writes no log records.
+// - It is a subsystem: created and booted at once in the first step of start-up, reached through
+//   kvEventManager::Instance() from then until its shutdown.
 #include <cstdint>
 #include <memory>
 
 #include "Containers/kvBuffer.h"
 #include "Events/kvListenerInvoker.h"
+#include "Subsystem/Subsystem.h"
 #include "Text/kvString.h"
 
 namespace kv {
 
-class kvEventManager {
+class kvEventManager : public SubsystemImpl<kvEventManager> {
  public:
+  static constexpr const char* kTypeName = "kv::kvEventManager";
+
   // The record of the event being dispatched on a queue (GetCurrentEvent), innermost dispatch.
   struct CurrentEvent {
     // 0 when the dispatch starts; a listener sets it non-zero to stop the listeners not yet called.
@@ -40,12 +45,8 @@ class kvEventManager {
   static constexpr int32_t kMaxDispatchDepth = 100;
 
   kvEventManager();
-  ~kvEventManager();
-  kvEventManager(const kvEventManager&) = delete;
-  kvEventManager& operator=(const kvEventManager&) = delete;
-
-  // The manager in force, null before it is created and after it is gone.
-  static kvEventManager* GetInstance();
+  // Deletes every event with its bindings and every queue with its waiting payloads.
+  ~kvEventManager() override;
 
   // Eventers. object is whatever the caller wants GetEventerInfo to give back (often the
   // enclosing object). Names need not be unique. Returns the eventer id.

@@ -10,14 +10,14 @@ int32_t kvEventer::GetEventId(const kvString& /*eventName*/) const { return -1; 
 
 bool kvEventer::SetName(void* object, const kvString& name) {
   Unregister();
-  kvEventManager* manager = kvEventManager::GetInstance();
+  kvEventManager* manager = kvEventManager::Instance();
   if (!manager) return false;
   m_eventerId = manager->RegisterEventer(object, name);
   return m_eventerId != -1;
 }
 
 int32_t kvEventer::RegisterEvent(const kvString& eventName) {
-  kvEventManager* manager = kvEventManager::GetInstance();
+  kvEventManager* manager = kvEventManager::Instance();
   if (!manager || m_eventerId == -1) return -1;
   const kvString full = manager->GetEventerName(m_eventerId) + u"." + eventName;
   return manager->RegisterEvent(full, m_eventerId);
@@ -25,7 +25,7 @@ int32_t kvEventer::RegisterEvent(const kvString& eventName) {
 
 void kvEventer::Unregister() {
   if (m_eventerId == -1) return;
-  if (kvEventManager* manager = kvEventManager::GetInstance()) manager->UnregisterEventer(m_eventerId);
+  if (kvEventManager* manager = kvEventManager::Instance()) manager->UnregisterEventer(m_eventerId);
   m_eventerId = -1;
 }
 
