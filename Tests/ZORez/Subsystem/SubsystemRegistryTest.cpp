@@ -74,6 +74,18 @@ TEST_F(Registry, APrerequisiteWithAGreaterKeyIsBootedFromItsDependantsInitialize
   EXPECT_EQ(SubsystemRegistry::DependantsOf("app::Gamma"), (std::vector<std::string>{"app::Alpha"}));
 }
 
+TEST_F(Registry, SubsystemsRegisteredDuringActivationAreBootedWhenTheirKeyLiesAhead) {
+  Alpha* alpha = Register<Alpha>();
+  alpha->onInitialize = [] {
+    Register<Gamma>();  // behind "app::Alpha": the walk reaches it
+    Register<Sound>();  // before it: left idle
+    return true;
+  };
+  EXPECT_TRUE(SubsystemRegistry::ActivateAll());
+  EXPECT_EQ(m_log.Lines(), (std::vector<std::u16string>{u"[Boot] app::Alpha - Ok", u"[Boot] app::Gamma - Ok"}));
+  EXPECT_EQ(Sound::Instance()->GetState(), Subsystem::State::Idle);
+}
+
 TEST_F(Registry, BootingAnActiveSubsystemAgainDoesNothing) {
   Alpha* alpha = Register<Alpha>();
   EXPECT_TRUE(SubsystemRegistry::BootSubsystem(alpha));
