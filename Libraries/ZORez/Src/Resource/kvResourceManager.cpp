@@ -1,5 +1,6 @@
 #include "Resource/kvResourceManager.h"
 
+#include "Data/kvDMNode.h"
 #include "Log/kvLog.h"
 #include "Resource/FolderCase.h"
 #include "Resource/ResourcePath.h"
@@ -82,12 +83,6 @@ bool kvResourceManager::AddMount(const kvString& name, const kvString& type, con
   return MountOne(*m_mounts.back());
 }
 
-bool kvResourceManager::Initialize() {
-  platform::CriticalSectionLock lock(m_lock);
-  if (m_providers.empty()) CreateProviders();
-  return LoadConfiguration();
-}
-
 void kvResourceManager::ReleaseNames() {
   for (auto& [name, record] : m_names) record.provider->ReleaseEntry(record.entry);
   m_names.clear();
@@ -101,6 +96,7 @@ bool kvResourceManager::Shutdown() {
   ReleaseNames();
   m_providers.clear();
   m_mounts.clear();
+  if (m_root) m_root->Clear();
   return true;
 }
 

@@ -117,6 +117,7 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
   mutable platform::CriticalSection m_lock;
   kvString m_configFile;
   std::map<kvString, std::unique_ptr<kvResourceProvider>> m_providers;
+  std::unique_ptr<kvDMNode> m_root;  // the configuration as read, one child per mount
   std::vector<std::unique_ptr<kvResourceMount>> m_mounts;  // configuration order
   std::map<int32_t, HandleRecord> m_handles;
   std::unordered_map<kvString, NameRecord> m_names;  // looked up only, never iterated in order
