@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Memory/MemoryManager.h"
 #include "Memory/MemoryTracking.h"
+#include "System/Files.h"
 #include "TempHome.h"
 
 namespace {
@@ -67,6 +70,52 @@ TEST(MemoryTrackerWithoutSink, StopsAfterTheHeadingWhenTheCommandCannotBeSent) {
   g_report.clear();
   EXPECT_EQ(tracker.ReportLeaks(&Collect), 0u);
   EXPECT_EQ(g_report, "\n---------- Memory Leak Detection ------------------\n");
+}
+
+}  // namespace
+
+namespace {
+
+class MemoryManagerTrackingTest : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    m_savedDirectory = platform::CurrentDirectory();
+    ASSERT_TRUE(platform::SetCurrentDirectory(Home()));
+  }
+  void TearDown() override {
+    platform::SetCurrentDirectory(m_savedDirectory);
+    TempHomeTest::TearDown();
+  }
+
+ private:
+  std::string m_savedDirectory;
+};
+
+TEST_F(MemoryManagerTrackingTest, RecordsEveryRouteOnlyWhileTheRunTimeSwitchIsOn) {
+  kv::MemoryConfig config;
+  config.flags = kv::kMemFlagTracking;
+  auto manager = std::make_unique<kv::MemoryManager>(config);
+  ASSERT_NE(manager->Tracker(), nullptr);
+  EXPECT_FALSE(manager->IsTracking());
+  manager->Free(manager->Alloc(32));
+  EXPECT_EQ(platform::FileSize(InHome("mm_track.bin")), 0u);
+
+  manager->SetFlags(kv::kMemFlagTrackingActive, 0);
+  EXPECT_TRUE(manager->IsTracking());
+  void* small = manager->Alloc(32);
+  void* medium = manager->Alloc(0x10000);
+  void* large = manager->Alloc(0x80000);
+  manager->Free(small);
+  manager->Free(small);  // ignored by the controller: no record
+  manager->Free(medium);
+  EXPECT_EQ(manager->Tracker()->NextSequence(), 3u);
+  g_report.clear();
+  EXPECT_EQ(manager->Tracker()->ReportLeaks(&Collect), 1u);
+  EXPECT_NE(g_report.find("of 524288 bytes."), std::string::npos);
+  manager->Free(large);
+  manager.reset();
+  EXPECT_EQ(platform::FileSize(InHome("mm_track.bin")), 6 * kv::kTrackingRecordSize + 4);
 }
 
 }  // namespace

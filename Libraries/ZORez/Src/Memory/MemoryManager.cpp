@@ -91,6 +91,7 @@ MemoryManager::~MemoryManager() {
   t_slotBinding.Forget(this);
   delete m_defaultController;
   delete m_sharedController;
+  MemoryTracker::Detach(*this);
   delete m_tracker;
   for (auto& [address, block] : m_hugeBlocks) platform::ReleaseAddressSpace(reinterpret_cast<void*>(block.mapBase), block.mapSize);
   if (m_owners) {
@@ -146,7 +147,7 @@ void* MemoryManager::Alloc(size_t size) {
 }
 
 void* MemoryManager::AllocSmallOrShared(size_t size) {
-  if (size >= kSmallBlockLimit) return m_sharedController->Alloc(size);
+  if (size >= kSmallBlockLimit) return m_sharedController ? m_sharedController->Alloc(size) : AllocHuge(size);
   const int32_t slot = t_threadSlot;
   if (static_cast<uint32_t>(slot) < uint32_t(kThreadSlotCount)) {
     if (AbstractMemoryController* controller = m_slots[slot].controller.load(std::memory_order_acquire)) {

@@ -102,6 +102,10 @@ MemoryTracker* MemoryTracker::Start(MemoryManager& manager) {
   return tracker;
 }
 
+void MemoryTracker::Detach(const MemoryManager& manager) {
+  if (g_trackedManager == &manager) g_trackedManager = nullptr;
+}
+
 MemoryTracker::MemoryTracker(MemoryTrackingSink* sink, uint32_t flags) : m_sink(sink), m_flags(flags) {}
 
 MemoryTracker::~MemoryTracker() { delete m_sink; }

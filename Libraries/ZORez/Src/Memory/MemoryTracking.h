@@ -86,6 +86,9 @@ class MemoryTracker : public MallocAllocated {
   // leak report at process exit. Null when the sink cannot be made.
   static MemoryTracker* Start(MemoryManager& manager);
 
+  // Stops the exit-time leak report of the manager (a manager that ends before the process).
+  static void Detach(const MemoryManager& manager);
+
   // Takes ownership of the sink.
   MemoryTracker(MemoryTrackingSink* sink, uint32_t flags);
   ~MemoryTracker();
