@@ -1,5 +1,6 @@
 #include "Memory/ProcessMemory.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -56,6 +57,16 @@ std::optional<ProcessMemoryStatus> ReadProcessMemoryStatus() {
   }
   if (!any) return std::nullopt;
   return status;
+}
+
+RuntimeHeapFigures ReadRuntimeHeapFigures() {
+  const struct mallinfo2 info = ::mallinfo2();
+  RuntimeHeapFigures figures;
+  figures.heapBytes = uint64_t(info.arena) + uint64_t(info.hblkhd);
+  figures.allocatedBytes = uint64_t(info.uordblks) + uint64_t(info.hblkhd);
+  const uint64_t accounted = figures.allocatedBytes + uint64_t(info.fordblks);
+  figures.overheadBytes = figures.heapBytes > accounted ? figures.heapBytes - accounted : 0;
+  return figures;
 }
 
 int32_t CurrentProcessId() { return static_cast<int32_t>(::getpid()); }

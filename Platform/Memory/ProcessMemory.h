@@ -33,6 +33,16 @@ struct MappedRange {
   std::string path;     // file path, or a pseudo name such as "[heap]", or empty
 };
 
+// The C run-time library's heap (where the allocator keeps its bookkeeping), in bytes.
+struct RuntimeHeapFigures {
+  uint64_t heapBytes = 0;       // obtained from the system, in use or not
+  uint64_t allocatedBytes = 0;  // in blocks handed out
+  uint64_t overheadBytes = 0;   // neither handed out nor free: bookkeeping and mapped blocks' rounding
+};
+
+// Reads the run-time heap's figures.
+RuntimeHeapFigures ReadRuntimeHeapFigures();
+
 // The id of the calling process.
 int32_t CurrentProcessId();
 

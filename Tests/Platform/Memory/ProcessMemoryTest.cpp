@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Memory/ProcessMemory.h"
 
 namespace {
@@ -10,6 +12,19 @@ TEST(ProcessMemory, ReportsTheTotalsOfThisProcess) {
   EXPECT_GT(status->residentBytes, 0u);
   EXPECT_GE(status->virtualBytes, status->residentBytes);
   EXPECT_GE(status->peakVirtualBytes, status->virtualBytes);
+}
+
+TEST(ProcessMemory, RuntimeHeapFiguresSeeABlockOfTheCLibrary) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's own heap replaces the C library's";
+#endif
+  const auto before = platform::ReadRuntimeHeapFigures();
+  void* block = std::malloc(1 << 20);
+  ASSERT_NE(block, nullptr);
+  const auto during = platform::ReadRuntimeHeapFigures();
+  std::free(block);
+  EXPECT_GE(during.allocatedBytes, before.allocatedBytes + (1 << 20));
+  EXPECT_GE(during.heapBytes, during.allocatedBytes);
 }
 
 TEST(ProcessMemory, ParsesAddressMapLinesAndRejectsMalformedOnes) {

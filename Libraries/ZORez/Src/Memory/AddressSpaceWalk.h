@@ -18,6 +18,11 @@ using AddressSpaceLineCallback = std::function<void(std::u16string_view line)>;
 // cannot be read, else true.
 bool mmWalkAddressSpace(int32_t processId, const AddressSpaceLineCallback& callback);
 
+// The name the game's later subsystems use for the walk.
+inline bool mmEnumProcessRegions(int32_t processId, const AddressSpaceLineCallback& callback) {
+  return mmWalkAddressSpace(processId, callback);
+}
+
 // The lines for an address map as the walk writes them (the walk's formatting, for tests).
 std::vector<std::u16string> DescribeAddressSpace(const std::vector<platform::MappedRange>& ranges);
 

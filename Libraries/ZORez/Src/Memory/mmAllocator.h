@@ -39,4 +39,10 @@ AbstractMemoryController* mmGetOwner(const void* address);
 // Writes the allocator report into buffer (capacity characters with the terminator).
 void mmMemoryReport(char* buffer, size_t capacity);
 
+// The names the game's later subsystems use for the same services.
+inline bool mmSetThreadController(AbstractMemoryController* controller, int32_t slot) {
+  return mmSetController(controller, slot);
+}
+inline void mmGetStatisticsText(char* buffer, size_t capacity) { mmMemoryReport(buffer, capacity); }
+
 }  // namespace kv
