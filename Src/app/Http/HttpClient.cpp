@@ -18,18 +18,6 @@ constexpr uint32_t kWatchdogPeriodMs = 100;
 
 }  // namespace
 
-// The client's listener on one event queue: bound to the kill event, which the client posts
-// after each completion event, so it runs once that queue has dispatched the completion.
-class HttpClient::QueueKiller {
- public:
-  QueueKiller(HttpClient& client, int32_t queue) : m_client(client), m_queue(queue) {}
-  void OnKill() { m_client.OnKillRequest(m_queue); }
-
- private:
-  HttpClient& m_client;
-  const int32_t m_queue;
-};
-
 HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {

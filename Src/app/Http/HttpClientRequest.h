@@ -1,6 +1,6 @@
 #pragma once
-// The request record of app::HttpClient (private to the client's sources). Every field is
-// guarded by the client lock.
+// The request record and the queue listener of app::HttpClient (private to the client's
+// sources). Every field of a request is guarded by the client lock.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -49,6 +49,18 @@ struct HttpClient::Request {
 
   // The state a request starts in (and is in until it is sent).
   int32_t InitialState() const { return kind == kPost ? kStateSendForm : kStateSend; }
+};
+
+// The client's listener on one event queue: bound to the kill event, which the client posts
+// after each completion event, so it runs once that queue has dispatched the completion.
+class HttpClient::QueueKiller {
+ public:
+  QueueKiller(HttpClient& client, int32_t queue) : m_client(client), m_queue(queue) {}
+  void OnKill() { m_client.OnKillRequest(m_queue); }
+
+ private:
+  HttpClient& m_client;
+  const int32_t m_queue;
 };
 
 }  // namespace app

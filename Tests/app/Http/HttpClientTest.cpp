@@ -38,7 +38,7 @@ constexpr int32_t kMainQueue = 0;
 
 // What a caller's listener saw when the completion event reached it.
 struct Seen {
-  std::atomic<bool> called{false};
+  bool called = false;
   int32_t id = -1;
   int32_t sender = -1;
   int32_t state = -1;
@@ -72,9 +72,11 @@ class Caller {
       seen.body.resize(done);
     }
     seen.called = true;
+    done = true;
   }
 
   Seen seen;
+  std::atomic<bool> done{false};
 
  private:
   HttpClient& m_client;
@@ -125,18 +127,8 @@ class HttpClientTest : public testing::Test {
   Seen Run(HttpClient& client, int32_t id, float timeoutSeconds = 0.0f) {
     Caller caller(client, kMainQueue);
     EXPECT_TRUE(client.SendRequest(id, -1, &caller, &Caller::OnRequestDone, kMainQueue, timeoutSeconds));
-    EXPECT_TRUE(PumpUntil(kMainQueue, [&] { return caller.seen.called.load(); }));
-    Seen seen;
-    seen.id = caller.seen.id;
-    seen.sender = caller.seen.sender;
-    seen.state = caller.seen.state;
-    seen.error = caller.seen.error;
-    seen.status = caller.seen.status;
-    seen.received = caller.seen.received;
-    seen.contentType = caller.seen.contentType;
-    seen.body = caller.seen.body;
-    seen.called = caller.seen.called.load();
-    return seen;
+    EXPECT_TRUE(PumpUntil(kMainQueue, [&] { return caller.done.load(); }));
+    return caller.seen;
   }
 
   test::ProxyFreeEnvironment m_environment;
@@ -326,6 +318,8 @@ TEST_F(HttpClientTest, TimeOutCountsFromTheSendAndZeroMeansNone) {
 TEST_F(HttpClientTest, ListenerOnAnotherThreadsQueueFindsItsResultsWhateverTheMainQueueDoes) {
   LoopbackHttpServer server([](const ServerRequest&) { return Answer("for the logic thread"); });
   HttpClient& client = StartClient(&server);
+  // The main thread makes requests of its own too.
+  EXPECT_EQ(Run(client, client.CreateRequest(HttpClient::kGet, u"example.test", u"/", false)).error, 0);
   const int32_t otherQueue = m_events->CreateQueue();
   Caller caller(client, otherQueue);
   const int32_t id = client.CreateRequest(HttpClient::kGet, u"example.test", u"/", false);
