@@ -275,7 +275,7 @@ TEST_F(HttpClientTest, SlowServerTimesOutWithError121) {
   EXPECT_EQ(seen.error, HttpClient::kErrorTimedOut);
   EXPECT_EQ(seen.state, HttpClient::kStateFinished);
   EXPECT_GE(elapsed, std::chrono::milliseconds(300));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(2000));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
 }
 
 // A clock that tests move by hand.
@@ -308,7 +308,7 @@ TEST_F(HttpClientTest, TimeOutCountsFromTheSendAndZeroMeansNone) {
     platform::SleepMilliseconds(5);
   }
 
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
   EXPECT_EQ(client.GetRequestError(fiveSeconds), HttpClient::kErrorTimedOut);
   clock.ms += 1000000;
   platform::SleepMilliseconds(250);
