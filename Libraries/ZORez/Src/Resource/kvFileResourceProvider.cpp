@@ -101,6 +101,16 @@ bool kvFileResourceProvider::OpenEntry(kvResourceNameEntry* entry, uint32_t flag
 
 bool kvFileResourceProvider::Open(const kvResourceMount& mount, const kvString& path,
                                   uint32_t flags, kvResourceData& data) {
+  // The name remembered from the scan is tried first without asking the disk; only when it no
+  // longer opens is the path looked up again.
+  const std::string root = mount.path.ToUtf8();
+  const auto folder = m_realNames.find(root);
+  if (folder != m_realNames.end() && (flags & 0x30) == 0) {
+    const auto known = folder->second.find(path);
+    if (known != folder->second.end() && OpenFile(platform::JoinPath(root, known->second), flags, data)) {
+      return true;
+    }
+  }
   return OpenFile(RealPath(mount.path, path), flags, data);
 }
 
