@@ -1,5 +1,6 @@
 #include "Events/kvEventManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -14,18 +15,23 @@ namespace kv {
 namespace {
 
 struct Binding {
-  // Shared so that a dispatch that copied the binding can still call it after another thread (or
-  // a listener) removed it from the event.
+  // Shared between the snapshots of the binding list that hold it.
   std::shared_ptr<kvListenerInvokerBase> invoker;
   int32_t owner;
   int32_t queue;
 };
 
+// An event's bindings, in the order they were added. The list is never changed once published:
+// adding or removing a binding publishes a new list, so a dispatch takes its private copy by
+// sharing the current one, and bindings removed meanwhile stay callable until it ends.
+using BindingList = std::vector<Binding>;
+using SharedBindings = std::shared_ptr<const BindingList>;
+
 struct Event {
   kvString name;
   uint32_t serial = 0;
-  std::vector<Binding> bindings;  // in the order they were added
-  std::vector<int32_t> senders;   // in order, duplicates kept
+  SharedBindings bindings = std::make_shared<const BindingList>();
+  std::vector<int32_t> senders;  // in order, duplicates kept
 };
 
 struct Eventer {
@@ -99,7 +105,7 @@ struct kvEventManager::Impl {
   // Deletes the event when neither a binding nor a sender refers to it any more.
   void DeleteIfUnused(int32_t id) {
     Event* event = FindEvent(id);
-    if (!event || !event->bindings.empty() || !event->senders.empty()) return;
+    if (!event || !event->bindings->empty() || !event->senders.empty()) return;
     eventsByName.erase(event->name);
     events.Remove(id);
   }
@@ -110,7 +116,7 @@ struct kvEventManager::Impl {
 
 void kvEventManager::Impl::Dispatch(int32_t eventId, int32_t sender, const void* payload,
                                     uint32_t size, int32_t q, Queue& queue) {
-  std::vector<Binding> bindings;
+  SharedBindings bindings;
   CurrentEvent* current = nullptr;
   {
     Guard guard(lock);
@@ -121,7 +127,7 @@ void kvEventManager::Impl::Dispatch(int32_t eventId, int32_t sender, const void*
     *current = CurrentEvent{0, payload, sender, size, eventId};
   }
   // Most recently added first; a listener that marks the event handled stops the rest.
-  for (auto it = bindings.rbegin(); it != bindings.rend() && current->handled == 0; ++it) {
+  for (auto it = bindings->rbegin(); it != bindings->rend() && current->handled == 0; ++it) {
     if (it->queue != q) continue;
     {
       Guard guard(lock);
@@ -211,10 +217,11 @@ int32_t kvEventManager::AddBinding(int32_t eventId, int32_t owner,
   Event* event = m_impl->FindEvent(eventId);
   // A dead owner is refused as well: its binding could never run nor be removed.
   if (!event || !m_impl->IsAlive(owner) || !invoker) return kNone;
-  for (const Binding& b : event->bindings)
+  for (const Binding& b : *event->bindings)
     if (b.owner == owner && b.queue == queue && b.invoker->IsSameAs(*invoker)) return eventId;
-  event->bindings.push_back(Binding{std::shared_ptr<kvListenerInvokerBase>(std::move(invoker)),
-                                    owner, queue});
+  auto grown = std::make_shared<BindingList>(*event->bindings);
+  grown->push_back(Binding{std::shared_ptr<kvListenerInvokerBase>(std::move(invoker)), owner, queue});
+  event->bindings = std::move(grown);
   return eventId;
 }
 
@@ -224,7 +231,7 @@ void kvEventManager::PostEvent(int32_t eventId, int32_t sender, const void* payl
   Event* event = m_impl->FindEvent(eventId);
   if (!event || !m_impl->eventers.IsValid(sender)) return;
   uint32_t served = 0;  // queues that already got a record from this post
-  for (const Binding& b : event->bindings) {
+  for (const Binding& b : *event->bindings) {
     if (b.queue < 0 || b.queue >= kMaxQueues) continue;
     const uint32_t bit = 1u << b.queue;
     if (served & bit) continue;
@@ -346,8 +353,13 @@ void kvEventManager::RemoveListenerBindings(int32_t eventerId) {
   Impl::Guard guard(m_impl->lock);
   if (!m_impl->eventers.IsValid(eventerId)) return;
   for (int32_t id = m_impl->events.Next(kNone); id != kNone; id = m_impl->events.Next(id)) {
-    auto& bindings = m_impl->FindEvent(id)->bindings;
-    std::erase_if(bindings, [&](const Binding& b) { return b.owner == eventerId; });
+    SharedBindings& bindings = m_impl->FindEvent(id)->bindings;
+    const auto owned = [&](const Binding& b) { return b.owner == eventerId; };
+    if (std::any_of(bindings->begin(), bindings->end(), owned)) {
+      auto kept = std::make_shared<BindingList>(*bindings);
+      std::erase_if(*kept, owned);
+      bindings = std::move(kept);
+    }
     m_impl->DeleteIfUnused(id);
   }
 }
