@@ -114,6 +114,26 @@ TEST_F(EventManagerTest, AnEventGoesWhenItsLastListenerIsRemoved) {
   EXPECT_EQ(manager.FindEvent(u"Nobody.Sends"), -1);
 }
 
+TEST_F(EventManagerTest, RemovingOneListenerLeavesTheOwnersOtherBindings) {
+  const int32_t q = manager.CreateQueue();
+  Recorder listener(manager, "listener", q, &calls);
+  Recorder other(manager, "other", q, &calls);
+  int dummy = 0;
+  const int32_t sender = manager.RegisterEventer(&dummy, u"S");
+  const int32_t event = listener.Listen(u"S.Ping");
+  other.Listen(u"S.Ping");
+  manager.AddListener(event, listener.Id(), &listener, &Recorder::OnOther, q);
+  manager.RemoveListener(event, listener.Id(), &listener, &Recorder::OnEvent);
+  manager.RemoveListener(event + 1, listener.Id(), &listener, &Recorder::OnEvent);
+  manager.PostEvent(event, sender, nullptr, 0);
+  manager.ProcessQueue(q);
+  EXPECT_EQ(eventtest::Who(calls), (std::vector<std::string>{"listener.other", "other"}));
+
+  manager.RemoveListener(event, listener.Id(), &listener, &Recorder::OnOther);
+  manager.RemoveListener(event, other.Id(), &other, &Recorder::OnEvent);
+  EXPECT_EQ(manager.FindEvent(u"S.Ping"), -1) << "the event goes with its last binding";
+}
+
 TEST_F(EventManagerTest, AParkedIdIsFreedOnlyAfterEveryQueueThatExistedWasProcessed) {
   const int32_t q0 = manager.CreateQueue();
   const int32_t q1 = manager.CreateQueue();

@@ -225,6 +225,16 @@ int32_t kvEventManager::AddBinding(int32_t eventId, int32_t owner,
   return eventId;
 }
 
+void kvEventManager::RemoveBinding(int32_t eventId, int32_t owner,
+                                   const kvListenerInvokerBase& probe) {
+  Impl::Guard guard(m_impl->lock);
+  Event* event = m_impl->FindEvent(eventId);
+  if (!event) return;
+  std::erase_if(event->bindings,
+                [&](const Binding& b) { return b.owner == owner && b.invoker->IsSameAs(probe); });
+  m_impl->DeleteIfUnused(eventId);
+}
+
 void kvEventManager::PostEvent(int32_t eventId, int32_t sender, const void* payload,
                                uint32_t size) {
   Impl::Guard guard(m_impl->lock);

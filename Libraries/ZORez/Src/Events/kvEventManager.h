@@ -80,6 +80,13 @@ class kvEventManager : public SubsystemImpl<kvEventManager> {
                       queue);
   }
 
+  // Removes the bindings of object->method that owner holds on the event, on every queue; nothing
+  // for an invalid event. The event goes when nothing refers to it any more.
+  template <class T>
+  void RemoveListener(int32_t eventId, int32_t owner, T* object, void (T::*method)()) {
+    RemoveBinding(eventId, owner, kvListenerInvoker<T>(object, method));
+  }
+
   // Queues a copy of the payload (size bytes) on every queue that has a binding for the event.
   // Needs a valid event and a valid sender (a dead sender whose id is still parked counts). A null
   // payload or a size of 0 queues the pointer value as it is.
@@ -122,6 +129,7 @@ class kvEventManager : public SubsystemImpl<kvEventManager> {
                      std::unique_ptr<kvListenerInvokerBase> invoker, int32_t queue);
   int32_t AddBinding(int32_t eventId, int32_t owner, std::unique_ptr<kvListenerInvokerBase> invoker,
                      int32_t queue);
+  void RemoveBinding(int32_t eventId, int32_t owner, const kvListenerInvokerBase& probe);
 
   std::unique_ptr<Impl> m_impl;
 };

@@ -1,0 +1,31 @@
+#pragma once
+// app::Transport: the application's one transport, a subsystem with a thread of its own.
+// Activation registers the loopback layer (layer id 0, so it is asked first about every URI) and
+// starts the transport thread, which polls the net layers, runs the events and interprocess
+// commands queued for it and sleeps 10 ms per turn. Shutdown stops the thread and waits for it.
+//
+// Rules: Initialize and Shutdown run on the main thread, called by the subsystem registry; Tick
+// runs only on the transport thread. It registers as "hrxTransport" (hrxTransport::Instance()).
+#include "Transport/hrxTransport.h"
+
+namespace app {
+
+class Transport : public hrxTransport {
+ public:
+  // Milliseconds the transport thread sleeps at the end of every turn.
+  static constexpr uint32_t kTickSleepMs = 10;
+
+  Transport() = default;
+
+  // Boots the event manager, then registers the loopback layer and starts the thread. False, with
+  // a log record, when a prerequisite fails or the layer or the thread cannot start.
+  bool Initialize() override;
+  // Stops the thread and waits for it to end; always true.
+  bool Shutdown() override;
+
+  bool OnThreadInit() override { return true; }
+  void OnThreadExit() override {}
+  void Tick() override;
+};
+
+}  // namespace app

@@ -1,0 +1,110 @@
+// app::Transport as the program runs it: a subsystem whose thread polls the layers and delivers
+// the events and commands queued for it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "LogCapture.h"
+#include "Process/hrxInterprocessCmd.h"
+#include "Subsystem/SubsystemRegistry.h"
+#include "TransportTestSupport.h"
+#include "Transport/Transport.h"
+
+namespace {
+
+using test::RecordingConnector;
+using Lines = std::vector<std::string>;
+
+// Waits up to two seconds for the condition.
+template <class F>
+bool Eventually(F&& condition) {
+  for (int i = 0; i < 200; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+// A connector living on the transport thread, as the online services do.
+RecordingConnector* g_service = nullptr;
+
+bool AttachToService(HRX_SESSION* session, int32_t*, kv::kvString*) {
+  return g_service->Attach(session->GetId());
+}
+
+class RecordThread : public hrxInterprocessCmd {
+ public:
+  explicit RecordThread(std::atomic<std::thread::id>& out) : m_out(out) {}
+  void Run(hrxProcess&) override { m_out = std::this_thread::get_id(); }
+
+ private:
+  std::atomic<std::thread::id>& m_out;
+};
+
+class AppTransportTest : public testing::Test {
+ protected:
+  void TearDown() override { kv::SubsystemRegistry::DeactivateAll(); }
+};
+
+TEST_F(AppTransportTest, ActivationStartsAThreadThatDeliversToConnectorsOnIt) {
+  auto* events = static_cast<kv::kvEventManager*>(
+      kv::SubsystemRegistry::RegisterSubsystem(new kv::kvEventManager()));
+  auto* transport =
+      static_cast<app::Transport*>(kv::SubsystemRegistry::RegisterSubsystem(new app::Transport()));
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(transport));
+  EXPECT_EQ(hrxTransport::Instance(), transport);
+  EXPECT_EQ(kv::SubsystemRegistry::DependantsOf("kv::kvEventManager"), Lines{"hrxTransport"});
+
+  std::atomic<std::thread::id> commandThread{};
+  transport->PostCommand(std::make_unique<RecordThread>(commandThread));
+  ASSERT_TRUE(Eventually([&] { return commandThread.load() != std::thread::id(); }));
+  EXPECT_NE(commandThread.load(), std::this_thread::get_id());
+
+  const int32_t mainQueue = events->CreateQueue();
+  {
+    RecordingConnector service(u"Service", transport->GetQueueId());
+    RecordingConnector client(u"Client", mainQueue);
+    g_service = &service;
+    ASSERT_EQ(transport->RegisterEndpoint(u"game_v1", AttachToService), 0);
+    const int32_t id = transport->CreateSession(u"local://game_v1");
+    ASSERT_TRUE(client.Attach(id));
+    ASSERT_TRUE(transport->Connect(id));
+    const uint8_t bytes[] = {'h', 'i'};
+    ASSERT_TRUE(transport->Send(id, bytes, 2));
+    ASSERT_TRUE(Eventually([&] { return !service.Lines().empty(); }));
+    EXPECT_EQ(service.Lines(), Lines{"receive " + std::to_string(id + 1) + " hi"});
+    EXPECT_EQ(service.HandlerThread(), commandThread.load());
+    events->ProcessQueue(mainQueue);
+    EXPECT_EQ(client.Lines(), Lines{"connect " + std::to_string(id)});
+    client.DisconnectAll(0, nullptr);
+    ASSERT_TRUE(Eventually([&] { return service.Lines().size() == 2; }));
+    EXPECT_EQ(service.Lines()[1], "disconnect " + std::to_string(id + 1) + " 0 ");
+    service.DisconnectAll(0, nullptr);
+    g_service = nullptr;
+    // Let the transport thread finish any dispatch before the service goes.
+    std::atomic<std::thread::id> done{};
+    transport->PostCommand(std::make_unique<RecordThread>(done));
+    ASSERT_TRUE(Eventually([&] { return done.load() != std::thread::id(); }));
+  }
+  events->DestroyQueue(mainQueue);
+
+  kv::SubsystemRegistry::DeactivateAll();
+  EXPECT_EQ(hrxTransport::Instance(), nullptr);
+}
+
+TEST_F(AppTransportTest, ActivationFailsWithoutTheEventManager) {
+  test::LogCapture log;
+  auto* transport =
+      static_cast<app::Transport*>(kv::SubsystemRegistry::RegisterSubsystem(new app::Transport()));
+  EXPECT_FALSE(kv::SubsystemRegistry::BootSubsystem(transport));
+  const std::vector<std::u16string> lines = log.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      u"ERROR: app::Transport::Initialize: subsystem activation failed "
+                      u"(kvEventManager)"),
+            lines.end());
+  EXPECT_EQ(transport->GetThreadId(), 0u) << "no thread was started";
+}
+
+}  // namespace
