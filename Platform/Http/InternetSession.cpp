@@ -1,34 +1,26 @@
 #include "Http/InternetSession.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <thread>
-#include <utility>
 
 #include "Http/CurlErrors.h"
+#include "Http/InternetSessionImpl.h"
 #include "Http/UrlParts.h"
 
 namespace platform::http {
+
+using detail::kPauseAbove;
+using detail::Phase;
+using detail::Transfer;
+
 namespace {
 
-// A transfer stops taking data (the library holds it back) while this much is waiting to be
-// read, and goes on once the reader has taken it below half of that.
-constexpr size_t kPauseAbove = 256 * 1024;
-// Response header lines kept per request; a server that sends more fails the request.
-constexpr size_t kMaxHeaderBytes = 64 * 1024;
-// The worker wakes at least this often even when nothing happens.
-constexpr int kPollMilliseconds = 1000;
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
   if (a.size() != b.size()) {
     return false;
   }
   for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     if (lower(a[i]) != lower(b[i])) {
       return false;
     }
@@ -36,116 +28,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-struct Connection {
-  std::string server;
-  uint16_t port = 0;
-  bool secure = false;
-};
-
-enum class Phase { Opened, Queued, Running, Finished };
-
-// One request. Fields above the worker-only block are guarded by the session lock.
-struct Transfer {
-  Handle handle = kNoHandle;
-  int32_t context = 0;
-  std::string url;
-  std::string verb;
-  std::string accept;
-  std::vector<std::string> extraHeaders;
-  std::string body;  // stays put while the library reads it
-
-  Phase phase = Phase::Opened;
-  bool closed = false;
-  bool sendPending = false;
-  bool readPending = false;
-  bool paused = false;
-  bool resumeQueued = false;
-  int32_t error = kOk;
-  // Set by the callbacks when they stop a transfer on purpose; wins over the library's code.
-  int32_t abortError = kOk;
-
-  int32_t statusCode = 0;
-  bool headersComplete = false;
-  size_t headerBytes = 0;
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string data;
-  size_t readOffset = 0;
-
-  // Worker thread only.
-  CURL* easy = nullptr;
-  curl_slist* headerList = nullptr;
-  class InternetSession::Impl* session = nullptr;
-
-  size_t Available() const { return data.size() - readOffset; }
-};
-
-struct Note {
-  Handle handle;
-  int32_t context;
-  int32_t error;
-};
-
 }  // namespace
-
-class InternetSession::Impl {
- public:
-  Impl(SessionOptions options, StatusCallback callback) : m_options(std::move(options)), m_callback(std::move(callback)) {}
-  ~Impl();
-
-  bool Start(int32_t& error);
-
-  Handle Connect(std::string_view server, uint16_t port, bool secure, int32_t& error);
-  Handle OpenRequest(Handle connection, std::string_view verb, std::string_view objectPath,
-                     std::span<const std::string_view> acceptTypes, int32_t context, int32_t& error);
-  int32_t SendRequest(Handle request, std::span<const std::string> headers, std::string body);
-  int32_t QueryHeader(Handle request, std::string_view name, std::string& value) const;
-  int32_t QueryStatusCode(Handle request, int32_t& code) const;
-  int32_t Read(Handle request, void* buffer, uint32_t size, uint32_t& bytesRead);
-  void Close(Handle handle);
-
- private:
-  static size_t OnHeader(char* buffer, size_t size, size_t count, void* user);
-  static size_t OnWrite(char* buffer, size_t size, size_t count, void* user);
-
-  void Run();
-  bool SetUpEasy(Transfer& transfer);
-  void ReleaseEasy(Transfer& transfer);
-  void OnDone(Transfer& transfer, CURLcode code);
-  void Deliver();
-  // Under the lock: queues a callback for the transfer.
-  void NoteLocked(const Transfer& transfer, int32_t error) { m_notes.push_back({transfer.handle, transfer.context, error}); }
-  Handle NextHandleLocked();
-  std::shared_ptr<Transfer> FindRequestLocked(Handle handle) const;
-
-  const SessionOptions m_options;
-  const StatusCallback m_callback;
-
-  mutable std::mutex m_mutex;
-  Handle m_lastHandle = kNoHandle;
-  std::map<Handle, Connection> m_connections;
-  std::map<Handle, std::shared_ptr<Transfer>> m_requests;
-  std::vector<std::shared_ptr<Transfer>> m_toStart;
-  std::vector<std::shared_ptr<Transfer>> m_toRemove;
-  std::vector<std::shared_ptr<Transfer>> m_toResume;
-  std::vector<Note> m_notes;
-  bool m_stop = false;
-
-  // Worker thread only (after Start).
-  CURLM* m_multi = nullptr;
-  curl_slist* m_connectTo = nullptr;
-  std::map<CURL*, std::shared_ptr<Transfer>> m_live;
-  std::thread m_worker;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Start and stop
@@ -200,7 +83,8 @@ InternetSession::Impl::~Impl() {
 Handle InternetSession::Impl::NextHandleLocked() {
   do {
     ++m_lastHandle;
-  } while (m_lastHandle == kNoHandle || m_connections.count(m_lastHandle) != 0 || m_requests.count(m_lastHandle) != 0);
+  } while (m_lastHandle == kNoHandle || m_connections.count(m_lastHandle) != 0 ||
+           m_requests.count(m_lastHandle) != 0);
   return m_lastHandle;
 }
 
@@ -221,7 +105,8 @@ Handle InternetSession::Impl::Connect(std::string_view server, uint16_t port, bo
   return handle;
 }
 
-Handle InternetSession::Impl::OpenRequest(Handle connection, std::string_view verb, std::string_view objectPath,
+Handle InternetSession::Impl::OpenRequest(Handle connection, std::string_view verb,
+                                          std::string_view objectPath,
                                           std::span<const std::string_view> acceptTypes, int32_t context,
                                           int32_t& error) {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -236,7 +121,8 @@ Handle InternetSession::Impl::OpenRequest(Handle connection, std::string_view ve
   }
   std::optional<std::string> url = MakeUrl(it->second.server, it->second.port, it->second.secure, objectPath);
   CURLU* parsed = curl_url();
-  const bool parses = url && parsed != nullptr && curl_url_set(parsed, CURLUPART_URL, url->c_str(), 0) == CURLUE_OK;
+  const bool parses =
+      url && parsed != nullptr && curl_url_set(parsed, CURLUPART_URL, url->c_str(), 0) == CURLUE_OK;
   curl_url_cleanup(parsed);
   if (!parses) {
     error = kErrorInvalidUrl;
@@ -259,7 +145,8 @@ Handle InternetSession::Impl::OpenRequest(Handle connection, std::string_view ve
   return transfer->handle;
 }
 
-int32_t InternetSession::Impl::SendRequest(Handle request, std::span<const std::string> headers, std::string body) {
+int32_t InternetSession::Impl::SendRequest(Handle request, std::span<const std::string> headers,
+                                           std::string body) {
   for (const std::string& line : headers) {
     if (line.find_first_of("\r\n") != std::string::npos || line.find(':') == std::string::npos) {
       return kErrorInvalidParameter;
@@ -386,254 +273,6 @@ void InternetSession::Impl::Close(Handle handle) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Worker
-
-bool InternetSession::Impl::SetUpEasy(Transfer& transfer) {
-  CURL* easy = curl_easy_init();
-  if (easy == nullptr) {
-    return false;
-  }
-  transfer.easy = easy;
-  curl_slist* list = nullptr;
-  const auto addHeader = [&list](const std::string& line) {
-    curl_slist* grown = curl_slist_append(list, line.c_str());
-    if (grown != nullptr) {
-      list = grown;
-    }
-    return grown != nullptr;
-  };
-  bool ok = true;
-  if (!transfer.accept.empty()) {
-    ok = ok && addHeader("Accept: " + transfer.accept);
-  }
-  for (const std::string& line : transfer.extraHeaders) {
-    ok = ok && addHeader(line);
-  }
-  ok = ok && addHeader("Expect:");  // no 100-continue round trip before a form body
-  transfer.headerList = list;
-  if (!ok) {
-    return false;
-  }
-
-  CURLcode r = CURLE_OK;
-  const auto set = [&r, easy](CURLoption option, auto value) {
-    if (r == CURLE_OK) {
-      r = curl_easy_setopt(easy, option, value);
-    }
-  };
-  set(CURLOPT_URL, transfer.url.c_str());
-  set(CURLOPT_PRIVATE, static_cast<void*>(&transfer));
-  set(CURLOPT_NOSIGNAL, 1L);
-  set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 0L);
-  set(CURLOPT_SSL_VERIFYPEER, 1L);
-  set(CURLOPT_SSL_VERIFYHOST, 2L);
-  set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  set(CURLOPT_HTTPHEADER, transfer.headerList);
-  set(CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-  set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
-  set(CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
-  set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
-  if (!m_options.userAgent.empty()) {
-    set(CURLOPT_USERAGENT, m_options.userAgent.c_str());
-  }
-  if (!m_options.proxy.empty()) {
-    set(CURLOPT_PROXY, m_options.proxy.c_str());
-    set(CURLOPT_NOPROXY, m_options.proxyBypass.c_str());
-  }
-  if (m_connectTo != nullptr) {
-    set(CURLOPT_CONNECT_TO, m_connectTo);
-  }
-  if (transfer.verb == "GET") {
-    set(CURLOPT_HTTPGET, 1L);
-  } else if (transfer.verb == "HEAD") {
-    set(CURLOPT_NOBODY, 1L);
-  } else {
-    if (transfer.verb == "POST" || !transfer.body.empty()) {
-      set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
-      set(CURLOPT_POSTFIELDS, transfer.body.c_str());
-    }
-    if (transfer.verb != "POST") {
-      set(CURLOPT_CUSTOMREQUEST, transfer.verb.c_str());
-    }
-  }
-  return r == CURLE_OK;
-}
-
-void InternetSession::Impl::ReleaseEasy(Transfer& transfer) {
-  if (transfer.easy != nullptr) {
-    curl_multi_remove_handle(m_multi, transfer.easy);
-    curl_easy_cleanup(transfer.easy);
-    transfer.easy = nullptr;
-  }
-  curl_slist_free_all(transfer.headerList);
-  transfer.headerList = nullptr;
-}
-
-size_t InternetSession::Impl::OnHeader(char* buffer, size_t size, size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  const size_t bytes = size * count;
-  const std::string_view line(buffer, bytes);
-  std::lock_guard<std::mutex> lock(transfer.session->m_mutex);
-  if (transfer.closed) {
-    return 0;  // stops the transfer; nobody waits for it any more
-  }
-  transfer.headerBytes += bytes;
-  if (transfer.headerBytes > kMaxHeaderBytes) {
-    transfer.abortError = kErrorInvalidServerResponse;
-    return 0;
-  }
-  if (line.starts_with("HTTP/")) {
-    // A new response block (an interim 1xx response may come first): forget the previous one.
-    transfer.headers.clear();
-    transfer.statusCode = 0;
-    const size_t space = line.find(' ');
-    if (space != std::string_view::npos && space + 4 <= line.size()) {
-      int32_t code = 0;
-      for (size_t i = space + 1; i < space + 4; ++i) {
-        if (line[i] < '0' || line[i] > '9') {
-          code = 0;
-          break;
-        }
-        code = code * 10 + (line[i] - '0');
-      }
-      transfer.statusCode = code;
-    }
-  } else if (Trim(line).empty()) {
-    if (transfer.statusCode >= 200) {
-      transfer.headersComplete = true;
-      if (transfer.sendPending) {
-        transfer.sendPending = false;
-        transfer.session->NoteLocked(transfer, kOk);
-      }
-    }
-  } else {
-    const size_t colon = line.find(':');
-    if (colon != std::string_view::npos) {
-      transfer.headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
-    }
-  }
-  return bytes;
-}
-
-size_t InternetSession::Impl::OnWrite(char* buffer, size_t size, size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  const size_t bytes = size * count;
-  std::lock_guard<std::mutex> lock(transfer.session->m_mutex);
-  if (transfer.closed) {
-    return 0;
-  }
-  if (transfer.Available() >= kPauseAbove) {
-    transfer.paused = true;
-    return CURL_WRITEFUNC_PAUSE;
-  }
-  transfer.data.append(buffer, bytes);
-  if (transfer.readPending) {
-    transfer.readPending = false;
-    transfer.session->NoteLocked(transfer, kOk);
-  }
-  return bytes;
-}
-
-void InternetSession::Impl::OnDone(Transfer& transfer, CURLcode code) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  transfer.phase = Phase::Finished;
-  transfer.error = transfer.abortError != kOk ? transfer.abortError : ErrorFromCurl(code);
-  if (transfer.error == kOk && !transfer.headersComplete) {
-    transfer.error = kErrorInvalidServerResponse;
-  }
-  if (transfer.closed) {
-    return;
-  }
-  if (transfer.sendPending || transfer.readPending) {
-    transfer.sendPending = false;
-    transfer.readPending = false;
-    NoteLocked(transfer, transfer.error);
-  }
-}
-
-void InternetSession::Impl::Deliver() {
-  std::vector<Note> notes;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    notes.swap(m_notes);
-  }
-  for (const Note& note : notes) {
-    m_callback(note.context, kStatusRequestComplete, note.error);
-  }
-}
-
-void InternetSession::Impl::Run() {
-  for (;;) {
-    std::vector<std::shared_ptr<Transfer>> toStart;
-    std::vector<std::shared_ptr<Transfer>> toRemove;
-    std::vector<std::shared_ptr<Transfer>> toResume;
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      if (m_stop) {
-        break;
-      }
-      toStart.swap(m_toStart);
-      toRemove.swap(m_toRemove);
-      toResume.swap(m_toResume);
-    }
-    for (const auto& transfer : toRemove) {
-      if (transfer->easy != nullptr) {
-        m_live.erase(transfer->easy);
-      }
-      ReleaseEasy(*transfer);
-    }
-    for (const auto& transfer : toStart) {
-      {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (transfer->closed) {
-          continue;
-        }
-        transfer->phase = Phase::Running;
-      }
-      if (!SetUpEasy(*transfer) || curl_multi_add_handle(m_multi, transfer->easy) != CURLM_OK) {
-        ReleaseEasy(*transfer);
-        OnDone(*transfer, CURLE_OUT_OF_MEMORY);
-        continue;
-      }
-      m_live[transfer->easy] = transfer;
-    }
-    for (const auto& transfer : toResume) {
-      bool resume = false;
-      {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        transfer->resumeQueued = false;
-        resume = transfer->paused && !transfer->closed && transfer->easy != nullptr;
-        transfer->paused = false;
-      }
-      if (resume) {
-        curl_easy_pause(transfer->easy, CURLPAUSE_CONT);  // may deliver held data at once
-      }
-    }
-    int running = 0;
-    curl_multi_perform(m_multi, &running);
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
-      if (message->msg != CURLMSG_DONE) {
-        continue;
-      }
-      const auto it = m_live.find(message->easy_handle);
-      if (it == m_live.end()) {
-        continue;
-      }
-      const std::shared_ptr<Transfer> transfer = it->second;
-      m_live.erase(it);
-      const CURLcode result = message->data.result;
-      ReleaseEasy(*transfer);  // invalidates message
-      OnDone(*transfer, result);
-    }
-    Deliver();
-    curl_multi_poll(m_multi, nullptr, 0, kPollMilliseconds, nullptr);
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
 // Public face
 
 std::unique_ptr<InternetSession> InternetSession::Open(const SessionOptions& options, StatusCallback callback,
@@ -660,7 +299,8 @@ Handle InternetSession::Connect(std::string_view server, uint16_t port, bool sec
 }
 
 Handle InternetSession::OpenRequest(Handle connection, std::string_view verb, std::string_view objectPath,
-                                    std::span<const std::string_view> acceptTypes, int32_t context, int32_t& error) {
+                                    std::span<const std::string_view> acceptTypes, int32_t context,
+                                    int32_t& error) {
   return m_impl->OpenRequest(connection, verb, objectPath, acceptTypes, context, error);
 }
 

@@ -5,13 +5,9 @@ namespace {
 
 constexpr size_t kMaxHostLength = 253;
 
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-bool IsAlnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Hex digits, colons and dots (an IPv4 tail), and at least two colons.
 bool IsIpv6Literal(std::string_view text) {
@@ -72,7 +68,8 @@ std::string PathForUrl(std::string_view objectPath) {
   return path;
 }
 
-std::optional<std::string> MakeUrl(std::string_view server, uint16_t port, bool secure, std::string_view objectPath) {
+std::optional<std::string> MakeUrl(std::string_view server, uint16_t port, bool secure,
+                                   std::string_view objectPath) {
   const std::optional<std::string> host = HostForUrl(server);
   if (!host || port == 0) {
     return std::nullopt;

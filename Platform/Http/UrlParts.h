@@ -19,7 +19,8 @@ std::optional<std::string> HostForUrl(std::string_view server);
 std::string PathForUrl(std::string_view objectPath);
 
 // "http://host:port/path" or "https://...". Nothing when the server name is not a host.
-std::optional<std::string> MakeUrl(std::string_view server, uint16_t port, bool secure, std::string_view objectPath);
+std::optional<std::string> MakeUrl(std::string_view server, uint16_t port, bool secure,
+                                   std::string_view objectPath);
 
 // True for a request verb: 1 to 32 upper- or lower-case ASCII letters.
 bool IsValidVerb(std::string_view verb);

@@ -66,7 +66,8 @@ bool ParseHead(std::string_view head, LoopbackHttpServer::Request& request) {
     const std::string_view line = head.substr(pos, end - pos);
     const size_t colon = line.find(':');
     if (colon != std::string_view::npos) {
-      request.headers.emplace_back(std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1))));
+      request.headers.emplace_back(std::string(Trim(line.substr(0, colon))),
+                                   std::string(Trim(line.substr(colon + 1))));
     }
     pos = end + 2;
   }
@@ -185,7 +186,8 @@ std::string LoopbackHttpServer::Response(int status, std::string_view reason, co
   return out;
 }
 
-std::string LoopbackHttpServer::ChunkedResponse(const HeaderList& headers, const std::vector<std::string>& chunks) {
+std::string LoopbackHttpServer::ChunkedResponse(const HeaderList& headers,
+                                                const std::vector<std::string>& chunks) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "HTTP/1.1 200 OK\r\n";
   for (const auto& [name, value] : headers) out += name + ": " + value + "\r\n";

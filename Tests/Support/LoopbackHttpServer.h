@@ -1,8 +1,8 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for tests of HTTP code: it listens on a free port, reads one
 // request per connection (hanging up at once on anything that is not HTTP), records it, answers
-// with what the test's handler returns and closes the connection. Nothing leaves the machine. Thread-safe; the destructor stops every
-// connection (a delayed answer ends early) and joins the server's threads.
+// with what the test's handler returns and closes the connection. Nothing leaves the machine. Thread-safe;
+// the destructor stops every connection (a delayed answer ends early) and joins the server's threads.
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -51,7 +51,8 @@ class LoopbackHttpServer {
   size_t ConnectionCount() const;
 
   // A complete answer with Content-Length and "Connection: close".
-  static std::string Response(int status, std::string_view reason, const HeaderList& headers, std::string_view body);
+  static std::string Response(int status, std::string_view reason, const HeaderList& headers,
+                              std::string_view body);
   // An answer whose body goes in chunks with "Transfer-Encoding: chunked".
   static std::string ChunkedResponse(const HeaderList& headers, const std::vector<std::string>& chunks);
   // A port on 127.0.0.1 where nothing listens (bound for a moment, then released).

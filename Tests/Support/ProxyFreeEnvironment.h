@@ -11,7 +11,8 @@ namespace test {
 class ProxyFreeEnvironment {
  public:
   ProxyFreeEnvironment() {
-    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
       if (const char* value = std::getenv(name)) m_saved[name] = value;
       ::unsetenv(name);
     }

@@ -20,9 +20,7 @@ constexpr uint32_t kWatchdogPeriodMs = 100;
 
 HttpClient::HttpClient() = default;
 
-HttpClient::~HttpClient() {
-  Shutdown();
-}
+HttpClient::~HttpClient() { Shutdown(); }
 
 void HttpClient::SetSettings(const Settings& settings) {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
@@ -63,7 +61,8 @@ bool HttpClient::StartSession() {
   options.proxyBypass = m_settings.proxyBypass;
   options.connectTo = m_settings.connectTo;
   m_session = platform::http::InternetSession::Open(
-      options, [this](int32_t context, int32_t status, int32_t error) { OnSessionStatus(context, status, error); });
+      options,
+      [this](int32_t context, int32_t status, int32_t error) { OnSessionStatus(context, status, error); });
   if (!m_session) {
     kv::kvLog::Error(u"HttpClient::StartSession()::_OpenSession() - FAILED!");
     return false;
@@ -148,7 +147,8 @@ void HttpClient::OnSessionStatus(int32_t context, int32_t status, int32_t error)
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   Request* request = FindLocked(context);
   // A completion that crossed a close (time-out, cancel) finds no open request: nothing to do.
-  if (request == nullptr || request->request == platform::http::kNoHandle || request->state == kStateFinished) {
+  if (request == nullptr || request->request == platform::http::kNoHandle ||
+      request->state == kStateFinished) {
     return;
   }
   ProcessRequestLocked(*request, error);

@@ -87,7 +87,8 @@ class HttpClient : public kv::kvEventer, public kv::SubsystemImpl<HttpClient> {
   kv::kvString GetUserAgent() const;
 
   // A new request (kind kPost or kGet) to a server name and object path; returns its id.
-  int32_t CreateRequest(int32_t kind, const kv::kvString& server, const kv::kvString& objectPath, bool secure);
+  int32_t CreateRequest(int32_t kind, const kv::kvString& server, const kv::kvString& objectPath,
+                        bool secure);
   // Adds a form parameter; a name already present keeps its first value.
   bool AddRequestParam(int32_t id, const kv::kvString& name, const Variant& value);
   // False also when the name is absent.
@@ -109,8 +110,8 @@ class HttpClient : public kv::kvEventer, public kv::SubsystemImpl<HttpClient> {
     }
     if (listener != nullptr && method != nullptr) {
       if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
-        events->AddListener<T>(RequestEventLocked(id), owner != -1 ? owner : RequestEventerLocked(id), listener,
-                               method, queue);
+        events->AddListener<T>(RequestEventLocked(id), owner != -1 ? owner : RequestEventerLocked(id),
+                               listener, method, queue);
       }
     }
     return StartSendLocked(id, queue, timeoutSeconds);

@@ -75,8 +75,8 @@ void HttpClient::ProcessRequestLocked(Request& request, int32_t incomingError) {
         if (error != http::kOk) {
           break;  // kIoPending: the session calls back when more has arrived
         }
-        const uint32_t limit = m_settings.maxResponseBytes < kLargestBodyLimit ? m_settings.maxResponseBytes
-                                                                               : kLargestBodyLimit;
+        const uint32_t limit =
+            m_settings.maxResponseBytes < kLargestBodyLimit ? m_settings.maxResponseBytes : kLargestBodyLimit;
         if (static_cast<uint64_t>(request.received) + read > limit) {
           kv::kvLog::Error(u"HttpClient::_ProcessRequest - response of request %d is larger than %u bytes",
                            request.id, limit);

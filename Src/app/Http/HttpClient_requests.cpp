@@ -112,13 +112,13 @@ bool HttpClient::OpenForSendLocked(int32_t id, int32_t queue) {
   namespace http = platform::http;
   int32_t error = http::kErrorInvalidHandle;  // no session: the client could not start one
   if (m_session) {
-    request->connection = m_session->Connect(request->server.ToUtf8(), request->secure ? kHttpsPort : kHttpPort,
-                                             request->secure, error);
+    request->connection = m_session->Connect(
+        request->server.ToUtf8(), request->secure ? kHttpsPort : kHttpPort, request->secure, error);
   }
   if (request->connection != http::kNoHandle) {
     const char* verb = request->kind == kPost ? "POST" : "GET";
-    request->request =
-        m_session->OpenRequest(request->connection, verb, request->objectPath.ToUtf8(), kAcceptTypes, id, error);
+    request->request = m_session->OpenRequest(request->connection, verb, request->objectPath.ToUtf8(),
+                                              kAcceptTypes, id, error);
   }
   if (request->request == http::kNoHandle) {
     request->error = error;
@@ -136,7 +136,8 @@ bool HttpClient::StartSendLocked(int32_t id, int32_t queue, float timeoutSeconds
   kv::kvEventManager* events = kv::kvEventManager::Instance();
   if (events != nullptr && m_killEventId != -1 && m_killers.count(queue) == 0) {
     auto killer = std::make_unique<QueueKiller>(*this, queue);
-    events->AddListener<QueueKiller>(m_killEventId, GetEventerId(), killer.get(), &QueueKiller::OnKill, queue);
+    events->AddListener<QueueKiller>(m_killEventId, GetEventerId(), killer.get(), &QueueKiller::OnKill,
+                                     queue);
     m_killers[queue] = std::move(killer);
   }
   request->queue = queue;

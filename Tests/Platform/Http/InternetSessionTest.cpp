@@ -40,11 +40,14 @@ class InternetSessionTest : public testing::Test {
 
   void OpenWith(const SessionOptions& options) {
     int32_t error = -1;
-    m_session = InternetSession::Open(options, [this](int32_t context, int32_t status, int32_t error) {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_completions.push_back({context, status, error});
-      m_cv.notify_all();
-    }, &error);
+    m_session = InternetSession::Open(
+        options,
+        [this](int32_t context, int32_t status, int32_t error) {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          m_completions.push_back({context, status, error});
+          m_cv.notify_all();
+        },
+        &error);
     ASSERT_NE(m_session, nullptr);
     EXPECT_EQ(error, kOk);
   }
@@ -73,8 +76,9 @@ class InternetSessionTest : public testing::Test {
   }
 
   // Runs one request to its end as the HTTP client does: send, wait, headers, read until done.
-  FetchResult Fetch(std::string_view verb, std::string_view path, const std::vector<std::string>& headers = {},
-                    std::string body = {}, bool secure = false) {
+  FetchResult Fetch(std::string_view verb, std::string_view path,
+                    const std::vector<std::string>& headers = {}, std::string body = {},
+                    bool secure = false) {
     FetchResult result;
     const int32_t context = ++m_lastContext;
     int32_t error = kOk;
@@ -128,7 +132,8 @@ class InternetSessionTest : public testing::Test {
   uint32_t m_readDelayMs = 0;
 };
 
-Reply Answer(std::string_view body, LoopbackHttpServer::HeaderList headers = {{"Content-Type", "text/plain"}}) {
+Reply Answer(std::string_view body,
+             LoopbackHttpServer::HeaderList headers = {{"Content-Type", "text/plain"}}) {
   return {LoopbackHttpServer::Response(200, "OK", headers, body)};
 }
 
@@ -170,7 +175,8 @@ TEST_F(InternetSessionTest, PostSendsTheBodyWithTheGivenHeaders) {
 
 TEST_F(InternetSessionTest, ChunkedTransferArrivesAsThePlainBody) {
   LoopbackHttpServer server([](const ServerRequest&) {
-    return Reply{LoopbackHttpServer::ChunkedResponse({{"Content-Type", "text/xml"}}, {"<a>", "hello", "</a>"})};
+    return Reply{
+        LoopbackHttpServer::ChunkedResponse({{"Content-Type", "text/xml"}}, {"<a>", "hello", "</a>"})};
   });
   Open(server);
 
@@ -231,7 +237,8 @@ struct FailureCase {
 TEST_F(InternetSessionTest, BrokenServersFailTheRequestWithAStableCode) {
   const FailureCase cases[] = {
       {"closes without a word", Reply{""}, kErrorInvalidServerResponse},
-      {"cuts the body short", Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort"}, kErrorConnectionAborted},
+      {"cuts the body short", Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort"},
+       kErrorConnectionAborted},
       {"answers with garbage", Reply{"hello there\r\n\r\n"}, kErrorInvalidServerResponse},
   };
   for (const FailureCase& c : cases) {
@@ -269,7 +276,9 @@ TEST_F(InternetSessionTest, SecureRequestNeverFallsBackToPlainText) {
 }
 
 TEST_F(InternetSessionTest, ClosingAPendingRequestStopsItsCallbacks) {
-  LoopbackHttpServer server([](const ServerRequest&) { return Reply{LoopbackHttpServer::Response(200, "OK", {}, "late"), 400}; });
+  LoopbackHttpServer server([](const ServerRequest&) {
+    return Reply{LoopbackHttpServer::Response(200, "OK", {}, "late"), 400};
+  });
   Open(server);
   int32_t error = kOk;
   const Handle connection = m_session->Connect("example.test", 80, false, error);
@@ -298,7 +307,8 @@ TEST_F(InternetSessionTest, MalformedConnectionsAndRequestsAreRefusedAtOnce) {
   EXPECT_EQ(m_session->OpenRequest(connection, "GET /x HTTP/1.1\r\n", "/", kAccept, 1, error), kNoHandle);
   EXPECT_EQ(error, kErrorInvalidParameter);
   const Handle request = m_session->OpenRequest(connection, "GET", "/", kAccept, 1, error);
-  EXPECT_EQ(m_session->SendRequest(request, std::vector<std::string>{"X-A: 1\r\nX-B: 2"}, {}), kErrorInvalidParameter);
+  EXPECT_EQ(m_session->SendRequest(request, std::vector<std::string>{"X-A: 1\r\nX-B: 2"}, {}),
+            kErrorInvalidParameter);
   uint32_t read = 0;
   char byte = 0;
   EXPECT_EQ(m_session->Read(request, &byte, 1, read), kErrorIncorrectHandleState);

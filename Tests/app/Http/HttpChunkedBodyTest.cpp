@@ -20,7 +20,8 @@ struct ChunkCase {
 TEST(HttpChunkedBody, DecodesChunksAndKeepsWhatCameBeforeAFault) {
   const ChunkCase cases[] = {
       {"one chunk", "5\r\nhello\r\n0\r\n\r\n"sv, true, "hello"sv},
-      {"several chunks, upper-case size", "3\r\nabc\r\nA\r\n0123456789\r\n0\r\n\r\n"sv, true, "abc0123456789"sv},
+      {"several chunks, upper-case size", "3\r\nabc\r\nA\r\n0123456789\r\n0\r\n\r\n"sv, true,
+       "abc0123456789"sv},
       {"extension after the size", "5;name=v\r\nhello\r\n0\r\n\r\n"sv, true, "hello"sv},
       {"binary bytes with line ends inside", "4\r\n\r\n\0x\r\n0\r\n"sv, true, "\r\n\0x"sv},
       {"no final chunk", "2\r\nhi\r\n"sv, true, "hi"sv},

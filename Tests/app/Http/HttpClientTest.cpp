@@ -68,7 +68,8 @@ class Caller {
     if (seen.received > 0) {
       seen.body.resize(static_cast<size_t>(seen.received));
       uint32_t done = 0;
-      EXPECT_TRUE(m_client.ReadResponse(seen.id, seen.body.data(), static_cast<uint32_t>(seen.received), 0, &done));
+      EXPECT_TRUE(
+          m_client.ReadResponse(seen.id, seen.body.data(), static_cast<uint32_t>(seen.received), 0, &done));
       seen.body.resize(done);
     }
     seen.called = true;
@@ -136,7 +137,8 @@ class HttpClientTest : public testing::Test {
   int32_t m_mainQueue = -1;
 };
 
-Reply Answer(std::string_view body, LoopbackHttpServer::HeaderList headers = {{"Content-Type", "text/html"}}) {
+Reply Answer(std::string_view body,
+             LoopbackHttpServer::HeaderList headers = {{"Content-Type", "text/html"}}) {
   return {LoopbackHttpServer::Response(200, "OK", headers, body)};
 }
 
@@ -210,15 +212,19 @@ TEST_F(HttpClientTest, PostSendsTheFormEncodedParametersWithTheirFirstValues) {
 TEST_F(HttpClientTest, ChunkedRepliesArriveAsTheirPlainBody) {
   LoopbackHttpServer server([](const ServerRequest& r) {
     if (r.target == "/transfer") {
-      return Reply{LoopbackHttpServer::ChunkedResponse({{"Content-Type", "text/xml"}}, {"<a>", "hello", "</a>"})};
+      return Reply{
+          LoopbackHttpServer::ChunkedResponse({{"Content-Type", "text/xml"}}, {"<a>", "hello", "</a>"})};
     }
     // A server that marks its body "chunked" in the content transfer encoding and sends it raw.
-    return Answer("5\r\nhello\r\n0\r\n\r\n", {{"Content-Type", "text/plain"}, {"Content-Transfer-Encoding", "chunked"}});
+    return Answer("5\r\nhello\r\n0\r\n\r\n",
+                  {{"Content-Type", "text/plain"}, {"Content-Transfer-Encoding", "chunked"}});
   });
   HttpClient& client = StartClient(&server);
 
-  const Seen transfer = Run(client, client.CreateRequest(HttpClient::kGet, u"example.test", u"/transfer", false));
-  const Seen content = Run(client, client.CreateRequest(HttpClient::kGet, u"example.test", u"/content", false));
+  const Seen transfer =
+      Run(client, client.CreateRequest(HttpClient::kGet, u"example.test", u"/transfer", false));
+  const Seen content =
+      Run(client, client.CreateRequest(HttpClient::kGet, u"example.test", u"/content", false));
 
   EXPECT_EQ(transfer.error, 0);
   EXPECT_EQ(transfer.body, "<a>hello</a>");
@@ -265,7 +271,9 @@ TEST_F(HttpClientTest, OversizedBodyFailsWithAStableError) {
 }
 
 TEST_F(HttpClientTest, SlowServerTimesOutWithError121) {
-  LoopbackHttpServer server([](const ServerRequest&) { return Reply{LoopbackHttpServer::Response(200, "OK", {}, "late"), 5000}; });
+  LoopbackHttpServer server([](const ServerRequest&) {
+    return Reply{LoopbackHttpServer::Response(200, "OK", {}, "late"), 5000};
+  });
   HttpClient& client = StartClient(&server);
   const auto start = std::chrono::steady_clock::now();
 
@@ -289,7 +297,9 @@ class ManualClock final : public platform::Clock {
 };
 
 TEST_F(HttpClientTest, TimeOutCountsFromTheSendAndZeroMeansNone) {
-  LoopbackHttpServer server([](const ServerRequest&) { return Reply{LoopbackHttpServer::Response(200, "OK", {}, "late"), 5000}; });
+  LoopbackHttpServer server([](const ServerRequest&) {
+    return Reply{LoopbackHttpServer::Response(200, "OK", {}, "late"), 5000};
+  });
   ManualClock clock;
   platform::SetClock(&clock);
   HttpClient& client = StartClient(&server);
@@ -326,8 +336,10 @@ TEST_F(HttpClientTest, ListenerOnAnotherThreadsQueueFindsItsResultsWhateverTheMa
   ASSERT_TRUE(client.SendRequest(id, -1, &caller, &Caller::OnRequestDone, otherQueue, 0.0f));
 
   // The main thread runs ahead and processes its queue many times before the other thread does.
-  ASSERT_TRUE(PumpUntil(kMainQueue, [&] { return client.GetRequestState(id) == HttpClient::kStateFinished; }));
-  PumpUntil(kMainQueue, [] { return false; }, 100);
+  ASSERT_TRUE(
+      PumpUntil(kMainQueue, [&] { return client.GetRequestState(id) == HttpClient::kStateFinished; }));
+  PumpUntil(
+      kMainQueue, [] { return false; }, 100);
   EXPECT_EQ(client.GetRequestState(id), HttpClient::kStateFinished) << "still there for the other queue";
 
   std::thread other([&] { m_events->ProcessQueue(otherQueue); });
@@ -373,7 +385,9 @@ TEST_F(HttpClientTest, SecureRequestsGoToPort443AndPlainOnesToPort80) {
 }
 
 TEST_F(HttpClientTest, CancelledRequestPostsNothing) {
-  LoopbackHttpServer server([](const ServerRequest&) { return Reply{LoopbackHttpServer::Response(200, "OK", {}, "late"), 300}; });
+  LoopbackHttpServer server([](const ServerRequest&) {
+    return Reply{LoopbackHttpServer::Response(200, "OK", {}, "late"), 300};
+  });
   HttpClient& client = StartClient(&server);
   Caller caller(client, kMainQueue);
   const int32_t id = client.CreateRequest(HttpClient::kGet, u"example.test", u"/", false);
@@ -381,7 +395,8 @@ TEST_F(HttpClientTest, CancelledRequestPostsNothing) {
 
   client.CancelRequest(id);
 
-  PumpUntil(kMainQueue, [] { return false; }, 600);
+  PumpUntil(
+      kMainQueue, [] { return false; }, 600);
   EXPECT_FALSE(caller.seen.called);
   EXPECT_EQ(client.GetRequestState(id), -1);
   EXPECT_EQ(m_events->FindEvent(client.GetUserAgent() + u" Request.-268435456"), -1);
@@ -393,7 +408,8 @@ TEST_F(HttpClientTest, UnknownSessionStatusIsLoggedAndIgnored) {
 
   HttpClientTestAccess::SessionStatus(client, HttpClient::kFirstRequestId, 42, 0);
 
-  EXPECT_NE(log.Text().find(u"ERROR: HttpClient::InetCallback - INVALID INET STATUS(42)!"), std::u16string::npos);
+  EXPECT_NE(log.Text().find(u"ERROR: HttpClient::InetCallback - INVALID INET STATUS(42)!"),
+            std::u16string::npos);
 }
 
 TEST(HttpClientStart, FailsWithoutTheEventManager) {
