@@ -230,8 +230,14 @@ void kvEventManager::RemoveBinding(int32_t eventId, int32_t owner,
   Impl::Guard guard(m_impl->lock);
   Event* event = m_impl->FindEvent(eventId);
   if (!event) return;
-  std::erase_if(event->bindings,
-                [&](const Binding& b) { return b.owner == owner && b.invoker->IsSameAs(probe); });
+  const auto matches = [&](const Binding& b) {
+    return b.owner == owner && b.invoker->IsSameAs(probe);
+  };
+  if (std::any_of(event->bindings->begin(), event->bindings->end(), matches)) {
+    auto kept = std::make_shared<BindingList>(*event->bindings);
+    std::erase_if(*kept, matches);
+    event->bindings = std::move(kept);
+  }
   m_impl->DeleteIfUnused(eventId);
 }
 
