@@ -1,0 +1,116 @@
+// The main-thread process: frames stepped by the main thread, suspended from another thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "Process/InterprocessCmd_AttachUI.h"
+#include "Process/hrxApplication.h"
+#include "Process/hrxInterprocessCmd.h"
+#include "PublishedEventManager.h"
+#include "System/Thread.h"
+#include "TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class FrameCountingApplication : public hrxApplication {
+ public:
+  void Tick() override {
+    hrxApplication::Tick();
+    ++frames;
+  }
+  std::atomic<int> frames{0};
+};
+
+class ApplicationProcessTest : public test::TempHomeTest {
+ protected:
+  PublishedEventManager events;
+};
+
+TEST_F(ApplicationProcessTest, TheApplicationStandsForTheThreadThatConstructedIt) {
+  FrameCountingApplication application;
+  EXPECT_EQ(application.GetThreadId(), platform::CurrentThreadId());
+  EXPECT_TRUE(application.SetAffinityMask(~uint64_t{0}));
+  EXPECT_EQ(application.GetState() & hrxProcess::kStarted, 0u);  // never started
+  // The main thread cannot suspend itself.
+  EXPECT_EQ(application.Suspend(hrxProcess::kInfinite), platform::WaitResult::TimedOut);
+}
+
+TEST_F(ApplicationProcessTest, WhileSuspendedNoFrameTicksAndAfterResumeTheNextFrameTicks) {
+  FrameCountingApplication application;
+  std::atomic<bool> done{false};
+  std::atomic<int> framesWhileSuspended{-1};
+  std::atomic<int> suspendResult{-1};
+  std::thread logic([&] {
+    while (application.frames < 3) std::this_thread::sleep_for(1ms);
+    suspendResult = static_cast<int>(application.Suspend(hrxProcess::kInfinite));
+    const int parkedAt = application.frames;
+    std::this_thread::sleep_for(30ms);
+    framesWhileSuspended = application.frames - parkedAt;
+    application.Resume();
+    const int resumedAt = application.frames;
+    while (application.frames < resumedAt + 3) std::this_thread::sleep_for(1ms);
+    done = true;
+  });
+  while (!done) application.Step();  // the main loop: one step per frame
+  logic.join();
+  EXPECT_EQ(suspendResult.load(), static_cast<int>(platform::WaitResult::Signalled));
+  EXPECT_EQ(framesWhileSuspended.load(), 0);
+}
+
+TEST_F(ApplicationProcessTest, CommandsPostedToTheMainThreadRunAtItsNextFrame) {
+  FrameCountingApplication application;
+  struct Note : hrxInterprocessCmd {
+    explicit Note(std::atomic<uint64_t>& ranOn) : ranOn(ranOn) {}
+    void Run(hrxProcess&) override { ranOn = platform::CurrentThreadId(); }
+    std::atomic<uint64_t>& ranOn;
+  };
+  std::atomic<uint64_t> ranOn{0};
+  std::thread([&] { application.PostCommand(std::make_unique<Note>(ranOn)); }).join();
+  EXPECT_EQ(ranOn.load(), 0u);
+  application.Step();
+  EXPECT_EQ(ranOn.load(), platform::CurrentThreadId());
+}
+
+struct AttachCall {
+  kv::XWin* window = nullptr;
+  kv::XWin* parent = nullptr;
+  uint64_t thread = 0;
+  int count = 0;
+};
+AttachCall g_attach;
+
+TEST_F(ApplicationProcessTest, AWindowPostedForAttachingJoinsTheTreeAtTheMainThreadsNextFrame) {
+  FrameCountingApplication application;
+  // The window tree is not built here; the test only follows the pointers (never dereferenced).
+  int windowObject = 0, parentObject = 0;
+  auto* window = reinterpret_cast<kv::XWin*>(&windowObject);
+  auto* parent = reinterpret_cast<kv::XWin*>(&parentObject);
+  g_attach = {};
+  InterprocessCmd_AttachUI::SetAttacher([](kv::XWin* w, kv::XWin* p) {
+    g_attach.window = w;
+    g_attach.parent = p;
+    g_attach.thread = platform::CurrentThreadId();
+    ++g_attach.count;
+  });
+  std::thread([&] {
+    PostAttachUI(window, parent);
+    PostAttachUI(window, nullptr);
+  }).join();
+  EXPECT_EQ(g_attach.count, 0);
+  application.Step();
+  InterprocessCmd_AttachUI::SetAttacher(nullptr);
+  EXPECT_EQ(g_attach.count, 2);
+  EXPECT_EQ(g_attach.window, window);
+  EXPECT_EQ(g_attach.parent, nullptr);  // the later one: the root window
+  EXPECT_EQ(g_attach.thread, platform::CurrentThreadId());
+
+  PostAttachUI(window, parent);  // no window tree: logged, nothing else
+  application.Step();
+  EXPECT_EQ(g_attach.count, 2);
+}
+
+}  // namespace
