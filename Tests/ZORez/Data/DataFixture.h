@@ -30,6 +30,10 @@ class DataManagerTest : public TempHomeTest {
       bytes = it->second;
       return true;
     });
+    m_manager->SetResourceWriter([this](const kv::kvString& path, std::string_view bytes) {
+      m_files[path.ToUtf8()] = std::string(bytes);
+      return true;
+    });
   }
   void TearDown() override {
     m_manager->SetInstance(nullptr);

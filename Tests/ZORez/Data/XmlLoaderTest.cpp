@@ -7,6 +7,7 @@
 #include "Data/kvDMNodeLink.h"
 #include "DataFixture.h"
 #include "LogCapture.h"
+#include "Resource/kvResourceManager.h"
 #include "Stream/kvMemStream.h"
 #include "System/Files.h"
 #include "TestData.h"
@@ -193,6 +194,7 @@ TEST_F(XmlLoader, SaveWritesNestedFilesChildrenToTheirOwnFiles) {
   kvDMNode root(u"root");
   root.SetAttribute(u"loader", u"XML");
   root.SetAttribute(u"loader_data", kvString::FromUtf8(path).CStr());
+  root.SetAttribute(u"use_fs", u"1");
   kvDMNode* units = root.AddChild(new kvDMNode(u"units"));
   units->SetAttribute(u"loader", u"XML");
   units->SetAttribute(u"loader_data", u"game/units.xml");
@@ -206,9 +208,18 @@ TEST_F(XmlLoader, SaveWritesNestedFilesChildrenToTheirOwnFiles) {
   const std::string whole = InHome("whole.xml");
   ASSERT_TRUE(Manager().SaveNodeAsXml(&root, kvString::FromUtf8(whole)));
   std::string expected = "<root loader=\"XML\" loader_data=\"" + path +
-                         "\">\r\n\t<units loader=\"XML\" loader_data=\"game/units.xml\">\r\n\t\t<unit>1</unit>\r\n\t</units>"
+                         "\" use_fs=\"1\">\r\n\t<units loader=\"XML\" loader_data=\"game/units.xml\">\r\n\t\t<unit>1</unit>\r\n\t</units>"
                          "\r\n\t<v>0.100</v>\r\n</root>\r\n";
   EXPECT_EQ(*platform::ReadWholeFile(whole), expected);
+}
+
+TEST_F(XmlLoader, SaveWritesResourcePathsWhereTheyWereRead) {
+  Files()["game/units.xml"] = "<root><unit>1</unit></root>";
+  auto node = FileNode(u"game\\Units.xml");
+  ASSERT_TRUE(Xml().Load(*node));
+  node->GetChild(u"unit")->setValue(Variant::fromInt(2));
+  ASSERT_TRUE(Manager().SaveNode(node->GetChild(u"unit")));
+  EXPECT_EQ(Files()["game\\Units.xml"], "<root>\r\n\t<unit>2</unit>\r\n</root>\r\n");
 }
 
 TEST_F(XmlLoader, SaveRefusesWhatItCannotWriteAndKeepsTheOldFile) {
@@ -217,6 +228,7 @@ TEST_F(XmlLoader, SaveRefusesWhatItCannotWriteAndKeepsTheOldFile) {
   kvDMNode root(u"root");
   root.SetAttribute(u"loader", u"XML");
   root.SetAttribute(u"loader_data", kvString::FromUtf8(path).CStr());
+  root.SetAttribute(u"use_fs", u"1");
   root.SetValueByPath(u"bad name", Variant::fromInt(1));
   test::LogCapture log;
   EXPECT_FALSE(Xml().Save(root));
@@ -281,6 +293,37 @@ TEST_F(XmlLoader, NestedRootElementsAndDeepFilesDoNotBreakTheStack) {
   int depth = 0;
   for (kvDMNode* n = chain->GetChild(u"n"); n; n = n->GetChild(u"n")) ++depth;
   EXPECT_EQ(depth, kv::kvDMNodeXmlLoader::kMaxNestedFiles - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Without readers of their own, the loaders go through the resource manager.
+TEST_F(XmlLoader, ResourcePathsGoThroughTheResourceManager) {
+  Manager().SetResourceReader({});
+  Manager().SetResourceWriter({});
+  kv::kvResourceManager resources;
+  ASSERT_TRUE(resources.CreateProviders());
+  ASSERT_TRUE(platform::CreateDirectories(InHome("game/Data")));
+  ASSERT_TRUE(platform::WriteFileAtomically(InHome("game/Data/Units.xml"), "<root><unit>1</unit></root>"));
+  ASSERT_TRUE(resources.AddMount(u"data", u"file", kvString::FromUtf8(InHome("game/Data"))));
+  resources.SetInstance(&resources);
+
+  auto node = FileNode(u"data/units.xml");
+  EXPECT_TRUE(Xml().Load(*node));
+  ASSERT_NE(node->GetChild(u"unit"), nullptr);
+  node->GetChild(u"unit")->setValue(Variant::fromInt(2));
+  EXPECT_TRUE(Xml().Save(*node));
+  EXPECT_EQ(*platform::ReadWholeFile(InHome("game/Data/Units.xml")), "<root>\r\n\t<unit>2</unit>\r\n</root>\r\n");
+
+  // A path that would leave its mount is refused by the resource manager.
+  auto outside = FileNode(u"data/../../escape.xml");
+  {
+    test::LogCapture log;
+    EXPECT_FALSE(Xml().Load(*outside));
+  }
+  resources.SetInstance(nullptr);
 }
 
 }  // namespace

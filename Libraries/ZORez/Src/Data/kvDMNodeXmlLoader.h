@@ -14,8 +14,11 @@
 // - A malformed document is refused before anything is added: the node stays as it was.
 // - Failures write "Exception: Can't load the Node! (%s)" or "Exception: Can't save the Node!
 //   (%s)" (with the "loader_data" text) after a record that says what went wrong, and give false.
-// - Written files are UTF-8 without declaration in the format of platform::xml::XmlWriter; a
-//   file is written under a temporary name and renamed, so a failed save leaves the old file.
+// - Save writes where Load reads: a resource path through the data manager's WriteResource (so
+//   it stays inside its mount), a "use_fs" path to the local file system. SaveToFile takes a
+//   file-system path from trusted code. Local files are written under a temporary name and
+//   renamed, so a failed save leaves the old file.
+// - Written files are UTF-8 without declaration in the format of platform::xml::XmlWriter.
 // - Main thread (the thread that loads data); not re-entrant across threads.
 #include <string>
 #include <vector>

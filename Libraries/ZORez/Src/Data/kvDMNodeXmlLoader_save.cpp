@@ -1,6 +1,7 @@
 // Writing data nodes as XML files.
 #include "Data/kvDMNodeLink.h"
 #include "Data/kvDMNodeXmlLoader.h"
+#include "Data/kvDataManager.h"
 #include "Log/kvLog.h"
 #include "Stream/kvStream.h"
 #include "System/Files.h"
@@ -55,6 +56,8 @@ bool kvDMNodeXmlLoader::Save(kvDMNode& node) {
   const kvString* target = node.GetAttribute(u"loader_data");
   if (!loader || *loader != u"XML" || !target || target->empty()) return false;
   const kvString destination(*target);
+  const kvString* useFs = node.GetAttribute(u"use_fs");
+  const bool toFileSystem = useFs && !useFs->empty() && useFs->front() == u'1';
 
   std::string document;
   std::string path;
@@ -62,6 +65,9 @@ bool kvDMNodeXmlLoader::Save(kvDMNode& node) {
   if (!BuildDocument(node, false, false, document)) {
     kvLog::Error(u"kv::kvDMNodeXmlLoader::Save: a name or text below the node can't be written as XML");
     ok = false;
+  } else if (!toFileSystem) {
+    ok = m_manager.WriteResource(destination, document);
+    if (!ok) kvLog::Error(u"kv::kvDMNodeXmlLoader::Save: can't write the resource '%s'", destination.CStr());
   } else if (!FileSystemPathOf(destination, path)) {
     kvLog::Error(u"kv::kvDMNodeXmlLoader::Save: '%s' is not a local file path", destination.CStr());
     ok = false;

@@ -21,7 +21,8 @@ kvDataManager::~kvDataManager() {
 }
 
 bool kvDataManager::Initialize() {
-  RegisterLoader(u"XML", new kvDMNodeXmlLoader(*this));
+  auto xml = std::make_unique<kvDMNodeXmlLoader>(*this);
+  if (RegisterLoader(u"XML", xml.get())) xml.release();
   return true;
 }
 
@@ -129,6 +130,24 @@ bool kvDataManager::ReadResource(const kvString& path, std::string& bytes) const
   }
   resources->Close(handle);
   if (!ok) bytes.clear();
+  return ok;
+}
+
+}  // namespace kv
+
+namespace kv {
+
+bool kvDataManager::WriteResource(const kvString& path, std::string_view bytes) const {
+  if (m_resourceWriter) return m_resourceWriter(path, bytes);
+  kvResourceManager* resources = kvResourceManager::Instance();
+  if (!resources || bytes.size() > kMaxResourceBytes) return false;
+  const int32_t handle = resources->Open(path, kOpenForSaving);
+  if (handle < 0) return false;
+  uint32_t done = 0;
+  const auto size = static_cast<uint32_t>(bytes.size());
+  bool ok = size == 0 || (resources->Write(handle, bytes.data(), size, &done) && done == size);
+  ok = resources->Flush(handle) && ok;
+  resources->Close(handle);
   return ok;
 }
 

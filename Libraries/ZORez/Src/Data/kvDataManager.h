@@ -7,9 +7,9 @@
 //   Code on other threads holds the data lock (DataLockGuard) while it reads the tree; writers
 //   that run while others may read take it too. The lock is recursive.
 // - The manager owns the root (and so the whole tree) and the loaders.
-// - Loaders read resource paths through ReadResource: the reader given with SetResourceReader
-//   (tools, tests), else the resource manager; nothing is read from the file system behind its
-//   back.
+// - Loaders read and write resource paths through ReadResource and WriteResource: the functions
+//   given with SetResourceReader/SetResourceWriter (tools, tests), else the resource manager;
+//   nothing is read or written on the file system behind its back.
 // - Lookups report absence by null or false; nothing throws.
 #include <cstdint>
 #include <functional>
@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "Data/kvDMNode.h"
@@ -45,6 +46,8 @@ class kvDataManager : public SubsystemImpl<kvDataManager> {
 
   // Reads the whole file at a resource path into bytes; false when it cannot be opened or read.
   using ResourceReader = std::function<bool(const kvString& path, std::string& bytes)>;
+  // Replaces the whole file at a resource path with the bytes; false when it cannot.
+  using ResourceWriter = std::function<bool(const kvString& path, std::string_view bytes)>;
 
   kvDataManager();
   ~kvDataManager() override;
@@ -121,14 +124,19 @@ class kvDataManager : public SubsystemImpl<kvDataManager> {
 
   // Resources larger than this are not read whole.
   static constexpr uint32_t kMaxResourceBytes = uint32_t{256} << 20;
-  // The resource manager's open mode for reading a data file whole.
+  // The resource manager's open modes for reading a data file whole and for replacing one.
   static constexpr uint32_t kOpenForLoading = 0x41;
+  static constexpr uint32_t kOpenForSaving = 0x12;
 
   // Replaces where ReadResource reads from; an empty reader goes back to the resource manager.
   void SetResourceReader(ResourceReader reader) { m_resourceReader = std::move(reader); }
   // The whole resource at the path; false when there is no reader or resource manager, the file
   // cannot be opened or read, or it is larger than kMaxResourceBytes.
   bool ReadResource(const kvString& path, std::string& bytes) const;
+  // The same for writing: the writer given with SetResourceWriter, else the resource manager
+  // (which keeps the path inside its mount).
+  void SetResourceWriter(ResourceWriter writer) { m_resourceWriter = std::move(writer); }
+  bool WriteResource(const kvString& path, std::string_view bytes) const;
 
  private:
   kvDMNodeXmlLoader* XmlLoader() const;
@@ -138,6 +146,7 @@ class kvDataManager : public SubsystemImpl<kvDataManager> {
   std::unique_ptr<kvDMNode> m_root;
   std::recursive_mutex m_dataLock;
   ResourceReader m_resourceReader;
+  ResourceWriter m_resourceWriter;
 };
 
 }  // namespace kv
