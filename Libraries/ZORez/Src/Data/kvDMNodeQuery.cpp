@@ -112,7 +112,8 @@ class QueryRun {
     if (predicate.front() == u'@') {
       size_t position = 0;
       const std::u16string_view name = NextToken(predicate, u" @!=", position);
-      const size_t nameEnd = name.empty() ? predicate.size() : (name.data() - predicate.data()) + name.size();
+      // The comparison text is what follows the "@" and the name.
+      const size_t nameEnd = name.empty() ? 1 : static_cast<size_t>(name.data() - predicate.data()) + name.size();
       const std::u16string_view tail = predicate.substr(nameEnd);
       const std::u16string_view wanted = Trim(tail, u" !=\"'\n\r\t");
       const bool notEqual = tail.find(u"!=") != std::u16string_view::npos;
