@@ -8,6 +8,8 @@
 
 namespace app {
 
+Transport::~Transport() { Stop(); }
+
 bool Transport::Initialize() {
   // The application main process and the online engine join the prerequisites once they exist.
   if (!kv::SubsystemRegistry::Require(this, kv::kvEventManager::Instance(),

@@ -16,6 +16,8 @@ class Transport : public hrxTransport {
   static constexpr uint32_t kTickSleepMs = 10;
 
   Transport() = default;
+  // Stops the thread if Shutdown has not, before the transport's tables go.
+  ~Transport() override;
 
   // Boots the event manager, then registers the loopback layer and starts the thread. False, with
   // a log record, when a prerequisite fails or the layer or the thread cannot start.

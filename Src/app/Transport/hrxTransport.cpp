@@ -1,6 +1,7 @@
 #include "Transport/hrxTransport.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,8 +224,7 @@ int32_t hrxTransport::RegisterEndpoint(const char16_t* name, AcceptCallback acce
 
 void hrxTransport::UnregisterEndpoint(int32_t endpointId) {
   platform::CriticalSectionLock lock(GetLock());
-  std::unique_ptr<TransportEndpoint>* endpoint = m_endpoints.Find(endpointId);
-  if (endpoint == nullptr) return;
+  if (m_endpoints.Find(endpointId) == nullptr) return;
   auto sessions = m_endpointSessions.find(endpointId);
   while (sessions != m_endpointSessions.end() && !sessions->second.empty()) {
     const int32_t sessionId = sessions->second.begin()->first;
@@ -234,6 +234,9 @@ void hrxTransport::UnregisterEndpoint(int32_t endpointId) {
     if (sessions != m_endpointSessions.end()) sessions->second.erase(sessionId);
   }
   m_endpointSessions.erase(endpointId);
+  // Closing delivers over the loopback layer at once; look the record up again afterwards.
+  std::unique_ptr<TransportEndpoint>* endpoint = m_endpoints.Find(endpointId);
+  if (endpoint == nullptr) return;
   m_endpointNames.erase((*endpoint)->name);
   m_endpoints.Remove(endpointId);
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Containers/kvTable.h"
 #include "Process/hrxProcess.h"

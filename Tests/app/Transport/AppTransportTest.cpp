@@ -94,6 +94,21 @@ TEST_F(AppTransportTest, ActivationStartsAThreadThatDeliversToConnectorsOnIt) {
   EXPECT_EQ(hrxTransport::Instance(), nullptr);
 }
 
+TEST_F(AppTransportTest, TheThreadPollsTheLayersUntilShutdownReturns) {
+  kv::SubsystemRegistry::RegisterSubsystem(new kv::kvEventManager());
+  auto* transport =
+      static_cast<app::Transport*>(kv::SubsystemRegistry::RegisterSubsystem(new app::Transport()));
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(transport));
+  auto* layer = new test::FakeLayer();
+  ASSERT_EQ(layer->Register(), 1) << "the loopback layer took id 0";
+  ASSERT_TRUE(Eventually([&] { return layer->ticks.load() >= 2; }));
+
+  ASSERT_TRUE(kv::SubsystemRegistry::StopSubsystem(transport));
+  const int32_t ticks = layer->ticks.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(layer->ticks.load(), ticks);
+}
+
 TEST_F(AppTransportTest, ActivationFailsWithoutTheEventManager) {
   test::LogCapture log;
   auto* transport =

@@ -173,6 +173,28 @@ TEST_F(TransportPacketHandlingTest, ALostConnectionDisconnectsEverySessionOnItsR
   EXPECT_EQ(m_client.AttachedCount(), 1u);
 }
 
+TEST_F(TransportPacketHandlingTest, ARefusedSessionIsClosedWithoutTellingThePeerAgain) {
+  const int32_t id = m_transport->CreateSession(u"fake://game_v1");
+  ASSERT_TRUE(m_client.Attach(id));
+  ASSERT_TRUE(m_transport->Connect(id));
+  const int32_t connection = m_layer->sent.back().connection;
+  EXPECT_TRUE(m_layer->Deliver(connection, PeerPacket(0, BuildClose(id, 4, u"$MSG_NO"))));
+  m_layer->sent.clear();
+  Process();
+  EXPECT_EQ(m_client.Lines(), Lines{"disconnect " + std::to_string(id) + " 4 $MSG_NO"});
+  m_client.Disconnect(id, 0, nullptr);
+  EXPECT_TRUE(m_layer->sent.empty());
+  EXPECT_EQ(m_layer->refs[connection], 0);
+}
+
+TEST_F(TransportPacketHandlingTest, AnOpenSessionIsClosedTowardsItsPeer) {
+  const int32_t id = OpenClient(12);
+  m_client.Disconnect(id, 3, u"$MSG_LEFT");
+  ASSERT_EQ(m_layer->sent.size(), 1u);
+  EXPECT_EQ(m_layer->sent[0].Target(), 0);
+  EXPECT_EQ(m_layer->sent[0].Payload(), BuildClose(12, 3, u"$MSG_LEFT"));
+}
+
 TEST_F(TransportPacketHandlingTest, AfterUnregisteringTheLayerSendFailsAndItsIdIsReused) {
   const int32_t id = OpenClient(5);
   const int32_t layerId = m_layer->GetId();

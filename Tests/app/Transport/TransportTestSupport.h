@@ -3,6 +3,7 @@
 // hrxTransport::Instance(), connectors that record what reaches them, and a scriptable net layer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -70,7 +71,7 @@ class FakeLayer : public hrxNetLayerAbstractImpl {
   };
   std::vector<Sent> sent;
   std::map<int32_t, int32_t> refs;
-  int32_t ticks = 0;
+  std::atomic<int32_t> ticks{0};
   bool failSends = false;
 
  private:
