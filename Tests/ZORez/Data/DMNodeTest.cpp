@@ -118,3 +118,18 @@ TEST(DMNode, ValuesAreCopiedWithTheirKind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DMNode, DeletingAVeryDeepTreeNeedsNoDeepStack) {
+  auto root = std::make_unique<kv::kvDMNode>(u"root");
+  kv::kvDMNode* node = root.get();
+  for (int i = 0; i < 200000; ++i) {
+    node = node->AddChild(new kv::kvDMNode(u"n"));
+    node->AddChild(new kv::kvDMNode(u"leaf"));
+  }
+  root.reset();  // would overflow the stack if it recursed per level
+  SUCCEED();
+}
+
+}  // namespace

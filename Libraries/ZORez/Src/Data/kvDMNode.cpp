@@ -75,7 +75,18 @@ void kvDMNode::SetBinaryObject(void* object, BinaryDestroy destroy) {
 
 void kvDMNode::Clear() {
   FreeBinaryObject();
-  while (m_firstChild) delete m_firstChild;  // its destructor unlinks it
+  // Deletes the subtree leaf by leaf, so deep trees cost no stack: a node is deleted once it has
+  // no children left (its destructor unlinks it), then the walk goes on from its parent.
+  kvDMNode* node = m_firstChild;
+  while (node) {
+    if (node->m_firstChild) {
+      node = node->m_firstChild;
+      continue;
+    }
+    kvDMNode* parent = node->m_parent;
+    delete node;
+    node = parent == this ? m_firstChild : parent;
+  }
   if (HasAttribute(u"node_id")) {
     if (kvDataManager* manager = kvDataManager::Instance()) manager->RemoveNodeId(this);
   }
