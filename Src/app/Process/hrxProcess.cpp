@@ -42,14 +42,16 @@ bool hrxProcess::StartThread() {
 }
 
 bool hrxProcess::Start(size_t stackSize) {
-  if (m_thread.IsJoinable()) return false;  // one thread per process
+  if (m_thread.IsJoinable()) {
+    kv::kvLog::Error(u"hrxProcess::Start: the process already has a thread");
+    return false;
+  }
   auto record = std::make_shared<StartRecord>();
   const bool created = m_thread.Start([this, record] { return ThreadRoutine(record); }, stackSize);
   if (!created) {
     kv::kvLog::Error(u"hrxProcess::Start: the thread cannot be created");
     return false;
   }
-  m_threadHandle.store(m_thread.Handle(), std::memory_order_release);
   record->ready.Wait();
   if (record->initFailed.load()) {
     SetStateBits(kStopRequested);
@@ -69,6 +71,7 @@ uint32_t hrxProcess::ThreadRoutine(const std::shared_ptr<StartRecord>& record) {
   // Small blocks of this thread come from its own allocator slot.
   kv::mmSetThreadControllerIndex(kv::mmNextThreadSlot());
   m_threadId.store(platform::CurrentThreadId(), std::memory_order_release);
+  m_threadHandle.store(platform::CurrentThreadHandle(), std::memory_order_release);
   const bool initFailed = !OnThreadInit();
   if (initFailed) record->initFailed.store(true);
   SetStateBits(kStarted);

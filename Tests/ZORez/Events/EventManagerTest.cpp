@@ -63,6 +63,7 @@ TEST_F(EventManagerTest, InvalidIdsDoNothingAndAnswerNone) {
     manager.RemoveListenerBindings(bad);
     manager.RemoveEventerFromEvents(bad);
   }
+  EXPECT_EQ(manager.RegisterEventer(nullptr, u"Nobody"), -1);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(manager.GetEventerName(alive), u"Alive");
 }

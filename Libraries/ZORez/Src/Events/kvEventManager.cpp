@@ -144,6 +144,8 @@ kvEventManager::kvEventManager() : m_impl(std::make_unique<Impl>()) {}
 kvEventManager::~kvEventManager() = default;
 
 int32_t kvEventManager::RegisterEventer(void* object, const kvString& name) {
+  // A null object would be dead from birth: never called, and never parked or freed.
+  if (!object) return kNone;
   Impl::Guard guard(m_impl->lock);
   return m_impl->eventers.Add(Eventer{object, name});
 }

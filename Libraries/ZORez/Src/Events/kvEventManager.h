@@ -49,7 +49,8 @@ class kvEventManager : public SubsystemImpl<kvEventManager> {
   ~kvEventManager() override;
 
   // Eventers. object is whatever the caller wants GetEventerInfo to give back (often the
-  // enclosing object). Names need not be unique. Returns the eventer id.
+  // enclosing object); it must not be null, which marks a dead eventer (-1 then). Names need not
+  // be unique. Returns the eventer id.
   int32_t RegisterEventer(void* object, const kvString& name);
   // Removes the eventer's bindings and sender entries and marks it dead; the id is reused only
   // after every queue that exists now has been processed once.
