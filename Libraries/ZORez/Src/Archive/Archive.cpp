@@ -1,0 +1,97 @@
+#include "Archive/Archive.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <typeindex>
+
+#include "Log/kvLog.h"
+
+namespace kv {
+
+namespace {
+std::mutex g_limitsLock;
+ArchiveLimits g_limits;
+}  // namespace
+
+ArchiveLimits GetArchiveLimits() {
+  std::lock_guard<std::mutex> lock(g_limitsLock);
+  return g_limits;
+}
+
+void SetArchiveLimits(const ArchiveLimits& limits) {
+  std::lock_guard<std::mutex> lock(g_limitsLock);
+  g_limits = limits;
+}
+
+struct Archive::CastCache {
+  // (from, to) -> offset, or no entry offset when the conversion does not exist.
+  std::map<std::pair<std::type_index, std::type_index>, std::pair<bool, ptrdiff_t>> casts;
+};
+
+Archive::~Archive() { delete m_casts; }
+
+void Archive::MarkFailed(const char* where, const char* what) {
+  if (m_failed == 0) kvLog::ErrorA("%s: %s", where, what);
+  m_failed = 1;
+}
+
+void Archive::OpenNode(ArchiveNode& node) {
+  node.archive = this;
+  node.parent = m_current;
+  if (m_current != nullptr) node.ordinal = ++m_current->nextOrdinal;
+  node.nextOrdinal = 0;
+  m_current = &node;
+}
+
+void Archive::OpenCrossValueNode(ArchiveNode& node) {
+  node.archive = this;
+  node.parent = m_current;
+  node.ordinal = m_current ? m_current->nextOrdinal : 0;
+  node.nextOrdinal = 0;
+}
+
+void Archive::CloseNode(ArchiveNode& node) {
+  if (m_current == &node) m_current = node.parent;
+}
+
+void Archive::BeginScope(ArchiveNode& global) {
+  global.archive = this;
+  global.parent = nullptr;
+  global.kind = 0;
+  global.ordinal = 0;
+  global.version = 0;
+  global.nextOrdinal = 0;
+  m_current = &global;
+  ProcessHeader();
+}
+
+void Archive::EndScope() {
+  Finish();
+  m_current = nullptr;
+}
+
+bool Archive::CheckCount(uint64_t count, uint32_t, const char* what) {
+  if (count > GetArchiveLimits().maxElements) {
+    MarkFailed("Archive::CheckCount", what);
+    return false;
+  }
+  return true;
+}
+
+bool Archive::CachedCast(const std::type_info& from, const std::type_info& to, ptrdiff_t& offset,
+                         bool& known) const {
+  if (m_casts == nullptr) return false;
+  auto it = m_casts->casts.find({std::type_index(from), std::type_index(to)});
+  if (it == m_casts->casts.end()) return false;
+  known = it->second.first;
+  offset = it->second.second;
+  return true;
+}
+
+void Archive::StoreCast(const std::type_info& from, const std::type_info& to, bool ok, ptrdiff_t offset) {
+  if (m_casts == nullptr) m_casts = new CastCache();
+  m_casts->casts[{std::type_index(from), std::type_index(to)}] = {ok, offset};
+}
+
+}  // namespace kv

@@ -1,0 +1,693 @@
+#pragma once
+// The items a serialise function names, and how each one travels through an archive:
+// - values: bool, char, the fixed-width integers, float, double, char16_t, enums (as their
+//   underlying type), std::string (narrow) and std::u16string / kv::kvString (wide);
+// - objects held by value: classes with a member Serialize(kv::Archive&) (or a free function
+//   ArchiveSerialize(kv::Archive&, T&) found by ADL), as a value-class node;
+// - containers held by value (std::vector, std::deque, std::list, std::set, std::map; pairs as
+//   their two parts): the element count as an unsigned int, then the elements; std::vector<uint8_t>
+//   is a byte buffer stored as one binary content;
+// - kv::Array(p, n): a fixed-size array: its count as an int, then the elements;
+// - kv::Owner(p) / kv::OwnerPtr<T> (std::unique_ptr): an owned polymorphic object, created on
+//   loading through the factory of T's ClassFactoryBase (see Factory/PatternFactory.h);
+// - kv::Shared(sp) / std::shared_ptr<T>: an owned object that several pointers may hold;
+// - kv::Cross(p) / kv::CrossPtr<T>: a pointer to an object owned elsewhere in the same pass;
+// - kv::CrossTarget(obj): an object held by value that cross pointers may point to.
+// Loading checks every count against the bytes left and ArchiveLimits, and every object id
+// against the class the pointer expects; a mismatch fails the pass and leaves the pointer null.
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Factory/PatternFactory.h"
+#include "Factory/TypeName.h"
+
+namespace kv {
+
+// A reference to an object owned elsewhere, as a container element.
+template <class T>
+struct CrossPtr {
+  T* p = nullptr;
+  CrossPtr() = default;
+  CrossPtr(T* target) : p(target) {}
+  T* get() const { return p; }
+  T* operator->() const { return p; }
+  T& operator*() const { return *p; }
+  explicit operator bool() const { return p != nullptr; }
+  friend bool operator==(const CrossPtr& a, const CrossPtr& b) { return a.p == b.p; }
+  friend bool operator<(const CrossPtr& a, const CrossPtr& b) { return std::less<T*>()(a.p, b.p); }
+};
+
+// An owned object as a container element.
+template <class T>
+using OwnerPtr = std::unique_ptr<T>;
+
+namespace Detail {
+
+struct ItemWrapper {};
+
+template <class T>
+uintptr_t ObjectKey(const T* p) {
+  if (p == nullptr) return 0;
+  if constexpr (std::is_polymorphic_v<T>)
+    return reinterpret_cast<uintptr_t>(dynamic_cast<const void*>(p));
+  else
+    return reinterpret_cast<uintptr_t>(static_cast<const void*>(p));
+}
+
+template <class T>
+concept HasMemberSerialize = requires(T& t, Archive& ar) { t.Serialize(ar); };
+template <class T>
+concept HasFreeSerialize = requires(T& t, Archive& ar) { ArchiveSerialize(ar, t); };
+template <class T>
+concept HasFactoryBase = requires { typename T::ClassFactoryBase; };
+
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsSequence : std::false_type {};
+template <class T, class A> struct IsSequence<std::vector<T, A>> : std::true_type {};
+template <class T, class A> struct IsSequence<std::deque<T, A>> : std::true_type {};
+template <class T, class A> struct IsSequence<std::list<T, A>> : std::true_type {};
+template <class T> struct IsSet : std::false_type {};
+template <class T, class C, class A> struct IsSet<std::set<T, C, A>> : std::true_type {};
+template <class T> struct IsMap : std::false_type {};
+template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template <class T> struct IsPair : std::false_type {};
+template <class A, class B> struct IsPair<std::pair<A, B>> : std::true_type {};
+template <class T> struct IsUnique : std::false_type {};
+template <class T> struct IsUnique<std::unique_ptr<T>> : std::true_type {};
+template <class T> struct IsShared : std::false_type {};
+template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type {};
+template <class T> struct IsCrossPtr : std::false_type {};
+template <class T> struct IsCrossPtr<CrossPtr<T>> : std::true_type {};
+
+template <class T>
+constexpr bool IsArchiveScalar =
+    std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, int8_t> ||
+    std::is_same_v<T, uint8_t> || std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> ||
+    std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> || std::is_same_v<T, int64_t> ||
+    std::is_same_v<T, uint64_t> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
+    std::is_same_v<T, char16_t>;
+
+template <class T>
+void SerializeItem(Archive& ar, T& v);
+
+// The least stream bytes one element of T takes (for checking counts read from outside).
+template <class T>
+uint32_t MinElementBytes(const Archive& ar) {
+  if constexpr (IsArchiveScalar<T>) {
+    return ar.MinItemBytes(std::is_floating_point_v<T> ? Chunk::TypeFloat : Chunk::TypeInteger, sizeof(T));
+  } else if constexpr (std::is_enum_v<T>) {
+    return ar.MinItemBytes(Chunk::TypeInteger, sizeof(T));
+  } else if constexpr (std::is_same_v<T, std::string> || std::is_base_of_v<std::u16string, T>) {
+    return ar.MinItemBytes(Chunk::TypeString, 0);
+  } else if constexpr (IsUnique<T>::value || IsShared<T>::value || IsCrossPtr<T>::value) {
+    return ar.MinItemBytes(Chunk::TypeCrossPointer, 0);
+  } else if constexpr (IsPair<T>::value) {
+    return MinElementBytes<std::remove_cv_t<typename T::first_type>>(ar) + MinElementBytes<typename T::second_type>(ar);
+  } else {
+    return ar.MinItemBytes(Chunk::TypeValueClass, 0);
+  }
+}
+
+// Reads or writes the element count of a container; false when loading must stop.
+inline bool ContainerCount(Archive& ar, uint32_t& count, uint32_t minBytesEach) {
+  if (ar.IsSaving()) {
+    ar.Write(count);
+    return true;
+  }
+  count = 0;
+  ar.Read(count);
+  return !ar.Failed() && ar.CheckCount(count, minBytesEach, "container");
+}
+
+template <class C>
+void SerializeSequence(Archive& ar, C& c) {
+  using E = typename C::value_type;
+  uint32_t count = static_cast<uint32_t>(c.size());
+  if (!ContainerCount(ar, count, MinElementBytes<E>(ar))) return;
+  if (ar.IsLoading()) {
+    c.clear();
+    if constexpr (IsVector<C>::value) {
+      c.resize(count);  // in place: cross pointers inside may wait for their targets
+      for (auto& e : c) {
+        if (ar.Failed()) break;
+        SerializeItem(ar, e);
+      }
+    } else {
+      for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
+        c.emplace_back();
+        SerializeItem(ar, c.back());
+      }
+    }
+  } else {
+    for (auto& e : c) {
+      if (ar.Failed()) break;
+      SerializeItem(ar, e);
+    }
+  }
+}
+
+template <class C>
+void SerializeSet(Archive& ar, C& c) {
+  using E = typename C::value_type;
+  uint32_t count = static_cast<uint32_t>(c.size());
+  if (!ContainerCount(ar, count, MinElementBytes<E>(ar))) return;
+  if (ar.IsLoading()) {
+    c.clear();
+    for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
+      E e{};
+      ar.BlockDeferral(true);  // e is a temporary: nothing may wait inside it
+      SerializeItem(ar, e);
+      ar.BlockDeferral(false);
+      if (!ar.Failed()) c.insert(std::move(e));
+    }
+  } else {
+    for (const auto& e : c) {
+      if (ar.Failed()) break;
+      SerializeItem(ar, const_cast<E&>(e));
+    }
+  }
+}
+
+template <class C>
+void SerializeMap(Archive& ar, C& c) {
+  using K = typename C::key_type;
+  using V = typename C::mapped_type;
+  uint32_t count = static_cast<uint32_t>(c.size());
+  if (!ContainerCount(ar, count, MinElementBytes<K>(ar) + MinElementBytes<V>(ar))) return;
+  if (ar.IsLoading()) {
+    c.clear();
+    for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
+      K key{};
+      ar.BlockDeferral(true);
+      SerializeItem(ar, key);
+      ar.BlockDeferral(false);
+      if (ar.Failed()) break;
+      auto it = c.try_emplace(std::move(key)).first;  // the value is read in place
+      SerializeItem(ar, it->second);
+    }
+  } else {
+    for (auto& [key, value] : c) {
+      if (ar.Failed()) break;
+      SerializeItem(ar, const_cast<K&>(key));
+      if (ar.Failed()) break;
+      SerializeItem(ar, value);
+    }
+  }
+}
+
+// A std::vector<uint8_t>: one binary content inside a value-class node.
+inline void SerializeBytes(Archive& ar, std::vector<uint8_t>& bytes) {
+  if (ar.IsSaving()) {
+    ar.WriteBinary(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return;
+  }
+  const uint32_t length = ar.ReadBinary(nullptr, 0);
+  if (ar.Failed()) return;
+  bytes.assign(length, 0);
+  const uint32_t got = ar.ReadBinary(bytes.data(), length);
+  if (got != length) ar.MarkFailed("Archive::ReadBinary", "binary content shorter than its length");
+}
+
+// A value-class node around content().
+template <class F>
+void ValueNode(Archive& ar, void* address, const char* typeName, F&& content) {
+  ArchiveNode node(Chunk::TypeValueClass, 1, "");
+  node.value = address;
+  node.typeName = typeName;
+  ar.OpenNode(node);
+  struct Close {
+    Archive& ar;
+    ArchiveNode& node;
+    ~Close() { ar.CloseNode(node); }
+  } close{ar, node};
+  if (ar.BeginObject(node)) {
+    content();
+    ar.EndObject(node);
+  }
+}
+
+// ----- pointer slots -------------------------------------------------------------------------
+
+// The factory base of T (T itself when T names none).
+template <class T>
+struct FactoryBaseOf {
+  using type = T;
+};
+template <HasFactoryBase T>
+struct FactoryBaseOf<T> {
+  using type = typename T::ClassFactoryBase;
+};
+
+// Creates the object of class typeCode for a variable of type T*; fills ref. Null when unknown.
+template <class T>
+T* CreateForLoad(Archive& ar, uint32_t typeCode, ObjectRef& ref) {
+  using B = typename FactoryBaseOf<T>::type;
+  if constexpr (HasFactoryBase<T>) {
+    auto& factory = PatternFactory<B>::getInstance();
+    const auto* record = factory.GetFactoryInfoById(typeCode);
+    if (record == nullptr) {
+      ar.MarkFailed("Archive::BeginObject", "stored class id names no class the factory can create");
+      return nullptr;
+    }
+    B* made = record->Create();
+    T* object = dynamic_cast<T*>(made);
+    if (object == nullptr) {
+      record->Destroy(made);
+      ar.MarkFailed("Archive::BeginObject", "stored class is not a kind of the pointer's class");
+      return nullptr;
+    }
+    ref.address = dynamic_cast<void*>(made);
+    ref.type = &record->ExactType();
+    ref.thrower = record->GetThrower();
+    return object;
+  } else {
+    static_assert(TypeNameOf<T>() != nullptr, "an owned class without a factory needs a fixed type name");
+    if (typeCode != NameId(TypeNameOf<T>())) {
+      ar.MarkFailed("Archive::BeginObject", "stored class id does not name the pointer's class");
+      return nullptr;
+    }
+    T* object = new T();
+    ref.address = object;
+    ref.type = &typeid(T);
+    ref.thrower = &Detail::ThrowAs<T>;
+    return object;
+  }
+}
+
+// Class version and id of the object a saving pointer holds; false when the class is unknown.
+template <class T>
+bool DescribeForSave(Archive& ar, T* object, int16_t& version, int32_t& typeCode) {
+  if constexpr (HasFactoryBase<T>) {
+    using B = typename FactoryBaseOf<T>::type;
+    const auto* record = PatternFactory<B>::getInstance().GetFactoryInfoOf(object);
+    if (record == nullptr) {
+      ar.MarkFailed("Archive::BeginObject", "the object's class is not registered with its factory");
+      return false;
+    }
+    version = static_cast<int16_t>(record->GetVersion());
+    typeCode = static_cast<int32_t>(*record->GetId());
+  } else {
+    (void)ar;
+    (void)object;
+    static_assert(TypeNameOf<T>() != nullptr, "an owned class without a factory needs a fixed type name");
+    version = static_cast<int16_t>(ClassVersionOf<T>());
+    typeCode = static_cast<int32_t>(NameId(TypeNameOf<T>()));
+  }
+  return true;
+}
+
+template <class T>
+void CallSerialize(Archive& ar, T& object) {
+  if constexpr (HasMemberSerialize<T>)
+    object.Serialize(ar);
+  else
+    ArchiveSerialize(ar, object);
+}
+
+template <class T>
+bool AssignCross(Archive& ar, void* location, const ObjectRef& object) {
+  T* target = ar.CastTo<T>(object);
+  if (target == nullptr) return false;
+  *static_cast<T**>(location) = target;
+  return true;
+}
+template <class T>
+void ClearCross(void* location) {
+  *static_cast<T**>(location) = nullptr;
+}
+
+// An owned pointer variable: raw T* (the slot deletes a replaced object) or std::unique_ptr<T>.
+template <class T, class Var>
+class OwnerSlot final : public PointerSlot {
+ public:
+  explicit OwnerSlot(Var& var) : m_var(var) {}
+  T* Get() const {
+    if constexpr (std::is_pointer_v<Var>) return m_var; else return m_var.get();
+  }
+  uintptr_t Key() const override { return ObjectKey(Get()); }
+  void SaveContent(Archive& ar) override { CallSerialize(ar, *Get()); }
+  void SetNull() override { Set(nullptr); }
+  bool Create(Archive& ar, ArchiveNode&, uint32_t typeCode, ObjectRef& ref) override {
+    T* object = CreateForLoad<T>(ar, typeCode, ref);
+    Set(object);
+    return object != nullptr;
+  }
+  void LoadContent(Archive& ar) override {
+    if (T* object = Get()) CallSerialize(ar, *object);
+  }
+  bool assigned = false;
+  T* old = nullptr;
+
+ private:
+  void Set(T* object) {
+    assigned = true;
+    if constexpr (std::is_pointer_v<Var>) {
+      m_var = object;
+    } else {
+      m_var.release();  // the old object is deleted by the caller once loading is done
+      m_var.reset(object);
+    }
+  }
+  Var& m_var;
+};
+
+template <class T>
+class SharedSlot final : public PointerSlot {
+ public:
+  explicit SharedSlot(std::shared_ptr<T>& var) : m_var(var) {}
+  uintptr_t Key() const override { return ObjectKey(m_var.get()); }
+  void SaveContent(Archive& ar) override { CallSerialize(ar, *m_var); }
+  void SetNull() override { m_var.reset(); }
+  bool Create(Archive& ar, ArchiveNode&, uint32_t typeCode, ObjectRef& ref) override {
+    T* object = CreateForLoad<T>(ar, typeCode, ref);
+    if (object == nullptr) {
+      m_var.reset();
+      return false;
+    }
+    m_var.reset(object);
+    ref.owner = std::shared_ptr<void>(m_var, ref.address);
+    return true;
+  }
+  void LoadContent(Archive& ar) override {
+    if (m_var) CallSerialize(ar, *m_var);
+  }
+  bool BindShared(Archive& ar, const ObjectRef& object) override {
+    T* target = object.owner ? ar.CastTo<T>(object) : nullptr;
+    if (target == nullptr) {
+      m_var.reset();
+      return false;
+    }
+    m_var = std::shared_ptr<T>(object.owner, target);
+    return true;
+  }
+
+ private:
+  std::shared_ptr<T>& m_var;
+};
+
+template <class T>
+class CrossSlot final : public PointerSlot {
+ public:
+  explicit CrossSlot(T*& var) : m_var(var) {}
+  uintptr_t Key() const override { return ObjectKey(m_var); }
+  void SetNull() override { m_var = nullptr; }
+  CrossWaiter Waiter() override { return {&m_var, &AssignCross<T>, &ClearCross<T>}; }
+
+ private:
+  T*& m_var;
+};
+
+template <class T>
+class CrossValueSlot final : public PointerSlot {
+ public:
+  explicit CrossValueSlot(T& object) : m_object(object) {}
+  uintptr_t Key() const override { return ObjectKey(&m_object); }
+  void Describe(ObjectRef& ref) override {
+    ref.address = &m_object;
+    ref.type = &typeid(T);
+    ref.thrower = &Detail::ThrowAs<T>;
+    if constexpr (HasFactoryBase<T> && std::is_polymorphic_v<T>) {
+      // Describe it as its exact class when the factory knows it, so that cross pointers to any
+      // of its classes resolve.
+      using B = typename FactoryBaseOf<T>::type;
+      const auto* record = PatternFactory<B>::getInstance().GetFactoryInfoOf(&m_object);
+      if (record != nullptr && record->ExactType() == typeid(m_object)) {
+        ref.address = dynamic_cast<void*>(&m_object);
+        ref.type = &record->ExactType();
+        ref.thrower = record->GetThrower();
+      }
+    }
+  }
+
+ private:
+  T& m_object;
+};
+
+// Owned pointer node (kind 11, or 4 for null when saving).
+template <class T, class Var>
+void SerializeOwner(Archive& ar, Var& var) {
+  OwnerSlot<T, Var> slot(var);
+  ArchiveNode node(Chunk::TypeOwnerPointer, 1, "");
+  node.value = &var;
+  node.typeName = TypeNameOf<T>();
+  node.pointer = &slot;
+  if (ar.IsSaving()) {
+    T* object = slot.Get();
+    if (object == nullptr) {
+      node.kind = static_cast<uint8_t>(Chunk::TypeNullPointer);
+      node.version = 0;
+    } else {
+      int32_t code = 0;
+      if (!DescribeForSave<T>(ar, object, node.version, code)) return;
+      node.typeCode = code;
+    }
+    ar.OpenNode(node);
+    ar.BeginObject(node);
+    if (ar.version() > 1) ar.EndObject(node);
+    ar.CloseNode(node);
+    return;
+  }
+  T* old = slot.Get();
+  node.version = 0;
+  ar.OpenNode(node);
+  ar.BeginObject(node);
+  if (slot.assigned) {
+    if (old != nullptr && old != slot.Get()) delete old;
+  }
+  if (ar.version() > 1) ar.EndObject(node);
+  ar.CloseNode(node);
+}
+
+template <class T>
+void SerializeShared(Archive& ar, std::shared_ptr<T>& var) {
+  SharedSlot<T> slot(var);
+  ArchiveNode node(Chunk::TypeSharedPointer, 1, "");
+  node.value = &var;
+  node.typeName = TypeNameOf<T>();
+  node.pointer = &slot;
+  if (ar.IsSaving()) {
+    if (!var) {
+      node.kind = static_cast<uint8_t>(Chunk::TypeNullPointer);
+      node.version = 0;
+    } else {
+      int32_t code = 0;
+      if (!DescribeForSave<T>(ar, var.get(), node.version, code)) return;
+      node.typeCode = code;
+    }
+  } else {
+    node.version = static_cast<int16_t>(ClassVersionOf<T>());
+  }
+  ar.OpenNode(node);
+  ar.BeginObject(node);
+  ar.EndObject(node);
+  ar.CloseNode(node);
+}
+
+template <class T>
+void SerializeCross(Archive& ar, T*& var) {
+  CrossSlot<T> slot(var);
+  ArchiveNode node(Chunk::TypeCrossPointer, 1, "");
+  node.value = &var;
+  node.typeName = TypeNameOf<T>();
+  node.pointer = &slot;
+  if (ar.IsSaving()) {
+    if (var == nullptr) node.kind = static_cast<uint8_t>(Chunk::TypeNullPointer);
+  } else {
+    var = nullptr;
+  }
+  ar.OpenNode(node);
+  ar.BeginObject(node);
+  ar.EndObject(node);
+  ar.CloseNode(node);
+}
+
+template <class T>
+void SerializeCrossTarget(Archive& ar, T& object) {
+  CrossValueSlot<T> slot(object);
+  ArchiveNode node(Chunk::TypeCrossValue, 0, "");
+  node.value = &object;
+  node.typeName = TypeNameOf<T>();
+  node.pointer = &slot;
+  ar.OpenCrossValueNode(node);
+  if (ar.BeginObject(node)) SerializeItem(ar, object);
+}
+
+}  // namespace Detail
+
+// ----- wrappers that name how a member travels ---------------------------------------------------
+
+template <class T>
+struct OwnerRef : Detail::ItemWrapper {
+  T*& p;
+  void Serialize(Archive& ar) const { Detail::SerializeOwner<T, T*>(ar, p); }
+};
+template <class T>
+struct CrossRef : Detail::ItemWrapper {
+  T*& p;
+  void Serialize(Archive& ar) const { Detail::SerializeCross<T>(ar, p); }
+};
+template <class T>
+struct SharedRef : Detail::ItemWrapper {
+  std::shared_ptr<T>& p;
+  void Serialize(Archive& ar) const { Detail::SerializeShared<T>(ar, p); }
+};
+template <class T>
+struct CrossTargetRef : Detail::ItemWrapper {
+  T& object;
+  void Serialize(Archive& ar) const { Detail::SerializeCrossTarget<T>(ar, object); }
+};
+template <class T>
+struct ArrayRef : Detail::ItemWrapper {
+  T* p;
+  int32_t n;
+  void Serialize(Archive& ar) const;
+};
+
+// An owned polymorphic object behind a raw pointer; loading replaces (and deletes) the old one.
+template <class T>
+OwnerRef<T> Owner(T*& p) { return {{}, p}; }
+// A pointer to an object owned elsewhere in the same pass.
+template <class T>
+CrossRef<T> Cross(T*& p) { return {{}, p}; }
+// An owned object that several pointers may share.
+template <class T>
+SharedRef<T> Shared(std::shared_ptr<T>& p) { return {{}, p}; }
+// An object held by value that cross pointers may point to.
+template <class T>
+CrossTargetRef<T> CrossTarget(T& object) { return {{}, object}; }
+// A fixed-size array of n elements.
+template <class T>
+ArrayRef<T> Array(T* p, int32_t n) { return {{}, p, n}; }
+
+namespace Detail {
+
+template <class T>
+void SerializeItem(Archive& ar, T& v) {
+  using U = std::remove_cv_t<T>;
+  if (ar.Failed()) return;
+  if constexpr (std::is_base_of_v<ItemWrapper, U>) {
+    v.Serialize(ar);
+  } else if constexpr (IsArchiveScalar<U>) {
+    if (ar.IsSaving()) ar.Write(v); else ar.Read(v);
+  } else if constexpr (std::is_enum_v<U>) {
+    using Under = std::underlying_type_t<U>;
+    using Fixed = std::conditional_t<std::is_signed_v<Under>,
+        std::conditional_t<sizeof(Under) == 1, int8_t, std::conditional_t<sizeof(Under) == 2, int16_t, std::conditional_t<sizeof(Under) == 4, int32_t, int64_t>>>,
+        std::conditional_t<sizeof(Under) == 1, uint8_t, std::conditional_t<sizeof(Under) == 2, uint16_t, std::conditional_t<sizeof(Under) == 4, uint32_t, uint64_t>>>>;
+    Fixed raw = static_cast<Fixed>(v);
+    if (ar.IsSaving()) {
+      ar.Write(raw);
+    } else {
+      ar.Read(raw);
+      v = static_cast<U>(raw);
+    }
+  } else if constexpr (std::is_same_v<U, std::string>) {
+    if (ar.IsSaving()) ar.Write(v); else ar.Read(v);
+  } else if constexpr (std::is_base_of_v<std::u16string, U>) {
+    if (ar.IsSaving()) ar.Write(static_cast<const std::u16string&>(v)); else ar.Read(static_cast<std::u16string&>(v));
+  } else if constexpr (std::is_same_v<U, std::vector<uint8_t>>) {
+    ValueNode(ar, &v, "class std::vector<unsigned char>", [&] { SerializeBytes(ar, v); });
+  } else if constexpr (IsSequence<U>::value) {
+    ValueNode(ar, &v, TypeNameOf<U>(), [&] { SerializeSequence(ar, v); });
+  } else if constexpr (IsSet<U>::value) {
+    ValueNode(ar, &v, TypeNameOf<U>(), [&] { SerializeSet(ar, v); });
+  } else if constexpr (IsMap<U>::value) {
+    ValueNode(ar, &v, TypeNameOf<U>(), [&] { SerializeMap(ar, v); });
+  } else if constexpr (IsPair<U>::value) {
+    SerializeItem(ar, const_cast<std::remove_cv_t<typename U::first_type>&>(v.first));
+    SerializeItem(ar, v.second);
+  } else if constexpr (IsUnique<U>::value) {
+    SerializeOwner<typename U::element_type, U>(ar, v);
+  } else if constexpr (IsShared<U>::value) {
+    SerializeShared<typename U::element_type>(ar, v);
+  } else if constexpr (IsCrossPtr<U>::value) {
+    SerializeCross(ar, v.p);
+  } else if constexpr (HasMemberSerialize<U> || HasFreeSerialize<U>) {
+    ValueNode(ar, &v, TypeNameOf<U>(), [&] { CallSerialize(ar, v); });
+  } else {
+    static_assert(sizeof(U) == 0, "this type cannot be archived (long, wchar_t, raw pointers and "
+                                  "classes without Serialize are refused)");
+  }
+}
+
+}  // namespace Detail
+
+template <class T>
+void ArrayRef<T>::Serialize(Archive& ar) const {
+  int32_t count = n;
+  if (ar.IsSaving()) {
+    ar.Write(count);
+    for (int32_t i = 0; i < n && !ar.Failed(); ++i) Detail::SerializeItem(ar, p[i]);
+    return;
+  }
+  count = 0;
+  ar.Read(count);
+  if (ar.Failed()) return;
+  if (count < 0) {
+    ar.MarkFailed("Archive::Array", "negative element count");
+    return;
+  }
+  if (!ar.CheckCount(static_cast<uint32_t>(count), Detail::MinElementBytes<T>(ar), "array")) return;
+  const int32_t kept = count < n ? count : n;
+  for (int32_t i = 0; i < kept && !ar.Failed(); ++i) Detail::SerializeItem(ar, p[i]);
+  for (int32_t i = kept; i < count && !ar.Failed(); ++i) {
+    if (ar.CanSkipItems()) {
+      ar.SkipItem();
+    } else {
+      T extra{};  // an untagged format cannot skip: read the surplus element and drop it
+      ar.BlockDeferral(true);
+      Detail::SerializeItem(ar, extra);
+      ar.BlockDeferral(false);
+    }
+  }
+}
+
+template <class T>
+Archive& Archive::Member(const char* name, T&& item) {
+  if (Failed()) return *this;
+  if (NamedMembers()) {
+    ArchiveNode node(Chunk::TypeMember, 1, name);
+    node.value = const_cast<void*>(static_cast<const void*>(&item));
+    OpenNode(node);
+    struct Close {
+      Archive& ar;
+      ArchiveNode& node;
+      ~Close() { ar.CloseNode(node); }
+    } close{*this, node};
+    Detail::SerializeItem(*this, item);
+  } else {
+    Detail::SerializeItem(*this, item);
+  }
+  return *this;
+}
+
+template <class B, class D>
+Archive& Archive::BaseClass(D& self) {
+  static_assert(std::is_base_of_v<B, D>, "BaseClass<B> names a base of the serialised class");
+  if (Failed()) return *this;
+  ArchiveNode node(Chunk::TypeBaseClass, 1, "BaseClass");
+  node.value = static_cast<B*>(&self);
+  node.typeName = TypeNameOf<B>();
+  OpenNode(node);
+  struct Close {
+    Archive& ar;
+    ArchiveNode& node;
+    ~Close() { ar.CloseNode(node); }
+  } close{*this, node};
+  if (BeginObject(node)) {
+    static_cast<B&>(self).B::Serialize(*this);
+    EndObject(node);
+  }
+  return *this;
+}
+
+}  // namespace kv

@@ -1,0 +1,211 @@
+#include "Archive/BasicStreamArchive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "Log/kvLog.h"
+
+namespace kv {
+
+namespace {
+constexpr uint32_t kBufferSize = 65536;
+}
+
+BasicStreamArchive::BasicStreamArchive() : m_buffer(new uint8_t[kBufferSize]) { m_namedMembers = 1; }
+
+BasicStreamArchive::~BasicStreamArchive() = default;
+
+bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
+  m_savedIds.clear();
+  m_loadedIds.clear();
+  m_nextId = 0;
+  m_failed = 0;
+  m_noDeferral = 0;
+  m_current = nullptr;
+  const bool sameBinding = stream == m_stream && static_cast<int32_t>(load) == m_loading;
+  m_stream = stream;
+  m_loading = load ? 1 : 0;
+  if (!sameBinding) {
+    m_cursor = 0;
+    m_end = 0;
+    m_streamLeftKnown = false;
+    uint32_t size = 0, pos = 0;
+    if (load && stream != nullptr && stream->GetSize(size) && stream->Tell(pos) && pos <= size) {
+      m_streamLeftKnown = true;
+      m_streamLeft = size - pos;
+    }
+  }
+  return load;
+}
+
+uint32_t BasicStreamArchive::ReadBytes(void* destination, uint32_t n) {
+  auto* out = static_cast<uint8_t*>(destination);
+  uint32_t copied = 0;
+  while (copied < n) {
+    if (m_cursor == m_end) {
+      m_cursor = m_end = 0;
+      uint32_t got = 0;
+      if (m_stream != nullptr) m_stream->Read(m_buffer.get(), kBufferSize, &got);
+      if (got == 0) {
+        // The stream ended or failed in the middle of the data: the pass cannot be trusted.
+        m_failed = 1;
+        return 0;
+      }
+      m_end = std::min(got, kBufferSize);
+      if (m_streamLeftKnown) m_streamLeft -= std::min<uint64_t>(m_streamLeft, m_end);
+    }
+    const uint32_t take = std::min(n - copied, m_end - m_cursor);
+    std::memcpy(out + copied, m_buffer.get() + m_cursor, take);
+    m_cursor += take;
+    copied += take;
+  }
+  return n;
+}
+
+bool BasicStreamArchive::SkipBytes(uint64_t n) {
+  uint8_t scratch[4096];
+  while (n > 0) {
+    const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(n, sizeof scratch));
+    if (ReadBytes(scratch, take) != take) return false;
+    n -= take;
+  }
+  return true;
+}
+
+void BasicStreamArchive::WriteBytes(const void* source, uint32_t n) {
+  const auto* in = static_cast<const uint8_t*>(source);
+  while (n > 0) {
+    const uint32_t take = std::min(n, kBufferSize - m_cursor);
+    std::memcpy(m_buffer.get() + m_cursor, in, take);
+    m_cursor += take;
+    in += take;
+    n -= take;
+    if (m_cursor == kBufferSize) {
+      uint32_t done = 0;
+      if (m_stream == nullptr || !m_stream->Write(m_buffer.get(), kBufferSize, &done) || done != kBufferSize)
+        m_failed = 1;
+      m_cursor = 0;
+    }
+  }
+}
+
+void BasicStreamArchive::Flush() {
+  if (m_cursor == 0) return;
+  uint32_t done = 0;
+  if (m_stream == nullptr || !m_stream->Write(m_buffer.get(), m_cursor, &done) || done != m_cursor)
+    m_failed = 1;
+  m_cursor = 0;
+}
+
+int32_t BasicStreamArchive::IdOf(uintptr_t object) {
+  SavedId& s = m_savedIds[object];
+  if (s.id == 0) s.id = ++m_nextId;
+  return s.id;
+}
+
+int32_t BasicStreamArchive::IdOfStored(uintptr_t object) {
+  SavedId& s = m_savedIds[object];
+  if (s.id == 0) s.id = ++m_nextId;
+  s.stored = true;
+  return s.id;
+}
+
+bool BasicStreamArchive::IsStored(uintptr_t object) const {
+  auto it = m_savedIds.find(object);
+  return it != m_savedIds.end() && it->second.stored;
+}
+
+void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
+  if (id <= 0) {
+    MarkFailed("BasicStreamArchive::ResolveCross", "object id out of range");
+    return;
+  }
+  LoadedId& rec = m_loadedIds[id];
+  if (rec.registered) {
+    if (!waiter.assign(*this, waiter.location, rec.object))
+      MarkFailed("BasicStreamArchive::ResolveCross", "object id names an object of another class");
+    return;
+  }
+  if (!DeferralAllowed()) {
+    MarkFailed("BasicStreamArchive::ResolveCross", "a cross pointer inside a set element or map key "
+                                                    "names an object stored later");
+    return;
+  }
+  rec.waiting.push_back(waiter);
+}
+
+void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
+  if (id <= 0) {
+    MarkFailed("BasicStreamArchive::RegisterObject", "object id out of range");
+    return;
+  }
+  LoadedId& rec = m_loadedIds[id];
+  if (rec.registered) {
+    MarkFailed("BasicStreamArchive::RegisterObject", "object id registered twice");
+    return;
+  }
+  rec.registered = true;
+  rec.object = object;
+  for (const CrossWaiter& w : rec.waiting) {
+    if (!w.assign(*this, w.location, rec.object)) {
+      w.clear(w.location);
+      MarkFailed("BasicStreamArchive::RegisterObject", "object id names an object of another class");
+    }
+  }
+  rec.waiting.clear();
+}
+
+void BasicStreamArchive::ResolveShared(int32_t id, PointerSlot& slot) {
+  auto it = m_loadedIds.find(id);
+  if (it == m_loadedIds.end() || !it->second.registered) {
+    slot.SetNull();
+    MarkFailed("BasicStreamArchive::ResolveShared", "shared object id names no object read before");
+    return;
+  }
+  if (!slot.BindShared(*this, it->second.object))
+    MarkFailed("BasicStreamArchive::ResolveShared",
+               "shared object id names an object of another class or one not shared");
+}
+
+void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t typeCode) {
+  ObjectRef ref;
+  if (node.pointer == nullptr) {
+    MarkFailed("BasicStreamArchive::LoadObject", "no pointer behind an object node");
+    return;
+  }
+  if (!node.pointer->Create(*this, node, typeCode, ref)) {
+    MarkFailed("BasicStreamArchive::LoadObject", "stored class cannot be created");
+    return;
+  }
+  node.typeCode = static_cast<int32_t>(typeCode);
+  RegisterObject(id, ref);
+  if (!Failed()) node.pointer->LoadContent(*this);
+}
+
+void BasicStreamArchive::ClearWaiting() {
+  for (auto& [id, rec] : m_loadedIds) {
+    for (const CrossWaiter& w : rec.waiting) w.clear(w.location);
+    rec.waiting.clear();
+  }
+}
+
+bool BasicStreamArchive::BytesLeft(uint64_t& left) const {
+  if (!m_streamLeftKnown) return false;
+  left = m_streamLeft + (m_end - m_cursor);
+  return true;
+}
+
+bool BasicStreamArchive::CheckCount(uint64_t count, uint32_t minBytesEach, const char* what) {
+  if (!Archive::CheckCount(count, minBytesEach, what)) return false;
+  uint64_t left = 0;
+  if (minBytesEach != 0 && BytesLeft(left) && count * minBytesEach > left) {
+    kvLog::ErrorA("BasicStreamArchive::CheckCount: %s count %llu needs more than the %llu bytes left", what,
+                  static_cast<unsigned long long>(count), static_cast<unsigned long long>(left));
+    m_failed = 1;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,206 @@
+#include "Archive/SimpleArchive.h"
+
+#include <algorithm>
+
+using kv::ArchiveNode;
+using kv::Chunk;
+
+SimpleArchive::SimpleArchive() { m_version = 1; }
+
+void SimpleArchive::Rebind(kv::Archive* archive, kv::kvStream* stream, bool load) {
+  if (auto* simple = dynamic_cast<SimpleArchive*>(archive)) simple->Attach(stream, load, true);
+}
+
+bool SimpleArchive::Attach(kv::kvStream* stream, bool load, bool reset) {
+  m_pending = 0;
+  m_chunkOpen = false;
+  return BasicStreamArchive::Attach(stream, load, reset);
+}
+
+void SimpleArchive::Write(const std::u16string& v) {
+  WriteLE(static_cast<int32_t>(v.size()));
+  for (char16_t c : v) WriteLE(c);
+}
+
+void SimpleArchive::Write(const std::string& v) {
+  WriteLE(static_cast<int32_t>(v.size()));
+  WriteBytes(v.data(), static_cast<uint32_t>(v.size()));
+}
+
+void SimpleArchive::WriteBinary(const void* data, uint32_t length) {
+  WriteLE(static_cast<int32_t>(length));
+  WriteBytes(data, length);
+}
+
+void SimpleArchive::Read(bool& v) {
+  uint8_t b = 0;
+  if (!Failed() && ReadLE(b)) v = b != 0;
+}
+
+template <class S>
+void SimpleArchive::ReadText(S& v, uint32_t unitBytes) {
+  if (Failed()) return;
+  int32_t count = 0;
+  if (!ReadLE(count)) return;
+  if (count < 0 || static_cast<uint64_t>(count) * unitBytes > kv::GetArchiveLimits().maxBytes) {
+    MarkFailed("SimpleArchive::Read", "string length out of range");
+    return;
+  }
+  if (!CheckCount(static_cast<uint64_t>(count), unitBytes, "string")) return;
+  v.clear();
+  v.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    typename S::value_type unit{};
+    if (!ReadLE(unit)) return;
+    v.push_back(unit);
+  }
+}
+
+void SimpleArchive::Read(std::u16string& v) { ReadText(v, 2); }
+void SimpleArchive::Read(std::string& v) { ReadText(v, 1); }
+
+uint32_t SimpleArchive::ReadBinary(void* buffer, uint32_t count) {
+  if (Failed()) return 0;
+  if (!m_chunkOpen) {
+    int32_t length = 0;
+    if (!ReadLE(length)) return 0;
+    if (length < 0 || static_cast<uint32_t>(length) > kv::GetArchiveLimits().maxBytes ||
+        !CheckCount(static_cast<uint32_t>(length), 1, "binary content")) {
+      MarkFailed("SimpleArchive::ReadBinary", "binary content length out of range");
+      return 0;
+    }
+    m_pending = static_cast<uint32_t>(length);
+    m_chunkOpen = true;
+  }
+  if (buffer == nullptr && count == 0) return m_pending;
+  const uint32_t n = std::min(count, m_pending);
+  if (n > 0 && (buffer == nullptr || ReadBytes(buffer, n) != n)) {
+    MarkFailed("SimpleArchive::ReadBinary", "binary content cut short");
+    return 0;
+  }
+  m_pending -= n;
+  if (m_pending == 0) m_chunkOpen = false;
+  return n;
+}
+
+void SimpleArchive::WriteHeader(const ArchiveNode& node) {
+  WriteLE(node.kind);
+  WriteLE(node.ordinal);
+  WriteLE(node.version);
+}
+
+bool SimpleArchive::ReadHeader(ArchiveNode& node) {
+  uint8_t kind = 0, ordinal = 0;
+  int16_t version = 0;
+  if (!ReadLE(kind) || !ReadLE(ordinal) || !ReadLE(version)) return false;
+  node.kind = kind;
+  node.ordinal = ordinal;
+  node.version = version;
+  return true;
+}
+
+bool SimpleArchive::BeginObject(ArchiveNode& node) {
+  if (Failed()) return false;
+  const auto kind = static_cast<Chunk>(node.kind);
+  if (IsSaving()) {
+    kv::PointerSlot* slot = node.pointer;
+    switch (kind) {
+      case Chunk::TypeNullPointer:
+        WriteHeader(node);
+        break;
+      case Chunk::TypeCrossPointer:
+        WriteHeader(node);
+        WriteLE(IdOf(slot->Key()));
+        break;
+      case Chunk::TypeCrossValue:
+        WriteLE(IdOfStored(slot->Key()));
+        break;
+      case Chunk::TypeOwnerPointer:
+        WriteHeader(node);
+        WriteLE(IdOfStored(slot->Key()));
+        WriteLE(node.typeCode);
+        slot->SaveContent(*this);
+        break;
+      case Chunk::TypeSharedPointer:
+        if (IsStored(slot->Key())) {
+          WriteLE(IdOf(slot->Key()));
+          WriteLE(uint8_t{0});
+        } else {
+          WriteLE(IdOfStored(slot->Key()));
+          WriteLE(uint8_t{1});
+          WriteLE(node.typeCode);
+          slot->SaveContent(*this);
+        }
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  kv::PointerSlot* slot = node.pointer;
+  switch (kind) {
+    case Chunk::TypeCrossPointer: {
+      if (!ReadHeader(node)) return false;
+      if (node.kind == static_cast<uint8_t>(Chunk::TypeNullPointer)) {
+        slot->SetNull();
+      } else if (node.kind == static_cast<uint8_t>(Chunk::TypeCrossPointer)) {
+        int32_t id = 0;
+        if (ReadLE(id)) ResolveCross(id, slot->Waiter());
+      } else {
+        MarkFailed("SimpleArchive::BeginObject", "a cross pointer's header has another kind");
+      }
+      break;
+    }
+    case Chunk::TypeCrossValue: {
+      int32_t id = 0;
+      if (!ReadLE(id)) return false;
+      kv::ObjectRef ref;
+      slot->Describe(ref);
+      RegisterObject(id, ref);
+      break;
+    }
+    case Chunk::TypeOwnerPointer: {
+      if (!ReadHeader(node)) return false;
+      if (node.kind == static_cast<uint8_t>(Chunk::TypeNullPointer)) {
+        slot->SetNull();
+      } else if (node.kind == static_cast<uint8_t>(Chunk::TypeOwnerPointer)) {
+        int32_t id = 0, code = 0;
+        if (ReadLE(id) && ReadLE(code)) LoadObject(node, id, static_cast<uint32_t>(code));
+      } else {
+        MarkFailed("SimpleArchive::BeginObject", "an owned pointer's header has another kind");
+      }
+      break;
+    }
+    case Chunk::TypeSharedPointer: {
+      int32_t id = 0;
+      uint8_t isNew = 0;
+      if (!ReadLE(id) || !ReadLE(isNew)) return false;
+      if (isNew != 0) {
+        int32_t code = 0;
+        if (ReadLE(code)) LoadObject(node, id, static_cast<uint32_t>(code));
+      } else {
+        ResolveShared(id, *slot);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return !Failed();
+}
+
+void SimpleArchive::Finish() {
+  if (IsSaving()) Flush();
+  else ClearWaiting();
+}
+
+uint32_t SimpleArchive::MinItemBytes(Chunk kind, uint32_t valueWidth) const {
+  switch (kind) {
+    case Chunk::TypeInteger:
+    case Chunk::TypeFloat: return valueWidth;
+    case Chunk::TypeString: return 4;
+    case Chunk::TypeCrossPointer: return 4;
+    default: return 0;  // an object may be stored in no bytes at all
+  }
+}
