@@ -15,7 +15,7 @@
 
 #include "Archive/Archive.h"
 #include "Factory/PatternFactory.h"
-#include "Factory/kvSingleton.h"
+#include "Subsystem/kvSingleton.h"
 
 namespace app {
 

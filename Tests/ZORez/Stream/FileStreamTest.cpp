@@ -49,10 +49,12 @@ TEST_F(FileStreamFS, OpenFlagsDecideCreationAndMissingFilesFail) {
   const std::string path = InHome("new.bin");
   kv::kvFileStream_FS s;
   EXPECT_FALSE(s.OpenUtf8(path, kv::kvOpenRead));
+  EXPECT_FALSE(s.OpenA(path.c_str(), kv::kvOpenRead));
+  EXPECT_FALSE(s.OpenA(nullptr, kv::kvOpenRead));
   EXPECT_FALSE(s.IsOpen());
   ASSERT_TRUE(s.OpenUtf8(path, kv::kvOpenWrite | kv::kvOpenAlways));
   ASSERT_TRUE(s.Write("data", 4));
-  ASSERT_TRUE(s.OpenUtf8(path, kv::kvOpenWrite | kv::kvOpenAlways));
+  ASSERT_TRUE(s.OpenA(path.c_str(), kv::kvOpenWrite | kv::kvOpenAlways));
   uint32_t size = 0;
   ASSERT_TRUE(s.GetSize(size));
   EXPECT_EQ(size, 4u);

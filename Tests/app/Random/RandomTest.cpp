@@ -103,13 +103,13 @@ TEST(RandomSerialization, ASavedGeneratorContinuesTheSequenceThroughBothArchives
 
 TEST(RandomFactory, CreatesByRegisteredIdAndFallsBackToTheBase) {
   auto& factory = kv::PatternFactory<app::Random>::getInstance();
-  std::unique_ptr<app::Random> congruent(factory.CreateById(kv::NameId("RandomCongruent")));
+  std::unique_ptr<app::Random> congruent(factory.CreateById(StringId::Of("RandomCongruent")));
   EXPECT_NE(dynamic_cast<app::RandomCongruent*>(congruent.get()), nullptr);
   EXPECT_EQ(congruent->Value(), 2016u);  // seeded with 0
   std::unique_ptr<app::Random> fallback(factory.CreateById(0xDEADBEEF));
   ASSERT_NE(fallback, nullptr);
   EXPECT_EQ(dynamic_cast<app::RandomCongruent*>(fallback.get()), nullptr);
-  EXPECT_EQ(*factory.GetFactoryInfo("RandomCongruent")->GetId(), kv::NameId("RandomCongruent"));
+  EXPECT_EQ(*factory.GetFactoryInfo("RandomCongruent")->GetId(), StringId::Of("RandomCongruent"));
   EXPECT_FALSE(factory.Register<app::RandomCongruent>("RandomCongruent"));
 }
 

@@ -271,7 +271,7 @@ T* CreateForLoad(Archive& ar, uint32_t typeCode, ObjectRef& ref) {
     return object;
   } else {
     static_assert(TypeNameOf<T>() != nullptr, "an owned class without a factory needs a fixed type name");
-    if (typeCode != NameId(TypeNameOf<T>())) {
+    if (typeCode != StringId::Of(TypeNameOf<T>())) {
       ar.MarkFailed("Archive::BeginObject", "stored class id does not name the pointer's class");
       return nullptr;
     }
@@ -300,7 +300,7 @@ bool DescribeForSave(Archive& ar, T* object, int16_t& version, int32_t& typeCode
     (void)object;
     static_assert(TypeNameOf<T>() != nullptr, "an owned class without a factory needs a fixed type name");
     version = static_cast<int16_t>(ClassVersionOf<T>());
-    typeCode = static_cast<int32_t>(NameId(TypeNameOf<T>()));
+    typeCode = static_cast<int32_t>(StringId::Of(TypeNameOf<T>()));
   }
   return true;
 }
@@ -451,19 +451,19 @@ void SerializeOwner(Archive& ar, Var& var) {
       node.typeCode = code;
     }
     ar.OpenNode(node);
-    ar.BeginObject(node);
-    if (ar.version() > 1) ar.EndObject(node);
+    if (ar.BeginObject(node) && ar.version() > 1) ar.EndObject(node);
     ar.CloseNode(node);
     return;
   }
   T* old = slot.Get();
   node.version = 0;
   ar.OpenNode(node);
-  ar.BeginObject(node);
+  // An absent pointer (older data) has no end marker of its own: close only what was opened.
+  const bool present = ar.BeginObject(node);
   if (slot.assigned) {
     if (old != nullptr && old != slot.Get()) delete old;
   }
-  if (ar.version() > 1) ar.EndObject(node);
+  if (present && ar.version() > 1) ar.EndObject(node);
   ar.CloseNode(node);
 }
 
@@ -487,8 +487,7 @@ void SerializeShared(Archive& ar, std::shared_ptr<T>& var) {
     node.version = static_cast<int16_t>(ClassVersionOf<T>());
   }
   ar.OpenNode(node);
-  ar.BeginObject(node);
-  ar.EndObject(node);
+  if (ar.BeginObject(node)) ar.EndObject(node);
   ar.CloseNode(node);
 }
 
@@ -505,8 +504,7 @@ void SerializeCross(Archive& ar, T*& var) {
     var = nullptr;
   }
   ar.OpenNode(node);
-  ar.BeginObject(node);
-  ar.EndObject(node);
+  if (ar.BeginObject(node)) ar.EndObject(node);
   ar.CloseNode(node);
 }
 

@@ -184,10 +184,10 @@ void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t type
 }
 
 void BasicStreamArchive::ClearWaiting() {
-  for (auto& [id, rec] : m_loadedIds) {
+  for (auto& [id, rec] : m_loadedIds)
     for (const CrossWaiter& w : rec.waiting) w.clear(w.location);
-    rec.waiting.clear();
-  }
+  // The pass is over: drop the table, and with it the archive's references to shared objects.
+  m_loadedIds.clear();
 }
 
 bool BasicStreamArchive::BytesLeft(uint64_t& left) const {

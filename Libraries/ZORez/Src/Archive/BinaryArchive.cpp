@@ -567,6 +567,9 @@ void BinaryArchive::Skip(int32_t depth) {
       case Chunk::TypeString: {
         Tag countTag;
         if (!TakeTag(countTag)) return;
+        while (countTag.kind == kText) {  // a dump describes the count too
+          if (!SkipTextRecord() || !TakeTag(countTag)) return;
+        }
         if (countTag.kind != 6 || countTag.width != 4 || (t.width != 1 && t.width != 2)) {
           PushBack(countTag);
           MarkFailed("BinaryArchive::SkipItem", "malformed string count");

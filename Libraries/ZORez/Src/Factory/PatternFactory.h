@@ -18,10 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Factory/StringHash.h"
+#include "Text/StringId.h"
 #include "Factory/TypeInfo.h"
 #include "Factory/TypeName.h"
-#include "Factory/kvSingleton.h"
+#include "Subsystem/kvSingleton.h"
 
 namespace kv {
 
@@ -75,11 +75,14 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
  public:
   using Record = TypeBaseFactoryInfoImpl<Base, Detail::FactoryDefaultPolices>;
 
+  // The factory, created (with empty tables) on the first call and freed at exit.
+  static PatternFactory& getInstance() { return kvSingleton<PatternFactory<Base>>::Instance(); }
+
   template <class T>
   class FactoryInfoImpl final : public Record {
    public:
     explicit FactoryInfoImpl(std::string name)
-        : Record(typeid(T), &Detail::ThrowAs<T>), m_id(NameId(name)), m_name(std::move(name)) {}
+        : Record(typeid(T), &Detail::ThrowAs<T>), m_id(StringId::Of(name)), m_name(std::move(name)) {}
     const std::string& GetName() const override { return m_name; }
     int32_t GetVersion() const override { return ClassVersionOf<T>(); }
     const uint32_t* GetId() const override { return &m_id; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Factory/StringHash.h"
+#include "Text/StringId.h"
 #include "Factory/TypeName.h"
 
 namespace kv {
@@ -47,7 +47,7 @@ class TypeInfoImpl final : public TypeInfo {
 
  private:
   static_assert(TypeNameOf<T>() != nullptr, "a described type needs a fixed type name (kTypeName)");
-  TypeInfoImpl() : m_name(TypeNameOf<T>()), m_id(NameId(m_name)) {}
+  TypeInfoImpl() : m_name(TypeNameOf<T>()), m_id(StringId::Of(m_name)) {}
   std::string m_name;
   uint32_t m_id;
 };

@@ -6,6 +6,7 @@
 
 #include "System/FileHandle.h"
 #include "System/Utf.h"
+#include "Text/kvString.h"
 
 namespace kv {
 
@@ -24,6 +25,12 @@ bool kvFileStream_FS::Open(const char16_t* path, uint32_t flags) {
   Close();
   if (path == nullptr) return false;
   return OpenUtf8(platform::ToUtf8(path), flags);
+}
+
+bool kvFileStream_FS::OpenA(const char* path, uint32_t flags) {
+  Close();
+  if (path == nullptr) return false;
+  return Open(kvString(path).CStr(), flags);
 }
 
 bool kvFileStream_FS::OpenUtf8(const std::string& path, uint32_t flags) {

@@ -21,6 +21,8 @@ class kvFileStream_FS : public kvStream {
   // Closes any open file, then opens the path with the kvOpenFlags. False (and closed) when the
   // file is missing without kvOpenCreate/kvOpenAlways, access is denied or the path is bad.
   bool Open(const char16_t* path, uint32_t flags);
+  // As Open, for narrow text in the framework's code page.
+  bool OpenA(const char* path, uint32_t flags);
   // As Open, for a UTF-8 path of the local file system.
   bool OpenUtf8(const std::string& path, uint32_t flags);
   void Close();

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ArchiveTestTypes.h"
+
+namespace {
+
+using archive_test::Point;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Point Sample() {
+  Point p;
+  p.x = 7;
+  p.y = 1.5f;
+  p.tag = "ab";
+  return p;
+}
+
+TEST(GoldenBytes, SimpleArchiveWritesRawValuesOnly) {
+  ArchiveHolder h;
+  Point p = Sample();
+  const Bytes expected = {1, 0, 0, 0,              // cross-value id of the root
+                          7, 0, 0, 0,              // x
+                          0, 0, 0xC0, 0x3F,        // y = 1.5f
+                          2, 0, 0, 0, 'a', 'b'};   // tag
+  EXPECT_EQ(archive_test::Save(*h.CreateSimple(), p), expected);
+}
+
+TEST(GoldenBytes, BinaryArchiveWithoutMemberNodesNumbersMembersInOrder) {
+  ArchiveHolder h;
+  Point p = Sample();
+  const Bytes expected = Cat({Text("SAVE\r\nSL.02\r\n"), {0},
+                              {10, 0, 0, 0, 1, 0, 0, 0},              // cross-value header, id 1
+                              {5, 1, 1, 0},                           // value class, ordinal 1, version 1
+                              {6, 1, 4, 0, 7, 0, 0, 0},               // x
+                              {7, 2, 4, 0, 0, 0, 0xC0, 0x3F},         // y
+                              {8, 3, 1, 0, 6, 4, 4, 0, 2, 0, 0, 0},   // tag and its count
+                              Text("ab"),
+                              {3, 1, 0, 0}});                          // end marker
+  EXPECT_EQ(archive_test::Save(*h.CreateBinarySigned("SAVE", 0, false), p), expected);
+}
+
+TEST(GoldenBytes, BinaryArchiveWithMemberNodesPutsEachValueFirstInItsMember) {
+  ArchiveHolder h;
+  Point p = Sample();
+  const Bytes expected = Cat({Text("\r\nSL.02\r\n"), {0},
+                              {10, 0, 0, 0, 1, 0, 0, 0},
+                              {5, 1, 1, 0},
+                              {6, 1, 4, 0, 7, 0, 0, 0},
+                              {7, 1, 4, 0, 0, 0, 0xC0, 0x3F},
+                              {8, 1, 1, 0, 6, 2, 4, 0, 2, 0, 0, 0},
+                              Text("ab"),
+                              {3, 1, 0, 0}});
+  EXPECT_EQ(archive_test::Save(*h.CreateBinary(), p), expected);
+}
+
+TEST(GoldenBytes, DebugDumpPrecedesEachMemberValueWithATextRecord) {
+  ArchiveHolder h;
+  Point p = Sample();
+  const Bytes bytes = archive_test::Save(*h.CreateBinary(1), p);
+  const std::string record = "\n[x = 7  :int]\n";
+  const Bytes expectedStart = Cat({Text("\r\nSL.02\r\n"), {0}, {10, 0, 0, 0, 1, 0, 0, 0}, {5, 1, 1, 0},
+                                   {14, 1, 1, 0, static_cast<uint8_t>(record.size()), 0, 0, 0}, Text(record),
+                                   {6, 2, 4, 0, 7, 0, 0, 0}});
+  ASSERT_GE(bytes.size(), expectedStart.size());
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + expectedStart.size()), expectedStart);
+  const std::string all(bytes.begin(), bytes.end());
+  EXPECT_NE(all.find("\n[y = 1.500000  :float]\n"), std::string::npos);
+  EXPECT_NE(all.find("\n[tag = ab  :class std::basic_string"), std::string::npos);
+  EXPECT_NE(all.find("\n[tag = 2  :unsigned int]\n"), std::string::npos);
+
+  Point back;
+  ArchiveHolder h2;
+  ASSERT_TRUE(archive_test::Load(*h2.CreateBinary(), bytes, back));
+  EXPECT_EQ(back.x, 7);
+  EXPECT_EQ(back.y, 1.5f);
+  EXPECT_EQ(back.tag, "ab");
+}
+
+TEST(GoldenBytes, EmptyStringsAndByteBuffersWriteOnlyTheirCount) {
+  struct Holder {
+    std::string empty;
+    std::vector<uint8_t> none;
+    int32_t after = 0;
+    void Serialize(kv::Archive& ar) { ar.Member("e", empty).Member("n", none).Member("a", after); }
+  } v;
+  v.after = -2;
+  ArchiveHolder h;
+  const Bytes expected = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(archive_test::Save(*h.CreateSimple(), v), expected);
+  Holder back;
+  back.empty = "x";
+  back.none = {9};
+  ASSERT_TRUE(archive_test::Load(*h.CreateSimple(), expected, back));
+  EXPECT_EQ(back.empty, "");
+  EXPECT_TRUE(back.none.empty());
+  EXPECT_EQ(back.after, -2);
+
+  ArchiveHolder b;
+  const Bytes binary = archive_test::Save(*b.CreateBinarySigned("", 0, false), v);
+  const Bytes emptyString = {8, 1, 1, 0, 6, 2, 4, 0, 0, 0, 0, 0};
+  EXPECT_NE(std::search(binary.begin(), binary.end(), emptyString.begin(), emptyString.end()), binary.end());
+  Holder back2;
+  ASSERT_TRUE(archive_test::Load(*b.CreateBinarySigned("", 0, false), binary, back2));
+  EXPECT_EQ(back2.after, -2);
+}
+
+TEST(GoldenBytes, OwnedAndSharedPointersInTheSimpleFormat) {
+  struct Holder {
+    std::shared_ptr<archive_test::Shape> first, second;
+    archive_test::Shape* none = nullptr;
+    void Serialize(kv::Archive& ar) {
+      ar.Member("a", first).Member("b", second).Member("Owner(c)", kv::Owner(none));
+    }
+  } v;
+  archive_test::Scene warmUp;
+  archive_test::FillScene(warmUp);  // makes sure the shapes are registered
+  v.first = std::make_shared<archive_test::Shape>();
+  v.first->id = 3;
+  v.second = v.first;
+  ArchiveHolder h;
+  const uint32_t code = StringId::Of("Shape");
+  const Bytes expected = {1, 0, 0, 0,                                       // root id
+                          2, 0, 0, 0, 1,                                    // shared: id 2, new
+                          uint8_t(code), uint8_t(code >> 8), uint8_t(code >> 16), uint8_t(code >> 24),
+                          3, 0, 0, 0,                                       // its m_id
+                          2, 0, 0, 0, 0,                                    // shared again: id 2, stored
+                          4, 1, 0, 0};  // null owned pointer: kind, ordinal 1 in its member, version 0
+  EXPECT_EQ(archive_test::Save(*h.CreateSimple(), v), expected);
+}
+
+}  // namespace

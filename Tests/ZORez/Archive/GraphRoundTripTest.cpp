@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "ArchiveTestTypes.h"
+#include "Stream/kvCRCStream.h"
+#include "Stream/kvCompressStream.h"
+
+namespace {
+
+using namespace archive_test;
+
+class GraphRoundTrip : public testing::TestWithParam<Kind> {};
+
+TEST_P(GraphRoundTrip, OwnedSharedAndCrossLinksComeBackAsOneObjectEach) {
+  Scene saved;
+  FillScene(saved);
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, GetParam());
+  const auto bytes = Save(*ar, saved);
+
+  Scene loaded;
+  ASSERT_TRUE(Load(*ar, bytes, loaded));
+  ASSERT_EQ(loaded.shapes.size(), 3u);
+  auto* c = dynamic_cast<Circle*>(loaded.shapes[0].get());
+  auto* sq = dynamic_cast<Square*>(loaded.shapes[1].get());
+  auto* c2 = dynamic_cast<Circle*>(loaded.shapes[2].get());
+  ASSERT_TRUE(c && sq && c2);
+  EXPECT_EQ(c->radius, 2.5f);
+  EXPECT_EQ(c->neighbour, sq);  // was read before its target
+  EXPECT_EQ(c2->neighbour, c);
+  EXPECT_EQ(sq->label, u"sq\u00e9");
+  EXPECT_EQ(sq->blob, (std::vector<uint8_t>{1, 2, 3, 0, 255}));
+  EXPECT_EQ(loaded.focus, sq);
+  ASSERT_TRUE(loaded.a);
+  EXPECT_EQ(loaded.a, loaded.b);
+  EXPECT_EQ(loaded.a.use_count(), 2);
+  EXPECT_EQ(loaded.a->id, 40);
+  EXPECT_EQ(loaded.byId.at(1).get(), c);
+  EXPECT_EQ(loaded.byId.at(3).get(), c2);
+  EXPECT_EQ(loaded.tags, saved.tags);
+  EXPECT_EQ(loaded.fixed[2], 30);
+  auto* solo = dynamic_cast<Circle*>(loaded.solo);
+  ASSERT_NE(solo, nullptr);
+  EXPECT_EQ(solo->neighbour, loaded.a.get());
+  EXPECT_EQ(loaded.names, saved.names);
+
+  // Saving the loaded graph gives the same bytes.
+  EXPECT_EQ(Save(*ar, loaded), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, GraphRoundTrip,
+                         testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
+                         [](const auto& info) { return std::string(KindName(info.param)); });
+
+TEST(ArchivePass, ACrossPointerToAnObjectNeverStoredLoadsAsNull) {
+  struct Holder {
+    Shape* dangling = nullptr;
+    int32_t after = 0;
+    void Serialize(kv::Archive& ar) { ar.Member("Cross(p)", kv::Cross(dangling)).Member("a", after); }
+  };
+  Shape elsewhere;
+  Holder v{&elsewhere, 6};
+  for (Kind kind : {Kind::Simple, Kind::Binary}) {
+    ArchiveHolder h;
+    const auto bytes = Save(*Make(h, kind), v);
+    Holder back{&elsewhere, 0};
+    ASSERT_TRUE(Load(*Make(h, kind), bytes, back)) << KindName(kind);
+    EXPECT_EQ(back.dangling, nullptr);
+    EXPECT_EQ(back.after, 6);
+  }
+}
+
+TEST(ArchivePass, BindingTheSameStreamAgainKeepsTheBufferedBytes) {
+  kv::kvMemStream stream;
+  ArchiveHolder h;
+  kv::Archive* ar = h.CreateSimple();
+  Point p1{1, 1.0f, "one"}, p2{2, 2.0f, "two"};
+  ASSERT_TRUE(kv::SaveRoot(*ar, stream, p1));
+  ASSERT_TRUE(kv::SaveRoot(*ar, stream, p2));
+  stream.Seek(0, kv::kvSeekBegin);
+  Point b1, b2;
+  ASSERT_TRUE(kv::LoadRoot(*ar, stream, b1));  // the first block read holds both passes
+  ASSERT_TRUE(kv::LoadRoot(*ar, stream, b2));
+  EXPECT_EQ(b1.tag, "one");
+  EXPECT_EQ(b2.tag, "two");
+  EXPECT_EQ(b2.x, 2);
+}
+
+TEST(ArchivePass, GraphsTravelThroughCompressionAndChecksumStreams) {
+  Scene saved;
+  FillScene(saved);
+  kv::kvMemStream packed;
+  ArchiveHolder h;
+  {
+    kv::kvCompressStream z(&packed);
+    ASSERT_TRUE(kv::SaveRoot(*h.CreateBinary(), z, saved));
+  }
+  packed.Seek(0, kv::kvSeekBegin);
+  kv::kvCompressStream z(&packed);
+  Scene loaded;
+  ASSERT_TRUE(kv::LoadRoot(*h.CreateBinary(), z, loaded));
+  EXPECT_EQ(loaded.a->id, 40);
+
+  kv::kvCRCStream crc1, crc2;
+  ASSERT_TRUE(kv::SaveRoot(*h.CreateSimple(), crc1, saved));
+  ASSERT_TRUE(kv::SaveRoot(*h.CreateSimple(), crc2, loaded));
+  EXPECT_EQ(crc1.checksum, crc2.checksum);
+}
+
+TEST(ArchivePass, OwnedPointersReplaceAndKeepPreviousObjectsAsTheDataSays) {
+  struct Holder {
+    Shape* owned = nullptr;
+    ~Holder() { delete owned; }
+    void Serialize(kv::Archive& ar) { ar.Member("Owner(p)", kv::Owner(owned)); }
+  };
+  struct Empty {
+    void Serialize(kv::Archive&) {}
+  };
+  Holder nullHolder;
+  ArchiveHolder h;
+  const auto storedNull = Save(*h.CreateBinary(), nullHolder);
+  Holder target;
+  target.owned = new Circle();
+  ASSERT_TRUE(Load(*h.CreateBinary(), storedNull, target));
+  EXPECT_EQ(target.owned, nullptr);  // the previous object was deleted (the leak check sees it)
+
+  Empty older;
+  const auto absent = Save(*h.CreateBinary(), older);
+  Holder kept;
+  Circle* previous = new Circle();
+  kept.owned = previous;
+  ASSERT_TRUE(Load(*h.CreateBinary(), absent, kept));
+  EXPECT_EQ(kept.owned, previous);
+}
+
+}  // namespace
