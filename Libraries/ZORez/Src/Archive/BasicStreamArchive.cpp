@@ -19,6 +19,7 @@ BasicStreamArchive::~BasicStreamArchive() = default;
 bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   m_savedIds.clear();
   m_loadedIds.clear();
+  m_waitingIds.clear();
   m_nextId = 0;
   m_failed = 0;
   m_noDeferral = 0;
@@ -132,6 +133,7 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
                                                     "names an object stored later");
     return;
   }
+  if (rec.waiting.empty()) m_waitingIds.push_back(id);
   rec.waiting.push_back(waiter);
 }
 
@@ -184,8 +186,11 @@ void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t type
 }
 
 void BasicStreamArchive::ClearWaiting() {
-  for (auto& [id, rec] : m_loadedIds)
+  for (int32_t id : m_waitingIds) {
+    LoadedId& rec = m_loadedIds[id];
     for (const CrossWaiter& w : rec.waiting) w.clear(w.location);
+  }
+  m_waitingIds.clear();
   // The pass is over: drop the table, and with it the archive's references to shared objects.
   m_loadedIds.clear();
 }

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -77,8 +77,10 @@ class BasicStreamArchive : public Archive {
   };
 
   kvStream* m_stream = nullptr;
-  std::map<uintptr_t, SavedId> m_savedIds;  // saving: object address -> id
-  std::map<int32_t, LoadedId> m_loadedIds;  // loading: id -> object and waiting locations
+  // Lookup tables only (never iterated, so their order cannot reach the data or the objects).
+  std::unordered_map<uintptr_t, SavedId> m_savedIds;  // saving: object address -> id
+  std::unordered_map<int32_t, LoadedId> m_loadedIds;  // loading: id -> object and waiting locations
+  std::vector<int32_t> m_waitingIds;                  // loading: ids that got waiters, in order
   int32_t m_nextId = 0;
   std::unique_ptr<uint8_t[]> m_buffer;
   uint32_t m_cursor = 0;
