@@ -150,8 +150,8 @@ void hrxProcess::PostCommand(std::unique_ptr<hrxInterprocessCmd> command) {
 }
 
 platform::WaitResult hrxProcess::Suspend(uint32_t timeoutMs) {
-  // A thread cannot wait for itself to park.
-  if (IsOwnThread()) return platform::WaitResult::TimedOut;
+  // A thread cannot wait for itself to park, and a process without a thread has none to park.
+  if (IsOwnThread() || GetThreadId() == 0) return platform::WaitResult::TimedOut;
   m_acknowledge.Reset();
   SetStateBits(kSuspendRequested);
   const platform::WaitResult result =

@@ -66,8 +66,8 @@ class hrxProcess {
 
   // Asks the thread to park at its safe point and waits up to timeoutMs (kInfinite: no limit)
   // for it to do so. Signalled: the thread is parked until Resume or Stop. TimedOut: the request
-  // is withdrawn and the thread goes on. Called from another thread; on the process's own thread
-  // it does nothing and answers TimedOut.
+  // is withdrawn and the thread goes on. Called from another thread; on the process's own thread,
+  // and for a process that has no thread (not started, or ended), it answers TimedOut at once.
   platform::WaitResult Suspend(uint32_t timeoutMs);
   // Lets a parked thread go on; nothing when no suspension is requested.
   void Resume();

@@ -104,6 +104,7 @@ TEST_F(ProcessTest, StartRunsOnThreadInitOnTheNewThreadAndStopRunsOnThreadExitTh
   EXPECT_EQ(worker.exitThread.load(), worker.initThread.load());
   EXPECT_EQ(worker.GetExitCode(), 0u);
   EXPECT_FALSE(worker.SetAffinityMask(~uint64_t{0}));  // no thread any more
+  EXPECT_EQ(worker.Suspend(hrxProcess::kInfinite), platform::WaitResult::TimedOut);
 }
 
 TEST_F(ProcessTest, EachRunningWorkerHasItsOwnAllocatorSlot) {
