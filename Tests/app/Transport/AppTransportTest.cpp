@@ -109,6 +109,36 @@ TEST_F(AppTransportTest, TheThreadPollsTheLayersUntilShutdownReturns) {
   EXPECT_EQ(layer->ticks.load(), ticks);
 }
 
+bool AcceptAll(HRX_SESSION*, int32_t*, kv::kvString*) { return true; }
+
+TEST_F(AppTransportTest, ThreadsOpenUseAndCloseSessionsWhileTheTransportThreadRuns) {
+  kv::SubsystemRegistry::RegisterSubsystem(new kv::kvEventManager());
+  auto* transport =
+      static_cast<app::Transport*>(kv::SubsystemRegistry::RegisterSubsystem(new app::Transport()));
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(transport));
+  const int32_t endpoint = transport->RegisterEndpoint(u"game_v1", AcceptAll);
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 30; ++i) {
+        const int32_t id = transport->CreateSession(u"local://game_v1");
+        const uint8_t byte = static_cast<uint8_t>(i);
+        int32_t state = -1;
+        if (id == -1 || !transport->Connect(id) || !transport->Send(id, &byte, 1) ||
+            !transport->GetSessionState(id, &state) || state != HRX_SESSION::kStateOpen) {
+          ++failures;
+        }
+        transport->CloseSession(id, 0, nullptr);
+        if (transport->GetSessionState(id, &state)) ++failures;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  transport->UnregisterEndpoint(endpoint);
+}
+
 TEST_F(AppTransportTest, ActivationFailsWithoutTheEventManager) {
   test::LogCapture log;
   auto* transport =

@@ -195,6 +195,19 @@ TEST_F(TransportPacketHandlingTest, AnOpenSessionIsClosedTowardsItsPeer) {
   EXPECT_EQ(m_layer->sent[0].Payload(), BuildClose(12, 3, u"$MSG_LEFT"));
 }
 
+TEST_F(TransportPacketHandlingTest, WithoutAnEventManagerNoSessionOpensAndRequestsAreRefused) {
+  m_events->SetInstance(nullptr);
+  EXPECT_EQ(m_transport->CreateSession(u"fake://game_v1"), -1);
+  EXPECT_EQ(m_layer->refs.size(), 1u);
+  EXPECT_EQ(m_layer->refs.begin()->second, 0) << "the connection was released again";
+
+  EXPECT_TRUE(m_layer->Deliver(6, PeerPacket(0, BuildConnectRequest(50, u"fake://game_v1"))));
+  ASSERT_EQ(m_layer->sent.size(), 1u);
+  EXPECT_EQ(m_layer->sent[0].Payload(), BuildClose(50, 0, u""));
+  EXPECT_EQ(m_layer->refs[6], 0);
+  m_events->SetInstance(m_events.get());
+}
+
 TEST_F(TransportPacketHandlingTest, AfterUnregisteringTheLayerSendFailsAndItsIdIsReused) {
   const int32_t id = OpenClient(5);
   const int32_t layerId = m_layer->GetId();
