@@ -262,6 +262,10 @@ TEST_F(MemoryManagerTest, ControllersAreMadeByClassNameAndInstalledIntoSlots) {
   MemoryManager& m = Manager();
   EXPECT_FALSE(m.RegisterControllerClass(&kv::SystemBlockController::Create, "SBC"));
   EXPECT_EQ(m.CreateController("XYZ", "16"), nullptr);
+  const auto messages = Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "log: MemoryManager::RegisterControllerClass: class \"SBC\" refused: the name is registered already");
+  EXPECT_EQ(messages[1], "log: MemoryManager::CreateController: no controller class \"XYZ\"");
   AbstractMemoryController* c = m.CreateController("SBC", "6");
   ASSERT_NE(c, nullptr);
   EXPECT_STREQ(c->GetName(), "SBC");

@@ -349,24 +349,34 @@ bool MemoryManager::SetController(AbstractMemoryController* controller, int32_t 
 }
 
 bool MemoryManager::RegisterControllerClass(MemoryControllerFactory factory, const char* name) {
-  if (!factory || !name || std::strlen(name) >= sizeof(ControllerClass::name)) return false;
-  std::lock_guard lock(m_lock);
-  for (uint32_t i = 0; i < m_classCount; ++i) {
-    if (std::strcmp(m_classes[i].name, name) == 0) return false;
+  const char* refusal = nullptr;
+  if (!factory || !name || std::strlen(name) >= sizeof(ControllerClass::name)) {
+    refusal = "no factory or an unusable name";
+  } else {
+    std::lock_guard lock(m_lock);
+    for (uint32_t i = 0; i < m_classCount && !refusal; ++i) {
+      if (std::strcmp(m_classes[i].name, name) == 0) refusal = "the name is registered already";
+    }
+    if (!refusal && m_classCount == std::size(m_classes)) refusal = "the class table is full";
+    if (!refusal) {
+      ControllerClass& entry = m_classes[m_classCount++];
+      std::strcpy(entry.name, name);
+      entry.factory = factory;
+      return true;
+    }
   }
-  if (m_classCount == std::size(m_classes)) return false;
-  ControllerClass& entry = m_classes[m_classCount++];
-  std::strcpy(entry.name, name);
-  entry.factory = factory;
-  return true;
+  MemoryLog("MemoryManager::RegisterControllerClass: class \"%s\" refused: %s", name ? name : "(null)", refusal);
+  return false;
 }
 
 AbstractMemoryController* MemoryManager::CreateController(const char* name, const char* parameter) {
-  if (!name) return nullptr;
-  std::lock_guard lock(m_lock);
-  for (uint32_t i = 0; i < m_classCount; ++i) {
-    if (std::strcmp(m_classes[i].name, name) == 0) return m_classes[i].factory(*this, parameter ? parameter : "");
+  if (name) {
+    std::lock_guard lock(m_lock);
+    for (uint32_t i = 0; i < m_classCount; ++i) {
+      if (std::strcmp(m_classes[i].name, name) == 0) return m_classes[i].factory(*this, parameter ? parameter : "");
+    }
   }
+  MemoryLog("MemoryManager::CreateController: no controller class \"%s\"", name ? name : "(null)");
   return nullptr;
 }
 
