@@ -288,8 +288,8 @@ TEST_F(MemoryManagerTest, ShortBaseRegionsShowTheStartupMessageAndTheAllocatorGo
   kv::MemoryConfig config;
   config.arenaGranules = 40;  // room for two regions of 16 granules out of 24
   MemoryManager& m = Manager(config);
-  m.ShowStartupShortage();
-  m.ShowStartupShortage();  // once only
+  m.ReportStartup();
+  m.ReportStartup();  // once only
   auto messages = Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],

@@ -57,17 +57,21 @@ size_t Widen(const char* text, char16_t* out, size_t capacity) {
 
 MemoryManager::MemoryManager(const MemoryConfig& config) : m_config(config), m_flags(config.flags) {
   m_config.arenaGranules = std::clamp<uint32_t>(m_config.arenaGranules, 1, kMaxGranules);
-  const uint32_t granules = m_config.arenaGranules;
-  m_regions = static_cast<Region**>(std::calloc(granules, sizeof(Region*)));
-  m_owners = static_cast<std::atomic<Ownership*>*>(std::calloc(granules, sizeof(std::atomic<Ownership*>)));
-  if (m_regions && m_owners) {
-    void* arena = platform::ReserveAddressSpace(size_t(granules) << kGranuleShift, kGranuleSize);
-    if (arena) {
+  const uint32_t wanted = m_config.arenaGranules;
+  m_regions = static_cast<Region**>(std::calloc(wanted, sizeof(Region*)));
+  m_owners = static_cast<std::atomic<Ownership*>*>(std::calloc(wanted, sizeof(std::atomic<Ownership*>)));
+  // A process with a limited address space gets a smaller arena rather than none.
+  for (uint32_t granules = wanted; m_regions && m_owners && granules >= 1 && m_arenaBytes == 0; granules /= 2) {
+    if (void* arena = platform::ReserveAddressSpace(size_t(granules) << kGranuleShift, kGranuleSize)) {
       m_arenaBase = reinterpret_cast<uintptr_t>(arena);
       m_arenaBytes = size_t(granules) << kGranuleShift;
+      m_config.arenaGranules = granules;
     }
   }
-  if (m_arenaBytes == 0) MemoryLog("MemoryManager::MemoryManager: cannot reserve %u MB of address space", granules);
+  // Logged by ReportStartup: logging now could allocate through a manager still being built.
+  m_wantedArenaGranules = wanted;
+  if (m_arenaBytes == 0) m_config.arenaGranules = wanted;  // the tables keep their size; no granule lies inside
+  const uint32_t granules = m_config.arenaGranules;
   m_nextRegionGranule = m_arenaBytes ? granules : 0;
   m_lowestGranule = m_endGranule = m_nextRegionGranule;
 
@@ -114,14 +118,22 @@ MemoryManager::~MemoryManager() {
   std::free(m_owners);
 }
 
-void MemoryManager::ShowStartupShortage() {
-  bool show;
+void MemoryManager::ReportStartup() {
+  bool shortage, smallArena, noArena;
   {
     std::lock_guard lock(m_lock);
-    show = m_startupShortage;
-    m_startupShortage = false;
+    if (m_startupReported) return;
+    m_startupReported = true;
+    shortage = m_startupShortage;
+    noArena = m_arenaBytes == 0;
+    smallArena = !noArena && m_config.arenaGranules < m_wantedArenaGranules;
   }
-  if (!show) return;
+  if (noArena) MemoryLog("MemoryManager::MemoryManager: cannot reserve address space for the allocator");
+  if (smallArena) {
+    MemoryLog("MemoryManager::MemoryManager: address space is limited; the allocator reserved %u MB instead of %u MB",
+              m_config.arenaGranules, m_wantedArenaGranules);
+  }
+  if (!shortage) return;
   char text[160];
   std::snprintf(text, sizeof text,
                 "Can't allocate %dMb of memory!\nYou have to increase system page file's size to solve the problem.",

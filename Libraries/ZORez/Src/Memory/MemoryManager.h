@@ -31,15 +31,16 @@ class MemoryManager : public MallocAllocated {
  public:
   // Reserves the arena, commits the base regions, registers "SBC" and "SPC", creates the default
   // block controller and the shared page controller and puts the default one into every slot.
-  // A shortage of base regions is noted and shown by ShowStartupShortage.
+  // A shortage of base regions or address space is noted and reported by ReportStartup.
   explicit MemoryManager(const MemoryConfig& config = MemoryConfig());
   // Destroys the controllers this manager made and releases the arena (tests only).
   ~MemoryManager();
   MemoryManager(const MemoryManager&) = delete;
   MemoryManager& operator=(const MemoryManager&) = delete;
 
-  // Shows the message box for base regions that could not be committed, once; no-op otherwise.
-  void ShowStartupShortage();
+  // Once, after construction: logs a smaller arena than configured and shows the message box for
+  // base regions that could not be committed. No-op when there was nothing to report.
+  void ReportStartup();
 
   // ---- Allocation, any thread ----
   // A block routed by size; null on failure. Zero bytes gives a distinct 16-byte block.
@@ -176,6 +177,8 @@ class MemoryManager : public MallocAllocated {
       m_hugeBlocks;
   MemoryTracker* m_tracker = nullptr;
   bool m_startupShortage = false;
+  bool m_startupReported = false;
+  uint32_t m_wantedArenaGranules = 0;
   mutable std::recursive_mutex m_lock;
 };
 

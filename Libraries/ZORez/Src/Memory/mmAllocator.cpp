@@ -15,7 +15,7 @@ MemoryManager& CreateProcessManager() {
     g_manager.store(created, std::memory_order_release);
     return created;
   }();
-  manager->ShowStartupShortage();
+  manager->ReportStartup();
   return *manager;
 }
 
