@@ -273,4 +273,21 @@ TEST_F(PkgFile, AddFolderTakesSortedFilesThenSubFoldersAndSkipsHiddenOnes) {
   EXPECT_EQ(hook.errors.back(), u"Can't find the specified resource: \"sub/.\"");
 }
 
+// A file whose size on record (0 for /proc files) differs from what reading it gives: the entry
+// holds exactly the recorded size, so the entries after it stay where the index says.
+TEST_F(PkgFile, AddingCopiesExactlyTheRecordedSize) {
+  if (!platform::FileExists("/proc/self/status")) GTEST_SKIP() << "no /proc";
+  const std::u16string after = WriteFile("after.txt", "after");
+  {
+    kvPkgFile pkg;
+    ASSERT_TRUE(pkg.Open(Path("proc.pkg"), 0x13));
+    ASSERT_TRUE(pkg.AddFileWithFolders(u"/proc/self/status", u"status.txt"));
+    ASSERT_TRUE(pkg.AddFileWithFolders(after, u"after.txt"));
+  }
+  kvPkgFile pkg;
+  ASSERT_TRUE(pkg.Open(Path("proc.pkg"), 0x41));
+  EXPECT_EQ(pkg.FindEntry(u"status.txt")->dataSize, 0u);
+  EXPECT_EQ(ReadAll(*pkg.FindEntry(u"after.txt"), pkg), "after");
+}
+
 }  // namespace
