@@ -216,3 +216,34 @@ TEST(VersionTolerance, HeadersNameTheFormatVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VersionTolerance, VersionOneDataClosesOwnedObjectsWithoutAnEndMarker) {
+  archive_test::Scene warm;
+  archive_test::FillScene(warm);  // registers the shapes
+  struct Holder {
+    std::unique_ptr<archive_test::Shape> owned;
+    int32_t after = 0;
+    void Serialize(kv::Archive& ar) { ar.Member("Owner(o)", owned).Member("a", after); }
+  } loaded;
+  const uint32_t code = StringId::Of("Shape");
+  const std::string header = "\r\nSL.01\r\n";
+  Bytes bytes(header.begin(), header.end());
+  const Bytes body = {0,                                   // end of the header
+                      10, 0, 0, 0, 1, 0, 0, 0,             // root cross-value header, id 1
+                      5, 1, 1, 0,                          // root value node
+                      11, 1, 1, 0, 2, 0, 0, 0,             // owned object, id 2
+                      uint8_t(code), uint8_t(code >> 8), uint8_t(code >> 16), uint8_t(code >> 24),
+                      6, 1, 4, 0, 7, 0, 0, 0,              // its m_id, and no end marker
+                      6, 2, 4, 0, 5, 0, 0, 0,              // after
+                      3, 1, 0, 0};
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  ArchiveHolder h;
+  ASSERT_TRUE(Load(*h.CreateBinarySigned("", 0, false), bytes, loaded));
+  ASSERT_NE(loaded.owned, nullptr);
+  EXPECT_EQ(loaded.owned->id, 7);
+  EXPECT_EQ(loaded.after, 5);
+}
+
+}  // namespace

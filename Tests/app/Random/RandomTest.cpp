@@ -143,3 +143,31 @@ TEST(RandomSerialization, AnUnknownStoredClassLoadsAsAGeneratorThatNeverChanges)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RandomFactory, EveryRegisteredGeneratorHasItsFixedNameAndRoundTrips) {
+  const auto records = kv::PatternFactory<app::Random>::getInstance().Records();
+  std::vector<std::string> names;
+  for (const auto* record : records) {
+    names.push_back(record->GetName());
+    EXPECT_EQ(*record->GetId(), StringId::Of(record->GetName()));
+    struct Root {
+      std::unique_ptr<app::Random> gen;
+      void Serialize(kv::Archive& a) { a.Member("Owner(m_pRandom)", gen); }
+    } saved, loaded;
+    saved.gen.reset(record->Create());
+    saved.gen->Seed(99);
+    saved.gen->NextUInt();
+    ArchiveHolder h;
+    kv::kvMemStream stream;
+    ASSERT_TRUE(kv::SaveRoot(*h.CreateBinary(), stream, saved));
+    stream.Seek(0, kv::kvSeekBegin);
+    ASSERT_TRUE(kv::LoadRoot(*h.CreateBinary(), stream, loaded));
+    EXPECT_EQ(typeid(*loaded.gen), typeid(*saved.gen));
+    EXPECT_EQ(loaded.gen->NextUInt(), saved.gen->NextUInt());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Random", "RandomCongruent"}));
+}
+
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <typeindex>
 
 #include "Log/kvLog.h"
@@ -10,18 +9,20 @@
 namespace kv {
 
 namespace {
-std::mutex g_limitsLock;
-ArchiveLimits g_limits;
+std::atomic<uint32_t> g_maxElements{ArchiveLimits{}.maxElements};
+std::atomic<uint32_t> g_maxBytes{ArchiveLimits{}.maxBytes};
 }  // namespace
 
 ArchiveLimits GetArchiveLimits() {
-  std::lock_guard<std::mutex> lock(g_limitsLock);
-  return g_limits;
+  ArchiveLimits limits;
+  limits.maxElements = g_maxElements.load(std::memory_order_relaxed);
+  limits.maxBytes = g_maxBytes.load(std::memory_order_relaxed);
+  return limits;
 }
 
 void SetArchiveLimits(const ArchiveLimits& limits) {
-  std::lock_guard<std::mutex> lock(g_limitsLock);
-  g_limits = limits;
+  g_maxElements.store(limits.maxElements, std::memory_order_relaxed);
+  g_maxBytes.store(limits.maxBytes, std::memory_order_relaxed);
 }
 
 struct Archive::CastCache {

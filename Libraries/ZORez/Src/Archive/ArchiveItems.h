@@ -249,7 +249,7 @@ struct FactoryBaseOf<T> {
 
 // Creates the object of class typeCode for a variable of type T*; fills ref. Null when unknown.
 template <class T>
-T* CreateForLoad(Archive& ar, uint32_t typeCode, ObjectRef& ref) {
+T* CreateForLoad(Archive& ar, ArchiveNode& node, uint32_t typeCode, ObjectRef& ref) {
   using B = typename FactoryBaseOf<T>::type;
   if constexpr (HasFactoryBase<T>) {
     auto& factory = PatternFactory<B>::getInstance();
@@ -268,6 +268,7 @@ T* CreateForLoad(Archive& ar, uint32_t typeCode, ObjectRef& ref) {
     ref.address = dynamic_cast<void*>(made);
     ref.type = &record->ExactType();
     ref.thrower = record->GetThrower();
+    if (node.version < 0) node.version = static_cast<int16_t>(record->GetVersion());  // format stores none
     return object;
   } else {
     static_assert(TypeNameOf<T>() != nullptr, "an owned class without a factory needs a fixed type name");
@@ -276,6 +277,7 @@ T* CreateForLoad(Archive& ar, uint32_t typeCode, ObjectRef& ref) {
       return nullptr;
     }
     T* object = new T();
+    if (node.version < 0) node.version = static_cast<int16_t>(ClassVersionOf<T>());
     ref.address = object;
     ref.type = &typeid(T);
     ref.thrower = &Detail::ThrowAs<T>;
@@ -336,8 +338,8 @@ class OwnerSlot final : public PointerSlot {
   uintptr_t Key() const override { return ObjectKey(Get()); }
   void SaveContent(Archive& ar) override { CallSerialize(ar, *Get()); }
   void SetNull() override { Set(nullptr); }
-  bool Create(Archive& ar, ArchiveNode&, uint32_t typeCode, ObjectRef& ref) override {
-    T* object = CreateForLoad<T>(ar, typeCode, ref);
+  bool Create(Archive& ar, ArchiveNode& node, uint32_t typeCode, ObjectRef& ref) override {
+    T* object = CreateForLoad<T>(ar, node, typeCode, ref);
     Set(object);
     return object != nullptr;
   }
@@ -367,8 +369,8 @@ class SharedSlot final : public PointerSlot {
   uintptr_t Key() const override { return ObjectKey(m_var.get()); }
   void SaveContent(Archive& ar) override { CallSerialize(ar, *m_var); }
   void SetNull() override { m_var.reset(); }
-  bool Create(Archive& ar, ArchiveNode&, uint32_t typeCode, ObjectRef& ref) override {
-    T* object = CreateForLoad<T>(ar, typeCode, ref);
+  bool Create(Archive& ar, ArchiveNode& node, uint32_t typeCode, ObjectRef& ref) override {
+    T* object = CreateForLoad<T>(ar, node, typeCode, ref);
     if (object == nullptr) {
       m_var.reset();
       return false;

@@ -178,6 +178,7 @@ bool SimpleArchive::BeginObject(ArchiveNode& node) {
       if (!ReadLE(id) || !ReadLE(isNew)) return false;
       if (isNew != 0) {
         int32_t code = 0;
+        node.version = -1;  // no version stored here: the class's own applies
         if (ReadLE(code)) LoadObject(node, id, static_cast<uint32_t>(code));
       } else {
         ResolveShared(id, *slot);
