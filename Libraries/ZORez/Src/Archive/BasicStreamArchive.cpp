@@ -17,7 +17,7 @@ BasicStreamArchive::BasicStreamArchive() : m_buffer(new uint8_t[kBufferSize]) { 
 BasicStreamArchive::~BasicStreamArchive() = default;
 
 bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
-  m_savedIds.clear();
+  m_savedIds.Clear();
   m_loadedIds.clear();
   m_waitingIds.clear();
   m_nextId = 0;
@@ -100,29 +100,36 @@ void BasicStreamArchive::Flush() {
 }
 
 int32_t BasicStreamArchive::IdOf(uintptr_t object) {
-  SavedId& s = m_savedIds[object];
+  ObjectIdTable::Entry& s = m_savedIds.FindOrInsert(object);
   if (s.id == 0) s.id = ++m_nextId;
   return s.id;
 }
 
 int32_t BasicStreamArchive::IdOfStored(uintptr_t object) {
-  SavedId& s = m_savedIds[object];
+  ObjectIdTable::Entry& s = m_savedIds.FindOrInsert(object);
   if (s.id == 0) s.id = ++m_nextId;
   s.stored = true;
   return s.id;
 }
 
 bool BasicStreamArchive::IsStored(uintptr_t object) const {
-  auto it = m_savedIds.find(object);
-  return it != m_savedIds.end() && it->second.stored;
+  const ObjectIdTable::Entry* e = m_savedIds.Find(object);
+  return e != nullptr && e->stored;
+}
+
+BasicStreamArchive::LoadedId* BasicStreamArchive::LoadedRecord(int32_t id, const char* where) {
+  if (id <= 0 || static_cast<size_t>(id) > m_loadedIds.size() + 1) {
+    MarkFailed(where, "object id out of order");
+    return nullptr;
+  }
+  if (static_cast<size_t>(id) == m_loadedIds.size() + 1) m_loadedIds.emplace_back();
+  return &m_loadedIds[static_cast<size_t>(id) - 1];
 }
 
 void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
-  if (id <= 0) {
-    MarkFailed("BasicStreamArchive::ResolveCross", "object id out of range");
-    return;
-  }
-  LoadedId& rec = m_loadedIds[id];
+  LoadedId* found = LoadedRecord(id, "BasicStreamArchive::ResolveCross");
+  if (found == nullptr) return;
+  LoadedId& rec = *found;
   if (rec.registered) {
     if (!waiter.assign(*this, waiter.location, rec.object))
       MarkFailed("BasicStreamArchive::ResolveCross", "object id names an object of another class");
@@ -138,11 +145,9 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
 }
 
 void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
-  if (id <= 0) {
-    MarkFailed("BasicStreamArchive::RegisterObject", "object id out of range");
-    return;
-  }
-  LoadedId& rec = m_loadedIds[id];
+  LoadedId* found = LoadedRecord(id, "BasicStreamArchive::RegisterObject");
+  if (found == nullptr) return;
+  LoadedId& rec = *found;
   if (rec.registered) {
     MarkFailed("BasicStreamArchive::RegisterObject", "object id registered twice");
     return;
@@ -159,13 +164,12 @@ void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
 }
 
 void BasicStreamArchive::ResolveShared(int32_t id, PointerSlot& slot) {
-  auto it = m_loadedIds.find(id);
-  if (it == m_loadedIds.end() || !it->second.registered) {
+  if (id <= 0 || static_cast<size_t>(id) > m_loadedIds.size() || !m_loadedIds[static_cast<size_t>(id) - 1].registered) {
     slot.SetNull();
     MarkFailed("BasicStreamArchive::ResolveShared", "shared object id names no object read before");
     return;
   }
-  if (!slot.BindShared(*this, it->second.object))
+  if (!slot.BindShared(*this, m_loadedIds[static_cast<size_t>(id) - 1].object))
     MarkFailed("BasicStreamArchive::ResolveShared",
                "shared object id names an object of another class or one not shared");
 }
@@ -187,7 +191,7 @@ void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t type
 
 void BasicStreamArchive::ClearWaiting() {
   for (int32_t id : m_waitingIds) {
-    LoadedId& rec = m_loadedIds[id];
+    LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
     for (const CrossWaiter& w : rec.waiting) w.clear(w.location);
   }
   m_waitingIds.clear();

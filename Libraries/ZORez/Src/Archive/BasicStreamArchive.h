@@ -8,11 +8,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <memory>
 #include <vector>
 
 #include "Archive/Archive.h"
+#include "Archive/ObjectIdTable.h"
 #include "Stream/kvStream.h"
 
 namespace kv {
@@ -66,10 +66,6 @@ class BasicStreamArchive : public Archive {
   bool ReadLE(T& v);
 
  private:
-  struct SavedId {
-    int32_t id = 0;
-    bool stored = false;
-  };
   struct LoadedId {
     ObjectRef object;
     bool registered = false;
@@ -77,10 +73,14 @@ class BasicStreamArchive : public Archive {
   };
 
   kvStream* m_stream = nullptr;
-  // Lookup tables only (never iterated, so their order cannot reach the data or the objects).
-  std::unordered_map<uintptr_t, SavedId> m_savedIds;  // saving: object address -> id
-  std::unordered_map<int32_t, LoadedId> m_loadedIds;  // loading: id -> object and waiting locations
-  std::vector<int32_t> m_waitingIds;                  // loading: ids that got waiters, in order
+  // Loading: the record of an id, created when the id is the next one; null (archive failed) for
+  // an id out of order: a writer hands ids out as 1, 2, 3 ... in the order it writes them, so a
+  // new id is always one more than the largest seen.
+  LoadedId* LoadedRecord(int32_t id, const char* where);
+
+  ObjectIdTable m_savedIds;              // saving: object address -> id
+  std::vector<LoadedId> m_loadedIds;     // loading: index id - 1 -> object and waiting locations
+  std::vector<int32_t> m_waitingIds;     // loading: ids that got waiters, in order
   int32_t m_nextId = 0;
   std::unique_ptr<uint8_t[]> m_buffer;
   uint32_t m_cursor = 0;

@@ -1,0 +1,58 @@
+#pragma once
+// kv::ObjectIdTable: the saving pass's table from object address (uintptr_t, never truncated) to
+// object id and stored flag. Open addressing over one array: a graph of a million objects is
+// looked up twice per pointer, and node-based maps spend that time in cache misses. Only looked
+// up, never iterated, so its layout never reaches the data.
+#include <cstdint>
+#include <vector>
+
+namespace kv {
+
+class ObjectIdTable {
+ public:
+  struct Entry {
+    uintptr_t key = 0;  // 0: empty (null is never given an id)
+    int32_t id = 0;
+    bool stored = false;
+  };
+
+  void Clear() {
+    m_entries.clear();
+    m_used = 0;
+  }
+  // The entry of the key, inserted (id 0) when missing. The reference lives until the next call.
+  Entry& FindOrInsert(uintptr_t key) {
+    if ((m_used + 1) * 2 > m_entries.size()) Grow();
+    Entry& e = Slot(key);
+    if (e.key == 0) {
+      e.key = key;
+      ++m_used;
+    }
+    return e;
+  }
+  const Entry* Find(uintptr_t key) const {
+    if (m_entries.empty()) return nullptr;
+    const Entry& e = const_cast<ObjectIdTable*>(this)->Slot(key);
+    return e.key == key ? &e : nullptr;
+  }
+
+ private:
+  Entry& Slot(uintptr_t key) {
+    const size_t mask = m_entries.size() - 1;
+    size_t i = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 17) & mask;
+    while (m_entries[i].key != 0 && m_entries[i].key != key) i = (i + 1) & mask;
+    return m_entries[i];
+  }
+  void Grow() {
+    std::vector<Entry> old;
+    old.swap(m_entries);
+    m_entries.resize(old.empty() ? 1024 : old.size() * 2);
+    for (const Entry& e : old)
+      if (e.key != 0) Slot(e.key) = e;
+  }
+
+  std::vector<Entry> m_entries;  // size is a power of two, at most half full
+  size_t m_used = 0;
+};
+
+}  // namespace kv
