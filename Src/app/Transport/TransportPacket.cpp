@@ -147,18 +147,23 @@ std::optional<AcceptMessage> ReadAccept(const uint8_t* message, size_t length) {
 }  // namespace TransportPacket
 
 void ScrambleBuffer(const uint8_t* key, size_t keyLength, uint8_t* buffer, size_t length) {
-  if (key == nullptr || keyLength == 0 || buffer == nullptr) return;
+  if (key == nullptr || keyLength == 0 || buffer == nullptr || length == 0) return;
   if (keyLength >= length) {
     for (size_t i = 0; i < length; ++i) buffer[i] ^= key[i];
     return;
   }
+  if (keyLength == 1) {
+    // A one-byte key has no byte 1 to wrap to, so it covers every byte.
+    for (size_t i = 0; i < length; ++i) buffer[i] ^= key[0];
+    return;
+  }
   // Past the end of the key the position wraps to 1, not 0: key byte 0 covers only the first
-  // byte and the key repeats with period keyLength - 1. Peers depend on this exact sequence.
-  // A one-byte key has no byte 1 to wrap to, so it covers every byte.
-  const size_t wrapTo = keyLength == 1 ? 0 : 1;
-  size_t position = 0;
-  for (size_t i = 0; i < length; ++i) {
-    buffer[i] ^= key[position];
-    position = (position == keyLength - 1) ? wrapTo : position + 1;
+  // byte and bytes 1..k-1 then repeat with period k - 1. Peers depend on this exact sequence.
+  buffer[0] ^= key[0];
+  const uint8_t* cycle = key + 1;
+  const size_t period = keyLength - 1;
+  for (size_t at = 1; at < length; at += period) {
+    const size_t run = length - at < period ? length - at : period;
+    for (size_t j = 0; j < run; ++j) buffer[at + j] ^= cycle[j];
   }
 }

@@ -43,6 +43,28 @@ TEST(ScrambleBuffer, KeyByteZeroCoversOnlyTheFirstByteAndTheKeyThenRepeatsFromBy
   EXPECT_TRUE(std::equal(exactly64.begin(), exactly64.end(), Key()));
 }
 
+// The key position walk as peers define it, one byte at a time.
+std::vector<uint8_t> ReferenceScramble(const std::vector<uint8_t>& key, std::vector<uint8_t> data) {
+  size_t p = 0;
+  for (uint8_t& byte : data) {
+    byte ^= key[p];
+    p = (p == key.size() - 1) ? (key.size() == 1 ? 0 : 1) : p + 1;
+  }
+  return data;
+}
+
+TEST(ScrambleBuffer, MatchesTheBytewiseKeyWalkForEveryKeyAndBufferLength) {
+  for (size_t k : {1u, 2u, 3u, 7u, 64u}) {
+    const std::vector<uint8_t> key = Bytes(k, 11);
+    for (size_t n = 0; n < 300; ++n) {
+      const std::vector<uint8_t> data = Bytes(n, 5);
+      std::vector<uint8_t> fast = data;
+      ScrambleBuffer(key.data(), key.size(), fast.data(), fast.size());
+      ASSERT_EQ(fast, ReferenceScramble(key, data)) << "key " << k << ", length " << n;
+    }
+  }
+}
+
 TEST(ScrambleBuffer, AOneByteKeyCoversEveryByteWithoutReadingPastTheKey) {
   const uint8_t key = 0x5a;
   std::vector<uint8_t> data(5, 0);
