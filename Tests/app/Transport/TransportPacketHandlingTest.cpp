@@ -208,6 +208,30 @@ TEST_F(TransportPacketHandlingTest, WithoutAnEventManagerNoSessionOpensAndReques
   m_events->SetInstance(m_events.get());
 }
 
+TEST(NetLayer, AcceptsEachSchemeOfItsListExactly) {
+  const FakeLayer layer(u"udp, gt2;;steam");
+  for (const char16_t* uri : {u"udp://a", u"gt2://a@h:1", u"steam://a?x=1"}) {
+    EXPECT_TRUE(layer.AcceptsURI(uri)) << kv::kvString(uri).ToUtf8();
+  }
+  for (const char16_t* uri : {u"UDP://a", u"://a", u"udpx://a", u"gt://a", u"udp:/a", u""}) {
+    EXPECT_FALSE(layer.AcceptsURI(uri)) << kv::kvString(uri).ToUtf8();
+  }
+  EXPECT_FALSE(layer.AcceptsURI(nullptr));
+  EXPECT_EQ(layer.GetId(), -1);
+}
+
+TEST_F(TransportPacketHandlingTest, ASessionIsAnEventerNamedByItsIdAndType) {
+  const int32_t id = m_transport->CreateSession(u"fake://game_v1");
+  const kv::kvString name = kv::kvString::Format(u"%04d.HRX_SESSION", id);
+  EXPECT_EQ(m_events->FindEvent(name + u".OnConnect"), m_transport->GetOnConnectEvent(id));
+  EXPECT_EQ(m_events->FindEvent(name + u".OnDisconnect"), m_transport->GetOnDisconnectEvent(id));
+  EXPECT_EQ(m_events->FindEvent(name + u".OnReceive"), m_transport->GetOnReceiveEvent(id));
+  EXPECT_NE(m_transport->GetOnReceiveEvent(id), -1);
+  m_transport->CloseSession(id, 0, nullptr);
+  EXPECT_EQ(m_events->FindEvent(name + u".OnReceive"), -1) << "the events end with the session";
+  EXPECT_EQ(m_transport->GetOnReceiveEvent(id), -1);
+}
+
 TEST_F(TransportPacketHandlingTest, AfterUnregisteringTheLayerSendFailsAndItsIdIsReused) {
   const int32_t id = OpenClient(5);
   const int32_t layerId = m_layer->GetId();

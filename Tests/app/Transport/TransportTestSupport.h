@@ -51,7 +51,7 @@ class RecordingConnector : public hrxTransportConnector {
 // connections the test drives. Each Connect opens a new connection id.
 class FakeLayer : public hrxNetLayerAbstractImpl {
  public:
-  FakeLayer() : hrxNetLayerAbstractImpl(u"fake") {}
+  explicit FakeLayer(const char16_t* schemes = u"fake") : hrxNetLayerAbstractImpl(schemes) {}
 
   int32_t Connect(const char16_t* uri) override;
   void AddRef(int32_t connection) override { ++refs[connection]; }
