@@ -78,14 +78,14 @@ class hrxTransport : public hrxProcess, public kv::SubsystemImpl<hrxTransport> {
   // Sends the connect request. On failure the session is destroyed. The answer arrives later as
   // OnConnect or OnDisconnect; over the loopback layer it has arrived before Connect returns.
   bool Connect(int32_t sessionId);
-  // One packet to the session's peer; false for an unknown session, a payload above
-  // TransportPacket::kMaxPayloadSize or a failed layer send.
+  // One packet to the session's peer (null data only with length 0); false for an unknown
+  // session, a payload above TransportPacket::kMaxPayloadSize or a failed layer send.
   bool Send(int32_t sessionId, const uint8_t* data, uint32_t length);
   // Tells the peer (unless it closed first) and destroys the session. A null text is sent empty.
   void CloseSession(int32_t sessionId, int32_t code, const char16_t* text);
 
-  // A service name (null or empty: the endpoint is named by its decimal id) and its callback;
-  // the endpoint id, or -1 when the name is taken.
+  // A service name (null or empty: the endpoint is named by its decimal id) and its callback (null
+  // refuses every request with code 0); the endpoint id, or -1 when the name is taken.
   int32_t RegisterEndpoint(const char16_t* name, AcceptCallback accept);
   // Closes the endpoint's sessions (code 0, empty text), then removes it.
   void UnregisterEndpoint(int32_t endpointId);
