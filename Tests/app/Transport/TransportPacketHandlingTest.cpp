@@ -2,6 +2,8 @@
 // through a fake net layer whose sends the test reads back.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "TransportTestSupport.h"
 #include "Transport/TransportPacket.h"
 
@@ -107,6 +109,34 @@ TEST_F(TransportPacketHandlingTest, ShortOversizedAndMalformedBlocksAreDropped) 
   int32_t state = -1;
   ASSERT_TRUE(m_transport->GetSessionState(id, &state));
   EXPECT_EQ(state, HRX_SESSION::kStateOpen);
+}
+
+TEST_F(TransportPacketHandlingTest, RandomBlocksNeverReachBeyondTheirBounds) {
+  const int32_t id = OpenClient(5);
+  std::mt19937 random(20261217);
+  const auto next = [&](uint32_t below) { return static_cast<uint32_t>(random() % below); };
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<uint8_t> payload(next(48));
+    for (uint8_t& byte : payload) byte = static_cast<uint8_t>(next(256));
+    // Control messages with a plausible type and offsets near the end, so the checks are hit.
+    if (payload.size() >= 16 && next(2) == 0) {
+      WriteInt32(payload.data(), static_cast<int32_t>(1 + next(3)));
+      WriteInt32(payload.data() + 8, static_cast<int32_t>(payload.size()) - 4 +
+                                         static_cast<int32_t>(next(8)));
+      WriteInt32(payload.data() + 12, static_cast<int32_t>(payload.size()) - 4 +
+                                          static_cast<int32_t>(next(8)));
+    }
+    const int32_t targets[] = {0, -1, id, id + 1, static_cast<int32_t>(random())};
+    std::vector<uint8_t> packet = PeerPacket(targets[next(5)], payload);
+    packet.resize(next(2) == 0 ? packet.size() : next(static_cast<uint32_t>(packet.size()) + 1));
+    m_layer->Deliver(next(3) == 0 ? m_connection + 1 : m_connection, packet);
+  }
+  Process();
+  int32_t state = -1;
+  EXPECT_TRUE(m_transport->GetSessionState(id, &state));
+  for (const FakeLayer::Sent& sent : m_layer->sent) {
+    EXPECT_GE(sent.packet.size(), 8u + 12u) << "only whole control messages are answered";
+  }
 }
 
 TEST_F(TransportPacketHandlingTest, MalformedConnectRequestsAreRefusedWithCodeZero) {
