@@ -1,0 +1,137 @@
+#pragma once
+// kv::kvConsole: the developer's command line inside the running game and the interpreter of the
+// console scripts run at start-up.
+//
+// Rules:
+// - Main thread only (the console window, the start-up scripts, the main loop). Commands that must
+//   act on another thread hand their work over as interprocess commands.
+// - One console per process, made on the first call of getInstance (at the latest during static
+//   initialisation, when the console variables register) and deleted at process exit.
+// - Every output goes to the log on the console channel (kLogChannelConsole); nothing here stops
+//   the program: a failed line returns false and says so on that channel.
+// - Command names compare by UTF-16 code unit (case-sensitive); the first registration of a name
+//   wins. Providers are not owned: a provider's destructor removes its commands.
+// - Executions, script runs and built-in command runs nest at most kMaxNesting deep, so an alias
+//   or a script that invokes itself stops.
+// - "shell" starts a program only for a line typed at the interactive console (ExecuteInteractive)
+//   while shell access is allowed (the command-line switch "cheats" with the value 1); from a
+//   script, an alias or "load" it is refused.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "Subsystem/kvSingleton.h"
+#include "Text/kvString.h"
+#include "Text/kvVariant.h"
+
+namespace kv {
+
+// The words of one command line; word 0 is the command name.
+class kvConsoleArgs {
+ public:
+  kvConsoleArgs() = default;
+  explicit kvConsoleArgs(std::vector<kvString> words) : m_words(std::move(words)) {}
+
+  int32_t GetCount() const { return static_cast<int32_t>(m_words.size()); }
+  // The word as a variant of wide text (pointing into these arguments); "" out of range.
+  variant GetArg(int32_t index) const { return variant::FromWide(Word(index).c_str()); }
+  // The word; "" out of range.
+  const kvString& Word(int32_t index) const;
+  const std::vector<kvString>& Words() const { return m_words; }
+
+ private:
+  std::vector<kvString> m_words;
+};
+
+// Base of objects that handle console commands. Destroying a provider removes its commands.
+class kvConsoleCommandProvider {
+ public:
+  kvConsoleCommandProvider() = default;
+  virtual ~kvConsoleCommandProvider();
+  kvConsoleCommandProvider(const kvConsoleCommandProvider&) = delete;
+  kvConsoleCommandProvider& operator=(const kvConsoleCommandProvider&) = delete;
+
+  // Runs a command of this provider; the base writes "Not implemented" and returns false.
+  virtual bool Execute(const kvConsoleArgs& arguments);
+};
+
+class kvConsole : public kvSingleton<kvConsole> {
+ public:
+  using Callback = std::function<bool(const kvConsoleArgs&)>;
+  static constexpr int32_t kMaxNesting = 100;
+
+  // The process's console, made on the first call.
+  static kvConsole* getInstance() { return &Instance(); }
+  // The process's console if it exists now (null before the first getInstance and after exit).
+  static kvConsole* Existing();
+
+  // Registers the built-in commands "alias", "load", "shell", "beep" and "help". Shell access
+  // starts as the command line's switch "cheats" has it.
+  kvConsole();
+  virtual ~kvConsole();
+  kvConsole(const kvConsole&) = delete;
+  kvConsole& operator=(const kvConsole&) = delete;
+
+  // Runs one command line (null allowed). False for empty lines, comments, unknown commands,
+  // failed commands and lines beyond the nesting limit.
+  virtual bool Execute(const char16_t* line);
+  // Enters a command handled by `provider` (not owned); nothing changes when the name is taken.
+  virtual void RegisterVariable(const kvString& name, const kvString& help, kvConsoleCommandProvider* provider);
+  // Enters a command handled by `callback`; nothing changes when the name is taken.
+  virtual void RegisterCommand(const kvString& name, const kvString& help, Callback callback);
+  // Removes the command of that name.
+  virtual void Unregister(const kvString& name);
+  // Removes every command handled by the provider.
+  virtual void RemoveProvider(kvConsoleCommandProvider* provider);
+  // Runs every line of a script file, read through the resource manager or, with
+  // `throughResources` false, from the local file system. A failing line does not stop the rest.
+  virtual void ExecuteFile(const kvString& path, bool throughResources);
+
+  bool Execute(const kvString& line) { return Execute(line.c_str()); }
+  // A line the user typed at the console window: the only way "shell" may start a program.
+  bool ExecuteInteractive(const kvString& line);
+
+  // Aliases: the command list of a name, or null.
+  const kvString* GetAlias(const kvString& name) const;
+  // True when a command of that name is registered.
+  bool HasCommand(const kvString& name) const { return m_commands.count(name) != 0; }
+
+  // Whether "shell" may start programs (from interactive lines only).
+  void SetShellAllowed(bool allowed) { m_shellAllowed = allowed; }
+  bool IsShellAllowed() const { return m_shellAllowed; }
+
+ private:
+  struct Command {
+    kvConsoleCommandProvider* provider = nullptr;
+    Callback callback;
+    kvString help;
+  };
+  // Raises the nesting count for one scope; `ok` is false when the limit was passed.
+  class Nesting {
+   public:
+    explicit Nesting(int32_t& count) : m_count(count) { ++m_count; }
+    ~Nesting() { --m_count; }
+    bool ok() const { return m_count <= kMaxNesting; }
+
+   private:
+    int32_t& m_count;
+  };
+
+  bool RunBuiltin(const kvConsoleArgs& arguments);
+  bool Help(const kvConsoleArgs& arguments) const;
+  bool Alias(const kvConsoleArgs& arguments);
+  bool Shell(const kvConsoleArgs& arguments);
+  bool Beep(const kvConsoleArgs& arguments);
+  bool RunAlias(const kvString& commandList);
+  // True while the built-in command now running came from a line typed at the console window.
+  bool InInteractiveLine() const;
+
+  std::map<kvString, Command> m_commands;
+  std::map<kvString, kvString> m_aliases;
+  int32_t m_nesting = 0;
+  int32_t m_interactiveNesting = -1;  // nesting of the interactive line being run, -1 when none
+  bool m_shellAllowed = false;
+};
+
+}  // namespace kv

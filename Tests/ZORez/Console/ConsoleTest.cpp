@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "ConsoleFixture.h"
+#include "System/Files.h"
+#include "TempHome.h"
+
+namespace {
+
+using Console = test::ConsoleFixture;
+using Texts = std::vector<std::u16string>;
+
+TEST_F(Console, EchoesTheLineAndRunsTheCommand) {
+  EXPECT_TRUE(m_console->Execute(u"t_count a \"b c\""));
+  EXPECT_EQ(m_runs, 1);
+  ASSERT_EQ(m_lastWords.size(), 3u);
+  EXPECT_EQ(m_lastWords[2], u"b c");
+  EXPECT_EQ(Lines(), (Texts{u">t_count a \"b c\""}));
+}
+
+TEST_F(Console, AtSignRunsWithoutEchoAndCommentsDoNothing) {
+  EXPECT_TRUE(m_console->Execute(u"@beep"));
+  EXPECT_EQ(Lines(), (Texts{u"Beep: 1000 Hz, 50 ms"}));
+  m_log.Clear();
+  for (const char16_t* line : {u"# beep", u";beep", u":beep", u"", u"   "}) {
+    EXPECT_FALSE(m_console->Execute(line)) << kv::kvString(line).ToUtf8();
+  }
+  EXPECT_FALSE(m_console->Execute(static_cast<const char16_t*>(nullptr)));
+  EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(Console, BeepTakesFrequencyAndDurationOnlyWithBoth) {
+  EXPECT_TRUE(m_console->Execute(u"@beep 440 120"));
+  EXPECT_TRUE(m_console->Execute(u"@beep 440"));
+  EXPECT_EQ(Lines(), (Texts{u"Beep: 440 Hz, 120 ms", u"Beep: 1000 Hz, 50 ms"}));
+}
+
+TEST_F(Console, UnknownAndFailingCommandsSaySoAndReturnFalse) {
+  EXPECT_FALSE(m_console->Execute(u"@no_such_command 1"));
+  m_console->RegisterCommand(u"t_fail", u"Fails", [](const kv::kvConsoleArgs&) { return false; });
+  EXPECT_FALSE(m_console->Execute(u"@t_fail"));
+  m_console->Unregister(u"t_fail");
+  EXPECT_EQ(Lines(), (Texts{u"'no_such_command' is not recognized as a command", u"failed", u"failed"}));
+}
+
+TEST_F(Console, FirstRegistrationOfANameWins) {
+  m_console->RegisterCommand(u"t_count", u"Another", [](const kv::kvConsoleArgs&) { return false; });
+  EXPECT_TRUE(m_console->Execute(u"@t_count"));
+  EXPECT_EQ(m_runs, 1);
+}
+
+TEST_F(Console, ProvidersThatHandleNothingFailAndTakeTheirCommandsAlongWhenDestroyed) {
+  {
+    kv::kvConsoleCommandProvider provider;
+    m_console->RegisterVariable(u"t_provider_a", u"A", &provider);
+    m_console->RegisterVariable(u"t_provider_b", u"B", &provider);
+    EXPECT_FALSE(m_console->Execute(u"@t_provider_a"));
+    EXPECT_EQ(Lines(), (Texts{u"Not implemented", u"failed"}));
+  }
+  EXPECT_FALSE(m_console->HasCommand(u"t_provider_a"));
+  EXPECT_FALSE(m_console->HasCommand(u"t_provider_b"));
+}
+
+TEST_F(Console, AliasRunsEachCommandOfItsListAndIgnoresExtraWords) {
+  EXPECT_TRUE(m_console->Execute(u"alias t_twice t_count one ; t_count two"));
+  EXPECT_TRUE(m_console->Execute(u"@t_twice 5"));
+  EXPECT_EQ(m_runs, 2);
+  ASSERT_EQ(m_lastWords.size(), 2u);
+  EXPECT_EQ(m_lastWords[1], u"two");
+}
+
+TEST_F(Console, AliasNeedsANameAndACommandList) {
+  ASSERT_TRUE(m_console->Execute(u"alias t_kept t_count"));
+  EXPECT_FALSE(m_console->Execute(u"alias t_kept"));
+  EXPECT_FALSE(m_console->Execute(u"alias"));
+  ASSERT_NE(m_console->GetAlias(u"t_kept"), nullptr);
+  EXPECT_EQ(*m_console->GetAlias(u"t_kept"), u"t_count");
+}
+
+TEST_F(Console, AnAliasThatCallsItselfStopsAtTheNestingLimit) {
+  ASSERT_TRUE(m_console->Execute(u"alias t_loop t_count;t_loop"));
+  EXPECT_TRUE(m_console->Execute(u"@t_loop"));
+  EXPECT_GT(m_runs, 90);
+  EXPECT_LE(m_runs, kv::kvConsole::kMaxNesting);
+  // The count came back down: a plain line runs again.
+  const int before = m_runs;
+  EXPECT_TRUE(m_console->Execute(u"@t_count"));
+  EXPECT_EQ(m_runs, before + 1);
+}
+
+TEST_F(Console, HelpShowsOneCommandOrListsCommandsWithoutVariables) {
+  kv::kvConsoleCommandProvider variable;
+  m_console->RegisterVariable(u"t_help_variable", u" T variable. Syntax: t_help_variable [new value]", &variable);
+
+  EXPECT_TRUE(m_console->Execute(u"@help load"));
+  EXPECT_EQ(Lines(), (Texts{u"load - Load commands from file\nSyntax: load filename"}));
+
+  m_log.Clear();
+  EXPECT_TRUE(m_console->Execute(u"@help"));
+  std::u16string listed = m_log.Text();
+  EXPECT_EQ(listed.rfind(u"The syntax of this command is: help <command>\nCommands available are:\r\n", 0), 0u);
+  EXPECT_NE(listed.find(u"alias    beep     "), std::u16string::npos);
+  EXPECT_NE(listed.find(u"t_count  "), std::u16string::npos);
+  EXPECT_EQ(listed.find(u"t_help_variable"), std::u16string::npos);
+
+  m_log.Clear();
+  EXPECT_TRUE(m_console->Execute(u"@help -a"));
+  EXPECT_NE(m_log.Text().find(u"t_help_variable "), std::u16string::npos);
+}
+
+TEST_F(Console, HelpWrapsItsListAfterAHundredCharacters) {
+  for (int i = 0; i < 30; ++i) {
+    m_console->RegisterCommand(kv::kvString::Format(u"t_wrap_%02d", i), u"x", [](const kv::kvConsoleArgs&) { return true; });
+  }
+  EXPECT_TRUE(m_console->Execute(u"@help"));
+  const auto lines = Lines();
+  ASSERT_GE(lines.size(), 4u);
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    EXPECT_GT(lines[i].size(), 100u);
+    EXPECT_LE(lines[i].size(), 140u);
+  }
+  for (int i = 0; i < 30; ++i) m_console->Unregister(kv::kvString::Format(u"t_wrap_%02d", i));
+}
+
+class ConsoleShell : public test::TempHomeTest {
+ protected:
+  kv::kvConsole* m_console = kv::kvConsole::getInstance();
+  test::LogCapture m_log{kv::kLogChannelConsole, u"test://shell"};
+  void TearDown() override {
+    m_console->SetShellAllowed(false);
+    test::TempHomeTest::TearDown();
+  }
+  static bool WaitForFile(const std::string& path) {
+    for (int i = 0; i < 500 && !platform::FileExists(path); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return platform::FileExists(path);
+  }
+};
+
+TEST_F(ConsoleShell, StartsTheProgramWithItsWordsAsArgumentsNeverThroughAShell) {
+  m_console->SetShellAllowed(true);
+  // Through a shell this would touch "made" and then run a second command.
+  const std::string target = InHome("made;touch injected");
+  EXPECT_TRUE(m_console->ExecuteInteractive(kv::kvString::FromUtf8("@shell touch \"" + target + "\"")));
+  EXPECT_TRUE(WaitForFile(target));
+  EXPECT_FALSE(platform::FileExists(InHome("made")));
+  EXPECT_NE(m_log.Text().find(u"Shell: started 'touch'"), std::u16string::npos);
+}
+
+TEST_F(ConsoleShell, IsRefusedFromScriptsAliasesAndWithoutTheCheatsSwitch) {
+  const std::string target = InHome("never");
+  const kv::kvString line = kv::kvString::FromUtf8("@shell touch " + target);
+  EXPECT_FALSE(m_console->ExecuteInteractive(line));  // switch off
+
+  m_console->SetShellAllowed(true);
+  EXPECT_FALSE(m_console->Execute(line));  // not typed at the console
+  ASSERT_TRUE(m_console->Execute(kv::kvString::FromUtf8("alias t_shell_alias shell touch " + target)));
+  EXPECT_TRUE(m_console->ExecuteInteractive(u"@t_shell_alias"));  // the alias runs, its shell line is refused
+
+  ASSERT_TRUE(platform::WriteFileAtomically(InHome("script.cfg"), "shell touch " + target + "\n"));
+  m_console->ExecuteFile(kv::kvString::FromUtf8(InHome("script.cfg")), false);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(platform::FileExists(target));
+  EXPECT_EQ(m_log.Text().find(u"Shell: started"), std::u16string::npos);
+}
+
+TEST_F(ConsoleShell, ReportsAProgramThatCannotStart) {
+  m_console->SetShellAllowed(true);
+  EXPECT_FALSE(m_console->ExecuteInteractive(u"@shell /nonexistent/fieldrun-no-such-program"));
+}
+
+}  // namespace
