@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Events/kvEventManager.h"
 #include "Http/HttpClient.h"
@@ -369,6 +371,20 @@ TEST_F(HttpClientTest, SendingNeedsAKnownRequestAndAQueue) {
   EXPECT_EQ(client.GetRequestState(id), HttpClient::kStateSend);
 }
 
+TEST_F(HttpClientTest, ServerNameThatIsNoHostFailsTheSendAndKeepsTheRequest) {
+  LoopbackHttpServer server([](const ServerRequest&) { return Answer("x"); });
+  HttpClient& client = StartClient(&server);
+  const int32_t id = client.CreateRequest(HttpClient::kGet, u"user@example.test", u"/", false);
+
+  EXPECT_FALSE(client.SendRequest(id, kMainQueue, 0.0f));
+
+  EXPECT_EQ(client.GetRequestError(id), http::kErrorInvalidUrl);
+  EXPECT_EQ(client.GetRequestState(id), HttpClient::kStateSend);
+  client.CancelRequest(id);
+  EXPECT_EQ(client.GetRequestState(id), -1);
+  EXPECT_EQ(server.ConnectionCount(), 0u);
+}
+
 TEST_F(HttpClientTest, SecureRequestsGoToPort443AndPlainOnesToPort80) {
   LoopbackHttpServer plain([](const ServerRequest&) { return Answer("plain"); });
   LoopbackHttpServer secure([](const ServerRequest&) { return Answer("never: no TLS here"); });
@@ -400,6 +416,50 @@ TEST_F(HttpClientTest, CancelledRequestPostsNothing) {
   EXPECT_FALSE(caller.seen.called);
   EXPECT_EQ(client.GetRequestState(id), -1);
   EXPECT_EQ(m_events->FindEvent(client.GetUserAgent() + u" Request.-268435456"), -1);
+}
+
+TEST_F(HttpClientTest, ManyRequestsAtOnceEachGetTheirOwnBody) {
+  LoopbackHttpServer server([](const ServerRequest& r) { return Answer("body of " + r.target); });
+  HttpClient& client = StartClient(&server);
+  constexpr int kCount = 20;
+  std::vector<std::unique_ptr<Caller>> callers;
+  for (int i = 0; i < kCount; ++i) {
+    callers.push_back(std::make_unique<Caller>(client, kMainQueue));
+    const kv::kvString path = kv::kvString::Format(u"/item/%d", i);
+    const int32_t id = client.CreateRequest(HttpClient::kGet, u"example.test", path, false);
+    ASSERT_TRUE(client.SendRequest(id, -1, callers.back().get(), &Caller::OnRequestDone, kMainQueue, 10.0f));
+  }
+
+  ASSERT_TRUE(PumpUntil(kMainQueue, [&] {
+    for (const auto& caller : callers) {
+      if (!caller->done) return false;
+    }
+    return true;
+  }));
+
+  for (int i = 0; i < kCount; ++i) {
+    EXPECT_EQ(callers[i]->seen.error, 0);
+    EXPECT_EQ(callers[i]->seen.body, "body of /item/" + std::to_string(i));
+  }
+}
+
+TEST_F(HttpClientTest, ShutdownWithRequestsInFlightEndsAtOnceAndPostsNothing) {
+  LoopbackHttpServer server([](const ServerRequest&) {
+    return Reply{LoopbackHttpServer::Response(200, "OK", {}, "late"), 3000};
+  });
+  HttpClient& client = StartClient(&server);
+  Caller caller(client, kMainQueue);
+  const int32_t id = client.CreateRequest(HttpClient::kGet, u"example.test", u"/", false);
+  ASSERT_TRUE(client.SendRequest(id, -1, &caller, &Caller::OnRequestDone, kMainQueue, 0.0f));
+  for (int i = 0; i < 200 && server.Requests().empty(); ++i) platform::SleepMilliseconds(5);
+  const auto start = std::chrono::steady_clock::now();
+
+  kv::SubsystemRegistry::ShutdownSubsystem(&client);
+
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(HttpClient::Instance(), nullptr);
+  m_events->ProcessQueue(kMainQueue);
+  EXPECT_FALSE(caller.done);
 }
 
 TEST_F(HttpClientTest, UnknownSessionStatusIsLoggedAndIgnored) {
