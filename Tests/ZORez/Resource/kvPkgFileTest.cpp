@@ -7,6 +7,7 @@
 #include "Resource/ResourcePath.h"
 #include "Resource/kvPkgException.h"
 #include "Resource/kvPkgFile.h"
+#include "System/FileHandle.h"
 #include "System/Files.h"
 #include "TempHome.h"
 
@@ -271,6 +272,43 @@ TEST_F(PkgFile, AddFolderTakesSortedFilesThenSubFoldersAndSkipsHiddenOnes) {
   EXPECT_EQ(names, (std::vector<std::u16string>{u".", u"a.txt", u"b.txt", u"sub/.", u"sub/c.txt"}));
   EXPECT_FALSE(pkg.Extract(u"sub/.", Path("x")));
   EXPECT_EQ(hook.errors.back(), u"Can't find the specified resource: \"sub/.\"");
+}
+
+// Every single-byte change of the index and the footer either opens a package whose entries all
+// read inside the file, or is refused; none reads out of bounds (the sanitizers watch).
+TEST_F(PkgFile, DamagedIndexesNeverReadOutsideThePackage) {
+  test::PackageBuilder builder;
+  builder.AddEntry(test::PackageBuilder::Folder(u"."));
+  builder.AddData(u"a.txt", "alpha");
+  builder.AddEntry(test::PackageBuilder::Folder(u"d/."));
+  builder.AddData(u"d/b.txt", "bravo!");
+  const std::string valid = builder.Build();
+  const size_t indexStart = 42 + 11;
+  for (size_t at = indexStart; at < valid.size(); ++at) {
+    for (const uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}, uint8_t{0x80},
+                                static_cast<uint8_t>(valid[at] ^ 1)}) {
+      std::string bytes = valid;
+      bytes[at] = static_cast<char>(value);
+      // A new file each time: rewriting one file flushes it to disk and takes seconds in all.
+      const std::string name = "damaged" + std::to_string(at) + "_" + std::to_string(value) + ".pkg";
+      {
+        platform::FileHandle out;
+        ASSERT_TRUE(out.Open(InHome(name), platform::FileHandle::kWrite | platform::FileHandle::kCreate));
+        ASSERT_TRUE(out.Write(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr));
+      }
+      const std::u16string path = Path(name);
+      kvPkgFile pkg;
+      if (!pkg.Open(path, 0x41)) continue;
+      for (const kvPkgEntry& entry : pkg.Entries()) {
+        if (entry.IsFolder()) continue;
+        ASSERT_LE(uint64_t{entry.dataOffset} + entry.dataSize, bytes.size()) << "byte " << at;
+        std::string out(entry.dataSize, '\0');
+        uint32_t done = 0;
+        EXPECT_TRUE(pkg.ReadEntry(entry, out.data(), entry.dataSize, 0, &done));
+        EXPECT_EQ(done, entry.dataSize);
+      }
+    }
+  }
 }
 
 // A file whose size on record (0 for /proc files) differs from what reading it gives: the entry
