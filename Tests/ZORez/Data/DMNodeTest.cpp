@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Data/kvDMNode.h"
+#include "Text/StringId.h"
 
 namespace {
 
@@ -130,6 +131,25 @@ TEST(DMNode, DeletingAVeryDeepTreeNeedsNoDeepStack) {
   }
   root.reset();  // would overflow the stack if it recursed per level
   SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DMNode, BothNodeClassesAreCreatedByName) {
+  auto& factory = kv::PatternFactory<kv::kvDMNode>::getInstance();
+  const auto* node = factory.GetFactoryInfo("kvDMNode");
+  const auto* link = factory.GetFactoryInfo("kvDMNodeLink");
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(*link->GetId(), StringId::Of("kvDMNodeLink"));
+  EXPECT_EQ(factory.GetFactoryInfo("class kv::kvDMNodeLink"), link);
+  std::unique_ptr<kv::kvDMNode> created(factory.CreateById(*link->GetId()));
+  ASSERT_NE(created, nullptr);
+  EXPECT_TRUE(created->IsLink());
+  std::unique_ptr<kv::kvDMNode> plain(node->Create());
+  EXPECT_FALSE(plain->IsLink());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "Factory/PatternFactory.h"
 #include "Settings/Variant.h"
 #include "Text/kvString.h"
 
@@ -29,8 +30,11 @@ namespace kv {
 
 class kvDMNodeCollection;
 
-class kvDMNode {
+// Creatable by class name through kv::PatternFactory<kvDMNode> ("kvDMNode", "kvDMNodeLink").
+class kvDMNode : public UsingClassFactory<kvDMNode> {
  public:
+  static constexpr const char* kTypeName = "class kv::kvDMNode";
+
   // Attribute texts by name, ordered by UTF-16 code unit (a proper prefix first).
   using AttributeMap = std::map<std::u16string, kvString, std::less<>>;
   // Frees a binary object (the data type's destroy function): given the object pointer's address.

@@ -4,6 +4,15 @@
 #include "Log/kvLog.h"
 
 namespace kv {
+namespace {
+
+// Both node classes are created by name when data names them. Registered here, beside the link,
+// because every program that has nodes links this file through the XML loader.
+const bool g_nodeClassesRegistered =
+    PatternFactory<kvDMNode>::getInstance().Register<kvDMNode>("kvDMNode") &&
+    PatternFactory<kvDMNode>::getInstance().Register<kvDMNodeLink>("kvDMNodeLink");
+
+}  // namespace
 
 kvDMNodeLink::kvDMNodeLink(std::u16string_view name, std::u16string_view targetPath)
     : kvDMNode(name), m_targetPath(targetPath) {

@@ -17,6 +17,8 @@ namespace kv {
 
 class kvDMNodeLink : public kvDMNode {
  public:
+  static constexpr const char* kTypeName = "class kv::kvDMNodeLink";
+
   kvDMNodeLink() = default;
   // The target path is trimmed of spaces, tabs, line feeds and carriage returns.
   kvDMNodeLink(std::u16string_view name, std::u16string_view targetPath);
