@@ -90,6 +90,14 @@ TEST_F(XmlLoader, NestedLoadersFillTheirElementBeforeItsOwnChildren) {
   EXPECT_NE(node->GetChild(u"after"), nullptr);
 }
 
+TEST_F(XmlLoader, AnElementNamingAnUnknownLoaderKeepsWhatTheFileHolds) {
+  Files()["main.xml"] = "<root><script loader=\"LUA\" loader_data=\"a.lua:t\"><inner/></script></root>";
+  auto node = FileNode(u"main.xml");
+  ASSERT_TRUE(Xml().Load(*node));
+  EXPECT_EQ(ChildNames(node->GetChild(u"script")), u"inner,");
+  EXPECT_EQ(*node->GetChild(u"script")->GetAttribute(u"loader_data"), u"a.lua:t");
+}
+
 TEST_F(XmlLoader, AFailedNestedLoadDropsTheElementAndItsContent) {
   Files()["main.xml"] = "<root><bad loader=\"XML\" loader_data=\"missing.xml\"><inner/>text</bad><ok/></root>";
   auto node = FileNode(u"main.xml");
