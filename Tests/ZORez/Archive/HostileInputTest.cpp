@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ArchiveTestTypes.h"
+#include "Stream/kvCompressStream.h"
 
 namespace {
 
@@ -191,6 +192,37 @@ TEST(HostileInput, BinaryReadsNeverDeliverMoreThanThePendingChunk) {
   EXPECT_EQ(buffer[3], 4);
   EXPECT_EQ(buffer[4], 0);
   EXPECT_FALSE(ar->Failed());
+}
+
+}  // namespace
+
+namespace {
+
+// Streams of unknown size (compressed data) are bounded by the limits alone.
+TEST(HostileInput, CountsFromStreamsOfUnknownSizeAreBoundedByTheLimits) {
+  struct Numbers {
+    std::vector<int64_t> values{1, 2};
+    void Serialize(kv::Archive& ar) { ar.Member("v", values); }
+  } saved;
+  const kv::ArchiveLimits defaults = kv::GetArchiveLimits();
+  for (uint32_t claimed : {0x7FFFFFF0u, 5000u}) {
+    ArchiveHolder h;
+    Bytes raw = archive_test::Save(*h.CreateSimple(), saved);
+    ASSERT_TRUE(Patch(raw, 2, claimed, 4));  // the element count behind the root id
+    kv::kvMemStream packed;
+    {
+      kv::kvCompressStream z(&packed);
+      ASSERT_TRUE(z.Write(raw.data(), static_cast<uint32_t>(raw.size())));
+    }
+    packed.Seek(0, kv::kvSeekBegin);
+    kv::ArchiveLimits small = defaults;
+    small.maxElements = 1000;
+    kv::SetArchiveLimits(small);
+    kv::kvCompressStream z(&packed);
+    Numbers loaded;
+    EXPECT_FALSE(kv::LoadRoot(*h.CreateSimple(), z, loaded)) << claimed;
+    kv::SetArchiveLimits(defaults);
+  }
 }
 
 }  // namespace

@@ -136,7 +136,13 @@ void SerializeSequence(Archive& ar, C& c) {
   if (ar.IsLoading()) {
     c.clear();
     if constexpr (IsVector<C>::value) {
-      c.resize(count);  // in place: cross pointers inside may wait for their targets
+      // Sized at once so that cross pointers inside may wait for their targets in place; the
+      // memory that takes is bounded like any other block read from outside.
+      if (static_cast<uint64_t>(count) * sizeof(E) > GetArchiveLimits().maxBytes) {
+        ar.MarkFailed("Archive::Container", "element count too large for memory");
+        return;
+      }
+      c.resize(count);
       for (auto& e : c) {
         if (ar.Failed()) break;
         SerializeItem(ar, e);

@@ -1,5 +1,6 @@
 #include "Archive/BinaryArchive.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -303,11 +304,21 @@ void BinaryArchive::ReadText(S& v) {
   }
   if (!CheckCount(count, t.width, "string")) return;
   v.clear();
-  v.reserve(count);
-  if (t.width == sizeof(Unit) && sizeof(Unit) == 1) {
-    v.resize(count);
-    if (count != 0 && ReadBytes(v.data(), count) != count) v.clear();
-    return;
+  v.reserve(std::min<uint32_t>(count, 65536));  // grows with what really arrives
+  if constexpr (sizeof(Unit) == 1) {
+    if (t.width == 1) {
+      char piece[4096];
+      for (uint32_t left = count; left > 0;) {
+        const uint32_t n = std::min<uint32_t>(left, sizeof piece);
+        if (ReadBytes(piece, n) != n) {
+          v.clear();
+          return;
+        }
+        v.append(piece, n);
+        left -= n;
+      }
+      return;
+    }
   }
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t unit = 0;

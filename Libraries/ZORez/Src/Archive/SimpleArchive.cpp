@@ -48,11 +48,21 @@ void SimpleArchive::ReadText(S& v, uint32_t unitBytes) {
   }
   if (!CheckCount(static_cast<uint64_t>(count), unitBytes, "string")) return;
   v.clear();
-  v.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    typename S::value_type unit{};
-    if (!ReadLE(unit)) return;
-    v.push_back(unit);
+  v.reserve(std::min<size_t>(static_cast<size_t>(count), 65536));  // grows with what really arrives
+  if constexpr (sizeof(typename S::value_type) == 1) {
+    char piece[4096];
+    for (uint32_t left = static_cast<uint32_t>(count); left > 0;) {
+      const uint32_t n = std::min<uint32_t>(left, sizeof piece);
+      if (ReadBytes(piece, n) != n) return;
+      v.append(piece, n);
+      left -= n;
+    }
+  } else {
+    for (int32_t i = 0; i < count; ++i) {
+      typename S::value_type unit{};
+      if (!ReadLE(unit)) return;
+      v.push_back(unit);
+    }
   }
 }
 
