@@ -60,8 +60,11 @@ TEST_F(AppMemoryTest, LuaMemoryFunctionReleasesWithFreeOnSizeZero) {
   void* grown = AppLuaAlloc(nullptr, block, 40, 400);
   ASSERT_NE(grown, nullptr);
   EXPECT_EQ(static_cast<unsigned char*>(grown)[39], 1);
+  kv::AbstractMemoryController* owner = kv::mmGetOwner(grown);
+  ASSERT_NE(owner, nullptr);
+  const uint64_t before = owner->GetAllocatedBytes();
   EXPECT_EQ(AppLuaAlloc(nullptr, grown, 400, 0), nullptr);
-  EXPECT_EQ(kv::mmManager().GetBlockSize(grown), 0u);
+  EXPECT_EQ(owner->GetAllocatedBytes(), before - 512);
 }
 
 }  // namespace
