@@ -4,6 +4,7 @@
 #include "Log/kvLog.h"
 #include "Subsystem/SubsystemRegistry.h"
 #include "System/Clock.h"
+#include "Transport/TransportSettings.h"
 #include "Transport/hrxNetLayerLoopback.h"
 
 namespace app {
@@ -16,6 +17,7 @@ bool Transport::Initialize() {
                                       "app::Transport::Initialize", "kvEventManager")) {
     return false;
   }
+  SetSettings(ReadTransportSettings());
   auto* loopback = new hrxNetLayerLoopback();
   if (loopback->Register() == -1) {
     delete loopback;

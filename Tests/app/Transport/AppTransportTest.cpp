@@ -10,7 +10,9 @@
 #include "Process/hrxInterprocessCmd.h"
 #include "Subsystem/SubsystemRegistry.h"
 #include "TransportTestSupport.h"
+#include "Settings/kvEnvironmentVariables.h"
 #include "Transport/Transport.h"
+#include "Transport/TransportSettings.h"
 
 namespace {
 
@@ -94,11 +96,14 @@ TEST_F(AppTransportTest, ActivationStartsAThreadThatDeliversToConnectorsOnIt) {
   EXPECT_EQ(hrxTransport::Instance(), nullptr);
 }
 
-TEST_F(AppTransportTest, TheThreadPollsTheLayersUntilShutdownReturns) {
+TEST_F(AppTransportTest, ReadsItsSettingsAndPollsTheLayersUntilShutdownReturns) {
   kv::SubsystemRegistry::RegisterSubsystem(new kv::kvEventManager());
   auto* transport =
       static_cast<app::Transport*>(kv::SubsystemRegistry::RegisterSubsystem(new app::Transport()));
+  kv::kvEnvironmentVariables::getInstance()->Set(kMaxSessionsPerRouteSetting, u"7");
   ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(transport));
+  kv::kvEnvironmentVariables::getInstance()->Set(kMaxSessionsPerRouteSetting, u"256");
+  EXPECT_EQ(transport->GetSettings().maxSessionsPerRoute, 7) << "settings are read at activation";
   auto* layer = new test::FakeLayer();
   ASSERT_EQ(layer->Register(), 1) << "the loopback layer took id 0";
   ASSERT_TRUE(Eventually([&] { return layer->ticks.load() >= 2; }));
