@@ -1,0 +1,95 @@
+#include "Stream/ResourceFiles.h"
+
+#include <optional>
+
+#include "Log/kvLog.h"
+#include "Resource/ResourcePath.h"
+#include "Resource/kvFileStream_RM.h"
+#include "Resource/kvResourceManager.h"
+#include "System/Files.h"
+
+namespace kv {
+
+namespace {
+
+bool IsFileSystemPath(const kvString& path) { return !path.empty() && (path.front() == u'/' || path.front() == u'\\'); }
+
+std::string FileSystemPath(const kvString& path) {
+  kvString slashed(path);
+  for (char16_t& c : slashed) {
+    if (c == u'\\') c = u'/';
+  }
+  return slashed.ToUtf8();
+}
+
+// The file on disk behind a resource path of a folder mount: the folder through the resource
+// manager, the name as it already exists there in any case, else lower case.
+bool DiskPathOfResource(const kvString& path, std::string& out) {
+  kvResourceManager* manager = kvResourceManager::Instance();
+  if (!manager) return false;
+  std::u16string folder;
+  std::u16string name;
+  SplitLastSeparator(NormaliseResourcePath(path), &folder, &name);
+  if (folder.empty() || name.empty() || !IsContainedRelativePath(name)) return false;
+  kvString diskFolder;
+  if (!manager->GetMountedFolder(folder, diskFolder, true)) return false;
+  const std::string folderUtf8 = diskFolder.ToUtf8();
+  std::string fileName = kvString(name).ToUtf8();
+  for (const platform::DirectoryEntry& entry : platform::ListDirectory(folderUtf8)) {
+    if (!entry.isDirectory && LowerWide(kvString::FromUtf8(entry.name)) == name) {
+      fileName = entry.name;
+      break;
+    }
+  }
+  out = platform::JoinPath(folderUtf8, fileName);
+  return true;
+}
+
+}  // namespace
+
+bool ReadWholeResource(const kvString& path, std::string& bytes, uint32_t maxBytes) {
+  bytes.clear();
+  if (path.empty()) return false;
+  if (IsFileSystemPath(path)) {
+    const std::string disk = FileSystemPath(path);
+    const std::optional<uint64_t> size = platform::FileSize(disk);
+    if (!size || *size > maxBytes) return false;
+    std::optional<std::string> content = platform::ReadWholeFile(disk);
+    if (!content || content->size() > maxBytes) return false;
+    bytes = std::move(*content);
+    return true;
+  }
+  kvFileStream_RM stream;
+  if (!stream.Open(path, kvOpenRead | 0x40)) return false;
+  uint32_t size = 0;
+  if (!stream.GetSize(size) || size > maxBytes) return false;
+  bytes.assign(size, '\0');
+  uint32_t total = 0;
+  while (total < size) {
+    uint32_t done = 0;
+    if (!stream.Read(bytes.data() + total, size - total, &done) || done == 0) break;
+    total += done;
+  }
+  if (total != size) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+bool WriteWholeResource(const kvString& path, std::string_view bytes, const char* caller) {
+  std::string disk;
+  if (IsFileSystemPath(path)) {
+    disk = FileSystemPath(path);
+  } else if (!DiskPathOfResource(path, disk)) {
+    kvLog::Error(u"%S: '%s' is not a file of a folder mount", caller, path.c_str());
+    return false;
+  }
+  if (!platform::WriteFileAtomically(disk, bytes)) {
+    kvLog::ErrorA("%s: can't write '%s': %s", caller, disk.c_str(), platform::LastErrorText().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kv

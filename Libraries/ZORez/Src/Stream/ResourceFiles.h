@@ -1,0 +1,23 @@
+#pragma once
+// Whole-file reads and committed whole-file writes for formats that keep their files in memory
+// (compressed streams, binary node files). A path that begins with "/" is a file of the local
+// file system (the user's own files, such as the settings under %USERDATA%); any other path is a
+// resource path, read through the resource manager and written into its folder mount.
+// Rules: writes go to a temporary name in the target's folder and are renamed into place, so a
+// failed write leaves the previous file and is reported. Failures log one record naming the
+// caller. Any thread (the resource manager locks itself).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Text/kvString.h"
+
+namespace kv {
+
+// Reads the whole file; false when it cannot be opened or read or is larger than maxBytes.
+// A missing file logs nothing.
+bool ReadWholeResource(const kvString& path, std::string& bytes, uint32_t maxBytes);
+// Writes the whole file through a temporary name; false (logged with `caller`) on any failure.
+bool WriteWholeResource(const kvString& path, std::string_view bytes, const char* caller);
+
+}  // namespace kv
