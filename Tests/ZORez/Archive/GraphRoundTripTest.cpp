@@ -133,3 +133,30 @@ TEST(ArchivePass, OwnedPointersReplaceAndKeepPreviousObjectsAsTheDataSays) {
 }
 
 }  // namespace
+
+#include "Stream/kvFileStream_FS.h"
+#include "TempHome.h"
+
+namespace {
+
+class ArchiveFile : public test::TempHomeTest {};
+
+TEST_F(ArchiveFile, ASavedGameStyleArchiveRoundTripsThroughAFile) {
+  archive_test::Scene saved;
+  archive_test::FillScene(saved);
+  const std::string path = InHome("save.bin");
+  ArchiveHolder h;
+  {
+    kv::kvFileStream_FS file;
+    ASSERT_TRUE(file.OpenUtf8(path, kv::kvOpenWrite | kv::kvOpenCreate));
+    ASSERT_TRUE(kv::SaveRoot(*h.CreateBinarySigned("SAVEGAME", 0, false), file, saved));
+  }
+  kv::kvFileStream_FS file;
+  ASSERT_TRUE(file.OpenUtf8(path, kv::kvOpenRead));
+  archive_test::Scene loaded;
+  ASSERT_TRUE(kv::LoadRoot(*h.CreateBinarySigned("SAVEGAME", 0, false), file, loaded));
+  ASSERT_EQ(loaded.shapes.size(), 3u);
+  EXPECT_EQ(loaded.focus, loaded.shapes[1].get());
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "Factory/PatternFactory.h"
 #include "Text/StringId.h"
@@ -78,7 +80,18 @@ TEST(PatternFactory, AnUnknownNameWithoutARegisteredBaseYieldsNothing) {
   EXPECT_NE(child, nullptr);
 }
 
+}  // namespace
+
+template <>
+struct kv::FixedTypeName<std::map<std::u16string, std::u16string>> {
+  static constexpr const char* value = "class std::map<wide,wide>";
+};
+
+namespace {
+
 TEST(TypeInfoImpl, DescribesValueTypesByTheirFixedNames) {
+  EXPECT_EQ((kv::Detail::TypeInfoImpl<std::map<std::u16string, std::u16string>>::Get().GetName()),
+            "class std::map<wide,wide>");
   const auto& info = kv::Detail::TypeInfoImpl<std::u16string>::Get();
   EXPECT_EQ(info.GetName(), "class kv::kvString");
   EXPECT_EQ(*info.GetId(), StringId::Of("class kv::kvString"));

@@ -11,6 +11,12 @@
 
 namespace kv {
 
+// Fixed names of types that cannot declare their own (library containers): specialise with
+//   template <> struct FixedTypeName<std::map<kvString, kvString>> {
+//     static constexpr const char* value = "class std::map<...>"; };
+template <class T>
+struct FixedTypeName {};
+
 template <class T>
 concept HasFixedTypeName = requires { { T::kTypeName } -> std::convertible_to<const char*>; };
 
@@ -35,6 +41,8 @@ constexpr const char* TypeNameOf() {
   else if constexpr (std::is_same_v<U, std::string>)
     return "class std::basic_string<char,struct std::char_traits<char>,class std::allocator<char> >";
   else if constexpr (std::is_base_of_v<std::u16string, U> && !HasFixedTypeName<U>) return "class kv::kvString";
+  else if constexpr (requires { { FixedTypeName<U>::value } -> std::convertible_to<const char*>; })
+    return FixedTypeName<U>::value;
   else if constexpr (HasFixedTypeName<U>) return U::kTypeName;
   else return nullptr;
 }
