@@ -245,6 +245,20 @@ class Archive {
   CastCache* m_casts = nullptr;
 };
 
+// Keeps a node open for one scope: closed again also when the serialise code is left by an
+// exception.
+class ArchiveNodeScope {
+ public:
+  ArchiveNodeScope(Archive& ar, ArchiveNode& node) : m_ar(ar), m_node(node) { m_ar.OpenNode(m_node); }
+  ~ArchiveNodeScope() { m_ar.CloseNode(m_node); }
+  ArchiveNodeScope(const ArchiveNodeScope&) = delete;
+  ArchiveNodeScope& operator=(const ArchiveNodeScope&) = delete;
+
+ private:
+  Archive& m_ar;
+  ArchiveNode& m_node;
+};
+
 // A pass scope on the caller's stack: the global node, the header, and at the end Finish.
 class ArchiveScope {
  public:

@@ -229,12 +229,7 @@ void ValueNode(Archive& ar, void* address, const char* typeName, F&& content) {
   ArchiveNode node(Chunk::TypeValueClass, 1, "");
   node.value = address;
   node.typeName = typeName;
-  ar.OpenNode(node);
-  struct Close {
-    Archive& ar;
-    ArchiveNode& node;
-    ~Close() { ar.CloseNode(node); }
-  } close{ar, node};
+  ArchiveNodeScope open(ar, node);
   if (ar.BeginObject(node)) {
     content();
     ar.EndObject(node);
@@ -458,21 +453,19 @@ void SerializeOwner(Archive& ar, Var& var) {
       if (!DescribeForSave<T>(ar, object, node.version, code)) return;
       node.typeCode = code;
     }
-    ar.OpenNode(node);
+    ArchiveNodeScope open(ar, node);
     if (ar.BeginObject(node) && ar.version() > 1) ar.EndObject(node);
-    ar.CloseNode(node);
     return;
   }
   T* old = slot.Get();
   node.version = 0;
-  ar.OpenNode(node);
+  ArchiveNodeScope open(ar, node);
   // An absent pointer (older data) has no end marker of its own: close only what was opened.
   const bool present = ar.BeginObject(node);
   if (slot.assigned) {
     if (old != nullptr && old != slot.Get()) delete old;
   }
   if (present && ar.version() > 1) ar.EndObject(node);
-  ar.CloseNode(node);
 }
 
 template <class T>
@@ -494,9 +487,8 @@ void SerializeShared(Archive& ar, std::shared_ptr<T>& var) {
   } else {
     node.version = static_cast<int16_t>(ClassVersionOf<T>());
   }
-  ar.OpenNode(node);
+  ArchiveNodeScope open(ar, node);
   if (ar.BeginObject(node)) ar.EndObject(node);
-  ar.CloseNode(node);
 }
 
 template <class T>
@@ -511,9 +503,8 @@ void SerializeCross(Archive& ar, T*& var) {
   } else {
     var = nullptr;
   }
-  ar.OpenNode(node);
+  ArchiveNodeScope open(ar, node);
   if (ar.BeginObject(node)) ar.EndObject(node);
-  ar.CloseNode(node);
 }
 
 template <class T>
@@ -663,12 +654,7 @@ Archive& Archive::Member(const char* name, T&& item) {
   if (NamedMembers()) {
     ArchiveNode node(Chunk::TypeMember, 1, name);
     node.value = const_cast<void*>(static_cast<const void*>(&item));
-    OpenNode(node);
-    struct Close {
-      Archive& ar;
-      ArchiveNode& node;
-      ~Close() { ar.CloseNode(node); }
-    } close{*this, node};
+    ArchiveNodeScope open(*this, node);
     Detail::SerializeItem(*this, item);
   } else {
     Detail::SerializeItem(*this, item);
@@ -683,12 +669,7 @@ Archive& Archive::BaseClass(D& self) {
   ArchiveNode node(Chunk::TypeBaseClass, 1, "BaseClass");
   node.value = static_cast<B*>(&self);
   node.typeName = TypeNameOf<B>();
-  OpenNode(node);
-  struct Close {
-    Archive& ar;
-    ArchiveNode& node;
-    ~Close() { ar.CloseNode(node); }
-  } close{*this, node};
+  ArchiveNodeScope open(*this, node);
   if (BeginObject(node)) {
     static_cast<B&>(self).B::Serialize(*this);
     EndObject(node);
