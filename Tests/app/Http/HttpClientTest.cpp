@@ -86,6 +86,16 @@ class Caller {
   int32_t m_queue;
 };
 
+// A clock that tests move by hand.
+class ManualClock final : public platform::Clock {
+ public:
+  std::atomic<uint64_t> ms{1000};
+  uint64_t Milliseconds() override { return ms; }
+  uint64_t Microseconds() override { return ms * 1000; }
+  platform::LocalTime Now() override { return {}; }
+  int64_t UnixTime() override { return static_cast<int64_t>(ms / 1000); }
+};
+
 class HttpClientTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -100,6 +110,9 @@ class HttpClientTest : public testing::Test {
     kv::SubsystemRegistry::DeactivateAll();
     platform::SetClock(nullptr);
   }
+
+  // Outlives the client's watchdog thread, which reads the clock until TearDown ends the client.
+  ManualClock m_manualClock;
 
   // Starts the client with requests for example.test:80 and :443 routed to the servers.
   HttpClient& StartClient(const LoopbackHttpServer* plain, const LoopbackHttpServer* secure = nullptr,
@@ -288,21 +301,11 @@ TEST_F(HttpClientTest, SlowServerTimesOutWithError121) {
   EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
 }
 
-// A clock that tests move by hand.
-class ManualClock final : public platform::Clock {
- public:
-  std::atomic<uint64_t> ms{1000};
-  uint64_t Milliseconds() override { return ms; }
-  uint64_t Microseconds() override { return ms * 1000; }
-  platform::LocalTime Now() override { return {}; }
-  int64_t UnixTime() override { return static_cast<int64_t>(ms / 1000); }
-};
-
 TEST_F(HttpClientTest, TimeOutCountsFromTheSendAndZeroMeansNone) {
   LoopbackHttpServer server([](const ServerRequest&) {
     return Reply{LoopbackHttpServer::Response(200, "OK", {}, "late"), 5000};
   });
-  ManualClock clock;
+  ManualClock& clock = m_manualClock;
   platform::SetClock(&clock);
   HttpClient& client = StartClient(&server);
   const int32_t never = client.CreateRequest(HttpClient::kGet, u"example.test", u"/never", false);
