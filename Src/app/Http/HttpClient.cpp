@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "CommandLine/ProductNames.h"
 #include "Http/HttpClientRequest.h"
 #include "Http/InternetSession.h"
 #include "Log/kvLog.h"
@@ -38,7 +39,7 @@ bool HttpClient::Initialize() {
   if (!kv::SubsystemRegistry::Require(this, events, "app::HttpClient::Initialize", "kvEventManager")) {
     return false;
   }
-  m_userAgent = kv::kvString::Format(u"HttpClient 1.0 (%s %s)", u"IRONVALE", GetAppVersionString().c_str());
+  m_userAgent = kv::kvString::Format(u"HttpClient 1.0 (%s %s)", kv::kProductText, GetAppVersionString().c_str());
   if (!SetName(this, m_userAgent) || GetEventerId() == -1) {
     kv::kvLog::Error(u"HttpClient::Initialize()::RegisterEventer() - FAILED!");
     return true;

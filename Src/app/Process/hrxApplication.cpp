@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "CommandLine/ProductNames.h"
 #include "Log/kvLog.h"
 #include "System/NamedLock.h"
 
@@ -16,10 +17,7 @@ std::string LockName(const kv::kvString& maker, const kv::kvString& product, con
 
 }  // namespace
 
-const char16_t* const hrxApplication::kMakerText = u"Kelvane.Net";
-const char16_t* const hrxApplication::kProductText = u"IRONVALE";
-
-hrxApplication::hrxApplication() : hrxApplication(kMakerText, kProductText) {}
+hrxApplication::hrxApplication() : hrxApplication(kv::kMakerText, kv::kProductText) {}
 
 hrxApplication::hrxApplication(const kv::kvString& maker, const kv::kvString& product)
     : m_product(product) {

@@ -15,12 +15,7 @@ class NamedLock;
 
 class hrxApplication : public hrxProcess {
  public:
-  // The maker and product texts that name the instance lock (the values of the built-in path
-  // variables COMPANY and APPLICATION).
-  static const char16_t* const kMakerText;
-  static const char16_t* const kProductText;
-
-  // Takes the lock named after kMakerText and kProductText.
+  // Takes the lock named after the program's maker and product texts (CommandLine/ProductNames.h).
   hrxApplication();
   // Takes the lock named after the given texts (tests and tools that guard another name).
   hrxApplication(const kv::kvString& maker, const kv::kvString& product);

@@ -1,26 +1,19 @@
 // The built-in path variables and the folder checks built on them. No manager state, no lock.
+#include "CommandLine/ProductNames.h"
 #include "Resource/kvResourceManager.h"
 #include "System/Files.h"
 #include "System/UserFolders.h"
 
 namespace kv {
 
-namespace {
-
-// The maker and product texts (also those of the single-instance names).
-constexpr const char16_t* kCompany = u"Kelvane.Net";
-constexpr const char16_t* kApplication = u"IRONVALE";
-
-}  // namespace
-
 bool kvResourceManager::GetPathVariable(const kvString& name, kvString& out) {
   std::string folder;
   if (name == u"COMPANY") {
-    out = kCompany;
+    out = kMakerText;
     return true;
   }
   if (name == u"APPLICATION") {
-    out = kApplication;
+    out = kProductText;
     return true;
   }
   if (name == u"USERDATA") return ExpandVariables(u"%MYDOCUMENTS%/%APPLICATION%", out);
