@@ -1,13 +1,22 @@
 // Entry point of both programs. It only wires services; everything it starts lives in the
 // libraries that the tests link too.
-#include <cstdio>
-
-#include "BuildVersion.h"
+#include "CommandLine/kvCommandLine.h"
+#include "Hooks/AppMemory.h"
+#include "Log/kvLog.h"
 #include "Memory/mmAllocator.h"
+#include "Script/kvLuaMachine.h"
+#include "StartUp.h"
+#include "System/Clock.h"
 
 int main() {
-  // The main thread takes allocator slot 0 before anything else runs on it.
+  // The main thread takes its allocator slot before anything else runs on it.
   kv::mmSetThreadControllerIndex(kv::mmNextThreadSlot());
-  std::printf("%s %s\n", FIELDRUN_PROGRAM_NAME, build::kVersionText);
-  return 0;
+  const platform::LocalTime now = platform::GetClock().Now();
+  kv::kvLog::Message(u"Started: %d-%02d-%02d %02d:%02d, Build: %s", now.year, now.month, now.day, now.hour,
+                     now.minute, kv::kvCommandLine::Instance().GetBuild().c_str());
+  // The script machine of the application hooks (data files, console scripts), its memory from
+  // the program's allocator.
+  kv::kvLuaMachine scripts(AppLuaAlloc);
+  kv::kvLuaMachine::SetCurrent(&scripts);
+  return startup::RunProgram();
 }

@@ -12,9 +12,13 @@ namespace app {
 Transport::~Transport() { Stop(); }
 
 bool Transport::Initialize() {
-  // The application main process and the online engine join the prerequisites once they exist.
-  if (!kv::SubsystemRegistry::Require(this, kv::kvEventManager::Instance(),
-                                      "app::Transport::Initialize", "kvEventManager")) {
+  // The main process and the online engine are reached by their registered names: the online
+  // engine lives in a layer above, and so the transport can be tested without either.
+  constexpr const char* kMethod = "app::Transport::Initialize";
+  if (!kv::SubsystemRegistry::Require(this, kv::kvEventManager::Instance(), kMethod, "kvEventManager") ||
+      !kv::SubsystemRegistry::Require(this, kv::SubsystemRegistry::Find("app::MainProcess"), kMethod,
+                                      "app::MainProcess") ||
+      !kv::SubsystemRegistry::Require(this, kv::SubsystemRegistry::Find("gs::Engine"), kMethod, "gs::Engine")) {
     return false;
   }
   SetSettings(ReadTransportSettings());

@@ -19,9 +19,10 @@ class Transport : public hrxTransport {
   // Stops the thread if Shutdown has not, before the transport's tables go.
   ~Transport() override;
 
-  // Boots the event manager, takes the settings from the settings store (TransportSettings.h),
-  // registers the loopback layer and starts the thread. False, with a log record, when a
-  // prerequisite fails, and false when the layer or the thread cannot start.
+  // Boots the event manager, the application main process and the online engine, takes the
+  // settings from the settings store (TransportSettings.h), registers the loopback layer and
+  // starts the thread. False, with a log record, when a prerequisite fails, and false when the
+  // layer or the thread cannot start.
   bool Initialize() override;
   // Stops the thread and waits for it to end; always true.
   bool Shutdown() override;

@@ -45,8 +45,20 @@ class RecordThread : public hrxInterprocessCmd {
   std::atomic<std::thread::id>& m_out;
 };
 
+// The application main process and the online engine, as far as the transport needs them.
+struct MainProcessStandIn : kv::SubsystemImpl<MainProcessStandIn> {
+  static constexpr const char* kTypeName = "app::MainProcess";
+};
+struct OnlineEngineStandIn : kv::SubsystemImpl<OnlineEngineStandIn> {
+  static constexpr const char* kTypeName = "gs::Engine";
+};
+
 class AppTransportTest : public testing::Test {
  protected:
+  void SetUp() override {
+    kv::SubsystemRegistry::RegisterSubsystem(new MainProcessStandIn());
+    kv::SubsystemRegistry::RegisterSubsystem(new OnlineEngineStandIn());
+  }
   void TearDown() override { kv::SubsystemRegistry::DeactivateAll(); }
 };
 

@@ -1,6 +1,7 @@
 #include "Data/kvDataManager.h"
 
 #include "Data/kvDMNodeCollection.h"
+#include "Data/kvDMNodeLUALoader.h"
 #include "Data/kvDMNodeXmlLoader.h"
 #include "Log/kvLog.h"
 #include "Resource/kvResourceManager.h"
@@ -23,6 +24,8 @@ kvDataManager::~kvDataManager() {
 bool kvDataManager::Initialize() {
   auto xml = std::make_unique<kvDMNodeXmlLoader>(*this);
   if (RegisterLoader(u"XML", xml.get())) xml.release();
+  auto lua = std::make_unique<kvDMNodeLUALoader>();
+  if (RegisterLoader(u"LUA", lua.get())) lua.release();
   return true;
 }
 

@@ -38,6 +38,12 @@ Subsystem* SubsystemRegistry::RegisterSubsystem(Subsystem* subsystem) {
   return subsystem;
 }
 
+Subsystem* SubsystemRegistry::Find(const std::string& typeName) {
+  const Registry& entries = Entries();
+  auto it = entries.find(typeName);
+  return it == entries.end() ? nullptr : it->second.subsystem;
+}
+
 bool SubsystemRegistry::BootSubsystem(Subsystem* subsystem) {
   if (!subsystem) return false;
   switch (subsystem->GetState()) {

@@ -41,6 +41,10 @@ class SubsystemRegistry {
   static bool Require(Subsystem* dependant, Subsystem* prerequisite, const char* method,
                       const char* prerequisiteName);
 
+  // The subsystem registered under the type name, or null. For services that must reach one of a
+  // higher layer by name (a dependency the layers cannot express in code).
+  static Subsystem* Find(const std::string& typeName);
+
   // The registered type names in key order (diagnostics and tests).
   static std::vector<std::string> RegisteredNames();
   // The recorded dependants of a type name, in recorded order (diagnostics and tests).

@@ -1,0 +1,46 @@
+#pragma once
+// kv::kvLuaMachine: one Lua 5.1 state that runs script texts and script files (read through the
+// resource manager), with its memory from a given allocator function. The application installs
+// its machine as the current one; the framework's script users (the Lua data-file loader) run
+// through it.
+// Rules: one thread at a time per machine (the main thread for the current one). Script errors
+// are logged ("kv::kvLuaMachine::<method>: <Lua's message>") and never stop the caller.
+#include <cstddef>
+#include <string_view>
+
+#include "Text/kvString.h"
+
+struct lua_State;
+
+namespace kv {
+
+class kvLuaMachine {
+ public:
+  // Lua's allocator function: a new size of 0 frees and returns null.
+  using Allocator = void* (*)(void* userData, void* block, size_t oldSize, size_t newSize);
+
+  // A state with the standard libraries, its memory from `allocator` (null: the C library's).
+  explicit kvLuaMachine(Allocator allocator = nullptr);
+  ~kvLuaMachine();
+  kvLuaMachine(const kvLuaMachine&) = delete;
+  kvLuaMachine& operator=(const kvLuaMachine&) = delete;
+
+  // Runs a script text (narrowed with the current code page); false after a syntax or run error.
+  bool ExecString(const kvString& script);
+  // Runs a script file, a resource path or, with ":" or a leading "/", a file-system path of a
+  // trusted caller; false when it cannot be read, or after an error.
+  bool ExecFile(const kvString& path);
+  // Runs narrow script bytes under a chunk name.
+  bool ExecBuffer(std::string_view bytes, const char* chunkName);
+
+  lua_State* GetState() const { return m_state; }
+
+  // The machine that script hooks run in; null when the application installed none.
+  static kvLuaMachine* Current();
+  static void SetCurrent(kvLuaMachine* machine);
+
+ private:
+  lua_State* m_state = nullptr;
+};
+
+}  // namespace kv

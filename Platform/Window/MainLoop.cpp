@@ -1,0 +1,86 @@
+#include "Window/MainLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <deque>
+#include <mutex>
+
+#include "System/Clock.h"
+
+namespace platform {
+namespace {
+
+std::mutex g_queueLock;
+std::deque<WindowMessage> g_queue;
+// Set by the signal handler, which may not lock; the loop turns it into a Close.
+std::atomic<bool> g_signalled{false};
+
+extern "C" void OnTerminationSignal(int) { g_signalled.store(true, std::memory_order_relaxed); }
+
+// Installs the termination handlers for the loop's lifetime and restores the previous ones.
+class SignalScope {
+ public:
+  SignalScope() {
+    m_int = std::signal(SIGINT, OnTerminationSignal);
+    m_term = std::signal(SIGTERM, OnTerminationSignal);
+  }
+  ~SignalScope() {
+    std::signal(SIGINT, m_int == SIG_ERR ? SIG_DFL : m_int);
+    std::signal(SIGTERM, m_term == SIG_ERR ? SIG_DFL : m_term);
+  }
+  SignalScope(const SignalScope&) = delete;
+  SignalScope& operator=(const SignalScope&) = delete;
+
+ private:
+  void (*m_int)(int);
+  void (*m_term)(int);
+};
+
+}  // namespace
+
+void PostWindowMessage(WindowMessage message) {
+  if (message == WindowMessage::None) return;
+  std::lock_guard<std::mutex> lock(g_queueLock);
+  g_queue.push_back(message);
+}
+
+WindowMessage PeekWindowMessage(bool remove) {
+  if (g_signalled.exchange(false, std::memory_order_relaxed)) PostWindowMessage(WindowMessage::Close);
+  std::lock_guard<std::mutex> lock(g_queueLock);
+  if (g_queue.empty()) return WindowMessage::None;
+  const WindowMessage message = g_queue.front();
+  if (remove) g_queue.pop_front();
+  return message;
+}
+
+void DispatchWindowMessage(WindowMessage message) {
+  if (message == WindowMessage::Close) PostWindowMessage(WindowMessage::Quit);
+}
+
+void ClearWindowMessages() {
+  std::lock_guard<std::mutex> lock(g_queueLock);
+  g_queue.clear();
+}
+
+int RunMainLoop(const FrameStep& frame, uint32_t maxFramesPerSecond) {
+  SignalScope signals;
+  const uint64_t frameMicros = maxFramesPerSecond ? 1000000u / maxFramesPerSecond : 0;
+  uint64_t nextFrame = Microseconds();
+  for (;;) {
+    const WindowMessage message = PeekWindowMessage(true);
+    if (message == WindowMessage::Quit) return 0;
+    if (message != WindowMessage::None) {
+      DispatchWindowMessage(message);
+      continue;
+    }
+    if (frameMicros) {
+      const uint64_t now = Microseconds();
+      if (now < nextFrame) SleepMilliseconds(static_cast<uint32_t>((nextFrame - now + 999) / 1000));
+      nextFrame = std::max(nextFrame + frameMicros, now);
+    }
+    if (frame) frame();
+  }
+}
+
+}  // namespace platform

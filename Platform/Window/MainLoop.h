@@ -1,0 +1,38 @@
+#pragma once
+// The main window's message queue and the main message loop, headless: there is no display, so
+// the only messages are the close and quit requests that the program (or a termination signal)
+// posts, and the loop's work is stepping frames.
+// Rules: the loop and the modal loops run on the main thread; PostWindowMessage may be called from
+// any thread (and the signal handler) at any time.
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+enum class WindowMessage : uint32_t {
+  None = 0,
+  // Asks the main window to close: it goes, and the loop is asked to end (a quit follows).
+  Close = 0x0010,
+  // Ends the message loop that removes it.
+  Quit = 0x0012,
+};
+
+// One frame of the program: move the world and render it (headless: the frame step only).
+using FrameStep = std::function<void()>;
+
+// Queues a message for the main window. Any thread.
+void PostWindowMessage(WindowMessage message);
+// The oldest waiting message, removed when `remove` is set; None when the queue is empty.
+WindowMessage PeekWindowMessage(bool remove);
+// Handles a removed message as the main window's procedure does: Close queues Quit.
+void DispatchWindowMessage(WindowMessage message);
+// Empties the queue (tests and a new run).
+void ClearWindowMessages();
+
+// Runs frames until a Quit is removed from the queue, and returns 0. Whenever the queue is empty
+// one frame is stepped; frames are paced to at most `maxFramesPerSecond` (0: unpaced), since no
+// display's refresh paces them. SIGINT and SIGTERM received while the loop runs post Close, so an
+// interrupted program shuts down as a closed window does.
+int RunMainLoop(const FrameStep& frame, uint32_t maxFramesPerSecond = 60);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// The application hooks: the services that the framework and the libraries linked into the
+// program need and that only the application can give: running scripts, the nested message loop
+// of modal dialogs, the main window and screen, the time, text translation, the interface's click
+// sound and resource checks (the memory hooks are in Hooks/AppMemory.h).
+// Rules: the modal loop and window hooks run on the main thread only; the script hooks on the
+// thread of the script machine (the main thread); the rest on any thread.
+#include <cstdint>
+
+#include "Text/kvString.h"
+
+// A rectangle of screen pixels.
+struct AppRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Runs a script text in the application's script machine; without one, logs and does nothing.
+void AppExecScriptString(const kv::kvString& script);
+// Runs a script file (a resource path) in the application's script machine.
+void AppExecScriptFile(const kv::kvString& file);
+
+// Nested message loop of a modal dialog: steps frames until AppEndModalLoop (this loop returns)
+// or a quit message (every open modal loop returns, and the quit goes on to the main loop).
+void AppRunModalLoop();
+// Ends the innermost modal loop at its next turn.
+void AppEndModalLoop();
+// Modal loops open now (0 when none runs).
+int32_t AppGetModalLoopDepth();
+
+// The main window; null while there is none (always, headless).
+void* AppGetMainWindow();
+// Fills {0, 0, width, height} with the renderer's back-buffer size when the engine runs;
+// otherwise leaves the rectangle untouched.
+void AppGetScreenRect(AppRect& rect);
+// Seconds of the engine timer: with `total` the total running time, else the current (scaled)
+// time. Without an engine both are the seconds since the program started.
+float GetTimeSeconds(bool total);
+
+// LocalizePath of the localisation tables (changed in place; returned).
+kv::kvString& AppLocalizePath(kv::kvString& path);
+// LocalizeNarrow of the localisation tables.
+kv::kvString AppTranslateText(const char* key);
+// Plays the named event of the interface's sound project when sound is on; null does nothing.
+void AppPlayGuiSound(const char16_t* name);
+// True when the resource can be opened for reading.
+bool ResourceExists(const kv::kvString& name);

@@ -1,0 +1,27 @@
+#include "Main/AppGUISubsystem.h"
+
+#include "Camera/CameraHandler.h"
+#include "Main/MainProcess.h"
+#include "Subsystem/SubsystemRegistry.h"
+
+namespace app {
+
+bool AppGUISubsystem::Initialize() {
+  constexpr const char* kMethod = "app::AppGUISubsystem::Initialize";
+  // The sound system lives in a layer above; it is reached by its registered name.
+  if (!kv::SubsystemRegistry::Require(this, MainProcess::Instance(), kMethod, "app::MainProcess") ||
+      !kv::SubsystemRegistry::Require(this, ShortcutManager::Instance(), kMethod, "app::ShortcutManager") ||
+      !kv::SubsystemRegistry::Require(this, CameraHandler::Instance(), kMethod, "app::CameraHandler") ||
+      !kv::SubsystemRegistry::Require(this, kv::SubsystemRegistry::Find("SoundSystem"), kMethod, "SoundSystem")) {
+    return false;
+  }
+  // The interface's root window arrives with the interface, and enters its frame step then.
+  return true;
+}
+
+bool AppGUISubsystem::Shutdown() {
+  if (MainProcess* process = MainProcess::Instance()) process->GetFrameSteps().Clear(FrameSlot::Interface);
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// app::MainProcess: the process of the main thread and the service ("app::MainProcess") that owns
+// the program's run. Its Initialize refuses a second copy, boots what the main thread needs and
+// creates the main thread's event queue; its Tick is the application's share of every frame; its
+// Run is the whole run: start-up scripts, thread affinity, random seed and the main message loop.
+// Rules: main thread only (constructed, activated, ticked and shut down there). Other threads
+// reach it through its event queue, interprocess commands and suspension.
+#include <cstdint>
+
+#include "Main/FrameSteps.h"
+#include "Process/hrxApplication.h"
+#include "Subsystem/Subsystem.h"
+
+namespace app {
+
+class MainProcess : public hrxApplication, public kv::SubsystemImpl<MainProcess> {
+ public:
+  static constexpr const char* kTypeName = "app::MainProcess";
+
+  // Adopts the calling thread (the main thread) and takes the single-instance lock.
+  MainProcess() = default;
+  // Takes the lock of another maker and product (tests that must not meet a running program).
+  MainProcess(const kv::kvString& maker, const kv::kvString& product) : hrxApplication(maker, product) {}
+
+  // A second copy: message box and false. Then the prerequisites app::Profile, the event manager,
+  // the resource manager, crv::EngineSubsystem and app::ShortcutManager; then the event queue.
+  bool Initialize() override;
+  // The main thread is not stopped: nothing to do. True.
+  bool Shutdown() override { return true; }
+
+  // Never called: the main thread is not started.
+  bool Start(size_t) override { return false; }
+  // One frame: events and commands of the main thread, then the frame steps in slot order, then
+  // the rest of the time slice is yielded. A pending frame-count quit is counted here.
+  void Tick() override;
+  // The program's run; returns the message loop's result (0).
+  int Run() override;
+  const char16_t* GetName() const { return u"app::MainProcess"; }
+
+  // Asks the main window to close, which ends the message loop and so the run. Any thread.
+  static void Quit();
+  // Quits once `frames` more frames have been stepped (0: at the next frame). Main thread.
+  void QuitAfterFrames(uint32_t frames);
+
+  // The per-frame work that other services contribute.
+  FrameSteps& GetFrameSteps() { return m_frameSteps; }
+  // Frames stepped so far.
+  uint64_t GetFrameCount() const { return m_frames; }
+
+ private:
+  FrameSteps m_frameSteps;
+  uint64_t m_frames = 0;
+  // Frames left before the quit asked for with QuitAfterFrames; -1 when none is pending.
+  int64_t m_framesToQuit = -1;
+};
+
+}  // namespace app

@@ -1,0 +1,236 @@
+#include "Profile/Profile.h"
+
+#include <vector>
+
+#include "Data/kvDMNode.h"
+#include "Data/kvDataManager.h"
+#include "Log/kvLog.h"
+#include "Resource/kvResourceManager.h"
+#include "Subsystem/SubsystemRegistry.h"
+#include "System/Files.h"
+#include "Text/kvVariant.h"
+
+namespace app {
+namespace {
+
+constexpr std::u16string_view kCampaignVariable = u"$CURRENT_CAMPAIGN";
+
+// The first child of `parent` named `name` whose "id" attribute is `id`.
+kv::kvDMNode* FindChildWithId(kv::kvDMNode* parent, std::u16string_view name, const kv::kvString& id) {
+  for (kv::kvDMNode* child = parent->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->GetName() != name) continue;
+    const kv::kvString* childId = child->GetAttribute(u"id");
+    if (childId && *childId == id) return child;
+  }
+  return nullptr;
+}
+
+void CopyAttributes(kv::kvDMNode* target, const kv::kvDMNode* source) {
+  for (const auto& [name, text] : const_cast<kv::kvDMNode*>(source)->GetAttributes())
+    target->SetAttribute(name.c_str(), text.c_str());
+}
+
+}  // namespace
+
+Profile::Profile() = default;
+Profile::~Profile() = default;
+
+bool Profile::Initialize() {
+  constexpr const char* kMethod = "app::Profile::Initialize";
+  if (!kv::SubsystemRegistry::Require(this, kv::kvResourceManager::Instance(), kMethod, "kvResourceManager") ||
+      !kv::SubsystemRegistry::Require(this, kv::kvDataManager::Instance(), kMethod, "kvDataManager")) {
+    return false;
+  }
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  // The loader reports why the file could not be read.
+  if (!data->LoadRoot(u"game/main.xml")) return false;
+  kv::kvString userData;
+  if (!kv::kvResourceManager::ExpandPath(u"%USERDATA%", userData, true)) {
+    kv::kvLog::Error(u"%S: cannot find or create the folder %s", kMethod, u"%USERDATA%");
+    return false;
+  }
+  kv::kvDMNode* defaults = data->GetNode(u"/root/default_settings");
+  if (!defaults) {
+    kv::kvLog::Error(u"%S: '%s' has no %s", kMethod, u"game/main.xml", u"/root/default_settings");
+    return false;
+  }
+  if (!BuildTrees(defaults, userData + u"/settings")) return false;
+
+  kv::kvString contentIds;
+  if (!ReadContentIds(contentIds)) return false;
+  SetValue(u"settings/application/content_id", Variant::fromWString(contentIds));
+  return true;
+}
+
+bool Profile::Shutdown() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_defaults = nullptr;
+  m_stored.reset();
+  m_working.reset();
+  return true;
+}
+
+std::unique_ptr<kv::kvDMNode> Profile::NewTree() const {
+  auto tree = std::make_unique<kv::kvDMNode>(u"settings");
+  tree->SetAttribute(u"loader", u"BIN");
+  tree->SetAttribute(u"loader_data", m_settingsFile.c_str());
+  return tree;
+}
+
+bool Profile::BuildTrees(kv::kvDMNode* defaults, const kv::kvString& settingsFile) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  m_defaults = defaults;
+  m_settingsFile = settingsFile;
+  m_stored = NewTree();
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  kv::kvDMNodeLoader* binary = data ? data->GetLoader(u"BIN") : nullptr;
+  if (binary && platform::FileExists(m_settingsFile.ToUtf8()) && !binary->Load(*m_stored)) {
+    // A damaged file must not keep the user from playing: the defaults stand in for it.
+    kv::kvLog::Error(u"%S: cannot read '%s', using the default settings", "app::Profile::BuildTrees",
+                     m_settingsFile.c_str());
+    m_stored = NewTree();
+  }
+  m_working = NewTree();
+  return ReloadLocked();
+}
+
+Variant Profile::GetValue(const kv::kvString& path, const Variant& defaultValue) const {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (!m_working) return defaultValue;
+  kv::kvDMNode* node = m_working->GetNode(ExpandPath(path));
+  return node ? node->getValue() : defaultValue;
+}
+
+bool Profile::SetValue(const kv::kvString& path, const Variant& value) {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (!m_working) return false;
+  kv::kvDMNode* node = m_working->GetNode(ExpandPath(path));
+  if (!node) return false;
+  node->setValue(value);
+  return true;
+}
+
+kv::kvString Profile::ExpandPath(const kv::kvString& path) const {
+  if (path.compare(0, kCampaignVariable.size(), kCampaignVariable) != 0) return path;
+  // The expansion is built in the caller's own text: threads never share a buffer.
+  const kv::kvString current = GetValue(u"settings/campaigns/current", Variant()).toWString();
+  if (current.empty()) return path;
+  return u"settings/campaigns/" + current + path.substr(kCampaignVariable.size());
+}
+
+bool Profile::SaveCurrentProfile() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  kv::kvDMNodeLoader* binary = data ? data->GetLoader(u"BIN") : nullptr;
+  if (!binary || !m_working) {
+    kv::kvLog::Error(u"%S: no binary node loader", "app::Profile::SaveCurrentProfile");
+    return false;
+  }
+  if (!binary->Save(*m_working)) {
+    kv::kvLog::Error(u"%S: cannot write '%s'", "app::Profile::SaveCurrentProfile", m_settingsFile.c_str());
+    return false;
+  }
+  return true;
+}
+
+void Profile::Clear() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (m_working) m_working->Clear();
+}
+
+bool Profile::CopyDefaults() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (!m_working) return false;
+  if (!CopyChildren(m_working.get(), m_defaults)) {
+    m_working->Clear();
+    return false;
+  }
+  return true;
+}
+
+bool Profile::ResetToDefault() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return ResetToDefaultLocked();
+}
+
+bool Profile::ResetToDefaultLocked() {
+  Clear();
+  return CopyDefaults();
+}
+
+bool Profile::Reload() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  return ReloadLocked();
+}
+
+bool Profile::ReloadLocked() {
+  if (!ResetToDefaultLocked()) {
+    Clear();
+    return false;
+  }
+  return ApplyStored();
+}
+
+bool Profile::ApplyStored() {
+  std::lock_guard<std::recursive_mutex> lock(m_lock);
+  if (!m_working) return false;
+  kv::kvDMNode* stored = m_stored ? m_stored->GetChild(u"settings") : nullptr;
+  if (!stored) return true;  // no file was read: the defaults stand
+  if (!Merge(m_working->GetChild(u"settings"), stored)) {
+    ResetToDefaultLocked();
+    return false;
+  }
+  return true;
+}
+
+bool Profile::CopyChildren(kv::kvDMNode* target, const kv::kvDMNode* source) {
+  if (!target || !source) return false;
+  auto* from = const_cast<kv::kvDMNode*>(source);
+  for (kv::kvDMNode* child = from->GetFirstChild(); child; child = child->GetNextSibling()) {
+    kv::kvDMNode* copy = target->AddChild(new kv::kvDMNode(child->GetName()));
+    CopyAttributes(copy, child);
+    copy->setValue(child->getValue());
+    CopyChildren(copy, child);
+  }
+  return true;
+}
+
+bool Profile::Merge(kv::kvDMNode* target, const kv::kvDMNode* source) {
+  if (!target || !source) return false;
+  auto* from = const_cast<kv::kvDMNode*>(source);
+  for (kv::kvDMNode* child = from->GetFirstChild(); child; child = child->GetNextSibling()) {
+    const kv::kvString* id = child->GetAttribute(u"id");
+    kv::kvDMNode* found = id ? FindChildWithId(target, child->GetName(), *id) : target->GetChild(child->GetName());
+    if (!found) found = target->AddChild(new kv::kvDMNode(child->GetName()));
+    CopyAttributes(found, child);
+    found->setValue(child->getValue());
+    Merge(found, child);
+  }
+  return true;
+}
+
+bool Profile::ReadContentIds(kv::kvString& contentIds) const {
+  contentIds.clear();
+  kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
+  if (!resources) return true;
+  std::vector<kv::kvString> files;
+  resources->Enumerate(u"Data", u"*.dlc", &files, false);
+  resources->Enumerate(u"Game", u"*.dlc", &files, false);
+  for (const kv::kvString& file : files) {
+    const size_t slash = file.find_last_of(u"/\\");
+    const kv::kvString name = slash == kv::kvString::npos ? file : kv::kvString(file.substr(slash + 1));
+    const size_t first = name.find_first_of(u"0123456789");
+    const size_t last = name.find_last_of(u"0123456789");
+    if (first == kv::kvString::npos || first == last) {
+      kv::kvLog::Error(u"Invalid DLC id: %s", name.c_str());
+      return false;
+    }
+    const kv::kvString digits = name.substr(first, last - first + 1);
+    const int32_t id = kv::variant::FromWide(digits.c_str()).AsInt();
+    contentIds = kv::kvString::Format(u"%s%S%d", contentIds.c_str(), contentIds.empty() ? "" : ".", id);
+    kv::kvLog::Message(u"Loading addition content (DLC: %d)", id);
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#include "Display/DisplayServices.h"
+
+#include "Main/MainProcess.h"
+#include "Subsystem/SubsystemRegistry.h"
+
+namespace dsp {
+
+bool InterfaceGraphic::Initialize() {
+  return kv::SubsystemRegistry::Require(this, app::MainProcess::Instance(), "dsp::InterfaceGraphic::Initialize",
+                                        "app::MainProcess");
+}
+
+bool CmdDispatcher::Initialize() {
+  constexpr const char* kMethod = "dsp::CmdDispatcher::Initialize";
+  if (!kv::SubsystemRegistry::Require(this, app::MainProcess::Instance(), kMethod, "app::MainProcess") ||
+      !kv::SubsystemRegistry::Require(this, InterfaceGraphic::Instance(), kMethod, "dsp::InterfaceGraphic")) {
+    return false;
+  }
+  app::MainProcess::Instance()->GetFrameSteps().Set(app::FrameSlot::DisplayCommands, [this] { Update(); });
+  return true;
+}
+
+bool CmdDispatcher::Shutdown() {
+  if (app::MainProcess* process = app::MainProcess::Instance())
+    process->GetFrameSteps().Clear(app::FrameSlot::DisplayCommands);
+  return true;
+}
+
+void CmdDispatcher::Update() {
+  // The queue of display commands arrives with the display layer: there is nothing to run yet.
+  m_runAgain = false;
+}
+
+}  // namespace dsp

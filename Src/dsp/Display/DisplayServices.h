@@ -1,0 +1,37 @@
+#pragma once
+// The display layer's services that start-up creates: the graphics back end
+// ("dsp::InterfaceGraphic", implemented over the engine by dsp::CrvInterfaceGraphic) and the
+// display command dispatcher ("dsp::CmdDispatcher"), which runs the logic's display commands
+// once per frame. The commands and the drawing arrive with the display layer; until then the
+// dispatcher's queue is always empty.
+// Rules: main thread only.
+#include "Subsystem/Subsystem.h"
+
+namespace dsp {
+
+class InterfaceGraphic : public kv::SubsystemImpl<InterfaceGraphic> {
+ public:
+  static constexpr const char* kTypeName = "dsp::InterfaceGraphic";
+  // Prerequisite: the application main process.
+  bool Initialize() override;
+};
+
+// The engine's back end.
+class CrvInterfaceGraphic : public InterfaceGraphic {};
+
+class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher> {
+ public:
+  static constexpr const char* kTypeName = "dsp::CmdDispatcher";
+  // Prerequisites: the application main process, then the graphics back end. Enters the
+  // dispatcher's update into the main process's frames.
+  bool Initialize() override;
+  // Removes the frame step. True.
+  bool Shutdown() override;
+  // Runs the queued display commands (none yet), and once more when a command asks for it.
+  void Update();
+
+ private:
+  bool m_runAgain = false;
+};
+
+}  // namespace dsp

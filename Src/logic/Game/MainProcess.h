@@ -1,0 +1,48 @@
+#pragma once
+// logic::MainProcess and logic::ReplayManager: the logic process ("logic::MainProcess"), which
+// runs the battle on a thread of its own, and the replay manager ("logic::ReplayManager").
+// The process already runs its thread with the root of the logic entry tree, ticked every 10 ms;
+// the game modes below the root (the main menu first) and replays arrive with the game logic.
+// Rules: Initialize and Shutdown on the main thread; the tick on the logic thread.
+#include "Process/hrxProcess.h"
+#include "Subsystem/Subsystem.h"
+
+class hrxLogicEntryMain;
+
+namespace logic {
+
+class MainProcess : public hrxProcess, public kv::SubsystemImpl<MainProcess> {
+ public:
+  static constexpr const char* kTypeName = "logic::MainProcess";
+  // Milliseconds the logic thread sleeps after every turn.
+  static constexpr uint32_t kTickSleepMs = 10;
+
+  MainProcess() = default;
+  // Stops the thread if Shutdown has not.
+  ~MainProcess() override;
+
+  // Prerequisites: the data manager, the event manager, the transport, the application main
+  // process; then starts the logic thread.
+  bool Initialize() override;
+  // Stops the thread and waits for it. True.
+  bool Shutdown() override;
+
+  // On the logic thread: creates and starts the root logic entry.
+  bool OnThreadInit() override;
+  // On the logic thread: destroys the logic entry tree.
+  void OnThreadExit() override;
+  // The root entry's tick, the process's events and commands, then a 10 ms sleep.
+  void Tick() override;
+
+ private:
+  hrxLogicEntryMain* m_root = nullptr;
+};
+
+class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
+ public:
+  static constexpr const char* kTypeName = "logic::ReplayManager";
+  // Prerequisite: the resource manager.
+  bool Initialize() override;
+};
+
+}  // namespace logic

@@ -1,0 +1,79 @@
+#include "StartUp.h"
+
+#include "Camera/CameraHandler.h"
+#include "CommandLine/kvCommandLine.h"
+#include "Data/kvDataManager.h"
+#include "Display/DisplayServices.h"
+#include "Engine/EngineSubsystem.h"
+#include "Events/kvEventManager.h"
+#include "Game/MainProcess.h"
+#include "Http/HttpClient.h"
+#include "Lights/Lightfx.h"
+#include "Main/AppGUISubsystem.h"
+#include "Main/MainProcess.h"
+#include "Online/gsEngine.h"
+#include "Profile/Profile.h"
+#include "Resource/kvResourceManager.h"
+#include "Sound/SoundSystem.h"
+#include "Subsystem/SubsystemRegistry.h"
+#include "Transport/Transport.h"
+
+namespace startup {
+namespace {
+
+template <class T>
+T* Create() {
+  return static_cast<T*>(kv::SubsystemRegistry::RegisterSubsystem(new T()));
+}
+
+}  // namespace
+
+void CreateFrameworkSubsystems() {
+  Create<kv::kvDataManager>();
+  auto* resources = Create<kv::kvResourceManager>();
+  const kv::kvCommandLine& commandLine = kv::kvCommandLine::Instance();
+  resources->SetConfigFile(commandLine.HasOption("rm") ? commandLine.GetOption("rm").AsString()
+                                                       : kv::kvString(u"game/rm_data.xml"));
+  // A failure here shows again during activation, where the dependants of the failed service fail.
+  kv::SubsystemRegistry::BootSubsystem(resources);
+  kv::SubsystemRegistry::BootSubsystem(Create<kv::kvEventManager>());
+}
+
+void CreateEngineSubsystems() {
+  Create<crv::EngineSubsystem>();
+  Create<crv::ParticlesSubsystem>();
+}
+
+void CreateAppSubsystems() {
+  Create<app::Profile>();
+  Create<app::Transport>();
+  Create<app::MainProcess>();
+  Create<app::CameraHandler>();
+  Create<app::ShortcutManager>();
+  Create<app::AppGUISubsystem>();
+  Create<gs::Engine>();
+  kv::SubsystemRegistry::RegisterSubsystem(new dsp::CrvInterfaceGraphic());
+  Create<app::HttpClient>();
+  Create<app::Lightfx>();
+  Create<SoundSystem>();
+}
+
+void CreateLogicSubsystems() {
+  Create<logic::MainProcess>();
+  Create<dsp::CmdDispatcher>();
+  Create<logic::ReplayManager>();
+}
+
+int RunProgram() {
+  CreateFrameworkSubsystems();
+  CreateEngineSubsystems();
+  CreateAppSubsystems();
+  CreateLogicSubsystems();
+  if (!kv::SubsystemRegistry::ActivateAll()) return -1;
+  // The run's own result does not change the exit code.
+  app::MainProcess::Instance()->Run();
+  kv::SubsystemRegistry::DeactivateAll();
+  return 0;
+}
+
+}  // namespace startup

@@ -1,0 +1,23 @@
+#pragma once
+// The programs' start-up and shutdown: every long-lived service is created in four fixed steps and
+// registered at once, all are activated, the application main process runs the program, and all
+// are shut down. Main thread only.
+
+namespace startup {
+
+// Step a: the data manager, the resource manager (booted at once with its configuration file: the
+// switch "rm" or "game/rm_data.xml") and the event manager (booted at once).
+void CreateFrameworkSubsystems();
+// Step b: the engine and the particle system.
+void CreateEngineSubsystems();
+// Step c: profile, transport, main process, camera, key bindings, interface, online engine,
+// display back end, HTTP client, lights and sound.
+void CreateAppSubsystems();
+// Step d: the logic process, the display command dispatcher and the replay manager.
+void CreateLogicSubsystems();
+
+// The whole run after the first log record: create, activate, run, shut down. 0 after a run;
+// -1 when activation fails (then nothing is shut down).
+int RunProgram();
+
+}  // namespace startup
