@@ -3,14 +3,16 @@
 #include <chrono>
 #include <thread>
 
+#include "Camera/CameraHandler.h"
+#include "Console/kvConsole.h"
 #include "Engine/EngineSubsystem.h"
 #include "Events/kvEventManager.h"
 #include "Localization/Localization.h"
-#include "Camera/CameraHandler.h"
 #include "Process/SingleInstance.h"
 #include "Profile/Profile.h"
 #include "Random/Random.h"
 #include "Resource/kvResourceManager.h"
+#include "Settings/kvEnvironmentVariables.h"
 #include "Subsystem/SubsystemRegistry.h"
 #include "Window/MainLoop.h"
 
@@ -28,6 +30,17 @@ bool MainProcess::Initialize() {
   }
   // Should the event manager have no queue left, the process creates one on first use instead.
   GetQueueId();
+  kv::kvConsole::getInstance()->RegisterCommand(
+      u"quit", u"Ends the program\n  Syntax: quit [frames_to_run_first]", [this](const kv::kvConsoleArgs& arguments) {
+        const int32_t frames = arguments.GetCount() > 1 ? arguments.GetArg(1).AsInt() : 0;
+        QuitAfterFrames(frames > 0 ? static_cast<uint32_t>(frames) : 0);
+        return true;
+      });
+  return true;
+}
+
+bool MainProcess::Shutdown() {
+  if (kv::kvConsole* console = kv::kvConsole::Existing()) console->Unregister(u"quit");
   return true;
 }
 
@@ -43,6 +56,14 @@ void MainProcess::Tick() {
 }
 
 int MainProcess::Run() {
+  Profile::RunStartupScripts();
+  const kv::kvEnvironmentVariables& settings = *kv::kvEnvironmentVariables::getInstance();
+  // The logic process lives in a layer above; it is reached by its registered name.
+  if (const int32_t mask = settings.GetInt(u"logic_thread_affinity_mask", 0)) {
+    if (auto* logic = dynamic_cast<hrxProcess*>(kv::SubsystemRegistry::Find("logic::MainProcess")))
+      logic->SetAffinityMask(static_cast<uint32_t>(mask));
+  }
+  if (const int32_t mask = settings.GetInt(u"app_thread_affinity_mask", 0)) SetAffinityMask(static_cast<uint32_t>(mask));
   SingletonRandom::Instance().Seed(static_cast<uint32_t>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   m_frameSteps.Run(FrameSlot::Interface);

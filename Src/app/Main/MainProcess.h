@@ -23,10 +23,11 @@ class MainProcess : public hrxApplication, public kv::SubsystemImpl<MainProcess>
   MainProcess(const kv::kvString& maker, const kv::kvString& product) : hrxApplication(maker, product) {}
 
   // A second copy: message box and false. Then the prerequisites app::Profile, the event manager,
-  // the resource manager, crv::EngineSubsystem and app::ShortcutManager; then the event queue.
+  // the resource manager, crv::EngineSubsystem and app::ShortcutManager; then the event queue and
+  // the console command "quit [frames]".
   bool Initialize() override;
-  // The main thread is not stopped: nothing to do. True.
-  bool Shutdown() override { return true; }
+  // Removes the command "quit"; the main thread is not stopped. True.
+  bool Shutdown() override;
 
   // Never called: the main thread is not started.
   bool Start(size_t) override { return false; }

@@ -55,6 +55,9 @@ bool Profile::Initialize() {
     return false;
   }
   if (!BuildTrees(defaults, userData + u"/settings")) return false;
+  RegisterCommand();
+  // Commands of services not yet active (engine, interface, sound) are not known to this run.
+  RunStartupScripts();
 
   kv::kvString contentIds;
   if (!ReadContentIds(contentIds)) return false;
@@ -63,6 +66,7 @@ bool Profile::Initialize() {
 }
 
 bool Profile::Shutdown() {
+  if (kv::kvConsole* console = kv::kvConsole::Existing()) console->RemoveProvider(this);
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   m_defaults = nullptr;
   m_stored.reset();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+#include "Console/kvConsole.h"
 #include "Settings/Variant.h"
 #include "Subsystem/Subsystem.h"
 #include "Text/kvString.h"
@@ -27,7 +28,7 @@ class kvDMNode;
 
 namespace app {
 
-class Profile : public kv::SubsystemImpl<Profile> {
+class Profile : public kv::kvConsoleCommandProvider, public kv::SubsystemImpl<Profile> {
  public:
   static constexpr const char* kTypeName = "app::Profile";
 
@@ -41,6 +42,13 @@ class Profile : public kv::SubsystemImpl<Profile> {
   bool Initialize() override;
   // Forgets the defaults and deletes both trees, without saving. True.
   bool Shutdown() override;
+
+  // The console command "profile" (only with the switch "cheats" 1): clear, save, reset, reload,
+  // "show <default|user|current> <path>", "set <path> <value>". Output on the console channel.
+  bool Execute(const kv::kvConsoleArgs& arguments) override;
+  // The start-up console scripts: "game/system.cfg" (resources), "<exe folder>/autoexec.cfg" and
+  // the file of the switch "cfg" (file system).
+  static void RunStartupScripts();
 
   // The value at the (expanded) path of the working tree, or `defaultValue`.
   Variant GetValue(const kv::kvString& path, const Variant& defaultValue) const;
@@ -82,6 +90,7 @@ class Profile : public kv::SubsystemImpl<Profile> {
 
  private:
   std::unique_ptr<kv::kvDMNode> NewTree() const;
+  void RegisterCommand();
   bool ReloadLocked();
   bool ResetToDefaultLocked();
 
