@@ -91,11 +91,11 @@ TEST_F(XmlLoader, NestedLoadersFillTheirElementBeforeItsOwnChildren) {
 }
 
 TEST_F(XmlLoader, AnElementNamingAnUnknownLoaderKeepsWhatTheFileHolds) {
-  Files()["main.xml"] = "<root><script loader=\"LUA\" loader_data=\"a.lua:t\"><inner/></script></root>";
+  Files()["main.xml"] = "<root><script loader=\"PY\" loader_data=\"a.py:t\"><inner/></script></root>";
   auto node = FileNode(u"main.xml");
   ASSERT_TRUE(Xml().Load(*node));
   EXPECT_EQ(ChildNames(node->GetChild(u"script")), u"inner,");
-  EXPECT_EQ(*node->GetChild(u"script")->GetAttribute(u"loader_data"), u"a.lua:t");
+  EXPECT_EQ(*node->GetChild(u"script")->GetAttribute(u"loader_data"), u"a.py:t");
 }
 
 TEST_F(XmlLoader, AFailedNestedLoadDropsTheElementAndItsContent) {
