@@ -1,27 +1,114 @@
 #include "Engine/EngineSubsystem.h"
 
+#include "CommandLine/kvCommandLine.h"
+#include "Engine/EngineChecks.h"
+#include "Engine/EngineLogRouting.h"
+#include "Engine/EngineResourceFiles.h"
+#include "Engine/EngineStartParams.h"
+#include "Engine/GUI_Renderer.h"
+#include "Engine/InputHandler.h"
+#include "Engine/ProfileValues.h"
+#include "Engine/ScreenMode.h"
 #include "Events/kvEventManager.h"
-#include "Profile/Profile.h"
+#include "Log/kvLog.h"
+#include "Facade/corvidEng.h"
+#include "Particles/ParticleSystem.h"
 #include "Resource/kvResourceManager.h"
+#include "Settings/kvEnvironmentVariables.h"
 #include "Subsystem/SubsystemRegistry.h"
 
 namespace crv {
+namespace {
+
+constexpr uint32_t kClearColour = 0xFF000000u;  // opaque black
+
+}  // namespace
+
+EngineSubsystem::EngineSubsystem() : EngineSubsystem(EngineMachine::Platform(), AppProfile) {}
+
+EngineSubsystem::EngineSubsystem(EngineMachine machine, EngineProfileSource profile)
+    : m_machine(std::move(machine)), m_profile(std::move(profile)) {}
+
+EngineSubsystem::~EngineSubsystem() = default;
 
 bool EngineSubsystem::Initialize() {
   constexpr const char* kMethod = "crv::EngineSubsystem::Initialize";
-  if (!kv::SubsystemRegistry::Require(this, app::Profile::Instance(), kMethod, "app::Profile") ||
+  const EngineProfile profile = m_profile ? m_profile() : EngineProfile{};
+  if (!kv::SubsystemRegistry::Require(this, profile.service, kMethod, "app::Profile") ||
       !kv::SubsystemRegistry::Require(this, kv::kvEventManager::Instance(), kMethod, "kvEventManager") ||
-      !kv::SubsystemRegistry::Require(this, kv::kvResourceManager::Instance(), kMethod, "kvResourceManager")) {
+      !kv::SubsystemRegistry::Require(this, kv::kvResourceManager::Instance(), kMethod,
+                                      "kvResourceManager")) {
     return false;
   }
-  // The dispatcher lives in the display layer above; it is reached by its registered name.
-  kv::SubsystemRegistry::AddDependency(kv::SubsystemRegistry::Find("dsp::CmdDispatcher"), this);
+  if (profile.values == nullptr) {
+    kv::kvLog::Error(u"%S: subsystem activation failed (%S)", kMethod, "app::Profile");
+    return false;
+  }
+  app::ProfileValues& values = *profile.values;
+  MakeDisplayDispatcherDependOn(this);
+  RouteEngineLogOutputs();
+
+  corvidEngCreateMain();
+  m_guiRenderer = std::make_unique<GUI_Renderer>();
+
+  const ScreenMode mode =
+      ChooseScreenMode(kv::kvCommandLine::Instance(), values, kv::kvEnvironmentVariables::Instance(),
+                       m_machine.desktopSize ? m_machine.desktopSize() : platform::ScreenSize{1024, 768});
+  EngineStartParams params;
+  params.width = mode.width;
+  params.height = mode.height;
+  params.fullScreen = mode.fullScreen ? 1 : 0;
+  params.refreshRate = mode.refreshRate;
+  params.verticalSync = mode.verticalSync;
+  params.multisampling = mode.multisampling;
+  params.multithreadedDevice = mode.multithreadedDevice;
+  params.fileReader = &ReadResourceFile;
+  params.fileLister = &ListResourceFiles;
+  params.graphics.Load(values);
+
+  uint32_t videoMemoryMb = 0;
+  if (!CheckDirect3D(m_machine, videoMemoryMb, params.graphics, &values)) return false;
+
+  if (values.GetInt("settings/graphics/FirstAppRun", 1) != 0) {
+    int32_t level = 0;
+    DetectPerformance(m_machine, videoMemoryMb, level);
+    params.graphics.ApplyPreset(level);
+    params.multisampling = MultisamplingForLevel(level);
+    params.graphics.Store(values);
+    values.SetInt("settings/graphics/Multisampling", params.multisampling);
+    values.SetInt("settings/graphics/FirstAppRun", 0);
+    values.Save();
+  }
+
+  if (!corvidEngInit(params)) return false;
+
+  m_inputHandler = std::make_unique<InputHandler>();
+  corvidEngSetNewCameraHandler(nullptr);
+  corvidEngSetClearColor(kClearColour);
+  params.graphics.ApplyAll();
+  corvidEngSetEngineFlag1(false);
+  return true;
+}
+
+bool EngineSubsystem::Shutdown() {
+  m_guiRenderer.reset();
+  m_inputHandler.reset();
+  corvidEngCleanUpScene2();
   return true;
 }
 
 bool ParticlesSubsystem::Initialize() {
-  return kv::SubsystemRegistry::Require(this, EngineSubsystem::Instance(), "crv::ParticlesSubsystem::Initialize",
-                                        "crv::EngineSubsystem");
+  if (!kv::SubsystemRegistry::Require(this, EngineSubsystem::Instance(),
+                                      "crv::ParticlesSubsystem::Initialize", "crv::EngineSubsystem")) {
+    return false;
+  }
+  StartParticleSystem();
+  return true;
+}
+
+bool ParticlesSubsystem::Shutdown() {
+  StopParticleSystem();
+  return true;
 }
 
 }  // namespace crv

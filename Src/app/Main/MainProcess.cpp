@@ -6,6 +6,7 @@
 #include "Camera/CameraHandler.h"
 #include "Console/kvConsole.h"
 #include "Engine/EngineSubsystem.h"
+#include "Facade/corvidEng.h"
 #include "Events/kvEventManager.h"
 #include "Localization/Localization.h"
 #include "Process/SingleInstance.h"
@@ -67,7 +68,9 @@ int MainProcess::Run() {
   SingletonRandom::Instance().Seed(static_cast<uint32_t>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   m_frameSteps.Run(FrameSlot::Interface);
-  return platform::RunMainLoop([this] { Step(); });
+  // Each frame of the engine raises its frame-move event, on which the GUI renderer steps this
+  // process (crv::GUI_Renderer).
+  return platform::RunMainLoop([] { crv::RenderOneFrame(); });
 }
 
 void MainProcess::Quit() { platform::PostWindowMessage(platform::WindowMessage::Close); }

@@ -1,0 +1,132 @@
+#include "Engine/InputHandler.h"
+
+#include <cstring>
+
+#include "Events/kvEventManager.h"
+#include "Input/KeyCodes.h"
+#include "Input/Keyboard.h"
+
+namespace crv {
+namespace {
+
+uint32_t PackButtons(const EngineMouseState& state) {
+  return static_cast<uint32_t>(state.buttons[0]) | static_cast<uint32_t>(state.buttons[1]) << 8 |
+         static_cast<uint32_t>(state.buttons[2]) << 16 | static_cast<uint32_t>(state.buttons[3]) << 24;
+}
+
+// The character a numeric-keypad key gives while Num Lock is on, 0 for other keys.
+char16_t KeypadCharacter(int32_t keyCode) {
+  switch (keyCode) {
+    case platform::DIK_NUMPAD7: return u'7';
+    case platform::DIK_NUMPAD8: return u'8';
+    case platform::DIK_NUMPAD9: return u'9';
+    case platform::DIK_NUMPAD4: return u'4';
+    case platform::DIK_NUMPAD5: return u'5';
+    case platform::DIK_NUMPAD6: return u'6';
+    case platform::DIK_NUMPAD1: return u'1';
+    case platform::DIK_NUMPAD2: return u'2';
+    case platform::DIK_NUMPAD3: return u'3';
+    case platform::DIK_NUMPAD0: return u'0';
+    case platform::DIK_DECIMAL: return u'.';
+    case platform::DIK_DIVIDE: return u'/';
+    default: return 0;
+  }
+}
+
+bool Down(const uint8_t* keyState, int32_t code) { return keyState[code] != 0; }
+
+}  // namespace
+
+InputHandler::InputHandler() {
+  if (!SetName(this, kv::kvString(u"Input"))) return;
+  m_onMouseMove = RegisterEvent(kv::kvString(u"OnMouseMove"));
+  m_onMouseButtonChange = RegisterEvent(kv::kvString(u"OnMouseButtonChange"));
+  m_onKeyChange = RegisterEvent(kv::kvString(u"OnKeyChange"));
+  m_onKeyChar = RegisterEvent(kv::kvString(u"OnKeyChar"));
+}
+
+InputHandler::~InputHandler() = default;
+
+void InputHandler::handleEvent(int32_t kind, int32_t subCommand, void* userData) {
+  if (userData == nullptr) return;
+  if (kind == EngineEvent::kMouse) {
+    OnMouse(subCommand, *static_cast<const EngineMouseState*>(userData));
+  } else if (kind == EngineEvent::kKeyboard) {
+    if (subCommand < 0 || subCommand > 255) return;
+    OnKey(subCommand, static_cast<const uint8_t*>(userData));
+  }
+}
+
+void InputHandler::OnMouse(int32_t subCommand, const EngineMouseState& state) {
+  InputMouseEvent event{};
+  event.x = state.x;
+  event.y = state.y;
+  event.z = state.z;
+  event.buttons = PackButtons(state);
+  event.extra = state.extra;
+  int32_t eventId = -1;
+  // Differences wrap as the engine's 32-bit counters do.
+  auto difference = [](int32_t now, int32_t before) {
+    return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(before));
+  };
+  switch (subCommand) {
+    case kMouseX:
+      event.what = InputMouseEvent::X;
+      event.value = difference(state.x, m_previous.x);
+      eventId = m_onMouseMove;
+      break;
+    case kMouseY:
+      event.what = InputMouseEvent::Y;
+      event.value = difference(state.y, m_previous.y);
+      eventId = m_onMouseMove;
+      break;
+    case kMouseWheel:
+      event.what = InputMouseEvent::Wheel;
+      event.value = difference(state.z, m_previous.z);
+      eventId = m_onMouseMove;
+      break;
+    case kMouseButton0:
+    case kMouseButton0 + 1:
+    case kMouseButton2: {
+      const int32_t button = subCommand - kMouseButton0;
+      event.what = InputMouseEvent::Button0 + button;
+      event.value = state.buttons[button];
+      eventId = m_onMouseButtonChange;
+      break;
+    }
+    default:
+      break;
+  }
+  if (eventId != -1) Send(eventId, &event, sizeof event);
+  m_previous = state;
+}
+
+void InputHandler::OnKey(int32_t keyCode, const uint8_t* keyState) {
+  const bool pressed = Down(keyState, keyCode);
+  const InputKeyChangeEvent change{keyCode, pressed ? 1 : 0, keyState};
+  Send(m_onKeyChange, &change, sizeof change);
+  if (!pressed) return;
+
+  const platform::KeyboardLocks locks = platform::GetKeyboardLocks();
+  platform::KeyboardState keyboard;
+  keyboard.shift = Down(keyState, platform::DIK_LSHIFT) || Down(keyState, platform::DIK_RSHIFT);
+  keyboard.control = Down(keyState, platform::DIK_LCONTROL) || Down(keyState, platform::DIK_RCONTROL);
+  keyboard.altGr = Down(keyState, platform::DIK_RMENU);
+  keyboard.capsLock = locks.capsLock;
+  keyboard.numLock = locks.numLock;
+
+  char16_t character = 0;
+  const int produced = platform::TranslateKey(static_cast<uint32_t>(keyCode), keyboard, &character);
+  if (produced != 1) {
+    character = locks.numLock ? KeypadCharacter(keyCode) : 0;
+  }
+  if (character != 0) Send(m_onKeyChar, &character, sizeof character);
+}
+
+void InputHandler::Send(int32_t eventId, const void* payload, uint32_t size) {
+  kv::kvEventManager* events = kv::kvEventManager::Instance();
+  if (events == nullptr || eventId == -1) return;
+  events->SendEvent(eventId, GetEventerId(), payload, size, 0);
+}
+
+}  // namespace crv

@@ -1,0 +1,77 @@
+#pragma once
+// crv::InputHandler: turns the engine's mouse and keyboard notifications into the framework's
+// input events, sent at once on queue 0 with the eventer "Input" as sender:
+//   "Input.OnMouseMove" and "Input.OnMouseButtonChange" (InputMouseEvent),
+//   "Input.OnKeyChange" (InputKeyChangeEvent) and "Input.OnKeyChar" (one char16_t).
+// Rules: main thread only (engine events arrive on the thread that runs the engine's frame).
+// Constructing it registers it with the engine and the event manager; destroying it releases both.
+#include <cstdint>
+
+#include "Events/kvEventer.h"
+#include "Facade/crvEventHandler.h"
+
+namespace crv {
+
+// The engine's mouse record (user data of engine event 15).
+struct EngineMouseState {
+  int32_t x;
+  int32_t y;
+  int32_t z;  // wheel
+  uint8_t buttons[4];  // one state byte per button, non-zero = down
+  int32_t extra;       // the fifth value of the engine's record, passed on unchanged
+};
+
+// Payload of "Input.OnMouseMove" and "Input.OnMouseButtonChange".
+struct InputMouseEvent {
+  enum What : int32_t { X = 0, Y = 1, Wheel = 2, Button0 = 3, Button1 = 4, Button2 = 5 };
+  int32_t what;
+  int32_t x;
+  int32_t y;
+  int32_t z;
+  uint32_t buttons;  // button 0 in the low byte, then 1 and 2
+  int32_t extra;
+  // For X, Y and Wheel the change since the previous notification; for a button its new state.
+  int32_t value;
+};
+static_assert(sizeof(InputMouseEvent) == 28);
+
+// Payload of "Input.OnKeyChange".
+struct InputKeyChangeEvent {
+  int32_t keyCode;  // DirectInput code, 0-255 (Input/KeyCodes.h)
+  int32_t pressed;  // 1 or 0
+  const uint8_t* keyState;  // the engine's 256 key bytes, non-zero = down; valid during the event
+};
+
+class InputHandler : public kv::kvEventer, public crvEventHandler {
+ public:
+  // Engine mouse sub-commands.
+  static constexpr int32_t kMouseX = 256;
+  static constexpr int32_t kMouseY = 257;
+  static constexpr int32_t kMouseWheel = 258;
+  static constexpr int32_t kMouseButton0 = 262;
+  static constexpr int32_t kMouseButton2 = 264;
+
+  InputHandler();
+  ~InputHandler() override;
+
+  void handleEvent(int32_t kind, int32_t subCommand, void* userData) override;
+
+  int32_t MouseMoveEvent() const { return m_onMouseMove; }
+  int32_t MouseButtonEvent() const { return m_onMouseButtonChange; }
+  int32_t KeyChangeEvent() const { return m_onKeyChange; }
+  int32_t KeyCharEvent() const { return m_onKeyChar; }
+
+ private:
+  void OnMouse(int32_t subCommand, const EngineMouseState& state);
+  void OnKey(int32_t keyCode, const uint8_t* keyState);
+  void Send(int32_t eventId, const void* payload, uint32_t size);
+
+  int32_t m_onMouseMove = -1;
+  int32_t m_onMouseButtonChange = -1;
+  int32_t m_onKeyChange = -1;
+  int32_t m_onKeyChar = -1;
+  // The mouse as the previous notification left it.
+  EngineMouseState m_previous{};
+};
+
+}  // namespace crv

@@ -1,0 +1,210 @@
+// The stand-in engine behind the flat facade: it keeps the engine's state that callers can
+// observe (main object, initialised, log outputs), records every call and raises the per-frame
+// engine events.
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+#include "Facade/EngineRecorder.h"
+#include "Facade/corvidEng.h"
+#include "Facade/crvEventHandler.h"
+#include "Log/kvLog.h"
+
+namespace crv::recorder {
+namespace {
+
+struct StandIn {
+  std::vector<std::string> calls;
+  std::function<bool(const EngineStartParams&)> initHandler;
+  int32_t fontId = 1;
+  int32_t nextTextureId = 1;
+  bool deviceLost = false;
+  bool hasMain = false;
+  bool initialized = false;
+  corvidEngLogCallback logs[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+StandIn& State() {
+  static StandIn state;
+  return state;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Calls() { return State().calls; }
+void Clear() { State().calls.clear(); }
+void Record(std::string line) { State().calls.push_back(std::move(line)); }
+
+std::string Arg(bool value) { return value ? "true" : "false"; }
+std::string Arg(int32_t value) { return std::to_string(value); }
+std::string Arg(uint32_t value) { return std::to_string(value); }
+std::string Arg(float value) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string Call(const char* name, std::initializer_list<std::string> arguments) {
+  std::string line = name;
+  line += '(';
+  bool first = true;
+  for (const std::string& argument : arguments) {
+    if (!first) line += ", ";
+    line += argument;
+    first = false;
+  }
+  line += ')';
+  return line;
+}
+
+void SetInitHandler(std::function<bool(const EngineStartParams&)> handler) {
+  State().initHandler = std::move(handler);
+}
+void SetFontIdResult(int32_t id) { State().fontId = id; }
+void SetNextTextureId(int32_t id) { State().nextTextureId = id; }
+void SetDeviceLost(bool lost) { State().deviceLost = lost; }
+bool HasMain() { return State().hasMain; }
+bool IsInitialized() { return State().initialized; }
+corvidEngLogCallback LogCallback(int index) {
+  return index >= 0 && index < 4 ? State().logs[index] : nullptr;
+}
+
+void Reset() { State() = StandIn(); }
+
+}  // namespace crv::recorder
+
+using crv::recorder::Arg;
+using crv::recorder::Call;
+using crv::recorder::Record;
+using crv::recorder::State;
+
+void corvidEngCreateMain() {
+  Record(Call("corvidEngCreateMain"));
+  State().hasMain = true;
+  State().initialized = false;
+}
+
+bool corvidEngInit(const EngineStartParams& params) {
+  Record(Call("corvidEngInit"));
+  auto& state = State();
+  if (!state.hasMain) return false;
+  const bool started = state.initHandler ? state.initHandler(params) : true;
+  state.initialized = started;
+  return started;
+}
+
+void corvidEngCleanUpScene2() {
+  Record(Call("corvidEngCleanUpScene2"));
+  State().hasMain = false;
+  State().initialized = false;
+}
+
+void corvidEngSetLogCallback(corvidEngLogCallback callback) {
+  Record(Call("corvidEngSetLogCallback"));
+  State().logs[0] = callback;
+}
+void corvidEngSetInfoCallback(corvidEngLogCallback callback) {
+  Record(Call("corvidEngSetInfoCallback"));
+  State().logs[1] = callback;
+}
+void corvidEngSetWarningCallback(corvidEngLogCallback callback) {
+  Record(Call("corvidEngSetWarningCallback"));
+  State().logs[2] = callback;
+}
+void corvidEngSetTraceCallback(corvidEngLogCallback callback) {
+  Record(Call("corvidEngSetTraceCallback"));
+  State().logs[3] = callback;
+}
+
+void corvidEngSetNewCameraHandler(crv::crvCameraHandler* handler) {
+  Record(Call("corvidEngSetNewCameraHandler", {handler ? "handler" : "none"}));
+}
+void corvidEngSetClearColor(uint32_t argb) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", argb);
+  Record(Call("corvidEngSetClearColor", {text}));
+}
+void corvidEngSetEngineFlag1(bool on) { Record(Call("corvidEngSetEngineFlag1", {Arg(on)})); }
+void corvidEngSetFlag(uint32_t bits, bool on) {
+  Record(Call("corvidEngSetFlag", {Arg(bits), Arg(on)}));
+}
+
+void corvidEngSetAnisotropy(int32_t level) { Record(Call("corvidEngSetAnisotropy", {Arg(level)})); }
+void corvidEngSetGamma(float gamma) { Record(Call("corvidEngSetGamma", {Arg(gamma)})); }
+void corvidEngDivideTextures(int32_t divisor) {
+  Record(Call("corvidEngDivideTextures", {Arg(divisor)}));
+}
+void corvidEngActivateShadows(bool enable, uint32_t textureSide) {
+  Record(Call("corvidEngActivateShadows", {Arg(enable), Arg(textureSide)}));
+}
+void corvidEngSetShadersQuality(int32_t level) {
+  Record(Call("corvidEngSetShadersQuality", {Arg(level)}));
+}
+void corvidEngSetModelsLodsDistScale(float scale) {
+  Record(Call("corvidEngSetModelsLodsDistScale", {Arg(scale)}));
+}
+void corvidEngSetPhysicsEnabled(bool enabled) {
+  Record(Call("corvidEngSetPhysicsEnabled", {Arg(enabled)}));
+}
+void corvidEngSetPhysicsMode(int32_t mode) { Record(Call("corvidEngSetPhysicsMode", {Arg(mode)})); }
+
+int32_t corvidEngGetRenderFontID(const corvidEngFontParams& params) {
+  Record(Call("corvidEngGetRenderFontID", {Arg(params.height)}));
+  return State().fontId;
+}
+void corvidEngGetRenderFontTextRect(corvidEngRect& rect, int32_t fontId, const char16_t* text) {
+  Record(Call("corvidEngGetRenderFontTextRect", {Arg(fontId)}));
+  // A fixed-pitch answer: 8 pixels a character, 16 high.
+  size_t length = 0;
+  while (text && text[length] != 0) ++length;
+  rect.right = rect.left + static_cast<int32_t>(length) * 8;
+  rect.bottom = rect.top + 16;
+}
+void corvidEngDrawText(int32_t fontId, const char16_t*, int32_t x, int32_t y, uint32_t colour) {
+  Record(Call("corvidEngDrawText", {Arg(fontId), Arg(x), Arg(y), Arg(colour)}));
+}
+void corvidEngDrawText2(int32_t fontId, const char16_t*, const corvidEngRect& rect, uint32_t colour,
+                        uint32_t flags) {
+  Record(Call("corvidEngDrawText2", {Arg(fontId), Arg(rect.left), Arg(rect.top), Arg(rect.right),
+                                     Arg(rect.bottom), Arg(colour), Arg(flags)}));
+}
+void corvidEngDrawSprite(int32_t textureId, const corvidEngRect&, float angle, const corvidEngRect&,
+                         uint32_t colour, int32_t blend) {
+  Record(Call("corvidEngDrawSprite", {Arg(textureId), Arg(angle), Arg(colour), Arg(blend)}));
+}
+void corvidEngDrawSprite2(int32_t textureId, const corvidEngRect&, float angle, const corvidEngRect&,
+                          uint32_t colour, int32_t blend) {
+  Record(Call("corvidEngDrawSprite2", {Arg(textureId), Arg(angle), Arg(colour), Arg(blend)}));
+}
+void corvidEngDrawSprite3D(int32_t textureId, const corvidEngPoint3& position, float width,
+                           float height, uint32_t colour, int32_t blend) {
+  Record(Call("corvidEngDrawSprite3D", {Arg(textureId), Arg(position.x), Arg(position.y),
+                                        Arg(position.z), Arg(width), Arg(height), Arg(colour),
+                                        Arg(blend)}));
+}
+int32_t corvidEngConstructTexture(int32_t previousId, int32_t sizeA, int32_t sizeB,
+                                  const corvidEngTextureLayer*, int32_t layerCount, uint32_t flags) {
+  Record(Call("corvidEngConstructTexture",
+              {Arg(previousId), Arg(sizeA), Arg(sizeB), Arg(layerCount), Arg(flags)}));
+  int32_t& next = State().nextTextureId;
+  return next > 0 ? next++ : next;
+}
+void corvidEngRemoveConstructedTexture(int32_t textureId) {
+  Record(Call("corvidEngRemoveConstructedTexture", {Arg(textureId)}));
+}
+
+namespace crv {
+
+void EngineReport(const char16_t* text) {
+  kv::kvLog::Warning(u"%s", text ? text : u"");
+}
+
+void RenderOneFrame() {
+  if (!State().initialized) return;
+  crvEventHandler::RaiseEvent(State().deviceLost ? EngineEvent::kFrameMoveDeviceLost
+                                                 : EngineEvent::kFrameMove,
+                              0, nullptr);
+  if (!State().deviceLost) crvEventHandler::RaiseEvent(EngineEvent::kDrawInterface, 0, nullptr);
+}
+
+}  // namespace crv

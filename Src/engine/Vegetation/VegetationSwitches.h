@@ -1,0 +1,38 @@
+#pragma once
+// The vegetation's switches that the graphics settings set: grass, tree shadows, trails, the sun's
+// flares and the forest's quality factor. Process-wide values read by the vegetation renderers.
+// Rules: main thread only. The stand-in keeps the values and records each set
+// (Facade/EngineRecorder.h).
+
+namespace crv {
+
+// The grass renderer's two switches, each with a setter of its own.
+class GrassSwitches {
+ public:
+  static void SetGrassEnabled(bool on);
+  static void SetGrassDetailEnabled(bool on);
+  static bool GrassEnabled();
+  static bool GrassDetailEnabled();
+};
+
+// The forest's tree-shadow switch.
+void SetTreeShadowsEnabled(bool on);
+bool TreeShadowsEnabled();
+
+// Shows or hides trails.
+void SetTrailsEnabled(bool on);
+bool TrailsEnabled();
+
+// The sun's flare switch.
+void SetSunFlaresEnabled(bool on);
+bool SunFlaresEnabled();
+
+class crvSpeedTreeForest {
+ public:
+  // Stores the forest's quality factor (1.0 best) and marks every base tree of the current forest
+  // for refresh.
+  static void SetFallState(float factor);
+  static float FallState();
+};
+
+}  // namespace crv

@@ -1,0 +1,104 @@
+// The GUI renderer's handling of engine events: frame steps, re-layout and drawing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/EngineStartParams.h"
+#include "Engine/GUI_Renderer.h"
+#include "Facade/EngineRecorder.h"
+#include "Particles/ParticleSystem.h"
+
+namespace {
+
+struct RootWindow : crv::GuiRootWindow {
+  void Refresh() override { ++refreshed; }
+  void OnDraw() override { ++drawn; }
+  int refreshed = 0;
+  int drawn = 0;
+};
+
+class GuiRendererTest : public testing::Test {
+ protected:
+  void SetUp() override { crv::recorder::Reset(); }
+  void TearDown() override {
+    crv::GUI_Renderer::SetRootWindow(nullptr);
+    crv::recorder::Reset();
+  }
+  crv::GUI_Renderer m_renderer;
+  RootWindow m_root;
+};
+
+TEST_F(GuiRendererTest, ADeviceResetLaysTheInterfaceOutAtTheNextFrameMoveOnce) {
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
+  EXPECT_TRUE(crv::GUI_Renderer::IsRefreshPending());
+  // Without a root window the re-layout waits.
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  EXPECT_TRUE(crv::GUI_Renderer::IsRefreshPending());
+  crv::GUI_Renderer::SetRootWindow(&m_root);
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMoveDeviceLost, 0, nullptr);
+  EXPECT_EQ(m_root.refreshed, 0);
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  EXPECT_EQ(m_root.refreshed, 1);
+  EXPECT_FALSE(crv::GUI_Renderer::IsRefreshPending());
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kResourcesRecreated, 0, nullptr);
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  EXPECT_EQ(m_root.refreshed, 2);
+}
+
+TEST_F(GuiRendererTest, TheInterfaceDrawsOnEvent20AndEveryRenderedFrame) {
+  crv::GUI_Renderer::SetRootWindow(&m_root);
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kDrawInterface, 0, nullptr);
+  EXPECT_EQ(m_root.drawn, 1);
+  corvidEngCreateMain();
+  crv::RenderOneFrame();  // not initialised: no frame
+  EXPECT_EQ(m_root.drawn, 1);
+  ASSERT_TRUE(corvidEngInit(EngineStartParams()));
+  crv::RenderOneFrame();
+  EXPECT_EQ(m_root.drawn, 2);
+  crv::recorder::SetDeviceLost(true);
+  crv::RenderOneFrame();
+  EXPECT_EQ(m_root.drawn, 2);
+}
+
+TEST_F(GuiRendererTest, ANewLuaStateGetsTheParticleScriptPackage) {
+  int fakeState = 0;
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kLuaStateCreated, 0, nullptr);
+  EXPECT_EQ(crv::recorder::Calls(), std::vector<std::string>{"OpenParticleScriptPackage(state)"});
+}
+
+TEST_F(GuiRendererTest, ToolkitBlendModesMapToEngineBlendCodes) {
+  const int32_t expected[] = {2, 3, 4, 7, 0, 0};
+  for (int32_t mode = 0; mode < 6; ++mode) EXPECT_EQ(crv::EngineBlendCode(mode), expected[mode]) << mode;
+  EXPECT_EQ(crv::EngineBlendCode(-1), 0);
+}
+
+TEST(EngineEventHandlerTest, AHandlerRemovedDuringAnEventIsNotCalledAgain) {
+  struct Handler : crvEventHandler {
+    void handleEvent(int32_t, int32_t, void*) override {
+      ++calls;
+      if (victim) {
+        delete victim;
+        victim = nullptr;
+      }
+    }
+    int calls = 0;
+    crvEventHandler* victim = nullptr;
+  };
+  struct Victim : crvEventHandler {
+    explicit Victim(int* calls) : calls(calls) {}
+    void handleEvent(int32_t, int32_t, void*) override { ++*calls; }
+    int* calls;
+  };
+  Handler first;
+  int victimCalls = 0;
+  first.victim = new Victim(&victimCalls);
+  crvEventHandler::RaiseEvent(99, 0, nullptr);
+  crvEventHandler::RaiseEvent(99, 0, nullptr);
+  EXPECT_EQ(first.calls, 2);
+  EXPECT_EQ(victimCalls, 0);
+}
+
+}  // namespace
