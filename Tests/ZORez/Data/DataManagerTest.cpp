@@ -61,19 +61,19 @@ TEST_F(DataManager, KeepsTheFirstLoaderOfAName) {
   delete second;  // not adopted
   EXPECT_NE(Manager().GetLoader(u"XML"), nullptr);
   EXPECT_EQ(Manager().GetLoader(u"xml"), nullptr);
-  EXPECT_TRUE(Manager().RegisterLoader(u"BIN", new RecordingLoader(&saved)));
+  EXPECT_TRUE(Manager().RegisterLoader(u"REC", new RecordingLoader(&saved)));
   EXPECT_TRUE(Manager().Shutdown());
   EXPECT_EQ(Manager().GetLoader(u"XML"), nullptr);
 }
 
 TEST_F(DataManager, SavesASubtreeWithTheLoaderNamedNearestAboveIt) {
   kvDMNode* saved = nullptr;
-  ASSERT_TRUE(Manager().RegisterLoader(u"BIN", new RecordingLoader(&saved)));
+  ASSERT_TRUE(Manager().RegisterLoader(u"REC", new RecordingLoader(&saved)));
   kvDMNode root(u"root");
   root.SetAttribute(u"loader", u"XML");
   root.SetValueByPath(u"units/unit/weapon", Variant::fromInt(1));
   kvDMNode* units = root.GetChild(u"units");
-  units->SetAttribute(u"loader", u"BIN");
+  units->SetAttribute(u"loader", u"REC");
   EXPECT_TRUE(Manager().SaveNode(root.GetChildByPath(u"units/unit/weapon")));
   EXPECT_EQ(saved, units);
 

@@ -53,6 +53,16 @@ std::u16string_view kvDMNode::GetName() const {
   return std::u16string_view(m_shortName);
 }
 
+void kvDMNode::SetName(std::u16string_view name) {
+  std::fill(std::begin(m_shortName), std::end(m_shortName), u'\0');
+  if (name.size() <= kInlineNameLength) {
+    m_longName.reset();
+    std::copy(name.begin(), name.end(), m_shortName);
+  } else {
+    m_longName = std::make_unique<kvString>(name);
+  }
+}
+
 Variant kvDMNode::getValue() const { return m_value; }
 
 void kvDMNode::setValue(const Variant& value) { m_value = value; }

@@ -7,7 +7,8 @@
 // - Nodes have no lock. The tree is built and changed on the thread that loads data; other
 //   threads read it only while holding the data manager's data lock (Data/kvDataManager.h).
 // - Nothing here throws; absence is reported by null (or an empty collection).
-// - Names never change after construction; names of up to kInlineNameLength characters are kept
+// - Names never change after construction (except through SetName, for a loader that fills a
+//   node it did not create); names of up to kInlineNameLength characters are kept
 //   inside the node, longer ones on the heap.
 // - Adding a node under itself or one of its descendants is a caller error the tree does not
 //   check.
@@ -49,6 +50,8 @@ class kvDMNode : public UsingClassFactory<kvDMNode> {
   kvDMNode& operator=(const kvDMNode&) = delete;
 
   std::u16string_view GetName() const;
+  // Replaces the name: only for loaders that fill an existing node from a file that names it.
+  void SetName(std::u16string_view name);
   kvDMNode* GetParent() const { return m_parent; }
 
   // A copy of the value (an owned text is copied).

@@ -1,6 +1,7 @@
 #include "Data/kvDataManager.h"
 
 #include "Data/kvDMNodeCollection.h"
+#include "Data/kvDMNodeBinLoader.h"
 #include "Data/kvDMNodeLUALoader.h"
 #include "Data/kvDMNodeXmlLoader.h"
 #include "Log/kvLog.h"
@@ -26,6 +27,8 @@ bool kvDataManager::Initialize() {
   if (RegisterLoader(u"XML", xml.get())) xml.release();
   auto lua = std::make_unique<kvDMNodeLUALoader>();
   if (RegisterLoader(u"LUA", lua.get())) lua.release();
+  auto bin = std::make_unique<kvDMNodeBinLoader>();
+  if (RegisterLoader(u"BIN", bin.get())) bin.release();
   return true;
 }
 
