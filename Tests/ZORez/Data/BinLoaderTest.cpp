@@ -98,6 +98,9 @@ TEST_F(BinaryNodeFile, ASubtreeRoundTripsWithNamesValuesAttributesAndLinks) {
   Add(*graphics, u"Gamma", Variant::fromFloat(1.25f));
   Add(*graphics, u"tenletters", Variant::fromWString(u"ten units!"));
   Add(*graphics, u"elevenchars", Variant::fromWString(u"caf\u00e9 \u4e2d"));
+  // A text the value only points to is written out like an owned one.
+  const kv::kvString borrowed(u"borrowed text");
+  Add(*graphics, u"borrowed", Variant(Variant::Text, &borrowed, 0));
   kv::kvDMNode* sound = Add(settings, u"sound");
   sound->SetAttribute(u"id", u"main");
   sound->SetAttribute(u"a", u"");
@@ -117,6 +120,9 @@ TEST_F(BinaryNodeFile, ASubtreeRoundTripsWithNamesValuesAttributesAndLinks) {
   ASSERT_NE(link, nullptr);
   EXPECT_TRUE(link->IsLink());
   EXPECT_EQ(loaded.GetChild(u"graphics")->GetChild(u"Width")->getValue().kind(), Variant::Int);
+  const Variant copied = loaded.GetChild(u"graphics")->GetChild(u"borrowed")->getValue();
+  EXPECT_TRUE(copied.isOwned());
+  EXPECT_EQ(copied.toWString(), u"borrowed text");
 }
 
 TEST_F(BinaryNodeFile, SavingANodeWithAParentWritesOnlyItsSubtree) {
