@@ -1,5 +1,6 @@
 #include "Engine/GUI_Renderer.h"
 
+#include "Facade/corvidEng.h"
 #include "Particles/ParticleSystem.h"
 #include "Process/hrxApplication.h"
 
@@ -11,6 +12,10 @@ bool g_refreshPending = false;
 
 void StepMainProcess() {
   if (hrxApplication* application = hrxApplication::GetInstance()) application->Step();
+}
+
+corvidEngRect ToEngine(const kv::kvGUIRect& rect) {
+  return corvidEngRect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
 }  // namespace
@@ -45,6 +50,101 @@ void GUI_Renderer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* userD
       break;
   }
 }
+
+int32_t GUI_Renderer::EngineFontId(int32_t fontId) const {
+  const kv::kvFont* font = FindFont(fontId);
+  return font ? font->EngineId() : -1;
+}
+
+void GUI_Renderer::GetTextExtent(int32_t fontId, const char16_t* text, kv::kvGUIRect& rect) {
+  const int32_t engineFont = EngineFontId(fontId);
+  if (engineFont < 0 || text == nullptr) return;
+  corvidEngRect engineRect = ToEngine(rect);
+  corvidEngGetRenderFontTextRect(engineRect, engineFont, text);
+  rect = kv::kvGUIRect{engineRect.left, engineRect.top, engineRect.right, engineRect.bottom};
+}
+
+void GUI_Renderer::DrawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
+  const int32_t engineFont = EngineFontId(fontId);
+  if (engineFont < 0 || text == nullptr) return;
+  corvidEngDrawText(engineFont, text, x, y, colour);
+}
+
+void GUI_Renderer::DrawTextInRect(int32_t fontId, const char16_t* text, const kv::kvGUIRect& rect,
+                                  uint32_t colour, uint32_t flags) {
+  const int32_t engineFont = EngineFontId(fontId);
+  if (engineFont < 0 || text == nullptr) return;
+  const corvidEngRect engineRect = ToEngine(rect);
+  corvidEngDrawText2(engineFont, text, engineRect, colour, flags);
+}
+
+std::unique_ptr<kv::kvFont> GUI_Renderer::CreateFont(const kv::kvFontDesc& desc) {
+  corvidEngFontParams params{};
+  params.height = desc.height;
+  params.width = desc.width;
+  params.weight = desc.weight;
+  params.italic = desc.italic;
+  params.charSet = desc.charSet;
+  params.quality = desc.quality;
+  // The face name need not end in a null within its 32 bytes.
+  char face[sizeof desc.faceName + 1] = {};
+  for (size_t i = 0; i < sizeof desc.faceName && desc.faceName[i] != '\0'; ++i) face[i] = desc.faceName[i];
+  const kv::kvString wide(face);
+  const size_t length = std::min(wide.size(), std::size(params.faceName) - 1);
+  std::copy_n(wide.data(), length, params.faceName);
+  const int32_t id = corvidEngGetRenderFontID(params);
+  if (id < 0) return nullptr;
+  return std::make_unique<kv::kvFont>(id);
+}
+
+int32_t GUI_Renderer::ReleaseFont(kv::kvFont* /*font*/) { return 0; }
+
+int32_t GUI_Renderer::EngineTextureId(int32_t textureId) const {
+  const auto* texture = dynamic_cast<const GUITexture*>(FindTexture(textureId));
+  return texture ? texture->EngineId() : -1;
+}
+
+void GUI_Renderer::DrawSprite(int32_t textureId, const kv::kvGUIRect& destination, float angle,
+                              const kv::kvGUIRect& source, uint32_t colour, int32_t blend) {
+  const auto* texture = dynamic_cast<const GUITexture*>(FindTexture(textureId));
+  if (texture == nullptr) return;
+  corvidEngDrawSprite(texture->EngineId(), ToEngine(destination), angle, ToEngine(source), colour,
+                      EngineBlendCode(blend));
+}
+
+void GUI_Renderer::DrawSprite2(int32_t textureId, const kv::kvGUIRect& destination, float angle,
+                               const kv::kvGUIRect& source, uint32_t colour, int32_t blend) {
+  const auto* texture = dynamic_cast<const GUITexture*>(FindTexture(textureId));
+  if (texture == nullptr) return;
+  corvidEngDrawSprite2(texture->EngineId(), ToEngine(destination), angle, ToEngine(source), colour,
+                       EngineBlendCode(blend));
+}
+
+void GUI_Renderer::DrawSprite3D(int32_t textureId, const float* position, float width, float height,
+                                uint32_t colour, int32_t blend) {
+  const auto* texture = dynamic_cast<const GUITexture*>(FindTexture(textureId));
+  if (texture == nullptr || position == nullptr) return;
+  const corvidEngPoint3 point{position[0], position[1], position[2]};
+  corvidEngDrawSprite3D(texture->EngineId(), point, width, height, colour, EngineBlendCode(blend));
+}
+
+kv::kvTexture* GUI_Renderer::CreateTexture(const kv::kvTextureCreator& creator, kv::kvTexture* existing) {
+  kv::kvTexture* texture = existing ? existing : new (std::nothrow) GUITexture(creator.sizeA, creator.sizeB);
+  if (texture == nullptr) return nullptr;
+  texture->Load(creator.layers, creator.flags);
+  return texture;
+}
+
+void GUI_Renderer::OnDeviceLost() {
+  kv::kvGUIRenderer::OnDeviceLost();
+  for (VideoTextureOwner* window : m_videoWindows) window->ReleaseTexture();
+}
+
+void GUI_Renderer::RegisterVideoWindow(VideoTextureOwner* window) {
+  if (window != nullptr) m_videoWindows.insert(window);
+}
+
+void GUI_Renderer::UnregisterVideoWindow(VideoTextureOwner* window) { m_videoWindows.erase(window); }
 
 int32_t EngineBlendCode(int32_t toolkitBlendMode) {
   switch (toolkitBlendMode) {

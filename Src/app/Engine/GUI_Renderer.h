@@ -1,15 +1,24 @@
 #pragma once
-// crv::GUI_Renderer: the engine event handler that drives the application's main thread and its
-// interface. On engine event 4 (frame move) it steps the application's main process once and
-// then, when the interface root exists and a re-layout is pending (after events 1 and 19), lays
-// the interface out again; on event 25 (frame move while the device is lost) it only steps the
-// main process; on event 17 it registers the script packages in the new Lua state; on event 20
-// the interface root draws itself.
+// crv::GUI_Renderer: the GUI toolkit's renderer over the engine, and the engine event handler
+// that drives the application's main thread and its interface.
+//
+// Drawing: texts, fonts, sprites and constructed textures go to the engine's facade
+// (Facade/corvidEng.h); fonts and textures are looked up by their toolkit ids, and an unknown id
+// draws nothing.
+//
+// Engine events: on 4 (frame move) it steps the application's main process once and then, when
+// the interface root exists and a re-layout is pending (after events 1 and 19), lays the
+// interface out again; on 25 (frame move while the device is lost) it only steps the main
+// process; on 17 it registers the script packages in the new Lua state; on 20 the interface root
+// draws itself.
+//
 // Rules: main thread only; created by the engine start before the engine is initialised, deleted
 // by its shutdown.
 #include <cstdint>
+#include <set>
 
 #include "Facade/crvEventHandler.h"
+#include "XWin/kvGUIRenderer.h"
 
 namespace crv {
 
@@ -23,18 +32,73 @@ class GuiRootWindow {
   virtual void OnDraw() = 0;
 };
 
-class GUI_Renderer : public crvEventHandler {
+// A window that shows video through an engine texture of its own (XVideoWnd); it registers
+// itself with the renderer for its whole life.
+class VideoTextureOwner {
+ public:
+  virtual ~VideoTextureOwner() = default;
+  // Frees its engine texture (the device is lost).
+  virtual void ReleaseTexture() = 0;
+};
+
+// A GUI texture built by the engine from layers.
+class GUITexture : public kv::kvTexture {
+ public:
+  GUITexture(int32_t sizeA, int32_t sizeB) : kv::kvTexture(sizeA, sizeB) {}
+  // Removes the engine texture.
+  ~GUITexture() override;
+
+  // Builds (or rebuilds) the engine texture from the layers; true when the engine gave an id.
+  bool Load(const std::vector<kv::kvTextureLayer>& layers, uint32_t flags) override;
+
+  int32_t EngineId() const { return m_engineId; }
+
+ private:
+  int32_t m_engineId = -1;
+};
+
+class GUI_Renderer : public kv::kvGUIRenderer, public crvEventHandler {
  public:
   GUI_Renderer() = default;
   ~GUI_Renderer() override = default;
 
   void handleEvent(int32_t kind, int32_t subCommand, void* userData) override;
 
+  // The toolkit's drawing operations.
+  void GetTextExtent(int32_t fontId, const char16_t* text, kv::kvGUIRect& rect) override;
+  void DrawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) override;
+  void DrawTextInRect(int32_t fontId, const char16_t* text, const kv::kvGUIRect& rect,
+                      uint32_t colour, uint32_t flags) override;
+  std::unique_ptr<kv::kvFont> CreateFont(const kv::kvFontDesc& desc) override;
+  int32_t ReleaseFont(kv::kvFont* font) override;
+  void DrawSprite(int32_t textureId, const kv::kvGUIRect& destination, float angle,
+                  const kv::kvGUIRect& source, uint32_t colour, int32_t blend) override;
+  void DrawSprite2(int32_t textureId, const kv::kvGUIRect& destination, float angle,
+                   const kv::kvGUIRect& source, uint32_t colour, int32_t blend) override;
+  void DrawSprite3D(int32_t textureId, const float* position, float width, float height,
+                    uint32_t colour, int32_t blend) override;
+  kv::kvTexture* CreateTexture(const kv::kvTextureCreator& creator, kv::kvTexture* existing) override;
+  // The toolkit's device-lost handling, then every video window frees its engine texture.
+  void OnDeviceLost() override;
+
+  // The engine texture id of a GUI texture id; -1 when the id is unknown or its texture is not a
+  // GUITexture.
+  int32_t EngineTextureId(int32_t textureId) const;
+
+  void RegisterVideoWindow(VideoTextureOwner* window);
+  void UnregisterVideoWindow(VideoTextureOwner* window);
+
   // The interface root (null: none yet). Not owned; its owner clears it before deleting it.
   static void SetRootWindow(GuiRootWindow* root);
   static GuiRootWindow* RootWindow();
   // True while a re-layout waits for the next frame move with a root window.
   static bool IsRefreshPending();
+
+ private:
+  int32_t EngineFontId(int32_t fontId) const;
+
+  // Ordered by address, as the windows registered.
+  std::set<VideoTextureOwner*> m_videoWindows;
 };
 
 // The engine's blend code of a toolkit blend mode: 0 -> 2, 1 -> 3, 2 -> 4, 3 -> 7, else 0.

@@ -36,6 +36,9 @@ void SetNextTextureId(int32_t id);
 // Whether the device is lost: RenderOneFrame raises 25 in place of 4.
 void SetDeviceLost(bool lost);
 
+// The layer records of the last corvidEngConstructTexture call.
+const std::vector<corvidEngTextureLayer>& LastTextureLayers();
+
 // True while an engine main object exists, and once corvidEngInit succeeded.
 bool HasMain();
 bool IsInitialized();

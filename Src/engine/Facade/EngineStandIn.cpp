@@ -22,6 +22,7 @@ struct StandIn {
   bool hasMain = false;
   bool initialized = false;
   corvidEngLogCallback logs[4] = {nullptr, nullptr, nullptr, nullptr};
+  std::vector<corvidEngTextureLayer> lastLayers;
 };
 
 StandIn& State() {
@@ -63,6 +64,7 @@ void SetInitHandler(std::function<bool(const EngineStartParams&)> handler) {
 void SetFontIdResult(int32_t id) { State().fontId = id; }
 void SetNextTextureId(int32_t id) { State().nextTextureId = id; }
 void SetDeviceLost(bool lost) { State().deviceLost = lost; }
+const std::vector<corvidEngTextureLayer>& LastTextureLayers() { return State().lastLayers; }
 bool HasMain() { return State().hasMain; }
 bool IsInitialized() { return State().initialized; }
 corvidEngLogCallback LogCallback(int index) {
@@ -183,7 +185,13 @@ void corvidEngDrawSprite3D(int32_t textureId, const corvidEngPoint3& position, f
                                         Arg(blend)}));
 }
 int32_t corvidEngConstructTexture(int32_t previousId, int32_t sizeA, int32_t sizeB,
-                                  const corvidEngTextureLayer*, int32_t layerCount, uint32_t flags) {
+                                  const corvidEngTextureLayer* layers, int32_t layerCount,
+                                  uint32_t flags) {
+  if (layers != nullptr && layerCount > 0) {
+    State().lastLayers.assign(layers, layers + layerCount);
+  } else {
+    State().lastLayers.clear();
+  }
   Record(Call("corvidEngConstructTexture",
               {Arg(previousId), Arg(sizeA), Arg(sizeB), Arg(layerCount), Arg(flags)}));
   int32_t& next = State().nextTextureId;

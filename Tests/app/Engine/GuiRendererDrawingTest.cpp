@@ -1,0 +1,150 @@
+// The GUI renderer's drawing over the engine: fonts, texts, sprites, constructed textures and
+// video windows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Engine/GUI_Renderer.h"
+#include "Facade/EngineRecorder.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class GuiRendererDrawingTest : public testing::Test {
+ protected:
+  void SetUp() override { crv::recorder::Reset(); }
+  void TearDown() override { crv::recorder::Reset(); }
+
+  int32_t AddFont(int32_t engineId) {
+    crv::recorder::SetFontIdResult(engineId);
+    kv::kvFontDesc desc;
+    desc.height = 14;
+    std::strcpy(desc.faceName, "Arial");
+    return m_renderer.AddFont(m_renderer.CreateFont(desc));
+  }
+  static kv::kvTextureCreator Creator(std::vector<kv::kvTextureLayer> layers = {}) {
+    kv::kvTextureCreator creator;
+    creator.sizeA = 64;
+    creator.sizeB = 32;
+    creator.flags = 5;
+    creator.layers = std::move(layers);
+    return creator;
+  }
+
+  crv::GUI_Renderer m_renderer;
+};
+
+TEST_F(GuiRendererDrawingTest, AFontWhoseEngineIdIsNegativeIsNoFont) {
+  crv::recorder::SetFontIdResult(-1);
+  kv::kvFontDesc desc;
+  std::memset(desc.faceName, 'A', sizeof desc.faceName);  // no terminating null
+  EXPECT_EQ(m_renderer.CreateFont(desc), nullptr);
+  const int32_t font = AddFont(9);
+  ASSERT_NE(m_renderer.FindFont(font), nullptr);
+  EXPECT_EQ(m_renderer.FindFont(font)->EngineId(), 9);
+  EXPECT_EQ(m_renderer.ReleaseFont(m_renderer.FindFont(font)), 0);
+}
+
+TEST_F(GuiRendererDrawingTest, TextsGoToTheEngineWithTheFontsEngineId) {
+  const int32_t font = AddFont(9);
+  crv::recorder::Clear();
+  m_renderer.DrawText(font, u"Hi", 10, 20, 0xFF00FF00u);
+  m_renderer.DrawTextInRect(font, u"Hi", kv::kvGUIRect{1, 2, 3, 4}, 7, 1);
+  m_renderer.DrawText(font + 1, u"unknown font", 0, 0, 0);
+  kv::kvGUIRect rect{5, 6, 0, 0};
+  m_renderer.GetTextExtent(font, u"abc", rect);
+  EXPECT_EQ(rect.right, 5 + 24);
+  EXPECT_EQ(rect.bottom, 6 + 16);
+  kv::kvGUIRect untouched{5, 6, 0, 0};
+  m_renderer.GetTextExtent(font + 1, u"abc", untouched);
+  EXPECT_EQ(untouched.right, 0);
+  EXPECT_EQ(crv::recorder::Calls(), (Calls{"corvidEngDrawText(9, 10, 20, 4278255360)",
+                                           "corvidEngDrawText2(9, 1, 2, 3, 4, 7, 1)",
+                                           "corvidEngGetRenderFontTextRect(9)"}));
+}
+
+TEST_F(GuiRendererDrawingTest, SpritesOfUnknownTexturesDrawNothingAndBlendModesAreMapped) {
+  crv::recorder::SetNextTextureId(40);
+  const int32_t texture = m_renderer.AddTexture(Creator());
+  ASSERT_GE(texture, 0);
+  EXPECT_EQ(m_renderer.EngineTextureId(texture), 40);
+  EXPECT_EQ(m_renderer.EngineTextureId(texture + 1), -1);
+  crv::recorder::Clear();
+  const kv::kvGUIRect r{0, 0, 8, 8};
+  m_renderer.DrawSprite(texture + 1, r, 0.0f, r, 0, 0);
+  m_renderer.DrawSprite(texture, r, 0.5f, r, 1, 3);
+  m_renderer.DrawSprite2(texture, r, 0.0f, r, 1, 9);
+  const float position[3] = {1.0f, 2.0f, 3.0f};
+  m_renderer.DrawSprite3D(texture, nullptr, 1.0f, 1.0f, 1, 0);
+  m_renderer.DrawSprite3D(texture, position, 4.0f, 5.0f, 1, 1);
+  EXPECT_EQ(crv::recorder::Calls(), (Calls{"corvidEngDrawSprite(40, 0.5, 1, 7)",
+                                           "corvidEngDrawSprite2(40, 0, 1, 0)",
+                                           "corvidEngDrawSprite3D(40, 1, 2, 3, 4, 5, 1, 3)"}));
+}
+
+TEST_F(GuiRendererDrawingTest, TexturesAreBuiltRebuiltWithTheirPreviousIdAndRemoved) {
+  crv::recorder::SetNextTextureId(7);
+  {
+    crv::GUI_Renderer renderer;
+    renderer.AddTexture(Creator());
+    renderer.RebuildTextures();
+  }
+  EXPECT_EQ(crv::recorder::Calls(), (Calls{"corvidEngConstructTexture(-1, 64, 32, 0, 5)",
+                                           "corvidEngConstructTexture(7, 64, 32, 0, 5)",
+                                           "corvidEngRemoveConstructedTexture(8)"}));
+}
+
+TEST_F(GuiRendererDrawingTest, LayersBecomeEngineRecordsWithTheirLimits) {
+  kv::kvTextureLayer image;
+  image.kind = 0;
+  image.blend = 1;
+  image.text = kv::kvString(std::u16string(300, u'x'));
+  image.elements = {{{1, 2, 3, 4}, 0}, {{5, 6, 7, 8}, 0}};
+  kv::kvTextureLayer strip;
+  strip.kind = 2;
+  strip.blend = 2;
+  strip.lineWidth = 1.5f;
+  for (int32_t i = 0; i < 70; ++i) strip.elements.push_back({{i, -i, 0, 0}, static_cast<uint32_t>(i)});
+  kv::kvTextureLayer huge;
+  huge.kind = 2;
+  huge.lineWidth = 1e30f;
+  m_renderer.AddTexture(Creator({image, strip, huge}));
+
+  const auto& layers = crv::recorder::LastTextureLayers();
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_EQ(layers[0].kind, 0);
+  EXPECT_EQ(layers[0].blend, 3);
+  EXPECT_EQ(std::u16string(layers[0].text).size(), 256u);
+  EXPECT_EQ(layers[0].elementCount, 1);
+  EXPECT_EQ(layers[0].elements[1][3], 8);
+  EXPECT_EQ(layers[0].colour, 0xFFFFFFFFu);
+  EXPECT_EQ(layers[1].blend, 4);
+  EXPECT_EQ(layers[1].elementCount, 64);
+  EXPECT_EQ(layers[1].elements[63][1], -63);
+  EXPECT_EQ(layers[1].elementColours[63], 63u);
+  EXPECT_EQ(layers[1].lineWidthThousandths, 1500);
+  EXPECT_EQ(layers[2].lineWidthThousandths, INT32_MAX);
+  EXPECT_EQ(layers[2].elementCount, 0);
+}
+
+TEST_F(GuiRendererDrawingTest, ALostDeviceMakesEveryVideoWindowFreeItsTexture) {
+  struct Video : crv::VideoTextureOwner {
+    void ReleaseTexture() override { ++released; }
+    int released = 0;
+  };
+  Video first;
+  Video second;
+  m_renderer.RegisterVideoWindow(&first);
+  m_renderer.RegisterVideoWindow(&second);
+  m_renderer.RegisterVideoWindow(nullptr);
+  m_renderer.OnDeviceLost();
+  m_renderer.UnregisterVideoWindow(&second);
+  m_renderer.OnDeviceLost();
+  EXPECT_EQ(first.released, 2);
+  EXPECT_EQ(second.released, 1);
+}
+
+}  // namespace
