@@ -1,9 +1,8 @@
 #include "Stream/kvFileStream_FS.h"
 
-#include <algorithm>
-#include <cstring>
 #include <limits>
 
+#include "Stream/ReadAheadBuffer.h"
 #include "System/FileHandle.h"
 #include "System/Utf.h"
 #include "Text/kvString.h"
@@ -12,9 +11,7 @@ namespace kv {
 
 struct kvFileStream_FS::Buffer {
   platform::FileHandle file;
-  uint8_t data[4096];
-  uint32_t filled = 0;
-  uint32_t consumed = 0;
+  ReadAheadBuffer readAhead;
 };
 
 kvFileStream_FS::kvFileStream_FS() : m_buffer(std::make_unique<Buffer>()) {}
@@ -40,44 +37,24 @@ bool kvFileStream_FS::OpenUtf8(const std::string& path, uint32_t flags) {
 
 void kvFileStream_FS::Close() {
   m_buffer->file.Close();
-  m_buffer->filled = m_buffer->consumed = 0;
+  m_buffer->readAhead.Drop();
 }
 
 bool kvFileStream_FS::IsOpen() const { return m_buffer->file.IsOpen(); }
 
 bool kvFileStream_FS::Read(void* buffer, uint32_t count, uint32_t* done) {
-  Buffer& b = *m_buffer;
-  auto* out = static_cast<uint8_t*>(buffer);
-  uint32_t copied = 0;
-  bool ok = true;
-  while (copied < count) {
-    if (b.consumed == b.filled) {
-      b.filled = b.consumed = 0;
-      uint32_t got = 0;
-      if (!b.file.Read(b.data, sizeof b.data, &got)) {
-        ok = false;
-        break;
-      }
-      if (got == 0) break;
-      b.filled = got;
-    }
-    const uint32_t n = std::min(count - copied, b.filled - b.consumed);
-    std::memcpy(out + copied, b.data + b.consumed, n);
-    b.consumed += n;
-    copied += n;
-  }
-  if (done) *done = copied;
-  return ok;
+  platform::FileHandle& file = m_buffer->file;
+  return m_buffer->readAhead.Read(buffer, count, done, [&file](void* data, uint32_t size, uint32_t* got) {
+    return file.Read(data, size, got);
+  });
 }
 
 // Moves the file position back over the bytes read ahead but not yet taken, and empties the buffer.
 bool kvFileStream_FS::DropReadAhead() {
-  Buffer& b = *m_buffer;
-  const uint32_t unread = b.filled - b.consumed;
-  b.filled = b.consumed = 0;
+  const uint32_t unread = m_buffer->readAhead.Drop();
   if (unread == 0) return true;
   uint64_t pos = 0;
-  return b.file.Seek(-static_cast<int64_t>(unread), platform::FileHandle::kCurrent, &pos);
+  return m_buffer->file.Seek(-static_cast<int64_t>(unread), platform::FileHandle::kCurrent, &pos);
 }
 
 bool kvFileStream_FS::Write(const void* buffer, uint32_t count, uint32_t* done) {
@@ -92,10 +69,9 @@ bool kvFileStream_FS::Write(const void* buffer, uint32_t count, uint32_t* done) 
 bool kvFileStream_FS::Flush() { return m_buffer->file.Flush(); }
 
 bool kvFileStream_FS::Tell(uint32_t& position) {
-  Buffer& b = *m_buffer;
   uint64_t pos = 0;
-  if (!b.file.Tell(&pos)) return false;
-  pos = pos - b.filled + b.consumed;
+  if (!m_buffer->file.Tell(&pos)) return false;
+  pos -= m_buffer->readAhead.Unread();
   if (pos > std::numeric_limits<uint32_t>::max()) return false;
   position = static_cast<uint32_t>(pos);
   return true;
