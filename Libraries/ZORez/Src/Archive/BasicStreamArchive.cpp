@@ -189,6 +189,32 @@ void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t type
   if (!Failed()) node.pointer->LoadContent(*this);
 }
 
+void BasicStreamArchive::SaveSharedObject(const ArchiveNode& node) {
+  PointerSlot* slot = node.pointer;
+  if (IsStored(slot->Key())) {
+    WriteLE(IdOf(slot->Key()));
+    WriteLE(uint8_t{0});
+  } else {
+    WriteLE(IdOfStored(slot->Key()));
+    WriteLE(uint8_t{1});
+    WriteLE(node.typeCode);
+    slot->SaveContent(*this);
+  }
+}
+
+bool BasicStreamArchive::LoadSharedObject(ArchiveNode& node) {
+  int32_t id = 0;
+  uint8_t isNew = 0;
+  if (!ReadLE(id) || !ReadLE(isNew)) return false;
+  if (isNew != 0) {
+    int32_t code = 0;
+    if (ReadLE(code)) LoadObject(node, id, static_cast<uint32_t>(code));
+  } else {
+    ResolveShared(id, *node.pointer);
+  }
+  return true;
+}
+
 void BasicStreamArchive::ClearWaiting() {
   for (int32_t id : m_waitingIds) {
     LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];

@@ -54,6 +54,13 @@ class BasicStreamArchive : public Archive {
   // Loading, end of a pass: every location still waiting is set to null.
   void ClearWaiting();
 
+  // Saving a shared pointer's node after its header: the object's id and whether it is new here,
+  // then, the first time, its type code and content.
+  void SaveSharedObject(const ArchiveNode& node);
+  // Loading the same: creates the object the first time, binds to the loaded one after that.
+  // False when the id or the flag could not be read.
+  bool LoadSharedObject(ArchiveNode& node);
+
   bool CheckCount(uint64_t count, uint32_t minBytesEach, const char* what) override;
   // Bytes left to read in the stream and the buffer; false when the stream's size is unknown.
   bool BytesLeft(uint64_t& left) const;

@@ -406,17 +406,7 @@ bool BinaryArchive::BeginObject(ArchiveNode& node) {
         WriteLE(node.typeCode);
         slot->SaveContent(*this);
         break;
-      case Chunk::TypeSharedPointer:
-        if (IsStored(slot->Key())) {
-          WriteLE(IdOf(slot->Key()));
-          WriteLE(uint8_t{0});
-        } else {
-          WriteLE(IdOfStored(slot->Key()));
-          WriteLE(uint8_t{1});
-          WriteLE(node.typeCode);
-          slot->SaveContent(*this);
-        }
-        break;
+      case Chunk::TypeSharedPointer: SaveSharedObject(node); break;
       default: break;
     }
     return true;
@@ -462,18 +452,7 @@ bool BinaryArchive::BeginObject(ArchiveNode& node) {
           if (ReadLE(id) && ReadLE(code)) LoadObject(node, id, static_cast<uint32_t>(code));
           break;
         }
-        case Chunk::TypeSharedPointer: {
-          int32_t id = 0;
-          uint8_t isNew = 0;
-          if (!ReadLE(id) || !ReadLE(isNew)) break;
-          if (isNew != 0) {
-            int32_t code = 0;
-            if (ReadLE(code)) LoadObject(node, id, static_cast<uint32_t>(code));
-          } else {
-            ResolveShared(id, *slot);
-          }
-          break;
-        }
+        case Chunk::TypeSharedPointer: LoadSharedObject(node); break;
         default: break;
       }
       return true;

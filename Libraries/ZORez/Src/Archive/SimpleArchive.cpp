@@ -132,15 +132,7 @@ bool SimpleArchive::BeginObject(ArchiveNode& node) {
         slot->SaveContent(*this);
         break;
       case Chunk::TypeSharedPointer:
-        if (IsStored(slot->Key())) {
-          WriteLE(IdOf(slot->Key()));
-          WriteLE(uint8_t{0});
-        } else {
-          WriteLE(IdOfStored(slot->Key()));
-          WriteLE(uint8_t{1});
-          WriteLE(node.typeCode);
-          slot->SaveContent(*this);
-        }
+        SaveSharedObject(node);
         break;
       default:
         break;
@@ -182,19 +174,10 @@ bool SimpleArchive::BeginObject(ArchiveNode& node) {
       }
       break;
     }
-    case Chunk::TypeSharedPointer: {
-      int32_t id = 0;
-      uint8_t isNew = 0;
-      if (!ReadLE(id) || !ReadLE(isNew)) return false;
-      if (isNew != 0) {
-        int32_t code = 0;
-        node.version = -1;  // no version stored here: the class's own applies
-        if (ReadLE(code)) LoadObject(node, id, static_cast<uint32_t>(code));
-      } else {
-        ResolveShared(id, *slot);
-      }
+    case Chunk::TypeSharedPointer:
+      node.version = -1;  // no version stored here: the class's own applies to a new object
+      if (!LoadSharedObject(node)) return false;
       break;
-    }
     default:
       break;
   }
