@@ -42,6 +42,13 @@ kvResourceProvider* kvResourceManager::FindProvider(const kvString& name) const 
   return it == m_providers.end() ? nullptr : it->second.get();
 }
 
+kvResourceProvider* kvResourceManager::ProviderOrError(const kvString& type) const {
+  kvResourceProvider* provider = FindProvider(type);
+  if (provider == nullptr)
+    kvLog::Error(u"ResourceManager: Can't find resource provider \"%s\"!", type.c_str());
+  return provider;
+}
+
 kvResourceMount* kvResourceManager::FindMount(const kvString& name) {
   for (const auto& mount : m_mounts) {
     if (mount->name == name) return mount.get();
@@ -163,11 +170,8 @@ int32_t kvResourceManager::Open(const kvString& path, uint32_t flags) {
   if (!SplitContained(normal, u"kv::kvResourceManager::Open", &mountName, &rest)) return -1;
   const kvResourceMount* mount = FindMount(mountName);
   if (mount == nullptr) return -1;
-  kvResourceProvider* provider = FindProvider(mount->type);
-  if (provider == nullptr) {
-    kvLog::Error(u"ResourceManager: Can't find resource provider \"%s\"!", mount->type.c_str());
-    return -1;
-  }
+  kvResourceProvider* provider = ProviderOrError(mount->type);
+  if (provider == nullptr) return -1;
   if (!provider->Open(*mount, rest, flags, data)) return -1;
   return AddHandle(std::move(data), provider);
 }
@@ -175,11 +179,8 @@ int32_t kvResourceManager::Open(const kvString& path, uint32_t flags) {
 int32_t kvResourceManager::OpenFileSystemPath(const kvString& path, uint32_t flags) {
   platform::CriticalSectionLock lock(m_lock);
   if (path.empty()) return -1;
-  kvResourceProvider* provider = FindProvider(u"file");
-  if (provider == nullptr) {
-    kvLog::Error(u"ResourceManager: Can't find resource provider \"%s\"!", u"file");
-    return -1;
-  }
+  kvResourceProvider* provider = ProviderOrError(u"file");
+  if (provider == nullptr) return -1;
   kvString slashed = path;
   for (char16_t& c : slashed) {
     if (c == u'\\') c = u'/';
@@ -256,11 +257,8 @@ bool kvResourceManager::CreateFolder(const kvString& path) {
   if (!SplitContained(normal, u"kv::kvResourceManager::CreateFolder", &mountName, &rest)) return false;
   const kvResourceMount* mount = FindMount(mountName);
   if (mount == nullptr) return false;
-  kvResourceProvider* provider = FindProvider(mount->type);
-  if (provider == nullptr) {
-    kvLog::Error(u"ResourceManager: Can't find resource provider \"%s\"!", mount->type.c_str());
-    return false;
-  }
+  kvResourceProvider* provider = ProviderOrError(mount->type);
+  if (provider == nullptr) return false;
   return provider->CreateFolder(*mount, rest);
 }
 
@@ -276,11 +274,8 @@ bool kvResourceManager::Enumerate(const kvString& folderPath, const kvString& ma
   if (!SplitContained(normal, u"kv::kvResourceManager::Enumerate", &mountName, &folder)) return false;
   const kvResourceMount* mount = FindMount(mountName);
   if (mount == nullptr) return false;
-  kvResourceProvider* provider = FindProvider(mount->type);
-  if (provider == nullptr) {
-    kvLog::Error(u"ResourceManager: Can't find resource provider \"%s\"!", mount->type.c_str());
-    return false;
-  }
+  kvResourceProvider* provider = ProviderOrError(mount->type);
+  if (provider == nullptr) return false;
   return provider->Enumerate(*mount, folder, mask, *list, recursive);
 }
 

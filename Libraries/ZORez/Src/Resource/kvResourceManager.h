@@ -104,6 +104,8 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
 
   bool RegisterProvider(const kvString& name, std::unique_ptr<kvResourceProvider> provider);
   kvResourceProvider* FindProvider(const kvString& name) const;
+  // As FindProvider, with an error record when no provider of that type is registered.
+  kvResourceProvider* ProviderOrError(const kvString& type) const;
   kvResourceMount* FindMount(const kvString& name);
   bool MountOne(kvResourceMount& mount);
   bool LoadConfiguration();
