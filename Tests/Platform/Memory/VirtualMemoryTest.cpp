@@ -27,7 +27,9 @@ TEST(VirtualMemory, MappedBlocksHonourTheirAlignmentAndRefuseImpossibleSizes) {
     SCOPED_TRACE(alignment);
     void* p = platform::MapCommitted(100000, alignment);
     ASSERT_NE(p, nullptr);
-    if (alignment) EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u);
+    if (alignment != 0) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u);
+    }
     static_cast<char*>(p)[99999] = 1;
     EXPECT_TRUE(platform::ReleaseAddressSpace(p, 100000));
   }

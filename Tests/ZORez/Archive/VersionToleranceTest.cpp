@@ -211,7 +211,9 @@ TEST(VersionTolerance, HeadersNameTheFormatVersion) {
       kv::ArchiveScope scope(*ar);
     }
     EXPECT_EQ(!ar->Failed(), c.ok);
-    if (c.ok) EXPECT_EQ(ar->version(), c.version);
+    if (c.ok) {
+      EXPECT_EQ(ar->version(), c.version);
+    }
   }
 }
 

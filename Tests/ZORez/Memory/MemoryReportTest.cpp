@@ -30,8 +30,8 @@ TEST_F(MemoryReportTest, AFreshAllocatorListsItsControllersRegionsAndTotals) {
   EXPECT_EQ(lines[1], "[SBC:0] : zAll:16Mb zAllocated:0(0.00MB)");
   for (int r = 0; r < 24; ++r) {
     SCOPED_TRACE(r);
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "[Region#%02d] : BaseAddr=0x", r + 1);
+    const std::string number = (r + 1 < 10 ? "0" : "") + std::to_string(r + 1);
+    const std::string prefix = "[Region#" + number + "] : BaseAddr=0x";
     EXPECT_EQ(lines[2 + r].rfind(prefix, 0), 0u);
     EXPECT_NE(lines[2 + r].find(" RegionCount=16"), std::string::npos);
   }
