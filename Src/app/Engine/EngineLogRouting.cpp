@@ -2,7 +2,6 @@
 
 #include "Facade/corvidEng.h"
 #include "Log/kvLog.h"
-#include "Subsystem/SubsystemRegistry.h"
 
 namespace crv {
 namespace {
@@ -25,13 +24,6 @@ void RouteEngineLogOutputs() {
   corvidEngSetInfoCallback(&OnEngineInfo);
   corvidEngSetWarningCallback(&OnEngineWarning);
   corvidEngSetTraceCallback(&OnEngineTrace);
-}
-
-void MakeDisplayDispatcherDependOn(kv::Subsystem* engine) {
-  // The dispatcher lives in the display layer above; it is reached by its registered name.
-  if (kv::Subsystem* dispatcher = kv::SubsystemRegistry::Find("dsp::CmdDispatcher")) {
-    kv::SubsystemRegistry::AddDependency(dispatcher, engine);
-  }
 }
 
 }  // namespace crv

@@ -3,16 +3,8 @@
 // used as a format): errors as error records, information as message records on channel 2,
 // warnings as warning records, and the engine's trace texts as message records on channel 16.
 // Main thread only (the engine writes from its frame).
-namespace kv {
-class Subsystem;
-}
-
 namespace crv {
 
 void RouteEngineLogOutputs();
-
-// Records that the display command dispatcher, when registered, depends on the engine
-// subsystem, so that it is shut down first.
-void MakeDisplayDispatcherDependOn(kv::Subsystem* engine);
 
 }  // namespace crv

@@ -22,6 +22,14 @@ namespace {
 
 constexpr uint32_t kClearColour = 0xFF000000u;  // opaque black
 
+// Records that the display command dispatcher depends on the engine, so that it is shut down
+// first. It lives in the display layer above and is reached by its registered name.
+void MakeDisplayDispatcherDependOn(kv::Subsystem* engine) {
+  if (kv::Subsystem* dispatcher = kv::SubsystemRegistry::Find("dsp::CmdDispatcher")) {
+    kv::SubsystemRegistry::AddDependency(dispatcher, engine);
+  }
+}
+
 }  // namespace
 
 EngineSubsystem::EngineSubsystem() : EngineSubsystem(EngineMachine::Platform(), AppProfile) {}

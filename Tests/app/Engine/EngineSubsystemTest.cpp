@@ -2,6 +2,7 @@
 // the start record and the exact order of the engine calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ using Calls = std::vector<std::string>;
 class ProfileService : public kv::SubsystemImpl<ProfileService> {
  public:
   static constexpr const char* kTypeName = "test::ProfileService";
+};
+
+// The display command dispatcher, as far as the registry sees it.
+class Dispatcher : public kv::SubsystemImpl<Dispatcher> {
+ public:
+  static constexpr const char* kTypeName = "dsp::CmdDispatcher";
 };
 
 class EngineSubsystemTest : public testing::Test {
@@ -148,6 +155,16 @@ TEST_F(EngineSubsystemTest, AfterTheEngineStartsTheSettingsAreAppliedBetweenCame
       "corvidEngSetFlag(1024, false)",
       "corvidEngSetEngineFlag1(false)",
   }));
+}
+
+TEST_F(EngineSubsystemTest, TheDisplayDispatcherIsRecordedAsDependingOnTheEngine) {
+  m_profile.values["settings/graphics/FirstAppRun"] = 0;
+  kv::SubsystemRegistry::RegisterSubsystem(new Dispatcher());
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(Register()));
+  const auto dependants = kv::SubsystemRegistry::DependantsOf("crv::EngineSubsystem");
+  EXPECT_NE(std::find(dependants.begin(), dependants.end(), "dsp::CmdDispatcher"), dependants.end());
+  const auto prerequisites = kv::SubsystemRegistry::DependantsOf("test::ProfileService");
+  EXPECT_EQ(prerequisites, std::vector<std::string>{"crv::EngineSubsystem"});
 }
 
 TEST_F(EngineSubsystemTest, PhysicsForcedOffReachesTheEngineOnALaterRun) {
