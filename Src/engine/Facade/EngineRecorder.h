@@ -3,7 +3,8 @@
 // calls of the vegetation, physics and particle stand-ins) appends one line, the function's name
 // and its arguments: "corvidEngSetGamma(1)", "corvidEngActivateShadows(true, 1024)". Numbers are
 // written exactly (floats in their shortest exact form), bools as true/false.
-// Rules: main thread only; the record lives for the process (tests clear it).
+// Rules: main thread only; the record lives for the process (tests clear it) and keeps the newest
+// 32768 to 65536 calls.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -34,7 +34,13 @@ StandIn& State() {
 
 const std::vector<std::string>& Calls() { return State().calls; }
 void Clear() { State().calls.clear(); }
-void Record(std::string line) { State().calls.push_back(std::move(line)); }
+void Record(std::string line) {
+  // A long run draws every frame: keep the newest calls only, so the record cannot grow forever.
+  constexpr size_t kMaxCalls = 65536;
+  std::vector<std::string>& calls = State().calls;
+  if (calls.size() >= kMaxCalls) calls.erase(calls.begin(), calls.begin() + kMaxCalls / 2);
+  calls.push_back(std::move(line));
+}
 
 std::string Arg(bool value) { return value ? "true" : "false"; }
 std::string Arg(int32_t value) { return std::to_string(value); }
