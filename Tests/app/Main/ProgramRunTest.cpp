@@ -1,0 +1,211 @@
+// The real program, started headless on a small game folder of its own: start record, boot order,
+// console scripts, shutdown lines and exit codes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Process/hrxApplication.h"
+#include "System/Files.h"
+#include "TempHome.h"
+
+extern char** environ;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+const Lines kBootOrder = {
+    "[Boot] kv::kvDataManager - Ok",    "[Boot] kv::kvResourceManager - Ok", "[Boot] kv::kvEventManager - Ok",
+    "[Boot] app::Profile - Ok",         "[Boot] crv::EngineSubsystem - Ok",  "[Boot] app::CameraHandler - Ok",
+    "[Boot] app::ShortcutManager - Ok", "[Boot] app::MainProcess - Ok",      "[Boot] SoundSystem - Ok",
+    "[Boot] app::AppGUISubsystem - Ok", "[Boot] app::HttpClient - Ok",       "[Boot] app::Lightfx - Ok",
+    "[Boot] crv::ParticlesSubsystem - Ok", "[Boot] dsp::InterfaceGraphic - Ok", "[Boot] dsp::CmdDispatcher - Ok",
+    "[Boot] gs::Engine - Ok",           "[Boot] hrxTransport - Ok",          "[Boot] logic::MainProcess - Ok",
+    "[Boot] logic::ReplayManager - Ok",
+};
+
+// Dependants before their prerequisites, the greatest name first among the rest.
+const Lines kShutdownOrder = {
+    "[Shutdown] logic::ReplayManager - Ok", "[Shutdown] logic::MainProcess - Ok",
+    "[Shutdown] app::AppGUISubsystem - Ok", "[Shutdown] SoundSystem - Ok",
+    "[Shutdown] dsp::CmdDispatcher - Ok",   "[Shutdown] dsp::InterfaceGraphic - Ok",
+    "[Shutdown] hrxTransport - Ok",         "[Shutdown] app::MainProcess - Ok",
+    "[Shutdown] app::ShortcutManager - Ok", "[Shutdown] app::CameraHandler - Ok",
+    "[Shutdown] crv::ParticlesSubsystem - Ok", "[Shutdown] crv::EngineSubsystem - Ok",
+    "[Shutdown] gs::Engine - Ok",           "[Shutdown] app::Profile - Ok",
+    "[Shutdown] kv::kvResourceManager - Ok", "[Shutdown] app::HttpClient - Ok",
+    "[Shutdown] kv::kvEventManager - Ok",   "[Shutdown] kv::kvDataManager - Ok",
+    "[Shutdown] app::Lightfx - Ok",
+};
+
+// A game folder in the temporary home with its own link to the program, so runs of several tests
+// at once keep their logs and locks apart.
+class ProgramRunTest : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    m_folder = InHome("game_folder");
+    fs::create_directories(m_folder + "/game");
+    fs::create_directories(m_folder + "/data/local");
+    const fs::path program = fs::path(platform::ExecutableDirectory()) / "fieldrun";
+    std::error_code error;
+    fs::create_hard_link(program, m_folder + "/fieldrun", error);
+    if (error) fs::copy_file(program, m_folder + "/fieldrun");
+    Write("game/rm_data.xml",
+          "<root>\n"
+          "  <game mount_type=\"file\" mount_path=\"%WORKDIR%/game\"/>\n"
+          "  <data mount_type=\"file\" mount_path=\"%WORKDIR%/data\"/>\n"
+          "</root>\n");
+    Write("game/main.xml",
+          "<root><default_settings><settings><application><content_id/></application>"
+          "<sound><channels>64</channels></sound></settings></default_settings></root>");
+    Write("data/local/texts.txt",
+          "APP_LANG\ten\nMSG_APP_ALREADY_STARTED\tThe game runs already.\nMSG_WARNING_CAPTION\tWarning\n");
+  }
+
+  void Write(const std::string& relative, const std::string& text) {
+    std::ofstream(m_folder + "/" + relative, std::ios::binary) << text;
+  }
+
+  // Starts the program with the switches and waits for it; its exit status as a signed byte.
+  int Run(const std::vector<std::string>& switches = {}) {
+    const pid_t pid = Start(switches);
+    return Wait(pid);
+  }
+
+  pid_t Start(const std::vector<std::string>& switches) {
+    const std::string path = m_folder + "/fieldrun";
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& s : switches) argv.push_back(const_cast<char*>(s.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  // A program that does not end within 30 seconds is killed and counts as hung (1002).
+  static int Wait(pid_t pid) {
+    if (pid <= 0) return 1000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return 1002;
+    }
+    if (done != pid || !WIFEXITED(status)) return 1001;
+    return static_cast<int8_t>(WEXITSTATUS(status));
+  }
+
+  Lines Log() const {
+    std::ifstream in(m_folder + "/fieldrun.log", std::ios::binary);
+    Lines lines;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // The log's lines that begin with the prefix, in order.
+  Lines LogLines(const std::string& prefix) const {
+    Lines selected;
+    for (const std::string& line : Log()) {
+      if (line.rfind(prefix, 0) == 0) selected.push_back(line);
+    }
+    return selected;
+  }
+
+  bool LogHas(const std::string& line) const {
+    const Lines lines = Log();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  std::string m_folder;
+};
+
+TEST_F(ProgramRunTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEverythingDownWithZero) {
+  // system.cfg defines an alias that only autoexec.cfg uses: both ran, in that order.
+  Write("game/system.cfg", "# system script\nalias finish \"quit 3\"\n");
+  Write("autoexec.cfg", "finish\n");
+  ASSERT_EQ(Run(), 0);
+
+  const Lines log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(std::regex_match(log[0], std::regex(R"(Started: \d{4}-\d\d-\d\d \d\d:\d\d, Build: \d+\.\d+\.\d+\.\d+)")))
+      << log[0];
+  EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
+  EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+}
+
+TEST_F(ProgramRunTest, TheScriptOfTheSwitchCfgRunsAfterAutoexec) {
+  Write("autoexec.cfg", "# nothing to do\n");
+  Write("extra.cfg", "quit 2\n");
+  ASSERT_EQ(Run({"-cfg=" + m_folder + "/extra.cfg"}), 0);
+  EXPECT_EQ(LogLines("[Shutdown]").size(), kShutdownOrder.size());
+}
+
+TEST_F(ProgramRunTest, TheSwitchRmNamesTheResourceConfiguration) {
+  fs::rename(m_folder + "/game/rm_data.xml", m_folder + "/game/other_rm.xml");
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run({"-rm=game/other_rm.xml"}), 0);
+  EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
+}
+
+TEST_F(ProgramRunTest, AFailedActivationExitsWithMinusOneAndShutsNothingDown) {
+  fs::remove(m_folder + "/game/main.xml");
+  ASSERT_EQ(Run(), -1);
+  EXPECT_EQ(LogLines("[Boot]"), (Lines{"[Boot] kv::kvDataManager - Ok", "[Boot] kv::kvResourceManager - Ok",
+                                       "[Boot] kv::kvEventManager - Ok", "[Boot] app::Profile - FAILED",
+                                       "[Boot] app::MainProcess - FAILED", "[Boot] SoundSystem - FAILED"}));
+  EXPECT_TRUE(LogHas("ERROR: app::MainProcess::Initialize: subsystem activation failed (app::Profile)"));
+  EXPECT_EQ(LogLines("[Shutdown]"), Lines{});
+}
+
+TEST_F(ProgramRunTest, ASecondCopyShowsItsLocalisedWarningAndStopsWithOnlyTheFrameworkActive) {
+  hrxApplication firstCopy;  // holds the instance lock of this home, as a running program would
+  ASSERT_TRUE(firstCopy.IsFirstInstance());
+  ASSERT_EQ(Run(), -1);
+  EXPECT_EQ(LogLines("[Boot]"), (Lines{"[Boot] kv::kvDataManager - Ok", "[Boot] kv::kvResourceManager - Ok",
+                                       "[Boot] kv::kvEventManager - Ok", "[Boot] app::MainProcess - FAILED",
+                                       "[Boot] SoundSystem - FAILED"}));
+  EXPECT_EQ(LogLines("MessageBox"), Lines{"MessageBox (warning) [Warning] The game runs already."});
+}
+
+TEST_F(ProgramRunTest, ATerminationSignalShutsDownAsClosingTheWindowDoes) {
+  Write("autoexec.cfg", "# runs until told to stop\n");
+  const pid_t pid = Start({});
+  ASSERT_GT(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!LogHas("[Boot] logic::ReplayManager - Ok") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Past activation the run has begun (or begins at once): the signal ends its loop.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ::kill(pid, SIGTERM);
+  ASSERT_EQ(Wait(pid), 0);
+  EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
+}
+
+}  // namespace
