@@ -139,14 +139,20 @@ bool Profile::SaveCurrentProfile() {
 
 void Profile::Clear() {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
-  if (m_working) m_working->Clear();
+  if (!m_working) return;
+  // Only the children go: the root keeps its "loader" and "loader_data", which saving needs.
+  while (kv::kvDMNode* child = m_working->GetFirstChild()) {
+    child->Detach();
+    child->Clear();
+    delete child;
+  }
 }
 
 bool Profile::CopyDefaults() {
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   if (!m_working) return false;
   if (!CopyChildren(m_working.get(), m_defaults)) {
-    m_working->Clear();
+    Clear();
     return false;
   }
   return true;

@@ -1,0 +1,191 @@
+// The user profile: defaults, stored values laid over them, saving and a second start, campaign
+// paths, additional content ids, the console command and use from two threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "Console/kvConsole.h"
+#include "Data/kvDMNode.h"
+#include "Data/kvDataManager.h"
+#include "LogCapture.h"
+#include "Profile/Profile.h"
+#include "Resource/kvResourceManager.h"
+#include "System/Files.h"
+#include "TempHome.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stands in for the binary node loader: keeps what it saved per file (and marks the file on disk).
+class MemoryBinLoader : public kv::kvDMNodeLoader {
+ public:
+  bool Load(kv::kvDMNode& node) override {
+    auto it = files.find(*node.GetAttribute(u"loader_data"));
+    return it != files.end() && app::Profile::CopyChildren(&node, it->second.get());
+  }
+  bool Save(kv::kvDMNode& node) override {
+    const kv::kvString path = *node.GetAttribute(u"loader_data");
+    auto copy = std::make_unique<kv::kvDMNode>(u"settings");
+    app::Profile::CopyChildren(copy.get(), &node);
+    files[path] = std::move(copy);
+    std::ofstream(path.ToUtf8()) << "saved";
+    return true;
+  }
+  std::map<kv::kvString, std::unique_ptr<kv::kvDMNode>> files;
+};
+
+kv::kvDMNode* Add(kv::kvDMNode* parent, const char16_t* name, Variant value = Variant()) {
+  kv::kvDMNode* node = parent->AddChild(new kv::kvDMNode(name));
+  node->setValue(value);
+  return node;
+}
+
+class ProfileTest : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    m_data.Initialize();
+    m_data.SetInstance(&m_data);
+    m_bin = new MemoryBinLoader();
+    ASSERT_TRUE(m_data.RegisterLoader(u"BIN", m_bin));
+
+    m_defaults = std::make_unique<kv::kvDMNode>(u"default_settings");
+    kv::kvDMNode* settings = Add(m_defaults.get(), u"settings");
+    Add(Add(settings, u"application"), u"content_id", Variant::fromWString(u""));
+    kv::kvDMNode* sound = Add(settings, u"sound");
+    Add(sound, u"channels", Variant::fromInt(64));
+    Add(sound, u"volume", Variant::fromInt(80));
+    kv::kvDMNode* keys = Add(settings, u"keys");
+    Add(keys, u"key", Variant::fromWString(u"a"))->SetAttribute(u"id", u"1");
+    Add(keys, u"key", Variant::fromWString(u"b"))->SetAttribute(u"id", u"2");
+    kv::kvDMNode* campaigns = Add(settings, u"campaigns");
+    Add(campaigns, u"current", Variant::fromWString(u""));
+    Add(Add(campaigns, u"c1"), u"medals", Variant::fromInt(3));
+    m_file = kv::kvString::FromUtf8(InHome("settings"));
+  }
+  void TearDown() override {
+    m_data.SetInstance(nullptr);
+    TempHomeTest::TearDown();
+  }
+
+  int32_t Int(const app::Profile& profile, const char16_t* path) const {
+    return profile.GetValue(path, Variant::fromInt(-1)).toInt();
+  }
+  kv::kvString Text(const app::Profile& profile, const char16_t* path) const {
+    return profile.GetValue(path, Variant::fromWString(u"<none>")).toWString();
+  }
+
+  kv::kvDataManager m_data;
+  MemoryBinLoader* m_bin = nullptr;  // owned by the data manager
+  std::unique_ptr<kv::kvDMNode> m_defaults;
+  kv::kvString m_file;
+};
+
+TEST_F(ProfileTest, AFirstRunReadsTheDefaultsAndASavedProfileIsWhatTheNextStartReads) {
+  {
+    app::Profile first;
+    ASSERT_TRUE(first.BuildTrees(m_defaults.get(), m_file));
+    EXPECT_EQ(Int(first, u"settings/sound/channels"), 64);
+    EXPECT_EQ(Int(first, u"settings/sound/missing"), -1) << "the caller's default";
+    EXPECT_TRUE(first.SetValue(u"settings/sound/channels", Variant::fromInt(100)));
+    EXPECT_FALSE(first.SetValue(u"settings/sound/missing", Variant::fromInt(1)));
+    EXPECT_EQ(first.GetWorkingTree()->GetNode(u"settings/sound/missing"), nullptr) << "nothing created";
+    ASSERT_TRUE(first.SaveCurrentProfile());
+  }
+  ASSERT_TRUE(platform::FileExists(m_file.ToUtf8()));
+  app::Profile second;
+  ASSERT_TRUE(second.BuildTrees(m_defaults.get(), m_file));
+  EXPECT_EQ(Int(second, u"settings/sound/channels"), 100);
+  EXPECT_EQ(Int(second, u"settings/sound/volume"), 80);
+  ASSERT_TRUE(second.ResetToDefault());
+  EXPECT_EQ(Int(second, u"settings/sound/channels"), 64);
+  ASSERT_TRUE(second.Reload());
+  EXPECT_EQ(Int(second, u"settings/sound/channels"), 100);
+}
+
+TEST_F(ProfileTest, StoredNodesReplaceTheSiblingWithTheSameIdAndKeepTheirOwnNodes) {
+  auto stored = std::make_unique<kv::kvDMNode>(u"settings");
+  kv::kvDMNode* settings = Add(stored.get(), u"settings");
+  kv::kvDMNode* keys = Add(settings, u"keys");
+  Add(keys, u"key", Variant::fromWString(u"z"))->SetAttribute(u"id", u"2");
+  Add(Add(settings, u"game"), u"difficulty", Variant::fromInt(2));
+  m_bin->files[m_file] = std::move(stored);
+  std::ofstream(m_file.ToUtf8()) << "saved";
+
+  app::Profile profile;
+  ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
+  EXPECT_EQ(Text(profile, u"settings/keys/key[@id=1]"), u"a");
+  EXPECT_EQ(Text(profile, u"settings/keys/key[@id=2]"), u"z");
+  EXPECT_EQ(Int(profile, u"settings/game/difficulty"), 2);
+  EXPECT_EQ(Int(profile, u"settings/sound/channels"), 64);
+}
+
+TEST_F(ProfileTest, CampaignPathsNameTheCurrentCampaignOnlyWhenThereIsOne) {
+  app::Profile profile;
+  ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
+  EXPECT_EQ(Int(profile, u"$CURRENT_CAMPAIGN/medals"), -1);
+  ASSERT_TRUE(profile.SetValue(u"settings/campaigns/current", Variant::fromWString(u"c1")));
+  EXPECT_EQ(Int(profile, u"$CURRENT_CAMPAIGN/medals"), 3);
+  EXPECT_TRUE(profile.SetValue(u"$CURRENT_CAMPAIGN/medals", Variant::fromInt(4)));
+  EXPECT_EQ(Int(profile, u"settings/campaigns/c1/medals"), 4);
+  EXPECT_EQ(Int(profile, u"$OTHER/medals"), -1);
+}
+
+TEST_F(ProfileTest, AdditionalContentIdsAreTheDigitsOfEachFileName) {
+  fs::create_directories(InHome("data"));
+  fs::create_directories(InHome("game"));
+  std::ofstream(InHome("data/pack17.dlc")) << "";
+  std::ofstream(InHome("game/extra21.dlc")) << "";
+  kv::kvResourceManager resources;
+  ASSERT_TRUE(resources.CreateProviders());
+  ASSERT_TRUE(resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(InHome("data"))));
+  ASSERT_TRUE(resources.AddMount(u"game", u"file", kv::kvString::FromUtf8(InHome("game"))));
+  resources.SetInstance(&resources);
+  app::Profile profile;
+  kv::kvString ids;
+  test::LogCapture log;
+  EXPECT_TRUE(profile.ReadContentIds(ids));
+  EXPECT_EQ(ids, u"17.21");
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"Loading addition content (DLC: 17)",
+                                                       u"Loading addition content (DLC: 21)"}));
+
+  std::ofstream(InHome("data/pack7.dlc")) << "";
+  log.Clear();
+  EXPECT_FALSE(profile.ReadContentIds(ids));
+  EXPECT_EQ(log.Lines().back(), u"ERROR: Invalid DLC id: pack7.dlc");
+  resources.SetInstance(nullptr);
+}
+
+TEST_F(ProfileTest, WithoutTheSwitchCheatsTheConsoleCommandDoesNothing) {
+  app::Profile profile;
+  ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
+  test::LogCapture console(kv::kLogChannelConsole);
+  EXPECT_FALSE(profile.Execute(kv::kvConsoleArgs({u"profile", u"set", u"settings/sound/channels", u"7"})));
+  EXPECT_EQ(Int(profile, u"settings/sound/channels"), 64);
+  EXPECT_TRUE(console.Lines().empty());
+}
+
+TEST_F(ProfileTest, TheMainAndTheLogicThreadUseTheProfileWhileItIsRebuilt) {
+  app::Profile profile;
+  ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  std::thread logic([&] {
+    while (!done) {
+      const int32_t channels = Int(profile, u"settings/sound/channels");
+      if (channels != 64 && channels != -1) ++wrong;
+      profile.SetValue(u"settings/sound/volume", Variant::fromInt(81));
+    }
+  });
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(profile.Reload());
+  done = true;
+  logic.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+}  // namespace
