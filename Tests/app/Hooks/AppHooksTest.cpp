@@ -1,0 +1,113 @@
+// The application hooks: nested modal loops over the main process's frames, quit messages, script
+// hooks and resource checks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Hooks/AppHooks.h"
+#include "LogCapture.h"
+#include "Main/MainProcess.h"
+#include "Script/kvLuaMachine.h"
+#include "TempHome.h"
+#include "Window/MainLoop.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// A main process whose frames run a scripted step: frame n calls script[n] (when there is one).
+class ModalLoopTest : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    platform::ClearWindowMessages();
+    m_process = std::make_unique<app::MainProcess>(u"Test.Maker", u"ModalLoops");
+    m_process->SetInstance(m_process.get());
+    m_process->GetFrameSteps().Set(app::FrameSlot::Interface, [this] {
+      const size_t frame = m_frame++;
+      if (frame < script.size() && script[frame]) script[frame]();
+      // A loop that never ends would hang the test: end everything after enough frames.
+      if (frame > 100) platform::PostWindowMessage(platform::WindowMessage::Quit);
+    });
+  }
+  void TearDown() override {
+    m_process->SetInstance(nullptr);
+    m_process.reset();
+    platform::ClearWindowMessages();
+    TempHomeTest::TearDown();
+  }
+
+  std::vector<std::function<void()>> script;
+  Trace trace;
+
+ private:
+  std::unique_ptr<app::MainProcess> m_process;
+  size_t m_frame = 0;
+};
+
+TEST_F(ModalLoopTest, EndingTheInnerOfTwoDialogsReturnsToTheOuterLoopWhichRunsOnUntilEnded) {
+  script.resize(6);
+  script[1] = [&] {
+    trace.push_back("inner opens");
+    AppRunModalLoop();
+    trace.push_back("inner returned at depth " + std::to_string(AppGetModalLoopDepth()));
+  };
+  script[3] = [&] { AppEndModalLoop(); };  // ends the inner loop
+  script[5] = [&] {
+    trace.push_back("outer still runs");
+    AppEndModalLoop();
+  };
+  AppRunModalLoop();
+  trace.push_back("outer returned at depth " + std::to_string(AppGetModalLoopDepth()));
+  EXPECT_EQ(trace, (Trace{"inner opens", "inner returned at depth 1", "outer still runs", "outer returned at depth 0"}));
+}
+
+TEST_F(ModalLoopTest, AQuitEndsEveryModalLoopAtOnceAndStaysForTheMainLoop) {
+  script.resize(3);
+  script[1] = [&] {
+    AppRunModalLoop();
+    trace.push_back("inner returned at depth " + std::to_string(AppGetModalLoopDepth()));
+  };
+  script[2] = [&] { platform::PostWindowMessage(platform::WindowMessage::Close); };
+  AppRunModalLoop();
+  trace.push_back("outer returned at depth " + std::to_string(AppGetModalLoopDepth()));
+  EXPECT_EQ(trace, (Trace{"inner returned at depth 0", "outer returned at depth 0"}));
+  EXPECT_EQ(platform::PeekWindowMessage(true), platform::WindowMessage::Quit);
+}
+
+TEST_F(ModalLoopTest, TheMainLoopStepsFramesUntilTheProgramQuits) {
+  script.resize(4);
+  script[0] = [&] { app::MainProcess::Instance()->QuitAfterFrames(3); };
+  EXPECT_EQ(platform::RunMainLoop([] { app::MainProcess::Instance()->Step(); }, 0), 0);
+  EXPECT_EQ(app::MainProcess::Instance()->GetFrameCount(), 3u);
+}
+
+TEST(AppHooks, ScriptHooksRunInTheCurrentMachineAndReportWithoutOne) {
+  test::LogCapture log;
+  AppExecScriptString(u"x = 1");
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: AppExecScriptString: no script machine"});
+
+  kv::kvLuaMachine machine;
+  kv::kvLuaMachine::SetCurrent(&machine);
+  AppExecScriptString(u"answer = 6 * 7");
+  AppExecScriptString(u"this is not lua");
+  ASSERT_TRUE(machine.ExecString(u"assert(answer == 42)"));
+  kv::kvLuaMachine::SetCurrent(nullptr);
+  EXPECT_EQ(log.Lines().size(), 2u) << "the syntax error was reported";
+}
+
+TEST(AppHooks, WithoutAnEngineTheScreenIsLeftAloneAndTimeStillRuns) {
+  AppRect rect{1, 2, 3, 4};
+  AppGetScreenRect(rect);
+  EXPECT_EQ(rect.right, 3);
+  EXPECT_EQ(AppGetMainWindow(), nullptr);
+  const float before = GetTimeSeconds(true);
+  EXPECT_GE(GetTimeSeconds(false), before);
+  EXPECT_FALSE(ResourceExists(u"game/anything.xml")) << "no resource manager";
+  AppPlayGuiSound(nullptr);
+  AppPlayGuiSound(u"click");
+}
+
+}  // namespace
