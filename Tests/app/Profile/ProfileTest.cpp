@@ -5,7 +5,6 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <thread>
 
 #include "Console/kvConsole.h"
@@ -21,24 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Stands in for the binary node loader: keeps what it saved per file (and marks the file on disk).
-class MemoryBinLoader : public kv::kvDMNodeLoader {
- public:
-  bool Load(kv::kvDMNode& node) override {
-    auto it = files.find(*node.GetAttribute(u"loader_data"));
-    return it != files.end() && app::Profile::CopyChildren(&node, it->second.get());
-  }
-  bool Save(kv::kvDMNode& node) override {
-    const kv::kvString path = *node.GetAttribute(u"loader_data");
-    auto copy = std::make_unique<kv::kvDMNode>(u"settings");
-    app::Profile::CopyChildren(copy.get(), &node);
-    files[path] = std::move(copy);
-    std::ofstream(path.ToUtf8()) << "saved";
-    return true;
-  }
-  std::map<kv::kvString, std::unique_ptr<kv::kvDMNode>> files;
-};
-
 kv::kvDMNode* Add(kv::kvDMNode* parent, const char16_t* name, Variant value = Variant()) {
   kv::kvDMNode* node = parent->AddChild(new kv::kvDMNode(name));
   node->setValue(value);
@@ -51,8 +32,7 @@ class ProfileTest : public test::TempHomeTest {
     TempHomeTest::SetUp();
     m_data.Initialize();
     m_data.SetInstance(&m_data);
-    m_bin = new MemoryBinLoader();
-    ASSERT_TRUE(m_data.RegisterLoader(u"BIN", m_bin));
+    ASSERT_NE(m_data.GetLoader(u"BIN"), nullptr);
 
     m_defaults = std::make_unique<kv::kvDMNode>(u"default_settings");
     kv::kvDMNode* settings = Add(m_defaults.get(), u"settings");
@@ -81,7 +61,6 @@ class ProfileTest : public test::TempHomeTest {
   }
 
   kv::kvDataManager m_data;
-  MemoryBinLoader* m_bin = nullptr;  // owned by the data manager
   std::unique_ptr<kv::kvDMNode> m_defaults;
   kv::kvString m_file;
 };
@@ -109,13 +88,15 @@ TEST_F(ProfileTest, AFirstRunReadsTheDefaultsAndASavedProfileIsWhatTheNextStartR
 }
 
 TEST_F(ProfileTest, StoredNodesReplaceTheSiblingWithTheSameIdAndKeepTheirOwnNodes) {
+  // A settings file holding only what the user changed, written by the binary node loader.
   auto stored = std::make_unique<kv::kvDMNode>(u"settings");
+  stored->SetAttribute(u"loader", u"BIN");
+  stored->SetAttribute(u"loader_data", m_file.c_str());
   kv::kvDMNode* settings = Add(stored.get(), u"settings");
   kv::kvDMNode* keys = Add(settings, u"keys");
   Add(keys, u"key", Variant::fromWString(u"z"))->SetAttribute(u"id", u"2");
   Add(Add(settings, u"game"), u"difficulty", Variant::fromInt(2));
-  m_bin->files[m_file] = std::move(stored);
-  std::ofstream(m_file.ToUtf8()) << "saved";
+  ASSERT_TRUE(m_data.GetLoader(u"BIN")->Save(*stored));
 
   app::Profile profile;
   ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
