@@ -1,5 +1,7 @@
 #include "Transport/Transport.h"
 
+#include <atomic>
+
 #include "Events/kvEventManager.h"
 #include "Log/kvLog.h"
 #include "Subsystem/SubsystemRegistry.h"
@@ -8,6 +10,13 @@
 #include "Transport/hrxNetLayerLoopback.h"
 
 namespace app {
+namespace {
+
+std::atomic<Transport::OnlineWork> g_onlineWork{nullptr};
+
+}  // namespace
+
+void Transport::SetOnlineWork(OnlineWork work) { g_onlineWork.store(work); }
 
 Transport::~Transport() { Stop(); }
 
@@ -38,6 +47,7 @@ bool Transport::Shutdown() {
 
 void Transport::Tick() {
   hrxTransport::Tick();
+  if (const OnlineWork work = g_onlineWork.load()) work();
   platform::SleepMilliseconds(kTickSleepMs);
 }
 

@@ -6,6 +6,7 @@
 //
 // Rules: Initialize and Shutdown run on the main thread, called by the subsystem registry; Tick
 // runs only on the transport thread. It registers as "hrxTransport" (hrxTransport::Instance()).
+// The online engine lives in a layer above: it hands its per-turn work over with SetOnlineWork.
 #include "Transport/hrxTransport.h"
 
 namespace app {
@@ -29,7 +30,15 @@ class Transport : public hrxTransport {
 
   bool OnThreadInit() override { return true; }
   void OnThreadExit() override {}
+  // One turn: the layers and the queued events and commands (hrxTransport::Tick), then the online
+  // work outside the transport lock, then the sleep.
   void Tick() override;
+
+  // The online engine's per-turn work (its jobs and services), run on the transport thread after
+  // the layers of every turn; null (the start) runs none. Installed by the online engine when it
+  // starts and removed when it stops; any thread.
+  using OnlineWork = void (*)();
+  static void SetOnlineWork(OnlineWork work);
 };
 
 }  // namespace app

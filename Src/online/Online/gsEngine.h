@@ -11,8 +11,12 @@ class Engine : public kv::SubsystemImpl<Engine> {
  public:
   static constexpr const char* kTypeName = "gs::Engine";
   // Prerequisites: app::Profile, the event manager, app::HttpClient.
+  // Also hands Think to the transport thread's turn.
   bool Initialize() override;
-  // The online engine's per-tick work (none yet).
+  // Takes Think off the transport thread's turn (the transport, which depends on this engine, has
+  // stopped its thread by now).
+  bool Shutdown() override;
+  // The online engine's per-tick work (none yet); the transport thread runs it every turn.
   void Think() {}
 };
 

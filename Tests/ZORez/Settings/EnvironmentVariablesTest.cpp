@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "Console/kvConsole.h"
 #include "LogCapture.h"
 #include "Settings/kvEnvironmentVariables.h"
 #include "Stream/kvCompressStream.h"
+#include "Stream/kvMemStream.h"
 
 namespace {
 
@@ -49,9 +52,45 @@ TEST_F(SettingsStore, SetWithOtherThanTwoParametersStoresNothingAndSaysSo) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), u"Error: Parameters format not correct"), 2);
 }
 
+// Text that deflates to different sizes at levels 1 and 9: words of a small vocabulary in a
+// fixed pseudo-random order.
+std::string SampleText() {
+  static const char* const kWords[] = {"alpha ", "bravo ", "charlie ", "delta ", "echo ", "foxtrot ",
+                                       "golf ", "hotel ", "india ", "juliet ", "kilo ", "lima "};
+  std::string text;
+  uint32_t state = 12345;
+  while (text.size() < 64 * 1024) {
+    state = state * 1103515245u + 12345u;
+    text += kWords[(state >> 16) % std::size(kWords)];
+  }
+  return text;
+}
+
+// What a compress stream deflates the text to.
+struct Deflated {
+  kv::kvMemStream inner;
+  kv::kvCompressStream stream{&inner};
+  uint32_t SizeOf(const std::string& text) {
+    EXPECT_TRUE(stream.Write(text.data(), static_cast<uint32_t>(text.size())));
+    return stream.CompressedSize();
+  }
+};
+
 TEST_F(SettingsStore, CompressionLevelReachesZlibStreamsMadeAfterwards) {
+  const std::string text = SampleText();
+  kv::kvCompressStream::SetDefaultLevel(1);
+  Deflated levelOne;
+  Deflated madeBefore;
   EXPECT_TRUE(m_console->Execute(u"@set zip_compression_level 9"));
   EXPECT_EQ(kv::kvCompressStream::DefaultLevel(), 9);
+  Deflated madeAfter;
+  const uint32_t atLevelOne = levelOne.SizeOf(text);
+  kv::kvCompressStream::SetDefaultLevel(9);
+  Deflated levelNine;
+  const uint32_t atLevelNine = levelNine.SizeOf(text);
+  ASSERT_NE(atLevelOne, atLevelNine);
+  EXPECT_EQ(madeBefore.SizeOf(text), atLevelOne) << "a stream keeps the level it was made with";
+  EXPECT_EQ(madeAfter.SizeOf(text), atLevelNine);
 }
 
 TEST_F(SettingsStore, HelpListsSetWithItsText) {

@@ -126,6 +126,43 @@ TEST_F(AppTransportTest, ReadsItsSettingsAndPollsTheLayersUntilShutdownReturns) 
   EXPECT_EQ(layer->ticks.load(), ticks);
 }
 
+std::atomic<int> g_onlineTurns{0};
+std::atomic<std::thread::id> g_onlineThread{};
+
+void CountOnlineTurn() {
+  g_onlineThread = std::this_thread::get_id();
+  ++g_onlineTurns;
+}
+
+TEST_F(AppTransportTest, EveryTurnRunsTheOnlineWorkOnTheTransportThreadAndSleepsTenMilliseconds) {
+  kv::SubsystemRegistry::RegisterSubsystem(new kv::kvEventManager());
+  auto* transport =
+      static_cast<app::Transport*>(kv::SubsystemRegistry::RegisterSubsystem(new app::Transport()));
+  g_onlineTurns = 0;
+  app::Transport::SetOnlineWork(&CountOnlineTurn);
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(transport));
+  std::atomic<std::thread::id> transportThread{};
+  transport->PostCommand(std::make_unique<RecordThread>(transportThread));
+  ASSERT_TRUE(Eventually([&] { return g_onlineTurns.load() >= 2; }));
+  ASSERT_TRUE(Eventually([&] { return transportThread.load() != std::thread::id(); }));
+  EXPECT_EQ(g_onlineThread.load(), transportThread.load());
+
+  // Each turn sleeps 10 ms, so no more turns run than that allows.
+  const auto start = std::chrono::steady_clock::now();
+  const int turnsBefore = g_onlineTurns.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const int turns = g_onlineTurns.load() - turnsBefore;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  EXPECT_LE(turns, elapsed.count() / app::Transport::kTickSleepMs + 1);
+
+  ASSERT_TRUE(kv::SubsystemRegistry::StopSubsystem(transport));
+  const int afterStop = g_onlineTurns.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(g_onlineTurns.load(), afterStop) << "no turn runs after Shutdown returned";
+  app::Transport::SetOnlineWork(nullptr);
+}
+
 bool AcceptAll(HRX_SESSION*, int32_t*, kv::kvString*) { return true; }
 
 TEST_F(AppTransportTest, ThreadsOpenUseAndCloseSessionsWhileTheTransportThreadRuns) {

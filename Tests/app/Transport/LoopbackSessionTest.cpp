@@ -1,6 +1,8 @@
 // Sessions over the loopback layer, seen as the event sequences their connectors receive.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "TransportTestSupport.h"
 #include "Transport/TransportPacket.h"
 
@@ -201,6 +203,32 @@ TEST_F(LoopbackSessionTest, TheSessionCapPerRouteRefusesFurtherConnectRequests) 
   const int32_t fourth = ConnectClient();
   Process();
   EXPECT_EQ(m_client.Lines().back(), "connect " + std::to_string(fourth));
+}
+
+// Session ids are process-wide and never reused, so the first id of a run shows only in a fresh
+// process: the check runs in a copy of this test program started for it.
+TEST(TransportSessionIds, TheFirstSessionOfARunHasIdOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int32_t first = -1;
+        int32_t second = -1;
+        {
+          kv::kvEventManager events;
+          events.SetInstance(&events);
+          hrxTransport transport;
+          transport.SetInstance(&transport);
+          (new hrxNetLayerLoopback())->Register();
+          first = transport.CreateSession(u"local://game_v1");
+          transport.CloseSession(first, 0, nullptr);
+          second = transport.CreateSession(u"local://game_v1");
+          transport.CloseSession(second, 0, nullptr);
+          transport.SetInstance(nullptr);
+          events.SetInstance(nullptr);
+        }
+        std::exit(first == 1 && second == 2 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -78,6 +78,36 @@ TEST_F(TransportPacketHandlingTest, DataReachesItsSessionOnlyOnTheSessionsOwnRou
   EXPECT_EQ(m_layer->sent[0].Payload(), bytes);
 }
 
+TEST_F(TransportPacketHandlingTest, MessagesForASessionFromAnotherLayerOrConnectionAreDropped) {
+  const int32_t id = m_transport->CreateSession(u"fake://game_v1");
+  ASSERT_TRUE(m_client.Attach(id));
+  ASSERT_TRUE(m_transport->Connect(id));
+  const int32_t connection = m_layer->sent.back().connection;
+  // The loopback layer (id 0) with the same connection id is another route all the same.
+  const auto deliverOnLoopback = [&](std::vector<uint8_t> packet) {
+    platform::CriticalSectionLock lock(hrxTransport::GetLock());
+    return m_transport->ReceivePacket(packet.data(), static_cast<uint32_t>(packet.size()),
+                                      TransportRoute{0, connection});
+  };
+  ASSERT_NE(m_layer->GetId(), 0);
+  EXPECT_FALSE(m_layer->Deliver(connection + 1, PeerPacket(0, BuildAccept(id, 9))));
+  EXPECT_FALSE(deliverOnLoopback(PeerPacket(0, BuildAccept(id, 9))));
+  EXPECT_FALSE(deliverOnLoopback(PeerPacket(0, BuildClose(id, 1, u"$MSG_NO"))));
+  {
+    platform::CriticalSectionLock lock(hrxTransport::GetLock());
+    EXPECT_EQ(m_transport->GetSession(id)->GetRemoteId(), -1) << "no foreign accept was taken";
+  }
+  int32_t state = -1;
+  ASSERT_TRUE(m_transport->GetSessionState(id, &state));
+  EXPECT_EQ(state, HRX_SESSION::kStateOpen) << "no foreign close was taken";
+  EXPECT_TRUE(m_layer->Deliver(connection, PeerPacket(0, BuildAccept(id, 9))));
+  EXPECT_FALSE(deliverOnLoopback(PeerPacket(id, Bytes("foreign"))));
+  EXPECT_TRUE(m_layer->Deliver(connection, PeerPacket(id, Bytes("own"))));
+  Process();
+  EXPECT_EQ(m_client.Lines(), (Lines{"connect " + std::to_string(id),
+                                   "receive " + std::to_string(id) + " own"}));
+}
+
 TEST_F(TransportPacketHandlingTest, ShortOversizedAndMalformedBlocksAreDropped) {
   const int32_t id = OpenClient(5);
   std::vector<uint8_t> unterminatedClose = BuildClose(id, 0, u"x");
