@@ -7,6 +7,7 @@
 #include "BuildVersion.h"
 #include "CommandLine/kvCommandLine.h"
 #include "System/Files.h"
+#include "Text/CodePage.h"
 
 namespace {
 
@@ -43,6 +44,13 @@ TEST(KvCommandLine, SplitsEachArgumentIntoANameAndAValue) {
     expected[""] = "";
     EXPECT_EQ(Parse(c.arguments).GetOptions(), expected) << c.arguments[0];
   }
+}
+
+TEST(KvCommandLine, NamesAndValuesAreNarrowedWithTheWesternPageWhateverTheProcessPageIs) {
+  ASSERT_TRUE(kv::SetCodePage(kv::kCodePageUtf8));
+  const Options options = Parse({"-\xC3\x84rger=\xE2\x82\xAC\xC3\xA9"}).GetOptions();
+  kv::SetCodePage(kv::kCodePageWestern);
+  EXPECT_EQ(options, (Options{{"", ""}, {"\xE4rger", "\x80\xE9"}}));
 }
 
 TEST(KvCommandLine, AnArgumentWithoutANameSetsTheEmptyEntry) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Archive/ArchiveHolder.h"
+#include "Stream/kvMemStream.h"
 #include "Text/kvDataStorage.h"
 
 namespace {
@@ -96,6 +98,32 @@ TEST(KvDataStorage, AnUnterminatedPayloadIsReadOnlyUpToItsSize) {
   // An odd size reads only whole units.
   const kvDataStorage odd(bytes.data(), 7);
   EXPECT_EQ(odd.Text(), u"\na=1\n");
+}
+
+// A store inside a saved object or a network message travels as its text.
+TEST(KvDataStorage, TravelsThroughAnArchiveAsItsText) {
+  kvDataStorage sent;
+  sent.Set(u"k", u"a=b");
+  ArchiveHolder holder;
+  kv::Archive& simple = *holder.CreateSimple();
+  kv::kvMemStream out;
+  ASSERT_TRUE(kv::SaveRoot(simple, out, sent));
+  std::vector<uint8_t> expected = {1, 0, 0, 0, 9, 0, 0, 0};  // cross-value id of the root, length
+  const std::vector<unsigned char> text = LittleEndian(u"\nk=a%3Db\n");
+  expected.insert(expected.end(), text.begin(), text.end());
+  EXPECT_EQ(out.ToBytes(), expected);
+
+  ArchiveHolder binaryHolder;
+  for (kv::Archive* ar : {&simple, binaryHolder.CreateBinary()}) {
+    kv::kvMemStream saved;
+    ASSERT_TRUE(kv::SaveRoot(*ar, saved, sent));
+    std::vector<uint8_t> bytes = saved.ToBytes();
+    kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+    kvDataStorage received(u"old=1");
+    ASSERT_TRUE(kv::LoadRoot(*ar, in, received));
+    EXPECT_EQ(received.Text(), sent.Text());
+    EXPECT_EQ(received.Get(u"k"), u"a=b");
+  }
 }
 
 }  // namespace

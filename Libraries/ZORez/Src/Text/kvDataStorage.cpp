@@ -28,6 +28,8 @@ kvDataStorage::kvDataStorage(const void* payload, uint32_t byteSize) {
   Parse(text);
 }
 
+// Text that trims to nothing gives the empty store "\n" rather than "\n\n", so an empty store
+// sent as a payload comes back byte for byte.
 void kvDataStorage::Parse(std::u16string_view text) {
   kvString trimmed(text);
   trimmed.Trim(u" \t\n\r");

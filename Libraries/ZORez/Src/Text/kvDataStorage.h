@@ -11,6 +11,8 @@ namespace kv {
 
 class kvDataStorage {
  public:
+  static constexpr const char* kTypeName = "class kv::kvDataStorage";
+
   // The empty store: text "\n".
   kvDataStorage();
   // A store parsed from text (null counts as ""): trimmed of blanks, tabs and line ends at both
@@ -41,6 +43,12 @@ class kvDataStorage {
   uint32_t ByteSize() const { return static_cast<uint32_t>((m_text.size() + 1) * 2); }
   // The whole text.
   const kvString& Text() const { return m_text; }
+
+  // Archives the store as its text (Archive/Archive.h); a loaded text is kept as it stands.
+  template <class Archive>
+  void Serialize(Archive& ar) {
+    ar.Member("m_text", m_text);
+  }
 
  private:
   void Parse(std::u16string_view text);
