@@ -16,6 +16,9 @@ std::deque<WindowMessage> g_queue;
 // Set by the signal handler, which may not lock; the loop turns it into a Close.
 std::atomic<bool> g_signalled{false};
 
+// The frame step of the main loop running on this thread (the main thread); null outside one.
+thread_local const FrameStep* g_frame = nullptr;
+
 extern "C" void OnTerminationSignal(int) { g_signalled.store(true, std::memory_order_relaxed); }
 
 // Installs the termination handlers for the loop's lifetime and restores the previous ones.
@@ -63,8 +66,18 @@ void ClearWindowMessages() {
   g_queue.clear();
 }
 
+void StepFrame() {
+  if (g_frame && *g_frame) (*g_frame)();
+}
+
 int RunMainLoop(const FrameStep& frame, uint32_t maxFramesPerSecond) {
   SignalScope signals;
+  const FrameStep* outer = g_frame;
+  g_frame = &frame;
+  struct Restore {
+    const FrameStep* outer;
+    ~Restore() { g_frame = outer; }
+  } restore{outer};
   const uint64_t frameMicros = maxFramesPerSecond ? 1000000u / maxFramesPerSecond : 0;
   uint64_t nextFrame = Microseconds();
   for (;;) {

@@ -35,4 +35,8 @@ void ClearWindowMessages();
 // interrupted program shuts down as a closed window does.
 int RunMainLoop(const FrameStep& frame, uint32_t maxFramesPerSecond = 60);
 
+// Steps one frame of the running main loop, as the loop itself does when its queue is empty (the
+// modal loops of dialogs keep the program's frames going this way). Nothing outside a main loop.
+void StepFrame();
+
 }  // namespace platform

@@ -4,7 +4,6 @@
 
 #include "Localization/Localization.h"
 #include "Log/kvLog.h"
-#include "Main/MainProcess.h"
 #include "Resource/kvResourceManager.h"
 #include "Script/kvLuaMachine.h"
 #include "Window/MainLoop.h"
@@ -16,10 +15,6 @@ int32_t g_modalDepth = 0;
 bool g_modalRunning = false;
 
 const auto g_startTime = std::chrono::steady_clock::now();
-
-void RenderOneFrame() {
-  if (app::MainProcess* process = app::MainProcess::Instance()) process->Step();
-}
 
 }  // namespace
 
@@ -57,7 +52,9 @@ void AppRunModalLoop() {
     if (message != platform::WindowMessage::None) {
       platform::DispatchWindowMessage(platform::PeekWindowMessage(true));
     } else {
-      RenderOneFrame();
+      // The main loop's own frame step: the engine moves and renders, and the application main
+      // process keeps ticking.
+      platform::StepFrame();
     }
   }
   if (g_modalDepth > 0) --g_modalDepth;

@@ -17,7 +17,8 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-// A main process whose frames run a scripted step: frame n calls script[n] (when there is one).
+// The main loop over a main process whose frames run a script: frame n calls script[n] (when
+// there is one). Frame 0 opens the outer dialog.
 class ModalLoopTest : public test::TempHomeTest {
  protected:
   void SetUp() override {
@@ -39,6 +40,20 @@ class ModalLoopTest : public test::TempHomeTest {
     TempHomeTest::TearDown();
   }
 
+  // Runs the main loop until a quit; the frame steps are the main process's, as the program's.
+  void RunMainLoop() {
+    platform::RunMainLoop([] { app::MainProcess::Instance()->Step(); }, 0);
+    trace.push_back("main loop ended");
+  }
+  // Frame 0: the outer dialog; when it returns, the program quits.
+  void OpenOuterDialog() {
+    script[0] = [this] {
+      AppRunModalLoop();
+      trace.push_back("outer returned at depth " + std::to_string(AppGetModalLoopDepth()));
+      app::MainProcess::Quit();
+    };
+  }
+
   std::vector<std::function<void()>> script;
   Trace trace;
 
@@ -48,40 +63,48 @@ class ModalLoopTest : public test::TempHomeTest {
 };
 
 TEST_F(ModalLoopTest, EndingTheInnerOfTwoDialogsReturnsToTheOuterLoopWhichRunsOnUntilEnded) {
-  script.resize(6);
-  script[1] = [&] {
+  script.resize(7);
+  OpenOuterDialog();
+  script[2] = [&] {
     trace.push_back("inner opens");
     AppRunModalLoop();
     trace.push_back("inner returned at depth " + std::to_string(AppGetModalLoopDepth()));
   };
-  script[3] = [&] { AppEndModalLoop(); };  // ends the inner loop
-  script[5] = [&] {
+  script[4] = [&] { AppEndModalLoop(); };  // ends the inner loop
+  script[6] = [&] {
     trace.push_back("outer still runs");
     AppEndModalLoop();
   };
-  AppRunModalLoop();
-  trace.push_back("outer returned at depth " + std::to_string(AppGetModalLoopDepth()));
-  EXPECT_EQ(trace, (Trace{"inner opens", "inner returned at depth 1", "outer still runs", "outer returned at depth 0"}));
+  RunMainLoop();
+  EXPECT_EQ(trace, (Trace{"inner opens", "inner returned at depth 1", "outer still runs", "outer returned at depth 0",
+                          "main loop ended"}));
 }
 
-TEST_F(ModalLoopTest, AQuitEndsEveryModalLoopAtOnceAndStaysForTheMainLoop) {
-  script.resize(3);
-  script[1] = [&] {
+TEST_F(ModalLoopTest, AQuitEndsEveryModalLoopAtOnceAndThenTheMainLoop) {
+  script.resize(4);
+  OpenOuterDialog();
+  script[2] = [&] {
     AppRunModalLoop();
     trace.push_back("inner returned at depth " + std::to_string(AppGetModalLoopDepth()));
   };
-  script[2] = [&] { platform::PostWindowMessage(platform::WindowMessage::Close); };
-  AppRunModalLoop();
-  trace.push_back("outer returned at depth " + std::to_string(AppGetModalLoopDepth()));
-  EXPECT_EQ(trace, (Trace{"inner returned at depth 0", "outer returned at depth 0"}));
-  EXPECT_EQ(platform::PeekWindowMessage(true), platform::WindowMessage::Quit);
+  script[3] = [&] { platform::PostWindowMessage(platform::WindowMessage::Close); };
+  RunMainLoop();
+  EXPECT_EQ(trace, (Trace{"inner returned at depth 0", "outer returned at depth 0", "main loop ended"}));
 }
 
 TEST_F(ModalLoopTest, TheMainLoopStepsFramesUntilTheProgramQuits) {
-  script.resize(4);
+  script.resize(1);
   script[0] = [&] { app::MainProcess::Instance()->QuitAfterFrames(3); };
-  EXPECT_EQ(platform::RunMainLoop([] { app::MainProcess::Instance()->Step(); }, 0), 0);
+  RunMainLoop();
   EXPECT_EQ(app::MainProcess::Instance()->GetFrameCount(), 3u);
+}
+
+TEST(AppHooks, OutsideAMainLoopAModalLoopStepsNoFrameAndEndsOnAQuit) {
+  platform::ClearWindowMessages();
+  platform::PostWindowMessage(platform::WindowMessage::Quit);
+  AppRunModalLoop();
+  EXPECT_EQ(AppGetModalLoopDepth(), 0);
+  platform::ClearWindowMessages();
 }
 
 TEST(AppHooks, ScriptHooksRunInTheCurrentMachineAndReportWithoutOne) {
