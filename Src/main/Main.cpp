@@ -2,6 +2,7 @@
 // libraries that the tests link too.
 #include "CommandLine/kvCommandLine.h"
 #include "Hooks/AppMemory.h"
+#include "Hooks/Diagnostics.h"
 #include "Log/kvLog.h"
 #include "Memory/mmAllocator.h"
 #include "Script/kvLuaMachine.h"
@@ -14,6 +15,7 @@ int main() {
   const platform::LocalTime now = platform::GetClock().Now();
   kv::kvLog::Message(u"Started: %d-%02d-%02d %02d:%02d, Build: %s", now.year, now.month, now.day, now.hour,
                      now.minute, kv::kvCommandLine::Instance().GetBuild().c_str());
+  app::RegisterDiagnosticCommands();
   // The script machine of the application hooks (data files, console scripts), its memory from
   // the program's allocator.
   kv::kvLuaMachine scripts(AppLuaAlloc);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Hooks/AppHooks.h"
+#include "Hooks/Diagnostics.h"
 #include "LogCapture.h"
 #include "Main/MainProcess.h"
 #include "Script/kvLuaMachine.h"
@@ -131,6 +132,39 @@ TEST(AppHooks, WithoutAnEngineTheScreenIsLeftAloneAndTimeStillRuns) {
   EXPECT_FALSE(ResourceExists(u"game/anything.xml")) << "no resource manager";
   AppPlayGuiSound(nullptr);
   AppPlayGuiSound(u"click");
+}
+
+TEST(Diagnostics, MeminfoPrintsTheAllocatorFiguresAndKeepsRegionLinesOutOfTheConsole) {
+  app::RegisterDiagnosticCommands();
+  test::LogCapture console(kv::kLogChannelConsole, u"test://console");
+  test::LogCapture file(kv::kLogChannelFile, u"test://file");
+  ASSERT_TRUE(kv::kvConsole::getInstance()->Execute(u"meminfo"));
+  EXPECT_FALSE(console.Lines().empty());
+  EXPECT_GE(file.Lines().size(), console.Lines().size());
+  for (const std::u16string& line : console.Lines()) EXPECT_EQ(line.find(u"[Region#"), std::u16string::npos);
+
+  console.Clear();
+  ASSERT_TRUE(kv::kvConsole::getInstance()->Execute(u"process_var"));
+  EXPECT_FALSE(console.Lines().empty());
+}
+
+TEST(Diagnostics, TheTimingDumpWritesNothingForAnEmptyTableAndCountsInHundredthsOfTheSmallest) {
+  test::LogCapture log;
+  _DbgTimeClerk::DumpInfo(true);
+  EXPECT_TRUE(log.Lines().empty());
+  _DbgTimeClerk::Add("fast", 400);
+  _DbgTimeClerk::Add("slow", 1000);
+  _DbgTimeClerk::Add("slow", 1000);
+  _DbgTimeClerk::DumpInfo(true);
+  const std::vector<std::u16string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], u"\n_DbgTimeClerk::DumpInfo begin\n\t   Time\t  Count\tID");
+  EXPECT_EQ(lines[1], u"\t     100\t      1\tfast");
+  EXPECT_EQ(lines[2], u"\t     500\t      2\tslow");
+  EXPECT_EQ(lines[3], u"_DbgTimeClerk::DumpInfo end\n");
+  log.Clear();
+  _DbgTimeClerk::DumpInfo(false);
+  EXPECT_TRUE(log.Lines().empty()) << "the reset emptied the table";
 }
 
 }  // namespace
