@@ -201,6 +201,15 @@ TEST_F(Registry, AddingADependencyRegistersAnUnknownPrerequisite) {
   EXPECT_EQ(SubsystemRegistry::DependantsOf("app::Gamma").size(), 1u);
 }
 
+TEST_F(Registry, ASubsystemIsFoundByItsTypeNameUntilItsShutdown) {
+  Alpha* alpha = Register<Alpha>();
+  EXPECT_EQ(SubsystemRegistry::Find("app::Alpha"), alpha);
+  EXPECT_EQ(SubsystemRegistry::Find("app::alpha"), nullptr) << "names compare exactly";
+  EXPECT_EQ(SubsystemRegistry::Find("app::Beta"), nullptr);
+  SubsystemRegistry::ShutdownSubsystem(alpha);
+  EXPECT_EQ(SubsystemRegistry::Find("app::Alpha"), nullptr);
+}
+
 TEST_F(Registry, RegisteringAgainKeepsTheDependantsAndForgetsTheOldObject) {
   EXPECT_EQ(SubsystemRegistry::RegisterSubsystem(nullptr), nullptr);
   Alpha* first = Register<Alpha>();

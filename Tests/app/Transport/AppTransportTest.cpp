@@ -206,4 +206,19 @@ TEST_F(AppTransportTest, ActivationFailsWithoutTheEventManager) {
   EXPECT_EQ(transport->GetThreadId(), 0u) << "no thread was started";
 }
 
+TEST(AppTransportActivation, FailsWhenTheOnlineEngineIsMissing) {
+  kv::SubsystemRegistry::RegisterSubsystem(new kv::kvEventManager());
+  kv::SubsystemRegistry::RegisterSubsystem(new MainProcessStandIn());
+  test::LogCapture log;
+  auto* transport =
+      static_cast<app::Transport*>(kv::SubsystemRegistry::RegisterSubsystem(new app::Transport()));
+  EXPECT_FALSE(kv::SubsystemRegistry::BootSubsystem(transport));
+  const std::vector<std::u16string> lines = log.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      u"ERROR: app::Transport::Initialize: subsystem activation failed (gs::Engine)"),
+            lines.end());
+  EXPECT_EQ(transport->GetThreadId(), 0u) << "no thread was started";
+  kv::SubsystemRegistry::DeactivateAll();
+}
+
 }  // namespace
