@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "Memory/MemoryManager.h"
 
@@ -15,11 +16,11 @@ inline constexpr uint32_t kMaxClassShift = 16;  // 64 KB, one block per page
 inline constexpr uint32_t kMaxChunkPages = 256;
 inline constexpr uint32_t kMaxBitmapWords = (kPageSize >> kMinClassShift) / 32;
 
-struct SystemBlockController::Page {
+struct SystemBlockPage {
   uintptr_t base;
-  Chunk* chunk;
-  Page* prev;  // neighbours in the class list (available or full)
-  Page* next;
+  SystemBlockChunk* chunk;
+  SystemBlockPage* prev;  // neighbours in the class list (available or full)
+  SystemBlockPage* next;
   uint32_t shift;  // size class; 0 while the page is free
   bool full;
   uint32_t blockCount;
@@ -29,15 +30,15 @@ struct SystemBlockController::Page {
   uint32_t bitmap[kMaxBitmapWords];  // set bit: block in use; bits beyond blockCount are set
 };
 
-struct SystemBlockController::Chunk {
+struct SystemBlockChunk {
   uintptr_t base;
   uint32_t granules;
   uint32_t pageCount;
   uint32_t usedPages;
   uint32_t pageUse[kMaxChunkPages / 32];  // set bit: page serves a class (or does not exist)
-  Chunk* next;
-  Chunk* prev;
-  Page pages[kMaxChunkPages];
+  SystemBlockChunk* next;
+  SystemBlockChunk* prev;
+  SystemBlockPage pages[kMaxChunkPages];
 };
 
 namespace {
@@ -78,42 +79,30 @@ AbstractMemoryController* SystemBlockController::Create(MemoryManager& manager, 
 }
 
 SystemBlockController::SystemBlockController(MemoryManager& manager, const char* parameter)
-    : m_manager(manager), m_granulesPerChunk(GranulesPerChunk(parameter)) {
-  m_granuleChunks = static_cast<Chunk**>(std::calloc(manager.ArenaGranules(), sizeof(Chunk*)));
+    : GranuleChunkController(manager, GranulesPerChunk(parameter)) {
   std::lock_guard lock(m_lock);
   NewChunk();  // when the first chunk cannot be had, the first Alloc tries again
 }
 
 SystemBlockController::~SystemBlockController() {
-  while (Chunk* chunk = m_chunks) {
-    m_chunks = chunk->next;
-    m_manager.ReleaseGranules(reinterpret_cast<void*>(chunk->base));
-    std::free(chunk);
-  }
-  std::free(m_granuleChunks);
+  ReleaseChunks([](Chunk* chunk) { std::free(chunk); });
 }
 
 SystemBlockController::Chunk* SystemBlockController::NewChunk() {
-  if (!m_granuleChunks) return nullptr;
-  void* base = m_manager.ReserveGranules(this, m_granulesPerChunk);
+  void* base = ReserveChunkGranules();
   if (!base) return nullptr;
   auto* chunk = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk)));
   if (!chunk) {
     m_manager.ReleaseGranules(base);
     return nullptr;
   }
-  chunk->base = reinterpret_cast<uintptr_t>(base);
-  chunk->granules = m_granulesPerChunk;
+  EnterChunk(chunk, base);
   chunk->pageCount = m_granulesPerChunk * kPagesPerGranule;
   for (uint32_t p = 0; p < kMaxChunkPages; ++p) {
     chunk->pages[p].base = chunk->base + (uintptr_t(p) << kPageShift);
     chunk->pages[p].chunk = chunk;
     if (p >= chunk->pageCount) chunk->pageUse[p / 32] |= 1u << (p % 32);
   }
-  const int32_t first = m_manager.GranuleOf(base);
-  for (uint32_t g = 0; g < chunk->granules; ++g) m_granuleChunks[first + g] = chunk;
-  PushFront(m_chunks, chunk);
-  m_totalGranules.fetch_add(chunk->granules, std::memory_order_relaxed);
   return chunk;
 }
 
@@ -178,7 +167,7 @@ void* SystemBlockController::Alloc(size_t size) {
         page->full = true;
       }
       block = reinterpret_cast<void*>(page->base + ((uintptr_t(w) * 32 + bit) << shift));
-      m_allocatedBytes.store(m_allocatedBytes.load(std::memory_order_relaxed) + (size_t(1) << shift), std::memory_order_relaxed);
+      CountAllocated(uint64_t(1) << shift);
       if (m_manager.IsTracking()) m_manager.TrackAlloc(block, size);
     }
   }
@@ -187,9 +176,7 @@ void* SystemBlockController::Alloc(size_t size) {
 }
 
 SystemBlockController::Page* SystemBlockController::FindPage(uintptr_t address) const {
-  const int32_t granule = m_manager.GranuleOf(reinterpret_cast<void*>(address));
-  if (granule < 0 || !m_granuleChunks) return nullptr;
-  Chunk* chunk = m_granuleChunks[granule];
+  Chunk* chunk = ChunkOf(address);
   if (!chunk) return nullptr;
   const uintptr_t index = (address >> kPageShift) - (chunk->base >> kPageShift);
   if (index >= chunk->pageCount) return nullptr;
@@ -211,7 +198,7 @@ void SystemBlockController::Free(void* address) {
   if (m_manager.IsTracking()) m_manager.TrackFree(address);
   page->bitmap[w] &= ~mask;
   page->searchFrom = std::min(page->searchFrom, w);
-  m_allocatedBytes.store(m_allocatedBytes.load(std::memory_order_relaxed) - (size_t(1) << page->shift), std::memory_order_relaxed);
+  CountReleased(uint64_t(1) << page->shift);
   ClassList& list = m_classes[page->shift];
   if (page->full) {
     Unlink(list.fullHead, page);

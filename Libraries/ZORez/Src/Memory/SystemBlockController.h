@@ -4,16 +4,14 @@
 // page's bitmap. Pages whose last block is released go back to their chunk for any class; chunks
 // (runs of granules) stay until the controller is destroyed.
 // Rules: as AbstractMemoryController; a block of class s is aligned to 2^s.
-#include <atomic>
-#include <mutex>
-
-#include "Memory/ControllerLock.h"
-
-#include "Memory/AbstractMemoryController.h"
+#include "Memory/GranuleChunkController.h"
 
 namespace kv {
 
-class SystemBlockController final : public AbstractMemoryController {
+struct SystemBlockChunk;  // laid out by the controller's source
+struct SystemBlockPage;
+
+class SystemBlockController final : public GranuleChunkController<SystemBlockChunk> {
  public:
   // Parameter: granules per chunk as decimal text, 1 to 16; anything else gives 16.
   SystemBlockController(MemoryManager& manager, const char* parameter);
@@ -27,15 +25,13 @@ class SystemBlockController final : public AbstractMemoryController {
   void* Alloc(size_t size) override;
   void Free(void* address) override;
   const char* GetName() const override { return "SBC"; }
-  uint32_t GetTotalMb() const override { return m_totalGranules.load(std::memory_order_relaxed); }
-  uint64_t GetAllocatedBytes() const override { return m_allocatedBytes.load(std::memory_order_relaxed); }
   size_t GetBlockSize(const void* address) const override;
 
   uint32_t ChunkGranules() const { return m_granulesPerChunk; }
 
  private:
-  struct Page;
-  struct Chunk;
+  using Chunk = SystemBlockChunk;
+  using Page = SystemBlockPage;
   struct ClassList {
     Page* head = nullptr;      // pages of the class with a free block; new pages at the head
     Page* fullHead = nullptr;  // pages of the class without one
@@ -47,14 +43,7 @@ class SystemBlockController final : public AbstractMemoryController {
   void ReturnPage(Page* page);
   Page* FindPage(uintptr_t address) const;
 
-  MemoryManager& m_manager;
   ClassList m_classes[32];
-  Chunk** m_granuleChunks = nullptr;  // arena granule -> chunk
-  uint32_t m_granulesPerChunk;
-  Chunk* m_chunks = nullptr;
-  std::atomic<uint32_t> m_totalGranules{0};
-  std::atomic<uint64_t> m_allocatedBytes{0};  // written under m_lock, read without it
-  mutable ControllerLock m_lock;
 };
 
 }  // namespace kv

@@ -3,18 +3,19 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "Memory/MemoryManager.h"
 
 namespace kv {
 
-struct SystemPageController::Chunk {
+struct SystemPageChunk {
   uintptr_t base;
   uint32_t granules;
   uint32_t pageCount;
   uint32_t freePages;
-  Chunk* next;
-  Chunk* prev;
+  SystemPageChunk* next;
+  SystemPageChunk* prev;
   uint32_t* runs;  // per page: the run's page count at its first page, 0 elsewhere
 };
 
@@ -37,25 +38,20 @@ AbstractMemoryController* SystemPageController::Create(MemoryManager& manager, c
 }
 
 SystemPageController::SystemPageController(MemoryManager& manager, const char* parameter)
-    : m_manager(manager), m_granulesPerChunk(ParseGranules(parameter, manager.ArenaGranules())) {
-  m_granuleChunks = static_cast<Chunk**>(std::calloc(manager.ArenaGranules(), sizeof(Chunk*)));
+    : GranuleChunkController(manager, ParseGranules(parameter, manager.ArenaGranules())) {
   std::lock_guard lock(m_lock);
   NewChunk();
 }
 
 SystemPageController::~SystemPageController() {
-  while (Chunk* chunk = m_chunks) {
-    m_chunks = chunk->next;
-    m_manager.ReleaseGranules(reinterpret_cast<void*>(chunk->base));
+  ReleaseChunks([](Chunk* chunk) {
     std::free(chunk->runs);
     std::free(chunk);
-  }
-  std::free(m_granuleChunks);
+  });
 }
 
 SystemPageController::Chunk* SystemPageController::NewChunk() {
-  if (!m_granuleChunks) return nullptr;
-  void* base = m_manager.ReserveGranules(this, m_granulesPerChunk);
+  void* base = ReserveChunkGranules();
   if (!base) return nullptr;
   auto* chunk = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk)));
   const uint32_t pageCount = m_granulesPerChunk * kPagesPerGranule;
@@ -66,17 +62,9 @@ SystemPageController::Chunk* SystemPageController::NewChunk() {
     m_manager.ReleaseGranules(base);
     return nullptr;
   }
-  chunk->base = reinterpret_cast<uintptr_t>(base);
-  chunk->granules = m_granulesPerChunk;
+  EnterChunk(chunk, base);
   chunk->pageCount = chunk->freePages = pageCount;
   chunk->runs = runs;
-  const int32_t first = m_manager.GranuleOf(base);
-  for (uint32_t g = 0; g < chunk->granules; ++g) m_granuleChunks[first + g] = chunk;
-  chunk->prev = nullptr;
-  chunk->next = m_chunks;
-  if (m_chunks) m_chunks->prev = chunk;
-  m_chunks = chunk;
-  m_totalGranules.fetch_add(chunk->granules, std::memory_order_relaxed);
   return chunk;
 }
 
@@ -113,7 +101,7 @@ void* SystemPageController::Alloc(size_t size) {
       }
     }
     if (block) {
-      m_allocatedBytes.store(m_allocatedBytes.load(std::memory_order_relaxed) + (pages << kPageShift), std::memory_order_relaxed);
+      CountAllocated(pages << kPageShift);
       if (m_manager.IsTracking()) m_manager.TrackAlloc(block, size);
     }
   }
@@ -122,9 +110,8 @@ void* SystemPageController::Alloc(size_t size) {
 }
 
 bool SystemPageController::FindRun(uintptr_t address, Chunk*& chunk, uint32_t& page) const {
-  const int32_t granule = m_manager.GranuleOf(reinterpret_cast<void*>(address));
-  if (granule < 0 || !m_granuleChunks || (address & (kPageSize - 1)) != 0) return false;
-  chunk = m_granuleChunks[granule];
+  if ((address & (kPageSize - 1)) != 0) return false;
+  chunk = ChunkOf(address);
   if (!chunk) return false;
   const uintptr_t index = (address - chunk->base) >> kPageShift;
   if (index >= chunk->pageCount || chunk->runs[index] == 0) return false;
@@ -139,7 +126,7 @@ void SystemPageController::Free(void* address) {
   if (!FindRun(reinterpret_cast<uintptr_t>(address), chunk, page)) return;
   if (m_manager.IsTracking()) m_manager.TrackFree(address);
   chunk->freePages += chunk->runs[page];
-  m_allocatedBytes.store(m_allocatedBytes.load(std::memory_order_relaxed) - (uint64_t(chunk->runs[page]) << kPageShift), std::memory_order_relaxed);
+  CountReleased(uint64_t(chunk->runs[page]) << kPageShift);
   chunk->runs[page] = 0;
 }
 
