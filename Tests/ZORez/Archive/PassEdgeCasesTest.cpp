@@ -89,3 +89,81 @@ INSTANTIATE_TEST_SUITE_P(TaggedKinds, SkippedIds,
                          [](const auto& info) { return std::string(KindName(info.param)); });
 
 }  // namespace
+
+namespace {
+
+TEST(ArchivePass, BindingAnotherStreamDropsTheBytesReadAheadFromTheFirst) {
+  kv::kvMemStream first;
+  kv::kvMemStream second;
+  ArchiveHolder h;
+  kv::Archive* ar = h.CreateSimple();
+  Point p1{1, 1.0f, "one"}, p2{2, 2.0f, "two"}, p3{3, 3.0f, "three"};
+  ASSERT_TRUE(kv::SaveRoot(*ar, first, p1));
+  ASSERT_TRUE(kv::SaveRoot(*ar, first, p2));
+  ASSERT_TRUE(kv::SaveRoot(*ar, second, p3));
+  first.Seek(0, kv::kvSeekBegin);
+  second.Seek(0, kv::kvSeekBegin);
+  Point b1, b3;
+  ASSERT_TRUE(kv::LoadRoot(*ar, first, b1));  // the buffer now also holds p2
+  ASSERT_TRUE(kv::LoadRoot(*ar, second, b3));
+  EXPECT_EQ(b1.tag, "one");
+  EXPECT_EQ(b3.tag, "three");
+  EXPECT_EQ(b3.x, 3);
+}
+
+TEST(BinaryFormat, AStringWhoseCountIsAbsentReadsAsEmpty) {
+  struct Text {
+    std::string s = "old";
+    void Serialize(kv::Archive& ar) { ar.Member("s", s); }
+  } loaded;
+  const Bytes bytes = {'\r', '\n', 'S', 'L', '.', '0', '2', '\r', '\n', 0,
+                       10, 0, 0, 0, 1, 0, 0, 0,  // root cross-value header, id 1
+                       5, 1, 1, 0,               // root value node
+                       8, 1, 1, 0,               // a narrow string without its count item
+                       3, 1, 0, 0};
+  ArchiveHolder h;
+  ASSERT_TRUE(Load(*h.CreateBinarySigned("", 0, false), bytes, loaded));
+  EXPECT_EQ(loaded.s, "");
+}
+
+}  // namespace
+
+namespace {
+
+template <int N>
+struct Fixed {
+  int32_t values[N] = {};
+  int32_t after = 0;
+  void Serialize(kv::Archive& ar) { ar.Member("kv::Array(values, N)", kv::Array(values, N)).Member("after", after); }
+};
+
+class FixedArrays : public testing::TestWithParam<Kind> {};
+
+TEST_P(FixedArrays, ReadTheElementsThatFitAndPassOverTheRest) {
+  Fixed<5> five;
+  for (int i = 0; i < 5; ++i) five.values[i] = 10 * (i + 1);
+  five.after = 99;
+  ArchiveHolder h;
+  Fixed<3> three;
+  ASSERT_TRUE(Load(*Make(h, GetParam()), Save(*Make(h, GetParam()), five), three));
+  EXPECT_EQ(three.values[0], 10);
+  EXPECT_EQ(three.values[2], 30);
+  EXPECT_EQ(three.after, 99);
+
+  Fixed<3> fewer;
+  fewer.values[2] = 7;
+  fewer.after = 5;
+  Fixed<5> more;
+  more.values[3] = -1;
+  more.values[4] = -2;
+  ASSERT_TRUE(Load(*Make(h, GetParam()), Save(*Make(h, GetParam()), fewer), more));
+  EXPECT_EQ(more.values[2], 7);
+  EXPECT_EQ(more.values[3], -1);  // not in the data: keeps its value
+  EXPECT_EQ(more.after, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, FixedArrays,
+                         testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
+                         [](const auto& info) { return std::string(KindName(info.param)); });
+
+}  // namespace

@@ -219,7 +219,10 @@ inline void SerializeBytes(Archive& ar, std::vector<uint8_t>& bytes) {
   const uint32_t length = ar.ReadBinary(nullptr, 0);
   if (ar.Failed()) return;
   bytes.assign(length, 0);
-  const uint32_t got = ar.ReadBinary(bytes.data(), length);
+  // An empty vector may have no address, and (null, 0) would only ask for the length again and
+  // leave the empty chunk open for the next buffer: deliver the 0 bytes into a real address.
+  uint8_t none = 0;
+  const uint32_t got = ar.ReadBinary(length != 0 ? bytes.data() : &none, length);
   if (got != length) ar.MarkFailed("Archive::ReadBinary", "binary content shorter than its length");
 }
 

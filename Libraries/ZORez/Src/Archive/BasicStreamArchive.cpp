@@ -126,6 +126,8 @@ BasicStreamArchive::LoadedId* BasicStreamArchive::LoadedRecord(int32_t id, const
   return &m_loadedIds[static_cast<size_t>(id) - 1];
 }
 
+void BasicStreamArchive::NoteSkippedId(int32_t id) { LoadedRecord(id, "BasicStreamArchive::NoteSkippedId"); }
+
 void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
   LoadedId* found = LoadedRecord(id, "BasicStreamArchive::ResolveCross");
   if (found == nullptr) return;

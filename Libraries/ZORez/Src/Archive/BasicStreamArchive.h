@@ -51,6 +51,9 @@ class BasicStreamArchive : public Archive {
   void ResolveShared(int32_t id, PointerSlot& slot);
   // Loading: creates an owned or shared object, registers it under the id and reads its items.
   void LoadObject(ArchiveNode& node, int32_t id, uint32_t typeCode);
+  // Loading: an id met in a skipped item. Ids are handed out in the order they are written, so
+  // a skipped one still takes its place and the ids after it stay in order.
+  void NoteSkippedId(int32_t id);
   // Loading, end of a pass: every location still waiting is set to null.
   void ClearWaiting();
 

@@ -521,6 +521,11 @@ void BinaryArchive::Skip(int32_t depth) {
   Tag t;
   if (!TakeTag(t)) return;
   uint8_t& c = Counter();
+  // A dump's text record took an ordinal of its own in front of the item it describes.
+  while (t.kind == kText) {
+    if (!SkipTextRecord() || !TakeTag(t)) return;
+    ++c;
+  }
   ++c;
   if (t.kind == kEnd) {
     PushBack(t);
@@ -570,18 +575,26 @@ void BinaryArchive::Skip(int32_t depth) {
         SkipBytes(static_cast<uint64_t>(count) * t.width);
         break;
       }
-      case Chunk::TypeCrossValue:
-        SkipBytes(4);
+      case Chunk::TypeCrossValue: {
+        int32_t id = 0;
+        if (!ReadLE(id)) return;
+        NoteSkippedId(id);
         sameItem = true;
         break;
-      case Chunk::TypeOwnerPointer:
-        SkipBytes(8);
+      }
+      case Chunk::TypeOwnerPointer: {
+        int32_t id = 0;
+        if (!ReadLE(id)) return;
+        NoteSkippedId(id);
+        SkipBytes(4);
         ++depth;
         break;
+      }
       case Chunk::TypeSharedPointer: {
         int32_t id = 0;
         uint8_t isNew = 0;
         if (!ReadLE(id) || !ReadLE(isNew)) return;
+        NoteSkippedId(id);
         if (isNew != 0) {
           SkipBytes(4);
           ++depth;
@@ -593,10 +606,13 @@ void BinaryArchive::Skip(int32_t depth) {
       case Chunk::TypeNullPointer:
         if (!v1) ++depth;
         break;
-      case Chunk::TypeCrossPointer:
-        SkipBytes(4);
+      case Chunk::TypeCrossPointer: {
+        int32_t id = 0;
+        if (!ReadLE(id)) return;
+        NoteSkippedId(id);
         if (!v1) ++depth;
         break;
+      }
       case Chunk::TypeBinaryContent: {
         uint32_t length = 0;
         if (!ReadChunkLength(t, length)) return;
