@@ -93,6 +93,20 @@ std::shared_ptr<Transfer> InternetSession::Impl::FindRequestLocked(Handle handle
   return it == m_requests.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<Transfer> InternetSession::Impl::FindAnsweredLocked(Handle handle, int32_t& status) const {
+  std::shared_ptr<Transfer> transfer = FindRequestLocked(handle);
+  if (!transfer) {
+    status = kErrorInvalidHandle;
+    return nullptr;
+  }
+  if (!transfer->headersComplete) {
+    status = kErrorIncorrectHandleState;
+    return nullptr;
+  }
+  status = kOk;
+  return transfer;
+}
+
 Handle InternetSession::Impl::Connect(std::string_view server, uint16_t port, bool secure, int32_t& error) {
   if (!HostForUrl(server) || port == 0) {
     error = kErrorInvalidUrl;
@@ -173,13 +187,9 @@ int32_t InternetSession::Impl::SendRequest(Handle request, std::span<const std::
 
 int32_t InternetSession::Impl::QueryHeader(Handle request, std::string_view name, std::string& value) const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  const std::shared_ptr<Transfer> transfer = FindRequestLocked(request);
-  if (!transfer) {
-    return kErrorInvalidHandle;
-  }
-  if (!transfer->headersComplete) {
-    return kErrorIncorrectHandleState;
-  }
+  int32_t status = kOk;
+  const std::shared_ptr<Transfer> transfer = FindAnsweredLocked(request, status);
+  if (!transfer) return status;
   for (const auto& [headerName, headerValue] : transfer->headers) {
     if (EqualsIgnoringCase(headerName, name)) {
       value = headerValue;
@@ -191,13 +201,9 @@ int32_t InternetSession::Impl::QueryHeader(Handle request, std::string_view name
 
 int32_t InternetSession::Impl::QueryStatusCode(Handle request, int32_t& code) const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  const std::shared_ptr<Transfer> transfer = FindRequestLocked(request);
-  if (!transfer) {
-    return kErrorInvalidHandle;
-  }
-  if (!transfer->headersComplete) {
-    return kErrorIncorrectHandleState;
-  }
+  int32_t status = kOk;
+  const std::shared_ptr<Transfer> transfer = FindAnsweredLocked(request, status);
+  if (!transfer) return status;
   code = transfer->statusCode;
   return kOk;
 }

@@ -113,6 +113,9 @@ class InternetSession::Impl {
   }
   Handle NextHandleLocked();
   std::shared_ptr<Transfer> FindRequestLocked(Handle handle) const;
+  // Under the lock: the request when its response headers have arrived; otherwise null with
+  // status kErrorInvalidHandle (no such request) or kErrorIncorrectHandleState (not yet).
+  std::shared_ptr<Transfer> FindAnsweredLocked(Handle handle, int32_t& status) const;
 
   const SessionOptions m_options;
   const StatusCallback m_callback;
