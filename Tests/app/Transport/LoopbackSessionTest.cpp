@@ -137,6 +137,15 @@ TEST_F(LoopbackSessionTest, SessionIdsKeepIncreasingAndTwoSessionsShareTheLoopba
   const int32_t first = ConnectClient();
   const int32_t second = ConnectClient();
   EXPECT_EQ(second, first + 2);
+  {
+    platform::CriticalSectionLock lock(hrxTransport::GetLock());
+    for (const int32_t id : {first, first + 1, second, second + 1}) {
+      ASSERT_NE(m_transport->GetSession(id), nullptr);
+      EXPECT_EQ(m_transport->GetSession(id)->GetRoute(),
+                (TransportRoute{0, hrxNetLayerLoopback::kConnection}));
+    }
+    EXPECT_EQ(hrxNetLayerLoopback::kConnection, 1);
+  }
   EXPECT_TRUE(SendText(first, "one"));
   EXPECT_TRUE(SendText(second, "two"));
   m_client.Disconnect(first, 0, nullptr);
