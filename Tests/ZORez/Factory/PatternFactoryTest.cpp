@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Factory/PatternFactory.h"
+#include "LogCapture.h"
 #include "Text/StringId.h"
 
 namespace {
@@ -74,8 +75,15 @@ struct OrphanChild : Orphan {
 TEST(PatternFactory, AnUnknownNameWithoutARegisteredBaseYieldsNothing) {
   auto& f = kv::PatternFactory<Orphan>::getInstance();
   ASSERT_TRUE(f.Register<OrphanChild>("OrphanChild"));
+  test::LogCapture log;
   EXPECT_EQ(f.GetFactoryInfo("Nobody"), nullptr);
   EXPECT_EQ(f.CreateById(1), nullptr);
+  EXPECT_EQ(f.GetFactoryInfo("class test::Orphan"), nullptr);  // the base's own name, unregistered
+  const auto lines = log.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find(u"PatternFactory::GetFactoryInfo"), std::u16string::npos);
+  EXPECT_NE(lines[0].find(u"'Nobody'"), std::u16string::npos);
+  EXPECT_NE(lines[1].find(u"PatternFactory::GetFactoryInfoById"), std::u16string::npos);
   std::unique_ptr<Orphan> child(f.CreateById(StringId::Of("OrphanChild")));
   EXPECT_NE(child, nullptr);
 }

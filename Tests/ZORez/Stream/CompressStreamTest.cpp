@@ -39,6 +39,22 @@ TEST(CompressStream, SeveralWritesReadBackWholeAndReadingPastTheEndFails) {
   EXPECT_EQ(done, 0u);
 }
 
+TEST(CompressStream, AReadPastTheEndGivesWhatThereIsAndFalse) {
+  kv::kvMemStream inner;
+  {
+    kv::kvCompressStream z(&inner);
+    ASSERT_TRUE(z.Write("abc", 3));
+    ASSERT_TRUE(z.Write("defg", 4));
+  }
+  inner.Seek(0, kv::kvSeekBegin);
+  kv::kvCompressStream z(&inner);
+  char out[16] = {};
+  uint32_t done = 0;
+  EXPECT_FALSE(z.Read(out, sizeof out, &done));
+  EXPECT_EQ(done, 7u);
+  EXPECT_EQ(std::string(out, done), "abcdefg");
+}
+
 TEST(CompressStream, DamagedDataIsAFalseResult) {
   uint8_t junk[64];
   for (int i = 0; i < 64; ++i) junk[i] = static_cast<uint8_t>(i * 37 + 11);

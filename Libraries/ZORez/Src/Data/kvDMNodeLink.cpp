@@ -8,9 +8,9 @@ namespace {
 
 // Both node classes are created by name when data names them. Registered here, beside the link,
 // because every program that has nodes links this file through the XML loader.
-const bool g_nodeClassesRegistered =
-    PatternFactory<kvDMNode>::getInstance().Register<kvDMNode>("kvDMNode") &&
-    PatternFactory<kvDMNode>::getInstance().Register<kvDMNodeLink>("kvDMNodeLink");
+// Each keeps its own result, so one failed registration never stops the other.
+const bool g_nodeRegistered = PatternFactory<kvDMNode>::getInstance().Register<kvDMNode>("kvDMNode");
+const bool g_linkRegistered = PatternFactory<kvDMNode>::getInstance().Register<kvDMNodeLink>("kvDMNodeLink");
 
 }  // namespace
 
