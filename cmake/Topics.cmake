@@ -2,8 +2,7 @@
 # root that has a CMakeLists.txt adds its files with target_sources(<library> PRIVATE ...).
 # A new topic therefore needs no edit outside its own folder.
 #
-# fieldrun_add_topics(<target> <folder>): add_subdirectory for each topic folder, sorted by name.
-# Returns early (without creating anything) when there is no topic yet.
+# fieldrun_collect_topics(<out> <folder>): the topic folders under folder, sorted by name.
 function(fieldrun_collect_topics out folder)
   file(GLOB candidates LIST_DIRECTORIES true RELATIVE "${folder}" "${folder}/*")
   list(SORT candidates)
@@ -14,4 +13,21 @@ function(fieldrun_collect_topics out folder)
     endif()
   endforeach()
   set(${out} "${topics}" PARENT_SCOPE)
+endfunction()
+
+# fieldrun_add_area(<library> <topic root> LINKS <libraries...>): the area's static library, with
+# the topic root as its public include folder, linked to the areas below it, and filled by its
+# topic folders in name order. Creates nothing while the area has no topic yet.
+function(fieldrun_add_area library root)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "LINKS")
+  fieldrun_collect_topics(topics "${root}")
+  if(NOT topics)
+    return()
+  endif()
+  add_library(${library} STATIC)
+  target_include_directories(${library} PUBLIC "${root}")
+  target_link_libraries(${library} PUBLIC ${ARG_LINKS})
+  foreach(topic IN LISTS topics)
+    add_subdirectory("${root}/${topic}")
+  endforeach()
 endfunction()
