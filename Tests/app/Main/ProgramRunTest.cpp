@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "Data/kvDMNode.h"
+#include "Data/kvDataManager.h"
 #include "Process/hrxApplication.h"
 #include "System/Files.h"
 #include "TempHome.h"
@@ -142,6 +144,18 @@ class ProgramRunTest : public test::TempHomeTest {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
+  // The value of settings/sound/channels in a settings file, as text ("" when unreadable).
+  static std::u16string StoredChannels(const std::string& file) {
+    kv::kvDataManager data;
+    data.Initialize();
+    kv::kvDMNode stored(u"settings");
+    stored.SetAttribute(u"loader", u"BIN");
+    stored.SetAttribute(u"loader_data", kv::kvString::FromUtf8(file).c_str());
+    if (!data.GetLoader(u"BIN")->Load(stored)) return u"";
+    kv::kvDMNode* node = stored.GetNode(u"settings/sound/channels");
+    return node ? node->getValue().toWString() : u"";
+  }
+
   std::string m_folder;
 };
 
@@ -172,6 +186,24 @@ TEST_F(ProgramRunTest, TheSwitchRmNamesTheResourceConfiguration) {
   Write("autoexec.cfg", "quit\n");
   ASSERT_EQ(Run({"-rm=game/other_rm.xml"}), 0);
   EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
+}
+
+TEST_F(ProgramRunTest, AProfileSavedInOneRunIsWhatTheNextRunStartsFrom) {
+  // First run: the defaults, one value changed and saved from the console.
+  Write("autoexec.cfg", "profile set settings/sound/channels 100\nprofile save\nquit\n");
+  ASSERT_EQ(Run({"-cheats=1"}), 0);
+  const std::string file = InHome("Documents/IRONVALE/settings");
+  EXPECT_EQ(StoredChannels(file), u"100");
+
+  // Second run: the stored value is laid over the defaults, so saving again keeps it.
+  Write("autoexec.cfg", "profile save\nquit\n");
+  ASSERT_EQ(Run({"-cheats=1"}), 0);
+  EXPECT_EQ(StoredChannels(file), u"100");
+
+  // Without the switch the command does nothing.
+  Write("autoexec.cfg", "profile set settings/sound/channels 5\nprofile save\nquit\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(StoredChannels(file), u"100");
 }
 
 TEST_F(ProgramRunTest, AFailedActivationExitsWithMinusOneAndShutsNothingDown) {
