@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Engine/EngineSubsystem.h"
 #include "Localization/Localization.h"
 #include "Log/kvLog.h"
 #include "Resource/kvResourceManager.h"
@@ -75,6 +76,11 @@ void AppGetScreenRect(AppRect& /*rect*/) {
 float GetTimeSeconds(bool /*total*/) {
   const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - g_startTime;
   return elapsed.count();
+}
+
+crv::GUI_Renderer* AppGetGUIRenderer() {
+  crv::EngineSubsystem* engine = crv::EngineSubsystem::Instance();
+  return engine ? engine->GetGUIRenderer() : nullptr;
 }
 
 kv::kvString& AppLocalizePath(kv::kvString& path) { return app::LocalizePath(path); }

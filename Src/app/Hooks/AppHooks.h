@@ -9,6 +9,10 @@
 
 #include "Text/kvString.h"
 
+namespace crv {
+class GUI_Renderer;
+}
+
 // A rectangle of screen pixels.
 struct AppRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -35,6 +39,9 @@ void AppGetScreenRect(AppRect& rect);
 // Seconds of the engine timer: with `total` the total running time, else the current (scaled)
 // time. Without an engine both are the seconds since the program started.
 float GetTimeSeconds(bool total);
+
+// The engine subsystem's GUI renderer; null while the engine is not running.
+crv::GUI_Renderer* AppGetGUIRenderer();
 
 // LocalizePath of the localisation tables (changed in place; returned).
 kv::kvString& AppLocalizePath(kv::kvString& path);

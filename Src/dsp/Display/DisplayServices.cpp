@@ -26,9 +26,4 @@ bool CmdDispatcher::Shutdown() {
   return true;
 }
 
-void CmdDispatcher::Update() {
-  // The queue of display commands arrives with the display layer: there is nothing to run yet.
-  m_runAgain = false;
-}
-
 }  // namespace dsp

@@ -27,11 +27,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher> {
   bool Initialize() override;
   // Removes the frame step. True.
   bool Shutdown() override;
-  // Runs the queued display commands (none yet), and once more when a command asks for it.
-  void Update();
-
- private:
-  bool m_runAgain = false;
+  // Runs the queued display commands; none exist until the display layer brings them.
+  void Update() {}
 };
 
 }  // namespace dsp

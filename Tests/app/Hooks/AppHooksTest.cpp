@@ -127,6 +127,7 @@ TEST(AppHooks, WithoutAnEngineTheScreenIsLeftAloneAndTimeStillRuns) {
   AppGetScreenRect(rect);
   EXPECT_EQ(rect.right, 3);
   EXPECT_EQ(AppGetMainWindow(), nullptr);
+  EXPECT_EQ(AppGetGUIRenderer(), nullptr);
   const float before = GetTimeSeconds(true);
   EXPECT_GE(GetTimeSeconds(false), before);
   EXPECT_FALSE(ResourceExists(u"game/anything.xml")) << "no resource manager";

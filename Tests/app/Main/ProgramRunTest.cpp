@@ -226,8 +226,8 @@ TEST_F(ProgramRunTest, ASecondCopyShowsItsLocalisedWarningAndStopsWithOnlyTheFra
   EXPECT_EQ(LogLines("MessageBox"), Lines{"MessageBox (warning) [Warning] The game runs already."});
 }
 
-TEST_F(ProgramRunTest, ATerminationSignalShutsDownAsClosingTheWindowDoes) {
-  Write("autoexec.cfg", "# runs until told to stop\n");
+TEST_F(ProgramRunTest, WithoutAutoexecTheProgramRunsUntilATerminationSignalClosesIt) {
+  // No autoexec.cfg: the console reports the missing file and the run goes on until stopped.
   const pid_t pid = Start({});
   ASSERT_GT(pid, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
