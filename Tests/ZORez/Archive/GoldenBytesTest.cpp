@@ -139,3 +139,37 @@ TEST(GoldenBytes, OwnedAndSharedPointersInTheSimpleFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GoldenBytes, DebugDumpDescribesEachObjectOfAMemberBeforeItsHeader) {
+  struct Holder {
+    archive_test::Shape* owned = nullptr;
+    archive_test::Shape* none = nullptr;
+    Point point;
+    ~Holder() { delete owned; }
+    void Serialize(kv::Archive& ar) {
+      ar.Member("Owner(m_pShape)", kv::Owner(owned)).Member("Owner(m_pNone)", kv::Owner(none)).Member("m_point", point);
+    }
+  } v;
+  archive_test::Scene warmUp;
+  archive_test::FillScene(warmUp);  // makes sure the shapes are registered
+  v.owned = new archive_test::Circle();
+  ArchiveHolder h;
+  const Bytes bytes = archive_test::Save(*h.CreateBinary(1), v);
+  const std::string owner = "\n[ Object Owner(m_pShape)  : OwnerPointer class test::Circle]\n";
+  // The record takes ordinal 1 of the new node; the header that follows is ordinal 1 of the member.
+  const Bytes ownerRecord = Cat({{14, 1, 1, 0, static_cast<uint8_t>(owner.size()), 0, 0, 0}, Text(owner), {11, 1, 3, 0}});
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), ownerRecord.begin(), ownerRecord.end()), bytes.end());
+  const std::string all(bytes.begin(), bytes.end());
+  EXPECT_NE(all.find("\n[ Object Owner(m_pNone)  : NullPointer]\n"), std::string::npos);
+  EXPECT_NE(all.find("\n[ Object m_point  : ValueClass struct test::Point]\n"), std::string::npos);
+
+  Holder back;
+  ArchiveHolder h2;
+  ASSERT_TRUE(archive_test::Load(*h2.CreateBinary(), bytes, back));
+  EXPECT_NE(dynamic_cast<archive_test::Circle*>(back.owned), nullptr);
+  EXPECT_EQ(back.none, nullptr);
+}
+
+}  // namespace

@@ -289,9 +289,10 @@ T* CreateForLoad(Archive& ar, ArchiveNode& node, uint32_t typeCode, ObjectRef& r
   }
 }
 
-// Class version and id of the object a saving pointer holds; false when the class is unknown.
+// Class version, id and type name of the object a saving pointer holds; false when the class is
+// unknown.
 template <class T>
-bool DescribeForSave(Archive& ar, T* object, int16_t& version, int32_t& typeCode) {
+bool DescribeForSave(Archive& ar, T* object, int16_t& version, int32_t& typeCode, const char*& typeName) {
   if constexpr (HasFactoryBase<T>) {
     using B = typename FactoryBaseOf<T>::type;
     const auto* record = PatternFactory<B>::getInstance().GetFactoryInfoOf(object);
@@ -301,6 +302,7 @@ bool DescribeForSave(Archive& ar, T* object, int16_t& version, int32_t& typeCode
     }
     version = static_cast<int16_t>(record->GetVersion());
     typeCode = static_cast<int32_t>(*record->GetId());
+    typeName = record->GetTypeName();  // the dynamic class, as dumps name it
   } else {
     (void)ar;
     (void)object;
@@ -453,7 +455,7 @@ void SerializeOwner(Archive& ar, Var& var) {
       node.version = 0;
     } else {
       int32_t code = 0;
-      if (!DescribeForSave<T>(ar, object, node.version, code)) return;
+      if (!DescribeForSave<T>(ar, object, node.version, code, node.typeName)) return;
       node.typeCode = code;
     }
     ArchiveNodeScope open(ar, node);
@@ -484,7 +486,7 @@ void SerializeShared(Archive& ar, std::shared_ptr<T>& var) {
       node.version = 0;
     } else {
       int32_t code = 0;
-      if (!DescribeForSave<T>(ar, var.get(), node.version, code)) return;
+      if (!DescribeForSave<T>(ar, var.get(), node.version, code, node.typeName)) return;
       node.typeCode = code;
     }
   } else {

@@ -60,14 +60,17 @@ class TypeBaseFactoryInfoImpl : public TypeInfo {
   const std::type_info& ExactType() const { return *m_type; }
   // Throws a pointer to the registered class made from its most-derived address.
   Detail::Thrower GetThrower() const { return m_thrower; }
+  // The registered class's fixed type name (readable type names of debug text records).
+  const char* GetTypeName() const { return m_typeName; }
 
  protected:
-  TypeBaseFactoryInfoImpl(const std::type_info& type, Detail::Thrower thrower)
-      : m_type(&type), m_thrower(thrower) {}
+  TypeBaseFactoryInfoImpl(const std::type_info& type, Detail::Thrower thrower, const char* typeName)
+      : m_type(&type), m_thrower(thrower), m_typeName(typeName) {}
 
  private:
   const std::type_info* m_type;
   Detail::Thrower m_thrower;
+  const char* m_typeName;
 };
 
 template <class Base>
@@ -82,7 +85,7 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
   class FactoryInfoImpl final : public Record {
    public:
     explicit FactoryInfoImpl(std::string name)
-        : Record(typeid(T), &Detail::ThrowAs<T>), m_id(StringId::Of(name)), m_name(std::move(name)) {}
+        : Record(typeid(T), &Detail::ThrowAs<T>, TypeNameOf<T>()), m_id(StringId::Of(name)), m_name(std::move(name)) {}
     const std::string& GetName() const override { return m_name; }
     int32_t GetVersion() const override { return ClassVersionOf<T>(); }
     const uint32_t* GetId() const override { return &m_id; }
