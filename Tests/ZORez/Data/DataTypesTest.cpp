@@ -209,4 +209,16 @@ TEST(DataTypes, BinaryObjectsAreBuiltFromHasBinaryAndStoredBack) {
   EXPECT_EQ(node->GetBinaryObject(), nullptr);
 }
 
+TEST(DataTypes, StoredTextOutlivesTheObjectItCameFrom) {
+  kvDMNode node(u"unit");
+  auto* unit = new TestUnit();
+  unit->name = u"Panther";
+  node.SetBinaryObject(unit, DestroyRecord<TestUnit>);
+  ASSERT_TRUE(kvDataManager::StoreObject(&node, u"TestUnit"));
+  node.SetBinaryObject(new TestUnit(), DestroyRecord<TestUnit>);  // frees the first object
+  const Variant name = node.GetChild(u"@name")->getValue();
+  EXPECT_TRUE(name.isOwned());
+  EXPECT_EQ(name.toWString(), u"Panther");
+}
+
 }  // namespace

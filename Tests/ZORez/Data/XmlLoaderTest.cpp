@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -322,8 +323,12 @@ TEST_F(XmlLoader, ResourcePathsGoThroughTheResourceManager) {
   EXPECT_TRUE(Xml().Load(*node));
   ASSERT_NE(node->GetChild(u"unit"), nullptr);
   node->GetChild(u"unit")->setValue(Variant::fromInt(2));
+  // The file is replaced whole, never rewritten in place: a second name of the old file keeps
+  // the old bytes (a save that failed half-way would have left them too).
+  std::filesystem::create_hard_link(InHome("game/Data/Units.xml"), InHome("old-units.xml"));
   EXPECT_TRUE(Xml().Save(*node));
   EXPECT_EQ(*platform::ReadWholeFile(InHome("game/Data/Units.xml")), "<root>\r\n\t<unit>2</unit>\r\n</root>\r\n");
+  EXPECT_EQ(*platform::ReadWholeFile(InHome("old-units.xml")), "<root><unit>1</unit></root>");
 
   // A path that would leave its mount is refused by the resource manager.
   auto outside = FileNode(u"data/../../escape.xml");

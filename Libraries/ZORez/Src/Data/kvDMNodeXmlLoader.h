@@ -16,8 +16,8 @@
 //   (%s)" (with the "loader_data" text) after a record that says what went wrong, and give false.
 // - Save writes where Load reads: a resource path through the data manager's WriteResource (so
 //   it stays inside its mount), a "use_fs" path to the local file system. SaveToFile takes a
-//   file-system path from trusted code. Local files are written under a temporary name and
-//   renamed, so a failed save leaves the old file.
+//   file-system path from trusted code. Files are written under a temporary name and renamed,
+//   so a failed save leaves the old file.
 // - Written files are UTF-8 without declaration in the format of platform::xml::XmlWriter.
 // - Main thread (the thread that loads data); not re-entrant across threads.
 #include <string>

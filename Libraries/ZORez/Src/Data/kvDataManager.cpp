@@ -5,7 +5,9 @@
 #include "Data/kvDMNodeLUALoader.h"
 #include "Data/kvDMNodeXmlLoader.h"
 #include "Log/kvLog.h"
+#include "Resource/ResourcePath.h"
 #include "Resource/kvResourceManager.h"
+#include "Stream/ResourceFiles.h"
 
 namespace kv {
 namespace {
@@ -147,6 +149,12 @@ bool kvDataManager::WriteResource(const kvString& path, std::string_view bytes) 
   if (m_resourceWriter) return m_resourceWriter(path, bytes);
   kvResourceManager* resources = kvResourceManager::Instance();
   if (!resources || bytes.size() > kMaxResourceBytes) return false;
+  // A file inside a mount is replaced through a temporary name, so a failed save keeps the old
+  // file. Bare names (and forms the resource manager refuses) are opened as they are.
+  const std::u16string normal = NormaliseResourcePath(path);
+  if (!normal.empty() && normal.front() != u'/' && normal.find(u'/') != std::u16string::npos) {
+    return WriteWholeResource(path, bytes, "kv::kvDataManager::WriteResource");
+  }
   const int32_t handle = resources->Open(path, kOpenForSaving);
   if (handle < 0) return false;
   uint32_t done = 0;

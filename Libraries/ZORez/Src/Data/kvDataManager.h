@@ -134,7 +134,8 @@ class kvDataManager : public SubsystemImpl<kvDataManager> {
   // cannot be opened or read, or it is larger than kMaxResourceBytes.
   bool ReadResource(const kvString& path, std::string& bytes) const;
   // The same for writing: the writer given with SetResourceWriter, else the resource manager
-  // (which keeps the path inside its mount).
+  // (which keeps the path inside its mount). A file of a folder mount is written under a
+  // temporary name and renamed, so a failed write leaves the old file.
   void SetResourceWriter(ResourceWriter writer) { m_resourceWriter = std::move(writer); }
   bool WriteResource(const kvString& path, std::string_view bytes) const;
 

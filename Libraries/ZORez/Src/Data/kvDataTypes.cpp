@@ -119,7 +119,11 @@ void StoreFields(kvDMNode* node, void* object, DataTypeEnumerator enumerator) {
     std::unique_ptr<DM_FieldInfoBase> field(raw);
     kvDMNode* child = node->AddChild(new kvDMNode(field->name ? field->name : u""));
     if (field->kind == DM_FieldInfoBase::kSimple) {
-      child->setValue(field->GetValue());
+      // A text member's value only points into the object; the node keeps its own copy, so it
+      // stays valid when the object is replaced or freed.
+      const Variant value = field->GetValue();
+      child->setValue(value.kind() == Variant::Text && !value.isOwned() ? Variant::fromWString(value.toWString())
+                                                                        : value);
     } else if (field->kind == DM_FieldInfoBase::kUserType && field->typeName) {
       if (const DataType* type = kvDataManager::GetType(field->typeName)) StoreFields(child, field->target, type->enumerator);
     }
