@@ -157,7 +157,12 @@ TEST_F(FolderMount, UnknownProviderLogsBothRecordsAndTheMountStaysKnown) {
                              u"ERROR: ResourceManager: Can't find resource provider: \"http\"!",
                              u"ERROR: ResourceManager: Can't mount resource node \"web\"!"}));
   EXPECT_EQ(m_rm.MountCount(), 1u);
+  log.Clear();
   EXPECT_EQ(m_rm.Open(u"web/x", 0x41), -1);
+  std::vector<kvString> list;
+  EXPECT_FALSE(m_rm.Enumerate(u"web", u"*", &list, false));
+  EXPECT_FALSE(m_rm.CreateFolder(u"web/new"));
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>(3, u"ERROR: ResourceManager: Can't find resource provider \"http\"!"));
 }
 
 TEST(PathVariables, ExpandAsTheTableSays) {

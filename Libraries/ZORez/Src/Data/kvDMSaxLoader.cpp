@@ -49,6 +49,8 @@ void kvDMSaxLoader::StartElement(std::u16string_view name, const std::vector<pla
 
 void kvDMSaxLoader::Characters(std::u16string_view text) {
   if (m_skipDepth > 0) return;
+  // Pieces are taken whole: where the reader splits an element's text is its own affair, so a
+  // limit per piece would cut text at arbitrary places. The document size limit bounds it.
   m_entries.back().text += text;
 }
 
