@@ -8,6 +8,7 @@
 #include "PackageBuilder.h"
 #include "ResourceFixture.h"
 #include "Resource/kvPkgScrambler.h"
+#include "System/FileHandle.h"
 #include "System/Files.h"
 
 namespace {
@@ -149,6 +150,45 @@ TEST_F(PackageMount, ScramblingKeyIsASettingAndAnotherKeyReadsOtherBytes) {
   MountPackages("s.pkg");
   EXPECT_NE(ReadResource(u"k.txt"), "same key");
   kv::kvPkgScrambler::SetKey(kv::kvPkgScrambler::BuiltInKey());
+}
+
+// An entry larger than 2 GiB (a sparse file, so it takes no disk space): reads cross the 2 GiB
+// mark and seeks reach the entry's end.
+TEST_F(PackageMount, EntriesBeyondTwoGiBReadAcrossTheMiddleAndSeekToTheirEnd) {
+  constexpr uint32_t kSize = 0x90000000u;
+  test::PackageBuilder index;
+  index.AddEntry(test::PackageBuilder::Folder(u"."));
+  index.AddEntry({u"big.bin", 42, kSize});
+  const std::string bytes = index.Build(u"PKG_FILE_VERSION:0005", -1, int64_t{42} + kSize);
+  {
+    platform::FileHandle out;
+    ASSERT_TRUE(out.Open(InHome("big.pkg"), platform::FileHandle::kWrite | platform::FileHandle::kCreate));
+    ASSERT_TRUE(out.Write(bytes.data(), 42, nullptr));
+    ASSERT_TRUE(out.Seek(int64_t{42} + kSize, platform::FileHandle::kBegin, nullptr));
+    ASSERT_TRUE(out.Write(bytes.data() + 42, static_cast<uint32_t>(bytes.size() - 42), nullptr));
+  }
+  MountPackages("big.pkg");
+  const int32_t handle = m_rm.Open(u"data/big.bin", 0x41);
+  ASSERT_GE(handle, 0);
+  uint32_t size = 0;
+  ASSERT_TRUE(m_rm.GetSize(handle, &size));
+  EXPECT_EQ(size, kSize);
+  uint32_t position = 0;
+  ASSERT_TRUE(m_rm.Seek(handle, INT32_MAX - 3, 0, &position));
+  char buf[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  uint32_t done = 0;
+  ASSERT_TRUE(m_rm.Read(handle, buf, sizeof buf, &done));
+  EXPECT_EQ(done, 8u);
+  EXPECT_EQ(std::string(buf, 8), std::string(8, '\0'));
+  ASSERT_TRUE(m_rm.Tell(handle, &position));
+  EXPECT_EQ(position, 0x80000004u);
+  ASSERT_TRUE(m_rm.Seek(handle, 0, 2, &position));
+  EXPECT_EQ(position, kSize);
+  EXPECT_FALSE(m_rm.Seek(handle, 1, 1, &position));
+  ASSERT_TRUE(m_rm.Seek(handle, -1, 1, &position));
+  ASSERT_TRUE(m_rm.Read(handle, buf, sizeof buf, &done));
+  EXPECT_EQ(done, 1u);
+  EXPECT_TRUE(m_rm.Close(handle));
 }
 
 TEST_F(PackageMount, ThreadsReadPackagesAndFoldersAtOnce) {

@@ -17,7 +17,8 @@ constexpr int kMaxPatch = 98;
 struct PkgOpenData : kvResourceOpenData {
   kvPkgFile* package = nullptr;
   kvPkgEntry entry;
-  int32_t position = 0;
+  // From 0 to the entry's size, an unsigned 32-bit size that may pass 2 GiB.
+  int64_t position = 0;
 };
 
 PkgOpenData* AsEntry(kvResourceOpenData* data) { return static_cast<PkgOpenData*>(data); }
@@ -159,7 +160,7 @@ bool kvPkgResourceProvider::Read(kvResourceOpenData* data, void* buffer, uint32_
   if (!open.package->ReadEntry(open.entry, buffer, count, static_cast<uint32_t>(open.position), &got)) {
     return false;
   }
-  open.position += static_cast<int32_t>(got);
+  open.position += got;
   if (done != nullptr) *done = got;
   return true;
 }
@@ -183,11 +184,8 @@ bool kvPkgResourceProvider::Seek(kvResourceOpenData* data, int32_t offset, int32
     default: return false;
   }
   const int64_t target = base + offset;
-  // Entries were checked to lie inside the package, so their sizes fit; positions stay 31-bit.
-  if (target < 0 || target > static_cast<int64_t>(open.entry.dataSize) || target > INT32_MAX) {
-    return false;
-  }
-  open.position = static_cast<int32_t>(target);
+  if (target < 0 || target > static_cast<int64_t>(open.entry.dataSize)) return false;
+  open.position = target;
   if (newPosition != nullptr) *newPosition = static_cast<uint32_t>(target);
   return true;
 }
