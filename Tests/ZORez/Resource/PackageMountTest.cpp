@@ -99,6 +99,25 @@ TEST_F(PackageMount, BrokenPackagesAreLoggedAndSkippedWhileTheMountSucceeds) {
   EXPECT_EQ(ReadResource(u"g.txt"), "good");
 }
 
+TEST_F(PackageMount, APackageThatFailsHalfWayThroughItsIndexHidesNothing) {
+  MakePackage("a.pkg", {{"x.txt", "good"}});
+  test::PackageBuilder broken;  // lists "." and x.txt, then an entry that runs past the index
+  broken.AddEntry(test::PackageBuilder::Folder(u"."));
+  broken.AddData(u"x.txt", "bad");
+  broken.AddData(u"y.txt", "y");
+  broken.AddEntry({u"z.txt", 42, 0, 200});
+  Put("a_p1.pkg", broken.Build());
+  test::LogCapture log;
+  MountPackages("a.pkg");
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"ERROR: Invalid index size!"}));
+  EXPECT_EQ(ReadResource(u"x.txt"), "good");
+  EXPECT_EQ(ReadResource(u"data/x.txt"), "good");
+  EXPECT_EQ(ReadResource(u"y.txt"), "<missing>");
+  std::vector<kvString> list;
+  ASSERT_TRUE(m_rm.Enumerate(u"data", u"*", &list, false));
+  EXPECT_EQ(list, (std::vector<kvString>{u"data/x.txt"}));
+}
+
 TEST_F(PackageMount, EnumerationIsSortedKeepsFoldersApartAndUsesTheMask) {
   MakePackage("a.pkg", {{"data/b.txt", ""},
                         {"data/a.txt", ""},

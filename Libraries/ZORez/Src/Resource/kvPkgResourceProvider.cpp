@@ -88,15 +88,21 @@ void kvPkgResourceProvider::MountPackage(const kvString& path) {
 
 bool kvPkgResourceProvider::OpenPackage(const std::string& diskPath, const kvString& key) {
   auto package = std::make_unique<kvPkgFile>(static_cast<kvPkgHook*>(this));
-  m_openingKey = key;
+  m_opening.clear();
   const bool opened = package->Open(kvString::FromUtf8(diskPath), kReadFlags);
-  m_openingKey.clear();
+  // The entries count only once the whole package opened: a damaged package (a broken patch,
+  // say) must not hide the files of the packages before it behind entries nobody can read.
+  std::vector<kvPkgEntry> entries = std::move(m_opening);
+  m_opening.clear();
   if (!opened) return false;
   m_packages.emplace(key, std::move(package));
+  for (const kvPkgEntry& entry : entries) AddEntry(key, entry);
   return true;
 }
 
-void kvPkgResourceProvider::OnEntryRead(kvPkgFile&, const kvPkgEntry& entry) {
+void kvPkgResourceProvider::OnEntryRead(kvPkgFile&, const kvPkgEntry& entry) { m_opening.push_back(entry); }
+
+void kvPkgResourceProvider::AddEntry(const kvString& packageKey, const kvPkgEntry& entry) {
   if (entry.IsFolder()) {
     if (!m_folders.contains(entry.name)) m_folders.emplace(entry.name, std::make_unique<FolderRecord>());
     return;
@@ -107,7 +113,7 @@ void kvPkgResourceProvider::OnEntryRead(kvPkgFile&, const kvPkgEntry& entry) {
   const auto folder = m_folders.find(key);
   if (folder == m_folders.end()) return;  // no folder entry came first: not served
   auto record = std::make_unique<FileRecord>();
-  record->packageKey = m_openingKey;
+  record->packageKey = packageKey;
   record->entry = entry;
   m_manager.RegisterResourceName(file, record.get(), this);
   // Replacing the record after the registration: the name index no longer points to the old one.

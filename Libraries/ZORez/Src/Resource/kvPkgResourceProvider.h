@@ -5,11 +5,13 @@
 // after their package as name_p1.ext, name_p2.ext, ... up to the first missing one) replace
 // earlier files of the same path. A package serves a file only when the entry of its folder
 // came earlier. Packages are read-only here: writes fail and report 0 bytes. Package errors are
-// logged as error records with the package's own message.
+// logged as error records with the package's own message; a package that fails to open adds
+// nothing, not even the entries it listed before the failure.
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Resource/kvPkgFile.h"
 #include "Resource/kvResourceProvider.h"
@@ -43,6 +45,7 @@ class kvPkgResourceProvider : public kvResourceProvider, public kvPkgHook {
   bool GetSize(kvResourceOpenData* data, uint32_t* size) override;
   void ReleaseEntry(kvResourceNameEntry* entry) override;
 
+  // Collects the entries of the package being opened; they are served once it opened whole.
   void OnEntryRead(kvPkgFile& package, const kvPkgEntry& entry) override;
   void OnError(const kvPkgException& error) override;
 
@@ -58,6 +61,8 @@ class kvPkgResourceProvider : public kvResourceProvider, public kvPkgHook {
   // Opens one package file and enters it under its key; false when it could not be opened.
   bool OpenPackage(const std::string& diskPath, const kvString& key);
   void MountPackage(const kvString& path);
+  // Enters one index entry of an opened package in the folder tree and the name index.
+  void AddEntry(const kvString& packageKey, const kvPkgEntry& entry);
   bool MakeOpenData(const FileRecord& record, kvResourceData& data);
   void VisitFolder(const kvResourceMount& mount, const FolderRecord& folder, const kvString& mask,
                    std::vector<kvString>& list) const;
@@ -65,7 +70,7 @@ class kvPkgResourceProvider : public kvResourceProvider, public kvPkgHook {
   kvResourceManager& m_manager;
   std::unordered_map<kvString, std::unique_ptr<kvPkgFile>> m_packages;  // looked up only
   std::map<kvString, std::unique_ptr<FolderRecord>> m_folders;  // ordered: listings rely on it
-  kvString m_openingKey;  // the key of the package being opened
+  std::vector<kvPkgEntry> m_opening;  // the entries of the package being opened
 };
 
 }  // namespace kv
