@@ -178,6 +178,9 @@ TEST(DMQueryBuild, FillsPlaceholdersWithSafeValues) {
   EXPECT_EQ(query, u"combat/combatants/item[@id=-4]");
   ASSERT_TRUE(kv::kvDMQuery::Build(query, u"./%s[@id=%s] 100%%", {u"item", u"a/b"}));
   EXPECT_EQ(query, u"./item[@id=a/b] 100%");
+  ASSERT_TRUE(kv::kvDMQuery::Build(query, u"//item[@text_uid!='%s']", {u""}));
+  ASSERT_TRUE(kv::kvDMQuery::Build(query, u"//unit[@name='%s']", {u"a = b ! c"}));
+  EXPECT_EQ(query, u"//unit[@name='a = b ! c']");
 }
 
 TEST(DMQueryBuild, RefusesValuesThatWouldChangeTheQuery) {
@@ -189,6 +192,11 @@ TEST(DMQueryBuild, RefusesValuesThatWouldChangeTheQuery) {
       {u"//unit[@name='%s']", u"x' or @name!='"},
       {u"//unit[@name='%s']", u"a\"b"},
       {u"//unit[@name='%s']", u"x]//item[@id=1"},
+      {u"//unit[@name='%s']", u"x!="},    // would turn the test into "not x"
+      {u"//unit[@name='%s']", u" tiger"},  // would match "tiger"
+      {u"//unit[@name='%s']", u"tiger\n"},
+      {u"item[@id=%s]", u"=1"},
+      {u"item[@id=%s]", u"1!"},
       {u"./%s[@id=1]", u"a/b"},
       {u"./%s[@id=1]", u"*"},
       {u"./%s[@id=1]", u".."},

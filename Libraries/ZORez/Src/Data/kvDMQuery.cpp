@@ -7,7 +7,14 @@ namespace {
 
 bool IsSafeValue(std::u16string_view text, bool inPredicate) {
   if (text.find_first_of(u"'\"]") != std::u16string_view::npos) return false;
-  if (inPredicate) return true;
+  if (inPredicate) {
+    // "!=" anywhere turns the test into a not-equal test, and the comparison drops these
+    // characters from both ends of the value, so such values would match other nodes.
+    constexpr std::u16string_view kTrimmed = u" !=\t\r\n";
+    if (text.find(u"!=") != std::u16string_view::npos) return false;
+    return text.empty() || (kTrimmed.find(text.front()) == std::u16string_view::npos &&
+                            kTrimmed.find(text.back()) == std::u16string_view::npos);
+  }
   return !text.empty() && text.find_first_of(u"/[") == std::u16string_view::npos && text != u"." &&
          text != u".." && text != u"*";
 }

@@ -6,8 +6,10 @@
 // The pattern holds "%s" for text and "%d" for a 32-bit integer, in the places the query language
 // allows a value: a whole step name ("./%s[@id=%d]") or a predicate's comparison value
 // ("//unit[@name='%s']"). A text value is refused (result: false, the output emptied, one error
-// record naming kv::kvDMQuery::Build) when it contains a single or double quote or "]"; in a step
-// name also when it contains "/", "[", is empty, or is ".", ".." or "*".
+// record naming kv::kvDMQuery::Build) when it contains a single or double quote or "]"; in a
+// predicate also when it contains "!=" or begins or ends with a blank, tab, line break, "!" or
+// "=" (the comparison could not match it exactly); in a step name also when it contains "/",
+// "[", is empty, or is ".", ".." or "*".
 #include <cstdint>
 #include <initializer_list>
 #include <string>
