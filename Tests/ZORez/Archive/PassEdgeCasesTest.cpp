@@ -167,3 +167,33 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, FixedArrays,
                          [](const auto& info) { return std::string(KindName(info.param)); });
 
 }  // namespace
+
+namespace {
+
+TEST_P(PassEdgeCases, NullSharedPointersLoadAsNullAndKeepTheFollowingMembers) {
+  struct Holder {
+    std::shared_ptr<Shape> none;
+    std::shared_ptr<Shape> some;
+    int32_t after = 0;
+    void Serialize(kv::Archive& ar) { ar.Member("none", none).Member("some", some).Member("after", after); }
+  } saved, loaded;
+  Scene warm;
+  FillScene(warm);  // registers the shapes
+  saved.some = std::make_shared<Shape>();
+  saved.some->id = 5;
+  saved.after = 31;
+  loaded.none = std::make_shared<Shape>();
+  ArchiveHolder h;
+  const Bytes bytes = Save(*Make(h, GetParam()), saved);
+  if (GetParam() == Kind::Simple) {
+    ASSERT_GE(bytes.size(), 9u);
+    EXPECT_EQ(Bytes(bytes.begin() + 4, bytes.begin() + 9), (Bytes{0, 0, 0, 0, 0}));  // id 0, flag 0
+  }
+  ASSERT_TRUE(Load(*Make(h, GetParam()), bytes, loaded));
+  EXPECT_EQ(loaded.none, nullptr);
+  ASSERT_NE(loaded.some, nullptr);
+  EXPECT_EQ(loaded.some->id, 5);
+  EXPECT_EQ(loaded.after, 31);
+}
+
+}  // namespace

@@ -143,6 +143,7 @@ TEST(DMNode, BothNodeClassesAreCreatedByName) {
   const auto* link = factory.GetFactoryInfo("kvDMNodeLink");
   ASSERT_NE(node, nullptr);
   ASSERT_NE(link, nullptr);
+  EXPECT_EQ(*node->GetId(), Crc32("kvDMNode", 8));
   EXPECT_EQ(*link->GetId(), StringId::Of("kvDMNodeLink"));
   EXPECT_EQ(factory.GetFactoryInfo("class kv::kvDMNodeLink"), link);
   std::unique_ptr<kv::kvDMNode> created(factory.CreateById(*link->GetId()));

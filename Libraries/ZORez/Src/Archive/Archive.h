@@ -83,6 +83,8 @@ class PointerSlot {
   virtual bool BindShared(Archive&, const ObjectRef&) { return false; }
   // Loading, cross values: describes the object itself.
   virtual void Describe(ObjectRef&) {}
+  // Whether the variable is a shared pointer (a null one has a form of its own without tags).
+  virtual bool IsShared() const { return false; }
 
  protected:
   ~PointerSlot() = default;

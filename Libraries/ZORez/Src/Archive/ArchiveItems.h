@@ -372,6 +372,7 @@ template <class T>
 class SharedSlot final : public PointerSlot {
  public:
   explicit SharedSlot(std::shared_ptr<T>& var) : m_var(var) {}
+  bool IsShared() const override { return true; }
   uintptr_t Key() const override { return ObjectKey(m_var.get()); }
   void SaveContent(Archive& ar) override { CallSerialize(ar, *m_var); }
   void SetNull() override { m_var.reset(); }

@@ -208,6 +208,10 @@ bool BasicStreamArchive::LoadSharedObject(ArchiveNode& node) {
   int32_t id = 0;
   uint8_t isNew = 0;
   if (!ReadLE(id) || !ReadLE(isNew)) return false;
+  if (id == 0 && isNew == 0) {  // a null shared pointer of the untagged format
+    node.pointer->SetNull();
+    return true;
+  }
   if (isNew != 0) {
     int32_t code = 0;
     if (ReadLE(code)) LoadObject(node, id, static_cast<uint32_t>(code));

@@ -116,7 +116,14 @@ bool SimpleArchive::BeginObject(ArchiveNode& node) {
     kv::PointerSlot* slot = node.pointer;
     switch (kind) {
       case Chunk::TypeNullPointer:
-        WriteHeader(node);
+        // A shared pointer is read as an id and a flag, never as a header: a null one is stored
+        // as the id 0 (never handed out) with the flag 0, so that the reader stays in step.
+        if (node.pointer != nullptr && node.pointer->IsShared()) {
+          WriteLE(int32_t{0});
+          WriteLE(uint8_t{0});
+        } else {
+          WriteHeader(node);
+        }
         break;
       case Chunk::TypeCrossPointer:
         WriteHeader(node);
