@@ -47,6 +47,37 @@ TEST_P(GraphRoundTrip, OwnedSharedAndCrossLinksComeBackAsOneObjectEach) {
   EXPECT_EQ(Save(*ar, loaded), bytes);
 }
 
+// A writer that builds each record in a temporary may be given the same address for two of them
+// in one pass; each must still come back as an object of its own.
+TEST_P(GraphRoundTrip, AnAddressStoredTwiceInOnePassComesBackAsTwoObjects) {
+  struct Holder {
+    std::unique_ptr<Circle> first;
+    std::unique_ptr<Circle> second;
+    void Serialize(kv::Archive& ar) {
+      if (ar.IsSaving()) {
+        // One object in both places stands for a temporary whose memory the next one reused.
+        auto temporary = std::make_unique<Circle>();
+        temporary->id = 1;
+        ar.Member("Owner(first)", temporary);
+        temporary->id = 2;
+        ar.Member("Owner(second)", temporary);
+      } else {
+        ar.Member("Owner(first)", first).Member("Owner(second)", second);
+      }
+    }
+  };
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, GetParam());
+  Holder saved;
+  const auto bytes = Save(*ar, saved);
+  Holder loaded;
+  ASSERT_TRUE(Load(*ar, bytes, loaded));
+  ASSERT_TRUE(loaded.first && loaded.second);
+  EXPECT_NE(loaded.first.get(), loaded.second.get());
+  EXPECT_EQ(loaded.first->id, 1);
+  EXPECT_EQ(loaded.second->id, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, GraphRoundTrip,
                          testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
                          [](const auto& info) { return std::string(KindName(info.param)); });

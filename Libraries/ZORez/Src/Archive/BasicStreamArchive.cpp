@@ -107,7 +107,10 @@ int32_t BasicStreamArchive::IdOf(uintptr_t object) {
 
 int32_t BasicStreamArchive::IdOfStored(uintptr_t object) {
   ObjectIdTable::Entry& s = m_savedIds.FindOrInsert(object);
-  if (s.id == 0) s.id = ++m_nextId;
+  // Stored in full before in this pass: the address now holds another object (a temporary that
+  // was saved and freed, its memory reused), which needs an id of its own, or the reader would
+  // see one id stored twice. References from here on mean the object that lives there now.
+  if (s.id == 0 || s.stored) s.id = ++m_nextId;
   s.stored = true;
   return s.id;
 }

@@ -39,7 +39,8 @@ class BasicStreamArchive : public Archive {
 
   // Saving: the object's id (a new one for an object not seen yet).
   int32_t IdOf(uintptr_t object);
-  // Saving: as IdOf, and records the object as stored in full.
+  // Saving: as IdOf, and records the object as stored in full. An address stored in full before
+  // in the pass gets a new id: it holds another object now.
   int32_t IdOfStored(uintptr_t object);
   bool IsStored(uintptr_t object) const;
 
