@@ -12,6 +12,7 @@
 #include "Stream/kvMemStream.h"
 #include "System/Files.h"
 #include "TestData.h"
+#include "Xml/SaxReader.h"
 
 namespace {
 
@@ -250,6 +251,36 @@ TEST_F(XmlLoader, SaveRefusesWhatItCannotWriteAndKeepsTheOldFile) {
   log.Clear();
   EXPECT_FALSE(Xml().Save(lua));  // not an XML file: false, quietly
   EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(XmlLoader, TreesTooDeepToReadBackAreNotSaved) {
+  const std::string path = InHome("deep.xml");
+  auto chain = [](int levels) {
+    auto root = std::make_unique<kvDMNode>(u"root");
+    kvDMNode* node = root.get();
+    for (int i = 0; i < levels; ++i) node = node->AddChild(new kvDMNode(u"n"));
+    node->setValue(Variant::fromInt(levels));
+    return root;
+  };
+  // The deepest the reader takes: "root" and 255 levels below it.
+  auto deepest = chain(platform::xml::kMaxDepth - 1);
+  ASSERT_TRUE(Manager().SaveNodeAsXml(deepest.get(), kvString::FromUtf8(path)));
+  auto loaded = FileNode(kvString::FromUtf8(path).CStr());
+  loaded->SetAttribute(u"use_fs", u"1");
+  ASSERT_TRUE(Xml().Load(*loaded));
+  kvDMNode* node = loaded.get();
+  while (node->GetFirstChild()) node = node->GetFirstChild();
+  EXPECT_EQ(node->getValue().toInt(), platform::xml::kMaxDepth - 1);
+
+  auto tooDeep = chain(platform::xml::kMaxDepth);
+  test::LogCapture log;
+  EXPECT_FALSE(Manager().SaveNodeAsXml(tooDeep.get(), kvString::FromUtf8(path)));
+  std::string stream;
+  EXPECT_FALSE(kv::kvDMNodeXmlLoader::BuildDocument(*tooDeep, true, true, stream));
+  // The file saved before is still there and readable.
+  auto again = FileNode(kvString::FromUtf8(path).CStr());
+  again->SetAttribute(u"use_fs", u"1");
+  EXPECT_TRUE(Xml().Load(*again));
 }
 
 TEST_F(XmlLoader, StreamsCarryUtf8DocumentsBothWays) {

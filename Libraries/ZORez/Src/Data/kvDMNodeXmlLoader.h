@@ -53,7 +53,8 @@ class kvDMNodeXmlLoader : public kvDMNodeLoader {
   bool SaveToFile(kvDMNode& node, const kvString& path);
 
   // The XML text of the node's subtree as the savers write it; false when it cannot be written
-  // (a name that is no XML name, text with characters XML cannot hold).
+  // (a name that is no XML name, text with characters XML cannot hold, elements nested deeper
+  // than the reader takes).
   static bool BuildDocument(kvDMNode& node, bool wholeSubtree, bool withRootAttributes, std::string& out);
 
   // The UTF-8 file-system path for a path from a data attribute ("\\" becomes "/"); false for an

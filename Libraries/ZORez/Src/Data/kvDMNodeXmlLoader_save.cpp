@@ -5,6 +5,7 @@
 #include "Log/kvLog.h"
 #include "Stream/kvStream.h"
 #include "System/Files.h"
+#include "Xml/SaxReader.h"
 #include "Xml/XmlWriter.h"
 
 namespace kv {
@@ -32,6 +33,9 @@ bool WriteNode(platform::xml::XmlWriter& writer, kvDMNode& node, std::u16string_
   if (!wholeSubtree && node.HasAttribute(u"loader") && elementName != u"root") return true;
   kvDMNode* child = node.GetFirstChild();
   if (!child) return true;
+  // The reader takes documents nested at most kMaxDepth elements deep (the element "root" is the
+  // first level); a deeper tree is refused rather than saved as a file that could not be read.
+  if (depth + 2 > platform::xml::kMaxDepth) return false;
   for (; child; child = child->GetNextSibling()) {
     if (!writer.AddWhitespace(LineBreakAndTabs(depth + 1))) return false;
     if (!writer.StartElement(child->GetName())) return false;
@@ -63,7 +67,7 @@ bool kvDMNodeXmlLoader::Save(kvDMNode& node) {
   std::string path;
   bool ok = true;
   if (!BuildDocument(node, false, false, document)) {
-    kvLog::Error(u"kv::kvDMNodeXmlLoader::Save: a name or text below the node can't be written as XML");
+    kvLog::Error(u"kv::kvDMNodeXmlLoader::Save: the subtree can't be written as XML (a name or text XML cannot hold, or nesting too deep)");
     ok = false;
   } else if (!toFileSystem) {
     ok = m_manager.WriteResource(destination, document);
@@ -83,7 +87,7 @@ bool kvDMNodeXmlLoader::SaveToFile(kvDMNode& node, const kvString& path) {
   std::string document;
   std::string fsPath;
   if (!BuildDocument(node, true, true, document)) {
-    kvLog::Error(u"kv::kvDMNodeXmlLoader::SaveToFile: a name or text below the node can't be written as XML");
+    kvLog::Error(u"kv::kvDMNodeXmlLoader::SaveToFile: the subtree can't be written as XML (a name or text XML cannot hold, or nesting too deep)");
     return false;
   }
   if (!FileSystemPathOf(path, fsPath)) {
@@ -101,7 +105,7 @@ bool kvDMNodeXmlLoader::SaveToFile(kvDMNode& node, const kvString& path) {
 bool kvDMNodeXmlLoader::SaveToStream(kvDMNode& node, kvStream& stream) {
   std::string document;
   if (!BuildDocument(node, true, true, document)) {
-    kvLog::Error(u"kv::kvDMNodeXmlLoader::SaveToStream: a name or text below the node can't be written as XML");
+    kvLog::Error(u"kv::kvDMNodeXmlLoader::SaveToStream: the subtree can't be written as XML (a name or text XML cannot hold, or nesting too deep)");
     return false;
   }
   if (document.size() > 0xFFFFFFFFu) return false;
