@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,5 +97,7 @@ bool Load(kv::Archive& ar, const std::vector<uint8_t>& bytes, T& root) {
 enum class Kind { Simple, Binary, BinaryUnnamed, BinaryDebug };
 kv::Archive* Make(ArchiveHolder& holder, Kind kind);
 const char* KindName(Kind kind);
+// Test output names the kind rather than its bytes.
+inline void PrintTo(Kind kind, std::ostream* out) { *out << KindName(kind); }
 
 }  // namespace archive_test
