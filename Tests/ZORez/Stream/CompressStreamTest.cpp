@@ -55,6 +55,30 @@ TEST(CompressStream, AReadPastTheEndGivesWhatThereIsAndFalse) {
   EXPECT_EQ(std::string(out, done), "abcdefg");
 }
 
+TEST(CompressStream, AWriteLargerThanOnePieceOfOutputReadsBackInSmallReads) {
+  // Data that does not compress: one write gives several 16384-byte pieces of output.
+  std::string noise(100000, '\0');
+  uint32_t seed = 1;
+  for (char& c : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<char>(seed >> 24);
+  }
+  kv::kvMemStream inner;
+  {
+    kv::kvCompressStream z(&inner);
+    ASSERT_TRUE(z.Write(noise.data(), static_cast<uint32_t>(noise.size())));
+    EXPECT_GT(z.CompressedSize(), 3u * 16384u);
+  }
+  inner.Seek(0, kv::kvSeekBegin);
+  kv::kvCompressStream z(&inner);
+  std::string back;
+  char piece[777];
+  uint32_t done = 0;
+  while (z.Read(piece, sizeof piece, &done)) back.append(piece, done);
+  back.append(piece, done);
+  EXPECT_EQ(back, noise);
+}
+
 TEST(CompressStream, DamagedDataIsAFalseResult) {
   uint8_t junk[64];
   for (int i = 0; i < 64; ++i) junk[i] = static_cast<uint8_t>(i * 37 + 11);
