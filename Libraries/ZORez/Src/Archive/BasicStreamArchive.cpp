@@ -224,6 +224,11 @@ bool BasicStreamArchive::LoadSharedObject(ArchiveNode& node) {
   return true;
 }
 
+void BasicStreamArchive::Finish() {
+  if (IsSaving()) Flush();
+  else ClearWaiting();
+}
+
 void BasicStreamArchive::ClearWaiting() {
   for (int32_t id : m_waitingIds) {
     LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];

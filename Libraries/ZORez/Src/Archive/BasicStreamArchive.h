@@ -65,6 +65,9 @@ class BasicStreamArchive : public Archive {
   // False when the id or the flag could not be read.
   bool LoadSharedObject(ArchiveNode& node);
 
+  // End of a pass: a saving pass writes out the buffer, a loading one sets what still waits for
+  // an object to null.
+  void Finish() override;
   bool CheckCount(uint64_t count, uint32_t minBytesEach, const char* what) override;
   // Bytes left to read in the stream and the buffer; false when the stream's size is unknown.
   bool BytesLeft(uint64_t& left) const;

@@ -665,11 +665,6 @@ void BinaryArchive::ProcessHeader() {
     MarkFailed("BinaryArchive::ProcessHeader", "header without a format version marker");
 }
 
-void BinaryArchive::Finish() {
-  if (IsSaving()) Flush();
-  else ClearWaiting();
-}
-
 uint32_t BinaryArchive::MinItemBytes(Chunk kind, uint32_t valueWidth) const {
   switch (kind) {
     case Chunk::TypeInteger:

@@ -61,7 +61,6 @@ class BinaryArchive : public kv::BasicStreamArchive {
   bool BeginObject(kv::ArchiveNode& node) override;
   void SkipItem() override;
   void EndObject(kv::ArchiveNode& node) override;
-  void Finish() override;
   void ProcessHeader() override;
   uint32_t MinItemBytes(kv::Chunk kind, uint32_t valueWidth) const override;
   bool CanSkipItems() const override { return true; }

@@ -191,11 +191,6 @@ bool SimpleArchive::BeginObject(ArchiveNode& node) {
   return !Failed();
 }
 
-void SimpleArchive::Finish() {
-  if (IsSaving()) Flush();
-  else ClearWaiting();
-}
-
 uint32_t SimpleArchive::MinItemBytes(Chunk kind, uint32_t valueWidth) const {
   switch (kind) {
     case Chunk::TypeInteger:

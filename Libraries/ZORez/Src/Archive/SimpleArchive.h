@@ -51,7 +51,6 @@ class SimpleArchive : public kv::BasicStreamArchive {
   bool BeginObject(kv::ArchiveNode& node) override;
   void SkipItem() override {}
   void EndObject(kv::ArchiveNode&) override {}
-  void Finish() override;
   void ProcessHeader() override {}
   uint32_t MinItemBytes(kv::Chunk kind, uint32_t valueWidth) const override;
   bool CanSkipItems() const override { return false; }
