@@ -148,6 +148,15 @@ void BinaryArchive::WriteNodeRecord(ArchiveNode& node) {
   WriteTextRecord(text, node.nextOrdinal);
 }
 
+bool BinaryArchive::TakeOrdinal(uint8_t& counter, const Tag& tag) {
+  if (tag.ordinal != static_cast<uint8_t>(counter + 1)) {
+    PushBack(tag);
+    return false;
+  }
+  ++counter;
+  return true;
+}
+
 // ----- values ---------------------------------------------------------------------------------
 
 template <class T>
@@ -180,12 +189,7 @@ void BinaryArchive::ReadValue(T& v) {
   }
   uint8_t& c = Counter();
   if (t.kind == kind && t.width == sizeof(T)) {
-    ++c;
-    if (t.ordinal != c) {
-      --c;
-      PushBack(t);
-      return;
-    }
+    if (!TakeOrdinal(c, t)) return;
     if constexpr (std::is_same_v<T, bool>) {
       uint8_t b = 0;
       if (ReadLE(b)) v = b != 0;
@@ -201,12 +205,7 @@ void BinaryArchive::ReadValue(T& v) {
   }
   if constexpr (!std::is_floating_point_v<T>) {
     if (t.kind == 7 && (t.width == 4 || t.width == 8)) {
-      ++c;
-      if (t.ordinal != c) {
-        --c;
-        PushBack(t);
-        return;
-      }
+      if (!TakeOrdinal(c, t)) return;
       double d = 0;
       if (t.width == 4) {
         float f = 0;
@@ -220,12 +219,7 @@ void BinaryArchive::ReadValue(T& v) {
     }
   } else {
     if (t.kind == 6 && (t.width == 1 || t.width == 2 || t.width == 4 || t.width == 8)) {
-      ++c;
-      if (t.ordinal != c) {
-        --c;
-        PushBack(t);
-        return;
-      }
+      if (!TakeOrdinal(c, t)) return;
       int64_t i = 0;
       if (t.width == 1) {
         int8_t x = 0;

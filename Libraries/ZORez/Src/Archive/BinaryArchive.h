@@ -78,6 +78,9 @@ class BinaryArchive : public kv::BasicStreamArchive {
   uint8_t& Counter();
   bool TakeTag(Tag& tag);
   void PushBack(const Tag& tag);
+  // True when the tag carries the object's next ordinal, which it then counts; otherwise the
+  // member is absent here (older data) and the tag is put back for the member it belongs to.
+  bool TakeOrdinal(uint8_t& counter, const Tag& tag);
   void WriteTag(uint8_t kind, uint8_t ordinal, uint16_t width);
   bool SkipTextRecord();
   void WriteTextRecord(const std::string& text, uint8_t& counter);
