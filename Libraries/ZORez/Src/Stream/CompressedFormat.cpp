@@ -1,5 +1,6 @@
 #include "Stream/CompressedFormat.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace kv {
@@ -85,7 +86,9 @@ bool DecodeCompressedBlock(const uint8_t* block, size_t size, std::vector<uint8_
   };
 
   const size_t total = static_cast<size_t>(length);
-  out.reserve(total);
+  // The declared length is only believed as far as the codes really go: a small hostile block may
+  // claim up to the cap, so the buffer grows with the output beyond the first mebibyte.
+  out.reserve(std::min<size_t>(total, size_t{1} << 20));
   uint32_t code = 0;
   if (!nextCode(code) || code > 255) return false;
   out.push_back(static_cast<uint8_t>(code));
