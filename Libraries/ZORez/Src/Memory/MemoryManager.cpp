@@ -467,13 +467,16 @@ void MemoryManager::SetFlags(uint32_t set, uint32_t clear) {
   m_flags.store((m_flags.load(std::memory_order_relaxed) | set) & ~clear, std::memory_order_relaxed);
 }
 
+uint8_t MemoryManager::TagOfSlot(int32_t slot) const {
+  const uint8_t tag = slot >= 0 && slot < kThreadSlotCount ? m_slots[slot].tag : 0;
+  return tag != 0 ? tag : m_globalTag;
+}
+
 void MemoryManager::TrackAlloc(const void* address, size_t size) {
   std::lock_guard lock(m_lock);
   if (m_tracker && IsTracking()) {
     const int32_t slot = t_threadSlot;
-    uint8_t tag = slot >= 0 && slot < kThreadSlotCount ? m_slots[slot].tag : 0;
-    if (tag == 0) tag = m_globalTag;
-    m_tracker->RecordAlloc(address, size, slot, tag);
+    m_tracker->RecordAlloc(address, size, slot, TagOfSlot(slot));
   }
 }
 
@@ -481,9 +484,7 @@ void MemoryManager::TrackFree(const void* address) {
   std::lock_guard lock(m_lock);
   if (m_tracker && IsTracking()) {
     const int32_t slot = t_threadSlot;
-    uint8_t tag = slot >= 0 && slot < kThreadSlotCount ? m_slots[slot].tag : 0;
-    if (tag == 0) tag = m_globalTag;
-    m_tracker->RecordFree(address, slot, tag);
+    m_tracker->RecordFree(address, slot, TagOfSlot(slot));
   }
 }
 

@@ -126,6 +126,10 @@ class MemoryManager : public MallocAllocated {
   const MemoryConfig& Config() const { return m_config; }
 
  private:
+  // Under m_lock: the tracking tag of a thread slot's allocations, the global tag when the slot
+  // has none of its own.
+  uint8_t TagOfSlot(int32_t slot) const;
+
   struct Region {
     uintptr_t base;
     uintptr_t start;
