@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "Console/kvConsoleLine.h"
+#include "System/Utf.h"
 
 namespace {
 
@@ -13,6 +15,9 @@ struct LineCase {
   const char16_t* text;
   std::vector<std::u16string> words;
 };
+
+// Names the case by its line, so that test output never prints the struct's raw bytes.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << platform::ToUtf8(c.line) << '"'; }
 
 class ConsoleLineParsing : public testing::TestWithParam<LineCase> {};
 

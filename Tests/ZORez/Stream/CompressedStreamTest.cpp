@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ struct DamagedCase {
   const char* what;
   Bytes block;
 };
+
+// Names the case by what is wrong with it, so test names stay the same from build to build.
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.what; }
 
 class DamagedBlock : public testing::TestWithParam<DamagedCase> {};
 

@@ -6,6 +6,7 @@
 #include "Console/kvConsoleLine.h"
 #include "Log/kvLog.h"
 #include "Resource/kvFileStream_RM.h"
+#include "Stream/ResourceFiles.h"
 #include "Stream/kvFileStream_FS.h"
 #include "Text/CodePage.h"
 
@@ -18,27 +19,13 @@ kvConsole* g_console = nullptr;
 // Scripts are small text files; anything larger is refused rather than read into memory.
 constexpr uint32_t kMaxScriptBytes = 16u << 20;
 
-bool ReadAll(kvStream& stream, std::string& bytes) {
-  uint32_t size = 0;
-  if (!stream.GetSize(size) || size > kMaxScriptBytes) return false;
-  bytes.assign(size, '\0');
-  uint32_t total = 0;
-  while (total < size) {
-    uint32_t done = 0;
-    if (!stream.Read(bytes.data() + total, size - total, &done) || done == 0) break;
-    total += done;
-  }
-  bytes.resize(total);
-  return true;
-}
-
 bool ReadScript(const kvString& path, bool throughResources, std::string& bytes) {
   if (throughResources) {
     kvFileStream_RM stream;
-    return stream.Open(path, kvOpenRead) && ReadAll(stream, bytes);
+    return stream.Open(path, kvOpenRead) && ReadWholeStream(stream, bytes, kMaxScriptBytes);
   }
   kvFileStream_FS stream;
-  return stream.Open(path.c_str(), kvOpenRead) && ReadAll(stream, bytes);
+  return stream.Open(path.c_str(), kvOpenRead) && ReadWholeStream(stream, bytes, kMaxScriptBytes);
 }
 
 }  // namespace

@@ -60,7 +60,11 @@ bool ReadWholeResource(const kvString& path, std::string& bytes, uint32_t maxByt
     return true;
   }
   kvFileStream_RM stream;
-  if (!stream.Open(path, kvOpenRead | 0x40)) return false;
+  return stream.Open(path, kvOpenRead | 0x40) && ReadWholeStream(stream, bytes, maxBytes);
+}
+
+bool ReadWholeStream(kvStream& stream, std::string& bytes, uint32_t maxBytes) {
+  bytes.clear();
   uint32_t size = 0;
   if (!stream.GetSize(size) || size > maxBytes) return false;
   bytes.assign(size, '\0');
