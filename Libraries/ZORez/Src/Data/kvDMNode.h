@@ -12,6 +12,10 @@
 //   inside the node, longer ones on the heap.
 // - Adding a node under itself or one of its descendants is a caller error the tree does not
 //   check.
+// - Serialize stores a node's subtree inside any archive (a member of a saved object, a message,
+//   a binary node file) and restores it as new nodes. Records nest along sibling chains, so both
+//   directions walk them with a work list: the stack never grows with the tree, and data whose
+//   records nest deeper than kMaxRecordNesting fails the pass instead.
 //
 // Path queries (FindNodes, GetNode) understand steps separated by "/": a name or "*", at most
 // one predicate in brackets ("[@attr='v']", "[@attr!='v']", "[child]"), ".", "..", a leading
@@ -29,6 +33,7 @@
 
 namespace kv {
 
+class Archive;
 class kvDMNodeCollection;
 
 // Creatable by class name through kv::PatternFactory<kvDMNode> ("kvDMNode", "kvDMNodeLink").
@@ -42,6 +47,9 @@ class kvDMNode : public UsingClassFactory<kvDMNode> {
   using BinaryDestroy = void (*)(void** object);
 
   static constexpr size_t kInlineNameLength = 10;
+  // Most records that may be open inside one another while a subtree is stored or restored: the
+  // depth of the tree plus the length of its sibling chains.
+  static constexpr uint32_t kMaxRecordNesting = 65536;
 
   kvDMNode();
   explicit kvDMNode(std::u16string_view name);
@@ -60,6 +68,15 @@ class kvDMNode : public UsingClassFactory<kvDMNode> {
   void setValue(const Variant& value);
 
   virtual bool IsLink() const { return false; }
+  // Stores or restores the node and its subtree: name, value, attributes, then the parent,
+  // first-child, last-child and next-sibling pointers, each node reached for the first time
+  // stored in place. Only the subtree travels: the node's own parent and next sibling are stored
+  // as null. Loading replaces the node's name, value, attributes and children. The binary object
+  // is not stored. Failures mark the archive failed (logged once).
+  virtual void Serialize(Archive& ar);
+  // The part of the record that is this node's alone (name, value, attributes): what Serialize
+  // writes or reads for every node of the subtree, between which the walk places the pointers.
+  virtual void SerializeRecordHead(Archive& ar);
   // Frees the binary object, deletes every child, leaves the node-id table (when the node has a
   // "node_id" attribute), drops every attribute and the value.
   virtual void Clear();

@@ -1,5 +1,6 @@
 #include "Data/kvDMNodeLink.h"
 
+#include "Archive/Archive.h"
 #include "Data/kvDMNodeCollection.h"
 #include "Log/kvLog.h"
 
@@ -33,6 +34,15 @@ kvDMNode* kvDMNodeLink::ResolvedTarget() {
   }
   m_target = target;
   return m_target;
+}
+
+void kvDMNodeLink::SerializeRecordHead(Archive& ar) {
+  kvDMNode::SerializeRecordHead(ar);
+  if (!ar.IsLoading() || ar.Failed()) return;
+  const kvString* path = kvDMNode::GetAttribute(u"link_path");
+  m_targetPath = path ? *path : kvString();
+  m_targetPath.Trim(u" \t\n\r");
+  m_target = nullptr;
 }
 
 kvDMNode* kvDMNodeLink::GetTarget() {

@@ -28,6 +28,9 @@ class kvDMNodeLink : public kvDMNode {
   kvDMNode* GetTarget();
 
   bool IsLink() const override { return true; }
+  // As a node's; loading takes the target path from the link's own "link_path" attribute (the
+  // path itself is not stored) and forgets any target found before.
+  void SerializeRecordHead(Archive& ar) override;
   void Clear() override {}
   // Sets only the link's own attribute when it has one of that name; otherwise sets the target's
   // attribute and then the link's own.

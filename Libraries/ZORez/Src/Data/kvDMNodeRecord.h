@@ -1,6 +1,6 @@
 #pragma once
-// Private to the "BIN" loader: the parts of a node record that travel as archive items of their
-// own, and the pointer slot through which node pointers reach the archive.
+// Private to the data tree: the one description of a node's archive record, used by
+// kv::kvDMNode::Serialize (and through it by the "BIN" loader).
 // Record order: name length (uint32), name (a fixed array of 11 units for up to 10 units, else an
 // owned string), value, attributes (owned map or null), then the parent, first-child,
 // last-child and next-sibling pointers as shared node pointers.
@@ -20,8 +20,6 @@ inline constexpr int32_t kFixedNameUnits = 11;
 
 // The pointer members of a record, in archive order.
 enum PointerMember { kParent = 0, kFirstChild = 1, kLastChild = 2, kNextSibling = 3, kPointerCount = 4 };
-// Ordinal of the first pointer member inside a record.
-inline constexpr int kFirstPointerOrdinal = 5;
 
 // A short name: its units, a zero terminator and zero padding.
 struct FixedName {
@@ -65,5 +63,16 @@ struct AttributeRecord {
 void WriteRecordHead(Archive& ar, kvDMNode& node);
 // Reads them into the node (name, value, attributes set without forwarding through links).
 void ReadRecordHead(Archive& ar, kvDMNode& node);
+
+// Writes the record of `start` and, in place, the records of every node of its subtree (each
+// inside the shared node pointer that reaches it first, wrapped in a value node). The start's own
+// parent and next sibling are stored as null; so are its children's parent pointers when the
+// archive does not know the start (a node held by value). Walks with a work list and fails the
+// pass when records would nest deeper than kvDMNode::kMaxRecordNesting.
+void SaveRecords(Archive& ar, kvDMNode& start);
+// Reads what SaveRecords wrote into `start`, replacing its name, value, attributes and children.
+// Checks that the records form the start's subtree; a failed pass leaves every node it created
+// under `start`, since pointers read earlier in the pass may already refer to them.
+void LoadRecords(Archive& ar, kvDMNode& start);
 
 }  // namespace kv::bin_node
