@@ -1,12 +1,17 @@
 #include "Game/MainProcess.h"
 
+#include "Game/LeMainMenu.h"
+
 #include "Data/kvDataManager.h"
+#include "Log/kvLog.h"
 #include "Events/kvEventManager.h"
 #include "Main/MainProcess.h"
+#include "Memory/mmAllocator.h"
 #include "Process/hrxLogicEntry.h"
 #include "Resource/kvResourceManager.h"
 #include "Subsystem/SubsystemRegistry.h"
 #include "System/Clock.h"
+#include "System/FloatingPoint.h"
 #include "Transport/hrxTransport.h"
 
 namespace logic {
@@ -30,8 +35,19 @@ bool MainProcess::Shutdown() {
 }
 
 bool MainProcess::OnThreadInit() {
+  platform::SetSinglePrecisionRoundToNearest();
+  // The battle allocates many small blocks: the logic thread gets a block controller of its own
+  // instead of sharing the one of every other thread.
+  if (kv::AbstractMemoryController* own = kv::mmCreateController("SBC", "6")) {
+    kv::mmSetThreadController(own, kv::mmGetThreadControllerIndex());
+  } else {
+    kv::kvLog::Error(u"%S: the logic thread keeps the shared block controller", "logic::MainProcess::OnThreadInit");
+  }
   m_root = new hrxLogicEntryMain(GetQueueId());
-  return m_root->Start();
+  // The menu's own start result does not stop the thread: an entry that could not register is
+  // registered again by its parent's next tick.
+  (new LeMainMenu(m_root))->Start();
+  return true;
 }
 
 void MainProcess::OnThreadExit() {

@@ -1,8 +1,8 @@
 #pragma once
 // logic::MainProcess and logic::ReplayManager: the logic process ("logic::MainProcess"), which
 // runs the battle on a thread of its own, and the replay manager ("logic::ReplayManager").
-// The process already runs its thread with the root of the logic entry tree, ticked every 10 ms;
-// the game modes below the root (the main menu first) and replays arrive with the game logic.
+// The process runs its thread with the root of the logic entry tree and the main-menu entry under
+// it, ticked every 10 ms; the game modes below the menu and replays arrive with the game logic.
 // Rules: Initialize and Shutdown on the main thread; the tick on the logic thread.
 #include "Process/hrxProcess.h"
 #include "Subsystem/Subsystem.h"
@@ -27,7 +27,8 @@ class MainProcess : public hrxProcess, public kv::SubsystemImpl<MainProcess> {
   // Stops the thread and waits for it. True.
   bool Shutdown() override;
 
-  // On the logic thread: creates and starts the root logic entry.
+  // On the logic thread: single precision with round-to-nearest, the thread's own block
+  // controller, then the root logic entry with the main-menu entry under it, which is started.
   bool OnThreadInit() override;
   // On the logic thread: destroys the logic entry tree.
   void OnThreadExit() override;
