@@ -14,12 +14,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Kind { Simple, Binary, BinaryUnnamed };
+enum class Kind { Simple, Binary, BinaryUnnamed, BinaryDebug };
 const char* KindName(Kind kind) {
   switch (kind) {
     case Kind::Simple: return "Simple";
     case Kind::Binary: return "Binary";
     case Kind::BinaryUnnamed: return "BinaryUnnamed";
+    case Kind::BinaryDebug: return "BinaryDebug";
   }
   return "?";
 }
@@ -30,6 +31,7 @@ kv::Archive* Make(ArchiveHolder& holder, Kind kind) {
     case Kind::Simple: return holder.CreateSimple();
     case Kind::Binary: return holder.CreateBinary();
     case Kind::BinaryUnnamed: return holder.CreateBinarySigned("SAVE", 0, false);
+    case Kind::BinaryDebug: return holder.CreateBinary(1);  // with the text records of state dumps
   }
   return nullptr;
 }
@@ -166,7 +168,7 @@ TEST_P(NodeInArchive, OnlyTheSubtreeTravelsAndLoadingReplacesTheOldChildren) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, NodeInArchive,
-                         testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed),
+                         testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
                          [](const testing::TestParamInfo<Kind>& info) { return KindName(info.param); });
 
 // ----- data from outside ---------------------------------------------------------------------
@@ -242,6 +244,22 @@ TEST(NodeFromOutside, RecordsNestedUpToTheLimitLoadAndOneMoreFailsCleanly) {
   EXPECT_FALSE(Load(*ar, SiblingChain(kv::kvDMNode::kMaxRecordNesting + 1), deeper));
   EXPECT_NE(log.Text().find(u"nest deeper"), std::u16string::npos);
   EXPECT_EQ(ar->CurrentNode(), nullptr);  // the pass closed every record it opened
+}
+
+TEST(NodeFromOutside, MoreNodesThanTheArchiveLimitsAllowFailTheLoad) {
+  const kv::ArchiveLimits defaults = kv::GetArchiveLimits();
+  kv::ArchiveLimits small = defaults;
+  small.maxElements = 11;  // nodes created by one load (and the 11 units of a short name)
+  kv::SetArchiveLimits(small);
+  Owned atLimit;
+  Owned beyond;
+  const bool atLimitLoaded = Receive(SiblingChain(11), atLimit);
+  test::LogCapture log;
+  const bool beyondLoaded = Receive(SiblingChain(12), beyond);
+  kv::SetArchiveLimits(defaults);
+  EXPECT_TRUE(atLimitLoaded);
+  EXPECT_FALSE(beyondLoaded);
+  EXPECT_NE(log.Text().find(u"more nodes"), std::u16string::npos);
 }
 
 TEST(NodeFromOutside, ASubtreeNestedTooDeeplyForReadersIsNotWritten) {

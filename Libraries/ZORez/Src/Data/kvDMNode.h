@@ -15,7 +15,8 @@
 // - Serialize stores a node's subtree inside any archive (a member of a saved object, a message,
 //   a binary node file) and restores it as new nodes. Records nest along sibling chains, so both
 //   directions walk them with a work list: the stack never grows with the tree, and data whose
-//   records nest deeper than kMaxRecordNesting fails the pass instead.
+//   records nest deeper than kMaxRecordNesting, or that holds more nodes than
+//   kv::ArchiveLimits::maxElements, fails the pass instead.
 //
 // Path queries (FindNodes, GetNode) understand steps separated by "/": a name or "*", at most
 // one predicate in brackets ("[@attr='v']", "[@attr!='v']", "[child]"), ".", "..", a leading

@@ -113,6 +113,10 @@ class NodeLoadSlot final : public PointerSlot {
   bool IsShared() const override { return true; }
   void SetNull() override { *m_variable = nullptr; }
   bool Create(Archive& ar, ArchiveNode& node, uint32_t typeCode, ObjectRef& ref) override {
+    if (m_nodes->created.size() >= GetArchiveLimits().maxElements) {
+      ar.MarkFailed(kWhere, "a subtree holds more nodes than the archive limits allow");
+      return false;
+    }
     // Only the node classes themselves: an unknown id is damage, not a plain node.
     const auto* record = PatternFactory<kvDMNode>::getInstance().GetFactoryInfoById(typeCode);
     kvDMNode* made = record && *record->GetId() == typeCode ? record->Create() : nullptr;
