@@ -3,6 +3,7 @@
 #include "Facade/corvidEng.h"
 #include "Particles/ParticleSystem.h"
 #include "Process/hrxApplication.h"
+#include "XWin/UICreator.h"
 
 namespace crv {
 namespace {
@@ -41,7 +42,11 @@ void GUI_Renderer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* userD
       StepMainProcess();
       break;
     case EngineEvent::kLuaStateCreated:
-      if (userData != nullptr) OpenParticleScriptPackage(static_cast<lua_State*>(userData));
+      if (userData != nullptr) {
+        auto* state = static_cast<lua_State*>(userData);
+        kv::UICreator::RegisterLua(state);
+        OpenParticleScriptPackage(state);
+      }
       break;
     case EngineEvent::kDrawInterface:
       if (g_root != nullptr) g_root->OnDraw();

@@ -3,10 +3,11 @@
 #include <chrono>
 
 #include "Engine/EngineSubsystem.h"
+#include "Hooks/GuiSoundPlayer.h"
 #include "Localization/Localization.h"
 #include "Log/kvLog.h"
 #include "Resource/kvResourceManager.h"
-#include "Script/kvLuaMachine.h"
+#include "Subsystem/SubsystemRegistry.h"
 #include "Window/MainLoop.h"
 
 namespace {
@@ -19,23 +20,9 @@ const auto g_startTime = std::chrono::steady_clock::now();
 
 }  // namespace
 
-void AppExecScriptString(const kv::kvString& script) {
-  kv::kvLuaMachine* machine = kv::kvLuaMachine::Current();
-  if (!machine) {
-    kv::kvLog::Error(u"%S: no script machine", "AppExecScriptString");
-    return;
-  }
-  machine->ExecString(script);
-}
+void AppExecScriptString(const kv::kvString& script) { scriptEngineExecString(script.c_str()); }
 
-void AppExecScriptFile(const kv::kvString& file) {
-  kv::kvLuaMachine* machine = kv::kvLuaMachine::Current();
-  if (!machine) {
-    kv::kvLog::Error(u"%S: no script machine for '%s'", "AppExecScriptFile", file.c_str());
-    return;
-  }
-  machine->ExecFile(file);
-}
+void AppExecScriptFile(const kv::kvString& file) { scriptEngineExecFile(file.c_str()); }
 
 void AppRunModalLoop() {
   ++g_modalDepth;
@@ -53,9 +40,9 @@ void AppRunModalLoop() {
     if (message != platform::WindowMessage::None) {
       platform::DispatchWindowMessage(platform::PeekWindowMessage(true));
     } else {
-      // The main loop's own frame step: the engine moves and renders, and the application main
-      // process keeps ticking.
-      platform::StepFrame();
+      // The main loop's own frame step: the engine moves and renders one frame, and on its
+      // frame-move event the application main process keeps ticking.
+      crv::RenderOneFrame();
     }
   }
   if (g_modalDepth > 0) --g_modalDepth;
@@ -68,10 +55,6 @@ void AppEndModalLoop() { g_modalRunning = false; }
 int32_t AppGetModalLoopDepth() { return g_modalDepth; }
 
 void* AppGetMainWindow() { return nullptr; }
-
-void AppGetScreenRect(AppRect& /*rect*/) {
-  // No engine renders yet, so there is no back buffer to measure.
-}
 
 float GetTimeSeconds(bool /*total*/) {
   const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - g_startTime;
@@ -87,8 +70,10 @@ kv::kvString& AppLocalizePath(kv::kvString& path) { return app::LocalizePath(pat
 
 kv::kvString AppTranslateText(const char* key) { return app::LocalizeNarrow(key); }
 
-void AppPlayGuiSound(const char16_t* /*name*/) {
-  // The sound system is never enabled yet: there is nothing to play.
+void AppPlayGuiSound(const char16_t* name) {
+  if (name == nullptr) return;
+  auto* player = dynamic_cast<app::GuiSoundPlayer*>(kv::SubsystemRegistry::Find(app::kSoundSystemName));
+  if (player != nullptr) player->PlayGuiSound(name);
 }
 
 bool ResourceExists(const kv::kvString& name) {

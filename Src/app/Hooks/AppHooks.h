@@ -7,24 +7,25 @@
 // thread of the script machine (the main thread); the rest on any thread.
 #include <cstdint>
 
+#include "Facade/corvidEng.h"
 #include "Text/kvString.h"
 
 namespace crv {
 class GUI_Renderer;
 }
 
-// A rectangle of screen pixels.
-struct AppRect {
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
+// A rectangle of screen pixels: left, top, right, bottom.
+using AppRect = corvidEngRect;
 
-// Runs a script text in the application's script machine; without one, logs and does nothing.
+// Runs a script text in the engine's script engine (scriptEngineExecString); without an engine
+// the engine reports its null-engine assertion and nothing runs.
 void AppExecScriptString(const kv::kvString& script);
-// Runs a script file (a resource path) in the application's script machine.
+// Runs a script file (a resource path) in the engine's script engine (scriptEngineExecFile).
 void AppExecScriptFile(const kv::kvString& file);
 
-// Nested message loop of a modal dialog: steps frames until AppEndModalLoop (this loop returns)
-// or a quit message (every open modal loop returns, and the quit goes on to the main loop).
+// Nested message loop of a modal dialog: while no message waits, the engine moves and renders one
+// frame (crv::RenderOneFrame, as in the main loop), until AppEndModalLoop (this loop returns) or a
+// quit message (every open modal loop returns, and the quit goes on to the main loop).
 void AppRunModalLoop();
 // Ends the innermost modal loop at its next turn.
 void AppEndModalLoop();
@@ -33,9 +34,8 @@ int32_t AppGetModalLoopDepth();
 
 // The main window; null while there is none (always, headless).
 void* AppGetMainWindow();
-// Fills {0, 0, width, height} with the renderer's back-buffer size when the engine runs;
-// otherwise leaves the rectangle untouched.
-void AppGetScreenRect(AppRect& rect);
+// AppGetScreenRect(AppRect&) is the engine facade's own (Facade/corvidEng.h): {0, 0, width,
+// height} of the back buffer while the engine runs, otherwise the rectangle is left untouched.
 // Seconds of the engine timer: with `total` the total running time, else the current (scaled)
 // time. Without an engine both are the seconds since the program started.
 float GetTimeSeconds(bool total);
@@ -47,7 +47,8 @@ crv::GUI_Renderer* AppGetGUIRenderer();
 kv::kvString& AppLocalizePath(kv::kvString& path);
 // LocalizeNarrow of the localisation tables.
 kv::kvString AppTranslateText(const char* key);
-// Plays the named event of the interface's sound project when sound is on; null does nothing.
+// Plays the named event of the interface's sound project through the registered sound system
+// (Hooks/GuiSoundPlayer.h); a null name, a missing sound system or sound off does nothing.
 void AppPlayGuiSound(const char16_t* name);
 // True when the resource can be opened for reading.
 bool ResourceExists(const kv::kvString& name);

@@ -12,6 +12,10 @@
 
 #include "Facade/corvidEng.h"
 
+namespace kv {
+class kvLuaMachine;
+}
+
 namespace crv::recorder {
 
 // The calls recorded since the last Clear, oldest first.
@@ -47,6 +51,9 @@ bool IsInitialized();
 // The engine's log outputs as the application set them (null when unset); index 0 errors,
 // 1 information, 2 warnings, 3 trace.
 corvidEngLogCallback LogCallback(int index);
+
+// The engine's script engine while the engine is initialised; null otherwise.
+kv::kvLuaMachine* ScriptMachine();
 
 // Forgets everything: no main object, no callbacks, default answers, empty record (tests).
 void Reset();

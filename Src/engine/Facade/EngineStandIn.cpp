@@ -3,12 +3,16 @@
 // engine events.
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <utility>
+
+#include "Engine/EngineStartParams.h"
 
 #include "Facade/EngineRecorder.h"
 #include "Facade/corvidEng.h"
 #include "Facade/crvEventHandler.h"
 #include "Log/kvLog.h"
+#include "Script/kvLuaMachine.h"
 
 namespace crv::recorder {
 namespace {
@@ -23,6 +27,11 @@ struct StandIn {
   bool initialized = false;
   corvidEngLogCallback logs[4] = {nullptr, nullptr, nullptr, nullptr};
   std::vector<corvidEngTextureLayer> lastLayers;
+  // The renderer's back buffer, as large as the window the start record asked for.
+  uint32_t backBufferWidth = 0;
+  uint32_t backBufferHeight = 0;
+  // The engine's script engine; it exists while the engine is initialised.
+  std::unique_ptr<kv::kvLuaMachine> scripts;
 };
 
 StandIn& State() {
@@ -79,6 +88,8 @@ corvidEngLogCallback LogCallback(int index) {
 
 void Reset() { State() = StandIn(); }
 
+kv::kvLuaMachine* ScriptMachine() { return State().scripts.get(); }
+
 }  // namespace crv::recorder
 
 using crv::recorder::Arg;
@@ -86,25 +97,86 @@ using crv::recorder::Call;
 using crv::recorder::Record;
 using crv::recorder::State;
 
+namespace {
+
+// Drops the main object's state: not initialised, no script engine.
+void DropMain() {
+  auto& state = State();
+  state.hasMain = false;
+  state.initialized = false;
+  state.scripts.reset();
+  state.backBufferWidth = 0;
+  state.backBufferHeight = 0;
+}
+
+}  // namespace
+
 void corvidEngCreateMain() {
   Record(Call("corvidEngCreateMain"));
+  DropMain();
   State().hasMain = true;
-  State().initialized = false;
 }
 
 bool corvidEngInit(const EngineStartParams& params) {
   Record(Call("corvidEngInit"));
   auto& state = State();
-  if (!state.hasMain) return false;
+  if (!state.hasMain) {
+    crv::EngineAssertFailed("enginePtr");
+    return false;
+  }
+  if (params.renderType != 0) {
+    crv::EngineAssertFailed("params.renderType == 0");
+    return false;
+  }
   const bool started = state.initHandler ? state.initHandler(params) : true;
-  state.initialized = started;
-  return started;
+  if (!started) return false;
+  state.initialized = true;
+  state.backBufferWidth = params.width;
+  state.backBufferHeight = params.height;
+  state.scripts = std::make_unique<kv::kvLuaMachine>();
+  // Every new Lua state is announced, so the application can register its script packages.
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kLuaStateCreated, 0, state.scripts->GetState());
+  return true;
 }
 
 void corvidEngCleanUpScene2() {
   Record(Call("corvidEngCleanUpScene2"));
-  State().hasMain = false;
-  State().initialized = false;
+  if (!State().hasMain) crv::EngineAssertFailed("enginePtr");
+  DropMain();
+}
+
+void scriptEngineExecString(const char16_t* script) {
+  kv::kvLuaMachine* machine = State().scripts.get();
+  if (!State().hasMain) {
+    crv::EngineAssertFailed("enginePtr&&\"NULL poiner for \"\"scriptEngineExecString(string)\"\" \"");
+    return;
+  }
+  if (machine == nullptr) {
+    kv::kvLog::Error(u"%S: the engine is not initialised; the script did not run", "scriptEngineExecString");
+    return;
+  }
+  machine->ExecString(kv::kvString(script ? script : u""));
+}
+
+void scriptEngineExecFile(const char16_t* file) {
+  kv::kvLuaMachine* machine = State().scripts.get();
+  if (!State().hasMain) {
+    crv::EngineAssertFailed("enginePtr&&\"NULL poiner for \"\"scriptEngineExecFile(file)\"\" \"");
+    return;
+  }
+  if (machine == nullptr) {
+    kv::kvLog::Error(u"%S: the engine is not initialised; '%s' did not run", "scriptEngineExecFile",
+                     file ? file : u"");
+    return;
+  }
+  machine->ExecFile(kv::kvString(file ? file : u""));
+}
+
+void AppGetScreenRect(corvidEngRect& rect) {
+  const auto& state = State();
+  if (!state.initialized) return;
+  rect = corvidEngRect{0, 0, static_cast<int32_t>(state.backBufferWidth),
+                       static_cast<int32_t>(state.backBufferHeight)};
 }
 
 void corvidEngSetLogCallback(corvidEngLogCallback callback) {
@@ -211,6 +283,10 @@ namespace crv {
 
 void EngineReport(const char16_t* text) {
   kv::kvLog::Warning(u"%s", text ? text : u"");
+}
+
+void EngineAssertFailed(const char* expression) {
+  kv::kvLog::Error(u"Assertion failed: %S", expression ? expression : "");
 }
 
 void RenderOneFrame() {

@@ -64,6 +64,9 @@ struct corvidEngTextureLayer {
 };
 
 // Deletes any engine main object and makes a new one.
+// (The stand-in's engine main object keeps the back-buffer size of its start record, and its
+// script engine from corvidEngInit to corvidEngCleanUpScene2; engine event 17 announces the new
+// Lua state, as the real engine does for each state it creates.)
 void corvidEngCreateMain();
 // Starts the engine with the record (render type must be 0): file system, renderer, window and
 // device, scene, script machine, input and camera. False when it could not start.
@@ -86,6 +89,16 @@ void corvidEngSetClearColor(uint32_t argb);
 void corvidEngSetEngineFlag1(bool on);
 // Sets or clears engine feature flag bits (64 simple water, 128 no reflections, 1024 sun flares).
 void corvidEngSetFlag(uint32_t bits, bool on);
+
+// Runs a script text (or a script file, a resource path) in the engine's script engine. Without
+// an engine main object the engine's assertion report names the missing engine and nothing runs.
+// Script errors are logged and never stop the caller.
+void scriptEngineExecString(const char16_t* script);
+void scriptEngineExecFile(const char16_t* file);
+
+// The application hook's body: fills {0, 0, width, height} with the renderer's back-buffer size
+// while the engine runs; otherwise leaves the rectangle untouched.
+void AppGetScreenRect(corvidEngRect& rect);
 
 // Renderer and simulation settings applied by the graphics settings.
 void corvidEngSetAnisotropy(int32_t level);
@@ -119,6 +132,8 @@ namespace crv {
 
 // Reports a problem through the engine's report (the log's warnings).
 void EngineReport(const char16_t* text);
+// The engine's assertion report: an error record "Assertion failed: <expression>".
+void EngineAssertFailed(const char* expression);
 
 // Moves and renders one frame: raises engine event 4 (frame move; 25 instead while the device is
 // lost), then 20 (draw the interface). Nothing while the engine is not initialised.

@@ -1,9 +1,26 @@
 #include "Sound/SoundSystem.h"
 
+#include "Log/kvLog.h"
 #include "Main/MainProcess.h"
 #include "Subsystem/SubsystemRegistry.h"
 
 bool SoundSystem::Initialize() {
-  return kv::SubsystemRegistry::Require(this, app::MainProcess::Instance(), "SoundSystem::Initialize",
-                                        "app::MainProcess");
+  if (!kv::SubsystemRegistry::Require(this, app::MainProcess::Instance(), "SoundSystem::Initialize",
+                                      "app::MainProcess")) {
+    return false;
+  }
+  if (m_projects.empty()) {
+    kv::kvLog::Message(u"%S: no sound projects are loaded; sound stays off", "SoundSystem::Initialize");
+  }
+  return true;
+}
+
+const snd_evt::_snd_prototype* SoundSystem::find_prototype(const kv::kvString& project,
+                                                           const kv::kvString& name) const {
+  const auto found = m_projects.find(project);
+  return found == m_projects.end() ? nullptr : found->second.find_prototype(name);
+}
+
+void SoundSystem::PlayGuiSound(const char16_t* name) {
+  snd_evt::PlayGuiSound(m_enabled, m_eventProcessor, m_projects, name);
 }

@@ -132,8 +132,10 @@ TEST_F(EngineSubsystemTest, AfterTheEngineStartsTheSettingsAreAppliedBetweenCame
   crv::EngineSubsystem* engine = Register();
   ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(engine));
   EXPECT_EQ(m_profile.saveCount, 0);
+  // The engine announces its new Lua state during its start, and the GUI renderer (already made)
+  // registers the script packages in it.
   EXPECT_EQ(CallsFrom(5), (Calls{
-      "corvidEngInit()",
+      "corvidEngInit()", "OpenParticleScriptPackage(state)",
       "corvidEngSetNewCameraHandler(none)",
       "corvidEngSetClearColor(0xFF000000)",
       "corvidEngSetAnisotropy(2)",

@@ -7,7 +7,10 @@
 #include "Engine/EngineStartParams.h"
 #include "Engine/GUI_Renderer.h"
 #include "Facade/EngineRecorder.h"
+#include "LogCapture.h"
 #include "Particles/ParticleSystem.h"
+#include "Script/kvLuaMachine.h"
+#include "XWin/UICreator.h"
 
 namespace {
 
@@ -67,6 +70,38 @@ TEST_F(GuiRendererTest, ANewLuaStateGetsTheParticleScriptPackage) {
   crvEventHandler::RaiseEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
   crvEventHandler::RaiseEvent(crv::EngineEvent::kLuaStateCreated, 0, nullptr);
   EXPECT_EQ(crv::recorder::Calls(), std::vector<std::string>{"OpenParticleScriptPackage(state)"});
+}
+
+// The toolkit's registration as a test installs it: the states it was given.
+std::vector<lua_State*> g_toolkitStates;
+void RecordToolkitRegistration(lua_State* state) {
+  g_toolkitStates.push_back(state);
+  crv::recorder::Record("toolkit registration");
+}
+
+TEST_F(GuiRendererTest, TheEnginesNewLuaStateGetsTheToolkitOnceInstalledAndThenTheParticlePackage) {
+  g_toolkitStates.clear();
+  kv::UICreator::SetLuaRegistration(&RecordToolkitRegistration);
+  corvidEngCreateMain();
+  ASSERT_TRUE(corvidEngInit(EngineStartParams()));
+  kv::kvLuaMachine* machine = crv::recorder::ScriptMachine();
+  ASSERT_NE(machine, nullptr);
+  EXPECT_EQ(g_toolkitStates, std::vector<lua_State*>{machine->GetState()});
+  EXPECT_EQ(crv::recorder::Calls(), (std::vector<std::string>{"corvidEngCreateMain()", "corvidEngInit()",
+                                                              "toolkit registration",
+                                                              "OpenParticleScriptPackage(state)"}));
+  kv::UICreator::SetLuaRegistration(nullptr);
+}
+
+TEST_F(GuiRendererTest, WithoutAToolkitANewLuaStateGetsOnlyTheParticlePackageAndTheLogSaysSo) {
+  ASSERT_FALSE(kv::UICreator::HasLuaRegistration());
+  test::LogCapture log;
+  int fakeState = 0;
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
+  EXPECT_EQ(crv::recorder::Calls(), std::vector<std::string>{"OpenParticleScriptPackage(state)"});
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(u"kv::UICreator::RegisterLua: no interface toolkit"), std::u16string::npos)
+      << std::string(log.Lines()[0].begin(), log.Lines()[0].end());
 }
 
 TEST_F(GuiRendererTest, ToolkitBlendModesMapToEngineBlendCodes) {

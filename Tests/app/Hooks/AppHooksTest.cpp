@@ -1,16 +1,21 @@
-// The application hooks: nested modal loops over the main process's frames, quit messages, script
-// hooks and resource checks.
+// The application hooks: nested modal loops over the engine's frames, quit messages, script hooks,
+// the screen, interface sounds and resource checks.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Engine/EngineStartParams.h"
+#include "Engine/GUI_Renderer.h"
+#include "Facade/EngineRecorder.h"
 #include "Hooks/AppHooks.h"
 #include "Hooks/Diagnostics.h"
+#include "Hooks/GuiSoundPlayer.h"
 #include "LogCapture.h"
 #include "Main/MainProcess.h"
 #include "Script/kvLuaMachine.h"
+#include "Subsystem/SubsystemRegistry.h"
 #include "TempHome.h"
 #include "Window/MainLoop.h"
 
@@ -25,6 +30,13 @@ class ModalLoopTest : public test::TempHomeTest {
   void SetUp() override {
     TempHomeTest::SetUp();
     platform::ClearWindowMessages();
+    // The program's frames: the engine raises its frame-move event, on which the GUI renderer
+    // steps the main process, then draws the interface.
+    crv::recorder::Reset();
+    m_renderer = std::make_unique<crv::GUI_Renderer>();
+    corvidEngCreateMain();
+    ASSERT_TRUE(corvidEngInit(EngineStartParams()));
+    crv::GUI_Renderer::SetRootWindow(&root);
     m_process = std::make_unique<app::MainProcess>(u"Test.Maker", u"ModalLoops");
     m_process->SetInstance(m_process.get());
     m_process->GetFrameSteps().Set(app::FrameSlot::Interface, [this] {
@@ -35,15 +47,18 @@ class ModalLoopTest : public test::TempHomeTest {
     });
   }
   void TearDown() override {
-    m_process->SetInstance(nullptr);
+    crv::GUI_Renderer::SetRootWindow(nullptr);
+    m_renderer.reset();
+    crv::recorder::Reset();
+    if (m_process) m_process->SetInstance(nullptr);
     m_process.reset();
     platform::ClearWindowMessages();
     TempHomeTest::TearDown();
   }
 
-  // Runs the main loop until a quit; the frame steps are the main process's, as the program's.
+  // Runs the main loop until a quit over the engine's frames, as the program does.
   void RunMainLoop() {
-    platform::RunMainLoop([] { app::MainProcess::Instance()->Step(); }, 0);
+    platform::RunMainLoop([] { crv::RenderOneFrame(); }, 0);
     trace.push_back("main loop ended");
   }
   // Frame 0: the outer dialog; when it returns, the program quits.
@@ -55,10 +70,20 @@ class ModalLoopTest : public test::TempHomeTest {
     };
   }
 
+  // Counts the interface draws of the engine's frames.
+  struct CountingRoot : crv::GuiRootWindow {
+    void Refresh() override {}
+    void OnDraw() override { ++drawn; }
+    int drawn = 0;
+  };
+
   std::vector<std::function<void()>> script;
   Trace trace;
+  CountingRoot root;
+  size_t FramesStepped() const { return m_frame; }
 
  private:
+  std::unique_ptr<crv::GUI_Renderer> m_renderer;
   std::unique_ptr<app::MainProcess> m_process;
   size_t m_frame = 0;
 };
@@ -93,6 +118,19 @@ TEST_F(ModalLoopTest, AQuitEndsEveryModalLoopAtOnceAndThenTheMainLoop) {
   EXPECT_EQ(trace, (Trace{"inner returned at depth 0", "outer returned at depth 0", "main loop ended"}));
 }
 
+TEST_F(ModalLoopTest, ADialogKeepsTheEngineRenderingWholeFramesWhileItIsOpen) {
+  script.resize(6);
+  OpenOuterDialog();
+  script[5] = [&] {
+    trace.push_back("dialog frame drawn " + std::to_string(root.drawn));
+    AppEndModalLoop();
+  };
+  RunMainLoop();
+  // Frames 1 to 5 ran inside the dialog; each frame move was followed by its interface draw.
+  EXPECT_EQ(trace, (Trace{"dialog frame drawn 4", "outer returned at depth 0", "main loop ended"}));
+  EXPECT_EQ(static_cast<size_t>(root.drawn), FramesStepped());
+}
+
 TEST_F(ModalLoopTest, TheMainLoopStepsFramesUntilTheProgramQuits) {
   script.resize(1);
   script[0] = [&] { app::MainProcess::Instance()->QuitAfterFrames(3); };
@@ -108,18 +146,49 @@ TEST(AppHooks, OutsideAMainLoopAModalLoopStepsNoFrameAndEndsOnAQuit) {
   platform::ClearWindowMessages();
 }
 
-TEST(AppHooks, ScriptHooksRunInTheCurrentMachineAndReportWithoutOne) {
+TEST(AppHooks, ScriptHooksRunInTheEngineScriptEngineAndReportTheMissingEngine) {
+  crv::recorder::Reset();
   test::LogCapture log;
   AppExecScriptString(u"x = 1");
-  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: AppExecScriptString: no script machine"});
+  AppExecScriptFile(u"game/x.lua");
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::u16string>{
+                u"ERROR: Assertion failed: enginePtr&&\"NULL poiner for \"\"scriptEngineExecString(string)\"\" \"",
+                u"ERROR: Assertion failed: enginePtr&&\"NULL poiner for \"\"scriptEngineExecFile(file)\"\" \""}));
 
-  kv::kvLuaMachine machine;
-  kv::kvLuaMachine::SetCurrent(&machine);
+  log.Clear();
+  corvidEngCreateMain();
+  ASSERT_TRUE(corvidEngInit(EngineStartParams()));
   AppExecScriptString(u"answer = 6 * 7");
   AppExecScriptString(u"this is not lua");
-  ASSERT_TRUE(machine.ExecString(u"assert(answer == 42)"));
-  kv::kvLuaMachine::SetCurrent(nullptr);
-  EXPECT_EQ(log.Lines().size(), 2u) << "the syntax error was reported";
+  kv::kvLuaMachine* machine = crv::recorder::ScriptMachine();
+  ASSERT_NE(machine, nullptr);
+  EXPECT_TRUE(machine->ExecString(u"assert(answer == 42)")) << "the hook ran in the engine's script engine";
+  EXPECT_EQ(log.Lines().size(), 1u) << "the syntax error was reported";
+  crv::recorder::Reset();
+}
+
+TEST(AppHooks, TheScreenIsTheBackBufferOfTheRunningEngineAndUntouchedWithoutOne) {
+  crv::recorder::Reset();
+  const auto fields = [](const AppRect& r) { return std::vector<int32_t>{r.left, r.top, r.right, r.bottom}; };
+  AppRect rect{1, 2, 3, 4};
+  AppGetScreenRect(rect);
+  corvidEngCreateMain();
+  AppGetScreenRect(rect);
+  EXPECT_EQ(fields(rect), (std::vector<int32_t>{1, 2, 3, 4})) << "no engine, then an engine not yet started";
+
+  EngineStartParams params;
+  params.width = 1280;
+  params.height = 720;
+  ASSERT_TRUE(corvidEngInit(params));
+  AppGetScreenRect(rect);
+  EXPECT_EQ(fields(rect), (std::vector<int32_t>{0, 0, 1280, 720}));
+
+  corvidEngCleanUpScene2();
+  AppRect after{5, 6, 7, 8};
+  AppGetScreenRect(after);
+  EXPECT_EQ(fields(after), (std::vector<int32_t>{5, 6, 7, 8}));
+  crv::recorder::Reset();
 }
 
 TEST(AppHooks, WithoutAnEngineTheScreenIsLeftAloneAndTimeStillRuns) {
@@ -133,6 +202,23 @@ TEST(AppHooks, WithoutAnEngineTheScreenIsLeftAloneAndTimeStillRuns) {
   EXPECT_FALSE(ResourceExists(u"game/anything.xml")) << "no resource manager";
   AppPlayGuiSound(nullptr);
   AppPlayGuiSound(u"click");
+}
+
+// A sound system that records the interface sounds it is asked to play.
+struct RecordingSound : kv::SubsystemImpl<RecordingSound>, app::GuiSoundPlayer {
+  static constexpr const char* kTypeName = "SoundSystem";
+  void PlayGuiSound(const char16_t* name) override { played.push_back(name); }
+  std::vector<std::u16string> played;
+};
+
+TEST(AppHooks, InterfaceSoundsGoToTheRegisteredSoundSystemAndANullNameGoesNowhere) {
+  AppPlayGuiSound(u"click");  // no sound system: nothing happens
+  auto* sound = static_cast<RecordingSound*>(kv::SubsystemRegistry::RegisterSubsystem(new RecordingSound()));
+  AppPlayGuiSound(u"click");
+  AppPlayGuiSound(nullptr);
+  AppPlayGuiSound(u"open");
+  EXPECT_EQ(sound->played, (std::vector<std::u16string>{u"click", u"open"}));
+  kv::SubsystemRegistry::ShutdownSubsystem(sound);
 }
 
 TEST(Diagnostics, MeminfoPrintsTheAllocatorFiguresAndKeepsRegionLinesOutOfTheConsole) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -156,6 +157,36 @@ class ProgramRunTest : public test::TempHomeTest {
     return node ? node->getValue().toWString() : u"";
   }
 
+  // The values under settings/graphics of a settings file by key, as text (empty when unreadable).
+  static std::map<std::string, std::u16string> StoredGraphics(const std::string& file) {
+    kv::kvDataManager data;
+    data.Initialize();
+    kv::kvDMNode stored(u"settings");
+    stored.SetAttribute(u"loader", u"BIN");
+    stored.SetAttribute(u"loader_data", kv::kvString::FromUtf8(file).c_str());
+    std::map<std::string, std::u16string> values;
+    if (!data.GetLoader(u"BIN")->Load(stored)) return values;
+    for (const char* key : kGraphicsKeys) {
+      const std::u16string path = u"settings/graphics/" + kv::kvString::FromUtf8(key);
+      if (kv::kvDMNode* node = stored.GetNode(path.c_str())) values[key] = node->getValue().toWString();
+    }
+    return values;
+  }
+
+  // The graphics settings of the sample's own game data, with the sample's data files.
+  void UseTheSampleGameData() {
+    const fs::path bin(platform::ExecutableDirectory());
+    fs::copy_file(bin / "game" / "main.xml", m_folder + "/game/main.xml", fs::copy_options::overwrite_existing);
+    fs::copy_file(bin / "PackageSources" / "data" / "units.lua", m_folder + "/data/units.lua",
+                  fs::copy_options::overwrite_existing);
+  }
+
+  static constexpr const char* kGraphicsKeys[] = {
+      "Anisotropy",    "Brightness",          "Shadows",       "ModelsQuality", "TexturesQuality",
+      "ShadersQuality", "GrassEnabled",       "PhysicsQuality", "TreesShadowsEnabled", "TrailsEnabled",
+      "TreesQuality",  "ReflectionsEnabled", "WaterQuality",  "SunFlaresEnabled", "Multisampling",
+      "FirstAppRun"};
+
   std::string m_folder;
 };
 
@@ -172,6 +203,26 @@ TEST_F(ProgramRunTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEveryth
   EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
+}
+
+TEST_F(ProgramRunTest, TheFirstRunOnTheSampleDataStoresEveryGraphicsSettingOfTheDetectedLevel) {
+  UseTheSampleGameData();
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  const std::map<std::string, std::u16string> stored = StoredGraphics(InHome("Documents/IRONVALE/settings"));
+  for (const char* key : kGraphicsKeys) EXPECT_EQ(stored.count(key), 1u) << key << " was not stored";
+  ASSERT_EQ(stored.size(), std::size(kGraphicsKeys));
+  EXPECT_EQ(stored.at("FirstAppRun"), u"0") << "detection runs once";
+  EXPECT_EQ(stored.at("Brightness"), u"50") << "no preset changes the brightness";
+  // Every preset sets physics quality 3.
+  EXPECT_EQ(stored.at("PhysicsQuality"), u"3");
+}
+
+TEST_F(ProgramRunTest, TheSoundSystemSaysInTheLogThatItHasNoProjectsAndStaysOff) {
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_TRUE(LogHas("SoundSystem::Initialize: no sound projects are loaded; sound stays off"));
 }
 
 TEST_F(ProgramRunTest, TheScriptOfTheSwitchCfgRunsAfterAutoexec) {
