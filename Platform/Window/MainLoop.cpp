@@ -16,8 +16,12 @@ std::deque<WindowMessage> g_queue;
 // Set by the signal handler, which may not lock; the loop turns it into a Close.
 std::atomic<bool> g_signalled{false};
 
-// The frame step of the main loop running on this thread (the main thread); null outside one.
-thread_local const FrameStep* g_frame = nullptr;
+// The frame pace of the main loop running on this thread (the main thread); null outside one.
+struct FramePace {
+  uint64_t frameMicros = 0;  // 0: unpaced
+  uint64_t nextFrame = 0;
+};
+thread_local FramePace* g_pace = nullptr;
 
 extern "C" void OnTerminationSignal(int) { g_signalled.store(true, std::memory_order_relaxed); }
 
@@ -66,20 +70,23 @@ void ClearWindowMessages() {
   g_queue.clear();
 }
 
-void StepFrame() {
-  if (g_frame && *g_frame) (*g_frame)();
+void WaitForNextFrame() {
+  FramePace* pace = g_pace;
+  if (pace == nullptr || pace->frameMicros == 0) return;
+  const uint64_t now = Microseconds();
+  if (now < pace->nextFrame) SleepMilliseconds(static_cast<uint32_t>((pace->nextFrame - now + 999) / 1000));
+  pace->nextFrame = std::max(pace->nextFrame + pace->frameMicros, now);
 }
 
 int RunMainLoop(const FrameStep& frame, uint32_t maxFramesPerSecond) {
   SignalScope signals;
-  const FrameStep* outer = g_frame;
-  g_frame = &frame;
+  FramePace pace{maxFramesPerSecond ? 1000000u / maxFramesPerSecond : 0, Microseconds()};
+  FramePace* outer = g_pace;
+  g_pace = &pace;
   struct Restore {
-    const FrameStep* outer;
-    ~Restore() { g_frame = outer; }
+    FramePace* outer;
+    ~Restore() { g_pace = outer; }
   } restore{outer};
-  const uint64_t frameMicros = maxFramesPerSecond ? 1000000u / maxFramesPerSecond : 0;
-  uint64_t nextFrame = Microseconds();
   for (;;) {
     const WindowMessage message = PeekWindowMessage(true);
     if (message == WindowMessage::Quit) return 0;
@@ -87,11 +94,7 @@ int RunMainLoop(const FrameStep& frame, uint32_t maxFramesPerSecond) {
       DispatchWindowMessage(message);
       continue;
     }
-    if (frameMicros) {
-      const uint64_t now = Microseconds();
-      if (now < nextFrame) SleepMilliseconds(static_cast<uint32_t>((nextFrame - now + 999) / 1000));
-      nextFrame = std::max(nextFrame + frameMicros, now);
-    }
+    WaitForNextFrame();
     if (frame) frame();
   }
 }

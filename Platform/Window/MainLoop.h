@@ -35,8 +35,9 @@ void ClearWindowMessages();
 // interrupted program shuts down as a closed window does.
 int RunMainLoop(const FrameStep& frame, uint32_t maxFramesPerSecond = 60);
 
-// Steps one frame of the running main loop, as the loop itself does when its queue is empty (the
-// modal loops of dialogs keep the program's frames going this way). Nothing outside a main loop.
-void StepFrame();
+// Waits until the running main loop's next frame is due, as the loop itself does before each
+// frame, so that nested loops stepping frames of their own (the modal loops of dialogs) keep its
+// pace. Returns at once outside a main loop and in an unpaced one. Main thread.
+void WaitForNextFrame();
 
 }  // namespace platform

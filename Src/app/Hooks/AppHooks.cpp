@@ -40,8 +40,9 @@ void AppRunModalLoop() {
     if (message != platform::WindowMessage::None) {
       platform::DispatchWindowMessage(platform::PeekWindowMessage(true));
     } else {
-      // The main loop's own frame step: the engine moves and renders one frame, and on its
-      // frame-move event the application main process keeps ticking.
+      // The main loop's own frame step, at its pace: the engine moves and renders one frame,
+      // and on its frame-move event the application main process keeps ticking.
+      platform::WaitForNextFrame();
       crv::RenderOneFrame();
     }
   }

@@ -2,6 +2,7 @@
 // the screen, interface sounds and resource checks.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,8 +58,8 @@ class ModalLoopTest : public test::TempHomeTest {
   }
 
   // Runs the main loop until a quit over the engine's frames, as the program does.
-  void RunMainLoop() {
-    platform::RunMainLoop([] { crv::RenderOneFrame(); }, 0);
+  void RunMainLoop(uint32_t maxFramesPerSecond = 0) {
+    platform::RunMainLoop([] { crv::RenderOneFrame(); }, maxFramesPerSecond);
     trace.push_back("main loop ended");
   }
   // Frame 0: the outer dialog; when it returns, the program quits.
@@ -129,6 +130,18 @@ TEST_F(ModalLoopTest, ADialogKeepsTheEngineRenderingWholeFramesWhileItIsOpen) {
   // Frames 1 to 5 ran inside the dialog; each frame move was followed by its interface draw.
   EXPECT_EQ(trace, (Trace{"dialog frame drawn 4", "outer returned at depth 0", "main loop ended"}));
   EXPECT_EQ(static_cast<size_t>(root.drawn), FramesStepped());
+}
+
+TEST_F(ModalLoopTest, ADialogKeepsThePaceOfThePacedMainLoop) {
+  script.resize(11);
+  OpenOuterDialog();
+  script[10] = [&] { AppEndModalLoop(); };
+  const auto start = std::chrono::steady_clock::now();
+  RunMainLoop(100);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  // Frames 1 to 10 ran inside the dialog, each in a 10 ms slot of its own.
+  EXPECT_EQ(FramesStepped(), 11u);
+  EXPECT_GE(elapsed, std::chrono::milliseconds(90));
 }
 
 TEST_F(ModalLoopTest, TheMainLoopStepsFramesUntilTheProgramQuits) {
