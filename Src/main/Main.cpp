@@ -16,9 +16,10 @@ int main() {
   kv::kvLog::Message(u"Started: %d-%02d-%02d %02d:%02d, Build: %s", now.year, now.month, now.day, now.hour,
                      now.minute, kv::kvCommandLine::Instance().GetBuild().c_str());
   app::RegisterDiagnosticCommands();
-  // The script machine of the application hooks (data files, console scripts), its memory from
-  // the program's allocator.
-  kv::kvLuaMachine scripts(AppLuaAlloc);
+  // Every Lua state of the program (the application's script machine for data files and console
+  // scripts, the engine's) takes its memory from the program's allocator.
+  kv::kvLuaMachine::SetDefaultAllocator(AppLuaAlloc);
+  kv::kvLuaMachine scripts;
   kv::kvLuaMachine::SetCurrent(&scripts);
   return startup::RunProgram();
 }

@@ -14,6 +14,7 @@ namespace kv {
 namespace {
 
 std::atomic<kvLuaMachine*> g_current{nullptr};
+std::atomic<kvLuaMachine::Allocator> g_defaultAllocator{nullptr};
 
 // Script files larger than this are not run (data scripts are a few hundred kilobytes).
 constexpr uint32_t kMaxScriptBytes = 64u << 20;
@@ -51,6 +52,7 @@ bool ReadScript(const kvString& path, std::string& bytes) {
 }  // namespace
 
 kvLuaMachine::kvLuaMachine(Allocator allocator) {
+  if (!allocator) allocator = g_defaultAllocator.load();
   m_state = lua_newstate(allocator ? allocator : SystemAllocator, nullptr);
   if (!m_state) {
     kvLog::ErrorA("%s: cannot create a Lua state", "kv::kvLuaMachine::kvLuaMachine");
@@ -59,6 +61,8 @@ kvLuaMachine::kvLuaMachine(Allocator allocator) {
   lua_atpanic(m_state, Panic);
   luaL_openlibs(m_state);
 }
+
+void kvLuaMachine::SetDefaultAllocator(Allocator allocator) { g_defaultAllocator.store(allocator); }
 
 kvLuaMachine::~kvLuaMachine() {
   kvLuaMachine* self = this;

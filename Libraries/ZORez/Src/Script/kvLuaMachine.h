@@ -19,7 +19,8 @@ class kvLuaMachine {
   // Lua's allocator function: a new size of 0 frees and returns null.
   using Allocator = void* (*)(void* userData, void* block, size_t oldSize, size_t newSize);
 
-  // A state with the standard libraries, its memory from `allocator` (null: the C library's).
+  // A state with the standard libraries, its memory from `allocator` (null: the process's default
+  // allocator, see SetDefaultAllocator).
   explicit kvLuaMachine(Allocator allocator = nullptr);
   ~kvLuaMachine();
   kvLuaMachine(const kvLuaMachine&) = delete;
@@ -34,6 +35,11 @@ class kvLuaMachine {
   bool ExecBuffer(std::string_view bytes, const char* chunkName);
 
   lua_State* GetState() const { return m_state; }
+
+  // The allocator of machines made without one: the program installs its own at start-up, so
+  // that states made by lower layers (the engine's) take their memory from it too. Null (the
+  // start value) is the C library's. Set before any such machine is made.
+  static void SetDefaultAllocator(Allocator allocator);
 
   // The machine that script hooks run in; null when the application installed none.
   static kvLuaMachine* Current();
