@@ -26,6 +26,9 @@
 #include <utility>
 #include <vector>
 
+// The item templates need the whole archive class; Archive.h includes this header at its end, so
+// either header can be included first.
+#include "Archive/Archive.h"
 #include "Factory/PatternFactory.h"
 #include "Factory/TypeName.h"
 

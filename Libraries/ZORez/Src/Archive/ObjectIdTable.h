@@ -3,6 +3,7 @@
 // object id and stored flag. Open addressing over one array: a graph of a million objects is
 // looked up twice per pointer, and node-based maps spend that time in cache misses. Only looked
 // up, never iterated, so its layout never reaches the data.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
