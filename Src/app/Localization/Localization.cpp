@@ -76,14 +76,8 @@ void LoadLocalizationFile(const kv::kvString& name) {
   if (!resources) return;
   const int32_t handle = resources->Open(name, kOpenForReading);
   if (handle < 0) return;
-  uint32_t size = 0;
   std::string bytes;
-  bool ok = resources->GetSize(handle, &size) && size <= kMaxFileBytes;
-  if (ok) {
-    bytes.resize(size);
-    uint32_t done = 0;
-    ok = resources->Read(handle, bytes.data(), size, &done) && done == size;
-  }
+  const bool ok = resources->ReadAll(handle, bytes, kMaxFileBytes);
   resources->Close(handle);
   if (!ok) {
     kv::kvLog::Error(u"%S: cannot read '%s'", "app::LoadLocalizationFile", name.c_str());

@@ -32,6 +32,23 @@ TEST_F(FolderMount, ServesFilesByMountPathAndBareNameInAnyCaseAndSlash) {
   EXPECT_EQ(ReadResource(u"absent.txt"), "<missing>");
 }
 
+TEST_F(FolderMount, ReadAllReadsTheWholeResourceFromItsStartUpToALimit) {
+  Put("game/Data/text.txt", "0123456789");
+  ASSERT_TRUE(m_rm.AddMount(u"data", u"file", Wide(InHome("game/Data"))));
+  const int32_t handle = m_rm.Open(u"data/text.txt", 0x1);
+  ASSERT_GE(handle, 0);
+  char first[4] = {};
+  uint32_t done = 0;
+  ASSERT_TRUE(m_rm.Read(handle, first, 4, &done));  // a read before does not shorten it
+  std::string bytes;
+  EXPECT_TRUE(m_rm.ReadAll(handle, bytes, 10));
+  EXPECT_EQ(bytes, "0123456789");
+  EXPECT_FALSE(m_rm.ReadAll(handle, bytes, 9));
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_TRUE(m_rm.Close(handle));
+  EXPECT_FALSE(m_rm.ReadAll(handle, bytes, 100));
+}
+
 TEST_F(FolderMount, FindsFilesCreatedAfterTheScanByPathButNotByBareName) {
   Put("game/Data/first.txt", "1");
   ASSERT_TRUE(m_rm.AddMount(u"data", u"file", Wide(InHome("game/Data"))));

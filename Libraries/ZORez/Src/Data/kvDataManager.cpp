@@ -125,19 +125,8 @@ bool kvDataManager::ReadResource(const kvString& path, std::string& bytes) const
   if (!resources) return false;
   const int32_t handle = resources->Open(path, kOpenForLoading);
   if (handle < 0) return false;
-  uint32_t size = 0;
-  bool ok = resources->GetSize(handle, &size) && size <= kMaxResourceBytes;
-  if (ok) {
-    bytes.assign(size, '\0');
-    uint32_t total = 0;
-    while (ok && total < size) {
-      uint32_t done = 0;
-      ok = resources->Read(handle, bytes.data() + total, size - total, &done) && done > 0;
-      total += done;
-    }
-  }
+  const bool ok = resources->ReadAll(handle, bytes, kMaxResourceBytes);
   resources->Close(handle);
-  if (!ok) bytes.clear();
   return ok;
 }
 

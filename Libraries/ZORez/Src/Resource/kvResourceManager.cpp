@@ -237,6 +237,23 @@ bool kvResourceManager::GetSize(int32_t handle, uint32_t* size) {
   return record != nullptr && record->provider->GetSize(record->data.get(), size);
 }
 
+bool kvResourceManager::ReadAll(int32_t handle, std::string& bytes, uint32_t maxBytes) {
+  platform::CriticalSectionLock lock(m_lock);
+  bytes.clear();
+  uint32_t size = 0;
+  uint32_t position = 0;
+  if (!GetSize(handle, &size) || size > maxBytes || !Seek(handle, 0, 0, &position)) return false;
+  bytes.assign(size, '\0');
+  uint32_t total = 0;
+  while (total < size) {
+    uint32_t done = 0;
+    if (!Read(handle, bytes.data() + total, size - total, &done) || done == 0) break;
+    total += done;
+  }
+  if (total != size) bytes.clear();
+  return total == size;
+}
+
 bool kvResourceManager::Delete(const kvString& path) {
   platform::CriticalSectionLock lock(m_lock);
   const int32_t handle = Open(path, kDeleteFlags);

@@ -18,6 +18,7 @@
 // - Failures return false or -1. A missing file is no error and logs nothing.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,9 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
   bool Seek(int32_t handle, int32_t offset, int32_t origin, uint32_t* newPosition);
   bool Tell(int32_t handle, uint32_t* position);
   bool GetSize(int32_t handle, uint32_t* size);
+  // Reads an open resource whole, from its start to its size; false (and `bytes` empty) when the
+  // size is unknown or above maxBytes, or the reads end early. The handle stays open.
+  bool ReadAll(int32_t handle, std::string& bytes, uint32_t maxBytes);
   // Deletes a file inside a folder mount (packages refuse).
   bool Delete(const kvString& path);
   // Creates a folder, with its missing parents, inside a folder mount ("mount/rest").

@@ -38,13 +38,7 @@ bool ReadScript(const kvString& path, std::string& bytes) {
   const bool fileSystem = path.find(u':') != kvString::npos || (!path.empty() && path[0] == u'/');
   const int32_t handle = fileSystem ? resources->OpenFileSystemPath(path, 0x1) : resources->Open(path, 0x1);
   if (handle < 0) return false;
-  uint32_t size = 0;
-  bool ok = resources->GetSize(handle, &size) && size <= kMaxScriptBytes;
-  if (ok) {
-    bytes.resize(size);
-    uint32_t done = 0;
-    ok = resources->Read(handle, bytes.data(), size, &done) && done == size;
-  }
+  const bool ok = resources->ReadAll(handle, bytes, kMaxScriptBytes);
   resources->Close(handle);
   return ok;
 }

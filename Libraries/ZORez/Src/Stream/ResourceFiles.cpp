@@ -4,8 +4,8 @@
 
 #include "Log/kvLog.h"
 #include "Resource/ResourcePath.h"
-#include "Resource/kvFileStream_RM.h"
 #include "Resource/kvResourceManager.h"
+#include "Stream/kvStream.h"
 #include "System/Files.h"
 
 namespace kv {
@@ -59,8 +59,13 @@ bool ReadWholeResource(const kvString& path, std::string& bytes, uint32_t maxByt
     bytes = std::move(*content);
     return true;
   }
-  kvFileStream_RM stream;
-  return stream.Open(path, kvOpenRead | 0x40) && ReadWholeStream(stream, bytes, maxBytes);
+  kvResourceManager* resources = kvResourceManager::Instance();
+  if (!resources) return false;
+  const int32_t handle = resources->Open(path, kvOpenRead | 0x40);
+  if (handle < 0) return false;
+  const bool ok = resources->ReadAll(handle, bytes, maxBytes);
+  resources->Close(handle);
+  return ok;
 }
 
 bool ReadWholeStream(kvStream& stream, std::string& bytes, uint32_t maxBytes) {
