@@ -15,8 +15,8 @@ function(fieldrun_collect_topics out folder)
   set(${out} "${topics}" PARENT_SCOPE)
 endfunction()
 
-# fieldrun_add_area(<library> <topic root> LINKS <libraries...>): the area's static library, with
-# the topic root as its public include folder, linked to the areas below it, and filled by its
+# fieldrun_add_area(<library> <topic root> LINKS <libraries...>): the area's static library, whose
+# headers are included as "<library>/<topic>/<header>", linked to the areas below it, and filled by its
 # topic folders in name order. Creates nothing while the area has no topic yet.
 function(fieldrun_add_area library root)
   cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "LINKS")
@@ -25,25 +25,25 @@ function(fieldrun_add_area library root)
     return()
   endif()
   add_library(${library} STATIC)
-  target_include_directories(${library} PUBLIC "${root}")
+  fieldrun_include_root(${library} ${library} "${root}")
   target_link_libraries(${library} PUBLIC ${ARG_LINKS})
   foreach(topic IN LISTS topics)
     add_subdirectory("${root}/${topic}")
   endforeach()
-  fieldrun_check_headers(${library} "${root}")
+  fieldrun_check_headers(${library} ${library} "${root}")
 endfunction()
 
-# fieldrun_check_headers(<library> <include root> [<folder>]): one small object library that
-# compiles every header under the folder (default: the include root) on its own, included as
-# "<path from the include root>", so a header that needs an include it does not make fails the
+# fieldrun_check_headers(<library> <root name> <root folder> [<folder>]): one small object library
+# that compiles every header under the folder (default: the root folder) on its own, included as
+# "<root name>/<path from the root folder>", so a header that needs an include it does not make fails the
 # build. Part of the test builds only.
-function(fieldrun_check_headers library root)
+function(fieldrun_check_headers library name root)
   if(NOT FIELDRUN_TESTS OR NOT TARGET ${library})
     return()
   endif()
   set(folder "${root}")
-  if(ARGC GREATER 2)
-    set(folder "${ARGV2}")
+  if(ARGC GREATER 3)
+    set(folder "${ARGV3}")
   endif()
   file(GLOB_RECURSE headers RELATIVE "${root}" CONFIGURE_DEPENDS "${folder}/*.h")
   list(SORT headers)
@@ -51,7 +51,7 @@ function(fieldrun_check_headers library root)
   foreach(header IN LISTS headers)
     string(MAKE_C_IDENTIFIER "${header}" stem)
     set(source "${CMAKE_BINARY_DIR}/header_check/${library}/${stem}.cpp")
-    set(content "#include \"${header}\"\n")
+    set(content "#include \"${name}/${header}\"\n")
     if(EXISTS "${source}")
       file(READ "${source}" old)
     else()
@@ -65,6 +65,5 @@ function(fieldrun_check_headers library root)
   if(sources)
     add_library(${library}_header_check OBJECT ${sources})
     target_link_libraries(${library}_header_check PRIVATE ${library})
-    target_include_directories(${library}_header_check PRIVATE "${root}")
   endif()
 endfunction()

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Archive/ArchiveHolder.h"
-#include "Stream/kvMemStream.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Events/kvEventManager.h"
+#include "zorez/Events/kvEventManager.h"
 
 namespace {
 

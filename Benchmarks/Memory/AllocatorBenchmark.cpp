@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Memory/mmAllocator.h"
+#include "zorez/Memory/mmAllocator.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "Resource/kvPkgFile.h"
-#include "Resource/kvResourceManager.h"
-#include "System/FileHandle.h"
-#include "System/Files.h"
+#include "zorez/Resource/kvPkgFile.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "platform/System/FileHandle.h"
+#include "platform/System/Files.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Events/kvEventManager.h"
-#include "Transport/TransportPacket.h"
-#include "Transport/hrxNetLayerLoopback.h"
-#include "Transport/hrxTransport.h"
-#include "Transport/hrxTransportConnector.h"
+#include "zorez/Events/kvEventManager.h"
+#include "app/Transport/TransportPacket.h"
+#include "app/Transport/hrxNetLayerLoopback.h"
+#include "app/Transport/hrxTransport.h"
+#include "app/Transport/hrxTransportConnector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Graphics/GraphicsAdapter.h"
+#include "platform/Graphics/GraphicsAdapter.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "Http/CurlErrors.h"
+#include "platform/Http/CurlErrors.h"
 
-#include "Http/HttpErrors.h"
+#include "platform/Http/HttpErrors.h"
 
 namespace platform::http {
 

@@ -1,11 +1,11 @@
-#include "Http/InternetSession.h"
+#include "platform/Http/InternetSession.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Http/CurlErrors.h"
-#include "Http/InternetSessionImpl.h"
-#include "Http/UrlParts.h"
+#include "platform/Http/CurlErrors.h"
+#include "platform/Http/InternetSessionImpl.h"
+#include "platform/Http/UrlParts.h"
 
 namespace platform::http {
 

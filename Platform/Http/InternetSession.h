@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Http/HttpErrors.h"
+#include "platform/Http/HttpErrors.h"
 
 namespace platform::http {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Http/InternetSession.h"
+#include "platform/Http/InternetSession.h"
 
 namespace platform::http {
 namespace detail {

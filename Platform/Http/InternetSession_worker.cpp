@@ -2,8 +2,8 @@
 // transfer through the library's multi interface and delivers the status callbacks.
 #include <curl/curl.h>
 
-#include "Http/CurlErrors.h"
-#include "Http/InternetSessionImpl.h"
+#include "platform/Http/CurlErrors.h"
+#include "platform/Http/InternetSessionImpl.h"
 
 namespace platform::http {
 

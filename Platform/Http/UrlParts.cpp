@@ -1,4 +1,4 @@
-#include "Http/UrlParts.h"
+#include "platform/Http/UrlParts.h"
 
 namespace platform::http {
 namespace {

@@ -1,4 +1,4 @@
-#include "Input/KeyCodes.h"
+#include "platform/Input/KeyCodes.h"
 
 #include <array>
 

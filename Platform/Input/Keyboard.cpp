@@ -1,8 +1,8 @@
-#include "Input/Keyboard.h"
+#include "platform/Input/Keyboard.h"
 
 #include <atomic>
 
-#include "Input/KeyCodes.h"
+#include "platform/Input/KeyCodes.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "LightFX/LightFx.h"
+#include "platform/LightFX/LightFx.h"
 
 namespace platform {
 

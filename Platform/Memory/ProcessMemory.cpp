@@ -1,4 +1,4 @@
-#include "Memory/ProcessMemory.h"
+#include "platform/Memory/ProcessMemory.h"
 
 #include <malloc.h>
 #include <unistd.h>

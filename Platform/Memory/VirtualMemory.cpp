@@ -1,4 +1,4 @@
-#include "Memory/VirtualMemory.h"
+#include "platform/Memory/VirtualMemory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "Shell/StartProgram.h"
+#include "platform/Shell/StartProgram.h"
 
 #include <spawn.h>
 #include <sys/types.h>

@@ -1,4 +1,4 @@
-#include "System/Clock.h"
+#include "platform/System/Clock.h"
 
 #include <chrono>
 #include <ctime>

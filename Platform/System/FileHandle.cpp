@@ -1,4 +1,4 @@
-#include "System/FileHandle.h"
+#include "platform/System/FileHandle.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

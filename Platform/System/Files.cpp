@@ -1,4 +1,4 @@
-#include "System/Files.h"
+#include "platform/System/Files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

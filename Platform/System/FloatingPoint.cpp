@@ -1,4 +1,4 @@
-#include "System/FloatingPoint.h"
+#include "platform/System/FloatingPoint.h"
 
 #include <cfenv>
 #if defined(__i386__) || defined(__x86_64__)

@@ -1,4 +1,4 @@
-#include "System/LocaleText.h"
+#include "platform/System/LocaleText.h"
 
 #include <langinfo.h>
 #include <locale.h>

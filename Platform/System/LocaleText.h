@@ -4,7 +4,7 @@
 // Rules: any thread; nothing changes the process's global locale.
 #include <string>
 
-#include "System/Clock.h"
+#include "platform/System/Clock.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "System/MachineInfo.h"
+#include "platform/System/MachineInfo.h"
 
 #include <sys/sysinfo.h>
 #include <time.h>

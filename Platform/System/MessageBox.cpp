@@ -1,10 +1,10 @@
-#include "System/MessageBox.h"
+#include "platform/System/MessageBox.h"
 
 #include <cstdio>
 #include <mutex>
 #include <string>
 
-#include "System/Utf.h"
+#include "platform/System/Utf.h"
 
 namespace platform {
 namespace {

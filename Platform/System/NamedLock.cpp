@@ -1,4 +1,4 @@
-#include "System/NamedLock.h"
+#include "platform/System/NamedLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "System/Files.h"
-#include "System/UserFolders.h"
+#include "platform/System/Files.h"
+#include "platform/System/UserFolders.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "System/ProcessArguments.h"
+#include "platform/System/ProcessArguments.h"
 
 #include <fstream>
 #include <iterator>

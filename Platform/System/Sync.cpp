@@ -1,4 +1,4 @@
-#include "System/Sync.h"
+#include "platform/System/Sync.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "System/Thread.h"
+#include "platform/System/Thread.h"
 
 #include <pthread.h>
 #include <sched.h>

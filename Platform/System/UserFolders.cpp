@@ -1,4 +1,4 @@
-#include "System/UserFolders.h"
+#include "platform/System/UserFolders.h"
 
 #include <pwd.h>
 #include <unistd.h>

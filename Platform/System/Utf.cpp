@@ -1,4 +1,4 @@
-#include "System/Utf.h"
+#include "platform/System/Utf.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Window/MainLoop.h"
+#include "platform/Window/MainLoop.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <deque>
 #include <mutex>
 
-#include "System/Clock.h"
+#include "platform/System/Clock.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "Window/Window.h"
+#include "platform/Window/Window.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "Xml/SaxReader.h"
+#include "platform/Xml/SaxReader.h"
 
 #include <expat.h>
 
 #include <cstring>
 #include <limits>
 
-#include "System/Utf.h"
+#include "platform/System/Utf.h"
 
 namespace platform::xml {
 namespace {

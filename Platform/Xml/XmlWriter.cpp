@@ -1,8 +1,8 @@
-#include "Xml/XmlWriter.h"
+#include "platform/Xml/XmlWriter.h"
 
 #include <cstdint>
 
-#include "System/Utf.h"
+#include "platform/System/Utf.h"
 
 namespace platform::xml {
 namespace {

@@ -1,13 +1,13 @@
 // Entry point of both programs. It only wires services; everything it starts lives in the
 // libraries that the tests link too.
-#include "CommandLine/kvCommandLine.h"
-#include "Hooks/AppMemory.h"
-#include "Hooks/Diagnostics.h"
-#include "Log/kvLog.h"
-#include "Memory/mmAllocator.h"
-#include "Script/kvLuaMachine.h"
-#include "StartUp.h"
-#include "System/Clock.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "app/Hooks/AppMemory.h"
+#include "app/Hooks/Diagnostics.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Memory/mmAllocator.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "main/StartUp.h"
+#include "platform/System/Clock.h"
 
 int main() {
   // The main thread takes its allocator slot before anything else runs on it.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Log/kvLog.h"
-#include "Log/kvLogModule.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Log/kvLogModule.h"
 
 namespace test {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "System/Sync.h"
+#include "platform/System/Sync.h"
 
 namespace test {
 

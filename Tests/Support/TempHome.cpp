@@ -1,4 +1,4 @@
-#include "TempHome.h"
+#include "tests/Support/TempHome.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "TestData.h"
+#include "tests/Support/TestData.h"
 
-#include "System/Files.h"
+#include "platform/System/Files.h"
 
 namespace test {
 

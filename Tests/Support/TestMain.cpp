@@ -2,7 +2,7 @@
 // so a test run's stderr shows failures rather than expected boxes.
 #include <gtest/gtest.h>
 
-#include "System/MessageBox.h"
+#include "platform/System/MessageBox.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -1,9 +1,9 @@
-#include "Camera/CameraHandler.h"
+#include "app/Camera/CameraHandler.h"
 
-#include "Engine/EngineSubsystem.h"
-#include "Events/kvEventManager.h"
-#include "Main/MainProcess.h"
-#include "Subsystem/SubsystemRegistry.h"
+#include "app/Engine/EngineSubsystem.h"
+#include "zorez/Events/kvEventManager.h"
+#include "app/Main/MainProcess.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace app {
 

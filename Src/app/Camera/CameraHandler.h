@@ -4,7 +4,7 @@
 // camera's update and the bindings themselves arrive with the camera and input services, so for
 // now they hold no state and their frame step does nothing.
 // Rules: main thread only.
-#include "Subsystem/Subsystem.h"
+#include "zorez/Subsystem/Subsystem.h"
 
 namespace app {
 

@@ -1,13 +1,13 @@
-#include "Engine/EngineChecks.h"
+#include "app/Engine/EngineChecks.h"
 
-#include "Engine/GraphicsSettings.h"
-#include "Engine/ProfileValues.h"
-#include "Localization/Localization.h"
-#include "Facade/corvidEng.h"
-#include "Log/kvLog.h"
-#include "Physics/PhysicsForcedDisable.h"
-#include "System/MessageBox.h"
-#include "System/Thread.h"
+#include "app/Engine/GraphicsSettings.h"
+#include "app/Engine/ProfileValues.h"
+#include "app/Localization/Localization.h"
+#include "engine/Facade/corvidEng.h"
+#include "zorez/Log/kvLog.h"
+#include "engine/Physics/PhysicsForcedDisable.h"
+#include "platform/System/MessageBox.h"
+#include "platform/System/Thread.h"
 
 namespace crv {
 namespace {

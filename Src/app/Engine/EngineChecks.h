@@ -5,7 +5,7 @@
 // Rules: main thread only.
 #include <cstdint>
 
-#include "Engine/EngineMachine.h"
+#include "app/Engine/EngineMachine.h"
 
 class GraphicsSettings;
 

@@ -1,7 +1,7 @@
-#include "Engine/EngineLogRouting.h"
+#include "app/Engine/EngineLogRouting.h"
 
-#include "Facade/corvidEng.h"
-#include "Log/kvLog.h"
+#include "engine/Facade/corvidEng.h"
+#include "zorez/Log/kvLog.h"
 
 namespace crv {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "Graphics/GraphicsAdapter.h"
-#include "System/MachineInfo.h"
-#include "Text/kvString.h"
+#include "platform/Graphics/GraphicsAdapter.h"
+#include "platform/System/MachineInfo.h"
+#include "zorez/Text/kvString.h"
 
 namespace crv {
 

@@ -1,8 +1,8 @@
-#include "Engine/EngineResourceFiles.h"
+#include "app/Engine/EngineResourceFiles.h"
 
 #include <new>
 
-#include "Resource/kvResourceManager.h"
+#include "zorez/Resource/kvResourceManager.h"
 
 namespace crv {
 namespace {

@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "Engine/EngineMachine.h"
-#include "Subsystem/Subsystem.h"
+#include "app/Engine/EngineMachine.h"
+#include "zorez/Subsystem/Subsystem.h"
 
 namespace app {
 class ProfileValues;

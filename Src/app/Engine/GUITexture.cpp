@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/GUI_Renderer.h"
-#include "Facade/corvidEng.h"
+#include "app/Engine/GUI_Renderer.h"
+#include "engine/Facade/corvidEng.h"
 
 namespace crv {
 namespace {

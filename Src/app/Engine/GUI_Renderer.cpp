@@ -1,9 +1,9 @@
-#include "Engine/GUI_Renderer.h"
+#include "app/Engine/GUI_Renderer.h"
 
-#include "Facade/corvidEng.h"
-#include "Particles/ParticleSystem.h"
-#include "Process/hrxApplication.h"
-#include "XWin/UICreator.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Particles/ParticleSystem.h"
+#include "app/Process/hrxApplication.h"
+#include "zorez/XWin/UICreator.h"
 
 namespace crv {
 namespace {

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <set>
 
-#include "Facade/crvEventHandler.h"
-#include "XWin/kvGUIRenderer.h"
+#include "engine/Facade/crvEventHandler.h"
+#include "zorez/XWin/kvGUIRenderer.h"
 
 namespace crv {
 

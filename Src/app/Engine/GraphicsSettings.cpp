@@ -1,10 +1,10 @@
-#include "Engine/GraphicsSettings.h"
+#include "app/Engine/GraphicsSettings.h"
 
 #include <algorithm>
 
-#include "Engine/ProfileValues.h"
-#include "Facade/corvidEng.h"
-#include "Vegetation/VegetationSwitches.h"
+#include "app/Engine/ProfileValues.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Vegetation/VegetationSwitches.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Engine/InputHandler.h"
+#include "app/Engine/InputHandler.h"
 
 #include <cstring>
 
-#include "Events/kvEventManager.h"
-#include "Input/KeyCodes.h"
-#include "Input/Keyboard.h"
+#include "zorez/Events/kvEventManager.h"
+#include "platform/Input/KeyCodes.h"
+#include "platform/Input/Keyboard.h"
 
 namespace crv {
 namespace {

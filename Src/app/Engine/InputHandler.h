@@ -7,8 +7,8 @@
 // Constructing it registers it with the engine and the event manager; destroying it releases both.
 #include <cstdint>
 
-#include "Events/kvEventer.h"
-#include "Facade/crvEventHandler.h"
+#include "zorez/Events/kvEventer.h"
+#include "engine/Facade/crvEventHandler.h"
 
 namespace crv {
 

@@ -1,7 +1,7 @@
 // The user profile app::Profile seen as the engine start's integer settings.
-#include "Engine/EngineSubsystem.h"
-#include "Engine/ProfileValues.h"
-#include "Profile/Profile.h"
+#include "app/Engine/EngineSubsystem.h"
+#include "app/Engine/ProfileValues.h"
+#include "app/Profile/Profile.h"
 
 namespace crv {
 namespace {

@@ -1,9 +1,9 @@
-#include "Engine/ScreenMode.h"
+#include "app/Engine/ScreenMode.h"
 
-#include "CommandLine/kvCommandLine.h"
-#include "Engine/ProfileValues.h"
-#include "Log/kvLog.h"
-#include "Settings/kvEnvironmentVariables.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "app/Engine/ProfileValues.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
 
 namespace crv {
 namespace {

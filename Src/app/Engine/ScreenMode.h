@@ -4,7 +4,7 @@
 // Rules: main thread only.
 #include <cstdint>
 
-#include "Graphics/GraphicsAdapter.h"
+#include "platform/Graphics/GraphicsAdapter.h"
 
 namespace kv {
 class kvCommandLine;

@@ -1,14 +1,14 @@
-#include "Hooks/AppHooks.h"
+#include "app/Hooks/AppHooks.h"
 
 #include <chrono>
 
-#include "Engine/EngineSubsystem.h"
-#include "Hooks/GuiSoundPlayer.h"
-#include "Localization/Localization.h"
-#include "Log/kvLog.h"
-#include "Resource/kvResourceManager.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "Window/MainLoop.h"
+#include "app/Engine/EngineSubsystem.h"
+#include "app/Hooks/GuiSoundPlayer.h"
+#include "app/Localization/Localization.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/Window/MainLoop.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // thread of the script machine (the main thread); the rest on any thread.
 #include <cstdint>
 
-#include "Facade/corvidEng.h"
-#include "Text/kvString.h"
+#include "engine/Facade/corvidEng.h"
+#include "zorez/Text/kvString.h"
 
 namespace crv {
 class GUI_Renderer;

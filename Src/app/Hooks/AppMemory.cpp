@@ -1,10 +1,10 @@
-#include "Hooks/AppMemory.h"
+#include "app/Hooks/AppMemory.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Memory/MemoryLog.h"
-#include "Memory/mmAllocator.h"
+#include "zorez/Memory/MemoryLog.h"
+#include "zorez/Memory/mmAllocator.h"
 
 void* AppAlloc(size_t size) {
   kv::MemoryManager& manager = kv::mmManager();

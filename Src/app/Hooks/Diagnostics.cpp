@@ -1,12 +1,12 @@
-#include "Hooks/Diagnostics.h"
+#include "app/Hooks/Diagnostics.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Log/kvLog.h"
-#include "Memory/AddressSpaceWalk.h"
-#include "Memory/mmAllocator.h"
-#include "Memory/ProcessMemory.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Memory/AddressSpaceWalk.h"
+#include "zorez/Memory/mmAllocator.h"
+#include "platform/Memory/ProcessMemory.h"
 
 namespace app {
 namespace {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "Console/kvConsole.h"
+#include "zorez/Console/kvConsole.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "Http/HttpChunkedBody.h"
+#include "app/Http/HttpChunkedBody.h"
 
 namespace app {
 namespace {

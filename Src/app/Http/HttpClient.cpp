@@ -1,16 +1,16 @@
 // app::HttpClient: start, shutdown, the session, the watchdog and the deletion of finished
 // requests.
-#include "Http/HttpClient.h"
+#include "app/Http/HttpClient.h"
 
 #include <cstring>
 
-#include "CommandLine/ProductNames.h"
-#include "Http/HttpClientRequest.h"
-#include "Http/InternetSession.h"
-#include "Log/kvLog.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "System/Clock.h"
-#include "Version/AppVersion.h"
+#include "zorez/CommandLine/ProductNames.h"
+#include "app/Http/HttpClientRequest.h"
+#include "platform/Http/InternetSession.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/System/Clock.h"
+#include "app/Version/AppVersion.h"
 
 namespace app {
 namespace {

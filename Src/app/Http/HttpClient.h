@@ -25,13 +25,13 @@
 #include <thread>
 #include <vector>
 
-#include "Events/kvEventManager.h"
-#include "Events/kvEventer.h"
-#include "Http/HttpErrors.h"
-#include "Settings/Variant.h"
-#include "Subsystem/Subsystem.h"
-#include "System/Sync.h"
-#include "Text/kvString.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Events/kvEventer.h"
+#include "platform/Http/HttpErrors.h"
+#include "zorez/Settings/Variant.h"
+#include "zorez/Subsystem/Subsystem.h"
+#include "platform/System/Sync.h"
+#include "zorez/Text/kvString.h"
 
 namespace platform::http {
 class InternetSession;

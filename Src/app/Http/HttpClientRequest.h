@@ -5,11 +5,11 @@
 #include <map>
 #include <string>
 
-#include "Http/HttpClient.h"
-#include "Http/InternetSession.h"
-#include "Settings/Variant.h"
-#include "Stream/kvMemStream.h"
-#include "Text/kvString.h"
+#include "app/Http/HttpClient.h"
+#include "platform/Http/InternetSession.h"
+#include "zorez/Settings/Variant.h"
+#include "zorez/Stream/kvMemStream.h"
+#include "zorez/Text/kvString.h"
 
 namespace app {
 

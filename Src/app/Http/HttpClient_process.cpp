@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Http/HttpChunkedBody.h"
-#include "Http/HttpClient.h"
-#include "Http/HttpClientRequest.h"
-#include "Http/HttpFormEncoding.h"
-#include "Http/InternetSession.h"
-#include "Log/kvLog.h"
+#include "app/Http/HttpChunkedBody.h"
+#include "app/Http/HttpClient.h"
+#include "app/Http/HttpClientRequest.h"
+#include "app/Http/HttpFormEncoding.h"
+#include "platform/Http/InternetSession.h"
+#include "zorez/Log/kvLog.h"
 
 namespace app {
 namespace {

@@ -2,11 +2,11 @@
 #include <array>
 #include <string_view>
 
-#include "Http/HttpClient.h"
-#include "Http/HttpClientRequest.h"
-#include "Http/InternetSession.h"
-#include "Log/kvLog.h"
-#include "System/Clock.h"
+#include "app/Http/HttpClient.h"
+#include "app/Http/HttpClientRequest.h"
+#include "platform/Http/InternetSession.h"
+#include "zorez/Log/kvLog.h"
+#include "platform/System/Clock.h"
 
 namespace app {
 namespace {

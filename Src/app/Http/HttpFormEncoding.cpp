@@ -1,6 +1,6 @@
-#include "Http/HttpFormEncoding.h"
+#include "app/Http/HttpFormEncoding.h"
 
-#include "System/Utf.h"
+#include "platform/System/Utf.h"
 
 namespace app {
 namespace {

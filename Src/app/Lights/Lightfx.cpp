@@ -1,11 +1,11 @@
-#include "Lights/Lightfx.h"
+#include "app/Lights/Lightfx.h"
 
 #include <array>
 
-#include "Hooks/AppHooks.h"
-#include "LightFX/LightFx.h"
-#include "Log/kvLog.h"
-#include "Main/MainProcess.h"
+#include "app/Hooks/AppHooks.h"
+#include "platform/LightFX/LightFx.h"
+#include "zorez/Log/kvLog.h"
+#include "app/Main/MainProcess.h"
 
 namespace app {
 

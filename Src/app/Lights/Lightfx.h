@@ -10,7 +10,7 @@
 #include <queue>
 #include <vector>
 
-#include "Subsystem/Subsystem.h"
+#include "zorez/Subsystem/Subsystem.h"
 
 namespace platform {
 class LightFxLibrary;

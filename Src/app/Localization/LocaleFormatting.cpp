@@ -1,8 +1,8 @@
 // Dates, times and numbers for the interface, in the user's locale.
 #include <algorithm>
 
-#include "Localization/Localization.h"
-#include "System/LocaleText.h"
+#include "app/Localization/Localization.h"
+#include "platform/System/LocaleText.h"
 
 namespace app {
 

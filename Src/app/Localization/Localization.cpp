@@ -1,13 +1,13 @@
-#include "Localization/Localization.h"
+#include "app/Localization/Localization.h"
 
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "Log/kvLog.h"
-#include "Resource/kvResourceManager.h"
-#include "Text/CodePage.h"
-#include "Text/kvVariant.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Text/CodePage.h"
+#include "zorez/Text/kvVariant.h"
 
 namespace app {
 namespace {

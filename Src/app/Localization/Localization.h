@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
-#include "System/Clock.h"
-#include "Text/kvString.h"
+#include "platform/System/Clock.h"
+#include "zorez/Text/kvString.h"
 
 namespace app {
 

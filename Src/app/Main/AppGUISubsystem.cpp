@@ -1,8 +1,8 @@
-#include "Main/AppGUISubsystem.h"
+#include "app/Main/AppGUISubsystem.h"
 
-#include "Camera/CameraHandler.h"
-#include "Main/MainProcess.h"
-#include "Subsystem/SubsystemRegistry.h"
+#include "app/Camera/CameraHandler.h"
+#include "app/Main/MainProcess.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 // window once the main process, the key bindings, the camera and the sound system are up, and
 // deletes it at shutdown. Until the interface exists there is no root window to create.
 // Rules: main thread only.
-#include "Subsystem/Subsystem.h"
+#include "zorez/Subsystem/Subsystem.h"
 
 namespace app {
 

@@ -1,21 +1,21 @@
-#include "Main/MainProcess.h"
+#include "app/Main/MainProcess.h"
 
 #include <chrono>
 #include <thread>
 
-#include "Camera/CameraHandler.h"
-#include "Console/kvConsole.h"
-#include "Engine/EngineSubsystem.h"
-#include "Events/kvEventManager.h"
-#include "Facade/corvidEng.h"
-#include "Localization/Localization.h"
-#include "Process/SingleInstance.h"
-#include "Profile/Profile.h"
-#include "Random/Random.h"
-#include "Resource/kvResourceManager.h"
-#include "Settings/kvEnvironmentVariables.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "Window/MainLoop.h"
+#include "app/Camera/CameraHandler.h"
+#include "zorez/Console/kvConsole.h"
+#include "app/Engine/EngineSubsystem.h"
+#include "zorez/Events/kvEventManager.h"
+#include "engine/Facade/corvidEng.h"
+#include "app/Localization/Localization.h"
+#include "app/Process/SingleInstance.h"
+#include "app/Profile/Profile.h"
+#include "app/Random/Random.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/Window/MainLoop.h"
 
 namespace app {
 

@@ -7,9 +7,9 @@
 // reach it through its event queue, interprocess commands and suspension.
 #include <cstdint>
 
-#include "Main/FrameSteps.h"
-#include "Process/hrxApplication.h"
-#include "Subsystem/Subsystem.h"
+#include "app/Main/FrameSteps.h"
+#include "app/Process/hrxApplication.h"
+#include "zorez/Subsystem/Subsystem.h"
 
 namespace app {
 

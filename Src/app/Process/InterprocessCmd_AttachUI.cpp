@@ -1,10 +1,10 @@
-#include "Process/InterprocessCmd_AttachUI.h"
+#include "app/Process/InterprocessCmd_AttachUI.h"
 
 #include <atomic>
 #include <memory>
 
-#include "Log/kvLog.h"
-#include "Process/hrxApplication.h"
+#include "zorez/Log/kvLog.h"
+#include "app/Process/hrxApplication.h"
 
 namespace {
 std::atomic<InterprocessCmd_AttachUI::Attacher> g_attacher{nullptr};

@@ -3,7 +3,7 @@
 // the application main process, which adds it to the window tree at its next frame.
 // The window tree belongs to the GUI toolkit; until it exists no attacher is installed and the
 // command only logs that it could not attach.
-#include "Process/hrxInterprocessCmd.h"
+#include "app/Process/hrxInterprocessCmd.h"
 
 namespace kv {
 class XWin;

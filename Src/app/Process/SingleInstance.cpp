@@ -1,8 +1,8 @@
-#include "Process/SingleInstance.h"
+#include "app/Process/SingleInstance.h"
 
-#include "Process/hrxApplication.h"
-#include "System/MessageBox.h"
-#include "Window/Window.h"
+#include "app/Process/hrxApplication.h"
+#include "platform/System/MessageBox.h"
+#include "platform/Window/Window.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 // activation. Main thread only.
 #include <functional>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 class hrxApplication;
 

@@ -1,10 +1,10 @@
-#include "Process/hrxApplication.h"
+#include "app/Process/hrxApplication.h"
 
 #include <atomic>
 
-#include "CommandLine/ProductNames.h"
-#include "Log/kvLog.h"
-#include "System/NamedLock.h"
+#include "zorez/CommandLine/ProductNames.h"
+#include "zorez/Log/kvLog.h"
+#include "platform/System/NamedLock.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // is destroyed or the program ends in any way (a crashed copy never blocks the next start).
 #include <memory>
 
-#include "Process/hrxProcess.h"
-#include "Text/kvString.h"
+#include "app/Process/hrxProcess.h"
+#include "zorez/Text/kvString.h"
 
 namespace platform {
 class NamedLock;

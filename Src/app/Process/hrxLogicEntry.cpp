@@ -1,9 +1,9 @@
-#include "Process/hrxLogicEntry.h"
+#include "app/Process/hrxLogicEntry.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "Events/kvEventManager.h"
+#include "zorez/Events/kvEventManager.h"
 
 namespace {
 

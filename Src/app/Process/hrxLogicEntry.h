@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Events/kvEventer.h"
-#include "Text/kvString.h"
+#include "zorez/Events/kvEventer.h"
+#include "zorez/Text/kvString.h"
 
 class hrxLogicEntry : public virtual kv::kvEventer {
  public:

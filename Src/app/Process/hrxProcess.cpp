@@ -1,11 +1,11 @@
-#include "Process/hrxProcess.h"
+#include "app/Process/hrxProcess.h"
 
 #include <utility>
 
-#include "Events/kvEventManager.h"
-#include "Log/kvLog.h"
-#include "Memory/mmAllocator.h"
-#include "Process/hrxInterprocessCmd.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Memory/mmAllocator.h"
+#include "app/Process/hrxInterprocessCmd.h"
 
 // What the starting thread and the new thread share until Start returns. Shared ownership, so
 // that the new thread may still be leaving its wait on `go` when Start has already returned.

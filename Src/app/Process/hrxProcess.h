@@ -16,8 +16,8 @@
 #include <memory>
 #include <mutex>
 
-#include "System/Sync.h"
-#include "System/Thread.h"
+#include "platform/System/Sync.h"
+#include "platform/System/Thread.h"
 
 class hrxInterprocessCmd;
 

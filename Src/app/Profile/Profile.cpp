@@ -1,14 +1,14 @@
-#include "Profile/Profile.h"
+#include "app/Profile/Profile.h"
 
 #include <vector>
 
-#include "Data/kvDMNode.h"
-#include "Data/kvDataManager.h"
-#include "Log/kvLog.h"
-#include "Resource/kvResourceManager.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "System/Files.h"
-#include "Text/kvVariant.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/System/Files.h"
+#include "zorez/Text/kvVariant.h"
 
 namespace app {
 namespace {

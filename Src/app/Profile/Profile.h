@@ -17,10 +17,10 @@
 #include <memory>
 #include <mutex>
 
-#include "Console/kvConsole.h"
-#include "Settings/Variant.h"
-#include "Subsystem/Subsystem.h"
-#include "Text/kvString.h"
+#include "zorez/Console/kvConsole.h"
+#include "zorez/Settings/Variant.h"
+#include "zorez/Subsystem/Subsystem.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 class kvDMNode;

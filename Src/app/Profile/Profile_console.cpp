@@ -1,8 +1,8 @@
 // The profile's console command and the start-up scripts.
-#include "CommandLine/kvCommandLine.h"
-#include "Data/kvDMNode.h"
-#include "Log/kvLog.h"
-#include "Profile/Profile.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Log/kvLog.h"
+#include "app/Profile/Profile.h"
 
 namespace app {
 namespace {

@@ -1,6 +1,6 @@
-#include "Random/Random.h"
+#include "app/Random/Random.h"
 
-#include "System/Clock.h"
+#include "platform/System/Clock.h"
 
 namespace app {
 

@@ -13,9 +13,9 @@
 // (first << 16) | second in 32-bit arithmetic.
 #include <cstdint>
 
-#include "Archive/Archive.h"
-#include "Factory/PatternFactory.h"
-#include "Subsystem/kvSingleton.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Factory/PatternFactory.h"
+#include "zorez/Subsystem/kvSingleton.h"
 
 namespace app {
 

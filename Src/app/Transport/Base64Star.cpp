@@ -1,4 +1,4 @@
-#include "Transport/Base64Star.h"
+#include "app/Transport/Base64Star.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 // Replaces out with the encoding of the bytes: 4 characters for every started group of 3 bytes.
 void EncodeBase64Star(const uint8_t* bytes, size_t count, kv::kvString& out);

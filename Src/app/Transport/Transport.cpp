@@ -1,13 +1,13 @@
-#include "Transport/Transport.h"
+#include "app/Transport/Transport.h"
 
 #include <atomic>
 
-#include "Events/kvEventManager.h"
-#include "Log/kvLog.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "System/Clock.h"
-#include "Transport/TransportSettings.h"
-#include "Transport/hrxNetLayerLoopback.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/System/Clock.h"
+#include "app/Transport/TransportSettings.h"
+#include "app/Transport/hrxNetLayerLoopback.h"
 
 namespace app {
 namespace {

@@ -7,7 +7,7 @@
 // Rules: Initialize and Shutdown run on the main thread, called by the subsystem registry; Tick
 // runs only on the transport thread. It registers as "hrxTransport" (hrxTransport::Instance()).
 // The online engine lives in a layer above: it hands its per-turn work over with SetOnlineWork.
-#include "Transport/hrxTransport.h"
+#include "app/Transport/hrxTransport.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "Transport/TransportPacket.h"
+#include "app/Transport/TransportPacket.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "Transport/TransportSettings.h"
+#include "app/Transport/TransportSettings.h"
 
-#include "Log/kvLog.h"
-#include "Settings/kvEnvironmentVariables.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //   transport_scramble_key             128 hexadecimal digits: the 64-byte scrambling key
 //   transport_max_sessions_per_route   sessions that connect requests on one route may open
 // A name that is not set keeps its default (hrxTransportSettings). Main thread only.
-#include "Transport/hrxTransport.h"
+#include "app/Transport/hrxTransport.h"
 
 inline constexpr char16_t kScrambleKeySetting[] = u"transport_scramble_key";
 inline constexpr char16_t kMaxSessionsPerRouteSetting[] = u"transport_max_sessions_per_route";

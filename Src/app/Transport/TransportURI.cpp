@@ -1,9 +1,9 @@
-#include "Transport/TransportURI.h"
+#include "app/Transport/TransportURI.h"
 
 #include <string>
 #include <string_view>
 
-#include "Text/kvDataStorage.h"
+#include "zorez/Text/kvDataStorage.h"
 
 namespace {
 

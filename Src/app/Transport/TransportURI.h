@@ -6,7 +6,7 @@
 // its URI), so parsing never fails on odd text beyond the missing "://".
 #include <map>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 class kvDataStorage;

@@ -1,9 +1,9 @@
-#include "Transport/hrxNetLayer.h"
+#include "app/Transport/hrxNetLayer.h"
 
 #include <string_view>
 
-#include "Transport/TransportURI.h"
-#include "Transport/hrxTransport.h"
+#include "app/Transport/TransportURI.h"
+#include "app/Transport/hrxTransport.h"
 
 hrxNetLayerAbstractImpl::hrxNetLayerAbstractImpl(const char16_t* schemes)
     : m_schemes(schemes != nullptr ? schemes : u"") {}

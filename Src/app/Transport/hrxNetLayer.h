@@ -11,7 +11,7 @@
 //   when the transport is destroyed is deleted by the transport.
 #include <cstdint>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 class hrxNetLayerAbstract {
  public:

@@ -1,8 +1,8 @@
-#include "Transport/hrxNetLayerLoopback.h"
+#include "app/Transport/hrxNetLayerLoopback.h"
 
 #include <vector>
 
-#include "Transport/hrxTransport.h"
+#include "app/Transport/hrxTransport.h"
 
 hrxNetLayerLoopback::hrxNetLayerLoopback() : hrxNetLayerAbstractImpl(u"direct;local;loopback") {}
 

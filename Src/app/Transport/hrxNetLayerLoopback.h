@@ -3,7 +3,7 @@
 // on the sender's thread and inside the sender's hold of the transport lock. Every session over it
 // shares connection 1 and is told apart by its session id. Schemes "direct", "local", "loopback".
 // It never fails and never loses a connection.
-#include "Transport/hrxNetLayer.h"
+#include "app/Transport/hrxNetLayer.h"
 
 class hrxNetLayerLoopback : public hrxNetLayerAbstractImpl {
  public:

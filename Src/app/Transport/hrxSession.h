@@ -5,8 +5,8 @@
 // OnReceive, that its owner (a hrxTransportConnector) listens to.
 #include <cstdint>
 
-#include "Events/kvEventer.h"
-#include "Text/kvString.h"
+#include "zorez/Events/kvEventer.h"
+#include "zorez/Text/kvString.h"
 
 // The layer that carries a session's packets and that layer's own connection id.
 struct TransportRoute {

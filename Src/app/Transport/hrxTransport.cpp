@@ -1,13 +1,13 @@
-#include "Transport/hrxTransport.h"
+#include "app/Transport/hrxTransport.h"
 
 #include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "Events/kvEventManager.h"
-#include "Transport/TransportURI.h"
-#include "Transport/hrxNetLayer.h"
+#include "zorez/Events/kvEventManager.h"
+#include "app/Transport/TransportURI.h"
+#include "app/Transport/hrxNetLayer.h"
 
 namespace {
 

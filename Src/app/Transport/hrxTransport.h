@@ -22,13 +22,13 @@
 #include <memory>
 #include <vector>
 
-#include "Containers/kvTable.h"
-#include "Process/hrxProcess.h"
-#include "Subsystem/Subsystem.h"
-#include "System/Sync.h"
-#include "Text/kvString.h"
-#include "Transport/TransportPacket.h"
-#include "Transport/hrxSession.h"
+#include "zorez/Containers/kvTable.h"
+#include "app/Process/hrxProcess.h"
+#include "zorez/Subsystem/Subsystem.h"
+#include "platform/System/Sync.h"
+#include "zorez/Text/kvString.h"
+#include "app/Transport/TransportPacket.h"
+#include "app/Transport/hrxSession.h"
 
 class hrxNetLayerAbstract;
 

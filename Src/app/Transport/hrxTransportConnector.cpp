@@ -1,9 +1,9 @@
-#include "Transport/hrxTransportConnector.h"
+#include "app/Transport/hrxTransportConnector.h"
 
 #include <algorithm>
 
-#include "Events/kvEventManager.h"
-#include "Transport/hrxTransport.h"
+#include "zorez/Events/kvEventManager.h"
+#include "app/Transport/hrxTransport.h"
 
 hrxTransportConnector::~hrxTransportConnector() { DisconnectAll(0, nullptr); }
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Events/kvEventer.h"
+#include "zorez/Events/kvEventer.h"
 
 class hrxTransportConnector : public virtual kv::kvEventer {
  public:

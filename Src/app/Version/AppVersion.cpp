@@ -1,8 +1,8 @@
-#include "Version/AppVersion.h"
+#include "app/Version/AppVersion.h"
 
 #include <atomic>
 
-#include "CommandLine/kvCommandLine.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 
 namespace app {
 namespace {

@@ -3,7 +3,7 @@
 // it: "1.02:<build>" with the build text of the command line ("%d.%d.%d.%d"), followed by ":"
 // and the content ids of the user profile ("12.34") when additional content was found.
 // Rules: any thread; the content-id source is set during start-up, before requests are made.
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
-#include "Display/DisplayServices.h"
+#include "dsp/Display/DisplayServices.h"
 
-#include "Main/MainProcess.h"
-#include "Subsystem/SubsystemRegistry.h"
+#include "app/Main/MainProcess.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace dsp {
 

@@ -5,7 +5,7 @@
 // once per frame. The commands and the drawing arrive with the display layer; until then the
 // dispatcher's queue is always empty.
 // Rules: main thread only.
-#include "Subsystem/Subsystem.h"
+#include "zorez/Subsystem/Subsystem.h"
 
 namespace dsp {
 

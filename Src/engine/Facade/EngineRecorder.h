@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Facade/corvidEng.h"
+#include "engine/Facade/corvidEng.h"
 
 namespace kv {
 class kvLuaMachine;

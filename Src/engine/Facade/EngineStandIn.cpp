@@ -6,13 +6,13 @@
 #include <memory>
 #include <utility>
 
-#include "Engine/EngineStartParams.h"
+#include "app/Engine/EngineStartParams.h"
 
-#include "Facade/EngineRecorder.h"
-#include "Facade/corvidEng.h"
-#include "Facade/crvEventHandler.h"
-#include "Log/kvLog.h"
-#include "Script/kvLuaMachine.h"
+#include "engine/Facade/EngineRecorder.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Facade/crvEventHandler.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Script/kvLuaMachine.h"
 
 namespace crv::recorder {
 namespace {

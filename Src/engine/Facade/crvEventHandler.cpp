@@ -1,4 +1,4 @@
-#include "Facade/crvEventHandler.h"
+#include "engine/Facade/crvEventHandler.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "Particles/ParticleSystem.h"
+#include "engine/Particles/ParticleSystem.h"
 
-#include "Facade/EngineRecorder.h"
+#include "engine/Facade/EngineRecorder.h"
 
 namespace crv {
 namespace {

@@ -1,4 +1,4 @@
-#include "Physics/PhysicsForcedDisable.h"
+#include "engine/Physics/PhysicsForcedDisable.h"
 
 namespace crv {
 namespace {

@@ -1,6 +1,6 @@
-#include "Vegetation/VegetationSwitches.h"
+#include "engine/Vegetation/VegetationSwitches.h"
 
-#include "Facade/EngineRecorder.h"
+#include "engine/Facade/EngineRecorder.h"
 
 namespace crv {
 namespace {

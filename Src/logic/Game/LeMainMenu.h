@@ -3,7 +3,7 @@
 // game modes hang below it once a game is started from the menu; until the game modes exist it
 // is an entry that only takes part in the tree's life cycle.
 // Rules: created, started, ticked and destroyed on the logic thread.
-#include "Process/hrxLogicEntry.h"
+#include "app/Process/hrxLogicEntry.h"
 
 namespace logic {
 

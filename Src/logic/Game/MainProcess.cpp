@@ -1,18 +1,18 @@
-#include "Game/MainProcess.h"
+#include "logic/Game/MainProcess.h"
 
-#include "Game/LeMainMenu.h"
+#include "logic/Game/LeMainMenu.h"
 
-#include "Data/kvDataManager.h"
-#include "Log/kvLog.h"
-#include "Events/kvEventManager.h"
-#include "Main/MainProcess.h"
-#include "Memory/mmAllocator.h"
-#include "Process/hrxLogicEntry.h"
-#include "Resource/kvResourceManager.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "System/Clock.h"
-#include "System/FloatingPoint.h"
-#include "Transport/hrxTransport.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Events/kvEventManager.h"
+#include "app/Main/MainProcess.h"
+#include "zorez/Memory/mmAllocator.h"
+#include "app/Process/hrxLogicEntry.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/System/Clock.h"
+#include "platform/System/FloatingPoint.h"
+#include "app/Transport/hrxTransport.h"
 
 namespace logic {
 

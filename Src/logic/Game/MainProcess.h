@@ -4,8 +4,8 @@
 // The process runs its thread with the root of the logic entry tree and the main-menu entry under
 // it, ticked every 10 ms; the game modes below the menu and replays arrive with the game logic.
 // Rules: Initialize and Shutdown on the main thread; the tick on the logic thread.
-#include "Process/hrxProcess.h"
-#include "Subsystem/Subsystem.h"
+#include "app/Process/hrxProcess.h"
+#include "zorez/Subsystem/Subsystem.h"
 
 class hrxLogicEntryMain;
 

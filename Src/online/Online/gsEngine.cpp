@@ -1,10 +1,10 @@
-#include "Online/gsEngine.h"
+#include "online/Online/gsEngine.h"
 
-#include "Events/kvEventManager.h"
-#include "Http/HttpClient.h"
-#include "Profile/Profile.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "Transport/Transport.h"
+#include "zorez/Events/kvEventManager.h"
+#include "app/Http/HttpClient.h"
+#include "app/Profile/Profile.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "app/Transport/Transport.h"
 
 namespace gs {
 

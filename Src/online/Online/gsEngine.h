@@ -3,7 +3,7 @@
 // layers carry remote play. Its online services, job processors and net layers arrive with online
 // play; until then it has no work, and the transport carries sessions in process only.
 // Rules: Initialize and Shutdown on the main thread; Think on the transport thread.
-#include "Subsystem/Subsystem.h"
+#include "zorez/Subsystem/Subsystem.h"
 
 namespace gs {
 

@@ -1,4 +1,4 @@
-#include "Sound/SoundProjects.h"
+#include "sound/Sound/SoundProjects.h"
 
 #include <utility>
 

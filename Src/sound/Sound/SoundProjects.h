@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace snd_evt {
 

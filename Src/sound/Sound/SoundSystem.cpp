@@ -1,8 +1,8 @@
-#include "Sound/SoundSystem.h"
+#include "sound/Sound/SoundSystem.h"
 
-#include "Log/kvLog.h"
-#include "Main/MainProcess.h"
-#include "Subsystem/SubsystemRegistry.h"
+#include "zorez/Log/kvLog.h"
+#include "app/Main/MainProcess.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 bool SoundSystem::Initialize() {
   if (!kv::SubsystemRegistry::Require(this, app::MainProcess::Instance(), "SoundSystem::Initialize",

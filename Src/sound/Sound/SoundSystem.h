@@ -4,9 +4,9 @@
 // projects and no event processor and is never enabled, so nothing plays and no device is opened.
 // Initialize says so in the log.
 // Rules: main thread only.
-#include "Hooks/GuiSoundPlayer.h"
-#include "Sound/SoundProjects.h"
-#include "Subsystem/Subsystem.h"
+#include "app/Hooks/GuiSoundPlayer.h"
+#include "sound/Sound/SoundProjects.h"
+#include "zorez/Subsystem/Subsystem.h"
 
 class SoundSystem : public kv::SubsystemImpl<SoundSystem>, public app::GuiSoundPlayer {
  public:

@@ -7,10 +7,10 @@
 #include <mutex>
 #include <optional>
 
-#include "Http/InternetSession.h"
-#include "System/Clock.h"
-#include "LoopbackHttpServer.h"
-#include "ProxyFreeEnvironment.h"
+#include "platform/Http/InternetSession.h"
+#include "platform/System/Clock.h"
+#include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ProxyFreeEnvironment.h"
 
 namespace platform::http {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Http/UrlParts.h"
+#include "platform/Http/UrlParts.h"
 
 namespace platform::http {
 namespace {

@@ -1,9 +1,9 @@
 // The US keyboard layout's characters and the machine facts.
 #include <gtest/gtest.h>
 
-#include "Input/KeyCodes.h"
-#include "Input/Keyboard.h"
-#include "System/MachineInfo.h"
+#include "platform/Input/KeyCodes.h"
+#include "platform/Input/Keyboard.h"
+#include "platform/System/MachineInfo.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Memory/ProcessMemory.h"
+#include "platform/Memory/ProcessMemory.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Memory/VirtualMemory.h"
+#include "platform/Memory/VirtualMemory.h"
 
 namespace {
 

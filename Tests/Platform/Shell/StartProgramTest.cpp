@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Shell/StartProgram.h"
+#include "platform/Shell/StartProgram.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "System/Clock.h"
+#include "platform/System/Clock.h"
 
 namespace {
 

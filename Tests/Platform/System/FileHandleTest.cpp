@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <string>
 
-#include "System/FileHandle.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "platform/System/FileHandle.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

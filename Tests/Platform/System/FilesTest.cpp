@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "System/Files.h"
-#include "TempHome.h"
-#include "TestData.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
+#include "tests/Support/TestData.h"
 
 namespace {
 

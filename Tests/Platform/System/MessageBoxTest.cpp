@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "System/MessageBox.h"
+#include "platform/System/MessageBox.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "System/NamedLock.h"
-#include "TempHome.h"
+#include "platform/System/NamedLock.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

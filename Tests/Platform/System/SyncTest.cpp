@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "System/Sync.h"
-#include "System/Thread.h"
+#include "platform/System/Sync.h"
+#include "platform/System/Thread.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "System/Sync.h"
-#include "System/Thread.h"
+#include "platform/System/Sync.h"
+#include "platform/System/Thread.h"
 
 namespace {
 

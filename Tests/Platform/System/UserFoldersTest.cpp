@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "System/UserFolders.h"
-#include "TempHome.h"
+#include "platform/System/UserFolders.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "System/Utf.h"
+#include "platform/System/Utf.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Xml/SaxReader.h"
+#include "platform/Xml/SaxReader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Xml/XmlWriter.h"
+#include "platform/Xml/XmlWriter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ArchiveTestTypes.h"
+#include "tests/ZORez/Archive/ArchiveTestTypes.h"
 
 namespace archive_test {
 

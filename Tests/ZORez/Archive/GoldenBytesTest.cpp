@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveTestTypes.h"
+#include "tests/ZORez/Archive/ArchiveTestTypes.h"
 
 namespace {
 

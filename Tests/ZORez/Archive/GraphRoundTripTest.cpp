@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveTestTypes.h"
-#include "Stream/kvCRCStream.h"
-#include "Stream/kvCompressStream.h"
+#include "tests/ZORez/Archive/ArchiveTestTypes.h"
+#include "zorez/Stream/kvCRCStream.h"
+#include "zorez/Stream/kvCompressStream.h"
 
 namespace {
 
@@ -165,8 +165,8 @@ TEST(ArchivePass, OwnedPointersReplaceAndKeepPreviousObjectsAsTheDataSays) {
 
 }  // namespace
 
-#include "Stream/kvFileStream_FS.h"
-#include "TempHome.h"
+#include "zorez/Stream/kvFileStream_FS.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ArchiveTestTypes.h"
-#include "Stream/kvCompressStream.h"
+#include "tests/ZORez/Archive/ArchiveTestTypes.h"
+#include "zorez/Stream/kvCompressStream.h"
 
 namespace {
 

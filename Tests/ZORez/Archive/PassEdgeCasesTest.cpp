@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ArchiveTestTypes.h"
+#include "tests/ZORez/Archive/ArchiveTestTypes.h"
 
 namespace {
 

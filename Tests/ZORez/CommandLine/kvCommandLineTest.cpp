@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "BuildVersion.h"
-#include "CommandLine/kvCommandLine.h"
-#include "System/Files.h"
-#include "Text/CodePage.h"
+#include "version/BuildVersion.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "platform/System/Files.h"
+#include "zorez/Text/CodePage.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Console/kvConsole.h"
-#include "LogCapture.h"
+#include "zorez/Console/kvConsole.h"
+#include "tests/Support/LogCapture.h"
 
 namespace test {
 

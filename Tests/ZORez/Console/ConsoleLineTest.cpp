@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Console/kvConsoleLine.h"
-#include "System/Utf.h"
+#include "zorez/Console/kvConsoleLine.h"
+#include "platform/System/Utf.h"
 
 namespace {
 

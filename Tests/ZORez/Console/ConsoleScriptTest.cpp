@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "../Resource/ResourceFixture.h"
-#include "Console/kvConsole.h"
-#include "LogCapture.h"
-#include "System/Files.h"
+#include "tests/ZORez/Resource/ResourceFixture.h"
+#include "zorez/Console/kvConsole.h"
+#include "tests/Support/LogCapture.h"
+#include "platform/System/Files.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <thread>
 
-#include "ConsoleFixture.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "tests/ZORez/Console/ConsoleFixture.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

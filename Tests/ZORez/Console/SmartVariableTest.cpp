@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CommandLine/kvCommandLine.h"
-#include "Console/kvSmartVariable.h"
-#include "ConsoleFixture.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "zorez/Console/kvSmartVariable.h"
+#include "tests/ZORez/Console/ConsoleFixture.h"
 
 namespace {
 

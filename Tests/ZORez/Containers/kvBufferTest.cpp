@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "Containers/kvBuffer.h"
+#include "zorez/Containers/kvBuffer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Containers/kvTable.h"
+#include "zorez/Containers/kvTable.h"
 
 namespace {
 

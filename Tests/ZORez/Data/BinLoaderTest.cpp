@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "Data/kvDMNodeBinLoader.h"
-#include "Data/kvDMNodeLink.h"
-#include "Data/kvDataManager.h"
-#include "LogCapture.h"
-#include "Stream/kvMemStream.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "zorez/Data/kvDMNodeBinLoader.h"
+#include "zorez/Data/kvDMNodeLink.h"
+#include "zorez/Data/kvDataManager.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Stream/kvMemStream.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "Data/kvDMNode.h"
-#include "Data/kvDMNodeCollection.h"
-#include "Data/kvDMNodeLink.h"
-#include "Data/kvDMQuery.h"
-#include "LogCapture.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeCollection.h"
+#include "zorez/Data/kvDMNodeLink.h"
+#include "zorez/Data/kvDMQuery.h"
+#include "tests/Support/LogCapture.h"
 
 namespace {
 

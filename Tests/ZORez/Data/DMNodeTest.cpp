@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Data/kvDMNode.h"
-#include "Text/StringId.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Text/StringId.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "Data/kvDataManager.h"
-#include "Data/kvDMNodeXmlLoader.h"
-#include "TempHome.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Data/kvDMNodeXmlLoader.h"
+#include "tests/Support/TempHome.h"
 
 namespace test {
 

@@ -2,10 +2,10 @@
 
 #include <thread>
 
-#include "Data/kvDMNode.h"
-#include "Data/kvDMNodeCollection.h"
-#include "DataFixture.h"
-#include "LogCapture.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeCollection.h"
+#include "tests/ZORez/Data/DataFixture.h"
+#include "tests/Support/LogCapture.h"
 
 namespace {
 

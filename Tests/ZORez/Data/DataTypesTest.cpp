@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "Data/kvDMNode.h"
-#include "Data/kvDataManager.h"
-#include "Data/kvDataTypes.h"
-#include "LogCapture.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Data/kvDataTypes.h"
+#include "tests/Support/LogCapture.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Data/kvDMNodeLUALoader.h"
-#include "DataFixture.h"
-#include "LogCapture.h"
-#include "Resource/kvResourceManager.h"
-#include "Script/kvLuaMachine.h"
+#include "zorez/Data/kvDMNodeLUALoader.h"
+#include "tests/ZORez/Data/DataFixture.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/kvLuaMachine.h"
 
 namespace {
 

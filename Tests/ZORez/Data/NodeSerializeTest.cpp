@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Archive/ArchiveHolder.h"
-#include "Data/kvDMNode.h"
-#include "Data/kvDMNodeLink.h"
-#include "LogCapture.h"
-#include "Stream/kvMemStream.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeLink.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "Data/kvDMNode.h"
-#include "Data/kvDMNodeLink.h"
-#include "DataFixture.h"
-#include "LogCapture.h"
-#include "Resource/kvResourceManager.h"
-#include "Stream/kvMemStream.h"
-#include "System/Files.h"
-#include "TestData.h"
-#include "Xml/SaxReader.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeLink.h"
+#include "tests/ZORez/Data/DataFixture.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Stream/kvMemStream.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TestData.h"
+#include "platform/Xml/SaxReader.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "EventTestSupport.h"
-#include "Events/kvEventManager.h"
+#include "tests/ZORez/Events/EventTestSupport.h"
+#include "zorez/Events/kvEventManager.h"
 
 namespace {
 

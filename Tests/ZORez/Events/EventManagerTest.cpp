@@ -1,9 +1,9 @@
 // Ids, names and the life of eventers, events and queues.
 #include <gtest/gtest.h>
 
-#include "EventTestSupport.h"
-#include "Events/kvEventManager.h"
-#include "Subsystem/SubsystemRegistry.h"
+#include "tests/ZORez/Events/EventTestSupport.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
 

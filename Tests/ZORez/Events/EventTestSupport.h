@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Events/kvEventManager.h"
+#include "zorez/Events/kvEventManager.h"
 
 namespace eventtest {
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "Events/kvEventManager.h"
-#include "System/Sync.h"
+#include "zorez/Events/kvEventManager.h"
+#include "platform/System/Sync.h"
 
 namespace {
 

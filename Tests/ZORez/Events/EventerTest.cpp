@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Events/kvEventManager.h"
-#include "Events/kvEventer.h"
-#include "EventTestSupport.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Events/kvEventer.h"
+#include "tests/ZORez/Events/EventTestSupport.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "Factory/PatternFactory.h"
-#include "LogCapture.h"
-#include "Text/StringId.h"
+#include "zorez/Factory/PatternFactory.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Text/StringId.h"
 
 namespace {
 

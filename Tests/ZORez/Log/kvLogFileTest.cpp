@@ -4,10 +4,10 @@
 #include <sstream>
 #include <string>
 
-#include "Log/kvFileLogModule.h"
-#include "Log/kvLog.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "zorez/Log/kvFileLogModule.h"
+#include "zorez/Log/kvLog.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

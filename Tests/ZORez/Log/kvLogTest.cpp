@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "LogCapture.h"
-#include "Log/kvLog.h"
-#include "System/MessageBox.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Log/kvLog.h"
+#include "platform/System/MessageBox.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Memory/AddressSpaceWalk.h"
-#include "System/Files.h"
-#include "System/Utf.h"
+#include "zorez/Memory/AddressSpaceWalk.h"
+#include "platform/System/Files.h"
+#include "platform/System/Utf.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "Memory/ControllerLock.h"
+#include "zorez/Memory/ControllerLock.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Memory/SystemBlockController.h"
-#include "Memory/SystemPageController.h"
-#include "MemoryTestSupport.h"
+#include "zorez/Memory/SystemBlockController.h"
+#include "zorez/Memory/SystemPageController.h"
+#include "tests/ZORez/Memory/MemoryTestSupport.h"
 
 namespace {
 

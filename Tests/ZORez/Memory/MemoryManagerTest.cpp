@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "Memory/SystemBlockController.h"
-#include "MemoryTestSupport.h"
+#include "zorez/Memory/SystemBlockController.h"
+#include "tests/ZORez/Memory/MemoryTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "MemoryTestSupport.h"
+#include "tests/ZORez/Memory/MemoryTestSupport.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Memory/MemoryLog.h"
-#include "Memory/MemoryManager.h"
-#include "System/MessageBox.h"
+#include "zorez/Memory/MemoryLog.h"
+#include "zorez/Memory/MemoryManager.h"
+#include "platform/System/MessageBox.h"
 
 namespace test {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Memory/MemoryManager.h"
-#include "Memory/MemoryTracking.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "zorez/Memory/MemoryManager.h"
+#include "zorez/Memory/MemoryTracking.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "ResourceFixture.h"
-#include "Resource/kvPkgFile.h"
-#include "System/Files.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/ZORez/Resource/ResourceFixture.h"
+#include "zorez/Resource/kvPkgFile.h"
+#include "platform/System/Files.h"
 
 namespace {
 

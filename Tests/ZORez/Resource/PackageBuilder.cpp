@@ -1,4 +1,4 @@
-#include "PackageBuilder.h"
+#include "tests/ZORez/Resource/PackageBuilder.h"
 
 namespace test {
 

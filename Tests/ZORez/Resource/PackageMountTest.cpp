@@ -4,12 +4,12 @@
 #include <thread>
 #include <vector>
 
-#include "LogCapture.h"
-#include "PackageBuilder.h"
-#include "ResourceFixture.h"
-#include "Resource/kvPkgScrambler.h"
-#include "System/FileHandle.h"
-#include "System/Files.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/ZORez/Resource/PackageBuilder.h"
+#include "tests/ZORez/Resource/ResourceFixture.h"
+#include "zorez/Resource/kvPkgScrambler.h"
+#include "platform/System/FileHandle.h"
+#include "platform/System/Files.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "Data/kvDataManager.h"
-#include "LogCapture.h"
-#include "Resource/kvFileStream_RM.h"
-#include "Resource/kvPkgFile.h"
-#include "Resource/kvResourceManager.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "zorez/Data/kvDataManager.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Resource/kvFileStream_RM.h"
+#include "zorez/Resource/kvPkgFile.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

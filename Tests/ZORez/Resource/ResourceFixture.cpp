@@ -1,11 +1,11 @@
-#include "ResourceFixture.h"
+#include "tests/ZORez/Resource/ResourceFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 
-#include "Resource/kvPkgFile.h"
-#include "System/Files.h"
+#include "zorez/Resource/kvPkgFile.h"
+#include "platform/System/Files.h"
 
 namespace test {
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "Resource/kvResourceManager.h"
-#include "TempHome.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "tests/Support/TempHome.h"
 
 namespace test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Resource/ResourcePath.h"
+#include "zorez/Resource/ResourcePath.h"
 
 namespace {
 

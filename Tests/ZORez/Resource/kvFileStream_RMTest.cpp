@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ResourceFixture.h"
-#include "Resource/kvFileStream_RM.h"
-#include "System/Files.h"
+#include "tests/ZORez/Resource/ResourceFixture.h"
+#include "zorez/Resource/kvFileStream_RM.h"
+#include "platform/System/Files.h"
 
 namespace {
 

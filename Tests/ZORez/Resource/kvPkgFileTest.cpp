@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "PackageBuilder.h"
-#include "Resource/ResourcePath.h"
-#include "Resource/kvPkgException.h"
-#include "Resource/kvPkgFile.h"
-#include "System/FileHandle.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "tests/ZORez/Resource/PackageBuilder.h"
+#include "zorez/Resource/ResourcePath.h"
+#include "zorez/Resource/kvPkgException.h"
+#include "zorez/Resource/kvPkgFile.h"
+#include "platform/System/FileHandle.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

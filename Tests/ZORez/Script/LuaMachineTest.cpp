@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "Script/kvLuaMachine.h"
+#include "zorez/Script/kvLuaMachine.h"
 
 namespace {
 

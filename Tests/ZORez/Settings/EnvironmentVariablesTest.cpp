@@ -5,11 +5,11 @@
 #include <iterator>
 #include <string>
 
-#include "Console/kvConsole.h"
-#include "LogCapture.h"
-#include "Settings/kvEnvironmentVariables.h"
-#include "Stream/kvCompressStream.h"
-#include "Stream/kvMemStream.h"
+#include "zorez/Console/kvConsole.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
+#include "zorez/Stream/kvCompressStream.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 

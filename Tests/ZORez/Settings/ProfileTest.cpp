@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Settings/kvProfile.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "zorez/Settings/kvProfile.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

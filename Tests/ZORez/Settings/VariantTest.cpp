@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Settings/Variant.h"
+#include "zorez/Settings/Variant.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "Stream/kvCRCStream.h"
+#include "zorez/Stream/kvCRCStream.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Stream/kvCompressStream.h"
-#include "Stream/kvMemStream.h"
+#include "zorez/Stream/kvCompressStream.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../Resource/ResourceFixture.h"
-#include "LogCapture.h"
-#include "Stream/CompressedFormat.h"
-#include "Stream/kvCompressedStream.h"
-#include "System/Files.h"
+#include "tests/ZORez/Resource/ResourceFixture.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Stream/CompressedFormat.h"
+#include "zorez/Stream/kvCompressedStream.h"
+#include "platform/System/Files.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Stream/kvFileStream_FS.h"
-#include "System/Files.h"
-#include "System/Utf.h"
-#include "TempHome.h"
+#include "zorez/Stream/kvFileStream_FS.h"
+#include "platform/System/Files.h"
+#include "platform/System/Utf.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <numeric>
 #include <vector>
 
-#include "Stream/kvMemStream.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 

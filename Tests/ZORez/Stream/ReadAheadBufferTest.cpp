@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "Stream/ReadAheadBuffer.h"
+#include "zorez/Stream/ReadAheadBuffer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "Subsystem/SubsystemRegistry.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
 

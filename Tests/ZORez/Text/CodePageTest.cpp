@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "LogCapture.h"
-#include "Text/CodePage.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Text/CodePage.h"
 
 namespace {
 

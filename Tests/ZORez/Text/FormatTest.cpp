@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
-#include "Text/Format.h"
-#include "Text/kvString.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Text/Format.h"
+#include "zorez/Text/kvString.h"
 
 namespace {
 

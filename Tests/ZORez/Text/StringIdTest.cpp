@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Text/StringId.h"
+#include "zorez/Text/StringId.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Archive/ArchiveHolder.h"
-#include "Stream/kvMemStream.h"
-#include "Text/kvDataStorage.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
+#include "zorez/Text/kvDataStorage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace {
 

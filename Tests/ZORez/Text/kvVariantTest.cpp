@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Text/kvVariant.h"
+#include "zorez/Text/kvVariant.h"
 
 namespace {
 

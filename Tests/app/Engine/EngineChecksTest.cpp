@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "Engine/EngineChecks.h"
-#include "Engine/GraphicsSettings.h"
-#include "FakeProfile.h"
-#include "LogCapture.h"
-#include "Physics/PhysicsForcedDisable.h"
-#include "System/MessageBox.h"
+#include "app/Engine/EngineChecks.h"
+#include "app/Engine/GraphicsSettings.h"
+#include "tests/app/Engine/FakeProfile.h"
+#include "tests/Support/LogCapture.h"
+#include "engine/Physics/PhysicsForcedDisable.h"
+#include "platform/System/MessageBox.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineResourceFiles.h"
-#include "Resource/kvResourceManager.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "app/Engine/EngineResourceFiles.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineStartParams.h"
-#include "Engine/EngineSubsystem.h"
-#include "Engine/GUI_Renderer.h"
-#include "Engine/InputHandler.h"
-#include "Events/kvEventManager.h"
-#include "Facade/EngineRecorder.h"
-#include "FakeProfile.h"
-#include "LogCapture.h"
-#include "Particles/ParticleSystem.h"
-#include "Physics/PhysicsForcedDisable.h"
-#include "Resource/kvResourceManager.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "System/MessageBox.h"
+#include "app/Engine/EngineStartParams.h"
+#include "app/Engine/EngineSubsystem.h"
+#include "app/Engine/GUI_Renderer.h"
+#include "app/Engine/InputHandler.h"
+#include "zorez/Events/kvEventManager.h"
+#include "engine/Facade/EngineRecorder.h"
+#include "tests/app/Engine/FakeProfile.h"
+#include "tests/Support/LogCapture.h"
+#include "engine/Particles/ParticleSystem.h"
+#include "engine/Physics/PhysicsForcedDisable.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/System/MessageBox.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "FakeProfile.h"
+#include "tests/app/Engine/FakeProfile.h"
 
-#include "Engine/GraphicsSettings.h"
+#include "app/Engine/GraphicsSettings.h"
 
 namespace test {
 

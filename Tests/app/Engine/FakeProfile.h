@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "Engine/ProfileValues.h"
+#include "app/Engine/ProfileValues.h"
 
 namespace test {
 

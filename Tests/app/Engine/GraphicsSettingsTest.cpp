@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Engine/GraphicsSettings.h"
-#include "Facade/EngineRecorder.h"
-#include "FakeProfile.h"
+#include "app/Engine/GraphicsSettings.h"
+#include "engine/Facade/EngineRecorder.h"
+#include "tests/app/Engine/FakeProfile.h"
 
 namespace {
 

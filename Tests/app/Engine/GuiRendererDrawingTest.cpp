@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/GUI_Renderer.h"
-#include "Facade/EngineRecorder.h"
+#include "app/Engine/GUI_Renderer.h"
+#include "engine/Facade/EngineRecorder.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineStartParams.h"
-#include "Engine/GUI_Renderer.h"
-#include "Facade/EngineRecorder.h"
-#include "LogCapture.h"
-#include "Particles/ParticleSystem.h"
-#include "Script/kvLuaMachine.h"
-#include "XWin/UICreator.h"
+#include "app/Engine/EngineStartParams.h"
+#include "app/Engine/GUI_Renderer.h"
+#include "engine/Facade/EngineRecorder.h"
+#include "tests/Support/LogCapture.h"
+#include "engine/Particles/ParticleSystem.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/XWin/UICreator.h"
 
 namespace {
 

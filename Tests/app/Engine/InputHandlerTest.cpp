@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "Engine/InputHandler.h"
-#include "Events/kvEventManager.h"
-#include "Events/kvEventer.h"
-#include "Input/KeyCodes.h"
-#include "Input/Keyboard.h"
-#include "Subsystem/SubsystemRegistry.h"
+#include "app/Engine/InputHandler.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Events/kvEventer.h"
+#include "platform/Input/KeyCodes.h"
+#include "platform/Input/Keyboard.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
 

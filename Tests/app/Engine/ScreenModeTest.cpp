@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine/kvCommandLine.h"
-#include "Engine/ScreenMode.h"
-#include "FakeProfile.h"
-#include "LogCapture.h"
-#include "Settings/kvEnvironmentVariables.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "app/Engine/ScreenMode.h"
+#include "tests/app/Engine/FakeProfile.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "Engine/EngineStartParams.h"
-#include "Engine/GUI_Renderer.h"
-#include "Facade/EngineRecorder.h"
-#include "Hooks/AppHooks.h"
-#include "Hooks/Diagnostics.h"
-#include "Hooks/GuiSoundPlayer.h"
-#include "LogCapture.h"
-#include "Main/MainProcess.h"
-#include "Script/kvLuaMachine.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "TempHome.h"
-#include "Window/MainLoop.h"
+#include "app/Engine/EngineStartParams.h"
+#include "app/Engine/GUI_Renderer.h"
+#include "engine/Facade/EngineRecorder.h"
+#include "app/Hooks/AppHooks.h"
+#include "app/Hooks/Diagnostics.h"
+#include "app/Hooks/GuiSoundPlayer.h"
+#include "tests/Support/LogCapture.h"
+#include "app/Main/MainProcess.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "tests/Support/TempHome.h"
+#include "platform/Window/MainLoop.h"
 
 namespace {
 

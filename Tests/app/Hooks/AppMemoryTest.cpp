@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "Hooks/AppMemory.h"
-#include "Memory/MemoryLog.h"
-#include "Memory/mmAllocator.h"
+#include "app/Hooks/AppMemory.h"
+#include "zorez/Memory/MemoryLog.h"
+#include "zorez/Memory/mmAllocator.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Http/HttpChunkedBody.h"
+#include "app/Http/HttpChunkedBody.h"
 
 namespace app {
 namespace {

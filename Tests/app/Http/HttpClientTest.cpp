@@ -9,15 +9,15 @@
 #include <thread>
 #include <vector>
 
-#include "Events/kvEventManager.h"
-#include "Http/HttpClient.h"
-#include "LogCapture.h"
-#include "LoopbackHttpServer.h"
-#include "ProxyFreeEnvironment.h"
-#include "Settings/Variant.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "System/Clock.h"
-#include "Version/AppVersion.h"
+#include "zorez/Events/kvEventManager.h"
+#include "app/Http/HttpClient.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/LoopbackHttpServer.h"
+#include "tests/Support/ProxyFreeEnvironment.h"
+#include "zorez/Settings/Variant.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/System/Clock.h"
+#include "app/Version/AppVersion.h"
 
 namespace app {
 

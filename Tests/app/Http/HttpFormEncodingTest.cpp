@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Http/HttpFormEncoding.h"
+#include "app/Http/HttpFormEncoding.h"
 
 namespace app {
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "LightFX/LightFx.h"
-#include "Lights/Lightfx.h"
-#include "LogCapture.h"
+#include "platform/LightFX/LightFx.h"
+#include "app/Lights/Lightfx.h"
+#include "tests/Support/LogCapture.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Localization/Localization.h"
-#include "LogCapture.h"
-#include "Resource/kvResourceManager.h"
-#include "TempHome.h"
-#include "Text/CodePage.h"
+#include "app/Localization/Localization.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "tests/Support/TempHome.h"
+#include "zorez/Text/CodePage.h"
 
 namespace {
 

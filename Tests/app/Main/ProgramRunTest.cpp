@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-#include "Data/kvDMNode.h"
-#include "Data/kvDataManager.h"
-#include "Process/hrxApplication.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDataManager.h"
+#include "app/Process/hrxApplication.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 extern char** environ;
 

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <thread>
 
-#include "Process/InterprocessCmd_AttachUI.h"
-#include "Process/hrxApplication.h"
-#include "Process/hrxInterprocessCmd.h"
-#include "PublishedEventManager.h"
-#include "System/Thread.h"
-#include "TempHome.h"
+#include "app/Process/InterprocessCmd_AttachUI.h"
+#include "app/Process/hrxApplication.h"
+#include "app/Process/hrxInterprocessCmd.h"
+#include "tests/app/Process/PublishedEventManager.h"
+#include "platform/System/Thread.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

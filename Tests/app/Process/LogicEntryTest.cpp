@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Events/kvEventManager.h"
-#include "Process/hrxLogicEntry.h"
-#include "PublishedEventManager.h"
+#include "zorez/Events/kvEventManager.h"
+#include "app/Process/hrxLogicEntry.h"
+#include "tests/app/Process/PublishedEventManager.h"
 
 namespace {
 

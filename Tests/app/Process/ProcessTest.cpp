@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
-#include "Events/kvEventManager.h"
-#include "Memory/mmAllocator.h"
-#include "Process/hrxInterprocessCmd.h"
-#include "Process/hrxProcess.h"
-#include "PublishedEventManager.h"
-#include "System/Sync.h"
-#include "System/Thread.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Memory/mmAllocator.h"
+#include "app/Process/hrxInterprocessCmd.h"
+#include "app/Process/hrxProcess.h"
+#include "tests/app/Process/PublishedEventManager.h"
+#include "platform/System/Sync.h"
+#include "platform/System/Thread.h"
 
 namespace {
 

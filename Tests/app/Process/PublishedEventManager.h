@@ -1,5 +1,5 @@
 #pragma once
-#include "Events/kvEventManager.h"
+#include "zorez/Events/kvEventManager.h"
 
 // An event manager published as kvEventManager::Instance() while it lives, as the registry
 // publishes the one of the program.

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Process/SingleInstance.h"
-#include "Process/hrxApplication.h"
+#include "app/Process/SingleInstance.h"
+#include "app/Process/hrxApplication.h"
 
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "start";

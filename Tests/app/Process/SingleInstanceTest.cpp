@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Process/SingleInstance.h"
-#include "Process/hrxApplication.h"
-#include "System/Files.h"
-#include "System/MessageBox.h"
-#include "TempHome.h"
+#include "app/Process/SingleInstance.h"
+#include "app/Process/hrxApplication.h"
+#include "platform/System/Files.h"
+#include "platform/System/MessageBox.h"
+#include "tests/Support/TempHome.h"
 
 extern char** environ;
 

@@ -7,14 +7,14 @@
 #include <fstream>
 #include <thread>
 
-#include "Console/kvConsole.h"
-#include "Data/kvDMNode.h"
-#include "Data/kvDataManager.h"
-#include "LogCapture.h"
-#include "Profile/Profile.h"
-#include "Resource/kvResourceManager.h"
-#include "System/Files.h"
-#include "TempHome.h"
+#include "zorez/Console/kvConsole.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDataManager.h"
+#include "tests/Support/LogCapture.h"
+#include "app/Profile/Profile.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "platform/System/Files.h"
+#include "tests/Support/TempHome.h"
 
 namespace {
 

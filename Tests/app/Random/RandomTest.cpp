@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "Archive/ArchiveHolder.h"
-#include "Random/Random.h"
-#include "Stream/kvMemStream.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "app/Random/Random.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 

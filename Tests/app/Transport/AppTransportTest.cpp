@@ -6,13 +6,13 @@
 #include <chrono>
 #include <thread>
 
-#include "LogCapture.h"
-#include "Process/hrxInterprocessCmd.h"
-#include "Subsystem/SubsystemRegistry.h"
-#include "TransportTestSupport.h"
-#include "Settings/kvEnvironmentVariables.h"
-#include "Transport/Transport.h"
-#include "Transport/TransportSettings.h"
+#include "tests/Support/LogCapture.h"
+#include "app/Process/hrxInterprocessCmd.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "tests/app/Transport/TransportTestSupport.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
+#include "app/Transport/Transport.h"
+#include "app/Transport/TransportSettings.h"
 
 namespace {
 

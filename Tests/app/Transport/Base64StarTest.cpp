@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Transport/Base64Star.h"
+#include "app/Transport/Base64Star.h"
 
 namespace {
 

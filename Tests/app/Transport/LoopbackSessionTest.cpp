@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "TransportTestSupport.h"
-#include "Transport/TransportPacket.h"
+#include "tests/app/Transport/TransportTestSupport.h"
+#include "app/Transport/TransportPacket.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "TransportTestSupport.h"
+#include "tests/app/Transport/TransportTestSupport.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "TransportTestSupport.h"
-#include "Transport/TransportPacket.h"
+#include "tests/app/Transport/TransportTestSupport.h"
+#include "app/Transport/TransportPacket.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Transport/TransportPacket.h"
+#include "app/Transport/TransportPacket.h"
 
 namespace {
 

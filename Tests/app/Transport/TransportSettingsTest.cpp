@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "LogCapture.h"
-#include "Settings/kvEnvironmentVariables.h"
-#include "Transport/TransportSettings.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
+#include "app/Transport/TransportSettings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "TransportTestSupport.h"
+#include "tests/app/Transport/TransportTestSupport.h"
 
-#include "Transport/TransportPacket.h"
+#include "app/Transport/TransportPacket.h"
 
 namespace test {
 

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "Events/kvEventManager.h"
-#include "Transport/hrxNetLayer.h"
-#include "Transport/hrxNetLayerLoopback.h"
-#include "Transport/hrxTransport.h"
-#include "Transport/hrxTransportConnector.h"
+#include "zorez/Events/kvEventManager.h"
+#include "app/Transport/hrxNetLayer.h"
+#include "app/Transport/hrxNetLayerLoopback.h"
+#include "app/Transport/hrxTransport.h"
+#include "app/Transport/hrxTransportConnector.h"
 
 namespace test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Text/kvDataStorage.h"
-#include "Transport/TransportURI.h"
+#include "zorez/Text/kvDataStorage.h"
+#include "app/Transport/TransportURI.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CommandLine/kvCommandLine.h"
-#include "Version/AppVersion.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "app/Version/AppVersion.h"
 
 namespace app {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Facade/EngineRecorder.h"
-#include "Facade/corvidEng.h"
-#include "Facade/crvEventHandler.h"
+#include "engine/Facade/EngineRecorder.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Facade/crvEventHandler.h"
 
 namespace {
 

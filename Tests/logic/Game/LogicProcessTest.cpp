@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "Events/kvEventManager.h"
-#include "Game/MainProcess.h"
-#include "Memory/mmAllocator.h"
-#include "Process/hrxInterprocessCmd.h"
-#include "Process/hrxLogicEntry.h"
-#include "System/Sync.h"
+#include "zorez/Events/kvEventManager.h"
+#include "logic/Game/MainProcess.h"
+#include "zorez/Memory/mmAllocator.h"
+#include "app/Process/hrxInterprocessCmd.h"
+#include "app/Process/hrxLogicEntry.h"
+#include "platform/System/Sync.h"
 
 namespace {
 

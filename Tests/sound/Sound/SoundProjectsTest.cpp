@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Hooks/AppHooks.h"
-#include "Sound/SoundProjects.h"
-#include "Sound/SoundSystem.h"
-#include "Subsystem/SubsystemRegistry.h"
+#include "app/Hooks/AppHooks.h"
+#include "sound/Sound/SoundProjects.h"
+#include "sound/Sound/SoundSystem.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
 

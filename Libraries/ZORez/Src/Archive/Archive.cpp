@@ -1,10 +1,10 @@
-#include "Archive/Archive.h"
+#include "zorez/Archive/Archive.h"
 
 #include <atomic>
 #include <map>
 #include <typeindex>
 
-#include "Log/kvLog.h"
+#include "zorez/Log/kvLog.h"
 
 namespace kv {
 

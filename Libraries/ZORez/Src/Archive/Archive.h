@@ -310,4 +310,4 @@ C* Archive::CastTo(const ObjectRef& object) {
 
 }  // namespace kv
 
-#include "Archive/ArchiveItems.h"
+#include "zorez/Archive/ArchiveItems.h"

@@ -1,4 +1,4 @@
-#include "Archive/ArchiveHolder.h"
+#include "zorez/Archive/ArchiveHolder.h"
 
 kv::Archive* ArchiveHolder::CreateBinary(int32_t debugFlags) {
   m_archive = std::make_unique<BinaryArchive>("", debugFlags, true);

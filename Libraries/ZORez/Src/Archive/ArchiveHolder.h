@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "Archive/Archive.h"
-#include "Archive/BinaryArchive.h"
-#include "Archive/SimpleArchive.h"
-#include "Stream/kvStream.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Archive/BinaryArchive.h"
+#include "zorez/Archive/SimpleArchive.h"
+#include "zorez/Stream/kvStream.h"
 
 class ArchiveHolder {
  public:

@@ -28,9 +28,9 @@
 
 // The item templates need the whole archive class; Archive.h includes this header at its end, so
 // either header can be included first.
-#include "Archive/Archive.h"
-#include "Factory/PatternFactory.h"
-#include "Factory/TypeName.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Factory/PatternFactory.h"
+#include "zorez/Factory/TypeName.h"
 
 namespace kv {
 

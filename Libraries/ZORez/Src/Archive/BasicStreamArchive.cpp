@@ -1,10 +1,10 @@
-#include "Archive/BasicStreamArchive.h"
+#include "zorez/Archive/BasicStreamArchive.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "Log/kvLog.h"
+#include "zorez/Log/kvLog.h"
 
 namespace kv {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "Archive/Archive.h"
-#include "Archive/ObjectIdTable.h"
-#include "Stream/kvStream.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Archive/ObjectIdTable.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "Archive/BinaryArchive.h"
+#include "zorez/Archive/BinaryArchive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <limits>
 #include <type_traits>
 
-#include "Factory/TypeName.h"
-#include "System/Utf.h"
+#include "zorez/Factory/TypeName.h"
+#include "platform/System/Utf.h"
 
 using kv::ArchiveNode;
 using kv::Chunk;

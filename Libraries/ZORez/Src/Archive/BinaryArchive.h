@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Archive/BasicStreamArchive.h"
+#include "zorez/Archive/BasicStreamArchive.h"
 
 class BinaryArchive : public kv::BasicStreamArchive {
  public:

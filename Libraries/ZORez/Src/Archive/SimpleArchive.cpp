@@ -1,4 +1,4 @@
-#include "Archive/SimpleArchive.h"
+#include "zorez/Archive/SimpleArchive.h"
 
 #include <algorithm>
 

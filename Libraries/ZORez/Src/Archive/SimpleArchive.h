@@ -5,7 +5,7 @@
 // both sides must run the same serialise functions.
 #include <cstdint>
 
-#include "Archive/BasicStreamArchive.h"
+#include "zorez/Archive/BasicStreamArchive.h"
 
 class SimpleArchive : public kv::BasicStreamArchive {
  public:

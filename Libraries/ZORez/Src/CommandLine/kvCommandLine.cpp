@@ -1,9 +1,9 @@
-#include "CommandLine/kvCommandLine.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 
-#include "BuildVersion.h"
-#include "System/Files.h"
-#include "System/ProcessArguments.h"
-#include "Text/CodePage.h"
+#include "version/BuildVersion.h"
+#include "platform/System/Files.h"
+#include "platform/System/ProcessArguments.h"
+#include "zorez/Text/CodePage.h"
 
 namespace kv {
 namespace {

@@ -1,14 +1,14 @@
-#include "Console/kvConsole.h"
+#include "zorez/Console/kvConsole.h"
 
 #include <string>
 
-#include "CommandLine/kvCommandLine.h"
-#include "Console/kvConsoleLine.h"
-#include "Log/kvLog.h"
-#include "Resource/kvFileStream_RM.h"
-#include "Stream/ResourceFiles.h"
-#include "Stream/kvFileStream_FS.h"
-#include "Text/CodePage.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "zorez/Console/kvConsoleLine.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvFileStream_RM.h"
+#include "zorez/Stream/ResourceFiles.h"
+#include "zorez/Stream/kvFileStream_FS.h"
+#include "zorez/Text/CodePage.h"
 
 namespace kv {
 

@@ -21,9 +21,9 @@
 #include <map>
 #include <vector>
 
-#include "Subsystem/kvSingleton.h"
-#include "Text/kvString.h"
-#include "Text/kvVariant.h"
+#include "zorez/Subsystem/kvSingleton.h"
+#include "zorez/Text/kvString.h"
+#include "zorez/Text/kvVariant.h"
 
 namespace kv {
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "Console/kvConsole.h"
-#include "Log/kvLog.h"
-#include "Shell/StartProgram.h"
+#include "zorez/Console/kvConsole.h"
+#include "zorez/Log/kvLog.h"
+#include "platform/Shell/StartProgram.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "Console/kvConsoleLine.h"
+#include "zorez/Console/kvConsoleLine.h"
 
 namespace kv {
 

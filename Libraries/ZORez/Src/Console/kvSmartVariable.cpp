@@ -1,7 +1,7 @@
-#include "Console/kvSmartVariable.h"
+#include "zorez/Console/kvSmartVariable.h"
 
-#include "CommandLine/kvCommandLine.h"
-#include "Log/kvLog.h"
+#include "zorez/CommandLine/kvCommandLine.h"
+#include "zorez/Log/kvLog.h"
 
 #include <string>
 

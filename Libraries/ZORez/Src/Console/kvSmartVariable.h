@@ -7,8 +7,8 @@
 // Rules: usually global objects built during static initialisation (the console and the command
 // line are made on first use then); main thread afterwards, like the console. Their help texts
 // begin with a space, so the plain "help" list leaves them out.
-#include "Console/kvConsole.h"
-#include "Text/kvString.h"
+#include "zorez/Console/kvConsole.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

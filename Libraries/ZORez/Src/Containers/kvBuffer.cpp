@@ -1,4 +1,4 @@
-#include "Containers/kvBuffer.h"
+#include "zorez/Containers/kvBuffer.h"
 
 #include <algorithm>
 #include <cstring>

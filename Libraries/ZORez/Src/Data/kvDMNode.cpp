@@ -1,10 +1,10 @@
-#include "Data/kvDMNode.h"
+#include "zorez/Data/kvDMNode.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Data/kvDataManager.h"
-#include "Text/NumberText.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Text/NumberText.h"
 
 namespace kv {
 namespace {

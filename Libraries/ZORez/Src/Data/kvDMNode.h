@@ -28,9 +28,9 @@
 #include <string>
 #include <string_view>
 
-#include "Factory/PatternFactory.h"
-#include "Settings/Variant.h"
-#include "Text/kvString.h"
+#include "zorez/Factory/PatternFactory.h"
+#include "zorez/Settings/Variant.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -1,10 +1,10 @@
-#include "Data/kvDMNodeBinLoader.h"
+#include "zorez/Data/kvDMNodeBinLoader.h"
 
 #include <string>
 
-#include "Log/kvLog.h"
-#include "Stream/ResourceFiles.h"
-#include "Stream/kvCompressedStream.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Stream/ResourceFiles.h"
+#include "zorez/Stream/kvCompressedStream.h"
 
 namespace kv {
 

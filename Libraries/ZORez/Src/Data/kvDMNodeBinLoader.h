@@ -17,7 +17,7 @@
 // - Records nest along sibling chains; both directions keep their own work list instead of
 //   recursing, so long child lists cannot exhaust the stack.
 // - Stateless; used on the thread that loads data (the main thread).
-#include "Data/kvDMNodeLoader.h"
+#include "zorez/Data/kvDMNodeLoader.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 // Reading a subtree: the file's node is read into a detached node by kvDMNode::Serialize and
 // moved into the target only when the whole pass succeeded.
-#include "Archive/BinaryArchive.h"
-#include "Data/kvDMNodeBinLoader.h"
+#include "zorez/Archive/BinaryArchive.h"
+#include "zorez/Data/kvDMNodeBinLoader.h"
 
 namespace kv {
 

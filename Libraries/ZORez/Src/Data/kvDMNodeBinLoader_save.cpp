@@ -1,7 +1,7 @@
 // Writing a subtree: the saved node as the cross value of the pass, its record written by the
 // node itself (kvDMNode::Serialize walks the subtree without recursing).
-#include "Archive/BinaryArchive.h"
-#include "Data/kvDMNodeBinLoader.h"
+#include "zorez/Archive/BinaryArchive.h"
+#include "zorez/Data/kvDMNodeBinLoader.h"
 
 namespace kv {
 

@@ -1,11 +1,11 @@
-#include "Data/kvDMNodeLUALoader.h"
+#include "zorez/Data/kvDMNodeLUALoader.h"
 
 #include <lua.hpp>
 
-#include "Data/kvDataManager.h"
-#include "Log/kvLog.h"
-#include "Script/kvLuaMachine.h"
-#include "Text/CodePage.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Script/kvLuaMachine.h"
+#include "zorez/Text/CodePage.h"
 
 namespace kv {
 namespace {

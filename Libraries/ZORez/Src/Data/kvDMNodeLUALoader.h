@@ -9,8 +9,8 @@
 // and do not fail the load; whatever the walk created before the error stays.
 #include <vector>
 
-#include "Data/kvDMNodeLoader.h"
-#include "Text/kvString.h"
+#include "zorez/Data/kvDMNodeLoader.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -1,8 +1,8 @@
-#include "Data/kvDMNodeLink.h"
+#include "zorez/Data/kvDMNodeLink.h"
 
-#include "Archive/Archive.h"
-#include "Data/kvDMNodeCollection.h"
-#include "Log/kvLog.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Data/kvDMNodeCollection.h"
+#include "zorez/Log/kvLog.h"
 
 namespace kv {
 namespace {

@@ -11,7 +11,7 @@
 //   node '%s'") and the link then answers as a plain node, from its own fields.
 // - A lookup that passes through the link while it is itself resolving answers as a plain node.
 // - Clear does nothing (the link has no children of its own); destroying it clears it as a node.
-#include "Data/kvDMNode.h"
+#include "zorez/Data/kvDMNode.h"
 
 namespace kv {
 

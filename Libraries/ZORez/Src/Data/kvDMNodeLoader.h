@@ -2,7 +2,7 @@
 // kv::kvDMNodeLoader: reads a subtree of the data tree from the source a node's attributes name
 // ("loader" names the loader, "loader_data" the source) and writes it back there.
 // Loaders are owned by the data manager and used on the thread that loads data.
-#include "Data/kvDMNode.h"
+#include "zorez/Data/kvDMNode.h"
 
 namespace kv {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Data/kvDMNode.h"
-#include "Data/kvDMNodeCollection.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeCollection.h"
 
 namespace kv {
 namespace {

@@ -1,4 +1,4 @@
-#include "Data/kvDMNodeRecord.h"
+#include "zorez/Data/kvDMNodeRecord.h"
 
 #include <algorithm>
 #include <memory>

@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "Archive/Archive.h"
-#include "Data/kvDMNode.h"
-#include "Settings/Variant.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Settings/Variant.h"
 
 namespace kv::bin_node {
 

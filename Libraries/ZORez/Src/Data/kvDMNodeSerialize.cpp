@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Archive/Archive.h"
-#include "Archive/BasicStreamArchive.h"
-#include "Data/kvDMNode.h"
-#include "Data/kvDMNodeRecord.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Archive/BasicStreamArchive.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeRecord.h"
 
 namespace kv {
 

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "Data/kvDMNodeLoader.h"
-#include "Text/kvString.h"
+#include "zorez/Data/kvDMNodeLoader.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "Data/kvDMNodeXmlLoader.h"
-#include "Data/kvDMSaxLoader.h"
-#include "Data/kvDataManager.h"
-#include "Log/kvLog.h"
-#include "Stream/kvStream.h"
-#include "System/Files.h"
-#include "Xml/SaxReader.h"
+#include "zorez/Data/kvDMNodeXmlLoader.h"
+#include "zorez/Data/kvDMSaxLoader.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Stream/kvStream.h"
+#include "platform/System/Files.h"
+#include "platform/Xml/SaxReader.h"
 
 namespace kv {
 namespace {

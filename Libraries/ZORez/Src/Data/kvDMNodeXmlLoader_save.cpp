@@ -1,12 +1,12 @@
 // Writing data nodes as XML files.
-#include "Data/kvDMNodeLink.h"
-#include "Data/kvDMNodeXmlLoader.h"
-#include "Data/kvDataManager.h"
-#include "Log/kvLog.h"
-#include "Stream/kvStream.h"
-#include "System/Files.h"
-#include "Xml/SaxReader.h"
-#include "Xml/XmlWriter.h"
+#include "zorez/Data/kvDMNodeLink.h"
+#include "zorez/Data/kvDMNodeXmlLoader.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Stream/kvStream.h"
+#include "platform/System/Files.h"
+#include "platform/Xml/SaxReader.h"
+#include "platform/Xml/XmlWriter.h"
 
 namespace kv {
 namespace {

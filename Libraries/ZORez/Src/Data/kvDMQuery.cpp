@@ -1,6 +1,6 @@
-#include "Data/kvDMQuery.h"
+#include "zorez/Data/kvDMQuery.h"
 
-#include "Log/kvLog.h"
+#include "zorez/Log/kvLog.h"
 
 namespace kv {
 namespace {

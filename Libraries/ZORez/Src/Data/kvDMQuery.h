@@ -16,7 +16,7 @@
 #include <string_view>
 #include <variant>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

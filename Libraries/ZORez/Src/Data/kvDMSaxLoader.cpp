@@ -1,8 +1,8 @@
-#include "Data/kvDMSaxLoader.h"
+#include "zorez/Data/kvDMSaxLoader.h"
 
-#include "Data/kvDMNode.h"
-#include "Data/kvDMNodeLink.h"
-#include "Data/kvDataManager.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeLink.h"
+#include "zorez/Data/kvDataManager.h"
 
 namespace kv {
 

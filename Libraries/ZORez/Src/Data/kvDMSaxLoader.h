@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Text/kvString.h"
-#include "Xml/SaxReader.h"
+#include "zorez/Text/kvString.h"
+#include "platform/Xml/SaxReader.h"
 
 namespace kv {
 

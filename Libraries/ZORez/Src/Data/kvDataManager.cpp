@@ -1,13 +1,13 @@
-#include "Data/kvDataManager.h"
+#include "zorez/Data/kvDataManager.h"
 
-#include "Data/kvDMNodeCollection.h"
-#include "Data/kvDMNodeBinLoader.h"
-#include "Data/kvDMNodeLUALoader.h"
-#include "Data/kvDMNodeXmlLoader.h"
-#include "Log/kvLog.h"
-#include "Resource/ResourcePath.h"
-#include "Resource/kvResourceManager.h"
-#include "Stream/ResourceFiles.h"
+#include "zorez/Data/kvDMNodeCollection.h"
+#include "zorez/Data/kvDMNodeBinLoader.h"
+#include "zorez/Data/kvDMNodeLUALoader.h"
+#include "zorez/Data/kvDMNodeXmlLoader.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/ResourcePath.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Stream/ResourceFiles.h"
 
 namespace kv {
 namespace {

@@ -20,10 +20,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Data/kvDMNode.h"
-#include "Data/kvDMNodeLoader.h"
-#include "Subsystem/Subsystem.h"
-#include "Text/kvString.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeLoader.h"
+#include "zorez/Subsystem/Subsystem.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -1,13 +1,13 @@
-#include "Data/kvDataTypes.h"
+#include "zorez/Data/kvDataTypes.h"
 
 #include <charconv>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
-#include "Data/kvDMNode.h"
-#include "Log/kvLog.h"
-#include "Text/NumberText.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Text/NumberText.h"
 
 namespace kv {
 namespace {

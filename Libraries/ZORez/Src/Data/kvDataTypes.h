@@ -17,9 +17,9 @@
 #include <span>
 #include <string_view>
 
-#include "Data/kvDataManager.h"
-#include "Settings/Variant.h"
-#include "Text/kvString.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Settings/Variant.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

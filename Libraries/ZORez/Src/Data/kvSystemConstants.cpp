@@ -1,6 +1,6 @@
 // The integer codes that data files name as "$NAME", one family per prefix. The values are the
 // codes of the subsystems that own each family and must match what those subsystems use.
-#include "Data/kvDataTypes.h"
+#include "zorez/Data/kvDataTypes.h"
 
 namespace kv {
 namespace {

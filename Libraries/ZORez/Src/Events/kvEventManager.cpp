@@ -1,4 +1,4 @@
-#include "Events/kvEventManager.h"
+#include "zorez/Events/kvEventManager.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Containers/kvTable.h"
+#include "zorez/Containers/kvTable.h"
 
 namespace kv {
 

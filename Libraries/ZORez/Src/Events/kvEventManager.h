@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "Containers/kvBuffer.h"
-#include "Events/kvListenerInvoker.h"
-#include "Subsystem/Subsystem.h"
-#include "Text/kvString.h"
+#include "zorez/Containers/kvBuffer.h"
+#include "zorez/Events/kvListenerInvoker.h"
+#include "zorez/Subsystem/Subsystem.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
-#include "Events/kvEventer.h"
+#include "zorez/Events/kvEventer.h"
 
-#include "Events/kvEventManager.h"
+#include "zorez/Events/kvEventManager.h"
 
 namespace kv {
 

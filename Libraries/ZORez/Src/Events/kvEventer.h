@@ -4,7 +4,7 @@
 // Rules: not copyable (an id has one owner); the id is -1 while not registered.
 #include <cstdint>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -1,8 +1,8 @@
-#include "Factory/PatternFactory.h"
+#include "zorez/Factory/PatternFactory.h"
 
 #include <string>
 
-#include "Log/kvLog.h"
+#include "zorez/Log/kvLog.h"
 
 namespace kv::Detail {
 

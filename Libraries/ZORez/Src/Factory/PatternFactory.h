@@ -18,10 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Text/StringId.h"
-#include "Factory/TypeInfo.h"
-#include "Factory/TypeName.h"
-#include "Subsystem/kvSingleton.h"
+#include "zorez/Text/StringId.h"
+#include "zorez/Factory/TypeInfo.h"
+#include "zorez/Factory/TypeName.h"
+#include "zorez/Subsystem/kvSingleton.h"
 
 namespace kv {
 

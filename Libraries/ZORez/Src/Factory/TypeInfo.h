@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Text/StringId.h"
-#include "Factory/TypeName.h"
+#include "zorez/Text/StringId.h"
+#include "zorez/Factory/TypeName.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
-#include "Log/kvFileLogModule.h"
+#include "zorez/Log/kvFileLogModule.h"
 
-#include "System/Files.h"
-#include "Text/CodePage.h"
+#include "platform/System/Files.h"
+#include "zorez/Text/CodePage.h"
 
 namespace kv {
 

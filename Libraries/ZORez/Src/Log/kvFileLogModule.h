@@ -4,7 +4,7 @@
 // A file that cannot be created is no error: the module then writes nothing.
 #include <cstdio>
 
-#include "Log/kvLogModule.h"
+#include "zorez/Log/kvLogModule.h"
 
 namespace kv {
 

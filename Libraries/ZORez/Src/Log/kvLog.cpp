@@ -1,15 +1,15 @@
-#include "Log/kvLog.h"
+#include "zorez/Log/kvLog.h"
 
 #include <algorithm>
 #include <atomic>
 #include <deque>
 #include <vector>
 
-#include "Log/kvFileLogModule.h"
-#include "System/Sync.h"
-#include "System/Files.h"
-#include "System/MessageBox.h"
-#include "System/UserFolders.h"
+#include "zorez/Log/kvFileLogModule.h"
+#include "platform/System/Sync.h"
+#include "platform/System/Files.h"
+#include "platform/System/MessageBox.h"
+#include "platform/System/UserFolders.h"
 
 namespace kv {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "Text/FormatArguments.h"
-#include "Text/kvString.h"
+#include "zorez/Text/FormatArguments.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

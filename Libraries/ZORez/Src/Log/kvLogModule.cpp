@@ -1,4 +1,4 @@
-#include "Log/kvLogModule.h"
+#include "zorez/Log/kvLogModule.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

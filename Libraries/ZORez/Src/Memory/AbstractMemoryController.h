@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Memory/MallocAllocated.h"
+#include "zorez/Memory/MallocAllocated.h"
 
 namespace kv {
 

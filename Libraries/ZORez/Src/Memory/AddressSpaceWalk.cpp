@@ -1,4 +1,4 @@
-#include "Memory/AddressSpaceWalk.h"
+#include "zorez/Memory/AddressSpaceWalk.h"
 
 #include <cinttypes>
 #include <cstdarg>
@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "System/Utf.h"
+#include "platform/System/Utf.h"
 
 namespace kv {
 namespace {

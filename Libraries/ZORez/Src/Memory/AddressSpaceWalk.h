@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Memory/ProcessMemory.h"
+#include "platform/Memory/ProcessMemory.h"
 
 namespace kv {
 

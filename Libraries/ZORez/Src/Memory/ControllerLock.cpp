@@ -1,4 +1,4 @@
-#include "Memory/ControllerLock.h"
+#include "zorez/Memory/ControllerLock.h"
 
 namespace kv {
 namespace {

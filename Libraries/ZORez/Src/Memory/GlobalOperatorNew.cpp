@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <new>
 
-#include "Memory/mmAllocator.h"
+#include "zorez/Memory/mmAllocator.h"
 
 namespace {
 

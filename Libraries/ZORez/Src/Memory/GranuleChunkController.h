@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Memory/AbstractMemoryController.h"
-#include "Memory/ControllerLock.h"
-#include "Memory/MemoryManager.h"
+#include "zorez/Memory/AbstractMemoryController.h"
+#include "zorez/Memory/ControllerLock.h"
+#include "zorez/Memory/MemoryManager.h"
 
 namespace kv {
 

@@ -1,9 +1,9 @@
-#include "Memory/MemoryLog.h"
+#include "zorez/Memory/MemoryLog.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "Log/kvLog.h"
+#include "zorez/Log/kvLog.h"
 
 namespace kv {
 namespace {

@@ -1,4 +1,4 @@
-#include "Memory/MemoryManager.h"
+#include "zorez/Memory/MemoryManager.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "Memory/MemoryLog.h"
-#include "Memory/MemoryTracking.h"
-#include "Memory/SystemBlockController.h"
-#include "Memory/SystemPageController.h"
-#include "Memory/VirtualMemory.h"
-#include "System/MessageBox.h"
+#include "zorez/Memory/MemoryLog.h"
+#include "zorez/Memory/MemoryTracking.h"
+#include "zorez/Memory/SystemBlockController.h"
+#include "zorez/Memory/SystemPageController.h"
+#include "platform/Memory/VirtualMemory.h"
+#include "platform/System/MessageBox.h"
 
 namespace kv {
 

@@ -19,9 +19,9 @@
 #include <map>
 #include <mutex>
 
-#include "Memory/AbstractMemoryController.h"
-#include "Memory/MallocAllocated.h"
-#include "Memory/MemoryConfig.h"
+#include "zorez/Memory/AbstractMemoryController.h"
+#include "zorez/Memory/MallocAllocated.h"
+#include "zorez/Memory/MemoryConfig.h"
 
 namespace kv {
 

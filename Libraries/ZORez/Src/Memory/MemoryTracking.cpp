@@ -1,4 +1,4 @@
-#include "Memory/MemoryTracking.h"
+#include "zorez/Memory/MemoryTracking.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "Memory/MemoryConfig.h"
-#include "Memory/MemoryManager.h"
-#include "System/Clock.h"
+#include "zorez/Memory/MemoryConfig.h"
+#include "zorez/Memory/MemoryManager.h"
+#include "platform/System/Clock.h"
 
 namespace kv {
 namespace {

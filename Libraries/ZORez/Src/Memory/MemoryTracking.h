@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <map>
 
-#include "Memory/MallocAllocated.h"
+#include "zorez/Memory/MallocAllocated.h"
 
 namespace kv {
 

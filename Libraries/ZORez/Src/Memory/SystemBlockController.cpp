@@ -1,4 +1,4 @@
-#include "Memory/SystemBlockController.h"
+#include "zorez/Memory/SystemBlockController.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "Memory/MemoryManager.h"
+#include "zorez/Memory/MemoryManager.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 // page's bitmap. Pages whose last block is released go back to their chunk for any class; chunks
 // (runs of granules) stay until the controller is destroyed.
 // Rules: as AbstractMemoryController; a block of class s is aligned to 2^s.
-#include "Memory/GranuleChunkController.h"
+#include "zorez/Memory/GranuleChunkController.h"
 
 namespace kv {
 

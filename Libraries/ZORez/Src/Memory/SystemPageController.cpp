@@ -1,11 +1,11 @@
-#include "Memory/SystemPageController.h"
+#include "zorez/Memory/SystemPageController.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
-#include "Memory/MemoryManager.h"
+#include "zorez/Memory/MemoryManager.h"
 
 namespace kv {
 

@@ -2,7 +2,7 @@
 // "SPC": serves requests of 64 KB and more as runs of whole 64 KB pages, first fit, from chunks of
 // granules. Chunks stay until the controller is destroyed.
 // Rules: as AbstractMemoryController; blocks are aligned to 64 KB.
-#include "Memory/GranuleChunkController.h"
+#include "zorez/Memory/GranuleChunkController.h"
 
 namespace kv {
 

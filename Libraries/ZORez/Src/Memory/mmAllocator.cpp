@@ -1,4 +1,4 @@
-#include "Memory/mmAllocator.h"
+#include "zorez/Memory/mmAllocator.h"
 
 #include <atomic>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Memory/MemoryManager.h"
+#include "zorez/Memory/MemoryManager.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
-#include "Resource/FolderCase.h"
+#include "zorez/Resource/FolderCase.h"
 
-#include "Resource/ResourcePath.h"
-#include "System/Files.h"
+#include "zorez/Resource/ResourcePath.h"
+#include "platform/System/Files.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
-#include "Resource/ResourcePath.h"
+#include "zorez/Resource/ResourcePath.h"
 
-#include "System/Utf.h"
+#include "platform/System/Utf.h"
 
 namespace kv {
 

@@ -1,12 +1,12 @@
-#include "Resource/kvFileResourceProvider.h"
+#include "zorez/Resource/kvFileResourceProvider.h"
 
 #include <limits>
 
-#include "Resource/FolderCase.h"
-#include "Resource/ResourcePath.h"
-#include "Resource/kvResourceManager.h"
-#include "System/FileHandle.h"
-#include "System/Files.h"
+#include "zorez/Resource/FolderCase.h"
+#include "zorez/Resource/ResourcePath.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "platform/System/FileHandle.h"
+#include "platform/System/Files.h"
 
 namespace kv {
 

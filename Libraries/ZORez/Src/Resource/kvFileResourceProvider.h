@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "Resource/kvResourceProvider.h"
+#include "zorez/Resource/kvResourceProvider.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
-#include "Resource/kvFileStream_RM.h"
+#include "zorez/Resource/kvFileStream_RM.h"
 
-#include "Resource/kvResourceManager.h"
-#include "Stream/ReadAheadBuffer.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Stream/ReadAheadBuffer.h"
 
 namespace kv {
 

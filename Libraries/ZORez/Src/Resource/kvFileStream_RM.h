@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "Stream/kvStream.h"
-#include "Text/kvString.h"
+#include "zorez/Stream/kvStream.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -1,9 +1,9 @@
-#include "Resource/kvPkgException.h"
+#include "zorez/Resource/kvPkgException.h"
 
 #include <utility>
 
-#include "Resource/ResourcePath.h"
-#include "System/FileHandle.h"
+#include "zorez/Resource/ResourcePath.h"
+#include "platform/System/FileHandle.h"
 
 namespace kv {
 

@@ -1,12 +1,12 @@
-#include "Resource/kvPkgFile.h"
+#include "zorez/Resource/kvPkgFile.h"
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
 
-#include "Resource/ResourcePath.h"
-#include "Resource/kvPkgException.h"
-#include "System/Files.h"
+#include "zorez/Resource/ResourcePath.h"
+#include "zorez/Resource/kvPkgException.h"
+#include "platform/System/Files.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>

@@ -19,9 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Resource/kvPkgHook.h"
-#include "Resource/kvPkgScrambler.h"
-#include "System/FileHandle.h"
+#include "zorez/Resource/kvPkgHook.h"
+#include "zorez/Resource/kvPkgScrambler.h"
+#include "platform/System/FileHandle.h"
 
 namespace kv {
 

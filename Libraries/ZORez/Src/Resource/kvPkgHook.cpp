@@ -1,4 +1,4 @@
-#include "Resource/kvPkgHook.h"
+#include "zorez/Resource/kvPkgHook.h"
 
 namespace kv {
 

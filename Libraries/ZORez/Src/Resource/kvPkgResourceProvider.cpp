@@ -1,11 +1,11 @@
-#include "Resource/kvPkgResourceProvider.h"
+#include "zorez/Resource/kvPkgResourceProvider.h"
 
-#include "Log/kvLog.h"
-#include "Resource/FolderCase.h"
-#include "Resource/ResourcePath.h"
-#include "Resource/kvPkgException.h"
-#include "Resource/kvResourceManager.h"
-#include "System/Files.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/FolderCase.h"
+#include "zorez/Resource/ResourcePath.h"
+#include "zorez/Resource/kvPkgException.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "platform/System/Files.h"
 
 namespace kv {
 

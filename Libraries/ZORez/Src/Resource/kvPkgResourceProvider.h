@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Resource/kvPkgFile.h"
-#include "Resource/kvResourceProvider.h"
+#include "zorez/Resource/kvPkgFile.h"
+#include "zorez/Resource/kvResourceProvider.h"
 
 namespace kv {
 

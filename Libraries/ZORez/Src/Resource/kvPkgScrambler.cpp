@@ -1,4 +1,4 @@
-#include "Resource/kvPkgScrambler.h"
+#include "zorez/Resource/kvPkgScrambler.h"
 
 #include <mutex>
 

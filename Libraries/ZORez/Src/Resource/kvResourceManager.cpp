@@ -1,12 +1,12 @@
-#include "Resource/kvResourceManager.h"
+#include "zorez/Resource/kvResourceManager.h"
 
-#include "Data/kvDMNode.h"
-#include "Log/kvLog.h"
-#include "Resource/FolderCase.h"
-#include "Resource/ResourcePath.h"
-#include "Resource/kvFileResourceProvider.h"
-#include "Resource/kvPkgResourceProvider.h"
-#include "System/Files.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/FolderCase.h"
+#include "zorez/Resource/ResourcePath.h"
+#include "zorez/Resource/kvFileResourceProvider.h"
+#include "zorez/Resource/kvPkgResourceProvider.h"
+#include "platform/System/Files.h"
 
 namespace kv {
 

@@ -23,10 +23,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Resource/kvResourceProvider.h"
-#include "Subsystem/Subsystem.h"
-#include "System/Sync.h"
-#include "Text/kvString.h"
+#include "zorez/Resource/kvResourceProvider.h"
+#include "zorez/Subsystem/Subsystem.h"
+#include "platform/System/Sync.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -1,11 +1,11 @@
 // Booting: the resource configuration is read into the mount root, and each of its children
 // that names a "mount_type" becomes a mount.
-#include "Data/kvDMNode.h"
-#include "Data/kvDMNodeLoader.h"
-#include "Data/kvDataManager.h"
-#include "Log/kvLog.h"
-#include "Resource/kvResourceManager.h"
-#include "Subsystem/SubsystemRegistry.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeLoader.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace kv {
 

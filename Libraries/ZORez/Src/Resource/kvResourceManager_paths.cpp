@@ -1,8 +1,8 @@
 // The built-in path variables and the folder checks built on them. No manager state, no lock.
-#include "CommandLine/ProductNames.h"
-#include "Resource/kvResourceManager.h"
-#include "System/Files.h"
-#include "System/UserFolders.h"
+#include "zorez/CommandLine/ProductNames.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "platform/System/Files.h"
+#include "platform/System/UserFolders.h"
 
 namespace kv {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "Script/kvLuaMachine.h"
+#include "zorez/Script/kvLuaMachine.h"
 
 #include <lua.hpp>
 
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "Log/kvLog.h"
-#include "Resource/kvResourceManager.h"
-#include "Text/CodePage.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Text/CodePage.h"
 
 namespace kv {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 struct lua_State;
 

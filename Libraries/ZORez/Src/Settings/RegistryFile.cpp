@@ -1,11 +1,11 @@
-#include "Settings/RegistryFile.h"
+#include "zorez/Settings/RegistryFile.h"
 
 #include <charconv>
 #include <optional>
 
-#include "Log/kvLog.h"
-#include "System/Files.h"
-#include "System/UserFolders.h"
+#include "zorez/Log/kvLog.h"
+#include "platform/System/Files.h"
+#include "platform/System/UserFolders.h"
 
 namespace kv {
 

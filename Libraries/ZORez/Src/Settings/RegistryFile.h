@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

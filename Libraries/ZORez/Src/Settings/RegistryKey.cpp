@@ -1,4 +1,4 @@
-#include "Settings/RegistryKey.h"
+#include "zorez/Settings/RegistryKey.h"
 
 #include <cstring>
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "Settings/RegistryFile.h"
-#include "Text/kvString.h"
+#include "zorez/Settings/RegistryFile.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

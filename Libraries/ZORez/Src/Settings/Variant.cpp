@@ -1,8 +1,8 @@
-#include "Settings/Variant.h"
+#include "zorez/Settings/Variant.h"
 
 #include <cstring>
 
-#include "Text/NumberText.h"
+#include "zorez/Text/NumberText.h"
 
 Variant::Variant(uint8_t kind, const void* value, int owned) : m_kind(kind), m_owned(owned == 1 ? 1 : 0) {
   m_payload.text = nullptr;

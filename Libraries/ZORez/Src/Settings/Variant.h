@@ -6,7 +6,7 @@
 // text shares the pointer, which stays valid only as long as its owner keeps the text.
 #include <cstdint>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 class Variant {
  public:

@@ -1,9 +1,9 @@
-#include "Settings/kvEnvironmentVariables.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
 
-#include "Console/kvConsole.h"
-#include "Log/kvLog.h"
-#include "Stream/kvCompressStream.h"
-#include "Text/kvVariant.h"
+#include "zorez/Console/kvConsole.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Stream/kvCompressStream.h"
+#include "zorez/Text/kvVariant.h"
 
 // The console's "set": exactly a name and a value. One static object, registered before the
 // program's entry point runs and unregistered at exit.

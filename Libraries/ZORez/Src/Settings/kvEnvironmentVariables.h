@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <map>
 
-#include "Subsystem/kvSingleton.h"
-#include "Text/kvString.h"
+#include "zorez/Subsystem/kvSingleton.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

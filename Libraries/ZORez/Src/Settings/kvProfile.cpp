@@ -1,4 +1,4 @@
-#include "Settings/kvProfile.h"
+#include "zorez/Settings/kvProfile.h"
 
 #include <cstring>
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Settings/RegistryKey.h"
-#include "Subsystem/kvSingleton.h"
-#include "Text/kvString.h"
+#include "zorez/Settings/RegistryKey.h"
+#include "zorez/Subsystem/kvSingleton.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "Stream/CompressedFormat.h"
+#include "zorez/Stream/CompressedFormat.h"
 
 #include <algorithm>
 #include <unordered_map>

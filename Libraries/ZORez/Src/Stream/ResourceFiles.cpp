@@ -1,12 +1,12 @@
-#include "Stream/ResourceFiles.h"
+#include "zorez/Stream/ResourceFiles.h"
 
 #include <optional>
 
-#include "Log/kvLog.h"
-#include "Resource/ResourcePath.h"
-#include "Resource/kvResourceManager.h"
-#include "Stream/kvStream.h"
-#include "System/Files.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/ResourcePath.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Stream/kvStream.h"
+#include "platform/System/Files.h"
 
 namespace kv {
 

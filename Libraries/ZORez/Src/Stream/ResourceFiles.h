@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

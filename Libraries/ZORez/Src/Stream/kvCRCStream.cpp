@@ -1,6 +1,6 @@
-#include "Stream/kvCRCStream.h"
+#include "zorez/Stream/kvCRCStream.h"
 
-#include "Text/StringId.h"
+#include "zorez/Text/StringId.h"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 // The battle checksum serialises the state through an archive into this stream.
 #include <cstdint>
 
-#include "Stream/kvStream.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace kv {
 

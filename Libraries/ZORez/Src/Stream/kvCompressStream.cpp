@@ -1,4 +1,4 @@
-#include "Stream/kvCompressStream.h"
+#include "zorez/Stream/kvCompressStream.h"
 
 #include <zlib.h>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Stream/kvStream.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace kv {
 

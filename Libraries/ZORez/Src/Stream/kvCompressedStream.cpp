@@ -1,13 +1,13 @@
-#include "Stream/kvCompressedStream.h"
+#include "zorez/Stream/kvCompressedStream.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "Log/kvLog.h"
-#include "Stream/CompressedFormat.h"
-#include "Stream/ResourceFiles.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Stream/CompressedFormat.h"
+#include "zorez/Stream/ResourceFiles.h"
 
 namespace kv {
 

@@ -12,8 +12,8 @@
 // Paths: see Stream/ResourceFiles.h (resource paths, or local files when they begin with "/").
 #include <cstdint>
 
-#include "Stream/kvMemStream.h"
-#include "Text/kvString.h"
+#include "zorez/Stream/kvMemStream.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

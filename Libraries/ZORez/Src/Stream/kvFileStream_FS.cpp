@@ -1,11 +1,11 @@
-#include "Stream/kvFileStream_FS.h"
+#include "zorez/Stream/kvFileStream_FS.h"
 
 #include <limits>
 
-#include "Stream/ReadAheadBuffer.h"
-#include "System/FileHandle.h"
-#include "System/Utf.h"
-#include "Text/kvString.h"
+#include "zorez/Stream/ReadAheadBuffer.h"
+#include "platform/System/FileHandle.h"
+#include "platform/System/Utf.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

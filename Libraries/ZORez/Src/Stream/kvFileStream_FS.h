@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Stream/kvStream.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "Stream/kvMemStream.h"
+#include "zorez/Stream/kvMemStream.h"
 
 #include <algorithm>
 #include <cstring>

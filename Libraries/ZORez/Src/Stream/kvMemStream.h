@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Stream/kvStream.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace kv {
 

@@ -3,7 +3,7 @@
 // archive would write). Reads deliver nothing.
 #include <cstdint>
 
-#include "Stream/kvStream.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace kv {
 

@@ -1,9 +1,9 @@
-#include "Subsystem/SubsystemRegistry.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 #include <map>
 #include <set>
 
-#include "Log/kvLog.h"
+#include "zorez/Log/kvLog.h"
 
 namespace kv {
 namespace {

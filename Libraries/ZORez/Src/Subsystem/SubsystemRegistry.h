@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Subsystem/Subsystem.h"
+#include "zorez/Subsystem/Subsystem.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "Text/CodePage.h"
+#include "zorez/Text/CodePage.h"
 
 #include <iconv.h>
 
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <map>
 
-#include "Log/kvLog.h"
-#include "System/Utf.h"
+#include "zorez/Log/kvLog.h"
+#include "platform/System/Utf.h"
 
 namespace kv {
 namespace {

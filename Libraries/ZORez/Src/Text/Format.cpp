@@ -1,4 +1,4 @@
-#include "Text/Format.h"
+#include "zorez/Text/Format.h"
 
 #include <clocale>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "Text/CodePage.h"
+#include "zorez/Text/CodePage.h"
 
 namespace kv {
 namespace {

@@ -1,4 +1,4 @@
-#include "Text/NumberText.h"
+#include "zorez/Text/NumberText.h"
 
 #include <charconv>
 #include <cmath>

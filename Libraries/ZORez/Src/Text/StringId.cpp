@@ -1,4 +1,4 @@
-#include "Text/StringId.h"
+#include "zorez/Text/StringId.h"
 
 #include <array>
 

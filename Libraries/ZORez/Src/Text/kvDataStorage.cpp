@@ -1,8 +1,8 @@
-#include "Text/kvDataStorage.h"
+#include "zorez/Text/kvDataStorage.h"
 
 #include <string>
 
-#include "Text/NumberText.h"
+#include "zorez/Text/NumberText.h"
 
 namespace kv {
 

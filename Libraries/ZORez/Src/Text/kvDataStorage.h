@@ -5,7 +5,7 @@
 // Rules: keys are plain, case-sensitive text without "=" or line ends. Not thread-safe.
 #include <cstdint>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 #include <clocale>
 #include <cwctype>
@@ -6,10 +6,10 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "Log/kvLog.h"
-#include "System/Utf.h"
-#include "Text/CodePage.h"
-#include "Text/Format.h"
+#include "zorez/Log/kvLog.h"
+#include "platform/System/Utf.h"
+#include "zorez/Text/CodePage.h"
+#include "zorez/Text/Format.h"
 
 namespace kv {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "Text/FormatArguments.h"
+#include "zorez/Text/FormatArguments.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
-#include "Text/kvVariant.h"
+#include "zorez/Text/kvVariant.h"
 
-#include "Text/CodePage.h"
-#include "Text/NumberText.h"
+#include "zorez/Text/CodePage.h"
+#include "zorez/Text/NumberText.h"
 
 namespace kv {
 

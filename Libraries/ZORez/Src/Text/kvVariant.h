@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Text/kvString.h"
+#include "zorez/Text/kvString.h"
 
 namespace kv {
 

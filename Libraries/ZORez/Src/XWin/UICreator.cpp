@@ -1,6 +1,6 @@
-#include "XWin/UICreator.h"
+#include "zorez/XWin/UICreator.h"
 
-#include "Log/kvLog.h"
+#include "zorez/Log/kvLog.h"
 
 namespace kv {
 namespace {

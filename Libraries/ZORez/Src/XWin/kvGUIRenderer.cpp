@@ -1,4 +1,4 @@
-#include "XWin/kvGUIRenderer.h"
+#include "zorez/XWin/kvGUIRenderer.h"
 
 namespace kv {
 

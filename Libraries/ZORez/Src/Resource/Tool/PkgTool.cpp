@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "Resource/kvPkgException.h"
-#include "Resource/kvPkgFile.h"
-#include "Resource/kvPkgScrambler.h"
-#include "System/Files.h"
-#include "Text/kvString.h"
+#include "zorez/Resource/kvPkgException.h"
+#include "zorez/Resource/kvPkgFile.h"
+#include "zorez/Resource/kvPkgScrambler.h"
+#include "platform/System/Files.h"
+#include "zorez/Text/kvString.h"
 
 namespace {
 
