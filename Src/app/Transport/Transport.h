@@ -10,10 +10,8 @@
 #include "app/Transport/hrxTransport.h"
 
 namespace app {
-class OnlineWork;
-}
 
-namespace app {
+class OnlineWork;
 
 class Transport : public hrxTransport {
  public:
@@ -25,9 +23,9 @@ class Transport : public hrxTransport {
   ~Transport() override;
 
   // Boots the event manager, the application main process and the online engine (found as
-  // app::OnlineWork), takes the settings from the settings store (TransportSettings.h), registers the loopback layer and
-  // starts the thread. False, with a log record, when a prerequisite fails, and false when the
-  // layer or the thread cannot start.
+  // app::OnlineWork), takes the settings from the settings store (TransportSettings.h), registers
+  // the loopback layer and starts the thread. False, with a log record, when a prerequisite
+  // fails, and false when the layer or the thread cannot start.
   bool Initialize() override;
   // Stops the thread and waits for it to end; always true.
   bool Shutdown() override;

@@ -13,7 +13,9 @@ class hrxLogicEntryMain;
 
 namespace logic {
 
-class MainProcess : public hrxProcess, public kv::SubsystemImpl<MainProcess>, public app::LogicProcess {
+class MainProcess : public hrxProcess,
+                    public kv::SubsystemImpl<MainProcess>,
+                    public app::LogicProcess {
  public:
   static constexpr const char* kTypeName = "logic::MainProcess";
   // Milliseconds the logic thread sleeps after every turn.
