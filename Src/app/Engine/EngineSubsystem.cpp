@@ -1,6 +1,7 @@
 #include "app/Engine/EngineSubsystem.h"
 
 #include "zorez/CommandLine/kvCommandLine.h"
+#include "app/Engine/DisplayDispatcher.h"
 #include "app/Engine/EngineChecks.h"
 #include "app/Engine/EngineLogRouting.h"
 #include "app/Engine/EngineResourceFiles.h"
@@ -21,14 +22,6 @@ namespace crv {
 namespace {
 
 constexpr uint32_t kClearColour = 0xFF000000u;  // opaque black
-
-// Records that the display command dispatcher depends on the engine, so that it is shut down
-// first. It lives in the display layer above and is reached by its registered name.
-void MakeDisplayDispatcherDependOn(kv::Subsystem* engine) {
-  if (kv::Subsystem* dispatcher = kv::SubsystemRegistry::Find("dsp::CmdDispatcher")) {
-    kv::SubsystemRegistry::AddDependency(dispatcher, engine);
-  }
-}
 
 }  // namespace
 
@@ -53,7 +46,9 @@ bool EngineSubsystem::Initialize() {
     return false;
   }
   app::ProfileValues& values = *profile.values;
-  MakeDisplayDispatcherDependOn(this);
+  // The display command dispatcher, a layer above, runs commands against the engine's items: it
+  // shuts down before the engine.
+  kv::SubsystemRegistry::AddDependant<app::DisplayDispatcher>(this);
   RouteEngineLogOutputs();
 
   corvidEngCreateMain();

@@ -3,12 +3,12 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Particles/ParticleSystem.h"
 #include "app/Process/hrxApplication.h"
+#include "zorez/XWin/GuiRootWindow.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace crv {
 namespace {
 
-GuiRootWindow* g_root = nullptr;
 bool g_refreshPending = false;
 
 void StepMainProcess() {
@@ -21,8 +21,6 @@ corvidEngRect ToEngine(const kv::kvGUIRect& rect) {
 
 }  // namespace
 
-void GUI_Renderer::SetRootWindow(GuiRootWindow* root) { g_root = root; }
-GuiRootWindow* GUI_Renderer::RootWindow() { return g_root; }
 bool GUI_Renderer::IsRefreshPending() { return g_refreshPending; }
 
 void GUI_Renderer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* userData) {
@@ -33,8 +31,8 @@ void GUI_Renderer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* userD
       break;
     case EngineEvent::kFrameMove:
       StepMainProcess();
-      if (g_root != nullptr && g_refreshPending) {
-        g_root->Refresh();
+      if (kv::GuiRootWindow* root = kv::GuiRootWindow::Root(); root != nullptr && g_refreshPending) {
+        root->Refresh();
         g_refreshPending = false;
       }
       break;
@@ -49,7 +47,7 @@ void GUI_Renderer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* userD
       }
       break;
     case EngineEvent::kDrawInterface:
-      if (g_root != nullptr) g_root->OnDraw();
+      if (kv::GuiRootWindow* root = kv::GuiRootWindow::Root()) root->OnDraw();
       break;
     default:
       break;

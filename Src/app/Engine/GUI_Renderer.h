@@ -7,11 +7,11 @@
 // draws nothing.
 //
 // Engine events: on 4 (frame move) it steps the application's main process once and then, when
-// the interface root exists and a re-layout is pending (after events 1 and 19), lays the
-// interface out again; on 25 (frame move while the device is lost) it only steps the main
-// process; on 17 it registers the interface toolkit's functions (when the toolkit has installed them)
-// and the particle script package in the new Lua state; on 20 the interface root
-// draws itself.
+// the interface's root window (kv::GuiRootWindow::Root) exists and a re-layout is pending (after
+// events 1 and 19), lays the interface out again; on 25 (frame move while the device is lost) it
+// only steps the main process; on 17 it registers the interface toolkit's functions (when the
+// toolkit has installed them) and the particle script package in the new Lua state; on 20 the
+// interface's root window draws itself.
 //
 // Rules: main thread only; created by the engine start before the engine is initialised, deleted
 // by its shutdown.
@@ -22,16 +22,6 @@
 #include "zorez/XWin/kvGUIRenderer.h"
 
 namespace crv {
-
-// The interface's root window as the renderer drives it.
-class GuiRootWindow {
- public:
-  virtual ~GuiRootWindow() = default;
-  // Lays the window tree out again after a device reset or a display-mode change.
-  virtual void Refresh() = 0;
-  // Draws the window tree.
-  virtual void OnDraw() = 0;
-};
 
 // A window that shows video through an engine texture of its own (XVideoWnd); it registers
 // itself with the renderer for its whole life.
@@ -89,9 +79,6 @@ class GUI_Renderer : public kv::kvGUIRenderer, public crvEventHandler {
   void RegisterVideoWindow(VideoTextureOwner* window);
   void UnregisterVideoWindow(VideoTextureOwner* window);
 
-  // The interface root (null: none yet). Not owned; its owner clears it before deleting it.
-  static void SetRootWindow(GuiRootWindow* root);
-  static GuiRootWindow* RootWindow();
   // True while a re-layout waits for the next frame move with a root window.
   static bool IsRefreshPending();
 

@@ -73,8 +73,7 @@ kv::kvString AppTranslateText(const char* key) { return app::LocalizeNarrow(key)
 
 void AppPlayGuiSound(const char16_t* name) {
   if (name == nullptr) return;
-  auto* player = dynamic_cast<app::GuiSoundPlayer*>(kv::SubsystemRegistry::Find(app::kSoundSystemName));
-  if (player != nullptr) player->PlayGuiSound(name);
+  if (auto* player = kv::SubsystemRegistry::Find<app::GuiSoundPlayer>()) player->PlayGuiSound(name);
 }
 
 bool ResourceExists(const kv::kvString& name) {

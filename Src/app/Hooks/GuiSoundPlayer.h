@@ -1,16 +1,17 @@
 #pragma once
-// app::GuiSoundPlayer: what the interface-sound hook (AppPlayGuiSound) asks of the sound system.
-// The sound system sits above the application library, so it implements this interface and the
-// hook finds it in the subsystem registry under kSoundSystemName.
+// app::GuiSoundPlayer: what the application asks of the sound system, which lives in a layer
+// above: the interface's click sounds (AppPlayGuiSound) and being up before the interface
+// (app::AppGUISubsystem boots it). The sound system ("SoundSystem") implements it and is found
+// through SubsystemRegistry::Find<GuiSoundPlayer> and Require<GuiSoundPlayer>.
 // Rules: main thread only.
 
 namespace app {
 
-// The registry name of the sound system.
-inline constexpr const char* kSoundSystemName = "SoundSystem";
-
 class GuiSoundPlayer {
  public:
+  // The registry name of the sound system.
+  static constexpr const char* kTypeName = "SoundSystem";
+
   virtual ~GuiSoundPlayer() = default;
   // Plays the named event of the interface's sound project ("gui"). Nothing for a null name,
   // while sound is off, or when the project or the event is missing.

@@ -9,6 +9,7 @@
 #include "zorez/Events/kvEventManager.h"
 #include "engine/Facade/corvidEng.h"
 #include "app/Localization/Localization.h"
+#include "app/Process/LogicProcess.h"
 #include "app/Process/SingleInstance.h"
 #include "app/Profile/Profile.h"
 #include "app/Random/Random.h"
@@ -59,10 +60,10 @@ void MainProcess::Tick() {
 int MainProcess::Run() {
   Profile::RunStartupScripts();
   const kv::kvEnvironmentVariables& settings = *kv::kvEnvironmentVariables::getInstance();
-  // The logic process lives in a layer above; it is reached by its registered name.
+  // The logic process lives in a layer above; it is reached through the interface it implements.
   if (const int32_t mask = settings.GetInt(u"logic_thread_affinity_mask", 0)) {
-    if (auto* logic = dynamic_cast<hrxProcess*>(kv::SubsystemRegistry::Find("logic::MainProcess")))
-      logic->SetAffinityMask(static_cast<uint32_t>(mask));
+    if (LogicProcess* logic = kv::SubsystemRegistry::Find<LogicProcess>())
+      logic->GetProcess().SetAffinityMask(static_cast<uint32_t>(mask));
   }
   if (const int32_t mask = settings.GetInt(u"app_thread_affinity_mask", 0)) SetAffinityMask(static_cast<uint32_t>(mask));
   SingletonRandom::Instance().Seed(static_cast<uint32_t>(

@@ -1,8 +1,8 @@
 #pragma once
 // Attaching a window to the interface from another thread: the logic thread posts the window to
 // the application main process, which adds it to the window tree at its next frame.
-// The window tree belongs to the GUI toolkit; until it exists no attacher is installed and the
-// command only logs that it could not attach.
+// The window tree hangs below the toolkit's root window (kv::GuiRootWindow::Root), which the
+// interface makes; while there is none the command only logs that it could not attach.
 #include "app/Process/hrxInterprocessCmd.h"
 
 namespace kv {
@@ -11,16 +11,12 @@ class XWin;
 
 class InterprocessCmd_AttachUI : public hrxInterprocessCmd {
  public:
-  // Adds window as a child of parent, or of the root window when parent is null. Main thread.
-  using Attacher = void (*)(kv::XWin* window, kv::XWin* parent);
-
   InterprocessCmd_AttachUI(kv::XWin* window, kv::XWin* parent)
       : m_window(window), m_parent(parent) {}
 
+  // Adds the window as a child of the parent, or of the root window when the parent is null
+  // (kv::GuiRootWindow::AttachChild). Main thread.
   void Run(hrxProcess& target) override;
-
-  // Installed by the window tree when it comes up; null removes it. Main thread, at start-up.
-  static void SetAttacher(Attacher attacher);
 
  private:
   kv::XWin* m_window;

@@ -6,10 +6,12 @@
 //
 // Rules: Initialize and Shutdown run on the main thread, called by the subsystem registry; Tick
 // runs only on the transport thread. It registers as "hrxTransport" (hrxTransport::Instance()).
-// The online engine lives in a layer above: it hands its per-turn work over with SetOnlineWork.
+// The online engine lives in a layer above: the transport reaches it through app::OnlineWork.
 #include "app/Transport/hrxTransport.h"
 
 namespace app {
+
+class OnlineWork;
 
 class Transport : public hrxTransport {
  public:
@@ -20,10 +22,10 @@ class Transport : public hrxTransport {
   // Stops the thread if Shutdown has not, before the transport's tables go.
   ~Transport() override;
 
-  // Boots the event manager, the application main process and the online engine, takes the
-  // settings from the settings store (TransportSettings.h), registers the loopback layer and
-  // starts the thread. False, with a log record, when a prerequisite fails, and false when the
-  // layer or the thread cannot start.
+  // Boots the event manager, the application main process and the online engine (found as
+  // app::OnlineWork), takes the settings from the settings store (TransportSettings.h), registers
+  // the loopback layer and starts the thread. False, with a log record, when a prerequisite
+  // fails, and false when the layer or the thread cannot start.
   bool Initialize() override;
   // Stops the thread and waits for it to end; always true.
   bool Shutdown() override;
@@ -31,14 +33,13 @@ class Transport : public hrxTransport {
   bool OnThreadInit() override { return true; }
   void OnThreadExit() override {}
   // One turn: the layers and the queued events and commands (hrxTransport::Tick), then the online
-  // work outside the transport lock, then the sleep.
+  // engine's Think outside the transport lock, then the sleep.
   void Tick() override;
 
-  // The online engine's per-turn work (its jobs and services), run on the transport thread after
-  // the layers of every turn; null (the start) runs none. Installed by the online engine when it
-  // starts and removed when it stops; any thread.
-  using OnlineWork = void (*)();
-  static void SetOnlineWork(OnlineWork work);
+ private:
+  // The online engine, set by Initialize before the thread starts and cleared by Shutdown after
+  // it ended.
+  OnlineWork* m_onlineWork = nullptr;
 };
 
 }  // namespace app

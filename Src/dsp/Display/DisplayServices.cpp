@@ -1,9 +1,14 @@
 #include "dsp/Display/DisplayServices.h"
 
+#include <string_view>
+
 #include "app/Main/MainProcess.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace dsp {
+
+static_assert(std::string_view(CmdDispatcher::kTypeName) == app::DisplayDispatcher::kTypeName,
+              "the engine start finds the dispatcher under the name of its interface");
 
 bool InterfaceGraphic::Initialize() {
   return kv::SubsystemRegistry::Require(this, app::MainProcess::Instance(), "dsp::InterfaceGraphic::Initialize",

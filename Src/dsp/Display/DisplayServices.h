@@ -3,8 +3,10 @@
 // ("dsp::InterfaceGraphic", implemented over the engine by dsp::CrvInterfaceGraphic) and the
 // display command dispatcher ("dsp::CmdDispatcher"), which runs the logic's display commands
 // once per frame. The commands and the drawing arrive with the display layer; until then the
-// dispatcher's queue is always empty.
+// dispatcher's queue is always empty. The engine start, a layer below, reaches the dispatcher as
+// app::DisplayDispatcher.
 // Rules: main thread only.
+#include "app/Engine/DisplayDispatcher.h"
 #include "zorez/Subsystem/Subsystem.h"
 
 namespace dsp {
@@ -19,7 +21,7 @@ class InterfaceGraphic : public kv::SubsystemImpl<InterfaceGraphic> {
 // The engine's back end.
 class CrvInterfaceGraphic : public InterfaceGraphic {};
 
-class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher> {
+class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>, public app::DisplayDispatcher {
  public:
   static constexpr const char* kTypeName = "dsp::CmdDispatcher";
   // Prerequisites: the application main process, then the graphics back end. Enters the
@@ -28,7 +30,7 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher> {
   // Removes the frame step. True.
   bool Shutdown() override;
   // Runs the queued display commands; none exist until the display layer brings them.
-  void Update() {}
+  void Update() override {}
 };
 
 }  // namespace dsp

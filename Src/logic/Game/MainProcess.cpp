@@ -1,5 +1,7 @@
 #include "logic/Game/MainProcess.h"
 
+#include <string_view>
+
 #include "logic/Game/LeMainMenu.h"
 
 #include "zorez/Data/kvDataManager.h"
@@ -15,6 +17,9 @@
 #include "app/Transport/hrxTransport.h"
 
 namespace logic {
+
+static_assert(std::string_view(MainProcess::kTypeName) == app::LogicProcess::kTypeName,
+              "the application finds the logic process under the name of its interface");
 
 MainProcess::~MainProcess() { Stop(); }
 

@@ -3,7 +3,9 @@
 // runs the battle on a thread of its own, and the replay manager ("logic::ReplayManager").
 // The process runs its thread with the root of the logic entry tree and the main-menu entry under
 // it, ticked every 10 ms; the game modes below the menu and replays arrive with the game logic.
+// The application, a layer below, reaches the process as app::LogicProcess.
 // Rules: Initialize and Shutdown on the main thread; the tick on the logic thread.
+#include "app/Process/LogicProcess.h"
 #include "app/Process/hrxProcess.h"
 #include "zorez/Subsystem/Subsystem.h"
 
@@ -11,7 +13,9 @@ class hrxLogicEntryMain;
 
 namespace logic {
 
-class MainProcess : public hrxProcess, public kv::SubsystemImpl<MainProcess> {
+class MainProcess : public hrxProcess,
+                    public kv::SubsystemImpl<MainProcess>,
+                    public app::LogicProcess {
  public:
   static constexpr const char* kTypeName = "logic::MainProcess";
   // Milliseconds the logic thread sleeps after every turn.
@@ -34,6 +38,8 @@ class MainProcess : public hrxProcess, public kv::SubsystemImpl<MainProcess> {
   void OnThreadExit() override;
   // The root entry's tick, the process's events and commands, then a 10 ms sleep.
   void Tick() override;
+  // This process.
+  hrxProcess& GetProcess() override { return *this; }
 
  private:
   hrxLogicEntryMain* m_root = nullptr;

@@ -1,8 +1,13 @@
 #include "sound/Sound/SoundSystem.h"
 
+#include <string_view>
+
 #include "zorez/Log/kvLog.h"
 #include "app/Main/MainProcess.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+
+static_assert(std::string_view(SoundSystem::kTypeName) == app::GuiSoundPlayer::kTypeName,
+              "the application finds the sound system under the name of its interface");
 
 bool SoundSystem::Initialize() {
   if (!kv::SubsystemRegistry::Require(this, app::MainProcess::Instance(), "SoundSystem::Initialize",

@@ -2,7 +2,7 @@
 // SoundSystem: the sound service ("SoundSystem"). The sound core, its output device and the
 // loading of sound projects arrive with the sound subsystem; until then the service has no
 // projects and no event processor and is never enabled, so nothing plays and no device is opened.
-// Initialize says so in the log.
+// Initialize says so in the log. The application, a layer below, reaches it as app::GuiSoundPlayer.
 // Rules: main thread only.
 #include "app/Hooks/GuiSoundPlayer.h"
 #include "sound/Sound/SoundProjects.h"
@@ -10,7 +10,7 @@
 
 class SoundSystem : public kv::SubsystemImpl<SoundSystem>, public app::GuiSoundPlayer {
  public:
-  static constexpr const char* kTypeName = app::kSoundSystemName;
+  static constexpr const char* kTypeName = "SoundSystem";
   // Prerequisite: the application main process.
   bool Initialize() override;
 

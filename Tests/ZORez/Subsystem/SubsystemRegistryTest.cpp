@@ -201,13 +201,80 @@ TEST_F(Registry, AddingADependencyRegistersAnUnknownPrerequisite) {
   EXPECT_EQ(SubsystemRegistry::DependantsOf("app::Gamma").size(), 1u);
 }
 
-TEST_F(Registry, ASubsystemIsFoundByItsTypeNameUntilItsShutdown) {
+TEST_F(Registry, ASubsystemIsFoundByItsTypeUntilItsShutdown) {
   Alpha* alpha = Register<Alpha>();
-  EXPECT_EQ(SubsystemRegistry::Find("app::Alpha"), alpha);
-  EXPECT_EQ(SubsystemRegistry::Find("app::alpha"), nullptr) << "names compare exactly";
-  EXPECT_EQ(SubsystemRegistry::Find("app::Beta"), nullptr);
+  EXPECT_EQ(SubsystemRegistry::Find<Alpha>(), alpha);
+  EXPECT_EQ(SubsystemRegistry::Find<Beta>(), nullptr);
   SubsystemRegistry::ShutdownSubsystem(alpha);
-  EXPECT_EQ(SubsystemRegistry::Find("app::Alpha"), nullptr);
+  EXPECT_EQ(SubsystemRegistry::Find<Alpha>(), nullptr);
+}
+
+// What a lower layer asks of a service above it: the interface names the service it finds.
+class Player {
+ public:
+  static constexpr const char* kTypeName = "SoundSystem";
+  virtual ~Player() = default;
+  virtual int Play() = 0;
+};
+// The service of the higher layer that implements it.
+struct PlayingSound : Fake<PlayingSound>, Player {
+  static constexpr const char* kTypeName = Player::kTypeName;
+  int Play() override { return 7; }
+};
+// The same name without the interface: to its users it is not there.
+using SilentSound = Sound;
+
+TEST_F(Registry, AServiceIsFoundThroughTheInterfaceItImplementsUnderItsName) {
+  EXPECT_EQ(SubsystemRegistry::Find<Player>(), nullptr);
+  SilentSound* silent = Register<SilentSound>();
+  EXPECT_EQ(SubsystemRegistry::Find<Player>(), nullptr) << "registered under the name but not a Player";
+  PlayingSound* sound = Register<PlayingSound>();
+  delete silent;  // no longer the registry's
+  ASSERT_EQ(SubsystemRegistry::Find<Player>(), sound);
+  EXPECT_EQ(SubsystemRegistry::Find<Player>()->Play(), 7);
+}
+
+TEST_F(Registry, RequiringThroughAnInterfaceBootsRecordsAndReturnsTheService) {
+  Alpha* alpha = Register<Alpha>();
+  PlayingSound* sound = Register<PlayingSound>();
+  Player* found = nullptr;
+  alpha->onInitialize = [&] {
+    found = SubsystemRegistry::Require<Player>(alpha, "app::Alpha::Initialize");
+    return found != nullptr;
+  };
+  EXPECT_TRUE(SubsystemRegistry::BootSubsystem(alpha));
+  EXPECT_EQ(found, sound);
+  EXPECT_EQ(sound->GetState(), Subsystem::State::Active);
+  EXPECT_EQ(SubsystemRegistry::DependantsOf("SoundSystem"), std::vector<std::string>{"app::Alpha"});
+  EXPECT_EQ(m_log.Lines(), (std::vector<std::u16string>{u"[Boot] SoundSystem - Ok", u"[Boot] app::Alpha - Ok"}));
+}
+
+TEST_F(Registry, RequiringAMissingServiceOrOneWithoutTheInterfaceFailsNamingIt) {
+  for (const bool registerSilent : {false, true}) {
+    SCOPED_TRACE(registerSilent ? "registered without the interface" : "not registered");
+    Alpha* alpha = Register<Alpha>();
+    if (registerSilent) Register<SilentSound>();
+    m_log.Clear();
+    g_trace.clear();
+    EXPECT_EQ(SubsystemRegistry::Require<Player>(alpha, "app::Alpha::Initialize"), nullptr);
+    EXPECT_EQ(m_log.Lines(), std::vector<std::u16string>{
+                                 u"ERROR: app::Alpha::Initialize: subsystem activation failed (SoundSystem)"});
+    EXPECT_TRUE(g_trace.empty()) << "nothing was booted";
+    EXPECT_TRUE(SubsystemRegistry::DependantsOf("SoundSystem").empty());
+    SubsystemRegistry::DeactivateAll();
+  }
+}
+
+TEST_F(Registry, AServiceAboveIsRecordedAsDependantOnlyWhenItImplementsTheInterface) {
+  Gamma* gamma = Register<Gamma>();
+  SubsystemRegistry::AddDependant<Player>(gamma);  // none registered: nothing recorded
+  SilentSound* silent = Register<SilentSound>();
+  SubsystemRegistry::AddDependant<Player>(gamma);
+  EXPECT_TRUE(SubsystemRegistry::DependantsOf("app::Gamma").empty());
+  Register<PlayingSound>();
+  delete silent;  // no longer the registry's
+  SubsystemRegistry::AddDependant<Player>(gamma);
+  EXPECT_EQ(SubsystemRegistry::DependantsOf("app::Gamma"), std::vector<std::string>{"SoundSystem"});
 }
 
 TEST_F(Registry, RegisteringAgainKeepsTheDependantsAndForgetsTheOldObject) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Engine/DisplayDispatcher.h"
 #include "app/Engine/EngineStartParams.h"
 #include "app/Engine/EngineSubsystem.h"
 #include "app/Engine/GUI_Renderer.h"
@@ -30,10 +31,11 @@ class ProfileService : public kv::SubsystemImpl<ProfileService> {
   static constexpr const char* kTypeName = "test::ProfileService";
 };
 
-// The display command dispatcher, as far as the registry sees it.
-class Dispatcher : public kv::SubsystemImpl<Dispatcher> {
+// The display command dispatcher, as far as the engine start sees it.
+class Dispatcher : public kv::SubsystemImpl<Dispatcher>, public app::DisplayDispatcher {
  public:
-  static constexpr const char* kTypeName = "dsp::CmdDispatcher";
+  static constexpr const char* kTypeName = app::DisplayDispatcher::kTypeName;
+  void Update() override {}
 };
 
 class EngineSubsystemTest : public testing::Test {

@@ -1,6 +1,7 @@
 // The GUI renderer's handling of engine events: frame steps, re-layout and drawing.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,16 @@
 #include "tests/Support/LogCapture.h"
 #include "engine/Particles/ParticleSystem.h"
 #include "zorez/Script/kvLuaMachine.h"
+#include "zorez/XWin/GuiRootWindow.h"
 #include "zorez/XWin/UICreator.h"
 
 namespace {
 
-struct RootWindow : crv::GuiRootWindow {
+// The interface's root window: the root while it exists.
+struct RootWindow : kv::GuiRootWindow {
   void Refresh() override { ++refreshed; }
   void OnDraw() override { ++drawn; }
+  void AttachChild(kv::XWin*, kv::XWin*) override {}
   int refreshed = 0;
   int drawn = 0;
 };
@@ -25,11 +29,11 @@ class GuiRendererTest : public testing::Test {
  protected:
   void SetUp() override { crv::recorder::Reset(); }
   void TearDown() override {
-    crv::GUI_Renderer::SetRootWindow(nullptr);
+    m_root.reset();
     crv::recorder::Reset();
   }
   crv::GUI_Renderer m_renderer;
-  RootWindow m_root;
+  std::optional<RootWindow> m_root;
 };
 
 TEST_F(GuiRendererTest, ADeviceResetLaysTheInterfaceOutAtTheNextFrameMoveOnce) {
@@ -38,31 +42,41 @@ TEST_F(GuiRendererTest, ADeviceResetLaysTheInterfaceOutAtTheNextFrameMoveOnce) {
   // Without a root window the re-layout waits.
   crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
   EXPECT_TRUE(crv::GUI_Renderer::IsRefreshPending());
-  crv::GUI_Renderer::SetRootWindow(&m_root);
+  m_root.emplace();
   crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMoveDeviceLost, 0, nullptr);
-  EXPECT_EQ(m_root.refreshed, 0);
+  EXPECT_EQ(m_root->refreshed, 0);
   crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
   crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
-  EXPECT_EQ(m_root.refreshed, 1);
+  EXPECT_EQ(m_root->refreshed, 1);
   EXPECT_FALSE(crv::GUI_Renderer::IsRefreshPending());
   crvEventHandler::RaiseEvent(crv::EngineEvent::kResourcesRecreated, 0, nullptr);
   crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
-  EXPECT_EQ(m_root.refreshed, 2);
+  EXPECT_EQ(m_root->refreshed, 2);
+  // Once the interface deleted its root window, nothing is laid out or drawn.
+  m_root.reset();
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kDrawInterface, 0, nullptr);
+  EXPECT_TRUE(crv::GUI_Renderer::IsRefreshPending());
+  // A new root window takes the pending re-layout.
+  m_root.emplace();
+  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  EXPECT_EQ(m_root->refreshed, 1);
 }
 
 TEST_F(GuiRendererTest, TheInterfaceDrawsOnEvent20AndEveryRenderedFrame) {
-  crv::GUI_Renderer::SetRootWindow(&m_root);
+  m_root.emplace();
   crvEventHandler::RaiseEvent(crv::EngineEvent::kDrawInterface, 0, nullptr);
-  EXPECT_EQ(m_root.drawn, 1);
+  EXPECT_EQ(m_root->drawn, 1);
   corvidEngCreateMain();
   crv::RenderOneFrame();  // not initialised: no frame
-  EXPECT_EQ(m_root.drawn, 1);
+  EXPECT_EQ(m_root->drawn, 1);
   ASSERT_TRUE(corvidEngInit(EngineStartParams()));
   crv::RenderOneFrame();
-  EXPECT_EQ(m_root.drawn, 2);
+  EXPECT_EQ(m_root->drawn, 2);
   crv::recorder::SetDeviceLost(true);
   crv::RenderOneFrame();
-  EXPECT_EQ(m_root.drawn, 2);
+  EXPECT_EQ(m_root->drawn, 2);
 }
 
 TEST_F(GuiRendererTest, ANewLuaStateGetsTheParticleScriptPackage) {

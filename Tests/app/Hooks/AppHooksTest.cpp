@@ -17,6 +17,7 @@
 #include "app/Main/MainProcess.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/GuiRootWindow.h"
 #include "tests/Support/TempHome.h"
 #include "platform/Window/MainLoop.h"
 
@@ -37,7 +38,6 @@ class ModalLoopTest : public test::TempHomeTest {
     m_renderer = std::make_unique<crv::GUI_Renderer>();
     corvidEngCreateMain();
     ASSERT_TRUE(corvidEngInit(EngineStartParams()));
-    crv::GUI_Renderer::SetRootWindow(&root);
     m_process = std::make_unique<app::MainProcess>(u"Test.Maker", u"ModalLoops");
     m_process->SetInstance(m_process.get());
     m_process->GetFrameSteps().Set(app::FrameSlot::Interface, [this] {
@@ -48,7 +48,6 @@ class ModalLoopTest : public test::TempHomeTest {
     });
   }
   void TearDown() override {
-    crv::GUI_Renderer::SetRootWindow(nullptr);
     m_renderer.reset();
     crv::recorder::Reset();
     if (m_process) m_process->SetInstance(nullptr);
@@ -71,10 +70,11 @@ class ModalLoopTest : public test::TempHomeTest {
     };
   }
 
-  // Counts the interface draws of the engine's frames.
-  struct CountingRoot : crv::GuiRootWindow {
+  // Counts the interface draws of the engine's frames; the root window for the fixture's life.
+  struct CountingRoot : kv::GuiRootWindow {
     void Refresh() override {}
     void OnDraw() override { ++drawn; }
+    void AttachChild(kv::XWin*, kv::XWin*) override {}
     int drawn = 0;
   };
 
@@ -219,7 +219,7 @@ TEST(AppHooks, WithoutAnEngineTheScreenIsLeftAloneAndTimeStillRuns) {
 
 // A sound system that records the interface sounds it is asked to play.
 struct RecordingSound : kv::SubsystemImpl<RecordingSound>, app::GuiSoundPlayer {
-  static constexpr const char* kTypeName = "SoundSystem";
+  static constexpr const char* kTypeName = app::GuiSoundPlayer::kTypeName;
   void PlayGuiSound(const char16_t* name) override { played.push_back(name); }
   std::vector<std::u16string> played;
 };

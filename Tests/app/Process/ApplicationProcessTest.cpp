@@ -3,9 +3,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/Process/InterprocessCmd_AttachUI.h"
+#include "tests/Support/LogCapture.h"
+#include "zorez/XWin/GuiRootWindow.h"
 #include "app/Process/hrxApplication.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "tests/app/Process/PublishedEventManager.h"
@@ -75,13 +80,21 @@ TEST_F(ApplicationProcessTest, CommandsPostedToTheMainThreadRunAtItsNextFrame) {
   EXPECT_EQ(ranOn.load(), platform::CurrentThreadId());
 }
 
-struct AttachCall {
+// A root window that records the windows attached to the tree.
+struct AttachingRoot : kv::GuiRootWindow {
+  void Refresh() override {}
+  void OnDraw() override {}
+  void AttachChild(kv::XWin* w, kv::XWin* p) override {
+    window = w;
+    parent = p;
+    thread = platform::CurrentThreadId();
+    ++count;
+  }
   kv::XWin* window = nullptr;
   kv::XWin* parent = nullptr;
   uint64_t thread = 0;
   int count = 0;
 };
-AttachCall g_attach;
 
 TEST_F(ApplicationProcessTest, AWindowPostedForAttachingJoinsTheTreeAtTheMainThreadsNextFrame) {
   FrameCountingApplication application;
@@ -89,28 +102,26 @@ TEST_F(ApplicationProcessTest, AWindowPostedForAttachingJoinsTheTreeAtTheMainThr
   int windowObject = 0, parentObject = 0;
   auto* window = reinterpret_cast<kv::XWin*>(&windowObject);
   auto* parent = reinterpret_cast<kv::XWin*>(&parentObject);
-  g_attach = {};
-  InterprocessCmd_AttachUI::SetAttacher([](kv::XWin* w, kv::XWin* p) {
-    g_attach.window = w;
-    g_attach.parent = p;
-    g_attach.thread = platform::CurrentThreadId();
-    ++g_attach.count;
-  });
+  auto root = std::make_unique<AttachingRoot>();
+  ASSERT_EQ(kv::GuiRootWindow::Root(), root.get());
   std::thread([&] {
     PostAttachUI(window, parent);
     PostAttachUI(window, nullptr);
   }).join();
-  EXPECT_EQ(g_attach.count, 0);
+  EXPECT_EQ(root->count, 0);
   application.Step();
-  InterprocessCmd_AttachUI::SetAttacher(nullptr);
-  EXPECT_EQ(g_attach.count, 2);
-  EXPECT_EQ(g_attach.window, window);
-  EXPECT_EQ(g_attach.parent, nullptr);  // the later one: the root window
-  EXPECT_EQ(g_attach.thread, platform::CurrentThreadId());
+  EXPECT_EQ(root->count, 2);
+  EXPECT_EQ(root->window, window);
+  EXPECT_EQ(root->parent, nullptr);  // the later one: the root window
+  EXPECT_EQ(root->thread, platform::CurrentThreadId());
+  root.reset();
+  EXPECT_EQ(kv::GuiRootWindow::Root(), nullptr);
 
+  test::LogCapture log;
   PostAttachUI(window, parent);  // no window tree: logged, nothing else
   application.Step();
-  EXPECT_EQ(g_attach.count, 2);
+  EXPECT_EQ(log.Lines(),
+            std::vector<std::u16string>{u"ERROR: InterprocessCmd_AttachUI::Run: there is no window tree to attach to"});
 }
 
 }  // namespace

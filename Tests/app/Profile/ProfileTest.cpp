@@ -12,6 +12,8 @@
 #include "zorez/Data/kvDataManager.h"
 #include "tests/Support/LogCapture.h"
 #include "app/Profile/Profile.h"
+#include "app/Version/AppVersion.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "platform/System/Files.h"
 #include "tests/Support/TempHome.h"
@@ -140,6 +142,18 @@ TEST_F(ProfileTest, AdditionalContentIdsAreTheDigitsOfEachFileName) {
   EXPECT_FALSE(profile.ReadContentIds(ids));
   EXPECT_EQ(log.Lines().back(), u"ERROR: Invalid DLC id: pack7.dlc");
   resources.SetInstance(nullptr);
+}
+
+TEST_F(ProfileTest, TheApplicationVersionTextEndsWithTheRegisteredProfilesContentIds) {
+  const kv::kvString plain = kv::kvString(u"1.02:") + kv::kvCommandLine::Instance().GetBuild();
+  app::Profile profile;
+  ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
+  profile.SetInstance(&profile);
+  EXPECT_EQ(GetAppVersionString(), plain) << "no additional content";
+  ASSERT_TRUE(profile.SetValue(u"settings/application/content_id", Variant::fromWString(u"12.34")));
+  EXPECT_EQ(GetAppVersionString(), plain + u":12.34");
+  profile.SetInstance(nullptr);
+  EXPECT_EQ(GetAppVersionString(), plain) << "no profile";
 }
 
 TEST_F(ProfileTest, WithoutTheSwitchCheatsTheConsoleCommandDoesNothing) {

@@ -7,10 +7,12 @@
 #include <thread>
 
 #include "tests/Support/LogCapture.h"
+#include "app/Main/MainProcess.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "tests/app/Transport/TransportTestSupport.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
+#include "app/Transport/OnlineWork.h"
 #include "app/Transport/Transport.h"
 #include "app/Transport/TransportSettings.h"
 
@@ -45,12 +47,28 @@ class RecordThread : public hrxInterprocessCmd {
   std::atomic<std::thread::id>& m_out;
 };
 
-// The application main process and the online engine, as far as the transport needs them.
-struct MainProcessStandIn : kv::SubsystemImpl<MainProcessStandIn> {
-  static constexpr const char* kTypeName = "app::MainProcess";
+// The application main process as far as the transport needs it: active without prerequisites
+// of its own.
+struct MainProcessStandIn : app::MainProcess {
+  MainProcessStandIn() : app::MainProcess(u"Test.Maker", u"AppTransport") {}
+  bool Initialize() override { return true; }
 };
-struct OnlineEngineStandIn : kv::SubsystemImpl<OnlineEngineStandIn> {
-  static constexpr const char* kTypeName = "gs::Engine";
+
+// The online engine as the transport reaches it: its turns and the thread of the last one.
+std::atomic<int> g_onlineTurns{0};
+std::atomic<std::thread::id> g_onlineThread{};
+
+struct OnlineEngineStandIn : kv::SubsystemImpl<OnlineEngineStandIn>, app::OnlineWork {
+  static constexpr const char* kTypeName = app::OnlineWork::kTypeName;
+  void Think() override {
+    g_onlineThread = std::this_thread::get_id();
+    ++g_onlineTurns;
+  }
+};
+
+// Registered under the online engine's name but not an app::OnlineWork.
+struct NotAnOnlineEngine : kv::SubsystemImpl<NotAnOnlineEngine> {
+  static constexpr const char* kTypeName = app::OnlineWork::kTypeName;
 };
 
 class AppTransportTest : public testing::Test {
@@ -126,20 +144,11 @@ TEST_F(AppTransportTest, ReadsItsSettingsAndPollsTheLayersUntilShutdownReturns) 
   EXPECT_EQ(layer->ticks.load(), ticks);
 }
 
-std::atomic<int> g_onlineTurns{0};
-std::atomic<std::thread::id> g_onlineThread{};
-
-void CountOnlineTurn() {
-  g_onlineThread = std::this_thread::get_id();
-  ++g_onlineTurns;
-}
-
 TEST_F(AppTransportTest, EveryTurnRunsTheOnlineWorkOnTheTransportThreadAndSleepsTenMilliseconds) {
   kv::SubsystemRegistry::RegisterSubsystem(new kv::kvEventManager());
   auto* transport =
       static_cast<app::Transport*>(kv::SubsystemRegistry::RegisterSubsystem(new app::Transport()));
   g_onlineTurns = 0;
-  app::Transport::SetOnlineWork(&CountOnlineTurn);
   ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(transport));
   std::atomic<std::thread::id> transportThread{};
   transport->PostCommand(std::make_unique<RecordThread>(transportThread));
@@ -160,7 +169,6 @@ TEST_F(AppTransportTest, EveryTurnRunsTheOnlineWorkOnTheTransportThreadAndSleeps
   const int afterStop = g_onlineTurns.load();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(g_onlineTurns.load(), afterStop) << "no turn runs after Shutdown returned";
-  app::Transport::SetOnlineWork(nullptr);
 }
 
 bool AcceptAll(HRX_SESSION*, int32_t*, kv::kvString*) { return true; }
@@ -206,19 +214,23 @@ TEST_F(AppTransportTest, ActivationFailsWithoutTheEventManager) {
   EXPECT_EQ(transport->GetThreadId(), 0u) << "no thread was started";
 }
 
-TEST(AppTransportActivation, FailsWhenTheOnlineEngineIsMissing) {
-  kv::SubsystemRegistry::RegisterSubsystem(new kv::kvEventManager());
-  kv::SubsystemRegistry::RegisterSubsystem(new MainProcessStandIn());
-  test::LogCapture log;
-  auto* transport =
-      static_cast<app::Transport*>(kv::SubsystemRegistry::RegisterSubsystem(new app::Transport()));
-  EXPECT_FALSE(kv::SubsystemRegistry::BootSubsystem(transport));
-  const std::vector<std::u16string> lines = log.Lines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      u"ERROR: app::Transport::Initialize: subsystem activation failed (gs::Engine)"),
-            lines.end());
-  EXPECT_EQ(transport->GetThreadId(), 0u) << "no thread was started";
-  kv::SubsystemRegistry::DeactivateAll();
+TEST(AppTransportActivation, FailsWhenTheOnlineEngineIsMissingOrIsNotOne) {
+  for (const bool registerImpostor : {false, true}) {
+    SCOPED_TRACE(registerImpostor ? "a subsystem of that name without OnlineWork" : "nothing of that name");
+    kv::SubsystemRegistry::RegisterSubsystem(new kv::kvEventManager());
+    kv::SubsystemRegistry::RegisterSubsystem(new MainProcessStandIn());
+    if (registerImpostor) kv::SubsystemRegistry::RegisterSubsystem(new NotAnOnlineEngine());
+    test::LogCapture log;
+    auto* transport =
+        static_cast<app::Transport*>(kv::SubsystemRegistry::RegisterSubsystem(new app::Transport()));
+    EXPECT_FALSE(kv::SubsystemRegistry::BootSubsystem(transport));
+    const std::vector<std::u16string> lines = log.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        u"ERROR: app::Transport::Initialize: subsystem activation failed (gs::Engine)"),
+              lines.end());
+    EXPECT_EQ(transport->GetThreadId(), 0u) << "no thread was started";
+    kv::SubsystemRegistry::DeactivateAll();
+  }
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include "zorez/Events/kvEventManager.h"
 #include "logic/Game/MainProcess.h"
 #include "zorez/Memory/mmAllocator.h"
+#include "app/Process/LogicProcess.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "app/Process/hrxLogicEntry.h"
 #include "platform/System/Sync.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
 
@@ -70,6 +72,16 @@ TEST(LogicProcess, ItsThreadRoundsToNearestHasItsOwnControllerAndStartsTheMainMe
     process.Stop();
   }
   EXPECT_EQ(hrxLogicEntryMain::GetInstance(), nullptr);
+}
+
+TEST(LogicProcess, TheApplicationFindsItsProcessThroughItsInterface) {
+  EXPECT_EQ(kv::SubsystemRegistry::Find<app::LogicProcess>(), nullptr);
+  auto* process = static_cast<logic::MainProcess*>(kv::SubsystemRegistry::RegisterSubsystem(new logic::MainProcess()));
+  app::LogicProcess* found = kv::SubsystemRegistry::Find<app::LogicProcess>();
+  ASSERT_EQ(found, process);
+  EXPECT_EQ(&found->GetProcess(), static_cast<hrxProcess*>(process)) << "whose thread takes the affinity mask";
+  kv::SubsystemRegistry::ShutdownSubsystem(process);
+  EXPECT_EQ(kv::SubsystemRegistry::Find<app::LogicProcess>(), nullptr);
 }
 
 }  // namespace

@@ -80,11 +80,11 @@ TEST(SoundProjects, TheSoundSystemWithoutProjectsIsOffAndTheHookPlaysNothingThro
   EXPECT_EQ(sound->GetEventProcessor(), nullptr);
   EXPECT_TRUE(sound->GetProjects().empty());
   EXPECT_EQ(sound->find_prototype(u"gui", u"click"), nullptr);
-  EXPECT_EQ(kv::SubsystemRegistry::Find("SoundSystem"), sound);
+  EXPECT_EQ(kv::SubsystemRegistry::Find<app::GuiSoundPlayer>(), sound) << "the application finds it";
   AppPlayGuiSound(u"click");
   AppPlayGuiSound(nullptr);
   kv::SubsystemRegistry::ShutdownSubsystem(sound);
-  EXPECT_EQ(kv::SubsystemRegistry::Find("SoundSystem"), nullptr);
+  EXPECT_EQ(kv::SubsystemRegistry::Find<app::GuiSoundPlayer>(), nullptr);
 }
 
 }  // namespace

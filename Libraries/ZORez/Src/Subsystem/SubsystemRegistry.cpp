@@ -38,7 +38,7 @@ Subsystem* SubsystemRegistry::RegisterSubsystem(Subsystem* subsystem) {
   return subsystem;
 }
 
-Subsystem* SubsystemRegistry::Find(const std::string& typeName) {
+Subsystem* SubsystemRegistry::FindByName(const std::string& typeName) {
   const Registry& entries = Entries();
   auto it = entries.find(typeName);
   return it == entries.end() ? nullptr : it->second.subsystem;

@@ -6,6 +6,17 @@
 // Rules: main thread only, no lock. The registry owns a subsystem from registration until its
 // shutdown deletes it; subsystems still registered at process exit are neither shut down nor
 // deleted.
+//
+// Services are reached by type: Find<T>() and Require<T>() look up T::kTypeName. A service of a
+// higher layer is reached through a small interface of the lower layer that declares the
+// service's registry name as its kTypeName; the service implements it, and the lookup gives null
+// when the registered object is not a T:
+//   class OnlineWork {                       // owned by the lower layer
+//    public:
+//     static constexpr const char* kTypeName = "gs::Engine";
+//     virtual void Think() = 0;
+//   };
+//   OnlineWork* work = SubsystemRegistry::Require<OnlineWork>(this, "app::Transport::Initialize");
 #include <string>
 #include <vector>
 
@@ -41,14 +52,37 @@ class SubsystemRegistry {
   static bool Require(Subsystem* dependant, Subsystem* prerequisite, const char* method,
                       const char* prerequisiteName);
 
-  // The subsystem registered under the type name, or null. For services that must reach one of a
-  // higher layer by name (a dependency the layers cannot express in code).
-  static Subsystem* Find(const std::string& typeName);
+  // The subsystem registered under T::kTypeName as a T (its class or an interface it implements),
+  // or null when none is registered or the registered one is not a T.
+  template <class T>
+  static T* Find() {
+    return dynamic_cast<T*>(FindByName(T::kTypeName));
+  }
+  // Require for the subsystem registered under T::kTypeName: boots it, records the dependency and
+  // returns it as a T. Null, with Require's error naming T::kTypeName, when it is missing, is not
+  // a T or fails.
+  template <class T>
+  static T* Require(Subsystem* dependant, const char* method) {
+    Subsystem* subsystem = FindByName(T::kTypeName);
+    T* service = dynamic_cast<T*>(subsystem);
+    return Require(dependant, service ? subsystem : nullptr, method, T::kTypeName) ? service : nullptr;
+  }
+  // Records that the subsystem registered under T::kTypeName depends on `prerequisite`, when one
+  // is registered and it is a T (a service of a higher layer that must shut down first).
+  template <class T>
+  static void AddDependant(Subsystem* prerequisite) {
+    Subsystem* dependant = FindByName(T::kTypeName);
+    if (dynamic_cast<T*>(dependant) != nullptr) AddDependency(dependant, prerequisite);
+  }
 
   // The registered type names in key order (diagnostics and tests).
   static std::vector<std::string> RegisteredNames();
   // The recorded dependants of a type name, in recorded order (diagnostics and tests).
   static std::vector<std::string> DependantsOf(const std::string& typeName);
+
+ private:
+  // The subsystem registered under the type name, or null; reached only through its type.
+  static Subsystem* FindByName(const std::string& typeName);
 };
 
 }  // namespace kv
