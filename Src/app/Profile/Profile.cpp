@@ -89,9 +89,17 @@ bool Profile::BuildTrees(kv::kvDMNode* defaults, const kv::kvString& settingsFil
   kv::kvDataManager* data = kv::kvDataManager::Instance();
   kv::kvDMNodeLoader* binary = data ? data->GetLoader(u"BIN") : nullptr;
   if (binary && platform::FileExists(m_settingsFile.ToUtf8()) && !binary->Load(*m_stored)) {
-    // A damaged file must not keep the user from playing: the defaults stand in for it.
-    kv::kvLog::Error(u"%S: cannot read '%s', using the default settings", "app::Profile::BuildTrees",
-                     m_settingsFile.c_str());
+    // A damaged file must not keep the user from playing: the defaults stand in for it, and the
+    // file is kept beside them so that the next save cannot overwrite the user's values.
+    const std::string path = m_settingsFile.ToUtf8();
+    const std::string aside = path + ".damaged";
+    if (platform::RenameFile(path, aside)) {
+      kv::kvLog::ErrorA("%s: cannot read '%s'; it is kept as '%s' and the default settings are used",
+                        "app::Profile::BuildTrees", path.c_str(), aside.c_str());
+    } else {
+      kv::kvLog::ErrorA("%s: cannot read '%s' nor keep it as '%s'; the default settings are used",
+                        "app::Profile::BuildTrees", path.c_str(), aside.c_str());
+    }
     m_stored = NewTree();
   }
   m_working = NewTree();

@@ -67,6 +67,14 @@ kvLogSetup kvLogSetup::ForExecutable(const std::string& executableDirectory, con
   return setup;
 }
 
+std::string kvLogSetup::SecondCopyPath(const std::string& filePath) {
+  const size_t slash = filePath.find_last_of('/');
+  const size_t dot = filePath.rfind(".log");
+  const bool hasExtension = dot != std::string::npos && dot + 4 == filePath.size() &&
+                            (slash == std::string::npos || dot > slash);
+  return (hasExtension ? filePath.substr(0, dot) : filePath) + ".second.log";
+}
+
 kvLogSetup kvLogSetup::ForThisProcess() {
   kvLogSetup setup = ForExecutable(platform::ExecutableDirectory(), platform::ExecutableBaseName());
   setup.captureMessageBoxes = true;
@@ -75,8 +83,22 @@ kvLogSetup kvLogSetup::ForThisProcess() {
 
 kvLog::kvLog(const kvLogSetup& setup) : m_state(std::make_unique<State>()) {
   if (!setup.currentDirectory.empty()) platform::SetCurrentDirectory(setup.currentDirectory);
-  if (!setup.filePath.empty()) AddFileModule(kvString::FromUtf8(setup.filePath), kLogChannelFile);
+  std::string inUseNote;
+  if (!setup.filePath.empty()) {
+    auto* module = new kvFileLogModule(kvString::FromUtf8(setup.filePath), kLogChannelFile);
+    if (module->IsInUseElsewhere()) {
+      // A running copy writes that file: this copy (a refused second start) keeps its own
+      // records apart and leaves the running copy's log and its backup untouched.
+      module->Release();
+      const std::string second = kvLogSetup::SecondCopyPath(setup.filePath);
+      module = new kvFileLogModule(kvString::FromUtf8(second), kLogChannelFile);
+      inUseNote = "kv::kvLog::kvLog: " + setup.filePath + " is written by a running copy; this log is written to " +
+                  second;
+    }
+    m_state->modules.push_back(module);
+  }
   if (!setup.note.empty()) WriteText(kLogMessage, kLogChannelFile, u"", kvString::FromUtf8(setup.note));
+  if (!inUseNote.empty()) WriteText(kLogMessage, kLogChannelFile, u"", kvString::FromUtf8(inUseNote));
   if (setup.captureMessageBoxes) {
     m_state->capturesMessageBoxes = true;
     platform::SetMessageBoxSink([this](std::string_view line) {

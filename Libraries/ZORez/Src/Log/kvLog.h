@@ -42,8 +42,12 @@ struct kvLogSetup {
 
   // The process's own setup: the executable's folder becomes current and the file is
   // "<executable name>.log" there; when that folder is not writable the file goes to
-  // "<state folder>/<executable name>/" and the note says so.
+  // "<state folder>/<executable name>/" and the note says so. When a running copy writes that
+  // file, the log goes to SecondCopyPath of it and its first record says so.
   static kvLogSetup ForThisProcess();
+  // "<folder>/fieldrun.log" gives "<folder>/fieldrun.second.log": the log of a copy started while
+  // another one runs.
+  static std::string SecondCopyPath(const std::string& filePath);
   // The same choice for a given executable folder and name (tests).
   static kvLogSetup ForExecutable(const std::string& executableDirectory, const std::string& baseName);
 };
