@@ -37,10 +37,10 @@ class Profile : public kv::kvConsoleCommandProvider, public kv::SubsystemImpl<Pr
 
   // Prerequisites: the resource manager and the data manager. Loads "game/main.xml", finds the
   // defaults and the settings file, reads the stored tree, builds the working tree, runs the
-  // start-up scripts and records the additional content's ids in
-  // "settings/application/content_id". False when any of these fails.
+  // start-up scripts, records the additional content's ids in "settings/application/content_id"
+  // and makes that setting the version text's content-id source. False when any of these fails.
   bool Initialize() override;
-  // Forgets the defaults and deletes both trees, without saving. True.
+  // Removes the content-id source, forgets the defaults and deletes both trees, without saving.
   bool Shutdown() override;
 
   // The console command "profile" (only with the switch "cheats" 1): clear, save, reset, reload,

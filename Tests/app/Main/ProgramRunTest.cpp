@@ -205,18 +205,34 @@ TEST_F(ProgramRunTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEveryth
   EXPECT_EQ(LogLines("ERROR"), Lines{});
 }
 
-TEST_F(ProgramRunTest, TheFirstRunOnTheSampleDataStoresEveryGraphicsSettingOfTheDetectedLevel) {
+// Headless the engine is the stand-in: measuring it would store a level for good, so the first run
+// stores none and a later run on a real device still detects.
+TEST_F(ProgramRunTest, OnTheHeadlessStandInTheFirstRunStoresNoDetectedLevel) {
   UseTheSampleGameData();
-  Write("autoexec.cfg", "quit\n");
-  ASSERT_EQ(Run(), 0);
+  Write("autoexec.cfg", "profile save\nquit\n");
+  ASSERT_EQ(Run({"-cheats=1"}), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
+  EXPECT_TRUE(LogHas("crv::EngineSubsystem::Initialize: the engine is the headless stand-in and draws nothing; "
+                     "the performance level is not detected and FirstAppRun is left as it is"));
+  EXPECT_EQ(LogLines("Detecting performance"), Lines{});
   const std::map<std::string, std::u16string> stored = StoredGraphics(InHome("Documents/IRONVALE/settings"));
   for (const char* key : kGraphicsKeys) EXPECT_EQ(stored.count(key), 1u) << key << " was not stored";
-  ASSERT_EQ(stored.size(), std::size(kGraphicsKeys));
-  EXPECT_EQ(stored.at("FirstAppRun"), u"0") << "detection runs once";
-  EXPECT_EQ(stored.at("Brightness"), u"50") << "no preset changes the brightness";
-  // Every preset sets physics quality 3.
-  EXPECT_EQ(stored.at("PhysicsQuality"), u"3");
+  EXPECT_EQ(stored.at("FirstAppRun"), u"1") << "detection still runs on a real device";
+  EXPECT_EQ(stored.at("Brightness"), u"50");
+}
+
+// The profile installs the content ids when it activates, before the HTTP client makes its user
+// agent: the version text there ends with them.
+TEST_F(ProgramRunTest, TheUserAgentCarriesTheContentIdsOfTheAdditionalContent) {
+  Write("data/pack12.dlc", "");
+  Write("game/pack34.dlc", "");
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run(), 0);
+  const Lines agent = LogLines("app::HttpClient::Initialize: user agent");
+  ASSERT_EQ(agent.size(), 1u);
+  EXPECT_TRUE(std::regex_match(
+      agent[0], std::regex(R"re(app::HttpClient::Initialize: user agent "HttpClient 1\.0 \(IRONVALE 1\.02:\d+\.\d+\.\d+\.\d+:12\.34\)")re")))
+      << agent[0];
 }
 
 TEST_F(ProgramRunTest, TheSoundSystemSaysInTheLogThatItHasNoProjectsAndStaysOff) {
