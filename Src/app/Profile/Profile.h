@@ -47,7 +47,8 @@ class Profile : public kv::kvConsoleCommandProvider, public kv::SubsystemImpl<Pr
   // "show <default|user|current> <path>", "set <path> <value>". Output on the console channel.
   bool Execute(const kv::kvConsoleArgs& arguments) override;
   // The start-up console scripts: "game/system.cfg" (resources), "<exe folder>/autoexec.cfg" and
-  // the file of the switch "cfg" (file system).
+  // the file of the switch "cfg" (file system; a relative path from the folder the program was
+  // started in; a file that cannot be read is an error record).
   static void RunStartupScripts();
 
   // The value at the (expanded) path of the working tree, or `defaultValue`.

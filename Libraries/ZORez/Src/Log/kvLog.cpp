@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "zorez/Log/kvFileLogModule.h"
+#include "zorez/Log/kvTerminalLogModule.h"
 #include "platform/System/Sync.h"
 #include "platform/System/Files.h"
 #include "platform/System/MessageBox.h"
+#include "platform/System/Terminal.h"
 #include "platform/System/UserFolders.h"
 
 namespace kv {
@@ -18,6 +20,9 @@ struct kvLog::State {
   std::vector<kvLogModule*> modules;  // owned, in the order they were added
   uint32_t enabledCategories = 0xF;
   bool capturesMessageBoxes = false;
+  bool consoleShownHeadless = false;
+  std::string filePath;           // the setup's file module ("" without)
+  std::string startingDirectory;  // the current folder before the setup changed it
 };
 
 namespace {
@@ -82,6 +87,7 @@ kvLogSetup kvLogSetup::ForThisProcess() {
 }
 
 kvLog::kvLog(const kvLogSetup& setup) : m_state(std::make_unique<State>()) {
+  m_state->startingDirectory = platform::CurrentDirectory();
   if (!setup.currentDirectory.empty()) platform::SetCurrentDirectory(setup.currentDirectory);
   std::string inUseNote;
   if (!setup.filePath.empty()) {
@@ -95,6 +101,7 @@ kvLog::kvLog(const kvLogSetup& setup) : m_state(std::make_unique<State>()) {
       inUseNote = "kv::kvLog::kvLog: " + setup.filePath + " is written by a running copy; this log is written to " +
                   second;
     }
+    m_state->filePath = module->Name().ToUtf8();
     m_state->modules.push_back(module);
   }
   if (!setup.note.empty()) WriteText(kLogMessage, kLogChannelFile, u"", kvString::FromUtf8(setup.note));
@@ -200,6 +207,26 @@ void kvLog::AddFileModule(const kvString& name, int32_t channels) {
   }
   m_state->modules.push_back(new kvFileLogModule(name, channels));
 }
+
+void kvLog::ShowConsoleChannelHeadless() {
+  platform::CriticalSectionLock lock(m_state->lock);
+  if (m_state->consoleShownHeadless) return;
+  m_state->consoleShownHeadless = true;
+  if (!m_state->filePath.empty()) {
+    const kvString name = kvString::FromUtf8(m_state->filePath);
+    for (kvLogModule* module : m_state->modules) {
+      if (module->Name() == name) module->AddChannels(kLogChannelConsole);
+    }
+  }
+  if (platform::StandardOutputIsTerminal()) m_state->modules.push_back(new kvTerminalLogModule(kLogChannelConsole));
+}
+
+std::string kvLog::FilePath() const {
+  platform::CriticalSectionLock lock(m_state->lock);
+  return m_state->filePath;
+}
+
+const std::string& kvLog::StartingDirectory() const { return m_state->startingDirectory; }
 
 void kvLog::Emit(uint32_t category, int32_t channels, const char16_t* prefix, const char16_t* format, ...) {
   kvLog* log = Get();

@@ -119,6 +119,17 @@ class kvLog {
   // Widens the channels of the module of that name, or opens a new log file module.
   void AddFileModule(const kvString& name, int32_t channels);
 
+  // For programs without the console window: console records (channel 16) go to the log file too
+  // and, when standard output is a terminal, to standard output. Once per log.
+  void ShowConsoleChannelHeadless();
+
+  // The path of the log file its setup named (the second copy's file when a running copy writes
+  // that one); empty without a file.
+  std::string FilePath() const;
+  // The current folder when the log was built, before it made the executable's folder current:
+  // the folder the user started the program in.
+  const std::string& StartingDirectory() const;
+
  private:
   struct State;
   std::unique_ptr<State> m_state;
