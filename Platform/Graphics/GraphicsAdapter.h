@@ -2,7 +2,8 @@
 // What the engine start checks of the graphics hardware before the engine opens its device, and
 // the desktop size a full-screen mode takes by default.
 // Rules: any thread; answers are read fresh on each call. The programs run headless so far: the
-// answers describe a shader model 3.0 adapter whose video memory is unknown, with no vendor.
+// answers describe a shader model 3.0 adapter whose video memory is unknown, with no vendor, and
+// say that they are a stand-in's (standIn), so that nothing measures the machine by them.
 #include <cstdint>
 
 namespace platform {
@@ -18,6 +19,8 @@ struct GraphicsAdapterInfo {
   uint64_t videoMemoryBytes = 0;
   // PCI vendor id of the first adapter (0x10DE, 0x1002, 0x8086, ...), 0 when unknown.
   uint32_t vendorId = 0;
+  // The answers are the headless stand-in's, not a real device's: the engine draws nothing.
+  bool standIn = false;
 };
 
 // The first adapter's capabilities.

@@ -46,6 +46,11 @@ class SignalScope {
 
 }  // namespace
 
+void InstallTerminationHandlers() {
+  std::signal(SIGINT, OnTerminationSignal);
+  std::signal(SIGTERM, OnTerminationSignal);
+}
+
 void PostWindowMessage(WindowMessage message) {
   if (message == WindowMessage::None) return;
   std::lock_guard<std::mutex> lock(g_queueLock);

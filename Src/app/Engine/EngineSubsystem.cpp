@@ -72,7 +72,12 @@ bool EngineSubsystem::Initialize() {
   uint32_t videoMemoryMb = 0;
   if (!CheckDirect3D(m_machine, videoMemoryMb, params.graphics, &values)) return false;
 
-  if (values.GetInt("settings/graphics/FirstAppRun", 1) != 0) {
+  if (m_machine.graphicsAdapter && m_machine.graphicsAdapter().standIn) {
+    // Measuring a stand-in would store its level for good: detection waits for a real device.
+    kv::kvLog::Message(u"%S: the engine is the headless stand-in and draws nothing; the performance level is "
+                       u"not detected and FirstAppRun is left as it is",
+                       kMethod);
+  } else if (values.GetInt("settings/graphics/FirstAppRun", 1) != 0) {
     int32_t level = 0;
     DetectPerformance(m_machine, videoMemoryMb, level);
     params.graphics.ApplyPreset(level);

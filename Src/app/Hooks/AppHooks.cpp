@@ -9,6 +9,7 @@
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "platform/Window/MainLoop.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void AppPlayGuiSound(const char16_t* name) {
 bool ResourceExists(const kv::kvString& name) {
   kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
   if (!resources) return false;
-  const int32_t handle = resources->Open(name, 0x41);
+  const int32_t handle = resources->Open(name, kv::kvOpenForReading);
   if (handle < 0) return false;
   resources->Close(handle);
   return true;

@@ -1,16 +1,11 @@
 #include "app/Http/HttpChunkedBody.h"
 
+#include "zorez/Text/NumberText.h"
+
 namespace app {
 namespace {
 
 constexpr size_t kMaxSizeDigits = 8;
-
-int HexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -38,7 +33,7 @@ bool DecodeChunkedBody(std::span<const uint8_t> raw, std::vector<uint8_t>& decod
     }
     uint64_t size = 0;
     for (size_t i = position; i < fieldEnd; ++i) {
-      const int value = HexValue(raw[i]);
+      const int value = kv::HexDigitValue(raw[i]);
       if (value < 0) {
         return false;
       }

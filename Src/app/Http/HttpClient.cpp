@@ -40,6 +40,7 @@ bool HttpClient::Initialize() {
     return false;
   }
   m_userAgent = kv::kvString::Format(u"HttpClient 1.0 (%s %s)", kv::kProductText, GetAppVersionString().c_str());
+  kv::kvLog::Message(u"%S: user agent \"%s\"", "app::HttpClient::Initialize", m_userAgent.c_str());
   if (!SetName(this, m_userAgent) || GetEventerId() == -1) {
     kv::kvLog::Error(u"HttpClient::Initialize()::RegisterEventer() - FAILED!");
     return true;

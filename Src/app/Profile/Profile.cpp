@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/Version/AppVersion.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
@@ -23,6 +24,12 @@ kv::kvDMNode* FindChildWithId(kv::kvDMNode* parent, std::u16string_view name, co
     if (childId && *childId == id) return child;
   }
   return nullptr;
+}
+
+// The content ids of the registered profile ("" without one).
+kv::kvString ContentIdsOfTheActiveProfile() {
+  const Profile* profile = Profile::Instance();
+  return profile ? profile->GetValue(u"settings/application/content_id", Variant()).toWString() : kv::kvString();
 }
 
 void CopyAttributes(kv::kvDMNode* target, const kv::kvDMNode* source) {
@@ -62,10 +69,13 @@ bool Profile::Initialize() {
   kv::kvString contentIds;
   if (!ReadContentIds(contentIds)) return false;
   SetValue(u"settings/application/content_id", Variant::fromWString(contentIds));
+  // From here the version text (and the HTTP user agent made after this) carries the ids.
+  SetContentIdSource(&ContentIdsOfTheActiveProfile);
   return true;
 }
 
 bool Profile::Shutdown() {
+  SetContentIdSource(nullptr);
   if (kv::kvConsole* console = kv::kvConsole::Existing()) console->RemoveProvider(this);
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   m_defaults = nullptr;
@@ -89,9 +99,17 @@ bool Profile::BuildTrees(kv::kvDMNode* defaults, const kv::kvString& settingsFil
   kv::kvDataManager* data = kv::kvDataManager::Instance();
   kv::kvDMNodeLoader* binary = data ? data->GetLoader(u"BIN") : nullptr;
   if (binary && platform::FileExists(m_settingsFile.ToUtf8()) && !binary->Load(*m_stored)) {
-    // A damaged file must not keep the user from playing: the defaults stand in for it.
-    kv::kvLog::Error(u"%S: cannot read '%s', using the default settings", "app::Profile::BuildTrees",
-                     m_settingsFile.c_str());
+    // A damaged file must not keep the user from playing: the defaults stand in for it, and the
+    // file is kept beside them so that the next save cannot overwrite the user's values.
+    const std::string path = m_settingsFile.ToUtf8();
+    const std::string aside = path + ".damaged";
+    if (platform::RenameFile(path, aside)) {
+      kv::kvLog::ErrorA("%s: cannot read '%s'; it is kept as '%s' and the default settings are used",
+                        "app::Profile::BuildTrees", path.c_str(), aside.c_str());
+    } else {
+      kv::kvLog::ErrorA("%s: cannot read '%s' nor keep it as '%s'; the default settings are used",
+                        "app::Profile::BuildTrees", path.c_str(), aside.c_str());
+    }
     m_stored = NewTree();
   }
   m_working = NewTree();

@@ -37,17 +37,18 @@ class Profile : public kv::kvConsoleCommandProvider, public kv::SubsystemImpl<Pr
 
   // Prerequisites: the resource manager and the data manager. Loads "game/main.xml", finds the
   // defaults and the settings file, reads the stored tree, builds the working tree, runs the
-  // start-up scripts and records the additional content's ids in
-  // "settings/application/content_id". False when any of these fails.
+  // start-up scripts, records the additional content's ids in "settings/application/content_id"
+  // and makes that setting the version text's content-id source. False when any of these fails.
   bool Initialize() override;
-  // Forgets the defaults and deletes both trees, without saving. True.
+  // Removes the content-id source, forgets the defaults and deletes both trees, without saving.
   bool Shutdown() override;
 
   // The console command "profile" (only with the switch "cheats" 1): clear, save, reset, reload,
   // "show <default|user|current> <path>", "set <path> <value>". Output on the console channel.
   bool Execute(const kv::kvConsoleArgs& arguments) override;
   // The start-up console scripts: "game/system.cfg" (resources), "<exe folder>/autoexec.cfg" and
-  // the file of the switch "cfg" (file system).
+  // the file of the switch "cfg" (file system; a relative path from the folder the program was
+  // started in; a file that cannot be read is an error record).
   static void RunStartupScripts();
 
   // The value at the (expanded) path of the working tree, or `defaultValue`.

@@ -176,7 +176,7 @@ TEST_F(BinaryNodeFile, APlainArchiveWithoutTheWrapperIsReadToo) {
 
 TEST_F(BinaryNodeFile, LongChildListsNeitherRecurseNorOverflow) {
   kv::kvDMNode node(u"many");
-  for (int i = 0; i < 10000; ++i) Add(node, kv::kvString::Format(u"n%d", i), Variant::fromInt(i));
+  for (int i = 0; i < 100000; ++i) Add(node, kv::kvString::Format(u"n%d", i), Variant::fromInt(i));
   Named(node, "many");
   ASSERT_TRUE(m_loader.Save(node));
   kv::kvDMNode loaded;
@@ -186,8 +186,41 @@ TEST_F(BinaryNodeFile, LongChildListsNeitherRecurseNorOverflow) {
   for (kv::kvDMNode* c = loaded.GetFirstChild(); c; c = c->GetNextSibling(), ++count) {
     ASSERT_EQ(c->getValue().toInt(), count);
   }
-  EXPECT_EQ(count, 10000);
-  EXPECT_EQ(loaded.GetLastChild()->GetName(), u"n9999");
+  EXPECT_EQ(count, 100000);
+  EXPECT_EQ(loaded.GetLastChild()->GetName(), u"n99999");
+}
+
+// A tag inserted in front of the end marker that closes the root's name array: EndObject meets
+// it, pushes it back and skips the rest of the array up to that marker.
+TEST_F(BinaryNodeFile, ATagInFrontOfAnEndMarkerIsSkippedOrFailsButNeverLosesTheRest) {
+  kv::kvDMNode source(u"root");
+  source.setValue(Variant::fromInt(42));
+  Add(source, u"first", Variant::fromInt(1));
+  Add(source, u"second", Variant::fromWString(u"two"));
+  const Bytes bytes = Saved(source);
+  // header 24, cross value 8, record 4, name length 8, array 4, count 8, 11 units of 6 bytes
+  const size_t nameEnd = 24 + 8 + 4 + 8 + 4 + 8 + 11 * 6;
+  ASSERT_EQ(Bytes(bytes.begin() + nameEnd, bytes.begin() + nameEnd + 4), (Bytes{3, 1, 0, 0}));
+
+  struct Case {
+    uint8_t kind;
+    bool loads;
+  };
+  for (const Case c : {Case{14, true}, Case{0, false}, Case{1, false}, Case{13, false}}) {
+    Bytes inserted;
+    Tag(inserted, c.kind, 13, 1);
+    if (c.kind == 14) Append(inserted, {4, 0, 0, 0, 'n', 'o', 't', 'e'});  // a dump's text record
+    Bytes crafted = bytes;
+    crafted.insert(crafted.begin() + static_cast<long>(nameEnd), inserted.begin(), inserted.end());
+    ASSERT_TRUE(platform::WriteFileAtomically(InHome("crafted"), std::string(crafted.begin(), crafted.end())));
+    kv::kvDMNode loaded(u"keep");
+    Named(loaded, "crafted");
+    test::LogCapture log;
+    EXPECT_EQ(m_loader.Load(loaded), c.loads) << int(c.kind);
+    if (c.loads) {
+      EXPECT_EQ(Describe(loaded), Describe(source));
+    }
+  }
 }
 
 TEST_F(BinaryNodeFile, MissingAttributesDoNothingAndAnEmptyPathFails) {

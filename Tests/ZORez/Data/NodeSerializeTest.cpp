@@ -232,17 +232,23 @@ TEST(NodeFromOutside, TheHandMadeChainIsWhatTheWriterSends) {
   EXPECT_EQ(Save(*archives.CreateSimple(), saved), SiblingChain(3));
 }
 
-TEST(NodeFromOutside, RecordsNestedUpToTheLimitLoadAndOneMoreFailsCleanly) {
-  Owned atLimit;
-  ASSERT_TRUE(Receive(SiblingChain(kv::kvDMNode::kMaxRecordNesting), atLimit));
-  EXPECT_EQ(atLimit.node->kvDMNode::GetLastChild()->GetParent(), atLimit.node.get());
+// A node list nests as deep as it is long: only the archive's element limit bounds it.
+TEST(NodeFromOutside, AHundredThousandChildrenNestAsRecordsAndLoad) {
+  Owned many;
+  ASSERT_TRUE(Receive(SiblingChain(100000), many));
+  EXPECT_EQ(many.node->kvDMNode::GetLastChild()->GetParent(), many.node.get());
 
+  const kv::ArchiveLimits defaults = kv::GetArchiveLimits();
+  kv::ArchiveLimits small = defaults;
+  small.maxElements = 1000;
+  kv::SetArchiveLimits(small);
   test::LogCapture log;
   Owned deeper;
   ArchiveHolder archives;
   kv::Archive* ar = archives.CreateSimple();
-  EXPECT_FALSE(Load(*ar, SiblingChain(kv::kvDMNode::kMaxRecordNesting + 1), deeper));
-  EXPECT_NE(log.Text().find(u"nest deeper"), std::u16string::npos);
+  const bool loaded = Load(*ar, SiblingChain(1001), deeper);
+  kv::SetArchiveLimits(defaults);
+  EXPECT_FALSE(loaded);
   EXPECT_EQ(ar->CurrentNode(), nullptr);  // the pass closed every record it opened
 }
 
@@ -262,16 +268,29 @@ TEST(NodeFromOutside, MoreNodesThanTheArchiveLimitsAllowFailTheLoad) {
   EXPECT_NE(log.Text().find(u"more nodes"), std::u16string::npos);
 }
 
-TEST(NodeFromOutside, ASubtreeNestedTooDeeplyForReadersIsNotWritten) {
-  Owned saved;
-  saved.node = std::make_unique<kv::kvDMNode>();
-  for (uint32_t i = 0; i <= kv::kvDMNode::kMaxRecordNesting; ++i) saved.node->AddChild(new kv::kvDMNode());
+TEST(NodeFromOutside, ASubtreeOfMoreNodesThanReadersTakeIsNotWritten) {
+  const kv::ArchiveLimits defaults = kv::GetArchiveLimits();
+  kv::ArchiveLimits small = defaults;
+  small.maxElements = 100;
+  kv::SetArchiveLimits(small);
+  Owned atLimit;
+  atLimit.node = std::make_unique<kv::kvDMNode>();
+  for (uint32_t i = 0; i < 100; ++i) atLimit.node->AddChild(new kv::kvDMNode());
+  Owned beyond;
+  beyond.node = std::make_unique<kv::kvDMNode>();
+  for (uint32_t i = 0; i < 60; ++i) {  // 60 + 60 nodes, never nested deeper than 61
+    kv::kvDMNode* child = beyond.node->AddChild(new kv::kvDMNode());
+    child->AddChild(new kv::kvDMNode());
+  }
   ArchiveHolder archives;
-  kv::Archive* ar = archives.CreateBinary();
-  kv::kvMemStream stream;
+  kv::kvMemStream atLimitStream, beyondStream;
   test::LogCapture log;
-  EXPECT_FALSE(kv::SaveRoot(*ar, stream, saved));
-  EXPECT_NE(log.Text().find(u"nest deeper"), std::u16string::npos);
+  const bool atLimitSaved = kv::SaveRoot(*archives.CreateBinary(), atLimitStream, atLimit);
+  const bool beyondSaved = kv::SaveRoot(*archives.CreateBinary(), beyondStream, beyond);
+  kv::SetArchiveLimits(defaults);
+  EXPECT_TRUE(atLimitSaved);
+  EXPECT_FALSE(beyondSaved);
+  EXPECT_NE(log.Text().find(u"more nodes"), std::u16string::npos);
 }
 
 TEST(NodeFromOutside, DamagedRecordsFailThePassWithoutCrashOrLeak) {

@@ -43,6 +43,28 @@ TEST_F(KvLogFile, IsNamedAfterTheExecutableAndKeepsThePreviousRunOnce) {
   EXPECT_EQ(Slurp(InHome("fieldrun.log.bak")), "second run\r\n");
 }
 
+// A second copy (here a second log of the same setup) while the first still writes: the running
+// copy's file, its backup and its further records stay as they are.
+TEST_F(KvLogFile, ALogStartedWhileAnotherWritesTheFileLeavesItAlone) {
+  RunOnce(u"previous run");
+  kvLogSetup setup = kvLogSetup::ForExecutable(Home(), "fieldrun");
+  setup.currentDirectory.clear();
+  kvLog running(setup);
+  running.WriteText(kv::kLogMessage, kv::kLogChannelFile, u"", u"running");
+  for (const char16_t* refused : {u"refused once", u"refused twice"}) {
+    kvLog second(setup);
+    second.WriteText(kv::kLogMessage, kv::kLogChannelFile, u"", refused);
+  }
+  running.WriteText(kv::kLogMessage, kv::kLogChannelFile, u"", u"still running");
+  EXPECT_EQ(Slurp(InHome("fieldrun.log")), "running\r\nstill running\r\n");
+  EXPECT_EQ(Slurp(InHome("fieldrun.log.bak")), "previous run\r\n");
+  EXPECT_EQ(kvLogSetup::SecondCopyPath(InHome("fieldrun.log")), InHome("fieldrun.second.log"));
+  EXPECT_EQ(Slurp(InHome("fieldrun.second.log")), "kv::kvLog::kvLog: " + InHome("fieldrun.log") +
+                                                      " is written by a running copy; this log is written to " +
+                                                      InHome("fieldrun.second.log") + "\r\nrefused twice\r\n");
+  EXPECT_NE(Slurp(InHome("fieldrun.second.log.bak")).find("refused once"), std::string::npos);
+}
+
 TEST_F(KvLogFile, LinesAreNarrowTextInTheCodePageWithErrorPrefix) {
   {
     kvLogSetup setup = kvLogSetup::ForExecutable(Home(), "fieldrun");

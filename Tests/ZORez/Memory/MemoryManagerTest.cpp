@@ -172,6 +172,37 @@ TEST_F(MemoryManagerTest, ThreadSlotsComeInOrderAndEndedThreadsGiveThemBack) {
   EXPECT_EQ(second, 1);  // a's slot came back when a ended
 }
 
+TEST_F(MemoryManagerTest, ASlotGivenBackGetsTheDefaultControllerAgain) {
+  MemoryManager& m = Manager();
+  m.NextThreadSlot();  // this thread keeps slot 0
+  AbstractMemoryController* own = m.CreateController("SBC", "6");
+  ASSERT_NE(own, nullptr);
+  int32_t slotOfA = -1;
+  std::thread a([&] {
+    slotOfA = m.NextThreadSlot();
+    MemoryManager::SetThreadControllerIndex(slotOfA);
+    ASSERT_TRUE(m.SetController(own, slotOfA));
+    void* p = m.Alloc(100);
+    EXPECT_EQ(m.GetOwner(p), own);
+    m.Free(p);
+  });
+  a.join();
+  int32_t slotOfB = -1;
+  AbstractMemoryController* ownerOfB = nullptr;
+  std::thread b([&] {
+    slotOfB = m.NextThreadSlot();
+    MemoryManager::SetThreadControllerIndex(slotOfB);
+    void* p = m.Alloc(100);
+    ownerOfB = m.GetOwner(p);
+    m.Free(p);
+  });
+  b.join();
+  EXPECT_EQ(slotOfB, slotOfA);
+  EXPECT_EQ(ownerOfB, m.GetDefaultController());
+  EXPECT_EQ(m.GetController(slotOfA), m.GetDefaultController());
+  delete own;
+}
+
 TEST_F(MemoryManagerTest, ShortLivedThreadsNeverExhaustTheSlots) {
   MemoryManager& m = Manager();
   int32_t highest = 0;

@@ -118,6 +118,31 @@ TEST_F(PackageMount, APackageThatFailsHalfWayThroughItsIndexHidesNothing) {
   EXPECT_EQ(list, (std::vector<kvString>{u"data/x.txt"}));
 }
 
+TEST_F(PackageMount, OneDamagedEntryOfAPatchFailsOnlyItsOwnRead) {
+  MakePackage("a.pkg", {{"x.txt", "below"}, {"w.txt", "base"}});
+  test::PackageBuilder patch;  // its y.txt names data beyond the end of the file
+  patch.AddEntry(test::PackageBuilder::Folder(u"."));
+  patch.AddData(u"x.txt", "patched");
+  patch.AddEntry({u"y.txt", 42, 1000, 0});
+  patch.AddData(u"z.txt", "z");
+  Put("a_p1.pkg", patch.Build());
+  MakePackage("a_p2.pkg", {{"v.txt", "second patch"}});
+  test::LogCapture log;
+  MountPackages("a.pkg");
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(ReadResource(u"data/x.txt"), "patched");
+  EXPECT_EQ(ReadResource(u"data/z.txt"), "z");
+  EXPECT_EQ(ReadResource(u"data/w.txt"), "base");
+  EXPECT_EQ(ReadResource(u"data/v.txt"), "second patch");
+  const int32_t handle = m_rm.Open(u"data/y.txt", 0x41);
+  ASSERT_GE(handle, 0);
+  char buffer[16];
+  uint32_t done = 0;
+  EXPECT_FALSE(m_rm.Read(handle, buffer, sizeof buffer, &done));
+  EXPECT_TRUE(m_rm.Close(handle));
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"ERROR: Unexpected error while extracting!"}));
+}
+
 TEST_F(PackageMount, EnumerationIsSortedKeepsFoldersApartAndUsesTheMask) {
   MakePackage("a.pkg", {{"data/b.txt", ""},
                         {"data/a.txt", ""},

@@ -154,14 +154,6 @@ TEST_F(PkgFile, CraftedPackagesAreRefusedWithTheirMessages) {
   pastIndex.AddEntry({u"x.txt", 42, 0, 200});
   test::PackageBuilder shortEntry;
   shortEntry.AddEntry({u"", 42, 0, 8});
-  test::PackageBuilder dataInIndex;  // data reaching into the index
-  dataInIndex.AddData(u"x.txt", "hello");
-  dataInIndex.AddEntry({u"y.txt", 44, 100, 0});
-  test::PackageBuilder wrapping;  // offset + size wraps around in 32 bits
-  wrapping.AddData(u"x.txt", "hello");
-  wrapping.AddEntry({u"y.txt", 0xFFFFFF00u, 0x200, 0});
-  test::PackageBuilder inHeader;
-  inHeader.AddEntry({u"y.txt", 10, 4, 0});
 
   struct Case {
     const char* what;
@@ -179,12 +171,46 @@ TEST_F(PkgFile, CraftedPackagesAreRefusedWithTheirMessages) {
       {"index inside the header", good.Build(u"PKG_FILE_VERSION:0005", 73, 0), u"Invalid index size!"},
       {"entry past the index", pastIndex.Build(), u"Invalid index size!"},
       {"entry shorter than its info", shortEntry.Build(), u"Invalid index size!"},
-      {"data reaching into the index", dataInIndex.Build(), u"Invalid index size!"},
-      {"data wrapping around 4 GiB", wrapping.Build(), u"Invalid index size!"},
-      {"data inside the header", inHeader.Build(), u"Invalid index size!"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kv::Utf8FromWide(OpenError(c.bytes)), kv::Utf8FromWide(c.error)) << c.what;
+  }
+}
+
+// The index places one entry's data outside the data area: the package opens, that entry's
+// reads and extraction fail with the extraction error, and the other entries read.
+TEST_F(PkgFile, AnEntryWithDataOutsideTheFileFailsOnlyItsOwnReads) {
+  struct Case {
+    const char* what;
+    test::CraftedEntry damaged;
+  };
+  const Case cases[] = {
+      {"data reaching into the index", {u"y.txt", 47, 100, 0}},
+      {"data wrapping around 4 GiB", {u"y.txt", 0xFFFFFF00u, 0x200, 0}},
+      {"data inside the header", {u"y.txt", 10, 4, 0}},
+      {"data beyond the end of the file", {u"y.txt", 42, 0x7FFFFFFF, 0}},
+  };
+  for (const Case& c : cases) {
+    test::PackageBuilder builder;
+    builder.AddData(u"x.txt", "hello");
+    builder.AddEntry(c.damaged);
+    builder.AddData(u"z.txt", "after");
+    RecordingHook hook;
+    kvPkgFile pkg(&hook);
+    ASSERT_TRUE(pkg.Open(WriteFile("damaged.pkg", builder.Build()), 0x41)) << c.what;
+    EXPECT_EQ(hook.read, (std::vector<std::u16string>{u"x.txt", u"y.txt", u"z.txt"})) << c.what;
+    char buffer[16];
+    uint32_t done = 99;
+    EXPECT_FALSE(pkg.ReadEntry(*pkg.FindEntry(u"y.txt"), buffer, sizeof buffer, 0, &done)) << c.what;
+    EXPECT_FALSE(pkg.Extract(u"y.txt", Path("y.out"))) << c.what;
+    EXPECT_FALSE(platform::ReadWholeFile(InHome("y.out")).has_value()) << c.what;
+    ASSERT_EQ(hook.errors.size(), 2u) << c.what;
+    EXPECT_EQ(hook.errors[0], u"Unexpected error while extracting!") << c.what;
+    EXPECT_EQ(hook.errors[1], u"Unexpected error while extracting!") << c.what;
+    EXPECT_EQ(ReadAll(*pkg.FindEntry(u"x.txt"), pkg), "hello") << c.what;
+    EXPECT_EQ(ReadAll(*pkg.FindEntry(u"z.txt"), pkg), "after") << c.what;
+    ASSERT_TRUE(pkg.Extract(u"z.txt", Path("z.out")));
+    EXPECT_EQ(platform::ReadWholeFile(InHome("z.out")).value_or(""), "after");
   }
 }
 
@@ -299,13 +325,18 @@ TEST_F(PkgFile, DamagedIndexesNeverReadOutsideThePackage) {
       const std::u16string path = Path(name);
       kvPkgFile pkg;
       if (!pkg.Open(path, 0x41)) continue;
+      // An entry whose data lies between the header and the index reads whole; any other one
+      // fails its read (and reads nothing outside the package).
+      const uint64_t indexOffset = indexStart;  // one changed byte cannot move a valid index
       for (const kvPkgEntry& entry : pkg.Entries()) {
         if (entry.IsFolder()) continue;
-        ASSERT_LE(uint64_t{entry.dataOffset} + entry.dataSize, bytes.size()) << "byte " << at;
+        const bool inside = entry.dataOffset >= 42 && uint64_t{entry.dataOffset} + entry.dataSize <= indexOffset;
         std::string out(entry.dataSize, '\0');
         uint32_t done = 0;
-        EXPECT_TRUE(pkg.ReadEntry(entry, out.data(), entry.dataSize, 0, &done));
-        EXPECT_EQ(done, entry.dataSize);
+        EXPECT_EQ(pkg.ReadEntry(entry, out.data(), entry.dataSize, 0, &done), inside) << "byte " << at;
+        if (inside) {
+          EXPECT_EQ(done, entry.dataSize) << "byte " << at;
+        }
       }
     }
   }

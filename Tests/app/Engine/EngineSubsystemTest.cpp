@@ -128,6 +128,20 @@ TEST_F(EngineSubsystemTest, AFirstRunDetectsTheLevelStoresItsPresetAndStartsTheE
       "corvidEngSetTraceCallback()", "corvidEngCreateMain()", "corvidEngInit()"}));
 }
 
+TEST_F(EngineSubsystemTest, OnTheStandInAdapterNothingIsDetectedOrStoredAndTheLogSaysSo) {
+  m_adapter.standIn = true;
+  crv::EngineSubsystem* engine = Register();
+  test::LogCapture log;
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(engine));
+  EXPECT_EQ(m_profile.saveCount, 0);
+  EXPECT_EQ(m_profile.values["settings/graphics/FirstAppRun"], 1);
+  EXPECT_EQ(m_profile.saved.count("settings/graphics/FirstAppRun"), 0u);
+  EXPECT_EQ(log.Text().find(u"Detecting performance"), std::u16string::npos);
+  EXPECT_NE(log.Text().find(u"crv::EngineSubsystem::Initialize: the engine is the headless stand-in"),
+            std::u16string::npos);
+  EXPECT_TRUE(crv::recorder::IsInitialized());
+}
+
 TEST_F(EngineSubsystemTest, AfterTheEngineStartsTheSettingsAreAppliedBetweenCameraAndFlag) {
   m_profile.values["settings/graphics/FirstAppRun"] = 0;
   m_profile.values["settings/graphics/Anisotropy"] = 2;

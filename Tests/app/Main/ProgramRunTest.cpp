@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -55,6 +56,14 @@ const Lines kShutdownOrder = {
     "[Shutdown] app::Lightfx - Ok",
 };
 
+// Where the program's standard streams go and which folder it starts in.
+struct Streams {
+  std::string standardOutput;               // a file; empty: inherited
+  std::string standardError = "/dev/null";  // a file
+  int terminal = -1;                        // a terminal's descriptor for standard output
+  std::string folder;                       // empty: the test's own
+};
+
 // A game folder in the temporary home with its own link to the program, so runs of several tests
 // at once keep their logs and locks apart.
 class ProgramRunTest : public test::TempHomeTest {
@@ -85,23 +94,44 @@ class ProgramRunTest : public test::TempHomeTest {
   }
 
   // Starts the program with the switches and waits for it; its exit status as a signed byte.
-  int Run(const std::vector<std::string>& switches = {}) {
-    const pid_t pid = Start(switches);
+  int Run(const std::vector<std::string>& switches = {}, const Streams& streams = {}) {
+    const pid_t pid = Start(switches, streams);
     return Wait(pid);
   }
 
-  pid_t Start(const std::vector<std::string>& switches) {
+  pid_t Start(const std::vector<std::string>& switches, const Streams& streams = {}) {
     const std::string path = m_folder + "/fieldrun";
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& s : switches) argv.push_back(const_cast<char*>(s.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, streams.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!streams.standardOutput.empty())
+      posix_spawn_file_actions_addopen(&actions, 1, streams.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (streams.terminal >= 0) posix_spawn_file_actions_adddup2(&actions, streams.terminal, 1);
+    if (!streams.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, streams.folder.c_str());
     pid_t pid = -1;
     if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+  }
+
+  // Waits until the log holds a line that begins with the prefix (30 seconds at most).
+  bool WaitForLogLine(const std::string& prefix) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (LogLines(prefix).empty()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   // A program that does not end within 30 seconds is killed and counts as hung (1002).
@@ -205,18 +235,34 @@ TEST_F(ProgramRunTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEveryth
   EXPECT_EQ(LogLines("ERROR"), Lines{});
 }
 
-TEST_F(ProgramRunTest, TheFirstRunOnTheSampleDataStoresEveryGraphicsSettingOfTheDetectedLevel) {
+// Headless the engine is the stand-in: measuring it would store a level for good, so the first run
+// stores none and a later run on a real device still detects.
+TEST_F(ProgramRunTest, OnTheHeadlessStandInTheFirstRunStoresNoDetectedLevel) {
   UseTheSampleGameData();
-  Write("autoexec.cfg", "quit\n");
-  ASSERT_EQ(Run(), 0);
+  Write("autoexec.cfg", "profile save\nquit\n");
+  ASSERT_EQ(Run({"-cheats=1"}), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
+  EXPECT_TRUE(LogHas("crv::EngineSubsystem::Initialize: the engine is the headless stand-in and draws nothing; "
+                     "the performance level is not detected and FirstAppRun is left as it is"));
+  EXPECT_EQ(LogLines("Detecting performance"), Lines{});
   const std::map<std::string, std::u16string> stored = StoredGraphics(InHome("Documents/IRONVALE/settings"));
   for (const char* key : kGraphicsKeys) EXPECT_EQ(stored.count(key), 1u) << key << " was not stored";
-  ASSERT_EQ(stored.size(), std::size(kGraphicsKeys));
-  EXPECT_EQ(stored.at("FirstAppRun"), u"0") << "detection runs once";
-  EXPECT_EQ(stored.at("Brightness"), u"50") << "no preset changes the brightness";
-  // Every preset sets physics quality 3.
-  EXPECT_EQ(stored.at("PhysicsQuality"), u"3");
+  EXPECT_EQ(stored.at("FirstAppRun"), u"1") << "detection still runs on a real device";
+  EXPECT_EQ(stored.at("Brightness"), u"50");
+}
+
+// The profile installs the content ids when it activates, before the HTTP client makes its user
+// agent: the version text there ends with them.
+TEST_F(ProgramRunTest, TheUserAgentCarriesTheContentIdsOfTheAdditionalContent) {
+  Write("data/pack12.dlc", "");
+  Write("game/pack34.dlc", "");
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run(), 0);
+  const Lines agent = LogLines("app::HttpClient::Initialize: user agent");
+  ASSERT_EQ(agent.size(), 1u);
+  EXPECT_TRUE(std::regex_match(
+      agent[0], std::regex(R"re(app::HttpClient::Initialize: user agent "HttpClient 1\.0 \(IRONVALE 1\.02:\d+\.\d+\.\d+\.\d+:12\.34\)")re")))
+      << agent[0];
 }
 
 TEST_F(ProgramRunTest, TheSoundSystemSaysInTheLogThatItHasNoProjectsAndStaysOff) {
@@ -281,14 +327,100 @@ TEST_F(ProgramRunTest, WithoutAutoexecTheProgramRunsUntilATerminationSignalClose
   // No autoexec.cfg: the console reports the missing file and the run goes on until stopped.
   const pid_t pid = Start({});
   ASSERT_GT(pid, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!LogHas("[Boot] logic::ReplayManager - Ok") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  // Past activation the run has begun (or begins at once): the signal ends its loop.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok"));
   ::kill(pid, SIGTERM);
   ASSERT_EQ(Wait(pid), 0);
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
+  EXPECT_TRUE(LogHas("Error: can't open file: '" + m_folder + "/autoexec.cfg'"));
+}
+
+// The handlers are installed before the first record: a signal during start-up is kept, and the
+// loop, once it starts, closes the program as a closed window does.
+TEST_F(ProgramRunTest, ATerminationSignalDuringStartUpShutsDownOnceTheLoopStarts) {
+  const pid_t pid = Start({});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForLogLine("Started: "));
+  ::kill(pid, SIGINT);
+  ASSERT_EQ(Wait(pid), 0);
+  EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
+  EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
+}
+
+// Two copies refused while the first runs: the running copy's log is neither turned into the
+// backup nor deleted, and goes on; the refused copies write theirs beside it.
+TEST_F(ProgramRunTest, RefusedCopiesLeaveTheRunningCopysLogAlone) {
+  Write("fieldrun.log", "the run before\r\n");
+  const pid_t pid = Start({});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok"));
+  ASSERT_EQ(Run(), -1);
+  ASSERT_EQ(Run(), -1);
+  EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
+  EXPECT_EQ(LogLines("MessageBox"), Lines{});
+  EXPECT_EQ(ReadFile(m_folder + "/fieldrun.log.bak"), "the run before\r\n");
+  const std::string second = ReadFile(m_folder + "/fieldrun.second.log");
+  EXPECT_NE(second.find(m_folder + "/fieldrun.log is written by a running copy"), std::string::npos) << second;
+  EXPECT_NE(second.find("MessageBox (warning) [Warning] The game runs already."), std::string::npos) << second;
+  ::kill(pid, SIGTERM);
+  ASSERT_EQ(Wait(pid), 0);
+  EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
+}
+
+TEST_F(ProgramRunTest, AFailedStartSaysInOneLineOnTheTerminalWhereTheLogIs) {
+  fs::remove(m_folder + "/game/main.xml");
+  Streams streams;
+  streams.standardError = InHome("stderr.txt");
+  ASSERT_EQ(Run({}, streams), -1);
+  EXPECT_EQ(ReadFile(InHome("stderr.txt")), "fieldrun: start-up failed; the log " + m_folder + "/fieldrun.log says why\n");
+}
+
+// Without the console window the console channel goes to the log and, on a terminal, to the user.
+TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardOutput) {
+  Write("autoexec.cfg", "help\nnosuchcommand\nquit\n");
+  Streams toFile;
+  toFile.standardOutput = InHome("stdout.txt");
+  ASSERT_EQ(Run({}, toFile), 0);
+  EXPECT_TRUE(LogHas(">help"));
+  EXPECT_TRUE(LogHas("'nosuchcommand' is not recognized as a command"));
+  EXPECT_EQ(ReadFile(InHome("stdout.txt")), "");
+
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  Streams onTerminal;
+  onTerminal.terminal = terminal;
+  const pid_t pid = Start({}, onTerminal);
+  ::close(terminal);
+  ASSERT_GT(pid, 0);
+  std::string shown;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(got));
+  ::close(master);
+  ASSERT_EQ(Wait(pid), 0);
+  EXPECT_NE(shown.find(">help"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("'nosuchcommand' is not recognized as a command"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("[Boot]"), std::string::npos) << "only the console channel";
+}
+
+TEST_F(ProgramRunTest, ARelativeCfgIsFoundFromTheStartingFolderAndAMissingOneIsAnError) {
+  Write("autoexec.cfg", "# nothing to do\n");
+  fs::create_directories(InHome("elsewhere"));
+  std::ofstream(InHome("elsewhere/extra.cfg"), std::ios::binary) << "quit 2\n";
+  Streams fromElsewhere;
+  fromElsewhere.folder = InHome("elsewhere");
+  ASSERT_EQ(Run({"-cfg=extra.cfg"}, fromElsewhere), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  EXPECT_TRUE(LogHas(">quit 2"));
+
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run({"-cfg=absent.cfg"}, fromElsewhere), 0);
+  const Lines errors = LogLines("ERROR");
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0], "ERROR: app::Profile::RunStartupScripts: cannot read the script of the switch cfg: '" +
+                           InHome("elsewhere/absent.cfg") + "'");
 }
 
 }  // namespace

@@ -108,6 +108,25 @@ TEST_F(ProfileTest, StoredNodesReplaceTheSiblingWithTheSameIdAndKeepTheirOwnNode
   EXPECT_EQ(Int(profile, u"settings/sound/channels"), 64);
 }
 
+TEST_F(ProfileTest, ADamagedSettingsFileIsKeptBesideAndTheDefaultsStandIn) {
+  const std::string damaged = "COMPRESSEDSTREAM and then nothing a reader takes";
+  ASSERT_TRUE(platform::WriteFileAtomically(m_file.ToUtf8(), damaged));
+  test::LogCapture log;
+  app::Profile profile;
+  ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));
+  EXPECT_EQ(Int(profile, u"settings/sound/channels"), 64);
+  EXPECT_FALSE(platform::FileExists(m_file.ToUtf8()));
+  EXPECT_EQ(platform::ReadWholeFile(m_file.ToUtf8() + ".damaged").value_or(""), damaged);
+  EXPECT_NE(log.Text().find(u"app::Profile::BuildTrees: cannot read '" + m_file + u"'; it is kept as '" + m_file +
+                            u".damaged'"),
+            std::u16string::npos)
+      << kv::kvString(log.Text()).ToUtf8();
+  // Saving the defaults writes a new file and leaves the damaged one alone.
+  ASSERT_TRUE(profile.SaveCurrentProfile());
+  EXPECT_TRUE(platform::FileExists(m_file.ToUtf8()));
+  EXPECT_EQ(platform::ReadWholeFile(m_file.ToUtf8() + ".damaged").value_or(""), damaged);
+}
+
 TEST_F(ProfileTest, CampaignPathsNameTheCurrentCampaignOnlyWhenThereIsOne) {
   app::Profile profile;
   ASSERT_TRUE(profile.BuildTrees(m_defaults.get(), m_file));

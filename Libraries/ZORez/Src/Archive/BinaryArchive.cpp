@@ -522,7 +522,9 @@ void BinaryArchive::Skip(int32_t depth) {
   }
   ++c;
   if (t.kind == kEnd) {
-    PushBack(t);
+    // One item at depth 0: the marker belongs to the enclosing object. The rest of an object:
+    // the marker closes the skipped object and is taken here, or everything after it reads absent.
+    if (depth <= 0) PushBack(t);
     return;
   }
   const bool v1 = m_version == 1;

@@ -145,17 +145,17 @@ bool kvConsole::RunAlias(const kvString& commandList) {
   return true;
 }
 
-void kvConsole::ExecuteFile(const kvString& path, bool throughResources) {
+bool kvConsole::ExecuteFile(const kvString& path, bool throughResources) {
   Nesting nesting(m_nesting);
-  if (!nesting.ok()) return;
+  if (!nesting.ok()) return true;
   if (path.empty()) {
     kvLog::MessageOn(kLogChannelConsole, u"Syntax error");
-    return;
+    return false;
   }
   std::string bytes;
   if (!ReadScript(path, throughResources, bytes)) {
     kvLog::MessageOn(kLogChannelConsole, u"Error: can't open file: '%s'", path.c_str());
-    return;
+    return false;
   }
   const kvString text(NarrowToWide(bytes));
   size_t start = 0;
@@ -168,6 +168,7 @@ void kvConsole::ExecuteFile(const kvString& path, bool throughResources) {
     if (!line.empty()) Execute(line.c_str());
     start = end + 1;
   }
+  return true;
 }
 
 }  // namespace kv

@@ -86,7 +86,8 @@ class kvConsole : public kvSingleton<kvConsole> {
   virtual void RemoveProvider(kvConsoleCommandProvider* provider);
   // Runs every line of a script file, read through the resource manager or, with
   // `throughResources` false, from the local file system. A failing line does not stop the rest.
-  virtual void ExecuteFile(const kvString& path, bool throughResources);
+  // False when the path is empty or the file cannot be read (said on the console channel).
+  virtual bool ExecuteFile(const kvString& path, bool throughResources);
 
   bool Execute(const kvString& line) { return Execute(line.c_str()); }
   // A line the user typed at the console window: the only way "shell" may start a program.

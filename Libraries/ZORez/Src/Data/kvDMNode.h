@@ -14,9 +14,8 @@
 //   check.
 // - Serialize stores a node's subtree inside any archive (a member of a saved object, a message,
 //   a binary node file) and restores it as new nodes. Records nest along sibling chains, so both
-//   directions walk them with a work list: the stack never grows with the tree, and data whose
-//   records nest deeper than kMaxRecordNesting, or that holds more nodes than
-//   kv::ArchiveLimits::maxElements, fails the pass instead.
+//   directions walk them with a work list: the stack never grows with the tree, and a subtree
+//   of more nodes than kv::ArchiveLimits::maxElements fails the pass instead.
 //
 // Path queries (FindNodes, GetNode) understand steps separated by "/": a name or "*", at most
 // one predicate in brackets ("[@attr='v']", "[@attr!='v']", "[child]"), ".", "..", a leading
@@ -48,9 +47,6 @@ class kvDMNode : public UsingClassFactory<kvDMNode> {
   using BinaryDestroy = void (*)(void** object);
 
   static constexpr size_t kInlineNameLength = 10;
-  // Most records that may be open inside one another while a subtree is stored or restored: the
-  // depth of the tree plus the length of its sibling chains.
-  static constexpr uint32_t kMaxRecordNesting = 65536;
 
   kvDMNode();
   explicit kvDMNode(std::u16string_view name);

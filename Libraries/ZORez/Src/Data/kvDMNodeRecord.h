@@ -68,7 +68,7 @@ void ReadRecordHead(Archive& ar, kvDMNode& node);
 // inside the shared node pointer that reaches it first, wrapped in a value node). The start's own
 // parent and next sibling are stored as null; so are its children's parent pointers when the
 // archive does not know the start (a node held by value). Walks with a work list and fails the
-// pass when records would nest deeper than kvDMNode::kMaxRecordNesting.
+// pass when the subtree holds more nodes than kv::ArchiveLimits::maxElements.
 void SaveRecords(Archive& ar, kvDMNode& start);
 // Reads what SaveRecords wrote into `start`, replacing its name, value, attributes and children.
 // Checks that the records form the start's subtree; a failed pass leaves every node it created

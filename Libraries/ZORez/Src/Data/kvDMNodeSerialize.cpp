@@ -1,7 +1,8 @@
 // Storing and restoring a subtree through any archive. A node's record holds its first child's
 // record, which holds that child's next sibling's record, and so on: the nesting follows the
 // sibling chains. Both directions therefore keep an explicit stack of open records instead of
-// recursing, and bound it by kvDMNode::kMaxRecordNesting.
+// recursing; a node list of any length nests as deep as it is long, so the stack is bounded by the
+// archive's element limit (kv::ArchiveLimits::maxElements), like the number of nodes.
 #include <array>
 #include <memory>
 #include <set>
@@ -193,6 +194,7 @@ void SaveRecords(Archive& ar, kvDMNode& start) {
   const bool startKnown = stream && stream->IsStored(Detail::ObjectKey(&start));
 
   std::vector<std::unique_ptr<SaveFrame>> frames;
+  uint64_t stored = 0;  // records of nodes below the start
   frames.push_back(std::make_unique<SaveFrame>());
   frames.back()->node = &start;
   start.SerializeRecordHead(ar);
@@ -228,9 +230,9 @@ void SaveRecords(Archive& ar, kvDMNode& start) {
       ar.CloseNode(child->pointer);
       continue;
     }
-    if (frames.size() > kvDMNode::kMaxRecordNesting) {
+    if (++stored > GetArchiveLimits().maxElements) {  // a reader would refuse the rest
       ar.CloseNode(child->pointer);
-      ar.MarkFailed(kWhere, "the subtree's records nest deeper than a reader takes");
+      ar.MarkFailed(kWhere, "the subtree holds more nodes than the archive limits allow");
       break;
     }
     ar.OpenNode(child->value);
@@ -282,9 +284,9 @@ void LoadRecords(Archive& ar, kvDMNode& start) {
       ar.CloseNode(child->pointer);
       continue;
     }
-    if (frames.size() > kvDMNode::kMaxRecordNesting) {
+    if (frames.size() > GetArchiveLimits().maxElements) {  // more nodes than created: damage
       ar.CloseNode(child->pointer);
-      ar.MarkFailed(kWhere, "node records nest deeper than 65536");
+      ar.MarkFailed(kWhere, "node records nest deeper than the archive limits allow");
       break;
     }
     child->node = child->slot->created;

@@ -8,6 +8,7 @@
 #include "zorez/Resource/ResourcePath.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Stream/ResourceFiles.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace kv {
 namespace {
@@ -123,7 +124,7 @@ bool kvDataManager::ReadResource(const kvString& path, std::string& bytes) const
   if (m_resourceReader) return m_resourceReader(path, bytes);
   kvResourceManager* resources = kvResourceManager::Instance();
   if (!resources) return false;
-  const int32_t handle = resources->Open(path, kOpenForLoading);
+  const int32_t handle = resources->Open(path, kvOpenForReading);
   if (handle < 0) return false;
   const bool ok = resources->ReadAll(handle, bytes, kMaxResourceBytes);
   resources->Close(handle);

@@ -124,8 +124,7 @@ class kvDataManager : public SubsystemImpl<kvDataManager> {
 
   // Resources larger than this are not read whole.
   static constexpr uint32_t kMaxResourceBytes = uint32_t{256} << 20;
-  // The resource manager's open modes for reading a data file whole and for replacing one.
-  static constexpr uint32_t kOpenForLoading = 0x41;
+  // The resource manager's open mode for replacing a data file (reading one: kvOpenForReading).
   static constexpr uint32_t kOpenForSaving = 0x12;
 
   // Replaces where ReadResource reads from; an empty reader goes back to the resource manager.

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "zorez/Log/kvFileLogModule.h"
+#include "zorez/Log/kvTerminalLogModule.h"
 #include "platform/System/Sync.h"
 #include "platform/System/Files.h"
 #include "platform/System/MessageBox.h"
+#include "platform/System/Terminal.h"
 #include "platform/System/UserFolders.h"
 
 namespace kv {
@@ -18,6 +20,9 @@ struct kvLog::State {
   std::vector<kvLogModule*> modules;  // owned, in the order they were added
   uint32_t enabledCategories = 0xF;
   bool capturesMessageBoxes = false;
+  bool consoleShownHeadless = false;
+  std::string filePath;           // the setup's file module ("" without)
+  std::string startingDirectory;  // the current folder before the setup changed it
 };
 
 namespace {
@@ -67,6 +72,14 @@ kvLogSetup kvLogSetup::ForExecutable(const std::string& executableDirectory, con
   return setup;
 }
 
+std::string kvLogSetup::SecondCopyPath(const std::string& filePath) {
+  const size_t slash = filePath.find_last_of('/');
+  const size_t dot = filePath.rfind(".log");
+  const bool hasExtension = dot != std::string::npos && dot + 4 == filePath.size() &&
+                            (slash == std::string::npos || dot > slash);
+  return (hasExtension ? filePath.substr(0, dot) : filePath) + ".second.log";
+}
+
 kvLogSetup kvLogSetup::ForThisProcess() {
   kvLogSetup setup = ForExecutable(platform::ExecutableDirectory(), platform::ExecutableBaseName());
   setup.captureMessageBoxes = true;
@@ -74,9 +87,25 @@ kvLogSetup kvLogSetup::ForThisProcess() {
 }
 
 kvLog::kvLog(const kvLogSetup& setup) : m_state(std::make_unique<State>()) {
+  m_state->startingDirectory = platform::CurrentDirectory();
   if (!setup.currentDirectory.empty()) platform::SetCurrentDirectory(setup.currentDirectory);
-  if (!setup.filePath.empty()) AddFileModule(kvString::FromUtf8(setup.filePath), kLogChannelFile);
+  std::string inUseNote;
+  if (!setup.filePath.empty()) {
+    auto* module = new kvFileLogModule(kvString::FromUtf8(setup.filePath), kLogChannelFile);
+    if (module->IsInUseElsewhere()) {
+      // A running copy writes that file: this copy (a refused second start) keeps its own
+      // records apart and leaves the running copy's log and its backup untouched.
+      module->Release();
+      const std::string second = kvLogSetup::SecondCopyPath(setup.filePath);
+      module = new kvFileLogModule(kvString::FromUtf8(second), kLogChannelFile);
+      inUseNote = "kv::kvLog::kvLog: " + setup.filePath + " is written by a running copy; this log is written to " +
+                  second;
+    }
+    m_state->filePath = module->Name().ToUtf8();
+    m_state->modules.push_back(module);
+  }
   if (!setup.note.empty()) WriteText(kLogMessage, kLogChannelFile, u"", kvString::FromUtf8(setup.note));
+  if (!inUseNote.empty()) WriteText(kLogMessage, kLogChannelFile, u"", kvString::FromUtf8(inUseNote));
   if (setup.captureMessageBoxes) {
     m_state->capturesMessageBoxes = true;
     platform::SetMessageBoxSink([this](std::string_view line) {
@@ -178,6 +207,26 @@ void kvLog::AddFileModule(const kvString& name, int32_t channels) {
   }
   m_state->modules.push_back(new kvFileLogModule(name, channels));
 }
+
+void kvLog::ShowConsoleChannelHeadless() {
+  platform::CriticalSectionLock lock(m_state->lock);
+  if (m_state->consoleShownHeadless) return;
+  m_state->consoleShownHeadless = true;
+  if (!m_state->filePath.empty()) {
+    const kvString name = kvString::FromUtf8(m_state->filePath);
+    for (kvLogModule* module : m_state->modules) {
+      if (module->Name() == name) module->AddChannels(kLogChannelConsole);
+    }
+  }
+  if (platform::StandardOutputIsTerminal()) m_state->modules.push_back(new kvTerminalLogModule(kLogChannelConsole));
+}
+
+std::string kvLog::FilePath() const {
+  platform::CriticalSectionLock lock(m_state->lock);
+  return m_state->filePath;
+}
+
+const std::string& kvLog::StartingDirectory() const { return m_state->startingDirectory; }
 
 void kvLog::Emit(uint32_t category, int32_t channels, const char16_t* prefix, const char16_t* format, ...) {
   kvLog* log = Get();

@@ -42,8 +42,12 @@ struct kvLogSetup {
 
   // The process's own setup: the executable's folder becomes current and the file is
   // "<executable name>.log" there; when that folder is not writable the file goes to
-  // "<state folder>/<executable name>/" and the note says so.
+  // "<state folder>/<executable name>/" and the note says so. When a running copy writes that
+  // file, the log goes to SecondCopyPath of it and its first record says so.
   static kvLogSetup ForThisProcess();
+  // "<folder>/fieldrun.log" gives "<folder>/fieldrun.second.log": the log of a copy started while
+  // another one runs.
+  static std::string SecondCopyPath(const std::string& filePath);
   // The same choice for a given executable folder and name (tests).
   static kvLogSetup ForExecutable(const std::string& executableDirectory, const std::string& baseName);
 };
@@ -114,6 +118,17 @@ class kvLog {
   void RemoveModule(const kvString& name);
   // Widens the channels of the module of that name, or opens a new log file module.
   void AddFileModule(const kvString& name, int32_t channels);
+
+  // For programs without the console window: console records (channel 16) go to the log file too
+  // and, when standard output is a terminal, to standard output. Once per log.
+  void ShowConsoleChannelHeadless();
+
+  // The path of the log file its setup named (the second copy's file when a running copy writes
+  // that one); empty without a file.
+  std::string FilePath() const;
+  // The current folder when the log was built, before it made the executable's folder current:
+  // the folder the user started the program in.
+  const std::string& StartingDirectory() const;
 
  private:
   struct State;

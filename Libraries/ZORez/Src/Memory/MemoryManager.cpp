@@ -339,6 +339,9 @@ int32_t MemoryManager::NextThreadSlot() {
 void MemoryManager::ReleaseThreadSlot(int32_t slot) {
   if (slot < 0 || slot >= kThreadSlotCount) return;
   std::lock_guard lock(m_lock);
+  // The next thread of this slot starts from the default controller, not from the one the ended
+  // thread installed (whose owner may delete it once that thread is gone).
+  m_slots[slot].controller.store(m_defaultController, std::memory_order_release);
   m_releasedSlots[slot / 64] |= uint64_t(1) << (slot % 64);
 }
 

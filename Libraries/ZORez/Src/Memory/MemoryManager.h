@@ -82,7 +82,8 @@ class MemoryManager : public MallocAllocated {
 
   // ---- Thread slots and controllers ----
   // The next slot number: the lowest slot given back by an ended thread, else the counter
-  // (0 first). The calling thread owns the slot until it ends or takes another one.
+  // (0 first). The calling thread owns the slot until it ends or takes another one; a slot given
+  // back gets the default controller again.
   int32_t NextThreadSlot();
   // The calling thread's slot number (0 until set); shared by every manager of the process.
   static void SetThreadControllerIndex(int32_t slot);

@@ -188,11 +188,11 @@ void kvPkgFile::OpenOrThrow(const std::u16string& path, uint32_t flags) {
   }
 }
 
-void kvPkgFile::CheckEntry(const kvPkgEntry& entry) const {
-  if (entry.IsFolder()) return;
+void kvPkgFile::CheckEntryData(const kvPkgEntry& entry) const {
+  // In 64 bits: the data must lie between the header and the index.
   if (entry.dataOffset < kHeaderSize ||
       static_cast<uint64_t>(entry.dataOffset) + entry.dataSize > m_indexOffset) {
-    throw kvPkgException(0, u"Invalid index size!");
+    throw kvPkgException(0, u"Unexpected error while extracting!");
   }
 }
 
@@ -209,7 +209,6 @@ void kvPkgFile::ParseIndex(const std::vector<uint8_t>& index) {
     if (entry.entrySize < kEntryInfoSize || entry.entrySize > left) {
       throw kvPkgException(0, u"Invalid index size!");
     }
-    CheckEntry(entry);
     const size_t nameChars = (entry.entrySize - kEntryInfoSize) / 2;
     const uint8_t* name = &index[pos + kEntryInfoSize];
     for (size_t i = 0; i < nameChars; ++i) {
@@ -284,6 +283,7 @@ bool kvPkgFile::ReadEntry(const kvPkgEntry& entry, void* buffer, uint32_t count,
                           uint32_t position, uint32_t* done) {
   try {
     if (entry.IsFolder()) throw kvPkgException(0, u"Can't read a folder!!");
+    CheckEntryData(entry);
     if (position >= entry.dataSize) {
       if (done != nullptr) *done = 0;
       return true;
@@ -443,6 +443,7 @@ bool kvPkgFile::Extract(const std::u16string& name, const std::u16string& output
     if (entry == nullptr || entry->IsFolder()) {
       throw kvPkgException(0, Quoted(u"Can't find the specified resource: ", name));
     }
+    CheckEntryData(*entry);
     if (!output.Open(Utf8FromWide(outputPath), FileHandle::kRead | FileHandle::kWrite | FileHandle::kCreate)) {
       throw kvPkgException(output.LastError(),
                            Quoted(u"Can't create the output file with the path: ", outputPath));

@@ -12,8 +12,9 @@
 // Rules: one thread at a time per package (the resource manager's lock serialises its readers).
 // Public operations return false on failure after handing the error to the hook; only AddFile
 // lets its kvPkgException out. Everything read from the file is checked before use: the index
-// lies after the header and ends at the footer, every entry lies inside the index and every file
-// entry's data lies between the header and the index.
+// lies after the header and ends at the footer and every entry lies inside the index, or the
+// package does not open; a file entry whose data does not lie between the header and the index
+// fails only its own reads, so one damaged entry hides no other file.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -95,7 +96,9 @@ class kvPkgFile {
  private:
   void OpenOrThrow(const std::u16string& path, uint32_t flags);
   void ParseIndex(const std::vector<uint8_t>& index);
-  void CheckEntry(const kvPkgEntry& entry) const;
+  // Throws "Unexpected error while extracting!" for a file entry whose data the index places
+  // outside the data area: only that entry's reads fail, the package and its other entries open.
+  void CheckEntryData(const kvPkgEntry& entry) const;
   void WriteIndexAndFooter();
   void AddFolderEntry(const std::u16string& folderName);
   void AddFolderOrThrow(const std::u16string& mask, const std::u16string& folder, int depth);

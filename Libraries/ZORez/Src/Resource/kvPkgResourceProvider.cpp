@@ -6,12 +6,12 @@
 #include "zorez/Resource/kvPkgException.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "platform/System/Files.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace kv {
 
 namespace {
 
-constexpr uint32_t kReadFlags = 0x41;
 constexpr int kMaxPatch = 98;
 
 struct PkgOpenData : kvResourceOpenData {
@@ -89,7 +89,7 @@ void kvPkgResourceProvider::MountPackage(const kvString& path) {
 bool kvPkgResourceProvider::OpenPackage(const std::string& diskPath, const kvString& key) {
   auto package = std::make_unique<kvPkgFile>(static_cast<kvPkgHook*>(this));
   m_opening.clear();
-  const bool opened = package->Open(kvString::FromUtf8(diskPath), kReadFlags);
+  const bool opened = package->Open(kvString::FromUtf8(diskPath), kvOpenForReading);
   // The entries count only once the whole package opened: a damaged package (a broken patch,
   // say) must not hide the files of the packages before it behind entries nobody can read.
   std::vector<kvPkgEntry> entries = std::move(m_opening);

@@ -1,6 +1,12 @@
 #include "zorez/Resource/kvPkgScrambler.h"
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zorez/Text/NumberText.h"
 
 namespace kv {
 
@@ -11,13 +17,6 @@ std::mutex g_keyMutex;
 kvPkgScrambler::Key& KeyInUse() {
   static kvPkgScrambler::Key key = kvPkgScrambler::BuiltInKey();
   return key;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -43,23 +42,17 @@ void kvPkgScrambler::SetKey(const Key& key) {
 }
 
 bool kvPkgScrambler::ParseKey(std::string_view text, Key* out) {
-  Key key{};
-  uint32_t count = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == ' ') {
-      ++i;
-      continue;
-    }
-    if (i + 1 >= text.size() || count >= kKeyLength) return false;
-    const int hi = HexValue(text[i]);
-    const int lo = HexValue(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
-    key[count++] = static_cast<uint8_t>(hi * 16 + lo);
-    i += 2;
+  // Blanks may stand between the digit pairs, never inside one.
+  std::string digits;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    if (i + 1 >= text.size() || text[i + 1] == ' ') return false;
+    digits.append(text.substr(i, 2));
+    ++i;
   }
-  if (count != kKeyLength) return false;
-  if (out != nullptr) *out = key;
+  const std::optional<std::vector<uint8_t>> bytes = DecodeHexBytes(digits);
+  if (!bytes || bytes->size() != kKeyLength) return false;
+  if (out != nullptr) std::copy(bytes->begin(), bytes->end(), out->begin());
   return true;
 }
 

@@ -7,12 +7,12 @@
 #include "zorez/Resource/kvFileResourceProvider.h"
 #include "zorez/Resource/kvPkgResourceProvider.h"
 #include "platform/System/Files.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace kv {
 
 namespace {
 
-constexpr uint32_t kDeleteFlags = 0x41;
 
 }  // namespace
 
@@ -256,7 +256,7 @@ bool kvResourceManager::ReadAll(int32_t handle, std::string& bytes, uint32_t max
 
 bool kvResourceManager::Delete(const kvString& path) {
   platform::CriticalSectionLock lock(m_lock);
-  const int32_t handle = Open(path, kDeleteFlags);
+  const int32_t handle = Open(path, kvOpenForReading);
   if (handle < 0) return false;
   HandleRecord* record = FindHandle(handle);
   const bool deleted = record->provider->Delete(record->data);

@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <optional>
+#include <vector>
 
 #include "zorez/Log/kvLog.h"
 #include "platform/System/Files.h"
 #include "platform/System/UserFolders.h"
+#include "zorez/Text/NumberText.h"
 
 namespace kv {
 
@@ -33,16 +35,9 @@ std::string HexBytes(const std::string& bytes) {
 }
 
 std::optional<std::string> BytesFromHex(std::string_view hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(hex.size() / 2);
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    unsigned value = 0;
-    const auto result = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-    if (result.ec != std::errc() || result.ptr != hex.data() + i + 2) return std::nullopt;
-    out += static_cast<char>(value);
-  }
-  return out;
+  const std::optional<std::vector<uint8_t>> bytes = DecodeHexBytes(hex);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
 }
 
 std::string EncodeName(const kvString& name) { return kvString::HexEncode(name).ToUtf8(); }

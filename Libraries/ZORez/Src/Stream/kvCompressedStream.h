@@ -32,7 +32,7 @@ class kvCompressedStream : public kvMemStream {
   ~kvCompressedStream() override;
   kvCompressedStream& operator=(const kvCompressedStream&) = delete;
 
-  // Mode bit 0 (reading; callers pass 1 or 0x41): loads the file and returns whether that
+  // Mode bit 0 (reading; callers pass 1 or kvOpenForReading): loads the file and returns whether that
   // worked. Otherwise bit 1 (writing; callers pass 0x12): remembers the path for Commit and
   // returns true. Otherwise does nothing and returns true.
   bool Open(const kvString& path, uint32_t mode);

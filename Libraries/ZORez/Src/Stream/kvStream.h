@@ -14,6 +14,9 @@ enum kvOpenFlags : uint32_t {
   kvOpenWrite = 0x2,
   kvOpenCreate = 0x10,  // create; an existing file is emptied
   kvOpenAlways = 0x20,  // open an existing file or create a new one
+  // What the program's readers pass: read access and the bit 0x40, which no provider interprets
+  // (package files record it in their flags).
+  kvOpenForReading = 0x41,
 };
 
 // Seek origins.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace kv {
 namespace {
@@ -82,15 +83,40 @@ int64_t ParseLeadingInt64(std::u16string_view text) { return ParseLeadingInt<int
 uint32_t ParseHexDigits32(std::u16string_view digits) {
   uint32_t value = 0;
   for (char16_t c : digits) {
-    uint32_t digit;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    else if (c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    else if (c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-    else break;
-    value = value * 16u + digit;
+    const int digit = HexDigitValue(c);
+    if (digit < 0) break;
+    value = value * 16u + static_cast<uint32_t>(digit);
   }
   return value;
 }
+
+int HexDigitValue(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
+  return -1;
+}
+
+namespace {
+
+template <class Char>
+std::optional<std::vector<uint8_t>> DecodeHex(std::basic_string_view<Char> digits) {
+  if (digits.size() % 2 != 0) return std::nullopt;
+  std::vector<uint8_t> bytes(digits.size() / 2);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    // Characters are compared as unsigned code units: a negative char is no digit.
+    const int high = HexDigitValue(static_cast<std::make_unsigned_t<Char>>(digits[2 * i]));
+    const int low = HexDigitValue(static_cast<std::make_unsigned_t<Char>>(digits[2 * i + 1]));
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes[i] = static_cast<uint8_t>(high * 16 + low);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> DecodeHexBytes(std::string_view digits) { return DecodeHex(digits); }
+std::optional<std::vector<uint8_t>> DecodeHexBytes(std::u16string_view digits) { return DecodeHex(digits); }
 
 int32_t TruncateToInt32(double value) {
   if (!(value > -2147483649.0 && value < 2147483648.0)) return std::numeric_limits<int32_t>::min();

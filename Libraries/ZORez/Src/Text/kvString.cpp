@@ -10,6 +10,7 @@
 #include "platform/System/Utf.h"
 #include "zorez/Text/CodePage.h"
 #include "zorez/Text/Format.h"
+#include "zorez/Text/NumberText.h"
 
 namespace kv {
 namespace {
@@ -48,7 +49,6 @@ void ConvertCase(std::u16string& text, Convert convert) {
 }
 
 bool IsUpperHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
-int HexValue(char16_t c) { return c <= u'9' ? c - u'0' : c - u'A' + 10; }
 
 }  // namespace
 
@@ -173,7 +173,7 @@ kvString kvString::HexDecode(std::u16string_view text) {
         out.append(text.substr(i));  // decoding stops here
         return out;
       }
-      out.push_back(static_cast<char16_t>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+      out.push_back(static_cast<char16_t>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2])));
       i += 3;
       continue;
     }

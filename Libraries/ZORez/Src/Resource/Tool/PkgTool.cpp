@@ -21,12 +21,12 @@
 #include "zorez/Resource/kvPkgScrambler.h"
 #include "platform/System/Files.h"
 #include "zorez/Text/kvString.h"
+#include "zorez/Stream/kvStream.h"
 
 namespace {
 
 constexpr uint32_t kCreateFlags = 0x13;       // read, write, create
 constexpr uint32_t kOpenOrCreateFlags = 0x23;  // read, write, open or create
-constexpr uint32_t kReadFlags = 0x41;
 
 class ToolHook : public kv::kvPkgHook {
  public:
@@ -129,10 +129,10 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   if (command == "list" && args.size() == 2) {
-    return package.Open(Wide(args[1]), kReadFlags) && package.ListEntries() ? 0 : 1;
+    return package.Open(Wide(args[1]), kv::kvOpenForReading) && package.ListEntries() ? 0 : 1;
   }
   if (command == "extract" && args.size() == 4) {
-    return package.Open(Wide(args[1]), kReadFlags) && package.Extract(Wide(args[2]), Wide(args[3])) ? 0
+    return package.Open(Wide(args[1]), kv::kvOpenForReading) && package.Extract(Wide(args[2]), Wide(args[3])) ? 0
                                                                                                     : 1;
   }
   return Usage();
