@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/Version/AppVersion.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
@@ -24,12 +23,6 @@ kv::kvDMNode* FindChildWithId(kv::kvDMNode* parent, std::u16string_view name, co
     if (childId && *childId == id) return child;
   }
   return nullptr;
-}
-
-// The content ids of the registered profile ("" without one).
-kv::kvString ContentIdsOfTheActiveProfile() {
-  const Profile* profile = Profile::Instance();
-  return profile ? profile->GetValue(u"settings/application/content_id", Variant()).toWString() : kv::kvString();
 }
 
 void CopyAttributes(kv::kvDMNode* target, const kv::kvDMNode* source) {
@@ -70,12 +63,10 @@ bool Profile::Initialize() {
   if (!ReadContentIds(contentIds)) return false;
   SetValue(u"settings/application/content_id", Variant::fromWString(contentIds));
   // From here the version text (and the HTTP user agent made after this) carries the ids.
-  SetContentIdSource(&ContentIdsOfTheActiveProfile);
   return true;
 }
 
 bool Profile::Shutdown() {
-  SetContentIdSource(nullptr);
   if (kv::kvConsole* console = kv::kvConsole::Existing()) console->RemoveProvider(this);
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   m_defaults = nullptr;
