@@ -2,16 +2,11 @@
 // console scripts, shutdown lines and exit codes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -22,9 +17,8 @@
 #include "zorez/Data/kvDataManager.h"
 #include "app/Process/hrxApplication.h"
 #include "platform/System/Files.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempHome.h"
-
-extern char** environ;
 
 namespace {
 
@@ -85,40 +79,13 @@ class ProgramRunTest : public test::TempHomeTest {
   }
 
   // Starts the program with the switches and waits for it; its exit status as a signed byte.
-  int Run(const std::vector<std::string>& switches = {}) {
-    const pid_t pid = Start(switches);
-    return Wait(pid);
-  }
+  int Run(const std::vector<std::string>& switches = {}) { return Start(switches)->Wait(); }
 
-  pid_t Start(const std::vector<std::string>& switches) {
-    const std::string path = m_folder + "/fieldrun";
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& s : switches) argv.push_back(const_cast<char*>(s.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
-
-  // A program that does not end within 30 seconds is killed and counts as hung (1002).
-  static int Wait(pid_t pid) {
-    if (pid <= 0) return 1000;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (done == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return 1002;
-    }
-    if (done != pid || !WIFEXITED(status)) return 1001;
-    return static_cast<int8_t>(WEXITSTATUS(status));
+  // The program started with the switches, its error output silenced. Waiting for it kills it
+  // after 30 seconds and counts it as hung (test::ChildProcess::kHung).
+  std::unique_ptr<test::ChildProcess> Start(const std::vector<std::string>& switches) {
+    return std::make_unique<test::ChildProcess>(m_folder + "/fieldrun", switches,
+                                                test::ChildProcess::Streams::SilentErrors);
   }
 
   Lines Log() const {
@@ -279,15 +246,15 @@ TEST_F(ProgramRunTest, ASecondCopyShowsItsLocalisedWarningAndStopsWithOnlyTheFra
 
 TEST_F(ProgramRunTest, WithoutAutoexecTheProgramRunsUntilATerminationSignalClosesIt) {
   // No autoexec.cfg: the console reports the missing file and the run goes on until stopped.
-  const pid_t pid = Start({});
-  ASSERT_GT(pid, 0);
+  const std::unique_ptr<test::ChildProcess> program = Start({});
+  ASSERT_TRUE(program->Started());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!LogHas("[Boot] logic::ReplayManager - Ok") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   // Past activation the run has begun (or begins at once): the signal ends its loop.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ::kill(pid, SIGTERM);
-  ASSERT_EQ(Wait(pid), 0);
+  program->Terminate();
+  ASSERT_EQ(program->Wait(), 0);
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
 }
 

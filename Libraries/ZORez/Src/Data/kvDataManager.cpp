@@ -7,7 +7,7 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/ResourcePath.h"
 #include "zorez/Resource/kvResourceManager.h"
-#include "zorez/Stream/ResourceFiles.h"
+#include "zorez/Resource/ResourceFiles.h"
 
 namespace kv {
 namespace {
