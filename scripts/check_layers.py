@@ -46,8 +46,7 @@ class LayerMap:
         self.index = {}          # root -> position
         self.denies = []         # [(from prefixes, target prefixes)]
         self.onlies = []         # [(target prefix, from prefixes)]
-        self.tests = []          # [(folder, unit prefix, include root or None)]
-        self.tests_may = []      # prefixes every tests file may include
+        self.tests = []          # [(folder, unit prefix, its own include root or None)]
         self.system_folders = []
         self.packages = []
         self._parse(text, source)
@@ -78,8 +77,6 @@ class LayerMap:
                     self.onlies.append((target, args[cut + 1:]))
             elif word == "tests" and len(args) in (2, 3):
                 self.tests.append((args[0], args[1], args[2] if len(args) == 3 else None))
-            elif word == "tests-may":
-                self.tests_may.extend(args)
             elif word == "system-headers":
                 self.system_folders.extend(args)
             elif word == "packages":
@@ -116,6 +113,8 @@ class Checker:
     def __init__(self, root, layer_map):
         self.root = root
         self.map = layer_map
+        # The roots of the tests' own trees ("tests" -> Tests): only their files may name them.
+        self.test_roots = {own: folder.split("/")[0] for folder, _, own in layer_map.tests if own}
         self.failures = []
         self.files = {}      # relative path -> (owning folder, acting units, name in messages)
         self.includes = {}   # relative path -> [(line, kind, name)]
@@ -146,33 +145,24 @@ class Checker:
                     relative = os.path.relpath(os.path.join(directory, name), self.root)
                     relative = relative.replace(os.sep, "/")
                     owner = None
-                    for folder, units, extra in owners:
+                    for folder, units, who in owners:
                         if matches(relative, folder) and (owner is None or len(folder) > len(owner[0])):
-                            owner = (folder, units, extra)
+                            owner = (folder, units, who)
                     if owner is None:
                         self.fail(relative, "not covered by the layer map (add a unit or tests line)")
                         continue
                     self.files[relative] = owner
                     self.includes[relative] = read_includes(os.path.join(self.root, relative))
 
-    # ---- the roots a file may name ----
-    def extra_roots(self, relative):
-        """Include roots beyond the units: tests/ and benchmarks/ for files of those trees."""
-        roots = {}
-        for folder, _, own_root in self.map.tests:
-            if own_root:
-                roots[own_root] = folder.split("/")[0]
-        return roots
-
     def is_test_file(self, relative):
         return any(matches(relative, folder) for folder, _, _ in self.map.tests)
 
-    def resolve(self, path, extra):
+    def resolve(self, path):
         """The repository path an include names, or None (generated headers, unknown roots)."""
-        root = self.map.unit_of_include(path, extra)
+        root = self.map.unit_of_include(path, self.test_roots)
         if root is None:
             return None
-        folder = self.map.folder_of_root(root, extra)
+        folder = self.map.folder_of_root(root, self.test_roots)
         if folder is None:
             return None
         return folder + path[len(root):]
@@ -196,8 +186,8 @@ class Checker:
     def check(self):
         self.collect()
         for relative, (folder, units, who) in sorted(self.files.items()):
-            extra = self.extra_roots(relative)
             is_test = self.is_test_file(relative)
+            extra = self.test_roots if is_test else {}
             system_ok = any(matches(relative, f) for f in self.map.system_folders)
             denied = self.denied_targets(units)
             for line, kind, name in self.includes[relative]:
@@ -205,19 +195,17 @@ class Checker:
                 if kind == "<":
                     self.check_angle(where, name, system_ok)
                     continue
-                root = self.map.unit_of_include(name, extra if is_test else {})
+                root = self.map.unit_of_include(name, extra)
                 if root is None:
                     self.fail(where, f'"{name}" does not start with a known include root')
                     continue
-                target = self.resolve(name, extra)
+                target = self.resolve(name)
                 if target is not None and not os.path.isfile(os.path.join(self.root, target)):
                     self.fail(where, f'"{name}" names no file ({target})')
                     continue
                 if root in extra:
                     continue  # tests/... and benchmarks/... within their own trees
-                if is_test and any(matches(name, p) for p in self.map.tests_may):
-                    pass
-                elif not self.order_allows(units, root):
+                if not self.order_allows(units, root):
                     self.fail(where, f'"{name}" goes against the layer map: {who} may not include {root}, '
                                      "which is above it")
                     continue
@@ -229,7 +217,7 @@ class Checker:
                 for prefix in sorted(denied):
                     if matches(name, prefix):
                         self.fail(where, f'"{name}" goes against the layer map: {who} may not include {prefix}')
-            self.check_reach(relative, who, denied, extra if is_test else {})
+            self.check_reach(relative, who, denied)
 
     def check_angle(self, where, name, system_ok):
         if any(name == p or (p.endswith("/") and name.startswith(p)) for p in self.map.packages):
@@ -241,14 +229,14 @@ class Checker:
         self.fail(where, f"<{name}> is an operating-system header: only "
                          f"{', '.join(self.map.system_folders)} may include one")
 
-    def check_reach(self, relative, who, denied, extra):
+    def check_reach(self, relative, who, denied):
         """Deny lines hold through other headers too: follow each include to what it reaches."""
         if not denied:
             return
         for line, kind, name in self.includes[relative]:
             if kind != '"':
                 continue
-            first = self.resolve(name, extra)
+            first = self.resolve(name)
             if first is None or any(matches(name, p) for p in denied):
                 continue
             seen = set()
@@ -267,7 +255,7 @@ class Checker:
                                                         f'{who} may not include {hit}')
                         stack.clear()
                         break
-                    target = self.resolve(inner, {})
+                    target = self.resolve(inner)
                     if target:
                         stack.append((target, path))
 
