@@ -11,7 +11,7 @@ What fails:
 - a quoted include whose path does not start with a known root, or names no file;
 - a header in <...> that is neither the C or C++ standard library nor a packaged library (an
   operating-system header), outside the folders a "system-headers" line names;
-- a source file in a mapped tree that no unit or tests line covers.
+- a source file (outside build trees) that no unit or tests line covers.
 
 Usage: check_layers.py [--root <repository>] [--map <file with the layers block>]
 """
@@ -135,7 +135,10 @@ class Checker:
 
     def collect(self):
         owners = self.owners()
-        tops = sorted({folder.split("/")[0] for folder, _, _ in owners})
+        # Every folder of the repository but the build trees and hidden ones: a source file the map
+        # does not place fails, so a new tree (fuzz targets, tools) gets its line.
+        tops = sorted(name for name in os.listdir(self.root)
+                      if os.path.isdir(os.path.join(self.root, name)) and not name.startswith((".", "build")))
         for top in tops:
             for directory, subdirs, names in os.walk(os.path.join(self.root, top)):
                 subdirs.sort()

@@ -145,7 +145,10 @@ class LayerCheck(unittest.TestCase):
 
     def test_a_source_file_outside_every_unit_fails(self):
         self.write("Src/ui/Screen.cpp", "\n")
-        self.assertFailsWith(("Src/ui/Screen.cpp", "not covered by the layer map"))
+        self.write("Fuzz/PackageFuzzer.cpp", "\n")  # a new tree gets its line too
+        self.write("build/test/generated.cpp", '#include "nowhere/x.h"\n')  # build trees are not looked at
+        self.assertFailsWith(("Src/ui/Screen.cpp", "not covered by the layer map"),
+                             ("Fuzz/PackageFuzzer.cpp", "not covered by the layer map"))
 
     def test_a_map_that_cannot_be_read_is_an_error_of_its_own(self):
         self.write("docs/ARCHITECTURE.md", MAP.replace("unit main", "unit-main"))
