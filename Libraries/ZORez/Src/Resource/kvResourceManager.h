@@ -42,8 +42,9 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
   // The resource configuration's file (a file-system path), set before boot.
   void SetConfigFile(const kvString& fileName);
 
-  // Boots the data manager, creates the providers "file" and "pkg", loads the configuration and
-  // mounts each of its mounts in order. Failed mounts are logged and do not fail the boot.
+  // Boots the data manager (found by its type name as the kvResourceConfigReader that reads the
+  // configuration), creates the providers "file" and "pkg", loads the configuration and mounts
+  // each of its mounts in order. Failed mounts are logged and do not fail the boot.
   bool Initialize() override;
   // Closes every handle, releases the name index and the providers and forgets the mounts.
   bool Shutdown() override;
