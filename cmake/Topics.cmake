@@ -15,12 +15,22 @@ function(fieldrun_collect_topics out folder)
   set(${out} "${topics}" PARENT_SCOPE)
 endfunction()
 
-# fieldrun_add_area(<library> <topic root> LINKS <libraries...>): the area's static library, whose
-# headers are included as "<library>/<topic>/<header>", linked to the areas below it, and filled by its
-# topic folders in name order. Creates nothing while the area has no topic yet.
+# fieldrun_add_area(<library> <topic root> LINKS <libraries...> [OWN_LIBRARIES <folders...>]): the
+# area's static library, whose headers are included as "<library>/<topic>/<header>", linked to the
+# areas below it, and filled by its topic folders in name order. Folders named in OWN_LIBRARIES
+# (a back end, the display commands) build a library of their own in their CMakeLists.txt and are
+# neither part of the area's library nor of its header check; they are added after it. Creates
+# nothing while the area has no topic yet.
 function(fieldrun_add_area library root)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "LINKS")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "LINKS;OWN_LIBRARIES")
   fieldrun_collect_topics(topics "${root}")
+  set(own "")
+  foreach(folder IN LISTS ARG_OWN_LIBRARIES)
+    if(folder IN_LIST topics)
+      list(REMOVE_ITEM topics "${folder}")
+      list(APPEND own "${folder}")
+    endif()
+  endforeach()
   if(NOT topics)
     return()
   endif()
@@ -30,22 +40,30 @@ function(fieldrun_add_area library root)
   foreach(topic IN LISTS topics)
     add_subdirectory("${root}/${topic}")
   endforeach()
-  fieldrun_check_headers(${library} ${library} "${root}")
+  fieldrun_check_headers(${library} ${library} "${root}" EXCLUDE ${own})
+  foreach(folder IN LISTS own)
+    add_subdirectory("${root}/${folder}")
+  endforeach()
 endfunction()
 
-# fieldrun_check_headers(<library> <root name> <root folder> [<folder>]): one small object library
-# that compiles every header under the folder (default: the root folder) on its own, included as
-# "<root name>/<path from the root folder>", so a header that needs an include it does not make fails the
-# build. Part of the test builds only.
+# fieldrun_check_headers(<library> <root name> <root folder> [<folder>] [EXCLUDE <folders...>]): one
+# small object library that compiles every header under the folder (default: the root folder) on
+# its own, included as "<root name>/<path from the root folder>", so a header that needs an include
+# it does not make fails the build. Headers of the excluded folders (relative to the root folder)
+# are left out. Part of the test builds only.
 function(fieldrun_check_headers library name root)
   if(NOT FIELDRUN_TESTS OR NOT TARGET ${library})
     return()
   endif()
+  cmake_parse_arguments(PARSE_ARGV 3 ARG "" "" "EXCLUDE")
   set(folder "${root}")
-  if(ARGC GREATER 3)
-    set(folder "${ARGV3}")
+  if(ARG_UNPARSED_ARGUMENTS)
+    list(GET ARG_UNPARSED_ARGUMENTS 0 folder)
   endif()
   file(GLOB_RECURSE headers RELATIVE "${root}" CONFIGURE_DEPENDS "${folder}/*.h")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER headers EXCLUDE REGEX "^${excluded}/")
+  endforeach()
   list(SORT headers)
   set(sources "")
   foreach(header IN LISTS headers)

@@ -47,6 +47,4 @@ Clock& GetClock() { return *g_clock; }
 
 void SetClock(Clock* clock) { g_clock = clock ? clock : &g_systemClock; }
 
-void SleepMilliseconds(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 }  // namespace platform

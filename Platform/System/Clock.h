@@ -3,6 +3,8 @@
 // Rules: the clock in force is process-wide; SetClock is for tests and start-up only.
 #include <cstdint>
 
+#include "platform/System/Sleep.h"
+
 namespace platform {
 
 struct LocalTime {
@@ -31,8 +33,5 @@ void SetClock(Clock* clock);
 // Shorthands for the clock in force.
 inline uint64_t Milliseconds() { return GetClock().Milliseconds(); }
 inline uint64_t Microseconds() { return GetClock().Microseconds(); }
-
-// Blocks the calling thread for at least the given time (real time, never the injected clock).
-void SleepMilliseconds(uint32_t ms);
 
 }  // namespace platform

@@ -20,13 +20,21 @@ uint64_t PhysicalMemoryBytes() {
   return static_cast<uint64_t>(info.totalram) * info.mem_unit;
 }
 
+uint64_t ReadTimeStampCounter() {
+#if defined(__x86_64__) || defined(__i386__)
+  return __rdtsc();
+#else
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+}
+
 uint64_t MeasureCpuFrequency(uint32_t sleepMs) {
   if (sleepMs == 0) return 0;
   const auto wallStart = std::chrono::steady_clock::now();
 #if defined(__x86_64__) || defined(__i386__)
-  const uint64_t start = __rdtsc();
+  const uint64_t start = ReadTimeStampCounter();
   std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
-  const uint64_t cycles = __rdtsc() - start;
+  const uint64_t cycles = ReadTimeStampCounter() - start;
 #else
   std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
   const uint64_t cycles = 0;

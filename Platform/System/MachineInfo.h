@@ -21,6 +21,10 @@ uint64_t PhysicalMemoryBytes();
 
 // (The processor count is ProcessorCount in System/Thread.h.)
 
+// The processor's time-stamp counter (the monotonic clock's nanoseconds where there is none):
+// a fast, ever-growing number for stamps and seeds, not a time.
+uint64_t ReadTimeStampCounter();
+
 // The processor's cycle-counter rate in hertz, measured over a sleep of sleepMs milliseconds
 // (the time-stamp counter on x86, the monotonic clock elsewhere); the call takes that long.
 uint64_t MeasureCpuFrequency(uint32_t sleepMs);

@@ -1,6 +1,7 @@
 #include "main/StartUp.h"
 
 #include "app/Camera/CameraHandler.h"
+#include "app/Camera/ShortcutManager.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/kvDataManager.h"
 #include "dsp/Display/DisplayServices.h"

@@ -1,7 +1,7 @@
 #include "app/Engine/EngineChecks.h"
 
-#include "app/Engine/GraphicsSettings.h"
-#include "app/Engine/ProfileValues.h"
+#include "engine/Facade/GraphicsSettings.h"
+#include "engine/Facade/ProfileValues.h"
 #include "app/Localization/Localization.h"
 #include "engine/Facade/corvidEng.h"
 #include "zorez/Log/kvLog.h"

@@ -1,6 +1,6 @@
 // The user profile app::Profile seen as the engine start's integer settings.
 #include "app/Engine/EngineSubsystem.h"
-#include "app/Engine/ProfileValues.h"
+#include "engine/Facade/ProfileValues.h"
 #include "app/Profile/Profile.h"
 
 namespace crv {

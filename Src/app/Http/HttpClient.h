@@ -28,7 +28,7 @@
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Events/kvEventer.h"
 #include "platform/Http/HttpErrors.h"
-#include "zorez/Settings/Variant.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Subsystem/Subsystem.h"
 #include "platform/System/Sync.h"
 #include "zorez/Text/kvString.h"

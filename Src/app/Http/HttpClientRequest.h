@@ -7,7 +7,7 @@
 
 #include "app/Http/HttpClient.h"
 #include "platform/Http/InternetSession.h"
-#include "zorez/Settings/Variant.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Stream/kvMemStream.h"
 #include "zorez/Text/kvString.h"
 

@@ -3,6 +3,7 @@
 
 #include "app/Localization/Localization.h"
 #include "platform/System/LocaleText.h"
+#include "platform/System/Clock.h"
 
 namespace app {
 

@@ -18,8 +18,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/System/Clock.h"
 #include "zorez/Text/kvString.h"
+
+namespace platform {
+struct LocalTime;
+}
 
 namespace app {
 

@@ -1,6 +1,7 @@
 #include "app/Main/AppGUISubsystem.h"
 
 #include "app/Camera/CameraHandler.h"
+#include "app/Camera/ShortcutManager.h"
 #include "app/Hooks/GuiSoundPlayer.h"
 #include "app/Main/MainProcess.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"

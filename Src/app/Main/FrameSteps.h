@@ -1,7 +1,8 @@
 #pragma once
 // The per-frame work of the main thread that services of higher layers (interface, display,
-// camera) contribute to the application main process's Tick. Each service enters its step when it
-// activates and removes it when it shuts down, so the main process needs no header of theirs.
+// lights) contribute to the application main process's Tick. Each service enters its step when it
+// activates and removes it when it shuts down, so the main process needs no header of theirs. The
+// camera, below the main process, has its step entered by the main process itself.
 // Rules: main thread only. The steps run in slot order, whatever order they were entered in.
 #include <array>
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/Camera/CameraHandler.h"
+#include "app/Camera/ShortcutManager.h"
 #include "zorez/Console/kvConsole.h"
 #include "app/Engine/EngineSubsystem.h"
 #include "zorez/Events/kvEventManager.h"
@@ -12,7 +13,7 @@
 #include "app/Process/LogicProcess.h"
 #include "app/Process/SingleInstance.h"
 #include "app/Profile/Profile.h"
-#include "app/Random/Random.h"
+#include "app/Random/SingletonRandom.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -30,6 +31,11 @@ bool MainProcess::Initialize() {
       !kv::SubsystemRegistry::Require(this, ShortcutManager::Instance(), kMethod, "app::ShortcutManager")) {
     return false;
   }
+  // The camera handler is below this process (the shortcut manager booted it): its frame step is
+  // entered here.
+  m_frameSteps.Set(FrameSlot::Camera, [] {
+    if (CameraHandler* camera = CameraHandler::Instance()) camera->Update();
+  });
   // Should the event manager have no queue left, the process creates one on first use instead.
   GetQueueId();
   kv::kvConsole::getInstance()->RegisterCommand(
@@ -42,6 +48,7 @@ bool MainProcess::Initialize() {
 }
 
 bool MainProcess::Shutdown() {
+  m_frameSteps.Clear(FrameSlot::Camera);
   if (kv::kvConsole* console = kv::kvConsole::Existing()) console->Unregister(u"quit");
   return true;
 }

@@ -18,7 +18,7 @@
 #include <mutex>
 
 #include "zorez/Console/kvConsole.h"
-#include "zorez/Settings/Variant.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Subsystem/Subsystem.h"
 #include "zorez/Text/kvString.h"
 

@@ -1,6 +1,6 @@
 #include "app/Random/Random.h"
 
-#include "platform/System/Clock.h"
+#include "platform/System/MachineInfo.h"
 
 namespace app {
 
@@ -10,13 +10,7 @@ const bool g_randomRegistered = kv::PatternFactory<Random>::getInstance().Regist
 const bool g_congruentRegistered =
     kv::PatternFactory<Random>::getInstance().Register<RandomCongruent>("RandomCongruent");
 
-uint32_t TimeStampLow() {
-#if defined(__x86_64__) || defined(__i386__)
-  return static_cast<uint32_t>(__builtin_ia32_rdtsc());
-#else
-  return static_cast<uint32_t>(platform::Microseconds());
-#endif
-}
+uint32_t TimeStampLow() { return static_cast<uint32_t>(platform::ReadTimeStampCounter()); }
 }  // namespace
 
 void Random::Serialize(kv::Archive& ar) { ar.Member("_rand", m_rand); }

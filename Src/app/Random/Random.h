@@ -4,8 +4,8 @@
 // the generator's whole state (four 32-bit words) is saved with the battle.
 // - app::Random: the interface and factory base; its own value never changes.
 // - app::RandomCongruent: the one real generator.
-// - app::SingletonRandom: a process-wide generator for everything that needs no reproducible
-//   sequence (interface, camera, start parameters).
+// - app::SingletonRandom (Random/SingletonRandom.h): the process-wide generator for everything
+//   that needs no reproducible sequence (interface, camera, start parameters); never the battle's.
 // Generators are created by class name ("Random", "RandomCongruent") through
 // kv::PatternFactory<app::Random>; an unknown class id loads as app::Random.
 // Rules: no locks; a generator is used by one thread (the battle's belongs to the logic thread).
@@ -15,7 +15,6 @@
 
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
-#include "zorez/Subsystem/kvSingleton.h"
 
 namespace app {
 
@@ -75,12 +74,6 @@ class RandomCongruent : public Random {
   uint32_t m_r1 = 0;
   uint32_t m_r2 = 0;
   uint32_t m_r3 = 0;
-};
-
-class SingletonRandom : public RandomCongruent, public kv::kvSingleton<SingletonRandom> {
- private:
-  friend class kv::kvSingleton<SingletonRandom>;
-  SingletonRandom() = default;
 };
 
 }  // namespace app

@@ -6,7 +6,7 @@
 // Rules: main thread only (the thread that runs the engine's frame). Texts are wide, null-ended
 // and only read during the call.
 //
-// This build holds the stand-in engine: every call is recorded (Facade/EngineRecorder.h) and the
+// This build holds the stand-in engine: every call is recorded (StandIn/EngineRecorder.h) and the
 // per-frame engine events are raised by RenderOneFrame; the real engine replaces the bodies, not
 // these declarations.
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // Start and stop of the particle system, and its script package. Main thread only.
-// The stand-in records the calls (Facade/EngineRecorder.h) and keeps whether the system runs.
+// The stand-in records the calls (StandIn/EngineRecorder.h) and keeps whether the system runs.
 
 struct lua_State;
 

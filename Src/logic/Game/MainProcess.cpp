@@ -12,7 +12,7 @@
 #include "app/Process/hrxLogicEntry.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
-#include "platform/System/Clock.h"
+#include "platform/System/Sleep.h"
 #include "platform/System/FloatingPoint.h"
 #include "app/Transport/hrxTransport.h"
 

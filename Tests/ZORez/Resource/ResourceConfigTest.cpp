@@ -111,6 +111,19 @@ TEST_F(ResourceConfig, MissingConfigurationFailsTheBoot) {
   EXPECT_TRUE(found);
 }
 
+TEST_F(ResourceConfig, WithoutTheDataManagerToReadItsConfigurationTheBootFails) {
+  // The data manager reads the configuration for the resource manager below it; without one
+  // registered, the boot fails naming it, and nothing is mounted.
+  SubsystemRegistry::ShutdownSubsystem(kv::kvDataManager::Instance());
+  Put("game/rm_data.xml", "<root><game mount_type=\"file\" mount_path=\"%WORKDIR%\"/></root>");
+  test::LogCapture log;
+  EXPECT_FALSE(Boot(InHome("game/rm_data.xml")));
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{
+                             u"ERROR: kv::kvResourceManager::Initialize: subsystem activation failed (kvDataManager)",
+                             u"[Boot] kv::kvResourceManager - FAILED"}));
+  EXPECT_EQ(Read(u"game/rm_data.xml"), "<missing>");
+}
+
 TEST_F(ResourceConfig, TheSampleGameFolderServesItsPackageAndFolders) {
   // WORKDIR is the test binary's folder, where the build links the sample game folder and puts
   // the packages it built from Sample/PackageSources.

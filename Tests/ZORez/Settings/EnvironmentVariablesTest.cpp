@@ -15,7 +15,7 @@ namespace {
 
 class SettingsStore : public testing::Test {
  protected:
-  void TearDown() override { kv::kvCompressStream::SetDefaultLevel(1); }
+  void TearDown() override { m_store->Set(u"zip_compression_level", u"1"); }
   kv::kvConsole* m_console = kv::kvConsole::getInstance();
   kv::kvEnvironmentVariables* m_store = kv::kvEnvironmentVariables::getInstance();
 };
@@ -78,19 +78,27 @@ struct Deflated {
 
 TEST_F(SettingsStore, CompressionLevelReachesZlibStreamsMadeAfterwards) {
   const std::string text = SampleText();
-  kv::kvCompressStream::SetDefaultLevel(1);
+  EXPECT_EQ(kv::kvCompressStream::DefaultLevel(), 1) << "unset, the level is 1";
   Deflated levelOne;
   Deflated madeBefore;
   EXPECT_TRUE(m_console->Execute(u"@set zip_compression_level 9"));
   EXPECT_EQ(kv::kvCompressStream::DefaultLevel(), 9);
   Deflated madeAfter;
   const uint32_t atLevelOne = levelOne.SizeOf(text);
-  kv::kvCompressStream::SetDefaultLevel(9);
   Deflated levelNine;
   const uint32_t atLevelNine = levelNine.SizeOf(text);
   ASSERT_NE(atLevelOne, atLevelNine);
   EXPECT_EQ(madeBefore.SizeOf(text), atLevelOne) << "a stream keeps the level it was made with";
   EXPECT_EQ(madeAfter.SizeOf(text), atLevelNine);
+}
+
+TEST_F(SettingsStore, ACompressionLevelOutsideZeroToNineMeansOne) {
+  for (const char16_t* value : {u"10", u"-1"}) {
+    m_store->Set(u"zip_compression_level", value);
+    EXPECT_EQ(kv::kvCompressStream::DefaultLevel(), 1) << kv::kvString(value).ToUtf8();
+  }
+  m_store->Set(u"zip_compression_level", u"0");
+  EXPECT_EQ(kv::kvCompressStream::DefaultLevel(), 0);
 }
 
 TEST_F(SettingsStore, HelpListsSetWithItsText) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <string>
 
 #include "zorez/Settings/kvProfile.h"
@@ -35,9 +34,11 @@ TEST_F(RegistryProfile, KeepsIntegersAndStringsAcrossProfileInstances) {
 TEST_F(RegistryProfile, TheFileIsPrivateToTheUser) {
   kv::kvProfile profile;
   ASSERT_TRUE(profile.WriteInt(u"S", u"v", 1));
-  struct stat info {};
-  ASSERT_EQ(::stat(FilePath().c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::error_code error;
+  const std::filesystem::perms perms = std::filesystem::status(FilePath(), error).permissions();
+  ASSERT_FALSE(error) << error.message();
+  EXPECT_EQ(perms & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(RegistryProfile, ReadingAMissingSectionGivesTheDefaultAndCreatesTheSection) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/Engine/EngineChecks.h"
-#include "app/Engine/GraphicsSettings.h"
+#include "engine/Facade/GraphicsSettings.h"
 #include "tests/app/Engine/FakeProfile.h"
 #include "tests/Support/LogCapture.h"
 #include "engine/Physics/PhysicsForcedDisable.h"

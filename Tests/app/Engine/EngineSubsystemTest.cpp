@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/Engine/DisplayDispatcher.h"
-#include "app/Engine/EngineStartParams.h"
+#include "engine/Facade/EngineStartParams.h"
 #include "app/Engine/EngineSubsystem.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
 #include "zorez/Events/kvEventManager.h"
-#include "engine/Facade/EngineRecorder.h"
+#include "engine/StandIn/EngineRecorder.h"
 #include "tests/app/Engine/FakeProfile.h"
 #include "tests/Support/LogCapture.h"
 #include "engine/Particles/ParticleSystem.h"

@@ -1,6 +1,6 @@
 #include "tests/app/Engine/FakeProfile.h"
 
-#include "app/Engine/GraphicsSettings.h"
+#include "engine/Facade/GraphicsSettings.h"
 
 namespace test {
 

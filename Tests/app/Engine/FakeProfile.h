@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/Engine/ProfileValues.h"
+#include "engine/Facade/ProfileValues.h"
 
 namespace test {
 

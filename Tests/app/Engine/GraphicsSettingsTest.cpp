@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Engine/GraphicsSettings.h"
-#include "engine/Facade/EngineRecorder.h"
+#include "engine/Facade/GraphicsSettings.h"
+#include "engine/StandIn/EngineRecorder.h"
 #include "tests/app/Engine/FakeProfile.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
-#include "engine/Facade/EngineRecorder.h"
+#include "engine/StandIn/EngineRecorder.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Engine/EngineStartParams.h"
+#include "engine/Facade/EngineStartParams.h"
 #include "app/Engine/GUI_Renderer.h"
-#include "engine/Facade/EngineRecorder.h"
+#include "engine/StandIn/EngineRecorder.h"
 #include "tests/Support/LogCapture.h"
 #include "engine/Particles/ParticleSystem.h"
 #include "zorez/Script/kvLuaMachine.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Engine/EngineStartParams.h"
+#include "engine/Facade/EngineStartParams.h"
 #include "app/Engine/GUI_Renderer.h"
-#include "engine/Facade/EngineRecorder.h"
+#include "engine/StandIn/EngineRecorder.h"
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/Diagnostics.h"
 #include "app/Hooks/GuiSoundPlayer.h"

@@ -14,7 +14,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/LoopbackHttpServer.h"
 #include "tests/Support/ProxyFreeEnvironment.h"
-#include "zorez/Settings/Variant.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "platform/System/Clock.h"
 #include "app/Version/AppVersion.h"

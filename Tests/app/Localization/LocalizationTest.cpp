@@ -9,6 +9,7 @@
 #include "zorez/Resource/kvResourceManager.h"
 #include "tests/Support/TempHome.h"
 #include "zorez/Text/CodePage.h"
+#include "platform/System/Clock.h"
 
 namespace {
 

@@ -2,17 +2,12 @@
 // console scripts, shutdown lines and exit codes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -23,9 +18,8 @@
 #include "zorez/Data/kvDataManager.h"
 #include "app/Process/hrxApplication.h"
 #include "platform/System/Files.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempHome.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,14 +48,6 @@ const Lines kShutdownOrder = {
     "[Shutdown] kv::kvResourceManager - Ok", "[Shutdown] app::HttpClient - Ok",
     "[Shutdown] kv::kvEventManager - Ok",   "[Shutdown] kv::kvDataManager - Ok",
     "[Shutdown] app::Lightfx - Ok",
-};
-
-// Where the program's standard streams go and which folder it starts in.
-struct Streams {
-  std::string standardOutput;               // a file; empty: inherited
-  std::string standardError = "/dev/null";  // a file
-  int terminal = -1;                        // a terminal's descriptor for standard output
-  std::string folder;                       // empty: the test's own
 };
 
 // A game folder in the temporary home with its own link to the program, so runs of several tests
@@ -94,27 +80,18 @@ class ProgramRunTest : public test::TempHomeTest {
   }
 
   // Starts the program with the switches and waits for it; its exit status as a signed byte.
-  int Run(const std::vector<std::string>& switches = {}, const Streams& streams = {}) {
-    const pid_t pid = Start(switches, streams);
-    return Wait(pid);
+  using Redirects = test::ChildProcess::Redirects;
+
+  int Run(const std::vector<std::string>& switches = {}, const Redirects& redirects = {}) {
+    return Start(switches, redirects)->Wait();
   }
 
-  pid_t Start(const std::vector<std::string>& switches, const Streams& streams = {}) {
-    const std::string path = m_folder + "/fieldrun";
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& s : switches) argv.push_back(const_cast<char*>(s.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, streams.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!streams.standardOutput.empty())
-      posix_spawn_file_actions_addopen(&actions, 1, streams.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (streams.terminal >= 0) posix_spawn_file_actions_adddup2(&actions, streams.terminal, 1);
-    if (!streams.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, streams.folder.c_str());
-    pid_t pid = -1;
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+  // The program started with the switches, its error output silenced unless the redirects say
+  // otherwise. Waiting for it kills it after 30 seconds and counts it as hung
+  // (test::ChildProcess::kHung).
+  std::unique_ptr<test::ChildProcess> Start(const std::vector<std::string>& switches,
+                                            const Redirects& redirects = {}) {
+    return std::make_unique<test::ChildProcess>(m_folder + "/fieldrun", switches, redirects);
   }
 
   // Waits until the log holds a line that begins with the prefix (30 seconds at most).
@@ -132,23 +109,6 @@ class ProgramRunTest : public test::TempHomeTest {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-  }
-
-  // A program that does not end within 30 seconds is killed and counts as hung (1002).
-  static int Wait(pid_t pid) {
-    if (pid <= 0) return 1000;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (done == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return 1002;
-    }
-    if (done != pid || !WIFEXITED(status)) return 1001;
-    return static_cast<int8_t>(WEXITSTATUS(status));
   }
 
   Lines Log() const {
@@ -325,11 +285,11 @@ TEST_F(ProgramRunTest, ASecondCopyShowsItsLocalisedWarningAndStopsWithOnlyTheFra
 
 TEST_F(ProgramRunTest, WithoutAutoexecTheProgramRunsUntilATerminationSignalClosesIt) {
   // No autoexec.cfg: the console reports the missing file and the run goes on until stopped.
-  const pid_t pid = Start({});
-  ASSERT_GT(pid, 0);
+  const std::unique_ptr<test::ChildProcess> program = Start({});
+  ASSERT_TRUE(program->Started());
   ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok"));
-  ::kill(pid, SIGTERM);
-  ASSERT_EQ(Wait(pid), 0);
+  program->Terminate();
+  ASSERT_EQ(program->Wait(), 0);
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
   EXPECT_TRUE(LogHas("Error: can't open file: '" + m_folder + "/autoexec.cfg'"));
 }
@@ -337,11 +297,11 @@ TEST_F(ProgramRunTest, WithoutAutoexecTheProgramRunsUntilATerminationSignalClose
 // The handlers are installed before the first record: a signal during start-up is kept, and the
 // loop, once it starts, closes the program as a closed window does.
 TEST_F(ProgramRunTest, ATerminationSignalDuringStartUpShutsDownOnceTheLoopStarts) {
-  const pid_t pid = Start({});
-  ASSERT_GT(pid, 0);
+  const std::unique_ptr<test::ChildProcess> program = Start({});
+  ASSERT_TRUE(program->Started());
   ASSERT_TRUE(WaitForLogLine("Started: "));
-  ::kill(pid, SIGINT);
-  ASSERT_EQ(Wait(pid), 0);
+  program->Interrupt();
+  ASSERT_EQ(program->Wait(), 0);
   EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
 }
@@ -350,8 +310,8 @@ TEST_F(ProgramRunTest, ATerminationSignalDuringStartUpShutsDownOnceTheLoopStarts
 // backup nor deleted, and goes on; the refused copies write theirs beside it.
 TEST_F(ProgramRunTest, RefusedCopiesLeaveTheRunningCopysLogAlone) {
   Write("fieldrun.log", "the run before\r\n");
-  const pid_t pid = Start({});
-  ASSERT_GT(pid, 0);
+  const std::unique_ptr<test::ChildProcess> program = Start({});
+  ASSERT_TRUE(program->Started());
   ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok"));
   ASSERT_EQ(Run(), -1);
   ASSERT_EQ(Run(), -1);
@@ -361,14 +321,14 @@ TEST_F(ProgramRunTest, RefusedCopiesLeaveTheRunningCopysLogAlone) {
   const std::string second = ReadFile(m_folder + "/fieldrun.second.log");
   EXPECT_NE(second.find(m_folder + "/fieldrun.log is written by a running copy"), std::string::npos) << second;
   EXPECT_NE(second.find("MessageBox (warning) [Warning] The game runs already."), std::string::npos) << second;
-  ::kill(pid, SIGTERM);
-  ASSERT_EQ(Wait(pid), 0);
+  program->Terminate();
+  ASSERT_EQ(program->Wait(), 0);
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
 }
 
 TEST_F(ProgramRunTest, AFailedStartSaysInOneLineOnTheTerminalWhereTheLogIs) {
   fs::remove(m_folder + "/game/main.xml");
-  Streams streams;
+  Redirects streams;
   streams.standardError = InHome("stderr.txt");
   ASSERT_EQ(Run({}, streams), -1);
   EXPECT_EQ(ReadFile(InHome("stderr.txt")), "fieldrun: start-up failed; the log " + m_folder + "/fieldrun.log says why\n");
@@ -377,29 +337,22 @@ TEST_F(ProgramRunTest, AFailedStartSaysInOneLineOnTheTerminalWhereTheLogIs) {
 // Without the console window the console channel goes to the log and, on a terminal, to the user.
 TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardOutput) {
   Write("autoexec.cfg", "help\nnosuchcommand\nquit\n");
-  Streams toFile;
+  Redirects toFile;
   toFile.standardOutput = InHome("stdout.txt");
   ASSERT_EQ(Run({}, toFile), 0);
   EXPECT_TRUE(LogHas(">help"));
   EXPECT_TRUE(LogHas("'nosuchcommand' is not recognized as a command"));
   EXPECT_EQ(ReadFile(InHome("stdout.txt")), "");
 
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
-  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  Streams onTerminal;
-  onTerminal.terminal = terminal;
-  const pid_t pid = Start({}, onTerminal);
-  ::close(terminal);
-  ASSERT_GT(pid, 0);
-  std::string shown;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(got));
-  ::close(master);
-  ASSERT_EQ(Wait(pid), 0);
+  test::PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.Opened());
+  Redirects onTerminal;
+  onTerminal.terminal = terminal.Terminal();
+  const std::unique_ptr<test::ChildProcess> program = Start({}, onTerminal);
+  terminal.CloseTerminal();
+  ASSERT_TRUE(program->Started());
+  const std::string shown = terminal.ReadAll();
+  ASSERT_EQ(program->Wait(), 0);
   EXPECT_NE(shown.find(">help"), std::string::npos) << shown;
   EXPECT_NE(shown.find("'nosuchcommand' is not recognized as a command"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("[Boot]"), std::string::npos) << "only the console channel";
@@ -409,7 +362,7 @@ TEST_F(ProgramRunTest, ARelativeCfgIsFoundFromTheStartingFolderAndAMissingOneIsA
   Write("autoexec.cfg", "# nothing to do\n");
   fs::create_directories(InHome("elsewhere"));
   std::ofstream(InHome("elsewhere/extra.cfg"), std::ios::binary) << "quit 2\n";
-  Streams fromElsewhere;
+  Redirects fromElsewhere;
   fromElsewhere.folder = InHome("elsewhere");
   ASSERT_EQ(Run({"-cfg=extra.cfg"}, fromElsewhere), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});

@@ -6,7 +6,7 @@
 #include "zorez/Console/kvConsoleLine.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvFileStream_RM.h"
-#include "zorez/Stream/ResourceFiles.h"
+#include "zorez/Stream/ReadWholeStream.h"
 #include "zorez/Stream/kvFileStream_FS.h"
 #include "zorez/Text/CodePage.h"
 
@@ -56,6 +56,7 @@ kvConsole::kvConsole() {
   RegisterCommand(u"shell", u"Execute shell command\nSyntax: shell file [parameters]", builtin);
   RegisterCommand(u"beep", u"Play a sound\nSyntax: beep <frequency> <duration>", builtin);
   RegisterCommand(u"help", u"List the commands or show the help of one\nSyntax: help [command | -a]", builtin);
+  RegisterCommand(u"set", u"Environment Variables", builtin);
 }
 
 kvConsole::~kvConsole() {

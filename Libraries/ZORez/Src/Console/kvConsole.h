@@ -66,7 +66,8 @@ class kvConsole : public kvSingleton<kvConsole> {
   // The process's console if it exists now (null before the first getInstance and after exit).
   static kvConsole* Existing();
 
-  // Registers the built-in commands "alias", "load", "shell", "beep" and "help". Shell access
+  // Registers the built-in commands "alias", "load", "shell", "beep", "help" and "set" (which fills
+  // the settings store, Settings/kvEnvironmentVariables.h). Shell access
   // starts as the command line's switch "cheats" has it.
   kvConsole();
   virtual ~kvConsole();
@@ -124,6 +125,7 @@ class kvConsole : public kvSingleton<kvConsole> {
   bool Alias(const kvConsoleArgs& arguments);
   bool Shell(const kvConsoleArgs& arguments);
   bool Beep(const kvConsoleArgs& arguments);
+  bool Set(const kvConsoleArgs& arguments);
   bool RunAlias(const kvString& commandList);
   // True while the built-in command now running came from a line typed at the console window.
   bool InInteractiveLine() const;

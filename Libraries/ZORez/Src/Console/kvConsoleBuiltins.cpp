@@ -1,9 +1,10 @@
-// The console's own commands: "help", "load", "alias", "shell" and "beep".
+// The console's own commands: "help", "load", "alias", "shell", "beep" and "set".
 #include <string>
 #include <vector>
 
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
 #include "platform/Shell/StartProgram.h"
 
 namespace kv {
@@ -34,6 +35,7 @@ bool kvConsole::RunBuiltin(const kvConsoleArgs& arguments) {
   if (name == u"alias") return Alias(arguments);
   if (name == u"shell") return Shell(arguments);
   if (name == u"beep") return Beep(arguments);
+  if (name == u"set") return Set(arguments);
   kvLog::MessageOn(kLogChannelConsole, u"Error: Not implemented yet");
   return false;
 }
@@ -103,6 +105,16 @@ bool kvConsole::Beep(const kvConsoleArgs& arguments) {
   }
   // There is no tone generator here: the beep is a line on the console.
   kvLog::MessageOn(kLogChannelConsole, u"Beep: %d Hz, %d ms", frequency, duration);
+  return true;
+}
+
+// "set name value": exactly a name and a value, into the settings store.
+bool kvConsole::Set(const kvConsoleArgs& arguments) {
+  if (arguments.GetCount() != 3) {
+    kvLog::MessageOn(kLogChannelConsole, u"Error: Parameters format not correct");
+    return false;
+  }
+  kvEnvironmentVariables::getInstance()->Set(arguments.Word(1), arguments.Word(2));
   return true;
 }
 

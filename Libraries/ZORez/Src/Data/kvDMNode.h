@@ -28,7 +28,7 @@
 #include <string_view>
 
 #include "zorez/Factory/PatternFactory.h"
-#include "zorez/Settings/Variant.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Text/kvString.h"
 
 namespace kv {

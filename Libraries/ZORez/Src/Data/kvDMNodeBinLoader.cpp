@@ -3,8 +3,8 @@
 #include <string>
 
 #include "zorez/Log/kvLog.h"
-#include "zorez/Stream/ResourceFiles.h"
-#include "zorez/Stream/kvCompressedStream.h"
+#include "zorez/Resource/ResourceFiles.h"
+#include "zorez/Resource/kvCompressedStream.h"
 
 namespace kv {
 

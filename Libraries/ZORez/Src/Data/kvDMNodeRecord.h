@@ -10,7 +10,7 @@
 
 #include "zorez/Archive/Archive.h"
 #include "zorez/Data/kvDMNode.h"
-#include "zorez/Settings/Variant.h"
+#include "zorez/Data/Variant.h"
 
 namespace kv::bin_node {
 

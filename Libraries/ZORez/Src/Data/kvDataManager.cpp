@@ -1,5 +1,7 @@
 #include "zorez/Data/kvDataManager.h"
 
+#include <string_view>
+
 #include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Data/kvDMNodeBinLoader.h"
 #include "zorez/Data/kvDMNodeLUALoader.h"
@@ -7,10 +9,14 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/ResourcePath.h"
 #include "zorez/Resource/kvResourceManager.h"
-#include "zorez/Stream/ResourceFiles.h"
+#include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Stream/kvStream.h"
 
 namespace kv {
+
+static_assert(std::string_view(kvDataManager::kTypeName) == kvResourceConfigReader::kTypeName,
+              "the resource manager finds the data manager by the name its interface gives");
+
 namespace {
 
 // Ids handed out in this run; the first is 1 and none is reused.

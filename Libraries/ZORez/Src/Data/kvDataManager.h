@@ -22,6 +22,7 @@
 
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeLoader.h"
+#include "zorez/Resource/kvResourceConfigReader.h"
 #include "zorez/Subsystem/Subsystem.h"
 #include "zorez/Text/kvString.h"
 
@@ -40,7 +41,7 @@ using DataTypeEnumerator = bool (*)(void* object, int index, DM_FieldInfoBase** 
 using DataTypeCreate = void* (*)();
 using DataTypeDestroy = void (*)(void** object);
 
-class kvDataManager : public SubsystemImpl<kvDataManager> {
+class kvDataManager : public SubsystemImpl<kvDataManager>, public kvResourceConfigReader {
  public:
   static constexpr const char* kTypeName = "kv::kvDataManager";
 
@@ -61,6 +62,8 @@ class kvDataManager : public SubsystemImpl<kvDataManager> {
   bool RegisterLoader(const kvString& name, kvDMNodeLoader* loader);
   kvDMNodeLoader* GetLoader(std::u16string_view name) const;
   kvDMNodeLoader* GetLuaLoader() const { return GetLoader(u"LUA"); }
+  // The resource manager's configuration, read with the XML loader (kvDataManager_resources.cpp).
+  bool ReadResourceConfig(const kvString& file, std::vector<kvResourceMount>& mounts) override;
 
   kvDMNode* GetRoot() const { return m_root.get(); }
   // Queries from the root; nothing when there is no root.

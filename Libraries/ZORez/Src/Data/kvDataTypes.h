@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "zorez/Data/kvDataManager.h"
-#include "zorez/Settings/Variant.h"
+#include "zorez/Data/Variant.h"
 #include "zorez/Text/kvString.h"
 
 namespace kv {

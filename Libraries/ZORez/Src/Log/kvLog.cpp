@@ -12,6 +12,7 @@
 #include "platform/System/MessageBox.h"
 #include "platform/System/Terminal.h"
 #include "platform/System/UserFolders.h"
+#include "zorez/Text/TextErrors.h"
 
 namespace kv {
 
@@ -50,6 +51,10 @@ struct ProcessLog {
     delete g_log.exchange(nullptr);
   }
 };
+
+// The text functions below the log report their failures through it.
+const bool g_textErrorsLogged = (SetTextErrorWriter([](const kvString& text) { kvLog::Error(u"%s", text.c_str()); }),
+                                 true);
 
 // Builds the log during static initialisation even if nothing logs before main.
 const bool g_logBuiltEarly = (kvLog::Get(), true);

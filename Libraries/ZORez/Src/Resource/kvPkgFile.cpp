@@ -1,16 +1,12 @@
 #include "zorez/Resource/kvPkgFile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 
 #include "zorez/Resource/ResourcePath.h"
 #include "zorez/Resource/kvPkgException.h"
 #include "platform/System/Files.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#endif
+#include "platform/System/MachineInfo.h"
 
 namespace kv {
 
@@ -40,13 +36,7 @@ std::vector<uint8_t> Utf16Le(std::u16string_view text) {
   return bytes;
 }
 
-uint32_t Stamp() {
-#if defined(__x86_64__) || defined(__i386__)
-  return static_cast<uint32_t>(__rdtsc());
-#else
-  return static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-#endif
-}
+uint32_t Stamp() { return static_cast<uint32_t>(platform::ReadTimeStampCounter()); }
 
 std::u16string Quoted(const std::u16string& before, const std::u16string& text,
                       const std::u16string& after = u"\"") {

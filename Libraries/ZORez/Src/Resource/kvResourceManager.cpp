@@ -1,6 +1,5 @@
 #include "zorez/Resource/kvResourceManager.h"
 
-#include "zorez/Data/kvDMNode.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/FolderCase.h"
 #include "zorez/Resource/ResourcePath.h"
@@ -103,7 +102,6 @@ bool kvResourceManager::Shutdown() {
   ReleaseNames();
   m_providers.clear();
   m_mounts.clear();
-  if (m_root) m_root->Clear();
   return true;
 }
 

@@ -30,7 +30,7 @@
 
 namespace kv {
 
-class kvDMNode;
+class kvResourceConfigReader;
 
 class kvResourceManager : public SubsystemImpl<kvResourceManager> {
  public:
@@ -42,8 +42,9 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
   // The resource configuration's file (a file-system path), set before boot.
   void SetConfigFile(const kvString& fileName);
 
-  // Boots the data manager, creates the providers "file" and "pkg", loads the configuration and
-  // mounts each of its mounts in order. Failed mounts are logged and do not fail the boot.
+  // Boots the data manager (found by its type name as the kvResourceConfigReader that reads the
+  // configuration), creates the providers "file" and "pkg", loads the configuration and mounts
+  // each of its mounts in order. Failed mounts are logged and do not fail the boot.
   bool Initialize() override;
   // Closes every handle, releases the name index and the providers and forgets the mounts.
   bool Shutdown() override;
@@ -112,7 +113,8 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
   kvResourceProvider* ProviderOrError(const kvString& type) const;
   kvResourceMount* FindMount(const kvString& name);
   bool MountOne(kvResourceMount& mount);
-  bool LoadConfiguration();
+  // Mounts what the reader (the data manager) finds in the configuration file.
+  bool LoadConfiguration(kvResourceConfigReader* reader);
   int32_t AddHandle(kvResourceData data, kvResourceProvider* provider);
   HandleRecord* FindHandle(int32_t handle);
   // Splits a normalised path into mount and rest; false (with an error record naming the
@@ -123,7 +125,6 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
   mutable platform::CriticalSection m_lock;
   kvString m_configFile;
   std::map<kvString, std::unique_ptr<kvResourceProvider>> m_providers;
-  std::unique_ptr<kvDMNode> m_root;  // the configuration as read, one child per mount
   std::vector<std::unique_ptr<kvResourceMount>> m_mounts;  // configuration order
   std::map<int32_t, HandleRecord> m_handles;
   std::unordered_map<kvString, NameRecord> m_names;  // looked up only, never iterated in order

@@ -1,7 +1,8 @@
 #pragma once
 // kv::kvEnvironmentVariables: the settings store, named texts for tuning values and developer
 // switches that live for one run and are never saved. The console command "set name value" fills
-// it (typed, or from the start-up scripts); many parts of the system read it.
+// it (typed, or from the start-up scripts); many parts of the system read it, each its own names
+// when it starts (the store names none of them).
 // Rules: no lock. Written by console commands on the main thread (the start-up scripts set values
 // before the logic thread reads them), read by the main and logic threads. Names compare by
 // UTF-16 code unit (case-sensitive). Values are kept as text and converted when read. The path
@@ -22,8 +23,7 @@ class kvEnvironmentVariables : public kvSingleton<kvEnvironmentVariables> {
   kvEnvironmentVariables() = default;
   virtual ~kvEnvironmentVariables() = default;
 
-  // Stores the value under the name, replacing an earlier one. Setting "zip_compression_level"
-  // also sets the level of the zlib streams made afterwards.
+  // Stores the value under the name, replacing an earlier one.
   void Set(const kvString& name, const kvString& value);
   // The stored text, or the default when the name was never set.
   kvString Get(const kvString& name, const kvString& defaultText) const;

@@ -2,14 +2,14 @@
 
 #include <zlib.h>
 
-#include <atomic>
 #include <cstring>
+
+#include "zorez/Settings/kvEnvironmentVariables.h"
 
 namespace kv {
 
 namespace {
 constexpr uint32_t kPiece = 16384;
-std::atomic<int32_t> g_defaultLevel{1};
 }  // namespace
 
 struct kvCompressStream::State {
@@ -34,16 +34,15 @@ struct kvCompressStream::State {
   }
 };
 
-void kvCompressStream::SetDefaultLevel(int32_t level) {
-  g_defaultLevel = (level >= 0 && level <= 9) ? level : 1;
+int32_t kvCompressStream::DefaultLevel() {
+  const int32_t level = kvEnvironmentVariables::getInstance()->GetInt(u"zip_compression_level", 1);
+  return level >= 0 && level <= 9 ? level : 1;
 }
-
-int32_t kvCompressStream::DefaultLevel() { return g_defaultLevel; }
 
 kvCompressStream::kvCompressStream(kvStream* inner) : m_state(std::make_unique<State>()) {
   State& s = *m_state;
   s.inner = inner;
-  s.deflaterReady = deflateInit(&s.deflater, g_defaultLevel.load()) == Z_OK;
+  s.deflaterReady = deflateInit(&s.deflater, DefaultLevel()) == Z_OK;
   s.inflaterReady = inflateInit(&s.inflater) == Z_OK;
 }
 

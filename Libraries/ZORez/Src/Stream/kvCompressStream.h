@@ -14,7 +14,7 @@ namespace kv {
 
 class kvCompressStream : public kvStream {
  public:
-  // Deflates with the level in force (see SetDefaultLevel).
+  // Deflates with the level in force when it is made (see DefaultLevel).
   explicit kvCompressStream(kvStream* inner);
   ~kvCompressStream() override;
   kvCompressStream(const kvCompressStream&) = delete;
@@ -31,9 +31,8 @@ class kvCompressStream : public kvStream {
   // Compressed bytes written to the inner stream so far.
   uint32_t CompressedSize() const;
 
-  // The deflate level new streams use: the setting "zip_compression_level" (default 1), which the
-  // settings store hands over here. Values outside 0..9 fall back to 1.
-  static void SetDefaultLevel(int32_t level);
+  // The deflate level a stream made now uses: the setting "zip_compression_level" of the settings
+  // store (default 1), read each time a stream is made. Values outside 0..9 fall back to 1.
   static int32_t DefaultLevel();
 
  private:

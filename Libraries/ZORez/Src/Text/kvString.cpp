@@ -6,21 +6,21 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "zorez/Log/kvLog.h"
 #include "platform/System/Utf.h"
 #include "zorez/Text/CodePage.h"
 #include "zorez/Text/Format.h"
 #include "zorez/Text/NumberText.h"
+#include "zorez/Text/TextErrors.h"
 
 namespace kv {
 namespace {
 
 void ReportFormatFailure(FormatStatus status) {
   if (status == FormatStatus::TooLong) {
-    kvLog::Error(u"kv::kvString::FormatV: formatted text longer than %u units",
-                 static_cast<unsigned>(kMaxFormattedLength));
+    ReportTextError(kvString::Format(u"kv::kvString::FormatV: formatted text longer than %u units",
+                                     static_cast<unsigned>(kMaxFormattedLength)));
   } else if (status == FormatStatus::BadFormat) {
-    kvLog::Error(u"kv::kvString::FormatV: invalid format");
+    ReportTextError(u"kv::kvString::FormatV: invalid format");
   }
 }
 

@@ -14,12 +14,6 @@
 
 namespace kv {
 
-class kvStream;
-
-// Reads a stream from its current position to its size; false when the size is unknown, larger
-// than maxBytes, or the stream ends early (then `bytes` is empty).
-bool ReadWholeStream(kvStream& stream, std::string& bytes, uint32_t maxBytes);
-
 // Reads the whole file; false when it cannot be opened or read or is larger than maxBytes.
 // A missing file logs nothing.
 bool ReadWholeResource(const kvString& path, std::string& bytes, uint32_t maxBytes);

@@ -1,6 +1,6 @@
 #include "engine/Vegetation/VegetationSwitches.h"
 
-#include "engine/Facade/EngineRecorder.h"
+#include "engine/StandIn/EngineRecorder.h"
 
 namespace crv {
 namespace {

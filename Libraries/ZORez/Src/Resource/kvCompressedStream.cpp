@@ -1,4 +1,4 @@
-#include "zorez/Stream/kvCompressedStream.h"
+#include "zorez/Resource/kvCompressedStream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include "zorez/Log/kvLog.h"
 #include "zorez/Stream/CompressedFormat.h"
-#include "zorez/Stream/ResourceFiles.h"
+#include "zorez/Resource/ResourceFiles.h"
 
 namespace kv {
 

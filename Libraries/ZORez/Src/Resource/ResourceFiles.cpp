@@ -1,4 +1,4 @@
-#include "zorez/Stream/ResourceFiles.h"
+#include "zorez/Resource/ResourceFiles.h"
 
 #include <optional>
 
@@ -66,24 +66,6 @@ bool ReadWholeResource(const kvString& path, std::string& bytes, uint32_t maxByt
   const bool ok = resources->ReadAll(handle, bytes, maxBytes);
   resources->Close(handle);
   return ok;
-}
-
-bool ReadWholeStream(kvStream& stream, std::string& bytes, uint32_t maxBytes) {
-  bytes.clear();
-  uint32_t size = 0;
-  if (!stream.GetSize(size) || size > maxBytes) return false;
-  bytes.assign(size, '\0');
-  uint32_t total = 0;
-  while (total < size) {
-    uint32_t done = 0;
-    if (!stream.Read(bytes.data() + total, size - total, &done) || done == 0) break;
-    total += done;
-  }
-  if (total != size) {
-    bytes.clear();
-    return false;
-  }
-  return true;
 }
 
 bool WriteWholeResource(const kvString& path, std::string_view bytes, const char* caller) {

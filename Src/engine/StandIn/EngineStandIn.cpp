@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/Engine/EngineStartParams.h"
+#include "engine/Facade/EngineStartParams.h"
 
-#include "engine/Facade/EngineRecorder.h"
+#include "engine/StandIn/EngineRecorder.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
 #include "zorez/Log/kvLog.h"

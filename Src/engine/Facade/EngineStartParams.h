@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Engine/GraphicsSettings.h"
+#include "engine/Facade/GraphicsSettings.h"
 
 // Reads a whole resource for the engine. With a buffer wanted it allocates one with new[] (the
 // engine frees it with delete[]), fills it and returns the size; without, it returns the size

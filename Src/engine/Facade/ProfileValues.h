@@ -1,6 +1,8 @@
 #pragma once
 // app::ProfileValues: the integer settings of the user profile as the engine start and the
-// graphics settings read and write them, by path ("settings/graphics/Width").
+// graphics settings read and write them, by path ("settings/graphics/Width"). Declared beside the
+// graphics settings, which read it; the application implements it over its profile
+// (app/Engine/ProfileValues_AppProfile.cpp), hence the name.
 // Rules: main thread only. A write changes an existing setting only (a missing one is not
 // created, and the write answers false); nothing reaches the user's file before Save.
 #include <cstdint>

@@ -9,7 +9,7 @@
 // and written by Commit, which reports the outcome; a stream destroyed with content not yet
 // committed commits then and logs a failure, since a destructor cannot report one. A loaded
 // stream is never written back. Files are written under a temporary name and renamed.
-// Paths: see Stream/ResourceFiles.h (resource paths, or local files when they begin with "/").
+// Paths: see Resource/ResourceFiles.h (resource paths, or local files when they begin with "/").
 #include <cstdint>
 
 #include "zorez/Stream/kvMemStream.h"

@@ -9,7 +9,7 @@
 #include "tests/ZORez/Resource/ResourceFixture.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/Stream/CompressedFormat.h"
-#include "zorez/Stream/kvCompressedStream.h"
+#include "zorez/Resource/kvCompressedStream.h"
 #include "platform/System/Files.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Facade/EngineRecorder.h"
+#include "engine/StandIn/EngineRecorder.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
 

@@ -1,8 +1,8 @@
-#include "app/Engine/GraphicsSettings.h"
+#include "engine/Facade/GraphicsSettings.h"
 
 #include <algorithm>
 
-#include "app/Engine/ProfileValues.h"
+#include "engine/Facade/ProfileValues.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "zorez/Settings/Variant.h"
+#include "zorez/Data/Variant.h"
 
 namespace {
 

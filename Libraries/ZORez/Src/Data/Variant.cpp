@@ -1,4 +1,4 @@
-#include "zorez/Settings/Variant.h"
+#include "zorez/Data/Variant.h"
 
 #include <cstring>
 
