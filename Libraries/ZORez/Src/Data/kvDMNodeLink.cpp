@@ -22,7 +22,7 @@ kvDMNodeLink::kvDMNodeLink(std::u16string_view name, std::u16string_view targetP
 
 kvDMNode* kvDMNodeLink::ResolvedTarget() {
   if (m_target) return m_target;
-  if (m_resolving) return nullptr;
+  if (m_resolving || m_unresolvable) return nullptr;
   m_resolving = true;
   kvDMNodeCollection found(1);
   FindNodesHere(m_targetPath, found);
@@ -30,6 +30,8 @@ kvDMNode* kvDMNodeLink::ResolvedTarget() {
   kvDMNode* target = found.getItem(0);
   if (!target || target == this) {
     kvLog::Error(u"kvDMNodeLink: Can't find the target node '%s'", m_targetPath.CStr());
+    // Searching again on every use would repeat the whole query each time.
+    m_unresolvable = true;
     return nullptr;
   }
   m_target = target;
@@ -43,6 +45,7 @@ void kvDMNodeLink::SerializeRecordHead(Archive& ar) {
   m_targetPath = path ? *path : kvString();
   m_targetPath.Trim(u" \t\n\r");
   m_target = nullptr;
+  m_unresolvable = false;
 }
 
 kvDMNode* kvDMNodeLink::GetTarget() {

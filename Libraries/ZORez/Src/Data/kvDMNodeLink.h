@@ -7,8 +7,9 @@
 //   operations, GetAttributes, Detach and queries are answered by the target.
 // - Sibling queries are answered from the link's own position, so every walk over a child list
 //   ends, even when a link's target stands before it in the same list.
-// - A target that cannot be found is logged on every use ("kvDMNodeLink: Can't find the target
-//   node '%s'") and the link then answers as a plain node, from its own fields.
+// - A target that cannot be found is logged once ("kvDMNodeLink: Can't find the target node
+//   '%s'") and the link then answers as a plain node, from its own fields, without searching
+//   again (a target path read anew from an archive is searched afresh).
 // - A lookup that passes through the link while it is itself resolving answers as a plain node.
 // - Clear does nothing (the link has no children of its own); destroying it clears it as a node.
 #include "zorez/Data/kvDMNode.h"
@@ -58,6 +59,7 @@ class kvDMNodeLink : public kvDMNode {
   kvString m_targetPath;
   kvDMNode* m_target = nullptr;
   bool m_resolving = false;
+  bool m_unresolvable = false;  // the search failed once; the link answers as a plain node
 };
 
 }  // namespace kv
