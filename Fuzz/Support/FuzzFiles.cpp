@@ -1,5 +1,9 @@
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "fuzz/Support/FuzzTarget.h"
 #include "platform/System/Files.h"
 
@@ -12,8 +16,14 @@ std::string WriteScratchFile(const uint8_t* data, size_t size, const char* suffi
     platform::CreateDirectories(path);
     return path;
   }();
+  // The folder goes with the process (unless it crashes: then its input is worth keeping).
+  // Registered after the folder's name is made, so it runs before that name is destroyed.
+  static const bool removedAtExit = (std::atexit([] { std::filesystem::remove_all(folder); }), true);
+  (void)removedAtExit;
   const std::string path = folder + "/input" + suffix;
-  platform::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data), size));
+  // A plain rewrite: no rename or sync, since nothing but this process reads the file.
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return path;
 }
 

@@ -143,7 +143,7 @@ TEST_F(DMNodeQuery, LinksAnswerWithTheirTargetsChildren) {
   EXPECT_EQ(*root->GetChildByPath(u"combat/combatants")->GetAttribute(u"tag"), u"combatants");
 }
 
-TEST_F(DMNodeQuery, ALinkWithoutTargetLogsOnceAndAnswersAsAPlainNode) {
+TEST_F(DMNodeQuery, ALinkWithoutTargetLogsOnceAndAnswersAsAPlainNodeUntilALoadFinishes) {
   auto* link = static_cast<kvDMNodeLink*>(root->AddChild(new kvDMNodeLink(u"broken", u"/root/missing")));
   test::LogCapture log;
   EXPECT_EQ(link->GetFirstChild(), nullptr);
@@ -153,6 +153,9 @@ TEST_F(DMNodeQuery, ALinkWithoutTargetLogsOnceAndAnswersAsAPlainNode) {
   root->AddChild(new kvDMNode(u"missing"));
   EXPECT_EQ(link->GetTarget(), link);
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>(1, u"ERROR: kvDMNodeLink: Can't find the target node '/root/missing'"));
+  // A finished load may have added the target: the next use searches once more.
+  kvDMNodeLink::RetryFailedSearches();
+  EXPECT_EQ(link->GetTarget(), root->GetChild(u"missing"));
 }
 
 // "//" fans out to every descendant and ".." climbs back, so each pair multiplies the work; a

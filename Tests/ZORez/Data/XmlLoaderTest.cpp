@@ -349,10 +349,22 @@ TEST_F(XmlLoader, ALinkWhoseQueryExplodesLoadsAsALinkWithoutTarget) {
   kvDMNode* link = node->GetChild(u"l");
   ASSERT_NE(link, nullptr);
   ASSERT_TRUE(link->IsLink());
-  EXPECT_EQ(ChildNames(link), u"x,");  // its own child: the target was never found
+  // Its own child (read without resolving the link again): the target was never found.
+  ASSERT_NE(link->kvDMNode::GetFirstChild(), nullptr);
+  EXPECT_EQ(link->kvDMNode::GetFirstChild()->GetName(), u"x");
   ASSERT_EQ(log.Lines().size(), 2u);
   EXPECT_NE(log.Lines()[0].find(u"kv::kvDMNode::FindNodes: the query '//..//"), std::u16string::npos);
   EXPECT_EQ(log.Lines()[1], u"ERROR: kvDMNodeLink: Can't find the target node '//..//..//..//..//..//..//..//zz'");
+}
+
+TEST_F(XmlLoader, ALinkUsedBeforeItsTargetIsReadFindsItOnceTheLoadHasFinished) {
+  Files()["later.xml"] = "<root><l link_path=\"/root/target\"><x/></l><target/></root>";
+  auto node = FileNode(u"later.xml");
+  test::LogCapture log;
+  ASSERT_TRUE(Xml().Load(*node));
+  auto* link = static_cast<kv::kvDMNodeLink*>(node->GetChild(u"l"));
+  EXPECT_EQ(log.Lines().size(), 1u);  // x came before its target: it stays the link's own
+  EXPECT_EQ(link->GetTarget(), node->GetChild(u"target"));
 }
 
 TEST_F(XmlLoader, FilesThatIncludeTheNextOneTwiceAreRefusedWhole) {

@@ -14,6 +14,14 @@ namespace {
 // Beyond this recursion depth a query matches nothing more (a backstop for odd trees).
 constexpr int kMaxQueryDepth = 1024;
 
+// Texts the query engine compares with at every step, made once (a query visits many nodes).
+constexpr std::u16string_view kStepDelimiters = u"/[";
+constexpr std::u16string_view kPredicateEnd = u"]";
+constexpr std::u16string_view kAnyName = u"*";
+constexpr std::u16string_view kSelf = u".";
+constexpr std::u16string_view kParent = u"..";
+constexpr std::u16string_view kDescendants = u"//";
+
 // Skips delimiters at the position, returns the text up to the next delimiter (or the end) and
 // moves the position past that delimiter; endedBy receives the delimiter (0 at the end).
 std::u16string_view NextToken(std::u16string_view text, std::u16string_view delimiters, size_t& position,
@@ -65,34 +73,34 @@ class QueryRun {
   bool Full() const { return m_collection && m_collection->IsFull(); }
 
   bool MatchStep(kvDMNode* node, std::u16string_view query, bool relative) {
-    std::u16string_view step = u"*";
+    std::u16string_view step = kAnyName;
     std::u16string_view predicate;
     std::u16string_view rest = query;
     if (!relative) {
       size_t position = 0;
       char16_t endedBy = 0;
-      step = NextToken(query, u"/[", position, &endedBy);
-      if (endedBy == u'[') predicate = NextToken(query, u"]", position);
+      step = NextToken(query, kStepDelimiters, position, &endedBy);
+      if (endedBy == u'[') predicate = NextToken(query, kPredicateEnd, position);
       rest = query.substr(position);
     }
 
-    if (step == u"." || step == u"..") {
-      kvDMNode* context = step == u"." ? node : node->GetParent();
+    if (step == kSelf || step == kParent) {
+      kvDMNode* context = step == kSelf ? node : node->GetParent();
       if (!context) return false;
       if (rest.empty() || rest.front() == u'.') return Match(context, rest);
       return Match(context, rest, true);
     }
 
     bool matched = false;
-    if (!relative && query.size() > 2 && query.starts_with(u"//")) {
+    if (!relative && query.size() > 2 && query.starts_with(kDescendants)) {
       matched = Match(node, query.substr(2), true);
-      step = u"*";
+      step = kAnyName;
       rest = query;
       predicate = {};
     }
 
     if (Full()) return true;
-    if (step.empty() || (step != u"*" && node->GetName() != step) || !PredicateHolds(node, predicate)) {
+    if (step.empty() || (step != kAnyName && node->GetName() != step) || !PredicateHolds(node, predicate)) {
       return matched;
     }
     if (rest.empty()) {

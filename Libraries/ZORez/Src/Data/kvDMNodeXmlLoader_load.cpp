@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "zorez/Data/kvDMNodeXmlLoader.h"
+#include "zorez/Data/kvDMNodeLink.h"
 #include "zorez/Data/kvDMSaxLoader.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
@@ -205,6 +206,8 @@ bool kvDMNodeXmlLoader::Load(kvDMNode& node) {
       ++m_counted;
       ok = ParseInto(node, bytes, "Load");
       --m_counted;
+      // Links used before their targets were read may find them now.
+      if (m_counted == 0) kvDMNodeLink::RetryFailedSearches();
     }
     m_loading.pop_back();
   }
@@ -230,6 +233,7 @@ kvDMNode* kvDMNodeXmlLoader::LoadStream(kvStream& stream) {
   ++m_counted;
   const bool ok = ParseInto(*root, bytes, "LoadStream");
   --m_counted;
+  if (m_counted == 0) kvDMNodeLink::RetryFailedSearches();
   if (!ok) return nullptr;
   return root.release();
 }
