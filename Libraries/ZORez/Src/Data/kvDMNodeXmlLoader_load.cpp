@@ -46,9 +46,12 @@ kvString SourceKey(const kvString& path, bool fromFileSystem) {
   return key;
 }
 
+// The "use_fs" text that makes a path one of the local file system.
+bool MeansFileSystem(std::u16string_view useFs) { return !useFs.empty() && useFs.front() == u'1'; }
+
 bool UsesFileSystem(kvDMNode& node) {
   const kvString* useFs = node.GetAttribute(u"use_fs");
-  return useFs && !useFs->empty() && useFs->front() == u'1';
+  return useFs && MeansFileSystem(*useFs);
 }
 
 void LogLoadFailure(const kvString& source) {
@@ -91,7 +94,7 @@ class kvDMNodeXmlLoader::IncludeCounter : public platform::xml::ContentHandler {
       if (a.name == u"link_path") return;  // a link loads nothing
       if (a.name == u"loader") loaderName = &a;
       if (a.name == u"loader_data") source = &a;
-      if (a.name == u"use_fs") useFs = !a.value.empty() && a.value.front() == u'1';
+      if (a.name == u"use_fs") useFs = MeansFileSystem(a.value);
     }
     if (!loaderName || !source || m_loader.m_manager.GetLoader(loaderName->value) != &m_loader) return;
     const kvString path(source->value);
