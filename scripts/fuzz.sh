@@ -74,7 +74,14 @@ for name in "${names[@]}"; do
   executions="$( (grep -oE '^#[0-9]+' "$log" || true) | tail -1 | tr -d '#')"
   plain="$( (grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" || true) | awk '{s += $2} END {print s + 0}')"
   if [ "${plain:-0}" -gt "${executions:-0}" ]; then executions="$plain"; fi
+  # Fork mode counts every failing input; the saved files are one per distinct input.
   crashes=$(( $(count "$name" 'crash-*') + $(count "$name" 'leak-*') + $(count "$name" 'oom-*') ))
   timeouts="$(count "$name" 'timeout-*')"
+  counted="$( (grep -oE 'oom/timeout/crash: [0-9]+/[0-9]+/[0-9]+' "$log" || true) | tail -1 | awk '{print $2}')"
+  if [ -n "$counted" ]; then
+    IFS=/ read -r ooms hung crashed <<<"$counted"
+    if [ $(( ooms + crashed )) -gt "$crashes" ]; then crashes=$(( ooms + crashed )); fi
+    if [ "$hung" -gt "$timeouts" ]; then timeouts="$hung"; fi
+  fi
   printf '%-20s %14s %8s %9s\n' "$name" "${executions:-0}" "$crashes" "$timeouts"
 done
