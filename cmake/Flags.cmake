@@ -16,6 +16,17 @@ if(FIELDRUN_SANITIZE)
   set(FIELDRUN_REPLACE_NEW OFF CACHE BOOL "" FORCE)
 endif()
 
+# Fuzzing: every object is instrumented for libFuzzer's coverage and built with both sanitizers;
+# only the fuzz targets link libFuzzer itself (-fsanitize=fuzzer).
+if(FIELDRUN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "FIELDRUN_FUZZ needs clang (libFuzzer): configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+  set(FIELDRUN_REPLACE_NEW OFF CACHE BOOL "" FORCE)
+endif()
+
 foreach(flag IN ITEMS -ffast-math -march=native -Ofast)
   if(CMAKE_CXX_FLAGS MATCHES "${flag}")
     message(FATAL_ERROR "${flag} breaks the determinism of the battle and must not be used")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/ZORez/Resource/ResourceFixture.h"
@@ -62,6 +63,17 @@ TEST_F(ConsoleScript, AScriptThatLoadsItselfStops) {
   EXPECT_TRUE(m_console->Execute(u"@load game/self.cfg"));
   EXPECT_GT(m_words.size(), 10u);
   EXPECT_LT(m_words.size(), 100u);
+}
+
+TEST_F(ConsoleScript, AScriptThatLoadsItselfTwiceStopsAtTheCommandLimit) {
+  Put("game/twice.cfg", "@t_script_count x\n@load game/twice.cfg\n@load game/twice.cfg\n");
+  EXPECT_TRUE(m_console->Execute(u"@load game/twice.cfg"));
+  EXPECT_GT(m_words.size(), 1000u);
+  EXPECT_LT(m_words.size(), static_cast<size_t>(kv::kvConsole::kMaxCommandsPerLine));
+  const auto lines = m_log.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       u"ERROR: kv::kvConsole::Execute: one line runs at most 10000 commands; the rest is skipped"),
+            1);
 }
 
 TEST_F(ConsoleScript, ScriptTextIsReadInTheProcessCodePage) {

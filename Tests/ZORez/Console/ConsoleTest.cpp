@@ -91,6 +91,26 @@ TEST_F(Console, AnAliasThatCallsItselfStopsAtTheNestingLimit) {
   EXPECT_EQ(m_runs, before + 1);
 }
 
+// Nesting bounds the depth, not the fan-out: "a" running itself twice would run 2^100 lines.
+TEST_F(Console, OneLineRunsAtMostTheCommandLimit) {
+  ASSERT_TRUE(m_console->Execute(u"alias t_fan @t_count;@t_fan;@t_fan"));
+  EXPECT_TRUE(m_console->Execute(u"@t_fan"));
+  EXPECT_GT(m_runs, 1000);
+  EXPECT_LT(m_runs, kv::kvConsole::kMaxCommandsPerLine);
+  const std::u16string limit = u"ERROR: kv::kvConsole::Execute: one line runs at most 10000 commands; the rest is skipped";
+  auto lines = Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), limit), 1);
+  // The next line has its own budget.
+  const int before = m_runs;
+  EXPECT_TRUE(m_console->Execute(u"@t_count"));
+  EXPECT_EQ(m_runs, before + 1);
+  // The reproducer as typed: "alias a a;a", then "a".
+  ASSERT_TRUE(m_console->Execute(u"alias t_a t_a;t_a"));
+  EXPECT_TRUE(m_console->Execute(u"t_a"));
+  lines = Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), limit), 2);
+}
+
 TEST_F(Console, HelpShowsOneCommandOrListsCommandsWithoutVariables) {
   kv::kvConsoleCommandProvider variable;
   m_console->RegisterVariable(u"t_help_variable", u" T variable. Syntax: t_help_variable [new value]", &variable);

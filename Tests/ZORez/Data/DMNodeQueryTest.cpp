@@ -143,13 +143,42 @@ TEST_F(DMNodeQuery, LinksAnswerWithTheirTargetsChildren) {
   EXPECT_EQ(*root->GetChildByPath(u"combat/combatants")->GetAttribute(u"tag"), u"combatants");
 }
 
-TEST_F(DMNodeQuery, ALinkWithoutTargetLogsEachUseAndAnswersAsAPlainNode) {
+TEST_F(DMNodeQuery, ALinkWithoutTargetLogsOnceAndAnswersAsAPlainNodeUntilALoadFinishes) {
   auto* link = static_cast<kvDMNodeLink*>(root->AddChild(new kvDMNodeLink(u"broken", u"/root/missing")));
   test::LogCapture log;
   EXPECT_EQ(link->GetFirstChild(), nullptr);
   EXPECT_EQ(link->GetChild(u"x"), nullptr);
   EXPECT_EQ(link->GetTarget(), link);
-  EXPECT_EQ(log.Lines(), std::vector<std::u16string>(3, u"ERROR: kvDMNodeLink: Can't find the target node '/root/missing'"));
+  // The failed search is remembered: later uses neither search nor log again.
+  root->AddChild(new kvDMNode(u"missing"));
+  EXPECT_EQ(link->GetTarget(), link);
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>(1, u"ERROR: kvDMNodeLink: Can't find the target node '/root/missing'"));
+  // A finished load may have added the target: the next use searches once more.
+  kvDMNodeLink::RetryFailedSearches();
+  EXPECT_EQ(link->GetTarget(), root->GetChild(u"missing"));
+}
+
+// "//" fans out to every descendant and ".." climbs back, so each pair multiplies the work; a
+// query stops after visiting kMaxQueryVisits nodes, logs once and finds nothing.
+TEST(DMNodeQueryBudget, AQueryThatVisitsTooManyNodesStopsAndFindsNothing) {
+  // root / a (b c d e), f g h i j, l (x): twelve nodes make seven "//.." pairs explode.
+  kvDMNode root(u"root");
+  kvDMNode* a = root.AddChild(new kvDMNode(u"a"));
+  for (const char16_t* name : {u"b", u"c", u"d", u"e"}) a->AddChild(new kvDMNode(name));
+  for (const char16_t* name : {u"f", u"g", u"h", u"i", u"j"}) root.AddChild(new kvDMNode(name));
+  kvDMNode* l = root.AddChild(new kvDMNode(u"l"));
+  l->AddChild(new kvDMNode(u"x"));
+  const std::u16string explosive = u"//..//..//..//..//..//..//..//x";
+
+  test::LogCapture log;
+  kvDMNodeCollection found;
+  l->FindNodes(explosive, found);
+  EXPECT_EQ(found.Count(), 0u);  // not the matches found before the budget ran out
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], u"ERROR: kv::kvDMNode::FindNodes: the query '" + explosive +
+                                u"' visits more than 1000000 nodes; it finds nothing");
+  // A new query has a budget of its own.
+  EXPECT_EQ(root.GetNode(u"//x"), l->GetFirstChild());
 }
 
 TEST_F(DMNodeQuery, LinksIntoTheirOwnAncestorsDoNotLoopForever) {

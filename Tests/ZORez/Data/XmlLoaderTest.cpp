@@ -5,9 +5,11 @@
 #include <string>
 
 #include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Data/kvDMNodeLink.h"
 #include "tests/ZORez/Data/DataFixture.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/SpecialFiles.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Stream/kvMemStream.h"
 #include "platform/System/Files.h"
@@ -333,6 +335,90 @@ TEST_F(XmlLoader, NestedRootElementsAndDeepFilesDoNotBreakTheStack) {
   int depth = 0;
   for (kvDMNode* n = chain->GetChild(u"n"); n; n = n->GetChild(u"n")) ++depth;
   EXPECT_EQ(depth, kv::kvDMNodeXmlLoader::kMaxNestedFiles - 1);
+}
+
+// Inputs that once made one small file cost unbounded work: each finishes at once now.
+TEST_F(XmlLoader, ALinkWhoseQueryExplodesLoadsAsALinkWithoutTarget) {
+  Files()["link.xml"] =
+      "<root><a><b/><c/><d/><e/></a><f/><g/><h/><i/><j/>"
+      "<l link_path=\"//..//..//..//..//..//..//..//zz\"><x/></l></root>";
+  auto node = FileNode(u"link.xml");
+  test::LogCapture log;
+  ASSERT_TRUE(Xml().Load(*node));
+  kvDMNode* link = node->GetChild(u"l");
+  ASSERT_NE(link, nullptr);
+  ASSERT_TRUE(link->IsLink());
+  // Its own child (read without resolving the link again): the target was never found.
+  ASSERT_NE(link->kvDMNode::GetFirstChild(), nullptr);
+  EXPECT_EQ(link->kvDMNode::GetFirstChild()->GetName(), u"x");
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_NE(log.Lines()[0].find(u"kv::kvDMNode::FindNodes: the query '//..//"), std::u16string::npos);
+  EXPECT_EQ(log.Lines()[1], u"ERROR: kvDMNodeLink: Can't find the target node '//..//..//..//..//..//..//..//zz'");
+}
+
+TEST_F(XmlLoader, ALinkUsedBeforeItsTargetIsReadFindsItOnceTheLoadHasFinished) {
+  Files()["later.xml"] = "<root><l link_path=\"/root/target\"><x/></l><target/></root>";
+  auto node = FileNode(u"later.xml");
+  test::LogCapture log;
+  ASSERT_TRUE(Xml().Load(*node));
+  auto* link = static_cast<kv::kvDMNodeLink*>(node->GetChild(u"l"));
+  EXPECT_EQ(log.Lines().size(), 1u);  // x came before its target: it stays the link's own
+  EXPECT_EQ(link->GetTarget(), node->GetChild(u"target"));
+}
+
+TEST_F(XmlLoader, FilesThatIncludeTheNextOneTwiceAreRefusedWhole) {
+  // 31 files, each including the next twice: 2^30 loads without a limit.
+  constexpr int kFiles = 31;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string next = "f" + std::to_string(i + 1) + ".xml";
+    Files()["f" + std::to_string(i) + ".xml"] =
+        i + 1 < kFiles ? "<root><a loader=\"XML\" loader_data=\"" + next + "\"/><b loader=\"XML\" loader_data=\"" +
+                             next + "\"/></root>"
+                       : "<root><leaf/></root>";
+  }
+  auto node = FileNode(u"f0.xml");
+  node->SetValueByPath(u"existing", Variant::fromInt(1));
+  test::LogCapture log;
+  EXPECT_FALSE(Xml().Load(*node));
+  EXPECT_EQ(ChildNames(node.get()), u"existing,");
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[0], u"ERROR: kv::kvDMNodeXmlLoader::Load: 'f0.xml' and the files it includes are more than 4096 files");
+  EXPECT_EQ(log.Lines()[1], u"Exception: Can't load the Node! (f0.xml)");
+
+  // Within the limits the same files load; the node limit is counted over every file.
+  auto small = FileNode(u"f25.xml");  // 2^5 leaves in 63 files
+  ASSERT_TRUE(Xml().Load(*small));
+  int leaves = 0;
+  kv::kvDMNodeCollection found;
+  small->FindNodes(u"//leaf", found);
+  leaves = static_cast<int>(found.Count());
+  EXPECT_EQ(leaves, 32);
+  Xml().SetLimits({.maxFiles = 4096, .maxNodes = 100});  // 62 + 32 nodes fit, 94 < 100
+  auto fits = FileNode(u"f25.xml");
+  EXPECT_TRUE(Xml().Load(*fits));
+  Xml().SetLimits({.maxFiles = 4096, .maxNodes = 93});
+  auto over = FileNode(u"f25.xml");
+  log.Clear();
+  EXPECT_FALSE(Xml().Load(*over));
+  EXPECT_EQ(over->GetFirstChild(), nullptr);
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[0], u"ERROR: kv::kvDMNodeXmlLoader::Load: 'f25.xml' and the files it includes make more than 93 nodes");
+  Xml().SetLimits({});
+}
+
+TEST_F(XmlLoader, UseFsRefusesFilesThatAreNotRegular) {
+  const std::string fifo = InHome("pipe.xml");
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  for (const std::string& path : {std::string("/dev/zero"), fifo, InHome("")}) {
+    auto node = FileNode(kvString::FromUtf8(path).CStr());
+    node->SetAttribute(u"use_fs", u"1");
+    test::LogCapture log;
+    EXPECT_FALSE(Xml().Load(*node)) << path;
+    EXPECT_EQ(node->GetFirstChild(), nullptr);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0], u"ERROR: kv::kvDMNodeXmlLoader::Load: '" + kvString::FromUtf8(path) +
+                                  u"' is missing or not a regular file");
+  }
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ bool kvConsole::Execute(const char16_t* line) {
   Nesting nesting(m_nesting);
   if (!nesting.ok()) return false;
   if (!line || !*line || IsConsoleComment(line)) return false;
+  if (m_nesting == 1) StartOutermostLine();
+  if (!TakeCommand()) return false;
 
   kvConsoleLine parsed = ParseConsoleLine(line);
   if (parsed.words.empty()) return false;
@@ -95,6 +97,24 @@ bool kvConsole::Execute(const char16_t* line) {
   }
   if (!ok) kvLog::MessageOn(kLogChannelConsole, u"failed");
   return ok;
+}
+
+void kvConsole::StartOutermostLine() {
+  m_commandsLeft = kMaxCommandsPerLine;
+  m_commandLimitReported = false;
+}
+
+bool kvConsole::TakeCommand() {
+  if (m_commandsLeft > 0) {
+    --m_commandsLeft;
+    return true;
+  }
+  if (!m_commandLimitReported) {
+    m_commandLimitReported = true;
+    kvLog::ErrorOn(kLogChannelConsole | kLogChannelFile, u"%S: one line runs at most %d commands; the rest is skipped",
+                   "kv::kvConsole::Execute", kMaxCommandsPerLine);
+  }
+  return false;
 }
 
 bool kvConsole::ExecuteInteractive(const kvString& line) {
@@ -165,8 +185,12 @@ bool kvConsole::ExecuteFile(const kvString& path, bool throughResources) {
     if (end == kvString::npos) end = text.size();
     kvString line(text.substr(start, end - start));
     line.Trim(u" \t\n\r");
-    // The results are not looked at: a failing line does not stop the script.
-    if (!line.empty()) Execute(line.c_str());
+    // The results are not looked at: a failing line does not stop the script. Each line of a
+    // script run from outside has its own command budget, as if typed.
+    if (!line.empty()) {
+      if (m_nesting == 1) StartOutermostLine();
+      Execute(line.c_str());
+    }
     start = end + 1;
   }
   return true;

@@ -12,7 +12,10 @@
 // - Command names compare by UTF-16 code unit (case-sensitive); the first registration of a name
 //   wins. Providers are not owned: a provider's destructor removes its commands.
 // - Executions, script runs and built-in command runs nest at most kMaxNesting deep, so an alias
-//   or a script that invokes itself stops.
+//   or a script that invokes itself stops. One line typed, run from outside or read from a
+//   top-level script runs at most kMaxCommandsPerLine commands, aliases and scripts included: an
+//   alias or a script that invokes itself twice would otherwise run 2^100 of them. Past that,
+//   one error line is written and the rest of that line's work is skipped.
 // - "shell" starts a program only for a line typed at the interactive console (ExecuteInteractive)
 //   while shell access is allowed (the command-line switch "cheats" with the value 1); from a
 //   script, an alias or "load" it is refused.
@@ -60,6 +63,7 @@ class kvConsole : public kvSingleton<kvConsole> {
  public:
   using Callback = std::function<bool(const kvConsoleArgs&)>;
   static constexpr int32_t kMaxNesting = 100;
+  static constexpr int32_t kMaxCommandsPerLine = 10000;
 
   // The process's console, made on the first call.
   static kvConsole* getInstance() { return &Instance(); }
@@ -127,12 +131,19 @@ class kvConsole : public kvSingleton<kvConsole> {
   bool Beep(const kvConsoleArgs& arguments);
   bool Set(const kvConsoleArgs& arguments);
   bool RunAlias(const kvString& commandList);
+  // Gives the outermost line (typed, run from outside, or of a top-level script) a full budget.
+  void StartOutermostLine();
+  // Counts one command of the current outermost line; false (with one error line per outermost
+  // line) once that line has run kMaxCommandsPerLine commands.
+  bool TakeCommand();
   // True while the built-in command now running came from a line typed at the console window.
   bool InInteractiveLine() const;
 
   std::map<kvString, Command> m_commands;
   std::map<kvString, kvString> m_aliases;
   int32_t m_nesting = 0;
+  int32_t m_commandsLeft = kMaxCommandsPerLine;  // of the outermost line being run
+  bool m_commandLimitReported = false;
   int32_t m_interactiveNesting = -1;  // nesting of the interactive line being run, -1 when none
   bool m_shellAllowed = false;
 };

@@ -21,6 +21,8 @@
 // one predicate in brackets ("[@attr='v']", "[@attr!='v']", "[child]"), ".", "..", a leading
 // "/" (from the root, naming the root) and a leading "//" (every descendant). Build queries that
 // contain outside text with kv::kvDMQuery (Data/kvDMQuery.h), never by formatting text in.
+// A query visits at most kMaxQueryVisits nodes: "//" and ".." steps can revisit the same nodes
+// exponentially often, so one that needs more logs an error and finds nothing.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,6 +49,8 @@ class kvDMNode : public UsingClassFactory<kvDMNode> {
   using BinaryDestroy = void (*)(void** object);
 
   static constexpr size_t kInlineNameLength = 10;
+  // Most nodes one path query visits; a query that needs more logs an error and finds nothing.
+  static constexpr uint32_t kMaxQueryVisits = 1000000;
 
   kvDMNode();
   explicit kvDMNode(std::u16string_view name);

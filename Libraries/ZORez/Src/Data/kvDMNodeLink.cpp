@@ -1,5 +1,7 @@
 #include "zorez/Data/kvDMNodeLink.h"
 
+#include <atomic>
+
 #include "zorez/Archive/Archive.h"
 #include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Log/kvLog.h"
@@ -13,7 +15,12 @@ namespace {
 const bool g_nodeRegistered = PatternFactory<kvDMNode>::getInstance().Register<kvDMNode>("kvDMNode");
 const bool g_linkRegistered = PatternFactory<kvDMNode>::getInstance().Register<kvDMNodeLink>("kvDMNodeLink");
 
+// Advanced by RetryFailedSearches; a failed search is remembered for the round it failed in.
+std::atomic<uint32_t> g_searchRound{0};
+
 }  // namespace
+
+void kvDMNodeLink::RetryFailedSearches() { g_searchRound.fetch_add(1, std::memory_order_relaxed); }
 
 kvDMNodeLink::kvDMNodeLink(std::u16string_view name, std::u16string_view targetPath)
     : kvDMNode(name), m_targetPath(targetPath) {
@@ -23,6 +30,7 @@ kvDMNodeLink::kvDMNodeLink(std::u16string_view name, std::u16string_view targetP
 kvDMNode* kvDMNodeLink::ResolvedTarget() {
   if (m_target) return m_target;
   if (m_resolving) return nullptr;
+  if (m_unresolvable && m_failedRound == g_searchRound.load(std::memory_order_relaxed)) return nullptr;
   m_resolving = true;
   kvDMNodeCollection found(1);
   FindNodesHere(m_targetPath, found);
@@ -30,6 +38,8 @@ kvDMNode* kvDMNodeLink::ResolvedTarget() {
   kvDMNode* target = found.getItem(0);
   if (!target || target == this) {
     kvLog::Error(u"kvDMNodeLink: Can't find the target node '%s'", m_targetPath.CStr());
+    m_unresolvable = true;
+    m_failedRound = g_searchRound.load(std::memory_order_relaxed);
     return nullptr;
   }
   m_target = target;
@@ -43,6 +53,7 @@ void kvDMNodeLink::SerializeRecordHead(Archive& ar) {
   m_targetPath = path ? *path : kvString();
   m_targetPath.Trim(u" \t\n\r");
   m_target = nullptr;
+  m_unresolvable = false;
 }
 
 kvDMNode* kvDMNodeLink::GetTarget() {

@@ -7,8 +7,10 @@
 //   operations, GetAttributes, Detach and queries are answered by the target.
 // - Sibling queries are answered from the link's own position, so every walk over a child list
 //   ends, even when a link's target stands before it in the same list.
-// - A target that cannot be found is logged on every use ("kvDMNodeLink: Can't find the target
-//   node '%s'") and the link then answers as a plain node, from its own fields.
+// - A target that cannot be found is logged ("kvDMNodeLink: Can't find the target node '%s'") and
+//   the link then answers as a plain node, from its own fields, without searching again until a
+//   data load has finished (RetryFailedSearches) or its target path is read anew from an archive:
+//   searching on every use would repeat a whole query each time.
 // - A lookup that passes through the link while it is itself resolving answers as a plain node.
 // - Clear does nothing (the link has no children of its own); destroying it clears it as a node.
 #include "zorez/Data/kvDMNode.h"
@@ -26,6 +28,10 @@ class kvDMNodeLink : public kvDMNode {
   const kvString& GetTargetPath() const { return m_targetPath; }
   // The target node; the link itself when the target cannot be found (logged).
   kvDMNode* GetTarget();
+
+  // Lets every link whose search failed search once more on its next use; loaders call it when
+  // a load has finished, since the load may have added targets. Any thread.
+  static void RetryFailedSearches();
 
   bool IsLink() const override { return true; }
   // As a node's; loading takes the target path from the link's own "link_path" attribute (the
@@ -58,6 +64,8 @@ class kvDMNodeLink : public kvDMNode {
   kvString m_targetPath;
   kvDMNode* m_target = nullptr;
   bool m_resolving = false;
+  bool m_unresolvable = false;  // the search failed; the link answers as a plain node
+  uint32_t m_failedRound = 0;   // the RetryFailedSearches round in which it failed
 };
 
 }  // namespace kv

@@ -1,16 +1,26 @@
 // The path-query engine of kv::kvDMNode: FindNodes and GetNode.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
+#include "zorez/Log/kvLog.h"
 
 namespace kv {
 namespace {
 
 // Beyond this recursion depth a query matches nothing more (a backstop for odd trees).
 constexpr int kMaxQueryDepth = 1024;
+
+// Texts the query engine compares with at every step, made once (a query visits many nodes).
+constexpr std::u16string_view kStepDelimiters = u"/[";
+constexpr std::u16string_view kPredicateEnd = u"]";
+constexpr std::u16string_view kAnyName = u"*";
+constexpr std::u16string_view kSelf = u".";
+constexpr std::u16string_view kParent = u"..";
+constexpr std::u16string_view kDescendants = u"//";
 
 // Skips delimiters at the position, returns the text up to the next delimiter (or the end) and
 // moves the position past that delimiter; endedBy receives the delimiter (0 at the end).
@@ -32,20 +42,29 @@ std::u16string_view Trim(std::u16string_view text, std::u16string_view set) {
   return text.substr(first, last - first + 1);
 }
 
-std::u16string Relative(std::u16string_view rest) {
-  std::u16string query(u"*/");
-  query += rest;
-  return query;
-}
+// The nodes one query may still visit, shared by the query and its predicate tests. "//" and ".."
+// steps can make the same nodes be visited again and again, so the depth limit alone does not
+// bound the work.
+struct QueryBudget {
+  uint32_t visitsLeft = kvDMNode::kMaxQueryVisits;
+  bool exhausted = false;
+};
 
 class QueryRun {
  public:
-  explicit QueryRun(kvDMNodeCollection* collection) : m_collection(collection) {}
+  QueryRun(kvDMNodeCollection* collection, QueryBudget& budget) : m_collection(collection), m_budget(budget) {}
 
-  bool Match(kvDMNode* node, std::u16string_view query) {
-    if (!node || query.empty() || m_depth >= kMaxQueryDepth) return false;
+  // Match(node, query); with `relative` set, the query is read as "*/" + query (the rest of the
+  // query then applies to the node's children), without building that text.
+  bool Match(kvDMNode* node, std::u16string_view query, bool relative = false) {
+    if (!node || (query.empty() && !relative) || m_depth >= kMaxQueryDepth) return false;
+    if (m_budget.visitsLeft == 0) {
+      m_budget.exhausted = true;
+      return false;
+    }
+    --m_budget.visitsLeft;
     ++m_depth;
-    const bool matched = MatchStep(node, query);
+    const bool matched = MatchStep(node, query, relative);
     --m_depth;
     return matched;
   }
@@ -53,31 +72,35 @@ class QueryRun {
  private:
   bool Full() const { return m_collection && m_collection->IsFull(); }
 
-  bool MatchStep(kvDMNode* node, std::u16string_view query) {
-    size_t position = 0;
-    char16_t endedBy = 0;
-    std::u16string_view step = NextToken(query, u"/[", position, &endedBy);
+  bool MatchStep(kvDMNode* node, std::u16string_view query, bool relative) {
+    std::u16string_view step = kAnyName;
     std::u16string_view predicate;
-    if (endedBy == u'[') predicate = NextToken(query, u"]", position);
-    std::u16string_view rest = query.substr(position);
+    std::u16string_view rest = query;
+    if (!relative) {
+      size_t position = 0;
+      char16_t endedBy = 0;
+      step = NextToken(query, kStepDelimiters, position, &endedBy);
+      if (endedBy == u'[') predicate = NextToken(query, kPredicateEnd, position);
+      rest = query.substr(position);
+    }
 
-    if (step == u"." || step == u"..") {
-      kvDMNode* context = step == u"." ? node : node->GetParent();
+    if (step == kSelf || step == kParent) {
+      kvDMNode* context = step == kSelf ? node : node->GetParent();
       if (!context) return false;
       if (rest.empty() || rest.front() == u'.') return Match(context, rest);
-      return Match(context, Relative(rest));
+      return Match(context, rest, true);
     }
 
     bool matched = false;
-    if (query.size() > 2 && query.starts_with(u"//")) {
-      matched = Match(node, Relative(query.substr(2)));
-      step = u"*";
+    if (!relative && query.size() > 2 && query.starts_with(kDescendants)) {
+      matched = Match(node, query.substr(2), true);
+      step = kAnyName;
       rest = query;
       predicate = {};
     }
 
     if (Full()) return true;
-    if (step.empty() || (step != u"*" && node->GetName() != step) || !PredicateHolds(node, predicate)) {
+    if (step.empty() || (step != kAnyName && node->GetName() != step) || !PredicateHolds(node, predicate)) {
       return matched;
     }
     if (rest.empty()) {
@@ -101,7 +124,7 @@ class QueryRun {
         matched = true;
         if (!m_collection) break;  // only the answer is wanted, not the nodes
       }
-      if (Full()) break;
+      if (Full() || m_budget.exhausted) break;
     }
     if (node->IsLink()) m_activeLinks.pop_back();
     return matched;
@@ -121,13 +144,14 @@ class QueryRun {
       const std::u16string_view actual = text ? std::u16string_view(*text) : std::u16string_view();
       return notEqual ? actual != wanted : actual == wanted;
     }
-    QueryRun test(nullptr);
+    QueryRun test(nullptr, m_budget);
     test.m_activeLinks = m_activeLinks;
     test.m_depth = m_depth;
-    return test.Match(node, Relative(predicate));
+    return test.Match(node, predicate, true);
   }
 
   kvDMNodeCollection* m_collection;
+  QueryBudget& m_budget;
   std::vector<const kvDMNode*> m_activeLinks;
   int m_depth = 0;
 };
@@ -136,7 +160,10 @@ class QueryRun {
 
 void kvDMNode::FindNodesHere(std::u16string_view path, kvDMNodeCollection& collection) {
   if (path.empty()) return;
-  QueryRun run(&collection);
+  // The matches go to the caller only when the query ran to its end.
+  kvDMNodeCollection found(collection.MaxCount() - std::min(collection.Count(), collection.MaxCount()));
+  QueryBudget budget;
+  QueryRun run(&found, budget);
   if (path.size() >= 2 && path[0] == u'/') {
     kvDMNode* start = this;
     if (path[1] != u'/') {
@@ -146,8 +173,14 @@ void kvDMNode::FindNodesHere(std::u16string_view path, kvDMNodeCollection& colle
   } else if (path[0] == u'.') {
     run.Match(this, path);
   } else {
-    run.Match(this, Relative(path));
+    run.Match(this, path, true);
   }
+  if (budget.exhausted) {
+    kvLog::Error(u"%S: the query '%s' visits more than %u nodes; it finds nothing", "kv::kvDMNode::FindNodes",
+                 kvString(path).CStr(), kMaxQueryVisits);
+    return;
+  }
+  for (kvDMNode* node : found) collection.Add(node);
 }
 
 void kvDMNode::FindNodes(std::u16string_view path, kvDMNodeCollection& collection) {

@@ -11,6 +11,11 @@
 //   own children are added, so files pull in further files. A file that is already being loaded
 //   (a file that includes itself, or a cycle of files) and nesting deeper than kMaxNestedFiles are
 //   refused like any other failed load.
+// - One load (a file and every file it pulls in, or one stream) makes at most Limits::maxFiles
+//   file reads and Limits::maxNodes nodes: a file may include the same file many times, so the
+//   cycle check alone does not bound the work. The includes are counted before anything is
+//   built; a load past a limit is refused with one error record and leaves the node unchanged.
+// - A "use_fs" path must name a regular file (no device, FIFO or folder).
 // - A malformed document is refused before anything is added: the node stays as it was.
 // - Failures write "Exception: Can't load the Node! (%s)" or "Exception: Can't save the Node!
 //   (%s)" (with the "loader_data" text) after a record that says what went wrong, and give false.
@@ -37,7 +42,16 @@ class kvDMNodeXmlLoader : public kvDMNodeLoader {
   // Documents larger than this are refused.
   static constexpr size_t kMaxDocumentBytes = size_t{256} << 20;
 
+  // What one load may make; settable, with defaults far above the game's own data.
+  struct Limits {
+    uint32_t maxFiles = 4096;      // files read, the first one included
+    uint32_t maxNodes = 1u << 21;  // nodes made from all of them
+  };
+
   explicit kvDMNodeXmlLoader(kvDataManager& manager) : m_manager(manager) {}
+
+  void SetLimits(const Limits& limits) { m_limits = limits; }
+  const Limits& GetLimits() const { return m_limits; }
 
   // A new node "root" holding the document read from the rest of the stream; null on failure.
   kvDMNode* LoadStream(kvStream& stream) override;
@@ -62,13 +76,20 @@ class kvDMNodeXmlLoader : public kvDMNodeLoader {
   static bool FileSystemPathOf(const kvString& path, std::string& utf8);
 
  private:
-  // Reads the named file's bytes; false with a record on failure.
-  bool ReadSource(kvDMNode& node, const kvString& path, std::string& bytes);
+  class IncludeCounter;
+
+  // Reads the named file's bytes; false on failure, with a record when `report` is set.
+  bool ReadSource(const kvString& path, bool useFs, std::string& bytes, bool report);
   // Parses a whole document into the node; false with a record when it is malformed.
   bool ParseInto(kvDMNode& node, const std::string& bytes, const char* where);
+  // True when the document and the files it pulls in stay within the limits; false with one
+  // error record (naming `where` and `source`) when they do not. Builds nothing.
+  bool WithinLimits(const std::string& bytes, const kvString& source, const char* where);
 
   kvDataManager& m_manager;
+  Limits m_limits;
   std::vector<kvString> m_loading;  // the files being loaded, outermost first
+  int m_counted = 0;                // > 0 while inside a load whose includes were counted
 };
 
 }  // namespace kv

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "zorez/Data/kvDMNodeXmlLoader.h"
+#include "zorez/Data/kvDMNodeLink.h"
 #include "zorez/Data/kvDMSaxLoader.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
@@ -45,9 +46,12 @@ kvString SourceKey(const kvString& path, bool fromFileSystem) {
   return key;
 }
 
+// The "use_fs" text that makes a path one of the local file system.
+bool MeansFileSystem(std::u16string_view useFs) { return !useFs.empty() && useFs.front() == u'1'; }
+
 bool UsesFileSystem(kvDMNode& node) {
   const kvString* useFs = node.GetAttribute(u"use_fs");
-  return useFs && !useFs->empty() && useFs->front() == u'1';
+  return useFs && MeansFileSystem(*useFs);
 }
 
 void LogLoadFailure(const kvString& source) {
@@ -55,6 +59,80 @@ void LogLoadFailure(const kvString& source) {
 }
 
 }  // namespace
+
+// Counts the files and nodes a document and its includes would make, following the includes as
+// Load would (same loader, same cycle and nesting rules) without building anything.
+class kvDMNodeXmlLoader::IncludeCounter : public platform::xml::ContentHandler {
+ public:
+  IncludeCounter(kvDMNodeXmlLoader& loader, std::vector<kvString> chain) : m_loader(loader), m_chain(std::move(chain)) {}
+
+  // Counts one file's bytes; false once a limit is passed.
+  bool Count(const std::string& bytes) {
+    if (m_files >= m_loader.m_limits.maxFiles) {
+      m_tooManyFiles = true;
+      return false;
+    }
+    ++m_files;
+    // A malformed include is dropped by the load; what was counted of it stays counted.
+    platform::xml::ParseDocument(bytes, *this);
+    return !Exceeded();
+  }
+  bool Exceeded() const { return m_tooManyFiles || m_tooManyNodes; }
+  bool TooManyFiles() const { return m_tooManyFiles; }
+
+  void StartElement(std::u16string_view name, const std::vector<platform::xml::Attribute>& attributes) override {
+    if (Exceeded() || name == u"root") return;
+    if (m_nodes >= m_loader.m_limits.maxNodes) {
+      m_tooManyNodes = true;
+      return;
+    }
+    ++m_nodes;
+    const platform::xml::Attribute* loaderName = nullptr;
+    const platform::xml::Attribute* source = nullptr;
+    bool useFs = false;
+    for (const auto& a : attributes) {
+      if (a.name == u"link_path") return;  // a link loads nothing
+      if (a.name == u"loader") loaderName = &a;
+      if (a.name == u"loader_data") source = &a;
+      if (a.name == u"use_fs") useFs = MeansFileSystem(a.value);
+    }
+    if (!loaderName || !source || m_loader.m_manager.GetLoader(loaderName->value) != &m_loader) return;
+    const kvString path(source->value);
+    const kvString key = SourceKey(path, useFs);
+    if (m_chain.size() >= static_cast<size_t>(kMaxNestedFiles) ||
+        std::find(m_chain.begin(), m_chain.end(), key) != m_chain.end()) {
+      return;
+    }
+    std::string bytes;
+    if (!m_loader.ReadSource(path, useFs, bytes, false)) return;
+    m_chain.push_back(key);
+    Count(bytes);
+    m_chain.pop_back();
+  }
+  void EndElement(std::u16string_view) override {}
+  void Characters(std::u16string_view) override {}
+
+ private:
+  kvDMNodeXmlLoader& m_loader;
+  std::vector<kvString> m_chain;
+  uint32_t m_files = 0;
+  uint32_t m_nodes = 0;
+  bool m_tooManyFiles = false;
+  bool m_tooManyNodes = false;
+};
+
+bool kvDMNodeXmlLoader::WithinLimits(const std::string& bytes, const kvString& source, const char* where) {
+  IncludeCounter counter(*this, m_loading);
+  if (counter.Count(bytes)) return true;
+  if (counter.TooManyFiles()) {
+    kvLog::ErrorA("kv::kvDMNodeXmlLoader::%s: '%s' and the files it includes are more than %u files", where,
+                  source.ToUtf8().c_str(), m_limits.maxFiles);
+  } else {
+    kvLog::ErrorA("kv::kvDMNodeXmlLoader::%s: '%s' and the files it includes make more than %u nodes", where,
+                  source.ToUtf8().c_str(), m_limits.maxNodes);
+  }
+  return false;
+}
 
 bool kvDMNodeXmlLoader::FileSystemPathOf(const kvString& path, std::string& utf8) {
   if (path.empty() || HasUrlScheme(path)) return false;
@@ -64,33 +142,31 @@ bool kvDMNodeXmlLoader::FileSystemPathOf(const kvString& path, std::string& utf8
   return true;
 }
 
-bool kvDMNodeXmlLoader::ReadSource(kvDMNode& node, const kvString& path, std::string& bytes) {
-  if (UsesFileSystem(node)) {
+bool kvDMNodeXmlLoader::ReadSource(const kvString& path, bool useFs, std::string& bytes, bool report) {
+  const char16_t* problem = nullptr;  // what follows the quoted path in the record
+  if (useFs) {
     std::string fsPath;
-    if (!FileSystemPathOf(path, fsPath)) {
-      kvLog::Error(u"kv::kvDMNodeXmlLoader::Load: '%s' is not a local file path", path.CStr());
-      return false;
+    // Only a regular file has a size to check: a device or a FIFO would be read without end.
+    const std::optional<uint64_t> size = FileSystemPathOf(path, fsPath) ? platform::FileSize(fsPath) : std::nullopt;
+    std::optional<std::string> content;
+    if (fsPath.empty()) {
+      problem = u"is not a local file path";
+    } else if (!size) {
+      problem = u"is missing or not a regular file";
+    } else if (*size > kMaxDocumentBytes) {
+      problem = u"is too large";
+    } else if (!(content = platform::ReadWholeFile(fsPath))) {
+      problem = u"can't be read";
+    } else {
+      bytes = std::move(*content);
     }
-    const std::optional<uint64_t> size = platform::FileSize(fsPath);
-    if (size && *size > kMaxDocumentBytes) {
-      kvLog::Error(u"kv::kvDMNodeXmlLoader::Load: '%s' is too large", path.CStr());
-      return false;
-    }
-    std::optional<std::string> content = platform::ReadWholeFile(fsPath);
-    if (!content) {
-      kvLog::Error(u"kv::kvDMNodeXmlLoader::Load: can't read the file '%s'", path.CStr());
-      return false;
-    }
-    bytes = std::move(*content);
   } else if (!m_manager.ReadResource(path, bytes)) {
-    kvLog::Error(u"kv::kvDMNodeXmlLoader::Load: can't read the resource '%s'", path.CStr());
-    return false;
+    problem = u"can't be read as a resource";
   }
-  if (bytes.size() > kMaxDocumentBytes) {
-    kvLog::Error(u"kv::kvDMNodeXmlLoader::Load: '%s' is too large", path.CStr());
-    return false;
-  }
-  return true;
+  if (!problem && bytes.size() > kMaxDocumentBytes) problem = u"is too large";
+  if (!problem) return true;
+  if (report) kvLog::Error(u"kv::kvDMNodeXmlLoader::Load: '%s' %s", path.CStr(), problem);
+  return false;
 }
 
 bool kvDMNodeXmlLoader::ParseInto(kvDMNode& node, const std::string& bytes, const char* where) {
@@ -124,10 +200,18 @@ bool kvDMNodeXmlLoader::Load(kvDMNode& node) {
   }
 
   std::string bytes;
-  bool ok = ReadSource(node, source, bytes);
+  bool ok = ReadSource(source, UsesFileSystem(node), bytes, true);
   if (ok) {
     m_loading.push_back(key);
-    ok = ParseInto(node, bytes, "Load");
+    // The outermost load counts what its includes make; the loads inside it are covered.
+    ok = m_counted > 0 || WithinLimits(bytes, source, "Load");
+    if (ok) {
+      ++m_counted;
+      ok = ParseInto(node, bytes, "Load");
+      --m_counted;
+      // Links used before their targets were read may find them now.
+      if (m_counted == 0) kvDMNodeLink::RetryFailedSearches();
+    }
     m_loading.pop_back();
   }
   if (!ok) LogLoadFailure(source);
@@ -147,8 +231,13 @@ kvDMNode* kvDMNodeXmlLoader::LoadStream(kvStream& stream) {
     kvLog::Error(u"kv::kvDMNodeXmlLoader::LoadStream: can't read the stream");
     return nullptr;
   }
+  if (m_counted == 0 && !WithinLimits(bytes, u"stream", "LoadStream")) return nullptr;
   auto root = std::make_unique<kvDMNode>(u"root");
-  if (!ParseInto(*root, bytes, "LoadStream")) return nullptr;
+  ++m_counted;
+  const bool ok = ParseInto(*root, bytes, "LoadStream");
+  --m_counted;
+  if (m_counted == 0) kvDMNodeLink::RetryFailedSearches();
+  if (!ok) return nullptr;
   return root.release();
 }
 

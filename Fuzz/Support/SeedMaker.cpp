@@ -1,0 +1,182 @@
+// fuzz_seed_maker <folder>: writes small valid inputs of every fuzz target into <folder>/<target>/,
+// made by the system's own writers, so each campaign and seed test starts from files the readers
+// accept. Exit code 0 when every seed was written.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz/ZORez/Archive/ArchiveFuzzHolder.h"
+#include "app/Transport/Base64Star.h"
+#include "app/Transport/TransportPacket.h"
+#include "platform/System/Files.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Data/kvDMNodeBinLoader.h"
+#include "zorez/Data/kvDMNodeXmlLoader.h"
+#include "zorez/Resource/ResourcePath.h"
+#include "zorez/Resource/kvPkgFile.h"
+#include "zorez/Settings/RegistryFile.h"
+#include "zorez/Stream/kvCompressStream.h"
+#include "zorez/Resource/kvCompressedStream.h"
+#include "zorez/Stream/kvMemStream.h"
+
+namespace {
+
+std::string g_root;
+bool g_ok = true;
+
+void Put(const std::string& target, const std::string& name, std::string_view bytes) {
+  const std::string folder = platform::JoinPath(g_root, target);
+  if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomically(platform::JoinPath(folder, name), bytes)) {
+    std::fprintf(stderr, "fuzz_seed_maker: can't write %s/%s\n", target.c_str(), name.c_str());
+    g_ok = false;
+  }
+}
+void Put(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
+  Put(target, name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+std::string Utf16Bytes(std::u16string_view text) {
+  std::string bytes;
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+// root / settings (value 3, id "7") / unit (name "Tiger", text) + unit, link to the settings.
+std::unique_ptr<kv::kvDMNode> SampleTree() {
+  auto root = std::make_unique<kv::kvDMNode>(u"root");
+  kv::kvDMNode* settings = root->AddChild(new kv::kvDMNode(u"settings"));
+  settings->SetAttribute(u"id", u"7");
+  settings->setValue(Variant::fromInt(3));
+  kv::kvDMNode* unit = settings->AddChild(new kv::kvDMNode(u"unit"));
+  unit->SetAttribute(u"name", u"Tiger");
+  unit->SetValueByPath(u"armour/front", Variant::fromInt(100));
+  settings->AddChild(new kv::kvDMNode(u"a_name_longer_than_ten"));
+  kv::kvDMNode* link = root->AddChild(new kv::kvDMNodeLink(u"lnk", u"/root/settings"));
+  link->kvDMNode::SetAttribute(u"link_path", u"/root/settings");
+  return root;
+}
+
+void Packages() {
+  // The files to pack live beside the seed folders, not among them.
+  const std::string folder = g_root + ".pkg_source";
+  platform::CreateDirectories(platform::JoinPath(folder, "sub"));
+  platform::WriteFileAtomically(platform::JoinPath(folder, "a.txt"), "first file");
+  platform::WriteFileAtomically(platform::JoinPath(folder, "sub/b.xml"), "<root><b/></root>");
+  for (const bool scrambled : {false, true}) {
+    const std::string path = g_root + (scrambled ? ".scrambled.pkg" : ".plain.pkg");
+    platform::RemoveFile(path);
+    kv::kvPkgFile package;
+    package.SetSourceRoot(kv::WideFromUtf8(folder));
+    const uint32_t flags = 0x13 | (scrambled ? kv::kvPkgFile::kScrambledFlag : 0);
+    if (!package.Open(kv::WideFromUtf8(path), flags) || !package.AddFolder(u"*", u"")) g_ok = false;
+    package.Close();
+    const auto bytes = platform::ReadWholeFile(path);
+    if (bytes) Put("pkg_file", scrambled ? "scrambled.pkg" : "plain.pkg", *bytes);
+    platform::RemoveFile(path);
+  }
+}
+
+void Streams() {
+  const std::string path = platform::JoinPath(g_root, "compressed.bin");
+  for (const std::string& content : {std::string("COMPRESSEDSTREAM"), std::string(300, 'a') + "abcabcabcabd",
+                                     std::string("FW_DMNODE_0001 and more")}) {
+    kv::kvCompressedStream out;
+    out.Open(kv::kvString::FromUtf8(path), 0x12);
+    out.Write(content.data(), static_cast<uint32_t>(content.size()));
+    if (!out.Commit()) g_ok = false;
+    if (const auto bytes = platform::ReadWholeFile(path)) Put("compressed_stream", std::to_string(content.size()), *bytes);
+    platform::RemoveFile(path);
+  }
+  for (const uint8_t piece : {0, 7, 63}) {
+    kv::kvMemStream inner;
+    {
+      kv::kvCompressStream zip(&inner);
+      const std::string text = "zlib stream seed " + std::string(200, 'z');
+      zip.Write(text.data(), static_cast<uint32_t>(text.size()));
+    }
+    std::vector<uint8_t> bytes = inner.ToBytes();
+    bytes.insert(bytes.begin(), piece);
+    Put("zlib_stream", "piece" + std::to_string(piece), bytes);
+  }
+}
+
+void Archives() {
+  fuzz::NodeHolder holder;
+  holder.before = 1;
+  holder.tree = SampleTree();
+  holder.picked = static_cast<kv::kvDMNodeLink*>(holder.tree->GetChild(u"lnk"));
+  holder.inPlace.SetValueByPath(u"x/y", Variant::fromInt(5));
+  holder.text = u"text";
+  holder.after = 2;
+  for (const bool binary : {true, false}) {
+    ArchiveHolder archives;
+    kv::Archive* archive = binary ? archives.CreateBinary() : archives.CreateSimple();
+    kv::kvMemStream stream;
+    if (!kv::SaveRoot(*archive, stream, holder)) g_ok = false;
+    Put(binary ? "binary_archive" : "simple_archive", "holder", stream.ToBytes());
+  }
+  kv::kvMemStream node;
+  if (!kv::kvDMNodeBinLoader::SaveToStream(*holder.tree, node)) g_ok = false;
+  Put("bin_node_loader", "tree", node.ToBytes());
+  std::string xml;
+  if (!kv::kvDMNodeXmlLoader::BuildDocument(*holder.tree, true, true, xml)) g_ok = false;
+  Put("xml_node_loader", "tree.xml", xml);
+}
+
+void Texts() {
+  kv::RegistryFile registry;
+  auto& section = registry.GetOrAddSection(u"Settings\\Graphics");
+  section.values[u"width"] = {u"Width", kv::kRegistryTypeDword, std::string("\x00\x04\x00\x00", 4)};
+  section.values[u"name"] = {u"Name", kv::kRegistryTypeString, std::string("N\0a\0m\0e\0\0\0", 10)};
+  registry.GetOrAddSection(u"Last");
+  Put("registry_profile", "profile.reg", registry.ToText());
+
+  using namespace TransportPacket;
+  const auto withConnection = [](int32_t connection, const std::vector<uint8_t>& block) {
+    std::vector<uint8_t> bytes(4);
+    WriteInt32(bytes.data(), connection);
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    return bytes;
+  };
+  const auto control = [&](const std::vector<uint8_t>& message) {
+    return withConnection(1, BuildPacket(kControlTarget, message.data(), message.size(), DefaultScrambleKey()));
+  };
+  Put("transport_packet", "connect", control(BuildConnectRequest(5, u"local://game_v1")));
+  Put("transport_packet", "connect_unknown", control(BuildConnectRequest(6, u"local://other@host:1?a=b")));
+  Put("transport_packet", "accept", control(BuildAccept(1, 9)));
+  Put("transport_packet", "close", control(BuildClose(1, 2, kServiceNotFoundText)));
+  const std::vector<uint8_t> payload = {'d', 'a', 't', 'a'};
+  Put("transport_packet", "data", withConnection(1, BuildPacket(1, payload.data(), payload.size(), DefaultScrambleKey())));
+
+  int index = 0;
+  for (const char16_t* uri : {u"local://game_v1", u"udp://LobbyServer@10.0.0.2:7000?uid=42&x=y", u"a://b:c"}) {
+    Put("transport_uri", "uri" + std::to_string(++index), Utf16Bytes(uri));
+  }
+  for (const std::string& raw : {std::string("a"), std::string("ab"), std::string("abc"), std::string("\xff\xfe\x00", 3)}) {
+    kv::kvString encoded;
+    EncodeBase64Star(reinterpret_cast<const uint8_t*>(raw.data()), raw.size(), encoded);
+    Put("base64_star", "len" + std::to_string(raw.size()), Utf16Bytes(encoded));
+  }
+  index = 0;
+  for (const char16_t* path : {u"Data\\Units\\Tiger.XML", u"game/../x", u"/abs", u"a//b", u"c:x", u"Data/Local/*.txt"}) {
+    Put("resource_path", "path" + std::to_string(++index), Utf16Bytes(path) + std::string(2, '\0') + Utf16Bytes(u"*.xml"));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seed_maker <folder>\n");
+    return 2;
+  }
+  g_root = argv[1];
+  Packages();
+  Streams();
+  Archives();
+  Texts();
+  return g_ok ? 0 : 1;
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of Fuzz/ for a given number of seconds, several at once, then prints a
+# table: target, executions, crashes, timeouts. Too slow for the tests: run it by hand.
+#
+#   bash scripts/fuzz.sh [seconds per target (60)] [targets at once (8)] [target names ...]
+#
+# Builds build/fuzz with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer), writes the
+# generated seeds, then fuzzes each target starting from its seeds. A target's corpus grows in
+# build/fuzz/corpus/<target> from run to run; what it finds goes to build/fuzz/findings/<target>/
+# (crash-*, leak-*, oom-*, timeout-*: give the file to the target to replay it) and its output to
+# build/fuzz/logs/<target>.log. A crash does not end a target's run (libFuzzer's fork mode).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-60}"
+parallel="${2:-8}"
+shift $(( $# < 2 ? $# : 2 ))
+wanted=("$@")
+build="$root/build/fuzz"
+
+bash "$root/scripts/setup.sh"
+# libFuzzer comes with clang's runtime libraries.
+missing=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "fuzz: installing ${missing[*]}"
+  sudo_cmd=()
+  if [ "$(id -u)" != 0 ]; then sudo_cmd=(sudo); fi
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFIELDRUN_FUZZ=ON -DFIELDRUN_TESTS=OFF >/dev/null
+cmake --build "$build"
+"$build/bin/fuzz_seed_maker" "$build/fuzz/seeds"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+mkdir -p "$build/logs"
+
+# One line per target in targets.txt: name|seed folders (",")|dictionary.
+names=()
+run_target() {
+  local name="$1" seeds="$2" dictionary="$3"
+  local corpus="$build/corpus/$name" findings="$build/findings/$name/"
+  mkdir -p "$corpus" "$findings"
+  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -fork=1 -ignore_crashes=1
+              -ignore_timeouts=1 -ignore_ooms=1 -print_final_stats=1 -artifact_prefix="$findings")
+  if [ -n "$dictionary" ]; then args+=(-dict="$dictionary"); fi
+  local folders=("$corpus")
+  IFS=',' read -r -a listed <<<"$seeds"
+  for folder in "${listed[@]}"; do
+    if [ -d "$folder" ]; then folders+=("$folder"); fi
+  done
+  (cd "$findings" && "$build/bin/${name}_fuzz" "${args[@]}" "${folders[@]}") >"$build/logs/$name.log" 2>&1 || true
+}
+
+while IFS='|' read -r name seeds dictionary; do
+  [ -n "$name" ] || continue
+  if [ ${#wanted[@]} -gt 0 ] && [[ ! " ${wanted[*]} " == *" $name "* ]]; then continue; fi
+  names+=("$name")
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  echo "fuzz: $name for ${seconds}s"
+  run_target "$name" "$seeds" "$dictionary" &
+done <"$build/fuzz/targets.txt"
+wait
+
+count() { find "$build/findings/$1" -maxdepth 1 -name "$2" 2>/dev/null | wc -l; }
+printf '%-20s %14s %8s %9s\n' target executions crashes timeouts
+for name in "${names[@]}"; do
+  log="$build/logs/$name.log"
+  # Fork mode reports "#<executions>: ... oom/timeout/crash: a/b/c"; plain runs their final stats.
+  executions="$( (grep -oE '^#[0-9]+' "$log" || true) | tail -1 | tr -d '#')"
+  plain="$( (grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" || true) | awk '{s += $2} END {print s + 0}')"
+  if [ "${plain:-0}" -gt "${executions:-0}" ]; then executions="$plain"; fi
+  # Fork mode counts every failing input; the saved files are one per distinct input.
+  crashes=$(( $(count "$name" 'crash-*') + $(count "$name" 'leak-*') + $(count "$name" 'oom-*') ))
+  timeouts="$(count "$name" 'timeout-*')"
+  counted="$( (grep -oE 'oom/timeout/crash: [0-9]+/[0-9]+/[0-9]+' "$log" || true) | tail -1 | awk '{print $2}')"
+  if [ -n "$counted" ]; then
+    IFS=/ read -r ooms hung crashed <<<"$counted"
+    if [ $(( ooms + crashed )) -gt "$crashes" ]; then crashes=$(( ooms + crashed )); fi
+    if [ "$hung" -gt "$timeouts" ]; then timeouts="$hung"; fi
+  fi
+  printf '%-20s %14s %8s %9s\n' "$name" "${executions:-0}" "$crashes" "$timeouts"
+done
