@@ -68,6 +68,9 @@ class PointerSlot {
  public:
   // Saving: identity of the target (its most-derived address), 0 for null.
   virtual uintptr_t Key() const = 0;
+  // Saving: the target's address as the variable holds it, without reading the target (for a
+  // class with a base at an offset it may differ from Key); 0 for null.
+  virtual uintptr_t Address() const { return Key(); }
   // Saving, owned and shared pointers: writes the target's own items.
   virtual void SaveContent(Archive&) {}
   // Loading: sets the variable to null.
