@@ -230,6 +230,13 @@ void BasicStreamArchive::ResolveShared(int32_t id, PointerSlot& slot) {
 }
 
 void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t typeCode) {
+  // An id met before (by a cross pointer read earlier) has its record far back in the table:
+  // ask for it now, so that fetching it overlaps the object's creation.
+  if (id > 0 && static_cast<size_t>(id) <= m_loadedIds.size()) {
+    const LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
+    __builtin_prefetch(&rec, 1);
+    if (rec.firstWaiter != 0) __builtin_prefetch(&m_waiters[rec.firstWaiter - 1]);
+  }
   ObjectRef ref;
   if (node.pointer == nullptr) {
     MarkFailed("BasicStreamArchive::LoadObject", "no pointer behind an object node");
