@@ -1,15 +1,25 @@
 // The program's allocator against the C library's malloc on the same work, in the same run:
-// allocate and release blocks of 16 B to 64 KB, on one thread, on 8 threads, and on 8 threads
-// that release each other's blocks. After the table, one line per case gives the time ratio
-// allocator / malloc (below 1: the allocator is faster).
+// - single: one thread allocates a batch of blocks and releases it, 16 B to just below 512 KB
+//   (the controllers' range) and 512 KB (the system path);
+// - threads8: eight threads at once, all on the shared default block controller;
+// - owned8: eight threads at once, each with its own block controller installed into its slot
+//   (mmCreateController / mmSetController, as the logic thread does);
+// - crossfree8, crossowned8: eight threads that release each other's blocks, on the shared
+//   controller and on owned ones.
+// After the table, one line per case gives the time ratio allocator / malloc (median of the
+// repetitions; below 1: the allocator is faster). Run with --benchmark_repetitions=3
+// --benchmark_enable_random_interleaving=true so that both sides see the same machine load.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <barrier>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "zorez/Memory/mmAllocator.h"
@@ -18,7 +28,9 @@ namespace {
 
 constexpr int kBatch = 64;  // blocks alive at once per thread
 constexpr int kThreads = 8;
-const size_t kSizes[] = {16, 64, 256, 1024, 4096, 16384, 65536};
+constexpr size_t kMailboxBatches = 4;  // batches a mailbox holds at most
+const size_t kSingleSizes[] = {16, 64, 256, 1024, 4096, 16384, 65536, 131072, 262144, 524287, 524288};
+const size_t kThreadedSizes[] = {16, 64, 256, 1024, 4096, 16384, 65536};
 
 struct ProgramAllocator {
   static void* Alloc(size_t size) { return kv::mmAlloc(size); }
@@ -39,14 +51,54 @@ void BindThreadSlot() {
   }
 }
 
+// For the length of one benchmark run, the calling thread allocates small blocks from a block
+// controller of its own (what the logic thread does with the parameter "6"); malloc runs the same
+// code without it. Blocks still alive when the scope ends must have gone back first.
 template <typename A>
-void AllocFree(benchmark::State& state, size_t size) {
+class OwnController {
+ public:
+  explicit OwnController(bool own) {
+    if (!own || !std::is_same_v<A, ProgramAllocator>) return;
+    m_slot = kv::mmGetThreadControllerIndex();
+    m_controller = kv::mmCreateController("SBC", "6");
+    if (m_controller) kv::mmSetController(m_controller, m_slot);
+  }
+  ~OwnController() {
+    if (!m_controller) return;
+    kv::mmSetController(kv::mmGetDefaultController(), m_slot);
+    delete m_controller;
+  }
+  OwnController(const OwnController&) = delete;
+  OwnController& operator=(const OwnController&) = delete;
+
+ private:
+  int32_t m_slot = 0;
+  kv::AbstractMemoryController* m_controller = nullptr;
+};
+
+// Fills blocks with fresh blocks of the size; false (nothing held) when one could not be had.
+template <typename A>
+bool AllocBatch(void** blocks, size_t size) {
+  for (int i = 0; i < kBatch; ++i) {
+    blocks[i] = A::Alloc(size);
+    if (blocks[i] == nullptr) {
+      for (int j = 0; j < i; ++j) A::Free(blocks[j]);
+      return false;
+    }
+    static_cast<char*>(blocks[i])[0] = 1;
+  }
+  return true;
+}
+
+template <typename A>
+void AllocFree(benchmark::State& state, size_t size, bool ownController) {
   BindThreadSlot();
+  OwnController<A> own(ownController);
   void* blocks[kBatch];
   for (auto _ : state) {
-    for (void*& p : blocks) {
-      p = A::Alloc(size);
-      static_cast<char*>(p)[0] = 1;
+    if (!AllocBatch<A>(blocks, size)) {
+      state.SkipWithError("the allocator returned null");
+      break;
     }
     benchmark::ClobberMemory();
     for (void* p : blocks) A::Free(p);
@@ -54,41 +106,79 @@ void AllocFree(benchmark::State& state, size_t size) {
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-// Mailboxes of batches: thread i posts its batches to box (i + 1) % n and releases the batches in
-// its own box, so every block is released by a thread other than the one that made it.
+// Bounded mailboxes of batches: thread i posts its batches to box (i + 1) % n and releases the
+// batches in its own box, so every block is released by a thread other than the one that made it.
+// A poster that finds the box full empties its own box first; when the box is still full (its
+// reader is descheduled or has finished its iterations), it releases its batch itself, counted
+// as "self_freed", so that memory stays bounded and no thread waits for one that has stopped.
+struct Batch {
+  void* blocks[kBatch];
+};
 struct Mailbox {
   std::mutex lock;
-  std::vector<std::vector<void*>> batches;
+  std::vector<Batch> batches;  // at most kMailboxBatches
 };
 Mailbox g_boxes[kThreads];
+// Holds the mailbox threads together at the end of a run, so that no controller is destroyed
+// while another thread still releases its blocks.
+std::barrier<> g_runEnd(kThreads);
 
 template <typename A>
-void CrossThreadFree(benchmark::State& state, size_t size) {
+void ReleaseBatches(std::vector<Batch>& batches) {
+  for (Batch& b : batches) {
+    for (void* p : b.blocks) A::Free(p);
+  }
+  batches.clear();
+}
+
+template <typename A>
+void CrossThreadFree(benchmark::State& state, size_t size, bool ownController) {
   BindThreadSlot();
   const int self = state.thread_index();
   const int threads = state.threads();
   Mailbox& outbox = g_boxes[(self + 1) % threads];
   Mailbox& inbox = g_boxes[self];
-  std::vector<std::vector<void*>> received;
-  for (auto _ : state) {
-    std::vector<void*> batch(kBatch);
-    for (void*& p : batch) {
-      p = A::Alloc(size);
-      static_cast<char*>(p)[0] = 1;
+  std::vector<Batch> received;
+  received.reserve(kMailboxBatches);
+  int64_t selfFreed = 0;
+  {
+    OwnController<A> own(ownController);
+    for (auto _ : state) {
+      Batch batch;
+      if (!AllocBatch<A>(batch.blocks, size)) {
+        state.SkipWithError("the allocator returned null");
+        break;
+      }
+      bool posted = false;
+      for (int attempt = 0; attempt < 2 && !posted; ++attempt) {
+        {
+          std::lock_guard lock(outbox.lock);
+          if (outbox.batches.size() < kMailboxBatches) {
+            outbox.batches.push_back(batch);
+            posted = true;
+          }
+        }
+        {
+          std::lock_guard lock(inbox.lock);
+          received.swap(inbox.batches);
+        }
+        ReleaseBatches<A>(received);
+      }
+      if (!posted) {
+        for (void* p : batch.blocks) A::Free(p);
+        ++selfFreed;
+      }
     }
-    {
-      std::lock_guard lock(outbox.lock);
-      outbox.batches.push_back(std::move(batch));
-    }
+    // Every block goes back before any controller is destroyed: once all threads have left
+    // their loops, each releases what is left in its own box, and then all go on together.
+    g_runEnd.arrive_and_wait();
     {
       std::lock_guard lock(inbox.lock);
-      received.swap(inbox.batches);
+      ReleaseBatches<A>(inbox.batches);
     }
-    for (auto& b : received) {
-      for (void* p : b) A::Free(p);
-    }
-    received.clear();
+    g_runEnd.arrive_and_wait();
   }
+  state.counters["self_freed"] = benchmark::Counter(static_cast<double>(selfFreed), benchmark::Counter::kAvgThreads);
   state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
@@ -97,64 +187,90 @@ template <typename A>
 void DrainMailboxes(const benchmark::State&) {
   for (Mailbox& box : g_boxes) {
     std::lock_guard lock(box.lock);
-    for (auto& b : box.batches) {
-      for (void* p : b) A::Free(p);
-    }
-    box.batches.clear();
+    ReleaseBatches<A>(box.batches);
   }
 }
 
 std::string SizeName(size_t size) {
+  if (size == 524287) return "512KB-1";
   return size >= 1024 ? std::to_string(size / 1024) + "KB" : std::to_string(size) + "B";
 }
 
 template <typename A>
 void RegisterAll(const char* allocatorName) {
-  for (size_t size : kSizes) {
-    const std::string suffix = "/" + std::string(allocatorName) + "/" + SizeName(size);
-    benchmark::RegisterBenchmark(("single" + suffix).c_str(), [size](benchmark::State& s) { AllocFree<A>(s, size); });
-    benchmark::RegisterBenchmark(("threads8" + suffix).c_str(), [size](benchmark::State& s) { AllocFree<A>(s, size); })
+  const std::string name = allocatorName;
+  for (size_t size : kSingleSizes) {
+    benchmark::RegisterBenchmark(("single/" + name + "/" + SizeName(size)).c_str(),
+                                 [size](benchmark::State& s) { AllocFree<A>(s, size, false); });
+  }
+  for (size_t size : kThreadedSizes) {
+    const std::string suffix = "/" + name + "/" + SizeName(size);
+    benchmark::RegisterBenchmark(("threads8" + suffix).c_str(), [size](benchmark::State& s) { AllocFree<A>(s, size, false); })
+        ->Threads(kThreads)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("owned8" + suffix).c_str(), [size](benchmark::State& s) { AllocFree<A>(s, size, true); })
         ->Threads(kThreads)
         ->UseRealTime();
     benchmark::RegisterBenchmark(("crossfree8" + suffix).c_str(),
-                                 [size](benchmark::State& s) { CrossThreadFree<A>(s, size); })
+                                 [size](benchmark::State& s) { CrossThreadFree<A>(s, size, false); })
+        ->Threads(kThreads)
+        ->UseRealTime()
+        ->Teardown(&DrainMailboxes<A>);
+    benchmark::RegisterBenchmark(("crossowned8" + suffix).c_str(),
+                                 [size](benchmark::State& s) { CrossThreadFree<A>(s, size, true); })
         ->Threads(kThreads)
         ->UseRealTime()
         ->Teardown(&DrainMailboxes<A>);
   }
 }
 
-// Keeps the console table and remembers each run's time for the ratios.
+// Keeps the console table and remembers each repetition's time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      if (run.run_type != Run::RT_Iteration) continue;
       std::string name = run.benchmark_name();
       const size_t extra = name.find("/real_time");
       if (extra != std::string::npos) name = name.substr(0, extra);
       const size_t threadsAt = name.find("/threads:");
       if (threadsAt != std::string::npos) name = name.substr(0, threadsAt);
-      m_times[name] = run.GetAdjustedRealTime();
+      if (run.error_occurred) {
+        m_failed = true;
+        continue;
+      }
+      m_times[name].push_back(run.GetAdjustedRealTime());
     }
   }
 
-  void PrintRatios() const {
-    std::printf("\nallocator / malloc (real time; below 1.00 the allocator is faster)\n");
-    for (const auto& [name, time] : m_times) {
+  // Prints the ratios; false when a run failed.
+  bool PrintRatios() const {
+    std::printf("\nallocator / malloc (real time, median of the repetitions; below 1.00 the allocator is faster)\n");
+    for (const auto& [name, times] : m_times) {
       const size_t at = name.find("/mm/");
       if (at == std::string::npos) continue;
       std::string other = name;
       other.replace(at, 4, "/malloc/");
       const auto it = m_times.find(other);
-      if (it == m_times.end() || it->second <= 0) continue;
-      std::printf("  %-24s %6.2f\n", (name.substr(0, at) + "/" + name.substr(at + 4)).c_str(), time / it->second);
+      if (it == m_times.end()) continue;
+      const double base = Median(it->second);
+      if (base <= 0) continue;
+      std::printf("  %-24s %6.2f\n", (name.substr(0, at) + "/" + name.substr(at + 4)).c_str(), Median(times) / base);
     }
+    if (m_failed) std::printf("\nA run failed (see the table): its figures are missing.\n");
+    return !m_failed;
   }
 
  private:
-  std::map<std::string, double> m_times;
+  static double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+  }
+
+  std::map<std::string, std::vector<double>> m_times;
+  bool m_failed = false;
 };
 
 }  // namespace
@@ -167,7 +283,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  const bool ok = reporter.PrintRatios();
   benchmark::Shutdown();
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -1,12 +1,16 @@
-// Opening and reading many small files through the resource manager, from a package and from a
-// mounted folder, against reading the same files straight from the file system. After the runs
-// it prints each way's time per pass and its ratio to the direct reads.
+// Opening and reading many small files through the resource manager, from a package, from a
+// scrambled package and from a mounted folder, against reading the same files straight from the
+// file system. The four ways run interleaved (three repetitions in random order unless the
+// options say otherwise); after the runs it prints each way's median time per pass and its ratio
+// to the direct reads.
 //
 //   bin/resource_bench [google benchmark options]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -28,7 +32,9 @@ struct Corpus {
   std::vector<std::string> diskPaths;    // full paths of the files
   std::vector<kv::kvString> folderPaths; // "folder/dNN/fNNNN.bin"
   std::vector<kv::kvString> packagePaths;
-  kv::kvResourceManager manager;
+  std::vector<kv::kvString> scrambledPaths;
+  kv::kvResourceManager manager;           // folder and plain package
+  kv::kvResourceManager scrambledManager;  // scrambled package
   uint64_t bytes = 0;
 };
 
@@ -56,25 +62,28 @@ bool BuildCorpus(Corpus& corpus) {
       corpus.diskPaths.push_back(disk);
       corpus.folderPaths.push_back(kv::kvString::FromUtf8(std::string("folder/") + name));
       corpus.packagePaths.push_back(kv::kvString::FromUtf8(std::string("pkg/") + name));
+      corpus.scrambledPaths.push_back(kv::kvString::FromUtf8(std::string("scrambled/") + name));
       corpus.bytes += size;
     }
   }
-  {
+  for (const auto& [name, flags] : {std::pair{"/bench.pkg", 0x13u}, std::pair{"/scrambled.pkg", 0x13u | kv::kvPkgFile::kScrambledFlag}}) {
     kv::kvPkgFile package;
     package.SetSourceRoot(kv::kvString::FromUtf8(files));
-    if (!package.Open(kv::kvString::FromUtf8(corpus.root + "/bench.pkg"), 0x13) ||
-        !package.AddFolder(u"*", u"")) {
+    if (!package.Open(kv::kvString::FromUtf8(corpus.root + name), flags) || !package.AddFolder(u"*", u"")) {
       return false;
     }
   }
+  // Package mounts share one folder tree in which the later package wins, so each package gets a
+  // manager of its own.
   return corpus.manager.CreateProviders() &&
          corpus.manager.AddMount(u"folder", u"file", kv::kvString::FromUtf8(files)) &&
-         corpus.manager.AddMount(u"pkg", u"pkg", kv::kvString::FromUtf8(corpus.root + "/bench.pkg"));
+         corpus.manager.AddMount(u"pkg", u"pkg", kv::kvString::FromUtf8(corpus.root + "/bench.pkg")) &&
+         corpus.scrambledManager.CreateProviders() &&
+         corpus.scrambledManager.AddMount(u"scrambled", u"pkg", kv::kvString::FromUtf8(corpus.root + "/scrambled.pkg"));
 }
 
-void ReadThroughManager(benchmark::State& state, const std::vector<kv::kvString>& paths) {
+void ReadThroughManager(benchmark::State& state, kv::kvResourceManager& rm, const std::vector<kv::kvString>& paths) {
   std::vector<char> buffer(kMaxFileSize);
-  kv::kvResourceManager& rm = g_corpus->manager;
   for (auto _ : state) {
     uint64_t total = 0;
     for (const kv::kvString& path : paths) {
@@ -113,31 +122,64 @@ void BM_Direct(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_corpus->bytes));
 }
 
-void BM_FolderMount(benchmark::State& state) { ReadThroughManager(state, g_corpus->folderPaths); }
-void BM_PackageMount(benchmark::State& state) { ReadThroughManager(state, g_corpus->packagePaths); }
+void BM_FolderMount(benchmark::State& state) { ReadThroughManager(state, g_corpus->manager, g_corpus->folderPaths); }
+void BM_PackageMount(benchmark::State& state) { ReadThroughManager(state, g_corpus->manager, g_corpus->packagePaths); }
+void BM_ScrambledPackageMount(benchmark::State& state) {
+  ReadThroughManager(state, g_corpus->scrambledManager, g_corpus->scrambledPaths);
+}
 
 BENCHMARK(BM_Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderMount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageMount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrambledPackageMount)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per pass for the ratios.
+// Keeps each benchmark's real time per pass, per repetition, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        seconds[run.run_name.function_name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> seconds;
+  // The median time per pass of a benchmark; 0 when it has none.
+  double Median(const std::string& name) const {
+    const auto it = seconds.find(name);
+    if (it == seconds.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  std::map<std::string, std::vector<double>> seconds;
 };
+
+// The options with three interleaved repetitions added unless repetitions were asked for.
+std::vector<char*> WithInterleaving(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=3";
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_report_aggregates_only=false";
+  const bool given = std::any_of(args.begin(), args.end(), [](const char* a) {
+    return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+  });
+  if (!given) {
+    args.push_back(repetitions);
+    args.push_back(interleave);
+    args.push_back(aggregates);
+  }
+  return args;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args = WithInterleaving(argc, argv);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   Corpus corpus;
   g_corpus = &corpus;
   if (!BuildCorpus(corpus)) {
@@ -147,15 +189,16 @@ int main(int argc, char** argv) {
   std::printf("%zu files, %.1f MiB\n", corpus.diskPaths.size(), corpus.bytes / 1048576.0);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double direct = reporter.seconds["BM_Direct"];
-  for (const char* name : {"BM_FolderMount", "BM_PackageMount"}) {
-    const auto it = reporter.seconds.find(name);
-    if (direct > 0 && it != reporter.seconds.end()) {
-      std::printf("%-16s %8.2f ms per pass, %5.2f x direct reads\n", name, it->second * 1e3,
-                  it->second / direct);
+  const double direct = reporter.Median("BM_Direct");
+  std::printf("\nmedian of the repetitions; ratio to the direct reads of the same files\n");
+  for (const char* name : {"BM_FolderMount", "BM_PackageMount", "BM_ScrambledPackageMount"}) {
+    const double pass = reporter.Median(name);
+    if (direct > 0 && pass > 0) {
+      std::printf("%-26s %8.2f ms per pass, %5.2f x direct reads\n", name, pass * 1e3, pass / direct);
     }
   }
   corpus.manager.Shutdown();
+  corpus.scrambledManager.Shutdown();
   std::error_code ec;
   std::filesystem::remove_all(corpus.root, ec);
   benchmark::Shutdown();

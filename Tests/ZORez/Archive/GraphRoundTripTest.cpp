@@ -47,6 +47,57 @@ TEST_P(GraphRoundTrip, OwnedSharedAndCrossLinksComeBackAsOneObjectEach) {
   EXPECT_EQ(Save(*ar, loaded), bytes);
 }
 
+// A class whose second base lies at an offset: a pointer to that base holds another address
+// than the object's own. Saving finds a target met before by the pointer's address, so these
+// pointers, before and after their target is stored, must still name the one object.
+struct Marked {
+  virtual ~Marked() = default;
+  int32_t mark = 7;
+};
+struct MarkedCircle : Circle, Marked {
+  static constexpr const char* kTypeName = "class test::MarkedCircle";
+};
+const bool g_markedCircle = kv::PatternFactory<Shape>::getInstance().Register<MarkedCircle>("MarkedCircle");
+
+TEST_P(GraphRoundTrip, CrossPointersThroughABaseAtAnOffsetNameTheOneObject) {
+  struct Links {
+    Marked* before = nullptr;
+    Shape* shapeBefore = nullptr;
+    std::unique_ptr<Shape> owned;
+    Marked* after = nullptr;
+    Shape* shapeAfter = nullptr;
+    void Serialize(kv::Archive& ar) {
+      ar.Member("Cross(m_before)", kv::Cross(before))
+          .Member("Cross(m_shapeBefore)", kv::Cross(shapeBefore))
+          .Member("m_owned", owned)
+          .Member("Cross(m_after)", kv::Cross(after))
+          .Member("Cross(m_shapeAfter)", kv::Cross(shapeAfter));
+    }
+  };
+  ASSERT_TRUE(g_markedCircle);
+  Links saved;
+  auto object = std::make_unique<MarkedCircle>();
+  object->id = 9;
+  saved.before = saved.after = object.get();
+  saved.shapeBefore = saved.shapeAfter = object.get();
+  ASSERT_NE(static_cast<void*>(saved.before), static_cast<void*>(object.get()));  // the base lies at an offset
+  saved.owned = std::move(object);
+
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, GetParam());
+  const auto bytes = Save(*ar, saved);
+  Links loaded;
+  ASSERT_TRUE(Load(*ar, bytes, loaded));
+  auto* made = dynamic_cast<MarkedCircle*>(loaded.owned.get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->id, 9);
+  EXPECT_EQ(loaded.before, static_cast<Marked*>(made));
+  EXPECT_EQ(loaded.after, static_cast<Marked*>(made));
+  EXPECT_EQ(loaded.shapeBefore, made);
+  EXPECT_EQ(loaded.shapeAfter, made);
+  EXPECT_EQ(Save(*ar, loaded), bytes);
+}
+
 // A writer that builds each record in a temporary may be given the same address for two of them
 // in one pass; each must still come back as an object of its own.
 TEST_P(GraphRoundTrip, AnAddressStoredTwiceInOnePassComesBackAsTwoObjects) {

@@ -107,6 +107,37 @@ TEST_F(MemoryControllerTest, PageRunsAreFirstFitAndReleasedOnlyFromTheirFirstPag
   EXPECT_EQ(Pages()->GetAllocatedBytes(), 0u);
 }
 
+// The page controller finds free runs in a bitmap of 64 pages a word: runs cross the words'
+// edges, runs longer than a word are found too, and the pages past a chunk's end are never free.
+TEST_F(MemoryControllerTest, PageRunsCrossTheBitmapsWordsButNeverTheChunksEnd) {
+  AbstractMemoryController* c = Manager().CreateController("SPC", "5");  // 80 pages per chunk
+  ASSERT_NE(c, nullptr);
+  std::vector<char*> singles;
+  for (int i = 0; i < 62; ++i) singles.push_back(static_cast<char*>(c->Alloc(0x10000)));
+  char* base = singles[0];
+  auto* crossing = static_cast<char*>(c->Alloc(4 * 0x10000));  // pages 62..65
+  EXPECT_EQ(crossing, base + 62 * 0x10000);
+  auto* last = static_cast<char*>(c->Alloc(8 * 0x10000));  // pages 66..73
+  EXPECT_EQ(last, base + 66 * 0x10000);
+  // Freeing every other single page leaves no run of two below page 74; freeing a page between
+  // two free ones makes a run of three.
+  for (int i = 0; i < 62; i += 2) c->Free(singles[i]);
+  EXPECT_EQ(c->Alloc(2 * 0x10000), base + 74 * 0x10000);
+  c->Free(singles[11]);
+  EXPECT_EQ(c->Alloc(3 * 0x10000), singles[10]);  // pages 10, 11, 12: the lowest run of three
+  auto* next = static_cast<char*>(c->Alloc(8 * 0x10000));  // 76..83 would pass the end
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next < base || next >= base + 80 * 0x10000);
+  // A run longer than a word of the bitmap.
+  AbstractMemoryController* wide = Manager().CreateController("SPC", "5");
+  ASSERT_NE(wide, nullptr);
+  auto* one = static_cast<char*>(wide->Alloc(0x10000));
+  EXPECT_EQ(wide->Alloc(70 * 0x10000), one + 0x10000);
+  EXPECT_EQ(wide->Alloc(9 * 0x10000), one + 71 * 0x10000);  // exactly the rest of the chunk
+  delete wide;
+  delete c;
+}
+
 TEST_F(MemoryControllerTest, ControllersGrowByChunksAndGiveThemBackWhenDestroyed) {
   kv::MemoryManager& m = Manager();
   AbstractMemoryController* c = m.CreateController("SPC", "1");  // 16 pages per chunk

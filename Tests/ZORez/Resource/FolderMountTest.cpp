@@ -32,6 +32,21 @@ TEST_F(FolderMount, ServesFilesByMountPathAndBareNameInAnyCaseAndSlash) {
   EXPECT_EQ(ReadResource(u"absent.txt"), "<missing>");
 }
 
+// Lower-case names open as written; other spellings come from the mount's scan, and of names
+// that differ only in case the first in name order stands for all.
+TEST_F(FolderMount, NamesThatDifferOnlyInCaseOpenTheFirstSpellingInNameOrder) {
+  Put("game/Data/Foo.txt", "upper");
+  Put("game/Data/foo.txt", "lower");
+  Put("game/Data/Sub/Mixed.TXT", "mixed");
+  Put("game/Data/sub2/plain.txt", "plain");
+  ASSERT_TRUE(m_rm.AddMount(u"data", u"file", Wide(InHome("game/Data"))));
+  EXPECT_EQ(ReadResource(u"data/foo.txt"), "upper");
+  EXPECT_EQ(ReadResource(u"data/FOO.TXT"), "upper");
+  EXPECT_EQ(ReadResource(u"data/sub/mixed.txt"), "mixed");
+  EXPECT_EQ(ReadResource(u"data/sub2/plain.txt"), "plain");
+  EXPECT_EQ(ReadResource(u"data/sub2/absent.txt"), "<missing>");
+}
+
 TEST_F(FolderMount, ReadAllReadsTheWholeResourceFromItsStartUpToALimit) {
   Put("game/Data/text.txt", "0123456789");
   ASSERT_TRUE(m_rm.AddMount(u"data", u"file", Wide(InHome("game/Data"))));

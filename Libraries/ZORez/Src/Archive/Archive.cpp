@@ -37,25 +37,6 @@ void Archive::MarkFailed(const char* where, const char* what) {
   m_failed = 1;
 }
 
-void Archive::OpenNode(ArchiveNode& node) {
-  node.archive = this;
-  node.parent = m_current;
-  if (m_current != nullptr) node.ordinal = ++m_current->nextOrdinal;
-  node.nextOrdinal = 0;
-  m_current = &node;
-}
-
-void Archive::OpenCrossValueNode(ArchiveNode& node) {
-  node.archive = this;
-  node.parent = m_current;
-  node.ordinal = m_current ? m_current->nextOrdinal : 0;
-  node.nextOrdinal = 0;
-}
-
-void Archive::CloseNode(ArchiveNode& node) {
-  if (m_current == &node) m_current = node.parent;
-}
-
 void Archive::BeginScope(ArchiveNode& global) {
   global.archive = this;
   global.parent = nullptr;

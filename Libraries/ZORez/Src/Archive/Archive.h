@@ -68,6 +68,9 @@ class PointerSlot {
  public:
   // Saving: identity of the target (its most-derived address), 0 for null.
   virtual uintptr_t Key() const = 0;
+  // Saving: the target's address as the variable holds it, without reading the target (for a
+  // class with a base at an offset it may differ from Key); 0 for null.
+  virtual uintptr_t Address() const { return Key(); }
   // Saving, owned and shared pointers: writes the target's own items.
   virtual void SaveContent(Archive&) {}
   // Loading: sets the variable to null.
@@ -204,11 +207,25 @@ class Archive {
     return *this;
   }
 
-  // Node bookkeeping. Open makes the node current and gives it the parent's next ordinal; a
-  // cross-value node repeats the parent's counter and does not become current.
-  void OpenNode(ArchiveNode& node);
-  void OpenCrossValueNode(ArchiveNode& node);
-  void CloseNode(ArchiveNode& node);
+  // Node bookkeeping (inline: every member, object and pointer opens a node). Open makes the
+  // node current and gives it the parent's next ordinal; a cross-value node repeats the parent's
+  // counter and does not become current.
+  void OpenNode(ArchiveNode& node) {
+    node.archive = this;
+    node.parent = m_current;
+    if (m_current != nullptr) node.ordinal = ++m_current->nextOrdinal;
+    node.nextOrdinal = 0;
+    m_current = &node;
+  }
+  void OpenCrossValueNode(ArchiveNode& node) {
+    node.archive = this;
+    node.parent = m_current;
+    node.ordinal = m_current ? m_current->nextOrdinal : 0;
+    node.nextOrdinal = 0;
+  }
+  void CloseNode(ArchiveNode& node) {
+    if (m_current == &node) m_current = node.parent;
+  }
 
   // Loading: whether cross pointers may wait for targets read later (not while an element is
   // read into a temporary, e.g. set elements).

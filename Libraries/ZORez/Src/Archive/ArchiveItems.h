@@ -411,6 +411,7 @@ class CrossSlot final : public PointerSlot {
  public:
   explicit CrossSlot(T*& var) : m_var(var) {}
   uintptr_t Key() const override { return ObjectKey(m_var); }
+  uintptr_t Address() const override { return reinterpret_cast<uintptr_t>(static_cast<const void*>(m_var)); }
   void SetNull() override { m_var = nullptr; }
   CrossWaiter Waiter() override { return {&m_var, &AssignCross<T>, &ClearCross<T>}; }
 

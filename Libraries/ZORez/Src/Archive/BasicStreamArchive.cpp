@@ -8,10 +8,6 @@
 
 namespace kv {
 
-namespace {
-constexpr uint32_t kBufferSize = 65536;
-}
-
 BasicStreamArchive::BasicStreamArchive() : m_buffer(new uint8_t[kBufferSize]) { m_namedMembers = 1; }
 
 BasicStreamArchive::~BasicStreamArchive() = default;
@@ -19,7 +15,12 @@ BasicStreamArchive::~BasicStreamArchive() = default;
 bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   m_savedIds.Clear();
   m_loadedIds.clear();
+  m_waiters.clear();
   m_waitingIds.clear();
+  m_sharedOwners.clear();
+  m_loadedClasses.clear();
+  m_loadedClassIndex.clear();
+  m_lastClass = 0;
   m_nextId = 0;
   m_failed = 0;
   m_noDeferral = 0;
@@ -115,6 +116,14 @@ int32_t BasicStreamArchive::IdOfStored(uintptr_t object) {
   return s.id;
 }
 
+int32_t BasicStreamArchive::IdOfTarget(const PointerSlot& slot) {
+  // A polymorphic pointer whose address is some object's most-derived address points at that
+  // object (at its base part at offset 0): two objects never start at one address.
+  const ObjectIdTable::Entry* known = m_savedIds.Find(slot.Address());
+  if (known != nullptr && known->id != 0) return known->id;
+  return IdOf(slot.Key());
+}
+
 bool BasicStreamArchive::IsStored(uintptr_t object) const {
   const ObjectIdTable::Entry* e = m_savedIds.Find(object);
   return e != nullptr && e->stored;
@@ -131,12 +140,47 @@ BasicStreamArchive::LoadedId* BasicStreamArchive::LoadedRecord(int32_t id, const
 
 void BasicStreamArchive::NoteSkippedId(int32_t id) { LoadedRecord(id, "BasicStreamArchive::NoteSkippedId"); }
 
+ObjectRef BasicStreamArchive::RefOf(int32_t id, const LoadedId& rec) const {
+  ObjectRef ref;
+  ref.address = rec.address;
+  if (rec.Registered()) {
+    const LoadedClass& c = m_loadedClasses[rec.classAndFlags & LoadedId::kClassMask];
+    ref.type = c.type;
+    ref.thrower = c.thrower;
+  }
+  if ((rec.classAndFlags & LoadedId::kShared) != 0) {
+    const auto owner = m_sharedOwners.find(id);
+    if (owner != m_sharedOwners.end()) ref.owner = owner->second;
+  }
+  return ref;
+}
+
+uint32_t BasicStreamArchive::LoadedClassIndex(const std::type_info* type, void (*thrower)(void*)) {
+  if (m_lastClass < m_loadedClasses.size() && m_loadedClasses[m_lastClass].type == type &&
+      m_loadedClasses[m_lastClass].thrower == thrower)
+    return m_lastClass;
+  const auto [it, added] = m_loadedClassIndex.try_emplace(type, static_cast<uint32_t>(m_loadedClasses.size()));
+  if (added) {
+    m_loadedClasses.push_back(LoadedClass{type, thrower});
+    m_lastClass = it->second;
+  } else if (m_loadedClasses[it->second].thrower == thrower) {
+    m_lastClass = it->second;
+  } else {
+    // One class described with another thrower (rare): the pair is looked for among all.
+    const auto same = std::find_if(m_loadedClasses.begin(), m_loadedClasses.end(),
+                                   [&](const LoadedClass& c) { return c.type == type && c.thrower == thrower; });
+    m_lastClass = static_cast<uint32_t>(same - m_loadedClasses.begin());
+    if (same == m_loadedClasses.end()) m_loadedClasses.push_back(LoadedClass{type, thrower});
+  }
+  return m_lastClass;
+}
+
 void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
   LoadedId* found = LoadedRecord(id, "BasicStreamArchive::ResolveCross");
   if (found == nullptr) return;
   LoadedId& rec = *found;
-  if (rec.registered) {
-    if (!waiter.assign(*this, waiter.location, rec.object))
+  if (rec.Registered()) {
+    if (!waiter.assign(*this, waiter.location, RefOf(id, rec)))
       MarkFailed("BasicStreamArchive::ResolveCross", "object id names an object of another class");
     return;
   }
@@ -145,41 +189,54 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
                                                     "names an object stored later");
     return;
   }
-  if (rec.waiting.empty()) m_waitingIds.push_back(id);
-  rec.waiting.push_back(waiter);
+  if (rec.firstWaiter == 0) m_waitingIds.push_back(id);
+  m_waiters.push_back(WaiterLink{waiter, rec.firstWaiter});
+  rec.firstWaiter = static_cast<uint32_t>(m_waiters.size());
 }
 
 void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
   LoadedId* found = LoadedRecord(id, "BasicStreamArchive::RegisterObject");
   if (found == nullptr) return;
   LoadedId& rec = *found;
-  if (rec.registered) {
+  if (rec.Registered()) {
     MarkFailed("BasicStreamArchive::RegisterObject", "object id registered twice");
     return;
   }
-  rec.registered = true;
-  rec.object = object;
-  for (const CrossWaiter& w : rec.waiting) {
-    if (!w.assign(*this, w.location, rec.object)) {
-      w.clear(w.location);
+  rec.address = object.address;
+  rec.classAndFlags = LoadedClassIndex(object.type, object.thrower) | LoadedId::kRegistered;
+  if (object.owner) {
+    rec.classAndFlags |= LoadedId::kShared;
+    m_sharedOwners[id] = object.owner;
+  }
+  for (uint32_t w = rec.firstWaiter; w != 0; w = m_waiters[w - 1].next) {
+    const CrossWaiter& waiter = m_waiters[w - 1].waiter;
+    if (!waiter.assign(*this, waiter.location, object)) {
+      waiter.clear(waiter.location);
       MarkFailed("BasicStreamArchive::RegisterObject", "object id names an object of another class");
     }
   }
-  rec.waiting.clear();
+  rec.firstWaiter = 0;
 }
 
 void BasicStreamArchive::ResolveShared(int32_t id, PointerSlot& slot) {
-  if (id <= 0 || static_cast<size_t>(id) > m_loadedIds.size() || !m_loadedIds[static_cast<size_t>(id) - 1].registered) {
+  if (id <= 0 || static_cast<size_t>(id) > m_loadedIds.size() || !m_loadedIds[static_cast<size_t>(id) - 1].Registered()) {
     slot.SetNull();
     MarkFailed("BasicStreamArchive::ResolveShared", "shared object id names no object read before");
     return;
   }
-  if (!slot.BindShared(*this, m_loadedIds[static_cast<size_t>(id) - 1].object))
+  if (!slot.BindShared(*this, RefOf(id, m_loadedIds[static_cast<size_t>(id) - 1])))
     MarkFailed("BasicStreamArchive::ResolveShared",
                "shared object id names an object of another class or one not shared");
 }
 
 void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t typeCode) {
+  // An id met before (by a cross pointer read earlier) has its record far back in the table:
+  // ask for it now, so that fetching it overlaps the object's creation.
+  if (id > 0 && static_cast<size_t>(id) <= m_loadedIds.size()) {
+    const LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
+    __builtin_prefetch(&rec, 1);
+    if (rec.firstWaiter != 0) __builtin_prefetch(&m_waiters[rec.firstWaiter - 1]);
+  }
   ObjectRef ref;
   if (node.pointer == nullptr) {
     MarkFailed("BasicStreamArchive::LoadObject", "no pointer behind an object node");
@@ -232,11 +289,17 @@ void BasicStreamArchive::Finish() {
 void BasicStreamArchive::ClearWaiting() {
   for (int32_t id : m_waitingIds) {
     LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
-    for (const CrossWaiter& w : rec.waiting) w.clear(w.location);
+    for (uint32_t w = rec.firstWaiter; w != 0; w = m_waiters[w - 1].next) {
+      const CrossWaiter& waiter = m_waiters[w - 1].waiter;
+      waiter.clear(waiter.location);
+    }
+    rec.firstWaiter = 0;
   }
   m_waitingIds.clear();
+  m_waiters.clear();
   // The pass is over: drop the table, and with it the archive's references to shared objects.
   m_loadedIds.clear();
+  m_sharedOwners.clear();
 }
 
 bool BasicStreamArchive::BytesLeft(uint64_t& left) const {

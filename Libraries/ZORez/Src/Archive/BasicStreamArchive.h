@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "zorez/Archive/Archive.h"
@@ -43,6 +45,10 @@ class BasicStreamArchive : public Archive {
   // in the pass gets a new id: it holds another object now.
   int32_t IdOfStored(uintptr_t object);
   bool IsStored(uintptr_t object) const;
+  // Saving: the id of a cross pointer's target. The table holds most-derived addresses only, so
+  // a target met before is found by the pointer's own address without reading the target; only
+  // a target not seen yet is asked for its most-derived address.
+  int32_t IdOfTarget(const PointerSlot& slot);
 
   // Loading: gives the waiter the object with the id now, or when it is registered.
   void ResolveCross(int32_t id, const CrossWaiter& waiter);
@@ -80,11 +86,33 @@ class BasicStreamArchive : public Archive {
   bool ReadLE(T& v);
 
  private:
+  // Loading: what an id stands for, in 16 bytes (a million objects' records stay small enough
+  // to be found in cache): the object, its class as an index into m_loadedClasses, and its
+  // waiting locations chained through m_waiters (no container of its own). A shared object's
+  // owner is kept in m_sharedOwners.
   struct LoadedId {
-    ObjectRef object;
-    bool registered = false;
-    std::vector<CrossWaiter> waiting;
+    static constexpr uint32_t kRegistered = 1u << 31;
+    static constexpr uint32_t kShared = 1u << 30;
+    static constexpr uint32_t kClassMask = kShared - 1;
+    void* address = nullptr;
+    uint32_t classAndFlags = 0;  // index into m_loadedClasses, kRegistered, kShared
+    uint32_t firstWaiter = 0;    // 1-based index into m_waiters; 0: none
+    bool Registered() const { return (classAndFlags & kRegistered) != 0; }
   };
+  struct LoadedClass {
+    const std::type_info* type = nullptr;
+    void (*thrower)(void*) = nullptr;
+  };
+  // The index of a class in m_loadedClasses, entered when new.
+  uint32_t LoadedClassIndex(const std::type_info* type, void (*thrower)(void*));
+  struct WaiterLink {
+    CrossWaiter waiter;
+    uint32_t next = 0;  // 1-based index of the next waiter of the same id; 0: the last
+  };
+  // The object of a registered id as the item templates take it.
+  ObjectRef RefOf(int32_t id, const LoadedId& rec) const;
+
+  static constexpr uint32_t kBufferSize = 65536;
 
   kvStream* m_stream = nullptr;
   // Loading: the record of an id, created when the id is the next one; null (archive failed) for
@@ -94,7 +122,12 @@ class BasicStreamArchive : public Archive {
 
   ObjectIdTable m_savedIds;              // saving: object address -> id
   std::vector<LoadedId> m_loadedIds;     // loading: index id - 1 -> object and waiting locations
+  std::vector<WaiterLink> m_waiters;     // loading: the waiting locations of all ids
   std::vector<int32_t> m_waitingIds;     // loading: ids that got waiters, in order
+  std::unordered_map<int32_t, std::shared_ptr<void>> m_sharedOwners;  // loading: only looked up
+  std::vector<LoadedClass> m_loadedClasses;  // loading: the classes of the registered objects
+  std::unordered_map<const std::type_info*, uint32_t> m_loadedClassIndex;  // only looked up
+  uint32_t m_lastClass = 0;  // loading: the index LoadedClassIndex found last
   int32_t m_nextId = 0;
   std::unique_ptr<uint8_t[]> m_buffer;
   uint32_t m_cursor = 0;
@@ -103,19 +136,31 @@ class BasicStreamArchive : public Archive {
   uint64_t m_streamLeft = 0;
 };
 
+// Values move a few bytes at a time: while they fit in the buffer they are copied in place, and
+// only a value that crosses the buffer's end goes through WriteBytes / ReadBytes.
 template <class T>
 void BasicStreamArchive::WriteLE(T v) {
   static_assert(std::is_trivially_copyable_v<T>);
   uint8_t bytes[sizeof(T)];
   std::memcpy(bytes, &v, sizeof(T));
   if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + sizeof(T));
+  if (kBufferSize - m_cursor > sizeof(T)) {
+    std::memcpy(m_buffer.get() + m_cursor, bytes, sizeof(T));
+    m_cursor += sizeof(T);
+    return;
+  }
   WriteBytes(bytes, sizeof(T));
 }
 
 template <class T>
 bool BasicStreamArchive::ReadLE(T& v) {
   uint8_t bytes[sizeof(T)];
-  if (ReadBytes(bytes, sizeof(T)) != sizeof(T)) return false;
+  if (m_end - m_cursor >= sizeof(T)) {
+    std::memcpy(bytes, m_buffer.get() + m_cursor, sizeof(T));
+    m_cursor += sizeof(T);
+  } else if (ReadBytes(bytes, sizeof(T)) != sizeof(T)) {
+    return false;
+  }
   if constexpr (std::endian::native == std::endian::big) std::reverse(bytes, bytes + sizeof(T));
   std::memcpy(&v, bytes, sizeof(T));
   return true;

@@ -393,7 +393,7 @@ bool BinaryArchive::BeginObject(ArchiveNode& node) {
     WriteNodeRecord(node);
     WriteTag(node.kind, node.ordinal, static_cast<uint16_t>(node.version));
     switch (static_cast<Chunk>(node.kind)) {
-      case Chunk::TypeCrossPointer: WriteLE(IdOf(slot->Key())); break;
+      case Chunk::TypeCrossPointer: WriteLE(IdOfTarget(*slot)); break;
       case Chunk::TypeCrossValue: WriteLE(IdOfStored(slot->Key())); break;
       case Chunk::TypeOwnerPointer:
         WriteLE(IdOfStored(slot->Key()));

@@ -38,9 +38,15 @@ class ObjectIdTable {
   }
 
  private:
+  // Objects made one after another lie close together in memory, and a pass visits them in that
+  // order: so inside each 4 KB of address space the slots keep the objects' order (one slot per
+  // 16 bytes), and only the 4 KB pieces are spread over the table by a multiplicative hash. A run
+  // of neighbouring objects then touches neighbouring slots instead of one cache line each.
   Entry& Slot(uintptr_t key) {
     const size_t mask = m_entries.size() - 1;
-    size_t i = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 17) & mask;
+    const uint64_t piece = static_cast<uint64_t>(key) >> 12;
+    const uint64_t within = (static_cast<uint64_t>(key) >> 4) & 0xFF;
+    size_t i = static_cast<size_t>(((piece * 0x9E3779B97F4A7C15ull) >> 24) + within) & mask;
     while (m_entries[i].key != 0 && m_entries[i].key != key) i = (i + 1) & mask;
     return m_entries[i];
   }

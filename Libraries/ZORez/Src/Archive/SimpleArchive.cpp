@@ -127,7 +127,7 @@ bool SimpleArchive::BeginObject(ArchiveNode& node) {
         break;
       case Chunk::TypeCrossPointer:
         WriteHeader(node);
-        WriteLE(IdOf(slot->Key()));
+        WriteLE(IdOfTarget(*slot));
         break;
       case Chunk::TypeCrossValue:
         WriteLE(IdOfStored(slot->Key()));

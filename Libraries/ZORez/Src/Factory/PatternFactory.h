@@ -130,8 +130,18 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
   }
   // The record with the id, else Base's own record.
   const Record* GetFactoryInfoById(uint32_t id) const {
+    // Archives ask for the same class many times in a row. Records are never removed and a
+    // registration never replaces one, so a found record stays the answer; each thread keeps
+    // the last one it found.
+    thread_local uint32_t lastId = 0;
+    thread_local const Record* lastRecord = nullptr;
+    if (lastRecord != nullptr && lastId == id) return lastRecord;
     auto it = m_byId.find(id);
-    if (it != m_byId.end()) return it->second;
+    if (it != m_byId.end()) {
+      lastId = id;
+      lastRecord = it->second;
+      return it->second;
+    }
     if (const Record* r = BaseRecord()) return r;
     Detail::LogFactoryMiss("PatternFactory::GetFactoryInfoById", {}, id);
     return nullptr;
@@ -139,8 +149,16 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
   // The record of the object's dynamic class, else Base's own record; null for null.
   const Record* GetFactoryInfoOf(const Base* object) const {
     if (object == nullptr) return nullptr;
-    auto it = m_byClass.find(std::type_index(typeid(*object)));
-    if (it != m_byClass.end()) return it->second;
+    const std::type_info& type = typeid(*object);
+    thread_local const std::type_info* lastType = nullptr;  // as in GetFactoryInfoById
+    thread_local const Record* lastRecord = nullptr;
+    if (&type == lastType) return lastRecord;
+    auto it = m_byClass.find(std::type_index(type));
+    if (it != m_byClass.end()) {
+      lastType = &type;
+      lastRecord = it->second;
+      return it->second;
+    }
     if (const Record* r = BaseRecord()) return r;
     Detail::LogFactoryMiss("PatternFactory::GetFactoryInfoOf", TypeNameOrEmpty(), 0);
     return nullptr;

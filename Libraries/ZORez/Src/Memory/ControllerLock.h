@@ -1,9 +1,16 @@
 #pragma once
 // The lock of a memory controller: held for a few dozen instructions per block, by every thread
-// that shares the controller. It spins briefly before sleeping, because under contention the
-// holder is almost always about to let go, and a sleep and wake-up costs far more than the work
-// it guards. Sleeping uses the system's futex (std::atomic wait), so a preempted holder costs
-// the waiters no processor time. Not recursive.
+// that shares the controller. Taking a free lock is one compare-exchange; letting go is a plain
+// store-release and a look at the sleeper count, so a thread that has the controller to itself
+// pays for one atomic operation per block. A thread that finds the lock taken spins politely for
+// about a microsecond (the holder is almost always about to let go), then sleeps on the lock word.
+// Not recursive.
+//
+// The unlocking store and the sleeper count are not ordered against each other (that would cost
+// the fence the plain store saves), so a thread that goes to sleep just as the lock is let go may
+// miss its wake-up; it sleeps with a short timeout and tries again, and any later unlock wakes it
+// sooner. A sleeping thread costs no processor time. One wake-up is under way at a time, so a
+// busy lock does not make a system call on every unlock.
 #include <atomic>
 #include <cstdint>
 
@@ -17,17 +24,20 @@ class ControllerLock {
     LockContended();
   }
   void unlock() {
-    if (m_state.exchange(kFree, std::memory_order_release) == kLockedWithWaiters) m_state.notify_one();
+    m_state.store(kFree, std::memory_order_release);
+    if (m_sleepers.load(std::memory_order_relaxed) != 0) [[unlikely]] WakeSleeper();
   }
 
  private:
   static constexpr uint32_t kFree = 0;
   static constexpr uint32_t kLocked = 1;
-  static constexpr uint32_t kLockedWithWaiters = 2;
 
   void LockContended();
+  void WakeSleeper();
 
   std::atomic<uint32_t> m_state{kFree};
+  std::atomic<uint32_t> m_sleepers{0};
+  std::atomic<uint32_t> m_wakePending{0};  // a sleeper was woken and has not looked yet
 };
 
 }  // namespace kv

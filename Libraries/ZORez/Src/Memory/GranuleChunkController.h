@@ -26,6 +26,8 @@ class GranuleChunkController : public AbstractMemoryController {
   GranuleChunkController(MemoryManager& manager, uint32_t granulesPerChunk)
       : m_manager(manager),
         m_granulesPerChunk(granulesPerChunk),
+        m_arenaBase(reinterpret_cast<uintptr_t>(manager.GranuleAddressOf(0))),
+        m_arenaBytes(manager.ArenaBytes()),
         m_granuleChunks(static_cast<Chunk**>(std::calloc(manager.ArenaGranules(), sizeof(Chunk*)))) {}
   ~GranuleChunkController() override { std::free(m_granuleChunks); }
 
@@ -48,9 +50,9 @@ class GranuleChunkController : public AbstractMemoryController {
   }
   // The chunk that holds the address; null when none of this controller's does.
   Chunk* ChunkOf(uintptr_t address) const {
-    const int32_t granule = m_manager.GranuleOf(reinterpret_cast<void*>(address));
-    if (granule < 0 || !m_granuleChunks) return nullptr;
-    return m_granuleChunks[granule];
+    const uintptr_t offset = address - m_arenaBase;  // the arena never moves: no call to the manager
+    if (offset >= m_arenaBytes || !m_granuleChunks) return nullptr;
+    return m_granuleChunks[offset >> kGranuleShift];
   }
   // Gives every chunk's granules back to the manager, then hands the chunk to freeChunk.
   template <class FreeChunk>
@@ -75,6 +77,8 @@ class GranuleChunkController : public AbstractMemoryController {
   mutable ControllerLock m_lock;
 
  private:
+  const uintptr_t m_arenaBase;
+  const size_t m_arenaBytes;  // 0 when the manager has no arena
   Chunk** m_granuleChunks;  // arena granule -> chunk
   std::atomic<uint32_t> m_totalGranules{0};
   std::atomic<uint64_t> m_allocatedBytes{0};

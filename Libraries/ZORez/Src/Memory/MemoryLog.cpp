@@ -12,7 +12,7 @@ std::atomic<MemoryLogSink> g_sink{nullptr};
 
 }  // namespace
 
-thread_local int CalloutScope::t_depth = 0;
+constinit thread_local int CalloutScope::t_depth = 0;
 
 CalloutScope::CalloutScope() { ++t_depth; }
 CalloutScope::~CalloutScope() { --t_depth; }

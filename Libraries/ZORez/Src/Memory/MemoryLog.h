@@ -24,7 +24,7 @@ class CalloutScope {
   static bool Active() { return t_depth != 0; }
 
  private:
-  static thread_local int t_depth;
+  static constinit thread_local int t_depth;
 };
 
 }  // namespace kv

@@ -16,8 +16,7 @@
 
 namespace kv {
 
-// The calling thread's slot number, shared by every manager of the process.
-thread_local int32_t t_threadSlot = 0;
+constinit thread_local int32_t t_threadSlot = 0;
 
 // Gives the slot a thread took back to its manager when the thread ends.
 class ThreadSlotBinding {
@@ -153,7 +152,7 @@ void MemoryManager::ShowShortage(const char* text, const char* caption) {
 
 // ---- Allocation ----
 
-void* MemoryManager::Alloc(size_t size) {
+void* MemoryManager::AllocRouted(size_t size) {
   if (size < kHugeBlockLimit && !CalloutScope::Active()) return AllocSmallOrShared(size);
   return AllocHuge(size);
 }
@@ -180,15 +179,8 @@ void* MemoryManager::AllocAligned(size_t size, size_t alignment) {
   return AllocHuge(size, alignment);
 }
 
-void MemoryManager::Free(void* address) {
+void MemoryManager::FreeUnowned(void* address) {
   if (!address) return;
-  const int32_t granule = GranuleOf(address);
-  if (granule >= 0) {
-    if (Ownership* record = m_owners[granule].load(std::memory_order_acquire)) {
-      record->controller->Free(address);
-      return;
-    }
-  }
   if (!FreeHuge(address)) MemoryLog("MemoryManager::Free: %p is not a block of the allocator; ignored", address);
 }
 

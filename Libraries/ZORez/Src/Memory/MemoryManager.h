@@ -22,10 +22,14 @@
 #include "zorez/Memory/AbstractMemoryController.h"
 #include "zorez/Memory/MallocAllocated.h"
 #include "zorez/Memory/MemoryConfig.h"
+#include "zorez/Memory/MemoryLog.h"
 
 namespace kv {
 
 class MemoryTracker;
+
+// The calling thread's slot number, shared by every manager of the process (0 until set).
+extern constinit thread_local int32_t t_threadSlot;
 
 class MemoryManager : public MallocAllocated {
  public:
@@ -44,11 +48,30 @@ class MemoryManager : public MallocAllocated {
 
   // ---- Allocation, any thread ----
   // A block routed by size; null on failure. Zero bytes gives a distinct 16-byte block.
-  void* Alloc(size_t size);
+  // The small-block route is inline: it is most of the program's allocations.
+  void* Alloc(size_t size) {
+    if (size < kSmallBlockLimit && !CalloutScope::Active()) {
+      const int32_t slot = t_threadSlot;
+      if (static_cast<uint32_t>(slot) < uint32_t(kThreadSlotCount)) {
+        if (AbstractMemoryController* controller = m_slots[slot].controller.load(std::memory_order_acquire))
+          return controller->Alloc(size);
+      }
+    }
+    return AllocRouted(size);
+  }
   // As Alloc, aligned to alignment (a power of two); null on failure.
   void* AllocAligned(size_t size, size_t alignment);
   // Releases a block of any route; null does nothing; an unknown address is logged and ignored.
-  void Free(void* address);
+  void Free(void* address) {
+    const int32_t granule = GranuleOf(address);
+    if (granule >= 0) {
+      if (Ownership* record = m_owners[granule].load(std::memory_order_acquire)) {
+        record->controller->Free(address);
+        return;
+      }
+    }
+    FreeUnowned(address);
+  }
   // Size of the block at address for any route; 0 for an address the allocator did not hand out.
   size_t GetBlockSize(const void* address) const;
   // Moves a block to a new size, keeping min(old, new) bytes; null address allocates. On failure
@@ -79,6 +102,10 @@ class MemoryManager : public MallocAllocated {
     return offset < m_arenaBytes ? int32_t(offset >> kGranuleShift) : -1;
   }
   uint32_t ArenaGranules() const { return m_config.arenaGranules; }
+  // The address of an arena granule (the arena's base for 0).
+  void* GranuleAddressOf(uint32_t granule) const { return reinterpret_cast<void*>(GranuleAddress(granule)); }
+  // Bytes of the arena; 0 when no address space could be reserved.
+  size_t ArenaBytes() const { return m_arenaBytes; }
 
   // ---- Thread slots and controllers ----
   // The next slot number: the lowest slot given back by an ended thread, else the counter
@@ -158,7 +185,11 @@ class MemoryManager : public MallocAllocated {
   friend class ThreadSlotBinding;
 
   void ReleaseThreadSlot(int32_t slot);
+  // Alloc's routes other than a small block from the thread's slot controller.
+  void* AllocRouted(size_t size);
   void* AllocSmallOrShared(size_t size);
+  // Free of an address that no controller owns: null, the system path, or not a block.
+  void FreeUnowned(void* address);
   uintptr_t GranuleAddress(uint32_t granule) const { return m_arenaBase + (uintptr_t(granule) << kGranuleShift); }
 
   MemoryConfig m_config;

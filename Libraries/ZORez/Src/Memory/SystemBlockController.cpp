@@ -27,7 +27,8 @@ struct SystemBlockPage {
   uint32_t freeCount;
   uint32_t wordCount;   // bitmap length in words: max(blockCount, 32) bits
   uint32_t searchFrom;  // no clear bit lies in a word below this one
-  uint32_t bitmap[kMaxBitmapWords];  // set bit: block in use; bits beyond blockCount are set
+  uint32_t bitmap[kMaxBitmapWords];  // set bit: block in use; bits beyond blockCount are set;
+                                     // all clear while the page is free
 };
 
 struct SystemBlockChunk {
@@ -127,7 +128,8 @@ SystemBlockController::Page* SystemBlockController::TakeFreePage(uint32_t shift)
   page->freeCount = page->blockCount;
   page->wordCount = std::max<uint32_t>(page->blockCount, 32) / 32;
   page->searchFrom = 0;
-  std::memset(page->bitmap, 0, page->wordCount * sizeof(uint32_t));
+  // A free page's bitmap is all clear (ReturnPage leaves it so), so only the bits beyond the
+  // block count of a class with fewer than 32 blocks need setting.
   if (page->blockCount < 32) page->bitmap[0] = ~((1u << page->blockCount) - 1);
   ClassList& list = m_classes[shift];
   PushFront(list.head, page);
@@ -140,6 +142,7 @@ void SystemBlockController::ReturnPage(Page* page) {
   Unlink(page->full ? list.fullHead : list.head, page);
   --list.count;
   page->shift = 0;
+  page->bitmap[0] = 0;  // every block is free; only the bits beyond a small block count were set
   Chunk* chunk = page->chunk;
   const uint32_t index = static_cast<uint32_t>(page - chunk->pages);
   chunk->pageUse[index / 32] &= ~(1u << (index % 32));
@@ -149,30 +152,40 @@ void SystemBlockController::ReturnPage(Page* page) {
 void* SystemBlockController::Alloc(size_t size) {
   if (size >= kSmallBlockLimit) return nullptr;
   const uint32_t shift = ClassShift(size);
-  void* block = nullptr;
-  {
-    std::lock_guard lock(m_lock);
-    ClassList& list = m_classes[shift];
-    Page* page = list.head;
-    if (!page) page = TakeFreePage(shift);
-    if (page) {
-      uint32_t w = page->searchFrom;
-      while (page->bitmap[w] == ~0u) ++w;  // the page has a free block, so this ends in the bitmap
-      const uint32_t bit = static_cast<uint32_t>(std::countr_one(page->bitmap[w]));
-      page->bitmap[w] |= 1u << bit;
-      page->searchFrom = w;
-      if (--page->freeCount == 0) {
-        Unlink(list.head, page);
-        PushFront(list.fullHead, page);
-        page->full = true;
-      }
-      block = reinterpret_cast<void*>(page->base + ((uintptr_t(w) * 32 + bit) << shift));
-      CountAllocated(uint64_t(1) << shift);
-      if (m_manager.IsTracking()) m_manager.TrackAlloc(block, size);
+  m_lock.lock();
+  ClassList& list = m_classes[shift];
+  Page* page = list.head;
+  if (page == nullptr) [[unlikely]] {
+    page = TakeFreePage(shift);
+    if (page == nullptr) {
+      m_lock.unlock();
+      m_manager.ShowShortage("Not enough memory!", "ERROR");
+      return nullptr;
     }
   }
-  if (!block) m_manager.ShowShortage("Not enough memory!", "ERROR");
+  uint32_t w = page->searchFrom;
+  while (page->bitmap[w] == ~0u) ++w;  // the page has a free block, so this ends in the bitmap
+  const uint32_t bit = static_cast<uint32_t>(std::countr_one(page->bitmap[w]));
+  page->bitmap[w] |= 1u << bit;
+  page->searchFrom = w;
+  if (--page->freeCount == 0) [[unlikely]] MoveToFull(list, page);
+  void* block = reinterpret_cast<void*>(page->base + ((uintptr_t(w) * 32 + bit) << shift));
+  CountAllocated(uint64_t(1) << shift);
+  if (m_manager.IsTracking()) [[unlikely]] m_manager.TrackAlloc(block, size);
+  m_lock.unlock();
   return block;
+}
+
+void SystemBlockController::MoveToFull(ClassList& list, Page* page) {
+  Unlink(list.head, page);
+  PushFront(list.fullHead, page);
+  page->full = true;
+}
+
+void SystemBlockController::MoveToAvailable(ClassList& list, Page* page) {
+  Unlink(list.fullHead, page);
+  page->full = false;
+  PushFront(list.head, page);
 }
 
 SystemBlockController::Page* SystemBlockController::FindPage(uintptr_t address) const {
@@ -186,26 +199,29 @@ SystemBlockController::Page* SystemBlockController::FindPage(uintptr_t address) 
 
 void SystemBlockController::Free(void* address) {
   const uintptr_t a = reinterpret_cast<uintptr_t>(address);
-  std::lock_guard lock(m_lock);
+  m_lock.lock();
   Page* page = FindPage(a);
-  if (!page) return;
-  const uintptr_t offset = a - page->base;
-  if ((offset & ((uintptr_t(1) << page->shift) - 1)) != 0) return;  // not the start of a block
+  const uintptr_t offset = page ? a - page->base : 1;
+  // Not a block handed out here (no page, or not the start of a block): ignored.
+  if (page == nullptr || (offset & ((uintptr_t(1) << page->shift) - 1)) != 0) [[unlikely]] {
+    m_lock.unlock();
+    return;
+  }
   const uint32_t block = static_cast<uint32_t>(offset >> page->shift);
   const uint32_t w = block / 32;
   const uint32_t mask = 1u << (block % 32);
-  if ((page->bitmap[w] & mask) == 0) return;  // released twice
-  if (m_manager.IsTracking()) m_manager.TrackFree(address);
+  if ((page->bitmap[w] & mask) == 0) [[unlikely]] {  // released twice
+    m_lock.unlock();
+    return;
+  }
+  if (m_manager.IsTracking()) [[unlikely]] m_manager.TrackFree(address);
   page->bitmap[w] &= ~mask;
   page->searchFrom = std::min(page->searchFrom, w);
   CountReleased(uint64_t(1) << page->shift);
   ClassList& list = m_classes[page->shift];
-  if (page->full) {
-    Unlink(list.fullHead, page);
-    page->full = false;
-    PushFront(list.head, page);
-  }
-  if (++page->freeCount == page->blockCount) ReturnPage(page);
+  if (page->full) [[unlikely]] MoveToAvailable(list, page);
+  if (++page->freeCount == page->blockCount) [[unlikely]] ReturnPage(page);
+  m_lock.unlock();
 }
 
 size_t SystemBlockController::GetBlockSize(const void* address) const {

@@ -39,8 +39,11 @@ class SystemBlockController final : public GranuleChunkController<SystemBlockChu
   };
 
   Chunk* NewChunk();
-  Page* TakeFreePage(uint32_t shift);
-  void ReturnPage(Page* page);
+  [[gnu::noinline]] Page* TakeFreePage(uint32_t shift);
+  [[gnu::noinline]] void ReturnPage(Page* page);
+  // A page that ran out of free blocks leaves the list of available ones, and comes back.
+  [[gnu::noinline]] void MoveToFull(ClassList& list, Page* page);
+  [[gnu::noinline]] void MoveToAvailable(ClassList& list, Page* page);
   Page* FindPage(uintptr_t address) const;
 
   ClassList m_classes[32];

@@ -1,6 +1,7 @@
 #pragma once
-// "SPC": serves requests of 64 KB and more as runs of whole 64 KB pages, first fit, from chunks of
-// granules. Chunks stay until the controller is destroyed.
+// "SPC": serves requests of 64 KB and more as runs of whole 64 KB pages, first fit (the lowest free
+// run, found in a bitmap of the pages in use), from chunks of granules. Chunks stay until the
+// controller is destroyed.
 // Rules: as AbstractMemoryController; blocks are aligned to 64 KB.
 #include "zorez/Memory/GranuleChunkController.h"
 

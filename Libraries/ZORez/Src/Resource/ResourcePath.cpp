@@ -33,23 +33,29 @@ std::u16string LowerWide(std::u16string_view text) {
 }
 
 std::u16string NormaliseResourcePath(std::u16string_view path) {
-  std::u16string out(path);
-  for (char16_t& c : out) c = c == u'\\' ? u'/' : LowerChar(c);
+  std::u16string out;
+  NormaliseResourcePath(path, out);
   return out;
 }
 
+void NormaliseResourcePath(std::u16string_view path, std::u16string& out) {
+  out.assign(path);
+  for (char16_t& c : out) c = c == u'\\' ? u'/' : LowerChar(c);
+}
+
 bool IsContainedRelativePath(std::u16string_view path) {
-  if (path.empty()) return true;
-  if (path.find(u':') != std::u16string_view::npos) return false;
-  if (path.find(u'\0') != std::u16string_view::npos) return false;
-  size_t start = 0;
-  while (true) {
-    size_t end = path.find_first_of(u"/\\", start);
-    const std::u16string_view part = path.substr(start, end == std::u16string_view::npos ? end : end - start);
-    if (part.empty() || part == u"..") return false;
-    if (end == std::u16string_view::npos) return true;
-    start = end + 1;
+  // One pass over the characters: every open path goes through here.
+  size_t partStart = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    const char16_t c = i < path.size() ? path[i] : u'/';
+    if (c == u':' || c == u'\0') return false;
+    if (c != u'/' && c != u'\\') continue;
+    const size_t length = i - partStart;
+    if (length == 0 && !path.empty()) return false;
+    if (length == 2 && path[partStart] == u'.' && path[partStart + 1] == u'.') return false;
+    partStart = i + 1;
   }
+  return true;
 }
 
 bool MatchMask(std::u16string_view name, std::u16string_view mask) {

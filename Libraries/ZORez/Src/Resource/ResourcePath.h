@@ -12,6 +12,8 @@ std::u16string LowerWide(std::u16string_view text);
 
 // Lower-cases the text and turns every "\\" into "/".
 std::u16string NormaliseResourcePath(std::u16string_view path);
+// The same into out, whose memory is reused (path must not be out itself).
+void NormaliseResourcePath(std::u16string_view path, std::u16string& out);
 
 // True when a normalised path inside a mount stays inside it: no ".." component, no empty
 // component (so no leading "/", "//" or trailing "/"), no ":" (drive or device forms) and no

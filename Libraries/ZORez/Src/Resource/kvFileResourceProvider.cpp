@@ -1,6 +1,8 @@
 #include "zorez/Resource/kvFileResourceProvider.h"
 
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include "zorez/Resource/FolderCase.h"
 #include "zorez/Resource/ResourcePath.h"
@@ -23,6 +25,17 @@ struct FileNameEntry : kvResourceNameEntry {
 };
 
 FileOpenData* AsFile(kvResourceOpenData* data) { return static_cast<FileOpenData*>(data); }
+
+// Appends wide text as UTF-8; ASCII, the common case, without converting a copy.
+void AppendUtf8(std::string& out, std::u16string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= 0x80) {
+      out.append(Utf8FromWide(text.substr(i)));
+      return;
+    }
+    out.push_back(static_cast<char>(text[i]));
+  }
+}
 
 }  // namespace
 
@@ -48,9 +61,24 @@ std::string kvFileResourceProvider::RealPath(const kvString& mountPath, const kv
   }
   const std::string path = ResolveCaseInsensitive(root, relative);
   if (PathExists(path) && path.size() > root.size() + 1) {
+    if (folder == m_realNames.end()) ForgetFolders();  // a folder gets its first name
     m_realNames[root][relative] = path.substr(root.size() + 1);
   }
   return path;
+}
+
+const kvFileResourceProvider::MountFolder& kvFileResourceProvider::FolderOf(const kvResourceMount& mount) {
+  for (const MountFolder& f : m_folders) {
+    if (f.mount == &mount && f.path == mount.path) return f;
+  }
+  MountFolder& f = m_folders[m_nextFolder];
+  m_nextFolder = (m_nextFolder + 1) % m_folders.size();
+  f.mount = &mount;
+  f.path = mount.path;
+  f.root = mount.path.ToUtf8();
+  const auto found = m_realNames.find(f.root);
+  f.names = found == m_realNames.end() ? nullptr : &found->second;
+  return f;
 }
 
 bool kvFileResourceProvider::Mount(kvResourceMount& mount) {
@@ -67,6 +95,7 @@ bool kvFileResourceProvider::Mount(kvResourceMount& mount) {
   if (!platform::DirectoryExists(resolved) && !platform::CreateDirectories(resolved)) return false;
   mount.path = kvString::FromUtf8(resolved);
   m_realNames[resolved].clear();
+  ForgetFolders();
   return ScanFolder(resolved, "", u"", 0);
 }
 
@@ -76,13 +105,19 @@ bool kvFileResourceProvider::ScanFolder(const std::string& root, const std::stri
   const std::string folder = realRelative.empty() ? root : platform::JoinPath(root, realRelative);
   if (!platform::DirectoryExists(folder)) return false;
   auto& realNames = m_realNames[root];
-  for (const platform::DirectoryEntry& entry : platform::ListDirectory(folder)) {
+  const std::vector<platform::DirectoryEntry> entries = platform::ListDirectory(folder);
+  // Names of this folder that differ only in case.
+  std::unordered_map<std::u16string, int> spellings;
+  for (const platform::DirectoryEntry& entry : entries) ++spellings[LowerWide(WideFromUtf8(entry.name))];
+  for (const platform::DirectoryEntry& entry : entries) {
     if (entry.name.empty() || entry.name.front() == '.') continue;
     const std::u16string lowerName = LowerWide(WideFromUtf8(entry.name));
     const std::string real = realRelative.empty() ? entry.name : realRelative + "/" + entry.name;
     const std::u16string lower = lowerRelative.empty() ? lowerName : lowerRelative + u"/" + lowerName;
-    // The first spelling in name order stands for all names that differ only in case.
-    realNames.emplace(lower, real);
+    // A path whose name on disk is its lower-case form opens as written; only the others are
+    // remembered. Where names differ only in case, the first spelling in name order stands for
+    // all of them.
+    if (spellings[lowerName] > 1 || real != Utf8FromWide(lower)) realNames.emplace(lower, real);
     if (entry.isDirectory) {
       if (!ScanFolder(root, real, lower, depth + 1)) return false;
     } else {
@@ -103,13 +138,20 @@ bool kvFileResourceProvider::Open(const kvResourceMount& mount, const kvString& 
                                   uint32_t flags, kvResourceData& data) {
   // The name remembered from the scan is tried first without asking the disk; only when it no
   // longer opens is the path looked up again.
-  const std::string root = mount.path.ToUtf8();
-  const auto folder = m_realNames.find(root);
-  if (folder != m_realNames.end() && (flags & 0x30) == 0) {
-    const auto known = folder->second.find(path);
-    if (known != folder->second.end() && OpenFile(platform::JoinPath(root, known->second), flags, data)) {
-      return true;
+  // Most names on disk are their lower-case form, which the scan does not remember: such a path
+  // opens as written.
+  const MountFolder& folder = FolderOf(mount);
+  if ((flags & 0x30) == 0) {
+    const std::string* real = nullptr;
+    if (folder.names != nullptr && !folder.names->empty()) {
+      const auto known = folder.names->find(path);
+      if (known != folder.names->end()) real = &known->second;
     }
+    m_openPath.assign(folder.root);
+    if (!m_openPath.empty() && m_openPath.back() != '/') m_openPath.push_back('/');
+    if (real != nullptr) m_openPath.append(*real);  // a relative name from the scan: no leading "/"
+    else AppendUtf8(m_openPath, path);
+    if (OpenFile(m_openPath, flags, data)) return true;
   }
   return OpenFile(RealPath(mount.path, path), flags, data);
 }

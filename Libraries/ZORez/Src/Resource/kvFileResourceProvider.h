@@ -5,8 +5,10 @@
 // looked up again for files created since). Scans go in name order, so when two files share a
 // bare name the later one in that order wins. Names starting with "." are neither registered nor
 // listed. Failures are false results and log nothing.
+#include <array>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "zorez/Resource/kvResourceProvider.h"
 
@@ -53,9 +55,27 @@ class kvFileResourceProvider : public kvResourceProvider {
                        const std::u16string& folder, const kvString& mask,
                        std::vector<kvString>& list, bool recursive, int depth);
 
+  // Lower-case relative path -> relative path on disk, of one mount folder, for the paths whose
+  // name on disk is not their lower-case form (and names that differ only in case). Only looked
+  // up.
+  using RealNames = std::unordered_map<std::u16string, std::string>;
+  // What an open needs of a mount, remembered for the last few mounts opened from, so that an
+  // open neither converts the mount's path to UTF-8 nor looks its folder up again.
+  struct MountFolder {
+    const kvResourceMount* mount = nullptr;
+    kvString path;             // the mount's path it was made for
+    std::string root;          // the same in UTF-8
+    RealNames* names = nullptr;  // null while the folder has none
+  };
+  const MountFolder& FolderOf(const kvResourceMount& mount);
+  void ForgetFolders() { m_folders = {}; }
+
   kvResourceManager& m_manager;
-  // Per mount folder (UTF-8): lower-case relative path -> relative path on disk.
-  std::map<std::string, std::map<std::u16string, std::string>> m_realNames;
+  // Per mount folder (UTF-8); entries are never removed, so pointers to them stay valid.
+  std::map<std::string, RealNames> m_realNames;
+  std::array<MountFolder, 4> m_folders;
+  size_t m_nextFolder = 0;    // the entry of m_folders to replace next
+  std::string m_openPath;     // Open's path on disk, kept so that its memory is reused
 };
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "zorez/Resource/kvPkgScrambler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,11 +57,27 @@ bool kvPkgScrambler::ParseKey(std::string_view text, Key* out) {
   return true;
 }
 
+kvPkgScrambler::kvPkgScrambler(const Key& key) {
+  for (uint32_t i = 0; i < m_repeated.size(); ++i) m_repeated[i] = key[i % kKeyLength];
+}
+
 uint32_t kvPkgScrambler::Apply(uint8_t* data, uint32_t count, uint32_t keyIndex) const {
   keyIndex %= kKeyLength;
-  for (uint32_t i = 0; i < count; ++i) {
-    data[i] ^= m_key[keyIndex];
-    if (++keyIndex == kKeyLength) keyIndex = 0;
+  const uint8_t* key = m_repeated.data() + keyIndex;
+  while (count > 0) {
+    const uint32_t take = count < kStretch ? count : kStretch;
+    uint32_t i = 0;
+    for (; i + 8 <= take; i += 8) {
+      uint64_t d, k;
+      std::memcpy(&d, data + i, 8);
+      std::memcpy(&k, key + i, 8);
+      d ^= k;
+      std::memcpy(data + i, &d, 8);
+    }
+    for (; i < take; ++i) data[i] ^= key[i];
+    data += take;
+    count -= take;
+    keyIndex = (keyIndex + take) % kKeyLength;  // unchanged after a whole stretch
   }
   return keyIndex;
 }

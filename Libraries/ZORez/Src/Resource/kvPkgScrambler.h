@@ -28,13 +28,17 @@ class kvPkgScrambler {
   // Parses 100 hexadecimal digits (spaces allowed between bytes); false on any other text.
   static bool ParseKey(std::string_view text, Key* out);
 
-  explicit kvPkgScrambler(const Key& key) : m_key(key) {}
+  explicit kvPkgScrambler(const Key& key);
   // Transforms count bytes in place; keyIndex is the entry position of the first byte mod 50.
   // Returns the key index of the byte after the last, to carry on with the next chunk.
   uint32_t Apply(uint8_t* data, uint32_t count, uint32_t keyIndex) const;
 
  private:
-  Key m_key;
+  // The key repeated: a stretch of kStretch bytes starting at any key index lies inside it, and
+  // kStretch is a whole number of keys, so a long run is exclusive-ored against one stretch after
+  // another with the same key index, eight bytes at a time.
+  static constexpr uint32_t kStretch = kKeyLength * 40;
+  std::array<uint8_t, kStretch + kKeyLength> m_repeated;
 };
 
 }  // namespace kv

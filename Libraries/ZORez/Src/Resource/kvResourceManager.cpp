@@ -19,7 +19,7 @@ kvResourceManager::kvResourceManager() = default;
 
 kvResourceManager::~kvResourceManager() {
   platform::CriticalSectionLock lock(m_lock);
-  m_handles.clear();
+  m_handles.Clear();
   ReleaseNames();
   m_providers.clear();
 }
@@ -48,7 +48,7 @@ kvResourceProvider* kvResourceManager::ProviderOrError(const kvString& type) con
   return provider;
 }
 
-kvResourceMount* kvResourceManager::FindMount(const kvString& name) {
+kvResourceMount* kvResourceManager::FindMount(std::u16string_view name) {
   for (const auto& mount : m_mounts) {
     if (mount->name == name) return mount.get();
   }
@@ -96,8 +96,8 @@ void kvResourceManager::ReleaseNames() {
 
 bool kvResourceManager::Shutdown() {
   platform::CriticalSectionLock lock(m_lock);
-  while (!m_handles.empty()) {
-    if (!Close(m_handles.begin()->first)) return false;
+  while (!m_handles.Empty()) {
+    if (!Close(m_handles.LowestHandle())) return false;
   }
   ReleaseNames();
   m_providers.clear();
@@ -125,23 +125,20 @@ int32_t kvResourceManager::AddHandle(kvResourceData data, kvResourceProvider* pr
     return -1;
   }
   const int32_t handle = m_nextHandle++;
-  m_handles.emplace(handle, HandleRecord{std::move(data), provider});
+  m_handles.Add(handle, HandleRecord{std::move(data), provider});
   return handle;
 }
 
-kvResourceManager::HandleRecord* kvResourceManager::FindHandle(int32_t handle) {
-  const auto it = m_handles.find(handle);
-  return it == m_handles.end() ? nullptr : &it->second;
-}
+kvResourceManager::HandleRecord* kvResourceManager::FindHandle(int32_t handle) { return m_handles.Find(handle); }
 
-bool kvResourceManager::SplitContained(const kvString& path, const char16_t* method,
-                                       kvString* mount, kvString* rest) {
+bool kvResourceManager::SplitContained(std::u16string_view path, const char16_t* method,
+                                       std::u16string_view* mount, std::u16string_view* rest) {
   const size_t slash = path.find(u'/');
-  *mount = slash == kvString::npos ? path : kvString(path.substr(0, slash));
-  *rest = slash == kvString::npos ? kvString() : kvString(path.substr(slash + 1));
-  if (mount->empty() || *mount == u".." || mount->find(u':') != kvString::npos ||
+  *mount = path.substr(0, slash);
+  *rest = slash == std::u16string_view::npos ? std::u16string_view() : path.substr(slash + 1);
+  if (mount->empty() || *mount == u".." || mount->find(u':') != std::u16string_view::npos ||
       !IsContainedRelativePath(*rest)) {
-    kvLog::Error(u"%s: refused path \"%s\": it leaves its mount", method, path.c_str());
+    kvLog::Error(u"%s: refused path \"%s\": it leaves its mount", method, kvString(path).c_str());
     return false;
   }
   return true;
@@ -149,7 +146,8 @@ bool kvResourceManager::SplitContained(const kvString& path, const char16_t* met
 
 int32_t kvResourceManager::Open(const kvString& path, uint32_t flags) {
   platform::CriticalSectionLock lock(m_lock);
-  const kvString normal = NormaliseResourcePath(path);
+  NormaliseResourcePath(path, m_openPath);
+  const kvString& normal = m_openPath;
   if (normal.empty()) return -1;
   kvResourceData data;
   if (normal.find(u'/') == kvString::npos) {
@@ -163,14 +161,15 @@ int32_t kvResourceManager::Open(const kvString& path, uint32_t flags) {
     if (!it->second.provider->OpenEntry(it->second.entry, flags, data)) return -1;
     return AddHandle(std::move(data), it->second.provider);
   }
-  kvString mountName;
-  kvString rest;
+  std::u16string_view mountName;
+  std::u16string_view rest;
   if (!SplitContained(normal, u"kv::kvResourceManager::Open", &mountName, &rest)) return -1;
   const kvResourceMount* mount = FindMount(mountName);
   if (mount == nullptr) return -1;
   kvResourceProvider* provider = ProviderOrError(mount->type);
   if (provider == nullptr) return -1;
-  if (!provider->Open(*mount, rest, flags, data)) return -1;
+  m_openRest.assign(rest);
+  if (!provider->Open(*mount, m_openRest, flags, data)) return -1;
   return AddHandle(std::move(data), provider);
 }
 
@@ -195,7 +194,7 @@ bool kvResourceManager::Close(int32_t handle) {
   platform::CriticalSectionLock lock(m_lock);
   HandleRecord* record = FindHandle(handle);
   if (record == nullptr || !record->provider->Close(record->data)) return false;
-  m_handles.erase(handle);
+  m_handles.Remove(handle);
   return true;
 }
 
@@ -259,7 +258,7 @@ bool kvResourceManager::Delete(const kvString& path) {
   HandleRecord* record = FindHandle(handle);
   const bool deleted = record->provider->Delete(record->data);
   if (!deleted && record->data) record->provider->Close(record->data);
-  m_handles.erase(handle);
+  m_handles.Remove(handle);
   return deleted;
 }
 
@@ -267,14 +266,14 @@ bool kvResourceManager::CreateFolder(const kvString& path) {
   platform::CriticalSectionLock lock(m_lock);
   const kvString normal = NormaliseResourcePath(path);
   if (normal.empty()) return false;
-  kvString mountName;
-  kvString rest;
+  std::u16string_view mountName;
+  std::u16string_view rest;
   if (!SplitContained(normal, u"kv::kvResourceManager::CreateFolder", &mountName, &rest)) return false;
   const kvResourceMount* mount = FindMount(mountName);
   if (mount == nullptr) return false;
   kvResourceProvider* provider = ProviderOrError(mount->type);
   if (provider == nullptr) return false;
-  return provider->CreateFolder(*mount, rest);
+  return provider->CreateFolder(*mount, kvString(rest));
 }
 
 bool kvResourceManager::Enumerate(const kvString& folderPath, const kvString& mask,
@@ -284,14 +283,14 @@ bool kvResourceManager::Enumerate(const kvString& folderPath, const kvString& ma
   kvString normal = NormaliseResourcePath(folderPath);
   // "mount/" names the mount's top as "mount" does.
   while (normal.size() > 1 && normal.back() == u'/') normal.pop_back();
-  kvString mountName;
-  kvString folder;
+  std::u16string_view mountName;
+  std::u16string_view folder;
   if (!SplitContained(normal, u"kv::kvResourceManager::Enumerate", &mountName, &folder)) return false;
   const kvResourceMount* mount = FindMount(mountName);
   if (mount == nullptr) return false;
   kvResourceProvider* provider = ProviderOrError(mount->type);
   if (provider == nullptr) return false;
-  return provider->Enumerate(*mount, folder, mask, *list, recursive);
+  return provider->Enumerate(*mount, kvString(folder), mask, *list, recursive);
 }
 
 bool kvResourceManager::GetMountedFolder(const kvString& path, kvString& out, bool create) {
@@ -299,8 +298,8 @@ bool kvResourceManager::GetMountedFolder(const kvString& path, kvString& out, bo
   if (path.empty()) return false;
   kvString normal = NormaliseResourcePath(path);
   while (normal.size() > 1 && normal.back() == u'/') normal.pop_back();
-  kvString mountName;
-  kvString rest;
+  std::u16string_view mountName;
+  std::u16string_view rest;
   if (!SplitContained(normal, u"kv::kvResourceManager::GetMountedFolder", &mountName, &rest)) {
     return false;
   }
@@ -309,7 +308,7 @@ bool kvResourceManager::GetMountedFolder(const kvString& path, kvString& out, bo
   auto* folders = dynamic_cast<kvFileResourceProvider*>(FindProvider(mount->type));
   if (folders == nullptr) return false;
   // The mount's path is already resolved: only the part inside it is looked up on disk.
-  const std::string real = folders->RealPath(mount->path, rest);
+  const std::string real = folders->RealPath(mount->path, kvString(rest));
   if (create ? !platform::CreateDirectories(real) : !platform::DirectoryExists(real)) return false;
   out = kvString::FromUtf8(real);
   return true;

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "zorez/Resource/ResourceHandleTable.h"
 #include "zorez/Resource/kvResourceProvider.h"
 #include "zorez/Subsystem/Subsystem.h"
 #include "platform/System/Sync.h"
@@ -111,22 +112,27 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
   kvResourceProvider* FindProvider(const kvString& name) const;
   // As FindProvider, with an error record when no provider of that type is registered.
   kvResourceProvider* ProviderOrError(const kvString& type) const;
-  kvResourceMount* FindMount(const kvString& name);
+  kvResourceMount* FindMount(std::u16string_view name);
   bool MountOne(kvResourceMount& mount);
   // Mounts what the reader (the data manager) finds in the configuration file.
   bool LoadConfiguration(kvResourceConfigReader* reader);
   int32_t AddHandle(kvResourceData data, kvResourceProvider* provider);
   HandleRecord* FindHandle(int32_t handle);
-  // Splits a normalised path into mount and rest; false (with an error record naming the
-  // method) when the path would leave its mount.
-  bool SplitContained(const kvString& path, const char16_t* method, kvString* mount, kvString* rest);
+  // Splits a normalised path into mount and rest (views into path); false (with an error record
+  // naming the method) when the path would leave its mount.
+  bool SplitContained(std::u16string_view path, const char16_t* method, std::u16string_view* mount,
+                      std::u16string_view* rest);
   void ReleaseNames();
 
   mutable platform::CriticalSection m_lock;
   kvString m_configFile;
   std::map<kvString, std::unique_ptr<kvResourceProvider>> m_providers;
   std::vector<std::unique_ptr<kvResourceMount>> m_mounts;  // configuration order
-  std::map<int32_t, HandleRecord> m_handles;
+  ResourceHandleTable<HandleRecord> m_handles;
+  // Open's normalised path and the part inside the mount, kept so that their memory is reused.
+  // Open is never re-entered while it uses them.
+  kvString m_openPath;
+  kvString m_openRest;
   std::unordered_map<kvString, NameRecord> m_names;  // looked up only, never iterated in order
   int32_t m_nextHandle = 0;
 };
