@@ -1,6 +1,16 @@
 #include "dsp/Commands/CmdBase.h"
 
+#include "dsp/Commands/SceneCleanup.h"
+
 namespace dsp {
+namespace {
+
+// Both here: this file reaches every program that has display commands, so a saved queue always
+// finds its classes.
+const bool g_sceneCleanupRegistered = kv::PatternFactory<CmdBase>::getInstance().Register<cmd::SceneCleanup>("SceneCleanup");
+const bool g_baseRegistered = kv::PatternFactory<CmdBase>::getInstance().Register<CmdBase>("CmdBase");
+
+}  // namespace
 
 bool CmdBase::Process(CmdDispatcherBase* /*dispatcher*/) { return true; }
 
@@ -11,5 +21,7 @@ CmdBase* CmdBase::Clone() const {
   copy->m_Bucket = m_Bucket;
   return copy;
 }
+
+void CmdBase::Serialize(kv::Archive& ar) { ar.Member("m_pvt_CallCount", m_pvt_CallCount); }
 
 }  // namespace dsp

@@ -3,15 +3,22 @@
 // fill a command and append it to the one queue (dsp/Commands/CmdQueue.h); from then on the main
 // thread owns it: the dispatcher calls Process once per frame until it reports itself finished and
 // then deletes it.
+// Commands are created by class name through kv::PatternFactory<dsp::CmdBase> when a saved queue
+// is loaded; this class registers as "CmdBase" and the scene clean-up as "SceneCleanup".
 // Rules: a command is in at most one list at a time; its links belong to that list's owner.
 #include <cstdint>
+
+#include "zorez/Archive/Archive.h"
+#include "zorez/Factory/PatternFactory.h"
 
 namespace dsp {
 
 class CmdDispatcherBase;
 
-class CmdBase {
+class CmdBase : public kv::UsingClassFactory<CmdBase> {
  public:
+  static constexpr const char* kTypeName = "class dsp::CmdBase";
+
   CmdBase() = default;
   CmdBase(const CmdBase&) = delete;
   CmdBase& operator=(const CmdBase&) = delete;
@@ -26,6 +33,9 @@ class CmdBase {
   // A new command of this class made from a pattern. The base makes a plain command with this
   // command's bucket; links and call count are zero.
   virtual CmdBase* Clone() const;
+  // The saved part of the command: "m_pvt_CallCount". Derived commands archive this part first,
+  // as "BaseClass<CmdBase>(*this)".
+  virtual void Serialize(kv::Archive& ar);
 
   // The list that holds the command: previous and next command (null at either end).
   CmdBase* m_pPrev = nullptr;

@@ -9,11 +9,15 @@ namespace dsp::cmd {
 
 class SceneCleanup : public CmdBase {
  public:
+  static constexpr const char* kTypeName = "class dsp::cmd::SceneCleanup";
+
   // Appends a plain command to the queue (under its lock), then the dispatcher's DestroyEntities.
   // Finished after this one call.
   bool Process(CmdDispatcherBase* dispatcher) override;
   // A new, default SceneCleanup.
   CmdBase* Clone() const override { return new SceneCleanup(); }
+  // Only the base part, as "BaseClass<CmdBase>(*this)".
+  void Serialize(kv::Archive& ar) override { ar.BaseClass<CmdBase>(*this); }
 };
 
 }  // namespace dsp::cmd

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "dsp/Commands/CmdQueue.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/SceneCleanup.h"
 #include "tests/dsp/CmdJournal.h"
@@ -79,6 +81,38 @@ TEST(GameTweakables, HoldTheirValuesAndTheBoundOnesAnswerTheConsole) {
   EXPECT_EQ(tweakables.dump_on_crc_fail, 3);
   EXPECT_FALSE(tweakables.use_unit_precaching);
   tweakables = dsp::GameTweakables();
+}
+
+}  // namespace
+
+namespace {
+
+// A queued command as a saved game holds it: an owned object of the archive, by class name.
+TEST(CmdBase, CommandsComeBackFromAnArchiveAsTheirOwnClassWithTheirCallCount) {
+  std::unique_ptr<dsp::CmdBase> cleanup = std::make_unique<dsp::cmd::SceneCleanup>();
+  cleanup->m_pvt_CallCount = 3;
+  std::unique_ptr<dsp::CmdBase> plain = std::make_unique<dsp::CmdBase>();
+  plain->m_pvt_CallCount = 7;
+  struct Root {
+    std::unique_ptr<dsp::CmdBase>* first;
+    std::unique_ptr<dsp::CmdBase>* second;
+    void Serialize(kv::Archive& ar) { ar.Member("Owner(first)", *first).Member("Owner(second)", *second); }
+  };
+  kv::kvMemStream stream;
+  ArchiveHolder saving;
+  Root saved{&cleanup, &plain};
+  ASSERT_TRUE(kv::SaveRoot(*saving.CreateBinary(), stream, saved));
+
+  std::unique_ptr<dsp::CmdBase> first, second;
+  Root loaded{&first, &second};
+  stream.Seek(0, kv::kvSeekBegin);
+  ArchiveHolder loading;
+  ASSERT_TRUE(kv::LoadRoot(*loading.CreateBinary(), stream, loaded));
+  ASSERT_NE(dynamic_cast<dsp::cmd::SceneCleanup*>(first.get()), nullptr);
+  EXPECT_EQ(first->m_pvt_CallCount, 3);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(dynamic_cast<dsp::cmd::SceneCleanup*>(second.get()), nullptr);
+  EXPECT_EQ(second->m_pvt_CallCount, 7);
 }
 
 }  // namespace
