@@ -18,7 +18,8 @@ class Recorder : public logic::MessageSubscriber {
       : m_journal(journal), m_name(std::move(name)) {}
   void OnMessage(int32_t id) override {
     m_journal.push_back(m_name + ":" + std::to_string(id));
-    if (onMessage) onMessage(id);
+    // A copy: the action may destroy this recorder.
+    if (auto action = onMessage) action(id);
   }
   void SubscribeTo(int32_t id) { Subscribe(id, GetSubscriberIndex()); }
   std::function<void(int32_t)> onMessage;
