@@ -6,12 +6,15 @@
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "app/Hooks/AppMemory.h"
 #include "app/Hooks/Diagnostics.h"
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/LogicStartUpNames.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Memory/mmAllocator.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "main/StartUp.h"
 #include "platform/System/Clock.h"
 #include "platform/Window/MainLoop.h"
+#include "ui/InGame/UIOperationStatusLogModule.h"
 
 int main() {
   // A Ctrl-C or SIGTERM during start-up is kept and closes the program once its loop runs.
@@ -24,6 +27,12 @@ int main() {
   // No console window yet: what the console says reaches the log and, on a terminal, the user.
   if (kv::kvLog* log = kv::kvLog::Get()) log->ShowConsoleChannelHeadless();
   app::RegisterDiagnosticCommands();
+  // The logic's named constants and console variables and the display tweakables exist before any
+  // data file or console script reads them.
+  logic::RegisterLogicStartUpNames();
+  dsp::GetGameTweakables();
+  // The loading screen's log module: threads waiting for the screen go on once it would show.
+  if (kv::kvLog* log = kv::kvLog::Get()) log->AddModule(new UIOperationStatusLogModule());
   // Every Lua state of the program (the application's script machine for data files and console
   // scripts, the engine's) takes its memory from the program's allocator.
   kv::kvLuaMachine::SetDefaultAllocator(AppLuaAlloc);

@@ -2,19 +2,20 @@
 
 #include <string_view>
 
-#include "logic/Game/LeMainMenu.h"
-
-#include "zorez/Data/kvDataManager.h"
-#include "zorez/Log/kvLog.h"
-#include "zorez/Events/kvEventManager.h"
 #include "app/Main/MainProcess.h"
-#include "zorez/Memory/mmAllocator.h"
 #include "app/Process/hrxLogicEntry.h"
+#include "app/Transport/hrxTransport.h"
+#include "dsp/Commands/CmdDispatcherBase.h"
+#include "logic/Game/GameConsoleCommands.h"
+#include "logic/Game/LeMainMenu.h"
+#include "platform/System/FloatingPoint.h"
+#include "platform/System/Sleep.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Memory/mmAllocator.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
-#include "platform/System/Sleep.h"
-#include "platform/System/FloatingPoint.h"
-#include "app/Transport/hrxTransport.h"
 
 namespace logic {
 
@@ -31,10 +32,15 @@ bool MainProcess::Initialize() {
       !kv::SubsystemRegistry::Require(this, app::MainProcess::Instance(), kMethod, "app::MainProcess")) {
     return false;
   }
+  // The thread uses the dispatcher until it ends, so the dispatcher shuts down after this process.
+  if (auto* dispatcher = dynamic_cast<kv::Subsystem*>(kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>()))
+    kv::SubsystemRegistry::AddDependency(this, dispatcher);
+  RegisterGameConsoleCommands();
   return StartThread();
 }
 
 bool MainProcess::Shutdown() {
+  UnregisterGameConsoleCommands();
   Stop();
   return true;
 }
@@ -52,18 +58,30 @@ bool MainProcess::OnThreadInit() {
   // The menu's own start result does not stop the thread: an entry that could not register is
   // registered again by its parent's next tick.
   (new LeMainMenu(m_root))->Start();
+  // The main thread waits in Start until this returns, so the registry holds still meanwhile.
+  m_dispatcher = kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>();
+  if (m_dispatcher) m_dispatcher->AttachGraphics();
   return true;
 }
 
 void MainProcess::OnThreadExit() {
   if (m_root) m_root->Destroy();
   m_root = nullptr;
+  if (m_dispatcher) m_dispatcher->DetachGraphics();
+  m_dispatcher = nullptr;
 }
 
 void MainProcess::Tick() {
   if (m_root) m_root->Tick();
   hrxProcess::Tick();
   platform::SleepMilliseconds(kTickSleepMs);
+}
+
+bool MainProcess::WaitReadyEvent(platform::ManualResetEvent& readyEvent) {
+  while (readyEvent.Wait(kReadyWaitSliceMs) == platform::WaitResult::TimedOut) {
+    if ((hrxProcess::GetState() & kStopRequested) != 0) return false;
+  }
+  return true;
 }
 
 bool ReplayManager::Initialize() {

@@ -2,14 +2,22 @@
 // logic::MainProcess and logic::ReplayManager: the logic process ("logic::MainProcess"), which
 // runs the battle on a thread of its own, and the replay manager ("logic::ReplayManager").
 // The process runs its thread with the root of the logic entry tree and the main-menu entry under
-// it, ticked every 10 ms; the game modes below the menu and replays arrive with the game logic.
-// The application, a layer below, reaches the process as app::LogicProcess.
-// Rules: Initialize and Shutdown on the main thread; the tick on the logic thread.
+// it; every turn ticks the tree, then the thread's events and posted commands, then sleeps 10 ms.
+// While the thread runs, the display dispatcher's graphics back-end pointer is set. The game
+// modes below the menu and replays arrive with the game logic. The application, a layer below,
+// reaches the process as app::LogicProcess.
+// Rules: Initialize and Shutdown on the main thread; the tick and WaitReadyEvent on the logic
+// thread; any thread posts commands.
 #include "app/Process/LogicProcess.h"
 #include "app/Process/hrxProcess.h"
+#include "platform/System/Sync.h"
 #include "zorez/Subsystem/Subsystem.h"
 
 class hrxLogicEntryMain;
+
+namespace dsp {
+class CmdDispatcherBase;
+}
 
 namespace logic {
 
@@ -20,29 +28,39 @@ class MainProcess : public hrxProcess,
   static constexpr const char* kTypeName = "logic::MainProcess";
   // Milliseconds the logic thread sleeps after every turn.
   static constexpr uint32_t kTickSleepMs = 10;
+  // Milliseconds of one slice of the ready-event wait, after which a stop request is looked at.
+  static constexpr uint32_t kReadyWaitSliceMs = 2500;
 
   MainProcess() = default;
   // Stops the thread if Shutdown has not.
   ~MainProcess() override;
 
-  // Prerequisites: the data manager, the event manager, the transport, the application main
-  // process; then starts the logic thread.
+  // Prerequisites in order: the data manager, the event manager, the transport, the application
+  // main process (the first missing one: "logic::MainProcess::Initialize: subsystem activation
+  // failed (<name>)" and false). Then registers "game" and "shop" and starts the logic thread;
+  // false when it does not start. When true, the main-menu entry exists and has started.
   bool Initialize() override;
-  // Stops the thread and waits for it. True.
+  // Removes "game" and "shop", stops the thread and waits for it. True.
   bool Shutdown() override;
 
-  // On the logic thread: single precision with round-to-nearest, the thread's own block
-  // controller, then the root logic entry with the main-menu entry under it, which is started.
+  // On the logic thread: round-to-nearest, the thread's own block controller, the root logic
+  // entry with the started main-menu entry under it, then the dispatcher's graphics back end.
   bool OnThreadInit() override;
-  // On the logic thread: destroys the logic entry tree.
+  // On the logic thread: destroys the logic entry tree and clears the graphics back end.
   void OnThreadExit() override;
   // The root entry's tick, the process's events and commands, then a 10 ms sleep.
   void Tick() override;
   // This process.
   hrxProcess& GetProcess() override { return *this; }
 
+  // Logic thread: waits in slices of 2500 ms until the event is set (true) or, after a slice, the
+  // process is asked to stop (false). The loading screen sets the event once it shows.
+  bool WaitReadyEvent(platform::ManualResetEvent& readyEvent);
+
  private:
   hrxLogicEntryMain* m_root = nullptr;
+  // The display dispatcher whose graphics back end the thread attaches; null without one.
+  dsp::CmdDispatcherBase* m_dispatcher = nullptr;
 };
 
 class ReplayManager : public kv::SubsystemImpl<ReplayManager> {

@@ -358,6 +358,16 @@ TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardO
   EXPECT_EQ(shown.find("[Boot]"), std::string::npos) << "only the console channel";
 }
 
+// The logic's console commands reach the logic thread once it runs; their forms are not available
+// yet, so the logic thread answers with the format error.
+TEST_F(ProgramRunTest, GameCommandsAreCarriedOutOnTheRunningLogicThread) {
+  Write("autoexec.cfg", "game pause\nquit 30\n");
+  ASSERT_EQ(Run(), 0);
+  const Lines refused = LogLines("Error: Parameters format not correct");
+  EXPECT_EQ(refused.size(), 1u) << "the first run of the scripts comes before the logic starts";
+  EXPECT_TRUE(LogHas("ERROR: failed"));
+}
+
 TEST_F(ProgramRunTest, ARelativeCfgIsFoundFromTheStartingFolderAndAMissingOneIsAnError) {
   Write("autoexec.cfg", "# nothing to do\n");
   fs::create_directories(InHome("elsewhere"));

@@ -1,0 +1,22 @@
+#include "dsp/Commands/GameTweakables.h"
+
+#include "zorez/Console/kvSmartVariable.h"
+
+namespace dsp {
+namespace {
+
+// The record with its console variables, which refer to its fields.
+struct BoundTweakables {
+  GameTweakables values;
+  kv::kvConsoleProxyVariable<int> dumpOnCrcFail{&values.dump_on_crc_fail, u"dump_on_crc_fail"};
+  kv::kvConsoleProxyVariable<bool> useUnitPrecaching{&values.use_unit_precaching, u"use_unit_precaching"};
+};
+
+}  // namespace
+
+GameTweakables& GetGameTweakables() {
+  static BoundTweakables tweakables;
+  return tweakables.values;
+}
+
+}  // namespace dsp

@@ -1,0 +1,30 @@
+#pragma once
+// dsp::GameTweakables: the tuning values the logic reads of the display layer's one record of
+// tweakables, each read at the moment of use. Two are bound to console variables of their own
+// name; the others are fixed numbers of the build. The record grows with the display layer.
+// Rules: created by the first GetGameTweakables (start-up calls it before any script runs); the
+// console writes the bound values on the main thread, the logic thread reads them without a lock.
+#include <cstdint>
+
+namespace dsp {
+
+struct GameTweakables {
+  // Above 0 the checksum checks run; above 2 every evaluation step logs its checksum. Console
+  // variable "dump_on_crc_fail".
+  int dump_on_crc_fail = 1;
+  // The battle's scene set-up precaches the unit models. Console variable "use_unit_precaching".
+  bool use_unit_precaching = true;
+  // Cell size of the combat state's zone maps: coordinates divided by it give the cell.
+  int32_t m_nZoneCellSize = 5;
+  // Milliseconds of a script time window and the step by which its start advances.
+  int32_t m_nScriptTimeWindow = 750;
+  // Damage multiplier of map entities.
+  float m_fMapEntityDamageFactor = 2.0f;
+  // Multiplier of hit values on map entities.
+  float m_fMapEntityHitFactor = 2.0f;
+};
+
+// The one record, made with its console variables on the first call; lives until exit.
+GameTweakables& GetGameTweakables();
+
+}  // namespace dsp

@@ -1,0 +1,61 @@
+#pragma once
+// What the logic publishes at start-up besides its classes: the named constants that data files
+// write in place of numbers, and the console variables that tune the simulation. A console
+// variable takes its start value from the command-line switch of its name.
+// Rules: RegisterLogicStartUpNames runs on the main thread before the services start (the
+// program's entry does it); the console writes the variables on the main thread, the logic
+// thread reads their current value at each use without a lock.
+#include <cstdint>
+#include <span>
+
+#include "zorez/Console/kvSmartVariable.h"
+
+namespace kv {
+class kvCommandLine;
+}
+
+namespace logic {
+
+struct LogicNamedConstant {
+  const char16_t* name;
+  int32_t value;
+};
+
+// The logic's named constants in registration order.
+std::span<const LogicNamedConstant> LogicNamedConstants();
+
+// The logic's console variables, each registered under its member's name.
+struct LogicConsoleVariables {
+  // Reads the switches of the process's command line.
+  LogicConsoleVariables();
+  // Reads the switches of the given command line (tests, tools).
+  explicit LogicConsoleVariables(const kv::kvCommandLine& commandLine);
+
+  // The playable-zone border of the mission helpers: width and segment length.
+  kv::kvSmartVariable<float> g_border_width;
+  kv::kvSmartVariable<float> g_border_length;
+  // The paratrooper task forces: plane speed, share of troops that fall, falling time.
+  kv::kvSmartVariable<float> parachute_plane_V;
+  kv::kvSmartVariable<int> parachute_falling_percent;
+  kv::kvSmartVariable<float> parachute_falling_time;
+  // Milliseconds between the traffic controller's final-destination updates of tanks.
+  kv::kvSmartVariable<int> update_finaldest_tank_points;
+  // Units: speed limits of the origin, forward, backward and sideways.
+  kv::kvSmartVariable<float> max_speed_of_origin_forward;
+  kv::kvSmartVariable<float> min_speed_of_origin_forward;
+  kv::kvSmartVariable<float> max_speed_of_origin_backward;
+  kv::kvSmartVariable<float> min_speed_of_origin_backward;
+  kv::kvSmartVariable<float> max_speed_of_origin_sideways;
+  kv::kvSmartVariable<float> min_speed_of_origin_sideways;
+  // Units: the assault air strike and its radius.
+  kv::kvSmartVariable<bool> use_assault_airstrike;
+  kv::kvSmartVariable<float> assault_airstrike_r;
+};
+
+// The process's console variables, made with the process's switches on the first call.
+LogicConsoleVariables& GetLogicConsoleVariables();
+
+// Registers the named constants with the data manager and makes the console variables.
+void RegisterLogicStartUpNames();
+
+}  // namespace logic

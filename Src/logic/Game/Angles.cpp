@@ -1,0 +1,32 @@
+#include "logic/Game/Angles.h"
+
+#include "logic/Game/FloatMath.h"
+
+namespace logic {
+namespace {
+
+// Beyond this many radians from zero a turn is below half an ulp long before the stepping reaches
+// its range, so the remainder is taken first (fmod is exact: the same on every client).
+constexpr float kFarAway = 64.0f * kTwoPi;
+constexpr float kEqualTolerance = 0.0001f;
+
+float StepIntoRange(float angle, float reference) {
+  while (angle < reference - kTwoPi) angle += kTwoPi;
+  while (angle >= reference) angle -= kTwoPi;
+  return angle;
+}
+
+}  // namespace
+
+float WrapAngle(float angle, float reference) {
+  if (!IsFiniteFloat(angle) || !IsFiniteFloat(reference)) return angle;
+  if (FloatAbs(angle) > kFarAway) angle = FloatMod(angle, kTwoPi);
+  if (FloatAbs(reference) > kFarAway) {
+    return reference + StepIntoRange(angle - FloatMod(reference, kTwoPi), 0.0f);
+  }
+  return StepIntoRange(angle, reference);
+}
+
+bool AnglesEqual(float a, float b) { return FloatAbs(WrapAngle(a - b, kPi)) < kEqualTolerance; }
+
+}  // namespace logic

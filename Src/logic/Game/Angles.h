@@ -1,0 +1,16 @@
+#pragma once
+// Headings in radians: wrapping into a turn below a reference and comparing with a tolerance.
+// Headings are kept in [-pi, pi).
+// Rules: pure float functions, any thread; the same results on every client.
+namespace logic {
+
+// The angle moved by whole turns into [reference - 2 pi, reference), one turn at a time. A
+// non-finite angle or reference comes back unchanged; an angle more than 64 turns from zero is
+// first reduced to its exact remainder of a turn, and one with a reference that far away is
+// wrapped relative to the reference's remainder, so every input ends in a bounded number of steps.
+float WrapAngle(float angle, float reference);
+// True when the two angles differ by less than 0.0001 once the difference is wrapped into
+// [-pi, pi). False when either is not finite.
+bool AnglesEqual(float a, float b);
+
+}  // namespace logic

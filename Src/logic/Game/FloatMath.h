@@ -1,0 +1,21 @@
+#pragma once
+// The logic's floating-point maths: single-precision constants and float functions, so that every
+// step of a battle computes in float, identically on every client (the build adds
+// -ffp-contract=off and the logic thread rounds to nearest).
+// Rules: pure functions, any thread. Logic code takes its float maths from here, never a double
+// overload by accident.
+#include <cmath>
+
+namespace logic {
+
+// Pi as acos(-1) rounded to float, 2 pi as pi + pi and pi / 2 as pi * 0.5, all in float.
+inline constexpr float kPi = 3.14159265358979323846f;
+inline constexpr float kTwoPi = kPi + kPi;
+inline constexpr float kHalfPi = kPi * 0.5f;
+
+inline float FloatAbs(float x) { return std::fabs(x); }
+// The exact remainder of x / y with the sign of x.
+inline float FloatMod(float x, float y) { return std::fmod(x, y); }
+inline bool IsFiniteFloat(float x) { return std::isfinite(x); }
+
+}  // namespace logic

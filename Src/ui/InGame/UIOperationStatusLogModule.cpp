@@ -1,0 +1,44 @@
+#include "ui/InGame/UIOperationStatusLogModule.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/System/NamedEvent.h"
+#include "zorez/Log/kvLog.h"
+
+namespace {
+
+constexpr std::u16string_view kReadyEvent = u"ReadyEvent:";
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// The line without its leading and trailing blanks and line ends.
+std::u16string_view Trimmed(std::u16string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+UIOperationStatusLogModule::UIOperationStatusLogModule() : kvLogModule(u"status://log", kv::kLogChannelStatus) {}
+
+void UIOperationStatusLogModule::WriteV(const char16_t* format, va_list args) {
+  if (!format || !*format) return;
+  kv::kvString text;
+  text.FormatV(format, args);
+  m_line += text;
+}
+
+void UIOperationStatusLogModule::Flush() {
+  const std::u16string line = std::move(m_line);
+  m_line.clear();
+  const std::u16string_view text = Trimmed(line);
+  if (!text.starts_with(kReadyEvent)) return;
+  const std::u16string name(Trimmed(text.substr(kReadyEvent.size())));
+  if (platform::EventHandle event = platform::OpenNamedEvent(name)) {
+    event->Set();
+  } else {
+    kv::kvLog::Error(u"%S: OpenEvent failed.", "UIOperationStatusLogModule::Flush");
+  }
+}

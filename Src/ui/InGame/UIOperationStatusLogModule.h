@@ -1,0 +1,25 @@
+#pragma once
+// UIOperationStatusLogModule: the loading and saving screen's log module ("status://log", channel
+// 8). Threads that work behind the screen write status records there; a "ReadyEvent: <name>"
+// record asks the screen to set that named event once it is visible, which lets the waiting
+// thread go on. Until the interface exists there is no screen to wait for: the module sets the
+// event at once and passes over every other record.
+// Rules: the log calls it under its lock, from the writing thread.
+#include <cstdarg>
+
+#include "zorez/Log/kvLogModule.h"
+#include "zorez/Text/kvString.h"
+
+class UIOperationStatusLogModule : public kv::kvLogModule {
+ public:
+  UIOperationStatusLogModule();
+
+  // Formats the record's text into the line being built.
+  void WriteV(const char16_t* format, va_list args) override;
+  // Acts on the finished line, then starts a new one. A ready event that no thread holds is
+  // reported as "UIOperationStatusLogModule::Flush: OpenEvent failed." in the log.
+  void Flush() override;
+
+ private:
+  kv::kvString m_line;
+};
