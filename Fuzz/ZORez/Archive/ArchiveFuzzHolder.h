@@ -1,13 +1,17 @@
 #pragma once
 // The object the archive targets load: data-tree nodes as a saved object holds them (an owned
 // subtree, a node by value, a cross pointer into the subtree) between plain values.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "zorez/Archive/Archive.h"
+#include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeLink.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace fuzz {
 
@@ -28,5 +32,18 @@ struct NodeHolder {
         .Member("m_after", after);
   }
 };
+
+// Loads the bytes as a saved NodeHolder through the archive; what loads is queried and saved
+// again, as a loaded game would use it.
+inline void LoadAndUseNodeHolder(kv::Archive& archive, const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  NodeHolder loaded;
+  if (!kv::LoadRoot(archive, stream, loaded)) return;
+  if (loaded.picked) loaded.picked->GetTarget();
+  if (loaded.tree) loaded.tree->GetNode(u"//*[@id]");
+  kv::kvMemStream again;
+  kv::SaveRoot(archive, again, loaded);
+}
 
 }  // namespace fuzz
