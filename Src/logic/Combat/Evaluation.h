@@ -64,9 +64,6 @@ class Evaluation : public kv::UsingClassFactory<Evaluation> {
 
  private:
   friend class EvaluationQueue;
-  // Derived, not saved: the queue's count of placements when this one was placed at its time;
-  // among equal times the earlier placement runs first.
-  uint64_t m_placement = 0;
   // Loading: whether this plain evaluation stands for a stored one of an unregistered class.
   bool StandsInForUnknownClass(const kv::Archive& ar) const;
 };

@@ -9,6 +9,10 @@
 
 namespace logic {
 
+namespace {
+constexpr size_t kHeapArity = 2;
+}  // namespace
+
 EvaluationQueue::EvaluationQueue(CombatState& state) : m_state(state) {}
 
 EvaluationQueue::~EvaluationQueue() { Clear(); }
@@ -21,13 +25,9 @@ void EvaluationQueue::Clear() {
   once.swap(m_toExecuteAtTime);
   m_objectInfo.clear();
   m_removed.clear();
+  m_keys.clear();
   m_currentTime = 0;
   m_placements = 0;
-}
-
-bool EvaluationQueue::RunsBefore(const Evaluation& a, const Evaluation& b) {
-  if (a.m_time != b.m_time) return a.m_time < b.m_time;
-  return a.m_placement < b.m_placement;
 }
 
 // ----- scheduling -------------------------------------------------------------------------------
@@ -43,8 +43,7 @@ void EvaluationQueue::Add(std::unique_ptr<Evaluation> evaluation) {
 
 void EvaluationQueue::Insert(std::unique_ptr<Evaluation> evaluation) {
   Evaluation& e = *evaluation;
-  e.m_placement = m_placements++;
-  e.m_heapIndex = static_cast<int32_t>(m_heap.size());
+  m_keys.push_back(HeapKey{e.m_time, m_placements++});
   m_heap.push_back(std::move(evaluation));
   MoveTowardFront(m_heap.size() - 1);
   m_objectInfo[e.m_objectID].m_evaluations.insert(&e);
@@ -69,11 +68,17 @@ size_t EvaluationQueue::CountRegistered(uint32_t objectID) const {
   return it == m_objectInfo.end() ? 0 : it->second.m_evaluations.size();
 }
 
+std::vector<size_t> EvaluationQueue::PositionsInRunOrder() const {
+  std::vector<size_t> order(m_heap.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return RunsBefore(m_keys[a], m_keys[b]); });
+  return order;
+}
+
 std::vector<const Evaluation*> EvaluationQueue::PeriodicInRunOrder() const {
   std::vector<const Evaluation*> order;
   order.reserve(m_heap.size());
-  for (const auto& e : m_heap) order.push_back(e.get());
-  std::sort(order.begin(), order.end(), [](const Evaluation* a, const Evaluation* b) { return RunsBefore(*a, *b); });
+  for (size_t position : PositionsInRunOrder()) order.push_back(m_heap[position].get());
   return order;
 }
 
@@ -95,9 +100,8 @@ void EvaluationQueue::RunUntil(int32_t target) {
 void EvaluationQueue::RunPeriodic(int32_t time) {
   for (;;) {
     PurgeRemoved();
-    if (m_heap.empty()) break;
+    if (m_heap.empty() || m_keys.front().time > time || m_keys.front().time == kTimeNever) break;
     Evaluation& e = *m_heap.front();
-    if (e.m_time > time || e.m_time == kTimeNever) break;
     Execute(e);
     const int32_t interval = e.GetPeriod();
     if (interval == kTimeNever) RemoveAt(static_cast<size_t>(e.m_heapIndex));
@@ -144,16 +148,17 @@ void EvaluationQueue::PurgeRemoved() {
 
 void EvaluationQueue::RemoveAt(size_t index) {
   Unregister(*m_heap[index]);
+  kv::OwnerPtr<Evaluation> gone = std::move(m_heap[index]);
   const size_t last = m_heap.size() - 1;
-  if (index != last) SwapEntries(index, last);
-  kv::OwnerPtr<Evaluation> gone = std::move(m_heap.back());
-  m_heap.pop_back();
-  if (index < m_heap.size()) {
-    // The former last entry keeps its key; only its position changes.
-    Evaluation& moved = *m_heap[index];
-    MoveTowardFront(index);
-    MoveTowardBack(static_cast<size_t>(moved.m_heapIndex));
+  if (index != last) {
+    // The last entry fills the gap with its own key; only its position changes.
+    m_heap[index] = std::move(m_heap[last]);
+    m_keys[index] = m_keys[last];
+    m_heap[index]->m_heapIndex = static_cast<int32_t>(index);
   }
+  m_heap.pop_back();
+  m_keys.pop_back();
+  if (index < m_heap.size()) MoveTowardBack(MoveTowardFront(index));
   gone.reset();
 }
 
@@ -170,45 +175,66 @@ void EvaluationQueue::Unregister(Evaluation& evaluation) {
 // ----- heap positions ---------------------------------------------------------------------------
 
 void EvaluationQueue::ChangeTime(size_t index, int32_t time) {
-  Evaluation& e = *m_heap[index];
-  e.m_time = time;
-  e.m_placement = m_placements++;  // behind every evaluation already waiting at that time
-  MoveTowardFront(index);
-  MoveTowardBack(static_cast<size_t>(e.m_heapIndex));
+  m_heap[index]->m_time = time;
+  m_keys[index] = HeapKey{time, m_placements++};  // behind every evaluation already waiting then
+  MoveTowardBack(MoveTowardFront(index));
 }
 
-void EvaluationQueue::MoveTowardFront(size_t index) {
+// The heap has four children per entry: half the levels of a binary heap, and the four keys an
+// entry is compared with lie side by side. Both sifts carry the moving entry in hand and shift the
+// others into the hole it leaves (a swap with the empty hole, so nothing is deleted on the way).
+size_t EvaluationQueue::MoveTowardFront(size_t index) {
+  const HeapKey key = m_keys[index];
+  kv::OwnerPtr<Evaluation> moving = std::move(m_heap[index]);
   while (index > 0) {
-    const size_t parent = (index - 1) / 2;
-    if (!RunsBefore(*m_heap[index], *m_heap[parent])) break;
-    SwapEntries(index, parent);
+    const size_t parent = (index - 1) / kHeapArity;
+    if (!RunsBefore(key, m_keys[parent])) break;
+    m_keys[index] = m_keys[parent];
+    m_heap[index].swap(m_heap[parent]);
+    m_heap[index]->m_heapIndex = static_cast<int32_t>(index);
     index = parent;
   }
+  m_keys[index] = key;
+  m_heap[index].swap(moving);
+  m_heap[index]->m_heapIndex = static_cast<int32_t>(index);
+  return index;
 }
 
-void EvaluationQueue::MoveTowardBack(size_t index) {
+size_t EvaluationQueue::MoveTowardBack(size_t index) {
   const size_t size = m_heap.size();
+  const HeapKey key = m_keys[index];
+  kv::OwnerPtr<Evaluation> moving = std::move(m_heap[index]);
   for (;;) {
-    const size_t left = 2 * index + 1;
-    if (left >= size) break;
-    size_t first = left;
-    if (left + 1 < size && RunsBefore(*m_heap[left + 1], *m_heap[left])) first = left + 1;
-    if (!RunsBefore(*m_heap[first], *m_heap[index])) break;
-    SwapEntries(index, first);
+    const size_t child = kHeapArity * index + 1;
+    if (child >= size) break;
+    size_t first = child;
+    const size_t end = std::min(child + kHeapArity, size);
+    for (size_t c = child + 1; c < end; ++c) {
+      if (RunsBefore(m_keys[c], m_keys[first])) first = c;
+    }
+    if (!RunsBefore(m_keys[first], key)) break;
+    m_keys[index] = m_keys[first];
+    m_heap[index].swap(m_heap[first]);
+    m_heap[index]->m_heapIndex = static_cast<int32_t>(index);
     index = first;
   }
-}
-
-void EvaluationQueue::SwapEntries(size_t a, size_t b) {
-  std::swap(m_heap[a], m_heap[b]);
-  m_heap[a]->m_heapIndex = static_cast<int32_t>(a);
-  m_heap[b]->m_heapIndex = static_cast<int32_t>(b);
+  m_keys[index] = key;
+  m_heap[index].swap(moving);
+  m_heap[index]->m_heapIndex = static_cast<int32_t>(index);
+  return index;
 }
 
 void EvaluationQueue::SortHeap() {
-  std::sort(m_heap.begin(), m_heap.end(),
-            [](const kv::OwnerPtr<Evaluation>& a, const kv::OwnerPtr<Evaluation>& b) { return RunsBefore(*a, *b); });
-  for (size_t i = 0; i < m_heap.size(); ++i) m_heap[i]->m_heapIndex = static_cast<int32_t>(i);
+  const std::vector<size_t> order = PositionsInRunOrder();
+  std::vector<kv::OwnerPtr<Evaluation>> heap(m_heap.size());
+  std::vector<HeapKey> keys(m_keys.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    heap[i] = std::move(m_heap[order[i]]);
+    keys[i] = m_keys[order[i]];
+    heap[i]->m_heapIndex = static_cast<int32_t>(i);
+  }
+  m_heap.swap(heap);
+  m_keys.swap(keys);
 }
 
 }  // namespace logic

@@ -80,8 +80,18 @@ class EvaluationQueue {
   size_t CountRegistered(uint32_t objectID) const;
 
  private:
-  // Whether a runs before b.
-  static bool RunsBefore(const Evaluation& a, const Evaluation& b);
+  // An entry's place in the order: its time, then the placement counter when it was placed at
+  // that time (every addition and rescheduling counts), so among equal times the earlier
+  // placement runs first.
+  struct HeapKey {
+    int32_t time;
+    uint64_t placement;
+  };
+  static bool RunsBefore(const HeapKey& a, const HeapKey& b) {
+    return a.time != b.time ? a.time < b.time : a.placement < b.placement;
+  }
+  // The heap positions in run order.
+  std::vector<size_t> PositionsInRunOrder() const;
   void Insert(std::unique_ptr<Evaluation> evaluation);
   // Runs the periodic evaluations due up to and including time; the current time is then time.
   void RunPeriodic(int32_t time);
@@ -91,9 +101,9 @@ class EvaluationQueue {
   void RemoveAt(size_t index);
   void Reschedule(Evaluation& evaluation, int32_t interval);
   void ChangeTime(size_t index, int32_t time);
-  void MoveTowardFront(size_t index);
-  void MoveTowardBack(size_t index);
-  void SwapEntries(size_t a, size_t b);
+  // Sift the entry at index toward the front or the back; its new position.
+  size_t MoveTowardFront(size_t index);
+  size_t MoveTowardBack(size_t index);
   // Saving: sorts the heap into run order (a sorted heap is still a heap).
   void SortHeap();
   void Unregister(Evaluation& evaluation);
@@ -107,6 +117,7 @@ class EvaluationQueue {
   std::set<kv::CrossPtr<Evaluation>> m_removed;                  // saved: marked for removal
   int32_t m_currentTime = 0;                                     // saved
   std::list<kv::OwnerPtr<Evaluation>> m_toExecuteAtTime;         // saved: one-shot, sorted by time
+  std::vector<HeapKey> m_keys;         // derived: the key of each heap position (rebuilt on load)
   uint64_t m_placements = 0;           // derived: placements so far (rebuilt on load)
   bool m_shortIntervalLogged = false;  // not saved: the short-interval record is written once
 };

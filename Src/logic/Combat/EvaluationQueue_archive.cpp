@@ -66,7 +66,7 @@ void EvaluationQueue::Serialize(kv::Archive& ar) {
     return;
   }
   // The stored order is the run order: placements follow it.
-  for (const auto& e : m_heap) e->m_placement = m_placements++;
+  for (const auto& e : m_heap) m_keys.push_back(HeapKey{e->m_time, m_placements++});
 }
 
 const char* EvaluationQueue::FindInconsistency() const {
