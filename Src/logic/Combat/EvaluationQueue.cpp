@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/Hooks/Diagnostics.h"
 #include "logic/Game/LogicMessages.h"
 #include "zorez/Log/kvLog.h"
 
@@ -15,7 +16,11 @@ constexpr size_t kHeapArity = 2;
 
 EvaluationQueue::EvaluationQueue(CombatState& state) : m_state(state) {}
 
-EvaluationQueue::~EvaluationQueue() { Clear(); }
+EvaluationQueue::~EvaluationQueue() {
+  Clear();
+  // A battle's end is where the timed scopes of its run are reported.
+  _DbgTimeClerk::DumpInfo(true);
+}
 
 void EvaluationQueue::Clear() {
   // Taken out first: an evaluation's destructor finds the queue already empty.

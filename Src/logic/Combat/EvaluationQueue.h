@@ -45,7 +45,7 @@ class EvaluationQueue {
 
   // An empty queue at time 0 whose evaluations run against state.
   explicit EvaluationQueue(CombatState& state);
-  // Deletes every evaluation the queue holds.
+  // Deletes every evaluation the queue holds, then reports the timing table and empties it.
   ~EvaluationQueue();
   EvaluationQueue(const EvaluationQueue&) = delete;
   EvaluationQueue& operator=(const EvaluationQueue&) = delete;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logic/Combat/TFRepeater.h"
+#include "app/Hooks/Diagnostics.h"
 #include "logic/Game/LogicMessages.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/EvaluationTestTypes.h"
@@ -268,6 +269,24 @@ TEST_F(EvaluationQueueOrder, RepeatersTakeTheirObjectsPeriodAfterEveryRun) {
   drill.m_period = kTimeNever;  // the object leaves the queue after its next step
   EXPECT_EQ(RunTo(750), (Strings{"patrol@500", "drill@600", "patrol@750"}));
   EXPECT_EQ(queue.CountRegistered(Evaluation::MakeTypeId(0, -1)), 0u);
+}
+
+TEST(EvaluationQueue, ItsEndReportsTheTimingTableAndEmptiesIt) {
+  _DbgTimeClerk::Add("test::EvaluationQueue::Battle", 1000);
+  test::LogCapture log;
+  {
+    logic::CombatState state;
+    logic::EvaluationQueue queue(state);
+    queue.Add(std::make_unique<Probe>("left", 100, 100));
+  }
+  EXPECT_NE(log.Text().find(u"_DbgTimeClerk::DumpInfo begin"), std::u16string::npos);
+  EXPECT_NE(log.Text().find(u"test::EvaluationQueue::Battle"), std::u16string::npos);
+  log.Clear();
+  {
+    logic::CombatState state;
+    logic::EvaluationQueue queue(state);
+  }
+  EXPECT_EQ(log.Text().find(u"_DbgTimeClerk"), std::u16string::npos);
 }
 
 TEST(Evaluation, ObjectIdsBorrowFromTheKindForNegativeNumbers) {
