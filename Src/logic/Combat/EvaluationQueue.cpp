@@ -11,6 +11,7 @@
 namespace logic {
 
 namespace {
+// Children per heap entry (four measured slower than two under a battle's load).
 constexpr size_t kHeapArity = 2;
 }  // namespace
 
@@ -132,9 +133,10 @@ void EvaluationQueue::Reschedule(Evaluation& evaluation, int32_t interval) {
     }
     interval = 1;
   }
-  const int64_t next = static_cast<int64_t>(evaluation.m_time) + interval;
-  ChangeTime(static_cast<size_t>(evaluation.m_heapIndex),
-             next >= kTimeNever ? kTimeNever : static_cast<int32_t>(next));
+  // From the scheduled time, not from whenever the run ended; past the end of time is never.
+  const size_t index = static_cast<size_t>(evaluation.m_heapIndex);
+  const int64_t next = static_cast<int64_t>(m_keys[index].time) + interval;
+  ChangeTime(index, next >= kTimeNever ? kTimeNever : static_cast<int32_t>(next));
 }
 
 // ----- removing ---------------------------------------------------------------------------------
@@ -185,9 +187,8 @@ void EvaluationQueue::ChangeTime(size_t index, int32_t time) {
   MoveTowardBack(MoveTowardFront(index));
 }
 
-// The heap has four children per entry: half the levels of a binary heap, and the four keys an
-// entry is compared with lie side by side. Both sifts carry the moving entry in hand and shift the
-// others into the hole it leaves (a swap with the empty hole, so nothing is deleted on the way).
+// Both sifts carry the moving entry in hand and shift the others into the hole it leaves (a swap
+// with the empty hole, so nothing is deleted on the way); comparisons read only the key array.
 size_t EvaluationQueue::MoveTowardFront(size_t index) {
   const HeapKey key = m_keys[index];
   kv::OwnerPtr<Evaluation> moving = std::move(m_heap[index]);
