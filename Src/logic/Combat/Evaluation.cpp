@@ -2,13 +2,21 @@
 
 #include <typeinfo>
 
+#include "logic/Combat/Executer.h"
+#include "logic/Combat/TFRepeater.h"
+#include "logic/Orders/ControlBase.h"
 #include "zorez/Text/StringId.h"
 
 namespace logic {
 
 namespace {
-const bool g_evaluationRegistered =
-    kv::PatternFactory<Evaluation>::getInstance().Register<Evaluation>(Evaluation::kFactoryKey);
+// The base class and the generic kinds register here, beside the code every evaluation links, so
+// whatever uses the queue can load each of them. The repeaters of other subsystems' objects
+// register with those objects.
+auto& g_factory = kv::PatternFactory<Evaluation>::getInstance();
+const bool g_evaluationRegistered = g_factory.Register<Evaluation>(Evaluation::kFactoryKey) &&
+                                    g_factory.Register<eval::Executer<cmd::control::ControlBase>>("Executer_ControlBase") &&
+                                    g_factory.Register<TFRepeater>("TFRepeater");
 }  // namespace
 
 int32_t Evaluation::GetPeriod() { return kTimeNever; }

@@ -5,10 +5,6 @@
 
 namespace logic {
 
-namespace {
-const bool g_tfRepeaterRegistered = kv::PatternFactory<Evaluation>::getInstance().Register<TFRepeater>("TFRepeater");
-}  // namespace
-
 void TFRepeater::Init(int32_t time, uint32_t objectID) {
   m_time = time;
   m_objectID = objectID;
@@ -21,7 +17,6 @@ void TFRepeater::Run(CombatState& state) {
 }
 
 void TFRepeater::Serialize(kv::Archive& ar) {
-  (void)g_tfRepeaterRegistered;
   ar.BaseClass<Evaluation>(*this);
   eval::SerializeRepeatedObject(ar, "Cross(m_pTaskForce)", m_pTaskForce, "TFRepeater::Serialize");
 }

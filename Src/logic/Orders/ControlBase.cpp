@@ -2,13 +2,7 @@
 
 namespace logic::cmd::control {
 
-namespace {
-const bool g_executerRegistered =
-    kv::PatternFactory<Evaluation>::getInstance().Register<eval::Executer<ControlBase>>("Executer_ControlBase");
-}  // namespace
-
 void ControlBase::Serialize(kv::Archive& ar) {
-  (void)g_executerRegistered;
   ar.Member("m_prolonged", m_prolonged);
 }
 

@@ -80,14 +80,15 @@ class ModelQueue {
     m_current = time;
   }
   void Purge() {
-    for (Task* t : m_removed) {
+    std::set<Task*> removed;
+    removed.swap(m_removed);  // PopFront unmarks what it pops
+    for (Task* t : removed) {
       auto it = std::find_if(m_heap.begin(), m_heap.end(), [t](const auto& p) { return p.get() == t; });
       if (it == m_heap.end()) continue;
       t->time = std::numeric_limits<int32_t>::min();
       MoveTowardFront(static_cast<size_t>(it - m_heap.begin()));
       PopFront();
     }
-    m_removed.clear();
   }
   void PopFront() {
     m_removed.erase(m_heap[0].get());
