@@ -1,0 +1,52 @@
+#include "logic/Combat/Evaluation.h"
+
+#include <typeinfo>
+
+#include "logic/Combat/Executer.h"
+#include "logic/Combat/TFRepeater.h"
+#include "logic/Orders/ControlBase.h"
+#include "zorez/Text/StringId.h"
+
+namespace logic {
+
+namespace {
+// The base class and the generic kinds register here, beside the code every evaluation links, so
+// whatever uses the queue can load each of them. The repeaters of other subsystems' objects
+// register with those objects.
+auto& g_factory = kv::PatternFactory<Evaluation>::getInstance();
+const bool g_evaluationRegistered = g_factory.Register<Evaluation>(Evaluation::kFactoryKey) &&
+                                    g_factory.Register<eval::Executer<cmd::control::ControlBase>>("Executer_ControlBase") &&
+                                    g_factory.Register<TFRepeater>("TFRepeater");
+}  // namespace
+
+int32_t Evaluation::GetPeriod() { return kTimeNever; }
+
+void Evaluation::Run(CombatState&) {}
+
+void Evaluation::Serialize(kv::Archive& ar) {
+  if (ar.IsLoading() && StandsInForUnknownClass(ar)) {
+    // A stored evaluation of another class begins with its base part: read the four fields from
+    // there (this call comes back through the base-class node), and the archive skips the rest.
+    ar.BaseClass<Evaluation>(*this);
+    return;
+  }
+  ar.Member("m_objectID", m_objectID)
+      .Member("m_typeID", m_typeID)
+      .Member("m_time", m_time)
+      .Member("m_heapIndex", m_heapIndex);
+}
+
+void Evaluation::Init(int32_t time, int32_t kind, int32_t number) {
+  m_time = time;
+  m_objectID = MakeTypeId(kind, number);
+}
+
+bool Evaluation::StandsInForUnknownClass(const kv::Archive& ar) const {
+  (void)g_evaluationRegistered;
+  if (typeid(*this) != typeid(Evaluation)) return false;
+  const kv::ArchiveNode* node = ar.CurrentNode();
+  return node != nullptr && node->kind == static_cast<uint8_t>(kv::Chunk::TypeOwnerPointer) &&
+         static_cast<uint32_t>(node->typeCode) != StringId::Of(kFactoryKey);
+}
+
+}  // namespace logic
