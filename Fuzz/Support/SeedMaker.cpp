@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/ZORez/Archive/ArchiveFuzzHolder.h"
+#include "fuzz/logic/Combat/EvaluationQueueFuzz.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
 #include "platform/System/Files.h"
@@ -126,6 +127,29 @@ void Archives() {
   Put("xml_node_loader", "tree.xml", xml);
 }
 
+// A queue with periodic and one-shot plain evaluations, part of it run, in each archive kind.
+void EvaluationQueues() {
+  for (const auto kind : {fuzz::QueueArchive::Binary, fuzz::QueueArchive::SavedGame, fuzz::QueueArchive::Simple}) {
+    logic::CombatState state;
+    logic::EvaluationQueue queue(state);
+    for (int32_t i = 0; i < 4; ++i) {
+      auto periodic = std::make_unique<logic::Evaluation>();
+      periodic->Init(100 * i, 1, i);
+      queue.Add(std::move(periodic));
+      auto once = std::make_unique<logic::Evaluation>();
+      once->Init(50 + 100 * i, 2, i);
+      queue.ScheduleOnce(std::move(once));
+    }
+    queue.RunUntil(120);
+    ArchiveHolder archives;
+    kv::kvMemStream stream;
+    if (!kv::SaveRoot(*fuzz::CreateQueueArchive(archives, kind), stream, queue)) g_ok = false;
+    std::vector<uint8_t> bytes = stream.ToBytes();
+    bytes.insert(bytes.begin(), static_cast<uint8_t>(kind));
+    Put("evaluation_queue", "queue" + std::to_string(static_cast<int>(kind)), bytes);
+  }
+}
+
 void Texts() {
   kv::RegistryFile registry;
   auto& section = registry.GetOrAddSection(u"Settings\\Graphics");
@@ -177,6 +201,7 @@ int main(int argc, char** argv) {
   Packages();
   Streams();
   Archives();
+  EvaluationQueues();
   Texts();
   return g_ok ? 0 : 1;
 }
