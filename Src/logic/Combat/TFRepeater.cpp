@@ -1,0 +1,29 @@
+#include "logic/Combat/TFRepeater.h"
+
+#include "logic/Combat/Repeater.h"
+#include "logic/Tactics/TaskForce.h"
+
+namespace logic {
+
+namespace {
+const bool g_tfRepeaterRegistered = kv::PatternFactory<Evaluation>::getInstance().Register<TFRepeater>("TFRepeater");
+}  // namespace
+
+void TFRepeater::Init(int32_t time, uint32_t objectID) {
+  m_time = time;
+  m_objectID = objectID;
+}
+
+int32_t TFRepeater::GetPeriod() { return m_pTaskForce ? m_pTaskForce->GetPeriod() : kTimeNever; }
+
+void TFRepeater::Run(CombatState& state) {
+  if (m_pTaskForce) m_pTaskForce->Step(state);
+}
+
+void TFRepeater::Serialize(kv::Archive& ar) {
+  (void)g_tfRepeaterRegistered;
+  ar.BaseClass<Evaluation>(*this);
+  eval::SerializeRepeatedObject(ar, "Cross(m_pTaskForce)", m_pTaskForce, "TFRepeater::Serialize");
+}
+
+}  // namespace logic
