@@ -24,6 +24,10 @@
 #include "logic/Combat/CombatStateAccessor.h"
 #include "zorez/Containers/kvMapVector.h"
 
+namespace kv {
+class Archive;
+}  // namespace kv
+
 class Map;
 class LayerGraphSet;
 class TargetingTable;
@@ -83,6 +87,14 @@ class CombatState {
   void EndGame(int32_t combatantID, bool victory, bool isStatistic, bool isSurrender, bool isSurvival, float delay);
   // Stores value under (modifierIndex << 16) | (targetID & 0xFFFF), inserting or replacing.
   void SetModifierData(int32_t modifierIndex, int32_t targetID, void* value);
+
+  // Writes or reads the whole state, members in this order: the modifier data, the components in
+  // place (tactics, traffic controller, movement reviewer, scenario tracker, state controller,
+  // fortification manager, unit-pair table, statistics), the unit, company, group and combatant
+  // tables, the grid, the road graph, the random generator, the evaluation queue in place, the id
+  // counters and the end flag. Loading replaces the tables' objects; a failure sets the archive's
+  // failed flag and leaves the state to be destroyed, not run.
+  void Serialize(kv::Archive& ar);
 
   // The current game time in ms (the evaluation queue's).
   int32_t GetTime() const;

@@ -40,7 +40,6 @@ void Combatant::Serialize(kv::Archive& ar) {
       .Member("m_Enemies", m_Enemies)
       .Member("Cross(m_pRace)", kv::Cross(m_pRace))
       .Member("m_eDifficulty", m_eDifficulty);
-  if (ar.IsLoading() && m_pRace == nullptr) m_pRace = GetDummyRacePrototype();
 }
 
 }  // namespace logic

@@ -28,7 +28,9 @@ class Combatant {
   // Replaces the race unless it is null.
   void SetRace(const RacePrototype* race);
   // The race's index in the prototype store.
-  int32_t GetRaceId() const { return m_pRace->m_id; }
+  int32_t GetRaceId() const { return GetRace()->m_id; }
+  // The race; the dummy race when none is known.
+  const RacePrototype* GetRace() const { return m_pRace ? m_pRace : GetDummyRacePrototype(); }
   // Adds a non-negative id to the enemies.
   void AddEnemy(int32_t combatantID);
   bool IsEnemy(int32_t combatantID) const { return m_Enemies.count(combatantID) != 0; }
@@ -44,7 +46,8 @@ class Combatant {
   void Serialize(kv::Archive& ar);
 
   int32_t m_combatantID = -1;  // set by the combatant table
-  const RacePrototype* m_pRace = GetDummyRacePrototype();  // never null
+  // Saved as a cross reference; null only when a load could not resolve it (read as the dummy).
+  const RacePrototype* m_pRace = GetDummyRacePrototype();
   int32_t m_combatantState = 0;
   int32_t m_eDifficulty = -1;
   int32_t m_PrimaryCompanyID = -1;

@@ -73,7 +73,7 @@ bool Company::TestStateBits() const {
 const UnitPrototype* Company::getUnitPrototype() const {
   if (!m_units.empty())
     if (const Unit* first = FindUnit(m_units.front())) return first->getPrototype();
-  return m_pPrototype->GetPrimaryUnitPrototype();
+  return GetPrototype()->GetPrimaryUnitPrototype();
 }
 
 int32_t Company::getMapLayerIndex() const {
@@ -186,8 +186,6 @@ void Company::Serialize(kv::Archive& ar) {
       .Member("m_lastUnderAttackTime", m_lastUnderAttackTime)
       .Member("m_nLastTransportCompany", m_nLastTransportCompany)
       .Member("m_Tag", m_Tag);
-  // A stored company always has a prototype; a missing one falls back to the dummy.
-  if (ar.IsLoading() && m_pPrototype == nullptr) m_pPrototype = GetDummyCompanyPrototype();
 }
 
 }  // namespace logic

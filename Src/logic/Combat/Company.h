@@ -41,6 +41,8 @@ class Company {
   // When the id is in the list: unlinks the unit from the company (when it exists) and the node.
   void RemoveUnit(int32_t unitID);
 
+  // The prototype; the dummy company prototype when none is known.
+  const CompanyPrototype* GetPrototype() const { return m_pPrototype ? m_pPrototype : GetDummyCompanyPrototype(); }
   // Both 0x2 and 0x10000 are set.
   bool TestStateBits() const;
   // The first unit's prototype; without units, the company prototype's primary unit prototype.
@@ -79,7 +81,8 @@ class Company {
   int32_t m_regularUnitCount = 1;        // at least 1
   int32_t m_Tag = -1;                    // mission scripts' tag, -1 untagged
   std::list<int32_t> m_units;            // in the order they joined
-  const CompanyPrototype* m_pPrototype = GetDummyCompanyPrototype();  // never null
+  // Saved as a cross reference; null only when a load could not resolve it (read as the dummy).
+  const CompanyPrototype* m_pPrototype = GetDummyCompanyPrototype();
   uint32_t m_companyState = kStateInitial;
   int32_t m_lastUnderAttackTime = 0;     // game ms
 };

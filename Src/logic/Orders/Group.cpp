@@ -55,6 +55,9 @@ void Group::Serialize(kv::Archive& ar) {
       .Member("m_LastUpdateTime", m_LastUpdateTime)
       .Member("m_Orders", m_Orders)
       .Member("m_companies", m_companies);
+  // Every group has a current order; a stored group without one cannot run.
+  if (ar.IsLoading() && !ar.Failed() && m_Orders.size() == 0)
+    ar.MarkFailed("Group::Serialize", "the stored group has no order");
 }
 
 }  // namespace logic

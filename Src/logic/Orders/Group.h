@@ -58,7 +58,8 @@ class Group : public CombatStateAccessor {
   void removeCompany(int32_t companyID);
   // The m_combatantID of the first company, -1 for an empty group.
   int32_t getCombatantId() const;
-  // "m_groupID", "m_LastUpdateTime", "m_Orders", "m_companies".
+  // "m_groupID", "m_LastUpdateTime", "m_Orders", "m_companies". A stored group without orders
+  // fails the load.
   void Serialize(kv::Archive& ar);
 
   int32_t m_groupID = -1;                  // set by the group table

@@ -4,9 +4,12 @@
 // exit, and a dummy of each kind stands in where none is known, so those pointers are never null.
 // Only what the combat state's records read is here yet; the prototypes' data comes with the store's
 // readers of the prototype data.
+// Prototypes are saved by the store, before the battle, so that the records' cross references to
+// them resolve; their own members come with the store's archive form.
 // Rules: logic thread only (the store's lock comes with its readers).
 #include <cstdint>
 
+#include "zorez/Archive/Archive.h"
 #include "zorez/Text/kvString.h"
 
 namespace logic {
@@ -14,6 +17,7 @@ namespace logic {
 class WeaponPrototype {
  public:
   static constexpr const char* kTypeName = "class logic::WeaponPrototype";
+  void Serialize(kv::Archive&) {}
   int32_t prototypeID = -1;
   float max_range = 0.0f;  // the weapon reaches targets nearer than this
 };
@@ -21,6 +25,7 @@ class WeaponPrototype {
 class UnitPrototype {
  public:
   static constexpr const char* kTypeName = "class logic::UnitPrototype";
+  void Serialize(kv::Archive&) {}
   int32_t max_HP = 1;
   float value = 0.0f;        // the company strength weight
   uint32_t unit_class = 0;   // low four bits: mobility kind (1 infantry, 2 heavy, 3 light, 4 aircraft)
@@ -34,6 +39,7 @@ class UnitPrototype {
 class CompanyPrototype {
  public:
   static constexpr const char* kTypeName = "class logic::CompanyPrototype";
+  void Serialize(kv::Archive&) {}
   kv::kvString m_name;
   // The unit prototype a company without units stands for; null means the dummy unit prototype.
   const UnitPrototype* m_pPrimaryUnit = nullptr;
@@ -43,6 +49,7 @@ class CompanyPrototype {
 class RacePrototype {
  public:
   static constexpr const char* kTypeName = "class logic::RacePrototype";
+  void Serialize(kv::Archive&) {}
   int32_t m_id = -1;  // its index in the store
   kv::kvString m_name;
 };
