@@ -92,8 +92,9 @@ class CombatState {
   // place (tactics, traffic controller, movement reviewer, scenario tracker, state controller,
   // fortification manager, unit-pair table, statistics), the unit, company, group and combatant
   // tables, the grid, the road graph, the random generator, the evaluation queue in place, the id
-  // counters and the end flag. Loading replaces the tables' objects; a failure sets the archive's
-  // failed flag and leaves the state to be destroyed, not run.
+  // counters and the end flag. Loading replaces the tables' objects; a record stored under another
+  // id than its own, or a counter that would hand out a used id, fails the load. A failure sets the
+  // archive's failed flag and leaves the state to be destroyed, not run.
   void Serialize(kv::Archive& ar);
 
   // The current game time in ms (the evaluation queue's).

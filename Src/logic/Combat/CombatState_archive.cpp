@@ -55,6 +55,33 @@ struct ModifierDataItem : kv::Detail::ItemWrapper {
   }
 };
 
+// Whether every record of the table is stored under its own id.
+template <class T, class IdOf>
+bool IdsMatch(const kv::kvMapVector<T*>& table, IdOf idOf) {
+  for (auto it = table.begin(); it != table.end(); ++it)
+    if (it.value() != nullptr && idOf(*it.value()) != it.id()) return false;
+  return true;
+}
+
+// What a loaded state must hold before the battle may use it, null when it does.
+const char* FindInconsistency(const CombatState& cs) {
+  if (!IdsMatch(cs.m_units, [](const Unit& u) { return u.m_unitID; }) ||
+      !IdsMatch(cs.m_companies, [](const Company& c) { return c.m_companyID; }) ||
+      !IdsMatch(cs.m_groups, [](const Group& g) { return g.m_groupID; }) ||
+      !IdsMatch(cs.m_combatants, [](const Combatant& c) { return c.m_combatantID; }))
+    return "a stored record names another id than its slot";
+  // New units and companies must never land on a used slot.
+  const int32_t lastUnit = cs.m_units.Capacity() - 1;
+  for (int32_t id = lastUnit; id >= 0; --id) {
+    if (!cs.m_units.IsPresent(id)) continue;
+    if (cs.m_nextUnitID <= id) return "the next unit id is already used";
+    break;
+  }
+  if (cs.m_nextUnitID < 0 || cs.m_nextCompanyID < 0 || cs.m_nextMapEntityID < 0) return "a negative id counter";
+  if (cs.m_companies.IsPresent(cs.m_nextCompanyID)) return "the next company id is already used";
+  return nullptr;
+}
+
 }  // namespace
 
 void CombatState::Serialize(kv::Archive& ar) {
@@ -81,6 +108,8 @@ void CombatState::Serialize(kv::Archive& ar) {
       .Member("m_nextMapEntityID", m_nextMapEntityID)
       .Member("m_isEndGame", m_isEndGame);
   if (!ar.IsLoading()) return;
+  if (!ar.Failed())
+    if (const char* fault = FindInconsistency(*this)) ar.MarkFailed("CombatState::Serialize", fault);
   // A state that loaded only in part keeps owned objects the pass replaced with null; put back
   // what the rest of the battle relies on.
   if (!m_grid) m_grid = std::make_unique<Grid>();

@@ -110,6 +110,35 @@ TEST_P(CombatStateArchive, EveryCutOfASavedBattleFailsOrLoadsWithoutHarm) {
   }
 }
 
+TEST_P(CombatStateArchive, AStateThatWouldHandOutUsedIdsOrNamesRecordsWronglyFailsTheLoad) {
+  struct Case {
+    const char* what;
+    void (*forge)(logic::CombatState&);
+  };
+  const Case cases[] = {
+      {"company under another id", [](logic::CombatState& cs) { cs.GetCompany(1000)->m_companyID = 1001; }},
+      {"unit under another id", [](logic::CombatState& cs) { cs.GetUnit(2)->m_unitID = 7; }},
+      {"group under another id", [](logic::CombatState& cs) { cs.GetGroup(0)->m_groupID = 3; }},
+      {"combatant under another id", [](logic::CombatState& cs) { cs.GetCombatant(1)->m_combatantID = 0; }},
+      {"next unit id used", [](logic::CombatState& cs) { cs.m_nextUnitID = 4; }},
+      {"next company id used", [](logic::CombatState& cs) { cs.m_nextCompanyID = 1010; }},
+      {"negative counter", [](logic::CombatState& cs) { cs.m_nextMapEntityID = -5; }},
+  };
+  for (const Case& c : cases) {
+    Bytes saved;
+    {
+      logic::CombatState cs;
+      combat_test::FillSampleBattle(cs);
+      c.forge(cs);
+      saved = Save(GetParam(), cs);
+    }
+    test::LogCapture log;
+    logic::CombatState cs;
+    EXPECT_FALSE(Load(GetParam(), saved, cs)) << c.what;
+    EXPECT_NE(log.Text().find(u"CombatState::Serialize"), std::u16string::npos) << c.what;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, CombatStateArchive, testing::Values(Kind::Binary, Kind::BinaryUnnamed, Kind::Simple),
                          [](const auto& info) {
                            return std::string(info.param == Kind::Binary ? "Binary"
