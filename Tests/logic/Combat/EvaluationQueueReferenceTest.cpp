@@ -80,7 +80,9 @@ class ModelQueue {
     m_current = time;
   }
   void Purge() {
-    for (Task* t : m_removed) {
+    // PopFront erases from m_removed: walk a copy.
+    const std::set<Task*> removed = m_removed;
+    for (Task* t : removed) {
       auto it = std::find_if(m_heap.begin(), m_heap.end(), [t](const auto& p) { return p.get() == t; });
       if (it == m_heap.end()) continue;
       t->time = std::numeric_limits<int32_t>::min();
