@@ -2,15 +2,8 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/Repeater.h"
 
 namespace logic {
-
-namespace eval {
-template <>
-inline constexpr const char* kRepeaterTypeName<LFortificationManager> =
-    "class logic::eval::Repeater<class logic::LFortificationManager>";
-}  // namespace eval
 
 namespace {
 const bool g_repeaterRegistered = kv::PatternFactory<Evaluation>::getInstance().Register<eval::Repeater<LFortificationManager>>(

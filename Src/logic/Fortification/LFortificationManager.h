@@ -10,6 +10,7 @@
 #include <set>
 
 #include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Combat/Repeater.h"
 #include "logic/Game/LogicMessages.h"
 #include "zorez/Archive/Archive.h"
 
@@ -43,5 +44,12 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
  private:
   std::map<int32_t, std::unique_ptr<LFortification>> m_fortifications;  // by id, in id order
 };
+
+namespace eval {
+// The manager's periodic evaluation, registered as "logic::eval::Repeater<logic::LFortificationManager>".
+template <>
+inline constexpr const char* kRepeaterTypeName<LFortificationManager> =
+    "class logic::eval::Repeater<class logic::LFortificationManager>";
+}  // namespace eval
 
 }  // namespace logic
