@@ -1,14 +1,227 @@
 #pragma once
-// logic::CombatState: the state of one battle, which every evaluation of the battle's evaluation
-// queue runs against. Its tables, operations, serializer and checksum are not built yet: for now
-// it is the object evaluations receive by reference and nothing more.
-// Rules: logic thread only.
+// logic::CombatState: the whole simulation state of one battle. It owns every unit, company, group
+// and combatant (each in an id table), the grid, the road graph, the battle's random generator, the
+// evaluation queue that advances the battle and the helpers that run inside it. Exactly one exists
+// while a battle runs; it publishes itself as the current combat state (CombatStateAccessor.h) from
+// the first step of its construction to its destruction.
+// Ids: units take m_nextUnitID and companies m_nextCompanyID (from 1000), both only grow, so their
+// ids are never reused; groups and combatants take the smallest free id of their table. Every walk
+// over a table visits the objects in ascending id, the same on every client. Every change of a
+// table raises the logic message named after it ("CS::AddUnit", "CS::Unit::Remove",
+// "CS::Company::Add", "CS::Company::Remove", "CS::Group::Add", "CS::Group::Remove").
+// Rules: logic thread only, inside the evaluation step. The operations that take an object take
+// ownership of it, also when they refuse it.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <typeinfo>
+
+#include "logic/Combat/CombatStateAccessor.h"
+#include "zorez/Containers/kvMapVector.h"
+
+namespace kv {
+class Archive;
+}  // namespace kv
+
+class Map;
+class LayerGraphSet;
+class TargetingTable;
+
+namespace app {
+class Random;
+}  // namespace app
 
 namespace logic {
+
+class Combatant;
+class Company;
+class EvaluationQueue;
+class GameStatistics;
+class Grid;
+class Group;
+class LFortificationManager;
+class MovementReviewer;
+class RoadsMap;
+class ScenarioTracker;
+class StateController;
+class Tactics;
+class TrafficController;
+class Unit;
+class UnitsIntersections;
 
 class CombatState {
  public:
   static constexpr const char* kTypeName = "class logic::CombatState";
+  // The seed of the battle's random generator.
+  static constexpr uint32_t kRandomSeed = 10;
+  // The first automatic company id.
+  static constexpr int32_t kFirstCompanyID = 1000;
+  // The cell interval of the grid and of the state controller's tables.
+  static constexpr int32_t kCellInterval = 5;
+
+  // Publishes the state as the current one, then creates its components: the evaluation queue,
+  // the grid, the road graph, the random generator, the state controller, the tactics layer, the
+  // scenario tracker, the traffic controller, the movement reviewer, the fortification manager,
+  // the targeting table, the unit-pair intersection table and the game statistics.
+  CombatState();
+  // Deletes the task forces, then the units, groups, combatants and companies (each table in
+  // ascending id), clears the current combat state, then deletes the components, the evaluation
+  // queue last. The map and the layer graphs belong to the battle entry.
+  ~CombatState();
+  CombatState(const CombatState&) = delete;
+  CombatState& operator=(const CombatState&) = delete;
+
+  // Prepares a loaded battle once, after m_pMap, m_pLayerGraphs and m_scenarioNodeId are set and
+  // before the combatants are created; not run for a restored battle. Without a map the grid and
+  // the state controller stay unsized (logged). No result: each component reports its own failures.
+  void Start();
+  // Ends the battle once: lets the scenario tracker store the medals, then for every combatant in
+  // ascending id queues a status dialog after delay seconds of game time and stores its result in
+  // the statistics. The combatant named, and every combatant that does not count it as an enemy,
+  // get victory; its enemies the opposite. A later call does nothing.
+  void EndGame(int32_t combatantID, bool victory, bool isStatistic, bool isSurrender, bool isSurvival, float delay);
+  // Stores value under (modifierIndex << 16) | (targetID & 0xFFFF), inserting or replacing.
+  void SetModifierData(int32_t modifierIndex, int32_t targetID, void* value);
+
+  // Writes or reads the whole state, members in this order: the modifier data, the components in
+  // place (tactics, traffic controller, movement reviewer, scenario tracker, state controller,
+  // fortification manager, unit-pair table, statistics), the unit, company, group and combatant
+  // tables, the grid, the road graph, the random generator, the evaluation queue in place, the id
+  // counters and the end flag. Loading replaces the tables' objects; a record stored under another
+  // id than its own, or a counter that would hand out a used id, fails the load. A failure sets the
+  // archive's failed flag and leaves the state to be destroyed, not run.
+  void Serialize(kv::Archive& ar);
+
+  // The current game time in ms (the evaluation queue's).
+  int32_t GetTime() const;
+
+  // Lookups: null for a negative id, an id beyond the table, a free slot or a stored null.
+  Unit* GetUnit(int32_t id) const;
+  Company* GetCompany(int32_t id) const;
+  Group* GetGroup(int32_t id) const;
+  Combatant* GetCombatant(int32_t id) const;
+
+  // Stores the unit at the next unit id, joins it to the company when companyID is not negative
+  // (an unknown company is logged and left out) and raises "CS::AddUnit"; the new id.
+  int32_t AddUnit(std::unique_ptr<Unit> unit, int32_t companyID);
+  // Removes and deletes the unit; removes its company when it was the company's last unit. An
+  // absent unit does nothing.
+  void RemoveUnit(int32_t unitID);
+  // Stores the company at requestedID, or at the next company id for -1; a used requestedID logs
+  // "CombatState::AddCompany - invalid companyID %d" and takes the next company id instead. Joins
+  // it to the combatant and raises "CS::Company::Add"; the id. Any other negative requestedID is
+  // refused: logged, the company deleted, nothing raised, -1.
+  int32_t AddCompany(std::unique_ptr<Company> company, int32_t combatantID, int32_t requestedID);
+  // Unlinks the company from its transport partner, the task forces, its owner and its group (a
+  // group left empty is removed), deletes it and raises "CS::Company::Remove". An unknown id is
+  // logged and does nothing.
+  void RemoveCompany(int32_t companyID);
+  // Stores the combatant at the smallest free id; the id. No message.
+  int32_t AddCombatant(std::unique_ptr<Combatant> combatant);
+  // Stores the group at requestedID, or at the smallest free id for -1; a used requestedID logs
+  // "CombatState::AddGroup - invalid group ID" and takes the smallest free id instead. Raises
+  // "CS::Group::Add"; the id. Any other negative requestedID is refused like AddCompany's.
+  int32_t AddGroup(std::unique_ptr<Group> group, int32_t requestedID);
+  // Has the tactics layer forget the group, deletes it, frees its id and raises
+  // "CS::Group::Remove". An id outside the table is logged and does nothing.
+  void RemoveGroup(int32_t groupID);
+  // Adds a non-negative enemy id to an existing combatant's enemies.
+  void AddEnemy(int32_t combatantID, int32_t enemyID);
+  // Moves the company, and the companies bound to it (its transport company while it is
+  // transported, the company of the fortification it occupies), from one owner to another and
+  // optionally into a group, then queues a dsp::cmd::ChangeCombatant for its units. Every company
+  // is moved once, also when the links form a cycle. The owner's primary company stays with it.
+  void ChangeCompanyCombatant(Company* company, Combatant* from, Combatant* to, Group* group);
+
+  // The damage event: subscribers are called most recent first. Subscribers must not subscribe or
+  // unsubscribe while it is raised.
+  template <class C>
+  void AddDamageCompanyHandler(C* object, void (C::*method)(int32_t, int32_t, int32_t, int32_t));
+  // Removes the first subscription of object and method: 0, or 1 when there is none.
+  template <class C>
+  int32_t RemoveDamageCompanyHandler(C* object, void (C::*method)(int32_t, int32_t, int32_t, int32_t));
+  // Raises the event: (damaged unit's company id, damage, attacker's company id or -1, damage id).
+  void onDamageCompany(int32_t companyID, int32_t damage, int32_t attackerCompanyID, int32_t damageID);
+
+  // Members in declaration order; the tables own their objects, the components are owned.
+  std::unique_ptr<EvaluationQueue> m_evaluationQueue;
+  std::unique_ptr<Tactics> m_tactics;
+  std::unique_ptr<TrafficController> m_trafficCtrlr;
+  std::unique_ptr<MovementReviewer> m_MovementReviewer;
+  std::unique_ptr<LFortificationManager> m_poFortificationManager;
+  std::unique_ptr<ScenarioTracker> m_scenarioTracker;
+  std::unique_ptr<TargetingTable> m_pTargetingTable;  // not saved
+  std::unique_ptr<UnitsIntersections> m_UnitsIntersections;
+  std::unique_ptr<GameStatistics> m_GameStatistics;
+  kv::kvMapVector<Unit*> m_units;
+  kv::kvMapVector<Company*> m_companies;
+  kv::kvMapVector<Combatant*> m_combatants;
+  kv::kvMapVector<Group*> m_groups;
+  std::unique_ptr<Grid> m_grid;
+  std::unique_ptr<RoadsMap> m_roadsMap;
+  std::unique_ptr<app::Random> m_random;  // the only random source of the simulation
+  std::unique_ptr<StateController> m_stateController;
+  Map* m_pMap = nullptr;                    // not owned, not saved
+  LayerGraphSet* m_pLayerGraphs = nullptr;  // not owned, not saved
+  int32_t m_targetTime = 0;                 // not saved: given by the game client
+  int32_t m_scenarioNodeId = -1;            // not saved: set by the battle entry
+  int32_t m_nextUnitID = 0;
+  int32_t m_nextCompanyID = kFirstCompanyID;
+  int32_t m_nextMapEntityID = 0;
+  // By key, ordered because it is saved in iteration order; the values are owned elsewhere.
+  std::map<uint32_t, void*> m_ModifierDataMap;
+  bool m_isEndGame = false;
+
+ private:
+  // One subscription of the damage event; not saved.
+  struct DamageCompanyHandler {
+    void* object = nullptr;
+    const std::type_info* type = nullptr;
+    std::array<unsigned char, 16> method{};
+    std::function<void(int32_t, int32_t, int32_t, int32_t)> call;
+  };
+  template <class C>
+  static DamageCompanyHandler MakeHandler(C* object, void (C::*method)(int32_t, int32_t, int32_t, int32_t));
+
+  // One step of the move: moved holds the ids of the companies already moved, so a cycle of links
+  // ends.
+  void ChangeCompanyCombatant(Company* company, Combatant* from, Combatant* to, Group* group, std::set<int32_t>& moved);
+
+  std::list<DamageCompanyHandler> m_damageCompanyHandlers;  // most recent first
 };
+
+template <class C>
+CombatState::DamageCompanyHandler CombatState::MakeHandler(C* object,
+                                                           void (C::*method)(int32_t, int32_t, int32_t, int32_t)) {
+  static_assert(sizeof(method) <= sizeof(DamageCompanyHandler::method), "member pointer wider than its record");
+  DamageCompanyHandler handler;
+  handler.object = object;
+  handler.type = &typeid(C);
+  std::memcpy(handler.method.data(), &method, sizeof(method));
+  handler.call = [object, method](int32_t a, int32_t b, int32_t c, int32_t d) { (object->*method)(a, b, c, d); };
+  return handler;
+}
+
+template <class C>
+void CombatState::AddDamageCompanyHandler(C* object, void (C::*method)(int32_t, int32_t, int32_t, int32_t)) {
+  m_damageCompanyHandlers.push_front(MakeHandler(object, method));
+}
+
+template <class C>
+int32_t CombatState::RemoveDamageCompanyHandler(C* object, void (C::*method)(int32_t, int32_t, int32_t, int32_t)) {
+  const DamageCompanyHandler probe = MakeHandler(object, method);
+  for (auto it = m_damageCompanyHandlers.begin(); it != m_damageCompanyHandlers.end(); ++it) {
+    if (it->object == probe.object && *it->type == *probe.type && it->method == probe.method) {
+      m_damageCompanyHandlers.erase(it);
+      return 0;
+    }
+  }
+  return 1;
+}
 
 }  // namespace logic

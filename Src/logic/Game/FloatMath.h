@@ -17,5 +17,10 @@ inline float FloatAbs(float x) { return std::fabs(x); }
 // The exact remainder of x / y with the sign of x.
 inline float FloatMod(float x, float y) { return std::fmod(x, y); }
 inline bool IsFiniteFloat(float x) { return std::isfinite(x); }
+inline float FloatSin(float x) { return std::sin(x); }
+inline float FloatCos(float x) { return std::cos(x); }
+// The angle of (x, y) in (-pi, pi].
+inline float FloatAtan2(float y, float x) { return std::atan2(y, x); }
+inline float FloatSqrt(float x) { return std::sqrt(x); }
 
 }  // namespace logic

@@ -1,0 +1,178 @@
+#include "logic/Combat/CombatState.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/Random/Random.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/GUI_ShowGameStatusDialog.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
+#include "logic/Combat/EvaluationQueue.h"
+#include "logic/Combat/Map.h"
+#include "logic/Fortification/LFortificationManager.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Movement/Grid.h"
+#include "logic/Movement/MovementReviewer.h"
+#include "logic/Movement/RoadsMap.h"
+#include "logic/Movement/TrafficController.h"
+#include "logic/Orders/Group.h"
+#include "logic/Scenario/GameStatistics.h"
+#include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Tactics/StateController.h"
+#include "logic/Tactics/Tactics.h"
+#include "logic/Tactics/TargetingTable.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UnitsIntersections.h"
+#include "zorez/Log/kvLog.h"
+
+namespace logic {
+
+namespace {
+
+CombatState* g_currentCombatState = nullptr;
+
+// The value of a used slot, null for a free one or a stored null.
+template <class T>
+T* Lookup(const kv::kvMapVector<T*>& table, int32_t id) {
+  T* const* slot = table.Find(id);
+  return slot ? *slot : nullptr;
+}
+
+// Deletes every object of the table in ascending id and empties it.
+template <class T>
+void DeleteAll(kv::kvMapVector<T*>& table) {
+  for (auto it = table.begin(); it != table.end(); ++it) delete it.value();
+  table.Clear();
+}
+
+int32_t MapExtent(uint32_t extent) { return static_cast<int32_t>(std::min<uint32_t>(extent, INT32_MAX)); }
+
+}  // namespace
+
+CombatState* GetCurrentCombatState() { return g_currentCombatState; }
+
+CombatState::CombatState() {
+  g_currentCombatState = this;
+  m_evaluationQueue = std::make_unique<EvaluationQueue>(*this);
+  m_targetTime = 0;
+  m_grid = std::make_unique<Grid>();
+  m_roadsMap = std::make_unique<RoadsMap>();
+  m_random = std::make_unique<app::RandomCongruent>(kRandomSeed);
+  m_stateController = std::make_unique<StateController>();
+  m_tactics = std::make_unique<Tactics>();
+  m_scenarioTracker = std::make_unique<ScenarioTracker>();
+  m_trafficCtrlr = std::make_unique<TrafficController>();
+  m_MovementReviewer = std::make_unique<MovementReviewer>();
+  m_poFortificationManager = std::make_unique<LFortificationManager>();
+  m_pTargetingTable = std::make_unique<TargetingTable>();
+  m_UnitsIntersections = std::make_unique<UnitsIntersections>();
+  m_GameStatistics = std::make_unique<GameStatistics>();
+  m_isEndGame = false;
+  m_pMap = nullptr;
+  m_pLayerGraphs = nullptr;
+  m_scenarioNodeId = -1;
+}
+
+CombatState::~CombatState() {
+  m_tactics->DestroyTaskForces();
+  DeleteAll(m_units);
+  DeleteAll(m_groups);
+  DeleteAll(m_combatants);
+  DeleteAll(m_companies);
+  if (g_currentCombatState == this) g_currentCombatState = nullptr;
+  m_ModifierDataMap.clear();
+  m_stateController.reset();
+  m_random.reset();
+  m_roadsMap.reset();
+  m_grid.reset();
+  m_GameStatistics.reset();
+  m_UnitsIntersections.reset();
+  m_pTargetingTable.reset();
+  m_scenarioTracker.reset();
+  m_poFortificationManager.reset();
+  m_MovementReviewer.reset();
+  m_trafficCtrlr.reset();
+  m_tactics.reset();
+  m_evaluationQueue.reset();
+}
+
+void CombatState::Start() {
+  if (m_pMap != nullptr) {
+    m_grid->Initialize(MapExtent(m_pMap->GetWidth()), MapExtent(m_pMap->GetHeight()), kCellInterval);
+    m_grid->addObstacleSegments(m_pMap->GetObstacleSegments());
+  } else {
+    kv::kvLog::ErrorA("%s - no map: the grid and the state controller stay unsized", "CombatState::Start");
+  }
+  m_roadsMap->buildFromObjects();
+  if (m_pMap != nullptr)
+    m_stateController->Initialize(MapExtent(m_pMap->GetWidth()), MapExtent(m_pMap->GetHeight()), kCellInterval);
+  m_tactics->Start();
+  m_scenarioTracker->Initialize(m_scenarioNodeId);
+  m_trafficCtrlr->Start();
+  m_MovementReviewer->Start();
+  m_poFortificationManager->Start();
+  m_pTargetingTable->Load();
+  // The periodic evaluations of the battle (weapons, the dead, idle units, the debug state saver)
+  // are added here once they exist.
+  m_GameStatistics->Initialize(m_scenarioNodeId);
+}
+
+void CombatState::EndGame(int32_t combatantID, bool victory, bool isStatistic, bool isSurrender, bool isSurvival,
+                          float delay) {
+  if (m_isEndGame) return;
+  m_scenarioTracker->StoreMedals();
+  const GameClient* client = GetCurrentGameClient();
+  const bool running = client != nullptr && client->GetPhase() == GameClient::kPhaseRunning;
+  const bool completed = !isSurrender && running;
+  dsp::CmdQueue* queue = dsp::CmdQueue::getInstance();
+  for (auto it = m_combatants.begin(); it != m_combatants.end(); ++it) {
+    Combatant* combatant = it.value();
+    if (combatant == nullptr) continue;
+    auto* dialog = new dsp::cmd::GUI_ShowGameStatusDialog();
+    dialog->SetDelay(delay);
+    dialog->SetAppTime(false);
+    dialog->combatantID = combatant->m_combatantID;
+    dialog->raceID = combatant->GetRaceId();
+    dialog->raceName = GetRacePrototypeByID(dialog->raceID)->m_name;
+    dialog->lastMedalList = m_scenarioTracker->GetMedalsGained();
+    dialog->isVictory = combatant->IsEnemy(combatantID) ? !victory : victory;
+    dialog->isStatistic = isStatistic;
+    dialog->isSurrender = isSurrender;
+    dialog->isSurvival = isSurvival;
+    dialog->isGameAborted = !running;
+    dialog->missionRaiting = m_GameStatistics->getMissionRating();
+    dialog->gameTime = GetTime();
+    dialog->m_referenceCombatant = combatantID;
+    if (dialog->isVictory)
+      combatant->m_combatantState |= Combatant::kStateWon;
+    else
+      combatant->m_combatantState &= ~Combatant::kStateWon;
+    int32_t flags = 0;
+    if (isSurrender) flags |= GameStatistics::kSurrender;
+    if (dialog->isVictory) flags |= GameStatistics::kVictory;
+    if (dialog->isGameAborted) flags |= GameStatistics::kAborted;
+    if (completed) flags |= GameStatistics::kCompleted;
+    m_GameStatistics->SetCombatantResult(combatant->m_combatantID, flags);
+    queue->PushLocked(dialog);
+  }
+  m_isEndGame = true;
+}
+
+void CombatState::SetModifierData(int32_t modifierIndex, int32_t targetID, void* value) {
+  const uint32_t key = (static_cast<uint32_t>(modifierIndex) << 16) | (static_cast<uint32_t>(targetID) & 0xFFFFu);
+  m_ModifierDataMap[key] = value;
+}
+
+int32_t CombatState::GetTime() const { return m_evaluationQueue->GetCurrentTime(); }
+
+Unit* CombatState::GetUnit(int32_t id) const { return Lookup(m_units, id); }
+Company* CombatState::GetCompany(int32_t id) const { return Lookup(m_companies, id); }
+Group* CombatState::GetGroup(int32_t id) const { return Lookup(m_groups, id); }
+Combatant* CombatState::GetCombatant(int32_t id) const { return Lookup(m_combatants, id); }
+
+void CombatState::onDamageCompany(int32_t companyID, int32_t damage, int32_t attackerCompanyID, int32_t damageID) {
+  for (const DamageCompanyHandler& handler : m_damageCompanyHandlers) handler.call(companyID, damage, attackerCompanyID, damageID);
+}
+
+}  // namespace logic

@@ -1,0 +1,38 @@
+#include "logic/Fortification/LFortificationManager.h"
+
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/EvaluationQueue.h"
+
+namespace logic {
+
+namespace {
+const bool g_repeaterRegistered = kv::PatternFactory<Evaluation>::getInstance().Register<eval::Repeater<LFortificationManager>>(
+    "logic::eval::Repeater<logic::LFortificationManager>");
+}  // namespace
+
+void LFortificationManager::Start() {
+  (void)g_repeaterRegistered;
+  static const int32_t kCompanyRemove = RegisterLogicMessageName(u"CS::Company::Remove");
+  static const int32_t kUnitRemove = RegisterLogicMessageName(u"CS::Unit::Remove");
+  Subscribe(kCompanyRemove, GetSubscriberIndex());
+  Subscribe(kUnitRemove, GetSubscriberIndex());
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  auto repeater = std::make_unique<eval::Repeater<LFortificationManager>>(this);
+  repeater->Init(-1, 0, -1);
+  state->m_evaluationQueue->Add(std::move(repeater));
+}
+
+LFortification* LFortificationManager::getCompanyFortification(int32_t companyID) {
+  for (auto& [id, fortification] : m_fortifications)
+    if (fortification->m_occupants.count(companyID)) return fortification.get();
+  return nullptr;
+}
+
+int32_t LFortificationManager::AddFortification(std::unique_ptr<LFortification> fortification) {
+  const int32_t id = m_fortifications.empty() ? 0 : m_fortifications.rbegin()->first + 1;
+  m_fortifications.emplace(id, std::move(fortification));
+  return id;
+}
+
+}  // namespace logic

@@ -1,0 +1,55 @@
+#pragma once
+// logic::LFortificationManager: the battle's fortifications, houses and firing positions, run
+// periodically by its repeater (object id (0, -1)). Only what the combat state calls is here yet:
+// its start, its period and step, the fortification a company occupies and its serializer. The
+// fortifications themselves come with the fortification subsystem.
+// Rules: logic thread only; owned by the combat state.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Combat/Repeater.h"
+#include "logic/Game/LogicMessages.h"
+#include "zorez/Archive/Archive.h"
+
+namespace logic {
+
+// A fortification: the company of its own that it names, and the companies whose units occupy it.
+class LFortification {
+ public:
+  int32_t m_companyID = -1;
+  std::set<int32_t> m_occupants;
+};
+
+class LFortificationManager : public CombatStateAccessor, public MessageSubscriber {
+ public:
+  static constexpr const char* kTypeName = "class logic::LFortificationManager";
+
+  int32_t GetPeriod() { return 100; }
+  // One periodic step; nothing yet.
+  void Step(CombatState&) {}
+  // Subscribes to "CS::Company::Remove" and "CS::Unit::Remove" and adds its periodic evaluation to
+  // the current combat state's queue (time -1, object id (0, -1)).
+  void Start();
+  // The fortification the company's units occupy, null when none.
+  LFortification* getCompanyFortification(int32_t companyID);
+  // The manager's saved members; none yet.
+  void Serialize(kv::Archive&) {}
+
+  // Takes a fortification (the fortification subsystem's loaders add them); returns its id.
+  int32_t AddFortification(std::unique_ptr<LFortification> fortification);
+
+ private:
+  std::map<int32_t, std::unique_ptr<LFortification>> m_fortifications;  // by id, in id order
+};
+
+namespace eval {
+// The manager's periodic evaluation, registered as "logic::eval::Repeater<logic::LFortificationManager>".
+template <>
+inline constexpr const char* kRepeaterTypeName<LFortificationManager> =
+    "class logic::eval::Repeater<class logic::LFortificationManager>";
+}  // namespace eval
+
+}  // namespace logic

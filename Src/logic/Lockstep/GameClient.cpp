@@ -1,0 +1,17 @@
+#include "logic/Lockstep/GameClient.h"
+
+namespace logic {
+
+namespace {
+GameClient* g_currentGameClient = nullptr;
+}  // namespace
+
+GameClient::GameClient() { g_currentGameClient = this; }
+
+GameClient::~GameClient() {
+  if (g_currentGameClient == this) g_currentGameClient = nullptr;
+}
+
+GameClient* GetCurrentGameClient() { return g_currentGameClient; }
+
+}  // namespace logic

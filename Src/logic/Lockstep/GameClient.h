@@ -1,0 +1,32 @@
+#pragma once
+// logic::GameClient: the game client of the running battle. Only what the combat state reads is
+// here yet: the process-wide pointer to the current client, its phase and its combatant ids. The
+// client's logic entry, handshake, commands and time come with the lock-step subsystem.
+// Rules: logic thread only. At most one client exists; it is the current one from its
+// construction to its destruction.
+#include <cstdint>
+
+namespace logic {
+
+class GameClient {
+ public:
+  // The phase while the battle runs.
+  static constexpr int32_t kPhaseRunning = 5;
+
+  GameClient();
+  ~GameClient();
+  GameClient(const GameClient&) = delete;
+  GameClient& operator=(const GameClient&) = delete;
+
+  int32_t GetPhase() const { return m_phase; }
+  void SetPhase(int32_t phase) { m_phase = phase; }
+
+  int32_t m_phase = 0;
+  int32_t m_localCombatantID = -1;    // the first human or tutorial combatant, -1 before
+  int32_t m_primaryCombatantID = -1;  // -1 when none
+};
+
+// The current game client, null when there is none.
+GameClient* GetCurrentGameClient();
+
+}  // namespace logic

@@ -1,0 +1,43 @@
+#pragma once
+// logic::TrafficController: the registry of moving units and their destinations, run periodically
+// by its repeater. Only the records the combat state's companies read are here yet; crowd
+// resolution and destinations come with the movement subsystem.
+// Rules: logic thread only; owned by the combat state.
+#include <cstdint>
+#include <map>
+
+#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Units/Position.h"
+#include "zorez/Archive/Archive.h"
+
+namespace logic {
+
+class TrafficController : public CombatStateAccessor {
+ public:
+  static constexpr const char* kTypeName = "class logic::TrafficController";
+
+  // A unit's traffic record.
+  struct UnitData {
+    Position finalDest;  // where the unit is to stand, with its heading
+  };
+
+  // Milliseconds between two steps.
+  int32_t GetPeriod() { return 500; }
+  // One periodic step; nothing yet.
+  void Step(CombatState&) {}
+  // The battle's start hook; does nothing.
+  void Start() {}
+  // The controller's saved members; none yet.
+  void Serialize(kv::Archive&) {}
+
+  // The unit's record; an unknown id logs "TrafficController::getUnitData unit ID=%d is not
+  // registered yet" and gives a static default record.
+  const UnitData& getUnitData(int32_t unitID) const;
+  // Registers the unit with its destination (the movement code's entry point).
+  void setUnitDestination(int32_t unitID, const Position& destination) { m_units[unitID].finalDest = destination; }
+
+ private:
+  std::map<int32_t, UnitData> m_units;  // saved with the movement subsystem; by unit id
+};
+
+}  // namespace logic

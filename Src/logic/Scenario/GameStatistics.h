@@ -1,0 +1,44 @@
+#pragma once
+// logic::GameStatistics: the battle's statistics and the mission rating. Only what the combat
+// state calls is here yet: its initialisation from the scenario node, the end-of-game result per
+// combatant, the mission rating and its serializer.
+// Rules: logic thread only; owned by the combat state.
+#include <cstdint>
+#include <map>
+
+#include "zorez/Archive/Archive.h"
+
+namespace logic {
+
+class GameStatistics {
+ public:
+  static constexpr const char* kTypeName = "class logic::GameStatistics";
+
+  // Result flags of a combatant.
+  static constexpr int32_t kAborted = 1;
+  static constexpr int32_t kVictory = 2;
+  static constexpr int32_t kSurrender = 4;
+  static constexpr int32_t kCompleted = 8;
+
+  // Reads the combatants and the mission-rating table of the scenario's node (-1: none).
+  void Initialize(int32_t scenarioNodeId) { m_scenarioNodeId = scenarioNodeId; }
+  // Stores the end-of-game result (the flags above) of the combatant.
+  void SetCombatantResult(int32_t combatantID, int32_t flags) { m_results[combatantID] = flags; }
+  int32_t getMissionRating() const { return m_missionRating; }
+  // The statistics' saved members; none yet.
+  void Serialize(kv::Archive&) {}
+
+  // The stored result of the combatant, -1 when none is stored.
+  int32_t GetCombatantResult(int32_t combatantID) const {
+    auto it = m_results.find(combatantID);
+    return it == m_results.end() ? -1 : it->second;
+  }
+  int32_t GetScenarioNodeId() const { return m_scenarioNodeId; }
+
+ private:
+  int32_t m_scenarioNodeId = -1;
+  int32_t m_missionRating = 0;
+  std::map<int32_t, int32_t> m_results;  // by combatant id
+};
+
+}  // namespace logic

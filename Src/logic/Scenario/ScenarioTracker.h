@@ -1,0 +1,44 @@
+#pragma once
+// logic::ScenarioTracker: the mission state (objectives, control points, medals), run periodically
+// by its repeater. Only what the combat state calls is here yet: its initialisation from the
+// scenario node, its period and step, the medals gained and their storing, and its serializer.
+// Reading the mission from the data tree comes with the scenario subsystem.
+// Rules: logic thread only; owned by the combat state.
+#include <cstdint>
+#include <vector>
+
+#include "zorez/Archive/Archive.h"
+#include "zorez/Text/kvString.h"
+
+namespace logic {
+
+class CombatState;
+
+class ScenarioTracker {
+ public:
+  static constexpr const char* kTypeName = "class logic::ScenarioTracker";
+
+  int32_t GetPeriod() { return 100; }
+  // One periodic step; nothing yet.
+  void Step(CombatState&) {}
+  // Reads the mission state from the scenario's node (-1: none).
+  void Initialize(int32_t scenarioNodeId) { m_scenarioNodeId = scenarioNodeId; }
+  // Stores the medals gained, once per tracker (in a campaign, into the user settings).
+  void StoreMedals();
+  // The medals gained so far, in award order.
+  const std::vector<kv::kvString>& GetMedalsGained() const { return m_medalsGained; }
+  // The tracker's saved members; none yet.
+  void Serialize(kv::Archive&) {}
+
+  // Records a medal gained (the scenario subsystem's awards).
+  void AddMedal(const kv::kvString& medal) { m_medalsGained.push_back(medal); }
+  int32_t GetScenarioNodeId() const { return m_scenarioNodeId; }
+  int32_t GetStoreCount() const { return m_storeCount; }
+
+ private:
+  int32_t m_scenarioNodeId = -1;
+  std::vector<kv::kvString> m_medalsGained;
+  int32_t m_storeCount = 0;  // 0 or 1
+};
+
+}  // namespace logic

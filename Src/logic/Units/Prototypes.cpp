@@ -1,0 +1,64 @@
+#include "logic/Units/Prototypes.h"
+
+#include <memory>
+#include <vector>
+
+namespace logic {
+
+namespace {
+
+// The races in index order; they live until exit.
+std::vector<std::unique_ptr<RacePrototype>>& Races() {
+  static std::vector<std::unique_ptr<RacePrototype>> races;
+  return races;
+}
+
+}  // namespace
+
+const WeaponPrototype* UnitPrototype::getDefaultWeaponPrototype() const {
+  return m_pDefaultWeapon ? m_pDefaultWeapon : GetDummyWeaponPrototype();
+}
+
+const UnitPrototype* CompanyPrototype::GetPrimaryUnitPrototype() const {
+  return m_pPrimaryUnit ? m_pPrimaryUnit : GetDummyUnitPrototype();
+}
+
+const WeaponPrototype* GetDummyWeaponPrototype() {
+  static const WeaponPrototype dummy;
+  return &dummy;
+}
+
+const UnitPrototype* GetDummyUnitPrototype() {
+  static const UnitPrototype dummy;
+  return &dummy;
+}
+
+const CompanyPrototype* GetDummyCompanyPrototype() {
+  static const CompanyPrototype dummy;
+  return &dummy;
+}
+
+const RacePrototype* GetDummyRacePrototype() {
+  static const RacePrototype dummy;
+  return &dummy;
+}
+
+const RacePrototype* GetRacePrototype(const kv::kvString& name) {
+  if (name.empty()) return GetDummyRacePrototype();
+  auto& races = Races();
+  for (const auto& race : races)
+    if (race->m_name == name) return race.get();
+  auto race = std::make_unique<RacePrototype>();
+  race->m_id = static_cast<int32_t>(races.size());
+  race->m_name = name;
+  races.push_back(std::move(race));
+  return races.back().get();
+}
+
+const RacePrototype* GetRacePrototypeByID(int32_t id) {
+  const auto& races = Races();
+  if (id < 0 || static_cast<size_t>(id) >= races.size()) return GetDummyRacePrototype();
+  return races[static_cast<size_t>(id)].get();
+}
+
+}  // namespace logic

@@ -1,0 +1,30 @@
+#include "logic/Units/Unit.h"
+
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
+#include "logic/Movement/TrafficController.h"
+
+namespace logic {
+
+namespace {
+const bool g_unitRegistered = kv::PatternFactory<Unit>::getInstance().Register<Unit>("logic::Unit");
+}  // namespace
+
+void Unit::Serialize(kv::Archive& ar) {
+  (void)g_unitRegistered;
+  ar.Member("m_unitID", m_unitID).Member("m_companyID", m_companyID).Member("m_HP", m_HP).Member("m_position", m_position);
+}
+
+bool Unit::isAtTrafficDestination() const {
+  const CombatState* state = GetCurrentCombatState();
+  if (state == nullptr) return false;
+  return state->m_trafficCtrlr->getUnitData(m_unitID).finalDest == m_position;
+}
+
+int32_t Unit::getCombatantId() const {
+  const CombatState* state = GetCurrentCombatState();
+  const Company* company = state ? state->GetCompany(m_companyID) : nullptr;
+  return company ? company->m_combatantID : -1;
+}
+
+}  // namespace logic
