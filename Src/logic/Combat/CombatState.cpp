@@ -14,6 +14,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/MovementReviewer.h"
+#include "logic/Movement/PathPlanner.h"
 #include "logic/Movement/RoadsMap.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/Group.h"
@@ -82,6 +83,7 @@ CombatState::~CombatState() {
   DeleteAll(m_companies);
   if (g_currentCombatState == this) g_currentCombatState = nullptr;
   m_ModifierDataMap.clear();
+  m_pPathPlanner.reset();
   m_stateController.reset();
   m_random.reset();
   m_roadsMap.reset();

@@ -30,6 +30,7 @@ class Archive;
 
 class Map;
 class LayerGraphSet;
+class PathPlanner;
 class TargetingTable;
 
 namespace app {
@@ -53,6 +54,8 @@ class Tactics;
 class TrafficController;
 class Unit;
 class UnitsIntersections;
+class WeaponPrototype;
+struct Position;
 
 class CombatState {
  public:
@@ -99,6 +102,56 @@ class CombatState {
 
   // The current game time in ms (the evaluation queue's).
   int32_t GetTime() const;
+  // Draws from the battle's generator, two steps each, on the logic thread only: the order of the
+  // draws is part of the simulation. A number in [0, 1).
+  float GetRandomFloat();
+  // A number in [0, 2^30).
+  int32_t RandomInt();
+
+  // Whether the combatant counts otherID as an enemy; false when it is absent. Not symmetric.
+  bool AreEnemies(int32_t combatantID, int32_t otherID) const;
+  // AreEnemies of the two units' combatants; false when either unit is absent.
+  bool UnitsAreEnemies(int32_t unitA, int32_t unitB) const;
+  // Bit 1 of the combatant's state; false for an absent one.
+  bool CombatantHasFlag2(int32_t combatantID) const;
+  // The id of the first combatant, in ascending id, with bit 0 of its state set; -1 when none.
+  int32_t FirstCombatantWithFlag1() const;
+
+  // Whether the two units may pass each other: they do not lie in one region of the unit-pair table.
+  bool CanUnitsPass(int32_t unitA, int32_t unitB) const;
+  // Offers the weapon's max_range to the unit-pair table, which keeps the largest.
+  void RegisterWeaponRange(const WeaponPrototype& weapon);
+  // Forwards to the state controller (which may draw for infantry).
+  void SetUnitState(int32_t unitID, int32_t state, int32_t value);
+  // For an existing unit: x clamped to [0, width], y to [0, height], heading wrapped into
+  // [-pi, pi) (a NaN x or y, or a non-finite heading, counts as 0 first); the grid moves it, the
+  // point becomes its position and its move start at the current time.
+  void SetUnitMoveStart(int32_t unitID, float x, float y, float heading);
+  // For an existing unit: the point clamped and wrapped as in SetUnitMoveStart; the grid moves it;
+  // the point becomes its position with no motion and a restarted trajectory and move start; the
+  // traffic controller resets its destinations to the point with trafficFlags and sets it as its
+  // goal (value 0, flags -1); with display, a dsp::cmd::AbsolutePlacement is queued.
+  void PlaceUnit(int32_t unitID, float x, float y, float heading, int32_t trafficFlags, bool display);
+
+  // The targeting priority of a weapon at a target kind and distance: without a table entry 1.0;
+  // else, m the weapon's max_range, the near value up to 0.2 m, medium up to 0.7 m, far up to m,
+  // beyond 1.0.
+  float GetTargetPriority(int32_t weaponIndex, int32_t targetKind, float distance) const;
+  // The entry's hit chance, or the weapon's own hit_chance without one.
+  float GetHitChance(int32_t weaponIndex, int32_t targetKind) const;
+  // The path planner, created over the map, the layer graphs, the grid and the road graph on
+  // first use.
+  PathPlanner* GetRoadPathFinder();
+  // The path planner or null, never creating it.
+  PathPlanner* PeekRoadPathFinder() const { return m_pPathPlanner.get(); }
+
+  // A moving unit touched a live one: a vehicle crushes enemy or company-less infantry (a heavy
+  // one kills it, others deal a tenth of its max_HP), and a heavy vehicle kills a light one of a
+  // side its own side counts as enemy. Both ids must be of existing units.
+  void CrushOnContact(int32_t moverID, int32_t otherID);
+  // Whether candidateID counts as a neighbour of unitID: false when either is absent, and for a
+  // non-infantry unit carried first by unitID (a towed gun); true otherwise.
+  bool UnitsInteract(int32_t candidateID, int32_t unitID) const;
 
   // Lookups: null for a negative id, an id beyond the table, a free slot or a stored null.
   Unit* GetUnit(int32_t id) const;
@@ -166,6 +219,7 @@ class CombatState {
   std::unique_ptr<RoadsMap> m_roadsMap;
   std::unique_ptr<app::Random> m_random;  // the only random source of the simulation
   std::unique_ptr<StateController> m_stateController;
+  std::unique_ptr<PathPlanner> m_pPathPlanner;  // not saved: made on first use and after a load
   Map* m_pMap = nullptr;                    // not owned, not saved
   LayerGraphSet* m_pLayerGraphs = nullptr;  // not owned, not saved
   int32_t m_targetTime = 0;                 // not saved: given by the game client

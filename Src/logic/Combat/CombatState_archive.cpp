@@ -9,6 +9,7 @@
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/MovementReviewer.h"
+#include "logic/Movement/PathPlanner.h"
 #include "logic/Movement/RoadsMap.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/Group.h"
@@ -115,6 +116,8 @@ void CombatState::Serialize(kv::Archive& ar) {
   if (!m_grid) m_grid = std::make_unique<Grid>();
   if (!m_roadsMap) m_roadsMap = std::make_unique<RoadsMap>();
   if (!m_random) m_random = std::make_unique<app::RandomCongruent>(kRandomSeed);
+  // The planner is not saved; it is made again over the structures just read.
+  m_pPathPlanner = std::make_unique<PathPlanner>(m_pMap, m_pLayerGraphs, m_grid.get(), m_roadsMap.get());
 }
 
 }  // namespace logic

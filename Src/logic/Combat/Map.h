@@ -1,11 +1,16 @@
 #pragma once
-// Map: the passability map of a battle, read from the map file and owned by the battle entry; the
-// combat state keeps a non-owning pointer. Only what the combat state's start reads is here yet:
-// the extents and the obstacle outline pieces. The layers, cell masks and the file reader come
-// with the map file loader. LayerGraphSet, the map's three waypoint graphs, comes with it too.
+// Map: the passability map of a battle, read from the map file (MapFile.h) and owned by the battle
+// entry; the combat state keeps a non-owning pointer. It holds the extents, three passability
+// layers (index = passability type 0 infantry, 1 heavy vehicles, 2 light vehicles and guns), a
+// mask of closed layers per cell and the obstacle outline pieces. A point (x, y) lies in the cell
+// (row trunc(x), column trunc(y)), one cell per map unit; a negative coordinate, one at or beyond
+// the extent, or NaN lies outside.
 // Rules: logic thread only; read-only once loaded.
+#include <array>
 #include <cstdint>
 #include <vector>
+
+class MapFileReader;
 
 // One piece of an obstacle's outline, in file order.
 struct ObstacleSegment {
@@ -16,16 +21,69 @@ struct ObstacleSegment {
   int32_t owner = 0;
 };
 
+// One passability layer: per cell the node of the layer graph it leads to, its clearance and the
+// direction code of its step toward that node's cell.
+class MapLayer {
+ public:
+  struct Cell {
+    int16_t node = 0;       // -1: leads to no node
+    int16_t clearance = 0;  // free distance around the cell, map units; negative: none known
+    int8_t direction = 0;   // 0-7 (see kDirectionSteps); negative: the node's own cell
+  };
+  // The one-cell step (change of x, change of y) of each direction code.
+  static constexpr int8_t kDirectionSteps[8][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1},
+                                                   {-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+
+  // Sizes the layer to width x height cells, every field 0.
+  void Resize(uint32_t width, uint32_t height);
+  // Reads the node, clearance and direction planes, each for x outer, y inner. False when the
+  // file ends early or holds a direction code above 7 (the layer is then to be discarded).
+  bool Read(MapFileReader& reader);
+
+  // The cell at (row x, column y), null outside.
+  const Cell* GetCell(int64_t x, int64_t y) const;
+  // The cell under a point, null outside.
+  const Cell* GetCellAt(float x, float y) const;
+  // The node index and the clearance of the cell under a point; -1 outside.
+  int32_t GetNode(float x, float y) const;
+  int32_t GetClearance(float x, float y) const;
+
+  uint32_t GetWidth() const { return m_width; }
+  uint32_t GetHeight() const { return m_height; }
+
+ private:
+  uint32_t m_width = 0;
+  uint32_t m_height = 0;
+  std::vector<Cell> m_cells;  // row-major: index x * height + y
+};
+
 class Map {
  public:
+  // Bytes a cell takes in the file: three layers of node, clearance and direction, and the mask.
+  static constexpr uint64_t kFileBytesPerCell = 3 * 5 + 4;
+  // Bytes of one stored obstacle segment.
+  static constexpr uint64_t kFileBytesPerSegment = 20;
+
+  // Reads what follows the magic: extents, the three layers, the masks, the segments. Checks the
+  // stored sizes and counts against the bytes left before allocating; false on any fault (the map
+  // is then to be discarded).
+  bool Read(MapFileReader& reader);
+
   // Extents of the battlefield in map units.
   uint32_t GetWidth() const { return m_width; }
   uint32_t GetHeight() const { return m_height; }
   const std::vector<ObstacleSegment>& GetObstacleSegments() const { return m_segments; }
 
+  // Whether the mask of the cell under point shares a bit with mask; outside the map every bit
+  // counts as set, so mask alone decides.
+  bool testCell(float x, float y, uint32_t mask) const;
+  // The layer of passability type 0-2; any other type logs "Map::getMapLayer unknown passability
+  // type: %d" and gives layer 0.
+  const MapLayer& getMapLayer(int32_t type) const;
+
   uint32_t m_width = 0;
   uint32_t m_height = 0;
+  std::array<MapLayer, 3> m_layers;
+  std::vector<uint32_t> m_masks;  // row-major: index x * height + y
   std::vector<ObstacleSegment> m_segments;
 };
-
-class LayerGraphSet;

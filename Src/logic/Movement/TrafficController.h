@@ -5,6 +5,7 @@
 // Rules: logic thread only; owned by the combat state.
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Units/Position.h"
@@ -18,7 +19,13 @@ class TrafficController : public CombatStateAccessor {
 
   // A unit's traffic record.
   struct UnitData {
-    Position finalDest;  // where the unit is to stand, with its heading
+    Position finalDest;    // where the unit is to stand, with its heading
+    Position destination;  // where it is heading now
+    Position nextDest;     // the next point of its way
+    int32_t destTime = 0;  // game time of the last reset, ms
+    Position goal;         // the point it was ordered to
+    int32_t goalValue = 0;
+    int32_t goalFlags = 0;
   };
 
   // Milliseconds between two steps.
@@ -35,9 +42,17 @@ class TrafficController : public CombatStateAccessor {
   const UnitData& getUnitData(int32_t unitID) const;
   // Registers the unit with its destination (the movement code's entry point).
   void setUnitDestination(int32_t unitID, const Position& destination) { m_units[unitID].finalDest = destination; }
+  // For a unit of the combat state: every destination of its record becomes position, stamped with
+  // the game time; flag bit 0 queues it for the recomputation of its final destination.
+  void resetUnitDestination(int32_t unitID, const Position& position, int32_t flags);
+  // Stores the goal point, value and flags in the unit's record.
+  void setUnitGoal(int32_t unitID, const Position& point, int32_t value, int32_t flags);
+  // Whether the unit waits for the recomputation of its final destination.
+  bool isFinalDestinationQueued(int32_t unitID) const { return m_finalDestQueue.count(unitID) != 0; }
 
  private:
   std::map<int32_t, UnitData> m_units;  // saved with the movement subsystem; by unit id
+  std::set<int32_t> m_finalDestQueue;   // ascending unit id, the same order on every client
 };
 
 }  // namespace logic

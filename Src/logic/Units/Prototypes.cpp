@@ -13,6 +13,12 @@ std::vector<std::unique_ptr<RacePrototype>>& Races() {
   return races;
 }
 
+// The weapons in index order; they live until exit.
+std::vector<std::unique_ptr<WeaponPrototype>>& Weapons() {
+  static std::vector<std::unique_ptr<WeaponPrototype>> weapons;
+  return weapons;
+}
+
 }  // namespace
 
 const WeaponPrototype* UnitPrototype::getDefaultWeaponPrototype() const {
@@ -59,6 +65,19 @@ const RacePrototype* GetRacePrototypeByID(int32_t id) {
   const auto& races = Races();
   if (id < 0 || static_cast<size_t>(id) >= races.size()) return GetDummyRacePrototype();
   return races[static_cast<size_t>(id)].get();
+}
+
+const WeaponPrototype* AddWeaponPrototype(std::unique_ptr<WeaponPrototype> weapon) {
+  auto& weapons = Weapons();
+  weapon->prototypeID = static_cast<int32_t>(weapons.size());
+  weapons.push_back(std::move(weapon));
+  return weapons.back().get();
+}
+
+const WeaponPrototype* GetWeaponPrototypeByID(int32_t id) {
+  const auto& weapons = Weapons();
+  if (id < 0 || static_cast<size_t>(id) >= weapons.size()) return GetDummyWeaponPrototype();
+  return weapons[static_cast<size_t>(id)].get();
 }
 
 }  // namespace logic

@@ -8,6 +8,7 @@
 // them resolve; their own members come with the store's archive form.
 // Rules: logic thread only (the store's lock comes with its readers).
 #include <cstdint>
+#include <memory>
 
 #include "zorez/Archive/Archive.h"
 #include "zorez/Text/kvString.h"
@@ -19,7 +20,8 @@ class WeaponPrototype {
   static constexpr const char* kTypeName = "class logic::WeaponPrototype";
   void Serialize(kv::Archive&) {}
   int32_t prototypeID = -1;
-  float max_range = 0.0f;  // the weapon reaches targets nearer than this
+  float max_range = 0.0f;   // the weapon reaches targets nearer than this
+  float hit_chance = 0.0f;  // its chance to hit when the targeting table names none
 };
 
 class UnitPrototype {
@@ -65,5 +67,9 @@ const RacePrototype* GetDummyRacePrototype();
 const RacePrototype* GetRacePrototype(const kv::kvString& name);
 // The race with that index; the dummy race for an unknown one.
 const RacePrototype* GetRacePrototypeByID(int32_t id);
+// Adds a weapon to the store under the next index (written into its prototypeID); the stored one.
+const WeaponPrototype* AddWeaponPrototype(std::unique_ptr<WeaponPrototype> weapon);
+// The weapon with that index; the dummy weapon for an unknown one.
+const WeaponPrototype* GetWeaponPrototypeByID(int32_t id);
 
 }  // namespace logic

@@ -1,5 +1,8 @@
 #include "logic/Units/Unit.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Movement/TrafficController.h"
@@ -19,6 +22,13 @@ bool Unit::isAtTrafficDestination() const {
   const CombatState* state = GetCurrentCombatState();
   if (state == nullptr) return false;
   return state->m_trafficCtrlr->getUnitData(m_unitID).finalDest == m_position;
+}
+
+void Unit::ApplyDamage(int32_t damage, const DamageData& data) {
+  // Kept within int32 for any hit points and damage, so a kill of a unit with huge hit points cannot wrap.
+  m_HP = static_cast<int32_t>(std::clamp<int64_t>(int64_t(m_HP) - damage, INT32_MIN, INT32_MAX));
+  if (CombatState* state = GetCurrentCombatState())
+    state->onDamageCompany(m_companyID, damage, data.m_attackerCompanyID, data.m_damageID);
 }
 
 int32_t Unit::getCombatantId() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Units/DamageData.h"
 #include "logic/Units/Position.h"
 #include "logic/Units/Prototypes.h"
 #include "zorez/Archive/Archive.h"
@@ -25,6 +26,12 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
     int32_t m_targetID = -1;
   };
 
+  // Mobility kinds (getPassabilityClass).
+  static constexpr uint32_t kInfantry = 1;
+  static constexpr uint32_t kHeavyVehicle = 2;
+  static constexpr uint32_t kLightVehicle = 3;
+  static constexpr uint32_t kAircraft = 4;
+
   Unit() = default;
   virtual ~Unit() = default;
   Unit(const Unit&) = delete;
@@ -39,6 +46,18 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   int32_t getCombatantId() const;
   // Its prototype; the dummy unit prototype when none is set.
   const UnitPrototype* getPrototype() const { return m_pPrototype ? m_pPrototype : GetDummyUnitPrototype(); }
+  // Its mobility kind: the low four bits of the prototype's unit_class (kInfantry ... kAircraft).
+  uint32_t getPassabilityClass() const { return getPrototype()->unit_class & 0xF; }
+  // Restarts its planned motion at its current position; the motion comes with the units subsystem.
+  virtual void resetTrajectory() {}
+  // Records the point its current move starts from and the game time of the start.
+  void setMoveStart(const Position& start, int32_t time) {
+    m_moveStart = start;
+    m_moveStartTime = time;
+  }
+  // Subtracts the damage from its hit points and raises the combat state's onDamageCompany with
+  // its company, the damage and the attacker's company and damage id from data.
+  virtual void ApplyDamage(int32_t damage, const DamageData& data);
 
   int32_t m_unitID = -1;     // set by the unit table
   int32_t m_companyID = -1;  // negative: no company
@@ -46,6 +65,10 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   Position m_position;
   const UnitPrototype* m_pPrototype = nullptr;
   std::vector<Weapon> m_weapons;
+  float m_moveVector[2] = {0.0f, 0.0f};  // its motion per second along x and y
+  Position m_moveStart;                  // where its current move started
+  int32_t m_moveStartTime = 0;           // game time of that start, ms
+  std::vector<int32_t> m_Passagers;      // ids of the units it carries, first loaded first
 };
 
 }  // namespace logic

@@ -1,0 +1,20 @@
+#pragma once
+// dsp::cmd::AbsolutePlacement: tells the display that a unit was put down at a point, so its
+// display entity jumps there instead of moving. Only its data is here yet; its processing comes
+// with the unit display commands, so for now it finishes at once.
+// Rules: created and pushed like every display command.
+#include <cstdint>
+
+#include "dsp/Commands/CmdBase.h"
+
+namespace dsp::cmd {
+
+class AbsolutePlacement : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::AbsolutePlacement";
+
+  int32_t m_zLogicalID = -1;                   // the unit's id
+  float m_Position[3] = {0.0f, 0.0f, 0.0f};    // x, y, heading
+};
+
+}  // namespace dsp::cmd

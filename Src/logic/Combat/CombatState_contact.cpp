@@ -1,0 +1,59 @@
+// The combat state's contact rules: what a moving unit does to the unit it touches, which units
+// count as neighbours for the traffic controller, and the first flagged combatant.
+#include <algorithm>
+#include <cstdint>
+
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Units/Unit.h"
+
+namespace logic {
+
+namespace {
+
+// Damage that kills the unit whatever its hit points (kept within int32).
+int32_t KillingDamage(const Unit& unit) { return static_cast<int32_t>(std::min<int64_t>(int64_t(unit.m_HP) + 1, INT32_MAX)); }
+
+}  // namespace
+
+void CombatState::CrushOnContact(int32_t moverID, int32_t otherID) {
+  Unit* mover = GetUnit(moverID);
+  Unit* other = GetUnit(otherID);
+  if (mover == nullptr || other == nullptr) return;
+  const uint32_t moverClass = mover->getPassabilityClass();
+  const uint32_t otherClass = other->getPassabilityClass();
+  const DamageData damage(mover->getCombatantId());
+  if (moverClass != Unit::kInfantry && otherClass == Unit::kInfantry &&
+      (mover->m_companyID < 0 || other->m_companyID < 0 || UnitsAreEnemies(moverID, otherID))) {
+    if (moverClass == Unit::kHeavyVehicle)
+      other->ApplyDamage(KillingDamage(*other), damage);
+    else
+      other->ApplyDamage(static_cast<int32_t>(0.1f * static_cast<float>(other->getPrototype()->max_HP)), damage);
+  }
+  // The first hit may have removed units through the damage event's handlers.
+  mover = GetUnit(moverID);
+  other = GetUnit(otherID);
+  if (mover == nullptr || other == nullptr) return;
+  if (moverClass == Unit::kHeavyVehicle && otherClass == Unit::kLightVehicle &&
+      AreEnemies(mover->getCombatantId(), other->getCombatantId()))
+    other->ApplyDamage(KillingDamage(*other), damage);
+}
+
+bool CombatState::UnitsInteract(int32_t candidateID, int32_t unitID) const {
+  const Unit* candidate = GetUnit(candidateID);
+  const Unit* unit = GetUnit(unitID);
+  if (candidate == nullptr || unit == nullptr) return false;
+  if (!unit->m_Passagers.empty() && unit->m_Passagers.front() == candidateID)
+    return candidate->getPassabilityClass() == Unit::kInfantry;
+  return true;
+}
+
+int32_t CombatState::FirstCombatantWithFlag1() const {
+  for (auto it = m_combatants.begin(); it != m_combatants.end(); ++it) {
+    const Combatant* combatant = it.value();
+    if (combatant != nullptr && (combatant->m_combatantState & 1) != 0) return combatant->m_combatantID;
+  }
+  return -1;
+}
+
+}  // namespace logic
