@@ -8,6 +8,8 @@ namespace logic {
 
 ReplayManager::ReplayManager() { m_archive.CreateBinary(0); }
 
+void ReplayManager::Unbind() { kv::Rebind(*m_archive.Get(), m_idle, true); }
+
 ReplayManager::~ReplayManager() {
   std::lock_guard<std::recursive_mutex> hold(Lock());
   for (ReplayListenerBase* listener : m_listeners)
@@ -33,7 +35,9 @@ bool ReplayManager::StartRecording() {
   const std::string path = std::string(kFolder) + "/last_replay." + kExtension;
   if (!m_recording.file.OpenUtf8(path, kv::kvOpenWrite | kv::kvOpenCreate)) return false;
   std::string version = kFileVersion;
-  if (!kv::SaveRoot(*m_archive.Get(), m_recording.file, version)) {
+  const bool written = kv::SaveRoot(*m_archive.Get(), m_recording.file, version);
+  Unbind();
+  if (!written) {
     m_recording.file.Close();
     return false;
   }
@@ -50,6 +54,7 @@ bool ReplayManager::AppendRecord(int32_t channel, int32_t time, std::vector<uint
   record.time = time;
   record.data = std::move(bytes);
   const bool ok = kv::SaveRoot(*m_archive.Get(), m_recording.file, record);
+  Unbind();
   if (ok && channel >= 0 && static_cast<size_t>(channel) < m_listeners.size() &&
       m_listeners[static_cast<size_t>(channel)] != nullptr)
     m_listeners[static_cast<size_t>(channel)]->OnRecord(record);
@@ -87,7 +92,9 @@ ReplayListenerBase* ReplayManager::RemoveListener(int32_t channel) {
 int32_t ReplayManager::WriteRecordTo(kv::kvStream& stream, ReplayData& record) {
   std::lock_guard<std::recursive_mutex> hold(Lock());
   kv::SaveRoot(*m_archive.Get(), stream, record);
-  return kv::Archive::SerializeVersioned(*m_archive.Get());
+  const int32_t failed = kv::Archive::SerializeVersioned(*m_archive.Get());
+  Unbind();
+  return failed;
 }
 
 }  // namespace logic

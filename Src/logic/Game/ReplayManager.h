@@ -96,7 +96,13 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
   template <class T>
   bool Encode(T& object, std::vector<uint8_t>& bytes);
 
+  // Binds the archive to m_idle: the next pass on any stream starts afresh, without the
+  // read-ahead of a stream that may be gone (a new stream can reuse a freed one's address).
+  void Unbind();
+
   ArchiveHolder m_archive;
+  // The stream the archive rests on between passes.
+  kv::kvMemStream m_idle;
   ReplayInfo m_playback;
   ReplayInfo m_recording;
   // Listener of channel n at index n (not owned).
@@ -106,9 +112,10 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
 template <class T>
 bool ReplayManager::Encode(T& object, std::vector<uint8_t>& bytes) {
   kv::kvMemStream stream;
-  if (!kv::SaveRoot(*m_archive.Get(), stream, object)) return false;
-  bytes = stream.ToBytes();
-  return true;
+  const bool ok = kv::SaveRoot(*m_archive.Get(), stream, object);
+  Unbind();
+  if (ok) bytes = stream.ToBytes();
+  return ok;
 }
 
 template <class T>
@@ -128,7 +135,10 @@ bool ReplayManager::ReadObject(ReplayCursor& cursor, T& object) {
   if (bytes == nullptr || size <= 0) return false;
   std::vector<uint8_t> copy(bytes, bytes + size);
   kv::kvMemStream stream(copy.data(), static_cast<uint32_t>(copy.size()), false);
-  return kv::LoadRoot(*m_archive.Get(), stream, object);
+  Unbind();
+  const bool ok = kv::LoadRoot(*m_archive.Get(), stream, object);
+  Unbind();
+  return ok;
 }
 
 }  // namespace logic

@@ -37,6 +37,12 @@ std::vector<fs::directory_entry> VisibleEntries(const fs::path& folder) {
 bool ReplayManager::LoadByName(const std::u16string& name) {
   std::lock_guard<std::recursive_mutex> hold(Lock());
   if (m_playback.flag) return false;
+  // A name is one file of the replay folder: no separators, nothing hidden, no way out of it.
+  if (name.empty() || name[0] == u'.' || name.find_first_of(u"/\\") != std::u16string::npos) {
+    kv::kvLog::ErrorA("logic::ReplayManager::LoadByName: '%s' names no file of the replay folder",
+                      kv::kvString(name).ToUtf8().c_str());
+    return false;
+  }
   // The console lower-cases the name it is given; the file keeps the case it was saved with.
   const std::string wanted = kv::kvString(name).ToUtf8() + "." + kExtension;
   std::string path = std::string(kFolder) + "/" + wanted;
@@ -89,13 +95,12 @@ bool ReplayManager::LoadFile(ReplayInfo& replay, const std::string& path) {
   kv::Archive& ar = *m_archive.Get();
   if (!replay.file.OpenUtf8(path, kv::kvOpenRead)) return false;
   // A fresh binding: the stream object is reused for every file, its read-ahead must not be.
-  kv::kvMemStream none;
-  kv::Rebind(ar, none, true);
+  Unbind();
   std::string version;
   if (!kv::LoadRoot(ar, replay.file, version) || version != kFileVersion) {
     kv::kvLog::ErrorA("logic::ReplayManager::Load: '%s' is not a replay of this version", path.c_str());
     replay.file.Close();
-    kv::Rebind(ar, none, true);
+    Unbind();
     return false;
   }
   auto* streamArchive = dynamic_cast<kv::BasicStreamArchive*>(&ar);
@@ -120,7 +125,7 @@ bool ReplayManager::LoadFile(ReplayInfo& replay, const std::string& path) {
     replay.channels[slot]->records.emplace(time, std::move(record));
   }
   replay.file.Close();
-  kv::Rebind(ar, none, true);
+  Unbind();
   return true;
 }
 

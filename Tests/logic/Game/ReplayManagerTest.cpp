@@ -247,9 +247,19 @@ TEST_F(ReplayManagerTest, ListsReplayNamesAndFailsWithoutAFolder) {
   WriteFile("replay/a.rep", {});
   WriteFile("replay/.hidden.rep", {});
   WriteFile("replay/notes.txt", {});
+  fs::create_directory("replay/folder");
   std::list<std::u16string> names;
   EXPECT_TRUE(Manager().ListReplays(names));
   EXPECT_EQ(names, (std::list<std::u16string>{u"a", u"bb"}));
+
+  // A good replay beside the folder and one in a sub-folder: names reach neither.
+  Record("good", {Rec(200, 1, {1})});
+  fs::create_directory("replay/sub");
+  fs::copy_file("replay/good.rep", "replay/sub/good.rep");
+  fs::rename("replay/good.rep", "good.rep");
+  for (const char16_t* outside : {u"", u"../good", u"sub/good", u"sub\\good", u".hidden"}) {
+    EXPECT_FALSE(Manager().LoadByName(outside)) << std::string(outside, outside + std::char_traits<char16_t>::length(outside));
+  }
 
   fs::remove_all("replay");
   EXPECT_FALSE(Manager().StartRecording());
