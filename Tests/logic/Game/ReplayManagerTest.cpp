@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/Game/CombatParams.h"
 #include "logic/Game/ReplayManager.h"
 #include "tests/Support/TempHome.h"
 
@@ -123,19 +124,25 @@ TEST_F(ReplayManagerTest, CursorWindowsAreClosedAtBothEnds) {
   EXPECT_FALSE(Manager().LoadByName(u"one")) << "a second load while one is loaded";
 }
 
-TEST_F(ReplayManagerTest, ReadObjectDecodesARecordedObject) {
+TEST_F(ReplayManagerTest, TheStartParametersTravelOnChannel100) {
   ASSERT_TRUE(Manager().StartRecording());
-  logic::ReplayData object = Rec(7, 8, {9, 10});
-  ASSERT_TRUE(Manager().RecordObject(ReplayManager::kChannelParams, 0, object));
+  logic::COMBAT_PARAMS params;
+  params.scenario = u"MyBattle";
+  params.mode = logic::COMBAT_PARAMS::kModeLocal;
+  params.nicks[1] = u"Ann";
+  ASSERT_TRUE(Manager().RecordObject(ReplayManager::kChannelParams, 0, params));
   Manager().Clear();
   ASSERT_TRUE(Manager().LoadByName(u"LAST_REPLAY")) << "names are matched without regard to case";
   logic::ReplayCursor cursor;
-  ASSERT_TRUE(Manager().OpenCursor(100, 0, 0, cursor));
-  logic::ReplayData back;
+  ASSERT_TRUE(Manager().OpenCursor(ReplayManager::kChannelParams, 0, 0, cursor));
+  logic::COMBAT_PARAMS back;
   ASSERT_TRUE(Manager().ReadObject(cursor, back));
-  EXPECT_EQ(back.channel, 7);
-  EXPECT_EQ(back.time, 8);
-  EXPECT_EQ(back.data, (std::vector<uint8_t>{9, 10}));
+  Manager().CloseCursor(cursor);
+  EXPECT_EQ(back.scenario, u"MyBattle");
+  EXPECT_EQ(back.mode, logic::COMBAT_PARAMS::kModeLocal);
+  EXPECT_EQ(back.nicks, params.nicks);
+  EXPECT_EQ(cursor.channel, -1);
+  EXPECT_FALSE(Manager().RecordObject(ReplayManager::kChannelParams, 0, params)) << "not recording";
 }
 
 TEST_F(ReplayManagerTest, AFileCutInItsLastRecordKeepsTheRest) {
