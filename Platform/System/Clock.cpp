@@ -40,11 +40,16 @@ class SystemClock final : public Clock {
 
 SystemClock g_systemClock;
 Clock* g_clock = &g_systemClock;
+MonotonicClock* g_monotonic = nullptr;
 
 }  // namespace
 
 Clock& GetClock() { return *g_clock; }
 
 void SetClock(Clock* clock) { g_clock = clock ? clock : &g_systemClock; }
+
+MonotonicClock& GetMonotonicClock() { return g_monotonic ? *g_monotonic : *g_clock; }
+
+void SetMonotonicClock(MonotonicClock* clock) { g_monotonic = clock; }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
-// Time for the whole program comes through one injectable clock, so that tests can drive it.
+// Time for the whole program comes through one injectable clock, so that tests can drive it: its
+// monotonic part (platform/System/MonotonicClock.h) and the wall clock on top of it.
 // Rules: the clock in force is process-wide; SetClock is for tests and start-up only.
 #include <cstdint>
 
+#include "platform/System/MonotonicClock.h"
 #include "platform/System/Sleep.h"
 
 namespace platform {
@@ -12,13 +14,8 @@ struct LocalTime {
   int32_t dayOfWeek = 0;  // 0 = Sunday
 };
 
-class Clock {
+class Clock : public MonotonicClock {
  public:
-  virtual ~Clock() = default;
-  // Monotonic milliseconds since an arbitrary start; never goes back.
-  virtual uint64_t Milliseconds() = 0;
-  // Monotonic microseconds since the same start.
-  virtual uint64_t Microseconds() = 0;
   // Wall-clock time in the user's local time zone.
   virtual LocalTime Now() = 0;
   // Seconds since 1970-01-01 UTC.
@@ -29,9 +26,5 @@ class Clock {
 Clock& GetClock();
 // Replaces the clock in force; null restores the system clock. Not thread-safe against readers.
 void SetClock(Clock* clock);
-
-// Shorthands for the clock in force.
-inline uint64_t Milliseconds() { return GetClock().Milliseconds(); }
-inline uint64_t Microseconds() { return GetClock().Microseconds(); }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "app/Engine/EngineSubsystem.h"
 #include "zorez/Events/kvEventManager.h"
 #include "logic/Game/MainProcess.h"
+#include "logic/Game/ReplayManager.h"
 #include "app/Http/HttpClient.h"
 #include "app/Lights/Lightfx.h"
 #include "app/Main/AppGUISubsystem.h"

@@ -74,3 +74,10 @@ void hrxTransportConnector::DisconnectAll(int32_t code, const char16_t* text) {
     m_attached.erase(m_attached.begin());
   }
 }
+
+void hrxTransportConnector::DetachAll() {
+  if (kv::kvEventManager* events = kv::kvEventManager::Instance()) {
+    events->RemoveListenerBindings(GetEventerId());
+  }
+  m_attached.clear();
+}

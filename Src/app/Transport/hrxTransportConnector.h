@@ -35,6 +35,10 @@ class hrxTransportConnector : public virtual kv::kvEventer {
   // Removes every binding this connector owns, then closes every attached session.
   void DisconnectAll(int32_t code, const char16_t* text);
 
+  // Removes every binding this connector owns and forgets every attached session, closing none
+  // (their new owner has attached them already).
+  void DetachAll();
+
   // Number of entries in the attached list (a session attached twice counts twice).
   size_t AttachedCount() const { return m_attached.size(); }
 

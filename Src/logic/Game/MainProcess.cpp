@@ -14,7 +14,6 @@
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Memory/mmAllocator.h"
-#include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace logic {
@@ -82,11 +81,6 @@ bool MainProcess::WaitReadyEvent(platform::ManualResetEvent& readyEvent) {
     if ((hrxProcess::GetState() & kStopRequested) != 0) return false;
   }
   return true;
-}
-
-bool ReplayManager::Initialize() {
-  return kv::SubsystemRegistry::Require(this, kv::kvResourceManager::Instance(), "logic::ReplayManager::Initialize",
-                                        "kv::kvResourceManager");
 }
 
 }  // namespace logic

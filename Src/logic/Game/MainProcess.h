@@ -1,6 +1,6 @@
 #pragma once
-// logic::MainProcess and logic::ReplayManager: the logic process ("logic::MainProcess"), which
-// runs the battle on a thread of its own, and the replay manager ("logic::ReplayManager").
+// logic::MainProcess: the logic process ("logic::MainProcess"), which runs the battle on a thread
+// of its own (the replay manager lives in logic/Game/ReplayManager.h).
 // The process runs its thread with the root of the logic entry tree and the main-menu entry under
 // it; every turn ticks the tree, then the thread's events and posted commands, then sleeps 10 ms.
 // While the thread runs, the display dispatcher's graphics back-end pointer is set. The game
@@ -61,13 +61,6 @@ class MainProcess : public hrxProcess,
   hrxLogicEntryMain* m_root = nullptr;
   // The display dispatcher whose graphics back end the thread attaches; null without one.
   dsp::CmdDispatcherBase* m_dispatcher = nullptr;
-};
-
-class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
- public:
-  static constexpr const char* kTypeName = "logic::ReplayManager";
-  // Prerequisite: the resource manager.
-  bool Initialize() override;
 };
 
 }  // namespace logic

@@ -1,0 +1,100 @@
+#include "logic/Game/ReplayManager.h"
+
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+
+namespace logic {
+
+ReplayManager::ReplayManager() { m_archive.CreateBinary(0); }
+
+void ReplayManager::Unbind() { kv::Rebind(*m_archive.Get(), m_idle, true); }
+
+ReplayManager::~ReplayManager() {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  for (ReplayListenerBase* listener : m_listeners)
+    if (listener != nullptr) listener->OnDetach();
+  m_listeners.clear();
+  Clear();
+}
+
+bool ReplayManager::Initialize() {
+  return kv::SubsystemRegistry::Require(this, kv::kvResourceManager::Instance(), "logic::ReplayManager::Initialize",
+                                        "kv::kvResourceManager");
+}
+
+std::recursive_mutex& ReplayManager::Lock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+bool ReplayManager::StartRecording() {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  // A replay of the last battle being played back is never overwritten by its own replay.
+  if (m_recording.flag || (m_playback.flag && m_playback.name == kLastReplay)) return false;
+  const std::string path = std::string(kFolder) + "/last_replay." + kExtension;
+  if (!m_recording.file.OpenUtf8(path, kv::kvOpenWrite | kv::kvOpenCreate)) return false;
+  std::string version = kFileVersion;
+  const bool written = kv::SaveRoot(*m_archive.Get(), m_recording.file, version);
+  Unbind();
+  if (!written) {
+    m_recording.file.Close();
+    return false;
+  }
+  m_recording.name = kLastReplay;
+  m_recording.flag = true;
+  return true;
+}
+
+bool ReplayManager::AppendRecord(int32_t channel, int32_t time, std::vector<uint8_t>&& bytes) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  if (!m_recording.flag) return false;
+  ReplayData record;
+  record.channel = channel;
+  record.time = time;
+  record.data = std::move(bytes);
+  const bool ok = kv::SaveRoot(*m_archive.Get(), m_recording.file, record);
+  Unbind();
+  if (ok && channel >= 0 && static_cast<size_t>(channel) < m_listeners.size() &&
+      m_listeners[static_cast<size_t>(channel)] != nullptr)
+    m_listeners[static_cast<size_t>(channel)]->OnRecord(record);
+  return ok;
+}
+
+bool ReplayManager::Clear() {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  m_playback.Clear();
+  m_recording.Clear();
+  return true;
+}
+
+bool ReplayManager::AddListener(ReplayListenerBase* listener, int32_t channel) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  if (listener == nullptr || channel < 0 || channel > kMaxChannel) return false;
+  const auto slot = static_cast<size_t>(channel);
+  if (slot < m_listeners.size() && m_listeners[slot] != nullptr) return false;
+  if (!listener->OnAttach(channel)) return false;
+  if (slot >= m_listeners.size()) m_listeners.resize(slot + 1, nullptr);
+  m_listeners[slot] = listener;
+  return true;
+}
+
+ReplayListenerBase* ReplayManager::RemoveListener(int32_t channel) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  if (channel < 0 || static_cast<size_t>(channel) >= m_listeners.size()) return nullptr;
+  ReplayListenerBase* listener = m_listeners[static_cast<size_t>(channel)];
+  if (listener == nullptr) return nullptr;
+  listener->OnDetach();
+  m_listeners[static_cast<size_t>(channel)] = nullptr;
+  return listener;
+}
+
+int32_t ReplayManager::WriteRecordTo(kv::kvStream& stream, ReplayData& record) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  kv::SaveRoot(*m_archive.Get(), stream, record);
+  const int32_t failed = kv::Archive::SerializeVersioned(*m_archive.Get());
+  Unbind();
+  return failed;
+}
+
+}  // namespace logic

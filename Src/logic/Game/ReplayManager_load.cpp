@@ -1,0 +1,179 @@
+// Loading replays, cursors over the playback replay and the list of replay files.
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "logic/Game/ReplayManager.h"
+#include "zorez/Archive/BasicStreamArchive.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Text/kvString.h"
+
+namespace logic {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LowerAscii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+  return text;
+}
+
+// A folder's entries worth loading or listing, in name order: no empty names, nothing hidden.
+std::vector<fs::directory_entry> VisibleEntries(const fs::path& folder) {
+  std::vector<fs::directory_entry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.empty() && name[0] != '.') entries.push_back(*it);
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path().filename() < b.path().filename(); });
+  return entries;
+}
+
+}  // namespace
+
+bool ReplayManager::LoadByName(const std::u16string& name) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  if (m_playback.flag) return false;
+  // A name is one file of the replay folder: no separators, nothing hidden, no way out of it.
+  if (name.empty() || name[0] == u'.' || name.find_first_of(u"/\\") != std::u16string::npos) {
+    kv::kvLog::ErrorA("logic::ReplayManager::LoadByName: '%s' names no file of the replay folder",
+                      kv::kvString(name).ToUtf8().c_str());
+    return false;
+  }
+  // The console lower-cases the name it is given; the file keeps the case it was saved with.
+  const std::string wanted = kv::kvString(name).ToUtf8() + "." + kExtension;
+  std::string path = std::string(kFolder) + "/" + wanted;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) {
+    for (const fs::directory_entry& entry : VisibleEntries(kFolder)) {
+      const std::string entryName = entry.path().filename().string();
+      if (LowerAscii(entryName) == LowerAscii(wanted)) {
+        path = std::string(kFolder) + "/" + entryName;
+        break;
+      }
+    }
+  }
+  if (!Load(m_playback, kv::kvString::FromUtf8(path))) {
+    // Records of a folder's earlier files must not mix into the next load.
+    m_playback.Clear();
+    return false;
+  }
+  m_playback.name = name;
+  m_playback.flag = true;
+  return true;
+}
+
+bool ReplayManager::Load(ReplayInfo& replay, const std::u16string& path) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  const std::string utf8 = kv::kvString(path).ToUtf8();
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(utf8, ec);
+  if (ec || !fs::exists(status)) return false;
+  if (fs::is_directory(status)) return LoadFolder(replay, utf8);
+  if (!fs::is_regular_file(status)) return false;
+  return LoadFile(replay, utf8);
+}
+
+bool ReplayManager::LoadFolder(ReplayInfo& replay, const std::string& path) {
+  replay.folder = 1;
+  for (const fs::directory_entry& entry : VisibleEntries(path)) {
+    const std::string child = path + "/" + entry.path().filename().string();
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(child, ec);
+    if (ec) return false;
+    if (fs::is_symlink(status)) continue;  // links are not followed
+    const bool ok = fs::is_directory(status) ? LoadFolder(replay, child) : LoadFile(replay, child);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool ReplayManager::LoadFile(ReplayInfo& replay, const std::string& path) {
+  kv::Archive& ar = *m_archive.Get();
+  if (!replay.file.OpenUtf8(path, kv::kvOpenRead)) return false;
+  // A fresh binding: the stream object is reused for every file, its read-ahead must not be.
+  Unbind();
+  std::string version;
+  if (!kv::LoadRoot(ar, replay.file, version) || version != kFileVersion) {
+    kv::kvLog::ErrorA("logic::ReplayManager::Load: '%s' is not a replay of this version", path.c_str());
+    replay.file.Close();
+    Unbind();
+    return false;
+  }
+  auto* streamArchive = dynamic_cast<kv::BasicStreamArchive*>(&ar);
+  for (;;) {
+    uint64_t left = 0;
+    if (streamArchive != nullptr && streamArchive->BytesLeft(left) && left == 0) break;  // the file's end
+    auto record = std::make_unique<ReplayData>();
+    if (!kv::LoadRoot(ar, replay.file, *record)) break;  // a damaged record ends the file
+    if (record->channel < 0 || record->channel > kMaxChannel) {
+      if (record->channel > kMaxChannel)
+        kv::kvLog::ErrorA("logic::ReplayManager::Load: channel %d out of range in '%s'", record->channel, path.c_str());
+      break;
+    }
+    const auto slot = static_cast<size_t>(record->channel);
+    if (slot >= replay.channels.size()) replay.channels.resize((slot / 16 + 1) * 16);
+    if (!replay.channels[slot]) {
+      replay.channels[slot] = std::make_unique<ChannelInfo>();
+      replay.channels[slot]->channel = record->channel;
+    }
+    const int32_t time = record->time;
+    // multimap inserts after the records of an equal time, so write order is kept.
+    replay.channels[slot]->records.emplace(time, std::move(record));
+  }
+  replay.file.Close();
+  Unbind();
+  return true;
+}
+
+bool ReplayManager::OpenCursor(int32_t channel, int32_t start, int32_t end, ReplayCursor& cursor) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  if (!m_playback.flag || cursor.open) return false;
+  const ChannelInfo* info = m_playback.FindChannel(channel);
+  if (info == nullptr) return false;
+  auto position = info->records.lower_bound(start);
+  if (position == info->records.end() || position->first > end) return false;
+  cursor.open = true;
+  cursor.channel = channel;
+  cursor.start = start;
+  cursor.end = end;
+  cursor.last = position->first;
+  cursor.position = position;
+  return true;
+}
+
+const uint8_t* ReplayManager::ReadNext(ReplayCursor& cursor, int32_t& size) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  if (!cursor.open) return nullptr;
+  const ChannelInfo* info = m_playback.FindChannel(cursor.channel);
+  if (info == nullptr || cursor.position == info->records.end() || cursor.position->first > cursor.end) return nullptr;
+  const ReplayData& record = *cursor.position->second;
+  cursor.last = record.time;
+  ++cursor.position;
+  size = record.Size();
+  return record.data.data();
+}
+
+void ReplayManager::CloseCursor(ReplayCursor& cursor) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  cursor.open = false;
+  cursor.channel = cursor.start = cursor.end = cursor.last = -1;
+}
+
+bool ReplayManager::ListReplays(std::list<std::u16string>& names) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  bool any = false;
+  const std::string suffix = std::string(".") + kExtension;
+  for (const fs::directory_entry& entry : VisibleEntries(kFolder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= suffix.size() || LowerAscii(name.substr(name.size() - suffix.size())) != suffix) continue;
+    names.push_back(kv::kvString::FromUtf8(name.substr(0, name.size() - suffix.size())));
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace logic
