@@ -212,6 +212,45 @@ TEST_P(GraphRoundTrip, ItemsAcrossTheReadBuffersEndLoadWhole) {
   }
 }
 
+// Pointers inside an owned object that name it (its own, and its owned child's back to it) get
+// the object, as does a pointer read after it.
+struct Family : Shape {
+  static constexpr const char* kTypeName = "class test::Family";
+  Shape* self = nullptr;
+  std::unique_ptr<Circle> child;
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<Shape>(*this).Member("Cross(self)", kv::Cross(self)).Member("Owner(child)", child);
+  }
+};
+const bool g_family = kv::PatternFactory<Shape>::getInstance().Register<Family>("Family");
+
+TEST_P(GraphRoundTrip, PointersInsideAnObjectThatNameItGetIt) {
+  struct Holder {
+    std::unique_ptr<Shape> family;
+    Shape* after = nullptr;
+    void Serialize(kv::Archive& ar) { ar.Member("Owner(family)", family).Member("Cross(after)", kv::Cross(after)); }
+  };
+  Holder saved;
+  auto family = std::make_unique<Family>();
+  family->self = family.get();
+  family->child = std::make_unique<Circle>();
+  family->child->neighbour = family.get();
+  saved.after = family.get();
+  saved.family = std::move(family);
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, GetParam());
+  const auto bytes = Save(*ar, saved);
+  Holder loaded;
+  ASSERT_TRUE(Load(*ar, bytes, loaded));
+  auto* back = dynamic_cast<Family*>(loaded.family.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->self, back);
+  ASSERT_TRUE(back->child);
+  EXPECT_EQ(back->child->neighbour, back);
+  EXPECT_EQ(loaded.after, back);
+  EXPECT_EQ(Save(*ar, loaded), bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, GraphRoundTrip,
                          testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
                          [](const auto& info) { return std::string(KindName(info.param)); });

@@ -274,6 +274,8 @@ void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t type
     return;
   }
   node.typeCode = static_cast<int32_t>(typeCode);
+  // Registered before its items are read: pointers inside it may name it, and a shared pointer
+  // binds only to an object already registered (data nodes name their parent that way).
   RegisterObject(id, ref);
   if (!Failed()) node.pointer->LoadContent(*this);
 }
