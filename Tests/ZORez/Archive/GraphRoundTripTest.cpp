@@ -251,6 +251,55 @@ TEST_P(GraphRoundTrip, PointersInsideAnObjectThatNameItGetIt) {
   EXPECT_EQ(Save(*ar, loaded), bytes);
 }
 
+// Newer data with more array elements than the reader keeps: an untagged archive reads the surplus
+// owned objects into a temporary and drops them, so pointers to them, read before or after the
+// array, load as null rather than pointing at freed memory; a pointer to a kept element is set.
+TEST(ArchivePass, PointersToDroppedArrayElementsLoadAsNull) {
+  struct Longer {
+    std::unique_ptr<Circle> items[3] = {std::make_unique<Circle>(), std::make_unique<Circle>(),
+                                        std::make_unique<Circle>()};
+    Circle* before = nullptr;
+    Circle* kept = nullptr;
+    Circle* after = nullptr;
+    void Serialize(kv::Archive& ar) {
+      ar.Member("Cross(before)", kv::Cross(before))
+          .Member("kv::Array(items, n)", kv::Array(items, 3))
+          .Member("Cross(kept)", kv::Cross(kept))
+          .Member("Cross(after)", kv::Cross(after));
+    }
+  };
+  struct Shorter {
+    std::unique_ptr<Circle> items[1];
+    Circle* before = nullptr;
+    Circle* kept = nullptr;
+    Circle* after = nullptr;
+    void Serialize(kv::Archive& ar) {
+      ar.Member("Cross(before)", kv::Cross(before))
+          .Member("kv::Array(items, n)", kv::Array(items, 1))
+          .Member("Cross(kept)", kv::Cross(kept))
+          .Member("Cross(after)", kv::Cross(after));
+    }
+  };
+  Longer saved;
+  saved.items[0]->id = 1;
+  saved.before = saved.items[1].get();
+  saved.kept = saved.items[0].get();
+  saved.after = saved.items[2].get();
+  for (Kind kind : {Kind::Simple, Kind::Binary, Kind::BinaryUnnamed}) {
+    SCOPED_TRACE(KindName(kind));
+    ArchiveHolder h;
+    kv::Archive* ar = Make(h, kind);
+    const auto bytes = Save(*ar, saved);
+    Shorter loaded;
+    ASSERT_TRUE(Load(*ar, bytes, loaded));
+    ASSERT_TRUE(loaded.items[0]);
+    EXPECT_EQ(loaded.items[0]->id, 1);
+    EXPECT_EQ(loaded.kept, loaded.items[0].get());
+    EXPECT_EQ(loaded.before, nullptr);
+    EXPECT_EQ(loaded.after, nullptr);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, GraphRoundTrip,
                          testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
                          [](const auto& info) { return std::string(KindName(info.param)); });

@@ -656,10 +656,15 @@ void ArrayRef<T>::Serialize(Archive& ar) const {
     if (ar.CanSkipItems()) {
       ar.SkipItem();
     } else {
-      T extra{};  // an untagged format cannot skip: read the surplus element and drop it
-      ar.BlockDeferral(true);
-      Detail::SerializeItem(ar, extra);
-      ar.BlockDeferral(false);
+      // An untagged format cannot skip: the surplus element is read and dropped.
+      ar.BeginDiscarded();
+      {
+        T extra{};
+        ar.BlockDeferral(true);
+        Detail::SerializeItem(ar, extra);
+        ar.BlockDeferral(false);
+      }
+      ar.EndDiscarded();
     }
   }
 }

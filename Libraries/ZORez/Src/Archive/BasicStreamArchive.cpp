@@ -23,6 +23,9 @@ bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   m_lastClass = 0;
   m_waiterKinds.clear();
   m_lastWaiterKind = 0;
+  m_discardDepth = 0;
+  m_discardedIds.clear();
+  m_discardedTargets.clear();
   m_nextId = 0;
   m_failed = 0;
   m_noDeferral = 0;
@@ -195,6 +198,10 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
   if (found == nullptr) return;
   LoadedId& rec = *found;
   if (rec.Registered()) {
+    if ((rec.classAndFlags & LoadedId::kDiscarded) != 0) {
+      waiter.clear(waiter.location);  // its object was read into a temporary and thrown away
+      return;
+    }
     if (!waiter.assign(*this, waiter.location, RefOf(id, rec)))
       MarkFailed("BasicStreamArchive::ResolveCross", "object id names an object of another class");
     return;
@@ -221,6 +228,8 @@ void BasicStreamArchive::ReleaseWaiters(LoadedId& rec, const ObjectRef* object) 
     } else if (!waiter.assign(*this, location, *object)) {
       waiter.clear(location);
       MarkFailed("BasicStreamArchive::RegisterObject", "object id names an object of another class");
+    } else if (m_discardDepth > 0) {
+      m_discardedTargets.push_back(CrossWaiter{location, waiter.assign, waiter.clear});
     }
   };
   release(m_waiterKinds[rec.classAndFlags & LoadedId::kIndexMask], rec.address);
@@ -245,7 +254,22 @@ void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
   if (object.owner) {
     rec.classAndFlags |= LoadedId::kShared;
     m_sharedOwners[id] = object.owner;
+  } else if (m_discardDepth > 0) {
+    m_discardedIds.push_back(id);  // a shared object stays alive through its owner in the table
   }
+}
+
+void BasicStreamArchive::EndDiscarded() {
+  if (m_discardDepth > 0) --m_discardDepth;
+  if (m_discardDepth > 0) return;
+  for (int32_t id : m_discardedIds) {
+    LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
+    rec.address = nullptr;
+    rec.classAndFlags = LoadedId::kRegistered | LoadedId::kDiscarded;
+  }
+  for (const CrossWaiter& target : m_discardedTargets) target.clear(target.location);
+  m_discardedIds.clear();
+  m_discardedTargets.clear();
 }
 
 void BasicStreamArchive::ResolveShared(int32_t id, PointerSlot& slot) {

@@ -63,6 +63,8 @@ class BasicStreamArchive : public Archive {
   void NoteSkippedId(int32_t id);
   // Loading, end of a pass: every location still waiting is set to null.
   void ClearWaiting();
+  void BeginDiscarded() override { ++m_discardDepth; }
+  void EndDiscarded() override;
 
   // Saving a shared pointer's node after its header: the object's id and whether it is new here,
   // then, the first time, its type code and content.
@@ -117,7 +119,8 @@ class BasicStreamArchive : public Archive {
     static constexpr uint32_t kRegistered = 1u << 31;
     static constexpr uint32_t kShared = 1u << 30;
     static constexpr uint32_t kWaiting = 1u << 29;  // address is the first waiting location
-    static constexpr uint32_t kIndexMask = kWaiting - 1;
+    static constexpr uint32_t kDiscarded = 1u << 28;  // registered, then thrown away: reads as null
+    static constexpr uint32_t kIndexMask = kDiscarded - 1;
     void* address = nullptr;
     uint32_t classAndFlags = 0;  // an index (class or waiter kind) and the flags above
     uint32_t nextWaiter = 0;     // 1-based index into m_waiters of the second waiter; 0: none
@@ -157,6 +160,11 @@ class BasicStreamArchive : public Archive {
   std::vector<LoadedClass> m_loadedClasses;  // loading: the classes of the registered objects
   std::vector<CrossWaiter> m_waiterKinds;    // loading: the functions of inline waiters (no location)
   uint32_t m_lastWaiterKind = 0;             // loading: the index WaiterKindIndex found last
+  // Loading, inside discarded scopes: the ids registered, and the locations given one of their
+  // objects, to be forgotten and set to null when the outermost scope ends.
+  int32_t m_discardDepth = 0;
+  std::vector<int32_t> m_discardedIds;
+  std::vector<CrossWaiter> m_discardedTargets;
   std::unordered_map<const std::type_info*, uint32_t> m_loadedClassIndex;  // only looked up
   uint32_t m_lastClass = 0;  // loading: the index LoadedClassIndex found last
   int32_t m_nextId = 0;
