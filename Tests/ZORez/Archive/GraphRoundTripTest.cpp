@@ -129,6 +129,177 @@ TEST_P(GraphRoundTrip, AnAddressStoredTwiceInOnePassComesBackAsTwoObjects) {
   EXPECT_EQ(loaded.second->id, 2);
 }
 
+// Several pointers of different classes read before their target all get it when it is read; the
+// first waiter of an id is kept apart from the others, so both kinds are covered, as are waiters
+// whose target never comes (null at the end of the pass).
+TEST_P(GraphRoundTrip, EveryPointerWaitingForAnObjectGetsItOrNull) {
+  struct Holder {
+    Shape* first = nullptr;
+    Circle* asCircle = nullptr;
+    Shape* third = nullptr;
+    Shape* lost = nullptr;
+    Circle* lostToo = nullptr;
+    std::unique_ptr<Circle> target;
+    Shape* after = nullptr;
+    void Serialize(kv::Archive& ar) {
+      ar.Member("Cross(first)", kv::Cross(first))
+          .Member("Cross(asCircle)", kv::Cross(asCircle))
+          .Member("Cross(third)", kv::Cross(third))
+          .Member("Cross(lost)", kv::Cross(lost))
+          .Member("Cross(lostToo)", kv::Cross(lostToo))
+          .Member("Owner(target)", target)
+          .Member("Cross(after)", kv::Cross(after));
+    }
+  };
+  Circle elsewhere;
+  Holder saved;
+  saved.target = std::make_unique<Circle>();
+  saved.target->id = 9;
+  saved.first = saved.third = saved.after = saved.asCircle = saved.target.get();
+  saved.lost = saved.lostToo = &elsewhere;
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, GetParam());
+  const auto bytes = Save(*ar, saved);
+  Holder loaded;
+  ASSERT_TRUE(Load(*ar, bytes, loaded));
+  ASSERT_TRUE(loaded.target);
+  EXPECT_EQ(loaded.target->id, 9);
+  Shape* target = loaded.target.get();
+  EXPECT_EQ(loaded.first, target);
+  EXPECT_EQ(loaded.asCircle, loaded.target.get());
+  EXPECT_EQ(loaded.third, target);
+  EXPECT_EQ(loaded.after, target);
+  EXPECT_EQ(loaded.lost, nullptr);
+  EXPECT_EQ(loaded.lostToo, nullptr);
+}
+
+// A graph of a few hundred kilobytes: its pointers and strings lie across the read buffer's end at
+// every offset, where they are read piece by piece instead of in place.
+TEST_P(GraphRoundTrip, ItemsAcrossTheReadBuffersEndLoadWhole) {
+  struct Many {
+    std::vector<kv::OwnerPtr<Shape>> shapes;
+    std::vector<Point> points;
+    void Serialize(kv::Archive& ar) { ar.Member("shapes", shapes).Member("points", points); }
+  };
+  constexpr size_t kShapes = 6000, kPoints = 3000;
+  Many saved;
+  for (size_t i = 0; i < kShapes; ++i) {
+    auto c = std::make_unique<Circle>();
+    c->id = static_cast<int32_t>(i);
+    saved.shapes.push_back(std::move(c));
+  }
+  for (size_t i = 0; i < kShapes; ++i)
+    static_cast<Circle*>(saved.shapes[i].get())->neighbour = saved.shapes[(i * 37 + 11) % kShapes].get();
+  for (size_t i = 0; i < kPoints; ++i)
+    saved.points.push_back(Point{static_cast<int32_t>(i), 0.5f, std::string(i % 23, 'p')});
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, GetParam());
+  const auto bytes = Save(*ar, saved);
+  ASSERT_GT(bytes.size(), 3u * 65536);
+  Many loaded;
+  ASSERT_TRUE(Load(*ar, bytes, loaded));
+  ASSERT_EQ(loaded.shapes.size(), kShapes);
+  ASSERT_EQ(loaded.points.size(), kPoints);
+  for (size_t i = 0; i < kShapes; ++i) {
+    auto* c = dynamic_cast<Circle*>(loaded.shapes[i].get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->id, static_cast<int32_t>(i));
+    EXPECT_EQ(c->neighbour, loaded.shapes[(i * 37 + 11) % kShapes].get()) << i;
+  }
+  for (size_t i = 0; i < kPoints; ++i) {
+    EXPECT_EQ(loaded.points[i].x, static_cast<int32_t>(i));
+    EXPECT_EQ(loaded.points[i].tag, std::string(i % 23, 'p')) << i;
+  }
+}
+
+// Pointers inside an owned object that name it (its own, and its owned child's back to it) get
+// the object, as does a pointer read after it.
+struct Family : Shape {
+  static constexpr const char* kTypeName = "class test::Family";
+  Shape* self = nullptr;
+  std::unique_ptr<Circle> child;
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<Shape>(*this).Member("Cross(self)", kv::Cross(self)).Member("Owner(child)", child);
+  }
+};
+const bool g_family = kv::PatternFactory<Shape>::getInstance().Register<Family>("Family");
+
+TEST_P(GraphRoundTrip, PointersInsideAnObjectThatNameItGetIt) {
+  struct Holder {
+    std::unique_ptr<Shape> family;
+    Shape* after = nullptr;
+    void Serialize(kv::Archive& ar) { ar.Member("Owner(family)", family).Member("Cross(after)", kv::Cross(after)); }
+  };
+  Holder saved;
+  auto family = std::make_unique<Family>();
+  family->self = family.get();
+  family->child = std::make_unique<Circle>();
+  family->child->neighbour = family.get();
+  saved.after = family.get();
+  saved.family = std::move(family);
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, GetParam());
+  const auto bytes = Save(*ar, saved);
+  Holder loaded;
+  ASSERT_TRUE(Load(*ar, bytes, loaded));
+  auto* back = dynamic_cast<Family*>(loaded.family.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->self, back);
+  ASSERT_TRUE(back->child);
+  EXPECT_EQ(back->child->neighbour, back);
+  EXPECT_EQ(loaded.after, back);
+  EXPECT_EQ(Save(*ar, loaded), bytes);
+}
+
+// Newer data with more array elements than the reader keeps: an untagged archive reads the surplus
+// owned objects into a temporary and drops them, so pointers to them, read before or after the
+// array, load as null rather than pointing at freed memory; a pointer to a kept element is set.
+TEST(ArchivePass, PointersToDroppedArrayElementsLoadAsNull) {
+  struct Longer {
+    std::unique_ptr<Circle> items[3] = {std::make_unique<Circle>(), std::make_unique<Circle>(),
+                                        std::make_unique<Circle>()};
+    Circle* before = nullptr;
+    Circle* kept = nullptr;
+    Circle* after = nullptr;
+    void Serialize(kv::Archive& ar) {
+      ar.Member("Cross(before)", kv::Cross(before))
+          .Member("kv::Array(items, n)", kv::Array(items, 3))
+          .Member("Cross(kept)", kv::Cross(kept))
+          .Member("Cross(after)", kv::Cross(after));
+    }
+  };
+  struct Shorter {
+    std::unique_ptr<Circle> items[1];
+    Circle* before = nullptr;
+    Circle* kept = nullptr;
+    Circle* after = nullptr;
+    void Serialize(kv::Archive& ar) {
+      ar.Member("Cross(before)", kv::Cross(before))
+          .Member("kv::Array(items, n)", kv::Array(items, 1))
+          .Member("Cross(kept)", kv::Cross(kept))
+          .Member("Cross(after)", kv::Cross(after));
+    }
+  };
+  Longer saved;
+  saved.items[0]->id = 1;
+  saved.before = saved.items[1].get();
+  saved.kept = saved.items[0].get();
+  saved.after = saved.items[2].get();
+  for (Kind kind : {Kind::Simple, Kind::Binary, Kind::BinaryUnnamed}) {
+    SCOPED_TRACE(KindName(kind));
+    ArchiveHolder h;
+    kv::Archive* ar = Make(h, kind);
+    const auto bytes = Save(*ar, saved);
+    Shorter loaded;
+    ASSERT_TRUE(Load(*ar, bytes, loaded));
+    ASSERT_TRUE(loaded.items[0]);
+    EXPECT_EQ(loaded.items[0]->id, 1);
+    EXPECT_EQ(loaded.kept, loaded.items[0].get());
+    EXPECT_EQ(loaded.before, nullptr);
+    EXPECT_EQ(loaded.after, nullptr);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, GraphRoundTrip,
                          testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
                          [](const auto& info) { return std::string(KindName(info.param)); });

@@ -133,6 +133,31 @@ TEST_P(HostileInput, AnIdRegisteredTwiceFailsTheLoad) {
   EXPECT_FALSE(Load(*Make(h, GetParam()), bytes, loaded));
 }
 
+// A map's data with one key twice (a vector of pairs stores the same bytes): reading the second
+// value in place would delete the first one's object while a pointer inside it still waits for an
+// object that never comes. The load fails instead, and nothing is written into freed memory.
+TEST_P(HostileInput, AMapKeyStoredTwiceFailsTheLoad) {
+  struct Pairs {
+    std::vector<std::pair<int32_t, kv::OwnerPtr<Circle>>> m;
+    void Serialize(kv::Archive& ar) { ar.Member("m", m); }
+  };
+  struct Map {
+    std::map<int32_t, kv::OwnerPtr<Circle>> m;
+    void Serialize(kv::Archive& ar) { ar.Member("m", m); }
+  };
+  Circle elsewhere;  // never stored: the first circle's pointer waits to the end of the pass
+  Pairs saved;
+  saved.m.emplace_back(1, std::make_unique<Circle>());
+  saved.m.emplace_back(1, std::make_unique<Circle>());
+  saved.m[0].second->neighbour = &elsewhere;
+  ArchiveHolder h;
+  const Bytes bytes = Save(*Make(h, GetParam()), saved);
+  Map loaded;
+  EXPECT_FALSE(Load(*Make(h, GetParam()), bytes, loaded));
+  ASSERT_EQ(loaded.m.size(), 1u);
+  EXPECT_EQ(loaded.m.at(1)->neighbour, nullptr);
+}
+
 TEST_P(HostileInput, EveryTruncationAndCorruptionFailsCleanly) {
   Scene saved;
   FillScene(saved);

@@ -138,6 +138,33 @@ TEST_F(MemoryControllerTest, PageRunsCrossTheBitmapsWordsButNeverTheChunksEnd) {
   delete c;
 }
 
+// A release finds its page from the address's granule: pages in every granule of several chunks
+// are found (sizes, releases through the manager, reuse), and once free they count as no block.
+TEST_F(MemoryControllerTest, BlocksInEveryGranuleOfEveryChunkAreFoundOnRelease) {
+  kv::MemoryManager& m = Manager();
+  AbstractMemoryController* c = m.CreateController("SBC", "2");  // 32 pages per chunk
+  ASSERT_NE(c, nullptr);
+  std::vector<void*> pages;
+  for (int i = 0; i < 40; ++i) pages.push_back(c->Alloc(65535));  // one block per page, 2 chunks
+  ASSERT_EQ(c->GetTotalMb(), 4u);
+  for (void* p : pages) {
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(c->GetBlockSize(p), 65536u);
+    EXPECT_EQ(c->GetBlockSize(static_cast<char*>(p) + 1000), 65536u);
+    EXPECT_EQ(m.GetOwner(p), c);
+  }
+  void* last = pages.back();
+  m.Free(last);  // through the manager's owner table
+  EXPECT_EQ(c->GetBlockSize(last), 0u);
+  EXPECT_EQ(c->Alloc(65535), last);
+  for (void* p : pages) m.Free(p);
+  EXPECT_EQ(c->GetAllocatedBytes(), 0u);
+  for (void* p : pages) EXPECT_EQ(c->GetBlockSize(p), 0u);
+  m.Free(pages[20]);  // a page that is free again: ignored
+  EXPECT_EQ(c->GetAllocatedBytes(), 0u);
+  delete c;
+}
+
 TEST_F(MemoryControllerTest, ControllersGrowByChunksAndGiveThemBackWhenDestroyed) {
   kv::MemoryManager& m = Manager();
   AbstractMemoryController* c = m.CreateController("SPC", "1");  // 16 pages per chunk

@@ -239,6 +239,11 @@ class Archive {
   virtual uint32_t MinItemBytes(Chunk kind, uint32_t valueWidth) const = 0;
   // Whether SkipItem consumes a stored item (a tagged format) or does nothing.
   virtual bool CanSkipItems() const = 0;
+  // Loading: the objects registered between Begin and End lie in a temporary that is thrown away
+  // (surplus array elements an untagged format must read). Pointers to them, read before or
+  // after, load as null instead of pointing at freed memory. Scopes nest.
+  virtual void BeginDiscarded() {}
+  virtual void EndDiscarded() {}
 
   // Loading: converts a registered object to C*, null when it is not a C.
   template <class C>

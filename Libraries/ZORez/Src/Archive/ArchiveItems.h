@@ -200,7 +200,13 @@ void SerializeMap(Archive& ar, C& c) {
       SerializeItem(ar, key);
       ar.BlockDeferral(false);
       if (ar.Failed()) break;
-      auto it = c.try_emplace(std::move(key)).first;  // the value is read in place
+      // A map never stores a key twice. Reading a second value over the first would delete an
+      // owned object that pointers read earlier in the pass may still be waiting inside.
+      auto [it, added] = c.try_emplace(std::move(key));  // the value is read in place
+      if (!added) {
+        ar.MarkFailed("Archive::Container", "a map key stored twice");
+        break;
+      }
       SerializeItem(ar, it->second);
     }
   } else {
@@ -650,10 +656,15 @@ void ArrayRef<T>::Serialize(Archive& ar) const {
     if (ar.CanSkipItems()) {
       ar.SkipItem();
     } else {
-      T extra{};  // an untagged format cannot skip: read the surplus element and drop it
-      ar.BlockDeferral(true);
-      Detail::SerializeItem(ar, extra);
-      ar.BlockDeferral(false);
+      // An untagged format cannot skip: the surplus element is read and dropped.
+      ar.BeginDiscarded();
+      {
+        T extra{};
+        ar.BlockDeferral(true);
+        Detail::SerializeItem(ar, extra);
+        ar.BlockDeferral(false);
+      }
+      ar.EndDiscarded();
     }
   }
 }

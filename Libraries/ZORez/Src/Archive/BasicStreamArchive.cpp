@@ -21,6 +21,11 @@ bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   m_loadedClasses.clear();
   m_loadedClassIndex.clear();
   m_lastClass = 0;
+  m_waiterKinds.clear();
+  m_lastWaiterKind = 0;
+  m_discardDepth = 0;
+  m_discardedIds.clear();
+  m_discardedTargets.clear();
   m_nextId = 0;
   m_failed = 0;
   m_noDeferral = 0;
@@ -142,9 +147,9 @@ void BasicStreamArchive::NoteSkippedId(int32_t id) { LoadedRecord(id, "BasicStre
 
 ObjectRef BasicStreamArchive::RefOf(int32_t id, const LoadedId& rec) const {
   ObjectRef ref;
-  ref.address = rec.address;
   if (rec.Registered()) {
-    const LoadedClass& c = m_loadedClasses[rec.classAndFlags & LoadedId::kClassMask];
+    ref.address = rec.address;
+    const LoadedClass& c = m_loadedClasses[rec.classAndFlags & LoadedId::kIndexMask];
     ref.type = c.type;
     ref.thrower = c.thrower;
   }
@@ -175,11 +180,28 @@ uint32_t BasicStreamArchive::LoadedClassIndex(const std::type_info* type, void (
   return m_lastClass;
 }
 
+uint32_t BasicStreamArchive::WaiterKindIndex(const CrossWaiter& waiter) {
+  if (m_lastWaiterKind < m_waiterKinds.size() && m_waiterKinds[m_lastWaiterKind].assign == waiter.assign &&
+      m_waiterKinds[m_lastWaiterKind].clear == waiter.clear)
+    return m_lastWaiterKind;
+  // A pass meets a handful of pointer classes: a short search beats a map.
+  const auto same = std::find_if(m_waiterKinds.begin(), m_waiterKinds.end(), [&](const CrossWaiter& k) {
+    return k.assign == waiter.assign && k.clear == waiter.clear;
+  });
+  m_lastWaiterKind = static_cast<uint32_t>(same - m_waiterKinds.begin());
+  if (same == m_waiterKinds.end()) m_waiterKinds.push_back(CrossWaiter{nullptr, waiter.assign, waiter.clear});
+  return m_lastWaiterKind;
+}
+
 void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
   LoadedId* found = LoadedRecord(id, "BasicStreamArchive::ResolveCross");
   if (found == nullptr) return;
   LoadedId& rec = *found;
   if (rec.Registered()) {
+    if ((rec.classAndFlags & LoadedId::kDiscarded) != 0) {
+      waiter.clear(waiter.location);  // its object was read into a temporary and thrown away
+      return;
+    }
     if (!waiter.assign(*this, waiter.location, RefOf(id, rec)))
       MarkFailed("BasicStreamArchive::ResolveCross", "object id names an object of another class");
     return;
@@ -189,9 +211,33 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
                                                     "names an object stored later");
     return;
   }
-  if (rec.firstWaiter == 0) m_waitingIds.push_back(id);
-  m_waiters.push_back(WaiterLink{waiter, rec.firstWaiter});
-  rec.firstWaiter = static_cast<uint32_t>(m_waiters.size());
+  if (!rec.Waiting()) {
+    m_waitingIds.push_back(id);
+    rec.address = waiter.location;
+    rec.classAndFlags = WaiterKindIndex(waiter) | LoadedId::kWaiting;
+    return;
+  }
+  m_waiters.push_back(WaiterLink{waiter, rec.nextWaiter});
+  rec.nextWaiter = static_cast<uint32_t>(m_waiters.size());
+}
+
+void BasicStreamArchive::ReleaseWaiters(LoadedId& rec, const ObjectRef* object) {
+  auto release = [&](const CrossWaiter& waiter, void* location) {
+    if (object == nullptr) {
+      waiter.clear(location);
+    } else if (!waiter.assign(*this, location, *object)) {
+      waiter.clear(location);
+      MarkFailed("BasicStreamArchive::RegisterObject", "object id names an object of another class");
+    } else if (m_discardDepth > 0) {
+      m_discardedTargets.push_back(CrossWaiter{location, waiter.assign, waiter.clear});
+    }
+  };
+  release(m_waiterKinds[rec.classAndFlags & LoadedId::kIndexMask], rec.address);
+  for (uint32_t w = rec.nextWaiter; w != 0; w = m_waiters[w - 1].next)
+    release(m_waiters[w - 1].waiter, m_waiters[w - 1].waiter.location);
+  rec.address = nullptr;
+  rec.classAndFlags = 0;
+  rec.nextWaiter = 0;
 }
 
 void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
@@ -202,20 +248,28 @@ void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
     MarkFailed("BasicStreamArchive::RegisterObject", "object id registered twice");
     return;
   }
+  if (rec.Waiting()) ReleaseWaiters(rec, &object);
   rec.address = object.address;
   rec.classAndFlags = LoadedClassIndex(object.type, object.thrower) | LoadedId::kRegistered;
   if (object.owner) {
     rec.classAndFlags |= LoadedId::kShared;
     m_sharedOwners[id] = object.owner;
+  } else if (m_discardDepth > 0) {
+    m_discardedIds.push_back(id);  // a shared object stays alive through its owner in the table
   }
-  for (uint32_t w = rec.firstWaiter; w != 0; w = m_waiters[w - 1].next) {
-    const CrossWaiter& waiter = m_waiters[w - 1].waiter;
-    if (!waiter.assign(*this, waiter.location, object)) {
-      waiter.clear(waiter.location);
-      MarkFailed("BasicStreamArchive::RegisterObject", "object id names an object of another class");
-    }
+}
+
+void BasicStreamArchive::EndDiscarded() {
+  if (m_discardDepth > 0) --m_discardDepth;
+  if (m_discardDepth > 0) return;
+  for (int32_t id : m_discardedIds) {
+    LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
+    rec.address = nullptr;
+    rec.classAndFlags = LoadedId::kRegistered | LoadedId::kDiscarded;
   }
-  rec.firstWaiter = 0;
+  for (const CrossWaiter& target : m_discardedTargets) target.clear(target.location);
+  m_discardedIds.clear();
+  m_discardedTargets.clear();
 }
 
 void BasicStreamArchive::ResolveShared(int32_t id, PointerSlot& slot) {
@@ -231,12 +285,9 @@ void BasicStreamArchive::ResolveShared(int32_t id, PointerSlot& slot) {
 
 void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t typeCode) {
   // An id met before (by a cross pointer read earlier) has its record far back in the table:
-  // ask for it now, so that fetching it overlaps the object's creation.
-  if (id > 0 && static_cast<size_t>(id) <= m_loadedIds.size()) {
-    const LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
-    __builtin_prefetch(&rec, 1);
-    if (rec.firstWaiter != 0) __builtin_prefetch(&m_waiters[rec.firstWaiter - 1]);
-  }
+  // ask for it now, without waiting for it, so that fetching it overlaps the object's creation.
+  if (id > 0 && static_cast<size_t>(id) <= m_loadedIds.size())
+    __builtin_prefetch(&m_loadedIds[static_cast<size_t>(id) - 1], 1);
   ObjectRef ref;
   if (node.pointer == nullptr) {
     MarkFailed("BasicStreamArchive::LoadObject", "no pointer behind an object node");
@@ -247,6 +298,8 @@ void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t type
     return;
   }
   node.typeCode = static_cast<int32_t>(typeCode);
+  // Registered before its items are read: pointers inside it may name it, and a shared pointer
+  // binds only to an object already registered (data nodes name their parent that way).
   RegisterObject(id, ref);
   if (!Failed()) node.pointer->LoadContent(*this);
 }
@@ -289,11 +342,7 @@ void BasicStreamArchive::Finish() {
 void BasicStreamArchive::ClearWaiting() {
   for (int32_t id : m_waitingIds) {
     LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
-    for (uint32_t w = rec.firstWaiter; w != 0; w = m_waiters[w - 1].next) {
-      const CrossWaiter& waiter = m_waiters[w - 1].waiter;
-      waiter.clear(waiter.location);
-    }
-    rec.firstWaiter = 0;
+    if (rec.Waiting()) ReleaseWaiters(rec, nullptr);
   }
   m_waitingIds.clear();
   m_waiters.clear();

@@ -63,6 +63,8 @@ class BasicStreamArchive : public Archive {
   void NoteSkippedId(int32_t id);
   // Loading, end of a pass: every location still waiting is set to null.
   void ClearWaiting();
+  void BeginDiscarded() override { ++m_discardDepth; }
+  void EndDiscarded() override;
 
   // Saving a shared pointer's node after its header: the object's id and whether it is new here,
   // then, the first time, its type code and content.
@@ -84,20 +86,46 @@ class BasicStreamArchive : public Archive {
   void WriteLE(T v);
   template <class T>
   bool ReadLE(T& v);
+  // Loading: the next n bytes in place when the buffer holds all of them, else null. Peek leaves
+  // them unread (Advance passes them), Take passes them at once.
+  const uint8_t* PeekBuffered(uint32_t n) const {
+    return m_end - m_cursor >= n ? m_buffer.get() + m_cursor : nullptr;
+  }
+  void Advance(uint32_t n) { m_cursor += n; }
+  const uint8_t* TakeBuffered(uint32_t n) {
+    const uint8_t* bytes = PeekBuffered(n);
+    if (bytes != nullptr) m_cursor += n;
+    return bytes;
+  }
+  // A little-endian value stored at bytes.
+  template <class T>
+  static T LoadLE(const uint8_t* bytes) {
+    uint8_t raw[sizeof(T)];
+    std::memcpy(raw, bytes, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big) std::reverse(raw, raw + sizeof(T));
+    T v;
+    std::memcpy(&v, raw, sizeof(T));
+    return v;
+  }
 
  private:
   // Loading: what an id stands for, in 16 bytes (a million objects' records stay small enough
-  // to be found in cache): the object, its class as an index into m_loadedClasses, and its
-  // waiting locations chained through m_waiters (no container of its own). A shared object's
-  // owner is kept in m_sharedOwners.
+  // to be found in cache). Registered: the object and its class as an index into
+  // m_loadedClasses. Not yet registered: its first waiting location inline (address, and the
+  // waiter's functions as an index into m_waiterKinds), so that registering the object touches
+  // this record and that location only; further waiters are chained through m_waiters. A shared
+  // object's owner is kept in m_sharedOwners.
   struct LoadedId {
     static constexpr uint32_t kRegistered = 1u << 31;
     static constexpr uint32_t kShared = 1u << 30;
-    static constexpr uint32_t kClassMask = kShared - 1;
+    static constexpr uint32_t kWaiting = 1u << 29;  // address is the first waiting location
+    static constexpr uint32_t kDiscarded = 1u << 28;  // registered, then thrown away: reads as null
+    static constexpr uint32_t kIndexMask = kDiscarded - 1;
     void* address = nullptr;
-    uint32_t classAndFlags = 0;  // index into m_loadedClasses, kRegistered, kShared
-    uint32_t firstWaiter = 0;    // 1-based index into m_waiters; 0: none
+    uint32_t classAndFlags = 0;  // an index (class or waiter kind) and the flags above
+    uint32_t nextWaiter = 0;     // 1-based index into m_waiters of the second waiter; 0: none
     bool Registered() const { return (classAndFlags & kRegistered) != 0; }
+    bool Waiting() const { return (classAndFlags & kWaiting) != 0; }
   };
   struct LoadedClass {
     const std::type_info* type = nullptr;
@@ -105,10 +133,14 @@ class BasicStreamArchive : public Archive {
   };
   // The index of a class in m_loadedClasses, entered when new.
   uint32_t LoadedClassIndex(const std::type_info* type, void (*thrower)(void*));
+  // The index of a waiter's functions in m_waiterKinds, entered when new.
+  uint32_t WaiterKindIndex(const CrossWaiter& waiter);
   struct WaiterLink {
     CrossWaiter waiter;
     uint32_t next = 0;  // 1-based index of the next waiter of the same id; 0: the last
   };
+  // Hands the object to every location waiting in rec (assign), or sets them to null (clear).
+  void ReleaseWaiters(LoadedId& rec, const ObjectRef* object);
   // The object of a registered id as the item templates take it.
   ObjectRef RefOf(int32_t id, const LoadedId& rec) const;
 
@@ -126,6 +158,13 @@ class BasicStreamArchive : public Archive {
   std::vector<int32_t> m_waitingIds;     // loading: ids that got waiters, in order
   std::unordered_map<int32_t, std::shared_ptr<void>> m_sharedOwners;  // loading: only looked up
   std::vector<LoadedClass> m_loadedClasses;  // loading: the classes of the registered objects
+  std::vector<CrossWaiter> m_waiterKinds;    // loading: the functions of inline waiters (no location)
+  uint32_t m_lastWaiterKind = 0;             // loading: the index WaiterKindIndex found last
+  // Loading, inside discarded scopes: the ids registered, and the locations given one of their
+  // objects, to be forgotten and set to null when the outermost scope ends.
+  int32_t m_discardDepth = 0;
+  std::vector<int32_t> m_discardedIds;
+  std::vector<CrossWaiter> m_discardedTargets;
   std::unordered_map<const std::type_info*, uint32_t> m_loadedClassIndex;  // only looked up
   uint32_t m_lastClass = 0;  // loading: the index LoadedClassIndex found last
   int32_t m_nextId = 0;

@@ -292,9 +292,18 @@ void BinaryArchive::ReadText(S& v) {
   ReadValue(count);
   if (Failed()) return;
   const uint64_t bytes = static_cast<uint64_t>(count) * t.width;
-  if (bytes > kv::GetArchiveLimits().maxBytes) {
+  const kv::ArchiveLimits limits = kv::GetArchiveLimits();
+  if (bytes > limits.maxBytes) {
     MarkFailed("BinaryArchive::Read", "string length out of range");
     return;
+  }
+  if constexpr (sizeof(Unit) == 1) {
+    // Held in the buffer: within the bytes left, so only the element cap is left to check.
+    const uint8_t* held = t.width == 1 && count <= limits.maxElements ? TakeBuffered(count) : nullptr;
+    if (held != nullptr) {
+      v.assign(reinterpret_cast<const char*>(held), count);
+      return;
+    }
   }
   if (!CheckCount(count, t.width, "string")) return;
   v.clear();

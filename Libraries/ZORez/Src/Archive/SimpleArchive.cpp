@@ -42,9 +42,19 @@ void SimpleArchive::ReadText(S& v, uint32_t unitBytes) {
   if (Failed()) return;
   int32_t count = 0;
   if (!ReadLE(count)) return;
-  if (count < 0 || static_cast<uint64_t>(count) * unitBytes > kv::GetArchiveLimits().maxBytes) {
+  const kv::ArchiveLimits limits = kv::GetArchiveLimits();
+  if (count < 0 || static_cast<uint64_t>(count) * unitBytes > limits.maxBytes) {
     MarkFailed("SimpleArchive::Read", "string length out of range");
     return;
+  }
+  if constexpr (sizeof(typename S::value_type) == 1) {
+    // Held in the buffer: within the bytes left, so only the element cap is left to check.
+    if (static_cast<uint32_t>(count) <= limits.maxElements) {
+      if (const uint8_t* bytes = TakeBuffered(static_cast<uint32_t>(count))) {
+        v.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
+        return;
+      }
+    }
   }
   if (!CheckCount(static_cast<uint64_t>(count), unitBytes, "string")) return;
   v.clear();
@@ -99,13 +109,16 @@ void SimpleArchive::WriteHeader(const ArchiveNode& node) {
   WriteLE(node.version);
 }
 
+void SimpleArchive::SetHeader(ArchiveNode& node, uint32_t header) {
+  node.kind = static_cast<uint8_t>(header & 0xFF);
+  node.ordinal = static_cast<uint8_t>((header >> 8) & 0xFF);
+  node.version = static_cast<int16_t>(static_cast<uint16_t>(header >> 16));
+}
+
 bool SimpleArchive::ReadHeader(ArchiveNode& node) {
-  uint8_t kind = 0, ordinal = 0;
-  int16_t version = 0;
-  if (!ReadLE(kind) || !ReadLE(ordinal) || !ReadLE(version)) return false;
-  node.kind = kind;
-  node.ordinal = ordinal;
-  node.version = version;
+  uint32_t header = 0;  // kind, ordinal, version (int16), little-endian
+  if (!ReadLE(header)) return false;
+  SetHeader(node, header);
   return true;
 }
 
@@ -148,6 +161,19 @@ bool SimpleArchive::BeginObject(ArchiveNode& node) {
   }
 
   kv::PointerSlot* slot = node.pointer;
+  // The common forms of a pointer read in one piece while the buffer holds them: a cross
+  // pointer's header and id, an owned object's header, id and class id.
+  if (kind == Chunk::TypeCrossPointer || kind == Chunk::TypeOwnerPointer) {
+    const uint32_t size = kind == Chunk::TypeCrossPointer ? 8 : 12;
+    if (const uint8_t* bytes = PeekBuffered(size); bytes != nullptr && bytes[0] == node.kind) {
+      Advance(size);
+      SetHeader(node, LoadLE<uint32_t>(bytes));
+      const int32_t id = LoadLE<int32_t>(bytes + 4);
+      if (kind == Chunk::TypeCrossPointer) ResolveCross(id, slot->Waiter());
+      else LoadObject(node, id, LoadLE<uint32_t>(bytes + 8));
+      return !Failed();
+    }
+  }
   switch (kind) {
     case Chunk::TypeCrossPointer: {
       if (!ReadHeader(node)) return false;

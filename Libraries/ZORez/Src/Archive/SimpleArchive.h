@@ -66,6 +66,7 @@ class SimpleArchive : public kv::BasicStreamArchive {
   void ReadText(S& v, uint32_t unitBytes);
   void WriteHeader(const kv::ArchiveNode& node);
   bool ReadHeader(kv::ArchiveNode& node);
+  static void SetHeader(kv::ArchiveNode& node, uint32_t header);
 
   uint32_t m_pending = 0;       // binary-content bytes not yet delivered
   bool m_chunkOpen = false;     // a chunk's count has been read

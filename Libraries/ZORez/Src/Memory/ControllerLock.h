@@ -1,6 +1,6 @@
 #pragma once
 // The lock of a memory controller: held for a few dozen instructions per block, by every thread
-// that shares the controller. Taking a free lock is one compare-exchange; letting go is a plain
+// that shares the controller. Taking a free lock is one exchange; letting go is a plain
 // store-release and a look at the sleeper count, so a thread that has the controller to itself
 // pays for one atomic operation per block. A thread that finds the lock taken spins politely for
 // about a microsecond (the holder is almost always about to let go), then sleeps on the lock word.
@@ -19,8 +19,9 @@ namespace kv {
 class ControllerLock {
  public:
   void lock() {
-    uint32_t expected = kFree;
-    if (m_state.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed)) return;
+    // The word is only ever free or locked, so an exchange takes a free lock and leaves a held one
+    // as it was; it is a little cheaper than a compare-exchange.
+    if (m_state.exchange(kLocked, std::memory_order_acquire) == kFree) return;
     LockContended();
   }
   void unlock() {

@@ -48,6 +48,12 @@ class GranuleChunkController : public AbstractMemoryController {
     m_chunks = chunk;
     m_totalGranules.fetch_add(chunk->granules, std::memory_order_relaxed);
   }
+  // The arena granule of the address; false outside the arena.
+  bool ArenaGranule(uintptr_t address, size_t& granule) const {
+    const uintptr_t offset = address - m_arenaBase;
+    granule = offset >> kGranuleShift;
+    return offset < m_arenaBytes;
+  }
   // The chunk that holds the address; null when none of this controller's does.
   Chunk* ChunkOf(uintptr_t address) const {
     const uintptr_t offset = address - m_arenaBase;  // the arena never moves: no call to the manager

@@ -59,8 +59,10 @@ MemoryManager::MemoryManager(const MemoryConfig& config) : m_config(config), m_f
   const uint32_t wanted = m_config.arenaGranules;
   m_regions = static_cast<Region**>(std::calloc(wanted, sizeof(Region*)));
   m_owners = static_cast<std::atomic<Ownership*>*>(std::calloc(wanted, sizeof(std::atomic<Ownership*>)));
+  m_ownerControllers = static_cast<std::atomic<AbstractMemoryController*>*>(
+      std::calloc(wanted, sizeof(std::atomic<AbstractMemoryController*>)));
   // A process with a limited address space gets a smaller arena rather than none.
-  for (uint32_t granules = wanted; m_regions && m_owners && granules >= 1 && m_arenaBytes == 0; granules /= 2) {
+  for (uint32_t granules = wanted; m_regions && m_owners && m_ownerControllers && granules >= 1 && m_arenaBytes == 0; granules /= 2) {
     if (void* arena = platform::ReserveAddressSpace(size_t(granules) << kGranuleShift, kGranuleSize)) {
       m_arenaBase = reinterpret_cast<uintptr_t>(arena);
       m_arenaBytes = size_t(granules) << kGranuleShift;
@@ -101,7 +103,10 @@ MemoryManager::~MemoryManager() {
     for (uint32_t g = 0; g < m_config.arenaGranules; ++g) {
       Ownership* record = m_owners[g].load(std::memory_order_relaxed);
       if (!record) continue;
-      for (uint32_t i = 0; i < record->granuleCount; ++i) m_owners[record->firstGranule + i].store(nullptr);
+      for (uint32_t i = 0; i < record->granuleCount; ++i) {
+        m_owners[record->firstGranule + i].store(nullptr);
+        m_ownerControllers[record->firstGranule + i].store(nullptr);
+      }
       std::free(record);
     }
   }
@@ -115,6 +120,7 @@ MemoryManager::~MemoryManager() {
   if (m_arenaBytes) platform::ReleaseAddressSpace(reinterpret_cast<void*>(m_arenaBase), m_arenaBytes);
   std::free(m_regions);
   std::free(m_owners);
+  std::free(m_ownerControllers);
 }
 
 void MemoryManager::ReportStartup() {
@@ -290,7 +296,10 @@ void* MemoryManager::ReserveGranules(AbstractMemoryController* controller, uint3
         auto* owned = static_cast<Ownership*>(std::malloc(sizeof(Ownership)));
         if (!owned) return nullptr;
         *owned = Ownership{controller, static_cast<uint32_t>(g), count};
-        for (uint32_t i = 0; i < count; ++i) m_owners[g + i].store(owned, std::memory_order_release);
+        for (uint32_t i = 0; i < count; ++i) {
+          m_ownerControllers[g + i].store(controller, std::memory_order_release);
+          m_owners[g + i].store(owned, std::memory_order_release);
+        }
         return reinterpret_cast<void*>(GranuleAddress(static_cast<uint32_t>(g)));
       }
       --g;
@@ -305,7 +314,10 @@ void MemoryManager::ReleaseGranules(void* address) {
   if (granule < int32_t(m_lowestGranule) || granule >= int32_t(m_endGranule)) return;
   Ownership* record = m_owners[granule].load(std::memory_order_relaxed);
   if (!record) return;
-  for (uint32_t i = 0; i < record->granuleCount; ++i) m_owners[record->firstGranule + i].store(nullptr, std::memory_order_release);
+  for (uint32_t i = 0; i < record->granuleCount; ++i) {
+    m_owners[record->firstGranule + i].store(nullptr, std::memory_order_release);
+    m_ownerControllers[record->firstGranule + i].store(nullptr, std::memory_order_release);
+  }
   std::free(record);
 }
 

@@ -65,8 +65,8 @@ class MemoryManager : public MallocAllocated {
   void Free(void* address) {
     const int32_t granule = GranuleOf(address);
     if (granule >= 0) {
-      if (Ownership* record = m_owners[granule].load(std::memory_order_acquire)) {
-        record->controller->Free(address);
+      if (AbstractMemoryController* owner = m_ownerControllers[granule].load(std::memory_order_acquire)) {
+        owner->Free(address);
         return;
       }
     }
@@ -201,6 +201,9 @@ class MemoryManager : public MallocAllocated {
   uint32_t m_endGranule = 0;
   Region** m_regions = nullptr;                      // granule -> region
   std::atomic<Ownership*>* m_owners = nullptr;       // granule -> ownership
+  // granule -> the ownership's controller, kept with m_owners: a release finds its controller
+  // one load sooner than through the record.
+  std::atomic<AbstractMemoryController*>* m_ownerControllers = nullptr;
   ControllerClass m_classes[8] = {};
   uint32_t m_classCount = 0;
   AbstractMemoryController* m_defaultController = nullptr;

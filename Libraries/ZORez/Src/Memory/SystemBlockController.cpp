@@ -80,17 +80,19 @@ AbstractMemoryController* SystemBlockController::Create(MemoryManager& manager, 
 }
 
 SystemBlockController::SystemBlockController(MemoryManager& manager, const char* parameter)
-    : GranuleChunkController(manager, GranulesPerChunk(parameter)) {
+    : GranuleChunkController(manager, GranulesPerChunk(parameter)),
+      m_granulePages(static_cast<std::atomic<Page*>*>(std::calloc(manager.ArenaGranules(), sizeof(std::atomic<Page*>)))) {
   std::lock_guard lock(m_lock);
   NewChunk();  // when the first chunk cannot be had, the first Alloc tries again
 }
 
 SystemBlockController::~SystemBlockController() {
   ReleaseChunks([](Chunk* chunk) { std::free(chunk); });
+  std::free(m_granulePages);
 }
 
 SystemBlockController::Chunk* SystemBlockController::NewChunk() {
-  void* base = ReserveChunkGranules();
+  void* base = m_granulePages ? ReserveChunkGranules() : nullptr;
   if (!base) return nullptr;
   auto* chunk = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk)));
   if (!chunk) {
@@ -104,6 +106,10 @@ SystemBlockController::Chunk* SystemBlockController::NewChunk() {
     chunk->pages[p].chunk = chunk;
     if (p >= chunk->pageCount) chunk->pageUse[p / 32] |= 1u << (p % 32);
   }
+  size_t first = 0;
+  ArenaGranule(chunk->base, first);
+  for (uint32_t g = 0; g < chunk->granules; ++g)
+    m_granulePages[first + g].store(&chunk->pages[g * kPagesPerGranule], std::memory_order_release);
   return chunk;
 }
 
@@ -188,19 +194,25 @@ void SystemBlockController::MoveToAvailable(ClassList& list, Page* page) {
   PushFront(list.head, page);
 }
 
+SystemBlockController::Page* SystemBlockController::PageRecordOf(uintptr_t address) const {
+  // Chunks start on a granule, so the granule's pages are its 16 aligned 64 KB pieces, and every
+  // page of a granule that a chunk holds has its record.
+  size_t granule = 0;
+  if (!ArenaGranule(address, granule) || !m_granulePages) return nullptr;
+  Page* first = m_granulePages[granule].load(std::memory_order_acquire);
+  return first ? first + ((address >> kPageShift) & (kPagesPerGranule - 1)) : nullptr;
+}
+
 SystemBlockController::Page* SystemBlockController::FindPage(uintptr_t address) const {
-  Chunk* chunk = ChunkOf(address);
-  if (!chunk) return nullptr;
-  const uintptr_t index = (address >> kPageShift) - (chunk->base >> kPageShift);
-  if (index >= chunk->pageCount) return nullptr;
-  Page* page = &chunk->pages[index];
-  return page->shift != 0 ? page : nullptr;
+  Page* page = PageRecordOf(address);
+  return page && page->shift != 0 ? page : nullptr;
 }
 
 void SystemBlockController::Free(void* address) {
   const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+  Page* page = PageRecordOf(a);  // found before the lock is taken; whether it is in use, after
   m_lock.lock();
-  Page* page = FindPage(a);
+  if (page != nullptr && page->shift == 0) page = nullptr;
   const uintptr_t offset = page ? a - page->base : 1;
   // Not a block handed out here (no page, or not the start of a block): ignored.
   if (page == nullptr || (offset & ((uintptr_t(1) << page->shift) - 1)) != 0) [[unlikely]] {

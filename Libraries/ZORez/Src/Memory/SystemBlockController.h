@@ -4,6 +4,8 @@
 // page's bitmap. Pages whose last block is released go back to their chunk for any class; chunks
 // (runs of granules) stay until the controller is destroyed.
 // Rules: as AbstractMemoryController; a block of class s is aligned to 2^s.
+#include <atomic>
+
 #include "zorez/Memory/GranuleChunkController.h"
 
 namespace kv {
@@ -45,8 +47,14 @@ class SystemBlockController final : public GranuleChunkController<SystemBlockChu
   [[gnu::noinline]] void MoveToFull(ClassList& list, Page* page);
   [[gnu::noinline]] void MoveToAvailable(ClassList& list, Page* page);
   Page* FindPage(uintptr_t address) const;
+  // The record of the page at the address in a granule of this controller, in use or not; null
+  // for other addresses. Needs no lock: a granule's entry is set once, when its chunk is made.
+  Page* PageRecordOf(uintptr_t address) const;
 
   ClassList m_classes[32];
+  // Arena granule -> the record of the granule's first page (its 16 pages' records follow it),
+  // null for granules of no chunk of this controller: a release finds its page in two loads.
+  std::atomic<Page*>* m_granulePages = nullptr;
 };
 
 }  // namespace kv

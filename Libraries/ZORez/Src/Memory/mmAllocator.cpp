@@ -7,7 +7,8 @@ namespace {
 
 std::atomic<MemoryManager*> g_manager{nullptr};
 
-MemoryManager& CreateProcessManager() {
+// Out of line: every allocation passes the test in mmManager, and only the first one comes here.
+[[gnu::noinline, gnu::cold]] MemoryManager& CreateProcessManager() {
   // The first allocation may come from any static initialiser; the manager lives on the C heap
   // and is never destroyed, so it serves until the last release at process exit.
   static MemoryManager* manager = [] {
