@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -230,6 +231,13 @@ TEST(FigureExitPoints, CirclesAndPolygonsGiveTheirPointsInOrder) {
   points.clear();
   EXPECT_TRUE(square.getExitPointsToward(2.0f, 3.0f, points, 20.0f, 3.0f));
   EXPECT_EQ(points.size(), 8u);
+}
+
+TEST(FigureExitPoints, PointsWithANaNCoordinateArriveAsTheOrigin) {
+  Circle endless(0.0f, 0.0f, std::numeric_limits<float>::infinity());  // 0 x infinity gives NaN
+  std::vector<FigurePoint> points;
+  EXPECT_TRUE(endless.getExitPoints(1.0f, 0.0f, points));
+  ExpectPoints(points, {{0, 0}, {0, 0}, {0, 0}, {0, 0}});
 }
 
 }  // namespace
