@@ -49,7 +49,9 @@ TEST(FigureFactory, CreatesEveryKindByNameWithItsInitialFields) {
     EXPECT_EQ(figure->getKind(), c.kind) << c.name;
     EXPECT_EQ(figure->radius, 0.0f);
     EXPECT_FALSE(figure->small_obstacle);
-    if (auto* circle = dynamic_cast<Circle*>(figure.get())) EXPECT_EQ(circle->baseradius, 1.0f);
+    if (auto* circle = dynamic_cast<Circle*>(figure.get())) {
+      EXPECT_EQ(circle->baseradius, 1.0f);
+    }
     if (auto* polygon = dynamic_cast<Polygon*>(figure.get())) {
       EXPECT_EQ(polygon->n, 0);
       EXPECT_EQ(polygon->sign, 0);
