@@ -8,6 +8,7 @@
 
 #include "fuzz/ZORez/Archive/ArchiveFuzzHolder.h"
 #include "fuzz/logic/Combat/EvaluationQueueFuzz.h"
+#include "fuzz/logic/Orders/FigureFuzz.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
 #include "platform/System/Files.h"
@@ -150,6 +151,26 @@ void EvaluationQueues() {
   }
 }
 
+// Every figure kind in both archive kinds.
+void Figures() {
+  for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+    std::vector<std::unique_ptr<logic::Figure>> figures;
+    figures.push_back(std::make_unique<logic::Circle>(3.0f, 4.0f, 2.0f));
+    figures.push_back(std::make_unique<logic::InnerCircle>(5.0f, 5.0f, 3.0f));
+    std::vector<logic::FigureSegment> wall = {{0, 0, 10, 0}, {10, 0, 0, 0}};
+    figures.push_back(std::make_unique<logic::Polygon>(wall, 1.0f));
+    for (size_t i = 0; i < figures.size(); ++i) {
+      fuzz::FigureRoot root{std::move(figures[i])};
+      ArchiveHolder archives;
+      kv::kvMemStream stream;
+      if (!kv::SaveRoot(*fuzz::CreateFigureArchive(archives, kind), stream, root)) g_ok = false;
+      std::vector<uint8_t> bytes = stream.ToBytes();
+      bytes.insert(bytes.begin(), kind);
+      Put("figure", "figure" + std::to_string(static_cast<int>(kind)) + "_" + std::to_string(i), bytes);
+    }
+  }
+}
+
 void Texts() {
   kv::RegistryFile registry;
   auto& section = registry.GetOrAddSection(u"Settings\\Graphics");
@@ -202,6 +223,7 @@ int main(int argc, char** argv) {
   Streams();
   Archives();
   EvaluationQueues();
+  Figures();
   Texts();
   return g_ok ? 0 : 1;
 }

@@ -22,5 +22,7 @@ inline float FloatCos(float x) { return std::cos(x); }
 // The angle of (x, y) in (-pi, pi].
 inline float FloatAtan2(float y, float x) { return std::atan2(y, x); }
 inline float FloatSqrt(float x) { return std::sqrt(x); }
+inline float FloatCeil(float x) { return std::ceil(x); }
+inline float FloatFloor(float x) { return std::floor(x); }
 
 }  // namespace logic

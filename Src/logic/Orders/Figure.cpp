@@ -1,0 +1,409 @@
+#include "logic/Orders/Figure.h"
+
+#include <algorithm>
+
+#include "logic/Game/FloatMath.h"
+#include "zorez/Archive/ArchiveItems.h"
+
+namespace logic {
+namespace {
+
+auto& g_figureFactory = kv::PatternFactory<Figure>::getInstance();
+const bool g_figuresRegistered = g_figureFactory.Register<Figure>("Figure") &&
+                                 g_figureFactory.Register<Circle>("Circle") &&
+                                 g_figureFactory.Register<Polygon>("Polygon") &&
+                                 g_figureFactory.Register<InnerCircle>("InnerCircle");
+
+constexpr float kCircleTolerance = 0.001f;  // circle inside tests, coincident centres
+constexpr float kTolerance = 0.01f;         // polygon box and boundary, segment and intersection tests
+constexpr float kConvexTolerance = 0.025f;
+constexpr float kCircleExitFactor = 1.1f;
+
+// Points handed to callers are finite where the operations promise it: NaN becomes (0, 0).
+void AddFinite(std::vector<FigurePoint>& points, float x, float y) {
+  if (x != x || y != y) {
+    points.push_back({0.0f, 0.0f});
+  } else {
+    points.push_back({x, y});
+  }
+}
+
+float Length(float dx, float dy) { return FloatSqrt(dx * dx + dy * dy); }
+
+bool BoxesOverlap(const FigureBox& a, const FigureBox& b) {
+  return std::max(a.minX, b.minX) <= std::min(a.maxX, b.maxX) &&
+         std::max(a.minY, b.minY) <= std::min(a.maxY, b.maxY);
+}
+
+}  // namespace
+
+void FigurePoint::Serialize(kv::Archive& ar) { ar.Member("x", x).Member("y", y); }
+
+void FigureBox::Serialize(kv::Archive& ar) {
+  ar.Member("top", maxY).Member("left", minX).Member("right", maxX).Member("bottom", minY);
+}
+
+void FigureLine::Serialize(kv::Archive& ar) { ar.Member("a", a).Member("b", b).Member("c", c); }
+
+// ---- Figure ----
+
+void Figure::Serialize(kv::Archive& ar) {
+  (void)g_figuresRegistered;
+  ar.Member("small_obstacle", small_obstacle).Member("radius", radius).Member("tempflag", tempflag).Member("box", box);
+}
+
+bool Figure::intersectCircle(Circle, std::vector<FigurePoint>&) { return false; }
+bool Figure::intersectPolygon(Polygon&, std::vector<FigurePoint>&) { return false; }
+bool Figure::getExitPoints(float, float, std::vector<FigurePoint>&) { return false; }
+bool Figure::isInside(float, float) { return false; }
+bool Figure::isInsideConvex(float, float) { return false; }
+bool Figure::getExitPointsToward(float x, float y, std::vector<FigurePoint>& points, float, float) {
+  return getExitPoints(x, y, points);
+}
+void Figure::setRadius(float r) { radius = r; }
+float Figure::distance(float, float) { return 0.0f; }
+int32_t Figure::getKind() { return 0; }
+
+void Figure::intersectWith(Figure& figure, Figure& other, std::vector<FigurePoint>& points) {
+  if (!BoxesOverlap(figure.box, other.box)) return;
+  switch (other.getKind()) {
+    case kKindCircle: figure.intersectCircle(static_cast<Circle&>(other), points); break;
+    case kKindPolygon: figure.intersectPolygon(static_cast<Polygon&>(other), points); break;
+    default: break;
+  }
+}
+
+// ---- Circle ----
+
+Circle::Circle(float x, float y, float r) : baseradius(r), center{x, y} {
+  radius = r;
+  box = {x - r, y + r, x + r, y - r};
+}
+
+void Circle::Serialize(kv::Archive& ar) {
+  ar.BaseClass<Figure>(*this).Member("baseradius", baseradius).Member("center", center);
+}
+
+void Circle::setRadius(float r) {
+  radius = baseradius + r;
+  box = {center.x - radius, center.y + radius, center.x + radius, center.y - radius};
+}
+
+bool Circle::isInside(float x, float y) {
+  const float dx = x - center.x;
+  const float dy = y - center.y;
+  return dx * dx + dy * dy + kCircleTolerance < radius * radius;
+}
+
+float Circle::distance(float x, float y) {
+  const float d = Length(x - center.x, y - center.y);
+  return d < radius ? 0.0f : d - radius;
+}
+
+bool Circle::intersectCircle(Circle other, std::vector<FigurePoint>& points) {
+  const float r1 = radius;
+  const float r2 = other.radius;
+  const float dx = other.center.x - center.x;
+  const float dy = other.center.y - center.y;
+  const float d = Length(dx, dy);
+  if (d < kTolerance) return false;
+  if (!(r2 + r1 > d + kTolerance && r1 + kTolerance < r2 + d && r2 + kTolerance < r1 + d)) return false;
+  const float h = (r1 * r1 + d * d - r2 * r2) / (2.0f * d);
+  const float k = FloatSqrt(r1 * r1 - h * h);
+  AddFinite(points, center.x + (h * dx - k * dy) / d, center.y + (h * dy + k * dx) / d);
+  AddFinite(points, center.x + (h * dx + k * dy) / d, center.y + (h * dy - k * dx) / d);
+  return true;
+}
+
+bool Circle::intersectPolygon(Polygon& polygon, std::vector<FigurePoint>& points) {
+  return polygon.intersectCircle(*this, points);
+}
+
+bool Circle::getExitPoints(float x, float y, std::vector<FigurePoint>& points) {
+  if (!isInside(x, y)) return false;
+  const float cx = center.x;
+  const float cy = center.y;
+  const float d = Length(x - cx, y - cy);
+  if (d < kCircleTolerance) {
+    AddFinite(points, cx + radius, cy);
+    AddFinite(points, cx - radius, cy);
+    AddFinite(points, cx, cy + radius);
+    AddFinite(points, cx, cy - radius);
+    return true;
+  }
+  const float scale = kCircleExitFactor * radius / d;
+  const float vx = (x - cx) * scale;
+  const float vy = (y - cy) * scale;
+  AddFinite(points, cx + vx, cy + vy);
+  AddFinite(points, cx - vx, cy - vy);
+  AddFinite(points, cx - vy, cy + vx);
+  AddFinite(points, cx + vy, cy - vx);
+  return true;
+}
+
+// ---- InnerCircle ----
+
+void InnerCircle::Serialize(kv::Archive& ar) { ar.BaseClass<Circle>(*this); }
+
+bool InnerCircle::isInside(float x, float y) {
+  const float dx = x - center.x;
+  const float dy = y - center.y;
+  return dx * dx + dy * dy - kCircleTolerance > radius * radius;
+}
+
+bool InnerCircle::getExitPoints(float x, float y, std::vector<FigurePoint>& points) {
+  if (!isInside(x, y)) return false;
+  const float d = Length(x - center.x, y - center.y);
+  AddFinite(points, center.x + (x - center.x) * radius / d, center.y + (y - center.y) * radius / d);
+  return true;
+}
+
+// ---- segment and circle ----
+
+bool IntersectSegmentCircle(FigurePoint a, FigurePoint b, FigurePoint c, float r, std::vector<FigurePoint>& points) {
+  const float ex = b.x - a.x;
+  const float ey = b.y - a.y;
+  const float squared = ex * ex + ey * ey;
+  if (squared < kTolerance) return false;
+  const float length = FloatSqrt(squared);
+  const float ux = ex / length;
+  const float uy = ey / length;
+  // Signed distance of the centre from the line through A along u (normal (uy, -ux)).
+  const float f = uy * (c.x - a.x) - ux * (c.y - a.y);
+  if (FloatAbs(f) > r + kTolerance) return false;
+  const float t = FloatSqrt(r * r - f * f);
+  const float footX = c.x - f * uy;
+  const float footY = c.y + f * ux;
+  const float loX = std::min(a.x, b.x) - kTolerance;
+  const float hiX = std::max(a.x, b.x) + kTolerance;
+  const float loY = std::min(a.y, b.y) - kTolerance;
+  const float hiY = std::max(a.y, b.y) + kTolerance;
+  bool added = false;
+  for (const float s : {-t, t}) {
+    const float px = footX + s * ux;
+    const float py = footY + s * uy;
+    if (loX < px && px < hiX && loY < py && py < hiY) {
+      AddFinite(points, px, py);
+      added = true;
+    }
+  }
+  return added;
+}
+
+// ---- Polygon ----
+
+Polygon::Polygon(std::vector<FigureSegment>& segments, float r) {
+  n = static_cast<int32_t>(segments.size() * 2);
+  sizeArrays();
+  for (size_t i = 0; i < segments.size(); ++i) {
+    initp[2 * i] = {segments[i].x1, segments[i].y1};
+    initp[2 * i + 1] = {segments[i].x2, segments[i].y2};
+  }
+  segments.clear();
+  float sum = 0.0f;
+  if (n > 0) {
+    initp[n] = initp[0];
+    for (int32_t i = 0; i < n; ++i) sum += initp[i].x * initp[i + 1].y - initp[i + 1].x * initp[i].y;
+  }
+  sign = sum > 0.0f ? 1 : -1;
+  setRadius(r);
+}
+
+void Polygon::sizeArrays() {
+  const size_t count = static_cast<size_t>(n);
+  points.assign(count + 1, {});
+  initp.assign(count + 1, {});
+  lines.assign(count, {});
+  lines1.assign(count, {});
+  lines2.assign(count, {});
+}
+
+void Polygon::Serialize(kv::Archive& ar) {
+  ar.BaseClass<Figure>(*this).Member("n", n).Member("sign", sign);
+  if (ar.IsLoading()) {
+    if (ar.Failed()) return;
+    // n comes from outside: refuse it before anything is sized by it.
+    if (n < 0) {
+      ar.MarkFailed("Polygon::Serialize", "negative point count");
+    } else if (ar.CheckCount(static_cast<uint64_t>(n) + 1, kv::Detail::MinElementBytes<FigurePoint>(ar), "polygon points")) {
+      sizeArrays();
+    }
+    if (ar.Failed()) {
+      n = 0;
+      sign = 0;
+      points.clear();
+      initp.clear();
+      lines.clear();
+      lines1.clear();
+      lines2.clear();
+      return;
+    }
+  }
+  ar.Member("kv::Array(points, n+1)", kv::Array(points.data(), n + 1))
+      .Member("kv::Array(initp, n+1)", kv::Array(initp.data(), n + 1))
+      .Member("kv::Array(lines, n)", kv::Array(lines.data(), n))
+      .Member("kv::Array(lines1, n)", kv::Array(lines1.data(), n))
+      .Member("kv::Array(lines2, n)", kv::Array(lines2.data(), n));
+}
+
+void Polygon::setRadius(float r) {
+  radius = r;
+  if (n <= 0) return;
+  const float push = r * static_cast<float>(sign);
+  for (int32_t i = 0; i + 1 <= n; i += 2) {
+    const FigurePoint p1 = initp[i];
+    const FigurePoint p2 = initp[i + 1];
+    const float length = Length(p2.x - p1.x, p2.y - p1.y);
+    float mx = 0.0f;
+    float my = 0.0f;
+    if (length > 0.0f) {
+      mx = (p2.y - p1.y) / length;
+      my = (p1.x - p2.x) / length;
+    }
+    points[i] = {p1.x + push * mx, p1.y + push * my};
+    if (i + 1 < n) points[i + 1] = {p2.x + push * mx, p2.y + push * my};
+  }
+  points[n] = points[0];
+  for (int32_t j = 0; j < n; ++j) {
+    const FigurePoint p = points[j];
+    const FigurePoint q = points[j + 1];
+    const float length = Length(q.x - p.x, q.y - p.y);
+    float ux = 1.0f;
+    float uy = 0.0f;
+    if (length > kTolerance) {
+      ux = (q.x - p.x) / length;
+      uy = (q.y - p.y) / length;
+    }
+    lines[j] = {uy, -ux, -(uy * p.x - ux * p.y)};
+    lines1[j] = {ux, uy, -(ux * p.x + uy * p.y)};
+    lines2[j] = {ux, uy, -(ux * q.x + uy * q.y)};
+  }
+  box = {points[0].x, points[0].y, points[0].x, points[0].y};
+  for (int32_t i = 1; i < n; ++i) {
+    box.minX = std::min(box.minX, points[i].x);
+    box.maxX = std::max(box.maxX, points[i].x);
+    box.minY = std::min(box.minY, points[i].y);
+    box.maxY = std::max(box.maxY, points[i].y);
+  }
+}
+
+bool Polygon::isInside(float x, float y) {
+  if (n <= 0) return false;
+  if (!(box.minX + kTolerance <= x && x <= box.maxX - kTolerance && box.minY + kTolerance <= y &&
+        y <= box.maxY - kTolerance)) {
+    return false;
+  }
+  float g = Length(x - points[0].x, y - points[0].y);
+  for (int32_t i = 1; i < n; ++i) g = std::min(g, Length(x - points[i].x, y - points[i].y));
+  int32_t crossings = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const FigurePoint p = points[i];
+    const FigurePoint q = points[i + 1];
+    if (FloatAbs(p.y - q.y) > kTolerance && ((p.y < y && y <= q.y) || (q.y <= y && y < p.y))) {
+      if (p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y) < x) ++crossings;
+    }
+    if (lines1[i].At(x, y) > -kTolerance && lines2[i].At(x, y) < kTolerance) {
+      g = std::min(g, FloatAbs(lines[i].At(x, y)));
+    }
+    if (g < kTolerance) return false;
+  }
+  return (crossings & 1) != 0;
+}
+
+bool Polygon::isInsideConvex(float x, float y) {
+  if (n <= 1) return false;
+  bool haveFirst = false;
+  float first = 0.0f;
+  for (int32_t i = 0; i < n; ++i) {
+    const FigurePoint p = points[i];
+    const FigurePoint q = points[i + 1];
+    const float ex = q.x - p.x;
+    const float ey = q.y - p.y;
+    if (ex * ex + ey * ey < kConvexTolerance) continue;
+    const float e = (y - p.y) * ex - (x - p.x) * ey;
+    if (FloatAbs(e) < kConvexTolerance) return false;
+    if (!haveFirst) {
+      haveFirst = true;
+      first = e;
+    } else if (first * e < kConvexTolerance) {
+      return false;
+    }
+  }
+  return haveFirst;
+}
+
+float Polygon::distance(float x, float y) {
+  if (n <= 0 || isInside(x, y)) return 0.0f;
+  float best = Length(x - points[0].x, y - points[0].y);
+  for (int32_t i = 1; i < n; ++i) best = std::min(best, Length(x - points[i].x, y - points[i].y));
+  for (int32_t i = 0; i < n; ++i) {
+    if (lines1[i].At(x, y) > -kTolerance && lines2[i].At(x, y) < kTolerance) {
+      best = std::min(best, FloatAbs(lines[i].At(x, y)));
+    }
+  }
+  return best;
+}
+
+bool Polygon::intersectCircle(Circle circle, std::vector<FigurePoint>& found) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (IntersectSegmentCircle(points[i], points[i + 1], circle.center, circle.radius, found)) return true;
+  }
+  return false;
+}
+
+bool Polygon::intersectPolygon(Polygon& other, std::vector<FigurePoint>& found) {
+  for (int32_t i = 0; i < n; ++i) {
+    const FigurePoint p = points[i];
+    const FigurePoint q = points[i + 1];
+    if (std::max(p.x, q.x) < other.box.minX || std::min(p.x, q.x) > other.box.maxX ||
+        std::max(p.y, q.y) < other.box.minY || std::min(p.y, q.y) > other.box.maxY) {
+      continue;
+    }
+    for (int32_t j = 0; j < other.n; ++j) {
+      const FigurePoint r = other.points[j];
+      const FigurePoint s = other.points[j + 1];
+      const float ex = q.x - p.x;
+      const float ey = q.y - p.y;
+      const float fx = s.x - r.x;
+      const float fy = s.y - r.y;
+      const float det = ex * fy - ey * fx;
+      if (FloatAbs(det) < kTolerance) continue;
+      const float gx = r.x - p.x;
+      const float gy = r.y - p.y;
+      const float sAlong = (gx * fy - gy * fx) / det;
+      const float tAlong = (gx * ey - gy * ex) / det;
+      if (0.0f < sAlong && sAlong < 1.0f && 0.0f < tAlong && tAlong < 1.0f) {
+        found.push_back({p.x + sAlong * ex, p.y + sAlong * ey});
+      }
+    }
+  }
+  return false;
+}
+
+bool Polygon::getExitPoints(float x, float y, std::vector<FigurePoint>& found) {
+  if (!isInside(x, y)) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    const float d = lines[i].At(x, y);
+    AddFinite(found, x - d * lines[i].a, y - d * lines[i].b);
+  }
+  return true;
+}
+
+bool Polygon::getExitPointsToward(float x, float y, std::vector<FigurePoint>& found, float rx, float ry) {
+  if (!isInside(x, y)) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    const float d = lines[i].At(x, y);
+    const float e = lines[i].At(rx, ry);
+    if (small_obstacle || 2.0f * radius > FloatAbs(e) || (d < 0.0f && 0.0f < e) || (e < 0.0f && 0.0f < d)) {
+      AddFinite(found, x - d * lines[i].a, y - d * lines[i].b);
+    }
+  }
+  return true;
+}
+
+void Polygon::getEdges(std::vector<FigureSegment>& edges) const {
+  edges.clear();
+  for (int32_t i = 0; i < n; ++i) edges.push_back({initp[i].x, initp[i].y, initp[i + 1].x, initp[i + 1].y});
+}
+
+}  // namespace logic

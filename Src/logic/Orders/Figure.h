@@ -1,0 +1,180 @@
+#pragma once
+// logic::Figure and its kinds: the 2D areas of the battle logic in the map plane (circles, inverted
+// circles, polygons), each grown by a clearance radius. The grid files them in its cells, the
+// traffic controller asks them for inside tests, exit points and outline intersections, and the
+// zone commands keep their zones as polygons. Created by name through
+// kv::PatternFactory<logic::Figure> ("Figure", "Circle", "Polygon", "InnerCircle").
+// Every operation computes in single precision through logic/Game/FloatMath.h.
+// Rules: logic thread only; a figure holds no references to other objects.
+#include <cstdint>
+#include <vector>
+
+#include "zorez/Archive/Archive.h"
+#include "zorez/Factory/PatternFactory.h"
+
+namespace logic {
+
+// A point of the map plane, in map units.
+struct FigurePoint {
+  float x = 0.0f;
+  float y = 0.0f;
+  // "x", "y".
+  void Serialize(kv::Archive& ar);
+};
+
+// A bounding box; archived in the order maximum y, minimum x, maximum x, minimum y.
+struct FigureBox {
+  float minX = 0.0f;
+  float maxY = 0.0f;
+  float maxX = 0.0f;
+  float minY = 0.0f;
+  void Serialize(kv::Archive& ar);
+};
+
+// A line a x + b y + c = 0; with a unit (a, b) its value at a point is the signed distance.
+struct FigureLine {
+  float a = 0.0f;
+  float b = 0.0f;
+  float c = 0.0f;
+  float At(float x, float y) const { return a * x + b * y + c; }
+  void Serialize(kv::Archive& ar);
+};
+
+// An obstacle segment a polygon is built from.
+struct FigureSegment {
+  float x1 = 0.0f;
+  float y1 = 0.0f;
+  float x2 = 0.0f;
+  float y2 = 0.0f;
+};
+
+class Circle;
+class Polygon;
+
+class Figure : public kv::UsingClassFactory<Figure> {
+ public:
+  static constexpr const char* kTypeName = "class logic::Figure";
+  // The kinds getKind answers.
+  static constexpr int32_t kKindCircle = 1;
+  static constexpr int32_t kKindPolygon = 2;
+  static constexpr int32_t kKindInnerCircle = 3;
+
+  Figure() = default;
+  Figure(const Figure&) = default;
+  Figure& operator=(const Figure&) = default;
+  virtual ~Figure() = default;
+
+  // "small_obstacle", "radius", "tempflag", "box".
+  virtual void Serialize(kv::Archive& ar);
+  // Adds the crossing points of this outline with the circle's; true when some were added. The
+  // base figure has no outline.
+  virtual bool intersectCircle(Circle circle, std::vector<FigurePoint>& points);
+  // Adds the crossing points of this outline with the polygon's.
+  virtual bool intersectPolygon(Polygon& polygon, std::vector<FigurePoint>& points);
+  // For a point inside, adds the points on or outside the outline a unit there may move to; false
+  // (nothing added) for a point not inside.
+  virtual bool getExitPoints(float x, float y, std::vector<FigurePoint>& points);
+  // Whether the point lies inside the area the figure stands for.
+  virtual bool isInside(float x, float y);
+  // The same, for a convex outline.
+  virtual bool isInsideConvex(float x, float y);
+  // The exit points that make sense for a unit heading to the reference point (rx, ry); the base
+  // gives every exit point.
+  virtual bool getExitPointsToward(float x, float y, std::vector<FigurePoint>& points, float rx, float ry);
+  // Sets the clearance radius and rebuilds everything derived from it.
+  virtual void setRadius(float r);
+  // The distance from the point to the area, 0 inside.
+  virtual float distance(float x, float y);
+  // kKindCircle, kKindPolygon or kKindInnerCircle; 0 for the bare base.
+  virtual int32_t getKind();
+
+  // When the two boxes overlap, adds the crossing points of the two outlines by the other's kind
+  // (an inner circle adds nothing). The points are the only result.
+  static void intersectWith(Figure& figure, Figure& other, std::vector<FigurePoint>& points);
+
+  bool small_obstacle = false;  // set by the grid for owners with flag 0x800000; polygons' exit rule
+  float radius = 0.0f;
+  int32_t tempflag = 0;  // kept for the figure's users only
+  FigureBox box;
+};
+
+class Circle : public Figure {
+ public:
+  static constexpr const char* kTypeName = "class logic::Circle";
+  Circle() = default;
+  // Centre (x, y), base radius and radius r.
+  Circle(float x, float y, float r);
+
+  // "BaseClass<Figure>(*this)", "baseradius", "center".
+  void Serialize(kv::Archive& ar) override;
+  bool intersectCircle(Circle circle, std::vector<FigurePoint>& points) override;
+  bool intersectPolygon(Polygon& polygon, std::vector<FigurePoint>& points) override;
+  bool getExitPoints(float x, float y, std::vector<FigurePoint>& points) override;
+  bool isInside(float x, float y) override;
+  bool isInsideConvex(float x, float y) override { return isInside(x, y); }
+  // radius = baseradius + r.
+  void setRadius(float r) override;
+  float distance(float x, float y) override;
+  int32_t getKind() override { return kKindCircle; }
+
+  float baseradius = 1.0f;
+  FigurePoint center;
+};
+
+// The inverted circle: the area is everything outside the circle.
+class InnerCircle : public Circle {
+ public:
+  static constexpr const char* kTypeName = "class logic::InnerCircle";
+  using Circle::Circle;
+
+  // "BaseClass<Circle>(*this)".
+  void Serialize(kv::Archive& ar) override;
+  // Adds the point's projection onto the circle.
+  bool getExitPoints(float x, float y, std::vector<FigurePoint>& points) override;
+  bool isInside(float x, float y) override;
+  bool isInsideConvex(float x, float y) override { return isInside(x, y); }
+  int32_t getKind() override { return kKindInnerCircle; }
+};
+
+class Polygon : public Figure {
+ public:
+  static constexpr const char* kTypeName = "class logic::Polygon";
+  Polygon() { sizeArrays(); }
+  // The outline of the segments in list order (each adds its two ends), grown by r. The list is
+  // consumed.
+  Polygon(std::vector<FigureSegment>& segments, float r);
+
+  // "BaseClass<Figure>(*this)", "n", "sign", then the five arrays sized by n. A stored n below 0
+  // or arrays longer than the bytes left fail the read and leave an empty polygon.
+  void Serialize(kv::Archive& ar) override;
+  bool intersectCircle(Circle circle, std::vector<FigurePoint>& points) override;
+  bool intersectPolygon(Polygon& polygon, std::vector<FigurePoint>& points) override;
+  bool getExitPoints(float x, float y, std::vector<FigurePoint>& points) override;
+  bool isInside(float x, float y) override;
+  bool isInsideConvex(float x, float y) override;
+  bool getExitPointsToward(float x, float y, std::vector<FigurePoint>& points, float rx, float ry) override;
+  void setRadius(float r) override;
+  float distance(float x, float y) override;
+  int32_t getKind() override { return kKindPolygon; }
+
+  // Replaces the list's contents by the n built edges, the closing one included.
+  void getEdges(std::vector<FigureSegment>& edges) const;
+
+  std::vector<FigurePoint> points;  // n + 1, grown outline, last = first
+  std::vector<FigurePoint> initp;   // n + 1, outline as built, last = first
+  std::vector<FigureLine> lines;    // n, unit-normal edge lines
+  std::vector<FigureLine> lines1;   // n, position along edge i from its start
+  std::vector<FigureLine> lines2;   // n, position along edge i from its end
+  int32_t n = 0;
+  int32_t sign = 0;
+
+ private:
+  // Sizes the five arrays for n (n >= 0).
+  void sizeArrays();
+};
+
+// Adds the crossing points of segment A-B with the circle (centre c, radius r) in the order
+// F - t u, F + t u; true when one was added.
+bool IntersectSegmentCircle(FigurePoint a, FigurePoint b, FigurePoint c, float r, std::vector<FigurePoint>& points);
+
+}  // namespace logic

@@ -1,0 +1,48 @@
+#pragma once
+// logic::GridSegmentWalker: does a straight segment cross an obstacle segment filed in the grid
+// whose owner carries a set of property flags and lacks another? Path edge costs, free straight
+// runs, the traffic controller and placement searches ask it; it visits only the cells the
+// segment passes through, from its start, and stops at the first match.
+// Rules: logic thread only; reads the cells, never changes them, never allocates.
+#include <cstdint>
+#include <vector>
+
+#include "logic/Movement/LineSegmentAndLine.h"
+
+namespace logic {
+
+// One obstacle piece filed in a cell and its owner's property flag word.
+struct GridSegmentEntry {
+  LineSegmentAndLine segment;
+  const uint32_t* ownerFlags = nullptr;  // the owner's record; never null in a filed entry
+};
+
+// The grid's obstacle cells as the segment query reads them.
+struct GridSegmentCells {
+  int32_t m_sizeX = 0;
+  int32_t m_sizeY = 0;
+  int32_t m_interval = 1;  // cell edge in world units
+  std::vector<std::vector<GridSegmentEntry>> cells;  // index column * m_sizeY + row
+
+  // Sizes the table to sizeX x sizeY empty cells.
+  void resize(int32_t sizeX, int32_t sizeY, int32_t interval);
+};
+
+class GridSegmentWalker {
+ public:
+  explicit GridSegmentWalker(const GridSegmentCells& grid) : m_grid(grid) {}
+
+  // True when the segment (x0, y0)-(x1, y1) (world units) crosses an entry that testCell accepts
+  // with the masks, in one of the cells it passes through. A segment with a non-finite end
+  // answers false.
+  bool walk(float x0, float y0, float x1, float y1, int32_t required, int32_t forbidden) const;
+  // True when cell (i, j) lies inside the grid and holds, in list order, an entry whose owner's
+  // flags f satisfy (f & required) == required and (f & forbidden) == 0 and whose segment
+  // intersects the query's.
+  bool testCell(int32_t i, int32_t j, const LineSegmentAndLine& query, int32_t required, int32_t forbidden) const;
+
+ private:
+  const GridSegmentCells& m_grid;
+};
+
+}  // namespace logic

@@ -1,0 +1,245 @@
+// Figures: the inside tests at their tolerances, the grown outlines, the outline intersections and
+// the exit points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "logic/Orders/Figure.h"
+
+namespace {
+
+using logic::Circle;
+using logic::FigurePoint;
+using logic::FigureSegment;
+using logic::InnerCircle;
+using logic::Polygon;
+
+// The closed outline through the corners, one segment per side.
+Polygon Outline(const std::vector<FigurePoint>& corners, float r = 0.0f) {
+  std::vector<FigureSegment> segments;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const FigurePoint a = corners[i];
+    const FigurePoint b = corners[(i + 1) % corners.size()];
+    segments.push_back({a.x, a.y, b.x, b.y});
+  }
+  return Polygon(segments, r);
+}
+
+void ExpectPoints(const std::vector<FigurePoint>& got, const std::vector<FigurePoint>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-4f) << "point " << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 1e-4f) << "point " << i;
+  }
+}
+
+TEST(FigureFactory, CreatesEveryKindByNameWithItsInitialFields) {
+  auto& factory = kv::PatternFactory<logic::Figure>::getInstance();
+  const struct {
+    const char* name;
+    int32_t kind;
+  } cases[] = {{"Figure", 0}, {"Circle", 1}, {"Polygon", 2}, {"InnerCircle", 3}};
+  for (const auto& c : cases) {
+    const auto* record = factory.GetFactoryInfo(c.name);
+    ASSERT_NE(record, nullptr) << c.name;
+    std::unique_ptr<logic::Figure> figure(record->Create());
+    EXPECT_EQ(figure->getKind(), c.kind) << c.name;
+    EXPECT_EQ(figure->radius, 0.0f);
+    EXPECT_FALSE(figure->small_obstacle);
+    if (auto* circle = dynamic_cast<Circle*>(figure.get())) {
+      EXPECT_EQ(circle->baseradius, 1.0f);
+    }
+    if (auto* polygon = dynamic_cast<Polygon*>(figure.get())) {
+      EXPECT_EQ(polygon->n, 0);
+      EXPECT_EQ(polygon->sign, 0);
+    }
+  }
+}
+
+TEST(FigureTolerance, CircleInsideNeedsMoreThanAThousandthBelowTheSquaredRadius) {
+  Circle circle(0.0f, 0.0f, 2.0f);
+  InnerCircle outside(0.0f, 0.0f, 2.0f);
+  const struct {
+    float squared;  // squared distance from the centre
+    bool inCircle;
+    bool inInner;
+  } cases[] = {{0.0f, true, false}, {3.998f, true, false}, {3.9995f, false, false},
+               {4.0f, false, false}, {4.0005f, false, false}, {4.002f, false, true}};
+  for (const auto& c : cases) {
+    const float x = std::sqrt(c.squared);
+    EXPECT_EQ(circle.isInside(x, 0.0f), c.inCircle) << c.squared;
+    EXPECT_EQ(circle.isInsideConvex(x, 0.0f), c.inCircle) << c.squared;
+    EXPECT_EQ(outside.isInside(x, 0.0f), c.inInner) << c.squared;
+  }
+}
+
+TEST(FigureTolerance, PolygonInsideKeepsAHundredthFromEdgesVerticesAndTheBox) {
+  Polygon triangle = Outline({{0, 0}, {10, 0}, {0, 10}});
+  Polygon diamond = Outline({{0, -10}, {10, 0}, {0, 10}, {-10, 0}});
+  Polygon square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  const struct {
+    Polygon* polygon;
+    float x, y;
+    bool inside;
+    const char* what;
+  } cases[] = {
+      {&triangle, 4.997f, 4.997f, false, "edge within 0.01"},
+      {&triangle, 4.98f, 4.98f, true, "edge beyond 0.01"},
+      {&diamond, 9.993f, 0.0f, false, "vertex within 0.01"},
+      {&diamond, 9.95f, 0.0f, true, "vertex beyond 0.01"},
+      {&square, 0.005f, 5.0f, false, "box side within 0.01"},
+      {&square, 5.0f, 9.995f, false, "box top within 0.01"},
+      {&square, 0.02f, 5.0f, true, "box side beyond 0.01"},
+      {&square, 11.0f, 5.0f, false, "outside"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.polygon->isInside(c.x, c.y), c.inside) << c.what;
+}
+
+TEST(FigureTolerance, ConvexInsideNeedsTheSameSideOfEveryEdgeBeyondTheTolerance) {
+  Polygon square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  EXPECT_TRUE(square.isInsideConvex(5.0f, 5.0f));
+  EXPECT_FALSE(square.isInsideConvex(5.0f, 0.002f));  // 0.02 against the edge of length 10
+  EXPECT_TRUE(square.isInsideConvex(5.0f, 0.003f));
+  EXPECT_FALSE(square.isInsideConvex(5.0f, -1.0f));
+}
+
+TEST(FigurePolygon, AWallOfRadiusRIsARectangleTwoRWideWithNegativeSign) {
+  std::vector<FigureSegment> wall = {{0, 0, 10, 0}, {10, 0, 0, 0}};
+  Polygon polygon(wall, 1.0f);
+  EXPECT_TRUE(wall.empty());
+  EXPECT_EQ(polygon.n, 4);
+  EXPECT_EQ(polygon.sign, -1);
+  ExpectPoints(polygon.points, {{0, 1}, {10, 1}, {10, -1}, {0, -1}, {0, 1}});
+  EXPECT_FLOAT_EQ(polygon.box.minY, -1.0f);
+  EXPECT_FLOAT_EQ(polygon.box.maxY, 1.0f);
+  EXPECT_TRUE(polygon.isInside(5.0f, 0.5f));
+  EXPECT_TRUE(polygon.isInside(5.0f, -0.5f));
+  EXPECT_FALSE(polygon.isInside(5.0f, 1.5f));
+  EXPECT_FLOAT_EQ(polygon.distance(5.0f, 3.0f), 2.0f);
+  std::vector<FigureSegment> edges;
+  polygon.getEdges(edges);
+  ASSERT_EQ(edges.size(), 4u);
+  EXPECT_EQ(edges[3].x1, 0.0f);  // the closing segment runs back to the first point
+}
+
+TEST(FigurePolygon, SetRadiusRebuildsEveryDerivedArray) {
+  Polygon square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2.0f);
+  EXPECT_EQ(square.sign, 1);
+  EXPECT_FLOAT_EQ(square.box.minX, -2.0f);
+  EXPECT_FLOAT_EQ(square.box.maxY, 12.0f);
+  EXPECT_TRUE(square.isInside(-1.0f, 5.0f));
+  square.setRadius(0.0f);
+  ExpectPoints(square.points, square.initp);
+  EXPECT_FLOAT_EQ(square.box.minX, 0.0f);
+  EXPECT_FALSE(square.isInside(-1.0f, 5.0f));
+  EXPECT_FLOAT_EQ(square.lines[0].At(5.0f, -3.0f), 3.0f);  // outward is positive for this edge
+}
+
+TEST(FigurePolygon, AnEmptyPolygonIsNeverInsideAndAddsNoPoints) {
+  std::vector<FigureSegment> none;
+  Polygon built(none, 1.0f);
+  Polygon made;
+  Polygon square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  for (Polygon* polygon : {&built, &made}) {
+    std::vector<FigurePoint> points;
+    EXPECT_FALSE(polygon->isInside(0.0f, 0.0f));
+    EXPECT_FALSE(polygon->isInsideConvex(0.0f, 0.0f));
+    EXPECT_FALSE(polygon->getExitPoints(0.0f, 0.0f, points));
+    EXPECT_FALSE(polygon->getExitPointsToward(0.0f, 0.0f, points, 1.0f, 1.0f));
+    EXPECT_FALSE(polygon->intersectCircle(Circle(0.0f, 0.0f, 5.0f), points));
+    polygon->intersectPolygon(square, points);
+    square.intersectPolygon(*polygon, points);
+    EXPECT_TRUE(points.empty());
+  }
+}
+
+TEST(FigureIntersection, CirclesCrossOnlyBeyondTheMarginsAndInTheStatedOrder) {
+  const struct {
+    Circle other;
+    std::vector<FigurePoint> want;
+    const char* what;
+  } cases[] = {
+      {Circle(0.005f, 0.0f, 3.0f), {}, "concentric"},
+      {Circle(7.0f, 0.0f, 2.0f), {}, "touching from outside"},
+      {Circle(2.0f, 0.0f, 3.0f), {}, "touching from inside"},
+      {Circle(20.0f, 0.0f, 2.0f), {}, "apart"},
+      {Circle(6.0f, 0.0f, 5.0f), {{3, 4}, {3, -4}}, "crossing"},
+  };
+  for (const auto& c : cases) {
+    Circle circle(0.0f, 0.0f, 5.0f);
+    std::vector<FigurePoint> points;
+    EXPECT_EQ(circle.intersectCircle(c.other, points), !c.want.empty()) << c.what;
+    ExpectPoints(points, c.want);
+  }
+}
+
+TEST(FigureIntersection, APolygonGivesTheCirclePointsOfItsFirstCrossingEdgeOnly) {
+  Polygon square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  Circle corner(10.0f, 0.0f, 3.0f);  // crosses the bottom edge at (7, 0) and the right one at (10, 3)
+  std::vector<FigurePoint> points;
+  EXPECT_TRUE(square.intersectCircle(corner, points));
+  ExpectPoints(points, {{7, 0}});
+  points.clear();
+  logic::Figure::intersectWith(corner, square, points);  // the circle asks the polygon
+  ExpectPoints(points, {{7, 0}});
+}
+
+TEST(FigureIntersection, PolygonEdgesCrossStrictlyInsideBothAndAnInnerCircleAddsNothing) {
+  Polygon a = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  Polygon b = Outline({{5, 5}, {15, 5}, {15, 15}, {5, 15}});
+  std::vector<FigurePoint> points;
+  EXPECT_FALSE(a.intersectPolygon(b, points));
+  ExpectPoints(points, {{10, 5}, {5, 10}});
+  InnerCircle inner(5.0f, 5.0f, 3.0f);
+  points.clear();
+  logic::Figure::intersectWith(a, inner, points);
+  EXPECT_TRUE(points.empty());
+}
+
+TEST(FigureExitPoints, CirclesAndPolygonsGiveTheirPointsInOrder) {
+  Circle circle(0.0f, 0.0f, 10.0f);
+  std::vector<FigurePoint> points;
+  EXPECT_TRUE(circle.getExitPoints(0.0f, 0.0f, points));
+  ExpectPoints(points, {{10, 0}, {-10, 0}, {0, 10}, {0, -10}});
+  points.clear();
+  EXPECT_TRUE(circle.getExitPoints(1.0f, 0.0f, points));
+  ExpectPoints(points, {{11, 0}, {-11, 0}, {0, 11}, {0, -11}});
+  points.clear();
+  EXPECT_FALSE(circle.getExitPoints(20.0f, 0.0f, points));
+  InnerCircle inner(0.0f, 0.0f, 10.0f);
+  EXPECT_TRUE(inner.getExitPoints(0.0f, 20.0f, points));
+  ExpectPoints(points, {{0, 10}});
+
+  Polygon square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  points.clear();
+  EXPECT_TRUE(square.getExitPoints(2.0f, 3.0f, points));
+  ASSERT_EQ(points.size(), 8u);  // one foot per edge, the zero-length joins included
+  EXPECT_NEAR(points[0].x, 2.0f, 1e-4f);
+  EXPECT_NEAR(points[0].y, 0.0f, 1e-4f);
+  EXPECT_NEAR(points[2].x, 10.0f, 1e-4f);
+  // Toward a reference beyond the right side: only edges the reference lies across or near.
+  points.clear();
+  EXPECT_TRUE(square.getExitPointsToward(2.0f, 3.0f, points, 20.0f, 3.0f));
+  bool right = false;
+  for (const FigurePoint& p : points) {
+    EXPECT_FALSE(p.y == 0.0f && p.x == 2.0f) << "the bottom edge's foot is not toward the reference";
+    right = right || (std::abs(p.x - 10.0f) < 1e-4f && std::abs(p.y - 3.0f) < 1e-4f);
+  }
+  EXPECT_TRUE(right);
+  square.small_obstacle = true;
+  points.clear();
+  EXPECT_TRUE(square.getExitPointsToward(2.0f, 3.0f, points, 20.0f, 3.0f));
+  EXPECT_EQ(points.size(), 8u);
+}
+
+TEST(FigureExitPoints, PointsWithANaNCoordinateArriveAsTheOrigin) {
+  Circle endless(0.0f, 0.0f, std::numeric_limits<float>::infinity());  // 0 x infinity gives NaN
+  std::vector<FigurePoint> points;
+  EXPECT_TRUE(endless.getExitPoints(1.0f, 0.0f, points));
+  ExpectPoints(points, {{0, 0}, {0, 0}, {0, 0}, {0, 0}});
+}
+
+}  // namespace

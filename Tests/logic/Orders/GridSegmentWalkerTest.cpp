@@ -1,0 +1,104 @@
+// The grid's segment query: the cells the stepping visits, the owner masks, the segment test at
+// its tolerance, and segments that end the walk at once.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "logic/Movement/GridStepping.h"
+#include "logic/Orders/GridSegmentWalker.h"
+
+namespace {
+
+using logic::GridSegmentWalker;
+using logic::LineSegmentAndLine;
+using Cells = std::vector<std::pair<int32_t, int32_t>>;
+
+constexpr int32_t kSize = 4;
+constexpr int32_t kInterval = 10;
+
+Cells Visited(float x0, float y0, float x1, float y1, int32_t* steps = nullptr) {
+  Cells cells;
+  logic::StepGridCells(x0, y0, x1, y1, kInterval, kSize, kSize, [&](int32_t i, int32_t j) {
+    cells.emplace_back(i, j);
+    return false;
+  });
+  if (steps) *steps = static_cast<int32_t>(cells.size());
+  return cells;
+}
+
+// A 4 x 4 grid of 10-unit cells with obstacle pieces filed by hand.
+class GridSegmentQuery : public testing::Test {
+ protected:
+  GridSegmentQuery() { grid.resize(kSize, kSize, kInterval); }
+  void File(int32_t i, int32_t j, float ax, float ay, float bx, float by, const uint32_t* flags) {
+    grid.cells[static_cast<size_t>(i * kSize + j)].push_back({LineSegmentAndLine::Make(ax, ay, bx, by), flags});
+  }
+  logic::GridSegmentCells grid;
+  GridSegmentWalker walker{grid};
+};
+
+TEST(GridStepping, VisitsTheCrossedCellsInOrderFromTheStart) {
+  EXPECT_EQ(Visited(5, 5, 35, 5), (Cells{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+  EXPECT_EQ(Visited(35, 25, 5, 5), (Cells{{3, 2}, {2, 2}, {2, 1}, {1, 1}, {1, 0}, {0, 0}}));
+}
+
+TEST(GridStepping, AZeroLengthSegmentVisitsOnlyItsStartCell) {
+  EXPECT_EQ(Visited(25, 15, 25, 15), (Cells{{2, 1}}));
+}
+
+TEST(GridStepping, MiddlesBetweenMinusOneAndZeroBelongToTheFirstCell) {
+  EXPECT_EQ(Visited(-5, 15, -5, 15), (Cells{{0, 1}}));
+  EXPECT_EQ(Visited(15, -5, 15, -5), (Cells{{1, 0}}));
+  EXPECT_TRUE(Visited(-15, 15, -15, 15).empty());
+}
+
+TEST(GridStepping, HugeAndNonFiniteSegmentsEndAtOnce) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_TRUE(Visited(1e30f, 1e30f, 5, 5).empty());
+  EXPECT_TRUE(Visited(5, 5, nan, 5).empty());
+  EXPECT_TRUE(Visited(nan, 5, 5, 5).empty());
+  EXPECT_TRUE(Visited(5, 5, inf, 5).empty());
+  EXPECT_TRUE(Visited(-3e38f, 5, 3e38f, 5).empty());  // the difference overflows
+  // Leaving the grid towards a huge end stops once the rest lies beyond the grid.
+  EXPECT_EQ(Visited(5, 5, 1e30f, 5), (Cells{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+}
+
+TEST_F(GridSegmentQuery, OwnerMasksSelectTheObstacles) {
+  const uint32_t flags = 0x6;
+  File(2, 0, 25, 0, 25, 10, &flags);
+  const struct {
+    int32_t required, forbidden;
+    bool found;
+  } cases[] = {{0, 0, true}, {0x6, 0, true}, {0x2, 0x1, true}, {0x6, 0x4, false}, {0x8, 0, false}, {0, 0x2, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(walker.walk(5, 5, 35, 5, c.required, c.forbidden), c.found) << c.required << " " << c.forbidden;
+  }
+  EXPECT_FALSE(walker.walk(5, 5, 15, 5, 0, 0));  // ends before the obstacle's cell
+  EXPECT_TRUE(walker.walk(5, 5, 1e30f, 5, 0, 0));  // the huge end still finds it
+  EXPECT_FALSE(walker.walk(1e30f, 1e30f, 5, 5, 0, 0));
+  EXPECT_FALSE(walker.walk(5, 5, std::numeric_limits<float>::quiet_NaN(), 5, 0, 0));
+}
+
+TEST_F(GridSegmentQuery, CollinearObstaclesDoNotCountButTouchingOnesDo) {
+  const uint32_t flags = 0;
+  File(1, 0, 12, 5, 18, 5, &flags);  // on the query's line
+  EXPECT_FALSE(walker.walk(5, 5, 35, 5, 0, 0));
+  File(2, 0, 25, 5.1f, 25, 9, &flags);  // ends 0.1 above the query (line value 3)
+  EXPECT_FALSE(walker.walk(5, 5, 35, 5, 0, 0));
+  File(3, 0, 35, 5.0005f, 35, 9, &flags);  // line value 0.015 at the end: touching
+  EXPECT_TRUE(walker.walk(5, 5, 38, 5, 0, 0));
+  EXPECT_TRUE(walker.testCell(3, 0, LineSegmentAndLine::Make(5, 5, 38, 5), 0, 0));
+  EXPECT_FALSE(walker.testCell(2, 0, LineSegmentAndLine::Make(5, 5, 38, 5), 0, 0));
+}
+
+TEST_F(GridSegmentQuery, CellsOutsideTheGridHoldNothing) {
+  const LineSegmentAndLine query = LineSegmentAndLine::Make(5, 5, 35, 5);
+  for (const auto& [i, j] : Cells{{-1, 0}, {0, -1}, {kSize, 0}, {0, kSize}}) {
+    EXPECT_FALSE(walker.testCell(i, j, query, 0, 0)) << i << " " << j;
+  }
+}
+
+}  // namespace
