@@ -104,6 +104,9 @@ class CombatState {
   // archive onto one checksum stream in this order: 0x2 scenario tracker, 0x4 traffic controller,
   // 0x1 tactics, 0x8 unit table. Other bits are ignored; 0 gives 0.
   uint32_t CalcCRC(uint32_t flags);
+  // Writes the parts CalcCRC covers, picked by flags, through ar onto stream in CalcCRC's order,
+  // binding the archive afresh for each part.
+  void WriteChecksumParts(kv::Archive& ar, kv::kvStream& stream, uint32_t flags);
   // Writes the whole state through the process-wide unnamed binary archive: 0 on success, 1 when
   // the stream is null or the archive failed. Logic thread only.
   int32_t WriteToStream(kv::kvStream* stream);

@@ -12,32 +12,25 @@
 
 namespace logic {
 
-namespace {
-
-// One part of the checksum: the archive is bound afresh, so object numbering restarts per part
-// while the stream's sum carries on.
-template <class T>
-void WritePart(kv::Archive& ar, kv::kvCRCStream& stream, T& part) {
-  kv::SaveRoot(ar, stream, part);
-}
-
-}  // namespace
-
 uint32_t CombatState::CalcCRC(uint32_t flags) {
   if ((flags & 0xF) == 0) return 0;
   ArchiveHolder holder;
-  kv::Archive& ar = *holder.CreateSimple();
   kv::kvCRCStream stream;
-  if (flags & 0x2) WritePart(ar, stream, *m_scenarioTracker);
-  if (flags & 0x4) WritePart(ar, stream, *m_trafficCtrlr);
-  if (flags & 0x1) WritePart(ar, stream, *m_tactics);
+  WriteChecksumParts(*holder.CreateSimple(), stream, flags);
+  return stream.GetCRC();
+}
+
+void CombatState::WriteChecksumParts(kv::Archive& ar, kv::kvStream& stream, uint32_t flags) {
+  // Each part is bound afresh, so object numbering restarts per part while the stream carries on.
+  if (flags & 0x2) kv::SaveRoot(ar, stream, *m_scenarioTracker);
+  if (flags & 0x4) kv::SaveRoot(ar, stream, *m_trafficCtrlr);
+  if (flags & 0x1) kv::SaveRoot(ar, stream, *m_tactics);
   if (flags & 0x8) {
     kv::Rebind(ar, stream, false);
     kv::ArchiveScope scope(ar);
     kv::ArchiveSerialize(ar, m_units);
     scope.End();
   }
-  return stream.GetCRC();
 }
 
 int32_t CombatState::WriteToStream(kv::kvStream* stream) {

@@ -4,6 +4,7 @@
 #include "logic/Combat/Executer.h"
 #include "logic/Combat/TFRepeater.h"
 #include "logic/Fortification/LFortificationManager.h"
+#include "logic/Lockstep/CalcCRC.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
@@ -31,6 +32,7 @@ const bool kRows[] = {
     Row<Unit, Unit>("class logic::Unit"),
 
     Row<Evaluation, eval::Executer<cmd::control::ControlBase>>("Executer_ControlBase"),
+    Row<Evaluation, eval::Executer<CalcCRC>>("Eval_CalcCRC"),
     Row<Evaluation, Evaluation>(Evaluation::kFactoryKey),
     Row<Evaluation, eval::Repeater<LFortificationManager>>("logic::eval::Repeater<logic::LFortificationManager>"),
     Row<Evaluation, TFRepeater>("TFRepeater"),

@@ -7,7 +7,12 @@
 #include "logic/Combat/Evaluation.h"
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Orders/OrderBase.h"
+#include "logic/Lockstep/CalcCRC.h"
+#include "logic/Lockstep/GameClient.h"
 #include "logic/Units/Unit.h"
+#include "tests/logic/Combat/SampleBattle.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
 #include "zorez/Factory/PatternFactory.h"
 #include "zorez/Text/StringId.h"
 
@@ -53,6 +58,26 @@ TEST(LogicClassRegistrations, ATakenKeyKeepsItsFirstRecordAndASecondKeyAddsAnId)
   EXPECT_NE(loaded, nullptr);
   logic::Unit unit;
   EXPECT_EQ(*units.GetFactoryInfoOf(&unit)->GetId(), StringId::Of("logic::Unit"));
+}
+
+TEST(LogicClassRegistrations, AChecksumRequestTravelsAndLeavesTheChecksumWithTheClient) {
+  logic::CombatState state;
+  combat_test::FillSampleBattle(state);
+  logic::GameClient client;
+  struct Holder {
+    std::unique_ptr<logic::Evaluation> evaluation;
+    void Serialize(kv::Archive& ar) { ar.Member("evaluation", evaluation); }
+  } saved{std::make_unique<logic::eval::Executer<CalcCRC>>(std::make_unique<CalcCRC>(CalcCRC::kFlagCalculate))}, loaded;
+  ArchiveHolder holder;
+  kv::kvMemStream stream;
+  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
+  auto bytes = stream.ToBytes();
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), in, loaded));
+  ASSERT_NE(loaded.evaluation, nullptr);
+  loaded.evaluation->Run(state);
+  EXPECT_EQ(client.m_lastCRC, state.CalcCRC(15));
+  EXPECT_EQ(client.m_lastCRCTime, state.GetTime());
 }
 
 }  // namespace
