@@ -26,6 +26,7 @@
 
 namespace kv {
 class Archive;
+class kvStream;
 }  // namespace kv
 
 class Map;
@@ -99,6 +100,16 @@ class CombatState {
   // id than its own, or a counter that would hand out a used id, fails the load. A failure sets the
   // archive's failed flag and leaves the state to be destroyed, not run.
   void Serialize(kv::Archive& ar);
+  // The lock-step checksum of the parts picked by flags, each written afresh through a simple
+  // archive onto one checksum stream in this order: 0x2 scenario tracker, 0x4 traffic controller,
+  // 0x1 tactics, 0x8 unit table. Other bits are ignored; 0 gives 0.
+  uint32_t CalcCRC(uint32_t flags);
+  // Writes the parts CalcCRC covers, picked by flags, through ar onto stream in CalcCRC's order,
+  // binding the archive afresh for each part.
+  void WriteChecksumParts(kv::Archive& ar, kv::kvStream& stream, uint32_t flags);
+  // Writes the whole state through the process-wide unnamed binary archive: 0 on success, 1 when
+  // the stream is null or the archive failed. Logic thread only.
+  int32_t WriteToStream(kv::kvStream* stream);
 
   // The current game time in ms (the evaluation queue's).
   int32_t GetTime() const;

@@ -56,11 +56,11 @@ struct ModifierDataItem : kv::Detail::ItemWrapper {
   }
 };
 
-// Whether every record of the table is stored under its own id.
+// Whether every slot of the table holds a record stored under its own id.
 template <class T, class IdOf>
 bool IdsMatch(const kv::kvMapVector<T*>& table, IdOf idOf) {
   for (auto it = table.begin(); it != table.end(); ++it)
-    if (it.value() != nullptr && idOf(*it.value()) != it.id()) return false;
+    if (it.value() == nullptr || idOf(*it.value()) != it.id()) return false;
   return true;
 }
 
@@ -70,7 +70,25 @@ const char* FindInconsistency(const CombatState& cs) {
       !IdsMatch(cs.m_companies, [](const Company& c) { return c.m_companyID; }) ||
       !IdsMatch(cs.m_groups, [](const Group& g) { return g.m_groupID; }) ||
       !IdsMatch(cs.m_combatants, [](const Combatant& c) { return c.m_combatantID; }))
-    return "a stored record names another id than its slot";
+    return "a table slot is empty or its record names another id";
+  // The company and group queries follow these links without checking them.
+  for (auto it = cs.m_companies.begin(); it != cs.m_companies.end(); ++it) {
+    const Company& company = *it.value();
+    for (int32_t unitID : company.m_units) {
+      Unit* const* unit = cs.m_units.Find(unitID);
+      if (unit == nullptr || (*unit)->m_companyID != company.m_companyID) return "a company lists a unit that is not its own";
+    }
+    if (company.m_combatantID != -1 && !cs.m_combatants.IsPresent(company.m_combatantID))
+      return "a company names a missing owner";
+    if (company.m_groupID != -1 && !cs.m_groups.IsPresent(company.m_groupID)) return "a company names a missing group";
+  }
+  for (auto it = cs.m_groups.begin(); it != cs.m_groups.end(); ++it) {
+    const Group& group = *it.value();
+    for (int32_t companyID : group.m_companies) {
+      Company* const* company = cs.m_companies.Find(companyID);
+      if (company == nullptr || (*company)->m_groupID != group.m_groupID) return "a group lists a company that is not in it";
+    }
+  }
   // New units and companies must never land on a used slot.
   const int32_t lastUnit = cs.m_units.Capacity() - 1;
   for (int32_t id = lastUnit; id >= 0; --id) {

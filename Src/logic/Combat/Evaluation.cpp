@@ -2,22 +2,10 @@
 
 #include <typeinfo>
 
-#include "logic/Combat/Executer.h"
-#include "logic/Combat/TFRepeater.h"
-#include "logic/Orders/ControlBase.h"
+#include "logic/Combat/LogicClassRegistrations.h"
 #include "zorez/Text/StringId.h"
 
 namespace logic {
-
-namespace {
-// The base class and the generic kinds register here, beside the code every evaluation links, so
-// whatever uses the queue can load each of them. The repeaters of other subsystems' objects
-// register with those objects.
-auto& g_factory = kv::PatternFactory<Evaluation>::getInstance();
-const bool g_evaluationRegistered = g_factory.Register<Evaluation>(Evaluation::kFactoryKey) &&
-                                    g_factory.Register<eval::Executer<cmd::control::ControlBase>>("Executer_ControlBase") &&
-                                    g_factory.Register<TFRepeater>("TFRepeater");
-}  // namespace
 
 int32_t Evaluation::GetPeriod() { return kTimeNever; }
 
@@ -42,7 +30,7 @@ void Evaluation::Init(int32_t time, int32_t kind, int32_t number) {
 }
 
 bool Evaluation::StandsInForUnknownClass(const kv::Archive& ar) const {
-  (void)g_evaluationRegistered;
+  (void)LogicClassesRegistered();
   if (typeid(*this) != typeid(Evaluation)) return false;
   const kv::ArchiveNode* node = ar.CurrentNode();
   return node != nullptr && node->kind == static_cast<uint8_t>(kv::Chunk::TypeOwnerPointer) &&

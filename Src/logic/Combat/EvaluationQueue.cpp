@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/Hooks/Diagnostics.h"
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/CombatState.h"
 #include "logic/Game/LogicMessages.h"
 #include "zorez/Log/kvLog.h"
 
@@ -119,6 +121,9 @@ void EvaluationQueue::RunPeriodic(int32_t time) {
 void EvaluationQueue::Execute(Evaluation& evaluation) {
   if (evaluation.m_time != kTimeNever) m_currentTime = evaluation.m_time;
   evaluation.Run(m_state);
+  // Debugging two clients that drift apart: the first step whose checksum differs shows where.
+  if (dsp::GetGameTweakables().dump_on_crc_fail > 2)
+    kv::kvLog::Message(u"CRC: %X\t Time: %d", m_state.CalcCRC(15), m_state.GetTime());
   DispatchLogicMessages();
 }
 

@@ -2,16 +2,12 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Combat/LogicClassRegistrations.h"
 
 namespace logic {
 
-namespace {
-const bool g_repeaterRegistered = kv::PatternFactory<Evaluation>::getInstance().Register<eval::Repeater<LFortificationManager>>(
-    "logic::eval::Repeater<logic::LFortificationManager>");
-}  // namespace
-
 void LFortificationManager::Start() {
-  (void)g_repeaterRegistered;
+  (void)LogicClassesRegistered();
   static const int32_t kCompanyRemove = RegisterLogicMessageName(u"CS::Company::Remove");
   static const int32_t kUnitRemove = RegisterLogicMessageName(u"CS::Unit::Remove");
   Subscribe(kCompanyRemove, GetSubscriberIndex());

@@ -24,6 +24,10 @@ class GameClient {
   int32_t m_phase = 0;
   int32_t m_localCombatantID = -1;    // the first human or tutorial combatant, -1 before
   int32_t m_primaryCombatantID = -1;  // -1 when none
+  // The last checksum a checksum request computed and its game time (-1 before the first);
+  // kept here until the client reports it to the server.
+  uint32_t m_lastCRC = 0;
+  int32_t m_lastCRCTime = -1;
 };
 
 // The current game client, null when there is none.

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
+#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Game/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace logic {
 namespace {
-
-auto& g_figureFactory = kv::PatternFactory<Figure>::getInstance();
-const bool g_figuresRegistered = g_figureFactory.Register<Figure>("Figure") &&
-                                 g_figureFactory.Register<Circle>("Circle") &&
-                                 g_figureFactory.Register<Polygon>("Polygon") &&
-                                 g_figureFactory.Register<InnerCircle>("InnerCircle");
 
 constexpr float kCircleTolerance = 0.001f;  // circle inside tests, coincident centres
 constexpr float kTolerance = 0.01f;         // polygon box and boundary, segment and intersection tests
@@ -48,7 +43,7 @@ void FigureLine::Serialize(kv::Archive& ar) { ar.Member("a", a).Member("b", b).M
 // ---- Figure ----
 
 void Figure::Serialize(kv::Archive& ar) {
-  (void)g_figuresRegistered;
+  (void)LogicClassesRegistered();
   ar.Member("small_obstacle", small_obstacle).Member("radius", radius).Member("tempflag", tempflag).Member("box", box);
 }
 

@@ -1,10 +1,8 @@
 #include "logic/Orders/OrderBase.h"
 
-namespace logic::order {
+#include "logic/Combat/LogicClassRegistrations.h"
 
-namespace {
-const bool g_defaultRegistered = kv::PatternFactory<OrderBase>::getInstance().Register<Default>("Default");
-}  // namespace
+namespace logic::order {
 
 std::unique_ptr<OrderBase> Default::clone() const {
   auto copy = std::make_unique<Default>();
@@ -13,7 +11,7 @@ std::unique_ptr<OrderBase> Default::clone() const {
 }
 
 void Default::Serialize(kv::Archive& ar) {
-  (void)g_defaultRegistered;
+  (void)LogicClassesRegistered();
   ar.BaseClass<OrderBase>(*this);
 }
 

@@ -5,16 +5,13 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
+#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Movement/TrafficController.h"
 
 namespace logic {
 
-namespace {
-const bool g_unitRegistered = kv::PatternFactory<Unit>::getInstance().Register<Unit>("logic::Unit");
-}  // namespace
-
 void Unit::Serialize(kv::Archive& ar) {
-  (void)g_unitRegistered;
+  (void)LogicClassesRegistered();
   ar.Member("m_unitID", m_unitID).Member("m_companyID", m_companyID).Member("m_HP", m_HP).Member("m_position", m_position);
 }
 

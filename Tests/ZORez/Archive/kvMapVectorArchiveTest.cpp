@@ -5,6 +5,7 @@
 
 #include "tests/ZORez/Archive/ArchiveTestTypes.h"
 #include "zorez/Archive/kvMapVectorArchive.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ TEST(kvMapVectorArchiveForm, BadCountsAndIdsFailTheLoad) {
       {"negative id", Raw({1, -3, 5})},
       {"repeated id", Raw({2, 4, 1, 4, 2})},
       {"id beyond the memory limit", Raw({1, 0x7FFFFFFF, 1})},
+      {"id above the default bound", Raw({1, 1048577, 1})},
       {"count beyond the bytes", Raw({1000000, 1, 1})},
   };
   IntTable probe;
@@ -117,6 +119,21 @@ TEST(kvMapVectorArchiveForm, BadCountsAndIdsFailTheLoad) {
     IntTable loaded;
     EXPECT_FALSE(Load(*Make(h, Kind::Simple), bytes, loaded)) << c.what;
   }
+}
+
+TEST(kvMapVectorArchiveForm, TheIdBoundIsASetting) {
+  IntTable probe;
+  ArchiveHolder h;
+  const Bytes prefix = Save(*Make(h, Kind::Simple), probe);
+  Bytes bytes(prefix.begin(), prefix.end() - 4);
+  const Bytes body = Raw({1, 1000, 7});
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  IntTable loaded;
+  ASSERT_TRUE(Load(*Make(h, Kind::Simple), bytes, loaded));
+  kv::kvEnvironmentVariables::getInstance()->Set(u"archive_max_table_id", u"999");
+  IntTable refused;
+  EXPECT_FALSE(Load(*Make(h, Kind::Simple), bytes, refused));
+  kv::kvEnvironmentVariables::getInstance()->Set(u"archive_max_table_id", u"1048576");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <string>
+
 #include "zorez/Stream/kvCRCStream.h"
 
 namespace {
@@ -24,6 +26,35 @@ TEST(CRCStream, SumsTheChecksumOfEachWriteSoTheCutMatters) {
 
   char buf[1];
   EXPECT_FALSE(pieces.Read(buf, 1));
+}
+
+TEST(CRCStream, FreshZeroAndRepeatedAndEmptyWrites) {
+  kv::kvCRCStream stream;
+  EXPECT_EQ(stream.GetCRC(), 0u);
+
+  const char data[] = "the quick brown fox";
+  const uint32_t n = sizeof(data) - 1;
+  ASSERT_TRUE(stream.Write(data, n));
+  EXPECT_EQ(stream.GetCRC(), Crc(data, n));
+  ASSERT_TRUE(stream.Write(data, n));
+  EXPECT_EQ(stream.GetCRC(), static_cast<uint32_t>(2u * Crc(data, n)));
+
+  uint32_t done = 99;
+  ASSERT_TRUE(stream.Write(data, 0, &done));
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(stream.GetCRC(), static_cast<uint32_t>(2u * Crc(data, n)));
+}
+
+TEST(CRCStream, ReadFailsAndTouchesNothing) {
+  kv::kvCRCStream stream;
+  ASSERT_TRUE(stream.Write("x", 1));
+  const uint32_t before = stream.GetCRC();
+  char buf[4] = {'a', 'b', 'c', 'd'};
+  uint32_t done = 7;
+  EXPECT_FALSE(stream.Read(buf, sizeof buf, &done));
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(std::string(buf, 4), "abcd");
+  EXPECT_EQ(stream.GetCRC(), before);
 }
 
 }  // namespace

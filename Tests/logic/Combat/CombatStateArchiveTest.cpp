@@ -123,6 +123,12 @@ TEST_P(CombatStateArchive, AStateThatWouldHandOutUsedIdsOrNamesRecordsWronglyFai
       {"next unit id used", [](logic::CombatState& cs) { cs.m_nextUnitID = 4; }},
       {"next company id used", [](logic::CombatState& cs) { cs.m_nextCompanyID = 1010; }},
       {"negative counter", [](logic::CombatState& cs) { cs.m_nextMapEntityID = -5; }},
+      {"company lists a missing unit", [](logic::CombatState& cs) { cs.GetCompany(1000)->m_units.push_back(99); }},
+      {"company lists a unit without company", [](logic::CombatState& cs) { cs.GetCompany(1000)->m_units.push_back(4); }},
+      {"company names a missing owner", [](logic::CombatState& cs) { cs.GetCompany(1000)->m_combatantID = 9; }},
+      {"company names a missing group", [](logic::CombatState& cs) { cs.GetCompany(1000)->m_groupID = 5; }},
+      {"empty combatant slot", [](logic::CombatState& cs) { cs.m_combatants.InsertAt(5, nullptr); }},
+      {"group lists a company not in it", [](logic::CombatState& cs) { cs.GetGroup(0)->m_companies.push_back(1000); }},
   };
   for (const Case& c : cases) {
     Bytes saved;

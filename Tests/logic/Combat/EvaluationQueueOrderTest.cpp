@@ -7,6 +7,7 @@
 
 #include "logic/Combat/TFRepeater.h"
 #include "app/Hooks/Diagnostics.h"
+#include "dsp/Commands/GameTweakables.h"
 #include "logic/Game/LogicMessages.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/EvaluationTestTypes.h"
@@ -93,6 +94,20 @@ TEST_F(EvaluationQueueOrder, AOneShotAfterTheTargetWaitsAndThenRunsAfterThePerio
   EXPECT_EQ(queue.GetOnce().size(), 1u);
   EXPECT_EQ(RunTo(300), (Strings{"tick@300", "command@300"}));
   EXPECT_TRUE(queue.GetOnce().empty());
+}
+
+TEST_F(EvaluationQueueOrder, AboveDebugLevelTwoEveryStepLogsTheStateChecksum) {
+  int& level = dsp::GetGameTweakables().dump_on_crc_fail;
+  const int before = level;
+  for (int tried : {2, 3}) {
+    level = tried;
+    test::LogCapture log;
+    queue.ScheduleOnce(MarkAt("command", 100 * tried));
+    RunTo(100 * tried);
+    const bool logged = log.Text().find(u"CRC: ") != std::u16string::npos;
+    EXPECT_EQ(logged, tried > 2) << tried;
+  }
+  level = before;
 }
 
 TEST_F(EvaluationQueueOrder, AnEmptyQueueOnlyMovesTheClock) {

@@ -3,8 +3,8 @@
 // ascending id the id (int32) and the value. A table of pointers owns its objects in the archive:
 // each value is an owned object pointer (class identity, then body), and loading deletes the
 // objects the table held before. Loading empties the table first and inserts every value at its
-// stored id. A negative count, a negative or repeated id, or an id too large for the archive's
-// memory limit fails the pass ("kvMapVector::Serialize") and leaves the values read so far.
+// stored id. A negative count, a negative or repeated id, an id above the setting
+// "archive_max_table_id" (1048576) or too large for the archive's memory limit fails the pass ("kvMapVector::Serialize") and leaves the values read so far.
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -16,12 +16,16 @@ namespace kv {
 
 namespace Detail {
 
+// The largest id a loaded table accepts: the setting "archive_max_table_id", default 1048576.
+int32_t MaxLoadedTableId();
+
 // Whether an id read from outside may size a table of T.
 template <class T>
 bool MapVectorIdFits(int32_t id) {
   const ArchiveLimits limits = GetArchiveLimits();
   const uint64_t slots = static_cast<uint64_t>(id) + 1;
-  return id >= 0 && slots <= limits.maxElements && slots * sizeof(std::optional<T>) <= limits.maxBytes;
+  return id >= 0 && id <= MaxLoadedTableId() && slots <= limits.maxElements &&
+         slots * sizeof(std::optional<T>) <= limits.maxBytes;
 }
 
 }  // namespace Detail

@@ -12,6 +12,8 @@ class kvCRCStream : public kvStream {
  public:
   // The sum so far; callers read it after writing.
   uint32_t checksum = 0;
+  // The running value: 0 when fresh, else the wrapping sum of the CRC-32 of each write.
+  uint32_t GetCRC() const { return checksum; }
 
   bool Read(void*, uint32_t, uint32_t* done = nullptr) override {
     if (done) *done = 0;

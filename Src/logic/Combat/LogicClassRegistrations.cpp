@@ -1,0 +1,56 @@
+#include "logic/Combat/LogicClassRegistrations.h"
+
+#include "logic/Combat/Evaluation.h"
+#include "logic/Combat/Executer.h"
+#include "logic/Combat/TFRepeater.h"
+#include "logic/Fortification/LFortificationManager.h"
+#include "logic/Lockstep/CalcCRC.h"
+#include "logic/Orders/ControlBase.h"
+#include "logic/Orders/Figure.h"
+#include "logic/Orders/OrderBase.h"
+#include "logic/Units/Unit.h"
+#include "zorez/Factory/PatternFactory.h"
+
+namespace logic {
+
+namespace {
+
+// One row: T under key in the factory of Base.
+template <class Base, class T>
+bool Row(const char* key) {
+  return kv::PatternFactory<Base>::getInstance().template Register<T>(key);
+}
+
+// Factory by factory, keys in registration order. Classes still to come add their rows in place.
+const bool kRows[] = {
+    Row<Figure, Figure>("Figure"),
+    Row<Figure, Circle>("Circle"),
+    Row<Figure, Polygon>("Polygon"),
+    Row<Figure, InnerCircle>("InnerCircle"),
+
+    Row<Unit, Unit>("logic::Unit"),
+    Row<Unit, Unit>("class logic::Unit"),
+
+    Row<Evaluation, eval::Executer<cmd::control::ControlBase>>("Executer_ControlBase"),
+    Row<Evaluation, eval::Executer<CalcCRC>>("Eval_CalcCRC"),
+    Row<Evaluation, Evaluation>(Evaluation::kFactoryKey),
+    Row<Evaluation, eval::Repeater<LFortificationManager>>("logic::eval::Repeater<logic::LFortificationManager>"),
+    Row<Evaluation, TFRepeater>("TFRepeater"),
+
+    Row<order::OrderBase, order::Default>("Default"),
+};
+
+bool AllRegistered() {
+  for (bool registered : kRows)
+    if (!registered) return false;
+  return true;
+}
+
+}  // namespace
+
+bool LogicClassesRegistered() {
+  static const bool all = AllRegistered();
+  return all;
+}
+
+}  // namespace logic
