@@ -47,6 +47,7 @@ class EvaluationQueue;
 class GameStatistics;
 class Grid;
 class Group;
+class Layout;
 class LFortificationManager;
 class MovementReviewer;
 class RoadsMap;
@@ -57,6 +58,7 @@ class TrafficController;
 class Unit;
 class UnitsIntersections;
 class WeaponPrototype;
+struct GridSegmentCells;
 struct Position;
 
 class CombatState {
@@ -175,6 +177,16 @@ class CombatState {
   MapPoint FindPassablePoint(int32_t layerType, float x, float y, float radius, float towardX = -1000.0f,
                              float towardY = -1000.0f) const;
 
+  // Places the companies of mapTroopInfoByID (company id -> the weapon it fires with) to fire at
+  // the target: units already in the weapon's range keep their places; the others take, company
+  // by company from the farthest shape anchor, the nearest point on rings inside the range with
+  // room for them, a free line to the company's first placed point and no crowding, else the
+  // nearest point with room, else FindPassablePoint. Rewrites each company's absolute shape (at
+  // its first placed point, direction 0, with its units' points) and the layout's reference (the
+  // shapes' mean, direction 0). Faulty entries are logged and skipped.
+  void FindOptimalPointsForTroopsToFireFrom(float targetX, float targetY, Layout* pLayout,
+                                            const std::map<int32_t, const WeaponPrototype*>& mapTroopInfoByID);
+
   // A moving unit touched a live one: a vehicle crushes enemy or company-less infantry (a heavy
   // one kills it, others deal a tenth of its max_HP), and a heavy vehicle kills a light one of a
   // side its own side counts as enemy. Both ids must be of existing units.
@@ -269,6 +281,8 @@ class CombatState {
   std::unique_ptr<PathPlanner> m_pPathPlanner;  // not saved: made on first use and after a load
   Map* m_pMap = nullptr;                    // not owned, not saved
   LayerGraphSet* m_pLayerGraphs = nullptr;  // not owned, not saved
+  // The grid's obstacle cells for segment walks; not owned, not saved; null: no obstacles.
+  const GridSegmentCells* m_pSegmentCells = nullptr;
   int32_t m_targetTime = 0;                 // not saved: given by the game client
   int32_t m_scenarioNodeId = -1;            // not saved: set by the battle entry
   int32_t m_nextUnitID = 0;

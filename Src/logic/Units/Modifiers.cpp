@@ -28,10 +28,11 @@ int32_t GetModifierIndexByName(const kv::kvString& name) {
   return -1;
 }
 
-void ApplyModifierByIndex(int32_t index, CombatState& state, int32_t targetID, int32_t targetKind, int32_t parameter) {
+bool ApplyModifierByIndex(int32_t index, CombatState& state, int32_t targetID, int32_t targetKind, int32_t parameter) {
   auto& modifiers = Registry();
-  if (index < 0 || static_cast<size_t>(index) >= modifiers.size()) return;
+  if (index < 0 || static_cast<size_t>(index) >= modifiers.size()) return false;
   modifiers[static_cast<size_t>(index)]->Apply(state, targetID, targetKind, parameter);
+  return true;
 }
 
 }  // namespace logic

@@ -36,7 +36,8 @@ int32_t RegisterModifier(std::unique_ptr<Modifier> modifier);
 void ClearModifiers();
 // The index of the first modifier of that name; -1 when none.
 int32_t GetModifierIndexByName(const kv::kvString& name);
-// Applies the modifier of that index; an index of -1 or beyond the registry does nothing.
-void ApplyModifierByIndex(int32_t index, CombatState& state, int32_t targetID, int32_t targetKind, int32_t parameter);
+// Applies the modifier of that index; false (nothing done) for an index of -1 or beyond the
+// registry.
+bool ApplyModifierByIndex(int32_t index, CombatState& state, int32_t targetID, int32_t targetKind, int32_t parameter);
 
 }  // namespace logic

@@ -20,6 +20,7 @@ class WeaponPrototype {
   static constexpr const char* kTypeName = "class logic::WeaponPrototype";
   void Serialize(kv::Archive&) {}
   int32_t prototypeID = -1;
+  float min_range = 0.0f;   // the weapon cannot fire at targets nearer than this
   float max_range = 0.0f;   // the weapon reaches targets nearer than this
   float hit_chance = 0.0f;  // its chance to hit when the targeting table names none
 };
@@ -31,6 +32,7 @@ class UnitPrototype {
   kv::kvString m_name;       // what upgrades name it by
   int32_t max_HP = 1;
   float value = 0.0f;        // the company strength weight
+  float radius = 0.0f;       // the room it takes, map units
   uint32_t unit_class = 0;   // low four bits: mobility kind (1 infantry, 2 heavy, 3 light, 4 aircraft)
 
   // The prototype's default weapon; the dummy weapon when it names none.

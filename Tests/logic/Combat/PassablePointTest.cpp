@@ -1,37 +1,22 @@
-// The passable-point search on small hand-made maps: layer 0 of each map is filled by a rule
-// giving each cell its node and clearance.
+// The passable-point search on small hand-made maps, each filled by a rule giving every cell its
+// node and clearance.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/Map.h"
-#include "logic/Combat/MapFileReader.h"
-#include "tests/logic/Combat/MapFileBytes.h"
+#include "tests/logic/Combat/HandMadeMap.h"
 
 namespace {
 
-struct CellValue {
-  int16_t node = 0;
-  int16_t clearance = 0;
-};
+using combat_test::CellValue;
 
 class PassablePointTest : public testing::Test {
  protected:
-  // Sizes the map and fills layer 0 by rule (x, y) -> cell.
+  // Sizes the map and fills it by rule (x, y) -> cell.
   void MakeMap(uint32_t width, uint32_t height, const std::function<CellValue(uint32_t, uint32_t)>& rule) {
-    map.m_width = width;
-    map.m_height = height;
-    combat_test::MapFileBytes f;
-    for (uint32_t x = 0; x < width; ++x)
-      for (uint32_t y = 0; y < height; ++y) f.I16(rule(x, y).node);
-    for (uint32_t x = 0; x < width; ++x)
-      for (uint32_t y = 0; y < height; ++y) f.I16(rule(x, y).clearance);
-    for (uint32_t i = 0; i < width * height; ++i) f.I8(0);
-    map.m_layers[0].Resize(width, height);
-    MapFileReader reader(f.bytes);
-    ASSERT_TRUE(map.m_layers[0].Read(reader));
+    ASSERT_TRUE(combat_test::FillMap(map, width, height, rule));
     cs.m_pMap = &map;
   }
   ~PassablePointTest() override { cs.m_pMap = nullptr; }
