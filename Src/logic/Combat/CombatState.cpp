@@ -162,8 +162,7 @@ void CombatState::EndGame(int32_t combatantID, bool victory, bool isStatistic, b
 }
 
 void CombatState::SetModifierData(int32_t modifierIndex, int32_t targetID, void* value) {
-  const uint32_t key = (static_cast<uint32_t>(modifierIndex) << 16) | (static_cast<uint32_t>(targetID) & 0xFFFFu);
-  m_ModifierDataMap[key] = value;
+  m_ModifierDataMap[ModifierDataKey(modifierIndex, targetID)] = value;
 }
 
 int32_t CombatState::GetTime() const { return m_evaluationQueue->GetCurrentTime(); }

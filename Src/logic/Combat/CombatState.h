@@ -20,8 +20,10 @@
 #include <memory>
 #include <set>
 #include <typeinfo>
+#include <vector>
 
 #include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Combat/MapPoint.h"
 #include "zorez/Containers/kvMapVector.h"
 
 namespace kv {
@@ -46,6 +48,7 @@ class EvaluationQueue;
 class GameStatistics;
 class Grid;
 class Group;
+class Layout;
 class LFortificationManager;
 class MovementReviewer;
 class RoadsMap;
@@ -56,6 +59,7 @@ class TrafficController;
 class Unit;
 class UnitsIntersections;
 class WeaponPrototype;
+struct GridSegmentCells;
 struct Position;
 
 class CombatState {
@@ -89,8 +93,28 @@ class CombatState {
   // the statistics. The combatant named, and every combatant that does not count it as an enemy,
   // get victory; its enemies the opposite. A later call does nothing.
   void EndGame(int32_t combatantID, bool victory, bool isStatistic, bool isSurrender, bool isSurvival, float delay);
-  // Stores value under (modifierIndex << 16) | (targetID & 0xFFFF), inserting or replacing.
+  // The key of a modifier's record for a target: (modifierIndex << 16) | (targetID & 0xFFFF), so
+  // targets whose ids differ only above the low 16 bits share a record.
+  static uint32_t ModifierDataKey(int32_t modifierIndex, int32_t targetID) {
+    return (static_cast<uint32_t>(modifierIndex) << 16) | (static_cast<uint32_t>(targetID) & 0xFFFFu);
+  }
+  // Stores value under ModifierDataKey, inserting or replacing.
   void SetModifierData(int32_t modifierIndex, int32_t targetID, void* value);
+  // The value under ModifierDataKey; null when none.
+  void* GetModifierData(int32_t modifierIndex, int32_t targetID) const;
+  // Erases the value under ModifierDataKey; nothing when absent.
+  void ForgetModifierData(int32_t modifierIndex, int32_t targetID);
+
+  // Applies the upgrades (limited to the unit's prototype by name) and then the modifiers recorded
+  // for the owner of the unit's company, in record order, to the unit (kind 0), handing parameter
+  // on. A unit without a company has no owner and gets nothing. Unknown names are skipped.
+  void ApplyUpgradesToUnit(const Unit& unit, int32_t parameter);
+  // The same for the company (kind 1, filtered by its unit prototype), then with withUnits for
+  // each of its units in list order.
+  void ApplyUpgradesToCompany(const Company& company, bool withUnits, int32_t parameter);
+  // Re-applies everything: the tracker's own pass, every company with its units (ascending id,
+  // parameter 1), then for every combatant's upgrades each named company prototype (kind 3).
+  void ApplyAllUpgrades();
 
   // Writes or reads the whole state, members in this order: the modifier data, the components in
   // place (tactics, traffic controller, movement reviewer, scenario tracker, state controller,
@@ -156,6 +180,24 @@ class CombatState {
   // The path planner or null, never creating it.
   PathPlanner* PeekRoadPathFinder() const { return m_pPathPlanner.get(); }
 
+  // A point near (x, y) where something of radius (map units) can stand on passability layer
+  // layerType: the point clamped 14 units inside the map when its cell is passable with clearance
+  // above need (0 below radius 0.025, else 3 radius + 2); else the nearest of the refined
+  // candidates (24 directions around for towardX < -1, else the toward point); else the clamped
+  // toward point when towardX > 0, else the clamped point. Without a map, (x, y).
+  MapPoint FindPassablePoint(int32_t layerType, float x, float y, float radius, float towardX = -1000.0f,
+                             float towardY = -1000.0f) const;
+
+  // Places the companies of mapTroopInfoByID (company id -> the weapon it fires with) to fire at
+  // the target: units already in the weapon's range keep their places; the others take, company
+  // by company from the farthest shape anchor, the nearest point on rings inside the range with
+  // room for them, a free line to the company's first placed point and no crowding, else the
+  // nearest point with room, else FindPassablePoint. Rewrites each company's absolute shape (at
+  // its first placed point, direction 0, with its units' points) and the layout's reference (the
+  // shapes' mean, direction 0). Faulty entries are logged and skipped.
+  void FindOptimalPointsForTroopsToFireFrom(float targetX, float targetY, Layout* pLayout,
+                                            const std::map<int32_t, const WeaponPrototype*>& mapTroopInfoByID);
+
   // A moving unit touched a live one: a vehicle crushes enemy or company-less infantry (a heavy
   // one kills it, others deal a tenth of its max_HP), and a heavy vehicle kills a light one of a
   // side its own side counts as enemy. Both ids must be of existing units.
@@ -202,6 +244,23 @@ class CombatState {
   // is moved once, also when the links form a cycle. The owner's primary company stays with it.
   void ChangeCompanyCombatant(Company* company, Combatant* from, Combatant* to, Group* group);
 
+  // The group to give an order to the companies: the ids are taken over and the list receives the
+  // selection (the ids naming companies, each preceded by its transport company when it travels
+  // with one, ascending, without duplicates). That selection's group when it holds exactly the
+  // selection, else a new group made by CreateGroupFromCompanies; -1 when no id names a company.
+  int32_t GetGroupForCompanies(std::vector<int32_t>& companyIDs);
+  // Makes a new group of the companies (their task forces follow): it takes their shapes as its
+  // current order's layout, referenced at the shapes' anchors summed and divided by the number of
+  // ids and at their circular-mean heading; when all came from one group that keeps other
+  // companies, its orders are cloned first. Groups left empty are removed. The new group's id.
+  int32_t CreateGroupFromCompanies(const std::vector<int32_t>& companyIDs);
+  // Moves the movement task forces carrying the companies to the group, whole or in part.
+  void RegroupTaskForces(const std::vector<int32_t>& companyIDs, int32_t groupID);
+  // Hands the companies to the combatant, per old group (ascending id) through a new group that
+  // takes over the old group's orders when it empties (the old group is removed) or clones them.
+  // Groups already owned by the combatant, and an unknown combatant, change nothing.
+  void AddGroupOfCompanies(const std::vector<int32_t>& companyIDs, int32_t combatantID);
+
   // The damage event: subscribers are called most recent first. Subscribers must not subscribe or
   // unsubscribe while it is raised.
   template <class C>
@@ -233,6 +292,8 @@ class CombatState {
   std::unique_ptr<PathPlanner> m_pPathPlanner;  // not saved: made on first use and after a load
   Map* m_pMap = nullptr;                    // not owned, not saved
   LayerGraphSet* m_pLayerGraphs = nullptr;  // not owned, not saved
+  // The grid's obstacle cells for segment walks; not owned, not saved; null: no obstacles.
+  const GridSegmentCells* m_pSegmentCells = nullptr;
   int32_t m_targetTime = 0;                 // not saved: given by the game client
   int32_t m_scenarioNodeId = -1;            // not saved: set by the battle entry
   int32_t m_nextUnitID = 0;
@@ -253,6 +314,8 @@ class CombatState {
   template <class C>
   static DamageCompanyHandler MakeHandler(C* object, void (C::*method)(int32_t, int32_t, int32_t, int32_t));
 
+  // Stores a new group at the smallest free id (raising "CS::Group::Add"); the stored group.
+  Group* AddNewGroup();
   // One step of the move: moved holds the ids of the companies already moved, so a cycle of links
   // ends.
   void ChangeCompanyCombatant(Company* company, Combatant* from, Combatant* to, Group* group, std::set<int32_t>& moved);

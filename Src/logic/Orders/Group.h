@@ -26,6 +26,20 @@ class OrdersManager {
   // The front order, null when empty.
   OrderBase* front() const { return m_Orders.empty() ? nullptr : m_Orders.front().get(); }
   size_t size() const { return m_Orders.size(); }
+  // Empties this queue, then appends a clone of each of source's orders in order.
+  void copyFrom(const OrdersManager& source) {
+    if (&source == this) return;
+    m_Orders.clear();
+    for (const auto& order : source.m_Orders) m_Orders.push_back(order->clone());
+  }
+  // Empties this queue, then moves source's orders into it in order, leaving source empty.
+  void takeOver(OrdersManager& source) {
+    if (&source == this) return;
+    m_Orders.clear();
+    m_Orders.splice(m_Orders.end(), source.m_Orders);
+  }
+  // The orders front first.
+  const std::list<std::unique_ptr<OrderBase>>& orders() const { return m_Orders; }
   // "m_Orders": the owned orders in queue order; loading replaces them.
   void Serialize(kv::Archive& ar) { ar.Member("m_Orders", m_Orders); }
 

@@ -8,4 +8,22 @@ void ScenarioTracker::StoreMedals() {
   m_storeCount = 1;
 }
 
+namespace {
+
+const std::vector<kv::kvString>& NamesOf(const std::map<int32_t, std::vector<kv::kvString>>& lists, int32_t id) {
+  static const std::vector<kv::kvString> none;
+  const auto it = lists.find(id);
+  return it == lists.end() ? none : it->second;
+}
+
+}  // namespace
+
+const std::vector<kv::kvString>& ScenarioTracker::getCombatantUpgrades(int32_t combatantID) const {
+  return NamesOf(m_upgrades, combatantID);
+}
+
+const std::vector<kv::kvString>& ScenarioTracker::getCombatantModifiers(int32_t combatantID) const {
+  return NamesOf(m_modifiers, combatantID);
+}
+
 }  // namespace logic

@@ -5,6 +5,7 @@
 // Reading the mission from the data tree comes with the scenario subsystem.
 // Rules: logic thread only; owned by the combat state.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "zorez/Archive/Archive.h"
@@ -33,12 +34,25 @@ class ScenarioTracker {
   // Records a medal gained (the scenario subsystem's awards).
   void AddMedal(const kv::kvString& medal) { m_medalsGained.push_back(medal); }
   int32_t GetScenarioNodeId() const { return m_scenarioNodeId; }
+
+  // The upgrade and modifier names recorded for a combatant, in record order; empty for none.
+  const std::vector<kv::kvString>& getCombatantUpgrades(int32_t combatantID) const;
+  const std::vector<kv::kvString>& getCombatantModifiers(int32_t combatantID) const;
+  void addCombatantUpgrade(int32_t combatantID, const kv::kvString& name) { m_upgrades[combatantID].push_back(name); }
+  void addCombatantModifier(int32_t combatantID, const kv::kvString& name) { m_modifiers[combatantID].push_back(name); }
+  // The tracker's own pass over its upgrade records before the battle's are re-applied; it only
+  // counts the passes yet (its records come with the scenario subsystem).
+  void prepareUpgrades() { ++m_prepareCount; }
+  int32_t GetPrepareCount() const { return m_prepareCount; }
   int32_t GetStoreCount() const { return m_storeCount; }
 
  private:
   int32_t m_scenarioNodeId = -1;
   std::vector<kv::kvString> m_medalsGained;
   int32_t m_storeCount = 0;  // 0 or 1
+  std::map<int32_t, std::vector<kv::kvString>> m_upgrades;   // by combatant id
+  std::map<int32_t, std::vector<kv::kvString>> m_modifiers;  // by combatant id
+  int32_t m_prepareCount = 0;
 };
 
 }  // namespace logic

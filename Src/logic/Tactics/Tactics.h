@@ -39,6 +39,16 @@ class Tactics : public CombatStateAccessor, public MessageSubscriber {
   // Keeps the task force for the group (the tactics subsystem's planning adds them).
   void AddTaskForce(int32_t groupID, std::unique_ptr<taskforce::TaskForce> taskForce);
   size_t CountTaskForces(int32_t groupID) const;
+  // The task force kept for the group at that place in its list; null beyond.
+  taskforce::TaskForce* GetTaskForce(int32_t groupID, size_t index) const;
+
+  // The first movement task force, in ascending group id and list order, carrying the company;
+  // null when none.
+  taskforce::TaskForce* findMovementTaskForce(int32_t companyID) const;
+  // Moves a kept task force whole to the group when companyIDs are all of its companies;
+  // otherwise it drops them and the part it splits off (when its kind can split) is kept for the
+  // group. A task force not kept here does nothing.
+  void moveTaskForceToGroup(taskforce::TaskForce* taskForce, const std::vector<int32_t>& companyIDs, int32_t groupID);
 
  private:
   // By group id, ordered so that every walk is the same on every client.

@@ -5,6 +5,8 @@
 // Task forces are created by class name through kv::PatternFactory<logic::taskforce::TaskForce>.
 // Rules: logic thread only.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -28,8 +30,15 @@ class TaskForce : public kv::UsingClassFactory<TaskForce> {
   virtual int32_t GetPeriod() { return 250; }
   // One periodic step.
   virtual void Step(CombatState&) {}
-  // The task force's members; the base has none yet.
+  // The task force's members; the base has none archived yet.
   virtual void Serialize(kv::Archive&) {}
+  // Whether it moves its companies (the kind the group operations regroup).
+  virtual bool isMovement() const { return false; }
+  // A task force of its own kind for the companies, which the caller then drops from this one;
+  // null when the kind cannot split.
+  virtual std::unique_ptr<TaskForce> splitOff(const std::vector<int32_t>& /*companyIDs*/) { return nullptr; }
+
+  std::vector<int32_t> m_companies;  // the companies it carries, in join order
 };
 
 }  // namespace logic::taskforce

@@ -19,6 +19,12 @@ std::vector<std::unique_ptr<WeaponPrototype>>& Weapons() {
   return weapons;
 }
 
+// The company prototypes in index order; they live until exit.
+std::vector<std::unique_ptr<CompanyPrototype>>& CompanyPrototypes() {
+  static std::vector<std::unique_ptr<CompanyPrototype>> prototypes;
+  return prototypes;
+}
+
 }  // namespace
 
 const WeaponPrototype* UnitPrototype::getDefaultWeaponPrototype() const {
@@ -78,6 +84,19 @@ const WeaponPrototype* GetWeaponPrototypeByID(int32_t id) {
   const auto& weapons = Weapons();
   if (id < 0 || static_cast<size_t>(id) >= weapons.size()) return GetDummyWeaponPrototype();
   return weapons[static_cast<size_t>(id)].get();
+}
+
+const CompanyPrototype* AddCompanyPrototype(std::unique_ptr<CompanyPrototype> prototype) {
+  auto& prototypes = CompanyPrototypes();
+  prototype->m_id = static_cast<int32_t>(prototypes.size());
+  prototypes.push_back(std::move(prototype));
+  return prototypes.back().get();
+}
+
+const CompanyPrototype* GetCompanyPrototype(const kv::kvString& name) {
+  for (const auto& prototype : CompanyPrototypes())
+    if (prototype->m_name == name) return prototype.get();
+  return nullptr;
 }
 
 }  // namespace logic

@@ -20,6 +20,7 @@ class WeaponPrototype {
   static constexpr const char* kTypeName = "class logic::WeaponPrototype";
   void Serialize(kv::Archive&) {}
   int32_t prototypeID = -1;
+  float min_range = 0.0f;   // the weapon cannot fire at targets nearer than this
   float max_range = 0.0f;   // the weapon reaches targets nearer than this
   float hit_chance = 0.0f;  // its chance to hit when the targeting table names none
 };
@@ -28,8 +29,10 @@ class UnitPrototype {
  public:
   static constexpr const char* kTypeName = "class logic::UnitPrototype";
   void Serialize(kv::Archive&) {}
+  kv::kvString m_name;       // what upgrades name it by
   int32_t max_HP = 1;
   float value = 0.0f;        // the company strength weight
+  float radius = 0.0f;       // the room it takes, map units
   uint32_t unit_class = 0;   // low four bits: mobility kind (1 infantry, 2 heavy, 3 light, 4 aircraft)
 
   // The prototype's default weapon; the dummy weapon when it names none.
@@ -42,6 +45,7 @@ class CompanyPrototype {
  public:
   static constexpr const char* kTypeName = "class logic::CompanyPrototype";
   void Serialize(kv::Archive&) {}
+  int32_t m_id = -1;  // its index in the store
   kv::kvString m_name;
   // The unit prototype a company without units stands for; null means the dummy unit prototype.
   const UnitPrototype* m_pPrimaryUnit = nullptr;
@@ -71,5 +75,9 @@ const RacePrototype* GetRacePrototypeByID(int32_t id);
 const WeaponPrototype* AddWeaponPrototype(std::unique_ptr<WeaponPrototype> weapon);
 // The weapon with that index; the dummy weapon for an unknown one.
 const WeaponPrototype* GetWeaponPrototypeByID(int32_t id);
+// Adds a company prototype to the store under the next index (written into its m_id); the stored one.
+const CompanyPrototype* AddCompanyPrototype(std::unique_ptr<CompanyPrototype> prototype);
+// The first stored company prototype of that name; null when none.
+const CompanyPrototype* GetCompanyPrototype(const kv::kvString& name);
 
 }  // namespace logic

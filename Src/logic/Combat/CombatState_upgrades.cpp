@@ -1,0 +1,76 @@
+// The combat state's upgrades and modifiers: applying a combatant's recorded upgrades and
+// modifiers to new units and companies or to the whole battle, and the per-target records the
+// modifiers keep.
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
+#include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Units/Modifiers.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UpgradeManager.h"
+
+namespace logic {
+
+namespace {
+
+// The owner's upgrades (those limited to other prototypes left out), then its modifiers, applied
+// to one target.
+void ApplyOwnerUpgrades(CombatState& state, int32_t ownerID, const UnitPrototype& prototype, int32_t targetID,
+                        int32_t targetKind, int32_t parameter) {
+  if (ownerID < 0 || !state.m_scenarioTracker) return;
+  const UpgradeManager& upgrades = UpgradeManager::getInstance();
+  for (const kv::kvString& name : state.m_scenarioTracker->getCombatantUpgrades(ownerID)) {
+    const UpgradeRecord* upgrade = upgrades.getUpgrade(name);
+    if (upgrade == nullptr) continue;
+    if (!upgrade->prototypeNames.empty() && upgrade->prototypeNames.count(prototype.m_name) == 0) continue;
+    ApplyModifierByIndex(upgrade->modifierIndex, state, targetID, targetKind, parameter);
+  }
+  for (const kv::kvString& name : state.m_scenarioTracker->getCombatantModifiers(ownerID)) {
+    const int32_t index = GetModifierIndexByName(name);
+    if (index != -1) ApplyModifierByIndex(index, state, targetID, targetKind, parameter);
+  }
+}
+
+}  // namespace
+
+void* CombatState::GetModifierData(int32_t modifierIndex, int32_t targetID) const {
+  const auto it = m_ModifierDataMap.find(ModifierDataKey(modifierIndex, targetID));
+  return it == m_ModifierDataMap.end() ? nullptr : it->second;
+}
+
+void CombatState::ForgetModifierData(int32_t modifierIndex, int32_t targetID) {
+  m_ModifierDataMap.erase(ModifierDataKey(modifierIndex, targetID));
+}
+
+void CombatState::ApplyUpgradesToUnit(const Unit& unit, int32_t parameter) {
+  ApplyOwnerUpgrades(*this, unit.getCombatantId(), *unit.getPrototype(), unit.m_unitID, kModifierTargetUnit,
+                     parameter);
+}
+
+void CombatState::ApplyUpgradesToCompany(const Company& company, bool withUnits, int32_t parameter) {
+  ApplyOwnerUpgrades(*this, company.m_combatantID, *company.getUnitPrototype(), company.m_companyID,
+                     kModifierTargetCompany, parameter);
+  if (!withUnits) return;
+  for (int32_t unitID : company.m_units)
+    if (const Unit* unit = GetUnit(unitID)) ApplyUpgradesToUnit(*unit, parameter);
+}
+
+void CombatState::ApplyAllUpgrades() {
+  if (m_scenarioTracker) m_scenarioTracker->prepareUpgrades();
+  for (const auto& [id, company] : m_companies)
+    if (company != nullptr) ApplyUpgradesToCompany(*company, true, 1);
+  if (!m_scenarioTracker) return;
+  const UpgradeManager& upgrades = UpgradeManager::getInstance();
+  for (const auto& [id, combatant] : m_combatants) {
+    if (combatant == nullptr) continue;
+    for (const kv::kvString& name : m_scenarioTracker->getCombatantUpgrades(id)) {
+      const UpgradeRecord* upgrade = upgrades.getUpgrade(name);
+      if (upgrade == nullptr) continue;
+      for (const kv::kvString& prototypeName : upgrade->prototypeNames)
+        if (const CompanyPrototype* prototype = GetCompanyPrototype(prototypeName))
+          ApplyModifierByIndex(upgrade->modifierIndex, *this, prototype->m_id, kModifierTargetCompanyPrototype, 1);
+    }
+  }
+}
+
+}  // namespace logic

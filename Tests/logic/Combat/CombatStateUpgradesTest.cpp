@@ -1,0 +1,129 @@
+// Upgrades and modifiers on the combat state: what reaches which target, in which order, and the
+// modifiers' per-target records.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Units/Modifiers.h"
+#include "logic/Units/UpgradeManager.h"
+#include "tests/logic/Combat/CombatStateFixture.h"
+
+namespace {
+
+// One application: modifier name, target id, target kind, parameter.
+struct Applied {
+  std::u16string modifier;
+  int32_t target;
+  int32_t kind;
+  int32_t parameter;
+  friend bool operator==(const Applied&, const Applied&) = default;
+};
+
+class RecordingModifier : public logic::Modifier {
+ public:
+  RecordingModifier(const char16_t* name, std::vector<Applied>& log) : m_log(log) { m_name = name; }
+  void Apply(logic::CombatState&, int32_t targetID, int32_t targetKind, int32_t parameter) override {
+    m_log.push_back({m_name, targetID, targetKind, parameter});
+  }
+
+ private:
+  std::vector<Applied>& m_log;
+};
+
+class UpgradesTest : public combat_test::CombatStateTest {
+ protected:
+  UpgradesTest() {
+    Reset();
+    const int32_t armour = logic::RegisterModifier(std::make_unique<RecordingModifier>(u"armour", log));
+    const int32_t health = logic::RegisterModifier(std::make_unique<RecordingModifier>(u"health", log));
+    logic::RegisterModifier(std::make_unique<RecordingModifier>(u"scenario", log));
+    logic::UpgradeManager::getInstance().addUpgrade(u"Tiger armour", {armour, {u"UpgradesTest Tiger"}});
+    logic::UpgradeManager::getInstance().addUpgrade(u"Field medics", {health, {}});
+    tiger.m_name = u"UpgradesTest Tiger";
+    panzer.m_name = u"UpgradesTest Panzer";
+    owner = AddCombatant();
+    logic::ScenarioTracker& tracker = *cs.m_scenarioTracker;
+    for (const char16_t* name : {u"Tiger armour", u"not registered", u"Field medics"})
+      tracker.addCombatantUpgrade(owner, name);
+    for (const char16_t* name : {u"not registered", u"scenario"}) tracker.addCombatantModifier(owner, name);
+  }
+  ~UpgradesTest() override { Reset(); }
+  static void Reset() {
+    logic::ClearModifiers();
+    logic::UpgradeManager::getInstance().clear();
+  }
+  int32_t AddUnitOf(int32_t companyID, const logic::UnitPrototype& prototype) {
+    const int32_t id = AddUnit(companyID);
+    cs.GetUnit(id)->m_pPrototype = &prototype;
+    return id;
+  }
+
+  std::vector<Applied> log;
+  logic::UnitPrototype tiger;
+  logic::UnitPrototype panzer;
+  int32_t owner = -1;
+};
+
+TEST_F(UpgradesTest, ModifierRecordsShareAKeyWhenIdsDifferAboveSixteenBits) {
+  int first = 1, second = 2;
+  cs.SetModifierData(3, 0x10005, &first);
+  EXPECT_EQ(cs.GetModifierData(3, 0x20005), &first);
+  EXPECT_EQ(cs.GetModifierData(4, 0x10005), nullptr);
+  cs.SetModifierData(3, 5, &second);
+  EXPECT_EQ(cs.m_ModifierDataMap.size(), 1u);
+  EXPECT_EQ(cs.GetModifierData(3, 0x10005), &second);
+  cs.ForgetModifierData(3, 0x7FFF0005);
+  EXPECT_EQ(cs.GetModifierData(3, 5), nullptr);
+  cs.ForgetModifierData(3, 5);  // absent: nothing
+  EXPECT_TRUE(cs.m_ModifierDataMap.empty());
+}
+
+TEST_F(UpgradesTest, CompanyThenItsUnitsEachFilteredByPrototype) {
+  const int32_t company = AddCompany(owner);
+  const int32_t t = AddUnitOf(company, tiger);
+  const int32_t p = AddUnitOf(company, panzer);
+  cs.ApplyUpgradesToCompany(*cs.GetCompany(company), true, 7);
+  const std::vector<Applied> expected = {
+      {u"armour", company, 1, 7}, {u"health", company, 1, 7}, {u"scenario", company, 1, 7},
+      {u"armour", t, 0, 7},       {u"health", t, 0, 7},       {u"scenario", t, 0, 7},
+      {u"health", p, 0, 7},       {u"scenario", p, 0, 7}};
+  EXPECT_EQ(log, expected);
+
+  log.clear();
+  cs.ApplyUpgradesToCompany(*cs.GetCompany(company), false, 0);
+  EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(UpgradesTest, UnitWithoutACompanyGetsNothing) {
+  const int32_t loose = AddUnitOf(-1, tiger);
+  cs.ApplyUpgradesToUnit(*cs.GetUnit(loose), 0);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(UpgradesTest, ApplyAllUpgradesAppliesAgainOnEveryRun) {
+  auto prototype = std::make_unique<logic::CompanyPrototype>();
+  prototype->m_name = u"UpgradesTest Tiger";
+  const int32_t prototypeID = logic::AddCompanyPrototype(std::move(prototype))->m_id;
+  const int32_t company = AddCompany(owner);
+  AddUnitOf(company, panzer);
+  AddCompany(AddCombatant());  // an owner without upgrades
+
+  cs.ApplyAllUpgrades();
+  const std::vector<Applied> once = log;
+  cs.ApplyAllUpgrades();
+  EXPECT_EQ(cs.m_scenarioTracker->GetPrepareCount(), 2);
+  ASSERT_EQ(log.size(), 2 * once.size());
+  EXPECT_EQ(std::vector<Applied>(log.begin() + static_cast<long>(once.size()), log.end()), once);
+  // The company (parameter 1), its Panzer unit, then the Tiger company prototype.
+  const std::vector<Applied> expected = {{u"health", company, 1, 1},
+                                         {u"scenario", company, 1, 1},
+                                         {u"health", 0, 0, 1},
+                                         {u"scenario", 0, 0, 1},
+                                         {u"armour", prototypeID, 3, 1}};
+  EXPECT_EQ(once, expected);
+}
+
+}  // namespace
