@@ -14,31 +14,40 @@ extern char** environ;
 
 namespace test {
 
-ChildProcess::ChildProcess(const std::string& path, const std::vector<std::string>& arguments, Streams streams) {
+namespace {
+
+// Starts the program with the file actions the caller adds; the child's pid, or -1.
+template <class AddActions>
+int Spawn(const std::string& path, const std::vector<std::string>& arguments, AddActions addActions) {
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  int in[2] = {-1, -1};
-  int out[2] = {-1, -1};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (streams == Streams::Piped) {
-    if (::pipe(in) != 0 || ::pipe(out) != 0) {
-      posix_spawn_file_actions_destroy(&actions);
-      return;
-    }
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
+  addActions(actions);
   pid_t pid = -1;
   if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
-  m_pid = pid;
+  return pid;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& path, const std::vector<std::string>& arguments, Streams streams) {
+  int in[2] = {-1, -1};
+  int out[2] = {-1, -1};
+  if (streams == Streams::Piped && (::pipe(in) != 0 || ::pipe(out) != 0)) return;
+  m_pid = Spawn(path, arguments, [&](posix_spawn_file_actions_t& actions) {
+    if (streams == Streams::Piped) {
+      posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+      posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+      posix_spawn_file_actions_addclose(&actions, in[1]);
+      posix_spawn_file_actions_addclose(&actions, out[0]);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+  });
   if (streams == Streams::Piped) {
     ::close(in[0]);
     ::close(out[1]);
@@ -49,20 +58,14 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
 
 ChildProcess::ChildProcess(const std::string& path, const std::vector<std::string>& arguments,
                            const Redirects& redirects) {
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, redirects.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (!redirects.standardOutput.empty())
-    posix_spawn_file_actions_addopen(&actions, 1, redirects.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (redirects.terminal >= 0) posix_spawn_file_actions_adddup2(&actions, redirects.terminal, 1);
-  if (!redirects.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, redirects.folder.c_str());
-  pid_t pid = -1;
-  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  m_pid = pid;
+  m_pid = Spawn(path, arguments, [&](posix_spawn_file_actions_t& actions) {
+    posix_spawn_file_actions_addopen(&actions, 2, redirects.standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!redirects.standardOutput.empty())
+      posix_spawn_file_actions_addopen(&actions, 1, redirects.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+    if (redirects.terminal >= 0) posix_spawn_file_actions_adddup2(&actions, redirects.terminal, 1);
+    if (!redirects.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, redirects.folder.c_str());
+  });
 }
 
 ChildProcess::~ChildProcess() {

@@ -28,11 +28,7 @@ constexpr float kFar = 1e20f;
 constexpr uint32_t kSmallObstacle = 0x800000;
 constexpr uint32_t kGrowHeavyGraph = 0x1000000;
 
-float Distance(float ax, float ay, float bx, float by) {
-  const float dx = ax - bx;
-  const float dy = ay - by;
-  return FloatSqrt(dx * dx + dy * dy);
-}
+float Distance(float ax, float ay, float bx, float by) { return FloatLength(ax - bx, ay - by); }
 
 struct Candidate {
   MapPoint point;

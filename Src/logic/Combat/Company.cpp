@@ -137,9 +137,8 @@ bool Company::MostUnitsHaveTargetInRange() const {
     for (const Unit::Weapon& weapon : unit->m_weapons) {
       const Unit* target = FindUnit(weapon.m_targetID);
       if (target == nullptr || weapon.m_pPrototype == nullptr) continue;
-      const float dx = target->m_position.x - unit->m_position.x;
-      const float dy = target->m_position.y - unit->m_position.y;
-      if (FloatSqrt(dx * dx + dy * dy) < weapon.m_pPrototype->max_range) {
+      if (FloatLength(target->m_position.x - unit->m_position.x, target->m_position.y - unit->m_position.y) <
+          weapon.m_pPrototype->max_range) {
         ++inRange;
         break;
       }

@@ -22,6 +22,8 @@ inline float FloatCos(float x) { return std::cos(x); }
 // The angle of (x, y) in (-pi, pi].
 inline float FloatAtan2(float y, float x) { return std::atan2(y, x); }
 inline float FloatSqrt(float x) { return std::sqrt(x); }
+// The length of (dx, dy) as sqrt(dx * dx + dy * dy) in float (not hypot, whose rounding differs).
+inline float FloatLength(float dx, float dy) { return FloatSqrt(dx * dx + dy * dy); }
 inline float FloatCeil(float x) { return std::ceil(x); }
 inline float FloatFloor(float x) { return std::floor(x); }
 

@@ -23,8 +23,6 @@ void AddFinite(std::vector<FigurePoint>& points, float x, float y) {
   }
 }
 
-float Length(float dx, float dy) { return FloatSqrt(dx * dx + dy * dy); }
-
 bool BoxesOverlap(const FigureBox& a, const FigureBox& b) {
   return std::max(a.minX, b.minX) <= std::min(a.maxX, b.maxX) &&
          std::max(a.minY, b.minY) <= std::min(a.maxY, b.maxY);
@@ -91,7 +89,7 @@ bool Circle::isInside(float x, float y) {
 }
 
 float Circle::distance(float x, float y) {
-  const float d = Length(x - center.x, y - center.y);
+  const float d = FloatLength(x - center.x, y - center.y);
   return d < radius ? 0.0f : d - radius;
 }
 
@@ -100,7 +98,7 @@ bool Circle::intersectCircle(Circle other, std::vector<FigurePoint>& points) {
   const float r2 = other.radius;
   const float dx = other.center.x - center.x;
   const float dy = other.center.y - center.y;
-  const float d = Length(dx, dy);
+  const float d = FloatLength(dx, dy);
   if (d < kTolerance) return false;
   if (!(r2 + r1 > d + kTolerance && r1 + kTolerance < r2 + d && r2 + kTolerance < r1 + d)) return false;
   const float h = (r1 * r1 + d * d - r2 * r2) / (2.0f * d);
@@ -118,7 +116,7 @@ bool Circle::getExitPoints(float x, float y, std::vector<FigurePoint>& points) {
   if (!isInside(x, y)) return false;
   const float cx = center.x;
   const float cy = center.y;
-  const float d = Length(x - cx, y - cy);
+  const float d = FloatLength(x - cx, y - cy);
   if (d < kCircleTolerance) {
     AddFinite(points, cx + radius, cy);
     AddFinite(points, cx - radius, cy);
@@ -148,7 +146,7 @@ bool InnerCircle::isInside(float x, float y) {
 
 bool InnerCircle::getExitPoints(float x, float y, std::vector<FigurePoint>& points) {
   if (!isInside(x, y)) return false;
-  const float d = Length(x - center.x, y - center.y);
+  const float d = FloatLength(x - center.x, y - center.y);
   AddFinite(points, center.x + (x - center.x) * radius / d, center.y + (y - center.y) * radius / d);
   return true;
 }
@@ -248,7 +246,7 @@ void Polygon::setRadius(float r) {
   for (int32_t i = 0; i + 1 <= n; i += 2) {
     const FigurePoint p1 = initp[i];
     const FigurePoint p2 = initp[i + 1];
-    const float length = Length(p2.x - p1.x, p2.y - p1.y);
+    const float length = FloatLength(p2.x - p1.x, p2.y - p1.y);
     float mx = 0.0f;
     float my = 0.0f;
     if (length > 0.0f) {
@@ -262,7 +260,7 @@ void Polygon::setRadius(float r) {
   for (int32_t j = 0; j < n; ++j) {
     const FigurePoint p = points[j];
     const FigurePoint q = points[j + 1];
-    const float length = Length(q.x - p.x, q.y - p.y);
+    const float length = FloatLength(q.x - p.x, q.y - p.y);
     float ux = 1.0f;
     float uy = 0.0f;
     if (length > kTolerance) {
@@ -288,8 +286,8 @@ bool Polygon::isInside(float x, float y) {
         y <= box.maxY - kTolerance)) {
     return false;
   }
-  float g = Length(x - points[0].x, y - points[0].y);
-  for (int32_t i = 1; i < n; ++i) g = std::min(g, Length(x - points[i].x, y - points[i].y));
+  float g = FloatLength(x - points[0].x, y - points[0].y);
+  for (int32_t i = 1; i < n; ++i) g = std::min(g, FloatLength(x - points[i].x, y - points[i].y));
   int32_t crossings = 0;
   for (int32_t i = 0; i < n; ++i) {
     const FigurePoint p = points[i];
@@ -329,8 +327,8 @@ bool Polygon::isInsideConvex(float x, float y) {
 
 float Polygon::distance(float x, float y) {
   if (n <= 0 || isInside(x, y)) return 0.0f;
-  float best = Length(x - points[0].x, y - points[0].y);
-  for (int32_t i = 1; i < n; ++i) best = std::min(best, Length(x - points[i].x, y - points[i].y));
+  float best = FloatLength(x - points[0].x, y - points[0].y);
+  for (int32_t i = 1; i < n; ++i) best = std::min(best, FloatLength(x - points[i].x, y - points[i].y));
   for (int32_t i = 0; i < n; ++i) {
     if (lines1[i].At(x, y) > -kTolerance && lines2[i].At(x, y) < kTolerance) {
       best = std::min(best, FloatAbs(lines[i].At(x, y)));

@@ -19,13 +19,17 @@ namespace Detail {
 // The largest id a loaded table accepts: the setting "archive_max_table_id", default 1048576.
 int32_t MaxLoadedTableId();
 
-// Whether an id read from outside may size a table of T.
+// The largest id read from outside that may size a table of T: the setting, the archive's element
+// limit and its memory limit, whichever is smallest. Asked once per table that loads.
 template <class T>
-bool MapVectorIdFits(int32_t id) {
+int64_t MaxMapVectorId() {
   const ArchiveLimits limits = GetArchiveLimits();
-  const uint64_t slots = static_cast<uint64_t>(id) + 1;
-  return id >= 0 && id <= MaxLoadedTableId() && slots <= limits.maxElements &&
-         slots * sizeof(std::optional<T>) <= limits.maxBytes;
+  const uint64_t bySlots = limits.maxElements;
+  const uint64_t byBytes = limits.maxBytes / sizeof(std::optional<T>);
+  const uint64_t slots = bySlots < byBytes ? bySlots : byBytes;
+  const int64_t byLimits = static_cast<int64_t>(slots) - 1;
+  const int64_t bySetting = MaxLoadedTableId();
+  return byLimits < bySetting ? byLimits : bySetting;
 }
 
 }  // namespace Detail
@@ -66,11 +70,12 @@ void ArchiveSerialize(Archive& ar, kvMapVector<T>& table) {
                            (kOwnsPointers ? ar.MinItemBytes(Chunk::TypeCrossPointer, 0)
                                           : Detail::MinElementBytes<T>(ar));
   if (!ar.CheckCount(static_cast<uint32_t>(count), minEach, "kvMapVector")) return;
+  const int64_t maxId = Detail::MaxMapVectorId<T>();
   for (int32_t i = 0; i < count && !ar.Failed(); ++i) {
     int32_t id = -1;
     ar.Read(id);
     if (ar.Failed()) return;
-    if (!Detail::MapVectorIdFits<T>(id)) {
+    if (id < 0 || id > maxId) {
       ar.MarkFailed("kvMapVector::Serialize", "slot id negative or beyond the memory limit");
       return;
     }
