@@ -8,6 +8,7 @@
 
 #include "app/Version/AppVersion.h"
 #include "logic/Game/CommunicationStream.h"
+#include "logic/Lockstep/ClientJoin.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Lockstep/HandshakeAnswers.h"
 #include "logic/Lockstep/HandshakeCommands.h"
@@ -242,6 +243,52 @@ TEST_F(HandshakeExchangeTest, ARefusalOrAnAnswerWithoutCodeOrOfAnotherKindFailsT
   record.MakeRequest(u"lobby_info");
   test::LogCapture log;
   EXPECT_FALSE(record.Exchange(m_stream));
+}
+
+TEST_F(HandshakeExchangeTest, JoinServerRunsTheFourStepsAndKeepsTheAnswers) {
+  logic::protocol::JoinAnswers answers;
+  ASSERT_TRUE(logic::protocol::JoinServer(m_stream, u"host", answers));
+  EXPECT_EQ(answers.clientID, 0);
+  EXPECT_EQ(answers.scenario.Get(u"scenario_name"), u"Bridge");
+  EXPECT_EQ(answers.lobby.Get(u"combatant2"), u"host");
+  EXPECT_EQ(m_server.m_clients.front().m_State, 0x20u);
+}
+
+TEST_F(HandshakeExchangeTest, JoinServerLogsTheRefusalOfTheFailedStep) {
+  logic::protocol::JoinAnswers answers;
+  {
+    test::LogCapture log;
+    EXPECT_FALSE(logic::protocol::JoinServer(m_stream, u"stranger", answers));
+    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: join to server refused. 'No free client slots more'"});
+  }
+  m_connector.m_reply = std::make_unique<logic::cmd::protocol::ClientHandshake>(kv::kvDataStorage());
+  test::LogCapture log;
+  EXPECT_FALSE(logic::protocol::JoinServer(m_stream, u"host", answers));
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: join to server refused. 'join failed'"});
+}
+
+class ServerStreamTest : public test::TransportTest {
+ protected:
+  static void CountWait(uint32_t ms) { s_waited.push_back(ms); }
+  static inline std::vector<uint32_t> s_waited;
+};
+
+TEST_F(ServerStreamTest, OpeningRetriesSixteenTimesASecondApartThenGivesUp) {
+  s_waited.clear();
+  logic::CommunicationStream stream(m_queue);
+  test::LogCapture log;
+  EXPECT_FALSE(logic::protocol::OpenServerStream(stream, u"local://game_v1", &CountWait));
+  EXPECT_EQ(s_waited, std::vector<uint32_t>(16, 1000));
+  size_t connecting = 0;
+  for (const auto& line : log.Lines()) connecting += line == u"Connecting...";
+  EXPECT_EQ(connecting, 16u);
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines().back(), u"ERROR: can't connect to 'local://game_v1'");
+
+  ASSERT_EQ(m_transport->RegisterEndpoint(u"game_v1", AcceptAll), 0);
+  s_waited.clear();
+  EXPECT_TRUE(logic::protocol::OpenServerStream(stream, u"local://game_v1", &CountWait));
+  EXPECT_TRUE(s_waited.empty());
 }
 
 }  // namespace
