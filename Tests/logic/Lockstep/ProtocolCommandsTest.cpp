@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/CommandContainer.h"
 #include "logic/Lockstep/ControlCommands.h"
@@ -17,6 +19,7 @@
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
 #include "tests/logic/Lockstep/ProtocolTestSupport.h"
 #include "zorez/Factory/PatternFactory.h"
 #include "zorez/Text/StringId.h"
@@ -199,6 +202,50 @@ TEST(ProtocolCommands, OrdersDecodeWithTheArchiveOfTheirKindAndABadBlockIsSkippe
   size_t discarded = 0;
   for (const auto& line : log.Lines()) discarded += line.find(u"GameControl::Apply") != std::u16string::npos;
   EXPECT_EQ(discarded, 3u) << "one record per discarded order";
+}
+
+// An order applied while a replay is recorded lands on the order channel at its stamp, in the
+// replay's binary form, which decodes as a block of kind 0.
+class RecordedOrderTest : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(Home());
+    std::filesystem::create_directory("replay");
+    m_replay.SetInstance(&m_replay);
+  }
+  void TearDown() override {
+    m_replay.Clear();
+    m_replay.SetInstance(nullptr);
+    std::filesystem::current_path(m_previous);
+    TempHomeTest::TearDown();
+  }
+  logic::ReplayManager m_replay;
+  std::filesystem::path m_previous;
+};
+
+TEST_F(RecordedOrderTest, GoesToChannel200AtItsStamp) {
+  ASSERT_TRUE(m_replay.StartRecording());
+  test::RecordingClient client;
+  ClientParam context{&client};
+  GameControl(1200, ControlBlock(42, kControlSimpleArchive)).Apply(context);
+  GameControl(1300, Bytes{1}).Apply(context);  // discarded: not recorded either
+  EXPECT_EQ(client.lines, Lines{"ScheduleControl 42 1200"});
+  m_replay.Clear();
+
+  ASSERT_TRUE(m_replay.LoadByName(u"last_replay"));
+  logic::ReplayCursor cursor;
+  ASSERT_TRUE(m_replay.OpenCursor(logic::ReplayManager::kChannelOrders, 0, 5000, cursor));
+  int32_t size = 0;
+  const uint8_t* bytes = m_replay.ReadNext(cursor, size);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(cursor.last, 1200);
+  const auto control = DecodeControl(Bytes(bytes, bytes + size), kControlBinaryArchive);
+  ASSERT_NE(dynamic_cast<test::TestControl*>(control.get()), nullptr);
+  EXPECT_EQ(static_cast<test::TestControl*>(control.get())->m_value, 42);
+  EXPECT_EQ(m_replay.ReadNext(cursor, size), nullptr);
+  m_replay.CloseCursor(cursor);
 }
 
 // A valid server packet of two commands, and ways to spoil it.
