@@ -61,6 +61,7 @@ bool Handshake::SendToStream(CommunicationStream& stream) {
 }
 
 bool Handshake::Receive(CommunicationStream& stream) {
+  m_done = false;
   kv::kvBuffer packet;
   if (!stream.Receive(packet)) return false;
   std::unique_ptr<cmd::Command<ClientParam>> command = cmd::protocol::DecodeOwned<cmd::Command<ClientParam>>(
