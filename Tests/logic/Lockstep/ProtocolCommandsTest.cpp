@@ -12,6 +12,7 @@
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/CommandContainer.h"
 #include "logic/Lockstep/ControlCommands.h"
+#include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GamePauseRequest.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Lockstep/HandshakeCommands.h"
@@ -137,6 +138,24 @@ TEST(ProtocolCommands, AClientContainerAppliesItsCommandsInOrder) {
   EXPECT_EQ(context.header, 1);
   EXPECT_EQ(context.session, 9);
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"Done:"});
+}
+
+TEST(ProtocolCommands, TheGameClientRecordsTheOperationsItIsGiven) {
+  auto container = std::make_unique<ClientCmdContainer>();
+  container->Add(std::make_unique<AdjustClientTime>(300));
+  container->Add(std::make_unique<GameControl>(400, ControlBlock(9, kControlSimpleArchive)));
+  container->Add(std::make_unique<StartCombat>());
+  container->Add(std::make_unique<CalculateClientCRC>(500, 1));
+  container->Add(std::make_unique<AbortGame>());
+  const Bytes packet = Packet(Encode(std::move(container)));
+  logic::GameClient client;
+  ClientParam context{&client};
+  ASSERT_TRUE(ApplyPacket(packet.data(), packet.size(), context));
+  EXPECT_EQ(client.m_receivedOperations,
+            (Lines{"AdjustTime 300", "ScheduleControl 400", "SetState 4", "ScheduleCRC 500 1", "OnAbort 0"}));
+  ASSERT_EQ(client.m_scheduledControls.size(), 1u);
+  EXPECT_EQ(static_cast<test::TestControl&>(*client.m_scheduledControls[0]).m_value, 9);
+  EXPECT_EQ(client.GetPhase(), 4);
 }
 
 TEST(ProtocolCommands, AServerContainerReachesTheServersOperations) {
