@@ -5,6 +5,7 @@
 #include "logic/Combat/TFRepeater.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Lockstep/CalcCRC.h"
+#include "logic/Movement/Path.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
@@ -27,6 +28,11 @@ const bool kRows[] = {
     Row<Figure, Circle>("Circle"),
     Row<Figure, Polygon>("Polygon"),
     Row<Figure, InnerCircle>("InnerCircle"),
+
+    Row<PathSegment, PathSegment>("PathSegment"),
+    Row<PathSegment, LineSegment>("LineSegment"),
+    Row<PathSegment, CircularSegment>("CircularSegment"),
+    Row<PathSegment, Path>("Path"),
 
     Row<Unit, Unit>("logic::Unit"),
     Row<Unit, Unit>("class logic::Unit"),
