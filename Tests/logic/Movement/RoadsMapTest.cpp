@@ -12,7 +12,9 @@
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDataManager.h"
 #include "zorez/Stream/kvMemStream.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace {
 
@@ -65,6 +67,20 @@ TEST(RoadsMapBuild, WithoutTheScenarioNodeTheGraphStaysAsItWas) {
   EXPECT_FALSE(roads.buildFromObjects(12345));
   EXPECT_EQ(roads.m_RoadPoints.size(), 1u);
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"Roads Graph..."});
+}
+
+TEST(RoadsMapBuild, FindsTheScenarioNodeByItsIdThroughTheDataManager) {
+  auto* data = static_cast<kv::kvDataManager*>(kv::SubsystemRegistry::RegisterSubsystem(new kv::kvDataManager));
+  RoadObjects objects;
+  objects.AddRoad({{0, 0}, {10, 0}});
+  const int32_t id = data->AssignNodeId(&objects.Scenario());
+  RoadsMap roads;
+  EXPECT_TRUE(roads.buildFromObjects(id));
+  EXPECT_EQ(roads.m_RoadPoints, (std::vector<MapPoint>{{0, 0}, {10, 0}}));
+  EXPECT_FALSE(roads.buildFromObjects(id + 1));
+  EXPECT_EQ(roads.m_RoadPoints.size(), 2u);
+  data->RemoveNodeId(&objects.Scenario());
+  kv::SubsystemRegistry::ShutdownSubsystem(data);
 }
 
 TEST(RoadsMapNearestPoint, TakesTheLowerIndexOnATieAndNothingBeyondTheRadius) {
