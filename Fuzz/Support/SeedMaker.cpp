@@ -9,6 +9,7 @@
 #include "fuzz/ZORez/Archive/ArchiveFuzzHolder.h"
 #include "fuzz/logic/Combat/EvaluationQueueFuzz.h"
 #include "fuzz/logic/Lockstep/ProtocolPacketFuzz.h"
+#include "fuzz/logic/Movement/MovementArchiveFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
@@ -175,6 +176,32 @@ void Figures() {
 // A packet of every protocol command for each receiver, and each handshake request.
 void ProtocolPackets() {
   for (const auto& [name, bytes] : fuzz::ProtocolSeedPackets()) Put("protocol_packet", name, bytes);
+// A half-built path, a line, an arc and a small road graph, in both archive kinds.
+void Movement() {
+  logic::LogicClassesRegistered();
+  const auto put = [](const char* target, const std::string& name, uint8_t kind, auto& root) {
+    ArchiveHolder archives;
+    kv::kvMemStream stream;
+    if (!kv::SaveRoot(*fuzz::CreateMovementArchive(archives, kind), stream, root)) g_ok = false;
+    std::vector<uint8_t> bytes = stream.ToBytes();
+    bytes.insert(bytes.begin(), kind);
+    Put(target, name + std::to_string(static_cast<int>(kind)), bytes);
+  };
+  for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+    const logic::MapPointList corners{{0, 0}, {10, 0}, {10, -10}, {25, -10}};
+    auto path = std::make_unique<logic::Path>(corners, corners, 3.0f);
+    path->getPointAt(12.0f, 0.0f);
+    fuzz::PathRoot halfBuilt{std::move(path)};
+    put("path", "path", kind, halfBuilt);
+    fuzz::PathRoot line{std::make_unique<logic::LineSegment>(logic::MapPoint{1, 2}, logic::MapPoint{4, 6})};
+    put("path", "line", kind, line);
+    fuzz::PathRoot arc{std::make_unique<logic::CircularSegment>(logic::MapPoint{1, 1}, 2.0f, 3.0f, 1.0f)};
+    put("path", "arc", kind, arc);
+    logic::RoadsMap roads;
+    roads.m_RoadPoints = {{0, 15}, {10, 15}, {20, 15}, {10, 40}};
+    roads.m_Connections = {{1}, {0, 2, 3}, {1}, {1, 3, 3}};
+    put("roads_map", "roads", kind, roads);
+  }
 }
 
 void Texts() {
@@ -231,6 +258,7 @@ int main(int argc, char** argv) {
   EvaluationQueues();
   Figures();
   ProtocolPackets();
+  Movement();
   Texts();
   return g_ok ? 0 : 1;
 }

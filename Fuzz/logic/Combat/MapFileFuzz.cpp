@@ -1,6 +1,7 @@
 // The map file reader over the input: unpacked bytes directly, and the input as a file through
 // the loader, which also takes the "COMPRESSEDSTREAM" container. A map that loads is then queried
-// over every cell and every edge, so a size or index the reader let through shows up here.
+// over every cell and every edge, so a size or index the reader let through shows up here; a few
+// points also snap into basins and trace their descent chains, which the file may make loop.
 #include <cmath>
 #include <cstdlib>
 
@@ -17,8 +18,15 @@ void Walk(const Map& map, const LayerGraphSet& graphs) {
     map.testCell(p[0], p[1], 7);
     for (int32_t type = 0; type < 3; ++type) {
       const MapLayer& layer = map.getMapLayer(type);
-      layer.GetNode(p[0], p[1]);
+      const int32_t basin = layer.GetCellA(p[0], p[1]);
       if (const MapLayer::Cell* cell = layer.GetCellAt(p[0], p[1]); cell && cell->direction > 7) std::abort();
+      if (basin >= 0 && static_cast<size_t>(basin) >= graphs.Get(static_cast<size_t>(type)).GetNodeCount()) std::abort();
+      logic::MapPoint point{p[0], p[1]};
+      int32_t snapped = 0;
+      layer.snapToBasin({w / 2, h / 2}, point, snapped);
+      logic::MapPointList chain;
+      layer.traceToNode({p[0], p[1]}, chain, type == 1);
+      if (chain.size() > uint64_t(map.GetWidth()) * map.GetHeight() + 1) std::abort();
     }
   }
   for (size_t type = 0; type < 3; ++type) {

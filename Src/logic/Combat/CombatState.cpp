@@ -106,7 +106,7 @@ void CombatState::Start() {
   } else {
     kv::kvLog::ErrorA("%s - no map: the grid and the state controller stay unsized", "CombatState::Start");
   }
-  m_roadsMap->buildFromObjects();
+  m_roadsMap->buildFromObjects(m_scenarioNodeId);
   if (m_pMap != nullptr)
     m_stateController->Initialize(MapExtent(m_pMap->GetWidth()), MapExtent(m_pMap->GetHeight()), kCellInterval);
   m_tactics->Start();

@@ -121,7 +121,7 @@ void CombatState::FindOptimalPointsForTroopsToFireFrom(
         const float step = kArcStep / r;
         for (float a = 0.0f; a < kTwoPi - kTolerance; a += step) {
           const MapPoint p{targetX + r * FloatCos(a), targetY + r * FloatSin(a)};
-          const float clearance = layer ? static_cast<float>(layer->GetClearance(p.x, p.y)) : -1.0f;
+          const float clearance = layer ? static_cast<float>(layer->GetCellB(p.x, p.y)) : -1.0f;
           if (clearance >= need) {
             room = true;
             bool good = true;

@@ -34,7 +34,7 @@ MapPoint ClampToPlayable(const Map& map, float x, float y) {
 // strict is false); a point outside the layer never does.
 bool IsClear(const MapLayer& layer, MapPoint p, float need, bool strict) {
   const MapLayer::Cell* cell = layer.GetCellAt(p.x, p.y);
-  if (cell == nullptr || cell->node < 0) return false;
+  if (cell == nullptr || cell->basin < 0) return false;
   const float clearance = static_cast<float>(cell->clearance);
   return strict ? clearance > need : clearance >= need;
 }

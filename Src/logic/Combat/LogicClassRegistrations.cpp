@@ -12,6 +12,7 @@
 #include "logic/Lockstep/HandshakeCommands.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
+#include "logic/Movement/Path.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
@@ -34,6 +35,11 @@ const bool kRows[] = {
     Row<Figure, Circle>("Circle"),
     Row<Figure, Polygon>("Polygon"),
     Row<Figure, InnerCircle>("InnerCircle"),
+
+    Row<PathSegment, PathSegment>("PathSegment"),
+    Row<PathSegment, LineSegment>("LineSegment"),
+    Row<PathSegment, CircularSegment>("CircularSegment"),
+    Row<PathSegment, Path>("Path"),
 
     Row<Unit, Unit>("logic::Unit"),
     Row<Unit, Unit>("class logic::Unit"),

@@ -1,17 +1,27 @@
 #include "logic/Combat/Map.h"
 
 #include "logic/Combat/MapFileReader.h"
+#include "logic/Game/FloatMath.h"
 #include "zorez/Log/kvLog.h"
+
+using logic::MapPoint;
+using logic::MapPointList;
 
 namespace {
 
-// The cell index of a coordinate, or -1 when it is negative, NaN or at least extent. Checked in
-// float first, so that no out-of-range float reaches the integer conversion.
+// The cell index of a coordinate truncated toward zero, or -1 when it is -1 or less, NaN, or at
+// least extent. Checked in float first, so that no out-of-range float reaches the integer
+// conversion.
 int64_t CellIndex(float coordinate, uint32_t extent) {
-  if (!(coordinate >= 0.0f) || !(coordinate < 4294967296.0f)) return -1;
+  if (!(coordinate > -1.0f) || !(coordinate < 4294967296.0f)) return -1;
   const int64_t index = static_cast<int64_t>(coordinate);
   return index < static_cast<int64_t>(extent) ? index : -1;
 }
+
+// Points within this of the target count as on it.
+constexpr float kSnapOnTarget = 0.025f;
+// The walk gives up closer than this to the target.
+constexpr float kSnapGiveUp = 2.0f;
 
 }  // namespace
 
@@ -23,12 +33,17 @@ void MapLayer::Resize(uint32_t width, uint32_t height) {
 
 bool MapLayer::Read(MapFileReader& reader) {
   for (Cell& cell : m_cells)
-    if (!reader.ReadI16(cell.node)) return false;
+    if (!reader.ReadI16(cell.basin)) return false;
   for (Cell& cell : m_cells)
     if (!reader.ReadI16(cell.clearance)) return false;
   for (Cell& cell : m_cells)
     if (!reader.ReadI8(cell.direction) || cell.direction > 7) return false;
   return true;
+}
+
+void MapLayer::ForgetBasinsFrom(size_t nodeCount) {
+  for (Cell& cell : m_cells)
+    if (cell.basin >= 0 && static_cast<size_t>(cell.basin) >= nodeCount) cell.basin = -1;
 }
 
 const MapLayer::Cell* MapLayer::GetCell(int64_t x, int64_t y) const {
@@ -42,14 +57,59 @@ const MapLayer::Cell* MapLayer::GetCellAt(float x, float y) const {
   return row < 0 || column < 0 ? nullptr : GetCell(row, column);
 }
 
-int32_t MapLayer::GetNode(float x, float y) const {
+int32_t MapLayer::GetCellA(float x, float y) const {
   const Cell* cell = GetCellAt(x, y);
-  return cell ? cell->node : -1;
+  return cell ? cell->basin : -1;
 }
 
-int32_t MapLayer::GetClearance(float x, float y) const {
+int32_t MapLayer::GetCellB(float x, float y) const {
   const Cell* cell = GetCellAt(x, y);
   return cell ? cell->clearance : -1;
+}
+
+bool MapLayer::snapToBasin(MapPoint target, MapPoint& point, int32_t& basin) const {
+  using logic::IsFiniteFloat;
+  basin = -1;
+  if (!IsFiniteFloat(point.x) || !IsFiniteFloat(point.y) || !IsFiniteFloat(target.x) || !IsFiniteFloat(target.y))
+    return false;
+  basin = GetCellA(point.x, point.y);
+  const float distance = logic::FloatLength(target.x - point.x, target.y - point.y);
+  if (!IsFiniteFloat(distance)) return false;
+  if (distance <= kSnapOnTarget) return basin >= 0;
+  if (basin >= 0) return true;
+  const float stepX = (target.x - point.x) / distance;
+  const float stepY = (target.y - point.y) / distance;
+  // Every step comes one unit nearer, so the start distance plus one step bounds the walk; a step
+  // that no longer moves the point (far out, where floats are coarse) ends it too.
+  for (float walked = 0.0f; walked <= distance + 1.0f; walked += 1.0f) {
+    if (logic::FloatLength(target.x - point.x, target.y - point.y) < kSnapGiveUp) return false;
+    const MapPoint next{point.x + stepX, point.y + stepY};
+    if (next == point) return false;
+    point = next;
+    basin = GetCellA(point.x, point.y);
+    if (basin >= 0) return true;
+  }
+  return false;
+}
+
+void MapLayer::traceToNode(MapPoint start, MapPointList& points, bool reverse) const {
+  int64_t x = CellIndex(start.x, m_width);
+  int64_t y = CellIndex(start.y, m_height);
+  const Cell* cell = x < 0 || y < 0 ? nullptr : GetCell(x, y);
+  if (cell == nullptr || cell->direction < 0) return;
+  MapPointList chain{start};
+  // A chain from the file that loops would never reach a waypoint cell: no chain is longer than
+  // the layer has cells.
+  const uint64_t maxSteps = uint64_t(m_width) * m_height;
+  for (uint64_t step = 0; step < maxSteps && cell->direction >= 0; ++step) {
+    x += kDirectionSteps[cell->direction][0];
+    y += kDirectionSteps[cell->direction][1];
+    cell = GetCell(x, y);
+    if (cell == nullptr) break;  // the chain leaves the layer: it ends at the edge
+    chain.push_back(MapPoint{static_cast<float>(x), static_cast<float>(y)});
+  }
+  if (reverse) chain.reverse();
+  points.splice(points.end(), chain);
 }
 
 bool Map::Read(MapFileReader& reader) {
@@ -68,7 +128,7 @@ bool Map::Read(MapFileReader& reader) {
   m_segments.resize(count);
   for (ObstacleSegment& s : m_segments) {
     if (!reader.ReadF32(s.x1) || !reader.ReadF32(s.y1) || !reader.ReadF32(s.x2) || !reader.ReadF32(s.y2) ||
-        !reader.ReadI32(s.owner))
+        !reader.ReadU32(s.properties))
       return false;
   }
   return true;

@@ -3,12 +3,16 @@
 // entry; the combat state keeps a non-owning pointer. It holds the extents, three passability
 // layers (index = passability type 0 infantry, 1 heavy vehicles, 2 light vehicles and guns), a
 // mask of closed layers per cell and the obstacle outline pieces. A point (x, y) lies in the cell
-// (row trunc(x), column trunc(y)), one cell per map unit; a negative coordinate, one at or beyond
-// the extent, or NaN lies outside.
+// (column trunc(x), row trunc(y)), one cell per map unit, truncated toward zero (x = -0.5 is
+// column 0); a coordinate of -1 or less, one at or beyond the extent, or a non-finite one lies
+// outside.
 // Rules: logic thread only; read-only once loaded.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "logic/Combat/MapPoint.h"
 
 class MapFileReader;
 
@@ -18,15 +22,15 @@ struct ObstacleSegment {
   float y1 = 0.0f;
   float x2 = 0.0f;
   float y2 = 0.0f;
-  int32_t owner = 0;
+  uint32_t properties = 0;  // the map-entity property bits of the obstacle it belongs to
 };
 
-// One passability layer: per cell the node of the layer graph it leads to, its clearance and the
-// direction code of its step toward that node's cell.
+// One passability layer: per cell the basin (the node of the layer graph it drains to), its
+// clearance and the direction code of its step toward that node's cell.
 class MapLayer {
  public:
   struct Cell {
-    int16_t node = 0;       // -1: leads to no node
+    int16_t basin = 0;      // negative: drains to no node
     int16_t clearance = 0;  // free distance around the cell, map units; negative: none known
     int8_t direction = 0;   // 0-7 (see kDirectionSteps); negative: the node's own cell
   };
@@ -40,13 +44,28 @@ class MapLayer {
   // file ends early or holds a direction code above 7 (the layer is then to be discarded).
   bool Read(MapFileReader& reader);
 
-  // The cell at (row x, column y), null outside.
+  // Basins at or beyond nodeCount (the size of the layer's graph) become -1: they name no node.
+  void ForgetBasinsFrom(size_t nodeCount);
+
+  // The cell at (column x, row y), null outside.
   const Cell* GetCell(int64_t x, int64_t y) const;
   // The cell under a point, null outside.
   const Cell* GetCellAt(float x, float y) const;
-  // The node index and the clearance of the cell under a point; -1 outside.
-  int32_t GetNode(float x, float y) const;
-  int32_t GetClearance(float x, float y) const;
+  // The basin and the clearance of the cell under a point; -1 outside.
+  int32_t GetCellA(float x, float y) const;
+  int32_t GetCellB(float x, float y) const;
+
+  // Moves point toward target until it lies in a basin, one unit per step along the direction of
+  // the start; basin receives the basin value where it stopped (-1 outside). True when that basin
+  // is not negative. Within 0.025 of the target only the start counts; the walk gives up closer
+  // than 2 to the target and after the start distance plus one step. A non-finite point or
+  // target is refused (false, basin -1, point unchanged).
+  bool snapToBasin(logic::MapPoint target, logic::MapPoint& point, int32_t& basin) const;
+  // Appends the start point and then the corner (column, row) of every cell of its descent chain,
+  // ending with the waypoint cell; nothing when the start lies outside or in a waypoint cell. With
+  // reverse, the appended points are reversed in place. A chain that leaves the layer ends at the
+  // edge, one that loops ends after width x height steps.
+  void traceToNode(logic::MapPoint start, logic::MapPointList& points, bool reverse) const;
 
   uint32_t GetWidth() const { return m_width; }
   uint32_t GetHeight() const { return m_height; }
@@ -54,7 +73,7 @@ class MapLayer {
  private:
   uint32_t m_width = 0;
   uint32_t m_height = 0;
-  std::vector<Cell> m_cells;  // row-major: index x * height + y
+  std::vector<Cell> m_cells;  // column by column: index x * height + y
 };
 
 class Map {
@@ -84,6 +103,6 @@ class Map {
   uint32_t m_width = 0;
   uint32_t m_height = 0;
   std::array<MapLayer, 3> m_layers;
-  std::vector<uint32_t> m_masks;  // row-major: index x * height + y
+  std::vector<uint32_t> m_masks;  // column by column: index x * height + y
   std::vector<ObstacleSegment> m_segments;
 };

@@ -35,6 +35,9 @@ bool ReadMapFile(std::string_view bytes, std::unique_ptr<Map>& map, std::unique_
     kv::kvLog::ErrorOn(kv::kLogChannelFile | kv::kLogChannelStatus, u"Can't load map. Invalid file version.");
     return false;
   }
+  // A basin names a node of its layer's graph; one beyond the graph names none.
+  for (size_t type = 0; type < newMap->m_layers.size(); ++type)
+    newMap->m_layers[type].ForgetBasinsFrom(newGraphs->Get(type).GetNodeCount());
   map = std::move(newMap);
   graphs = std::move(newGraphs);
   return true;

@@ -15,6 +15,8 @@
 
 namespace logic {
 
+struct GridSegmentCells;
+
 // What a rectangle query gathers: unit ids in visiting order (repeats kept) and map-entity ids.
 struct GridCollector {
   std::vector<int32_t> units;
@@ -67,6 +69,8 @@ class Grid {
   // The cell at (column x, row y); null outside.
   Cell* GetCell(int32_t x, int32_t y);
   size_t GetObstacleSegmentCount() const { return m_segments.size(); }
+  // The obstacle pieces by cell as the segment walk (GridSegmentWalker) reads them.
+  const GridSegmentCells& GetSegmentCells() const;
 
  private:
   int32_t m_cellsX = 0;

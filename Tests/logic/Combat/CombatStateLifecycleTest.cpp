@@ -77,7 +77,7 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
   EXPECT_EQ(cs.m_grid->GetCellsX(), 21);
   EXPECT_EQ(cs.m_grid->GetCellsY(), 10);
   EXPECT_EQ(cs.m_grid->GetObstacleSegmentCount(), 3u);
-  EXPECT_TRUE(cs.m_roadsMap->IsBuilt());
+  EXPECT_TRUE(cs.m_roadsMap->m_RoadPoints.empty()) << "no scenario data: no roads";
   EXPECT_EQ(cs.m_stateController->GetCellsX(), 21);
   EXPECT_EQ(cs.m_stateController->GetCellsY(), 10);
   EXPECT_EQ(cs.m_scenarioTracker->GetScenarioNodeId(), 42);

@@ -1,6 +1,6 @@
 #pragma once
 // Hand-made battle maps for the placement searches: every passability layer filled by one rule
-// giving each cell its node and clearance.
+// giving each cell its basin and clearance.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace combat_test {
 
 struct CellValue {
-  int16_t node = 0;
+  int16_t basin = 0;
   int16_t clearance = 0;
 };
 
@@ -24,7 +24,7 @@ inline bool FillMap(Map& map, uint32_t width, uint32_t height, const std::functi
   map.m_height = height;
   MapFileBytes f;
   for (uint32_t x = 0; x < width; ++x)
-    for (uint32_t y = 0; y < height; ++y) f.I16(rule(x, y).node);
+    for (uint32_t y = 0; y < height; ++y) f.I16(rule(x, y).basin);
   for (uint32_t x = 0; x < width; ++x)
     for (uint32_t y = 0; y < height; ++y) f.I16(rule(x, y).clearance);
   for (uint32_t i = 0; i < width * height; ++i) f.I8(0);

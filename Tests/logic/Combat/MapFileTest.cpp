@@ -73,16 +73,19 @@ TEST_F(MapFileTest, ReadsTheLayoutInRowOrderWithGraphsAfterTheSegments) {
         SCOPED_TRACE(testing::Message() << "layer " << l << " cell " << x << "," << y);
         const MapLayer::Cell* cell = layer.GetCell(x, y);
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->node, 100 * l + 10 * x + y);
+        // Graph 0 has 8 nodes, graph 1 none, graph 2 one: a basin beyond its graph names none.
+        const int32_t stored = 100 * l + 10 * int32_t(x) + int32_t(y);
+        const int32_t nodes[3] = {8, 0, 1};
+        EXPECT_EQ(cell->basin, stored < nodes[l] ? stored : -1);
         EXPECT_EQ(cell->clearance, -(100 * l + 10 * int32_t(x) + int32_t(y)));
         EXPECT_EQ(cell->direction, x == 0 && y == 0 ? -1 : int32_t((x + y) % 8));
-        EXPECT_EQ(layer.GetNode(x + 0.5f, y + 0.99f), cell->node);
+        EXPECT_EQ(layer.GetCellA(x + 0.5f, y + 0.99f), cell->basin);
       }
     }
   }
   ASSERT_EQ(map->GetObstacleSegments().size(), 1u);
   EXPECT_EQ(map->GetObstacleSegments()[0].x2, 3.5f);
-  EXPECT_EQ(map->GetObstacleSegments()[0].owner, 7);
+  EXPECT_EQ(map->GetObstacleSegments()[0].properties, 7u);
 
   const LayerGraph& g0 = graphs->Get(0);
   ASSERT_EQ(g0.GetNodeCount(), 8u);
@@ -115,11 +118,11 @@ TEST_F(MapFileTest, CompressedAndPlainFilesLoadTheSame) {
   ASSERT_TRUE(logic::LoadMapFile(Wide(WriteCompressed("packed.map", SmallMapFile(2))), map, graphs));
   EXPECT_EQ(map->m_masks, plainMap->m_masks);
   ASSERT_EQ(map->GetObstacleSegments().size(), 2u);
-  EXPECT_EQ(map->GetObstacleSegments()[1].owner, plainMap->GetObstacleSegments()[1].owner);
+  EXPECT_EQ(map->GetObstacleSegments()[1].properties, plainMap->GetObstacleSegments()[1].properties);
   for (int32_t l = 0; l < 3; ++l)
     for (uint32_t x = 0; x < 2; ++x)
       for (uint32_t y = 0; y < 3; ++y) {
-        EXPECT_EQ(map->getMapLayer(l).GetCell(x, y)->node, plainMap->getMapLayer(l).GetCell(x, y)->node);
+        EXPECT_EQ(map->getMapLayer(l).GetCell(x, y)->basin, plainMap->getMapLayer(l).GetCell(x, y)->basin);
         EXPECT_EQ(map->getMapLayer(l).GetCell(x, y)->direction, plainMap->getMapLayer(l).GetCell(x, y)->direction);
       }
   EXPECT_EQ(graphs->Get(0).GetEdges(3)[0].to, plainGraphs->Get(0).GetEdges(3)[0].to);
@@ -131,12 +134,16 @@ TEST_F(MapFileTest, TestCellAnswersFromTheMaskInsideAndFromTheGivenMaskOutside) 
   EXPECT_TRUE(map->testCell(1.9f, 2.9f, 1));
   EXPECT_FALSE(map->testCell(1.9f, 2.9f, 6));
   EXPECT_TRUE(map->testCell(1.0f, 1.0f, 4));
-  const float outside[][2] = {{2.0f, 0.0f}, {0.0f, 3.0f}, {-0.5f, 1.0f}, {NAN, 1.0f}, {1.0f, INFINITY}};
+  // Truncation toward zero: -0.5 lies in column 0, -1 outside.
+  EXPECT_TRUE(map->testCell(-0.5f, 1.5f, 2));  // cell (0, 1) has 1 << 1
+  EXPECT_FALSE(map->testCell(-0.5f, 1.5f, 5));
+  const float outside[][2] = {{2.0f, 0.0f}, {0.0f, 3.0f}, {-1.0f, 1.0f}, {NAN, 1.0f}, {1.0f, INFINITY}, {-INFINITY, 1.0f}};
   for (const auto& p : outside) {
     EXPECT_TRUE(map->testCell(p[0], p[1], 2)) << p[0] << "," << p[1];
+    EXPECT_TRUE(map->testCell(p[0], p[1], 4)) << p[0] << "," << p[1];
     EXPECT_FALSE(map->testCell(p[0], p[1], 0)) << p[0] << "," << p[1];
-    EXPECT_EQ(map->getMapLayer(0).GetNode(p[0], p[1]), -1);
-    EXPECT_EQ(map->getMapLayer(0).GetClearance(p[0], p[1]), -1);
+    EXPECT_EQ(map->getMapLayer(0).GetCellA(p[0], p[1]), -1);
+    EXPECT_EQ(map->getMapLayer(0).GetCellB(p[0], p[1]), -1);
   }
 }
 
@@ -144,7 +151,9 @@ TEST_F(MapFileTest, AnUnknownPassabilityTypeIsLoggedAndGivesLayerZero) {
   ASSERT_TRUE(logic::ReadMapFile(SmallMapFile(), map, graphs));
   test::LogCapture log;
   EXPECT_EQ(&map->getMapLayer(3), &map->getMapLayer(0));
-  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: Map::getMapLayer unknown passability type: 3"});
+  EXPECT_EQ(&map->getMapLayer(-1), &map->getMapLayer(0));
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"ERROR: Map::getMapLayer unknown passability type: 3",
+                                                      u"ERROR: Map::getMapLayer unknown passability type: -1"}));
 }
 
 TEST_F(MapFileTest, RefusesAMissingFileAndEveryOtherMagic) {
