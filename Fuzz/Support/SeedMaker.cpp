@@ -9,6 +9,7 @@
 #include "fuzz/ZORez/Archive/ArchiveFuzzHolder.h"
 #include "fuzz/logic/Combat/EvaluationQueueFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
+#include "fuzz/logic/Units/PrototypeStoreFuzz.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
 #include "platform/System/Files.h"
@@ -171,6 +172,26 @@ void Figures() {
   }
 }
 
+// A store with one unit and one weapon of its own, and references to both.
+void PrototypeStores() {
+  auto weapon = std::make_unique<logic::UnitWeaponInfo>();
+  weapon->name = weapon->m_baseName = u"Seed gun";
+  const logic::UnitWeaponInfo* gun = logic::RegisterWeaponPrototype(std::move(weapon));
+  auto unit = std::make_unique<logic::UnitPrototype>();
+  unit->name = unit->m_baseName = u"Seed tank";
+  unit->pvt_PostInit();
+  const logic::UnitPrototype* tank = logic::RegisterUnitPrototype(std::move(unit));
+  fuzz::SavedPrototypes root;
+  root.unitIndex = tank->prototypeID;
+  root.weaponIndex = gun->prototypeID;
+  root.unit = const_cast<logic::UnitPrototype*>(tank);
+  root.mount = &root.unit->m_states[0].m_weapons[0];
+  ArchiveHolder archives;
+  kv::kvMemStream stream;
+  if (!kv::SaveRoot(*archives.CreateBinary(), stream, root)) g_ok = false;
+  Put("prototype_store", "store", stream.ToBytes());
+}
+
 void Texts() {
   kv::RegistryFile registry;
   auto& section = registry.GetOrAddSection(u"Settings\\Graphics");
@@ -224,6 +245,7 @@ int main(int argc, char** argv) {
   Archives();
   EvaluationQueues();
   Figures();
+  PrototypeStores();
   Texts();
   return g_ok ? 0 : 1;
 }
