@@ -39,7 +39,7 @@ const UnitPrototype* g_dummyUnit = nullptr;
 
 template <class T>
 const T* Enter(NameMap<T>& map, std::unique_ptr<T> prototype, int32_t kind) {
-  std::lock_guard<std::recursive_mutex> lock(PrototypeStoreLock());
+  PrototypeCreationLock lock;  // a weapon's registration annotates the data tree
   if (prototype == nullptr) return nullptr;
   const auto held = map.find(prototype->name);
   if (held != map.end()) return held->second.get();

@@ -137,7 +137,7 @@ void UnitWeaponInfo::BindRules() {
 }
 
 kv::kvDMNode* GetWeaponNode(const kv::kvString& name) {
-  std::lock_guard<std::recursive_mutex> lock(PrototypeStoreLock());
+  PrototypeCreationLock lock;
   kv::kvDMNode* root = WeaponsRoot().Get();
   if (root == nullptr) {
     kv::kvLog::Error(u"GetWeaponNode: Invalid app preferences");

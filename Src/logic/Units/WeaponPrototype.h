@@ -73,7 +73,7 @@ class UnitWeaponInfo {
 };
 
 // The weapon's entry in the data tree, or null (no entry is silent; a missing data root logs
-// "GetWeaponNode: Invalid app preferences" on every call). Under the store lock.
+// "GetWeaponNode: Invalid app preferences" on every call). Takes the data lock, then the store lock.
 kv::kvDMNode* GetWeaponNode(const kv::kvString& name);
 // A new, unregistered weapon prototype read from the data tree, or null after the error record
 // "Unknown Weapon prototype - %s". Adds the child "name" to the entry. Under the store lock.
