@@ -52,10 +52,6 @@ class PrototypeDataRoot {
 // change what the search matches).
 kv::kvDMNode* FindPrototypeEntry(kv::kvDMNode* root, std::u16string_view pattern, const kv::kvString& name);
 
-}  // namespace logic
-
-namespace logic {
-
 class CompanyPrototype;
 class RacePrototype;
 class UnitPrototype;

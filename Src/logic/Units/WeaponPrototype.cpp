@@ -26,13 +26,19 @@ kv::DM_FieldInfoBase* Named(kv::DM_FieldInfoBase* field, const char16_t* key) {
 
 // The fields of "WeaponPrototype", in the order of its description.
 bool EnumerateWeaponPrototype(void* object, int index, kv::DM_FieldInfoBase** field) {
+  if (index < 0) return false;
   auto& w = *static_cast<UnitWeaponInfo*>(object);
-  if (index == 0) return *field = Named(kv::NewString(&w.name), u"name"), true;
-  if (index == 1) return *field = Named(kv::NewInt(&w.prototypeID), u"prototypeID"), true;
-  const int damage = index - 2;
-  if (damage >= 0 && damage < 7) return *field = Named(kv::NewInt(&w.direct_damage[damage]), kDirectDamageKeys[damage]), true;
-  if (damage >= 7 && damage < 14)
-    return *field = Named(kv::NewInt(&w.splash_damage[damage - 7]), kSplashDamageKeys[damage - 7]), true;
+  const int damage = index - 2;  // the seven direct damages, then the seven splash damages
+  if (index == 0) {
+    *field = Named(kv::NewString(&w.name), u"name");
+  } else if (index == 1) {
+    *field = Named(kv::NewInt(&w.prototypeID), u"prototypeID");
+  } else if (damage >= 0 && damage < 7) {
+    *field = Named(kv::NewInt(&w.direct_damage[damage]), kDirectDamageKeys[damage]);
+  } else if (damage >= 7 && damage < 14) {
+    *field = Named(kv::NewInt(&w.splash_damage[damage - 7]), kSplashDamageKeys[damage - 7]);
+  }
+  if (index < 16) return true;
   switch (index - 16) {
     case 0: *field = Named(kv::NewInt(&w.morale_damage), u"morale_damage"); return true;
     case 1: *field = Named(kv::NewFloat(&w.max_range), u"max_range"); return true;
