@@ -56,7 +56,7 @@ enum class CloneStatus : int32_t { kCopied = 0, kExisting = 1, kNoSource = 2 };
 // By name: the stored prototype, else one read from the data tree and registered; unknown names
 // give the dummy (units and companies: only with useDummy, else null), reported each time.
 const UnitPrototype* GetUnitPrototype(const kv::kvString& name, bool useDummy);
-const CompanyPrototype* GetCompanyPrototype(const kv::kvString& name, bool useDummy);
+const CompanyPrototype* GetCompanyPrototype(const kv::kvString& name, bool useDummy = false);
 const UnitWeaponInfo* GetWeaponPrototype(const kv::kvString& name);
 const RacePrototype* GetRacePrototype(const kv::kvString& name);
 
