@@ -76,7 +76,7 @@ class UnitPrototype {
   void Serialize(kv::Archive&) {}
 
   // Binds the seven display patterns and the trajectory builder, and completes the layer class,
-  // the size and the states (Run once on every new prototype).
+  // the size and the states; run once on every new prototype (read, copied or the dummy).
   void pvt_PostInit();
 
   // Index of the first state of exactly that name; -1 when none.
