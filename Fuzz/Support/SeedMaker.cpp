@@ -11,6 +11,7 @@
 #include "fuzz/logic/Lockstep/ProtocolPacketFuzz.h"
 #include "fuzz/logic/Movement/MovementArchiveFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
+#include "fuzz/logic/Units/PrototypeStoreFuzz.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
 #include "platform/System/Files.h"
@@ -176,6 +177,8 @@ void Figures() {
 // A packet of every protocol command for each receiver, and each handshake request.
 void ProtocolPackets() {
   for (const auto& [name, bytes] : fuzz::ProtocolSeedPackets()) Put("protocol_packet", name, bytes);
+}
+
 // A half-built path, a line, an arc and a small road graph, in both archive kinds.
 void Movement() {
   logic::LogicClassesRegistered();
@@ -202,6 +205,26 @@ void Movement() {
     roads.m_Connections = {{1}, {0, 2, 3}, {1}, {1, 3, 3}};
     put("roads_map", "roads", kind, roads);
   }
+}
+
+// A store with one unit and one weapon of its own, and references to both.
+void PrototypeStores() {
+  auto weapon = std::make_unique<logic::UnitWeaponInfo>();
+  weapon->name = weapon->m_baseName = u"Seed gun";
+  const logic::UnitWeaponInfo* gun = logic::RegisterWeaponPrototype(std::move(weapon));
+  auto unit = std::make_unique<logic::UnitPrototype>();
+  unit->name = unit->m_baseName = u"Seed tank";
+  unit->pvt_PostInit();
+  const logic::UnitPrototype* tank = logic::RegisterUnitPrototype(std::move(unit));
+  fuzz::SavedPrototypes root;
+  root.unitIndex = tank->prototypeID;
+  root.weaponIndex = gun->prototypeID;
+  root.unit = const_cast<logic::UnitPrototype*>(tank);
+  root.mount = &root.unit->m_states[0].m_weapons[0];
+  ArchiveHolder archives;
+  kv::kvMemStream stream;
+  if (!kv::SaveRoot(*archives.CreateBinary(), stream, root)) g_ok = false;
+  Put("prototype_store", "store", stream.ToBytes());
 }
 
 void Texts() {
@@ -259,6 +282,7 @@ int main(int argc, char** argv) {
   Figures();
   ProtocolPackets();
   Movement();
+  PrototypeStores();
   Texts();
   return g_ok ? 0 : 1;
 }

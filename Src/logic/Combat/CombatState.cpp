@@ -136,7 +136,7 @@ void CombatState::EndGame(int32_t combatantID, bool victory, bool isStatistic, b
     dialog->SetAppTime(false);
     dialog->combatantID = combatant->m_combatantID;
     dialog->raceID = combatant->GetRaceId();
-    dialog->raceName = GetRacePrototypeByID(dialog->raceID)->m_name;
+    dialog->raceName = GetRacePrototypeByID(static_cast<uint32_t>(dialog->raceID))->name;
     dialog->lastMedalList = m_scenarioTracker->GetMedalsGained();
     dialog->isVictory = combatant->IsEnemy(combatantID) ? !victory : victory;
     dialog->isStatistic = isStatistic;

@@ -58,7 +58,7 @@ class Tactics;
 class TrafficController;
 class Unit;
 class UnitsIntersections;
-class WeaponPrototype;
+class UnitWeaponInfo;
 struct GridSegmentCells;
 struct Position;
 
@@ -155,7 +155,7 @@ class CombatState {
   // Whether the two units may pass each other: they do not lie in one region of the unit-pair table.
   bool CanUnitsPass(int32_t unitA, int32_t unitB) const;
   // Offers the weapon's max_range to the unit-pair table, which keeps the largest.
-  void RegisterWeaponRange(const WeaponPrototype& weapon);
+  void RegisterWeaponRange(const UnitWeaponInfo& weapon);
   // Forwards to the state controller (which may draw for infantry).
   void SetUnitState(int32_t unitID, int32_t state, int32_t value);
   // For an existing unit: x clamped to [0, width], y to [0, height], heading wrapped into
@@ -196,7 +196,7 @@ class CombatState {
   // its first placed point, direction 0, with its units' points) and the layout's reference (the
   // shapes' mean, direction 0). Faulty entries are logged and skipped.
   void FindOptimalPointsForTroopsToFireFrom(float targetX, float targetY, Layout* pLayout,
-                                            const std::map<int32_t, const WeaponPrototype*>& mapTroopInfoByID);
+                                            const std::map<int32_t, const UnitWeaponInfo*>& mapTroopInfoByID);
 
   // A moving unit touched a live one: a vehicle crushes enemy or company-less infantry (a heavy
   // one kills it, others deal a tenth of its max_HP), and a heavy vehicle kills a light one of a

@@ -39,7 +39,7 @@ struct Candidate {
 }  // namespace
 
 void CombatState::FindOptimalPointsForTroopsToFireFrom(
-    float targetX, float targetY, Layout* pLayout, const std::map<int32_t, const WeaponPrototype*>& mapTroopInfoByID) {
+    float targetX, float targetY, Layout* pLayout, const std::map<int32_t, const UnitWeaponInfo*>& mapTroopInfoByID) {
   if (pLayout == nullptr) return;
   std::map<int32_t, Position> unitPositions;
   std::map<int32_t, MapPoint> companyPositions;

@@ -65,7 +65,7 @@ bool CombatState::CombatantHasFlag2(int32_t combatantID) const {
 
 bool CombatState::CanUnitsPass(int32_t unitA, int32_t unitB) const { return !m_UnitsIntersections->test(unitA, unitB); }
 
-void CombatState::RegisterWeaponRange(const WeaponPrototype& weapon) {
+void CombatState::RegisterWeaponRange(const UnitWeaponInfo& weapon) {
   m_UnitsIntersections->registerWeaponRange(weapon.max_range);
 }
 

@@ -22,7 +22,7 @@ void ApplyOwnerUpgrades(CombatState& state, int32_t ownerID, const UnitPrototype
   for (const kv::kvString& name : state.m_scenarioTracker->getCombatantUpgrades(ownerID)) {
     const UpgradeRecord* upgrade = upgrades.getUpgrade(name);
     if (upgrade == nullptr) continue;
-    if (!upgrade->prototypeNames.empty() && upgrade->prototypeNames.count(prototype.m_name) == 0) continue;
+    if (!upgrade->prototypeNames.empty() && upgrade->prototypeNames.count(prototype.name) == 0) continue;
     ApplyModifierByIndex(upgrade->modifierIndex, state, targetID, targetKind, parameter);
   }
   for (const kv::kvString& name : state.m_scenarioTracker->getCombatantModifiers(ownerID)) {
@@ -67,8 +67,8 @@ void CombatState::ApplyAllUpgrades() {
       const UpgradeRecord* upgrade = upgrades.getUpgrade(name);
       if (upgrade == nullptr) continue;
       for (const kv::kvString& prototypeName : upgrade->prototypeNames)
-        if (const CompanyPrototype* prototype = GetCompanyPrototype(prototypeName))
-          ApplyModifierByIndex(upgrade->modifierIndex, *this, prototype->m_id, kModifierTargetCompanyPrototype, 1);
+        if (const CompanyPrototype* prototype = GetCompanyPrototype(prototypeName, false))
+          ApplyModifierByIndex(upgrade->modifierIndex, *this, prototype->prototypeID, kModifierTargetCompanyPrototype, 1);
     }
   }
 }

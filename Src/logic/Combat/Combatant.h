@@ -28,7 +28,7 @@ class Combatant {
   // Replaces the race unless it is null.
   void SetRace(const RacePrototype* race);
   // The race's index in the prototype store.
-  int32_t GetRaceId() const { return GetRace()->m_id; }
+  int32_t GetRaceId() const { return GetRace()->prototypeID; }
   // The race; the dummy race when none is known.
   const RacePrototype* GetRace() const { return m_pRace ? m_pRace : GetDummyRacePrototype(); }
   // Adds a non-negative id to the enemies.

@@ -84,7 +84,7 @@ int32_t Company::getMapLayerIndex() const {
   }
 }
 
-const WeaponPrototype* Company::GetDefaultWeaponPrototype() const {
+const UnitWeaponInfo* Company::GetDefaultWeaponPrototype() const {
   return getUnitPrototype()->getDefaultWeaponPrototype();
 }
 

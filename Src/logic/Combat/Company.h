@@ -50,7 +50,7 @@ class Company {
   // The passability layer of getUnitPrototype's mobility kind: infantry 0, light vehicles 2, else 1.
   int32_t getMapLayerIndex() const;
   // The default weapon of getUnitPrototype.
-  const WeaponPrototype* GetDefaultWeaponPrototype() const;
+  const UnitWeaponInfo* GetDefaultWeaponPrototype() const;
   // The mean x and y of the units and the circular mean of their headings in [-pi, pi); all zero
   // without units. Headings whose sines and cosines sum to nearly nothing (below 1e-6 per unit)
   // give the first unit's heading.

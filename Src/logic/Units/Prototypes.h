@@ -1,52 +1,41 @@
 #pragma once
-// The prototype store: what a weapon, a unit, a company and a race are. Units, companies and
-// combatants point at their prototypes and never own them; the store keeps every prototype until
-// exit, and a dummy of each kind stands in where none is known, so those pointers are never null.
-// Only what the combat state's records read is here yet; the prototypes' data comes with the store's
-// readers of the prototype data.
-// Prototypes are saved by the store, before the battle, so that the records' cross references to
-// them resolve; their own members come with the store's archive form.
-// Rules: logic thread only (the store's lock comes with its readers).
+// The prototype store: the one process-wide registry of unit, company, weapon and race
+// prototypes. A prototype is read from the data tree the first time its name is asked for and
+// kept for the run; each registered prototype gets its index (prototypeID) in one index table, by
+// which records refer to it (archived as logic::ProtoID, logic/Units/PrototypeSerializer.h).
+// Unknown names and indexes give the kind's dummy (or none, where the caller asks for that), so
+// pointers held by units, companies and combatants are never null. Modifiers register modified
+// copies under new names; RemoveModifiedPrototypes deletes them when a game starts or is loaded.
+// Rules: every operation holds the store's recursive lock; a lookup by name takes the data
+// manager's lock first. Registered prototypes are not changed and may be read from any thread.
+// Maps are ordered by name, so saves and walks give the same order everywhere.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "logic/Units/UnitPrototype.h"
+#include "logic/Units/WeaponPrototype.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Text/kvString.h"
 
 namespace logic {
 
-class WeaponPrototype {
- public:
-  static constexpr const char* kTypeName = "class logic::WeaponPrototype";
-  void Serialize(kv::Archive&) {}
-  int32_t prototypeID = -1;
-  float min_range = 0.0f;   // the weapon cannot fire at targets nearer than this
-  float max_range = 0.0f;   // the weapon reaches targets nearer than this
-  float hit_chance = 0.0f;  // its chance to hit when the targeting table names none
-};
-
-class UnitPrototype {
- public:
-  static constexpr const char* kTypeName = "class logic::UnitPrototype";
-  void Serialize(kv::Archive&) {}
-  kv::kvString m_name;       // what upgrades name it by
-  int32_t max_HP = 1;
-  float value = 0.0f;        // the company strength weight
-  float radius = 0.0f;       // the room it takes, map units
-  uint32_t unit_class = 0;   // low four bits: mobility kind (1 infantry, 2 heavy, 3 light, 4 aircraft)
-
-  // The prototype's default weapon; the dummy weapon when it names none.
-  const WeaponPrototype* getDefaultWeaponPrototype() const;
-  // Set by the store's readers (and tests); null means the dummy weapon.
-  const WeaponPrototype* m_pDefaultWeapon = nullptr;
+// Prototype kinds, as the index table and archived ProtoIDs give them.
+enum PrototypeKind : int32_t {
+  kPrototypeNone = 0,
+  kPrototypeCompany = 1,
+  kPrototypeWeapon = 2,
+  kPrototypeUnit = 3,
+  kPrototypeRace = 4,
 };
 
 class CompanyPrototype {
  public:
   static constexpr const char* kTypeName = "class logic::CompanyPrototype";
   void Serialize(kv::Archive&) {}
-  int32_t m_id = -1;  // its index in the store
-  kv::kvString m_name;
+  int32_t prototypeID = -1;  // index in the store; -1 until registered
+  kv::kvString name;         // the store key
+  kv::kvString m_baseName;   // the name it was read under; differs from name in modified copies
   // The unit prototype a company without units stands for; null means the dummy unit prototype.
   const UnitPrototype* m_pPrimaryUnit = nullptr;
   const UnitPrototype* GetPrimaryUnitPrototype() const;
@@ -56,28 +45,57 @@ class RacePrototype {
  public:
   static constexpr const char* kTypeName = "class logic::RacePrototype";
   void Serialize(kv::Archive&) {}
-  int32_t m_id = -1;  // its index in the store
-  kv::kvString m_name;
+  int32_t prototypeID = -1;  // index in the store; -1 until registered
+  kv::kvString name;         // the store key
 };
 
-const WeaponPrototype* GetDummyWeaponPrototype();
+// What a clone request did: made a copy (the caller changes and registers it), found a prototype
+// already registered under the new name, or had no source (the kind's dummy).
+enum class CloneStatus : int32_t { kCopied = 0, kExisting = 1, kNoSource = 2 };
+
+// By name: the stored prototype, else one read from the data tree and registered; unknown names
+// give the dummy (units and companies: only with useDummy, else null), reported each time.
+const UnitPrototype* GetUnitPrototype(const kv::kvString& name, bool useDummy);
+const CompanyPrototype* GetCompanyPrototype(const kv::kvString& name, bool useDummy = false);
+const UnitWeaponInfo* GetWeaponPrototype(const kv::kvString& name);
+const RacePrototype* GetRacePrototype(const kv::kvString& name);
+
+// By index: the table entry's prototype when it is of the asked kind, else the kind's dummy.
+const UnitPrototype* GetUnitPrototypeByID(uint32_t index);
+const CompanyPrototype* GetCompanyPrototypeByID(uint32_t index);
+const UnitWeaponInfo* GetWeaponPrototypeByID(uint32_t index);
+const RacePrototype* GetRacePrototypeByID(uint32_t index);
+
+// The shared dummies, made on first use, never registered.
+const UnitWeaponInfo* GetDummyWeaponPrototype();
 const UnitPrototype* GetDummyUnitPrototype();
-// The default prototype of a new company.
 const CompanyPrototype* GetDummyCompanyPrototype();
 const RacePrototype* GetDummyRacePrototype();
+// A default weapon mount: no weapon name, id 0, parent -1, the dummy weapon.
+const WeaponSetInfo* GetDefaultWeaponSetInfo();
 
-// The race with that name, added to the store on first use with the next index; an empty name
-// gives the dummy race.
-const RacePrototype* GetRacePrototype(const kv::kvString& name);
-// The race with that index; the dummy race for an unknown one.
-const RacePrototype* GetRacePrototypeByID(int32_t id);
-// Adds a weapon to the store under the next index (written into its prototypeID); the stored one.
-const WeaponPrototype* AddWeaponPrototype(std::unique_ptr<WeaponPrototype> weapon);
-// The weapon with that index; the dummy weapon for an unknown one.
-const WeaponPrototype* GetWeaponPrototypeByID(int32_t id);
-// Adds a company prototype to the store under the next index (written into its m_id); the stored one.
-const CompanyPrototype* AddCompanyPrototype(std::unique_ptr<CompanyPrototype> prototype);
-// The first stored company prototype of that name; null when none.
-const CompanyPrototype* GetCompanyPrototype(const kv::kvString& name);
+// Enters the prototype under its name with the next index; the store owns it. A name already held
+// leaves the store unchanged (the new prototype is deleted) and gives the held one.
+const UnitPrototype* RegisterUnitPrototype(std::unique_ptr<UnitPrototype> prototype);
+const CompanyPrototype* RegisterCompanyPrototype(std::unique_ptr<CompanyPrototype> prototype);
+const UnitWeaponInfo* RegisterWeaponPrototype(std::unique_ptr<UnitWeaponInfo> prototype);
+const RacePrototype* RegisterRacePrototype(std::unique_ptr<RacePrototype> prototype);
+
+// A copy of the source under the new name, for a modifier. kCopied: a new unregistered copy the
+// caller owns; kExisting: the prototype registered under that name; kNoSource: the dummy.
+UnitPrototype* CloneUnitPrototype(const UnitPrototype* source, const kv::kvString& newName, CloneStatus& status);
+CompanyPrototype* CloneCompanyPrototype(const CompanyPrototype* source, const kv::kvString& newName,
+                                        CloneStatus& status);
+UnitWeaponInfo* CloneWeaponPrototype(const UnitWeaponInfo* source, const kv::kvString& newName, CloneStatus& status);
+
+// Deletes every unit, company and weapon prototype whose name differs from its base name; their
+// indexes resolve to the kind's dummy afterwards. Races stay.
+void RemoveModifiedPrototypes();
+// Appends every race prototype of the store, in name order.
+void AppendAllRacePrototypes(std::vector<const RacePrototype*>& races);
+
+// The kind of the index table entry (kPrototypeNone for -1, an index outside the table or a
+// removed prototype).
+int32_t GetPrototypeKindByID(int32_t index);
 
 }  // namespace logic

@@ -22,7 +22,7 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
 
   // One weapon: what it is and the unit it aims at (-1 none).
   struct Weapon {
-    const WeaponPrototype* m_pPrototype = nullptr;
+    const UnitWeaponInfo* m_pPrototype = nullptr;
     int32_t m_targetID = -1;
   };
 
@@ -47,7 +47,7 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   // Its prototype; the dummy unit prototype when none is set.
   const UnitPrototype* getPrototype() const { return m_pPrototype ? m_pPrototype : GetDummyUnitPrototype(); }
   // Its mobility kind: the low four bits of the prototype's unit_class (kInfantry ... kAircraft).
-  uint32_t getPassabilityClass() const { return getPrototype()->unit_class & 0xF; }
+  uint32_t getPassabilityClass() const { return static_cast<uint32_t>(getPrototype()->unit_class) & 0xF; }
   // Restarts its planned motion at its current position; the motion comes with the units subsystem.
   virtual void resetTrajectory() {}
   // Records the point its current move starts from and the game time of the start.

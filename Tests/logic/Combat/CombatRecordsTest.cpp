@@ -124,7 +124,7 @@ TEST_F(CombatStateTest, TheCompanyHeadingIsTheCircularMeanOfItsUnitsHeadings) {
 }
 
 TEST_F(CombatStateTest, MostUnitsHaveATargetInRangeOnlyWhenMoreThanHalfDo) {
-  logic::WeaponPrototype rifle;
+  logic::UnitWeaponInfo rifle;
   rifle.max_range = 10.0f;
   const int32_t side = AddCombatant();
   const int32_t target = AddUnit(AddCompany(side), 0.0f, 0.0f);

@@ -25,6 +25,16 @@ namespace {
 using combat_test::CombatStateTest;
 using Dialogs = std::vector<std::unique_ptr<dsp::cmd::GUI_ShowGameStatusDialog>>;
 
+// A race of the store, registered on first use (race prototypes are not read from data here).
+const logic::RacePrototype* AlliesRace() {
+  if (const logic::RacePrototype* held = logic::GetRacePrototype(u"testrace_allies");
+      held != logic::GetDummyRacePrototype())
+    return held;
+  auto race = std::make_unique<logic::RacePrototype>();
+  race->name = u"testrace_allies";
+  return logic::RegisterRacePrototype(std::move(race));
+}
+
 TEST(CombatStateLife, IsTheCurrentStateFromItsConstructionToItsDestruction) {
   EXPECT_EQ(logic::GetCurrentCombatState(), nullptr);
   {
@@ -110,7 +120,7 @@ class EndGameTest : public CombatStateTest {
     N = AddCombatant(logic::Combatant::kStateNeutral);
     cs.AddEnemy(A, R);
     cs.AddEnemy(R, A);
-    cs.GetCombatant(R)->SetRace(logic::GetRacePrototype(u"testrace_allies"));
+    cs.GetCombatant(R)->SetRace(AlliesRace());
     cs.m_scenarioTracker->AddMedal(u"medal_courage");
   }
   int32_t R = -1, B = -1, A = -1, N = -1;
@@ -144,7 +154,7 @@ TEST_F(EndGameTest, TheReferenceAndEveryoneWhoIsNotItsEnemyShareItsResult) {
       EXPECT_EQ(d.lastMedalList, std::vector<kv::kvString>{u"medal_courage"});
     }
     EXPECT_EQ(dialogs[0]->raceName, u"testrace_allies");
-    EXPECT_EQ(dialogs[0]->raceID, logic::GetRacePrototype(u"testrace_allies")->m_id);
+    EXPECT_EQ(dialogs[0]->raceID, AlliesRace()->prototypeID);
     EXPECT_EQ(dialogs[1]->raceID, -1);  // the dummy race
     EXPECT_TRUE(cs.m_isEndGame);
   }

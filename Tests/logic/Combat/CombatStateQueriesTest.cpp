@@ -150,10 +150,11 @@ TEST_F(CombatStateQueries, AnInfantryStateChangeDrawsOnceAndOnlyForInfantry) {
 }
 
 TEST_F(CombatStateQueries, TargetingLookupsUseTheBandsOfTheWeaponsRange) {
-  auto weapon = std::make_unique<logic::WeaponPrototype>();
+  auto weapon = std::make_unique<logic::UnitWeaponInfo>();
   weapon->max_range = 100.0f;
   weapon->hit_chance = 0.25f;
-  const int32_t index = logic::AddWeaponPrototype(std::move(weapon))->prototypeID;
+  weapon->name = u"CombatStateQueries gun";
+  const int32_t index = logic::RegisterWeaponPrototype(std::move(weapon))->prototypeID;
   cs.m_pTargetingTable->SetEntry(index, 5, {2.0f, 3.0f, 4.0f, 0.75f});
   EXPECT_EQ(cs.GetTargetPriority(index, 5, 0.2f * 100.0f), 2.0f);
   EXPECT_EQ(cs.GetTargetPriority(index, 5, 50.0f), 3.0f);
@@ -165,7 +166,7 @@ TEST_F(CombatStateQueries, TargetingLookupsUseTheBandsOfTheWeaponsRange) {
 }
 
 TEST_F(CombatStateQueries, WeaponRangesAndThePairTestReachTheIntersectionTable) {
-  logic::WeaponPrototype gun;
+  logic::UnitWeaponInfo gun;
   gun.max_range = 300.0f;
   cs.RegisterWeaponRange(gun);
   gun.max_range = 100.0f;

@@ -42,8 +42,8 @@ class UpgradesTest : public combat_test::CombatStateTest {
     logic::RegisterModifier(std::make_unique<RecordingModifier>(u"scenario", log));
     logic::UpgradeManager::getInstance().addUpgrade(u"Tiger armour", {armour, {u"UpgradesTest Tiger"}});
     logic::UpgradeManager::getInstance().addUpgrade(u"Field medics", {health, {}});
-    tiger.m_name = u"UpgradesTest Tiger";
-    panzer.m_name = u"UpgradesTest Panzer";
+    tiger.name = u"UpgradesTest Tiger";
+    panzer.name = u"UpgradesTest Panzer";
     owner = AddCombatant();
     logic::ScenarioTracker& tracker = *cs.m_scenarioTracker;
     for (const char16_t* name : {u"Tiger armour", u"not registered", u"Field medics"})
@@ -105,8 +105,9 @@ TEST_F(UpgradesTest, UnitWithoutACompanyGetsNothing) {
 
 TEST_F(UpgradesTest, ApplyAllUpgradesAppliesAgainOnEveryRun) {
   auto prototype = std::make_unique<logic::CompanyPrototype>();
-  prototype->m_name = u"UpgradesTest Tiger";
-  const int32_t prototypeID = logic::AddCompanyPrototype(std::move(prototype))->m_id;
+  prototype->name = u"UpgradesTest Tiger";
+  prototype->m_baseName = prototype->name;
+  const int32_t prototypeID = logic::RegisterCompanyPrototype(std::move(prototype))->prototypeID;
   const int32_t company = AddCompany(owner);
   AddUnitOf(company, panzer);
   AddCompany(AddCombatant());  // an owner without upgrades

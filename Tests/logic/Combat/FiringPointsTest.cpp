@@ -51,9 +51,9 @@ class FiringPointsTest : public combat_test::CombatStateTest {
 
   Map map;
   logic::UnitPrototype infantry;
-  logic::WeaponPrototype rifle;
+  logic::UnitWeaponInfo rifle;
   logic::Layout layout;
-  std::map<int32_t, const logic::WeaponPrototype*> troops;
+  std::map<int32_t, const logic::UnitWeaponInfo*> troops;
   int32_t owner = AddCombatant();
 };
 

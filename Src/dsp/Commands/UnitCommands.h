@@ -1,0 +1,96 @@
+#pragma once
+// The seven unit display commands a unit prototype holds one pattern of each: creation,
+// destruction, a weapon hit, firing, idling, moving and a change of state. Each is a data class
+// whose Clone makes a new default command of its own class; the display side fills and runs them.
+#include <cstdint>
+
+#include "dsp/Commands/CmdBase.h"
+
+namespace dsp::cmd {
+
+class Create : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::Create";
+  CmdBase* Clone() const override { return new Create(); }
+};
+
+// The base of destruction commands.
+class DestroyBase : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::DestroyBase";
+  CmdBase* Clone() const override { return new DestroyBase(); }
+
+  int32_t m_zLogicalID = -1;
+  float m_Epicentre[2] = {0.0f, 0.0f};
+  float m_rWeaponRadius = 1.0f;
+  float m_Destructiveness = 0.5f;
+  float m_Health = 0.0f;
+  int32_t m_MapEntityLogicalID = -1;
+  int32_t m_MapEntityProtoID = -1;
+  float m_ForceVector[2] = {0.0f, 0.0f};
+  int32_t m_nWeaponPrototypeID = -1;
+};
+
+// A weapon hit on something.
+class WeaponHit : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::WeaponHit";
+  CmdBase* Clone() const override { return new WeaponHit(); }
+
+  int32_t m_zLogicalID = -1;
+  float m_Epicentre[2] = {0.0f, 0.0f};
+  float m_rWeaponRadius = 0.0f;
+  float m_Destructiveness = 0.5f;
+  float m_Health = 1.0f;
+  int32_t m_zWeaponPrototype = -1;
+  int32_t m_eLifeCycleChange = 0;
+  int32_t m_StopDelayTime = 0;
+};
+
+// A weapon hit on a unit.
+class WeaponHitUnit : public WeaponHit {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::WeaponHitUnit";
+  CmdBase* Clone() const override { return new WeaponHitUnit(); }
+};
+
+// The base of the fire commands.
+class FireBase : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::FireBase";
+  CmdBase* Clone() const override { return new FireBase(); }
+
+  float m_fTimeToStart = 0.0f;
+  int32_t m_Phase = 0;
+  int32_t m_StartDelayTime = 0;  // ms until the shot
+  int32_t m_zUnitPrototype = -1;
+  int32_t m_zUnitID = -1;
+  int32_t m_zWeaponPrototype = -1;
+  int32_t m_zWeaponID = -1;
+  int32_t m_zShotInBurst = -1;
+  bool m_bDrawTracer = false;
+  float m_shotPoint[2] = {0.0f, 0.0f};
+  int32_t m_zTargetUnitID = -1;
+  int32_t m_bulletTripTime = 0;  // ms
+  float m_size = 0.0f;
+};
+
+class IdleBase : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::IdleBase";
+  CmdBase* Clone() const override { return new IdleBase(); }
+};
+
+class MoveBase : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::MoveBase";
+  CmdBase* Clone() const override { return new MoveBase(); }
+};
+
+class ChangeStateBase : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::ChangeStateBase";
+  CmdBase* Clone() const override { return new ChangeStateBase(); }
+};
+
+}  // namespace dsp::cmd

@@ -1,0 +1,296 @@
+#include "logic/Units/UnitPrototype.h"
+
+#include <string>
+
+#include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "logic/Units/PatternFactory.h"
+#include "logic/Units/PrototypeData.h"
+#include "logic/Units/Prototypes.h"
+#include "zorez/Data/Variant.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Data/kvDataTypes.h"
+#include "zorez/Log/kvLog.h"
+
+namespace logic {
+
+namespace {
+
+kv::DM_FieldInfoBase* Named(kv::DM_FieldInfoBase* field, const char16_t* key) {
+  field->name = key;
+  return field;
+}
+
+// The fields of "WeaponSetInfo".
+bool EnumerateWeaponSetInfo(void* object, int index, kv::DM_FieldInfoBase** field) {
+  auto& m = *static_cast<WeaponSetInfo*>(object);
+  switch (index) {
+    case 0: *field = Named(kv::NewString(&m.prototype), u"prototype"); return true;
+    case 1: *field = Named(kv::NewInt(&m.weaponID), u"weaponID"); return true;
+    case 2: *field = Named(kv::NewInt(&m.parentID), u"parentID"); return true;
+    case 3: *field = Named(kv::NewFloat(&m.base_angle), u"base_angle"); return true;
+    default: return false;
+  }
+}
+
+// The fields of "UnitStateInfo".
+bool EnumerateUnitStateInfo(void* object, int index, kv::DM_FieldInfoBase** field) {
+  auto& s = *static_cast<UnitStateInfo*>(object);
+  switch (index) {
+    case 0: *field = Named(kv::NewString(&s.name), u"@name"); return true;
+    case 1: *field = Named(kv::NewInt(&s.hidden), u"hidden"); return true;
+    case 2: *field = Named(kv::NewInt(&s.is_default), u"default"); return true;
+    case 3: *field = Named(kv::NewInt(&s.min_danger), u"min_danger"); return true;
+    case 4: *field = Named(kv::NewInt(&s.max_danger), u"max_danger"); return true;
+    case 5: *field = Named(kv::NewFloat(&s.angular_velocity), u"angular_velocity"); return true;
+    case 6: *field = Named(kv::NewFloat(&s.acceleration), u"acceleration"); return true;
+    case 7: *field = Named(kv::NewFloat(&s.velocity), u"velocity"); return true;
+    case 8: *field = Named(kv::NewInt(&s.land_orientation), u"land_orientation"); return true;
+    case 9: *field = Named(kv::NewFloat(&s.armor_front), u"armor_front"); return true;
+    case 10: *field = Named(kv::NewFloat(&s.armor_rear), u"armor_rear"); return true;
+    case 11: *field = Named(kv::NewFloat(&s.armor_side), u"armor_side"); return true;
+    case 12:
+      *field = Named(new kv::DM_FieldInfoContainer<std::vector<WeaponSetInfo>>(&s.m_weapons, u"WeaponSetInfo"), u"weapons");
+      return true;
+    default: return false;
+  }
+}
+
+// The fields of "UnitPrototype", in the order of its description.
+bool EnumerateUnitPrototype(void* object, int index, kv::DM_FieldInfoBase** field) {
+  auto& u = *static_cast<UnitPrototype*>(object);
+  switch (index) {
+    case 0: *field = Named(kv::NewInt(&u.max_HP), u"max_HP"); return true;
+    case 1: *field = Named(kv::NewString(&u.description), u"description"); return true;
+    case 2: *field = Named(kv::NewFloat(&u.radius), u"radius"); return true;
+    case 3: *field = Named(kv::NewFloat(&u.coupling_distance), u"coupling_distance"); return true;
+    case 4: *field = Named(kv::NewFloat(&u.width), u"width"); return true;
+    case 5: *field = Named(kv::NewFloat(&u.height), u"height"); return true;
+    case 6: *field = Named(kv::NewFloat(&u.selection_radius), u"selection_radius"); return true;
+    case 7: *field = Named(kv::NewString(&u.model), u"model"); return true;
+    case 8: *field = Named(kv::NewInt(&u.unit_class), u"unit_class"); return true;
+    case 9: *field = Named(kv::NewFloat(&u.aware_distance), u"aware_distance"); return true;
+    case 10: *field = Named(kv::NewInt(&u.ready_time), u"ready_time"); return true;
+    case 11: *field = Named(kv::NewFloat(&u.value), u"value"); return true;
+    case 12: *field = Named(kv::NewString(&u.dead_body), u"dead_body"); return true;
+    case 13: *field = Named(kv::NewInt(&u.statistic_class), u"statistic_class"); return true;
+    case 14:
+      *field = Named(new kv::DM_FieldInfoContainer<std::vector<UnitStateInfo>>(&u.m_states, u"UnitStateInfo"), u"states");
+      return true;
+    case 15: *field = Named(kv::NewString(&u.dsp_Create), u"dsp_Create"); return true;
+    case 16: *field = Named(kv::NewString(&u.dsp_Destroy), u"dsp_Destroy"); return true;
+    case 17: *field = Named(kv::NewString(&u.dsp_Fire), u"dsp_Fire"); return true;
+    case 18: *field = Named(kv::NewString(&u.dsp_Idle), u"dsp_Idle"); return true;
+    case 19: *field = Named(kv::NewString(&u.dsp_WeaponHit), u"dsp_WeaponHit"); return true;
+    case 20: *field = Named(kv::NewString(&u.dsp_Move), u"dsp_Move"); return true;
+    case 21: *field = Named(kv::NewString(&u.dsp_State), u"dsp_State"); return true;
+    case 22: *field = Named(kv::NewString(&u.traj_builder), u"traj_builder"); return true;
+    default: return false;
+  }
+}
+
+template <class T>
+void* CreateRecord() { return new T(); }
+template <class T>
+void DestroyRecord(void** object) {
+  delete static_cast<T*>(*object);
+  *object = nullptr;
+}
+
+const bool g_typesRegistered =
+    kv::kvDataManager::RegisterType(u"WeaponSetInfo", EnumerateWeaponSetInfo, CreateRecord<WeaponSetInfo>,
+                                    DestroyRecord<WeaponSetInfo>) &&
+    kv::kvDataManager::RegisterType(u"UnitStateInfo", EnumerateUnitStateInfo, CreateRecord<UnitStateInfo>,
+                                    DestroyRecord<UnitStateInfo>) &&
+    kv::kvDataManager::RegisterType(u"UnitPrototype", EnumerateUnitPrototype, CreateRecord<UnitPrototype>,
+                                    DestroyRecord<UnitPrototype>);
+
+// The default patterns of the unit display commands, under the names unit prototypes give by
+// default.
+bool RegisterDefaultDisplayPatterns() {
+  auto& factory = PatternFactory<dsp::CmdBase>::instance();
+  bool all = true;
+  all &= factory.registerPattern(dsp::cmd::Create(), "CreateBase");
+  all &= factory.registerPattern(dsp::cmd::DestroyBase(), "DestroyBase");
+  all &= factory.registerPattern(dsp::cmd::WeaponHitUnit(), "WeaponHitUnit");
+  all &= factory.registerPattern(dsp::cmd::FireBase(), "FireBase");
+  all &= factory.registerPattern(dsp::cmd::IdleBase(), "IdleBase");
+  all &= factory.registerPattern(dsp::cmd::MoveBase(), "MoveBase");
+  all &= factory.registerPattern(dsp::cmd::ChangeStateBase(), "StateBase");
+  return all;
+}
+const bool g_displayPatternsRegistered = RegisterDefaultDisplayPatterns();
+
+PrototypeDataRoot& UnitsRoot() {
+  static PrototypeDataRoot root(u"/root/preferences/prototypes/units");
+  return root;
+}
+
+// Binds *slot to a new T from the display pattern of that name.
+template <class T>
+void BindPattern(std::unique_ptr<T>& slot, const kv::kvString& patternName) {
+  T* instance = nullptr;
+  PatternFactory<dsp::CmdBase>::instance().getPatternInstance(instance, patternName.ToNarrow());
+  slot.reset(instance);
+}
+
+// The changeover times of the entry's "changeover_time" node; a 0 x 0 matrix without one.
+void ReadChangeoverTimes(kv::kvDMNode& entry, UnitPrototype& unit) {
+  kv::kvDMNode* node = entry.GetChild(u"changeover_time");
+  if (node == nullptr) return;
+  const int32_t fallback = node->GetValueByPath(u"default", Variant::fromInt(0)).toInt();
+  const uint32_t n = static_cast<uint32_t>(unit.m_states.size());
+  unit.m_changeoverTime.rows = n;
+  unit.m_changeoverTime.columns = n;
+  unit.m_changeoverTime.cells.assign(static_cast<size_t>(n) * n, fallback);
+  uint32_t specials = 0;
+  for (kv::kvDMNode* child = node->GetFirstChild(); child != nullptr && specials < kv::kMaxContainerElements;
+       child = child->GetNextSibling()) {
+    if (child->GetName() != u"special") continue;
+    ++specials;
+    const kv::kvString from = child->GetValueByPath(u"from", Variant::fromWString(kv::kvString())).toWString();
+    const kv::kvString to = child->GetValueByPath(u"to", Variant::fromWString(kv::kvString())).toWString();
+    if (from.empty() || to.empty()) continue;
+    const int32_t row = unit.getStateIndex(from);
+    const int32_t column = unit.getStateIndex(to);
+    if (row < 0 || column < 0) continue;
+    unit.m_changeoverTime.cells[static_cast<size_t>(row) * n + static_cast<size_t>(column)] =
+        child->GetValueByPath(u"time", Variant::fromInt(fallback)).toInt();
+  }
+}
+
+}  // namespace
+
+bool UnitDisplayPatternsRegistered() { return g_typesRegistered && g_displayPatternsRegistered; }
+
+WeaponSetInfo::WeaponSetInfo() : m_pWeapon(GetDummyWeaponPrototype()) {}
+
+UnitPrototype::UnitPrototype(const UnitPrototype& other)
+    : dsp_Fire(other.dsp_Fire),
+      dsp_Idle(other.dsp_Idle),
+      dsp_Create(other.dsp_Create),
+      dsp_Destroy(other.dsp_Destroy),
+      dsp_WeaponHit(other.dsp_WeaponHit),
+      dsp_State(other.dsp_State),
+      dsp_Move(other.dsp_Move),
+      traj_builder(other.traj_builder),
+      max_HP(other.max_HP),
+      radius(other.radius),
+      coupling_distance(other.coupling_distance),
+      width(0.0f),
+      height(0.0f),
+      selection_radius(other.selection_radius),
+      description(other.description),
+      name(other.name),
+      m_baseName(other.m_baseName),
+      model(other.model),
+      unit_class(other.unit_class),
+      aware_distance(other.aware_distance),
+      ready_time(other.ready_time),
+      value(other.value),
+      m_primaryState(other.m_primaryState),
+      statistic_class(other.statistic_class),
+      m_states(other.m_states),
+      m_changeoverTime(other.m_changeoverTime) {
+  pvt_PostInit();
+  m_layerClass = other.m_layerClass;
+  width = other.width;
+  height = other.height;
+  dead_body = other.dead_body;
+}
+
+UnitPrototype::~UnitPrototype() = default;
+
+void UnitPrototype::pvt_PostInit() {
+  UnitDisplayPatternsRegistered();
+  BindPattern(m_pCreate, dsp_Create);
+  BindPattern(m_pDestroy, dsp_Destroy);
+  BindPattern(m_pWeaponHitUnit, kv::kvString(u"WeaponHitUnit"));
+  BindPattern(m_pFire, dsp_Fire);
+  BindPattern(m_pIdle, dsp_Idle);
+  BindPattern(m_pMove, dsp_Move);
+  BindPattern(m_pChangeState, dsp_State);
+  // Whatever the factory returns, the prototype owns it as a LocalTrajectoryBuilder.
+  auto builder = CreateLocalTrajectoryBuilder(traj_builder);
+  m_pTrajBuilder = std::unique_ptr<LocalTrajectoryBuilder>(std::move(builder));
+  m_layerClass = unit_class & 15;
+  if (width < 0.0f || height < 0.0f) {
+    width = radius * 1.1428572f;
+    height = radius * 2.857143f;
+  }
+  if (m_states.empty()) {
+    if (!IsDummyUnitPrototype(this))
+      kv::kvLog::ErrorA("%s: '%s' - empty states", "logic::UnitPrototype::pvt_PostInit", name.ToNarrow().c_str());
+    m_states.emplace_back();
+    m_states.back().m_weapons.emplace_back();
+  }
+  dead_body.MakeLower();
+}
+
+int32_t UnitPrototype::getStateIndex(const kv::kvString& stateName) const {
+  for (size_t i = 0; i < m_states.size(); ++i)
+    if (m_states[i].name == stateName) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t UnitPrototype::getStateChangeoverTime(uint32_t from, uint32_t to) const {
+  if (from >= m_changeoverTime.rows || to >= m_changeoverTime.columns) return 0;
+  return m_changeoverTime.cells[static_cast<size_t>(from) * m_changeoverTime.columns + to];
+}
+
+int32_t UnitPrototype::getMapLayerIndex() const {
+  if (m_layerClass == 1) return 0;
+  if (m_layerClass == 3) return 2;
+  return 1;
+}
+
+const UnitStateInfo& UnitPrototype::getDefaultStateInfo() const {
+  static const UnitStateInfo shared;
+  if (m_primaryState >= 0 && static_cast<size_t>(m_primaryState) < m_states.size())
+    return m_states[static_cast<size_t>(m_primaryState)];
+  return shared;
+}
+
+const UnitWeaponInfo* UnitPrototype::getDefaultWeaponPrototype() const {
+  static const UnitWeaponInfo shared;
+  const UnitStateInfo& state = getDefaultStateInfo();
+  return state.m_weapons.empty() ? &shared : state.m_weapons.front().m_pWeapon;
+}
+
+std::unique_ptr<UnitPrototype> CreateUnitPrototypeFromDataManager(const kv::kvString& name) {
+  std::lock_guard<std::recursive_mutex> lock(PrototypeStoreLock());
+  if (name.empty()) return nullptr;
+  kv::kvDMNode* root = UnitsRoot().Get();
+  if (root == nullptr) {
+    kv::kvLog::Error(u"CreateUnitPrototypeFromDataManager: Invalid app preferences.");
+    return nullptr;
+  }
+  kv::kvDMNode* entry = FindPrototypeEntry(root, u"//unit[@name='%s']", name);
+  if (entry == nullptr) {
+    kv::kvLog::Error(u"CreateUnitPrototypeFromDataManager: Unknown unit prototype - %s", name.c_str());
+    return nullptr;
+  }
+  UnitDisplayPatternsRegistered();
+  auto unit = std::make_unique<UnitPrototype>();
+  kv::kvDataManager::FillObject(entry, u"UnitPrototype", unit.get());
+  unit->prototypeID = -1;
+  int32_t firstArmed = -1;
+  for (size_t i = 0; i < unit->m_states.size(); ++i) {
+    UnitStateInfo& state = unit->m_states[i];
+    for (WeaponSetInfo& mount : state.m_weapons) mount.m_pWeapon = GetWeaponPrototype(mount.prototype);
+    if (state.m_weapons.empty()) continue;
+    if (firstArmed < 0) firstArmed = static_cast<int32_t>(i);
+    if (state.is_default != 0) unit->m_primaryState = static_cast<int32_t>(i);
+  }
+  if (unit->m_primaryState < 0) unit->m_primaryState = firstArmed;
+  if (unit->m_primaryState < 0 || unit->m_states[static_cast<size_t>(unit->m_primaryState)].m_weapons.empty())
+    kv::kvLog::MessageOn(18, u"Can't deduce primary weapon for unit %s", name.c_str());
+  const kv::kvString* entryName = entry->GetAttribute(u"name");
+  unit->name = entryName != nullptr ? *entryName : kv::kvString();
+  unit->m_baseName = unit->name;
+  ReadChangeoverTimes(*entry, *unit);
+  unit->pvt_PostInit();
+  return unit;
+}
+
+}  // namespace logic
