@@ -86,6 +86,8 @@ void CmdDispatcher::AttachGraphics() {
   m_pGraphics.store(InterfaceGraphic::Instance(), std::memory_order_release);
 }
 
+bool CmdDispatcher::IsIdle() const { return IsEmpty() && CmdQueue::getInstance()->GetCount() == 0; }
+
 void CmdDispatcher::InsertBefore(CmdBase* command, CmdBase* before) {
   CmdBase* previous = before ? before->m_pPrev : m_pTail;
   command->m_pPrev = previous;

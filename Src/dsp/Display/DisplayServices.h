@@ -56,6 +56,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void DestroyEntities() override;
   // The registered graphics back end, or null.
   void AttachGraphics() override;
+  // No command pending and none queued.
+  bool IsIdle() const override;
 
   // True when no command is pending.
   bool IsEmpty() const { return m_Head.m_pNext == nullptr; }

@@ -8,6 +8,7 @@
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
+#include "logic/Orders/WinLoseCmd.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Factory/PatternFactory.h"
 
@@ -38,6 +39,7 @@ const bool kRows[] = {
     Row<Evaluation, TFRepeater>("TFRepeater"),
 
     Row<order::OrderBase, order::Default>("Default"),
+    Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
 };
 
 bool AllRegistered() {
