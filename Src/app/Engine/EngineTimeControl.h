@@ -14,6 +14,8 @@ class EngineTimeControl {
   virtual void ShowFrameRate(bool on) = 0;
   // A fixed frame rate (0: none) and a time scale; a negative scale leaves the scale as it is.
   virtual void SetTimeMode(int32_t framesPerSecond, float timeScale) = 0;
+  // Seconds the last frame took.
+  virtual float GetFrameTime() const = 0;
 
   // The installed control, null when none. Install(null) removes it; the caller owns it.
   static EngineTimeControl* Installed();

@@ -4,7 +4,9 @@
 #include <climits>
 #include <vector>
 
+#include "app/Engine/DisplayDispatcher.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/Memory/AddressSpaceWalk.h"
 #include "zorez/Memory/mmAllocator.h"
 #include "platform/Memory/ProcessMemory.h"
@@ -50,10 +52,16 @@ void WriteHeapReport() {
                        u"crt", clamp(crt.heapBytes), clamp(crt.allocatedBytes), clamp(crt.overheadBytes));
 }
 
-bool MemInfoCommand(const kv::kvConsoleArgs& /*arguments*/) {
-  // An interval asks the display layer to repeat the report; until it can, one report is written.
-  WriteAllocatorReport();
-  WriteHeapReport();
+bool MemInfoCommand(const kv::kvConsoleArgs& arguments) {
+  const float interval = arguments.GetArg(1).AsFloat();
+  // The display side repeats the reports frame by frame; without it one allocator report is all.
+  DisplayDispatcher* dispatcher = kv::SubsystemRegistry::Find<DisplayDispatcher>();
+  const auto* service = dynamic_cast<const kv::Subsystem*>(dispatcher);
+  if (service != nullptr && service->GetState() == kv::Subsystem::State::Active) {
+    dispatcher->QueueMemoryReport(interval);
+  } else {
+    WriteAllocatorReport();
+  }
   return true;
 }
 

@@ -16,7 +16,8 @@ namespace app {
 // Registers "meminfo" and "process_var" with the console (a name already taken stays as it is).
 void RegisterDiagnosticCommands();
 
-// "meminfo [logging_interval_in_sec]": the allocator report, then the heap report. True.
+// "meminfo [logging_interval_in_sec]": with an active display dispatcher, a memory report command
+// for it with the interval; otherwise one allocator report at once. True.
 bool MemInfoCommand(const kv::kvConsoleArgs& arguments);
 // The allocator's statistics, line by line (empty lines skipped): each line to the log file, and
 // before that to the console unless it is a "[Region#" line.

@@ -242,13 +242,8 @@ TEST(Diagnostics, MeminfoPrintsTheAllocatorFiguresAndKeepsRegionLinesOutOfTheCon
   EXPECT_FALSE(console.Lines().empty());
   EXPECT_GE(file.Lines().size(), console.Lines().size());
   for (const std::u16string& line : console.Lines()) EXPECT_EQ(line.find(u"[Region#"), std::u16string::npos);
-  // Then the heap report, on the log file only: the run-time library's one heap.
-  const std::vector<std::u16string> lines = file.Lines();
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], u"Process heaps (1):");
-  EXPECT_EQ(lines.back().rfind(u"heap[0]: type=crt heap_size=", 0), 0u) << kv::kvString(lines.back()).ToUtf8();
-  EXPECT_NE(lines.back().find(u" alloc_size="), std::u16string::npos);
-  EXPECT_NE(lines.back().find(u" overhead_size="), std::u16string::npos);
+  // Without a display dispatcher that is all: no heap report.
+  for (const std::u16string& line : file.Lines()) EXPECT_EQ(line.find(u"Process heaps"), std::u16string::npos);
 
   console.Clear();
   ASSERT_TRUE(kv::kvConsole::getInstance()->Execute(u"process_var"));

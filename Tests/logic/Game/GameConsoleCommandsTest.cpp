@@ -31,6 +31,7 @@ class RecordingTimer : public app::EngineTimeControl {
   void SetTimeMode(int32_t fps, float scale) override {
     calls.push_back("mode " + std::to_string(fps) + " " + std::to_string(scale));
   }
+  float GetFrameTime() const override { return 0.0f; }
   std::vector<std::string> calls;
 };
 
