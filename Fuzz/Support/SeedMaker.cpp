@@ -8,6 +8,7 @@
 
 #include "fuzz/ZORez/Archive/ArchiveFuzzHolder.h"
 #include "fuzz/logic/Combat/EvaluationQueueFuzz.h"
+#include "fuzz/logic/Game/GameModeSaveFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
@@ -171,6 +172,23 @@ void Figures() {
   }
 }
 
+// A quick combat's save without a running battle, in both archive kinds.
+void GameModeSaves() {
+  for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+    fuzz::GameModeSaveRoot root;
+    root.info.type = u"simple";
+    root.info.scenario = u"scen";
+    root.game = new logic::LGameQuickCombat(u"DevGameSingle");
+    ArchiveHolder archives;
+    kv::kvMemStream stream;
+    if (!kv::SaveRoot(*fuzz::CreateGameModeArchive(archives, kind), stream, root)) g_ok = false;
+    root.game->Destroy();
+    std::vector<uint8_t> bytes = stream.ToBytes();
+    bytes.insert(bytes.begin(), kind);
+    Put("game_mode_save", "idle" + std::to_string(static_cast<int>(kind)), bytes);
+  }
+}
+
 void Texts() {
   kv::RegistryFile registry;
   auto& section = registry.GetOrAddSection(u"Settings\\Graphics");
@@ -224,6 +242,7 @@ int main(int argc, char** argv) {
   Archives();
   EvaluationQueues();
   Figures();
+  GameModeSaves();
   Texts();
   return g_ok ? 0 : 1;
 }
