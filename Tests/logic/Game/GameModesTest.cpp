@@ -210,6 +210,27 @@ TEST_F(GameModes, ASavedRunningBattleComesBackWithARestoredServerAndClient) {
   EXPECT_EQ(GetCurrentGameServer()->GetParent(), loaded);
 }
 
+TEST(GameModeLoad, ASaveClaimingABattleWhoseServerCannotStartFailsTheLoad) {
+  // No event manager: the restored server cannot register, so it does not start.
+  struct Claim {
+    bool running = true;
+    COMBAT_PARAMS params;
+    void Serialize(kv::Archive& a) { a.Member("running", running).Member("m_params", params); }
+  } claim;
+  ArchiveHolder holder;
+  kv::Archive& ar = *holder.CreateBinary();
+  kv::kvMemStream saved;
+  ASSERT_TRUE(kv::SaveRoot(ar, saved, claim));
+  std::vector<uint8_t> bytes = saved.ToBytes();
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  auto* game = new LGameQuickCombat(u"DevGameSingle");
+  EXPECT_FALSE(kv::LoadRoot(ar, in, *game));
+  EXPECT_EQ(GetCurrentGameClient(), nullptr) << "nothing after the server was tried";
+  game->Destroy();
+  EXPECT_EQ(GetCurrentGameServer(), nullptr);
+  EXPECT_EQ(GetCurrentGame(), nullptr);
+}
+
 TEST_F(GameModes, SaveDescriptions) {
   logic::GAME_INFO info;
   auto* tutorial = new logic::LGameTutorial();
