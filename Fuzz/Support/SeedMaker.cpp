@@ -10,6 +10,7 @@
 #include "fuzz/logic/Combat/EvaluationQueueFuzz.h"
 #include "fuzz/logic/Lockstep/ProtocolPacketFuzz.h"
 #include "fuzz/logic/Movement/MovementArchiveFuzz.h"
+#include "fuzz/logic/Game/GameModeSaveFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "fuzz/logic/Units/PrototypeStoreFuzz.h"
 #include "app/Transport/Base64Star.h"
@@ -227,6 +228,23 @@ void PrototypeStores() {
   Put("prototype_store", "store", stream.ToBytes());
 }
 
+// A quick combat's save without a running battle, in both archive kinds.
+void GameModeSaves() {
+  for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+    fuzz::GameModeSaveRoot root;
+    root.info.type = u"simple";
+    root.info.scenario = u"scen";
+    root.game = new logic::LGameQuickCombat(u"DevGameSingle");
+    ArchiveHolder archives;
+    kv::kvMemStream stream;
+    if (!kv::SaveRoot(*fuzz::CreateGameModeArchive(archives, kind), stream, root)) g_ok = false;
+    root.game->Destroy();
+    std::vector<uint8_t> bytes = stream.ToBytes();
+    bytes.insert(bytes.begin(), kind);
+    Put("game_mode_save", "idle" + std::to_string(static_cast<int>(kind)), bytes);
+  }
+}
+
 void Texts() {
   kv::RegistryFile registry;
   auto& section = registry.GetOrAddSection(u"Settings\\Graphics");
@@ -283,6 +301,7 @@ int main(int argc, char** argv) {
   ProtocolPackets();
   Movement();
   PrototypeStores();
+  GameModeSaves();
   Texts();
   return g_ok ? 0 : 1;
 }

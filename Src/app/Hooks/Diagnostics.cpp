@@ -1,9 +1,12 @@
 #include "app/Hooks/Diagnostics.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
+#include "app/Engine/DisplayDispatcher.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/Memory/AddressSpaceWalk.h"
 #include "zorez/Memory/mmAllocator.h"
 #include "platform/Memory/ProcessMemory.h"
@@ -23,24 +26,41 @@ void RegisterDiagnosticCommands() {
   console->RegisterCommand(u"process_var", u"Virtual regions statistics\n  Syntax: process_var", ProcessVarCommand);
 }
 
-bool MemInfoCommand(const kv::kvConsoleArgs& /*arguments*/) {
-  // The interval asks the display layer to log the figures repeatedly; until it exists, the
-  // figures are printed once.
+void WriteAllocatorReport() {
   std::vector<char> buffer(kReportCapacity);
   kv::mmGetStatisticsText(buffer.data(), buffer.size());
   const std::string report(buffer.data());
   size_t start = 0;
   while (start < report.size()) {
-    size_t end = report.find('\n', start);
+    size_t end = report.find_first_of("\n\r", start);
     if (end == std::string::npos) end = report.size();
-    std::string line = report.substr(start, end - start);
+    const std::string line = report.substr(start, end - start);
     start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
     const kv::kvString text = kv::kvString::FromUtf8(line);
-    const int32_t channels = line.find("[Region#") == std::string::npos
-                                 ? kv::kLogChannelConsole | kv::kLogChannelFile
-                                 : kv::kLogChannelFile;
-    kv::kvLog::MessageOn(channels, u"%s", text.c_str());
+    if (line.find("[Region#") == std::string::npos) kv::kvLog::MessageOn(kv::kLogChannelConsole, u"%s", text.c_str());
+    kv::kvLog::MessageOn(kv::kLogChannelFile, u"%s", text.c_str());
+  }
+}
+
+void WriteHeapReport() {
+  // One heap on this system: the C run-time library's.
+  const platform::RuntimeHeapFigures crt = platform::ReadRuntimeHeapFigures();
+  const auto clamp = [](uint64_t bytes) { return static_cast<int32_t>(std::min<uint64_t>(bytes, INT32_MAX)); };
+  kv::kvLog::MessageOn(kv::kLogChannelFile, u"Process heaps (%d):", 1);
+  kv::kvLog::MessageOn(kv::kLogChannelFile, u"heap[%d]: type=%s heap_size=%d alloc_size=%d overhead_size=%d", 0,
+                       u"crt", clamp(crt.heapBytes), clamp(crt.allocatedBytes), clamp(crt.overheadBytes));
+}
+
+bool MemInfoCommand(const kv::kvConsoleArgs& arguments) {
+  const float interval = arguments.GetArg(1).AsFloat();
+  // The display side repeats the reports frame by frame; without it one allocator report is all.
+  DisplayDispatcher* dispatcher = kv::SubsystemRegistry::Find<DisplayDispatcher>();
+  const auto* service = dynamic_cast<const kv::Subsystem*>(dispatcher);
+  if (service != nullptr && service->GetState() == kv::Subsystem::State::Active) {
+    dispatcher->QueueMemoryReport(interval);
+  } else {
+    WriteAllocatorReport();
   }
   return true;
 }

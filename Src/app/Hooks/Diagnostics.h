@@ -16,9 +16,15 @@ namespace app {
 // Registers "meminfo" and "process_var" with the console (a name already taken stays as it is).
 void RegisterDiagnosticCommands();
 
-// "meminfo [logging_interval_in_sec]": the allocator's statistics, line by line, to the console
-// (without the "[Region#" lines) and to the log file. True.
+// "meminfo [logging_interval_in_sec]": with an active display dispatcher, a memory report command
+// for it with the interval; otherwise one allocator report at once. True.
 bool MemInfoCommand(const kv::kvConsoleArgs& arguments);
+// The allocator's statistics, line by line (empty lines skipped): each line to the log file, and
+// before that to the console unless it is a "[Region#" line.
+void WriteAllocatorReport();
+// "Process heaps (%d):" and one "heap[%d]: type=%s heap_size=%d alloc_size=%d overhead_size=%d"
+// line per heap (here the one "crt" heap) to the log file.
+void WriteHeapReport();
 // "process_var": one line per region of the process's address space, to the console and the log
 // file. True.
 bool ProcessVarCommand(const kv::kvConsoleArgs& arguments);

@@ -22,6 +22,9 @@ class CmdDispatcherBase {
   // Points the graphics back-end pointer at the registered graphics back end (null when there is
   // none). Called by the logic thread when it starts.
   virtual void AttachGraphics() = 0;
+  // True when the dispatcher has no command left to run, pending or queued. Read while the main
+  // thread is parked (a game restart waits for it).
+  virtual bool IsIdle() const = 0;
   // Clears the graphics back-end pointer. Called by the logic thread when it ends.
   void DetachGraphics() { m_pGraphics.store(nullptr, std::memory_order_release); }
   // The graphics back end display commands draw through: set only while the logic thread runs.

@@ -5,6 +5,7 @@
 
 #include "app/Main/MainProcess.h"
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/MemInfo.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace dsp {
@@ -85,6 +86,12 @@ void CmdDispatcher::DestroyEntities() { m_bDisableCmdProcessing = true; }
 void CmdDispatcher::AttachGraphics() {
   m_pGraphics.store(InterfaceGraphic::Instance(), std::memory_order_release);
 }
+
+void CmdDispatcher::QueueMemoryReport(float intervalSeconds) {
+  CmdQueue::getInstance()->PushLocked(new cmd::MemInfo(intervalSeconds));
+}
+
+bool CmdDispatcher::IsIdle() const { return IsEmpty() && CmdQueue::getInstance()->GetCount() == 0; }
 
 void CmdDispatcher::InsertBefore(CmdBase* command, CmdBase* before) {
   CmdBase* previous = before ? before->m_pPrev : m_pTail;

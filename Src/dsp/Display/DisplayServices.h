@@ -45,6 +45,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   // One frame: a pass over the commands, and a second pass when a command destroyed the entities
   // (it discards everything queued meanwhile).
   void Update() override;
+  // Pushes a dsp::cmd::MemInfo with the interval onto the command queue.
+  void QueueMemoryReport(float intervalSeconds) override;
   // One pass: takes the whole queue, merges it into the pending commands (new bucket-0 commands
   // before the first pending bucket-1 command, new bucket-1 commands last) and gives each pending
   // command one Process step; a finished one is deleted at once. While processing is disabled
@@ -56,6 +58,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   void DestroyEntities() override;
   // The registered graphics back end, or null.
   void AttachGraphics() override;
+  // No command pending and none queued.
+  bool IsIdle() const override;
 
   // True when no command is pending.
   bool IsEmpty() const { return m_Head.m_pNext == nullptr; }

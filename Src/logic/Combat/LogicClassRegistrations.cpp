@@ -16,6 +16,7 @@
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
+#include "logic/Orders/WinLoseCmd.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Factory/PatternFactory.h"
 
@@ -69,6 +70,7 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::protocol::ClientCRCCalculated>("ClientCRCCalculated"),
     Row<cmd::CommandBase, cmd::protocol::AbortGame>("AbortGame"),
     Row<cmd::CommandBase, cmd::protocol::SkipMOB>("SkipMOB"),
+    Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
 };
 
 bool AllRegistered() {

@@ -1,9 +1,19 @@
 #include "logic/Game/GameConsoleCommands.h"
 
+#include <atomic>
 #include <memory>
 
+#include "app/Engine/EngineTimeControl.h"
 #include "app/Process/hrxInterprocessCmd.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Game/LGameQuickCombat.h"
 #include "logic/Game/MainProcess.h"
+#include "logic/Game/ReplayManager.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Orders/WinLoseCmd.h"
+#include "logic/Scenario/ShopOperations.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {
@@ -35,9 +45,132 @@ constexpr const char16_t* kShopHelp =
     u"The Shop control routine. Syntax:\n  shop add <company_name> <combatantID>\n"
     u"  shop off <company_name> <combatantID>\n  shop money <digit> \n";
 
+// The pause request the console sends: a player's pause, which the server serves under its rules.
+constexpr uint32_t kConsolePauseKind = 3;
+
+std::atomic<bool> g_cheats{false};
+
+constexpr ShopActions kMissionShop{ShopEnableCompany, ShopDisableCompany, ShopAddMoney};
+std::atomic<const ShopActions*> g_shop{&kMissionShop};
+
+// "game start": the key, index and value of a "modeX=value" or "difficulty=value" word.
+void ApplyStartOption(const kv::kvString& word, COMBAT_PARAMS& params) {
+  size_t keyEnd = 0;
+  while (keyEnd < word.size() && word[keyEnd] >= u'a' && word[keyEnd] <= u'z') ++keyEnd;
+  if (keyEnd == 0) return;
+  const kv::kvString key = word.substr(0, keyEnd);
+  // One character of index: a digit gives its value, anything else 0.
+  const char16_t indexChar = keyEnd < word.size() ? word[keyEnd] : u'\0';
+  const int32_t index = indexChar >= u'0' && indexChar <= u'9' ? indexChar - u'0' : 0;
+  size_t start = keyEnd < word.size() ? keyEnd + 1 : word.size();
+  while (start < word.size() && (word[start] == u'=' || word[start] == u' ' || word[start] == u'\t')) ++start;
+  size_t end = start;
+  while (end < word.size() && word[end] != u'=' && word[end] != u' ' && word[end] != u'\t') ++end;
+  const kv::kvString value = word.substr(start, end - start);
+  if (key == u"mode") {
+    params.modes[index] = value;
+  } else if (key == u"difficulty") {
+    params.difficulty = kv::kvConsoleArgs({value}).GetArg(0).AsInt();
+  }
+}
+
+// "game start <scenario|replay> [options]" with the cheats switch.
+bool StartConsoleGame(const kv::kvConsoleArgs& arguments) {
+  COMBAT_PARAMS params;
+  params.scenario = arguments.Word(2);
+  params.mode = COMBAT_PARAMS::kModeLocal;
+  params.additional_flags = 0;
+  for (int32_t i = 3; i < arguments.GetCount(); ++i) {
+    const kv::kvString& word = arguments.Word(i);
+    if (word == u"no_ai") {
+      params.additional_flags += COMBAT_PARAMS::kFlagNoAi;
+    } else if (word == u"no_decorations") {
+      params.additional_flags += COMBAT_PARAMS::kFlagNoDecorations;
+    } else {
+      ApplyStartOption(word, params);
+    }
+  }
+  kv::kvString lower = params.scenario;
+  lower.MakeLower();
+  constexpr std::u16string_view kReplayExtension = u".rep";
+  if (lower.size() >= kReplayExtension.size() &&
+      lower.compare(lower.size() - kReplayExtension.size(), kReplayExtension.size(), kReplayExtension) == 0) {
+    ReplayManager* replays = ReplayManager::Instance();
+    if (replays == nullptr) return false;
+    lower.resize(lower.size() - kReplayExtension.size());
+    if (!replays->LoadByName(lower)) return false;
+    ReplayCursor cursor;
+    COMBAT_PARAMS recorded;
+    const bool read = replays->OpenCursor(ReplayManager::kChannelParams, 0, 0, cursor) &&
+                      replays->ReadObject(cursor, recorded);
+    if (!read) {
+      kv::kvLog::ErrorOn(kv::kLogChannelStatus, u"Invalid replay data");
+      return false;
+    }
+    replays->CloseCursor(cursor);
+    params = recorded;
+    params.mode = COMBAT_PARAMS::kModeReplay;
+  }
+  auto* game = new LGameQuickCombat(u"ConsoleGameSingle");
+  return game->StartGame(params);
+}
+
+bool ExecuteGame(const kv::kvConsoleArgs& arguments, bool& handled) {
+  handled = true;
+  const kv::kvString& verb = arguments.Word(1);
+  if (verb == u"start" && GameConsoleCheats()) return StartConsoleGame(arguments);
+  if (verb == u"pause") {
+    GameClient* client = GetCurrentGameClient();
+    if (client == nullptr || client->GetPhase() != GameClient::kPhaseRunning) return false;
+    client->QueueOutgoing(std::make_unique<cmd::protocol::GamePauseRequest>(kConsolePauseKind, true));
+    return true;
+  }
+  if ((verb == u"win" || verb == u"lose") && GameConsoleCheats()) {
+    GameClient* client = GetCurrentGameClient();
+    if (client == nullptr) return false;
+    CurrentGameLock hold;
+    const LGameBase* game = GetCurrentGame();
+    if (game != nullptr && (game->m_ruleFlags & kRuleConsoleWinLose) != 0) {
+      auto outcome = std::make_unique<cmd::control::WinLoseCmd>();
+      outcome->m_combatantID = 0;
+      outcome->m_isVictory = verb == u"win";
+      outcome->m_isStatistic = true;
+      client->SendControl(std::move(outcome));
+    }
+    return true;
+  }
+  handled = false;
+  return false;
+}
+
+bool ExecuteShop(const kv::kvConsoleArgs& arguments, bool& handled) {
+  handled = true;
+  const ShopActions& shop = *g_shop.load();
+  const kv::kvString& verb = arguments.Word(1);
+  const int32_t count = arguments.GetCount();
+  const int32_t combatant = count > 3 ? arguments.GetArg(3).AsInt() : kAllCombatants;
+  if (verb == u"add" || verb == u"del") {
+    if (count < 3) return false;
+    (verb == u"add" ? shop.enableCompany : shop.disableCompany)(combatant, arguments.Word(2));
+    return true;
+  }
+  if (verb == u"money") {
+    if (count < 3) return false;
+    shop.addMoney(combatant, arguments.GetArg(2).AsInt());
+    return true;
+  }
+  handled = false;
+  return false;
+}
+
 }  // namespace
 
+bool GameConsoleCheats() { return g_cheats.load(); }
+void SetGameConsoleCheats(bool on) { g_cheats.store(on); }
+void SetShopActions(const ShopActions* actions) { g_shop.store(actions != nullptr ? actions : &kMissionShop); }
+
 void RegisterGameConsoleCommands() {
+  SetGameConsoleCheats(kv::kvCommandLine::Instance().GetOption("cheats").AsInt() == 1);
   kv::kvConsole* console = kv::kvConsole::getInstance();
   console->RegisterCommand(u"game", kGameHelp, OnGameConsoleCommand);
   console->RegisterCommand(u"shop", kShopHelp, OnGameConsoleCommand);
@@ -51,13 +184,43 @@ void UnregisterGameConsoleCommands() {
 }
 
 bool OnGameConsoleCommand(const kv::kvConsoleArgs& arguments) {
+  if (arguments.Word(0) == u"game" && arguments.GetCount() == 3) {
+    const kv::kvString& verb = arguments.Word(1);
+    app::EngineTimeControl* timer = app::EngineTimeControl::Installed();
+    if (verb == u"fps") {
+      const kv::kvString& value = arguments.Word(2);
+      if (timer != nullptr) {
+        if (value == u"show" || value == u"hide") {
+          timer->ShowFrameRate(value == u"show");
+        } else {
+          timer->SetTimeMode(arguments.GetArg(2).AsInt(), -1.0f);
+        }
+      }
+      return true;
+    }
+    if (verb == u"ratio" && GameConsoleCheats()) {
+      const float ratio = arguments.GetArg(2).AsFloat();
+      if (ratio < 0.0f) return false;
+      if (timer != nullptr) timer->SetTimeMode(0, ratio);
+      return true;
+    }
+  }
   MainProcess* process = MainProcess::Instance();
   if (!process || static_cast<const kv::Subsystem&>(*process).GetState() != kv::Subsystem::State::Active) return false;
   process->PostCommand(std::make_unique<console::InterprocessCmdConsole>(arguments));
   return true;
 }
 
-bool ExecuteGameConsoleCommand(const kv::kvConsoleArgs& /*arguments*/) {
+bool ExecuteGameConsoleCommand(const kv::kvConsoleArgs& arguments) {
+  bool handled = false;
+  bool result = false;
+  const kv::kvString& command = arguments.Word(0);
+  if (command == u"game") {
+    result = ExecuteGame(arguments, handled);
+  } else if (command == u"shop" && GameConsoleCheats()) {
+    result = ExecuteShop(arguments, handled);
+  }
+  if (handled) return result;
   kv::kvLog::MessageOn(kv::kLogChannelConsole, u"Error: Parameters format not correct");
   return false;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// logic::GameClient: the game client of the running battle. Only what the combat state reads is
-// here yet: the process-wide pointer to the current client, its phase and its combatant ids, and
-// the operations the protocol commands reach, recorded. The client's logic entry, connection,
-// time and orders come with the lock-step subsystem.
+// logic::GameClient: the game client of the running battle, a logic entry under its game mode.
+// Here yet: the process-wide pointer to the current client, its phase (with the "StateChanged"
+// event), its combatant ids, its battle entry and its outgoing list. Its start succeeds without a
+// network (the handshake, the session and the time come with the lock-step subsystem) and sets
+// up the battle through SetUpBattle.
 // Rules: logic thread only. At most one client exists; it is the current one from its
 // construction to its destruction.
 #include <cstdint>
@@ -10,22 +11,67 @@
 #include <string>
 #include <vector>
 
+#include "app/Process/hrxLogicEntry.h"
 #include "logic/Lockstep/ProtocolContext.h"
+#include "zorez/Text/kvString.h"
+
+namespace kv {
+class Archive;
+}
 
 namespace logic {
 
-class GameClient : public cmd::protocol::ClientOperations {
+class Combat;
+namespace cmd {
+class CommandBase;
+namespace control {
+class ControlBase;
+}
+}  // namespace cmd
+
+class GameClient : public hrxLogicEntry, public cmd::protocol::ClientOperations {
  public:
+  static constexpr const char* kTypeName = "class logic::GameClient";
   // The phase while the battle runs.
   static constexpr int32_t kPhaseRunning = 5;
+  // The phase after the battle's outcome command.
+  static constexpr int32_t kPhaseOutcome = 6;
+  // The phase an unrecoverable error sets before it ends the battle.
+  static constexpr int32_t kPhaseError = 7;
 
+  // A client outside any tree (tests and the combat state's stand-in users).
   GameClient();
+  // A client under parent (its game mode) of the player uid on the server at uri; a restored
+  // client (a loaded game) takes its state from the archive instead of a handshake.
+  GameClient(hrxLogicEntry* parent, const kv::kvString& uid, const kv::kvString& uri, bool restored);
   ~GameClient() override;
   GameClient(const GameClient&) = delete;
   GameClient& operator=(const GameClient&) = delete;
 
+  kv::kvString GetClassName() const override { return u"logic::GameClient"; }
+  // Sets up the battle (SetUpBattle); no network is opened yet. False when the set-up fails.
+  bool onInitInstance() override;
+
   int32_t GetPhase() const { return m_phase; }
   void SetPhase(int32_t phase) { m_phase = phase; }
+  // Changes the phase and raises "StateChanged" with {"from": old phase, "to": new phase} (posted
+  // only while the client is registered).
+  void SetState(int32_t phase) override;
+
+  // Appends a protocol command to the outgoing list; the client owns it. Null is ignored.
+  void QueueOutgoing(std::unique_ptr<cmd::CommandBase> command);
+  // Hands a control command to the server: kept in the outgoing control list until the protocol's
+  // game-control request carries it. Null is ignored.
+  void SendControl(std::unique_ptr<cmd::control::ControlBase> command);
+  // The battle's set-up: creates the battle entry under this client and starts it. The battle
+  // subsystem gives it; until then nothing is created and the set-up succeeds.
+  bool SetUpBattle();
+  // The client's saved state.
+  void Serialize(kv::Archive& ar);
+
+  const kv::kvString& GetUID() const { return m_uid; }
+  const kv::kvString& GetURI() const { return m_uri; }
+  bool IsRestored() const { return m_restored; }
 
   int32_t m_phase = 0;
   int32_t m_localCombatantID = -1;    // the first human or tutorial combatant, -1 before
@@ -34,24 +80,33 @@ class GameClient : public cmd::protocol::ClientOperations {
   // kept here until the client reports it to the server.
   uint32_t m_lastCRC = 0;
   int32_t m_lastCRCTime = -1;
+  // The battle entry, a child of this client; null before it exists.
+  Combat* m_battle = nullptr;
+  // Commands for the server, oldest first (the logic thread sends them once the protocol exists).
+  std::vector<std::unique_ptr<cmd::CommandBase>> m_outgoing;
+  std::vector<std::unique_ptr<cmd::control::ControlBase>> m_outgoingControls;
 
   // The operations the server's protocol commands reach (GameClient_protocol.cpp). Until the
-  // client's time, orders, checksums and phases come, each is recorded as one line in arrival
-  // order and the orders are kept.
+  // client's time, orders and checksums come, each is recorded as one line in arrival order and
+  // the orders are kept.
   void AdjustTime(int32_t time) override;
   void ScheduleControl(std::unique_ptr<cmd::control::ControlBase> command, int32_t time) override;
-  void SetState(int32_t state) override;
   void ScheduleCRC(int32_t time, int32_t flags) override;
   void OnAbort(int32_t reason) override;
   int32_t GetClientID() const override { return m_clientID; }
   // Null: the battle's tracker is reached through the battle entry, which comes later.
   ScenarioTracker* GetScenarioTracker() override { return nullptr; }
-  uint32_t GetGameFeatures() const override { return m_gameFeatures; }
+  // The current game mode's rule flags; 0 outside a game.
+  uint32_t GetGameFeatures() const override;
 
-  int32_t m_clientID = -1;        // the id the server answered to "join"
-  uint32_t m_gameFeatures = 0;    // the current game mode's feature flags
+  int32_t m_clientID = -1;  // the id the server answered to "join"
   std::vector<std::string> m_receivedOperations;
   std::vector<std::unique_ptr<cmd::control::ControlBase>> m_scheduledControls;
+
+ private:
+  kv::kvString m_uid;
+  kv::kvString m_uri;
+  bool m_restored = false;
 };
 
 // The current game client, null when there is none.

@@ -1,6 +1,7 @@
 // The game client's side of the protocol: the recorded operations.
 #include <string>
 
+#include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/ControlBase.h"
 
@@ -13,15 +14,16 @@ void GameClient::ScheduleControl(std::unique_ptr<cmd::control::ControlBase> comm
   m_scheduledControls.push_back(std::move(command));
 }
 
-void GameClient::SetState(int32_t state) {
-  m_phase = state;
-  m_receivedOperations.push_back("SetState " + std::to_string(state));
-}
-
 void GameClient::ScheduleCRC(int32_t time, int32_t flags) {
   m_receivedOperations.push_back("ScheduleCRC " + std::to_string(time) + " " + std::to_string(flags));
 }
 
 void GameClient::OnAbort(int32_t reason) { m_receivedOperations.push_back("OnAbort " + std::to_string(reason)); }
+
+uint32_t GameClient::GetGameFeatures() const {
+  CurrentGameLock hold;
+  const LGameBase* game = GetCurrentGame();
+  return game != nullptr ? game->m_ruleFlags : 0;
+}
 
 }  // namespace logic

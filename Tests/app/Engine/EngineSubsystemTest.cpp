@@ -36,6 +36,7 @@ class Dispatcher : public kv::SubsystemImpl<Dispatcher>, public app::DisplayDisp
  public:
   static constexpr const char* kTypeName = app::DisplayDispatcher::kTypeName;
   void Update() override {}
+  void QueueMemoryReport(float /*intervalSeconds*/) override {}
 };
 
 class EngineSubsystemTest : public testing::Test {

@@ -242,6 +242,8 @@ TEST(Diagnostics, MeminfoPrintsTheAllocatorFiguresAndKeepsRegionLinesOutOfTheCon
   EXPECT_FALSE(console.Lines().empty());
   EXPECT_GE(file.Lines().size(), console.Lines().size());
   for (const std::u16string& line : console.Lines()) EXPECT_EQ(line.find(u"[Region#"), std::u16string::npos);
+  // Without a display dispatcher that is all: no heap report.
+  for (const std::u16string& line : file.Lines()) EXPECT_EQ(line.find(u"Process heaps"), std::u16string::npos);
 
   console.Clear();
   ASSERT_TRUE(kv::kvConsole::getInstance()->Execute(u"process_var"));

@@ -361,7 +361,7 @@ TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardO
 // The logic's console commands reach the logic thread once it runs; their forms are not available
 // yet, so the logic thread answers with the format error.
 TEST_F(ProgramRunTest, GameCommandsAreCarriedOutOnTheRunningLogicThread) {
-  Write("autoexec.cfg", "game pause\nquit 30\n");
+  Write("autoexec.cfg", "game 2D\nquit 30\n");
   ASSERT_EQ(Run(), 0);
   const Lines refused = LogLines("Error: Parameters format not correct");
   EXPECT_EQ(refused.size(), 1u) << "the first run of the scripts comes before the logic starts";

@@ -152,7 +152,7 @@ TEST(ProtocolCommands, TheGameClientRecordsTheOperationsItIsGiven) {
   ClientParam context{&client};
   ASSERT_TRUE(ApplyPacket(packet.data(), packet.size(), context));
   EXPECT_EQ(client.m_receivedOperations,
-            (Lines{"AdjustTime 300", "ScheduleControl 400", "SetState 4", "ScheduleCRC 500 1", "OnAbort 0"}));
+            (Lines{"AdjustTime 300", "ScheduleControl 400", "ScheduleCRC 500 1", "OnAbort 0"}));
   ASSERT_EQ(client.m_scheduledControls.size(), 1u);
   EXPECT_EQ(static_cast<test::TestControl&>(*client.m_scheduledControls[0]).m_value, 9);
   EXPECT_EQ(client.GetPhase(), 4);

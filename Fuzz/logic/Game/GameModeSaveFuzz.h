@@ -1,0 +1,45 @@
+#pragma once
+// The part of a saved game that the game modes read, for the fuzz target and the seed maker: the
+// description (logic::GAME_INFO) and then a quick combat's record, in a binary or simple archive.
+// A record that claims a running battle makes the mode start a server and a client; without an
+// event manager their starts fail and so does the load, as a damaged save would.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "logic/Game/GameInfo.h"
+#include "logic/Game/LGameQuickCombat.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Archive/ArchiveItems.h"
+#include "zorez/Stream/kvMemStream.h"
+
+namespace fuzz {
+
+// The archive root: the description, then the mode's record.
+struct GameModeSaveRoot {
+  static constexpr const char* kTypeName = "struct fuzz::GameModeSaveRoot";
+  logic::GAME_INFO info;
+  logic::LGameQuickCombat* game = nullptr;
+  void Serialize(kv::Archive& ar) {
+    ar.Member("info", info);
+    if (!ar.Failed()) ar.Member("game", *game);
+  }
+};
+
+// Binary for an even first byte, simple for an odd one.
+inline kv::Archive* CreateGameModeArchive(ArchiveHolder& holder, uint8_t kind) {
+  return (kind & 1) == 0 ? holder.CreateBinary() : holder.CreateSimple();
+}
+
+// Loads the bytes into a fresh quick combat, then ends it with whatever it built.
+inline void LoadGameModeSave(uint8_t kind, const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  ArchiveHolder holder;
+  GameModeSaveRoot root;
+  root.game = new logic::LGameQuickCombat(u"DevGameSingle");
+  kv::LoadRoot(*CreateGameModeArchive(holder, kind), stream, root);
+  root.game->Destroy();
+}
+
+}  // namespace fuzz

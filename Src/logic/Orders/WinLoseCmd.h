@@ -1,0 +1,29 @@
+#pragma once
+// logic::cmd::control::WinLoseCmd ("WinLoseCmd"): ends the battle with a victory or a defeat of a
+// combatant. Applied at its game time it calls CombatState::EndGame with its own values (the
+// statistics flag forced on under the game mode's rule bit 0x200) and moves a running game client
+// to its outcome phase.
+// Rules: logic thread only; archived after the base part as m_isVictory, m_combatantID,
+// m_isStatistic, m_delaySeconds, m_isSurrender, m_isSurvival.
+#include <cstdint>
+
+#include "logic/Orders/ControlBase.h"
+
+namespace logic::cmd::control {
+
+class WinLoseCmd : public ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class logic::cmd::control::WinLoseCmd";
+
+  void Serialize(kv::Archive& ar) override;
+  void Apply(CombatState& state) override;
+
+  bool m_isVictory = false;
+  bool m_isStatistic = false;
+  bool m_isSurrender = false;
+  bool m_isSurvival = false;
+  int32_t m_combatantID = -1;
+  float m_delaySeconds = 0.0f;  // seconds before the end dialogs show
+};
+
+}  // namespace logic::cmd::control
