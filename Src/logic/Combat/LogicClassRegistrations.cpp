@@ -1,5 +1,8 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
+#include "logic/AI/AIEventsManager.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/CommandContainer.h"
 #include "logic/Combat/Evaluation.h"
 #include "logic/Combat/Executer.h"
 #include "logic/Combat/TFRepeater.h"
@@ -38,6 +41,10 @@ const bool kRows[] = {
     Row<Evaluation, TFRepeater>("TFRepeater"),
 
     Row<order::OrderBase, order::Default>("Default"),
+
+    Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
+
+    Row<AIEvent, DamageEvent>("DamageEvent"),
 };
 
 bool AllRegistered() {

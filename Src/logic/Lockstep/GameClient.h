@@ -6,7 +6,11 @@
 // construction to its destruction.
 #include <cstdint>
 
+class hrxLogicEntry;
+
 namespace logic {
+
+class Combat;
 
 class GameClient {
  public:
@@ -28,6 +32,14 @@ class GameClient {
   // kept here until the client reports it to the server.
   uint32_t m_lastCRC = 0;
   int32_t m_lastCRCTime = -1;
+
+  // The battle set-up (GameClient_battle.cpp): creates the battle entry under parent for the
+  // scenario node, starts it, adds one combatant entry per combatant of the combat state (kind
+  // from the start parameters' modes, "neutral" for the neutral side, "ai" otherwise) and lets
+  // the battle run to time 0. False, with no battle left, when the start fails.
+  bool SetUpBattle(hrxLogicEntry* parent, int32_t scenarioNodeId);
+  // The battle entry, null before SetUpBattle succeeded; owned by the logic tree.
+  Combat* m_pCombat = nullptr;
 };
 
 // The current game client, null when there is none.
