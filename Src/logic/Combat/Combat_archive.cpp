@@ -6,6 +6,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/CommandContainer.h"
 #include "logic/Combat/DataLock.h"
+#include "logic/Combat/Disposition.h"
 #include "logic/Game/GameCombatant.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Data/kvDMNode.h"
@@ -15,9 +16,6 @@
 namespace logic {
 
 namespace {
-
-// The signature of disposition archives.
-constexpr const char* kDispositionSignature = "FW_DSP0006";
 
 Combat* g_restoring = nullptr;
 
@@ -96,10 +94,8 @@ void Combat::Serialize(kv::Archive& ar) {
 }
 
 bool Combat::ApplyDisposition(kv::kvStream& stream) {
-  ArchiveHolder holder;
-  kv::Archive* ar = holder.CreateBinarySigned(kDispositionSignature);
   cmd::CommandContainer<CombatState> container;
-  if (!ar || !kv::LoadRoot(*ar, stream, container)) return false;
+  if (!ReadDisposition(stream, container)) return false;
   container.Apply(*m_combatState);
   return true;
 }
