@@ -12,6 +12,7 @@
 #include "logic/Game/AICombatant.h"
 #include "logic/Game/HumanTutorial.h"
 #include "logic/Game/Observer.h"
+#include "logic/Lockstep/GameClient.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {
@@ -23,6 +24,7 @@ Combat::Combat(hrxLogicEntry* parent)
       m_pCommonAIData(std::make_unique<CommonAIData>()) {}
 
 Combat::~Combat() {
+  if (GameClient* client = GetCurrentGameClient(); client && client->m_pCombat == this) client->m_pCombat = nullptr;
   dsp::cmd::SceneCleanup* cleanup = nullptr;
   PatternFactory<dsp::CmdBase>::instance().getPatternInstance(cleanup, "SceneCleanup");
   dsp::CmdQueue::getInstance()->PushLocked(cleanup);

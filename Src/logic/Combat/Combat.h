@@ -35,8 +35,9 @@ struct CombatantEntry {
   kv::kvString sType;              // "human", "ai", "observer", "tutorial" or "neutral"
   int32_t ID = -1;                 // the combatant id
   GameCombatant* entry = nullptr;  // a child of the battle entry, not owned
-  // "sType", "ID", then "*combatant": the entry's own form. Loading re-creates the entry first;
-  // a kind that makes no entry fails the archive.
+  // "sType", "ID", then "*combatant": the entry's own form. Loading re-creates the entry first in
+  // the battle being restored (else the game client's battle); a kind that makes no entry fails
+  // the archive.
   void Serialize(kv::Archive& ar);
 };
 
@@ -93,7 +94,8 @@ class Combat : public hrxLogicEntry {
   static Combat* Restoring();
 
  protected:
-  // Queues the scene clean-up, closes the HUD, forgets the entries, frees what the battle owns.
+  // Queues the scene clean-up, closes the HUD, forgets the entries, frees what the battle owns;
+  // the game client forgets the battle.
   ~Combat() override;
 
  private:

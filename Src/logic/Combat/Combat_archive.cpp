@@ -8,6 +8,7 @@
 #include "logic/Combat/DataLock.h"
 #include "logic/Combat/Disposition.h"
 #include "logic/Game/GameCombatant.h"
+#include "logic/Lockstep/GameClient.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMQuery.h"
@@ -35,6 +36,7 @@ void CombatantEntry::Serialize(kv::Archive& ar) {
   if (ar.Failed()) return;
   if (ar.IsLoading()) {
     Combat* battle = Combat::Restoring();
+    if (!battle && GetCurrentGameClient()) battle = GetCurrentGameClient()->m_pCombat;
     entry = battle ? battle->AddCombatant(sType, ID, false) : nullptr;
     if (!entry) {
       ar.MarkFailed("logic::CombatantEntry::Serialize", "the stored combatant kind makes no entry");

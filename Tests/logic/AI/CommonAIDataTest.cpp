@@ -10,6 +10,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/logic/Combat/BattleFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
 
@@ -165,6 +166,27 @@ TEST_F(CommonAIDataTest, ALoadedTableWhoseSizeTheBytesCannotHoldFailsTheLoad) {
   EXPECT_FALSE(kv::LoadRoot(*holder.CreateBinary(), in, loaded));
   EXPECT_EQ(loaded.W, 0);
   EXPECT_TRUE(loaded.cells.empty());
+}
+
+class ScenarioZones : public combat_test::BattleTest {};
+
+TEST_F(ScenarioZones, NamedZonesAndPathsComeFromTheScenarioAndQuotedNamesFindNothing) {
+  logic::Combat* battle = MakeBattle(LoadTree(Scenario(
+      "<objects><zones><zone name=\"north\"><points><point x=\"12.9\" y=\"-3.7\"/><point x=\"4\" y=\"5\"/>"
+      "</points></zone></zones><pathes><path name=\"road\"><points><point x=\"1.5\" y=\"2.5\"/></points></path>"
+      "</pathes></objects>")));
+  ASSERT_TRUE(started);
+  logic::CommonAIData& ai = *battle->GetCommonAIData();
+  const int32_t north = ai.CreateZone("north");
+  ASSERT_EQ(ai.GetZone(north).size(), 2u);
+  EXPECT_EQ(ai.GetZone(north).front(), (Point{12.0f, -3.0f}));
+  const int32_t road = ai.CreatePath("road");
+  EXPECT_EQ(ai.GetPath(road).front(), (Point{1.0f, 2.0f}));
+  test::LogCapture file(kv::kLogChannelFile, u"test://file");
+  const int32_t forged = ai.CreateZone("x' or @name='north");
+  EXPECT_EQ(forged, north + 1);
+  EXPECT_TRUE(ai.GetZone(forged).empty());
+  EXPECT_TRUE(ai.GetZone(ai.CreateZone("nowhere")).empty());
 }
 
 }  // namespace
