@@ -176,8 +176,14 @@ TEST_F(CombatStart, TicksRunTheQueueOnlyToTheTargetTimeAndTellTheHud) {
   logic::Combat* battle = MakeBattle(LoadTree(Scenario(kFullScenario)));
   ASSERT_TRUE(started);
   logic::EvaluationQueue& queue = *battle->GetCombatState()->m_evaluationQueue;
-  battle->Tick();
-  battle->Tick();
+  {
+    // The HUD is attached once, at the first tick (here without an application to attach to).
+    test::LogCapture file(kv::kLogChannelFile, u"test://file");
+    battle->Tick();
+    battle->Tick();
+    EXPECT_EQ(file.Lines(),
+              std::vector<std::u16string>{u"ERROR: PostAttachCombatUI: there is no application process"});
+  }
   EXPECT_EQ(queue.GetCurrentTime(), 0);
   battle->SetTargetTime(700);
   battle->Tick();
