@@ -13,6 +13,10 @@
 #include "fuzz/logic/Game/GameModeSaveFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "fuzz/logic/Units/PrototypeStoreFuzz.h"
+#include "logic/AI/CommonAIData.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Disposition.h"
+#include "logic/Combat/LogicClassRegistrations.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
 #include "platform/System/Files.h"
@@ -245,6 +249,35 @@ void GameModeSaves() {
   }
 }
 
+// Dispositions (empty, and one container inside another) and shared AI data with a finalised
+// zone, a path and a hooked company with a queued damage event.
+void BattleEntry() {
+  if (!logic::LogicClassesRegistered()) g_ok = false;
+  using Container = logic::cmd::CommandContainer<logic::CombatState>;
+  Container empty;
+  Container outer;
+  outer.Add(std::make_unique<Container>());
+  int index = 0;
+  for (Container* container : {&empty, &outer}) {
+    kv::kvMemStream stream;
+    if (!logic::WriteDisposition(stream, *container)) g_ok = false;
+    Put("disposition", "disposition" + std::to_string(++index), stream.ToBytes());
+  }
+  logic::CombatState cs;
+  logic::CommonAIData ai;
+  const int32_t zone = ai.CreateZone();
+  for (float xy : {0.0f, 20.0f}) ai.AddPointToZone(zone, xy, 0.0f);
+  ai.AddPointToZone(zone, 0.0f, 20.0f);
+  ai.AddToPath(ai.CreatePath(), 3.0f, 4.0f);
+  ai.FinalizeZones(30, 20, 5);
+  ai.HookEvent(1000, 0, "onHit");
+  cs.onDamageCompany(1000, 5, 1001, 2);
+  ArchiveHolder holder;
+  kv::kvMemStream stream;
+  if (!kv::SaveRoot(*holder.CreateBinary(), stream, ai)) g_ok = false;
+  Put("common_ai_data", "zones", stream.ToBytes());
+}
+
 void Texts() {
   kv::RegistryFile registry;
   auto& section = registry.GetOrAddSection(u"Settings\\Graphics");
@@ -302,6 +335,7 @@ int main(int argc, char** argv) {
   Movement();
   PrototypeStores();
   GameModeSaves();
+  BattleEntry();
   Texts();
   return g_ok ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include "app/Main/MainProcess.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/MemInfo.h"
+#include "dsp/Commands/SceneCleanup.h"
+#include "logic/Combat/PatternFactory.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace dsp {
@@ -31,6 +33,8 @@ bool CmdDispatcher::Initialize() {
     return false;
   }
   DetachGraphics();
+  // The display commands the logic asks for by name; the first registration stays.
+  logic::PatternFactory<CmdBase>::instance().Register(cmd::SceneCleanup(), "SceneCleanup");
   app::MainProcess::Instance()->GetFrameSteps().Set(app::FrameSlot::DisplayCommands, [this] { Update(); });
   return true;
 }

@@ -135,6 +135,8 @@ class CombatState {
   // the stream is null or the archive failed. Logic thread only.
   int32_t WriteToStream(kv::kvStream* stream);
 
+  // Hands out the next map-entity id (counts from 0, saved with the state).
+  int32_t NextMapEntityId() { return m_nextMapEntityID++; }
   // The current game time in ms (the evaluation queue's).
   int32_t GetTime() const;
   // Draws from the battle's generator, two steps each, on the logic thread only: the order of the

@@ -1,5 +1,8 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
+#include "logic/AI/AIEventsManager.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/CommandContainer.h"
 #include "logic/Combat/Evaluation.h"
 #include "logic/Combat/Executer.h"
 #include "logic/Combat/TFRepeater.h"
@@ -71,6 +74,9 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::protocol::AbortGame>("AbortGame"),
     Row<cmd::CommandBase, cmd::protocol::SkipMOB>("SkipMOB"),
     Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
+    Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
+
+    Row<AIEvent, DamageEvent>("DamageEvent"),
 };
 
 bool AllRegistered() {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "logic/Game/CurrentCombatParams.h"
+
 namespace logic {
 namespace {
 
@@ -69,5 +71,17 @@ void COMBAT_PARAMS::Serialize(kv::Archive& ar) {
       .Member("additional_flags", additional_flags)
       .Member("nicks", nicks);
 }
+
+}  // namespace logic
+
+namespace logic {
+
+namespace {
+const COMBAT_PARAMS* g_currentParams = nullptr;
+}  // namespace
+
+const COMBAT_PARAMS* GetCurrentCombatParams() { return g_currentParams; }
+
+void SetCurrentCombatParams(const COMBAT_PARAMS* params) { g_currentParams = params; }
 
 }  // namespace logic

@@ -9,6 +9,7 @@
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Game/CurrentCombatParams.h"
 #include "logic/Game/MainProcess.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Game/ServerDescription.h"
@@ -103,6 +104,7 @@ LGameBase::~LGameBase() {
   CurrentGameLock hold;
   Status(u"Close:");
   if (g_currentGame == this) g_currentGame = nullptr;
+  if (GetCurrentCombatParams() == &m_params) SetCurrentCombatParams(nullptr);
 }
 
 void LGameBase::Destroy() {
@@ -126,6 +128,7 @@ bool LGameBase::StartGame(const COMBAT_PARAMS& params) {
   RemoveModifiedPrototypes();
   ResetModifierRegistry();
   m_params = params;
+  SetCurrentCombatParams(&m_params);  // the battle's set-up reads them
 
   kv::kvDMNode* scenario = FindScenario(m_params.scenario);
   if (scenario == nullptr) {
@@ -262,6 +265,7 @@ void LGameBase::SerializeModeData(kv::Archive& /*ar*/) {}
 void LGameBase::Serialize(kv::Archive& ar) {
   bool running = ar.IsSaving() && GetCurrentGameServer() != nullptr && GetCurrentGameClient() != nullptr;
   ar.Member("running", running).Member("m_params", m_params);
+  if (ar.IsLoading()) SetCurrentCombatParams(&m_params);
   if (ar.Failed()) return;
   SerializeModeData(ar);
   if (ar.Failed()) return;

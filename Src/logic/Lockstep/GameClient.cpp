@@ -1,9 +1,11 @@
 #include "logic/Lockstep/GameClient.h"
 
 #include "logic/Combat/Command.h"
+#include "logic/Lockstep/GameServer.h"
 #include "logic/Orders/ControlBase.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/Text/kvDataStorage.h"
 
 namespace logic {
@@ -23,7 +25,15 @@ GameClient::~GameClient() {
   if (g_currentGameClient == this) g_currentGameClient = nullptr;
 }
 
-bool GameClient::onInitInstance() { return SetUpBattle(); }
+bool GameClient::onInitInstance() {
+  if (m_restored) return true;
+  const GameServer* server = GetCurrentGameServer();
+  if (server == nullptr) {
+    kv::kvLog::Error(u"GameClient::onInitInstance: no game server gives the scenario");
+    return false;
+  }
+  return SetUpBattle(this, server->GetScenarioNodeId());
+}
 
 void GameClient::SetState(int32_t phase) {
   const int32_t old = m_phase;

@@ -3,7 +3,7 @@
 // Here yet: the process-wide pointer to the current client, its phase (with the "StateChanged"
 // event), its combatant ids, its battle entry and its outgoing list. Its start succeeds without a
 // network (the handshake, the session and the time come with the lock-step subsystem) and sets
-// up the battle through SetUpBattle.
+// up the battle of the local server's scenario through SetUpBattle.
 // Rules: logic thread only. At most one client exists; it is the current one from its
 // construction to its destruction.
 #include <cstdint>
@@ -49,7 +49,9 @@ class GameClient : public hrxLogicEntry, public cmd::protocol::ClientOperations 
   GameClient& operator=(const GameClient&) = delete;
 
   kv::kvString GetClassName() const override { return u"logic::GameClient"; }
-  // Sets up the battle (SetUpBattle); no network is opened yet. False when the set-up fails.
+  // Sets up the battle of the current game server's scenario under this client (SetUpBattle); a
+  // restored client leaves it to the loaded game. No network is opened yet. False when there is
+  // no server or the set-up fails.
   bool onInitInstance() override;
 
   int32_t GetPhase() const { return m_phase; }
@@ -63,9 +65,11 @@ class GameClient : public hrxLogicEntry, public cmd::protocol::ClientOperations 
   // Hands a control command to the server: kept in the outgoing control list until the protocol's
   // game-control request carries it. Null is ignored.
   void SendControl(std::unique_ptr<cmd::control::ControlBase> command);
-  // The battle's set-up: creates the battle entry under this client and starts it. The battle
-  // subsystem gives it; until then nothing is created and the set-up succeeds.
-  bool SetUpBattle();
+  // The battle set-up (GameClient_battle.cpp): creates the battle entry under parent for the
+  // scenario node, starts it, adds one combatant entry per combatant of the combat state (kind
+  // from the start parameters' modes, "neutral" for the neutral side, "ai" otherwise) and lets
+  // the battle run to time 0. False, with no battle left, when the start fails.
+  bool SetUpBattle(hrxLogicEntry* parent, int32_t scenarioNodeId);
   // The client's saved state.
   void Serialize(kv::Archive& ar);
 
@@ -81,7 +85,7 @@ class GameClient : public hrxLogicEntry, public cmd::protocol::ClientOperations 
   uint32_t m_lastCRC = 0;
   int32_t m_lastCRCTime = -1;
   // The battle entry, a child of this client; null before it exists.
-  Combat* m_battle = nullptr;
+  Combat* m_pCombat = nullptr;
   // Commands for the server, oldest first (the logic thread sends them once the protocol exists).
   std::vector<std::unique_ptr<cmd::CommandBase>> m_outgoing;
   std::vector<std::unique_ptr<cmd::control::ControlBase>> m_outgoingControls;

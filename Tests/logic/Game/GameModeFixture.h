@@ -1,21 +1,24 @@
 #pragma once
 // A logic tree for game-mode tests: an event manager, a data manager holding two scenarios
-// ("scen" with combatants 0 and 1, "bare" without any), the root entry, message boxes collected
-// instead of shown, and the status and log-file channels captured. Runs in a temporary home (the
+// ("scen" with a small map and combatants 0 and 1, "bare" without anything), the root entry,
+// message boxes collected instead of shown, and the status and log-file channels captured. Runs in a temporary home (the
 // replay folder lives there). Whatever mode is current at the end is destroyed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/Process/hrxLogicEntry.h"
+#include "dsp/Commands/CmdQueue.h"
 #include "logic/Game/LGameBase.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "tests/logic/Combat/MapFileBytes.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 
@@ -34,14 +37,17 @@ class GameModeTest : public TempHomeTest {
     m_previousFolder = std::filesystem::current_path();
     std::filesystem::current_path(Home());
     std::filesystem::create_directory("replay");
+    std::ofstream("small.map", std::ios::binary) << combat_test::SmallMapFile();
+    dsp::CmdQueue::getInstance()->Clear();
     m_events = std::make_unique<PublishedEventManager>();
     m_events->CreateQueue();
     const int32_t queue = m_events->CreateQueue();
     m_data = std::make_unique<kv::kvDataManager>();
     m_data->SetInstance(m_data.get());
     ASSERT_TRUE(m_data->Initialize());
-    m_data->SetResourceReader([](const kv::kvString&, std::string& bytes) {
-      bytes = kScenarios;
+    m_data->SetResourceReader([this](const kv::kvString& path, std::string& bytes) {
+      if (path != u"main.xml") return false;  // the map is read from its file
+      bytes = Scenarios();
       return true;
     });
     ASSERT_TRUE(m_data->LoadRoot(u"main.xml"));
@@ -65,6 +71,7 @@ class GameModeTest : public TempHomeTest {
     m_data->SetInstance(nullptr);
     m_data.reset();
     m_events.reset();
+    dsp::CmdQueue::getInstance()->Clear();
     std::filesystem::current_path(m_previousFolder);
     TempHomeTest::TearDown();
   }
@@ -91,14 +98,13 @@ class GameModeTest : public TempHomeTest {
   hrxLogicEntryMain& Root() { return *m_root; }
   kv::kvDataManager& Data() { return *m_data; }
 
-  static constexpr const char* kScenarios =
-      "<root><game><scenarios><singles>"
-      "<scenario name=\"scen\"><combat><combatants>"
-      "<combatant id=\"0\" mode=\"human\" race=\"german\"/>"
-      "<combatant id=\"1\" mode=\"ai\" race=\"russian\"/>"
-      "</combatants></combat></scenario>"
-      "<scenario name=\"bare\"/>"
-      "</singles></scenarios></game></root>";
+  std::string Scenarios() const {
+    return "<root><game><scenarios><singles><scenario name=\"scen\"><landscape><map>" + Home() +
+           "/small.map</map><scene>scenes/field</scene></landscape><combat><combatants>"
+           "<combatant id=\"0\" mode=\"human\" race=\"german\"/>"
+           "<combatant id=\"1\" mode=\"ai\" race=\"russian\"/>"
+           "</combatants></combat></scenario><scenario name=\"bare\"/></singles></scenarios></game></root>";
+  }
 
  private:
   std::filesystem::path m_previousFolder;

@@ -85,7 +85,7 @@ TEST(GameClientInfo, ASavedSlotKeepsItsIdStateCommandsAndCombatantsOnly) {
     ASSERT_TRUE(RoundTrip(*ar, *slot, loaded));
     EXPECT_EQ(loaded.m_ClientID, 1);
     EXPECT_EQ(loaded.m_State, 0x20u);
-    ASSERT_EQ(loaded.m_Cmds.Size(), 1u);
+    ASSERT_EQ(loaded.m_Cmds.Count(), 1u);
     const auto* time = dynamic_cast<const logic::cmd::protocol::AdjustClientTime*>(&loaded.m_Cmds.At(0));
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->m_time, 5000);

@@ -1,0 +1,26 @@
+// A unit disposition as a control command brings it from another player: read as the battle reads
+// it and applied to a fresh combat state.
+#include <vector>
+
+#include "dsp/Commands/CmdQueue.h"
+#include "fuzz/Support/FuzzTarget.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Disposition.h"
+#include "logic/Combat/LogicClassRegistrations.h"
+#include "logic/Game/LogicMessages.h"
+#include "zorez/Stream/kvMemStream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = logic::LogicClassesRegistered();
+  (void)registered;
+  std::vector<uint8_t> bytes(data, data + size);
+  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  {
+    logic::CombatState cs;
+    logic::cmd::CommandContainer<logic::CombatState> container;
+    if (logic::ReadDisposition(stream, container)) container.Apply(cs);
+  }
+  dsp::CmdQueue::getInstance()->Clear();
+  logic::DispatchLogicMessages();
+  return 0;
+}

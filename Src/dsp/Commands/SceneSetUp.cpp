@@ -1,0 +1,70 @@
+#include "dsp/Commands/SceneSetUp.h"
+
+#include "zorez/Console/kvConsole.h"
+
+namespace dsp::cmd {
+
+CmdBase* ExecutionProgress::Clone() const {
+  auto* copy = new ExecutionProgress();
+  copy->m_Bucket = m_Bucket;
+  copy->m_bBegin = m_bBegin;
+  return copy;
+}
+
+void ExecutionProgress::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_bBegin", m_bBegin);
+}
+
+CmdBase* SceneInit::Clone() const {
+  auto* copy = new SceneInit();
+  copy->m_Bucket = m_Bucket;
+  copy->m_bPostinitMode = m_bPostinitMode;
+  copy->m_wWidth = m_wWidth;
+  copy->m_wHeight = m_wHeight;
+  copy->m_bNightScene = m_bNightScene;
+  copy->m_sLandscapePath = m_sLandscapePath;
+  return copy;
+}
+
+void SceneInit::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_bPostinitMode", m_bPostinitMode);
+  ar.Member("m_wWidth", m_wWidth);
+  ar.Member("m_wHeight", m_wHeight);
+  ar.Member("m_bNightScene", m_bNightScene);
+  ar.Member("m_sLandscapePath", m_sLandscapePath);
+}
+
+CmdBase* UnitPrecaching::Clone() const {
+  auto* copy = new UnitPrecaching();
+  copy->m_Bucket = m_Bucket;
+  copy->m_units = m_units;
+  copy->m_bFirstRun = m_bFirstRun;
+  return copy;
+}
+
+void UnitPrecaching::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_units", m_units);
+  ar.Member("m_bFirstRun", m_bFirstRun);
+}
+
+}  // namespace dsp::cmd
+
+bool dspCmd_RunConsoleInAppThread::Process(dsp::CmdDispatcherBase* /*dispatcher*/) {
+  if (kv::kvConsole* console = kv::kvConsole::getInstance()) console->Execute(m_sCommand);
+  return true;
+}
+
+dsp::CmdBase* dspCmd_RunConsoleInAppThread::Clone() const {
+  auto* copy = new dspCmd_RunConsoleInAppThread();
+  copy->m_Bucket = m_Bucket;
+  copy->m_sCommand = m_sCommand;
+  return copy;
+}
+
+void dspCmd_RunConsoleInAppThread::Serialize(kv::Archive& ar) {
+  ar.BaseClass<dsp::CmdBase>(*this);
+  ar.Member("m_sCommand", m_sCommand);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The display commands that frame and build a battle's scene while the loading screen is up. They
+// carry data only: the display layer does the work (loading the landscape, the models). The logic
+// fills one of each and pushes it onto the one queue; the stand-in processes them as finished.
+// Rules: created and pushed like every display command; processed on the main thread.
+#include <cstdint>
+#include <list>
+#include <set>
+
+#include "dsp/Commands/CmdBase.h"
+#include "zorez/Text/kvString.h"
+
+namespace dsp::cmd {
+
+// Begins (m_bBegin true) or ends a long batch of set-up commands; the dispatcher keeps drawing
+// frames between the two.
+class ExecutionProgress : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::ExecutionProgress";
+  CmdBase* Clone() const override;
+  // "BaseClass<CmdBase>(*this)", "m_bBegin".
+  void Serialize(kv::Archive& ar) override;
+
+  bool m_bBegin = false;
+};
+
+// Builds the scene of the battle (m_bPostinitMode false) or finishes it once every other set-up
+// command ran (m_bPostinitMode true).
+class SceneInit : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::SceneInit";
+  CmdBase* Clone() const override;
+  // "BaseClass<CmdBase>(*this)", "m_bPostinitMode", "m_wWidth", "m_wHeight", "m_bNightScene",
+  // "m_sLandscapePath".
+  void Serialize(kv::Archive& ar) override;
+
+  bool m_bPostinitMode = false;
+  uint32_t m_wWidth = 0;   // the map's width in map units
+  uint32_t m_wHeight = 0;  // the map's height
+  bool m_bNightScene = false;
+  kv::kvString m_sLandscapePath;
+};
+
+// The unit prototype names whose models the display loads before the battle shows.
+class UnitPrecaching : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::UnitPrecaching";
+  CmdBase* Clone() const override;
+  // "BaseClass<CmdBase>(*this)", "m_units", "m_bFirstRun".
+  void Serialize(kv::Archive& ar) override;
+
+  std::set<kv::kvString> m_units;
+  bool m_bFirstRun = true;
+  // Filled by the display layer while it works; display-only, not saved.
+  std::list<kv::kvString> m_listItemsCreated;
+};
+
+}  // namespace dsp::cmd
+
+// A console line to run on the main thread (start-up scripts and commands of a scenario).
+class dspCmd_RunConsoleInAppThread : public dsp::CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dspCmd_RunConsoleInAppThread";
+  // Runs the text through the console, once; finished after this call.
+  bool Process(dsp::CmdDispatcherBase* dispatcher) override;
+  dsp::CmdBase* Clone() const override;
+  // "BaseClass<CmdBase>(*this)", "m_sCommand".
+  void Serialize(kv::Archive& ar) override;
+
+  kv::kvString m_sCommand;
+};

@@ -1,0 +1,82 @@
+#include "logic/Combat/Combat.h"
+
+#include "app/Process/UICombat.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/SceneCleanup.h"
+#include "logic/AI/CommonAIData.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/EvaluationQueue.h"
+#include "logic/Combat/LayerGraph.h"
+#include "logic/Combat/Map.h"
+#include "logic/Combat/PatternFactory.h"
+#include "logic/Game/AICombatant.h"
+#include "logic/Game/HumanTutorial.h"
+#include "logic/Game/Observer.h"
+#include "logic/Lockstep/GameClient.h"
+#include "zorez/Log/kvLog.h"
+
+namespace logic {
+
+Combat::Combat(hrxLogicEntry* parent)
+    : hrxLogicEntry(parent, u"Combat"),
+      m_pCombatUI(std::make_shared<UICombat>()),
+      m_combatState(std::make_unique<CombatState>()),
+      m_pCommonAIData(std::make_unique<CommonAIData>()) {}
+
+Combat::~Combat() {
+  if (GameClient* client = GetCurrentGameClient(); client && client->m_pCombat == this) client->m_pCombat = nullptr;
+  dsp::cmd::SceneCleanup* cleanup = nullptr;
+  PatternFactory<dsp::CmdBase>::instance().getPatternInstance(cleanup, "SceneCleanup");
+  dsp::CmdQueue::getInstance()->PushLocked(cleanup);
+  if (m_pCombatUI) m_pCombatUI->QueueEvent(UICombat::kEventClose, 0);
+  m_CombatantEntries.clear();
+  m_pCommonAIData.reset();
+  if (m_combatState) {
+    m_combatState->m_pMap = nullptr;
+    m_combatState->m_pLayerGraphs = nullptr;
+  }
+  m_pLayerGraphs.reset();
+  m_pMap.reset();
+  m_combatState.reset();
+}
+
+void Combat::Tick() {
+  if (m_attachPending) {
+    m_attachPending = false;
+    PostAttachCombatUI(m_pCombatUI);
+  }
+  hrxLogicEntry::Tick();
+  if (m_combatState && m_combatState->m_evaluationQueue) {
+    EvaluationQueue& queue = *m_combatState->m_evaluationQueue;
+    // A restored battle may stand past the target until the client moves it on.
+    if (m_combatState->m_targetTime >= queue.GetCurrentTime()) queue.RunUntil(m_combatState->m_targetTime);
+  }
+}
+
+void Combat::SetTargetTime(int32_t time) {
+  m_combatState->m_targetTime = time;
+  if (m_pCombatUI) m_pCombatUI->QueueEvent(UICombat::kEventTargetTime, 0);
+}
+
+GameCombatant* Combat::AddCombatant(const kv::kvString& kind, int32_t combatantId, bool record) {
+  GameCombatant* entry = nullptr;
+  if (kind == u"human") {
+    entry = new Human(this, u"human", combatantId);
+  } else if (kind == u"ai") {
+    entry = new AICombatant(this, u"ai", combatantId);
+  } else if (kind == u"observer") {
+    entry = new Observer(this, combatantId);
+  } else if (kind == u"tutorial") {
+    entry = new HumanTutorial(this, u"tutorial", combatantId);
+  } else if (kind == u"neutral") {
+    entry = new AICombatant(this, u"neutral", combatantId);
+  } else {
+    kv::kvLog::Error(u"logic::Combat::AddCombatant - Unknown combatant type: '%s'", kind.c_str());
+    return nullptr;
+  }
+  entry->Start();  // the entry stays whatever its start says
+  if (record) m_CombatantEntries.push_back({kind, combatantId, entry});
+  return entry;
+}
+
+}  // namespace logic

@@ -1,0 +1,88 @@
+#pragma once
+// logic::cmd::CommandContainer<P>: a command that carries a list of commands for a P and applies
+// them in one go, in the order they were added. For the combat state it is the payload of unit
+// dispositions: the interface writes a player's placement of units as one container, and the
+// battle reads and applies it (Combat::ApplyDisposition). For the lock-step protocol's two
+// parameters it is a packet's body and a client's outgoing list. Its archive form is the element
+// count, then each command as an owned polymorphic object; no member names of its own.
+// Rules: owned by its reader or writer, one thread (a client's outgoing list is filled under the
+// game-client lock); it owns its commands.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "logic/Combat/Command.h"
+#include "zorez/Archive/Archive.h"
+
+namespace logic {
+class CombatState;
+}
+
+namespace logic::cmd {
+
+// The fixed type name of a container for P: the parameter names it, except the combat state.
+template <class P>
+inline constexpr const char* kCommandContainerTypeName = P::kContainerTypeName;
+template <>
+inline constexpr const char* kCommandContainerTypeName<CombatState> =
+    "class logic::cmd::CommandContainer<class logic::CombatState>";
+
+template <class P>
+class CommandContainer : public Command<P> {
+ public:
+  // Room reserved by a new container, and the most a stored count may reserve: a disposition
+  // comes from another player, so its count only grows the list as commands really arrive.
+  static constexpr uint32_t kReserved = 512;
+  static constexpr const char* kTypeName = kCommandContainerTypeName<P>;
+
+  CommandContainer() { m_commands.reserve(kReserved); }
+
+  // Applies each command in order and deletes it; the container is empty afterwards, so it
+  // applies only once.
+  void Apply(P& target) override {
+    std::vector<std::unique_ptr<Command<P>>> commands = std::move(m_commands);
+    m_commands.clear();
+    for (auto& command : commands) {
+      command->Apply(target);
+      command.reset();
+    }
+  }
+  // Deletes every command.
+  void Clear() { m_commands.clear(); }
+  // A new, empty container.
+  CommandContainer* CreateNew() const { return new CommandContainer(); }
+  // Appends a command; the container owns it. Null is ignored.
+  void Add(std::unique_ptr<Command<P>> command) {
+    if (command) m_commands.push_back(std::move(command));
+  }
+  size_t Count() const { return m_commands.size(); }
+  bool IsEmpty() const { return m_commands.empty(); }
+  const Command<P>& At(size_t index) const { return *m_commands[index]; }
+
+  // Loading: the checked count, then that many commands; null ones are dropped, and one of an
+  // unknown class or not for a P fails the archive.
+  void Serialize(kv::Archive& ar) override {
+    uint32_t count = static_cast<uint32_t>(m_commands.size());
+    if (!kv::Detail::ContainerCount(ar, count, kv::Detail::MinElementBytes<std::unique_ptr<Command<P>>>(ar))) return;
+    if (ar.IsSaving()) {
+      for (auto& command : m_commands) {
+        if (ar.Failed()) break;
+        kv::Detail::SerializeItem(ar, command);
+      }
+      return;
+    }
+    m_commands.clear();
+    m_commands.reserve(std::min(count, kReserved));
+    for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
+      std::unique_ptr<Command<P>> command;
+      kv::Detail::SerializeItem(ar, command);
+      if (command && !ar.Failed()) m_commands.push_back(std::move(command));
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<Command<P>>> m_commands;  // in application order
+};
+
+}  // namespace logic::cmd
