@@ -5,6 +5,7 @@
 #include "logic/Combat/TFRepeater.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Lockstep/CalcCRC.h"
+#include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
@@ -27,6 +28,12 @@ const bool kRows[] = {
     Row<Figure, Circle>("Circle"),
     Row<Figure, Polygon>("Polygon"),
     Row<Figure, InnerCircle>("InnerCircle"),
+
+    Row<MapEntityFileDataBase, MapEntityFileDataBase>("MapEntityFileDataBase"),
+    Row<MapEntityFileDataBase, MapEntityFileData_Item>("MapEntityFileData_Item"),
+    Row<MapEntityFileDataBase, MapEntityFileData_ST_Cluster>("MapEntityFileData_ST_Cluster"),
+    Row<MapEntityFileDataBase, MapEntityFileData_ST_Standalone>("MapEntityFileData_ST_Standalone"),
+    Row<MapEntityFileDataBase, MapEntityFileData_Billboard>("MapEntityFileData_Billboard"),
 
     Row<Unit, Unit>("logic::Unit"),
     Row<Unit, Unit>("class logic::Unit"),
