@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "logic/Movement/MapEntities.h"
+#include "logic/Movement/MapEntityDataTypes.h"
 #include "logic/Movement/MapEntityKey.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Movement/MapEntityClassTree.h"
+#include "zorez/Data/kvDataTypes.h"
 
 namespace {
 
@@ -106,6 +108,27 @@ TEST(MapEntityClasses, TheIndexLookupNeverLoads) {
   EXPECT_EQ(classes.findByIndex(0)->name, u"first");
   EXPECT_EQ(classes.findByIndex(1), nullptr);
   EXPECT_EQ(classes.findByIndex(-1), nullptr);
+}
+
+TEST(MapEntityClasses, TypedDataFilesFillMapEntityNodeData) {
+  ASSERT_TRUE(logic::RegisterMapEntityDataTypes());
+  kv::kvDMNode node(u"house");
+  node.SetAttribute(u"options", u"0x7");
+  node.SetAttribute(u"hp", u"80");
+  kv::kvDMNode* border = ClassTree::Add(&node, u"border");
+  ClassTree::Add(border, u"item", {{u"x1", u"1"}, {u"y1", u"2"}, {u"x2", u"3"}, {u"y2", u"4.5"}});
+  ClassTree::Add(border, u"item", {{u"x2", u"7"}});
+  void* object = kv::kvDataManager::CreateObject(&node, u"MapEntityNodeData");
+  ASSERT_NE(object, nullptr);
+  const auto& data = *static_cast<logic::MapEntityNodeData*>(object);
+  EXPECT_EQ(data.options, 7u);
+  EXPECT_EQ(data.hp, 80);
+  ASSERT_EQ(data.border.size(), 2u);
+  EXPECT_EQ(data.border.front().y2, 4.5f);
+  EXPECT_EQ(data.border.back().x1, 0.0f);
+  EXPECT_EQ(data.border.back().x2, 7.0f);
+  kv::kvDataManager::GetType(u"MapEntityNodeData")->destroy(&object);
+  EXPECT_EQ(object, nullptr);
 }
 
 }  // namespace
