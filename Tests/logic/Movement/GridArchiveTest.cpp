@@ -123,8 +123,9 @@ TEST_P(GridArchive, ARoundTripKeepsCellsFiguresEntitiesAndReferences) {
   EXPECT_EQ(Describe(loaded), expected);
   EXPECT_EQ(loaded.GetMapEntities().front().ID, -1);
   EXPECT_EQ(loaded.getTaggedEntityID(u"mill"), 1);
-  EXPECT_EQ(Save(GetParam(), loaded), GetParam() == Kind::Binary ? bytes : Save(GetParam(), loaded));
-  if (GetParam() == Kind::Binary) EXPECT_EQ(Save(GetParam(), loaded), bytes);
+  if (GetParam() == Kind::Binary) {
+    EXPECT_EQ(Save(GetParam(), loaded), bytes);
+  }
   // The loaded grid works: removal finds every entry again.
   loaded.removeMapEntity(1);
   for (int32_t i = 0; i < loaded.GetCellsX(); ++i) {
@@ -205,7 +206,9 @@ TEST(GridArchiveDamage, BrokenIndexesSizesAndReferencesFailTheLoad) {
     EXPECT_TRUE(grid.GetMapEntities().empty());
     EXPECT_TRUE(grid.GetFigures().empty());
     EXPECT_EQ(grid.GetCell(0, 0), nullptr);
-    if (&bytes != &truncated) EXPECT_FALSE(log.Lines().empty());
+    if (&bytes != &truncated) {
+      EXPECT_FALSE(log.Lines().empty());
+    }
   }
   Grid grid;
   EXPECT_TRUE(Load(Kind::Simple, good, grid));
