@@ -154,7 +154,7 @@ class Grid {
   // record's owner); closed runs of equal properties become polygons, the rest segment figures.
   void addObstacleSegments(const std::vector<ObstacleSegment>& records);
   // Registers a figure under the id (taking ownership), creating an entity with properties 7 when
-  // none has the id.
+  // none has the id. A negative id is refused with an error line (the figure is deleted).
   void addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id);
   // Removes the entity from every cell it touched, deletes its figures and keeps a copy (hit
   // points at most 0) in the removed list. Unknown ids do nothing.

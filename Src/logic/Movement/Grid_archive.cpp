@@ -57,6 +57,11 @@ struct GridArchive {
     }
     for (const auto& [id, figure] : grid.m_geoms) ownerOf[figure.get()] = id;
     if (ar.IsLoading()) {
+      // Removal deletes every figure filed under an id: two entities may not share one.
+      std::set<int32_t> ids;
+      for (const Grid::MapEntityData* entity : entities) {
+        if (entity->ID >= 0 && !ids.insert(entity->ID).second) Fail("two map entities with one id");
+      }
       for (const Grid::MapEntityData* entity : entities) {
         std::set<std::pair<int32_t, int32_t>> cells;
         for (const GridCellIndex& cell : entity->occupiedItems) cells.emplace(cell.i, cell.j);

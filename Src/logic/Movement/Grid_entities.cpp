@@ -188,6 +188,12 @@ void Grid::addObstacleSegments(const std::vector<ObstacleSegment>& records) {
 
 void Grid::addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id) {
   if (figure == nullptr) return;
+  if (id < 0) {
+    // Negative ids are the anonymous entities' (-1 shares the map obstacles' figures): removal by
+    // such an id would delete figures that other entities' cells still point at.
+    kv::kvLog::ErrorA("%s - a figure under the negative id %d is refused", "Grid::addFigureForEntity", id);
+    return;
+  }
   auto found = m_mapEntityByID.find(id);
   if (found == m_mapEntityByID.end()) {
     m_mapEntities.emplace_back(kImpassableAll, id);

@@ -195,10 +195,19 @@ TEST(GridArchiveDamage, BrokenIndexesSizesAndReferencesFailTheLoad) {
   pastList[find({7, 0, 0, 0, 1, 0, 0, 0}, true) + 4] = 9;  // the border entity's index
   MisfiledFigure misfiled;
   const Bytes badReference = Save(Kind::Simple, misfiled);
+  Grid twoIds(40, 30, 5);
+  twoIds.addMapEntity(Grid::MapEntityData(0x1, 1), {{{1, 1}, {9, 1}}});
+  twoIds.addMapEntity(Grid::MapEntityData(0x800001, 2), {{{1, 5}, {9, 5}}});
+  Bytes sharedId = Save(Kind::Simple, twoIds);
+  const Bytes fence{2, 0, 0, 0, 1, 0, 0x80, 0};
+  const auto fenceAt = std::search(sharedId.begin(), sharedId.end(), fence.begin(), fence.end());
+  ASSERT_NE(fenceAt, sharedId.end());
+  *fenceAt = 1;  // the fence's record now carries the house's id
   Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
 
   int n = 0;
-  for (const Bytes& bytes : {std::cref(wrongSize), std::cref(pastList), std::cref(badReference), std::cref(truncated)}) {
+  for (const Bytes& bytes : {std::cref(wrongSize), std::cref(pastList), std::cref(badReference), std::cref(sharedId),
+                             std::cref(truncated)}) {
     SCOPED_TRACE(n++);
     test::LogCapture log;
     Grid grid(100, 100, 5);

@@ -186,6 +186,14 @@ TEST(GridEntities, LookupsOfUnknownIdsTagsAndFigureRadii) {
   }
   grid.setFigureRadii(0, 0, 0);
   EXPECT_EQ(grid.getPolygon(1)->radius, 0.0f);
+
+  test::LogCapture log;
+  const size_t anonymous = grid.GetFigures().count(-1);
+  grid.addFigureForEntity(std::make_unique<logic::Circle>(20.0f, 20.0f, 1.0f), -1);
+  EXPECT_EQ(grid.GetFigures().count(-1), anonymous);
+  EXPECT_FALSE(grid.hasMapEntity(-1));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(u"ERROR: Grid::addFigureForEntity"), std::u16string::npos);
 }
 
 }  // namespace
