@@ -219,9 +219,8 @@ struct GridArchive {
       if (a.Failed()) return;
       if (a.IsLoading()) {
         const uint64_t cells = static_cast<uint64_t>(width) * height;
-        const bool empty = cells == 0;
-        if (width > 0x7fffffffu || height > 0x7fffffffu ||
-            (!empty && (width != static_cast<uint32_t>(g.m_sizeX) || height != static_cast<uint32_t>(g.m_sizeY)))) {
+        const bool empty = width == 0 && height == 0;  // a grid without cell storage
+        if (!empty && (width != static_cast<uint32_t>(g.m_sizeX) || height != static_cast<uint32_t>(g.m_sizeY))) {
           pass.Fail("a cell table of another size than m_sizeX x m_sizeY");
           return;
         }
@@ -236,6 +235,7 @@ struct GridArchive {
           g.m_lineSegments.resize(g.m_sizeX, g.m_sizeY, g.m_interval);
         }
       }
+      if (static_cast<uint64_t>(width) * height == 0) return;  // no cell to read (a 0 x n table)
       for (uint32_t i = 0; i < width && !a.Failed(); ++i) {
         for (uint32_t j = 0; j < height && !a.Failed(); ++j) {
           const size_t index = static_cast<size_t>(i) * height + j;
