@@ -8,15 +8,17 @@
 
 #include "fuzz/ZORez/Archive/ArchiveFuzzHolder.h"
 #include "fuzz/logic/Combat/EvaluationQueueFuzz.h"
-#include "fuzz/logic/Lockstep/ProtocolPacketFuzz.h"
-#include "fuzz/logic/Movement/MovementArchiveFuzz.h"
 #include "fuzz/logic/Game/GameModeSaveFuzz.h"
+#include "fuzz/logic/Lockstep/ProtocolPacketFuzz.h"
+#include "fuzz/logic/Movement/GridArchiveFuzz.h"
+#include "fuzz/logic/Movement/MovementArchiveFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "fuzz/logic/Units/PrototypeStoreFuzz.h"
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Disposition.h"
 #include "logic/Combat/LogicClassRegistrations.h"
+#include "logic/Movement/MapEntitiesFileData.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
 #include "platform/System/Files.h"
@@ -278,6 +280,39 @@ void BattleEntry() {
   Put("common_ai_data", "zones", stream.ToBytes());
 }
 
+// A sample grid in both archive kinds, and a decoration file of every record class.
+void GridsAndDecorations() {
+  for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+    logic::Grid grid;
+    fuzz::FillSampleGrid(grid);
+    ArchiveHolder archives;
+    kv::kvMemStream stream;
+    if (!kv::SaveRoot(*fuzz::CreateGridArchive(archives, kind), stream, grid)) g_ok = false;
+    std::vector<uint8_t> bytes = stream.ToBytes();
+    bytes.insert(bytes.begin(), kind);
+    Put("grid_archive", "grid" + std::to_string(static_cast<int>(kind)), bytes);
+  }
+  logic::MapEntitiesFileData file;
+  auto house = std::make_unique<logic::MapEntityFileData_Item>();
+  house->transform[0] = 2.0f;
+  house->transform[9] = 50.0f;
+  house->transform[11] = 40.0f;
+  house->tag = u"depot";
+  house->damage = 60;
+  house->controllerData = {1, 2};
+  file.AddRecord(std::move(house), u"Models/Houses/House_01.xml");
+  auto tree = std::make_unique<logic::MapEntityFileData_ST_Standalone>();
+  tree->transform[0] = 1.0f;
+  tree->transform[9] = 10.0f;
+  file.AddRecord(std::move(tree), u"oak");
+  file.AddRecord(std::make_unique<logic::MapEntityFileData_ST_Cluster>(), u"wood");
+  file.AddRecord(std::make_unique<logic::MapEntityFileData_Billboard>(), u"board");
+  file.records.push_back(nullptr);
+  const std::vector<uint8_t> bytes = file.Write();
+  if (bytes.empty()) g_ok = false;
+  Put("decoration_file", "decorations", bytes);
+}
+
 void Texts() {
   kv::RegistryFile registry;
   auto& section = registry.GetOrAddSection(u"Settings\\Graphics");
@@ -336,6 +371,7 @@ int main(int argc, char** argv) {
   PrototypeStores();
   GameModeSaves();
   BattleEntry();
+  GridsAndDecorations();
   Texts();
   return g_ok ? 0 : 1;
 }

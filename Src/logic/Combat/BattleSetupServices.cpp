@@ -20,10 +20,8 @@ bool Readable(const kv::kvString& file) {
 
 class StandInServices final : public BattleSetupServices {
  public:
-  bool LoadMapEntities(const kv::kvString& file, CombatState&, MapEntitiesFileData& data) override {
-    if (!Readable(file)) return false;
-    data.m_fileName = file;
-    return true;
+  bool LoadMapEntities(const kv::kvString& file, CombatState& state, MapEntitiesFileData& data) override {
+    return data.Load(file, &state);
   }
   bool LoadFortificationCache(const kv::kvString& file) override { return Readable(file); }
   void PushFortificationStates() override {}

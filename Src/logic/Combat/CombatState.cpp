@@ -101,8 +101,9 @@ CombatState::~CombatState() {
 
 void CombatState::Start() {
   if (m_pMap != nullptr) {
-    m_grid->Initialize(MapExtent(m_pMap->GetWidth()), MapExtent(m_pMap->GetHeight()), kCellInterval);
+    m_grid->init(MapExtent(m_pMap->GetWidth()), MapExtent(m_pMap->GetHeight()), kCellInterval);
     m_grid->addObstacleSegments(m_pMap->GetObstacleSegments());
+    m_pSegmentCells = &m_grid->GetSegmentCells();
   } else {
     kv::kvLog::ErrorA("%s - no map: the grid and the state controller stay unsized", "CombatState::Start");
   }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "logic/Combat/CombatStateAccessor.h"
@@ -207,6 +208,12 @@ class CombatState {
   // Whether candidateID counts as a neighbour of unitID: false when either is absent, and for a
   // non-infantry unit carried first by unitID (a towed gun); true otherwise.
   bool UnitsInteract(int32_t candidateID, int32_t unitID) const;
+
+  // Damages the map entity by a percentage (1 to 100; others do nothing). The damage rules come
+  // with the map-entity damage of the combat state; until then the requests are only recorded.
+  void DamageMapEntity(int32_t entityId, int32_t percent, bool noDisplay);
+  // The recorded (entity id, percent) requests; not saved.
+  std::vector<std::pair<int32_t, int32_t>> m_mapEntityDamageRequests;
 
   // Lookups: null for a negative id, an id beyond the table, a free slot or a stored null.
   Unit* GetUnit(int32_t id) const;

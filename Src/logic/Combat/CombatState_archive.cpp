@@ -136,6 +136,7 @@ void CombatState::Serialize(kv::Archive& ar) {
   // A state that loaded only in part keeps owned objects the pass replaced with null; put back
   // what the rest of the battle relies on.
   if (!m_grid) m_grid = std::make_unique<Grid>();
+  m_pSegmentCells = &m_grid->GetSegmentCells();
   if (!m_roadsMap) m_roadsMap = std::make_unique<RoadsMap>();
   if (!m_random) m_random = std::make_unique<app::RandomCongruent>(kRandomSeed);
   // The planner is not saved; it is made again over the structures just read.

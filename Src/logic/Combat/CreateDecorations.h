@@ -2,6 +2,7 @@
 // dsp::cmd::CreateDecorations: one loaded map-entity file for the display layer to build.
 // Rules: filled on the logic thread, then pushed; processed on the main thread.
 #include <cstdint>
+#include <vector>
 
 #include "dsp/Commands/CmdBase.h"
 #include "logic/Movement/MapEntitiesFileData.h"
@@ -14,7 +15,9 @@ class CreateDecorations : public CmdBase {
   CmdBase* Clone() const override {
     auto* copy = new CreateDecorations();
     copy->m_Bucket = m_Bucket;
-    copy->m_data = m_data;
+    // The file data owns its records: a deep copy goes through its own file form.
+    const std::vector<uint8_t> bytes = m_data.Write();
+    copy->m_data.Read(bytes.data(), bytes.size());
     copy->m_mode = m_mode;
     return copy;
   }

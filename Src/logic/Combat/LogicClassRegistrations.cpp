@@ -16,6 +16,7 @@
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/Path.h"
+#include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
@@ -44,6 +45,11 @@ const bool kRows[] = {
     Row<PathSegment, LineSegment>("LineSegment"),
     Row<PathSegment, CircularSegment>("CircularSegment"),
     Row<PathSegment, Path>("Path"),
+    Row<MapEntityFileDataBase, MapEntityFileDataBase>("MapEntityFileDataBase"),
+    Row<MapEntityFileDataBase, MapEntityFileData_Item>("MapEntityFileData_Item"),
+    Row<MapEntityFileDataBase, MapEntityFileData_ST_Cluster>("MapEntityFileData_ST_Cluster"),
+    Row<MapEntityFileDataBase, MapEntityFileData_ST_Standalone>("MapEntityFileData_ST_Standalone"),
+    Row<MapEntityFileDataBase, MapEntityFileData_Billboard>("MapEntityFileData_Billboard"),
 
     Row<Unit, Unit>("logic::Unit"),
     Row<Unit, Unit>("class logic::Unit"),

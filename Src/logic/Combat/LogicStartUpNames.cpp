@@ -1,6 +1,7 @@
 #include "logic/Combat/LogicStartUpNames.h"
 
 
+#include "logic/Movement/MapEntityDataTypes.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDataManager.h"
@@ -88,6 +89,7 @@ void RegisterLogicStartUpNames() {
   for (const LogicNamedConstant& constant : kNamedConstants) {
     kv::kvDataManager::RegisterNamedConstant(constant.name, Variant::fromInt(constant.value));
   }
+  RegisterMapEntityDataTypes();
   GetLogicConsoleVariables();
 }
 

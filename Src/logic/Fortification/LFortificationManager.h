@@ -8,11 +8,17 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/Repeater.h"
 #include "logic/Game/LogicMessages.h"
 #include "zorez/Archive/Archive.h"
+
+namespace kv {
+class kvDMNode;
+}
 
 namespace logic {
 
@@ -37,6 +43,12 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   LFortification* getCompanyFortification(int32_t companyID);
   // The manager's saved members; none yet.
   void Serialize(kv::Archive&) {}
+
+  // Offers a new map entity with its class node (whose "unit" child sets up a fortification or a
+  // firing position). Recorded only until the fortification subsystem reads the node.
+  void addMapEntity(int32_t entityId, kv::kvDMNode* classNode) { m_offeredMapEntities.emplace_back(entityId, classNode); }
+  // The offered entities in order; not saved.
+  std::vector<std::pair<int32_t, kv::kvDMNode*>> m_offeredMapEntities;
 
   // Takes a fortification (the fortification subsystem's loaders add them); returns its id.
   int32_t AddFortification(std::unique_ptr<LFortification> fortification);

@@ -1,9 +1,12 @@
+// The grid's cells: sizing, filing units and the cell queries.
 #include "logic/Movement/Grid.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "logic/Combat/CombatState.h"
+#include "logic/Movement/GridStepping.h"
+#include "logic/Units/Unit.h"
 
 namespace logic {
 
@@ -11,9 +14,10 @@ namespace {
 
 int32_t CellCount(int32_t extent, int32_t interval) { return extent < 1 ? 0 : (extent - 1) / interval + 1; }
 
-// The cell range [low, high] that the two cell coordinates span, clamped to [0, count - 1] in
-// float so that no out-of-range or NaN value reaches the integer conversion.
-std::pair<int32_t, int32_t> CellRange(float a, float b, int32_t count) {
+// The rectangle query's clamp: the cell range the two cell coordinates span, clamped to
+// [0, count - 1] in float so that no out-of-range or NaN value reaches the integer conversion
+// (NaN counts as 0, a range beyond one side takes the edge cells).
+std::pair<int32_t, int32_t> ClampedRange(float a, float b, int32_t count) {
   if (!(a == a)) a = 0.0f;
   if (!(b == b)) b = 0.0f;
   if (b < a) std::swap(a, b);
@@ -21,56 +25,188 @@ std::pair<int32_t, int32_t> CellRange(float a, float b, int32_t count) {
   return {static_cast<int32_t>(std::clamp(a, 0.0f, top)), static_cast<int32_t>(std::clamp(b, 0.0f, top))};
 }
 
+const Unit* FindUnit(int32_t unitID) {
+  CombatState* state = GetCurrentCombatState();
+  return state != nullptr ? state->GetUnit(unitID) : nullptr;
+}
+
 }  // namespace
 
-void Grid::Initialize(int32_t width, int32_t height, int32_t interval) {
+Grid::Grid() = default;
+
+Grid::Grid(int32_t width, int32_t height, int32_t interval) { init(width, height, interval); }
+
+Grid::~Grid() = default;
+
+void Grid::init(int32_t width, int32_t height, int32_t interval) {
   if (interval < 1) interval = 1;
   m_interval = interval;
-  m_cellsX = CellCount(width, interval);
-  m_cellsY = CellCount(height, interval);
-  m_cells.clear();
-  m_cells.resize(static_cast<size_t>(m_cellsX) * static_cast<size_t>(m_cellsY));
+  m_sizeX = CellCount(width, interval);
+  m_sizeY = CellCount(height, interval);
+  m_table.clear();
+  m_table.resize(static_cast<size_t>(m_sizeX) * static_cast<size_t>(m_sizeY));
+  m_lineSegments.resize(m_sizeX, m_sizeY, m_interval);
+  m_mapEntities.emplace_back();  // the anonymous first entity
+  const float w = static_cast<float>(width) - 0.1f;
+  const float h = static_cast<float>(height) - 0.1f;
+  const uint32_t border = static_cast<uint32_t>(kImpassableAll);
+  addObstacleSegments({{0.1f, 0.1f, w, 0.1f, border},
+                       {w, 0.1f, w, h, border},
+                       {0.1f, h, w, h, border},
+                       {0.1f, h, 0.1f, 0.1f, border}});
 }
 
-void Grid::addObstacleSegments(const std::vector<ObstacleSegment>& segments) {
-  m_segments.insert(m_segments.end(), segments.begin(), segments.end());
+void Grid::Reset() {
+  m_sizeX = 1;
+  m_sizeY = 1;
+  m_interval = 1;
+  m_table.clear();
+  m_lineSegments.resize(0, 0, 1);
+  m_polygons.clear();
+  m_geoms.clear();
+  m_mapEntityByID.clear();
+  m_mapEntityByMapProperties.clear();
+  m_mapEntities.clear();
+  m_RemovedEntities.clear();
+  m_taggedEntity.clear();
+  m_defaultEntity = MapEntityData();
 }
 
-void Grid::moveUnit(int32_t unitID, float, float) {
-  CombatState* state = GetCurrentCombatState();
-  if (state == nullptr || state->GetUnit(unitID) == nullptr) return;
-  // The cells hold no unit entries yet.
+bool Grid::CellOf(float x, float y, GridCellIndex& cell) const {
+  const float k = 1.0f / static_cast<float>(m_interval);
+  const float cx = x * k;
+  const float cy = y * k;
+  // Truncation toward zero: (-1, 0) belongs to cell 0. The float test keeps NaN, infinities and
+  // values beyond the int range away from the conversion.
+  if (!(cx > -1.0f && cy > -1.0f && cx < static_cast<float>(m_sizeX) && cy < static_cast<float>(m_sizeY))) {
+    return false;
+  }
+  cell = {static_cast<int32_t>(cx), static_cast<int32_t>(cy)};
+  return !m_table.empty();
 }
 
-void Grid::removeUnit(int32_t unitID) {
-  CombatState* state = GetCurrentCombatState();
-  if (state == nullptr || state->GetUnit(unitID) == nullptr) return;
-  // The cells hold no unit entries yet.
+bool Grid::CellSpan(float a, float b, int32_t count, int32_t& low, int32_t& high) {
+  if (!(a == a) || !(b == b) || count < 1) return false;
+  if (b < a) std::swap(a, b);
+  // Values beyond the grid only matter as "beyond": clamp them one cell past it before truncation.
+  const float past = static_cast<float>(count);
+  low = std::max(static_cast<int32_t>(std::clamp(a, -2.0f, past)), 0);
+  high = std::min(static_cast<int32_t>(std::clamp(b, -2.0f, past)), count - 1);
+  return low <= high;
 }
 
-Grid::Cell* Grid::GetCell(int32_t x, int32_t y) {
-  if (x < 0 || y < 0 || x >= m_cellsX || y >= m_cellsY) return nullptr;
-  return &m_cells[static_cast<size_t>(x) * static_cast<size_t>(m_cellsY) + static_cast<size_t>(y)];
+Grid::Item* Grid::GetCell(int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= m_sizeX || y >= m_sizeY || m_table.empty()) return nullptr;
+  return &m_table[IndexOf(x, y)];
 }
 
-void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& collector, uint32_t flags) const {
-  if (m_cells.empty()) return;
-  const float scale = 1.0f / static_cast<float>(m_interval);
-  const auto [lowX, highX] = CellRange(ax * scale, bx * scale, m_cellsX);
-  const auto [lowY, highY] = CellRange(ay * scale, by * scale, m_cellsY);
-  for (int32_t x = lowX; x <= highX; ++x) {
-    for (int32_t y = lowY; y <= highY; ++y) {
-      const Cell& cell = m_cells[static_cast<size_t>(x) * static_cast<size_t>(m_cellsY) + static_cast<size_t>(y)];
-      const bool lists[3] = {(flags & 3) != 0, (flags & 1) != 0, (flags & 2) != 0};
-      for (size_t list = 0; list < 3; ++list)
-        if (lists[list]) collector.units.insert(collector.units.end(), cell.units[list].begin(), cell.units[list].end());
-      if (flags & 4) {
-        for (const MapEntityData* entity : cell.geometry)
-          if (entity != nullptr && entity->ID >= 0 && entity->HP > 0) collector.mapEntities.insert(entity->ID);
-      }
-      // List 4 (bit 3) holds nothing a collector takes.
+const Grid::Item* Grid::GetCell(int32_t x, int32_t y) const { return const_cast<Grid*>(this)->GetCell(x, y); }
+
+const std::vector<GridSegmentEntry>* Grid::GetCellSegments(int32_t x, int32_t y) const {
+  if (GetCell(x, y) == nullptr) return nullptr;
+  return &m_lineSegments.cells[IndexOf(x, y)];
+}
+
+// ---- units ----
+
+void Grid::fileUnit(int32_t unitID, float x, float y) {
+  const Unit* unit = FindUnit(unitID);
+  GridCellIndex cell;
+  if (unit == nullptr || !CellOf(x, y, cell)) return;
+  Item& item = m_table[IndexOf(cell.i, cell.j)];
+  constexpr uint32_t kInfantry = 1;
+  (unit->getPassabilityClass() == kInfantry ? item.m_units_infantry : item.m_units_vehicle).push_back({unitID});
+}
+
+void Grid::moveUnit(int32_t unitID, float x, float y) {
+  const Unit* unit = FindUnit(unitID);
+  if (unit == nullptr) return;
+  GridCellIndex from{-1, -1};
+  GridCellIndex to{-1, -1};
+  const bool wasInside = CellOf(unit->m_position.x, unit->m_position.y, from);
+  const bool isInside = CellOf(x, y, to);
+  if (wasInside == isInside && from == to) return;
+  if (wasInside) removeUnitFromCell(unitID, from);
+  fileUnit(unitID, x, y);
+}
+
+void Grid::unfileUnit(int32_t unitID) {
+  const Unit* unit = FindUnit(unitID);
+  GridCellIndex cell;
+  if (unit != nullptr && CellOf(unit->m_position.x, unit->m_position.y, cell)) removeUnitFromCell(unitID, cell);
+}
+
+void Grid::removeUnitFromCell(int32_t unitID, GridCellIndex cell) {
+  Item* item = GetCell(cell.i, cell.j);
+  if (item == nullptr) return;
+  for (std::vector<UnitDescription>* list : {&item->m_units, &item->m_units_infantry, &item->m_units_vehicle}) {
+    auto found = std::find_if(list->begin(), list->end(),
+                              [unitID](const UnitDescription& unit) { return unit.m_unitID == unitID; });
+    if (found != list->end()) {
+      list->erase(found);
+      return;
     }
   }
+}
+
+void Grid::refreshUnit(int32_t unitID) {
+  const Unit* unit = FindUnit(unitID);
+  if (unit != nullptr) fileUnit(unitID, unit->m_position.x, unit->m_position.y);
+}
+
+// ---- queries ----
+
+void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& collector, uint32_t flags) const {
+  if (m_table.empty()) return;
+  const float scale = 1.0f / static_cast<float>(m_interval);
+  const auto [lowX, highX] = ClampedRange(ax * scale, bx * scale, m_sizeX);
+  const auto [lowY, highY] = ClampedRange(ay * scale, by * scale, m_sizeY);
+  for (int32_t x = lowX; x <= highX; ++x) {
+    for (int32_t y = lowY; y <= highY; ++y) {
+      const Item& cell = m_table[IndexOf(x, y)];
+      const std::vector<UnitDescription>* lists[3] = {&cell.m_units, &cell.m_units_vehicle, &cell.m_units_infantry};
+      const bool take[3] = {(flags & 3) != 0, (flags & 1) != 0, (flags & 2) != 0};
+      for (size_t list = 0; list < 3; ++list) {
+        if (!take[list]) continue;
+        for (const UnitDescription& unit : *lists[list]) collector.units.push_back(unit.m_unitID);
+      }
+      if (flags & 4) {
+        for (const GridSegmentEntry& entry : m_lineSegments.cells[IndexOf(x, y)]) {
+          const MapEntityData* entity = EntityOf(entry);
+          if (entity != nullptr && entity->ID >= 0 && entity->HP > 0) collector.mapEntities.insert(entity->ID);
+        }
+      }
+      // The figures (bit 3) hold nothing a collector takes.
+    }
+  }
+}
+
+void Grid::intersectSegment(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
+                            std::vector<FigurePoint>& out) const {
+  out.clear();
+  if (m_table.empty()) return;
+  const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
+  StepGridCells(x0, y0, x1, y1, m_interval, m_sizeX, m_sizeY, [&](int32_t i, int32_t j) {
+    for (const GridSegmentEntry& entry : m_lineSegments.cells[IndexOf(i, j)]) {
+      const uint32_t properties = entry.ownerFlags != nullptr ? *entry.ownerFlags : 0u;
+      if ((properties & required) != required || (properties & excluded) != 0) continue;
+      FigurePoint crossing;
+      if (entry.segment.crossingPoint(query, crossing.x, crossing.y)) out.push_back(crossing);
+    }
+    return false;
+  });
+}
+
+size_t Grid::GetObstacleSegmentCount() const {
+  size_t count = 0;
+  for (const auto& [properties, entity] : m_mapEntityByMapProperties) count += entity->originalSegments.size();
+  return count;
+}
+
+Grid::EntityList Grid::TakeRemovedEntities() {
+  EntityList taken;
+  taken.swap(m_RemovedEntities);
+  return taken;
 }
 
 }  // namespace logic

@@ -1,17 +1,25 @@
 #pragma once
-// logic::Grid: the battlefield's spatial grid of map entities and units, sized from the map at the
-// start of a battle: cells of m_interval map units, each with five entry lists (0-2 unit ids, 3 the
-// map-entity geometry entries, 4 a further list). Only the cells, their lists, the rectangle query,
-// the obstacle outline and the unit calls of the combat state are here yet; filing units and map
-// entities into the lists comes with the movement subsystem.
-// Rules: logic thread only; owned by the combat state.
-#include <array>
+// logic::Grid: the battlefield's spatial grid. Square cells of m_interval map units keep the units
+// standing in them (vehicles and infantry apart), the pieces of obstacle segments that cross them
+// and the obstacle figures that reach them; the grid also keeps one record per map entity, links
+// entities of one class that stand close together, names tagged entities and removes entities
+// from every cell they touched.
+// Rules: logic thread only; owned by the combat state, saved and loaded with it. Float maths in
+// float through logic/Game/FloatMath.h. A point whose cell coordinates are not finite or beyond
+// the int range lies outside the grid. Cell (i, j) is stored at i * m_sizeY + j (x-major).
 #include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "logic/Combat/Map.h"
+#include "logic/Orders/Figure.h"
+#include "logic/Orders/GridSegmentWalker.h"
+#include "logic/Units/Position.h"
 #include "zorez/Archive/Archive.h"
+#include "zorez/Text/kvString.h"
 
 namespace logic {
 
@@ -23,61 +31,235 @@ struct GridCollector {
   std::set<int32_t> mapEntities;
 };
 
+// A cell's column and row ("x", "y").
+struct GridCellIndex {
+  int32_t i = 0;
+  int32_t j = 0;
+  void Serialize(kv::Archive& ar) { ar.Member("x", i).Member("y", j); }
+  friend bool operator==(const GridCellIndex& a, const GridCellIndex& b) { return a.i == b.i && a.j == b.j; }
+};
+
+// A segment of the map plane from p0 to p1 ("p0", "p1").
+struct GridSegment {
+  FigurePoint p0;
+  FigurePoint p1;
+  void Serialize(kv::Archive& ar) { ar.Member("p0", p0).Member("p1", p1); }
+};
+
 class Grid {
  public:
   static constexpr const char* kTypeName = "class logic::Grid";
+  // The map property bits the grid itself reads.
+  static constexpr uint32_t kImpassableAll = 0x7;
+  static constexpr uint32_t kSmallObstacle = 0x800000;
 
-  // The grid's record of a map entity (only the fields the queries read are here yet).
+  struct UnitDescription {
+    int32_t m_unitID = -1;
+    void Serialize(kv::Archive& ar) { ar.Member("m_unitID", m_unitID); }
+  };
+
+  // The grid's record of one map entity. Saved with the grid.
   struct MapEntityData {
-    int32_t ID = -1;
-    int32_t HP = 0;  // negative: not damaged by ordinary damage
+    MapEntityData() = default;
+    // An anonymous or placeholder record: the two fields set, all others default.
+    MapEntityData(uint32_t properties, int32_t id) : ID(id), mapProperties(properties) {}
+
+    int32_t ID = -1;                 // -1 for anonymous entities
+    uint32_t mapProperties = 0;      // map property bits of the class
+    uint32_t entityProperties = 0;   // entity property bits of the class
+    int32_t HP = -1;
+    int32_t max_HP = -1;
+    int32_t MapEntityClassID = -1;   // destroy class number; -1 for none
+    Position position;               // x, y and heading in radians
+    int32_t nArmorClass = 2;
+    std::list<GridCellIndex> occupiedItems;   // every cell that received a piece or a figure, per insertion
+    std::list<GridSegment> originalSegments;  // the segments as traced, in map coordinates
+    std::list<int32_t> classNeighbours;       // ids of close entities of the same class
+    std::vector<int32_t> limits;              // copied from the class; kept only
+    float neighbourClassRadius = 0.0f;
+
+    // The archive order, which differs from the field order.
+    void Serialize(kv::Archive& ar);
   };
-  // One cell's entry lists.
-  struct Cell {
-    std::array<std::vector<int32_t>, 3> units;        // lists 0-2
-    std::vector<const MapEntityData*> geometry;       // list 3: one entry per geometry piece
-    std::vector<int32_t> further;                     // list 4
+  using EntityList = std::list<MapEntityData>;
+  using EntityRef = EntityList::iterator;
+
+  // A figure filed in a cell, with its entity; neither owned by the cell.
+  struct GeomEntry {
+    Figure* figure = nullptr;
+    MapEntityData* entity = nullptr;
+  };
+  // One cell. Its obstacle pieces (m_lineSegments) live in the segment table the segment walk
+  // reads, at the same index.
+  struct Item {
+    std::vector<UnitDescription> m_units;           // only filled by archives of format version 1
+    std::vector<UnitDescription> m_units_vehicle;
+    std::vector<UnitDescription> m_units_infantry;
+    std::vector<GeomEntry> m_geoms;
   };
 
-  // Sizes the cells: ((width - 1) / interval + 1) x ((height - 1) / interval + 1); an interval
-  // below 1 counts as 1, an extent below 1 gives no cells.
-  void Initialize(int32_t width, int32_t height, int32_t interval);
-  // Files the map's obstacle outline pieces into the cells.
-  void addObstacleSegments(const std::vector<ObstacleSegment>& segments);
-  // Moves the unit to the cell of (x, y) when that differs from the cell of its m_position, so it
-  // runs before the position is written; finite coordinates only. The units are filed with the
-  // movement subsystem; until then it does nothing.
+  // 1 x 1 cells of interval 1 without cell storage; the combat state's grid before a battle.
+  Grid();
+  // init(width, height, interval) on an empty grid.
+  Grid(int32_t width, int32_t height, int32_t interval);
+  ~Grid();
+  Grid(const Grid&) = delete;
+  Grid& operator=(const Grid&) = delete;
+
+  // Sizes the cells ((width - 1) / interval + 1 columns, likewise rows; an interval below 1 counts
+  // as 1, an extent below 1 gives no column), appends the anonymous first entity and files the
+  // map border (properties 7) 0.1 inside the edges. Entities are not cleared.
+  void init(int32_t width, int32_t height, int32_t interval);
+
+  // ---- units (ids of existing units of the current combat state) ----
+  // Appends the unit to the infantry or vehicle list of the cell under p; outside does nothing.
+  void fileUnit(int32_t unitID, float x, float y);
+  // Moves the unit's entry from the cell of its m_position to the cell of (x, y) when they differ;
+  // called before the position is written.
   void moveUnit(int32_t unitID, float x, float y);
-  // Drops the unit from the cell of its position; it looks the unit up in the current combat
-  // state's unit table, so the caller runs it before the id is released. Unknown ids do nothing.
-  void removeUnit(int32_t unitID);
-  // Gathers the entries of the cells under the rectangle of the two corners (any order; clamped to
-  // the grid, NaN counting as 0), columns (x) outer and rows (y) inner: flag bit 0 or 1 takes
-  // list 0, bit 0 list 1, bit 1 list 2 into units; bit 2 takes the ids of list 3's entities that
-  // have an id of 0 or more and hit points above 0; bit 3 walks list 4, which adds nothing.
+  // Removes the unit's entry from the cell of its m_position.
+  void unfileUnit(int32_t unitID);
+  // The same name the combat state calls on removal.
+  void removeUnit(int32_t unitID) { unfileUnit(unitID); }
+  // Removes the first entry of the unit from m_units, then m_units_infantry, then m_units_vehicle.
+  void removeUnitFromCell(int32_t unitID, GridCellIndex cell);
+  // Files the unit at its m_position (removes nothing).
+  void refreshUnit(int32_t unitID);
+
+  // ---- queries ----
+  // Visits the unit lists of the cells of the rectangle a-b (clamped to the grid), columns outer:
+  // kinds bit 1 vehicles, bit 2 infantry, either of them also m_units. visit(const UnitDescription&).
+  template <class Visit>
+  void forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, int32_t kinds) const;
+  // Gathers the entries of the cells under the rectangle: flag bit 0 or 1 takes m_units, bit 0
+  // m_units_vehicle, bit 1 m_units_infantry into units; bit 2 takes the ids of the entities of
+  // the cells' obstacle pieces that have an id of 0 or more and hit points above 0; bit 3 walks
+  // the figures, which add nothing.
   void collectInRect(float ax, float ay, float bx, float by, GridCollector& collector, uint32_t flags) const;
-  // The same with flags 15.
   void collectAllInRect(float ax, float ay, float bx, float by, GridCollector& collector) const {
     collectInRect(ax, ay, bx, by, collector, 15);
   }
-  // The grid's saved members; none yet.
-  void Serialize(kv::Archive&) {}
+  // Empties out, then appends the crossing point of the segment with every obstacle piece along
+  // it whose entity's map properties hold all required bits and no excluded bit, in stepping
+  // order and list order (a point on a cell border may come twice).
+  void intersectSegment(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
+                        std::vector<FigurePoint>& out) const;
+  // The obstacle pieces as the segment walk (GridSegmentWalker) reads them.
+  const GridSegmentCells& GetSegmentCells() const { return m_lineSegments; }
 
-  int32_t GetCellsX() const { return m_cellsX; }
-  int32_t GetCellsY() const { return m_cellsY; }
+  // ---- map entities ----
+  // Adds an entity whose segments are given in its own frame (relative to position, unrotated).
+  // An id of 0 or more already in use is refused with an error line (false): replacing it would
+  // leave cells pointing at figures that removing either entity deletes.
+  bool addMapEntity(const MapEntityData& data, const std::vector<GridSegment>& localSegments);
+  // Files the map's obstacle lines under one anonymous entity per map-properties value (the
+  // record's owner); closed runs of equal properties become polygons, the rest segment figures.
+  void addObstacleSegments(const std::vector<ObstacleSegment>& records);
+  // Registers a figure under the id (taking ownership), creating an entity with properties 7 when
+  // none has the id. A negative id is refused with an error line (the figure is deleted).
+  void addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id);
+  // Removes the entity from every cell it touched, deletes its figures and keeps a copy (hit
+  // points at most 0) in the removed list. Unknown ids do nothing.
+  void removeMapEntity(int32_t id);
+  // Sets every figure's radius: radiusMatching for anonymous entities and for entities whose map
+  // properties share a bit with mask, radiusOther for the rest.
+  void setFigureRadii(float radiusMatching, float radiusOther, uint32_t mask);
+  // The entity's record; for an unknown id a shared default record, reset before it is returned
+  // so that no write through an earlier answer is ever seen.
+  MapEntityData& getMapEntityData(int32_t id);
+  MapEntityData& findMapEntityData(int32_t id) { return getMapEntityData(id); }
+  bool hasMapEntity(int32_t id) const { return m_mapEntityByID.count(id) != 0; }
+  // Records (or replaces) the id of a tag name.
+  void setTaggedEntity(const kv::kvString& tag, int32_t id) { m_taggedEntity[tag] = id; }
+  // The id of the tag, or -1.
+  int32_t getTaggedEntityID(const kv::kvString& tag) const;
+  // The outline polygon recorded for the id, or null.
+  Polygon* getPolygon(int32_t id) const;
+
+  // The saved members in their fixed order; a damaged archive fails the pass (error state) and
+  // leaves an empty 1 x 1 grid.
+  void Serialize(kv::Archive& ar);
+
+  int32_t GetCellsX() const { return m_sizeX; }
+  int32_t GetCellsY() const { return m_sizeY; }
   int32_t GetInterval() const { return m_interval; }
-  // The cell at (column x, row y); null outside.
-  Cell* GetCell(int32_t x, int32_t y);
-  size_t GetObstacleSegmentCount() const { return m_segments.size(); }
-  // The obstacle pieces by cell as the segment walk (GridSegmentWalker) reads them.
-  const GridSegmentCells& GetSegmentCells() const;
+  // The cell at (column x, row y); null outside or without storage.
+  Item* GetCell(int32_t x, int32_t y);
+  const Item* GetCell(int32_t x, int32_t y) const;
+  // The obstacle pieces of cell (x, y); null outside.
+  const std::vector<GridSegmentEntry>* GetCellSegments(int32_t x, int32_t y) const;
+  // The number of map obstacle lines traced (the border's four included).
+  size_t GetObstacleSegmentCount() const;
+  // The entities in list order (the anonymous first entity first).
+  const EntityList& GetMapEntities() const { return m_mapEntities; }
+  const EntityList& GetRemovedEntities() const { return m_RemovedEntities; }
+  // Takes the removed entities' copies, emptying the list.
+  EntityList TakeRemovedEntities();
+  // The figures keyed by entity id, in id and insertion order.
+  const std::multimap<int32_t, std::unique_ptr<Figure>>& GetFigures() const { return m_geoms; }
+  const std::map<kv::kvString, int32_t>& GetTaggedEntities() const { return m_taggedEntity; }
+  // The entity owning a filed obstacle piece.
+  static const MapEntityData* EntityOf(const GridSegmentEntry& entry) {
+    return static_cast<const MapEntityData*>(entry.owner);
+  }
+
+  // The cell of a point; false (outside) when the cell coordinates are not finite or beyond the
+  // int range, or the cell is not inside the grid.
+  bool CellOf(float x, float y, GridCellIndex& cell) const;
+  // True when the list is a closed chain: at least 3 segments, each starting within 0.01 of the
+  // previous end, no end within 0.01 of the frame's origin, the last end within 0.01 of the start.
+  static bool isClosedChain(const std::vector<GridSegment>& chain);
 
  private:
-  int32_t m_cellsX = 0;
-  int32_t m_cellsY = 0;
+  friend struct GridArchive;
+
+  void traceSegment(const GridSegment& s, MapEntityData& e);
+  void addFigure(std::unique_ptr<Figure> figure, MapEntityData& e);
+  void addSegmentFigures(const GridSegment& s, MapEntityData& e);
+  void addOutlineFigures(const std::vector<GridSegment>& chain, MapEntityData& e);
+  MapEntityData& findOrAddPropertiesEntity(uint32_t mapProperties);
+  void linkClassNeighbours(MapEntityData& e);
+  // The cell range [low, high] of two cell coordinates, clamped to [0, count - 1]; false when it
+  // is empty (both beyond one side, or not a number).
+  static bool CellSpan(float a, float b, int32_t count, int32_t& low, int32_t& high);
+  size_t IndexOf(int32_t i, int32_t j) const {
+    return static_cast<size_t>(i) * static_cast<size_t>(m_sizeY) + static_cast<size_t>(j);
+  }
+  // Empties everything (cells, entities, figures, maps) and goes back to 1 x 1 of interval 1.
+  void Reset();
+
+  int32_t m_sizeX = 1;
+  int32_t m_sizeY = 1;
   int32_t m_interval = 1;
-  std::vector<Cell> m_cells;  // index x * m_cellsY + y
-  std::vector<ObstacleSegment> m_segments;
+  std::vector<Item> m_table;              // m_sizeX * m_sizeY cells, or none before init
+  GridSegmentCells m_lineSegments;        // each cell's obstacle pieces, same indexing
+  std::multimap<int32_t, std::unique_ptr<Figure>> m_geoms;  // owning, by entity id
+  std::map<int32_t, Polygon*> m_polygons;  // closed outline by entity id; not owned
+  EntityList m_mapEntities;
+  EntityList m_RemovedEntities;
+  std::map<int32_t, EntityRef> m_mapEntityByID;
+  std::map<uint32_t, EntityRef> m_mapEntityByMapProperties;
+  std::map<kv::kvString, int32_t> m_taggedEntity;
+  MapEntityData m_defaultEntity;  // the answer for unknown ids; not saved
 };
+
+template <class Visit>
+void Grid::forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, int32_t kinds) const {
+  if (m_table.empty()) return;
+  const float k = 1.0f / static_cast<float>(m_interval);
+  int32_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+  if (!CellSpan(ax * k, bx * k, m_sizeX, i0, i1) || !CellSpan(ay * k, by * k, m_sizeY, j0, j1)) return;
+  for (int32_t i = i0; i <= i1; ++i) {
+    for (int32_t j = j0; j <= j1; ++j) {
+      const Item& cell = m_table[IndexOf(i, j)];
+      if (kinds & 3)
+        for (const UnitDescription& unit : cell.m_units) visit(unit);
+      if (kinds & 1)
+        for (const UnitDescription& unit : cell.m_units_vehicle) visit(unit);
+      if (kinds & 2)
+        for (const UnitDescription& unit : cell.m_units_infantry) visit(unit);
+    }
+  }
+}
 
 }  // namespace logic

@@ -8,20 +8,28 @@
 
 namespace logic {
 
+// How a walk takes its steps: the queries run to t = 1.01 (so that the end cell is always
+// visited) and truncate step middles towards zero, so (-1, 0) belongs to cell 0; filing runs to
+// t = 1 and rounds middles down.
+struct GridStepRule {
+  float cap = 1.01f;
+  bool floorMiddles = false;
+};
+inline constexpr GridStepRule kQueryStepRule{1.01f, false};
+inline constexpr GridStepRule kFilingStepRule{1.0f, true};
+
 // Steps along the segment (x0, y0)-(x1, y1) (world units) over a grid of sizeX x sizeY cells of
-// interval world units and calls visit(column, row) for each inside cell holding the middle of a
-// step; visit returns true to stop, and then so does this. Each step runs to the next cell border
-// (0.001 nudges cross a border already reached; an axis moved less than 0.001 cells never limits
-// a step), the last one to t = 1.01 so that the end cell is always visited; middles are truncated
-// towards zero, so (-1, 0) belongs to cell 0. A segment with a non-finite end visits nothing, and
-// the walk ends when a step does not advance (float has no room left for the nudge) or the rest
-// of the segment stays beyond the grid.
+// interval world units and calls visit(column, row, cx, cy, nx, ny) for each inside cell holding
+// the middle of a step from (cx, cy) to (nx, ny) (cell units); visit returns true to stop, and
+// then so does this. Each step runs to the next cell border (0.001 nudges cross a border already
+// reached; an axis moved less than 0.001 cells never limits a step), the last one to the rule's
+// cap. A segment with a non-finite end visits nothing, and the walk ends when a step does not
+// advance (float has no room left for the nudge) or the rest of the segment stays beyond the grid.
 template <class Visit>
-bool StepGridCells(float x0, float y0, float x1, float y1, int32_t interval, int32_t sizeX, int32_t sizeY,
-                   Visit&& visit) {
+bool StepSegmentCells(float x0, float y0, float x1, float y1, int32_t interval, int32_t sizeX, int32_t sizeY,
+                      GridStepRule rule, Visit&& visit) {
   constexpr float kNudge = 0.001f;
   constexpr float kNoCrossing = 1e20f;
-  constexpr float kLastStep = 1.01f;
   const float unit = static_cast<float>(interval < 1 ? 1 : interval);
   const float sx = x0 / unit;
   const float sy = y0 / unit;
@@ -30,6 +38,7 @@ bool StepGridCells(float x0, float y0, float x1, float y1, int32_t interval, int
   if (!IsFiniteFloat(sx) || !IsFiniteFloat(sy) || !IsFiniteFloat(dx) || !IsFiniteFloat(dy)) return false;
   const float limitX = static_cast<float>(sizeX);
   const float limitY = static_cast<float>(sizeY);
+  const float lowest = rule.floorMiddles ? 0.0f : -1.0f;
   float cx = sx;
   float cy = sy;
   float reached = 0.0f;
@@ -41,18 +50,24 @@ bool StepGridCells(float x0, float y0, float x1, float y1, int32_t interval, int
     if (dy > kNudge) tY = (FloatCeil(cy + kNudge) - sy) / dy;
     if (dy < -kNudge) tY = (FloatFloor(cy - kNudge) - sy) / dy;
     float t = tX <= tY ? tX : tY;
-    if (t > kLastStep) t = kLastStep;
+    if (t > rule.cap) t = rule.cap;
     if (!(t > reached)) return false;  // no progress: the nudge vanished in float
     reached = t;
     const float nx = sx + dx * t;
     const float ny = sy + dy * t;
     const float mx = (cx + nx) / 2.0f;
     const float my = (cy + ny) / 2.0f;
+    const float fromX = cx;
+    const float fromY = cy;
     cx = nx;
     cy = ny;
-    if (mx > -1.0f && my > -1.0f && mx < limitX && my < limitY &&
-        visit(static_cast<int32_t>(mx), static_cast<int32_t>(my))) {
-      return true;
+    // The bounds are checked in float first, so only values inside the grid are converted.
+    const bool inside = (rule.floorMiddles ? mx >= lowest && my >= lowest : mx > lowest && my > lowest) &&
+                        mx < limitX && my < limitY;
+    if (inside) {
+      const int32_t i = static_cast<int32_t>(rule.floorMiddles ? FloatFloor(mx) : mx);
+      const int32_t j = static_cast<int32_t>(rule.floorMiddles ? FloatFloor(my) : my);
+      if (visit(i, j, fromX, fromY, nx, ny)) return true;
     }
     if (t >= 1.0f) return false;
     // Beyond a side of the grid and moving away from it (or along it): nothing more to find.
@@ -61,6 +76,14 @@ bool StepGridCells(float x0, float y0, float x1, float y1, int32_t interval, int
       return false;
     }
   }
+}
+
+// The queries' walk: calls visit(column, row) for each inside cell, stopping when it returns true.
+template <class Visit>
+bool StepGridCells(float x0, float y0, float x1, float y1, int32_t interval, int32_t sizeX, int32_t sizeY,
+                   Visit&& visit) {
+  return StepSegmentCells(x0, y0, x1, y1, interval, sizeX, sizeY, kQueryStepRule,
+                          [&](int32_t i, int32_t j, float, float, float, float) { return visit(i, j); });
 }
 
 }  // namespace logic

@@ -34,6 +34,18 @@ struct LineSegmentAndLine {
     return straddles(other) && other.straddles(*this);
   }
 
+  // The point where the two lines meet, when the segments intersect and the lines are not nearly
+  // parallel (|b a' - a b'| below 0.025); false otherwise.
+  bool crossingPoint(const LineSegmentAndLine& other, float& x, float& y) const {
+    constexpr float kParallel = 0.025f;
+    if (!intersects(other)) return false;
+    const float det = b * other.a - a * other.b;
+    if (FloatAbs(det) < kParallel) return false;
+    x = (other.b * c - b * other.c) / det;
+    y = (other.c * a - c * other.a) / det;
+    return true;
+  }
+
  private:
   static int side(float value) {
     constexpr float kTolerance = 0.025f;

@@ -15,6 +15,7 @@ namespace logic {
 struct GridSegmentEntry {
   LineSegmentAndLine segment;
   const uint32_t* ownerFlags = nullptr;  // the owner's record; never null in a filed entry
+  const void* owner = nullptr;           // the filing grid's record of the owner (its own bookkeeping)
 };
 
 // The grid's obstacle cells as the segment query reads them.

@@ -28,8 +28,9 @@ using combat_test::BattleTest;
 class CountingServices : public logic::BattleSetupServices {
  public:
   bool LoadMapEntities(const kv::kvString& file, logic::CombatState& state, logic::MapEntitiesFileData& data) override {
-    data.m_fileName = file;
-    data.m_entityIds.push_back(state.NextMapEntityId());
+    // One model name per file, and the id its one entity would take.
+    data.names.push_back(file);
+    data.names.push_back(kv::kvString::Format(u"%d", state.NextMapEntityId()));
     return true;
   }
   bool LoadFortificationCache(const kv::kvString& file) override {
@@ -79,7 +80,7 @@ TEST_F(CombatStart, QueuesTheSceneCommandsInOrderAndLeavesTheBattleUnrun) {
     if (auto* p = dynamic_cast<dsp::cmd::ExecutionProgress*>(c)) kinds.push_back(p->m_bBegin ? "begin" : "end");
     else if (auto* s = dynamic_cast<dsp::cmd::SceneInit*>(c)) kinds.push_back(s->m_bPostinitMode ? "postinit" : "scene");
     else if (dynamic_cast<dsp::cmd::UnitPrecaching*>(c)) kinds.push_back("precache");
-    else if (auto* d = dynamic_cast<dsp::cmd::CreateDecorations*>(c)) kinds.push_back("decor " + d->m_data.m_fileName.ToUtf8());
+    else if (auto* d = dynamic_cast<dsp::cmd::CreateDecorations*>(c)) kinds.push_back("decor " + d->m_data.names.at(0).ToUtf8());
     else if (auto* r = dynamic_cast<dspCmd_RunConsoleInAppThread*>(c)) kinds.push_back("console " + r->m_sCommand.ToUtf8());
     else kinds.push_back("other");
   }
@@ -93,7 +94,7 @@ TEST_F(CombatStart, QueuesTheSceneCommandsInOrderAndLeavesTheBattleUnrun) {
   EXPECT_TRUE(scene->m_bNightScene);
   EXPECT_EQ(scene->m_sLandscapePath, u"scenes/field");
   // Decorations take consecutive map-entity ids in node order.
-  EXPECT_EQ(dynamic_cast<dsp::cmd::CreateDecorations*>(commands[4])->m_data.m_entityIds, std::vector<int32_t>{1});
+  EXPECT_EQ(dynamic_cast<dsp::cmd::CreateDecorations*>(commands[4])->m_data.names.at(1), u"1");
   DeleteCommands(commands);
 
   EXPECT_EQ(services.fortStatePushes, 1);

@@ -86,7 +86,8 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
   cs.Start();
   EXPECT_EQ(cs.m_grid->GetCellsX(), 21);
   EXPECT_EQ(cs.m_grid->GetCellsY(), 10);
-  EXPECT_EQ(cs.m_grid->GetObstacleSegmentCount(), 3u);
+  EXPECT_EQ(cs.m_grid->GetObstacleSegmentCount(), 7u);  // the map's three and the border's four
+  EXPECT_EQ(cs.m_pSegmentCells, &cs.m_grid->GetSegmentCells());
   EXPECT_TRUE(cs.m_roadsMap->m_RoadPoints.empty()) << "no scenario data: no roads";
   EXPECT_EQ(cs.m_stateController->GetCellsX(), 21);
   EXPECT_EQ(cs.m_stateController->GetCellsY(), 10);
@@ -103,7 +104,7 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
 TEST_F(CombatStateTest, StartWithoutAMapLogsAndGoesOn) {
   test::LogCapture log;
   cs.Start();
-  EXPECT_EQ(cs.m_grid->GetCellsX(), 0);
+  EXPECT_EQ(cs.m_grid->GetCell(0, 0), nullptr);  // still the grid without cells
   EXPECT_TRUE(cs.m_MovementReviewer->IsStarted());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find(u"ERROR: CombatState::Start"), std::u16string::npos);

@@ -2,6 +2,7 @@
 // look-ups, the lazy path planner and the grid's rectangle query.
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "app/Random/Random.h"
 #include "dsp/Commands/AbsolutePlacement.h"
@@ -191,10 +192,16 @@ TEST_F(CombatStateQueries, ThePathPlannerIsMadeOnFirstUseOverTheStatesStructures
 class GridRect : public testing::Test {
  protected:
   GridRect() {
-    grid.Initialize(20, 15, 5);
-    for (int32_t x = 0; x < 4; ++x)
-      for (int32_t y = 0; y < 3; ++y)
-        for (int32_t list = 0; list < 3; ++list) grid.GetCell(x, y)->units[list].push_back((10 * x + y) * 10 + list);
+    grid.init(20, 15, 5);
+    for (int32_t x = 0; x < 4; ++x) {
+      for (int32_t y = 0; y < 3; ++y) {
+        logic::Grid::Item& cell = *grid.GetCell(x, y);
+        const int32_t base = (10 * x + y) * 10;
+        cell.m_units.push_back({base});
+        cell.m_units_vehicle.push_back({base + 1});
+        cell.m_units_infantry.push_back({base + 2});
+      }
+    }
   }
   std::vector<int32_t> Units(float ax, float ay, float bx, float by, uint32_t flags) {
     logic::GridCollector collector;
@@ -221,10 +228,12 @@ TEST_F(GridRect, SelectsListsByFlagBitsAndClampsToTheGrid) {
 }
 
 TEST_F(GridRect, TakesLiveMapEntitiesOnceWithFlagBitTwo) {
-  const logic::Grid::MapEntityData live{7, 10}, dead{8, 0}, unnamed{-1, 10};
-  for (int32_t x = 0; x < 2; ++x) {
-    auto& geometry = grid.GetCell(x, 0)->geometry;
-    geometry.insert(geometry.end(), {&live, &dead, &unnamed});
+  // Three entities with a wall along y = 2 through cells (0, 0) and (1, 0).
+  for (const auto& [id, hp] : {std::pair{7, 10}, std::pair{8, 0}, std::pair{-1, 10}}) {
+    logic::Grid::MapEntityData entity(0, id);
+    entity.HP = hp;
+    entity.position = {1.0f, 2.0f, 0.0f};
+    ASSERT_TRUE(grid.addMapEntity(entity, {{{0.0f, 0.0f}, {8.0f, 0.0f}}}));
   }
   logic::GridCollector collector;
   grid.collectInRect(0.0f, 0.0f, 9.0f, 0.0f, collector, 4);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "logic/Combat/CombatState.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Orders/GridSegmentWalker.h"
@@ -33,23 +33,25 @@ TEST(ClearancePenalty, GrowsBelowTheNeededClearanceAndTakesUnknownGroundAsMinusT
     EXPECT_NEAR(PathPlanner::clearancePenaltyOf(c.clearance, c.width), c.penalty, 1e-6f) << c.clearance;
 }
 
-// A 40 x 20 map whose clearance is the column number, with obstacle pieces filed by hand in the
-// combat state's segment cells (10-unit cells).
+// A 40 x 20 map whose clearance is the column number, and a grid of 10-unit cells holding its
+// border and one obstacle line filed by the test.
 class SegmentCost : public testing::Test {
  protected:
   SegmentCost() {
     movement_test::FillMap(map, 40, 20, [](uint32_t x, uint32_t) { return LayerCell{0, int16_t(x), -1}; });
-    cells.resize(4, 2, 10);
-    state.m_pSegmentCells = &cells;
-    context = {&map, state.m_grid.get(), 10.0f, 0};
+    grid->init(40, 20, 10);
+    context = {&map, grid.get(), 10.0f, 0};
   }
-  // Files the piece (ax, ay)-(bx, by) in cell (i, j) with the entity properties.
-  void File(int32_t i, int32_t j, float ax, float ay, float bx, float by, const uint32_t& properties) {
-    cells.cells[size_t(i * 2 + j)].push_back({logic::LineSegmentAndLine::Make(ax, ay, bx, by), &properties});
+  // Makes the line (ax, ay)-(bx, by) with the entity properties the only obstacle line of a new
+  // grid, which the context prices over.
+  void File(float ax, float ay, float bx, float by, uint32_t properties) {
+    grid = std::make_unique<logic::Grid>();
+    grid->init(40, 20, 10);
+    grid->addObstacleSegments({{ax, ay, bx, by, properties}});
+    context.grid = grid.get();
   }
-  logic::CombatState state;
   Map map;
-  logic::GridSegmentCells cells;
+  std::unique_ptr<logic::Grid> grid = std::make_unique<logic::Grid>();
   logic::PathCostContext context;
 };
 
@@ -67,15 +69,14 @@ TEST_F(SegmentCost, IsTheMeanPenaltyOfTheEndsAndOfSamplesFiveApart) {
 
 TEST_F(SegmentCost, AHeavyObstacleThatGrowsTheHeavyGraphBlocksOnlyTheHeavyLayer) {
   const uint32_t heavyGrowing = 2u | PathPlanner::kGrowHeavyGraph;
-  File(2, 0, 25.0f, 0.0f, 25.0f, 10.0f, heavyGrowing);
+  File(25.0f, 0.0f, 25.0f, 10.0f, heavyGrowing);
   context.type = 1;
   EXPECT_EQ(PathPlanner::segmentCost(context, {20.5f, 5.5f}, {32.5f, 5.5f}), PathPlanner::kBlockedCost);
   context.type = 0;
   EXPECT_EQ(PathPlanner::segmentCost(context, {20.5f, 5.5f}, {32.5f, 5.5f}), 0.0f);
   // Impassable for heavy vehicles without growing the graph: priced normally.
   const uint32_t heavy = 2u;
-  cells.cells[4].clear();
-  File(2, 0, 25.0f, 0.0f, 25.0f, 10.0f, heavy);
+  File(25.0f, 0.0f, 25.0f, 10.0f, heavy);
   context.type = 1;
   EXPECT_EQ(PathPlanner::segmentCost(context, {20.5f, 5.5f}, {32.5f, 5.5f}), 0.0f);
 }
@@ -88,7 +89,6 @@ TEST_F(SegmentCost, AnUnknownTypeIsLoggedAtEveryLayerFetchAndPricedOnLayerZero) 
 }
 
 TEST_F(SegmentCost, LegsAreBlockedByObstaclesOfTheirLayerButSmallOnesOnlyWhenTheyGrowTheHeavyGraph) {
-  PathPlanner planner(&map, nullptr, state.m_grid.get(), nullptr);
   const MapPoint from{20.5f, 5.5f};
   const MapPoint to{32.5f, 5.5f};
   struct Case {
@@ -104,11 +104,12 @@ TEST_F(SegmentCost, LegsAreBlockedByObstaclesOfTheirLayerButSmallOnesOnlyWhenThe
       {7u | PathPlanner::kSmallObstacle, 4u, false},
   };
   for (const Case& c : cases) {
-    cells.cells[4].clear();
-    File(2, 0, 25.0f, 0.0f, 25.0f, 10.0f, c.properties);
+    File(25.0f, 0.0f, 25.0f, 10.0f, c.properties);
+    const PathPlanner planner(&map, nullptr, grid.get(), nullptr);
     EXPECT_EQ(planner.isLegBlocked(from, to, c.layerBit), c.blocked) << std::hex << c.properties;
   }
   // The plain test takes both masks as given.
+  const PathPlanner planner(&map, nullptr, grid.get(), nullptr);
   EXPECT_TRUE(planner.isSegmentBlocked(from, to, 4u, 0u));
   EXPECT_FALSE(planner.isSegmentBlocked(from, to, 4u, PathPlanner::kSmallObstacle));
   EXPECT_FALSE(planner.isSegmentBlocked({20.5f, 5.5f}, {24.0f, 5.5f}, 0u, 0u)) << "the segment stops short";

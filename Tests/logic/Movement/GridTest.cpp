@@ -1,0 +1,157 @@
+// The grid's cells: sizing, filing units by kind, the two stepping rules and segment crossings.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "logic/Movement/Grid.h"
+#include "logic/Movement/GridStepping.h"
+#include "tests/logic/Combat/CombatStateFixture.h"
+
+namespace {
+
+using Cells = std::vector<std::pair<int32_t, int32_t>>;
+
+Cells Stepped(logic::GridStepRule rule, float x0, float y0, float x1, float y1) {
+  Cells cells;
+  logic::StepSegmentCells(x0, y0, x1, y1, 10, 4, 4, rule, [&](int32_t i, int32_t j, float, float, float, float) {
+    cells.emplace_back(i, j);
+    return false;
+  });
+  return cells;
+}
+
+TEST(GridSize, CellsCoverTheMapWithIntegerDivision) {
+  const std::pair<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> cases[] = {
+      {{1000, 800}, {200, 160}}, {{1001, 801}, {201, 161}}};
+  for (const auto& [map, cells] : cases) {
+    logic::Grid grid(map.first, map.second, 5);
+    EXPECT_EQ(grid.GetCellsX(), cells.first);
+    EXPECT_EQ(grid.GetCellsY(), cells.second);
+    // The anonymous first entity, then the border's entity of properties 7.
+    ASSERT_FALSE(grid.GetMapEntities().empty());
+    EXPECT_EQ(grid.GetMapEntities().front().ID, -1);
+    EXPECT_EQ(grid.GetMapEntities().front().nArmorClass, 2);
+    EXPECT_EQ(grid.GetObstacleSegmentCount(), 4u);
+    EXPECT_FALSE(grid.GetCellSegments(0, 0)->empty());
+    EXPECT_TRUE(grid.GetCellSegments(cells.first / 2, cells.second / 2)->empty());
+  }
+}
+
+TEST(GridStepping, GoldenCellListsOfBothRules) {
+  struct Case {
+    float x0, y0, x1, y1;
+    Cells query, filing;
+  } cases[] = {
+      {5, 5, 35, 35, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},  // diagonal
+      {5, 15, 35, 15, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},  // along x
+      {5, 10, 35, 10, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},  // on a border: above it
+      {25, 15, 25, 15, {{2, 1}}, {{2, 1}}},                                                 // zero length
+      {-5, 15, 15, 15, {{0, 1}, {0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},  // truncation keeps (-1, 0) in cell 0
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Stepped(logic::kQueryStepRule, c.x0, c.y0, c.x1, c.y1), c.query) << c.x0 << "," << c.y0;
+    EXPECT_EQ(Stepped(logic::kFilingStepRule, c.x0, c.y0, c.x1, c.y1), c.filing) << c.x0 << "," << c.y0;
+  }
+}
+
+TEST(GridStepping, HugeAndNotANumberSegmentsEnd) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const logic::GridStepRule rule : {logic::kQueryStepRule, logic::kFilingStepRule}) {
+    EXPECT_TRUE(Stepped(rule, nan, 5, 5, 5).empty());
+    EXPECT_TRUE(Stepped(rule, 5, 5, std::numeric_limits<float>::infinity(), 5).empty());
+    EXPECT_EQ(Stepped(rule, 5, 5, 1e30f, 5).size(), 4u);
+    EXPECT_TRUE(Stepped(rule, 3e38f, 3e38f, -3e38f, -3e38f).empty());
+    EXPECT_TRUE(Stepped(rule, 1e9f, 5, 1e9f + 64.0f, 5).empty());  // the nudge vanishes in float
+  }
+  logic::Grid grid(40, 40, 10);
+  std::vector<logic::FigurePoint> out{{1, 1}};
+  grid.intersectSegment(nan, nan, 5, 5, 0, 0, out);
+  EXPECT_TRUE(out.empty());
+  out.push_back({1, 1});
+  grid.intersectSegment(-1e30f, 5, 1e30f, 5, 0, 0, out);  // no step advances from so far out
+  EXPECT_TRUE(out.empty());
+}
+
+// A house of properties 1 standing from (47, 47) to (57, 57) and a small fence at x = 62.
+class GridSegments : public testing::Test {
+ protected:
+  GridSegments() {
+    logic::Grid::MapEntityData house(0x1, 1);
+    house.position = {52, 52, 0};
+    grid.addMapEntity(house, {{{-5, -5}, {5, -5}}, {{5, -5}, {5, 5}}, {{5, 5}, {-5, 5}}, {{-5, 5}, {-5, -5}}});
+    logic::Grid::MapEntityData fence(0x1 | logic::Grid::kSmallObstacle, 2);
+    fence.position = {62, 40, 0};
+    grid.addMapEntity(fence, {{{0, 0}, {0, 20}}});
+  }
+  std::vector<logic::FigurePoint> Crossings(uint32_t required, uint32_t excluded) {
+    std::vector<logic::FigurePoint> out;
+    grid.intersectSegment(40, 52, 70, 52, required, excluded, out);
+    return out;
+  }
+  static std::vector<float> Xs(const std::vector<logic::FigurePoint>& points) {
+    std::vector<float> xs;
+    for (const auto& p : points) xs.push_back(p.x);
+    return xs;
+  }
+  logic::Grid grid{100, 100, 5};
+};
+
+TEST_F(GridSegments, CrossingsComeInSteppingOrderAndObeyTheMasks) {
+  const auto all = Crossings(0x1, 0);
+  EXPECT_EQ(Xs(all), (std::vector<float>{47, 57, 62}));
+  for (const auto& p : all) EXPECT_FLOAT_EQ(p.y, 52.0f);
+  EXPECT_EQ(Xs(Crossings(0x1, logic::Grid::kSmallObstacle)), (std::vector<float>{47, 57}));
+  EXPECT_EQ(Xs(Crossings(0, 0)), (std::vector<float>{47, 57, 62}));
+  EXPECT_TRUE(Crossings(0x2, 0).empty());
+}
+
+using GridUnits = combat_test::CombatStateTest;
+
+TEST_F(GridUnits, UnitsAreFiledByKindAndPosition) {
+  logic::UnitPrototype infantry;
+  infantry.unit_class = 0x21;
+  logic::UnitPrototype tank;
+  tank.unit_class = 2;
+  const int32_t company = AddCompany(AddCombatant());
+  const int32_t soldier = AddUnit(company, -2, 3);
+  const int32_t vehicle = AddUnit(company, 12, 3);
+  cs.GetUnit(soldier)->m_pPrototype = &infantry;
+  cs.GetUnit(vehicle)->m_pPrototype = &tank;
+  logic::Grid grid(20, 20, 5);
+
+  grid.refreshUnit(soldier);
+  grid.refreshUnit(vehicle);
+  EXPECT_EQ(grid.GetCell(0, 0)->m_units_infantry.size(), 1u);  // x = -2 lies in column 0
+  EXPECT_TRUE(grid.GetCell(0, 0)->m_units_vehicle.empty());
+  EXPECT_EQ(grid.GetCell(2, 0)->m_units_vehicle.size(), 1u);
+  for (const float x : {-5.0f, 20.0f, std::numeric_limits<float>::quiet_NaN(), 1e30f}) {
+    grid.fileUnit(vehicle, x, 3);  // outside: not filed
+  }
+  size_t entries = 0;
+  grid.forEachInRect(-100, -100, 100, 100, [&](const logic::Grid::UnitDescription&) { ++entries; }, 3);
+  EXPECT_EQ(entries, 2u);
+
+  grid.moveUnit(vehicle, 13, 4);  // same cell: unchanged
+  EXPECT_EQ(grid.GetCell(2, 0)->m_units_vehicle.size(), 1u);
+  grid.moveUnit(vehicle, 13, 9);
+  EXPECT_TRUE(grid.GetCell(2, 0)->m_units_vehicle.empty());
+  EXPECT_EQ(grid.GetCell(2, 1)->m_units_vehicle.size(), 1u);
+
+  grid.refreshUnit(soldier);  // twice filed: one unfile removes one entry
+  grid.unfileUnit(soldier);
+  EXPECT_EQ(grid.GetCell(0, 0)->m_units_infantry.size(), 1u);
+
+  std::vector<int32_t> seen;
+  auto collect = [&](const logic::Grid::UnitDescription& unit) { seen.push_back(unit.m_unitID); };
+  grid.forEachInRect(-50, -50, -30, -30, collect, 3);  // both corners beyond one side
+  EXPECT_TRUE(seen.empty());
+  grid.GetCell(0, 0)->m_units.push_back({99});
+  grid.forEachInRect(4, 4, 0, 0, collect, 1);
+  EXPECT_EQ(seen, (std::vector<int32_t>{99}));
+  grid.forEachInRect(0, 0, 4, 4, collect, 2);
+  EXPECT_EQ(seen, (std::vector<int32_t>{99, 99, soldier}));
+}
+
+}  // namespace
