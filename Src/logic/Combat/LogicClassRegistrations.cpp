@@ -5,6 +5,7 @@
 #include "logic/Combat/TFRepeater.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Lockstep/CalcCRC.h"
+#include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
@@ -36,6 +37,8 @@ const bool kRows[] = {
     Row<Evaluation, Evaluation>(Evaluation::kFactoryKey),
     Row<Evaluation, eval::Repeater<LFortificationManager>>("logic::eval::Repeater<logic::LFortificationManager>"),
     Row<Evaluation, TFRepeater>("TFRepeater"),
+    Row<Evaluation, eval::Repeater<TrafficController>>("Repeater_TrafficController"),
+    Row<Evaluation, eval::Repeater<TrafficController>>(eval::kRepeaterTypeName<TrafficController>),
 
     Row<order::OrderBase, order::Default>("Default"),
 };

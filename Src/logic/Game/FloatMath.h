@@ -21,6 +21,8 @@ inline float FloatSin(float x) { return std::sin(x); }
 inline float FloatCos(float x) { return std::cos(x); }
 // The angle of (x, y) in (-pi, pi].
 inline float FloatAtan2(float y, float x) { return std::atan2(y, x); }
+// The angle in [0, pi] whose cosine is x (x in [-1, 1]).
+inline float FloatAcos(float x) { return std::acos(x); }
 inline float FloatSqrt(float x) { return std::sqrt(x); }
 // The length of (dx, dy) as sqrt(dx * dx + dy * dy) in float (not hypot, whose rounding differs).
 inline float FloatLength(float dx, float dy) { return FloatSqrt(dx * dx + dy * dy); }

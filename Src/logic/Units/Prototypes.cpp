@@ -31,6 +31,12 @@ const WeaponPrototype* UnitPrototype::getDefaultWeaponPrototype() const {
   return m_pDefaultWeapon ? m_pDefaultWeapon : GetDummyWeaponPrototype();
 }
 
+const UnitStateInfo& UnitPrototype::getState(int32_t index) const {
+  static const UnitStateInfo kStanding;
+  if (index < 0 || static_cast<size_t>(index) >= states.size()) return kStanding;
+  return states[static_cast<size_t>(index)];
+}
+
 const UnitPrototype* CompanyPrototype::GetPrimaryUnitPrototype() const {
   return m_pPrimaryUnit ? m_pPrimaryUnit : GetDummyUnitPrototype();
 }

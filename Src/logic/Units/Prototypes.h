@@ -9,11 +9,21 @@
 // Rules: logic thread only (the store's lock comes with its readers).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "zorez/Archive/Archive.h"
 #include "zorez/Text/kvString.h"
 
 namespace logic {
+
+class LocalTrajectoryBuilder;
+
+// One state of a unit prototype: how fast a unit in it drives, turns and speeds up.
+struct UnitStateInfo {
+  float velocity = 0.0f;          // top speed, map units per second
+  float angular_velocity = 0.0f;  // radians per second
+  float acceleration = 0.0f;      // map units per second squared
+};
 
 class WeaponPrototype {
  public:
@@ -39,6 +49,18 @@ class UnitPrototype {
   const WeaponPrototype* getDefaultWeaponPrototype() const;
   // Set by the store's readers (and tests); null means the dummy weapon.
   const WeaponPrototype* m_pDefaultWeapon = nullptr;
+
+  // Motion values ------------------------------------------------------------------------------
+  float width = 0.0f;              // extent across the heading, map units
+  float height = 0.0f;             // extent along the heading, map units
+  float coupling_distance = 0.0f;  // how far behind its carrier's point a towed unit trails
+  std::vector<UnitStateInfo> states;
+  kv::kvString traj_builder;       // "Wheel", "Feet", "Towed", anything else: tracks
+  // The builder traj_builder names, made by CreateLocalTrajectoryBuilder when the prototype is set
+  // up; stateless, so copies of the prototype share it. Null until then.
+  std::shared_ptr<const LocalTrajectoryBuilder> m_pTrajBuilder;
+  // The state at index, or a standing state (all zero) for an index outside states.
+  const UnitStateInfo& getState(int32_t index) const;
 };
 
 class CompanyPrototype {

@@ -6,6 +6,8 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/LogicClassRegistrations.h"
+#include "logic/Game/Angles.h"
+#include "logic/Game/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 
 namespace logic {
@@ -18,7 +20,9 @@ void Unit::Serialize(kv::Archive& ar) {
 bool Unit::isAtTrafficDestination() const {
   const CombatState* state = GetCurrentCombatState();
   if (state == nullptr) return false;
-  return state->m_trafficCtrlr->getUnitData(m_unitID).finalDest == m_position;
+  const Position& dest = state->m_trafficCtrlr->getUnitData(m_unitID).finalDest;
+  return FloatAbs(dest.x - m_position.x) + FloatAbs(dest.y - m_position.y) < 0.025f &&
+         AnglesEqual(dest.heading, m_position.heading);
 }
 
 void Unit::ApplyDamage(int32_t damage, const DamageData& data) {

@@ -1,0 +1,16 @@
+#pragma once
+// The local trajectory builder a unit prototype's traj_builder text names.
+// Rules: any thread; the builder is stateless.
+#include <memory>
+
+#include "zorez/Text/kvString.h"
+
+namespace logic {
+
+class LocalTrajectoryBuilder;
+
+// "Wheel": wheeled, "Feet": infantry, "Towed": towed guns, any other text: tracks (exact,
+// case-sensitive comparison). Never null.
+std::unique_ptr<LocalTrajectoryBuilder> CreateLocalTrajectoryBuilder(const kv::kvString& text);
+
+}  // namespace logic
