@@ -3,11 +3,10 @@
 // Rules: any thread; the builder is stateless.
 #include <memory>
 
+#include "logic/Movement/LocalTrajectoryBuilder.h"
 #include "zorez/Text/kvString.h"
 
 namespace logic {
-
-class LocalTrajectoryBuilder;
 
 // "Wheel": wheeled, "Feet": infantry, "Towed": towed guns, any other text: tracks (exact,
 // case-sensitive comparison). Never null.

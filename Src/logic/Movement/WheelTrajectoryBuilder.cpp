@@ -56,6 +56,19 @@ float SquaredDistance(Vec a, Vec b) {
 
 }  // namespace
 
+void WheelTrajectoryBuilder::collectManeuvers(const MoveSample& start, const Position& goal,
+                                              std::vector<WheelManeuver>& candidates) {
+  const MoveSample goalSample{goal.x, goal.y, goal.heading, 0.0f};
+  const Vec startLeft = LeftCircle(start);
+  const Vec startRight = RightCircle(start);
+  const Vec goalLeft = LeftCircle(goalSample);
+  const Vec goalRight = RightCircle(goalSample);
+  addTangents(startLeft, goalLeft, kTurnRadius, false, candidates);
+  addTangents(startRight, goalRight, kTurnRadius, false, candidates);
+  if (SquaredDistance(startLeft, goalRight) > kInnerMinSquared) addTangents(startLeft, goalRight, kTurnRadius, true, candidates);
+  if (SquaredDistance(startRight, goalLeft) > kInnerMinSquared) addTangents(startRight, goalLeft, kTurnRadius, true, candidates);
+}
+
 void WheelTrajectoryBuilder::addTangents(Vec p, Vec q, float r, bool inner, std::vector<WheelManeuver>& candidates) {
   const float d = FloatLength(p.x - q.x, p.y - q.y);
   if (d < kSamePoint) return;
@@ -180,15 +193,8 @@ int32_t WheelTrajectoryBuilder::getPositionsListByFrequency(int32_t unitID, cons
   if (CurrentState(*unit).velocity < kStandingSpeed) return 0;
 
   const MoveSample goalSample{goal.x, goal.y, goal.heading, dt};
-  const Vec startLeft = LeftCircle(start);
-  const Vec startRight = RightCircle(start);
-  const Vec goalLeft = LeftCircle(goalSample);
-  const Vec goalRight = RightCircle(goalSample);
   std::vector<WheelManeuver> candidates;
-  addTangents(startLeft, goalLeft, kTurnRadius, false, candidates);
-  addTangents(startRight, goalRight, kTurnRadius, false, candidates);
-  if (SquaredDistance(startLeft, goalRight) > kInnerMinSquared) addTangents(startLeft, goalRight, kTurnRadius, true, candidates);
-  if (SquaredDistance(startRight, goalLeft) > kInnerMinSquared) addTangents(startRight, goalLeft, kTurnRadius, true, candidates);
+  collectManeuvers(start, goal, candidates);
   const WheelManeuver* m = chooseManeuver({start.x, start.y}, {goal.x, goal.y}, candidates);
   if (m == nullptr) {
     kv::kvLog::ErrorA("WheelLocalTrajBuilder::getPositionsListByFrequency: no maneuvers found");

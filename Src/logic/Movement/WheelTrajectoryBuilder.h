@@ -29,6 +29,10 @@ class WheelTrajectoryBuilder : public LocalTrajectoryBuilder {
   // Always 0; backward is not used (a straight run whose target lies behind is driven in reverse).
   int32_t getPositionsListByFrequency(int32_t unitID, const Position& goal, float speedLimit, bool backward, float dt,
                                       MoveSampleList& samples) const override;
+  // Appends the candidates from the turning circles of start to those of goal, in their binding
+  // order: left-left and right-right outer, then left-right and right-left inner when those centres
+  // are more than sqrt(35.975) apart.
+  static void collectManeuvers(const MoveSample& start, const Position& goal, std::vector<WheelManeuver>& candidates);
   // Appends the two candidates joining circle p to circle q (radius r): outer (same turning
   // direction) or inner (opposite); nothing when the centres are closer than 0.025.
   static void addTangents(Vec p, Vec q, float r, bool inner, std::vector<WheelManeuver>& candidates);
