@@ -5,6 +5,9 @@
 // Rules: plain values, logic thread.
 #include <vector>
 
+#include "logic/Units/Position.h"
+#include "zorez/Archive/Archive.h"
+
 namespace logic {
 
 // One pose of a planned motion: x, y (map units), heading (radians, in [-pi, pi)) and time, the
@@ -14,6 +17,14 @@ struct MoveSample {
   float y = 0.0f;
   float heading = 0.0f;
   float time = 0.0f;
+  // A pair: the pose, then the time.
+  void Serialize(kv::Archive& ar) {
+    Position pose{x, y, heading};
+    ar.Member("first", pose).Member("second", time);
+    x = pose.x;
+    y = pose.y;
+    heading = pose.heading;
+  }
 };
 
 using MoveSampleList = std::vector<MoveSample>;
@@ -24,6 +35,10 @@ struct DirectMoveData {
   MoveSampleList aLocalTraj;
   float progressTime = 0.0f;
   float stopTime = 0.0f;
+  // "aLocalTraj", "progressTime", "stopTime".
+  void Serialize(kv::Archive& ar) {
+    ar.Member("aLocalTraj", aLocalTraj).Member("progressTime", progressTime).Member("stopTime", stopTime);
+  }
 };
 
 }  // namespace logic

@@ -14,7 +14,16 @@ namespace logic {
 
 void Unit::Serialize(kv::Archive& ar) {
   (void)LogicClassesRegistered();
-  ar.Member("m_unitID", m_unitID).Member("m_companyID", m_companyID).Member("m_HP", m_HP).Member("m_position", m_position);
+  ar.Member("m_unitID", m_unitID)
+      .Member("m_companyID", m_companyID)
+      .Member("m_HP", m_HP)
+      .Member("m_abilitiesMask", m_abilitiesMask)
+      .Member("m_position", m_position)
+      .Member("m_directMoveData", m_directMoveData)
+      .Member("m_StateID", m_StateID)
+      .Member("kv::Array(m_RestrictsExpirationTimes, EXPIRATION_TIMES_ARRAY_SIZE)",
+              kv::Array(m_RestrictsExpirationTimes, kRestrictionCount))
+      .Member("m_transportID", m_transportID);
 }
 
 bool Unit::isAtTrafficDestination() const {

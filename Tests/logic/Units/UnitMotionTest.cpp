@@ -9,6 +9,8 @@
 #include "logic/Game/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 #include "tests/logic/Movement/MovementFixture.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 
@@ -105,6 +107,34 @@ TEST_F(UnitMotionTest, AUnitIsAwayFromItsTrafficTargetFrom0_025) {
   EXPECT_FALSE(U(id).isAtTrafficDestination());  // the heading differs
   cs.m_trafficCtrlr->resetUnitDestination(id, {5.02f, 5.005f, 0.0f}, 0);
   EXPECT_TRUE(U(id).isAwayFromTrafficTarget());
+}
+
+TEST_F(UnitMotionTest, TheMotionMembersTravelWithTheUnitsArchive) {
+  const int32_t id = AddUnit(Prototype(2, u"Tracks"), 1.0f, 2.0f, 0.5f);
+  logic::Unit& unit = U(id);
+  unit.m_directMoveData.aLocalTraj.push_back({3.0f, 4.0f, -1.0f, 0.25f});
+  unit.m_directMoveData.progressTime = 0.125f;
+  unit.m_directMoveData.stopTime = 0.75f;
+  unit.m_StateID = 2;
+  unit.m_RestrictsExpirationTimes[3] = 900;
+  unit.m_transportID = 7;
+  ArchiveHolder holder;
+  kv::kvMemStream stream;
+  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, unit));
+  std::vector<uint8_t> bytes = stream.ToBytes();
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  logic::Unit loaded;
+  ArchiveHolder loadHolder;
+  ASSERT_TRUE(kv::LoadRoot(*loadHolder.CreateBinary(), in, loaded));
+  EXPECT_EQ(loaded.m_abilitiesMask, unit.m_abilitiesMask);
+  ASSERT_EQ(loaded.m_directMoveData.aLocalTraj.size(), 2u);
+  EXPECT_EQ(loaded.m_directMoveData.aLocalTraj[1].heading, -1.0f);
+  EXPECT_EQ(loaded.m_directMoveData.aLocalTraj[1].time, 0.25f);
+  EXPECT_EQ(loaded.m_directMoveData.progressTime, 0.125f);
+  EXPECT_EQ(loaded.m_directMoveData.stopTime, 0.75f);
+  EXPECT_EQ(loaded.m_StateID, 2);
+  EXPECT_EQ(loaded.m_RestrictsExpirationTimes[3], 900);
+  EXPECT_EQ(loaded.m_transportID, 7);
 }
 
 }  // namespace
