@@ -1,6 +1,6 @@
 #pragma once
-// logic::GunsTrajectoryBuilder: the local trajectory builder of towed guns (traj_builder "Towed"): pushed guns turn in place and may be moved rear first.
-// Rules: as logic::LocalTrajectoryBuilder.
+// logic::GunsTrajectoryBuilder: the local trajectory builder of towed guns (traj_builder "Towed"): pushed guns turn in
+// place and may be moved rear first. Rules: as logic::LocalTrajectoryBuilder.
 #include "logic/Movement/LocalTrajectoryBuilder.h"
 
 namespace logic {

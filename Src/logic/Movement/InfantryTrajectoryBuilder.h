@@ -1,6 +1,6 @@
 #pragma once
-// logic::InfantryTrajectoryBuilder: the local trajectory builder of infantry (traj_builder "Feet"): soldiers turn in place and ignore the backward flag.
-// Rules: as logic::LocalTrajectoryBuilder.
+// logic::InfantryTrajectoryBuilder: the local trajectory builder of infantry (traj_builder "Feet"): soldiers turn in
+// place and ignore the backward flag. Rules: as logic::LocalTrajectoryBuilder.
 #include "logic/Movement/LocalTrajectoryBuilder.h"
 
 namespace logic {

@@ -12,11 +12,11 @@ namespace logic {
 
 namespace {
 
-constexpr float kSamePoint = 0.025f;       // |dx| + |dy| below this: the same point
-constexpr float kSameHeading = 0.0001f;    // wrapped heading difference below this: the same heading
-constexpr float kStandingSpeed = 0.01f;    // a state slower than this can only turn
-constexpr float kArrived = 0.01f;          // nearer than this the unit only turns
-constexpr float kCosSharpTurn = 0.5f;      // cos(pi / 3)
+constexpr float kSamePoint = 0.025f;     // |dx| + |dy| below this: the same point
+constexpr float kSameHeading = 0.0001f;  // wrapped heading difference below this: the same heading
+constexpr float kStandingSpeed = 0.01f;  // a state slower than this can only turn
+constexpr float kArrived = 0.01f;        // nearer than this the unit only turns
+constexpr float kCosSharpTurn = 0.5f;    // cos(pi / 3)
 constexpr float kPredictionStep = 0.25f;
 
 float Wrap(float angle) { return WrapAngle(angle, kPi); }
@@ -86,8 +86,9 @@ MoveSample LocalTrajectoryBuilder::StepToward(const StepRules& rules, const Unit
   float curSpeed = FloatLength(velocity[0], velocity[1]);
   if (rules.restartsAfterSharpTurn) {
     // A zero velocity counts as pointing away: the vehicle starts from rest.
-    const bool along = curSpeed > 0.0f &&
-                       (velocity[0] / curSpeed) * (toX / dist) + (velocity[1] / curSpeed) * (toY / dist) >= kCosSharpTurn;
+    const bool along =
+        curSpeed > 0.0f &&
+        (velocity[0] / curSpeed) * (toX / dist) + (velocity[1] / curSpeed) * (toY / dist) >= kCosSharpTurn;
     if (!along) curSpeed = 0.0f;
   }
   float speed = curSpeed + state.acceleration * dt;
@@ -121,7 +122,8 @@ MoveSample LocalTrajectoryBuilder::StepToward(const StepRules& rules, const Unit
 }
 
 int32_t LocalTrajectoryBuilder::BuildStepwise(int32_t unitID, const Position& goal, float speedLimit, bool backward,
-                                              float dt, int32_t budget, StepFunction step, MoveSampleList& samples) const {
+                                              float dt, int32_t budget, StepFunction step,
+                                              MoveSampleList& samples) const {
   samples.clear();
   const Unit* unit = FindUnit(unitID, "LocalTrajectoryBuilder::getPositionsListByFrequency");
   if (unit == nullptr) return 0;
@@ -144,8 +146,8 @@ int32_t LocalTrajectoryBuilder::BuildStepwise(int32_t unitID, const Position& go
   }
 }
 
-Position LocalTrajectoryBuilder::predictPositionAt(int32_t unitID, const Position& goal, float speedLimit, bool backward,
-                                                   float t) const {
+Position LocalTrajectoryBuilder::predictPositionAt(int32_t unitID, const Position& goal, float speedLimit,
+                                                   bool backward, float t) const {
   MoveSampleList samples;
   getPositionsListByFrequency(unitID, goal, speedLimit, backward, kPredictionStep, samples);
   if (samples.empty()) {

@@ -23,7 +23,8 @@ class LocalTrajectoryBuilder : public CombatStateAccessor {
 
   // The pose after t seconds of the trajectory toward goal built with a time step of 0.25,
   // interpolated between samples; past the end the last sample's pose.
-  virtual Position predictPositionAt(int32_t unitID, const Position& goal, float speedLimit, bool backward, float t) const;
+  virtual Position predictPositionAt(int32_t unitID, const Position& goal, float speedLimit, bool backward,
+                                     float t) const;
   // Clears samples, appends the unit's pose (time dt), then one sample per step toward goal. 0 when
   // the goal was reached or the step budget ran out, -1 when a step changed nothing.
   virtual int32_t getPositionsListByFrequency(int32_t unitID, const Position& goal, float speedLimit, bool backward,
@@ -35,11 +36,11 @@ class LocalTrajectoryBuilder : public CombatStateAccessor {
 
   // How one kind's step model differs from the others'.
   struct StepRules {
-    bool backwardAllowed;       // the backward flag reverses the unit (tracks, guns)
-    bool checksAngle;           // logs angleError for a turn beyond pi (tracks)
+    bool backwardAllowed;         // the backward flag reverses the unit (tracks, guns)
+    bool checksAngle;             // logs angleError for a turn beyond pi (tracks)
     bool restartsAfterSharpTurn;  // a velocity more than 60 degrees off the goal restarts from rest (tracks)
-    bool scalesTimeAlways;      // the last step's time is shortened whether or not the unit moves
-    const char* angleError;     // logged by checksAngle
+    bool scalesTimeAlways;        // the last step's time is shortened whether or not the unit moves
+    const char* angleError;       // logged by checksAngle
   };
   using StepFunction = MoveSample (*)(const UnitStateInfo& state, const MoveSample& cur, const Position& goal,
                                       const float velocity[2], float speedLimit, bool backward, float dt);
@@ -47,7 +48,8 @@ class LocalTrajectoryBuilder : public CombatStateAccessor {
  protected:
   // One step of the step model from cur toward goal under rules.
   static MoveSample StepToward(const StepRules& rules, const UnitStateInfo& state, const MoveSample& cur,
-                               const Position& goal, const float velocity[2], float speedLimit, bool backward, float dt);
+                               const Position& goal, const float velocity[2], float speedLimit, bool backward,
+                               float dt);
   // The list of the step-by-step kinds: steps of step until the goal, budget samples or no change.
   int32_t BuildStepwise(int32_t unitID, const Position& goal, float speedLimit, bool backward, float dt, int32_t budget,
                         StepFunction step, MoveSampleList& samples) const;

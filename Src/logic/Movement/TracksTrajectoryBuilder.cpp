@@ -5,7 +5,8 @@ namespace logic {
 namespace {
 
 // Reverses when asked, logs turns beyond pi, restarts after a sharp turn, shortens only a moving last step.
-constexpr LocalTrajectoryBuilder::StepRules kRules = {true, true, true, false, "TracksTrajectoryBuilder::CalculatePosition incorrect angle"};
+constexpr LocalTrajectoryBuilder::StepRules kRules = {true, true, true, false,
+                                                      "TracksTrajectoryBuilder::CalculatePosition incorrect angle"};
 
 // The step budget of a build with time step dt.
 int32_t TrackBudget(float dt) {
@@ -17,13 +18,14 @@ int32_t TrackBudget(float dt) {
 
 }  // namespace
 
-MoveSample TracksTrajectoryBuilder::CalculatePosition(const UnitStateInfo& state, const MoveSample& cur, const Position& goal,
-                                                  const float velocity[2], float speedLimit, bool backward, float dt) {
+MoveSample TracksTrajectoryBuilder::CalculatePosition(const UnitStateInfo& state, const MoveSample& cur,
+                                                      const Position& goal, const float velocity[2], float speedLimit,
+                                                      bool backward, float dt) {
   return StepToward(kRules, state, cur, goal, velocity, speedLimit, backward, dt);
 }
 
 int32_t TracksTrajectoryBuilder::getPositionsListByFrequency(int32_t unitID, const Position& goal, float speedLimit,
-                                                         bool backward, float dt, MoveSampleList& samples) const {
+                                                             bool backward, float dt, MoveSampleList& samples) const {
   return BuildStepwise(unitID, goal, speedLimit, backward, dt, TrackBudget(dt), &CalculatePosition, samples);
 }
 

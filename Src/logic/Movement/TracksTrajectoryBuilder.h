@@ -1,6 +1,7 @@
 #pragma once
-// logic::TracksTrajectoryBuilder: the local trajectory builder of tracked vehicles (any traj_builder other than "Wheel", "Feet" and "Towed"): they turn in place, may reverse, and restart from rest when their velocity points more than 60 degrees off the goal.
-// Rules: as logic::LocalTrajectoryBuilder.
+// logic::TracksTrajectoryBuilder: the local trajectory builder of tracked vehicles (any traj_builder other than
+// "Wheel", "Feet" and "Towed"): they turn in place, may reverse, and restart from rest when their velocity points more
+// than 60 degrees off the goal. Rules: as logic::LocalTrajectoryBuilder.
 #include "logic/Movement/LocalTrajectoryBuilder.h"
 
 namespace logic {

@@ -105,7 +105,8 @@ void TrafficController::limitResetTime(int32_t unitID, int32_t time) {
   data.resetTime = std::min(data.resetTime, time);
 }
 
-void TrafficController::setUnitDestination(int32_t unitID, const Position& dest, uint32_t flags, MapPoint companyCenter) {
+void TrafficController::setUnitDestination(int32_t unitID, const Position& dest, uint32_t flags,
+                                           MapPoint companyCenter) {
   CombatState* state = GetCombatState();
   const Unit* unit = state ? state->GetUnit(unitID) : nullptr;
   if (unit == nullptr) return;
@@ -126,7 +127,8 @@ void TrafficController::setUnitDestination(int32_t unitID, const Position& dest,
     data.idealFinalDest = {at.x, at.y, dest.heading};
   } else if (SamePoint(data.originalIdealDest.x, data.originalIdealDest.y, dest.x, dest.y)) {
     // The same destination again: the jittered point stays.
-    if ((flags & kRecomputeFinalDest) && !(data.fdfFlags & kRecomputeFinalDest)) m_UnitsToUpdateFinalDest.push_back(unitID);
+    if ((flags & kRecomputeFinalDest) && !(data.fdfFlags & kRecomputeFinalDest))
+      m_UnitsToUpdateFinalDest.push_back(unitID);
   } else {
     // A new destination, spread by the jitter so that a company does not aim at one point.
     const float jitter = dsp::GetGameTweakables().m_fDestinationJitter;

@@ -50,19 +50,19 @@ class TrafficController : public CombatStateAccessor {
 
   // The traffic record of one unit (saved).
   struct UnitData {
-    MapPoint originalDest;              // the destination of the order that sent the unit
-    MapPoint mxProgressP;               // where its present samples end
-    uint32_t movementFlags = 0;         // goal flags (k... above)
-    uint32_t fdfFlags = 0;              // destination flags
-    uint32_t actionFlags = 0;           // the crowding pass's state bits
-    Position originalIdealDest;         // the last destination asked for
-    Position idealFinalDest;            // where it should stop, obstacles not yet considered
-    Position finalDest;                 // where it will stop
-    MapPoint attractionPoint;           // the point it heads for now
-    int32_t arrivalTime = 0;            // game time by which to reach it; past: none
-    int32_t resetTime = 0;              // game time of its next replanning
-    MapPoint companyCenter;             // its formation's centre
-    MapPoint prevUnitPoint;             // its position at the last destination or crowding pass
+    MapPoint originalDest;                // the destination of the order that sent the unit
+    MapPoint mxProgressP;                 // where its present samples end
+    uint32_t movementFlags = 0;           // goal flags (k... above)
+    uint32_t fdfFlags = 0;                // destination flags
+    uint32_t actionFlags = 0;             // the crowding pass's state bits
+    Position originalIdealDest;           // the last destination asked for
+    Position idealFinalDest;              // where it should stop, obstacles not yet considered
+    Position finalDest;                   // where it will stop
+    MapPoint attractionPoint;             // the point it heads for now
+    int32_t arrivalTime = 0;              // game time by which to reach it; past: none
+    int32_t resetTime = 0;                // game time of its next replanning
+    MapPoint companyCenter;               // its formation's centre
+    MapPoint prevUnitPoint;               // its position at the last destination or crowding pass
     float squadSpeedLimit = 10000000.0f;  // the default means none
     float magnitudeKoeff = 1.1f;
     int32_t lastSuccessMoveTime = 1000000000;  // game time it last made progress
@@ -126,12 +126,12 @@ class TrafficController : public CombatStateAccessor {
   void updateMoveProblems();
 
   // Saved state, public for the squads and the movement reviewer.
-  std::map<int32_t, UnitData> m_PFData;                          // by unit id
-  std::map<int32_t, std::vector<int32_t>> m_nearestUnits;        // nearby vehicles, nearest first
+  std::map<int32_t, UnitData> m_PFData;                           // by unit id
+  std::map<int32_t, std::vector<int32_t>> m_nearestUnits;         // nearby vehicles, nearest first
   std::map<int32_t, std::vector<NearSegment>> m_nearestSegments;  // nearby obstacle pieces
-  std::map<int32_t, std::vector<int32_t>> m_nearestDirs;         // kept empty
-  std::vector<int32_t> m_UnitsToUpdateFinalDest;                 // queue order, repeats allowed
-  int32_t lastRunTime = -1;                                      // game time of the last crowding pass
+  std::map<int32_t, std::vector<int32_t>> m_nearestDirs;          // kept empty
+  std::vector<int32_t> m_UnitsToUpdateFinalDest;                  // queue order, repeats allowed
+  int32_t lastRunTime = -1;                                       // game time of the last crowding pass
 
  private:
   UnitData m_unregistered;  // not saved: the scratch record of unregistered ids

@@ -18,7 +18,7 @@ namespace logic {
 namespace {
 
 constexpr float kSamePoint = 0.025f;
-constexpr float kLookAhead = 5.0f;          // seconds: where the lists are gathered around
+constexpr float kLookAhead = 5.0f;           // seconds: where the lists are gathered around
 constexpr float kSegmentSquareHalf = 30.0f;  // obstacle pieces: a square of side 60
 constexpr float kUnitSquareHalf = 60.0f;     // vehicles: a square of side 120
 constexpr int32_t kRebuildMargin = 100;      // ms before the next replanning the lists are rebuilt
@@ -36,10 +36,14 @@ void ForEachTrafficUnit(CombatState& state, F&& f) {
 // The map-property bits that block a unit of this movement class.
 uint32_t BlockingBits(uint32_t movementClass) {
   switch (movementClass) {
-    case 1: return 0x1;
-    case 2: return 0x2;
-    case 3: return 0x4;
-    default: return 0x2 | 0x4;
+    case 1:
+      return 0x1;
+    case 2:
+      return 0x2;
+    case 3:
+      return 0x4;
+    default:
+      return 0x2 | 0x4;
   }
 }
 

@@ -22,7 +22,8 @@ struct GridObstaclePiece {
 
 // Appends the obstacle pieces of every cell under the rectangle (corners in any order), cell by
 // cell (columns outer, rows inner), one entry per piece.
-void CollectObstaclePieces(const Grid& grid, float ax, float ay, float bx, float by, std::vector<GridObstaclePiece>& pieces);
+void CollectObstaclePieces(const Grid& grid, float ax, float ay, float bx, float by,
+                           std::vector<GridObstaclePiece>& pieces);
 // The map properties of the entity; 0 when the grid has no record of it.
 uint32_t GetEntityMapProperties(const Grid& grid, int32_t entityID);
 // Whether the grid holds an outline polygon of the entity; when it does, inside tells whether

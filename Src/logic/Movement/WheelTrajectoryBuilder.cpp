@@ -12,9 +12,9 @@ namespace logic {
 namespace {
 
 constexpr float kTurnRadius = 3.0f;
-constexpr float kCircleTilt = kPi * 0.033333335f;   // 6 degrees toward the rear
-constexpr float kInnerMinSquared = 35.975f;         // circles nearer than this have no inner tangents
-constexpr float kShortestArc = kPi * 0.11111111f;   // 20 degrees
+constexpr float kCircleTilt = kPi * 0.033333335f;  // 6 degrees toward the rear
+constexpr float kInnerMinSquared = 35.975f;        // circles nearer than this have no inner tangents
+constexpr float kShortestArc = kPi * 0.11111111f;  // 20 degrees
 constexpr float kArcSpeed = 2.5f;
 constexpr float kReverseSpeed = 4.5f;
 constexpr int32_t kMaxRunSamples = 50;
@@ -65,8 +65,10 @@ void WheelTrajectoryBuilder::collectManeuvers(const MoveSample& start, const Pos
   const Vec goalRight = RightCircle(goalSample);
   addTangents(startLeft, goalLeft, kTurnRadius, false, candidates);
   addTangents(startRight, goalRight, kTurnRadius, false, candidates);
-  if (SquaredDistance(startLeft, goalRight) > kInnerMinSquared) addTangents(startLeft, goalRight, kTurnRadius, true, candidates);
-  if (SquaredDistance(startRight, goalLeft) > kInnerMinSquared) addTangents(startRight, goalLeft, kTurnRadius, true, candidates);
+  if (SquaredDistance(startLeft, goalRight) > kInnerMinSquared)
+    addTangents(startLeft, goalRight, kTurnRadius, true, candidates);
+  if (SquaredDistance(startRight, goalLeft) > kInnerMinSquared)
+    addTangents(startRight, goalLeft, kTurnRadius, true, candidates);
 }
 
 void WheelTrajectoryBuilder::addTangents(Vec p, Vec q, float r, bool inner, std::vector<WheelManeuver>& candidates) {
@@ -96,7 +98,8 @@ const WheelTrajectoryBuilder::WheelManeuver* WheelTrajectoryBuilder::chooseManeu
   for (const WheelManeuver& m : candidates) {
     const float a1 = Wrap(Angle({start.x - m.p.x, start.y - m.p.y}) - Angle(m.offP));
     const float a2 = Wrap(Angle({goal.x - m.q.x, goal.y - m.q.y}) - Angle(m.offQ));
-    const float straight = FloatLength((m.p.x + m.offP.x) - (m.q.x + m.offQ.x), (m.p.y + m.offP.y) - (m.q.y + m.offQ.y));
+    const float straight =
+        FloatLength((m.p.x + m.offP.x) - (m.q.x + m.offQ.x), (m.p.y + m.offP.y) - (m.q.y + m.offQ.y));
     const float cost = straight + kArcWeight * r * (FloatAbs(a1) + FloatAbs(a2));
     if (cost < bestCost - kCostMargin) {
       bestCost = cost;
@@ -164,8 +167,10 @@ void WheelTrajectoryBuilder::sampleStraight(const Unit& unit, Vec target, float 
   for (int32_t i = 0; i < kMaxRunSamples; ++i) {
     const MoveSample last = samples.back();
     const Position s = extrapolatePosition(unit.m_unitID, {last.x, last.y, heading}, backward, limit, dt, velocity);
-    if (FloatAbs(s.x - last.x) + FloatAbs(s.y - last.y) < kSamePoint && FloatAbs(Wrap(s.heading - last.heading)) < kSameHeading)
-      kv::kvLog::ErrorA("Unit is not moving. Id: %d; Name: %s", unit.m_unitID, unit.getPrototype()->m_name.ToNarrow().c_str());
+    if (FloatAbs(s.x - last.x) + FloatAbs(s.y - last.y) < kSamePoint &&
+        FloatAbs(Wrap(s.heading - last.heading)) < kSameHeading)
+      kv::kvLog::ErrorA("Unit is not moving. Id: %d; Name: %s", unit.m_unitID,
+                        unit.getPrototype()->m_name.ToNarrow().c_str());
     travelled += FloatLength(s.x - last.x, s.y - last.y);
     samples.push_back({s.x, s.y, s.heading, dt});
     appended = true;
@@ -180,7 +185,8 @@ void WheelTrajectoryBuilder::sampleStraight(const Unit& unit, Vec target, float 
 }
 
 int32_t WheelTrajectoryBuilder::getPositionsListByFrequency(int32_t unitID, const Position& goal, float speedLimit,
-                                                            bool /*backward*/, float dt, MoveSampleList& samples) const {
+                                                            bool /*backward*/, float dt,
+                                                            MoveSampleList& samples) const {
   samples.clear();
   const Unit* unit = FindUnit(unitID, "WheelTrajectoryBuilder::getPositionsListByFrequency");
   if (unit == nullptr) return 0;
@@ -205,8 +211,8 @@ int32_t WheelTrajectoryBuilder::getPositionsListByFrequency(int32_t unitID, cons
   sampleArc(*unit, arcLimit, dt, {m->p, {start.x - m->p.x, start.y - m->p.y}, m->offP}, velocity, samples);
   sampleStraight(*unit, {m->q.x + m->offQ.x, m->q.y + m->offQ.y}, speedLimit, dt, velocity, samples);
   const MoveSample& last = samples.back();
-  sampleArc(*unit, arcLimit, dt, {m->q, {last.x - m->q.x, last.y - m->q.y}, {goal.x - m->q.x, goal.y - m->q.y}}, velocity,
-            samples);
+  sampleArc(*unit, arcLimit, dt, {m->q, {last.x - m->q.x, last.y - m->q.y}, {goal.x - m->q.x, goal.y - m->q.y}},
+            velocity, samples);
   samples.push_back(goalSample);
   return 0;
 }

@@ -41,7 +41,8 @@ class WheelTrajectoryBuilder : public LocalTrajectoryBuilder {
   static const WheelManeuver* chooseManeuver(Vec start, Vec goal, const std::vector<WheelManeuver>& candidates);
   // Appends the samples of the arc (none when it is under 20 degrees), at most speedLimit, ending
   // at the last sample before the arc's end; velocity is read and updated.
-  void sampleArc(const Unit& unit, float speedLimit, float dt, Arc arc, float velocity[2], MoveSampleList& samples) const;
+  void sampleArc(const Unit& unit, float speedLimit, float dt, Arc arc, float velocity[2],
+                 MoveSampleList& samples) const;
   // Appends the samples of the straight run from the last sample toward target (reversing, at most
   // 4.5, when target lies more than 90 degrees off the heading), ending at the last sample before
   // target; velocity is read and updated.

@@ -45,8 +45,8 @@ Position PoseAlongSamples(const Unit& unit, float dt) {
 
 Position PoseAt(const Unit& unit, float dt, int32_t depth) {
   const CombatState* state = GetCurrentCombatState();
-  const Unit* carrier = (state && unit.m_transportID >= 0 && depth < kMaxCarrierDepth) ? state->GetUnit(unit.m_transportID)
-                                                                                       : nullptr;
+  const Unit* carrier =
+      (state && unit.m_transportID >= 0 && depth < kMaxCarrierDepth) ? state->GetUnit(unit.m_transportID) : nullptr;
   if (carrier == nullptr) return PoseAlongSamples(unit, dt);
   Position pose = PoseAt(*carrier, dt, depth + 1);
   if (unit.getPassabilityClass() != Unit::kInfantry) {
@@ -62,7 +62,8 @@ Position PoseAt(const Unit& unit, float dt, int32_t depth) {
 void Unit::restrictFor(uint32_t mask, int32_t duration) {
   const int64_t end = std::min<int64_t>(int64_t(Now()) + duration, INT32_MAX);
   for (int32_t i = 0; i < kRestrictionCount; ++i)
-    if (mask & (1u << i)) m_RestrictsExpirationTimes[i] = std::max<int32_t>(m_RestrictsExpirationTimes[i], static_cast<int32_t>(end));
+    if (mask & (1u << i))
+      m_RestrictsExpirationTimes[i] = std::max<int32_t>(m_RestrictsExpirationTimes[i], static_cast<int32_t>(end));
 }
 
 bool Unit::isUnrestricted(uint32_t mask) const {

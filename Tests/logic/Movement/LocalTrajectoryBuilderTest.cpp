@@ -93,7 +93,7 @@ TEST_F(LocalTrajectoryBuilderTest, TheStepBudgetEndsLongBuilds) {
     size_t samples;
   };
   const Case cases[] = {{u"Tracks", 0.75f, 26}, {u"Tracks", 0.25f, 74}, {u"Tracks", 5.0f, 10},
-                        {u"Tracks", 0.1f, 100}, {u"Feet", 0.75f, 30}, {u"Towed", 0.25f, 30}};
+                        {u"Tracks", 0.1f, 100}, {u"Feet", 0.75f, 30},   {u"Towed", 0.25f, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dt << " " << static_cast<int>(c.kind[0]));
     const auto& p = Prototype(2, c.kind, 1.0f, 1.0f, 10.0f);

@@ -17,8 +17,8 @@ class MovementTest : public testing::Test {
  protected:
   // A prototype of movement class unitClass with one state; kept by the fixture.
   logic::UnitPrototype& Prototype(uint32_t unitClass, const char16_t* trajBuilder, float velocity = 8.0f,
-                                  float angular = 1.0f, float acceleration = 4.0f, float radius = 1.0f, float width = 2.0f,
-                                  float height = 4.0f) {
+                                  float angular = 1.0f, float acceleration = 4.0f, float radius = 1.0f,
+                                  float width = 2.0f, float height = 4.0f) {
     logic::UnitPrototype& p = m_prototypes.emplace_back();
     p.unit_class = unitClass;
     p.radius = radius;

@@ -112,12 +112,12 @@ TEST_F(TrafficRecordsTest, GoalsAndResetTimesOfRegisteredUnits) {
 }
 
 TEST(SegmentsIntersect, TouchingAndCollinearTouchingSegmentsCross) {
-  EXPECT_TRUE(logic::SegmentsIntersect({0, 0}, {2, 0}, {2, 0}, {4, 0}));   // collinear, touching
-  EXPECT_TRUE(logic::SegmentsIntersect({0, 0}, {2, 2}, {0, 2}, {2, 0}));   // crossing
-  EXPECT_TRUE(logic::SegmentsIntersect({0, 0}, {2, 0}, {1, 0}, {1, 3}));   // T
+  EXPECT_TRUE(logic::SegmentsIntersect({0, 0}, {2, 0}, {2, 0}, {4, 0}));      // collinear, touching
+  EXPECT_TRUE(logic::SegmentsIntersect({0, 0}, {2, 2}, {0, 2}, {2, 0}));      // crossing
+  EXPECT_TRUE(logic::SegmentsIntersect({0, 0}, {2, 0}, {1, 0}, {1, 3}));      // T
   EXPECT_FALSE(logic::SegmentsIntersect({0, 0}, {2, 0}, {2.1f, 0}, {4, 0}));  // collinear, apart
-  EXPECT_FALSE(logic::SegmentsIntersect({0, 0}, {2, 0}, {0, 1}, {2, 1}));  // parallel
-  EXPECT_FALSE(logic::SegmentsIntersect({0, 0}, {2, 2}, {3, 0}, {2, 1}));  // ranges overlap, one side
+  EXPECT_FALSE(logic::SegmentsIntersect({0, 0}, {2, 0}, {0, 1}, {2, 1}));     // parallel
+  EXPECT_FALSE(logic::SegmentsIntersect({0, 0}, {2, 2}, {3, 0}, {2, 1}));     // ranges overlap, one side
 }
 
 TEST(PointInConvexPolygon, EitherWindingWorksAndAnEdgeCountsAsInsideOnlyCounterClockwise) {

@@ -23,8 +23,9 @@ class TrafficStepTest : public movement_test::MovementTest {
   // Files the unit in grid list 0 of the cell under its position.
   void File(int32_t unit) {
     const float interval = static_cast<float>(cs.m_grid->GetInterval());
-    cs.m_grid->GetCell(static_cast<int32_t>(U(unit).m_position.x / interval),
-                       static_cast<int32_t>(U(unit).m_position.y / interval))
+    cs.m_grid
+        ->GetCell(static_cast<int32_t>(U(unit).m_position.x / interval),
+                  static_cast<int32_t>(U(unit).m_position.y / interval))
         ->units[0]
         .push_back(unit);
   }
@@ -76,7 +77,8 @@ TEST_F(TrafficStepTest, UnitsThatMakeNoProgressGetMoveProblemsAndThoseAtTheirDes
     int32_t time;
     uint32_t tank, soldier;
   };
-  for (const Expect e : {Expect{3500, 0, 0}, Expect{4000, 1, 1}, Expect{4500, 1, 3}, Expect{7000, 1, 3}, Expect{7500, 3, 3}}) {
+  for (const Expect e :
+       {Expect{3500, 0, 0}, Expect{4000, 1, 1}, Expect{4500, 1, 3}, Expect{7000, 1, 3}, Expect{7500, 3, 3}}) {
     RunUntil(e.time);
     EXPECT_EQ(tc().getUnitData(tank).moveProblemsFlags, e.tank) << e.time;
     EXPECT_EQ(tc().getUnitData(soldier).moveProblemsFlags, e.soldier) << e.time;

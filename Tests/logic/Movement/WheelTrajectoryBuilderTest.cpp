@@ -100,7 +100,9 @@ TEST_F(WheelTrajectoryBuilderTest, ArcsStayAt2_5WhileTheStraightRunReachesTopSpe
   const float tilt = logic::kPi * 0.033333335f;
   const float cx = -3.0f * logic::FloatSin(tilt);
   const float cy = 3.0f * logic::FloatCos(tilt);
-  const auto onArc = [&](const MoveSample& s) { return std::fabs(logic::FloatLength(s.x - cx, s.y - cy) - 3.0f) < 1e-3f; };
+  const auto onArc = [&](const MoveSample& s) {
+    return std::fabs(logic::FloatLength(s.x - cx, s.y - cy) - 3.0f) < 1e-3f;
+  };
   float fastest = 0.0f;
   size_t arcSteps = 0;
   for (size_t i = 1; i + 1 < samples.size(); ++i) {

@@ -32,10 +32,10 @@ TEST_F(UnitMotionTest, ThePoseFollowsTheSamplesUpToTheStopTime) {
   };
   const float halfway = logic::WrapAngle(3.0f + 0.5f * logic::WrapAngle(-6.0f, logic::kPi), logic::kPi);
   const Case cases[] = {
-      {-0.5f, {0.0f, 0.0f, 3.0f}},        // at the first sample
-      {0.0f, {1.0f, 0.0f, halfway}},       // across the wrap of the heading, the short way
-      {0.5f, {2.0f, 0.0f, -3.0f}},        // exactly at the end of a step
-      {10.0f, {2.0f, 2.0f, -1.5f}},       // held at the stop time
+      {-0.5f, {0.0f, 0.0f, 3.0f}},    // at the first sample
+      {0.0f, {1.0f, 0.0f, halfway}},  // across the wrap of the heading, the short way
+      {0.5f, {2.0f, 0.0f, -3.0f}},    // exactly at the end of a step
+      {10.0f, {2.0f, 2.0f, -1.5f}},   // held at the stop time
   };
   for (const Case& c : cases) EXPECT_EQ(unit.calcPosition(c.dt), c.want) << c.dt;
   unit.m_directMoveData.stopTime = 100.0f;
