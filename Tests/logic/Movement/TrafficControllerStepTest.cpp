@@ -1,14 +1,18 @@
 // The traffic controller's periodic step, its repeater and its archive form.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficController.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Movement/MovementFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Factory/PatternFactory.h"
+#include "zorez/Text/StringId.h"
 #include "zorez/Stream/kvMemStream.h"
 
 namespace {
@@ -46,6 +50,15 @@ TEST_F(TrafficStepTest, TheRepeaterStepsEvery500MsAndRegistersTrafficUnitsOnly) 
   RunUntil(500);
   EXPECT_EQ(tc().m_PFData.size(), 2u);
   EXPECT_EQ(tc().m_PFData.at(parked).arrivalTime, 500);
+}
+
+TEST(TrafficRepeater, LoadsUnderItsNameAndItsClassName) {
+  ASSERT_TRUE(logic::LogicClassesRegistered());
+  auto& evaluations = kv::PatternFactory<logic::Evaluation>::getInstance();
+  for (const char* key : {"Repeater_TrafficController", "class logic::eval::Repeater<class logic::TrafficController>"}) {
+    std::unique_ptr<logic::Evaluation> loaded(evaluations.CreateById(StringId::Of(key)));
+    EXPECT_NE(dynamic_cast<logic::eval::Repeater<TrafficController>*>(loaded.get()), nullptr) << key;
+  }
 }
 
 TEST_F(TrafficStepTest, ARemovedUnitLosesItsRecordButKeepsItsLists) {
