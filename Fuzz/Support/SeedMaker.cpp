@@ -8,6 +8,7 @@
 
 #include "fuzz/ZORez/Archive/ArchiveFuzzHolder.h"
 #include "fuzz/logic/Combat/EvaluationQueueFuzz.h"
+#include "fuzz/logic/Lockstep/ProtocolPacketFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
@@ -171,6 +172,11 @@ void Figures() {
   }
 }
 
+// A packet of every protocol command for each receiver, and each handshake request.
+void ProtocolPackets() {
+  for (const auto& [name, bytes] : fuzz::ProtocolSeedPackets()) Put("protocol_packet", name, bytes);
+}
+
 void Texts() {
   kv::RegistryFile registry;
   auto& section = registry.GetOrAddSection(u"Settings\\Graphics");
@@ -224,6 +230,7 @@ int main(int argc, char** argv) {
   Archives();
   EvaluationQueues();
   Figures();
+  ProtocolPackets();
   Texts();
   return g_ok ? 0 : 1;
 }

@@ -113,9 +113,13 @@ void CombatState::Serialize(kv::Archive& ar) {
       .Member("Cross(*m_stateController)", kv::CrossTarget(*m_stateController))
       .Member("Cross(*m_poFortificationManager)", kv::CrossTarget(*m_poFortificationManager))
       .Member("Cross(*m_UnitsIntersections)", kv::CrossTarget(*m_UnitsIntersections))
-      .Member("Cross(*m_GameStatistics)", kv::CrossTarget(*m_GameStatistics))
-      .Member("m_units", m_units)
-      .Member("m_companies", m_companies)
+      .Member("Cross(*m_GameStatistics)", kv::CrossTarget(*m_GameStatistics));
+  // A unit of a class this build does not know would load as a plain unit and misread the rest
+  // of its record: such a battle is refused rather than restored wrongly.
+  ar.RequireRegisteredClasses(true);
+  ar.Member("m_units", m_units);
+  ar.RequireRegisteredClasses(false);
+  ar.Member("m_companies", m_companies)
       .Member("m_groups", m_groups)
       .Member("m_combatants", m_combatants)
       .Member("m_grid.m_p", m_grid)

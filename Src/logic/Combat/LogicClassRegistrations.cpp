@@ -4,7 +4,14 @@
 #include "logic/Combat/Executer.h"
 #include "logic/Combat/TFRepeater.h"
 #include "logic/Fortification/LFortificationManager.h"
+#include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/CalcCRC.h"
+#include "logic/Lockstep/CommandContainer.h"
+#include "logic/Lockstep/ControlCommands.h"
+#include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Lockstep/HandshakeCommands.h"
+#include "logic/Lockstep/StateCommands.h"
+#include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
@@ -41,6 +48,24 @@ const bool kRows[] = {
     Row<Evaluation, eval::Repeater<TrafficController>>(eval::kRepeaterTypeName<TrafficController>),
 
     Row<order::OrderBase, order::Default>("Default"),
+
+    // The lock-step protocol: the class id on the wire is the string id of these names.
+    Row<cmd::CommandBase, cmd::protocol::ClientCmdContainer>("ClientCmdContainer"),
+    Row<cmd::CommandBase, cmd::protocol::ServerCmdContainer>("ServerCmdContainer"),
+    Row<cmd::CommandBase, cmd::protocol::ServerHandshake>("ServerHandshake"),
+    Row<cmd::CommandBase, cmd::protocol::ClientHandshake>("ClientHandshake"),
+    Row<cmd::CommandBase, cmd::protocol::AdjustClientTime>("AdjustClientTime"),
+    Row<cmd::CommandBase, cmd::protocol::ClientTimeAdjusted>("ClientTimeAdjusted"),
+    Row<cmd::CommandBase, cmd::protocol::GameControlRequest>("GameControlRequest"),
+    Row<cmd::CommandBase, cmd::protocol::GameControl>("GameControl"),
+    Row<cmd::CommandBase, cmd::protocol::ClientStateUpdated>("ClientStateUpdated"),
+    Row<cmd::CommandBase, cmd::protocol::StartCombat>("StartCombat"),
+    Row<cmd::CommandBase, cmd::protocol::GamePauseRequest>("GamePauseRequest"),
+    Row<cmd::CommandBase, cmd::protocol::DoGamePause>("DoGamePause"),
+    Row<cmd::CommandBase, cmd::protocol::CalculateClientCRC>("CalculateClientCRC"),
+    Row<cmd::CommandBase, cmd::protocol::ClientCRCCalculated>("ClientCRCCalculated"),
+    Row<cmd::CommandBase, cmd::protocol::AbortGame>("AbortGame"),
+    Row<cmd::CommandBase, cmd::protocol::SkipMOB>("SkipMOB"),
 };
 
 bool AllRegistered() {

@@ -1,5 +1,7 @@
 #include "logic/Lockstep/GameClient.h"
 
+#include "logic/Orders/ControlBase.h"
+
 namespace logic {
 
 namespace {

@@ -26,4 +26,17 @@ const std::vector<kv::kvString>& ScenarioTracker::getCombatantModifiers(int32_t 
   return NamesOf(m_modifiers, combatantID);
 }
 
+void ScenarioTracker::postEvent(ScEventBasic* event) {
+  if (event == nullptr) return;
+  m_events[m_nextEvent].reset(event);
+  m_nextEvent = (m_nextEvent + 1) % kKeptEvents;
+}
+
+std::vector<const ScEventBasic*> ScenarioTracker::GetRecentEvents() const {
+  std::vector<const ScEventBasic*> events;
+  for (size_t i = 0; i < kKeptEvents; ++i)
+    if (const auto& event = m_events[(m_nextEvent + i) % kKeptEvents]) events.push_back(event.get());
+  return events;
+}
+
 }  // namespace logic

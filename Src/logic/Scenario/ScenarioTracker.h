@@ -4,10 +4,14 @@
 // scenario node, its period and step, the medals gained and their storing, and its serializer.
 // Reading the mission from the data tree comes with the scenario subsystem.
 // Rules: logic thread only; owned by the combat state.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "logic/Scenario/ScEvent.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Text/kvString.h"
 
@@ -46,6 +50,13 @@ class ScenarioTracker {
   int32_t GetPrepareCount() const { return m_prepareCount; }
   int32_t GetStoreCount() const { return m_storeCount; }
 
+  // Takes ownership of the event; the tracker keeps the last kKeptEvents events and deletes the
+  // one it overwrites. Null is ignored.
+  void postEvent(ScEventBasic* event);
+  static constexpr size_t kKeptEvents = 8;
+  // The kept events, oldest first.
+  std::vector<const ScEventBasic*> GetRecentEvents() const;
+
  private:
   int32_t m_scenarioNodeId = -1;
   std::vector<kv::kvString> m_medalsGained;
@@ -53,6 +64,8 @@ class ScenarioTracker {
   std::map<int32_t, std::vector<kv::kvString>> m_upgrades;   // by combatant id
   std::map<int32_t, std::vector<kv::kvString>> m_modifiers;  // by combatant id
   int32_t m_prepareCount = 0;
+  std::array<std::unique_ptr<ScEventBasic>, kKeptEvents> m_events;  // a ring
+  size_t m_nextEvent = 0;  // the ring's slot the next event goes to
 };
 
 }  // namespace logic

@@ -12,6 +12,7 @@
 #include "tests/Support/LogCapture.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
+#include "zorez/Text/StringId.h"
 
 namespace {
 
@@ -151,6 +152,42 @@ TEST_P(CombatStateArchive, AStateThatWouldHandOutUsedIdsOrNamesRecordsWronglyFai
     EXPECT_FALSE(Load(GetParam(), saved, cs)) << c.what;
     EXPECT_NE(log.Text().find(u"CombatState::Serialize"), std::u16string::npos) << c.what;
   }
+}
+
+// Rewrites every stored copy of one class id as another; the count of copies rewritten.
+int ReplaceClassId(Bytes& bytes, const char* from, const char* to) {
+  const uint32_t a = StringId::Of(from), b = StringId::Of(to);
+  int replaced = 0;
+  for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | bytes[i + static_cast<size_t>(k)];
+    if (v != a) continue;
+    for (int k = 0; k < 4; ++k) bytes[i + static_cast<size_t>(k)] = static_cast<uint8_t>(b >> (8 * k));
+    ++replaced;
+  }
+  return replaced;
+}
+
+TEST_P(CombatStateArchive, AUnitOfAnUnregisteredClassFailsTheLoadWhileItsSecondKeyLoads) {
+  Bytes saved;
+  {
+    logic::CombatState cs;
+    combat_test::FillSampleBattle(cs);
+    saved = Save(GetParam(), cs);
+  }
+  Bytes otherKey = saved;
+  ASSERT_EQ(ReplaceClassId(otherKey, "logic::Unit", "class logic::Unit"), 5);
+  {
+    logic::CombatState cs;
+    EXPECT_TRUE(Load(GetParam(), otherKey, cs));
+    EXPECT_EQ(cs.m_units.Count(), 5);
+  }
+  Bytes unknown = saved;
+  ASSERT_EQ(ReplaceClassId(unknown, "logic::Unit", "logic::UnitOfAnotherBuild"), 5);
+  test::LogCapture log;
+  logic::CombatState cs;
+  EXPECT_FALSE(Load(GetParam(), unknown, cs));
+  EXPECT_NE(log.Text().find(u"stored class id names no registered class"), std::u16string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, CombatStateArchive, testing::Values(Kind::Binary, Kind::BinaryUnnamed, Kind::Simple),

@@ -231,6 +231,11 @@ class Archive {
   // read into a temporary, e.g. set elements).
   bool DeferralAllowed() const { return m_noDeferral == 0; }
   void BlockDeferral(bool on) { m_noDeferral += on ? 1 : -1; }
+  // Loading: whether a stored class id must name a registered class exactly. Off, an unknown id
+  // loads as the pointer's factory base; a caller turns it on around objects whose derived data
+  // would then be misread (nested calls count).
+  bool RegisteredClassesRequired() const { return m_registeredClassesOnly != 0; }
+  void RequireRegisteredClasses(bool on) { m_registeredClassesOnly += on ? 1 : -1; }
 
   // Loading: checks a count read from outside before anything is sized by it. minBytesEach is the
   // least number of stream bytes one element takes. False (archive failed) when it cannot fit.
@@ -263,6 +268,7 @@ class Archive {
   int32_t m_namedMembers = 0;
   int32_t m_version = 0;
   int32_t m_noDeferral = 0;
+  int32_t m_registeredClassesOnly = 0;
 
  private:
   struct CastCache;

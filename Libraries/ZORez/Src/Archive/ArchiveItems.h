@@ -266,6 +266,10 @@ T* CreateForLoad(Archive& ar, ArchiveNode& node, uint32_t typeCode, ObjectRef& r
   using B = typename FactoryBaseOf<T>::type;
   if constexpr (HasFactoryBase<T>) {
     auto& factory = PatternFactory<B>::getInstance();
+    if (ar.RegisteredClassesRequired() && !factory.HasId(typeCode)) {
+      ar.MarkFailed("Archive::BeginObject", "stored class id names no registered class");
+      return nullptr;
+    }
     const auto* record = factory.GetFactoryInfoById(typeCode);
     if (record == nullptr) {
       ar.MarkFailed("Archive::BeginObject", "stored class id names no class the factory can create");

@@ -163,6 +163,8 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
     Detail::LogFactoryMiss("PatternFactory::GetFactoryInfoOf", TypeNameOrEmpty(), 0);
     return nullptr;
   }
+  // Whether a class is registered under exactly this id (no fall-back to Base).
+  bool HasId(uint32_t id) const { return m_byId.count(id) != 0; }
   // A new object of the class with the id (or of Base); null when neither is registered.
   Base* CreateById(uint32_t id) const {
     const Record* r = GetFactoryInfoById(id);

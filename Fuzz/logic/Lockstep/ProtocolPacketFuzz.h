@@ -1,0 +1,103 @@
+#pragma once
+// A lock-step protocol packet as a game server or client receives it, for the fuzz target and the
+// seed maker: decoded and applied to a server with two client slots (handshakes are answered
+// over them) or to a client that ignores what reaches it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "logic/Lockstep/CRCCommands.h"
+#include "logic/Lockstep/ControlCommands.h"
+#include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Lockstep/GameServer.h"
+#include "logic/Lockstep/Handshake.h"
+#include "logic/Lockstep/HandshakeCommands.h"
+#include "logic/Lockstep/ProtocolPacket.h"
+#include "logic/Lockstep/StateCommands.h"
+#include "logic/Lockstep/TimeCommands.h"
+#include "logic/Orders/ControlBase.h"
+#include "logic/Scenario/ScenarioTracker.h"
+
+namespace fuzz {
+
+class IgnoringClient : public logic::cmd::protocol::ClientOperations {
+ public:
+  void AdjustTime(int32_t) override {}
+  void ScheduleControl(std::unique_ptr<logic::cmd::control::ControlBase>, int32_t) override {}
+  void SetState(int32_t) override {}
+  void ScheduleCRC(int32_t, int32_t) override {}
+  void OnAbort(int32_t) override {}
+  int32_t GetClientID() const override { return 0; }
+  logic::ScenarioTracker* GetScenarioTracker() override { return &m_tracker; }
+  uint32_t GetGameFeatures() const override { return 0x1; }
+
+ private:
+  logic::ScenarioTracker m_tracker;
+};
+
+// Even family byte: a packet from a client to the server; odd: from the server to a client.
+inline void ApplyProtocolPacket(uint8_t family, const uint8_t* data, size_t size) {
+  if ((family & 1) == 0) {
+    logic::GameServer server;
+    for (int32_t id = 0; id < 2; ++id) {
+      logic::GameClientInfo& slot = server.m_clients.emplace_back();
+      slot.m_ClientID = id;
+      slot.m_uid = id == 0 ? u"A" : u"B";
+      slot.m_session = id == 0 ? 7 : -1;
+      slot.m_Combataints.emplace_back().m_combatantID = id + 1;
+    }
+    logic::cmd::protocol::ServerParam context{&server};
+    logic::cmd::protocol::ApplyPacket(data, size, context);
+  } else {
+    IgnoringClient client;
+    logic::cmd::protocol::ClientParam context{&client};
+    logic::cmd::protocol::ApplyPacket(data, size, context);
+  }
+}
+
+// Packets of every command, with the family byte first, by name.
+inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ProtocolSeedPackets() {
+  using namespace logic::cmd::protocol;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+  auto add = [&](const std::string& name, uint8_t family, auto command) {
+    std::vector<uint8_t> bytes;
+    EncodeCommand(command, bytes);
+    const uint8_t header[] = {family, 1, 0, 0, 0, 7, 0, 0, 0};
+    bytes.insert(bytes.begin(), header, header + sizeof header);
+    seeds.emplace_back(name, std::move(bytes));
+  };
+  auto toServer = std::make_unique<ServerCmdContainer>();
+  toServer->Add(std::make_unique<ClientTimeAdjusted>(0));
+  toServer->Add(std::make_unique<GameControlRequest>(std::vector<uint8_t>{1, 2, 3}));
+  toServer->Add(std::make_unique<ClientStateUpdated>(5, 0));
+  toServer->Add(std::make_unique<GamePauseRequest>(2, true));
+  toServer->Add(std::make_unique<ClientCRCCalculated>(0, 77));
+  toServer->Add(std::make_unique<SkipMOB>(4000));
+  add("server_container", 0, std::unique_ptr<logic::cmd::Command<ServerParam>>(std::move(toServer)));
+  auto toClient = std::make_unique<ClientCmdContainer>();
+  toClient->Add(std::make_unique<AdjustClientTime>(1000));
+  toClient->Add(std::make_unique<GameControl>(500, std::vector<uint8_t>{0xAA, 0xBB}, 1));
+  toClient->Add(std::make_unique<StartCombat>());
+  toClient->Add(std::make_unique<DoGamePause>(2, true, 0, 0));
+  toClient->Add(std::make_unique<CalculateClientCRC>(20000, 0));
+  toClient->Add(std::make_unique<AbortGame>(0, kv::kvString(u"A")));
+  add("client_container", 1, std::unique_ptr<logic::cmd::Command<ClientParam>>(std::move(toClient)));
+  const char16_t* requests[][2] = {{u"join", u"client_uid"}, {u"get_scenario", u"client_id"},
+                                   {u"lobby_info", u"client_uid"}, {u"client_ready", u"client_id"}};
+  for (const auto& request : requests) {
+    logic::protocol::Handshake record;
+    record.MakeRequest(request[0]);
+    record.Set(request[1], request[1][7] == u'u' ? u"B" : u"0");
+    add(kv::kvString(request[0]).ToUtf8(), 0,
+        std::unique_ptr<logic::cmd::Command<ServerParam>>(std::make_unique<ServerHandshake>(record)));
+  }
+  logic::protocol::Handshake answer;
+  answer.MakeResponse(1, u"ok");
+  add("answer", 1, std::unique_ptr<logic::cmd::Command<ClientParam>>(std::make_unique<ClientHandshake>(answer)));
+  return seeds;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,37 @@
+// The Apply of the protocol commands that do more than forward to their receiver.
+#include "app/Hooks/UIGamePauser.h"
+#include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Lockstep/HandshakeCommands.h"
+#include "logic/Lockstep/StateCommands.h"
+#include "logic/Scenario/ScEvent.h"
+#include "logic/Scenario/ScenarioTracker.h"
+#include "zorez/Log/kvLog.h"
+
+namespace logic::cmd::protocol {
+
+void ServerHandshake::Apply(ServerParam& context) {
+  if (context.server) context.server->OnHandshake(m_record.Text(), context);
+}
+
+void StartCombat::Apply(ClientParam& context) {
+  kv::kvLog::Message(u"Done:");
+  if (context.client) context.client->SetState(kStartedPhase);
+}
+
+void DoGamePause::Apply(ClientParam& context) {
+  UIGamePauser::RequestPause(m_kind, m_value);
+  if (context.client == nullptr || (context.client->GetGameFeatures() & kNetPauseEventsFeature) == 0) return;
+  ScenarioTracker* tracker = context.client->GetScenarioTracker();
+  if (tracker == nullptr) return;
+  const char16_t* name = UIGamePauser::IsPaused()                         ? u"GAME_NET_SET_PAUSE"
+                         : m_requester == context.client->GetClientID() ? u"GAME_NET_SET_PAUSE_LIMIT"
+                                                                          : u"GAME_NET_RESET_PAUSE";
+  auto* event = new ScEventNamed(kv::kvString(name));
+  event->m_value1 = -2;
+  event->m_value2 = 0;
+  event->m_value3 = 10.0f;
+  event->m_value4 = m_extra;
+  tracker->postEvent(event);
+}
+
+}  // namespace logic::cmd::protocol

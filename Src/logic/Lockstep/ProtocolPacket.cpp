@@ -1,0 +1,78 @@
+#include "logic/Lockstep/ProtocolPacket.h"
+
+#include "logic/Combat/LogicClassRegistrations.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Stream/kvMemStream.h"
+
+namespace logic::cmd::protocol {
+
+namespace detail {
+
+bool SaveTopLevel(kv::Archive& ar, std::vector<uint8_t>& out, void (*item)(kv::Archive&, void*), void* var) {
+  (void)LogicClassesRegistered();
+  kv::kvMemStream stream;
+  bool ok = false;
+  {
+    kv::Rebind(ar, stream, false);
+    kv::ArchiveScope scope(ar);
+    item(ar, var);
+    scope.End();
+    ok = kv::Archive::SerializeVersioned(ar) == 0;
+  }
+  kv::kvMemStream idle;
+  kv::Rebind(ar, idle, true);
+  out = ok ? stream.ToBytes() : std::vector<uint8_t>{};
+  return ok;
+}
+
+bool LoadTopLevel(kv::Archive& ar, const uint8_t* data, size_t size, void (*item)(kv::Archive&, void*), void* var,
+                  const char* where) {
+  (void)LogicClassesRegistered();
+  if (data == nullptr || size == 0 || size > UINT32_MAX) {
+    kv::kvLog::ErrorA("%s: an empty or oversized message was dropped", where);
+    return false;
+  }
+  // The stream reads the caller's bytes in place and never writes them.
+  kv::kvMemStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size), false);
+  bool ok = false;
+  {
+    kv::Rebind(ar, stream, true);
+    kv::ArchiveScope scope(ar);
+    item(ar, var);
+    scope.End();
+    ok = kv::Archive::SerializeVersioned(ar) == 0;
+  }
+  kv::kvMemStream idle;
+  kv::Rebind(ar, idle, true);
+  if (!ok) kv::kvLog::ErrorA("%s: a message that does not decode was dropped", where);
+  return ok;
+}
+
+}  // namespace detail
+
+template <class P>
+bool EncodeCommand(std::unique_ptr<Command<P>>& command, std::vector<uint8_t>& out) {
+  SimpleArchive ar;
+  return EncodeOwned(ar, command, out);
+}
+
+template <class P>
+std::unique_ptr<Command<P>> DecodePacket(const uint8_t* data, size_t size, P& context) {
+  constexpr const char* kWhere = "logic::cmd::protocol::DecodePacket";
+  if (data == nullptr || size < kPacketHeaderBytes) {
+    kv::kvLog::ErrorA("%s: a packet shorter than its header was dropped", kWhere);
+    return nullptr;
+  }
+  context.header = static_cast<int32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
+  context.session = static_cast<int32_t>(data[4] | data[5] << 8 | data[6] << 16 | static_cast<uint32_t>(data[7]) << 24);
+  SimpleArchive ar;
+  return DecodeOwned<Command<P>>(ar, data + kPacketHeaderBytes, size - kPacketHeaderBytes, kWhere);
+}
+
+template bool EncodeCommand<ServerParam>(std::unique_ptr<Command<ServerParam>>&, std::vector<uint8_t>&);
+template bool EncodeCommand<ClientParam>(std::unique_ptr<Command<ClientParam>>&, std::vector<uint8_t>&);
+template std::unique_ptr<Command<ServerParam>> DecodePacket<ServerParam>(const uint8_t*, size_t, ServerParam&);
+template std::unique_ptr<Command<ClientParam>> DecodePacket<ClientParam>(const uint8_t*, size_t, ClientParam&);
+
+}  // namespace logic::cmd::protocol

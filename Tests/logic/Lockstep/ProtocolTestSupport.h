@@ -1,0 +1,65 @@
+#pragma once
+// Fakes for the lock-step protocol's tests: a control command registered in the command factory,
+// a game client that records the operations the protocol commands reach, and a pause overlay.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Hooks/UIGamePauser.h"
+#include "logic/Lockstep/ProtocolContext.h"
+#include "logic/Orders/ControlBase.h"
+#include "logic/Scenario/ScenarioTracker.h"
+
+namespace test {
+
+// A control command with one value, registered as "TestControl".
+class TestControl : public logic::cmd::control::ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class test::TestControl";
+  TestControl() = default;
+  explicit TestControl(int32_t value) : m_value(value) {}
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<ControlBase>(*this).Member("m_value", m_value);
+  }
+  void Apply(logic::CombatState&) override {}
+  int32_t m_value = 0;
+};
+// True once TestControl is in the command factory.
+bool TestControlRegistered();
+
+// A game client that records each operation as one line, keeps the scheduled orders, and offers
+// a scenario tracker.
+class RecordingClient : public logic::cmd::protocol::ClientOperations {
+ public:
+  void AdjustTime(int32_t time) override { lines.push_back("AdjustTime " + std::to_string(time)); }
+  void ScheduleControl(std::unique_ptr<logic::cmd::control::ControlBase> command, int32_t time) override;
+  void SetState(int32_t state) override { lines.push_back("SetState " + std::to_string(state)); }
+  void ScheduleCRC(int32_t time, int32_t flags) override {
+    lines.push_back("ScheduleCRC " + std::to_string(time) + " " + std::to_string(flags));
+  }
+  void OnAbort(int32_t reason) override { lines.push_back("OnAbort " + std::to_string(reason)); }
+  int32_t GetClientID() const override { return clientID; }
+  logic::ScenarioTracker* GetScenarioTracker() override { return &tracker; }
+  uint32_t GetGameFeatures() const override { return features; }
+
+  std::vector<std::string> lines;
+  std::vector<std::unique_ptr<logic::cmd::control::ControlBase>> scheduled;
+  int32_t clientID = 0;
+  uint32_t features = 0;
+  logic::ScenarioTracker tracker;
+};
+
+// A pause overlay installed for its lifetime, recording the queued requests.
+class RecordingPauseOverlay : public app::PauseOverlay {
+ public:
+  RecordingPauseOverlay() { UIGamePauser::SetOverlay(this); }
+  ~RecordingPauseOverlay() override { UIGamePauser::SetOverlay(nullptr); }
+  void QueuePauseRequest(uint32_t request) override { requests.push_back(request); }
+  bool HasPauseRequests() const override { return paused; }
+
+  std::vector<uint32_t> requests;
+  bool paused = false;  // what the overlay reports
+};
+
+}  // namespace test
