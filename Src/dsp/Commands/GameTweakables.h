@@ -22,6 +22,8 @@ struct GameTweakables {
   float m_fMapEntityDamageFactor = 2.0f;
   // Multiplier of hit values on map entities.
   float m_fMapEntityHitFactor = 2.0f;
+  // How far (map units, each axis) the traffic controller spreads a unit's new destination.
+  float m_fDestinationJitter = 1.25f;
 };
 
 // The one record, made with its console variables on the first call; lives until exit.

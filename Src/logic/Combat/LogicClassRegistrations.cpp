@@ -17,6 +17,7 @@
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/MapEntitiesFileData.h"
+#include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
@@ -59,6 +60,8 @@ const bool kRows[] = {
     Row<Evaluation, Evaluation>(Evaluation::kFactoryKey),
     Row<Evaluation, eval::Repeater<LFortificationManager>>("logic::eval::Repeater<logic::LFortificationManager>"),
     Row<Evaluation, TFRepeater>("TFRepeater"),
+    Row<Evaluation, eval::Repeater<TrafficController>>("Repeater_TrafficController"),
+    Row<Evaluation, eval::Repeater<TrafficController>>(eval::kRepeaterTypeName<TrafficController>),
 
     Row<order::OrderBase, order::Default>("Default"),
 

@@ -1,61 +1,69 @@
 #pragma once
-// logic::PatternFactory<Base>: named prototypes of a command class. The display layer registers one
-// configured prototype per name at start-up; the logic asks for a fresh copy of a named prototype
-// whenever it needs one (the battle's "SceneCleanup", a unit prototype's display commands), so the
-// class and settings of those commands are data fixed by the registration.
-// Base needs Clone() returning a new Base and a kTypeName. Names are case-sensitive.
-// Rules: filled before the logic runs (start-up, one thread), then only read on the logic thread.
+// logic::PatternFactory<Base>: named pattern objects of classes derived from Base, from which new
+// objects are cloned by name (the display commands a unit prototype shows itself with and the
+// battle's "SceneCleanup", the weapon rules a weapon prototype fires with), so the class and
+// settings of those objects are data fixed by the registration. Base has a virtual
+// `Base* Clone() const` that makes a new object of the pattern's own class, and a fixed
+// `kTypeName` ("class dsp::CmdBase"). Names are case-sensitive.
+// Rules: patterns register from static initialisers or at start-up (one thread, before the logic
+// runs); afterwards the map is only read, from any thread, without a lock. The factory owns its
+// patterns until program exit.
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "zorez/Log/kvLog.h"
+#include "zorez/Subsystem/kvSingleton.h"
 
 namespace logic {
 
 template <class Base>
-class PatternFactory {
+class PatternFactory : public kv::kvSingleton<PatternFactory<Base>> {
  public:
-  // The one factory, made on the first call; it deletes its prototypes at exit.
-  static PatternFactory& instance() {
-    static PatternFactory factory;
-    return factory;
-  }
+  // The one factory, created on the first call.
+  static PatternFactory& instance() { return kv::kvSingleton<PatternFactory<Base>>::Instance(); }
 
-  // Stores a clone of prototype under name. False when the name is null or already taken (the
-  // first registration wins). The caller keeps its prototype.
-  bool Register(const Base& prototype, const char* name) {
-    if (name == nullptr || m_patterns.count(name) != 0) return false;
-    m_patterns.emplace(name, std::unique_ptr<Base>(prototype.Clone()));
+  // Stores a clone of the pattern under the name; false (nothing stored) for an empty name or one
+  // already registered. The caller keeps its own pattern.
+  bool Register(const Base& pattern, std::string_view name) {
+    if (name.empty() || m_patterns.count(std::string(name)) != 0) return false;
+    m_patterns.emplace(std::string(name), std::unique_ptr<Base>(pattern.Clone()));
     return true;
   }
 
-  // Hands out a copy of the named prototype when it is a T (true); otherwise a new default T
-  // (false; an unknown name is logged). The caller owns what it receives.
+  // out receives a new T: the clone of the pattern of that name when it is a T (true); otherwise
+  // a default T (false), with an error record when the name is not registered. The caller owns it.
   template <class T>
-  bool getPatternInstance(T*& out, const char* name) const {
-    auto it = name ? m_patterns.find(name) : m_patterns.end();
-    if (it != m_patterns.end()) {
-      std::unique_ptr<Base> copy(it->second->Clone());
-      if (T* typed = dynamic_cast<T*>(copy.get())) {
-        copy.release();
-        out = typed;
-        return true;
-      }
-    } else {
-      const std::string method = std::string("logic::PatternFactory<") + Base::kTypeName + ">::getPatternInstance";
-      kv::kvLog::ErrorA("'%s' - Unknown pattern: %s", method.c_str(), name ? name : "");
+  bool getPatternInstance(T*& out, std::string_view name) const {
+    const auto it = m_patterns.find(name);
+    if (it == m_patterns.end()) {
+      kv::kvLog::ErrorA("'%s' - Unknown pattern: %s", FunctionName().c_str(), std::string(name).c_str());
+      out = new T();
+      return false;
+    }
+    std::unique_ptr<Base> clone(it->second->Clone());
+    if (T* typed = dynamic_cast<T*>(clone.get())) {
+      clone.release();
+      out = typed;
+      return true;
     }
     out = new T();
     return false;
   }
 
-  // Whether a prototype is registered under name.
-  bool Has(const char* name) const { return name && m_patterns.count(name) != 0; }
+  // The lookup's name as the error record gives it.
+  static std::string FunctionName() {
+    return std::string("logic::PatternFactory<") + Base::kTypeName + ">::getPatternInstance";
+  }
 
  private:
+  friend class kv::kvSingleton<PatternFactory<Base>>;
   PatternFactory() = default;
-  std::map<std::string, std::unique_ptr<Base>> m_patterns;
+  ~PatternFactory() = default;
+
+  // Ordered by name, so that walks give the same order everywhere.
+  std::map<std::string, std::unique_ptr<Base>, std::less<>> m_patterns;
 };
 
 }  // namespace logic

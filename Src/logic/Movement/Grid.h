@@ -131,6 +131,10 @@ class Grid {
   // kinds bit 1 vehicles, bit 2 infantry, either of them also m_units. visit(const UnitDescription&).
   template <class Visit>
   void forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, int32_t kinds) const;
+  // Visits the obstacle pieces of the cells of the rectangle a-b (clamped to the grid), columns
+  // outer, one call per piece: visit(const GridSegmentEntry&).
+  template <class Visit>
+  void forEachPieceInRect(float ax, float ay, float bx, float by, Visit&& visit) const;
   // Gathers the entries of the cells under the rectangle: flag bit 0 or 1 takes m_units, bit 0
   // m_units_vehicle, bit 1 m_units_infantry into units; bit 2 takes the ids of the entities of
   // the cells' obstacle pieces that have an id of 0 or more and hit points above 0; bit 3 walks
@@ -169,6 +173,11 @@ class Grid {
   MapEntityData& getMapEntityData(int32_t id);
   MapEntityData& findMapEntityData(int32_t id) { return getMapEntityData(id); }
   bool hasMapEntity(int32_t id) const { return m_mapEntityByID.count(id) != 0; }
+  // The entity's record, or null for an unknown id.
+  const MapEntityData* findMapEntity(int32_t id) const {
+    auto found = m_mapEntityByID.find(id);
+    return found != m_mapEntityByID.end() ? &*found->second : nullptr;
+  }
   // Records (or replaces) the id of a tag name.
   void setTaggedEntity(const kv::kvString& tag, int32_t id) { m_taggedEntity[tag] = id; }
   // The id of the tag, or -1.
@@ -260,6 +269,17 @@ void Grid::forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, 
         for (const UnitDescription& unit : cell.m_units_infantry) visit(unit);
     }
   }
+}
+
+template <class Visit>
+void Grid::forEachPieceInRect(float ax, float ay, float bx, float by, Visit&& visit) const {
+  if (m_lineSegments.cells.empty()) return;
+  const float k = 1.0f / static_cast<float>(m_interval);
+  int32_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+  if (!CellSpan(ax * k, bx * k, m_sizeX, i0, i1) || !CellSpan(ay * k, by * k, m_sizeY, j0, j1)) return;
+  for (int32_t i = i0; i <= i1; ++i)
+    for (int32_t j = j0; j <= j1; ++j)
+      for (const GridSegmentEntry& piece : m_lineSegments.cells[IndexOf(i, j)]) visit(piece);
 }
 
 }  // namespace logic

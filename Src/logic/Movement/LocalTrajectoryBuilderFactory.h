@@ -1,19 +1,15 @@
 #pragma once
-// logic::CreateLocalTrajectoryBuilder: the builder a unit prototype's traj_builder text names.
-// (Minimal form: every text gives an empty builder until the four kinds come with the movement code.)
+// The local trajectory builder a unit prototype's traj_builder text names.
+// Rules: any thread; the builder is stateless.
 #include <memory>
-#include <string_view>
 
 #include "logic/Movement/LocalTrajectoryBuilder.h"
+#include "zorez/Text/kvString.h"
 
 namespace logic {
 
-// An empty builder, standing in for the four kinds.
-class EmptyTrajectoryBuilder final : public LocalTrajectoryBuilder {};
-
-// A new builder for the text; the caller owns it.
-inline std::unique_ptr<LocalTrajectoryBuilder> CreateLocalTrajectoryBuilder(std::u16string_view /*text*/) {
-  return std::make_unique<EmptyTrajectoryBuilder>();
-}
+// "Wheel": wheeled, "Feet": infantry, "Towed": towed guns, any other text: tracks (exact,
+// case-sensitive comparison). Never null.
+std::unique_ptr<LocalTrajectoryBuilder> CreateLocalTrajectoryBuilder(const kv::kvString& text);
 
 }  // namespace logic

@@ -1,58 +1,157 @@
 #pragma once
-// logic::TrafficController: the registry of moving units and their destinations, run periodically
-// by its repeater. Only the records the combat state's companies read are here yet; crowd
-// resolution and destinations come with the movement subsystem.
-// Rules: logic thread only; owned by the combat state.
+// logic::TrafficController: the battle's registry of ground units in motion. One record per unit:
+// where it was sent, the final destination it will stop at, the point it heads for now, its
+// squad's speed limit, time stamps and flag words. Squads, the combat state and the units give
+// destinations through the setters; every 500 ms its repeater ("Repeater_TrafficController") runs
+// the step, which keeps the records in line with the living units, refreshes each unit's nearby
+// vehicles and obstacle pieces and marks units that make no progress.
+// Rules: logic thread only, inside the evaluation queue; owned by the combat state, which saves it
+// and covers it by its checksum. Every walk goes in ascending unit id or the unit table's order.
 #include <cstdint>
 #include <map>
-#include <set>
+#include <vector>
 
 #include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Combat/MapPoint.h"
+#include "logic/Combat/Repeater.h"
 #include "logic/Units/Position.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {
 
+class Unit;
+
 class TrafficController : public CombatStateAccessor {
  public:
   static constexpr const char* kTypeName = "class logic::TrafficController";
+  static constexpr int32_t kPeriod = 500;
 
-  // A unit's traffic record.
-  struct UnitData {
-    Position finalDest;    // where the unit is to stand, with its heading
-    Position destination;  // where it is heading now
-    Position nextDest;     // the next point of its way
-    int32_t destTime = 0;  // game time of the last reset, ms
-    Position goal;         // the point it was ordered to
-    int32_t goalValue = 0;
-    int32_t goalFlags = 0;
+  // movementFlags bits.
+  static constexpr uint32_t kIgnoreOtherUnits = 32;
+  static constexpr uint32_t kIgnoreObstacles = 64;
+  static constexpr uint32_t kDriveBackward = 512;
+  static constexpr uint32_t kKeepFinalHeading = 1024;
+  // fdfFlags bits.
+  static constexpr uint32_t kRecomputeFinalDest = 1;
+  static constexpr uint32_t kExactFinalDest = 2;
+  // moveProblemsFlags bits.
+  static constexpr uint32_t kNoProgress = 1;
+  static constexpr uint32_t kStuck = 2;
+  static constexpr uint32_t kInsideSmallObstacle = 4;
+
+  // One obstacle piece near a unit and the map entity it belongs to.
+  struct NearSegment {
+    MapPoint a;
+    MapPoint b;
+    int32_t entityID = -1;
+    // "a", "b", "entityID".
+    void Serialize(kv::Archive& ar) { ar.Member("a", a).Member("b", b).Member("entityID", entityID); }
   };
 
-  // Milliseconds between two steps.
-  int32_t GetPeriod() { return 500; }
-  // One periodic step; nothing yet.
-  void Step(CombatState&) {}
+  // The traffic record of one unit (saved).
+  struct UnitData {
+    MapPoint originalDest;                // the destination of the order that sent the unit
+    MapPoint mxProgressP;                 // where its present samples end
+    uint32_t movementFlags = 0;           // goal flags (k... above)
+    uint32_t fdfFlags = 0;                // destination flags
+    uint32_t actionFlags = 0;             // the crowding pass's state bits
+    Position originalIdealDest;           // the last destination asked for
+    Position idealFinalDest;              // where it should stop, obstacles not yet considered
+    Position finalDest;                   // where it will stop
+    MapPoint attractionPoint;             // the point it heads for now
+    int32_t arrivalTime = 0;              // game time by which to reach it; past: none
+    int32_t resetTime = 0;                // game time of its next replanning
+    MapPoint companyCenter;               // its formation's centre
+    MapPoint prevUnitPoint;               // its position at the last destination or crowding pass
+    float squadSpeedLimit = 10000000.0f;  // the default means none
+    float magnitudeKoeff = 1.1f;
+    int32_t lastSuccessMoveTime = 1000000000;  // game time it last made progress
+    uint32_t moveProblemsFlags = 0;
+
+    // The fields in their archive order ("originalDest" ... "squadSpeedLimit").
+    void Serialize(kv::Archive& ar);
+  };
+
+  // Empty, lastRunTime -1; adds its repeater to the current combat state's queue at the next
+  // moment (first step 1 ms after creation, then every 500 ms).
+  TrafficController();
+  ~TrafficController();
+  TrafficController(const TrafficController&) = delete;
+  TrafficController& operator=(const TrafficController&) = delete;
+
+  // The period of the step, 500 ms.
+  int32_t GetPeriod() const { return kPeriod; }
   // The battle's start hook; does nothing.
   void Start() {}
-  // The controller's saved members; none yet.
-  void Serialize(kv::Archive&) {}
+  // The periodic work: dead records dropped, new units registered, final destinations, neighbour
+  // lists, crowding, move problems, in this order.
+  void step();
+  // "m_PFData", "m_nearestUnits", "m_nearestSegments", "m_nearestDirs", "m_UnitsToUpdateFinalDest",
+  // "lastRunTime".
+  void Serialize(kv::Archive& ar);
 
-  // The unit's record; an unknown id logs "TrafficController::getUnitData unit ID=%d is not
-  // registered yet" and gives a static default record.
-  const UnitData& getUnitData(int32_t unitID) const;
-  // Registers the unit with its destination (the movement code's entry point).
-  void setUnitDestination(int32_t unitID, const Position& destination) { m_units[unitID].finalDest = destination; }
-  // For a unit of the combat state: every destination of its record becomes position, stamped with
-  // the game time; flag bit 0 queues it for the recomputation of its final destination.
-  void resetUnitDestination(int32_t unitID, const Position& position, int32_t flags);
-  // Stores the goal point, value and flags in the unit's record.
-  void setUnitGoal(int32_t unitID, const Position& point, int32_t value, int32_t flags);
-  // Whether the unit waits for the recomputation of its final destination.
-  bool isFinalDestinationQueued(int32_t unitID) const { return m_finalDestQueue.count(unitID) != 0; }
+  // The unit's record. An id without one logs "TrafficController::getUnitData unit ID=%d is not
+  // registered yet" and gives a scratch record of defaults: what is written to it is not kept.
+  UnitData& getUnitData(int32_t unitID);
+  // Creates the unit's record when absent; its goal becomes its position, arrival now, flags 0.
+  // Callers pass live units.
+  void registerUnit(int32_t unitID);
+  // attractionPoint, movementFlags and arrivalTime of the unit's record (through getUnitData).
+  UnitData& setUnitGoal(int32_t unitID, const Position& goal, uint32_t flags, int32_t arrivalTime);
+  // The unit is replanned no later than time.
+  void limitResetTime(int32_t unitID, int32_t time);
+  // Sends a live unit to dest: within the arrival radius (1.7 radius, at least 2.5) it stops where
+  // it stands and turns; a new destination is jittered by two draws of the battle's generator
+  // (x first); flag bit 0 queues its final destination for recomputation. Others do nothing.
+  void setUnitDestination(int32_t unitID, const Position& dest, uint32_t flags = 0, MapPoint companyCenter = {});
+  // Every destination of a live unit's record becomes p, without radius or jitter; flag bit 0
+  // queues it. Others do nothing.
+  void resetUnitDestination(int32_t unitID, const Position& p, uint32_t flags);
+  // Queues, in ascending id, every unit whose final destination lies inside the outline of the map
+  // entity; nothing for a negative id or one without an outline.
+  void queueUnitsInsideEntity(int32_t mapEntityID);
+  // Recomputes the queued final destinations; they stay as given until that search exists.
+  void updateFinalDestinations(bool force);
+  // Whether the footprints (width + 0.5 across, height + 0.5 along the heading) of a at poseA and
+  // b at poseB overlap. Two infantry never do; infantry overlaps only by the circle and centre tests.
+  static bool footprintsOverlap(const Unit& a, const Position& poseA, const Unit& b, const Position& poseB);
+  // Whether U stands inside the outline of the nearest small obstacle among its nearby pieces.
+  bool moveProblemAtObstacle(int32_t unitID);
+
+  // The step's parts, in step order.
+  void removeDeadUnits();
+  void registerNewUnits();
+  void updateNearest();
+  void resolveCrowding();
+  void updateMoveProblems();
+
+  // Saved state, public for the squads and the movement reviewer.
+  std::map<int32_t, UnitData> m_PFData;                           // by unit id
+  std::map<int32_t, std::vector<int32_t>> m_nearestUnits;         // nearby vehicles, nearest first
+  std::map<int32_t, std::vector<NearSegment>> m_nearestSegments;  // nearby obstacle pieces
+  std::map<int32_t, std::vector<int32_t>> m_nearestDirs;          // kept empty
+  std::vector<int32_t> m_UnitsToUpdateFinalDest;                  // queue order, repeats allowed
+  int32_t lastRunTime = -1;                                       // game time of the last crowding pass
 
  private:
-  std::map<int32_t, UnitData> m_units;  // saved with the movement subsystem; by unit id
-  std::set<int32_t> m_finalDestQueue;   // ascending unit id, the same order on every client
+  UnitData m_unregistered;  // not saved: the scratch record of unregistered ids
 };
+
+// Whether q lies inside or on the convex polygon p[0..n] (p[n] == p[0]), either winding.
+bool PointInConvexPolygon(const MapPoint* p, int32_t n, MapPoint q);
+// Whether segments a-b and c-d cross or (nearly) touch, collinear touching included.
+bool SegmentsIntersect(MapPoint a, MapPoint b, MapPoint c, MapPoint d);
+
+namespace eval {
+// The controller's periodic evaluation, registered as "Repeater_TrafficController".
+template <>
+inline constexpr const char* kRepeaterTypeName<TrafficController> =
+    "class logic::eval::Repeater<class logic::TrafficController>";
+template <>
+struct RepeatedObject<TrafficController> {
+  static int32_t Period(TrafficController& object) { return object.GetPeriod(); }
+  static void Step(TrafficController& object, CombatState&) { object.step(); }
+};
+}  // namespace eval
 
 }  // namespace logic

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Movement/LineSegmentAndLine.h"
 #include "logic/Units/DamageData.h"
+#include "logic/Units/DirectMoveData.h"
 #include "logic/Units/Position.h"
 #include "logic/Units/Prototypes.h"
 #include "zorez/Archive/Archive.h"
@@ -48,8 +50,9 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   const UnitPrototype* getPrototype() const { return m_pPrototype ? m_pPrototype : GetDummyUnitPrototype(); }
   // Its mobility kind: the low four bits of the prototype's unit_class (kInfantry ... kAircraft).
   uint32_t getPassabilityClass() const { return static_cast<uint32_t>(getPrototype()->unit_class) & 0xF; }
-  // Restarts its planned motion at its current position; the motion comes with the units subsystem.
-  virtual void resetTrajectory() {}
+  // Restarts its planned motion as one sample at its current pose (time span 0.5) with progress
+  // and stop time 0: the unit stands.
+  virtual void resetTrajectory();
   // Records the point its current move starts from and the game time of the start.
   void setMoveStart(const Position& start, int32_t time) {
     m_moveStart = start;
@@ -69,6 +72,41 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   Position m_moveStart;                  // where its current move started
   int32_t m_moveStartTime = 0;           // game time of that start, ms
   std::vector<int32_t> m_Passagers;      // ids of the units it carries, first loaded first
+
+  // Motion, flags and restrictions (Unit_motion.cpp) --------------------------------------------
+  // Unit flag bits (m_abilitiesMask).
+  static constexpr uint32_t kTakesPartInTraffic = 1;
+  static constexpr uint32_t kMoving = 2;
+  static constexpr uint32_t kNotANeighbour = 8;
+  // Restriction bit that stops movement.
+  static constexpr uint32_t kRestrictMovement = 1;
+  static constexpr int32_t kRestrictionCount = 4;
+
+  // True when every bit of mask is set in m_abilitiesMask (true for 0).
+  bool hasFlags(uint32_t mask) const { return (m_abilitiesMask & mask) == mask; }
+  // For each restriction bit of mask (bits 0-3), its expiry becomes the later of its own and now +
+  // duration (ms, saturating at INT32_MAX); never shortened.
+  void restrictFor(uint32_t mask, int32_t duration);
+  // True when every restriction bit of mask has expired at now (true for 0).
+  bool isUnrestricted(uint32_t mask) const;
+  // The latest expiry among the restriction bits of mask, at least 0.
+  int32_t getRestrictionExpiry(uint32_t mask) const;
+  // The pose dt seconds after the current point of its samples (at most their stop time). A carried
+  // unit takes its carrier's pose, set back along the carrier's heading unless it is infantry;
+  // fewer than two samples give m_position.
+  Position calcPosition(float dt) const;
+  // Appends the outline of its rectangle (prototype width across, height along the heading): four
+  // edges, and the two diagonals for a unit of no company.
+  void calcFootprint(std::vector<LineSegmentAndLine>& segments) const;
+  // True when it stands 0.025 or more (|dx| + |dy|) from its final destination in the traffic
+  // controller.
+  bool isAwayFromTrafficTarget() const;
+
+  uint32_t m_abilitiesMask = 0;          // unit flags (k... above)
+  int32_t m_StateID = 0;                 // index into the prototype's states
+  int32_t m_RestrictsExpirationTimes[kRestrictionCount] = {0, 0, 0, 0};  // game time per restriction bit
+  int32_t m_transportID = -1;            // the unit carrying it; negative: none
+  DirectMoveData m_directMoveData;       // the samples it follows
 };
 
 }  // namespace logic

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
-#include "logic/Units/PatternFactory.h"
+#include "logic/Combat/PatternFactory.h"
 #include "logic/Units/PrototypeData.h"
 #include "logic/Units/Prototypes.h"
 #include "zorez/Data/Variant.h"
@@ -110,13 +110,13 @@ const bool g_typesRegistered =
 bool RegisterDefaultDisplayPatterns() {
   auto& factory = PatternFactory<dsp::CmdBase>::instance();
   bool all = true;
-  all &= factory.registerPattern(dsp::cmd::Create(), "CreateBase");
-  all &= factory.registerPattern(dsp::cmd::DestroyBase(), "DestroyBase");
-  all &= factory.registerPattern(dsp::cmd::WeaponHitUnit(), "WeaponHitUnit");
-  all &= factory.registerPattern(dsp::cmd::FireBase(), "FireBase");
-  all &= factory.registerPattern(dsp::cmd::IdleBase(), "IdleBase");
-  all &= factory.registerPattern(dsp::cmd::MoveBase(), "MoveBase");
-  all &= factory.registerPattern(dsp::cmd::ChangeStateBase(), "StateBase");
+  all &= factory.Register(dsp::cmd::Create(), "CreateBase");
+  all &= factory.Register(dsp::cmd::DestroyBase(), "DestroyBase");
+  all &= factory.Register(dsp::cmd::WeaponHitUnit(), "WeaponHitUnit");
+  all &= factory.Register(dsp::cmd::FireBase(), "FireBase");
+  all &= factory.Register(dsp::cmd::IdleBase(), "IdleBase");
+  all &= factory.Register(dsp::cmd::MoveBase(), "MoveBase");
+  all &= factory.Register(dsp::cmd::ChangeStateBase(), "StateBase");
   return all;
 }
 const bool g_displayPatternsRegistered = RegisterDefaultDisplayPatterns();
@@ -249,6 +249,12 @@ const UnitStateInfo& UnitPrototype::getDefaultStateInfo() const {
   if (m_primaryState >= 0 && static_cast<size_t>(m_primaryState) < m_states.size())
     return m_states[static_cast<size_t>(m_primaryState)];
   return shared;
+}
+
+const UnitStateInfo& UnitPrototype::getState(int32_t index) const {
+  static const UnitStateInfo standing;
+  if (index < 0 || static_cast<size_t>(index) >= m_states.size()) return standing;
+  return m_states[static_cast<size_t>(index)];
 }
 
 const UnitWeaponInfo* UnitPrototype::getDefaultWeaponPrototype() const {

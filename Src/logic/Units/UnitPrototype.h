@@ -87,6 +87,8 @@ class UnitPrototype {
   int32_t getMapLayerIndex() const;
   // The primary state; a shared default state when there is none.
   const UnitStateInfo& getDefaultStateInfo() const;
+  // The state at index, or a standing state (no speed, no turning) for an index outside the list.
+  const UnitStateInfo& getState(int32_t index) const;
   // The weapon of the primary state's first mount; a shared default weapon (index -1, no rules,
   // not the store's dummy) when that state has no mount.
   const UnitWeaponInfo* getDefaultWeaponPrototype() const;

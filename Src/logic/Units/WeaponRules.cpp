@@ -1,6 +1,6 @@
 #include "logic/Units/WeaponRules.h"
 
-#include "logic/Units/PatternFactory.h"
+#include "logic/Combat/PatternFactory.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
 
@@ -10,9 +10,9 @@ namespace {
 
 // The two rule patterns every weapon prototype is made with.
 const bool g_updaterRegistered =
-    PatternFactory<WeaponBase>::instance().registerPattern(WeaponUpdaterBase(), "WeaponUpdaterBase");
+    PatternFactory<WeaponBase>::instance().Register(WeaponUpdaterBase(), "WeaponUpdaterBase");
 const bool g_calculatorRegistered =
-    PatternFactory<WeaponBase>::instance().registerPattern(WeaponCalculatorBase(), "WeaponCalculatorBase");
+    PatternFactory<WeaponBase>::instance().Register(WeaponCalculatorBase(), "WeaponCalculatorBase");
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "tests/logic/Combat/SampleBattle.h"
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Movement/TrafficController.h"
 #include "logic/Tactics/Tactics.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -85,7 +86,14 @@ TEST_P(CombatStateArchive, ALoadedBattleHasTheSameTablesLinksAndCountersAndSaves
   EXPECT_EQ(cs.GetUnit(4)->m_companyID, -1);
   EXPECT_EQ(cs.GetUnit(3)->m_position, (logic::Position{20.5f, -0.5f, 0.25f * 20.5f}));
   EXPECT_EQ(cs.m_ModifierDataMap.at((2u << 16) | 1003u), cs.m_tactics.get());
-  EXPECT_EQ(cs.m_evaluationQueue->PeriodicInRunOrder().size(), 1u);
+  // The sample's evaluation and the traffic controller's repeater, which names the loaded controller.
+  const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
+  ASSERT_EQ(periodic.size(), 2u);
+  const logic::eval::Repeater<logic::TrafficController>* traffic = nullptr;
+  for (const logic::Evaluation* evaluation : periodic)
+    if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(evaluation)) traffic = repeater;
+  ASSERT_NE(traffic, nullptr);
+  EXPECT_EQ(traffic->GetRunnable(), cs.m_trafficCtrlr.get());
   // The counters carry on where the saved battle stopped.
   EXPECT_EQ(cs.m_nextUnitID, 5);
   EXPECT_EQ(cs.m_nextCompanyID, 1002);

@@ -13,6 +13,7 @@
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/MovementReviewer.h"
 #include "logic/Movement/RoadsMap.h"
+#include "logic/Movement/TrafficController.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Tactics/StateController.h"
@@ -95,10 +96,15 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
   EXPECT_TRUE(cs.m_MovementReviewer->IsStarted());
   EXPECT_TRUE(cs.m_pTargetingTable->IsLoaded());
   EXPECT_EQ(cs.m_GameStatistics->GetScenarioNodeId(), 42);
-  // The fortification manager's periodic evaluation, object id (0, -1), runs at the next moment.
-  EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 1u);
-  ASSERT_EQ(cs.m_evaluationQueue->PeriodicInRunOrder().size(), 1u);
-  EXPECT_EQ(cs.m_evaluationQueue->PeriodicInRunOrder()[0]->GetTime(), 0);
+  // The traffic controller's periodic evaluation (added when the state was made) and the
+  // fortification manager's, both object id (0, -1), run at the next moment in that order.
+  EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 2u);
+  const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
+  ASSERT_EQ(periodic.size(), 2u);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(periodic[0]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[1]), nullptr);
+  EXPECT_EQ(periodic[0]->GetTime(), 0);
+  EXPECT_EQ(periodic[1]->GetTime(), 0);
 }
 
 TEST_F(CombatStateTest, StartWithoutAMapLogsAndGoesOn) {

@@ -104,10 +104,12 @@ TEST_F(CombatStateQueries, PlaceUnitClampsWrapsAndResetsTheUnitTrafficAndDisplay
     EXPECT_EQ(placed->m_moveStartTime, 300);
     const auto& traffic = cs.m_trafficCtrlr->getUnitData(unit);
     EXPECT_EQ(traffic.finalDest, want);
-    EXPECT_EQ(traffic.destination, want);
-    EXPECT_EQ(traffic.goal, want);
-    EXPECT_EQ(traffic.goalFlags, -1);
-    EXPECT_TRUE(cs.m_trafficCtrlr->isFinalDestinationQueued(unit));
+    EXPECT_EQ(traffic.originalIdealDest, want);
+    EXPECT_EQ(traffic.idealFinalDest, want);
+    EXPECT_EQ(traffic.attractionPoint, (logic::MapPoint{want.x, want.y}));
+    EXPECT_EQ(traffic.movementFlags, 0u);
+    EXPECT_EQ(traffic.arrivalTime, -1);
+    EXPECT_EQ(cs.m_trafficCtrlr->m_UnitsToUpdateFinalDest.back(), unit);
     const auto shown = Take<dsp::cmd::AbsolutePlacement>();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->m_zLogicalID, unit);
@@ -126,7 +128,7 @@ TEST_F(CombatStateQueries, SetUnitMoveStartClampsLikePlacementAndKeepsTheTraffic
   const logic::Position want{0.0f, 1024.0f, 3.5f - logic::kTwoPi};
   EXPECT_EQ(cs.GetUnit(unit)->m_position, want);
   EXPECT_EQ(cs.GetUnit(unit)->m_moveStart, want);
-  EXPECT_FALSE(cs.m_trafficCtrlr->isFinalDestinationQueued(unit));
+  EXPECT_TRUE(cs.m_trafficCtrlr->m_UnitsToUpdateFinalDest.empty());
   cs.SetUnitMoveStart(999, 1.0f, 1.0f, 0.0f);  // absent: ignored
 }
 

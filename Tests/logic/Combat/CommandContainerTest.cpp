@@ -122,7 +122,7 @@ TEST(PatternFactory, TheFirstRegistrationStaysAndAnUnknownNameGivesADefaultComma
   second.m_sCommand = u"second";
   EXPECT_TRUE(factory.Register(first, "test.Console"));
   EXPECT_FALSE(factory.Register(second, "test.Console"));
-  EXPECT_FALSE(factory.Register(first, nullptr));
+  EXPECT_FALSE(factory.Register(first, ""));
 
   dspCmd_RunConsoleInAppThread* copy = nullptr;
   EXPECT_TRUE(factory.getPatternInstance(copy, "test.Console"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logic/Movement/Grid.h"
+#include "logic/Movement/TrafficGridAccess.h"
 #include "tests/Support/LogCapture.h"
 
 namespace {
@@ -197,3 +198,30 @@ TEST(GridEntities, LookupsOfUnknownIdsTagsAndFigureRadii) {
 }
 
 }  // namespace
+
+// What the traffic controller reads of the grid: pieces under a square, properties, outlines.
+TEST(GridEntities, TrafficSeesThePiecesPropertiesAndOutlinesOfFiledEntities) {
+  Grid grid(200, 200, 5);
+  ASSERT_TRUE(grid.addMapEntity(Entity(1, 50, 50, 0x6), kSquare));
+  std::vector<logic::GridObstaclePiece> pieces;
+  logic::CollectObstaclePieces(grid, 40, 40, 60, 60, pieces);
+  int ofTheHouse = 0;
+  for (const auto& piece : pieces)
+    if (piece.entityID == 1) {
+      EXPECT_EQ(piece.mapProperties, 0x6u);
+      ++ofTheHouse;
+    }
+  EXPECT_GE(ofTheHouse, 4) << "each wall at least once, a wall crossing cells once per cell";
+  pieces.clear();
+  logic::CollectObstaclePieces(grid, 100, 100, 110, 110, pieces);
+  EXPECT_TRUE(pieces.empty());
+
+  EXPECT_EQ(logic::GetEntityMapProperties(grid, 1), 0x6u);
+  EXPECT_EQ(logic::GetEntityMapProperties(grid, 9), 0u);
+  bool inside = false;
+  EXPECT_TRUE(logic::TestEntityOutline(grid, 1, 51, 49, inside));
+  EXPECT_TRUE(inside);
+  EXPECT_TRUE(logic::TestEntityOutline(grid, 1, 58, 49, inside));
+  EXPECT_FALSE(inside);
+  EXPECT_FALSE(logic::TestEntityOutline(grid, 9, 51, 49, inside));
+}

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "logic/Units/PatternFactory.h"
+#include "logic/Combat/PatternFactory.h"
 #include "logic/Units/Prototypes.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Units/PrototypeTestData.h"
@@ -103,8 +103,8 @@ TEST_F(PrototypeTest, ClonesAreCopiedFoundOrRefusedAndModifiedOnesAreRemoved) {
 
 TEST(PatternFactory, KeepsTheFirstPatternAndClonesOnlyWhatIsAskedFor) {
   using Factory = logic::PatternFactory<logic::rule::WeaponBase>;
-  EXPECT_FALSE(Factory::instance().registerPattern(logic::rule::WeaponCalculatorBase(), "WeaponUpdaterBase"));
-  EXPECT_FALSE(Factory::instance().registerPattern(logic::rule::WeaponCalculatorBase(), ""));
+  EXPECT_FALSE(Factory::instance().Register(logic::rule::WeaponCalculatorBase(), "WeaponUpdaterBase"));
+  EXPECT_FALSE(Factory::instance().Register(logic::rule::WeaponCalculatorBase(), ""));
 
   test::LogCapture log;
   logic::rule::WeaponUpdaterBase* updater = nullptr;

@@ -1,0 +1,197 @@
+// The traffic controller's periodic step: records kept in line with the living units, neighbour
+// lists, and the units that make no progress.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "logic/Combat/CombatState.h"
+#include "logic/Game/FloatMath.h"
+#include "logic/Movement/Grid.h"
+#include "logic/Movement/TrafficController.h"
+#include "logic/Movement/TrafficGridAccess.h"
+#include "logic/Units/Unit.h"
+#include "zorez/Log/kvLog.h"
+
+namespace logic {
+
+namespace {
+
+constexpr float kSamePoint = 0.025f;
+constexpr float kLookAhead = 5.0f;           // seconds: where the lists are gathered around
+constexpr float kSegmentSquareHalf = 30.0f;  // obstacle pieces: a square of side 60
+constexpr float kUnitSquareHalf = 60.0f;     // vehicles: a square of side 120
+constexpr int32_t kRebuildMargin = 100;      // ms before the next replanning the lists are rebuilt
+constexpr uint32_t kSmallObstacle = 0x800000;
+
+// Calls f for every unit of the table that takes part in traffic, in the table's order.
+template <class F>
+void ForEachTrafficUnit(CombatState& state, F&& f) {
+  for (auto it = state.m_units.begin(); it != state.m_units.end(); ++it) {
+    Unit* unit = it.value();
+    if (unit != nullptr && unit->hasFlags(Unit::kTakesPartInTraffic)) f(*unit);
+  }
+}
+
+// The map-property bits that block a unit of this movement class.
+uint32_t BlockingBits(uint32_t movementClass) {
+  switch (movementClass) {
+    case 1:
+      return 0x1;
+    case 2:
+      return 0x2;
+    case 3:
+      return 0x4;
+    default:
+      return 0x2 | 0x4;
+  }
+}
+
+// The distance from p to the segment a-b.
+float DistanceToSegment(MapPoint p, MapPoint a, MapPoint b) {
+  if ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y) < kSamePoint) return FloatLength(p.x - a.x, p.y - a.y);
+  if ((p.x - b.x) * (a.x - b.x) + (p.y - b.y) * (a.y - b.y) < kSamePoint) return FloatLength(p.x - b.x, p.y - b.y);
+  const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+  return FloatAbs(cross) / FloatLength(b.x - a.x, b.y - a.y);
+}
+
+}  // namespace
+
+void TrafficController::step() {
+  removeDeadUnits();
+  registerNewUnits();
+  updateFinalDestinations(false);
+  updateNearest();
+  resolveCrowding();
+  updateMoveProblems();
+}
+
+void TrafficController::removeDeadUnits() {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  std::vector<int32_t> dead;
+  for (const auto& [id, data] : m_PFData)
+    if (state->GetUnit(id) == nullptr) dead.push_back(id);
+  for (int32_t id : dead) m_PFData.erase(id);
+}
+
+void TrafficController::registerNewUnits() {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  ForEachTrafficUnit(*state, [&](Unit& unit) {
+    if (m_PFData.count(unit.m_unitID) == 0) registerUnit(unit.m_unitID);
+  });
+}
+
+void TrafficController::updateNearest() {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  const int32_t now = state->GetTime();
+  ForEachTrafficUnit(*state, [&](Unit& unit) {
+    const int32_t id = unit.m_unitID;
+    const UnitData& data = getUnitData(id);
+    std::vector<int32_t>& units = m_nearestUnits[id];
+    std::vector<NearSegment>& segments = m_nearestSegments[id];
+    std::vector<int32_t>& dirs = m_nearestDirs[id];
+    std::erase_if(units, [&](int32_t other) { return state->GetUnit(other) == nullptr; });
+
+    if (int64_t(now) + kRebuildMargin >= data.resetTime) {
+      units.clear();
+      segments.clear();
+      dirs.clear();
+      const Position ahead = unit.calcPosition(kLookAhead);
+
+      std::vector<GridObstaclePiece> pieces;
+      CollectObstaclePieces(*state->m_grid, ahead.x - kSegmentSquareHalf, ahead.y - kSegmentSquareHalf,
+                            ahead.x + kSegmentSquareHalf, ahead.y + kSegmentSquareHalf, pieces);
+      const uint32_t blocking = BlockingBits(unit.getPassabilityClass());
+      for (const GridObstaclePiece& piece : pieces)
+        if (piece.mapProperties & blocking) segments.push_back({piece.a, piece.b, piece.entityID});
+
+      GridCollector found;
+      state->m_grid->collectInRect(ahead.x - kUnitSquareHalf, ahead.y - kUnitSquareHalf, ahead.x + kUnitSquareHalf,
+                                   ahead.y + kUnitSquareHalf, found, 1);
+      for (int32_t other : found.units) {
+        const Unit* candidate = state->GetUnit(other);
+        if (candidate == nullptr || candidate->hasFlags(Unit::kNotANeighbour)) continue;
+        const uint32_t kind = candidate->getPassabilityClass();
+        if (kind == Unit::kHeavyVehicle || kind == Unit::kLightVehicle) units.push_back(other);
+      }
+      std::erase_if(units, [&](int32_t other) { return other == id || !state->UnitsInteract(other, id); });
+    }
+
+    // Nearest first; equal distances keep the order the grid visit found them in.
+    std::vector<std::pair<float, int32_t>> byDistance;
+    byDistance.reserve(units.size());
+    for (int32_t other : units) {
+      const Position& p = state->GetUnit(other)->m_position;
+      const float dx = p.x - unit.m_position.x;
+      const float dy = p.y - unit.m_position.y;
+      byDistance.emplace_back(dx * dx + dy * dy, other);
+    }
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < units.size(); ++i) units[i] = byDistance[i].second;
+  });
+}
+
+void TrafficController::updateMoveProblems() {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  const int32_t now = state->GetTime();
+  ForEachTrafficUnit(*state, [&](Unit& unit) {
+    UnitData& data = getUnitData(unit.m_unitID);
+    const Position& at = unit.m_position;
+    if (FloatAbs(at.x - data.finalDest.x) + FloatAbs(at.y - data.finalDest.y) < kSamePoint) {
+      data.lastSuccessMoveTime = now;
+      return;
+    }
+    const DirectMoveData& motion = unit.m_directMoveData;
+    if (motion.stopTime - motion.progressTime > kSamePoint) {
+      const Position soon = unit.calcPosition(0.25f);
+      const Position here = unit.calcPosition(0.0f);
+      if (FloatAbs(soon.x - here.x) + FloatAbs(soon.y - here.y) >= kSamePoint) data.lastSuccessMoveTime = now;
+    }
+  });
+  ForEachTrafficUnit(*state, [&](Unit& unit) {
+    auto it = m_PFData.find(unit.m_unitID);
+    if (it == m_PFData.end()) {
+      kv::kvLog::ErrorA("TrafficController::getUnitData unit ID=%d is not registered yet", unit.m_unitID);
+      return;
+    }
+    UnitData& data = it->second;
+    const int64_t idle = int64_t(now) - data.lastSuccessMoveTime;
+    const bool infantry = unit.getPassabilityClass() == Unit::kInfantry;
+    uint32_t flags = data.moveProblemsFlags & ~(kNoProgress | kStuck | kInsideSmallObstacle);
+    if (idle > 7000 || (infantry && idle > 4000)) flags |= kStuck;
+    if (idle >= 4000) flags |= kNoProgress;
+    if (moveProblemAtObstacle(unit.m_unitID)) flags |= kInsideSmallObstacle;
+    data.moveProblemsFlags = flags;
+  });
+}
+
+bool TrafficController::moveProblemAtObstacle(int32_t unitID) {
+  CombatState* state = GetCombatState();
+  const Unit* unit = state ? state->GetUnit(unitID) : nullptr;
+  const std::vector<NearSegment>& segments = m_nearestSegments[unitID];
+  if (segments.empty() || unit == nullptr) return false;
+  const Grid& grid = *state->m_grid;
+  const MapPoint at{unit->m_position.x, unit->m_position.y};
+  float best = 20000000.0f;
+  int32_t bestID = -1;
+  for (const NearSegment& segment : segments) {
+    bool inside = false;
+    if (segment.entityID < 0 || !TestEntityOutline(grid, segment.entityID, at.x, at.y, inside)) continue;
+    if (!(GetEntityMapProperties(grid, segment.entityID) & kSmallObstacle)) continue;
+    const float d = DistanceToSegment(at, segment.a, segment.b);
+    if (d < best) {
+      best = d;
+      bestID = segment.entityID;
+    }
+    if (best < 3.0f) break;
+  }
+  bool inside = false;
+  return bestID >= 0 && TestEntityOutline(grid, bestID, at.x, at.y, inside) && inside;
+}
+
+}  // namespace logic
