@@ -173,7 +173,7 @@ void Figures() {
       fuzz::FigureRoot root{std::move(figures[i])};
       ArchiveHolder archives;
       kv::kvMemStream stream;
-      if (!kv::SaveRoot(*fuzz::CreateFigureArchive(archives, kind), stream, root)) g_ok = false;
+      if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, root)) g_ok = false;
       std::vector<uint8_t> bytes = stream.ToBytes();
       bytes.insert(bytes.begin(), kind);
       Put("figure", "figure" + std::to_string(static_cast<int>(kind)) + "_" + std::to_string(i), bytes);
@@ -192,7 +192,7 @@ void Movement() {
   const auto put = [](const char* target, const std::string& name, uint8_t kind, auto& root) {
     ArchiveHolder archives;
     kv::kvMemStream stream;
-    if (!kv::SaveRoot(*fuzz::CreateMovementArchive(archives, kind), stream, root)) g_ok = false;
+    if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, root)) g_ok = false;
     std::vector<uint8_t> bytes = stream.ToBytes();
     bytes.insert(bytes.begin(), kind);
     Put(target, name + std::to_string(static_cast<int>(kind)), bytes);
@@ -243,7 +243,7 @@ void GameModeSaves() {
     root.game = new logic::LGameQuickCombat(u"DevGameSingle");
     ArchiveHolder archives;
     kv::kvMemStream stream;
-    if (!kv::SaveRoot(*fuzz::CreateGameModeArchive(archives, kind), stream, root)) g_ok = false;
+    if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, root)) g_ok = false;
     root.game->Destroy();
     std::vector<uint8_t> bytes = stream.ToBytes();
     bytes.insert(bytes.begin(), kind);
@@ -287,7 +287,7 @@ void GridsAndDecorations() {
     fuzz::FillSampleGrid(grid);
     ArchiveHolder archives;
     kv::kvMemStream stream;
-    if (!kv::SaveRoot(*fuzz::CreateGridArchive(archives, kind), stream, grid)) g_ok = false;
+    if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, grid)) g_ok = false;
     std::vector<uint8_t> bytes = stream.ToBytes();
     bytes.insert(bytes.begin(), kind);
     Put("grid_archive", "grid" + std::to_string(static_cast<int>(kind)), bytes);

@@ -9,6 +9,7 @@
 
 #include "logic/Game/GameInfo.h"
 #include "logic/Game/LGameQuickCombat.h"
+#include "fuzz/Support/ArchiveKind.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -26,11 +27,6 @@ struct GameModeSaveRoot {
   }
 };
 
-// Binary for an even first byte, simple for an odd one.
-inline kv::Archive* CreateGameModeArchive(ArchiveHolder& holder, uint8_t kind) {
-  return (kind & 1) == 0 ? holder.CreateBinary() : holder.CreateSimple();
-}
-
 // Loads the bytes into a fresh quick combat, then ends it with whatever it built.
 inline void LoadGameModeSave(uint8_t kind, const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
@@ -38,7 +34,7 @@ inline void LoadGameModeSave(uint8_t kind, const uint8_t* data, size_t size) {
   ArchiveHolder holder;
   GameModeSaveRoot root;
   root.game = new logic::LGameQuickCombat(u"DevGameSingle");
-  kv::LoadRoot(*CreateGameModeArchive(holder, kind), stream, root);
+  kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, root);
   root.game->Destroy();
 }
 

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "logic/Movement/Grid.h"
+#include "fuzz/Support/ArchiveKind.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
 
 namespace fuzz {
-
-inline kv::Archive* CreateGridArchive(ArchiveHolder& holder, uint8_t kind) {
-  return (kind & 1) == 0 ? holder.CreateBinary() : holder.CreateSimple();
-}
 
 // A small grid with a house, a fence, a removed entity, a tag and units in the cells.
 inline void FillSampleGrid(logic::Grid& grid) {
@@ -41,7 +38,7 @@ inline void LoadAndUseGrid(uint8_t kind, const uint8_t* data, size_t size) {
   kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
   ArchiveHolder holder;
   logic::Grid grid;
-  kv::LoadRoot(*CreateGridArchive(holder, kind), stream, grid);
+  kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, grid);
   std::vector<logic::FigurePoint> points;
   grid.intersectSegment(-10, -10, 60, 45, 0, 0, points);
   logic::GridCollector collector;
@@ -56,7 +53,7 @@ inline void LoadAndUseGrid(uint8_t kind, const uint8_t* data, size_t size) {
   grid.removeMapEntity(ids.empty() ? 0 : ids.front());
   kv::kvMemStream out;
   ArchiveHolder saving;
-  kv::SaveRoot(*CreateGridArchive(saving, kind), out, grid);
+  kv::SaveRoot(*CreateArchiveOfKind(saving, kind), out, grid);
   for (const int32_t id : ids) grid.removeMapEntity(id);
   grid.intersectSegment(0, 0, 40, 30, 0, 0, points);
 }

@@ -13,6 +13,7 @@
 #include "logic/Movement/Path.h"
 #include "logic/Movement/RoadsMap.h"
 #include "logic/Orders/GridSegmentWalker.h"
+#include "fuzz/Support/ArchiveKind.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -26,18 +27,13 @@ struct PathRoot {
   void Serialize(kv::Archive& ar) { ar.Member("path", path); }
 };
 
-// Binary for an even first byte, simple for an odd one.
-inline kv::Archive* CreateMovementArchive(ArchiveHolder& holder, uint8_t kind) {
-  return (kind & 1) == 0 ? holder.CreateBinary() : holder.CreateSimple();
-}
-
 // Loads the bytes into root; true when the load held.
 template <class Root>
 bool LoadMovementRoot(uint8_t kind, const uint8_t* data, size_t size, Root& root) {
   std::vector<uint8_t> bytes(data, data + size);
   kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
   ArchiveHolder holder;
-  return kv::LoadRoot(*CreateMovementArchive(holder, kind), stream, root);
+  return kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, root);
 }
 
 // A loaded path is read at distances around and beyond what is built, copied, and built out.

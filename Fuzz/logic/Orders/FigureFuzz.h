@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "logic/Orders/Figure.h"
+#include "fuzz/Support/ArchiveKind.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -20,11 +21,6 @@ struct FigureRoot {
   void Serialize(kv::Archive& ar) { ar.Member("figure", figure); }
 };
 
-// Binary for an even first byte, simple for an odd one.
-inline kv::Archive* CreateFigureArchive(ArchiveHolder& holder, uint8_t kind) {
-  return (kind & 1) == 0 ? holder.CreateBinary() : holder.CreateSimple();
-}
-
 // Loads the bytes; a figure that loaded is asked every question against a circle, a polygon and
 // itself, whether the load held or not.
 inline void LoadAndQueryFigure(uint8_t kind, const uint8_t* data, size_t size) {
@@ -32,7 +28,7 @@ inline void LoadAndQueryFigure(uint8_t kind, const uint8_t* data, size_t size) {
   kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
   ArchiveHolder holder;
   FigureRoot root;
-  kv::LoadRoot(*CreateFigureArchive(holder, kind), stream, root);
+  kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, root);
   if (!root.figure) return;
   logic::Figure& figure = *root.figure;
   std::vector<logic::FigurePoint> points;
