@@ -155,18 +155,27 @@ void TargetingTable::SetHitChance(int32_t weaponIndex, int32_t unitIndex, float 
   m_hitChances[{weaponIndex, unitIndex}] = hitChance;
 }
 
-float TargetingTable::GetPriority(int32_t weaponIndex, int32_t unitIndex, float distance) const {
+const std::array<float, 3>* TargetingTable::FindPriorities(int32_t weaponIndex, int32_t unitIndex) const {
   const auto entry = m_priorities.find({weaponIndex, unitIndex});
-  if (entry == m_priorities.end()) return 1.0f;
+  return entry != m_priorities.end() ? &entry->second : nullptr;
+}
+
+const float* TargetingTable::FindHitChance(int32_t weaponIndex, int32_t unitIndex) const {
+  const auto entry = m_hitChances.find({weaponIndex, unitIndex});
+  return entry != m_hitChances.end() ? &entry->second : nullptr;
+}
+
+float TargetingTable::GetPriority(int32_t weaponIndex, int32_t unitIndex, float distance) const {
+  const std::array<float, 3>* values = FindPriorities(weaponIndex, unitIndex);
+  if (values == nullptr) return 1.0f;
   const float range = logic::GetWeaponPrototypeByID(static_cast<uint32_t>(weaponIndex))->max_range;
-  if (distance <= 0.2f * range) return entry->second[0];
-  if (distance <= 0.7f * range) return entry->second[1];
-  if (distance <= range) return entry->second[2];
+  if (distance <= 0.2f * range) return (*values)[0];
+  if (distance <= 0.7f * range) return (*values)[1];
+  if (distance <= range) return (*values)[2];
   return 1.0f;
 }
 
 float TargetingTable::GetHitChance(int32_t weaponIndex, int32_t unitIndex) const {
-  const auto entry = m_hitChances.find({weaponIndex, unitIndex});
-  if (entry != m_hitChances.end()) return entry->second;
+  if (const float* stored = FindHitChance(weaponIndex, unitIndex)) return *stored;
   return logic::GetWeaponPrototypeByID(static_cast<uint32_t>(weaponIndex))->hit_chance;
 }

@@ -31,6 +31,11 @@ class TargetingTable {
   // Stores the hit chance of a pair, replacing the one there.
   void SetHitChance(int32_t weaponIndex, int32_t unitIndex, float hitChance);
 
+  // The stored priorities of the pair (near, medium, far); null without an entry.
+  const std::array<float, 3>* FindPriorities(int32_t weaponIndex, int32_t unitIndex) const;
+  // The stored hit chance of the pair; null without an entry.
+  const float* FindHitChance(int32_t weaponIndex, int32_t unitIndex) const;
+
   // The priority of the pair's band for the distance: 1.0 without an entry or beyond max_range.
   float GetPriority(int32_t weaponIndex, int32_t unitIndex, float distance) const;
   // The pair's hit chance; the weapon prototype's own "hit_chance" without an entry.

@@ -1,6 +1,7 @@
 // The targeting table: name lists and defines, what is stored and reported, and the look-ups.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -83,15 +84,21 @@ TEST_F(TargetingTableTest, TheLaterItemWinsAndMissingValuesTakeTheirDefaults) {
       <item><weapon>MG</weapon><target>Squad</target></item>
       <item><weapon>Bare</weapon><target>Tank</target><hit_chance>-0.5</hit_chance></item>
     </hit_chances>)");
-  const float range = logic::GetWeaponPrototype(u"Cannon")->max_range;
-  EXPECT_EQ(m_table.GetPriority(W(u"Cannon"), U(u"Tank"), 0.0f), 1.0f) << "the later item replaced all three";
-  EXPECT_EQ(m_table.GetPriority(W(u"Cannon"), U(u"Tank"), 0.5f * range), 7.0f);
-  EXPECT_EQ(m_table.GetPriority(W(u"Cannon"), U(u"Tank"), range), 1.0f);
-  EXPECT_EQ(Near(u"MG", u"Tank"), 1.0f);
+  using Values = std::array<float, 3>;
+  const Values* replaced = m_table.FindPriorities(W(u"Cannon"), U(u"Tank"));
+  ASSERT_NE(replaced, nullptr);
+  EXPECT_EQ(*replaced, (Values{1.0f, 7.0f, 1.0f})) << "the later item replaced all three";
+  const Values* defaults = m_table.FindPriorities(W(u"MG"), U(u"Tank"));
+  ASSERT_NE(defaults, nullptr) << "an item without ranges is stored";
+  EXPECT_EQ(*defaults, (Values{1.0f, 1.0f, 1.0f}));
 
   EXPECT_EQ(Hit(u"Cannon", u"Tank"), 0.25f);
-  EXPECT_EQ(Hit(u"MG", u"Tank"), 0.0f) << "a hit chance of 0 is stored";
-  EXPECT_EQ(Hit(u"MG", u"Squad"), logic::GetWeaponPrototype(u"MG")->hit_chance) << "not stored: the weapon's own";
+  const float* zero = m_table.FindHitChance(W(u"MG"), U(u"Tank"));
+  ASSERT_NE(zero, nullptr) << "a hit chance of 0 is stored";
+  EXPECT_EQ(*zero, 0.0f);
+  EXPECT_EQ(m_table.FindHitChance(W(u"MG"), U(u"Squad")), nullptr) << "a missing hit chance is not stored";
+  EXPECT_EQ(m_table.FindHitChance(W(u"Bare"), U(u"Tank")), nullptr) << "nor a negative one";
+  EXPECT_EQ(Hit(u"MG", u"Squad"), logic::GetWeaponPrototype(u"MG")->hit_chance) << "the weapon's own";
   EXPECT_EQ(Count(log, u"MGSquad - Invalid hit_chance [targeting.xml]"), 1u);
   EXPECT_EQ(Count(log, u"BareTank - Invalid hit_chance [targeting.xml]"), 1u);
 }

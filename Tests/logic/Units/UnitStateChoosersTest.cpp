@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "logic/Units/PrototypeData.h"
 #include "logic/Units/Prototypes.h"
 
 namespace {
@@ -24,9 +25,19 @@ struct StateSpec {
   std::vector<const logic::UnitWeaponInfo*> weapons;
 };
 
+// Deletes a test's own prototype the way the store deletes a copy: the choosers forget it first,
+// since the next prototype may get its address.
+struct ForgetAndDelete {
+  void operator()(logic::UnitPrototype* unit) const {
+    logic::ForgetChosenStates(unit);
+    delete unit;
+  }
+};
+using OwnPrototype = std::unique_ptr<logic::UnitPrototype, ForgetAndDelete>;
+
 // A prototype with the states, made the way the store makes one (never registered).
-std::unique_ptr<logic::UnitPrototype> Make(std::initializer_list<StateSpec> specs) {
-  auto unit = std::make_unique<logic::UnitPrototype>();
+OwnPrototype Make(std::initializer_list<StateSpec> specs) {
+  OwnPrototype unit(new logic::UnitPrototype());
   for (const StateSpec& spec : specs) {
     logic::UnitStateInfo& state = unit->m_states.emplace_back();
     state.name = spec.name;
