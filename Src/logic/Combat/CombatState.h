@@ -171,12 +171,12 @@ class CombatState {
   // goal (value 0, flags -1); with display, a dsp::cmd::AbsolutePlacement is queued.
   void PlaceUnit(int32_t unitID, float x, float y, float heading, int32_t trafficFlags, bool display);
 
-  // The targeting priority of a weapon at a target kind and distance: without a table entry 1.0;
-  // else, m the weapon's max_range, the near value up to 0.2 m, medium up to 0.7 m, far up to m,
-  // beyond 1.0.
-  float GetTargetPriority(int32_t weaponIndex, int32_t targetKind, float distance) const;
-  // The entry's hit chance, or the weapon's own hit_chance without one.
-  float GetHitChance(int32_t weaponIndex, int32_t targetKind) const;
+  // The targeting table's priority of a weapon prototype against a target unit prototype (both
+  // store indexes) at a distance: without a table entry 1.0; else, m the weapon's max_range, the
+  // near value up to 0.2 m, medium up to 0.7 m, far up to m, beyond 1.0.
+  float GetTargetPriority(int32_t weaponIndex, int32_t unitIndex, float distance) const;
+  // The table's hit chance of the pair, or the weapon's own hit_chance without one.
+  float GetHitChance(int32_t weaponIndex, int32_t unitIndex) const;
   // The path planner, created over the map, the layer graphs, the grid and the road graph on
   // first use.
   PathPlanner* GetRoadPathFinder();

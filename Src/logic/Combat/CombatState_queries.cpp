@@ -102,19 +102,12 @@ void CombatState::PlaceUnit(int32_t unitID, float x, float y, float heading, int
   dsp::CmdQueue::getInstance()->PushLocked(command);
 }
 
-float CombatState::GetTargetPriority(int32_t weaponIndex, int32_t targetKind, float distance) const {
-  const TargetingTable::Entry* entry = m_pTargetingTable->Find(weaponIndex, targetKind);
-  if (entry == nullptr) return 1.0f;
-  const float range = GetWeaponPrototypeByID(weaponIndex)->max_range;
-  if (distance <= 0.2f * range) return entry->nearPriority;
-  if (distance <= 0.7f * range) return entry->mediumPriority;
-  if (distance <= range) return entry->farPriority;
-  return 1.0f;
+float CombatState::GetTargetPriority(int32_t weaponIndex, int32_t unitIndex, float distance) const {
+  return m_pTargetingTable->GetPriority(weaponIndex, unitIndex, distance);
 }
 
-float CombatState::GetHitChance(int32_t weaponIndex, int32_t targetKind) const {
-  const TargetingTable::Entry* entry = m_pTargetingTable->Find(weaponIndex, targetKind);
-  return entry ? entry->hitChance : GetWeaponPrototypeByID(weaponIndex)->hit_chance;
+float CombatState::GetHitChance(int32_t weaponIndex, int32_t unitIndex) const {
+  return m_pTargetingTable->GetHitChance(weaponIndex, unitIndex);
 }
 
 PathPlanner* CombatState::GetRoadPathFinder() {

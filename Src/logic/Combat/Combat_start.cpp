@@ -106,7 +106,7 @@ bool Combat::LoadCombatants(kv::kvDMNode& scenario) {
       continue;
     }
     const kv::kvString* raceName = node->GetAttribute(u"ingame_race");
-    const RacePrototype* race = GetRacePrototype(raceName ? *raceName : kv::kvString());
+    const RacePrototype* race = GetRacePrototype(raceName);  // an absent race is reported
     while (!cs.GetCombatant(id)) {
       auto combatant = std::make_unique<Combatant>(0);
       combatant->SetRace(race);

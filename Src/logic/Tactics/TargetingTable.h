@@ -1,38 +1,50 @@
 #pragma once
-// TargetingTable: targeting priorities by distance band and hit chances per weapon and target kind,
-// read from the targeting data when a battle starts; not saved. Entries are keyed by weapon
-// prototype index x 1024 + target kind. The reader of "targeting.xml" comes with the tactics
-// subsystem; until then the table holds what SetEntry puts in.
-// Rules: logic thread only; owned by the combat state.
+// TargetingTable: how much a weapon prefers a kind of target at near, medium and far range, and
+// the chance that its shot hits that kind, per pair of weapon prototype and target unit prototype
+// (their store indexes). Read from the preferences ("/root/preferences/targeting", the data file
+// "targeting.xml") at every battle start; not saved.
+// Rules: logic thread only; owned by the combat state; read-only once loaded. Both maps are keyed
+// by the index pair itself, so no unit index can alias another weapon's entries.
+#include <array>
 #include <cstdint>
 #include <map>
+#include <utility>
+
+namespace kv {
+class kvDMNode;
+}
 
 class TargetingTable {
  public:
-  struct Entry {
-    float nearPriority = 1.0f;    // up to 0.2 x the weapon's max_range
-    float mediumPriority = 1.0f;  // up to 0.7 x max_range
-    float farPriority = 1.0f;     // up to max_range
-    float hitChance = 0.0f;
-  };
-  // Target kinds per weapon.
-  static constexpr int32_t kKindsPerWeapon = 1024;
-
-  // Reads the targeting data; reports its own failures and never stops the battle's start.
-  void Load() { m_loaded = true; }
+  // Clears the table and reads the preferences' "/root/preferences/targeting" node; without one
+  // logs "targeting.xml not found" and stays empty. Reports bad names and hit chances, each
+  // distinct text once per load; never stops the battle's start.
+  void Load();
+  // As Load, from the given targeting node (null: not found).
+  void Load(kv::kvDMNode* targeting);
+  // Whether Load has run.
   bool IsLoaded() const { return m_loaded; }
 
-  // Stores the entry of a weapon and target kind, replacing one there.
-  void SetEntry(int32_t weaponIndex, int32_t targetKind, const Entry& entry) { m_entries[Key(weaponIndex, targetKind)] = entry; }
-  // The entry of a weapon and target kind; null without one.
-  const Entry* Find(int32_t weaponIndex, int32_t targetKind) const {
-    const auto it = m_entries.find(Key(weaponIndex, targetKind));
-    return it == m_entries.end() ? nullptr : &it->second;
-  }
+  // Stores the priorities of a pair at near (up to 0.2 x the weapon's max_range), medium (up to
+  // 0.7 x) and far range (up to max_range), replacing those there.
+  void SetPriority(int32_t weaponIndex, int32_t unitIndex, float nearValue, float mediumValue, float farValue);
+  // Stores the hit chance of a pair, replacing the one there.
+  void SetHitChance(int32_t weaponIndex, int32_t unitIndex, float hitChance);
+
+  // The stored priorities of the pair (near, medium, far); null without an entry.
+  const std::array<float, 3>* FindPriorities(int32_t weaponIndex, int32_t unitIndex) const;
+  // The stored hit chance of the pair; null without an entry.
+  const float* FindHitChance(int32_t weaponIndex, int32_t unitIndex) const;
+
+  // The priority of the pair's band for the distance: 1.0 without an entry or beyond max_range.
+  float GetPriority(int32_t weaponIndex, int32_t unitIndex, float distance) const;
+  // The pair's hit chance; the weapon prototype's own "hit_chance" without an entry.
+  float GetHitChance(int32_t weaponIndex, int32_t unitIndex) const;
 
  private:
-  static int64_t Key(int32_t weaponIndex, int32_t targetKind) { return int64_t(weaponIndex) * kKindsPerWeapon + targetKind; }
+  using Pair = std::pair<int32_t, int32_t>;  // (weapon index, unit index)
 
   bool m_loaded = false;
-  std::map<int64_t, Entry> m_entries;
+  std::map<Pair, std::array<float, 3>> m_priorities;  // near, medium, far
+  std::map<Pair, float> m_hitChances;
 };

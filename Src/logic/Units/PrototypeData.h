@@ -63,6 +63,10 @@ std::vector<const CompanyPrototype*> ListCompanyPrototypes();
 std::vector<const RacePrototype*> ListRacePrototypes();
 std::vector<const UnitWeaponInfo*> ListWeaponPrototypes();
 
+// Drops the unit prototype from every state chooser's cache; the store calls it before it deletes
+// a modified copy, so that a later prototype at the same address is chosen for afresh.
+void ForgetChosenStates(const UnitPrototype* prototype);
+
 // Whether the prototype is the store's dummy unit (also while it is being post-initialised).
 bool IsDummyUnitPrototype(const UnitPrototype* prototype);
 

@@ -1,6 +1,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "logic/Units/PrototypeData.h"
@@ -94,6 +95,7 @@ void RemoveModified(NameMap<T>& map) {
       ++it;
       continue;
     }
+    if constexpr (std::is_same_v<T, UnitPrototype>) ForgetChosenStates(it->second.get());
     const int32_t index = it->second->prototypeID;
     if (index >= 0 && static_cast<size_t>(index) < table.size()) table[static_cast<size_t>(index)] = {};
     it = map.erase(it);
@@ -103,10 +105,6 @@ void RemoveModified(NameMap<T>& map) {
 }  // namespace
 
 bool IsDummyUnitPrototype(const UnitPrototype* prototype) { return prototype != nullptr && prototype == g_dummyUnit; }
-
-const UnitPrototype* CompanyPrototype::GetPrimaryUnitPrototype() const {
-  return m_pPrimaryUnit ? m_pPrimaryUnit : GetDummyUnitPrototype();
-}
 
 const UnitWeaponInfo* GetDummyWeaponPrototype() {
   static const std::unique_ptr<UnitWeaponInfo> dummy = [] {
@@ -134,12 +132,15 @@ const UnitPrototype* GetDummyUnitPrototype() {
 }
 
 const CompanyPrototype* GetDummyCompanyPrototype() {
+  // The store lock first (the dummy's construction takes it for the dummy unit).
+  std::lock_guard<std::recursive_mutex> lock(PrototypeStoreLock());
   static const CompanyPrototype dummy;
   return &dummy;
 }
 
 const RacePrototype* GetDummyRacePrototype() {
-  static const RacePrototype dummy;
+  std::lock_guard<std::recursive_mutex> lock(PrototypeStoreLock());
+  static const RacePrototype dummy;  // the default transport company name and the dummy company
   return &dummy;
 }
 
@@ -159,7 +160,8 @@ const UnitPrototype* GetUnitPrototype(const kv::kvString& name, bool useDummy) {
 const CompanyPrototype* GetCompanyPrototype(const kv::kvString& name, bool useDummy) {
   PrototypeCreationLock lock;
   if (const CompanyPrototype* held = Find(TheStore().companies, name)) return held;
-  // Company prototypes are not read from the data tree yet.
+  if (auto created = CreateCompanyPrototypeFromDataManager(name, useDummy))
+    return Enter(TheStore().companies, std::move(created), kPrototypeCompany);
   return useDummy ? GetDummyCompanyPrototype() : nullptr;
 }
 
@@ -171,10 +173,15 @@ const UnitWeaponInfo* GetWeaponPrototype(const kv::kvString& name) {
   return GetDummyWeaponPrototype();
 }
 
-const RacePrototype* GetRacePrototype(const kv::kvString& name) {
+const RacePrototype* GetRacePrototype(const kv::kvString& name) { return GetRacePrototype(&name); }
+
+const RacePrototype* GetRacePrototype(const kv::kvString* name) {
   PrototypeCreationLock lock;
-  if (const RacePrototype* held = Find(TheStore().races, name)) return held;
-  // Race prototypes are not read from the data tree yet.
+  if (name != nullptr) {
+    if (const RacePrototype* held = Find(TheStore().races, *name)) return held;
+  }
+  if (auto created = CreateRacePrototypeFromDataManager(name))
+    return Enter(TheStore().races, std::move(created), kPrototypeRace);
   return GetDummyRacePrototype();
 }
 

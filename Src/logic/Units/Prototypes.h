@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/RacePrototype.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "zorez/Archive/Archive.h"
@@ -29,26 +31,6 @@ enum PrototypeKind : int32_t {
   kPrototypeRace = 4,
 };
 
-class CompanyPrototype {
- public:
-  static constexpr const char* kTypeName = "class logic::CompanyPrototype";
-  void Serialize(kv::Archive&) {}
-  int32_t prototypeID = -1;  // index in the store; -1 until registered
-  kv::kvString name;         // the store key
-  kv::kvString m_baseName;   // the name it was read under; differs from name in modified copies
-  // The unit prototype a company without units stands for; null means the dummy unit prototype.
-  const UnitPrototype* m_pPrimaryUnit = nullptr;
-  const UnitPrototype* GetPrimaryUnitPrototype() const;
-};
-
-class RacePrototype {
- public:
-  static constexpr const char* kTypeName = "class logic::RacePrototype";
-  void Serialize(kv::Archive&) {}
-  int32_t prototypeID = -1;  // index in the store; -1 until registered
-  kv::kvString name;         // the store key
-};
-
 // What a clone request did: made a copy (the caller changes and registers it), found a prototype
 // already registered under the new name, or had no source (the kind's dummy).
 enum class CloneStatus : int32_t { kCopied = 0, kExisting = 1, kNoSource = 2 };
@@ -59,6 +41,8 @@ const UnitPrototype* GetUnitPrototype(const kv::kvString& name, bool useDummy);
 const CompanyPrototype* GetCompanyPrototype(const kv::kvString& name, bool useDummy = false);
 const UnitWeaponInfo* GetWeaponPrototype(const kv::kvString& name);
 const RacePrototype* GetRacePrototype(const kv::kvString& name);
+// As above for a name that may be absent (null): an absent name is reported and gives the dummy.
+const RacePrototype* GetRacePrototype(const kv::kvString* name);
 
 // By index: the table entry's prototype when it is of the asked kind, else the kind's dummy.
 const UnitPrototype* GetUnitPrototypeByID(uint32_t index);
@@ -89,7 +73,8 @@ CompanyPrototype* CloneCompanyPrototype(const CompanyPrototype* source, const kv
 UnitWeaponInfo* CloneWeaponPrototype(const UnitWeaponInfo* source, const kv::kvString& newName, CloneStatus& status);
 
 // Deletes every unit, company and weapon prototype whose name differs from its base name; their
-// indexes resolve to the kind's dummy afterwards. Races stay.
+// indexes resolve to the kind's dummy afterwards and the state choosers forget the deleted units.
+// Races stay.
 void RemoveModifiedPrototypes();
 // Appends every race prototype of the store, in name order.
 void AppendAllRacePrototypes(std::vector<const RacePrototype*>& races);

@@ -93,6 +93,29 @@ class UnitPrototype {
   // not the store's dummy) when that state has no mount.
   const UnitWeaponInfo* getDefaultWeaponPrototype() const;
 
+  // The state choosers (UnitStateChoosers.cpp): the index of the prototype's best state by one
+  // rule. State 0 is the start and wins ties; with skipHidden later hidden states are passed
+  // over. Each chooser fixes its answer per prototype on the first call, whatever skipHidden later
+  // calls pass. Logic thread only; a null prototype gives 0.
+  // Highest velocity x 100, truncated.
+  static int32_t getFastestStateIndex(const UnitPrototype* prototype, bool skipHidden);
+  // Highest truncated velocity x 100 among states with armor_front above 1.0.
+  static int32_t getFastestArmouredStateIndex(const UnitPrototype* prototype, bool skipHidden);
+  // Always 0.
+  static int32_t getFirstStateIndex(const UnitPrototype* prototype, bool skipHidden);
+  // Highest sum of burst_shots x direct_damage_none over the state's weapons.
+  static int32_t getMaxFirepowerStateIndex(const UnitPrototype* prototype, bool skipHidden);
+  // As above among states that move (velocity above 0).
+  static int32_t getMaxMovingFirepowerStateIndex(const UnitPrototype* prototype, bool skipHidden);
+  // The first state named "FLAK".
+  static int32_t getFlakStateIndex(const UnitPrototype* prototype, bool skipHidden);
+  // The first state named "Attack_Rocket".
+  static int32_t getRocketAttackStateIndex(const UnitPrototype* prototype, bool skipHidden);
+  // The first state named "WaitingForTransport".
+  static int32_t getWaitingForTransportStateIndex(const UnitPrototype* prototype, bool skipHidden);
+  // The first state named "InTransport".
+  static int32_t getInTransportStateIndex(const UnitPrototype* prototype, bool skipHidden);
+
   int32_t prototypeID = -1;  // index in the prototype store; -1 until registered
   std::unique_ptr<dsp::cmd::Create> m_pCreate;
   std::unique_ptr<dsp::cmd::DestroyBase> m_pDestroy;
@@ -131,6 +154,9 @@ class UnitPrototype {
   std::vector<UnitStateInfo> m_states;
   ChangeoverMatrix m_changeoverTime;
 };
+
+// A state chooser as task forces take it: (prototype, skip hidden states) -> state index.
+using UnitStateChooser = int32_t (*)(const UnitPrototype* prototype, bool skipHidden);
 
 // A new, unregistered unit prototype read from the data tree, or null: an empty name (silently),
 // no data root or no entry (each with its error record). Under the store lock.

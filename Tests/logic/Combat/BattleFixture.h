@@ -62,14 +62,18 @@ class BattleTest : public test::TempHomeTest {
     test::TempHomeTest::TearDown();
   }
 
-  // The scenario "test": map, scene, and the parts given, inside the tree's scenarios.
+  // The preferences' targeting table every battle reads at its start: empty here.
+  static constexpr const char* kTargeting = "<preferences><targeting/></preferences>";
+
+  // The scenario "test": map, scene, and the parts given, inside the tree's scenarios, and the
+  // targeting table.
   std::string Scenario(const std::string& inner, bool withMap = true, bool withScene = true) const {
     std::string landscape = "<landscape>";
     if (withMap) landscape += "<map>" + m_mapPath + "</map>";
     if (withScene) landscape += "<scene>scenes/field</scene>";
     landscape += m_landscapeExtra + "</landscape>";
     return "<root><game><scenarios><pack><scenario name=\"test\">" + landscape + inner +
-           "</scenario></pack></scenarios></game>" + m_extraRoot + "</root>";
+           "</scenario></pack></scenarios></game>" + kTargeting + m_extraRoot + "</root>";
   }
   // Loads the tree from the XML text; the scenario node's id.
   int32_t LoadTree(const std::string& xml) {

@@ -112,8 +112,10 @@ TEST_F(CombatStateTest, StartWithoutAMapLogsAndGoesOn) {
   cs.Start();
   EXPECT_EQ(cs.m_grid->GetCell(0, 0), nullptr);  // still the grid without cells
   EXPECT_TRUE(cs.m_MovementReviewer->IsStarted());
-  ASSERT_EQ(log.Lines().size(), 1u);
+  // This state has no preferences, so the targeting table reports its missing data as well.
+  ASSERT_EQ(log.Lines().size(), 2u);
   EXPECT_NE(log.Lines()[0].find(u"ERROR: CombatState::Start"), std::u16string::npos);
+  EXPECT_EQ(log.Lines()[1], u"ERROR: targeting.xml not found");
 }
 
 // Four sides: the reference R, its ally B, A who counts R as an enemy, and the neutral N, who

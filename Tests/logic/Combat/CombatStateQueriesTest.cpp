@@ -158,7 +158,8 @@ TEST_F(CombatStateQueries, TargetingLookupsUseTheBandsOfTheWeaponsRange) {
   weapon->hit_chance = 0.25f;
   weapon->name = u"CombatStateQueries gun";
   const int32_t index = logic::RegisterWeaponPrototype(std::move(weapon))->prototypeID;
-  cs.m_pTargetingTable->SetEntry(index, 5, {2.0f, 3.0f, 4.0f, 0.75f});
+  cs.m_pTargetingTable->SetPriority(index, 5, 2.0f, 3.0f, 4.0f);
+  cs.m_pTargetingTable->SetHitChance(index, 5, 0.75f);
   EXPECT_EQ(cs.GetTargetPriority(index, 5, 0.2f * 100.0f), 2.0f);
   EXPECT_EQ(cs.GetTargetPriority(index, 5, 50.0f), 3.0f);
   EXPECT_EQ(cs.GetTargetPriority(index, 5, 100.0f), 4.0f);

@@ -17,7 +17,10 @@ namespace prototype_test {
 // - "Tank": radius 3.5, no size, traj_builder "wheel", states A (unarmed), B (Cannon), C (default,
 //   MG), changeover default 500, A->C 100 then again 200, B->"Nowhere" 7 ignored;
 // - "WideCar": radius 3.5 and width 2 only; "Squad": A unarmed, B (MG), C default unarmed;
-// - "Empty": no states; "Odd": dsp_WeaponHit and dsp_Fire naming unknown patterns.
+// - "Empty": no states; "Odd": dsp_WeaponHit and dsp_Fire naming unknown patterns;
+// - companies "Riflemen" (every value and the interface block), "Bare" (no values) and the races'
+//   default transport "Race default transport company prototype" (primary unit "WideCar");
+// - races "allies" (every value) and "plain" (no values).
 inline const char* kPreferences = R"(<root><preferences><prototypes>
 <weapons>
   <weapon name="Cannon"><max_range>300</max_range><prototypeID>77</prototypeID><direct_damage_heavy>40</direct_damage_heavy></weapon>
@@ -54,6 +57,22 @@ inline const char* kPreferences = R"(<root><preferences><prototypes>
   <unit name="Odd"><dsp_WeaponHit>NoSuchHit</dsp_WeaponHit><dsp_Fire>NoSuchFire</dsp_Fire>
     <states><state name="S"/></states></unit>
 </units>
+<companies>
+  <company name="Riflemen"><type>infantry</type><primary_unit>Squad</primary_unit><units_count>5</units_count>
+    <price>120</price><load_modifier>load</load_modifier><reinf_type>$RCT_COMPANY</reinf_type><race>allies</race>
+    <transport_company>Bare</transport_company><phantom>ghost</phantom><affinity>near</affinity>
+    <transport_mindist>12.5</transport_mindist>
+    <info><armor>1.5</armor><firepower>2.5</firepower><mobility>3.5</mobility><range>4.5</range><name>Rifles</name>
+      <area>6.5</area><class>Infantry</class><description>Foot soldiers</description><avoid_fancy>1</avoid_fancy></info>
+  </company>
+  <company name="Bare"/>
+  <company name="Race default transport company prototype"><primary_unit>WideCar</primary_unit></company>
+</companies>
+<races>
+  <race name="allies"><transport_company>Riflemen</transport_company><artillery_company>Bare</artillery_company>
+    <flag_texture>flags/allies.dds</flag_texture></race>
+  <race name="plain"/>
+</races>
 </prototypes></preferences></root>)";
 
 // The run's data manager with kPreferences loaded.
