@@ -3,6 +3,8 @@
 // transport and a fake clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Game/LGameBase.h"
+#include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GameClient.h"
@@ -357,6 +360,44 @@ TEST_F(GameServerSteps, PauseKindsThreeAndFivePassOnlyInModesThatRelayEveryKind)
     }
     mode->Destroy();
   }
+}
+
+TEST_F(GameServerSteps, ReplayWindowsMeetWithoutOverlapSoARecordAtAWindowEndPlaysOnce) {
+  namespace fs = std::filesystem;
+  const fs::path previous = fs::current_path();
+  const fs::path home = fs::path(testing::TempDir()) / ("fieldrun_server_replay_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  fs::create_directories(home / "replay");
+  fs::current_path(home);
+  {
+    logic::ReplayManager replay;
+    replay.SetInstance(&replay);
+    ASSERT_TRUE(replay.StartRecording());
+    for (int32_t time : {0, 4000, 4001, 5000, 9001})
+      ASSERT_TRUE(replay.AppendRecord(logic::ReplayManager::kChannelOrders, time, {static_cast<uint8_t>(time % 251), 7}));
+    replay.Clear();
+    m_server->PlayReplayCommands();
+    EXPECT_EQ(m_server->m_clients.front().m_Cmds.Count(), 0u) << "nothing plays back";
+    ASSERT_TRUE(replay.LoadByName(u"last_replay"));
+
+    std::vector<int32_t> stamps;
+    for (int32_t gameTime : {0, 0, 2001, 6002}) {
+      m_server->m_gameInfo.m_Time = gameTime;
+      m_server->PlayReplayCommands();
+    }
+    const auto& queue = m_server->m_clients.front().m_Cmds;
+    for (size_t i = 0; i < queue.Count(); ++i) {
+      const auto& order = dynamic_cast<const protocol::GameControl&>(queue.At(i));
+      EXPECT_EQ(order.m_kind, 0);
+      EXPECT_EQ(order.m_block, (std::vector<uint8_t>{static_cast<uint8_t>(order.m_time % 251), 7}));
+      stamps.push_back(order.m_time);
+    }
+    EXPECT_EQ(stamps, (std::vector<int32_t>{0, 4000, 4001, 5000, 9001}));
+    EXPECT_EQ(m_server->GetReplayPosition(), 12003);
+    replay.Clear();
+    replay.SetInstance(nullptr);
+  }
+  fs::current_path(previous);
+  fs::remove_all(home);
 }
 
 TEST_F(GameServerSteps, ASavedServerLoadsRestoredAndAdmitsOnlyTheLocalClientIntoTheFirstSlot) {
