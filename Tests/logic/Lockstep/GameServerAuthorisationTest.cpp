@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Transport/TransportPacket.h"
+#include "app/Version/AppVersion.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/HandshakeCommands.h"
+#include "logic/Lockstep/ProtocolPacket.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Orders/WinLoseCmd.h"
@@ -176,6 +179,60 @@ TEST_F(Authorisation, OnlyTheHostSkipsTheScene) {
   AllReady();
   TickOnce();
   EXPECT_EQ(m_server->GetGameTime(), 1900) << "the first chunk of the host's skip";
+}
+
+}  // namespace
+
+namespace {
+
+// A peer on another layer whose connect request names "local://" is not the host: the route, not
+// the URI it sends, decides.
+TEST_F(Authorisation, APeerClaimingALocalURIOverTheNetworkIsNotTheHost) {
+  m_host.DisconnectAll(0, nullptr);
+  m_guest.DisconnectAll(0, nullptr);
+  Process();
+  m_server->Destroy();
+  ASSERT_NE(StartServer(u"duel"), nullptr);
+  ASSERT_TRUE(m_guest.Open(u"direct://game_v1"));
+  ASSERT_TRUE(m_guest.Join(u"guest"));
+  Process();
+
+  test::FakeLayer& layer = AddFakeLayer();
+  constexpr int32_t kConnection = 10;
+  constexpr int32_t kPeerSession = 500;
+  ASSERT_TRUE(layer.Deliver(kConnection, test::PeerPacket(0, TransportPacket::BuildConnectRequest(kPeerSession, u"local://game_v1"))));
+  ASSERT_FALSE(layer.sent.empty());
+  int32_t serverSession = -1;
+  for (int32_t id = 1; id < 10000 && serverSession == -1; ++id)
+    if (layer.sent.back().Payload() == TransportPacket::BuildAccept(kPeerSession, id)) serverSession = id;
+  ASSERT_NE(serverSession, -1) << "accepted";
+  Process();
+
+  auto deliver = [&](ServerCommand command) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(protocol::EncodeCommand(command, bytes));
+    ASSERT_TRUE(layer.Deliver(kConnection, test::PeerPacket(serverSession, bytes)));
+    Process();
+  };
+  kv::kvDataStorage join;
+  join.Set(u"_cmd", u"join");
+  join.Set(u"client_uid", u"host");
+  join.Set(u"game_version", GetAppVersionString().c_str());
+  deliver(std::make_unique<protocol::ServerHandshake>(join));
+  ASSERT_EQ(m_server->m_clients.front().m_session, serverSession) << "the host's slot is bound to the peer";
+
+  test::LogCapture refusals(201);
+  auto skip = std::make_unique<protocol::ServerCmdContainer>();
+  skip->Add(std::make_unique<protocol::SkipMOB>(9000));
+  deliver(std::move(skip));
+  auto victory = std::make_unique<protocol::ServerCmdContainer>();
+  victory->Add(std::make_unique<protocol::GameControlRequest>(WinLose(1, true, false)));
+  deliver(std::move(victory));
+  EXPECT_EQ(refusals.Lines().size(), 2u);
+  EXPECT_EQ(m_server->m_clients.front().m_Cmds.Count(), 0u) << "nothing relayed";
+  AllReady();
+  TickOnce();
+  EXPECT_NE(m_server->GetGameTime(), 1900) << "no skip";
 }
 
 }  // namespace
