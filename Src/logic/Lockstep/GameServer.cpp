@@ -155,7 +155,10 @@ void GameServer::OnReceive() {
   if (event == nullptr) return;
   const int32_t session = SessionOfEvent(event);
   if (ReceivePacket(static_cast<const uint8_t*>(event->payload), event->size)) return;
-  if (session != -1) Disconnect(session, 0, nullptr);
+  if (session == -1) return;
+  Disconnect(session, 0, nullptr);
+  // Closing it here raises no disconnect event: the slot must not stay bound to a dead session.
+  LoseSession(session);
 }
 
 bool GameServer::ReceivePacket(const uint8_t* data, size_t size) {

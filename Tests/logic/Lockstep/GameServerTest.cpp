@@ -147,6 +147,19 @@ TEST_F(GameServerSlots, ALostSessionOfABoundSlotAbortsTheGameForEveryClient) {
   EXPECT_EQ(m_host.client.lines, Lines{"OnAbort 1"});
 }
 
+TEST_F(GameServerSlots, APacketThatDoesNotDecodeClosesItsSessionAndLosesTheSlot) {
+  ASSERT_NE(StartServer(u"duel"), nullptr);
+  JoinBoth();
+  const uint8_t garbage[] = {1, 2, 3};
+  test::LogCapture log;
+  ASSERT_TRUE(hrxTransport::Instance()->Send(m_guest.session, garbage, sizeof garbage));
+  Process();
+  EXPECT_TRUE(m_guest.closed);
+  EXPECT_EQ(m_server->m_clients.back().m_session, -1);
+  TickOnce();
+  EXPECT_EQ(m_host.client.lines, Lines{"OnAbort 1"});
+}
+
 class GameServerSteps : public test::GameServerTest {
  protected:
   void SetUp() override {
