@@ -126,13 +126,19 @@ TEST_F(Authorisation, EachRuleHasItsOutcomeAndItsRecord) {
     if (row.outcome == Outcome::Dropped) {
       ASSERT_EQ(records.size(), 1u);
       EXPECT_EQ(records[0].rfind(u"ERROR: GameServer::", 0), 0u);
-      if (row.applied) EXPECT_FALSE(row.applied(*m_server));
+      if (row.applied) {
+        EXPECT_FALSE(row.applied(*m_server));
+      }
       EXPECT_TRUE(Relayed().empty());
     } else {
       EXPECT_TRUE(records.empty());
     }
-    if (row.outcome == Outcome::Applied) EXPECT_TRUE(row.applied(*m_server));
-    if (row.outcome == Outcome::Relayed) EXPECT_EQ(Relayed(), std::vector<std::vector<uint8_t>>{row.relayed});
+    if (row.outcome == Outcome::Applied) {
+      EXPECT_TRUE(row.applied(*m_server));
+    }
+    if (row.outcome == Outcome::Relayed) {
+      EXPECT_EQ(Relayed(), std::vector<std::vector<uint8_t>>{row.relayed});
+    }
   }
 }
 
