@@ -1,7 +1,8 @@
 #pragma once
 // A lock-step protocol packet as a game server or client receives it, for the fuzz target and the
-// seed maker: decoded and applied to a server with two client slots (handshakes are answered
-// over them) or to a client that ignores what reaches it.
+// seed maker: received by a server with two client slots (session 7 holds the first, so its
+// packets pass the sender checks, orders decoded included; other sessions may only ask handshake
+// questions) or applied to a client that ignores what reaches it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
 
 namespace fuzz {
@@ -49,8 +51,7 @@ inline void ApplyProtocolPacket(uint8_t family, const uint8_t* data, size_t size
       slot.m_session = id == 0 ? 7 : -1;
       slot.m_Combataints.emplace_back().m_combatantID = id + 1;
     }
-    logic::cmd::protocol::ServerParam context{&server};
-    logic::cmd::protocol::ApplyPacket(data, size, context);
+    server.ReceivePacket(data, size);
   } else {
     IgnoringClient client;
     logic::cmd::protocol::ClientParam context{&client};
@@ -72,6 +73,16 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ProtocolSeedPac
   auto toServer = std::make_unique<ServerCmdContainer>();
   toServer->Add(std::make_unique<ClientTimeAdjusted>(0));
   toServer->Add(std::make_unique<GameControlRequest>(std::vector<uint8_t>{1, 2, 3}));
+  {
+    // A decodable order: the server checks it against the sender's slot.
+    auto surrender = std::make_unique<logic::cmd::control::WinLoseCmd>();
+    surrender->m_combatantID = 1;
+    surrender->m_isSurrender = true;
+    std::unique_ptr<logic::cmd::control::ControlBase> order = std::move(surrender);
+    std::vector<uint8_t> block;
+    EncodeControl(order, kControlSimpleArchive, block);
+    toServer->Add(std::make_unique<GameControlRequest>(std::move(block)));
+  }
   toServer->Add(std::make_unique<ClientStateUpdated>(5, 0));
   toServer->Add(std::make_unique<GamePauseRequest>(2, true));
   toServer->Add(std::make_unique<ClientCRCCalculated>(0, 77));

@@ -267,6 +267,14 @@ bool hrxTransport::GetSessionState(int32_t sessionId, int32_t* state) {
   return true;
 }
 
+bool hrxTransport::RouteServesURI(int32_t sessionId) {
+  platform::CriticalSectionLock lock(GetLock());
+  const HRX_SESSION* session = FindOpenSession(sessionId);
+  if (session == nullptr) return false;
+  hrxNetLayerAbstract** layer = m_layers.Find(session->m_route.layerId);
+  return layer != nullptr && *layer != nullptr && (*layer)->AcceptsURI(session->m_uri.c_str());
+}
+
 int32_t hrxTransport::RegisterLayer(hrxNetLayerAbstract* layer) {
   platform::CriticalSectionLock lock(GetLock());
   if (layer == nullptr || !layer->Open()) return -1;

@@ -98,6 +98,9 @@ class hrxTransport : public hrxProcess, public kv::SubsystemImpl<hrxTransport> {
   bool GetSessionState(int32_t sessionId, int32_t* state);
   // Takes no lock: for callers that already hold it. Null for an unknown id.
   HRX_SESSION* GetSession(int32_t sessionId);
+  // True when the session is open and its URI names a scheme that the layer carrying it serves:
+  // a peer's connect request names any URI it likes, the route is the transport's own.
+  bool RouteServesURI(int32_t sessionId);
 
   // Called by a layer's Register: opens the layer and adds it; its id, or -1 for a null layer or
   // one that cannot open.

@@ -1,7 +1,7 @@
 #pragma once
 // dsp::GameTweakables: the tuning values the logic reads of the display layer's one record of
-// tweakables, each read at the moment of use. Two are bound to console variables of their own
-// name; the others are fixed numbers of the build. The record grows with the display layer.
+// tweakables, each read at the moment of use. Four are bound to console variables of their
+// own name; the others are fixed numbers of the build. The record grows with the display layer.
 // Rules: created by the first GetGameTweakables (start-up calls it before any script runs); the
 // console writes the bound values on the main thread, the logic thread reads them without a lock.
 #include <cstdint>
@@ -18,6 +18,16 @@ struct GameTweakables {
   int32_t m_nZoneCellSize = 5;
   // Milliseconds of a script time window and the step by which its start advances.
   int32_t m_nScriptTimeWindow = 750;
+  // Game-time milliseconds from one checksum check to the next. Console variable
+  // "MP_CALCULATE_CRC_TIME".
+  int MP_CALCULATE_CRC_TIME = 20000;
+  // True stops the game server's time stepping. Console variable
+  // "disable_gameserver_time_adjustment".
+  bool disable_gameserver_time_adjustment = false;
+  // Seconds a game client may fall behind the server before it catches up.
+  float m_fCatchUpThreshold = 2.0f;
+  // Random spread of a unit's destination around its formation slot.
+  float m_fDestinationJitter = 1.25f;
   // Damage multiplier of map entities.
   float m_fMapEntityDamageFactor = 2.0f;
   // Multiplier of hit values on map entities.

@@ -56,6 +56,11 @@ class CommandContainer : public Command<P> {
   void Add(std::unique_ptr<Command<P>> command) {
     if (command) m_commands.push_back(std::move(command));
   }
+  // Appends every command of the other container, in order; the other is empty afterwards.
+  void TakeFrom(CommandContainer& other) {
+    for (auto& command : other.m_commands) m_commands.push_back(std::move(command));
+    other.m_commands.clear();
+  }
   size_t Count() const { return m_commands.size(); }
   bool IsEmpty() const { return m_commands.empty(); }
   const Command<P>& At(size_t index) const { return *m_commands[index]; }

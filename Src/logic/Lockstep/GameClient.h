@@ -104,6 +104,8 @@ class GameClient : public hrxLogicEntry, public cmd::protocol::ClientOperations 
   uint32_t GetGameFeatures() const override;
 
   int32_t m_clientID = -1;  // the id the server answered to "join"
+  // The game time the battle has simulated up to, ms (the server's skips wait for it).
+  int32_t m_simulatedTime = 0;
   std::vector<std::string> m_receivedOperations;
   std::vector<std::unique_ptr<cmd::control::ControlBase>> m_scheduledControls;
 

@@ -1,34 +1,126 @@
-// The game server's side of the protocol: handshake answers, and the recorded operations.
-#include <string>
+// The game server's side of the protocol: handshake answers, client reports, orders, pauses and
+// skips, each checked against the slot the packet came from.
+#include <algorithm>
+#include <cstdint>
 
 #include "app/Transport/hrxTransport.h"
+#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Lockstep/ControlCommands.h"
+#include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameServer.h"
+#include "logic/Lockstep/StateCommands.h"
+#include "logic/Orders/ControlBase.h"
+#include "zorez/Factory/PatternFactory.h"
 
 namespace logic {
+
+namespace {
+
+// Pause kinds that only single-player modes relay.
+constexpr uint32_t kLocalPauseKinds[] = {3, 5};
+
+// The registered class name of an order, for the log.
+kv::kvString ClassNameOf(const cmd::control::ControlBase& command) {
+  const auto* record = kv::PatternFactory<cmd::CommandBase>::getInstance().GetFactoryInfoOf(&command);
+  return kv::kvString::FromUtf8(record != nullptr && record->GetTypeName() != nullptr ? record->GetTypeName() : "?");
+}
+
+}  // namespace
 
 void GameServer::OnHandshake(const std::u16string& text, const cmd::protocol::ServerParam& context) {
   const kv::kvDataStorage request(text.c_str());
   protocol::Handshake answer;
   protocol::AnswerHandshake(request, context.session, m_clients, m_gameInfo, answer);
-  if (m_waitingForClients && protocol::AllSlotsBound(m_clients)) m_waitingForClients = false;
+  if ((m_state & kStateWaiting) != 0 && protocol::AllSlotsBound(m_clients)) m_state &= ~kStateWaiting;
   if (!answer.Send(context.session)) {
     if (hrxTransport* transport = hrxTransport::Instance()) transport->CloseSession(context.session, 0, nullptr);
   }
 }
 
 void GameServer::OnClientState(uint32_t clientID, int32_t kind, uint32_t value) {
-  m_receivedOperations.push_back("OnClientState " + std::to_string(clientID) + " " + std::to_string(kind) + " " +
-                                 std::to_string(value));
+  const auto id = static_cast<int32_t>(clientID);
+  if (m_receiving && (m_sender == nullptr || m_sender->m_ClientID != id)) {
+    Refuse(u"GameServer::OnClientState",
+           kv::kvString::Format(u"client %d reported for client %d; dropped", m_sender ? m_sender->m_ClientID : -1, id));
+    return;
+  }
+  GameClientInfo* slot = FindClient(id);
+  if (slot == nullptr) return;
+  auto all = [this](uint32_t bit) {
+    return std::all_of(m_clients.begin(), m_clients.end(), [bit](const GameClientInfo& s) { return (s.m_State & bit) != 0; });
+  };
+  switch (kind) {
+    case kTimeAcknowledged:
+      if (value != 0) slot->m_State |= kSlotAcknowledged;
+      else slot->m_State &= ~kSlotAcknowledged;
+      break;
+    case kChecksum:
+      slot->m_State |= kSlotChecksum;
+      slot->m_checksum = value;
+      if (!CheckCRCResults())
+        QueueForAllClients(std::make_unique<cmd::protocol::AbortGame>(cmd::protocol::AbortGame::kChecksumsDiffer, slot->m_uid));
+      break;
+    case kPhaseChanged:
+      if (value == 1) {
+        slot->m_State |= kSlotStarted;
+        if (all(kSlotStarted)) AdvanceBy(1);
+      } else if (value == 2) {
+        slot->m_State |= kSlotLoaded;
+      } else if (value == 3) {
+        slot->m_State = (slot->m_State & ~kSlotLoaded) | kSlotReady;
+        if (all(kSlotReady)) QueueForAllClients(std::make_unique<cmd::protocol::StartCombat>());
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 void GameServer::BroadcastControl(const std::vector<uint8_t>& block) {
-  m_receivedOperations.push_back("BroadcastControl " + std::to_string(block.size()));
+  if (m_receiving) {
+    if (m_sender == nullptr) return;
+    const std::unique_ptr<cmd::control::ControlBase> command =
+        cmd::protocol::DecodeControl(block, cmd::protocol::kControlSimpleArchive);
+    if (!command) {
+      Refuse(u"GameServer::BroadcastControl",
+             kv::kvString::Format(u"an order of client %d does not decode; dropped", m_sender->m_ClientID));
+      return;
+    }
+    cmd::control::ControlSender sender;
+    sender.clientID = m_sender->m_ClientID;
+    for (const GameCombatantInfo& combatant : m_sender->m_Combataints) sender.combatants.push_back(combatant.m_combatantID);
+    sender.host = IsHostSlot(*m_sender);
+    sender.battle = GetCurrentCombatState();
+    if (!command->IsAdmittedFrom(sender)) {
+      Refuse(u"GameServer::BroadcastControl", kv::kvString::Format(u"a %s order of client %d was refused",
+                                                                   ClassNameOf(*command).c_str(), sender.clientID));
+      return;
+    }
+  }
+  QueueForAllClients(
+      std::make_unique<cmd::protocol::GameControl>(m_gameInfo.m_Time, block, cmd::protocol::kControlSimpleArchive));
 }
 
 void GameServer::OnPauseRequest(uint32_t kind, bool value) {
-  m_receivedOperations.push_back("OnPauseRequest " + std::to_string(kind) + " " + (value ? "1" : "0"));
+  const LGameBase* game = GetCurrentGame();
+  const uint32_t features = game != nullptr ? game->m_ruleFlags : 0;
+  const bool everyKind = GetCurrentGameClient() != nullptr && (features & kAnyPauseFeature) != 0;
+  if (!everyKind && std::find(std::begin(kLocalPauseKinds), std::end(kLocalPauseKinds), kind) != std::end(kLocalPauseKinds))
+    return;
+  QueueForAllClients(std::make_unique<cmd::protocol::DoGamePause>(kind, value, cmd::protocol::DoGamePause::kServerRequest, 0));
 }
 
-void GameServer::SetSkipTarget(int32_t time) { m_receivedOperations.push_back("SetSkipTarget " + std::to_string(time)); }
+void GameServer::SetSkipTarget(int32_t time) {
+  if (m_receiving && (m_sender == nullptr || !IsHostSlot(*m_sender))) {
+    Refuse(u"GameServer::SetSkipTarget",
+           kv::kvString::Format(u"client %d may not skip the scene; dropped", m_sender ? m_sender->m_ClientID : -1));
+    return;
+  }
+  const int64_t remaining = static_cast<int64_t>(time) - m_gameInfo.m_Time;
+  if (remaining <= 0) return;  // game time never goes back
+  m_skipRemaining = static_cast<int32_t>(std::min<int64_t>(remaining, INT32_MAX));
+}
 
 }  // namespace logic

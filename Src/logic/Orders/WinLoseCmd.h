@@ -17,6 +17,11 @@ class WinLoseCmd : public ControlBase {
 
   void Serialize(kv::Archive& ar) override;
   void Apply(CombatState& state) override;
+  // A surrender (a defeat marked as one) of a combatant the sender commands; anything else only
+  // from the host.
+  bool IsAdmittedFrom(const ControlSender& sender) const override {
+    return sender.host || (m_isSurrender && !m_isVictory && sender.Commands(m_combatantID));
+  }
 
   bool m_isVictory = false;
   bool m_isStatistic = false;

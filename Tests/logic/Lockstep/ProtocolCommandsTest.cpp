@@ -14,7 +14,6 @@
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GamePauseRequest.h"
-#include "logic/Lockstep/GameServer.h"
 #include "logic/Lockstep/HandshakeCommands.h"
 #include "logic/Lockstep/ProtocolPacket.h"
 #include "logic/Lockstep/StateCommands.h"
@@ -169,20 +168,20 @@ TEST(ProtocolCommands, AServerContainerReachesTheServersOperations) {
   container->Add(std::make_unique<SkipMOB>(9000));
   const Bytes packet = Packet(Encode(std::move(container)));
 
-  logic::GameServer server;
+  test::RecordingServer server;
   ServerParam context{&server};
   ASSERT_TRUE(ApplyPacket(packet.data(), packet.size(), context));
-  EXPECT_EQ(server.m_receivedOperations,
+  EXPECT_EQ(server.lines,
             (Lines{"OnClientState 2 0 1", "OnClientState 2 2 5", "OnClientState 1 1 43981", "BroadcastControl 3",
                    "OnPauseRequest 3 0", "OnPauseRequest 0 1", "SetSkipTarget 9000"}));
 }
 
 TEST(ProtocolCommands, AnEmptyContainerAppliesNothing) {
   const Bytes packet = Packet(Encode(std::make_unique<ServerCmdContainer>()));
-  logic::GameServer server;
+  test::RecordingServer server;
   ServerParam context{&server};
   EXPECT_TRUE(ApplyPacket(packet.data(), packet.size(), context));
-  EXPECT_TRUE(server.m_receivedOperations.empty());
+  EXPECT_TRUE(server.lines.empty());
 }
 
 TEST(ProtocolCommands, DefaultsAndThePauseValueAsOneByte) {
@@ -312,19 +311,19 @@ TEST_F(MalformedPacketTest, IsDroppedWholeWithOneRecordAndNothingApplied) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    logic::GameServer server;
+    test::RecordingServer server;
     ServerParam context{&server};
     test::LogCapture log;
     EXPECT_FALSE(ApplyPacket(c.packet.data(), c.packet.size(), context));
-    EXPECT_TRUE(server.m_receivedOperations.empty());
+    EXPECT_TRUE(server.lines.empty());
     bool named = false;
     for (const auto& line : log.Lines()) named = named || line.find(u"DecodePacket") != std::u16string::npos;
     EXPECT_TRUE(named);
   }
-  logic::GameServer server;
+  test::RecordingServer server;
   ServerParam context{&server};
   EXPECT_TRUE(ApplyPacket(valid.data(), valid.size(), context)) << "the unspoilt packet";
-  EXPECT_EQ(server.m_receivedOperations, (Lines{"SetSkipTarget 1", "BroadcastControl 4"}));
+  EXPECT_EQ(server.lines, (Lines{"SetSkipTarget 1", "BroadcastControl 4"}));
 }
 
 // DoGamePause: the overlay's request, and the scenario event of a multiplayer game.

@@ -23,6 +23,10 @@ class TestControl : public logic::cmd::control::ControlBase {
     ar.BaseClass<ControlBase>(*this).Member("m_value", m_value);
   }
   void Apply(logic::CombatState&) override {}
+  // The value names a combatant: only a sender that commands it may give the order.
+  bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override {
+    return sender.Commands(m_value);
+  }
   int32_t m_value = 0;
 };
 // True once TestControl is in the command factory.
@@ -48,6 +52,27 @@ class RecordingClient : public logic::cmd::protocol::ClientOperations {
   int32_t clientID = 0;
   uint32_t features = 0;
   logic::ScenarioTracker tracker;
+};
+
+// A game server that records each operation the protocol commands reach as one line.
+class RecordingServer : public logic::cmd::protocol::ServerOperations {
+ public:
+  void OnHandshake(const std::u16string& text, const logic::cmd::protocol::ServerParam&) override {
+    lines.push_back("OnHandshake " + std::to_string(text.size()));
+  }
+  void OnClientState(uint32_t clientID, int32_t kind, uint32_t value) override {
+    lines.push_back("OnClientState " + std::to_string(clientID) + " " + std::to_string(kind) + " " +
+                    std::to_string(value));
+  }
+  void BroadcastControl(const std::vector<uint8_t>& block) override {
+    lines.push_back("BroadcastControl " + std::to_string(block.size()));
+  }
+  void OnPauseRequest(uint32_t kind, bool value) override {
+    lines.push_back("OnPauseRequest " + std::to_string(kind) + " " + (value ? "1" : "0"));
+  }
+  void SetSkipTarget(int32_t time) override { lines.push_back("SetSkipTarget " + std::to_string(time)); }
+
+  std::vector<std::string> lines;
 };
 
 // A pause overlay installed for its lifetime, recording the queued requests.
