@@ -26,8 +26,6 @@ struct GameTweakables {
   bool disable_gameserver_time_adjustment = false;
   // Seconds a game client may fall behind the server before it catches up.
   float m_fCatchUpThreshold = 2.0f;
-  // Random spread of a unit's destination around its formation slot.
-  float m_fDestinationJitter = 1.25f;
   // Damage multiplier of map entities.
   float m_fMapEntityDamageFactor = 2.0f;
   // Multiplier of hit values on map entities.
