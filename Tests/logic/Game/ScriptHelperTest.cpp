@@ -10,6 +10,8 @@
 #include "logic/Game/ScriptHelper.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Game/SidesFixture.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 
@@ -121,6 +123,54 @@ TEST_F(ScriptHelperTest, AHelperKeptByTheScriptPastItsSideIsAScriptErrorNotACras
   EXPECT_FALSE(Lua().ExecuteString("kept:PostProcess()", true));
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find(u"the helper no longer exists"), std::u16string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptHelperArchive : public sides_test::SidesTest {
+ protected:
+  // The battle with its scripted side 0 after one run, saved with the helper's due state changed.
+  std::vector<uint8_t> SaveBattle() {
+    Battle("<item id=\"0\" script=\"scripts/side.lua\"/>", kRecorder);
+    logic::GameCombatant* side = battle->AddCombatant(u"ai", 0, true);
+    TickAt(side, 1);
+    logic::ScriptHelper* helper = static_cast<logic::AICombatant*>(side)->GetScriptHelper();
+    EXPECT_EQ(helper->m_nextRunTime, 751);
+    helper->m_bImplemented = false;
+    kv::kvMemStream stream;
+    ArchiveHolder holder;
+    EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, *battle));
+    battle->Destroy();
+    return stream.ToBytes();
+  }
+  bool LoadBattle(std::vector<uint8_t> bytes) {
+    battle = MakeBattle(-1, false);
+    kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+    ArchiveHolder holder;
+    return kv::LoadRoot(*holder.CreateBinary(), stream, *battle);
+  }
+};
+
+TEST_F(ScriptHelperArchive, ALoadedSideResumesItsScriptOnTheSavedSchedule) {
+  const std::vector<uint8_t> bytes = SaveBattle();
+  ASSERT_TRUE(LoadBattle(bytes));
+  ASSERT_EQ(battle->GetCombatantEntries().size(), 1u);
+  auto* side = static_cast<logic::AICombatant*>(battle->GetCombatantEntries().front().entry);
+  ASSERT_NE(side->GetScriptHelper(), nullptr);
+  EXPECT_EQ(side->GetScriptHelper()->m_nextRunTime, 751);
+  EXPECT_FALSE(side->GetScriptHelper()->m_bImplemented);
+}
+
+TEST_F(ScriptHelperArchive, AStoredHelperForASideWithoutOneFailsTheLoad) {
+  const std::vector<uint8_t> bytes = SaveBattle();
+  logic::COMBAT_PARAMS passive;
+  passive.additional_flags = 1;
+  logic::SetCurrentCombatParams(&passive);
+  test::LogCapture log;
+  EXPECT_FALSE(LoadBattle(bytes));
+  logic::SetCurrentCombatParams(nullptr);
 }
 
 }  // namespace
