@@ -213,4 +213,15 @@ TEST_F(Tutorial, NextAndRollbackEventsMoveTheSteps) {
   EXPECT_EQ(tutorial->GetStepIndex(), 1u);
 }
 
+TEST_F(Tutorial, ASecondTutorialIsLoggedAndBecomesTheCurrentOne) {
+  Battle("<item id=\"0\"/><item id=\"1\"/>", "");
+  Add(u"tutorial", 0);
+  test::LogCapture log;
+  logic::GameCombatant* second = Add(u"tutorial", 1);
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: HumanTutorial - more instance."});
+  EXPECT_EQ(logic::HumanTutorial::GetCurrent(), second);
+  second->Destroy();
+  EXPECT_EQ(logic::HumanTutorial::GetCurrent(), nullptr);
+}
+
 }  // namespace
