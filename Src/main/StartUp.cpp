@@ -8,6 +8,8 @@
 #include "app/Engine/EngineSubsystem.h"
 #include "zorez/Events/kvEventManager.h"
 #include "logic/Game/MainProcess.h"
+#include "logic/Game/TutorialCommands.h"
+#include "app/Hooks/AppHooks.h"
 #include "logic/Game/ReplayManager.h"
 #include "app/Http/HttpClient.h"
 #include "app/Lights/Lightfx.h"
@@ -64,6 +66,8 @@ void CreateLogicSubsystems() {
   Create<logic::MainProcess>();
   Create<dsp::CmdDispatcher>();
   Create<logic::ReplayManager>();
+  // The tutorial panel's delays count on the engine's step clock.
+  dsp::cmd::SetTutorialClock([] { return GetTimeSeconds(false); });
 }
 
 int RunProgram() {

@@ -16,6 +16,10 @@ std::vector<UICombat::Event> UICombat::TakeEvents() {
   return std::exchange(m_inbox, {});
 }
 
+void UICombat::AdoptWindow(kv::XWin* window) {
+  if (window) m_windows.emplace_back(window);
+}
+
 bool UICombat::IsAttached() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_attached;

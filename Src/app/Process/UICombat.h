@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "zorez/XWin/XWin.h"
+
 class UICombat {
  public:
   // Interface events the battle sends.
@@ -28,12 +30,16 @@ class UICombat {
   std::vector<Event> TakeEvents();
   // Whether the attach command has run on the main thread.
   bool IsAttached() const;
+  // Takes the window (a combatant's HUD) as a child; it lives as long as the battle window.
+  // Logic thread, before the window runs.
+  void AdoptWindow(kv::XWin* window);
 
  private:
   friend class InterprocessCmd_AttachCombatUI;
   mutable std::mutex m_lock;
   std::vector<Event> m_inbox;
   bool m_attached = false;
+  std::vector<std::unique_ptr<kv::XWin>> m_windows;
 };
 
 // Posts the attach of the window to the application process; the command holds the window until

@@ -7,6 +7,8 @@
 #include "logic/Combat/Executer.h"
 #include "logic/Combat/TFRepeater.h"
 #include "logic/Fortification/LFortificationManager.h"
+#include "logic/Game/CombatProfile.h"
+#include "logic/Game/TutorialCommands.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/CommandContainer.h"
@@ -86,10 +88,21 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
+
+    // The tutorial panel's display commands, recreated from saved display queues.
+    Row<dsp::CmdBase, dsp::cmd::TutorialTask>(dsp::cmd::TutorialTask::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::TutorialShowTask>(dsp::cmd::TutorialShowTask::kTypeName),
+};
+
+// Data types of the logic: referenced so that their registrations link in.
+const bool kDataTypes[] = {
+    ColorProfileTypeRegistered(),
 };
 
 bool AllRegistered() {
   for (bool registered : kRows)
+    if (!registered) return false;
+  for (bool registered : kDataTypes)
     if (!registered) return false;
   return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // logic::GameCombatant: the base of the logic entries that play one side of a battle, children of
 // the battle entry logic::Combat. The entries of each kind ("human", "ai", "neutral", "observer",
-// "tutorial") derive from it; their scripts and HUDs come with the mission scripting and the
-// interface, so for now each entry starts (true) and archives only its own form.
+// "tutorial") derive from it: scripted sides run their scenario script, human, observer and
+// tutorial sides own their HUD. Each archives only its own form.
 // Rules: logic thread only; created, started and destroyed by the battle entry.
 #include <cstdint>
 

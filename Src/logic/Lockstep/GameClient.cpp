@@ -3,6 +3,7 @@
 #include "logic/Combat/Command.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Scenario/LuaState.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"

@@ -19,6 +19,8 @@ namespace kv {
 class Archive;
 }
 
+class LuaState;
+
 namespace logic {
 
 class Combat;
@@ -103,6 +105,9 @@ class GameClient : public hrxLogicEntry, public cmd::protocol::ClientOperations 
   // The current game mode's rule flags; 0 outside a game.
   uint32_t GetGameFeatures() const override;
 
+  // The mission-script state of the client's battle, made on first use (GameClient_script.cpp).
+  LuaState& GetLuaState();
+
   int32_t m_clientID = -1;  // the id the server answered to "join"
   // The game time the battle has simulated up to, ms (the server's skips wait for it).
   int32_t m_simulatedTime = 0;
@@ -113,6 +118,7 @@ class GameClient : public hrxLogicEntry, public cmd::protocol::ClientOperations 
   kv::kvString m_uid;
   kv::kvString m_uri;
   bool m_restored = false;
+  std::unique_ptr<LuaState> m_pLuaState;  // display-only: rebuilt by the scripts' start on load
 };
 
 // The current game client, null when there is none.

@@ -1,0 +1,45 @@
+#include "app/Process/UICombatantHUDs.h"
+
+#include "app/Process/UICombat.h"
+
+bool UICombatantHuman::s_withObjectiveContainer = true;
+
+namespace {
+
+// A child window of the name that raises the event; the event's id (-1 without an event manager).
+int32_t AddEventChild(kv::XWin& parent, const char16_t* name, const char16_t* eventName) {
+  kv::XWin* child = parent.AddChild(std::make_unique<kv::XWin>());
+  child->SetWindowName(name);
+  return child->RegisterEvent(eventName);
+}
+
+}  // namespace
+
+UICombatantHuman::UICombatantHuman(UICombat* parent, int32_t combatantId, int32_t /*flags*/)
+    : m_combatantId(combatantId) {
+  if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
+  m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
+  if (parent) parent->AdoptWindow(this);
+}
+
+void UICombatantHuman::SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) {
+  m_profile = std::move(profile);
+}
+
+UICombatantObserver::UICombatantObserver(UICombat* parent, int32_t combatantId, int32_t /*flags*/)
+    : m_combatantId(combatantId) {
+  m_endGameClick = AddEventChild(*this, u"btnEndGame", u"OnClick");
+  if (parent) parent->AdoptWindow(this);
+}
+
+void UICombatantObserver::SetCombatProfile(std::shared_ptr<logic::CombatProfile> profile) {
+  m_profile = std::move(profile);
+}
+
+UICombatantTutorial::UICombatantTutorial(UICombat* parent, int32_t combatantId, int32_t flags)
+    : UICombatantHuman(parent, combatantId, flags) {
+  m_next = RegisterEvent(u"NextTutorialStep");
+  m_rollback = RegisterEvent(u"RollbackTutorialStep");
+  m_keyDown = RegisterEvent(u"TutorialKeyDown");
+  m_controlCmd = RegisterEvent(u"TutorialControlCmd");
+}

@@ -1,0 +1,122 @@
+#include "logic/Game/TutorialSteps.h"
+
+#include <lua.hpp>
+
+#include <mutex>
+
+#include "app/Process/InterprocessCmd_AttachUI.h"
+#include "app/Process/hrxLogicEntry.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "logic/Game/CameraCheker.h"
+#include "logic/Game/TutorialCommands.h"
+#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/ScriptApi.h"
+#include "zorez/Events/kvEventManager.h"
+
+namespace logic {
+
+bool BasicTutorialStep::GetScriptHook(const char* name) const {
+  if (m_state == nullptr || m_state->GetState() == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> lock(m_state->GetLock());
+  lua_State* L = m_state->GetState();
+  const int top = lua_gettop(L);
+  bool found = false;
+  lua_pushstring(L, "TutorialGlobalTable");
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  if (lua_istable(L, -1)) {
+    lua_rawgeti(L, -1, index);
+    if (lua_istable(L, -1)) {
+      lua_pushstring(L, name);
+      lua_rawget(L, -2);
+      found = lua_isfunction(L, -1);
+    }
+  }
+  lua_settop(L, top);
+  return found;
+}
+
+bool BasicTutorialStep::CallHook(const char* name) const {
+  if (m_state == nullptr || m_state->GetState() == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> lock(m_state->GetLock());
+  lua_State* L = m_state->GetState();
+  const int top = lua_gettop(L);
+  bool result = false;
+  lua_pushstring(L, "TutorialGlobalTable");
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  if (lua_istable(L, -1)) {
+    lua_rawgeti(L, -1, index);  // the step table
+    if (lua_istable(L, -1)) {
+      lua_pushstring(L, name);
+      lua_rawget(L, -2);
+      if (lua_isfunction(L, -1)) {
+        lua_pushvalue(L, -2);
+        PushCurrentScriptHelper(L);
+        if (lua_pcall(L, 2, 1, 0) != 0) {
+          m_state->ReportError();
+        } else {
+          result = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1) != 0;
+        }
+      }
+    }
+  }
+  lua_settop(L, top);
+  return result;
+}
+
+void BasicTutorialStep::PushTask() const {
+  auto* task = new dsp::cmd::TutorialTask();
+  task->description = description;
+  task->icon = icon;
+  task->descriptionDelay = descriptionDelay;
+  task->buttonLockTime = buttonLockTime;
+  dsp::CmdQueue::getInstance()->PushLocked(task);
+}
+
+void BasicTutorialStep::Init() {
+  CallHook("Init");
+  PushTask();
+}
+
+bool BasicTutorialStep::Check() { return CallHook("Check"); }
+
+void BasicTutorialStep::Clear() { CallHook("Clear"); }
+
+void BasicTutorialStep::Rollback() {
+  if (GetScriptHook("Rollback")) {
+    CallHook("Rollback");
+    PushTask();
+  } else {
+    Clear();
+    Init();
+  }
+}
+
+CameraStep::~CameraStep() {
+  for (int32_t id : m_checkers) {
+    kv::XWin* checker = kv::XWin::FindById(id);
+    if (checker != nullptr && checker->GetParent() == nullptr) checker->Destroy();
+  }
+}
+
+int32_t CameraStep::GetEventQueue() const {
+  const hrxLogicEntryMain* root = hrxLogicEntryMain::GetInstance();
+  return root ? root->GetEventQueue() : 0;
+}
+
+void CameraStep::Init() {
+  auto* checker = new CameraCheker();
+  m_checkers.push_back(checker->GetId());
+  if (!IsRegistered()) SetName(this, u"Tutorial.CameraStep");
+  if (kv::kvEventManager* events = kv::kvEventManager::Instance())
+    events->AddListener(checker->GetReadyEventId(), GetEventerId(), this, &CameraStep::OnCameraChekerReady,
+                        GetEventQueue());
+  checker->capture = true;
+  checker->mode = mode;
+  checker->remaining = count;
+  checker->angle = angle;
+  checker->distance = distance;
+  PostAttachUI(checker, nullptr);
+  BasicTutorialStep::Init();
+}
+
+}  // namespace logic

@@ -1,0 +1,130 @@
+// The combatant entries: which sides run their script, the human HUD's events calling script
+// functions by name, and the observer's HUD and end button.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "logic/Game/AICombatant.h"
+#include "logic/Game/GameInfo.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Game/Observer.h"
+#include "logic/Game/ScriptHelper.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/logic/Game/SidesFixture.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
+
+namespace {
+
+constexpr const char* kCounter =
+    "runs = ''\n"
+    "function LogicMain(id, first) runs = runs .. id .. ';' end\n"
+    "function Shown(h) shown = string.format('%d %s', h:getCombatantID(), tostring(h == getScriptHelper())) end\n";
+
+class CombatantEntries : public sides_test::SidesTest {
+ protected:
+  void TearDown() override {
+    kv::kvEnvironmentVariables::getInstance()->Set(u"dev_gui", u"0");
+    sides_test::SidesTest::TearDown();
+  }
+  logic::COMBAT_PARAMS params;
+};
+
+TEST_F(CombatantEntries, ANeutralSideWithAScriptRunsItLikeAComputerSide) {
+  Battle("<item id=\"0\" script=\"scripts/side.lua\"/><item id=\"1\"/>", kCounter);
+  logic::GameCombatant* neutral = Add(u"neutral", 0);
+  logic::GameCombatant* plain = Add(u"neutral", 1);
+  TickAt(neutral, 1);
+  TickAt(plain, 1);
+  EXPECT_EQ(Global("runs"), "0;");
+  EXPECT_EQ(static_cast<logic::AICombatant*>(plain)->GetScriptHelper(), nullptr);
+  EXPECT_EQ(static_cast<logic::AICombatant*>(neutral)->GetScriptHelper()->getCombatantType(), "neutral");
+}
+
+TEST_F(CombatantEntries, AdditionalFlagsBitZeroLoadsNoScriptAndMakesNoHelper) {
+  params.additional_flags = 1;
+  logic::SetCurrentCombatParams(&params);
+  Battle("<item id=\"0\" script=\"scripts/side.lua\"/>", kCounter);
+  logic::GameCombatant* side = Add(u"ai", 0);
+  TickAt(side, 1);
+  EXPECT_EQ(static_cast<logic::AICombatant*>(side)->GetScriptHelper(), nullptr);
+  EXPECT_EQ(Global("runs"), "");
+}
+
+TEST_F(CombatantEntries, HudPayloadsCallTheNamedFunctionWithTheHelperAndRefuseAnythingElse) {
+  Battle("<item id=\"0\"/><item id=\"1\" script=\"scripts/side.lua\"/>", kCounter);
+  auto* human = static_cast<logic::Human*>(Add(u"human", 1));
+  UICombatantHuman* hud = human->GetHud();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_NE(hud->GetCombatProfile(), nullptr);
+  kv::XWin* container = hud->FindChildByName(u"objectiveContainer", false);
+  ASSERT_NE(container, nullptr);
+
+  RaiseWide(*container, hud->GetShowObjectiveInfoEventId(), u"");
+  EXPECT_EQ(Global("shown"), "");
+  RaiseWide(*container, hud->GetShowObjectiveInfoEventId(), u"Shown");
+  EXPECT_EQ(Global("shown"), "1 true");
+
+  struct Refused {
+    std::u16string payload;
+    std::u16string line;
+  };
+  const std::vector<Refused> refused = {
+      {u"Shown(nil) shown = 'hijacked' --", u"ERROR: LuaState::CallByName: 'Shown(nil) shown = 'hijacked' --' is not a function name; refused"},
+      {u"os.exit", u"ERROR: LuaState::CallByName: 'os.exit' is not a function name; refused"},
+      {u"9lives", u"ERROR: LuaState::CallByName: '9lives' is not a function name; refused"},
+      {u"runs", u"ERROR: LuaState::CallByName: 'runs' is not a script function"},
+  };
+  for (const Refused& r : refused) {
+    test::LogCapture log;
+    Lua().ExecuteString("shown = ''", false);
+    RaiseWide(*hud, hud->GetPressFlashBottonEventId(), r.payload);
+    EXPECT_EQ(Global("shown"), "");
+    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{r.line});
+  }
+  EXPECT_TRUE(Lua().IsEnabled());
+  RaiseWide(*hud, hud->GetPressFlashBottonEventId(), u"Shown");
+  EXPECT_EQ(Global("shown"), "1 true");
+}
+
+TEST_F(CombatantEntries, AMissingObjectiveContainerIsLoggedAndTheSideStillStarts) {
+  UICombatantHuman::s_withObjectiveContainer = false;
+  Battle("<item id=\"0\" script=\"scripts/side.lua\"/>", kCounter);
+  test::LogCapture log;
+  auto* human = static_cast<logic::Human*>(Add(u"human", 0));
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: UI control not found - objectiveContainer"});
+  ASSERT_NE(human->GetHud(), nullptr);
+  RaiseWide(*human->GetHud(), human->GetHud()->GetPressFlashBottonEventId(), u"Shown");
+  EXPECT_EQ(Global("shown"), "0 true");
+}
+
+// A game mode that counts its stops.
+class CountingMode : public logic::LGameBase {
+ public:
+  explicit CountingMode(hrxLogicEntry* parent) : logic::LGameBase(parent, u"counting") {}
+  bool FillSaveInfo(logic::GAME_INFO&) override { return false; }
+  bool StopGame() override { return ++stops, true; }
+  int stops = 0;
+};
+
+TEST_F(CombatantEntries, TheObserverGetsItsHudAndItsEndButtonStopsTheGame) {
+  auto* mode = new CountingMode(m_root);
+  Battle("<item id=\"0\"/><item id=\"1\"/>", kCounter);
+  auto* observer = static_cast<logic::Observer*>(Add(u"observer", 1));
+  auto* hud = dynamic_cast<UICombatantObserver*>(observer->GetHud());
+  ASSERT_NE(hud, nullptr);
+  ASSERT_NE(hud->GetCombatProfile(), nullptr);
+  kv::XWin* button = hud->FindChildByName(u"btnEndGame", false);
+  ASSERT_NE(button, nullptr);
+  Raise(*button, hud->GetEndGameClickEventId(), nullptr, 0);
+  EXPECT_EQ(mode->stops, 1);
+}
+
+TEST_F(CombatantEntries, WithDevGuiTheObserverGetsThePlayerHud) {
+  kv::kvEnvironmentVariables::getInstance()->Set(u"dev_gui", u"1");
+  Battle("<item id=\"0\"/>", kCounter);
+  auto* observer = static_cast<logic::Observer*>(Add(u"observer", 0));
+  EXPECT_NE(dynamic_cast<UICombatantHuman*>(observer->GetHud()), nullptr);
+}
+
+}  // namespace
