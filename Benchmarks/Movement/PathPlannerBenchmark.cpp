@@ -4,7 +4,8 @@
 // a fixed seed of random waypoint pairs with and without roads through PathPlanner::findPath,
 // runs the graph search alone (LayerGraph::buildRoute) on the pairs' nodes, and a plain A* over
 // the same graph and costs (std::priority_queue with lazy deletion, no straightening). Prints the
-// time per path and the ratios to the plain A*.
+// time per path and the ratios to the plain A* (medians of five interleaved repetitions unless
+// asked otherwise).
 //   bin/path_planner_bench [Google Benchmark options]
 #include <benchmark/benchmark.h>
 
@@ -245,22 +246,59 @@ BENCHMARK_CAPTURE(BM_PlannerPath, roads, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlannerSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainAStar)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per pass for the ratios.
+// Keeps each benchmark's CPU time per pass, per repetition, for the ratios (CPU time: the machine
+// may be shared).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    for (const Run& run : runs) {
+      if (run.iterations <= 0 || run.error_occurred) continue;
+      const double pass = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+      if (run.run_type == Run::RT_Iteration)
+        seconds[run.run_name.function_name].push_back(pass);
+      else if (run.aggregate_name == "median")
+        medians[run.run_name.function_name] = pass;  // when only the aggregates are reported
+    }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> seconds;
+  // The median time per pass of a benchmark; 0 when it has none.
+  double Median(const std::string& name) const {
+    if (const auto m = medians.find(name); m != medians.end()) return m->second;
+    const auto it = seconds.find(name);
+    if (it == seconds.end() || it->second.empty()) return 0;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  std::map<std::string, std::vector<double>> seconds;
+  std::map<std::string, double> medians;
 };
+
+// The options with five interleaved repetitions added unless repetitions were asked for.
+std::vector<char*> WithRepetitions(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  const bool given = std::any_of(args.begin(), args.end(), [](const char* a) {
+    return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
+  });
+  if (!given) {
+    args.push_back(repetitions);
+    args.push_back(interleave);
+    args.push_back(aggregates);
+  }
+  return args;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args = WithRepetitions(argc, argv);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   Fixture fixture;
   g_fixture = &fixture;
   std::printf("%zu graph nodes, %d obstacles, %zu road points, %zu waypoint pairs (%zu with nodes at both ends)\n",
@@ -268,13 +306,14 @@ int main(int argc, char** argv) {
               fixture.pairs.size(), fixture.nodePairs.size());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double plain = reporter.seconds["BM_PlainAStar"];
-  const double search = reporter.seconds["BM_PlannerSearch"];
-  const double pathsOff = reporter.seconds["BM_PlannerPath/noRoads"];
-  const double pathsOn = reporter.seconds["BM_PlannerPath/roads"];
+  const double plain = reporter.Median("BM_PlainAStar");
+  const double search = reporter.Median("BM_PlannerSearch");
+  const double pathsOff = reporter.Median("BM_PlannerPath/noRoads");
+  const double pathsOn = reporter.Median("BM_PlannerPath/roads");
   const double pairs = double(fixture.pairs.size()), searches = double(fixture.nodePairs.size());
   if (plain > 0 && searches > 0) {
-    std::printf("\nper path: findPath %.3f ms without roads, %.3f ms with roads\n", pathsOff * 1e3 / pairs,
+    std::printf("\nmedian CPU time of the repetitions\n");
+    std::printf("per path: findPath %.3f ms without roads, %.3f ms with roads\n", pathsOff * 1e3 / pairs,
                 pathsOn * 1e3 / pairs);
     std::printf("per search: planner %.3f ms, plain A* %.3f ms, ratio %.2f\n", search * 1e3 / searches,
                 plain * 1e3 / searches, search / plain);
