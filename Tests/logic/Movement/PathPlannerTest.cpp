@@ -171,6 +171,16 @@ TEST(PathPlannerFindPath, DegenerateWaypointListsGiveTheirDocumentedPoints) {
   EXPECT_TRUE(empty->m_segments.empty());
 }
 
+TEST(PathPlannerFindPath, AnUnknownLayerIsLoggedOnceAndPlannedOnLayerZero) {
+  const PlannerMap fixture(Field());
+  const PathPlanner planner = fixture.Planner();
+  const MapPointList waypoints{{4.5f, 20.5f}, {55.5f, 20.5f}};
+  const MapPointList onZero = Plan(planner, 0, waypoints, fixture.Context(10.0f, 0));
+  test::LogCapture log;
+  EXPECT_EQ(Plan(planner, 3, waypoints, fixture.Context(10.0f, 0)), onZero);
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: Map::getMapLayer unknown passability type: 3"});
+}
+
 struct Golden {
   int32_t layer;
   float width;
