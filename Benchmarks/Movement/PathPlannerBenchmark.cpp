@@ -45,8 +45,13 @@ struct Lcg {
   float Unit() { return static_cast<float>(Next() >> 8) / 16777216.0f; }
 };
 
-void PutU32(std::string& b, uint32_t v) { for (int i = 0; i < 4; ++i) b += char(v >> (8 * i)); }
-void PutI16(std::string& b, int16_t v) { b += char(uint16_t(v)); b += char(uint16_t(v) >> 8); }
+void PutU32(std::string& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b += char(v >> (8 * i));
+}
+void PutI16(std::string& b, int16_t v) {
+  b += char(uint16_t(v));
+  b += char(uint16_t(v) >> 8);
+}
 void PutF32(std::string& b, float v) { PutU32(b, std::bit_cast<uint32_t>(v)); }
 
 int32_t NodeOf(int32_t x, int32_t y) { return (x / kSpacing) * kLattice + y / kSpacing; }
@@ -85,13 +90,16 @@ struct Fixture {
       c = std::min<int16_t>(c, int16_t(clearance[size_t(nx) * kSide + size_t(ny)] + 1));
     };
     for (int32_t x = 0; x < kSide; ++x)
-      for (int32_t y = 0; y < kSide; ++y) relax(x, y, x - 1, y), relax(x, y, x, y - 1), relax(x, y, x - 1, y - 1), relax(x, y, x - 1, y + 1);
+      for (int32_t y = 0; y < kSide; ++y)
+        relax(x, y, x - 1, y), relax(x, y, x, y - 1), relax(x, y, x - 1, y - 1), relax(x, y, x - 1, y + 1);
     for (int32_t x = kSide - 1; x >= 0; --x)
-      for (int32_t y = kSide - 1; y >= 0; --y) relax(x, y, x + 1, y), relax(x, y, x, y + 1), relax(x, y, x + 1, y + 1), relax(x, y, x + 1, y - 1);
+      for (int32_t y = kSide - 1; y >= 0; --y)
+        relax(x, y, x + 1, y), relax(x, y, x, y + 1), relax(x, y, x + 1, y + 1), relax(x, y, x + 1, y - 1);
 
     std::string layer;
     for (int32_t x = 0; x < kSide; ++x)
-      for (int32_t y = 0; y < kSide; ++y) PutI16(layer, blocked[size_t(x) * kSide + size_t(y)] ? -1 : int16_t(NodeOf(x, y)));
+      for (int32_t y = 0; y < kSide; ++y)
+        PutI16(layer, blocked[size_t(x) * kSide + size_t(y)] ? -1 : int16_t(NodeOf(x, y)));
     for (int32_t x = 0; x < kSide; ++x)
       for (int32_t y = 0; y < kSide; ++y) {
         const size_t i = size_t(x) * kSide + size_t(y);
@@ -99,7 +107,8 @@ struct Fixture {
       }
     for (int32_t x = 0; x < kSide; ++x)
       for (int32_t y = 0; y < kSide; ++y) {
-        const int32_t dx = (x / kSpacing) * kSpacing + kSpacing / 2 - x, dy = (y / kSpacing) * kSpacing + kSpacing / 2 - y;
+        const int32_t dx = (x / kSpacing) * kSpacing + kSpacing / 2 - x,
+                      dy = (y / kSpacing) * kSpacing + kSpacing / 2 - y;
         const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
         int8_t code = -1;
         for (int8_t c = 0; c < 8; ++c)
@@ -127,7 +136,8 @@ struct Fixture {
             for (int32_t dy = -1; dy <= 1; ++dy) {
               const int32_t nx = x + dx, ny = y + dy;
               if ((dx || dy) && nx >= 0 && ny >= 0 && nx < kLattice && ny < kLattice)
-                edges.emplace_back(uint32_t(nx * kLattice + ny), logic::FloatLength(float(dx * kSpacing), float(dy * kSpacing)));
+                edges.emplace_back(uint32_t(nx * kLattice + ny),
+                                   logic::FloatLength(float(dx * kSpacing), float(dy * kSpacing)));
             }
           PutU32(graph, uint32_t(edges.size()));
           for (auto [to, w] : edges) PutU32(graph, to), PutF32(graph, w);
@@ -161,7 +171,8 @@ struct Fixture {
       pairs.emplace_back(a, b);
       logic::MapPoint walkedA = a, walkedB = b;
       int32_t nodeA = -1, nodeB = -1;
-      if (heavy.snapToBasin(b, walkedA, nodeA) && heavy.snapToBasin(a, walkedB, nodeB)) nodePairs.emplace_back(nodeA, nodeB);
+      if (heavy.snapToBasin(b, walkedA, nodeA) && heavy.snapToBasin(a, walkedB, nodeB))
+        nodePairs.emplace_back(nodeA, nodeB);
     }
   }
 
@@ -194,8 +205,8 @@ float PlainAStar(const LayerGraph& graph, int32_t start, int32_t goal, const log
       if (closed[size_t(e.to)]) continue;
       const LayerGraph::Node& from = graph.GetNode(size_t(e.from));
       const LayerGraph::Node& to = graph.GetNode(size_t(e.to));
-      const float cost = g[size_t(node)] + to.penalty + e.weight +
-                         PathPlanner::segmentCost(context, {from.x, from.y}, {to.x, to.y});
+      const float cost =
+          g[size_t(node)] + to.penalty + e.weight + PathPlanner::segmentCost(context, {from.x, from.y}, {to.x, to.y});
       if (cost < g[size_t(e.to)]) {
         g[size_t(e.to)] = cost;
         predecessor[size_t(e.to)] = node;
@@ -281,9 +292,8 @@ std::vector<char*> WithRepetitions(int argc, char** argv) {
   static char repetitions[] = "--benchmark_repetitions=5";
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
   static char aggregates[] = "--benchmark_report_aggregates_only=true";
-  const bool given = std::any_of(args.begin(), args.end(), [](const char* a) {
-    return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
-  });
+  const bool given = std::any_of(args.begin(), args.end(),
+                                 [](const char* a) { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; });
   if (!given) {
     args.push_back(repetitions);
     args.push_back(interleave);
@@ -317,8 +327,8 @@ int main(int argc, char** argv) {
                 pathsOn * 1e3 / pairs);
     std::printf("per search: planner %.3f ms, plain A* %.3f ms, ratio %.2f\n", search * 1e3 / searches,
                 plain * 1e3 / searches, search / plain);
-    std::printf("findPath / plain A* per pair: %.2f without roads, %.2f with roads\n", (pathsOff / pairs) / (plain / searches),
-                (pathsOn / pairs) / (plain / searches));
+    std::printf("findPath / plain A* per pair: %.2f without roads, %.2f with roads\n",
+                (pathsOff / pairs) / (plain / searches), (pathsOn / pairs) / (plain / searches));
   }
   benchmark::Shutdown();
   return 0;

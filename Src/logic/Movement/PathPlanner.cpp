@@ -53,7 +53,8 @@ float PathPlanner::segmentCost(const PathCostContext& context, MapPoint from, Ma
   if (squared < 0.001f) return sum / samples;
   const float scale = kSampleStep / logic::FloatSqrt(squared);
   const MapPoint step{dx * scale, dy * scale};
-  for (MapPoint s{from.x + step.x, from.y + step.y}; liesBetween(from, to, s); s = MapPoint{s.x + step.x, s.y + step.y}) {
+  for (MapPoint s{from.x + step.x, from.y + step.y}; liesBetween(from, to, s);
+       s = MapPoint{s.x + step.x, s.y + step.y}) {
     sum += clearancePenalty(context, s);
     samples += 1.0f;
   }

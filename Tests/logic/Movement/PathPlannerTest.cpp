@@ -161,7 +161,8 @@ TEST(PathPlannerFindPath, DegenerateWaypointListsGiveTheirDocumentedPoints) {
       planner.planPoints(0, {{4.5f, 20.5f}, {nan, 3}, {4.51f, 20.5f}}, fixture.Context(10, 0), false, checkPoints);
   EXPECT_EQ(skipped, (MapPointList{{4.5f, 20.5f}}));
   EXPECT_EQ(checkPoints, (MapPointList{{4.5f, 20.5f}, {4.51f, 20.5f}}));
-  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: PathPlanner::findPath skipped a waypoint with a non-finite coordinate"});
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{
+                             u"ERROR: PathPlanner::findPath skipped a waypoint with a non-finite coordinate"});
   EXPECT_FALSE(PathPlanner::areWaypointsFinite({{1, 2}, {std::numeric_limits<float>::infinity(), 0}}));
   EXPECT_TRUE(PathPlanner::areWaypointsFinite({{1, 2}, {3, 4}}));
 
@@ -199,11 +200,12 @@ TEST(PathPlannerFindPath, GoldenPointListsPerLayerComeOutTheSameEveryTime) {
       {1, 24.0f, across, {{4.5f, 20.5f}, {28.7245216f, 34.4883003f}, {52.3351326f, 22.2962189f}, {55.5f, 20.5f}}},
       {2, 10.0f, across, {{4.5f, 20.5f}, {30.4892273f, 12.7132969f}, {51.2537231f, 19.1636181f}, {55.5f, 20.5f}}},
       // Two legs: both hold the shared waypoint.
-      {0, 24.0f, round,
-       {{4.5f, 35.5f}, {27.1271877f, 5.59163284f}, {45.5f, 5.5f}, {45.5f, 5.5f}, {55.5f, 35.5f}}},
+      {0, 24.0f, round, {{4.5f, 35.5f}, {27.1271877f, 5.59163284f}, {45.5f, 5.5f}, {45.5f, 5.5f}, {55.5f, 35.5f}}},
+      // clang-format off
       {1, 10.0f, round,
        {{4.5f, 35.5f}, {43.2831802f, 22.6086063f}, {47.9036179f, 16.0777912f}, {45.5f, 5.5f}, {45.5f, 5.5f},
         {55.5f, 35.5f}}},
+      // clang-format on
       {2, 20.0f, round, {{4.5f, 35.5f}, {30, 8}, {45.5f, 5.5f}, {45.5f, 5.5f}, {55.5f, 35.5f}}},
   };
   for (const Golden& g : goldens) {
