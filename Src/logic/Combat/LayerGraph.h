@@ -9,7 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "logic/Combat/MapPoint.h"
+
 class MapFileReader;
+struct RouteSearchWorkspace;
+
+namespace logic {
+struct PathCostContext;
+}  // namespace logic
 
 class LayerGraph {
  public:
@@ -36,6 +43,17 @@ class LayerGraph {
   size_t GetNodeCount() const { return m_nodes.size(); }
   const Node& GetNode(size_t index) const { return m_nodes[index]; }
   const std::vector<Edge>& GetEdges(size_t index) const { return m_adjacency[index]; }
+
+  // Appends the points of the cheapest route from node start to node end, start first, each
+  // truncated to whole numbers: start and end alone when end is unreachable, start alone when they
+  // are the same. Both must be below the node count.
+  void buildRoute(int32_t start, int32_t end, logic::MapPointList& points, const logic::PathCostContext& context) const;
+  // A* from start toward end with the straight distance to target as estimate; an edge costs its
+  // weight, the penalty of the node it enters and PathPlanner::segmentCost between its stored
+  // ends. Leaves the predecessors in workspace (sized to the node count); stops when end comes
+  // out of the heap. A strictly cheaper estimate is needed to replace a predecessor.
+  void findRoute(int32_t start, int32_t end, RouteSearchWorkspace& workspace, logic::MapPoint target,
+                 const logic::PathCostContext& context) const;
 
  private:
   std::vector<Node> m_nodes;

@@ -29,5 +29,7 @@ inline float FloatAcos(float x) { return std::acos(x); }
 inline float FloatLength(float dx, float dy) { return FloatSqrt(dx * dx + dy * dy); }
 inline float FloatCeil(float x) { return std::ceil(x); }
 inline float FloatFloor(float x) { return std::floor(x); }
+// x without its fraction, rounded toward zero.
+inline float FloatTrunc(float x) { return std::trunc(x); }
 
 }  // namespace logic

@@ -1,11 +1,13 @@
 #include "logic/Movement/PathPlanner.h"
 
+#include "logic/Combat/LayerGraph.h"
 #include "logic/Combat/Map.h"
 #include "logic/Game/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/RoadsMap.h"
 #include "logic/Orders/GridSegmentWalker.h"
+#include "zorez/Log/kvLog.h"
 
 using logic::MapPoint;
 using logic::MapPointList;
@@ -51,15 +53,18 @@ float PathPlanner::segmentCost(const PathCostContext& context, MapPoint from, Ma
   if (squared < 0.001f) return sum / samples;
   const float scale = kSampleStep / logic::FloatSqrt(squared);
   const MapPoint step{dx * scale, dy * scale};
-  const float span = logic::FloatAbs(from.x - to.x) + logic::FloatAbs(from.y - to.y) + kSamePoint;
-  for (MapPoint s{from.x + step.x, from.y + step.y};
-       span > logic::FloatAbs(s.x - to.x) + logic::FloatAbs(s.y - to.y) + logic::FloatAbs(from.x - s.x) +
-                  logic::FloatAbs(from.y - s.y);
+  for (MapPoint s{from.x + step.x, from.y + step.y}; liesBetween(from, to, s);
        s = MapPoint{s.x + step.x, s.y + step.y}) {
     sum += clearancePenalty(context, s);
     samples += 1.0f;
   }
   return sum / samples;
+}
+
+bool PathPlanner::liesBetween(MapPoint from, MapPoint to, MapPoint s) {
+  const float span = logic::FloatAbs(from.x - to.x) + logic::FloatAbs(from.y - to.y) + kSamePoint;
+  return span > logic::FloatAbs(s.x - to.x) + logic::FloatAbs(s.y - to.y) + logic::FloatAbs(from.x - s.x) +
+                    logic::FloatAbs(from.y - s.y);
 }
 
 bool PathPlanner::isSegmentBlocked(MapPoint from, MapPoint to, uint32_t required, uint32_t excluded) const {
@@ -77,18 +82,64 @@ void PathPlanner::routeAlongRoads(int32_t layer, MapPointList& points) const {
   m_pRoads->routeAlongRoads(layer, points, walker);
 }
 
-std::unique_ptr<logic::Path> PathPlanner::findPath(int32_t, const MapPointList& waypoints, const PathCostContext&,
-                                                   bool) const {
-  if (waypoints.empty()) return nullptr;
-  MapPointList joined;
-  for (auto it = waypoints.begin(); std::next(it) != waypoints.end(); ++it) {
+const MapLayer* PathPlanner::layerOf(int32_t type) const {
+  return m_pMap != nullptr ? &m_pMap->getMapLayer(type) : nullptr;
+}
+
+bool PathPlanner::areWaypointsFinite(const MapPointList& waypoints) {
+  for (const MapPoint& p : waypoints)
+    if (!logic::IsFiniteFloat(p.x) || !logic::IsFiniteFloat(p.y)) return false;
+  return true;
+}
+
+std::unique_ptr<logic::Path> PathPlanner::findPath(int32_t type, const MapPointList& waypoints,
+                                                   const PathCostContext& context, bool roads) const {
+  MapPointList checked;
+  const MapPointList points = planPoints(type, waypoints, context, roads, checked);
+  return std::make_unique<logic::Path>(points, checked, 0.0f);
+}
+
+MapPointList PathPlanner::planPoints(int32_t type, const MapPointList& waypoints, const PathCostContext& context,
+                                     bool roads, MapPointList& checked) const {
+  checked.clear();
+  // A non-finite coordinate has no cell and would poison every length of its legs: such a waypoint
+  // is left out, of the legs and of the check points alike.
+  for (const MapPoint& p : waypoints) {
+    if (logic::IsFiniteFloat(p.x) && logic::IsFiniteFloat(p.y))
+      checked.push_back(p);
+    else
+      kv::kvLog::ErrorA("PathPlanner::findPath skipped a waypoint with a non-finite coordinate");
+  }
+  // The layer is looked up (and an unknown type logged) once; every step below works on its index.
+  const MapLayer* layer = layerOf(type);
+  const int32_t index = type >= 0 && type <= 2 ? type : 0;
+  const LayerGraph* graph = m_pLayerGraphs != nullptr ? &m_pLayerGraphs->Get(static_cast<size_t>(index)) : nullptr;
+
+  MapPointList result;
+  for (auto it = checked.begin(); it != checked.end() && std::next(it) != checked.end(); ++it) {
     const MapPoint a = *it;
     const MapPoint b = *std::next(it);
-    if (logic::FloatAbs(a.x - b.x) + logic::FloatAbs(a.y - b.y) < kSamePoint) continue;
-    // Until legs are searched on the layer graphs, a leg is its two ends.
-    joined.push_back(a);
-    joined.push_back(b);
+    if (logic::FloatLength(b.x - a.x, b.y - a.y) < kSamePoint) continue;
+    MapPoint endPoint = b;
+    MapPoint startPoint = a;
+    int32_t endNode = -1;
+    int32_t startNode = -1;
+    const bool found = layer != nullptr && graph != nullptr && layer->snapToBasin(a, endPoint, endNode) &&
+                       layer->snapToBasin(b, startPoint, startNode);
+    const auto nodes = static_cast<int64_t>(graph != nullptr ? graph->GetNodeCount() : 0);
+    if (!found || startNode >= nodes || endNode >= nodes) {
+      result.push_back(a);
+      result.push_back(b);
+      continue;
+    }
+    MapPointList leg;
+    layer->traceToNode(startPoint, leg, false);
+    graph->buildRoute(startNode, endNode, leg, context);
+    layer->traceToNode(endPoint, leg, true);
+    straighten(leg, index, context);
+    if (roads) routeAlongRoads(index, leg);
+    result.splice(result.end(), leg);
   }
-  if (joined.empty()) joined.push_back(waypoints.front());
-  return std::make_unique<logic::Path>(joined, waypoints, 0.0f);
+  if (result.empty() && !checked.empty()) result.push_back(checked.front());
+  return result;
 }

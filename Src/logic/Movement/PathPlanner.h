@@ -2,16 +2,18 @@
 // PathPlanner: the battle's route planning over the map's passability layers, their waypoint
 // graphs, the grid's obstacle pieces and the road graph: the cost of a straight move between
 // waypoints, whether a leg is blocked, routing a leg along the roads, and the path of an order's
-// waypoints. The layer graphs' search is not here yet: until it is, findPath joins each leg as its
-// two ends.
+// waypoints: each leg searched on the layer's graph (LayerGraph::buildRoute), straightened and
+// smoothed against the obstacles, and optionally laid along the roads.
 // Rules: logic thread only; owned by the combat state, created on first use and after a load, not
-// saved. Nothing here changes the structures it refers to.
+// saved. Nothing here changes the structures it refers to, and no state is kept between calls: the
+// same input always gives the same path, bit for bit.
 #include <cstdint>
 #include <memory>
 
 #include "logic/Combat/MapPoint.h"
 
 class Map;
+class MapLayer;
 class LayerGraphSet;
 
 namespace logic {
@@ -69,14 +71,62 @@ class PathPlanner {
   // Lets the road graph replace the middle of the leg by a road route (RoadsMap::routeAlongRoads).
   void routeAlongRoads(int32_t layer, logic::MapPointList& points) const;
 
-  // The path through the waypoints for passability type: each leg of two waypoints at least
-  // 0.025 apart joined as its two ends, the waypoints as check points, width 0; segments not built
-  // yet. Null for no waypoints. (Placing legs on the layer graphs and the roads comes with the
-  // graph search; roads is kept for it.)
+  // Whether s lies on the way from -> to: |from - to| + 0.025 exceeds |s - to| + |from - s|, all
+  // measured as |dx| + |dy|.
+  static bool liesBetween(logic::MapPoint from, logic::MapPoint to, logic::MapPoint s);
+
+  // The path through the waypoints on the passability layer type (an unknown one is logged once
+  // and layer 0 is used), priced with context, the waypoints as its check points: per pair of
+  // waypoints at least 0.025 apart, both ends walked into the basin of a graph node, the descent
+  // chain of the start, the graph route, the chain of the end, straightened and, with roads, laid
+  // along the roads; a pair with no node near either end adds its two waypoints. The first
+  // waypoint alone when no pair adds anything; an empty path for no waypoints. A waypoint with a
+  // non-finite coordinate is skipped and logged. Never null.
   std::unique_ptr<logic::Path> findPath(int32_t type, const logic::MapPointList& waypoints,
                                         const logic::PathCostContext& context, bool roads) const;
+  // The planned points of findPath and, in checkPoints, the waypoints it keeps (the finite ones).
+  logic::MapPointList planPoints(int32_t type, const logic::MapPointList& waypoints,
+                                 const logic::PathCostContext& context, bool roads,
+                                 logic::MapPointList& checkPoints) const;
+  // Whether every coordinate of the waypoints is finite (what a received move may carry).
+  static bool areWaypointsFinite(const logic::MapPointList& waypoints);
+
+  // Rewrites one leg in place on layer: subdivideAll, removeShortDetours, subdivideAll again,
+  // straightenSpan over the whole leg, 20 passes of smoothCorner, widenHeavyCorners (stopping
+  // after either of the first two when fewer than 3 points are left).
+  void straighten(logic::MapPointList& points, int32_t layer, const logic::PathCostContext& context) const;
+  // The first of p + k n (n the unit normal of d; k = 0, 1, -1, ..., 4, -4, 5) whose cell on layer
+  // has a clearance of at least 1; p itself when none has. A d shorter than sqrt(0.025) counts as
+  // (2, 5).
+  logic::MapPoint pushToClearance(logic::MapPoint p, logic::MapPoint d, int32_t layer) const;
+  // Pushes both ends of each consecutive pair to clearance (along the pair's normal) and
+  // subdivides the pair; nothing for fewer than 2 points.
+  void subdivideAll(logic::MapPointList& points, int32_t layer) const;
+  // Splits P-Q (next(p) == q) at its pushed middle, recursively up to depth 8, while a point every
+  // unit along it lies outside the layer or has a clearance below 1 and neither half crosses an
+  // obstacle of the layer (small ones excluded).
+  void subdivide(logic::MapPointList& points, logic::MapPointList::iterator p, logic::MapPointList::iterator q,
+                 int32_t depth, int32_t layer) const;
+  // Drops a point Q between P and R when both of its legs are shorter than 24 and P-R is not
+  // blocked; the first and last points stay.
+  void removeShortDetours(logic::MapPointList& points, int32_t layer) const;
+  // Replaces the points between first and last by points every 25 along the straight line when
+  // it is not blocked; otherwise does the same on both halves, split at the middle point.
+  void straightenSpan(logic::MapPointList& points, logic::MapPointList::iterator first,
+                      logic::MapPointList::iterator last, int32_t layer) const;
+  // Turns point about pivot by 0.1 radian either way when that lowers its clearance penalty (or
+  // keeps it within 0.001 and straightens the corner pivot-point-other) and neither new leg is
+  // blocked.
+  void smoothCorner(logic::MapPoint pivot, logic::MapPoint& point, logic::MapPoint other, int32_t layer,
+                    const logic::PathCostContext& context) const;
+  // Replaces each corner whose chord crosses an obstacle of the layer that grows the heavy graph
+  // by two points 8 apart across the corner's bisector, outside the obstacle, where there is room.
+  void widenHeavyCorners(logic::MapPointList& points, int32_t layer) const;
 
  private:
+  // The map's layer of type (logged when unknown, layer 0), null without a map.
+  const MapLayer* layerOf(int32_t type) const;
+
   const Map* m_pMap;
   const LayerGraphSet* m_pLayerGraphs;
   logic::Grid* m_pGrid;

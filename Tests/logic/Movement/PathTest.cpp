@@ -156,7 +156,7 @@ TEST_F(CornerPath, ACopyKeepsTheGeometryButReportsNoCheckPoint) {
   ExpectNear(clone->getPoint(20.0f, 1.0f), path.getPoint(20.0f, 1.0f), 0.0f);
 }
 
-TEST(PathPlannerFindPath, JoinsEachLegAsItsTwoEndsWithTheWaypointsAsCheckPoints) {
+TEST(PathPlannerFindPath, WithoutALayerJoinsEachLegAsItsTwoEndsWithTheWaypointsAsCheckPoints) {
   const PathPlanner planner(nullptr, nullptr, nullptr, nullptr);
   const MapPointList waypoints{{0, 0}, {0.01f, 0.0f}, {10, 0}, {10, 10}};
   std::unique_ptr<Path> path = planner.findPath(0, waypoints, {}, true);
@@ -164,7 +164,9 @@ TEST(PathPlannerFindPath, JoinsEachLegAsItsTwoEndsWithTheWaypointsAsCheckPoints)
   path->buildSegments(kAll, -1.0f);
   EXPECT_NEAR(path->m_length, 9.99f + 10.0f, 1e-4f);
   EXPECT_GT(path->getCheckPointDistance({10, 10}), 19.0f);
-  EXPECT_EQ(planner.findPath(0, {}, {}, false), nullptr);
+  std::unique_ptr<Path> none = planner.findPath(0, {}, {}, false);
+  ASSERT_NE(none, nullptr) << "no waypoints: an empty path";
+  EXPECT_TRUE(none->m_segments.empty());
   std::unique_ptr<Path> lone = planner.findPath(0, {{5, 5}, {5.01f, 5.0f}}, {}, false);
   ASSERT_NE(lone, nullptr);
   EXPECT_EQ(lone->m_segments.size(), 1u) << "nothing joined: the first waypoint alone";
