@@ -11,6 +11,7 @@
 #include "fuzz/logic/Lockstep/ProtocolPacketFuzz.h"
 #include "fuzz/logic/Movement/MovementArchiveFuzz.h"
 #include "fuzz/logic/Game/GameModeSaveFuzz.h"
+#include "logic/Game/SavedGame.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "fuzz/logic/Units/PrototypeStoreFuzz.h"
 #include "logic/AI/CommonAIData.h"
@@ -249,6 +250,17 @@ void GameModeSaves() {
   }
 }
 
+// A quick combat saved from the menu as the save writes it, and one with a damaged magic.
+void SavedGames() {
+  auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
+  logic::GAME_INFO info;
+  game->FillSaveInfo(info);
+  const std::string folder = platform::JoinPath(g_root, "saved_game");
+  if (!logic::SaveGameArchive(kv::kvString::FromUtf8(platform::JoinPath(folder, "menu")), info)) g_ok = false;
+  game->Destroy();
+  Put("saved_game", "bad_magic", std::string_view("IVL_SAVE0001\x01x\x9c", 15));
+}
+
 // Dispositions (empty, and one container inside another) and shared AI data with a finalised
 // zone, a path and a hooked company with a queued damage event.
 void BattleEntry() {
@@ -335,6 +347,7 @@ int main(int argc, char** argv) {
   Movement();
   PrototypeStores();
   GameModeSaves();
+  SavedGames();
   BattleEntry();
   Texts();
   return g_ok ? 0 : 1;
