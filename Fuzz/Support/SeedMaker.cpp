@@ -18,6 +18,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Disposition.h"
 #include "logic/Combat/LogicClassRegistrations.h"
+#include "logic/Game/SavedGame.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
@@ -251,6 +252,17 @@ void GameModeSaves() {
   }
 }
 
+// A quick combat saved from the menu as the save writes it, and one with a damaged magic.
+void SavedGames() {
+  auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
+  logic::GAME_INFO info;
+  game->FillSaveInfo(info);
+  const std::string folder = platform::JoinPath(g_root, "saved_game");
+  if (!logic::SaveGameArchive(kv::kvString::FromUtf8(platform::JoinPath(folder, "menu")), info)) g_ok = false;
+  game->Destroy();
+  Put("saved_game", "bad_magic", std::string_view("IVL_SAVE0001\x01x\x9c", 15));
+}
+
 // Dispositions (empty, and one container inside another) and shared AI data with a finalised
 // zone, a path and a hooked company with a queued damage event.
 void BattleEntry() {
@@ -370,6 +382,7 @@ int main(int argc, char** argv) {
   Movement();
   PrototypeStores();
   GameModeSaves();
+  SavedGames();
   BattleEntry();
   GridsAndDecorations();
   Texts();

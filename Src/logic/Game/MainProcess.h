@@ -11,9 +11,14 @@
 #include "app/Process/LogicProcess.h"
 #include "app/Process/hrxProcess.h"
 #include "platform/System/Sync.h"
+#include "zorez/Text/kvString.h"
 #include "zorez/Subsystem/Subsystem.h"
 
 class hrxLogicEntryMain;
+
+namespace kv {
+class Archive;
+}
 
 namespace dsp {
 class CmdDispatcherBase;
@@ -56,6 +61,25 @@ class MainProcess : public hrxProcess,
   // Logic thread: waits in slices of 2500 ms until the event is set (true) or, after a slice, the
   // process is asked to stop (false). The loading screen sets the event once it shows.
   bool WaitReadyEvent(platform::ManualResetEvent& readyEvent);
+
+  // Saved games (MainProcess_saves.cpp). True when the caller is the logic thread.
+  bool IsLogicThread() const;
+  // Logic thread: saves the current game to path (an empty path takes the automatic name) while
+  // this thread waits for the file work; with a battle running the saving screen shows first.
+  // False, doing nothing, off the logic thread, without a game mode or when the mode cannot be
+  // saved now; false with the "MSG_CANNOT_CREATE_FILE" box when the file cannot be written.
+  // written, when given, receives the file name used.
+  bool SaveGame(const kv::kvString& path, kv::kvString* written = nullptr);
+  // Logic thread: ends the current game mode, shows the loading screen and loads the saved game
+  // while this thread waits. False off the logic thread or when the load fails (the failure is
+  // shown by LoadGameArchive).
+  bool LoadGame(const kv::kvString& path);
+  // The logic state of a saved game: the game mode's entry name and class name, then its record.
+  void Serialize(kv::Archive& ar) { SerializeGame(ar); }
+  // Loading recreates the mode by its exact class name ("LGameCampaign", "LGameMultiplayer",
+  // "LGameSkirmish", "LGameQuickCombat" with the stored entry name); any other logs
+  // "Unknown gametype: '%s'" and fails the archive.
+  static void SerializeGame(kv::Archive& ar);
 
  private:
   hrxLogicEntryMain* m_root = nullptr;

@@ -1,5 +1,6 @@
 #include "logic/Lockstep/GameClient.h"
 
+#include "logic/Combat/Combat.h"
 #include "logic/Combat/Command.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Orders/ControlBase.h"
@@ -61,6 +62,26 @@ void GameClient::Serialize(kv::Archive& ar) {
   ar.Member("m_phase", m_phase)
       .Member("m_localCombatantID", m_localCombatantID)
       .Member("m_primaryCombatantID", m_primaryCombatantID);
+  if (ar.Failed()) return;
+  // The battle entry travels with the client until the client brings its own saved state.
+  if (ar.IsSaving()) {
+    if (m_pCombat == nullptr) {
+      ar.MarkFailed("logic::GameClient::Serialize", "the client has no battle to save");
+      return;
+    }
+    ar.Member("*m_pCombat", *m_pCombat);
+    return;
+  }
+  if (m_pCombat == nullptr) {
+    // A restored battle is registered without its start: the archive, not the scenario, fills it.
+    auto* battle = new Combat(this);
+    m_pCombat = battle;
+    if (!battle->SetName(battle, battle->GetFullName())) {
+      ar.MarkFailed("logic::GameClient::Serialize", "the restored battle cannot register");
+      return;
+    }
+  }
+  ar.Member("*m_pCombat", *m_pCombat);
 }
 
 GameClient* GetCurrentGameClient() { return g_currentGameClient; }

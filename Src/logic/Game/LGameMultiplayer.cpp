@@ -1,0 +1,224 @@
+#include "logic/Game/LGameMultiplayer.h"
+
+#include <deque>
+#include <mutex>
+
+#include "app/Process/UICommon.h"
+#include "app/Transport/CombatReport.h"
+#include "app/Transport/OnlineSession.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Game/ScreenEvents.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Scenario/GameStatistics.h"
+#include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Units/Prototypes.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+
+namespace logic {
+
+namespace {
+
+// The computer and neutral slot kinds: the slot's mode text, the "mode" and "difficulty" written.
+struct AiSlotKind {
+  const char16_t* slotMode;
+  const char16_t* mode;
+  const char16_t* difficulty;
+};
+constexpr AiSlotKind kAiSlotKinds[] = {
+    {u"neutral", u"neutral", u"-1"}, {u"ai", u"ai", u"-1"},   {u"ai_easy", u"ai", u"0"},
+    {u"ai_medium", u"ai", u"1"},     {u"ai_hard", u"ai", u"2"},
+};
+
+app::OnlineSession* Online() { return kv::SubsystemRegistry::Find<app::OnlineSession>(); }
+
+int32_t OnlineMode() {
+  app::OnlineSession* online = Online();
+  return online != nullptr ? online->GetMode() : app::OnlineSession::kModeOff;
+}
+
+kv::kvDMNode* AddNode(kv::kvDMNode* parent, const char16_t* name) { return parent->AddChild(new kv::kvDMNode(name)); }
+
+void SetRace(kv::kvDMNode* combatant, const COMBAT_PARAMS& params, int32_t id) {
+  const auto race = params.races.find(id);
+  if (race != params.races.end()) combatant->SetAttribute(u"race", race->second.c_str());
+}
+
+}  // namespace
+
+LGameMultiplayer::LGameMultiplayer() : LGameBase(hrxLogicEntryMain::GetInstance(), u"LGameMultiplayer") {
+  m_ruleFlags = kRuleFlagsMultiplayer;
+}
+
+LGameMultiplayer::~LGameMultiplayer() {
+  if (app::OnlineSession* online = Online()) online->SetMode(app::OnlineSession::kModeOff);
+  if (m_screen) m_screen->QueueEvent(UICommon::kEventClose, 0);
+  CurrentGameLock hold;
+  m_players.clear();
+}
+
+bool LGameMultiplayer::onInitInstance() {
+  if (m_screen) m_screen->QueueEvent(UICommon::kEventClose, 0);
+  m_screen.reset();
+  const int32_t mode = OnlineMode();
+  if (mode == app::OnlineSession::kModeLAN) m_screen = std::make_shared<UILANGame>(1);
+  if (mode == app::OnlineSession::kModeInternet) m_screen = std::make_shared<UIInetGame>(1);
+  if (m_screen) {
+    ListenToScreenEvent(this, *m_screen, u"StartCombat", &LGameMultiplayer::OnStartCombat);
+    PostAttachScreen(m_screen);
+  }
+  return LGameBase::onInitInstance();
+}
+
+bool LGameMultiplayer::FillSaveInfo(GAME_INFO& /*info*/) { return false; }
+
+void LGameMultiplayer::SetPlayers(const std::vector<Player>& players) {
+  CurrentGameLock hold;
+  m_players = players;
+}
+
+kv::kvString LGameMultiplayer::GetProfileIdList() const {
+  CurrentGameLock hold;
+  kv::kvString list;
+  for (const Player& player : m_players) {
+    if (!list.empty()) list += u",";
+    list += kv::kvString::Format(u"%d", player.ProfileID);
+  }
+  return list;
+}
+
+void LGameMultiplayer::OnStartCombat() {
+  const COMBAT_PARAMS params(CurrentEventStorage(*this));
+  const bool started = StartGame(params);
+  GameClient* client = GetCurrentGameClient();
+  kv::kvEventManager* events = kv::kvEventManager::Instance();
+  if (started && client != nullptr) {
+    m_stateChangedEvent = client->RegisterEvent(u"StateChanged");
+    if (events != nullptr && m_stateChangedEvent >= 0)
+      events->AddListener(m_stateChangedEvent, GetEventerId(), this, &LGameMultiplayer::OnClientStateChanged,
+                          GetEventQueue());
+    // The multiplayer interface subscribes to the same event on the main thread once it exists.
+    return;
+  }
+  ReportAndClearPlayers();
+  if (m_screen) m_screen->QueueEvent(UICommon::kEventUpdateContent, 0);
+}
+
+void LGameMultiplayer::OnClientStateChanged() {
+  const kv::kvDataStorage payload = CurrentEventStorage(*this);
+  if (payload.GetInt(u"from", -1) == GameClient::kPhaseRunning) ReportAndClearPlayers();
+}
+
+bool LGameMultiplayer::StopGame() {
+  kv::kvEventManager* events = kv::kvEventManager::Instance();
+  if (GetCurrentGameClient() != nullptr && events != nullptr && m_stateChangedEvent >= 0)
+    events->RemoveListener(m_stateChangedEvent, GetEventerId(), this, &LGameMultiplayer::OnClientStateChanged);
+  m_stateChangedEvent = -1;
+  ReportAndClearPlayers();
+  if (m_screen) m_screen->QueueEvent(UICommon::kEventUpdateContent, 0);
+  return LGameBase::StopGame();
+}
+
+void LGameMultiplayer::ReportAndClearPlayers() {
+  CurrentGameLock hold;
+  if (m_players.empty()) return;
+  ReportCombatResults();
+  m_players.clear();
+}
+
+void LGameMultiplayer::ReportCombatResults() {
+  app::OnlineSession* online = Online();
+  if (online == nullptr) return;
+  std::lock_guard<std::recursive_mutex> engineHold(online->GetLock());
+  app::CombatStatistics* service = online->GetStatistics();
+  if (service == nullptr || online->GetMode() != app::OnlineSession::kModeInternet ||
+      GetCurrentGameClient() == nullptr || m_players.empty())
+    return;
+  std::lock_guard<std::recursive_mutex> serviceHold(service->GetLock());
+  app::CombatReport& report = service->NewCombatReport();
+  const CombatState* state = GetCurrentCombatState();
+  if (state == nullptr || state->m_scenarioTracker == nullptr || state->m_GameStatistics == nullptr) return;
+  report.game.ScriptVictory = false;
+  report.game.Time = state->GetTime();
+  // The statistics record has no capture-point, money or kill counters yet: they stay 0, and the
+  // tracker has no teams yet, so every player is a team of its own without allies.
+  for (const Player& player : m_players) {
+    const int32_t combatant = FindCombatantByUid(player.UniqueId, *state);
+    app::CombatReport::Player record;
+    record.Place = combatant >= 0 && !state->CombatantHasFlag2(combatant) ? 1 : 0;
+    if (const Combatant* own = state->GetCombatant(combatant)) record.Army = own->GetRace()->name;
+    record.TeamID = combatant;
+    report.players[player.ProfileID] = record;
+    report.units[player.ProfileID];
+  }
+  service->SendCombatReport();
+}
+
+int32_t LGameMultiplayer::FindCombatantByUid(const kv::kvString& uid, const CombatState& state) const {
+  int32_t fallback = -1;
+  for (const auto& [id, combatant] : state.m_combatants) {
+    (void)combatant;
+    const auto slot = m_params.combatants.find(id);
+    if (slot == m_params.combatants.end()) {
+      if (fallback < 0) fallback = id;
+      continue;
+    }
+    if (slot->second == uid) return id;
+  }
+  return fallback;
+}
+
+void LGameMultiplayer::ReadParameters(kv::kvDMNode* scenario) {
+  if (scenario == nullptr) return;
+  if (kv::kvDMNode* old = scenario->GetChild(u"_server")) delete old->Detach();
+  FillServerNode(AddNode(scenario, u"_server"), m_params);
+}
+
+bool LGameMultiplayer::FillServerNode(kv::kvDMNode* server, const COMBAT_PARAMS& params) {
+  if (server == nullptr) return false;
+  kv::kvDMNode* clients = AddNode(server, u"clients");
+  app::OnlineSession* online = Online();
+  const kv::kvString local = online != nullptr ? online->GetUniqueId() : kv::kvString();
+  std::deque<kv::kvDMNode*> pending;
+  bool first = true;
+  for (const auto& [key, uid] : params.combatants) {
+    (void)key;
+    auto* client = new kv::kvDMNode(u"client");
+    if (uid == local) {
+      pending.push_front(client);
+    } else {
+      pending.push_back(client);
+    }
+    AddNode(client, u"uid")->setValue(Variant::fromWString(uid));
+    kv::kvDMNode* combatants = AddNode(client, u"combatants");
+    int32_t id = key;
+    for (const auto& [slot, text] : params.combatants) {
+      if (text == uid) {
+        id = slot;
+        break;
+      }
+    }
+    kv::kvDMNode* human = AddNode(combatants, u"combatant");
+    human->SetAttribute(u"id", kv::kvString::Format(u"%d", id).c_str());
+    human->SetAttribute(u"mode", u"human");
+    SetRace(human, params, id);
+    if (!first) continue;
+    first = false;
+    for (const auto& [slot, text] : params.modes) {
+      for (const AiSlotKind& kind : kAiSlotKinds) {
+        if (text != kind.slotMode) continue;
+        kv::kvDMNode* computer = AddNode(combatants, u"combatant");
+        computer->SetAttribute(u"id", kv::kvString::Format(u"%d", slot).c_str());
+        computer->SetAttribute(u"mode", kind.mode);
+        computer->SetAttribute(u"difficulty", kind.difficulty);
+        SetRace(computer, params, slot);
+      }
+    }
+  }
+  for (kv::kvDMNode* client : pending) clients->AddChild(client);
+  return true;
+}
+
+}  // namespace logic

@@ -1,0 +1,28 @@
+#pragma once
+// gs::StatService: the statistics service of Internet matches. Here yet it keeps the current
+// combat report and counts the sends; the transfer to the statistics server comes with online
+// play.
+// Rules: any thread under GetLock (after the online engine's lock).
+#include <cstdint>
+
+#include "app/Transport/CombatReport.h"
+
+namespace gs {
+
+class StatService : public app::CombatStatistics {
+ public:
+  std::recursive_mutex& GetLock() override { return m_lock; }
+  app::CombatReport& NewCombatReport() override;
+  // Counts the send; the report stays as sent.
+  void SendCombatReport() override { ++m_sent; }
+
+  const app::CombatReport& GetCombatReport() const { return m_report; }
+  int32_t GetSentCount() const { return m_sent; }
+
+ private:
+  std::recursive_mutex m_lock;
+  app::CombatReport m_report;
+  int32_t m_sent = 0;
+};
+
+}  // namespace gs

@@ -1,0 +1,165 @@
+// The multiplayer mode: the server description built from the start parameters' slots, the
+// combatant of a player's unique id, and the report of an Internet match, sent once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Process/UICommon.h"
+#include "app/Transport/CombatReport.h"
+#include "app/Transport/OnlineSession.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Game/LGameMultiplayer.h"
+#include "logic/Lockstep/GameClient.h"
+#include "tests/logic/Game/GameModeFixture.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+
+namespace {
+
+using logic::COMBAT_PARAMS;
+using logic::LGameMultiplayer;
+
+// The online engine as the logic sees it, with a statistics service that counts new reports.
+class FakeOnline : public kv::SubsystemImpl<FakeOnline>, public app::OnlineSession, public app::CombatStatistics {
+ public:
+  static constexpr const char* kTypeName = "gs::Engine";
+  int32_t GetMode() const override { return mode; }
+  void SetMode(int32_t value) override { mode = value; }
+  kv::kvString GetUniqueId() const override { return uid; }
+  std::recursive_mutex& GetLock() override { return lock; }
+  app::CombatStatistics* GetStatistics() override { return this; }
+  app::CombatReport& NewCombatReport() override {
+    ++begun;
+    report = app::CombatReport();
+    return report;
+  }
+  void SendCombatReport() override { ++sent; }
+
+  int32_t mode = kModeOff;
+  kv::kvString uid;
+  std::recursive_mutex lock;
+  app::CombatReport report;
+  int32_t begun = 0;
+  int32_t sent = 0;
+};
+
+struct Combatant {
+  std::string id, mode, difficulty, race;
+  bool operator==(const Combatant&) const = default;
+};
+struct Client {
+  std::string uid;
+  std::vector<Combatant> combatants;
+  bool operator==(const Client&) const = default;
+};
+
+std::string Attribute(kv::kvDMNode* node, const char16_t* name) {
+  const kv::kvString* text = node->GetAttribute(name);
+  return text != nullptr ? text->ToUtf8() : "";
+}
+
+std::vector<Client> Clients(kv::kvDMNode& server) {
+  std::vector<Client> clients;
+  kv::kvDMNode* list = server.GetChild(u"clients");
+  for (kv::kvDMNode* client = list ? list->GetFirstChild() : nullptr; client; client = client->GetNextSibling()) {
+    Client c{client->GetChild(u"uid")->getValue().toWString().ToUtf8(), {}};
+    for (kv::kvDMNode* combatant = client->GetChild(u"combatants")->GetFirstChild(); combatant;
+         combatant = combatant->GetNextSibling())
+      c.combatants.push_back({Attribute(combatant, u"id"), Attribute(combatant, u"mode"),
+                              Attribute(combatant, u"difficulty"), Attribute(combatant, u"race")});
+    clients.push_back(c);
+  }
+  return clients;
+}
+
+class Multiplayer : public test::GameModeTest {
+ protected:
+  void SetUp() override {
+    GameModeTest::SetUp();
+    m_online = static_cast<FakeOnline*>(kv::SubsystemRegistry::RegisterSubsystem(new FakeOnline()));
+  }
+  void TearDown() override {
+    GameModeTest::TearDown();
+    kv::SubsystemRegistry::ShutdownSubsystem(m_online);
+  }
+  FakeOnline* m_online = nullptr;
+};
+
+TEST_F(Multiplayer, TheLocalPlayersClientComesFirstAndTheFirstSlotCarriesTheComputerSides) {
+  m_online->uid = u"B";
+  COMBAT_PARAMS params;
+  params.combatants = {{0, u"A"}, {1, u"B"}};
+  params.modes = {{0, u"human"}, {1, u"human"}, {2, u"ai_hard"}, {3, u"neutral"}, {4, u"ai"}};
+  params.races = {{0, u"german"}, {2, u"russian"}};
+  kv::kvDMNode server(u"_server");
+  ASSERT_TRUE(LGameMultiplayer::FillServerNode(&server, params));
+  const std::vector<Client> expected = {
+      {"B", {{"1", "human", "", ""}}},
+      {"A",
+       {{"0", "human", "", "german"}, {"2", "ai", "2", "russian"}, {"3", "neutral", "-1", ""}, {"4", "ai", "-1", ""}}},
+  };
+  EXPECT_EQ(Clients(server), expected);
+  EXPECT_FALSE(LGameMultiplayer::FillServerNode(nullptr, params));
+}
+
+TEST_F(Multiplayer, ItCannotBeSavedAndListsTheProfileIds) {
+  auto* game = new LGameMultiplayer();
+  EXPECT_EQ(game->m_ruleFlags, 0x1DA85u);
+  logic::GAME_INFO info;
+  EXPECT_FALSE(game->FillSaveInfo(info));
+  EXPECT_EQ(game->GetProfileIdList(), u"");
+  game->SetPlayers({{u"A", 7}, {u"B", 12}});
+  EXPECT_EQ(game->GetProfileIdList(), u"7,12");
+}
+
+TEST_F(Multiplayer, TheScreenFollowsTheOnlineModeAndEndingTheModeSwitchesTheEngineOff) {
+  m_online->mode = app::OnlineSession::kModeLAN;
+  auto* game = new LGameMultiplayer();
+  Root().Tick();
+  ASSERT_NE(game->GetScreen(), nullptr);
+  EXPECT_GE(game->GetScreen()->GetEventId(u"StartCombat"), 0);
+  game->Destroy();
+  EXPECT_EQ(m_online->mode, app::OnlineSession::kModeOff);
+}
+
+TEST_F(Multiplayer, APlayersCombatantIsItsSlotElseTheFirstWithoutAClient) {
+  auto* game = new LGameMultiplayer();
+  COMBAT_PARAMS params = Params(u"scen", COMBAT_PARAMS::kModeLocal);
+  params.combatants = {{1, u"B"}};
+  params.modes = {{0, u"ai"}, {1, u"human"}};
+  ASSERT_TRUE(game->StartGame(params));
+  const logic::CombatState* state = logic::GetCurrentCombatState();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(game->FindCombatantByUid(u"B", *state), 1);
+  EXPECT_EQ(game->FindCombatantByUid(u"nobody", *state), 0) << "the first combatant without a client";
+}
+
+TEST_F(Multiplayer, AnInternetMatchReportsOnceAndLANOrNoPlayersReportNothing) {
+  struct Case {
+    int32_t mode;
+    bool players;
+    int32_t reports;
+  };
+  for (const Case& c : {Case{app::OnlineSession::kModeInternet, true, 1}, Case{app::OnlineSession::kModeLAN, true, 0},
+                        Case{app::OnlineSession::kModeInternet, false, 0}}) {
+    m_online->mode = c.mode;
+    m_online->begun = 0;
+    auto* game = new LGameMultiplayer();
+    COMBAT_PARAMS params = Params(u"scen", COMBAT_PARAMS::kModeLocal);
+    params.combatants = {{0, u"A"}};
+    ASSERT_TRUE(game->StartGame(params));
+    ASSERT_NE(logic::GetCurrentGameClient(), nullptr);
+    if (c.players) game->SetPlayers({{u"A", 7}});
+    game->StopGame();
+    EXPECT_EQ(game->GetProfileIdList(), u"") << "the list is cleared";
+    ASSERT_TRUE(game->StartGame(params));
+    game->StopGame();
+    EXPECT_EQ(m_online->begun, c.reports) << "mode " << c.mode;
+    game->Destroy();
+  }
+}
+
+}  // namespace
