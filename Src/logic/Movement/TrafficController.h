@@ -3,8 +3,10 @@
 // where it was sent, the final destination it will stop at, the point it heads for now, its
 // squad's speed limit, time stamps and flag words. Squads, the combat state and the units give
 // destinations through the setters; every 500 ms its repeater ("Repeater_TrafficController") runs
-// the step, which keeps the records in line with the living units, refreshes each unit's nearby
-// vehicles and obstacle pieces and marks units that make no progress.
+// the step, which keeps the records in line with the living units, recomputes queued final
+// destinations around obstacles, refreshes each unit's nearby vehicles and obstacle pieces, turns
+// every unit's goal into a short plan clear of obstacles and neighbours, and marks units that make
+// no progress.
 // Rules: logic thread only, inside the evaluation queue; owned by the combat state, which saves it
 // and covers it by its checksum. Every walk goes in ascending unit id or the unit table's order.
 #include <cstdint>
