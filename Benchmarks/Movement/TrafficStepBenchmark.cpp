@@ -86,8 +86,9 @@ void SendAll(logic::CombatState& cs) {
   }
 }
 
-// Seconds of rounds of 500 ms through the evaluation queue.
-double RunTraffic(int32_t n, int32_t rounds) {
+// Seconds of rounds of 500 ms through the evaluation queue; first receives the first round's share
+// (the one with the final-destination pass).
+double RunTraffic(int32_t n, int32_t rounds, double& first) {
   std::deque<logic::UnitPrototype> store;
   logic::CombatState cs;
   Populate(cs, store, n);
@@ -97,7 +98,9 @@ double RunTraffic(int32_t n, int32_t rounds) {
   for (int32_t r = 0; r < rounds; ++r) {
     const auto t0 = std::chrono::steady_clock::now();
     cs.m_evaluationQueue->RunUntil(r * 500 + 499);
-    total += Seconds(std::chrono::steady_clock::now() - t0);
+    const double seconds = Seconds(std::chrono::steady_clock::now() - t0);
+    if (r == 0) first = seconds;
+    total += seconds;
     dsp::CmdQueue::getInstance()->Clear();
   }
   return total;
@@ -129,11 +132,14 @@ double RunBaseline(int32_t n, int32_t rounds) {
 
 int main(int argc, char** argv) {
   const int32_t rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  std::printf("%8s %22s %22s %8s\n", "units", "traffic us/unit/round", "baseline us/unit/round", "ratio");
+  std::printf("%6s %24s %20s %24s %8s\n", "units", "traffic us/unit/round", "of it first round", "baseline us/unit/round",
+              "ratio");
   for (int32_t n : {50, 200, 500}) {
-    const double traffic = RunTraffic(n, rounds) / (double(n) * rounds) * 1e6;
+    double first = 0.0;
+    const double traffic = RunTraffic(n, rounds, first) / (double(n) * rounds) * 1e6;
     const double baseline = RunBaseline(n, rounds) / (double(n) * rounds) * 1e6;
-    std::printf("%8d %22.2f %22.2f %8.1f\n", n, traffic, baseline, traffic / baseline);
+    std::printf("%6d %24.2f %20.2f %24.2f %8.1f\n", n, traffic, first / (double(n) * rounds) * 1e6, baseline,
+                traffic / baseline);
   }
   return 0;
 }
