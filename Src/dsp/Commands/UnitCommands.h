@@ -3,6 +3,7 @@
 // destruction, a weapon hit, firing, idling, moving and a change of state. Each is a data class
 // whose Clone makes a new default command of its own class; the display side fills and runs them.
 #include <cstdint>
+#include <vector>
 
 #include "dsp/Commands/CmdBase.h"
 
@@ -81,10 +82,24 @@ class IdleBase : public CmdBase {
   CmdBase* Clone() const override { return new IdleBase(); }
 };
 
+// The movement of a unit: its poses a fixed time apart, starting now.
 class MoveBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::MoveBase";
   CmdBase* Clone() const override { return new MoveBase(); }
+
+  // One pose of the unit: map x, y and heading in radians.
+  struct Step {
+    float x = 0.0f;
+    float y = 0.0f;
+    float heading = 0.0f;
+  };
+  int32_t m_zLogicalID = -1;
+  int32_t m_Phase = 0;
+  uint32_t m_MoveKindFlags = 0;  // the logic's move-kind bits (moving, backward, turning, starting ...)
+  std::vector<Step> m_Steps;
+  float m_fStepTime = 0.0f;      // seconds between steps
+  float m_fElapsedTime = 0.0f;
 };
 
 class ChangeStateBase : public CmdBase {

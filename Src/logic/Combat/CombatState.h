@@ -136,8 +136,15 @@ class CombatState {
   // the stream is null or the archive failed. Logic thread only.
   int32_t WriteToStream(kv::kvStream* stream);
 
-  // Hands out the next map-entity id (counts from 0, saved with the state).
-  int32_t NextMapEntityId() { return m_nextMapEntityID++; }
+  // The map-entity id the traffic controller's placement pass files its temporary footprints
+  // under; never handed out, or the pass would add to and then remove a real entity.
+  static constexpr int32_t kReservedMapEntityID = 32167;
+  // Hands out the next map-entity id (counts from 0, skipping kReservedMapEntityID; saved with the
+  // state).
+  int32_t NextMapEntityId() {
+    if (m_nextMapEntityID == kReservedMapEntityID) ++m_nextMapEntityID;
+    return m_nextMapEntityID++;
+  }
   // The current game time in ms (the evaluation queue's).
   int32_t GetTime() const;
   // Draws from the battle's generator, two steps each, on the logic thread only: the order of the
@@ -205,6 +212,20 @@ class CombatState {
   // one kills it, others deal a tenth of its max_HP), and a heavy vehicle kills a light one of a
   // side its own side counts as enemy. Both ids must be of existing units.
   void CrushOnContact(int32_t moverID, int32_t otherID);
+  // The movement reviewer's report that the unit touches (or will within timeMs) another live unit:
+  // the crushing rules of CrushOnContact.
+  void OnUnitContact(int32_t unitID, int32_t otherID, int32_t timeMs);
+  // The movement reviewer's report that the unit touches (or will within timeMs) the map entity:
+  // nothing for -1 or an absent unit; otherwise recorded in m_mapEntityContacts for the map-entity
+  // rules (fortifications, destruction by vehicles, felled trees, infantry jumps).
+  void OnMapEntityContact(int32_t unitID, int32_t entityID, int32_t timeMs);
+  // One reported map-entity contact; not saved.
+  struct MapEntityContact {
+    int32_t unitID = -1;
+    int32_t entityID = -1;
+    int32_t timeMs = 0;
+  };
+  std::vector<MapEntityContact> m_mapEntityContacts;
   // Whether candidateID counts as a neighbour of unitID: false when either is absent, and for a
   // non-infantry unit carried first by unitID (a towed gun); true otherwise.
   bool UnitsInteract(int32_t candidateID, int32_t unitID) const;

@@ -57,3 +57,17 @@ int32_t CombatState::FirstCombatantWithFlag1() const {
 }
 
 }  // namespace logic
+
+namespace logic {
+
+void CombatState::OnUnitContact(int32_t unitID, int32_t otherID, int32_t) {
+  if (GetUnit(unitID) == nullptr || GetUnit(otherID) == nullptr) return;
+  CrushOnContact(unitID, otherID);
+}
+
+void CombatState::OnMapEntityContact(int32_t unitID, int32_t entityID, int32_t timeMs) {
+  if (entityID == -1 || GetUnit(unitID) == nullptr) return;
+  m_mapEntityContacts.push_back({unitID, entityID, timeMs});
+}
+
+}  // namespace logic

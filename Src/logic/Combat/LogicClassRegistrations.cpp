@@ -19,6 +19,7 @@
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/MapEntitiesFileData.h"
+#include "logic/Movement/MovementReviewer.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Figure.h"
@@ -64,6 +65,8 @@ const bool kRows[] = {
     Row<Evaluation, TFRepeater>("TFRepeater"),
     Row<Evaluation, eval::Repeater<TrafficController>>("Repeater_TrafficController"),
     Row<Evaluation, eval::Repeater<TrafficController>>(eval::kRepeaterTypeName<TrafficController>),
+    Row<Evaluation, eval::Repeater<MovementReviewer>>("Repeater_MovementReviewer"),
+    Row<Evaluation, eval::Repeater<MovementReviewer>>(eval::kRepeaterTypeName<MovementReviewer>),
 
     Row<order::OrderBase, order::Default>("Default"),
 

@@ -31,6 +31,20 @@ struct GridCollector {
   std::set<int32_t> mapEntities;
 };
 
+// What the movement reviewer's box query gathers: unit ids and obstacle pieces with the ids of
+// their entities (-1 for the map's own obstacle lines), in cell order.
+struct GridBoxSegment {
+  float x0 = 0.0f;
+  float y0 = 0.0f;
+  float x1 = 0.0f;
+  float y1 = 0.0f;
+  int32_t entityID = -1;
+};
+struct GridBoxCollection {
+  std::vector<int32_t> units;
+  std::vector<GridBoxSegment> segments;
+};
+
 // A cell's column and row ("x", "y").
 struct GridCellIndex {
   int32_t i = 0;
@@ -143,6 +157,10 @@ class Grid {
   void collectAllInRect(float ax, float ay, float bx, float by, GridCollector& collector) const {
     collectInRect(ax, ay, bx, by, collector, 15);
   }
+  // Appends to out the entries of the cells of the box p-q (truncated cell coordinates, ordered and
+  // clamped), columns outer: what bit 0 or 1 m_units, bit 0 vehicles, bit 1 infantry, bit 2 the
+  // obstacle pieces; bit 3 (the figures) adds nothing.
+  void collectInBox(float px, float py, float qx, float qy, GridBoxCollection& out, uint32_t what) const;
   // Empties out, then appends the crossing point of the segment with every obstacle piece along
   // it whose entity's map properties hold all required bits and no excluded bit, in stepping
   // order and list order (a point on a cell border may come twice).
@@ -162,6 +180,9 @@ class Grid {
   // Registers a figure under the id (taking ownership), creating an entity with properties 7 when
   // none has the id. A negative id is refused with an error line (the figure is deleted).
   void addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id);
+  // Removes the entity as removeMapEntity does but keeps no copy: for the placement search's
+  // temporary footprints, which must not pile up in the saved state. Unknown ids do nothing.
+  void discardMapEntity(int32_t id);
   // Removes the entity from every cell it touched, deletes its figures and keeps a copy (hit
   // points at most 0) in the removed list. Unknown ids do nothing.
   void removeMapEntity(int32_t id);

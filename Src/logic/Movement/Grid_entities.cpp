@@ -202,6 +202,13 @@ void Grid::addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id) {
   addFigure(std::move(figure), *found->second);
 }
 
+void Grid::discardMapEntity(int32_t id) {
+  if (!hasMapEntity(id)) return;
+  const size_t removed = m_RemovedEntities.size();
+  removeMapEntity(id);
+  m_RemovedEntities.resize(removed);
+}
+
 void Grid::removeMapEntity(int32_t id) {
   auto found = m_mapEntityByID.find(id);
   if (found == m_mapEntityByID.end()) return;

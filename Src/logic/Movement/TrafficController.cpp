@@ -173,15 +173,6 @@ void TrafficController::queueUnitsInsideEntity(int32_t mapEntityID) {
   }
 }
 
-void TrafficController::updateFinalDestinations(bool) {
-  // The search around obstacles is not built yet: the final destinations stay as given and the
-  // queue keeps its entries for it.
-}
-
-void TrafficController::resolveCrowding() {
-  // The crowding pass is not built yet: no new plans.
-}
-
 bool PointInConvexPolygon(const MapPoint* p, int32_t n, MapPoint q) {
   int32_t negative = 0;
   int32_t other = 0;

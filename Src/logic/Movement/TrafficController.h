@@ -3,12 +3,15 @@
 // where it was sent, the final destination it will stop at, the point it heads for now, its
 // squad's speed limit, time stamps and flag words. Squads, the combat state and the units give
 // destinations through the setters; every 500 ms its repeater ("Repeater_TrafficController") runs
-// the step, which keeps the records in line with the living units, refreshes each unit's nearby
-// vehicles and obstacle pieces and marks units that make no progress.
+// the step, which keeps the records in line with the living units, recomputes queued final
+// destinations around obstacles, refreshes each unit's nearby vehicles and obstacle pieces, turns
+// every unit's goal into a short plan clear of obstacles and neighbours, and marks units that make
+// no progress.
 // Rules: logic thread only, inside the evaluation queue; owned by the combat state, which saves it
 // and covers it by its checksum. Every walk goes in ascending unit id or the unit table's order.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "logic/Combat/CombatStateAccessor.h"
@@ -20,6 +23,7 @@
 namespace logic {
 
 class Unit;
+struct FigureSegment;
 
 class TrafficController : public CombatStateAccessor {
  public:
@@ -34,6 +38,10 @@ class TrafficController : public CombatStateAccessor {
   // fdfFlags bits.
   static constexpr uint32_t kRecomputeFinalDest = 1;
   static constexpr uint32_t kExactFinalDest = 2;
+  // actionFlags bits.
+  static constexpr uint32_t kIgnoreNeighbours = 1;
+  static constexpr uint32_t kFinalApproach = 2;
+  static constexpr uint32_t kBackingOff = 4;
   // moveProblemsFlags bits.
   static constexpr uint32_t kNoProgress = 1;
   static constexpr uint32_t kStuck = 2;
@@ -110,13 +118,63 @@ class TrafficController : public CombatStateAccessor {
   // Queues, in ascending id, every unit whose final destination lies inside the outline of the map
   // entity; nothing for a negative id or one without an outline.
   void queueUnitsInsideEntity(int32_t mapEntityID);
-  // Recomputes the queued final destinations; they stay as given until that search exists.
+  // Moves the queued units' final destinations (fdfFlags bit 0) to the nearest free spot outside
+  // inflated obstacles and the other units' footprints, reachable from the company's centre or an
+  // earlier spot of the company and 14 or more from the map's edge; vehicles first, infantry
+  // retries with halved clearance. Nothing when force is false and the queue is empty; the queue
+  // ends empty and the grid as it was (no entity kFootprintEntityID, every figure radius 0).
   void updateFinalDestinations(bool force);
+  // The map entity the placement pass files footprints under while it runs.
+  static constexpr int32_t kFootprintEntityID = 32167;
+  // Appends the four edges of the unit's footprint (height along, width across) at the pose,
+  // front-left -> front-right -> back-right -> back-left -> front-left.
+  static void footprintPolygon(const Unit& unit, const Position& pose, std::vector<FigureSegment>& edges);
+  // 6 |p - ideal| + |p - centre|, plus |p - centre| again when p lies farther from the centre
+  // than the ideal point.
+  static float candidateCost(MapPoint p, MapPoint ideal, MapPoint centre);
+  // One unit waiting for its placement and its distance to its ideal destination.
+  struct PlacementEntry {
+    int32_t unitID = -1;
+    float distance = 0.0f;
+  };
+  // The placement order: vehicles, units not queued, larger radius, nearer the ideal destination,
+  // smaller company id, smaller unit id. The entries name live units.
+  bool placementBefore(const PlacementEntry& a, const PlacementEntry& b, const std::set<int32_t>& queued) const;
   // Whether the footprints (width + 0.5 across, height + 0.5 along the heading) of a at poseA and
   // b at poseB overlap. Two infantry never do; infantry overlaps only by the circle and centre tests.
   static bool footprintsOverlap(const Unit& a, const Position& poseA, const Unit& b, const Position& poseB);
   // Whether U stands inside the outline of the nearest small obstacle among its nearby pieces.
   bool moveProblemAtObstacle(int32_t unitID);
+
+  // The map-property bits that block a unit of the movement class (1, 2, 4; any other class 6).
+  static uint32_t classMask(uint32_t movementClass);
+
+  // ---- crowding: every traffic unit's goal turned into a short timed plan ----
+  // Infantry first steps out of the way of a vehicle about to run it over (held 1000 ms), else
+  // plans as planLocalMove does.
+  void planInfantryMove(int32_t unitID, bool secondPass);
+  // The fan of candidate headings toward the goal, each simulated against obstacles and the
+  // predicted motion of the neighbours; the best is adopted, a back-off tried when the unit is
+  // stuck. The second pass fixes the next replanning time (one random draw per completed plan).
+  void planLocalMove(int32_t unitID, bool secondPass);
+  // Cuts a vehicle's plan before its first conflict with a neighbour.
+  void shortenPlan(int32_t unitID);
+  // Seconds until the unit first runs into a neighbour it was free of, within horizon.
+  float firstConflictTime(int32_t unitID, float horizon);
+  // Cuts a fresh plan at the first step blocked by obstacles.
+  void trimPlanAtObstacle(int32_t unitID);
+  // 0 free, 1 runs into a neighbour, 2 blocked by an obstacle: one step of a plan ending t s ahead.
+  int32_t checkSample(int32_t unitID, const Position& from, const Position& to, float t);
+  // Whether the unit at to overlaps a neighbour at its pose t s ahead (followers heading the same
+  // way within 30 degrees and not much slower are ignored).
+  bool hitsNeighbour(int32_t unitID, const Position& from, const Position& to, float t);
+  // Whether the step from -> to, or a vehicle's footprint at to, meets an obstacle of its class.
+  bool isPoseBlocked(int32_t unitID, const Position& from, const Position& to);
+  // Whether the corridor of the width from a to b crosses no obstacle of the mask.
+  bool isCorridorFree(MapPoint a, MapPoint b, float width, uint32_t mask);
+  // The score of a candidate ending at end after walked seconds; larger is better.
+  float scoreCandidate(const Unit& unit, const UnitData& data, const Position& end, float walked, int32_t level,
+                       bool backOff, float weight);
 
   // The step's parts, in step order.
   void removeDeadUnits();
@@ -134,6 +192,21 @@ class TrafficController : public CombatStateAccessor {
   int32_t lastRunTime = -1;                                       // game time of the last crowding pass
 
  private:
+  // What one placement pass carries from unit to unit.
+  struct PlacementPass {
+    const std::set<int32_t>* queued = nullptr;
+    std::map<int32_t, std::vector<MapPoint>> companyDestinations;  // by company id
+    float clearance = 0.0f;  // the figure radius last set
+    uint32_t mask = 0;
+    int32_t factor = 0;      // the sweep's clearance divisor
+    float width = 0.0f;
+    float height = 0.0f;
+  };
+  // Places one unit; false when an infantry unit found no spot and retries in the next sweep.
+  bool placeUnit(const PlacementEntry& entry, PlacementPass& pass);
+  // Files the unit's footprint at the pose as a figure of kFootprintEntityID.
+  void enterFootprint(const Unit& unit, const Position& pose, float radius);
+
   UnitData m_unregistered;  // not saved: the scratch record of unregistered ids
 };
 

@@ -33,8 +33,17 @@ void ForEachTrafficUnit(CombatState& state, F&& f) {
   }
 }
 
-// The map-property bits that block a unit of this movement class.
-uint32_t BlockingBits(uint32_t movementClass) {
+// The distance from p to the segment a-b.
+float DistanceToSegment(MapPoint p, MapPoint a, MapPoint b) {
+  if ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y) < kSamePoint) return FloatLength(p.x - a.x, p.y - a.y);
+  if ((p.x - b.x) * (a.x - b.x) + (p.y - b.y) * (a.y - b.y) < kSamePoint) return FloatLength(p.x - b.x, p.y - b.y);
+  const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+  return FloatAbs(cross) / FloatLength(b.x - a.x, b.y - a.y);
+}
+
+}  // namespace
+
+uint32_t TrafficController::classMask(uint32_t movementClass) {
   switch (movementClass) {
     case 1:
       return 0x1;
@@ -46,16 +55,6 @@ uint32_t BlockingBits(uint32_t movementClass) {
       return 0x2 | 0x4;
   }
 }
-
-// The distance from p to the segment a-b.
-float DistanceToSegment(MapPoint p, MapPoint a, MapPoint b) {
-  if ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y) < kSamePoint) return FloatLength(p.x - a.x, p.y - a.y);
-  if ((p.x - b.x) * (a.x - b.x) + (p.y - b.y) * (a.y - b.y) < kSamePoint) return FloatLength(p.x - b.x, p.y - b.y);
-  const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-  return FloatAbs(cross) / FloatLength(b.x - a.x, b.y - a.y);
-}
-
-}  // namespace
 
 void TrafficController::step() {
   removeDeadUnits();
@@ -104,7 +103,7 @@ void TrafficController::updateNearest() {
       std::vector<GridObstaclePiece> pieces;
       CollectObstaclePieces(*state->m_grid, ahead.x - kSegmentSquareHalf, ahead.y - kSegmentSquareHalf,
                             ahead.x + kSegmentSquareHalf, ahead.y + kSegmentSquareHalf, pieces);
-      const uint32_t blocking = BlockingBits(unit.getPassabilityClass());
+      const uint32_t blocking = classMask(unit.getPassabilityClass());
       for (const GridObstaclePiece& piece : pieces)
         if (piece.mapProperties & blocking) segments.push_back({piece.a, piece.b, piece.entityID});
 

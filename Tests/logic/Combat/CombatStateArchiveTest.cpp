@@ -7,6 +7,7 @@
 
 #include "tests/logic/Combat/SampleBattle.h"
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Movement/MovementReviewer.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Tactics/Tactics.h"
 #include "tests/Support/LogCapture.h"
@@ -86,14 +87,20 @@ TEST_P(CombatStateArchive, ALoadedBattleHasTheSameTablesLinksAndCountersAndSaves
   EXPECT_EQ(cs.GetUnit(4)->m_companyID, -1);
   EXPECT_EQ(cs.GetUnit(3)->m_position, (logic::Position{20.5f, -0.5f, 0.25f * 20.5f}));
   EXPECT_EQ(cs.m_ModifierDataMap.at((2u << 16) | 1003u), cs.m_tactics.get());
-  // The sample's evaluation and the traffic controller's repeater, which names the loaded controller.
+  // The sample's evaluation and the repeaters of the traffic controller and the movement reviewer,
+  // which name the loaded objects.
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 2u);
+  ASSERT_EQ(periodic.size(), 3u);
   const logic::eval::Repeater<logic::TrafficController>* traffic = nullptr;
-  for (const logic::Evaluation* evaluation : periodic)
+  const logic::eval::Repeater<logic::MovementReviewer>* reviewer = nullptr;
+  for (const logic::Evaluation* evaluation : periodic) {
     if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(evaluation)) traffic = repeater;
+    if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(evaluation)) reviewer = repeater;
+  }
   ASSERT_NE(traffic, nullptr);
   EXPECT_EQ(traffic->GetRunnable(), cs.m_trafficCtrlr.get());
+  ASSERT_NE(reviewer, nullptr);
+  EXPECT_EQ(reviewer->GetRunnable(), cs.m_MovementReviewer.get());
   // The counters carry on where the saved battle stopped.
   EXPECT_EQ(cs.m_nextUnitID, 5);
   EXPECT_EQ(cs.m_nextCompanyID, 1002);

@@ -96,15 +96,16 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
   EXPECT_TRUE(cs.m_MovementReviewer->IsStarted());
   EXPECT_TRUE(cs.m_pTargetingTable->IsLoaded());
   EXPECT_EQ(cs.m_GameStatistics->GetScenarioNodeId(), 42);
-  // The traffic controller's periodic evaluation (added when the state was made) and the
-  // fortification manager's, both object id (0, -1), run at the next moment in that order.
-  EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 2u);
+  // The traffic controller's and the movement reviewer's periodic evaluations (added when the
+  // state was made) and the fortification manager's, all object id (0, -1), run at the next
+  // moment in that order.
+  EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 3u);
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 2u);
+  ASSERT_EQ(periodic.size(), 3u);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(periodic[0]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[1]), nullptr);
-  EXPECT_EQ(periodic[0]->GetTime(), 0);
-  EXPECT_EQ(periodic[1]->GetTime(), 0);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(periodic[1]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[2]), nullptr);
+  for (const auto* evaluation : periodic) EXPECT_EQ(evaluation->GetTime(), 0);
 }
 
 TEST_F(CombatStateTest, StartWithoutAMapLogsAndGoesOn) {

@@ -70,8 +70,9 @@ TEST_F(TrafficStepTest, ARemovedUnitLosesItsRecordButKeepsItsLists) {
 }
 
 TEST_F(TrafficStepTest, UnitsThatMakeNoProgressGetMoveProblemsAndThoseAtTheirDestinationNone) {
-  const int32_t tank = AddUnit(Prototype(2, u"Tracks"), 0.0f, 0.0f, 0.0f);
-  const int32_t soldier = AddUnit(Prototype(1, u"Feet"), 20.0f, 0.0f, 0.0f);
+  // The tank and the soldier cannot move (no speed in their state): their plans go nowhere.
+  const int32_t tank = AddUnit(Prototype(2, u"Tracks", 0.0f), 0.0f, 0.0f, 0.0f);
+  const int32_t soldier = AddUnit(Prototype(1, u"Feet", 0.0f), 20.0f, 0.0f, 0.0f);
   const int32_t arrived = AddUnit(Prototype(2, u"Tracks"), 40.0f, 0.0f, 0.0f);
   for (int32_t unit : {tank, soldier, arrived}) tc().resetUnitDestination(unit, U(unit).m_position, 0);
   RunUntil(0);
@@ -93,6 +94,7 @@ TEST_F(TrafficStepTest, UnitsThatMakeNoProgressGetMoveProblemsAndThoseAtTheirDes
   // Motion along samples counts as progress.
   U(tank).m_directMoveData.aLocalTraj = {{0.0f, 0.0f, 0.0f, 0.5f}, {0.0f, 40.0f, 0.0f, 10.0f}};
   U(tank).m_directMoveData.stopTime = 10.0f;
+  tc().getUnitData(tank).resetTime = 100000;  // kept, not replanned
   RunUntil(8000);
   EXPECT_EQ(tc().getUnitData(tank).moveProblemsFlags, 0u);
   EXPECT_EQ(tc().getUnitData(tank).lastSuccessMoveTime, 8000);

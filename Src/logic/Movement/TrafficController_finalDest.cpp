@@ -1,0 +1,292 @@
+// The traffic controller's final destinations: the queued units' ideal destinations moved to the
+// nearest free spot outside inflated obstacles and each other's footprints, reachable from their
+// company and inside the map.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <queue>
+#include <set>
+#include <vector>
+
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/LogicStartUpNames.h"
+#include "logic/Combat/Map.h"
+#include "logic/Game/FloatMath.h"
+#include "logic/Movement/Grid.h"
+#include "logic/Movement/TrafficController.h"
+#include "logic/Orders/Figure.h"
+#include "logic/Orders/GridSegmentWalker.h"
+#include "logic/Units/UnitPrototype.h"
+#include "logic/Units/Unit.h"
+
+namespace logic {
+
+namespace {
+
+static_assert(TrafficController::kFootprintEntityID == CombatState::kReservedMapEntityID);
+
+constexpr float kSamePoint = 0.025f;
+constexpr float kNoPlacement = -10000.0f;
+constexpr uint32_t kSmallObstacle = 0x800000;
+constexpr uint32_t kFortification = 0x400000;
+constexpr float kEdgeMargin = 14.0f;
+
+// One candidate of the placement search; equal costs leave in insertion order.
+struct Candidate {
+  float x = 0.0f;
+  float y = 0.0f;
+  float cost = 0.0f;
+  uint64_t order = 0;
+};
+struct CostlierFirst {
+  bool operator()(const Candidate& a, const Candidate& b) const {
+    return a.cost != b.cost ? a.cost > b.cost : a.order > b.order;
+  }
+};
+
+bool IsInfantry(const Unit& unit) { return unit.getPassabilityClass() == Unit::kInfantry; }
+
+float Clearance(const Unit& unit, int32_t factor) {
+  const UnitPrototype& p = *unit.getPrototype();
+  return IsInfantry(unit) ? (p.radius + 3.0f) / static_cast<float>(factor) : p.height + 9.0f;
+}
+
+// Whether an obstacle crossing of the segment from p lies farther than 0.025 from p.
+bool CrossesAway(const Grid& grid, FigurePoint p, FigurePoint q, uint32_t mask, std::vector<FigurePoint>& scratch) {
+  grid.intersectSegment(p.x, p.y, q.x, q.y, mask, kSmallObstacle, scratch);
+  for (const FigurePoint& c : scratch)
+    if (FloatAbs(c.x - p.x) + FloatAbs(c.y - p.y) > kSamePoint) return true;
+  return false;
+}
+
+}  // namespace
+
+void TrafficController::footprintPolygon(const Unit& unit, const Position& pose, std::vector<FigureSegment>& edges) {
+  const float halfLength = unit.getPrototype()->height / 2.0f;
+  const float halfWidth = unit.getPrototype()->width / 2.0f;
+  const float lx = FloatCos(pose.heading) * halfLength;
+  const float ly = FloatSin(pose.heading) * halfLength;
+  const float wx = FloatCos(pose.heading + kHalfPi) * halfWidth;
+  const float wy = FloatSin(pose.heading + kHalfPi) * halfWidth;
+  const FigurePoint frontLeft{pose.x + lx + wx, pose.y + ly + wy};
+  const FigurePoint frontRight{pose.x + lx - wx, pose.y + ly - wy};
+  const FigurePoint backRight{pose.x - lx - wx, pose.y - ly - wy};
+  const FigurePoint backLeft{pose.x - lx + wx, pose.y - ly + wy};
+  edges.push_back({frontLeft.x, frontLeft.y, frontRight.x, frontRight.y});
+  edges.push_back({frontRight.x, frontRight.y, backRight.x, backRight.y});
+  edges.push_back({backRight.x, backRight.y, backLeft.x, backLeft.y});
+  edges.push_back({backLeft.x, backLeft.y, frontLeft.x, frontLeft.y});
+}
+
+float TrafficController::candidateCost(MapPoint p, MapPoint ideal, MapPoint centre) {
+  const float toCentre = FloatLength(p.x - centre.x, p.y - centre.y);
+  float cost = 6.0f * FloatLength(p.x - ideal.x, p.y - ideal.y) + toCentre;
+  if (toCentre > FloatLength(ideal.x - centre.x, ideal.y - centre.y)) cost += toCentre;
+  return cost;
+}
+
+bool TrafficController::placementBefore(const PlacementEntry& a, const PlacementEntry& b,
+                                        const std::set<int32_t>& queued) const {
+  const CombatState* state = GetCombatState();
+  const Unit& ua = *state->GetUnit(a.unitID);
+  const Unit& ub = *state->GetUnit(b.unitID);
+  if (IsInfantry(ua) != IsInfantry(ub)) return !IsInfantry(ua);
+  const bool qa = queued.count(a.unitID) != 0;
+  const bool qb = queued.count(b.unitID) != 0;
+  if (qa != qb) return !qa;
+  if (ua.getPrototype()->radius != ub.getPrototype()->radius) return ua.getPrototype()->radius > ub.getPrototype()->radius;
+  if (a.distance != b.distance) return a.distance < b.distance;
+  if (ua.m_companyID != ub.m_companyID) return ua.m_companyID < ub.m_companyID;
+  return a.unitID < b.unitID;  // every client must agree on the order of equal entries
+}
+
+void TrafficController::enterFootprint(const Unit& unit, const Position& pose, float radius) {
+  std::vector<FigureSegment> edges;
+  footprintPolygon(unit, pose, edges);
+  auto polygon = std::make_unique<Polygon>(edges, radius);
+  polygon->small_obstacle = IsInfantry(unit);  // an infantry footprint: escape points onto every edge
+  GetCombatState()->m_grid->addFigureForEntity(std::move(polygon), kFootprintEntityID);
+}
+
+void TrafficController::updateFinalDestinations(bool force) {
+  CombatState* state = GetCombatState();
+  if (state == nullptr || (!force && m_UnitsToUpdateFinalDest.empty())) return;
+  Grid& grid = *state->m_grid;
+  float width = static_cast<float>(grid.GetCellsX() * grid.GetInterval());
+  float height = static_cast<float>(grid.GetCellsY() * grid.GetInterval());
+  if (state->m_pMap != nullptr) {
+    width = static_cast<float>(state->m_pMap->GetWidth());
+    height = static_cast<float>(state->m_pMap->GetHeight());
+  }
+
+  bool allInfantry = true;
+  std::set<int32_t> queued;
+  for (int32_t id : m_UnitsToUpdateFinalDest) {
+    const Unit* unit = state->GetUnit(id);
+    auto it = m_PFData.find(id);
+    if (unit == nullptr || it == m_PFData.end()) continue;
+    queued.insert(id);
+    if (it->second.fdfFlags & kRecomputeFinalDest) it->second.finalDest.x = it->second.finalDest.y = kNoPlacement;
+    if (!IsInfantry(*unit)) allInfantry = false;
+  }
+  std::vector<PlacementEntry> all;
+  for (const auto& [id, data] : m_PFData) {
+    const Unit* unit = state->GetUnit(id);
+    if (unit == nullptr || !(data.fdfFlags & kRecomputeFinalDest)) continue;
+    all.push_back({id, FloatLength(unit->m_position.x - data.idealFinalDest.x, unit->m_position.y - data.idealFinalDest.y)});
+  }
+  const auto before = [&](const PlacementEntry& a, const PlacementEntry& b) { return placementBefore(a, b, queued); };
+  std::sort(all.begin(), all.end(), before);
+
+  std::vector<PlacementEntry> list;
+  if (allInfantry) {
+    for (const auto& [id, data] : m_PFData) {
+      const Unit* unit = state->GetUnit(id);
+      if (unit != nullptr && queued.count(id) == 0) enterFootprint(*unit, data.finalDest, 0.0f);
+    }
+    for (const PlacementEntry& entry : all)
+      if (queued.count(entry.unitID) != 0) list.push_back(entry);
+  } else {
+    list = all;
+  }
+
+  PlacementPass pass;
+  pass.queued = &queued;
+  pass.width = width;
+  pass.height = height;
+  while (!list.empty()) {
+    std::vector<PlacementEntry> sweep;
+    sweep.swap(list);
+    pass.factor = pass.factor == 0 ? 1 : 2 * pass.factor;
+    for (const PlacementEntry& entry : sweep)
+      if (!placeUnit(entry, pass)) list.push_back(entry);
+  }
+  grid.setFigureRadii(0.0f, 0.0f, 0);
+  grid.discardMapEntity(kFootprintEntityID);
+  m_UnitsToUpdateFinalDest.clear();
+}
+
+bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pass) {
+  CombatState* state = GetCombatState();
+  Grid& grid = *state->m_grid;
+  const Unit& unit = *state->GetUnit(entry.unitID);
+  UnitData& data = m_PFData[entry.unitID];
+  const bool infantry = IsInfantry(unit);
+  const uint32_t mask = classMask(unit.getPassabilityClass());
+  std::vector<MapPoint>& chosen = pass.companyDestinations[unit.m_companyID];
+
+  const bool searched = !(data.fdfFlags & kExactFinalDest) && (infantry || pass.queued->count(entry.unitID) != 0);
+  if (data.fdfFlags & kExactFinalDest) data.finalDest = data.idealFinalDest;
+  if (searched) {
+    const float clearance = Clearance(unit, pass.factor);
+    if (FloatAbs(clearance - pass.clearance) > 0.1f || mask != pass.mask) {
+      grid.setFigureRadii(clearance, unit.getPrototype()->height / 2.0f, mask);
+      pass.clearance = clearance;
+      pass.mask = mask;
+    }
+    const MapPoint ideal{data.idealFinalDest.x, data.idealFinalDest.y};
+    const MapPoint centre = data.companyCenter;
+    MapPoint start = ideal;
+    const int32_t stamp0 = state->RandomInt();
+
+    std::priority_queue<Candidate, std::vector<Candidate>, CostlierFirst> heap;
+    uint64_t order = 0;
+    const auto push = [&](float x, float y, float cost) { heap.push({x, y, cost, order++}); };
+    if (FloatAbs(data.finalDest.x - kNoPlacement) + FloatAbs(data.finalDest.y - kNoPlacement) >= kSamePoint)
+      push(data.finalDest.x, data.finalDest.y, -2.5f * clearance);
+    const GridSegmentWalker walker(grid.GetSegmentCells());
+    std::vector<FigurePoint> crossings;
+    if (walker.walk(ideal.x, ideal.y, centre.x, centre.y, int32_t(mask), int32_t(kSmallObstacle))) {
+      grid.intersectSegment(ideal.x, ideal.y, centre.x, centre.y, mask, kSmallObstacle, crossings);
+      MapPoint x = ideal;
+      for (const FigurePoint& c : crossings)
+        if (FloatLength(c.x - centre.x, c.y - centre.y) < FloatLength(x.x - centre.x, x.y - centre.y)) x = {c.x, c.y};
+      push(x.x, x.y, candidateCost(x, ideal, centre));
+      push(ideal.x, ideal.y, 0.0f);
+      if (FloatLength(x.x - ideal.x, x.y - ideal.y) > kSamePoint) {
+        const float length = FloatLength(ideal.x - centre.x, ideal.y - centre.y);
+        const float back = unit.getPrototype()->radius + 1.0f;
+        start = {x.x - back * (ideal.x - centre.x) / length, x.y - back * (ideal.y - centre.y) / length};
+      }
+    } else {
+      push(ideal.x, ideal.y, 0.0f);
+    }
+
+    int32_t pops = infantry ? static_cast<int32_t>(450 / pass.factor)
+                            : GetLogicConsoleVariables().update_finaldest_tank_points.Get();
+    int32_t checks = infantry ? 150 : 500;
+    std::vector<Figure*> inflated;
+    bool placed = false;
+    MapPoint placedAt = start;
+    const float interval = static_cast<float>(grid.GetInterval());
+    while (!heap.empty()) {
+      if (pops-- <= 0) break;
+      const Candidate p = heap.top();
+      heap.pop();
+      const int32_t stamp = state->RandomInt();
+      if (std::any_of(inflated.begin(), inflated.end(), [&](Figure* g) { return g->isInside(p.x, p.y); })) continue;
+      if (CrossesAway(grid, {p.x, p.y}, {centre.x, centre.y}, mask, crossings) &&
+          std::none_of(chosen.begin(), chosen.end(), [&](MapPoint d) {
+            return !CrossesAway(grid, {p.x, p.y}, {d.x, d.y}, mask, crossings);
+          }))
+        continue;
+      if (checks-- <= 0) break;
+
+      std::vector<Figure*> found;
+      const float half = 2.0f * pass.clearance;
+      const int32_t i0 = std::max(0, static_cast<int32_t>(FloatFloor((p.x - half) / interval)));
+      const int32_t i1 = std::min(grid.GetCellsX() - 1, static_cast<int32_t>(FloatFloor((p.x + half) / interval)));
+      const int32_t j0 = std::max(0, static_cast<int32_t>(FloatFloor((p.y - half) / interval)));
+      const int32_t j1 = std::min(grid.GetCellsY() - 1, static_cast<int32_t>(FloatFloor((p.y + half) / interval)));
+      for (int32_t i = i0; i <= i1; ++i) {
+        for (int32_t j = j0; j <= j1; ++j) {
+          const Grid::Item* cell = grid.GetCell(i, j);
+          if (cell == nullptr) continue;
+          for (const Grid::GeomEntry& geom : cell->m_geoms) {
+            const uint32_t properties = geom.entity != nullptr ? geom.entity->mapProperties : 0;
+            if (!(properties & kFortification) && !(properties & mask)) continue;
+            if (geom.figure->tempflag == stamp || geom.figure->tempflag == stamp0) continue;
+            geom.figure->tempflag = stamp;
+            found.push_back(geom.figure);
+          }
+        }
+      }
+      if (found.empty()) {
+        placed = true;
+        placedAt = {p.x, p.y};
+        break;
+      }
+      std::vector<FigurePoint> escapes;
+      bool inside = false;
+      for (Figure* g : found) {
+        if (infantry && g->small_obstacle && g->getKind() == Figure::kKindPolygon &&
+            FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint)
+          continue;
+        if (!g->getExitPointsToward(p.x, p.y, escapes, centre.x, centre.y)) continue;
+        for (Figure* h : inflated) Figure::intersectWith(*g, *h, escapes);
+        inflated.push_back(g);
+        g->tempflag = stamp0;
+        inside = true;
+      }
+      if (!inside) {
+        placed = true;
+        placedAt = {p.x, p.y};
+        break;
+      }
+      for (const FigurePoint& e : escapes) {
+        if (std::any_of(inflated.begin(), inflated.end(), [&](Figure* g) { return g->isInside(e.x, e.y); })) continue;
+        push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre));
+      }
+    }
+    if (!placed && infantry && pass.factor <= 1000) return false;
+    data.finalDest.x = std::clamp(placedAt.x, kEdgeMargin, std::max(kEdgeMargin, pass.width - kEdgeMargin));
+    data.finalDest.y = std::clamp(placedAt.y, kEdgeMargin, std::max(kEdgeMargin, pass.height - kEdgeMargin));
+    data.finalDest.heading = data.idealFinalDest.heading;
+  }
+  chosen.push_back({data.finalDest.x, data.finalDest.y});
+  enterFootprint(unit, data.finalDest, pass.clearance);
+  return true;
+}
+
+}  // namespace logic
