@@ -86,9 +86,10 @@ TEST_P(CombatStateArchive, ALoadedBattleHasTheSameTablesLinksAndCountersAndSaves
   EXPECT_EQ(cs.GetUnit(4)->m_companyID, -1);
   EXPECT_EQ(cs.GetUnit(3)->m_position, (logic::Position{20.5f, -0.5f, 0.25f * 20.5f}));
   EXPECT_EQ(cs.m_ModifierDataMap.at((2u << 16) | 1003u), cs.m_tactics.get());
-  // The sample's evaluation and the traffic controller's repeater, which names the loaded controller.
+  // The sample's evaluation, the traffic controller's repeater, which names the loaded controller,
+  // and the battle's three updaters (weapons, the dead, idle units).
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 2u);
+  ASSERT_EQ(periodic.size(), 5u);
   const logic::eval::Repeater<logic::TrafficController>* traffic = nullptr;
   for (const logic::Evaluation* evaluation : periodic)
     if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(evaluation)) traffic = repeater;
