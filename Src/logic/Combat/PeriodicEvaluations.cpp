@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
@@ -13,6 +14,7 @@
 #include "app/Random/Random.h"
 #include "zorez/Resource/kvFileStream_RM.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
+#include "zorez/Stream/kvFileStream_FS.h"
 #include "zorez/Stream/kvStream.h"
 
 namespace logic {
@@ -78,17 +80,22 @@ void pvt_CombatStateSaver::Run(CombatState& state) {
   auto name = [&state] {
     char text[64];
     std::snprintf(text, sizeof(text), "replay/eq_%06d_%d.bin", state.GetTime(), SaveCounter());
-    return kv::kvString::FromNarrow(text);
+    return std::string(text);
   };
-  kv::kvString path = name();
-  for (kv::kvFileStream_RM probe; probe.Open(path, kv::kvOpenRead); path = name()) {
-    probe.Close();
+  // A name is taken when the resource manager can open it, or the file system holds it.
+  auto taken = [](const std::string& path) {
+    kv::kvFileStream_RM resource;
+    kv::kvFileStream_FS file;
+    return resource.Open(kv::kvString::FromNarrow(path.c_str()), kv::kvOpenRead) || file.OpenUtf8(path, kv::kvOpenRead);
+  };
+  std::string path = name();
+  while (taken(path)) {
     ++SaveCounter();
+    path = name();
   }
-  kv::kvFileStream_RM file;
-  if (!file.Open(path, kv::kvOpenWrite | kv::kvOpenCreate)) return;
+  kv::kvFileStream_FS file;
+  if (!file.OpenUtf8(path, kv::kvOpenWrite | kv::kvOpenCreate)) return;
   state.WriteToStream(&file);
-  file.Close();
 }
 
 }  // namespace eval
