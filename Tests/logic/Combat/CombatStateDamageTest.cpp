@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "dsp/Commands/MapEntityCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
@@ -116,6 +117,33 @@ TEST_F(DamageTest, DestroyingAnEntityRemovesItUnlessItIsKeptAndNoDisplayStillUpd
   EXPECT_EQ(shown[0]->m_zLogicalID, bunker);
   EXPECT_FLOAT_EQ(shown[0]->m_Destructiveness, 0.6f);  // 1 - 40 / 100
   EXPECT_FLOAT_EQ(shown[0]->m_ForceVector[1], 5.0f);   // pushed away from the epicentre
+}
+
+TEST_F(DamageTest, UnitsRunningIntoEntitiesFlattenWhatTheirKindMayAndInfantryJumps) {
+  const int32_t fence = Entity(50.0f, 50.0f, 10, logic::kDestroyedByHeavyVehicle);
+  const int32_t hedge = Entity(80.0f, 50.0f, 10, logic::kDestroyedByHeavyVehicle);
+  const int32_t wall = Entity(110.0f, 50.0f, 10, 0);
+  Record(wall).mapProperties |= logic::kInfantryJump;
+  logic::UnitPrototype truck;
+  truck.unit_class = 3;
+  const int32_t tankID = Place(vehicle, 50.0f, 48.0f).m_unitID;
+  const int32_t truckID = Place(truck, 80.0f, 48.0f).m_unitID;
+  const int32_t soldierID = Place(infantry, 110.0f, 48.0f).m_unitID;
+  cs.UnitHitsMapEntity(tankID, fence, 0);
+  cs.UnitHitsMapEntity(truckID, hedge, 0);  // only heavy vehicles break it
+  cs.UnitHitsMapEntity(soldierID, wall, 1500);
+  EXPECT_FALSE(cs.m_grid->hasMapEntity(fence));
+  EXPECT_TRUE(cs.m_grid->hasMapEntity(hedge));
+  EXPECT_TRUE(cs.m_grid->hasMapEntity(wall));
+  uint32_t count = 0;
+  std::vector<std::unique_ptr<dsp::CmdBase>> queued;
+  for (dsp::CmdBase* c = dsp::CmdQueue::getInstance()->TakeAll(count); c != nullptr; c = c->m_pNext) queued.emplace_back(c);
+  ASSERT_EQ(queued.size(), 2u);
+  EXPECT_NE(dynamic_cast<dsp::cmd::DestroyMapEntity*>(queued[0].get()), nullptr);
+  auto* jump = dynamic_cast<dsp::cmd::JumpInfantry*>(queued[1].get());
+  ASSERT_NE(jump, nullptr);
+  EXPECT_EQ(jump->m_logicalID, soldierID);
+  EXPECT_FLOAT_EQ(jump->m_time, 1.5f);
 }
 
 }  // namespace
