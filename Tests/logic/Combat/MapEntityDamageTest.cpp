@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "dsp/Commands/MapEntityCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
@@ -128,6 +129,24 @@ TEST_F(MapEntityDamageTest, ARemovedEntityDragsItsClassNeighboursDownToTheLimitB
   // Without a dead body it is gone.
   EXPECT_FALSE(cs.m_grid->hasMapEntity(light));
   EXPECT_TRUE(cs.m_grid->GetRemovedEntities().size() == 1u) << "the light one waits for the next run";
+}
+
+TEST_F(MapEntityDamageTest, EquallyDamagedSourcesSpreadTheLargerIdFirst) {
+  const int32_t a = Entity(50.0f, 50.0f, 100, 0, 1);
+  const int32_t b = Entity(90.0f, 50.0f, 100, 0, 1);
+  const int32_t nearA = Entity(60.0f, 50.0f, 100, 0, 1);
+  const int32_t nearB = Entity(100.0f, 50.0f, 100, 0, 1);
+  for (auto [source, neighbour] : {std::pair{a, nearA}, std::pair{b, nearB}}) {
+    Record(source).classNeighbours = {neighbour};
+    Record(source).limits = {20, 60, 90};
+  }
+  cs.DestroyMapEntity(a, {50.0f, 50.0f}, 0.0f, -1, true);
+  cs.DestroyMapEntity(b, {90.0f, 50.0f}, 0.0f, -1, true);
+  cs.PropagateMapEntityDamage();
+  const auto destroyed = Take<dsp::cmd::DestroyMapEntity>();
+  ASSERT_EQ(destroyed.size(), 2u);
+  EXPECT_EQ(destroyed[0]->m_zLogicalID, nearB);
+  EXPECT_EQ(destroyed[1]->m_zLogicalID, nearA);
 }
 
 }  // namespace
