@@ -7,6 +7,10 @@
 
 #include "dsp/Commands/CmdBase.h"
 
+namespace dsp {
+class WeaponHitDisplay;
+}  // namespace dsp
+
 namespace dsp::cmd {
 
 class Create : public CmdBase {
@@ -32,11 +36,22 @@ class DestroyBase : public CmdBase {
   int32_t m_nWeaponPrototypeID = -1;
 };
 
-// A weapon hit on something.
+// A weapon hit on something (dsp/Commands/WeaponHitCommands.h has the map-entity hit and the
+// explosion). The base shows nothing: it is finished at once.
 class WeaponHit : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::WeaponHit";
   CmdBase* Clone() const override { return new WeaponHit(); }
+  // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_Epicentre", "m_rWeaponRadius",
+  // "m_Destructiveness", "m_Health", "ProtoID(m_zWeaponPrototype)", "m_eLifeCycleChange",
+  // "m_StopDelayTime".
+  void Serialize(kv::Archive& ar) override;
+  // Runs once, on the first run: the hit's sound and effects. The base does nothing.
+  virtual void OnStart(WeaponHitDisplay& display) { (void)display; }
+  // How long after the first run the hit picture shows, ms.
+  virtual int32_t GetStartDelay() const { return 0; }
+  // True while the start delay runs; the first call runs OnStart and starts the delay.
+  bool WaitStartDelay(WeaponHitDisplay& display);
 
   int32_t m_zLogicalID = -1;
   float m_Epicentre[2] = {0.0f, 0.0f};
@@ -53,6 +68,13 @@ class WeaponHitUnit : public WeaponHit {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::WeaponHitUnit";
   CmdBase* Clone() const override { return new WeaponHitUnit(); }
+  // Deforms the unit's model at once (hit amount 60 x destructiveness, + 20 for life-cycle change
+  // 2; level by the health left); a hit below 0.01 without a life-cycle change only sounds.
+  bool Process(CmdDispatcherBase* dispatcher) override;
+  // "BaseClass<WeaponHit>(*this)".
+  void Serialize(kv::Archive& ar) override;
+  // The body or vehicle hit effect and sound; falling to half health plays mapped effect 13.
+  void OnStart(WeaponHitDisplay& display) override;
 };
 
 // The base of the fire commands.
@@ -80,6 +102,9 @@ class IdleBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::IdleBase";
   CmdBase* Clone() const override { return new IdleBase(); }
+
+  int32_t m_LogicalID = -1;  // the idling unit
+  int32_t m_DelayTime = 0;   // ms before the animation starts
 };
 
 // The movement of a unit: its poses a fixed time apart, starting now.

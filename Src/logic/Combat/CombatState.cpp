@@ -10,6 +10,7 @@
 #include "logic/Combat/Company.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
+#include "logic/Combat/PeriodicEvaluations.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Movement/Grid.h"
@@ -81,6 +82,7 @@ CombatState::~CombatState() {
   DeleteAll(m_groups);
   DeleteAll(m_combatants);
   DeleteAll(m_companies);
+  m_damages.clear();
   if (g_currentCombatState == this) g_currentCombatState = nullptr;
   m_ModifierDataMap.clear();
   m_pPathPlanner.reset();
@@ -116,8 +118,7 @@ void CombatState::Start() {
   m_MovementReviewer->Start();
   m_poFortificationManager->Start();
   m_pTargetingTable->Load();
-  // The periodic evaluations of the battle (weapons, the dead, idle units, the debug state saver)
-  // are added here once they exist.
+  AddPeriodicEvaluations(*m_evaluationQueue);
   m_GameStatistics->Initialize(m_scenarioNodeId);
 }
 

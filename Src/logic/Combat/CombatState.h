@@ -45,6 +45,7 @@ namespace logic {
 
 class Combatant;
 class Company;
+class DamageData;
 class EvaluationQueue;
 class GameStatistics;
 class Grid;
@@ -230,11 +231,38 @@ class CombatState {
   // non-infantry unit carried first by unitID (a towed gun); true otherwise.
   bool UnitsInteract(int32_t candidateID, int32_t unitID) const;
 
-  // Damages the map entity by a percentage (1 to 100; others do nothing). The damage rules come
-  // with the map-entity damage of the combat state; until then the requests are only recorded.
+  // Shots and damage (CombatState_damage.cpp, CombatState_mapEntities.cpp) ---------------------
+  // Appends the shot to m_damages, which owns it from then on (null is ignored).
+  void AddDamage(std::unique_ptr<DamageData> shot);
+  // Applies the shot to the unit: direct damage when the unit is its target, else splash by the
+  // distance to shotPoint; then the close-range factor, the armour toward fromPoint (direct) or
+  // shotPoint (splash), each step truncated; the unit applies it, "CS::Unit::TakeDamage" is
+  // raised and the unit's company is marked under attack. True for a direct hit.
+  bool UnitTakeDamage(Unit& unit, const DamageData& shot);
+  // Takes the entity out of the grid (bit 0x200 of its entity properties keeps it, destroyed with
+  // hit points -1) and, unless noDisplay, queues its destruction picture.
+  void DestroyMapEntity(int32_t entityId, MapPoint epicentre, float force, int32_t weaponPrototypeId, bool noDisplay);
+  // Lands the shots that are due (in list order), drops those whose shooter vanished before
+  // departure, and lets departed shots follow their target.
+  void ProcessDamages();
+  // One landing shot: danger, units and standing entities in its splash square, the explosion
+  // picture, then the shot's own after-explosion hook.
+  void ExplodeShot(DamageData& shot);
+  // Takes hit points off the entity: from the shot by its distance (damage is then ignored), or
+  // damage as given. Destroyed entities become dead bodies (has_dead_body) or leave the grid; a
+  // self-destructive dead body starts burning. Entities with negative hit points take nothing.
+  void ApplyMapEntityDamage(int32_t entityId, int32_t damage, const DamageData* shot, bool noDisplay);
+  // Damages the map entity by a percentage (1 to 100; others do nothing): up to 50 the intact
+  // state, up to 85 the dead body, beyond it removal.
   void DamageMapEntity(int32_t entityId, int32_t percent, bool noDisplay);
-  // The recorded (entity id, percent) requests; not saved.
-  std::vector<std::pair<int32_t, int32_t>> m_mapEntityDamageRequests;
+  // A moving unit (which must exist) ran into the entity at game time time: fortification contact,
+  // infantry jumps, vehicles flattening what they may.
+  void UnitHitsMapEntity(int32_t unitId, int32_t entityId, int32_t time);
+  // Spreads damage from damaged and removed entities to the neighbours of their destroy class,
+  // the most damaged first (ties: the larger id first).
+  void PropagateMapEntityDamage();
+  // The entity's damage percentage: 0 to 50 intact, 50 to 85 as a dead body.
+  static float MapEntityDamagePercent(int32_t hp, int32_t maxHp, uint32_t entityProperties);
 
   // Lookups: null for a negative id, an id beyond the table, a free slot or a stored null.
   Unit* GetUnit(int32_t id) const;
@@ -320,6 +348,7 @@ class CombatState {
   std::unique_ptr<app::Random> m_random;  // the only random source of the simulation
   std::unique_ptr<StateController> m_stateController;
   std::unique_ptr<PathPlanner> m_pPathPlanner;  // not saved: made on first use and after a load
+  std::list<std::unique_ptr<DamageData>> m_damages;  // the shots in flight, in order of addition
   Map* m_pMap = nullptr;                    // not owned, not saved
   LayerGraphSet* m_pLayerGraphs = nullptr;  // not owned, not saved
   // The grid's obstacle cells for segment walks; not owned, not saved; null: no obstacles.

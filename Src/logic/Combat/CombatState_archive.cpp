@@ -122,6 +122,7 @@ void CombatState::Serialize(kv::Archive& ar) {
   ar.Member("m_companies", m_companies)
       .Member("m_groups", m_groups)
       .Member("m_combatants", m_combatants)
+      .Member("m_damages", m_damages)
       .Member("m_grid.m_p", m_grid)
       .Member("m_roadsMap.m_p", m_roadsMap)
       .Member("m_random.m_p", m_random)

@@ -1,10 +1,12 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
+#include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/AI/AIEventsManager.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/CommandContainer.h"
 #include "logic/Combat/Evaluation.h"
 #include "logic/Combat/Executer.h"
+#include "logic/Combat/PeriodicEvaluations.h"
 #include "logic/Combat/TFRepeater.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Game/CombatProfile.h"
@@ -25,12 +27,19 @@
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/WinLoseCmd.h"
+#include "logic/Units/DamageData.h"
+#include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Factory/PatternFactory.h"
 
 namespace logic {
 
 namespace {
+
+// A display command's weapon prototype id, as a prototype reference.
+void ArchiveWeaponPrototypeId(kv::Archive& ar, int32_t& weaponID) {
+  ar.Member("ProtoID(m_zWeaponPrototype)", ProtoID(weaponID));
+}
 
 // One row: T under key in the factory of Base.
 template <class Base, class T>
@@ -58,6 +67,9 @@ const bool kRows[] = {
     Row<Unit, Unit>("logic::Unit"),
     Row<Unit, Unit>("class logic::Unit"),
 
+    Row<DamageData, DamageData>("logic::DamageData"),
+    Row<DamageData, DamageData>("class logic::DamageData"),
+
     Row<Evaluation, eval::Executer<cmd::control::ControlBase>>("Executer_ControlBase"),
     Row<Evaluation, eval::Executer<CalcCRC>>("Eval_CalcCRC"),
     Row<Evaluation, Evaluation>(Evaluation::kFactoryKey),
@@ -67,6 +79,10 @@ const bool kRows[] = {
     Row<Evaluation, eval::Repeater<TrafficController>>(eval::kRepeaterTypeName<TrafficController>),
     Row<Evaluation, eval::Repeater<MovementReviewer>>("Repeater_MovementReviewer"),
     Row<Evaluation, eval::Repeater<MovementReviewer>>(eval::kRepeaterTypeName<MovementReviewer>),
+    Row<Evaluation, eval::UnitWeaponsUpdater>("UnitWeaponsUpdater"),
+    Row<Evaluation, eval::DeadsCollector>("DeadsCollector"),
+    Row<Evaluation, eval::IDLEUpdater>("IDLEUpdater"),
+    Row<Evaluation, eval::pvt_CombatStateSaver>("pvt_CombatStateSaver"),
 
     Row<order::OrderBase, order::Default>("Default"),
 
@@ -95,6 +111,12 @@ const bool kRows[] = {
     // The tutorial panel's display commands, recreated from saved display queues.
     Row<dsp::CmdBase, dsp::cmd::TutorialTask>(dsp::cmd::TutorialTask::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::TutorialShowTask>(dsp::cmd::TutorialShowTask::kTypeName),
+    // The weapon-hit display commands, archived with the display queue; their weapon ids are
+    // archived as the logic's prototype references.
+    Row<dsp::CmdBase, dsp::cmd::WeaponHitUnit>("WeaponHitUnit"),
+    Row<dsp::CmdBase, dsp::cmd::WeaponHitME>("WeaponHitME"),
+    Row<dsp::CmdBase, dsp::cmd::WeaponExplosion>("WeaponExplosion"),
+    dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 
 // Data types of the logic: referenced so that their registrations link in.

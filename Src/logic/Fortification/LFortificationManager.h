@@ -50,6 +50,13 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   // The offered entities in order; not saved.
   std::vector<std::pair<int32_t, kv::kvDMNode*>> m_offeredMapEntities;
 
+  // A map entity was hit and still stands, was destroyed, or a vehicle ran into a fortification
+  // entity (combatantID: the attacker's, 0 when unknown). The fortifications' reactions come with
+  // the fortification subsystem; until then nothing happens.
+  void OnEntityDamaged(int32_t entityId, int32_t combatantID) { (void)entityId, (void)combatantID; }
+  void OnEntityDestroyed(int32_t entityId, int32_t combatantID) { (void)entityId, (void)combatantID; }
+  void OnVehicleContact(int32_t unitId, int32_t entityId) { (void)unitId, (void)entityId; }
+
   // Takes a fortification (the fortification subsystem's loaders add them); returns its id.
   int32_t AddFortification(std::unique_ptr<LFortification> fortification);
 

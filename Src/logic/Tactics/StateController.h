@@ -38,6 +38,11 @@ class StateController : public CombatStateAccessor {
   void setUnitState(int32_t unitID, int32_t state, int32_t value);
   // The unit's record; a default one (state -1) when none is recorded.
   UnitState getUnitState(int32_t unitID) const;
+  // Marks danger of the given morale weight within radius of (x, y) for the units' morale; the
+  // danger map comes with the tactics subsystem, until then nothing is marked.
+  void addDangerAt(int32_t morale, int32_t radius, float x, float y, int32_t kind) {
+    (void)morale, (void)radius, (void)x, (void)y, (void)kind;
+  }
   // The controller's saved members; none yet (the unit records are saved with the tactics subsystem).
   void Serialize(kv::Archive&) {}
 

@@ -61,6 +61,13 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   // Subtracts the damage from its hit points and raises the combat state's onDamageCompany with
   // its company, the damage and the attacker's company and damage id from data.
   virtual void ApplyDamage(int32_t damage, const DamageData& data);
+  // Lets the weapons of its current state act for elapsed ms; the weapon rules come with the
+  // units' weapons, until then nothing.
+  virtual void updateWeapons(int32_t elapsed) { (void)elapsed; }
+  // Its current state's armour toward the point: front within 45 degrees of its heading, rear
+  // within 45 degrees behind, else side. A value of 0 or less in the data counts as 1 (logged once
+  // per prototype), so that damage divided by it stays finite.
+  float armourToward(float x, float y) const;
 
   int32_t m_unitID = -1;     // set by the unit table
   int32_t m_companyID = -1;  // negative: no company

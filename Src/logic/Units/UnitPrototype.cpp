@@ -3,6 +3,7 @@
 #include <string>
 
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/Combat/PatternFactory.h"
 #include "logic/Units/PrototypeData.h"
 #include "logic/Units/Prototypes.h"
@@ -113,6 +114,7 @@ bool RegisterDefaultDisplayPatterns() {
   all &= factory.Register(dsp::cmd::Create(), "CreateBase");
   all &= factory.Register(dsp::cmd::DestroyBase(), "DestroyBase");
   all &= factory.Register(dsp::cmd::WeaponHitUnit(), "WeaponHitUnit");
+  all &= factory.Register(dsp::cmd::WeaponHitME(), "WeaponHitME");
   all &= factory.Register(dsp::cmd::FireBase(), "FireBase");
   all &= factory.Register(dsp::cmd::IdleBase(), "IdleBase");
   all &= factory.Register(dsp::cmd::MoveBase(), "MoveBase");

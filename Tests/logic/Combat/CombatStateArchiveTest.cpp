@@ -87,10 +87,10 @@ TEST_P(CombatStateArchive, ALoadedBattleHasTheSameTablesLinksAndCountersAndSaves
   EXPECT_EQ(cs.GetUnit(4)->m_companyID, -1);
   EXPECT_EQ(cs.GetUnit(3)->m_position, (logic::Position{20.5f, -0.5f, 0.25f * 20.5f}));
   EXPECT_EQ(cs.m_ModifierDataMap.at((2u << 16) | 1003u), cs.m_tactics.get());
-  // The sample's evaluation and the repeaters of the traffic controller and the movement reviewer,
-  // which name the loaded objects.
+  // The sample's evaluation, the repeaters of the traffic controller and the movement reviewer,
+  // which name the loaded objects, and the battle's three updaters (weapons, the dead, idle units).
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 3u);
+  ASSERT_EQ(periodic.size(), 6u);
   const logic::eval::Repeater<logic::TrafficController>* traffic = nullptr;
   const logic::eval::Repeater<logic::MovementReviewer>* reviewer = nullptr;
   for (const logic::Evaluation* evaluation : periodic) {

@@ -8,6 +8,7 @@
 #include "dsp/Commands/GUI_ShowGameStatusDialog.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
+#include "logic/Combat/PeriodicEvaluations.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Movement/Grid.h"
@@ -97,14 +98,18 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
   EXPECT_TRUE(cs.m_pTargetingTable->IsLoaded());
   EXPECT_EQ(cs.m_GameStatistics->GetScenarioNodeId(), 42);
   // The traffic controller's and the movement reviewer's periodic evaluations (added when the
-  // state was made) and the fortification manager's, all object id (0, -1), run at the next
-  // moment in that order.
+  // state was made) and the fortification manager's, all object id (0, -1), then the battle's
+  // updaters of weapons, the dead and idle units (no debug saver without "save_cs_every"), all at
+  // the next moment in that order.
   EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 3u);
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 3u);
+  ASSERT_EQ(periodic.size(), 6u);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(periodic[0]), nullptr);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(periodic[1]), nullptr);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[2]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(periodic[3]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::DeadsCollector*>(periodic[4]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::IDLEUpdater*>(periodic[5]), nullptr);
   for (const auto* evaluation : periodic) EXPECT_EQ(evaluation->GetTime(), 0);
 }
 

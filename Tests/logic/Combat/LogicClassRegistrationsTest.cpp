@@ -1,14 +1,19 @@
 // The logic's class registrations: which key an archive stores, and which keys load.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
+#include <string>
 #include <typeinfo>
 
+#include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/Combat/Evaluation.h"
+#include "logic/Combat/PeriodicEvaluations.h"
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Units/DamageData.h"
 #include "logic/Units/Unit.h"
 #include "tests/logic/Combat/SampleBattle.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -78,6 +83,56 @@ TEST(LogicClassRegistrations, AChecksumRequestTravelsAndLeavesTheChecksumWithThe
   loaded.evaluation->Run(state);
   EXPECT_EQ(client.m_lastCRC, state.CalcCRC(15));
   EXPECT_EQ(client.m_lastCRCTime, state.GetTime());
+}
+
+TEST(LogicClassRegistrations, ShotsUpdatersAndWeaponHitCommandsComeBackFromAnArchive) {
+  auto shot = std::make_unique<logic::DamageData>(-1);
+  shot->timeDeparture = 10;
+  shot->timeArrival = 250;
+  shot->targetID = 4;
+  shot->shotPoint = {3.0f, 4.0f};
+  auto hit = std::make_unique<dsp::cmd::WeaponHitME>();
+  hit->m_zLogicalID = 12;
+  hit->m_Health = 0.25f;
+  hit->m_isDeadBody = true;
+  struct Holder {
+    std::list<std::unique_ptr<logic::DamageData>> shots;
+    std::unique_ptr<logic::Evaluation> saver;
+    std::unique_ptr<logic::Evaluation> idle;
+    std::unique_ptr<dsp::CmdBase> command;
+    void Serialize(kv::Archive& ar) {
+      ar.Member("shots", shots).Member("saver", saver).Member("idle", idle).Member("command", command);
+    }
+  } saved, loaded;
+  saved.shots.push_back(std::move(shot));
+  saved.saver = std::make_unique<logic::eval::pvt_CombatStateSaver>(5000);
+  saved.idle = std::make_unique<logic::eval::IDLEUpdater>();
+  saved.command = std::move(hit);
+  ArchiveHolder holder;
+  kv::kvMemStream stream;
+  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
+  auto bytes = stream.ToBytes();
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), in, loaded));
+  ASSERT_EQ(loaded.shots.size(), 1u);
+  EXPECT_EQ(loaded.shots.front()->timeArrival, 250);
+  EXPECT_EQ(loaded.shots.front()->targetID, 4);
+  EXPECT_EQ(loaded.shots.front()->shotPoint, (logic::MapPoint{3.0f, 4.0f}));
+  auto* saver = dynamic_cast<logic::eval::pvt_CombatStateSaver*>(loaded.saver.get());
+  ASSERT_NE(saver, nullptr);
+  EXPECT_EQ(saver->m_NextRun, 5000);
+  EXPECT_EQ(saver->GetObjectID(), logic::Evaluation::MakeTypeId(0, -10));
+  EXPECT_NE(dynamic_cast<logic::eval::IDLEUpdater*>(loaded.idle.get()), nullptr);
+  auto* command = dynamic_cast<dsp::cmd::WeaponHitME*>(loaded.command.get());
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->m_zLogicalID, 12);
+  EXPECT_EQ(command->m_Health, 0.25f);
+  EXPECT_TRUE(command->m_isDeadBody);
+  for (const char* key : {"WeaponHitUnit", "WeaponHitME", "WeaponExplosion"}) {
+    const auto* record = kv::PatternFactory<dsp::CmdBase>::getInstance().GetFactoryInfo(key);
+    ASSERT_NE(record, nullptr) << key;
+    EXPECT_EQ(record->GetName(), std::string(key));
+  }
 }
 
 }  // namespace

@@ -273,7 +273,10 @@ TEST_F(DecorationBattle, DamageAndFortificationsAndTheKindsWithoutEntities) {
   file.AddRecord(std::move(cluster), u"any_tree");
   file.AddRecord(std::make_unique<logic::MapEntityFileData_Billboard>(), u"house_01");
   file.CreateEntities(cs, classes);
-  EXPECT_EQ(cs.m_mapEntityDamageRequests, (std::vector<std::pair<int32_t, int32_t>>{{0, 60}}));
+  // 60 % takes the house (80 hit points, no dead body) past its intact state: it leaves the grid,
+  // quietly, since decorations are damaged without display; the undamaged one keeps its hit points.
+  EXPECT_FALSE(cs.m_grid->hasMapEntity(0));
+  EXPECT_EQ(cs.m_grid->getMapEntityData(1).HP, 80);
   const auto& offered = cs.m_poFortificationManager->m_offeredMapEntities;
   ASSERT_EQ(offered.size(), 2u);
   EXPECT_EQ(offered[0].first, 1);

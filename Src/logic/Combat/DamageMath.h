@@ -1,0 +1,41 @@
+#pragma once
+// The map-entity flag bits the damage rules read, and the conversions of those rules: a float to an integer truncated toward zero, as every client
+// does, kept defined for values no data should give (not a number counts 0, beyond the int range
+// the nearest end), and the distance between two map points in single precision.
+// Rules: pure functions, any thread.
+#include <cstdint>
+
+#include "logic/Game/FloatMath.h"
+
+namespace logic {
+
+// Bits of a map entity's entityProperties.
+inline constexpr uint32_t kDestroyedByHeavyVehicle = 0x1;
+inline constexpr uint32_t kFallingTree = 0x2;
+inline constexpr uint32_t kHasDeadBody = 0x20;
+inline constexpr uint32_t kSelfDestructive = 0x40;
+inline constexpr uint32_t kDeadBody = 0x80;
+inline constexpr uint32_t kMapEntityDeadBody = 0x100;
+inline constexpr uint32_t kDontRemoveMapEntity = 0x200;
+inline constexpr uint32_t kDestroyedByLightVehicle = 0x400;
+inline constexpr uint32_t kIncreaseDamagePower = 0x800;
+// Bits of a map entity's mapProperties.
+inline constexpr uint32_t kFortificationEntity = 0x400000;
+inline constexpr uint32_t kInfantryJump = 0x2000000;
+
+inline int32_t TruncDamage(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// a - b kept within the int range.
+inline int32_t SaturatingSub(int32_t a, int32_t b) {
+  const int64_t r = static_cast<int64_t>(a) - static_cast<int64_t>(b);
+  return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : static_cast<int32_t>(r);
+}
+
+inline float PointDistance(float ax, float ay, float bx, float by) { return FloatLength(ax - bx, ay - by); }
+
+}  // namespace logic
