@@ -13,6 +13,7 @@
 #include "fuzz/logic/Movement/GridArchiveFuzz.h"
 #include "fuzz/logic/Movement/MovementArchiveFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
+#include "fuzz/logic/Orders/LayoutFuzz.h"
 #include "fuzz/logic/Units/PrototypeStoreFuzz.h"
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
@@ -179,6 +180,37 @@ void Figures() {
       bytes.insert(bytes.begin(), kind);
       Put("figure", "figure" + std::to_string(static_cast<int>(kind)) + "_" + std::to_string(i), bytes);
     }
+  }
+}
+
+// A layout of every shape kind in both archive kinds.
+void Layouts() {
+  for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+    logic::Layout layout;
+    layout.setShape(1, std::make_unique<logic::Shape>());
+    auto rect = std::make_unique<logic::RectangularShape>();
+    rect->setUnitCount(6, 1.0f);
+    layout.setShape(2, std::move(rect));
+    auto chess = std::make_unique<logic::ChessShape>();
+    chess->setUnitCount(5, 0.5f);
+    chess->setPosition(10.0f, 4.0f, 0.5f);
+    layout.setShape(3, std::move(chess));
+    auto pointed = std::make_unique<logic::PointedShape>();
+    pointed->setPointsFromText(u"0 0, 3 -2, 3 2", 3);
+    pointed->setUnitCount(3, 0.0f);
+    layout.setShape(4, std::move(pointed));
+    auto absolute = std::make_unique<logic::AbsoluteShape>();
+    absolute->resizePoints(2);
+    absolute->setUnitPoint(1, {2.0f, 1.0f, 0.25f});
+    absolute->setUnitCount(2, 0.0f);
+    layout.setShape(5, std::move(absolute));
+    layout.transform(logic::Position{1.0f, 2.0f, 0.3f}, false);
+    ArchiveHolder archives;
+    kv::kvMemStream stream;
+    if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, layout)) g_ok = false;
+    std::vector<uint8_t> bytes = stream.ToBytes();
+    bytes.insert(bytes.begin(), kind);
+    Put("layout", "layout" + std::to_string(static_cast<int>(kind)), bytes);
   }
 }
 
@@ -378,6 +410,7 @@ int main(int argc, char** argv) {
   Archives();
   EvaluationQueues();
   Figures();
+  Layouts();
   ProtocolPackets();
   Movement();
   PrototypeStores();

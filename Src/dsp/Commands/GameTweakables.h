@@ -32,6 +32,13 @@ struct GameTweakables {
   float m_fMapEntityHitFactor = 2.0f;
   // How far (map units, each axis) the traffic controller spreads a unit's new destination.
   float m_fDestinationJitter = 1.25f;
+  // Shape arrangement: the gap between arranged company shapes is this factor times the largest
+  // shape's area per unit, square-rooted.
+  float shapeSpacingFactor = 2.0f;
+  // Most points a formation shape, and most company shapes a layout, may hold when read from a
+  // save or a command; more fail the read.
+  int32_t m_nMaxShapePoints = 4096;
+  int32_t m_nMaxLayoutShapes = 4096;
 };
 
 // The one record, made with its console variables on the first call; lives until exit.

@@ -164,12 +164,15 @@ void CombatState::FindOptimalPointsForTroopsToFireFrom(
     sumX += anchor.x;
     sumY += anchor.y;
     ++placed;
-    size_t index = 0;
+    int32_t living = 0;
+    for (int32_t unitID : company.m_units)
+      if (GetUnit(unitID) != nullptr) ++living;
+    shape->resizePoints(living);
+    int32_t index = 0;
     for (int32_t unitID : company.m_units) {
       if (GetUnit(unitID) == nullptr) continue;
       const auto entry = unitPositions.find(unitID);
-      const Position at = entry != unitPositions.end() ? entry->second : Position{};
-      shape->setUnitPoint(index++, at.x, at.y, at.heading);
+      shape->setUnitPoint(index++, entry != unitPositions.end() ? entry->second : Position{});
     }
     companies.erase(companies.begin() + static_cast<std::ptrdiff_t>(pick));
   }

@@ -24,8 +24,10 @@
 #include "logic/Movement/MovementReviewer.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/OrderBase.h"
+#include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/PrototypeSerializer.h"
@@ -53,6 +55,12 @@ const bool kRows[] = {
     Row<Figure, Circle>("Circle"),
     Row<Figure, Polygon>("Polygon"),
     Row<Figure, InnerCircle>("InnerCircle"),
+
+    Row<Shape, Shape>("Shape"),
+    Row<Shape, RectangularShape>("RectangularShape"),
+    Row<Shape, ChessShape>("ChessShape"),
+    Row<Shape, AbsoluteShape>("AbsoluteShape"),
+    Row<Shape, PointedShape>("PointedShape"),
 
     Row<PathSegment, PathSegment>("PathSegment"),
     Row<PathSegment, LineSegment>("LineSegment"),
@@ -125,6 +133,7 @@ const bool kDataTypes[] = {
 };
 
 bool AllRegistered() {
+  if (!DataPointTypesRegistered()) return false;
   for (bool registered : kRows)
     if (!registered) return false;
   for (bool registered : kDataTypes)
