@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Game/LGameQuickCombat.h"
@@ -86,6 +87,36 @@ TEST_F(LocalBattle, JoinsItsServerLoadsAndStartsTheCombat) {
   for (int32_t i = 0; i < 10; ++i) Turn();
   EXPECT_GT(client->m_pCombat->GetCombatState()->GetTime(), before);
   EXPECT_LE(client->m_pCombat->GetCombatState()->GetTime(), logic::GetCurrentGameServer()->GetGameTime());
+}
+
+TEST_F(LocalBattle, ChecksumRequestsAreAnsweredAndAStaleStampRunsAtTheCurrentTime) {
+  dsp::GameTweakables& tweakables = dsp::GetGameTweakables();
+  const dsp::GameTweakables saved = tweakables;
+  tweakables.MP_CALCULATE_CRC_TIME = 300;
+  tweakables.dump_on_crc_fail = 1;
+  auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
+  game->m_ruleFlags |= logic::GameServer::kChecksumFeature;
+  ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
+  logic::GameClient* client = logic::GetCurrentGameClient();
+  ASSERT_TRUE(TickUntilRunning(200));
+  for (int32_t i = 0; i < 30; ++i) Turn();
+  EXPECT_GE(client->m_lastCRCTime, 300) << "the server's checks reached the battle";
+  EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseRunning) << "one client never differs from itself";
+  EXPECT_TRUE(Boxes().empty());
+
+  // A request stamped before the battle's time runs at the current time: the clock never goes back.
+  logic::CombatState& state = *client->m_pCombat->GetCombatState();
+  const int32_t now = state.GetTime();
+  ASSERT_GT(now, 1);
+  ClearCaptures();
+  client->ScheduleCRC(1, 1);
+  Turn();
+  EXPECT_EQ(client->m_lastCRCTime, now);
+  const auto file = FileLines();
+  EXPECT_TRUE(std::any_of(file.begin(), file.end(), [](const std::u16string& line) {
+    return line.find(u"GameClient::ScheduleCRC: stamped at 1, before the battle's time") != std::u16string::npos;
+  }));
+  tweakables = saved;
 }
 
 }  // namespace
