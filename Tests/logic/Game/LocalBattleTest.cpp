@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "dsp/Commands/GameTweakables.h"
@@ -12,6 +14,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Lockstep/ServerClock.h"
+#include "logic/Scenario/GameStatistics.h"
 #include "tests/logic/Game/GameModeFixture.h"
 
 namespace {
@@ -116,6 +119,33 @@ TEST_F(LocalBattle, ChecksumRequestsAreAnsweredAndAStaleStampRunsAtTheCurrentTim
   EXPECT_TRUE(std::any_of(file.begin(), file.end(), [](const std::u16string& line) {
     return line.find(u"GameClient::ScheduleCRC: stamped at 1, before the battle's time") != std::u16string::npos;
   }));
+  tweakables = saved;
+}
+
+TEST_F(LocalBattle, ADifferentChecksumIsMarkedAtLevelOneAndReportedWithADumpAtLevelTwo) {
+  dsp::GameTweakables& tweakables = dsp::GetGameTweakables();
+  const dsp::GameTweakables saved = tweakables;
+  auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
+  ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
+  logic::GameClient* client = logic::GetCurrentGameClient();
+  ASSERT_TRUE(TickUntilRunning(200));
+
+  tweakables.dump_on_crc_fail = 1;
+  client->OnAbort(0);
+  EXPECT_TRUE(client->m_pCombat->GetCombatState()->m_GameStatistics->m_isCRCFail);
+  EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseRunning);
+  EXPECT_TRUE(Boxes().empty());
+
+  tweakables.dump_on_crc_fail = 2;
+  const int32_t allowed = client->m_pCombat->GetCombatState()->m_targetTime;
+  client->OnAbort(0);
+  EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseError);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("$MSG_GAME_CHECKSUM_IS_DIFFERENT"), std::string::npos);
+  Turn();
+  char name[64];
+  std::snprintf(name, sizeof(name), "replay/client_0_%06d.bin", allowed);
+  EXPECT_TRUE(std::filesystem::exists(name)) << name;
   tweakables = saved;
 }
 
