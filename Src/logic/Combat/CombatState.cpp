@@ -54,6 +54,8 @@ int32_t MapExtent(uint32_t extent) { return static_cast<int32_t>(std::min<uint32
 
 CombatState* GetCurrentCombatState() { return g_currentCombatState; }
 
+void SetCurrentCombatState(CombatState* state) { g_currentCombatState = state; }
+
 CombatState::CombatState() {
   g_currentCombatState = this;
   m_evaluationQueue = std::make_unique<EvaluationQueue>(*this);

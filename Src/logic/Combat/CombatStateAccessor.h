@@ -9,6 +9,9 @@ class CombatState;
 
 // The running battle's state, null when there is none.
 CombatState* GetCurrentCombatState();
+// Rebinds the current combat state (a game client makes its own battle current while it runs it,
+// so that two battles can share a process in tests).
+void SetCurrentCombatState(CombatState* state);
 
 // Data-less base of the logic classes that reach the one combat state.
 class CombatStateAccessor {

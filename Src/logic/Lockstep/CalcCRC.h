@@ -1,8 +1,9 @@
 #pragma once
 // CalcCRC: the game client's checksum request, run once at the server's time as the one-shot
 // logic::eval::Executer<CalcCRC> (factory key "Eval_CalcCRC"). With flag bit 0x1 it takes the
-// combat state's checksum over all four parts (flags 15) and leaves it with the current game
-// client; archived as "m_flags".
+// combat state's checksum over all four parts (flags 15), leaves it with the current game client
+// and queues it for the server; with only bit 0x2 (and dump_on_crc_fail above 1) it dumps the
+// state instead. Archived as "m_flags".
 // Rules: logic thread only.
 #include <cstdint>
 
@@ -20,6 +21,7 @@ class CalcCRC {
  public:
   static constexpr const char* kTypeName = "class CalcCRC";
   static constexpr uint32_t kFlagCalculate = 0x1;
+  static constexpr uint32_t kFlagDump = 0x2;
 
   CalcCRC() = default;
   explicit CalcCRC(uint32_t flags) : m_flags(flags) {}

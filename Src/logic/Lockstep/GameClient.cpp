@@ -1,8 +1,11 @@
 #include "logic/Lockstep/GameClient.h"
 
+#include <mutex>
+
 #include "logic/Combat/Combat.h"
+#include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/Command.h"
-#include "logic/Lockstep/GameServer.h"
+#include "logic/Lockstep/GameClientLock.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Scenario/LuaState.h"
 #include "zorez/Archive/Archive.h"
@@ -16,28 +19,48 @@ namespace {
 GameClient* g_currentGameClient = nullptr;
 }  // namespace
 
-GameClient::GameClient() : hrxLogicEntry(nullptr, u"GameClient") { g_currentGameClient = this; }
+std::recursive_mutex& GameClientLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+GameClient::GameClient() : hrxLogicEntry(nullptr, u"GameClient") {
+  std::lock_guard hold(GameClientLock());
+  g_currentGameClient = this;
+}
 
 GameClient::GameClient(hrxLogicEntry* parent, const kv::kvString& uid, const kv::kvString& uri, bool restored)
     : hrxLogicEntry(parent, u"GameClient"), m_uid(uid), m_uri(uri), m_restored(restored) {
+  std::lock_guard hold(GameClientLock());
   g_currentGameClient = this;
 }
 
 GameClient::~GameClient() {
+  std::lock_guard hold(GameClientLock());
   if (g_currentGameClient == this) g_currentGameClient = nullptr;
 }
 
-bool GameClient::onInitInstance() {
-  if (m_restored) return true;
-  const GameServer* server = GetCurrentGameServer();
-  if (server == nullptr) {
-    kv::kvLog::Error(u"GameClient::onInitInstance: no game server gives the scenario");
-    return false;
-  }
-  return SetUpBattle(this, server->GetScenarioNodeId());
+CurrentGameClientScope::CurrentGameClientScope(GameClient* client) : m_client(client) {
+  std::lock_guard hold(GameClientLock());
+  m_previous = g_currentGameClient;
+  m_previousState = GetCurrentCombatState();
+  g_currentGameClient = client;
+  BindCombatStateOf(client);
+  m_bound = GetCurrentCombatState();
+}
+
+CurrentGameClientScope::~CurrentGameClientScope() {
+  std::lock_guard hold(GameClientLock());
+  // The client was current already (the program's one client): its binding, battle included, is
+  // the one to keep.
+  if (m_previous == m_client) return;
+  // A client or battle destroyed inside the scope has cleared its pointer: never restore it.
+  if (g_currentGameClient != nullptr || m_previous != m_client) g_currentGameClient = m_previous;
+  if (GetCurrentCombatState() != nullptr || m_previousState != m_bound) SetCurrentCombatState(m_previousState);
 }
 
 void GameClient::SetState(int32_t phase) {
+  if (phase == m_phase) return;
   const int32_t old = m_phase;
   m_phase = phase;
   kv::kvEventManager* events = kv::kvEventManager::Instance();
@@ -51,10 +74,12 @@ void GameClient::SetState(int32_t phase) {
 }
 
 void GameClient::QueueOutgoing(std::unique_ptr<cmd::CommandBase> command) {
+  std::lock_guard hold(GameClientLock());
   if (command) m_outgoing.push_back(std::move(command));
 }
 
 void GameClient::SendControl(std::unique_ptr<cmd::control::ControlBase> command) {
+  std::lock_guard hold(GameClientLock());
   if (command) m_outgoingControls.push_back(std::move(command));
 }
 

@@ -1,22 +1,26 @@
 #pragma once
-// logic::GameClient: the game client of the running battle, a logic entry under its game mode.
-// Here yet: the process-wide pointer to the current client, its phase (with the "StateChanged"
-// event), its combatant ids, its battle entry and its outgoing list. Its start succeeds without a
-// network (the handshake, the session and the time come with the lock-step subsystem) and sets
-// up the battle of the local server's scenario through SetUpBattle.
-// Rules: logic thread only. At most one client exists; it is the current one from its
-// construction to its destruction.
+// logic::GameClient: the game client of the running battle, a logic entry under its game mode and
+// the connector of its session to the game server. Its start opens a stream to the server's URI,
+// runs the join handshake, sets the battle up from the scenario answer and takes the stream's
+// session over; every tick then sends the queued commands as one packet, runs the battle up to
+// the time the server allows and reports the loading phases. What the server sends (time steps,
+// stamped orders, checksum requests, start and abort) is applied on arrival.
+// Rules: logic thread, except SendControl and QueueOutgoing (any thread, under the game-client
+// lock). The program keeps one client; while a client starts, ticks or handles its events it is
+// the current one (tests run two in one process).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Process/hrxLogicEntry.h"
+#include "app/Transport/hrxTransportConnector.h"
 #include "logic/Lockstep/ProtocolContext.h"
 #include "zorez/Text/kvString.h"
 
 namespace kv {
 class Archive;
+class kvDataStorage;
 }
 
 class LuaState;
@@ -24,6 +28,7 @@ class LuaState;
 namespace logic {
 
 class Combat;
+class CombatState;
 namespace cmd {
 class CommandBase;
 namespace control {
@@ -31,7 +36,7 @@ class ControlBase;
 }
 }  // namespace cmd
 
-class GameClient : public hrxLogicEntry, public cmd::protocol::ClientOperations {
+class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cmd::protocol::ClientOperations {
  public:
   static constexpr const char* kTypeName = "class logic::GameClient";
   // The phase while the battle runs.
@@ -51,10 +56,23 @@ class GameClient : public hrxLogicEntry, public cmd::protocol::ClientOperations 
   GameClient& operator=(const GameClient&) = delete;
 
   kv::kvString GetClassName() const override { return u"logic::GameClient"; }
-  // Sets up the battle of the current game server's scenario under this client (SetUpBattle); a
-  // restored client leaves it to the loaded game. No network is opened yet. False when there is
-  // no server or the set-up fails.
+  // Connects to the server and joins (see GameClient_session.cpp); a restored client only
+  // attaches to its URI's endpoint and leaves the battle to the loaded game. Holds the lock.
   bool onInitInstance() override;
+  // Flush, logic step, phase step (GameClient_tick.cpp).
+  void Tick() override;
+  void OnConnect() override {}
+  // A lost session: closed, then OnAbort(1).
+  void OnDisconnect() override;
+  // One packet of the server: decoded and applied; one that does not decode closes the session.
+  void OnReceive() override;
+  // Applies a packet (with its transport header) as from the server; false when it was dropped.
+  bool ReceivePacket(const uint8_t* data, size_t size);
+  // The scenario answer: battle, combatants and first allowed time. False on any missing part.
+  bool LoadScenario(const kv::kvDataStorage& answer);
+  // Writes the battle state to the file ("replay/client_%d_%06d.bin" when empty); nothing when
+  // dump_on_crc_fail is 0 or the file does not open.
+  void DumpState(const kv::kvString& fileName = kv::kvString());
 
   int32_t GetPhase() const { return m_phase; }
   void SetPhase(int32_t phase) { m_phase = phase; }
@@ -115,10 +133,42 @@ class GameClient : public hrxLogicEntry, public cmd::protocol::ClientOperations 
   std::vector<std::unique_ptr<cmd::control::ControlBase>> m_scheduledControls;
 
  private:
+  // Sends the outgoing commands as one packet when there are any and a session exists.
+  void Flush();
+  // The phase step of one tick.
+  void StepPhase();
+  // Waits (on the logic thread of the program) until the loading screen signals the event.
+  void WaitForPlayer(const kv::kvString& eventName);
+
   kv::kvString m_uid;
   kv::kvString m_uri;
   bool m_restored = false;
   std::unique_ptr<LuaState> m_pLuaState;  // display-only: rebuilt by the scripts' start on load
+
+ public:
+  // The session to the server, -1 while not connected.
+  int32_t m_endpoint = -1;
+  // Allowed time minus game time at the last time step, ms.
+  int32_t m_lag = 0;
+  // Above this lag (ms) one tick runs with the interface thread suspended.
+  static constexpr int32_t kCatchUpLagMs = 2000;
+  // The game mode's feature word of the multiplayer mode.
+  static constexpr uint32_t kMultiplayerFeatures = 121477;
+};
+
+// Makes the client (and its battle) current for the scope and restores the previous binding.
+class CurrentGameClientScope {
+ public:
+  explicit CurrentGameClientScope(GameClient* client);
+  ~CurrentGameClientScope();
+  CurrentGameClientScope(const CurrentGameClientScope&) = delete;
+  CurrentGameClientScope& operator=(const CurrentGameClientScope&) = delete;
+
+ private:
+  GameClient* m_client;
+  GameClient* m_previous;
+  CombatState* m_previousState;
+  CombatState* m_bound;  // the state current inside the scope
 };
 
 // The current game client, null when there is none.

@@ -6,6 +6,8 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameClientLock.h"
+#include "logic/Combat/CombatStateAccessor.h"
 
 namespace logic {
 
@@ -22,6 +24,11 @@ kv::kvString CombatantKind(const Combatant& combatant) {
 }
 
 }  // namespace
+
+void BindCombatStateOf(GameClient* client) {
+  if (client != nullptr && client->m_pCombat != nullptr && client->m_pCombat->GetCombatState() != nullptr)
+    SetCurrentCombatState(client->m_pCombat->GetCombatState());
+}
 
 bool GameClient::SetUpBattle(hrxLogicEntry* parent, int32_t scenarioNodeId) {
   auto* battle = new Combat(parent);

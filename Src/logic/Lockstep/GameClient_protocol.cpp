@@ -1,24 +1,107 @@
-// The game client's side of the protocol: the recorded operations.
+// The game client's side of the protocol: time steps, stamped orders, checksum requests, aborts
+// and the state dump. Each operation is also recorded as one line in arrival order.
+#include <filesystem>
 #include <string>
 
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/Combat.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/EvaluationQueue.h"
+#include "logic/Combat/Executer.h"
 #include "logic/Game/LGameBase.h"
+#include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/TimeCommands.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Scenario/GameStatistics.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Stream/kvFileStream_FS.h"
 
 namespace logic {
 
-void GameClient::AdjustTime(int32_t time) { m_receivedOperations.push_back("AdjustTime " + std::to_string(time)); }
+namespace {
+
+CombatState* StateOf(Combat* battle) { return battle != nullptr ? battle->GetCombatState() : nullptr; }
+
+// Schedules the one-shot evaluation at the time; a time before the battle's runs now, with an
+// error line: the battle's clock never goes back.
+void ScheduleAt(CombatState& state, std::unique_ptr<Evaluation> evaluation, int32_t time, const char16_t* what) {
+  const int32_t now = state.m_evaluationQueue->GetCurrentTime();
+  if (time < now) {
+    kv::kvLog::Error(u"GameClient::%s: stamped at %d, before the battle's time %d; runs now", what, time, now);
+    time = now;
+  }
+  evaluation->Init(time, 0, -1);
+  state.m_evaluationQueue->ScheduleOnce(std::move(evaluation));
+}
+
+}  // namespace
+
+void GameClient::AdjustTime(int32_t time) {
+  m_receivedOperations.push_back("AdjustTime " + std::to_string(time));
+  QueueOutgoing(std::make_unique<cmd::protocol::ClientTimeAdjusted>(static_cast<uint32_t>(m_clientID)));
+  if (CombatState* state = StateOf(m_pCombat)) {
+    m_lag = time - state->GetTime();
+    m_pCombat->SetTargetTime(time);
+  }
+}
 
 void GameClient::ScheduleControl(std::unique_ptr<cmd::control::ControlBase> command, int32_t time) {
   m_receivedOperations.push_back("ScheduleControl " + std::to_string(time));
-  m_scheduledControls.push_back(std::move(command));
+  CombatState* state = StateOf(m_pCombat);
+  if (state == nullptr) {
+    // No battle to run it in: kept for whoever inspects the client.
+    m_scheduledControls.push_back(std::move(command));
+    return;
+  }
+  ScheduleAt(*state, std::make_unique<eval::Executer<cmd::control::ControlBase>>(std::move(command)), time,
+             u"ScheduleControl");
 }
 
 void GameClient::ScheduleCRC(int32_t time, int32_t flags) {
   m_receivedOperations.push_back("ScheduleCRC " + std::to_string(time) + " " + std::to_string(flags));
+  CombatState* state = StateOf(m_pCombat);
+  if (state == nullptr) return;
+  ScheduleAt(*state, std::make_unique<eval::Executer<CalcCRC>>(std::make_unique<CalcCRC>(static_cast<uint32_t>(flags))),
+             time, u"ScheduleCRC");
 }
 
-void GameClient::OnAbort(int32_t reason) { m_receivedOperations.push_back("OnAbort " + std::to_string(reason)); }
+void GameClient::OnAbort(int32_t reason) {
+  m_receivedOperations.push_back("OnAbort " + std::to_string(reason));
+  kv::kvString text = u"$MSG_GAME_ABORTED_UNKNOWN_ERROR";
+  if (reason == 0) {
+    if (CombatState* state = StateOf(m_pCombat)) {
+      if (dsp::GetGameTweakables().dump_on_crc_fail <= 1) {
+        if (state->m_GameStatistics) state->m_GameStatistics->m_isCRCFail = true;
+        return;
+      }
+      ScheduleCRC(state->m_targetTime, 2);
+    }
+    text = u"$MSG_GAME_CHECKSUM_IS_DIFFERENT";
+  } else if (reason == 1) {
+    text = u"$MSG_CONNECTION_LOST";
+  } else if (reason == 2) {
+    text = kv::kvString();
+  }
+  if (LGameBase* game = GetCurrentGame()) game->OnError(text);
+}
+
+void GameClient::DumpState(const kv::kvString& fileName) {
+  if (dsp::GetGameTweakables().dump_on_crc_fail == 0) return;
+  CombatState* state = StateOf(m_pCombat);
+  if (state == nullptr) return;
+  kv::kvString name = fileName;
+  if (name.empty()) {
+    name = kv::kvString::Format(u"replay/client_%d_%06d.bin", m_clientID, state->GetTime());
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(std::u16string(name)), ignored);
+  }
+  kv::kvFileStream_FS file;
+  if (!file.Open(name.c_str(), kv::kvOpenWrite | kv::kvOpenAlways)) return;
+  state->WriteToStream(&file);
+  file.Close();
+}
 
 uint32_t GameClient::GetGameFeatures() const {
   CurrentGameLock hold;

@@ -35,6 +35,9 @@ class GameStatistics {
   }
   int32_t GetScenarioNodeId() const { return m_scenarioNodeId; }
 
+  // Set when the clients' checksums differed and the battle played on (not saved yet).
+  bool m_isCRCFail = false;
+
  private:
   int32_t m_scenarioNodeId = -1;
   int32_t m_missionRating = 0;

@@ -12,6 +12,7 @@
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/TimeCommands.h"
 #include "logic/Lockstep/GamePauseRequest.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "tests/logic/Game/GameModeFixture.h"
@@ -145,8 +146,10 @@ TEST_F(GameConsole, PauseAndOutcomeGoThroughTheClient) {
   EXPECT_FALSE(ExecuteGameConsoleCommand(Line({u"game", u"pause", u"1"}))) << "not running yet";
   client->SetPhase(logic::GameClient::kPhaseRunning);
   ASSERT_TRUE(ExecuteGameConsoleCommand(Line({u"game", u"pause", u"0"})));
-  ASSERT_EQ(client->m_outgoing.size(), 1u);
-  const auto* pause = dynamic_cast<const logic::cmd::protocol::GamePauseRequest*>(client->m_outgoing[0].get());
+  // The start-up's time acknowledgement waits for the first tick; the pause request follows it.
+  ASSERT_EQ(client->m_outgoing.size(), 2u);
+  EXPECT_NE(dynamic_cast<const logic::cmd::protocol::ClientTimeAdjusted*>(client->m_outgoing[0].get()), nullptr);
+  const auto* pause = dynamic_cast<const logic::cmd::protocol::GamePauseRequest*>(client->m_outgoing[1].get());
   ASSERT_NE(pause, nullptr);
   EXPECT_EQ(pause->m_kind, 3u);
   EXPECT_TRUE(pause->m_value);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/Process/hrxLogicEntry.h"
+#include "app/Transport/hrxNetLayerLoopback.h"
+#include "app/Transport/hrxTransport.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Game/LGameBase.h"
 #include "platform/System/MessageBox.h"
@@ -42,6 +44,10 @@ class GameModeTest : public TempHomeTest {
     m_events = std::make_unique<PublishedEventManager>();
     m_events->CreateQueue();
     const int32_t queue = m_events->CreateQueue();
+    // The battle's client reaches its local server through the loopback transport.
+    m_transport = std::make_unique<hrxTransport>();
+    m_transport->SetInstance(m_transport.get());
+    ASSERT_EQ((new hrxNetLayerLoopback())->Register(), 0);
     m_data = std::make_unique<kv::kvDataManager>();
     m_data->SetInstance(m_data.get());
     ASSERT_TRUE(m_data->Initialize());
@@ -70,6 +76,8 @@ class GameModeTest : public TempHomeTest {
     platform::SetMessageBoxEcho(true);
     m_data->SetInstance(nullptr);
     m_data.reset();
+    m_transport->SetInstance(nullptr);
+    m_transport.reset();
     m_events.reset();
     dsp::CmdQueue::getInstance()->Clear();
     std::filesystem::current_path(m_previousFolder);
@@ -109,6 +117,7 @@ class GameModeTest : public TempHomeTest {
  private:
   std::filesystem::path m_previousFolder;
   std::unique_ptr<PublishedEventManager> m_events;
+  std::unique_ptr<hrxTransport> m_transport;
   std::unique_ptr<kv::kvDataManager> m_data;
   hrxLogicEntryMain* m_root = nullptr;
   std::unique_ptr<LogCapture> m_status;

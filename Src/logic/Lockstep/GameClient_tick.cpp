@@ -1,0 +1,179 @@
+// The game client's running half: one packet per tick, the battle's logic step with catch-up, the
+// loading phases and what arrives from the server.
+#include <mutex>
+#include <vector>
+
+#include "app/Hooks/UIGamePauser.h"
+#include "app/Process/hrxApplication.h"
+#include "app/Random/Random.h"
+#include "app/Transport/hrxTransport.h"
+#include "logic/Combat/Combat.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Game/LGameBase.h"
+#include "logic/Game/MainProcess.h"
+#include "logic/Lockstep/CommandContainer.h"
+#include "logic/Lockstep/ControlCommands.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameClientLock.h"
+#include "logic/Lockstep/ProtocolPacket.h"
+#include "logic/Lockstep/StateCommands.h"
+#include "logic/Orders/ControlBase.h"
+#include "platform/System/NamedEvent.h"
+#include "platform/System/Thread.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMQuery.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
+
+namespace logic {
+
+namespace {
+
+void Status(const kv::kvString& line) { kv::kvLog::MessageOn(kv::kLogChannelStatus, u"%s", line.c_str()); }
+
+int32_t SessionOfEvent(const kv::kvEventManager::CurrentEvent* event) {
+  if (event == nullptr || event->payload == nullptr || event->size < 8) return -1;
+  const auto* bytes = static_cast<const uint8_t*>(event->payload);
+  return static_cast<int32_t>(bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<uint32_t>(bytes[7]) << 24);
+}
+
+// The number in the press-any-key event's name.
+uint32_t EventNumber() {
+  static app::RandomCongruent* source = [] {
+    auto* random = new app::RandomCongruent();
+    random->Randomize();
+    return random;
+  }();
+  return source->NextUInt();
+}
+
+bool IsMultiplayer(uint32_t features) { return features == GameClient::kMultiplayerFeatures; }
+
+}  // namespace
+
+void GameClient::Flush() {
+  std::lock_guard hold(GameClientLock());
+  if (m_endpoint == -1 || (m_outgoing.empty() && m_outgoingControls.empty())) return;
+  auto container = std::make_unique<cmd::protocol::ServerCmdContainer>();
+  for (auto& command : m_outgoing) {
+    auto* typed = dynamic_cast<cmd::Command<cmd::protocol::ServerParam>*>(command.get());
+    if (typed != nullptr) {
+      command.release();
+      container->Add(std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>>(typed));
+    }
+  }
+  m_outgoing.clear();
+  // Each order travels as its own encoded block, the form the server relays byte for byte.
+  for (auto& control : m_outgoingControls) {
+    std::vector<uint8_t> block;
+    if (cmd::protocol::EncodeControl(control, cmd::protocol::kControlSimpleArchive, block))
+      container->Add(std::make_unique<cmd::protocol::GameControlRequest>(std::move(block)));
+  }
+  m_outgoingControls.clear();
+  if (container->IsEmpty()) return;
+  std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>> packet = std::move(container);
+  std::vector<uint8_t> bytes;
+  if (!cmd::protocol::EncodeCommand(packet, bytes)) return;
+  if (hrxTransport* transport = hrxTransport::Instance())
+    transport->Send(m_endpoint, bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+void GameClient::Tick() {
+  CurrentGameClientScope current(this);
+  Flush();
+  if (m_lag > kCatchUpLagMs) {
+    hrxApplication* application = hrxApplication::GetInstance();
+    const bool parked = application != nullptr && application->GetThreadId() != platform::CurrentThreadId() &&
+                        application->Suspend(hrxProcess::kInfinite) == platform::WaitResult::Signalled;
+    hrxLogicEntry::Tick();
+    if (parked) application->Resume();
+    m_lag = 0;
+  } else {
+    hrxLogicEntry::Tick();
+  }
+  if (m_pCombat != nullptr && m_pCombat->GetCombatState() != nullptr)
+    m_simulatedTime = m_pCombat->GetCombatState()->GetTime();
+  StepPhase();
+}
+
+void GameClient::StepPhase() {
+  const CombatState* state = m_pCombat != nullptr ? m_pCombat->GetCombatState() : nullptr;
+  const int32_t time = state != nullptr ? state->GetTime() : -1;
+  switch (m_phase) {
+    case 0:
+      m_phase = 1;
+      QueueOutgoing(std::make_unique<cmd::protocol::ClientStateUpdated>(1, m_clientID));
+      break;
+    case 1:
+      if (time < 1) break;
+      if (IsMultiplayer(GetGameFeatures())) Status(u"Message: $UI_LOADING_WAITING_PLAYERS");
+      m_phase = 2;
+      QueueOutgoing(std::make_unique<cmd::protocol::ClientStateUpdated>(2, m_clientID));
+      break;
+    case 2: {
+      if (time < 1000) break;
+      const kv::kvString eventName = kv::kvString::Format(u"Local\\LGameClient_PressAnyKey%d", static_cast<int32_t>(EventNumber()));
+      Status(kv::kvString::Format(u"PromptEvent: %s", eventName.c_str()));
+      if (IsMultiplayer(GetGameFeatures())) {
+        Status(u"Prompt: skip");
+      } else {
+        Status(u"Message: $UI_LOADING_PRESS_ANYKEY");
+        Status(u"Prompt:");
+      }
+      WaitForPlayer(eventName);
+      if (kv::kvDataManager* data = kv::kvDataManager::Instance()) {
+        kv::kvDataManager::DataLockGuard hold(*data);
+        kv::kvDMNode* scenario = data->GetNodeById(m_pCombat->GetScenarioNodeId());
+        kv::kvDMNode* node =
+            scenario != nullptr
+                ? scenario->GetNode(kv::kvString::Format(u"combat/combatants/item[@id='%d']", m_primaryCombatantID))
+                : nullptr;
+        const kv::kvString* race = node != nullptr ? node->GetAttribute(u"ingame_race") : nullptr;
+        if (race != nullptr) Status(kv::kvString::Format(u"Music: combat_%s", race->c_str()));
+      }
+      m_phase = 3;
+      QueueOutgoing(std::make_unique<cmd::protocol::ClientStateUpdated>(3, m_clientID));
+      break;
+    }
+    case 4:
+      m_phase = kPhaseRunning;
+      break;
+    default:
+      break;
+  }
+}
+
+void GameClient::WaitForPlayer(const kv::kvString& eventName) {
+  platform::EventHandle event = platform::CreateNamedEvent(eventName);
+  // Only the program's logic thread waits: elsewhere (tests, tools) nobody answers the prompt.
+  MainProcess* process = MainProcess::Instance();
+  if (!event || process == nullptr || process->GetThreadId() != platform::CurrentThreadId()) return;
+  UIGamePauser::RequestPause(1, true);
+  process->WaitReadyEvent(*event);
+  UIGamePauser::RequestPause(2, true);
+}
+
+void GameClient::OnReceive() {
+  CurrentGameClientScope current(this);
+  const kv::kvEventManager::CurrentEvent* event = kv::kvEventManager::Instance()->GetCurrentEvent(GetEventQueue());
+  if (event == nullptr) return;
+  if (ReceivePacket(static_cast<const uint8_t*>(event->payload), event->size)) return;
+  const int32_t session = SessionOfEvent(event);
+  if (session != -1) Disconnect(session, 0, nullptr);
+}
+
+bool GameClient::ReceivePacket(const uint8_t* data, size_t size) {
+  cmd::protocol::ClientParam context{this};
+  return cmd::protocol::ApplyPacket(data, size, context);
+}
+
+void GameClient::OnDisconnect() {
+  CurrentGameClientScope current(this);
+  const int32_t session = SessionOfEvent(kv::kvEventManager::Instance()->GetCurrentEvent(GetEventQueue()));
+  if (session != -1) Disconnect(session, 0, nullptr);
+  if (session == m_endpoint) m_endpoint = -1;
+  OnAbort(1);
+}
+
+}  // namespace logic

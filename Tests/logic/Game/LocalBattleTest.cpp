@@ -1,0 +1,152 @@
+// A local battle started by its game mode runs through the real server and client: handshake,
+// loading phases with their status lines, time steps and the start of the combat.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/Combat.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Game/LGameQuickCombat.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameServer.h"
+#include "logic/Lockstep/ServerClock.h"
+#include "logic/Scenario/GameStatistics.h"
+#include "tests/logic/Game/GameModeFixture.h"
+
+namespace {
+
+using logic::COMBAT_PARAMS;
+
+// A server clock the test moves on.
+class SteppedClock : public logic::ServerClock {
+ public:
+  SteppedClock() { logic::SetServerClock(this); }
+  ~SteppedClock() override { logic::SetServerClock(nullptr); }
+  double RealSeconds() override { return seconds; }
+  double StepSeconds() override { return seconds; }
+  void Sleep(uint32_t milliseconds) override { seconds += milliseconds / 1000.0; }
+  double seconds = 50.0;
+};
+
+class LocalBattle : public test::GameModeTest {
+ protected:
+  // Ticks the logic tree, the clock 100 ms on each time, until the client plays or the turns run out.
+  bool TickUntilRunning(int32_t turns) {
+    for (int32_t i = 0; i < turns; ++i) {
+      Turn();
+      const logic::GameClient* client = logic::GetCurrentGameClient();
+      if (client == nullptr) return false;
+      if (client->GetPhase() == logic::GameClient::kPhaseRunning) return true;
+    }
+    return false;
+  }
+  // One turn of the logic thread: the tree's tick, then its events; the clock moves 100 ms on.
+  void Turn() {
+    Root().Tick();
+    kv::kvEventManager::Instance()->ProcessQueue(Root().GetEventQueue());
+    m_clock.seconds += 0.1;
+  }
+  bool HasStatus(const std::u16string& line) const {
+    const auto lines = StatusLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  bool HasStatusStartingWith(const std::u16string& prefix) const {
+    for (const auto& line : StatusLines())
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+
+  SteppedClock m_clock;
+};
+
+TEST_F(LocalBattle, JoinsItsServerLoadsAndStartsTheCombat) {
+  auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
+  game->Start();
+  ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
+  logic::GameClient* client = logic::GetCurrentGameClient();
+  ASSERT_NE(client, nullptr);
+  EXPECT_NE(client->m_endpoint, -1);
+  EXPECT_EQ(client->GetClientID(), 0);
+  ASSERT_NE(client->m_pCombat, nullptr);
+  EXPECT_TRUE(HasStatus(u"GameClient initializing..."));
+  EXPECT_TRUE(HasStatus(u"GameClient: 0 ready"));
+
+  const bool running = TickUntilRunning(200);
+  ASSERT_TRUE(running);
+  EXPECT_TRUE(HasStatusStartingWith(u"PromptEvent: Local\\LGameClient_PressAnyKey"));
+  EXPECT_TRUE(HasStatus(u"Message: $UI_LOADING_PRESS_ANYKEY"));
+  EXPECT_TRUE(HasStatus(u"Prompt:"));
+  const auto file = FileLines();
+  EXPECT_NE(std::find(file.begin(), file.end(), u"Done:"), file.end()) << "StartCombat arrived";
+  EXPECT_FALSE(HasStatus(u"Message: $UI_LOADING_WAITING_PLAYERS")) << "only the multiplayer mode waits";
+  EXPECT_TRUE(Boxes().empty());
+
+  // Playing on, the battle follows the server's time.
+  const int32_t before = client->m_pCombat->GetCombatState()->GetTime();
+  for (int32_t i = 0; i < 10; ++i) Turn();
+  EXPECT_GT(client->m_pCombat->GetCombatState()->GetTime(), before);
+  EXPECT_LE(client->m_pCombat->GetCombatState()->GetTime(), logic::GetCurrentGameServer()->GetGameTime());
+}
+
+TEST_F(LocalBattle, ChecksumRequestsAreAnsweredAndAStaleStampRunsAtTheCurrentTime) {
+  dsp::GameTweakables& tweakables = dsp::GetGameTweakables();
+  const dsp::GameTweakables saved = tweakables;
+  tweakables.MP_CALCULATE_CRC_TIME = 300;
+  tweakables.dump_on_crc_fail = 1;
+  auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
+  game->m_ruleFlags |= logic::GameServer::kChecksumFeature;
+  ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
+  logic::GameClient* client = logic::GetCurrentGameClient();
+  ASSERT_TRUE(TickUntilRunning(200));
+  for (int32_t i = 0; i < 30; ++i) Turn();
+  EXPECT_GE(client->m_lastCRCTime, 300) << "the server's checks reached the battle";
+  EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseRunning) << "one client never differs from itself";
+  EXPECT_TRUE(Boxes().empty());
+
+  // A request stamped before the battle's time runs at the current time: the clock never goes back.
+  logic::CombatState& state = *client->m_pCombat->GetCombatState();
+  const int32_t now = state.GetTime();
+  ASSERT_GT(now, 1);
+  ClearCaptures();
+  client->ScheduleCRC(1, 1);
+  Turn();
+  EXPECT_EQ(client->m_lastCRCTime, now);
+  const auto file = FileLines();
+  EXPECT_TRUE(std::any_of(file.begin(), file.end(), [](const std::u16string& line) {
+    return line.find(u"GameClient::ScheduleCRC: stamped at 1, before the battle's time") != std::u16string::npos;
+  }));
+  tweakables = saved;
+}
+
+TEST_F(LocalBattle, ADifferentChecksumIsMarkedAtLevelOneAndReportedWithADumpAtLevelTwo) {
+  dsp::GameTweakables& tweakables = dsp::GetGameTweakables();
+  const dsp::GameTweakables saved = tweakables;
+  auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
+  ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
+  logic::GameClient* client = logic::GetCurrentGameClient();
+  ASSERT_TRUE(TickUntilRunning(200));
+
+  tweakables.dump_on_crc_fail = 1;
+  client->OnAbort(0);
+  EXPECT_TRUE(client->m_pCombat->GetCombatState()->m_GameStatistics->m_isCRCFail);
+  EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseRunning);
+  EXPECT_TRUE(Boxes().empty());
+
+  tweakables.dump_on_crc_fail = 2;
+  const int32_t allowed = client->m_pCombat->GetCombatState()->m_targetTime;
+  client->OnAbort(0);
+  EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseError);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("$MSG_GAME_CHECKSUM_IS_DIFFERENT"), std::string::npos);
+  Turn();
+  char name[64];
+  std::snprintf(name, sizeof(name), "replay/client_0_%06d.bin", allowed);
+  EXPECT_TRUE(std::filesystem::exists(name)) << name;
+  tweakables = saved;
+}
+
+}  // namespace
