@@ -42,13 +42,6 @@ bool EnumerateColorProfile(void* object, int index, kv::DM_FieldInfoBase** field
   }
 }
 
-void* CreateColorProfile() { return new ColorProfile(); }
-
-void DestroyColorProfile(void** object) {
-  delete static_cast<ColorProfile*>(*object);
-  *object = nullptr;
-}
-
 
 const ColorProfile kDefaults{};
 
@@ -72,7 +65,7 @@ bool ParseLeadingInt(std::u16string_view piece, int32_t& value) {
 bool ColorProfileTypeRegistered() {
   // On first use, so that registration tables in other files may ask during static start-up.
   static const bool registered =
-      kv::kvDataManager::RegisterType(kTypeName, EnumerateColorProfile, CreateColorProfile, DestroyColorProfile);
+      kv::kvDataManager::RegisterType(kTypeName, EnumerateColorProfile, kv::CreateDataRecord<ColorProfile>, kv::DestroyDataRecord<ColorProfile>);
   return registered;
 }
 
@@ -110,7 +103,7 @@ void CombatProfileDataStorage::Load() {
         m_profiles[created->combatType] = *created;
       }
       void* object = created;
-      DestroyColorProfile(&object);
+      kv::DestroyDataRecord<ColorProfile>(&object);
     }
   }
   if (m_profiles.empty()) {

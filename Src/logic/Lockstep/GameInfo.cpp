@@ -12,17 +12,12 @@ namespace {
 constexpr const char16_t* kClientType = u"GameClientInfo";
 constexpr const char16_t* kCombatantType = u"GameCombatantInfo";
 
-kv::DM_FieldInfoBase* Named(kv::DM_FieldInfoBase* field, const char16_t* name) {
-  field->name = name;
-  return field;
-}
-
 bool EnumerateClient(void* object, int index, kv::DM_FieldInfoBase** field) {
   auto* slot = static_cast<GameClientInfo*>(object);
   switch (index) {
-    case 0: *field = Named(kv::NewString(&slot->m_uid), u"uid"); return true;
+    case 0: *field = kv::NamedField(kv::NewString(&slot->m_uid), u"uid"); return true;
     case 1:
-      *field = Named(new kv::DM_FieldInfoContainer<std::list<GameCombatantInfo>>(&slot->m_Combataints, kCombatantType),
+      *field = kv::NamedField(new kv::DM_FieldInfoContainer<std::list<GameCombatantInfo>>(&slot->m_Combataints, kCombatantType),
                      u"combatants");
       return true;
     default: return false;
@@ -32,30 +27,19 @@ bool EnumerateClient(void* object, int index, kv::DM_FieldInfoBase** field) {
 bool EnumerateCombatant(void* object, int index, kv::DM_FieldInfoBase** field) {
   auto* combatant = static_cast<GameCombatantInfo*>(object);
   switch (index) {
-    case 0: *field = Named(kv::NewInt(&combatant->m_combatantID), u"@id"); return true;
-    case 1: *field = Named(kv::NewString(&combatant->m_mode), u"@mode"); return true;
-    case 2: *field = Named(kv::NewString(&combatant->m_race), u"@race"); return true;
-    case 3: *field = Named(kv::NewInt(&combatant->m_difficulty), u"@difficulty"); return true;
+    case 0: *field = kv::NamedField(kv::NewInt(&combatant->m_combatantID), u"@id"); return true;
+    case 1: *field = kv::NamedField(kv::NewString(&combatant->m_mode), u"@mode"); return true;
+    case 2: *field = kv::NamedField(kv::NewString(&combatant->m_race), u"@race"); return true;
+    case 3: *field = kv::NamedField(kv::NewInt(&combatant->m_difficulty), u"@difficulty"); return true;
     default: return false;
   }
 }
 
-template <class T>
-void* CreateRecord() {
-  return new T();
-}
-
-template <class T>
-void DestroyRecord(void** object) {
-  delete static_cast<T*>(*object);
-  *object = nullptr;
-}
-
 const bool g_registered =
-    kv::kvDataManager::RegisterType(kClientType, EnumerateClient, CreateRecord<GameClientInfo>,
-                                    DestroyRecord<GameClientInfo>) &&
-    kv::kvDataManager::RegisterType(kCombatantType, EnumerateCombatant, CreateRecord<GameCombatantInfo>,
-                                    DestroyRecord<GameCombatantInfo>);
+    kv::kvDataManager::RegisterType(kClientType, EnumerateClient, kv::CreateDataRecord<GameClientInfo>,
+                                    kv::DestroyDataRecord<GameClientInfo>) &&
+    kv::kvDataManager::RegisterType(kCombatantType, EnumerateCombatant, kv::CreateDataRecord<GameCombatantInfo>,
+                                    kv::DestroyDataRecord<GameCombatantInfo>);
 
 }  // namespace
 

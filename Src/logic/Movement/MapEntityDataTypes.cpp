@@ -30,20 +30,12 @@ bool EnumerateNode(void* object, int index, kv::DM_FieldInfoBase** field) {
   }
 }
 
-template <class T>
-void* Create() { return new T(); }
-template <class T>
-void Destroy(void** object) {
-  delete static_cast<T*>(*object);
-  *object = nullptr;
-}
-
 }  // namespace
 
 bool RegisterMapEntityDataTypes() {
   // A second registration keeps the first and answers false; both count as registered then.
-  kv::kvDataManager::RegisterType(u"rLineSegmentData", EnumerateSegment, Create<rLineSegmentData>, Destroy<rLineSegmentData>);
-  kv::kvDataManager::RegisterType(u"MapEntityNodeData", EnumerateNode, Create<MapEntityNodeData>, Destroy<MapEntityNodeData>);
+  kv::kvDataManager::RegisterType(u"rLineSegmentData", EnumerateSegment, kv::CreateDataRecord<rLineSegmentData>, kv::DestroyDataRecord<rLineSegmentData>);
+  kv::kvDataManager::RegisterType(u"MapEntityNodeData", EnumerateNode, kv::CreateDataRecord<MapEntityNodeData>, kv::DestroyDataRecord<MapEntityNodeData>);
   return kv::kvDataManager::GetType(u"rLineSegmentData") != nullptr && kv::kvDataManager::GetType(u"MapEntityNodeData") != nullptr;
 }
 

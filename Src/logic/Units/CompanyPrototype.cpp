@@ -12,24 +12,19 @@ namespace logic {
 
 namespace {
 
-kv::DM_FieldInfoBase* Named(kv::DM_FieldInfoBase* field, const char16_t* key) {
-  field->name = key;
-  return field;
-}
-
 // The fields of "CompanyInterfaceInformation", in the order of its description.
 bool EnumerateCompanyInterfaceInformation(void* object, int index, kv::DM_FieldInfoBase** field) {
   auto& i = *static_cast<CompanyInterfaceInformation*>(object);
   switch (index) {
-    case 0: *field = Named(kv::NewFloat(&i.armor), u"armor"); return true;
-    case 1: *field = Named(kv::NewFloat(&i.firepower), u"firepower"); return true;
-    case 2: *field = Named(kv::NewFloat(&i.mobility), u"mobility"); return true;
-    case 3: *field = Named(kv::NewFloat(&i.range), u"range"); return true;
-    case 4: *field = Named(kv::NewString(&i.name), u"name"); return true;
-    case 5: *field = Named(kv::NewFloat(&i.area), u"area"); return true;
-    case 6: *field = Named(kv::NewString(&i.m_class), u"class"); return true;
-    case 7: *field = Named(kv::NewString(&i.description), u"description"); return true;
-    case 8: *field = Named(kv::NewInt(&i.avoid_fancy), u"avoid_fancy"); return true;
+    case 0: *field = kv::NamedField(kv::NewFloat(&i.armor), u"armor"); return true;
+    case 1: *field = kv::NamedField(kv::NewFloat(&i.firepower), u"firepower"); return true;
+    case 2: *field = kv::NamedField(kv::NewFloat(&i.mobility), u"mobility"); return true;
+    case 3: *field = kv::NamedField(kv::NewFloat(&i.range), u"range"); return true;
+    case 4: *field = kv::NamedField(kv::NewString(&i.name), u"name"); return true;
+    case 5: *field = kv::NamedField(kv::NewFloat(&i.area), u"area"); return true;
+    case 6: *field = kv::NamedField(kv::NewString(&i.m_class), u"class"); return true;
+    case 7: *field = kv::NamedField(kv::NewString(&i.description), u"description"); return true;
+    case 8: *field = kv::NamedField(kv::NewInt(&i.avoid_fancy), u"avoid_fancy"); return true;
     default: return false;
   }
 }
@@ -38,38 +33,30 @@ bool EnumerateCompanyInterfaceInformation(void* object, int index, kv::DM_FieldI
 bool EnumerateCompanyPrototype(void* object, int index, kv::DM_FieldInfoBase** field) {
   auto& c = *static_cast<CompanyPrototype*>(object);
   switch (index) {
-    case 0: *field = Named(kv::NewString(&c.type), u"type"); return true;
-    case 1: *field = Named(kv::NewString(&c.primary_unit), u"primary_unit"); return true;
-    case 2: *field = Named(kv::NewInt(&c.units_count), u"units_count"); return true;
-    case 3: *field = Named(kv::NewInt(&c.price), u"price"); return true;
-    case 4: *field = Named(kv::NewString(&c.load_modifier), u"load_modifier"); return true;
+    case 0: *field = kv::NamedField(kv::NewString(&c.type), u"type"); return true;
+    case 1: *field = kv::NamedField(kv::NewString(&c.primary_unit), u"primary_unit"); return true;
+    case 2: *field = kv::NamedField(kv::NewInt(&c.units_count), u"units_count"); return true;
+    case 3: *field = kv::NamedField(kv::NewInt(&c.price), u"price"); return true;
+    case 4: *field = kv::NamedField(kv::NewString(&c.load_modifier), u"load_modifier"); return true;
     case 5:
-      *field = Named(new kv::DM_FieldInfoUserType(&c.m_info, u"CompanyInterfaceInformation"), u"info");
+      *field = kv::NamedField(new kv::DM_FieldInfoUserType(&c.m_info, u"CompanyInterfaceInformation"), u"info");
       return true;
-    case 6: *field = Named(kv::NewInt(&c.reinf_type), u"reinf_type"); return true;
-    case 7: *field = Named(kv::NewString(&c.race), u"race"); return true;
-    case 8: *field = Named(kv::NewString(&c.transport_company), u"transport_company"); return true;
-    case 9: *field = Named(kv::NewString(&c.phantom), u"phantom"); return true;
-    case 10: *field = Named(kv::NewString(&c.affinity), u"affinity"); return true;
-    case 11: *field = Named(kv::NewFloat(&c.transport_mindist), u"transport_mindist"); return true;
+    case 6: *field = kv::NamedField(kv::NewInt(&c.reinf_type), u"reinf_type"); return true;
+    case 7: *field = kv::NamedField(kv::NewString(&c.race), u"race"); return true;
+    case 8: *field = kv::NamedField(kv::NewString(&c.transport_company), u"transport_company"); return true;
+    case 9: *field = kv::NamedField(kv::NewString(&c.phantom), u"phantom"); return true;
+    case 10: *field = kv::NamedField(kv::NewString(&c.affinity), u"affinity"); return true;
+    case 11: *field = kv::NamedField(kv::NewFloat(&c.transport_mindist), u"transport_mindist"); return true;
     default: return false;
   }
 }
 
-template <class T>
-void* CreateRecord() { return new T(); }
-template <class T>
-void DestroyRecord(void** object) {
-  delete static_cast<T*>(*object);
-  *object = nullptr;
-}
-
 const bool g_companyTypesRegistered =
     kv::kvDataManager::RegisterType(u"CompanyInterfaceInformation", EnumerateCompanyInterfaceInformation,
-                                    CreateRecord<CompanyInterfaceInformation>,
-                                    DestroyRecord<CompanyInterfaceInformation>) &&
-    kv::kvDataManager::RegisterType(u"CompanyPrototype", EnumerateCompanyPrototype, CreateRecord<CompanyPrototype>,
-                                    DestroyRecord<CompanyPrototype>);
+                                    kv::CreateDataRecord<CompanyInterfaceInformation>,
+                                    kv::DestroyDataRecord<CompanyInterfaceInformation>) &&
+    kv::kvDataManager::RegisterType(u"CompanyPrototype", EnumerateCompanyPrototype, kv::CreateDataRecord<CompanyPrototype>,
+                                    kv::DestroyDataRecord<CompanyPrototype>);
 
 PrototypeDataRoot& CompaniesRoot() {
   static PrototypeDataRoot root(u"/root/preferences/prototypes/companies");

@@ -17,19 +17,14 @@ namespace logic {
 
 namespace {
 
-kv::DM_FieldInfoBase* Named(kv::DM_FieldInfoBase* field, const char16_t* key) {
-  field->name = key;
-  return field;
-}
-
 // The fields of "WeaponSetInfo".
 bool EnumerateWeaponSetInfo(void* object, int index, kv::DM_FieldInfoBase** field) {
   auto& m = *static_cast<WeaponSetInfo*>(object);
   switch (index) {
-    case 0: *field = Named(kv::NewString(&m.prototype), u"prototype"); return true;
-    case 1: *field = Named(kv::NewInt(&m.weaponID), u"weaponID"); return true;
-    case 2: *field = Named(kv::NewInt(&m.parentID), u"parentID"); return true;
-    case 3: *field = Named(kv::NewFloat(&m.base_angle), u"base_angle"); return true;
+    case 0: *field = kv::NamedField(kv::NewString(&m.prototype), u"prototype"); return true;
+    case 1: *field = kv::NamedField(kv::NewInt(&m.weaponID), u"weaponID"); return true;
+    case 2: *field = kv::NamedField(kv::NewInt(&m.parentID), u"parentID"); return true;
+    case 3: *field = kv::NamedField(kv::NewFloat(&m.base_angle), u"base_angle"); return true;
     default: return false;
   }
 }
@@ -38,20 +33,20 @@ bool EnumerateWeaponSetInfo(void* object, int index, kv::DM_FieldInfoBase** fiel
 bool EnumerateUnitStateInfo(void* object, int index, kv::DM_FieldInfoBase** field) {
   auto& s = *static_cast<UnitStateInfo*>(object);
   switch (index) {
-    case 0: *field = Named(kv::NewString(&s.name), u"@name"); return true;
-    case 1: *field = Named(kv::NewInt(&s.hidden), u"hidden"); return true;
-    case 2: *field = Named(kv::NewInt(&s.is_default), u"default"); return true;
-    case 3: *field = Named(kv::NewInt(&s.min_danger), u"min_danger"); return true;
-    case 4: *field = Named(kv::NewInt(&s.max_danger), u"max_danger"); return true;
-    case 5: *field = Named(kv::NewFloat(&s.angular_velocity), u"angular_velocity"); return true;
-    case 6: *field = Named(kv::NewFloat(&s.acceleration), u"acceleration"); return true;
-    case 7: *field = Named(kv::NewFloat(&s.velocity), u"velocity"); return true;
-    case 8: *field = Named(kv::NewInt(&s.land_orientation), u"land_orientation"); return true;
-    case 9: *field = Named(kv::NewFloat(&s.armor_front), u"armor_front"); return true;
-    case 10: *field = Named(kv::NewFloat(&s.armor_rear), u"armor_rear"); return true;
-    case 11: *field = Named(kv::NewFloat(&s.armor_side), u"armor_side"); return true;
+    case 0: *field = kv::NamedField(kv::NewString(&s.name), u"@name"); return true;
+    case 1: *field = kv::NamedField(kv::NewInt(&s.hidden), u"hidden"); return true;
+    case 2: *field = kv::NamedField(kv::NewInt(&s.is_default), u"default"); return true;
+    case 3: *field = kv::NamedField(kv::NewInt(&s.min_danger), u"min_danger"); return true;
+    case 4: *field = kv::NamedField(kv::NewInt(&s.max_danger), u"max_danger"); return true;
+    case 5: *field = kv::NamedField(kv::NewFloat(&s.angular_velocity), u"angular_velocity"); return true;
+    case 6: *field = kv::NamedField(kv::NewFloat(&s.acceleration), u"acceleration"); return true;
+    case 7: *field = kv::NamedField(kv::NewFloat(&s.velocity), u"velocity"); return true;
+    case 8: *field = kv::NamedField(kv::NewInt(&s.land_orientation), u"land_orientation"); return true;
+    case 9: *field = kv::NamedField(kv::NewFloat(&s.armor_front), u"armor_front"); return true;
+    case 10: *field = kv::NamedField(kv::NewFloat(&s.armor_rear), u"armor_rear"); return true;
+    case 11: *field = kv::NamedField(kv::NewFloat(&s.armor_side), u"armor_side"); return true;
     case 12:
-      *field = Named(new kv::DM_FieldInfoContainer<std::vector<WeaponSetInfo>>(&s.m_weapons, u"WeaponSetInfo"), u"weapons");
+      *field = kv::NamedField(new kv::DM_FieldInfoContainer<std::vector<WeaponSetInfo>>(&s.m_weapons, u"WeaponSetInfo"), u"weapons");
       return true;
     default: return false;
   }
@@ -61,50 +56,42 @@ bool EnumerateUnitStateInfo(void* object, int index, kv::DM_FieldInfoBase** fiel
 bool EnumerateUnitPrototype(void* object, int index, kv::DM_FieldInfoBase** field) {
   auto& u = *static_cast<UnitPrototype*>(object);
   switch (index) {
-    case 0: *field = Named(kv::NewInt(&u.max_HP), u"max_HP"); return true;
-    case 1: *field = Named(kv::NewString(&u.description), u"description"); return true;
-    case 2: *field = Named(kv::NewFloat(&u.radius), u"radius"); return true;
-    case 3: *field = Named(kv::NewFloat(&u.coupling_distance), u"coupling_distance"); return true;
-    case 4: *field = Named(kv::NewFloat(&u.width), u"width"); return true;
-    case 5: *field = Named(kv::NewFloat(&u.height), u"height"); return true;
-    case 6: *field = Named(kv::NewFloat(&u.selection_radius), u"selection_radius"); return true;
-    case 7: *field = Named(kv::NewString(&u.model), u"model"); return true;
-    case 8: *field = Named(kv::NewInt(&u.unit_class), u"unit_class"); return true;
-    case 9: *field = Named(kv::NewFloat(&u.aware_distance), u"aware_distance"); return true;
-    case 10: *field = Named(kv::NewInt(&u.ready_time), u"ready_time"); return true;
-    case 11: *field = Named(kv::NewFloat(&u.value), u"value"); return true;
-    case 12: *field = Named(kv::NewString(&u.dead_body), u"dead_body"); return true;
-    case 13: *field = Named(kv::NewInt(&u.statistic_class), u"statistic_class"); return true;
+    case 0: *field = kv::NamedField(kv::NewInt(&u.max_HP), u"max_HP"); return true;
+    case 1: *field = kv::NamedField(kv::NewString(&u.description), u"description"); return true;
+    case 2: *field = kv::NamedField(kv::NewFloat(&u.radius), u"radius"); return true;
+    case 3: *field = kv::NamedField(kv::NewFloat(&u.coupling_distance), u"coupling_distance"); return true;
+    case 4: *field = kv::NamedField(kv::NewFloat(&u.width), u"width"); return true;
+    case 5: *field = kv::NamedField(kv::NewFloat(&u.height), u"height"); return true;
+    case 6: *field = kv::NamedField(kv::NewFloat(&u.selection_radius), u"selection_radius"); return true;
+    case 7: *field = kv::NamedField(kv::NewString(&u.model), u"model"); return true;
+    case 8: *field = kv::NamedField(kv::NewInt(&u.unit_class), u"unit_class"); return true;
+    case 9: *field = kv::NamedField(kv::NewFloat(&u.aware_distance), u"aware_distance"); return true;
+    case 10: *field = kv::NamedField(kv::NewInt(&u.ready_time), u"ready_time"); return true;
+    case 11: *field = kv::NamedField(kv::NewFloat(&u.value), u"value"); return true;
+    case 12: *field = kv::NamedField(kv::NewString(&u.dead_body), u"dead_body"); return true;
+    case 13: *field = kv::NamedField(kv::NewInt(&u.statistic_class), u"statistic_class"); return true;
     case 14:
-      *field = Named(new kv::DM_FieldInfoContainer<std::vector<UnitStateInfo>>(&u.m_states, u"UnitStateInfo"), u"states");
+      *field = kv::NamedField(new kv::DM_FieldInfoContainer<std::vector<UnitStateInfo>>(&u.m_states, u"UnitStateInfo"), u"states");
       return true;
-    case 15: *field = Named(kv::NewString(&u.dsp_Create), u"dsp_Create"); return true;
-    case 16: *field = Named(kv::NewString(&u.dsp_Destroy), u"dsp_Destroy"); return true;
-    case 17: *field = Named(kv::NewString(&u.dsp_Fire), u"dsp_Fire"); return true;
-    case 18: *field = Named(kv::NewString(&u.dsp_Idle), u"dsp_Idle"); return true;
-    case 19: *field = Named(kv::NewString(&u.dsp_WeaponHit), u"dsp_WeaponHit"); return true;
-    case 20: *field = Named(kv::NewString(&u.dsp_Move), u"dsp_Move"); return true;
-    case 21: *field = Named(kv::NewString(&u.dsp_State), u"dsp_State"); return true;
-    case 22: *field = Named(kv::NewString(&u.traj_builder), u"traj_builder"); return true;
+    case 15: *field = kv::NamedField(kv::NewString(&u.dsp_Create), u"dsp_Create"); return true;
+    case 16: *field = kv::NamedField(kv::NewString(&u.dsp_Destroy), u"dsp_Destroy"); return true;
+    case 17: *field = kv::NamedField(kv::NewString(&u.dsp_Fire), u"dsp_Fire"); return true;
+    case 18: *field = kv::NamedField(kv::NewString(&u.dsp_Idle), u"dsp_Idle"); return true;
+    case 19: *field = kv::NamedField(kv::NewString(&u.dsp_WeaponHit), u"dsp_WeaponHit"); return true;
+    case 20: *field = kv::NamedField(kv::NewString(&u.dsp_Move), u"dsp_Move"); return true;
+    case 21: *field = kv::NamedField(kv::NewString(&u.dsp_State), u"dsp_State"); return true;
+    case 22: *field = kv::NamedField(kv::NewString(&u.traj_builder), u"traj_builder"); return true;
     default: return false;
   }
 }
 
-template <class T>
-void* CreateRecord() { return new T(); }
-template <class T>
-void DestroyRecord(void** object) {
-  delete static_cast<T*>(*object);
-  *object = nullptr;
-}
-
 const bool g_typesRegistered =
-    kv::kvDataManager::RegisterType(u"WeaponSetInfo", EnumerateWeaponSetInfo, CreateRecord<WeaponSetInfo>,
-                                    DestroyRecord<WeaponSetInfo>) &&
-    kv::kvDataManager::RegisterType(u"UnitStateInfo", EnumerateUnitStateInfo, CreateRecord<UnitStateInfo>,
-                                    DestroyRecord<UnitStateInfo>) &&
-    kv::kvDataManager::RegisterType(u"UnitPrototype", EnumerateUnitPrototype, CreateRecord<UnitPrototype>,
-                                    DestroyRecord<UnitPrototype>);
+    kv::kvDataManager::RegisterType(u"WeaponSetInfo", EnumerateWeaponSetInfo, kv::CreateDataRecord<WeaponSetInfo>,
+                                    kv::DestroyDataRecord<WeaponSetInfo>) &&
+    kv::kvDataManager::RegisterType(u"UnitStateInfo", EnumerateUnitStateInfo, kv::CreateDataRecord<UnitStateInfo>,
+                                    kv::DestroyDataRecord<UnitStateInfo>) &&
+    kv::kvDataManager::RegisterType(u"UnitPrototype", EnumerateUnitPrototype, kv::CreateDataRecord<UnitPrototype>,
+                                    kv::DestroyDataRecord<UnitPrototype>);
 
 // The default patterns of the unit display commands, under the names unit prototypes give by
 // default.

@@ -19,64 +19,53 @@ constexpr const char16_t* kSplashDamageKeys[UnitWeaponInfo::kArmourClasses] = {
     u"splash_damage_none",  u"splash_damage_mixed", u"splash_damage_light", u"splash_damage_medium",
     u"splash_damage_heavy", u"splash_damage_air",   u"splash_damage_np"};
 
-kv::DM_FieldInfoBase* Named(kv::DM_FieldInfoBase* field, const char16_t* key) {
-  field->name = key;
-  return field;
-}
-
 // The fields of "WeaponPrototype", in the order of its description.
 bool EnumerateWeaponPrototype(void* object, int index, kv::DM_FieldInfoBase** field) {
   if (index < 0) return false;
   auto& w = *static_cast<UnitWeaponInfo*>(object);
   const int damage = index - 2;  // the seven direct damages, then the seven splash damages
   if (index == 0) {
-    *field = Named(kv::NewString(&w.name), u"name");
+    *field = kv::NamedField(kv::NewString(&w.name), u"name");
   } else if (index == 1) {
-    *field = Named(kv::NewInt(&w.prototypeID), u"prototypeID");
+    *field = kv::NamedField(kv::NewInt(&w.prototypeID), u"prototypeID");
   } else if (damage >= 0 && damage < 7) {
-    *field = Named(kv::NewInt(&w.direct_damage[damage]), kDirectDamageKeys[damage]);
+    *field = kv::NamedField(kv::NewInt(&w.direct_damage[damage]), kDirectDamageKeys[damage]);
   } else if (damage >= 7 && damage < 14) {
-    *field = Named(kv::NewInt(&w.splash_damage[damage - 7]), kSplashDamageKeys[damage - 7]);
+    *field = kv::NamedField(kv::NewInt(&w.splash_damage[damage - 7]), kSplashDamageKeys[damage - 7]);
   }
   if (index < 16) return true;
   switch (index - 16) {
-    case 0: *field = Named(kv::NewInt(&w.morale_damage), u"morale_damage"); return true;
-    case 1: *field = Named(kv::NewFloat(&w.max_range), u"max_range"); return true;
-    case 2: *field = Named(kv::NewFloat(&w.min_range), u"min_range"); return true;
-    case 3: *field = Named(kv::NewFloat(&w.force), u"force"); return true;
-    case 4: *field = Named(kv::NewFloat(&w.deviation), u"deviation"); return true;
-    case 5: *field = Named(kv::NewFloat(&w.close_mult), u"close_mult"); return true;
-    case 6: *field = Named(kv::NewFloat(&w.hit_chance), u"hit_chance"); return true;
-    case 7: *field = Named(kv::NewInt(&w.inv_shell_speed), u"inv_shell_speed"); return true;
-    case 8: *field = Named(kv::NewString(&w.shell_path_model), u"shell_path_model"); return true;
-    case 9: *field = Named(kv::NewInt(&w.splash_radius), u"splash_radius"); return true;
-    case 10: *field = Named(kv::NewInt(&w.is_grenade), u"is_grenade"); return true;
-    case 11: *field = Named(kv::NewFloat(&w.burn_chance), u"burn_chance"); return true;
-    case 12: *field = Named(kv::NewFloat(&w.fire_sector), u"fire_sector"); return true;
-    case 13: *field = Named(kv::NewFloat(&w.fire_sector_v), u"fire_sector_v"); return true;
-    case 14: *field = Named(kv::NewFloat(&w.fire_sector_ui), u"fire_sector_ui"); return true;
-    case 15: *field = Named(kv::NewInt(&w.fire_range_ui), u"fire_range_ui"); return true;
-    case 16: *field = Named(kv::NewFloat(&w.angular_velocity), u"angular_velocity"); return true;
-    case 17: *field = Named(kv::NewInt(&w.pre_fire_time), u"pre_fire_time"); return true;
-    case 18: *field = Named(kv::NewInt(&w.post_fire_time), u"post_fire_time"); return true;
-    case 19: *field = Named(kv::NewInt(&w.reload_time), u"reload_time"); return true;
-    case 20: *field = Named(kv::NewInt(&w.max_delay_time), u"max_delay_time"); return true;
-    case 21: *field = Named(kv::NewInt(&w.burst_shots), u"burst_shots"); return true;
-    case 22: *field = Named(kv::NewInt(&w.burst_inv_rate), u"burst_inv_rate"); return true;
-    case 23: *field = Named(kv::NewInt(&w.ignore_obstacles), u"ignore_obstacles"); return true;
-    case 24: *field = Named(kv::NewInt(&w.fire_nodes), u"fire_nodes"); return true;
+    case 0: *field = kv::NamedField(kv::NewInt(&w.morale_damage), u"morale_damage"); return true;
+    case 1: *field = kv::NamedField(kv::NewFloat(&w.max_range), u"max_range"); return true;
+    case 2: *field = kv::NamedField(kv::NewFloat(&w.min_range), u"min_range"); return true;
+    case 3: *field = kv::NamedField(kv::NewFloat(&w.force), u"force"); return true;
+    case 4: *field = kv::NamedField(kv::NewFloat(&w.deviation), u"deviation"); return true;
+    case 5: *field = kv::NamedField(kv::NewFloat(&w.close_mult), u"close_mult"); return true;
+    case 6: *field = kv::NamedField(kv::NewFloat(&w.hit_chance), u"hit_chance"); return true;
+    case 7: *field = kv::NamedField(kv::NewInt(&w.inv_shell_speed), u"inv_shell_speed"); return true;
+    case 8: *field = kv::NamedField(kv::NewString(&w.shell_path_model), u"shell_path_model"); return true;
+    case 9: *field = kv::NamedField(kv::NewInt(&w.splash_radius), u"splash_radius"); return true;
+    case 10: *field = kv::NamedField(kv::NewInt(&w.is_grenade), u"is_grenade"); return true;
+    case 11: *field = kv::NamedField(kv::NewFloat(&w.burn_chance), u"burn_chance"); return true;
+    case 12: *field = kv::NamedField(kv::NewFloat(&w.fire_sector), u"fire_sector"); return true;
+    case 13: *field = kv::NamedField(kv::NewFloat(&w.fire_sector_v), u"fire_sector_v"); return true;
+    case 14: *field = kv::NamedField(kv::NewFloat(&w.fire_sector_ui), u"fire_sector_ui"); return true;
+    case 15: *field = kv::NamedField(kv::NewInt(&w.fire_range_ui), u"fire_range_ui"); return true;
+    case 16: *field = kv::NamedField(kv::NewFloat(&w.angular_velocity), u"angular_velocity"); return true;
+    case 17: *field = kv::NamedField(kv::NewInt(&w.pre_fire_time), u"pre_fire_time"); return true;
+    case 18: *field = kv::NamedField(kv::NewInt(&w.post_fire_time), u"post_fire_time"); return true;
+    case 19: *field = kv::NamedField(kv::NewInt(&w.reload_time), u"reload_time"); return true;
+    case 20: *field = kv::NamedField(kv::NewInt(&w.max_delay_time), u"max_delay_time"); return true;
+    case 21: *field = kv::NamedField(kv::NewInt(&w.burst_shots), u"burst_shots"); return true;
+    case 22: *field = kv::NamedField(kv::NewInt(&w.burst_inv_rate), u"burst_inv_rate"); return true;
+    case 23: *field = kv::NamedField(kv::NewInt(&w.ignore_obstacles), u"ignore_obstacles"); return true;
+    case 24: *field = kv::NamedField(kv::NewInt(&w.fire_nodes), u"fire_nodes"); return true;
     default: return false;
   }
 }
 
-void* CreateWeaponRecord() { return new UnitWeaponInfo(); }
-void DestroyWeaponRecord(void** object) {
-  delete static_cast<UnitWeaponInfo*>(*object);
-  *object = nullptr;
-}
-
 const bool g_weaponTypeRegistered = kv::kvDataManager::RegisterType(u"WeaponPrototype", EnumerateWeaponPrototype,
-                                                                    CreateWeaponRecord, DestroyWeaponRecord);
+                                                                    kv::CreateDataRecord<UnitWeaponInfo>, kv::DestroyDataRecord<UnitWeaponInfo>);
 
 PrototypeDataRoot& WeaponsRoot() {
   static PrototypeDataRoot root(u"/root/preferences/prototypes/weapons");

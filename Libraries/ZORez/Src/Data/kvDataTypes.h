@@ -118,6 +118,23 @@ DM_FieldInfoBase* NewUInt(uint32_t* member);
 DM_FieldInfoBase* NewLong(int64_t* member);
 DM_FieldInfoBase* NewFloat(float* member);
 DM_FieldInfoBase* NewString(kvString* member);
+// Gives a descriptor its field name and returns it (field enumerators build one per call).
+inline DM_FieldInfoBase* NamedField(DM_FieldInfoBase* field, const char16_t* name) {
+  field->name = name;
+  return field;
+}
+// The create and destroy functions kvDataManager::RegisterType takes for a default-constructible
+// record type T.
+template <class T>
+void* CreateDataRecord() {
+  return new T();
+}
+template <class T>
+void DestroyDataRecord(void** object) {
+  if (object == nullptr) return;
+  delete static_cast<T*>(*object);
+  *object = nullptr;
+}
 
 // The named constants of the system (players, unit classes, effects, ...), in registration
 // order. The constant table starts with them; the families' owners may register them again.
