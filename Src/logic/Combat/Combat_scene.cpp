@@ -17,6 +17,7 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Text/CodePage.h"
+#include "zorez/Text/Words.h"
 
 namespace logic {
 
@@ -50,13 +51,11 @@ void Combat::PrecacheUnits(kv::kvDMNode& scenario) {
 
   BattleSetupServices& services = GetBattleSetupServices();
   std::set<kv::kvString> companies;
-  for (size_t start = buffer.find_first_not_of(kSeparators); start != std::u16string::npos;) {
-    const size_t end = buffer.find_first_of(kSeparators, start);
-    const kv::kvString token(buffer.substr(start, end == std::u16string::npos ? end : end - start));
+  for (std::u16string_view word : kv::SplitWords(buffer, kSeparators)) {
+    const kv::kvString token(word);
     companies.insert(token);
     const CompanyPrecacheInfo info = services.GetCompanyPrecacheInfo(token);
     if (!info.transportCompany.empty()) companies.insert(info.transportCompany);
-    start = end == std::u16string::npos ? end : buffer.find_first_not_of(kSeparators, end);
   }
 
   auto* command = new dsp::cmd::UnitPrecaching();

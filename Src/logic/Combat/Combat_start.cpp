@@ -22,6 +22,8 @@
 #include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Text/NumberText.h"
+#include "zorez/Text/Words.h"
 
 namespace logic {
 
@@ -37,30 +39,11 @@ bool ParseId(const kv::kvString& text, int32_t& id) {
   return error == std::errc() && last == end && !narrow.empty();
 }
 
-// The leading decimal number of a token; false when it has none.
-bool ParseLeadingInt(std::u16string_view token, int32_t& value) {
-  std::string narrow;
-  for (char16_t c : token) {
-    if (c > 0x7f) break;
-    narrow.push_back(static_cast<char>(c));
-  }
-  const char* begin = narrow.data();
-  if (!narrow.empty() && narrow[0] == '+') ++begin;
-  auto [last, error] = std::from_chars(begin, narrow.data() + narrow.size(), value);
-  return error == std::errc() && last != begin;
-}
-
 // Adds every number of the list (separated by runs of ",", " " and ";") as an enemy of the side.
 void AddEnemies(CombatState& cs, int32_t combatantID, std::u16string_view list) {
-  size_t start = 0;
-  while (start < list.size()) {
-    const size_t end = list.find_first_of(u", ;", start);
-    const std::u16string_view token = list.substr(start, end == std::u16string_view::npos ? end : end - start);
+  for (std::u16string_view word : kv::SplitWords(list, u", ;")) {
     int32_t enemy = 0;
-    if (!token.empty() && ParseLeadingInt(token, enemy)) cs.AddEnemy(combatantID, enemy);
-    if (end == std::u16string_view::npos) break;
-    start = list.find_first_not_of(u", ;", end);
-    if (start == std::u16string_view::npos) break;
+    if (kv::TryParseLeadingInt32(word, enemy)) cs.AddEnemy(combatantID, enemy);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "logic/Game/CombatProfile.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -9,6 +8,8 @@
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Data/kvDataTypes.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Text/NumberText.h"
+#include "zorez/Text/Words.h"
 
 namespace logic {
 
@@ -46,19 +47,6 @@ bool EnumerateColorProfile(void* object, int index, kv::DM_FieldInfoBase** field
 const ColorProfile kDefaults{};
 
 CombatProfileDataStorage* g_storage = nullptr;
-
-// The leading decimal number of a piece ("+" allowed); false when it has none.
-bool ParseLeadingInt(std::u16string_view piece, int32_t& value) {
-  std::string narrow;
-  for (char16_t c : piece) {
-    if (c > 0x7f) break;
-    narrow.push_back(static_cast<char>(c));
-  }
-  const char* begin = narrow.data();
-  if (!narrow.empty() && narrow[0] == '+') ++begin;
-  auto [last, error] = std::from_chars(begin, narrow.data() + narrow.size(), value);
-  return error == std::errc() && last != begin;
-}
 
 }  // namespace
 
@@ -137,19 +125,14 @@ CombatProfile::CombatProfile(int32_t viewer, int32_t scenarioNodeId) : m_viewer(
         enemiesText = attribute ? *attribute : kv::kvString();
       }
       std::vector<int32_t> enemies;
-      const std::u16string_view list = enemiesText;
-      for (size_t start = 0; start < list.size();) {
-        const size_t end = list.find_first_of(u", ;", start);
-        const std::u16string_view piece = list.substr(start, end == std::u16string_view::npos ? end : end - start);
+      for (std::u16string_view word : kv::SplitWords(enemiesText, u", ;")) {
         int32_t enemy = 0;
-        if (!piece.empty() && ParseLeadingInt(piece, enemy)) enemies.push_back(enemy);
-        if (end == std::u16string_view::npos) break;
-        start = end + 1;
+        if (kv::TryParseLeadingInt32(word, enemy)) enemies.push_back(enemy);
       }
       for (kv::kvDMNode* node : nodes) {
         const kv::kvString* idText = node->GetAttribute(u"id");
         int32_t id = 0;
-        if (idText == nullptr || !ParseLeadingInt(*idText, id)) id = 0;  // a missing id reads as 0
+        if (idText == nullptr || !kv::TryParseLeadingInt32(*idText, id)) id = 0;  // a missing id reads as 0
         int32_t relation = ColorProfile::kAlly;
         if (id == viewer) {
           relation = ColorProfile::kPlayer;

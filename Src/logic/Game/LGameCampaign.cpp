@@ -16,6 +16,7 @@
 #include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Text/Words.h"
 
 namespace logic {
 
@@ -48,15 +49,7 @@ kv::kvDMNode* CampaignsNode(const app::Profile& profile) {
 
 kv::kvString AddOpenMission(const kv::kvString& stored, const kv::kvString& scenario) {
   std::set<kv::kvString> names;
-  size_t position = 0;
-  while (position < stored.size()) {
-    const size_t start = stored.find_first_not_of(kSeparators, position);
-    if (start == kv::kvString::npos) break;
-    size_t end = stored.find_first_of(kSeparators, start);
-    if (end == kv::kvString::npos) end = stored.size();
-    names.insert(stored.substr(start, end - start));
-    position = end;
-  }
+  for (std::u16string_view word : kv::SplitWords(stored, kSeparators)) names.emplace(word);
   names.insert(scenario);
   kv::kvString joined;
   for (const kv::kvString& name : names) {

@@ -8,6 +8,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Lockstep/GameClient.h"
+#include "zorez/Text/Words.h"
 
 namespace logic {
 
@@ -28,15 +29,9 @@ bool AddCompletedTutorial(const kv::kvString& stored, const kv::kvString& scenar
     return true;
   }
   std::vector<kv::kvString> words;
-  size_t position = 0;
-  while (position < stored.size()) {
-    const size_t start = stored.find_first_not_of(kSeparators, position);
-    if (start == kv::kvString::npos) break;
-    size_t end = stored.find_first_of(kSeparators, start);
-    if (end == kv::kvString::npos) end = stored.size();
-    kv::kvString word = stored.substr(start, end - start);
+  for (std::u16string_view piece : kv::SplitWords(stored, kSeparators)) {
+    kv::kvString word(piece);
     if (word != kAborted && std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
-    position = end;
   }
   if (std::find(words.begin(), words.end(), scenario) != words.end()) return false;
   words.push_back(scenario);

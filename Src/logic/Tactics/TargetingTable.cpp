@@ -10,6 +10,7 @@
 #include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Text/Words.h"
 #include "zorez/Text/kvString.h"
 
 namespace {
@@ -22,16 +23,7 @@ constexpr std::u16string_view kNameSeparators = u",.; \n\t\\/";
 
 // The names of the text, in order; runs of separators count as one.
 void SplitNames(const kv::kvString& text, Names& names) {
-  const std::u16string_view view(text);
-  size_t start = 0;
-  while (start < view.size()) {
-    start = view.find_first_not_of(kNameSeparators, start);
-    if (start == std::u16string_view::npos) break;
-    size_t end = view.find_first_of(kNameSeparators, start);
-    if (end == std::u16string_view::npos) end = view.size();
-    names.emplace_back(view.substr(start, end - start));
-    start = end;
-  }
+  for (std::u16string_view word : kv::SplitWords(text, kNameSeparators)) names.emplace_back(word);
 }
 
 // The define of that name below the targeting node, or null.

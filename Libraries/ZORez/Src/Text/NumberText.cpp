@@ -80,6 +80,23 @@ double ParseLeadingDouble(std::u16string_view text) {
 int32_t ParseLeadingInt32(std::u16string_view text) { return ParseLeadingInt<int32_t>(text); }
 int64_t ParseLeadingInt64(std::u16string_view text) { return ParseLeadingInt<int64_t>(text); }
 
+bool TryParseLeadingInt32(std::u16string_view text, int32_t& value) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (!text.empty() && (text[0] == u'+' || text[0] == u'-')) ++i;
+  int64_t magnitude = 0;
+  const size_t firstDigit = i;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    magnitude = magnitude * 10 + (text[i] - u'0');
+    if (magnitude > int64_t{std::numeric_limits<int32_t>::max()} + 1) return false;
+  }
+  if (i == firstDigit) return false;
+  const int64_t signedValue = negative ? -magnitude : magnitude;
+  if (signedValue > std::numeric_limits<int32_t>::max()) return false;
+  value = static_cast<int32_t>(signedValue);
+  return true;
+}
+
 uint32_t ParseHexDigits32(std::u16string_view digits) {
   uint32_t value = 0;
   for (char16_t c : digits) {

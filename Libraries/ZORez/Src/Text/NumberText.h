@@ -16,6 +16,9 @@ double ParseLeadingDouble(std::u16string_view text);
 int32_t ParseLeadingInt32(std::u16string_view text);
 // The same for 64-bit integers.
 int64_t ParseLeadingInt64(std::u16string_view text);
+// The base-10 integer at the very start of the text (no leading space, an optional sign, then
+// digits) in value; false, value unchanged, when there are no digits or it does not fit 32 bits.
+bool TryParseLeadingInt32(std::u16string_view text, int32_t& value);
 // Hexadecimal digits (either case) up to the first other character, accumulated in 32 bits that
 // wrap; "" gives 0.
 uint32_t ParseHexDigits32(std::u16string_view digits);
