@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "benchmarks/Support/RatioReport.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
 
@@ -151,11 +152,6 @@ double CopySeconds(size_t n) {
   return s;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 struct Kind {
   const char* name;
   std::function<double(World&, size_t&)> save;  // seconds; bytes written
@@ -230,14 +226,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  const double peerSave = Median(kinds[0].saves);
-  const double peerLoad = Median(kinds[0].loads);
+  const double peerSave = bench::Median(kinds[0].saves);
+  const double peerLoad = bench::Median(kinds[0].loads);
   std::printf("%-28s %9s %9s %9s %10s %8s %10s %8s\n", "", "MB", "save ms", "load ms", "save/copy", "/peer",
               "load/copy", "/peer");
   for (Kind& k : kinds) {
-    const double save = Median(k.saves);
-    const double load = Median(k.loads);
-    const double copy = Median(k.copies);
+    const double save = bench::Median(k.saves);
+    const double load = bench::Median(k.loads);
+    const double copy = bench::Median(k.copies);
     std::printf("%-28s %9.1f %9.1f %9.1f %9.1fx %7.2fx %9.1fx %7.2fx\n", k.name, k.bytes / 1e6, save * 1e3, load * 1e3,
                 save / copy, save / peerSave, load / copy, load / peerLoad);
   }

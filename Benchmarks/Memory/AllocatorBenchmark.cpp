@@ -22,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "benchmarks/Support/RatioReport.h"
 #include "zorez/Memory/mmAllocator.h"
 
 namespace {
@@ -224,54 +225,21 @@ void RegisterAll(const char* allocatorName) {
   }
 }
 
-// Keeps the console table and remembers each repetition's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      std::string name = run.benchmark_name();
-      const size_t extra = name.find("/real_time");
-      if (extra != std::string::npos) name = name.substr(0, extra);
-      const size_t threadsAt = name.find("/threads:");
-      if (threadsAt != std::string::npos) name = name.substr(0, threadsAt);
-      if (run.error_occurred) {
-        m_failed = true;
-        continue;
-      }
-      m_times[name].push_back(run.GetAdjustedRealTime());
-    }
+// Prints allocator / malloc for every case both ran; false when a run failed.
+bool PrintRatios(const bench::RatioReporter& reporter) {
+  std::printf("\nallocator / malloc (real time, median of the repetitions; below 1.00 the allocator is faster)\n");
+  for (const std::string& name : reporter.Names()) {
+    const size_t at = name.find("/mm/");
+    if (at == std::string::npos) continue;
+    std::string other = name;
+    other.replace(at, 4, "/malloc/");
+    const double base = reporter.Median(other);
+    if (base <= 0) continue;
+    std::printf("  %-24s %6.2f\n", (name.substr(0, at) + "/" + name.substr(at + 4)).c_str(), reporter.Median(name) / base);
   }
-
-  // Prints the ratios; false when a run failed.
-  bool PrintRatios() const {
-    std::printf("\nallocator / malloc (real time, median of the repetitions; below 1.00 the allocator is faster)\n");
-    for (const auto& [name, times] : m_times) {
-      const size_t at = name.find("/mm/");
-      if (at == std::string::npos) continue;
-      std::string other = name;
-      other.replace(at, 4, "/malloc/");
-      const auto it = m_times.find(other);
-      if (it == m_times.end()) continue;
-      const double base = Median(it->second);
-      if (base <= 0) continue;
-      std::printf("  %-24s %6.2f\n", (name.substr(0, at) + "/" + name.substr(at + 4)).c_str(), Median(times) / base);
-    }
-    if (m_failed) std::printf("\nA run failed (see the table): its figures are missing.\n");
-    return !m_failed;
-  }
-
- private:
-  static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-  }
-
-  std::map<std::string, std::vector<double>> m_times;
-  bool m_failed = false;
-};
+  if (reporter.Failed()) std::printf("\nA run failed (see the table): its figures are missing.\n");
+  return !reporter.Failed();
+}
 
 }  // namespace
 
@@ -281,9 +249,9 @@ int main(int argc, char** argv) {
   RegisterAll<SystemMalloc>("malloc");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const bool ok = reporter.PrintRatios();
+  const bool ok = PrintRatios(reporter);
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }
