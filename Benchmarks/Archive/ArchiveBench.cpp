@@ -3,11 +3,11 @@
 // and compares each pass with a plain memory copy of the same number of bytes and with a
 // hand-written peer: a binary writer that numbers pointers through an std::unordered_map and a
 // reader that creates the objects and patches forward pointers from a fixup list. Each pass runs
-// three times, the kinds interleaved, and the medians are printed.
+// three times, the kinds interleaved, and the medians of the processor times are printed.
 //
 //   bin/archive_bench [objects]
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,13 +139,15 @@ bool PeerLoad(const std::vector<uint8_t>& in, World& world) {
 
 // ----- timing -----------------------------------------------------------------------------------
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
+// Processor time of the process, in seconds: on a machine shared with other work the wall clock
+// also counts the time the benchmark waits for a processor.
+double Now() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+double Seconds(double from) { return Now() - from; }
 
 double CopySeconds(size_t n) {
   std::vector<uint8_t> from(n, 0x5A), to(n);
-  const auto t = std::chrono::steady_clock::now();
+  const double t = Now();
   std::memcpy(to.data(), from.data(), n);
   const double s = Seconds(t);
   if (to[n / 2] != 0x5A) std::abort();
@@ -165,7 +167,7 @@ Kind ArchiveKind(const char* name, kv::Archive& ar, const World& world, size_t n
   Kind k{name, {}, {}, {}, {}, {}, 0};
   k.save = [&ar, &world, stream](World&, size_t& bytes) {
     stream->Seek(0, kv::kvSeekBegin);
-    const auto t = std::chrono::steady_clock::now();
+    const double t = Now();
     if (!kv::SaveRoot(ar, *stream, const_cast<World&>(world))) std::abort();
     const double s = Seconds(t);
     uint32_t size = 0;
@@ -175,7 +177,7 @@ Kind ArchiveKind(const char* name, kv::Archive& ar, const World& world, size_t n
   };
   k.load = [&ar, stream, n](World& loaded) {
     stream->Seek(0, kv::kvSeekBegin);
-    const auto t = std::chrono::steady_clock::now();
+    const double t = Now();
     if (!kv::LoadRoot(ar, *stream, loaded)) std::abort();
     const double s = Seconds(t);
     if (!Loaded(loaded, n)) std::abort();
@@ -198,14 +200,14 @@ int main(int argc, char** argv) {
   std::vector<Kind> kinds;
   kinds.push_back(Kind{"hand-written peer",
                        [&](World&, size_t& bytes) {
-                         const auto t = std::chrono::steady_clock::now();
+                         const double t = Now();
                          PeerSave(world, peerBytes);
                          const double s = Seconds(t);
                          bytes = peerBytes.size();
                          return s;
                        },
                        [&](World& loaded) {
-                         const auto t = std::chrono::steady_clock::now();
+                         const double t = Now();
                          if (!PeerLoad(peerBytes, loaded)) std::abort();
                          const double s = Seconds(t);
                          if (!Loaded(loaded, n)) std::abort();

@@ -6,8 +6,13 @@
 //   (mmCreateController / mmSetController, as the logic thread does);
 // - crossfree8, crossowned8: eight threads that release each other's blocks, on the shared
 //   controller and on owned ones.
+// - lock: a controller's lock taken and let go twice per block (once for the allocation, once for
+//   the release), with nothing else: the least a block controller's allocation and release cost;
+// - map: one mapping per 512 KB block made and released straight through the system, without the
+//   allocator's bookkeeping: the least the system path costs.
 // After the table, one line per case gives the time ratio allocator / malloc (median of the
-// repetitions; below 1: the allocator is faster). Run with --benchmark_repetitions=3
+// repetitions; below 1: the allocator is faster), the lock alone against malloc at 16 B and the
+// mappings alone against malloc at 512 KB. Run with --benchmark_repetitions=3
 // --benchmark_enable_random_interleaving=true so that both sides see the same machine load.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +28,8 @@
 #include <vector>
 
 #include "benchmarks/Support/RatioReport.h"
+#include "platform/Memory/VirtualMemory.h"
+#include "zorez/Memory/ControllerLock.h"
 #include "zorez/Memory/mmAllocator.h"
 
 namespace {
@@ -192,6 +199,40 @@ void DrainMailboxes(const benchmark::State&) {
   }
 }
 
+// The lock of a controller that one thread has to itself, taken and let go as often as a batch of
+// allocations and releases takes it.
+void LockOnly(benchmark::State& state) {
+  kv::ControllerLock lock;
+  for (auto _ : state) {
+    for (int i = 0; i < 2 * kBatch; ++i) {
+      lock.lock();
+      benchmark::ClobberMemory();
+      lock.unlock();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// A batch of 512 KB blocks, each its own mapping straight from the system, touched and unmapped.
+void MapOnly(benchmark::State& state) {
+  constexpr size_t kSize = 524288;
+  void* blocks[kBatch];
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) {
+      blocks[i] = platform::MapCommitted(kSize, 0);
+      if (blocks[i] == nullptr) {
+        for (int j = 0; j < i; ++j) platform::ReleaseAddressSpace(blocks[j], kSize);
+        state.SkipWithError("the system refused a mapping");
+        return;
+      }
+      static_cast<char*>(blocks[i])[0] = 1;
+    }
+    benchmark::ClobberMemory();
+    for (void* p : blocks) platform::ReleaseAddressSpace(p, kSize);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 std::string SizeName(size_t size) {
   if (size == 524287) return "512KB-1";
   return size >= 1024 ? std::to_string(size / 1024) + "KB" : std::to_string(size) + "B";
@@ -237,6 +278,14 @@ bool PrintRatios(const bench::RatioReporter& reporter) {
     if (base <= 0) continue;
     std::printf("  %-24s %6.2f\n", (name.substr(0, at) + "/" + name.substr(at + 4)).c_str(), reporter.Median(name) / base);
   }
+  const double lock = reporter.Median("single/lock/16B"), malloc16 = reporter.Median("single/malloc/16B");
+  if (lock > 0 && malloc16 > 0)
+    std::printf("  %-24s %6.2f  (the controller lock alone, taken for each allocation and release)\n",
+                "lock alone/16B", lock / malloc16);
+  const double map = reporter.Median("single/map/512KB"), malloc512 = reporter.Median("single/malloc/512KB");
+  if (map > 0 && malloc512 > 0)
+    std::printf("  %-24s %6.2f  (one system mapping per block, made and released, nothing else)\n",
+                "mapping alone/512KB", map / malloc512);
   if (reporter.Failed()) std::printf("\nA run failed (see the table): its figures are missing.\n");
   return !reporter.Failed();
 }
@@ -247,6 +296,8 @@ int main(int argc, char** argv) {
   kv::mmSetThreadControllerIndex(kv::mmNextThreadSlot());
   RegisterAll<ProgramAllocator>("mm");
   RegisterAll<SystemMalloc>("malloc");
+  benchmark::RegisterBenchmark("single/lock/16B", &LockOnly);
+  benchmark::RegisterBenchmark("single/map/512KB", &MapOnly);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   bench::RatioReporter reporter;
