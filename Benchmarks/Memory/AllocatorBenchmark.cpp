@@ -11,7 +11,8 @@
 // - map: one mapping per 512 KB block made and released straight through the system, without the
 //   allocator's bookkeeping: the least the system path costs.
 // After the table, one line per case gives the time ratio allocator / malloc (median of the
-// repetitions; below 1: the allocator is faster), the lock alone against malloc at 16 B and the
+// repetitions, processor time on one thread and real time on eight; below 1: the allocator is
+// faster), the lock alone against malloc at 16 B and the
 // mappings alone against malloc at 512 KB. Run with --benchmark_repetitions=3
 // --benchmark_enable_random_interleaving=true so that both sides see the same machine load.
 #include <benchmark/benchmark.h>
@@ -268,7 +269,8 @@ void RegisterAll(const char* allocatorName) {
 
 // Prints allocator / malloc for every case both ran; false when a run failed.
 bool PrintRatios(const bench::RatioReporter& reporter) {
-  std::printf("\nallocator / malloc (real time, median of the repetitions; below 1.00 the allocator is faster)\n");
+  std::printf("\nallocator / malloc (median of the repetitions; processor time on one thread, real time on eight;\n"
+              "below 1.00 the allocator is faster)\n");
   for (const std::string& name : reporter.Names()) {
     const size_t at = name.find("/mm/");
     if (at == std::string::npos) continue;
@@ -300,7 +302,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("single/map/512KB", &MapOnly);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::RatioReporter reporter;
+  bench::RatioReporter reporter(bench::RatioReporter::Clock::CpuOnOneThread);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const bool ok = PrintRatios(reporter);
   benchmark::Shutdown();

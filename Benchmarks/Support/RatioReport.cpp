@@ -39,7 +39,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     if (run.iterations <= 0) continue;
     std::string name = run.run_name.function_name;
     if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-    const double total = m_clock == Clock::Cpu ? run.cpu_accumulated_time : run.real_accumulated_time;
+    const bool cpu = m_clock == Clock::Cpu || (m_clock == Clock::CpuOnOneThread && run.threads == 1);
+    const double total = cpu ? run.cpu_accumulated_time : run.real_accumulated_time;
     const double perIteration = total / static_cast<double>(run.iterations);
     if (run.run_type == Run::RT_Iteration)
       m_times[name].push_back(perIteration);

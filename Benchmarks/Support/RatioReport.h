@@ -21,7 +21,10 @@ void InitializeWithRepetitions(int argc, char** argv, int repetitions, bool aggr
 // given at registration, with its arguments but without the /real_time, /threads:N suffixes).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  enum class Clock { Real, Cpu };
+  // Real: wall-clock time. Cpu: the processor time of the benchmark's thread. CpuOnOneThread:
+  // processor time for one-thread benchmarks (on a shared machine the wall clock also counts the
+  // time spent waiting for a processor), wall-clock time for benchmarks on several threads.
+  enum class Clock { Real, Cpu, CpuOnOneThread };
   explicit RatioReporter(Clock clock = Clock::Real) : m_clock(clock) {}
 
   void ReportRuns(const std::vector<Run>& runs) override;
