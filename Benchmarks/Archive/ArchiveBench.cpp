@@ -3,11 +3,11 @@
 // and compares each pass with a plain memory copy of the same number of bytes and with a
 // hand-written peer: a binary writer that numbers pointers through an std::unordered_map and a
 // reader that creates the objects and patches forward pointers from a fixup list. Each pass runs
-// three times, the kinds interleaved, and the medians are printed.
+// three times, the kinds interleaved, and the medians of the processor times are printed.
 //
 //   bin/archive_bench [objects]
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "benchmarks/Support/RatioReport.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
 
@@ -138,22 +139,19 @@ bool PeerLoad(const std::vector<uint8_t>& in, World& world) {
 
 // ----- timing -----------------------------------------------------------------------------------
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
+// Processor time of the process, in seconds: on a machine shared with other work the wall clock
+// also counts the time the benchmark waits for a processor.
+double Now() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+double Seconds(double from) { return Now() - from; }
 
 double CopySeconds(size_t n) {
   std::vector<uint8_t> from(n, 0x5A), to(n);
-  const auto t = std::chrono::steady_clock::now();
+  const double t = Now();
   std::memcpy(to.data(), from.data(), n);
   const double s = Seconds(t);
   if (to[n / 2] != 0x5A) std::abort();
   return s;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 struct Kind {
@@ -169,7 +167,7 @@ Kind ArchiveKind(const char* name, kv::Archive& ar, const World& world, size_t n
   Kind k{name, {}, {}, {}, {}, {}, 0};
   k.save = [&ar, &world, stream](World&, size_t& bytes) {
     stream->Seek(0, kv::kvSeekBegin);
-    const auto t = std::chrono::steady_clock::now();
+    const double t = Now();
     if (!kv::SaveRoot(ar, *stream, const_cast<World&>(world))) std::abort();
     const double s = Seconds(t);
     uint32_t size = 0;
@@ -179,7 +177,7 @@ Kind ArchiveKind(const char* name, kv::Archive& ar, const World& world, size_t n
   };
   k.load = [&ar, stream, n](World& loaded) {
     stream->Seek(0, kv::kvSeekBegin);
-    const auto t = std::chrono::steady_clock::now();
+    const double t = Now();
     if (!kv::LoadRoot(ar, *stream, loaded)) std::abort();
     const double s = Seconds(t);
     if (!Loaded(loaded, n)) std::abort();
@@ -202,14 +200,14 @@ int main(int argc, char** argv) {
   std::vector<Kind> kinds;
   kinds.push_back(Kind{"hand-written peer",
                        [&](World&, size_t& bytes) {
-                         const auto t = std::chrono::steady_clock::now();
+                         const double t = Now();
                          PeerSave(world, peerBytes);
                          const double s = Seconds(t);
                          bytes = peerBytes.size();
                          return s;
                        },
                        [&](World& loaded) {
-                         const auto t = std::chrono::steady_clock::now();
+                         const double t = Now();
                          if (!PeerLoad(peerBytes, loaded)) std::abort();
                          const double s = Seconds(t);
                          if (!Loaded(loaded, n)) std::abort();
@@ -230,14 +228,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  const double peerSave = Median(kinds[0].saves);
-  const double peerLoad = Median(kinds[0].loads);
+  const double peerSave = bench::Median(kinds[0].saves);
+  const double peerLoad = bench::Median(kinds[0].loads);
   std::printf("%-28s %9s %9s %9s %10s %8s %10s %8s\n", "", "MB", "save ms", "load ms", "save/copy", "/peer",
               "load/copy", "/peer");
   for (Kind& k : kinds) {
-    const double save = Median(k.saves);
-    const double load = Median(k.loads);
-    const double copy = Median(k.copies);
+    const double save = bench::Median(k.saves);
+    const double load = bench::Median(k.loads);
+    const double copy = bench::Median(k.copies);
     std::printf("%-28s %9.1f %9.1f %9.1f %9.1fx %7.2fx %9.1fx %7.2fx\n", k.name, k.bytes / 1e6, save * 1e3, load * 1e3,
                 save / copy, save / peerSave, load / copy, load / peerLoad);
   }

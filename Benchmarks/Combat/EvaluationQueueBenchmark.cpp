@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "benchmarks/Support/RatioReport.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Evaluation.h"
 #include "logic/Combat/EvaluationQueue.h"
@@ -124,11 +125,6 @@ double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +149,7 @@ int main(int argc, char** argv) {
     }
     std::printf("round %d: queue %.3f s, multimap %.3f s\n", r + 1, queueTimes.back(), mapTimes.back());
   }
-  const double q = Median(queueTimes), m = Median(mapTimes);
+  const double q = bench::Median(queueTimes), m = bench::Median(mapTimes);
   std::printf("median: evaluation queue %.3f s, std::multimap %.3f s, ratio queue/multimap %.2f\n", q, m, q / m);
   return 0;
 }

@@ -6,8 +6,14 @@
 //   (mmCreateController / mmSetController, as the logic thread does);
 // - crossfree8, crossowned8: eight threads that release each other's blocks, on the shared
 //   controller and on owned ones.
+// - lock: a controller's lock taken and let go twice per block (once for the allocation, once for
+//   the release), with nothing else: the least a block controller's allocation and release cost;
+// - map: one mapping per 512 KB block made and released straight through the system, without the
+//   allocator's bookkeeping: the least the system path costs.
 // After the table, one line per case gives the time ratio allocator / malloc (median of the
-// repetitions; below 1: the allocator is faster). Run with --benchmark_repetitions=3
+// repetitions, processor time on one thread and real time on eight; below 1: the allocator is
+// faster), the lock alone against malloc at 16 B and the
+// mappings alone against malloc at 512 KB. Run with --benchmark_repetitions=3
 // --benchmark_enable_random_interleaving=true so that both sides see the same machine load.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +28,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "benchmarks/Support/RatioReport.h"
+#include "platform/Memory/VirtualMemory.h"
+#include "zorez/Memory/ControllerLock.h"
 #include "zorez/Memory/mmAllocator.h"
 
 namespace {
@@ -191,6 +200,40 @@ void DrainMailboxes(const benchmark::State&) {
   }
 }
 
+// The lock of a controller that one thread has to itself, taken and let go as often as a batch of
+// allocations and releases takes it.
+void LockOnly(benchmark::State& state) {
+  kv::ControllerLock lock;
+  for (auto _ : state) {
+    for (int i = 0; i < 2 * kBatch; ++i) {
+      lock.lock();
+      benchmark::ClobberMemory();
+      lock.unlock();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// A batch of 512 KB blocks, each its own mapping straight from the system, touched and unmapped.
+void MapOnly(benchmark::State& state) {
+  constexpr size_t kSize = 524288;
+  void* blocks[kBatch];
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) {
+      blocks[i] = platform::MapCommitted(kSize, 0);
+      if (blocks[i] == nullptr) {
+        for (int j = 0; j < i; ++j) platform::ReleaseAddressSpace(blocks[j], kSize);
+        state.SkipWithError("the system refused a mapping");
+        return;
+      }
+      static_cast<char*>(blocks[i])[0] = 1;
+    }
+    benchmark::ClobberMemory();
+    for (void* p : blocks) platform::ReleaseAddressSpace(p, kSize);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 std::string SizeName(size_t size) {
   if (size == 524287) return "512KB-1";
   return size >= 1024 ? std::to_string(size / 1024) + "KB" : std::to_string(size) + "B";
@@ -224,54 +267,30 @@ void RegisterAll(const char* allocatorName) {
   }
 }
 
-// Keeps the console table and remembers each repetition's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      std::string name = run.benchmark_name();
-      const size_t extra = name.find("/real_time");
-      if (extra != std::string::npos) name = name.substr(0, extra);
-      const size_t threadsAt = name.find("/threads:");
-      if (threadsAt != std::string::npos) name = name.substr(0, threadsAt);
-      if (run.error_occurred) {
-        m_failed = true;
-        continue;
-      }
-      m_times[name].push_back(run.GetAdjustedRealTime());
-    }
+// Prints allocator / malloc for every case both ran; false when a run failed.
+bool PrintRatios(const bench::RatioReporter& reporter) {
+  std::printf("\nallocator / malloc (median of the repetitions; processor time on one thread, real time on eight;\n"
+              "below 1.00 the allocator is faster)\n");
+  for (const std::string& name : reporter.Names()) {
+    const size_t at = name.find("/mm/");
+    if (at == std::string::npos) continue;
+    std::string other = name;
+    other.replace(at, 4, "/malloc/");
+    const double base = reporter.Median(other);
+    if (base <= 0) continue;
+    std::printf("  %-24s %6.2f\n", (name.substr(0, at) + "/" + name.substr(at + 4)).c_str(), reporter.Median(name) / base);
   }
-
-  // Prints the ratios; false when a run failed.
-  bool PrintRatios() const {
-    std::printf("\nallocator / malloc (real time, median of the repetitions; below 1.00 the allocator is faster)\n");
-    for (const auto& [name, times] : m_times) {
-      const size_t at = name.find("/mm/");
-      if (at == std::string::npos) continue;
-      std::string other = name;
-      other.replace(at, 4, "/malloc/");
-      const auto it = m_times.find(other);
-      if (it == m_times.end()) continue;
-      const double base = Median(it->second);
-      if (base <= 0) continue;
-      std::printf("  %-24s %6.2f\n", (name.substr(0, at) + "/" + name.substr(at + 4)).c_str(), Median(times) / base);
-    }
-    if (m_failed) std::printf("\nA run failed (see the table): its figures are missing.\n");
-    return !m_failed;
-  }
-
- private:
-  static double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-  }
-
-  std::map<std::string, std::vector<double>> m_times;
-  bool m_failed = false;
-};
+  const double lock = reporter.Median("single/lock/16B"), malloc16 = reporter.Median("single/malloc/16B");
+  if (lock > 0 && malloc16 > 0)
+    std::printf("  %-24s %6.2f  (the controller lock alone, taken for each allocation and release)\n",
+                "lock alone/16B", lock / malloc16);
+  const double map = reporter.Median("single/map/512KB"), malloc512 = reporter.Median("single/malloc/512KB");
+  if (map > 0 && malloc512 > 0)
+    std::printf("  %-24s %6.2f  (one system mapping per block, made and released, nothing else)\n",
+                "mapping alone/512KB", map / malloc512);
+  if (reporter.Failed()) std::printf("\nA run failed (see the table): its figures are missing.\n");
+  return !reporter.Failed();
+}
 
 }  // namespace
 
@@ -279,11 +298,13 @@ int main(int argc, char** argv) {
   kv::mmSetThreadControllerIndex(kv::mmNextThreadSlot());
   RegisterAll<ProgramAllocator>("mm");
   RegisterAll<SystemMalloc>("malloc");
+  benchmark::RegisterBenchmark("single/lock/16B", &LockOnly);
+  benchmark::RegisterBenchmark("single/map/512KB", &MapOnly);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  bench::RatioReporter reporter(bench::RatioReporter::Clock::CpuOnOneThread);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const bool ok = reporter.PrintRatios();
+  const bool ok = PrintRatios(reporter);
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }

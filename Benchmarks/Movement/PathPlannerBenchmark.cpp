@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/Support/RatioReport.h"
 #include "logic/Combat/LayerGraph.h"
 #include "logic/Combat/Map.h"
 #include "logic/Combat/MapFileReader.h"
@@ -257,64 +258,17 @@ BENCHMARK_CAPTURE(BM_PlannerPath, roads, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlannerSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainAStar)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's CPU time per pass, per repetition, for the ratios (CPU time: the machine
-// may be shared).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.iterations <= 0 || run.error_occurred) continue;
-      const double pass = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Iteration)
-        seconds[run.run_name.function_name].push_back(pass);
-      else if (run.aggregate_name == "median")
-        medians[run.run_name.function_name] = pass;  // when only the aggregates are reported
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // The median time per pass of a benchmark; 0 when it has none.
-  double Median(const std::string& name) const {
-    if (const auto m = medians.find(name); m != medians.end()) return m->second;
-    const auto it = seconds.find(name);
-    if (it == seconds.end() || it->second.empty()) return 0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
-  std::map<std::string, std::vector<double>> seconds;
-  std::map<std::string, double> medians;
-};
-
-// The options with five interleaved repetitions added unless repetitions were asked for.
-std::vector<char*> WithRepetitions(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=5";
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregates[] = "--benchmark_report_aggregates_only=true";
-  const bool given = std::any_of(args.begin(), args.end(),
-                                 [](const char* a) { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; });
-  if (!given) {
-    args.push_back(repetitions);
-    args.push_back(interleave);
-    args.push_back(aggregates);
-  }
-  return args;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args = WithRepetitions(argc, argv);
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
+  // Five interleaved repetitions unless asked otherwise; only the aggregates on the console.
+  bench::InitializeWithRepetitions(argc, argv, 5, true);
   Fixture fixture;
   g_fixture = &fixture;
   std::printf("%zu graph nodes, %d obstacles, %zu road points, %zu waypoint pairs (%zu with nodes at both ends)\n",
               fixture.graphs.Get(kLayer).GetNodeCount(), kObstacles, fixture.roads.m_RoadPoints.size(),
               fixture.pairs.size(), fixture.nodePairs.size());
-  RatioReporter reporter;
+  bench::RatioReporter reporter(bench::RatioReporter::Clock::Cpu);  // CPU time: the machine may be shared
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double plain = reporter.Median("BM_PlainAStar");
   const double search = reporter.Median("BM_PlannerSearch");

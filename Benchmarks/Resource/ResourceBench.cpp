@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/Support/RatioReport.h"
 #include "zorez/Resource/kvPkgFile.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "platform/System/FileHandle.h"
@@ -133,53 +134,10 @@ BENCHMARK(BM_FolderMount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageMount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrambledPackageMount)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's real time per pass, per repetition, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-        seconds[run.run_name.function_name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // The median time per pass of a benchmark; 0 when it has none.
-  double Median(const std::string& name) const {
-    const auto it = seconds.find(name);
-    if (it == seconds.end() || it->second.empty()) return 0;
-    std::vector<double> v = it->second;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
-  std::map<std::string, std::vector<double>> seconds;
-};
-
-// The options with three interleaved repetitions added unless repetitions were asked for.
-std::vector<char*> WithInterleaving(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=3";
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  static char aggregates[] = "--benchmark_report_aggregates_only=false";
-  const bool given = std::any_of(args.begin(), args.end(), [](const char* a) {
-    return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
-  });
-  if (!given) {
-    args.push_back(repetitions);
-    args.push_back(interleave);
-    args.push_back(aggregates);
-  }
-  return args;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args = WithInterleaving(argc, argv);
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
+  bench::InitializeWithRepetitions(argc, argv, 3, false);
   Corpus corpus;
   g_corpus = &corpus;
   if (!BuildCorpus(corpus)) {
@@ -187,7 +145,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%zu files, %.1f MiB\n", corpus.diskPaths.size(), corpus.bytes / 1048576.0);
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double direct = reporter.Median("BM_Direct");
   std::printf("\nmedian of the repetitions; ratio to the direct reads of the same files\n");

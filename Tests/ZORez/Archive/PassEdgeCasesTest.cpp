@@ -126,6 +126,47 @@ TEST(BinaryFormat, AStringWhoseCountIsAbsentReadsAsEmpty) {
   EXPECT_EQ(loaded.s, "");
 }
 
+// A short string lies whole in the read buffer, where it is taken in place: the limits on a
+// string's bytes and elements still refuse it, and a count tag out of its place still reads as an
+// absent count.
+TEST(BinaryFormat, StringsHeldWholeInTheBufferKeepTheLimitsAndTheCountTag) {
+  struct Text {
+    std::string s = "old";
+    int32_t after = 0;
+    void Serialize(kv::Archive& ar) { ar.Member("s", s).Member("after", after); }
+  };
+  auto bytesWith = [](uint8_t countOrdinal) {
+    return Bytes{'\r', '\n', 'S', 'L', '.', '0', '2', '\r', '\n', 0,
+                 10, 0, 0, 0, 1, 0, 0, 0,  // root cross-value header, id 1
+                 5, 1, 1, 0,               // root value node
+                 8, 1, 1, 0,               // a narrow string
+                 6, countOrdinal, 4, 0, 5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o',
+                 6, 3, 4, 0, 7, 0, 0, 0,   // after = 7
+                 3, 1, 0, 0};
+  };
+  const kv::ArchiveLimits defaults = kv::GetArchiveLimits();
+  struct Case {
+    uint32_t maxBytes, maxElements;
+    bool loads;
+  };
+  for (const Case& c : {Case{5, 5, true}, Case{4, defaults.maxElements, false}, Case{defaults.maxBytes, 4, false}}) {
+    kv::SetArchiveLimits(kv::ArchiveLimits{c.maxElements, c.maxBytes});
+    Text loaded;
+    ArchiveHolder h;
+    EXPECT_EQ(Load(*h.CreateBinarySigned("", 0, false), bytesWith(2), loaded), c.loads) << c.maxBytes << " " << c.maxElements;
+    if (c.loads) {
+      EXPECT_EQ(loaded.s, "hello");
+      EXPECT_EQ(loaded.after, 7);
+    }
+  }
+  kv::SetArchiveLimits(defaults);
+  // The count tagged as a later member: the string reads as empty and nothing is read in place.
+  Text loaded;
+  ArchiveHolder h;
+  Load(*h.CreateBinarySigned("", 0, false), bytesWith(3), loaded);
+  EXPECT_EQ(loaded.s, "");
+}
+
 }  // namespace
 
 namespace {

@@ -169,10 +169,30 @@ void BinaryArchive::WriteValue(T v, uint8_t kind) {
   else WriteLE(v);
 }
 
+// The raw tag of an item: kind, ordinal and width as the stream holds them.
+constexpr uint32_t RawTag(uint8_t kind, uint8_t ordinal, uint16_t width) {
+  return uint32_t{kind} | (uint32_t{ordinal} << 8) | (uint32_t{width} << 16);
+}
+
 template <class T>
 void BinaryArchive::ReadValue(T& v) {
   if (Failed()) return;
   constexpr uint8_t kind = std::is_floating_point_v<T> ? 7 : 6;
+  // Most values stand where they are expected, with the expected kind and width: when the buffer
+  // holds the tag and the value and they match exactly, they are taken in place. Everything else
+  // (text records, older or newer data, conversions, the buffer's end) takes the general way.
+  if (!m_hasPushed) {
+    if (const uint8_t* bytes = PeekBuffered(4 + sizeof(T))) {
+      uint8_t& c = Counter();
+      if (LoadLE<uint32_t>(bytes) == RawTag(kind, static_cast<uint8_t>(c + 1), sizeof(T))) {
+        ++c;
+        if constexpr (std::is_same_v<T, bool>) v = bytes[4] != 0;
+        else v = LoadLE<T>(bytes + 4);
+        Advance(4 + sizeof(T));
+        return;
+      }
+    }
+  }
   Tag t;
   for (;;) {
     if (!TakeTag(t)) return;
@@ -272,6 +292,25 @@ template <class S>
 void BinaryArchive::ReadText(S& v) {
   using Unit = typename S::value_type;
   if (Failed()) return;
+  if constexpr (sizeof(Unit) == 1) {
+    // A narrow string with its length tag right behind its own tag, all of it in the buffer: taken
+    // in place, as the general way below would take it.
+    if (!m_hasPushed) {
+      if (const uint8_t* bytes = PeekBuffered(12)) {
+        uint8_t& c = Counter();
+        const uint32_t count = LoadLE<uint32_t>(bytes + 8);
+        const kv::ArchiveLimits limits = kv::GetArchiveLimits();
+        if ((LoadLE<uint32_t>(bytes) & 0xFFFF00FFu) == RawTag(static_cast<uint8_t>(Chunk::TypeString), 0, 1) &&
+            LoadLE<uint32_t>(bytes + 4) == RawTag(6, static_cast<uint8_t>(c + 2), 4) && count <= limits.maxBytes &&
+            count <= limits.maxElements && count < 65536 && PeekBuffered(12 + count) != nullptr) {
+          c = static_cast<uint8_t>(c + 2);
+          v.assign(reinterpret_cast<const char*>(bytes + 12), count);
+          Advance(12 + count);
+          return;
+        }
+      }
+    }
+  }
   Tag t;
   for (;;) {
     if (!TakeTag(t)) return;
@@ -494,6 +533,12 @@ void BinaryArchive::EndObject(ArchiveNode&) {
   if (IsSaving()) {
     WriteTag(kEnd, 1, 0);
     return;
+  }
+  if (!m_hasPushed) {
+    if (const uint8_t* bytes = PeekBuffered(4); bytes != nullptr && bytes[0] == kEnd) {
+      Advance(4);  // the end marker the object expects
+      return;
+    }
   }
   Tag t;
   if (!TakeTag(t)) return;
