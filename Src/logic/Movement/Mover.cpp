@@ -336,11 +336,11 @@ void Mover::startUnit(int32_t unitID) {
                          FloatAbs(WrapAngle(toPlace - unit.m_position.heading, kPi)) > kReverseAngle;
     data.dwMovementFlags = !m_path && reverse ? kStarted | kReverse : kStarted;
     const float radius = std::max(unit.getPrototype()->radius, 2.0f);
-    const int32_t spread = ToGameTime(static_cast<float>(GetPeriod()) * radius, 0);
+    const int32_t spread = TruncToInt32(static_cast<float>(GetPeriod()) * radius, 0);
     data.nStartDelay = AddTime(now, RandomBelow(state, spread));
     const float r = state.GetRandomFloat();
     data.nStateChangeTime = AddTime(
-        data.nStartDelay, ToGameTime((0.75f + 0.25f * r) * static_cast<float>(dsp::GetGameTweakables().m_nMoverFireCycle), 0));
+        data.nStartDelay, TruncToInt32((0.75f + 0.25f * r) * static_cast<float>(dsp::GetGameTweakables().m_nMoverFireCycle), 0));
   }
   data.State = kStateStarted;
 }

@@ -9,6 +9,7 @@
 #include "logic/Fortification/AssignmentSolver.h"
 #include "logic/Game/Angles.h"
 #include "logic/Game/FloatMath.h"
+#include "logic/Movement/MoverGeometry.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -30,8 +31,8 @@ void MoverBase::Prepare() { assignUnitsToShape(m_shape.get(), m_unitShapeIndex);
 kv::kvString MoverBase::GetDebugName() const {
   kv::kvString name = SquadBase::GetDebugName();
   if (m_shape) {
-    const std::string where = " Dst: x" + std::to_string(static_cast<int32_t>(m_shape->getX())) + " y" +
-                              std::to_string(static_cast<int32_t>(m_shape->getY()));
+    const std::string where = " Dst: x" + std::to_string(TruncToInt32(m_shape->getX(), 0)) + " y" +
+                              std::to_string(TruncToInt32(m_shape->getY(), 0));
     name.append(where.begin(), where.end());
   }
   return name;

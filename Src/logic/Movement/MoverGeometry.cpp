@@ -48,11 +48,12 @@ bool CellHas(float x, float y, uint32_t mask) {
 
 float Distance(MapPoint a, MapPoint b) { return FloatLength(b.x - a.x, b.y - a.y); }
 
-int32_t ToGameTime(float ms, int32_t fallback) {
-  if (!IsFiniteFloat(ms)) return fallback;
-  if (ms >= 2147483520.0f) return std::numeric_limits<int32_t>::max();
-  if (ms <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(ms);
+int32_t TruncToInt32(float value, int32_t fallback) {
+  if (!IsFiniteFloat(value)) return fallback;
+  // 2^31 itself is the first float beyond the range; -2^31 is still inside.
+  if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
 }
 
 int32_t AddTime(int32_t a, int32_t b) {

@@ -24,9 +24,9 @@ MapPointList SegmentCrossingPoints(MapPoint a, MapPoint b, uint32_t required, ui
 // false without a map, where only the grid's obstacles count.
 bool CellHas(float x, float y, uint32_t mask);
 float Distance(MapPoint a, MapPoint b);
-// Milliseconds as a game time: truncated toward zero, saturated to the 32-bit range; fallback
-// for a value that is not finite.
-int32_t ToGameTime(float ms, int32_t fallback);
+// A float (times in ms, coordinates) truncated toward zero and saturated to the 32-bit range;
+// fallback for a value that is not finite.
+int32_t TruncToInt32(float value, int32_t fallback);
 // a + b saturated to the 32-bit range.
 int32_t AddTime(int32_t a, int32_t b);
 

@@ -227,7 +227,7 @@ void Mover::marchUnit(Unit& unit, UnitData& data, const StepContext& context) {
   int32_t arrival = -1;
   if (context.speed > 0.0f) {
     const float t = std::max((remaining - (m_center - progress)) / context.speed, 0.0f);
-    arrival = AddTime(state.GetTime(), ToGameTime(1000.0f * t, 0));
+    arrival = AddTime(state.GetTime(), TruncToInt32(1000.0f * t, 0));
   }
   const float heading = FloatAtan2(target.y - unit.m_position.y, target.x - unit.m_position.x);
   moveUnit(unit.m_unitID, heading, goal, arrival, data.dwMovementFlags, data.State != kStateMarching);
@@ -332,7 +332,7 @@ void Mover::updateFiringHalt(Unit& unit, UnitData& data) {
     const int32_t start = std::max(now, unit.getRestrictionExpiry(Unit::kRestrictMovement));
     const float r = state.GetRandomFloat();
     data.nStateChangeTime =
-        AddTime(start, ToGameTime((0.75f + 0.25f * r) * static_cast<float>(tweak.m_nMoverFireCycle), 0));
+        AddTime(start, TruncToInt32((0.75f + 0.25f * r) * static_cast<float>(tweak.m_nMoverFireCycle), 0));
     unit.restrictFor(2, AddTime(data.nStateChangeTime, -now));
     data.MovingState = 0;
   } else if (data.MovingState == 0 && hasTargetInRange(unit)) {
@@ -370,7 +370,7 @@ int32_t Mover::getAimTurnTime(const Unit& unit) const {
   // A unit that cannot turn counts as one that turns too slowly to aim.
   if (!(speed > 0.0f)) return AddTime(limit, 1);
   const float turn = FloatAbs(WrapAngle(unit.getWeaponAimDirection() - unit.m_position.heading, kPi));
-  return ToGameTime(1000.0f * turn / speed, 2147483647);
+  return TruncToInt32(1000.0f * turn / speed, 2147483647);
 }
 
 }  // namespace logic::squad

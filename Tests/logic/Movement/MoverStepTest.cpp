@@ -2,10 +2,12 @@
 // in place, completion, and a squad that cannot move.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "logic/Game/FloatMath.h"
+#include "logic/Movement/MoverGeometry.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "tests/logic/Movement/MoverFixture.h"
 
@@ -205,6 +207,30 @@ TEST_F(MoverStepTest, ASquadThatCannotMoveGivesNoArrivalTime) {
   EXPECT_EQ(mover->unitData(id).State, Mover::kStateMarching);
   EXPECT_EQ(Record(id).arrivalTime, -1);
   EXPECT_EQ(mover->m_center, 0.0f);
+}
+
+TEST(MoverTimes, FloatsBecomeGameTimesOnlyWhenTheyFit) {
+  using logic::squad::AddTime;
+  using logic::squad::TruncToInt32;
+  struct Case {
+    float value;
+    int32_t expected;
+  };
+  const Case cases[] = {{1400.9f, 1400},  {-2.7f, -2},           {3.0e9f, 2147483647},
+                        {-3.0e9f, -2147483647 - 1}, {2147483648.0f, 2147483647}, {std::numeric_limits<float>::infinity(), -7},
+                        {std::numeric_limits<float>::quiet_NaN(), -7}};
+  for (const Case& c : cases) EXPECT_EQ(TruncToInt32(c.value, -7), c.expected) << c.value;
+  EXPECT_EQ(AddTime(2147483000, 1000), 2147483647);
+  EXPECT_EQ(AddTime(-2147483000, -1000), -2147483647 - 1);
+  EXPECT_EQ(AddTime(500, -700), -200);
+}
+
+TEST_F(MoverStepTest, ItsDebugNameNamesItsDestination) {
+  Mover mover;
+  mover.m_ID = 4;
+  EXPECT_EQ(mover.GetDebugName(), u"Mover(4)");
+  mover.setShape(Formation({1000.7f, -100.2f, 0.0f}, {{1000.0f, 100.0f}}));
+  EXPECT_EQ(mover.GetDebugName(), u"Mover(4) Dst: x1000 y-100");
 }
 
 }  // namespace
