@@ -3,6 +3,7 @@
 // factory's names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "logic/Movement/MovementReviewer.h"
 #include "logic/Movement/Mover.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/Unit.h"
@@ -49,10 +51,11 @@ class Battle {
   Battle() {
     m_state = std::make_unique<logic::CombatState>();
     m_state->m_grid->init(1000, 1000, 5);
-    m_state->m_grid->addObstacleSegments({::ObstacleSegment{300.0f, 120.0f, 300.0f, 260.0f, 0x7}});
+    m_state->m_grid->addObstacleSegments({::ObstacleSegment{300.0f, 160.0f, 300.0f, 260.0f, 0x7}});
     const int32_t side = m_state->AddCombatant(std::make_unique<logic::Combatant>());
     AddMover(side, Prototype(0x78101, u"Feet", 2.0f, 0.5f), 100.0f, 100.0f, 8, {{250.0f, 100.0f}});
     AddMover(side, Prototype(2, u"Tracks", 6.0f, 3.0f), 120.0f, 300.0f, 4, {});
+    m_state->m_MovementReviewer->Start();
   }
   ~Battle() {
     Use();
@@ -102,7 +105,7 @@ class Battle {
       auto unit = std::make_unique<logic::Unit>();
       unit->m_pPrototype = &prototype;
       unit->m_position = {x + spacing * static_cast<float>(i % 2), y + spacing * static_cast<float>(i / 2), 0.0f};
-      unit->m_abilitiesMask = logic::Unit::kTakesPartInTraffic;
+      unit->m_abilitiesMask = logic::Unit::kTakesPartInTraffic | logic::Unit::kMoving;
       const int32_t id = m_state->AddUnit(std::move(unit), company);
       m_state->GetUnit(id)->resetTrajectory();
       m_state->m_grid->fileUnit(id, m_state->GetUnit(id)->m_position.x, m_state->GetUnit(id)->m_position.y);
@@ -135,6 +138,8 @@ class Battle {
 
 TEST(MoverLockStep, TwoIdenticalBattlesMarchBitIdentically) {
   Battle a, b;
+  a.Use();
+  const logic::Position start = a.state().GetUnit(0)->m_position;
   for (int32_t t = 1000; t <= 15000; t += 1000) {
     a.RunTo(t);
     b.RunTo(t);
@@ -147,6 +152,8 @@ TEST(MoverLockStep, TwoIdenticalBattlesMarchBitIdentically) {
     EXPECT_GT(a.mover(i).GetCenter().x, 10.0f) << i;
     EXPECT_GT(a.mover(i).getLeadingProgress(), 10.0f) << i;
   }
+  const logic::Position now = a.state().GetUnit(0)->m_position;
+  EXPECT_GT(std::abs(now.x - start.x) + std::abs(now.y - start.y), 10.0f);
 }
 
 TEST(MoverLockStep, AMoverSavedMidMarchContinuesIdentically) {
@@ -167,6 +174,30 @@ TEST(MoverLockStep, AMoverSavedMidMarchContinuesIdentically) {
     a.RunTo(t);
     b.RunTo(t);
     ASSERT_EQ(a.Checksum(), b.Checksum()) << "at " << t;
+  }
+}
+
+TEST(MoverLockStep, TheCompaniesArriveAndReportCompletion) {
+  Battle a;
+  a.RunTo(20000);
+  EXPECT_FALSE(a.mover(0).IsFinished());
+  EXPECT_FALSE(a.mover(1).IsFinished());
+  // About 400 along the paths at 2 (infantry) and 6 (tanks) a second.
+  for (int32_t t = 25000; t <= 300000 && !(a.mover(0).IsFinished() && a.mover(1).IsFinished()); t += 5000) a.RunTo(t);
+  a.Use();
+  for (size_t i = 0; i < 2; ++i) {
+    const Mover& mover = a.mover(i);
+    EXPECT_TRUE(mover.IsFinished()) << i;
+    EXPECT_FALSE(mover.m_bResetShapeIndeces) << i;  // switched to the final formation
+    // Every unit stands at the final destination the traffic controller made of its slot (moved
+    // clear of the others' footprints where the slots lie too close for tanks).
+    for (int32_t id : mover.m_units) {
+      const logic::Position at = a.state().GetUnit(id)->m_position;
+      const logic::Position dest = a.state().m_trafficCtrlr->getUnitData(id).finalDest;
+      const logic::Position slot = mover.getUnitShapePosition(id);
+      EXPECT_TRUE(logic::squad::SamePlace(at.x, at.y, dest.x, dest.y)) << id;
+      EXPECT_LT(std::abs(at.x - slot.x) + std::abs(at.y - slot.y), 30.0f) << id;
+    }
   }
 }
 
