@@ -68,6 +68,25 @@ TEST_F(MoverSetupTest, PathPlanningFollowsTheWaypoints) {
   }
 }
 
+TEST_F(MoverSetupTest, APathStartAUnitCannotSeeIsRepairedAtMostTwice) {
+  const auto& soldier = Infantry();
+  // A wall parts the company: the path from its centre is out of sight of the unit behind it.
+  const int32_t front = Member(soldier, 100.0f, 150.0f);
+  Member(soldier, 100.0f, 300.0f);  // behind the wall
+  Wall(0.5f, 250.0f, 900.0f, 250.0f, 0x7);
+  const auto shape = Formation({500.0f, 200.0f, 0.0f}, {{500.0f, 198.0f}, {500.0f, 202.0f}});
+  auto mover = Make(*shape);
+  const logic::MapPointList waypoints = mover->m_PathPoints;
+  mover->Prepare();
+  ASSERT_NE(mover->GetPath(), nullptr);
+  // First repair: the start moves to the unit behind the wall; then the front unit lost sight,
+  // and the second repair moves it there. No third.
+  const MapPoint start = mover->m_path->getPointAt(0.0f, 0.0f);
+  EXPECT_NEAR(start.x, U(front).m_position.x, 0.01f);
+  EXPECT_NEAR(start.y, U(front).m_position.y, 0.01f);
+  EXPECT_EQ(mover->m_PathPoints, waypoints);  // the order's waypoints stay
+}
+
 TEST_F(MoverSetupTest, AUnitOnItsSlotStartsAtOnceAndIsNotStaggered) {
   const auto& tank = Tank();
   const int32_t on = Member(tank, 50.0f, 50.0f);
