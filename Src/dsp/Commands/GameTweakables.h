@@ -39,6 +39,15 @@ struct GameTweakables {
   // save or a command; more fail the read.
   int32_t m_nMaxShapePoints = 4096;
   int32_t m_nMaxLayoutShapes = 4096;
+  // Squad movers: units closer than this (map units) to their place may walk there straight.
+  float m_fMoverDirectDistance = 100.0f;
+  // Squad movers: milliseconds of the infantry's march between two halts to fire (0.75 to 1 of it)
+  // and of the vehicles' start spread.
+  int32_t m_nMoverFireCycle = 7000;
+  // Squad movers: infantry that needs longer than this (ms) to turn to its target halts for
+  // m_nMoverLongHalt ms; quicker turners halt for their weapon's time plus twice the turn.
+  int32_t m_nMoverAimTurnLimit = 500;
+  int32_t m_nMoverLongHalt = 4000;
 };
 
 // The one record, made with its console variables on the first call; lives until exit.

@@ -88,8 +88,10 @@ const UnitWeaponInfo* Company::GetDefaultWeaponPrototype() const {
   return getUnitPrototype()->getDefaultWeaponPrototype();
 }
 
-Position Company::GetCenterAndDirection() const {
-  const std::vector<const Unit*> units = UnitsOf(m_units);
+Position Company::GetCenterAndDirection() const { return CenterAndDirectionOf(m_units); }
+
+Position CenterAndDirectionOf(const std::list<int32_t>& unitIDs) {
+  const std::vector<const Unit*> units = UnitsOf(unitIDs);
   Position result;
   if (units.empty()) return result;
   float sumX = 0.0f, sumY = 0.0f, sumSin = 0.0f, sumCos = 0.0f;

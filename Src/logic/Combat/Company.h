@@ -87,4 +87,9 @@ class Company {
   int32_t m_lastUnderAttackTime = 0;     // game ms
 };
 
+// The mean x and y of the existing units of the list and the circular mean of their headings in
+// [-pi, pi) (atan2 of the summed sines and cosines); all zero without units. Headings whose sines
+// and cosines sum to nearly nothing (below 1e-6 per unit) give the first unit's heading.
+Position CenterAndDirectionOf(const std::list<int32_t>& unitIDs);
+
 }  // namespace logic

@@ -22,6 +22,7 @@
 #include "logic/Movement/Path.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Movement/MovementReviewer.h"
+#include "logic/Movement/Mover.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/DataPointTypes.h"
@@ -29,6 +30,7 @@
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
+#include "logic/Tactics/SquadBase.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Unit.h"
@@ -62,6 +64,10 @@ const bool kRows[] = {
     Row<Shape, AbsoluteShape>("AbsoluteShape"),
     Row<Shape, PointedShape>("PointedShape"),
 
+    Row<squad::SquadBase, squad::SquadBase>("SquadBase"),
+    Row<squad::SquadBase, squad::Mover>("Mover"),
+    Row<squad::SquadBase, squad::AttackMover>("AttackMover"),
+
     Row<PathSegment, PathSegment>("PathSegment"),
     Row<PathSegment, LineSegment>("LineSegment"),
     Row<PathSegment, CircularSegment>("CircularSegment"),
@@ -87,6 +93,8 @@ const bool kRows[] = {
     Row<Evaluation, eval::Repeater<TrafficController>>(eval::kRepeaterTypeName<TrafficController>),
     Row<Evaluation, eval::Repeater<MovementReviewer>>("Repeater_MovementReviewer"),
     Row<Evaluation, eval::Repeater<MovementReviewer>>(eval::kRepeaterTypeName<MovementReviewer>),
+    Row<Evaluation, eval::Repeater<squad::SquadBase>>("Repeater_SquadBase"),
+    Row<Evaluation, eval::Repeater<squad::SquadBase>>(eval::kRepeaterTypeName<squad::SquadBase>),
     Row<Evaluation, eval::UnitWeaponsUpdater>("UnitWeaponsUpdater"),
     Row<Evaluation, eval::DeadsCollector>("DeadsCollector"),
     Row<Evaluation, eval::IDLEUpdater>("IDLEUpdater"),

@@ -26,6 +26,7 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   struct Weapon {
     const UnitWeaponInfo* m_pPrototype = nullptr;
     int32_t m_targetID = -1;
+    int32_t m_readyTime = 0;  // game time from which it may fire
   };
 
   // Mobility kinds (getPassabilityClass).
@@ -108,6 +109,13 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   // True when it stands 0.025 or more (|dx| + |dy|) from its final destination in the traffic
   // controller.
   bool isAwayFromTrafficTarget() const;
+  // The heading toward the target of the first weapon whose target exists; its own heading when
+  // none has one.
+  float getWeaponAimDirection() const;
+  // Bit 18 (0x40000) of its prototype's unit class: it faces its weapon's target at its place.
+  bool hasClassBit18() const { return (static_cast<uint32_t>(getPrototype()->unit_class) & 0x40000u) != 0; }
+  // Bit 15 (0x8000) of its prototype's unit class: it may not fire while it moves.
+  bool hasMovingRestriction() const { return (static_cast<uint32_t>(getPrototype()->unit_class) & 0x8000u) != 0; }
 
   uint32_t m_abilitiesMask = 0;          // unit flags (k... above)
   int32_t m_StateID = 0;                 // index into the prototype's states

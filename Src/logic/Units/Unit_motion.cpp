@@ -121,4 +121,14 @@ bool Unit::isAwayFromTrafficTarget() const {
   return FloatAbs(m_position.x - dest.x) + FloatAbs(m_position.y - dest.y) >= 0.025f;
 }
 
+float Unit::getWeaponAimDirection() const {
+  const CombatState* state = GetCurrentCombatState();
+  for (const Weapon& weapon : m_weapons) {
+    const Unit* target = state ? state->GetUnit(weapon.m_targetID) : nullptr;
+    if (target == nullptr) continue;
+    return FloatAtan2(target->m_position.y - m_position.y, target->m_position.x - m_position.x);
+  }
+  return m_position.heading;
+}
+
 }  // namespace logic
