@@ -1,12 +1,18 @@
-// The game client's mission-script state.
+// The game client's scenario: finding it by name, for the handshake's answer and for a saved game.
 #include "logic/Lockstep/GameClient.h"
-#include "logic/Scenario/LuaState.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMQuery.h"
+#include "zorez/Data/kvDataManager.h"
 
 namespace logic {
 
-LuaState& GameClient::GetLuaState() {
-  if (!m_pLuaState) m_pLuaState = std::make_unique<LuaState>();
-  return *m_pLuaState;
+kv::kvDMNode* GameClient::FindScenarioNode(const kv::kvString& name) {
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  kv::kvString query;
+  if (data == nullptr ||
+      !kv::kvDMQuery::Build(query, u"/root/game/scenarios/*/scenario[@name='%s']", {std::u16string_view(name)}))
+    return nullptr;
+  return data->GetNode(query);
 }
 
 }  // namespace logic
