@@ -71,7 +71,8 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   void OnReceive() override;
   // Applies a packet (with its transport header) as from the server; false when it was dropped.
   bool ReceivePacket(const uint8_t* data, size_t size);
-  // The scenario answer: battle, combatants and first allowed time. False on any missing part.
+  // The scenario answer: script state, battle, combatants and first allowed time. False on any
+  // missing part.
   bool LoadScenario(const kv::kvDataStorage& answer);
   // Writes the battle state to the file ("replay/client_%d_%06d.bin" when empty); nothing when
   // dump_on_crc_fail is 0 or the file does not open.
@@ -93,7 +94,10 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   // from the start parameters' modes, "neutral" for the neutral side, "ai" otherwise) and lets
   // the battle run to time 0. False, with no battle left, when the start fails.
   bool SetUpBattle(hrxLogicEntry* parent, int32_t scenarioNodeId);
-  // The client's saved state.
+  // The client's saved state (GameClient_archive.cpp): "scenarioName" (reading it prepares the
+  // script state again; a scenario that is gone fails the archive), "*m_pCombat", "m_luaState"
+  // (empty: the scripts keep nothing across a save yet), "m_sServerURI", "m_dwClientID",
+  // "m_OutgoingCmds", "m_PrimaryCombatantID", "m_localCombatantID", "m_phase".
   void Serialize(kv::Archive& ar);
 
   const kv::kvString& GetUID() const { return m_uid; }
