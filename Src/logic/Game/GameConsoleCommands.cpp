@@ -6,6 +6,7 @@
 
 #include "app/Engine/EngineTimeControl.h"
 #include "app/Process/hrxInterprocessCmd.h"
+#include "logic/Combat/Combat.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Game/MainProcess.h"
@@ -86,7 +87,7 @@ void DefaultConsoleModes(COMBAT_PARAMS& params) {
   kv::kvDataManager* data = kv::kvDataManager::Instance();
   if (data == nullptr) return;
   kv::kvDataManager::DataLockGuard hold(*data);
-  kv::kvDMNode* scenario = GameClient::FindScenarioNode(params.scenario);
+  kv::kvDMNode* scenario = FindScenarioByName(params.scenario);
   if (scenario == nullptr) return;
   kv::kvDMNodeCollection entries;
   scenario->FindNodes(u"combat/combatants/*", entries);

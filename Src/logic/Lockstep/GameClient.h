@@ -25,7 +25,6 @@
 namespace kv {
 class Archive;
 class kvDataStorage;
-class kvDMNode;
 }
 
 namespace logic {
@@ -135,10 +134,6 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   LogicLuaState& GetLuaState() { return m_luaState; }
   // The id of the client's event "StateChanged" for that name, -1 for any other.
   int32_t GetEventId(const kv::kvString& eventName) const override;
-  // The scenario node of that name under "/root/game/scenarios/*"; null when there is none. The
-  // name enters the query only through the data tree's guarded formatting. The caller holds the
-  // data lock.
-  static kv::kvDMNode* FindScenarioNode(const kv::kvString& name);
 
   int32_t m_clientID = -1;  // the id the server answered to "join"
   // The game time the battle has simulated up to, ms (the server's skips wait for it).

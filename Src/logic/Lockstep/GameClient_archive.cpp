@@ -46,7 +46,7 @@ void GameClient::Serialize(kv::Archive& ar) {
     kv::kvDMNode* scenario = nullptr;
     if (data != nullptr) {
       kv::kvDataManager::DataLockGuard hold(*data);
-      scenario = FindScenarioNode(scenarioName);
+      scenario = FindScenarioByName(scenarioName);
       if (scenario != nullptr) m_luaState.Prepare(scenario);
     }
     if (scenario == nullptr) {

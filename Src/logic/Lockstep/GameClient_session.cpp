@@ -80,7 +80,7 @@ bool GameClient::LoadScenario(const kv::kvDataStorage& answer) {
   const int32_t gameTime = answer.GetInt(u"game_time", -1);
   const kv::kvString own = answer.Get(u"own_combatants", u"");
   if (name.empty() || gameTime < 0 || own.empty()) return false;
-  kv::kvDMNode* scenario = FindScenarioNode(name);
+  kv::kvDMNode* scenario = FindScenarioByName(name);
   if (scenario == nullptr) return false;
   // The scripts see the scenario as it stands before the server's choices are written into it.
   m_luaState.Prepare(scenario);

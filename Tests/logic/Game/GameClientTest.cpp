@@ -305,7 +305,7 @@ TEST_F(GameClientBattle, TheLoadingLinesOfEachMode) {
     {
       // The music follows the primary combatant's item, with the race the start-up chose.
       kv::kvDataManager::DataLockGuard hold(Data());
-      kv::kvDMNode* combatants = GameClient::FindScenarioNode(u"scen")->GetNode(u"combat/combatants");
+      kv::kvDMNode* combatants = logic::FindScenarioByName(u"scen")->GetNode(u"combat/combatants");
       ASSERT_NE(combatants, nullptr);
       auto* item = combatants->AddChild(new kv::kvDMNode(u"item"));
       item->SetAttribute(u"id", u"0");
@@ -317,7 +317,7 @@ TEST_F(GameClientBattle, TheLoadingLinesOfEachMode) {
     for (const auto& line : c.present) EXPECT_TRUE(HasStatus(line)) << c.flags;
     for (const auto& line : c.absent) EXPECT_FALSE(HasStatus(line)) << c.flags;
     kv::kvDataManager::DataLockGuard hold(Data());
-    delete GameClient::FindScenarioNode(u"scen")->GetNode(u"combat/combatants/item");
+    delete logic::FindScenarioByName(u"scen")->GetNode(u"combat/combatants/item");
   }
 }
 
@@ -495,7 +495,7 @@ TEST_F(GameClientBattle, TheSavedClientComesBackWithItsScenarioScriptsAndWaiting
   // The scenario renamed since: the load fails with a clear record.
   {
     kv::kvDataManager::DataLockGuard hold(Data());
-    GameClient::FindScenarioNode(u"scen")->SetAttribute(u"name", u"renamed");
+    logic::FindScenarioByName(u"scen")->SetAttribute(u"name", u"renamed");
   }
   ClearCaptures();
   restored = load(ok);

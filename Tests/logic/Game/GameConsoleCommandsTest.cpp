@@ -8,6 +8,7 @@
 
 #include "app/Engine/EngineTimeControl.h"
 #include "app/Hooks/Diagnostics.h"
+#include "logic/Combat/Combat.h"
 #include "logic/Game/GameConsoleCommands.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Game/ReplayManager.h"
@@ -129,7 +130,7 @@ TEST_F(GameConsole, StartGivesCombatantsWithoutAModeASensibleOne) {
     {
       kv::kvDataManager::DataLockGuard hold(Data());
       kv::kvDMNodeCollection combatants;
-      logic::GameClient::FindScenarioNode(u"scen")->FindNodes(u"combat/combatants/*", combatants);
+      logic::FindScenarioByName(u"scen")->FindNodes(u"combat/combatants/*", combatants);
       for (kv::kvDMNode* combatant : combatants) combatant->SetAttribute(u"mode", nullptr);
     }
     ClearConsole();
