@@ -216,6 +216,22 @@ TEST_F(GameClientBattle, AScenarioAnswerThatCannotBeSetUpFailsTheStart) {
   EXPECT_TRUE(loaded);
 }
 
+// Through the whole start: a scenario the client cannot set up fails its start with the status
+// error, and the game mode reports that the local game could not start.
+TEST_F(GameClientBattle, AStartWhoseScenarioCannotBeSetUpIsReported) {
+  {
+    kv::kvDataManager::DataLockGuard hold(Data());
+    logic::FindScenarioByName(u"scen")->GetNode(u"combat/combatants/combatant")->SetAttribute(u"mode", u"robot");
+  }
+  EXPECT_EQ(Start(), nullptr);
+  EXPECT_EQ(logic::GetCurrentGameClient(), nullptr);
+  EXPECT_TRUE(HasStatus(u"ERROR: GameClient: can't load scenario"));
+  const auto boxes = Boxes();
+  EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& box) {
+    return box.find("$MSG_GAME_CORE_FAILED_LOCAL") != std::string::npos;
+  }));
+}
+
 TEST_F(GameClientBattle, TheScriptsSeeTheScenarioAsItStoodBeforeTheServersChoices) {
   GameClient* client = Start();
   ASSERT_NE(client, nullptr);
