@@ -13,6 +13,8 @@
 #include "logic/Game/HumanTutorial.h"
 #include "logic/Game/Observer.h"
 #include "logic/Lockstep/GameClient.h"
+#include "zorez/Data/kvDMQuery.h"
+#include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {
@@ -77,6 +79,16 @@ GameCombatant* Combat::AddCombatant(const kv::kvString& kind, int32_t combatantI
   entry->Start();  // the entry stays whatever its start says
   if (record) m_CombatantEntries.push_back({kind, combatantId, entry});
   return entry;
+}
+
+kv::kvDMNode* FindScenarioByName(const kv::kvString& name) {
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  kv::kvString query;
+  if (data == nullptr ||
+      !kv::kvDMQuery::Build(query, u"/root/game/scenarios/*/scenario[@name='%s']", {std::u16string_view(name)}))
+    return nullptr;
+  kv::kvDataManager::DataLockGuard hold(*data);
+  return data->GetNode(query);
 }
 
 }  // namespace logic

@@ -112,4 +112,10 @@ class Combat : public hrxLogicEntry {
   bool m_attachPending = true;            // the HUD is attached at the first tick
 };
 
+// The scenario node "/root/game/scenarios/*/scenario[@name='<name>']", or null. The name comes
+// from other players, replays and saves: it enters the query only through the data tree's
+// guarded formatting. Takes the data lock for the search; callers that keep using the node hold
+// it themselves.
+kv::kvDMNode* FindScenarioByName(const kv::kvString& name);
+
 }  // namespace logic

@@ -11,7 +11,6 @@
 #include "logic/Lockstep/GameClient.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Data/kvDMNode.h"
-#include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 
 namespace logic {
@@ -64,10 +63,7 @@ void Combat::Serialize(kv::Archive& ar) {
     kv::kvDMNode* scenario = nullptr;
     {
       DataLock lock(*data);
-      kv::kvString query;
-      // The name comes from a save file: it enters the query only through the builder.
-      if (kv::kvDMQuery::Build(query, u"/root/game/scenarios/*/scenario[@name='%s']", {std::u16string_view(name)}))
-        scenario = data->GetNode(query);
+      scenario = FindScenarioByName(kv::kvString(name));
       if (scenario) {
         m_scenarioNodeId = scenario->GetNodeId();
         m_combatState->m_scenarioNodeId = m_scenarioNodeId;

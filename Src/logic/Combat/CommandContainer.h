@@ -61,6 +61,12 @@ class CommandContainer : public Command<P> {
     for (auto& command : other.m_commands) m_commands.push_back(std::move(command));
     other.m_commands.clear();
   }
+  // Hands every command over, in order; the container is empty afterwards.
+  std::vector<std::unique_ptr<Command<P>>> TakeCommands() {
+    std::vector<std::unique_ptr<Command<P>>> commands = std::move(m_commands);
+    m_commands.clear();
+    return commands;
+  }
   size_t Count() const { return m_commands.size(); }
   bool IsEmpty() const { return m_commands.empty(); }
   const Command<P>& At(size_t index) const { return *m_commands[index]; }

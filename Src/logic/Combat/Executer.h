@@ -2,7 +2,8 @@
 // logic::eval::Executer<T>: a one-shot evaluation that owns a T and runs it once on the combat
 // state (T::Run(CombatState&)): a control command at its stamped game time, a checksum request.
 // Archived as its base part, then "m_runnableInstance.m_p", the object as an owned polymorphic
-// pointer; an executer read without an object fails the load.
+// pointer. One without an object (the factory's form, never read) runs as nothing and is
+// archived with a null object, which reads back as the same harmless executer.
 // Rules: as logic::Evaluation. The object is deleted with the executer.
 #include <memory>
 
@@ -33,8 +34,6 @@ class Executer : public Evaluation {
   }
   void Serialize(kv::Archive& ar) override {
     ar.BaseClass<Evaluation>(*this).Member("m_runnableInstance.m_p", m_runnableInstance);
-    if (ar.IsLoading() && !ar.Failed() && !m_runnableInstance)
-      ar.MarkFailed("Executer::Serialize", "the stored evaluation holds no object to run");
   }
 
   // The object run, null only in the factory's form.

@@ -141,6 +141,13 @@ bool Map::testCell(float x, float y, uint32_t mask) const {
   return (m_masks[static_cast<size_t>(row) * m_height + static_cast<size_t>(column)] & mask) != 0;
 }
 
+int32_t Map::GetCellFlags(float x, float y) const {
+  const int64_t row = CellIndex(x, m_width);
+  const int64_t column = CellIndex(y, m_height);
+  if (row < 0 || column < 0 || m_masks.size() != uint64_t(m_width) * m_height) return -1;
+  return static_cast<int32_t>(m_masks[static_cast<size_t>(row) * m_height + static_cast<size_t>(column)]);
+}
+
 const MapLayer& Map::getMapLayer(int32_t type) const {
   if (type < 0 || type > 2) {
     kv::kvLog::ErrorA("Map::getMapLayer unknown passability type: %d", type);

@@ -96,6 +96,8 @@ class Map {
   // Whether the mask of the cell under point shares a bit with mask; outside the map every bit
   // counts as set, so mask alone decides.
   bool testCell(float x, float y, uint32_t mask) const;
+  // The mask word of the cell under the point; -1 outside (or before the masks are read).
+  int32_t GetCellFlags(float x, float y) const;
   // The layer of passability type 0-2; any other type logs "Map::getMapLayer unknown passability
   // type: %d" and gives layer 0.
   const MapLayer& getMapLayer(int32_t type) const;

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "app/Engine/EngineTimeControl.h"
 #include "app/Process/hrxInterprocessCmd.h"
+#include "logic/Combat/Combat.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Game/MainProcess.h"
@@ -14,6 +16,10 @@
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ShopOperations.h"
 #include "zorez/CommandLine/kvCommandLine.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeCollection.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Text/NumberText.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {
@@ -74,6 +80,36 @@ void ApplyStartOption(const kv::kvString& word, COMBAT_PARAMS& params) {
   }
 }
 
+// Combatants that neither a "modeX=" word nor the scenario give a mode play as a person (the
+// first of them, when nobody else does) or as the computer, instead of failing the battle on an
+// empty kind. Each default is logged.
+void DefaultConsoleModes(COMBAT_PARAMS& params) {
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  if (data == nullptr) return;
+  kv::kvDataManager::DataLockGuard hold(*data);
+  kv::kvDMNode* scenario = FindScenarioByName(params.scenario);
+  if (scenario == nullptr) return;
+  kv::kvDMNodeCollection entries;
+  scenario->FindNodes(u"combat/combatants/*", entries);
+  std::vector<int32_t> unset;
+  bool human = false;
+  for (kv::kvDMNode* entry : entries) {
+    const kv::kvString* idText = entry->GetAttribute(u"id");
+    const int32_t id = idText != nullptr ? kv::ParseLeadingInt32(*idText) : 0;
+    auto given = params.modes.find(id);
+    const kv::kvString* own = entry->GetAttribute(u"mode");
+    const kv::kvString mode = given != params.modes.end() ? given->second : own != nullptr ? *own : kv::kvString();
+    if (mode.empty()) unset.push_back(id);
+    human = human || mode == u"human";
+  }
+  for (int32_t id : unset) {
+    params.modes[id] = human ? u"ai" : u"human";
+    human = true;
+    kv::kvLog::MessageOn(kv::kLogChannelFile | kv::kLogChannelConsole, u"game start: combatant %d plays as '%s' (no mode%d= given)",
+                         id, params.modes[id].c_str(), id);
+  }
+}
+
 // "game start <scenario|replay> [options]" with the cheats switch.
 bool StartConsoleGame(const kv::kvConsoleArgs& arguments) {
   COMBAT_PARAMS params;
@@ -110,6 +146,8 @@ bool StartConsoleGame(const kv::kvConsoleArgs& arguments) {
     replays->CloseCursor(cursor);
     params = recorded;
     params.mode = COMBAT_PARAMS::kModeReplay;
+  } else {
+    DefaultConsoleModes(params);
   }
   auto* game = new LGameQuickCombat(u"ConsoleGameSingle");
   return game->StartGame(params);

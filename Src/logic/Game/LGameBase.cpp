@@ -7,6 +7,7 @@
 #include "app/Process/hrxApplication.h"
 #include "app/Random/Random.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
+#include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Game/CurrentCombatParams.h"
@@ -24,7 +25,6 @@
 #include "platform/System/Thread.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Data/kvDMNode.h"
-#include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -47,18 +47,6 @@ void ErrorBox(const kv::kvString& text, const char16_t* caption) {
 }
 
 constexpr const char16_t* kErrorCaption = u"$MSG_ERROR_CAPTION";
-
-// The scenario node named by the parameters; null when there is none or the name cannot be put
-// into a query (the name comes from other players, replays and saves).
-kv::kvDMNode* FindScenario(const kv::kvString& name) {
-  kv::kvDataManager* data = kv::kvDataManager::Instance();
-  if (data == nullptr) return nullptr;
-  kv::kvString query;
-  if (!kv::kvDMQuery::Build(query, u"/root/game/scenarios/*/scenario[@name='%s']", {std::u16string_view(name)}))
-    return nullptr;
-  kv::kvDataManager::DataLockGuard hold(*data);
-  return data->GetNode(query);
-}
 
 kv::kvString TextAt(kv::kvDMNode* node, const char16_t* path, const char16_t* fallback) {
   kv::kvDMNode* child = node->GetChildByPath(path);
@@ -130,7 +118,7 @@ bool LGameBase::StartGame(const COMBAT_PARAMS& params) {
   m_params = params;
   SetCurrentCombatParams(&m_params);  // the battle's set-up reads them
 
-  kv::kvDMNode* scenario = FindScenario(m_params.scenario);
+  kv::kvDMNode* scenario = FindScenarioByName(m_params.scenario);
   if (scenario == nullptr) {
     ErrorBox(m_params.scenario, u"Unknown scenario");
     kv::kvLog::ErrorOn(kv::kLogChannelStatus, u"Unknown scenario '%s'", m_params.scenario.c_str());

@@ -10,11 +10,14 @@ namespace logic::protocol {
 
 namespace {
 
+// The loading screen reads the status channel; the log file keeps the errors too.
+constexpr int32_t kErrorChannels = kv::kLogChannelStatus | kv::kLogChannelFile;
+
 // The exchange of the record's request; logs the refusal when it fails.
 bool Step(HandshakeSync& record, CommunicationStream& stream, const char16_t* failure) {
   if (record.Exchange(stream)) return true;
   const kv::kvString reason = record.Get(u"_responce", failure);
-  kv::kvLog::Error(u"join to server refused. '%s'", reason.c_str());
+  kv::kvLog::ErrorOn(kErrorChannels, u"join to server refused. '%s'", reason.c_str());
   return false;
 }
 
@@ -24,11 +27,11 @@ bool OpenServerStream(CommunicationStream& stream, const char16_t* uri, RetryWai
   for (int32_t attempt = 0;; ++attempt) {
     if (stream.Open(uri)) return true;
     if (attempt == kConnectRetries) break;
-    kv::kvLog::Message(u"Connecting...");
+    kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Connecting...");
     if (wait != nullptr) wait(kConnectRetryWaitMs);
     else platform::SleepMilliseconds(kConnectRetryWaitMs);
   }
-  kv::kvLog::Error(u"can't connect to '%s'", uri);
+  kv::kvLog::ErrorOn(kErrorChannels, u"can't connect to '%s'", uri);
   return false;
 }
 

@@ -37,7 +37,15 @@ GameClient::GameClient(hrxLogicEntry* parent, const kv::kvString& uid, const kv:
 
 GameClient::~GameClient() {
   std::lock_guard hold(GameClientLock());
+  // The event goes with its only sender; a later client registers it anew.
+  if (m_stateEvent != -1 && IsRegistered())
+    if (kv::kvEventManager* events = kv::kvEventManager::Instance()) events->UnregisterEvent(m_stateEvent, GetEventerId());
+  m_stateEvent = -1;
   if (g_currentGameClient == this) g_currentGameClient = nullptr;
+}
+
+int32_t GameClient::GetEventId(const kv::kvString& eventName) const {
+  return eventName == u"StateChanged" ? m_stateEvent : -1;
 }
 
 CurrentGameClientScope::CurrentGameClientScope(GameClient* client) : m_client(client) {
@@ -65,12 +73,12 @@ void GameClient::SetState(int32_t phase) {
   m_phase = phase;
   kv::kvEventManager* events = kv::kvEventManager::Instance();
   if (events == nullptr || !IsRegistered()) return;
-  const int32_t eventId = RegisterEvent(u"StateChanged");
-  if (eventId < 0) return;
+  if (m_stateEvent < 0) m_stateEvent = RegisterEvent(u"StateChanged");
+  if (m_stateEvent < 0) return;
   kv::kvDataStorage payload;
   payload.SetInt(u"from", old);
   payload.SetInt(u"to", phase);
-  events->PostEvent(eventId, GetEventerId(), payload.Data(), payload.ByteSize());
+  events->PostEvent(m_stateEvent, GetEventerId(), payload.Data(), payload.ByteSize());
 }
 
 void GameClient::QueueOutgoing(std::unique_ptr<cmd::CommandBase> command) {
@@ -81,32 +89,6 @@ void GameClient::QueueOutgoing(std::unique_ptr<cmd::CommandBase> command) {
 void GameClient::SendControl(std::unique_ptr<cmd::control::ControlBase> command) {
   std::lock_guard hold(GameClientLock());
   if (command) m_outgoingControls.push_back(std::move(command));
-}
-
-void GameClient::Serialize(kv::Archive& ar) {
-  ar.Member("m_phase", m_phase)
-      .Member("m_localCombatantID", m_localCombatantID)
-      .Member("m_primaryCombatantID", m_primaryCombatantID);
-  if (ar.Failed()) return;
-  // The battle entry travels with the client until the client brings its own saved state.
-  if (ar.IsSaving()) {
-    if (m_pCombat == nullptr) {
-      ar.MarkFailed("logic::GameClient::Serialize", "the client has no battle to save");
-      return;
-    }
-    ar.Member("*m_pCombat", *m_pCombat);
-    return;
-  }
-  if (m_pCombat == nullptr) {
-    // A restored battle is registered without its start: the archive, not the scenario, fills it.
-    auto* battle = new Combat(this);
-    m_pCombat = battle;
-    if (!battle->SetName(battle, battle->GetFullName())) {
-      ar.MarkFailed("logic::GameClient::Serialize", "the restored battle cannot register");
-      return;
-    }
-  }
-  ar.Member("*m_pCombat", *m_pCombat);
 }
 
 GameClient* GetCurrentGameClient() { return g_currentGameClient; }

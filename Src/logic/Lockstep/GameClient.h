@@ -15,15 +15,17 @@
 
 #include "app/Process/hrxLogicEntry.h"
 #include "app/Transport/hrxTransportConnector.h"
+#include "logic/Combat/MapPoint.h"
+#include "logic/Lockstep/CommandContainer.h"
+#include "logic/Lockstep/LogicLuaState.h"
 #include "logic/Lockstep/ProtocolContext.h"
+#include "platform/System/NamedEvent.h"
 #include "zorez/Text/kvString.h"
 
 namespace kv {
 class Archive;
 class kvDataStorage;
 }
-
-class LuaState;
 
 namespace logic {
 
@@ -68,7 +70,8 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   void OnReceive() override;
   // Applies a packet (with its transport header) as from the server; false when it was dropped.
   bool ReceivePacket(const uint8_t* data, size_t size);
-  // The scenario answer: battle, combatants and first allowed time. False on any missing part.
+  // The scenario answer: script state, battle, combatants and first allowed time. False on any
+  // missing part.
   bool LoadScenario(const kv::kvDataStorage& answer);
   // Writes the battle state to the file ("replay/client_%d_%06d.bin" when empty); nothing when
   // dump_on_crc_fail is 0 or the file does not open.
@@ -90,7 +93,10 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   // from the start parameters' modes, "neutral" for the neutral side, "ai" otherwise) and lets
   // the battle run to time 0. False, with no battle left, when the start fails.
   bool SetUpBattle(hrxLogicEntry* parent, int32_t scenarioNodeId);
-  // The client's saved state.
+  // The client's saved state (GameClient_archive.cpp): "scenarioName" (reading it prepares the
+  // script state again; a scenario that is gone fails the archive), "*m_pCombat", "m_luaState"
+  // (empty: the scripts keep nothing across a save yet), "m_sServerURI", "m_dwClientID",
+  // "m_OutgoingCmds", "m_PrimaryCombatantID", "m_localCombatantID", "m_phase".
   void Serialize(kv::Archive& ar);
 
   const kv::kvString& GetUID() const { return m_uid; }
@@ -123,8 +129,11 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   // The current game mode's rule flags; 0 outside a game.
   uint32_t GetGameFeatures() const override;
 
-  // The mission-script state of the client's battle, made on first use (GameClient_script.cpp).
-  LuaState& GetLuaState();
+  // The battle's mission-script state, prepared when the scenario is loaded (and again when a
+  // saved game is read), closed with the client.
+  LogicLuaState& GetLuaState() { return m_luaState; }
+  // The id of the client's event "StateChanged" for that name, -1 for any other.
+  int32_t GetEventId(const kv::kvString& eventName) const override;
 
   int32_t m_clientID = -1;  // the id the server answered to "join"
   // The game time the battle has simulated up to, ms (the server's skips wait for it).
@@ -135,15 +144,22 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
  private:
   // Sends the outgoing commands as one packet when there are any and a session exists.
   void Flush();
+  // Moves the queued protocol commands into the container and appends a request for each queued
+  // order (the orders stay queued); returns how many queued commands it moved. Holds the lock.
+  size_t CollectOutgoing(cmd::protocol::ServerCmdContainer& container);
+  // "m_OutgoingCmds": the waiting commands as one container; the lists are unchanged by saving.
+  void SerializeOutgoing(kv::Archive& ar);
   // The phase step of one tick.
   void StepPhase();
-  // Waits (on the logic thread of the program) until the loading screen signals the event.
-  void WaitForPlayer(const kv::kvString& eventName);
+  // Waits (on the logic thread of the program) until the loading screen signals the event or
+  // the logic process is asked to stop.
+  void WaitForPlayer(const platform::EventHandle& event);
 
   kv::kvString m_uid;
   kv::kvString m_uri;
   bool m_restored = false;
-  std::unique_ptr<LuaState> m_pLuaState;  // display-only: rebuilt by the scripts' start on load
+  LogicLuaState m_luaState;
+  int32_t m_stateEvent = -1;  // the id of "StateChanged", -1 before the start registers it
 
  public:
   // The session to the server, -1 while not connected.
@@ -173,5 +189,16 @@ class CurrentGameClientScope {
 
 // The current game client, null when there is none.
 GameClient* GetCurrentGameClient();
+
+// The interface thread's view of the running battle (GameClient_access.cpp), under the
+// game-client lock, which keeps the client and its battle alive while they read.
+// The cell-flag word of the battle map's cell under the point (column and row the coordinates
+// truncated); -1 outside the map, for a point that is not finite, and unless the current client
+// plays (phase 5) a battle that has a map.
+int32_t GetBattleGridCell(const MapPoint& point);
+// CombatState::FindPassablePoint of the current client's battle with the arguments unchanged;
+// the requested point itself without a battle.
+MapPoint FindBattlePassablePoint(int32_t layerType, const MapPoint& point, float radius, float towardX = -1000.0f,
+                                 float towardY = -1000.0f);
 
 }  // namespace logic

@@ -14,9 +14,10 @@
 #include "logic/Lockstep/TimeCommands.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
-#include "zorez/Data/kvDMQuery.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Text/NumberText.h"
+#include "zorez/Text/Words.h"
 #include "zorez/Text/kvDataStorage.h"
 
 namespace logic {
@@ -29,35 +30,13 @@ void StatusError(const kv::kvString& line) {
   kv::kvLog::ErrorOn(kv::kLogChannelStatus | kv::kLogChannelFile, u"%s", line.c_str());
 }
 
-// The scenario node of that name; the name enters the query only through the guarded formatting.
-kv::kvDMNode* FindScenarioNode(kv::kvDataManager& data, const kv::kvString& name) {
-  kv::kvString query;
-  if (!kv::kvDMQuery::Build(query, u"/root/game/scenarios/*/scenario[@name='%s']", {std::u16string_view(name)}))
-    return nullptr;
-  return data.GetNode(query);
-}
-
-// The integer value of a token: leading digits with an optional sign, 0 when none.
-int32_t TokenValue(std::u16string_view token) {
-  int64_t value = 0;
-  size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == u'-' || token[i] == u'+')) negative = token[i++] == u'-';
-  for (; i < token.size() && token[i] >= u'0' && token[i] <= u'9' && value < 2147483648LL; ++i)
-    value = value * 10 + (token[i] - u'0');
-  if (negative) value = -value;
-  if (value > 2147483647LL) value = 2147483647LL;
-  if (value < -2147483648LL) value = -2147483648LL;
-  return static_cast<int32_t>(value);
-}
-
 }  // namespace
 
 bool GameClient::onInitInstance() {
   std::lock_guard hold(GameClientLock());
   CurrentGameClientScope current(this);
   Status(u"GameClient initializing...");
-  RegisterEvent(u"StateChanged");
+  m_stateEvent = RegisterEvent(u"StateChanged");
   hrxTransport* transport = hrxTransport::Instance();
   if (m_restored) {
     // A loaded game: the battle comes from the archive; the session, when a transport exists,
@@ -101,8 +80,10 @@ bool GameClient::LoadScenario(const kv::kvDataStorage& answer) {
   const int32_t gameTime = answer.GetInt(u"game_time", -1);
   const kv::kvString own = answer.Get(u"own_combatants", u"");
   if (name.empty() || gameTime < 0 || own.empty()) return false;
-  kv::kvDMNode* scenario = FindScenarioNode(*data, name);
+  kv::kvDMNode* scenario = FindScenarioByName(name);
   if (scenario == nullptr) return false;
+  // The scripts see the scenario as it stands before the server's choices are written into it.
+  m_luaState.Prepare(scenario);
 
   kv::kvDMNodeCollection combatants;
   scenario->FindNodes(u"combat/combatants/*", combatants);
@@ -127,15 +108,8 @@ bool GameClient::LoadScenario(const kv::kvDataStorage& answer) {
     if (difficulty >= 0) combatant->m_eDifficulty = difficulty;
   }
 
-  // Tokens at any run of ",; ".
-  size_t pos = 0;
-  while (pos < own.size()) {
-    while (pos < own.size() && (own[pos] == u',' || own[pos] == u';' || own[pos] == u' ')) ++pos;
-    if (pos >= own.size()) break;
-    size_t end = pos;
-    while (end < own.size() && own[end] != u',' && own[end] != u';' && own[end] != u' ') ++end;
-    const int32_t id = TokenValue(own.substr(pos, end - pos));
-    pos = end;
+  for (std::u16string_view token : kv::SplitWords(own, u",; ")) {
+    const int32_t id = kv::ParseLeadingInt32(token);
     const kv::kvString mode = answer.Get(kv::kvString::Format(u"combatant%d_mode", id).c_str(), u"unknown");
     if (battle->AddCombatant(mode, id, true) == nullptr) return false;
     if (m_primaryCombatantID == -1 && (mode == u"human" || mode == u"tutorial")) {

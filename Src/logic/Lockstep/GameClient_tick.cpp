@@ -52,15 +52,15 @@ bool IsMultiplayer(uint32_t features) { return features == GameClient::kMultipla
 
 }  // namespace
 
-void GameClient::Flush() {
+size_t GameClient::CollectOutgoing(cmd::protocol::ServerCmdContainer& container) {
   std::lock_guard hold(GameClientLock());
-  if (m_endpoint == -1 || (m_outgoing.empty() && m_outgoingControls.empty())) return;
-  auto container = std::make_unique<cmd::protocol::ServerCmdContainer>();
+  size_t moved = 0;
   for (auto& command : m_outgoing) {
     auto* typed = dynamic_cast<cmd::Command<cmd::protocol::ServerParam>*>(command.get());
     if (typed != nullptr) {
       command.release();
-      container->Add(std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>>(typed));
+      container.Add(std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>>(typed));
+      ++moved;
     }
   }
   m_outgoing.clear();
@@ -68,8 +68,16 @@ void GameClient::Flush() {
   for (auto& control : m_outgoingControls) {
     std::vector<uint8_t> block;
     if (cmd::protocol::EncodeControl(control, cmd::protocol::kControlSimpleArchive, block))
-      container->Add(std::make_unique<cmd::protocol::GameControlRequest>(std::move(block)));
+      container.Add(std::make_unique<cmd::protocol::GameControlRequest>(std::move(block)));
   }
+  return moved;
+}
+
+void GameClient::Flush() {
+  std::lock_guard hold(GameClientLock());
+  if (m_endpoint == -1 || (m_outgoing.empty() && m_outgoingControls.empty())) return;
+  auto container = std::make_unique<cmd::protocol::ServerCmdContainer>();
+  CollectOutgoing(*container);
   m_outgoingControls.clear();
   if (container->IsEmpty()) return;
   std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>> packet = std::move(container);
@@ -114,6 +122,8 @@ void GameClient::StepPhase() {
     case 2: {
       if (time < 1000) break;
       const kv::kvString eventName = kv::kvString::Format(u"Local\\LGameClient_PressAnyKey%d", static_cast<int32_t>(EventNumber()));
+      // The screen may answer while the lines are written: the event exists before they are.
+      platform::EventHandle event = platform::CreateNamedEvent(eventName);
       Status(kv::kvString::Format(u"PromptEvent: %s", eventName.c_str()));
       if (IsMultiplayer(GetGameFeatures())) {
         Status(u"Prompt: skip");
@@ -121,7 +131,7 @@ void GameClient::StepPhase() {
         Status(u"Message: $UI_LOADING_PRESS_ANYKEY");
         Status(u"Prompt:");
       }
-      WaitForPlayer(eventName);
+      WaitForPlayer(event);
       if (kv::kvDataManager* data = kv::kvDataManager::Instance()) {
         kv::kvDataManager::DataLockGuard hold(*data);
         kv::kvDMNode* scenario = data->GetNodeById(m_pCombat->GetScenarioNodeId());
@@ -144,8 +154,7 @@ void GameClient::StepPhase() {
   }
 }
 
-void GameClient::WaitForPlayer(const kv::kvString& eventName) {
-  platform::EventHandle event = platform::CreateNamedEvent(eventName);
+void GameClient::WaitForPlayer(const platform::EventHandle& event) {
   // Only the program's logic thread waits: elsewhere (tests, tools) nobody answers the prompt.
   MainProcess* process = MainProcess::Instance();
   if (!event || process == nullptr || process->GetThreadId() != platform::CurrentThreadId()) return;

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::u16string_view kReadyEvent = u"ReadyEvent:";
+constexpr std::u16string_view kPromptEvent = u"PromptEvent:";
+constexpr std::u16string_view kPrompt = u"Prompt:";
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
@@ -34,11 +36,19 @@ void UIOperationStatusLogModule::Flush() {
   const std::u16string line = std::move(m_line);
   m_line.clear();
   const std::u16string_view text = Trimmed(line);
-  if (!text.starts_with(kReadyEvent)) return;
-  const std::u16string name(Trimmed(text.substr(kReadyEvent.size())));
-  if (platform::EventHandle event = platform::OpenNamedEvent(name)) {
-    event->Set();
-  } else {
-    kv::kvLog::Error(u"%S: OpenEvent failed.", "UIOperationStatusLogModule::Flush");
+  if (text.starts_with(kReadyEvent)) {
+    if (platform::EventHandle event = OpenEvent(text.substr(kReadyEvent.size()))) event->Set();
+  } else if (text.starts_with(kPromptEvent)) {
+    m_promptEvent = OpenEvent(text.substr(kPromptEvent.size()));
+  } else if (text.starts_with(kPrompt)) {
+    // "Prompt: skip" wants no key, and without a display no key can be asked for.
+    if (m_promptEvent) m_promptEvent->Set();
+    m_promptEvent.reset();
   }
+}
+
+platform::EventHandle UIOperationStatusLogModule::OpenEvent(std::u16string_view name) {
+  platform::EventHandle event = platform::OpenNamedEvent(std::u16string(Trimmed(name)));
+  if (!event) kv::kvLog::Error(u"%S: OpenEvent failed.", "UIOperationStatusLogModule::Flush");
+  return event;
 }

@@ -341,11 +341,6 @@ TEST(EvaluationArchive, AnEvaluationStoredWithoutItsObjectFailsTheLoad) {
     const char16_t* record;
   };
   const Case cases[] = {
-      {"executer without a command",
-       [](Battle&) -> std::unique_ptr<Evaluation> {
-         return std::make_unique<logic::eval::Executer<logic::cmd::control::ControlBase>>();
-       },
-       u"Executer::Serialize"},
       {"repeater without its object",
        [](Battle&) -> std::unique_ptr<Evaluation> { return std::make_unique<logic::eval::Repeater<Drill>>(); },
        u"Repeater::Serialize"},
@@ -378,6 +373,34 @@ TEST(EvaluationArchive, AnEvaluationStoredWithoutItsObjectFailsTheLoad) {
       ASSERT_EQ(lines.size(), 1u) << c.what;
       EXPECT_NE(lines[0].find(c.record), std::u16string::npos) << c.what;
     }
+  }
+}
+
+// An executer without its object (the factory's form) is harmless: it runs as nothing, is stored
+// with a null object and comes back the same, in both archive kinds, and the queue runs on.
+TEST(EvaluationArchive, AnExecuterWithoutItsObjectRunsAsNothingAndComesBackWithout) {
+  for (Kind kind : {Kind::Binary, Kind::Simple}) {
+    Battle saved;
+    auto empty = std::make_unique<logic::eval::Executer<logic::cmd::control::ControlBase>>();
+    empty->Init(200, 0, -1);
+    saved.queue.ScheduleOnce(std::move(empty));
+    saved.queue.ScheduleOnce(MarkAt("after", 200));
+    ArchiveHolder h;
+    const Bytes bytes = eval_test::Save(*eval_test::Make(h, kind), saved);
+    ASSERT_FALSE(bytes.empty());
+    Battle loaded;
+    test::LogCapture log;
+    ASSERT_TRUE(eval_test::Load(*eval_test::Make(h, kind), bytes, loaded));
+    EXPECT_TRUE(log.Lines().empty());
+    ASSERT_EQ(loaded.queue.GetOnce().size(), 2u);
+    const auto* back =
+        dynamic_cast<const logic::eval::Executer<logic::cmd::control::ControlBase>*>(loaded.queue.GetOnce().front().get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetRunnable(), nullptr);
+    EXPECT_EQ(back->GetTime(), 200);
+    EXPECT_EQ(RunBattle(loaded, 1000), (Strings{"after@200"}));
+    EXPECT_TRUE(loaded.queue.GetOnce().empty());
+    EXPECT_EQ(RunBattle(saved, 1000), (Strings{"after@200"}));
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/Engine/EngineTimeControl.h"
 #include "app/Hooks/Diagnostics.h"
+#include "logic/Combat/Combat.h"
 #include "logic/Game/GameConsoleCommands.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Game/ReplayManager.h"
@@ -17,6 +18,9 @@
 #include "logic/Orders/WinLoseCmd.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "zorez/Console/kvConsole.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Data/kvDMNodeCollection.h"
+#include "zorez/Data/kvDataManager.h"
 
 namespace {
 
@@ -107,6 +111,36 @@ TEST_F(GameConsole, StartBuildsParametersFromItsWords) {
   EXPECT_EQ(params.additional_flags, COMBAT_PARAMS::kFlagNoAi);
   EXPECT_EQ(params.modes, (COMBAT_PARAMS::SlotTexts{{2, u"ai"}})) << "keys are lower-case letters";
   EXPECT_NE(logic::GetCurrentGameClient(), nullptr);
+}
+
+// A scenario that names no modes: the words' modes hold, the first combatant left without one
+// plays as the person when nobody does, the rest as the computer, and the console says so.
+TEST_F(GameConsole, StartGivesCombatantsWithoutAModeASensibleOne) {
+  struct Case {
+    std::vector<kv::kvString> words;
+    COMBAT_PARAMS::SlotTexts modes;
+    int32_t primary;
+  };
+  const Case cases[] = {
+      {{u"game", u"start", u"scen"}, {{0, u"human"}, {1, u"ai"}}, 0},
+      {{u"game", u"start", u"scen", u"mode0=ai"}, {{0, u"ai"}, {1, u"human"}}, 1},
+      {{u"game", u"start", u"scen", u"mode1=human"}, {{0, u"ai"}, {1, u"human"}}, 1},
+  };
+  for (const Case& c : cases) {
+    {
+      kv::kvDataManager::DataLockGuard hold(Data());
+      kv::kvDMNodeCollection combatants;
+      logic::FindScenarioByName(u"scen")->FindNodes(u"combat/combatants/*", combatants);
+      for (kv::kvDMNode* combatant : combatants) combatant->SetAttribute(u"mode", nullptr);
+    }
+    ClearConsole();
+    ASSERT_TRUE(ExecuteGameConsoleCommand(Line(c.words)));
+    EXPECT_EQ(logic::GetCurrentGame()->GetParams().modes, c.modes);
+    ASSERT_NE(logic::GetCurrentGameClient(), nullptr);
+    EXPECT_EQ(logic::GetCurrentGameClient()->m_primaryCombatantID, c.primary);
+    EXPECT_FALSE(Console().empty());
+    for (const auto& line : Console()) EXPECT_NE(line.find(u"game start: combatant"), std::u16string::npos);
+  }
 }
 
 TEST_F(GameConsole, StartOfAReplayFileTakesItsParametersInReplayMode) {

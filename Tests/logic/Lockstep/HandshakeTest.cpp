@@ -258,8 +258,11 @@ TEST_F(HandshakeExchangeTest, JoinServerLogsTheRefusalOfTheFailedStep) {
   logic::protocol::JoinAnswers answers;
   {
     test::LogCapture log;
+    // The loading screen shows it too.
+    test::LogCapture status(kv::kLogChannelStatus, u"test://status");
     EXPECT_FALSE(logic::protocol::JoinServer(m_stream, u"stranger", answers));
     EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: join to server refused. 'No free client slots more'"});
+    EXPECT_EQ(status.Lines(), log.Lines());
   }
   m_connector.m_reply = std::make_unique<logic::cmd::protocol::ClientHandshake>(kv::kvDataStorage());
   test::LogCapture log;
@@ -276,8 +279,11 @@ class ServerStreamTest : public test::TransportTest {
 TEST_F(ServerStreamTest, OpeningRetriesSixteenTimesASecondApartThenGivesUp) {
   s_waited.clear();
   logic::CommunicationStream stream(m_queue);
-  test::LogCapture log;
+  // Status lines for the loading screen; the failure also goes to the log file.
+  test::LogCapture log(kv::kLogChannelStatus, u"test://status");
+  test::LogCapture file;
   EXPECT_FALSE(logic::protocol::OpenServerStream(stream, u"local://game_v1", &CountWait));
+  EXPECT_EQ(file.Lines(), std::vector<std::u16string>{u"ERROR: can't connect to 'local://game_v1'"});
   EXPECT_EQ(s_waited, std::vector<uint32_t>(16, 1000));
   size_t connecting = 0;
   for (const auto& line : log.Lines()) connecting += line == u"Connecting...";

@@ -1,0 +1,39 @@
+// The interface thread's view of the running battle. The game-client lock keeps the client and
+// its battle alive while they are read; the logic thread may be changing what is read.
+#include <mutex>
+
+#include "logic/Combat/Combat.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Map.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameClientLock.h"
+
+namespace logic {
+
+namespace {
+
+CombatState* CurrentBattleState() {
+  GameClient* client = GetCurrentGameClient();
+  return client != nullptr && client->m_pCombat != nullptr ? client->m_pCombat->GetCombatState() : nullptr;
+}
+
+}  // namespace
+
+int32_t GetBattleGridCell(const MapPoint& point) {
+  std::lock_guard hold(GameClientLock());
+  const GameClient* client = GetCurrentGameClient();
+  if (client == nullptr || client->GetPhase() != GameClient::kPhaseRunning) return -1;
+  const CombatState* state = CurrentBattleState();
+  if (state == nullptr || state->m_pMap == nullptr) return -1;
+  return state->m_pMap->GetCellFlags(point.x, point.y);
+}
+
+MapPoint FindBattlePassablePoint(int32_t layerType, const MapPoint& point, float radius, float towardX,
+                                 float towardY) {
+  std::lock_guard hold(GameClientLock());
+  const CombatState* state = CurrentBattleState();
+  if (state == nullptr) return point;
+  return state->FindPassablePoint(layerType, point.x, point.y, radius, towardX, towardY);
+}
+
+}  // namespace logic

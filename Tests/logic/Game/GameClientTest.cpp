@@ -1,0 +1,526 @@
+// The game client in a local battle: its scenario answer (own combatants, failures, the script
+// state), aborts by reason, level and phase, the loading lines of each mode, catch-up, orders
+// from several threads, checksum requests by flags and level, and its saved form.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/Combat.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/EvaluationQueue.h"
+#include "logic/Combat/Map.h"
+#include "logic/Game/LGameQuickCombat.h"
+#include "logic/Lockstep/CalcCRC.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameServer.h"
+#include "logic/Orders/ControlBase.h"
+#include "logic/Scenario/GameStatistics.h"
+#include "tests/logic/Game/LocalBattleFixture.h"
+#include "logic/Lockstep/ControlCommands.h"
+#include "logic/Lockstep/CRCCommands.h"
+#include "logic/Lockstep/StateCommands.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Stream/kvMemStream.h"
+#include "zorez/Factory/PatternFactory.h"
+#include "zorez/Text/kvDataStorage.h"
+
+namespace {
+
+using logic::COMBAT_PARAMS;
+using logic::GameClient;
+
+// An order that counts how often the battle applies it, by its value.
+class CountedOrder : public logic::cmd::control::ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class CountedOrder";
+  CountedOrder() = default;
+  explicit CountedOrder(int32_t value) : m_value(value) {}
+  void Serialize(kv::Archive& ar) override { ar.BaseClass<ControlBase>(*this).Member("m_value", m_value); }
+  void Apply(logic::CombatState& state) override { Applied().push_back({m_value, state.GetTime()}); }
+  // Combatant 0 is the local player's.
+  bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override { return sender.Commands(0); }
+
+  struct Application {
+    int32_t value;
+    int32_t time;
+  };
+  static std::vector<Application>& Applied() {
+    static std::vector<Application> applied;
+    return applied;
+  }
+  static void Register() {
+    static const bool registered = [] {
+      kv::PatternFactory<logic::cmd::CommandBase>::getInstance().Register<CountedOrder>("CountedOrder");
+      return true;
+    }();
+    (void)registered;
+  }
+
+  int32_t m_value = 0;
+};
+
+class GameClientBattle : public test::LocalBattle {
+ protected:
+  void SetUp() override {
+    test::LocalBattle::SetUp();
+    m_saved = dsp::GetGameTweakables();
+    CountedOrder::Register();
+    CountedOrder::Applied().clear();
+  }
+  void TearDown() override {
+    dsp::GetGameTweakables() = m_saved;
+    test::LocalBattle::TearDown();
+  }
+
+  // A local battle of "scen" under a new quick-combat mode with the rule flags (0: the mode's own).
+  GameClient* Start(uint32_t ruleFlags = 0) {
+    auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
+    if (ruleFlags != 0) game->m_ruleFlags = ruleFlags;
+    if (!game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal))) return nullptr;
+    return logic::GetCurrentGameClient();
+  }
+
+  // A client under the root that loads the answer as its start-up would (no server).
+  GameClient* Load(const std::map<std::u16string, std::u16string>& values, bool& loaded) {
+    auto* client = new GameClient(&Root(), u"uid", u"local://none", false);
+    kv::kvDataStorage answer;
+    for (const auto& [key, value] : values) answer.Set(key.c_str(), value.c_str());
+    logic::CurrentGameClientScope current(client);
+    loaded = client->LoadScenario(answer);
+    return client;
+  }
+
+  static std::string LuaText(GameClient& client, const char* expression) {
+    lua_State* state = client.GetLuaState().GetState();
+    const std::string chunk = std::string("probe = ") + expression;
+    if (!client.GetLuaState().ExecuteString(chunk, true)) return "<error>";
+    lua_getglobal(state, "probe");
+    const char* text = lua_tostring(state, -1);
+    std::string result = text != nullptr ? text : "nil";
+    lua_pop(state, 1);
+    return result;
+  }
+
+  static std::vector<int32_t> EntryIds(const GameClient& client) {
+    std::vector<int32_t> ids;
+    for (const auto& entry : client.m_pCombat->GetCombatantEntries()) ids.push_back(entry.ID);
+    return ids;
+  }
+
+  dsp::GameTweakables m_saved;
+};
+
+// "StateChanged": known by that name only, raised once per change, withdrawn with the client.
+TEST_F(GameClientBattle, TheStateEventIsRaisedOnChangesAndGoesWithTheClient) {
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  kv::kvEventManager& events = *kv::kvEventManager::Instance();
+  const int32_t id = client->GetEventId(u"StateChanged");
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(client->GetEventId(u"Changed"), -1);
+  const kv::kvString name = events.GetEventerName(client->GetEventerId()) + u".StateChanged";
+  EXPECT_EQ(events.FindEvent(name), id);
+  std::vector<int32_t> seen;
+  struct Listener {
+    std::vector<int32_t>* seen;
+    void OnState() {
+      const auto* event = kv::kvEventManager::Instance()->GetCurrentEvent(0);
+      if (event != nullptr)
+        seen->push_back(kv::kvDataStorage(event->payload, static_cast<uint32_t>(event->size)).GetInt(u"to", -1));
+    }
+  } listener{&seen};
+  const int32_t owner = events.RegisterEventer(&listener, u"Listener");
+  ASSERT_EQ(events.AddListener(name, owner, &listener, &Listener::OnState, 0), id);
+  client->SetState(client->GetPhase());
+  client->SetState(4);
+  client->SetState(4);
+  events.ProcessQueue(0);
+  EXPECT_EQ(seen, std::vector<int32_t>{4});
+  events.UnregisterEventer(owner);
+  logic::GetCurrentGame()->StopGame();
+  EXPECT_EQ(logic::GetCurrentGameClient(), nullptr);
+  EXPECT_EQ(events.FindEvent(name), -1);
+}
+
+TEST_F(GameClientBattle, OwnCombatantsAreAddedInOrderAndTheFirstPersonIsPrimary) {
+  struct Case {
+    const char16_t* own;
+    std::map<std::u16string, std::u16string> modes;
+    std::vector<int32_t> ids;
+    int32_t primary;
+  };
+  const Case cases[] = {
+      {u",1,4", {{u"combatant1_mode", u"human"}, {u"combatant4_mode", u"ai"}}, {1, 4}, 1},
+      {u"1; 4", {{u"combatant1_mode", u"human"}, {u"combatant4_mode", u"ai"}}, {1, 4}, 1},
+      {u"0,1", {{u"combatant0_mode", u"ai"}, {u"combatant1_mode", u"human"}}, {0, 1}, 1},
+      {u"1", {{u"combatant1_mode", u"observer"}}, {1}, -1},
+      {u"0 1", {{u"combatant0_mode", u"observer"}, {u"combatant1_mode", u"ai"}}, {0, 1}, -1},
+  };
+  for (const Case& c : cases) {
+    std::map<std::u16string, std::u16string> answer = c.modes;
+    answer[u"scenario_name"] = u"scen";
+    answer[u"game_time"] = u"0";
+    answer[u"own_combatants"] = c.own;
+    bool loaded = false;
+    GameClient* client = Load(answer, loaded);
+    ASSERT_TRUE(loaded) << std::string(c.own, c.own + std::u16string(c.own).size());
+    EXPECT_EQ(EntryIds(*client), c.ids);
+    EXPECT_EQ(client->m_primaryCombatantID, c.primary);
+    client->Destroy();
+  }
+}
+
+TEST_F(GameClientBattle, AScenarioAnswerThatCannotBeSetUpFailsTheStart) {
+  const std::map<std::u16string, std::u16string> good = {
+      {u"scenario_name", u"scen"}, {u"game_time", u"0"}, {u"own_combatants", u"0"}, {u"combatant0_mode", u"human"}};
+  struct Case {
+    const char* what;
+    const char16_t* key;
+    const char16_t* value;  // null: the key is missing
+  };
+  const Case cases[] = {
+      {"no scenario name (looks for >Empty<)", u"scenario_name", nullptr},
+      {"a scenario that does not exist", u"scenario_name", u"elsewhere"},
+      {"a name that would change the query", u"scenario_name", u"scen' or @name='x"},
+      {"no game time", u"game_time", nullptr},
+      {"a negative game time", u"game_time", u"-5"},
+      {"no own combatants", u"own_combatants", nullptr},
+      {"empty own combatants", u"own_combatants", u""},
+      {"a mode the battle does not know", u"combatant0_mode", u"robot"},
+      {"no mode", u"combatant0_mode", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::map<std::u16string, std::u16string> answer = good;
+    if (c.value == nullptr) answer.erase(c.key);
+    else answer[c.key] = c.value;
+    bool loaded = true;
+    GameClient* client = Load(answer, loaded);
+    EXPECT_FALSE(loaded) << c.what;
+    client->Destroy();
+  }
+  bool loaded = false;
+  Load(good, loaded)->Destroy();
+  EXPECT_TRUE(loaded);
+}
+
+// Through the whole start: a scenario the client cannot set up fails its start with the status
+// error, and the game mode reports that the local game could not start.
+TEST_F(GameClientBattle, AStartWhoseScenarioCannotBeSetUpIsReported) {
+  {
+    kv::kvDataManager::DataLockGuard hold(Data());
+    logic::FindScenarioByName(u"scen")->GetNode(u"combat/combatants/combatant")->SetAttribute(u"mode", u"robot");
+  }
+  EXPECT_EQ(Start(), nullptr);
+  EXPECT_EQ(logic::GetCurrentGameClient(), nullptr);
+  EXPECT_TRUE(HasStatus(u"ERROR: GameClient: can't load scenario"));
+  const auto boxes = Boxes();
+  EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& box) {
+    return box.find("$MSG_GAME_CORE_FAILED_LOCAL") != std::string::npos;
+  }));
+}
+
+TEST_F(GameClientBattle, TheScriptsSeeTheScenarioAsItStoodBeforeTheServersChoices) {
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(LuaText(*client, "scenario.name"), "scen");
+  EXPECT_EQ(LuaText(*client, "scenario.combat.combatants[1].race"), "russian");
+  EXPECT_EQ(LuaText(*client, "tostring(scenario.combat.combatants[1].ingame_race)"), "nil");
+  EXPECT_EQ(LuaText(*client, "tostring(properties)"), "nil");
+  const auto file = FileLines();
+  EXPECT_TRUE(std::any_of(file.begin(), file.end(), [](const std::u16string& line) {
+    return line.find(u"Game/Scenarios/LogicMain.lua") != std::u16string::npos;
+  })) << "the entry script was asked for";
+}
+
+// What OnAbort does by reason, checksum level and phase.
+TEST_F(GameClientBattle, AbortsByReasonLevelAndPhase) {
+  struct Case {
+    int32_t reason;
+    int32_t level;
+    int32_t phase;
+    const char* box;     // null: no box
+    int32_t phaseAfter;  // -1: the game was stopped (no client left)
+    bool crcFail;
+  };
+  const char* different = "$MSG_GAME_CHECKSUM_IS_DIFFERENT";
+  const char* lost = "$MSG_CONNECTION_LOST";
+  const char* unknown = "$MSG_GAME_ABORTED_UNKNOWN_ERROR";
+  std::vector<Case> cases;
+  for (int32_t phase : {3, 5, 6}) {
+    const int32_t ended = phase == 5 ? 7 : phase == 3 ? -1 : 6;
+    for (int32_t level : {1, 2}) {
+      cases.push_back({0, level, phase, level == 1 || phase == 6 ? nullptr : different, level == 1 ? phase : ended,
+                       level == 1});
+      cases.push_back({1, level, phase, phase == 6 ? nullptr : lost, ended, false});
+      cases.push_back({2, level, phase, phase == 3 ? "" : nullptr, ended, false});
+      cases.push_back({9, level, phase, phase == 6 ? nullptr : unknown, ended, false});
+    }
+  }
+  for (const Case& c : cases) {
+    const std::string what = "reason " + std::to_string(c.reason) + " level " + std::to_string(c.level) +
+                             " phase " + std::to_string(c.phase);
+    GameClient* client = Start();
+    ASSERT_NE(client, nullptr) << what;
+    dsp::GetGameTweakables().dump_on_crc_fail = c.level;
+    client->SetPhase(c.phase);
+    ClearCaptures();
+    const size_t once = client->m_pCombat->GetCombatState()->m_evaluationQueue->GetOnce().size();
+    client->OnAbort(c.reason);
+    GameClient* after = logic::GetCurrentGameClient();
+    if (c.phaseAfter < 0) {
+      EXPECT_EQ(after, nullptr) << what;
+      EXPECT_TRUE(HasStatus(u"Close:")) << what;
+    } else {
+      ASSERT_EQ(after, client) << what;
+      EXPECT_EQ(client->GetPhase(), c.phaseAfter) << what;
+      EXPECT_EQ(client->m_pCombat->GetCombatState()->m_GameStatistics->m_isCRCFail, c.crcFail) << what;
+      // A difference at level 2 or more dumps the state when the battle reaches its allowed time.
+      const bool dump = c.reason == 0 && c.level >= 2;
+      EXPECT_EQ(client->m_pCombat->GetCombatState()->m_evaluationQueue->GetOnce().size(), once + (dump ? 1 : 0))
+          << what;
+    }
+    const auto boxes = Boxes();
+    if (c.box == nullptr) {
+      EXPECT_TRUE(boxes.empty()) << what;
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << what;
+      EXPECT_NE(boxes[0].find(c.box), std::string::npos) << what << ": " << boxes[0];
+    }
+  }
+}
+
+TEST_F(GameClientBattle, TheLoadingLinesOfEachMode) {
+  struct Case {
+    uint32_t flags;
+    std::vector<std::u16string> present;
+    std::vector<std::u16string> absent;
+  };
+  const Case cases[] = {
+      {0,
+       {u"Message: $UI_LOADING_PRESS_ANYKEY", u"Prompt:", u"Music: combat_german"},
+       {u"Message: $UI_LOADING_WAITING_PLAYERS", u"Prompt: skip"}},
+      {GameClient::kMultiplayerFeatures,
+       {u"Message: $UI_LOADING_WAITING_PLAYERS", u"Prompt: skip", u"Music: combat_german"},
+       {u"Message: $UI_LOADING_PRESS_ANYKEY", u"Prompt:"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(Start(c.flags), nullptr);
+    {
+      // The music follows the primary combatant's item, with the race the start-up chose.
+      kv::kvDataManager::DataLockGuard hold(Data());
+      kv::kvDMNode* combatants = logic::FindScenarioByName(u"scen")->GetNode(u"combat/combatants");
+      ASSERT_NE(combatants, nullptr);
+      auto* item = combatants->AddChild(new kv::kvDMNode(u"item"));
+      item->SetAttribute(u"id", u"0");
+      item->SetAttribute(u"ingame_race", u"german");
+    }
+    ClearCaptures();
+    ASSERT_TRUE(TickUntilRunning(200)) << c.flags;
+    EXPECT_TRUE(HasStatusStartingWith(u"PromptEvent: Local\\LGameClient_PressAnyKey")) << c.flags;
+    for (const auto& line : c.present) EXPECT_TRUE(HasStatus(line)) << c.flags;
+    for (const auto& line : c.absent) EXPECT_FALSE(HasStatus(line)) << c.flags;
+    kv::kvDataManager::DataLockGuard hold(Data());
+    delete logic::FindScenarioByName(u"scen")->GetNode(u"combat/combatants/item");
+  }
+}
+
+TEST_F(GameClientBattle, OnlyALagAboveTwoSecondsCatchesUp) {
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(TickUntilRunning(200));
+  client->m_lag = 2000;
+  client->Tick();
+  EXPECT_EQ(client->m_lag, 2000) << "a client that keeps up keeps its lag";
+  client->m_lag = 2001;
+  client->Tick();
+  EXPECT_EQ(client->m_lag, 0) << "the next step starts from lag 0";
+}
+
+TEST_F(GameClientBattle, OrdersFromSeveralThreadsReachTheBattleOnceEach) {
+  constexpr int32_t kThreads = 4;
+  constexpr int32_t kEach = 20;
+  auto sendFromThreads = [](int32_t first) {
+    std::vector<std::thread> threads;
+    for (int32_t t = 0; t < kThreads; ++t)
+      threads.emplace_back([first, t] {
+        for (int32_t i = 0; i < kEach; ++i)
+          if (GameClient* client = logic::GetCurrentGameClient())
+            client->SendControl(std::make_unique<CountedOrder>(first + t * kEach + i));
+      });
+    for (auto& thread : threads) thread.join();
+  };
+  // Before the handshake: queued, nothing sent.
+  auto* early = new GameClient(&Root(), u"uid", u"local://none", false);
+  sendFromThreads(0);
+  EXPECT_EQ(early->m_outgoingControls.size(), size_t(kThreads * kEach));
+  early->Tick();
+  EXPECT_EQ(early->m_outgoingControls.size(), size_t(kThreads * kEach)) << "no session: they wait";
+  early->Destroy();
+
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  sendFromThreads(1000);  // between the handshake and the first flush
+  ASSERT_TRUE(TickUntilRunning(200));
+  std::thread late([&] { sendFromThreads(2000); });
+  for (int32_t i = 0; i < 5; ++i) Turn();
+  late.join();
+  for (int32_t i = 0; i < 40; ++i) Turn();
+  std::map<int32_t, int32_t> counts;
+  for (const auto& applied : CountedOrder::Applied()) ++counts[applied.value];
+  EXPECT_EQ(counts.size(), size_t(2 * kThreads * kEach));
+  for (const auto& [value, count] : counts) EXPECT_EQ(count, 1) << value;
+  // Orders of one sender keep its order on every client; the battle's clock never goes back.
+  for (size_t i = 1; i < CountedOrder::Applied().size(); ++i)
+    EXPECT_LE(CountedOrder::Applied()[i - 1].time, CountedOrder::Applied()[i].time);
+}
+
+TEST_F(GameClientBattle, OrdersAndChecksumsOfOneStampRunInArrivalOrder) {
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(TickUntilRunning(200));
+  logic::CombatState& state = *client->m_pCombat->GetCombatState();
+  const int32_t at = state.m_targetTime + 50;
+  client->ScheduleControl(std::make_unique<CountedOrder>(1), at);
+  client->ScheduleCRC(at, CalcCRC::kFlagCalculate);
+  client->ScheduleControl(std::make_unique<CountedOrder>(2), at);
+  client->ScheduleControl(std::make_unique<CountedOrder>(3), at - 10);
+  for (int32_t i = 0; i < 10 && client->m_lastCRCTime < at; ++i) Turn();
+  ASSERT_EQ(CountedOrder::Applied().size(), 3u);
+  EXPECT_EQ(CountedOrder::Applied()[0].value, 3);
+  EXPECT_EQ(CountedOrder::Applied()[1].value, 1);
+  EXPECT_EQ(CountedOrder::Applied()[2].value, 2);
+  EXPECT_EQ(CountedOrder::Applied()[1].time, at);
+  EXPECT_EQ(client->m_lastCRCTime, at);
+}
+
+// A checksum request by flags and level: what is reported to the server and which file is dumped.
+TEST_F(GameClientBattle, ChecksumRequestsByFlagsAndLevel) {
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(TickUntilRunning(200));
+  logic::CombatState& state = *client->m_pCombat->GetCombatState();
+  for (uint32_t flags : {1u, 2u, 3u}) {
+    for (int32_t level : {0, 1, 2, 3, 4}) {
+      const std::string what = "flags " + std::to_string(flags) + " level " + std::to_string(level);
+      dsp::GetGameTweakables().dump_on_crc_fail = level;
+      std::filesystem::remove_all("replay");
+      std::filesystem::create_directory("replay");
+      client->m_outgoing.clear();
+      client->m_lastCRCTime = -1;
+      CalcCRC(flags).Run(state);
+      const bool reported = (flags & 1) != 0;
+      EXPECT_EQ(client->m_lastCRCTime, reported ? state.GetTime() : -1) << what;
+      size_t answers = 0;
+      for (const auto& command : client->m_outgoing)
+        if (dynamic_cast<const logic::cmd::protocol::ClientCRCCalculated*>(command.get()) != nullptr) ++answers;
+      EXPECT_EQ(answers, reported ? 1u : 0u) << what;
+      char name[64];
+      std::snprintf(name, sizeof(name), "replay/client_0_%06d.bin", state.GetTime());
+      EXPECT_EQ(std::filesystem::exists(name), flags == 2 && level >= 2) << what;
+      EXPECT_EQ(std::filesystem::exists("replay/calc_crc_0"), flags == 3 && level >= 4) << what;
+    }
+  }
+}
+
+TEST_F(GameClientBattle, GridCellAndPassablePointForTheInterface) {
+  EXPECT_EQ(logic::GetBattleGridCell({1.0f, 1.0f}), -1) << "no client";
+  EXPECT_EQ(logic::FindBattlePassablePoint(0, {3.5f, 4.5f}, 1.0f), (logic::MapPoint{3.5f, 4.5f}));
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  const logic::CombatState& state = *client->m_pCombat->GetCombatState();
+  ASSERT_NE(state.m_pMap, nullptr);
+  const Map& map = *state.m_pMap;
+  ASSERT_EQ(map.GetWidth(), 2u);
+  ASSERT_EQ(map.GetHeight(), 3u);
+  EXPECT_EQ(logic::GetBattleGridCell({1.5f, 1.5f}), -1) << "before the battle plays";
+  ASSERT_TRUE(TickUntilRunning(200));
+  // The small map (2 x 3 cells) has the masks 1 << ((column + row) % 3).
+  EXPECT_EQ(logic::GetBattleGridCell({1.9f, 2.1f}), 1);
+  EXPECT_EQ(logic::GetBattleGridCell({0.5f, 2.5f}), 4);
+  EXPECT_EQ(logic::GetBattleGridCell({-0.5f, 1.0f}), 2) << "truncated toward zero: column 0";
+  const float nan = std::nanf("");
+  EXPECT_EQ(logic::GetBattleGridCell({nan, 1.0f}), -1);
+  EXPECT_EQ(logic::GetBattleGridCell({1.0f, nan}), -1);
+  EXPECT_EQ(logic::GetBattleGridCell({-1.5f, 1.0f}), -1);
+  EXPECT_EQ(logic::GetBattleGridCell({2.0f, 1.0f}), -1);
+  EXPECT_EQ(logic::GetBattleGridCell({1.0f, 3.0f}), -1);
+  const logic::MapPoint wanted{2.0f, 2.0f};
+  const logic::MapPoint direct = state.FindPassablePoint(0, wanted.x, wanted.y, 1.0f);
+  EXPECT_EQ(logic::FindBattlePassablePoint(0, wanted, 1.0f), direct);
+}
+
+// The saved client: its scenario (which prepares the scripts again), the battle, the waiting
+// commands and the local combatants; saving leaves the client's lists as they were, and a save
+// whose scenario is gone fails the load.
+TEST_F(GameClientBattle, TheSavedClientComesBackWithItsScenarioScriptsAndWaitingCommands) {
+  GameClient* client = Start();
+  ASSERT_NE(client, nullptr);
+  ASSERT_TRUE(TickUntilRunning(200));
+  client->m_outgoing.clear();
+  client->m_outgoingControls.clear();
+  client->QueueOutgoing(std::make_unique<logic::cmd::protocol::ClientStateUpdated>(3, 0));
+  client->SendControl(std::make_unique<CountedOrder>(7));
+  std::vector<uint8_t> bytes;
+  {
+    ArchiveHolder holder;
+    kv::kvMemStream stream;
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, *client));
+    bytes = stream.ToBytes();
+  }
+  EXPECT_EQ(client->m_outgoing.size(), 1u);
+  EXPECT_EQ(client->m_outgoingControls.size(), 1u);
+
+  auto load = [&](bool& ok) {
+    auto* restored = new GameClient(&Root(), u"", u"local://none", true);
+    ArchiveHolder holder;
+    std::vector<uint8_t> copy = bytes;
+    kv::kvMemStream stream(copy.data(), static_cast<uint32_t>(copy.size()), true);
+    ok = kv::LoadRoot(*holder.CreateBinary(), stream, *restored);
+    return restored;
+  };
+  bool ok = false;
+  GameClient* restored = load(ok);
+  ASSERT_TRUE(ok);
+  ASSERT_NE(restored->m_pCombat, nullptr);
+  EXPECT_EQ(restored->m_pCombat->GetScenarioNodeId(), client->m_pCombat->GetScenarioNodeId());
+  EXPECT_EQ(LuaText(*restored, "scenario.name"), "scen");
+  EXPECT_EQ(restored->m_primaryCombatantID, client->m_primaryCombatantID);
+  EXPECT_EQ(restored->GetClientID(), client->GetClientID());
+  ASSERT_EQ(restored->m_outgoing.size(), 2u);
+  EXPECT_NE(dynamic_cast<const logic::cmd::protocol::ClientStateUpdated*>(restored->m_outgoing[0].get()), nullptr);
+  const auto* request = dynamic_cast<const logic::cmd::protocol::GameControlRequest*>(restored->m_outgoing[1].get());
+  ASSERT_NE(request, nullptr);
+  auto order = logic::cmd::protocol::DecodeControl(request->m_block, logic::cmd::protocol::kControlSimpleArchive);
+  ASSERT_NE(dynamic_cast<const CountedOrder*>(order.get()), nullptr);
+  EXPECT_EQ(static_cast<const CountedOrder&>(*order).m_value, 7);
+  restored->Destroy();
+
+  // The scenario renamed since: the load fails with a clear record.
+  {
+    kv::kvDataManager::DataLockGuard hold(Data());
+    logic::FindScenarioByName(u"scen")->SetAttribute(u"name", u"renamed");
+  }
+  ClearCaptures();
+  restored = load(ok);
+  EXPECT_FALSE(ok);
+  const auto file = FileLines();
+  EXPECT_TRUE(std::any_of(file.begin(), file.end(), [](const std::u16string& line) {
+    return line.find(u"the saved scenario 'scen' is not in the data tree") != std::u16string::npos;
+  }));
+  restored->Destroy();
+}
+
+}  // namespace
