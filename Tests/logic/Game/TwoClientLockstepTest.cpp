@@ -199,4 +199,22 @@ TEST_F(TwoClientLockstep, AClientThatLeavesEndsTheOthersBattleWithConnectionLost
   EXPECT_EQ(m_host->GetPhase(), logic::GameClient::kPhaseError);
 }
 
+TEST_F(TwoClientLockstep, AClientThatLeavesDuringLoadingStopsTheOthersGame) {
+  ASSERT_TRUE(StartBattle());
+  Turn();
+  ASSERT_LT(m_host->GetPhase(), logic::GameClient::kPhaseRunning);
+  m_guest->Destroy();
+  m_guest = nullptr;
+  for (int32_t i = 0; i < 5; ++i) Turn();
+
+  // Before the battle runs, the mode stops the game: client and server are gone.
+  ASSERT_EQ(m_game->errors.size(), 1u);
+  EXPECT_EQ(m_game->errors[0].clientID, 0);
+  EXPECT_EQ(m_game->errors[0].text, u"$MSG_CONNECTION_LOST");
+  EXPECT_EQ(logic::GetCurrentGameClient(), nullptr);
+  EXPECT_EQ(logic::GetCurrentGameServer(), nullptr);
+  EXPECT_TRUE(m_game->GetChildren().empty());
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
 }  // namespace
