@@ -10,6 +10,9 @@
 
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Scenario/ScEvent.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Units/Unit.h"
 #include "tests/logic/Game/TwoClientBattle.h"
@@ -215,6 +218,22 @@ TEST_F(TwoClientLockstep, AClientThatLeavesDuringLoadingStopsTheOthersGame) {
   EXPECT_EQ(logic::GetCurrentGameServer(), nullptr);
   EXPECT_TRUE(m_game->GetChildren().empty());
   EXPECT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(TwoClientLockstep, APauseRequestOfOneClientReachesBothBattlesScripts) {
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  m_guest->QueueOutgoing(std::make_unique<logic::cmd::protocol::GamePauseRequest>(1, true));
+  for (int32_t i = 0; i < 3; ++i) Turn();
+
+  // The multiplayer mode raises the pause as a named event of each battle's mission state.
+  for (RecordedClient* client : {m_host, m_guest}) {
+    const auto events = BattleOf(*client).m_scenarioTracker->GetRecentEvents();
+    ASSERT_EQ(events.size(), 1u) << client->GetClientID();
+    const auto* named = dynamic_cast<const logic::ScEventNamed*>(events[0]);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->m_name.rfind(u"GAME_NET_", 0), 0u) << client->GetClientID();
+  }
 }
 
 }  // namespace
