@@ -145,7 +145,9 @@ TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
   dsp::GetGameTweakables().dump_on_crc_fail = 1;
   PlayTwoAgreeingRounds();
   ChangeTheGuestsBattle();
-  ASSERT_GE(PlayUntilAborted(), 0);
+  const int32_t turns = PlayUntilAborted();
+  ASSERT_GE(turns, 0);
+  EXPECT_LE(turns, 10) << "caught by the next round, 400 ms of game time on";
   const int32_t checks = Count(*m_host, "ScheduleCRC");
   const int32_t time = BattleOf(*m_host).GetTime();
   for (int32_t i = 0; i < 20; ++i) Turn();
