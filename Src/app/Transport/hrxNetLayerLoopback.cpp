@@ -4,7 +4,9 @@
 
 #include "app/Transport/hrxTransport.h"
 
-hrxNetLayerLoopback::hrxNetLayerLoopback() : hrxNetLayerAbstractImpl(u"direct;local;loopback") {}
+hrxNetLayerLoopback::hrxNetLayerLoopback() : hrxNetLayerLoopback(u"direct;local;loopback") {}
+
+hrxNetLayerLoopback::hrxNetLayerLoopback(const char16_t* schemes) : hrxNetLayerAbstractImpl(schemes) {}
 
 int32_t hrxNetLayerLoopback::Connect(const char16_t* uri) {
   (void)uri;

@@ -10,6 +10,9 @@ class hrxNetLayerLoopback : public hrxNetLayerAbstractImpl {
   static constexpr int32_t kConnection = 1;
 
   hrxNetLayerLoopback();
+  // The same layer for other schemes (separated by ",;: "): a test gives a second scheme its own
+  // route, so that a session over it is not the host's "local://" one.
+  explicit hrxNetLayerLoopback(const char16_t* schemes);
 
   int32_t Connect(const char16_t* uri) override;
   void Release(int32_t connection) override;

@@ -124,8 +124,8 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   void ScheduleCRC(int32_t time, int32_t flags) override;
   void OnAbort(int32_t reason) override;
   int32_t GetClientID() const override { return m_clientID; }
-  // Null: the battle's tracker is reached through the battle entry, which comes later.
-  ScenarioTracker* GetScenarioTracker() override { return nullptr; }
+  // The mission state of the client's battle; null before the battle exists.
+  ScenarioTracker* GetScenarioTracker() override;
   // The current game mode's rule flags; 0 outside a game.
   uint32_t GetGameFeatures() const override;
 

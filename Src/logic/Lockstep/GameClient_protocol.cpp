@@ -14,6 +14,7 @@
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Scenario/GameStatistics.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Stream/kvFileStream_FS.h"
 
@@ -101,6 +102,11 @@ void GameClient::DumpState(const kv::kvString& fileName) {
   if (!file.Open(name.c_str(), kv::kvOpenWrite | kv::kvOpenAlways)) return;
   state->WriteToStream(&file);
   file.Close();
+}
+
+ScenarioTracker* GameClient::GetScenarioTracker() {
+  CombatState* state = StateOf(m_pCombat);
+  return state != nullptr ? state->m_scenarioTracker.get() : nullptr;
 }
 
 uint32_t GameClient::GetGameFeatures() const {

@@ -1,0 +1,134 @@
+#include "tests/logic/Game/TwoClientBattle.h"
+
+#include <cstdlib>
+
+#include "app/Transport/hrxNetLayerLoopback.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "logic/Combat/Combat.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Game/CurrentCombatParams.h"
+#include "logic/Units/Unit.h"
+#include "zorez/Data/Variant.h"
+#include "zorez/Data/kvDMNode.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Factory/PatternFactory.h"
+
+namespace test {
+
+bool TestOrder::Registered() {
+  static const bool registered = [] {
+    kv::PatternFactory<logic::cmd::CommandBase>::getInstance().Register<TestOrder>("TwoClientTestOrder");
+    return true;
+  }();
+  return registered;
+}
+
+void TestOrder::Apply(logic::CombatState& state) {
+  auto unit = std::make_unique<logic::Unit>();
+  unit->m_position.x = static_cast<float>(m_value) + state.GetRandomFloat();
+  unit->m_position.y = static_cast<float>(m_combatant) + state.GetRandomFloat();
+  state.AddUnit(std::move(unit), -1);
+}
+
+void RecordedClient::Tick() {
+  for (int32_t i = 0; i < extraDraws; ++i) (void)std::rand();
+  m_log.Clear();
+  const int32_t reportedBefore = m_lastCRCTime;
+  GameClient::Tick();
+  const std::vector<std::u16string> written = m_log.Lines();
+  lines.insert(lines.end(), written.begin(), written.end());
+  if (m_lastCRCTime != reportedBefore) reports.push_back({m_lastCRCTime, m_lastCRC});
+}
+
+TwoClientGame::TwoClientGame(hrxLogicEntry* parent, const logic::COMBAT_PARAMS& params)
+    : LGameBase(parent, u"TwoClientGame") {
+  m_ruleFlags = logic::kRuleFlagsMultiplayer;
+  m_params = params;
+  logic::SetCurrentCombatParams(&m_params);
+}
+
+void TwoClientGame::OnError(const kv::kvString& text) {
+  const logic::GameClient* client = logic::GetCurrentGameClient();
+  errors.push_back({client != nullptr ? client->GetClientID() : -1, text});
+  LGameBase::OnError(text);
+}
+
+namespace {
+
+void AddSlot(kv::kvDMNode* clients, const char16_t* uid, int32_t combatantID) {
+  kv::kvDMNode* client = clients->AddChild(new kv::kvDMNode(u"client"));
+  client->SetValueByPath(u"uid", Variant::fromWString(uid));
+  kv::kvDMNode* combatant = client->AddChild(new kv::kvDMNode(u"combatants"))->AddChild(new kv::kvDMNode(u"combatant"));
+  combatant->SetAttribute(u"id", kv::kvString::Format(u"%d", combatantID).c_str());
+  combatant->SetAttribute(u"mode", u"human");
+  combatant->SetAttribute(u"race", combatantID == 0 ? u"german" : u"russian");
+}
+
+}  // namespace
+
+void TwoClientBattleTest::SetUp() {
+  GameModeTest::SetUp();
+  m_savedTweakables = dsp::GetGameTweakables();
+  ASSERT_TRUE(TestOrder::Registered());
+  ASSERT_NE((new hrxNetLayerLoopback(u"peer"))->Register(), -1);
+  kv::kvDMNode* scenario = Data().GetNode(u"/root/game/scenarios/singles/scenario[@name='scen']");
+  ASSERT_NE(scenario, nullptr);
+  kv::kvDMNode* clients = scenario->AddChild(new kv::kvDMNode(u"_server"))->AddChild(new kv::kvDMNode(u"clients"));
+  AddSlot(clients, u"host", 0);
+  AddSlot(clients, u"guest", 1);
+}
+
+void TwoClientBattleTest::TearDown() {
+  dsp::GetGameTweakables() = m_savedTweakables;
+  GameModeTest::TearDown();
+}
+
+bool TwoClientBattleTest::StartBattle() {
+  kv::kvDMNode* scenario = Data().GetNode(u"/root/game/scenarios/singles/scenario[@name='scen']");
+  m_game = new TwoClientGame(&Root(), Params(u"scen", logic::COMBAT_PARAMS::kModeHost));
+  if (!m_game->Start()) return false;
+  m_server = new logic::GameServer(m_game, scenario->GetNodeId());
+  if (!m_server->Start()) return false;
+  m_guest = new RecordedClient(m_game, u"guest", u"peer://game_v1", m_log);
+  if (!m_guest->Start()) return false;
+  m_host = new RecordedClient(m_game, u"host", u"local://game_v1", m_log);
+  return m_host->Start();
+}
+
+void TwoClientBattleTest::RunDisplayQueue() {
+  uint32_t count = 0;
+  for (dsp::CmdBase* command = dsp::CmdQueue::getInstance()->TakeAll(count); command != nullptr;) {
+    dsp::CmdBase* next = command->m_pNext;
+    command->m_pNext = nullptr;
+    m_pendingDisplay.emplace_back(command);
+    command = next;
+  }
+  std::erase_if(m_pendingDisplay, [](const std::unique_ptr<dsp::CmdBase>& pending) { return pending->Process(nullptr); });
+}
+
+void TwoClientBattleTest::Turn() {
+  RunDisplayQueue();
+  Root().Tick();
+  kv::kvEventManager::Instance()->ProcessQueue(Root().GetEventQueue());
+  m_clock.seconds += 0.1;
+}
+
+bool TwoClientBattleTest::RunUntilBothPlay(int32_t turns) {
+  for (int32_t i = 0; i < turns; ++i) {
+    Turn();
+    if (m_host->GetPhase() == logic::GameClient::kPhaseRunning &&
+        m_guest->GetPhase() == logic::GameClient::kPhaseRunning)
+      return true;
+  }
+  return false;
+}
+
+void TwoClientBattleTest::SendOrder(logic::GameClient& client, int32_t combatant, int32_t value) {
+  client.SendControl(std::make_unique<TestOrder>(combatant, value));
+}
+
+logic::CombatState& TwoClientBattleTest::BattleOf(logic::GameClient& client) {
+  return *client.m_pCombat->GetCombatState();
+}
+
+}  // namespace test

@@ -1,0 +1,132 @@
+#pragma once
+// test::TwoClientBattleTest: a lock-step battle of one game server and two game clients in one
+// process, for tests that watch what the clients compute in step.
+//
+// - The host's client joins over "local://game_v1"; the guest's over the loopback layer registered
+//   a second time under the scheme "peer", so the server binds it to a remote slot. The host
+//   commands combatant 0, the guest combatant 1 (both "human"), in the scenario "scen" of
+//   GameModeTest.
+// - The game mode carries the multiplayer rule flags and records each error text it is handed,
+//   with the id of the client it was handed for, before doing what every mode does.
+// - The test's thread plays both program threads: Turn runs the display command queue (the main
+//   thread's part), then ticks the logic tree and delivers its events (the logic thread's part);
+//   the server's clocks move 100 ms on each turn.
+// - Every client keeps the log lines written during its own ticks (the battle's "CRC: %X\t Time: %d"
+//   lines among them) and the checksums it reported, in order.
+// - TestOrder is an order any test can send through a client: it adds a plain unit for its
+//   combatant at a point drawn from the battle's own generator, so every order shows in the
+//   checksums, and only a sender that commands the combatant may give it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsp/Commands/CmdBase.h"
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameServer.h"
+#include "logic/Lockstep/ServerClock.h"
+#include "logic/Orders/ControlBase.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/logic/Game/GameModeFixture.h"
+
+namespace test {
+
+class TestOrder : public logic::cmd::control::ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class test::TestOrder";
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  TestOrder() = default;
+  TestOrder(int32_t combatant, int32_t value) : m_combatant(combatant), m_value(value) {}
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<ControlBase>(*this).Member("m_combatant", m_combatant).Member("m_value", m_value);
+  }
+  // Adds a unit at (value + a draw, combatant + a draw).
+  void Apply(logic::CombatState& state) override;
+  bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override {
+    return sender.Commands(m_combatant);
+  }
+
+  int32_t m_combatant = -1;
+  int32_t m_value = 0;
+};
+
+// A game client that keeps, per tick, what the test compares between clients.
+class RecordedClient : public logic::GameClient {
+ public:
+  struct Report {
+    int32_t time;
+    uint32_t crc;
+  };
+
+  RecordedClient(hrxLogicEntry* parent, const char16_t* uid, const char16_t* uri, LogCapture& log)
+      : GameClient(parent, uid, uri, false), m_log(log) {}
+  // Draws extraDraws values from the process-wide generator first, then ticks and records.
+  void Tick() override;
+
+  std::vector<std::u16string> lines;  // log lines written during its ticks
+  std::vector<Report> reports;        // checksums it reported, with their game times
+  int32_t extraDraws = 0;
+
+ private:
+  LogCapture& m_log;
+};
+
+class TwoClientGame : public logic::LGameBase {
+ public:
+  struct Error {
+    int32_t clientID;  // -1 without a current client
+    kv::kvString text;
+  };
+
+  TwoClientGame(hrxLogicEntry* parent, const logic::COMBAT_PARAMS& params);
+  kv::kvString GetClassName() const override { return u"TwoClientGame"; }
+  bool FillSaveInfo(logic::GAME_INFO&) override { return false; }
+  void OnError(const kv::kvString& text) override;
+
+  std::vector<Error> errors;
+};
+
+class TwoClientBattleTest : public GameModeTest {
+ protected:
+  // The server clocks: both move only when the test moves them.
+  class Clock : public logic::ServerClock {
+   public:
+    Clock() { logic::SetServerClock(this); }
+    ~Clock() override { logic::SetServerClock(nullptr); }
+    double RealSeconds() override { return seconds; }
+    double StepSeconds() override { return seconds; }
+    void Sleep(uint32_t milliseconds) override { seconds += milliseconds / 1000.0; }
+    double seconds = 50.0;
+  };
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Game mode, server, guest, host, in this order: a host's client is let in only once every
+  // remote slot is bound. False when any of them fails to start.
+  bool StartBattle();
+  // One turn of both threads (see above).
+  void Turn();
+  // The main thread's part of a turn: every display command queued so far gets one step; a
+  // finished one is deleted, the others keep their order for the next turn.
+  void RunDisplayQueue();
+  // Turns until both clients play; false when the turns ran out first.
+  bool RunUntilBothPlay(int32_t turns);
+  // Queues a TestOrder on the client, as its interface would.
+  static void SendOrder(logic::GameClient& client, int32_t combatant, int32_t value);
+  static logic::CombatState& BattleOf(logic::GameClient& client);
+
+  dsp::GameTweakables m_savedTweakables;
+  Clock m_clock;
+  LogCapture m_log{kv::kLogChannelFile, u"test://two-clients"};
+  std::vector<std::unique_ptr<dsp::CmdBase>> m_pendingDisplay;
+  TwoClientGame* m_game = nullptr;
+  logic::GameServer* m_server = nullptr;
+  RecordedClient* m_host = nullptr;
+  RecordedClient* m_guest = nullptr;
+};
+
+}  // namespace test

@@ -1,0 +1,241 @@
+// Lock-step end to end: a server and two clients in one process compute the same battle from
+// one order script, and a battle that drifts apart is caught at the next checksum round.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "logic/Combat/Combat.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Scenario/ScEvent.h"
+#include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Scenario/GameStatistics.h"
+#include "logic/Units/Unit.h"
+#include "tests/logic/Game/TwoClientBattle.h"
+
+namespace {
+
+using test::RecordedClient;
+
+std::vector<std::u16string> CRCLines(const RecordedClient& client) {
+  std::vector<std::u16string> lines;
+  for (const auto& line : client.lines)
+    if (line.rfind(u"CRC: ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+int32_t Count(const logic::GameClient& client, const std::string& prefix) {
+  return static_cast<int32_t>(std::count_if(client.m_receivedOperations.begin(), client.m_receivedOperations.end(),
+                                            [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
+}
+
+// The game times of the client's state dumps "client_<id>_<time, 6 digits>.bin" in the replay folder.
+std::vector<std::string> DumpTimes(int32_t clientID) {
+  const std::string prefix = "client_" + std::to_string(clientID) + "_";
+  std::vector<std::string> times;
+  for (const auto& entry : std::filesystem::directory_iterator("replay")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name.size() == prefix.size() + 6 + 4 && name.ends_with(".bin"))
+      times.push_back(name.substr(prefix.size(), 6));
+  }
+  return times;
+}
+
+class TwoClientLockstep : public test::TwoClientBattleTest {
+ protected:
+  void SetUp() override {
+    TwoClientBattleTest::SetUp();
+    dsp::GetGameTweakables().MP_CALCULATE_CRC_TIME = 400;
+  }
+  // Starts the battle and plays until both clients have reported the same checksums twice.
+  void PlayTwoAgreeingRounds() {
+    ASSERT_TRUE(StartBattle());
+    ASSERT_TRUE(RunUntilBothPlay(300));
+    for (int32_t i = 0; i < 100 && (m_host->reports.size() < 2 || m_guest->reports.size() < 2); ++i) Turn();
+    ASSERT_GE(m_host->reports.size(), 2u);
+    ASSERT_GE(m_guest->reports.size(), 2u);
+  }
+  // Plays until the server has told both clients to abort; the count of turns it took, or -1.
+  int32_t PlayUntilAborted() {
+    for (int32_t i = 0; i < 100; ++i) {
+      if (Count(*m_host, "OnAbort 0") > 0 && Count(*m_guest, "OnAbort 0") > 0) return i;
+      Turn();
+    }
+    return -1;
+  }
+  // The hook that makes the guest's battle drift: one unit that only it has.
+  void ChangeTheGuestsBattle() {
+    auto unit = std::make_unique<logic::Unit>();
+    unit->m_position.x = 3.0f;
+    BattleOf(*m_guest).AddUnit(std::move(unit), -1);
+  }
+};
+
+TEST_F(TwoClientLockstep, BothClientsComputeTheSameBattleFromOneOrderScript) {
+  dsp::GetGameTweakables().dump_on_crc_fail = 3;
+  ASSERT_TRUE(StartBattle());
+  EXPECT_EQ(m_host->GetClientID(), 0);
+  EXPECT_EQ(m_guest->GetClientID(), 1);
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  // Draws of the process-wide generator on one client only must not reach the battle.
+  m_host->extraDraws = 7;
+
+  // The order script: at each turn, who sends which order (orders of one turn share a stamp).
+  struct Step {
+    int32_t turn;
+    bool fromHost;
+    int32_t value;
+  };
+  const Step script[] = {{1, true, 10}, {1, false, 20}, {4, false, 21}, {4, true, 11},
+                         {4, true, 12}, {9, false, 22}, {13, true, 13}};
+  int32_t sent = 0;
+  for (int32_t turn = 0; turn < 60; ++turn) {
+    for (const Step& step : script) {
+      if (step.turn != turn) continue;
+      RecordedClient& client = step.fromHost ? *m_host : *m_guest;
+      SendOrder(client, step.fromHost ? 0 : 1, step.value);
+      ++sent;
+    }
+    Turn();
+  }
+  ASSERT_EQ(sent, 7);
+
+  // Every order ran on both clients, at the same stamps and in the same order.
+  EXPECT_EQ(BattleOf(*m_host).m_units.Count(), 7);
+  EXPECT_EQ(BattleOf(*m_guest).m_units.Count(), 7);
+  for (int32_t id = 0; id < 7; ++id) {
+    const logic::Unit* a = BattleOf(*m_host).GetUnit(id);
+    const logic::Unit* b = BattleOf(*m_guest).GetUnit(id);
+    ASSERT_TRUE(a != nullptr && b != nullptr) << id;
+    EXPECT_EQ(a->m_position, b->m_position) << id;
+  }
+
+  // Several rounds of checks, each with the same answer from both.
+  const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
+  ASSERT_GE(rounds, 5u);
+  for (size_t i = 0; i < rounds; ++i) {
+    EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
+    EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
+  }
+
+  // The per-evaluation lines agree line by line.
+  const auto hostLines = CRCLines(*m_host);
+  const auto guestLines = CRCLines(*m_guest);
+  const size_t common = std::min(hostLines.size(), guestLines.size());
+  ASSERT_GE(common, 20u);
+  const std::wregex form(L"CRC: [0-9A-F]+\t Time: [0-9]+");
+  for (size_t i = 0; i < common; ++i) {
+    ASSERT_EQ(hostLines[i], guestLines[i]) << i;
+    EXPECT_TRUE(std::regex_match(std::wstring(hostLines[i].begin(), hostLines[i].end()), form)) << i;
+  }
+
+  EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
+  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
+  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_TRUE(m_game->errors.empty());
+  EXPECT_EQ(m_host->GetPhase(), logic::GameClient::kPhaseRunning);
+  EXPECT_EQ(m_guest->GetPhase(), logic::GameClient::kPhaseRunning);
+}
+
+TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
+  dsp::GetGameTweakables().dump_on_crc_fail = 1;
+  PlayTwoAgreeingRounds();
+  ChangeTheGuestsBattle();
+  const int32_t turns = PlayUntilAborted();
+  ASSERT_GE(turns, 0);
+  EXPECT_LE(turns, 10) << "caught by the next round, 400 ms of game time on";
+  const int32_t checks = Count(*m_host, "ScheduleCRC");
+  const int32_t time = BattleOf(*m_host).GetTime();
+  for (int32_t i = 0; i < 20; ++i) Turn();
+
+  EXPECT_EQ(Count(*m_host, "ScheduleCRC"), checks) << "no further check";
+  EXPECT_EQ(Count(*m_host, "OnAbort"), 1);
+  EXPECT_EQ(Count(*m_guest, "OnAbort"), 1);
+  EXPECT_TRUE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
+  EXPECT_TRUE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_EQ(m_host->GetPhase(), logic::GameClient::kPhaseRunning);
+  EXPECT_EQ(m_guest->GetPhase(), logic::GameClient::kPhaseRunning);
+  EXPECT_GT(BattleOf(*m_host).GetTime(), time) << "the battle plays on";
+  EXPECT_TRUE(m_game->errors.empty());
+  EXPECT_TRUE(DumpTimes(0).empty());
+  EXPECT_TRUE(DumpTimes(1).empty());
+}
+
+TEST_F(TwoClientLockstep, ADifferenceAtLevelTwoDumpsBothStatesAndReportsIt) {
+  dsp::GetGameTweakables().dump_on_crc_fail = 2;
+  PlayTwoAgreeingRounds();
+  ChangeTheGuestsBattle();
+  ASSERT_GE(PlayUntilAborted(), 0);
+  for (int32_t i = 0; i < 10; ++i) Turn();
+
+  ASSERT_EQ(m_game->errors.size(), 2u);
+  std::vector<int32_t> reported;
+  for (const auto& error : m_game->errors) {
+    EXPECT_EQ(error.text, u"$MSG_GAME_CHECKSUM_IS_DIFFERENT");
+    reported.push_back(error.clientID);
+  }
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(reported, (std::vector<int32_t>{0, 1}));
+  // Each dumped its state once, both at the time the server had allowed when the abort came.
+  const auto host = DumpTimes(0);
+  ASSERT_EQ(host.size(), 1u);
+  EXPECT_EQ(DumpTimes(1), host);
+  EXPECT_EQ(Count(*m_host, "ScheduleCRC"), Count(*m_guest, "ScheduleCRC"));
+  EXPECT_EQ(m_host->GetPhase(), logic::GameClient::kPhaseError);
+  EXPECT_EQ(m_guest->GetPhase(), logic::GameClient::kPhaseError);
+  EXPECT_EQ(Boxes().size(), 2u);
+}
+
+TEST_F(TwoClientLockstep, AClientThatLeavesEndsTheOthersBattleWithConnectionLost) {
+  dsp::GetGameTweakables().dump_on_crc_fail = 1;
+  PlayTwoAgreeingRounds();
+  m_guest->Destroy();  // its session closes with it
+  m_guest = nullptr;
+  for (int32_t i = 0; i < 5; ++i) Turn();
+
+  EXPECT_EQ(Count(*m_host, "OnAbort 1"), 1);
+  ASSERT_EQ(m_game->errors.size(), 1u);
+  EXPECT_EQ(m_game->errors[0].clientID, 0);
+  EXPECT_EQ(m_game->errors[0].text, u"$MSG_CONNECTION_LOST");
+  EXPECT_EQ(m_host->GetPhase(), logic::GameClient::kPhaseError);
+}
+
+TEST_F(TwoClientLockstep, AClientThatLeavesDuringLoadingStopsTheOthersGame) {
+  ASSERT_TRUE(StartBattle());
+  Turn();
+  ASSERT_LT(m_host->GetPhase(), logic::GameClient::kPhaseRunning);
+  m_guest->Destroy();
+  m_guest = nullptr;
+  for (int32_t i = 0; i < 5; ++i) Turn();
+
+  // Before the battle runs, the mode stops the game: client and server are gone.
+  ASSERT_EQ(m_game->errors.size(), 1u);
+  EXPECT_EQ(m_game->errors[0].clientID, 0);
+  EXPECT_EQ(m_game->errors[0].text, u"$MSG_CONNECTION_LOST");
+  EXPECT_EQ(logic::GetCurrentGameClient(), nullptr);
+  EXPECT_EQ(logic::GetCurrentGameServer(), nullptr);
+  EXPECT_TRUE(m_game->GetChildren().empty());
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(TwoClientLockstep, APauseRequestOfOneClientReachesBothBattlesScripts) {
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  m_guest->QueueOutgoing(std::make_unique<logic::cmd::protocol::GamePauseRequest>(1, true));
+  for (int32_t i = 0; i < 3; ++i) Turn();
+
+  // The multiplayer mode raises the pause as a named event of each battle's mission state.
+  for (RecordedClient* client : {m_host, m_guest}) {
+    const auto events = BattleOf(*client).m_scenarioTracker->GetRecentEvents();
+    ASSERT_EQ(events.size(), 1u) << client->GetClientID();
+    const auto* named = dynamic_cast<const logic::ScEventNamed*>(events[0]);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->m_name.rfind(u"GAME_NET_", 0), 0u) << client->GetClientID();
+  }
+}
+
+}  // namespace
