@@ -50,6 +50,19 @@ int32_t Group::getCombatantId() const {
   return company ? company->m_combatantID : -1;
 }
 
+namespace order {
+
+void OrdersManager::Serialize(kv::Archive& ar) {
+  ar.Member("m_Orders", m_Orders);
+  if (!ar.IsLoading()) return;
+  const size_t before = m_Orders.size();
+  m_Orders.remove(nullptr);
+  if (m_Orders.size() != before && !ar.Failed())
+    ar.MarkFailed("OrdersManager::Serialize", "a stored order could not be created");
+}
+
+}  // namespace order
+
 void Group::Serialize(kv::Archive& ar) {
   ar.Member("m_groupID", m_groupID)
       .Member("m_LastUpdateTime", m_LastUpdateTime)

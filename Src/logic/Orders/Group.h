@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "logic/Combat/CombatStateAccessor.h"
-#include "logic/Orders/OrderBase.h"
+#include "logic/Orders/BasicOrders.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {
@@ -40,8 +40,9 @@ class OrdersManager {
   }
   // The orders front first.
   const std::list<std::unique_ptr<OrderBase>>& orders() const { return m_Orders; }
-  // "m_Orders": the owned orders in queue order; loading replaces them.
-  void Serialize(kv::Archive& ar) { ar.Member("m_Orders", m_Orders); }
+  // "m_Orders": the owned orders in queue order; loading replaces them. A stored order that
+  // cannot be created fails the load and is left out, so the queue never holds a missing order.
+  void Serialize(kv::Archive& ar);
 
  private:
   std::list<std::unique_ptr<OrderBase>> m_Orders;
