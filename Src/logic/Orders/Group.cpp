@@ -15,6 +15,7 @@ constexpr int32_t kReplanNow = 2147483647;
 Group::Group() { appendOrder(std::make_unique<order::Default>()); }
 
 void Group::appendOrder(std::unique_ptr<order::OrderBase> order) {
+  if (!order) return;  // the queue never holds a missing order
   static const int32_t kOrderChange = RegisterLogicMessageName(u"CS::Group::OrderChange");
   const CombatState* state = GetCombatState();
   order->m_StartTime = state ? state->GetTime() : 0;

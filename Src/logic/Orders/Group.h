@@ -21,8 +21,10 @@ namespace order {
 class OrdersManager {
  public:
   static constexpr const char* kTypeName = "class logic::order::OrdersManager";
-  // Appends the order at the back (the orders subsystem adds absorbing).
-  void append(std::unique_ptr<OrderBase> order) { m_Orders.push_back(std::move(order)); }
+  // Appends the order at the back (the orders subsystem adds absorbing); null is ignored.
+  void append(std::unique_ptr<OrderBase> order) {
+    if (order) m_Orders.push_back(std::move(order));
+  }
   // The front order, null when empty.
   OrderBase* front() const { return m_Orders.empty() ? nullptr : m_Orders.front().get(); }
   size_t size() const { return m_Orders.size(); }
@@ -61,7 +63,7 @@ class Group : public CombatStateAccessor {
   Group& operator=(const Group&) = delete;
 
   // Stamps the order with the current game time, appends it, marks the group for re-planning and
-  // raises "CS::Group::OrderChange".
+  // raises "CS::Group::OrderChange". Null changes nothing.
   void appendOrder(std::unique_ptr<order::OrderBase> order);
   // The front of the queue.
   order::OrderBase* currentOrder() const { return m_Orders.front(); }

@@ -55,19 +55,20 @@ logic::Layout LayoutOf(std::initializer_list<std::pair<int32_t, float>> companie
   return layout;
 }
 
+// Saved games use the binary archive, orders inside network commands the simple one.
 template <class T>
-Bytes Save(T& root) {
+Bytes Save(T& root, bool simple = false) {
   ArchiveHolder h;
   kv::kvMemStream stream;
-  if (!kv::SaveRoot(*h.CreateBinary(), stream, root)) return {};
+  if (!kv::SaveRoot(simple ? *h.CreateSimple() : *h.CreateBinary(), stream, root)) return {};
   return stream.ToBytes();
 }
 
 template <class T>
-bool Load(const Bytes& bytes, T& root) {
+bool Load(const Bytes& bytes, T& root, bool simple = false) {
   ArchiveHolder h;
   kv::kvMemStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), true);
-  return kv::LoadRoot(*h.CreateBinary(), stream, root);
+  return kv::LoadRoot(simple ? *h.CreateSimple() : *h.CreateBinary(), stream, root);
 }
 
 // Replaces every little-endian occurrence of one class id by another; the number replaced.
@@ -237,15 +238,17 @@ TEST(OrderArchive, BasicOrdersComeBackWithTheirFields) {
        [](const OrderBase& o) { EXPECT_EQ(static_cast<const logic::order::Idle&>(o).m_eStatus, 1); }},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::unique_ptr<OrderBase> out = row.make();
-    FillBase(*out);
-    std::unique_ptr<OrderBase> in;
-    ASSERT_TRUE(Load(Save(out), in));
-    ASSERT_NE(in, nullptr);
-    EXPECT_EQ(typeid(*in), typeid(*out));
-    ExpectSameBase(*out, *in);
-    row.own(*in);
+    for (const bool simple : {false, true}) {
+      SCOPED_TRACE(testing::Message() << row.name << (simple ? " simple" : " binary"));
+      std::unique_ptr<OrderBase> out = row.make();
+      FillBase(*out);
+      std::unique_ptr<OrderBase> in;
+      ASSERT_TRUE(Load(Save(out, simple), in, simple));
+      ASSERT_NE(in, nullptr);
+      EXPECT_EQ(typeid(*in), typeid(*out));
+      ExpectSameBase(*out, *in);
+      row.own(*in);
+    }
   }
 }
 
