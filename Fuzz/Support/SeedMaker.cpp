@@ -14,12 +14,15 @@
 #include "fuzz/logic/Movement/MovementArchiveFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "fuzz/logic/Orders/LayoutFuzz.h"
+#include "fuzz/logic/Orders/OrderFuzz.h"
 #include "fuzz/logic/Units/PrototypeStoreFuzz.h"
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Disposition.h"
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Game/SavedGame.h"
+#include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/Movement.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
@@ -211,6 +214,40 @@ void Layouts() {
     std::vector<uint8_t> bytes = stream.ToBytes();
     bytes.insert(bytes.begin(), kind);
     Put("layout", "layout" + std::to_string(static_cast<int>(kind)), bytes);
+  }
+}
+
+// Each basic order and a movement with points for its companies, in both archive kinds.
+void Orders() {
+  logic::LogicClassesRegistered();
+  std::vector<std::unique_ptr<logic::order::OrderBase>> orders;
+  orders.push_back(std::make_unique<logic::order::Default>());
+  orders.push_back(std::make_unique<logic::order::CancelActivity>());
+  orders.push_back(std::make_unique<logic::order::Neutral>());
+  auto rotate = std::make_unique<logic::order::Rotate>();
+  rotate->m_fDirection = 1.5f;
+  orders.push_back(std::move(rotate));
+  auto idle = std::make_unique<logic::order::Idle>();
+  idle->m_eStatus = 1;
+  orders.push_back(std::move(idle));
+  auto move = std::make_unique<logic::order::Movement>();
+  move->addIntermediatePoints(1000, {{5.0f, 6.0f}, {7.0f, 8.0f}});
+  move->sTempShape = u"wedge";
+  orders.push_back(std::move(move));
+  for (size_t i = 0; i < orders.size(); ++i) {
+    logic::order::OrderBase& order = *orders[i];
+    order.setCompanyShape(1000, std::make_unique<logic::RectangularShape>());
+    order.setCompanyShape(1001, std::make_unique<logic::Shape>());
+    order.setCompanyComplete(1001, true);
+    order.m_StartTime = 700;
+    for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+      ArchiveHolder archives;
+      kv::kvMemStream stream;
+      if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, orders[i])) g_ok = false;
+      std::vector<uint8_t> bytes = stream.ToBytes();
+      bytes.insert(bytes.begin(), kind);
+      Put("order", "order" + std::to_string(i) + "_" + std::to_string(static_cast<int>(kind)), bytes);
+    }
   }
 }
 
@@ -411,6 +448,7 @@ int main(int argc, char** argv) {
   EvaluationQueues();
   Figures();
   Layouts();
+  Orders();
   ProtocolPackets();
   Movement();
   PrototypeStores();

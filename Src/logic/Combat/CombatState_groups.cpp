@@ -122,7 +122,7 @@ int32_t CombatState::CreateGroupFromCompanies(const std::vector<int32_t>& compan
       group->addCompany(id);
       continue;
     }
-    if (const Shape* shape = old->currentOrder()->getShape(id)) {
+    if (const Shape* shape = old->currentOrder()->getDestination().getShape(id)) {
       std::unique_ptr<Shape> copy = shape->clone();
       sumX += copy->getX();
       sumY += copy->getY();

@@ -27,6 +27,8 @@
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
+#include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
@@ -100,7 +102,14 @@ const bool kRows[] = {
     Row<Evaluation, eval::IDLEUpdater>("IDLEUpdater"),
     Row<Evaluation, eval::pvt_CombatStateSaver>("pvt_CombatStateSaver"),
 
+    // The order base creates nothing: a stored order of a class unknown here fails its load.
+    Row<order::OrderBase, order::OrderBase>("OrderBase"),
     Row<order::OrderBase, order::Default>("Default"),
+    Row<order::OrderBase, order::CancelActivity>("CancelActivity"),
+    Row<order::OrderBase, order::Movement>("Movement"),
+    Row<order::OrderBase, order::Neutral>("Neutral"),
+    Row<order::OrderBase, order::Rotate>("Rotate"),
+    Row<order::OrderBase, order::Idle>("Idle"),
 
     // The lock-step protocol: the class id on the wire is the string id of these names.
     Row<cmd::CommandBase, cmd::protocol::ClientCmdContainer>("ClientCmdContainer"),

@@ -15,6 +15,7 @@ constexpr int32_t kReplanNow = 2147483647;
 Group::Group() { appendOrder(std::make_unique<order::Default>()); }
 
 void Group::appendOrder(std::unique_ptr<order::OrderBase> order) {
+  if (!order) return;  // the queue never holds a missing order
   static const int32_t kOrderChange = RegisterLogicMessageName(u"CS::Group::OrderChange");
   const CombatState* state = GetCombatState();
   order->m_StartTime = state ? state->GetTime() : 0;
@@ -49,6 +50,19 @@ int32_t Group::getCombatantId() const {
   const Company* company = state ? state->GetCompany(m_companies.front()) : nullptr;
   return company ? company->m_combatantID : -1;
 }
+
+namespace order {
+
+void OrdersManager::Serialize(kv::Archive& ar) {
+  ar.Member("m_Orders", m_Orders);
+  if (!ar.IsLoading()) return;
+  const size_t before = m_Orders.size();
+  m_Orders.remove(nullptr);
+  if (m_Orders.size() != before && !ar.Failed())
+    ar.MarkFailed("OrdersManager::Serialize", "a stored order could not be created");
+}
+
+}  // namespace order
 
 void Group::Serialize(kv::Archive& ar) {
   ar.Member("m_groupID", m_groupID)

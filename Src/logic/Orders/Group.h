@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "logic/Combat/CombatStateAccessor.h"
-#include "logic/Orders/OrderBase.h"
+#include "logic/Orders/BasicOrders.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {
@@ -21,8 +21,10 @@ namespace order {
 class OrdersManager {
  public:
   static constexpr const char* kTypeName = "class logic::order::OrdersManager";
-  // Appends the order at the back (the orders subsystem adds absorbing).
-  void append(std::unique_ptr<OrderBase> order) { m_Orders.push_back(std::move(order)); }
+  // Appends the order at the back (the orders subsystem adds absorbing); null is ignored.
+  void append(std::unique_ptr<OrderBase> order) {
+    if (order) m_Orders.push_back(std::move(order));
+  }
   // The front order, null when empty.
   OrderBase* front() const { return m_Orders.empty() ? nullptr : m_Orders.front().get(); }
   size_t size() const { return m_Orders.size(); }
@@ -40,8 +42,9 @@ class OrdersManager {
   }
   // The orders front first.
   const std::list<std::unique_ptr<OrderBase>>& orders() const { return m_Orders; }
-  // "m_Orders": the owned orders in queue order; loading replaces them.
-  void Serialize(kv::Archive& ar) { ar.Member("m_Orders", m_Orders); }
+  // "m_Orders": the owned orders in queue order; loading replaces them. A stored order that
+  // cannot be created fails the load and is left out, so the queue never holds a missing order.
+  void Serialize(kv::Archive& ar);
 
  private:
   std::list<std::unique_ptr<OrderBase>> m_Orders;
@@ -60,7 +63,7 @@ class Group : public CombatStateAccessor {
   Group& operator=(const Group&) = delete;
 
   // Stamps the order with the current game time, appends it, marks the group for re-planning and
-  // raises "CS::Group::OrderChange".
+  // raises "CS::Group::OrderChange". Null changes nothing.
   void appendOrder(std::unique_ptr<order::OrderBase> order);
   // The front of the queue.
   order::OrderBase* currentOrder() const { return m_Orders.front(); }

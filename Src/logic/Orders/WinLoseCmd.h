@@ -6,6 +6,7 @@
 // Rules: logic thread only; archived after the base part as m_isVictory, m_combatantID,
 // m_isStatistic, m_delaySeconds, m_isSurrender, m_isSurvival.
 #include <cstdint>
+#include <memory>
 
 #include "logic/Orders/ControlBase.h"
 
@@ -22,6 +23,7 @@ class WinLoseCmd : public ControlBase {
   bool IsAdmittedFrom(const ControlSender& sender) const override {
     return sender.host || (m_isSurrender && !m_isVictory && sender.Commands(m_combatantID));
   }
+  std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<WinLoseCmd>(); }
 
   bool m_isVictory = false;
   bool m_isStatistic = false;

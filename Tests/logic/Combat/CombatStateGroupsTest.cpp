@@ -38,7 +38,7 @@ class GroupsTest : public combat_test::CombatStateTest {
     for (int i = 0; i < extraOrders; ++i) group->appendOrder(std::make_unique<logic::order::Default>());
     return groupID;
   }
-  const logic::Layout& LayoutOf(int32_t groupID) { return cs.GetGroup(groupID)->currentOrder()->getLayout(); }
+  const logic::Layout& LayoutOf(int32_t groupID) { return cs.GetGroup(groupID)->currentOrder()->getDestination(); }
 
   int32_t owner = AddCombatant();
 };

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/Combat.h"
@@ -14,6 +16,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Lockstep/ServerClock.h"
+#include "logic/Orders/ControlBase.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "tests/logic/Game/LocalBattleFixture.h"
 
@@ -21,6 +24,31 @@ namespace {
 
 using logic::COMBAT_PARAMS;
 using test::LocalBattle;
+
+// An order that records its name and the battle's time when it runs.
+class StampedMark : public logic::cmd::control::ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class test::StampedMark";
+  struct Run {
+    std::string name;
+    int32_t time;
+    bool operator==(const Run&) const = default;
+  };
+  StampedMark() = default;
+  explicit StampedMark(std::string name) : m_name(std::move(name)) {}
+  void Serialize(kv::Archive& ar) override { ar.BaseClass<ControlBase>(*this).Member("m_name", m_name); }
+  void Apply(logic::CombatState& state) override { Runs().push_back({m_name, state.GetTime()}); }
+  static std::vector<Run>& Runs() {
+    static std::vector<Run> runs;
+    return runs;
+  }
+  static bool Registered() {
+    static const bool registered =
+        kv::PatternFactory<logic::cmd::CommandBase>::getInstance().Register<StampedMark>("TestStampedMark");
+    return registered;
+  }
+  std::string m_name;
+};
 
 TEST_F(LocalBattle, JoinsItsServerLoadsAndStartsTheCombat) {
   auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
@@ -49,6 +77,26 @@ TEST_F(LocalBattle, JoinsItsServerLoadsAndStartsTheCombat) {
   for (int32_t i = 0; i < 10; ++i) Turn();
   EXPECT_GT(client->m_pCombat->GetCombatState()->GetTime(), before);
   EXPECT_LE(client->m_pCombat->GetCombatState()->GetTime(), logic::GetCurrentGameServer()->GetGameTime());
+}
+
+TEST_F(LocalBattle, OrdersSentTogetherRunOnceAtTheirStampedTimeInTheOrderSent) {
+  ASSERT_TRUE(StampedMark::Registered());
+  StampedMark::Runs().clear();
+  auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
+  ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
+  logic::GameClient* client = logic::GetCurrentGameClient();
+  ASSERT_TRUE(TickUntilRunning(200));
+  client->m_receivedOperations.clear();
+  client->SendControl(std::make_unique<StampedMark>("first"));
+  client->SendControl(std::make_unique<StampedMark>("second"));
+  for (int32_t i = 0; i < 10; ++i) Turn();
+
+  std::vector<int32_t> stamps;
+  for (const std::string& line : client->m_receivedOperations)
+    if (line.rfind("ScheduleControl ", 0) == 0) stamps.push_back(std::stoi(line.substr(16)));
+  ASSERT_EQ(stamps.size(), 2u);
+  EXPECT_EQ(stamps[0], stamps[1]) << "sent in one turn, stamped with one time";
+  EXPECT_EQ(StampedMark::Runs(), (std::vector<StampedMark::Run>{{"first", stamps[0]}, {"second", stamps[0]}}));
 }
 
 TEST_F(LocalBattle, ChecksumRequestsAreAnsweredAndAStaleStampRunsAtTheCurrentTime) {

@@ -84,7 +84,7 @@ GameServerTest::GameServerTest() {
   EXPECT_TRUE(m_data->Initialize());
   m_data->SetResourceReader([](const kv::kvString& path, std::string& bytes) {
     if (path != u"main.xml") return false;
-    bytes = "<root><game><scenarios><tests><scenario name=\"duel\"/><scenario name=\"empty\"/><scenario name=\"bare\"/>"
+    bytes = "<root><game><scenarios><tests><scenario name=\"duel\"/><scenario name=\"trio\"/><scenario name=\"empty\"/><scenario name=\"bare\"/>"
             "</tests></scenarios></game></root>";
     return true;
   });
@@ -93,6 +93,11 @@ GameServerTest::GameServerTest() {
   kv::kvDMNode* clients = duel->AddChild(new kv::kvDMNode(u"_server"))->AddChild(new kv::kvDMNode(u"clients"));
   AddClient(clients, u"host", {1});
   AddClient(clients, u"guest", {2, 3});
+  kv::kvDMNode* trio = m_data->GetNode(u"/root/game/scenarios/tests/scenario[@name='trio']");
+  clients = trio->AddChild(new kv::kvDMNode(u"_server"))->AddChild(new kv::kvDMNode(u"clients"));
+  AddClient(clients, u"host", {1});
+  AddClient(clients, u"guest", {2, 3});
+  AddClient(clients, u"third", {4});
   kv::kvDMNode* empty = m_data->GetNode(u"/root/game/scenarios/tests/scenario[@name='empty']");
   empty->AddChild(new kv::kvDMNode(u"_server"))->AddChild(new kv::kvDMNode(u"clients"));
   m_root = new hrxLogicEntryMain(m_queue);
@@ -101,6 +106,7 @@ GameServerTest::GameServerTest() {
 GameServerTest::~GameServerTest() {
   m_host.DisconnectAll(0, nullptr);
   m_guest.DisconnectAll(0, nullptr);
+  m_third.DisconnectAll(0, nullptr);
   m_root->Destroy();
   m_data->SetInstance(nullptr);
 }
@@ -123,6 +129,14 @@ void GameServerTest::JoinBoth() {
   ASSERT_TRUE(m_host.Join(u"host"));
   Process();
   Process();
+}
+
+void GameServerTest::JoinThree() {
+  // The host's own client is let in last, once every other slot is bound.
+  ASSERT_TRUE(m_third.Open(u"direct://game_v1"));
+  ASSERT_TRUE(m_third.Join(u"third"));
+  Process();
+  JoinBoth();
 }
 
 void GameServerTest::TickOnce() {

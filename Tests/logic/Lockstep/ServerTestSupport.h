@@ -75,8 +75,8 @@ class ClientConnector : public hrxTransportConnector {
 };
 
 // A transport, a data tree with the scenarios "duel" (slots "host": combatant 1, and "guest":
-// combatants 2 and 3) and "empty" (a server description without clients), a logic root on the
-// test's queue and a fake clock.
+// combatants 2 and 3), "trio" (the same and a slot "third": combatant 4) and "empty" (a server
+// description without clients), a logic root on the test's queue and a fake clock.
 class GameServerTest : public TransportTest {
  protected:
   GameServerTest();
@@ -86,6 +86,8 @@ class GameServerTest : public TransportTest {
   logic::GameServer* StartServer(const char16_t* scenario);
   // Connects and joins the host over "local://" and the guest over "direct://".
   void JoinBoth();
+  // The third client over "direct://" (scenario "trio"), then JoinBoth.
+  void JoinThree();
   // Delivers everything queued, ticks the server once and delivers what it sent.
   void TickOnce();
   // Marks every slot acknowledged and loaded.
@@ -97,6 +99,7 @@ class GameServerTest : public TransportTest {
   logic::GameServer* m_server = nullptr;
   ClientConnector m_host{m_queue, u"TestHost"};
   ClientConnector m_guest{m_queue, u"TestGuest"};
+  ClientConnector m_third{m_queue, u"TestThird"};
 };
 
 }  // namespace test

@@ -276,6 +276,10 @@ T* CreateForLoad(Archive& ar, ArchiveNode& node, uint32_t typeCode, ObjectRef& r
       return nullptr;
     }
     B* made = record->Create();
+    if (made == nullptr) {
+      ar.MarkFailed("Archive::BeginObject", "stored class id resolves to a class that creates no object");
+      return nullptr;
+    }
     T* object = dynamic_cast<T*>(made);
     if (object == nullptr) {
       record->Destroy(made);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -89,7 +90,11 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
     const std::string& GetName() const override { return m_name; }
     int32_t GetVersion() const override { return ClassVersionOf<T>(); }
     const uint32_t* GetId() const override { return &m_id; }
-    Base* Create() const override { return new T(); }
+    // An abstract class's record creates nothing (a load that resolves to it fails).
+    Base* Create() const override {
+      if constexpr (std::is_abstract_v<T>) return nullptr;
+      else return new T();
+    }
     void Destroy(Base* object) const override { delete object; }
 
    private:
