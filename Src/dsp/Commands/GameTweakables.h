@@ -39,6 +39,10 @@ struct GameTweakables {
   // save or a command; more fail the read.
   int32_t m_nMaxShapePoints = 4096;
   int32_t m_nMaxLayoutShapes = 4096;
+  // Within this distance (map units) a weapon with any chance to hit hits every shot at its unit.
+  float sureHitDistance = 15.0f;
+  // Scatter (map units) added to a shot at a ground point.
+  float groundShotSpread = 17.5f;
 };
 
 // The one record, made with its console variables on the first call; lives until exit.

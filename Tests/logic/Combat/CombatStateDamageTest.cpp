@@ -61,7 +61,7 @@ TEST_F(UnitDamageTest, AnArmourOfZeroCountsAsOneAndIsReportedOncePerPrototype) {
   cs.UnitTakeDamage(unit, *shot);
   EXPECT_EQ(unit.m_HP, 800);
   size_t reports = 0;
-  for (const auto& line : log.Lines()) reports += line.find(u"Unit::armourToward") != std::u16string::npos;
+  for (const auto& line : log.Lines()) reports += line.find(u"Unit::getArmorToward") != std::u16string::npos;
   EXPECT_EQ(reports, 1u);
 }
 
