@@ -4,13 +4,19 @@
 
 #include <climits>
 #include <memory>
+#include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
 #include "dsp/Commands/UnitCommands.h"
+#include "logic/Combat/DamageMath.h"
+#include "logic/Movement/Grid.h"
+#include "logic/Movement/MapEntities.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/DamageFixture.h"
+#include "zorez/Data/kvDataManager.h"
 
 namespace {
 
@@ -218,6 +224,76 @@ TEST_F(UnitDeathTest, ZeroMaxHitPointsGiveRatiosOfZero) {
   const auto destroyed = Take<dsp::cmd::DestroyBase>();
   ASSERT_EQ(destroyed.size(), 1u);
   EXPECT_EQ(destroyed[0]->m_Destructiveness, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The preferences with one map entity class, the wreck of the tests' vehicles.
+constexpr const char* kWreckPreferences =
+    R"(<root><preferences><map_entities><items><item name="Burnt_Test" hp="40"/></items></map_entities></preferences></root>)";
+
+class DeadBodyTest : public UnitDeathTest {
+ protected:
+  void SetUp() override {
+    data.Initialize();
+    data.SetResourceReader([](const kv::kvString&, std::string& bytes) {
+      bytes = kWreckPreferences;
+      return true;
+    });
+    data.LoadRoot(u"prefs.xml");
+    data.SetInstance(&data);
+    // The class registry reads the preferences once per process.
+    if (logic::MapEntities::getMapEntityData(u"burnt_test") == nullptr)
+      GTEST_SKIP() << "the map entity classes were read before this test's preferences existed";
+    vehicle.unit_class |= 0x4000;
+    vehicle.dead_body = u"burnt_test";
+    vehicle.width = 2.0f;
+    vehicle.height = 4.0f;
+  }
+  void TearDown() override { data.SetInstance(nullptr); }
+
+  kv::kvDataManager data;
+};
+
+TEST_F(DeadBodyTest, AKilledVehicleLeavesABodyWithTheHitPointsTheOverkillLeft) {
+  logic::Unit& unit = Member(redCompany, 30);
+  unit.m_position.heading = 1.0f;
+  EXPECT_TRUE(unit.ApplyDamage(80, nullptr, false));
+  const auto destroyed = Take<dsp::cmd::DestroyBase>();
+  ASSERT_EQ(destroyed.size(), 1u);
+  const int32_t body = destroyed[0]->m_MapEntityLogicalID;
+  ASSERT_TRUE(cs.m_grid->hasMapEntity(body));
+  const logic::Grid::MapEntityData& record = cs.m_grid->getMapEntityData(body);
+  EXPECT_EQ(record.HP, 50);
+  EXPECT_EQ(record.max_HP, 100);
+  EXPECT_EQ(record.nArmorClass, 4);
+  EXPECT_EQ(record.position, unit.m_position);
+  EXPECT_NE(record.mapProperties & 1u, 0u);
+  EXPECT_NE(record.entityProperties & logic::kDeadBody, 0u);
+  EXPECT_EQ(destroyed[0]->m_MapEntityProtoID, logic::MapEntities::getMapEntityData(u"burnt_test")->index);
+  EXPECT_FLOAT_EQ(destroyed[0]->m_Health, 0.5f);
+}
+
+TEST_F(DeadBodyTest, NoBodyIsLeftWithoutRoomOrCompanyOrHitPoints) {
+  // A wall that stops light vehicles 20 to the north.
+  logic::Grid::MapEntityData wall;
+  wall.ID = 900;
+  wall.mapProperties = 4;
+  wall.position = {100.0f, 120.0f, 0.0f};
+  ASSERT_TRUE(cs.m_grid->addMapEntity(wall, {{{-40.0f, 0.0f}, {40.0f, 0.0f}}}));
+  logic::Unit& walled = Member(redCompany, 30);
+  EXPECT_FALSE(walled.hasRoomForDeadBody());
+  logic::Unit& loose = Member(-1, 30, 10.0f);
+  loose.m_companyID = -1;
+  logic::Unit& overkilled = Member(redCompany, 30, 10.0f);
+  for (auto [unit, damage] : {std::pair{&walled, 80}, std::pair{&loose, 80}, std::pair{&overkilled, 130}}) {
+    EXPECT_TRUE(unit->ApplyDamage(damage, nullptr, false));
+    const auto destroyed = Take<dsp::cmd::DestroyBase>();
+    ASSERT_EQ(destroyed.size(), 1u);
+    EXPECT_EQ(destroyed[0]->m_MapEntityLogicalID, -1);
+  }
 }
 
 }  // namespace
