@@ -174,16 +174,25 @@ bool Unit::rebuildWeapons(const UnitPrototype* prototype, bool keep) {
 
 void Unit::updateWeapons(int32_t elapsed) {
   const UnitStateInfo& state = getPrototype()->getState(m_StateID);
-  std::vector<bool> reached(m_WeaponsData.size(), false);
+  // The slots the current state updates fully; a unit has a handful, so a word holds them and the
+  // weapon tick allocates nothing.
+  uint64_t reached = 0;
+  std::vector<bool> reachedBeyond;
   for (const WeaponSetInfo& mount : state.m_weapons) {
     if (mount.weaponID < 0 || static_cast<size_t>(mount.weaponID) >= m_WeaponsData.size()) continue;
     const UnitWeaponInfo* weapon = mount.m_pWeapon != nullptr ? mount.m_pWeapon : GetDummyWeaponPrototype();
     if (weapon->m_pUpdater != nullptr) weapon->m_pUpdater->Update(*this, mount.weaponID, elapsed);
-    reached[static_cast<size_t>(mount.weaponID)] = true;
+    const size_t slot = static_cast<size_t>(mount.weaponID);
+    if (slot < 64) {
+      reached |= uint64_t{1} << slot;
+    } else {
+      if (reachedBeyond.size() <= slot - 64) reachedBeyond.resize(slot - 63, false);
+      reachedBeyond[slot - 64] = true;
+    }
   }
-  // The rules may have grown the records; every record not reached only aims.
   for (size_t i = 0; i < m_WeaponsData.size(); ++i) {
-    if (i < reached.size() && reached[i]) continue;
+    const bool full = i < 64 ? (reached >> i) & 1u : (i - 64 < reachedBeyond.size() && reachedBeyond[i - 64]);
+    if (full) continue;
     const UnitWeaponInfo& weapon = WeaponOf(m_WeaponsData[i]);
     if (weapon.m_pUpdater != nullptr) weapon.m_pUpdater->AimInactive(*this, static_cast<int32_t>(i), elapsed);
   }
