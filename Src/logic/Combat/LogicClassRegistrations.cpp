@@ -131,6 +131,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::Disappear>(dsp::cmd::Disappear::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::AssignPrototype>(dsp::cmd::AssignPrototype::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>(dsp::cmd::RotateWeapon::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>(dsp::cmd::ChangeStateBase::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 
