@@ -25,6 +25,18 @@
 
 namespace {
 
+// Saves the root to a binary archive and loads the bytes into the other; true when both passes
+// succeed.
+template <class T>
+bool RoundTrip(T& saved, T& loaded) {
+  ArchiveHolder holder;
+  kv::kvMemStream stream;
+  if (!kv::SaveRoot(*holder.CreateBinary(), stream, saved)) return false;
+  auto bytes = stream.ToBytes();
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  return kv::LoadRoot(*holder.CreateBinary(), in, loaded);
+}
+
 TEST(LogicClassRegistrations, EveryRowRegisters) { EXPECT_TRUE(logic::LogicClassesRegistered()); }
 
 TEST(LogicClassRegistrations, AUnitSavesUnderItsFirstKeyAndLoadsUnderEither) {
@@ -75,12 +87,7 @@ TEST(LogicClassRegistrations, AChecksumRequestTravelsAndLeavesTheChecksumWithThe
     std::unique_ptr<logic::Evaluation> evaluation;
     void Serialize(kv::Archive& ar) { ar.Member("evaluation", evaluation); }
   } saved{std::make_unique<logic::eval::Executer<CalcCRC>>(std::make_unique<CalcCRC>(CalcCRC::kFlagCalculate))}, loaded;
-  ArchiveHolder holder;
-  kv::kvMemStream stream;
-  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
-  auto bytes = stream.ToBytes();
-  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), in, loaded));
+  ASSERT_TRUE(RoundTrip(saved, loaded));
   ASSERT_NE(loaded.evaluation, nullptr);
   loaded.evaluation->Run(state);
   EXPECT_EQ(client.m_lastCRC, state.CalcCRC(15));
@@ -110,12 +117,7 @@ TEST(LogicClassRegistrations, ShotsUpdatersAndWeaponHitCommandsComeBackFromAnArc
   saved.saver = std::make_unique<logic::eval::pvt_CombatStateSaver>(5000);
   saved.idle = std::make_unique<logic::eval::IDLEUpdater>();
   saved.command = std::move(hit);
-  ArchiveHolder holder;
-  kv::kvMemStream stream;
-  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
-  auto bytes = stream.ToBytes();
-  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), in, loaded));
+  ASSERT_TRUE(RoundTrip(saved, loaded));
   ASSERT_EQ(loaded.shots.size(), 1u);
   EXPECT_EQ(loaded.shots.front()->timeArrival, 250);
   EXPECT_EQ(loaded.shots.front()->targetID, 4);
@@ -162,12 +164,7 @@ TEST(LogicClassRegistrations, TheUnitsDisplayCommandsAndCrashShotsComeBackFromAn
   saved.commands.push_back(std::move(state));
   saved.commands.push_back(std::move(assign));
   saved.shot = std::move(crash);
-  ArchiveHolder holder;
-  kv::kvMemStream stream;
-  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
-  auto bytes = stream.ToBytes();
-  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), in, loaded));
+  ASSERT_TRUE(RoundTrip(saved, loaded));
   ASSERT_EQ(loaded.commands.size(), 4u);
   auto it = loaded.commands.begin();
   const auto* loadedGone = dynamic_cast<const dsp::cmd::Disappear*>((it++)->get());
