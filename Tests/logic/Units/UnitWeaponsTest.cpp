@@ -12,6 +12,7 @@
 #include "app/Random/Random.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Game/FloatMath.h"
 #include "logic/Units/WeaponRules.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/DamageFixture.h"
@@ -255,6 +256,28 @@ TEST_F(UnitWeaponsTest, ATargetOutsideTheFireSectorNeitherTurnsTheWeaponNorStart
   ASSERT_EQ(turns.size(), 1u);
   EXPECT_FLOAT_EQ(turns[0]->m_fAbsAngleTo, 0.24f);
   EXPECT_TRUE(turns[0]->m_bCanFreeze);  // the unit state turns slower than the weapon
+}
+
+TEST_F(UnitWeaponsTest, TheUnitTurnsToItsFirstTargetOnlyWhenItLiesOutsideTheAimSector) {
+  const auto* wide = StoreWeapon([](logic::UnitWeaponInfo&) {});
+  logic::Unit& shooter = Armed(Armed({{{wide, 0}, {wide, 1}}}), 50.0f, 50.0f);
+  float heading = 9.0f;
+  EXPECT_FALSE(shooter.getWeaponAimDirection(heading));  // no weapon has a target
+  EXPECT_EQ(heading, 0.0f);
+  shooter.m_WeaponsData[1].targetID = 4321;  // no such unit: keeps its heading
+  EXPECT_TRUE(shooter.getWeaponAimDirection(heading));
+  EXPECT_EQ(heading, 0.0f);
+  const struct {
+    float x, y, want;
+  } cases[] = {
+      {150.0f, 120.0f, 0.0f},             // 0.61 off the heading: inside the 0.785 kept at most
+      {50.0f, 150.0f, logic::kHalfPi},    // beside it: turn toward it
+  };
+  for (const auto& c : cases) {
+    shooter.m_WeaponsData[1].targetID = Place(vehicle, c.x, c.y).m_unitID;
+    EXPECT_TRUE(shooter.getWeaponAimDirection(heading));
+    EXPECT_FLOAT_EQ(heading, c.want) << c.x << ", " << c.y;
+  }
 }
 
 TEST_F(UnitWeaponsTest, TheDamageTablesAreReadByTargetClassAndUnknownClassesDoNone) {
