@@ -48,6 +48,10 @@ struct GameTweakables {
   // m_nMoverLongHalt ms; quicker turners halt for their weapon's time plus twice the turn.
   int32_t m_nMoverAimTurnLimit = 500;
   int32_t m_nMoverLongHalt = 4000;
+  // Within this distance (map units) a weapon with any chance to hit hits every shot at its unit.
+  float sureHitDistance = 15.0f;
+  // Scatter (map units) added to a shot at a ground point.
+  float groundShotSpread = 17.5f;
 };
 
 // The one record, made with its console variables on the first call; lives until exit.

@@ -6,7 +6,7 @@
 
 namespace dsp::cmd {
 
-void DestroyMapEntity::ComputeForce(float epicentreX, float epicentreY, float entityX, float entityY, float force) {
+void DestroyBase::ComputeForce(float epicentreX, float epicentreY, float entityX, float entityY, float force) {
   m_Epicentre[0] = epicentreX;
   m_Epicentre[1] = epicentreY;
   float dx = entityX - epicentreX;

@@ -14,11 +14,6 @@ class DestroyMapEntity : public DestroyBase {
   static constexpr const char* kTypeName = "class dsp::cmd::DestroyMapEntity";
   CmdBase* Clone() const override { return new DestroyMapEntity(); }
 
-  // Sets m_Epicentre and m_ForceVector: the unit direction from the epicentre to the entity
-  // scaled by force; a random direction (display randomness, never the battle's) when the two lie
-  // closer than 0.01.
-  void ComputeForce(float epicentreX, float epicentreY, float entityX, float entityY, float force);
-
   uint32_t m_entityProperties = 0;
 };
 

@@ -24,6 +24,10 @@ class DestroyBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::DestroyBase";
   CmdBase* Clone() const override { return new DestroyBase(); }
+  // Sets m_Epicentre and m_ForceVector: the unit direction from the epicentre to the destroyed
+  // thing scaled by force; a random direction (display randomness, never the battle's) when the
+  // two lie closer than 0.01.
+  void ComputeForce(float epicentreX, float epicentreY, float entityX, float entityY, float force);
 
   int32_t m_zLogicalID = -1;
   float m_Epicentre[2] = {0.0f, 0.0f};
@@ -127,10 +131,58 @@ class MoveBase : public CmdBase {
   float m_fElapsedTime = 0.0f;
 };
 
+// A unit changes its state.
 class ChangeStateBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::ChangeStateBase";
   CmdBase* Clone() const override { return new ChangeStateBase(); }
+  // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_zStateID", "m_bStopNeeded", "m_bForced".
+  void Serialize(kv::Archive& ar) override;
+
+  int32_t m_zLogicalID = -1;   // the unit
+  int32_t m_zStateID = 0;      // its new state index
+  bool m_bStopNeeded = false;  // the change stops the unit
+  bool m_bForced = false;
+};
+
+// One turn of a unit's weapon toward an absolute angle.
+class RotateWeapon : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::RotateWeapon";
+  CmdBase* Clone() const override { return new RotateWeapon(); }
+  // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_zWeaponID", "m_fAbsAngleTo", "m_fLifeTime",
+  // "m_bCanFreeze", "m_FreezePoint".
+  void Serialize(kv::Archive& ar) override;
+
+  int32_t m_zLogicalID = -1;       // the unit
+  int32_t m_zWeaponID = -1;        // the weapon slot
+  float m_fAbsAngleTo = 0.0f;      // radians
+  float m_fLifeTime = 0.0f;        // seconds
+  bool m_bCanFreeze = false;       // keep the weapon on m_FreezePoint afterwards
+  float m_FreezePoint[2] = {0.0f, 0.0f};
+};
+
+// Units that vanish without a destruction show.
+class Disappear : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::Disappear";
+  CmdBase* Clone() const override { return new Disappear(); }
+  // "BaseClass<CmdBase>(*this)", "m_listDisappearingUnits".
+  void Serialize(kv::Archive& ar) override;
+
+  std::vector<int32_t> m_listDisappearingUnits;
+};
+
+// A unit's new prototype for its display entity.
+class AssignPrototype : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::AssignPrototype";
+  CmdBase* Clone() const override { return new AssignPrototype(); }
+  // "BaseClass<CmdBase>(*this)", "m_unitID", "ProtoID(m_prototypeID)".
+  void Serialize(kv::Archive& ar) override;
+
+  int32_t m_unitID = 0;
+  int32_t m_prototypeID = 0;  // a unit prototype index
 };
 
 }  // namespace dsp::cmd

@@ -26,9 +26,9 @@ void CombatState::CrushOnContact(int32_t moverID, int32_t otherID) {
   if (moverClass != Unit::kInfantry && otherClass == Unit::kInfantry &&
       (mover->m_companyID < 0 || other->m_companyID < 0 || UnitsAreEnemies(moverID, otherID))) {
     if (moverClass == Unit::kHeavyVehicle)
-      other->ApplyDamage(KillingDamage(*other), damage);
+      other->ApplyDamage(KillingDamage(*other), &damage, false);
     else
-      other->ApplyDamage(static_cast<int32_t>(0.1f * static_cast<float>(other->getPrototype()->max_HP)), damage);
+      other->ApplyDamage(static_cast<int32_t>(0.1f * static_cast<float>(other->getPrototype()->max_HP)), &damage, false);
   }
   // The first hit may have removed units through the damage event's handlers.
   mover = GetUnit(moverID);
@@ -36,7 +36,7 @@ void CombatState::CrushOnContact(int32_t moverID, int32_t otherID) {
   if (mover == nullptr || other == nullptr) return;
   if (moverClass == Unit::kHeavyVehicle && otherClass == Unit::kLightVehicle &&
       AreEnemies(mover->getCombatantId(), other->getCombatantId()))
-    other->ApplyDamage(KillingDamage(*other), damage);
+    other->ApplyDamage(KillingDamage(*other), &damage, false);
 }
 
 bool CombatState::UnitsInteract(int32_t candidateID, int32_t unitID) const {

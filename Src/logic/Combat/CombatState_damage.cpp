@@ -40,18 +40,18 @@ bool CombatState::UnitTakeDamage(Unit& unit, const DamageData& shot) {
   const MapPoint from = direct ? shot.fromPoint : shot.shotPoint;
   const UnitPrototype& prototype = *unit.getPrototype();
   const UnitWeaponInfo& weapon = WeaponOf(shot);
-  const uint32_t armourClass = (static_cast<uint32_t>(prototype.unit_class) >> 4) & 0xFu;
-  // Armour classes beyond the weapon's columns (bad data) take no damage rather than reading past them.
-  const bool known = armourClass < UnitWeaponInfo::kArmourClasses;
+  const rule::WeaponCalculatorBase* calculator = weapon.m_pCalculator.get();
 
   int32_t damage = 0;
-  if (direct) {
-    damage = known ? weapon.direct_damage[armourClass] : 0;
-  } else if (known && weapon.splash_radius > 0) {
+  if (calculator == nullptr) {
+    // A weapon without rules (the shared default of a mount-less state) does no damage.
+  } else if (direct) {
+    damage = calculator->GetDirectDamage(prototype);
+  } else if (weapon.splash_radius > 0) {
     float d = PointDistance(unit.m_position.x, unit.m_position.y, shot.shotPoint.x, shot.shotPoint.y) - prototype.radius;
     if (!(d > 0.0f)) d = 0.0f;
     const float share = 1.0f - d / static_cast<float>(weapon.splash_radius);
-    damage = TruncDamage(share * static_cast<float>(weapon.splash_damage[armourClass]) + 0.5f);
+    damage = TruncDamage(share * static_cast<float>(calculator->GetSplashDamage(prototype)) + 0.5f);
   }
   if (weapon.close_mult > 1.0f) {
     const float s = PointDistance(shot.fromPoint.x, shot.fromPoint.y, shot.shotPoint.x, shot.shotPoint.y);
@@ -60,9 +60,9 @@ bool CombatState::UnitTakeDamage(Unit& unit, const DamageData& shot) {
     const float factor = 1.0f + (weapon.close_mult - 1.0f) * (1.0f - (s - weapon.min_range) / span);
     damage = TruncDamage(static_cast<float>(damage) * factor);
   }
-  damage = TruncDamage(static_cast<float>(damage) / unit.armourToward(from.x, from.y));
+  damage = TruncDamage(static_cast<float>(damage) / unit.getArmorToward(from));
 
-  unit.ApplyDamage(damage, shot);
+  unit.ApplyDamage(damage, &shot, false);
   if (g_unitTakeDamage == 0) g_unitTakeDamage = RegisterLogicMessageName(u"CS::Unit::TakeDamage");
   PostLogicMessage(g_unitTakeDamage);
   if (unit.m_companyID >= 0)

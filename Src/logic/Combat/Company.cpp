@@ -7,6 +7,8 @@
 #include "logic/Game/FloatMath.h"
 #include "logic/Game/LogicMessages.h"
 #include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
+#include "logic/Units/WeaponPrototype.h"
 
 namespace logic {
 
@@ -136,11 +138,12 @@ bool Company::MostUnitsHaveTargetInRange() const {
   if (units.empty()) return false;
   size_t inRange = 0;
   for (const Unit* unit : units) {
-    for (const Unit::Weapon& weapon : unit->m_weapons) {
-      const Unit* target = FindUnit(weapon.m_targetID);
-      if (target == nullptr || weapon.m_pPrototype == nullptr) continue;
+    for (const WeaponData& weapon : unit->m_WeaponsData) {
+      const Unit* target = FindUnit(weapon.targetID);
+      const UnitWeaponInfo* prototype = weapon.pWeaponSet != nullptr ? weapon.pWeaponSet->m_pWeapon : nullptr;
+      if (target == nullptr || prototype == nullptr) continue;
       if (FloatLength(target->m_position.x - unit->m_position.x, target->m_position.y - unit->m_position.y) <
-          weapon.m_pPrototype->max_range) {
+          prototype->max_range) {
         ++inRange;
         break;
       }

@@ -1,5 +1,6 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
+#include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/AI/AIEventsManager.h"
 #include "logic/Combat/CombatState.h"
@@ -85,6 +86,8 @@ const bool kRows[] = {
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
+    Row<DamageData, DamageAirData>("logic::DamageAirData"),
+    Row<DamageData, DamageAirData>("class logic::DamageAirData"),
 
     Row<Evaluation, eval::Executer<cmd::control::ControlBase>>("Executer_ControlBase"),
     Row<Evaluation, eval::Executer<CalcCRC>>("Eval_CalcCRC"),
@@ -141,6 +144,11 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::WeaponHitUnit>("WeaponHitUnit"),
     Row<dsp::CmdBase, dsp::cmd::WeaponHitME>("WeaponHitME"),
     Row<dsp::CmdBase, dsp::cmd::WeaponExplosion>("WeaponExplosion"),
+    // The units' display commands that are not prototype patterns, under their class names.
+    Row<dsp::CmdBase, dsp::cmd::Disappear>(dsp::cmd::Disappear::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::AssignPrototype>(dsp::cmd::AssignPrototype::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::RotateWeapon>(dsp::cmd::RotateWeapon::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>(dsp::cmd::ChangeStateBase::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 

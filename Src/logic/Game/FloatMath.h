@@ -31,5 +31,7 @@ inline float FloatCeil(float x) { return std::ceil(x); }
 inline float FloatFloor(float x) { return std::floor(x); }
 // x without its fraction, rounded toward zero.
 inline float FloatTrunc(float x) { return std::trunc(x); }
+// The real cube root of x (negative for negative x).
+inline float FloatCbrt(float x) { return std::cbrt(x); }
 
 }  // namespace logic

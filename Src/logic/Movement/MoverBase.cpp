@@ -114,11 +114,8 @@ Position MoverBase::getUnitShapePosition(int32_t unitID) const {
 }
 
 float MoverBase::getUnitDirection(const Unit& unit) const {
-  if (unit.hasClassBit18()) {
-    const CombatState* state = GetCombatState();
-    for (const Unit::Weapon& weapon : unit.m_weapons)
-      if (state && state->GetUnit(weapon.m_targetID) != nullptr) return unit.getWeaponAimDirection();
-  }
+  float heading = 0.0f;
+  if (unit.hasClassBit18() && unit.getWeaponAimDirection(heading)) return heading;
   return getUnitShapePosition(unit.m_unitID).heading;
 }
 

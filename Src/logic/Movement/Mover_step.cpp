@@ -317,7 +317,7 @@ bool Mover::turnUnitInPlace(Unit& unit, UnitData& data) {
 void Mover::aimUnit(Unit& unit, UnitData& data) {
   float heading = unit.m_position.heading;
   if (unit.hasClassBit18() && getAimTurnTime(unit) <= dsp::GetGameTweakables().m_nMoverAimTurnLimit)
-    heading = unit.getWeaponAimDirection();
+    unit.getWeaponAimDirection(heading);
   if (data.State != kStateTurning) unit.resetTrajectory();
   moveUnit(unit.m_unitID, heading, At(unit), -1, data.dwMovementFlags | kTurnInPlace, data.State != kStateTurning);
   data.State = kStateTurning;
@@ -341,9 +341,9 @@ void Mover::updateFiringHalt(Unit& unit, UnitData& data) {
       data.nStateChangeTime = AddTime(now, tweak.m_nMoverLongHalt);
     } else {
       int32_t weaponTime = 0;
-      for (const Unit::Weapon& weapon : unit.m_weapons) {
-        if (state.GetUnit(weapon.m_targetID) == nullptr) continue;
-        weaponTime = weapon.m_pPrototype ? weapon.m_pPrototype->pre_fire_time : 0;
+      for (const WeaponData& weapon : unit.m_WeaponsData) {
+        if (state.GetUnit(weapon.targetID) == nullptr) continue;
+        weaponTime = WeaponOf(weapon).pre_fire_time;
         break;
       }
       data.nStateChangeTime = AddTime(AddTime(now, weaponTime), AddTime(turn, turn));
@@ -355,11 +355,12 @@ void Mover::updateFiringHalt(Unit& unit, UnitData& data) {
 bool Mover::hasTargetInRange(const Unit& unit) const {
   const CombatState& state = *GetCombatState();
   const int32_t now = state.GetTime();
-  for (const Unit::Weapon& weapon : unit.m_weapons) {
-    const Unit* target = state.GetUnit(weapon.m_targetID);
-    if (weapon.m_readyTime > now || target == nullptr || weapon.m_pPrototype == nullptr) continue;
+  for (const WeaponData& weapon : unit.m_WeaponsData) {
+    const Unit* target = state.GetUnit(weapon.targetID);
+    if (weapon.nextShotTime > now || target == nullptr) continue;
+    const UnitWeaponInfo& prototype = WeaponOf(weapon);
     const float d = Distance(At(unit), At(*target));
-    if (d >= weapon.m_pPrototype->min_range && d <= weapon.m_pPrototype->max_range) return true;
+    if (d >= prototype.min_range && d <= prototype.max_range) return true;
   }
   return false;
 }
@@ -369,7 +370,9 @@ int32_t Mover::getAimTurnTime(const Unit& unit) const {
   const float speed = unit.getPrototype()->getState(unit.m_StateID).angular_velocity;
   // A unit that cannot turn counts as one that turns too slowly to aim.
   if (!(speed > 0.0f)) return AddTime(limit, 1);
-  const float turn = FloatAbs(WrapAngle(unit.getWeaponAimDirection() - unit.m_position.heading, kPi));
+  float aim = unit.m_position.heading;
+  unit.getWeaponAimDirection(aim);
+  const float turn = FloatAbs(WrapAngle(aim - unit.m_position.heading, kPi));
   return TruncToInt32(1000.0f * turn / speed, 2147483647);
 }
 

@@ -105,6 +105,10 @@ void TrafficController::limitResetTime(int32_t unitID, int32_t time) {
   data.resetTime = std::min(data.resetTime, time);
 }
 
+void TrafficController::limitStateChangeEnd(int32_t unitID, int32_t time) {
+  if (m_PFData.count(unitID) != 0) limitResetTime(unitID, time);
+}
+
 void TrafficController::setUnitDestination(int32_t unitID, const Position& dest, uint32_t flags,
                                            MapPoint companyCenter) {
   CombatState* state = GetCombatState();

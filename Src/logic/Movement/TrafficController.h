@@ -108,6 +108,9 @@ class TrafficController : public CombatStateAccessor {
   UnitData& setUnitGoal(int32_t unitID, const Position& goal, uint32_t flags, int32_t arrivalTime);
   // The unit is replanned no later than time.
   void limitResetTime(int32_t unitID, int32_t time);
+  // The unit changes its state until time: it is replanned no later than then. Nothing for a unit
+  // without a record.
+  void limitStateChangeEnd(int32_t unitID, int32_t time);
   // Sends a live unit to dest: within the arrival radius (1.7 radius, at least 2.5) it stops where
   // it stands and turns; a new destination is jittered by two draws of the battle's generator
   // (x first); flag bit 0 queues its final destination for recomputation. Others do nothing.

@@ -1,7 +1,7 @@
 #pragma once
 // logic::GameStatistics: the battle's statistics and the mission rating. Only what the combat
 // state calls is here yet: its initialisation from the scenario node, the end-of-game result per
-// combatant, the mission rating and its serializer.
+// combatant, the kills and losses the units' deaths record, the mission rating and its serializer.
 // Rules: logic thread only; owned by the combat state.
 #include <cstdint>
 #include <map>
@@ -25,6 +25,12 @@ class GameStatistics {
   // Stores the end-of-game result (the flags above) of the combatant.
   void SetCombatantResult(int32_t combatantID, int32_t flags) { m_results[combatantID] = flags; }
   int32_t getMissionRating() const { return m_missionRating; }
+  // A unit died by a shot credited to attackerCombatantID (-1: nobody): a loss for the unit's
+  // combatant (none when the unit or its company is gone) and a kill for the attacker.
+  void recordKill(int32_t unitID, int32_t attackerCombatantID);
+  // The kills credited to, and the losses suffered by, the combatant.
+  int32_t GetKills(int32_t combatantID) const { return CountOf(m_kills, combatantID); }
+  int32_t GetLosses(int32_t combatantID) const { return CountOf(m_losses, combatantID); }
   // The statistics' saved members; none yet.
   void Serialize(kv::Archive&) {}
 
@@ -41,7 +47,14 @@ class GameStatistics {
  private:
   int32_t m_scenarioNodeId = -1;
   int32_t m_missionRating = 0;
+  static int32_t CountOf(const std::map<int32_t, int32_t>& counts, int32_t combatantID) {
+    auto it = counts.find(combatantID);
+    return it == counts.end() ? 0 : it->second;
+  }
+
   std::map<int32_t, int32_t> m_results;  // by combatant id
+  std::map<int32_t, int32_t> m_kills;    // by attacking combatant id
+  std::map<int32_t, int32_t> m_losses;   // by losing combatant id
 };
 
 }  // namespace logic

@@ -1,13 +1,20 @@
 #pragma once
-// logic::DamageData: a shot in flight, and what a unit is told about a hit besides its size. The
-// combat state keeps the shots in m_damages from the moment they are fired until they land
-// (CombatState::ProcessDamages); a hit by contact or crushing builds one on the stack only to name
-// its cause. Shots are created by class name through kv::PatternFactory<logic::DamageData> when a
-// saved state is loaded ("logic::DamageData").
+// logic::DamageData: a shot in flight. The firing code fills one and hands it to the combat state
+// (CombatState::AddDamage), which keeps every shot in flight in m_damages, in the order added,
+// and lands each at the first run of the dead-units collector at or after its arrival time
+// (CombatState::ProcessDamages). A hit that is passed on (a carrier's death to its passengers, a
+// crushing contact) builds one that only names the credited combatant.
+// logic::DamageAirData: a shot that, when it lands, also puts a map entity (a crash site) on the
+// grid.
+// Shots are created by class name through kv::PatternFactory<logic::DamageData> when a saved state
+// is loaded ("logic::DamageData", "logic::DamageAirData" and their "class " forms).
 // Rules: logic thread only. Destroyed through its virtual destructor.
 #include <cstdint>
+#include <vector>
 
 #include "logic/Combat/MapPoint.h"
+#include "logic/Movement/Grid.h"
+#include "logic/Units/WeaponData.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
 
@@ -20,35 +27,47 @@ class DamageData : public kv::UsingClassFactory<DamageData> {
  public:
   static constexpr const char* kTypeName = "class logic::DamageData";
 
-  // The factory's shot: no cause, nothing set.
+  // A shot of nobody at nothing that never lands on its own (arrival: never).
   DamageData() = default;
-  // A shot or hit caused by that combatant (-1: none, as for the self-destruction shots).
-  explicit DamageData(int32_t combatantID) : m_combatantID(combatantID) {}
+  // The same, credited to that combatant (-1: none).
+  explicit DamageData(int32_t attackerCombatant) : attackerCombatantID(attackerCombatant) {}
   virtual ~DamageData() = default;
   DamageData(const DamageData&) = default;
   DamageData& operator=(const DamageData&) = default;
 
-  // Runs after the shot exploded and its damage was dealt; a plain shot does nothing.
-  virtual void OnExploded(CombatState&) {}
-  // "timeDeparture", "timeArrival", "attackerID", "attackerCombatantID", "targetID", "shotPoint",
-  // "fromPoint", "pWeapon" (the weapon's prototype id as a logic::ProtoID); loading resolves the
-  // weapon in this run's prototype store.
+  // "timeDeparture", "timeArrival", "attackerID", "targetID", "shotPoint", "fromPoint",
+  // "Cross(pWeapon)" (the weapon's prototype reference; loading resolves it in this run's store),
+  // "attackerCombatantID".
   virtual void Serialize(kv::Archive& ar);
+  // The landing hook: runs once, after the shot has landed and its damage was dealt, before the
+  // record is freed. A plain shot does nothing.
+  virtual void OnExploded(CombatState&) {}
 
-  int32_t m_combatantID = -1;
-  int32_t m_attackerCompanyID = -1;  // -1: none known
-  int32_t m_damageID = 0;
-  uint32_t m_flags = 0;
+  int32_t timeDeparture = 0;             // game ms the shot leaves
+  int32_t timeArrival = INT32_MAX;       // game ms it lands; INT32_MAX: never
+  int32_t attackerID = -1;               // the firing unit; -1 none
+  int32_t attackerCombatantID = -1;      // credited with kills and damage
+  int32_t targetID = -1;                 // the unit aimed at; -1: aimed at a point
+  MapPoint shotPoint = kNoPoint;         // where it lands; follows the target once departed
+  MapPoint fromPoint = kNoPoint;         // where it comes from (the armour facing it takes a direct hit)
+  const UnitWeaponInfo* pWeapon = nullptr;  // owned by the prototype store; null: no weapon
+};
 
-  // The shot in flight (game ms, unit ids, map points).
-  int32_t timeDeparture = 0;
-  int32_t timeArrival = 0;
-  int32_t attackerID = -1;
-  int32_t attackerCombatantID = -1;
-  int32_t targetID = -1;  // -1: aimed at a point
-  MapPoint shotPoint;     // where it lands; follows the target once departed
-  MapPoint fromPoint;     // where it was fired from
-  const UnitWeaponInfo* pWeapon = nullptr;  // owned by the prototype store; null: the dummy weapon
+class DamageAirData : public DamageData {
+ public:
+  static constexpr const char* kTypeName = "class logic::DamageAirData";
+
+  DamageAirData() = default;
+  explicit DamageAirData(int32_t attackerCombatant) : DamageData(attackerCombatant) {}
+
+  // "BaseClass<DamageData>(*this)", "m_gridData", "m_border".
+  void Serialize(kv::Archive& ar) override;
+  // Adds m_gridData with the outline m_border to the grid and lets the traffic controller move
+  // units off it; a record the grid refuses (an id it holds already) is dropped.
+  void OnExploded(CombatState& state) override;
+
+  Grid::MapEntityData m_gridData;        // the map entity to add (ID -1 until the firing code sets it)
+  std::vector<GridSegment> m_border;     // its outline in its own frame
 };
 
 }  // namespace logic

@@ -1,18 +1,22 @@
 #pragma once
-// logic::Unit: one unit of the battle, owned by the combat state's unit table, which gives it its id.
-// Only what the combat state and its company records read is here yet: ids, hit points, position,
-// prototype, and per weapon its prototype and current target. The unit's behaviour comes with the
-// units subsystem. Units are created by class name through kv::PatternFactory<logic::Unit>.
+// logic::Unit: one soldier, gun, vehicle or aircraft of the battle, owned by the combat state's
+// unit table, which gives it its id. It holds where it stands and where it is heading, its
+// prototype and state, its hit points, flags and restriction timers, its company, its carrier and
+// passengers and one weapon record per weapon slot of its prototype. Other objects refer to it by
+// id and look it up on every use. What it does that the player sees leaves as display commands.
+// Units are created by class name through kv::PatternFactory<logic::Unit>.
 // Rules: logic thread only. Destroyed through its virtual destructor.
 #include <cstdint>
 #include <vector>
 
 #include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Combat/MapPoint.h"
 #include "logic/Movement/LineSegmentAndLine.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/DirectMoveData.h"
 #include "logic/Units/Position.h"
 #include "logic/Units/Prototypes.h"
+#include "logic/Units/WeaponData.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
 
@@ -22,74 +26,73 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
  public:
   static constexpr const char* kTypeName = "class logic::Unit";
 
-  // One weapon: what it is and the unit it aims at (-1 none).
-  struct Weapon {
-    const UnitWeaponInfo* m_pPrototype = nullptr;
-    int32_t m_targetID = -1;
-    int32_t m_readyTime = 0;  // game time from which it may fire
-  };
-
   // Mobility kinds (getPassabilityClass).
   static constexpr uint32_t kInfantry = 1;
   static constexpr uint32_t kHeavyVehicle = 2;
   static constexpr uint32_t kLightVehicle = 3;
   static constexpr uint32_t kAircraft = 4;
 
+  // Unit flag bits (m_abilitiesMask).
+  static constexpr uint32_t kTakesPartInTraffic = 1;  // the traffic controller moves it
+  static constexpr uint32_t kMoving = 2;              // the movement reviewer advances it
+  static constexpr uint32_t kTakesNoDamage = 4;       // ApplyDamage refuses every hit
+  static constexpr uint32_t kNotANeighbour = 8;       // left out of the vehicle crowding lists
+  static constexpr uint32_t kDisappearsOnDeath = 0x10;  // no destruction show, no dead body
+
+  // Restriction bits: movement, weapons, state changes, idle actions.
+  static constexpr uint32_t kRestrictMovement = 1;
+  static constexpr uint32_t kRestrictWeapons = 2;
+  static constexpr uint32_t kRestrictStateChange = 4;
+  static constexpr uint32_t kRestrictIdle = 8;
+  static constexpr int32_t kRestrictionCount = 4;
+
   Unit() = default;
   virtual ~Unit() = default;
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
 
-  // The unit's saved members; the units subsystem fixes their form.
+  // "m_WeaponsData", "m_unitID", "m_companyID", "m_HP", "m_abilitiesMask", "m_position",
+  // "m_moveVector", "m_directMoveData", "m_moveStartTime", "m_moveStartPoint",
+  // "Cross(m_pPrototype)", "m_StateID", the four restriction times, "m_transportID",
+  // "m_Passagers". Saved games and the state checksum follow this order.
   virtual void Serialize(kv::Archive& ar);
 
-  // Whether its position and heading equal the destination the traffic controller holds for it.
-  bool isAtTrafficDestination() const;
+  // Damage and death (Unit_damage.cpp) ----------------------------------------------------------
+  // Takes damage hit points (an immortal unit keeps them unless force), shows the hit or the
+  // destruction, leaves a dead body, takes its carrier and passengers along, records the kill and
+  // raises the combat state's onDamageCompany. False, and nothing done, for a dead unit, damage 0
+  // or flag kTakesNoDamage. shot may be null.
+  virtual bool ApplyDamage(int32_t damage, const DamageData* shot, bool force);
+  // The current state's armour on the side that faces the point: front within 45 degrees of its
+  // heading, rear within 45 degrees behind, else side. A value of 0 or less in the data counts as
+  // 1 (logged once per prototype), so that damage divided by it stays finite.
+  float getArmorToward(const MapPoint& point) const;
+  // Whether a dead body may lie where it stands: always for unit class bit 0x400000; else none of
+  // 18 rays of length 30 around it meets an obstacle that blocks light vehicles.
+  bool hasRoomForDeadBody() const;
+
+  // Identity --------------------------------------------------------------------------------------
   // The m_combatantID of its company, -1 without one.
   int32_t getCombatantId() const;
+  // Whether its company carries the immortality flag (0x100); false without a company.
+  bool isImmortal() const;
   // Its prototype; the dummy unit prototype when none is set.
   const UnitPrototype* getPrototype() const { return m_pPrototype ? m_pPrototype : GetDummyUnitPrototype(); }
   // Its mobility kind: the low four bits of the prototype's unit_class (kInfantry ... kAircraft).
   uint32_t getPassabilityClass() const { return static_cast<uint32_t>(getPrototype()->unit_class) & 0xF; }
-  // Restarts its planned motion as one sample at its current pose (time span 0.5) with progress
-  // and stop time 0: the unit stands.
-  virtual void resetTrajectory();
-  // Records the point its current move starts from and the game time of the start.
-  void setMoveStart(const Position& start, int32_t time) {
-    m_moveStart = start;
-    m_moveStartTime = time;
-  }
-  // Subtracts the damage from its hit points and raises the combat state's onDamageCompany with
-  // its company, the damage and the attacker's company and damage id from data.
-  virtual void ApplyDamage(int32_t damage, const DamageData& data);
-  // Lets the weapons of its current state act for elapsed ms; the weapon rules come with the
-  // units' weapons, until then nothing.
-  virtual void updateWeapons(int32_t elapsed) { (void)elapsed; }
-  // Its current state's armour toward the point: front within 45 degrees of its heading, rear
-  // within 45 degrees behind, else side. A value of 0 or less in the data counts as 1 (logged once
-  // per prototype), so that damage divided by it stays finite.
-  float armourToward(float x, float y) const;
+  // Its target class: bits 4-7 of the prototype's unit_class.
+  uint32_t getTargetClass() const { return (static_cast<uint32_t>(getPrototype()->unit_class) >> 4) & 0xF; }
+  // The prototype's width (across) and height (along its heading).
+  float getPrototypeSpacing() const { return getPrototype()->width; }
+  float getPrototypeHeight() const { return getPrototype()->height; }
+  // Bit 0x40000 of the prototype's unit_class.
+  bool hasClassBit18() const { return (getPrototype()->unit_class & 0x40000) != 0; }
+  // Bit 15 (0x8000) of the prototype's unit_class: it may not fire while it moves.
+  bool hasMovingRestriction() const { return (static_cast<uint32_t>(getPrototype()->unit_class) & 0x8000u) != 0; }
 
-  int32_t m_unitID = -1;     // set by the unit table
-  int32_t m_companyID = -1;  // negative: no company
-  int32_t m_HP = 1;
-  Position m_position;
-  const UnitPrototype* m_pPrototype = nullptr;
-  std::vector<Weapon> m_weapons;
-  float m_moveVector[2] = {0.0f, 0.0f};  // its motion per second along x and y
-  Position m_moveStart;                  // where its current move started
-  int32_t m_moveStartTime = 0;           // game time of that start, ms
-  std::vector<int32_t> m_Passagers;      // ids of the units it carries, first loaded first
-
-  // Motion, flags and restrictions (Unit_motion.cpp) --------------------------------------------
-  // Unit flag bits (m_abilitiesMask).
-  static constexpr uint32_t kTakesPartInTraffic = 1;
-  static constexpr uint32_t kMoving = 2;
-  static constexpr uint32_t kNotANeighbour = 8;
-  // Restriction bit that stops movement.
-  static constexpr uint32_t kRestrictMovement = 1;
-  static constexpr int32_t kRestrictionCount = 4;
-
+  // Flags and restrictions (Unit_motion.cpp) ------------------------------------------------------
+  void setFlags(uint32_t mask) { m_abilitiesMask |= mask; }
+  void clearFlags(uint32_t mask) { m_abilitiesMask &= ~mask; }
   // True when every bit of mask is set in m_abilitiesMask (true for 0).
   bool hasFlags(uint32_t mask) const { return (m_abilitiesMask & mask) == mask; }
   // For each restriction bit of mask (bits 0-3), its expiry becomes the later of its own and now +
@@ -99,29 +102,81 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   bool isUnrestricted(uint32_t mask) const;
   // The latest expiry among the restriction bits of mask, at least 0.
   int32_t getRestrictionExpiry(uint32_t mask) const;
-  // The pose dt seconds after the current point of its samples (at most their stop time). A carried
-  // unit takes its carrier's pose, set back along the carrier's heading unless it is infantry;
-  // fewer than two samples give m_position.
-  Position calcPosition(float dt) const;
-  // Appends the outline of its rectangle (prototype width across, height along the heading): four
-  // edges, and the two diagonals for a unit of no company.
-  void calcFootprint(std::vector<LineSegmentAndLine>& segments) const;
+
+  // Position and motion (Unit_motion.cpp) ---------------------------------------------------------
+  // Whether its position and heading equal the destination the traffic controller holds for it.
+  bool isAtTrafficDestination() const;
   // True when it stands 0.025 or more (|dx| + |dy|) from its final destination in the traffic
   // controller.
   bool isAwayFromTrafficTarget() const;
-  // The heading toward the target of the first weapon whose target exists; its own heading when
-  // none has one.
-  float getWeaponAimDirection() const;
-  // Bit 18 (0x40000) of its prototype's unit class: it faces its weapon's target at its place.
-  bool hasClassBit18() const { return (static_cast<uint32_t>(getPrototype()->unit_class) & 0x40000u) != 0; }
-  // Bit 15 (0x8000) of its prototype's unit class: it may not fire while it moves.
-  bool hasMovingRestriction() const { return (static_cast<uint32_t>(getPrototype()->unit_class) & 0x8000u) != 0; }
+  // Restarts its planned motion as one sample at its current pose (time span 0.5) with progress
+  // and stop time 0: the unit stands.
+  virtual void resetTrajectory();
+  // Records the point its current move starts from and the game time of the start.
+  void setMoveStart(const Position& start, int32_t time) {
+    m_moveStart = start;
+    m_moveStartTime = time;
+  }
+  // The pose dt seconds after the current point of its samples (at most their stop time). A carried
+  // unit takes its carrier's pose, set back along the carrier's heading unless it is infantry;
+  // fewer than two samples give m_position. A carrier chain deeper than kMaxCarrierDepth (a ring in
+  // a damaged save) is ignored: the unit's own samples answer.
+  Position calcPosition(float dt) const;
+  static constexpr int32_t kMaxCarrierDepth = 16;
+  // The sum of the time spans of samples 1 to n (0 for n = 0; samples past the end add nothing).
+  float getTrajectoryTime(int32_t n) const;
+  // Appends the outline of its rectangle (prototype width across, height along the heading): four
+  // edges, and the two diagonals for a unit of no company.
+  void calcFootprint(std::vector<LineSegmentAndLine>& segments) const;
+  // Appends the six segments the movement reviewer sweeps: the cross segments at 1, 0.3, -0.3 and
+  // -1 half lengths, then the two long sides.
+  void calcFootprintWithRungs(std::vector<LineSegmentAndLine>& segments) const;
 
+  // State, prototype and weapons (Unit.cpp) -------------------------------------------------------
+  // Switches to state s of the prototype: restricts the unit for the changeover time (all four
+  // bits for a full stop, else all but movement), re-points the weapon records of the new state
+  // and queues the state-change display command. Nothing for the current, a hidden or an unknown
+  // state.
+  void changeState(int32_t s);
+  // Gives the unit the prototype (hit points to its max_HP unless keepHitPoints), tells the display
+  // when the unit has an id, and rebuilds the weapon records; false and no change for null.
+  bool assignPrototype(const UnitPrototype* prototype, bool keepHitPoints);
+  // Rebuilds m_WeaponsData for the unit's prototype: without keep, fresh records for every weapon
+  // slot; with keep, the records are re-pointed and grown with defaults for slots beyond them. Every
+  // record with a weapon of non-zero hit_chance draws its chanceToHit from the battle's generator,
+  // in record order. False for a null prototype.
+  bool rebuildWeapons(const UnitPrototype* prototype, bool keep);
+  // Runs the weapon rules once: the full update for the weapons of the current state, the aim
+  // step alone for the others.
+  virtual void updateWeapons(int32_t elapsed);
+  // The heading it must face for its first weapon with a target: its own when the target lies in
+  // the weapon's sector (at most 0.785), else toward the target. False when no weapon has one.
+  bool getWeaponAimDirection(float& heading) const;
+
+  // Passengers ------------------------------------------------------------------------------------
+  // Appends the id; an existing passenger gets this unit as its carrier and, on request, flag 0x10.
+  void addPassenger(int32_t unitID, bool disappearOnDeath);
+  // Removes every occurrence of the id; an existing passenger loses its carrier and, on request,
+  // flag 0x10.
+  void removePassenger(int32_t unitID, bool clearDisappear);
+  // Every existing passenger loses its carrier; the list empties.
+  void clearPassengers();
+
+  std::vector<WeaponData> m_WeaponsData;  // one per weapon slot, by the mount's weaponID
+  int32_t m_unitID = -1;     // set by the unit table
+  int32_t m_companyID = -1;  // negative: no company
+  int32_t m_HP = 1;          // dead at 0 or less
   uint32_t m_abilitiesMask = 0;          // unit flags (k... above)
+  Position m_position;
+  float m_moveVector[2] = {0.0f, 0.0f};  // its motion per second along x and y
+  DirectMoveData m_directMoveData;       // the samples it follows
+  int32_t m_moveStartTime = 0;           // game time of the start of its current move, ms
+  Position m_moveStart;                  // where its current move started (its heading is not saved)
+  const UnitPrototype* m_pPrototype = nullptr;
   int32_t m_StateID = 0;                 // index into the prototype's states
   int32_t m_RestrictsExpirationTimes[kRestrictionCount] = {0, 0, 0, 0};  // game time per restriction bit
   int32_t m_transportID = -1;            // the unit carrying it; negative: none
-  DirectMoveData m_directMoveData;       // the samples it follows
+  std::vector<int32_t> m_Passagers;      // ids of the units it carries, first loaded first
 };
 
 }  // namespace logic

@@ -7,13 +7,11 @@
 #include "logic/Game/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
 
 namespace logic {
 
 namespace {
-
-// Carriers are followed at most this deep, so a faulty ring of carriers cannot recurse forever.
-constexpr int32_t kMaxCarrierDepth = 16;
 
 int32_t Now() {
   const CombatState* state = GetCurrentCombatState();
@@ -37,20 +35,17 @@ Position PoseAlongSamples(const Unit& unit, float dt) {
   }
   const MoveSample& a = samples[e - 1];
   const MoveSample& b = samples[e];
-  // A zero span (never made by the builders) stays on the earlier sample instead of dividing by 0.
-  const float f = b.time > 0.0f ? r / b.time : 0.0f;
+  // A span of 0 or less (never made by the builders) takes the later sample instead of dividing by 0.
+  const float f = b.time > 0.0f ? r / b.time : 1.0f;
   const float d = WrapAngle(b.heading - a.heading, kPi);
   return {(1.0f - f) * a.x + f * b.x, (1.0f - f) * a.y + f * b.y, WrapAngle(a.heading + f * d, kPi)};
 }
 
-Position PoseAt(const Unit& unit, float dt, int32_t depth) {
-  const CombatState* state = GetCurrentCombatState();
-  const Unit* carrier =
-      (state && unit.m_transportID >= 0 && depth < kMaxCarrierDepth) ? state->GetUnit(unit.m_transportID) : nullptr;
-  if (carrier == nullptr) return PoseAlongSamples(unit, dt);
-  Position pose = PoseAt(*carrier, dt, depth + 1);
+// The unit's pose behind its carrier: infantry rides on the carrier's point, others are towed
+// 0.8 x (both coupling distances) behind it along its heading.
+Position BehindCarrier(const Unit& unit, const Unit& carrier, Position pose) {
   if (unit.getPassabilityClass() != Unit::kInfantry) {
-    const float back = 0.8f * (carrier->getPrototype()->coupling_distance + unit.getPrototype()->coupling_distance);
+    const float back = 0.8f * (carrier.getPrototype()->coupling_distance + unit.getPrototype()->coupling_distance);
     pose.x -= FloatCos(pose.heading) * back;
     pose.y -= FloatSin(pose.heading) * back;
   }
@@ -87,17 +82,63 @@ void Unit::resetTrajectory() {
   m_directMoveData.stopTime = 0.0f;
 }
 
-Position Unit::calcPosition(float dt) const { return PoseAt(*this, dt, 0); }
+Position Unit::calcPosition(float dt) const {
+  const CombatState* state = GetCurrentCombatState();
+  // The chain of carriers, nearest first; one deeper than the limit is a ring (a damaged save).
+  const Unit* chain[kMaxCarrierDepth + 1];
+  int32_t depth = 0;
+  const Unit* link = this;
+  while (state != nullptr && link->m_transportID >= 0) {
+    const Unit* carrier = state->GetUnit(link->m_transportID);
+    if (carrier == nullptr) break;
+    if (depth == kMaxCarrierDepth) return PoseAlongSamples(*this, dt);
+    chain[depth++] = carrier;
+    link = carrier;
+  }
+  if (depth == 0) return PoseAlongSamples(*this, dt);
+  Position pose = PoseAlongSamples(*chain[depth - 1], dt);
+  for (int32_t i = depth - 1; i >= 0; --i) pose = BehindCarrier(i == 0 ? *this : *chain[i - 1], *chain[i], pose);
+  return pose;
+}
 
-void Unit::calcFootprint(std::vector<LineSegmentAndLine>& segments) const {
-  const UnitPrototype* prototype = getPrototype();
-  const float h = m_position.heading;
+float Unit::getTrajectoryTime(int32_t n) const {
+  const MoveSampleList& samples = m_directMoveData.aLocalTraj;
+  float sum = 0.0f;
+  for (int32_t i = 1; i <= n && static_cast<size_t>(i) < samples.size(); ++i) sum += samples[static_cast<size_t>(i)].time;
+  return sum;
+}
+
+namespace {
+
+// The half-width vector w (across the heading) and half-length vector l (along it) of the unit's
+// rectangle.
+struct Rectangle {
+  float wx, wy, lx, ly;
+};
+
+Rectangle RectangleOf(const Unit& unit) {
+  const UnitPrototype* prototype = unit.getPrototype();
+  const float h = unit.m_position.heading;
   const float halfWidth = prototype->width * 0.5f;
   const float halfLength = prototype->height * 0.5f;
-  const float wx = FloatCos(h + kHalfPi) * halfWidth;
-  const float wy = FloatSin(h + kHalfPi) * halfWidth;
-  const float lx = FloatCos(h) * halfLength;
-  const float ly = FloatSin(h) * halfLength;
+  return {FloatCos(h + kHalfPi) * halfWidth, FloatSin(h + kHalfPi) * halfWidth, FloatCos(h) * halfLength,
+          FloatSin(h) * halfLength};
+}
+
+}  // namespace
+
+void Unit::calcFootprintWithRungs(std::vector<LineSegmentAndLine>& segments) const {
+  const auto [wx, wy, lx, ly] = RectangleOf(*this);
+  const float px = m_position.x;
+  const float py = m_position.y;
+  for (float k : {1.0f, 0.3f, -0.3f, -1.0f})
+    segments.push_back(LineSegmentAndLine::Make(px + k * lx + wx, py + k * ly + wy, px + k * lx - wx, py + k * ly - wy));
+  segments.push_back(LineSegmentAndLine::Make(px + lx + wx, py + ly + wy, px - lx + wx, py - ly + wy));
+  segments.push_back(LineSegmentAndLine::Make(px + lx - wx, py + ly - wy, px - lx - wx, py - ly - wy));
+}
+
+void Unit::calcFootprint(std::vector<LineSegmentAndLine>& segments) const {
+  const auto [wx, wy, lx, ly] = RectangleOf(*this);
   const float px = m_position.x;
   const float py = m_position.y;
   const float q[4][2] = {{px + lx + wx, py + ly + wy},
@@ -119,16 +160,6 @@ bool Unit::isAwayFromTrafficTarget() const {
   if (state == nullptr) return false;
   const Position& dest = state->m_trafficCtrlr->getUnitData(m_unitID).finalDest;
   return FloatAbs(m_position.x - dest.x) + FloatAbs(m_position.y - dest.y) >= 0.025f;
-}
-
-float Unit::getWeaponAimDirection() const {
-  const CombatState* state = GetCurrentCombatState();
-  for (const Weapon& weapon : m_weapons) {
-    const Unit* target = state ? state->GetUnit(weapon.m_targetID) : nullptr;
-    if (target == nullptr) continue;
-    return FloatAtan2(target->m_position.y - m_position.y, target->m_position.x - m_position.x);
-  }
-  return m_position.heading;
 }
 
 }  // namespace logic

@@ -2,7 +2,8 @@
 // logic::UnitsIntersections: the cache of which unit pairs lie in one region, run periodically by
 // its repeater, and the largest weapon range of the battle, which sizes the regions. Only its
 // period, step, dirty mark, the range and the pair test's interface are here yet; the regions and
-// the pair cache come with the units subsystem.
+// the pair cache come later. Until then no pair is blocked, as on maps without projectile
+// obstacles.
 // Rules: logic thread only; owned by the combat state.
 #include <cstdint>
 

@@ -8,6 +8,8 @@
 
 #include "logic/Game/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
+#include "logic/Units/UnitPrototype.h"
+#include "logic/Units/WeaponPrototype.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
 
@@ -126,6 +128,14 @@ TEST_F(CombatStateTest, TheCompanyHeadingIsTheCircularMeanOfItsUnitsHeadings) {
 TEST_F(CombatStateTest, MostUnitsHaveATargetInRangeOnlyWhenMoreThanHalfDo) {
   logic::UnitWeaponInfo rifle;
   rifle.max_range = 10.0f;
+  logic::WeaponSetInfo mount;
+  mount.m_pWeapon = &rifle;
+  const auto aimedAt = [&mount](int32_t target) {
+    logic::WeaponData record;
+    record.pWeaponSet = &mount;
+    record.targetID = target;
+    return record;
+  };
   const int32_t side = AddCombatant();
   const int32_t target = AddUnit(AddCompany(side), 0.0f, 0.0f);
   // (units, of which in range) -> result
@@ -138,8 +148,8 @@ TEST_F(CombatStateTest, MostUnitsHaveATargetInRangeOnlyWhenMoreThanHalfDo) {
     const int32_t company = AddCompany(side);
     for (int32_t i = 0; i < c.units; ++i) {
       const int32_t unit = AddUnit(company, i < c.inRange ? 6.0f : 10.0f, 0.0f);  // 10 is not nearer than 10
-      cs.GetUnit(unit)->m_weapons.push_back({&rifle, target});
-      cs.GetUnit(unit)->m_weapons.push_back({&rifle, 12345});  // a target that does not exist
+      cs.GetUnit(unit)->m_WeaponsData.push_back(aimedAt(target));
+      cs.GetUnit(unit)->m_WeaponsData.push_back(aimedAt(12345));  // a target that does not exist
     }
     EXPECT_EQ(cs.GetCompany(company)->MostUnitsHaveTargetInRange(), c.expected) << c.inRange << " of " << c.units;
   }

@@ -9,6 +9,8 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/DamageFixture.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace combat_test {
 namespace {
@@ -61,7 +63,7 @@ TEST_F(UnitDamageTest, AnArmourOfZeroCountsAsOneAndIsReportedOncePerPrototype) {
   cs.UnitTakeDamage(unit, *shot);
   EXPECT_EQ(unit.m_HP, 800);
   size_t reports = 0;
-  for (const auto& line : log.Lines()) reports += line.find(u"Unit::armourToward") != std::u16string::npos;
+  for (const auto& line : log.Lines()) reports += line.find(u"Unit::getArmorToward") != std::u16string::npos;
   EXPECT_EQ(reports, 1u);
 }
 
@@ -99,6 +101,51 @@ TEST_F(UnitDamageTest, ShotsWaitForTheirTimeAndDropWhenTheShooterVanishedBeforeF
   ASSERT_EQ(cs.m_damages.size(), 1u);
   EXPECT_EQ(cs.m_damages.front()->attackerID, shooter.m_unitID);
   EXPECT_TRUE(Take<dsp::cmd::WeaponExplosion>().empty());
+}
+
+TEST_F(UnitDamageTest, AShotWhoseShooterDiedAfterItLeftStillLands) {
+  logic::Unit& shooter = Place(vehicle, 10.0f, 10.0f);
+  auto shot = Shot(gun, 50.0f, 50.0f, 10.0f, 10.0f);
+  shot->attackerID = shooter.m_unitID;
+  shot->timeArrival = 100;
+  cs.AddDamage(std::move(shot));
+  cs.ProcessDamages();  // departed at 0, in flight
+  cs.RemoveUnit(shooter.m_unitID);
+  cs.m_evaluationQueue->RunUntil(100);
+  cs.ProcessDamages();
+  EXPECT_TRUE(cs.m_damages.empty());
+  EXPECT_EQ(Take<dsp::cmd::WeaponExplosion>().size(), 1u);
+}
+
+TEST_F(UnitDamageTest, ACrashShotPutsItsWreckOnTheMapWhenItLandsAndTravelsInArchives) {
+  auto crash = std::make_unique<logic::DamageAirData>(3);
+  crash->pWeapon = &gun;
+  crash->shotPoint = {80.0f, 80.0f};
+  crash->timeArrival = 0;
+  crash->m_gridData.ID = 500;
+  crash->m_gridData.HP = 20;
+  crash->m_gridData.position = {80.0f, 80.0f, 0.5f};
+  crash->m_border = {{{-2.0f, -1.0f}, {2.0f, -1.0f}}, {{2.0f, -1.0f}, {2.0f, 1.0f}}};
+
+  ArchiveHolder holder;
+  kv::kvMemStream stream;
+  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, *crash));
+  std::vector<uint8_t> bytes = stream.ToBytes();
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  logic::DamageAirData loaded;
+  ArchiveHolder loadHolder;
+  ASSERT_TRUE(kv::LoadRoot(*loadHolder.CreateBinary(), in, loaded));
+  EXPECT_EQ(loaded.attackerCombatantID, 3);
+  EXPECT_EQ(loaded.m_gridData.ID, 500);
+  EXPECT_EQ(loaded.m_gridData.position, crash->m_gridData.position);
+  EXPECT_EQ(loaded.m_border.size(), 2u);
+
+  cs.AddDamage(std::move(crash));
+  EXPECT_FALSE(cs.m_grid->hasMapEntity(500));
+  cs.ProcessDamages();
+  EXPECT_TRUE(cs.m_damages.empty());
+  ASSERT_TRUE(cs.m_grid->hasMapEntity(500));
+  EXPECT_EQ(cs.m_grid->getMapEntityData(500).HP, 20);
 }
 
 TEST_F(DamageTest, DestroyingAnEntityRemovesItUnlessItIsKeptAndNoDisplayStillUpdatesTheGrid) {

@@ -32,6 +32,7 @@ class DamageTest : public CombatStateTest {
     infantry.unit_class = 1 | 0x20000;  // no armour class, infantry, idles
     vehicle.name = u"test_vehicle";
     infantry.name = u"test_infantry";
+    gun.BindRules();
   }
 
   // A unit of the prototype with hp hit points at (x, y) facing heading.
@@ -58,7 +59,7 @@ class DamageTest : public CombatStateTest {
   }
   logic::Grid::MapEntityData& Record(int32_t id) { return cs.m_grid->getMapEntityData(id); }
 
-  // A shot of the weapon landing at (x, y), fired from (fx, fy) at target (-1 none).
+  // A shot of the weapon landing at (x, y) at the next run, fired from (fx, fy) at target (-1 none).
   std::unique_ptr<logic::DamageData> Shot(const logic::UnitWeaponInfo& weapon, float x, float y, float fx, float fy,
                                           int32_t target = -1) {
     auto shot = std::make_unique<logic::DamageData>(-1);
@@ -66,6 +67,7 @@ class DamageTest : public CombatStateTest {
     shot->shotPoint = {x, y};
     shot->fromPoint = {fx, fy};
     shot->targetID = target;
+    shot->timeArrival = 0;  // lands at the next run of the shots
     return shot;
   }
 

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
+#include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/Combat/Evaluation.h"
 #include "logic/Combat/PeriodicEvaluations.h"
@@ -22,6 +24,18 @@
 #include "zorez/Text/StringId.h"
 
 namespace {
+
+// Saves the root to a binary archive and loads the bytes into the other; true when both passes
+// succeed.
+template <class T>
+bool RoundTrip(T& saved, T& loaded) {
+  ArchiveHolder holder;
+  kv::kvMemStream stream;
+  if (!kv::SaveRoot(*holder.CreateBinary(), stream, saved)) return false;
+  auto bytes = stream.ToBytes();
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  return kv::LoadRoot(*holder.CreateBinary(), in, loaded);
+}
 
 TEST(LogicClassRegistrations, EveryRowRegisters) { EXPECT_TRUE(logic::LogicClassesRegistered()); }
 
@@ -73,12 +87,7 @@ TEST(LogicClassRegistrations, AChecksumRequestTravelsAndLeavesTheChecksumWithThe
     std::unique_ptr<logic::Evaluation> evaluation;
     void Serialize(kv::Archive& ar) { ar.Member("evaluation", evaluation); }
   } saved{std::make_unique<logic::eval::Executer<CalcCRC>>(std::make_unique<CalcCRC>(CalcCRC::kFlagCalculate))}, loaded;
-  ArchiveHolder holder;
-  kv::kvMemStream stream;
-  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
-  auto bytes = stream.ToBytes();
-  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), in, loaded));
+  ASSERT_TRUE(RoundTrip(saved, loaded));
   ASSERT_NE(loaded.evaluation, nullptr);
   loaded.evaluation->Run(state);
   EXPECT_EQ(client.m_lastCRC, state.CalcCRC(15));
@@ -108,12 +117,7 @@ TEST(LogicClassRegistrations, ShotsUpdatersAndWeaponHitCommandsComeBackFromAnArc
   saved.saver = std::make_unique<logic::eval::pvt_CombatStateSaver>(5000);
   saved.idle = std::make_unique<logic::eval::IDLEUpdater>();
   saved.command = std::move(hit);
-  ArchiveHolder holder;
-  kv::kvMemStream stream;
-  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
-  auto bytes = stream.ToBytes();
-  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), in, loaded));
+  ASSERT_TRUE(RoundTrip(saved, loaded));
   ASSERT_EQ(loaded.shots.size(), 1u);
   EXPECT_EQ(loaded.shots.front()->timeArrival, 250);
   EXPECT_EQ(loaded.shots.front()->targetID, 4);
@@ -133,6 +137,56 @@ TEST(LogicClassRegistrations, ShotsUpdatersAndWeaponHitCommandsComeBackFromAnArc
     ASSERT_NE(record, nullptr) << key;
     EXPECT_EQ(record->GetName(), std::string(key));
   }
+}
+
+TEST(LogicClassRegistrations, TheUnitsDisplayCommandsAndCrashShotsComeBackFromAnArchive) {
+  auto gone = std::make_unique<dsp::cmd::Disappear>();
+  gone->m_listDisappearingUnits = {4, 9};
+  auto turn = std::make_unique<dsp::cmd::RotateWeapon>();
+  turn->m_zWeaponID = 2;
+  turn->m_bCanFreeze = true;
+  turn->m_FreezePoint[1] = 7.5f;
+  auto state = std::make_unique<dsp::cmd::ChangeStateBase>();
+  state->m_zStateID = 3;
+  state->m_bStopNeeded = true;
+  auto assign = std::make_unique<dsp::cmd::AssignPrototype>();
+  assign->m_unitID = 11;
+  assign->m_prototypeID = -1;  // names no prototype: comes back as none
+  auto crash = std::make_unique<logic::DamageAirData>(2);
+  crash->m_gridData.ID = 40;
+  struct Holder {
+    std::list<std::unique_ptr<dsp::CmdBase>> commands;
+    std::unique_ptr<logic::DamageData> shot;
+    void Serialize(kv::Archive& ar) { ar.Member("commands", commands).Member("shot", shot); }
+  } saved, loaded;
+  saved.commands.push_back(std::move(gone));
+  saved.commands.push_back(std::move(turn));
+  saved.commands.push_back(std::move(state));
+  saved.commands.push_back(std::move(assign));
+  saved.shot = std::move(crash);
+  ASSERT_TRUE(RoundTrip(saved, loaded));
+  ASSERT_EQ(loaded.commands.size(), 4u);
+  auto it = loaded.commands.begin();
+  const auto* loadedGone = dynamic_cast<const dsp::cmd::Disappear*>((it++)->get());
+  ASSERT_NE(loadedGone, nullptr);
+  EXPECT_EQ(loadedGone->m_listDisappearingUnits, (std::vector<int32_t>{4, 9}));
+  const auto* loadedTurn = dynamic_cast<const dsp::cmd::RotateWeapon*>((it++)->get());
+  ASSERT_NE(loadedTurn, nullptr);
+  EXPECT_EQ(loadedTurn->m_zWeaponID, 2);
+  EXPECT_TRUE(loadedTurn->m_bCanFreeze);
+  EXPECT_EQ(loadedTurn->m_FreezePoint[1], 7.5f);
+  const auto* loadedState = dynamic_cast<const dsp::cmd::ChangeStateBase*>((it++)->get());
+  ASSERT_NE(loadedState, nullptr);
+  EXPECT_EQ(loadedState->m_zStateID, 3);
+  EXPECT_TRUE(loadedState->m_bStopNeeded);
+  const auto* loadedAssign = dynamic_cast<const dsp::cmd::AssignPrototype*>((it++)->get());
+  ASSERT_NE(loadedAssign, nullptr);
+  EXPECT_EQ(loadedAssign->m_unitID, 11);
+  EXPECT_EQ(loadedAssign->m_prototypeID, -1);
+  const auto* loadedCrash = dynamic_cast<const logic::DamageAirData*>(loaded.shot.get());
+  ASSERT_NE(loadedCrash, nullptr);
+  EXPECT_EQ(loadedCrash->attackerCombatantID, 2);
+  EXPECT_EQ(loadedCrash->m_gridData.ID, 40);
 }
 
 }  // namespace

@@ -103,6 +103,16 @@ TEST_F(MoverStepTest, InfantryHaltsToFireForItsTurnAndWeaponTime) {
   rifle.min_range = 0.0f;
   rifle.max_range = 100.0f;
   rifle.pre_fire_time = 1000;
+  logic::WeaponSetInfo mount;
+  mount.m_pWeapon = &rifle;
+  // One weapon record aiming at the target, ready to fire from game time ready.
+  const auto aiming = [&mount](int32_t target, int32_t ready) {
+    logic::WeaponData record;
+    record.pWeaponSet = &mount;
+    record.targetID = target;
+    record.nextShotTime = ready;
+    return std::vector<logic::WeaponData>{record};
+  };
   logic::UnitPrototype& soldier = Infantry();
   const int32_t shooter = Member(soldier, 0.0f, 0.0f, 0.0f);
   const int32_t far = AddUnit(soldier, 50.0f * logic::FloatCos(0.6f), 50.0f * logic::FloatSin(0.6f), 0.0f);
@@ -115,8 +125,10 @@ TEST_F(MoverStepTest, InfantryHaltsToFireForItsTurnAndWeaponTime) {
     int32_t halt;
   };
   for (const Case& c : {Case{far, 0.6005f, 4000}, Case{near, 0.2005f, 1400}}) {
-    U(shooter).m_weapons = {{&rifle, c.target, 0}};
-    soldier.m_states[0].angular_velocity = U(shooter).getWeaponAimDirection() / c.turnSeconds;
+    U(shooter).m_WeaponsData = aiming(c.target, 0);
+    float aim = 0.0f;
+    ASSERT_TRUE(U(shooter).getWeaponAimDirection(aim));
+    soldier.m_states[0].angular_velocity = aim / c.turnSeconds;
     EXPECT_EQ(mover->getAimTurnTime(U(shooter)), c.turnSeconds > 0.5f ? 600 : 200);
     Mover::UnitData data;
     data.nStateChangeTime = 3000;
@@ -125,10 +137,10 @@ TEST_F(MoverStepTest, InfantryHaltsToFireForItsTurnAndWeaponTime) {
     EXPECT_EQ(data.nStateChangeTime, 3000 + c.halt) << c.halt;
   }
   // Not ready, out of range, or not yet time: no halt.
-  U(shooter).m_weapons = {{&rifle, near, 3500}};
+  U(shooter).m_WeaponsData = aiming(near, 3500);
   EXPECT_FALSE(mover->hasTargetInRange(U(shooter)));
   rifle.max_range = 10.0f;
-  U(shooter).m_weapons = {{&rifle, near, 0}};
+  U(shooter).m_WeaponsData = aiming(near, 0);
   EXPECT_FALSE(mover->hasTargetInRange(U(shooter)));
   rifle.max_range = 100.0f;
   Mover::UnitData waiting;

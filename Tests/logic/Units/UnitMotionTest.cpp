@@ -40,6 +40,13 @@ TEST_F(UnitMotionTest, ThePoseFollowsTheSamplesUpToTheStopTime) {
   for (const Case& c : cases) EXPECT_EQ(unit.calcPosition(c.dt), c.want) << c.dt;
   unit.m_directMoveData.stopTime = 100.0f;
   EXPECT_EQ(unit.calcPosition(50.0f), (Position{2.0f, 4.0f, 0.0f}));  // past every span: the last
+  // A span of 0 takes the later sample instead of dividing by it.
+  unit.m_directMoveData.aLocalTraj = {{0.0f, 0.0f, 0.0f, 0.5f}, {2.0f, 0.0f, 1.0f, 0.0f}, {2.0f, 4.0f, 0.0f, 2.0f}};
+  unit.m_directMoveData.progressTime = 0.0f;
+  EXPECT_EQ(unit.calcPosition(0.0f), (Position{2.0f, 0.0f, 1.0f}));
+  EXPECT_FLOAT_EQ(unit.getTrajectoryTime(2), 2.0f);
+  EXPECT_FLOAT_EQ(unit.getTrajectoryTime(9), 2.0f);  // samples past the end add nothing
+  EXPECT_EQ(unit.getTrajectoryTime(0), 0.0f);
   unit.resetTrajectory();
   EXPECT_EQ(unit.calcPosition(1.0f), unit.m_position);
   EXPECT_EQ(unit.m_directMoveData.aLocalTraj[0].time, 0.5f);
@@ -57,9 +64,9 @@ TEST_F(UnitMotionTest, CarriedUnitsTakeTheirCarriersPoseAndTowedGunsTrailIt) {
   U(soldier).m_transportID = gun;
   EXPECT_EQ(U(gun).calcPosition(0.0f), (Position{6.0f, 5.0f, 0.0f}));
   EXPECT_EQ(U(soldier).calcPosition(0.0f), (Position{6.0f, 5.0f, 0.0f}));
-  // A ring of carriers ends instead of recursing forever.
+  // A ring of carriers (a damaged save) ends instead of recursing forever: its own samples answer.
   U(tractor).m_transportID = soldier;
-  U(soldier).calcPosition(0.0f);
+  EXPECT_EQ(U(soldier).calcPosition(0.0f), (Position{0.0f, 0.0f, 1.0f}));
 }
 
 TEST_F(UnitMotionTest, TheFootprintHasFourEdgesAndTwoDiagonalsWithoutACompany) {
@@ -118,6 +125,14 @@ TEST_F(UnitMotionTest, TheMotionMembersTravelWithTheUnitsArchive) {
   unit.m_StateID = 2;
   unit.m_RestrictsExpirationTimes[3] = 900;
   unit.m_transportID = 7;
+  unit.m_moveVector[0] = 1.5f;
+  unit.m_moveStartTime = 40;
+  unit.m_Passagers = {3, 4};
+  unit.m_WeaponsData.resize(2);
+  unit.m_WeaponsData[1].targetID = 9;
+  unit.m_WeaponsData[1].targetPoint = {5.0f, 6.0f};
+  unit.m_WeaponsData[1].chanceToHit = 0.75f;
+  unit.m_WeaponsData[1].lastTargetSet = 123;
   ArchiveHolder holder;
   kv::kvMemStream stream;
   ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, unit));
@@ -135,6 +150,15 @@ TEST_F(UnitMotionTest, TheMotionMembersTravelWithTheUnitsArchive) {
   EXPECT_EQ(loaded.m_StateID, 2);
   EXPECT_EQ(loaded.m_RestrictsExpirationTimes[3], 900);
   EXPECT_EQ(loaded.m_transportID, 7);
+  EXPECT_EQ(loaded.m_moveVector[0], 1.5f);
+  EXPECT_EQ(loaded.m_moveStartTime, 40);
+  EXPECT_EQ(loaded.m_Passagers, (std::vector<int32_t>{3, 4}));
+  ASSERT_EQ(loaded.m_WeaponsData.size(), 2u);
+  EXPECT_EQ(loaded.m_WeaponsData[1].targetID, 9);
+  EXPECT_EQ(loaded.m_WeaponsData[1].targetPoint, (logic::MapPoint{5.0f, 6.0f}));
+  EXPECT_EQ(loaded.m_WeaponsData[1].chanceToHit, 0.75f);
+  EXPECT_EQ(loaded.m_WeaponsData[1].lastTargetSet, 123);
+  EXPECT_EQ(loaded.m_WeaponsData[0].iShotInBurst, -1);
 }
 
 }  // namespace

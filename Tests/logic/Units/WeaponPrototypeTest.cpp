@@ -93,8 +93,8 @@ TEST_F(PrototypeTest, TheCalculatorGivesTheDamageOfTheTargetsArmourClass) {
   const logic::UnitWeaponInfo* cannon = logic::GetWeaponPrototype(u"Cannon");
   const logic::UnitPrototype* tank = logic::GetUnitPrototype(u"Tank", false);  // UC_HEAVY_TANK: heavy
   const logic::UnitPrototype* squad = logic::GetUnitPrototype(u"Squad", false);  // UC_INFANTRY: none
-  EXPECT_EQ(cannon->m_pCalculator->getDirectDamage(*tank), 40);
-  EXPECT_EQ(cannon->m_pCalculator->getDirectDamage(*squad), 0);
+  EXPECT_EQ(cannon->m_pCalculator->GetDirectDamage(*tank), 40);
+  EXPECT_EQ(cannon->m_pCalculator->GetDirectDamage(*squad), 0);
 }
 
 }  // namespace

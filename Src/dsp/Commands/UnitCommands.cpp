@@ -1,0 +1,37 @@
+#include "dsp/Commands/UnitCommands.h"
+
+#include "dsp/Commands/WeaponHitCommands.h"
+
+namespace dsp::cmd {
+
+void ChangeStateBase::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_zLogicalID", m_zLogicalID)
+      .Member("m_zStateID", m_zStateID)
+      .Member("m_bStopNeeded", m_bStopNeeded)
+      .Member("m_bForced", m_bForced);
+}
+
+void RotateWeapon::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_zLogicalID", m_zLogicalID)
+      .Member("m_zWeaponID", m_zWeaponID)
+      .Member("m_fAbsAngleTo", m_fAbsAngleTo)
+      .Member("m_fLifeTime", m_fLifeTime)
+      .Member("m_bCanFreeze", m_bCanFreeze)
+      .Member("m_FreezePoint", kv::Array(m_FreezePoint, 2));
+}
+
+void Disappear::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_listDisappearingUnits", m_listDisappearingUnits);
+}
+
+void AssignPrototype::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_unitID", m_unitID);
+  // The logic's prototype reference archiver serves every prototype kind.
+  ArchiveWeaponId(ar, m_prototypeID);
+}
+
+}  // namespace dsp::cmd
