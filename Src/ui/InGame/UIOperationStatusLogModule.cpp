@@ -9,6 +9,10 @@
 namespace {
 
 constexpr std::u16string_view kReadyEvent = u"ReadyEvent:";
+constexpr std::u16string_view kPromptEvent = u"PromptEvent:";
+constexpr std::u16string_view kPrompt = u"Prompt:";
+constexpr std::u16string_view kDone = u"Done:";
+constexpr std::u16string_view kClose = u"Close:";
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
@@ -34,6 +38,20 @@ void UIOperationStatusLogModule::Flush() {
   const std::u16string line = std::move(m_line);
   m_line.clear();
   const std::u16string_view text = Trimmed(line);
+  if (text.starts_with(kPromptEvent)) {
+    m_promptEvent = platform::CreateNamedEvent(std::u16string(Trimmed(text.substr(kPromptEvent.size()))));
+    if (!m_promptEvent) kv::kvLog::Error(u"%S: OpenEvent failed.", "UIOperationStatusLogModule::Flush");
+    return;
+  }
+  if (text.starts_with(kPrompt)) {
+    // Still held: the writer may create its handle only after this line.
+    if (m_promptEvent) m_promptEvent->Set();
+    return;
+  }
+  if (text.starts_with(kDone) || text.starts_with(kClose)) {
+    m_promptEvent.reset();
+    return;
+  }
   if (!text.starts_with(kReadyEvent)) return;
   const std::u16string name(Trimmed(text.substr(kReadyEvent.size())));
   if (platform::EventHandle event = platform::OpenNamedEvent(name)) {

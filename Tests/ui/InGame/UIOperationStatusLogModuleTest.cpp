@@ -1,5 +1,6 @@
 // The loading screen's log module, headless: a ready event named on the status channel is set at
-// once; other status records change nothing.
+// once, and so is the answer to a prompt (no player can press a key); other status records change
+// nothing.
 #include <gtest/gtest.h>
 
 #include "platform/System/NamedEvent.h"
@@ -28,6 +29,31 @@ TEST_F(OperationStatusModule, AReadyEventNobodyWaitsOnIsLogged) {
   test::LogCapture log;
   kv::kvLog::MessageOn(kv::kLogChannelStatus, u"ReadyEvent: %s", u"Local\\Nobody");
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: UIOperationStatusLogModule::Flush: OpenEvent failed."});
+}
+
+// The game client writes its prompt lines before it creates the event it then waits on: the event
+// it creates must already be answered, whether the prompt skips or asks for a key.
+TEST_F(OperationStatusModule, APromptIsAnsweredEvenBeforeItsWriterCreatesTheEvent) {
+  for (const char16_t* prompt : {u"Prompt:", u"Prompt: skip"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(prompt)));
+    kv::kvLog::MessageOn(kv::kLogChannelStatus, u"PromptEvent: %s", u"Local\\LGameClient_PressAnyKey7");
+    kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Message: $UI_LOADING_PRESS_ANYKEY");
+    kv::kvLog::MessageOn(kv::kLogChannelStatus, u"%s", prompt);
+    platform::EventHandle waited = platform::CreateNamedEvent(u"Local\\LGameClient_PressAnyKey7");
+    EXPECT_TRUE(waited->IsSet());
+    // Once the operation is done the module lets go: the name is free for the next battle.
+    kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Done:");
+    waited.reset();
+    EXPECT_EQ(platform::OpenNamedEvent(u"Local\\LGameClient_PressAnyKey7"), nullptr);
+  }
+}
+
+TEST_F(OperationStatusModule, APromptWithoutItsEventChangesNothing) {
+  test::LogCapture log;
+  platform::EventHandle other = platform::CreateNamedEvent(u"Local\\Other");
+  kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Prompt:");
+  EXPECT_FALSE(other->IsSet());
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 }  // namespace
