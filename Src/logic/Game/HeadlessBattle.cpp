@@ -162,7 +162,6 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
     return result;
   }
 
-  int32_t phase = -1;
   int32_t lastRoundTime = -1;
   for (int32_t turn = 0; options.maxTurns == 0 || turn < options.maxTurns; ++turn) {
     surroundings.Turn();
@@ -174,10 +173,6 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
     }
     const CombatState* state = client->m_pCombat != nullptr ? client->m_pCombat->GetCombatState() : nullptr;
     const int32_t time = state != nullptr ? state->GetTime() : 0;
-    if (client->GetPhase() != phase) {
-      phase = client->GetPhase();
-      kv::kvLog::Message(u"Battle: client phase %d at game time %d", phase, time);
-    }
     if (client->m_lastCRCTime != lastRoundTime) {
       lastRoundTime = client->m_lastCRCTime;
       result.rounds.push_back({lastRoundTime, client->m_lastCRC});
@@ -185,7 +180,7 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
                          lastRoundTime, client->m_lastCRC);
     }
     result.gameTimeMs = time;
-    if (phase >= GameClient::kPhaseRunning && time >= options.endTimeMs) {
+    if (client->GetPhase() >= GameClient::kPhaseRunning && time >= options.endTimeMs) {
       result.ran = true;
       break;
     }

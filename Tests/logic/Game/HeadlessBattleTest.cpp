@@ -64,7 +64,7 @@ TEST_F(HeadlessBattle, TheSampleBattleRunsInPhasesToItsEndWithChecksumRounds) {
 
   const auto lines = log.Lines();
   EXPECT_TRUE(HasLine(lines, u"GameClient: 0 ready"));
-  EXPECT_TRUE(HasLine(lines, u"Battle: client phase 5 at game time"));
+  EXPECT_TRUE(HasLine(lines, u"GameClient: phase 5 at game time"));
   EXPECT_TRUE(HasLine(lines, u"Battle: checksum round 1 at game time"));
   EXPECT_FALSE(HasLine(lines, u"targeting.xml not found")) << "the sample carries its preferences";
 }
