@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Does nothing when all are present,
-# so it is cheap to call before every build.
+# so it is cheap to call before every build. Arguments name further packages that one command
+# needs beyond these (the fuzzing and the build comparison need clang).
+#
+#   bash scripts/setup.sh [package ...]
 set -euo pipefail
 
 packages=(
@@ -9,6 +12,7 @@ packages=(
   liblua5.1-0-dev lua5.1 libtolua++5.1-dev
   zlib1g-dev libexpat1-dev libcurl4-openssl-dev libspeex-dev libtinyxml-dev
   python3
+  "$@"
 )
 
 missing=()

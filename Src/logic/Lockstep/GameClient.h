@@ -104,6 +104,8 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   bool IsRestored() const { return m_restored; }
 
   int32_t m_phase = 0;
+  // The phase the log last named: each tick that ends in another phase logs it once.
+  int32_t m_loggedPhase = -1;
   int32_t m_localCombatantID = -1;    // the first human or tutorial combatant, -1 before
   int32_t m_primaryCombatantID = -1;  // -1 when none
   // The last checksum a checksum request computed and its game time (-1 before the first);

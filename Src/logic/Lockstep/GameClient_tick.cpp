@@ -103,6 +103,11 @@ void GameClient::Tick() {
   if (m_pCombat != nullptr && m_pCombat->GetCombatState() != nullptr)
     m_simulatedTime = m_pCombat->GetCombatState()->GetTime();
   StepPhase();
+  if (m_phase != m_loggedPhase) {
+    // A headless run has no loading screen: the log tells how far the battle has come.
+    m_loggedPhase = m_phase;
+    kv::kvLog::Message(u"GameClient: phase %d at game time %d", m_phase, m_simulatedTime);
+  }
 }
 
 void GameClient::StepPhase() {

@@ -1,7 +1,9 @@
 // The sample folder holds a scenario that a quick combat starts: its map is the open field of the
-// test writer, and the game client's set-up builds the battle from the sample's own data tree.
+// test writer, and the game client's set-up builds the battle from the sample's own data tree. Its
+// preferences name only prototypes they define, and its two sides start within each other's reach.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,9 +13,11 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Movement/RoadsMap.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/BattleFixture.h"
 #include "tests/logic/Combat/OpenFieldMap.h"
+#include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Resource/kvResourceManager.h"
 
 namespace {
@@ -45,7 +49,67 @@ class SampleBattle : public combat_test::BattleTest {
     m_resources.SetInstance(nullptr);
   }
   kv::kvResourceManager m_resources;
+
+  std::vector<kv::kvDMNode*> Nodes(const char16_t* path) {
+    kv::kvDMNodeCollection found(1000);
+    m_data->GetNode(u"/root")->FindNodes(path, found);
+    return std::vector<kv::kvDMNode*>(found.begin(), found.end());
+  }
+  static std::u16string Text(kv::kvDMNode* node, const char16_t* path) {
+    return node->GetValueByPath(path, Variant::fromWString(kv::kvString())).toWString();
+  }
+  bool Defines(const char16_t* kind, const std::u16string& name) {
+    for (kv::kvDMNode* node : Nodes(kind))
+      if (const kv::kvString* n = node->GetAttribute(u"name"); n != nullptr && *n == name) return true;
+    return false;
+  }
 };
+
+TEST_F(SampleBattle, ThePreferencesNameOnlyWhatTheyDefineAndTheSidesStartWithinReach) {
+  ASSERT_TRUE(m_data->LoadRoot(u"game/main.xml"));
+  const auto companies = Nodes(u"preferences/prototypes/companies/company");
+  ASSERT_GE(companies.size(), 4u) << "infantry, vehicles and a gun";
+  for (kv::kvDMNode* company : companies) {
+    EXPECT_TRUE(Defines(u"preferences/prototypes/units/unit", Text(company, u"primary_unit")));
+    const std::u16string transport = Text(company, u"transport_company");
+    if (!transport.empty()) {
+      EXPECT_TRUE(Defines(u"preferences/prototypes/companies/company", transport));
+    }
+    EXPECT_TRUE(Defines(u"preferences/prototypes/races/race", Text(company, u"race")));
+  }
+  float shortestReach = 1e9f;
+  for (kv::kvDMNode* mount : Nodes(u"preferences/prototypes/units/unit/states/state/weapons/w")) {
+    const std::u16string weapon = Text(mount, u"prototype");
+    ASSERT_TRUE(Defines(u"preferences/prototypes/weapons/weapon", weapon));
+    for (kv::kvDMNode* node : Nodes(u"preferences/prototypes/weapons/weapon"))
+      if (*node->GetAttribute(u"name") == weapon)
+        shortestReach = std::min(shortestReach, node->GetValueByPath(u"max_range", Variant::fromFloat(0)).toFloat());
+  }
+  for (kv::kvDMNode* item : Nodes(u"preferences/targeting/*/item")) {
+    EXPECT_TRUE(Defines(u"preferences/prototypes/weapons/weapon", Text(item, u"weapon")));
+    EXPECT_TRUE(Defines(u"preferences/prototypes/units/unit", Text(item, u"target")));
+  }
+  const auto points = Nodes(u"game/scenarios/*/scenario/combat/reinforcement/points/point");
+  ASSERT_EQ(points.size(), 2u);
+  const auto coordinate = [](kv::kvDMNode* point, const char16_t* axis) {
+    return std::stof(kv::kvString(*point->GetAttribute(axis)).ToUtf8());
+  };
+  const float distance = std::hypot(coordinate(points[0], u"x") - coordinate(points[1], u"x"),
+                                    coordinate(points[0], u"y") - coordinate(points[1], u"y"));
+  EXPECT_LT(distance, shortestReach) << "every weapon reaches the other side's start";
+}
+
+TEST_F(SampleBattle, TheRoadsMeetAtTheFieldsCentre) {
+  ASSERT_TRUE(m_data->LoadRoot(u"game/main.xml"));
+  kv::kvDMNode* scenario = m_data->GetNode(u"/root/game/scenarios/*/scenario[@name='sample_field']");
+  ASSERT_NE(scenario, nullptr);
+  logic::RoadsMap roads;
+  roads.buildFromNode(*scenario);
+  ASSERT_EQ(roads.m_RoadPoints.size(), 5u) << "two roads of three points sharing their middle";
+  const int32_t centre = roads.findNearestPoint(32.0f, 32.0f, 1.0f);
+  ASSERT_GE(centre, 0);
+  EXPECT_EQ(roads.m_Connections[size_t(centre)].size(), 4u);
+}
 
 TEST_F(SampleBattle, AQuickCombatOfTheSampleScenarioStarts) {
   ASSERT_TRUE(m_data->LoadRoot(u"game/main.xml"));

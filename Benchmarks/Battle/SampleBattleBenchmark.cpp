@@ -1,0 +1,63 @@
+// The sample battle, headless and unpaced: the sample folder's scenario started as a quick combat
+// (server, client over the loopback transport, loading phases) and run to the given game time as
+// fast as the simulation goes. Prints the game seconds simulated per wall-clock second, and
+// writes the checksum rounds ("round <n> time <ms> checksum <hex>") when asked, so that builds
+// can be compared round by round.
+//   bin/sample_battle_bench [game seconds = 120] [--checksums <file>] [--folder <game folder>]
+// Exits 1 when the battle did not start or did not reach its end.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "logic/Game/HeadlessBattle.h"
+
+int main(int argc, char** argv) {
+  logic::HeadlessBattleOptions options;
+  options.gameFolder = FIELDRUN_SAMPLE_DIR;
+  options.params.scenario = u"sample_field";
+  options.params.modes[0] = u"human";
+  options.params.modes[1] = u"ai";
+  options.endTimeMs = 120000;
+  options.checksumIntervalMs = 1000;
+  std::string checksumFile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--checksums" && i + 1 < argc) {
+      checksumFile = argv[++i];
+    } else if (arg == "--folder" && i + 1 < argc) {
+      options.gameFolder = argv[++i];
+    } else {
+      char* end = nullptr;
+      const long seconds = std::strtol(arg.c_str(), &end, 10);
+      if (end == arg.c_str() || *end != '\0' || seconds < 1 || seconds > 24 * 3600) {
+        std::fprintf(stderr, "usage: %s [game seconds = 120] [--checksums <file>] [--folder <game folder>]\n", argv[0]);
+        return 2;
+      }
+      options.endTimeMs = static_cast<int32_t>(seconds * 1000);
+    }
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const logic::HeadlessBattleResult result = logic::RunHeadlessBattle(options);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!checksumFile.empty()) {
+    std::ofstream out(checksumFile, std::ios::binary | std::ios::trunc);
+    out << logic::FormatChecksumRounds(result.rounds);
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", checksumFile.c_str());
+      return 1;
+    }
+  }
+  if (!result.ran) {
+    std::fprintf(stderr, "the sample battle did not %s (game time %d ms)\n", result.started ? "reach its end" : "start",
+                 result.gameTimeMs);
+    return 1;
+  }
+  const double game = result.gameTimeMs / 1000.0;
+  std::printf("sample battle: %.1f game s in %.3f wall s (start-up and loading included): %.1f game s per wall s, "
+              "%zu checksum rounds\n",
+              game, wall, game / wall, result.rounds.size());
+  return 0;
+}

@@ -1,0 +1,208 @@
+#include "logic/Game/HeadlessBattle.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "app/Process/hrxLogicEntry.h"
+#include "app/Transport/hrxNetLayerLoopback.h"
+#include "app/Transport/hrxTransport.h"
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/Combat.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/LogicClassRegistrations.h"
+#include "logic/Game/LGameQuickCombat.h"
+#include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameServer.h"
+#include "logic/Lockstep/ServerClock.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Resource/kvResourceManager.h"
+
+namespace logic {
+
+namespace {
+
+// Game time the clock moves on each turn of the logic tree: the logic thread's pace at 10 turns a
+// second, without waiting for them.
+constexpr uint32_t kTurnMs = 100;
+
+// Moves only when told: by a turn, or by the server sleeping for its shortest step.
+class TurnClock : public ServerClock {
+ public:
+  double RealSeconds() override { return m_ms / 1000.0; }
+  double StepSeconds() override { return m_ms / 1000.0; }
+  void Sleep(uint32_t milliseconds) override { m_ms += milliseconds; }
+  // Integer milliseconds, so that every build reads the same seconds.
+  uint64_t m_ms = 0;
+};
+
+class PublishedEventManager : public kv::kvEventManager {
+ public:
+  PublishedEventManager() { SetInstance(this); }
+  ~PublishedEventManager() override { SetInstance(nullptr); }
+};
+
+// A game folder's resource mounts and data tree. Loaded once per process and kept: the prototype
+// store keeps pointers into the first tree it reads for the whole process, as in the program.
+struct GameFolder {
+  kv::kvResourceManager resources;
+  kv::kvDataManager data;
+  bool loaded = false;
+};
+
+GameFolder* LoadGameFolder(const std::string& folder) {
+  // Never freed: the prototype store may hold pointers into a tree until the very end.
+  static auto* folders = new std::map<std::string, std::unique_ptr<GameFolder>>();
+  std::unique_ptr<GameFolder>& entry = (*folders)[folder];
+  if (entry) return entry.get();
+  entry = std::make_unique<GameFolder>();
+  GameFolder& f = *entry;
+  f.resources.SetInstance(&f.resources);
+  f.data.SetInstance(&f.data);
+  f.loaded = f.resources.CreateProviders() &&
+             f.resources.AddMount(u"game", u"file", kv::kvString::FromUtf8(folder + "/game")) &&
+             f.resources.AddMount(u"data", u"file", kv::kvString::FromUtf8(folder + "/PackageSources/data")) &&
+             f.data.Initialize() && f.data.LoadRoot(u"game/main.xml");
+  f.data.SetInstance(nullptr);
+  f.resources.SetInstance(nullptr);
+  return entry.get();
+}
+
+// What the program's services give the logic, for the life of one battle; the published
+// instances are withdrawn again in reverse order.
+class Surroundings {
+ public:
+  bool Build(const std::string& folder) {
+    m_folder = LoadGameFolder(folder);
+    if (!m_folder->loaded) return Fail(u"game/main.xml was not loaded");
+    m_folder->resources.SetInstance(&m_folder->resources);
+    m_folder->data.SetInstance(&m_folder->data);
+    m_queue = m_events.CreateQueue();
+    m_transport.SetInstance(&m_transport);
+    if ((new hrxNetLayerLoopback())->Register() != 0) return Fail(u"the loopback layer did not register");
+    if (!LogicClassesRegistered()) return Fail(u"the logic classes did not register");
+    m_root = new hrxLogicEntryMain(m_queue);
+    dsp::CmdQueue::getInstance()->Clear();
+    return true;
+  }
+
+  ~Surroundings() {
+    if (m_root != nullptr) m_root->Destroy();
+    dsp::CmdQueue::getInstance()->Clear();
+    m_transport.SetInstance(nullptr);
+    if (m_folder != nullptr) {
+      m_folder->data.SetInstance(nullptr);
+      m_folder->resources.SetInstance(nullptr);
+    }
+  }
+
+  // One turn of the logic thread: the tree's tick, then its events. Nothing shows the display
+  // commands the battle writes, so they are dropped.
+  void Turn() {
+    m_root->Tick();
+    m_events.ProcessQueue(m_queue);
+    dsp::CmdQueue::getInstance()->Clear();
+  }
+
+ private:
+  static bool Fail(const char16_t* why) {
+    kv::kvLog::Error(u"RunHeadlessBattle: %s", why);
+    return false;
+  }
+
+  GameFolder* m_folder = nullptr;
+  PublishedEventManager m_events;
+  int32_t m_queue = -1;
+  hrxTransport m_transport;
+  hrxLogicEntryMain* m_root = nullptr;
+};
+
+// Sets the checksum tweakables for one battle and puts the old values back.
+class ChecksumSettings {
+ public:
+  explicit ChecksumSettings(int32_t intervalMs) : m_saved(dsp::GetGameTweakables()) {
+    dsp::GetGameTweakables().MP_CALCULATE_CRC_TIME = intervalMs;
+    // The lowest level at which the server runs its rounds: a difference is marked, nothing dumped.
+    dsp::GetGameTweakables().dump_on_crc_fail = 1;
+  }
+  ~ChecksumSettings() { dsp::GetGameTweakables() = m_saved; }
+
+ private:
+  dsp::GameTweakables m_saved;
+};
+
+class ClockInForce {
+ public:
+  explicit ClockInForce(ServerClock* clock) { SetServerClock(clock); }
+  ~ClockInForce() { SetServerClock(nullptr); }
+};
+
+}  // namespace
+
+HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
+  HeadlessBattleResult result;
+  TurnClock clock;
+  ClockInForce clockInForce(&clock);
+  ChecksumSettings checksums(options.checksumIntervalMs);
+  Surroundings surroundings;
+  if (!surroundings.Build(options.gameFolder)) return result;
+
+  COMBAT_PARAMS params = options.params;
+  params.mode = COMBAT_PARAMS::kModeLocal;
+  auto* game = new LGameQuickCombat(u"ConsoleGameSingle");
+  // A local quick combat runs no checksum rounds; these run them exactly as an online game does.
+  game->m_ruleFlags |= GameServer::kChecksumFeature;
+  result.started = game->StartGame(params);
+  if (!result.started) {
+    kv::kvLog::Error(u"RunHeadlessBattle: the scenario '%s' did not start", params.scenario.c_str());
+    if (LGameBase* current = GetCurrentGame()) current->Destroy();
+    return result;
+  }
+
+  int32_t lastRoundTime = -1;
+  for (int32_t turn = 0; options.maxTurns == 0 || turn < options.maxTurns; ++turn) {
+    surroundings.Turn();
+    clock.m_ms += kTurnMs;
+    const GameClient* client = GetCurrentGameClient();
+    if (client == nullptr || client->GetPhase() == GameClient::kPhaseError) {
+      kv::kvLog::Error(u"RunHeadlessBattle: the battle ended early, at turn %d", turn);
+      break;
+    }
+    const CombatState* state = client->m_pCombat != nullptr ? client->m_pCombat->GetCombatState() : nullptr;
+    const int32_t time = state != nullptr ? state->GetTime() : 0;
+    if (client->m_lastCRCTime != lastRoundTime) {
+      lastRoundTime = client->m_lastCRCTime;
+      result.rounds.push_back({lastRoundTime, client->m_lastCRC});
+      kv::kvLog::Message(u"Battle: checksum round %d at game time %d: %08X", static_cast<int32_t>(result.rounds.size()),
+                         lastRoundTime, client->m_lastCRC);
+    }
+    result.gameTimeMs = time;
+    if (client->GetPhase() >= GameClient::kPhaseRunning && time >= options.endTimeMs) {
+      result.ran = true;
+      break;
+    }
+  }
+  if (result.ran && options.atEnd) options.atEnd();
+  kv::kvLog::Message(u"Battle: ends at game time %d", result.gameTimeMs);
+  // The game mode in force now: the caller's hook may have replaced or ended it.
+  if (LGameBase* current = GetCurrentGame()) {
+    current->StopGame();
+    current->Destroy();
+  }
+  return result;
+}
+
+std::string FormatChecksumRounds(const std::vector<ChecksumRound>& rounds) {
+  std::string text;
+  char line[80];
+  for (size_t i = 0; i < rounds.size(); ++i) {
+    std::snprintf(line, sizeof(line), "round %zu time %d checksum %08X\n", i + 1, rounds[i].time, rounds[i].checksum);
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace logic

@@ -1,0 +1,58 @@
+#pragma once
+// logic::HeadlessBattle: one battle of a game folder's scenario run on the calling thread without a
+// display, as fast as the simulation goes. It builds what the program's services would give the
+// logic (event manager, transport with its loopback layer, resource mounts of the folder, the data
+// tree of "game/main.xml", the logic tree's root), starts a quick combat through its game mode (the
+// server, and the client connecting over "local://game_v1" and loading in its phases), then turns
+// the logic tree until the battle's game time reaches the end, and ends the battle.
+//
+// Its own server clock stands in for the wall clock: the clock moves only when the server sleeps
+// for its shortest step, so every turn moves the battle by the same step, and the course of the
+// battle depends on nothing outside the program. The server's checksum rounds run as in an online
+// game (a local quick combat has none): each round's time and checksum go to the log and to the
+// result, so two runs, or two builds, compare round by round.
+//
+// Rules: one at a time per process, on one thread; the program's own services must not run
+// (tools, tests and benchmarks use it). The game folder holds "game/" and "PackageSources/data/";
+// its data tree is read on the first run and kept for the process (the prototype store holds on
+// to the first tree it reads), so a later change to its files needs a new process.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "logic/Game/CombatParams.h"
+
+namespace logic {
+
+struct ChecksumRound {
+  int32_t time = 0;  // game time of the round, ms
+  uint32_t checksum = 0;
+  bool operator==(const ChecksumRound&) const = default;
+};
+
+struct HeadlessBattleResult {
+  bool started = false;       // the game mode started its server and client
+  bool ran = false;           // the client reached the running phase and the game time the end
+  int32_t gameTimeMs = 0;     // the battle's game time when it ended
+  std::vector<ChecksumRound> rounds;
+};
+
+struct HeadlessBattleOptions {
+  std::string gameFolder;             // holds game/ and PackageSources/data/
+  COMBAT_PARAMS params;               // scenario, combatant modes, flags; the mode is set to local
+  int32_t endTimeMs = 60000;          // game time after which the battle ends
+  int32_t checksumIntervalMs = 1000;  // game time between checksum rounds
+  int32_t maxTurns = 0;               // 0: as many as the game time needs, else a bound
+  // Called once the game time reaches the end, before the battle ends, with the battle and its
+  // surroundings in place (tests save it there). It may end the battle or replace the game mode.
+  std::function<void()> atEnd;
+};
+
+// Runs the battle; the log says why when it did not start or run.
+HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options);
+
+// "round <n> time <ms> checksum <hex>" lines, one per round: the form the tools compare.
+std::string FormatChecksumRounds(const std::vector<ChecksumRound>& rounds);
+
+}  // namespace logic
