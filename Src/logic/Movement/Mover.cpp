@@ -170,24 +170,12 @@ bool Mover::canReachDirectly(MapPoint from, MapPoint to, uint32_t layerMask, flo
   return true;
 }
 
-MapPoint Mover::findPathProgress(Path& path, MapPoint position, uint32_t layerMask) const {
-  MapPoint best = kNoPoint;
-  float bestSquared = kProgressReach;
-  for (float s = 0.0f; s < path.getLength(); s += kProgressStep) {
-    const MapPoint p = path.getPointAt(s, 0.0f);
-    const float dx = p.x - position.x, dy = p.y - position.y;
-    const float squared = dx * dx + dy * dy;
-    if (squared > bestSquared || SegmentHits(position, p, layerMask, kSmallObstacle)) continue;
-    bestSquared = squared;
-    best = {s, 0.0f};
-  }
-  return best;
-}
+namespace {
 
-MapPoint Mover::findPathProgressBeforeCheckPoint(Path& path, MapPoint position, uint32_t layerMask) const {
-  // The check points in path order; beyond the last one the whole rest of the path counts.
-  std::vector<float> checkPoints;
-  for (const auto& [point, distance] : path.m_checkPtsCenters) checkPoints.push_back(distance);
+// The distance along path of the nearest sample within reach of position with a free line to it,
+// later samples winning ties. Check points (path distances, ascending) end the scan at the first one
+// passed once a sample was found.
+MapPoint NearestPathProgress(Path& path, MapPoint position, uint32_t layerMask, const std::vector<float>& checkPoints) {
   size_t next = 0;
   MapPoint best = kNoPoint;
   float bestSquared = kProgressReach;
@@ -204,6 +192,19 @@ MapPoint Mover::findPathProgressBeforeCheckPoint(Path& path, MapPoint position, 
     best = {s, 0.0f};
   }
   return best;
+}
+
+}  // namespace
+
+MapPoint Mover::findPathProgress(Path& path, MapPoint position, uint32_t layerMask) const {
+  return NearestPathProgress(path, position, layerMask, {});
+}
+
+MapPoint Mover::findPathProgressBeforeCheckPoint(Path& path, MapPoint position, uint32_t layerMask) const {
+  // The check points in path order; beyond the last one the whole rest of the path counts.
+  std::vector<float> checkPoints;
+  for (const auto& [point, distance] : path.m_checkPtsCenters) checkPoints.push_back(distance);
+  return NearestPathProgress(path, position, layerMask, checkPoints);
 }
 
 void Mover::Prepare() {

@@ -7,21 +7,10 @@
 #include <string>
 
 #include "logic/Lockstep/GameClient.h"
-#include "logic/Lockstep/ServerClock.h"
 #include "tests/logic/Game/GameModeFixture.h"
+#include "tests/logic/Game/SteppedClock.h"
 
 namespace test {
-
-// A server clock the test moves on.
-class SteppedClock : public logic::ServerClock {
- public:
-  SteppedClock() { logic::SetServerClock(this); }
-  ~SteppedClock() override { logic::SetServerClock(nullptr); }
-  double RealSeconds() override { return seconds; }
-  double StepSeconds() override { return seconds; }
-  void Sleep(uint32_t milliseconds) override { seconds += milliseconds / 1000.0; }
-  double seconds = 50.0;
-};
 
 class LocalBattle : public GameModeTest {
  protected:

@@ -25,10 +25,10 @@
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameServer.h"
-#include "logic/Lockstep/ServerClock.h"
 #include "logic/Orders/ControlBase.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Game/GameModeFixture.h"
+#include "tests/logic/Game/SteppedClock.h"
 
 namespace test {
 
@@ -91,17 +91,6 @@ class TwoClientGame : public logic::LGameBase {
 
 class TwoClientBattleTest : public GameModeTest {
  protected:
-  // The server clocks: both move only when the test moves them.
-  class Clock : public logic::ServerClock {
-   public:
-    Clock() { logic::SetServerClock(this); }
-    ~Clock() override { logic::SetServerClock(nullptr); }
-    double RealSeconds() override { return seconds; }
-    double StepSeconds() override { return seconds; }
-    void Sleep(uint32_t milliseconds) override { seconds += milliseconds / 1000.0; }
-    double seconds = 50.0;
-  };
-
   void SetUp() override;
   void TearDown() override;
 
@@ -120,7 +109,7 @@ class TwoClientBattleTest : public GameModeTest {
   static logic::CombatState& BattleOf(logic::GameClient& client);
 
   dsp::GameTweakables m_savedTweakables;
-  Clock m_clock;
+  SteppedClock m_clock;  // both server clocks move only when the test moves them
   LogCapture m_log{kv::kLogChannelFile, u"test://two-clients"};
   std::vector<std::unique_ptr<dsp::CmdBase>> m_pendingDisplay;
   TwoClientGame* m_game = nullptr;
