@@ -14,15 +14,13 @@
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Movement.h"
-#include "zorez/Archive/ArchiveHolder.h"
-#include "zorez/Archive/ArchiveItems.h"
-#include "zorez/Stream/kvMemStream.h"
+#include "tests/logic/Orders/ArchiveRoundTrip.h"
 #include "zorez/Text/StringId.h"
 
 namespace {
 
 using logic::order::OrderBase;
-using Bytes = std::vector<uint8_t>;
+using order_test::Bytes;
 using OrderFactory = kv::PatternFactory<OrderBase>;
 
 // An order written as the resting order's version-1 records were: the base members directly in its
@@ -55,21 +53,8 @@ logic::Layout LayoutOf(std::initializer_list<std::pair<int32_t, float>> companie
   return layout;
 }
 
-// Saved games use the binary archive, orders inside network commands the simple one.
-template <class T>
-Bytes Save(T& root, bool simple = false) {
-  ArchiveHolder h;
-  kv::kvMemStream stream;
-  if (!kv::SaveRoot(simple ? *h.CreateSimple() : *h.CreateBinary(), stream, root)) return {};
-  return stream.ToBytes();
-}
-
-template <class T>
-bool Load(const Bytes& bytes, T& root, bool simple = false) {
-  ArchiveHolder h;
-  kv::kvMemStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), true);
-  return kv::LoadRoot(simple ? *h.CreateSimple() : *h.CreateBinary(), stream, root);
-}
+using order_test::Load;
+using order_test::Save;
 
 // Replaces every little-endian occurrence of one class id by another; the number replaced.
 int SwapClassId(Bytes& bytes, uint32_t from, uint32_t to) {
