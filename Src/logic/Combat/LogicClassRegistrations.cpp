@@ -29,6 +29,8 @@
 #include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/CombatOrders.h"
+#include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/Shape.h"
@@ -113,6 +115,13 @@ const bool kRows[] = {
     Row<order::OrderBase, order::Neutral>("Neutral"),
     Row<order::OrderBase, order::Rotate>("Rotate"),
     Row<order::OrderBase, order::Idle>("Idle"),
+    Row<order::OrderBase, order::Attack>("Attack"),
+    Row<order::OrderBase, order::AttackGround>("AttackGround"),
+    Row<order::OrderBase, order::AntiaircraftMode>("AntiaircraftMode"),
+    Row<order::OrderBase, order::Airstrike>("Airstrike"),
+    Row<order::OrderBase, order::FortificationOccupy>("FortificationOccupy"),
+    Row<order::OrderBase, order::FortificationLeave>("FortificationLeave"),
+    Row<order::OrderBase, order::FirepointSupport>("FirepointSupport"),
 
     // The lock-step protocol: the class id on the wire is the string id of these names.
     Row<cmd::CommandBase, cmd::protocol::ClientCmdContainer>("ClientCmdContainer"),
