@@ -37,6 +37,7 @@
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Tactics/SquadBase.h"
 #include "logic/Units/DamageData.h"
+#include "logic/Units/InfantryFireplace.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -85,6 +86,8 @@ const bool kRows[] = {
 
     Row<Unit, Unit>("logic::Unit"),
     Row<Unit, Unit>("class logic::Unit"),
+    Row<Unit, InfantryFireplace>("logic::InfantryFireplace"),
+    Row<Unit, InfantryFireplace>("class logic::InfantryFireplace"),
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
