@@ -193,7 +193,7 @@ void CombatState::AddGroupOfCompanies(const std::vector<int32_t>& companyIDs, in
       continue;
     }
     if (old->m_companies.empty()) {
-      group->m_Orders.takeOver(old->m_Orders);
+      group->m_Orders.takeFrom(old->m_Orders);
       RemoveGroup(oldID);
     } else {
       group->m_Orders.copyFrom(old->m_Orders);

@@ -107,14 +107,8 @@ Position CenterAndDirectionOf(const std::list<int32_t>& unitIDs) {
   const float n = static_cast<float>(units.size());
   result.x = sumX / n;
   result.y = sumY / n;
-  // Headings are averaged as directions: 3.0 and -3.0 point nearly the same way, so their mean is
-  // -pi (the turn's start), not the 0.0 that averaging the numbers would give.
-  if (FloatSqrt(sumSin * sumSin + sumCos * sumCos) < 1e-6f * n) {
-    result.heading = WrapAngle(units.front()->m_position.heading, kPi);
-  } else {
-    const float mean = FloatAtan2(sumSin, sumCos);
-    result.heading = mean >= kPi ? mean - kTwoPi : mean;
-  }
+  // Headings are averaged as directions, not as numbers.
+  result.heading = CircularMeanHeading(sumSin, sumCos, n, units.front()->m_position.heading);
   return result;
 }
 

@@ -29,12 +29,15 @@
 #include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/CombatOrders.h"
+#include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Tactics/SquadBase.h"
 #include "logic/Units/DamageData.h"
+#include "logic/Units/InfantryFireplace.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -83,6 +86,8 @@ const bool kRows[] = {
 
     Row<Unit, Unit>("logic::Unit"),
     Row<Unit, Unit>("class logic::Unit"),
+    Row<Unit, InfantryFireplace>("logic::InfantryFireplace"),
+    Row<Unit, InfantryFireplace>("class logic::InfantryFireplace"),
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
@@ -113,6 +118,13 @@ const bool kRows[] = {
     Row<order::OrderBase, order::Neutral>("Neutral"),
     Row<order::OrderBase, order::Rotate>("Rotate"),
     Row<order::OrderBase, order::Idle>("Idle"),
+    Row<order::OrderBase, order::Attack>("Attack"),
+    Row<order::OrderBase, order::AttackGround>("AttackGround"),
+    Row<order::OrderBase, order::AntiaircraftMode>("AntiaircraftMode"),
+    Row<order::OrderBase, order::Airstrike>("Airstrike"),
+    Row<order::OrderBase, order::FortificationOccupy>("FortificationOccupy"),
+    Row<order::OrderBase, order::FortificationLeave>("FortificationLeave"),
+    Row<order::OrderBase, order::FirepointSupport>("FirepointSupport"),
 
     // The lock-step protocol: the class id on the wire is the string id of these names.
     Row<cmd::CommandBase, cmd::protocol::ClientCmdContainer>("ClientCmdContainer"),

@@ -1,8 +1,11 @@
 #pragma once
 // logic::LFortificationManager: the battle's fortifications, houses and firing positions, run
-// periodically by its repeater (object id (0, -1)). Only what the combat state calls is here yet:
-// its start, its period and step, the fortification a company occupies and its serializer. The
-// fortifications themselves come with the fortification subsystem.
+// periodically by its repeater (object id (0, -1)). The fortifications are numbered from 0 in the
+// order the manager takes them; orders and commands name them by that number. Only what the combat
+// state, the orders and the commands call is here yet: its start, its period and step, the lookups
+// by number, id and nearest point, the fortification a company occupies, the modifier sinks and
+// its serializer. Loading the fortifications comes with the fortification subsystem; until then
+// the list stays empty unless a caller adds records.
 // Rules: logic thread only; owned by the combat state.
 #include <cstdint>
 #include <map>
@@ -12,8 +15,10 @@
 #include <vector>
 
 #include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Combat/MapPoint.h"
 #include "logic/Combat/Repeater.h"
 #include "logic/Game/LogicMessages.h"
+#include "logic/Units/Position.h"
 #include "zorez/Archive/Archive.h"
 
 namespace kv {
@@ -22,11 +27,25 @@ class kvDMNode;
 
 namespace logic {
 
-// A fortification: the company of its own that it names, and the companies whose units occupy it.
+// A fortification: its identifying id (-1 in the empty record), where it stands and which way it
+// faces, the company of its own that it names, and the companies whose units occupy it.
 class LFortification {
  public:
+  virtual ~LFortification() = default;
+  int32_t m_id = -1;
+  Position m_position;  // x, y and angle
   int32_t m_companyID = -1;
   std::set<int32_t> m_occupants;
+};
+
+// A house: a fortification with entrances and the companies that man its firing points.
+class LFortificationHouse : public LFortification {
+ public:
+  // The entrance nearest the point (smallest squared distance, the first on ties); the house's
+  // own position and angle when it has none.
+  Position getNearestEntrance(const MapPoint& point) const;
+  std::vector<Position> m_entrances;
+  std::vector<int32_t> m_firepointCompanies;  // company ids
 };
 
 class LFortificationManager : public CombatStateAccessor, public MessageSubscriber {
@@ -57,11 +76,32 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   void OnEntityDestroyed(int32_t entityId, int32_t combatantID) { (void)entityId, (void)combatantID; }
   void OnVehicleContact(int32_t unitId, int32_t entityId) { (void)unitId, (void)entityId; }
 
-  // Takes a fortification (the fortification subsystem's loaders add them); returns its id.
+  // Takes a fortification (the fortification subsystem's loaders add them); returns its number.
   int32_t AddFortification(std::unique_ptr<LFortification> fortification);
+  // The fortification numbered `number`; a shared empty record (id -1, at the origin) for a
+  // negative or unknown number.
+  const LFortification& getFortification(int32_t number) const;
+  // The number of the fortification with the id; -1 when none.
+  int32_t getNumberById(int32_t id) const;
+  // The number of the fortification nearest the point (smallest squared distance, the first on
+  // ties); -1 when there are none.
+  int32_t getNearestNumber(const MapPoint& point) const;
+  // The firing-point companies of the house numbered `number`; empty for anything else.
+  std::vector<int32_t> getHouseFirepointCompanies(int32_t number) const;
+  size_t getFortificationCount() const { return m_fortifications.size(); }
+
+  // Keeps a copy of the unit prototype ids as those accepted by positions that list the modifier,
+  // unless the modifier already has an entry.
+  void RegisterModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& prototypeIDs);
+  // Gives a group modifier without an entry the concatenation, in member order, of the entries its
+  // members have (members of index -1 or without an entry add nothing).
+  void RegisterModifierGroup(int32_t groupIndex, const std::vector<int32_t>& memberIndices);
+  // The unit prototype ids accepted for the modifier; null when it has no entry.
+  const std::vector<int32_t>* getModifierPrototypes(int32_t modifierIndex) const;
 
  private:
-  std::map<int32_t, std::unique_ptr<LFortification>> m_fortifications;  // by id, in id order
+  std::vector<std::unique_ptr<LFortification>> m_fortifications;  // by number
+  std::map<int32_t, std::vector<int32_t>> m_modifierPrototypes;  // by modifier index
 };
 
 namespace eval {

@@ -29,4 +29,10 @@ float WrapAngle(float angle, float reference) {
 
 bool AnglesEqual(float a, float b) { return FloatAbs(WrapAngle(a - b, kPi)) < kEqualTolerance; }
 
+float CircularMeanHeading(float sumSin, float sumCos, float count, float fallback) {
+  if (FloatSqrt(sumSin * sumSin + sumCos * sumCos) < 1e-6f * count) return WrapAngle(fallback, kPi);
+  const float mean = FloatAtan2(sumSin, sumCos);
+  return mean >= kPi ? mean - kTwoPi : mean;
+}
+
 }  // namespace logic

@@ -12,5 +12,9 @@ float WrapAngle(float angle, float reference);
 // True when the two angles differ by less than 0.0001 once the difference is wrapped into
 // [-pi, pi). False when either is not finite.
 bool AnglesEqual(float a, float b);
+// The mean direction of `count` headings given the sums of their sines and cosines: atan2 of the
+// sums in [-pi, pi) (3.0 and -3.0 give -pi, not the 0.0 of averaging the numbers). When the summed
+// vector is shorter than 1e-6 per heading the headings cancel out and `fallback`, wrapped, answers.
+float CircularMeanHeading(float sumSin, float sumCos, float count, float fallback);
 
 }  // namespace logic

@@ -2,15 +2,6 @@
 
 namespace logic::order {
 
-namespace {
-
-// Shows the formation of the order this one follows.
-void ShowLastOrdersFormation(const OrderBase* last, Layout& shown) {
-  if (last != nullptr) shown = last->getVisualizationLayout();
-}
-
-}  // namespace
-
 void Default::Serialize(kv::Archive& ar) {
   if (ar.IsSaving()) {
     ar.BaseClass<OrderBase>(*this);
@@ -29,9 +20,9 @@ void Default::Serialize(kv::Archive& ar) {
   }
 }
 
-void CancelActivity::takeOver(const OrderBase* last) { ShowLastOrdersFormation(last, m_VisualizationLayout); }
+void CancelActivity::takeOver(const OrderBase* last) { showFormationOf(last); }
 
-void Rotate::takeOver(const OrderBase* last) { ShowLastOrdersFormation(last, m_VisualizationLayout); }
+void Rotate::takeOver(const OrderBase* last) { showFormationOf(last); }
 
 void Rotate::Serialize(kv::Archive& ar) {
   ar.BaseClass<OrderBase>(*this).Member("m_fDirection", m_fDirection);

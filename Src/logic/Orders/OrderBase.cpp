@@ -12,6 +12,10 @@ WaypointTarget WaypointsInfo::getTarget(int32_t /*companyID*/) const { return {}
 
 void OrderBase::takeOver(const OrderBase* /*last*/) {}
 
+void OrderBase::showFormationOf(const OrderBase* last) {
+  if (last != nullptr) m_VisualizationLayout = last->getVisualizationLayout();
+}
+
 void OrderBase::Serialize(kv::Archive& ar) {
   // The orders are created by class name when loading: make sure the registrations are linked.
   (void)LogicClassesRegistered();

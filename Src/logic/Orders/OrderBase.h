@@ -118,6 +118,9 @@ class OrderBase : public kv::UsingClassFactory<OrderBase>, public WaypointsInfo 
  protected:
   // Copies every field, both layouts deep.
   OrderBase(const OrderBase&) = default;
+  // Shows the formation of the order this one follows: copies its visualisation layout; without
+  // one keeps its own.
+  void showFormationOf(const OrderBase* last);
 
   Layout m_Destination;
   std::set<int32_t> m_CompleteCompanies;

@@ -16,6 +16,7 @@
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Units/DamageData.h"
+#include "logic/Units/InfantryFireplace.h"
 #include "logic/Units/Unit.h"
 #include "tests/logic/Combat/SampleBattle.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -42,13 +43,21 @@ TEST(LogicClassRegistrations, EveryRowRegisters) { EXPECT_TRUE(logic::LogicClass
 TEST(LogicClassRegistrations, AUnitSavesUnderItsFirstKeyAndLoadsUnderEither) {
   auto& units = kv::PatternFactory<logic::Unit>::getInstance();
   logic::Unit unit;
-  const auto* saved = units.GetFactoryInfoOf(&unit);
-  ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(*saved->GetId(), StringId::Of("logic::Unit"));
-  for (const char* key : {"logic::Unit", "class logic::Unit"}) {
-    std::unique_ptr<logic::Unit> loaded(units.CreateById(StringId::Of(key)));
-    ASSERT_NE(loaded, nullptr) << key;
-    EXPECT_EQ(typeid(*loaded), typeid(logic::Unit)) << key;
+  logic::InfantryFireplace fireplace;
+  const struct {
+    const logic::Unit* object;
+    const char* key;
+  } rows[] = {{&unit, "logic::Unit"}, {&fireplace, "logic::InfantryFireplace"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    const auto* saved = units.GetFactoryInfoOf(row.object);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(*saved->GetId(), StringId::Of(row.key));
+    for (const std::string key : {std::string(row.key), "class " + std::string(row.key)}) {
+      std::unique_ptr<logic::Unit> loaded(units.CreateById(StringId::Of(key.c_str())));
+      ASSERT_NE(loaded, nullptr) << key;
+      EXPECT_EQ(typeid(*loaded), typeid(*row.object)) << key;
+    }
   }
 }
 

@@ -6,23 +6,24 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <memory>
 #include <typeinfo>
 #include <vector>
 
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/CombatOrders.h"
+#include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Movement.h"
-#include "zorez/Archive/ArchiveHolder.h"
-#include "zorez/Archive/ArchiveItems.h"
-#include "zorez/Stream/kvMemStream.h"
+#include "tests/logic/Orders/ArchiveRoundTrip.h"
 #include "zorez/Text/StringId.h"
 
 namespace {
 
 using logic::order::OrderBase;
-using Bytes = std::vector<uint8_t>;
+using order_test::Bytes;
 using OrderFactory = kv::PatternFactory<OrderBase>;
 
 // An order written as the resting order's version-1 records were: the base members directly in its
@@ -55,21 +56,8 @@ logic::Layout LayoutOf(std::initializer_list<std::pair<int32_t, float>> companie
   return layout;
 }
 
-// Saved games use the binary archive, orders inside network commands the simple one.
-template <class T>
-Bytes Save(T& root, bool simple = false) {
-  ArchiveHolder h;
-  kv::kvMemStream stream;
-  if (!kv::SaveRoot(simple ? *h.CreateSimple() : *h.CreateBinary(), stream, root)) return {};
-  return stream.ToBytes();
-}
-
-template <class T>
-bool Load(const Bytes& bytes, T& root, bool simple = false) {
-  ArchiveHolder h;
-  kv::kvMemStream stream(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), true);
-  return kv::LoadRoot(simple ? *h.CreateSimple() : *h.CreateBinary(), stream, root);
-}
+using order_test::Load;
+using order_test::Save;
 
 // Replaces every little-endian occurrence of one class id by another; the number replaced.
 int SwapClassId(Bytes& bytes, uint32_t from, uint32_t to) {
@@ -126,6 +114,13 @@ TEST(OrderFactory, EachOrderHasItsAliasVersionTypeNameAndTypeId) {
       {"Neutral", "class logic::order::Neutral", typeid(order::Neutral), 1, 9},
       {"Rotate", "class logic::order::Rotate", typeid(order::Rotate), 1, 14},
       {"Idle", "class logic::order::Idle", typeid(order::Idle), 1, 16},
+      {"Attack", "class logic::order::Attack", typeid(order::Attack), 1, 4},
+      {"AttackGround", "class logic::order::AttackGround", typeid(order::AttackGround), 1, 5},
+      {"Airstrike", "class logic::order::Airstrike", typeid(order::Airstrike), 1, 10},
+      {"FortificationOccupy", "class logic::order::FortificationOccupy", typeid(order::FortificationOccupy), 1, 11},
+      {"AntiaircraftMode", "class logic::order::AntiaircraftMode", typeid(order::AntiaircraftMode), 1, 12},
+      {"FortificationLeave", "class logic::order::FortificationLeave", typeid(order::FortificationLeave), 1, 13},
+      {"FirepointSupport", "class logic::order::FirepointSupport", typeid(order::FirepointSupport), 1, 20},
   };
   const auto& factory = OrderFactory::getInstance();
   for (const Row& row : rows) {
@@ -210,7 +205,7 @@ TEST(OrderBase, ACloneIsEqualAndIndependent) {
   EXPECT_EQ(static_cast<logic::order::Idle&>(*idle.clone()).m_eStatus, logic::order::Idle::kReleased);
 }
 
-// Each basic order saved and loaded as an owned object comes back as its class with every field.
+// Each order saved and loaded as an owned object comes back as its class with every field.
 TEST(OrderArchive, BasicOrdersComeBackWithTheirFields) {
   ASSERT_TRUE(logic::LogicClassesRegistered());
   struct Row {
@@ -236,6 +231,60 @@ TEST(OrderArchive, BasicOrdersComeBackWithTheirFields) {
          return o;
        },
        [](const OrderBase& o) { EXPECT_EQ(static_cast<const logic::order::Idle&>(o).m_eStatus, 1); }},
+      {"Attack",
+       [] {
+         auto o = std::make_unique<logic::order::Attack>();
+         o->m_enemiesIDs = {7, 3, 7};
+         o->m_bLeaveFortification = true;
+         return o;
+       },
+       [](const OrderBase& o) {
+         const auto& a = static_cast<const logic::order::Attack&>(o);
+         EXPECT_EQ(a.m_enemiesIDs, (std::list<int32_t>{7, 3, 7}));
+         EXPECT_TRUE(a.m_bLeaveFortification);
+       }},
+      {"AttackGround",
+       [] {
+         auto o = std::make_unique<logic::order::AttackGround>();
+         o->m_point = {12.5f, -3.0f};
+         return o;
+       },
+       [](const OrderBase& o) {
+         EXPECT_EQ(static_cast<const logic::order::AttackGround&>(o).getPoint(), (logic::order::MapPoint2{12.5f, -3.0f}));
+       }},
+      {"AntiaircraftMode", [] { return std::make_unique<logic::order::AntiaircraftMode>(); }, [](const OrderBase&) {}},
+      {"Airstrike",
+       [] {
+         auto o = std::make_unique<logic::order::Airstrike>();
+         o->m_attackTime = 2147483647;
+         o->m_OriginalPoint = {300.0f, 40.0f};
+         o->m_rArriveDirection = -1.5f;
+         o->m_isRandomTrajectory = true;
+         return o;
+       },
+       [](const OrderBase& o) {
+         const auto& a = static_cast<const logic::order::Airstrike&>(o);
+         EXPECT_EQ(a.m_attackTime, 2147483647);
+         EXPECT_EQ(a.m_prototypeID, -1);
+         EXPECT_EQ(a.m_OriginalPoint, (logic::order::MapPoint2{300.0f, 40.0f}));
+         EXPECT_EQ(a.m_rArriveDirection, -1.5f);
+         EXPECT_TRUE(a.m_isRandomTrajectory);
+       }},
+      {"FortificationOccupy",
+       [] {
+         auto o = std::make_unique<logic::order::FortificationOccupy>();
+         o->m_nFortNumber = 6;
+         return o;
+       },
+       [](const OrderBase& o) { EXPECT_EQ(static_cast<const logic::order::FortificationOccupy&>(o).m_nFortNumber, 6); }},
+      {"FortificationLeave", [] { return std::make_unique<logic::order::FortificationLeave>(); }, [](const OrderBase&) {}},
+      {"FirepointSupport",
+       [] {
+         auto o = std::make_unique<logic::order::FirepointSupport>();
+         o->m_nFortNumber = 2;
+         return o;
+       },
+       [](const OrderBase& o) { EXPECT_EQ(static_cast<const logic::order::FirepointSupport&>(o).m_nFortNumber, 2); }},
   };
   for (const Row& row : rows) {
     for (const bool simple : {false, true}) {
@@ -248,6 +297,7 @@ TEST(OrderArchive, BasicOrdersComeBackWithTheirFields) {
       EXPECT_EQ(typeid(*in), typeid(*out));
       ExpectSameBase(*out, *in);
       row.own(*in);
+      row.own(*out->clone());  // a clone copies the own fields too
     }
   }
 }

@@ -1,0 +1,131 @@
+// The fortification orders and the fortification manager's lookups they use: the nearest
+// fortification chosen at initialisation, the company's shape placed there, the waypoint of a
+// known fortification, and the manager's records by number, id, nearest point and house.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "logic/Fortification/LFortificationManager.h"
+#include "logic/Orders/FortificationOrders.h"
+#include "tests/logic/Combat/CombatStateFixture.h"
+
+namespace {
+
+using logic::LFortificationManager;
+using logic::order::FortificationOccupy;
+using logic::order::MapPoint2;
+
+std::unique_ptr<logic::LFortification> FortAt(int32_t id, float x, float y, float angle = 0.0f) {
+  auto fort = std::make_unique<logic::LFortification>();
+  fort->m_id = id;
+  fort->m_position = {x, y, angle};
+  return fort;
+}
+
+class FortificationOrdersTest : public combat_test::CombatStateTest {
+ protected:
+  FortificationOrdersTest() {
+    manager().AddFortification(FortAt(10, 0.0f, 0.0f));
+    manager().AddFortification(FortAt(11, 90.0f, 5.0f, 1.0f));
+    manager().AddFortification(FortAt(12, 200.0f, 0.0f));
+    group = cs.GetGroup(AddGroup());
+    company = AddCompany(AddCombatant());
+    for (int i = 0; i < 3; ++i) AddUnit(company, 100.0f + static_cast<float>(i), 0.0f);
+    group->addCompany(company);
+  }
+  LFortificationManager& manager() { return *cs.m_poFortificationManager; }
+  // An occupy order whose destination's reference lies at (x, 0).
+  std::unique_ptr<FortificationOccupy> OccupyNear(float x, int32_t number = -1) {
+    auto order = std::make_unique<FortificationOccupy>();
+    logic::Layout layout;
+    layout.transform(logic::Position{x, 0.0f, 0.0f}, false);
+    order->setLayout(layout, true);
+    order->m_nFortNumber = number;
+    return order;
+  }
+
+  logic::Group* group = nullptr;
+  int32_t company = -1;
+};
+
+TEST_F(FortificationOrdersTest, InitialisingPicksTheNearestAndPlacesTheCompanyThere) {
+  auto order = OccupyNear(100.0f);
+  EXPECT_EQ(order->initialize(group->m_groupID), 0);
+  EXPECT_TRUE(order->m_initialized);
+  EXPECT_EQ(order->m_nFortNumber, 1);
+  EXPECT_FLOAT_EQ(order->getDestination().getX(), 90.0f);
+  EXPECT_FLOAT_EQ(order->getDestination().getY(), 5.0f);
+  EXPECT_FLOAT_EQ(order->getDestination().getAngle(), 1.0f);
+  const logic::Shape* shape = order->getDestination().getShape(company);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->getPosition(), (logic::Position{90.0f, 5.0f, 1.0f}));
+  EXPECT_EQ(shape->getUnitCount(), 3u);
+  ASSERT_NE(order->getVisualizationLayout().getShape(company), nullptr);
+  EXPECT_NE(order->getVisualizationLayout().getShape(company), shape) << "the shown shape is a clone";
+
+  auto named = OccupyNear(100.0f, 2);
+  named->initialize(group->m_groupID);
+  EXPECT_EQ(named->m_nFortNumber, 2) << "a named fortification is kept";
+  EXPECT_FLOAT_EQ(named->getDestination().getX(), 200.0f);
+}
+
+TEST_F(FortificationOrdersTest, ACompanyPastItsInitialStateOnlyMarksTheOrderInitialised) {
+  cs.GetCompany(company)->ChangeState(0, logic::Company::kStateInitial);
+  auto order = OccupyNear(100.0f);
+  order->initialize(group->m_groupID);
+  EXPECT_TRUE(order->m_initialized);
+  EXPECT_EQ(order->m_nFortNumber, -1);
+  EXPECT_FLOAT_EQ(order->getDestination().getX(), 100.0f);
+  EXPECT_TRUE(order->getDestination().empty());
+
+  auto lost = OccupyNear(100.0f);
+  lost->initialize(4242);  // no such group
+  EXPECT_TRUE(lost->m_initialized);
+  EXPECT_EQ(lost->m_nFortNumber, -1);
+}
+
+TEST_F(FortificationOrdersTest, OnlyAKnownFortificationGivesAWaypoint) {
+  manager().AddFortification(FortAt(-1, 7.0f, 7.0f));  // a record without identity
+  EXPECT_EQ(OccupyNear(0.0f, 1)->getWaypoints(company), (std::list<MapPoint2>{{90.0f, 5.0f}}));
+  for (int32_t number : {-1, 3, 99}) {
+    SCOPED_TRACE(number);
+    EXPECT_TRUE(OccupyNear(0.0f, number)->getWaypoints(company).empty());
+  }
+}
+
+TEST_F(FortificationOrdersTest, TheManagerFindsByNumberIdAndNearestPoint) {
+  EXPECT_EQ(manager().getNumberById(12), 2);
+  EXPECT_EQ(manager().getNumberById(99), -1);
+  EXPECT_EQ(&manager().getFortification(-1), &manager().getFortification(3)) << "one shared empty record";
+  EXPECT_EQ(manager().getFortification(3).m_id, -1);
+  EXPECT_EQ(manager().getNearestNumber({100.0f, 0.0f}), 1);
+  manager().AddFortification(FortAt(13, 0.0f, 0.0f));
+  EXPECT_EQ(manager().getNearestNumber({1.0f, 0.0f}), 0) << "the first on ties";
+  EXPECT_EQ(LFortificationManager().getNearestNumber({1.0f, 0.0f}), -1);
+
+  auto house = std::make_unique<logic::LFortificationHouse>();
+  house->m_position = {50.0f, 50.0f, 0.5f};
+  house->m_firepointCompanies = {31, 32};
+  EXPECT_EQ(house->getNearestEntrance({0.0f, 0.0f}), (logic::Position{50.0f, 50.0f, 0.5f})) << "no entrance";
+  house->m_entrances = {{40.0f, 50.0f, 3.0f}, {60.0f, 50.0f, 0.0f}, {40.0f, 50.0f, 1.0f}};
+  EXPECT_EQ(house->getNearestEntrance({0.0f, 50.0f}), (logic::Position{40.0f, 50.0f, 3.0f}));
+  const int32_t number = manager().AddFortification(std::move(house));
+  EXPECT_EQ(manager().getHouseFirepointCompanies(number), (std::vector<int32_t>{31, 32}));
+  EXPECT_TRUE(manager().getHouseFirepointCompanies(0).empty());
+}
+
+TEST(FortificationManager, ModifierEntriesAreKeptOnceAndGroupsConcatenateTheirMembers) {
+  LFortificationManager manager;
+  manager.RegisterModifierPrototypes(1, {5, 6});
+  manager.RegisterModifierPrototypes(1, {9});  // already has an entry
+  manager.RegisterModifierPrototypes(2, {7});
+  manager.RegisterModifierGroup(10, {2, -1, 4, 1});
+  manager.RegisterModifierGroup(10, {1});
+  ASSERT_NE(manager.getModifierPrototypes(10), nullptr);
+  EXPECT_EQ(*manager.getModifierPrototypes(10), (std::vector<int32_t>{7, 5, 6}));
+  EXPECT_EQ(*manager.getModifierPrototypes(1), (std::vector<int32_t>{5, 6}));
+  EXPECT_EQ(manager.getModifierPrototypes(4), nullptr);
+}
+
+}  // namespace
