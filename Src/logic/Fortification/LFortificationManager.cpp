@@ -1,5 +1,7 @@
 #include "logic/Fortification/LFortificationManager.h"
 
+#include <utility>
+
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/LogicClassRegistrations.h"
@@ -29,6 +31,23 @@ int32_t LFortificationManager::AddFortification(std::unique_ptr<LFortification> 
   const int32_t id = m_fortifications.empty() ? 0 : m_fortifications.rbegin()->first + 1;
   m_fortifications.emplace(id, std::move(fortification));
   return id;
+}
+
+void LFortificationManager::SetModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& prototypeIds) {
+  m_modifierPrototypes.emplace(modifierIndex, prototypeIds);
+}
+
+void LFortificationManager::SetGroupModifierPrototypes(int32_t groupIndex, const std::vector<int32_t>& memberIndexes) {
+  if (m_modifierPrototypes.count(groupIndex) != 0) return;
+  std::vector<int32_t> joined;
+  for (int32_t member : memberIndexes)
+    if (const std::vector<int32_t>* list = GetModifierPrototypes(member)) joined.insert(joined.end(), list->begin(), list->end());
+  m_modifierPrototypes.emplace(groupIndex, std::move(joined));
+}
+
+const std::vector<int32_t>* LFortificationManager::GetModifierPrototypes(int32_t modifierIndex) const {
+  const auto it = m_modifierPrototypes.find(modifierIndex);
+  return it != m_modifierPrototypes.end() ? &it->second : nullptr;
 }
 
 }  // namespace logic

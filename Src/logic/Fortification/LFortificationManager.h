@@ -60,7 +60,17 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   // Takes a fortification (the fortification subsystem's loaders add them); returns its id.
   int32_t AddFortification(std::unique_ptr<LFortification> fortification);
 
+  // The unit prototype ids a firing position with the modifier of that index accepts, told by the
+  // modifier in its set-up call; a list once given stays.
+  void SetModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& prototypeIds);
+  // A group modifier's list, unless it has one: its members' lists (of the member indexes, -1 for
+  // none) one after another; members without a list add nothing.
+  void SetGroupModifierPrototypes(int32_t groupIndex, const std::vector<int32_t>& memberIndexes);
+  // The list of the modifier of that index; null when it has none. Rebuilt at every start.
+  const std::vector<int32_t>* GetModifierPrototypes(int32_t modifierIndex) const;
+
  private:
+  std::map<int32_t, std::vector<int32_t>> m_modifierPrototypes;  // by modifier index
   std::map<int32_t, std::unique_ptr<LFortification>> m_fortifications;  // by id, in id order
 };
 
