@@ -1,5 +1,6 @@
 // The company, price, mixed-company and group modifiers.
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
@@ -54,7 +55,9 @@ class GroupEntry {
 // ----- CompanyPrototypeModifier -------------------------------------------------------------------
 
 bool CompanyPrototypeModifier::Load(kv::kvDMNode* node, const kv::kvString& name) {
-  m_value = ReadFactor(node, name);
+  // Only the four rating classes use the value.
+  const bool rating = typeid(*this) != typeid(CompanyPrototypeModifier) && typeid(*this) != typeid(RemovePassengerModifier);
+  m_value = ReadFactor(node, name, rating);
   m_name = name;
   return true;
 }

@@ -17,9 +17,9 @@ namespace logic::modifier {
 
 // The text at the path below the node; "" when missing.
 kv::kvString ReadText(kv::kvDMNode* node, std::u16string_view path);
-// The factor at "value" ("0x" hexadecimal, else decimal); a missing value is 0 and logs one error
-// record naming the modifier.
-float ReadFactor(kv::kvDMNode* node, const kv::kvString& modifierName);
+// The factor at "value" ("0x" hexadecimal, else decimal); a missing value is 0 and, for a class
+// whose change uses the factor (report), logs one error record naming the modifier.
+float ReadFactor(kv::kvDMNode* node, const kv::kvString& modifierName, bool report = true);
 // The text split at spaces and commas, empty pieces skipped.
 std::vector<kv::kvString> SplitList(const kv::kvString& text);
 // Appends the name unless an equal one is there.

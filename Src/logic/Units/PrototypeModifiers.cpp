@@ -1,6 +1,8 @@
 // The unit and weapon prototype modifiers, and the settings readers all modifier classes share.
 #include "logic/Units/PrototypeModifiers.h"
 
+#include <typeinfo>
+
 #include "logic/Combat/CombatState.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Units/ModifierCopies.h"
@@ -22,10 +24,10 @@ kv::kvString ReadText(kv::kvDMNode* node, std::u16string_view path) {
   return node->GetValueByPath(path, Variant::fromWString(kv::kvString())).toWString();
 }
 
-float ReadFactor(kv::kvDMNode* node, const kv::kvString& modifierName) {
+float ReadFactor(kv::kvDMNode* node, const kv::kvString& modifierName, bool report) {
   const kv::kvString text = ReadText(node, u"value");
   if (text.empty()) {
-    kv::kvLog::Error(u"Modifier [%s] has no \"value\": its factor is 0.", modifierName.c_str());
+    if (report) kv::kvLog::Error(u"Modifier [%s] has no \"value\": its factor is 0.", modifierName.c_str());
     return 0.0f;
   }
   return Variant::fromWString(text).toFloat();
@@ -178,7 +180,8 @@ bool WeaponPrototypeModifier::Load(kv::kvDMNode* node, const kv::kvString& name)
   for (kv::kvString& state : SplitList(ReadText(node, u"items/states"))) m_states.insert(std::move(state));
   for (const kv::kvString& id : SplitList(ReadText(node, u"items/weaponID")))
     m_weaponIds.insert(Variant::fromWString(id).toInt());
-  m_value = ReadFactor(node, name);
+  // The plain class only copies weapons: its factor is never used.
+  m_value = ReadFactor(node, name, typeid(*this) != typeid(WeaponPrototypeModifier));
   return UnitPrototypeModifier::Load(node, name);
 }
 

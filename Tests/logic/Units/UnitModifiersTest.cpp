@@ -171,12 +171,17 @@ TEST_F(UnitModifiersTest, StateUnhiderSwitchesAHiddenStateOrSaysThereIsNone) {
 
 TEST_F(UnitModifiersTest, MissingValuesFailAStateUnhiderAndAreReportedElsewhere) {
   test::LogCapture log;
-  EXPECT_FALSE(Register({{u"Bare", u"HealthModifier"}, {u"Hidden", u"StateUnhider"}, {u"Later", u"HealthModifier"}}));
-  EXPECT_EQ(mod::GetModifierCount(), 1);
+  EXPECT_FALSE(Register({{u"Bare", u"HealthModifier"},
+                         {u"Copy", u"WeaponPrototypeModifier"},  // copies only: no factor to miss
+                         {u"NoRide", u"RemovePassengerModifier"},
+                         {u"Hidden", u"StateUnhider"},
+                         {u"Later", u"HealthModifier"}}));
+  EXPECT_EQ(mod::GetModifierCount(), 3);
   EXPECT_FLOAT_EQ(dynamic_cast<mod::HealthModifier&>(*mod::GetModifierByIndex(0)).m_value, 0.0f);
   size_t records = 0;
-  for (const std::u16string& line : log.Lines()) records += line.find(u"[Bare] has no \"value\"") != std::u16string::npos;
+  for (const std::u16string& line : log.Lines()) records += line.find(u"has no \"value\"") != std::u16string::npos;
   EXPECT_EQ(records, 1u);
+  EXPECT_NE(log.Text().find(u"[Bare] has no \"value\""), std::u16string::npos);
 }
 
 TEST_F(UnitModifiersTest, FortModifierListsItsPrototypesForTheFortificationManager) {
