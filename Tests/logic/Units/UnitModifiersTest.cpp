@@ -196,4 +196,24 @@ TEST_F(UnitModifiersTest, FortModifierListsItsPrototypesForTheFortificationManag
                                              logic::GetDummyUnitPrototype()->prototypeID}));
 }
 
+TEST_F(UnitModifiersTest, AGroupOfFortModifiersJoinsTheirListsOnce) {
+  ASSERT_TRUE(Register({{u"Tanks", u"FortModifier", {{u"value", u"C"}}, {{u"items/unit", {{u"prototype", u"Tank"}}}}},
+                        {u"Cars", u"FortModifier", {{u"value", u"Drive"}}, {{u"items/unit", {{u"prototype", u"WideCar"}}}}},
+                        {u"Both",
+                         u"GroupModifier",
+                         {},
+                         {{u"items/modifier", {{u"name", u"Tanks"}}},
+                          {u"items/modifier", {{u"name", u"Nobody"}}},
+                          {u"items/modifier", {{u"name", u"Cars"}}}}}}));
+  const int32_t tank = logic::GetUnitPrototype(u"Tank", false)->prototypeID;
+  const int32_t car = logic::GetUnitPrototype(u"WideCar", false)->prototypeID;
+  mod::ApplyModifierByName(u"Both", cs, -1, mod::MT_FORTIFICATION, 0);
+  const std::vector<int32_t>* joined = cs.m_poFortificationManager->GetModifierPrototypes(2);
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(*joined, (std::vector<int32_t>{tank, car}));
+  // A list once given stays.
+  cs.m_poFortificationManager->SetModifierPrototypes(0, {car});
+  EXPECT_EQ(*cs.m_poFortificationManager->GetModifierPrototypes(0), std::vector<int32_t>{tank});
+}
+
 }  // namespace
