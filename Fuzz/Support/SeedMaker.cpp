@@ -15,7 +15,9 @@
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "fuzz/logic/Orders/LayoutFuzz.h"
 #include "fuzz/logic/Orders/OrderFuzz.h"
+#include "fuzz/logic/Units/ModifierRegistryFuzz.h"
 #include "fuzz/logic/Units/PrototypeStoreFuzz.h"
+#include "logic/Units/PrototypeModifiers.h"
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Disposition.h"
@@ -304,6 +306,32 @@ void PrototypeStores() {
   Put("prototype_store", "store", stream.ToBytes());
 }
 
+// A registry whose modifiers made copies of copies against registry order (A's source is B's
+// copy; C copied its own copy), and a price already scaled. Last: it publishes its data tree.
+void ModifierRegistries() {
+  fuzz::PrepareModifierRegistry();
+  namespace mod = logic::modifier;
+  auto* a = dynamic_cast<mod::UnitPrototypeModifier*>(mod::GetModifierByIndex(0));
+  auto* b = dynamic_cast<mod::WeaponPrototypeModifier*>(mod::GetModifierByIndex(1));
+  auto* c = dynamic_cast<mod::CompanyPrototypeModifier*>(mod::GetModifierByIndex(2));
+  auto* d = dynamic_cast<mod::PriceModifier*>(mod::GetModifierByIndex(3));
+  if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) {
+    g_ok = false;
+    return;
+  }
+  a->m_prototypeNames = {u"Seed tank>B"};
+  b->m_prototypeNames = {u"Seed tank"};
+  b->m_weaponNames = {u"Seed gun"};
+  c->m_prototypeNames = {u"Seed company", u"Seed company>C"};
+  d->m_reinfNameSet = {u"Seed company"};
+  fuzz::SavedModifiers root;
+  ArchiveHolder archives;
+  kv::kvMemStream stream;
+  if (!kv::SaveRoot(*archives.CreateBinary(), stream, root)) g_ok = false;
+  Put("modifier_registry", "registry", stream.ToBytes());
+  mod::ClearModifierRegistry();
+}
+
 // A quick combat's save without a running battle, in both archive kinds.
 void GameModeSaves() {
   for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
@@ -457,5 +485,6 @@ int main(int argc, char** argv) {
   BattleEntry();
   GridsAndDecorations();
   Texts();
+  ModifierRegistries();
   return g_ok ? 0 : 1;
 }

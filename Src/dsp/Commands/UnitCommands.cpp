@@ -34,4 +34,10 @@ void AssignPrototype::Serialize(kv::Archive& ar) {
   ArchiveWeaponId(ar, m_prototypeID);
 }
 
+void AssignCompanyPrototype::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_unitID", m_unitID);
+  ArchiveWeaponId(ar, m_PrototypeID);
+}
+
 }  // namespace dsp::cmd

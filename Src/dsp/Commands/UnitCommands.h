@@ -185,4 +185,17 @@ class AssignPrototype : public CmdBase {
   int32_t m_prototypeID = 0;  // a unit prototype index
 };
 
+// The company prototype of a unit's company changed (a company modifier); the display keeps it
+// with the unit's entity.
+class AssignCompanyPrototype : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::AssignCompanyPrototype";
+  CmdBase* Clone() const override { return new AssignCompanyPrototype(); }
+  // "BaseClass<CmdBase>(*this)", "m_unitID", "ProtoID(m_PrototypeID)".
+  void Serialize(kv::Archive& ar) override;
+
+  int32_t m_unitID = 0;
+  int32_t m_PrototypeID = -1;  // a company prototype index
+};
+
 }  // namespace dsp::cmd

@@ -13,6 +13,7 @@
 #include "logic/Movement/Grid.h"
 #include "logic/Orders/Group.h"
 #include "logic/Tactics/Tactics.h"
+#include "logic/Units/Modifiers.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Log/kvLog.h"
 
@@ -58,6 +59,7 @@ void CombatState::RemoveUnit(int32_t unitID) {
   m_grid->removeUnit(unitID);  // it looks the unit up, so before the id is released
   m_units.Release(unitID);
   delete unit;
+  modifier::ForgetUnitModifierRecords(*this, unitID);
   if (company != nullptr && company->m_units.empty()) RemoveCompany(company->m_companyID);
   Raise(u"CS::Unit::Remove", g_removeUnit);
 }

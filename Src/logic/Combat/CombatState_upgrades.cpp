@@ -23,11 +23,11 @@ void ApplyOwnerUpgrades(CombatState& state, int32_t ownerID, const UnitPrototype
     const UpgradeRecord* upgrade = upgrades.getUpgrade(name);
     if (upgrade == nullptr) continue;
     if (!upgrade->prototypeNames.empty() && upgrade->prototypeNames.count(prototype.name) == 0) continue;
-    ApplyModifierByIndex(upgrade->modifierIndex, state, targetID, targetKind, parameter);
+    modifier::ApplyModifierByIndex(upgrade->modifierIndex, state, targetID, targetKind, parameter);
   }
   for (const kv::kvString& name : state.m_scenarioTracker->getCombatantModifiers(ownerID)) {
-    const int32_t index = GetModifierIndexByName(name);
-    if (index != -1) ApplyModifierByIndex(index, state, targetID, targetKind, parameter);
+    const int32_t index = modifier::GetModifierIndexByName(name);
+    if (index != -1) modifier::ApplyModifierByIndex(index, state, targetID, targetKind, parameter);
   }
 }
 
@@ -43,13 +43,13 @@ void CombatState::ForgetModifierData(int32_t modifierIndex, int32_t targetID) {
 }
 
 void CombatState::ApplyUpgradesToUnit(const Unit& unit, int32_t parameter) {
-  ApplyOwnerUpgrades(*this, unit.getCombatantId(), *unit.getPrototype(), unit.m_unitID, kModifierTargetUnit,
+  ApplyOwnerUpgrades(*this, unit.getCombatantId(), *unit.getPrototype(), unit.m_unitID, modifier::MT_UNIT,
                      parameter);
 }
 
 void CombatState::ApplyUpgradesToCompany(const Company& company, bool withUnits, int32_t parameter) {
   ApplyOwnerUpgrades(*this, company.m_combatantID, *company.getUnitPrototype(), company.m_companyID,
-                     kModifierTargetCompany, parameter);
+                     modifier::MT_COMPANY, parameter);
   if (!withUnits) return;
   for (int32_t unitID : company.m_units)
     if (const Unit* unit = GetUnit(unitID)) ApplyUpgradesToUnit(*unit, parameter);
@@ -68,7 +68,7 @@ void CombatState::ApplyAllUpgrades() {
       if (upgrade == nullptr) continue;
       for (const kv::kvString& prototypeName : upgrade->prototypeNames)
         if (const CompanyPrototype* prototype = GetCompanyPrototype(prototypeName, false))
-          ApplyModifierByIndex(upgrade->modifierIndex, *this, prototype->prototypeID, kModifierTargetCompanyPrototype, 1);
+          modifier::ApplyModifierByIndex(upgrade->modifierIndex, *this, prototype->prototypeID, modifier::MT_PRICE, 1);
     }
   }
 }

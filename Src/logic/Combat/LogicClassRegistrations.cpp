@@ -38,6 +38,7 @@
 #include "logic/Tactics/SquadBase.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/InfantryFireplace.h"
+#include "logic/Units/PrototypeModifiers.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -126,6 +127,30 @@ const bool kRows[] = {
     Row<order::OrderBase, order::FortificationLeave>("FortificationLeave"),
     Row<order::OrderBase, order::FirepointSupport>("FirepointSupport"),
 
+    // The modifier classes under their bare names: the "type" of a preferences item.
+    Row<modifier::ModifierBase, modifier::UnitPrototypeModifier>("UnitPrototypeModifier"),
+    Row<modifier::ModifierBase, modifier::HealthModifier>("HealthModifier"),
+    Row<modifier::ModifierBase, modifier::ArmorModifier>("ArmorModifier"),
+    Row<modifier::ModifierBase, modifier::AngularVelocityModifier>("AngularVelocityModifier"),
+    Row<modifier::ModifierBase, modifier::StateUnhider>("StateUnhider"),
+    Row<modifier::ModifierBase, modifier::WeaponPrototypeModifier>("WeaponPrototypeModifier"),
+    Row<modifier::ModifierBase, modifier::FortModifier>("FortModifier"),
+    Row<modifier::ModifierBase, modifier::MaxRangeModifier>("MaxRangeModifier"),
+    Row<modifier::ModifierBase, modifier::DeviationModifier>("DeviationModifier"),
+    Row<modifier::ModifierBase, modifier::MaxDelayModifier>("MaxDelayModifier"),
+    Row<modifier::ModifierBase, modifier::InvShellSpeedModifier>("InvShellSpeedModifier"),
+    Row<modifier::ModifierBase, modifier::AngularVelocityWeaponModifier>("AngularVelocityWeaponModifier"),
+    Row<modifier::ModifierBase, modifier::SplashRadiusModifier>("SplashRadiusModifier"),
+    Row<modifier::ModifierBase, modifier::CompanyPrototypeModifier>("CompanyPrototypeModifier"),
+    Row<modifier::ModifierBase, modifier::UICompanyArmorModifier>("UICompanyArmorModifier"),
+    Row<modifier::ModifierBase, modifier::UICompanyFirepowerModifier>("UICompanyFirepowerModifier"),
+    Row<modifier::ModifierBase, modifier::UICompanyMobilityModifier>("UICompanyMobilityModifier"),
+    Row<modifier::ModifierBase, modifier::UICompanyRangeModifier>("UICompanyRangeModifier"),
+    Row<modifier::ModifierBase, modifier::RemovePassengerModifier>("RemovePassengerModifier"),
+    Row<modifier::ModifierBase, modifier::PriceModifier>("PriceModifier"),
+    Row<modifier::ModifierBase, modifier::MixedCompany>("MixedCompany"),
+    Row<modifier::ModifierBase, modifier::GroupModifier>("GroupModifier"),
+
     // The lock-step protocol: the class id on the wire is the string id of these names.
     Row<cmd::CommandBase, cmd::protocol::ClientCmdContainer>("ClientCmdContainer"),
     Row<cmd::CommandBase, cmd::protocol::ServerCmdContainer>("ServerCmdContainer"),
@@ -159,6 +184,7 @@ const bool kRows[] = {
     // The units' display commands that are not prototype patterns, under their class names.
     Row<dsp::CmdBase, dsp::cmd::Disappear>(dsp::cmd::Disappear::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::AssignPrototype>(dsp::cmd::AssignPrototype::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::AssignCompanyPrototype>("AssignCompanyPrototype"),
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>(dsp::cmd::RotateWeapon::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>(dsp::cmd::ChangeStateBase::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),

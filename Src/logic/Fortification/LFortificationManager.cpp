@@ -1,5 +1,7 @@
 #include "logic/Fortification/LFortificationManager.h"
 
+#include <utility>
+
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/LogicClassRegistrations.h"

@@ -16,9 +16,9 @@
 #include "logic/Game/ServerDescription.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameServer.h"
+#include "logic/Units/Modifiers.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Prototypes.h"
-#include "logic/Units/RuleDataReset.h"
 #include "platform/System/MessageBox.h"
 #include "platform/System/NamedEvent.h"
 #include "platform/System/Sleep.h"
@@ -32,6 +32,11 @@
 namespace logic {
 
 namespace {
+
+// The modifier registry as a member of the game's archive.
+struct ModifierRegistryItem : kv::Detail::ItemWrapper {
+  void Serialize(kv::Archive& ar) const { modifier::SerializeModifierRegistry(ar); }
+};
 
 LGameBase* g_currentGame = nullptr;
 
@@ -114,7 +119,7 @@ bool LGameBase::StartGame(const COMBAT_PARAMS& params) {
     return false;
   }
   RemoveModifiedPrototypes();
-  ResetModifierRegistry();
+  modifier::ResetModifierRegistry();
   m_params = params;
   SetCurrentCombatParams(&m_params);  // the battle's set-up reads them
 
@@ -263,9 +268,9 @@ void LGameBase::Serialize(kv::Archive& ar) {
   }
   if (ar.IsLoading()) {
     RemoveModifiedPrototypes();
-    ResetModifierRegistry();
+    modifier::ResetModifierRegistry();
   }
-  SerializeModifierRegistry(ar);
+  ar.Member("logic::modifier::ModifierManager()", ModifierRegistryItem{});
   if (ar.Failed()) return;
   SerializePrototypeStore(ar);
   if (ar.Failed()) return;

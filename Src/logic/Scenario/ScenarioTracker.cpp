@@ -1,5 +1,8 @@
 #include "logic/Scenario/ScenarioTracker.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace logic {
 
 void ScenarioTracker::StoreMedals() {
@@ -37,6 +40,19 @@ std::vector<const ScEventBasic*> ScenarioTracker::GetRecentEvents() const {
   for (size_t i = 0; i < kKeptEvents; ++i)
     if (const auto& event = m_events[(m_nextEvent + i) % kKeptEvents]) events.push_back(event.get());
   return events;
+}
+
+int32_t ScenarioTracker::GetReinforcementPrice(const kv::kvString& dataName) const {
+  const auto it = m_reinforcementPrices.find(dataName);
+  return it != m_reinforcementPrices.end() ? it->second : -1;
+}
+
+void ScenarioTracker::ScaleReinforcementPrice(const kv::kvString& dataName, float factor) {
+  const auto it = m_reinforcementPrices.find(dataName);
+  if (it == m_reinforcementPrices.end()) return;
+  const double scaled = std::floor(static_cast<double>(it->second) * static_cast<double>(factor));
+  // A factor from the data may be out of all proportion (or not a number): the price stays in range.
+  it->second = std::isnan(scaled) ? 0 : static_cast<int32_t>(std::clamp(scaled, -2147483648.0, 2147483647.0));
 }
 
 }  // namespace logic

@@ -50,6 +50,14 @@ class ScenarioTracker {
   int32_t GetPrepareCount() const { return m_prepareCount; }
   int32_t GetStoreCount() const { return m_storeCount; }
 
+  // Reinforcement prices by company prototype data name. Until the mission's offers are read
+  // here, a price exists only when set; scaling a name without one changes nothing.
+  void SetReinforcementPrice(const kv::kvString& dataName, int32_t price) { m_reinforcementPrices[dataName] = price; }
+  // The price, -1 when none is set.
+  int32_t GetReinforcementPrice(const kv::kvString& dataName) const;
+  // The price becomes floor(price x factor).
+  void ScaleReinforcementPrice(const kv::kvString& dataName, float factor);
+
   // Takes ownership of the event; the tracker keeps the last kKeptEvents events and deletes the
   // one it overwrites. Null is ignored.
   void postEvent(ScEventBasic* event);
@@ -64,6 +72,7 @@ class ScenarioTracker {
   std::map<int32_t, std::vector<kv::kvString>> m_upgrades;   // by combatant id
   std::map<int32_t, std::vector<kv::kvString>> m_modifiers;  // by combatant id
   int32_t m_prepareCount = 0;
+  std::map<kv::kvString, int32_t> m_reinforcementPrices;  // by company prototype data name
   std::array<std::unique_ptr<ScEventBasic>, kKeptEvents> m_events;  // a ring
   size_t m_nextEvent = 0;  // the ring's slot the next event goes to
 };

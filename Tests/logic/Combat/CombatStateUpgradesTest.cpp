@@ -22,14 +22,15 @@ struct Applied {
   friend bool operator==(const Applied&, const Applied&) = default;
 };
 
-class RecordingModifier : public logic::Modifier {
+class RecordingModifier : public logic::modifier::ModifierBase {
  public:
-  RecordingModifier(const char16_t* name, std::vector<Applied>& log) : m_log(log) { m_name = name; }
+  RecordingModifier(const char16_t* name, std::vector<Applied>& log) : m_name(name), m_log(log) {}
   void Apply(logic::CombatState&, int32_t targetID, int32_t targetKind, int32_t parameter) override {
     m_log.push_back({m_name, targetID, targetKind, parameter});
   }
 
  private:
+  std::u16string m_name;
   std::vector<Applied>& m_log;
 };
 
@@ -37,9 +38,9 @@ class UpgradesTest : public combat_test::CombatStateTest {
  protected:
   UpgradesTest() {
     Reset();
-    const int32_t armour = logic::RegisterModifier(std::make_unique<RecordingModifier>(u"armour", log));
-    const int32_t health = logic::RegisterModifier(std::make_unique<RecordingModifier>(u"health", log));
-    logic::RegisterModifier(std::make_unique<RecordingModifier>(u"scenario", log));
+    const int32_t armour = logic::modifier::AddModifier(std::make_unique<RecordingModifier>(u"armour", log), u"armour");
+    const int32_t health = logic::modifier::AddModifier(std::make_unique<RecordingModifier>(u"health", log), u"health");
+    logic::modifier::AddModifier(std::make_unique<RecordingModifier>(u"scenario", log), u"scenario");
     logic::UpgradeManager::getInstance().addUpgrade(u"Tiger armour", {armour, {u"UpgradesTest Tiger"}});
     logic::UpgradeManager::getInstance().addUpgrade(u"Field medics", {health, {}});
     tiger.name = u"UpgradesTest Tiger";
@@ -52,7 +53,7 @@ class UpgradesTest : public combat_test::CombatStateTest {
   }
   ~UpgradesTest() override { Reset(); }
   static void Reset() {
-    logic::ClearModifiers();
+    logic::modifier::ClearModifierRegistry();
     logic::UpgradeManager::getInstance().clear();
   }
   int32_t AddUnitOf(int32_t companyID, const logic::UnitPrototype& prototype) {
