@@ -1,13 +1,20 @@
 #include "tests/logic/Game/TwoClientBattle.h"
 
 #include <cstdlib>
+#include <map>
 
 #include "app/Transport/hrxNetLayerLoopback.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
+#include "logic/Combat/EvaluationQueue.h"
+#include "logic/Combat/Repeater.h"
 #include "logic/Game/CurrentCombatParams.h"
+#include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "logic/Units/Prototypes.h"
 #include "logic/Units/Unit.h"
+#include "tests/logic/Movement/SquadSetup.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Events/kvEventManager.h"
@@ -15,13 +22,21 @@
 
 namespace test {
 
-bool TestOrder::Registered() {
-  static const bool registered = [] {
-    kv::PatternFactory<logic::cmd::CommandBase>::getInstance().Register<TestOrder>("TwoClientTestOrder");
+namespace {
+
+// Registers the order class with the command factory under key, once per class.
+template <class Order>
+bool RegisterOnce(const char* key) {
+  static const bool registered = [key] {
+    kv::PatternFactory<logic::cmd::CommandBase>::getInstance().Register<Order>(key);
     return true;
   }();
   return registered;
 }
+
+}  // namespace
+
+bool TestOrder::Registered() { return RegisterOnce<TestOrder>("TwoClientTestOrder"); }
 
 void TestOrder::Apply(logic::CombatState& state) {
   auto unit = std::make_unique<logic::Unit>();
@@ -29,6 +44,66 @@ void TestOrder::Apply(logic::CombatState& state) {
   unit->m_position.y = static_cast<float>(m_combatant) + state.GetRandomFloat();
   state.AddUnit(std::move(unit), -1);
 }
+
+namespace {
+
+// A tank on tracks, 8 a second; kept for the whole run, as units of every battle point to it.
+const logic::UnitPrototype& MarchingTank() {
+  static const std::unique_ptr<logic::UnitPrototype> tank = [] {
+    auto p = std::make_unique<logic::UnitPrototype>();
+    p->unit_class = 2;
+    p->radius = 3.0f;
+    p->width = 3.0f;
+    p->height = 6.0f;
+    logic::UnitStateInfo& state = p->m_states.emplace_back();
+    state.velocity = 8.0f;
+    state.angular_velocity = 1.0f;
+    state.acceleration = 4.0f;
+    p->traj_builder = u"Tracks";
+    p->m_pTrajBuilder = logic::CreateLocalTrajectoryBuilder(p->traj_builder);
+    return p;
+  }();
+  return *tank;
+}
+
+std::map<const logic::CombatState*, std::vector<std::unique_ptr<logic::squad::Mover>>>& SquadKeeper() {
+  static std::map<const logic::CombatState*, std::vector<std::unique_ptr<logic::squad::Mover>>> keeper;
+  return keeper;
+}
+
+}  // namespace
+
+bool TestMarchOrder::Registered() { return RegisterOnce<TestMarchOrder>("TwoClientTestMarch"); }
+
+void TestMarchOrder::Apply(logic::CombatState& state) {
+  const logic::UnitPrototype& tank = MarchingTank();
+  const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
+  const float spacing = 2.0f * tank.radius + 3.0f;
+  std::vector<logic::MapPoint> slots;
+  for (int32_t i = 0; i < kTanks; ++i) {
+    const auto column = static_cast<float>(i / 2);
+    const auto row = static_cast<float>(i % 2);
+    movement_test::AddCompanyMember(state, tank, {m_from.x + spacing * row, m_from.y + spacing * column, 0.0f},
+                                    company);
+    slots.push_back({m_to.x - spacing * column, m_to.y + spacing * row});
+  }
+  const std::unique_ptr<logic::Shape> shape = movement_test::Formation({m_to.x, m_to.y, 0.0f}, slots);
+
+  auto& squads = SquadsOf(state);
+  logic::squad::Mover& mover = *squads.emplace_back(std::make_unique<logic::squad::Mover>());
+  movement_test::FillLikeTaskForce(mover, state, company, *shape, {m_through});
+  mover.m_ID = static_cast<int32_t>(squads.size());
+  mover.Prepare();
+  auto repeater = std::make_unique<logic::eval::Repeater<logic::squad::SquadBase>>(&mover);
+  repeater->Init(-1, 2, mover.m_ID);
+  state.m_evaluationQueue->Add(std::move(repeater));
+}
+
+std::vector<std::unique_ptr<logic::squad::Mover>>& TestMarchOrder::SquadsOf(const logic::CombatState& state) {
+  return SquadKeeper()[&state];
+}
+
+void TestMarchOrder::ForgetSquads() { SquadKeeper().clear(); }
 
 void RecordedClient::Tick() {
   for (int32_t i = 0; i < extraDraws; ++i) (void)std::rand();
@@ -70,6 +145,7 @@ void TwoClientBattleTest::SetUp() {
   GameModeTest::SetUp();
   m_savedTweakables = dsp::GetGameTweakables();
   ASSERT_TRUE(TestOrder::Registered());
+  ASSERT_TRUE(TestMarchOrder::Registered());
   ASSERT_NE((new hrxNetLayerLoopback(u"peer"))->Register(), -1);
   kv::kvDMNode* scenario = Data().GetNode(u"/root/game/scenarios/singles/scenario[@name='scen']");
   ASSERT_NE(scenario, nullptr);
@@ -80,7 +156,8 @@ void TwoClientBattleTest::SetUp() {
 
 void TwoClientBattleTest::TearDown() {
   dsp::GetGameTweakables() = m_savedTweakables;
-  GameModeTest::TearDown();
+  GameModeTest::TearDown();  // the battles go, and their squads' evaluations with them
+  TestMarchOrder::ForgetSquads();
 }
 
 bool TwoClientBattleTest::StartBattle() {
@@ -125,6 +202,11 @@ bool TwoClientBattleTest::RunUntilBothPlay(int32_t turns) {
 
 void TwoClientBattleTest::SendOrder(logic::GameClient& client, int32_t combatant, int32_t value) {
   client.SendControl(std::make_unique<TestOrder>(combatant, value));
+}
+
+void TwoClientBattleTest::SendMarch(logic::GameClient& client, int32_t combatant, logic::MapPoint from,
+                                    logic::MapPoint through, logic::MapPoint to) {
+  client.SendControl(std::make_unique<TestMarchOrder>(combatant, from, through, to));
 }
 
 logic::CombatState& TwoClientBattleTest::BattleOf(logic::GameClient& client) {

@@ -16,6 +16,9 @@
 // - TestOrder is an order any test can send through a client: it adds a plain unit for its
 //   combatant at a point drawn from the battle's own generator, so every order shows in the
 //   checksums, and only a sender that commands the combatant may give it.
+// - TestMarchOrder marches a new company of its combatant with a mover set going as a task force
+//   does it; the battle has no task forces yet to own squads, so each battle's squads stay with the
+//   order's keeper (SquadsOf) until the fixture forgets them, after the battles are gone.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +28,7 @@
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameServer.h"
+#include "logic/Movement/Mover.h"
 #include "logic/Orders/ControlBase.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Game/GameModeFixture.h"
@@ -51,6 +55,45 @@ class TestOrder : public logic::cmd::control::ControlBase {
 
   int32_t m_combatant = -1;
   int32_t m_value = 0;
+};
+
+class TestMarchOrder : public logic::cmd::control::ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class test::TestMarchOrder";
+  static constexpr int32_t kTanks = 4;
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  TestMarchOrder() = default;
+  TestMarchOrder(int32_t combatant, logic::MapPoint from, logic::MapPoint through, logic::MapPoint to)
+      : m_combatant(combatant), m_from(from), m_through(through), m_to(to) {}
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<ControlBase>(*this)
+        .Member("m_combatant", m_combatant)
+        .Member("m_fromX", m_from.x)
+        .Member("m_fromY", m_from.y)
+        .Member("m_throughX", m_through.x)
+        .Member("m_throughY", m_through.y)
+        .Member("m_toX", m_to.x)
+        .Member("m_toY", m_to.y);
+  }
+  // A company of kTanks tanks for the combatant in a square at from, given a mover through the
+  // waypoint to a square formation at to facing +x: filled, prepared and scheduled as a task
+  // force's squad (object id (2, squad id), first step at the next moment).
+  void Apply(logic::CombatState& state) override;
+  bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override {
+    return sender.Commands(m_combatant);
+  }
+
+  // The squads the orders started in the battle, in order.
+  static std::vector<std::unique_ptr<logic::squad::Mover>>& SquadsOf(const logic::CombatState& state);
+  // Deletes every battle's squads; only once no battle runs them.
+  static void ForgetSquads();
+
+  int32_t m_combatant = -1;
+  logic::MapPoint m_from{};
+  logic::MapPoint m_through{};
+  logic::MapPoint m_to{};
 };
 
 // A game client that keeps, per tick, what the test compares between clients.
@@ -106,6 +149,9 @@ class TwoClientBattleTest : public GameModeTest {
   bool RunUntilBothPlay(int32_t turns);
   // Queues a TestOrder on the client, as its interface would.
   static void SendOrder(logic::GameClient& client, int32_t combatant, int32_t value);
+  // Queues a TestMarchOrder on the client.
+  static void SendMarch(logic::GameClient& client, int32_t combatant, logic::MapPoint from, logic::MapPoint through,
+                        logic::MapPoint to);
   static logic::CombatState& BattleOf(logic::GameClient& client);
 
   dsp::GameTweakables m_savedTweakables;

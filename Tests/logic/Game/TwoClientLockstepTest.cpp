@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Units/Unit.h"
+#include "tests/logic/Combat/OpenFieldMap.h"
 #include "tests/logic/Game/TwoClientBattle.h"
 
 namespace {
@@ -139,6 +142,51 @@ TEST_F(TwoClientLockstep, BothClientsComputeTheSameBattleFromOneOrderScript) {
   EXPECT_TRUE(m_game->errors.empty());
   EXPECT_EQ(m_host->GetPhase(), logic::GameClient::kPhaseRunning);
   EXPECT_EQ(m_guest->GetPhase(), logic::GameClient::kPhaseRunning);
+}
+
+TEST_F(TwoClientLockstep, ACompanyMarchedByAMoverKeepsBothClientsInStep) {
+  std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);  // room to march
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  m_host->extraDraws = 7;
+  SendMarch(*m_host, 0, {40.0f, 40.0f}, {80.0f, 70.0f}, {130.0f, 60.0f});
+
+  const auto finished = [](RecordedClient& client) {
+    const auto& squads = test::TestMarchOrder::SquadsOf(BattleOf(client));
+    return squads.size() == 1 && squads[0]->IsFinished();
+  };
+  int32_t turns = 0;
+  for (; turns < 400 && !(finished(*m_host) && finished(*m_guest)); ++turns) Turn();
+  ASSERT_TRUE(finished(*m_host)) << turns;
+  ASSERT_TRUE(finished(*m_guest)) << turns;
+
+  // The march happened on both: every tank left its start for its place in the formation, along a
+  // planned path, at the same place on both clients.
+  for (RecordedClient* client : {m_host, m_guest}) {
+    const logic::squad::Mover& mover = *test::TestMarchOrder::SquadsOf(BattleOf(*client))[0];
+    EXPECT_NE(mover.GetPath(), nullptr) << client->GetClientID();
+    ASSERT_EQ(mover.m_units.size(), size_t{test::TestMarchOrder::kTanks});
+    for (int32_t id : mover.m_units) {
+      const logic::Position at = BattleOf(*client).GetUnit(id)->m_position;
+      const logic::Position slot = mover.getUnitShapePosition(id);
+      EXPECT_GT(at.x, 100.0f) << id;
+      EXPECT_LT(std::abs(at.x - slot.x) + std::abs(at.y - slot.y), 30.0f) << id;
+    }
+  }
+  for (int32_t id = 0; id < test::TestMarchOrder::kTanks; ++id)
+    EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
+
+  // Every checksum round of the march agreed.
+  const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
+  ASSERT_GE(rounds, 10u);
+  for (size_t i = 0; i < rounds; ++i) {
+    EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
+    EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
+  }
+  EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
+  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
+  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_TRUE(m_game->errors.empty());
 }
 
 TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {

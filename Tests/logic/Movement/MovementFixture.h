@@ -10,6 +10,7 @@
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/Unit.h"
+#include "tests/logic/Movement/SquadSetup.h"
 
 namespace movement_test {
 
@@ -35,15 +36,7 @@ class MovementTest : public testing::Test {
   // A unit of the prototype at the pose with the velocity, taking part in traffic.
   int32_t AddUnit(const logic::UnitPrototype& prototype, float x, float y, float heading, float vx = 0.0f,
                   float vy = 0.0f, int32_t companyID = -1) {
-    auto unit = std::make_unique<logic::Unit>();
-    unit->m_pPrototype = &prototype;
-    unit->m_position = {x, y, heading};
-    unit->m_moveVector[0] = vx;
-    unit->m_moveVector[1] = vy;
-    unit->m_abilitiesMask = logic::Unit::kTakesPartInTraffic | logic::Unit::kMoving;
-    const int32_t id = cs.AddUnit(std::move(unit), companyID);
-    cs.GetUnit(id)->resetTrajectory();
-    return id;
+    return AddMovingUnit(cs, prototype, {x, y, heading}, vx, vy, companyID);
   }
   logic::Unit& U(int32_t id) { return *cs.GetUnit(id); }
 

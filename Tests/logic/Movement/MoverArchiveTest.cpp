@@ -21,6 +21,7 @@
 #include "logic/Movement/Mover.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/Unit.h"
+#include "tests/logic/Movement/SquadSetup.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Factory/PatternFactory.h"
 #include "zorez/Stream/kvCRCStream.h"
@@ -101,16 +102,10 @@ class Battle {
                 const logic::MapPointList& through) {
     const int32_t company = m_state->AddCompany(std::make_unique<logic::Company>(), side, -1);
     const float spacing = 2.0f * prototype.radius + 3.0f;
-    for (int32_t i = 0; i < count; ++i) {
-      auto unit = std::make_unique<logic::Unit>();
-      unit->m_pPrototype = &prototype;
-      unit->m_position = {x + spacing * static_cast<float>(i % 2), y + spacing * static_cast<float>(i / 2), 0.0f};
-      unit->m_abilitiesMask = logic::Unit::kTakesPartInTraffic | logic::Unit::kMoving;
-      const int32_t id = m_state->AddUnit(std::move(unit), company);
-      m_state->GetUnit(id)->resetTrajectory();
-      m_state->m_grid->fileUnit(id, m_state->GetUnit(id)->m_position.x, m_state->GetUnit(id)->m_position.y);
-      m_state->m_trafficCtrlr->registerUnit(id);
-    }
+    for (int32_t i = 0; i < count; ++i)
+      movement_test::AddCompanyMember(*m_state, prototype,
+                                      {x + spacing * static_cast<float>(i % 2), y + spacing * static_cast<float>(i / 2), 0.0f},
+                                      company);
     auto shape = std::make_unique<logic::AbsoluteShape>();
     shape->setPosition(x + 380.0f, y + 100.0f, 0.5f);
     shape->resizePoints(count);
@@ -119,13 +114,7 @@ class Battle {
     shape->setUnitCount(static_cast<uint32_t>(count), prototype.radius);
 
     auto mover = std::make_unique<Mover>();
-    mover->setUnitsOfCompany(company);
-    mover->setShape(mover->makeAbsoluteShape(shape.get()));
-    const logic::Position centre = m_state->GetCompany(company)->GetCenterAndDirection();
-    logic::MapPointList points{{centre.x, centre.y}};
-    points.insert(points.end(), through.begin(), through.end());
-    points.push_back({shape->getX(), shape->getY()});
-    mover->addPathPoints(points);
+    movement_test::FillLikeTaskForce(*mover, *m_state, company, *shape, through);
     mover->Prepare();
     m_movers.push_back(std::move(mover));
   }

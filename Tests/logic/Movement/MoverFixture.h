@@ -16,6 +16,7 @@
 #include "logic/Movement/Mover.h"
 #include "logic/Movement/TrafficController.h"
 #include "tests/logic/Movement/MovementFixture.h"
+#include "tests/logic/Movement/SquadSetup.h"
 
 namespace movement_test {
 
@@ -39,32 +40,17 @@ class MoverTest : public MovementTest {
   logic::UnitPrototype& Tank(float velocity = 8.0f) { return Prototype(2, u"Tracks", velocity, 1.0f, 4.0f, 3.0f, 3.0f, 6.0f); }
   // A unit of the company at the pose, known to the traffic controller and filed in the grid.
   int32_t Member(const logic::UnitPrototype& prototype, float x, float y, float heading = 0.0f) {
-    const int32_t id = AddUnit(prototype, x, y, heading, 0.0f, 0.0f, company);
-    cs.m_trafficCtrlr->registerUnit(id);
-    cs.m_grid->fileUnit(id, x, y);
-    return id;
+    return AddCompanyMember(cs, prototype, {x, y, heading}, company);
   }
   // A formation at anchor (facing direction) with one slot per world point.
   static std::unique_ptr<logic::Shape> Formation(logic::Position anchor, const std::vector<logic::MapPoint>& slots) {
-    auto shape = std::make_unique<logic::AbsoluteShape>();
-    shape->setPosition(anchor);
-    shape->resizePoints(static_cast<int32_t>(slots.size()));
-    for (size_t i = 0; i < slots.size(); ++i)
-      shape->setUnitPoint(static_cast<int32_t>(i), {slots[i].x, slots[i].y, anchor.heading});
-    shape->setUnitCount(static_cast<uint32_t>(slots.size()), 0.0f);
-    return shape;
+    return movement_test::Formation(anchor, slots);
   }
   // A mover of the company filled as a task force fills it, not yet prepared.
   template <class M = OpenMover>
   std::unique_ptr<M> Make(const logic::Shape& shape, const logic::MapPointList& through = {}) {
     auto mover = std::make_unique<M>();
-    mover->setUnitsOfCompany(company);
-    mover->setShape(mover->makeAbsoluteShape(&shape));
-    const logic::Position centre = cs.GetCompany(company)->GetCenterAndDirection();
-    logic::MapPointList points{{centre.x, centre.y}};
-    points.insert(points.end(), through.begin(), through.end());
-    points.push_back({shape.getX(), shape.getY()});
-    mover->addPathPoints(points);
+    FillLikeTaskForce(*mover, cs, company, shape, through);
     return mover;
   }
   // An obstacle line of the map with the property bits.
