@@ -28,6 +28,17 @@ namespace {
 // The company prototype a copy descends from (its data name); the dummy when there is none.
 const CompanyPrototype& DataPrototype(const CompanyPrototype& copy) { return *GetCompanyPrototype(copy.m_baseName, true); }
 
+// Raises one interface rating of the copy by value; a rise of more than 1 over the data
+// prototype's rating is logged under the modifier's name.
+void RaiseRating(const kv::kvString& modifier, CompanyPrototype& copy, float CompanyInterfaceInformation::*rating,
+                 const char16_t* ratingName, float value) {
+  copy.m_info.*rating += value;
+  const CompanyPrototype& data = DataPrototype(copy);
+  if (copy.m_info.*rating - data.m_info.*rating > 1.0f)
+    kv::kvLog::Error(u"Modifier: [%s] range overflow. (([%s].Info.%s - [%s].Info.%s) > 1.0f)", modifier.c_str(),
+                     copy.name.c_str(), ratingName, data.name.c_str(), ratingName);
+}
+
 const CompanyPrototype* CompanyByName(const kv::kvString& name) { return GetCompanyPrototype(name, true); }
 
 // A group that names itself, directly or through other groups, would recurse without end: the
@@ -98,35 +109,19 @@ bool CompanyPrototypeModifier::Serialize(kv::Archive& ar, bool firstPass) {
 }
 
 void UICompanyArmorModifier::ModifyCompanyPrototype(CompanyPrototype& copy) {
-  copy.m_info.armor += m_value;
-  const CompanyPrototype& data = DataPrototype(copy);
-  if (copy.m_info.armor - data.m_info.armor > 1.0f)
-    kv::kvLog::Error(u"Modifier: [%s] range overflow. (([%s].Info.armor - [%s].Info.armor) > 1.0f)", m_name.c_str(),
-                     copy.name.c_str(), data.name.c_str());
+  RaiseRating(m_name, copy, &CompanyInterfaceInformation::armor, u"armor", m_value);
 }
 
 void UICompanyFirepowerModifier::ModifyCompanyPrototype(CompanyPrototype& copy) {
-  copy.m_info.firepower += m_value;
-  const CompanyPrototype& data = DataPrototype(copy);
-  if (copy.m_info.firepower - data.m_info.firepower > 1.0f)
-    kv::kvLog::Error(u"Modifier: [%s] range overflow. (([%s].Info.firepower - [%s].Info.firepower) > 1.0f)",
-                     m_name.c_str(), copy.name.c_str(), data.name.c_str());
+  RaiseRating(m_name, copy, &CompanyInterfaceInformation::firepower, u"firepower", m_value);
 }
 
 void UICompanyMobilityModifier::ModifyCompanyPrototype(CompanyPrototype& copy) {
-  copy.m_info.mobility += m_value;
-  const CompanyPrototype& data = DataPrototype(copy);
-  if (copy.m_info.mobility - data.m_info.mobility > 1.0f)
-    kv::kvLog::Error(u"Modifier: [%s] range overflow. (([%s].Info.mobility - [%s].Info.mobility) > 1.0f)",
-                     m_name.c_str(), copy.name.c_str(), data.name.c_str());
+  RaiseRating(m_name, copy, &CompanyInterfaceInformation::mobility, u"mobility", m_value);
 }
 
 void UICompanyRangeModifier::ModifyCompanyPrototype(CompanyPrototype& copy) {
-  copy.m_info.range += m_value;
-  const CompanyPrototype& data = DataPrototype(copy);
-  if (copy.m_info.range - data.m_info.range > 1.0f)
-    kv::kvLog::Error(u"Modifier: [%s] range overflow. (([%s].Info.range - [%s].Info.range) > 1.0f)", m_name.c_str(),
-                     copy.name.c_str(), data.name.c_str());
+  RaiseRating(m_name, copy, &CompanyInterfaceInformation::range, u"range", m_value);
 }
 
 void RemovePassengerModifier::ModifyCompanyPrototype(CompanyPrototype& copy) {
