@@ -54,6 +54,17 @@ void Put(const std::string& target, const std::string& name, std::string_view by
 void Put(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
   Put(target, name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
+// A seed of a target that reads an archived object: the archive kind's byte, then the object saved
+// in that kind.
+template <class Root>
+void PutArchived(const std::string& target, const std::string& name, uint8_t kind, Root& root) {
+  ArchiveHolder archives;
+  kv::kvMemStream stream;
+  if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, root)) g_ok = false;
+  std::vector<uint8_t> bytes = stream.ToBytes();
+  bytes.insert(bytes.begin(), kind);
+  Put(target, name, bytes);
+}
 std::string Utf16Bytes(std::u16string_view text) {
   std::string bytes;
   for (char16_t c : text) {
@@ -178,12 +189,7 @@ void Figures() {
     figures.push_back(std::make_unique<logic::Polygon>(wall, 1.0f));
     for (size_t i = 0; i < figures.size(); ++i) {
       fuzz::FigureRoot root{std::move(figures[i])};
-      ArchiveHolder archives;
-      kv::kvMemStream stream;
-      if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, root)) g_ok = false;
-      std::vector<uint8_t> bytes = stream.ToBytes();
-      bytes.insert(bytes.begin(), kind);
-      Put("figure", "figure" + std::to_string(static_cast<int>(kind)) + "_" + std::to_string(i), bytes);
+      PutArchived("figure", "figure" + std::to_string(static_cast<int>(kind)) + "_" + std::to_string(i), kind, root);
     }
   }
 }
@@ -210,12 +216,7 @@ void Layouts() {
     absolute->setUnitCount(2, 0.0f);
     layout.setShape(5, std::move(absolute));
     layout.transform(logic::Position{1.0f, 2.0f, 0.3f}, false);
-    ArchiveHolder archives;
-    kv::kvMemStream stream;
-    if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, layout)) g_ok = false;
-    std::vector<uint8_t> bytes = stream.ToBytes();
-    bytes.insert(bytes.begin(), kind);
-    Put("layout", "layout" + std::to_string(static_cast<int>(kind)), bytes);
+    PutArchived("layout", "layout" + std::to_string(static_cast<int>(kind)), kind, layout);
   }
 }
 
@@ -243,12 +244,7 @@ void Orders() {
     order.setCompanyComplete(1001, true);
     order.m_StartTime = 700;
     for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
-      ArchiveHolder archives;
-      kv::kvMemStream stream;
-      if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, orders[i])) g_ok = false;
-      std::vector<uint8_t> bytes = stream.ToBytes();
-      bytes.insert(bytes.begin(), kind);
-      Put("order", "order" + std::to_string(i) + "_" + std::to_string(static_cast<int>(kind)), bytes);
+      PutArchived("order", "order" + std::to_string(i) + "_" + std::to_string(static_cast<int>(kind)), kind, orders[i]);
     }
   }
 }
@@ -262,12 +258,7 @@ void ProtocolPackets() {
 void Movement() {
   logic::LogicClassesRegistered();
   const auto put = [](const char* target, const std::string& name, uint8_t kind, auto& root) {
-    ArchiveHolder archives;
-    kv::kvMemStream stream;
-    if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, root)) g_ok = false;
-    std::vector<uint8_t> bytes = stream.ToBytes();
-    bytes.insert(bytes.begin(), kind);
-    Put(target, name + std::to_string(static_cast<int>(kind)), bytes);
+    PutArchived(target, name + std::to_string(static_cast<int>(kind)), kind, root);
   };
   for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
     const logic::MapPointList corners{{0, 0}, {10, 0}, {10, -10}, {25, -10}};
@@ -339,13 +330,8 @@ void GameModeSaves() {
     root.info.type = u"simple";
     root.info.scenario = u"scen";
     root.game = new logic::LGameQuickCombat(u"DevGameSingle");
-    ArchiveHolder archives;
-    kv::kvMemStream stream;
-    if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, root)) g_ok = false;
+    PutArchived("game_mode_save", "idle" + std::to_string(static_cast<int>(kind)), kind, root);
     root.game->Destroy();
-    std::vector<uint8_t> bytes = stream.ToBytes();
-    bytes.insert(bytes.begin(), kind);
-    Put("game_mode_save", "idle" + std::to_string(static_cast<int>(kind)), bytes);
   }
 }
 
@@ -394,12 +380,7 @@ void GridsAndDecorations() {
   for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
     logic::Grid grid;
     fuzz::FillSampleGrid(grid);
-    ArchiveHolder archives;
-    kv::kvMemStream stream;
-    if (!kv::SaveRoot(*fuzz::CreateArchiveOfKind(archives, kind), stream, grid)) g_ok = false;
-    std::vector<uint8_t> bytes = stream.ToBytes();
-    bytes.insert(bytes.begin(), kind);
-    Put("grid_archive", "grid" + std::to_string(static_cast<int>(kind)), bytes);
+    PutArchived("grid_archive", "grid" + std::to_string(static_cast<int>(kind)), kind, grid);
   }
   logic::MapEntitiesFileData file;
   auto house = std::make_unique<logic::MapEntityFileData_Item>();
