@@ -1,5 +1,6 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
+#include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/AI/AIEventsManager.h"
@@ -35,7 +36,9 @@
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
+#include "logic/Tactics/LTracker.h"
 #include "logic/Tactics/SquadBase.h"
+#include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/InfantryFireplace.h"
 #include "logic/Units/PrototypeModifiers.h"
@@ -89,6 +92,10 @@ const bool kRows[] = {
     Row<Unit, Unit>("class logic::Unit"),
     Row<Unit, InfantryFireplace>("logic::InfantryFireplace"),
     Row<Unit, InfantryFireplace>("class logic::InfantryFireplace"),
+    Row<Unit, AirStrikeUnit>("logic::AirStrikeUnit"),
+    Row<Unit, AirStrikeUnit>("class logic::AirStrikeUnit"),
+
+    Row<LTracker, LTracker>("LTracker"),
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
@@ -187,6 +194,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::AssignCompanyPrototype>("AssignCompanyPrototype"),
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>(dsp::cmd::RotateWeapon::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>(dsp::cmd::ChangeStateBase::kTypeName),
+    Row<dsp::CmdBase, dsp::CmdAircraft2Death>(dsp::CmdAircraft2Death::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 
