@@ -26,6 +26,7 @@
 #include "logic/Movement/Mover.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/BasicOrders.h"
@@ -170,6 +171,7 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::protocol::SkipMOB>("SkipMOB"),
     Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
     Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
+    Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
 
