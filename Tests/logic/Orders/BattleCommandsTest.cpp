@@ -214,6 +214,9 @@ TEST_F(BattleCommands, ImmortalityControlAndOwnerFollowTheirCommands) {
   change.m_combatantID = ally;
   change.Run(cs);
   EXPECT_EQ(cs.GetCompany(company)->m_combatantID, ally);
+  const int32_t group = cs.GetCompany(company)->m_groupID;
+  change.Run(cs);
+  EXPECT_EQ(cs.GetCompany(company)->m_groupID, group) << "a company of the combatant stays in its group";
 }
 
 // Modifiers and upgrades -----------------------------------------------------------------------------
@@ -538,3 +541,57 @@ TEST_F(BattleCommands, APlayersSlotMaySurrenderAndDestroyOnlyForItsOwnCombatants
 }
 
 }  // namespace
+
+namespace member_order {
+
+using namespace logic::cmd::control;
+
+// Stand-ins that write members in a given order, to compare the commands' bytes with.
+struct Base {
+  static constexpr const char* kTypeName = "class logic::cmd::control::ControlBase";
+  bool prolonged = true;
+  void Serialize(kv::Archive& ar) { ar.Member("m_prolonged", prolonged); }
+};
+struct Outcome : Base {
+  static constexpr const char* kTypeName = "class logic::cmd::control::WinLoseCmd";
+  void Serialize(kv::Archive& ar) {
+    ar.BaseClass<Base>(*this)
+        .Member("", victory)
+        .Member("", combatant)
+        .Member("", statistic)
+        .Member("", delay)
+        .Member("", surrender)
+        .Member("", survival);
+  }
+  bool victory = true, statistic = false, surrender = true, survival = false;
+  int32_t combatant = 5;
+  float delay = 1.25f;
+};
+struct Disposition : Base {
+  static constexpr const char* kTypeName = "class logic::cmd::control::GameControlCmd_LoadDisposition";
+  void Serialize(kv::Archive& ar) { ar.Member("", data).Member("", clear).BaseClass<Base>(*this); }
+  std::vector<uint8_t> data{9, 8};
+  bool clear = false;
+};
+
+TEST(BattleCommandArchives, TheOutcomeWritesItsMembersOutOfDeclarationOrderAndTheDispositionItsBaseLast) {
+  for (bool simple : {true, false}) {
+    WinLoseCmd outcome;
+    outcome.SetProlonged(true);
+    outcome.m_isVictory = true;
+    outcome.m_combatantID = 5;
+    outcome.m_delaySeconds = 1.25f;
+    outcome.m_isSurrender = true;
+    Outcome expectedOutcome;
+    EXPECT_EQ(order_test::Save(outcome, simple), order_test::Save(expectedOutcome, simple));
+
+    GameControlCmd_LoadDisposition disposition;
+    disposition.SetProlonged(true);
+    disposition.m_data = {9, 8};
+    disposition.m_clearUnits = false;
+    Disposition expectedDisposition;
+    EXPECT_EQ(order_test::Save(disposition, simple), order_test::Save(expectedDisposition, simple));
+  }
+}
+
+}  // namespace member_order
