@@ -29,6 +29,8 @@
 #include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/CompanyCreation.h"
+#include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/CombatOrders.h"
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Movement.h"
@@ -110,6 +112,8 @@ const bool kRows[] = {
     Row<Evaluation, eval::DeadsCollector>("DeadsCollector"),
     Row<Evaluation, eval::IDLEUpdater>("IDLEUpdater"),
     Row<Evaluation, eval::pvt_CombatStateSaver>("pvt_CombatStateSaver"),
+    Row<Evaluation, BuyCompanyEvalWrapper>("BuyCompanyEvalWrapper"),
+    Row<Evaluation, CreateCompaniesFromFLEvalWrapper>("CreateCompaniesFromFLEvalWrapper"),
 
     // The order base creates nothing: a stored order of a class unknown here fails its load.
     Row<order::OrderBase, order::OrderBase>("OrderBase"),
@@ -170,6 +174,12 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::protocol::SkipMOB>("SkipMOB"),
     Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
     Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
+    Row<cmd::CommandBase, cmd::control::CreateCompaniesFromFL>("CreateCompaniesFromFL"),
+    // The bare name first: its identity is the one archived.
+    Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("DelayedCreateCompaniesFromFL"),
+    Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("cmd::control::DelayedCreateCompaniesFromFL"),
+    Row<cmd::CommandBase, cmd::control::CreateCompany>("CreateCompany"),
+    Row<cmd::CommandBase, cmd::control::BuyCompany>("BuyCompany"),
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
 
