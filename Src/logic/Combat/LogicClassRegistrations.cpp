@@ -26,6 +26,7 @@
 #include "logic/Movement/Mover.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/BasicOrders.h"
@@ -174,12 +175,16 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::protocol::SkipMOB>("SkipMOB"),
     Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
     Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
+<<<<<<< HEAD
     Row<cmd::CommandBase, cmd::control::CreateCompaniesFromFL>("CreateCompaniesFromFL"),
     // The bare name first: its identity is the one archived.
     Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("DelayedCreateCompaniesFromFL"),
     Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("cmd::control::DelayedCreateCompaniesFromFL"),
     Row<cmd::CommandBase, cmd::control::CreateCompany>("CreateCompany"),
     Row<cmd::CommandBase, cmd::control::BuyCompany>("BuyCompany"),
+=======
+    Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
+>>>>>>> i49
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
 

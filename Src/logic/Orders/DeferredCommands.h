@@ -24,6 +24,7 @@
 namespace logic::cmd::control {
 class BuyCompany;
 class CreateCompaniesFromFL;
+class DamageTaggedBuilding;
 }  // namespace logic::cmd::control
 
 namespace logic {
@@ -69,6 +70,23 @@ class CreateCompaniesFromFLEvalWrapper : public Evaluation {
   int32_t m_finishTime = kTimeNever;  // game time the command is due
 };
 
+class DamageTaggedBuildingEvalWrapper : public Evaluation {
+ public:
+  static constexpr const char* kTypeName = "class logic::DamageTaggedBuildingEvalWrapper";
+
+  DamageTaggedBuildingEvalWrapper();
+  ~DamageTaggedBuildingEvalWrapper() override;
+
+  int32_t GetPeriod() override { return m_nextRunIn; }
+  void Run(CombatState& state) override;
+  // "BaseClass<Evaluation>(*this)", "m_pCmd", "m_nextRunIn", "m_execTime".
+  void Serialize(kv::Archive& ar) override;
+
+  std::unique_ptr<cmd::control::DamageTaggedBuilding> m_pCmd;
+  int32_t m_nextRunIn = 0;
+  int32_t m_execTime = 0;  // game time the command is due
+};
+
 }  // namespace logic
 
 namespace logic::cmd::control {
@@ -90,6 +108,23 @@ class DelayedCreateCompaniesFromFL : public ControlBase {
 
   std::unique_ptr<CreateCompaniesFromFL> m_pCmd;
   int32_t m_TimeGoToLogic = kTimeNever;  // game time of the hand-over
+};
+
+class DelayedDamageTaggedBuilding : public ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class logic::cmd::control::DelayedDamageTaggedBuilding";
+
+  DelayedDamageTaggedBuilding();
+  ~DelayedDamageTaggedBuilding() override;
+
+  // After the base part: "Owner(m_pCmd)".
+  void Serialize(kv::Archive& ar) override;
+  // Moves the held command into a DamageTaggedBuildingEvalWrapper due after its delay.
+  void Apply(CombatState& state) override;
+  // A scripted collapse acts for no combatant: host only (the base's rule).
+  std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<DelayedDamageTaggedBuilding>(); }
+
+  std::unique_ptr<DamageTaggedBuilding> m_pCmd;
 };
 
 }  // namespace logic::cmd::control
