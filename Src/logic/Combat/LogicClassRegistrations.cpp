@@ -1,5 +1,6 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
+#include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/AI/AIEventsManager.h"
@@ -115,6 +116,7 @@ const bool kRows[] = {
     Row<Evaluation, eval::pvt_CombatStateSaver>("pvt_CombatStateSaver"),
     Row<Evaluation, BuyCompanyEvalWrapper>("BuyCompanyEvalWrapper"),
     Row<Evaluation, CreateCompaniesFromFLEvalWrapper>("CreateCompaniesFromFLEvalWrapper"),
+    Row<Evaluation, DamageTaggedBuildingEvalWrapper>("DamageTaggedBuildingEvalWrapper"),
 
     // The order base creates nothing: a stored order of a class unknown here fails its load.
     Row<order::OrderBase, order::OrderBase>("OrderBase"),
@@ -175,16 +177,14 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::protocol::SkipMOB>("SkipMOB"),
     Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
     Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
-<<<<<<< HEAD
     Row<cmd::CommandBase, cmd::control::CreateCompaniesFromFL>("CreateCompaniesFromFL"),
     // The bare name first: its identity is the one archived.
     Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("DelayedCreateCompaniesFromFL"),
     Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("cmd::control::DelayedCreateCompaniesFromFL"),
     Row<cmd::CommandBase, cmd::control::CreateCompany>("CreateCompany"),
     Row<cmd::CommandBase, cmd::control::BuyCompany>("BuyCompany"),
-=======
+    Row<cmd::CommandBase, cmd::control::DelayedDamageTaggedBuilding>("cmd::control::DelayedDamageTaggedBuilding"),
     Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
->>>>>>> i49
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
 
@@ -202,6 +202,8 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::AssignCompanyPrototype>("AssignCompanyPrototype"),
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>(dsp::cmd::RotateWeapon::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>(dsp::cmd::ChangeStateBase::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::CallReinforcement>(dsp::cmd::CallReinforcement::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::FLChangeFLUnitsToLUnits>(dsp::cmd::FLChangeFLUnitsToLUnits::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 
