@@ -26,9 +26,12 @@
 #include "logic/Movement/Mover.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/CompanyCreation.h"
+#include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/CombatOrders.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/FortificationOrders.h"
@@ -112,6 +115,8 @@ const bool kRows[] = {
     Row<Evaluation, eval::DeadsCollector>("DeadsCollector"),
     Row<Evaluation, eval::IDLEUpdater>("IDLEUpdater"),
     Row<Evaluation, eval::pvt_CombatStateSaver>("pvt_CombatStateSaver"),
+    Row<Evaluation, BuyCompanyEvalWrapper>("BuyCompanyEvalWrapper"),
+    Row<Evaluation, CreateCompaniesFromFLEvalWrapper>("CreateCompaniesFromFLEvalWrapper"),
 
     // The order base creates nothing: a stored order of a class unknown here fails its load.
     Row<order::OrderBase, order::OrderBase>("OrderBase"),
@@ -188,6 +193,16 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::Idle>("Idle"),
     Row<cmd::CommandBase, cmd::control::ModifyPosition>("ModifyPosition"),
     Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
+<<<<<<< HEAD
+    Row<cmd::CommandBase, cmd::control::CreateCompaniesFromFL>("CreateCompaniesFromFL"),
+    // The bare name first: its identity is the one archived.
+    Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("DelayedCreateCompaniesFromFL"),
+    Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("cmd::control::DelayedCreateCompaniesFromFL"),
+    Row<cmd::CommandBase, cmd::control::CreateCompany>("CreateCompany"),
+    Row<cmd::CommandBase, cmd::control::BuyCompany>("BuyCompany"),
+=======
+    Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
+>>>>>>> i49
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
 
