@@ -16,6 +16,7 @@
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Group.h"
@@ -23,6 +24,7 @@
 #include "logic/Orders/LayoutManager.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/Shape.h"
+#include "logic/Orders/TransportOrders.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/CompanyPrototype.h"
@@ -106,10 +108,11 @@ void PlaceAtTrafficDestination(CombatState& state, Unit& unit) {
   state.m_trafficCtrlr->registerUnit(unit.m_unitID);
 }
 
-// The order a company created in transports starts with; null until the transport orders exist.
+// The order a company created in transports starts with: its vehicles appear at the creation shape.
 std::unique_ptr<order::OrderBase> MakeLoadingOrder(const Shape& creationShape) {
-  (void)creationShape;
-  return nullptr;
+  auto loading = std::make_unique<order::TransportLoading>();
+  loading->m_CreationTransportPosition.setShape(0, creationShape.clone());
+  return loading;
 }
 
 }  // namespace
@@ -312,14 +315,35 @@ void BuyCompany::Arrive(CombatState& state, ScenarioTracker& tracker) {
 }
 
 std::unique_ptr<Shape> BuyCompany::TransportArrivalShape(CombatState& state, const CompanyPrototype& prototype) const {
-  (void)state;
-  (void)prototype;
-  return nullptr;
+  const Combatant* combatant = state.GetCombatant(m_combatantID);
+  if (combatant == nullptr) return nullptr;
+  const CompanyPrototype* transport =
+      order::TransportLoading::getTransportCompanyPrototype(&prototype, combatant->GetRaceId());
+  if (transport == nullptr) return nullptr;
+  const int32_t vehicles = order::TransportLoading::calcTransportCount(&prototype, prototype.units_count);
+  return rule::LayoutManager::CreateShapeForMode(transport->prototypeID, static_cast<uint32_t>(std::max(0, vehicles)),
+                                                 transport->GetPrimaryUnitPrototype()->radius, kModeCreation);
 }
 
 void BuyCompany::SendToDestination(CombatState& state, Company& company) const {
-  (void)state;
-  (void)company;
+  const Group* group = state.GetGroup(company.m_groupID);
+  if (group == nullptr) return;
+  Layout destination;
+  destination.setShape(company.m_companyID, m_pShape->clone());
+  if (dynamic_cast<const order::TransportLoading*>(group->currentOrder()) != nullptr) {
+    // Came by transport: unloading follows the loading order.
+    auto unloading = std::make_unique<order::TransportUnloading>();
+    unloading->setLayout(destination, true);
+    unloading->m_UnloadDestination = destination;
+    unloading->m_prolonged = true;
+    state.GetGroup(company.m_groupID)->pushOrder(std::move(unloading));
+    return;
+  }
+  MoveCompaniesToPoint move;
+  move.m_companies.push_back(company.m_companyID);
+  move.m_layout = destination;
+  move.m_bIgnoreEnemies = m_bIgnoreEnemies;
+  move.Apply(state);
 }
 
 bool BuyCompany::IsAdmittedFrom(const ControlSender& sender) const {

@@ -149,7 +149,13 @@ bool ScenarioTracker::buyReinforcement(int32_t combatantID, const kv::kvString& 
   return true;
 }
 
-MapPoint ScenarioTracker::findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex) const {
+void ScenarioTracker::SetReinforcementPoints(int32_t combatantID, const std::vector<MapPoint>& points) {
+  std::erase_if(m_reinforcementPoints, [&](const ReinforcementPoint& p) { return p.combatantID == combatantID; });
+  for (const MapPoint& point : points) AddReinforcementPoint(combatantID, point);
+}
+
+MapPoint ScenarioTracker::findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex,
+                                                        bool /*flag*/) const {
   pointIndex = -1;
   MapPoint nearest = point;
   float best = 0.0f;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "logic/Combat/MapPoint.h"
@@ -73,6 +74,8 @@ class ScenarioTracker {
   void SetCompanyLimit(int32_t combatantID, int32_t limit) { m_companyLimits[combatantID] = limit; }
   // Adds an enabled reinforcement point for the combatant; its index.
   int32_t AddReinforcementPoint(int32_t combatantID, MapPoint point);
+  // Replaces the combatant's reinforcement points by these, indexed in this order.
+  void SetReinforcementPoints(int32_t combatantID, const std::vector<MapPoint>& points);
   // Whether the combatant may buy the offer now: it exists; free: a free reinforcement of it is
   // left; else its price does not exceed the money; and the combatant's companies plus those on
   // their way stay below its limit.
@@ -81,8 +84,10 @@ class ScenarioTracker {
   bool buyReinforcement(int32_t combatantID, const kv::kvString& dataName, bool free);
   // The combatant's reinforcement point nearest to the point (straight-line distance until the
   // paths come with the scenario subsystem; the first one on ties) with its index, or the point
-  // itself and index -1 when it has none.
-  MapPoint findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex) const;
+  // itself and index -1 when it has none. The flag is the scenario subsystem's (which points
+  // count); the points set here all do.
+  MapPoint findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex,
+                                         bool flag = false) const;
   // Records the current game time on the combatant's point; nothing for a point it does not have.
   void TouchReinforcementPoint(int32_t combatantID, int32_t pointIndex, int32_t now);
   // The game time recorded on the point; now - 6001 for -1, a point the combatant does not have,
