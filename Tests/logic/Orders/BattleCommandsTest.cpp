@@ -19,8 +19,10 @@
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/BattleCommands.h"
+#include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/LoadDisposition.h"
+#include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/CompanyPrototype.h"
@@ -360,6 +362,30 @@ TEST_F(LoadedDispositions, TheUnitsGoExceptTechnicalOnesAndTheStoredCommandsRunI
   EXPECT_FALSE(Immortal()) << "the stored commands ran in their order";
   EXPECT_TRUE(cs.m_evaluationQueue->PeriodicInRunOrder().empty() ||
               cs.m_evaluationQueue->PeriodicInRunOrder().front()->GetTime() > 101);
+}
+
+TEST_F(LoadedDispositions, ThePlacedCompaniesAreCreatedAfterTheOldOnesWent) {
+  logic::cmd::CommandContainer<logic::CombatState> container;
+  auto create = std::make_unique<CreateCompany>();
+  create->m_combatantID = enemy;
+  create->m_nUnitCount = 3;
+  create->m_nFlags = CreateCompany::kPlaceExactly | CreateCompany::kNoDisplay;
+  create->m_pShape = std::make_unique<logic::RectangularShape>();
+  create->m_pShape->setPosition(60.0f, 60.0f, 0.0f);
+  container.Add(std::move(create));
+  kv::kvMemStream stream;
+  ASSERT_TRUE(logic::WriteDisposition(stream, container));
+  GameControlCmd_LoadDisposition load;
+  load.m_data = stream.ToBytes();
+  load.Run(cs);
+  const int32_t next = cs.m_nextCompanyID;
+  cs.m_evaluationQueue->RunUntil(101);
+  const logic::Company* placed = cs.GetCompany(next);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->m_combatantID, enemy);
+  EXPECT_EQ(placed->m_units.size(), 3u);
+  EXPECT_EQ(cs.GetCompany(infantryCompany), nullptr);
+  EXPECT_EQ(UnitsOf(tech).size(), 2u);
 }
 
 TEST_F(LoadedDispositions, KeepingTheUnitsStillPushesAnEmptyDisappearanceAndBadBytesApplyNothing) {
