@@ -13,10 +13,18 @@ class WeaponHitDisplay;
 
 namespace dsp::cmd {
 
+// A unit appears: cloned from its prototype's creation pattern and filled by the logic.
 class Create : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::Create";
   CmdBase* Clone() const override { return new Create(); }
+
+  int32_t m_zLogicalID = -1;         // the unit
+  int32_t m_zCompanyID = -1;         // its company
+  int32_t m_zUnitPrototype = -1;     // unit prototype index
+  int32_t m_zCompanyPrototype = -1;  // company prototype index
+  float m_Position[3] = {0.0f, 0.0f, 0.0f};  // x, y, heading
+  bool m_bInTransport = false;       // created inside a transport
 };
 
 // The base of destruction commands.
@@ -196,6 +204,22 @@ class AssignCompanyPrototype : public CmdBase {
 
   int32_t m_unitID = 0;
   int32_t m_PrototypeID = -1;  // a company prototype index
+};
+
+// Shows or hides a unit's display entity, fading over one second or at once. Only its data and
+// saving are here yet; until the unit display fades entities it finishes at once.
+class FluentlyShowHide : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::FluentlyShowHide";
+  CmdBase* Clone() const override { return new FluentlyShowHide(); }
+  // "BaseClass<CmdBase>(*this)", "m_unitID", "m_bShow", "m_bProlonged", "m_fStartTime", "m_nPhase".
+  void Serialize(kv::Archive& ar) override;
+
+  int32_t m_unitID = 0;
+  bool m_bShow = true;
+  bool m_bProlonged = true;  // fade over one second
+  int32_t m_nPhase = 0;      // 0 start, 1 fading, 2 done
+  float m_fStartTime = 0.0f; // engine seconds at which the fade started
 };
 
 }  // namespace dsp::cmd

@@ -1,6 +1,7 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
 #include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/AI/AIEventsManager.h"
@@ -27,14 +28,21 @@
 #include "logic/Movement/Mover.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/BattleCommands.h"
+#include "logic/Orders/CompanyCreation.h"
+#include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/CombatOrders.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/FortificationOrders.h"
+#include "logic/Orders/LoadDisposition.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/Shape.h"
+#include "logic/Orders/TransportOrders.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Tactics/LTracker.h"
 #include "logic/Tactics/SquadBase.h"
@@ -104,6 +112,8 @@ const bool kRows[] = {
 
     Row<Evaluation, eval::Executer<cmd::control::ControlBase>>("Executer_ControlBase"),
     Row<Evaluation, eval::Executer<CalcCRC>>("Eval_CalcCRC"),
+    // A disposition's loader waits 1 ms in the queue; a game saved then must name it.
+    Row<Evaluation, eval::Executer<cmd::control::LoadEvaluation>>("Executer_LoadEvaluation"),
     Row<Evaluation, Evaluation>(Evaluation::kFactoryKey),
     Row<Evaluation, eval::Repeater<LFortificationManager>>("logic::eval::Repeater<logic::LFortificationManager>"),
     Row<Evaluation, TFRepeater>("TFRepeater"),
@@ -117,6 +127,9 @@ const bool kRows[] = {
     Row<Evaluation, eval::DeadsCollector>("DeadsCollector"),
     Row<Evaluation, eval::IDLEUpdater>("IDLEUpdater"),
     Row<Evaluation, eval::pvt_CombatStateSaver>("pvt_CombatStateSaver"),
+    Row<Evaluation, BuyCompanyEvalWrapper>("BuyCompanyEvalWrapper"),
+    Row<Evaluation, CreateCompaniesFromFLEvalWrapper>("CreateCompaniesFromFLEvalWrapper"),
+    Row<Evaluation, DamageTaggedBuildingEvalWrapper>("DamageTaggedBuildingEvalWrapper"),
 
     // The order base creates nothing: a stored order of a class unknown here fails its load.
     Row<order::OrderBase, order::OrderBase>("OrderBase"),
@@ -133,6 +146,8 @@ const bool kRows[] = {
     Row<order::OrderBase, order::FortificationOccupy>("FortificationOccupy"),
     Row<order::OrderBase, order::FortificationLeave>("FortificationLeave"),
     Row<order::OrderBase, order::FirepointSupport>("FirepointSupport"),
+    Row<order::OrderBase, order::TransportLoading>("TransportLoading"),
+    Row<order::OrderBase, order::TransportUnloading>("TransportUnloading"),
 
     // The modifier classes under their bare names: the "type" of a preferences item.
     Row<modifier::ModifierBase, modifier::UnitPrototypeModifier>("UnitPrototypeModifier"),
@@ -175,8 +190,41 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::protocol::ClientCRCCalculated>("ClientCRCCalculated"),
     Row<cmd::CommandBase, cmd::protocol::AbortGame>("AbortGame"),
     Row<cmd::CommandBase, cmd::protocol::SkipMOB>("SkipMOB"),
+    Row<cmd::CommandBase, cmd::control::ConsoleCommand>("ConsoleCommand"),
+    Row<cmd::CommandBase, cmd::control::DestroyCompanies>("DestroyCompanies"),
+    Row<cmd::CommandBase, cmd::control::ChangeCombatant>("ChangeCombatant"),
+    Row<cmd::CommandBase, cmd::control::TakeControl>("TakeControl"),
+    Row<cmd::CommandBase, cmd::control::GameControlCmd_LoadDisposition>("GameControlCmd_LoadDisposition"),
     Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
+    Row<cmd::CommandBase, cmd::control::ChatMessage>("ChatMessage"),
+    Row<cmd::CommandBase, cmd::control::Immortality>("Immortality"),
+    Row<cmd::CommandBase, cmd::control::ApplyModifier>("ApplyModifier"),
+    Row<cmd::CommandBase, cmd::control::Upgrade>("Upgrade"),
+    Row<cmd::CommandBase, cmd::control::Modifier>("Modifier"),
+    Row<cmd::CommandBase, cmd::control::ChangeCPCombatant>("ChangeCPCombatant"),
+    // The company order commands under their bare class names.
+    Row<cmd::CommandBase, cmd::control::MoveCompaniesToPoint>("MoveCompaniesToPoint"),
+    Row<cmd::CommandBase, cmd::control::RotateCompanies>("RotateCompanies"),
+    Row<cmd::CommandBase, cmd::control::ChangeLayout>("ChangeLayout"),
+    Row<cmd::CommandBase, cmd::control::CancelAllOrders>("CancelAllOrders"),
+    Row<cmd::CommandBase, cmd::control::AttackEnemy>("AttackEnemy"),
+    Row<cmd::CommandBase, cmd::control::AttackGround>("AttackGround"),
+    Row<cmd::CommandBase, cmd::control::FortificationOccupy>("FortificationOccupy"),
+    Row<cmd::CommandBase, cmd::control::FortificationLeave>("FortificationLeave"),
+    Row<cmd::CommandBase, cmd::control::TransportLoading>("TransportLoading"),
+    Row<cmd::CommandBase, cmd::control::TransportUnloading>("TransportUnloading"),
+    Row<cmd::CommandBase, cmd::control::ChangeAntiaircraftMode>("ChangeAntiaircraftMode"),
+    Row<cmd::CommandBase, cmd::control::Idle>("Idle"),
+    Row<cmd::CommandBase, cmd::control::ModifyPosition>("ModifyPosition"),
     Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
+    Row<cmd::CommandBase, cmd::control::CreateCompaniesFromFL>("CreateCompaniesFromFL"),
+    // The bare name first: its identity is the one archived.
+    Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("DelayedCreateCompaniesFromFL"),
+    Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("cmd::control::DelayedCreateCompaniesFromFL"),
+    Row<cmd::CommandBase, cmd::control::CreateCompany>("CreateCompany"),
+    Row<cmd::CommandBase, cmd::control::BuyCompany>("BuyCompany"),
+    Row<cmd::CommandBase, cmd::control::DelayedDamageTaggedBuilding>("cmd::control::DelayedDamageTaggedBuilding"),
+    Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
 
@@ -195,6 +243,9 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>(dsp::cmd::RotateWeapon::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>(dsp::cmd::ChangeStateBase::kTypeName),
     Row<dsp::CmdBase, dsp::CmdAircraft2Death>(dsp::CmdAircraft2Death::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::CallReinforcement>(dsp::cmd::CallReinforcement::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::FLChangeFLUnitsToLUnits>(dsp::cmd::FLChangeFLUnitsToLUnits::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>(dsp::cmd::FluentlyShowHide::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 
