@@ -193,16 +193,13 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::Idle>("Idle"),
     Row<cmd::CommandBase, cmd::control::ModifyPosition>("ModifyPosition"),
     Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
-<<<<<<< HEAD
     Row<cmd::CommandBase, cmd::control::CreateCompaniesFromFL>("CreateCompaniesFromFL"),
     // The bare name first: its identity is the one archived.
     Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("DelayedCreateCompaniesFromFL"),
     Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("cmd::control::DelayedCreateCompaniesFromFL"),
     Row<cmd::CommandBase, cmd::control::CreateCompany>("CreateCompany"),
     Row<cmd::CommandBase, cmd::control::BuyCompany>("BuyCompany"),
-=======
     Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
->>>>>>> i49
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
 
