@@ -35,8 +35,8 @@ class PurchaseTest : public CreationTest {
     Tracker().SetReinforcementPrice(creation_test::kGun, 100);
     Tracker().SetMoney(owner, 1000);
     Tracker().SetMoney(other, 1000);
-    point = Tracker().AddReinforcementPoint(owner, {100.0f, 100.0f});
-    Tracker().AddReinforcementPoint(owner, {190.0f, 190.0f});
+    point = Tracker().AddReinforcementPoint(owner, {40.0f, 100.0f});
+    Tracker().AddReinforcementPoint(owner, {10.0f, 190.0f});  // farther from every placement
   }
   int32_t point = -1;
 };
@@ -70,7 +70,7 @@ TEST_F(PurchaseTest, ThePurchasePaysAtOnceAndTheCompanyArrivesAtTheNearestPoint)
   EXPECT_EQ(Waiting<BuyCompanyEvalWrapper>(), 0u);
   const auto markers = Take<dsp::cmd::CallReinforcement>();
   ASSERT_EQ(markers.size(), 1u);
-  EXPECT_EQ(markers[0]->m_point[0], 100.0f);
+  EXPECT_EQ(markers[0]->m_point[0], 40.0f);
   EXPECT_EQ(markers[0]->m_combatantID, owner);
 }
 
@@ -84,7 +84,7 @@ class Arrival : public PurchaseTest, public testing::WithParamInterface<ArrivalC
 
 TEST_P(Arrival, WalksUpToOneHundredElseComesByTransport) {
   const ArrivalCase& c = GetParam();
-  Purchase(owner, c.prototype, 100.0f + c.distance, 100.0f)->Apply(cs);
+  Purchase(owner, c.prototype, 40.0f + c.distance, 100.0f)->Apply(cs);
   cs.m_evaluationQueue->RunUntil(1001);
   const auto companies = CompaniesOf(owner);
   ASSERT_EQ(companies.size(), 1u);
@@ -98,10 +98,13 @@ TEST_P(Arrival, WalksUpToOneHundredElseComesByTransport) {
     const auto& unloading = static_cast<const logic::order::TransportUnloading&>(*last);
     const logic::Shape* destination = unloading.m_UnloadDestination.getShape(companies[0]->m_companyID);
     ASSERT_NE(destination, nullptr);
-    EXPECT_EQ(destination->getX(), 100.0f + c.distance);
+    EXPECT_EQ(destination->getX(), 40.0f + c.distance);
   } else {
-    EXPECT_NE(current, logic::order::kOrderTransportLoading);
+    EXPECT_EQ(current, logic::order::kOrderMovement);  // marched by MoveCompaniesToPoint
     EXPECT_EQ(group.m_Orders.size(), 1u);
+    const logic::Shape* destination = group.currentOrder()->getDestination().getShape(companies[0]->m_companyID);
+    ASSERT_NE(destination, nullptr);
+    EXPECT_EQ(destination->getX(), 40.0f + c.distance);
   }
   for (const auto& create : Take<dsp::cmd::Create>()) EXPECT_EQ(create->m_bInTransport, c.byTransport);
 }
@@ -181,8 +184,9 @@ TEST_F(CreationTest, ACollapseWithoutDelayIsAppliedOneMillisecondLater) {
   delayed.Apply(cs);
   EXPECT_EQ(delayed.m_pCmd, nullptr);
   ASSERT_EQ(Waiting<DamageTaggedBuildingEvalWrapper>(), 1u);
-  const auto* wrapper = dynamic_cast<const DamageTaggedBuildingEvalWrapper*>(
-      cs.m_evaluationQueue->PeriodicInRunOrder().back());
+  const DamageTaggedBuildingEvalWrapper* wrapper = nullptr;
+  for (const logic::Evaluation* e : cs.m_evaluationQueue->PeriodicInRunOrder())
+    if (auto* found = dynamic_cast<const DamageTaggedBuildingEvalWrapper*>(e)) wrapper = found;
   ASSERT_NE(wrapper, nullptr);
   EXPECT_EQ(wrapper->m_execTime, 1000);
   EXPECT_EQ(wrapper->GetTime(), 1001);
