@@ -19,11 +19,13 @@
 #include "logic/Lockstep/ProtocolPacket.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
+#include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/Shape.h"
+#include "logic/Orders/LoadDisposition.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
 
@@ -86,6 +88,19 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ProtocolSeedPac
     std::vector<uint8_t> block;
     EncodeControl(order, kControlSimpleArchive, block);
     toServer->Add(std::make_unique<GameControlRequest>(std::move(block)));
+    // Orders the sender's slot may give and one only the host may give.
+    auto destroy = std::make_unique<logic::cmd::control::DestroyCompanies>();
+    destroy->m_companies = {1000};
+    auto disposition = std::make_unique<logic::cmd::control::GameControlCmd_LoadDisposition>();
+    disposition->m_data = {1, 2, 3};
+    std::vector<std::unique_ptr<logic::cmd::control::ControlBase>> more;
+    more.push_back(std::move(destroy));
+    more.push_back(std::move(disposition));
+    for (auto& next : more) {
+      std::vector<uint8_t> encoded;
+      EncodeControl(next, kControlSimpleArchive, encoded);
+      toServer->Add(std::make_unique<GameControlRequest>(std::move(encoded)));
+    }
   }
   {
     // The creators and the purchase, each with its shape or held command.
