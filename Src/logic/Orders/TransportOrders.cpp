@@ -80,11 +80,12 @@ float SquaredDistance(MapPoint a, float x, float y) {
   return dx * dx + dy * dy;
 }
 
-// The route a new transport comes along: planned over the map when there is one, else straight.
+// The route a new transport comes along: planned over the map's layer graphs when the battle has
+// them, else straight.
 std::unique_ptr<Path> ApproachPath(CombatState& state, int32_t layer, MapPoint from, MapPoint to) {
   const MapPointList waypoints{from, to};
   std::unique_ptr<Path> path;
-  if (state.m_pMap != nullptr) {
+  if (state.m_pMap != nullptr && state.m_pLayerGraphs != nullptr) {
     const PathCostContext context{state.m_pMap, state.m_grid.get(), kApproachWidth, layer};
     path = state.GetRoadPathFinder()->findPath(layer, waypoints, context, true);
   } else {
