@@ -1,8 +1,5 @@
 #include "logic/Orders/BattleCommands.h"
 
-#include <algorithm>
-#include <list>
-
 #include "logic/Combat/Company.h"
 #include "logic/Scenario/ScEvent.h"
 #include "logic/Scenario/ScenarioTracker.h"

@@ -12,6 +12,7 @@
 // other control command).
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "logic/Combat/Executer.h"
