@@ -24,6 +24,9 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/BattleCommands.h"
+#include "logic/Orders/DamageTaggedBuilding.h"
+#include "logic/Orders/LoadDisposition.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/TransportOrders.h"
 #include "logic/Movement/MapEntitiesFileData.h"
@@ -360,8 +363,26 @@ void BattleEntry() {
   Container empty;
   Container outer;
   outer.Add(std::make_unique<Container>());
+  // The battle-level commands a disposition may carry.
+  Container commands;
+  {
+    auto destroy = std::make_unique<logic::cmd::control::DestroyCompanies>();
+    destroy->m_companies = {1000, 1001};
+    destroy->m_disappear = true;
+    commands.Add(std::move(destroy));
+    auto chat = std::make_unique<logic::cmd::control::ChatMessage>();
+    chat->m_text = u"hello";
+    commands.Add(std::move(chat));
+    auto building = std::make_unique<logic::cmd::control::DamageTaggedBuilding>();
+    building->m_tag = u"bridge";
+    building->m_damage = 60;
+    commands.Add(std::move(building));
+    auto nested = std::make_unique<logic::cmd::control::GameControlCmd_LoadDisposition>();
+    nested->m_data = {'F', 'W', '_', 'D', 'S', 'P'};
+    commands.Add(std::move(nested));
+  }
   int index = 0;
-  for (Container* container : {&empty, &outer}) {
+  for (Container* container : {&empty, &outer, &commands}) {
     kv::kvMemStream stream;
     if (!logic::WriteDisposition(stream, *container)) g_ok = false;
     Put("disposition", "disposition" + std::to_string(++index), stream.ToBytes());

@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
   {
     logic::CombatState cs;
-    logic::cmd::CommandContainer<logic::CombatState> container;
-    if (logic::ReadDisposition(stream, container)) container.Apply(cs);
+    logic::ApplyDisposition(stream, cs);
   }
   dsp::CmdQueue::getInstance()->Clear();
   logic::DispatchLogicMessages();

@@ -19,8 +19,13 @@
 #include "logic/Lockstep/ProtocolPacket.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
+#include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/CompanyOrderCommands.h"
+#include "logic/Orders/DamageTaggedBuilding.h"
+#include "logic/Orders/DeferredCommands.h"
+#include "logic/Orders/LoadDisposition.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
@@ -84,6 +89,46 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ProtocolSeedPac
     std::vector<uint8_t> block;
     EncodeControl(order, kControlSimpleArchive, block);
     toServer->Add(std::make_unique<GameControlRequest>(std::move(block)));
+    // Orders the sender's slot may give and one only the host may give.
+    auto destroy = std::make_unique<logic::cmd::control::DestroyCompanies>();
+    destroy->m_companies = {1000};
+    auto disposition = std::make_unique<logic::cmd::control::GameControlCmd_LoadDisposition>();
+    disposition->m_data = {1, 2, 3};
+    std::vector<std::unique_ptr<logic::cmd::control::ControlBase>> more;
+    more.push_back(std::move(destroy));
+    more.push_back(std::move(disposition));
+    for (auto& next : more) {
+      std::vector<uint8_t> encoded;
+      EncodeControl(next, kControlSimpleArchive, encoded);
+      toServer->Add(std::make_unique<GameControlRequest>(std::move(encoded)));
+    }
+  }
+  {
+    // The creators and the purchase, each with its shape or held command.
+    using namespace logic::cmd::control;
+    auto buy = std::make_unique<BuyCompany>();
+    buy->m_combatantID = 1;
+    buy->m_sPrototypeName = u"Rifles";
+    buy->m_pShape = std::make_unique<logic::Shape>();
+    auto create = std::make_unique<CreateCompany>();
+    create->m_combatantID = 1;
+    create->m_nUnitCount = 3;
+    create->m_nFlags = CreateCompany::kInTransport;
+    create->m_pShape = std::make_unique<logic::Shape>();
+    auto handOver = std::make_unique<DelayedCreateCompaniesFromFL>();
+    handOver->m_pCmd = std::make_unique<CreateCompaniesFromFL>();
+    handOver->m_pCmd->m_flUnits = {4, 5};
+    handOver->m_pCmd->m_pShape = std::make_unique<logic::Shape>();
+    handOver->m_TimeGoToLogic = 3000;
+    auto collapse = std::make_unique<DelayedDamageTaggedBuilding>();
+    collapse->m_pCmd = std::make_unique<DamageTaggedBuilding>();
+    std::unique_ptr<ControlBase> orders[] = {std::move(buy), std::move(create), std::move(handOver),
+                                             std::move(collapse)};
+    for (auto& order : orders) {
+      std::vector<uint8_t> block;
+      EncodeControl(order, kControlSimpleArchive, block);
+      toServer->Add(std::make_unique<GameControlRequest>(std::move(block)));
+    }
   }
   {
     // A move of a company with a formation shape and waypoints, as the order tools send it.

@@ -15,4 +15,8 @@ bool UIGamePauser::IsPaused() {
   return overlay != nullptr && overlay->HasPauseRequests();
 }
 
+void UIGamePauser::ClearPauses() {
+  if (app::PauseOverlay* overlay = g_overlay.load()) overlay->QueuePauseRequest(kClearAll);
+}
+
 void UIGamePauser::SetOverlay(app::PauseOverlay* overlay) { g_overlay.store(overlay); }

@@ -23,11 +23,15 @@ class UIGamePauser {
  public:
   // The bit a request carries when it pauses.
   static constexpr uint32_t kPauseBit = 0x10000;
+  // The request that drops every pause the overlay holds.
+  static constexpr uint32_t kClearAll = 4;
 
   // Queues the kind for the overlay, with kPauseBit when pause is true; nothing without overlay.
   static void RequestPause(uint32_t kind, bool pause);
   // True while the overlay holds requests; false without overlay.
   static bool IsPaused();
+  // Asks the overlay to drop every pause (request kClearAll); nothing without overlay.
+  static void ClearPauses();
   // Installs the overlay (null removes it); the caller keeps it alive while installed.
   static void SetOverlay(app::PauseOverlay* overlay);
 };

@@ -91,11 +91,6 @@ void Combat::Serialize(kv::Archive& ar) {
   g_restoring = outer;
 }
 
-bool Combat::ApplyDisposition(kv::kvStream& stream) {
-  cmd::CommandContainer<CombatState> container;
-  if (!ReadDisposition(stream, container)) return false;
-  container.Apply(*m_combatState);
-  return true;
-}
+bool Combat::ApplyDisposition(kv::kvStream& stream) { return logic::ApplyDisposition(stream, *m_combatState); }
 
 }  // namespace logic

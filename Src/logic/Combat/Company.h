@@ -23,6 +23,8 @@ class Company {
   static constexpr uint32_t kStateLoading = 0x2;      // tested together with kStateLinked
   static constexpr uint32_t kStateTransported = 0x4;  // moves with its transport company
   static constexpr uint32_t kStateUnloading = 0x40;
+  static constexpr uint32_t kStateImmortal = 0x100;  // its units lose hit points only to forced damage
+  static constexpr uint32_t kStateWithdrawn = 0x200;  // not under the player's control
   static constexpr uint32_t kStateInitial = 0x400;
   static constexpr uint32_t kStateLinked = 0x10000;
 

@@ -14,6 +14,13 @@ bool ReadDisposition(kv::kvStream& stream, cmd::CommandContainer<CombatState>& c
   return false;
 }
 
+bool ApplyDisposition(kv::kvStream& stream, CombatState& state) {
+  cmd::CommandContainer<CombatState> container;
+  if (!ReadDisposition(stream, container)) return false;
+  container.Apply(state);
+  return true;
+}
+
 bool WriteDisposition(kv::kvStream& stream, cmd::CommandContainer<CombatState>& container) {
   ArchiveHolder holder;
   kv::Archive* ar = holder.CreateBinarySigned(kDispositionSignature);

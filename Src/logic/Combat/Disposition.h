@@ -17,6 +17,9 @@ inline constexpr const char* kDispositionSignature = "FW_DSP0006";
 
 // Reads a container from the stream into container (emptied first); false when the archive fails.
 bool ReadDisposition(kv::kvStream& stream, cmd::CommandContainer<CombatState>& container);
+// Reads a disposition and applies its commands to the state in stored order; false, and nothing
+// applied, when the archive fails.
+bool ApplyDisposition(kv::kvStream& stream, CombatState& state);
 // Writes the container to the stream; false when the archive fails.
 bool WriteDisposition(kv::kvStream& stream, cmd::CommandContainer<CombatState>& container);
 

@@ -31,11 +31,13 @@
 #include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/CombatOrders.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/FortificationOrders.h"
+#include "logic/Orders/LoadDisposition.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/Shape.h"
@@ -103,6 +105,8 @@ const bool kRows[] = {
 
     Row<Evaluation, eval::Executer<cmd::control::ControlBase>>("Executer_ControlBase"),
     Row<Evaluation, eval::Executer<CalcCRC>>("Eval_CalcCRC"),
+    // A disposition's loader waits 1 ms in the queue; a game saved then must name it.
+    Row<Evaluation, eval::Executer<cmd::control::LoadEvaluation>>("Executer_LoadEvaluation"),
     Row<Evaluation, Evaluation>(Evaluation::kFactoryKey),
     Row<Evaluation, eval::Repeater<LFortificationManager>>("logic::eval::Repeater<logic::LFortificationManager>"),
     Row<Evaluation, TFRepeater>("TFRepeater"),
@@ -179,7 +183,18 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::protocol::ClientCRCCalculated>("ClientCRCCalculated"),
     Row<cmd::CommandBase, cmd::protocol::AbortGame>("AbortGame"),
     Row<cmd::CommandBase, cmd::protocol::SkipMOB>("SkipMOB"),
+    Row<cmd::CommandBase, cmd::control::ConsoleCommand>("ConsoleCommand"),
+    Row<cmd::CommandBase, cmd::control::DestroyCompanies>("DestroyCompanies"),
+    Row<cmd::CommandBase, cmd::control::ChangeCombatant>("ChangeCombatant"),
+    Row<cmd::CommandBase, cmd::control::TakeControl>("TakeControl"),
+    Row<cmd::CommandBase, cmd::control::GameControlCmd_LoadDisposition>("GameControlCmd_LoadDisposition"),
     Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
+    Row<cmd::CommandBase, cmd::control::ChatMessage>("ChatMessage"),
+    Row<cmd::CommandBase, cmd::control::Immortality>("Immortality"),
+    Row<cmd::CommandBase, cmd::control::ApplyModifier>("ApplyModifier"),
+    Row<cmd::CommandBase, cmd::control::Upgrade>("Upgrade"),
+    Row<cmd::CommandBase, cmd::control::Modifier>("Modifier"),
+    Row<cmd::CommandBase, cmd::control::ChangeCPCombatant>("ChangeCPCombatant"),
     // The company order commands under their bare class names.
     Row<cmd::CommandBase, cmd::control::MoveCompaniesToPoint>("MoveCompaniesToPoint"),
     Row<cmd::CommandBase, cmd::control::RotateCompanies>("RotateCompanies"),

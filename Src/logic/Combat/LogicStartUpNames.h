@@ -50,6 +50,8 @@ struct LogicConsoleVariables {
   // Units: the assault air strike and its radius.
   kv::kvSmartVariable<bool> use_assault_airstrike;
   kv::kvSmartVariable<float> assault_airstrike_r;
+  // The largest unit disposition, in bytes, the game server relays from the host.
+  kv::kvSmartVariable<int> max_disposition_bytes;
 };
 
 // The process's console variables, made with the process's switches on the first call.

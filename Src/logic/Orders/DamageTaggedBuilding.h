@@ -7,9 +7,9 @@
 // "m_damage", "m_delay". Only the host may send it.
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "logic/Orders/ControlBase.h"
+#include "zorez/Text/kvString.h"
 
 namespace logic::cmd::control {
 
@@ -23,7 +23,7 @@ class DamageTaggedBuilding : public ControlBase {
   void Apply(CombatState& state) override;
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<DamageTaggedBuilding>(); }
 
-  std::u16string m_tag;  // the map entity's tag
+  kv::kvString m_tag;    // the map entity's tag
   int32_t m_damage = 0;  // percent of the building's strength, 1 to 100; anything else does nothing
   int32_t m_delay = 0;   // ms between the delayed command's run and the damage
 };

@@ -1,5 +1,6 @@
 #include "logic/Orders/WinLoseCmd.h"
 
+#include "app/Hooks/UIGamePauser.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/GameClient.h"
 
@@ -7,15 +8,23 @@ namespace logic::cmd::control {
 
 void WinLoseCmd::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("m_isVictory", m_isVictory)
-      .Member("m_combatantID", m_combatantID)
-      .Member("m_isStatistic", m_isStatistic)
-      .Member("m_delaySeconds", m_delaySeconds)
-      .Member("m_isSurrender", m_isSurrender)
-      .Member("m_isSurvival", m_isSurvival);
+      .Member("", m_isVictory)
+      .Member("", m_combatantID)
+      .Member("", m_isStatistic)
+      .Member("", m_delaySeconds)
+      .Member("", m_isSurrender)
+      .Member("", m_isSurvival);
+}
+
+bool WinLoseCmd::IsAdmittedFrom(const ControlSender& sender) const {
+  if (sender.host) return true;
+  const bool menuSurrender = m_isSurrender && !m_isVictory && !m_isSurvival && m_delaySeconds == 0.0f;
+  return menuSurrender && sender.Commands(m_combatantID);
 }
 
 void WinLoseCmd::Apply(CombatState& state) {
+  // The end of the battle is never shown under a pause.
+  if (UIGamePauser::IsPaused()) UIGamePauser::ClearPauses();
   bool statistics = m_isStatistic;
   {
     CurrentGameLock hold;

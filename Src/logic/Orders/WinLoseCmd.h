@@ -1,10 +1,13 @@
 #pragma once
 // logic::cmd::control::WinLoseCmd ("WinLoseCmd"): ends the battle with a victory or a defeat of a
-// combatant. Applied at its game time it calls CombatState::EndGame with its own values (the
-// statistics flag forced on under the game mode's rule bit 0x200) and moves a running game client
-// to its outcome phase.
-// Rules: logic thread only; archived after the base part as m_isVictory, m_combatantID,
-// m_isStatistic, m_delaySeconds, m_isSurrender, m_isSurvival.
+// combatant. Applied at its game time it drops the pause overlay's requests, calls
+// CombatState::EndGame with its own values (the statistics flag forced on under the game mode's
+// rule bit 0x200) and moves a running game client to its outcome phase. The battle ends once: a
+// later command changes nothing in the battle.
+// Senders: mission scripts ("Victory", "Defeat", "Win", "Lose", "StopSurvivalGame"), the in-game
+// menu's surrender and the console's "game win|lose".
+// Rules: logic thread only; archived after the base part, without names, as m_isVictory,
+// m_combatantID, m_isStatistic, m_delaySeconds, m_isSurrender, m_isSurvival.
 #include <cstdint>
 #include <memory>
 
@@ -18,11 +21,10 @@ class WinLoseCmd : public ControlBase {
 
   void Serialize(kv::Archive& ar) override;
   void Apply(CombatState& state) override;
-  // A surrender (a defeat marked as one) of a combatant the sender commands; anything else only
-  // from the host.
-  bool IsAdmittedFrom(const ControlSender& sender) const override {
-    return sender.host || (m_isSurrender && !m_isVictory && sender.Commands(m_combatantID));
-  }
+  // From a player's slot only its own surrender as the in-game menu sends it (a combatant the
+  // slot commands, defeat, surrender, no survival, no delay); every other outcome only from the
+  // host, whose mission scripts and console send them.
+  bool IsAdmittedFrom(const ControlSender& sender) const override;
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<WinLoseCmd>(); }
 
   bool m_isVictory = false;

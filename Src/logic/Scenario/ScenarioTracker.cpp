@@ -7,6 +7,8 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 
+#include "logic/Combat/CombatState.h"
+
 namespace logic {
 
 void ScenarioTracker::StoreMedals() {
@@ -32,6 +34,28 @@ const std::vector<kv::kvString>& ScenarioTracker::getCombatantUpgrades(int32_t c
 const std::vector<kv::kvString>& ScenarioTracker::getCombatantModifiers(int32_t combatantID) const {
   return NamesOf(m_modifiers, combatantID);
 }
+
+namespace {
+
+// Whether the current battle holds the combatant.
+bool InBattle(int32_t combatantID) {
+  const CombatState* state = GetCurrentCombatState();
+  return state != nullptr && state->GetCombatant(combatantID) != nullptr;
+}
+
+}  // namespace
+
+void ScenarioTracker::AddUpgrade(int32_t combatantID, const kv::kvString& name) {
+  if (!InBattle(combatantID)) return;
+  if (name == u"UserProfile") return;  // the campaign's stored upgrades: see the declaration
+  addCombatantUpgrade(combatantID, name);
+}
+
+void ScenarioTracker::AddModifier(int32_t combatantID, const kv::kvString& name) {
+  if (InBattle(combatantID)) addCombatantModifier(combatantID, name);
+}
+
+void ScenarioTracker::ChangeControlPointCombatant(int32_t /*controlPointID*/, int32_t /*combatantID*/) {}
 
 void ScenarioTracker::postEvent(ScEventBasic* event) {
   if (event == nullptr) return;

@@ -47,6 +47,17 @@ class ScenarioTracker {
   const std::vector<kv::kvString>& getCombatantModifiers(int32_t combatantID) const;
   void addCombatantUpgrade(int32_t combatantID, const kv::kvString& name) { m_upgrades[combatantID].push_back(name); }
   void addCombatantModifier(int32_t combatantID, const kv::kvString& name) { m_modifiers[combatantID].push_back(name); }
+  // The upgrade joins the list of a combatant of the current battle; nothing for one that is not
+  // in it. The name "UserProfile" stands for the current campaign's stored upgrades: nothing
+  // outside the campaign game mode, and nothing yet inside it (the campaign's settings come with
+  // the scenario subsystem).
+  void AddUpgrade(int32_t combatantID, const kv::kvString& name);
+  // The modifier joins the script modifiers of a combatant of the current battle; nothing for
+  // one that is not in it.
+  void AddModifier(int32_t combatantID, const kv::kvString& name);
+  // Hands the control point to the combatant (-1: nobody) with its income and scores. Nothing for
+  // a point that does not exist or its current owner; no control points are read yet, so nothing.
+  void ChangeControlPointCombatant(int32_t controlPointID, int32_t combatantID);
   // The tracker's own pass over its upgrade records before the battle's are re-applied; it only
   // counts the passes yet (its records come with the scenario subsystem).
   void prepareUpgrades() { ++m_prepareCount; }

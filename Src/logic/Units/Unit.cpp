@@ -20,8 +20,6 @@ namespace logic {
 
 namespace {
 
-// The company flag of immortal units.
-constexpr uint32_t kCompanyImmortal = 0x100;
 // Unit class bit: every state change stops the unit.
 constexpr int32_t kClassFullStopOnStateChange = 0x80000;
 // The widest sector a unit keeps its heading in while its weapon aims (a fixed game tweakable).
@@ -90,7 +88,7 @@ int32_t Unit::getCombatantId() const {
 bool Unit::isImmortal() const {
   const CombatState* state = GetCurrentCombatState();
   const Company* company = state ? state->GetCompany(m_companyID) : nullptr;
-  return company != nullptr && (company->m_companyState & kCompanyImmortal) != 0;
+  return company != nullptr && (company->m_companyState & Company::kStateImmortal) != 0;
 }
 
 void Unit::changeState(int32_t s) {
