@@ -21,6 +21,7 @@
 #include "logic/Orders/TransportOrders.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
+#include "zorez/Log/kvLog.h"
 
 namespace logic::cmd::control {
 
@@ -406,6 +407,11 @@ void ModifyPosition::Serialize(kv::Archive& ar) {
 void ModifyPosition::Apply(CombatState& state) {
   Company* company = state.GetCompany(m_companyID);
   if (company == nullptr) return;
+  if (!Finite(m_position.x) || !Finite(m_position.y) || !Finite(m_position.heading)) {
+    // Units are written directly: a position that is not a number would reach the grid's cells.
+    kv::kvLog::WarningA("ModifyPosition: company %d not moved, the position is not finite", m_companyID);
+    return;
+  }
   const CompanyPrototype* prototype = company->GetPrototype();
   std::unique_ptr<Shape> shape =
       rule::LayoutManager::CreateShapeForMode(prototype->prototypeID, static_cast<uint32_t>(company->m_units.size()),

@@ -326,6 +326,13 @@ TEST_F(CompanyCommandsTest, ModifyPositionPutsTheUnitsAtOnceAndReplacesTheQueueW
     EXPECT_NEAR(at.y, expected.y, 1e-4f);
     EXPECT_NEAR(at.heading, 4.0f - 2.0f * 3.14159265f, 1e-4f) << "wrapped into [-pi, pi)";
   }
+
+  control::ModifyPosition broken;
+  broken.m_companyID = company;
+  broken.m_position = {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f};
+  const logic::Position before = cs.GetUnit(cs.GetCompany(company)->m_units.front())->m_position;
+  broken.Apply(cs);
+  EXPECT_EQ(cs.GetUnit(cs.GetCompany(company)->m_units.front())->m_position, before) << "not a number: nothing moves";
 }
 
 // --- archives ---------------------------------------------------------------------------------------

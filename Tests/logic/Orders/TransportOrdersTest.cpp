@@ -268,6 +268,50 @@ TEST_F(TransportOrdersTest, AnUnloadWithoutShapesLooksForNoTransportAndRecordsTh
   EXPECT_TRUE(loaded.getDestination().isEqual(order->getDestination()));
 }
 
+TEST_F(TransportOrdersTest, AnUnloadPointInsideAnObstacleMovesToTheNearestPassablePoint) {
+  const Prototypes& p = Registered();
+  Map map;  // x < 70 blocked on every layer
+  ASSERT_TRUE(combat_test::FillMap(map, 200, 400, [](uint32_t x, uint32_t) {
+    return x >= 70 ? combat_test::CellValue{0, 10} : combat_test::CellValue{-1, 10};
+  }));
+  cs.m_pMap = &map;
+  logic::Company& riflemen = Company(p.riflemen, 4, 150.0f, 200.0f);
+  logic::Company& trucks = Company(p.trucks, 1, 150.0f, 200.0f);
+  trucks.m_companyState = 0x4;
+  riflemen.SetTransportCompany(trucks.m_companyID, true);
+  trucks.SetTransportCompany(riflemen.m_companyID, true);
+  logic::Group& group = GroupOf(riflemen);
+  ASSERT_EQ(trucks.m_groupID, group.m_groupID);
+  const int32_t companiesBefore = cs.m_nextCompanyID;
+
+  logic::cmd::control::TransportUnloading unload;
+  unload.m_companies = {riflemen.m_companyID};
+  auto asked = std::make_unique<logic::Shape>();
+  asked->setPosition(50.0f, 200.0f, 0.0f);
+  unload.m_layout.setShape(riflemen.m_companyID, std::move(asked));
+  unload.Apply(cs);
+  auto* order = dynamic_cast<TransportUnloading*>(group.currentOrder());
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->getWaypoints(riflemen.m_companyID), (std::list<logic::order::MapPoint2>{{50.0f, 200.0f}}))
+      << "before initialisation: the asked point";
+  order->initialize(group.m_groupID);
+  cs.m_pMap = nullptr;
+
+  EXPECT_EQ(cs.m_nextCompanyID, companiesBefore) << "the company's own transport is reused";
+  const logic::Shape* out = order->getDestination().getShape(riflemen.m_companyID);
+  ASSERT_NE(out, nullptr);
+  EXPECT_GE(out->getX(), 70.0f);
+  EXPECT_LE(out->getX(), 90.0f) << "the nearest passable ground, not the company's own place";
+  EXPECT_NEAR(out->getY(), 200.0f, 1.0f);
+  EXPECT_EQ(out->getDirection(), 0.0f);
+  const logic::Shape* wait = order->getDestination().getShape(trucks.m_companyID);
+  ASSERT_NE(wait, nullptr);
+  EXPECT_GE(wait->getX(), 70.0f) << "the truck's place behind the formation lies in the obstacle: snapped too";
+  EXPECT_EQ(wait->getUnitCount(), 1u);
+  EXPECT_EQ(order->getWaypoints(riflemen.m_companyID),
+            (std::list<logic::order::MapPoint2>{{out->getX(), out->getY()}}));
+}
+
 TEST_F(TransportOrdersTest, UnloadShapesRowTrucksBehindSoldiersAndAverageGunHeadingsAsDirections) {
   const Prototypes& p = Registered();
   logic::Company& riflemen = Company(p.riflemen, 4, 300.0f, 300.0f);
