@@ -21,7 +21,12 @@
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/CompanyCreation.h"
+#include "logic/Orders/CompanyOrderCommands.h"
+#include "logic/Orders/DamageTaggedBuilding.h"
+#include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/LoadDisposition.h"
+#include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
 
@@ -97,6 +102,47 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ProtocolSeedPac
       EncodeControl(next, kControlSimpleArchive, encoded);
       toServer->Add(std::make_unique<GameControlRequest>(std::move(encoded)));
     }
+  }
+  {
+    // The creators and the purchase, each with its shape or held command.
+    using namespace logic::cmd::control;
+    auto buy = std::make_unique<BuyCompany>();
+    buy->m_combatantID = 1;
+    buy->m_sPrototypeName = u"Rifles";
+    buy->m_pShape = std::make_unique<logic::Shape>();
+    auto create = std::make_unique<CreateCompany>();
+    create->m_combatantID = 1;
+    create->m_nUnitCount = 3;
+    create->m_nFlags = CreateCompany::kInTransport;
+    create->m_pShape = std::make_unique<logic::Shape>();
+    auto handOver = std::make_unique<DelayedCreateCompaniesFromFL>();
+    handOver->m_pCmd = std::make_unique<CreateCompaniesFromFL>();
+    handOver->m_pCmd->m_flUnits = {4, 5};
+    handOver->m_pCmd->m_pShape = std::make_unique<logic::Shape>();
+    handOver->m_TimeGoToLogic = 3000;
+    auto collapse = std::make_unique<DelayedDamageTaggedBuilding>();
+    collapse->m_pCmd = std::make_unique<DamageTaggedBuilding>();
+    std::unique_ptr<ControlBase> orders[] = {std::move(buy), std::move(create), std::move(handOver),
+                                             std::move(collapse)};
+    for (auto& order : orders) {
+      std::vector<uint8_t> block;
+      EncodeControl(order, kControlSimpleArchive, block);
+      toServer->Add(std::make_unique<GameControlRequest>(std::move(block)));
+    }
+  }
+  {
+    // A move of a company with a formation shape and waypoints, as the order tools send it.
+    auto move = std::make_unique<logic::cmd::control::MoveCompaniesToPoint>();
+    move->m_companies = {1000, 1001};
+    auto shape = std::make_unique<logic::RectangularShape>();
+    shape->setPosition(50.0f, 60.0f, 0.5f);
+    move->m_layout.setShape(1000, std::move(shape));
+    move->m_waypoints = {{10.0f, 20.0f}, {30.0f, 40.0f}};
+    move->m_sTempShape = u"wedge";
+    std::unique_ptr<logic::cmd::control::ControlBase> order = std::move(move);
+    std::vector<uint8_t> block;
+    EncodeControl(order, kControlSimpleArchive, block);
+    toServer->Add(std::make_unique<GameControlRequest>(std::move(block)));
   }
   toServer->Add(std::make_unique<ClientStateUpdated>(5, 0));
   toServer->Add(std::make_unique<GamePauseRequest>(2, true));
