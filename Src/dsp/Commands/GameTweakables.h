@@ -39,6 +39,11 @@ struct GameTweakables {
   // save or a command; more fail the read.
   int32_t m_nMaxShapePoints = 4096;
   int32_t m_nMaxLayoutShapes = 4096;
+  // Most waypoints a move order from a player's slot may carry; more and the server drops it.
+  int32_t m_nMaxOrderWaypoints = 64;
+  // Most units a company creation command may ask for when read from a save or a command; more
+  // fail the read.
+  int32_t m_nMaxCompanyUnits = 256;
   // Squad movers: units closer than this (map units) to their place may walk there straight.
   float m_fMoverDirectDistance = 100.0f;
   // Squad movers: milliseconds of the infantry's march between two halts to fire (0.75 to 1 of it)

@@ -40,4 +40,13 @@ void AssignCompanyPrototype::Serialize(kv::Archive& ar) {
   ArchiveWeaponId(ar, m_PrototypeID);
 }
 
+void FluentlyShowHide::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_unitID", m_unitID)
+      .Member("m_bShow", m_bShow)
+      .Member("m_bProlonged", m_bProlonged)
+      .Member("m_fStartTime", m_fStartTime)
+      .Member("m_nPhase", m_nPhase);
+}
+
 }  // namespace dsp::cmd

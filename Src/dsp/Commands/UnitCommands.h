@@ -198,4 +198,20 @@ class AssignCompanyPrototype : public CmdBase {
   int32_t m_PrototypeID = -1;  // a company prototype index
 };
 
+// Shows or hides a unit's display entity, fading over one second or at once. Only its data and
+// saving are here yet; until the unit display fades entities it finishes at once.
+class FluentlyShowHide : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::FluentlyShowHide";
+  CmdBase* Clone() const override { return new FluentlyShowHide(); }
+  // "BaseClass<CmdBase>(*this)", "m_unitID", "m_bShow", "m_bProlonged", "m_fStartTime", "m_nPhase".
+  void Serialize(kv::Archive& ar) override;
+
+  int32_t m_unitID = 0;
+  bool m_bShow = true;
+  bool m_bProlonged = true;  // fade over one second
+  int32_t m_nPhase = 0;      // 0 start, 1 fading, 2 done
+  float m_fStartTime = 0.0f; // engine seconds at which the fade started
+};
+
 }  // namespace dsp::cmd

@@ -26,14 +26,19 @@
 #include "logic/Movement/Mover.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/DataPointTypes.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/CompanyCreation.h"
+#include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/CombatOrders.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/Shape.h"
+#include "logic/Orders/TransportOrders.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Tactics/SquadBase.h"
 #include "logic/Units/DamageData.h"
@@ -110,6 +115,8 @@ const bool kRows[] = {
     Row<Evaluation, eval::DeadsCollector>("DeadsCollector"),
     Row<Evaluation, eval::IDLEUpdater>("IDLEUpdater"),
     Row<Evaluation, eval::pvt_CombatStateSaver>("pvt_CombatStateSaver"),
+    Row<Evaluation, BuyCompanyEvalWrapper>("BuyCompanyEvalWrapper"),
+    Row<Evaluation, CreateCompaniesFromFLEvalWrapper>("CreateCompaniesFromFLEvalWrapper"),
 
     // The order base creates nothing: a stored order of a class unknown here fails its load.
     Row<order::OrderBase, order::OrderBase>("OrderBase"),
@@ -126,6 +133,8 @@ const bool kRows[] = {
     Row<order::OrderBase, order::FortificationOccupy>("FortificationOccupy"),
     Row<order::OrderBase, order::FortificationLeave>("FortificationLeave"),
     Row<order::OrderBase, order::FirepointSupport>("FirepointSupport"),
+    Row<order::OrderBase, order::TransportLoading>("TransportLoading"),
+    Row<order::OrderBase, order::TransportUnloading>("TransportUnloading"),
 
     // The modifier classes under their bare names: the "type" of a preferences item.
     Row<modifier::ModifierBase, modifier::UnitPrototypeModifier>("UnitPrototypeModifier"),
@@ -169,7 +178,31 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::protocol::AbortGame>("AbortGame"),
     Row<cmd::CommandBase, cmd::protocol::SkipMOB>("SkipMOB"),
     Row<cmd::CommandBase, cmd::control::WinLoseCmd>("WinLoseCmd"),
+    // The company order commands under their bare class names.
+    Row<cmd::CommandBase, cmd::control::MoveCompaniesToPoint>("MoveCompaniesToPoint"),
+    Row<cmd::CommandBase, cmd::control::RotateCompanies>("RotateCompanies"),
+    Row<cmd::CommandBase, cmd::control::ChangeLayout>("ChangeLayout"),
+    Row<cmd::CommandBase, cmd::control::CancelAllOrders>("CancelAllOrders"),
+    Row<cmd::CommandBase, cmd::control::AttackEnemy>("AttackEnemy"),
+    Row<cmd::CommandBase, cmd::control::AttackGround>("AttackGround"),
+    Row<cmd::CommandBase, cmd::control::FortificationOccupy>("FortificationOccupy"),
+    Row<cmd::CommandBase, cmd::control::FortificationLeave>("FortificationLeave"),
+    Row<cmd::CommandBase, cmd::control::TransportLoading>("TransportLoading"),
+    Row<cmd::CommandBase, cmd::control::TransportUnloading>("TransportUnloading"),
+    Row<cmd::CommandBase, cmd::control::ChangeAntiaircraftMode>("ChangeAntiaircraftMode"),
+    Row<cmd::CommandBase, cmd::control::Idle>("Idle"),
+    Row<cmd::CommandBase, cmd::control::ModifyPosition>("ModifyPosition"),
     Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
+<<<<<<< HEAD
+    Row<cmd::CommandBase, cmd::control::CreateCompaniesFromFL>("CreateCompaniesFromFL"),
+    // The bare name first: its identity is the one archived.
+    Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("DelayedCreateCompaniesFromFL"),
+    Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("cmd::control::DelayedCreateCompaniesFromFL"),
+    Row<cmd::CommandBase, cmd::control::CreateCompany>("CreateCompany"),
+    Row<cmd::CommandBase, cmd::control::BuyCompany>("BuyCompany"),
+=======
+    Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
+>>>>>>> i49
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
 
@@ -187,6 +220,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::AssignCompanyPrototype>("AssignCompanyPrototype"),
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>(dsp::cmd::RotateWeapon::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>(dsp::cmd::ChangeStateBase::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>(dsp::cmd::FluentlyShowHide::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 

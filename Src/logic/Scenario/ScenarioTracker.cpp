@@ -55,4 +55,24 @@ void ScenarioTracker::ScaleReinforcementPrice(const kv::kvString& dataName, floa
   it->second = std::isnan(scaled) ? 0 : static_cast<int32_t>(std::clamp(scaled, -2147483648.0, 2147483647.0));
 }
 
+MapPoint ScenarioTracker::findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex,
+                                                       bool /*flag*/) const {
+  pointIndex = -1;
+  const auto it = m_reinforcementPoints.find(combatantID);
+  if (it == m_reinforcementPoints.end()) return point;
+  MapPoint nearest = point;
+  float best = 0.0f;
+  for (size_t i = 0; i < it->second.size(); ++i) {
+    const MapPoint& candidate = it->second[i];
+    const float dx = candidate.x - point.x, dy = candidate.y - point.y;
+    const float squared = dx * dx + dy * dy;
+    if (pointIndex < 0 || squared < best) {
+      best = squared;
+      nearest = candidate;
+      pointIndex = static_cast<int32_t>(i);
+    }
+  }
+  return nearest;
+}
+
 }  // namespace logic

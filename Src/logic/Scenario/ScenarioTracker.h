@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "logic/Combat/MapPoint.h"
 #include "logic/Scenario/ScEvent.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Text/kvString.h"
@@ -58,6 +60,14 @@ class ScenarioTracker {
   // The price becomes floor(price x factor).
   void ScaleReinforcementPrice(const kv::kvString& dataName, float factor);
 
+  // The enabled reinforcement point of the combatant nearest to the point (straight distance
+  // until paths price it; the first on ties), its index in pointIndex; without points the point
+  // itself and index -1. Until the mission's points are read here, only those set are known.
+  MapPoint findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex, bool flag) const;
+  void SetReinforcementPoints(int32_t combatantID, std::vector<MapPoint> points) {
+    m_reinforcementPoints[combatantID] = std::move(points);
+  }
+
   // Takes ownership of the event; the tracker keeps the last kKeptEvents events and deletes the
   // one it overwrites. Null is ignored.
   void postEvent(ScEventBasic* event);
@@ -72,7 +82,8 @@ class ScenarioTracker {
   std::map<int32_t, std::vector<kv::kvString>> m_upgrades;   // by combatant id
   std::map<int32_t, std::vector<kv::kvString>> m_modifiers;  // by combatant id
   int32_t m_prepareCount = 0;
-  std::map<kv::kvString, int32_t> m_reinforcementPrices;  // by company prototype data name
+  std::map<kv::kvString, int32_t> m_reinforcementPrices;
+  std::map<int32_t, std::vector<MapPoint>> m_reinforcementPoints;  // by combatant id  // by company prototype data name
   std::array<std::unique_ptr<ScEventBasic>, kKeptEvents> m_events;  // a ring
   size_t m_nextEvent = 0;  // the ring's slot the next event goes to
 };
