@@ -1,5 +1,6 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
+#include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/AI/AIEventsManager.h"
@@ -40,7 +41,9 @@
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/TransportOrders.h"
 #include "logic/Orders/WinLoseCmd.h"
+#include "logic/Tactics/LTracker.h"
 #include "logic/Tactics/SquadBase.h"
+#include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/InfantryFireplace.h"
 #include "logic/Units/PrototypeModifiers.h"
@@ -94,6 +97,10 @@ const bool kRows[] = {
     Row<Unit, Unit>("class logic::Unit"),
     Row<Unit, InfantryFireplace>("logic::InfantryFireplace"),
     Row<Unit, InfantryFireplace>("class logic::InfantryFireplace"),
+    Row<Unit, AirStrikeUnit>("logic::AirStrikeUnit"),
+    Row<Unit, AirStrikeUnit>("class logic::AirStrikeUnit"),
+
+    Row<LTracker, LTracker>("LTracker"),
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
@@ -193,16 +200,13 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::Idle>("Idle"),
     Row<cmd::CommandBase, cmd::control::ModifyPosition>("ModifyPosition"),
     Row<cmd::CommandBase, cmd::CommandContainer<CombatState>>("ControlCmdContainer"),
-<<<<<<< HEAD
     Row<cmd::CommandBase, cmd::control::CreateCompaniesFromFL>("CreateCompaniesFromFL"),
     // The bare name first: its identity is the one archived.
     Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("DelayedCreateCompaniesFromFL"),
     Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("cmd::control::DelayedCreateCompaniesFromFL"),
     Row<cmd::CommandBase, cmd::control::CreateCompany>("CreateCompany"),
     Row<cmd::CommandBase, cmd::control::BuyCompany>("BuyCompany"),
-=======
     Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
->>>>>>> i49
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
 
@@ -221,6 +225,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>(dsp::cmd::RotateWeapon::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>(dsp::cmd::ChangeStateBase::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>(dsp::cmd::FluentlyShowHide::kTypeName),
+    Row<dsp::CmdBase, dsp::CmdAircraft2Death>(dsp::CmdAircraft2Death::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 
