@@ -1,5 +1,6 @@
 // The twenty order rules: when each applies and the task force it builds from the order.
 #include <algorithm>
+#include <list>
 
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
@@ -14,101 +15,19 @@
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderRules.h"
+#include "logic/Orders/OrderRulesHelpers.h"
+#include "logic/Orders/ParatroopOrders.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TaskForces.h"
+#include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
 
 namespace logic::rule {
 
-namespace {
-
-using TaskForcePtr = std::unique_ptr<taskforce::TaskForce>;
-
-// Company state bits, as the task forces of the tactics, transport and fortification layers set
-// them.
-constexpr uint32_t kInFortification = 0x10001;   // both bits
-constexpr uint32_t kEnteringFortification = 0x80;
-constexpr uint32_t kNoTaskForceYet = 0x400;
-
-// Unit class bits and movement classes of the company's unit prototype.
-constexpr int32_t kFiresAtAircraft = 0x1000;
-constexpr int32_t kSalvo = 0x2000;
-constexpr int32_t kSingleShot = 0x1000000;
-constexpr int32_t kMovementClassMask = 0xF;
-constexpr int32_t kMovementClassAircraft = 4;
-
-// Obstacles of this property bit never block a straight line.
-constexpr int32_t kSmallObstacle = 0x800000;
-// Within this distance of its place a company goes straight into its fortification.
-constexpr float kFortificationReach = 30.0f;
-// Bits of OrderBase::m_Modifiers.
-constexpr int32_t kModifierIgnoreEnemies = 0x1;
-constexpr int32_t kModifierIgnoreCommonSpeed = 0x2;
-
-bool HasBits(const Company* company, uint32_t bits) {
-  return company != nullptr && (company->m_companyState & bits) == bits;
-}
-
-bool InFortification(const Company* company) { return HasBits(company, kInFortification); }
-
-int32_t TypeOf(const order::OrderBase* order) { return order != nullptr ? order->getTypeId() : -1; }
-
-int32_t UnitClassOf(const Company& company) { return company.getUnitPrototype()->unit_class; }
-
-// Whether the straight line from (x0, y0) to (x1, y1) crosses an obstacle piece that blocks the
-// passability layer.
-bool LineBlocked(const CombatState& state, float x0, float y0, float x1, float y1, int32_t layer) {
-  if (state.m_pSegmentCells == nullptr) return false;
-  const GridSegmentWalker walker(*state.m_pSegmentCells);
-  return walker.walk(x0, y0, x1, y1, 1 << layer, kSmallObstacle);
-}
-
-// The company's place in the order's destination and how far its centre is from it, and whether
-// the straight way there is blocked on the company's own layer.
-struct WayToPlace {
-  float distance = 0.0f;
-  bool blocked = false;
-};
-
-WayToPlace MeasureWay(const CombatState& state, const Company& company, const order::OrderBase& order) {
-  const Shape& shape = order.getCompanyShape(company.m_companyID);
-  const Position centre = company.GetCenterAndDirection();
-  WayToPlace way;
-  way.distance = FloatLength(centre.x - shape.getX(), centre.y - shape.getY());
-  way.blocked = LineBlocked(state, shape.getX(), shape.getY(), centre.x, centre.y, company.getMapLayerIndex());
-  return way;
-}
-
-// A movement task force (or an attack kind built on it) filled from the order for the company.
-void FillMovement(taskforce::Movement& taskForce, const Company& company, const order::OrderBase& order) {
-  taskForce.m_Destination = order.getDestination();
-  if (const auto* move = dynamic_cast<const order::Movement*>(&order)) {
-    taskForce.m_IntermediatePoints = move->getIntermediatePoints(company.m_companyID);
-    taskForce.m_fSpeedLimit = move->fSpeedLimit;
-    taskForce.setTempShape(move->sTempShape);
-  }
-  taskForce.m_bIgnoreEnemies = (order.m_Modifiers & kModifierIgnoreEnemies) != 0;
-  taskForce.m_bIgnoreCommonSpeed = (order.m_Modifiers & kModifierIgnoreCommonSpeed) != 0;
-}
-
-std::unique_ptr<taskforce::Movement> MakeMovement(const Company& company, const order::OrderBase& order) {
-  auto taskForce = std::make_unique<taskforce::Movement>();
-  FillMovement(*taskForce, company, order);
-  return taskForce;
-}
-
-// A task force that carries no data of the order; none only when there is neither a company nor
-// an order to carry out.
-template <class T>
-TaskForcePtr MakePlain(const Company* company, const order::OrderBase* order) {
-  if (company == nullptr && order == nullptr) return nullptr;
-  return std::make_unique<T>();
-}
-
-}  // namespace
+using namespace rules_detail;
 
 // Rules keyed on the order's type id alone ------------------------------------------------------
 
@@ -190,6 +109,83 @@ bool TYPE_PARASHUTEDELIVERYSECONDSTAGE_rule::IsApplicable(CombatState&, const Co
 TaskForcePtr TYPE_PARASHUTEDELIVERYSECONDSTAGE_rule::CreateTaskForce(CombatState&, const Company* company,
                                                                      order::OrderBase* order) const {
   return MakePlain<taskforce::ParashuteDelivery>(company, order);
+}
+
+bool TYPE_PARASHUTE_rule::IsApplicable(CombatState&, const Company*, order::OrderBase* order) const {
+  return TypeOf(order) == order::kOrderParashute;
+}
+
+TaskForcePtr TYPE_PARASHUTE_rule::CreateTaskForce(CombatState&, const Company*, order::OrderBase* order) const {
+  const auto* falling = dynamic_cast<const order::Parashute*>(order);
+  if (falling == nullptr) return nullptr;
+  auto taskForce = std::make_unique<taskforce::Parashute>();
+  taskForce->m_ProtoName = falling->m_ProtoName;
+  taskForce->m_combatantID = falling->m_combatantID;
+  taskForce->m_planeCompanyID = falling->m_planeCompanyID;
+  return taskForce;
+}
+
+// Anti-aircraft fire ----------------------------------------------------------------------------
+
+namespace {
+
+// Whether some unit of the company has a unit of a listed enemy company within the reach of the
+// company's default weapon.
+bool EnemyInReach(const CombatState& state, const Company& company, const std::list<int32_t>& enemies) {
+  const UnitWeaponInfo* weapon = company.GetDefaultWeaponPrototype();
+  if (weapon == nullptr) return false;
+  for (int32_t unitID : company.m_units) {
+    const Unit* unit = state.GetUnit(unitID);
+    if (unit == nullptr) continue;
+    for (int32_t enemyID : enemies) {
+      const Company* enemy = state.GetCompany(enemyID);
+      if (enemy == nullptr) continue;
+      for (int32_t targetID : enemy->m_units) {
+        const Unit* target = state.GetUnit(targetID);
+        if (target == nullptr) continue;
+        const float distance =
+            FloatLength(target->m_position.x - unit->m_position.x, target->m_position.y - unit->m_position.y);
+        if (weapon->min_range <= distance && distance <= weapon->max_range) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether a combatant the company's owner counts as an enemy has an air-strike aircraft that is
+// still on its strike (non-zero priority). Combatants in ascending id, companies in list order.
+bool EnemyAircraftActive(const CombatState& state, const Company& company) {
+  for (auto it = state.m_combatants.begin(); it != state.m_combatants.end(); ++it) {
+    const Combatant* combatant = it.value();
+    if (combatant == nullptr || !state.AreEnemies(company.m_combatantID, combatant->m_combatantID)) continue;
+    for (int32_t companyID : combatant->m_companies) {
+      const Company* aircraft = state.GetCompany(companyID);
+      if (aircraft == nullptr || (UnitClassOf(*aircraft) & kMovementClassMask) != kMovementClassAircraft) continue;
+      for (int32_t unitID : aircraft->m_units) {
+        const auto* unit = dynamic_cast<const AirStrikeUnit*>(state.GetUnit(unitID));
+        if (unit != nullptr && unit->m_priority != 0.0f) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool AntiAircraft_rule::IsApplicable(CombatState& state, const Company* company, order::OrderBase* order) const {
+  if (company == nullptr || (UnitClassOf(*company) & kFiresAtAircraft) == 0) return false;
+  const int32_t type = TypeOf(order);
+  if (type == order::kOrderAttack) {
+    const auto* attack = dynamic_cast<const order::Attack*>(order);
+    if (attack != nullptr && EnemyInReach(state, *company, attack->m_enemiesIDs)) return false;
+  } else if (type != order::kOrderDefault) {
+    return false;
+  }
+  return EnemyAircraftActive(state, *company);
+}
+
+TaskForcePtr AntiAircraft_rule::CreateTaskForce(CombatState&, const Company* company, order::OrderBase* order) const {
+  return MakePlain<taskforce::Antiaircraft>(company, order);
 }
 
 // Movement and attack -------------------------------------------------------------------------

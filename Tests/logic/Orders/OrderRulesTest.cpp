@@ -20,8 +20,12 @@
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderRules.h"
+#include "logic/Orders/ParatroopOrders.h"
+#include "logic/Orders/TransportOrders.h"
 #include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TaskForces.h"
+#include "logic/Transport/TransportTaskForces.h"
+#include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
@@ -102,13 +106,12 @@ class RulesTest : public combat_test::CombatStateTest {
   uint32_t wallFlags = 0x7;
 };
 
+// The task force's class, by its mangled name so that a failure shows it.
 template <class T>
-std::type_index Kind() {
-  return typeid(T);
+std::string Kind() {
+  return typeid(T).name();
 }
-std::type_index KindOf(const tf::TaskForce* taskForce) {
-  return taskForce ? std::type_index(typeid(*taskForce)) : std::type_index(typeid(void));
-}
+std::string KindOf(const tf::TaskForce* taskForce) { return taskForce ? typeid(*taskForce).name() : "none"; }
 
 TEST_F(RulesTest, TheProcessorAsksTwentyRulesByDescendingPriorityTheDefaultLast) {
   const auto rules = processor().GetRules();
@@ -196,7 +199,7 @@ struct Row {
   float distance;  // of the company's unit from its place at (30, 50), along x toward 0 or 60+
   bool wall;
   std::function<std::unique_ptr<order::OrderBase>()> makeOrder;
-  std::type_index kind;
+  std::string kind;
   std::function<void(const tf::TaskForce&)> check;
 };
 
@@ -458,6 +461,202 @@ TEST_F(RulesTest, FirepointSupportCopiesTheEnemiesOfTheHousesFirstCompanyElseSta
   }
 }
 
+// Transport pairs ------------------------------------------------------------------------------
+
+constexpr uint32_t kInTransport = 0x10002;
+constexpr uint32_t kCarrier = 0x4;
+constexpr uint32_t kBoarding = 0x20;
+
+class TransportRulesTest : public RulesTest {
+ protected:
+  // A passenger company and its transport company in one group, linked both ways; the transport
+  // stands at (tx, 50).
+  void Pair(uint32_t passengerState, float tx = 200.0f) {
+    group = AddGroup();
+    passenger = Company(group, {{tx, 50.0f}}, Prototype(kInfantry), passengerState);
+    transport = Company(group, {{tx, 50.0f}}, Prototype(kVehicle), kCarrier);
+    cs.GetCompany(passenger)->m_transportCompany = transport;
+    cs.GetCompany(transport)->m_transportCompany = passenger;
+  }
+  // An unloading order: the transport waits at (100, 50) (in both layouts), the passengers get
+  // out at a layout referenced at (90, 60, 0.5); both companies start flagged.
+  std::unique_ptr<order::TransportUnloading> Unloading() {
+    auto o = std::make_unique<order::TransportUnloading>();
+    Place(*o, transport, 100.0f, 50.0f);
+    auto shape = std::make_unique<logic::Shape>();
+    shape->setPosition(90.0f, 60.0f, 0.5f);
+    o->m_UnloadDestination.setShape(passenger, std::move(shape));
+    auto waiting = std::make_unique<logic::Shape>();
+    waiting->setPosition(100.0f, 50.0f, 0.0f);
+    o->m_UnloadDestination.setShape(transport, std::move(waiting));
+    o->m_UnloadDestination.transform(90.0f, 60.0f, 0.5f, false);
+    o->m_StartFlags = {{passenger, true}, {transport, true}};
+    return o;
+  }
+  int32_t group = -1;
+  int32_t passenger = -1;
+  int32_t transport = -1;
+};
+
+TEST_F(TransportRulesTest, APassengerRidesWhileItsTransportMoves) {
+  Pair(kInTransport);
+  order::Movement move;
+  Place(move, transport, 500.0f, 50.0f);
+  EXPECT_EQ(KindOf(Plan(passenger, move).get()), Kind<tf::TransportInside>());
+  EXPECT_EQ(KindOf(Plan(transport, move).get()), Kind<tf::Movement>());
+}
+
+TEST_F(TransportRulesTest, UnloadingDrivesOnUntilTheTransportIsNearWithAClearLineThenBothUnload) {
+  Pair(kInTransport, 201.0f);  // 101 from its place
+  auto o = Unloading();
+  EXPECT_EQ(KindOf(Plan(passenger, *o).get()), Kind<tf::TransportInside>());
+  auto driving = Plan(transport, *o);
+  ASSERT_EQ(KindOf(driving.get()), Kind<tf::Movement>());
+  EXPECT_TRUE(dynamic_cast<const tf::Movement&>(*driving).m_bIgnoreEnemies);
+  EXPECT_TRUE(o->getStartFlag(passenger)) << "not used while driving";
+
+  for (int32_t unit : cs.GetCompany(transport)->m_units) cs.GetUnit(unit)->m_position.x = 60.0f;  // 40 away
+  Wall();  // across x = 45: the straight line from 100 to 60 is clear
+  for (int32_t company : {passenger, transport}) {
+    SCOPED_TRACE(company);
+    const auto taskForce = Plan(company, *o);
+    ASSERT_EQ(KindOf(taskForce.get()), Kind<tf::TransportUnloading>());
+    const auto& unloading = dynamic_cast<const tf::TransportUnloading&>(*taskForce);
+    EXPECT_EQ(unloading.m_nPassengerCompanyID, passenger);
+    EXPECT_EQ(unloading.m_rDestinationLayoutPosition.x, 90.0f);
+    EXPECT_EQ(unloading.m_rDestinationLayoutPosition.y, 60.0f);
+    EXPECT_EQ(unloading.m_rDestinationLayoutPosition.heading, 0.5f);
+    EXPECT_FALSE(o->getStartFlag(company)) << "used up";
+  }
+
+  for (int32_t unit : cs.GetCompany(transport)->m_units) cs.GetUnit(unit)->m_position.x = 30.0f;  // behind the wall
+  EXPECT_EQ(KindOf(Plan(passenger, *o).get()), Kind<tf::TransportInside>());
+  EXPECT_EQ(KindOf(Plan(transport, *o).get()), Kind<tf::Movement>());
+}
+
+TEST_F(TransportRulesTest, BoardingRulesByPassengerStateAndOrder) {
+  struct Case {
+    const char* name;
+    uint32_t passengerState;
+    std::function<std::unique_ptr<order::OrderBase>()> makeOrder;
+    std::string forPassenger;
+  };
+  auto loadAt = [this] {
+    auto o = std::make_unique<order::TransportLoading>();
+    Place(*o, transport, 120.0f, 40.0f);
+    return std::unique_ptr<order::OrderBase>(std::move(o));
+  };
+  auto moveTo = [this] {
+    auto o = std::make_unique<order::Movement>();
+    Place(*o, transport, 120.0f, 40.0f);
+    Place(*o, passenger, 120.0f, 40.0f);
+    return std::unique_ptr<order::OrderBase>(std::move(o));
+  };
+  auto resting = [this] {
+    auto o = std::make_unique<order::Default>();
+    Place(*o, transport, 120.0f, 40.0f);
+    return std::unique_ptr<order::OrderBase>(std::move(o));
+  };
+  auto unloadShapes = [this] { return std::unique_ptr<order::OrderBase>(Unloading()); };
+  const std::vector<Case> cases = {
+      {"a loading order", 0, loadAt, Kind<tf::TransportLoading>()},
+      {"boarding, then a move", kBoarding, moveTo, Kind<tf::TransportLoading>()},
+      {"standing beside it at rest", 0, resting, Kind<tf::TransportLoading>()},
+      {"inside at rest", kInTransport, resting, Kind<tf::TransportInside>()},
+      {"an unload with shapes, not yet inside: boards first", 0, unloadShapes, Kind<tf::TransportLoading>()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair(c.passengerState);
+    const auto o = c.makeOrder();
+    const auto taskForce = Plan(passenger, *o);
+    ASSERT_EQ(KindOf(taskForce.get()), c.forPassenger);
+    if (const auto* loading = dynamic_cast<const tf::TransportLoading*>(taskForce.get())) {
+      ASSERT_NE(loading->m_pTransportDestination, nullptr);
+      const logic::Shape* expected = dynamic_cast<const order::TransportUnloading*>(o.get())
+                                         ? static_cast<const order::TransportUnloading&>(*o).m_UnloadDestination.getShape(transport)
+                                         : o->getDestination().getShape(transport);
+      ASSERT_NE(expected, nullptr) << "the transport's own shape";
+      EXPECT_EQ(loading->m_pTransportDestination->getX(), expected->getX());
+      EXPECT_NE(loading->m_pTransportDestination.get(), expected) << "a copy";
+    }
+  }
+}
+
+TEST_F(TransportRulesTest, ABrokenPairUnloadsAndATransportWithoutPassengerGetsNoPlace) {
+  Pair(0);
+  cs.GetGroup(AddGroup())->addCompany(transport);  // the pair is split over two groups
+  order::Default resting;
+  const auto split = Plan(passenger, resting);
+  ASSERT_EQ(KindOf(split.get()), Kind<tf::TransportUnloading>());
+  EXPECT_EQ(dynamic_cast<const tf::TransportUnloading&>(*split).m_nPassengerCompanyID, passenger);
+
+  cs.RemoveCompany(passenger);
+  const auto alone = Plan(transport, resting);
+  ASSERT_EQ(KindOf(alone.get()), Kind<tf::TransportUnloading>());
+  const auto& unloading = dynamic_cast<const tf::TransportUnloading&>(*alone);
+  EXPECT_EQ(unloading.m_nPassengerCompanyID, -1);
+  EXPECT_EQ(unloading.m_rDestinationLayoutPosition.x, 0.0f);
+  EXPECT_EQ(unloading.m_rDestinationLayoutPosition.heading, 0.0f);
+}
+
+// Anti-aircraft --------------------------------------------------------------------------------
+
+TEST_F(RulesTest, AntiAircraftFiresOnlyWhileAnEnemyStrikeAircraftWithPriorityExists) {
+  constexpr int32_t kAircraft = 4;
+  const int32_t g = AddGroup();
+  const int32_t flak = Company(g, {{0.0f, 0.0f}}, Prototype(0x1000 | kVehicle, Weapon(10.0f, 80.0f)));
+  const int32_t plain = Company(g, {{0.0f, 0.0f}}, Prototype(kVehicle));
+  order::Default resting;
+  EXPECT_EQ(KindOf(Plan(flak, resting).get()), Kind<tf::Default>()) << "no aircraft";
+
+  const logic::UnitPrototype* aircraft = Prototype(kAircraft);
+  const int32_t friendly = Company(-1, {}, aircraft, 0, owner);
+  const int32_t strike = Company(-1, {}, aircraft, 0, enemy);
+  auto plane = [&](int32_t companyID, float priority) {
+    auto unit = std::make_unique<logic::AirStrikeUnit>();
+    unit->m_pPrototype = aircraft;
+    unit->m_priority = priority;
+    return cs.AddUnit(std::move(unit), companyID);
+  };
+  plane(friendly, 1.0f);
+  EXPECT_EQ(KindOf(Plan(flak, resting).get()), Kind<tf::Default>()) << "only enemy aircraft count";
+  const int32_t spent = plane(strike, 0.0f);
+  EXPECT_EQ(KindOf(Plan(flak, resting).get()), Kind<tf::Default>()) << "an aircraft without priority";
+  static_cast<logic::AirStrikeUnit*>(cs.GetUnit(spent))->m_priority = 0.25f;
+  EXPECT_EQ(KindOf(Plan(flak, resting).get()), Kind<tf::Antiaircraft>());
+  EXPECT_EQ(KindOf(Plan(plain, resting).get()), Kind<tf::Default>()) << "cannot fire at aircraft";
+
+  // Under an attack order it switches only while no listed enemy is within its weapon's reach.
+  const int32_t ground = Company(-1, {{50.0f, 0.0f}}, Prototype(kVehicle), 0, enemy);
+  order::Attack attack;
+  attack.m_enemiesIDs = {ground};
+  EXPECT_EQ(KindOf(Plan(flak, attack).get()), Kind<tf::Attack>());
+  for (int32_t unit : cs.GetCompany(ground)->m_units) cs.GetUnit(unit)->m_position.x = 90.0f;
+  EXPECT_EQ(KindOf(Plan(flak, attack).get()), Kind<tf::Antiaircraft>());
+  for (int32_t unit : cs.GetCompany(ground)->m_units) cs.GetUnit(unit)->m_position.x = 5.0f;
+  EXPECT_EQ(KindOf(Plan(flak, attack).get()), Kind<tf::Antiaircraft>()) << "inside the minimum range";
+  order::Movement move;
+  Place(move, flak, 60.0f, 60.0f);
+  EXPECT_EQ(KindOf(Plan(flak, move).get()), Kind<tf::Movement>()) << "other orders are carried out";
+}
+
+TEST_F(RulesTest, AParatroopOrderHandsItsPrototypeCombatantAndPlaneOn) {
+  const int32_t g = AddGroup();
+  const int32_t c = Company(g, {{0.0f, 0.0f}}, Prototype(kInfantry));
+  order::Parashute falling;
+  falling.m_ProtoName = u"A_X.Parachutes";
+  falling.m_combatantID = 3;
+  falling.m_planeCompanyID = 1234;
+  const auto taskForce = Plan(c, falling);
+  ASSERT_EQ(KindOf(taskForce.get()), Kind<tf::Parashute>());
+  const auto& p = dynamic_cast<const tf::Parashute&>(*taskForce);
+  EXPECT_EQ(p.m_ProtoName, kv::kvString(u"A_X.Parachutes"));
+  EXPECT_EQ(p.m_combatantID, 3);
+  EXPECT_EQ(p.m_planeCompanyID, 1234);
+  EXPECT_EQ(KindOf(Plan(c, *Typed(order::kOrderParashute)()).get()), Kind<tf::Default>()) << "not a paratroop order";
+}
+
 // The plan of a group --------------------------------------------------------------------------
 
 TEST_F(RulesTest, CompaniesFallingToTheDefaultRuleEndInTheSmallestIdsTaskForce) {
@@ -513,9 +712,9 @@ TEST_F(RulesTest, ThePlanAssignsReassignsDropsAndHandsOverInAscendingIndex) {
   tf::Idle stranger;
   plan.DropTaskForce(&stranger);  // not the plan's: nothing
 
-  std::vector<std::type_index> handed;
+  std::vector<std::string> handed;
   while (!plan.IsEmpty()) handed.push_back(KindOf(plan.TakeFirst().get()));
-  EXPECT_EQ(handed, (std::vector<std::type_index>{Kind<tf::Rotate>(), Kind<tf::CancelActivity>()}));
+  EXPECT_EQ(handed, (std::vector<std::string>{Kind<tf::Rotate>(), Kind<tf::CancelActivity>()}));
 }
 
 TEST_F(RulesTest, MovementTaskForcesMergeOnlyWithTheSameWayAndFormation) {
