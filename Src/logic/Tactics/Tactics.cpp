@@ -13,7 +13,7 @@ void Tactics::forgetCompany(int32_t companyID) {
   if (company == nullptr) return;
   auto it = m_taskForces.find(company->m_groupID);
   if (it == m_taskForces.end()) return;
-  for (auto& taskForce : it->second) std::erase(taskForce->m_companies, companyID);
+  for (auto& taskForce : it->second) taskForce->RemoveCompany(companyID);
 }
 
 void Tactics::Serialize(kv::Archive& ar) { ar.Member("*m_pRuleProcessor", *m_pRuleProcessor); }

@@ -29,6 +29,7 @@
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
+#include "tests/logic/Orders/ArchiveRoundTrip.h"
 
 namespace {
 
@@ -558,8 +559,15 @@ TEST_F(TransportRulesTest, BoardingRulesByPassengerStateAndOrder) {
     return std::unique_ptr<order::OrderBase>(std::move(o));
   };
   auto unloadShapes = [this] { return std::unique_ptr<order::OrderBase>(Unloading()); };
+  auto unloadingStarted = [this] {
+    auto o = Unloading();
+    o->m_StartFlags[passenger] = true;
+    return std::unique_ptr<order::OrderBase>(std::move(o));
+  };
   const std::vector<Case> cases = {
       {"a loading order", 0, loadAt, Kind<tf::TransportLoading>()},
+      {"inside and being unloaded, flagged at the start: loads again", kInTransport | 0x40, unloadingStarted,
+       Kind<tf::TransportLoading>()},
       {"boarding, then a move", kBoarding, moveTo, Kind<tf::TransportLoading>()},
       {"standing beside it at rest", 0, resting, Kind<tf::TransportLoading>()},
       {"inside at rest", kInTransport, resting, Kind<tf::TransportInside>()},
@@ -580,6 +588,8 @@ TEST_F(TransportRulesTest, BoardingRulesByPassengerStateAndOrder) {
       EXPECT_EQ(loading->m_pTransportDestination->getX(), expected->getX());
       EXPECT_NE(loading->m_pTransportDestination.get(), expected) << "a copy";
     }
+    if (const auto* unloading = dynamic_cast<const order::TransportUnloading*>(o.get()))
+      EXPECT_FALSE(unloading->getStartFlag(passenger)) << "the start flag is used up";
   }
 }
 
@@ -655,6 +665,23 @@ TEST_F(RulesTest, AParatroopOrderHandsItsPrototypeCombatantAndPlaneOn) {
   EXPECT_EQ(p.m_combatantID, 3);
   EXPECT_EQ(p.m_planeCompanyID, 1234);
   EXPECT_EQ(KindOf(Plan(c, *Typed(order::kOrderParashute)()).get()), Kind<tf::Default>()) << "not a paratroop order";
+}
+
+TEST_F(RulesTest, AnEnemyInfantryCompanyInAFortificationBringsTheFortificationsCompanyAlong) {
+  const int32_t holder = Company(-1, {}, Prototype(kVehicle), 0, enemy);
+  const int32_t infantry = Company(-1, {{5.0f, 5.0f}}, Prototype(kInfantry), kInFortification, enemy);
+  const int32_t tanks = Company(-1, {{5.0f, 5.0f}}, Prototype(kVehicle), 0, enemy);
+  auto bunker = std::make_unique<logic::LFortification>();
+  bunker->m_companyID = holder;
+  bunker->m_occupants = {infantry, tanks};
+  cs.m_poFortificationManager->AddFortification(std::move(bunker));
+
+  tf::Attack attack;
+  attack.addEnemyCompany(tanks);
+  EXPECT_EQ(attack.m_EnemyCompanies, std::list<int32_t>{tanks}) << "only infantry brings it";
+  attack.addEnemyCompany(infantry);
+  attack.addEnemyCompany(infantry);
+  EXPECT_EQ(attack.m_EnemyCompanies, (std::list<int32_t>{tanks, infantry, holder}));
 }
 
 // The plan of a group --------------------------------------------------------------------------
@@ -740,6 +767,30 @@ TEST_F(RulesTest, MovementTaskForcesMergeOnlyWithTheSameWayAndFormation) {
   EXPECT_FALSE(base->isSameType(moving(10.0f, false, 2).get()));
   EXPECT_FALSE(base->isSameType(std::make_unique<tf::Attack>().get()));
   EXPECT_FALSE(base->isSameType(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// What the tactics layer's archive holds of the rules: one in-place object without fields.
+struct ProcessorOnlyRecord {
+  static constexpr const char* kTypeName = "class logic::Tactics";
+  struct EmptyProcessor {
+    static constexpr const char* kTypeName = "class logic::rule::Processor";
+    void Serialize(kv::Archive&) {}
+  };
+  void Serialize(kv::Archive& ar) { ar.Member("*m_pRuleProcessor", processor); }
+  EmptyProcessor processor;
+};
+
+TEST_F(RulesTest, TheTacticsLayerArchivesTheProcessorAsAnObjectWithoutFields) {
+  ProcessorOnlyRecord expected;
+  const order_test::Bytes bytes = order_test::Save(*cs.m_tactics);
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes, order_test::Save(expected));
+  ASSERT_TRUE(order_test::Load(bytes, *cs.m_tactics));
+  EXPECT_EQ(processor().GetRules().size(), 20u) << "the rules are the constructor's";
 }
 
 }  // namespace
