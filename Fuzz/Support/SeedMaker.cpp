@@ -25,6 +25,7 @@
 #include "logic/Game/SavedGame.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/Movement.h"
+#include "logic/Orders/TransportOrders.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
@@ -237,6 +238,11 @@ void Orders() {
   move->addIntermediatePoints(1000, {{5.0f, 6.0f}, {7.0f, 8.0f}});
   move->sTempShape = u"wedge";
   orders.push_back(std::move(move));
+  auto unloading = std::make_unique<logic::order::TransportUnloading>();
+  unloading->m_CreationTransportPosition.setShape(0, std::make_unique<logic::Shape>());
+  unloading->m_UnloadDestination.setShape(1000, std::make_unique<logic::RectangularShape>());
+  unloading->m_StartFlags = {{1000, true}, {1001, false}};
+  orders.push_back(std::move(unloading));
   for (size_t i = 0; i < orders.size(); ++i) {
     logic::order::OrderBase& order = *orders[i];
     order.setCompanyShape(1000, std::make_unique<logic::RectangularShape>());

@@ -20,6 +20,8 @@
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/CompanyOrderCommands.h"
+#include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
 
@@ -79,6 +81,20 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ProtocolSeedPac
     surrender->m_combatantID = 1;
     surrender->m_isSurrender = true;
     std::unique_ptr<logic::cmd::control::ControlBase> order = std::move(surrender);
+    std::vector<uint8_t> block;
+    EncodeControl(order, kControlSimpleArchive, block);
+    toServer->Add(std::make_unique<GameControlRequest>(std::move(block)));
+  }
+  {
+    // A move of a company with a formation shape and waypoints, as the order tools send it.
+    auto move = std::make_unique<logic::cmd::control::MoveCompaniesToPoint>();
+    move->m_companies = {1000, 1001};
+    auto shape = std::make_unique<logic::RectangularShape>();
+    shape->setPosition(50.0f, 60.0f, 0.5f);
+    move->m_layout.setShape(1000, std::move(shape));
+    move->m_waypoints = {{10.0f, 20.0f}, {30.0f, 40.0f}};
+    move->m_sTempShape = u"wedge";
+    std::unique_ptr<logic::cmd::control::ControlBase> order = std::move(move);
     std::vector<uint8_t> block;
     EncodeControl(order, kControlSimpleArchive, block);
     toServer->Add(std::make_unique<GameControlRequest>(std::move(block)));

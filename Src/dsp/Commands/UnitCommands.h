@@ -13,10 +13,18 @@ class WeaponHitDisplay;
 
 namespace dsp::cmd {
 
+// A unit appears: cloned from its prototype's creation pattern and filled by the logic.
 class Create : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::Create";
   CmdBase* Clone() const override { return new Create(); }
+
+  int32_t m_zLogicalID = -1;         // the unit
+  int32_t m_zCompanyID = -1;         // its company
+  int32_t m_zUnitPrototype = -1;     // unit prototype index
+  int32_t m_zCompanyPrototype = -1;  // company prototype index
+  float m_Position[3] = {0.0f, 0.0f, 0.0f};  // x, y, heading
+  bool m_bInTransport = false;       // created inside a transport
 };
 
 // The base of destruction commands.

@@ -1,6 +1,7 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
 #include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/AI/AIEventsManager.h"
@@ -124,6 +125,7 @@ const bool kRows[] = {
     Row<Evaluation, eval::pvt_CombatStateSaver>("pvt_CombatStateSaver"),
     Row<Evaluation, BuyCompanyEvalWrapper>("BuyCompanyEvalWrapper"),
     Row<Evaluation, CreateCompaniesFromFLEvalWrapper>("CreateCompaniesFromFLEvalWrapper"),
+    Row<Evaluation, DamageTaggedBuildingEvalWrapper>("DamageTaggedBuildingEvalWrapper"),
 
     // The order base creates nothing: a stored order of a class unknown here fails its load.
     Row<order::OrderBase, order::OrderBase>("OrderBase"),
@@ -206,6 +208,7 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("cmd::control::DelayedCreateCompaniesFromFL"),
     Row<cmd::CommandBase, cmd::control::CreateCompany>("CreateCompany"),
     Row<cmd::CommandBase, cmd::control::BuyCompany>("BuyCompany"),
+    Row<cmd::CommandBase, cmd::control::DelayedDamageTaggedBuilding>("cmd::control::DelayedDamageTaggedBuilding"),
     Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
@@ -224,6 +227,8 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::AssignCompanyPrototype>("AssignCompanyPrototype"),
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>(dsp::cmd::RotateWeapon::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>(dsp::cmd::ChangeStateBase::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::CallReinforcement>(dsp::cmd::CallReinforcement::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::FLChangeFLUnitsToLUnits>(dsp::cmd::FLChangeFLUnitsToLUnits::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>(dsp::cmd::FluentlyShowHide::kTypeName),
     Row<dsp::CmdBase, dsp::CmdAircraft2Death>(dsp::CmdAircraft2Death::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),

@@ -23,6 +23,8 @@
 
 namespace logic {
 class Company;
+class CompanyPrototype;
+class ScenarioTracker;
 class Shape;
 }  // namespace logic
 
@@ -95,6 +97,15 @@ class BuyCompany : public ControlBase {
   bool m_bCharge = true;   // this run still checks and pays
   MapPoint m_reinforcementPoint{0.0f, 0.0f};
   bool m_bArrive = false;  // this run creates the company
+
+ private:
+  // The scheduled run: creates the company at the point, records the arrival and sends it off.
+  void Arrive(CombatState& state, ScenarioTracker& tracker);
+  // The creation shape of the transports that bring the company, or null when its prototype can
+  // be carried by none.
+  std::unique_ptr<Shape> TransportArrivalShape(CombatState& state, const CompanyPrototype& prototype) const;
+  // Unloads a company that came by transport at m_pShape, or marches one that walked there.
+  void SendToDestination(CombatState& state, Company& company) const;
 };
 
 class CreateCompaniesFromFL : public ControlBase {

@@ -1,25 +1,106 @@
 #include "logic/Orders/CompanyOrderCommands.h"
 
-#include "zorez/Log/kvLog.h"
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
+#include "logic/Fortification/LFortificationManager.h"
+#include "logic/Game/Angles.h"
+#include "logic/Game/FloatMath.h"
+#include "logic/Movement/Grid.h"
+#include "logic/Orders/BasicOrders.h"
+#include "logic/Orders/CombatOrders.h"
+#include "logic/Orders/FortificationOrders.h"
+#include "logic/Orders/Group.h"
+#include "logic/Orders/LayoutManager.h"
+#include "logic/Orders/Movement.h"
+#include "logic/Orders/TransportOrders.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
 
 namespace logic::cmd::control {
 
 namespace {
 
-void NotBuiltYet(const char* name) { kv::kvLog::WarningA("%s: not built yet", name); }
+// Company state bits the filters read.
+constexpr uint32_t kStateFortified = 0x10000 | 0x80 | 0x1;  // all three: sits in a fortification
+constexpr uint32_t kStateRiding = 0x10000 | 0x2;            // both: rides inside its transport
+constexpr uint32_t kStateBoarding = 0x20;
+constexpr uint32_t kStateGettingOff = 0x40;
+// unit_class: the movement class, the carried-by-transport field and the fire-at-ground bit.
+constexpr int32_t kMovementClassMask = 0xF;
+constexpr int32_t kFootMovementClass = 1;
+constexpr int32_t kCarrierFieldMask = 0xF00;
+constexpr int32_t kCarriedByTransport = 0x100;
+constexpr int32_t kFiresAtGround = 0x200000;
+// Mode of LayoutManager::CreateShapeForMode: the "creation" and the "default" kinds.
+constexpr int32_t kCreationMode = 0;
+constexpr int32_t kDefaultMode = 1;
+// FindPassablePoint's toward point that stands for none.
+constexpr float kNoToward = -1000.0f;
+
+bool HasAll(const Company& company, uint32_t bits) { return (company.m_companyState & bits) == bits; }
+
+int32_t UnitClass(const Company& company) { return company.getUnitPrototype()->unit_class; }
+
+float UnitRadius(const Company& company) { return company.getUnitPrototype()->radius; }
+
+// The shape's anchor moved to where a unit of the company can stand; the direction stays.
+void SnapToPassable(const CombatState& state, const Company& company, Shape& shape, float x, float y,
+                    float direction) {
+  const MapPoint p = state.FindPassablePoint(company.getMapLayerIndex(), x, y, UnitRadius(company), kNoToward, kNoToward);
+  shape.setPosition(p.x, p.y, direction);
+}
+
+int32_t ModifierBits(bool ignoreEnemies, bool ignoreCommonSpeed) {
+  return (ignoreEnemies ? 1 : 0) | (ignoreCommonSpeed ? 2 : 0);
+}
+
+bool Finite(float value) { return std::isfinite(value); }
+
+// A point an order may name: (-10000, -10000) for none, else a point on the battlefield.
+bool NoneOrInside(const ControlSender& sender, const CommandPoint& point) {
+  return (point.x == -10000.0f && point.y == -10000.0f) || sender.InsideBattlefield(point.x, point.y);
+}
 
 }  // namespace
 
+// --- the shared steps -----------------------------------------------------------------------
+
 bool CompanyCommand::IsAdmittedFrom(const ControlSender& sender) const {
-  return sender.host;
+  if (sender.host) return true;
+  const std::vector<int32_t> ids(m_companies.begin(), m_companies.end());
+  return sender.CommandsCompanies(ids);
 }
 
-bool MoveCompaniesToPoint::IsAdmittedFrom(const ControlSender& sender) const { return sender.host; }
-bool RotateCompanies::IsAdmittedFrom(const ControlSender& sender) const { return sender.host; }
-bool AttackGround::IsAdmittedFrom(const ControlSender& sender) const { return sender.host; }
-bool FortificationOccupy::IsAdmittedFrom(const ControlSender& sender) const { return sender.host; }
-bool FortificationLeave::IsAdmittedFrom(const ControlSender& sender) const { return sender.host; }
-bool TransportUnloading::IsAdmittedFrom(const ControlSender& sender) const { return sender.host; }
+template <class Keep>
+void CompanyCommand::prune(const CombatState& state, Keep keep) {
+  m_companies.remove_if([&](int32_t id) {
+    const Company* company = state.GetCompany(id);
+    return company == nullptr || !keep(*company);
+  });
+}
+
+Group* CompanyCommand::group(CombatState& state) {
+  std::vector<int32_t> ids(m_companies.begin(), m_companies.end());
+  const int32_t groupID = state.GetGroupForCompanies(ids);
+  m_companies.assign(ids.begin(), ids.end());
+  return state.GetGroup(groupID);
+}
+
+void CompanyCommand::pushWithCurrentFormation(Group& group, std::unique_ptr<order::OrderBase> order) const {
+  Layout formation;
+  group.buildLayout(formation);
+  order->setLayout(formation, true);
+  order->m_prolonged = m_prolonged;
+  group.pushOrder(std::move(order));
+}
+
+// --- MoveCompaniesToPoint -------------------------------------------------------------------
 
 void MoveCompaniesToPoint::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
@@ -31,12 +112,64 @@ void MoveCompaniesToPoint::Serialize(kv::Archive& ar) {
       .Member("m_fSpeedLimit", m_fSpeedLimit)
       .Member("m_bIgnoreCommonSpeed", m_bIgnoreCommonSpeed);
 }
-void MoveCompaniesToPoint::Apply(CombatState&) { NotBuiltYet("MoveCompaniesToPoint"); }
+
+void MoveCompaniesToPoint::Apply(CombatState& state) {
+  prune(state, [](const Company&) { return true; });
+  if (m_companies.empty()) return;
+  Group* target = group(state);
+  if (target == nullptr) return;
+  auto movement = std::make_unique<order::Movement>();
+  for (const int32_t id : target->m_companies) {
+    const Company* company = state.GetCompany(id);
+    if (company == nullptr) return;  // the order built so far is dropped
+    Shape* shape = m_layout.getShape(id);
+    if (shape == nullptr) {
+      // A transport that joined the group, or a company the sender left out: where it stands, or
+      // on its partner's target when the partner has one.
+      std::unique_ptr<Shape> own = MakeCompanyAbsoluteShape(id);
+      if (const Shape* partner = m_layout.getShape(company->m_transportCompany)) own->setPosition(partner->getPosition());
+      shape = own.get();
+      m_layout.setShape(id, std::move(own));
+    }
+    SnapToPassable(state, *company, *shape, shape->getX(), shape->getY(), shape->getDirection());
+    movement->addIntermediatePoints(id, m_waypoints);
+  }
+  movement->m_Modifiers = ModifierBits(m_bIgnoreEnemies, m_bIgnoreCommonSpeed);
+  movement->setLayout(m_layout, true);
+  movement->m_prolonged = m_prolonged;
+  movement->sTempShape = m_sTempShape;
+  movement->fSpeedLimit = m_fSpeedLimit;
+  target->pushOrder(std::move(movement));
+}
+
+bool MoveCompaniesToPoint::IsAdmittedFrom(const ControlSender& sender) const {
+  if (sender.host) return true;
+  if (!CompanyCommand::IsAdmittedFrom(sender) || !sender.InsideBattlefield(m_layout)) return false;
+  if (!Finite(m_fSpeedLimit)) return false;
+  const auto cap = static_cast<size_t>(std::max(0, dsp::GetGameTweakables().m_nMaxOrderWaypoints));
+  if (m_waypoints.size() > cap) return false;
+  return std::all_of(m_waypoints.begin(), m_waypoints.end(),
+                     [&](const CommandPoint& p) { return sender.InsideBattlefield(p.x, p.y); });
+}
+
+// --- RotateCompanies, ChangeLayout, CancelAllOrders -----------------------------------------
 
 void RotateCompanies::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_fDirection", m_fDirection);
 }
-void RotateCompanies::Apply(CombatState&) { NotBuiltYet("RotateCompanies"); }
+
+void RotateCompanies::Apply(CombatState& state) {
+  prune(state, [](const Company& c) { return (c.m_companyState & kStateBoarding) == 0 && !HasAll(c, kStateFortified); });
+  Group* target = group(state);
+  if (target == nullptr) return;
+  auto rotate = std::make_unique<order::Rotate>();
+  rotate->m_fDirection = m_fDirection;
+  pushWithCurrentFormation(*target, std::move(rotate));
+}
+
+bool RotateCompanies::IsAdmittedFrom(const ControlSender& sender) const {
+  return sender.host || (CompanyCommand::IsAdmittedFrom(sender) && Finite(m_fDirection));
+}
 
 void ChangeLayout::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_nLayout", m_nLayout);
@@ -45,7 +178,15 @@ void ChangeLayout::Serialize(kv::Archive& ar) {
 void CancelAllOrders::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies);
 }
-void CancelAllOrders::Apply(CombatState&) { NotBuiltYet("CancelAllOrders"); }
+
+void CancelAllOrders::Apply(CombatState& state) {
+  prune(state, [](const Company& c) { return (c.m_companyState & kStateGettingOff) == 0 && !HasAll(c, kStateFortified); });
+  Group* target = group(state);
+  if (target == nullptr) return;
+  pushWithCurrentFormation(*target, std::make_unique<order::CancelActivity>());
+}
+
+// --- AttackEnemy, AttackGround ----------------------------------------------------------------
 
 void AttackEnemy::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
@@ -55,12 +196,43 @@ void AttackEnemy::Serialize(kv::Archive& ar) {
       .Member("m_bLeaveFortification", m_bLeaveFortification)
       .Member("m_bIgnoreCommonSpeed", m_bIgnoreCommonSpeed);
 }
-void AttackEnemy::Apply(CombatState&) { NotBuiltYet("AttackEnemy"); }
+
+void AttackEnemy::Apply(CombatState& state) {
+  Group* target = group(state);
+  if (target == nullptr) return;
+  auto attack = std::make_unique<order::Attack>();
+  const int32_t attacker = target->getCombatantId();
+  for (const int32_t id : m_enemies) {
+    const Company* enemy = state.GetCompany(id);
+    if (enemy != nullptr && state.AreEnemies(attacker, enemy->m_combatantID)) attack->m_enemiesIDs.push_back(id);
+  }
+  attack->m_Modifiers = ModifierBits(m_bIgnoreEnemies, m_bIgnoreCommonSpeed);
+  attack->m_bLeaveFortification = m_bLeaveFortification;
+  pushWithCurrentFormation(*target, std::move(attack));
+}
 
 void AttackGround::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_point", m_point);
 }
-void AttackGround::Apply(CombatState&) { NotBuiltYet("AttackGround"); }
+
+void AttackGround::Apply(CombatState& state) {
+  prune(state, [](const Company& c) {
+    const bool riding = HasAll(c, kStateRiding) && (c.m_companyState & kStateGettingOff) == 0;
+    return (UnitClass(c) & kFiresAtGround) != 0 && !riding;
+  });
+  if (m_companies.empty()) return;
+  Group* target = group(state);
+  if (target == nullptr) return;
+  auto attack = std::make_unique<order::AttackGround>();
+  attack->m_point = {m_point.x, m_point.y};
+  pushWithCurrentFormation(*target, std::move(attack));
+}
+
+bool AttackGround::IsAdmittedFrom(const ControlSender& sender) const {
+  return sender.host || (CompanyCommand::IsAdmittedFrom(sender) && sender.InsideBattlefield(m_point.x, m_point.y));
+}
+
+// --- FortificationOccupy, FortificationLeave --------------------------------------------------
 
 void FortificationOccupy::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
@@ -69,36 +241,193 @@ void FortificationOccupy::Serialize(kv::Archive& ar) {
       .Member("m_nFortID", m_nFortID)
       .Member("m_bIgnoreEnemies", m_bIgnoreEnemies);
 }
-void FortificationOccupy::Apply(CombatState&) { NotBuiltYet("FortificationOccupy"); }
+
+void FortificationOccupy::Apply(CombatState& state) {
+  prune(state, [](const Company& c) { return (UnitClass(c) & kMovementClassMask) == kFootMovementClass; });
+  if (m_companies.empty()) return;
+  const LFortificationManager* forts = state.m_poFortificationManager.get();
+  if (forts == nullptr || forts->getFortificationCount() == 0) return;
+  int32_t number = m_nFortID != -1 ? forts->getNumberById(m_nFortID) : -1;
+  if (number < 0) number = forts->getNearestNumber(MapPoint{m_point.x, m_point.y});
+  if (number < 0) return;
+  Group* target = group(state);
+  if (target == nullptr) return;
+
+  Layout layout(target->currentOrder()->getDestination());
+  const LFortification& fort = forts->getFortification(number);
+  m_nFortID = fort.m_id;
+  Position entry = fort.m_position;
+  if (const auto* house = dynamic_cast<const LFortificationHouse*>(&fort))
+    entry = house->getNearestEntrance(MapPoint{layout.getX(), layout.getY()});
+  layout.transform(entry, false);
+  for (const int32_t id : m_companies) {
+    Shape* shape = layout.getShape(id);
+    const Company* company = state.GetCompany(id);
+    if (shape == nullptr || company == nullptr) continue;
+    SnapToPassable(state, *company, *shape, entry.x, entry.y, entry.heading);
+  }
+  auto occupy = std::make_unique<order::FortificationOccupy>();
+  occupy->m_nFortNumber = number;
+  occupy->setLayout(layout, true);
+  occupy->m_prolonged = m_prolonged;
+  occupy->m_Modifiers = m_bIgnoreEnemies ? 1 : 0;
+  target->pushOrder(std::move(occupy));
+}
+
+bool FortificationOccupy::IsAdmittedFrom(const ControlSender& sender) const {
+  return sender.host || (CompanyCommand::IsAdmittedFrom(sender) && NoneOrInside(sender, m_point));
+}
 
 void FortificationLeave::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_layout", m_layout);
 }
-void FortificationLeave::Apply(CombatState&) { NotBuiltYet("FortificationLeave"); }
+
+void FortificationLeave::Apply(CombatState& state) {
+  prune(state, [](const Company& c) { return (UnitClass(c) & kMovementClassMask) == kFootMovementClass; });
+  if (m_companies.empty()) return;
+  Group* target = group(state);
+  if (target == nullptr) return;
+  for (const int32_t id : target->m_companies) {
+    const Company* company = state.GetCompany(id);
+    if (company == nullptr) continue;
+    Shape* shape = m_layout.getShape(id);
+    if (shape == nullptr) {
+      const CompanyPrototype* prototype = company->GetPrototype();
+      std::unique_ptr<Shape> made = rule::LayoutManager::CreateShapeForMode(
+          prototype->prototypeID, static_cast<uint32_t>(company->m_units.size()),
+          prototype->GetPrimaryUnitPrototype()->radius, kDefaultMode);
+      made->setPosition(company->GetCenterAndDirection());
+      shape = made.get();
+      m_layout.setShape(id, std::move(made));
+    }
+    SnapToPassable(state, *company, *shape, shape->getX(), shape->getY(), shape->getDirection());
+  }
+  auto leave = std::make_unique<order::FortificationLeave>();
+  leave->setLayout(m_layout, true);
+  leave->m_prolonged = m_prolonged;
+  target->pushOrder(std::move(leave));
+}
+
+bool FortificationLeave::IsAdmittedFrom(const ControlSender& sender) const {
+  return sender.host || (CompanyCommand::IsAdmittedFrom(sender) && sender.InsideBattlefield(m_layout));
+}
+
+// --- TransportLoading, TransportUnloading -----------------------------------------------------
 
 void TransportLoading::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies);
 }
-void TransportLoading::Apply(CombatState&) { NotBuiltYet("TransportLoading"); }
+
+void TransportLoading::Apply(CombatState& state) {
+  prune(state, [](const Company&) { return true; });
+  if (m_companies.empty()) return;
+  Group* target = group(state);
+  if (target == nullptr) return;
+  auto loading = std::make_unique<order::TransportLoading>();
+  loading->setLayout(target->currentOrder()->getDestination(), true);
+  loading->m_prolonged = m_prolonged;
+  target->pushOrder(std::move(loading));
+}
 
 void TransportUnloading::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_layout", m_layout);
 }
-void TransportUnloading::Apply(CombatState&) { NotBuiltYet("TransportUnloading"); }
+
+void TransportUnloading::Apply(CombatState& state) {
+  prune(state, [](const Company& c) { return (UnitClass(c) & kCarrierFieldMask) == kCarriedByTransport; });
+  if (m_companies.empty()) return;
+  Group* target = group(state);
+  if (target == nullptr) return;
+  auto unloading = std::make_unique<order::TransportUnloading>();
+  unloading->setLayout(target->currentOrder()->getDestination(), true);
+  unloading->m_UnloadDestination = m_layout;
+  unloading->m_prolonged = m_prolonged;
+  target->pushOrder(std::move(unloading));
+}
+
+bool TransportUnloading::IsAdmittedFrom(const ControlSender& sender) const {
+  return sender.host || (CompanyCommand::IsAdmittedFrom(sender) && sender.InsideBattlefield(m_layout));
+}
+
+// --- ChangeAntiaircraftMode -------------------------------------------------------------------
 
 void ChangeAntiaircraftMode::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_bEnable", m_bEnable);
 }
-void ChangeAntiaircraftMode::Apply(CombatState&) { NotBuiltYet("ChangeAntiaircraftMode"); }
+
+void ChangeAntiaircraftMode::Apply(CombatState& state) {
+  Layout shapes;
+  for (const int32_t id : m_companies) {
+    const Company* company = state.GetCompany(id);
+    if (company == nullptr) continue;
+    if (const Group* own = state.GetGroup(company->m_groupID))
+      shapes.setShape(id, own->currentOrder()->getCompanyShape(id).clone());
+  }
+  Group* target = group(state);
+  if (target == nullptr) return;
+  std::unique_ptr<order::OrderBase> order;
+  if (m_bEnable)
+    order = std::make_unique<order::AntiaircraftMode>();
+  else
+    order = std::make_unique<order::Default>();
+  order->m_prolonged = m_prolonged;
+  target->pushOrder(std::move(order));
+  target->currentOrder()->setLayout(shapes, true);
+}
+
+// --- Idle, ModifyPosition ---------------------------------------------------------------------
 
 void Idle::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Member("m_combatantID", m_combatantID).Member("m_bRelease", m_bRelease);
 }
-void Idle::Apply(CombatState&) { NotBuiltYet("Idle"); }
+
+void Idle::Apply(CombatState& state) {
+  if (state.GetCombatant(m_combatantID) == nullptr) return;
+  for (auto it = state.m_groups.begin(); it != state.m_groups.end(); ++it) {
+    Group* group = (*it).second;
+    if (group == nullptr || group->getCombatantId() != m_combatantID) continue;
+    if (!m_bRelease) {
+      auto hold = std::make_unique<order::Idle>();
+      Layout formation;
+      group->buildLayout(formation);
+      hold->setLayout(formation, true);
+      group->insertOrderInFront(std::move(hold));
+    } else if (group->currentOrder()->getTypeId() == order::kOrderIdle) {
+      static_cast<order::Idle*>(group->currentOrder())->m_eStatus = order::Idle::kReleased;
+      group->resetUpdateTime();
+    }
+  }
+}
 
 void ModifyPosition::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Member("m_companyID", m_companyID).Member("m_position", m_position);
 }
-void ModifyPosition::Apply(CombatState&) { NotBuiltYet("ModifyPosition"); }
+
+void ModifyPosition::Apply(CombatState& state) {
+  Company* company = state.GetCompany(m_companyID);
+  if (company == nullptr) return;
+  const CompanyPrototype* prototype = company->GetPrototype();
+  std::unique_ptr<Shape> shape =
+      rule::LayoutManager::CreateShapeForMode(prototype->prototypeID, static_cast<uint32_t>(company->m_units.size()),
+                                              prototype->GetPrimaryUnitPrototype()->radius, kCreationMode);
+  shape->setPosition(m_position);
+  int32_t index = 0;
+  for (const int32_t unitID : company->m_units) {
+    if (Unit* unit = state.GetUnit(unitID)) {
+      unit->m_position = shape->getUnitPosition(index);
+      unit->m_position.heading = WrapAngle(unit->m_position.heading, kPi);
+      // The grid files units by where they stand; a unit moved without it would be looked for
+      // in its old cells.
+      if (state.m_grid) state.m_grid->refreshUnit(unitID);
+    }
+    ++index;
+  }
+  Group* group = state.GetGroup(company->m_groupID);
+  if (group == nullptr) return;
+  Layout layout;
+  layout.setShape(m_companyID, std::move(shape));
+  group->pushOrder(std::make_unique<order::Default>());
+  group->currentOrder()->setLayout(layout, true);
+}
 
 }  // namespace logic::cmd::control

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "zorez/Archive/Archive.h"
+#include "zorez/Text/kvString.h"
 
 namespace logic {
 
@@ -31,6 +32,14 @@ class GameStatistics {
   // The kills credited to, and the losses suffered by, the combatant.
   int32_t GetKills(int32_t combatantID) const { return CountOf(m_kills, combatantID); }
   int32_t GetLosses(int32_t combatantID) const { return CountOf(m_losses, combatantID); }
+  // A company, and a unit of a unit prototype (by name) for a combatant, joined the battle.
+  void addDeployedCompany(int32_t companyID) { (void)companyID; ++m_deployedCompanies; }
+  void addDeployedUnit(const kv::kvString& unitPrototypeName, int32_t combatantID) {
+    (void)unitPrototypeName;
+    ++m_deployedUnits[combatantID];
+  }
+  int32_t GetDeployedCompanies() const { return m_deployedCompanies; }
+  int32_t GetDeployedUnits(int32_t combatantID) const { return CountOf(m_deployedUnits, combatantID); }
   // The statistics' saved members; none yet.
   void Serialize(kv::Archive&) {}
 
@@ -55,6 +64,9 @@ class GameStatistics {
   std::map<int32_t, int32_t> m_results;  // by combatant id
   std::map<int32_t, int32_t> m_kills;    // by attacking combatant id
   std::map<int32_t, int32_t> m_losses;   // by losing combatant id
+  // Per unit prototype and statistic class the counts come with the statistics subsystem.
+  int32_t m_deployedCompanies = 0;
+  std::map<int32_t, int32_t> m_deployedUnits;  // by combatant id
 };
 
 }  // namespace logic

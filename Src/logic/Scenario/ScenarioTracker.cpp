@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
 
 namespace logic {
 
@@ -55,24 +59,147 @@ void ScenarioTracker::ScaleReinforcementPrice(const kv::kvString& dataName, floa
   it->second = std::isnan(scaled) ? 0 : static_cast<int32_t>(std::clamp(scaled, -2147483648.0, 2147483647.0));
 }
 
+void ScenarioTracker::Serialize(kv::Archive& ar) {
+  ar.Member("m_money", m_money)
+      .Member("m_freeReinforcements", m_freeReinforcements)
+      .Member("m_companyLimits", m_companyLimits)
+      .Member("m_pendingWithoutPoint", m_pendingWithoutPoint)
+      .Member("m_reinforcementPoints", m_reinforcementPoints);
+}
+
+void ScenarioTracker::ReinforcementPoint::Serialize(kv::Archive& ar) {
+  ar.Member("combatantID", combatantID)
+      .Member("point", point)
+      .Member("touched", touched)
+      .Member("time", time)
+      .Member("pending", pending);
+}
+
+namespace {
+
+int32_t ValueOr(const std::map<int32_t, int32_t>& values, int32_t key, int32_t fallback) {
+  const auto it = values.find(key);
+  return it == values.end() ? fallback : it->second;
+}
+
+}  // namespace
+
+int32_t ScenarioTracker::GetMoney(int32_t combatantID) const { return ValueOr(m_money, combatantID, 0); }
+
+int32_t ScenarioTracker::GetFreeReinforcements(int32_t combatantID, const kv::kvString& dataName) const {
+  const auto it = m_freeReinforcements.find({combatantID, dataName});
+  return it == m_freeReinforcements.end() ? 0 : it->second;
+}
+
+int32_t ScenarioTracker::AddReinforcementPoint(int32_t combatantID, MapPoint point) {
+  const auto index = static_cast<int32_t>(std::count_if(m_reinforcementPoints.begin(), m_reinforcementPoints.end(),
+                                                        [&](const auto& p) { return p.combatantID == combatantID; }));
+  ReinforcementPoint added;
+  added.combatantID = combatantID;
+  added.point = point;
+  m_reinforcementPoints.push_back(added);
+  return index;
+}
+
+const ScenarioTracker::ReinforcementPoint* ScenarioTracker::FindPoint(int32_t combatantID, int32_t pointIndex) const {
+  if (pointIndex < 0) return nullptr;
+  int32_t index = 0;
+  for (const ReinforcementPoint& point : m_reinforcementPoints) {
+    if (point.combatantID != combatantID) continue;
+    if (index++ == pointIndex) return &point;
+  }
+  return nullptr;
+}
+
+ScenarioTracker::ReinforcementPoint* ScenarioTracker::FindPoint(int32_t combatantID, int32_t pointIndex) {
+  return const_cast<ReinforcementPoint*>(std::as_const(*this).FindPoint(combatantID, pointIndex));
+}
+
+int32_t ScenarioTracker::GetPendingReinforcements(int32_t combatantID) const {
+  int32_t pending = ValueOr(m_pendingWithoutPoint, combatantID, 0);
+  for (const ReinforcementPoint& point : m_reinforcementPoints)
+    if (point.combatantID == combatantID) pending += point.pending;
+  return pending;
+}
+
+int32_t ScenarioTracker::GetPendingReinforcements(int32_t combatantID, int32_t pointIndex) const {
+  if (pointIndex == -1) return ValueOr(m_pendingWithoutPoint, combatantID, 0);
+  const ReinforcementPoint* point = FindPoint(combatantID, pointIndex);
+  return point != nullptr ? point->pending : 0;
+}
+
+bool ScenarioTracker::canBuy(int32_t combatantID, const kv::kvString& dataName, bool free) const {
+  const int32_t price = GetReinforcementPrice(dataName);
+  if (price < 0) return false;
+  if (free ? GetFreeReinforcements(combatantID, dataName) < 1 : price > GetMoney(combatantID)) return false;
+  const auto limit = m_companyLimits.find(combatantID);
+  if (limit == m_companyLimits.end()) return true;
+  const CombatState* state = GetCurrentCombatState();
+  const Combatant* combatant = state != nullptr ? state->GetCombatant(combatantID) : nullptr;
+  const auto companies = combatant != nullptr ? static_cast<int64_t>(combatant->m_companies.size()) : 0;
+  return companies + GetPendingReinforcements(combatantID) < limit->second;
+}
+
+bool ScenarioTracker::buyReinforcement(int32_t combatantID, const kv::kvString& dataName, bool free) {
+  if (!canBuy(combatantID, dataName, free)) return false;
+  if (free)
+    --m_freeReinforcements[{combatantID, dataName}];
+  else
+    m_money[combatantID] -= GetReinforcementPrice(dataName);
+  return true;
+}
+
+void ScenarioTracker::SetReinforcementPoints(int32_t combatantID, const std::vector<MapPoint>& points) {
+  std::erase_if(m_reinforcementPoints, [&](const ReinforcementPoint& p) { return p.combatantID == combatantID; });
+  for (const MapPoint& point : points) AddReinforcementPoint(combatantID, point);
+}
+
 MapPoint ScenarioTracker::findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex,
-                                                       bool /*flag*/) const {
+                                                        bool /*flag*/) const {
   pointIndex = -1;
-  const auto it = m_reinforcementPoints.find(combatantID);
-  if (it == m_reinforcementPoints.end()) return point;
   MapPoint nearest = point;
   float best = 0.0f;
-  for (size_t i = 0; i < it->second.size(); ++i) {
-    const MapPoint& candidate = it->second[i];
-    const float dx = candidate.x - point.x, dy = candidate.y - point.y;
-    const float squared = dx * dx + dy * dy;
-    if (pointIndex < 0 || squared < best) {
-      best = squared;
-      nearest = candidate;
-      pointIndex = static_cast<int32_t>(i);
+  int32_t index = 0;
+  for (const ReinforcementPoint& candidate : m_reinforcementPoints) {
+    if (candidate.combatantID != combatantID) continue;
+    const float dx = candidate.point.x - point.x;
+    const float dy = candidate.point.y - point.y;
+    const float distance = dx * dx + dy * dy;
+    if (pointIndex == -1 || distance < best) {
+      pointIndex = index;
+      best = distance;
+      nearest = candidate.point;
     }
+    ++index;
   }
   return nearest;
+}
+
+void ScenarioTracker::TouchReinforcementPoint(int32_t combatantID, int32_t pointIndex, int32_t now) {
+  if (ReinforcementPoint* point = FindPoint(combatantID, pointIndex)) {
+    point->touched = true;
+    point->time = now;
+  }
+}
+
+int32_t ScenarioTracker::GetReinforcementPointTime(int32_t combatantID, int32_t pointIndex, int32_t now) const {
+  const ReinforcementPoint* point = FindPoint(combatantID, pointIndex);
+  return point != nullptr && point->touched ? point->time : now - kPointNeverTouched;
+}
+
+void ScenarioTracker::addPendingReinforcement(int32_t combatantID, int32_t pointIndex) {
+  if (ReinforcementPoint* point = FindPoint(combatantID, pointIndex))
+    ++point->pending;
+  else
+    ++m_pendingWithoutPoint[combatantID];
+}
+
+void ScenarioTracker::removePendingReinforcement(int32_t combatantID, int32_t pointIndex) {
+  int32_t& pending = [&]() -> int32_t& {
+    if (ReinforcementPoint* point = FindPoint(combatantID, pointIndex)) return point->pending;
+    return m_pendingWithoutPoint[combatantID];
+  }();
+  pending = std::max(0, pending - 1);
 }
 
 }  // namespace logic

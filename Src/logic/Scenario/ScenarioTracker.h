@@ -34,8 +34,9 @@ class ScenarioTracker {
   void StoreMedals();
   // The medals gained so far, in award order.
   const std::vector<kv::kvString>& GetMedalsGained() const { return m_medalsGained; }
-  // The tracker's saved members; none yet.
-  void Serialize(kv::Archive&) {}
+  // The tracker's saved members: the reinforcement state below ("m_money", "m_freeReinforcements",
+  // "m_companyLimits", "m_reinforcementPoints").
+  void Serialize(kv::Archive& ar);
 
   // Records a medal gained (the scenario subsystem's awards).
   void AddMedal(const kv::kvString& medal) { m_medalsGained.push_back(medal); }
@@ -60,13 +61,46 @@ class ScenarioTracker {
   // The price becomes floor(price x factor).
   void ScaleReinforcementPrice(const kv::kvString& dataName, float factor);
 
-  // The enabled reinforcement point of the combatant nearest to the point (straight distance
-  // until paths price it; the first on ties), its index in pointIndex; without points the point
-  // itself and index -1. Until the mission's points are read here, only those set are known.
-  MapPoint findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex, bool flag) const;
-  void SetReinforcementPoints(int32_t combatantID, std::vector<MapPoint> points) {
-    m_reinforcementPoints[combatantID] = std::move(points);
+  // Reinforcements. Until the mission's offers, money and reinforcement points are read here, a
+  // combatant has what was set below: no offer (so nothing can be bought), no money, no limit and
+  // no reinforcement point. An offer is a company prototype data name with a price.
+  void SetMoney(int32_t combatantID, int32_t money) { m_money[combatantID] = money; }
+  int32_t GetMoney(int32_t combatantID) const;
+  void SetFreeReinforcements(int32_t combatantID, const kv::kvString& dataName, int32_t count) {
+    m_freeReinforcements[{combatantID, dataName}] = count;
   }
+  int32_t GetFreeReinforcements(int32_t combatantID, const kv::kvString& dataName) const;
+  // The most companies the combatant may have, those on their way included; none set: no limit.
+  void SetCompanyLimit(int32_t combatantID, int32_t limit) { m_companyLimits[combatantID] = limit; }
+  // Adds an enabled reinforcement point for the combatant; its index.
+  int32_t AddReinforcementPoint(int32_t combatantID, MapPoint point);
+  // Replaces the combatant's reinforcement points by these, indexed in this order.
+  void SetReinforcementPoints(int32_t combatantID, const std::vector<MapPoint>& points);
+  // Whether the combatant may buy the offer now: it exists; free: a free reinforcement of it is
+  // left; else its price does not exceed the money; and the combatant's companies plus those on
+  // their way stay below its limit.
+  bool canBuy(int32_t combatantID, const kv::kvString& dataName, bool free) const;
+  // canBuy, then takes a free reinforcement or the price; false (nothing taken) when refused.
+  bool buyReinforcement(int32_t combatantID, const kv::kvString& dataName, bool free);
+  // The combatant's reinforcement point nearest to the point (straight-line distance until the
+  // paths come with the scenario subsystem; the first one on ties) with its index, or the point
+  // itself and index -1 when it has none. The flag is the scenario subsystem's (which points
+  // count); the points set here all do.
+  MapPoint findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex,
+                                         bool flag = false) const;
+  // Records the current game time on the combatant's point; nothing for a point it does not have.
+  void TouchReinforcementPoint(int32_t combatantID, int32_t pointIndex, int32_t now);
+  // The game time recorded on the point; now - 6001 for -1, a point the combatant does not have,
+  // or one never touched.
+  int32_t GetReinforcementPointTime(int32_t combatantID, int32_t pointIndex, int32_t now) const;
+  // One company more or less on its way through the point (never below 0).
+  void addPendingReinforcement(int32_t combatantID, int32_t pointIndex);
+  void removePendingReinforcement(int32_t combatantID, int32_t pointIndex);
+  // The companies on their way for the combatant, and through one of its points.
+  int32_t GetPendingReinforcements(int32_t combatantID) const;
+  int32_t GetPendingReinforcements(int32_t combatantID, int32_t pointIndex) const;
+  // A point's time before anything arrived there: long enough ago for the next arrival.
+  static constexpr int32_t kPointNeverTouched = 6001;
 
   // Takes ownership of the event; the tracker keeps the last kKeptEvents events and deletes the
   // one it overwrites. Null is ignored.
@@ -82,8 +116,25 @@ class ScenarioTracker {
   std::map<int32_t, std::vector<kv::kvString>> m_upgrades;   // by combatant id
   std::map<int32_t, std::vector<kv::kvString>> m_modifiers;  // by combatant id
   int32_t m_prepareCount = 0;
-  std::map<kv::kvString, int32_t> m_reinforcementPrices;
-  std::map<int32_t, std::vector<MapPoint>> m_reinforcementPoints;  // by combatant id  // by company prototype data name
+  std::map<kv::kvString, int32_t> m_reinforcementPrices;  // by company prototype data name
+  struct ReinforcementPoint {
+    int32_t combatantID = -1;
+    MapPoint point;
+    bool touched = false;
+    int32_t time = 0;     // game time of the last arrival, when touched
+    int32_t pending = 0;  // companies on their way through it
+    // "combatantID", "point", "touched", "time", "pending".
+    void Serialize(kv::Archive& ar);
+  };
+  // The combatant's point of that index, or null.
+  ReinforcementPoint* FindPoint(int32_t combatantID, int32_t pointIndex);
+  const ReinforcementPoint* FindPoint(int32_t combatantID, int32_t pointIndex) const;
+  std::map<int32_t, int32_t> m_money;  // by combatant id
+  std::map<std::pair<int32_t, kv::kvString>, int32_t> m_freeReinforcements;  // by (combatant, data name)
+  std::map<int32_t, int32_t> m_companyLimits;  // by combatant id
+  std::map<int32_t, int32_t> m_pendingWithoutPoint;  // by combatant id: on their way, point -1
+  // Indexed per combatant in the order added: a combatant's point i is its i-th entry here.
+  std::vector<ReinforcementPoint> m_reinforcementPoints;
   std::array<std::unique_ptr<ScEventBasic>, kKeptEvents> m_events;  // a ring
   size_t m_nextEvent = 0;  // the ring's slot the next event goes to
 };
