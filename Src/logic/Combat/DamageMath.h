@@ -36,6 +36,12 @@ inline int32_t SaturatingSub(int32_t a, int32_t b) {
   return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : static_cast<int32_t>(r);
 }
 
+// a + b kept within the int range.
+inline int32_t SaturatingAdd(int32_t a, int32_t b) {
+  const int64_t r = static_cast<int64_t>(a) + static_cast<int64_t>(b);
+  return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : static_cast<int32_t>(r);
+}
+
 inline float PointDistance(float ax, float ay, float bx, float by) { return FloatLength(ax - bx, ay - by); }
 
 }  // namespace logic

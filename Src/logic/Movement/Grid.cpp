@@ -156,6 +156,14 @@ void Grid::refreshUnit(int32_t unitID) {
 
 // ---- queries ----
 
+bool Grid::isRectangleClear(float ax, float ay, float bx, float by, uint32_t mask) const {
+  bool clear = true;
+  forEachPieceInRect(ax, ay, bx, by, [&](const GridSegmentEntry& piece) {
+    if (piece.ownerFlags != nullptr && (*piece.ownerFlags & mask) != 0) clear = false;
+  });
+  return clear;
+}
+
 void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& collector, uint32_t flags) const {
   if (m_table.empty()) return;
   const float scale = 1.0f / static_cast<float>(m_interval);

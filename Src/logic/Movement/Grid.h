@@ -149,6 +149,9 @@ class Grid {
   // outer, one call per piece: visit(const GridSegmentEntry&).
   template <class Visit>
   void forEachPieceInRect(float ax, float ay, float bx, float by, Visit&& visit) const;
+  // True when no obstacle piece in the cells the rectangle a-b touches (clamped to the grid)
+  // belongs to an entity whose map properties share a bit with mask.
+  bool isRectangleClear(float ax, float ay, float bx, float by, uint32_t mask) const;
   // Gathers the entries of the cells under the rectangle: flag bit 0 or 1 takes m_units, bit 0
   // m_units_vehicle, bit 1 m_units_infantry into units; bit 2 takes the ids of the entities of
   // the cells' obstacle pieces that have an id of 0 or more and hit points above 0; bit 3 walks

@@ -6,7 +6,8 @@
 // Created by class name through kv::PatternFactory<logic::LTracker> ("LTracker") when a saved
 // state is loaded.
 // This record is not yet bound to a flight (the display-side air tracker comes with the aircraft
-// mover): it answers a fall area of one point at the map's origin and a fall of 0 ms.
+// mover): it answers a fall area of one point at the map's origin and a fall of 0 ms with no
+// direction.
 // Rules: logic thread only. Destroyed through its virtual destructor.
 #include <cstdint>
 
@@ -19,6 +20,8 @@ class AircraftFallData;
 }  // namespace dsp
 
 namespace logic {
+
+class Unit;
 
 // Where a shot-down aircraft may come down: a sector around the point below it.
 struct FallArea {
@@ -48,5 +51,10 @@ class LTracker : public kv::UsingClassFactory<LTracker> {
 
   int32_t m_iFormationID = -1;  // the aircraft's place in its flight's formation
 };
+
+// Queues the display of a shot-down aircraft's fall: to the point in fallTime ms along the fall
+// data, onto the crash site's wreck (map entity id and its map-entity prototype; -1 for none).
+void CreateAircraftDeathCommand(const Unit& aircraft, const MapPoint& point, int32_t fallTime,
+                                const dsp::AircraftFallData& fallData, int32_t wreckID, int32_t wreckPrototypeID);
 
 }  // namespace logic

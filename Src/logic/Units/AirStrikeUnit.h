@@ -42,8 +42,9 @@ class AirStrikeUnit : public Unit {
   LTracker* getTracker() const { return m_pTracker.get(); }
 
   // How fast the mover may shift the aircraft's point of origin in that direction now: from the
-  // console variable max at m_startTime falling linearly to min at m_finishTime; 0 before the run
-  // starts and after it ends; max for a run that starts and ends at once.
+  // console variable max at m_startTime falling linearly to min at m_finishTime; 0 while the run
+  // has not started (m_startTime INT32_MAX) and after it ends; max for a run that starts and ends
+  // at once.
   float getForwardSpeedOfOrigin() const;
   float getBackwardSpeedOfOrigin() const;
   float getSidewaysSpeedOfOrigin() const;

@@ -128,6 +128,8 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   // Appends the outline of its rectangle (prototype width across, height along the heading): four
   // edges, and the two diagonals for a unit of no company.
   void calcFootprint(std::vector<LineSegmentAndLine>& segments) const;
+  // The same outline for the unit standing at pose.
+  void calcFootprintAt(const Position& pose, std::vector<LineSegmentAndLine>& segments) const;
   // Appends the six segments the movement reviewer sweeps: the cross segments at 1, 0.3, -0.3 and
   // -1 half lengths, then the two long sides.
   void calcFootprintWithRungs(std::vector<LineSegmentAndLine>& segments) const;
@@ -177,6 +179,22 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   int32_t m_RestrictsExpirationTimes[kRestrictionCount] = {0, 0, 0, 0};  // game time per restriction bit
   int32_t m_transportID = -1;            // the unit carrying it; negative: none
   std::vector<int32_t> m_Passagers;      // ids of the units it carries, first loaded first
+
+ protected:
+  // What the kinds of unit that replace ApplyDamage share with it (Unit_damage.cpp).
+  // Queues the hit display: a clone of the prototype's weapon-hit pattern filled from the shot,
+  // whose weapon must be set.
+  void showHit(int32_t damage, const DamageData& shot, bool lifeCycleChange) const;
+  // Queues the display command that makes the unit vanish.
+  void showDisappearance() const;
+  // The grid record of this unit's wreck of a map-entity class with those properties: a new
+  // entity id, the properties with the dead-body bits added, hp of the prototype's max_HP, the
+  // unit's target class as armour class, standing at pose.
+  Grid::MapEntityData makeWreck(CombatState& state, uint32_t mapProperties, uint32_t entityProperties, int32_t hp,
+                                const Position& pose) const;
+  // Its footprint's outline in its own frame (at the origin, heading 0), every coordinate times
+  // scale.
+  std::vector<GridSegment> footprintInOwnFrame(float scale) const;
 };
 
 }  // namespace logic

@@ -105,18 +105,7 @@ bool Unit::ApplyDamage(int32_t damage, const DamageData* shot, bool force) {
   if (!isImmortal() || force) m_HP = SaturatingSub(m_HP, damage);
 
   if (m_HP > 0) {
-    if (weapon != nullptr) {
-      auto hit = CloneOf<dsp::cmd::WeaponHit>(prototype.m_pWeaponHitUnit.get());
-      hit->m_zLogicalID = m_unitID;
-      hit->m_zWeaponPrototype = weapon->prototypeID;
-      hit->m_Health = Ratio(m_HP, maxHP);
-      hit->m_Destructiveness = Ratio(damage, maxHP);
-      hit->m_Epicentre[0] = shot->shotPoint.x;
-      hit->m_Epicentre[1] = shot->shotPoint.y;
-      hit->m_rWeaponRadius = static_cast<float>(weapon->splash_radius);
-      if (Ratio(h0, maxHP) >= 0.5f && Ratio(m_HP, maxHP) <= 0.5f) hit->m_eLifeCycleChange = 1;
-      Push(std::move(hit));
-    }
+    if (weapon != nullptr) showHit(damage, *shot, Ratio(h0, maxHP) >= 0.5f && Ratio(m_HP, maxHP) <= 0.5f);
   } else {
     restrictFor(15, INT32_MAX);
 
@@ -139,9 +128,7 @@ bool Unit::ApplyDamage(int32_t damage, const DamageData* shot, bool force) {
     if (shot != nullptr && state != nullptr) state->m_GameStatistics->recordKill(m_unitID, shot->attackerCombatantID);
 
     if (hasFlags(kDisappearsOnDeath)) {
-      auto gone = std::make_unique<dsp::cmd::Disappear>();
-      gone->m_listDisappearingUnits.push_back(m_unitID);
-      Push(std::move(gone));
+      showDisappearance();
     } else {
       auto destroy = CloneOf<dsp::cmd::DestroyBase>(prototype.m_pDestroy.get());
       destroy->m_zLogicalID = m_unitID;
@@ -171,23 +158,9 @@ bool Unit::ApplyDamage(int32_t damage, const DamageData* shot, bool force) {
           kv::kvLog::ErrorA("MapEntities::getMapEntityData(%s)", prototype.dead_body.ToNarrow().c_str());
           return true;
         }
-        Grid::MapEntityData body;
-        body.ID = state->NextMapEntityId();
-        body.mapProperties = record->mapProperties | kBlocksInfantry;
-        body.entityProperties = record->entityProperties | kDeadBody;
-        body.HP = bodyHP;
-        body.max_HP = maxHP;
-        body.nArmorClass = static_cast<int32_t>(getTargetClass());
-        body.position = m_position;
-        // The outline in the body's own frame: the footprint at the origin, heading 0.
-        const Position pose = m_position;
-        m_position = Position{};
-        std::vector<LineSegmentAndLine> outline;
-        calcFootprint(outline);
-        m_position = pose;
-        std::vector<GridSegment> border;
-        for (const LineSegmentAndLine& s : outline) border.push_back({{s.x0, s.y0}, {s.x1, s.y1}});
-        if (state->m_grid->addMapEntity(body, border)) {
+        const Grid::MapEntityData body =
+            makeWreck(*state, record->mapProperties, record->entityProperties, bodyHP, m_position);
+        if (state->m_grid->addMapEntity(body, footprintInOwnFrame(1.0f))) {
           state->m_trafficCtrlr->queueUnitsInsideEntity(body.ID);
           destroy->m_MapEntityLogicalID = body.ID;
           destroy->m_MapEntityProtoID = record->index;
@@ -208,6 +181,49 @@ bool Unit::ApplyDamage(int32_t damage, const DamageData* shot, bool force) {
     state->onDamageCompany(m_companyID, damage, attacker != nullptr ? attacker->m_companyID : -1, damageID);
   }
   return true;
+}
+
+void Unit::showHit(int32_t damage, const DamageData& shot, bool lifeCycleChange) const {
+  const UnitPrototype& prototype = *getPrototype();
+  auto hit = CloneOf<dsp::cmd::WeaponHit>(prototype.m_pWeaponHitUnit.get());
+  hit->m_zLogicalID = m_unitID;
+  hit->m_zWeaponPrototype = shot.pWeapon->prototypeID;
+  hit->m_Health = Ratio(m_HP, prototype.max_HP);
+  hit->m_Destructiveness = Ratio(damage, prototype.max_HP);
+  hit->m_Epicentre[0] = shot.shotPoint.x;
+  hit->m_Epicentre[1] = shot.shotPoint.y;
+  hit->m_rWeaponRadius = static_cast<float>(shot.pWeapon->splash_radius);
+  if (lifeCycleChange) hit->m_eLifeCycleChange = 1;
+  Push(std::move(hit));
+}
+
+void Unit::showDisappearance() const {
+  auto gone = std::make_unique<dsp::cmd::Disappear>();
+  gone->m_listDisappearingUnits.push_back(m_unitID);
+  Push(std::move(gone));
+}
+
+Grid::MapEntityData Unit::makeWreck(CombatState& state, uint32_t mapProperties, uint32_t entityProperties, int32_t hp,
+                                    const Position& pose) const {
+  Grid::MapEntityData wreck;
+  wreck.ID = state.NextMapEntityId();
+  wreck.mapProperties = mapProperties | kBlocksInfantry;
+  wreck.entityProperties = entityProperties | kDeadBody;
+  wreck.HP = hp;
+  wreck.max_HP = getPrototype()->max_HP;
+  wreck.nArmorClass = static_cast<int32_t>(getTargetClass());
+  wreck.position = pose;
+  return wreck;
+}
+
+std::vector<GridSegment> Unit::footprintInOwnFrame(float scale) const {
+  std::vector<LineSegmentAndLine> outline;
+  calcFootprintAt(Position{}, outline);
+  std::vector<GridSegment> border;
+  border.reserve(outline.size());
+  for (const LineSegmentAndLine& s : outline)
+    border.push_back({{s.x0 * scale, s.y0 * scale}, {s.x1 * scale, s.y1 * scale}});
+  return border;
 }
 
 }  // namespace logic

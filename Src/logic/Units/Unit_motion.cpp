@@ -116,9 +116,8 @@ struct Rectangle {
   float wx, wy, lx, ly;
 };
 
-Rectangle RectangleOf(const Unit& unit) {
+Rectangle RectangleOf(const Unit& unit, float h) {
   const UnitPrototype* prototype = unit.getPrototype();
-  const float h = unit.m_position.heading;
   const float halfWidth = prototype->width * 0.5f;
   const float halfLength = prototype->height * 0.5f;
   return {FloatCos(h + kHalfPi) * halfWidth, FloatSin(h + kHalfPi) * halfWidth, FloatCos(h) * halfLength,
@@ -128,7 +127,7 @@ Rectangle RectangleOf(const Unit& unit) {
 }  // namespace
 
 void Unit::calcFootprintWithRungs(std::vector<LineSegmentAndLine>& segments) const {
-  const auto [wx, wy, lx, ly] = RectangleOf(*this);
+  const auto [wx, wy, lx, ly] = RectangleOf(*this, m_position.heading);
   const float px = m_position.x;
   const float py = m_position.y;
   for (float k : {1.0f, 0.3f, -0.3f, -1.0f})
@@ -137,10 +136,12 @@ void Unit::calcFootprintWithRungs(std::vector<LineSegmentAndLine>& segments) con
   segments.push_back(LineSegmentAndLine::Make(px + lx - wx, py + ly - wy, px - lx - wx, py - ly - wy));
 }
 
-void Unit::calcFootprint(std::vector<LineSegmentAndLine>& segments) const {
-  const auto [wx, wy, lx, ly] = RectangleOf(*this);
-  const float px = m_position.x;
-  const float py = m_position.y;
+void Unit::calcFootprint(std::vector<LineSegmentAndLine>& segments) const { calcFootprintAt(m_position, segments); }
+
+void Unit::calcFootprintAt(const Position& pose, std::vector<LineSegmentAndLine>& segments) const {
+  const auto [wx, wy, lx, ly] = RectangleOf(*this, pose.heading);
+  const float px = pose.x;
+  const float py = pose.y;
   const float q[4][2] = {{px + lx + wx, py + ly + wy},
                          {px + lx - wx, py + ly - wy},
                          {px - lx - wx, py - ly - wy},

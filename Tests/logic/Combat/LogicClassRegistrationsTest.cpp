@@ -15,6 +15,7 @@
 #include "logic/Orders/OrderBase.h"
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/InfantryFireplace.h"
 #include "logic/Units/Unit.h"
@@ -44,10 +45,11 @@ TEST(LogicClassRegistrations, AUnitSavesUnderItsFirstKeyAndLoadsUnderEither) {
   auto& units = kv::PatternFactory<logic::Unit>::getInstance();
   logic::Unit unit;
   logic::InfantryFireplace fireplace;
+  logic::AirStrikeUnit aircraft;
   const struct {
     const logic::Unit* object;
     const char* key;
-  } rows[] = {{&unit, "logic::Unit"}, {&fireplace, "logic::InfantryFireplace"}};
+  } rows[] = {{&unit, "logic::Unit"}, {&fireplace, "logic::InfantryFireplace"}, {&aircraft, "logic::AirStrikeUnit"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.key);
     const auto* saved = units.GetFactoryInfoOf(row.object);
