@@ -1,4 +1,5 @@
-// The twenty order rules: when each applies and the task force it builds from the order.
+// The order rules but the transport ones (OrderRules_transport.cpp): when each applies and the
+// task force it builds from the order.
 #include <algorithm>
 #include <list>
 
