@@ -593,6 +593,22 @@ TEST_F(TransportRulesTest, BoardingRulesByPassengerStateAndOrder) {
   }
 }
 
+TEST_F(TransportRulesTest, AGroupPlanKeepsEachKindApartAndHandsThemOverInListOrder) {
+  Pair(kInTransport);
+  // The transport listed first: its task force takes index 0.
+  cs.GetGroup(group)->m_companies = {transport, passenger};
+  auto move = std::make_unique<order::Movement>();
+  Place(*move, transport, 500.0f, 50.0f);
+  cs.GetGroup(group)->pushOrder(std::move(move));
+  GroupTaskForcePlan plan(cs.GetGroup(group));
+  processor().PlanGroup(plan);
+  EXPECT_EQ(KindOf(plan.FindTaskForce(passenger)), Kind<tf::TransportInside>());
+  EXPECT_EQ(KindOf(plan.FindTaskForce(transport)), Kind<tf::Movement>());
+  EXPECT_EQ(KindOf(plan.TakeFirst().get()), Kind<tf::Movement>());
+  EXPECT_EQ(KindOf(plan.TakeFirst().get()), Kind<tf::TransportInside>());
+  EXPECT_TRUE(plan.IsEmpty());
+}
+
 TEST_F(TransportRulesTest, ABrokenPairUnloadsAndATransportWithoutPassengerGetsNoPlace) {
   Pair(0);
   cs.GetGroup(AddGroup())->addCompany(transport);  // the pair is split over two groups
