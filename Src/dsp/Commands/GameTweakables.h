@@ -44,7 +44,8 @@ struct GameTweakables {
   // Most units a company creation command may ask for when read from a save or a command; more
   // fail the read.
   int32_t m_nMaxCompanyUnits = 256;
-  // Squad movers: units closer than this (map units) to their place may walk there straight.
+  // The arrival distance (map units): squad movers closer than this to their place may walk there
+  // straight, and a transport farther than this from its unload place drives on before unloading.
   float m_fMoverDirectDistance = 100.0f;
   // Squad movers: milliseconds of the infantry's march between two halts to fire (0.75 to 1 of it)
   // and of the vehicles' start spread.

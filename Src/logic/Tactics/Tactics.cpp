@@ -13,8 +13,10 @@ void Tactics::forgetCompany(int32_t companyID) {
   if (company == nullptr) return;
   auto it = m_taskForces.find(company->m_groupID);
   if (it == m_taskForces.end()) return;
-  for (auto& taskForce : it->second) std::erase(taskForce->m_companies, companyID);
+  for (auto& taskForce : it->second) taskForce->RemoveCompany(companyID);
 }
+
+void Tactics::Serialize(kv::Archive& ar) { ar.Member("*m_pRuleProcessor", *m_pRuleProcessor); }
 
 void Tactics::forgetGroup(int32_t groupID) { m_taskForces.erase(groupID); }
 
@@ -35,9 +37,13 @@ taskforce::TaskForce* Tactics::GetTaskForce(int32_t groupID, size_t index) const
 }
 
 taskforce::TaskForce* Tactics::findMovementTaskForce(int32_t companyID) const {
-  for (const auto& [groupID, taskForces] : m_taskForces)
-    for (const auto& taskForce : taskForces)
-      if (taskForce->isMovement() && std::ranges::count(taskForce->m_companies, companyID) > 0) return taskForce.get();
+  const CombatState* state = GetCombatState();
+  const Company* company = state ? state->GetCompany(companyID) : nullptr;
+  if (company == nullptr) return nullptr;
+  auto it = m_taskForces.find(company->m_groupID);
+  if (it == m_taskForces.end()) return nullptr;
+  for (const auto& taskForce : it->second)
+    if (taskForce->hasCompany(companyID)) return taskForce.get();
   return nullptr;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // logic::Tactics: the tactics layer, which turns each group's current order into task forces and
 // squads and runs them. Only what the combat state calls is here yet: its period and step, its
-// start hook, the drop of a company or a group, the pre-destruction step and its serializer; the
-// task forces it keeps per group come with the tactics subsystem.
+// start hook, the drop of a company or a group, the pre-destruction step, its serializer and the
+// order rules' processor; the task forces it keeps per group come with the tactics subsystem.
 // Rules: logic thread only; owned by the combat state.
 #include <cstdint>
 #include <map>
@@ -11,6 +11,7 @@
 
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Game/LogicMessages.h"
+#include "logic/Orders/OrderRules.h"
 #include "logic/Tactics/TaskForce.h"
 #include "zorez/Archive/Archive.h"
 
@@ -33,8 +34,11 @@ class Tactics : public CombatStateAccessor, public MessageSubscriber {
   // Deletes every task force kept per group and empties the map; the combat state's destructor
   // runs it first, while the units and companies still exist.
   void DestroyTaskForces();
-  // The layer's saved members; none yet.
-  void Serialize(kv::Archive&) {}
+  // The layer's saved members: "*m_pRuleProcessor" (an object without fields).
+  void Serialize(kv::Archive& ar);
+
+  // The order rules that turn each group's current order into task forces.
+  rule::Processor& GetRuleProcessor() { return *m_pRuleProcessor; }
 
   // Keeps the task force for the group (the tactics subsystem's planning adds them).
   void AddTaskForce(int32_t groupID, std::unique_ptr<taskforce::TaskForce> taskForce);
@@ -42,8 +46,8 @@ class Tactics : public CombatStateAccessor, public MessageSubscriber {
   // The task force kept for the group at that place in its list; null beyond.
   taskforce::TaskForce* GetTaskForce(int32_t groupID, size_t index) const;
 
-  // The first movement task force, in ascending group id and list order, carrying the company;
-  // null when none.
+  // The task force kept for the company's group that carries the company, the first in the
+  // group's list (any kind); null for an unknown company or when none carries it.
   taskforce::TaskForce* findMovementTaskForce(int32_t companyID) const;
   // Moves a kept task force whole to the group when companyIDs are all of its companies;
   // otherwise it drops them and the part it splits off (when its kind can split) is kept for the
@@ -53,6 +57,7 @@ class Tactics : public CombatStateAccessor, public MessageSubscriber {
  private:
   // By group id, ordered so that every walk is the same on every client.
   std::map<int32_t, std::vector<std::unique_ptr<taskforce::TaskForce>>> m_taskForces;
+  std::unique_ptr<rule::Processor> m_pRuleProcessor = std::make_unique<rule::Processor>();
 };
 
 }  // namespace logic

@@ -13,10 +13,7 @@ namespace {
 
 using logic::Group;
 
-class MovementTaskForce : public logic::taskforce::TaskForce {
- public:
-  bool isMovement() const override { return true; }
-};
+class MovementTaskForce : public logic::taskforce::TaskForce {};
 
 class GroupsTest : public combat_test::CombatStateTest {
  protected:
