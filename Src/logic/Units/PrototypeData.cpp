@@ -23,12 +23,10 @@ PrototypeCreationLock::~PrototypeCreationLock() {
 }
 
 kv::kvDMNode* PrototypeDataRoot::Get() {
-  if (!m_fetched) {
-    m_fetched = true;
-    kv::kvDataManager* data = kv::kvDataManager::Instance();
-    m_node = data != nullptr ? data->GetNode(m_path) : nullptr;
-  }
-  return m_node;
+  // Looked up at each call: only a prototype's first creation asks, and a node kept from an
+  // earlier data tree would dangle once that tree is replaced.
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  return data != nullptr ? data->GetNode(m_path) : nullptr;
 }
 
 kv::kvDMNode* FindPrototypeEntry(kv::kvDMNode* root, std::u16string_view pattern, const kv::kvString& name) {

@@ -37,14 +37,12 @@ class PrototypeCreationLock {
 class PrototypeDataRoot {
  public:
   explicit constexpr PrototypeDataRoot(std::u16string_view path) : m_path(path) {}
-  // The root, fetched from the data manager on the first call; null when there is none (or no
-  // data manager). Under the store lock.
+  // The root in the current data tree; null when there is none (or no data manager). Under the
+  // store lock.
   kv::kvDMNode* Get();
 
  private:
   std::u16string_view m_path;
-  kv::kvDMNode* m_node = nullptr;
-  bool m_fetched = false;
 };
 
 // The first node below root that the search pattern ("//unit[@name='%s']") finds with the name
