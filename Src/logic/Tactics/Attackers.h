@@ -43,8 +43,6 @@ class AttackerSimple : public AttackerBase {
   static constexpr int32_t kPeriod = 1500;
   // A new target must score more than this times the current target's score.
   static constexpr float kSwitchFactor = 1.2f;
-  // A vanished target of a squad without enemies is dropped this long after it was set.
-  static constexpr int32_t kStaleTargetAge = 3000;
 
   // "BaseClass<_base_class>(*this)", "m_bHasEnemies", "m_tTargetsSetTime".
   void Serialize(kv::Archive& ar) override;

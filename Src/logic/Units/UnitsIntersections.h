@@ -67,8 +67,6 @@ class UnitsIntersections {
  public:
   static constexpr const char* kTypeName = "class logic::UnitsIntersections";
   static constexpr int32_t kPeriod = 250;
-  // The least time between a build and the rebuild that invalidate asks for.
-  static constexpr int32_t kMinRebuildInterval = 2000;
   static constexpr float kInitialMargin = 100.0f;
   // The map property of the entities whose outlines stop projectiles.
   static constexpr uint32_t kProjectileObstacle = 0x20;
@@ -95,7 +93,8 @@ class UnitsIntersections {
   const BattleField* findBattleField(const MapPoint& p) const;
   // A larger margin empties the cache and the regions and rebuilds them at once.
   void raiseMargin(float value);
-  // Asks for a rebuild at the first step kMinRebuildInterval after the last build.
+  // Asks for a rebuild at the first step at least the tweakables' rebuild interval (2000 ms)
+  // after the last build.
   void invalidate() { m_rebuildPending = true; }
   // Appends the regions of the projectile obstacles of the combat state's grid (callers empty
   // m_battleFields before, but for the first build) and records the build time.
