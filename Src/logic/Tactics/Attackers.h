@@ -71,13 +71,17 @@ class AttackerSimple : public AttackerBase {
   bool m_bHasEnemies = false;     // the last update found enemies around some unit
 
  protected:
-  // Whether the candidate passes the reach, enemy (and the class's own) tests.
+  // The enemies within reach of the unit (grid order) that accept(unit, dx, dy) takes.
   template <class Accept>
   void CollectEnemiesAround(std::vector<int32_t>& out, const Unit& unit, Accept&& accept) const;
 
  private:
-  void ChooseTarget(Unit& unit, WeaponData& weapon, const std::vector<int32_t>& candidates, bool listed,
-                    float& threshold, int32_t now) const;
+  // Sets the weapon's target to each candidate, in order, that scores above threshold, raising it.
+  template <class Ids>
+  void ChooseTarget(Unit& unit, WeaponData& weapon, const Ids& candidates, bool listed, float& threshold,
+                    int32_t now) const;
+  // Clears, when the squad has no enemy companies and found no enemies, targets that vanished
+  // longer than the tweakables' stale age (3000 ms) ago.
   void DropStaleTargets(int32_t now);
 };
 
