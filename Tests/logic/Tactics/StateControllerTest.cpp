@@ -15,6 +15,7 @@
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "tests/logic/Orders/ArchiveRoundTrip.h"
+#include "zorez/Factory/PatternFactory.h"
 
 namespace {
 
@@ -86,6 +87,15 @@ TEST_F(StateControllerTest, StartSizesTheTablesForTheMapAndEveryCombatant) {
   sc().Start(101, 50, 5);
   EXPECT_EQ(sc().GetCellsX(), 21);
   EXPECT_EQ(sc().GetCellsY(), 10);
+}
+
+TEST_F(StateControllerTest, TheControllerAndTheCacheRunAsRegisteredRepeaters) {
+  auto& factory = kv::PatternFactory<logic::Evaluation>::getInstance();
+  for (const char* name : {"Repeater_StateController", "logic::eval::Repeater<logic::UnitsIntersections>"})
+    EXPECT_NE(factory.GetFactoryInfo(name), nullptr) << name;
+  EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -3)), 1u);
+  EXPECT_EQ(sc().GetPeriod(), 100);
+  EXPECT_EQ(sc().GetBasePeriod(), 100);
 }
 
 TEST_F(StateControllerTest, DangerDecaysEveryEighthStep) {
