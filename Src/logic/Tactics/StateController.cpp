@@ -77,6 +77,7 @@ void StateController::Start(int32_t mapWidth, int32_t mapHeight, int32_t interva
   m_currentCombatant = 0;
   m_combatantsCnt = 0;
   m_tableVisibility.Clear();
+  m_visibilityWritten.clear();
   const CombatState* state = GetCombatState();
   if (state == nullptr) return;
   for (auto it = state->m_combatants.begin(); it != state->m_combatants.end(); ++it) {
@@ -175,7 +176,17 @@ void StateController::refreshVisibility(CombatState& state) {
     if (table == nullptr) ++m_currentCombatant;
   }
   if (table == nullptr) return;
-  table->fill(0);
+  // Only the cells the previous refresh wrote can be non-zero.
+  const auto written = m_visibilityWritten.find(m_currentCombatant);
+  if (written == m_visibilityWritten.end()) {
+    table->fill(0);
+  } else {
+    const CellBox& box = written->second;
+    for (int32_t x = box.x0; x <= box.x1; ++x)
+      std::fill_n(&table->at(x, box.y0), std::max(box.y1 - box.y0 + 1, 0), 0);
+  }
+  CellBox& box = m_visibilityWritten[m_currentCombatant];
+  box = CellBox{};
 
   const Combatant* owner = state.GetCombatant(m_currentCombatant);
   if (owner == nullptr) return;
@@ -193,6 +204,17 @@ void StateController::refreshVisibility(CombatState& state) {
       // Beyond these offsets both mirrored cells lie off the table.
       const int32_t iLast = std::max(cx, table->width - 1 - cx);
       const int32_t jLast = std::max(cy, table->height - 1 - cy);
+      // The cells within the range's square: offsets up to R / interval, where the loops stop (one
+      // more against rounding).
+      const float reachCells = FloatFloor(R / interval) + 1.0f;
+      const int32_t reach = reachCells < static_cast<float>(table->width + table->height)
+                                ? static_cast<int32_t>(reachCells)
+                                : table->width + table->height;
+      const bool first = box.x1 < box.x0;
+      box.x0 = std::max(0, first ? cx - reach : std::min(box.x0, cx - reach));
+      box.y0 = std::max(0, first ? cy - reach : std::min(box.y0, cy - reach));
+      box.x1 = std::min(table->width - 1, first ? cx + reach : std::max(box.x1, cx + reach));
+      box.y1 = std::min(table->height - 1, first ? cy + reach : std::max(box.y1, cy + reach));
       auto add = [table](int32_t x, int32_t y, int32_t level) {
         if (!table->inside(x, y)) return;
         int32_t& cell = table->at(x, y);
@@ -318,7 +340,9 @@ void StateController::Serialize(kv::Archive& ar) {
       .Member("m_combatantsCnt", m_combatantsCnt)
       .Member("m_currentCombatant", m_currentCombatant)
       .Member("m_tableVisibility", m_tableVisibility);
-  if (!ar.IsLoading() || ar.Failed()) return;
+  if (!ar.IsLoading()) return;
+  m_visibilityWritten.clear();
+  if (ar.Failed()) return;
   const char* fault = nullptr;
   if (m_interval < 1 || m_combatantsCnt < 0) fault = "a negative cell size or combatant count";
   const CombatState* state = GetCombatState();

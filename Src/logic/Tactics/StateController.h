@@ -121,6 +121,13 @@ class StateController : public CombatStateAccessor {
   int32_t m_currentCombatant = 0;
   int32_t m_combatantsCnt = 0;
   kv::kvMapVector<CellTable> m_tableVisibility;
+
+  // The cells a visibility refresh may have written, per combatant, so that the next refresh of
+  // that table clears only them. Not saved: a table without an entry is cleared whole.
+  struct CellBox {
+    int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty while x1 < x0
+  };
+  std::map<int32_t, CellBox> m_visibilityWritten;
 };
 
 }  // namespace logic

@@ -157,6 +157,16 @@ TEST_F(StateControllerTest, VisibilityCoversTheWeaponsRangeAndACoveredCellAddsNo
   Danger(11, 10) = 95;
   EXPECT_EQ(sc().dangerLevelOf(U(target)), 100);
   EXPECT_EQ(sc().exposureOf(U(scout)), 0) << "its own side's table does not count";
+
+  // Moved away, the scouts leave nothing behind at the next refresh of their table.
+  for (auto it = cs.m_units.begin(); it != cs.m_units.end(); ++it)
+    if (it.value()->getCombatantId() == red) it.value()->m_position = {12.5f, 12.5f, 0.0f};
+  sc().step(cs);
+  sc().step(cs);
+  EXPECT_EQ(seen.at(10, 10), 0);
+  EXPECT_EQ(seen.at(11, 10), 0);
+  EXPECT_EQ(seen.at(2, 2), 15);
+  EXPECT_EQ(seen.at(6, 2), 1);
 }
 
 TEST_F(StateControllerTest, UnitsOffTheTablesHaveNoDangerAndAddNoVisibility) {
