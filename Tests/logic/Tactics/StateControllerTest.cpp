@@ -22,7 +22,7 @@ namespace {
 using logic::MapPoint;
 using logic::StateController;
 
-struct StateSpec {
+struct StateRange {
   int32_t minDanger;
   int32_t maxDanger;
   bool armed;
@@ -47,16 +47,16 @@ class StateControllerTest : public testing::Test {
   StateController& sc() { return *cs.m_stateController; }
 
   // An infantry prototype (layer class 1) with the given states; the first armed state is primary.
-  logic::UnitPrototype& Infantry(const std::vector<StateSpec>& states, int32_t unitClass = 1) {
+  logic::UnitPrototype& Infantry(const std::vector<StateRange>& states, int32_t unitClass = 1) {
     auto prototype = std::make_unique<logic::UnitPrototype>();
     prototype->unit_class = unitClass;
     prototype->m_layerClass = unitClass & 15;
-    for (const StateSpec& spec : states) {
+    for (const StateRange& range : states) {
       logic::UnitStateInfo state;
-      state.min_danger = spec.minDanger;
-      state.max_danger = spec.maxDanger;
-      if (spec.armed) state.m_weapons.push_back(mount);
-      if (spec.armed && prototype->m_primaryState < 0) prototype->m_primaryState = static_cast<int32_t>(prototype->m_states.size());
+      state.min_danger = range.minDanger;
+      state.max_danger = range.maxDanger;
+      if (range.armed) state.m_weapons.push_back(mount);
+      if (range.armed && prototype->m_primaryState < 0) prototype->m_primaryState = static_cast<int32_t>(prototype->m_states.size());
       prototype->m_states.push_back(state);
     }
     prototypes.push_back(std::move(prototype));
