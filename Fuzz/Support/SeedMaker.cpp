@@ -15,6 +15,7 @@
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "fuzz/logic/Orders/LayoutFuzz.h"
 #include "fuzz/logic/Orders/OrderFuzz.h"
+#include "fuzz/logic/Tactics/FireControlArchiveFuzz.h"
 #include "fuzz/logic/Units/ModifierRegistryFuzz.h"
 #include "fuzz/logic/Units/PrototypeStoreFuzz.h"
 #include "logic/Units/PrototypeModifiers.h"
@@ -402,6 +403,21 @@ void BattleEntry() {
   Put("common_ai_data", "zones", stream.ToBytes());
 }
 
+// The sample line-of-fire cache and state controller in both archive kinds.
+void FireControl() {
+  for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+    const std::string suffix = std::to_string(static_cast<int>(kind));
+    {
+      fuzz::FireControlBattle battle;
+      fuzz::FillSampleCache(battle);
+      PutArchived("line_of_fire_cache", "cache" + suffix, kind, *battle.cs.m_UnitsIntersections);
+    }
+    fuzz::FireControlBattle battle;
+    fuzz::FillSampleController(battle);
+    PutArchived("state_controller", "controller" + suffix, kind, *battle.cs.m_stateController);
+  }
+}
+
 // A sample grid in both archive kinds, and a decoration file of every record class.
 void GridsAndDecorations() {
   for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
@@ -492,6 +508,7 @@ int main(int argc, char** argv) {
   SavedGames();
   BattleEntry();
   GridsAndDecorations();
+  FireControl();
   Texts();
   ModifierRegistries();
   return g_ok ? 0 : 1;

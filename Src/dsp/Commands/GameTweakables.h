@@ -58,6 +58,14 @@ struct GameTweakables {
   float sureHitDistance = 15.0f;
   // Scatter (map units) added to a shot at a ground point.
   float groundShotSpread = 17.5f;
+  // Least game ms between two builds of the line-of-fire regions when an obstacle is lost.
+  int32_t m_nIntersectionsRebuildInterval = 2000;
+  // The state controller's danger: percent kept per second, and the percent of a shell's weight
+  // that its impact adds.
+  int32_t m_nDangerDecayPercent = 90;
+  int32_t m_nDangerShellShare = 17;
+  // Game ms after which an attacker without enemies drops a target that vanished.
+  int32_t m_nStaleTargetAge = 3000;
 };
 
 // The one record, made with its console variables on the first call; lives until exit.

@@ -113,7 +113,7 @@ void CombatState::Start() {
   }
   m_roadsMap->buildFromObjects(m_scenarioNodeId);
   if (m_pMap != nullptr)
-    m_stateController->Initialize(MapExtent(m_pMap->GetWidth()), MapExtent(m_pMap->GetHeight()), kCellInterval);
+    m_stateController->Start(MapExtent(m_pMap->GetWidth()), MapExtent(m_pMap->GetHeight()), kCellInterval);
   m_tactics->Start();
   m_scenarioTracker->Initialize(m_scenarioNodeId);
   m_trafficCtrlr->Start();

@@ -163,11 +163,14 @@ class CombatState {
   // The id of the first combatant, in ascending id, with bit 0 of its state set; -1 when none.
   int32_t FirstCombatantWithFlag1() const;
 
-  // Whether the two units may pass each other: they do not lie in one region of the unit-pair table.
+  // The line of fire: true when the line between the two units crosses no projectile obstacle
+  // (the line-of-fire cache's answer, cached for the current 250 ms step).
   bool CanUnitsPass(int32_t unitA, int32_t unitB) const;
-  // Offers the weapon's max_range to the unit-pair table, which keeps the largest.
+  // Offers the weapon's max_range to the line-of-fire cache as its region margin; a larger one
+  // rebuilds the regions at once.
   void RegisterWeaponRange(const UnitWeaponInfo& weapon);
-  // Forwards to the state controller (which may draw for infantry).
+  // Hands the unit's required state and its flags to the state controller (which draws once for
+  // infantry whose required state changes).
   void SetUnitState(int32_t unitID, int32_t state, int32_t value);
   // For an existing unit: x clamped to [0, width], y to [0, height], heading wrapped into
   // [-pi, pi) (a NaN x or y, or a non-finite heading, counts as 0 first); the grid moves it, the

@@ -98,7 +98,7 @@ void CombatState::ExplodeShot(DamageData& shot) {
   const int32_t radius = weapon.splash_radius;
   const float x = shot.shotPoint.x;
   const float y = shot.shotPoint.y;
-  m_stateController->addDangerAt(weapon.morale_damage, radius, x, y, 1);
+  m_stateController->addDangerAt(weapon.morale_damage, radius, MapPoint{x, y}, true);
 
   GridCollector collected;
   if (radius > 0) {
@@ -152,7 +152,7 @@ void CombatState::DestroyMapEntity(int32_t entityId, MapPoint epicentre, float f
       kept.entityProperties &= ~kHasDeadBody;
       kept.HP = -1;
     }
-    m_UnitsIntersections->markDirty();
+    m_UnitsIntersections->invalidate();
   } else {
     m_grid->removeMapEntity(entityId);
   }

@@ -66,11 +66,11 @@ bool CombatState::CombatantHasFlag2(int32_t combatantID) const {
 bool CombatState::CanUnitsPass(int32_t unitA, int32_t unitB) const { return !m_UnitsIntersections->test(unitA, unitB); }
 
 void CombatState::RegisterWeaponRange(const UnitWeaponInfo& weapon) {
-  m_UnitsIntersections->registerWeaponRange(weapon.max_range);
+  m_UnitsIntersections->raiseMargin(weapon.max_range);
 }
 
 void CombatState::SetUnitState(int32_t unitID, int32_t state, int32_t value) {
-  m_stateController->setUnitState(unitID, state, value);
+  m_stateController->setRequiredState(unitID, state, static_cast<uint32_t>(value));
 }
 
 void CombatState::SetUnitMoveStart(int32_t unitID, float x, float y, float heading) {

@@ -154,7 +154,7 @@ bool Combat::BuildScene(kv::kvDMNode& scenario) {
       kv::kvLog::ErrorOn(kLogAndStatus, u"Unable to load file: '%s'", file.c_str());
   }
 
-  m_combatState->m_UnitsIntersections->markDirty();
+  m_combatState->m_UnitsIntersections->rebuild();
 
   if (kv::kvDMNode* script = scenario.GetNode(u"startup/console_script")) {
     auto* command = new dspCmd_RunConsoleInAppThread();

@@ -44,14 +44,17 @@
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/TransportOrders.h"
 #include "logic/Orders/WinLoseCmd.h"
+#include "logic/Tactics/Attackers.h"
 #include "logic/Tactics/LTracker.h"
 #include "logic/Tactics/SquadBase.h"
+#include "logic/Tactics/StateController.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/InfantryFireplace.h"
 #include "logic/Units/PrototypeModifiers.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Unit.h"
+#include "logic/Units/UnitsIntersections.h"
 #include "zorez/Factory/PatternFactory.h"
 
 namespace logic {
@@ -85,6 +88,10 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::SquadBase>("SquadBase"),
     Row<squad::SquadBase, squad::Mover>("Mover"),
     Row<squad::SquadBase, squad::AttackMover>("AttackMover"),
+    Row<squad::SquadBase, squad::AttackerBase>("AttackerBase"),
+    Row<squad::SquadBase, squad::AttackerSimple>("AttackerSimple"),
+    Row<squad::SquadBase, squad::OnceAttacker>("OnceAttacker"),
+    Row<squad::SquadBase, squad::AttackerInSector>("AttackerInSector"),
 
     Row<PathSegment, PathSegment>("PathSegment"),
     Row<PathSegment, LineSegment>("LineSegment"),
@@ -123,6 +130,10 @@ const bool kRows[] = {
     Row<Evaluation, eval::Repeater<MovementReviewer>>(eval::kRepeaterTypeName<MovementReviewer>),
     Row<Evaluation, eval::Repeater<squad::SquadBase>>("Repeater_SquadBase"),
     Row<Evaluation, eval::Repeater<squad::SquadBase>>(eval::kRepeaterTypeName<squad::SquadBase>),
+    Row<Evaluation, eval::Repeater<StateController>>("Repeater_StateController"),
+    Row<Evaluation, eval::Repeater<StateController>>(eval::kRepeaterTypeName<StateController>),
+    Row<Evaluation, eval::Repeater<UnitsIntersections>>("logic::eval::Repeater<logic::UnitsIntersections>"),
+    Row<Evaluation, eval::Repeater<UnitsIntersections>>(eval::kRepeaterTypeName<UnitsIntersections>),
     Row<Evaluation, eval::UnitWeaponsUpdater>("UnitWeaponsUpdater"),
     Row<Evaluation, eval::DeadsCollector>("DeadsCollector"),
     Row<Evaluation, eval::IDLEUpdater>("IDLEUpdater"),

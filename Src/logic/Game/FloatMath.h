@@ -33,5 +33,11 @@ inline float FloatFloor(float x) { return std::floor(x); }
 inline float FloatTrunc(float x) { return std::trunc(x); }
 // The real cube root of x (negative for negative x).
 inline float FloatCbrt(float x) { return std::cbrt(x); }
+// The natural logarithm (-inf at 0, NaN below).
+inline float FloatLog(float x) { return std::log(x); }
+// x to the power y.
+inline float FloatPow(float x, float y) { return std::pow(x, y); }
+// sqrt(x * x + y * y) as the library's float hypot rounds it (where a formula names hypot).
+inline float FloatHypot(float x, float y) { return std::hypot(x, y); }
 
 }  // namespace logic

@@ -141,14 +141,17 @@ TEST_F(CombatStateQueries, AnInfantryStateChangeDrawsOnceAndOnlyForInfantry) {
   const int32_t delay = reference.Next(1 << 30) % 2000;
 
   cs.SetUnitState(soldier, 3, 9);
-  auto record = cs.m_stateController->getUnitState(soldier);
-  EXPECT_EQ(record.state, 3);
-  EXPECT_EQ(record.value, 9);
-  EXPECT_EQ(record.effectTime, 1000 + delay);
-  cs.SetUnitState(soldier, 3, 10);  // the same state: no draw, nothing recorded
-  EXPECT_EQ(cs.m_stateController->getUnitState(soldier).value, 9);
+  const auto* record = cs.m_stateController->getRequiredState(soldier);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->iState, 3);
+  EXPECT_EQ(record->dwFlags, 9u);
+  EXPECT_EQ(cs.m_stateController->getDelay(soldier), 1000 + delay);
+  cs.SetUnitState(soldier, 3, 10);  // the same state: no draw, only the flags change
+  EXPECT_EQ(cs.m_stateController->getRequiredState(soldier)->dwFlags, 10u);
+  EXPECT_EQ(cs.m_stateController->getDelay(soldier), 1000 + delay);
   cs.SetUnitState(tank, 4, 1);      // not infantry: no draw
-  EXPECT_EQ(cs.m_stateController->getUnitState(tank).state, 4);
+  EXPECT_EQ(cs.m_stateController->getRequiredState(tank)->iState, 4);
+  EXPECT_EQ(cs.m_stateController->getDelay(tank), 0);
   EXPECT_EQ(cs.RandomInt(), reference.Next(1 << 30));  // exactly one draw was made
 }
 
@@ -169,14 +172,14 @@ TEST_F(CombatStateQueries, TargetingLookupsUseTheBandsOfTheWeaponsRange) {
   EXPECT_EQ(cs.GetHitChance(index, 6), 0.25f);
 }
 
-TEST_F(CombatStateQueries, WeaponRangesAndThePairTestReachTheIntersectionTable) {
+TEST_F(CombatStateQueries, WeaponRangesRaiseTheIntersectionMarginAndThePairTestReachesIt) {
   logic::UnitWeaponInfo gun;
   gun.max_range = 300.0f;
   cs.RegisterWeaponRange(gun);
   gun.max_range = 100.0f;
   cs.RegisterWeaponRange(gun);
-  EXPECT_EQ(cs.m_UnitsIntersections->getMaxWeaponRange(), 300.0f);
-  EXPECT_TRUE(cs.m_UnitsIntersections->isDirty());
+  EXPECT_EQ(cs.m_UnitsIntersections->getMargin(), 300.0f);
+  EXPECT_FALSE(cs.m_UnitsIntersections->isRebuildPending()) << "a raised margin rebuilds at once";
   EXPECT_TRUE(cs.CanUnitsPass(AddUnit(-1), AddUnit(-1)));
 }
 

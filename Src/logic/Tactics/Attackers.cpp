@@ -1,0 +1,301 @@
+#include "logic/Tactics/Attackers.h"
+
+#include <algorithm>
+
+#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
+#include "logic/Game/Angles.h"
+#include "logic/Game/FloatMath.h"
+#include "logic/Movement/Grid.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
+#include "logic/Units/WeaponData.h"
+#include "logic/Units/WeaponPrototype.h"
+#include "zorez/Archive/ArchiveItems.h"
+
+namespace logic::squad {
+
+namespace {
+
+// Unit-class bits the attackers read.
+constexpr int32_t kClassNoSearch = 0x2000;     // fires only at listed enemies (and the rocket test)
+constexpr int32_t kClassArtillery = 0x100000;  // may fire at listed enemies beyond its reach
+constexpr int32_t kClassRocket = 0x1000000;
+// A target with this unit flag is not fired at.
+constexpr uint32_t kFlagNoTarget = 4;
+constexpr int32_t kNever = 2147483647;
+
+// The angle in [-pi, pi).
+float Wrap(float angle) { return WrapAngle(angle, kPi); }
+
+void SetTarget(WeaponData& weapon, int32_t targetID, int32_t now) {
+  weapon.targetID = targetID;
+  weapon.targetPoint = kNoPoint;
+  weapon.iShotInBurst = -1;
+  weapon.lastTargetSet = now;
+}
+
+void ClearTargets(Unit& unit) {
+  for (WeaponData& weapon : unit.m_WeaponsData) SetTarget(weapon, -1, kNever);
+}
+
+bool Contains(const std::list<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// The weapon's direct damage against the target's armour class (bits 4-7 of its unit class).
+int32_t DirectDamageAgainst(const UnitWeaponInfo& weapon, const Unit& target) {
+  const uint32_t armour = target.getTargetClass();
+  return armour < UnitWeaponInfo::kArmourClasses ? weapon.direct_damage[armour] : 0;
+}
+
+}  // namespace
+
+// ---- AttackerBase ----
+
+void AttackerBase::Serialize(kv::Archive& ar) {
+  ar.BaseClass<SquadBase>(*this);
+  ar.Member("m_enemycompanies", m_enemycompanies)
+      .Member("m_enemies", m_enemies)
+      .Member("m_bIgnoreEnemies", m_bIgnoreEnemies);
+}
+
+void AttackerBase::AddEnemyCompany(int32_t companyID) {
+  const CombatState* state = GetCombatState();
+  const Company* company = state ? state->GetCompany(companyID) : nullptr;
+  if (company == nullptr) return;
+  m_enemycompanies.push_back(companyID);
+  m_enemies.insert(m_enemies.end(), company->m_units.begin(), company->m_units.end());
+}
+
+// ---- AttackerSimple ----
+
+void AttackerSimple::Serialize(kv::Archive& ar) {
+  ar.BaseClass<AttackerBase>(*this);
+  ar.Member("m_bHasEnemies", m_bHasEnemies).Member("m_tTargetsSetTime", m_tTargetsSetTime);
+}
+
+void AttackerSimple::RemoveMissingUnits() {
+  SquadBase::RemoveMissingUnits();
+  const CombatState* state = GetCombatState();
+  m_enemies.remove_if([state](int32_t id) { return state == nullptr || state->GetUnit(id) == nullptr; });
+  m_enemycompanies.remove_if([state](int32_t id) { return state == nullptr || state->GetCompany(id) == nullptr; });
+}
+
+void AttackerSimple::Stop() {
+  RemoveMissingUnits();
+  const CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  for (int32_t id : m_units)
+    if (Unit* unit = state->GetUnit(id)) ClearTargets(*unit);
+}
+
+bool AttackerSimple::IsFinished() const {
+  const CombatState* state = GetCombatState();
+  if (state == nullptr) return true;
+  for (int32_t id : m_enemycompanies)
+    if (state->GetCompany(id) != nullptr) return false;
+  const bool anyUnit = std::any_of(m_units.begin(), m_units.end(), [state](int32_t id) {
+    const Unit* unit = state->GetUnit(id);
+    return unit != nullptr && state->GetCompany(unit->m_companyID) != nullptr;
+  });
+  return !anyUnit || (!m_bHasEnemies && m_enemies.empty());
+}
+
+void AttackerSimple::AddUnit(int32_t unitID) {
+  if (Contains(m_units, unitID)) return;
+  CombatState* state = GetCombatState();
+  Unit* unit = state ? state->GetUnit(unitID) : nullptr;
+  if (unit == nullptr) return;
+  m_units.push_back(unitID);
+  UpdateUnitTargets(*unit);
+}
+
+void AttackerSimple::UpdateTargets() {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  const int32_t now = state->GetTime();
+  if (int64_t(now) - m_tTargetsSetTime < GetPeriod()) return;
+  m_bHasEnemies = false;
+  m_tTargetsSetTime = now;
+  RemoveMissingUnits();
+  for (int32_t id : m_units)
+    if (Unit* unit = state->GetUnit(id)) UpdateUnitTargets(*unit);
+  DropStaleTargets(now);
+}
+
+void AttackerSimple::UpdateUnitTargets(Unit& unit) {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  const int32_t now = state->GetTime();
+  const bool searches = !m_bIgnoreEnemies && (unit.getPrototype()->unit_class & kClassNoSearch) == 0;
+  std::vector<int32_t> candidates;
+  for (WeaponData& weapon : unit.m_WeaponsData) {
+    if (weapon.iShotInBurst != -1) continue;
+    float threshold = 0.0f;
+    if (state->GetUnit(weapon.targetID) != nullptr) {
+      const bool listed = Contains(m_enemies, weapon.targetID);
+      threshold = TargetScore(unit, weapon, weapon.targetID, listed) * kSwitchFactor;
+      if (threshold == 0.0f) SetTarget(weapon, -1, now);
+    }
+    ChooseTarget(unit, weapon, m_enemies, true, threshold, now);
+    if (!searches) continue;
+    FindEnemiesAround(candidates, unit);
+    if (!candidates.empty()) m_bHasEnemies = true;
+    ChooseTarget(unit, weapon, candidates, false, threshold, now);
+  }
+}
+
+template <class Ids>
+void AttackerSimple::ChooseTarget(Unit& unit, WeaponData& weapon, const Ids& candidates, bool listed,
+                                  float& threshold, int32_t now) const {
+  for (int32_t id : candidates) {
+    const float score = TargetScore(unit, weapon, id, listed);
+    if (!(score > threshold)) continue;
+    threshold = score;
+    SetTarget(weapon, id, now);
+  }
+}
+
+float AttackerSimple::TargetScore(const Unit& unit, const WeaponData& weapon, int32_t targetID, bool listed) const {
+  CombatState* state = GetCombatState();
+  const Unit* target = state ? state->GetUnit(targetID) : nullptr;
+  if (target == nullptr || target->getPassabilityClass() == Unit::kAircraft) return 0.0f;
+  if (!state->AreEnemies(unit.getCombatantId(), target->getCombatantId())) return 0.0f;
+  const UnitWeaponInfo& gun = WeaponOf(weapon);
+  if (DirectDamageAgainst(gun, *target) == 0 || target->hasFlags(kFlagNoTarget)) return 0.0f;
+
+  const float dx = target->m_position.x - unit.m_position.x;
+  const float dy = target->m_position.y - unit.m_position.y;
+  const float a = FloatAtan2(dy, dx);
+  const float aim = FloatAbs(Wrap(unit.m_position.heading + weapon.hAngle - a));
+  const float body = FloatAbs(Wrap(unit.m_position.heading - a));
+  const float h = 1.0f - (aim + body) / kTwoPi * 0.5f;
+
+  const float d = FloatLength(dx, dy);
+  const float maxRange = gun.max_range;
+  const float aware = unit.getPrototype()->aware_distance;
+  const bool inRange = gun.min_range <= d && d <= maxRange;
+  float l = 0.0f;
+  if (inRange) {
+    // A weapon of range 0 reaches only its own spot, at the far end of its range.
+    l = h * (1.0f - (maxRange > 0.0f ? d / maxRange : 1.0f) * 0.5f);
+  } else if (maxRange <= d && d <= maxRange + aware) {
+    l = h * (1.0f - (aware > 0.0f ? (d - maxRange) / aware : 0.0f) * 0.5f) * 0.025f;
+  } else if (listed && (unit.getPrototype()->unit_class & kClassArtillery) != 0 && d > maxRange + aware) {
+    l = 0.01f;
+  }
+  if (!(l != 0.0f)) return 0.0f;
+
+  if (gun.ignore_obstacles == 0 && !state->CanUnitsPass(unit.m_unitID, targetID)) return 0.0f;
+  if (listed && inRange) l += 1.0f;
+  return state->GetTargetPriority(gun.prototypeID, target->getPrototype()->prototypeID, d) * l;
+}
+
+template <class Accept>
+void AttackerSimple::CollectEnemiesAround(std::vector<int32_t>& out, const Unit& unit, Accept&& accept) const {
+  out.clear();
+  const CombatState* state = GetCombatState();
+  if (state == nullptr || state->m_grid == nullptr) return;
+  const UnitPrototype& prototype = *unit.getPrototype();
+  const float reach = prototype.getDefaultWeaponPrototype()->max_range + prototype.aware_distance;
+  if (!(reach >= 0.0f)) return;
+  const float x = unit.m_position.x;
+  const float y = unit.m_position.y;
+  const int32_t side = unit.getCombatantId();
+  state->m_grid->forEachInRect(
+      x - reach, y - reach, x + reach, y + reach,
+      [&](const Grid::UnitDescription& entry) {
+        const Unit* other = state->GetUnit(entry.m_unitID);
+        if (other == nullptr) return;
+        const float dx = other->m_position.x - x;
+        const float dy = other->m_position.y - y;
+        if (dx * dx + dy * dy > reach * reach) return;
+        if (!state->AreEnemies(side, other->getCombatantId())) return;
+        if (accept(*other, dx, dy)) out.push_back(entry.m_unitID);
+      },
+      3);
+}
+
+void AttackerSimple::FindEnemiesAround(std::vector<int32_t>& out, const Unit& unit) const {
+  CollectEnemiesAround(out, unit, [this](const Unit& other, float, float) {
+    return !Contains(m_enemycompanies, other.m_companyID);
+  });
+}
+
+void AttackerSimple::DropStaleTargets(int32_t now) {
+  if (!m_enemycompanies.empty() || m_bHasEnemies) return;
+  const CombatState* state = GetCombatState();
+  const int32_t age = dsp::GetGameTweakables().m_nStaleTargetAge;
+  for (int32_t id : m_units) {
+    Unit* unit = state->GetUnit(id);
+    if (unit == nullptr) continue;
+    for (WeaponData& weapon : unit->m_WeaponsData) {
+      if (weapon.targetID == -1) continue;
+      if (int64_t(now) - weapon.lastTargetSet > age && state->GetUnit(weapon.targetID) == nullptr)
+        SetTarget(weapon, -1, kNever);
+    }
+  }
+}
+
+// ---- OnceAttacker ----
+
+void OnceAttacker::Serialize(kv::Archive& ar) {
+  ar.BaseClass<AttackerSimple>(*this);
+  ar.Member("m_UnitLastShot", m_UnitLastShot);
+}
+
+int32_t OnceAttacker::WatchedWeapon(const Unit& unit) {
+  const int32_t unitClass = unit.getPrototype()->unit_class;
+  return (unitClass & kClassRocket) != 0 && (unitClass & kClassNoSearch) == 0 ? 2 : 0;
+}
+
+void OnceAttacker::Step(CombatState&) {
+  if (!IsFinished()) UpdateTargets();
+}
+
+void OnceAttacker::Prepare() {
+  RemoveMissingUnits();
+  const CombatState* state = GetCombatState();
+  if (state != nullptr) {
+    for (int32_t id : m_units) {
+      const Unit* unit = state->GetUnit(id);
+      if (unit == nullptr) continue;
+      const size_t k = static_cast<size_t>(WatchedWeapon(*unit));
+      // A unit without the watched weapon has nothing to fire (IsFinished counts it as fired).
+      if (k < unit->m_WeaponsData.size()) m_UnitLastShot[id] = unit->m_WeaponsData[k].nextShotTime;
+    }
+  }
+  UpdateTargets();
+}
+
+bool OnceAttacker::IsFinished() const {
+  const CombatState* state = GetCombatState();
+  if (state == nullptr) return true;
+  for (int32_t id : m_units) {
+    const Unit* unit = state->GetUnit(id);
+    if (unit == nullptr) continue;
+    const size_t k = static_cast<size_t>(WatchedWeapon(*unit));
+    if (k >= unit->m_WeaponsData.size()) continue;
+    // A unit added after Prepare has no record: any shot after time 0 counts.
+    const auto recorded = m_UnitLastShot.find(id);
+    const int32_t since = recorded == m_UnitLastShot.end() ? 0 : recorded->second;
+    if (unit->m_WeaponsData[k].lastShotTime <= since) return false;
+  }
+  return true;
+}
+
+// ---- AttackerInSector ----
+
+void AttackerInSector::Serialize(kv::Archive& ar) {
+  ar.BaseClass<AttackerSimple>(*this);
+  ar.Member("m_fDirection", m_fDirection);
+}
+
+void AttackerInSector::FindEnemiesAround(std::vector<int32_t>& out, const Unit& unit) const {
+  const float sector = std::min(kHalfPi, unit.getPrototype()->getDefaultWeaponPrototype()->fire_sector);
+  CollectEnemiesAround(out, unit, [this, sector](const Unit&, float dx, float dy) {
+    return FloatAbs(Wrap(Wrap(FloatAtan2(dy, dx)) - m_fDirection)) <= sector;
+  });
+}
+
+}  // namespace logic::squad
