@@ -54,9 +54,10 @@ int32_t ShellDelay(CombatState& state, const UnitWeaponInfo& weapon) {
 }
 
 // A company of aircraft for the combatant: count AirStrikeUnits of the prototype's unit
-// prototype at full hit points, counted as deployed, in a new group. The company.
+// prototype at full hit points (with deployed, counted as deployed units), in a new group. The
+// company.
 Company& CreateAircraftCompany(CombatState& state, int32_t combatantID, int32_t requestedID,
-                               const CompanyPrototype& prototype, int32_t count) {
+                               const CompanyPrototype& prototype, int32_t count, bool deployed) {
   const int32_t companyID = state.AddCompany(std::make_unique<Company>(), combatantID, requestedID < 0 ? -1 : requestedID);
   Company& company = *state.GetCompany(companyID);
   company.SetPrototype(&prototype);
@@ -65,7 +66,7 @@ Company& CreateAircraftCompany(CombatState& state, int32_t combatantID, int32_t 
   for (int32_t i = 0; i < count; ++i) {
     const int32_t unitID = state.AddUnit(std::make_unique<AirStrikeUnit>(), companyID);
     state.GetUnit(unitID)->assignPrototype(unitPrototype, false);
-    state.m_GameStatistics->addDeployedUnit(state.GetUnit(unitID)->getPrototype()->name, combatantID);
+    if (deployed) state.m_GameStatistics->addDeployedUnit(state.GetUnit(unitID)->getPrototype()->name, combatantID);
   }
   Group* group = state.GetGroup(state.AddGroup(std::make_unique<Group>(), -1));
   group->addCompany(companyID);
@@ -185,7 +186,7 @@ void Airstrike::Apply(CombatState& state) {
     return;
   }
   const int32_t count = m_nUnitCount < 1 ? prototype->units_count : m_nUnitCount;
-  Company& company = CreateAircraftCompany(state, m_combatantID, m_companyID, *prototype, count);
+  Company& company = CreateAircraftCompany(state, m_combatantID, m_companyID, *prototype, count, true);
 
   auto order = std::make_unique<order::Airstrike>();
   order->m_prototypeID = prototype->prototypeID;
@@ -235,7 +236,8 @@ void Parashute::Apply(CombatState& state) {
     kv::kvLog::ErrorA("Parashute: no aircraft company prototype; nothing created");
     return;
   }
-  Company& aircraft = CreateAircraftCompany(state, m_combatantID, -1, *prototype, 1);
+  // The transport is no fighting unit: the statistics count the paratroopers it brings.
+  Company& aircraft = CreateAircraftCompany(state, m_combatantID, -1, *prototype, 1, false);
   aircraft.ChangeState(kDeliveringState, 0);
   const Layout layout = AircraftLayout(aircraft, 1, m_position);
 

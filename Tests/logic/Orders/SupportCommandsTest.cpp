@@ -210,7 +210,10 @@ TEST_F(SupportTest, ADropGivesTheAircraftGroupBothStagesTheSecondBehindTheFirst)
   EXPECT_EQ(aircraft->GetPrototype()->name, support_test::kTransportAircraft);
   EXPECT_NE(aircraft->m_companyState & 0x800u, 0u);
   ASSERT_EQ(aircraft->m_units.size(), 1u);
-  EXPECT_NE(dynamic_cast<const logic::AirStrikeUnit*>(cs.GetUnit(aircraft->m_units.front())), nullptr);
+  const logic::Unit* dakota = cs.GetUnit(aircraft->m_units.front());
+  EXPECT_NE(dynamic_cast<const logic::AirStrikeUnit*>(dakota), nullptr);
+  EXPECT_EQ(dakota->m_HP, 40);
+  EXPECT_EQ(cs.m_GameStatistics->GetDeployedUnits(owner), 0) << "the transport is not deployed";
   const auto& orders = cs.GetGroup(aircraft->m_groupID)->m_Orders.orders();
   ASSERT_EQ(orders.size(), 2u);
   const auto* flight = dynamic_cast<const logic::order::ParashuteDeliveryFirstStage*>(orders.front().get());
