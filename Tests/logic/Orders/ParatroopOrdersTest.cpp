@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/Company.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ParatroopOrders.h"
@@ -180,6 +181,14 @@ TEST(ParashuteOrder, ItsMapRoundTripsInAscendingUnitIdAndItLoadsUnderTheTaskForc
     }
     EXPECT_EQ(keys, (std::vector<int32_t>{3, 5, 7}));
     EXPECT_EQ(read.m_companyPrototype, sent.m_companyPrototype);
+  }
+  // A map larger than a company could hold is refused as it is read.
+  const int32_t cap = dsp::GetGameTweakables().m_nMaxCompanyUnits;
+  for (int32_t count : {cap, cap + 1}) {
+    SavedOrder big;
+    for (int32_t id = 0; id < count; ++id) big.order.m_unitPrototypes[id] = para;
+    SavedOrder read;
+    EXPECT_EQ(order_test::Load(order_test::Save(big), read), count == cap) << count;
   }
   std::unique_ptr<logic::order::OrderBase> loaded(kv::PatternFactory<logic::order::OrderBase>::getInstance().CreateById(
       StringId::Of("class logic::taskforce::Parashute")));
