@@ -29,6 +29,7 @@
 #include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/LoadDisposition.h"
 #include "logic/Orders/Movement.h"
+#include "logic/Orders/ParatroopOrders.h"
 #include "logic/Orders/TransportOrders.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "app/Transport/Base64Star.h"
@@ -247,6 +248,21 @@ void Orders() {
   unloading->m_UnloadDestination.setShape(1000, std::make_unique<logic::RectangularShape>());
   unloading->m_StartFlags = {{1000, true}, {1001, false}};
   orders.push_back(std::move(unloading));
+  auto flight = std::make_unique<logic::order::ParashuteDeliveryFirstStage>();
+  flight->m_originalPoint = {90.0f, 60.0f};
+  flight->m_timeToDeliver = 7000;
+  orders.push_back(std::move(flight));
+  auto drop = std::make_unique<logic::order::ParashuteDeliverySecondStage>();
+  drop->m_combatantID = 1;
+  drop->setCompanyProtoName(u"I_G.Mixed");
+  orders.push_back(std::move(drop));
+  auto falling = std::make_unique<logic::order::Parashute>();
+  falling->setProtoName(u"I_G.Mixed");
+  falling->m_unitPrototypes = {{3, nullptr}, {5, nullptr}};
+  orders.push_back(std::move(falling));
+  auto landed = std::make_unique<logic::order::ParashuteLanded>();
+  landed->m_companies = {1000, 1001};
+  orders.push_back(std::move(landed));
   for (size_t i = 0; i < orders.size(); ++i) {
     logic::order::OrderBase& order = *orders[i];
     order.setCompanyShape(1000, std::make_unique<logic::RectangularShape>());

@@ -27,6 +27,7 @@
 #include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/LoadDisposition.h"
 #include "logic/Orders/Shape.h"
+#include "logic/Orders/SupportCommands.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
 
@@ -122,8 +123,22 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ProtocolSeedPac
     handOver->m_TimeGoToLogic = 3000;
     auto collapse = std::make_unique<DelayedDamageTaggedBuilding>();
     collapse->m_pCmd = std::make_unique<DamageTaggedBuilding>();
-    std::unique_ptr<ControlBase> orders[] = {std::move(buy), std::move(create), std::move(handOver),
-                                             std::move(collapse)};
+    // The panel's bought supports, and an unpaid one that only the host may send.
+    auto barrage = std::make_unique<BuyArtillerySupport>();
+    barrage->m_combatantID = 1;
+    barrage->m_point = {50.0f, 60.0f};
+    auto strike = std::make_unique<BuyAirstrike>();
+    strike->m_combatantID = 1;
+    strike->m_nUnitCount = -1;
+    strike->m_bRandomTrajectory = true;
+    auto drop = std::make_unique<BuyParashute>();
+    drop->m_combatantID = 1;
+    drop->m_position = {40.0f, 30.0f, 1.0f};
+    auto unpaid = std::make_unique<Airstrike>();
+    unpaid->m_combatantID = 1;
+    std::unique_ptr<ControlBase> orders[] = {std::move(buy),     std::move(create), std::move(handOver),
+                                             std::move(collapse), std::move(barrage), std::move(strike),
+                                             std::move(drop),     std::move(unpaid)};
     for (auto& order : orders) {
       std::vector<uint8_t> block;
       EncodeControl(order, kControlSimpleArchive, block);

@@ -2,6 +2,7 @@
 
 #include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/ReinforcementCommands.h"
+#include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "logic/AI/AIEventsManager.h"
@@ -41,7 +42,9 @@
 #include "logic/Orders/LoadDisposition.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/OrderBase.h"
+#include "logic/Orders/ParatroopOrders.h"
 #include "logic/Orders/Shape.h"
+#include "logic/Orders/SupportCommands.h"
 #include "logic/Orders/TransportOrders.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Tactics/Attackers.h"
@@ -159,6 +162,13 @@ const bool kRows[] = {
     Row<order::OrderBase, order::FirepointSupport>("FirepointSupport"),
     Row<order::OrderBase, order::TransportLoading>("TransportLoading"),
     Row<order::OrderBase, order::TransportUnloading>("TransportUnloading"),
+    // The falling paratroopers' order also answers to its task force's name, as older records
+    // name it.
+    Row<order::OrderBase, order::Parashute>("Parashute"),
+    Row<order::OrderBase, order::Parashute>("class logic::taskforce::Parashute"),
+    Row<order::OrderBase, order::ParashuteLanded>("ParashuteLanded"),
+    Row<order::OrderBase, order::ParashuteDeliveryFirstStage>("ParashuteDeliveryFirstStage"),
+    Row<order::OrderBase, order::ParashuteDeliverySecondStage>("ParashuteDeliverySecondStage"),
 
     // The modifier classes under their bare names: the "type" of a preferences item.
     Row<modifier::ModifierBase, modifier::UnitPrototypeModifier>("UnitPrototypeModifier"),
@@ -234,6 +244,12 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::DelayedCreateCompaniesFromFL>("cmd::control::DelayedCreateCompaniesFromFL"),
     Row<cmd::CommandBase, cmd::control::CreateCompany>("CreateCompany"),
     Row<cmd::CommandBase, cmd::control::BuyCompany>("BuyCompany"),
+    Row<cmd::CommandBase, cmd::control::ArtillerySupport>("ArtillerySupport"),
+    Row<cmd::CommandBase, cmd::control::BuyArtillerySupport>("BuyArtillerySupport"),
+    Row<cmd::CommandBase, cmd::control::Airstrike>("Airstrike"),
+    Row<cmd::CommandBase, cmd::control::BuyAirstrike>("BuyAirstrike"),
+    Row<cmd::CommandBase, cmd::control::Parashute>("Parashute"),
+    Row<cmd::CommandBase, cmd::control::BuyParashute>("BuyParashute"),
     Row<cmd::CommandBase, cmd::control::DelayedDamageTaggedBuilding>("cmd::control::DelayedDamageTaggedBuilding"),
     Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
 
@@ -257,6 +273,9 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::CallReinforcement>(dsp::cmd::CallReinforcement::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FLChangeFLUnitsToLUnits>(dsp::cmd::FLChangeFLUnitsToLUnits::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>(dsp::cmd::FluentlyShowHide::kTypeName),
+    // Called-in support: the display's names for them.
+    Row<dsp::CmdBase, dsp::cmd::ArtilleryShot>("ArtilleryShot"),
+    Row<dsp::CmdBase, dsp::cmd::SupportMarker>("dsp::cmd::SupportMarker"),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 

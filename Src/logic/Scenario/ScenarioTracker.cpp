@@ -6,8 +6,8 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
-
-#include "logic/Combat/CombatState.h"
+#include "logic/Units/Prototypes.h"
+#include "zorez/Log/kvLog.h"
 
 namespace logic {
 
@@ -88,7 +88,50 @@ void ScenarioTracker::Serialize(kv::Archive& ar) {
       .Member("m_freeReinforcements", m_freeReinforcements)
       .Member("m_companyLimits", m_companyLimits)
       .Member("m_pendingWithoutPoint", m_pendingWithoutPoint)
-      .Member("m_reinforcementPoints", m_reinforcementPoints);
+      .Member("m_reinforcementPoints", m_reinforcementPoints)
+      .Member("m_combatantCompanies", m_combatantCompanies);
+}
+
+float ScenarioTracker::Reinforcement::GetSupportDirection(int32_t combatantID) const {
+  const auto it = supportDirections.find(combatantID);
+  return it == supportDirections.end() ? 0.0f : it->second;
+}
+
+const ScenarioTracker::Reinforcement* ScenarioTracker::getReinforcementByName(const kv::kvString& dataName) const {
+  if (m_reinforcementPrices.count(dataName) == 0) return nullptr;
+  const auto it = m_reinforcements.find(dataName);
+  return it == m_reinforcements.end() ? nullptr : &it->second;
+}
+
+void ScenarioTracker::SetReinforcementPrice(const kv::kvString& dataName, int32_t price) {
+  m_reinforcementPrices[dataName] = price;
+  Reinforcement& entry = m_reinforcements[dataName];
+  if (entry.companyPrototype == nullptr) entry.companyPrototype = GetCompanyPrototype(dataName);
+}
+
+void ScenarioTracker::SetSupportDirection(int32_t combatantID, const kv::kvString& dataName, float degrees) {
+  Reinforcement& entry = m_reinforcements[dataName];
+  if (entry.companyPrototype == nullptr) entry.companyPrototype = GetCompanyPrototype(dataName);
+  entry.supportDirections[combatantID] = degrees;
+}
+
+float ScenarioTracker::getSupportDirection(int32_t combatantID, const kv::kvString& dataName) const {
+  const auto it = m_reinforcements.find(dataName);
+  if (it == m_reinforcements.end() || it->second.supportDirections.count(combatantID) == 0) {
+    kv::kvLog::WarningA("Company - %s, not support direction param.", dataName.ToNarrow().c_str());
+    return 0.0f;
+  }
+  return it->second.GetSupportDirection(combatantID);
+}
+
+void ScenarioTracker::addCombatantCompany(int32_t combatantID, int32_t companyID) {
+  if (InBattle(combatantID)) m_combatantCompanies[combatantID].insert(companyID);
+}
+
+const std::set<int32_t>& ScenarioTracker::GetCombatantCompanies(int32_t combatantID) const {
+  static const std::set<int32_t> none;
+  const auto it = m_combatantCompanies.find(combatantID);
+  return it == m_combatantCompanies.end() ? none : it->second;
 }
 
 void ScenarioTracker::ReinforcementPoint::Serialize(kv::Archive& ar) {

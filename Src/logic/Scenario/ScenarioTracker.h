@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 namespace logic {
 
 class CombatState;
+class CompanyPrototype;
 
 class ScenarioTracker {
  public:
@@ -35,7 +37,8 @@ class ScenarioTracker {
   // The medals gained so far, in award order.
   const std::vector<kv::kvString>& GetMedalsGained() const { return m_medalsGained; }
   // The tracker's saved members: the reinforcement state below ("m_money", "m_freeReinforcements",
-  // "m_companyLimits", "m_reinforcementPoints").
+  // "m_companyLimits", "m_pendingWithoutPoint", "m_reinforcementPoints") and
+  // "m_combatantCompanies".
   void Serialize(kv::Archive& ar);
 
   // Records a medal gained (the scenario subsystem's awards).
@@ -66,11 +69,33 @@ class ScenarioTracker {
 
   // Reinforcement prices by company prototype data name. Until the mission's offers are read
   // here, a price exists only when set; scaling a name without one changes nothing.
-  void SetReinforcementPrice(const kv::kvString& dataName, int32_t price) { m_reinforcementPrices[dataName] = price; }
+  void SetReinforcementPrice(const kv::kvString& dataName, int32_t price);
   // The price, -1 when none is set.
   int32_t GetReinforcementPrice(const kv::kvString& dataName) const;
   // The price becomes floor(price x factor).
   void ScaleReinforcementPrice(const kv::kvString& dataName, float factor);
+
+  // An offer as the support commands read it: its company prototype (null when the data name
+  // names none) and, per combatant, the direction its support arrives from.
+  struct Reinforcement {
+    const CompanyPrototype* companyPrototype = nullptr;
+    std::map<int32_t, float> supportDirections;  // degrees, by combatant id
+    // The combatant's direction in degrees; 0 when none is set.
+    float GetSupportDirection(int32_t combatantID) const;
+  };
+  // The offer of the data name (one exists once its price is set), or null.
+  const Reinforcement* getReinforcementByName(const kv::kvString& dataName) const;
+  // Sets the direction (degrees) the combatant's support of that offer arrives from; makes no offer.
+  void SetSupportDirection(int32_t combatantID, const kv::kvString& dataName, float degrees);
+  // The arrival direction in degrees of the combatant's support of that name; a name without one
+  // (not a support) logs "Company - %s, not support direction param." and gives 0.
+  float getSupportDirection(int32_t combatantID, const kv::kvString& dataName) const;
+
+  // Enters the company in the company set of a combatant of the current battle; nothing for one
+  // that is not in it.
+  void addCombatantCompany(int32_t combatantID, int32_t companyID);
+  // The companies entered for the combatant, ascending; empty for none.
+  const std::set<int32_t>& GetCombatantCompanies(int32_t combatantID) const;
 
   // Reinforcements. Until the mission's offers, money and reinforcement points are read here, a
   // combatant has what was set below: no offer (so nothing can be bought), no money, no limit and
@@ -128,6 +153,8 @@ class ScenarioTracker {
   std::map<int32_t, std::vector<kv::kvString>> m_modifiers;  // by combatant id
   int32_t m_prepareCount = 0;
   std::map<kv::kvString, int32_t> m_reinforcementPrices;  // by company prototype data name
+  std::map<kv::kvString, Reinforcement> m_reinforcements;  // by company prototype data name
+  std::map<int32_t, std::set<int32_t>> m_combatantCompanies;  // by combatant id
   struct ReinforcementPoint {
     int32_t combatantID = -1;
     MapPoint point;

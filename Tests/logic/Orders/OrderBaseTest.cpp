@@ -17,6 +17,7 @@
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Movement.h"
+#include "logic/Orders/ParatroopOrders.h"
 #include "tests/logic/Orders/ArchiveRoundTrip.h"
 #include "zorez/Text/StringId.h"
 
@@ -121,6 +122,12 @@ TEST(OrderFactory, EachOrderHasItsAliasVersionTypeNameAndTypeId) {
       {"AntiaircraftMode", "class logic::order::AntiaircraftMode", typeid(order::AntiaircraftMode), 1, 12},
       {"FortificationLeave", "class logic::order::FortificationLeave", typeid(order::FortificationLeave), 1, 13},
       {"FirepointSupport", "class logic::order::FirepointSupport", typeid(order::FirepointSupport), 1, 20},
+      {"Parashute", "class logic::order::Parashute", typeid(order::Parashute), 1, 15},
+      {"ParashuteLanded", "class logic::order::ParashuteLanded", typeid(order::ParashuteLanded), 1, 17},
+      {"ParashuteDeliveryFirstStage", "class logic::order::ParashuteDeliveryFirstStage",
+       typeid(order::ParashuteDeliveryFirstStage), 1, 18},
+      {"ParashuteDeliverySecondStage", "class logic::order::ParashuteDeliverySecondStage",
+       typeid(order::ParashuteDeliverySecondStage), 1, 19},
   };
   const auto& factory = OrderFactory::getInstance();
   for (const Row& row : rows) {
@@ -285,6 +292,59 @@ TEST(OrderArchive, BasicOrdersComeBackWithTheirFields) {
          return o;
        },
        [](const OrderBase& o) { EXPECT_EQ(static_cast<const logic::order::FirepointSupport&>(o).m_nFortNumber, 2); }},
+      {"ParashuteDeliveryFirstStage",
+       [] {
+         auto o = std::make_unique<logic::order::ParashuteDeliveryFirstStage>();
+         o->m_prototypeID = 12;
+         o->m_originalPoint = {90.0f, 60.0f};
+         o->m_direction = 1.25f;
+         o->m_attackType = 0;
+         o->m_timeToDeliver = 7000;
+         o->m_bPassedNeedPoint = true;
+         o->m_isRandomTrajectory = true;
+         return o;
+       },
+       [](const OrderBase& o) {
+         const auto& a = static_cast<const logic::order::ParashuteDeliveryFirstStage&>(o);
+         EXPECT_EQ(a.m_prototypeID, 12);
+         EXPECT_EQ(a.m_originalPoint.x, 90.0f);
+         EXPECT_EQ(a.m_originalPoint.y, 60.0f);
+         EXPECT_EQ(a.m_direction, 1.25f);
+         EXPECT_EQ(a.m_attackType, 0);
+         EXPECT_EQ(a.m_timeToDeliver, 7000);
+         EXPECT_TRUE(a.m_bPassedNeedPoint);
+         EXPECT_TRUE(a.m_isRandomTrajectory);
+       }},
+      {"ParashuteDeliverySecondStage",
+       [] {
+         auto o = std::make_unique<logic::order::ParashuteDeliverySecondStage>();
+         o->m_combatantID = 1;
+         o->m_companyID = 2000;
+         o->m_planeCompanyID = 1004;
+         o->m_position = {90.0f, 60.0f, 0.5f};
+         o->setCompanyProtoName(u"I_G.Mixed");
+         return o;
+       },
+       [](const OrderBase& o) {
+         const auto& a = static_cast<const logic::order::ParashuteDeliverySecondStage&>(o);
+         EXPECT_EQ(a.m_combatantID, 1);
+         EXPECT_EQ(a.m_companyID, 2000);
+         EXPECT_EQ(a.m_planeCompanyID, 1004);
+         EXPECT_EQ(a.m_position, (logic::Position{90.0f, 60.0f, 0.5f}));
+         EXPECT_EQ(a.m_CompanyProtoName, u"I_G.Mixed");
+       }},
+      {"ParashuteLanded",
+       [] {
+         auto o = std::make_unique<logic::order::ParashuteLanded>();
+         o->m_combatantID = 3;
+         o->m_companies = {2001, 2000};
+         return o;
+       },
+       [](const OrderBase& o) {
+         const auto& a = static_cast<const logic::order::ParashuteLanded&>(o);
+         EXPECT_EQ(a.m_combatantID, 3);
+         EXPECT_EQ(a.m_companies, (std::list<int32_t>{2001, 2000}));
+       }},
   };
   for (const Row& row : rows) {
     for (const bool simple : {false, true}) {
