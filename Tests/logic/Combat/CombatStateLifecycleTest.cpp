@@ -18,6 +18,7 @@
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Tactics/StateController.h"
+#include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TargetingTable.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
@@ -97,19 +98,22 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
   EXPECT_TRUE(cs.m_MovementReviewer->IsStarted());
   EXPECT_TRUE(cs.m_pTargetingTable->IsLoaded());
   EXPECT_EQ(cs.m_GameStatistics->GetScenarioNodeId(), 42);
-  // The traffic controller's and the movement reviewer's periodic evaluations (added when the
-  // state was made) and the fortification manager's, all object id (0, -1), then the battle's
+  // The tactics layer's (key (5, -1)), the traffic controller's and the movement reviewer's
+  // periodic evaluations (added when the state was made) and the fortification manager's, the
+  // last three object id (0, -1), then the battle's
   // updaters of weapons, the dead and idle units (no debug saver without "save_cs_every"), all at
   // the next moment in that order.
   EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 3u);
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 6u);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(periodic[0]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(periodic[1]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[2]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(periodic[3]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::DeadsCollector*>(periodic[4]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::IDLEUpdater*>(periodic[5]), nullptr);
+  ASSERT_EQ(periodic.size(), 7u);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::Tactics>*>(periodic[0]), nullptr);
+  EXPECT_EQ(periodic[0]->GetObjectID(), 327679u);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(periodic[1]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(periodic[2]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[3]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(periodic[4]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::DeadsCollector*>(periodic[5]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::IDLEUpdater*>(periodic[6]), nullptr);
   for (const auto* evaluation : periodic) EXPECT_EQ(evaluation->GetTime(), 0);
 }
 
