@@ -79,7 +79,7 @@ CombatState::CombatState() {
 }
 
 CombatState::~CombatState() {
-  m_tactics->DestroyTaskForces();
+  m_tactics->removeAllTaskForces();
   DeleteAll(m_units);
   DeleteAll(m_groups);
   DeleteAll(m_combatants);
@@ -114,7 +114,6 @@ void CombatState::Start() {
   m_roadsMap->buildFromObjects(m_scenarioNodeId);
   if (m_pMap != nullptr)
     m_stateController->Start(MapExtent(m_pMap->GetWidth()), MapExtent(m_pMap->GetHeight()), kCellInterval);
-  m_tactics->Start();
   m_scenarioTracker->Initialize(m_scenarioNodeId);
   m_trafficCtrlr->Start();
   m_MovementReviewer->Start();

@@ -100,7 +100,7 @@ void CombatState::RemoveCompany(int32_t companyID) {
         partner->ChangeState(0, Company::kStateLoading | Company::kStateUnloading | Company::kStateLinked);
     }
   }
-  m_tactics->forgetCompany(companyID);  // it reads the company, so while it is stored
+  m_tactics->onCompanyRemoved(companyID);  // it reads the company, so while it is stored
   if (Combatant* owner = GetCombatant(company->m_combatantID)) owner->RemoveCompany(companyID);
   if (Group* group = GetGroup(company->m_groupID)) {
     group->removeCompany(companyID);
@@ -142,7 +142,7 @@ void CombatState::RemoveGroup(int32_t groupID) {
     kv::kvLog::ErrorA("%s - invalid group ID %d", "CombatState::RemoveGroup", groupID);
     return;
   }
-  m_tactics->forgetGroup(groupID);
+  m_tactics->removeGroup(groupID);
   delete GetGroup(groupID);
   m_groups.Release(groupID);
   Raise(u"CS::Group::Remove", g_removeGroup);

@@ -12,6 +12,7 @@
 #include "logic/Combat/Executer.h"
 #include "logic/Combat/PeriodicEvaluations.h"
 #include "logic/Combat/TFRepeater.h"
+#include "logic/Fortification/FortificationTaskForces.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Game/CombatProfile.h"
 #include "logic/Game/TutorialCommands.h"
@@ -51,6 +52,9 @@
 #include "logic/Tactics/LTracker.h"
 #include "logic/Tactics/SquadBase.h"
 #include "logic/Tactics/StateController.h"
+#include "logic/Tactics/Tactics.h"
+#include "logic/Tactics/TaskForces.h"
+#include "logic/Transport/TransportTaskForces.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/InfantryFireplace.h"
@@ -96,6 +100,28 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::OnceAttacker>("OnceAttacker"),
     Row<squad::SquadBase, squad::AttackerInSector>("AttackerInSector"),
 
+    // Task forces by their bare class name; the base is abstract.
+    Row<taskforce::TaskForce, taskforce::Movement>("Movement"),
+    Row<taskforce::TaskForce, taskforce::Default>("Default"),
+    Row<taskforce::TaskForce, taskforce::Rotate>("Rotate"),
+    Row<taskforce::TaskForce, taskforce::CancelActivity>("CancelActivity"),
+    Row<taskforce::TaskForce, taskforce::Idle>("Idle"),
+    Row<taskforce::TaskForce, taskforce::NeutralBehaviour>("NeutralBehaviour"),
+    Row<taskforce::TaskForce, taskforce::Attack>("Attack"),
+    Row<taskforce::TaskForce, taskforce::AttackOnce>("AttackOnce"),
+    Row<taskforce::TaskForce, taskforce::AttackGround>("AttackGround"),
+    Row<taskforce::TaskForce, taskforce::AttackGroundOnce>("AttackGroundOnce"),
+    Row<taskforce::TaskForce, taskforce::Antiaircraft>("Antiaircraft"),
+    Row<taskforce::TaskForce, taskforce::Airstrike>("Airstrike"),
+    Row<taskforce::TaskForce, taskforce::ParashuteDelivery>("ParashuteDelivery"),
+    Row<taskforce::TaskForce, taskforce::Parashute>("Parashute"),
+    Row<taskforce::TaskForce, taskforce::TransportLoading>("TransportLoading"),
+    Row<taskforce::TaskForce, taskforce::TransportInside>("TransportInside"),
+    Row<taskforce::TaskForce, taskforce::TransportUnloading>("TransportUnloading"),
+    Row<taskforce::TaskForce, taskforce::OccupyFortification>("OccupyFortification"),
+    Row<taskforce::TaskForce, taskforce::FortificationLeave>("FortificationLeave"),
+    Row<taskforce::TaskForce, taskforce::FirepointSupport>("FirepointSupport"),
+
     Row<PathSegment, PathSegment>("PathSegment"),
     Row<PathSegment, LineSegment>("LineSegment"),
     Row<PathSegment, CircularSegment>("CircularSegment"),
@@ -127,6 +153,8 @@ const bool kRows[] = {
     Row<Evaluation, Evaluation>(Evaluation::kFactoryKey),
     Row<Evaluation, eval::Repeater<LFortificationManager>>("logic::eval::Repeater<logic::LFortificationManager>"),
     Row<Evaluation, TFRepeater>("TFRepeater"),
+    Row<Evaluation, eval::Repeater<Tactics>>("Repeater_Tactics"),
+    Row<Evaluation, eval::Repeater<Tactics>>(eval::kRepeaterTypeName<Tactics>),
     Row<Evaluation, eval::Repeater<TrafficController>>("Repeater_TrafficController"),
     Row<Evaluation, eval::Repeater<TrafficController>>(eval::kRepeaterTypeName<TrafficController>),
     Row<Evaluation, eval::Repeater<MovementReviewer>>("Repeater_MovementReviewer"),

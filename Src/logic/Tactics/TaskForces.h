@@ -54,6 +54,7 @@ class MovementBase : public TaskForce {
 class Movement : public MovementBase {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::Movement";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Movement>(); }
   // The largest float: no speed limit.
   static constexpr float kNoSpeedLimit = 3.4028235e38f;
   // Same class and equal m_bPreferBackward, m_sTempShape, m_nForcedMoverFlags, m_bIgnoreEnemies,
@@ -74,12 +75,14 @@ class Movement : public MovementBase {
 class Default : public MovementBase {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::Default";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Default>(); }
 };
 
 // Turn every unit in place to m_fDirection.
 class Rotate : public MovementBase {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::Rotate";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Rotate>(); }
   float m_fDirection = 0.0f;  // radians
 };
 
@@ -87,6 +90,7 @@ class Rotate : public MovementBase {
 class Attack : public Movement, public EnemyOwner {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::Attack";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Attack>(); }
   MapPoint2 m_ptAttack{-10000.0f, -10000.0f};  // (-10000, -10000): none
   int32_t m_enemyID = -1;
   std::map<int32_t, const UnitWeaponInfo*> m_CompanyWeapon;  // by company id; a company may map to null
@@ -96,30 +100,35 @@ class Attack : public Movement, public EnemyOwner {
 class AttackOnce : public Attack {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::AttackOnce";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<AttackOnce>(); }
 };
 
 // Stop and hold the formation the companies stand in.
 class CancelActivity : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::CancelActivity";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<CancelActivity>(); }
 };
 
 // Hold until the idle order is released.
 class Idle : public CancelActivity {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::Idle";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Idle>(); }
 };
 
 // Do nothing and keep the order from completing.
 class NeutralBehaviour : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::NeutralBehaviour";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<NeutralBehaviour>(); }
 };
 
 // Fire at a point on the map.
 class AttackGround : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::AttackGround";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<AttackGround>(); }
   class AttackGroundDisposition;
   MapPoint2 m_TargetPoint{0.0f, 0.0f};
 };
@@ -143,30 +152,35 @@ class AttackGround::AttackGroundDisposition {
 class AttackGroundOnce : public AttackGround {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::AttackGroundOnce";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<AttackGroundOnce>(); }
 };
 
 // Fire at enemy aircraft.
 class Antiaircraft : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::Antiaircraft";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Antiaircraft>(); }
 };
 
 // Fly an air strike.
 class Airstrike : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::Airstrike";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Airstrike>(); }
 };
 
 // Fly paratroopers to their drop.
 class ParashuteDelivery : public Airstrike {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::ParashuteDelivery";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<ParashuteDelivery>(); }
 };
 
 // Paratroopers falling and landing.
 class Parashute : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::Parashute";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Parashute>(); }
   kv::kvString m_ProtoName;  // the paratroop company prototype
   int32_t m_combatantID = -1;
   int32_t m_planeCompanyID = -1;

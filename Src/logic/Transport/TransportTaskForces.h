@@ -15,21 +15,24 @@
 
 namespace logic::taskforce {
 
-class TransportLoading : public TaskForce, public CombatStateAccessor {
+class TransportLoading : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::TransportLoading";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<TransportLoading>(); }
   // The transport company's formation at the boarding place (a copy of the order's shape).
   std::unique_ptr<Shape> m_pTransportDestination;
 };
 
-class TransportInside : public TaskForce, public CombatStateAccessor {
+class TransportInside : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::TransportInside";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<TransportInside>(); }
 };
 
-class TransportUnloading : public TaskForce, public CombatStateAccessor {
+class TransportUnloading : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::TransportUnloading";
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<TransportUnloading>(); }
   int32_t m_nPassengerCompanyID = -1;       // the company to set down; -1 none
   Position m_rDestinationLayoutPosition{};  // the destination's reference point and angle
 };

@@ -87,17 +87,21 @@ TEST_P(CombatStateArchive, ALoadedBattleHasTheSameTablesLinksAndCountersAndSaves
   EXPECT_EQ(cs.GetUnit(4)->m_companyID, -1);
   EXPECT_EQ(cs.GetUnit(3)->m_position, (logic::Position{20.5f, -0.5f, 0.25f * 20.5f}));
   EXPECT_EQ(cs.m_ModifierDataMap.at((2u << 16) | 1003u), cs.m_tactics.get());
-  // The sample's evaluation, the repeaters of the state controller, the traffic controller, the
-  // movement reviewer and the line-of-fire cache, which name the loaded objects, and the battle's
-  // three updaters (weapons, the dead, idle units).
+  // The sample's evaluation, the repeaters of the state controller, the tactics layer, the traffic
+  // controller, the movement reviewer and the line-of-fire cache, which name the loaded objects,
+  // and the battle's three updaters (weapons, the dead, idle units).
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 8u);
+  ASSERT_EQ(periodic.size(), 9u);
+  const logic::eval::Repeater<logic::Tactics>* tactics = nullptr;
   const logic::eval::Repeater<logic::TrafficController>* traffic = nullptr;
   const logic::eval::Repeater<logic::MovementReviewer>* reviewer = nullptr;
   for (const logic::Evaluation* evaluation : periodic) {
+    if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::Tactics>*>(evaluation)) tactics = repeater;
     if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(evaluation)) traffic = repeater;
     if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(evaluation)) reviewer = repeater;
   }
+  ASSERT_NE(tactics, nullptr);
+  EXPECT_EQ(tactics->GetRunnable(), cs.m_tactics.get());
   ASSERT_NE(traffic, nullptr);
   EXPECT_EQ(traffic->GetRunnable(), cs.m_trafficCtrlr.get());
   ASSERT_NE(reviewer, nullptr);

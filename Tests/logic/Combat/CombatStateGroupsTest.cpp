@@ -13,7 +13,10 @@ namespace {
 
 using logic::Group;
 
-class MovementTaskForce : public logic::taskforce::TaskForce {};
+class MovementTaskForce : public logic::taskforce::TaskForce {
+ public:
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<MovementTaskForce>(); }
+};
 
 class GroupsTest : public combat_test::CombatStateTest {
  protected:
@@ -59,7 +62,7 @@ TEST_F(GroupsTest, PartOfOneGroupClonesItsOrdersAndTakesItsTaskForce) {
   auto taskForce = std::make_unique<MovementTaskForce>();
   taskForce->m_companies = {c[0], c[1]};
   logic::taskforce::TaskForce* moving = taskForce.get();
-  cs.m_tactics->AddTaskForce(g, std::move(taskForce));
+  cs.m_tactics->registerTaskForce(g, std::move(taskForce), false);
 
   std::vector<int32_t> selection = {c[1], c[0]};
   const int32_t n = cs.GetGroupForCompanies(selection);
@@ -69,8 +72,8 @@ TEST_F(GroupsTest, PartOfOneGroupClonesItsOrdersAndTakesItsTaskForce) {
   EXPECT_EQ(cs.GetGroup(g)->m_companies, (std::list<int32_t>{c[2]}));
   EXPECT_EQ(cs.GetGroup(g)->m_Orders.size(), 2u);
   EXPECT_EQ(cs.GetCompany(c[0])->m_groupID, n);
-  EXPECT_EQ(cs.m_tactics->GetTaskForce(n, 0), moving);
-  EXPECT_EQ(cs.m_tactics->CountTaskForces(g), 0u);
+  EXPECT_EQ(cs.m_tactics->GetTaskForces(n), (std::vector<logic::taskforce::TaskForce*>{moving}));
+  EXPECT_TRUE(cs.m_tactics->GetTaskForces(g).empty());
   // The reference is the anchors' mean, the heading theirs.
   EXPECT_FLOAT_EQ(LayoutOf(n).getX(), 105.0f);
   EXPECT_FLOAT_EQ(LayoutOf(n).getY(), 50.0f);

@@ -19,6 +19,7 @@
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Tactics/StateController.h"
 #include "logic/Units/UnitsIntersections.h"
+#include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TargetingTable.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
@@ -99,21 +100,24 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
   EXPECT_TRUE(cs.m_pTargetingTable->IsLoaded());
   EXPECT_EQ(cs.m_GameStatistics->GetScenarioNodeId(), 42);
   // The periodic evaluations added when the state was made (the state controller's, key (0, -3);
-  // the traffic controller's, the movement reviewer's and the line-of-fire cache's, key (0, -1)),
-  // then the fortification manager's (key (0, -1)) and the battle's updaters of weapons, the dead
-  // and idle units (no debug saver without "save_cs_every"), all at the next moment in that order.
+  // the tactics layer's, key (5, -1); the traffic controller's, the movement reviewer's and the
+  // line-of-fire cache's, key (0, -1)), then the fortification manager's (key (0, -1)) and the
+  // battle's updaters of weapons, the dead and idle units (no debug saver without
+  // "save_cs_every"), all at the next moment in that order.
   EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 4u);
   EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -3)), 1u);
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 8u);
+  ASSERT_EQ(periodic.size(), 9u);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::StateController>*>(periodic[0]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(periodic[1]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(periodic[2]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[4]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::UnitsIntersections>*>(periodic[3]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(periodic[5]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::DeadsCollector*>(periodic[6]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::IDLEUpdater*>(periodic[7]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::Tactics>*>(periodic[1]), nullptr);
+  EXPECT_EQ(periodic[1]->GetObjectID(), 327679u);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(periodic[2]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(periodic[3]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::UnitsIntersections>*>(periodic[4]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[5]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(periodic[6]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::DeadsCollector*>(periodic[7]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::IDLEUpdater*>(periodic[8]), nullptr);
   for (const auto* evaluation : periodic) EXPECT_EQ(evaluation->GetTime(), 0);
 }
 

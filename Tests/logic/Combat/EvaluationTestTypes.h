@@ -59,6 +59,7 @@ class Drill {
 class Patrol : public logic::taskforce::TaskForce {
  public:
   static constexpr const char* kTypeName = "class test::Patrol";
+  std::unique_ptr<logic::taskforce::TaskForce> CreateEmpty() const override { return std::make_unique<Patrol>(); }
   int32_t GetPeriod() override { return 250; }
   void Step(logic::CombatState&) override;
 };

@@ -28,6 +28,7 @@
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
+#include "zorez/Archive/kvMapVectorArchive.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
 #include "tests/logic/Orders/ArchiveRoundTrip.h"
 
@@ -335,7 +336,7 @@ TEST_F(RulesTest, AnOccupyOrderLeavesOnlyForAnotherFortification) {
   holding->m_nFortNumber = 2;
   holding->AddCompany(c);
   tf::OccupyFortification* current = holding.get();
-  cs.m_tactics->AddTaskForce(g, std::move(holding));
+  cs.m_tactics->registerTaskForce(g, std::move(holding), false);
   EXPECT_EQ(KindOf(Plan(c, occupy).get()), Kind<tf::OccupyFortification>()) << "the same fortification";
   current->m_nFortNumber = 5;
   EXPECT_EQ(KindOf(Plan(c, occupy).get()), Kind<tf::FortificationLeave>()) << "another fortification";
@@ -447,7 +448,7 @@ TEST_F(RulesTest, FirepointSupportCopiesTheEnemiesOfTheHousesFirstCompanyElseSta
   auto attacking = std::make_unique<tf::Attack>();
   attacking->AddCompany(manning);
   attacking->addEnemyCompany(foe);
-  cs.m_tactics->AddTaskForce(g, std::move(attacking));
+  cs.m_tactics->registerTaskForce(g, std::move(attacking), false);
 
   order::FirepointSupport support;
   support.m_nFortNumber = number;
@@ -789,14 +790,23 @@ TEST_F(RulesTest, MovementTaskForcesMergeOnlyWithTheSameWayAndFormation) {
 
 namespace {
 
-// What the tactics layer's archive holds of the rules: one in-place object without fields.
+// What the tactics layer's archive holds of the rules: one in-place object without fields, after
+// the layer's empty id tables and group map.
 struct ProcessorOnlyRecord {
   static constexpr const char* kTypeName = "class logic::Tactics";
   struct EmptyProcessor {
     static constexpr const char* kTypeName = "class logic::rule::Processor";
     void Serialize(kv::Archive&) {}
   };
-  void Serialize(kv::Archive& ar) { ar.Member("*m_pRuleProcessor", processor); }
+  void Serialize(kv::Archive& ar) {
+    ar.Member("m_squadsRegistered", squads)
+        .Member("m_groupTaskForces", groups)
+        .Member("m_TaskForcesRegistered", taskForces)
+        .Member("*m_pRuleProcessor", processor);
+  }
+  kv::kvMapVector<bool> squads;
+  std::map<int32_t, std::vector<kv::OwnerPtr<logic::taskforce::TaskForce>>> groups;
+  kv::kvMapVector<bool> taskForces;
   EmptyProcessor processor;
 };
 

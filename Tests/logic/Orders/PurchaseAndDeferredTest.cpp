@@ -87,7 +87,9 @@ TEST_P(Arrival, WalksUpToOneHundredElseComesByTransport) {
   Purchase(owner, c.prototype, 40.0f + c.distance, 100.0f)->Apply(cs);
   cs.m_evaluationQueue->RunUntil(1001);
   const auto companies = CompaniesOf(owner);
-  ASSERT_EQ(companies.size(), 1u);
+  // A company that comes by transport gets its vehicles when the tactics layer initialises the
+  // loading order, right after the company was created.
+  ASSERT_EQ(companies.size(), c.byTransport ? 2u : 1u);
   const logic::Group& group = *cs.GetGroup(companies[0]->m_groupID);
   const int32_t current = group.currentOrder()->getTypeId();
   if (c.byTransport) {
@@ -106,7 +108,8 @@ TEST_P(Arrival, WalksUpToOneHundredElseComesByTransport) {
     ASSERT_NE(destination, nullptr);
     EXPECT_EQ(destination->getX(), 40.0f + c.distance);
   }
-  for (const auto& create : Take<dsp::cmd::Create>()) EXPECT_EQ(create->m_bInTransport, c.byTransport);
+  for (const auto& create : Take<dsp::cmd::Create>())
+    if (create->m_zCompanyID == companies[0]->m_companyID) EXPECT_EQ(create->m_bInTransport, c.byTransport);
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, Arrival,
