@@ -152,10 +152,20 @@ void EvaluationQueue::PopFront() {
 
 void EvaluationQueue::PurgeRemoved() {
   if (m_removed.empty()) return;
-  std::set<kv::CrossPtr<Evaluation>> removed;
-  removed.swap(m_removed);
+  // Removed in heap order: each removal moves other entries, so the order decides the layout that
+  // later runs, saves and checksums see.
+  const std::vector<kv::CrossPtr<Evaluation>> removed = InHeapOrder(m_removed);
+  m_removed.clear();
   // Every marked evaluation is still in the heap: one that left it was unmarked then.
   for (const kv::CrossPtr<Evaluation>& e : removed) RemoveAt(static_cast<size_t>(e->m_heapIndex));
+}
+
+std::vector<kv::CrossPtr<Evaluation>> EvaluationQueue::InHeapOrder(const std::set<kv::CrossPtr<Evaluation>>& set) {
+  std::vector<kv::CrossPtr<Evaluation>> ordered(set.begin(), set.end());
+  std::sort(ordered.begin(), ordered.end(), [](const kv::CrossPtr<Evaluation>& a, const kv::CrossPtr<Evaluation>& b) {
+    return a->GetHeapIndex() < b->GetHeapIndex();
+  });
+  return ordered;
 }
 
 void EvaluationQueue::RemoveAt(size_t index) {

@@ -98,6 +98,10 @@ class EvaluationQueue {
   // Runs one evaluation at its time and dispatches the messages it raised.
   void Execute(Evaluation& evaluation);
   void PurgeRemoved();
+  // The set's evaluations by heap index. Sets of cross references are ordered by address, which
+  // differs from one client to the next; the heap order does not, so what is written or removed in
+  // this order comes out the same everywhere.
+  static std::vector<kv::CrossPtr<Evaluation>> InHeapOrder(const std::set<kv::CrossPtr<Evaluation>>& set);
   void RemoveAt(size_t index);
   void Reschedule(Evaluation& evaluation, int32_t interval);
   void ChangeTime(size_t index, int32_t time);

@@ -1,5 +1,4 @@
 // The evaluation queue's archive: saves and replays carry it, so loading checks what it reads.
-#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -8,16 +7,6 @@
 namespace logic {
 
 namespace {
-
-// A set's cross references in heap order: sets are ordered by object identity, which differs
-// from one client to the next; the heap order does not, so every client writes the same bytes.
-std::vector<kv::CrossPtr<Evaluation>> InHeapOrder(const std::set<kv::CrossPtr<Evaluation>>& set) {
-  std::vector<kv::CrossPtr<Evaluation>> ordered(set.begin(), set.end());
-  std::sort(ordered.begin(), ordered.end(), [](const kv::CrossPtr<Evaluation>& a, const kv::CrossPtr<Evaluation>& b) {
-    return a->GetHeapIndex() < b->GetHeapIndex();
-  });
-  return ordered;
-}
 
 // While the queue loads, a cross reference must name an object read before it: one that waited
 // for a later object would be filled in after a failed load has deleted the evaluation holding it.

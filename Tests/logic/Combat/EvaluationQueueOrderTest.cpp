@@ -1,6 +1,8 @@
 // The evaluation queue's order rules: what runs, when, and in which order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +187,45 @@ TEST_F(EvaluationQueueOrder, PopFrontKeepsTheOrderOfTheRestAndTheirIndices) {
   EXPECT_EQ(rest[1]->GetHeapIndex(), 1);
   EXPECT_EQ(queue.CountRegistered(1), 1u);
   EXPECT_EQ(RunTo(200), (Strings{"second@100", "second@150", "third@200", "second@200"}));
+}
+
+// Evaluations removed together leave the heap in one layout on every client: the order of removal
+// must not follow where each client's allocator happened to put them.
+TEST(EvaluationQueuePurge, TheLayoutAfterARemovalDoesNotDependOnWhereTheEvaluationsLive) {
+  struct Entry {
+    const char* name;
+    int32_t time;
+    uint32_t objectID;
+  };
+  // Twenty-four evaluations at scattered times; every third belongs to the object that goes.
+  std::vector<Entry> entries;
+  const char* const names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l",
+                               "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x"};
+  for (int32_t i = 0; i < 24; ++i)
+    entries.push_back({names[i], 100 + (i * 7919) % 997, static_cast<uint32_t>(i % 3 == 1 ? 1 : 2)});
+  auto layoutAfterRemoval = [&](bool allocateBackwards) {
+    logic::CombatState state;
+    logic::EvaluationQueue queue{state};
+    std::vector<std::unique_ptr<Probe>> probes(entries.size());
+    for (size_t k = 0; k < probes.size(); ++k) {
+      const size_t i = allocateBackwards ? probes.size() - 1 - k : k;
+      probes[i] = std::make_unique<Probe>(entries[i].name, entries[i].time, 1000, entries[i].objectID);
+    }
+    std::vector<const Probe*> kept;  // the removed ones are deleted by the purge
+    for (auto& probe : probes) {
+      if (probe->GetObjectID() == 2) kept.push_back(probe.get());
+      queue.Add(std::move(probe));
+    }
+    queue.RemoveObject(1);
+    queue.RunUntil(50);  // purges before it looks for due work; nothing is due yet
+    std::vector<std::pair<int32_t, std::string>> layout;
+    for (const Probe* probe : kept) layout.emplace_back(probe->GetHeapIndex(), probe->m_name);
+    std::sort(layout.begin(), layout.end());
+    return layout;
+  };
+  const auto forwards = layoutAfterRemoval(false);
+  ASSERT_EQ(forwards.size(), 16u);
+  EXPECT_EQ(layoutAfterRemoval(true), forwards);
 }
 
 TEST_F(EvaluationQueueOrder, WhatAnEvaluationAddsAtItsOwnTimeRunsBehindIt) {
