@@ -131,7 +131,9 @@ bool LoadGameArchive(const kv::kvString& path) {
       return false;
     }
     LogicStateRecord state;
-    loaded = kv::LoadRoot(ar, compressed, state);
+    // The archive stops reading once it has its objects; the rest of the compressed data, with
+    // its checksum, tells whether any byte of the file was damaged.
+    loaded = kv::LoadRoot(ar, compressed, state) && compressed.ReachedIntactEnd();
   }
   file.Close();
   if (loaded) return true;

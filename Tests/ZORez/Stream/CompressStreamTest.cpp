@@ -89,3 +89,44 @@ TEST(CompressStream, DamagedDataIsAFalseResult) {
 }
 
 }  // namespace
+
+// A reader that stops once it has what it needs learns from the rest of the data, and zlib's
+// checksum at its end, whether the file it read was whole and unchanged.
+TEST(CompressStream, TheIntactEndIsFoundOnlyWhenTheDataIsWholeAndItsChecksumHolds) {
+  kv::kvMemStream written;
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += static_cast<char>('a' + (i * 31) % 26);
+  {
+    kv::kvCompressStream z(&written);
+    ASSERT_TRUE(z.Write(text.data(), static_cast<uint32_t>(text.size())));
+  }
+  const std::vector<uint8_t> good = written.ToBytes();
+  ASSERT_GT(good.size(), 8u);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint32_t readFirst;
+    bool intact;
+  };
+  std::vector<uint8_t> checksumChanged = good;
+  checksumChanged.back() ^= 0x01;
+  std::vector<uint8_t> cut(good.begin(), good.end() - 3);
+  const Case cases[] = {
+      {"whole, read in part", good, 100, true},
+      {"whole, read completely", good, static_cast<uint32_t>(text.size()), true},
+      {"whole, nothing read", good, 0, true},
+      {"checksum changed", checksumChanged, 100, false},
+      {"end cut off", cut, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kv::kvMemStream inner;
+    ASSERT_TRUE(inner.Write(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())));
+    inner.Seek(0, kv::kvSeekBegin);
+    kv::kvCompressStream z(&inner);
+    std::string head(c.readFirst, '\0');
+    if (c.readFirst > 0) ASSERT_TRUE(z.Read(head.data(), c.readFirst));
+    EXPECT_EQ(head, text.substr(0, c.readFirst));
+    EXPECT_EQ(z.ReachedIntactEnd(), c.intact);
+  }
+}

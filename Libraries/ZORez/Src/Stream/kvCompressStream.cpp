@@ -24,6 +24,7 @@ struct kvCompressStream::State {
   bool inflaterReady = false;
   uint32_t filled = 0;
   uint32_t consumed = 0;
+  bool ended = false;  // inflate met the end marker, checksum checked
 
   bool WriteInner(const uint8_t* data, uint32_t n) {
     if (n == 0) return true;
@@ -114,7 +115,10 @@ bool kvCompressStream::Read(void* buffer, uint32_t count, uint32_t* done) {
     s.inflater.avail_in = s.filled - s.consumed;
     const int r = inflate(&s.inflater, Z_SYNC_FLUSH);
     s.consumed = s.filled - s.inflater.avail_in;
-    if (r == Z_STREAM_END) break;
+    if (r == Z_STREAM_END) {
+      s.ended = true;
+      break;
+    }
     if (r != Z_OK) {
       if (done) *done = count - s.inflater.avail_out;
       return false;
@@ -123,6 +127,30 @@ bool kvCompressStream::Read(void* buffer, uint32_t count, uint32_t* done) {
   const uint32_t produced = count - s.inflater.avail_out;
   if (done) *done = produced;
   return produced == count;
+}
+
+bool kvCompressStream::ReachedIntactEnd() {
+  State& s = *m_state;
+  if (!s.inflaterReady) return false;
+  uint8_t scratch[4096];
+  while (!s.ended) {
+    if (s.consumed == s.filled) {
+      s.filled = s.consumed = 0;
+      uint32_t got = 0;
+      // The data ended before zlib's end marker and checksum: cut off.
+      if (s.inner == nullptr || !s.inner->Read(s.in, kPiece, &got) || got == 0) return false;
+      s.filled = got;
+    }
+    s.inflater.next_in = s.in + s.consumed;
+    s.inflater.avail_in = s.filled - s.consumed;
+    s.inflater.next_out = scratch;
+    s.inflater.avail_out = sizeof(scratch);
+    const int r = inflate(&s.inflater, Z_SYNC_FLUSH);
+    s.consumed = s.filled - s.inflater.avail_in;
+    if (r == Z_STREAM_END) s.ended = true;  // zlib has checked the stream's checksum
+    else if (r != Z_OK) return false;
+  }
+  return true;
 }
 
 }  // namespace kv

@@ -23,6 +23,10 @@ class kvCompressStream : public kvStream {
   // True when the whole count was produced; false when the data ended first or is damaged.
   bool Read(void* buffer, uint32_t count, uint32_t* done = nullptr) override;
   bool Write(const void* buffer, uint32_t count, uint32_t* done = nullptr) override;
+  // Reading: decompresses whatever is left and answers whether the compressed data then ends
+  // where its writer ended it, with a matching checksum. A reader that stopped once it had all it
+  // needed calls this to learn that no byte it never looked at was damaged or cut off.
+  bool ReachedIntactEnd();
   bool Flush() override { return true; }
   bool Tell(uint32_t&) override { return false; }
   bool Seek(int32_t, int32_t, uint32_t* = nullptr) override { return false; }
