@@ -199,8 +199,10 @@ class CombatState {
   // above need (0 below radius 0.025, else 3 radius + 2); else the nearest of the refined
   // candidates (24 directions around for towardX < -1, else the toward point); else the clamped
   // toward point when towardX > 0, else the clamped point. Without a map, (x, y).
-  MapPoint FindPassablePoint(int32_t layerType, float x, float y, float radius, float towardX = -1000.0f,
-                             float towardY = -1000.0f) const;
+  MapPoint FindPassablePoint(int32_t layerType, float x, float y, float radius, float towardX = kNoToward,
+                             float towardY = kNoToward) const;
+  // The toward point that stands for none.
+  static constexpr float kNoToward = -1000.0f;
 
   // Places the companies of mapTroopInfoByID (company id -> the weapon it fires with) to fire at
   // the target: units already in the weapon's range keep their places; the others take, company

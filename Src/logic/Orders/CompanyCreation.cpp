@@ -38,18 +38,8 @@ namespace logic::cmd::control {
 
 namespace {
 
-// Layout modes of the layout manager.
-constexpr int32_t kModeCreation = 0;
-constexpr int32_t kModeDefault = 1;
-
-// Traffic flags: bit 0 queues the final destination for recomputation; bit 1 places exactly.
-constexpr uint32_t kTrafficRecompute = 1;
-constexpr uint32_t kTrafficExact = 3;
 // Unit flags 0x1 and 0x2: handled by the traffic controller and advanced by the movement reviewer.
 constexpr uint32_t kUnitMoves = 3;
-
-// A point that asks FindPassablePoint for no fallback.
-constexpr float kNoFallback = -1000.0f;
 
 // Unit class bits 8-11: the carrier class; 1 is "carried by transports".
 bool CarriedByTransports(const UnitPrototype& unit) { return ((unit.unit_class >> 8) & 0xF) == 1; }
@@ -159,14 +149,14 @@ Company* CreateCompany::Create(CombatState& state) {
   if (inTransport) {
     shape = rule::LayoutManager::CreateShapeForMode(company->GetPrototype()->prototypeID,
                                                     static_cast<uint32_t>(std::max(0, m_nUnitCount)),
-                                                    unitPrototype->radius, kModeDefault);
+                                                    unitPrototype->radius, rule::LayoutManager::kModeDefault);
     shape->setPosition(m_pShape->getPosition());
   } else {
     shape = m_pShape->clone();
   }
   if ((m_nFlags & kPlaceExactly) == 0) {
     const MapPoint passable = state.FindPassablePoint(company->getMapLayerIndex(), shape->getX(), shape->getY(),
-                                                      company->getUnitPrototype()->radius, kNoFallback, kNoFallback);
+                                                      company->getUnitPrototype()->radius);
     shape->setPosition(passable.x, passable.y, shape->getDirection());
   }
 
@@ -189,9 +179,10 @@ Company* CreateCompany::Create(CombatState& state) {
     unit->m_position = {-10000.0f, -10000.0f, 0.0f};
     const Position slot = shape->getUnitPosition(i);
     if ((m_nFlags & kPlaceExactly) != 0)
-      state.m_trafficCtrlr->resetUnitDestination(unitID, slot, kTrafficExact);
+      state.m_trafficCtrlr->resetUnitDestination(unitID, slot,
+                                                  TrafficController::kRecomputeFinalDest | TrafficController::kExactFinalDest);
     else
-      state.m_trafficCtrlr->setUnitDestination(unitID, slot, kTrafficRecompute, anchor);
+      state.m_trafficCtrlr->setUnitDestination(unitID, slot, TrafficController::kRecomputeFinalDest, anchor);
   }
   group->pushOrder(std::move(first));
   ApplyLoadModifiers(state, *company);
@@ -294,7 +285,7 @@ void BuyCompany::Arrive(CombatState& state, ScenarioTracker& tracker) {
   } else {
     arrival = rule::LayoutManager::CreateShapeForMode(prototype->prototypeID,
                                                       static_cast<uint32_t>(std::max(0, prototype->units_count)),
-                                                      unit->radius, kModeCreation);
+                                                      unit->radius, rule::LayoutManager::kModeCreation);
   }
   arrival->setPosition(m_reinforcementPoint.x, m_reinforcementPoint.y, std::atan2(dy, dx));
   const Position arrivalAnchor = arrival->getPosition();
@@ -322,7 +313,8 @@ std::unique_ptr<Shape> BuyCompany::TransportArrivalShape(CombatState& state, con
   if (transport == nullptr) return nullptr;
   const int32_t vehicles = order::TransportLoading::calcTransportCount(&prototype, prototype.units_count);
   return rule::LayoutManager::CreateShapeForMode(transport->prototypeID, static_cast<uint32_t>(std::max(0, vehicles)),
-                                                 transport->GetPrimaryUnitPrototype()->radius, kModeCreation);
+                                                 transport->GetPrimaryUnitPrototype()->radius,
+                                                 rule::LayoutManager::kModeCreation);
 }
 
 void BuyCompany::SendToDestination(CombatState& state, Company& company) const {
@@ -374,11 +366,12 @@ void CreateCompaniesFromFL::Apply(CombatState& state) {
   const float radius = company->getUnitPrototype()->radius;
   const int32_t layer = company->getMapLayerIndex();
 
-  const MapPoint formed = state.FindPassablePoint(layer, m_position.x, m_position.y, radius, kNoFallback, kNoFallback);
+  const MapPoint formed = state.FindPassablePoint(layer, m_position.x, m_position.y, radius);
   m_position.x = formed.x;
   m_position.y = formed.y;
   std::unique_ptr<Shape> formation = rule::LayoutManager::CreateShapeForMode(
-      company->GetPrototype()->prototypeID, static_cast<uint32_t>(unitCount), unitPrototype->radius, kModeDefault);
+      company->GetPrototype()->prototypeID, static_cast<uint32_t>(unitCount), unitPrototype->radius,
+      rule::LayoutManager::kModeDefault);
   formation->setPosition(m_position);
 
   for (int32_t i = 0; i < unitCount; ++i) {
@@ -397,7 +390,7 @@ void CreateCompaniesFromFL::Apply(CombatState& state) {
     x = std::clamp(x, 0.0f, width);
     y = std::clamp(y, 0.0f, height);
   }
-  const MapPoint placed = state.FindPassablePoint(layer, x, y, radius, kNoFallback, kNoFallback);
+  const MapPoint placed = state.FindPassablePoint(layer, x, y, radius);
   m_pShape->setPosition(placed.x, placed.y, m_pShape->getDirection());
   const MapPoint anchor{placed.x, placed.y};
 
@@ -406,7 +399,8 @@ void CreateCompaniesFromFL::Apply(CombatState& state) {
     Unit* unit = state.GetUnit(unitID);
     const Position at = m_pShape->getUnitPosition(i);
     unit->m_position = at;
-    state.m_trafficCtrlr->setUnitDestination(unitID, formation->getUnitPosition(i), kTrafficRecompute, anchor);
+    state.m_trafficCtrlr->setUnitDestination(unitID, formation->getUnitPosition(i), TrafficController::kRecomputeFinalDest,
+                                             anchor);
     TrafficController::UnitData& record = state.m_trafficCtrlr->getUnitData(unitID);
     record.finalDest = at;
     unit->setMoveStart(at, state.GetTime());

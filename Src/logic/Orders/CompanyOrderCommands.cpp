@@ -41,8 +41,6 @@ constexpr int32_t kFiresAtGround = 0x200000;
 // Mode of LayoutManager::CreateShapeForMode: the "creation" and the "default" kinds.
 constexpr int32_t kCreationMode = 0;
 constexpr int32_t kDefaultMode = 1;
-// FindPassablePoint's toward point that stands for none.
-constexpr float kNoToward = -1000.0f;
 
 bool HasAll(const Company& company, uint32_t bits) { return (company.m_companyState & bits) == bits; }
 
@@ -53,7 +51,7 @@ float UnitRadius(const Company& company) { return company.getUnitPrototype()->ra
 // The shape's anchor moved to where a unit of the company can stand; the direction stays.
 void SnapToPassable(const CombatState& state, const Company& company, Shape& shape, float x, float y,
                     float direction) {
-  const MapPoint p = state.FindPassablePoint(company.getMapLayerIndex(), x, y, UnitRadius(company), kNoToward, kNoToward);
+  const MapPoint p = state.FindPassablePoint(company.getMapLayerIndex(), x, y, UnitRadius(company));
   shape.setPosition(p.x, p.y, direction);
 }
 

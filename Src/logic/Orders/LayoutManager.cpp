@@ -173,8 +173,8 @@ const LayoutManager::ShapeTemplate& TemplateAt(int32_t index) {
 }  // namespace
 
 std::u16string_view LayoutKindName(int32_t mode) {
-  if (mode == 0) return u"creation";
-  if (mode == 2) return u"movement";
+  if (mode == LayoutManager::kModeCreation) return u"creation";
+  if (mode == LayoutManager::kModeMovement) return u"movement";
   return u"default";
 }
 

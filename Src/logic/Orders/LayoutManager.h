@@ -54,6 +54,11 @@ class LayoutManager {
   // Only while no other thread uses the manager (tests, a reload of the preferences).
   static void Reset();
 
+  // The formation kinds a mode names: "creation", "default", "movement".
+  static constexpr int32_t kModeCreation = 0;
+  static constexpr int32_t kModeDefault = 1;
+  static constexpr int32_t kModeMovement = 2;
+
   // CreateShape for LayoutKindName(mode).
   static std::unique_ptr<Shape> CreateShapeForMode(int32_t prototypeIndex, uint32_t count, float margin, int32_t mode);
   // A clone of the template chosen for the kind, with the template's scale and the count and

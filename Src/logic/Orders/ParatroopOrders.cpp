@@ -28,18 +28,12 @@ namespace logic::order {
 
 namespace {
 
-// The layout manager's "default" kind of formation.
-constexpr int32_t kModeDefault = 1;
 // The paratroop company's state while it falls: this bit alone.
 constexpr uint32_t kFallingState = 4;
 // The aircraft company's state bit until its drop begins.
 constexpr uint32_t kDeliveringState = 0x800;
-// Traffic destination flag: queue the final destination for recomputation.
-constexpr uint32_t kTrafficRecompute = 1;
 // Unit flag: takes no damage (a soldier under its parachute).
 constexpr uint32_t kTakesNoDamage = 4;
-// A point that asks FindPassablePoint for no fallback.
-constexpr float kNoFallback = -1000.0f;
 
 // A one-company layout: the company's "default" formation of count units of the prototype,
 // moved and turned onto at.
@@ -47,7 +41,7 @@ Layout FormationAt(int32_t companyID, const CompanyPrototype& prototype, int32_t
   Layout layout;
   layout.setShape(companyID, rule::LayoutManager::CreateShapeForMode(
                                  prototype.prototypeID, static_cast<uint32_t>(std::max(0, count)),
-                                 prototype.GetPrimaryUnitPrototype()->radius, kModeDefault));
+                                 prototype.GetPrimaryUnitPrototype()->radius, rule::LayoutManager::kModeDefault));
   layout.transform(at, true);
   return layout;
 }
@@ -138,7 +132,7 @@ int32_t ParashuteDeliverySecondStage::initialize(int32_t /*groupID*/) {
 
   const UnitPrototype* parachute = parachutes->GetPrimaryUnitPrototype();
   const MapPoint anchor = state->FindPassablePoint(company->getMapLayerIndex(), m_position.x, m_position.y,
-                                                   company->getUnitPrototype()->radius, kNoFallback, kNoFallback);
+                                                   company->getUnitPrototype()->radius);
   const Position dropAt{anchor.x, anchor.y, aircraft != nullptr ? aircraft->m_position.heading : m_position.heading};
   const Layout drop = FormationAt(m_companyID, *parachutes, count, dropAt);
   const Shape& dropShape = *drop.getShape(m_companyID);
@@ -151,7 +145,8 @@ int32_t ParashuteDeliverySecondStage::initialize(int32_t /*groupID*/) {
     before[unitID] = unit->getPrototype();
     unit->assignPrototype(parachute, false);
     unit->m_position = {-10000.0f, -10000.0f, 0.0f};
-    state->m_trafficCtrlr->setUnitDestination(unitID, dropShape.getUnitPosition(slot++), kTrafficRecompute, anchor);
+    state->m_trafficCtrlr->setUnitDestination(unitID, dropShape.getUnitPosition(slot++),
+                                              TrafficController::kRecomputeFinalDest, anchor);
   }
   state->m_trafficCtrlr->updateFinalDestinations(false);
   for (int32_t unitID : company->m_units)
@@ -232,7 +227,7 @@ int32_t ParashuteLanded::initialize(int32_t /*groupID*/) {
     int32_t slot = 0;
     for (int32_t unitID : company->m_units) {
       if (state->GetUnit(unitID) == nullptr) continue;
-      state->m_trafficCtrlr->setUnitDestination(unitID, shape.getUnitPosition(slot++), kTrafficRecompute,
+      state->m_trafficCtrlr->setUnitDestination(unitID, shape.getUnitPosition(slot++), TrafficController::kRecomputeFinalDest,
                                                 MapPoint{centre.x, centre.y});
     }
   }

@@ -30,8 +30,6 @@ namespace logic::cmd::control {
 
 namespace {
 
-// The layout manager's "default" kind of formation.
-constexpr int32_t kModeDefault = 1;
 // Company state bit of a transport aircraft until its drop begins.
 constexpr uint32_t kDeliveringState = 0x800;
 
@@ -79,7 +77,8 @@ Layout AircraftLayout(const Company& company, int32_t count, const Position& at)
   Layout layout;
   layout.setShape(company.m_companyID,
                   rule::LayoutManager::CreateShapeForMode(prototype->prototypeID, static_cast<uint32_t>(count),
-                                                          prototype->GetPrimaryUnitPrototype()->radius, kModeDefault));
+                                                          prototype->GetPrimaryUnitPrototype()->radius,
+                                                          rule::LayoutManager::kModeDefault));
   layout.transform(at, true);
   return layout;
 }

@@ -40,8 +40,6 @@ constexpr uint32_t kUnitDisappearsOnDeath = 0x10;
 // LayoutManager modes: "creation" and "default".
 constexpr int32_t kCreationMode = 0;
 constexpr int32_t kDefaultMode = 1;
-// FindPassablePoint's toward point that stands for none.
-constexpr float kNoToward = -1000.0f;
 // The path width of a new transport's approach, and its corner radius.
 constexpr float kApproachWidth = 10.0f;
 // Distances (map units): where vehicles wait relative to the company, how far the unload search
@@ -338,7 +336,7 @@ std::unique_ptr<Shape> TransportUnloading::makeUnloadShape(const Company& carrie
     // The vehicles wait in a row across the way back, behind the soldiers' formation.
     const Position behind = Ahead(unloadShape->getPosition(), unloadShape->getSize().x + kUnloadGap, away);
     const MapPoint p =
-        state->FindPassablePoint(transport->getMapLayerIndex(), behind.x, behind.y, vehicle->radius, kNoToward, kNoToward);
+        state->FindPassablePoint(transport->getMapLayerIndex(), behind.x, behind.y, vehicle->radius);
     const auto k = static_cast<int32_t>(transport->m_units.size());
     const float gap = std::max(unloadShape->getSize().y / static_cast<float>(k + 1), 2.0f * vehicle->radius + 0.2f);
     const float sideX = FloatSin(away), sideY = -FloatCos(away);

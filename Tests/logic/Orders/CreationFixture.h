@@ -27,6 +27,20 @@ inline constexpr const char16_t* kRifles = u"CreationTest Rifles";
 inline constexpr const char16_t* kGun = u"CreationTest Gun";
 inline constexpr const char16_t* kTrucks = u"CreationTest Trucks";
 
+// Registers a company prototype of count units of primary, bought at 100; transport names the
+// company prototype that carries it (none when null).
+inline void RegisterCompany(const char16_t* name, const logic::UnitPrototype* primary, int32_t count,
+                            const char16_t* transport = nullptr) {
+  auto p = std::make_unique<logic::CompanyPrototype>();
+  p->name = name;
+  p->m_baseName = name;
+  p->units_count = count;
+  if (transport != nullptr) p->transport_company = transport;
+  p->m_pPrimaryUnit = primary;
+  p->price = 100;
+  logic::RegisterCompanyPrototype(std::move(p));
+}
+
 // Registers the prototypes once per process (the store keeps the first registration of a name).
 inline void RegisterPrototypes() {
   static const bool done = [] {
@@ -40,14 +54,7 @@ inline void RegisterPrototypes() {
       return logic::RegisterUnitPrototype(std::move(p));
     };
     const auto company = [](const char16_t* name, const logic::UnitPrototype* primary, int32_t count) {
-      auto p = std::make_unique<logic::CompanyPrototype>();
-      p->name = name;
-      p->m_baseName = name;
-      p->units_count = count;
-      p->transport_company = kTrucks;
-      p->m_pPrimaryUnit = primary;
-      p->price = 100;
-      logic::RegisterCompanyPrototype(std::move(p));
+      RegisterCompany(name, primary, count, kTrucks);
     };
     company(kRifles, unit(u"CreationTest Rifleman", 0x100 | 1, 2.0f), 9);
     company(kGun, unit(u"CreationTest Pak", 0x100 | 3, 0.0f), 3);

@@ -17,6 +17,8 @@
 
 namespace support_test {
 
+using creation_test::RegisterCompany;
+
 inline constexpr const char16_t* kHowitzers = u"SupportTest Howitzers";
 inline constexpr const char16_t* kMortars = u"SupportTest Mortars";
 inline constexpr const char16_t* kBombers = u"SupportTest Bombers";
@@ -50,21 +52,12 @@ inline void RegisterPrototypes() {
       p->m_primaryState = 0;
       return logic::RegisterUnitPrototype(std::move(p));
     };
-    const auto company = [](const char16_t* name, const logic::UnitPrototype* primary, int32_t count) {
-      auto p = std::make_unique<logic::CompanyPrototype>();
-      p->name = name;
-      p->m_baseName = name;
-      p->units_count = count;
-      p->m_pPrimaryUnit = primary;
-      p->price = 100;
-      logic::RegisterCompanyPrototype(std::move(p));
-    };
-    company(kHowitzers, unit(u"SupportTest Howitzer", 2.0f, weapon(u"SupportTest 105mm", 3, 2000, 1500, 40.0f)), 1);
-    company(kMortars, unit(u"SupportTest Mortar", 1.0f, weapon(u"SupportTest 81mm", 2, 1000, 0, 10.0f)), 1);
-    company(kBombers, unit(u"SupportTest Bomber", 6.0f, nullptr), 3);
-    company(kTransportAircraft, unit(u"SupportTest Dakota", 8.0f, nullptr), 1);
-    company(kParachutes, unit(u"SupportTest Parachute", 1.5f, nullptr), 1);
-    company(kParatroopers, unit(u"SupportTest Para", 1.0f, nullptr), 4);
+    RegisterCompany(kHowitzers, unit(u"SupportTest Howitzer", 2.0f, weapon(u"SupportTest 105mm", 3, 2000, 1500, 40.0f)), 1);
+    RegisterCompany(kMortars, unit(u"SupportTest Mortar", 1.0f, weapon(u"SupportTest 81mm", 2, 1000, 0, 10.0f)), 1);
+    RegisterCompany(kBombers, unit(u"SupportTest Bomber", 6.0f, nullptr), 3);
+    RegisterCompany(kTransportAircraft, unit(u"SupportTest Dakota", 8.0f, nullptr), 1);
+    RegisterCompany(kParachutes, unit(u"SupportTest Parachute", 1.5f, nullptr), 1);
+    RegisterCompany(kParatroopers, unit(u"SupportTest Para", 1.0f, nullptr), 4);
     return true;
   }();
   (void)done;
