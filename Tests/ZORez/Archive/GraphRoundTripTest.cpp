@@ -300,6 +300,41 @@ TEST(ArchivePass, PointersToDroppedArrayElementsLoadAsNull) {
   }
 }
 
+// A graph of more objects than the id tables hold in small allocations: the tables move to
+// their own large mappings while they grow, keep their records through each move, and are reused
+// by the next pass. Every pointer, read before or after its target, names the right object, and
+// the pointers waiting for a target are filled although the target's items are read in between.
+TEST_P(GraphRoundTrip, AGraphLargerThanTheSmallTablesLoadsEveryLink) {
+  constexpr size_t n = 140000;
+  auto target = [](size_t i) { return (i * 7919 + 13) % n; };
+  Scene saved;
+  saved.shapes.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    auto c = std::make_unique<Circle>();
+    c->id = static_cast<int32_t>(i);
+    saved.shapes[i] = std::move(c);
+  }
+  for (size_t i = 0; i < n; ++i) static_cast<Circle&>(*saved.shapes[i]).neighbour = saved.shapes[target(i)].get();
+  saved.focus = saved.shapes[n - 1].get();
+
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, GetParam());
+  const auto bytes = Save(*ar, saved);
+  for (int pass = 0; pass < 2; ++pass) {
+    Scene loaded;
+    ASSERT_TRUE(Load(*ar, bytes, loaded));
+    ASSERT_EQ(loaded.shapes.size(), n);
+    size_t wrong = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const auto* c = dynamic_cast<const Circle*>(loaded.shapes[i].get());
+      if (c == nullptr || c->id != static_cast<int32_t>(i) || c->neighbour != loaded.shapes[target(i)].get()) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u) << "pass " << pass;
+    EXPECT_EQ(loaded.focus, loaded.shapes[n - 1].get());
+  }
+  EXPECT_EQ(Save(*ar, saved), bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, GraphRoundTrip,
                          testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
                          [](const auto& info) { return std::string(KindName(info.param)); });
