@@ -36,12 +36,14 @@ bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   if (!sameBinding) {
     m_cursor = 0;
     m_end = 0;
-    m_streamLeftKnown = false;
-    uint32_t size = 0, pos = 0;
-    if (load && stream != nullptr && stream->GetSize(size) && stream->Tell(pos) && pos <= size) {
-      m_streamLeftKnown = true;
-      m_streamLeft = size - pos;
-    }
+  }
+  // What the stream holds past the buffer is asked anew at every binding: a stream bound again
+  // may have grown since the last pass, and counts are checked against the bytes it holds now.
+  m_streamLeftKnown = false;
+  uint32_t size = 0, pos = 0;
+  if (load && stream != nullptr && stream->GetSize(size) && stream->Tell(pos) && pos <= size) {
+    m_streamLeftKnown = true;
+    m_streamLeft = size - pos;
   }
   return load;
 }
