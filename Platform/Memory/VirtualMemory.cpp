@@ -60,4 +60,22 @@ void* MapCommitted(size_t size, size_t alignment) {
   return MapAligned(size, alignment, PROT_READ | PROT_WRITE, 0);
 }
 
+bool AdviseLargePages(void* address, size_t size) {
+#ifdef MADV_HUGEPAGE
+  return ::madvise(address, size, MADV_HUGEPAGE) == 0;
+#else
+  (void)address;
+  (void)size;
+  return false;
+#endif
+}
+
+size_t LargePageSize() {
+#ifdef MADV_HUGEPAGE
+  return size_t(2) << 20;  // the processor's large page on the machines the program runs on
+#else
+  return 0;
+#endif
+}
+
 }  // namespace platform

@@ -29,4 +29,13 @@ bool ReleaseAddressSpace(void* address, size_t size);
 // of two; the page size when smaller). Null on failure.
 void* MapCommitted(size_t size, size_t alignment);
 
+// Asks the system to back [address, address + size) of a committed mapping with large pages where
+// it can, so that a big table read at random costs fewer address-translation misses. Advice only:
+// false when the system declines; the memory stays usable either way. Both ends page aligned.
+bool AdviseLargePages(void* address, size_t size);
+
+// The size of one large page (the alignment that lets AdviseLargePages take effect); 0 when the
+// system has none.
+size_t LargePageSize();
+
 }  // namespace platform

@@ -322,6 +322,40 @@ TEST(ArchivePass, ACrossPointerToAnObjectNeverStoredLoadsAsNull) {
   }
 }
 
+// A graph of more objects than the id tables hold in small allocations: the tables move to
+// their own large mappings while they grow, keep their records through each move, and are reused
+// by the next pass of the same archive. Every pointer, read before or after its target, names the
+// right object.
+TEST(ArchivePass, AGraphLargerThanTheSmallTablesLoadsEveryLink) {
+  constexpr size_t n = 135000;
+  auto target = [](size_t i) { return (i * 7919 + 13) % n; };
+  Scene saved;
+  saved.shapes.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    auto c = std::make_unique<Circle>();
+    c->id = static_cast<int32_t>(i);
+    saved.shapes[i] = std::move(c);
+  }
+  for (size_t i = 0; i < n; ++i) static_cast<Circle&>(*saved.shapes[i]).neighbour = saved.shapes[target(i)].get();
+  saved.focus = saved.shapes[n - 1].get();
+
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, Kind::BinaryUnnamed);  // as saved games use it
+  const auto bytes = Save(*ar, saved);
+  for (int pass = 0; pass < 2; ++pass) {
+    Scene loaded;
+    ASSERT_TRUE(Load(*ar, bytes, loaded)) << "pass " << pass;
+    ASSERT_EQ(loaded.shapes.size(), n);
+    size_t wrong = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const auto* c = dynamic_cast<const Circle*>(loaded.shapes[i].get());
+      if (c == nullptr || c->id != static_cast<int32_t>(i) || c->neighbour != loaded.shapes[target(i)].get()) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u) << "pass " << pass;
+    EXPECT_EQ(loaded.focus, loaded.shapes[n - 1].get());
+  }
+}
+
 TEST(ArchivePass, BindingTheSameStreamAgainKeepsTheBufferedBytes) {
   kv::kvMemStream stream;
   ArchiveHolder h;
@@ -336,6 +370,36 @@ TEST(ArchivePass, BindingTheSameStreamAgainKeepsTheBufferedBytes) {
   EXPECT_EQ(b1.tag, "one");
   EXPECT_EQ(b2.tag, "two");
   EXPECT_EQ(b2.x, 2);
+}
+
+// The stream may have grown since the last pass: the bytes it holds past the buffer are counted
+// anew at each binding, or a container longer than one buffer would be refused as cut short.
+TEST(ArchivePass, BindingTheSameStreamAgainCountsTheBytesItHoldsNow) {
+  struct Numbers {
+    std::vector<int32_t> values;
+    void Serialize(kv::Archive& ar) { ar.Member("values", values); }
+  } big, back;
+  big.values.resize(40000);
+  for (size_t i = 0; i < big.values.size(); ++i) big.values[i] = static_cast<int32_t>(i * 3);
+  ArchiveHolder h;
+  kv::Archive* ar = h.CreateSimple();
+  kv::kvMemStream more;
+  ASSERT_TRUE(kv::SaveRoot(*ar, more, big));
+  const std::vector<uint8_t> bigBytes = more.ToBytes();
+
+  kv::kvMemStream stream;
+  Point p{1, 1.0f, "one"}, first;
+  ASSERT_TRUE(kv::SaveRoot(*ar, stream, p));
+  stream.Seek(0, kv::kvSeekBegin);
+  ASSERT_TRUE(kv::LoadRoot(*ar, stream, first));  // reads the stream to its end
+  uint32_t end = 0;
+  ASSERT_TRUE(stream.Tell(end));
+  uint32_t written = 0;
+  ASSERT_TRUE(stream.Write(bigBytes.data(), static_cast<uint32_t>(bigBytes.size()), &written));
+  stream.Seek(static_cast<int32_t>(end), kv::kvSeekBegin);
+  ASSERT_TRUE(kv::LoadRoot(*ar, stream, back));
+  EXPECT_EQ(first.tag, "one");
+  EXPECT_EQ(back.values, big.values);
 }
 
 TEST(ArchivePass, GraphsTravelThroughCompressionAndChecksumStreams) {

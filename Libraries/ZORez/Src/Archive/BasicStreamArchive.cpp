@@ -36,12 +36,14 @@ bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   if (!sameBinding) {
     m_cursor = 0;
     m_end = 0;
-    m_streamLeftKnown = false;
-    uint32_t size = 0, pos = 0;
-    if (load && stream != nullptr && stream->GetSize(size) && stream->Tell(pos) && pos <= size) {
-      m_streamLeftKnown = true;
-      m_streamLeft = size - pos;
-    }
+  }
+  // What the stream holds past the buffer is asked anew at every binding: a stream bound again
+  // may have grown since the last pass, and counts are checked against the bytes it holds now.
+  m_streamLeftKnown = false;
+  uint32_t size = 0, pos = 0;
+  if (load && stream != nullptr && stream->GetSize(size) && stream->Tell(pos) && pos <= size) {
+    m_streamLeftKnown = true;
+    m_streamLeft = size - pos;
   }
   return load;
 }
@@ -160,37 +162,43 @@ ObjectRef BasicStreamArchive::RefOf(int32_t id, const LoadedId& rec) const {
   return ref;
 }
 
-uint32_t BasicStreamArchive::LoadedClassIndex(const std::type_info* type, void (*thrower)(void*)) {
+// Both indexes below are asked for once per object or waiting pointer, nearly always with the
+// answer of the last call: that check stays small enough to be inlined, the search is kept apart.
+inline uint32_t BasicStreamArchive::LoadedClassIndex(const std::type_info* type, void (*thrower)(void*)) {
   if (m_lastClass < m_loadedClasses.size() && m_loadedClasses[m_lastClass].type == type &&
       m_loadedClasses[m_lastClass].thrower == thrower)
     return m_lastClass;
-  const auto [it, added] = m_loadedClassIndex.try_emplace(type, static_cast<uint32_t>(m_loadedClasses.size()));
-  if (added) {
-    m_loadedClasses.push_back(LoadedClass{type, thrower});
-    m_lastClass = it->second;
-  } else if (m_loadedClasses[it->second].thrower == thrower) {
-    m_lastClass = it->second;
-  } else {
-    // One class described with another thrower (rare): the pair is looked for among all.
-    const auto same = std::find_if(m_loadedClasses.begin(), m_loadedClasses.end(),
-                                   [&](const LoadedClass& c) { return c.type == type && c.thrower == thrower; });
-    m_lastClass = static_cast<uint32_t>(same - m_loadedClasses.begin());
-    if (same == m_loadedClasses.end()) m_loadedClasses.push_back(LoadedClass{type, thrower});
-  }
-  return m_lastClass;
+  return [this, type, thrower]() __attribute__((noinline)) {
+    const auto [it, added] = m_loadedClassIndex.try_emplace(type, static_cast<uint32_t>(m_loadedClasses.size()));
+    if (added) {
+      m_loadedClasses.push_back(LoadedClass{type, thrower});
+      m_lastClass = it->second;
+    } else if (m_loadedClasses[it->second].thrower == thrower) {
+      m_lastClass = it->second;
+    } else {
+      // One class described with another thrower (rare): the pair is looked for among all.
+      const auto same = std::find_if(m_loadedClasses.begin(), m_loadedClasses.end(),
+                                     [&](const LoadedClass& c) { return c.type == type && c.thrower == thrower; });
+      m_lastClass = static_cast<uint32_t>(same - m_loadedClasses.begin());
+      if (same == m_loadedClasses.end()) m_loadedClasses.push_back(LoadedClass{type, thrower});
+    }
+    return m_lastClass;
+  }();
 }
 
-uint32_t BasicStreamArchive::WaiterKindIndex(const CrossWaiter& waiter) {
+inline uint32_t BasicStreamArchive::WaiterKindIndex(const CrossWaiter& waiter) {
   if (m_lastWaiterKind < m_waiterKinds.size() && m_waiterKinds[m_lastWaiterKind].assign == waiter.assign &&
       m_waiterKinds[m_lastWaiterKind].clear == waiter.clear)
     return m_lastWaiterKind;
-  // A pass meets a handful of pointer classes: a short search beats a map.
-  const auto same = std::find_if(m_waiterKinds.begin(), m_waiterKinds.end(), [&](const CrossWaiter& k) {
-    return k.assign == waiter.assign && k.clear == waiter.clear;
-  });
-  m_lastWaiterKind = static_cast<uint32_t>(same - m_waiterKinds.begin());
-  if (same == m_waiterKinds.end()) m_waiterKinds.push_back(CrossWaiter{nullptr, waiter.assign, waiter.clear});
-  return m_lastWaiterKind;
+  return [this, &waiter]() __attribute__((noinline)) {
+    // A pass meets a handful of pointer classes: a short search beats a map.
+    const auto same = std::find_if(m_waiterKinds.begin(), m_waiterKinds.end(), [&](const CrossWaiter& k) {
+      return k.assign == waiter.assign && k.clear == waiter.clear;
+    });
+    m_lastWaiterKind = static_cast<uint32_t>(same - m_waiterKinds.begin());
+    if (same == m_waiterKinds.end()) m_waiterKinds.push_back(CrossWaiter{nullptr, waiter.assign, waiter.clear});
+    return m_lastWaiterKind;
+  }();
 }
 
 void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {

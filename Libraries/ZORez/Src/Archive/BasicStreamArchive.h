@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zorez/Archive/Archive.h"
+#include "zorez/Archive/LargeTableAllocator.h"
 #include "zorez/Archive/ObjectIdTable.h"
 #include "zorez/Stream/kvStream.h"
 
@@ -153,7 +154,7 @@ class BasicStreamArchive : public Archive {
   LoadedId* LoadedRecord(int32_t id, const char* where);
 
   ObjectIdTable m_savedIds;              // saving: object address -> id
-  std::vector<LoadedId> m_loadedIds;     // loading: index id - 1 -> object and waiting locations
+  std::vector<LoadedId, LargeTableAllocator<LoadedId>> m_loadedIds;  // loading: index id - 1 -> object and waiting locations
   std::vector<WaiterLink> m_waiters;     // loading: the waiting locations of all ids
   std::vector<int32_t> m_waitingIds;     // loading: ids that got waiters, in order
   std::unordered_map<int32_t, std::shared_ptr<void>> m_sharedOwners;  // loading: only looked up

@@ -459,6 +459,23 @@ bool BinaryArchive::BeginObject(ArchiveNode& node) {
                            wanted == static_cast<uint8_t>(Chunk::TypeOwnerPointer) ||
                            wanted == static_cast<uint8_t>(Chunk::TypeSharedPointer);
   const bool plainNode = wanted >= 5 && wanted <= 8;
+  // A cross pointer (tag, id) or an owned object (tag, id, class id) standing where it is
+  // expected, all of it in the buffer: read in place, as the general way below would read it.
+  if (!m_hasPushed && (wanted == static_cast<uint8_t>(Chunk::TypeCrossPointer) ||
+                       wanted == static_cast<uint8_t>(Chunk::TypeOwnerPointer))) {
+    const uint32_t size = wanted == static_cast<uint8_t>(Chunk::TypeCrossPointer) ? 8 : 12;
+    if (const uint8_t* bytes = PeekBuffered(size); bytes != nullptr && bytes[0] == wanted) {
+      const uint32_t raw = LoadLE<uint32_t>(bytes);
+      node.ordinal = static_cast<uint8_t>((raw >> 8) & 0xFF);
+      node.version = static_cast<int16_t>(static_cast<uint16_t>(raw >> 16));
+      const int32_t id = LoadLE<int32_t>(bytes + 4);
+      const uint32_t code = size == 12 ? LoadLE<uint32_t>(bytes + 8) : 0;
+      Advance(size);
+      if (wanted == static_cast<uint8_t>(Chunk::TypeCrossPointer)) ResolveCross(id, slot->Waiter());
+      else LoadObject(node, id, code);
+      return true;
+    }
+  }
   Tag t;
   if (!TakeTag(t)) return false;
   if (t.kind == kText) {

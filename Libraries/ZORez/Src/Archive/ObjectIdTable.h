@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "zorez/Archive/LargeTableAllocator.h"
+
 namespace kv {
 
 class ObjectIdTable {
@@ -51,14 +53,14 @@ class ObjectIdTable {
     return m_entries[i];
   }
   void Grow() {
-    std::vector<Entry> old;
+    std::vector<Entry, LargeTableAllocator<Entry>> old;
     old.swap(m_entries);
     m_entries.resize(old.empty() ? 1024 : old.size() * 2);
     for (const Entry& e : old)
       if (e.key != 0) Slot(e.key) = e;
   }
 
-  std::vector<Entry> m_entries;  // size is a power of two, at most half full
+  std::vector<Entry, LargeTableAllocator<Entry>> m_entries;  // size is a power of two, at most half full
   size_t m_used = 0;
 };
 
