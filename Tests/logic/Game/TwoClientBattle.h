@@ -30,6 +30,7 @@
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Movement/Mover.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Units/UnitPrototype.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/SteppedClock.h"
@@ -95,6 +96,33 @@ class TestMarchOrder : public logic::cmd::control::ControlBase {
   logic::MapPoint m_through{};
   logic::MapPoint m_to{};
 };
+
+// TestCompaniesOrder makes kCompanies companies of kTanks tanks each for its combatant, standing in
+// squares 40 apart along +y from its point, all in one new group, as the scenario would place them.
+class TestCompaniesOrder : public logic::cmd::control::ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class test::TestCompaniesOrder";
+  static constexpr int32_t kCompanies = 3;
+  static constexpr int32_t kTanks = 3;
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  TestCompaniesOrder() = default;
+  TestCompaniesOrder(int32_t combatant, logic::MapPoint at) : m_combatant(combatant), m_at(at) {}
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<ControlBase>(*this).Member("m_combatant", m_combatant).Member("m_x", m_at.x).Member("m_y", m_at.y);
+  }
+  void Apply(logic::CombatState& state) override;
+  bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override {
+    return sender.Commands(m_combatant);
+  }
+
+  int32_t m_combatant = -1;
+  logic::MapPoint m_at{};
+};
+
+// The tank every test order makes; kept for the whole run, as units of every battle point to it.
+const logic::UnitPrototype& MarchingTank();
 
 // A game client that keeps, per tick, what the test compares between clients.
 class RecordedClient : public logic::GameClient {
