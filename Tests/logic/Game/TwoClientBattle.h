@@ -17,8 +17,10 @@
 //   combatant at a point drawn from the battle's own generator, so every order shows in the
 //   checksums, and only a sender that commands the combatant may give it.
 // - TestMarchOrder marches a new company of its combatant with a mover set going as a task force
-//   does it; the battle has no task forces yet to own squads, so each battle's squads stay with the
-//   order's keeper (SquadsOf) until the fixture forgets them, after the battles are gone.
+//   does it, outside any task force: each battle's squads stay with the order's keeper (SquadsOf)
+//   until the fixture forgets them, after the battles are gone.
+// - TestCompaniesOrder places companies of tanks in one group, for the real orders and the task
+//   forces the tactics layer plans from them.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -81,6 +81,19 @@ class TwoClientLockstep : public test::TwoClientBattleTest {
     }
     return -1;
   }
+  // At least `least` checksum rounds, each the same on both clients, and no abort or error.
+  void ExpectAgreeingRounds(size_t least) {
+    const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
+    ASSERT_GE(rounds, least);
+    for (size_t i = 0; i < rounds; ++i) {
+      EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
+      EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
+    }
+    EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
+    EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
+    EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+    EXPECT_TRUE(m_game->errors.empty());
+  }
   // The hook that makes the guest's battle drift: one unit that only it has.
   void ChangeTheGuestsBattle() {
     auto unit = std::make_unique<logic::Unit>();
@@ -188,16 +201,7 @@ TEST_F(TwoClientLockstep, ACompanyMarchedByAMoverKeepsBothClientsInStep) {
     EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
 
   // Every checksum round of the march agreed.
-  const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
-  ASSERT_GE(rounds, 10u);
-  for (size_t i = 0; i < rounds; ++i) {
-    EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
-    EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
-  }
-  EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
-  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
-  EXPECT_TRUE(m_game->errors.empty());
+  ExpectAgreeingRounds(10);
 }
 
 // A battle saved as a saved game keeps it: the prototypes, the test tank, then the state.
@@ -310,15 +314,7 @@ TEST_F(TwoClientLockstep, AMarchThroughTwoWaypointsAndARotationKeepBothClientsIn
   for (const auto& [id, unit] : BattleOf(*m_host).m_units)
     EXPECT_EQ(unit->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
 
-  const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
-  ASSERT_GE(rounds, 10u);
-  for (size_t i = 0; i < rounds; ++i) {
-    EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
-    EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
-  }
-  EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
-  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_TRUE(m_game->errors.empty());
+  ExpectAgreeingRounds(10);
 }
 
 TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
