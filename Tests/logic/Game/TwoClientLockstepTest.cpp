@@ -220,6 +220,8 @@ TEST_F(TwoClientLockstep, AnAttackOrderCarriedOutByTheTacticsLayerKeepsBothClien
   ASSERT_EQ(units, test::TestAttackOrder::kTanks + 1);
   for (int32_t id = 0; id < units; ++id)
     EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
+  // The attackers closed in on their firing places within range of the enemy.
+  for (int32_t id = 0; id < test::TestAttackOrder::kTanks; ++id) EXPECT_GT(BattleOf(*m_host).GetUnit(id)->m_position.x, 60.0f) << id;
 
   const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
   ASSERT_GE(rounds, 10u);
