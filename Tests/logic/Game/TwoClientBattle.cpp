@@ -49,9 +49,7 @@ void TestOrder::Apply(logic::CombatState& state) {
   state.AddUnit(std::move(unit), -1);
 }
 
-namespace {
-
-// A tank on tracks, 8 a second; kept for the whole run, as units of every battle point to it.
+// A tank on tracks, 8 a second.
 const logic::UnitPrototype& MarchingTank() {
   static const std::unique_ptr<logic::UnitPrototype> tank = [] {
     auto p = std::make_unique<logic::UnitPrototype>();
@@ -70,6 +68,8 @@ const logic::UnitPrototype& MarchingTank() {
   return *tank;
 }
 
+namespace {
+
 std::map<const logic::CombatState*, std::vector<std::unique_ptr<logic::squad::Mover>>>& SquadKeeper() {
   static std::map<const logic::CombatState*, std::vector<std::unique_ptr<logic::squad::Mover>>> keeper;
   return keeper;
@@ -78,53 +78,6 @@ std::map<const logic::CombatState*, std::vector<std::unique_ptr<logic::squad::Mo
 }  // namespace
 
 bool TestMarchOrder::Registered() { return RegisterOnce<TestMarchOrder>("TwoClientTestMarch"); }
-
-namespace {
-
-// The marching tank with a gun that reaches 60.
-const logic::UnitPrototype& ArmedTank() {
-  static const std::unique_ptr<logic::UnitWeaponInfo> gun = [] {
-    auto w = std::make_unique<logic::UnitWeaponInfo>();
-    w->max_range = 60.0f;
-    w->fire_sector = 0.2f;
-    w->direct_damage[0] = 10;
-    w->direct_damage[1] = 10;
-    return w;
-  }();
-  static const std::unique_ptr<logic::UnitPrototype> tank = [] {
-    auto p = std::make_unique<logic::UnitPrototype>(MarchingTank());
-    p->m_pTrajBuilder = logic::CreateLocalTrajectoryBuilder(p->traj_builder);
-    logic::WeaponSetInfo mount;
-    mount.m_pWeapon = gun.get();
-    p->m_states.front().m_weapons.push_back(mount);
-    p->m_primaryState = 0;
-    return p;
-  }();
-  return *tank;
-}
-
-}  // namespace
-
-bool TestAttackOrder::Registered() { return RegisterOnce<TestAttackOrder>("TwoClientTestAttack"); }
-
-void TestAttackOrder::Apply(logic::CombatState& state) {
-  const logic::UnitPrototype& tank = ArmedTank();
-  const float spacing = 2.0f * tank.radius + 3.0f;
-  const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
-  for (int32_t i = 0; i < kTanks; ++i)
-    movement_test::AddCompanyMember(state, tank, {m_from.x, m_from.y + spacing * static_cast<float>(i), 0.0f}, company);
-  const int32_t enemy = state.AddCompany(std::make_unique<logic::Company>(), m_enemy, -1);
-  movement_test::AddCompanyMember(state, tank, {m_at.x, m_at.y, 0.0f}, enemy);
-
-  const int32_t groupID = state.AddGroup(std::make_unique<logic::Group>(), -1);
-  logic::Group& group = *state.GetGroup(groupID);
-  group.addCompany(company);
-  auto order = std::make_unique<logic::order::Attack>();
-  order->m_enemiesIDs = {enemy};
-  order->m_StartTime = state.GetTime();
-  group.m_Orders.clear();
-  group.m_Orders.append(std::move(order));
-}
 
 void TestMarchOrder::Apply(logic::CombatState& state) {
   const logic::UnitPrototype& tank = MarchingTank();
@@ -148,6 +101,68 @@ void TestMarchOrder::Apply(logic::CombatState& state) {
   auto repeater = std::make_unique<logic::eval::Repeater<logic::squad::SquadBase>>(&mover);
   repeater->Init(-1, 2, mover.m_ID);
   state.m_evaluationQueue->Add(std::move(repeater));
+}
+
+bool TestCompaniesOrder::Registered() { return RegisterOnce<TestCompaniesOrder>("TwoClientTestCompanies"); }
+
+void TestCompaniesOrder::Apply(logic::CombatState& state) {
+  const logic::UnitPrototype& tank = MarchingTank();
+  const float spacing = 2.0f * tank.radius + 3.0f;
+  const int32_t group = state.AddGroup(std::make_unique<logic::Group>(), -1);
+  for (int32_t c = 0; c < kCompanies; ++c) {
+    const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
+    for (int32_t i = 0; i < kTanks; ++i) {
+      const logic::Position at{m_at.x + spacing * static_cast<float>(i % 2),
+                               m_at.y + 40.0f * static_cast<float>(c) + spacing * static_cast<float>(i / 2), 0.0f};
+      movement_test::AddCompanyMember(state, tank, at, company);
+    }
+    state.GetGroup(group)->addCompany(company);
+  }
+}
+
+// The marching tank with a gun that reaches 60. The gun is registered, as a saved attack refers
+// to its weapon through the prototype store.
+const logic::UnitPrototype& ArmedTank() {
+  static const logic::UnitWeaponInfo* const gun = [] {
+    auto w = std::make_unique<logic::UnitWeaponInfo>();
+    w->name = u"TwoClientBattle gun";
+    w->max_range = 60.0f;
+    w->fire_sector = 0.2f;
+    w->direct_damage[0] = 10;
+    w->direct_damage[1] = 10;
+    return logic::RegisterWeaponPrototype(std::move(w));
+  }();
+  static const std::unique_ptr<logic::UnitPrototype> tank = [] {
+    auto p = std::make_unique<logic::UnitPrototype>(MarchingTank());
+    p->m_pTrajBuilder = logic::CreateLocalTrajectoryBuilder(p->traj_builder);
+    logic::WeaponSetInfo mount;
+    mount.m_pWeapon = gun;
+    p->m_states.front().m_weapons.push_back(mount);
+    p->m_primaryState = 0;
+    return p;
+  }();
+  return *tank;
+}
+
+bool TestAttackOrder::Registered() { return RegisterOnce<TestAttackOrder>("TwoClientTestAttack"); }
+
+void TestAttackOrder::Apply(logic::CombatState& state) {
+  const logic::UnitPrototype& tank = ArmedTank();
+  const float spacing = 2.0f * tank.radius + 3.0f;
+  const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
+  for (int32_t i = 0; i < kTanks; ++i)
+    movement_test::AddCompanyMember(state, tank, {m_from.x, m_from.y + spacing * static_cast<float>(i), 0.0f}, company);
+  const int32_t enemy = state.AddCompany(std::make_unique<logic::Company>(), m_enemy, -1);
+  movement_test::AddCompanyMember(state, tank, {m_at.x, m_at.y, 0.0f}, enemy);
+
+  const int32_t groupID = state.AddGroup(std::make_unique<logic::Group>(), -1);
+  logic::Group& group = *state.GetGroup(groupID);
+  group.addCompany(company);
+  auto order = std::make_unique<logic::order::Attack>();
+  order->m_enemiesIDs = {enemy};
+  order->m_StartTime = state.GetTime();
+  group.m_Orders.clear();
+  group.m_Orders.append(std::move(order));
 }
 
 std::vector<std::unique_ptr<logic::squad::Mover>>& TestMarchOrder::SquadsOf(const logic::CombatState& state) {
@@ -197,7 +212,9 @@ void TwoClientBattleTest::SetUp() {
   m_savedTweakables = dsp::GetGameTweakables();
   ASSERT_TRUE(TestOrder::Registered());
   ASSERT_TRUE(TestMarchOrder::Registered());
+  ASSERT_TRUE(TestCompaniesOrder::Registered());
   ASSERT_TRUE(TestAttackOrder::Registered());
+  (void)ArmedTank();  // its gun joins the prototype store before any battle saves it
   ASSERT_NE((new hrxNetLayerLoopback(u"peer"))->Register(), -1);
   kv::kvDMNode* scenario = Data().GetNode(u"/root/game/scenarios/singles/scenario[@name='scen']");
   ASSERT_NE(scenario, nullptr);

@@ -30,6 +30,7 @@
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Movement/Mover.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Units/UnitPrototype.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/SteppedClock.h"
@@ -96,6 +97,33 @@ class TestMarchOrder : public logic::cmd::control::ControlBase {
   logic::MapPoint m_to{};
 };
 
+// TestCompaniesOrder makes kCompanies companies of kTanks tanks each for its combatant, standing in
+// squares 40 apart along +y from its point, all in one new group, as the scenario would place them.
+class TestCompaniesOrder : public logic::cmd::control::ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class test::TestCompaniesOrder";
+  static constexpr int32_t kCompanies = 3;
+  static constexpr int32_t kTanks = 3;
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  TestCompaniesOrder() = default;
+  TestCompaniesOrder(int32_t combatant, logic::MapPoint at) : m_combatant(combatant), m_at(at) {}
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<ControlBase>(*this).Member("m_combatant", m_combatant).Member("m_x", m_at.x).Member("m_y", m_at.y);
+  }
+  void Apply(logic::CombatState& state) override;
+  bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override {
+    return sender.Commands(m_combatant);
+  }
+
+  int32_t m_combatant = -1;
+  logic::MapPoint m_at{};
+};
+
+// The tank every test order makes; kept for the whole run, as units of every battle point to it.
+const logic::UnitPrototype& MarchingTank();
+
 // An attack of a new company of the combatant from `from` on a new enemy company of the other
 // combatant at `at`: a group with an attack order on the enemy, left to the tactics layer.
 class TestAttackOrder : public logic::cmd::control::ControlBase {
@@ -127,6 +155,9 @@ class TestAttackOrder : public logic::cmd::control::ControlBase {
   logic::MapPoint m_from{};
   logic::MapPoint m_at{};
 };
+
+// The tank of the attack order, armed with a registered gun; kept for the whole run.
+const logic::UnitPrototype& ArmedTank();
 
 // A game client that keeps, per tick, what the test compares between clients.
 class RecordedClient : public logic::GameClient {
