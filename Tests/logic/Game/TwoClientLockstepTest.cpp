@@ -282,7 +282,8 @@ TEST_F(TwoClientLockstep, AMarchThroughTwoWaypointsAndARotationKeepBothClientsIn
   for (size_t i = 0; i < companies.size(); ++i) {
     std::vector<logic::MapPoint> slots;
     const float y = 40.0f + 40.0f * static_cast<float>(i);
-    for (int32_t k = 0; k < test::TestCompaniesOrder::kTanks; ++k) slots.push_back({110.0f, y + 9.0f * static_cast<float>(k)});
+    for (int32_t k = 0; k < test::TestCompaniesOrder::kTanks; ++k)
+      slots.push_back({110.0f, y + 9.0f * static_cast<float>(k)});
     move->m_layout.setShape(companies[i], movement_test::Formation({110.0f, y, 0.0f}, slots));
   }
   move->m_waypoints = {{60.0f, 100.0f}, {80.0f, 100.0f}};
