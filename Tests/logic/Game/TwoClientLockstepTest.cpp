@@ -14,7 +14,10 @@
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Orders/Group.h"
 #include "logic/Scenario/ScEvent.h"
+#include "logic/Tactics/Tactics.h"
+#include "logic/Tactics/TaskForces.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Combat/EvaluationQueue.h"
@@ -204,13 +207,14 @@ TEST_F(TwoClientLockstep, ACompanyMarchedByAMoverKeepsBothClientsInStep) {
   ExpectAgreeingRounds(10);
 }
 
-// A battle saved as a saved game keeps it: the prototypes, the test tank, then the state.
+// A battle saved as a saved game keeps it: the prototypes, the test tanks, then the state.
 struct SavedBattle {
   logic::CombatState& cs;
   void Serialize(kv::Archive& ar) {
     logic::PrototypeSerializer prototypes;
     ar.Member("prototypes", prototypes)
         .Member("tank", kv::CrossTarget(const_cast<logic::UnitPrototype&>(test::MarchingTank())))
+        .Member("armed tank", kv::CrossTarget(const_cast<logic::UnitPrototype&>(test::ArmedTank())))
         .Member("(*m_combatState)", kv::CrossTarget(cs));
   }
 };
@@ -313,8 +317,54 @@ TEST_F(TwoClientLockstep, AMarchThroughTwoWaypointsAndARotationKeepBothClientsIn
         EXPECT_TRUE(logic::AnglesEqual(BattleOf(*client).GetUnit(id)->m_position.heading, 1.5f)) << id;
   for (const auto& [id, unit] : BattleOf(*m_host).m_units)
     EXPECT_EQ(unit->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
-
   ExpectAgreeingRounds(10);
+}
+
+TEST_F(TwoClientLockstep, AnAttackOrderCarriedOutByTheTacticsLayerKeepsBothClientsInStep) {
+  std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  m_host->extraDraws = 7;
+  m_host->SendControl(std::make_unique<test::TestAttackOrder>(0, 1, logic::MapPoint{30.0f, 40.0f},
+                                                              logic::MapPoint{160.0f, 60.0f}));
+  const auto attack = [](RecordedClient& client) -> const logic::taskforce::Attack* {
+    const logic::CombatState& battle = BattleOf(client);
+    for (auto it = battle.m_groups.begin(); it != battle.m_groups.end(); ++it)
+      for (logic::taskforce::TaskForce* tf : battle.m_tactics->GetTaskForces(it.value()->m_groupID))
+        if (const auto* found = dynamic_cast<const logic::taskforce::Attack*>(tf)) return found;
+    return nullptr;
+  };
+  // Mid-attack both save the same battle.
+  for (int32_t turn = 0; turn < 60; ++turn) Turn();
+  ASSERT_NE(attack(*m_host), nullptr);
+  logic::CombatState& battle = BattleOf(*m_host);
+  const std::vector<uint8_t> saved = SaveBattle(battle);
+  EXPECT_EQ(SaveBattle(BattleOf(*m_guest)), saved);
+  for (int32_t turn = 0; turn < 20; ++turn) Turn();
+  const int32_t later = battle.GetTime();
+  const uint32_t crcLater = battle.CalcCRC(15);
+  for (int32_t turn = 0; turn < 120; ++turn) Turn();
+
+  // Both planned the attack and arranged the company alike around the enemy.
+  const logic::taskforce::Attack* host = attack(*m_host);
+  const logic::taskforce::Attack* guest = attack(*m_guest);
+  ASSERT_NE(host, nullptr);
+  ASSERT_NE(guest, nullptr);
+  EXPECT_TRUE(host->m_Destination.isEqual(guest->m_Destination));
+  EXPECT_EQ(host->m_ptAttack, guest->m_ptAttack);
+  EXPECT_FALSE(host->m_squads.empty());
+  const int32_t units = BattleOf(*m_host).m_units.Count();
+  ASSERT_EQ(units, test::TestAttackOrder::kTanks + 1);
+  for (int32_t id = 0; id < units; ++id)
+    EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
+  // The attackers closed in on their firing places within range of the enemy.
+  for (int32_t id = 0; id < test::TestAttackOrder::kTanks; ++id)
+    EXPECT_GT(BattleOf(*m_host).GetUnit(id)->m_position.x, 60.0f) << id;
+  ExpectAgreeingRounds(10);
+
+  // Last, as the copy's logic messages reach every battle of the process: a copy loaded from the
+  // save runs on to the checksum the live battle had then.
+  EXPECT_EQ(LoadedAndRunOn(saved, battle, later), crcLater);
 }
 
 TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
