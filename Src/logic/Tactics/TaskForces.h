@@ -16,6 +16,8 @@
 #include "logic/AI/PointT.h"
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Orders/Layout.h"
+#include "logic/Tactics/AntiaircraftTaskForce.h"
+#include "logic/Tactics/AttackGroundTaskForces.h"
 #include "logic/Tactics/TaskForce.h"
 #include "zorez/Text/kvString.h"
 
@@ -124,15 +126,6 @@ class NeutralBehaviour : public TaskForce {
   std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<NeutralBehaviour>(); }
 };
 
-// Fire at a point on the map.
-class AttackGround : public TaskForce {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::AttackGround";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<AttackGround>(); }
-  class AttackGroundDisposition;
-  MapPoint2 m_TargetPoint{0.0f, 0.0f};
-};
-
 // The arrangement of a group around a ground point. Here yet: which units can already reach it.
 class AttackGround::AttackGroundDisposition {
  public:
@@ -146,20 +139,6 @@ class AttackGround::AttackGroundDisposition {
 
  private:
   MapPoint2 m_target;
-};
-
-// Fire at a point once (rocket launchers).
-class AttackGroundOnce : public AttackGround {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::AttackGroundOnce";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<AttackGroundOnce>(); }
-};
-
-// Fire at enemy aircraft.
-class Antiaircraft : public TaskForce {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::Antiaircraft";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Antiaircraft>(); }
 };
 
 // Fly an air strike.
