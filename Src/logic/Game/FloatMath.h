@@ -25,6 +25,8 @@ inline float FloatSqrt(float x) { return std::sqrt(x); }
 inline float FloatTan(float x) { return std::tan(x); }
 // The angle in [0, pi] whose cosine is x; NaN outside [-1, 1].
 inline float FloatAcos(float x) { return std::acos(x); }
+// The angle in [-pi / 2, pi / 2] whose sine is x; NaN outside [-1, 1].
+inline float FloatAsin(float x) { return std::asin(x); }
 // The length of (dx, dy) as sqrt(dx * dx + dy * dy) in float (not hypot, whose rounding differs).
 inline float FloatLength(float dx, float dy) { return FloatSqrt(dx * dx + dy * dy); }
 inline float FloatCeil(float x) { return std::ceil(x); }

@@ -19,6 +19,7 @@
 #include "logic/Orders/OrderRulesHelpers.h"
 #include "logic/Orders/ParatroopOrders.h"
 #include "logic/Orders/Shape.h"
+#include "logic/Tactics/AttackDisposition.h"
 #include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TaskForces.h"
 #include "logic/Units/AirStrikeUnit.h"
@@ -217,7 +218,7 @@ TaskForcePtr Attack_rule::CreateTaskForce(CombatState& state, const Company* com
                                                                       : std::make_unique<taskforce::Attack>();
   FillMovement(*taskForce, *company, *attack);
   taskForce->m_bPreferBackward = false;
-  for (int32_t enemyID : attack->m_enemiesIDs) taskForce->addEnemyCompany(enemyID);
+  for (int32_t enemyID : attack->m_enemiesIDs) taskForce->AddEnemyCompany(enemyID);
   if (const Company* enemy = attack->getFirstEnemyCompany()) {
     taskForce->m_enemyID = enemy->m_companyID;
     const order::MapPoint2 point = attack->getTargetPoint();
@@ -263,7 +264,7 @@ TaskForcePtr FortificationOccupy_rule::CreateTaskForce(CombatState& state, const
   auto makeOccupation = [&] {
     auto taskForce = std::make_unique<taskforce::OccupyFortification>();
     if (const auto* attack = dynamic_cast<const order::Attack*>(order))
-      for (int32_t enemyID : attack->m_enemiesIDs) taskForce->addEnemyCompany(enemyID);
+      for (int32_t enemyID : attack->m_enemiesIDs) taskForce->AddEnemyCompany(enemyID);
     if (occupy != nullptr) taskForce->setFortNumber(occupy->m_nFortNumber);
     return taskForce;
   };
@@ -327,7 +328,7 @@ TaskForcePtr TYPE_FIREPOINTSUPPORT_rule::CreateTaskForce(CombatState& state, con
   taskForce->m_nFortNumber = support->m_nFortNumber;
   const taskforce::TaskForce* current = state.m_tactics ? state.m_tactics->findMovementTaskForce(manning.front()) : nullptr;
   if (const auto* owner = dynamic_cast<const taskforce::EnemyOwner*>(current))
-    for (int32_t enemyID : owner->m_EnemyCompanies) taskForce->addEnemyCompany(enemyID);
+    for (int32_t enemyID : owner->m_EnemyCompanies) taskForce->AddEnemyCompany(enemyID);
   return taskForce;
 }
 

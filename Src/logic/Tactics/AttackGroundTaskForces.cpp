@@ -10,7 +10,7 @@
 #include "logic/Orders/Layout.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Orders/Shape.h"
-#include "logic/Tactics/TaskForces.h"  // TEMP until the dispositions merge
+#include "logic/Tactics/AttackDisposition.h"
 #include "logic/Tactics/GroundAttackers.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
@@ -50,7 +50,7 @@ void AttackGround::Start() {
   if (Group* group = findGroup()) {
     group->buildLayout(layout);
     AttackGroundDisposition disposition(m_TargetPoint);
-    (void)disposition;  // TEMP disposition.Arrange(layout);
+    disposition.Arrange(layout);
     if (order::OrderBase* order = group->currentOrder()) order->setLayout(layout, false);
   }
   for (int32_t companyID : m_companies) {

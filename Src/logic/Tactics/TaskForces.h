@@ -18,6 +18,7 @@
 #include "logic/Orders/Layout.h"
 #include "logic/Tactics/AntiaircraftTaskForce.h"
 #include "logic/Tactics/AttackGroundTaskForces.h"
+#include "logic/Tactics/EnemyOwner.h"
 #include "logic/Tactics/TaskForce.h"
 #include "zorez/Text/kvString.h"
 
@@ -30,20 +31,6 @@ class UnitWeaponInfo;
 namespace logic::taskforce {
 
 using MapPoint2 = common::PointT<float>;
-
-// The enemy companies of a task force, in the order they were added, each once.
-class EnemyOwner : public CombatStateAccessor {
- public:
-  virtual ~EnemyOwner() = default;
-  // Adds the company once; for an infantry company whose units occupy a fortification, also that
-  // fortification's own company.
-  void addEnemyCompany(int32_t companyID);
-
-  std::list<int32_t> m_EnemyCompanies;
-
- private:
-  void addOnce(int32_t companyID);
-};
 
 // The movement kinds: the formation to reach and whether enemies on the way are ignored.
 class MovementBase : public TaskForce {
@@ -93,6 +80,7 @@ class Attack : public Movement, public EnemyOwner {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::Attack";
   std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Attack>(); }
+  class AttackEnemyDisposition;  // logic/Tactics/AttackDisposition.h
   MapPoint2 m_ptAttack{-10000.0f, -10000.0f};  // (-10000, -10000): none
   int32_t m_enemyID = -1;
   std::map<int32_t, const UnitWeaponInfo*> m_CompanyWeapon;  // by company id; a company may map to null
@@ -124,21 +112,6 @@ class NeutralBehaviour : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::NeutralBehaviour";
   std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<NeutralBehaviour>(); }
-};
-
-// The arrangement of a group around a ground point. Here yet: which units can already reach it.
-class AttackGround::AttackGroundDisposition {
- public:
-  explicit AttackGroundDisposition(const MapPoint2& target) : m_target(target) {}
-  // Units of neither class bit 0x100000 (guns) nor 0x400000 (fixed mounts) always can; the others
-  // when the point lies within their default weapon's range, a fixed mount only also within its
-  // fire sector of the unit's heading.
-  bool UnitCoversTarget(const Unit& unit) const;
-  // Some unit of the company covers the point; false without units.
-  bool CompanyCoversTarget(const Company& company) const;
-
- private:
-  MapPoint2 m_target;
 };
 
 // Fly an air strike.

@@ -447,7 +447,7 @@ TEST_F(RulesTest, FirepointSupportCopiesTheEnemiesOfTheHousesFirstCompanyElseSta
 
   auto attacking = std::make_unique<tf::Attack>();
   attacking->AddCompany(manning);
-  attacking->addEnemyCompany(foe);
+  attacking->AddEnemyCompany(foe);
   cs.m_tactics->registerTaskForce(g, std::move(attacking), false);
 
   order::FirepointSupport support;
@@ -694,11 +694,11 @@ TEST_F(RulesTest, AnEnemyInfantryCompanyInAFortificationBringsTheFortificationsC
   cs.m_poFortificationManager->AddFortification(std::move(bunker));
 
   tf::Attack attack;
-  attack.addEnemyCompany(tanks);
+  attack.AddEnemyCompany(tanks);
   EXPECT_EQ(attack.m_EnemyCompanies, std::list<int32_t>{tanks}) << "only infantry brings it";
-  attack.addEnemyCompany(infantry);
-  attack.addEnemyCompany(infantry);
-  EXPECT_EQ(attack.m_EnemyCompanies, (std::list<int32_t>{tanks, infantry, holder}));
+  attack.AddEnemyCompany(infantry);
+  attack.AddEnemyCompany(infantry);
+  EXPECT_EQ(attack.m_EnemyCompanies, (std::list<int32_t>{tanks, holder, infantry})) << "the house before its occupants";
 }
 
 // The plan of a group --------------------------------------------------------------------------
