@@ -38,9 +38,13 @@ class AntiaircraftTest : public combat_test::CombatStateTest {
     red = AddCombatant();
     cs.GetCombatant(blue)->m_Enemies.insert(red);
     cs.GetCombatant(red)->m_Enemies.insert(blue);
+    NewOwnCompany();
+    tf.m_companies = {own};
+  }
+  // A company of the gunners' side becomes the one Gunner fills (a company without units goes).
+  void NewOwnCompany() {
     own = AddCompany(blue);
     cs.GetCompany(own)->SetPrototype(&companyPrototype);
-    tf.m_companies = {own};
   }
   ~AntiaircraftTest() override {
     for (const logic::UnitPrototype* p : {&gunner, &flakGunner}) logic::ForgetChosenStates(p);
@@ -176,6 +180,7 @@ TEST_F(AntiaircraftTest, EqualWeightsGoToTheFirstCandidate) {
       {50, 9.0f, 120, 25.0f, false, 1, "short 9 x 25 before aiming 25 x 9"},
   };
   for (const Case& c : cases) {
+    NewOwnCompany();
     const int32_t first = Squadron(), second = Squadron();
     const int32_t a = Aircraft(first, c.x1, 0, c.p1);
     const int32_t unit = Gunner(0, 0);
@@ -191,7 +196,7 @@ TEST_F(AntiaircraftTest, EqualWeightsGoToTheFirstCandidate) {
     cs.GetUnit(unit)->m_WeaponsData[0].targetID = -1;
     task.Step(cs);
     EXPECT_EQ(Target(unit), c.chosen == 1 ? a : b) << c.what;
-    for (int32_t id : {a, b, unit}) cs.RemoveUnit(id);
+    for (int32_t id : {a, b}) cs.RemoveUnit(id);
   }
 }
 
@@ -229,6 +234,7 @@ TEST_F(AntiaircraftTest, TwoFreeUnitsSpreadWhenTheSecondAircraftOutweighsTheDamp
     bool secondTakesB;
   };
   for (const Case& c : {Case{0.95f, true}, Case{0.85f, false}}) {
+    NewOwnCompany();
     const int32_t squadron = Squadron();
     const int32_t a = Aircraft(squadron, 50, 0, 1.0f);
     const int32_t b = Aircraft(squadron, 50, 10, c.b);
@@ -239,7 +245,7 @@ TEST_F(AntiaircraftTest, TwoFreeUnitsSpreadWhenTheSecondAircraftOutweighsTheDamp
     task.Step(cs);
     EXPECT_EQ(Target(first), a);
     EXPECT_EQ(Target(second), c.secondTakesB ? b : a) << c.b;
-    for (int32_t id : {a, b, first, second}) cs.RemoveUnit(id);
+    for (int32_t id : {a, b}) cs.RemoveUnit(id);
   }
 }
 
@@ -271,6 +277,7 @@ TEST_F(AntiaircraftTest, StopRevertsAndRestoresTheFirepowerStateWithItsChangeove
   };
   for (const Case& c : {Case{0, 0}, Case{0x20, 0x10028}, Case{0x80, 0x10088}}) {
     tactics_test::ScopedSwapModifier flakMode(u"FLAKMode", &flakGunner);
+    NewOwnCompany();
     const int32_t unit = Gunner(0, 0);
     Antiaircraft task;
     task.m_companies = {own};
@@ -285,7 +292,6 @@ TEST_F(AntiaircraftTest, StopRevertsAndRestoresTheFirepowerStateWithItsChangeove
     EXPECT_EQ(u.m_StateID, 1);
     for (int32_t time : u.m_RestrictsExpirationTimes) EXPECT_EQ(time, cs.GetTime() + 700);
     EXPECT_EQ(flakMode.modifier->log.back(), "revert " + std::to_string(unit) + " 0");
-    cs.RemoveUnit(unit);
   }
 }
 

@@ -124,7 +124,7 @@ TEST_F(AttackGroundTest, UnitsRunInTheirFastestStateUntilTheyArriveThenTakeTheir
     Record(unit).finalDest = {50.0f, 10.0f, 0.0f};
     tf->Step(cs);
     EXPECT_EQ(Required(unit), 1) << "on its way: fastest";
-    cs.m_stateController->m_mapRequiredStates.clear();
+    cs.SetUnitState(unit, 0, 0);
     tf->Step(cs);
     EXPECT_EQ(Required(unit), 1) << "again at every step";
 

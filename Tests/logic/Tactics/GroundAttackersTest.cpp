@@ -36,8 +36,9 @@ class GroundAttackersTest : public combat_test::CombatStateTest {
     plain.unit_class = 2;
     artillery.unit_class = kArtillery;
     rocket.unit_class = kRocket;
-    rocketAttack = rocket;
-    company = AddCompany(AddCombatant());
+    rocketAttack.unit_class = kRocket;
+    side = AddCombatant();
+    company = AddCompany(side);
   }
   // A unit of the company with n weapon records, standing at its traffic destination unless
   // onItsWay.
@@ -65,7 +66,7 @@ class GroundAttackersTest : public combat_test::CombatStateTest {
   logic::UnitWeaponInfo gun;
   logic::WeaponSetInfo mount;
   logic::UnitPrototype plain, artillery, rocket, rocketAttack;
-  int32_t company = -1;
+  int32_t side = -1, company = -1;
 };
 
 TEST_F(GroundAttackersTest, ArrivedUnitsAimEveryWeaponAtThePointAndArtilleryWithinItsBand) {
@@ -84,6 +85,7 @@ TEST_F(GroundAttackersTest, ArrivedUnitsAimEveryWeaponAtThePointAndArtilleryWith
   };
   const float diagonal = std::sqrt(0.5f);
   for (const Case& c : cases) {
+    company = AddCompany(side);  // the last one went with its unit
     const int32_t me = Add(*c.prototype, 0.0f, 0.0f, 2);
     auto squad = Make<AttackerGround>(c.distance * diagonal, c.distance * diagonal);
     squad->Prepare();
