@@ -424,12 +424,15 @@ MapPoint AttackMover::GetAttractionPoint(const Unit& unit) const {
   const MapPoint from = At(unit);
   const MapPointList crossings = SegmentCrossingPoints(from, point, 1u << type, kSmallObstacle);
   if (crossings.empty()) return point;
+  const auto squared = [&from](const MapPoint& p) {
+    return (p.x - from.x) * (p.x - from.x) + (p.y - from.y) * (p.y - from.y);
+  };
   MapPoint nearest = crossings.front();
   for (const MapPoint& c : crossings)
-    if (Distance(from, c) < Distance(from, nearest)) nearest = c;
-  const float length = Distance(from, nearest);
-  if (length == 0.0f) return nearest;
-  return {nearest.x + (from.x - nearest.x) / length, nearest.y + (from.y - nearest.y) / length};
+    if (squared(c) < squared(nearest)) nearest = c;
+  // One map unit in front of the obstacle, on the unit's side.
+  const float toward = FloatAtan2(from.y - nearest.y, from.x - nearest.x);
+  return {nearest.x + FloatCos(toward), nearest.y + FloatSin(toward)};
 }
 
 }  // namespace logic::squad

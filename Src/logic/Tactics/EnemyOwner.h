@@ -17,6 +17,7 @@ namespace logic::taskforce {
 
 class EnemyOwner : public CombatStateAccessor {
  public:
+  static constexpr const char* kTypeName = "class logic::taskforce::EnemyOwner";
   virtual ~EnemyOwner() = default;
   // "m_EnemyCompanies".
   virtual void Serialize(kv::Archive& ar);

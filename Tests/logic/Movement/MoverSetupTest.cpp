@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "logic/Game/FloatMath.h"
+#include "logic/Movement/MoverGeometry.h"
 #include "tests/logic/Movement/MoverFixture.h"
 
 namespace {
@@ -139,6 +140,8 @@ TEST_F(MoverSetupTest, AnAttackMoverAimsInFrontOfAWallBetweenItAndTheTarget) {
   const auto& tank = Tank();
   const int32_t id = Member(tank, 20.0f, 50.0f);
   Wall(50.0f, 0.0f, 50.0f, 100.0f, 0x7);
+  // Nearer to the unit, but small obstacles never hold the reference point back.
+  Wall(35.0f, 0.0f, 35.0f, 100.0f, 0x7 | logic::squad::kSmallObstacle);
   const auto shape = Formation({30.0f, 50.0f, 0.0f}, {{30.0f, 50.0f}});
   auto mover = Make<logic::squad::AttackMover>(*shape);
   EXPECT_EQ(mover->GetAttractionPoint(U(id)), (MapPoint{30.0f, 50.0f}));  // no forced centre: the anchor
@@ -148,6 +151,9 @@ TEST_F(MoverSetupTest, AnAttackMoverAimsInFrontOfAWallBetweenItAndTheTarget) {
   EXPECT_NEAR(attraction.y, 50.0f, 1e-4f);
   mover->Prepare();
   EXPECT_NEAR(Record(id).companyCenter.x, 49.0f, 1e-4f);
+  // Without a wall between, the passable point near the attack point itself.
+  mover->m_ptForcedCenter = {45.0f, 60.0f};
+  EXPECT_EQ(mover->GetAttractionPoint(U(id)), (MapPoint{45.0f, 60.0f}));
 }
 
 TEST_F(MoverSetupTest, AMarchAgainstTheUnitsFacingStartsWhereAMarchWithItDoes) {
