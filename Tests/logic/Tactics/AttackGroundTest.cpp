@@ -3,6 +3,7 @@
 // and the saved forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,7 +151,8 @@ TEST_F(AttackGroundTest, StartArrangesTheGroupAndGivesEachOwnCompanyItsSquadThen
   EXPECT_EQ(destination.getCompanyIds(), (std::vector<int32_t>{first, second, other}));
   const logic::Shape* otherShape = destination.getShape(other);
   ASSERT_NE(otherShape, nullptr);
-  EXPECT_LT(otherShape->getX(), 400.0f) << "the other company's place is rearranged as well";
+  EXPECT_LE(std::hypot(otherShape->getX() - 100.0f, otherShape->getY() - 100.0f), gun.max_range)
+      << "the other company's place, 306 away, is brought within its range as well";
   EXPECT_TRUE(Order().getVisualizationLayout().isEqual(shown)) << "the shown layout stays";
 
   // Squad before mover per company; the company outside the group gets no mover.
