@@ -12,6 +12,7 @@
 #include "logic/Orders/Shape.h"
 #include "logic/Tactics/AttackDisposition.h"
 #include "logic/Tactics/GroundAttackers.h"
+#include "logic/Tactics/MovementTaskForces.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -21,12 +22,6 @@ namespace logic::taskforce {
 namespace {
 
 constexpr float kMinorAxisWeight = 0.4f;
-
-// A state chooser of the unit prototype in the form task forces pass.
-template <UnitStateChooser Choose>
-int32_t StateOf(const UnitPrototype& prototype, bool skipHidden) {
-  return Choose(&prototype, skipHidden);
-}
 
 }  // namespace
 
@@ -63,12 +58,8 @@ void AttackGround::Start() {
 
     const Shape* shape = layout.getShape(companyID);
     if (shape == nullptr) continue;
-    auto mover = std::make_unique<squad::Mover>();
-    mover->setUnitsOfCompany(companyID);
-    mover->setShape(mover->makeAbsoluteShape(shape));
+    std::unique_ptr<squad::Mover> mover = MakeFormationMover(*company, *shape);
     mover->m_bPreferBackward = true;
-    const Position centre = company->GetCenterAndDirection();
-    mover->addPathPoints({{centre.x, centre.y}, {shape->getX(), shape->getY()}});
     addSquad(std::move(mover));
   }
 }
@@ -81,7 +72,7 @@ void AttackGround::Step(CombatState& state) {
     for (int32_t id : company->m_units) {
       Unit* unit = state.GetUnit(id);
       if (unit == nullptr) continue;
-      setUnitState(unit, unit->isAtTrafficDestination() ? firing : &StateOf<&UnitPrototype::getFastestStateIndex>, 0);
+      setUnitState(unit, unit->isAtTrafficDestination() ? firing : &UnitPrototype::getFastestStateIndex, 0);
     }
   }
 }
@@ -110,14 +101,13 @@ std::unique_ptr<squad::AttackerGround> AttackGround::createFiringSquad() const {
 }
 
 TaskForce::StateChooser AttackGround::firingState() const {
-  return &StateOf<&UnitPrototype::getMaxFirepowerStateIndex>;
+  return &UnitPrototype::getMaxFirepowerStateIndex;
 }
 
 void AttackGround::markCompany(int32_t companyID, bool complete) const {
   const CombatState* state = GetCombatState();
   const Company* company = state ? state->GetCompany(companyID) : nullptr;
-  const Group* group = company ? state->GetGroup(company->m_groupID) : nullptr;
-  order::OrderBase* order = group ? group->currentOrder() : nullptr;
+  order::OrderBase* order = company ? CurrentOrderOf(*company) : nullptr;
   if (order != nullptr) order->setCompanyComplete(companyID, complete);
 }
 
@@ -143,7 +133,7 @@ std::unique_ptr<squad::AttackerGround> AttackGroundOnce::createFiringSquad() con
 }
 
 TaskForce::StateChooser AttackGroundOnce::firingState() const {
-  return &StateOf<&UnitPrototype::getRocketAttackStateIndex>;
+  return &UnitPrototype::getRocketAttackStateIndex;
 }
 
 }  // namespace logic::taskforce

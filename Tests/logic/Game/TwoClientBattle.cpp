@@ -12,8 +12,12 @@
 #include "logic/Combat/Repeater.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "logic/Orders/CombatOrders.h"
+#include "logic/Orders/Group.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
+#include "logic/Units/WeaponPrototype.h"
 #include "tests/logic/Movement/SquadSetup.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
@@ -74,6 +78,53 @@ std::map<const logic::CombatState*, std::vector<std::unique_ptr<logic::squad::Mo
 }  // namespace
 
 bool TestMarchOrder::Registered() { return RegisterOnce<TestMarchOrder>("TwoClientTestMarch"); }
+
+namespace {
+
+// The marching tank with a gun that reaches 60.
+const logic::UnitPrototype& ArmedTank() {
+  static const std::unique_ptr<logic::UnitWeaponInfo> gun = [] {
+    auto w = std::make_unique<logic::UnitWeaponInfo>();
+    w->max_range = 60.0f;
+    w->fire_sector = 0.2f;
+    w->direct_damage[0] = 10;
+    w->direct_damage[1] = 10;
+    return w;
+  }();
+  static const std::unique_ptr<logic::UnitPrototype> tank = [] {
+    auto p = std::make_unique<logic::UnitPrototype>(MarchingTank());
+    p->m_pTrajBuilder = logic::CreateLocalTrajectoryBuilder(p->traj_builder);
+    logic::WeaponSetInfo mount;
+    mount.m_pWeapon = gun.get();
+    p->m_states.front().m_weapons.push_back(mount);
+    p->m_primaryState = 0;
+    return p;
+  }();
+  return *tank;
+}
+
+}  // namespace
+
+bool TestAttackOrder::Registered() { return RegisterOnce<TestAttackOrder>("TwoClientTestAttack"); }
+
+void TestAttackOrder::Apply(logic::CombatState& state) {
+  const logic::UnitPrototype& tank = ArmedTank();
+  const float spacing = 2.0f * tank.radius + 3.0f;
+  const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
+  for (int32_t i = 0; i < kTanks; ++i)
+    movement_test::AddCompanyMember(state, tank, {m_from.x, m_from.y + spacing * static_cast<float>(i), 0.0f}, company);
+  const int32_t enemy = state.AddCompany(std::make_unique<logic::Company>(), m_enemy, -1);
+  movement_test::AddCompanyMember(state, tank, {m_at.x, m_at.y, 0.0f}, enemy);
+
+  const int32_t groupID = state.AddGroup(std::make_unique<logic::Group>(), -1);
+  logic::Group& group = *state.GetGroup(groupID);
+  group.addCompany(company);
+  auto order = std::make_unique<logic::order::Attack>();
+  order->m_enemiesIDs = {enemy};
+  order->m_StartTime = state.GetTime();
+  group.m_Orders.clear();
+  group.m_Orders.append(std::move(order));
+}
 
 void TestMarchOrder::Apply(logic::CombatState& state) {
   const logic::UnitPrototype& tank = MarchingTank();
@@ -146,6 +197,7 @@ void TwoClientBattleTest::SetUp() {
   m_savedTweakables = dsp::GetGameTweakables();
   ASSERT_TRUE(TestOrder::Registered());
   ASSERT_TRUE(TestMarchOrder::Registered());
+  ASSERT_TRUE(TestAttackOrder::Registered());
   ASSERT_NE((new hrxNetLayerLoopback(u"peer"))->Register(), -1);
   kv::kvDMNode* scenario = Data().GetNode(u"/root/game/scenarios/singles/scenario[@name='scen']");
   ASSERT_NE(scenario, nullptr);

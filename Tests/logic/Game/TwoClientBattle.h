@@ -96,6 +96,38 @@ class TestMarchOrder : public logic::cmd::control::ControlBase {
   logic::MapPoint m_to{};
 };
 
+// An attack of a new company of the combatant from `from` on a new enemy company of the other
+// combatant at `at`: a group with an attack order on the enemy, left to the tactics layer.
+class TestAttackOrder : public logic::cmd::control::ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class test::TestAttackOrder";
+  static constexpr int32_t kTanks = 3;
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  TestAttackOrder() = default;
+  TestAttackOrder(int32_t combatant, int32_t enemy, logic::MapPoint from, logic::MapPoint at)
+      : m_combatant(combatant), m_enemy(enemy), m_from(from), m_at(at) {}
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<ControlBase>(*this)
+        .Member("m_combatant", m_combatant)
+        .Member("m_enemy", m_enemy)
+        .Member("m_fromX", m_from.x)
+        .Member("m_fromY", m_from.y)
+        .Member("m_atX", m_at.x)
+        .Member("m_atY", m_at.y);
+  }
+  void Apply(logic::CombatState& state) override;
+  bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override {
+    return sender.Commands(m_combatant);
+  }
+
+  int32_t m_combatant = -1;
+  int32_t m_enemy = -1;
+  logic::MapPoint m_from{};
+  logic::MapPoint m_at{};
+};
+
 // A game client that keeps, per tick, what the test compares between clients.
 class RecordedClient : public logic::GameClient {
  public:

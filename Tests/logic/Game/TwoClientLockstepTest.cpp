@@ -13,7 +13,10 @@
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Orders/Group.h"
 #include "logic/Scenario/ScEvent.h"
+#include "logic/Tactics/Tactics.h"
+#include "logic/Tactics/TaskForces.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Units/Unit.h"
@@ -186,6 +189,48 @@ TEST_F(TwoClientLockstep, ACompanyMarchedByAMoverKeepsBothClientsInStep) {
   EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
   EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
   EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_TRUE(m_game->errors.empty());
+}
+
+TEST_F(TwoClientLockstep, AnAttackOrderCarriedOutByTheTacticsLayerKeepsBothClientsInStep) {
+  std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  m_host->extraDraws = 7;
+  m_host->SendControl(std::make_unique<test::TestAttackOrder>(0, 1, logic::MapPoint{30.0f, 40.0f},
+                                                              logic::MapPoint{160.0f, 60.0f}));
+  const auto attack = [](RecordedClient& client) -> const logic::taskforce::Attack* {
+    const logic::CombatState& battle = BattleOf(client);
+    for (auto it = battle.m_groups.begin(); it != battle.m_groups.end(); ++it)
+      for (logic::taskforce::TaskForce* tf : battle.m_tactics->GetTaskForces(it.value()->m_groupID))
+        if (const auto* found = dynamic_cast<const logic::taskforce::Attack*>(tf)) return found;
+    return nullptr;
+  };
+  for (int32_t turn = 0; turn < 200; ++turn) Turn();
+
+  // Both planned the attack and arranged the company alike around the enemy.
+  const logic::taskforce::Attack* host = attack(*m_host);
+  const logic::taskforce::Attack* guest = attack(*m_guest);
+  ASSERT_NE(host, nullptr);
+  ASSERT_NE(guest, nullptr);
+  EXPECT_TRUE(host->m_Destination.isEqual(guest->m_Destination));
+  EXPECT_EQ(host->m_ptAttack, guest->m_ptAttack);
+  EXPECT_FALSE(host->m_squads.empty());
+  const int32_t units = BattleOf(*m_host).m_units.Count();
+  ASSERT_EQ(units, test::TestAttackOrder::kTanks + 1);
+  for (int32_t id = 0; id < units; ++id)
+    EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
+  // The attackers closed in on their firing places within range of the enemy.
+  for (int32_t id = 0; id < test::TestAttackOrder::kTanks; ++id) EXPECT_GT(BattleOf(*m_host).GetUnit(id)->m_position.x, 60.0f) << id;
+
+  const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
+  ASSERT_GE(rounds, 10u);
+  for (size_t i = 0; i < rounds; ++i) {
+    EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
+    EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
+  }
+  EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
+  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
   EXPECT_TRUE(m_game->errors.empty());
 }
 

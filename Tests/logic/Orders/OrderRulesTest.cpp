@@ -58,6 +58,7 @@ class RulesTest : public combat_test::CombatStateTest {
     logic::UnitPrototype& p = prototypes.emplace_back();
     p.prototypeID = static_cast<int32_t>(prototypes.size());
     p.unit_class = unitClass;
+    p.m_layerClass = unitClass & 15;  // as loading derives it
     p.m_primaryState = 0;
     logic::UnitStateInfo& state = p.m_states.emplace_back();
     if (weapon != nullptr) state.m_weapons.emplace_back().m_pWeapon = weapon;

@@ -133,14 +133,15 @@ class AttackDispositionTest : public testing::Test {
     gun.fire_sector = 0.2f;
     gun.direct_damage[0] = 10;
     mount.m_pWeapon = &gun;
-    tank.unit_class = 0x2;
-    tank.m_layerClass = 2;
-    tank.radius = 2.0f;
-    logic::UnitStateInfo armed;
-    armed.m_weapons.push_back(mount);
-    tank.m_states.push_back(armed);
-    tank.m_primaryState = 0;
-    cannon = tank;
+    for (logic::UnitPrototype* p : {&tank, &cannon}) {
+      p->unit_class = 0x2;
+      p->m_layerClass = 2;
+      p->radius = 2.0f;
+      logic::UnitStateInfo armed;
+      armed.m_weapons.push_back(mount);
+      p->m_states.push_back(armed);
+      p->m_primaryState = 0;
+    }
     cannon.unit_class = kGun | 0x2;
   }
   ~AttackDispositionTest() override { dsp::GetGameTweakables().m_fDestinationJitter = jitter; }
@@ -169,10 +170,17 @@ class AttackDispositionTest : public testing::Test {
   logic::Position UnitPlace(const logic::Layout& layout, int32_t companyID, int32_t i) {
     return layout.getShape(companyID)->getUnitPosition(i);
   }
+  // A projectile obstacle. The map is there only while the line-of-fire regions are built, so that
+  // they get its extents; the placements then run without one (passable points are the asked ones).
   void Wall(float x1, float y1, float x2, float y2) {
     cs.m_grid->addMapEntity(logic::Grid::MapEntityData(logic::UnitsIntersections::kProjectileObstacle, 1),
                             {{{x1, y1}, {x2, y2}}});
+    Map extents;
+    extents.m_width = 1000;
+    extents.m_height = 1000;
+    cs.m_pMap = &extents;
     cs.m_UnitsIntersections->rebuild();
+    cs.m_pMap = nullptr;
   }
 
   const float jitter = dsp::GetGameTweakables().m_fDestinationJitter;
@@ -288,7 +296,7 @@ TEST_F(AttackDispositionTest, AGroundGunWhoseCompanyCoversNothingNeitherMovesNor
 TEST_F(AttackDispositionTest, TheGroundDispositionFiresTheRocketStateOfNonSalvoRockets) {
   logic::UnitWeaponInfo rocket;
   rocket.max_range = 300.0f;
-  logic::UnitPrototype calliope = tank;
+  logic::UnitPrototype calliope(tank);
   calliope.unit_class = 0x1000000 | 0x2;
   logic::UnitStateInfo rocketState;
   rocketState.name = u"Attack_Rocket";
@@ -296,7 +304,7 @@ TEST_F(AttackDispositionTest, TheGroundDispositionFiresTheRocketStateOfNonSalvoR
   rocketMount.m_pWeapon = &rocket;
   rocketState.m_weapons.push_back(rocketMount);
   calliope.m_states.push_back(rocketState);
-  logic::UnitPrototype salvo = calliope;
+  logic::UnitPrototype salvo(calliope);
   salvo.unit_class |= 0x2000;
   Ground ground({0.0f, 0.0f});
   EXPECT_EQ(&ground.GetWeapon(Company(calliope, {{1.0f, 1.0f, 0.0f}})), &rocket);
@@ -314,7 +322,7 @@ TEST_F(AttackDispositionTest, CompaniesImpassableUnderTheTargetGetSingleFiringPo
   map.m_masks.assign(200u * 200u, 0u);
   map.m_masks[100u * 200u + 100u] = 1u << 1;  // the target's cell: closed to heavy vehicles only
   cs.m_pMap = &map;
-  logic::UnitPrototype soldier = tank;
+  logic::UnitPrototype soldier(tank);
   soldier.unit_class = 0x1;
   soldier.m_layerClass = 1;
   const int32_t vehicles = Company(tank, {{180.0f, 100.0f, 0.0f}});
