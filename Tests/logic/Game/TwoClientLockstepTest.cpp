@@ -73,6 +73,19 @@ class TwoClientLockstep : public test::TwoClientBattleTest {
     }
     return -1;
   }
+  // At least ten checksum rounds, every one the same on both, and no abort, mark or error.
+  void ExpectTenAgreeingRounds() {
+    const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
+    ASSERT_GE(rounds, 10u);
+    for (size_t i = 0; i < rounds; ++i) {
+      EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
+      EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
+    }
+    EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
+    EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
+    EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+    EXPECT_TRUE(m_game->errors.empty());
+  }
   // The hook that makes the guest's battle drift: one unit that only it has.
   void ChangeTheGuestsBattle() {
     auto unit = std::make_unique<logic::Unit>();
@@ -180,16 +193,7 @@ TEST_F(TwoClientLockstep, ACompanyMarchedByAMoverKeepsBothClientsInStep) {
     EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
 
   // Every checksum round of the march agreed.
-  const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
-  ASSERT_GE(rounds, 10u);
-  for (size_t i = 0; i < rounds; ++i) {
-    EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
-    EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
-  }
-  EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
-  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
-  EXPECT_TRUE(m_game->errors.empty());
+  ExpectTenAgreeingRounds();
 }
 
 TEST_F(TwoClientLockstep, AnAttackOrderCarriedOutByTheTacticsLayerKeepsBothClientsInStep) {
@@ -221,17 +225,9 @@ TEST_F(TwoClientLockstep, AnAttackOrderCarriedOutByTheTacticsLayerKeepsBothClien
   for (int32_t id = 0; id < units; ++id)
     EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
   // The attackers closed in on their firing places within range of the enemy.
-  for (int32_t id = 0; id < test::TestAttackOrder::kTanks; ++id) EXPECT_GT(BattleOf(*m_host).GetUnit(id)->m_position.x, 60.0f) << id;
-
-  const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
-  ASSERT_GE(rounds, 10u);
-  for (size_t i = 0; i < rounds; ++i) {
-    EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
-    EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
-  }
-  EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
-  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_TRUE(m_game->errors.empty());
+  for (int32_t id = 0; id < test::TestAttackOrder::kTanks; ++id)
+    EXPECT_GT(BattleOf(*m_host).GetUnit(id)->m_position.x, 60.0f) << id;
+  ExpectTenAgreeingRounds();
 }
 
 TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
