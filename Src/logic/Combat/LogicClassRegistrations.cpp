@@ -49,6 +49,7 @@
 #include "logic/Orders/TransportOrders.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Tactics/Attackers.h"
+#include "logic/Tactics/GroundAttackers.h"
 #include "logic/Tactics/LTracker.h"
 #include "logic/Tactics/SquadBase.h"
 #include "logic/Tactics/StateController.h"
@@ -99,6 +100,8 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::AttackerSimple>("AttackerSimple"),
     Row<squad::SquadBase, squad::OnceAttacker>("OnceAttacker"),
     Row<squad::SquadBase, squad::AttackerInSector>("AttackerInSector"),
+    Row<squad::SquadBase, squad::AttackerGround>("AttackerGround"),
+    Row<squad::SquadBase, squad::SingleGroundAttacker>("SingleGroundAttacker"),
 
     // Task forces by their bare class name; the base is abstract.
     Row<taskforce::TaskForce, taskforce::Movement>("Movement"),

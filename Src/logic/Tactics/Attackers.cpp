@@ -29,17 +29,6 @@ constexpr int32_t kNever = 2147483647;
 // The angle in [-pi, pi).
 float Wrap(float angle) { return WrapAngle(angle, kPi); }
 
-void SetTarget(WeaponData& weapon, int32_t targetID, int32_t now) {
-  weapon.targetID = targetID;
-  weapon.targetPoint = kNoPoint;
-  weapon.iShotInBurst = -1;
-  weapon.lastTargetSet = now;
-}
-
-void ClearTargets(Unit& unit) {
-  for (WeaponData& weapon : unit.m_WeaponsData) SetTarget(weapon, -1, kNever);
-}
-
 bool Contains(const std::list<int32_t>& ids, int32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 // The weapon's direct damage against the target's armour class (bits 4-7 of its unit class).
@@ -49,6 +38,51 @@ int32_t DirectDamageAgainst(const UnitWeaponInfo& weapon, const Unit& target) {
 }
 
 }  // namespace
+
+void SetWeaponTarget(WeaponData& weapon, int32_t targetID, int32_t time) {
+  weapon.targetID = targetID;
+  weapon.targetPoint = kNoPoint;
+  weapon.iShotInBurst = -1;
+  weapon.lastTargetSet = time;
+}
+
+bool IsRocketUnit(const Unit& unit) {
+  const int32_t unitClass = unit.getPrototype()->unit_class;
+  return (unitClass & kClassRocket) != 0 && (unitClass & kClassNoSearch) == 0;
+}
+
+int32_t SalvoWeaponIndex(const Unit& unit) { return IsRocketUnit(unit) ? 2 : 0; }
+
+void ClearWeaponTargets(Unit& unit) {
+  for (WeaponData& weapon : unit.m_WeaponsData) SetWeaponTarget(weapon, -1, kNever);
+}
+
+void RecordNextSalvo(const std::list<int32_t>& units, std::map<int32_t, int32_t>& lastShot) {
+  const CombatState* state = CombatStateAccessor::GetCombatState();
+  if (state == nullptr) return;
+  for (int32_t id : units) {
+    const Unit* unit = state->GetUnit(id);
+    if (unit == nullptr) continue;
+    const size_t k = static_cast<size_t>(SalvoWeaponIndex(*unit));
+    if (k < unit->m_WeaponsData.size()) lastShot[id] = unit->m_WeaponsData[k].nextShotTime;
+  }
+}
+
+bool EveryUnitFiredSalvo(const std::list<int32_t>& units, const std::map<int32_t, int32_t>& lastShot) {
+  const CombatState* state = CombatStateAccessor::GetCombatState();
+  if (state == nullptr) return true;
+  for (int32_t id : units) {
+    const Unit* unit = state->GetUnit(id);
+    if (unit == nullptr) continue;
+    const size_t k = static_cast<size_t>(SalvoWeaponIndex(*unit));
+    if (k >= unit->m_WeaponsData.size()) continue;
+    // A unit added after the record was made has none: any shot after time 0 counts.
+    const auto recorded = lastShot.find(id);
+    const int32_t since = recorded == lastShot.end() ? 0 : recorded->second;
+    if (unit->m_WeaponsData[k].lastShotTime <= since) return false;
+  }
+  return true;
+}
 
 // ---- AttackerBase ----
 
@@ -86,7 +120,7 @@ void AttackerSimple::Stop() {
   const CombatState* state = GetCombatState();
   if (state == nullptr) return;
   for (int32_t id : m_units)
-    if (Unit* unit = state->GetUnit(id)) ClearTargets(*unit);
+    if (Unit* unit = state->GetUnit(id)) ClearWeaponTargets(*unit);
 }
 
 bool AttackerSimple::IsFinished() const {
@@ -135,7 +169,7 @@ void AttackerSimple::UpdateUnitTargets(Unit& unit) {
     if (state->GetUnit(weapon.targetID) != nullptr) {
       const bool listed = Contains(m_enemies, weapon.targetID);
       threshold = TargetScore(unit, weapon, weapon.targetID, listed) * kSwitchFactor;
-      if (threshold == 0.0f) SetTarget(weapon, -1, now);
+      if (threshold == 0.0f) SetWeaponTarget(weapon, -1, now);
     }
     ChooseTarget(unit, weapon, m_enemies, true, threshold, now);
     if (!searches) continue;
@@ -152,7 +186,7 @@ void AttackerSimple::ChooseTarget(Unit& unit, WeaponData& weapon, const Ids& can
     const float score = TargetScore(unit, weapon, id, listed);
     if (!(score > threshold)) continue;
     threshold = score;
-    SetTarget(weapon, id, now);
+    SetWeaponTarget(weapon, id, now);
   }
 }
 
@@ -232,7 +266,7 @@ void AttackerSimple::DropStaleTargets(int32_t now) {
     for (WeaponData& weapon : unit->m_WeaponsData) {
       if (weapon.targetID == -1) continue;
       if (int64_t(now) - weapon.lastTargetSet > age && state->GetUnit(weapon.targetID) == nullptr)
-        SetTarget(weapon, -1, kNever);
+        SetWeaponTarget(weapon, -1, kNever);
     }
   }
 }
@@ -244,45 +278,18 @@ void OnceAttacker::Serialize(kv::Archive& ar) {
   ar.Member("m_UnitLastShot", m_UnitLastShot);
 }
 
-int32_t OnceAttacker::WatchedWeapon(const Unit& unit) {
-  const int32_t unitClass = unit.getPrototype()->unit_class;
-  return (unitClass & kClassRocket) != 0 && (unitClass & kClassNoSearch) == 0 ? 2 : 0;
-}
-
 void OnceAttacker::Step(CombatState&) {
   if (!IsFinished()) UpdateTargets();
 }
 
 void OnceAttacker::Prepare() {
   RemoveMissingUnits();
-  const CombatState* state = GetCombatState();
-  if (state != nullptr) {
-    for (int32_t id : m_units) {
-      const Unit* unit = state->GetUnit(id);
-      if (unit == nullptr) continue;
-      const size_t k = static_cast<size_t>(WatchedWeapon(*unit));
-      // A unit without the watched weapon has nothing to fire (IsFinished counts it as fired).
-      if (k < unit->m_WeaponsData.size()) m_UnitLastShot[id] = unit->m_WeaponsData[k].nextShotTime;
-    }
-  }
+  // A unit without the watched weapon has nothing to fire (IsFinished counts it as fired).
+  RecordNextSalvo(m_units, m_UnitLastShot);
   UpdateTargets();
 }
 
-bool OnceAttacker::IsFinished() const {
-  const CombatState* state = GetCombatState();
-  if (state == nullptr) return true;
-  for (int32_t id : m_units) {
-    const Unit* unit = state->GetUnit(id);
-    if (unit == nullptr) continue;
-    const size_t k = static_cast<size_t>(WatchedWeapon(*unit));
-    if (k >= unit->m_WeaponsData.size()) continue;
-    // A unit added after Prepare has no record: any shot after time 0 counts.
-    const auto recorded = m_UnitLastShot.find(id);
-    const int32_t since = recorded == m_UnitLastShot.end() ? 0 : recorded->second;
-    if (unit->m_WeaponsData[k].lastShotTime <= since) return false;
-  }
-  return true;
-}
+bool OnceAttacker::IsFinished() const { return EveryUnitFiredSalvo(m_units, m_UnitLastShot); }
 
 // ---- AttackerInSector ----
 

@@ -22,6 +22,23 @@ struct WeaponData;
 
 namespace logic::squad {
 
+// A target change of the weapon record: targetID, targetPoint "no point", no burst, lastTargetSet
+// = time (2147483647 when the record is cleared rather than given a target).
+void SetWeaponTarget(WeaponData& weapon, int32_t targetID, int32_t time);
+// Whether the unit fires rocket salvos: unit class bit 24 (0x1000000) set and bit 13 (0x2000) clear.
+bool IsRocketUnit(const Unit& unit);
+// The weapon record whose firing tells that the unit has fired its one attack: 2 for rocket
+// units, else 0.
+int32_t SalvoWeaponIndex(const Unit& unit);
+// Clears every weapon record of the unit: no target, no point, no burst, lastTargetSet 2147483647.
+void ClearWeaponTargets(Unit& unit);
+// Records, for every existing unit of units that has its salvo record, that record's
+// nextShotTime under the unit's id.
+void RecordNextSalvo(const std::list<int32_t>& units, std::map<int32_t, int32_t>& lastShot);
+// Whether every existing unit of units has fired its salvo record after the time recorded for it
+// (0 when none is). A unit without that record has nothing to fire and counts as having fired.
+bool EveryUnitFiredSalvo(const std::list<int32_t>& units, const std::map<int32_t, int32_t>& lastShot);
+
 class AttackerBase : public SquadBase {
  public:
   static constexpr const char* kTypeName = "class logic::squad::AttackerBase";
@@ -96,9 +113,8 @@ class OnceAttacker : public AttackerSimple {
   void Prepare() override;
   // True once every existing unit has fired its watched weapon since Prepare.
   bool IsFinished() const override;
-  // The weapon record a unit's firing is watched on: 2 for the rocket classes (bit 24 set, bit 13
-  // clear), else 0.
-  static int32_t WatchedWeapon(const Unit& unit);
+  // The weapon record a unit's firing is watched on (SalvoWeaponIndex).
+  static int32_t WatchedWeapon(const Unit& unit) { return SalvoWeaponIndex(unit); }
 
   std::map<int32_t, int32_t> m_UnitLastShot;  // unit id -> next-shot time at Prepare
 };

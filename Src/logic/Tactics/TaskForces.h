@@ -17,6 +17,8 @@
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Tactics/ActivityTaskForces.h"
+#include "logic/Tactics/AntiaircraftTaskForce.h"
+#include "logic/Tactics/AttackGroundTaskForces.h"
 #include "logic/Tactics/AttackTaskForces.h"
 #include "logic/Tactics/EnemyOwner.h"
 #include "logic/Tactics/MovementTaskForces.h"
@@ -30,29 +32,6 @@ class UnitWeaponInfo;
 }  // namespace logic
 
 namespace logic::taskforce {
-
-// Fire at a point on the map.
-class AttackGround : public TaskForce {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::AttackGround";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<AttackGround>(); }
-  class AttackGroundDisposition;  // logic/Tactics/AttackDisposition.h
-  MapPoint2 m_TargetPoint{0.0f, 0.0f};
-};
-
-// Fire at a point once (rocket launchers).
-class AttackGroundOnce : public AttackGround {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::AttackGroundOnce";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<AttackGroundOnce>(); }
-};
-
-// Fire at enemy aircraft.
-class Antiaircraft : public TaskForce {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::Antiaircraft";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Antiaircraft>(); }
-};
 
 // Fly an air strike.
 class Airstrike : public TaskForce {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/Random/Random.h"
 #include "logic/Combat/CombatState.h"
@@ -88,6 +89,27 @@ TEST_F(SquadBaseTest, RandomizerWandersWithinItsAmplitudeFromTheBattleGenerator)
   noiser.Deviate(q, 0, 1.0f);
   EXPECT_EQ(q, (common::PointT<float>{3.0f, -2.0f}));
   EXPECT_EQ(cs.m_random->Value(), before);
+}
+
+TEST_F(SquadBaseTest, RandomizerDrawsXThenYAndResetDropsEveryDeviation) {
+  logic::squad::ShapeRandomizer noiser;
+  noiser.Reset(3, 10.0f, 10.0f);
+  cs.m_random->Seed(1234);
+  const float rx = cs.GetRandomFloat();
+  const float ry = cs.GetRandomFloat();
+  cs.m_random->Seed(1234);
+  common::PointT<float> p{1.0f, 2.0f};
+  noiser.Deviate(p, 1, 0.5f);
+  const float step = std::sqrt(200.0f) * 0.5f;  // within the amplitude: no clamping
+  EXPECT_FLOAT_EQ(noiser.m_Deviations[1].x, (rx - 0.5f) * step);
+  EXPECT_FLOAT_EQ(noiser.m_Deviations[1].y, (ry - 0.5f) * step);
+  EXPECT_FLOAT_EQ(p.x, 1.0f + noiser.m_Deviations[1].x);
+  EXPECT_FLOAT_EQ(p.y, 2.0f + noiser.m_Deviations[1].y);
+  EXPECT_EQ(noiser.m_Deviations[0], (common::PointT<float>{})) << "only the index asked for moves";
+
+  noiser.Reset(2, 1.0f, 3.0f);
+  EXPECT_EQ(noiser.m_Deviations, (std::vector<common::PointT<float>>(2)));
+  EXPECT_EQ(noiser.m_maxAmplitude, (common::PointT<float>{1.0f, 3.0f}));
 }
 
 }  // namespace
