@@ -119,6 +119,20 @@ TEST_F(AirstrikeTaskForceTest, TheDeathCommandFallsInSecondsToTheTerrainHeight) 
   }
   dsp::SetTerrainHeightQuery(nullptr);
   EXPECT_EQ(dsp::GetTerrainHeight(300.0f, 200.0f), 0.0f) << "flat without a landscape";
+
+  // A saved display queue keeps the whole command, its destruction part included.
+  logic::PostAircraftDeathCommand(*cs.GetUnit(plane), 300.0f, 200.0f, 2500, 12, 345, fall);
+  const auto posted = Take<dsp::CmdAircraft2Death>();
+  ASSERT_EQ(posted.size(), 1u);
+  dsp::CmdAircraft2Death loaded;
+  ASSERT_TRUE(order_test::Load(order_test::Save(*posted[0]), loaded));
+  EXPECT_EQ(loaded.m_zLogicalID, plane);
+  EXPECT_FLOAT_EQ(loaded.m_Destructiveness, 0.1f);
+  EXPECT_FLOAT_EQ(loaded.m_Health, 0.9f);
+  EXPECT_EQ(loaded.m_MapEntityLogicalID, 345);
+  EXPECT_EQ(loaded.m_MapEntityProtoID, 12);
+  EXPECT_FLOAT_EQ(loaded.m_fFallTime, 2.5f);
+  EXPECT_EQ(loaded.m_FallData.m_vDirection[1], -2.0f);
 }
 
 TEST_F(AirstrikeTaskForceTest, FlightCommandsBindTheirOwnTrackerAndKeepItThroughASavedQueue) {
