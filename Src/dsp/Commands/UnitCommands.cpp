@@ -1,8 +1,22 @@
 #include "dsp/Commands/UnitCommands.h"
 
 #include "dsp/Commands/WeaponHitCommands.h"
+#include "zorez/Archive/ArchiveItems.h"
 
 namespace dsp::cmd {
+
+void DestroyBase::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_zLogicalID", m_zLogicalID)
+      .Member("m_Epicentre", kv::Array(m_Epicentre, 2))
+      .Member("m_rWeaponRadius", m_rWeaponRadius)
+      .Member("m_Destructiveness", m_Destructiveness)
+      .Member("m_Health", m_Health)
+      .Member("m_MapEntityLogicalID", m_MapEntityLogicalID)
+      .Member("MEProtoID(m_MapEntityProtoID)", m_MapEntityProtoID)
+      .Member("m_ForceVector", kv::Array(m_ForceVector, 2));
+  ArchiveWeaponId(ar, m_nWeaponPrototypeID);
+}
 
 void ChangeStateBase::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);

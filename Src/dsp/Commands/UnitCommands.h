@@ -32,6 +32,10 @@ class DestroyBase : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::DestroyBase";
   CmdBase* Clone() const override { return new DestroyBase(); }
+  // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_Epicentre", "m_rWeaponRadius",
+  // "m_Destructiveness", "m_Health", "m_MapEntityLogicalID", "MEProtoID(m_MapEntityProtoID)",
+  // "m_ForceVector", "ProtoID(m_nWeaponPrototypeID)".
+  void Serialize(kv::Archive& ar) override;
   // Sets m_Epicentre and m_ForceVector: the unit direction from the epicentre to the destroyed
   // thing scaled by force; a random direction (display randomness, never the battle's) when the
   // two lie closer than 0.01.

@@ -17,6 +17,7 @@
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Tactics/ActivityTaskForces.h"
+#include "logic/Tactics/AirstrikeTaskForce.h"
 #include "logic/Tactics/AntiaircraftTaskForce.h"
 #include "logic/Tactics/AttackGroundTaskForces.h"
 #include "logic/Tactics/AttackTaskForces.h"
@@ -32,13 +33,6 @@ class UnitWeaponInfo;
 }  // namespace logic
 
 namespace logic::taskforce {
-
-// Fly an air strike.
-class Airstrike : public TaskForce {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::Airstrike";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Airstrike>(); }
-};
 
 // Fly paratroopers to their drop.
 class ParashuteDelivery : public Airstrike {
