@@ -1,6 +1,7 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
 #include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
@@ -304,6 +305,8 @@ const bool kRows[] = {
     // Called-in support: the display's names for them.
     Row<dsp::CmdBase, dsp::cmd::ArtilleryShot>("ArtilleryShot"),
     Row<dsp::CmdBase, dsp::cmd::SupportMarker>("dsp::cmd::SupportMarker"),
+    Row<dsp::CmdBase, dsp::Paratrooper>("dsp::Paratrooper"),
+    Row<dsp::CmdBase, dsp::Paratrooper>(dsp::Paratrooper::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 

@@ -16,6 +16,7 @@
 #include "logic/AI/PointT.h"
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Orders/Layout.h"
+#include "logic/Tactics/ParashuteTaskForces.h"
 #include "logic/Tactics/TaskForce.h"
 #include "zorez/Text/kvString.h"
 
@@ -174,16 +175,6 @@ class ParashuteDelivery : public Airstrike {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::ParashuteDelivery";
   std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<ParashuteDelivery>(); }
-};
-
-// Paratroopers falling and landing.
-class Parashute : public TaskForce {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::Parashute";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Parashute>(); }
-  kv::kvString m_ProtoName;  // the paratroop company prototype
-  int32_t m_combatantID = -1;
-  int32_t m_planeCompanyID = -1;
 };
 
 }  // namespace logic::taskforce
