@@ -7,6 +7,8 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/MemInfo.h"
 #include "dsp/Commands/SceneCleanup.h"
+#include "dsp/Trajectories/TerrainHeight.h"
+#include "engine/Facade/corvidEng.h"
 #include "logic/Combat/PatternFactory.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
@@ -35,6 +37,8 @@ bool CmdDispatcher::Initialize() {
   DetachGraphics();
   // The display commands the logic asks for by name; the first registration stays.
   logic::PatternFactory<CmdBase>::instance().Register(cmd::SceneCleanup(), "SceneCleanup");
+  // The air trackers and the aircraft death display read the terrain through the engine.
+  SetTerrainHeightQuery(&corvidEngGetPointMapHeight_Ext);
   app::MainProcess::Instance()->GetFrameSteps().Set(app::FrameSlot::DisplayCommands, [this] { Update(); });
   return true;
 }
@@ -46,6 +50,7 @@ bool CmdDispatcher::Shutdown() {
   CmdQueue::getInstance()->Clear();
   DestroyEntities();
   DetachGraphics();
+  SetTerrainHeightQuery(nullptr);
   return true;
 }
 

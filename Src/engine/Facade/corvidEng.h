@@ -110,6 +110,10 @@ void corvidEngSetModelsLodsDistScale(float scale);
 void corvidEngSetPhysicsEnabled(bool enabled);
 void corvidEngSetPhysicsMode(int32_t mode);
 
+// The terrain height of the battlefield at the ground point (x, z); 0 without a landscape. Unlike
+// the other calls it may be asked from the logic thread: it only reads the height map.
+float corvidEngGetPointMapHeight_Ext(float x, float z);
+
 // Interface drawing, queued for the frame being built.
 int32_t corvidEngGetRenderFontID(const corvidEngFontParams& params);  // negative: failure
 void corvidEngGetRenderFontTextRect(corvidEngRect& rect, int32_t fontId, const char16_t* text);

@@ -209,6 +209,10 @@ void corvidEngSetFlag(uint32_t bits, bool on) {
   Record(Call("corvidEngSetFlag", {Arg(bits), Arg(on)}));
 }
 
+// The stand-in has no landscape: the ground is flat at height 0. Not recorded: the logic thread
+// asks it while the main thread records frames.
+float corvidEngGetPointMapHeight_Ext(float, float) { return 0.0f; }
+
 void corvidEngSetAnisotropy(int32_t level) { Record(Call("corvidEngSetAnisotropy", {Arg(level)})); }
 void corvidEngSetGamma(float gamma) { Record(Call("corvidEngSetGamma", {Arg(gamma)})); }
 void corvidEngDivideTextures(int32_t divisor) {

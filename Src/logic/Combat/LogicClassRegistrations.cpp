@@ -6,6 +6,7 @@
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
+#include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/AI/AIEventsManager.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/CommandContainer.h"
@@ -49,6 +50,7 @@
 #include "logic/Orders/SupportCommands.h"
 #include "logic/Orders/TransportOrders.h"
 #include "logic/Orders/WinLoseCmd.h"
+#include "logic/Tactics/AircraftMover.h"
 #include "logic/Tactics/Attackers.h"
 #include "logic/Tactics/LTracker.h"
 #include "logic/Tactics/SquadBase.h"
@@ -100,6 +102,7 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::AttackerSimple>("AttackerSimple"),
     Row<squad::SquadBase, squad::OnceAttacker>("OnceAttacker"),
     Row<squad::SquadBase, squad::AttackerInSector>("AttackerInSector"),
+    Row<squad::SquadBase, squad::AircraftMover>("AircraftMover"),
 
     // Task forces by their bare class name; the base is abstract.
     Row<taskforce::TaskForce, taskforce::Movement>("Movement"),
@@ -141,6 +144,9 @@ const bool kRows[] = {
     Row<Unit, AirStrikeUnit>("class logic::AirStrikeUnit"),
 
     Row<LTracker, LTracker>("LTracker"),
+
+    Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryTrackerBase>("dsp::TrajectoryTrackerBase"),
+    Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryAirTracker>("dsp::TrajectoryAirTracker"),
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
@@ -299,6 +305,9 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::RotateWeapon>(dsp::cmd::RotateWeapon::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::ChangeStateBase>(dsp::cmd::ChangeStateBase::kTypeName),
     Row<dsp::CmdBase, dsp::CmdAircraft2Death>(dsp::CmdAircraft2Death::kTypeName),
+    Row<dsp::CmdBase, dsp::CmdAircraft2>("dsp::CmdAircraft2"),
+    Row<dsp::CmdBase, dsp::CmdAircraftAssault>("dsp::CmdAircraftAssault"),
+    Row<dsp::CmdBase, dsp::CmdAircraftChangeOrigin>("dsp::CmdAircraftChangeOrigin"),
     Row<dsp::CmdBase, dsp::cmd::CallReinforcement>(dsp::cmd::CallReinforcement::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FLChangeFLUnitsToLUnits>(dsp::cmd::FLChangeFLUnitsToLUnits::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>(dsp::cmd::FluentlyShowHide::kTypeName),

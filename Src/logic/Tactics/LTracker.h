@@ -1,13 +1,11 @@
 #pragma once
-// logic::LTracker: an aircraft's reference to its place in the flight that carries it. The
-// aircraft (logic::AirStrikeUnit) owns it; the aircraft mover gives a new one to each of its
-// aircraft when the flight starts. When the aircraft is shot down it asks its tracker where it may
-// come down (getFallArea) and how long the fall to a chosen point takes (computeFall).
+// logic::LTracker: an aircraft's reference to its place in the flight that carries it: the air
+// tracker of its aircraft mover (not owned) and its member index in the formation. The aircraft
+// (logic::AirStrikeUnit) owns it; the aircraft mover gives a new one to each of its aircraft when
+// the flight starts. When the aircraft is shot down it asks where it may come down
+// (GetFallSector) and how long the fall to a chosen point takes (computeFall).
 // Created by class name through kv::PatternFactory<logic::LTracker> ("LTracker") when a saved
-// state is loaded.
-// This record is not yet bound to a flight (the display-side air tracker comes with the aircraft
-// mover): it answers a fall area of one point at the map's origin and a fall of 0 ms with no
-// direction.
+// state is loaded; the archive then points it at the tracker the mover restored.
 // Rules: logic thread only. Destroyed through its virtual destructor.
 #include <cstdint>
 
@@ -17,11 +15,10 @@
 
 namespace dsp {
 class AircraftFallData;
+class TrajectoryAirTracker;
 }  // namespace dsp
 
 namespace logic {
-
-class Unit;
 
 // Where a shot-down aircraft may come down: a sector around the point below it.
 struct FallArea {
@@ -37,24 +34,24 @@ class LTracker : public kv::UsingClassFactory<LTracker> {
   static constexpr const char* kTypeName = "class logic::LTracker";
 
   LTracker() = default;
+  LTracker(dsp::TrajectoryAirTracker* tracker, int32_t formationID)
+      : m_pTracker(tracker), m_iFormationID(formationID) {}
   virtual ~LTracker() = default;
   LTracker(const LTracker&) = delete;
   LTracker& operator=(const LTracker&) = delete;
 
-  // "m_iFormationID".
+  // "Cross(m_pTracker)", "m_iFormationID".
   virtual void Serialize(kv::Archive& ar);
-  // The sector the aircraft may fall into from where it flies now.
-  virtual FallArea getFallArea() const;
-  // The time in ms the aircraft needs to fall from its flight to the point; fills fallData with
-  // the direction of its dive.
+  // The tracker's strike sector of the member: where the aircraft may fall from where it flies
+  // now. Without a tracker a sector of one point at the map's origin.
+  virtual FallArea GetFallSector() const;
+  // The time in whole ms the aircraft needs to fall from its flight to the point, as the tracker
+  // plans it; fills fallData with the velocity at the end of its dive. 0 (and no direction)
+  // without a tracker.
   virtual int32_t computeFall(const MapPoint& point, dsp::AircraftFallData& fallData) const;
 
-  int32_t m_iFormationID = -1;  // the aircraft's place in its flight's formation
+  dsp::TrajectoryAirTracker* m_pTracker = nullptr;  // the mover's tracker
+  int32_t m_iFormationID = -1;                      // the aircraft's place in its formation
 };
-
-// Queues the display of a shot-down aircraft's fall: to the point in fallTime ms along the fall
-// data, onto the crash site's wreck (map entity id and its map-entity prototype; -1 for none).
-void CreateAircraftDeathCommand(const Unit& aircraft, const MapPoint& point, int32_t fallTime,
-                                const dsp::AircraftFallData& fallData, int32_t wreckID, int32_t wreckPrototypeID);
 
 }  // namespace logic

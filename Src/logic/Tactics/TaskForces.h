@@ -16,6 +16,7 @@
 #include "logic/AI/PointT.h"
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Orders/Layout.h"
+#include "logic/Tactics/AirstrikeTaskForce.h"
 #include "logic/Tactics/ParashuteTaskForces.h"
 #include "logic/Tactics/TaskForce.h"
 #include "zorez/Text/kvString.h"
@@ -161,13 +162,6 @@ class Antiaircraft : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::Antiaircraft";
   std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Antiaircraft>(); }
-};
-
-// Fly an air strike.
-class Airstrike : public TaskForce {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::Airstrike";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Airstrike>(); }
 };
 
 // Fly paratroopers to their drop.

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Trajectories/AircraftFallData.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/DamageMath.h"
@@ -16,6 +16,7 @@
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/MapEntities.h"
 #include "logic/Scenario/GameStatistics.h"
+#include "logic/Tactics/AirstrikeTaskForce.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/UnitPrototype.h"
 #include "zorez/Data/kvDMNode.h"
@@ -34,8 +35,9 @@ constexpr int32_t kCrashSiteLayer = 1;
 // A crash site without an outline of its own takes the aircraft's footprint shrunk to a third.
 constexpr float kWreckOutlineScale = 0.33333334f;
 
-// The item of the flight preferences for a company prototype, or null.
-kv::kvDMNode* TrajectoryItem(const kv::kvString& companyPrototype) {
+}  // namespace
+
+kv::kvDMNode* FindTrajectoryItem(const kv::kvString& companyPrototype) {
   kv::kvDataManager* data = kv::kvDataManager::Instance();
   kv::kvDMNode* root = data != nullptr ? data->GetRoot() : nullptr;
   kv::kvDMNode* trajectories = root != nullptr ? root->GetChildByPath(u"preferences/aircrafts/trajectories") : nullptr;
@@ -45,6 +47,8 @@ kv::kvDMNode* TrajectoryItem(const kv::kvString& companyPrototype) {
     return nullptr;
   return trajectories->GetNode(query);
 }
+
+namespace {
 
 // Where a shot-down aircraft comes down, and whether a crash site may be made there.
 struct CrashPoint {
@@ -132,7 +136,7 @@ bool AirStrikeUnit::isPursuer() const {
   const CombatState* state = GetCurrentCombatState();
   const Company* company = state != nullptr ? state->GetCompany(m_companyID) : nullptr;
   if (company == nullptr) return false;
-  kv::kvDMNode* item = TrajectoryItem(company->GetPrototype()->name);
+  kv::kvDMNode* item = FindTrajectoryItem(company->GetPrototype()->name);
   if (item == nullptr) return false;
   const kv::kvString* text = item->GetAttribute(u"is_pursuer");
   return kv::variant::FromWide(text != nullptr ? text->c_str() : u"0").AsBool();
@@ -160,7 +164,7 @@ bool AirStrikeUnit::ApplyDamage(int32_t damage, const DamageData* shot, bool for
   const UnitPrototype& prototype = *getPrototype();
   CrashPoint crash;
   if (m_pTracker != nullptr && IsNoPoint(m_forceFallingPlace))
-    crash = ChooseCrashPoint(*state, m_pTracker->getFallArea(), 2.0f * prototype.selection_radius);
+    crash = ChooseCrashPoint(*state, m_pTracker->GetFallSector(), 2.0f * prototype.selection_radius);
   else
     crash.point = m_forceFallingPlace;
 
@@ -190,7 +194,8 @@ bool AirStrikeUnit::ApplyDamage(int32_t damage, const DamageData* shot, bool for
     state->AddDamage(std::move(crashShot));
   }
 
-  if (m_pTracker != nullptr) CreateAircraftDeathCommand(*this, crash.point, fallTime, fall, wreckID, wreckPrototypeID);
+  if (m_pTracker != nullptr)
+    PostAircraftDeathCommand(*this, crash.point.x, crash.point.y, fallTime, wreckPrototypeID, wreckID, fall);
   return true;
 }
 

@@ -14,7 +14,15 @@
 #include "logic/Tactics/LTracker.h"
 #include "logic/Units/Unit.h"
 
+namespace kv {
+class kvDMNode;
+}  // namespace kv
+
 namespace logic {
+
+// The item of the flight preferences ("preferences/aircrafts/trajectories", the item whose
+// prototype is the company prototype's name), or null.
+kv::kvDMNode* FindTrajectoryItem(const kv::kvString& companyPrototype);
 
 class AirStrikeUnit : public Unit {
  public:

@@ -34,7 +34,7 @@ using logic::MapPoint;
 // A tracker with a fixed fall area and fall; counts how often it is asked for the fall.
 class FixedTracker : public logic::LTracker {
  public:
-  logic::FallArea getFallArea() const override { return area; }
+  logic::FallArea GetFallSector() const override { return area; }
   int32_t computeFall(const MapPoint& point, dsp::AircraftFallData& fallData) const override {
     asked.push_back(point);
     for (int i = 0; i < 3; ++i) fallData.m_vDirection[i] = direction[i];

@@ -1,0 +1,9 @@
+#include "dsp/Trajectories/AircraftFallData.h"
+
+#include "zorez/Archive/ArchiveItems.h"
+
+namespace dsp {
+
+void AircraftFallData::Serialize(kv::Archive& ar) { ar.Member("m_vDirection", kv::Array(m_vDirection, 3)); }
+
+}  // namespace dsp
