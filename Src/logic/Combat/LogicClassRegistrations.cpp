@@ -53,6 +53,7 @@
 #include "logic/Tactics/AircraftMover.h"
 #include "logic/Tactics/Attackers.h"
 #include "logic/Tactics/LTracker.h"
+#include "logic/Tactics/ParashuteDeliveryMover.h"
 #include "logic/Tactics/SquadBase.h"
 #include "logic/Tactics/StateController.h"
 #include "logic/Tactics/Tactics.h"
@@ -103,6 +104,7 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::OnceAttacker>("OnceAttacker"),
     Row<squad::SquadBase, squad::AttackerInSector>("AttackerInSector"),
     Row<squad::SquadBase, squad::AircraftMover>("AircraftMover"),
+    Row<squad::SquadBase, squad::ParashuteDeliveryMover>("ParashuteDeliveryMover"),
 
     // Task forces by their bare class name; the base is abstract.
     Row<taskforce::TaskForce, taskforce::Movement>("Movement"),

@@ -1,6 +1,7 @@
 #include "logic/Tactics/ParashuteTaskForces.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
@@ -11,6 +12,7 @@
 #include "logic/Game/FloatMath.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/ParatroopOrders.h"
+#include "logic/Tactics/ParashuteDeliveryMover.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
@@ -34,6 +36,13 @@ order::Parashute* ParatrooperOrderOf(CombatState& state, const Company& company)
   order::OrderBase* current = group->currentOrder();
   if (current == nullptr || current->getTypeId() != order::kOrderParashute) return nullptr;
   return dynamic_cast<order::Parashute*>(current);
+}
+
+// The delivery first stage the company's group is on, or null (also for a missing company).
+order::ParashuteDeliveryFirstStage* FirstStageOf(CombatState& state, int32_t companyID) {
+  const Company* company = state.GetCompany(companyID);
+  Group* group = company != nullptr ? state.GetGroup(company->m_groupID) : nullptr;
+  return group != nullptr ? dynamic_cast<order::ParashuteDeliveryFirstStage*>(group->currentOrder()) : nullptr;
 }
 
 // A time in ms, truncated and kept within 0..2147483647 (the console variables take any number,
@@ -82,6 +91,40 @@ struct DropTiming {
 };
 
 }  // namespace
+
+void ParashuteDelivery::Serialize(kv::Archive& ar) { ar.BaseClass<Airstrike>(*this); }
+
+void ParashuteDelivery::Start() {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  // Walk a copy: dropping a company must not disturb the walk.
+  const std::vector<int32_t> companies = m_companies;
+  for (int32_t companyID : companies) {
+    const order::ParashuteDeliveryFirstStage* firstStage = FirstStageOf(*state, companyID);
+    if (firstStage == nullptr) {
+      std::erase(m_companies, companyID);
+      continue;
+    }
+    auto mover = std::make_unique<squad::ParashuteDeliveryMover>();
+    mover->setUnitsOfCompany(companyID);
+    mover->m_prototypeID = firstStage->m_prototypeID;
+    mover->m_rAirstrikeBasePoint = {firstStage->m_originalPoint.x, firstStage->m_originalPoint.y};
+    mover->m_TimeToStrike = firstStage->m_timeToDeliver;
+    mover->m_rArriveDirection = firstStage->m_direction;
+    mover->m_isRandomTrajectory = firstStage->m_isRandomTrajectory;
+    mover->m_PreviousTime = 0;
+    addSquad(std::move(mover));
+  }
+}
+
+void ParashuteDelivery::UpdateOrderCompletion() {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  for (int32_t companyID : m_companies) {
+    order::ParashuteDeliveryFirstStage* firstStage = FirstStageOf(*state, companyID);
+    if (firstStage != nullptr && firstStage->m_bPassedNeedPoint) firstStage->setCompanyComplete(companyID, true);
+  }
+}
 
 void Parashute::Serialize(kv::Archive& ar) {
   ar.BaseClass<TaskForce>(*this)

@@ -1,5 +1,9 @@
 #pragma once
 // The paratroop task forces:
+// - ParashuteDelivery ("ParashuteDelivery"): the flight of the delivery's first stage. Start gives
+//   each plane company whose group is on the first stage a ParashuteDeliveryMover set from that
+//   order and drops the other companies (so one planned for the second stage holds none); each
+//   Step marks complete the companies whose planes passed the drop point, which ends the stage.
 // - Parashute ("Parashute"): the drop itself. The second delivery stage has already put the
 //   paratroopers at their landing places under their parachutes; Start schedules each one's jump
 //   (the plane passes over the places in the order of their distance along its heading) and fall,
@@ -13,10 +17,27 @@
 #include <map>
 #include <memory>
 
+#include "logic/Tactics/AirstrikeTaskForce.h"
 #include "logic/Tactics/TaskForce.h"
 #include "zorez/Text/kvString.h"
 
 namespace logic::taskforce {
+
+class ParashuteDelivery : public Airstrike {
+ public:
+  static constexpr const char* kTypeName = "class logic::taskforce::ParashuteDelivery";
+
+  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<ParashuteDelivery>(); }
+  // The air-strike part as "BaseClass".
+  void Serialize(kv::Archive& ar) override;
+  // One delivery mover per company on the first stage, in list order; the others are dropped.
+  void Start() override;
+  void Stop() override {}
+  void Step(CombatState&) override { UpdateOrderCompletion(); }
+  // Marks complete, in its first-stage order, every company whose planes passed the drop point.
+  void UpdateOrderCompletion() override;
+  void TakeOver(TaskForce*) override {}
+};
 
 class Parashute : public TaskForce {
  public:

@@ -164,11 +164,4 @@ class Antiaircraft : public TaskForce {
   std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Antiaircraft>(); }
 };
 
-// Fly paratroopers to their drop.
-class ParashuteDelivery : public Airstrike {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::ParashuteDelivery";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<ParashuteDelivery>(); }
-};
-
 }  // namespace logic::taskforce
