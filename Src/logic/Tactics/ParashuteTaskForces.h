@@ -32,11 +32,9 @@ class ParashuteDelivery : public Airstrike {
   void Serialize(kv::Archive& ar) override;
   // One delivery mover per company on the first stage, in list order; the others are dropped.
   void Start() override;
-  void Stop() override {}
   void Step(CombatState&) override { UpdateOrderCompletion(); }
   // Marks complete, in its first-stage order, every company whose planes passed the drop point.
   void UpdateOrderCompletion() override;
-  void TakeOver(TaskForce*) override {}
 };
 
 class Parashute : public TaskForce {
