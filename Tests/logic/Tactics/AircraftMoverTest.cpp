@@ -21,9 +21,7 @@
 #include "logic/Units/WeaponData.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Tactics/AirstrikeFixture.h"
-#include "zorez/Archive/ArchiveHolder.h"
-#include "zorez/Archive/ArchiveItems.h"
-#include "zorez/Stream/kvMemStream.h"
+#include "tests/logic/Tactics/SavedBattle.h"
 
 namespace {
 
@@ -319,25 +317,9 @@ TEST_F(AircraftMoverTest, AnAircraftsTrackerGivesItsFallSectorAndPlansItsFall) {
 
 // --- saved games -------------------------------------------------------------------------------------------
 
-struct SavedGame {
-  logic::CombatState& cs;
-  void Serialize(kv::Archive& ar) {
-    ar.Member("company prototype",
-              kv::CrossTarget(const_cast<logic::CompanyPrototype&>(*logic::GetDummyCompanyPrototype())))
-        .Member("race", kv::CrossTarget(const_cast<logic::RacePrototype&>(*logic::GetDummyRacePrototype())))
-        .Member("wing", kv::CrossTarget(const_cast<logic::CompanyPrototype&>(
-                            *logic::GetCompanyPrototype(airstrike_test::kPursuers))))
-        .Member("plane", kv::CrossTarget(const_cast<logic::UnitPrototype&>(*airstrike_test::PlanePrototype())))
-        .Member("(*m_combatState)", kv::CrossTarget(cs));
-  }
-};
-
-std::vector<uint8_t> SaveGame(logic::CombatState& cs) {
-  ArchiveHolder holder;
-  kv::kvMemStream stream;
-  SavedGame game{cs};
-  EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, game));
-  return stream.ToBytes();
+// The battle with the pursuers' company prototype and the aircraft's unit prototype.
+tactics_test::SavedBattle Battle(logic::CombatState& cs) {
+  return {cs, {logic::GetCompanyPrototype(airstrike_test::kPursuers)}, {airstrike_test::PlanePrototype()}};
 }
 
 TEST_F(PursuitTest, ABattleSavedMidFlightReloadsAndFliesOnIdentically) {
@@ -349,31 +331,25 @@ TEST_F(PursuitTest, ABattleSavedMidFlightReloadsAndFliesOnIdentically) {
   const int32_t second = Aircraft(wing);
   Fly(Mover(wing));
   RunUntil(2250);
-  const std::vector<uint8_t> saved = SaveGame(cs);
+  const std::vector<uint8_t> saved = tactics_test::SaveBattle(Battle(cs));
 
   logic::CombatState loaded;
-  {
-    std::vector<uint8_t> copy = saved;
-    kv::kvMemStream stream(copy.data(), static_cast<uint32_t>(copy.size()), true);
-    ArchiveHolder holder;
-    SavedGame game{loaded};
-    ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, game));
-  }
+  ASSERT_TRUE(tactics_test::LoadBattle(saved, Battle(loaded)));
   loaded.m_pMap = &map;
-  EXPECT_EQ(SaveGame(loaded), saved);
+  EXPECT_EQ(tactics_test::SaveBattle(Battle(loaded)), saved);
   const auto* loadedPlane = dynamic_cast<logic::AirStrikeUnit*>(loaded.GetUnit(first));
   ASSERT_NE(loadedPlane, nullptr);
   ASSERT_NE(loadedPlane->getTracker(), nullptr);
   EXPECT_NE(loadedPlane->getTracker()->m_pTracker, nullptr) << "the aircraft's record points at the loaded tracker";
 
   loaded.m_evaluationQueue->RunUntil(3550);
-  const std::vector<uint8_t> fromLoaded = SaveGame(loaded);
+  const std::vector<uint8_t> fromLoaded = tactics_test::SaveBattle(Battle(loaded));
   const logic::Position loadedPosition = loaded.GetUnit(second)->m_position;
   loaded.m_pMap = nullptr;
   logic::SetCurrentCombatState(&cs);
   RunUntil(3550);
   EXPECT_EQ(Plane(second).m_position, loadedPosition);
-  EXPECT_EQ(SaveGame(cs), fromLoaded);
+  EXPECT_EQ(tactics_test::SaveBattle(Battle(cs)), fromLoaded);
 }
 
 }  // namespace

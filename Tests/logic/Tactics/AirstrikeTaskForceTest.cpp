@@ -1,7 +1,9 @@
 // The air-strike task force: one mover per company under an Airstrike order, the others dropped,
-// never replaced by a re-plan; and the display of a shot-down aircraft's fall.
+// never replaced by a re-plan; the display of a shot-down aircraft's fall; and the flight display
+// commands' data and saved forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "logic/Tactics/AirstrikeTaskForce.h"
 #include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TaskForces.h"
+#include "tests/logic/Orders/ArchiveRoundTrip.h"
 #include "tests/logic/Tactics/AirstrikeFixture.h"
 
 namespace {
@@ -116,6 +119,49 @@ TEST_F(AirstrikeTaskForceTest, TheDeathCommandFallsInSecondsToTheTerrainHeight) 
   }
   dsp::SetTerrainHeightQuery(nullptr);
   EXPECT_EQ(dsp::GetTerrainHeight(300.0f, 200.0f), 0.0f) << "flat without a landscape";
+}
+
+TEST_F(AirstrikeTaskForceTest, FlightCommandsBindTheirOwnTrackerAndKeepItThroughASavedQueue) {
+  const dsp::TrajectoryBase* trajectory = dsp::TrajectoryManager::GetTrajectory(airstrike_test::kTrajectory);
+  const dsp::Vec3 target{300.0f, 0.0f, 200.0f};
+  dsp::CmdAircraftAssault assault(trajectory, 1, target, 0.0f, 1.0f, -1, 77, 1001, -1, 2.5f, 1000.0f, 800.0f);
+  EXPECT_FLOAT_EQ(assault.m_fHeading, std::atan2(1.0f, 0.0f));
+  EXPECT_EQ(assault.m_vOriginFrom[0], 300.0f);
+  EXPECT_EQ(assault.m_vOriginTo[1], 200.0f);
+  EXPECT_EQ(assault.m_Destructiveness, 0.5f);
+  EXPECT_TRUE(assault.m_destroyUnit);
+  ASSERT_NE(assault.m_pTracker, nullptr);
+  EXPECT_EQ(assault.m_pTracker->GetTrajectory(), trajectory);
+  EXPECT_EQ(assault.m_pTracker->m_vTarget.x, 300.0f);
+  EXPECT_FLOAT_EQ(assault.m_pTracker->m_fTime, -2.5f) << "the pivot 2.5 s ahead";
+
+  std::unique_ptr<dsp::CmdBase> clone(assault.Clone());
+  const auto* fresh = dynamic_cast<const dsp::CmdAircraftAssault*>(clone.get());
+  ASSERT_NE(fresh, nullptr) << "a new default command of the same class";
+  EXPECT_EQ(fresh->m_iUnitID, -1);
+  EXPECT_EQ(fresh->m_pTracker, nullptr);
+
+  dsp::CmdAircraft2 flight(trajectory, 1, target, 1.0f, 0.0f, -1, 77, 1001, -1, 2.5f, 1000.0f, 800.0f);
+  flight.m_pTracker->Advance(1.25f);
+  dsp::CmdAircraft2 loaded;
+  ASSERT_TRUE(order_test::Load(order_test::Save(flight), loaded));
+  ASSERT_NE(loaded.m_pTracker, nullptr);
+  EXPECT_EQ(loaded.m_pTracker->GetTrajectory(), trajectory) << "found again by its cache name";
+  EXPECT_FLOAT_EQ(loaded.m_pTracker->m_fTime, -1.25f);
+  EXPECT_EQ(loaded.m_iFormationIndex, 1);
+  EXPECT_EQ(loaded.m_iUnitID, 77);
+  EXPECT_EQ(loaded.m_iCompanyID, 1001);
+  EXPECT_TRUE(loaded.m_destroyUnit);
+
+  dsp::CmdAircraftChangeOrigin change(77, 10.0f, 20.0f, 0.6f, 0.8f, 0.1f);
+  dsp::CmdAircraftChangeOrigin changeLoaded;
+  ASSERT_TRUE(order_test::Load(order_test::Save(change), changeLoaded));
+  EXPECT_EQ(changeLoaded.m_iUnitID, 77);
+  EXPECT_EQ(changeLoaded.m_vNewOrigin[1], 20.0f);
+  EXPECT_EQ(changeLoaded.m_vDirection[1], 0.8f);
+  EXPECT_EQ(changeLoaded.m_fDuration, 0.1f);
+  std::unique_ptr<dsp::CmdBase> changeClone(change.Clone());
+  EXPECT_EQ(static_cast<dsp::CmdAircraftChangeOrigin&>(*changeClone).m_iUnitID, -1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TaskForces.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
+#include "tests/logic/Tactics/SavedBattle.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -410,23 +411,7 @@ TEST_F(TacticsTest, ADeletedTaskForceLeavesNoSquadEvaluationOrId) {
 
 // --- saved games ------------------------------------------------------------------------------------
 
-struct SavedGame {
-  logic::CombatState& cs;
-  void Serialize(kv::Archive& ar) {
-    ar.Member("company prototype",
-              kv::CrossTarget(const_cast<logic::CompanyPrototype&>(*logic::GetDummyCompanyPrototype())))
-        .Member("race", kv::CrossTarget(const_cast<logic::RacePrototype&>(*logic::GetDummyRacePrototype())))
-        .Member("(*m_combatState)", kv::CrossTarget(cs));
-  }
-};
-
-std::vector<uint8_t> SaveGame(logic::CombatState& cs) {
-  ArchiveHolder holder;
-  kv::kvMemStream stream;
-  SavedGame game{cs};
-  EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, game));
-  return stream.ToBytes();
-}
+std::vector<uint8_t> SaveGame(logic::CombatState& cs) { return tactics_test::SaveBattle({cs, {}, {}}); }
 
 TEST_F(TacticsTest, ABattleSavedMidPlanReloadsAndRunsOnIdentically) {
   std::vector<int32_t> c;
@@ -442,11 +427,7 @@ TEST_F(TacticsTest, ABattleSavedMidPlanReloadsAndRunsOnIdentically) {
   const std::vector<uint8_t> saved = SaveGame(cs);
 
   logic::CombatState loaded;
-  std::vector<uint8_t> copy = saved;
-  kv::kvMemStream stream(copy.data(), static_cast<uint32_t>(copy.size()), true);
-  ArchiveHolder holder;
-  SavedGame game{loaded};
-  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, game));
+  ASSERT_TRUE(tactics_test::LoadBattle(saved, {loaded, {}, {}}));
   EXPECT_EQ(SaveGame(loaded), saved);
   EXPECT_EQ(loaded.m_tactics->GetTaskForces(g).size(), Forces(g).size());
 
