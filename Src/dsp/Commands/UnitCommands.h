@@ -25,6 +25,8 @@ class Create : public CmdBase {
   int32_t m_zCompanyPrototype = -1;  // company prototype index
   float m_Position[3] = {0.0f, 0.0f, 0.0f};  // x, y, heading
   bool m_bInTransport = false;       // created inside a transport
+  int32_t m_zLogicalCombatantID = -1;  // its combatant
+  int32_t m_nStateID = 0;            // the unit's state
 };
 
 // The base of destruction commands.

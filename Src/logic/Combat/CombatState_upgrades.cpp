@@ -18,12 +18,12 @@ namespace {
 void ApplyOwnerUpgrades(CombatState& state, int32_t ownerID, const UnitPrototype& prototype, int32_t targetID,
                         int32_t targetKind, int32_t parameter) {
   if (ownerID < 0 || !state.m_scenarioTracker) return;
-  const UpgradeManager& upgrades = UpgradeManager::getInstance();
+  const UpgradeManager& upgrades = UpgradeManager::Instance();
   for (const kv::kvString& name : state.m_scenarioTracker->getCombatantUpgrades(ownerID)) {
-    const UpgradeRecord* upgrade = upgrades.getUpgrade(name);
+    const UpgradeInfo* upgrade = upgrades.getUpgrade(name.c_str());
     if (upgrade == nullptr) continue;
-    if (!upgrade->prototypeNames.empty() && upgrade->prototypeNames.count(prototype.name) == 0) continue;
-    modifier::ApplyModifierByIndex(upgrade->modifierIndex, state, targetID, targetKind, parameter);
+    if (!upgrade->m_prototypeNames.empty() && upgrade->m_prototypeNames.count(prototype.name) == 0) continue;
+    modifier::ApplyModifierByIndex(upgrade->m_modifier, state, targetID, targetKind, parameter);
   }
   for (const kv::kvString& name : state.m_scenarioTracker->getCombatantModifiers(ownerID)) {
     const int32_t index = modifier::GetModifierIndexByName(name);
@@ -60,15 +60,15 @@ void CombatState::ApplyAllUpgrades() {
   for (const auto& [id, company] : m_companies)
     if (company != nullptr) ApplyUpgradesToCompany(*company, true, 1);
   if (!m_scenarioTracker) return;
-  const UpgradeManager& upgrades = UpgradeManager::getInstance();
+  const UpgradeManager& upgrades = UpgradeManager::Instance();
   for (const auto& [id, combatant] : m_combatants) {
     if (combatant == nullptr) continue;
     for (const kv::kvString& name : m_scenarioTracker->getCombatantUpgrades(id)) {
-      const UpgradeRecord* upgrade = upgrades.getUpgrade(name);
+      const UpgradeInfo* upgrade = upgrades.getUpgrade(name.c_str());
       if (upgrade == nullptr) continue;
-      for (const kv::kvString& prototypeName : upgrade->prototypeNames)
+      for (const kv::kvString& prototypeName : upgrade->m_prototypeNames)
         if (const CompanyPrototype* prototype = GetCompanyPrototype(prototypeName, false))
-          modifier::ApplyModifierByIndex(upgrade->modifierIndex, *this, prototype->prototypeID, modifier::MT_PRICE, 1);
+          modifier::ApplyModifierByIndex(upgrade->m_modifier, *this, prototype->prototypeID, modifier::MT_PRICE, 1);
     }
   }
 }

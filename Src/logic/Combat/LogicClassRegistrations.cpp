@@ -1,6 +1,7 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 
 #include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SupportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
@@ -53,6 +54,7 @@
 #include "logic/Tactics/Attackers.h"
 #include "logic/Tactics/GroundAttackers.h"
 #include "logic/Tactics/LTracker.h"
+#include "logic/Tactics/ParashuteDeliveryMover.h"
 #include "logic/Tactics/SquadBase.h"
 #include "logic/Tactics/StateController.h"
 #include "logic/Tactics/Tactics.h"
@@ -105,6 +107,7 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::AttackerGround>("AttackerGround"),
     Row<squad::SquadBase, squad::SingleGroundAttacker>("SingleGroundAttacker"),
     Row<squad::SquadBase, squad::AircraftMover>("AircraftMover"),
+    Row<squad::SquadBase, squad::ParashuteDeliveryMover>("ParashuteDeliveryMover"),
 
     // Task forces by their bare class name; the base is abstract.
     Row<taskforce::TaskForce, taskforce::Movement>("Movement"),
@@ -316,6 +319,8 @@ const bool kRows[] = {
     // Called-in support: the display's names for them.
     Row<dsp::CmdBase, dsp::cmd::ArtilleryShot>("ArtilleryShot"),
     Row<dsp::CmdBase, dsp::cmd::SupportMarker>("dsp::cmd::SupportMarker"),
+    Row<dsp::CmdBase, dsp::Paratrooper>("dsp::Paratrooper"),
+    Row<dsp::CmdBase, dsp::Paratrooper>(dsp::Paratrooper::kTypeName),
     dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
 };
 

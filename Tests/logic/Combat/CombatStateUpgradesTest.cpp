@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,8 @@ class UpgradesTest : public combat_test::CombatStateTest {
     const int32_t armour = logic::modifier::AddModifier(std::make_unique<RecordingModifier>(u"armour", log), u"armour");
     const int32_t health = logic::modifier::AddModifier(std::make_unique<RecordingModifier>(u"health", log), u"health");
     logic::modifier::AddModifier(std::make_unique<RecordingModifier>(u"scenario", log), u"scenario");
-    logic::UpgradeManager::getInstance().addUpgrade(u"Tiger armour", {armour, {u"UpgradesTest Tiger"}});
-    logic::UpgradeManager::getInstance().addUpgrade(u"Field medics", {health, {}});
+    AddUpgrade(u"Tiger armour", armour, {u"UpgradesTest Tiger"});
+    AddUpgrade(u"Field medics", health, {});
     tiger.name = u"UpgradesTest Tiger";
     panzer.name = u"UpgradesTest Panzer";
     owner = AddCombatant();
@@ -54,7 +55,14 @@ class UpgradesTest : public combat_test::CombatStateTest {
   ~UpgradesTest() override { Reset(); }
   static void Reset() {
     logic::modifier::ClearModifierRegistry();
-    logic::UpgradeManager::getInstance().clear();
+    logic::UpgradeManager::Instance().clear();
+  }
+  static void AddUpgrade(const char16_t* uid, int32_t modifier, std::set<kv::kvString> prototypes) {
+    auto upgrade = std::make_unique<logic::UpgradeInfo>();
+    upgrade->m_textUid = uid;
+    upgrade->m_modifier = modifier;
+    upgrade->m_prototypeNames = std::move(prototypes);
+    ASSERT_TRUE(logic::UpgradeManager::Instance().addUpgrade(std::move(upgrade)));
   }
   int32_t AddUnitOf(int32_t companyID, const logic::UnitPrototype& prototype) {
     const int32_t id = AddUnit(companyID);
