@@ -1,10 +1,14 @@
 // The sample battle run headless: it starts from the sample folder through the real server and
 // client, reaches the running phase, ends at its game time, and gives the same checksum rounds
-// every time it runs. A scenario or folder that cannot start says so and runs nothing. A save of
-// the sample battle that is damaged or is another kind of file is refused with a clear message.
+// every time it runs. Its mission script places both sides' companies through the game client; an
+// order given at a set time moves a formation and is logged at its stamp; the replay the battle
+// records, played back, gives the same checksum rounds again. A scenario or folder that cannot
+// start says so and runs nothing. A save of the sample battle that is damaged or is another kind
+// of file is refused with a clear message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,16 +18,25 @@
 #include <utility>
 #include <vector>
 
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
 #include "logic/Game/HeadlessBattle.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Orders/ControlBase.h"
+#include "logic/Units/CompanyPrototype.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 
 namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class HeadlessBattle : public test::TempHomeTest {
  protected:
@@ -31,12 +44,24 @@ class HeadlessBattle : public test::TempHomeTest {
     logic::HeadlessBattleOptions options;
     options.gameFolder = FIELDRUN_SAMPLE_DIR;
     options.params.scenario = u"sample_field";
-    options.params.modes[0] = u"human";
+    options.params.modes[0] = u"ai";
     options.params.modes[1] = u"ai";
     options.endTimeMs = endTimeMs;
     options.checksumIntervalMs = 1000;
     options.maxTurns = 2000;  // a battle that stops advancing fails instead of hanging
     return options;
+  }
+  // The first company of the combatant with the prototype, or null.
+  static const logic::Company* FindCompany(int32_t combatant, std::u16string_view prototype) {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    if (state == nullptr) return nullptr;
+    for (const auto& [id, company] : state->m_companies)
+      if (company->m_combatantID == combatant && company->GetPrototype()->name == prototype) return company;
+    return nullptr;
+  }
+  // Side 0's riflemen marched to (x, y).
+  static logic::TimedOrder MoveRiflemen(int32_t time, float x, float y) {
+    return logic::MoveCompanyOrder(time, 0, u"Riflemen", x, y);
   }
   static bool HasLine(const std::vector<std::u16string>& lines, const std::u16string& part) {
     return std::any_of(lines.begin(), lines.end(),
@@ -67,6 +92,109 @@ TEST_F(HeadlessBattle, TheSampleBattleRunsInPhasesToItsEndWithChecksumRounds) {
   EXPECT_TRUE(HasLine(lines, u"GameClient: phase 5 at game time"));
   EXPECT_TRUE(HasLine(lines, u"Battle: checksum round 1 at game time"));
   EXPECT_FALSE(HasLine(lines, u"targeting.xml not found")) << "the sample carries its preferences";
+  EXPECT_TRUE(HasLine(lines, u"GameClient: order class logic::cmd::control::CreateCompany at game time"));
+}
+
+TEST_F(HeadlessBattle, EachSidePlacesInfantryVehiclesAndAGunWithinRangeOfTheOther) {
+  logic::HeadlessBattleOptions options = SampleOptions(3000);
+  bool checked = false;
+  options.atEnd = [&] {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    ASSERT_NE(state, nullptr);
+    struct Side {
+      int32_t combatant;
+      std::vector<std::u16string_view> companies;
+    };
+    const Side sides[] = {{0, {u"Riflemen", u"Vickers", u"Tanks", u"AtGun"}},
+                          {1, {u"Grenadiers", u"MachineGuns", u"Panzers", u"FieldGun"}}};
+    for (const Side& side : sides) {
+      for (std::u16string_view name : side.companies) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        const logic::Company* company = FindCompany(side.combatant, name);
+        ASSERT_NE(company, nullptr);
+        EXPECT_EQ(company->m_units.size(), static_cast<size_t>(company->GetPrototype()->units_count));
+        // Every company stands within 40 m (the shortest weapon range) of the other side's point.
+        const logic::Position at = company->GetCenterAndDirection();
+        const float enemyX = side.combatant == 0 ? 47.0f : 17.0f;
+        EXPECT_LT(std::hypot(at.x - enemyX, at.y - 32.0f), 40.0f);
+      }
+    }
+    checked = true;
+  };
+  ASSERT_TRUE(RunHeadlessBattle(options).ran);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(HeadlessBattle, AnOrderAtASetTimeIsStampedLoggedAndMovesTheFormation) {
+  test::LogCapture log(kv::kLogChannelFile);
+  logic::HeadlessBattleOptions options = SampleOptions(25000);
+  options.orders = {MoveRiflemen(2000, 17.0f, 14.0f)};
+  logic::Position start{-1.0f, -1.0f, 0.0f};
+  options.orders.insert(options.orders.begin(), logic::TimedOrder{1900, [&start]() -> std::unique_ptr<logic::cmd::control::ControlBase> {
+                                                                   if (const logic::Company* c = FindCompany(0, u"Riflemen"))
+                                                                     start = c->GetCenterAndDirection();
+                                                                   return nullptr;
+                                                                 }});
+  logic::Position end{-1.0f, -1.0f, 0.0f};
+  options.atEnd = [&] {
+    if (const logic::Company* riflemen = FindCompany(0, u"Riflemen")) end = riflemen->GetCenterAndDirection();
+  };
+  const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+  ASSERT_TRUE(result.ran);
+  EXPECT_GT(std::hypot(start.x - 17.0f, start.y - 14.0f), 10.0f) << "the riflemen start away from the goal";
+  EXPECT_LT(std::hypot(end.x - 17.0f, end.y - 14.0f), 3.0f) << "and stand there at the end " << start.x << "," << start.y << " -> " << end.x << "," << end.y;
+  // Stamped by the server at its time, which is not before the time the order was given.
+  const auto lines = log.Lines();
+  const auto stamped = std::find_if(lines.begin(), lines.end(), [](const std::u16string& line) {
+    return line.find(u"GameClient: order class logic::cmd::control::MoveCompaniesToPoint at game time ") !=
+           std::u16string::npos;
+  });
+  ASSERT_NE(stamped, lines.end());
+  const int32_t stamp = std::stoi(std::string(stamped->begin() + stamped->rfind(u' ') + 1, stamped->end()));
+  EXPECT_GE(stamp, 2000);
+  EXPECT_LE(stamp, 2500);
+}
+
+TEST_F(HeadlessBattle, TheRecordedReplayPlayedBackGivesTheSameChecksumLog) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::create_directories(InHome("replay"));
+  std::filesystem::current_path(Home());
+  logic::HeadlessBattleOptions options = SampleOptions(8000);
+  options.orders = {MoveRiflemen(2000, 17.0f, 20.0f)};
+  options.record = true;
+  const logic::HeadlessBattleResult recorded = RunHeadlessBattle(options);
+  const std::string file = FileBytes("replay/last_replay.rep");
+
+  logic::HeadlessBattleOptions playback = SampleOptions(8000);
+  playback.params = {};  // all of it comes from the replay
+  playback.replay = u"last_replay";
+  const logic::HeadlessBattleResult played = RunHeadlessBattle(playback);
+  // The start parameters at 0 and nine orders: eight companies placed and one move.
+  size_t params = 0;
+  size_t orders = 0;
+  {
+    logic::ReplayManager replays;
+    EXPECT_TRUE(replays.LoadByName(u"last_replay"));
+    for (auto [channel, count] : {std::pair<int32_t, size_t*>{logic::ReplayManager::kChannelParams, &params},
+                                  std::pair<int32_t, size_t*>{logic::ReplayManager::kChannelOrders, &orders}}) {
+      logic::ReplayCursor cursor;
+      if (!replays.OpenCursor(channel, 0, 1 << 30, cursor)) continue;
+      int32_t size = 0;
+      while (replays.ReadNext(cursor, size) != nullptr) ++*count;
+      replays.CloseCursor(cursor);
+    }
+    replays.Clear();
+  }
+  const std::string after = FileBytes("replay/last_replay.rep");
+  std::filesystem::current_path(previous);
+
+  ASSERT_TRUE(recorded.ran);
+  ASSERT_TRUE(played.ran);
+  ASSERT_GE(recorded.rounds.size(), 5u);
+  EXPECT_EQ(logic::FormatChecksumRounds(recorded.rounds), logic::FormatChecksumRounds(played.rounds));
+  EXPECT_TRUE(after == file) << "playing the last replay back does not overwrite it";
+  EXPECT_EQ(params, 1u);
+  EXPECT_EQ(orders, 9u);
 }
 
 TEST_F(HeadlessBattle, TheSameBattleTwiceGivesTheSameChecksumLog) {
@@ -127,11 +255,6 @@ class BoxCapture {
   std::mutex m_lock;
   std::vector<std::string> m_boxes;
 };
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST_F(HeadlessBattle, ADamagedOrForeignSaveOfTheSampleBattleIsRefusedWithAClearMessage) {
   const std::filesystem::path previous = std::filesystem::current_path();
