@@ -212,11 +212,26 @@ TEST_F(HeadlessBattle, WhatCannotStartSaysSoAndRunsNothing) {
     const char* name;
     std::string folder;
     const char16_t* scenario;
+    const char16_t* replay;
     const char16_t* message;
   };
+  // Replays that cannot be played: another kind of file, and one that recorded no start.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::create_directories(InHome("replay"));
+  std::filesystem::current_path(Home());
+  std::ofstream("replay/foreign.rep", std::ios::binary) << "\x89PNG\r\n\x1a\n not a replay";
+  {
+    logic::ReplayManager replays;
+    ASSERT_TRUE(replays.StartRecording());  // the version and nothing else
+    replays.Clear();
+    std::filesystem::rename("replay/last_replay.rep", "replay/unstarted.rep");
+  }
   const Case cases[] = {
-      {"unknown scenario", FIELDRUN_SAMPLE_DIR, u"no_such_field", u"RunHeadlessBattle: the scenario 'no_such_field' did not start"},
-      {"folder without data", InHome("empty"), u"sample_field", u"RunHeadlessBattle: game/main.xml was not loaded"},
+      {"unknown scenario", FIELDRUN_SAMPLE_DIR, u"no_such_field", u"", u"RunHeadlessBattle: the scenario 'no_such_field' did not start"},
+      {"folder without data", InHome("empty"), u"sample_field", u"", u"RunHeadlessBattle: game/main.xml was not loaded"},
+      {"missing replay", FIELDRUN_SAMPLE_DIR, u"", u"nothing", u"RunHeadlessBattle: the replay 'nothing' was not loaded"},
+      {"foreign replay", FIELDRUN_SAMPLE_DIR, u"", u"foreign", u"RunHeadlessBattle: the replay 'foreign' was not loaded"},
+      {"replay without a start", FIELDRUN_SAMPLE_DIR, u"", u"unstarted", u"RunHeadlessBattle: Invalid replay data in 'unstarted'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,12 +239,15 @@ TEST_F(HeadlessBattle, WhatCannotStartSaysSoAndRunsNothing) {
     logic::HeadlessBattleOptions options = SampleOptions(1000);
     options.gameFolder = c.folder;
     options.params.scenario = c.scenario;
+    options.replay = c.replay;
     const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+    EXPECT_FALSE(result.started);
     EXPECT_FALSE(result.ran);
     EXPECT_TRUE(result.rounds.empty());
     EXPECT_TRUE(HasLine(log.Lines(), c.message));
     EXPECT_EQ(logic::GetCurrentGameClient(), nullptr);
   }
+  std::filesystem::current_path(previous);
 }
 
 // Message boxes collected instead of shown, for one test.
