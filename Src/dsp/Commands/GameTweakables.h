@@ -54,6 +54,10 @@ struct GameTweakables {
   // m_nMoverLongHalt ms; quicker turners halt for their weapon's time plus twice the turn.
   int32_t m_nMoverAimTurnLimit = 500;
   int32_t m_nMoverLongHalt = 4000;
+  // Movement task forces: a column never moves slower than this common speed, and a turned company
+  // whose attacker sees enemies completes its rotation only this many ms after facing its way.
+  float m_fMinCommonSpeed = 3.5f;
+  int32_t m_nRotateEnemyHold = 15000;
   // Within this distance (map units) a weapon with any chance to hit hits every shot at its unit.
   float sureHitDistance = 15.0f;
   // Scatter (map units) added to a shot at a ground point.

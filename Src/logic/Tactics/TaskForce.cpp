@@ -171,14 +171,14 @@ void TaskForce::getSquadsOfCompany(int32_t companyID, std::vector<squad::SquadBa
 void TaskForce::setUnitState(Unit* unit, StateChooser stateOf, int32_t value) {
   CombatState* state = GetCombatState();
   if (unit == nullptr || state == nullptr) return;
-  state->SetUnitState(unit->m_unitID, stateOf(*unit->getPrototype(), true), value);
+  state->SetUnitState(unit->m_unitID, stateOf(unit->getPrototype(), true), value);
 }
 
 void TaskForce::forEachCompanyUnitSetState(const Company& company, StateChooser stateOf, int32_t value) {
   CombatState* state = GetCombatState();
   if (state == nullptr) return;
   for (int32_t id : company.m_units)
-    if (Unit* unit = state->GetUnit(id)) state->SetUnitState(id, stateOf(*unit->getPrototype(), true), value);
+    if (Unit* unit = state->GetUnit(id)) state->SetUnitState(id, stateOf(unit->getPrototype(), true), value);
 }
 
 }  // namespace logic::taskforce

@@ -36,7 +36,7 @@ class TaskForce : public CombatStateAccessor, public kv::UsingClassFactory<TaskF
   // m_OrderStartTime until the tactics layer installs the task force.
   static constexpr int32_t kNoStartTime = 2147483647;
   // A state chooser of the unit prototype (skipFlagged leaves out flagged states).
-  using StateChooser = int32_t (*)(const UnitPrototype&, bool skipFlagged);
+  using StateChooser = int32_t (*)(const UnitPrototype*, bool skipFlagged);
 
   TaskForce() = default;
   // Removes every squad (their evaluations and squad ids go with them).

@@ -18,11 +18,6 @@ namespace {
 
 constexpr int32_t kMovementClassMask = 0xF;
 constexpr int32_t kMovementClassInfantry = 1;
-constexpr float kPointTolerance = 0.025f;
-
-bool NearlyEqual(const MapPoint2& a, const MapPoint2& b) {
-  return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) <= kPointTolerance;
-}
 
 }  // namespace
 
@@ -64,15 +59,6 @@ bool AttackGround::AttackGroundDisposition::CompanyCoversTarget(const Company& c
     const Unit* unit = state->GetUnit(unitID);
     return unit != nullptr && UnitCoversTarget(*unit);
   });
-}
-
-bool Movement::isSameType(const TaskForce* other) const {
-  if (!TaskForce::isSameType(other)) return false;
-  const auto& that = static_cast<const Movement&>(*other);
-  return m_bPreferBackward == that.m_bPreferBackward && m_sTempShape == that.m_sTempShape &&
-         m_nForcedMoverFlags == that.m_nForcedMoverFlags && m_bIgnoreEnemies == that.m_bIgnoreEnemies &&
-         std::ranges::equal(m_IntermediatePoints, that.m_IntermediatePoints, NearlyEqual) &&
-         m_Destination.isEqual(that.m_Destination);
 }
 
 }  // namespace logic::taskforce

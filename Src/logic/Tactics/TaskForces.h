@@ -16,6 +16,8 @@
 #include "logic/AI/PointT.h"
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Orders/Layout.h"
+#include "logic/Tactics/ActivityTaskForces.h"
+#include "logic/Tactics/MovementTaskForces.h"
 #include "logic/Tactics/TaskForce.h"
 #include "zorez/Text/kvString.h"
 
@@ -26,8 +28,6 @@ class UnitWeaponInfo;
 }  // namespace logic
 
 namespace logic::taskforce {
-
-using MapPoint2 = common::PointT<float>;
 
 // The enemy companies of a task force, in the order they were added, each once.
 class EnemyOwner : public CombatStateAccessor {
@@ -41,49 +41,6 @@ class EnemyOwner : public CombatStateAccessor {
 
  private:
   void addOnce(int32_t companyID);
-};
-
-// The movement kinds: the formation to reach and whether enemies on the way are ignored.
-class MovementBase : public TaskForce {
- public:
-  Layout m_Destination;
-  bool m_bIgnoreEnemies = false;
-};
-
-// Move to the destination through the intermediate points.
-class Movement : public MovementBase {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::Movement";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Movement>(); }
-  // The largest float: no speed limit.
-  static constexpr float kNoSpeedLimit = 3.4028235e38f;
-  // Same class and equal m_bPreferBackward, m_sTempShape, m_nForcedMoverFlags, m_bIgnoreEnemies,
-  // as many intermediate points each within 0.025 (|dx| + |dy|), and equal destinations. The
-  // speed limit and m_bIgnoreCommonSpeed are not compared.
-  bool isSameType(const TaskForce* other) const override;
-  void setTempShape(const kv::kvString& name) { m_sTempShape = name; }
-
-  float m_fSpeedLimit = kNoSpeedLimit;
-  bool m_bPreferBackward = true;
-  kv::kvString m_sTempShape;  // a formation shape name for the movers; empty: none
-  std::list<MapPoint2> m_IntermediatePoints;
-  int32_t m_nForcedMoverFlags = 0;
-  bool m_bIgnoreCommonSpeed = false;
-};
-
-// Hold the places of the destination.
-class Default : public MovementBase {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::Default";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Default>(); }
-};
-
-// Turn every unit in place to m_fDirection.
-class Rotate : public MovementBase {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::Rotate";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Rotate>(); }
-  float m_fDirection = 0.0f;  // radians
 };
 
 // Attack the enemy companies, placed around m_ptAttack, each company firing m_CompanyWeapon.
@@ -101,27 +58,6 @@ class AttackOnce : public Attack {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::AttackOnce";
   std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<AttackOnce>(); }
-};
-
-// Stop and hold the formation the companies stand in.
-class CancelActivity : public TaskForce {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::CancelActivity";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<CancelActivity>(); }
-};
-
-// Hold until the idle order is released.
-class Idle : public CancelActivity {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::Idle";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<Idle>(); }
-};
-
-// Do nothing and keep the order from completing.
-class NeutralBehaviour : public TaskForce {
- public:
-  static constexpr const char* kTypeName = "class logic::taskforce::NeutralBehaviour";
-  std::unique_ptr<TaskForce> CreateEmpty() const override { return std::make_unique<NeutralBehaviour>(); }
 };
 
 // Fire at a point on the map.

@@ -390,7 +390,8 @@ TEST_F(TacticsTest, TheDebugNameIsTheBareClassIdAndCompanies) {
   tf.m_companies = {7, 9};
   kv::kvString name;
   EXPECT_EQ(&tf.GetDebugName(name), &name);
-  EXPECT_EQ(name, u"Movement(3)\nCompanies: 7 9 ");
+  // The base text, then the movement's own tail with the destination's reference point.
+  EXPECT_EQ(name, u"Movement(3)\nCompanies: 7 9 ,\n destination:  0, 0 \n Enemies:");
 }
 
 TEST_F(TacticsTest, ADeletedTaskForceLeavesNoSquadEvaluationOrId) {
@@ -455,7 +456,8 @@ TEST_F(TacticsTest, ABattleSavedMidPlanReloadsAndRunsOnIdentically) {
   logic::SetCurrentCombatState(&cs);
   Advance(8000);
   EXPECT_EQ(SaveGame(cs), fromLoaded);
-  EXPECT_EQ(cs.GetGroup(g)->currentOrder()->getTypeId(), logic::order::kOrderCancelActivity);
+  // The cancel order completed on both: its task force marks every company complete.
+  EXPECT_EQ(cs.GetGroup(g)->currentOrder()->getTypeId(), logic::order::kOrderDefault);
 }
 
 }  // namespace
