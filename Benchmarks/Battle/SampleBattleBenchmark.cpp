@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   options.params.modes[1] = u"ai";
   options.endTimeMs = 120000;
   options.checksumIntervalMs = 1000;
-  options.orders = {logic::MoveCompanyOrder(5000, 0, u"Riflemen", 24.0f, 32.0f)};
+  options.orders = {logic::MoveCompanyOrder(5000, 0, u"RifleSquad", 24.0f, 32.0f)};
   std::string checksumFile;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -12,7 +12,7 @@ local kLines = { sample_field = 1, sample_field_large = 8 }
 local kLineSpacing = 7
 -- Each race's line: prototype, metres toward the enemy, metres across (to the left).
 local kLine = {
-  allies = { { "Riflemen", 0, 0 }, { "Vickers", 0, 3 }, { "Tanks", -7, 0 }, { "AtGun", -10, 3 } },
+  allies = { { "RifleSquad", 0, 0 }, { "Vickers", 0, 3 }, { "Tanks", -7, 0 }, { "AtGun", -10, 3 } },
   axis = { { "Grenadiers", 0, 0 }, { "MachineGuns", 0, 3 }, { "Panzers", -7, 0 }, { "FieldGun", -10, 3 } },
 }
 

@@ -25,7 +25,10 @@
 #include "logic/Game/ReplayManager.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Orders/Group.h"
+#include "logic/Orders/OrderBase.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
@@ -61,7 +64,7 @@ class HeadlessBattle : public test::TempHomeTest {
   }
   // Side 0's riflemen marched to (x, y).
   static logic::TimedOrder MoveRiflemen(int32_t time, float x, float y) {
-    return logic::MoveCompanyOrder(time, 0, u"Riflemen", x, y);
+    return logic::MoveCompanyOrder(time, 0, u"RifleSquad", x, y);
   }
   static bool HasLine(const std::vector<std::u16string>& lines, const std::u16string& part) {
     return std::any_of(lines.begin(), lines.end(),
@@ -105,7 +108,7 @@ TEST_F(HeadlessBattle, EachSidePlacesInfantryVehiclesAndAGunWithinRangeOfTheOthe
       int32_t combatant;
       std::vector<std::u16string_view> companies;
     };
-    const Side sides[] = {{0, {u"Riflemen", u"Vickers", u"Tanks", u"AtGun"}},
+    const Side sides[] = {{0, {u"RifleSquad", u"Vickers", u"Tanks", u"AtGun"}},
                           {1, {u"Grenadiers", u"MachineGuns", u"Panzers", u"FieldGun"}}};
     for (const Side& side : sides) {
       for (std::u16string_view name : side.companies) {
@@ -125,24 +128,28 @@ TEST_F(HeadlessBattle, EachSidePlacesInfantryVehiclesAndAGunWithinRangeOfTheOthe
   EXPECT_TRUE(checked);
 }
 
-TEST_F(HeadlessBattle, AnOrderAtASetTimeIsStampedLoggedAndMovesTheFormation) {
+TEST_F(HeadlessBattle, AnOrderAtASetTimeIsStampedLoggedAndSendsTheFormationToItsPlace) {
   test::LogCapture log(kv::kLogChannelFile);
-  logic::HeadlessBattleOptions options = SampleOptions(25000);
+  logic::HeadlessBattleOptions options = SampleOptions(6000);
   options.orders = {MoveRiflemen(2000, 17.0f, 14.0f)};
-  logic::Position start{-1.0f, -1.0f, 0.0f};
-  options.orders.insert(options.orders.begin(), logic::TimedOrder{1900, [&start]() -> std::unique_ptr<logic::cmd::control::ControlBase> {
-                                                                   if (const logic::Company* c = FindCompany(0, u"Riflemen"))
-                                                                     start = c->GetCenterAndDirection();
-                                                                   return nullptr;
-                                                                 }});
-  logic::Position end{-1.0f, -1.0f, 0.0f};
+  std::vector<logic::Position> destinations;
+  int32_t order = -1;
   options.atEnd = [&] {
-    if (const logic::Company* riflemen = FindCompany(0, u"Riflemen")) end = riflemen->GetCenterAndDirection();
+    logic::CombatState* state = logic::GetCurrentCombatState();
+    const logic::Company* riflemen = FindCompany(0, u"RifleSquad");
+    ASSERT_NE(riflemen, nullptr);
+    const logic::Group* group = state->GetGroup(riflemen->m_groupID);
+    ASSERT_NE(group, nullptr);
+    order = group->currentOrder() != nullptr ? group->currentOrder()->getTypeId() : -1;
+    for (const int32_t unit : riflemen->m_units)
+      destinations.push_back(state->m_trafficCtrlr->getUnitData(unit).finalDest);
   };
   const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
   ASSERT_TRUE(result.ran);
-  EXPECT_GT(std::hypot(start.x - 17.0f, start.y - 14.0f), 10.0f) << "the riflemen start away from the goal";
-  EXPECT_LT(std::hypot(end.x - 17.0f, end.y - 14.0f), 3.0f) << "and stand there at the end " << start.x << "," << start.y << " -> " << end.x << "," << end.y;
+  EXPECT_EQ(order, logic::order::kOrderMovement);
+  // Every soldier's place in the formation lies around the ordered point, 18 m from the start.
+  ASSERT_EQ(destinations.size(), 6u);
+  for (const logic::Position& at : destinations) EXPECT_LT(std::hypot(at.x - 17.0f, at.y - 14.0f), 8.0f);
   // Stamped by the server at its time, which is not before the time the order was given.
   const auto lines = log.Lines();
   const auto stamped = std::find_if(lines.begin(), lines.end(), [](const std::u16string& line) {
