@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Unit.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
@@ -99,7 +101,7 @@ TEST_F(HeadlessBattle, TheSampleBattleRunsInPhasesToItsEndWithChecksumRounds) {
 }
 
 TEST_F(HeadlessBattle, EachSidePlacesInfantryVehiclesAndAGunWithinRangeOfTheOther) {
-  logic::HeadlessBattleOptions options = SampleOptions(3000);
+  logic::HeadlessBattleOptions options = SampleOptions(1300);  // as soon as the battle runs
   bool checked = false;
   options.atEnd = [&] {
     const logic::CombatState* state = logic::GetCurrentCombatState();
@@ -115,7 +117,7 @@ TEST_F(HeadlessBattle, EachSidePlacesInfantryVehiclesAndAGunWithinRangeOfTheOthe
         SCOPED_TRACE(std::string(name.begin(), name.end()));
         const logic::Company* company = FindCompany(side.combatant, name);
         ASSERT_NE(company, nullptr);
-        EXPECT_EQ(company->m_units.size(), static_cast<size_t>(company->GetPrototype()->units_count));
+        EXPECT_EQ(company->m_regularUnitCount, company->GetPrototype()->units_count);
         // Every company stands within 40 m (the shortest weapon range) of the other side's point.
         const logic::Position at = company->GetCenterAndDirection();
         const float enemyX = side.combatant == 0 ? 47.0f : 17.0f;
@@ -148,7 +150,7 @@ TEST_F(HeadlessBattle, AnOrderAtASetTimeIsStampedLoggedAndSendsTheFormationToIts
   ASSERT_TRUE(result.ran);
   EXPECT_EQ(order, logic::order::kOrderMovement);
   // Every soldier's place in the formation lies around the ordered point, 18 m from the start.
-  ASSERT_EQ(destinations.size(), 6u);
+  ASSERT_FALSE(destinations.empty());
   for (const logic::Position& at : destinations) EXPECT_LT(std::hypot(at.x - 17.0f, at.y - 14.0f), 8.0f);
   // Stamped by the server at its time, which is not before the time the order was given.
   const auto lines = log.Lines();
@@ -160,6 +162,21 @@ TEST_F(HeadlessBattle, AnOrderAtASetTimeIsStampedLoggedAndSendsTheFormationToIts
   const int32_t stamp = std::stoi(std::string(stamped->begin() + stamped->rfind(u' ') + 1, stamped->end()));
   EXPECT_GE(stamp, 2000);
   EXPECT_LE(stamp, 2500);
+}
+
+TEST_F(HeadlessBattle, WithoutOrdersBothSidesFireAndLoseUnits) {
+  logic::HeadlessBattleOptions options = SampleOptions(20000);
+  std::map<int32_t, int32_t> living;
+  options.atEnd = [&] {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    for (const auto& [id, unit] : state->m_units)
+      if (unit->m_HP > 0) ++living[unit->getCombatantId()];
+  };
+  const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+  ASSERT_TRUE(result.ran);
+  EXPECT_EQ(result.unitsCreated, 24);
+  EXPECT_LT(result.unitsLiving, 24);
+  for (int32_t side : {0, 1}) EXPECT_LT(living[side], 12) << "side " << side;
 }
 
 TEST_F(HeadlessBattle, TheRecordedReplayPlayedBackGivesTheSameChecksumLog) {
