@@ -33,13 +33,8 @@ void CancelActivity::Start() {
 }
 
 void CancelActivity::UpdateOrderCompletion() {
-  const CombatState* state = GetCombatState();
-  if (state == nullptr) return;
-  for (int32_t companyID : m_companies) {
-    const Company* company = state->GetCompany(companyID);
-    order::OrderBase* order = company ? CurrentOrderOf(*company) : nullptr;
-    if (order != nullptr) order->setCompanyComplete(companyID, true);
-  }
+  for (int32_t companyID : m_companies)
+    if (order::OrderBase* order = CurrentOrderOf(companyID)) order->setCompanyComplete(companyID, true);
 }
 
 // ---- Idle ----
@@ -47,11 +42,8 @@ void CancelActivity::UpdateOrderCompletion() {
 void Idle::Serialize(kv::Archive& ar) { ar.BaseClass<CancelActivity>(*this); }
 
 void Idle::UpdateOrderCompletion() {
-  const CombatState* state = GetCombatState();
-  if (state == nullptr) return;
   for (int32_t companyID : m_companies) {
-    const Company* company = state->GetCompany(companyID);
-    auto* idle = dynamic_cast<order::Idle*>(company ? CurrentOrderOf(*company) : nullptr);
+    auto* idle = dynamic_cast<order::Idle*>(CurrentOrderOf(companyID));
     if (idle != nullptr && idle->getTypeId() == order::kOrderIdle && idle->m_eStatus == order::Idle::kReleased)
       idle->setCompanyComplete(companyID, true);
   }
@@ -65,9 +57,8 @@ void NeutralBehaviour::UpdateOrderCompletion() {
   const CombatState* state = GetCombatState();
   if (state == nullptr) return;
   for (int32_t companyID : m_companies) {
-    const Company* company = state->GetCompany(companyID);
-    if (company == nullptr) return;  // the companies after a missing one are left as they are
-    if (order::OrderBase* order = CurrentOrderOf(*company)) order->setCompanyComplete(companyID, false);
+    if (state->GetCompany(companyID) == nullptr) return;  // the companies after a missing one stay as they are
+    if (order::OrderBase* order = CurrentOrderOf(companyID)) order->setCompanyComplete(companyID, false);
   }
 }
 

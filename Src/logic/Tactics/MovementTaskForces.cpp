@@ -37,7 +37,8 @@ void PostOrderChange() {
 }
 
 bool SameWaypoints(const std::list<MapPoint2>& a, const std::list<MapPoint2>& b) {
-  return std::ranges::equal(a, b, [](const MapPoint2& p, const MapPoint2& q) { return squad::SamePlace(p.x, p.y, q.x, q.y); });
+  return std::ranges::equal(a, b,
+                            [](const MapPoint2& p, const MapPoint2& q) { return squad::SamePlace(p.x, p.y, q.x, q.y); });
 }
 
 // Whether the unit stands on the point the traffic controller holds as its destination.
@@ -70,9 +71,10 @@ std::unique_ptr<squad::Mover> MakeFormationMover(const Company& company, const S
   return mover;
 }
 
-order::OrderBase* CurrentOrderOf(const Company& company) {
+order::OrderBase* CurrentOrderOf(int32_t companyID) {
   const CombatState* state = CombatStateAccessor::GetCombatState();
-  const Group* group = state ? state->GetGroup(company.m_groupID) : nullptr;
+  const Company* company = state ? state->GetCompany(companyID) : nullptr;
+  const Group* group = company ? state->GetGroup(company->m_groupID) : nullptr;
   return group ? group->currentOrder() : nullptr;
 }
 
@@ -199,7 +201,7 @@ void Movement::UpdateOrderCompletion() {
     const Company* company = state->GetCompany(companyID);
     if (company == nullptr) continue;
     squad::SquadBase* squad = findSquad(companyID, squad::SquadBase::kKindMover);
-    order::OrderBase* order = CurrentOrderOf(*company);
+    order::OrderBase* order = CurrentOrderOf(companyID);
     auto* movement = dynamic_cast<order::Movement*>(order);
     auto* mover = dynamic_cast<squad::Mover*>(squad);
     if (movement != nullptr && mover != nullptr) {
@@ -241,8 +243,8 @@ void Movement::TakeOver(TaskForce* previous) {
   auto* before = dynamic_cast<Movement*>(previous);
   CombatState* state = GetCombatState();
   if (before == nullptr || state == nullptr) return;
-  if (!m_Destination.isEqual(before->m_Destination) || !SameWaypoints(m_IntermediatePoints, before->m_IntermediatePoints))
-    return;
+  if (!m_Destination.isEqual(before->m_Destination)) return;
+  if (!SameWaypoints(m_IntermediatePoints, before->m_IntermediatePoints)) return;
   for (int32_t companyID : m_companies) {
     squad::Mover* mover = FindMover(*before, companyID);
     if (mover == nullptr || mover->m_sTempShape != m_sTempShape || mover->m_bPreferBackward != m_bPreferBackward ||
@@ -347,11 +349,13 @@ void Rotate::Start() {
     Layout turned;
     turned.transform(present.getX(), present.getY(), m_fDirection, false);
     for (int32_t companyID : present.getCompanyIds()) {
+      const Company* company = state->GetCompany(companyID);
+      if (company == nullptr) continue;
       // Every unit keeps its place and faces the direction.
       const Position anchor{present.getShape(companyID)->getX(), present.getShape(companyID)->getY(), m_fDirection};
       std::unique_ptr<AbsoluteShape> shape = MakeCompanyAbsoluteShape(companyID, &anchor);
       int32_t index = 0;
-      for (int32_t unitID : state->GetCompany(companyID)->m_units) {
+      for (int32_t unitID : company->m_units) {
         if (const Unit* unit = state->GetUnit(unitID))
           shape->setUnitPoint(index, {unit->m_position.x, unit->m_position.y, m_fDirection});
         ++index;
@@ -390,7 +394,7 @@ void Rotate::UpdateOrderCompletion() {
     const squad::AttackerSimple* attacker = FindAttacker(*this, companyID);
     if (attacker != nullptr && attacker->m_bHasEnemies)
       complete = finished->second + dsp::GetGameTweakables().m_nRotateEnemyHold < now;
-    if (order::OrderBase* order = CurrentOrderOf(*company)) order->setCompanyComplete(companyID, complete);
+    if (order::OrderBase* order = CurrentOrderOf(companyID)) order->setCompanyComplete(companyID, complete);
   }
 }
 

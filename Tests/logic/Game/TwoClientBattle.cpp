@@ -12,6 +12,7 @@
 #include "logic/Combat/Repeater.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "logic/Orders/Group.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/Unit.h"
 #include "tests/logic/Movement/SquadSetup.h"
@@ -45,9 +46,7 @@ void TestOrder::Apply(logic::CombatState& state) {
   state.AddUnit(std::move(unit), -1);
 }
 
-namespace {
-
-// A tank on tracks, 8 a second; kept for the whole run, as units of every battle point to it.
+// A tank on tracks, 8 a second.
 const logic::UnitPrototype& MarchingTank() {
   static const std::unique_ptr<logic::UnitPrototype> tank = [] {
     auto p = std::make_unique<logic::UnitPrototype>();
@@ -65,6 +64,8 @@ const logic::UnitPrototype& MarchingTank() {
   }();
   return *tank;
 }
+
+namespace {
 
 std::map<const logic::CombatState*, std::vector<std::unique_ptr<logic::squad::Mover>>>& SquadKeeper() {
   static std::map<const logic::CombatState*, std::vector<std::unique_ptr<logic::squad::Mover>>> keeper;
@@ -97,6 +98,23 @@ void TestMarchOrder::Apply(logic::CombatState& state) {
   auto repeater = std::make_unique<logic::eval::Repeater<logic::squad::SquadBase>>(&mover);
   repeater->Init(-1, 2, mover.m_ID);
   state.m_evaluationQueue->Add(std::move(repeater));
+}
+
+bool TestCompaniesOrder::Registered() { return RegisterOnce<TestCompaniesOrder>("TwoClientTestCompanies"); }
+
+void TestCompaniesOrder::Apply(logic::CombatState& state) {
+  const logic::UnitPrototype& tank = MarchingTank();
+  const float spacing = 2.0f * tank.radius + 3.0f;
+  const int32_t group = state.AddGroup(std::make_unique<logic::Group>(), -1);
+  for (int32_t c = 0; c < kCompanies; ++c) {
+    const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
+    for (int32_t i = 0; i < kTanks; ++i) {
+      const logic::Position at{m_at.x + spacing * static_cast<float>(i % 2),
+                               m_at.y + 40.0f * static_cast<float>(c) + spacing * static_cast<float>(i / 2), 0.0f};
+      movement_test::AddCompanyMember(state, tank, at, company);
+    }
+    state.GetGroup(group)->addCompany(company);
+  }
 }
 
 std::vector<std::unique_ptr<logic::squad::Mover>>& TestMarchOrder::SquadsOf(const logic::CombatState& state) {
@@ -146,6 +164,7 @@ void TwoClientBattleTest::SetUp() {
   m_savedTweakables = dsp::GetGameTweakables();
   ASSERT_TRUE(TestOrder::Registered());
   ASSERT_TRUE(TestMarchOrder::Registered());
+  ASSERT_TRUE(TestCompaniesOrder::Registered());
   ASSERT_NE((new hrxNetLayerLoopback(u"peer"))->Register(), -1);
   kv::kvDMNode* scenario = Data().GetNode(u"/root/game/scenarios/singles/scenario[@name='scen']");
   ASSERT_NE(scenario, nullptr);

@@ -17,8 +17,10 @@
 //   combatant at a point drawn from the battle's own generator, so every order shows in the
 //   checksums, and only a sender that commands the combatant may give it.
 // - TestMarchOrder marches a new company of its combatant with a mover set going as a task force
-//   does it; the battle has no task forces yet to own squads, so each battle's squads stay with the
-//   order's keeper (SquadsOf) until the fixture forgets them, after the battles are gone.
+//   does it, outside any task force: each battle's squads stay with the order's keeper (SquadsOf)
+//   until the fixture forgets them, after the battles are gone.
+// - TestCompaniesOrder places companies of tanks in one group, for the real orders and the task
+//   forces the tactics layer plans from them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +32,7 @@
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Movement/Mover.h"
 #include "logic/Orders/ControlBase.h"
+#include "logic/Units/UnitPrototype.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/SteppedClock.h"
@@ -95,6 +98,33 @@ class TestMarchOrder : public logic::cmd::control::ControlBase {
   logic::MapPoint m_through{};
   logic::MapPoint m_to{};
 };
+
+// TestCompaniesOrder makes kCompanies companies of kTanks tanks each for its combatant, standing in
+// squares 40 apart along +y from its point, all in one new group, as the scenario would place them.
+class TestCompaniesOrder : public logic::cmd::control::ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class test::TestCompaniesOrder";
+  static constexpr int32_t kCompanies = 3;
+  static constexpr int32_t kTanks = 3;
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  TestCompaniesOrder() = default;
+  TestCompaniesOrder(int32_t combatant, logic::MapPoint at) : m_combatant(combatant), m_at(at) {}
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<ControlBase>(*this).Member("m_combatant", m_combatant).Member("m_x", m_at.x).Member("m_y", m_at.y);
+  }
+  void Apply(logic::CombatState& state) override;
+  bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override {
+    return sender.Commands(m_combatant);
+  }
+
+  int32_t m_combatant = -1;
+  logic::MapPoint m_at{};
+};
+
+// The tank every test order makes; kept for the whole run, as units of every battle point to it.
+const logic::UnitPrototype& MarchingTank();
 
 // A game client that keeps, per tick, what the test compares between clients.
 class RecordedClient : public logic::GameClient {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -16,9 +17,19 @@
 #include "logic/Scenario/ScEvent.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Scenario/GameStatistics.h"
+#include "logic/Combat/EvaluationQueue.h"
+#include "logic/Game/Angles.h"
+#include "logic/Orders/CompanyOrderCommands.h"
+#include "logic/Orders/Group.h"
+#include "logic/Orders/OrderBase.h"
+#include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Unit.h"
 #include "tests/logic/Combat/OpenFieldMap.h"
 #include "tests/logic/Game/TwoClientBattle.h"
+#include "tests/logic/Movement/SquadSetup.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Archive/ArchiveItems.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 
@@ -69,6 +80,19 @@ class TwoClientLockstep : public test::TwoClientBattleTest {
       Turn();
     }
     return -1;
+  }
+  // At least `least` checksum rounds, each the same on both clients, and no abort or error.
+  void ExpectAgreeingRounds(size_t least) {
+    const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
+    ASSERT_GE(rounds, least);
+    for (size_t i = 0; i < rounds; ++i) {
+      EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
+      EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
+    }
+    EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
+    EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
+    EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+    EXPECT_TRUE(m_game->errors.empty());
   }
   // The hook that makes the guest's battle drift: one unit that only it has.
   void ChangeTheGuestsBattle() {
@@ -177,16 +201,120 @@ TEST_F(TwoClientLockstep, ACompanyMarchedByAMoverKeepsBothClientsInStep) {
     EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
 
   // Every checksum round of the march agreed.
-  const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
-  ASSERT_GE(rounds, 10u);
-  for (size_t i = 0; i < rounds; ++i) {
-    EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
-    EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
+  ExpectAgreeingRounds(10);
+}
+
+// A battle saved as a saved game keeps it: the prototypes, the test tank, then the state.
+struct SavedBattle {
+  logic::CombatState& cs;
+  void Serialize(kv::Archive& ar) {
+    logic::PrototypeSerializer prototypes;
+    ar.Member("prototypes", prototypes)
+        .Member("tank", kv::CrossTarget(const_cast<logic::UnitPrototype&>(test::MarchingTank())))
+        .Member("(*m_combatState)", kv::CrossTarget(cs));
   }
-  EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
-  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
-  EXPECT_TRUE(m_game->errors.empty());
+};
+
+std::vector<uint8_t> SaveBattle(logic::CombatState& cs) {
+  ArchiveHolder holder;
+  kv::kvMemStream stream;
+  SavedBattle battle{cs};
+  EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, battle));
+  return stream.ToBytes();
+}
+
+// The CRC of the saved battle loaded into a state of its own and run on to the time; the map
+// file's data is lent by `live`.
+uint32_t LoadedAndRunOn(const std::vector<uint8_t>& saved, logic::CombatState& live, int32_t time) {
+  logic::CombatState* current = logic::GetCurrentCombatState();
+  auto copy = std::make_unique<logic::CombatState>();
+  copy->m_pMap = live.m_pMap;
+  copy->m_pLayerGraphs = live.m_pLayerGraphs;
+  std::vector<uint8_t> bytes = saved;
+  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  ArchiveHolder holder;
+  SavedBattle battle{*copy};
+  const bool loaded = kv::LoadRoot(*holder.CreateBinary(), stream, battle);
+  EXPECT_TRUE(loaded);
+  if (loaded) copy->m_evaluationQueue->RunUntil(time);
+  const uint32_t crc = copy->CalcCRC(15);
+  copy->m_pMap = nullptr;
+  copy->m_pLayerGraphs = nullptr;
+  // The copy's task forces end with it, against its own queue and squad ids.
+  logic::SetCurrentCombatState(copy.get());
+  copy.reset();
+  logic::SetCurrentCombatState(current);
+  return crc;
+}
+
+TEST_F(TwoClientLockstep, AMarchThroughTwoWaypointsAndARotationKeepBothClientsInStepAndSurviveASave) {
+  std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);  // room to march
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  m_host->extraDraws = 7;
+  m_host->SendControl(std::make_unique<test::TestCompaniesOrder>(0, logic::MapPoint{30.0f, 40.0f}));
+  for (int32_t i = 0; i < 3; ++i) Turn();
+
+  // The three companies of tanks, in one group.
+  const auto tanksOf = [](logic::CombatState& cs) {
+    std::vector<int32_t> ids;
+    for (const auto& [id, company] : cs.m_companies) {
+      const logic::Unit* first = company->m_units.empty() ? nullptr : cs.GetUnit(company->m_units.front());
+      if (first != nullptr && first->getPrototype() == &test::MarchingTank()) ids.push_back(id);
+    }
+    return ids;
+  };
+  const std::vector<int32_t> companies = tanksOf(BattleOf(*m_host));
+  ASSERT_EQ(companies.size(), size_t{test::TestCompaniesOrder::kCompanies});
+  ASSERT_EQ(tanksOf(BattleOf(*m_guest)), companies);
+  const int32_t group = BattleOf(*m_host).GetCompany(companies[0])->m_groupID;
+  const auto orderOf = [group](RecordedClient& client) {
+    return BattleOf(client).GetGroup(group)->currentOrder()->getTypeId();
+  };
+  const auto bothAt = [&](int32_t type) { return orderOf(*m_host) == type && orderOf(*m_guest) == type; };
+
+  auto move = std::make_unique<logic::cmd::control::MoveCompaniesToPoint>();
+  move->m_companies.assign(companies.begin(), companies.end());
+  for (size_t i = 0; i < companies.size(); ++i) {
+    std::vector<logic::MapPoint> slots;
+    const float y = 40.0f + 40.0f * static_cast<float>(i);
+    for (int32_t k = 0; k < test::TestCompaniesOrder::kTanks; ++k)
+      slots.push_back({110.0f, y + 9.0f * static_cast<float>(k)});
+    move->m_layout.setShape(companies[i], movement_test::Formation({110.0f, y, 0.0f}, slots));
+  }
+  move->m_waypoints = {{60.0f, 100.0f}, {80.0f, 100.0f}};
+  m_host->SendControl(std::move(move));
+
+  // Mid-march both save the same battle, and a copy loaded from it runs on to the same checksum.
+  for (int32_t i = 0; i < 30; ++i) Turn();
+  ASSERT_TRUE(bothAt(logic::order::kOrderMovement));
+  logic::CombatState& host = BattleOf(*m_host);
+  const std::vector<uint8_t> saved = SaveBattle(host);
+  EXPECT_EQ(SaveBattle(BattleOf(*m_guest)), saved);
+  for (int32_t i = 0; i < 20; ++i) Turn();
+  const uint32_t live = host.CalcCRC(15);
+  EXPECT_EQ(LoadedAndRunOn(saved, host, host.GetTime()), live);
+
+  int32_t turns = 0;
+  for (; turns < 800 && !bothAt(logic::order::kOrderDefault); ++turns) Turn();
+  ASSERT_TRUE(bothAt(logic::order::kOrderDefault)) << "the march completes";
+
+  auto rotate = std::make_unique<logic::cmd::control::RotateCompanies>();
+  rotate->m_companies.assign(companies.begin(), companies.end());
+  rotate->m_fDirection = 1.5f;
+  m_host->SendControl(std::move(rotate));
+  for (turns = 0; turns < 10 && !bothAt(logic::order::kOrderRotate); ++turns) Turn();
+  ASSERT_TRUE(bothAt(logic::order::kOrderRotate));
+  for (turns = 0; turns < 400 && !bothAt(logic::order::kOrderDefault); ++turns) Turn();
+  ASSERT_TRUE(bothAt(logic::order::kOrderDefault)) << "the rotation completes";
+  for (RecordedClient* client : {m_host, m_guest})
+    for (int32_t company : companies)
+      for (int32_t id : BattleOf(*client).GetCompany(company)->m_units)
+        EXPECT_TRUE(logic::AnglesEqual(BattleOf(*client).GetUnit(id)->m_position.heading, 1.5f)) << id;
+  for (const auto& [id, unit] : BattleOf(*m_host).m_units)
+    EXPECT_EQ(unit->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
+
+  ExpectAgreeingRounds(10);
 }
 
 TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
