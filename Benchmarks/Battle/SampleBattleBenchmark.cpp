@@ -1,9 +1,11 @@
-// The sample battle, headless and unpaced: the sample folder's scenario started as a quick combat
-// (server, client over the loopback transport, loading phases) and run to the given game time as
-// fast as the simulation goes. Prints the game seconds simulated per wall-clock second, and
-// writes the checksum rounds ("round <n> time <ms> checksum <hex>") when asked, so that builds
-// can be compared round by round.
+// The sample battle, headless and unpaced: the sample folder's large scenario (eight lines of
+// companies a side, about 2 x 100 units, placed by its mission script) started as a quick combat
+// (server, client over the loopback transport, loading phases), with one march ordered at 5 s, and
+// run to the given game time as fast as the simulation goes. Prints the game seconds simulated per
+// wall-clock second, and writes the checksum rounds ("round <n> time <ms> checksum <hex>") when
+// asked, so that builds can be compared round by round.
 //   bin/sample_battle_bench [game seconds = 120] [--checksums <file>] [--folder <game folder>]
+//                           [--scenario <name> = sample_field_large]
 // Exits 1 when the battle did not start or did not reach its end.
 #include <chrono>
 #include <cstdio>
@@ -12,15 +14,17 @@
 #include <string>
 
 #include "logic/Game/HeadlessBattle.h"
+#include "zorez/Text/kvString.h"
 
 int main(int argc, char** argv) {
   logic::HeadlessBattleOptions options;
   options.gameFolder = FIELDRUN_SAMPLE_DIR;
-  options.params.scenario = u"sample_field";
-  options.params.modes[0] = u"human";
+  options.params.scenario = u"sample_field_large";
+  options.params.modes[0] = u"ai";
   options.params.modes[1] = u"ai";
   options.endTimeMs = 120000;
   options.checksumIntervalMs = 1000;
+  options.orders = {logic::MoveCompanyOrder(5000, 0, u"RifleSquad", 24.0f, 32.0f)};
   std::string checksumFile;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -28,11 +32,14 @@ int main(int argc, char** argv) {
       checksumFile = argv[++i];
     } else if (arg == "--folder" && i + 1 < argc) {
       options.gameFolder = argv[++i];
+    } else if (arg == "--scenario" && i + 1 < argc) {
+      options.params.scenario = kv::kvString::FromUtf8(argv[++i]);
     } else {
       char* end = nullptr;
       const long seconds = std::strtol(arg.c_str(), &end, 10);
       if (end == arg.c_str() || *end != '\0' || seconds < 1 || seconds > 24 * 3600) {
-        std::fprintf(stderr, "usage: %s [game seconds = 120] [--checksums <file>] [--folder <game folder>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [game seconds = 120] [--checksums <file>] [--folder <game folder>] "
+                             "[--scenario <name>]\n", argv[0]);
         return 2;
       }
       options.endTimeMs = static_cast<int32_t>(seconds * 1000);
@@ -57,7 +64,7 @@ int main(int argc, char** argv) {
   }
   const double game = result.gameTimeMs / 1000.0;
   std::printf("sample battle: %.1f game s in %.3f wall s (start-up and loading included): %.1f game s per wall s, "
-              "%zu checksum rounds\n",
-              game, wall, game / wall, result.rounds.size());
+              "%zu checksum rounds, %d units made, %d living at the end\n",
+              game, wall, game / wall, result.rounds.size(), result.unitsCreated, result.unitsLiving);
   return 0;
 }

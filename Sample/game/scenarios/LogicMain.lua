@@ -1,6 +1,58 @@
 -- The sample battle's mission logic. The client runs this file once when the battle is set up,
 -- with the globals `scenario` (the scenario's data as tables) and `properties`; each side the
--- computer leads then calls LogicMain(combatant id, first run) on its schedule. The sample has no
--- objectives: the sides only fight.
+-- computer leads then calls LogicMain(combatant id, first run) on its schedule.
+--
+-- On its first run each side asks for its companies at its reinforcement point, facing the other
+-- side's point: infantry, machine guns, vehicles and a gun, in one line or, in the large field,
+-- in eight lines side by side. Then the sides fight without orders.
+
+-- Lines of companies per scenario.
+local kLines = { sample_field = 1, sample_field_large = 8 }
+-- Metres between two lines.
+local kLineSpacing = 7
+-- Each race's line: prototype, metres toward the enemy, metres across (to the left).
+local kLine = {
+  allies = { { "RifleSquad", 0, 0 }, { "Vickers", 0, 3 }, { "Tanks", -7, 0 }, { "AtGun", -10, 3 } },
+  axis = { { "Grenadiers", 0, 0 }, { "MachineGuns", 0, 3 }, { "Panzers", -7, 0 }, { "FieldGun", -10, 3 } },
+}
+
+-- The reinforcement point of the combatant, and another side's point it faces.
+local function Points(combatantId)
+  local own, other
+  for _, point in pairs(scenario.combat.reinforcement.points) do
+    if point.combatant == combatantId then own = point else other = other or point end
+  end
+  return own, other
+end
+
+local function PlaceCompanies(helper, combatantId)
+  local own, other = Points(combatantId)
+  local line = kLine[helper:getCombatantRace()]
+  if own == nil or other == nil or line == nil then
+    helper:Echo("LogicMain: no place or line for combatant " .. combatantId)
+    return
+  end
+  local dx, dy = other.x - own.x, other.y - own.y
+  local length = math.sqrt(dx * dx + dy * dy)
+  local fx, fy = dx / length, dy / length -- toward the enemy
+  local lx, ly = -fy, fx                  -- to the left
+  local heading = math.deg(math.atan2(dy, dx))
+  local lines = kLines[helper:getScenarioName()] or 1
+  for k = 1, lines do
+    local across = (k - (lines + 1) / 2) * kLineSpacing
+    for _, company in ipairs(line) do
+      local ahead, left = company[2], company[3] + across
+      helper.AI:do_CreateCompany(-1, company[1], own.x + fx * ahead + lx * left, own.y + fy * ahead + ly * left,
+        heading)
+    end
+  end
+end
+
 function LogicMain(combatantId, firstRun)
+  local helper = getScriptHelper()
+  helper:PreProcess()
+  if firstRun == 1 then
+    PlaceCompanies(helper, combatantId)
+  end
+  helper:PostProcess()
 end

@@ -135,15 +135,11 @@ bool StartConsoleGame(const kv::kvConsoleArgs& arguments) {
     if (replays == nullptr) return false;
     lower.resize(lower.size() - kReplayExtension.size());
     if (!replays->LoadByName(lower)) return false;
-    ReplayCursor cursor;
     COMBAT_PARAMS recorded;
-    const bool read = replays->OpenCursor(ReplayManager::kChannelParams, 0, 0, cursor) &&
-                      replays->ReadObject(cursor, recorded);
-    if (!read) {
+    if (!replays->ReadStartParams(recorded)) {
       kv::kvLog::ErrorOn(kv::kLogChannelStatus, u"Invalid replay data");
       return false;
     }
-    replays->CloseCursor(cursor);
     params = recorded;
     params.mode = COMBAT_PARAMS::kModeReplay;
   } else {

@@ -13,9 +13,17 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Game/LGameQuickCombat.h"
+#include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Lockstep/ServerClock.h"
+#include "logic/Combat/Company.h"
+#include "logic/Orders/CompanyOrderCommands.h"
+#include "logic/Orders/LayoutManager.h"
+#include "logic/Orders/Shape.h"
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"
@@ -75,7 +83,12 @@ GameFolder* LoadGameFolder(const std::string& folder) {
 // instances are withdrawn again in reverse order.
 class Surroundings {
  public:
-  bool Build(const std::string& folder) {
+  bool Build(const std::string& folder, bool replays) {
+    // The program's replay manager when there is one, else one for this battle.
+    if (replays && ReplayManager::Instance() == nullptr) {
+      m_replays = std::make_unique<ReplayManager>();
+      m_replays->SetInstance(m_replays.get());
+    }
     m_folder = LoadGameFolder(folder);
     if (!m_folder->loaded) return Fail(u"game/main.xml was not loaded");
     m_folder->resources.SetInstance(&m_folder->resources);
@@ -97,6 +110,10 @@ class Surroundings {
       m_folder->data.SetInstance(nullptr);
       m_folder->resources.SetInstance(nullptr);
     }
+    if (m_replays != nullptr) {
+      m_replays->Clear();
+      m_replays->SetInstance(nullptr);
+    }
   }
 
   // One turn of the logic thread: the tree's tick, then its events. Nothing shows the display
@@ -113,6 +130,7 @@ class Surroundings {
     return false;
   }
 
+  std::unique_ptr<ReplayManager> m_replays;
   GameFolder* m_folder = nullptr;
   PublishedEventManager m_events;
   int32_t m_queue = -1;
@@ -140,6 +158,22 @@ class ClockInForce {
   ~ClockInForce() { SetServerClock(nullptr); }
 };
 
+// Loads "replay/<name>.rep" and takes the start parameters it recorded, to be played back.
+bool ReadReplayParams(const std::u16string& name, COMBAT_PARAMS& params) {
+  ReplayManager* replays = ReplayManager::Instance();
+  if (replays == nullptr || !replays->LoadByName(name)) {
+    kv::kvLog::Error(u"RunHeadlessBattle: the replay '%s' was not loaded", name.c_str());
+    return false;
+  }
+  if (!replays->ReadStartParams(params)) {
+    kv::kvLog::Error(u"RunHeadlessBattle: Invalid replay data in '%s'", name.c_str());
+    replays->Clear();
+    return false;
+  }
+  params.mode = COMBAT_PARAMS::kModeReplay;
+  return true;
+}
+
 }  // namespace
 
 HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
@@ -148,10 +182,11 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   ClockInForce clockInForce(&clock);
   ChecksumSettings checksums(options.checksumIntervalMs);
   Surroundings surroundings;
-  if (!surroundings.Build(options.gameFolder)) return result;
+  if (!surroundings.Build(options.gameFolder, options.record || !options.replay.empty())) return result;
 
   COMBAT_PARAMS params = options.params;
   params.mode = COMBAT_PARAMS::kModeLocal;
+  if (!options.replay.empty() && !ReadReplayParams(options.replay, params)) return result;
   auto* game = new LGameQuickCombat(u"ConsoleGameSingle");
   // A local quick combat runs no checksum rounds; these run them exactly as an online game does.
   game->m_ruleFlags |= GameServer::kChecksumFeature;
@@ -163,10 +198,11 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   }
 
   int32_t lastRoundTime = -1;
+  size_t nextOrder = 0;
   for (int32_t turn = 0; options.maxTurns == 0 || turn < options.maxTurns; ++turn) {
     surroundings.Turn();
     clock.m_ms += kTurnMs;
-    const GameClient* client = GetCurrentGameClient();
+    GameClient* client = GetCurrentGameClient();
     if (client == nullptr || client->GetPhase() == GameClient::kPhaseError) {
       kv::kvLog::Error(u"RunHeadlessBattle: the battle ended early, at turn %d", turn);
       break;
@@ -180,10 +216,23 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
                          lastRoundTime, client->m_lastCRC);
     }
     result.gameTimeMs = time;
+    if (client->GetPhase() == GameClient::kPhaseRunning) {
+      // Each order goes out with the next packet, as a player's order does.
+      for (; nextOrder < options.orders.size() && options.orders[nextOrder].time <= time; ++nextOrder) {
+        if (!options.orders[nextOrder].make) continue;
+        if (std::unique_ptr<cmd::control::ControlBase> order = options.orders[nextOrder].make())
+          client->SendControl(std::move(order));
+      }
+    }
     if (client->GetPhase() >= GameClient::kPhaseRunning && time >= options.endTimeMs) {
       result.ran = true;
       break;
     }
+  }
+  if (const CombatState* state = GetCurrentCombatState()) {
+    result.unitsCreated = state->m_nextUnitID;
+    for (const auto& [id, unit] : state->m_units)
+      if (unit->m_HP > 0) ++result.unitsLiving;
   }
   if (result.ran && options.atEnd) options.atEnd();
   kv::kvLog::Message(u"Battle: ends at game time %d", result.gameTimeMs);
@@ -193,6 +242,27 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
     current->Destroy();
   }
   return result;
+}
+
+TimedOrder MoveCompanyOrder(int32_t time, int32_t combatant, const std::u16string& prototype, float x, float y) {
+  return {time, [=]() -> std::unique_ptr<cmd::control::ControlBase> {
+            const CombatState* state = GetCurrentCombatState();
+            if (state == nullptr) return nullptr;
+            for (const auto& [id, company] : state->m_companies) {
+              if (company->m_combatantID != combatant || company->GetPrototype()->name != prototype) continue;
+              const CompanyPrototype* kind = company->GetPrototype();
+              std::unique_ptr<Shape> shape =
+                  rule::LayoutManager::CreateShape(kind->prototypeID, u"default", static_cast<uint32_t>(company->m_units.size()),
+                                                   kind->GetPrimaryUnitPrototype()->radius);
+              shape->setPosition(x, y, 0.0f);
+              auto move = std::make_unique<cmd::control::MoveCompaniesToPoint>();
+              move->m_companies = {id};
+              move->m_layout.setShape(id, std::move(shape));
+              move->m_bIgnoreEnemies = true;
+              return move;
+            }
+            return nullptr;
+          }};
 }
 
 std::string FormatChecksumRounds(const std::vector<ChecksumRound>& rounds) {

@@ -12,18 +12,36 @@
 // game (a local quick combat has none): each round's time and checksum go to the log and to the
 // result, so two runs, or two builds, compare round by round.
 //
+// Orders given at set game times travel as a player's do: through the game client to the server,
+// which stamps them with its time. With `record`, the battle writes "replay/last_replay.rep" (start
+// parameters and every stamped order) in the current folder, whose "replay" folder must exist; with
+// `replay`, a recorded battle is played back instead of starting one, so the two can be compared
+// round by round.
+//
 // Rules: one at a time per process, on one thread; the program's own services must not run
 // (tools, tests and benchmarks use it). The game folder holds "game/" and "PackageSources/data/";
 // its data tree is read on the first run and kept for the process (the prototype store holds on
 // to the first tree it reads), so a later change to its files needs a new process.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "logic/Game/CombatParams.h"
 
 namespace logic {
+
+namespace cmd::control {
+class ControlBase;
+}
+
+// An order sent once the battle's game time reaches `time`; made then, so that it can look the
+// battle up (which companies exist). A null order is not sent.
+struct TimedOrder {
+  int32_t time = 0;
+  std::function<std::unique_ptr<cmd::control::ControlBase>()> make;
+};
 
 struct ChecksumRound {
   int32_t time = 0;  // game time of the round, ms
@@ -35,6 +53,8 @@ struct HeadlessBattleResult {
   bool started = false;       // the game mode started its server and client
   bool ran = false;           // the client reached the running phase and the game time the end
   int32_t gameTimeMs = 0;     // the battle's game time when it ended
+  int32_t unitsCreated = 0;   // units the battle made, when it ended
+  int32_t unitsLiving = 0;    // of them, those still in the battle with hit points
   std::vector<ChecksumRound> rounds;
 };
 
@@ -47,10 +67,17 @@ struct HeadlessBattleOptions {
   // Called once the game time reaches the end, before the battle ends, with the battle and its
   // surroundings in place (tests save it there). It may end the battle or replace the game mode.
   std::function<void()> atEnd;
+  std::vector<TimedOrder> orders;  // sent in the order given, each once
+  bool record = false;             // record "replay/last_replay.rep"
+  std::u16string replay;           // play "replay/<name>.rep" back; params are then taken from it
 };
 
 // Runs the battle; the log says why when it did not start or run.
 HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options);
+
+// A march of the combatant's first company (lowest id) of the prototype to (x, y), in its default
+// formation and ignoring the enemy on the way, given at the time; nothing when it has no such company.
+TimedOrder MoveCompanyOrder(int32_t time, int32_t combatant, const std::u16string& prototype, float x, float y);
 
 // "round <n> time <ms> checksum <hex>" lines, one per round: the form the tools compare.
 std::string FormatChecksumRounds(const std::vector<ChecksumRound>& rounds);

@@ -101,12 +101,10 @@ void LeMainMenu::OnLoadReplay() {
     return;
   }
   COMBAT_PARAMS params;
-  ReplayCursor cursor;
-  if (!replays->OpenCursor(ReplayManager::kChannelParams, 0, 0, cursor) || !replays->ReadObject(cursor, params)) {
+  if (!replays->ReadStartParams(params)) {
     kv::kvLog::ErrorOn(kv::kLogChannelStatus, u"Invalid replay data");
     params = COMBAT_PARAMS();
   }
-  replays->CloseCursor(cursor);
   params.mode = COMBAT_PARAMS::kModeReplay;
   (new LGameQuickCombat(u"DevGameReplay"))->StartGame(params);
 }

@@ -74,6 +74,10 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
   // Decodes the next record of the cursor into the object; false when there is none or it fails.
   template <class T>
   bool ReadObject(ReplayCursor& cursor, T& object);
+  // The playback replay's start parameters (its channel-100 record at game time 0) into params;
+  // false when it has none or they do not decode.
+  template <class Params>
+  bool ReadStartParams(Params& params);
 
   // Stores the listener under the channel when it accepts it; false for null or a taken channel.
   bool AddListener(ReplayListenerBase* listener, int32_t channel);
@@ -139,6 +143,15 @@ bool ReplayManager::ReadObject(ReplayCursor& cursor, T& object) {
   const bool ok = kv::LoadRoot(*m_archive.Get(), stream, object);
   Unbind();
   return ok;
+}
+
+template <class Params>
+bool ReplayManager::ReadStartParams(Params& params) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  ReplayCursor cursor;
+  const bool read = OpenCursor(kChannelParams, 0, 0, cursor) && ReadObject(cursor, params);
+  CloseCursor(cursor);
+  return read;
 }
 
 }  // namespace logic

@@ -49,6 +49,8 @@ void GameClient::AdjustTime(int32_t time) {
 
 void GameClient::ScheduleControl(std::unique_ptr<cmd::control::ControlBase> command, int32_t time) {
   m_receivedOperations.push_back("ScheduleControl " + std::to_string(time));
+  if (command)
+    kv::kvLog::Message(u"GameClient: order %s at game time %d", cmd::control::ControlClassName(*command).c_str(), time);
   CombatState* state = StateOf(m_pCombat);
   if (state == nullptr) {
     // No battle to run it in: kept for whoever inspects the client.

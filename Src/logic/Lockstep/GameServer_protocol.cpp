@@ -21,12 +21,6 @@ namespace {
 // Pause kinds that only single-player modes relay.
 constexpr uint32_t kLocalPauseKinds[] = {3, 5};
 
-// The registered class name of an order, for the log.
-kv::kvString ClassNameOf(const cmd::control::ControlBase& command) {
-  const auto* record = kv::PatternFactory<cmd::CommandBase>::getInstance().GetFactoryInfoOf(&command);
-  return kv::kvString::FromUtf8(record != nullptr && record->GetTypeName() != nullptr ? record->GetTypeName() : "?");
-}
-
 }  // namespace
 
 void GameServer::OnHandshake(const std::u16string& text, const cmd::protocol::ServerParam& context) {
@@ -95,7 +89,7 @@ void GameServer::BroadcastControl(const std::vector<uint8_t>& block) {
     sender.battle = GetCurrentCombatState();
     if (!command->IsAdmittedFrom(sender)) {
       Refuse(u"GameServer::BroadcastControl", kv::kvString::Format(u"a %s order of client %d was refused",
-                                                                   ClassNameOf(*command).c_str(), sender.clientID));
+                                                                   cmd::control::ControlClassName(*command).c_str(), sender.clientID));
       return;
     }
   }

@@ -7,6 +7,7 @@
 #include "logic/Combat/Map.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Orders/Shape.h"
+#include "zorez/Factory/PatternFactory.h"
 
 namespace logic::cmd::control {
 
@@ -57,6 +58,11 @@ void ControlBase::Serialize(kv::Archive& ar) {
 bool ControlBase::SetParameter(uint32_t /*key*/, kv::variant value) {
   value.Clear();
   return false;
+}
+
+kv::kvString ControlClassName(const ControlBase& command) {
+  const auto* record = kv::PatternFactory<CommandBase>::getInstance().GetFactoryInfoOf(&command);
+  return kv::kvString::FromUtf8(record != nullptr && record->GetTypeName() != nullptr ? record->GetTypeName() : "?");
 }
 
 }  // namespace logic::cmd::control

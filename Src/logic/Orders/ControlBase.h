@@ -83,6 +83,9 @@ class ControlBase : public Command<CombatState> {
   bool m_prolonged = false;
 };
 
+// The class name the command is registered under (its type name), for the log; "?" for none.
+kv::kvString ControlClassName(const ControlBase& command);
+
 }  // namespace logic::cmd::control
 
 template <>

@@ -89,14 +89,20 @@ TEST_F(SampleBattle, ThePreferencesNameOnlyWhatTheyDefineAndTheSidesStartWithinR
     EXPECT_TRUE(Defines(u"preferences/prototypes/weapons/weapon", Text(item, u"weapon")));
     EXPECT_TRUE(Defines(u"preferences/prototypes/units/unit", Text(item, u"target")));
   }
-  const auto points = Nodes(u"game/scenarios/*/scenario/combat/reinforcement/points/point");
-  ASSERT_EQ(points.size(), 2u);
   const auto coordinate = [](kv::kvDMNode* point, const char16_t* axis) {
     return std::stof(kv::kvString(*point->GetAttribute(axis)).ToUtf8());
   };
-  const float distance = std::hypot(coordinate(points[0], u"x") - coordinate(points[1], u"x"),
-                                    coordinate(points[0], u"y") - coordinate(points[1], u"y"));
-  EXPECT_LT(distance, shortestReach) << "every weapon reaches the other side's start";
+  const auto scenarios = Nodes(u"game/scenarios/*/scenario");
+  ASSERT_FALSE(scenarios.empty());
+  for (kv::kvDMNode* scenario : scenarios) {
+    SCOPED_TRACE(kv::kvString(*scenario->GetAttribute(u"name")).ToUtf8());
+    kv::kvDMNodeCollection points(16);
+    scenario->FindNodes(u"combat/reinforcement/points/point", points);
+    ASSERT_EQ(points.Count(), 2u);
+    const float distance = std::hypot(coordinate(points.getItem(0), u"x") - coordinate(points.getItem(1), u"x"),
+                                      coordinate(points.getItem(0), u"y") - coordinate(points.getItem(1), u"y"));
+    EXPECT_LT(distance, shortestReach) << "every weapon reaches the other side's start";
+  }
 }
 
 TEST_F(SampleBattle, TheRoadsMeetAtTheFieldsCentre) {

@@ -1,29 +1,47 @@
 // The sample battle run headless: it starts from the sample folder through the real server and
 // client, reaches the running phase, ends at its game time, and gives the same checksum rounds
-// every time it runs. A scenario or folder that cannot start says so and runs nothing. A save of
-// the sample battle that is damaged or is another kind of file is refused with a clear message.
+// every time it runs. Its mission script places both sides' companies through the game client; an
+// order given at a set time moves a formation and is logged at its stamp; the replay the battle
+// records, played back, gives the same checksum rounds again. A scenario or folder that cannot
+// start says so and runs nothing. A save of the sample battle that is damaged or is another kind
+// of file is refused with a clear message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
 #include "logic/Game/HeadlessBattle.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Movement/TrafficController.h"
+#include "logic/Orders/ControlBase.h"
+#include "logic/Orders/Group.h"
+#include "logic/Orders/OrderBase.h"
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Unit.h"
 #include "platform/System/MessageBox.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 
 namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class HeadlessBattle : public test::TempHomeTest {
  protected:
@@ -31,12 +49,24 @@ class HeadlessBattle : public test::TempHomeTest {
     logic::HeadlessBattleOptions options;
     options.gameFolder = FIELDRUN_SAMPLE_DIR;
     options.params.scenario = u"sample_field";
-    options.params.modes[0] = u"human";
+    options.params.modes[0] = u"ai";
     options.params.modes[1] = u"ai";
     options.endTimeMs = endTimeMs;
     options.checksumIntervalMs = 1000;
     options.maxTurns = 2000;  // a battle that stops advancing fails instead of hanging
     return options;
+  }
+  // The first company of the combatant with the prototype, or null.
+  static const logic::Company* FindCompany(int32_t combatant, std::u16string_view prototype) {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    if (state == nullptr) return nullptr;
+    for (const auto& [id, company] : state->m_companies)
+      if (company->m_combatantID == combatant && company->GetPrototype()->name == prototype) return company;
+    return nullptr;
+  }
+  // Side 0's riflemen marched to (x, y).
+  static logic::TimedOrder MoveRiflemen(int32_t time, float x, float y) {
+    return logic::MoveCompanyOrder(time, 0, u"RifleSquad", x, y);
   }
   static bool HasLine(const std::vector<std::u16string>& lines, const std::u16string& part) {
     return std::any_of(lines.begin(), lines.end(),
@@ -67,6 +97,128 @@ TEST_F(HeadlessBattle, TheSampleBattleRunsInPhasesToItsEndWithChecksumRounds) {
   EXPECT_TRUE(HasLine(lines, u"GameClient: phase 5 at game time"));
   EXPECT_TRUE(HasLine(lines, u"Battle: checksum round 1 at game time"));
   EXPECT_FALSE(HasLine(lines, u"targeting.xml not found")) << "the sample carries its preferences";
+  EXPECT_TRUE(HasLine(lines, u"GameClient: order class logic::cmd::control::CreateCompany at game time"));
+}
+
+TEST_F(HeadlessBattle, EachSidePlacesInfantryVehiclesAndAGunWithinRangeOfTheOther) {
+  logic::HeadlessBattleOptions options = SampleOptions(1300);  // as soon as the battle runs
+  bool checked = false;
+  options.atEnd = [&] {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    ASSERT_NE(state, nullptr);
+    struct Side {
+      int32_t combatant;
+      std::vector<std::u16string_view> companies;
+    };
+    const Side sides[] = {{0, {u"RifleSquad", u"Vickers", u"Tanks", u"AtGun"}},
+                          {1, {u"Grenadiers", u"MachineGuns", u"Panzers", u"FieldGun"}}};
+    for (const Side& side : sides) {
+      for (std::u16string_view name : side.companies) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        const logic::Company* company = FindCompany(side.combatant, name);
+        ASSERT_NE(company, nullptr);
+        EXPECT_EQ(company->m_regularUnitCount, company->GetPrototype()->units_count);
+        // Every company stands within 40 m (the shortest weapon range) of the other side's point.
+        const logic::Position at = company->GetCenterAndDirection();
+        const float enemyX = side.combatant == 0 ? 47.0f : 17.0f;
+        EXPECT_LT(std::hypot(at.x - enemyX, at.y - 32.0f), 40.0f);
+      }
+    }
+    checked = true;
+  };
+  ASSERT_TRUE(RunHeadlessBattle(options).ran);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(HeadlessBattle, AnOrderAtASetTimeIsStampedLoggedAndSendsTheFormationToItsPlace) {
+  test::LogCapture log(kv::kLogChannelFile);
+  logic::HeadlessBattleOptions options = SampleOptions(6000);
+  options.orders = {MoveRiflemen(2000, 17.0f, 14.0f)};
+  std::vector<logic::Position> destinations;
+  int32_t order = -1;
+  options.atEnd = [&] {
+    logic::CombatState* state = logic::GetCurrentCombatState();
+    const logic::Company* riflemen = FindCompany(0, u"RifleSquad");
+    ASSERT_NE(riflemen, nullptr);
+    const logic::Group* group = state->GetGroup(riflemen->m_groupID);
+    ASSERT_NE(group, nullptr);
+    order = group->currentOrder() != nullptr ? group->currentOrder()->getTypeId() : -1;
+    for (const int32_t unit : riflemen->m_units)
+      destinations.push_back(state->m_trafficCtrlr->getUnitData(unit).finalDest);
+  };
+  const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+  ASSERT_TRUE(result.ran);
+  EXPECT_EQ(order, logic::order::kOrderMovement);
+  // Every soldier's place in the formation lies around the ordered point, 18 m from the start.
+  ASSERT_FALSE(destinations.empty());
+  for (const logic::Position& at : destinations) EXPECT_LT(std::hypot(at.x - 17.0f, at.y - 14.0f), 8.0f);
+  // Stamped by the server at its time, which is not before the time the order was given.
+  const auto lines = log.Lines();
+  const auto stamped = std::find_if(lines.begin(), lines.end(), [](const std::u16string& line) {
+    return line.find(u"GameClient: order class logic::cmd::control::MoveCompaniesToPoint at game time ") !=
+           std::u16string::npos;
+  });
+  ASSERT_NE(stamped, lines.end());
+  const int32_t stamp = std::stoi(std::string(stamped->begin() + stamped->rfind(u' ') + 1, stamped->end()));
+  EXPECT_GE(stamp, 2000);
+  EXPECT_LE(stamp, 2500);
+}
+
+TEST_F(HeadlessBattle, WithoutOrdersBothSidesFireAndLoseUnits) {
+  logic::HeadlessBattleOptions options = SampleOptions(20000);
+  std::map<int32_t, int32_t> living;
+  options.atEnd = [&] {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    for (const auto& [id, unit] : state->m_units)
+      if (unit->m_HP > 0) ++living[unit->getCombatantId()];
+  };
+  const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+  ASSERT_TRUE(result.ran);
+  EXPECT_EQ(result.unitsCreated, 24);
+  EXPECT_LT(result.unitsLiving, 24);
+  for (int32_t side : {0, 1}) EXPECT_LT(living[side], 12) << "side " << side;
+}
+
+TEST_F(HeadlessBattle, TheRecordedReplayPlayedBackGivesTheSameChecksumLog) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::create_directories(InHome("replay"));
+  std::filesystem::current_path(Home());
+  logic::HeadlessBattleOptions options = SampleOptions(8000);
+  options.orders = {MoveRiflemen(2000, 17.0f, 20.0f)};
+  options.record = true;
+  const logic::HeadlessBattleResult recorded = RunHeadlessBattle(options);
+  const std::string file = FileBytes("replay/last_replay.rep");
+
+  logic::HeadlessBattleOptions playback = SampleOptions(8000);
+  playback.params = {};  // all of it comes from the replay
+  playback.replay = u"last_replay";
+  const logic::HeadlessBattleResult played = RunHeadlessBattle(playback);
+  // The start parameters at 0 and nine orders: eight companies placed and one move.
+  size_t params = 0;
+  size_t orders = 0;
+  {
+    logic::ReplayManager replays;
+    EXPECT_TRUE(replays.LoadByName(u"last_replay"));
+    for (auto [channel, count] : {std::pair<int32_t, size_t*>{logic::ReplayManager::kChannelParams, &params},
+                                  std::pair<int32_t, size_t*>{logic::ReplayManager::kChannelOrders, &orders}}) {
+      logic::ReplayCursor cursor;
+      if (!replays.OpenCursor(channel, 0, 1 << 30, cursor)) continue;
+      int32_t size = 0;
+      while (replays.ReadNext(cursor, size) != nullptr) ++*count;
+      replays.CloseCursor(cursor);
+    }
+    replays.Clear();
+  }
+  const std::string after = FileBytes("replay/last_replay.rep");
+  std::filesystem::current_path(previous);
+
+  ASSERT_TRUE(recorded.ran);
+  ASSERT_TRUE(played.ran);
+  ASSERT_GE(recorded.rounds.size(), 5u);
+  EXPECT_EQ(logic::FormatChecksumRounds(recorded.rounds), logic::FormatChecksumRounds(played.rounds));
+  EXPECT_TRUE(after == file) << "playing the last replay back does not overwrite it";
+  EXPECT_EQ(params, 1u);
+  EXPECT_EQ(orders, 9u);
 }
 
 TEST_F(HeadlessBattle, TheSameBattleTwiceGivesTheSameChecksumLog) {
@@ -84,11 +236,26 @@ TEST_F(HeadlessBattle, WhatCannotStartSaysSoAndRunsNothing) {
     const char* name;
     std::string folder;
     const char16_t* scenario;
+    const char16_t* replay;
     const char16_t* message;
   };
+  // Replays that cannot be played: another kind of file, and one that recorded no start.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::create_directories(InHome("replay"));
+  std::filesystem::current_path(Home());
+  std::ofstream("replay/foreign.rep", std::ios::binary) << "\x89PNG\r\n\x1a\n not a replay";
+  {
+    logic::ReplayManager replays;
+    ASSERT_TRUE(replays.StartRecording());  // the version and nothing else
+    replays.Clear();
+    std::filesystem::rename("replay/last_replay.rep", "replay/unstarted.rep");
+  }
   const Case cases[] = {
-      {"unknown scenario", FIELDRUN_SAMPLE_DIR, u"no_such_field", u"RunHeadlessBattle: the scenario 'no_such_field' did not start"},
-      {"folder without data", InHome("empty"), u"sample_field", u"RunHeadlessBattle: game/main.xml was not loaded"},
+      {"unknown scenario", FIELDRUN_SAMPLE_DIR, u"no_such_field", u"", u"RunHeadlessBattle: the scenario 'no_such_field' did not start"},
+      {"folder without data", InHome("empty"), u"sample_field", u"", u"RunHeadlessBattle: game/main.xml was not loaded"},
+      {"missing replay", FIELDRUN_SAMPLE_DIR, u"", u"nothing", u"RunHeadlessBattle: the replay 'nothing' was not loaded"},
+      {"foreign replay", FIELDRUN_SAMPLE_DIR, u"", u"foreign", u"RunHeadlessBattle: the replay 'foreign' was not loaded"},
+      {"replay without a start", FIELDRUN_SAMPLE_DIR, u"", u"unstarted", u"RunHeadlessBattle: Invalid replay data in 'unstarted'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,12 +263,15 @@ TEST_F(HeadlessBattle, WhatCannotStartSaysSoAndRunsNothing) {
     logic::HeadlessBattleOptions options = SampleOptions(1000);
     options.gameFolder = c.folder;
     options.params.scenario = c.scenario;
+    options.replay = c.replay;
     const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
+    EXPECT_FALSE(result.started);
     EXPECT_FALSE(result.ran);
     EXPECT_TRUE(result.rounds.empty());
     EXPECT_TRUE(HasLine(log.Lines(), c.message));
     EXPECT_EQ(logic::GetCurrentGameClient(), nullptr);
   }
+  std::filesystem::current_path(previous);
 }
 
 // Message boxes collected instead of shown, for one test.
@@ -127,11 +297,6 @@ class BoxCapture {
   std::mutex m_lock;
   std::vector<std::string> m_boxes;
 };
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST_F(HeadlessBattle, ADamagedOrForeignSaveOfTheSampleBattleIsRefusedWithAClearMessage) {
   const std::filesystem::path previous = std::filesystem::current_path();

@@ -47,6 +47,7 @@ inline void RegisterPrototypes() {
     const auto unit = [](const char16_t* name, int32_t unitClass, float velocity) {
       auto p = std::make_unique<logic::UnitPrototype>();
       p->name = name;
+      p->m_baseName = name;  // an original, which a battle's start keeps
       p->unit_class = unitClass;
       p->radius = 1.0f;
       p->max_HP = 30;
