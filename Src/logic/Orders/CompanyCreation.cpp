@@ -38,8 +38,8 @@ namespace logic::cmd::control {
 
 namespace {
 
-// Unit flags 0x1 and 0x2: handled by the traffic controller and advanced by the movement reviewer.
-constexpr uint32_t kUnitMoves = 3;
+// Unit flags: handled by the traffic controller and advanced by the movement reviewer.
+constexpr uint32_t kUnitMoves = Unit::kTakesPartInTraffic | Unit::kMoving;
 
 // Unit class bits 8-11: the carrier class; 1 is "carried by transports".
 bool CarriedByTransports(const UnitPrototype& unit) { return ((unit.unit_class >> 8) & 0xF) == 1; }

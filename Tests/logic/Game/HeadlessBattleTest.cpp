@@ -132,9 +132,10 @@ TEST_F(HeadlessBattle, EachSidePlacesInfantryVehiclesAndAGunWithinRangeOfTheOthe
 
 TEST_F(HeadlessBattle, AnOrderAtASetTimeIsStampedLoggedAndSendsTheFormationToItsPlace) {
   test::LogCapture log(kv::kLogChannelFile);
-  logic::HeadlessBattleOptions options = SampleOptions(6000);
+  logic::HeadlessBattleOptions options = SampleOptions(14000);
   options.orders = {MoveRiflemen(2000, 17.0f, 14.0f)};
   std::vector<logic::Position> destinations;
+  std::vector<logic::Position> reached;
   int32_t order = -1;
   options.atEnd = [&] {
     logic::CombatState* state = logic::GetCurrentCombatState();
@@ -143,8 +144,10 @@ TEST_F(HeadlessBattle, AnOrderAtASetTimeIsStampedLoggedAndSendsTheFormationToIts
     const logic::Group* group = state->GetGroup(riflemen->m_groupID);
     ASSERT_NE(group, nullptr);
     order = group->currentOrder() != nullptr ? group->currentOrder()->getTypeId() : -1;
-    for (const int32_t unit : riflemen->m_units)
+    for (const int32_t unit : riflemen->m_units) {
       destinations.push_back(state->m_trafficCtrlr->getUnitData(unit).finalDest);
+      reached.push_back(state->GetUnit(unit)->m_position);
+    }
   };
   const logic::HeadlessBattleResult result = RunHeadlessBattle(options);
   ASSERT_TRUE(result.ran);
@@ -152,6 +155,9 @@ TEST_F(HeadlessBattle, AnOrderAtASetTimeIsStampedLoggedAndSendsTheFormationToIts
   // Every soldier's place in the formation lies around the ordered point, 18 m from the start.
   ASSERT_FALSE(destinations.empty());
   for (const logic::Position& at : destinations) EXPECT_LT(std::hypot(at.x - 17.0f, at.y - 14.0f), 8.0f);
+  // And they walk there: every soldier started at least 17 m from the point; twelve seconds later
+  // the living are well on their way, under fire.
+  for (const logic::Position& at : reached) EXPECT_LT(std::hypot(at.x - 17.0f, at.y - 14.0f), 14.0f);
   // Stamped by the server at its time, which is not before the time the order was given.
   const auto lines = log.Lines();
   const auto stamped = std::find_if(lines.begin(), lines.end(), [](const std::u16string& line) {
