@@ -248,7 +248,9 @@ void BasicStreamArchive::ReleaseWaiters(LoadedId& rec, const ObjectRef* object) 
   rec.nextWaiter = 0;
 }
 
-void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
+void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) { RegisterObject(id, object, nullptr); }
+
+void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object, LoadedId* waiting) {
   LoadedId* found = LoadedRecord(id, "BasicStreamArchive::RegisterObject");
   if (found == nullptr) return;
   LoadedId& rec = *found;
@@ -256,7 +258,14 @@ void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
     MarkFailed("BasicStreamArchive::RegisterObject", "object id registered twice");
     return;
   }
-  if (rec.Waiting()) ReleaseWaiters(rec, &object);
+  if (rec.Waiting()) {
+    if (waiting != nullptr) {
+      *waiting = rec;
+      __builtin_prefetch(rec.address, 1);
+    } else {
+      ReleaseWaiters(rec, &object);
+    }
+  }
   rec.address = object.address;
   rec.classAndFlags = LoadedClassIndex(object.type, object.thrower) | LoadedId::kRegistered;
   if (object.owner) {
@@ -308,8 +317,13 @@ void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t type
   node.typeCode = static_cast<int32_t>(typeCode);
   // Registered before its items are read: pointers inside it may name it, and a shared pointer
   // binds only to an object already registered (data nodes name their parent that way).
-  RegisterObject(id, ref);
+  LoadedId waiting;
+  RegisterObject(id, ref, &waiting);
   if (!Failed()) node.pointer->LoadContent(*this);
+  // The pointers read earlier that wait for it are filled once its items are read, as the object
+  // is complete: the waiting locations lie anywhere in what was loaded before, and asking for
+  // their memory at registration lets it arrive while the items are read.
+  if (waiting.Waiting()) ReleaseWaiters(waiting, &ref);
 }
 
 void BasicStreamArchive::SaveSharedObject(const ArchiveNode& node) {

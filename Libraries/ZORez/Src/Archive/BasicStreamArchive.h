@@ -57,7 +57,8 @@ class BasicStreamArchive : public Archive {
   void RegisterObject(int32_t id, const ObjectRef& object);
   // Loading: binds a shared pointer to the already loaded object with the id.
   void ResolveShared(int32_t id, PointerSlot& slot);
-  // Loading: creates an owned or shared object, registers it under the id and reads its items.
+  // Loading: creates an owned or shared object, registers it under the id and reads its items;
+  // the pointers waiting for it are filled when its items are read.
   void LoadObject(ArchiveNode& node, int32_t id, uint32_t typeCode);
   // Loading: an id met in a skipped item. Ids are handed out in the order they are written, so
   // a skipped one still takes its place and the ids after it stay in order.
@@ -142,6 +143,9 @@ class BasicStreamArchive : public Archive {
   };
   // Hands the object to every location waiting in rec (assign), or sets them to null (clear).
   void ReleaseWaiters(LoadedId& rec, const ObjectRef* object);
+  // RegisterObject that hands the waiting locations to waiting (copied from the record) instead
+  // of filling them, when waiting is not null.
+  void RegisterObject(int32_t id, const ObjectRef& object, LoadedId* waiting);
   // The object of a registered id as the item templates take it.
   ObjectRef RefOf(int32_t id, const LoadedId& rec) const;
 
