@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/Support/ArchiveKind.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -36,10 +37,8 @@ struct NodeHolder {
 // Loads the bytes as a saved NodeHolder through the archive; what loads is queried and saved
 // again, as a loaded game would use it.
 inline void LoadAndUseNodeHolder(kv::Archive& archive, const uint8_t* data, size_t size) {
-  std::vector<uint8_t> bytes(data, data + size);
-  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
   NodeHolder loaded;
-  if (!kv::LoadRoot(archive, stream, loaded)) return;
+  if (!LoadRootFromBytes(archive, data, size, loaded)) return;
   if (loaded.picked) loaded.picked->GetTarget();
   if (loaded.tree) loaded.tree->GetNode(u"//*[@id]");
   kv::kvMemStream again;

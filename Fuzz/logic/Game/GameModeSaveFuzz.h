@@ -5,14 +5,11 @@
 // event manager their starts fail and so does the load, as a damaged save would.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "logic/Game/GameInfo.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "fuzz/Support/ArchiveKind.h"
-#include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
-#include "zorez/Stream/kvMemStream.h"
 
 namespace fuzz {
 
@@ -29,12 +26,9 @@ struct GameModeSaveRoot {
 
 // Loads the bytes into a fresh quick combat, then ends it with whatever it built.
 inline void LoadGameModeSave(uint8_t kind, const uint8_t* data, size_t size) {
-  std::vector<uint8_t> bytes(data, data + size);
-  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ArchiveHolder holder;
   GameModeSaveRoot root;
   root.game = new logic::LGameQuickCombat(u"DevGameSingle");
-  kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, root);
+  LoadRootOfKind(kind, data, size, root);
   root.game->Destroy();
 }
 

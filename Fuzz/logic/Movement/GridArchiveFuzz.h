@@ -7,8 +7,6 @@
 
 #include "logic/Movement/Grid.h"
 #include "fuzz/Support/ArchiveKind.h"
-#include "zorez/Archive/ArchiveHolder.h"
-#include "zorez/Stream/kvMemStream.h"
 
 namespace fuzz {
 
@@ -34,11 +32,8 @@ inline void FillSampleGrid(logic::Grid& grid) {
 
 // Loads the bytes; whatever loaded is queried, changed, emptied of its entities and saved again.
 inline void LoadAndUseGrid(uint8_t kind, const uint8_t* data, size_t size) {
-  std::vector<uint8_t> bytes(data, data + size);
-  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ArchiveHolder holder;
   logic::Grid grid;
-  kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, grid);
+  LoadRootOfKind(kind, data, size, grid);
   std::vector<logic::FigurePoint> points;
   grid.intersectSegment(-10, -10, 60, 45, 0, 0, points);
   logic::GridCollector collector;
@@ -51,9 +46,7 @@ inline void LoadAndUseGrid(uint8_t kind, const uint8_t* data, size_t size) {
   for (const auto& entity : grid.GetMapEntities())
     if (entity.ID >= 0) ids.push_back(entity.ID);
   grid.removeMapEntity(ids.empty() ? 0 : ids.front());
-  kv::kvMemStream out;
-  ArchiveHolder saving;
-  kv::SaveRoot(*CreateArchiveOfKind(saving, kind), out, grid);
+  SaveRootOfKind(kind, grid);
   for (const int32_t id : ids) grid.removeMapEntity(id);
   grid.intersectSegment(0, 0, 40, 30, 0, 0, points);
 }

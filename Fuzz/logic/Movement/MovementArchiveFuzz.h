@@ -7,16 +7,13 @@
 #include <limits>
 #include <list>
 #include <memory>
-#include <vector>
 
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/RoadsMap.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "fuzz/Support/ArchiveKind.h"
-#include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
-#include "zorez/Stream/kvMemStream.h"
 
 namespace fuzz {
 
@@ -27,20 +24,11 @@ struct PathRoot {
   void Serialize(kv::Archive& ar) { ar.Member("path", path); }
 };
 
-// Loads the bytes into root; true when the load held.
-template <class Root>
-bool LoadMovementRoot(uint8_t kind, const uint8_t* data, size_t size, Root& root) {
-  std::vector<uint8_t> bytes(data, data + size);
-  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ArchiveHolder holder;
-  return kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, root);
-}
-
 // A loaded path is read at distances around and beyond what is built, copied, and built out.
 inline void LoadAndWalkPath(uint8_t kind, const uint8_t* data, size_t size) {
   logic::LogicClassesRegistered();
   PathRoot root;
-  if (!LoadMovementRoot(kind, data, size, root) || !root.path) return;
+  if (!LoadRootOfKind(kind, data, size, root) || !root.path) return;
   logic::PathSegment& segment = *root.path;
   for (const float d : {-1.0f, 0.0f, 0.5f, 7.0f, 1e6f, std::numeric_limits<float>::quiet_NaN()}) {
     segment.getPoint(d, 1.0f);
@@ -61,7 +49,7 @@ inline void LoadAndWalkPath(uint8_t kind, const uint8_t* data, size_t size) {
 // A loaded road graph is asked for nearest points and routes and routes a leg across it.
 inline void LoadAndRouteRoads(uint8_t kind, const uint8_t* data, size_t size) {
   logic::RoadsMap roads;
-  if (!LoadMovementRoot(kind, data, size, roads)) return;
+  if (!LoadRootOfKind(kind, data, size, roads)) return;
   const int32_t count = static_cast<int32_t>(roads.m_RoadPoints.size());
   std::list<int32_t> route;
   roads.findRoute(0, count - 1, route);

@@ -8,9 +8,7 @@
 
 #include "logic/Orders/Figure.h"
 #include "fuzz/Support/ArchiveKind.h"
-#include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
-#include "zorez/Stream/kvMemStream.h"
 
 namespace fuzz {
 
@@ -24,11 +22,8 @@ struct FigureRoot {
 // Loads the bytes; a figure that loaded is asked every question against a circle, a polygon and
 // itself, whether the load held or not.
 inline void LoadAndQueryFigure(uint8_t kind, const uint8_t* data, size_t size) {
-  std::vector<uint8_t> bytes(data, data + size);
-  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ArchiveHolder holder;
   FigureRoot root;
-  kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, root);
+  LoadRootOfKind(kind, data, size, root);
   if (!root.figure) return;
   logic::Figure& figure = *root.figure;
   std::vector<logic::FigurePoint> points;

@@ -4,23 +4,17 @@
 // asked for every unit position, copied, compared, transformed and arranged.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "fuzz/Support/ArchiveKind.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Orders/LayoutManager.h"
-#include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
-#include "zorez/Stream/kvMemStream.h"
 
 namespace fuzz {
 
 inline void LoadAndUseLayout(uint8_t kind, const uint8_t* data, size_t size) {
-  std::vector<uint8_t> bytes(data, data + size);
-  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ArchiveHolder holder;
   logic::Layout layout;
-  if (!kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, layout)) return;
+  if (!LoadRootOfKind(kind, data, size, layout)) return;
   for (int32_t id : layout.getCompanyIds()) {
     logic::Shape& shape = *layout.getShape(id);
     const uint32_t count = shape.getUnitCount() < 512 ? shape.getUnitCount() : 512;

@@ -5,24 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "fuzz/Support/ArchiveKind.h"
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Orders/OrderBase.h"
-#include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
-#include "zorez/Stream/kvMemStream.h"
 
 namespace fuzz {
 
 inline void LoadAndUseOrder(uint8_t kind, const uint8_t* data, size_t size) {
   (void)logic::LogicClassesRegistered();
-  std::vector<uint8_t> bytes(data, data + size);
-  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ArchiveHolder holder;
   std::unique_ptr<logic::order::OrderBase> order;
-  if (!kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, order) || !order) return;
+  if (!LoadRootOfKind(kind, data, size, order) || !order) return;
   std::unique_ptr<logic::order::OrderBase> copy = order->clone();
   for (int32_t id : order->getDestination().getCompanyIds()) {
     (void)order->getWaypoints(id);
@@ -32,8 +26,7 @@ inline void LoadAndUseOrder(uint8_t kind, const uint8_t* data, size_t size) {
   order->takeOver(copy.get());
   (void)order->absorb(*copy);
   order->setCompanyShape(-1, nullptr);
-  kv::kvMemStream out;
-  (void)kv::SaveRoot(*CreateArchiveOfKind(holder, kind), out, order);
+  (void)SaveRootOfKind(kind, order);
 }
 
 }  // namespace fuzz

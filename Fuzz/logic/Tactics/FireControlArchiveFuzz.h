@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "fuzz/Support/ArchiveKind.h"
 #include "logic/Combat/CombatState.h"
@@ -16,8 +15,6 @@
 #include "logic/Tactics/StateController.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitsIntersections.h"
-#include "zorez/Archive/ArchiveHolder.h"
-#include "zorez/Stream/kvMemStream.h"
 
 namespace fuzz {
 
@@ -65,44 +62,29 @@ inline void FillSampleController(FireControlBattle& battle) {
   controller.step(battle.cs);
 }
 
-template <class T>
-bool LoadFireControl(uint8_t kind, const uint8_t* data, size_t size, T& object) {
-  std::vector<uint8_t> bytes(data, data + size);
-  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ArchiveHolder holder;
-  return kv::LoadRoot(*CreateArchiveOfKind(holder, kind), stream, object);
-}
-
-template <class T>
-void SaveFireControl(uint8_t kind, T& object) {
-  kv::kvMemStream out;
-  ArchiveHolder holder;
-  kv::SaveRoot(*CreateArchiveOfKind(holder, kind), out, object);
-}
-
 // Loads the bytes into the battle's cache; whatever loaded is queried, stepped and saved again.
 inline void LoadAndUseCache(uint8_t kind, const uint8_t* data, size_t size) {
   FireControlBattle battle;
   logic::UnitsIntersections& cache = *battle.cs.m_UnitsIntersections;
-  if (!LoadFireControl(kind, data, size, cache)) return;
+  if (!LoadRootOfKind(kind, data, size, cache)) return;
   cache.test(battle.units[0], battle.units[1]);
   cache.isLineBlocked({0, 0}, {200, 100});
   cache.findObstacleCrossing({60, 50}, {140, 50});
   cache.step(battle.cs);
   cache.raiseMargin(cache.getMargin() + 1.0f);
-  SaveFireControl(kind, cache);
+  SaveRootOfKind(kind, cache);
 }
 
 // Loads the bytes into the battle's controller; whatever loaded steps, takes danger and is saved.
 inline void LoadAndUseController(uint8_t kind, const uint8_t* data, size_t size) {
   FireControlBattle battle;
   logic::StateController& controller = *battle.cs.m_stateController;
-  if (!LoadFireControl(kind, data, size, controller)) return;
+  if (!LoadRootOfKind(kind, data, size, controller)) return;
   for (int32_t i = 0; i < 9; ++i) controller.step(battle.cs);
   controller.addDangerAt(100, 1, {199.0f, 1.0f}, true);
   controller.setRequiredState(battle.units[0], 0, 2);
   controller.step(battle.cs);
-  SaveFireControl(kind, controller);
+  SaveRootOfKind(kind, controller);
 }
 
 }  // namespace fuzz
