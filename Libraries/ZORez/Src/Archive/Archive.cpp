@@ -53,6 +53,14 @@ void Archive::EndScope() {
   m_current = nullptr;
 }
 
+void Archive::LoadCrossId(int32_t, const CrossWaiter&) {
+  MarkFailed("Archive::LoadCrossId", "this archive keeps no object ids");
+}
+
+void Archive::LoadOwnedObject(ArchiveNode&, int32_t, uint32_t) {
+  MarkFailed("Archive::LoadOwnedObject", "this archive keeps no object ids");
+}
+
 bool Archive::CheckCount(uint64_t count, uint32_t, const char* what) {
   if (count > GetArchiveLimits().maxElements) {
     MarkFailed("Archive::CheckCount", what);

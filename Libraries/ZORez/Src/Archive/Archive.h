@@ -15,8 +15,10 @@
 // ArchiveScope. Once the archive has failed, the remaining operations do nothing and the pass
 // ends quickly with objects partly filled; Failed() (or SerializeVersioned) tells the outcome.
 // Only fixed-width integers are archived: long, long long and wchar_t are refused at compile time.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -254,6 +256,32 @@ class Archive {
   template <class C>
   C* CastTo(const ObjectRef& object);
 
+  // Loading, the common forms taken in place. Every member of every object passes here, so the
+  // item templates first look at the read buffer themselves (no virtual call, no node) and take
+  // the item when it stands there exactly as expected; anything else (the buffer's end, older or
+  // newer data, debug text records, conversions, errors) returns false with nothing consumed and
+  // goes the general way through the format's virtual functions.
+  // A value: the general way is Read.
+  template <class T>
+  void Load(T& v) {
+    if (!TakeValue(v)) Read(v);
+  }
+  template <class T>
+  bool TakeValue(T& v);
+  // A narrow string.
+  bool TakeText(std::string& v);
+  // A cross pointer's id (its header, id and end marker); counts it as the current node's item.
+  bool TakeCrossId(int32_t& id);
+  // An owned object's header, id and class id; the node (opened) takes the stored ordinal and
+  // version.
+  bool TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& typeCode);
+  // An object's end marker.
+  bool TakeEnd();
+  // Loading, formats with object ids: hands the waiter the object with the id (now or when it is
+  // read), and creates, registers and reads an owned object. Others fail the pass.
+  virtual void LoadCrossId(int32_t id, const CrossWaiter& waiter);
+  virtual void LoadOwnedObject(ArchiveNode& node, int32_t id, uint32_t typeCode);
+
   // Pass scope.
   void BeginScope(ArchiveNode& global);
   void EndScope();
@@ -269,6 +297,33 @@ class Archive {
   int32_t m_version = 0;
   int32_t m_noDeferral = 0;
   int32_t m_registeredClassesOnly = 0;
+
+  // Loading: the read buffer, its unread bytes [m_cursor, m_end), and how the format lays out the
+  // items the in-place takers look for (none while saving, or while a tagged format holds a tag
+  // it has put back).
+  enum : uint8_t { kInPlaceNone = 0, kInPlaceRaw = 1, kInPlaceTagged = 2 };
+  const uint8_t* m_window = nullptr;
+  uint32_t m_cursor = 0;
+  uint32_t m_end = 0;
+  uint8_t m_inPlace = kInPlaceNone;
+
+  // A little-endian value stored at bytes.
+  template <class T>
+  static T LoadLE(const uint8_t* bytes) {
+    T v;
+    if constexpr (std::endian::native == std::endian::big) {
+      uint8_t raw[sizeof(T)];
+      for (size_t i = 0; i < sizeof(T); ++i) raw[i] = bytes[sizeof(T) - 1 - i];
+      std::memcpy(&v, raw, sizeof(T));
+    } else {
+      std::memcpy(&v, bytes, sizeof(T));
+    }
+    return v;
+  }
+  // The raw tag of a tagged format's item: kind, ordinal and width (or version).
+  static constexpr uint32_t RawTag(uint8_t kind, uint8_t ordinal, uint16_t width) {
+    return uint32_t{kind} | (uint32_t{ordinal} << 8) | (uint32_t{width} << 16);
+  }
 
  private:
   struct CastCache;
@@ -312,6 +367,100 @@ class ArchiveScope {
   ArchiveNode m_global;
   bool m_ended = false;
 };
+
+template <class T>
+bool Archive::TakeValue(T& v) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  constexpr uint32_t width = sizeof(T);
+  const uint8_t* bytes = m_window + m_cursor;
+  if (m_inPlace == kInPlaceRaw) {
+    if (m_end - m_cursor < width) return false;
+    if constexpr (std::is_same_v<T, bool>) v = bytes[0] != 0;
+    else v = LoadLE<T>(bytes);
+    m_cursor += width;
+    return true;
+  }
+  // Tagged: the tag with the next ordinal, the value's kind and exactly its width.
+  if (m_inPlace != kInPlaceTagged || m_current == nullptr || m_end - m_cursor < 4 + width) return false;
+  constexpr uint8_t kind = static_cast<uint8_t>(std::is_floating_point_v<T> ? Chunk::TypeFloat : Chunk::TypeInteger);
+  uint8_t& counter = m_current->nextOrdinal;
+  if (LoadLE<uint32_t>(bytes) != RawTag(kind, static_cast<uint8_t>(counter + 1), width)) return false;
+  ++counter;
+  if constexpr (std::is_same_v<T, bool>) v = bytes[4] != 0;
+  else v = LoadLE<T>(bytes + 4);
+  m_cursor += 4 + width;
+  return true;
+}
+
+inline bool Archive::TakeText(std::string& v) {
+  const uint8_t* bytes = m_window + m_cursor;
+  const uint32_t left = m_end - m_cursor;
+  const ArchiveLimits limits = GetArchiveLimits();
+  if (m_inPlace == kInPlaceRaw) {
+    // Its length (an int) and its bytes.
+    if (left < 4) return false;
+    const int32_t count = LoadLE<int32_t>(bytes);
+    if (count < 0 || static_cast<uint32_t>(count) > left - 4 || static_cast<uint32_t>(count) > limits.maxBytes ||
+        static_cast<uint32_t>(count) > limits.maxElements)
+      return false;
+    v.assign(reinterpret_cast<const char*>(bytes + 4), static_cast<size_t>(count));
+    m_cursor += 4 + static_cast<uint32_t>(count);
+    return true;
+  }
+  // Tagged: the string's tag (one-byte units), the length as the next value but one, the bytes.
+  if (m_inPlace != kInPlaceTagged || m_current == nullptr || left < 12) return false;
+  uint8_t& counter = m_current->nextOrdinal;
+  const uint32_t count = LoadLE<uint32_t>(bytes + 8);
+  if ((LoadLE<uint32_t>(bytes) & 0xFFFF00FFu) != RawTag(static_cast<uint8_t>(Chunk::TypeString), 0, 1) ||
+      LoadLE<uint32_t>(bytes + 4) != RawTag(static_cast<uint8_t>(Chunk::TypeInteger), static_cast<uint8_t>(counter + 2), 4) ||
+      count > limits.maxBytes || count > limits.maxElements || count >= 65536 || count > left - 12)
+    return false;
+  counter = static_cast<uint8_t>(counter + 2);
+  v.assign(reinterpret_cast<const char*>(bytes + 12), count);
+  m_cursor += 12 + count;
+  return true;
+}
+
+inline bool Archive::TakeCrossId(int32_t& id) {
+  if (m_failed != 0 || m_current == nullptr) return false;
+  const uint8_t* bytes = m_window + m_cursor;
+  const uint32_t left = m_end - m_cursor;
+  constexpr uint8_t kind = static_cast<uint8_t>(Chunk::TypeCrossPointer);
+  if (m_inPlace == kInPlaceRaw) {
+    if (left < 8 || bytes[0] != kind) return false;  // header, id
+    m_cursor += 8;
+  } else if (m_inPlace == kInPlaceTagged) {
+    if (left < 12 || bytes[0] != kind || bytes[8] != static_cast<uint8_t>(Chunk::TypeEnd)) return false;  // tag, id, end
+    m_cursor += 12;
+  } else {
+    return false;
+  }
+  ++m_current->nextOrdinal;  // the item the pointer's node would have counted
+  id = LoadLE<int32_t>(bytes + 4);
+  return true;
+}
+
+inline bool Archive::TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& typeCode) {
+  if (m_failed != 0 || m_inPlace == kInPlaceNone || m_end - m_cursor < 12) return false;
+  const uint8_t* bytes = m_window + m_cursor;
+  if (bytes[0] != static_cast<uint8_t>(Chunk::TypeOwnerPointer)) return false;  // header or tag, id, class id
+  const uint32_t header = LoadLE<uint32_t>(bytes);
+  node.kind = static_cast<uint8_t>(header & 0xFF);
+  node.ordinal = static_cast<uint8_t>((header >> 8) & 0xFF);
+  node.version = static_cast<int16_t>(static_cast<uint16_t>(header >> 16));
+  id = LoadLE<int32_t>(bytes + 4);
+  typeCode = LoadLE<uint32_t>(bytes + 8);
+  m_cursor += 12;
+  return true;
+}
+
+inline bool Archive::TakeEnd() {
+  if (m_failed != 0 || m_inPlace != kInPlaceTagged || m_end - m_cursor < 4 ||
+      m_window[m_cursor] != static_cast<uint8_t>(Chunk::TypeEnd))
+    return false;
+  m_cursor += 4;
+  return true;
+}
 
 template <class C>
 C* Archive::CastTo(const ObjectRef& object) {

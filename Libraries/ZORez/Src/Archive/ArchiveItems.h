@@ -485,11 +485,15 @@ void SerializeOwner(Archive& ar, Var& var) {
   node.version = 0;
   ArchiveNodeScope open(ar, node);
   // An absent pointer (older data) has no end marker of its own: close only what was opened.
-  const bool present = ar.BeginObject(node);
+  int32_t id = 0;
+  uint32_t typeCode = 0;
+  bool present = true;
+  if (ar.TakeOwnerHeader(node, id, typeCode)) ar.LoadOwnedObject(node, id, typeCode);
+  else present = ar.BeginObject(node);
   if (slot.assigned) {
     if (old != nullptr && old != slot.Get()) delete old;
   }
-  if (present && ar.version() > 1) ar.EndObject(node);
+  if (present && ar.version() > 1 && !ar.TakeEnd()) ar.EndObject(node);
 }
 
 template <class T>
@@ -517,6 +521,14 @@ void SerializeShared(Archive& ar, std::shared_ptr<T>& var) {
 
 template <class T>
 void SerializeCross(Archive& ar, T*& var) {
+  if (ar.IsLoading()) {
+    var = nullptr;
+    int32_t id = 0;
+    if (ar.TakeCrossId(id)) {
+      ar.LoadCrossId(id, CrossWaiter{&var, &AssignCross<T>, &ClearCross<T>});
+      return;
+    }
+  }
   CrossSlot<T> slot(var);
   ArchiveNode node(Chunk::TypeCrossPointer, 1, "");
   node.value = &var;
@@ -598,7 +610,7 @@ void SerializeItem(Archive& ar, T& v) {
   if constexpr (std::is_base_of_v<ItemWrapper, U>) {
     v.Serialize(ar);
   } else if constexpr (IsArchiveScalar<U>) {
-    if (ar.IsSaving()) ar.Write(v); else ar.Read(v);
+    if (ar.IsSaving()) ar.Write(v); else ar.Load(v);
   } else if constexpr (std::is_enum_v<U>) {
     using Under = std::underlying_type_t<U>;
     using Fixed = std::conditional_t<std::is_signed_v<Under>,
@@ -608,11 +620,12 @@ void SerializeItem(Archive& ar, T& v) {
     if (ar.IsSaving()) {
       ar.Write(raw);
     } else {
-      ar.Read(raw);
+      ar.Load(raw);
       v = static_cast<U>(raw);
     }
   } else if constexpr (std::is_same_v<U, std::string>) {
-    if (ar.IsSaving()) ar.Write(v); else ar.Read(v);
+    if (ar.IsSaving()) ar.Write(v);
+    else if (!ar.TakeText(v)) ar.Read(v);
   } else if constexpr (std::is_base_of_v<std::u16string, U>) {
     if (ar.IsSaving()) ar.Write(static_cast<const std::u16string&>(v)); else ar.Read(static_cast<std::u16string&>(v));
   } else if constexpr (std::is_same_v<U, std::vector<uint8_t>>) {
