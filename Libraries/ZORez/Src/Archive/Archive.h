@@ -197,7 +197,8 @@ class Archive {
   // The failed flag at the end of a pass (nonzero when the pass failed).
   static int32_t SerializeVersioned(const Archive& ar) { return ar.m_failed; }
 
-  // Serialises a member: inside its own member node when named members are on.
+  // Serialises a member: inside its own member node when named members are on (not while a raw
+  // format loads: it reads no names or ordinals).
   template <class T>
   Archive& Member(const char* name, T&& item);
   // Serialises the base-class part B of self (B's own Serialize, called non-virtually).

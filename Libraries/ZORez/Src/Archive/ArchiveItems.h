@@ -693,7 +693,8 @@ void ArrayRef<T>::Serialize(Archive& ar) const {
 template <class T>
 Archive& Archive::Member(const char* name, T&& item) {
   if (Failed()) return *this;
-  if (NamedMembers()) {
+  // A raw format reads no names and no ordinals: a member node would change nothing it loads.
+  if (NamedMembers() && m_inPlace != kInPlaceRaw) {
     ArchiveNode node(Chunk::TypeMember, 1, name);
     node.value = const_cast<void*>(static_cast<const void*>(&item));
     ArchiveNodeScope open(*this, node);
