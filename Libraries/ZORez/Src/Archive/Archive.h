@@ -267,10 +267,11 @@ class Archive {
   void Load(T& v) {
     if (!TakeValue(v)) Read(v);
   }
+  // counter: the ordinals of the node the item stands in (null: the current node's).
   template <class T>
-  bool TakeValue(T& v);
+  bool TakeValue(T& v, uint8_t* counter = nullptr);
   // A narrow string.
-  bool TakeText(std::string& v);
+  bool TakeText(std::string& v, uint8_t* counter = nullptr);
   // A cross pointer's id (its header, id and end marker); counts it as the current node's item.
   bool TakeCrossId(int32_t& id);
   // An owned object's header, id and class id; the node (opened) takes the stored ordinal and
@@ -370,7 +371,7 @@ class ArchiveScope {
 };
 
 template <class T>
-bool Archive::TakeValue(T& v) {
+bool Archive::TakeValue(T& v, uint8_t* counter) {
   static_assert(std::is_trivially_copyable_v<T>);
   constexpr uint32_t width = sizeof(T);
   const uint8_t* bytes = m_window + m_cursor;
@@ -384,16 +385,16 @@ bool Archive::TakeValue(T& v) {
   // Tagged: the tag with the next ordinal, the value's kind and exactly its width.
   if (m_inPlace != kInPlaceTagged || m_current == nullptr || m_end - m_cursor < 4 + width) return false;
   constexpr uint8_t kind = static_cast<uint8_t>(std::is_floating_point_v<T> ? Chunk::TypeFloat : Chunk::TypeInteger);
-  uint8_t& counter = m_current->nextOrdinal;
-  if (LoadLE<uint32_t>(bytes) != RawTag(kind, static_cast<uint8_t>(counter + 1), width)) return false;
-  ++counter;
+  uint8_t& c = counter != nullptr ? *counter : m_current->nextOrdinal;
+  if (LoadLE<uint32_t>(bytes) != RawTag(kind, static_cast<uint8_t>(c + 1), width)) return false;
+  ++c;
   if constexpr (std::is_same_v<T, bool>) v = bytes[4] != 0;
   else v = LoadLE<T>(bytes + 4);
   m_cursor += 4 + width;
   return true;
 }
 
-inline bool Archive::TakeText(std::string& v) {
+inline bool Archive::TakeText(std::string& v, uint8_t* counter) {
   const uint8_t* bytes = m_window + m_cursor;
   const uint32_t left = m_end - m_cursor;
   const ArchiveLimits limits = GetArchiveLimits();
@@ -410,13 +411,13 @@ inline bool Archive::TakeText(std::string& v) {
   }
   // Tagged: the string's tag (one-byte units), the length as the next value but one, the bytes.
   if (m_inPlace != kInPlaceTagged || m_current == nullptr || left < 12) return false;
-  uint8_t& counter = m_current->nextOrdinal;
+  uint8_t& c = counter != nullptr ? *counter : m_current->nextOrdinal;
   const uint32_t count = LoadLE<uint32_t>(bytes + 8);
   if ((LoadLE<uint32_t>(bytes) & 0xFFFF00FFu) != RawTag(static_cast<uint8_t>(Chunk::TypeString), 0, 1) ||
-      LoadLE<uint32_t>(bytes + 4) != RawTag(static_cast<uint8_t>(Chunk::TypeInteger), static_cast<uint8_t>(counter + 2), 4) ||
+      LoadLE<uint32_t>(bytes + 4) != RawTag(static_cast<uint8_t>(Chunk::TypeInteger), static_cast<uint8_t>(c + 2), 4) ||
       count > limits.maxBytes || count > limits.maxElements || count >= 65536 || count > left - 12)
     return false;
-  counter = static_cast<uint8_t>(counter + 2);
+  c = static_cast<uint8_t>(c + 2);
   v.assign(reinterpret_cast<const char*>(bytes + 12), count);
   m_cursor += 12 + count;
   return true;

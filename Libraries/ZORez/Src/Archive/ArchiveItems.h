@@ -48,6 +48,9 @@ struct CrossPtr {
   friend bool operator<(const CrossPtr& a, const CrossPtr& b) { return std::less<T*>()(a.p, b.p); }
 };
 
+template <class T>
+struct CrossRef;
+
 // An owned object as a container element.
 template <class T>
 using OwnerPtr = std::unique_ptr<T>;
@@ -90,6 +93,8 @@ template <class T> struct IsShared : std::false_type {};
 template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type {};
 template <class T> struct IsCrossPtr : std::false_type {};
 template <class T> struct IsCrossPtr<CrossPtr<T>> : std::true_type {};
+template <class T> struct IsCrossRef : std::false_type {};
+template <class T> struct IsCrossRef<CrossRef<T>> : std::true_type {};
 
 template <class T>
 constexpr bool IsArchiveScalar =
@@ -603,6 +608,12 @@ ArrayRef<T> Array(T* p, int32_t n) { return {{}, p, n}; }
 
 namespace Detail {
 
+// An enum travels as the fixed-width integer of its underlying type's size and sign.
+template <class E, class Under = std::underlying_type_t<E>>
+using EnumFixed = std::conditional_t<std::is_signed_v<Under>,
+    std::conditional_t<sizeof(Under) == 1, int8_t, std::conditional_t<sizeof(Under) == 2, int16_t, std::conditional_t<sizeof(Under) == 4, int32_t, int64_t>>>,
+    std::conditional_t<sizeof(Under) == 1, uint8_t, std::conditional_t<sizeof(Under) == 2, uint16_t, std::conditional_t<sizeof(Under) == 4, uint32_t, uint64_t>>>>;
+
 template <class T>
 void SerializeItem(Archive& ar, T& v) {
   using U = std::remove_cv_t<T>;
@@ -612,10 +623,7 @@ void SerializeItem(Archive& ar, T& v) {
   } else if constexpr (IsArchiveScalar<U>) {
     if (ar.IsSaving()) ar.Write(v); else ar.Load(v);
   } else if constexpr (std::is_enum_v<U>) {
-    using Under = std::underlying_type_t<U>;
-    using Fixed = std::conditional_t<std::is_signed_v<Under>,
-        std::conditional_t<sizeof(Under) == 1, int8_t, std::conditional_t<sizeof(Under) == 2, int16_t, std::conditional_t<sizeof(Under) == 4, int32_t, int64_t>>>,
-        std::conditional_t<sizeof(Under) == 1, uint8_t, std::conditional_t<sizeof(Under) == 2, uint16_t, std::conditional_t<sizeof(Under) == 4, uint32_t, uint64_t>>>>;
+    using Fixed = EnumFixed<U>;
     Fixed raw = static_cast<Fixed>(v);
     if (ar.IsSaving()) {
       ar.Write(raw);
@@ -690,11 +698,46 @@ void ArrayRef<T>::Serialize(Archive& ar) const {
   }
 }
 
+namespace Detail {
+
+// Loading a named member of a tagged format in place, when it is a value, a narrow string or a
+// cross pointer standing as expected: the member's node would only count as one item of the
+// current node and number the member's own items from 1, which is done here without it.
+template <class T>
+bool TakeNamedLeaf(Archive& ar, T& item) {
+  using U = std::remove_cv_t<T>;
+  ArchiveNode& parent = *ar.CurrentNode();
+  uint8_t own = 0;  // the member node's counter
+  bool taken = false;
+  if constexpr (IsArchiveScalar<U>) {
+    taken = ar.TakeValue(item, &own);
+  } else if constexpr (std::is_enum_v<U>) {
+    EnumFixed<U> raw = static_cast<EnumFixed<U>>(item);
+    taken = ar.TakeValue(raw, &own);
+    if (taken) item = static_cast<U>(raw);
+  } else if constexpr (std::is_same_v<U, std::string>) {
+    taken = ar.TakeText(item, &own);
+  } else if constexpr (IsCrossRef<U>::value || IsCrossPtr<U>::value) {
+    // The pointer counts itself as the current node's item, as its member node would.
+    int32_t id = 0;
+    if (!ar.TakeCrossId(id)) return false;
+    using P = std::remove_pointer_t<std::remove_reference_t<decltype(item.p)>>;
+    item.p = nullptr;
+    ar.LoadCrossId(id, CrossWaiter{&item.p, &AssignCross<P>, &ClearCross<P>});
+    return true;
+  }
+  if (taken) ++parent.nextOrdinal;
+  return taken;
+}
+
+}  // namespace Detail
+
 template <class T>
 Archive& Archive::Member(const char* name, T&& item) {
   if (Failed()) return *this;
   // A raw format reads no names and no ordinals: a member node would change nothing it loads.
   if (NamedMembers() && m_inPlace != kInPlaceRaw) {
+    if (m_inPlace == kInPlaceTagged && m_current != nullptr && Detail::TakeNamedLeaf(*this, item)) return *this;
     ArchiveNode node(Chunk::TypeMember, 1, name);
     node.value = const_cast<void*>(static_cast<const void*>(&item));
     ArchiveNodeScope open(*this, node);
