@@ -15,6 +15,7 @@
 // ArchiveScope. Once the archive has failed, the remaining operations do nothing and the pass
 // ends quickly with objects partly filled; Failed() (or SerializeVersioned) tells the outcome.
 // Only fixed-width integers are archived: long, long long and wchar_t are refused at compile time.
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -118,7 +119,17 @@ struct ArchiveLimits {
   uint32_t maxElements = 1u << 24;  // elements of one container or array
   uint32_t maxBytes = 1u << 28;     // bytes of one string or binary content
 };
-ArchiveLimits GetArchiveLimits();
+namespace Detail {
+// The limits in force (read on every string and container load, hence inline).
+extern std::atomic<uint32_t> g_archiveMaxElements;
+extern std::atomic<uint32_t> g_archiveMaxBytes;
+}  // namespace Detail
+inline ArchiveLimits GetArchiveLimits() {
+  ArchiveLimits limits;
+  limits.maxElements = Detail::g_archiveMaxElements.load(std::memory_order_relaxed);
+  limits.maxBytes = Detail::g_archiveMaxBytes.load(std::memory_order_relaxed);
+  return limits;
+}
 void SetArchiveLimits(const ArchiveLimits& limits);
 
 class Archive {
@@ -289,6 +300,8 @@ class Archive {
   void EndScope();
 
  protected:
+  template <class U>
+  U* CastOther(const ObjectRef& object);
   bool CachedCast(const std::type_info& from, const std::type_info& to, ptrdiff_t& offset, bool& known) const;
   void StoreCast(const std::type_info& from, const std::type_info& to, bool ok, ptrdiff_t offset);
 
@@ -321,6 +334,12 @@ class Archive {
       std::memcpy(&v, bytes, sizeof(T));
     }
     return v;
+  }
+  // v = the count bytes at bytes. Appending to the cleared string copies straight into the memory
+  // it has (most names fit in the string itself), where assign first works out overlaps.
+  static void AssignText(std::string& v, const uint8_t* bytes, uint32_t count) {
+    v.clear();
+    v.append(reinterpret_cast<const char*>(bytes), count);
   }
   // The raw tag of a tagged format's item: kind, ordinal and width (or version).
   static constexpr uint32_t RawTag(uint8_t kind, uint8_t ordinal, uint16_t width) {
@@ -405,7 +424,7 @@ inline bool Archive::TakeText(std::string& v, uint8_t* counter) {
     if (count < 0 || static_cast<uint32_t>(count) > left - 4 || static_cast<uint32_t>(count) > limits.maxBytes ||
         static_cast<uint32_t>(count) > limits.maxElements)
       return false;
-    v.assign(reinterpret_cast<const char*>(bytes + 4), static_cast<size_t>(count));
+    AssignText(v, bytes + 4, static_cast<uint32_t>(count));
     m_cursor += 4 + static_cast<uint32_t>(count);
     return true;
   }
@@ -418,7 +437,7 @@ inline bool Archive::TakeText(std::string& v, uint8_t* counter) {
       count > limits.maxBytes || count > limits.maxElements || count >= 65536 || count > left - 12)
     return false;
   c = static_cast<uint8_t>(c + 2);
-  v.assign(reinterpret_cast<const char*>(bytes + 12), count);
+  AssignText(v, bytes + 12, count);
   m_cursor += 12 + count;
   return true;
 }
@@ -469,6 +488,12 @@ C* Archive::CastTo(const ObjectRef& object) {
   using U = std::remove_cv_t<C>;
   if (object.address == nullptr || object.type == nullptr) return nullptr;
   if (*object.type == typeid(U)) return static_cast<U*>(object.address);
+  return CastOther<U>(object);
+}
+
+// Kept out of line: the common exact-class case above stays small where it is inlined.
+template <class U>
+__attribute__((noinline)) U* Archive::CastOther(const ObjectRef& object) {
   ptrdiff_t offset = 0;
   bool known = false;
   if (CachedCast(*object.type, typeid(U), offset, known))

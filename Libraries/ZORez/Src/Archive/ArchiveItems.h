@@ -464,15 +464,16 @@ class CrossValueSlot final : public PointerSlot {
   T& m_object;
 };
 
-// Owned pointer node (kind 11, or 4 for null when saving).
+// Owned pointer node (kind 11, or 4 for null when saving). Saving and loading are apart, each
+// with only what it needs on the stack.
 template <class T, class Var>
-void SerializeOwner(Archive& ar, Var& var) {
+__attribute__((noinline)) void SaveOwner(Archive& ar, Var& var) {
   OwnerSlot<T, Var> slot(var);
   ArchiveNode node(Chunk::TypeOwnerPointer, 1, "");
   node.value = &var;
   node.typeName = TypeNameOf<T>();
   node.pointer = &slot;
-  if (ar.IsSaving()) {
+  {
     T* object = slot.Get();
     if (object == nullptr) {
       node.kind = static_cast<uint8_t>(Chunk::TypeNullPointer);
@@ -484,10 +485,17 @@ void SerializeOwner(Archive& ar, Var& var) {
     }
     ArchiveNodeScope open(ar, node);
     if (ar.BeginObject(node) && ar.version() > 1) ar.EndObject(node);
-    return;
   }
+}
+
+template <class T, class Var>
+void LoadOwner(Archive& ar, Var& var) {
+  OwnerSlot<T, Var> slot(var);
+  ArchiveNode node(Chunk::TypeOwnerPointer, 0, "");
+  node.value = &var;
+  node.typeName = TypeNameOf<T>();
+  node.pointer = &slot;
   T* old = slot.Get();
-  node.version = 0;
   ArchiveNodeScope open(ar, node);
   // An absent pointer (older data) has no end marker of its own: close only what was opened.
   int32_t id = 0;
@@ -499,6 +507,12 @@ void SerializeOwner(Archive& ar, Var& var) {
     if (old != nullptr && old != slot.Get()) delete old;
   }
   if (present && ar.version() > 1 && !ar.TakeEnd()) ar.EndObject(node);
+}
+
+template <class T, class Var>
+void SerializeOwner(Archive& ar, Var& var) {
+  if (ar.IsSaving()) SaveOwner<T, Var>(ar, var);
+  else LoadOwner<T, Var>(ar, var);
 }
 
 template <class T>
@@ -524,16 +538,9 @@ void SerializeShared(Archive& ar, std::shared_ptr<T>& var) {
   if (ar.BeginObject(node)) ar.EndObject(node);
 }
 
+// A cross pointer's node, the general way.
 template <class T>
-void SerializeCross(Archive& ar, T*& var) {
-  if (ar.IsLoading()) {
-    var = nullptr;
-    int32_t id = 0;
-    if (ar.TakeCrossId(id)) {
-      ar.LoadCrossId(id, CrossWaiter{&var, &AssignCross<T>, &ClearCross<T>});
-      return;
-    }
-  }
+__attribute__((noinline)) void CrossNode(Archive& ar, T*& var) {
   CrossSlot<T> slot(var);
   ArchiveNode node(Chunk::TypeCrossPointer, 1, "");
   node.value = &var;
@@ -546,6 +553,25 @@ void SerializeCross(Archive& ar, T*& var) {
   }
   ArchiveNodeScope open(ar, node);
   if (ar.BeginObject(node)) ar.EndObject(node);
+}
+
+// Loading: a cross pointer standing as expected, without its node; false (nothing read) otherwise.
+template <class T>
+bool LoadCrossInPlace(Archive& ar, T*& var) {
+  int32_t id = 0;
+  if (!ar.TakeCrossId(id)) return false;
+  var = nullptr;
+  ar.LoadCrossId(id, CrossWaiter{&var, &AssignCross<T>, &ClearCross<T>});
+  return true;
+}
+
+template <class T>
+void SerializeCross(Archive& ar, T*& var) {
+  if (ar.IsLoading()) {
+    var = nullptr;
+    if (LoadCrossInPlace(ar, var)) return;
+  }
+  CrossNode(ar, var);
 }
 
 template <class T>
@@ -718,13 +744,7 @@ bool TakeNamedLeaf(Archive& ar, T& item) {
   } else if constexpr (std::is_same_v<U, std::string>) {
     taken = ar.TakeText(item, &own);
   } else if constexpr (IsCrossRef<U>::value || IsCrossPtr<U>::value) {
-    // The pointer counts itself as the current node's item, as its member node would.
-    int32_t id = 0;
-    if (!ar.TakeCrossId(id)) return false;
-    using P = std::remove_pointer_t<std::remove_reference_t<decltype(item.p)>>;
-    item.p = nullptr;
-    ar.LoadCrossId(id, CrossWaiter{&item.p, &AssignCross<P>, &ClearCross<P>});
-    return true;
+    return LoadCrossInPlace(ar, item.p);  // counts as the current node's item, as the member would
   }
   if (taken) ++parent.nextOrdinal;
   return taken;
