@@ -394,6 +394,7 @@ bool Archive::TakeValue(T& v, uint8_t* counter) {
   static_assert(std::is_trivially_copyable_v<T>);
   constexpr uint32_t width = sizeof(T);
   const uint8_t* bytes = m_window + m_cursor;
+  if (m_failed != 0) return false;  // a failed pass reads nothing more
   if (m_inPlace == kInPlaceRaw) {
     if (m_end - m_cursor < width) return false;
     if constexpr (std::is_same_v<T, bool>) v = bytes[0] != 0;
@@ -417,6 +418,7 @@ inline bool Archive::TakeText(std::string& v, uint8_t* counter) {
   const uint8_t* bytes = m_window + m_cursor;
   const uint32_t left = m_end - m_cursor;
   const ArchiveLimits limits = GetArchiveLimits();
+  if (m_failed != 0) return false;
   if (m_inPlace == kInPlaceRaw) {
     // Its length (an int) and its bytes.
     if (left < 4) return false;

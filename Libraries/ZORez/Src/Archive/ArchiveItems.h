@@ -473,19 +473,17 @@ __attribute__((noinline)) void SaveOwner(Archive& ar, Var& var) {
   node.value = &var;
   node.typeName = TypeNameOf<T>();
   node.pointer = &slot;
-  {
-    T* object = slot.Get();
-    if (object == nullptr) {
-      node.kind = static_cast<uint8_t>(Chunk::TypeNullPointer);
-      node.version = 0;
-    } else {
-      int32_t code = 0;
-      if (!DescribeForSave<T>(ar, object, node.version, code, node.typeName)) return;
-      node.typeCode = code;
-    }
-    ArchiveNodeScope open(ar, node);
-    if (ar.BeginObject(node) && ar.version() > 1) ar.EndObject(node);
+  T* object = slot.Get();
+  if (object == nullptr) {
+    node.kind = static_cast<uint8_t>(Chunk::TypeNullPointer);
+    node.version = 0;
+  } else {
+    int32_t code = 0;
+    if (!DescribeForSave<T>(ar, object, node.version, code, node.typeName)) return;
+    node.typeCode = code;
   }
+  ArchiveNodeScope open(ar, node);
+  if (ar.BeginObject(node) && ar.version() > 1) ar.EndObject(node);
 }
 
 template <class T, class Var>
