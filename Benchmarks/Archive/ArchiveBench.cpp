@@ -5,7 +5,8 @@
 // reader that creates the objects and patches forward pointers from a fixup list. Each pass runs
 // three times, the kinds interleaved, and the medians of the processor times are printed.
 //
-//   bin/archive_bench [objects]
+//   bin/archive_bench [objects] [kind]   (kind: only the archive kinds whose name holds this text;
+//                                         the peer always runs, as the ratios' base)
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
@@ -217,6 +218,12 @@ int main(int argc, char** argv) {
   kinds.push_back(ArchiveKind("SimpleArchive", *simple.CreateSimple(), world, n));
   kinds.push_back(ArchiveKind("BinaryArchive (saved game)", *saved.CreateBinarySigned("BENCH", 0, false), world, n));
   kinds.push_back(ArchiveKind("BinaryArchive (named)", *named.CreateBinary(), world, n));
+  if (argc > 2) {
+    const std::string only = argv[2];
+    kinds.erase(std::remove_if(kinds.begin() + 1, kinds.end(),
+                               [&](const Kind& k) { return std::string(k.name).find(only) == std::string::npos; }),
+                kinds.end());
+  }
 
   for (int round = 0; round < kRounds; ++round) {
     for (Kind& k : kinds) {

@@ -300,6 +300,123 @@ TEST(ArchivePass, PointersToDroppedArrayElementsLoadAsNull) {
   }
 }
 
+// A stream that hands out 1 to 13 bytes per read: nearly every item then lies across the read
+// buffer's end and is read the general way, so both ways must load the same.
+class TrickleStream : public kv::kvMemStream {
+ public:
+  using kv::kvMemStream::kvMemStream;
+  bool Read(void* buffer, uint32_t count, uint32_t* done = nullptr) override {
+    const uint32_t piece = 1 + (m_reads++ % 13);
+    return kv::kvMemStream::Read(buffer, count < piece ? count : piece, done);
+  }
+
+ private:
+  uint32_t m_reads = 0;
+};
+
+enum class Mood : int16_t { Calm = -3, Angry = 700 };
+
+// Every kind of member the loaders take in place, between members they never do.
+struct Mixed {
+  int8_t tiny = 0;
+  uint16_t small = 0;
+  int64_t big = 0;
+  double precise = 0;
+  bool flag = false;
+  char16_t unit = 0;
+  Mood mood = Mood::Calm;
+  std::string name, longName;
+  std::u16string wide;
+  Shape* early = nullptr;  // cross pointer to an object read before it
+  Shape* late = nullptr;   // ... and to one read after it
+  kv::CrossPtr<Shape> alsoLate;
+  std::vector<kv::OwnerPtr<Shape>> shapes;
+  Shape* none = nullptr;
+  std::vector<Point> points;
+  int32_t last = 0;
+  void Serialize(kv::Archive& ar) {
+    ar.Member("tiny", tiny).Member("small", small).Member("big", big).Member("precise", precise).Member("flag", flag);
+    ar.Member("unit", unit).Member("mood", mood).Member("name", name).Member("longName", longName).Member("wide", wide);
+    ar.Member("shapes", shapes).Member("Cross(early)", kv::Cross(early)).Member("points", points);
+    ar.Member("Cross(late)", kv::Cross(late)).Member("alsoLate", alsoLate).Member("Cross(none)", kv::Cross(none));
+    ar.Member("more", more).Member("last", last);
+  }
+  std::vector<kv::OwnerPtr<Shape>> more;
+};
+
+TEST_P(GraphRoundTrip, ItemsReadInPlaceAndPieceByPieceLoadTheSame) {
+  Mixed saved;
+  saved.tiny = -7;
+  saved.small = 65000;
+  saved.big = -(int64_t{1} << 40);
+  saved.precise = 2.5e-7;
+  saved.flag = true;
+  saved.unit = u'\u00e9';
+  saved.mood = Mood::Angry;
+  saved.name = "short";
+  saved.longName = std::string(300, 'L');
+  saved.wide = u"wide";
+  for (int32_t i = 0; i < 40; ++i) {
+    auto c = std::make_unique<Circle>();
+    c->id = i;
+    c->radius = 0.25f * static_cast<float>(i);
+    saved.shapes.push_back(std::move(c));
+    auto later = std::make_unique<Shape>();
+    later->id = 1000 + i;
+    saved.more.push_back(std::move(later));
+    saved.points.push_back(Point{i, -1.5f, std::string(static_cast<size_t>(i % 5), 't')});
+  }
+  for (int32_t i = 0; i < 40; ++i)
+    static_cast<Circle*>(saved.shapes[static_cast<size_t>(i)].get())->neighbour =
+        i % 2 ? saved.shapes[static_cast<size_t>(39 - i)].get() : saved.more[static_cast<size_t>(i)].get();
+  saved.early = saved.shapes[3].get();
+  saved.late = saved.more[5].get();
+  saved.alsoLate = saved.more[39].get();
+  saved.last = 424242;
+
+  ArchiveHolder h;
+  kv::Archive* ar = Make(h, GetParam());
+  std::vector<uint8_t> bytes = Save(*ar, saved);
+  for (const bool trickle : {false, true}) {
+    SCOPED_TRACE(trickle ? "a few bytes at a time" : "whole");
+    std::vector<uint8_t> copy = bytes;
+    std::unique_ptr<kv::kvMemStream> stream;
+    if (trickle) stream = std::make_unique<TrickleStream>(copy.data(), static_cast<uint32_t>(copy.size()), true);
+    else stream = std::make_unique<kv::kvMemStream>(copy.data(), static_cast<uint32_t>(copy.size()), true);
+    Mixed loaded;
+    ASSERT_TRUE(kv::LoadRoot(*ar, *stream, loaded));
+    EXPECT_EQ(loaded.tiny, saved.tiny);
+    EXPECT_EQ(loaded.small, saved.small);
+    EXPECT_EQ(loaded.big, saved.big);
+    EXPECT_EQ(loaded.precise, saved.precise);
+    EXPECT_EQ(loaded.flag, saved.flag);
+    EXPECT_EQ(loaded.unit, saved.unit);
+    EXPECT_EQ(loaded.mood, saved.mood);
+    EXPECT_EQ(loaded.name, saved.name);
+    EXPECT_EQ(loaded.longName, saved.longName);
+    EXPECT_EQ(loaded.wide, saved.wide);
+    ASSERT_EQ(loaded.shapes.size(), 40u);
+    ASSERT_EQ(loaded.more.size(), 40u);
+    ASSERT_EQ(loaded.points.size(), 40u);
+    for (size_t i = 0; i < 40; ++i) {
+      auto* c = dynamic_cast<Circle*>(loaded.shapes[i].get());
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->id, static_cast<int32_t>(i));
+      EXPECT_EQ(c->radius, 0.25f * static_cast<float>(i));
+      EXPECT_EQ(c->neighbour, i % 2 ? loaded.shapes[39 - i].get() : loaded.more[i].get()) << i;
+      EXPECT_EQ(loaded.more[i]->id, 1000 + static_cast<int32_t>(i));
+      EXPECT_EQ(loaded.points[i].x, static_cast<int32_t>(i));
+      EXPECT_EQ(loaded.points[i].y, -1.5f);
+      EXPECT_EQ(loaded.points[i].tag, std::string(i % 5, 't'));
+    }
+    EXPECT_EQ(loaded.early, loaded.shapes[3].get());
+    EXPECT_EQ(loaded.late, loaded.more[5].get());
+    EXPECT_EQ(loaded.alsoLate.get(), loaded.more[39].get());
+    EXPECT_EQ(loaded.none, nullptr);
+    EXPECT_EQ(loaded.last, saved.last);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, GraphRoundTrip,
                          testing::Values(Kind::Simple, Kind::Binary, Kind::BinaryUnnamed, Kind::BinaryDebug),
                          [](const auto& info) { return std::string(KindName(info.param)); });

@@ -8,21 +8,14 @@
 
 namespace kv {
 
-namespace {
-std::atomic<uint32_t> g_maxElements{ArchiveLimits{}.maxElements};
-std::atomic<uint32_t> g_maxBytes{ArchiveLimits{}.maxBytes};
-}  // namespace
-
-ArchiveLimits GetArchiveLimits() {
-  ArchiveLimits limits;
-  limits.maxElements = g_maxElements.load(std::memory_order_relaxed);
-  limits.maxBytes = g_maxBytes.load(std::memory_order_relaxed);
-  return limits;
-}
+namespace Detail {
+std::atomic<uint32_t> g_archiveMaxElements{ArchiveLimits{}.maxElements};
+std::atomic<uint32_t> g_archiveMaxBytes{ArchiveLimits{}.maxBytes};
+}  // namespace Detail
 
 void SetArchiveLimits(const ArchiveLimits& limits) {
-  g_maxElements.store(limits.maxElements, std::memory_order_relaxed);
-  g_maxBytes.store(limits.maxBytes, std::memory_order_relaxed);
+  Detail::g_archiveMaxElements.store(limits.maxElements, std::memory_order_relaxed);
+  Detail::g_archiveMaxBytes.store(limits.maxBytes, std::memory_order_relaxed);
 }
 
 struct Archive::CastCache {
@@ -51,6 +44,14 @@ void Archive::BeginScope(ArchiveNode& global) {
 void Archive::EndScope() {
   Finish();
   m_current = nullptr;
+}
+
+void Archive::LoadCrossId(int32_t, const CrossWaiter&) {
+  MarkFailed("Archive::LoadCrossId", "this archive keeps no object ids");
+}
+
+void Archive::LoadOwnedObject(ArchiveNode&, int32_t, uint32_t) {
+  MarkFailed("Archive::LoadOwnedObject", "this archive keeps no object ids");
 }
 
 bool Archive::CheckCount(uint64_t count, uint32_t, const char* what) {

@@ -15,8 +15,11 @@
 // ArchiveScope. Once the archive has failed, the remaining operations do nothing and the pass
 // ends quickly with objects partly filled; Failed() (or SerializeVersioned) tells the outcome.
 // Only fixed-width integers are archived: long, long long and wchar_t are refused at compile time.
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -116,7 +119,17 @@ struct ArchiveLimits {
   uint32_t maxElements = 1u << 24;  // elements of one container or array
   uint32_t maxBytes = 1u << 28;     // bytes of one string or binary content
 };
-ArchiveLimits GetArchiveLimits();
+namespace Detail {
+// The limits in force (read on every string and container load, hence inline).
+extern std::atomic<uint32_t> g_archiveMaxElements;
+extern std::atomic<uint32_t> g_archiveMaxBytes;
+}  // namespace Detail
+inline ArchiveLimits GetArchiveLimits() {
+  ArchiveLimits limits;
+  limits.maxElements = Detail::g_archiveMaxElements.load(std::memory_order_relaxed);
+  limits.maxBytes = Detail::g_archiveMaxBytes.load(std::memory_order_relaxed);
+  return limits;
+}
 void SetArchiveLimits(const ArchiveLimits& limits);
 
 class Archive {
@@ -195,7 +208,8 @@ class Archive {
   // The failed flag at the end of a pass (nonzero when the pass failed).
   static int32_t SerializeVersioned(const Archive& ar) { return ar.m_failed; }
 
-  // Serialises a member: inside its own member node when named members are on.
+  // Serialises a member: inside its own member node when named members are on (not while a raw
+  // format loads: it reads no names or ordinals).
   template <class T>
   Archive& Member(const char* name, T&& item);
   // Serialises the base-class part B of self (B's own Serialize, called non-virtually).
@@ -254,11 +268,40 @@ class Archive {
   template <class C>
   C* CastTo(const ObjectRef& object);
 
+  // Loading, the common forms taken in place. Every member of every object passes here, so the
+  // item templates first look at the read buffer themselves (no virtual call, no node) and take
+  // the item when it stands there exactly as expected; anything else (the buffer's end, older or
+  // newer data, debug text records, conversions, errors) returns false with nothing consumed and
+  // goes the general way through the format's virtual functions.
+  // A value: the general way is Read.
+  template <class T>
+  void Load(T& v) {
+    if (!TakeValue(v)) Read(v);
+  }
+  // counter: the ordinals of the node the item stands in (null: the current node's).
+  template <class T>
+  bool TakeValue(T& v, uint8_t* counter = nullptr);
+  // A narrow string.
+  bool TakeText(std::string& v, uint8_t* counter = nullptr);
+  // A cross pointer's id (its header, id and end marker); counts it as the current node's item.
+  bool TakeCrossId(int32_t& id);
+  // An owned object's header, id and class id; the node (opened) takes the stored ordinal and
+  // version.
+  bool TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& typeCode);
+  // An object's end marker.
+  bool TakeEnd();
+  // Loading, formats with object ids: hands the waiter the object with the id (now or when it is
+  // read), and creates, registers and reads an owned object. Others fail the pass.
+  virtual void LoadCrossId(int32_t id, const CrossWaiter& waiter);
+  virtual void LoadOwnedObject(ArchiveNode& node, int32_t id, uint32_t typeCode);
+
   // Pass scope.
   void BeginScope(ArchiveNode& global);
   void EndScope();
 
  protected:
+  template <class U>
+  U* CastOther(const ObjectRef& object);
   bool CachedCast(const std::type_info& from, const std::type_info& to, ptrdiff_t& offset, bool& known) const;
   void StoreCast(const std::type_info& from, const std::type_info& to, bool ok, ptrdiff_t offset);
 
@@ -269,6 +312,39 @@ class Archive {
   int32_t m_version = 0;
   int32_t m_noDeferral = 0;
   int32_t m_registeredClassesOnly = 0;
+
+  // Loading: the read buffer, its unread bytes [m_cursor, m_end), and how the format lays out the
+  // items the in-place takers look for (none while saving, or while a tagged format holds a tag
+  // it has put back).
+  enum : uint8_t { kInPlaceNone = 0, kInPlaceRaw = 1, kInPlaceTagged = 2 };
+  const uint8_t* m_window = nullptr;
+  uint32_t m_cursor = 0;
+  uint32_t m_end = 0;
+  uint8_t m_inPlace = kInPlaceNone;
+
+  // A little-endian value stored at bytes.
+  template <class T>
+  static T LoadLE(const uint8_t* bytes) {
+    T v;
+    if constexpr (std::endian::native == std::endian::big) {
+      uint8_t raw[sizeof(T)];
+      for (size_t i = 0; i < sizeof(T); ++i) raw[i] = bytes[sizeof(T) - 1 - i];
+      std::memcpy(&v, raw, sizeof(T));
+    } else {
+      std::memcpy(&v, bytes, sizeof(T));
+    }
+    return v;
+  }
+  // v = the count bytes at bytes. Appending to the cleared string copies straight into the memory
+  // it has (most names fit in the string itself), where assign first works out overlaps.
+  static void AssignText(std::string& v, const uint8_t* bytes, uint32_t count) {
+    v.clear();
+    v.append(reinterpret_cast<const char*>(bytes), count);
+  }
+  // The raw tag of a tagged format's item: kind, ordinal and width (or version).
+  static constexpr uint32_t RawTag(uint8_t kind, uint8_t ordinal, uint16_t width) {
+    return uint32_t{kind} | (uint32_t{ordinal} << 8) | (uint32_t{width} << 16);
+  }
 
  private:
   struct CastCache;
@@ -313,11 +389,113 @@ class ArchiveScope {
   bool m_ended = false;
 };
 
+template <class T>
+bool Archive::TakeValue(T& v, uint8_t* counter) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  constexpr uint32_t width = sizeof(T);
+  const uint8_t* bytes = m_window + m_cursor;
+  if (m_failed != 0) return false;  // a failed pass reads nothing more
+  if (m_inPlace == kInPlaceRaw) {
+    if (m_end - m_cursor < width) return false;
+    if constexpr (std::is_same_v<T, bool>) v = bytes[0] != 0;
+    else v = LoadLE<T>(bytes);
+    m_cursor += width;
+    return true;
+  }
+  // Tagged: the tag with the next ordinal, the value's kind and exactly its width.
+  if (m_inPlace != kInPlaceTagged || m_current == nullptr || m_end - m_cursor < 4 + width) return false;
+  constexpr uint8_t kind = static_cast<uint8_t>(std::is_floating_point_v<T> ? Chunk::TypeFloat : Chunk::TypeInteger);
+  uint8_t& c = counter != nullptr ? *counter : m_current->nextOrdinal;
+  if (LoadLE<uint32_t>(bytes) != RawTag(kind, static_cast<uint8_t>(c + 1), width)) return false;
+  ++c;
+  if constexpr (std::is_same_v<T, bool>) v = bytes[4] != 0;
+  else v = LoadLE<T>(bytes + 4);
+  m_cursor += 4 + width;
+  return true;
+}
+
+inline bool Archive::TakeText(std::string& v, uint8_t* counter) {
+  const uint8_t* bytes = m_window + m_cursor;
+  const uint32_t left = m_end - m_cursor;
+  const ArchiveLimits limits = GetArchiveLimits();
+  if (m_failed != 0) return false;
+  if (m_inPlace == kInPlaceRaw) {
+    // Its length (an int) and its bytes.
+    if (left < 4) return false;
+    const int32_t count = LoadLE<int32_t>(bytes);
+    if (count < 0 || static_cast<uint32_t>(count) > left - 4 || static_cast<uint32_t>(count) > limits.maxBytes ||
+        static_cast<uint32_t>(count) > limits.maxElements)
+      return false;
+    AssignText(v, bytes + 4, static_cast<uint32_t>(count));
+    m_cursor += 4 + static_cast<uint32_t>(count);
+    return true;
+  }
+  // Tagged: the string's tag (one-byte units), the length as the next value but one, the bytes.
+  if (m_inPlace != kInPlaceTagged || m_current == nullptr || left < 12) return false;
+  uint8_t& c = counter != nullptr ? *counter : m_current->nextOrdinal;
+  const uint32_t count = LoadLE<uint32_t>(bytes + 8);
+  if ((LoadLE<uint32_t>(bytes) & 0xFFFF00FFu) != RawTag(static_cast<uint8_t>(Chunk::TypeString), 0, 1) ||
+      LoadLE<uint32_t>(bytes + 4) != RawTag(static_cast<uint8_t>(Chunk::TypeInteger), static_cast<uint8_t>(c + 2), 4) ||
+      count > limits.maxBytes || count > limits.maxElements || count >= 65536 || count > left - 12)
+    return false;
+  c = static_cast<uint8_t>(c + 2);
+  AssignText(v, bytes + 12, count);
+  m_cursor += 12 + count;
+  return true;
+}
+
+inline bool Archive::TakeCrossId(int32_t& id) {
+  if (m_failed != 0 || m_current == nullptr) return false;
+  const uint8_t* bytes = m_window + m_cursor;
+  const uint32_t left = m_end - m_cursor;
+  constexpr uint8_t kind = static_cast<uint8_t>(Chunk::TypeCrossPointer);
+  if (m_inPlace == kInPlaceRaw) {
+    if (left < 8 || bytes[0] != kind) return false;  // header, id
+    m_cursor += 8;
+  } else if (m_inPlace == kInPlaceTagged) {
+    if (left < 12 || bytes[0] != kind || bytes[8] != static_cast<uint8_t>(Chunk::TypeEnd)) return false;  // tag, id, end
+    m_cursor += 12;
+  } else {
+    return false;
+  }
+  ++m_current->nextOrdinal;  // the item the pointer's node would have counted
+  id = LoadLE<int32_t>(bytes + 4);
+  return true;
+}
+
+inline bool Archive::TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& typeCode) {
+  if (m_failed != 0 || m_inPlace == kInPlaceNone || m_end - m_cursor < 12) return false;
+  const uint8_t* bytes = m_window + m_cursor;
+  if (bytes[0] != static_cast<uint8_t>(Chunk::TypeOwnerPointer)) return false;  // header or tag, id, class id
+  const uint32_t header = LoadLE<uint32_t>(bytes);
+  node.kind = static_cast<uint8_t>(header & 0xFF);
+  node.ordinal = static_cast<uint8_t>((header >> 8) & 0xFF);
+  node.version = static_cast<int16_t>(static_cast<uint16_t>(header >> 16));
+  id = LoadLE<int32_t>(bytes + 4);
+  typeCode = LoadLE<uint32_t>(bytes + 8);
+  m_cursor += 12;
+  return true;
+}
+
+inline bool Archive::TakeEnd() {
+  if (m_failed != 0 || m_inPlace != kInPlaceTagged || m_end - m_cursor < 4 ||
+      m_window[m_cursor] != static_cast<uint8_t>(Chunk::TypeEnd))
+    return false;
+  m_cursor += 4;
+  return true;
+}
+
 template <class C>
 C* Archive::CastTo(const ObjectRef& object) {
   using U = std::remove_cv_t<C>;
   if (object.address == nullptr || object.type == nullptr) return nullptr;
   if (*object.type == typeid(U)) return static_cast<U*>(object.address);
+  return CastOther<U>(object);
+}
+
+// Kept out of line: the common exact-class case above stays small where it is inlined.
+template <class U>
+__attribute__((noinline)) U* Archive::CastOther(const ObjectRef& object) {
   ptrdiff_t offset = 0;
   bool known = false;
   if (CachedCast(*object.type, typeid(U), offset, known))

@@ -48,6 +48,9 @@ struct CrossPtr {
   friend bool operator<(const CrossPtr& a, const CrossPtr& b) { return std::less<T*>()(a.p, b.p); }
 };
 
+template <class T>
+struct CrossRef;
+
 // An owned object as a container element.
 template <class T>
 using OwnerPtr = std::unique_ptr<T>;
@@ -90,6 +93,8 @@ template <class T> struct IsShared : std::false_type {};
 template <class T> struct IsShared<std::shared_ptr<T>> : std::true_type {};
 template <class T> struct IsCrossPtr : std::false_type {};
 template <class T> struct IsCrossPtr<CrossPtr<T>> : std::true_type {};
+template <class T> struct IsCrossRef : std::false_type {};
+template <class T> struct IsCrossRef<CrossRef<T>> : std::true_type {};
 
 template <class T>
 constexpr bool IsArchiveScalar =
@@ -459,37 +464,53 @@ class CrossValueSlot final : public PointerSlot {
   T& m_object;
 };
 
-// Owned pointer node (kind 11, or 4 for null when saving).
+// Owned pointer node (kind 11, or 4 for null when saving). Saving and loading are apart, each
+// with only what it needs on the stack.
 template <class T, class Var>
-void SerializeOwner(Archive& ar, Var& var) {
+__attribute__((noinline)) void SaveOwner(Archive& ar, Var& var) {
   OwnerSlot<T, Var> slot(var);
   ArchiveNode node(Chunk::TypeOwnerPointer, 1, "");
   node.value = &var;
   node.typeName = TypeNameOf<T>();
   node.pointer = &slot;
-  if (ar.IsSaving()) {
-    T* object = slot.Get();
-    if (object == nullptr) {
-      node.kind = static_cast<uint8_t>(Chunk::TypeNullPointer);
-      node.version = 0;
-    } else {
-      int32_t code = 0;
-      if (!DescribeForSave<T>(ar, object, node.version, code, node.typeName)) return;
-      node.typeCode = code;
-    }
-    ArchiveNodeScope open(ar, node);
-    if (ar.BeginObject(node) && ar.version() > 1) ar.EndObject(node);
-    return;
+  T* object = slot.Get();
+  if (object == nullptr) {
+    node.kind = static_cast<uint8_t>(Chunk::TypeNullPointer);
+    node.version = 0;
+  } else {
+    int32_t code = 0;
+    if (!DescribeForSave<T>(ar, object, node.version, code, node.typeName)) return;
+    node.typeCode = code;
   }
+  ArchiveNodeScope open(ar, node);
+  if (ar.BeginObject(node) && ar.version() > 1) ar.EndObject(node);
+}
+
+template <class T, class Var>
+void LoadOwner(Archive& ar, Var& var) {
+  OwnerSlot<T, Var> slot(var);
+  ArchiveNode node(Chunk::TypeOwnerPointer, 0, "");
+  node.value = &var;
+  node.typeName = TypeNameOf<T>();
+  node.pointer = &slot;
   T* old = slot.Get();
-  node.version = 0;
   ArchiveNodeScope open(ar, node);
   // An absent pointer (older data) has no end marker of its own: close only what was opened.
-  const bool present = ar.BeginObject(node);
+  int32_t id = 0;
+  uint32_t typeCode = 0;
+  bool present = true;
+  if (ar.TakeOwnerHeader(node, id, typeCode)) ar.LoadOwnedObject(node, id, typeCode);
+  else present = ar.BeginObject(node);
   if (slot.assigned) {
     if (old != nullptr && old != slot.Get()) delete old;
   }
-  if (present && ar.version() > 1) ar.EndObject(node);
+  if (present && ar.version() > 1 && !ar.TakeEnd()) ar.EndObject(node);
+}
+
+template <class T, class Var>
+void SerializeOwner(Archive& ar, Var& var) {
+  if (ar.IsSaving()) SaveOwner<T, Var>(ar, var);
+  else LoadOwner<T, Var>(ar, var);
 }
 
 template <class T>
@@ -515,8 +536,9 @@ void SerializeShared(Archive& ar, std::shared_ptr<T>& var) {
   if (ar.BeginObject(node)) ar.EndObject(node);
 }
 
+// A cross pointer's node, the general way.
 template <class T>
-void SerializeCross(Archive& ar, T*& var) {
+__attribute__((noinline)) void CrossNode(Archive& ar, T*& var) {
   CrossSlot<T> slot(var);
   ArchiveNode node(Chunk::TypeCrossPointer, 1, "");
   node.value = &var;
@@ -529,6 +551,25 @@ void SerializeCross(Archive& ar, T*& var) {
   }
   ArchiveNodeScope open(ar, node);
   if (ar.BeginObject(node)) ar.EndObject(node);
+}
+
+// Loading: a cross pointer standing as expected, without its node; false (nothing read) otherwise.
+template <class T>
+bool LoadCrossInPlace(Archive& ar, T*& var) {
+  int32_t id = 0;
+  if (!ar.TakeCrossId(id)) return false;
+  var = nullptr;
+  ar.LoadCrossId(id, CrossWaiter{&var, &AssignCross<T>, &ClearCross<T>});
+  return true;
+}
+
+template <class T>
+void SerializeCross(Archive& ar, T*& var) {
+  if (ar.IsLoading()) {
+    var = nullptr;
+    if (LoadCrossInPlace(ar, var)) return;
+  }
+  CrossNode(ar, var);
 }
 
 template <class T>
@@ -591,6 +632,12 @@ ArrayRef<T> Array(T* p, int32_t n) { return {{}, p, n}; }
 
 namespace Detail {
 
+// An enum travels as the fixed-width integer of its underlying type's size and sign.
+template <class E, class Under = std::underlying_type_t<E>>
+using EnumFixed = std::conditional_t<std::is_signed_v<Under>,
+    std::conditional_t<sizeof(Under) == 1, int8_t, std::conditional_t<sizeof(Under) == 2, int16_t, std::conditional_t<sizeof(Under) == 4, int32_t, int64_t>>>,
+    std::conditional_t<sizeof(Under) == 1, uint8_t, std::conditional_t<sizeof(Under) == 2, uint16_t, std::conditional_t<sizeof(Under) == 4, uint32_t, uint64_t>>>>;
+
 template <class T>
 void SerializeItem(Archive& ar, T& v) {
   using U = std::remove_cv_t<T>;
@@ -598,21 +645,19 @@ void SerializeItem(Archive& ar, T& v) {
   if constexpr (std::is_base_of_v<ItemWrapper, U>) {
     v.Serialize(ar);
   } else if constexpr (IsArchiveScalar<U>) {
-    if (ar.IsSaving()) ar.Write(v); else ar.Read(v);
+    if (ar.IsSaving()) ar.Write(v); else ar.Load(v);
   } else if constexpr (std::is_enum_v<U>) {
-    using Under = std::underlying_type_t<U>;
-    using Fixed = std::conditional_t<std::is_signed_v<Under>,
-        std::conditional_t<sizeof(Under) == 1, int8_t, std::conditional_t<sizeof(Under) == 2, int16_t, std::conditional_t<sizeof(Under) == 4, int32_t, int64_t>>>,
-        std::conditional_t<sizeof(Under) == 1, uint8_t, std::conditional_t<sizeof(Under) == 2, uint16_t, std::conditional_t<sizeof(Under) == 4, uint32_t, uint64_t>>>>;
+    using Fixed = EnumFixed<U>;
     Fixed raw = static_cast<Fixed>(v);
     if (ar.IsSaving()) {
       ar.Write(raw);
     } else {
-      ar.Read(raw);
+      ar.Load(raw);
       v = static_cast<U>(raw);
     }
   } else if constexpr (std::is_same_v<U, std::string>) {
-    if (ar.IsSaving()) ar.Write(v); else ar.Read(v);
+    if (ar.IsSaving()) ar.Write(v);
+    else if (!ar.TakeText(v)) ar.Read(v);
   } else if constexpr (std::is_base_of_v<std::u16string, U>) {
     if (ar.IsSaving()) ar.Write(static_cast<const std::u16string&>(v)); else ar.Read(static_cast<std::u16string&>(v));
   } else if constexpr (std::is_same_v<U, std::vector<uint8_t>>) {
@@ -677,10 +722,40 @@ void ArrayRef<T>::Serialize(Archive& ar) const {
   }
 }
 
+namespace Detail {
+
+// Loading a named member of a tagged format in place, when it is a value, a narrow string or a
+// cross pointer standing as expected: the member's node would only count as one item of the
+// current node and number the member's own items from 1, which is done here without it.
+template <class T>
+bool TakeNamedLeaf(Archive& ar, T& item) {
+  using U = std::remove_cv_t<T>;
+  ArchiveNode& parent = *ar.CurrentNode();
+  uint8_t own = 0;  // the member node's counter
+  bool taken = false;
+  if constexpr (IsArchiveScalar<U>) {
+    taken = ar.TakeValue(item, &own);
+  } else if constexpr (std::is_enum_v<U>) {
+    EnumFixed<U> raw = static_cast<EnumFixed<U>>(item);
+    taken = ar.TakeValue(raw, &own);
+    if (taken) item = static_cast<U>(raw);
+  } else if constexpr (std::is_same_v<U, std::string>) {
+    taken = ar.TakeText(item, &own);
+  } else if constexpr (IsCrossRef<U>::value || IsCrossPtr<U>::value) {
+    return LoadCrossInPlace(ar, item.p);  // counts as the current node's item, as the member would
+  }
+  if (taken) ++parent.nextOrdinal;
+  return taken;
+}
+
+}  // namespace Detail
+
 template <class T>
 Archive& Archive::Member(const char* name, T&& item) {
   if (Failed()) return *this;
-  if (NamedMembers()) {
+  // A raw format reads no names and no ordinals: a member node would change nothing it loads.
+  if (NamedMembers() && m_inPlace != kInPlaceRaw) {
+    if (m_inPlace == kInPlaceTagged && m_current != nullptr && Detail::TakeNamedLeaf(*this, item)) return *this;
     ArchiveNode node(Chunk::TypeMember, 1, name);
     node.value = const_cast<void*>(static_cast<const void*>(&item));
     ArchiveNodeScope open(*this, node);

@@ -8,7 +8,10 @@
 
 namespace kv {
 
-BasicStreamArchive::BasicStreamArchive() : m_buffer(new uint8_t[kBufferSize]) { m_namedMembers = 1; }
+BasicStreamArchive::BasicStreamArchive() : m_buffer(new uint8_t[kBufferSize]) {
+  m_namedMembers = 1;
+  m_window = m_buffer.get();
+}
 
 BasicStreamArchive::~BasicStreamArchive() = default;
 

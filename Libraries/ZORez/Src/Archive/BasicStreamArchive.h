@@ -65,6 +65,8 @@ class BasicStreamArchive : public Archive {
   void NoteSkippedId(int32_t id);
   // Loading, end of a pass: every location still waiting is set to null.
   void ClearWaiting();
+  void LoadCrossId(int32_t id, const CrossWaiter& waiter) final { ResolveCross(id, waiter); }
+  void LoadOwnedObject(ArchiveNode& node, int32_t id, uint32_t typeCode) final { LoadObject(node, id, typeCode); }
   void BeginDiscarded() override { ++m_discardDepth; }
   void EndDiscarded() override;
 
@@ -98,16 +100,6 @@ class BasicStreamArchive : public Archive {
     const uint8_t* bytes = PeekBuffered(n);
     if (bytes != nullptr) m_cursor += n;
     return bytes;
-  }
-  // A little-endian value stored at bytes.
-  template <class T>
-  static T LoadLE(const uint8_t* bytes) {
-    uint8_t raw[sizeof(T)];
-    std::memcpy(raw, bytes, sizeof(T));
-    if constexpr (std::endian::native == std::endian::big) std::reverse(raw, raw + sizeof(T));
-    T v;
-    std::memcpy(&v, raw, sizeof(T));
-    return v;
   }
 
  private:
@@ -173,9 +165,7 @@ class BasicStreamArchive : public Archive {
   std::unordered_map<const std::type_info*, uint32_t> m_loadedClassIndex;  // only looked up
   uint32_t m_lastClass = 0;  // loading: the index LoadedClassIndex found last
   int32_t m_nextId = 0;
-  std::unique_ptr<uint8_t[]> m_buffer;
-  uint32_t m_cursor = 0;
-  uint32_t m_end = 0;
+  std::unique_ptr<uint8_t[]> m_buffer;  // Archive::m_window; m_cursor and m_end are there too
   bool m_streamLeftKnown = false;
   uint64_t m_streamLeft = 0;
 };

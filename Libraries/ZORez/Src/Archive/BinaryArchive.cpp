@@ -59,7 +59,9 @@ bool BinaryArchive::Attach(kv::kvStream* stream, bool load, bool reset) {
   m_hasPushed = false;
   m_pending = 0;
   m_chunkOpen = false;
-  return BasicStreamArchive::Attach(stream, load, reset);
+  const bool loading = BasicStreamArchive::Attach(stream, load, reset);
+  m_inPlace = loading ? kInPlaceTagged : kInPlaceNone;
+  return loading;
 }
 
 uint8_t& BinaryArchive::Counter() {
@@ -70,6 +72,7 @@ uint8_t& BinaryArchive::Counter() {
 bool BinaryArchive::TakeTag(Tag& tag) {
   if (m_hasPushed) {
     m_hasPushed = false;
+    m_inPlace = kInPlaceTagged;  // only a loading pass puts tags back
     tag = m_pushed;
     return true;
   }
@@ -84,6 +87,7 @@ bool BinaryArchive::TakeTag(Tag& tag) {
 void BinaryArchive::PushBack(const Tag& tag) {
   m_pushed = tag;
   m_hasPushed = true;
+  m_inPlace = kInPlaceNone;  // the next item is this tag, not what the buffer holds
 }
 
 void BinaryArchive::WriteTag(uint8_t kind, uint8_t ordinal, uint16_t width) {
@@ -169,11 +173,6 @@ void BinaryArchive::WriteValue(T v, uint8_t kind) {
   else WriteLE(v);
 }
 
-// The raw tag of an item: kind, ordinal and width as the stream holds them.
-constexpr uint32_t RawTag(uint8_t kind, uint8_t ordinal, uint16_t width) {
-  return uint32_t{kind} | (uint32_t{ordinal} << 8) | (uint32_t{width} << 16);
-}
-
 template <class T>
 void BinaryArchive::ReadValue(T& v) {
   if (Failed()) return;
@@ -181,18 +180,7 @@ void BinaryArchive::ReadValue(T& v) {
   // Most values stand where they are expected, with the expected kind and width: when the buffer
   // holds the tag and the value and they match exactly, they are taken in place. Everything else
   // (text records, older or newer data, conversions, the buffer's end) takes the general way.
-  if (!m_hasPushed) {
-    if (const uint8_t* bytes = PeekBuffered(4 + sizeof(T))) {
-      uint8_t& c = Counter();
-      if (LoadLE<uint32_t>(bytes) == RawTag(kind, static_cast<uint8_t>(c + 1), sizeof(T))) {
-        ++c;
-        if constexpr (std::is_same_v<T, bool>) v = bytes[4] != 0;
-        else v = LoadLE<T>(bytes + 4);
-        Advance(4 + sizeof(T));
-        return;
-      }
-    }
-  }
+  if (TakeValue(v)) return;
   Tag t;
   for (;;) {
     if (!TakeTag(t)) return;
@@ -295,21 +283,7 @@ void BinaryArchive::ReadText(S& v) {
   if constexpr (sizeof(Unit) == 1) {
     // A narrow string with its length tag right behind its own tag, all of it in the buffer: taken
     // in place, as the general way below would take it.
-    if (!m_hasPushed) {
-      if (const uint8_t* bytes = PeekBuffered(12)) {
-        uint8_t& c = Counter();
-        const uint32_t count = LoadLE<uint32_t>(bytes + 8);
-        const kv::ArchiveLimits limits = kv::GetArchiveLimits();
-        if ((LoadLE<uint32_t>(bytes) & 0xFFFF00FFu) == RawTag(static_cast<uint8_t>(Chunk::TypeString), 0, 1) &&
-            LoadLE<uint32_t>(bytes + 4) == RawTag(6, static_cast<uint8_t>(c + 2), 4) && count <= limits.maxBytes &&
-            count <= limits.maxElements && count < 65536 && PeekBuffered(12 + count) != nullptr) {
-          c = static_cast<uint8_t>(c + 2);
-          v.assign(reinterpret_cast<const char*>(bytes + 12), count);
-          Advance(12 + count);
-          return;
-        }
-      }
-    }
+    if (TakeText(v)) return;
   }
   Tag t;
   for (;;) {
@@ -551,12 +525,7 @@ void BinaryArchive::EndObject(ArchiveNode&) {
     WriteTag(kEnd, 1, 0);
     return;
   }
-  if (!m_hasPushed) {
-    if (const uint8_t* bytes = PeekBuffered(4); bytes != nullptr && bytes[0] == kEnd) {
-      Advance(4);  // the end marker the object expects
-      return;
-    }
-  }
+  if (TakeEnd()) return;  // the end marker the object expects
   Tag t;
   if (!TakeTag(t)) return;
   if (t.kind == kEnd) return;

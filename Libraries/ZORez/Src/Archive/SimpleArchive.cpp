@@ -14,7 +14,9 @@ void SimpleArchive::Rebind(kv::Archive* archive, kv::kvStream* stream, bool load
 bool SimpleArchive::Attach(kv::kvStream* stream, bool load, bool reset) {
   m_pending = 0;
   m_chunkOpen = false;
-  return BasicStreamArchive::Attach(stream, load, reset);
+  const bool loading = BasicStreamArchive::Attach(stream, load, reset);
+  m_inPlace = loading ? kInPlaceRaw : kInPlaceNone;
+  return loading;
 }
 
 void SimpleArchive::Write(const std::u16string& v) {
@@ -34,12 +36,16 @@ void SimpleArchive::WriteBinary(const void* data, uint32_t length) {
 
 void SimpleArchive::Read(bool& v) {
   uint8_t b = 0;
-  if (!Failed() && ReadLE(b)) v = b != 0;
+  if (Failed() || TakeValue(v)) return;
+  if (ReadLE(b)) v = b != 0;
 }
 
 template <class S>
 void SimpleArchive::ReadText(S& v, uint32_t unitBytes) {
   if (Failed()) return;
+  if constexpr (sizeof(typename S::value_type) == 1) {
+    if (TakeText(v)) return;
+  }
   int32_t count = 0;
   if (!ReadLE(count)) return;
   const kv::ArchiveLimits limits = kv::GetArchiveLimits();

@@ -60,7 +60,8 @@ class SimpleArchive : public kv::BasicStreamArchive {
   template <class T>
   void ReadValue(T& v) {
     T tmp;
-    if (!Failed() && ReadLE(tmp)) v = tmp;
+    if (Failed() || TakeValue(v)) return;
+    if (ReadLE(tmp)) v = tmp;
   }
   template <class S>
   void ReadText(S& v, uint32_t unitBytes);
