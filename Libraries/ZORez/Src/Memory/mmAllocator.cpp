@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "zorez/Memory/AllocatorFastPath.h"
+
 namespace kv {
 namespace {
 
@@ -27,10 +29,10 @@ MemoryManager& mmManager() {
   return manager ? *manager : CreateProcessManager();
 }
 
-void* mmAlloc(size_t size) { return mmManager().Alloc(size); }
+void* mmAlloc(size_t size) { return mmManager().AllocFast(size); }
 void* mmAllocAligned(size_t size, size_t alignment) { return mmManager().AllocAligned(size, alignment); }
 void mmFree(void* address) {
-  if (address) mmManager().Free(address);
+  if (address) mmManager().FreeFast(address);
 }
 void* mmAllocHuge(size_t size) { return mmManager().AllocHuge(size); }
 void mmFreeHuge(void* address) {
