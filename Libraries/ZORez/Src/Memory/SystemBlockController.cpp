@@ -80,6 +80,7 @@ SystemBlockController::Chunk* SystemBlockController::NewChunk() {
   for (uint32_t p = 0; p < kMaxChunkPages; ++p) {
     chunk->pages[p].base = chunk->base + (uintptr_t(p) << kPageShift);
     chunk->pages[p].chunk = chunk;
+    chunk->pages[p].offsetMask = ~0u;  // free
     if (p >= chunk->pageCount) chunk->pageUse[p / 32] |= 1u << (p % 32);
   }
   // Releases find the records from here on; the manager forgets them with the granules.
@@ -104,6 +105,7 @@ SystemBlockController::Page* SystemBlockController::TakeFreePage(uint32_t shift)
 
   Page* page = &chunk->pages[index];
   page->shift = shift;
+  page->offsetMask = (1u << shift) - 1;
   page->full = false;
   page->blockCount = uint32_t(kPageSize >> shift);
   page->freeCount = page->blockCount;
@@ -123,6 +125,7 @@ void SystemBlockController::ReturnPage(Page* page) {
   Unlink(page->full ? list.fullHead : list.head, page);
   --list.count;
   page->shift = 0;
+  page->offsetMask = ~0u;
   page->bitmap[0] = 0;  // every block is free; only the bits beyond a small block count were set
   Chunk* chunk = page->chunk;
   const uint32_t index = static_cast<uint32_t>(page - chunk->pages);
@@ -130,7 +133,7 @@ void SystemBlockController::ReturnPage(Page* page) {
   --chunk->usedPages;
 }
 
-void* SystemBlockController::Alloc(size_t size) { return AllocBlock(size); }
+void* SystemBlockController::Alloc(size_t size) { return size < kSmallBlockLimit ? AllocBlock(size) : nullptr; }
 
 void* SystemBlockController::AllocLocking(size_t size) {
   m_lock.lock();

@@ -29,6 +29,7 @@ inline constexpr uint32_t kMaxBitmapWords = (kPageSize >> kMinBlockClassShift) /
 struct SystemBlockPage {
   uintptr_t base;
   uint32_t shift;  // size class; 0 while the page is free
+  uint32_t offsetMask;  // 2^shift - 1: the bits of an offset inside a block; all set while free
   uint32_t freeCount;
   uint32_t blockCount;
   uint32_t searchFrom;  // no clear bit lies in a word below this one
@@ -63,7 +64,7 @@ class SystemBlockController final : public GranuleChunkController<SystemBlockChu
   // True while the lock lets the calling thread in on the inline path (see ControllerLock).
   bool FavoursCallingThread() const { return m_lock.FavoursCallingThread(); }
 
-  // Alloc without the virtual call.
+  // Alloc without the virtual call, for a size below 64 KB.
   void* AllocBlock(size_t size);
   // Releases the block at offset bytes into the page, a record of this controller's that the
   // manager's table gave for address (in use or not): what Free does once the page is found.
@@ -102,9 +103,9 @@ class SystemBlockController final : public GranuleChunkController<SystemBlockChu
 inline void* SystemBlockController::AllocBlock(size_t size) {
   if (!m_lock.TryLockFavoured()) [[unlikely]] return AllocLocking(size);
   const uint32_t shift = size <= 16 ? kMinBlockClassShift : static_cast<uint32_t>(std::bit_width(size - 1));
-  Page* page = shift < std::size(m_classes) ? m_classes[shift].head : nullptr;
-  // No page with a free block, the page's last free block (the page moves to the full list), a
-  // request too large, or tracking: the whole path.
+  Page* page = m_classes[shift].head;
+  // No page with a free block, the page's last free block (the page moves to the full list), or
+  // tracking: the whole path.
   if (page == nullptr || page->freeCount == 1 || m_manager.IsTracking()) [[unlikely]] return AllocHeld(size);
   uint32_t w = page->searchFrom;
   uint32_t word = page->bitmap[w];
@@ -124,10 +125,11 @@ inline void SystemBlockController::FreeInPage(Page* page, uint32_t offset, void*
   const uint32_t block = offset >> shift;
   const uint32_t w = block / 32;
   const uint32_t mask = 1u << (block % 32);
-  // A free page (shift 0), an address inside a block rather than at its start, a block not in use,
-  // a full page (it moves back to the available list), the page's last block, or tracking: the
-  // whole path, which also ignores what is not a block in use.
-  if (shift == 0 || (offset & ((1u << shift) - 1)) != 0 || (page->bitmap[w] & mask) == 0 || page->full ||
+  // An address inside a block rather than at its start or in a free page (whose offset mask has
+  // every bit set: only its offset 0 passes, and its bitmap is clear), a block not in use, a full
+  // page (it moves back to the available list), the page's last block, or tracking: the whole
+  // path, which also ignores what is not a block in use.
+  if ((offset & page->offsetMask) != 0 || (page->bitmap[w] & mask) == 0 || page->full ||
       page->freeCount + 1 == page->blockCount || m_manager.IsTracking()) [[unlikely]] {
     return FreeHeld(page, offset, address);
   }
