@@ -9,33 +9,33 @@
 
 namespace kv {
 
-inline void* MemoryManager::AllocFast(size_t size) {
+inline void* MemoryManager::AllocFast(const FastView& view, size_t size) {
   if (size < kSmallBlockLimit && !CalloutScope::Active()) [[likely]] {
     const int32_t slot = t_threadSlot;
     if (static_cast<uint32_t>(slot) < uint32_t(kThreadSlotCount)) [[likely]] {
-      if (AbstractMemoryController* controller = m_slots[slot].controller.load(std::memory_order_acquire)) [[likely]] {
+      if (AbstractMemoryController* controller = view.slots[slot].controller.load(std::memory_order_acquire)) [[likely]] {
         if (controller->IsBlockController()) [[likely]] return static_cast<SystemBlockController*>(controller)->AllocBlock(size);
         return controller->Alloc(size);
       }
     }
   }
-  return AllocRouted(size);
+  return view.manager->AllocRouted(size);
 }
 
-inline void MemoryManager::FreeFast(void* address) {
-  const uintptr_t inArena = reinterpret_cast<uintptr_t>(address) - m_arenaBase;
-  if (inArena < m_arenaBytes) [[likely]] {
+inline void MemoryManager::FreeFast(const FastView& view, void* address) {
+  const uintptr_t inArena = reinterpret_cast<uintptr_t>(address) - view.arenaBase;
+  if (inArena < view.arenaBytes) [[likely]] {
     const size_t granule = inArena >> kGranuleShift;
-    const BlockGranule& entry = m_blockGranules[granule];
+    const BlockGranule& entry = view.blockGranules[granule];
     if (SystemBlockPage* first = entry.pages.load(std::memory_order_acquire)) [[likely]] {
       SystemBlockPage* page = first + ((inArena >> kPageShift) & (kPagesPerGranule - 1));
       return entry.owner.load(std::memory_order_relaxed)->FreeInPage(page, static_cast<uint32_t>(inArena & (kPageSize - 1)), address);
     }
-    if (AbstractMemoryController* owner = m_ownerControllers[granule].load(std::memory_order_acquire)) {
+    if (AbstractMemoryController* owner = view.ownerControllers[granule].load(std::memory_order_acquire)) {
       return owner->Free(address);
     }
   }
-  return FreeUnowned(address);
+  return view.manager->FreeUnowned(address);
 }
 
 }  // namespace kv

@@ -91,6 +91,7 @@ MemoryManager::MemoryManager(const MemoryConfig& config) : m_config(config), m_f
   m_defaultController = CreateController("SBC", m_config.defaultBlockParameter);
   m_sharedController = CreateController("SPC", m_config.sharedPageParameter);
   for (Slot& slot : m_slots) slot.controller.store(m_defaultController, std::memory_order_release);
+  m_view = FastView{this, m_arenaBase, m_arenaBytes, m_blockGranules, m_ownerControllers, m_slots};
 }
 
 MemoryManager::~MemoryManager() {
@@ -160,8 +161,9 @@ void MemoryManager::ShowShortage(const char* text, const char* caption) {
 
 // ---- Allocation ----
 
-void* MemoryManager::Alloc(size_t size) { return AllocFast(size); }
-void MemoryManager::Free(void* address) { FreeFast(address); }
+void* MemoryManager::Alloc(size_t size) { return AllocFast(m_view, size); }
+void MemoryManager::Free(void* address) { FreeFast(m_view, address); }
+const MemoryManager::FastView& MemoryManager::View() const { return m_view; }
 
 void* MemoryManager::AllocRouted(size_t size) {
   if (size < kHugeBlockLimit && !CalloutScope::Active()) return AllocSmallOrShared(size);

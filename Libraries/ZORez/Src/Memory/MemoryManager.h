@@ -55,10 +55,17 @@ class MemoryManager : public MallocAllocated {
   void* AllocAligned(size_t size, size_t alignment);
   // Releases a block of any route; null does nothing; an unknown address is logged and ignored.
   void Free(void* address);
-  // Alloc and Free with their common paths inline: a small block from a block controller, taken
-  // and released without a call. Defined in AllocatorFastPath.h, for the allocator's entry points.
-  inline void* AllocFast(size_t size);
-  inline void FreeFast(void* address);
+
+  // What the inline paths of Alloc and Free read, set when the manager is made and never changed
+  // after: the process-wide entry points keep a copy at a fixed address, so that they reach the
+  // tables without first loading the manager's address.
+  struct FastView;
+  const FastView& View() const;
+  // Alloc and Free of view's manager with their common paths inline: a small block from a block
+  // controller, taken and released without a call. Defined in AllocatorFastPath.h, for the
+  // allocator's entry points.
+  static inline void* AllocFast(const FastView& view, size_t size);
+  static inline void FreeFast(const FastView& view, void* address);
   // Size of the block at address for any route; 0 for an address the allocator did not hand out.
   size_t GetBlockSize(const void* address) const;
   // Moves a block to a new size, keeping min(old, new) bytes; null address allocates. On failure
@@ -208,6 +215,18 @@ class MemoryManager : public MallocAllocated {
     std::atomic<SystemBlockPage*> pages{nullptr};
   };
   BlockGranule m_blockGranules[kMaxGranules];
+
+ public:
+  struct FastView {
+    MemoryManager* manager = nullptr;
+    uintptr_t arenaBase = 0;
+    size_t arenaBytes = 0;
+    const BlockGranule* blockGranules = nullptr;
+    const std::atomic<AbstractMemoryController*>* ownerControllers = nullptr;
+    const Slot* slots = nullptr;
+  };
+
+ private:
   ControllerClass m_classes[8] = {};
   uint32_t m_classCount = 0;
   AbstractMemoryController* m_defaultController = nullptr;
@@ -216,6 +235,7 @@ class MemoryManager : public MallocAllocated {
   int32_t m_nextThreadSlot = 0;
   uint64_t m_releasedSlots[kThreadSlotCount / 64] = {};
   Slot m_slots[kThreadSlotCount];
+  FastView m_view;
   std::map<uintptr_t, HugeBlock, std::less<uintptr_t>, MallocAllocator<std::pair<const uintptr_t, HugeBlock>>>
       m_hugeBlocks;
   MemoryTracker* m_tracker = nullptr;
