@@ -145,17 +145,12 @@ void* SystemBlockController::AllocHeld(size_t size) {
     m_lock.unlock();
     return nullptr;
   }
-  const uint32_t shift = size <= 16 ? kMinBlockClassShift : static_cast<uint32_t>(std::bit_width(size - 1));
+  const uint32_t shift = ClassShift(size);
   ClassList& list = m_classes[shift];
   Page* page = list.head;
   if (page == nullptr && (page = TakeFreePage(shift)) == nullptr) return AllocFailed();
-  uint32_t w = page->searchFrom;
-  while (page->bitmap[w] == ~0u) ++w;  // the page has a free block, so this ends in the bitmap
-  const uint32_t bit = static_cast<uint32_t>(std::countr_one(page->bitmap[w]));
-  page->bitmap[w] |= 1u << bit;
-  page->searchFrom = w;
+  void* block = TakeBlock(page, shift);
   if (--page->freeCount == 0) MoveToFull(list, page);
-  void* block = reinterpret_cast<void*>(page->base + ((uintptr_t(w) * 32 + bit) << shift));
   CountAllocated(uint64_t(1) << shift);
   if (m_manager.IsTracking()) m_manager.TrackAlloc(block, size);
   m_lock.unlock();
@@ -168,25 +163,15 @@ void SystemBlockController::FreeLocking(Page* page, uint32_t offset, void* addre
 }
 
 void SystemBlockController::FreeHeld(Page* page, uint32_t offset, void* address) {
-  const uint32_t shift = page->shift;
-  // Ignored: a free page, an address inside a block rather than at its start, a block released
-  // twice. (The bitmap is read only for a page in use, whose class bounds the block index.)
-  if (shift == 0 || (offset & ((1u << shift) - 1)) != 0) {
-    m_lock.unlock();
-    return;
-  }
-  const uint32_t block = offset >> shift;
-  const uint32_t w = block / 32;
-  const uint32_t mask = 1u << (block % 32);
-  if ((page->bitmap[w] & mask) == 0) {
+  uint32_t w, mask;
+  if (!BlockInUse(page, offset, w, mask)) {  // not a block handed out, or released twice: ignored
     m_lock.unlock();
     return;
   }
   if (m_manager.IsTracking()) m_manager.TrackFree(address);
-  page->bitmap[w] &= ~mask;
-  page->searchFrom = std::min(page->searchFrom, w);
-  CountReleased(uint64_t(1) << shift);
-  if (page->full) MoveToAvailable(m_classes[shift], page);
+  ClearBlock(page, w, mask);
+  CountReleased(uint64_t(1) << page->shift);
+  if (page->full) MoveToAvailable(m_classes[page->shift], page);
   if (++page->freeCount == page->blockCount) ReturnPage(page);
   m_lock.unlock();
 }

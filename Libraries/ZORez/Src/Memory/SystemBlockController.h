@@ -97,46 +97,69 @@ class SystemBlockController final : public GranuleChunkController<SystemBlockChu
   // is made.
   Page* PageRecordOf(uintptr_t address, uint32_t& offset) const;
 
+  static uint32_t ClassShift(size_t size) {
+    return size <= 16 ? kMinBlockClassShift : static_cast<uint32_t>(std::bit_width(size - 1));
+  }
+  // Takes the first free block of a page that has one; the block's address.
+  static void* TakeBlock(Page* page, uint32_t shift);
+  // Whether the block at the offset is in use: where its bit is (word w, mask); false for an
+  // offset inside a block or in a free page (whose offset mask has every bit set: only its offset
+  // 0 passes, and its bitmap is clear).
+  static bool BlockInUse(const Page* page, uint32_t offset, uint32_t& w, uint32_t& mask);
+  // Clears a block's bit (in use before).
+  static void ClearBlock(Page* page, uint32_t w, uint32_t mask);
+
   ClassList m_classes[32];
 };
 
-inline void* SystemBlockController::AllocBlock(size_t size) {
-  if (!m_lock.TryLockFavoured()) [[unlikely]] return AllocLocking(size);
-  const uint32_t shift = size <= 16 ? kMinBlockClassShift : static_cast<uint32_t>(std::bit_width(size - 1));
-  Page* page = m_classes[shift].head;
-  // No page with a free block, the page's last free block (the page moves to the full list), or
-  // tracking: the whole path.
-  if (page == nullptr || page->freeCount == 1 || m_manager.IsTracking()) [[unlikely]] return AllocHeld(size);
+inline void* SystemBlockController::TakeBlock(Page* page, uint32_t shift) {
   uint32_t w = page->searchFrom;
   uint32_t word = page->bitmap[w];
   while (word == ~0u) word = page->bitmap[++w];  // the page has a free block, so this ends in the bitmap
   const uint32_t bit = static_cast<uint32_t>(std::countr_one(word));
   page->bitmap[w] = word | (1u << bit);
   page->searchFrom = w;
+  return reinterpret_cast<void*>(page->base + ((uintptr_t(w) * 32 + bit) << shift));
+}
+
+inline bool SystemBlockController::BlockInUse(const Page* page, uint32_t offset, uint32_t& w, uint32_t& mask) {
+  const uint32_t block = offset >> page->shift;
+  w = block / 32;
+  mask = 1u << (block % 32);
+  return (offset & page->offsetMask) == 0 && (page->bitmap[w] & mask) != 0;
+}
+
+inline void SystemBlockController::ClearBlock(Page* page, uint32_t w, uint32_t mask) {
+  page->bitmap[w] &= ~mask;
+  if (w < page->searchFrom) page->searchFrom = w;
+}
+
+inline void* SystemBlockController::AllocBlock(size_t size) {
+  if (!m_lock.TryLockFavoured()) [[unlikely]] return AllocLocking(size);
+  const uint32_t shift = ClassShift(size);
+  Page* page = m_classes[shift].head;
+  // No page with a free block, the page's last free block (the page moves to the full list), or
+  // tracking: the whole path.
+  if (page == nullptr || page->freeCount == 1 || m_manager.IsTracking()) [[unlikely]] return AllocHeld(size);
+  void* block = TakeBlock(page, shift);
   --page->freeCount;
   CountAllocated(uint64_t(1) << shift);
   m_lock.UnlockFavoured();
-  return reinterpret_cast<void*>(page->base + ((uintptr_t(w) * 32 + bit) << shift));
+  return block;
 }
 
 inline void SystemBlockController::FreeInPage(Page* page, uint32_t offset, void* address) {
   if (!m_lock.TryLockFavoured()) [[unlikely]] return FreeLocking(page, offset, address);
-  const uint32_t shift = page->shift;
-  const uint32_t block = offset >> shift;
-  const uint32_t w = block / 32;
-  const uint32_t mask = 1u << (block % 32);
-  // An address inside a block rather than at its start or in a free page (whose offset mask has
-  // every bit set: only its offset 0 passes, and its bitmap is clear), a block not in use, a full
-  // page (it moves back to the available list), the page's last block, or tracking: the whole
-  // path, which also ignores what is not a block in use.
-  if ((offset & page->offsetMask) != 0 || (page->bitmap[w] & mask) == 0 || page->full ||
-      page->freeCount + 1 == page->blockCount || m_manager.IsTracking()) [[unlikely]] {
+  uint32_t w, mask;
+  // Not a block in use, a full page (it moves back to the available list), the page's last block,
+  // or tracking: the whole path, which also ignores what is not a block in use.
+  if (!BlockInUse(page, offset, w, mask) || page->full || page->freeCount + 1 == page->blockCount ||
+      m_manager.IsTracking()) [[unlikely]] {
     return FreeHeld(page, offset, address);
   }
-  page->bitmap[w] &= ~mask;
-  if (w < page->searchFrom) page->searchFrom = w;
+  ClearBlock(page, w, mask);
   ++page->freeCount;
-  CountReleased(uint64_t(1) << shift);
+  CountReleased(uint64_t(1) << page->shift);
   m_lock.UnlockFavoured();
 }
 
