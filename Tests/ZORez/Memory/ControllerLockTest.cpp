@@ -143,7 +143,7 @@ TEST(ControllerLock, FavoursOnlyTheFirstThreadItFavoured) {
   other.join();
   EXPECT_FALSE(otherFavoured);
   EXPECT_FALSE(lock.FavoursCallingThread());  // withdrawn by the other thread
-  takeMany(64);  // the run needed has doubled once
+  takeMany(64);  // the run needed is four times longer after one withdrawal
   EXPECT_TRUE(lock.FavoursCallingThread());
 }
 

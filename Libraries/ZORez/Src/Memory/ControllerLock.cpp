@@ -42,7 +42,7 @@ void ControllerLock::WithdrawFavour() {
   for (uint32_t spins = 0; m_favouredInside.load(std::memory_order_acquire) != 0; ++spins) {
     if (spins < 128) CpuRelax(); else std::this_thread::yield();  // it may have been descheduled inside
   }
-  if (m_runNeeded < kMaxRunNeeded) m_runNeeded *= 2;
+  if (m_runNeeded < kMaxRunNeeded) m_runNeeded *= 4;
   m_runLength = 0;
 }
 

@@ -7,9 +7,9 @@
 // between, the lock lets that thread in and out with plain loads and stores, no atomic
 // read-modify-write and no fence. Any other thread takes the lock word as usual and then withdraws
 // the favour: it runs a barrier on every processor of the process (a few microseconds, through the
-// system) and waits for the favoured thread to leave. Each withdrawal doubles the run needed before
-// the lock favours again, so a lock that threads share closely pays for few withdrawals. Only the
-// first thread the lock favoured is ever favoured again, so a thread that was favoured once and is
+// system) and waits for the favoured thread to leave. Each withdrawal makes the run needed before
+// the lock favours again four times longer, so a lock that threads share closely pays for a
+// handful of withdrawals. Only the first thread the lock favoured is ever favoured again, so a thread that was favoured once and is
 // slow to notice the favour gone never meets another favoured thread. Where the system offers no
 // process-wide barrier the lock favours no thread.
 //
@@ -29,7 +29,7 @@ class ControllerLock {
  public:
   // Takes of the word in a row by one thread after which the lock favours it (tests use small
   // values); 0 never favours.
-  static constexpr uint32_t kDefaultFavourAfter = 256;
+  static constexpr uint32_t kDefaultFavourAfter = 1024;
   explicit ControllerLock(uint32_t favourAfter = kDefaultFavourAfter) : m_runNeeded(favourAfter ? favourAfter : ~0u) {}
   ControllerLock(const ControllerLock&) = delete;
   ControllerLock& operator=(const ControllerLock&) = delete;
