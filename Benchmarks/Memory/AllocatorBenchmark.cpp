@@ -6,13 +6,14 @@
 //   (mmCreateController / mmSetController, as the logic thread does);
 // - crossfree8, crossowned8: eight threads that release each other's blocks, on the shared
 //   controller and on owned ones.
-// - lock: a controller's lock taken and let go twice per block (once for the allocation, once for
-//   the release), with nothing else: the least a block controller's allocation and release cost;
+// - lock, lockword: a controller's lock taken and let go twice per block (once for the allocation,
+//   once for the release), with nothing else: the least a block controller's allocation and
+//   release cost, for the thread the lock favours and through the lock word;
 // - map: one mapping per 512 KB block made and released straight through the system, without the
 //   allocator's bookkeeping: the least the system path costs.
 // After the table, one line per case gives the time ratio allocator / malloc (median of the
 // repetitions, processor time on one thread and real time on eight; below 1: the allocator is
-// faster), the lock alone against malloc at 16 B and the
+// faster), the lock alone (both ways) against malloc at 16 B and the
 // mappings alone against malloc at 512 KB. Run with --benchmark_repetitions=3
 // --benchmark_enable_random_interleaving=true so that both sides see the same machine load.
 #include <benchmark/benchmark.h>
@@ -201,9 +202,10 @@ void DrainMailboxes(const benchmark::State&) {
 }
 
 // The lock of a controller that one thread has to itself, taken and let go as often as a batch of
-// allocations and releases takes it.
-void LockOnly(benchmark::State& state) {
-  kv::ControllerLock lock;
+// allocations and releases takes it: favourAfter 0 keeps it on the lock word (what every thread
+// pays while others share the controller), the default lets it favour this thread.
+void LockOnly(benchmark::State& state, uint32_t favourAfter) {
+  kv::ControllerLock lock(favourAfter);
   for (auto _ : state) {
     for (int i = 0; i < 2 * kBatch; ++i) {
       lock.lock();
@@ -280,10 +282,14 @@ bool PrintRatios(const bench::RatioReporter& reporter) {
     if (base <= 0) continue;
     std::printf("  %-24s %6.2f\n", (name.substr(0, at) + "/" + name.substr(at + 4)).c_str(), reporter.Median(name) / base);
   }
-  const double lock = reporter.Median("single/lock/16B"), malloc16 = reporter.Median("single/malloc/16B");
+  const double malloc16 = reporter.Median("single/malloc/16B");
+  const double lock = reporter.Median("single/lock/16B"), lockWord = reporter.Median("single/lockword/16B");
   if (lock > 0 && malloc16 > 0)
-    std::printf("  %-24s %6.2f  (the controller lock alone, taken for each allocation and release)\n",
-                "lock alone/16B", lock / malloc16);
+    std::printf("  %-24s %6.2f  (the controller lock alone, taken for each allocation and release,\n"
+                "  %-24s         by the one thread it favours)\n", "lock alone/16B", lock / malloc16, "");
+  if (lockWord > 0 && malloc16 > 0)
+    std::printf("  %-24s %6.2f  (the same through the lock word, as threads that share a controller)\n",
+                "lock word alone/16B", lockWord / malloc16);
   const double map = reporter.Median("single/map/512KB"), malloc512 = reporter.Median("single/malloc/512KB");
   if (map > 0 && malloc512 > 0)
     std::printf("  %-24s %6.2f  (one system mapping per block, made and released, nothing else)\n",
@@ -298,7 +304,8 @@ int main(int argc, char** argv) {
   kv::mmSetThreadControllerIndex(kv::mmNextThreadSlot());
   RegisterAll<ProgramAllocator>("mm");
   RegisterAll<SystemMalloc>("malloc");
-  benchmark::RegisterBenchmark("single/lock/16B", &LockOnly);
+  benchmark::RegisterBenchmark("single/lock/16B", [](benchmark::State& s) { LockOnly(s, kv::ControllerLock::kDefaultFavourAfter); });
+  benchmark::RegisterBenchmark("single/lockword/16B", [](benchmark::State& s) { LockOnly(s, 0); });
   benchmark::RegisterBenchmark("single/map/512KB", &MapOnly);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct RouteCase {
 };
 
 class MemoryManagerTest : public test::MemoryTest {};
+
+uintptr_t PageOf(const void* p) { return reinterpret_cast<uintptr_t>(p) & ~uintptr_t(0xFFFF); }
 
 TEST_F(MemoryManagerTest, RoutesEachRequestSizeToItsControllerAndSizeClass) {
   const RouteCase cases[] = {
@@ -146,6 +149,68 @@ TEST_F(MemoryManagerTest, ReleasingABlockTwiceChangesNothingTheSecondTime) {
   m.Free(a);
   m.Free(b);
   m.Free(keep);
+}
+
+// The thread that a block controller's lock favours takes and releases blocks on an inline path of
+// its own; every rule of a release must hold there as on the usual path: a second release, an
+// address inside a block or in a page that went back to its chunk change nothing, a full page
+// serves again after a release, an emptied page serves another class, and a block released on
+// another thread (which withdraws the favour) goes back to its owner.
+TEST_F(MemoryManagerTest, ReleaseRulesHoldForTheFavouredThreadAndForOthers) {
+  for (const bool favoured : {false, true}) {
+    SCOPED_TRACE(favoured ? "favoured thread" : "usual path");
+    auto manager = std::make_unique<MemoryManager>();  // a fresh lock for each way
+    MemoryManager& m = *manager;
+    auto* controller = static_cast<kv::SystemBlockController*>(m.GetDefaultController());
+    if (favoured) {
+      for (int i = 0; i < 1000; ++i) m.Free(m.Alloc(48));
+      if (!controller->FavoursCallingThread()) GTEST_SKIP() << "the system offers no process-wide barrier";
+    }
+    ASSERT_EQ(controller->FavoursCallingThread(), favoured);
+
+    // A second release, and releases of addresses that are not blocks in use (with neighbours in
+    // the page, so that no release empties it).
+    void* keep[3] = {m.Alloc(64), m.Alloc(64), m.Alloc(64)};
+    auto* block = static_cast<char*>(m.Alloc(64));
+    m.Free(block + 16);
+    EXPECT_EQ(m.GetBlockSize(block), 64u);
+    m.Free(block);
+    m.Free(block);
+    EXPECT_EQ(controller->GetAllocatedBytes(), 3 * 64u);
+    void* a = m.Alloc(64);
+    void* b = m.Alloc(64);
+    EXPECT_NE(a, b);
+    for (void* p : {a, b, keep[0], keep[1], keep[2]}) m.Free(p);
+    void* lone = m.Alloc(1024);
+    m.Free(lone);                 // its page goes back to the chunk
+    m.Free(lone);                 // a free page: ignored
+    void* other = m.Alloc(4000);  // the page serves another class
+    EXPECT_EQ(PageOf(other), PageOf(lone));
+    EXPECT_EQ(m.GetBlockSize(other), 4096u);
+    m.Free(other);
+    EXPECT_EQ(controller->GetAllocatedBytes(), 0u);
+
+    // A full page is skipped, and serves again once one of its blocks is released.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 17; ++i) blocks.push_back(m.Alloc(4096));  // 16 to a page
+    EXPECT_NE(PageOf(blocks[16]), PageOf(blocks[0]));
+    m.Free(blocks[5]);
+    void* again = m.Alloc(4096);
+    void* next = m.Alloc(4096);
+    EXPECT_TRUE(again == blocks[5] || next == blocks[5]);
+    blocks[5] = again;
+    blocks.push_back(next);
+    for (void* p : blocks) m.Free(p);
+    EXPECT_EQ(controller->GetAllocatedBytes(), 0u);
+
+    // Released on another thread: back to the owner, handed out again.
+    void* crossing = m.Alloc(256);
+    std::thread([&] { m.Free(crossing); }).join();
+    EXPECT_EQ(controller->GetAllocatedBytes(), 0u);
+    EXPECT_EQ(m.Alloc(256), crossing);
+    m.Free(crossing);
+    EXPECT_EQ(controller->GetAllocatedBytes(), 0u);
+  }
 }
 
 TEST_F(MemoryManagerTest, ReleasingAnUnknownAddressIsLoggedAndIgnored) {

@@ -98,7 +98,9 @@ TEST_F(MemoryManagerTrackingTest, RecordsEveryRouteOnlyWhileTheRunTimeSwitchIsOn
   auto manager = std::make_unique<kv::MemoryManager>(config);
   ASSERT_NE(manager->Tracker(), nullptr);
   EXPECT_FALSE(manager->IsTracking());
-  manager->Free(manager->Alloc(32));
+  // Often enough that the controller's lock favours this thread: the records below then come from
+  // the inline path too.
+  for (int i = 0; i < 1000; ++i) manager->Free(manager->Alloc(32));
   EXPECT_EQ(platform::FileSize(InHome("mm_track.bin")), 0u);
 
   manager->SetFlags(kv::kMemFlagTrackingActive, 0);

@@ -15,6 +15,9 @@ class MemoryManager;
 class AbstractMemoryController : public MallocAllocated {
  public:
   AbstractMemoryController() = default;
+  // blockController: the controller is a SystemBlockController (the allocator's entry points
+  // then call its inline paths rather than the virtual ones).
+  explicit AbstractMemoryController(bool blockController) : m_blockController(blockController) {}
   AbstractMemoryController(const AbstractMemoryController&) = delete;
   AbstractMemoryController& operator=(const AbstractMemoryController&) = delete;
   // Returns every granule to the manager.
@@ -33,6 +36,11 @@ class AbstractMemoryController : public MallocAllocated {
   virtual uint64_t GetAllocatedBytes() const = 0;
   // Size of the block that holds the address; 0 when this controller does not hand it out.
   virtual size_t GetBlockSize(const void* address) const = 0;
+
+  bool IsBlockController() const { return m_blockController; }
+
+ private:
+  const bool m_blockController = false;
 };
 
 // Creates a controller of a registered class from its parameter text; null on failure.

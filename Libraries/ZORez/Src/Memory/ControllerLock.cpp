@@ -1,6 +1,9 @@
 #include "zorez/Memory/ControllerLock.h"
 
+#include <thread>
+
 #include "platform/Memory/AddressWait.h"
+#include "platform/Memory/ProcessBarrier.h"
 
 namespace kv {
 namespace {
@@ -8,6 +11,9 @@ namespace {
 // How long a sleeper waits before it looks at the lock again by itself: only a wake-up missed in
 // the race described in the header lasts this long.
 constexpr uint32_t kSleepMicroseconds = 500;
+// The longest run the lock asks for before it favours again (a withdrawal then costs next to
+// nothing per block).
+constexpr uint32_t kMaxRunNeeded = 1u << 24;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -18,6 +24,46 @@ inline void CpuRelax() {
 }
 
 }  // namespace
+
+constinit thread_local char ControllerLock::t_mark = 0;
+
+void ControllerLock::LockWord(const void* self) {
+  if (m_state.exchange(kLocked, std::memory_order_acquire) != kFree) LockContended();
+  const void* favoured = m_favouredNow.load(std::memory_order_relaxed);
+  if (favoured != nullptr && favoured != self) WithdrawFavour();
+  NoteHolder(self);
+}
+
+void ControllerLock::WithdrawFavour() {
+  m_favouredNow.store(nullptr, std::memory_order_relaxed);
+  // The favour is granted only once the barrier is enabled, and then the barrier works. After it,
+  // the favoured thread either is inside (its flag is visible here) or will see the favour gone.
+  platform::ProcessWideBarrier();
+  for (uint32_t spins = 0; m_favouredInside.load(std::memory_order_acquire) != 0; ++spins) {
+    if (spins < 128) CpuRelax(); else std::this_thread::yield();  // it may have been descheduled inside
+  }
+  if (m_runNeeded < kMaxRunNeeded) m_runNeeded *= 4;
+  m_runLength = 0;
+}
+
+void ControllerLock::NoteHolder(const void* self) {
+  if (self != m_runHolder) {
+    m_runHolder = self;
+    m_runLength = 1;
+    return;
+  }
+  if (++m_runLength < m_runNeeded) return;
+  m_runLength = 0;
+  const void* favoured = m_favoured.load(std::memory_order_relaxed);
+  if (favoured != nullptr && favoured != self) return;  // the favour belongs to another thread
+  if (!platform::EnableProcessWideBarrier()) {
+    m_runNeeded = ~0u;
+    return;
+  }
+  // Our own stores: the favoured thread reads them itself, every other thread under the word.
+  m_favoured.store(self, std::memory_order_relaxed);
+  m_favouredNow.store(self, std::memory_order_relaxed);
+}
 
 void ControllerLock::LockContended() {
   // Spin while the lock is held, with a growing pause, for about a microsecond; only a free lock

@@ -23,8 +23,9 @@ class GranuleChunkController : public AbstractMemoryController {
   uint64_t GetAllocatedBytes() const final { return m_allocatedBytes.load(std::memory_order_relaxed); }
 
  protected:
-  GranuleChunkController(MemoryManager& manager, uint32_t granulesPerChunk)
-      : m_manager(manager),
+  GranuleChunkController(MemoryManager& manager, uint32_t granulesPerChunk, bool blockController = false)
+      : AbstractMemoryController(blockController),
+        m_manager(manager),
         m_granulesPerChunk(granulesPerChunk),
         m_arenaBase(reinterpret_cast<uintptr_t>(manager.GranuleAddressOf(0))),
         m_arenaBytes(manager.ArenaBytes()),
@@ -47,12 +48,6 @@ class GranuleChunkController : public AbstractMemoryController {
     if (m_chunks) m_chunks->prev = chunk;
     m_chunks = chunk;
     m_totalGranules.fetch_add(chunk->granules, std::memory_order_relaxed);
-  }
-  // The arena granule of the address; false outside the arena.
-  bool ArenaGranule(uintptr_t address, size_t& granule) const {
-    const uintptr_t offset = address - m_arenaBase;
-    granule = offset >> kGranuleShift;
-    return offset < m_arenaBytes;
   }
   // The chunk that holds the address; null when none of this controller's does.
   Chunk* ChunkOf(uintptr_t address) const {

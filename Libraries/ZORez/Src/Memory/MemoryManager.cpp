@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "zorez/Memory/AllocatorFastPath.h"
 #include "zorez/Memory/MemoryLog.h"
 #include "zorez/Memory/MemoryTracking.h"
 #include "zorez/Memory/SystemBlockController.h"
@@ -90,6 +91,7 @@ MemoryManager::MemoryManager(const MemoryConfig& config) : m_config(config), m_f
   m_defaultController = CreateController("SBC", m_config.defaultBlockParameter);
   m_sharedController = CreateController("SPC", m_config.sharedPageParameter);
   for (Slot& slot : m_slots) slot.controller.store(m_defaultController, std::memory_order_release);
+  m_view = FastView{this, m_arenaBase, m_arenaBytes, m_blockGranules, m_ownerControllers, m_slots};
 }
 
 MemoryManager::~MemoryManager() {
@@ -106,6 +108,7 @@ MemoryManager::~MemoryManager() {
       for (uint32_t i = 0; i < record->granuleCount; ++i) {
         m_owners[record->firstGranule + i].store(nullptr);
         m_ownerControllers[record->firstGranule + i].store(nullptr);
+        m_blockGranules[record->firstGranule + i].pages.store(nullptr);
       }
       std::free(record);
     }
@@ -157,6 +160,10 @@ void MemoryManager::ShowShortage(const char* text, const char* caption) {
 }
 
 // ---- Allocation ----
+
+void* MemoryManager::Alloc(size_t size) { return AllocFast(m_view, size); }
+void MemoryManager::Free(void* address) { FreeFast(m_view, address); }
+const MemoryManager::FastView& MemoryManager::View() const { return m_view; }
 
 void* MemoryManager::AllocRouted(size_t size) {
   if (size < kHugeBlockLimit && !CalloutScope::Active()) return AllocSmallOrShared(size);
@@ -317,8 +324,20 @@ void MemoryManager::ReleaseGranules(void* address) {
   for (uint32_t i = 0; i < record->granuleCount; ++i) {
     m_owners[record->firstGranule + i].store(nullptr, std::memory_order_release);
     m_ownerControllers[record->firstGranule + i].store(nullptr, std::memory_order_release);
+    m_blockGranules[record->firstGranule + i].pages.store(nullptr, std::memory_order_release);
   }
   std::free(record);
+}
+
+SystemBlockPage* MemoryManager::BlockPageOf(const void* address, SystemBlockController*& owner, uint32_t& offset) const {
+  const uintptr_t inArena = reinterpret_cast<uintptr_t>(address) - m_arenaBase;
+  if (inArena >= m_arenaBytes) return nullptr;
+  const BlockGranule& entry = m_blockGranules[inArena >> kGranuleShift];
+  SystemBlockPage* first = entry.pages.load(std::memory_order_acquire);
+  if (!first) return nullptr;
+  owner = entry.owner.load(std::memory_order_relaxed);
+  offset = static_cast<uint32_t>(inArena & (kPageSize - 1));
+  return first + ((inArena >> kPageShift) & (kPagesPerGranule - 1));
 }
 
 // ---- Thread slots and controllers ----

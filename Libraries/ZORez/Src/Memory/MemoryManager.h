@@ -27,6 +27,8 @@
 namespace kv {
 
 class MemoryTracker;
+struct SystemBlockPage;
+class SystemBlockController;
 
 // The calling thread's slot number, shared by every manager of the process (0 until set).
 extern constinit thread_local int32_t t_threadSlot;
@@ -48,30 +50,22 @@ class MemoryManager : public MallocAllocated {
 
   // ---- Allocation, any thread ----
   // A block routed by size; null on failure. Zero bytes gives a distinct 16-byte block.
-  // The small-block route is inline: it is most of the program's allocations.
-  void* Alloc(size_t size) {
-    if (size < kSmallBlockLimit && !CalloutScope::Active()) {
-      const int32_t slot = t_threadSlot;
-      if (static_cast<uint32_t>(slot) < uint32_t(kThreadSlotCount)) {
-        if (AbstractMemoryController* controller = m_slots[slot].controller.load(std::memory_order_acquire))
-          return controller->Alloc(size);
-      }
-    }
-    return AllocRouted(size);
-  }
+  void* Alloc(size_t size);
   // As Alloc, aligned to alignment (a power of two); null on failure.
   void* AllocAligned(size_t size, size_t alignment);
   // Releases a block of any route; null does nothing; an unknown address is logged and ignored.
-  void Free(void* address) {
-    const int32_t granule = GranuleOf(address);
-    if (granule >= 0) {
-      if (AbstractMemoryController* owner = m_ownerControllers[granule].load(std::memory_order_acquire)) {
-        owner->Free(address);
-        return;
-      }
-    }
-    FreeUnowned(address);
-  }
+  void Free(void* address);
+
+  // What the inline paths of Alloc and Free read, set when the manager is made and never changed
+  // after: the process-wide entry points keep a copy at a fixed address, so that they reach the
+  // tables without first loading the manager's address.
+  struct FastView;
+  const FastView& View() const;
+  // Alloc and Free of view's manager with their common paths inline: a small block from a block
+  // controller, taken and released without a call. Defined in AllocatorFastPath.h, for the
+  // allocator's entry points.
+  static inline void* AllocFast(const FastView& view, size_t size);
+  static inline void FreeFast(const FastView& view, void* address);
   // Size of the block at address for any route; 0 for an address the allocator did not hand out.
   size_t GetBlockSize(const void* address) const;
   // Moves a block to a new size, keeping min(old, new) bytes; null address allocates. On failure
@@ -94,8 +88,18 @@ class MemoryManager : public MallocAllocated {
   // Takes a run of count free granules for the controller, from the top downward, growing by one
   // region when no run is free. Returns the run's base or null.
   void* ReserveGranules(AbstractMemoryController* controller, uint32_t count);
-  // Gives back the run of granules that starts in address's granule.
+  // Gives back the run of granules that starts in address's granule (and forgets its block
+  // pages).
   void ReleaseGranules(void* address);
+  // A block controller enters the records of a granule's 16 pages (in a row) once it holds the
+  // granule, before it hands out any of their blocks.
+  void SetBlockPages(int32_t granule, SystemBlockController* owner, SystemBlockPage* firstPage) {
+    m_blockGranules[granule].owner.store(owner, std::memory_order_relaxed);
+    m_blockGranules[granule].pages.store(firstPage, std::memory_order_release);
+  }
+  // The record of the page that holds address when a block controller holds its granule (in use
+  // or not), that controller, and offset, the address's offset in the page; null otherwise.
+  SystemBlockPage* BlockPageOf(const void* address, SystemBlockController*& owner, uint32_t& offset) const;
   // The arena's granule index of address, or -1 outside the arena.
   int32_t GranuleOf(const void* address) const {
     const uintptr_t offset = reinterpret_cast<uintptr_t>(address) - m_arenaBase;
@@ -204,6 +208,25 @@ class MemoryManager : public MallocAllocated {
   // granule -> the ownership's controller, kept with m_owners: a release finds its controller
   // one load sooner than through the record.
   std::atomic<AbstractMemoryController*>* m_ownerControllers = nullptr;
+  // granule -> its block controller and the record of its first page (pages null for granules of
+  // no block controller): a release finds its page and controller side by side, in the manager.
+  struct BlockGranule {
+    std::atomic<SystemBlockController*> owner{nullptr};
+    std::atomic<SystemBlockPage*> pages{nullptr};
+  };
+  BlockGranule m_blockGranules[kMaxGranules];
+
+ public:
+  struct FastView {
+    MemoryManager* manager = nullptr;
+    uintptr_t arenaBase = 0;
+    size_t arenaBytes = 0;
+    const BlockGranule* blockGranules = nullptr;
+    const std::atomic<AbstractMemoryController*>* ownerControllers = nullptr;
+    const Slot* slots = nullptr;
+  };
+
+ private:
   ControllerClass m_classes[8] = {};
   uint32_t m_classCount = 0;
   AbstractMemoryController* m_defaultController = nullptr;
@@ -212,6 +235,7 @@ class MemoryManager : public MallocAllocated {
   int32_t m_nextThreadSlot = 0;
   uint64_t m_releasedSlots[kThreadSlotCount / 64] = {};
   Slot m_slots[kThreadSlotCount];
+  FastView m_view;
   std::map<uintptr_t, HugeBlock, std::less<uintptr_t>, MallocAllocator<std::pair<const uintptr_t, HugeBlock>>>
       m_hugeBlocks;
   MemoryTracker* m_tracker = nullptr;

@@ -11,25 +11,7 @@
 
 namespace kv {
 
-inline constexpr uint32_t kMinClassShift = 4;   // 16 bytes
-inline constexpr uint32_t kMaxClassShift = 16;  // 64 KB, one block per page
 inline constexpr uint32_t kMaxChunkPages = 256;
-inline constexpr uint32_t kMaxBitmapWords = (kPageSize >> kMinClassShift) / 32;
-
-struct SystemBlockPage {
-  uintptr_t base;
-  SystemBlockChunk* chunk;
-  SystemBlockPage* prev;  // neighbours in the class list (available or full)
-  SystemBlockPage* next;
-  uint32_t shift;  // size class; 0 while the page is free
-  bool full;
-  uint32_t blockCount;
-  uint32_t freeCount;
-  uint32_t wordCount;   // bitmap length in words: max(blockCount, 32) bits
-  uint32_t searchFrom;  // no clear bit lies in a word below this one
-  uint32_t bitmap[kMaxBitmapWords];  // set bit: block in use; bits beyond blockCount are set;
-                                     // all clear while the page is free
-};
 
 struct SystemBlockChunk {
   uintptr_t base;
@@ -59,10 +41,6 @@ void Unlink(Node*& head, Node* node) {
   node->prev = node->next = nullptr;
 }
 
-uint32_t ClassShift(size_t size) {
-  return size <= 16 ? kMinClassShift : static_cast<uint32_t>(std::bit_width(size - 1));
-}
-
 }  // namespace
 
 uint32_t SystemBlockController::GranulesPerChunk(const char* parameter) {
@@ -80,19 +58,17 @@ AbstractMemoryController* SystemBlockController::Create(MemoryManager& manager, 
 }
 
 SystemBlockController::SystemBlockController(MemoryManager& manager, const char* parameter)
-    : GranuleChunkController(manager, GranulesPerChunk(parameter)),
-      m_granulePages(static_cast<std::atomic<Page*>*>(std::calloc(manager.ArenaGranules(), sizeof(std::atomic<Page*>)))) {
+    : GranuleChunkController(manager, GranulesPerChunk(parameter), /*blockController=*/true) {
   std::lock_guard lock(m_lock);
   NewChunk();  // when the first chunk cannot be had, the first Alloc tries again
 }
 
 SystemBlockController::~SystemBlockController() {
   ReleaseChunks([](Chunk* chunk) { std::free(chunk); });
-  std::free(m_granulePages);
 }
 
 SystemBlockController::Chunk* SystemBlockController::NewChunk() {
-  void* base = m_granulePages ? ReserveChunkGranules() : nullptr;
+  void* base = ReserveChunkGranules();
   if (!base) return nullptr;
   auto* chunk = static_cast<Chunk*>(std::calloc(1, sizeof(Chunk)));
   if (!chunk) {
@@ -104,12 +80,12 @@ SystemBlockController::Chunk* SystemBlockController::NewChunk() {
   for (uint32_t p = 0; p < kMaxChunkPages; ++p) {
     chunk->pages[p].base = chunk->base + (uintptr_t(p) << kPageShift);
     chunk->pages[p].chunk = chunk;
+    chunk->pages[p].offsetMask = ~0u;  // free
     if (p >= chunk->pageCount) chunk->pageUse[p / 32] |= 1u << (p % 32);
   }
-  size_t first = 0;
-  ArenaGranule(chunk->base, first);
-  for (uint32_t g = 0; g < chunk->granules; ++g)
-    m_granulePages[first + g].store(&chunk->pages[g * kPagesPerGranule], std::memory_order_release);
+  // Releases find the records from here on; the manager forgets them with the granules.
+  const int32_t first = m_manager.GranuleOf(base);
+  for (uint32_t g = 0; g < chunk->granules; ++g) m_manager.SetBlockPages(first + g, this, &chunk->pages[g * kPagesPerGranule]);
   return chunk;
 }
 
@@ -129,6 +105,7 @@ SystemBlockController::Page* SystemBlockController::TakeFreePage(uint32_t shift)
 
   Page* page = &chunk->pages[index];
   page->shift = shift;
+  page->offsetMask = (1u << shift) - 1;
   page->full = false;
   page->blockCount = uint32_t(kPageSize >> shift);
   page->freeCount = page->blockCount;
@@ -148,6 +125,7 @@ void SystemBlockController::ReturnPage(Page* page) {
   Unlink(page->full ? list.fullHead : list.head, page);
   --list.count;
   page->shift = 0;
+  page->offsetMask = ~0u;
   page->bitmap[0] = 0;  // every block is free; only the bits beyond a small block count were set
   Chunk* chunk = page->chunk;
   const uint32_t index = static_cast<uint32_t>(page - chunk->pages);
@@ -155,31 +133,53 @@ void SystemBlockController::ReturnPage(Page* page) {
   --chunk->usedPages;
 }
 
-void* SystemBlockController::Alloc(size_t size) {
-  if (size >= kSmallBlockLimit) return nullptr;
-  const uint32_t shift = ClassShift(size);
+void* SystemBlockController::Alloc(size_t size) { return size < kSmallBlockLimit ? AllocBlock(size) : nullptr; }
+
+void* SystemBlockController::AllocLocking(size_t size) {
   m_lock.lock();
+  return AllocHeld(size);
+}
+
+void* SystemBlockController::AllocHeld(size_t size) {
+  if (size >= kSmallBlockLimit) {
+    m_lock.unlock();
+    return nullptr;
+  }
+  const uint32_t shift = ClassShift(size);
   ClassList& list = m_classes[shift];
   Page* page = list.head;
-  if (page == nullptr) [[unlikely]] {
-    page = TakeFreePage(shift);
-    if (page == nullptr) {
-      m_lock.unlock();
-      m_manager.ShowShortage("Not enough memory!", "ERROR");
-      return nullptr;
-    }
-  }
-  uint32_t w = page->searchFrom;
-  while (page->bitmap[w] == ~0u) ++w;  // the page has a free block, so this ends in the bitmap
-  const uint32_t bit = static_cast<uint32_t>(std::countr_one(page->bitmap[w]));
-  page->bitmap[w] |= 1u << bit;
-  page->searchFrom = w;
-  if (--page->freeCount == 0) [[unlikely]] MoveToFull(list, page);
-  void* block = reinterpret_cast<void*>(page->base + ((uintptr_t(w) * 32 + bit) << shift));
+  if (page == nullptr && (page = TakeFreePage(shift)) == nullptr) return AllocFailed();
+  void* block = TakeBlock(page, shift);
+  if (--page->freeCount == 0) MoveToFull(list, page);
   CountAllocated(uint64_t(1) << shift);
-  if (m_manager.IsTracking()) [[unlikely]] m_manager.TrackAlloc(block, size);
+  if (m_manager.IsTracking()) m_manager.TrackAlloc(block, size);
   m_lock.unlock();
   return block;
+}
+
+void SystemBlockController::FreeLocking(Page* page, uint32_t offset, void* address) {
+  m_lock.lock();
+  FreeHeld(page, offset, address);
+}
+
+void SystemBlockController::FreeHeld(Page* page, uint32_t offset, void* address) {
+  uint32_t w, mask;
+  if (!BlockInUse(page, offset, w, mask)) {  // not a block handed out, or released twice: ignored
+    m_lock.unlock();
+    return;
+  }
+  if (m_manager.IsTracking()) m_manager.TrackFree(address);
+  ClearBlock(page, w, mask);
+  CountReleased(uint64_t(1) << page->shift);
+  if (page->full) MoveToAvailable(m_classes[page->shift], page);
+  if (++page->freeCount == page->blockCount) ReturnPage(page);
+  m_lock.unlock();
+}
+
+void* SystemBlockController::AllocFailed() {
+  m_lock.unlock();
+  m_manager.ShowShortage("Not enough memory!", "ERROR");
+  return nullptr;
 }
 
 void SystemBlockController::MoveToFull(ClassList& list, Page* page) {
@@ -194,52 +194,23 @@ void SystemBlockController::MoveToAvailable(ClassList& list, Page* page) {
   PushFront(list.head, page);
 }
 
-SystemBlockController::Page* SystemBlockController::PageRecordOf(uintptr_t address) const {
-  // Chunks start on a granule, so the granule's pages are its 16 aligned 64 KB pieces, and every
-  // page of a granule that a chunk holds has its record.
-  size_t granule = 0;
-  if (!ArenaGranule(address, granule) || !m_granulePages) return nullptr;
-  Page* first = m_granulePages[granule].load(std::memory_order_acquire);
-  return first ? first + ((address >> kPageShift) & (kPagesPerGranule - 1)) : nullptr;
-}
-
-SystemBlockController::Page* SystemBlockController::FindPage(uintptr_t address) const {
-  Page* page = PageRecordOf(address);
-  return page && page->shift != 0 ? page : nullptr;
+SystemBlockController::Page* SystemBlockController::PageRecordOf(uintptr_t address, uint32_t& offset) const {
+  SystemBlockController* owner = nullptr;
+  Page* page = m_manager.BlockPageOf(reinterpret_cast<const void*>(address), owner, offset);
+  return page && owner == this ? page : nullptr;
 }
 
 void SystemBlockController::Free(void* address) {
-  const uintptr_t a = reinterpret_cast<uintptr_t>(address);
-  Page* page = PageRecordOf(a);  // found before the lock is taken; whether it is in use, after
-  m_lock.lock();
-  if (page != nullptr && page->shift == 0) page = nullptr;
-  const uintptr_t offset = page ? a - page->base : 1;
-  // Not a block handed out here (no page, or not the start of a block): ignored.
-  if (page == nullptr || (offset & ((uintptr_t(1) << page->shift) - 1)) != 0) [[unlikely]] {
-    m_lock.unlock();
-    return;
-  }
-  const uint32_t block = static_cast<uint32_t>(offset >> page->shift);
-  const uint32_t w = block / 32;
-  const uint32_t mask = 1u << (block % 32);
-  if ((page->bitmap[w] & mask) == 0) [[unlikely]] {  // released twice
-    m_lock.unlock();
-    return;
-  }
-  if (m_manager.IsTracking()) [[unlikely]] m_manager.TrackFree(address);
-  page->bitmap[w] &= ~mask;
-  page->searchFrom = std::min(page->searchFrom, w);
-  CountReleased(uint64_t(1) << page->shift);
-  ClassList& list = m_classes[page->shift];
-  if (page->full) [[unlikely]] MoveToAvailable(list, page);
-  if (++page->freeCount == page->blockCount) [[unlikely]] ReturnPage(page);
-  m_lock.unlock();
+  uint32_t offset = 0;
+  if (Page* page = PageRecordOf(reinterpret_cast<uintptr_t>(address), offset)) FreeInPage(page, offset, address);
 }
 
 size_t SystemBlockController::GetBlockSize(const void* address) const {
+  uint32_t offset = 0;
+  const Page* page = PageRecordOf(reinterpret_cast<uintptr_t>(address), offset);
+  if (!page) return 0;
   std::lock_guard lock(m_lock);
-  const Page* page = FindPage(reinterpret_cast<uintptr_t>(address));
-  return page ? size_t(1) << page->shift : 0;
+  return page->shift != 0 ? size_t(1) << page->shift : 0;
 }
 
 }  // namespace kv

@@ -2,10 +2,15 @@
 
 #include <atomic>
 
+#include "zorez/Memory/AllocatorFastPath.h"
+
 namespace kv {
 namespace {
 
 std::atomic<MemoryManager*> g_manager{nullptr};
+// The manager's view, copied before g_manager is set and never changed after: the entry points
+// read it at its fixed address once they have seen g_manager set.
+constinit MemoryManager::FastView g_view{};
 
 // Out of line: every allocation passes the test in mmManager, and only the first one comes here.
 [[gnu::noinline, gnu::cold]] MemoryManager& CreateProcessManager() {
@@ -13,6 +18,7 @@ std::atomic<MemoryManager*> g_manager{nullptr};
   // and is never destroyed, so it serves until the last release at process exit.
   static MemoryManager* manager = [] {
     auto* created = new MemoryManager(MemoryConfig());
+    g_view = created->View();
     g_manager.store(created, std::memory_order_release);
     return created;
   }();
@@ -27,10 +33,15 @@ MemoryManager& mmManager() {
   return manager ? *manager : CreateProcessManager();
 }
 
-void* mmAlloc(size_t size) { return mmManager().Alloc(size); }
+void* mmAlloc(size_t size) {
+  if (g_manager.load(std::memory_order_acquire) == nullptr) [[unlikely]] return CreateProcessManager().Alloc(size);
+  return MemoryManager::AllocFast(g_view, size);
+}
 void* mmAllocAligned(size_t size, size_t alignment) { return mmManager().AllocAligned(size, alignment); }
 void mmFree(void* address) {
-  if (address) mmManager().Free(address);
+  if (address == nullptr) return;
+  if (g_manager.load(std::memory_order_acquire) == nullptr) [[unlikely]] return CreateProcessManager().Free(address);
+  MemoryManager::FreeFast(g_view, address);
 }
 void* mmAllocHuge(size_t size) { return mmManager().AllocHuge(size); }
 void mmFreeHuge(void* address) {
