@@ -134,6 +134,27 @@ void SetArchiveLimits(const ArchiveLimits& limits);
 
 class Archive {
  public:
+  // Loading, formats with object ids: what an id stands for, in 16 bytes (a million objects'
+  // records stay small enough to be found in cache). Registered: the object and its class as an
+  // index into the classes of the pass. Not yet registered: its first waiting location inline
+  // (address, and the waiter's functions as an index the format keeps), further waiters chained
+  // by the format.
+  struct LoadedId {
+    static constexpr uint32_t kRegistered = 1u << 31;
+    static constexpr uint32_t kShared = 1u << 30;
+    static constexpr uint32_t kWaiting = 1u << 29;    // address is the first waiting location
+    static constexpr uint32_t kDiscarded = 1u << 28;  // registered, then thrown away: reads as null
+    static constexpr uint32_t kIndexMask = kDiscarded - 1;
+    void* address = nullptr;
+    uint32_t classAndFlags = 0;  // an index (class or waiter kind) and the flags above
+    uint32_t nextWaiter = 0;     // 1-based index of the second waiter in the format's chain; 0: none
+    bool Registered() const { return (classAndFlags & kRegistered) != 0; }
+    bool Waiting() const { return (classAndFlags & kWaiting) != 0; }
+  };
+  struct LoadedClass {
+    const std::type_info* type = nullptr;
+    void (*thrower)(void*) = nullptr;
+  };
   Archive() = default;
   virtual ~Archive();
   Archive(const Archive&) = delete;
@@ -290,10 +311,27 @@ class Archive {
   bool TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& typeCode);
   // An object's end marker.
   bool TakeEnd();
+  // The object registered under the id when it was registered as exactly a T and not thrown away
+  // since; null when the id is unknown or still waits, or when the object needs a conversion
+  // (the general way, LoadCrossId, decides those).
+  template <class T>
+  T* RegisteredAs(int32_t id) const;
+  // Asks for the record of an id met before without waiting for it: an object's id given out
+  // by a cross pointer earlier lies far back in the table, and fetching it can overlap the
+  // object's creation.
+  void PrefetchId(int32_t id) const {
+    const uint32_t index = static_cast<uint32_t>(id) - 1;
+    if (index < m_idViewCount) __builtin_prefetch(&m_idView[index], 1);
+  }
   // Loading, formats with object ids: hands the waiter the object with the id (now or when it is
-  // read), and creates, registers and reads an owned object. Others fail the pass.
+  // read). Others fail the pass.
   virtual void LoadCrossId(int32_t id, const CrossWaiter& waiter);
-  virtual void LoadOwnedObject(ArchiveNode& node, int32_t id, uint32_t typeCode);
+  // Loading, formats with object ids: registers an object just created under the id, before its
+  // items are read (pointers inside it may name it), and moves the pointers read earlier that
+  // wait for it into waiting; false (nothing to read) when the pass has failed. Once the items
+  // are read, FillWaiting hands them the complete object. Others fail the pass.
+  virtual bool RegisterCreated(int32_t id, const ObjectRef& object, LoadedId& waiting);
+  virtual void FillWaiting(LoadedId& waiting, const ObjectRef& object);
 
   // Pass scope.
   void BeginScope(ArchiveNode& global);
@@ -321,6 +359,12 @@ class Archive {
   uint32_t m_cursor = 0;
   uint32_t m_end = 0;
   uint8_t m_inPlace = kInPlaceNone;
+
+  // The format's id records (index id - 1) and classes as RegisteredAs reads them; the format
+  // points them at its tables again whenever those change size.
+  const LoadedId* m_idView = nullptr;
+  uint32_t m_idViewCount = 0;
+  const LoadedClass* m_classView = nullptr;
 
   // A little-endian value stored at bytes.
   template <class T>
@@ -483,6 +527,18 @@ inline bool Archive::TakeEnd() {
     return false;
   m_cursor += 4;
   return true;
+}
+
+template <class T>
+T* Archive::RegisteredAs(int32_t id) const {
+  const uint32_t index = static_cast<uint32_t>(id) - 1;  // id 0 and negative ids wrap past the count
+  if (index >= m_idViewCount) return nullptr;
+  const LoadedId& rec = m_idView[index];
+  if ((rec.classAndFlags & (LoadedId::kRegistered | LoadedId::kDiscarded)) != LoadedId::kRegistered) return nullptr;
+  // The exact class's own type_info object: an equal class described by another one (another
+  // module's copy) takes the general way, which compares them properly.
+  if (m_classView[rec.classAndFlags & LoadedId::kIndexMask].type != &typeid(std::remove_cv_t<T>)) return nullptr;
+  return static_cast<T*>(rec.address);
 }
 
 template <class C>
