@@ -134,22 +134,34 @@ void SetArchiveLimits(const ArchiveLimits& limits);
 
 class Archive {
  public:
-  // Loading, formats with object ids: what an id stands for, in 16 bytes (a million objects'
-  // records stay small enough to be found in cache). Registered: the object and its class as an
-  // index into the classes of the pass. Not yet registered: its first waiting location inline
-  // (address, and the waiter's functions as an index the format keeps), further waiters chained
-  // by the format.
+  // Loading, formats with object ids: what an id stands for, in 8 bytes (the table is read at
+  // random, one record per cross pointer and object, and the smaller it is the more of it the
+  // caches hold). Bits 0 to 47: an address (the object, or its one waiting location) or, for
+  // several waiting locations, the 1-based index of the first link of their chain in the format;
+  // bits 48 to 58: an index (the object's class in the classes of the pass, or the waiter's
+  // functions), kWideIndex when the format keeps address and index apart (an index or an
+  // address that does not fit); bits 59 to 63: the flags.
   struct LoadedId {
-    static constexpr uint32_t kRegistered = 1u << 31;
-    static constexpr uint32_t kShared = 1u << 30;
-    static constexpr uint32_t kWaiting = 1u << 29;    // address is the first waiting location
-    static constexpr uint32_t kDiscarded = 1u << 28;  // registered, then thrown away: reads as null
-    static constexpr uint32_t kIndexMask = kDiscarded - 1;
-    void* address = nullptr;
-    uint32_t classAndFlags = 0;  // an index (class or waiter kind) and the flags above
-    uint32_t nextWaiter = 0;     // 1-based index of the second waiter in the format's chain; 0: none
-    bool Registered() const { return (classAndFlags & kRegistered) != 0; }
-    bool Waiting() const { return (classAndFlags & kWaiting) != 0; }
+    static constexpr uint64_t kRegistered = 1ull << 63;
+    static constexpr uint64_t kShared = 1ull << 62;
+    static constexpr uint64_t kWaiting = 1ull << 61;
+    static constexpr uint64_t kDiscarded = 1ull << 60;  // registered, then thrown away: reads as null
+    static constexpr uint64_t kChained = 1ull << 59;    // waiting: the payload is a chain's first link
+    static constexpr uint64_t kPayloadMask = (1ull << 48) - 1;
+    static constexpr uint32_t kWideIndex = (1u << 11) - 1;
+    uint64_t bits = 0;
+
+    static LoadedId Make(uint64_t flags, uint32_t index, uint64_t payload) {
+      return LoadedId{flags | (uint64_t{index} << 48) | payload};
+    }
+    // Whether an address can stand in the record itself.
+    static bool Fits(const void* address) { return (reinterpret_cast<uintptr_t>(address) >> 48) == 0; }
+    bool Registered() const { return (bits & kRegistered) != 0; }
+    bool Waiting() const { return (bits & kWaiting) != 0; }
+    bool Has(uint64_t flag) const { return (bits & flag) != 0; }
+    uint32_t Index() const { return static_cast<uint32_t>(bits >> 48) & kWideIndex; }
+    uint64_t Payload() const { return bits & kPayloadMask; }
+    void* Address() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(bits & kPayloadMask)); }
   };
   struct LoadedClass {
     const std::type_info* type = nullptr;
@@ -533,12 +545,13 @@ template <class T>
 T* Archive::RegisteredAs(int32_t id) const {
   const uint32_t index = static_cast<uint32_t>(id) - 1;  // id 0 and negative ids wrap past the count
   if (index >= m_idViewCount) return nullptr;
-  const LoadedId& rec = m_idView[index];
-  if ((rec.classAndFlags & (LoadedId::kRegistered | LoadedId::kDiscarded)) != LoadedId::kRegistered) return nullptr;
+  const LoadedId rec = m_idView[index];
+  if ((rec.bits & (LoadedId::kRegistered | LoadedId::kDiscarded)) != LoadedId::kRegistered) return nullptr;
   // The exact class's own type_info object: an equal class described by another one (another
   // module's copy) takes the general way, which compares them properly.
-  if (m_classView[rec.classAndFlags & LoadedId::kIndexMask].type != &typeid(std::remove_cv_t<T>)) return nullptr;
-  return static_cast<T*>(rec.address);
+  const uint32_t cls = rec.Index();
+  if (cls == LoadedId::kWideIndex || m_classView[cls].type != &typeid(std::remove_cv_t<T>)) return nullptr;
+  return static_cast<T*>(rec.Address());
 }
 
 template <class C>

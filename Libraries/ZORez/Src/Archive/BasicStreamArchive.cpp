@@ -21,6 +21,7 @@ bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   m_waiters.clear();
   m_waitingIds.clear();
   m_sharedOwners.clear();
+  m_wideObjects.clear();
   m_loadedClasses.clear();
   m_loadedClassIndex.clear();
   m_lastClass = 0;
@@ -167,12 +168,19 @@ void BasicStreamArchive::NoteSkippedId(int32_t id) { LoadedRecord(id, "BasicStre
 ObjectRef BasicStreamArchive::RefOf(int32_t id, const LoadedId& rec) const {
   ObjectRef ref;
   if (rec.Registered()) {
-    ref.address = rec.address;
-    const LoadedClass& c = m_loadedClasses[rec.classAndFlags & LoadedId::kIndexMask];
+    ref.address = rec.Address();
+    uint32_t index = rec.Index();
+    if (index == LoadedId::kWideIndex) {
+      const auto wide = m_wideObjects.find(id);
+      if (wide == m_wideObjects.end()) return ref;  // thrown away (kDiscarded): no object
+      ref.address = wide->second.address;
+      index = wide->second.index;
+    }
+    const LoadedClass& c = m_loadedClasses[index];
     ref.type = c.type;
     ref.thrower = c.thrower;
   }
-  if ((rec.classAndFlags & LoadedId::kShared) != 0) {
+  if (rec.Has(LoadedId::kShared)) {
     const auto owner = m_sharedOwners.find(id);
     if (owner != m_sharedOwners.end()) ref.owner = owner->second;
   }
@@ -227,7 +235,7 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
   if (found == nullptr) return;
   LoadedId& rec = *found;
   if (rec.Registered()) {
-    if ((rec.classAndFlags & LoadedId::kDiscarded) != 0) {
+    if (rec.Has(LoadedId::kDiscarded)) {
       waiter.clear(waiter.location);  // its object was read into a temporary and thrown away
       return;
     }
@@ -242,12 +250,22 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
   }
   if (!rec.Waiting()) {
     m_waitingIds.push_back(id);
-    rec.address = waiter.location;
-    rec.classAndFlags = WaiterKindIndex(waiter) | LoadedId::kWaiting;
-    return;
+    const uint32_t kind = WaiterKindIndex(waiter);
+    if (kind < LoadedId::kWideIndex && LoadedId::Fits(waiter.location)) {
+      rec = LoadedId::Make(LoadedId::kWaiting, kind, reinterpret_cast<uintptr_t>(waiter.location));
+      return;
+    }
+    m_waiters.push_back(WaiterLink{waiter, 0});
+  } else {
+    uint32_t first = static_cast<uint32_t>(rec.Payload());
+    if (!rec.Has(LoadedId::kChained)) {  // the waiter held in the record starts the chain
+      const CrossWaiter& kind = m_waiterKinds[rec.Index()];
+      m_waiters.push_back(WaiterLink{CrossWaiter{rec.Address(), kind.assign, kind.clear}, 0});
+      first = static_cast<uint32_t>(m_waiters.size());
+    }
+    m_waiters.push_back(WaiterLink{waiter, first});
   }
-  m_waiters.push_back(WaiterLink{waiter, rec.nextWaiter});
-  rec.nextWaiter = static_cast<uint32_t>(m_waiters.size());
+  rec = LoadedId::Make(LoadedId::kWaiting | LoadedId::kChained, 0, m_waiters.size());
 }
 
 void BasicStreamArchive::ReleaseWaiters(LoadedId& rec, const ObjectRef* object) {
@@ -261,12 +279,13 @@ void BasicStreamArchive::ReleaseWaiters(LoadedId& rec, const ObjectRef* object) 
       m_discardedTargets.push_back(CrossWaiter{location, waiter.assign, waiter.clear});
     }
   };
-  release(m_waiterKinds[rec.classAndFlags & LoadedId::kIndexMask], rec.address);
-  for (uint32_t w = rec.nextWaiter; w != 0; w = m_waiters[w - 1].next)
-    release(m_waiters[w - 1].waiter, m_waiters[w - 1].waiter.location);
-  rec.address = nullptr;
-  rec.classAndFlags = 0;
-  rec.nextWaiter = 0;
+  if (!rec.Has(LoadedId::kChained)) {
+    release(m_waiterKinds[rec.Index()], rec.Address());
+  } else {
+    for (uint32_t w = static_cast<uint32_t>(rec.Payload()); w != 0; w = m_waiters[w - 1].next)
+      release(m_waiters[w - 1].waiter, m_waiters[w - 1].waiter.location);
+  }
+  rec = LoadedId{};
 }
 
 bool BasicStreamArchive::Enter(int32_t id, const ObjectRef& object, LoadedId& previous) {
@@ -278,11 +297,15 @@ bool BasicStreamArchive::Enter(int32_t id, const ObjectRef& object, LoadedId& pr
     return false;
   }
   previous = rec;
-  rec.address = object.address;
-  rec.classAndFlags = LoadedClassIndex(object.type, object.thrower) | LoadedId::kRegistered;
-  rec.nextWaiter = 0;
+  const uint32_t index = LoadedClassIndex(object.type, object.thrower);
+  const uint64_t flags = LoadedId::kRegistered | (object.owner ? LoadedId::kShared : 0);
+  if (index < LoadedId::kWideIndex && LoadedId::Fits(object.address)) {
+    rec = LoadedId::Make(flags, index, reinterpret_cast<uintptr_t>(object.address));
+  } else {
+    rec = LoadedId::Make(flags, LoadedId::kWideIndex, 0);
+    m_wideObjects[id] = WideObject{object.address, index};
+  }
   if (object.owner) {
-    rec.classAndFlags |= LoadedId::kShared;
     m_sharedOwners[id] = object.owner;
   } else if (m_discardDepth > 0) {
     m_discardedIds.push_back(id);  // a shared object stays alive through its owner in the table
@@ -301,7 +324,7 @@ bool BasicStreamArchive::RegisterCreated(int32_t id, const ObjectRef& object, Lo
   // The pointers that wait are filled once the object's items are read, as the object is then
   // complete: their locations lie anywhere in what was loaded before, and asking for that memory
   // now lets it arrive while the items are read.
-  if (waiting.Waiting()) __builtin_prefetch(waiting.address, 1);
+  if (waiting.Waiting() && !waiting.Has(LoadedId::kChained)) __builtin_prefetch(waiting.Address(), 1);
   return !Failed();
 }
 
@@ -310,8 +333,8 @@ void BasicStreamArchive::EndDiscarded() {
   if (m_discardDepth > 0) return;
   for (int32_t id : m_discardedIds) {
     LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
-    rec.address = nullptr;
-    rec.classAndFlags = LoadedId::kRegistered | LoadedId::kDiscarded;
+    rec = LoadedId::Make(LoadedId::kRegistered | LoadedId::kDiscarded, LoadedId::kWideIndex, 0);
+    m_wideObjects.erase(id);
   }
   for (const CrossWaiter& target : m_discardedTargets) target.clear(target.location);
   m_discardedIds.clear();
@@ -405,6 +428,7 @@ void BasicStreamArchive::ClearWaiting() {
   m_loadedIds.clear();
   RefreshIdViews();
   m_sharedOwners.clear();
+  m_wideObjects.clear();
 }
 
 bool BasicStreamArchive::BytesLeft(uint64_t& left) const {

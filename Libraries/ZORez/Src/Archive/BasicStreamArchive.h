@@ -106,7 +106,12 @@ class BasicStreamArchive : public Archive {
 
  private:
   // Loading: the records of the ids (Archive::LoadedId) and the classes of the registered
-  // objects. A shared object's owner is kept in m_sharedOwners.
+  // objects. A shared object's owner is kept in m_sharedOwners, the address and class of an
+  // object whose record holds kWideIndex in m_wideObjects.
+  struct WideObject {
+    void* address = nullptr;
+    uint32_t index = 0;
+  };
   // The index of a class in m_loadedClasses, entered when new.
   uint32_t LoadedClassIndex(const std::type_info* type, void (*thrower)(void*));
   // The index of a waiter's functions in m_waiterKinds, entered when new.
@@ -142,6 +147,7 @@ class BasicStreamArchive : public Archive {
   std::vector<WaiterLink> m_waiters;     // loading: the waiting locations of all ids
   std::vector<int32_t> m_waitingIds;     // loading: ids that got waiters, in order
   std::unordered_map<int32_t, std::shared_ptr<void>> m_sharedOwners;  // loading: only looked up
+  std::unordered_map<int32_t, WideObject> m_wideObjects;              // loading: only looked up
   std::vector<LoadedClass> m_loadedClasses;  // loading: the classes of the registered objects
   std::vector<CrossWaiter> m_waiterKinds;    // loading: the functions of inline waiters (no location)
   uint32_t m_lastWaiterKind = 0;             // loading: the index WaiterKindIndex found last
