@@ -339,9 +339,10 @@ class Archive {
   // read). Others fail the pass.
   virtual void LoadCrossId(int32_t id, const CrossWaiter& waiter);
   // Loading, formats with object ids: registers an object just created under the id, before its
-  // items are read (pointers inside it may name it), and moves the pointers read earlier that
-  // wait for it into waiting; false (nothing to read) when the pass has failed. Once the items
-  // are read, FillWaiting hands them the complete object. Others fail the pass.
+  // items are read (pointers inside it may name it, and a shared pointer binds only to an object
+  // registered before: data nodes name their parent that way), and moves the pointers read
+  // earlier that wait for it into waiting; false (nothing to read) when the pass has failed. Once
+  // the items are read, FillWaiting hands them the complete object. Others fail the pass.
   virtual bool RegisterCreated(int32_t id, const ObjectRef& object, LoadedId& waiting);
   virtual void FillWaiting(LoadedId& waiting, const ObjectRef& object);
 
