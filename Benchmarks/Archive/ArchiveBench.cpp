@@ -94,9 +94,21 @@ void PeerSave(const World& world, std::vector<uint8_t>& out) {
   }
 }
 
+// The peer reader's tables. They live from one load to the next, as the archives keep the
+// memory of their id tables between passes: otherwise only the peer would pay for fresh pages
+// (page faults, zeroing) in every timed load, and the ratio would measure the memory system.
+struct PeerTables {
+  struct Fixup {
+    Unit** location;
+    int32_t id;
+  };
+  std::vector<Unit*> byId;
+  std::vector<Fixup> fixups;
+};
+
 // Reads what PeerSave wrote: creates each unit, records it under its id, and sets each target
 // at once when known or else through the fixup list at the end.
-bool PeerLoad(const std::vector<uint8_t>& in, World& world) {
+bool PeerLoad(const std::vector<uint8_t>& in, World& world, PeerTables& tables) {
   size_t at = 0;
   auto get = [&](void* data, size_t n) {
     if (at + n > in.size()) return false;
@@ -108,12 +120,10 @@ bool PeerLoad(const std::vector<uint8_t>& in, World& world) {
   if (!get(&count, 4)) return false;
   world.units.clear();
   world.units.resize(count);
-  std::vector<Unit*> byId(1, nullptr);
-  struct Fixup {
-    Unit** location;
-    int32_t id;
-  };
-  std::vector<Fixup> fixups;
+  std::vector<Unit*>& byId = tables.byId;
+  std::vector<PeerTables::Fixup>& fixups = tables.fixups;
+  byId.assign(1, nullptr);
+  fixups.clear();
   for (uint32_t i = 0; i < count; ++i) {
     auto unit = std::make_unique<Unit>();
     int32_t self = 0;
@@ -133,7 +143,7 @@ bool PeerLoad(const std::vector<uint8_t>& in, World& world) {
       fixups.push_back({&unit->target, target});
     world.units[i] = std::move(unit);
   }
-  for (const Fixup& f : fixups)
+  for (const PeerTables::Fixup& f : fixups)
     *f.location = static_cast<size_t>(f.id) < byId.size() ? byId[static_cast<size_t>(f.id)] : nullptr;
   return true;
 }
@@ -198,6 +208,7 @@ int main(int argc, char** argv) {
 
   ArchiveHolder simple, saved, named;
   std::vector<uint8_t> peerBytes;
+  PeerTables peerTables;
   std::vector<Kind> kinds;
   kinds.push_back(Kind{"hand-written peer",
                        [&](World&, size_t& bytes) {
@@ -209,7 +220,7 @@ int main(int argc, char** argv) {
                        },
                        [&](World& loaded) {
                          const double t = Now();
-                         if (!PeerLoad(peerBytes, loaded)) std::abort();
+                         if (!PeerLoad(peerBytes, loaded, peerTables)) std::abort();
                          const double s = Seconds(t);
                          if (!Loaded(loaded, n)) std::abort();
                          return s;

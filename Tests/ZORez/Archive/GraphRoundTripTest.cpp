@@ -489,6 +489,32 @@ TEST(ArchivePass, BindingTheSameStreamAgainKeepsTheBufferedBytes) {
   EXPECT_EQ(b2.x, 2);
 }
 
+// A memory stream is read in place; the bytes a pass read ahead and left are the archive's own
+// once it ends, so the next pass of the same binding reads them as they were even when the
+// stream has been overwritten and emptied in between.
+TEST(ArchivePass, BytesReadAheadFromAMemoryStreamOutliveChangesToIt) {
+  for (int kind = 0; kind < 2; ++kind) {
+    kv::kvMemStream stream;
+    ArchiveHolder h;
+    kv::Archive* ar = kind == 0 ? h.CreateSimple() : h.CreateBinary();
+    Point p1{1, 1.0f, "one"}, p2{2, 2.0f, "two"};
+    ASSERT_TRUE(kv::SaveRoot(*ar, stream, p1));
+    ASSERT_TRUE(kv::SaveRoot(*ar, stream, p2));
+    const uint32_t size = static_cast<uint32_t>(stream.ToBytes().size());
+    stream.Seek(0, kv::kvSeekBegin);
+    Point b1, b2;
+    ASSERT_TRUE(kv::LoadRoot(*ar, stream, b1));  // reads both passes' bytes in one block
+    const std::vector<uint8_t> zeros(size, 0);
+    stream.Seek(0, kv::kvSeekBegin);
+    ASSERT_TRUE(stream.Write(zeros.data(), size));
+    stream.Clear();
+    ASSERT_TRUE(kv::LoadRoot(*ar, stream, b2)) << kind;
+    EXPECT_EQ(b1.tag, "one");
+    EXPECT_EQ(b2.tag, "two");
+    EXPECT_EQ(b2.x, 2);
+  }
+}
+
 // The stream may have grown since the last pass: the bytes it holds past the buffer are counted
 // anew at each binding, or a container longer than one buffer would be refused as cut short.
 TEST(ArchivePass, BindingTheSameStreamAgainCountsTheBytesItHoldsNow) {

@@ -22,6 +22,36 @@ TEST(MemStream, WritingPastABorrowedBufferChangesItInPlaceAndAppendsAChunk) {
   EXPECT_EQ(s.ToBytes(), data);
 }
 
+// Reading in place hands out the rest of each chunk in turn, moves the position as Read does,
+// and ends with no bytes; Read goes on from where it stopped.
+TEST(MemStream, ReadsInPlaceChunkByChunkAndMovesOnLikeRead) {
+  kv::kvMemStream s;  // a first chunk of 4096 bytes, then chunks appended as writes need them
+  std::vector<uint8_t> data(10000);
+  std::iota(data.begin(), data.end(), uint8_t{0});
+  ASSERT_TRUE(s.Write(data.data(), static_cast<uint32_t>(data.size())));
+  ASSERT_TRUE(s.Seek(100, kv::kvSeekBegin));
+  std::vector<uint8_t> seen;
+  const uint8_t* at = nullptr;
+  uint32_t done = 0;
+  ASSERT_TRUE(s.ReadInPlace(at, 50000, done));
+  EXPECT_EQ(done, 4096u - 100u);  // the first chunk's rest
+  seen.insert(seen.end(), at, at + done);
+  ASSERT_TRUE(s.ReadInPlace(at, 1000, done));
+  EXPECT_EQ(done, 1000u);  // at most what was asked
+  seen.insert(seen.end(), at, at + done);
+  uint32_t position = 0;
+  ASSERT_TRUE(s.Tell(position));
+  EXPECT_EQ(position, 5096u);
+  uint8_t more[10] = {};
+  ASSERT_TRUE(s.Read(more, 10, &done));
+  EXPECT_EQ(done, 10u);
+  seen.insert(seen.end(), more, more + 10);
+  while (s.ReadInPlace(at, 65536, done) && done != 0) seen.insert(seen.end(), at, at + done);
+  EXPECT_EQ(seen, std::vector<uint8_t>(data.begin() + 100, data.end()));
+  EXPECT_TRUE(s.ReadInPlace(at, 10, done));
+  EXPECT_EQ(done, 0u);
+}
+
 TEST(MemStream, ReadsStopAtTheEndOfTheData) {
   uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
   kv::kvMemStream s(bytes, 6, true);

@@ -50,9 +50,12 @@ void Archive::LoadCrossId(int32_t, const CrossWaiter&) {
   MarkFailed("Archive::LoadCrossId", "this archive keeps no object ids");
 }
 
-void Archive::LoadOwnedObject(ArchiveNode&, int32_t, uint32_t) {
-  MarkFailed("Archive::LoadOwnedObject", "this archive keeps no object ids");
+bool Archive::RegisterCreated(int32_t, const ObjectRef&, LoadedId&) {
+  MarkFailed("Archive::RegisterCreated", "this archive keeps no object ids");
+  return false;
 }
+
+void Archive::FillWaiting(LoadedId&, const ObjectRef&) {}
 
 bool Archive::CheckCount(uint64_t count, uint32_t, const char* what) {
   if (count > GetArchiveLimits().maxElements) {

@@ -134,6 +134,39 @@ void SetArchiveLimits(const ArchiveLimits& limits);
 
 class Archive {
  public:
+  // Loading, formats with object ids: what an id stands for, in 8 bytes (the table is read at
+  // random, one record per cross pointer and object, and the smaller it is the more of it the
+  // caches hold). Bits 0 to 47: an address (the object, or its one waiting location) or, for
+  // several waiting locations, the 1-based index of the first link of their chain in the format;
+  // bits 48 to 58: an index (the object's class in the classes of the pass, or the waiter's
+  // functions), kWideIndex when the format keeps address and index apart (an index or an
+  // address that does not fit); bits 59 to 63: the flags.
+  struct LoadedId {
+    static constexpr uint64_t kRegistered = 1ull << 63;
+    static constexpr uint64_t kShared = 1ull << 62;
+    static constexpr uint64_t kWaiting = 1ull << 61;
+    static constexpr uint64_t kDiscarded = 1ull << 60;  // registered, then thrown away: reads as null
+    static constexpr uint64_t kChained = 1ull << 59;    // waiting: the payload is a chain's first link
+    static constexpr uint64_t kPayloadMask = (1ull << 48) - 1;
+    static constexpr uint32_t kWideIndex = (1u << 11) - 1;
+    uint64_t bits = 0;
+
+    static LoadedId Make(uint64_t flags, uint32_t index, uint64_t payload) {
+      return LoadedId{flags | (uint64_t{index} << 48) | payload};
+    }
+    // Whether an address can stand in the record itself.
+    static bool Fits(const void* address) { return (reinterpret_cast<uintptr_t>(address) >> 48) == 0; }
+    bool Registered() const { return (bits & kRegistered) != 0; }
+    bool Waiting() const { return (bits & kWaiting) != 0; }
+    bool Has(uint64_t flag) const { return (bits & flag) != 0; }
+    uint32_t Index() const { return static_cast<uint32_t>(bits >> 48) & kWideIndex; }
+    uint64_t Payload() const { return bits & kPayloadMask; }
+    void* Address() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(bits & kPayloadMask)); }
+  };
+  struct LoadedClass {
+    const std::type_info* type = nullptr;
+    void (*thrower)(void*) = nullptr;
+  };
   Archive() = default;
   virtual ~Archive();
   Archive(const Archive&) = delete;
@@ -290,10 +323,28 @@ class Archive {
   bool TakeOwnerHeader(ArchiveNode& node, int32_t& id, uint32_t& typeCode);
   // An object's end marker.
   bool TakeEnd();
+  // The object registered under the id when it was registered as exactly a T and not thrown away
+  // since; null when the id is unknown or still waits, or when the object needs a conversion
+  // (the general way, LoadCrossId, decides those).
+  template <class T>
+  T* RegisteredAs(int32_t id) const;
+  // Asks for the record of an id met before without waiting for it: an object's id given out
+  // by a cross pointer earlier lies far back in the table, and fetching it can overlap the
+  // object's creation.
+  void PrefetchId(int32_t id) const {
+    const uint32_t index = static_cast<uint32_t>(id) - 1;
+    if (index < m_idViewCount) __builtin_prefetch(&m_idView[index], 1);
+  }
   // Loading, formats with object ids: hands the waiter the object with the id (now or when it is
-  // read), and creates, registers and reads an owned object. Others fail the pass.
+  // read). Others fail the pass.
   virtual void LoadCrossId(int32_t id, const CrossWaiter& waiter);
-  virtual void LoadOwnedObject(ArchiveNode& node, int32_t id, uint32_t typeCode);
+  // Loading, formats with object ids: registers an object just created under the id, before its
+  // items are read (pointers inside it may name it, and a shared pointer binds only to an object
+  // registered before: data nodes name their parent that way), and moves the pointers read
+  // earlier that wait for it into waiting; false (nothing to read) when the pass has failed. Once
+  // the items are read, FillWaiting hands them the complete object. Others fail the pass.
+  virtual bool RegisterCreated(int32_t id, const ObjectRef& object, LoadedId& waiting);
+  virtual void FillWaiting(LoadedId& waiting, const ObjectRef& object);
 
   // Pass scope.
   void BeginScope(ArchiveNode& global);
@@ -321,6 +372,12 @@ class Archive {
   uint32_t m_cursor = 0;
   uint32_t m_end = 0;
   uint8_t m_inPlace = kInPlaceNone;
+
+  // The format's id records (index id - 1) and classes as RegisteredAs reads them; the format
+  // points them at its tables again whenever those change size.
+  const LoadedId* m_idView = nullptr;
+  uint32_t m_idViewCount = 0;
+  const LoadedClass* m_classView = nullptr;
 
   // A little-endian value stored at bytes.
   template <class T>
@@ -483,6 +540,19 @@ inline bool Archive::TakeEnd() {
     return false;
   m_cursor += 4;
   return true;
+}
+
+template <class T>
+T* Archive::RegisteredAs(int32_t id) const {
+  const uint32_t index = static_cast<uint32_t>(id) - 1;  // id 0 and negative ids wrap past the count
+  if (index >= m_idViewCount) return nullptr;
+  const LoadedId rec = m_idView[index];
+  if ((rec.bits & (LoadedId::kRegistered | LoadedId::kDiscarded)) != LoadedId::kRegistered) return nullptr;
+  // The exact class's own type_info object: an equal class described by another one (another
+  // module's copy) takes the general way, which compares them properly.
+  const uint32_t cls = rec.Index();
+  if (cls == LoadedId::kWideIndex || m_classView[cls].type != &typeid(std::remove_cv_t<T>)) return nullptr;
+  return static_cast<T*>(rec.Address());
 }
 
 template <class C>

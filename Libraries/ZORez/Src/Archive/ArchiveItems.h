@@ -371,6 +371,12 @@ class OwnerSlot final : public PointerSlot {
     Set(object);
     return object != nullptr;
   }
+  // Create, without the virtual call, for the owned object read in place.
+  T* CreateHere(Archive& ar, ArchiveNode& node, uint32_t typeCode, ObjectRef& ref) {
+    T* object = CreateForLoad<T>(ar, node, typeCode, ref);
+    Set(object);
+    return object;
+  }
   void LoadContent(Archive& ar) override {
     if (T* object = Get()) CallSerialize(ar, *object);
   }
@@ -486,6 +492,24 @@ __attribute__((noinline)) void SaveOwner(Archive& ar, Var& var) {
   if (ar.BeginObject(node) && ar.version() > 1) ar.EndObject(node);
 }
 
+// Loading: the owned object whose header was taken in place. Created, registered and read here
+// as the format's own object node would do it (Archive::RegisterCreated), without its virtual
+// calls: every owned object of a pass comes this way.
+template <class T, class Var>
+void LoadOwnedInPlace(Archive& ar, OwnerSlot<T, Var>& slot, ArchiveNode& node, int32_t id, uint32_t typeCode) {
+  ar.PrefetchId(id);
+  ObjectRef ref;
+  T* object = slot.CreateHere(ar, node, typeCode, ref);
+  if (object == nullptr) {
+    ar.MarkFailed("BasicStreamArchive::LoadObject", "stored class cannot be created");
+    return;
+  }
+  node.typeCode = static_cast<int32_t>(typeCode);
+  Archive::LoadedId waiting;
+  if (ar.RegisterCreated(id, ref, waiting)) CallSerialize(ar, *object);
+  if (waiting.Waiting()) ar.FillWaiting(waiting, ref);
+}
+
 template <class T, class Var>
 void LoadOwner(Archive& ar, Var& var) {
   OwnerSlot<T, Var> slot(var);
@@ -499,7 +523,7 @@ void LoadOwner(Archive& ar, Var& var) {
   int32_t id = 0;
   uint32_t typeCode = 0;
   bool present = true;
-  if (ar.TakeOwnerHeader(node, id, typeCode)) ar.LoadOwnedObject(node, id, typeCode);
+  if (ar.TakeOwnerHeader(node, id, typeCode)) LoadOwnedInPlace(ar, slot, node, id, typeCode);
   else present = ar.BeginObject(node);
   if (slot.assigned) {
     if (old != nullptr && old != slot.Get()) delete old;
@@ -558,6 +582,10 @@ template <class T>
 bool LoadCrossInPlace(Archive& ar, T*& var) {
   int32_t id = 0;
   if (!ar.TakeCrossId(id)) return false;
+  if (T* known = ar.RegisteredAs<T>(id)) {  // a target read before, of the pointer's own class
+    var = known;
+    return true;
+  }
   var = nullptr;
   ar.LoadCrossId(id, CrossWaiter{&var, &AssignCross<T>, &ClearCross<T>});
   return true;

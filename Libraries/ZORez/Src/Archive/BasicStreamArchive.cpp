@@ -21,6 +21,7 @@ bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   m_waiters.clear();
   m_waitingIds.clear();
   m_sharedOwners.clear();
+  m_wideObjects.clear();
   m_loadedClasses.clear();
   m_loadedClassIndex.clear();
   m_lastClass = 0;
@@ -30,6 +31,7 @@ bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   m_discardedIds.clear();
   m_discardedTargets.clear();
   m_nextId = 0;
+  RefreshIdViews();
   m_failed = 0;
   m_noDeferral = 0;
   m_current = nullptr;
@@ -37,8 +39,11 @@ bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   m_stream = stream;
   m_loading = load ? 1 : 0;
   if (!sameBinding) {
+    m_window = m_buffer.get();
     m_cursor = 0;
     m_end = 0;
+  } else {
+    OwnWindow();
   }
   // What the stream holds past the buffer is asked anew at every binding: a stream bound again
   // may have grown since the last pass, and counts are checked against the bytes it holds now.
@@ -56,9 +61,16 @@ uint32_t BasicStreamArchive::ReadBytes(void* destination, uint32_t n) {
   uint32_t copied = 0;
   while (copied < n) {
     if (m_cursor == m_end) {
+      // The next block: in place when the stream keeps it in memory, else copied into the buffer.
       m_cursor = m_end = 0;
+      m_window = m_buffer.get();
       uint32_t got = 0;
-      if (m_stream != nullptr) m_stream->Read(m_buffer.get(), kBufferSize, &got);
+      const uint8_t* held = nullptr;
+      if (m_stream != nullptr && m_stream->ReadInPlace(held, kBufferSize, got)) {
+        if (got != 0) m_window = held;
+      } else if (m_stream != nullptr) {
+        m_stream->Read(m_buffer.get(), kBufferSize, &got);
+      }
       if (got == 0) {
         // The stream ended or failed in the middle of the data: the pass cannot be trusted.
         m_failed = 1;
@@ -68,7 +80,7 @@ uint32_t BasicStreamArchive::ReadBytes(void* destination, uint32_t n) {
       if (m_streamLeftKnown) m_streamLeft -= std::min<uint64_t>(m_streamLeft, m_end);
     }
     const uint32_t take = std::min(n - copied, m_end - m_cursor);
-    std::memcpy(out + copied, m_buffer.get() + m_cursor, take);
+    std::memcpy(out + copied, m_window + m_cursor, take);
     m_cursor += take;
     copied += take;
   }
@@ -144,7 +156,10 @@ BasicStreamArchive::LoadedId* BasicStreamArchive::LoadedRecord(int32_t id, const
     MarkFailed(where, "object id out of order");
     return nullptr;
   }
-  if (static_cast<size_t>(id) == m_loadedIds.size() + 1) m_loadedIds.emplace_back();
+  if (static_cast<size_t>(id) == m_loadedIds.size() + 1) {
+    m_loadedIds.emplace_back();
+    RefreshIdViews();
+  }
   return &m_loadedIds[static_cast<size_t>(id) - 1];
 }
 
@@ -153,12 +168,19 @@ void BasicStreamArchive::NoteSkippedId(int32_t id) { LoadedRecord(id, "BasicStre
 ObjectRef BasicStreamArchive::RefOf(int32_t id, const LoadedId& rec) const {
   ObjectRef ref;
   if (rec.Registered()) {
-    ref.address = rec.address;
-    const LoadedClass& c = m_loadedClasses[rec.classAndFlags & LoadedId::kIndexMask];
+    ref.address = rec.Address();
+    uint32_t index = rec.Index();
+    if (index == LoadedId::kWideIndex) {
+      const auto wide = m_wideObjects.find(id);
+      if (wide == m_wideObjects.end()) return ref;  // thrown away (kDiscarded): no object
+      ref.address = wide->second.address;
+      index = wide->second.index;
+    }
+    const LoadedClass& c = m_loadedClasses[index];
     ref.type = c.type;
     ref.thrower = c.thrower;
   }
-  if ((rec.classAndFlags & LoadedId::kShared) != 0) {
+  if (rec.Has(LoadedId::kShared)) {
     const auto owner = m_sharedOwners.find(id);
     if (owner != m_sharedOwners.end()) ref.owner = owner->second;
   }
@@ -175,6 +197,7 @@ inline uint32_t BasicStreamArchive::LoadedClassIndex(const std::type_info* type,
     const auto [it, added] = m_loadedClassIndex.try_emplace(type, static_cast<uint32_t>(m_loadedClasses.size()));
     if (added) {
       m_loadedClasses.push_back(LoadedClass{type, thrower});
+      RefreshIdViews();
       m_lastClass = it->second;
     } else if (m_loadedClasses[it->second].thrower == thrower) {
       m_lastClass = it->second;
@@ -183,7 +206,10 @@ inline uint32_t BasicStreamArchive::LoadedClassIndex(const std::type_info* type,
       const auto same = std::find_if(m_loadedClasses.begin(), m_loadedClasses.end(),
                                      [&](const LoadedClass& c) { return c.type == type && c.thrower == thrower; });
       m_lastClass = static_cast<uint32_t>(same - m_loadedClasses.begin());
-      if (same == m_loadedClasses.end()) m_loadedClasses.push_back(LoadedClass{type, thrower});
+      if (same == m_loadedClasses.end()) {
+        m_loadedClasses.push_back(LoadedClass{type, thrower});
+        RefreshIdViews();
+      }
     }
     return m_lastClass;
   }();
@@ -209,7 +235,7 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
   if (found == nullptr) return;
   LoadedId& rec = *found;
   if (rec.Registered()) {
-    if ((rec.classAndFlags & LoadedId::kDiscarded) != 0) {
+    if (rec.Has(LoadedId::kDiscarded)) {
       waiter.clear(waiter.location);  // its object was read into a temporary and thrown away
       return;
     }
@@ -224,12 +250,22 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
   }
   if (!rec.Waiting()) {
     m_waitingIds.push_back(id);
-    rec.address = waiter.location;
-    rec.classAndFlags = WaiterKindIndex(waiter) | LoadedId::kWaiting;
-    return;
+    const uint32_t kind = WaiterKindIndex(waiter);
+    if (kind < LoadedId::kWideIndex && LoadedId::Fits(waiter.location)) {
+      rec = LoadedId::Make(LoadedId::kWaiting, kind, reinterpret_cast<uintptr_t>(waiter.location));
+      return;
+    }
+    m_waiters.push_back(WaiterLink{waiter, 0});
+  } else {
+    uint32_t first = static_cast<uint32_t>(rec.Payload());
+    if (!rec.Has(LoadedId::kChained)) {  // the waiter held in the record starts the chain
+      const CrossWaiter& kind = m_waiterKinds[rec.Index()];
+      m_waiters.push_back(WaiterLink{CrossWaiter{rec.Address(), kind.assign, kind.clear}, 0});
+      first = static_cast<uint32_t>(m_waiters.size());
+    }
+    m_waiters.push_back(WaiterLink{waiter, first});
   }
-  m_waiters.push_back(WaiterLink{waiter, rec.nextWaiter});
-  rec.nextWaiter = static_cast<uint32_t>(m_waiters.size());
+  rec = LoadedId::Make(LoadedId::kWaiting | LoadedId::kChained, 0, m_waiters.size());
 }
 
 void BasicStreamArchive::ReleaseWaiters(LoadedId& rec, const ObjectRef* object) {
@@ -243,40 +279,53 @@ void BasicStreamArchive::ReleaseWaiters(LoadedId& rec, const ObjectRef* object) 
       m_discardedTargets.push_back(CrossWaiter{location, waiter.assign, waiter.clear});
     }
   };
-  release(m_waiterKinds[rec.classAndFlags & LoadedId::kIndexMask], rec.address);
-  for (uint32_t w = rec.nextWaiter; w != 0; w = m_waiters[w - 1].next)
-    release(m_waiters[w - 1].waiter, m_waiters[w - 1].waiter.location);
-  rec.address = nullptr;
-  rec.classAndFlags = 0;
-  rec.nextWaiter = 0;
+  if (!rec.Has(LoadedId::kChained)) {
+    release(m_waiterKinds[rec.Index()], rec.Address());
+  } else {
+    for (uint32_t w = static_cast<uint32_t>(rec.Payload()); w != 0; w = m_waiters[w - 1].next)
+      release(m_waiters[w - 1].waiter, m_waiters[w - 1].waiter.location);
+  }
+  rec = LoadedId{};
 }
 
-void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) { RegisterObject(id, object, nullptr); }
-
-void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object, LoadedId* waiting) {
+bool BasicStreamArchive::Enter(int32_t id, const ObjectRef& object, LoadedId& previous) {
   LoadedId* found = LoadedRecord(id, "BasicStreamArchive::RegisterObject");
-  if (found == nullptr) return;
+  if (found == nullptr) return false;
   LoadedId& rec = *found;
   if (rec.Registered()) {
     MarkFailed("BasicStreamArchive::RegisterObject", "object id registered twice");
-    return;
+    return false;
   }
-  if (rec.Waiting()) {
-    if (waiting != nullptr) {
-      *waiting = rec;
-      __builtin_prefetch(rec.address, 1);
-    } else {
-      ReleaseWaiters(rec, &object);
-    }
+  previous = rec;
+  const uint32_t index = LoadedClassIndex(object.type, object.thrower);
+  const uint64_t flags = LoadedId::kRegistered | (object.owner ? LoadedId::kShared : 0);
+  if (index < LoadedId::kWideIndex && LoadedId::Fits(object.address)) {
+    rec = LoadedId::Make(flags, index, reinterpret_cast<uintptr_t>(object.address));
+  } else {
+    rec = LoadedId::Make(flags, LoadedId::kWideIndex, 0);
+    m_wideObjects[id] = WideObject{object.address, index};
   }
-  rec.address = object.address;
-  rec.classAndFlags = LoadedClassIndex(object.type, object.thrower) | LoadedId::kRegistered;
   if (object.owner) {
-    rec.classAndFlags |= LoadedId::kShared;
     m_sharedOwners[id] = object.owner;
   } else if (m_discardDepth > 0) {
     m_discardedIds.push_back(id);  // a shared object stays alive through its owner in the table
   }
+  return true;
+}
+
+void BasicStreamArchive::RegisterObject(int32_t id, const ObjectRef& object) {
+  LoadedId previous;
+  if (Enter(id, object, previous) && previous.Waiting()) ReleaseWaiters(previous, &object);
+}
+
+bool BasicStreamArchive::RegisterCreated(int32_t id, const ObjectRef& object, LoadedId& waiting) {
+  waiting = LoadedId{};
+  if (!Enter(id, object, waiting)) return false;
+  // The pointers that wait are filled once the object's items are read, as the object is then
+  // complete: their locations lie anywhere in what was loaded before, and asking for that memory
+  // now lets it arrive while the items are read.
+  if (waiting.Waiting() && !waiting.Has(LoadedId::kChained)) __builtin_prefetch(waiting.Address(), 1);
+  return !Failed();
 }
 
 void BasicStreamArchive::EndDiscarded() {
@@ -284,8 +333,8 @@ void BasicStreamArchive::EndDiscarded() {
   if (m_discardDepth > 0) return;
   for (int32_t id : m_discardedIds) {
     LoadedId& rec = m_loadedIds[static_cast<size_t>(id) - 1];
-    rec.address = nullptr;
-    rec.classAndFlags = LoadedId::kRegistered | LoadedId::kDiscarded;
+    rec = LoadedId::Make(LoadedId::kRegistered | LoadedId::kDiscarded, LoadedId::kWideIndex, 0);
+    m_wideObjects.erase(id);
   }
   for (const CrossWaiter& target : m_discardedTargets) target.clear(target.location);
   m_discardedIds.clear();
@@ -304,10 +353,7 @@ void BasicStreamArchive::ResolveShared(int32_t id, PointerSlot& slot) {
 }
 
 void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t typeCode) {
-  // An id met before (by a cross pointer read earlier) has its record far back in the table:
-  // ask for it now, without waiting for it, so that fetching it overlaps the object's creation.
-  if (id > 0 && static_cast<size_t>(id) <= m_loadedIds.size())
-    __builtin_prefetch(&m_loadedIds[static_cast<size_t>(id) - 1], 1);
+  PrefetchId(id);
   ObjectRef ref;
   if (node.pointer == nullptr) {
     MarkFailed("BasicStreamArchive::LoadObject", "no pointer behind an object node");
@@ -318,15 +364,9 @@ void BasicStreamArchive::LoadObject(ArchiveNode& node, int32_t id, uint32_t type
     return;
   }
   node.typeCode = static_cast<int32_t>(typeCode);
-  // Registered before its items are read: pointers inside it may name it, and a shared pointer
-  // binds only to an object already registered (data nodes name their parent that way).
   LoadedId waiting;
-  RegisterObject(id, ref, &waiting);
-  if (!Failed()) node.pointer->LoadContent(*this);
-  // The pointers read earlier that wait for it are filled once its items are read, as the object
-  // is complete: the waiting locations lie anywhere in what was loaded before, and asking for
-  // their memory at registration lets it arrive while the items are read.
-  if (waiting.Waiting()) ReleaseWaiters(waiting, &ref);
+  if (RegisterCreated(id, ref, waiting)) node.pointer->LoadContent(*this);
+  if (waiting.Waiting()) FillWaiting(waiting, ref);
 }
 
 void BasicStreamArchive::SaveSharedObject(const ArchiveNode& node) {
@@ -360,8 +400,21 @@ bool BasicStreamArchive::LoadSharedObject(ArchiveNode& node) {
 }
 
 void BasicStreamArchive::Finish() {
-  if (IsSaving()) Flush();
-  else ClearWaiting();
+  if (IsSaving()) {
+    Flush();
+  } else {
+    ClearWaiting();
+    OwnWindow();
+  }
+}
+
+void BasicStreamArchive::OwnWindow() {
+  if (m_window == m_buffer.get()) return;
+  const uint32_t left = m_end - m_cursor;
+  std::memcpy(m_buffer.get(), m_window + m_cursor, left);
+  m_window = m_buffer.get();
+  m_cursor = 0;
+  m_end = left;
 }
 
 void BasicStreamArchive::ClearWaiting() {
@@ -373,7 +426,9 @@ void BasicStreamArchive::ClearWaiting() {
   m_waiters.clear();
   // The pass is over: drop the table, and with it the archive's references to shared objects.
   m_loadedIds.clear();
+  RefreshIdViews();
   m_sharedOwners.clear();
+  m_wideObjects.clear();
 }
 
 bool BasicStreamArchive::BytesLeft(uint64_t& left) const {

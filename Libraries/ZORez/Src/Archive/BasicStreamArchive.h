@@ -1,5 +1,6 @@
 #pragma once
-// kv::BasicStreamArchive: an archive bound to a kv::kvStream through a 65536-byte buffer, with the
+// kv::BasicStreamArchive: an archive bound to a kv::kvStream through a 65536-byte buffer (a stream
+// that keeps its data in memory is read in place, block by block), with the
 // object id tables that make shared and cross-referenced objects come back as one object.
 // Rules: the stream is not owned; a saving pass must end (ArchiveScope) before the archive or the
 // stream goes away, since destruction does not flush. Counts read from outside are checked
@@ -66,7 +67,8 @@ class BasicStreamArchive : public Archive {
   // Loading, end of a pass: every location still waiting is set to null.
   void ClearWaiting();
   void LoadCrossId(int32_t id, const CrossWaiter& waiter) final { ResolveCross(id, waiter); }
-  void LoadOwnedObject(ArchiveNode& node, int32_t id, uint32_t typeCode) final { LoadObject(node, id, typeCode); }
+  bool RegisterCreated(int32_t id, const ObjectRef& object, LoadedId& waiting) final;
+  void FillWaiting(LoadedId& waiting, const ObjectRef& object) final { ReleaseWaiters(waiting, &object); }
   void BeginDiscarded() override { ++m_discardDepth; }
   void EndDiscarded() override;
 
@@ -93,7 +95,7 @@ class BasicStreamArchive : public Archive {
   // Loading: the next n bytes in place when the buffer holds all of them, else null. Peek leaves
   // them unread (Advance passes them), Take passes them at once.
   const uint8_t* PeekBuffered(uint32_t n) const {
-    return m_end - m_cursor >= n ? m_buffer.get() + m_cursor : nullptr;
+    return m_end - m_cursor >= n ? m_window + m_cursor : nullptr;
   }
   void Advance(uint32_t n) { m_cursor += n; }
   const uint8_t* TakeBuffered(uint32_t n) {
@@ -103,27 +105,12 @@ class BasicStreamArchive : public Archive {
   }
 
  private:
-  // Loading: what an id stands for, in 16 bytes (a million objects' records stay small enough
-  // to be found in cache). Registered: the object and its class as an index into
-  // m_loadedClasses. Not yet registered: its first waiting location inline (address, and the
-  // waiter's functions as an index into m_waiterKinds), so that registering the object touches
-  // this record and that location only; further waiters are chained through m_waiters. A shared
-  // object's owner is kept in m_sharedOwners.
-  struct LoadedId {
-    static constexpr uint32_t kRegistered = 1u << 31;
-    static constexpr uint32_t kShared = 1u << 30;
-    static constexpr uint32_t kWaiting = 1u << 29;  // address is the first waiting location
-    static constexpr uint32_t kDiscarded = 1u << 28;  // registered, then thrown away: reads as null
-    static constexpr uint32_t kIndexMask = kDiscarded - 1;
+  // Loading: the records of the ids (Archive::LoadedId) and the classes of the registered
+  // objects. A shared object's owner is kept in m_sharedOwners, the address and class of an
+  // object whose record holds kWideIndex in m_wideObjects.
+  struct WideObject {
     void* address = nullptr;
-    uint32_t classAndFlags = 0;  // an index (class or waiter kind) and the flags above
-    uint32_t nextWaiter = 0;     // 1-based index into m_waiters of the second waiter; 0: none
-    bool Registered() const { return (classAndFlags & kRegistered) != 0; }
-    bool Waiting() const { return (classAndFlags & kWaiting) != 0; }
-  };
-  struct LoadedClass {
-    const std::type_info* type = nullptr;
-    void (*thrower)(void*) = nullptr;
+    uint32_t index = 0;
   };
   // The index of a class in m_loadedClasses, entered when new.
   uint32_t LoadedClassIndex(const std::type_info* type, void (*thrower)(void*));
@@ -135,11 +122,17 @@ class BasicStreamArchive : public Archive {
   };
   // Hands the object to every location waiting in rec (assign), or sets them to null (clear).
   void ReleaseWaiters(LoadedId& rec, const ObjectRef* object);
-  // RegisterObject that hands the waiting locations to waiting (copied from the record) instead
-  // of filling them, when waiting is not null.
-  void RegisterObject(int32_t id, const ObjectRef& object, LoadedId* waiting);
+  // Stores the object in the id's record; previous receives the record as it was (the locations
+  // waiting for the object). False (archive failed) for an id out of order or registered before.
+  bool Enter(int32_t id, const ObjectRef& object, LoadedId& previous);
   // The object of a registered id as the item templates take it.
   ObjectRef RefOf(int32_t id, const LoadedId& rec) const;
+  // Points the archive's views of the id records and classes at the tables again.
+  void RefreshIdViews() {
+    m_idView = m_loadedIds.data();
+    m_idViewCount = static_cast<uint32_t>(m_loadedIds.size());
+    m_classView = m_loadedClasses.data();
+  }
 
   static constexpr uint32_t kBufferSize = 65536;
 
@@ -154,6 +147,7 @@ class BasicStreamArchive : public Archive {
   std::vector<WaiterLink> m_waiters;     // loading: the waiting locations of all ids
   std::vector<int32_t> m_waitingIds;     // loading: ids that got waiters, in order
   std::unordered_map<int32_t, std::shared_ptr<void>> m_sharedOwners;  // loading: only looked up
+  std::unordered_map<int32_t, WideObject> m_wideObjects;              // loading: only looked up
   std::vector<LoadedClass> m_loadedClasses;  // loading: the classes of the registered objects
   std::vector<CrossWaiter> m_waiterKinds;    // loading: the functions of inline waiters (no location)
   uint32_t m_lastWaiterKind = 0;             // loading: the index WaiterKindIndex found last
@@ -165,7 +159,13 @@ class BasicStreamArchive : public Archive {
   std::unordered_map<const std::type_info*, uint32_t> m_loadedClassIndex;  // only looked up
   uint32_t m_lastClass = 0;  // loading: the index LoadedClassIndex found last
   int32_t m_nextId = 0;
-  std::unique_ptr<uint8_t[]> m_buffer;  // Archive::m_window; m_cursor and m_end are there too
+  // The buffer. Loading, Archive::m_window is this buffer or, while a pass reads a stream that
+  // keeps its data in memory, the block of that memory read last (its unread rest is copied here
+  // when the pass ends, so that nothing points into the stream between passes); m_cursor and
+  // m_end are there too.
+  std::unique_ptr<uint8_t[]> m_buffer;
+  // Loading: moves the unread rest of a block read in place into the buffer.
+  void OwnWindow();
   bool m_streamLeftKnown = false;
   uint64_t m_streamLeft = 0;
 };
@@ -190,7 +190,7 @@ template <class T>
 bool BasicStreamArchive::ReadLE(T& v) {
   uint8_t bytes[sizeof(T)];
   if (m_end - m_cursor >= sizeof(T)) {
-    std::memcpy(bytes, m_buffer.get() + m_cursor, sizeof(T));
+    std::memcpy(bytes, m_window + m_cursor, sizeof(T));
     m_cursor += sizeof(T);
   } else if (ReadBytes(bytes, sizeof(T)) != sizeof(T)) {
     return false;

@@ -67,6 +67,23 @@ bool kvMemStream::Read(void* buffer, uint32_t count, uint32_t* done) {
   return true;
 }
 
+bool kvMemStream::ReadInPlace(const uint8_t*& data, uint32_t count, uint32_t& done) {
+  done = 0;
+  for (;;) {
+    Chunk& c = m_chunks[m_current];
+    if (m_offset < c.used) {
+      done = std::min(count, c.used - m_offset);
+      data = c.data + m_offset;
+      m_offset += done;
+      return true;
+    }
+    if (m_current + 1 >= m_chunks.size()) return true;  // the end of the data
+    m_currentStart += c.used;
+    ++m_current;
+    m_offset = 0;
+  }
+}
+
 bool kvMemStream::Write(const void* buffer, uint32_t count, uint32_t* done) {
   if (done) *done = 0;
   if (m_currentStart + m_offset + count > kMaxSize) return false;

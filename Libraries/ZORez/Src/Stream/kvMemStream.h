@@ -23,6 +23,9 @@ class kvMemStream : public kvStream {
   kvMemStream& operator=(const kvMemStream&) = delete;
 
   bool Read(void* buffer, uint32_t count, uint32_t* done = nullptr) override;
+  // The rest of the current chunk, at most count bytes. A derived stream that changes what Read
+  // delivers must change this too.
+  bool ReadInPlace(const uint8_t*& data, uint32_t count, uint32_t& done) override;
   // Always true unless the data would exceed 4 GB.
   bool Write(const void* buffer, uint32_t count, uint32_t* done = nullptr) override;
   bool Flush() override { return true; }

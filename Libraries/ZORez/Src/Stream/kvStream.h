@@ -29,6 +29,17 @@ class kvStream {
   // Copies up to count bytes into buffer; done (optional) receives the number copied. At the end
   // of the data the result is true with fewer bytes than asked.
   virtual bool Read(void* buffer, uint32_t count, uint32_t* done = nullptr) = 0;
+  // Reads without copying, for streams that keep their data in memory: points data at the next
+  // bytes, at most count of them (fewer where the stream's memory is not contiguous), passes them
+  // as Read would and sets done to their number (0 at the end of the data). They stay valid
+  // until the stream is written to, cleared or destroyed. Other streams return false and read
+  // nothing: the caller then reads with Read.
+  virtual bool ReadInPlace(const uint8_t*& data, uint32_t count, uint32_t& done) {
+    (void)data;
+    (void)count;
+    done = 0;
+    return false;
+  }
   // Writes count bytes; done (optional) receives the number written.
   virtual bool Write(const void* buffer, uint32_t count, uint32_t* done = nullptr) = 0;
   // Pushes buffered data to where the stream keeps it. False when that failed.
