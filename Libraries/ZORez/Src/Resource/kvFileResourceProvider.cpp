@@ -26,26 +26,50 @@ struct FileNameEntry : kvResourceNameEntry {
 
 FileOpenData* AsFile(kvResourceOpenData* data) { return static_cast<FileOpenData*>(data); }
 
-// Appends wide text as UTF-8; ASCII, the common case, without converting a copy.
+// Appends wide text as UTF-8; ASCII, the common case, a block at a time without converting a
+// copy.
 void AppendUtf8(std::string& out, std::u16string_view text) {
+  char block[64];
+  size_t used = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] >= 0x80) {
+      out.append(block, used);
       out.append(Utf8FromWide(text.substr(i)));
       return;
     }
-    out.push_back(static_cast<char>(text[i]));
+    block[used++] = static_cast<char>(text[i]);
+    if (used == sizeof block) {
+      out.append(block, used);
+      used = 0;
+    }
   }
+  out.append(block, used);
 }
 
 }  // namespace
 
 bool kvFileResourceProvider::OpenFile(const std::string& path, uint32_t flags,
                                       kvResourceData& data) {
-  auto open = std::make_unique<FileOpenData>();
-  if (!open->file.Open(path, flags)) return false;
-  open->path = path;
+  // A record closed before is taken again, with its path's memory: most files are opened, read
+  // and closed one after another, so this open allocates nothing.
+  std::unique_ptr<FileOpenData> open;
+  if (m_spare.empty()) {
+    open = std::make_unique<FileOpenData>();
+  } else {
+    open.reset(static_cast<FileOpenData*>(m_spare.back().release()));
+    m_spare.pop_back();
+  }
+  if (!open->file.Open(path, flags)) {
+    KeepSpare(std::move(open));
+    return false;
+  }
+  open->path.assign(path);
   data = std::move(open);
   return true;
+}
+
+void kvFileResourceProvider::KeepSpare(kvResourceData record) {
+  if (m_spare.size() < kMaxSpare) m_spare.push_back(std::move(record));
 }
 
 std::string kvFileResourceProvider::RealPath(const kvString& mountPath, const kvString& relative) {
@@ -69,7 +93,7 @@ std::string kvFileResourceProvider::RealPath(const kvString& mountPath, const kv
 
 const kvFileResourceProvider::MountFolder& kvFileResourceProvider::FolderOf(const kvResourceMount& mount) {
   for (const MountFolder& f : m_folders) {
-    if (f.mount == &mount && f.path == mount.path) return f;
+    if (f.mount == &mount && SameText(f.path, mount.path)) return f;
   }
   MountFolder& f = m_folders[m_nextFolder];
   m_nextFolder = (m_nextFolder + 1) % m_folders.size();
@@ -165,6 +189,8 @@ bool kvFileResourceProvider::Delete(kvResourceData& data) {
 
 bool kvFileResourceProvider::Close(kvResourceData& data) {
   if (!data) return false;
+  AsFile(data.get())->file.Close();
+  KeepSpare(std::move(data));
   data.reset();
   return true;
 }
