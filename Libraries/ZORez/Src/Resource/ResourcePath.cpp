@@ -51,16 +51,18 @@ std::u16string NormaliseResourcePath(std::u16string_view path) {
 
 void NormaliseResourcePath(std::u16string_view path, std::u16string& out) {
   out.assign(path);
-  // Every open goes through here, and resource paths are nearly always ASCII: that case costs a
-  // compare or two per character and no call.
+  // Every open goes through here, and resource paths are nearly always ASCII: one pass without
+  // branches does ASCII (and leaves every other unit as it is), a second one only when a unit
+  // above ASCII was seen.
+  char16_t seen = 0;
   for (char16_t& c : out) {
-    if (c >= 0x80) {
-      c = LowerChar(c);
-    } else if (c >= u'A' && c <= u'Z') {
-      c = static_cast<char16_t>(c + 32);
-    } else if (c == u'\\') {
-      c = u'/';
-    }
+    seen |= c;
+    const char16_t upper = static_cast<char16_t>(c - u'A') < 26 ? 32 : 0;
+    c = c == u'\\' ? u'/' : static_cast<char16_t>(c + upper);
+  }
+  if (seen < 0x80) return;
+  for (char16_t& c : out) {
+    if (c >= 0x80) c = LowerChar(c);
   }
 }
 

@@ -12,64 +12,66 @@
 
 namespace kv {
 
-namespace {
-
-struct FileOpenData : kvResourceOpenData {
+struct kvFileResourceProvider::FileOpenData : kvResourceOpenData {
   platform::FileHandle file;
   std::string path;
 };
+
+namespace {
 
 struct FileNameEntry : kvResourceNameEntry {
   explicit FileNameEntry(std::string p) : path(std::move(p)) {}
   std::string path;  // the file's full path on disk
 };
 
-FileOpenData* AsFile(kvResourceOpenData* data) { return static_cast<FileOpenData*>(data); }
-
-// Appends wide text as UTF-8; ASCII, the common case, a block at a time without converting a
-// copy.
+// Appends wide text as UTF-8; ASCII, the common case, without converting a copy.
 void AppendUtf8(std::string& out, std::u16string_view text) {
-  char block[64];
-  size_t used = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] >= 0x80) {
-      out.append(block, used);
-      out.append(Utf8FromWide(text.substr(i)));
-      return;
-    }
-    block[used++] = static_cast<char>(text[i]);
-    if (used == sizeof block) {
-      out.append(block, used);
-      used = 0;
-    }
+  char16_t high = 0;
+  for (const char16_t c : text) high |= c;
+  if (high >= 0x80) {
+    out.append(Utf8FromWide(text));
+    return;
   }
-  out.append(block, used);
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char* to = out.data() + start;
+  for (size_t i = 0; i < text.size(); ++i) to[i] = static_cast<char>(text[i]);
 }
 
 }  // namespace
 
-bool kvFileResourceProvider::OpenFile(const std::string& path, uint32_t flags,
-                                      kvResourceData& data) {
+kvFileResourceProvider::FileOpenData* kvFileResourceProvider::AsFile(kvResourceOpenData* data) {
+  return static_cast<FileOpenData*>(data);
+}
+
+std::unique_ptr<kvFileResourceProvider::FileOpenData> kvFileResourceProvider::TakeRecord() {
   // A record closed before is taken again, with its path's memory: most files are opened, read
-  // and closed one after another, so this open allocates nothing.
-  std::unique_ptr<FileOpenData> open;
-  if (m_spare.empty()) {
-    open = std::make_unique<FileOpenData>();
-  } else {
-    open.reset(static_cast<FileOpenData*>(m_spare.back().release()));
-    m_spare.pop_back();
-  }
-  if (!open->file.Open(path, flags)) {
-    KeepSpare(std::move(open));
+  // and closed one after another, so an open allocates nothing.
+  if (m_spare.empty()) return std::make_unique<FileOpenData>();
+  std::unique_ptr<FileOpenData> record(static_cast<FileOpenData*>(m_spare.back().release()));
+  m_spare.pop_back();
+  return record;
+}
+
+bool kvFileResourceProvider::OpenRecord(std::unique_ptr<FileOpenData> record, uint32_t flags,
+                                        kvResourceData& data) {
+  if (!record->file.Open(record->path, flags)) {
+    KeepSpare(std::move(record));
     return false;
   }
-  open->path.assign(path);
-  data = std::move(open);
+  data = std::move(record);
   return true;
 }
 
 void kvFileResourceProvider::KeepSpare(kvResourceData record) {
   if (m_spare.size() < kMaxSpare) m_spare.push_back(std::move(record));
+}
+
+bool kvFileResourceProvider::OpenFile(const std::string& path, uint32_t flags,
+                                      kvResourceData& data) {
+  std::unique_ptr<FileOpenData> record = TakeRecord();
+  record->path.assign(path);
+  return OpenRecord(std::move(record), flags, data);
 }
 
 std::string kvFileResourceProvider::RealPath(const kvString& mountPath, const kvString& relative) {
@@ -99,8 +101,10 @@ const kvFileResourceProvider::MountFolder& kvFileResourceProvider::FolderOf(cons
   m_nextFolder = (m_nextFolder + 1) % m_folders.size();
   f.mount = &mount;
   f.path = mount.path;
-  f.root = mount.path.ToUtf8();
-  const auto found = m_realNames.find(f.root);
+  const std::string root = mount.path.ToUtf8();
+  f.prefix = root;
+  if (!f.prefix.empty() && f.prefix.back() != '/') f.prefix.push_back('/');
+  const auto found = m_realNames.find(root);
   f.names = found == m_realNames.end() ? nullptr : &found->second;
   return f;
 }
@@ -171,11 +175,12 @@ bool kvFileResourceProvider::Open(const kvResourceMount& mount, const kvString& 
       const auto known = folder.names->find(path);
       if (known != folder.names->end()) real = &known->second;
     }
-    m_openPath.assign(folder.root);
-    if (!m_openPath.empty() && m_openPath.back() != '/') m_openPath.push_back('/');
-    if (real != nullptr) m_openPath.append(*real);  // a relative name from the scan: no leading "/"
-    else AppendUtf8(m_openPath, path);
-    if (OpenFile(m_openPath, flags, data)) return true;
+    // The path is made in the record that keeps it.
+    std::unique_ptr<FileOpenData> record = TakeRecord();
+    record->path.assign(folder.prefix);
+    if (real != nullptr) record->path.append(*real);  // a relative name from the scan
+    else AppendUtf8(record->path, path);
+    if (OpenRecord(std::move(record), flags, data)) return true;
   }
   return OpenFile(RealPath(mount.path, path), flags, data);
 }

@@ -51,6 +51,13 @@ class kvFileResourceProvider : public kvResourceProvider {
   // Closed file records kept for the next opens.
   static constexpr size_t kMaxSpare = 8;
 
+  // An open file's record: its handle and its path on disk.
+  struct FileOpenData;
+  static FileOpenData* AsFile(kvResourceOpenData* data);
+  // A record for an open: a spare one, or a new one.
+  std::unique_ptr<FileOpenData> TakeRecord();
+  // Opens the record's path into data; a record that did not open is kept as a spare.
+  bool OpenRecord(std::unique_ptr<FileOpenData> record, uint32_t flags, kvResourceData& data);
   // Keeps a closed file record (its file closed) for a later open, or frees it.
   void KeepSpare(kvResourceData record);
 
@@ -69,7 +76,7 @@ class kvFileResourceProvider : public kvResourceProvider {
   struct MountFolder {
     const kvResourceMount* mount = nullptr;
     kvString path;             // the mount's path it was made for
-    std::string root;          // the same in UTF-8
+    std::string prefix;        // the same in UTF-8, with a "/" after it
     RealNames* names = nullptr;  // null while the folder has none
   };
   const MountFolder& FolderOf(const kvResourceMount& mount);
@@ -80,7 +87,6 @@ class kvFileResourceProvider : public kvResourceProvider {
   std::map<std::string, RealNames> m_realNames;
   std::array<MountFolder, 4> m_folders;
   size_t m_nextFolder = 0;    // the entry of m_folders to replace next
-  std::string m_openPath;     // Open's path on disk, kept so that its memory is reused
   std::vector<kvResourceData> m_spare;  // closed file records, at most kMaxSpare
 };
 
