@@ -85,7 +85,7 @@ TEST(ResourcePath, MountSplitsTakeTheFirstPartAsTheMountAndCheckBothParts) {
 
 TEST(ResourcePath, NormalisingLeavesNoUpperCaseNorBackslashInAnyScript) {
   // The ASCII pass must leave other units to the second one, whatever their low bits say.
-  EXPECT_EQ(kv::NormaliseResourcePath(u"A\Z@[`{\u0141\u0130\u0100\u0410\u0391x"),
+  EXPECT_EQ(kv::NormaliseResourcePath(u"A\\Z@[`{\u0141\u0130\u0100\u0410\u0391x"),
             u"a/z@[`{\u0142i\u0101\u0430\u03B1x");
   EXPECT_EQ(kv::NormaliseResourcePath(u"\u0161\u015C/\u2160"), u"\u0161\u015D/\u2160");
 }
