@@ -40,7 +40,8 @@ std::u16string LowerWide(std::u16string_view text) {
 }
 
 bool SameText(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
 std::u16string NormaliseResourcePath(std::u16string_view path) {
