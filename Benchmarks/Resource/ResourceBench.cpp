@@ -1,8 +1,8 @@
 // Opening and reading many small files through the resource manager, from a package, from a
 // scrambled package and from a mounted folder, against reading the same files straight from the
-// file system. The four ways run interleaved (three repetitions in random order unless the
-// options say otherwise); after the runs it prints each way's median time per pass and its ratio
-// to the direct reads.
+// file system. The four ways run interleaved (15 repetitions of at least 0.1 s each, in random
+// order, unless the options say otherwise), all reading into the same buffer; after the runs it
+// prints each way's median time per pass and its ratio to the direct reads.
 //
 //   bin/resource_bench [google benchmark options]
 #include <benchmark/benchmark.h>
@@ -37,6 +37,8 @@ struct Corpus {
   kv::kvResourceManager manager;           // folder and plain package
   kv::kvResourceManager scrambledManager;  // scrambled package
   uint64_t bytes = 0;
+  // The one buffer every way reads into, so that where it lies in memory favours none of them.
+  std::vector<char> buffer = std::vector<char>(kMaxFileSize);
 };
 
 Corpus* g_corpus = nullptr;
@@ -84,7 +86,7 @@ bool BuildCorpus(Corpus& corpus) {
 }
 
 void ReadThroughManager(benchmark::State& state, kv::kvResourceManager& rm, const std::vector<kv::kvString>& paths) {
-  std::vector<char> buffer(kMaxFileSize);
+  std::vector<char>& buffer = g_corpus->buffer;
   for (auto _ : state) {
     uint64_t total = 0;
     for (const kv::kvString& path : paths) {
@@ -104,7 +106,7 @@ void ReadThroughManager(benchmark::State& state, kv::kvResourceManager& rm, cons
 }
 
 void BM_Direct(benchmark::State& state) {
-  std::vector<char> buffer(kMaxFileSize);
+  std::vector<char>& buffer = g_corpus->buffer;
   for (auto _ : state) {
     uint64_t total = 0;
     for (const std::string& path : g_corpus->diskPaths) {
@@ -137,7 +139,7 @@ BENCHMARK(BM_ScrambledPackageMount)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::InitializeWithRepetitions(argc, argv, 3, false);
+  bench::InitializeWithRepetitions(argc, argv, 15, true, 0.1);
   Corpus corpus;
   g_corpus = &corpus;
   if (!BuildCorpus(corpus)) {

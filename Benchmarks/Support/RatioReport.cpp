@@ -12,15 +12,20 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void InitializeWithRepetitions(int argc, char** argv, int repetitions, bool aggregatesOnly) {
+void InitializeWithRepetitions(int argc, char** argv, int repetitions, bool aggregatesOnly,
+                               double minSeconds) {
   std::vector<std::string> added;
-  const bool given = std::any_of(argv, argv + argc, [](const char* a) {
-    return std::strncmp(a, "--benchmark_repetitions", 23) == 0;
-  });
-  if (!given) {
+  const auto given = [&](const char* option) {
+    return std::any_of(argv, argv + argc,
+                       [&](const char* a) { return std::strncmp(a, option, std::strlen(option)) == 0; });
+  };
+  if (!given("--benchmark_repetitions")) {
     added.push_back("--benchmark_repetitions=" + std::to_string(repetitions));
     added.push_back("--benchmark_enable_random_interleaving=true");
     added.push_back(std::string("--benchmark_report_aggregates_only=") + (aggregatesOnly ? "true" : "false"));
+  }
+  if (minSeconds > 0 && !given("--benchmark_min_time")) {
+    added.push_back("--benchmark_min_time=" + std::to_string(minSeconds));
   }
   std::vector<char*> args(argv, argv + argc);
   for (std::string& a : added) args.push_back(a.data());

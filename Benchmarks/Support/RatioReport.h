@@ -14,8 +14,11 @@ double Median(std::vector<double> values);
 
 // Initialises Google Benchmark with the command line, adding `repetitions` repetitions in random
 // interleaved order (and, when aggregatesOnly, only the aggregates on the console) unless the
-// command line asks for a number of repetitions itself.
-void InitializeWithRepetitions(int argc, char** argv, int repetitions, bool aggregatesOnly);
+// command line asks for a number of repetitions itself; with minSeconds above 0, also that least
+// time per repetition unless the command line gives one (many short repetitions follow a shared
+// machine's changing load more closely than a few long ones).
+void InitializeWithRepetitions(int argc, char** argv, int repetitions, bool aggregatesOnly,
+                               double minSeconds = 0);
 
 // Keeps the console table and each repetition's time per iteration, by benchmark name (the name
 // given at registration, with its arguments but without the /real_time, /threads:N suffixes).

@@ -12,7 +12,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::u16string normal = kv::NormaliseResourcePath(path);
   // Normalising is idempotent, and a contained path stays contained once normalised again.
   if (kv::NormaliseResourcePath(normal) != normal) __builtin_trap();
-  kv::IsContainedRelativePath(normal);
+  const bool contained = kv::IsContainedRelativePath(normal);
+  // The mount split sees the parts the containment check sees: its two halves joined again are
+  // the path, and it agrees with the check on the whole path but for a mount's top ("data/")
+  // and a zero unit in the mount's name, which only bare names refuse.
+  const kv::MountSplit parts = kv::SplitAtMount(normal);
+  const std::u16string joined =
+      std::u16string(parts.mount) + (parts.hasSlash ? u"/" : u"") + std::u16string(parts.rest);
+  if (joined != normal) __builtin_trap();
+  const bool top = parts.hasSlash && parts.rest.empty();
+  const bool zero = normal.find(u'\0') != std::u16string::npos;
+  if (!normal.empty() && contained && !parts.contained) __builtin_trap();
+  if (parts.contained && !top && !zero && !contained) __builtin_trap();
   kv::MatchMask(normal, kv::LowerWide(mask));
   std::u16string folder;
   std::u16string name;

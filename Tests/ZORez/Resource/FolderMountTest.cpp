@@ -149,6 +149,36 @@ TEST_F(FolderMount, HandlesCountUpAreNeverReusedAndShutdownClosesThemAll) {
   EXPECT_EQ(m_rm.Open(u"data/a.txt", 0x41), -1);
 }
 
+// Closed records are taken again for later opens: each must name its own file.
+TEST_F(FolderMount, ReusedOpenRecordsReadAndDeleteTheirOwnFile) {
+  Put("game/Data/a-rather-long-file-name-that-needs-memory.txt", "long");
+  Put("game/Data/b.txt", "b");
+  Put("game/Data/Sub/c.txt", "c");
+  ASSERT_TRUE(m_rm.AddMount(u"data", u"file", Wide(InHome("game/Data"))));
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(ReadResource(u"data/a-rather-long-file-name-that-needs-memory.txt"), "long");
+    EXPECT_EQ(ReadResource(u"data/b.txt"), "b");
+    EXPECT_EQ(ReadResource(u"data/missing.txt"), "<missing>");
+    EXPECT_EQ(ReadResource(u"c.txt"), "c");
+  }
+  // Several open at once, then closed in another order, then opened again.
+  const int32_t a = m_rm.Open(u"data/a-rather-long-file-name-that-needs-memory.txt", 0x41);
+  const int32_t b = m_rm.Open(u"data/b.txt", 0x41);
+  const int32_t c = m_rm.Open(u"data/sub/c.txt", 0x41);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  ASSERT_GE(c, 0);
+  EXPECT_TRUE(m_rm.Close(b));
+  EXPECT_TRUE(m_rm.Close(a));
+  EXPECT_TRUE(m_rm.Close(c));
+  EXPECT_TRUE(m_rm.Delete(u"data/b.txt"));
+  EXPECT_FALSE(platform::FileExists(InHome("game/Data/b.txt")));
+  EXPECT_TRUE(platform::FileExists(InHome("game/Data/a-rather-long-file-name-that-needs-memory.txt")));
+  EXPECT_TRUE(m_rm.Delete(u"data/sub/c.txt"));
+  EXPECT_FALSE(platform::FileExists(InHome("game/Data/Sub/c.txt")));
+  EXPECT_EQ(ReadResource(u"data/a-rather-long-file-name-that-needs-memory.txt"), "long");
+}
+
 TEST_F(FolderMount, EnumerationListsMatchingFilesWithTheMountAndFolderInLowerCase) {
   Put("game/Data/Local/b.txt", "");
   Put("game/Data/Local/A.TXT", "");

@@ -1,5 +1,7 @@
 #include "zorez/Resource/ResourcePath.h"
 
+#include <cstring>
+
 #include "platform/System/Utf.h"
 
 namespace kv {
@@ -24,12 +26,22 @@ char16_t LowerChar(char16_t c) {
   return c;
 }
 
+// A part between separators that keeps a path inside its mount: neither empty nor "..".
+bool IsContainedPart(const char16_t* part, size_t length) {
+  return length != 0 && !(length == 2 && part[0] == u'.' && part[1] == u'.');
+}
+
 }  // namespace
 
 std::u16string LowerWide(std::u16string_view text) {
   std::u16string out(text);
   for (char16_t& c : out) c = LowerChar(c);
   return out;
+}
+
+bool SameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
 std::u16string NormaliseResourcePath(std::u16string_view path) {
@@ -40,22 +52,60 @@ std::u16string NormaliseResourcePath(std::u16string_view path) {
 
 void NormaliseResourcePath(std::u16string_view path, std::u16string& out) {
   out.assign(path);
-  for (char16_t& c : out) c = c == u'\\' ? u'/' : LowerChar(c);
+  // Every open goes through here, and resource paths are nearly always ASCII: one pass without
+  // branches does ASCII (and leaves every other unit as it is), a second one only when a unit
+  // above ASCII was seen.
+  char16_t seen = 0;
+  for (char16_t& c : out) {
+    seen |= c;
+    const char16_t upper = static_cast<char16_t>(c - u'A') < 26 ? 32 : 0;
+    c = c == u'\\' ? u'/' : static_cast<char16_t>(c + upper);
+  }
+  if (seen < 0x80) return;
+  for (char16_t& c : out) {
+    if (c >= 0x80) c = LowerChar(c);
+  }
 }
 
 bool IsContainedRelativePath(std::u16string_view path) {
-  // One pass over the characters: every open path goes through here.
+  // One pass over the characters: every open path goes through here. Letters (everything above
+  // ":" but "\\") neither end a part nor refuse a path, so they cost one compare.
+  const char16_t* units = path.data();
+  const size_t size = path.size();
   size_t partStart = 0;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    const char16_t c = i < path.size() ? path[i] : u'/';
-    if (c == u':' || c == u'\0') return false;
-    if (c != u'/' && c != u'\\') continue;
-    const size_t length = i - partStart;
-    if (length == 0 && !path.empty()) return false;
-    if (length == 2 && path[partStart] == u'.' && path[partStart + 1] == u'.') return false;
+  for (size_t i = 0; i < size; ++i) {
+    const char16_t c = units[i];
+    if (c > u':') {
+      if (c != u'\\') continue;
+    } else if (c == u':' || c == u'\0') {
+      return false;
+    } else if (c != u'/') {
+      continue;
+    }
+    if (!IsContainedPart(units + partStart, i - partStart)) return false;
     partStart = i + 1;
   }
-  return true;
+  return size == 0 || IsContainedPart(units + partStart, size - partStart);
+}
+
+MountSplit SplitAtMount(std::u16string_view path) {
+  MountSplit split;
+  bool colon = false;
+  size_t slash = 0;
+  for (; slash < path.size(); ++slash) {
+    const char16_t c = path[slash];
+    if (c > u':') continue;
+    if (c == u'/') break;
+    colon = colon || c == u':';
+  }
+  split.mount = path.substr(0, slash);
+  split.contained = !colon && IsContainedPart(split.mount.data(), split.mount.size());
+  if (slash < path.size()) {
+    split.hasSlash = true;
+    split.rest = path.substr(slash + 1);
+    split.contained = split.contained && IsContainedRelativePath(split.rest);
+  }
+  return split;
 }
 
 bool MatchMask(std::u16string_view name, std::u16string_view mask) {

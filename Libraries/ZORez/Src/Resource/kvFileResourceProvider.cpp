@@ -12,40 +12,66 @@
 
 namespace kv {
 
-namespace {
-
-struct FileOpenData : kvResourceOpenData {
+struct kvFileResourceProvider::FileOpenData : kvResourceOpenData {
   platform::FileHandle file;
   std::string path;
 };
+
+namespace {
 
 struct FileNameEntry : kvResourceNameEntry {
   explicit FileNameEntry(std::string p) : path(std::move(p)) {}
   std::string path;  // the file's full path on disk
 };
 
-FileOpenData* AsFile(kvResourceOpenData* data) { return static_cast<FileOpenData*>(data); }
-
 // Appends wide text as UTF-8; ASCII, the common case, without converting a copy.
 void AppendUtf8(std::string& out, std::u16string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] >= 0x80) {
-      out.append(Utf8FromWide(text.substr(i)));
-      return;
-    }
-    out.push_back(static_cast<char>(text[i]));
+  char16_t high = 0;
+  for (const char16_t c : text) high |= c;
+  if (high >= 0x80) {
+    out.append(Utf8FromWide(text));
+    return;
   }
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char* to = out.data() + start;
+  for (size_t i = 0; i < text.size(); ++i) to[i] = static_cast<char>(text[i]);
 }
 
 }  // namespace
 
+kvFileResourceProvider::FileOpenData* kvFileResourceProvider::AsFile(kvResourceOpenData* data) {
+  return static_cast<FileOpenData*>(data);
+}
+
+std::unique_ptr<kvFileResourceProvider::FileOpenData> kvFileResourceProvider::TakeRecord() {
+  // A record closed before is taken again, with its path's memory: most files are opened, read
+  // and closed one after another, so an open allocates nothing.
+  if (m_spare.empty()) return std::make_unique<FileOpenData>();
+  std::unique_ptr<FileOpenData> record(static_cast<FileOpenData*>(m_spare.back().release()));
+  m_spare.pop_back();
+  return record;
+}
+
+bool kvFileResourceProvider::OpenRecord(std::unique_ptr<FileOpenData> record, uint32_t flags,
+                                        kvResourceData& data) {
+  if (!record->file.Open(record->path, flags)) {
+    KeepSpare(std::move(record));
+    return false;
+  }
+  data = std::move(record);
+  return true;
+}
+
+void kvFileResourceProvider::KeepSpare(kvResourceData record) {
+  if (m_spare.size() < kMaxSpare) m_spare.push_back(std::move(record));
+}
+
 bool kvFileResourceProvider::OpenFile(const std::string& path, uint32_t flags,
                                       kvResourceData& data) {
-  auto open = std::make_unique<FileOpenData>();
-  if (!open->file.Open(path, flags)) return false;
-  open->path = path;
-  data = std::move(open);
-  return true;
+  std::unique_ptr<FileOpenData> record = TakeRecord();
+  record->path.assign(path);
+  return OpenRecord(std::move(record), flags, data);
 }
 
 std::string kvFileResourceProvider::RealPath(const kvString& mountPath, const kvString& relative) {
@@ -69,14 +95,16 @@ std::string kvFileResourceProvider::RealPath(const kvString& mountPath, const kv
 
 const kvFileResourceProvider::MountFolder& kvFileResourceProvider::FolderOf(const kvResourceMount& mount) {
   for (const MountFolder& f : m_folders) {
-    if (f.mount == &mount && f.path == mount.path) return f;
+    if (f.mount == &mount && SameText(f.path, mount.path)) return f;
   }
   MountFolder& f = m_folders[m_nextFolder];
   m_nextFolder = (m_nextFolder + 1) % m_folders.size();
   f.mount = &mount;
   f.path = mount.path;
-  f.root = mount.path.ToUtf8();
-  const auto found = m_realNames.find(f.root);
+  const std::string root = mount.path.ToUtf8();
+  f.prefix = root;
+  if (!f.prefix.empty() && f.prefix.back() != '/') f.prefix.push_back('/');
+  const auto found = m_realNames.find(root);
   f.names = found == m_realNames.end() ? nullptr : &found->second;
   return f;
 }
@@ -147,11 +175,12 @@ bool kvFileResourceProvider::Open(const kvResourceMount& mount, const kvString& 
       const auto known = folder.names->find(path);
       if (known != folder.names->end()) real = &known->second;
     }
-    m_openPath.assign(folder.root);
-    if (!m_openPath.empty() && m_openPath.back() != '/') m_openPath.push_back('/');
-    if (real != nullptr) m_openPath.append(*real);  // a relative name from the scan: no leading "/"
-    else AppendUtf8(m_openPath, path);
-    if (OpenFile(m_openPath, flags, data)) return true;
+    // The path is made in the record that keeps it.
+    std::unique_ptr<FileOpenData> record = TakeRecord();
+    record->path.assign(folder.prefix);
+    if (real != nullptr) record->path.append(*real);  // a relative name from the scan
+    else AppendUtf8(record->path, path);
+    if (OpenRecord(std::move(record), flags, data)) return true;
   }
   return OpenFile(RealPath(mount.path, path), flags, data);
 }
@@ -165,6 +194,8 @@ bool kvFileResourceProvider::Delete(kvResourceData& data) {
 
 bool kvFileResourceProvider::Close(kvResourceData& data) {
   if (!data) return false;
+  AsFile(data.get())->file.Close();
+  KeepSpare(std::move(data));
   data.reset();
   return true;
 }

@@ -41,13 +41,25 @@ class kvFileResourceProvider : public kvResourceProvider {
   void ReleaseEntry(kvResourceNameEntry* entry) override;
 
   // Opens a file of the file system by its UTF-8 path (trusted callers only: no mount check).
-  static bool OpenFile(const std::string& path, uint32_t flags, kvResourceData& data);
+  bool OpenFile(const std::string& path, uint32_t flags, kvResourceData& data);
   // The path on disk of a lower-case path inside a mount's resolved folder.
   std::string RealPath(const kvString& mountPath, const kvString& relative);
 
  private:
   // Folders nested deeper than this (a link that points back up, for example) fail the scan.
   static constexpr int kMaxDepth = 32;
+  // Closed file records kept for the next opens.
+  static constexpr size_t kMaxSpare = 8;
+
+  // An open file's record: its handle and its path on disk.
+  struct FileOpenData;
+  static FileOpenData* AsFile(kvResourceOpenData* data);
+  // A record for an open: a spare one, or a new one.
+  std::unique_ptr<FileOpenData> TakeRecord();
+  // Opens the record's path into data; a record that did not open is kept as a spare.
+  bool OpenRecord(std::unique_ptr<FileOpenData> record, uint32_t flags, kvResourceData& data);
+  // Keeps a closed file record (its file closed) for a later open, or frees it.
+  void KeepSpare(kvResourceData record);
 
   bool ScanFolder(const std::string& root, const std::string& realRelative,
                   const std::u16string& lowerRelative, int depth);
@@ -64,7 +76,7 @@ class kvFileResourceProvider : public kvResourceProvider {
   struct MountFolder {
     const kvResourceMount* mount = nullptr;
     kvString path;             // the mount's path it was made for
-    std::string root;          // the same in UTF-8
+    std::string prefix;        // the same in UTF-8, with a "/" after it
     RealNames* names = nullptr;  // null while the folder has none
   };
   const MountFolder& FolderOf(const kvResourceMount& mount);
@@ -75,7 +87,7 @@ class kvFileResourceProvider : public kvResourceProvider {
   std::map<std::string, RealNames> m_realNames;
   std::array<MountFolder, 4> m_folders;
   size_t m_nextFolder = 0;    // the entry of m_folders to replace next
-  std::string m_openPath;     // Open's path on disk, kept so that its memory is reused
+  std::vector<kvResourceData> m_spare;  // closed file records, at most kMaxSpare
 };
 
 }  // namespace kv

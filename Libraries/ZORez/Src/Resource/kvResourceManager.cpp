@@ -10,11 +10,6 @@
 
 namespace kv {
 
-namespace {
-
-
-}  // namespace
-
 kvResourceManager::kvResourceManager() = default;
 
 kvResourceManager::~kvResourceManager() {
@@ -31,14 +26,16 @@ void kvResourceManager::SetConfigFile(const kvString& fileName) {
 
 bool kvResourceManager::RegisterProvider(const kvString& name,
                                          std::unique_ptr<kvResourceProvider> provider) {
-  if (m_providers.contains(name)) return false;
-  m_providers.emplace(name, std::move(provider));
+  if (FindProvider(name) != nullptr) return false;
+  m_providers.emplace_back(name, std::move(provider));
   return true;
 }
 
 kvResourceProvider* kvResourceManager::FindProvider(const kvString& name) const {
-  const auto it = m_providers.find(name);
-  return it == m_providers.end() ? nullptr : it->second.get();
+  for (const auto& [known, provider] : m_providers) {
+    if (SameText(known, name)) return provider.get();
+  }
+  return nullptr;
 }
 
 kvResourceProvider* kvResourceManager::ProviderOrError(const kvString& type) const {
@@ -50,7 +47,7 @@ kvResourceProvider* kvResourceManager::ProviderOrError(const kvString& type) con
 
 kvResourceMount* kvResourceManager::FindMount(std::u16string_view name) {
   for (const auto& mount : m_mounts) {
-    if (mount->name == name) return mount.get();
+    if (SameText(mount->name, name)) return mount.get();
   }
   return nullptr;
 }
@@ -133,15 +130,16 @@ kvResourceManager::HandleRecord* kvResourceManager::FindHandle(int32_t handle) {
 
 bool kvResourceManager::SplitContained(std::u16string_view path, const char16_t* method,
                                        std::u16string_view* mount, std::u16string_view* rest) {
-  const size_t slash = path.find(u'/');
-  *mount = path.substr(0, slash);
-  *rest = slash == std::u16string_view::npos ? std::u16string_view() : path.substr(slash + 1);
-  if (mount->empty() || *mount == u".." || mount->find(u':') != std::u16string_view::npos ||
-      !IsContainedRelativePath(*rest)) {
-    kvLog::Error(u"%s: refused path \"%s\": it leaves its mount", method, kvString(path).c_str());
-    return false;
-  }
+  const MountSplit split = SplitAtMount(path);
+  *mount = split.mount;
+  *rest = split.rest;
+  if (!split.contained) return RefusePath(path, method);
   return true;
+}
+
+bool kvResourceManager::RefusePath(std::u16string_view path, const char16_t* method) {
+  kvLog::Error(u"%s: refused path \"%s\": it leaves its mount", method, kvString(path).c_str());
+  return false;
 }
 
 int32_t kvResourceManager::Open(const kvString& path, uint32_t flags) {
@@ -149,26 +147,24 @@ int32_t kvResourceManager::Open(const kvString& path, uint32_t flags) {
   NormaliseResourcePath(path, m_openPath);
   const kvString& normal = m_openPath;
   if (normal.empty()) return -1;
+  const MountSplit split = SplitAtMount(normal);
+  // A bare name is one part: it must not hold a zero either.
+  if (!split.contained || (!split.hasSlash && normal.find(u'\0') != kvString::npos)) {
+    RefusePath(normal, u"kv::kvResourceManager::Open");
+    return -1;
+  }
   kvResourceData data;
-  if (normal.find(u'/') == kvString::npos) {
-    if (normal == u".." || !IsContainedRelativePath(normal)) {
-      kvLog::Error(u"kv::kvResourceManager::Open: refused path \"%s\": it leaves its mount",
-                   normal.c_str());
-      return -1;
-    }
+  if (!split.hasSlash) {
     const auto it = m_names.find(normal);
     if (it == m_names.end()) return -1;
     if (!it->second.provider->OpenEntry(it->second.entry, flags, data)) return -1;
     return AddHandle(std::move(data), it->second.provider);
   }
-  std::u16string_view mountName;
-  std::u16string_view rest;
-  if (!SplitContained(normal, u"kv::kvResourceManager::Open", &mountName, &rest)) return -1;
-  const kvResourceMount* mount = FindMount(mountName);
+  const kvResourceMount* mount = FindMount(split.mount);
   if (mount == nullptr) return -1;
   kvResourceProvider* provider = ProviderOrError(mount->type);
   if (provider == nullptr) return -1;
-  m_openRest.assign(rest);
+  m_openRest.assign(split.rest);
   if (!provider->Open(*mount, m_openRest, flags, data)) return -1;
   return AddHandle(std::move(data), provider);
 }
@@ -185,8 +181,9 @@ int32_t kvResourceManager::OpenFileSystemPath(const kvString& path, uint32_t fla
   const std::string disk = slashed.front() == u'/'
                                ? ResolveCaseInsensitive("/", std::u16string_view(slashed).substr(1))
                                : ResolveCaseInsensitive("", slashed);
+  auto* files = dynamic_cast<kvFileResourceProvider*>(provider);
   kvResourceData data;
-  if (!kvFileResourceProvider::OpenFile(disk, flags, data)) return -1;
+  if (files == nullptr || !files->OpenFile(disk, flags, data)) return -1;
   return AddHandle(std::move(data), provider);
 }
 

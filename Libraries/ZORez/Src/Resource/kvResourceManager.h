@@ -17,10 +17,10 @@
 //   handed to the providers unchanged.
 // - Failures return false or -1. A missing file is no error and logs nothing.
 #include <cstdint>
-#include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "zorez/Resource/ResourceHandleTable.h"
@@ -122,11 +122,14 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
   // naming the method) when the path would leave its mount.
   bool SplitContained(std::u16string_view path, const char16_t* method, std::u16string_view* mount,
                       std::u16string_view* rest);
+  // Logs that the path leaves its mount (naming the method); false.
+  static bool RefusePath(std::u16string_view path, const char16_t* method);
   void ReleaseNames();
 
   mutable platform::CriticalSection m_lock;
   kvString m_configFile;
-  std::map<kvString, std::unique_ptr<kvResourceProvider>> m_providers;
+  // Two providers, "file" and "pkg": a list in registration order finds them soonest.
+  std::vector<std::pair<kvString, std::unique_ptr<kvResourceProvider>>> m_providers;
   std::vector<std::unique_ptr<kvResourceMount>> m_mounts;  // configuration order
   ResourceHandleTable<HandleRecord> m_handles;
   // Open's normalised path and the part inside the mount, kept so that their memory is reused.
