@@ -26,16 +26,12 @@ void kvResourceManager::SetConfigFile(const kvString& fileName) {
 
 bool kvResourceManager::RegisterProvider(const kvString& name,
                                          std::unique_ptr<kvResourceProvider> provider) {
-  if (FindProvider(name) != nullptr) return false;
-  m_providers.emplace_back(name, std::move(provider));
-  return true;
+  return m_providers.try_emplace(name, std::move(provider)).second;
 }
 
 kvResourceProvider* kvResourceManager::FindProvider(const kvString& name) const {
-  for (const auto& [known, provider] : m_providers) {
-    if (SameText(known, name)) return provider.get();
-  }
-  return nullptr;
+  const auto it = m_providers.find(name);
+  return it == m_providers.end() ? nullptr : it->second.get();
 }
 
 kvResourceProvider* kvResourceManager::ProviderOrError(const kvString& type) const {

@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "zorez/Resource/ResourceHandleTable.h"
@@ -128,8 +127,7 @@ class kvResourceManager : public SubsystemImpl<kvResourceManager> {
 
   mutable platform::CriticalSection m_lock;
   kvString m_configFile;
-  // Two providers, "file" and "pkg": a list in registration order finds them soonest.
-  std::vector<std::pair<kvString, std::unique_ptr<kvResourceProvider>>> m_providers;
+  std::unordered_map<kvString, std::unique_ptr<kvResourceProvider>> m_providers;  // looked up only
   std::vector<std::unique_ptr<kvResourceMount>> m_mounts;  // configuration order
   ResourceHandleTable<HandleRecord> m_handles;
   // Open's normalised path and the part inside the mount, kept so that their memory is reused.

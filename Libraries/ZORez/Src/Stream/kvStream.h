@@ -34,9 +34,7 @@ class kvStream {
   // as Read would and sets done to their number (0 at the end of the data). They stay valid
   // until the stream is written to, cleared or destroyed. Other streams return false and read
   // nothing: the caller then reads with Read.
-  virtual bool ReadInPlace(const uint8_t*& data, uint32_t count, uint32_t& done) {
-    (void)data;
-    (void)count;
+  virtual bool ReadInPlace(const uint8_t*& /*data*/, uint32_t /*count*/, uint32_t& done) {
     done = 0;
     return false;
   }
