@@ -1,8 +1,8 @@
 // A modified guest client in a lock-step battle: what it sends over its real session that the
 // rules refuse (unpaid companies, a victory, phase reports out of turn, a second "client_ready")
 // changes neither battle, both clients go on computing the same one, and ids asked for stay
-// within the combat state's bound on every client. A server packet that does not decode ends the client's battle
-// as a lost server does.
+// within the combat state's bound on every client. A pause names the slot that asked for it. A
+// server packet that does not decode ends the client's battle as a lost server does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +15,15 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Lockstep/CommandContainer.h"
 #include "logic/Lockstep/ControlCommands.h"
+#include "logic/Lockstep/GamePauseRequest.h"
 #include "logic/Lockstep/HandshakeCommands.h"
 #include "logic/Lockstep/ProtocolPacket.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
+#include "logic/Scenario/ScEvent.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Game/TwoClientBattle.h"
 
@@ -144,6 +147,20 @@ TEST_F(HostilePeer, ACompanyIdAskedForBeyondTheBoundTakesTheNextFreeIdOnEveryCli
     EXPECT_NE(battle.GetCompany(logic::CombatState::kRequestedIDBound - 1), nullptr) << "an id below the bound";
     EXPECT_LE(battle.m_companies.Capacity(), logic::CombatState::kRequestedIDBound) << "the table stays bounded";
   }
+}
+
+TEST_F(HostilePeer, APauseNamesTheSlotThatAskedSoOnlyItsBattleHearsOfItsLimit) {
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  m_guest->QueueOutgoing(std::make_unique<protocol::GamePauseRequest>(1, true));
+  for (int32_t i = 0; i < 3; ++i) Turn();
+  auto eventOf = [](RecordedClient& client) {
+    const auto events = BattleOf(client).m_scenarioTracker->GetRecentEvents();
+    const auto* named = events.size() == 1 ? dynamic_cast<const logic::ScEventNamed*>(events[0]) : nullptr;
+    return named != nullptr ? named->m_name : kv::kvString(u"none");
+  };
+  EXPECT_EQ(eventOf(*m_guest), u"GAME_NET_SET_PAUSE_LIMIT");
+  EXPECT_EQ(eventOf(*m_host), u"GAME_NET_RESET_PAUSE");
 }
 
 TEST_F(HostilePeer, AServerPacketThatDoesNotDecodeEndsTheClientsBattleAsALostServer) {

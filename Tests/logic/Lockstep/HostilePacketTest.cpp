@@ -5,14 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's count of the bytes its allocator hands out (its runtime defines it).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +12,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "logic/Lockstep/CommandContainer.h"
 #include "logic/Lockstep/ProtocolPacket.h"
 #include "logic/Lockstep/StateCommands.h"
+#include "tests/Support/HeapUsage.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Lockstep/HostilePackets.h"
 #include "tests/logic/Lockstep/ServerTestSupport.h"
@@ -28,15 +21,6 @@ namespace {
 
 namespace protocol = logic::cmd::protocol;
 using Container = protocol::ServerCmdContainer;
-
-// Heap bytes in use by the process.
-size_t HeapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
 
 // The archive with the transport header before it, as a receiver gets it from session 7.
 std::vector<uint8_t> AsReceived(const std::vector<uint8_t>& archive) {
@@ -104,12 +88,12 @@ TEST(HostilePackets, ContainersDecodeUpToTheirBoundsOnBothSides) {
 TEST(HostilePackets, AContainerReadFromAPacketReservesNothing) {
   constexpr uint32_t kContainers = 16000;
   const std::vector<uint8_t> packet = AsReceived(test::ManyEmptyServerContainers(kContainers));
-  const size_t before = HeapInUse();
+  const size_t before = test::HeapBytesInUse();
   protocol::ServerParam context;
   std::unique_ptr<logic::cmd::Command<protocol::ServerParam>> decoded =
       protocol::DecodePacket(packet.data(), packet.size(), context);
   ASSERT_NE(decoded, nullptr);
-  const size_t held = HeapInUse() - before;
+  const size_t held = test::HeapBytesInUse() - before;
   // An empty container is a small object and a pointer in its parent: far less than 512 pointers.
   EXPECT_LT(held, size_t{kContainers} * 128) << held / kContainers << " bytes per empty container";
 }
