@@ -172,6 +172,20 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ProtocolSeedPac
   toClient->Add(std::make_unique<CalculateClientCRC>(20000, 0));
   toClient->Add(std::make_unique<AbortGame>(0, kv::kvString(u"A")));
   add("client_container", 1, std::unique_ptr<logic::cmd::Command<ClientParam>>(std::move(toClient)));
+  {
+    // Past the containers' bounds: nested deeper than they may be, and more of them than one
+    // packet may hold (the fuzzer grows both towards 2 MB).
+    auto nested = std::make_unique<ServerCmdContainer>();
+    for (int depth = 1; depth < 32; ++depth) {
+      auto outer = std::make_unique<ServerCmdContainer>();
+      outer->Add(std::move(nested));
+      nested = std::move(outer);
+    }
+    add("deep_nesting", 0, std::unique_ptr<logic::cmd::Command<ServerParam>>(std::move(nested)));
+    auto many = std::make_unique<ClientCmdContainer>();
+    for (int i = 0; i < 20000; ++i) many->Add(std::make_unique<ClientCmdContainer>());
+    add("many_containers", 1, std::unique_ptr<logic::cmd::Command<ClientParam>>(std::move(many)));
+  }
   const char16_t* requests[][2] = {{u"join", u"client_uid"}, {u"get_scenario", u"client_id"},
                                    {u"lobby_info", u"client_uid"}, {u"client_ready", u"client_id"}};
   for (const auto& request : requests) {

@@ -71,6 +71,9 @@ class CombatState {
   static constexpr uint32_t kRandomSeed = 10;
   // The first automatic company id.
   static constexpr int32_t kFirstCompanyID = 1000;
+  // Company and group ids a caller asks for lie below this bound: a command from another client
+  // asks for them, and each id table grows to the id asked for on every client.
+  static constexpr int32_t kRequestedIDBound = 1 << 16;
   // The cell interval of the grid and of the state controller's tables.
   static constexpr int32_t kCellInterval = 5;
 
@@ -281,10 +284,11 @@ class CombatState {
   // Removes and deletes the unit; removes its company when it was the company's last unit. An
   // absent unit does nothing.
   void RemoveUnit(int32_t unitID);
-  // Stores the company at requestedID, or at the next company id for -1; a used requestedID logs
-  // "CombatState::AddCompany - invalid companyID %d" and takes the next company id instead. Joins
-  // it to the combatant and raises "CS::Company::Add"; the id. Any other negative requestedID is
-  // refused: logged, the company deleted, nothing raised, -1.
+  // Stores the company at requestedID, or at the next company id for -1; a used requestedID, or
+  // one not below kRequestedIDBound, logs "CombatState::AddCompany - invalid companyID %d" and
+  // takes the next company id instead. Joins it to the combatant and raises "CS::Company::Add";
+  // the id. Any other negative requestedID is refused: logged, the company deleted, nothing
+  // raised, -1.
   int32_t AddCompany(std::unique_ptr<Company> company, int32_t combatantID, int32_t requestedID);
   // Unlinks the company from its transport partner, the task forces, its owner and its group (a
   // group left empty is removed), deletes it and raises "CS::Company::Remove". An unknown id is
@@ -292,8 +296,9 @@ class CombatState {
   void RemoveCompany(int32_t companyID);
   // Stores the combatant at the smallest free id; the id. No message.
   int32_t AddCombatant(std::unique_ptr<Combatant> combatant);
-  // Stores the group at requestedID, or at the smallest free id for -1; a used requestedID logs
-  // "CombatState::AddGroup - invalid group ID" and takes the smallest free id instead. Raises
+  // Stores the group at requestedID, or at the smallest free id for -1; a used requestedID, or one
+  // not below kRequestedIDBound, logs "CombatState::AddGroup - invalid group ID" and takes the
+  // smallest free id instead. Raises
   // "CS::Group::Add"; the id. Any other negative requestedID is refused like AddCompany's.
   int32_t AddGroup(std::unique_ptr<Group> group, int32_t requestedID);
   // Has the tactics layer forget the group, deletes it, frees its id and raises

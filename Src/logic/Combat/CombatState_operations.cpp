@@ -68,7 +68,7 @@ int32_t CombatState::AddCompany(std::unique_ptr<Company> company, int32_t combat
   int32_t id = requestedID;
   if (requestedID == -1) {
     id = m_nextCompanyID;
-  } else if (requestedID < -1 || m_companies.IsPresent(requestedID)) {
+  } else if (requestedID < -1 || requestedID >= kRequestedIDBound || m_companies.IsPresent(requestedID)) {
     kv::kvLog::ErrorA("%s - invalid companyID %d", "CombatState::AddCompany", requestedID);
     // A negative id cannot hold the company: it is refused rather than lost.
     if (requestedID < -1) return -1;
@@ -124,7 +124,7 @@ int32_t CombatState::AddGroup(std::unique_ptr<Group> group, int32_t requestedID)
     Group* stored = group.release();
     id = m_groups.Insert(stored);
     stored->m_groupID = id;
-  } else if (requestedID < -1 || m_groups.IsPresent(requestedID)) {
+  } else if (requestedID < -1 || requestedID >= kRequestedIDBound || m_groups.IsPresent(requestedID)) {
     kv::kvLog::ErrorA("%s - invalid group ID", "CombatState::AddGroup");
     if (requestedID < -1) return -1;
     return AddGroup(std::move(group), -1);

@@ -182,7 +182,6 @@ bool LGameMultiplayer::FillServerNode(kv::kvDMNode* server, const COMBAT_PARAMS&
   app::OnlineSession* online = Online();
   const kv::kvString local = online != nullptr ? online->GetUniqueId() : kv::kvString();
   std::deque<kv::kvDMNode*> pending;
-  bool first = true;
   for (const auto& [key, uid] : params.combatants) {
     (void)key;
     auto* client = new kv::kvDMNode(u"client");
@@ -204,8 +203,11 @@ bool LGameMultiplayer::FillServerNode(kv::kvDMNode* server, const COMBAT_PARAMS&
     human->SetAttribute(u"id", kv::kvString::Format(u"%d", id).c_str());
     human->SetAttribute(u"mode", u"human");
     SetRace(human, params, id);
-    if (!first) continue;
-    first = false;
+  }
+  // The computer sides go with the client that comes first: the host's own, which runs them, so
+  // that their orders come from the host (the first slot's client when the host plays no slot).
+  if (!pending.empty()) {
+    kv::kvDMNode* combatants = pending.front()->GetChild(u"combatants");
     for (const auto& [slot, text] : params.modes) {
       for (const AiSlotKind& kind : kAiSlotKinds) {
         if (text != kind.slotMode) continue;

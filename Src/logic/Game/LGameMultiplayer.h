@@ -54,8 +54,8 @@ class LGameMultiplayer : public LGameBase {
   void OnClientStateChanged();
 
   // Builds "clients" under the server node from the parameters' slots: one "client" per player
-  // (the local player's first), the computer and neutral slots on the first slot's client. False
-  // for a null node.
+  // (the local player's first), the computer and neutral slots on the first client, the local
+  // player's (the host's client runs them). False for a null node.
   static bool FillServerNode(kv::kvDMNode* server, const COMBAT_PARAMS& params);
   // The combatant of the slot whose combatant-map text equals uid; else the first combatant
   // without a slot entry; else -1.

@@ -66,7 +66,8 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   void OnConnect() override {}
   // A lost session: closed, then OnAbort(1).
   void OnDisconnect() override;
-  // One packet of the server: decoded and applied; one that does not decode closes the session.
+  // One packet of the server: decoded and applied; one that does not decode is logged and ends
+  // the battle as a lost server does (the session closed, then OnAbort(1)).
   void OnReceive() override;
   // Applies a packet (with its transport header) as from the server; false when it was dropped.
   bool ReceivePacket(const uint8_t* data, size_t size);
@@ -118,9 +119,9 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   std::vector<std::unique_ptr<cmd::CommandBase>> m_outgoing;
   std::vector<std::unique_ptr<cmd::control::ControlBase>> m_outgoingControls;
 
-  // The operations the server's protocol commands reach (GameClient_protocol.cpp). Until the
-  // client's time, orders and checksums come, each is recorded as one line in arrival order and
-  // the orders are kept.
+  // The operations the server's protocol commands reach (GameClient_protocol.cpp). Each is
+  // recorded as one line in arrival order (the latest kRecordedOperations lines at most), and an
+  // order that comes while there is no battle is kept (the latest kKeptOrders at most).
   void AdjustTime(int32_t time) override;
   void ScheduleControl(std::unique_ptr<cmd::control::ControlBase> command, int32_t time) override;
   void ScheduleCRC(int32_t time, int32_t flags) override;
@@ -140,12 +141,20 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   int32_t m_clientID = -1;  // the id the server answered to "join"
   // The game time the battle has simulated up to, ms (the server's skips wait for it).
   int32_t m_simulatedTime = 0;
+  // What arrived, for inspection (the tests read it); a battle's whole length never grows them
+  // beyond these bounds: past one, the older half of the lines or the oldest order goes.
+  static constexpr size_t kRecordedOperations = 4096;
+  static constexpr size_t kKeptOrders = 64;
   std::vector<std::string> m_receivedOperations;
   std::vector<std::unique_ptr<cmd::control::ControlBase>> m_scheduledControls;
 
  private:
   // Sends the outgoing commands as one packet when there are any and a session exists.
   void Flush();
+  // The session to the server is gone or useless: closed, then OnAbort(1).
+  void LoseServer(int32_t session);
+  // Appends a line to m_receivedOperations within its bound.
+  void RecordOperation(std::string line);
   // Moves the queued protocol commands into the container and appends a request for each queued
   // order (the orders stay queued); returns how many queued commands it moved. Holds the lock.
   size_t CollectOutgoing(cmd::protocol::ServerCmdContainer& container);

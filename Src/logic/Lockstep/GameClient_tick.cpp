@@ -174,7 +174,9 @@ void GameClient::OnReceive() {
   if (event == nullptr) return;
   if (ReceivePacket(static_cast<const uint8_t*>(event->payload), event->size)) return;
   const int32_t session = SessionOfEvent(event);
-  if (session != -1) Disconnect(session, 0, nullptr);
+  kv::kvLog::Error(u"GameClient::OnReceive: the server's packet on session %d does not decode; closed", session);
+  // The server is lost to this client as if its connection had dropped.
+  LoseServer(session);
 }
 
 bool GameClient::ReceivePacket(const uint8_t* data, size_t size) {
@@ -184,10 +186,13 @@ bool GameClient::ReceivePacket(const uint8_t* data, size_t size) {
 
 void GameClient::OnDisconnect() {
   CurrentGameClientScope current(this);
-  const int32_t session = SessionOfEvent(kv::kvEventManager::Instance()->GetCurrentEvent(GetEventQueue()));
+  LoseServer(SessionOfEvent(kv::kvEventManager::Instance()->GetCurrentEvent(GetEventQueue())));
+}
+
+void GameClient::LoseServer(int32_t session) {
   if (session != -1) Disconnect(session, 0, nullptr);
   if (session == m_endpoint) m_endpoint = -1;
-  OnAbort(1);
+  OnAbort(cmd::protocol::AbortGame::kConnectionLost);
 }
 
 }  // namespace logic

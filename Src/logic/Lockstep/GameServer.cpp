@@ -164,7 +164,11 @@ void GameServer::OnReceive() {
 bool GameServer::ReceivePacket(const uint8_t* data, size_t size) {
   cmd::protocol::ServerParam context{this};
   std::unique_ptr<cmd::Command<cmd::protocol::ServerParam>> command = cmd::protocol::DecodePacket(data, size, context);
-  if (!command) return false;
+  if (!command) {
+    Refuse(u"GameServer::ReceivePacket",
+           kv::kvString::Format(u"session %d sent a packet that does not decode; closed", context.session));
+    return false;
+  }
   GameClientInfo* sender = SlotOfSession(context.session);
   if (sender == nullptr && dynamic_cast<cmd::protocol::ServerHandshake*>(command.get()) == nullptr) {
     Refuse(u"GameServer::ReceivePacket",
@@ -226,17 +230,19 @@ GameClientInfo* GameServer::SlotOfSession(int32_t session) {
   return nullptr;
 }
 
-bool GameServer::IsHostSlot(const GameClientInfo& slot) const {
+bool GameServer::IsHostSlot(const GameClientInfo& slot) const { return IsLocalSession(slot.m_session); }
+
+bool GameServer::IsLocalSession(int32_t session) const {
   hrxTransport* transport = hrxTransport::Instance();
-  if (slot.m_session == -1 || transport == nullptr) return false;
+  if (session == -1 || transport == nullptr) return false;
   kv::kvString uri;
   {
     platform::CriticalSectionLock hold(hrxTransport::GetLock());
-    const HRX_SESSION* session = transport->GetSession(slot.m_session);
-    if (session == nullptr) return false;
-    uri = session->GetUri();
+    const HRX_SESSION* known = transport->GetSession(session);
+    if (known == nullptr) return false;
+    uri = known->GetUri();
   }
-  return IsLocalURI(uri) && transport->RouteServesURI(slot.m_session);
+  return IsLocalURI(uri) && transport->RouteServesURI(session);
 }
 
 void GameServer::Refuse(const char16_t* method, const kv::kvString& what) {

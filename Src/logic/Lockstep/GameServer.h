@@ -7,9 +7,12 @@
 // plays recorded orders back, skips scripted scenes in chunks, relays pauses, compares the
 // clients' checksums, and sends every client its queued commands as one packet.
 // Lock-step authorisation: a packet's sender is the slot bound to the session it arrived through;
-// ids inside messages never name it. A session without a slot may send only a top-level
-// handshake request; reports for another client, orders the sender may not give and skips from
-// anyone but the host are dropped with one error record (channels kRefusalLogChannels).
+// ids inside messages never name it. A packet that does not decode (command containers past their
+// bounds among them) closes its session. A session without a slot may send only a top-level
+// handshake request; reports for another client, phase reports out of turn, orders the sender may
+// not give and skips from anyone but the host are dropped with one error record (channels
+// kRefusalLogChannels). The host's slot is the first; the computer combatants of a description
+// are the host's to command: a remote slot commands only its players' combatants.
 // Rules: logic thread only (transport events are delivered there). At most one server exists; it
 // is the current one from its construction to its destruction.
 #include <cstdint>
@@ -46,9 +49,9 @@ class GameServer : public hrxLogicEntry,
   static constexpr uint32_t kStateWaiting = 0x10;   // waiting for every slot to be bound
   static constexpr uint32_t kStateRestored = 0x20;  // loaded from a saved game
   // Slot state bits (GameClientInfo::m_State).
-  static constexpr uint32_t kSlotStarted = 0x40;
-  static constexpr uint32_t kSlotLoaded = 0x80;
-  static constexpr uint32_t kSlotReady = 0x100;
+  static constexpr uint32_t kSlotStarted = protocol::kClientStartedState;
+  static constexpr uint32_t kSlotLoaded = protocol::kClientLoadedState;
+  static constexpr uint32_t kSlotReady = protocol::kClientStartReadyState;
   static constexpr uint32_t kSlotAcknowledged = 0x200;
   static constexpr uint32_t kSlotChecksum = 0x400;
   // Game-mode feature bits read here.
@@ -97,8 +100,9 @@ class GameServer : public hrxLogicEntry,
   // session it came through.
   void OnReceive() override;
   // Decodes a packet (transport header first) and applies it as sent by the slot bound to the
-  // header's session. False when it must be dropped and that session closed: it does not decode,
-  // or a session without a slot sent anything but a top-level handshake request.
+  // header's session. False, with one refusal record, when it must be dropped and that session
+  // closed: it does not decode, or a session without a slot sent anything but a top-level
+  // handshake request.
   bool ReceivePacket(const uint8_t* data, size_t size);
   // What OnDisconnect does for the session.
   void LoseSession(int32_t session);
@@ -106,10 +110,13 @@ class GameServer : public hrxLogicEntry,
   // Answers the request to the context's session; closes that session when the answer cannot be
   // sent. Once every slot is bound the server stops waiting for connections.
   void OnHandshake(const std::u16string& text, const cmd::protocol::ServerParam& context) override;
-  // Acknowledgement, checksum or phase of the client; a packet may only report its sender's own.
+  // Acknowledgement, checksum or phase of the client; a packet may only report its sender's own,
+  // and a phase only as the slot's next report (protocol::NextReport), once.
   void OnClientState(uint32_t clientID, int32_t kind, uint32_t value) override;
   // Relays the block byte for byte, stamped with the game time, when the sender may give it.
   void BroadcastControl(const std::vector<uint8_t>& block) override;
+  // Relays the pause to every client, naming the sender's slot as its requester (-1 outside a
+  // packet).
   void OnPauseRequest(uint32_t kind, bool value) override;
   // Skips to the target: only the host may, and a target not after the game time is ignored.
   void SetSkipTarget(int32_t time) override;
@@ -143,6 +150,8 @@ class GameServer : public hrxLogicEntry,
   GameClientInfo* SlotOfSession(int32_t session);
   // The host's slot is bound through "local://" on a layer that serves that scheme.
   bool IsHostSlot(const GameClientInfo& slot) const;
+  // Whether the session came through "local://" on a layer that serves that scheme.
+  bool IsLocalSession(int32_t session) const;
   // game time += step and AdjustClientTime(game time) for all.
   void AdvanceBy(int32_t step);
   void ScheduleChecksum();

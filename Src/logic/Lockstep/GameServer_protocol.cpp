@@ -21,12 +21,17 @@ namespace {
 // Pause kinds that only single-player modes relay.
 constexpr uint32_t kLocalPauseKinds[] = {3, 5};
 
+// The modes of the computer combatants, which the host's client runs.
+bool IsComputerMode(const kv::kvString& mode) { return mode == u"ai" || mode == u"neutral"; }
+
 }  // namespace
 
 void GameServer::OnHandshake(const std::u16string& text, const cmd::protocol::ServerParam& context) {
   const kv::kvDataStorage request(text.c_str());
   protocol::Handshake answer;
-  protocol::AnswerHandshake(request, context.session, m_clients, m_gameInfo, answer);
+  const kv::kvString refusal = protocol::AnswerHandshake(request, context.session, IsLocalSession(context.session),
+                                                         m_clients, m_gameInfo, answer);
+  if (!refusal.empty()) Refuse(u"GameServer::OnHandshake", refusal);
   if ((m_state & kStateWaiting) != 0 && protocol::AllSlotsBound(m_clients)) m_state &= ~kStateWaiting;
   if (!answer.Send(context.session)) {
     if (hrxTransport* transport = hrxTransport::Instance()) transport->CloseSession(context.session, 0, nullptr);
@@ -57,6 +62,11 @@ void GameServer::OnClientState(uint32_t clientID, int32_t kind, uint32_t value) 
         QueueForAllClients(std::make_unique<cmd::protocol::AbortGame>(cmd::protocol::AbortGame::kChecksumsDiffer, slot->m_uid));
       break;
     case kPhaseChanged:
+      if (static_cast<int64_t>(value) != protocol::NextReport(slot->m_State) || value == 0) {
+        Refuse(u"GameServer::OnClientState",
+               kv::kvString::Format(u"client %d reported phase %d out of turn; dropped", id, static_cast<int32_t>(value)));
+        return;
+      }
       if (value == 1) {
         slot->m_State |= kSlotStarted;
         if (all(kSlotStarted)) AdvanceBy(1);
@@ -84,8 +94,9 @@ void GameServer::BroadcastControl(const std::vector<uint8_t>& block) {
     }
     cmd::control::ControlSender sender;
     sender.clientID = m_sender->m_ClientID;
-    for (const GameCombatantInfo& combatant : m_sender->m_Combataints) sender.combatants.push_back(combatant.m_combatantID);
     sender.host = IsHostSlot(*m_sender);
+    for (const GameCombatantInfo& combatant : m_sender->m_Combataints)
+      if (sender.host || !IsComputerMode(combatant.m_mode)) sender.combatants.push_back(combatant.m_combatantID);
     sender.battle = GetCurrentCombatState();
     if (!command->IsAdmittedFrom(sender)) {
       Refuse(u"GameServer::BroadcastControl", kv::kvString::Format(u"a %s order of client %d was refused",
@@ -103,7 +114,9 @@ void GameServer::OnPauseRequest(uint32_t kind, bool value) {
   const bool everyKind = GetCurrentGameClient() != nullptr && (features & kAnyPauseFeature) != 0;
   if (!everyKind && std::find(std::begin(kLocalPauseKinds), std::end(kLocalPauseKinds), kind) != std::end(kLocalPauseKinds))
     return;
-  QueueForAllClients(std::make_unique<cmd::protocol::DoGamePause>(kind, value, cmd::protocol::DoGamePause::kServerRequest, 0));
+  const int32_t requester =
+      m_receiving && m_sender != nullptr ? m_sender->m_ClientID : cmd::protocol::DoGamePause::kServerRequest;
+  QueueForAllClients(std::make_unique<cmd::protocol::DoGamePause>(kind, value, requester, 0));
 }
 
 void GameServer::SetSkipTarget(int32_t time) {

@@ -203,11 +203,6 @@ Company* CreateCompany::Create(CombatState& state) {
   return company;
 }
 
-bool CreateCompany::IsAdmittedFrom(const ControlSender& sender) const {
-  if (sender.host) return true;
-  return sender.Commands(m_combatantID) && m_pShape && sender.InsideBattlefield(*m_pShape);
-}
-
 // BuyCompany ----------------------------------------------------------------------------------
 
 BuyCompany::BuyCompany() = default;
@@ -447,12 +442,6 @@ void CreateCompaniesFromFL::Serialize(kv::Archive& ar) {
   if (ar.IsLoading() && !ar.Failed() && m_flUnits.size() > static_cast<size_t>(std::max(0, UnitCap()))) {
     ar.MarkFailed("logic::cmd::control::CreateCompaniesFromFL::Serialize", "more units than the cap");
   }
-}
-
-bool CreateCompaniesFromFL::IsAdmittedFrom(const ControlSender& sender) const {
-  if (sender.host) return true;
-  return sender.Commands(m_combatantID) && m_pShape && sender.InsideBattlefield(*m_pShape) &&
-         sender.InsideBattlefield(m_position.x, m_position.y) && std::isfinite(m_position.heading);
 }
 
 }  // namespace logic::cmd::control

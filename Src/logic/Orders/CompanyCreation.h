@@ -52,13 +52,13 @@ class CreateCompany : public ControlBase {
   // The creation routine, for the callers that need the company: the new company, or null when
   // none was made (no such combatant, no shape: then nothing changes).
   Company* Create(CombatState& state);
-  // Unpaid: only from a slot that commands m_combatantID, with a shape inside the battlefield;
-  // anything from the host.
-  bool IsAdmittedFrom(const ControlSender& sender) const override;
+  // Unpaid: only from the host (its mission scripts and computer players send it); a player pays
+  // through BuyCompany.
+  bool IsAdmittedFrom(const ControlSender& sender) const override { return sender.host; }
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<CreateCompany>(); }
 
   int32_t m_combatantID = -1;
-  int32_t m_companyID = -1;  // the id asked for; -1: the next free one
+  int32_t m_companyID = -1;  // the id asked for (below CombatState::kRequestedIDBound); -1: the next free one
   int32_t m_nTag = -1;       // the company's m_Tag
   int32_t m_nUnitCount = 0;
   std::unique_ptr<Shape> m_pShape;  // where the company stands, with its anchor
@@ -120,8 +120,8 @@ class CreateCompaniesFromFL : public ControlBase {
   void Serialize(kv::Archive& ar) override;
   // Creates the company where the scene's units stand and moves it into formation at m_position.
   void Apply(CombatState& state) override;
-  // Unpaid: only from a slot that commands m_combatantID; anything from the host.
-  bool IsAdmittedFrom(const ControlSender& sender) const override;
+  // Unpaid: only from the host (the scripted scenes run there).
+  bool IsAdmittedFrom(const ControlSender& sender) const override { return sender.host; }
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<CreateCompaniesFromFL>(); }
 
   kv::kvString m_sPrototypeName;

@@ -1,7 +1,5 @@
 #include "logic/Orders/WinLoseCmd.h"
 
-#include <cmath>
-
 #include "app/Hooks/UIGamePauser.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/GameClient.h"
@@ -20,11 +18,8 @@ void WinLoseCmd::Serialize(kv::Archive& ar) {
 
 bool WinLoseCmd::IsAdmittedFrom(const ControlSender& sender) const {
   if (sender.host) return true;
-  if (!sender.Commands(m_combatantID) || m_isSurvival) return false;
-  const bool menuSurrender = m_isSurrender && !m_isVictory && m_delaySeconds == 0.0f;
-  const bool scriptOutcome =
-      !m_isSurrender && m_isStatistic && std::isfinite(m_delaySeconds) && m_delaySeconds >= 0.0f;
-  return menuSurrender || scriptOutcome;
+  return sender.Commands(m_combatantID) && m_isSurrender && !m_isVictory && !m_isStatistic && !m_isSurvival &&
+         m_delaySeconds == 0.0f;
 }
 
 void WinLoseCmd::Apply(CombatState& state) {

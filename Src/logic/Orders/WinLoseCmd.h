@@ -21,11 +21,10 @@ class WinLoseCmd : public ControlBase {
 
   void Serialize(kv::Archive& ar) override;
   void Apply(CombatState& state) override;
-  // From a player's slot: its own surrender as the in-game menu sends it (a combatant the slot
-  // commands, defeat, surrender, no survival, no delay), or a mission script's outcome for a
-  // combatant the slot commands (statistics on, no surrender, no survival, a finite delay of zero
-  // or more), since scripts run where their combatant is commanded. Every other outcome (the
-  // survival stop, outcomes for other combatants) only from the host.
+  // From a player's slot only its own surrender as the in-game menu sends it: a combatant the slot
+  // commands, defeat, surrender, no statistics flag, no survival, no delay. Every other outcome (a
+  // victory, a mission script's outcome, the survival stop, the console's) only from the host,
+  // where the mission scripts and the console run.
   bool IsAdmittedFrom(const ControlSender& sender) const override;
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<WinLoseCmd>(); }
 

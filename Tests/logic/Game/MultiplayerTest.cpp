@@ -88,7 +88,7 @@ class Multiplayer : public test::GameModeTest {
   FakeOnline* m_online = nullptr;
 };
 
-TEST_F(Multiplayer, TheLocalPlayersClientComesFirstAndTheFirstSlotCarriesTheComputerSides) {
+TEST_F(Multiplayer, TheLocalPlayersClientComesFirstAndCarriesTheComputerSidesTheHostRuns) {
   m_online->uid = u"B";
   COMBAT_PARAMS params;
   params.combatants = {{0, u"A"}, {1, u"B"}};
@@ -97,12 +97,22 @@ TEST_F(Multiplayer, TheLocalPlayersClientComesFirstAndTheFirstSlotCarriesTheComp
   kv::kvDMNode server(u"_server");
   ASSERT_TRUE(LGameMultiplayer::FillServerNode(&server, params));
   const std::vector<Client> expected = {
-      {"B", {{"1", "human", "", ""}}},
-      {"A",
-       {{"0", "human", "", "german"}, {"2", "ai", "2", "russian"}, {"3", "neutral", "-1", ""}, {"4", "ai", "-1", ""}}},
+      {"B", {{"1", "human", "", ""}, {"2", "ai", "2", "russian"}, {"3", "neutral", "-1", ""}, {"4", "ai", "-1", ""}}},
+      {"A", {{"0", "human", "", "german"}}},
   };
   EXPECT_EQ(Clients(server), expected);
   EXPECT_FALSE(LGameMultiplayer::FillServerNode(nullptr, params));
+
+  // A server whose own player plays no slot gives them to the first slot's client.
+  m_online->uid = u"C";
+  kv::kvDMNode dedicated(u"_server");
+  ASSERT_TRUE(LGameMultiplayer::FillServerNode(&dedicated, params));
+  const std::vector<Client> first = {
+      {"A",
+       {{"0", "human", "", "german"}, {"2", "ai", "2", "russian"}, {"3", "neutral", "-1", ""}, {"4", "ai", "-1", ""}}},
+      {"B", {{"1", "human", "", ""}}},
+  };
+  EXPECT_EQ(Clients(dedicated), first);
 }
 
 TEST_F(Multiplayer, ItCannotBeSavedAndListsTheProfileIds) {

@@ -11,6 +11,7 @@
 #include "app/Version/AppVersion.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/ControlCommands.h"
+#include "logic/Lockstep/Handshake.h"
 #include "logic/Lockstep/HandshakeCommands.h"
 #include "logic/Lockstep/ProtocolPacket.h"
 #include "logic/Lockstep/StateCommands.h"
@@ -36,11 +37,12 @@ std::vector<uint8_t> Block(std::unique_ptr<logic::cmd::control::ControlBase> com
 
 std::vector<uint8_t> TestOrder(int32_t combatant) { return Block(std::make_unique<test::TestControl>(combatant)); }
 
-std::vector<uint8_t> WinLose(int32_t combatant, bool victory, bool surrender) {
+std::vector<uint8_t> WinLose(int32_t combatant, bool victory, bool surrender, bool statistics = false) {
   auto command = std::make_unique<logic::cmd::control::WinLoseCmd>();
   command->m_combatantID = combatant;
   command->m_isVictory = victory;
   command->m_isSurrender = surrender;
+  command->m_isStatistic = statistics;
   return Block(std::move(command));
 }
 
@@ -85,8 +87,10 @@ TEST_F(Authorisation, EachRuleHasItsOutcomeAndItsRecord) {
        Outcome::Dropped, {}, bit(0, GameServer::kSlotLoaded)},
       {"checksum for another client", false, [] { return std::make_unique<protocol::ClientCRCCalculated>(0, 5); },
        Outcome::Dropped, {}, bit(0, GameServer::kSlotChecksum)},
-      {"order for its own combatant", false, [] { return std::make_unique<protocol::GameControlRequest>(TestOrder(3)); },
-       Outcome::Relayed, TestOrder(3), nullptr},
+      {"order for its own combatant", false, [] { return std::make_unique<protocol::GameControlRequest>(TestOrder(2)); },
+       Outcome::Relayed, TestOrder(2), nullptr},
+      {"order for the computer combatant of its slot", false,
+       [] { return std::make_unique<protocol::GameControlRequest>(TestOrder(3)); }, Outcome::Dropped, {}, nullptr},
       {"order for another slot's combatant", false,
        [] { return std::make_unique<protocol::GameControlRequest>(TestOrder(1)); }, Outcome::Dropped, {}, nullptr},
       {"test order of the host for the guest's combatant", true,
@@ -103,6 +107,15 @@ TEST_F(Authorisation, EachRuleHasItsOutcomeAndItsRecord) {
       {"victory from a client", false,
        [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, true, false)); }, Outcome::Dropped, {},
        nullptr},
+      {"victory for the statistics from a client", false,
+       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, true, false, true)); }, Outcome::Dropped,
+       {}, nullptr},
+      {"a script's defeat from a client", false,
+       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, false, false, true)); }, Outcome::Dropped,
+       {}, nullptr},
+      {"surrender counted for the statistics from a client", false,
+       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(2, false, true, true)); }, Outcome::Dropped,
+       {}, nullptr},
       {"victory from the host", true,
        [] { return std::make_unique<protocol::GameControlRequest>(WinLose(1, true, false)); }, Outcome::Relayed,
        WinLose(1, true, false), nullptr},
@@ -165,7 +178,9 @@ TEST_F(Authorisation, ASessionWithoutASlotMayOnlyAskAHandshakeQuestion) {
   ASSERT_TRUE(stranger.Send(std::make_unique<protocol::ServerHandshake>(lobby)));
   Process();
   ASSERT_EQ(stranger.answers.size(), 1u) << "a top-level handshake request is answered";
-  EXPECT_EQ(stranger.answers[0].Get(u"combatant3"), u"guest");
+  EXPECT_EQ(stranger.answers[0].GetInt(u"_code", 0), logic::protocol::Handshake::kCodeRefused)
+      << "the lobby only to a slot";
+  EXPECT_EQ(stranger.answers[0].Get(u"combatant3", u"none"), u"none") << "no uid to a stranger";
   EXPECT_FALSE(stranger.closed);
 
   test::LogCapture refusals(201);
@@ -224,18 +239,28 @@ TEST_F(Authorisation, APeerClaimingALocalURIOverTheNetworkIsNotTheHost) {
   join.Set(u"_cmd", u"join");
   join.Set(u"client_uid", u"host");
   join.Set(u"game_version", GetAppVersionString().c_str());
-  deliver(std::make_unique<protocol::ServerHandshake>(join));
-  ASSERT_EQ(m_server->m_clients.front().m_session, serverSession) << "the host's slot is bound to the peer";
+  {
+    test::LogCapture refusals(201);
+    deliver(std::make_unique<protocol::ServerHandshake>(join));
+    EXPECT_EQ(refusals.Lines(), std::vector<std::u16string>{
+                                    u"ERROR: GameServer::OnHandshake: session " + kv::kvString::Format(u"%d", serverSession) +
+                                    u" is not on the local route and asked for the host's slot; refused"});
+  }
+  EXPECT_EQ(m_server->m_clients.front().m_session, -1) << "the host's slot waits for the host";
 
   test::LogCapture refusals(201);
   auto skip = std::make_unique<protocol::ServerCmdContainer>();
   skip->Add(std::make_unique<protocol::SkipMOB>(9000));
   deliver(std::move(skip));
-  auto victory = std::make_unique<protocol::ServerCmdContainer>();
-  victory->Add(std::make_unique<protocol::GameControlRequest>(WinLose(1, true, false)));
-  deliver(std::move(victory));
-  EXPECT_EQ(refusals.Lines().size(), 2u);
+  EXPECT_EQ(refusals.Lines().size(), 1u) << "a session without a slot: closed";
   EXPECT_EQ(m_server->m_clients.front().m_Cmds.Count(), 0u) << "nothing relayed";
+
+  m_host.answers.clear();
+  ASSERT_TRUE(m_host.Open(u"local://game_v1"));
+  ASSERT_TRUE(m_host.Join(u"host"));
+  Process();
+  ASSERT_EQ(m_host.answers.size(), 1u);
+  EXPECT_EQ(m_host.answers[0].GetInt(u"client_id", -1), 0) << "the real host takes its slot";
   AllReady();
   TickOnce();
   EXPECT_NE(m_server->GetGameTime(), 1900) << "no skip";

@@ -17,6 +17,7 @@
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Lockstep/HandshakeCommands.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "tests/Support/LogCapture.h"
@@ -226,6 +227,10 @@ TEST_F(GameServerSteps, AStepClockThatGoesBackNeverTakesGameTimeBack) {
 TEST_F(GameServerSteps, PhasesAdvanceByOneMillisecondAndStartTheCombatOnceEveryClientIsReady) {
   for (ClientConnector* client : {&m_host, &m_guest}) {
     const uint32_t id = client == &m_host ? 0 : 1;
+    kv::kvDataStorage ready;
+    ready.Set(u"_cmd", u"client_ready");
+    ready.SetInt(u"client_id", static_cast<int32_t>(id));
+    client->Send(std::make_unique<protocol::ServerHandshake>(ready));
     std::vector<std::unique_ptr<logic::cmd::Command<protocol::ServerParam>>> commands;
     commands.push_back(std::make_unique<protocol::ClientStateUpdated>(1, id));
     commands.push_back(std::make_unique<protocol::ClientStateUpdated>(2, id));
@@ -240,6 +245,40 @@ TEST_F(GameServerSteps, PhasesAdvanceByOneMillisecondAndStartTheCombatOnceEveryC
   TickOnce();
   EXPECT_EQ(m_guest.client.lines, (Lines{"AdjustTime 1", "SetState 4"}));
   EXPECT_EQ(m_server->m_clients.back().m_State & 0x1C0u, 0x140u) << "started and ready, no longer loaded";
+}
+
+TEST_F(GameServerSteps, APhaseReportOnlyCountsAsItsSlotsNextOneAndOnlyOnce) {
+  // The guest reports its phases in turn and out of it; each row: the report, whether it counts.
+  struct Row {
+    uint32_t phase;
+    bool counts;
+  };
+  const Row rows[] = {{1, false} /* before "client_ready" */, {0, false}, {2, false}, {1, true}, {1, false},
+                      {3, false}, {2, true},  {2, false},  {3, true},  {3, false}, {4, false}, {5, false}};
+  kv::kvDataStorage ready;
+  ready.Set(u"_cmd", u"client_ready");
+  ready.SetInt(u"client_id", 1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.phase);
+    if (row.phase == 1 && row.counts) {
+      m_guest.Send(std::make_unique<protocol::ServerHandshake>(ready));
+      Process();
+    }
+    const uint32_t before = m_server->m_clients.back().m_State;
+    test::LogCapture refusals(201);
+    m_guest.Send(std::make_unique<protocol::ClientStateUpdated>(row.phase, 1));
+    Process();
+    EXPECT_FALSE(m_guest.closed);
+    EXPECT_EQ(m_server->m_clients.back().m_State != before, row.counts);
+    EXPECT_EQ(refusals.Lines().size(), row.counts ? 0u : 1u);
+  }
+  test::LogCapture refusals(201);
+  m_guest.Send(std::make_unique<protocol::ServerHandshake>(ready));
+  Process();
+  ASSERT_FALSE(m_guest.answers.empty());
+  EXPECT_EQ(m_guest.answers.back().Get(u"_responce"), u"Client already ready");
+  EXPECT_EQ(m_server->m_clients.back().m_State & 0x1E0u, 0x160u) << "a late ready resets nothing";
+  EXPECT_EQ(refusals.Lines().size(), 1u);
 }
 
 TEST_F(GameServerSteps, AFiveSecondSkipRunsInGatedChunksOf1900And1900And1200) {
@@ -368,7 +407,7 @@ TEST_F(GameServerSteps, PauseKindsThreeAndFivePassOnlyInModesThatRelayEveryKind)
       const auto& pause = dynamic_cast<const protocol::DoGamePause&>(m_server->m_clients.front().m_Cmds.At(0));
       EXPECT_EQ(pause.m_kind, c.kind);
       EXPECT_TRUE(pause.m_value);
-      EXPECT_EQ(pause.m_requester, -1);
+      EXPECT_EQ(pause.m_requester, 1) << "the guest's slot asked";
       EXPECT_EQ(pause.m_extra, 0);
     }
     mode->Destroy();

@@ -72,7 +72,7 @@ class HandshakeAnswersTest : public testing::Test {
     kv::kvDataStorage request;
     request.Set(u"_cmd", name);
     for (const auto& [key, value] : pairs) request.Set(key, value.c_str());
-    logic::protocol::AnswerHandshake(request, session, m_slots, m_game, m_answer);
+    m_refusal = logic::protocol::AnswerHandshake(request, session, m_localRoute, m_slots, m_game, m_answer);
     return m_answer;
   }
   const Handshake& Join(int32_t session, const char16_t* uid) {
@@ -87,6 +87,8 @@ class HandshakeAnswersTest : public testing::Test {
   logic::protocol::ClientSlots m_slots;
   logic::GameInfo m_game;
   Handshake m_answer;
+  bool m_localRoute = true;  // whether the requests come over the local route
+  kv::kvString m_refusal;    // the record the last request left for the server
 };
 
 TEST_F(HandshakeAnswersTest, JoinBindsTheFirstFreeSlotOfTheUidToTheSession) {
@@ -139,11 +141,43 @@ TEST_F(HandshakeAnswersTest, ClientReadyMarksTheRequestersSlotAndLobbyInfoNamesT
   EXPECT_EQ(Slot(0).m_State, 0x20u);
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"GameServer:: client #0 ready"});
 
-  const Handshake& lobby = Ask(9, u"lobby_info", {{u"client_uid", u"ignored"}});
+  EXPECT_TRUE(m_refusal.empty());
+  ExpectRefusal(Ask(5, u"client_ready", {{u"client_id", u"0"}}), kRefused, u"Client already ready");
+  EXPECT_EQ(m_refusal, u"client 0 reported ready again; refused");
+  Slot(0).m_State = 0x40;
+  ExpectRefusal(Ask(5, u"client_ready", {{u"client_id", u"0"}}), kRefused, u"Client already ready");
+  EXPECT_EQ(Slot(0).m_State, 0x40u) << "a late report leaves the state word alone";
+
+  const Handshake& lobby = Ask(5, u"lobby_info", {{u"client_uid", u"ignored"}});
   EXPECT_EQ(lobby.GetCode(), 1);
   EXPECT_EQ(lobby.Get(u"combatant1"), u"A");
   EXPECT_EQ(lobby.Get(u"combatant4"), u"A");
   ExpectRefusal(Ask(5, u"JOIN"), kRefused, u"I hate you");
+}
+
+TEST_F(HandshakeAnswersTest, TheLobbyNamesOnlyTheRequestersOwnUidAndOnlyToASlot) {
+  ExpectRefusal(Ask(9, u"lobby_info", {{u"client_uid", u"A"}}), kRefused, u"Invalid ClientID");
+  EXPECT_EQ(m_answer.Get(u"combatant1", u"none"), u"none");
+  EXPECT_EQ(m_refusal, u"session 9 holds no client slot and asked for the lobby; refused");
+  Join(5, u"A");
+  Join(6, u"B");
+  const Handshake& lobby = Ask(6, u"lobby_info", {{u"client_uid", u"B"}});
+  EXPECT_EQ(lobby.GetCode(), 1);
+  EXPECT_EQ(lobby.Get(u"combatant1", u"none"), u"none") << "A's combatant, not named with A's uid";
+  EXPECT_EQ(lobby.Get(u"combatant4", u"none"), u"none");
+  EXPECT_TRUE(m_refusal.empty());
+}
+
+TEST_F(HandshakeAnswersTest, TheHostsSlotBindsOnlyASessionOnTheLocalRoute) {
+  m_localRoute = false;
+  ExpectRefusal(Join(5, u"A"), kNoSlot, u"No free client slots more");
+  EXPECT_EQ(m_refusal, u"session 5 is not on the local route and asked for the host's slot; refused");
+  EXPECT_EQ(Slot(0).m_session, -1);
+  EXPECT_EQ(Join(6, u"B").GetCode(), 1) << "another slot binds any route";
+  EXPECT_TRUE(m_refusal.empty());
+  m_localRoute = true;
+  EXPECT_EQ(Join(7, u"A").GetCode(), 1);
+  EXPECT_EQ(Slot(0).m_session, 7);
 }
 
 // A game server behind the "game_v1" endpoint that applies every packet it receives, or answers

@@ -157,6 +157,27 @@ TEST(ProtocolCommands, TheGameClientRecordsTheOperationsItIsGiven) {
   EXPECT_EQ(client.GetPhase(), 4);
 }
 
+TEST(ProtocolCommands, TheGameClientsRecordsKeepTheLatestWithinTheirBounds) {
+  logic::GameClient client;
+  ClientParam context{&client};
+  const int32_t steps = static_cast<int32_t>(logic::GameClient::kRecordedOperations) * 3;
+  for (int32_t packet = 0; packet < 3; ++packet) {
+    auto container = std::make_unique<ClientCmdContainer>();
+    for (int32_t i = 0; i < steps / 3; ++i) container->Add(std::make_unique<AdjustClientTime>(packet * steps / 3 + i));
+    for (int32_t i = 0; i < 50; ++i)
+      container->Add(std::make_unique<GameControl>(packet * 50 + i, ControlBlock(packet * 50 + i, kControlSimpleArchive)));
+    const Bytes bytes = Packet(Encode(std::move(container)));
+    ASSERT_TRUE(ApplyPacket(bytes.data(), bytes.size(), context));
+  }
+  EXPECT_LE(client.m_receivedOperations.size(), logic::GameClient::kRecordedOperations);
+  EXPECT_GE(client.m_receivedOperations.size(), logic::GameClient::kRecordedOperations / 2);
+  EXPECT_EQ(client.m_receivedOperations.back(), "ScheduleControl 149") << "the latest stays";
+  ASSERT_EQ(client.m_scheduledControls.size(), logic::GameClient::kKeptOrders);
+  EXPECT_EQ(static_cast<test::TestControl&>(*client.m_scheduledControls.back()).m_value, 149);
+  EXPECT_EQ(static_cast<test::TestControl&>(*client.m_scheduledControls.front()).m_value,
+            150 - static_cast<int32_t>(logic::GameClient::kKeptOrders));
+}
+
 TEST(ProtocolCommands, AServerContainerReachesTheServersOperations) {
   auto container = std::make_unique<ServerCmdContainer>();
   container->Add(std::make_unique<ClientTimeAdjusted>(2));

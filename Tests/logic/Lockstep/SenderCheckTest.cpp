@@ -122,7 +122,8 @@ TEST_F(SenderCheck, AnOrderIsRelayedOnlyForItsOwnerAndOnlyWithPointsOnTheBattlef
     bool relayed;
   };
   const Row rows[] = {
-      {"the guest's own and its computer combatant's companies", &m_guest, Order({m_company[2], m_company[3]}), true},
+      {"the guest's own company", &m_guest, Order({m_company[2]}), true},
+      {"the company of the guest's slot's computer combatant", &m_guest, Order({m_company[2], m_company[3]}), false},
       {"the third's own company", &m_third, Order({m_company[4]}), true},
       {"the host's own company", &m_host, Order({m_company[1]}), true},
       {"the guest for the third's company", &m_guest, Order({m_company[2], m_company[4]}), false},

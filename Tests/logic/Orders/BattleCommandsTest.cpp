@@ -521,8 +521,8 @@ TEST_F(BattleCommands, APlayersSlotMaySurrenderAndDestroyOnlyForItsOwnCombatants
   auto survival = surrender(first);
   survival->m_isSurvival = true;
   EXPECT_FALSE(survival->IsAdmittedFrom(guest));
-  // A mission script's outcome ("Victory", "Defeat", "Win", "Lose") comes from the slot that
-  // commands its combatant; for anyone else's combatant, or as a survival stop, only the host's.
+  // A mission script's outcome ("Victory", "Defeat", "Win", "Lose") comes only from the host,
+  // where the scripts run: a slot never declares an outcome, not even for its own combatant.
   struct OutcomeCase {
     const char* what;
     int32_t combatant;
@@ -532,7 +532,7 @@ TEST_F(BattleCommands, APlayersSlotMaySurrenderAndDestroyOnlyForItsOwnCombatants
     bool fromGuest;
   };
   const OutcomeCase outcomes[] = {
-      {"its own script's victory", first, true, 5.0f, false, true},
+      {"its own script's victory", first, true, 5.0f, false, false},
       {"another combatant's victory", enemy, true, 5.0f, false, false},
       {"without statistics, as no script sends it", first, false, 5.0f, false, false},
       {"a delay that is not a number", first, true, std::numeric_limits<float>::quiet_NaN(), false, false},

@@ -30,21 +30,40 @@ TEST(ControlBase, CreateNewGivesConstructorValuesAndSetParameterTakesNothing) {
 }
 
 TEST(ControlBase, AVictoryComesOnlyFromTheHostAndASurrenderFromItsCombatantsSlot) {
-  WinLoseCmd victory;
-  victory.m_isVictory = true;
-  victory.m_combatantID = 2;
+  struct Row {
+    const char* what;
+    bool victory, statistics, surrender, survival;
+    int32_t combatant;
+    float delay;
+    bool fromGuest;  // the host admits every row
+  };
+  const Row rows[] = {
+      {"the menu's surrender of its own combatant", false, false, true, false, 2, 0.0f, true},
+      {"a surrender of another slot's combatant", false, false, true, false, 1, 0.0f, false},
+      {"a surrender with a delay", false, false, true, false, 2, 3.0f, false},
+      {"a surrender counted as a victory", true, false, true, false, 2, 0.0f, false},
+      {"a surrender for the statistics", false, true, true, false, 2, 0.0f, false},
+      {"a victory", true, false, false, false, 2, 0.0f, false},
+      {"a victory for the statistics", true, true, false, false, 2, 0.0f, false},
+      {"a script's defeat", false, true, false, false, 2, 0.0f, false},
+      {"the survival stop", false, true, false, true, 2, 0.0f, false},
+  };
   ControlSender guest;
   guest.combatants = {2};
   ControlSender host;
   host.host = true;
-  EXPECT_FALSE(victory.IsAdmittedFrom(guest));
-  EXPECT_TRUE(victory.IsAdmittedFrom(host));
-  WinLoseCmd surrender;
-  surrender.m_isSurrender = true;
-  surrender.m_combatantID = 2;
-  EXPECT_TRUE(surrender.IsAdmittedFrom(guest));
-  surrender.m_combatantID = 1;
-  EXPECT_FALSE(surrender.IsAdmittedFrom(guest));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    WinLoseCmd command;
+    command.m_isVictory = row.victory;
+    command.m_isStatistic = row.statistics;
+    command.m_isSurrender = row.surrender;
+    command.m_isSurvival = row.survival;
+    command.m_combatantID = row.combatant;
+    command.m_delaySeconds = row.delay;
+    EXPECT_EQ(command.IsAdmittedFrom(guest), row.fromGuest);
+    EXPECT_TRUE(command.IsAdmittedFrom(host));
+  }
 }
 
 }  // namespace

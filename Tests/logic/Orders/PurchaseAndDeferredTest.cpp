@@ -335,11 +335,13 @@ TEST_F(SenderRules, APurchaseOnlyAsThePanelSendsItForTheSendersOwnCombatant) {
     EXPECT_TRUE(command->IsAdmittedFrom(Host()));
 }
 
-TEST_F(SenderRules, TheUnpaidCreatorsOnlyForTheSendersCombatants) {
-  EXPECT_TRUE(Creation(owner, creation_test::kRifles, 3, 0, 50.0f, 50.0f)->IsAdmittedFrom(Remote()));
+TEST_F(SenderRules, TheUnpaidCreatorsOnlyFromTheHost) {
+  EXPECT_FALSE(Creation(owner, creation_test::kRifles, 3, 0, 50.0f, 50.0f)->IsAdmittedFrom(Remote()))
+      << "a player's own companies are bought";
   EXPECT_FALSE(Creation(other, creation_test::kRifles, 3, 0, 50.0f, 50.0f)->IsAdmittedFrom(Remote()));
   EXPECT_TRUE(Creation(other, creation_test::kRifles, 3, 0, 50.0f, 50.0f)->IsAdmittedFrom(Host()));
-  EXPECT_TRUE(HandOver(owner, 5000)->IsAdmittedFrom(Remote()));
+  EXPECT_FALSE(HandOver(owner, 5000)->IsAdmittedFrom(Remote())) << "scripted scenes run on the host";
+  EXPECT_FALSE(HandOver(owner, 5000)->m_pCmd->IsAdmittedFrom(Remote()));
   EXPECT_FALSE(HandOver(other, 5000)->IsAdmittedFrom(Remote()));
   EXPECT_FALSE(DelayedCreateCompaniesFromFL().IsAdmittedFrom(Remote()));
   EXPECT_TRUE(HandOver(other, 5000)->IsAdmittedFrom(Host()));
