@@ -162,7 +162,10 @@ void AttackerSimple::UpdateUnitTargets(Unit& unit) {
   if (state == nullptr) return;
   const int32_t now = state->GetTime();
   const bool searches = !m_bIgnoreEnemies && (unit.getPrototype()->unit_class & kClassNoSearch) == 0;
+  // The enemies around depend on the unit alone: one search serves all its weapons, made when the
+  // first weapon free to aim asks for it.
   std::vector<int32_t> candidates;
+  bool searched = false;
   for (WeaponData& weapon : unit.m_WeaponsData) {
     if (weapon.iShotInBurst != -1) continue;
     float threshold = 0.0f;
@@ -173,8 +176,11 @@ void AttackerSimple::UpdateUnitTargets(Unit& unit) {
     }
     ChooseTarget(unit, weapon, m_enemies, true, threshold, now);
     if (!searches) continue;
-    FindEnemiesAround(candidates, unit);
-    if (!candidates.empty()) m_bHasEnemies = true;
+    if (!searched) {
+      FindEnemiesAround(candidates, unit);
+      searched = true;
+      if (!candidates.empty()) m_bHasEnemies = true;
+    }
     ChooseTarget(unit, weapon, candidates, false, threshold, now);
   }
 }
