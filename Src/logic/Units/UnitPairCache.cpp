@@ -1,5 +1,6 @@
 #include "logic/Units/UnitPairCache.h"
 
+#include <bit>
 #include <utility>
 
 namespace logic {
@@ -9,9 +10,9 @@ constexpr size_t kFirstCapacity = 1024;
 }  // namespace
 
 size_t UnitPairCache::indexOf(int64_t key) const {
-  // Fibonacci hashing spreads the pair keys (two small ids) over the table.
+  // Fibonacci hashing: the top bits of the product depend on every bit of both ids.
   const uint64_t mixed = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(mixed >> 32) & (m_slots.size() - 1);
+  return static_cast<size_t>(mixed >> m_shift);
 }
 
 const bool* UnitPairCache::find(int64_t key) const {
@@ -49,6 +50,7 @@ void UnitPairCache::clear() {
 void UnitPairCache::grow() {
   std::vector<Slot> old(m_slots.empty() ? kFirstCapacity : 2 * m_slots.size());
   old.swap(m_slots);
+  m_shift = 64 - std::countr_zero(m_slots.size());
   const uint32_t live = m_generation;
   m_generation = 1;
   m_size = 0;

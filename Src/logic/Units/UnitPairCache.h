@@ -34,6 +34,7 @@ class UnitPairCache {
   void grow();
 
   std::vector<Slot> m_slots;  // empty or a power of two long
+  int32_t m_shift = 64;       // 64 - log2 of the table's length: the hash's top bits index it
   uint32_t m_generation = 1;
   size_t m_size = 0;
 };
