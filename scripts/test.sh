@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test, then builds the tests optimised, as the programs
-# are built, and runs them again: some faults (reused addresses, timing) show only there.
+# are built, and runs them again: some faults (reused addresses, timing) show only there. Last, the
+# battle benchmark built by g++ and by clang must compute the same checksum rounds.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -16,3 +17,7 @@ ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300
 cmake -S "$root" -B "$root/build/test-release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build/test-release"
 ctest --test-dir "$root/build/test-release" --output-on-failure -j "$jobs" --timeout 300
+
+# g++ and clang, both optimised, must compute the same battle: 60 game seconds of the sample's
+# large battle, the checksum rounds compared (scripts/determinism.sh runs the full comparison).
+bash "$root/scripts/determinism.sh" 60 --quick

@@ -1,9 +1,11 @@
 // The sample battle, headless and unpaced: the sample folder's large scenario (eight lines of
-// companies a side, about 2 x 100 units, placed by its mission script) started as a quick combat
-// (server, client over the loopback transport, loading phases), with one march ordered at 5 s, and
-// run to the given game time as fast as the simulation goes. Prints the game seconds simulated per
-// wall-clock second, and writes the checksum rounds ("round <n> time <ms> checksum <hex>") when
-// asked, so that builds can be compared round by round.
+// companies a side, about 2 x 100 units, placed by its mission script; "sample_field_huge" has
+// about 2 x 500 on a larger field) started as a quick combat (server, client over the loopback
+// transport, loading phases), with one march ordered at 5 s, and run to the given game time as fast
+// as the simulation goes. Prints the game seconds simulated per wall-clock second and the wall time
+// per unit and game second, and writes the checksum rounds ("round <n> time <ms> checksum <hex>")
+// when asked, so that builds can be compared round by round; a relative --checksums path is taken
+// from the folder the program was started in.
 //   bin/sample_battle_bench [game seconds = 120] [--checksums <file>] [--folder <game folder>]
 //                           [--scenario <name> = sample_field_large]
 // Exits 1 when the battle did not start or did not reach its end.
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "logic/Game/HeadlessBattle.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/Text/kvString.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +33,11 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--checksums" && i + 1 < argc) {
       checksumFile = argv[++i];
+      // The log made the program's own folder current before main: a relative path names a file
+      // in the folder the user started in.
+      const kv::kvLog* log = kv::kvLog::Get();
+      if (!checksumFile.empty() && checksumFile[0] != '/' && log != nullptr && !log->StartingDirectory().empty())
+        checksumFile = log->StartingDirectory() + "/" + checksumFile;
     } else if (arg == "--folder" && i + 1 < argc) {
       options.gameFolder = argv[++i];
     } else if (arg == "--scenario" && i + 1 < argc) {
@@ -66,5 +74,9 @@ int main(int argc, char** argv) {
   std::printf("sample battle: %.1f game s in %.3f wall s (start-up and loading included): %.1f game s per wall s, "
               "%zu checksum rounds, %d units made, %d living at the end\n",
               game, wall, game / wall, result.rounds.size(), result.unitsCreated, result.unitsLiving);
+  // Wall time per unit made and game second: compares battles of different sizes (flat when the
+  // cost grows with the units, not faster).
+  if (result.unitsCreated > 0)
+    std::printf("cost: %.2f us per unit and game second\n", wall * 1e6 / (game * result.unitsCreated));
   return 0;
 }

@@ -4,12 +4,15 @@
 --
 -- On its first run each side asks for its companies at its reinforcement point, facing the other
 -- side's point: infantry, machine guns, vehicles and a gun, in one line or, in the large field,
--- in eight lines side by side. Then the sides fight without orders.
+-- in eight lines side by side (in the huge field, three rows of fourteen lines, one behind the
+-- other). Then the sides fight without orders.
 
--- Lines of companies per scenario.
-local kLines = { sample_field = 1, sample_field_large = 8 }
--- Metres between two lines.
+-- Lines of companies side by side, and rows of them, per scenario.
+local kLines = { sample_field = 1, sample_field_large = 8, sample_field_huge = 14 }
+local kRows = { sample_field_huge = 3 }
+-- Metres between two lines, and between two rows.
 local kLineSpacing = 7
+local kRowSpacing = 14
 -- Each race's line: prototype, metres toward the enemy, metres across (to the left).
 local kLine = {
   allies = { { "RifleSquad", 0, 0 }, { "Vickers", 0, 3 }, { "Tanks", -7, 0 }, { "AtGun", -10, 3 } },
@@ -38,12 +41,16 @@ local function PlaceCompanies(helper, combatantId)
   local lx, ly = -fy, fx                  -- to the left
   local heading = math.deg(math.atan2(dy, dx))
   local lines = kLines[helper:getScenarioName()] or 1
-  for k = 1, lines do
-    local across = (k - (lines + 1) / 2) * kLineSpacing
-    for _, company in ipairs(line) do
-      local ahead, left = company[2], company[3] + across
-      helper.AI:do_CreateCompany(-1, company[1], own.x + fx * ahead + lx * left, own.y + fy * ahead + ly * left,
-        heading)
+  local rows = kRows[helper:getScenarioName()] or 1
+  for row = 1, rows do
+    local back = (row - 1) * kRowSpacing
+    for k = 1, lines do
+      local across = (k - (lines + 1) / 2) * kLineSpacing
+      for _, company in ipairs(line) do
+        local ahead, left = company[2] - back, company[3] + across
+        helper.AI:do_CreateCompany(-1, company[1], own.x + fx * ahead + lx * left, own.y + fy * ahead + ly * left,
+          heading)
+      end
     end
   end
 end

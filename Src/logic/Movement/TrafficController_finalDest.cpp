@@ -217,6 +217,8 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
                             : GetLogicConsoleVariables().update_finaldest_tank_points.Get();
     int32_t checks = infantry ? 150 : 500;
     std::vector<Figure*> inflated;
+    std::vector<Figure*> found;  // one candidate's figures at a time, the storage kept
+    std::vector<FigurePoint> escapes;
     bool placed = false;
     MapPoint placedAt = start;
     const float interval = static_cast<float>(grid.GetInterval());
@@ -233,7 +235,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
         continue;
       if (checks-- <= 0) break;
 
-      std::vector<Figure*> found;
+      found.clear();
       const float half = 2.0f * pass.clearance;
       const int32_t i0 = std::max(0, static_cast<int32_t>(FloatFloor((p.x - half) / interval)));
       const int32_t i1 = std::min(grid.GetCellsX() - 1, static_cast<int32_t>(FloatFloor((p.x + half) / interval)));
@@ -257,7 +259,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
         placedAt = {p.x, p.y};
         break;
       }
-      std::vector<FigurePoint> escapes;
+      escapes.clear();
       bool inside = false;
       for (Figure* g : found) {
         if (infantry && g->small_obstacle && g->getKind() == Figure::kKindPolygon &&

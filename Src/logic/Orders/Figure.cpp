@@ -286,8 +286,9 @@ bool Polygon::isInside(float x, float y) {
         y <= box.maxY - kTolerance)) {
     return false;
   }
-  float g = FloatLength(x - points[0].x, y - points[0].y);
-  for (int32_t i = 1; i < n; ++i) g = std::min(g, FloatLength(x - points[i].x, y - points[i].y));
+  // Inside when the crossings to the left are odd and the point keeps the tolerance from every
+  // corner and edge. The crossings are cheap and decide most points, so they go first; the
+  // distances (square roots) are only needed for a point the crossings put inside.
   int32_t crossings = 0;
   for (int32_t i = 0; i < n; ++i) {
     const FigurePoint p = points[i];
@@ -295,12 +296,16 @@ bool Polygon::isInside(float x, float y) {
     if (FloatAbs(p.y - q.y) > kTolerance && ((p.y < y && y <= q.y) || (q.y <= y && y < p.y))) {
       if (p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y) < x) ++crossings;
     }
+  }
+  if ((crossings & 1) == 0) return false;
+  float g = FloatLength(x - points[0].x, y - points[0].y);
+  for (int32_t i = 1; i < n; ++i) g = std::min(g, FloatLength(x - points[i].x, y - points[i].y));
+  for (int32_t i = 0; i < n; ++i) {
     if (lines1[i].At(x, y) > -kTolerance && lines2[i].At(x, y) < kTolerance) {
       g = std::min(g, FloatAbs(lines[i].At(x, y)));
     }
-    if (g < kTolerance) return false;
   }
-  return (crossings & 1) != 0;
+  return !(g < kTolerance);
 }
 
 bool Polygon::isInsideConvex(float x, float y) {
@@ -348,6 +353,9 @@ bool Polygon::intersectPolygon(Polygon& other, std::vector<FigurePoint>& found) 
   for (int32_t i = 0; i < n; ++i) {
     const FigurePoint p = points[i];
     const FigurePoint q = points[i + 1];
+    // A built outline repeats each corner (every segment adds both ends): such an empty edge is
+    // parallel to everything and crosses nothing, on either side.
+    if (p.x == q.x && p.y == q.y) continue;
     if (std::max(p.x, q.x) < other.box.minX || std::min(p.x, q.x) > other.box.maxX ||
         std::max(p.y, q.y) < other.box.minY || std::min(p.y, q.y) > other.box.maxY) {
       continue;
@@ -355,6 +363,7 @@ bool Polygon::intersectPolygon(Polygon& other, std::vector<FigurePoint>& found) 
     for (int32_t j = 0; j < other.n; ++j) {
       const FigurePoint r = other.points[j];
       const FigurePoint s = other.points[j + 1];
+      if (r.x == s.x && r.y == s.y) continue;
       const float ex = q.x - p.x;
       const float ey = q.y - p.y;
       const float fx = s.x - r.x;

@@ -162,7 +162,10 @@ void AttackerSimple::UpdateUnitTargets(Unit& unit) {
   if (state == nullptr) return;
   const int32_t now = state->GetTime();
   const bool searches = !m_bIgnoreEnemies && (unit.getPrototype()->unit_class & kClassNoSearch) == 0;
+  // The enemies around depend on the unit alone: one search serves all its weapons, made when the
+  // first weapon free to aim asks for it.
   std::vector<int32_t> candidates;
+  bool searched = false;
   for (WeaponData& weapon : unit.m_WeaponsData) {
     if (weapon.iShotInBurst != -1) continue;
     float threshold = 0.0f;
@@ -173,8 +176,11 @@ void AttackerSimple::UpdateUnitTargets(Unit& unit) {
     }
     ChooseTarget(unit, weapon, m_enemies, true, threshold, now);
     if (!searches) continue;
-    FindEnemiesAround(candidates, unit);
-    if (!candidates.empty()) m_bHasEnemies = true;
+    if (!searched) {
+      FindEnemiesAround(candidates, unit);
+      searched = true;
+      if (!candidates.empty()) m_bHasEnemies = true;
+    }
     ChooseTarget(unit, weapon, candidates, false, threshold, now);
   }
 }
@@ -200,22 +206,27 @@ float AttackerSimple::TargetScore(const Unit& unit, const WeaponData& weapon, in
 
   const float dx = target->m_position.x - unit.m_position.x;
   const float dy = target->m_position.y - unit.m_position.y;
+  const float d = FloatLength(dx, dy);
+  const float maxRange = gun.max_range;
+  const float aware = unit.getPrototype()->aware_distance;
+  const bool inRange = gun.min_range <= d && d <= maxRange;
+  const bool awareBand = maxRange <= d && d <= maxRange + aware;
+  const bool farListed = listed && (unit.getPrototype()->unit_class & kClassArtillery) != 0 && d > maxRange + aware;
+  // Out of every band the score is 0 whatever the angles, so the arc tangent waits for a band.
+  if (!inRange && !awareBand && !farListed) return 0.0f;
+
   const float a = FloatAtan2(dy, dx);
   const float aim = FloatAbs(Wrap(unit.m_position.heading + weapon.hAngle - a));
   const float body = FloatAbs(Wrap(unit.m_position.heading - a));
   const float h = 1.0f - (aim + body) / kTwoPi * 0.5f;
 
-  const float d = FloatLength(dx, dy);
-  const float maxRange = gun.max_range;
-  const float aware = unit.getPrototype()->aware_distance;
-  const bool inRange = gun.min_range <= d && d <= maxRange;
   float l = 0.0f;
   if (inRange) {
     // A weapon of range 0 reaches only its own spot, at the far end of its range.
     l = h * (1.0f - (maxRange > 0.0f ? d / maxRange : 1.0f) * 0.5f);
-  } else if (maxRange <= d && d <= maxRange + aware) {
+  } else if (awareBand) {
     l = h * (1.0f - (aware > 0.0f ? (d - maxRange) / aware : 0.0f) * 0.5f) * 0.025f;
-  } else if (listed && (unit.getPrototype()->unit_class & kClassArtillery) != 0 && d > maxRange + aware) {
+  } else if (farListed) {
     l = 0.01f;
   }
   if (!(l != 0.0f)) return 0.0f;

@@ -133,10 +133,9 @@ bool UnitsIntersections::test(int32_t unitA, int32_t unitB) {
 }
 
 bool UnitsIntersections::test(const Unit& a, const Unit& b) {
-  const auto [it, inserted] = m_pairCache.emplace(PairKey(a.m_unitID, b.m_unitID), false);
-  if (!inserted) return it->second;
-  it->second = isLineBlocked({a.m_position.x, a.m_position.y}, {b.m_position.x, b.m_position.y});
-  return it->second;
+  const auto [blocked, inserted] = m_pairCache.emplace(PairKey(a.m_unitID, b.m_unitID));
+  if (inserted) *blocked = isLineBlocked({a.m_position.x, a.m_position.y}, {b.m_position.x, b.m_position.y});
+  return *blocked;
 }
 
 bool UnitsIntersections::isLineBlocked(const MapPoint& p, const MapPoint& q) const {
@@ -249,11 +248,12 @@ void UnitsIntersections::Serialize(kv::Archive& ar) {
       int64_t key = 0;
       bool blocked = false;
       ar.Member("key", key).Member("value", blocked);
-      if (!ar.Failed()) m_pairCache[key] = blocked;
+      if (!ar.Failed()) *m_pairCache.emplace(key).first = blocked;
     }
   } else {
-    for (auto& [key, blocked] : m_pairCache) {
+    for (const auto& [key, value] : m_pairCache.sorted()) {
       int64_t k = key;
+      bool blocked = value;
       ar.Member("key", k).Member("value", blocked);
     }
   }

@@ -6,7 +6,8 @@
 // both of its points. Answers for unit pairs are cached until the next step (every 250 ms), and
 // a requested rebuild waits until 2000 ms have passed since the last build.
 // Rules: logic thread only; owned by the combat state, which saves it with itself. The pair cache
-// is an ordered map, so nothing depends on hash order.
+// keeps its storage from step to step and is only looked up; it is saved in key order, so nothing
+// depends on hash order.
 #include <cstdint>
 #include <list>
 #include <map>
@@ -15,6 +16,7 @@
 #include "logic/Combat/MapPoint.h"
 #include "logic/Combat/Repeater.h"
 #include "logic/Movement/LineSegmentAndLine.h"
+#include "logic/Units/UnitPairCache.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {
@@ -113,13 +115,14 @@ class UnitsIntersections {
   bool isRebuildPending() const { return m_rebuildPending; }
   int32_t getLastBuildTime() const { return m_lastBuildTime; }
   const std::list<BattleField>& getBattleFields() const { return m_battleFields; }
-  const std::map<int64_t, bool>& getPairCache() const { return m_pairCache; }
+  // The cached pairs in key order.
+  std::map<int64_t, bool> getPairCache() const { return m_pairCache.sorted(); }
 
  private:
   BattleField::Limits limits() const;
 
   std::list<BattleField> m_battleFields;
-  std::map<int64_t, bool> m_pairCache;
+  UnitPairCache m_pairCache;
   float m_margin = kInitialMargin;
   int32_t m_lastBuildTime = 0;
   bool m_rebuildPending = false;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "zorez/Text/StringId.h"
 
@@ -24,6 +25,19 @@ TEST(StringId, MatchesTheStandardCrc32) {
     EXPECT_EQ(id.value, c.id);
     EXPECT_EQ(Crc32(c.name, std::strlen(c.name)), c.id);
     EXPECT_EQ(StringId::Of(c.name), c.id);
+  }
+}
+
+TEST(StringId, Crc32OfLongAndUnalignedBuffersMatchesTheBytewiseDefinition) {
+  // The routine reads several bytes a step: every length around its step sizes and every start
+  // offset must give what the byte-at-a-time definition gives.
+  std::string bytes(70000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+  for (size_t length : {1u, 3u, 7u, 8u, 15u, 16u, 31u, 32u, 63u, 64u, 65u, 1000u, 65536u, 69990u}) {
+    for (size_t offset = 0; offset < 4; ++offset) {
+      const std::string_view piece(bytes.data() + offset, length);
+      EXPECT_EQ(Crc32(piece.data(), piece.size()), StringId::Of(piece)) << "length " << length << " offset " << offset;
+    }
   }
 }
 

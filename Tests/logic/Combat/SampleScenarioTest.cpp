@@ -23,15 +23,22 @@
 namespace {
 
 const std::string kSample = FIELDRUN_SAMPLE_DIR;
-const std::string kMapFile = kSample + "/game/maps/sample_field.map";
 constexpr uint32_t kFieldSize = 64;
 
-TEST(SampleScenario, TheSampleMapIsTheOpenFieldOfTheWriter) {
-  const std::string expected = combat_test::OpenFieldMapFile(kFieldSize);
-  if (std::getenv("FIELDRUN_WRITE_SAMPLE_MAP")) std::ofstream(kMapFile, std::ios::binary) << expected;
-  std::ifstream in(kMapFile, std::ios::binary);
-  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(stored == expected) << "rewrite it: FIELDRUN_WRITE_SAMPLE_MAP=1 logic_tests --gtest_filter=SampleScenario.*";
+TEST(SampleScenario, TheSampleMapsAreTheOpenFieldsOfTheWriter) {
+  const struct {
+    const char* file;
+    uint32_t size;
+  } maps[] = {{"sample_field.map", kFieldSize}, {"sample_field_huge.map", 160}};
+  for (const auto& map : maps) {
+    const std::string path = kSample + "/game/maps/" + map.file;
+    const std::string expected = combat_test::OpenFieldMapFile(map.size);
+    if (std::getenv("FIELDRUN_WRITE_SAMPLE_MAP")) std::ofstream(path, std::ios::binary) << expected;
+    std::ifstream in(path, std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(stored == expected) << map.file
+                                    << ": rewrite it: FIELDRUN_WRITE_SAMPLE_MAP=1 logic_tests --gtest_filter=SampleScenario.*";
+  }
 }
 
 class SampleBattle : public combat_test::BattleTest {

@@ -98,6 +98,26 @@ TEST(FigureTolerance, PolygonInsideKeepsAHundredthFromEdgesVerticesAndTheBox) {
   for (const auto& c : cases) EXPECT_EQ(c.polygon->isInside(c.x, c.y), c.inside) << c.what;
 }
 
+TEST(FigureTolerance, AConcavePolygonHoldsItsArmsButNotItsNotchNorPointsOnItsInnerCorner) {
+  // An L: the notch (5..10, 5..10) lies inside the box but outside the outline.
+  Polygon ell = Outline({{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}});
+  const struct {
+    float x, y;
+    bool inside;
+    const char* what;
+  } cases[] = {
+      {2.0f, 8.0f, true, "upper arm"},
+      {8.0f, 2.0f, true, "right arm"},
+      {2.0f, 2.0f, true, "the corner square"},
+      {7.5f, 7.5f, false, "the notch"},
+      {5.004f, 5.004f, false, "the inner corner within 0.01"},
+      {4.995f, 7.0f, false, "the notch's edge within 0.01, inside side"},
+      {5.005f, 7.0f, false, "the notch's edge within 0.01, notch side"},
+      {4.95f, 4.95f, true, "beyond 0.01 of the inner corner"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ell.isInside(c.x, c.y), c.inside) << c.what;
+}
+
 TEST(FigureTolerance, ConvexInsideNeedsTheSameSideOfEveryEdgeBeyondTheTolerance) {
   Polygon square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   EXPECT_TRUE(square.isInsideConvex(5.0f, 5.0f));

@@ -1,25 +1,24 @@
 #include "zorez/Text/StringId.h"
 
-#include <array>
+#include <algorithm>
+#include <limits>
 
-namespace {
+#include <zlib.h>
 
-constexpr std::array<uint32_t, 256> MakeTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t i = 0; i < 256; ++i) table[i] = string_id_detail::TableEntry(i);
-  return table;
-}
-
-constexpr std::array<uint32_t, 256> kTable = MakeTable();
-
-}  // namespace
-
+// zlib's routine reads several bytes a step and gives the standard CRC-32 values; its length
+// parameter is 32 bits, so a larger buffer goes in pieces.
 uint32_t Crc32(const void* bytes, size_t length) {
   if (!bytes || length == 0) return 0;
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < length; ++i) crc = (crc >> 8) ^ kTable[(crc ^ p[i]) & 0xFFu];
-  return crc ^ 0xFFFFFFFFu;
+  const auto* p = static_cast<const Bytef*>(bytes);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  constexpr size_t kPiece = std::numeric_limits<uInt>::max();
+  while (length > 0) {
+    const size_t piece = std::min(length, kPiece);
+    crc = crc32(crc, p, static_cast<uInt>(piece));
+    p += piece;
+    length -= piece;
+  }
+  return static_cast<uint32_t>(crc);
 }
 
 uint32_t StringId::FromName(const char* name) {
