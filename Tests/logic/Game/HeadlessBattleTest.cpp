@@ -394,6 +394,10 @@ TEST_F(HeadlessBattle, ABattleSavedAtAnyMomentLoadsAndRunsOnWithItsChecksumRound
       {"in the firefight, acknowledgement pending", 9000, true, [&] { return unacknowledged(); }},
   };
   const std::vector<logic::TimedOrder> march = {MoveRiflemen(2000, 17.0f, 20.0f)};
+  logic::HeadlessBattleOptions never = SampleOptions(9000 + kRunOnMs + 2000);
+  never.orders = march;
+  const logic::HeadlessBattleResult reference = RunHeadlessBattle(never);
+  ASSERT_TRUE(reference.ran);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -423,6 +427,18 @@ TEST_F(HeadlessBattle, ABattleSavedAtAnyMomentLoadsAndRunsOnWithItsChecksumRound
       for (const logic::ChecksumRound& round : loaded.rounds)
         if (round.time > savedAt) after.push_back(round);
       EXPECT_GE(after.size(), 25u) << "checksum rounds go on";
+      // Every round at a time the battle never saved also checked gives its checksum; a load
+      // starts one more chain of rounds, so not every round has a partner.
+      size_t partners = 0;
+      for (const logic::ChecksumRound& round : after) {
+        if (round.time > savedAt + kRunOnMs) continue;
+        const auto same = std::find_if(reference.rounds.begin(), reference.rounds.end(),
+                                       [&](const logic::ChecksumRound& r) { return r.time == round.time; });
+        if (same == reference.rounds.end()) continue;
+        ++partners;
+        EXPECT_EQ(round.checksum, same->checksum) << "round at game time " << round.time;
+      }
+      EXPECT_GE(partners, 20u);
       run = logic::FormatChecksumRounds(after);
     }
     EXPECT_EQ(runs[0], runs[1]) << "a loaded battle runs on the same way every time";
