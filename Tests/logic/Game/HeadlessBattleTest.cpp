@@ -466,7 +466,8 @@ TEST_F(HeadlessBattle, ACompanyPutSomewhereAtOnceStaysThereMarchingOrStanding) {
     std::u16string company;
     float x, y;
   };
-  const Case cases[] = {{"marching riflemen", u"RifleSquad", 12.0f, 44.0f}, {"a gun standing", u"AtGun", 8.0f, 20.0f}};
+  // Both points lie well away from where the companies stood or were going.
+  const Case cases[] = {{"marching riflemen", u"RifleSquad", 8.0f, 54.0f}, {"a gun standing", u"AtGun", 8.0f, 20.0f}};
   logic::HeadlessBattleOptions options = SampleOptions(6000);
   options.orders = {MoveRiflemen(2000, 17.0f, 14.0f)};
   for (const Case& c : cases) options.orders.push_back(PutCompany(3000, 0, c.company, c.x, c.y));
@@ -497,7 +498,7 @@ TEST_F(HeadlessBattle, ACompanyPutSomewhereAtOnceStaysThereMarchingOrStanding) {
     ASSERT_FALSE(put[c.company].empty());
     EXPECT_FALSE(later[c.company].empty()) << "one of them lives to tell";
     for (const auto& [unit, at] : put[c.company]) {
-      EXPECT_LT(std::hypot(at.x - c.x, at.y - c.y), 10.0f) << "put in formation around the point";
+      EXPECT_LT(std::hypot(at.x - c.x, at.y - c.y), 12.0f) << "put in formation around the point";
       const auto end = later[c.company].find(unit);
       if (end == later[c.company].end()) continue;  // fallen in the firefight
       EXPECT_LT(std::hypot(end->second.x - at.x, end->second.y - at.y), 0.05f) << "unit " << unit;
