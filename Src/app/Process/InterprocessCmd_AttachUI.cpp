@@ -1,9 +1,12 @@
 #include "app/Process/InterprocessCmd_AttachUI.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "zorez/Log/kvLog.h"
 #include "zorez/XWin/GuiRootWindow.h"
+#include "zorez/XWin/XWin.h"
 #include "app/Process/hrxApplication.h"
 
 void InterprocessCmd_AttachUI::Run(hrxProcess& /*target*/) {
@@ -23,4 +26,27 @@ void PostAttachUI(kv::XWin* window, kv::XWin* parent) {
     return;
   }
   application->PostCommand(std::make_unique<InterprocessCmd_AttachUI>(window, parent));
+}
+
+namespace {
+
+void DestroyDetached(const std::vector<int32_t>& windowIds) {
+  for (int32_t id : windowIds) {
+    kv::XWin* window = kv::XWin::FindById(id);
+    if (window != nullptr && window->GetParent() == nullptr) window->Destroy();
+  }
+}
+
+}  // namespace
+
+void InterprocessCmd_DestroyDetachedUI::Run(hrxProcess& /*target*/) { DestroyDetached(m_windowIds); }
+
+void PostDestroyDetachedUI(std::vector<int32_t> windowIds) {
+  if (windowIds.empty()) return;
+  hrxApplication* application = hrxApplication::GetInstance();
+  if (!application) {
+    DestroyDetached(windowIds);
+    return;
+  }
+  application->PostCommand(std::make_unique<InterprocessCmd_DestroyDetachedUI>(std::move(windowIds)));
 }

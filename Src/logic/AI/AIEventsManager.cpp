@@ -64,6 +64,11 @@ const std::list<std::unique_ptr<AIEvent>>& AIEventsManager::GetEvents(int32_t co
   return it->second.m_vEvents[static_cast<size_t>(eventType)];
 }
 
+void AIEventsManager::Step() {
+  for (auto& [company, record] : m_Events)
+    for (auto& queued : record.m_vEvents) queued.clear();
+}
+
 void AIEventsManager::Serialize(kv::Archive& ar) { ar.Member("m_Events", m_Events); }
 
 }  // namespace logic

@@ -70,6 +70,9 @@ class AIEventsManager {
   void QueueEvent(int32_t companyID, std::unique_ptr<AIEvent> event);
   // The events queued for the company and type (empty when none).
   const std::list<std::unique_ptr<AIEvent>>& GetEvents(int32_t companyID, int32_t eventType) const;
+  // The per-run step at the start of a script run: the events queued since the last run are
+  // dropped, so that they are not kept (and saved) for ever; the handler names stay.
+  void Step();
   // Drops every record and event.
   void Destroy() { m_Events.clear(); }
   // "m_Events". A loaded record's lists are cut to kEventTypes.

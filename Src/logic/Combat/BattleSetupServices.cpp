@@ -1,29 +1,20 @@
 #include "logic/Combat/BattleSetupServices.h"
 
-#include <string>
-
 #include "logic/Combat/CombatState.h"
 #include "logic/Units/Prototypes.h"
-#include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {
 
 namespace {
 
-// Whether the resource can be read whole.
-bool Readable(const kv::kvString& file) {
-  constexpr uint32_t kMaxBytes = 64u << 20;
-  std::string bytes;
-  return kv::ReadWholeResource(file, bytes, kMaxBytes);
-}
-
 class StandInServices final : public BattleSetupServices {
  public:
   bool LoadMapEntities(const kv::kvString& file, CombatState& state, MapEntitiesFileData& data) override {
     return data.Load(file, &state);
   }
-  bool LoadFortificationCache(const kv::kvString& file) override { return Readable(file); }
+  // No fortification manager reads caches yet: nothing is loaded, and the start says so.
+  bool LoadFortificationCache(const kv::kvString&) override { return false; }
   void PushFortificationStates() override {}
   CompanyPrecacheInfo GetCompanyPrecacheInfo(const kv::kvString& company) override {
     CompanyPrecacheInfo info;
@@ -32,7 +23,10 @@ class StandInServices final : public BattleSetupServices {
       kv::kvLog::Error(u"%S: unknown company prototype '%s'", "logic::GetCompanyPrototype", company.c_str());
       prototype = GetDummyCompanyPrototype();
     }
+    info.race = prototype->race;
     info.primaryUnit = prototype->GetPrimaryUnitPrototype()->name;
+    info.transportCompany = prototype->transport_company;
+    info.loadModifier = prototype->load_modifier;
     return info;
   }
 };

@@ -1,7 +1,8 @@
 #pragma once
 // logic::BattleSetupServices: what the battle's start asks of subsystems built later: the map-entity
 // reader, the fortification caches and the prototype store's company data. The stand-in answers
-// from what exists today (a readable file counts as loaded; companies from the prototype store);
+// from what exists today (map entities from their file, companies from the prototype store) and
+// loads no fortification cache, so every cache the scenario names is reported as not loaded;
 // the subsystems that build these replace it with SetBattleSetupServices, and tests with fakes.
 // Rules: logic thread only.
 #include <cstdint>

@@ -114,7 +114,7 @@ void CombatState::Start() {
   m_roadsMap->buildFromObjects(m_scenarioNodeId);
   if (m_pMap != nullptr)
     m_stateController->Start(MapExtent(m_pMap->GetWidth()), MapExtent(m_pMap->GetHeight()), kCellInterval);
-  m_scenarioTracker->Initialize(m_scenarioNodeId);
+  m_scenarioTracker->Initialize(m_scenarioNodeId, *m_evaluationQueue);
   m_trafficCtrlr->Start();
   m_MovementReviewer->Start();
   m_poFortificationManager->Start();

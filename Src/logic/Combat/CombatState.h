@@ -346,7 +346,7 @@ class CombatState {
   std::unique_ptr<MovementReviewer> m_MovementReviewer;
   std::unique_ptr<LFortificationManager> m_poFortificationManager;
   std::unique_ptr<ScenarioTracker> m_scenarioTracker;
-  std::unique_ptr<TargetingTable> m_pTargetingTable;  // not saved
+  std::unique_ptr<TargetingTable> m_pTargetingTable;  // not saved: read at a start and after a load
   std::unique_ptr<UnitsIntersections> m_UnitsIntersections;
   std::unique_ptr<GameStatistics> m_GameStatistics;
   kv::kvMapVector<Unit*> m_units;

@@ -17,6 +17,7 @@
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Tactics/StateController.h"
 #include "logic/Tactics/Tactics.h"
+#include "logic/Tactics/TargetingTable.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitsIntersections.h"
 #include "zorez/Archive/Archive.h"
@@ -142,6 +143,9 @@ void CombatState::Serialize(kv::Archive& ar) {
   if (!m_random) m_random = std::make_unique<app::RandomCongruent>(kRandomSeed);
   // The planner is not saved; it is made again over the structures just read.
   m_pPathPlanner = std::make_unique<PathPlanner>(m_pMap, m_pLayerGraphs, m_grid.get(), m_roadsMap.get());
+  // Nor is the targeting table, which a start reads from the preferences: without it every
+  // weapon of a loaded battle would choose and hit its targets by the defaults.
+  if (!ar.Failed()) m_pTargetingTable->Load();
 }
 
 }  // namespace logic

@@ -7,6 +7,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
+#include "logic/Game/Angles.h"
 #include "logic/Game/FloatMath.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Orders/Layout.h"
@@ -154,7 +155,8 @@ void CombatState::FindOptimalPointsForTroopsToFireFrom(
         const MapPoint toward = reference != companyPositions.end() ? reference->second : MapPoint{shape->getX(), shape->getY()};
         point = FindPassablePoint(layerIndex, targetX, targetY, 1.0f, toward.x, toward.y);
       }
-      unitPositions[unitID] = {point.x, point.y, FloatAtan2(targetY - point.y, targetX - point.x)};
+      // atan2 gives +pi for a target straight down -x; headings are kept in [-pi, pi).
+      unitPositions[unitID] = {point.x, point.y, WrapAngle(FloatAtan2(targetY - point.y, targetX - point.x), kPi)};
       companyPositions.try_emplace(companyID, point);
     }
 

@@ -27,6 +27,7 @@
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/Path.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Movement/MovementReviewer.h"
 #include "logic/Movement/Mover.h"
@@ -175,6 +176,8 @@ const bool kRows[] = {
     Row<Evaluation, eval::Repeater<squad::SquadBase>>(eval::kRepeaterTypeName<squad::SquadBase>),
     Row<Evaluation, eval::Repeater<StateController>>("Repeater_StateController"),
     Row<Evaluation, eval::Repeater<StateController>>(eval::kRepeaterTypeName<StateController>),
+    Row<Evaluation, eval::Repeater<ScenarioTracker>>("Repeater_ScenarioTracker"),
+    Row<Evaluation, eval::Repeater<ScenarioTracker>>(eval::kRepeaterTypeName<ScenarioTracker>),
     Row<Evaluation, eval::Repeater<UnitsIntersections>>("logic::eval::Repeater<logic::UnitsIntersections>"),
     Row<Evaluation, eval::Repeater<UnitsIntersections>>(eval::kRepeaterTypeName<UnitsIntersections>),
     Row<Evaluation, eval::UnitWeaponsUpdater>("UnitWeaponsUpdater"),

@@ -44,7 +44,6 @@ bool ReadMapFile(std::string_view bytes, std::unique_ptr<Map>& map, std::unique_
 }
 
 bool LoadMapFile(const kv::kvString& path, std::unique_ptr<Map>& map, std::unique_ptr<LayerGraphSet>& graphs) {
-  kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Map...");
   std::string bytes;
   if (!ReadMapBytes(path, bytes)) bytes.clear();  // refused below like a file of another version
   return ReadMapFile(bytes, map, graphs);

@@ -18,8 +18,8 @@ namespace logic {
 // The magic the file begins with.
 inline constexpr std::string_view kMapFileMagic = "FWMAP0005";
 
-// Logs "Map..." on the status channel, then reads the file. True with map and graphs filled;
-// false (logged) with both left empty.
+// Reads the file (the battle's map loading logs "Map..." before it). True with map and graphs
+// filled; false (logged) with both left empty.
 bool LoadMapFile(const kv::kvString& path, std::unique_ptr<Map>& map, std::unique_ptr<LayerGraphSet>& graphs);
 // Reads a whole unpacked map file, magic included; the same results as LoadMapFile.
 bool ReadMapFile(std::string_view bytes, std::unique_ptr<Map>& map, std::unique_ptr<LayerGraphSet>& graphs);

@@ -1,6 +1,7 @@
 #include "logic/Game/HeadlessBattle.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Game/ReplayManager.h"
+#include "logic/Game/SavedGame.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Lockstep/ServerClock.h"
@@ -116,10 +118,11 @@ class Surroundings {
     }
   }
 
-  // One turn of the logic thread: the tree's tick, then its events. Nothing shows the display
-  // commands the battle writes, so they are dropped.
-  void Turn() {
+  // One turn of the logic thread: the tree's tick, then its events; between them, inTurn (when
+  // given). Nothing shows the display commands the battle writes, so they are dropped.
+  void Turn(const std::function<void()>& inTurn) {
     m_root->Tick();
+    if (inTurn) inTurn();
     m_events.ProcessQueue(m_queue);
     dsp::CmdQueue::getInstance()->Clear();
   }
@@ -184,31 +187,49 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   Surroundings surroundings;
   if (!surroundings.Build(options.gameFolder, options.record || !options.replay.empty())) return result;
 
-  COMBAT_PARAMS params = options.params;
-  params.mode = COMBAT_PARAMS::kModeLocal;
-  if (!options.replay.empty() && !ReadReplayParams(options.replay, params)) return result;
-  auto* game = new LGameQuickCombat(u"ConsoleGameSingle");
-  // A local quick combat runs no checksum rounds; these run them exactly as an online game does.
-  game->m_ruleFlags |= GameServer::kChecksumFeature;
-  result.started = game->StartGame(params);
-  if (!result.started) {
-    kv::kvLog::Error(u"RunHeadlessBattle: the scenario '%s' did not start", params.scenario.c_str());
-    if (LGameBase* current = GetCurrentGame()) current->Destroy();
-    return result;
+  if (!options.load.empty()) {
+    result.started = LoadGameArchive(options.load);
+    if (!result.started) {
+      kv::kvLog::Error(u"RunHeadlessBattle: the saved game '%s' was not loaded", options.load.c_str());
+      return result;
+    }
+    // A saved game keeps no rule flags: the loaded battle runs its rounds as the saved one did.
+    if (LGameBase* loaded = GetCurrentGame()) loaded->m_ruleFlags |= GameServer::kChecksumFeature;
+  } else {
+    COMBAT_PARAMS params = options.params;
+    params.mode = COMBAT_PARAMS::kModeLocal;
+    if (!options.replay.empty() && !ReadReplayParams(options.replay, params)) return result;
+    auto* game = new LGameQuickCombat(u"ConsoleGameSingle");
+    // A local quick combat runs no checksum rounds; these run them exactly as an online game does.
+    game->m_ruleFlags |= GameServer::kChecksumFeature;
+    result.started = game->StartGame(params);
+    if (!result.started) {
+      kv::kvLog::Error(u"RunHeadlessBattle: the scenario '%s' did not start", params.scenario.c_str());
+      if (LGameBase* current = GetCurrentGame()) current->Destroy();
+      return result;
+    }
   }
+  // The game time of the battle now: the inTurn hook's argument.
+  auto battleTime = [] {
+    const GameClient* client = GetCurrentGameClient();
+    const CombatState* state =
+        client != nullptr && client->m_pCombat != nullptr ? client->m_pCombat->GetCombatState() : nullptr;
+    return state != nullptr ? state->GetTime() : 0;
+  };
+  std::function<void()> inTurn;
+  if (options.inTurn) inTurn = [&] { options.inTurn(battleTime()); };
 
   int32_t lastRoundTime = -1;
   size_t nextOrder = 0;
   for (int32_t turn = 0; options.maxTurns == 0 || turn < options.maxTurns; ++turn) {
-    surroundings.Turn();
+    surroundings.Turn(inTurn);
     clock.m_ms += kTurnMs;
     GameClient* client = GetCurrentGameClient();
     if (client == nullptr || client->GetPhase() == GameClient::kPhaseError) {
       kv::kvLog::Error(u"RunHeadlessBattle: the battle ended early, at turn %d", turn);
       break;
     }
-    const CombatState* state = client->m_pCombat != nullptr ? client->m_pCombat->GetCombatState() : nullptr;
-    const int32_t time = state != nullptr ? state->GetTime() : 0;
+    const int32_t time = battleTime();
     if (client->m_lastCRCTime != lastRoundTime) {
       lastRoundTime = client->m_lastCRCTime;
       result.rounds.push_back({lastRoundTime, client->m_lastCRC});

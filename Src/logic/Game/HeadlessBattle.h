@@ -16,7 +16,8 @@
 // which stamps them with its time. With `record`, the battle writes "replay/last_replay.rep" (start
 // parameters and every stamped order) in the current folder, whose "replay" folder must exist; with
 // `replay`, a recorded battle is played back instead of starting one, so the two can be compared
-// round by round.
+// round by round. With `load`, a saved game of the folder's battle is loaded and run on instead,
+// so that a battle saved at any moment compares round by round with the same battle never saved.
 //
 // Rules: one at a time per process, on one thread; the program's own services must not run
 // (tools, tests and benchmarks use it). The game folder holds "game/" and "PackageSources/data/";
@@ -70,6 +71,10 @@ struct HeadlessBattleOptions {
   std::vector<TimedOrder> orders;  // sent in the order given, each once
   bool record = false;             // record "replay/last_replay.rep"
   std::u16string replay;           // play "replay/<name>.rep" back; params are then taken from it
+  std::u16string load;             // load this saved game and run it on; params are then unused
+  // Called on every turn between the logic tree's tick and its events, with the battle's game time:
+  // the packets of the turn are still in flight (tests save the battle there).
+  std::function<void(int32_t gameTime)> inTurn;
 };
 
 // Runs the battle; the log says why when it did not start or run.

@@ -95,7 +95,8 @@ void LGameMultiplayer::OnStartCombat() {
   GameClient* client = GetCurrentGameClient();
   kv::kvEventManager* events = kv::kvEventManager::Instance();
   if (started && client != nullptr) {
-    m_stateChangedEvent = client->RegisterEvent(u"StateChanged");
+    // The client registered itself as the event's sender when it started; listening needs only the id.
+    m_stateChangedEvent = client->GetEventId(u"StateChanged");
     if (events != nullptr && m_stateChangedEvent >= 0)
       events->AddListener(m_stateChangedEvent, GetEventerId(), this, &LGameMultiplayer::OnClientStateChanged,
                           GetEventQueue());

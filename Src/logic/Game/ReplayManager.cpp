@@ -20,7 +20,7 @@ ReplayManager::~ReplayManager() {
 
 bool ReplayManager::Initialize() {
   return kv::SubsystemRegistry::Require(this, kv::kvResourceManager::Instance(), "logic::ReplayManager::Initialize",
-                                        "kv::kvResourceManager");
+                                        "kvResourceManager");
 }
 
 std::recursive_mutex& ReplayManager::Lock() {

@@ -62,6 +62,12 @@ kv::kvString AutomaticSaveName(const GAME_INFO& info) {
 
 namespace {
 
+// Closes the loading screen; false, the result of the failed load.
+bool CloseLoadingScreen() {
+  kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Close:");
+  return false;
+}
+
 kv::kvString NormalisedSavePath(const kv::kvString& name) {
   kv::kvString path;
   for (char16_t c : name) path.push_back(c == u'\\' ? u'/' : (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c));
@@ -101,11 +107,12 @@ bool SaveGameArchive(const kv::kvString& path, const GAME_INFO& info) {
 }
 
 bool LoadGameArchive(const kv::kvString& path) {
-  if (path.empty()) return false;
+  // The loading screen the caller opened closes on every failure; a loaded game closes it itself.
+  if (path.empty()) return CloseLoadingScreen();
   kv::kvFileStream_FS file;
   if (!file.OpenUtf8(path.ToUtf8(), kv::kvOpenRead)) {
     ErrorBox(kv::kvString::Format(u"%s:\n%s", app::Localize(u"MSG_CANNOT_OPEN_FILE").c_str(), path.c_str()));
-    return false;
+    return CloseLoadingScreen();
   }
   char header[kSaveMagicBytes] = {};
   uint32_t got = 0;
@@ -116,7 +123,7 @@ bool LoadGameArchive(const kv::kvString& path) {
   }
   if (magic == nullptr) {
     ErrorBox(u"$MSG_INVALID_ARCHIVE_VERSION");
-    return false;
+    return CloseLoadingScreen();
   }
 
   bool loaded = false;
@@ -128,7 +135,7 @@ bool LoadGameArchive(const kv::kvString& path) {
     GAME_INFO scratch;
     if (!kv::LoadRoot(ar, compressed, scratch)) {
       ErrorBox(u"$MSG_INVALID_ARCHIVE_VERSION");
-      return false;
+      return CloseLoadingScreen();
     }
     LogicStateRecord state;
     // The archive stops reading once it has its objects; the rest of the compressed data, with
@@ -139,7 +146,7 @@ bool LoadGameArchive(const kv::kvString& path) {
   if (loaded) return true;
 
   ErrorBox(u"$MSG_ERROR_GAME_LOAD_TEXT");
-  kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Close:");
+  CloseLoadingScreen();
   {
     CurrentGameLock hold;
     if (LGameBase* partial = GetCurrentGame()) partial->Destroy();

@@ -76,6 +76,11 @@ void ScriptHelper::Tick() {
   m_pMOB->Tick();
 }
 
+void ScriptHelper::PreProcess() {
+  m_bImplemented = false;
+  if (m_pCommonAIData != nullptr) m_pCommonAIData->GetEventsManager().Step();
+}
+
 void ScriptHelper::Serialize(kv::Archive& ar) {
   ar.Member("*AI", *m_pAI).Member("*MOB", *m_pMOB).Member("m_nextRunTime", m_nextRunTime).Member(
       "m_bImplemented", m_bImplemented);

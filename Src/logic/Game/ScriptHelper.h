@@ -50,7 +50,8 @@ class ScriptHelper : public ConstCombatStateAccessor, public CombatStateAccessor
   static void Echo(const std::string& text);
   void PreInitialize() { m_bImplemented = false; }
   void PostInitialize();
-  void PreProcess() { m_bImplemented = false; }
+  // Clears the step-done mark, then runs the per-run step of the battle's AI events.
+  void PreProcess();
   void PostProcess();
   std::string getCombatantType() const;
   // The race name of the helper's combatant; "" when the combat state does not have it.

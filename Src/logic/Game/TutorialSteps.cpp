@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <mutex>
+#include <utility>
 
 #include "app/Process/InterprocessCmd_AttachUI.h"
 #include "app/Process/hrxLogicEntry.h"
@@ -92,10 +93,9 @@ void BasicTutorialStep::Rollback() {
 }
 
 CameraStep::~CameraStep() {
-  for (int32_t id : m_checkers) {
-    kv::XWin* checker = kv::XWin::FindById(id);
-    if (checker != nullptr && checker->GetParent() == nullptr) checker->Destroy();
-  }
+  // An attach command may still hold a checker, and the main thread runs and destroys them: the
+  // main thread deletes what was never attached, after the attaches posted before.
+  PostDestroyDetachedUI(std::move(m_checkers));
 }
 
 int32_t CameraStep::GetEventQueue() const {

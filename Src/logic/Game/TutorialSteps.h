@@ -62,7 +62,8 @@ enum CameraStepMode : int32_t {
 class CameraStep : public BasicTutorialStep, public virtual kv::kvEventer {
  public:
   explicit CameraStep(LuaState* state) : BasicTutorialStep(state) {}
-  // Destroys a checker of this step that was never attached to the window tree.
+  // Has the main thread destroy the checkers of this step that were never attached to the window
+  // tree.
   ~CameraStep() override;
 
   // Arms a new CameraCheker with the step's mode, count, angle and distance, hands it to the

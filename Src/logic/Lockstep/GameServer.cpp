@@ -270,7 +270,10 @@ void GameServer::Serialize(kv::Archive& ar) {
     if (!loaded) continue;
     GameClientInfo& slot = m_clients.emplace_back();
     slot.m_ClientID = loaded->m_ClientID;
-    slot.m_State = loaded->m_State;
+    // A save taken between a step and its acknowledgement lost the acknowledgement in flight
+    // (or the step's AdjustClientTime) with the connection: the handshake is primed again (see
+    // m_handshakeRestored).
+    slot.m_State = loaded->m_State | kSlotAcknowledged;
     slot.m_Cmds.TakeFrom(loaded->m_Cmds);
     slot.m_Combataints.swap(loaded->m_Combataints);
   }
@@ -278,6 +281,7 @@ void GameServer::Serialize(kv::Archive& ar) {
   // previous node.
   if (m_gameInfo.m_scenarioNode != nullptr) m_scenarioNodeId = m_gameInfo.m_scenarioNode->GetNodeId();
   m_timeBase = kNoTimeBase;
+  m_handshakeRestored = true;
   m_state = kStateRestored | kStateActive;
 }
 

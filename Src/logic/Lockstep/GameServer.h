@@ -85,7 +85,8 @@ class GameServer : public hrxLogicEntry,
   // then every bound slot's queue as one packet.
   void Tick() override;
   // "m_pGameInfo", "m_ClientList", "m_lReplayFromTimeIndex"; a loaded server is restored (0x21):
-  // the host's client binds the first slot on connection.
+  // the host's client binds the first slot on connection, and every slot counts as having
+  // acknowledged the last step, so that the time handshake starts again with the saved time.
   void Serialize(kv::Archive& ar);
 
   // The endpoint's connection filter: forwards to the current server; false without one.
@@ -170,6 +171,10 @@ class GameServer : public hrxLogicEntry,
   int32_t m_skipClientTarget = 0;
   double m_waitStart = 0.0;
   bool m_firstStepPending = true;
+  // Set by loading: the first step after it is a step of 0 ms, which sends every client the
+  // saved game time again and waits for the answers (no minimum step, so that the game times
+  // after a load keep the step grid they had before it).
+  bool m_handshakeRestored = false;
   bool m_timedOut = false;
   // While a packet is applied: true, and the slot it came from (null for a session without one).
   bool m_receiving = false;

@@ -88,7 +88,10 @@ void GameServer::Tick() {
         return e;
       };
       int64_t step = elapsed();
-      if (step < kMinStepMs) {
+      if (m_handshakeRestored) {
+        m_handshakeRestored = false;
+        step = 0;
+      } else if (step < kMinStepMs) {
         GetServerClock().Sleep(static_cast<uint32_t>(kMinStepMs - step));
         clock = StepClockMs();
         step = elapsed();

@@ -9,9 +9,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Fortification/LFortificationManager.h"
-#include "logic/Game/Angles.h"
 #include "logic/Game/FloatMath.h"
-#include "logic/Movement/Grid.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/CombatOrders.h"
 #include "logic/Orders/FortificationOrders.h"
@@ -417,14 +415,10 @@ void ModifyPosition::Apply(CombatState& state) {
   shape->setPosition(m_position);
   int32_t index = 0;
   for (const int32_t unitID : company->m_units) {
-    if (Unit* unit = state.GetUnit(unitID)) {
-      unit->m_position = shape->getUnitPosition(index);
-      unit->m_position.heading = WrapAngle(unit->m_position.heading, kPi);
-      // The grid files units by where they stand; a unit moved without it would be looked for
-      // in its old cells.
-      if (state.m_grid) state.m_grid->refreshUnit(unitID);
-    }
-    ++index;
+    // Placed, not only written: a moving unit keeps no motion samples or traffic destinations
+    // that the movement reviewer would take it back along, and the grid files it where it stands.
+    const Position at = shape->getUnitPosition(index++);
+    state.PlaceUnit(unitID, at.x, at.y, at.heading, 0, true);
   }
   Group* group = state.GetGroup(company->m_groupID);
   if (group == nullptr) return;

@@ -6,10 +6,18 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
+#include "logic/Combat/EvaluationQueue.h"
 #include "logic/Units/Prototypes.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {
+
+void ScenarioTracker::Initialize(int32_t scenarioNodeId, EvaluationQueue& queue) {
+  m_scenarioNodeId = scenarioNodeId;
+  auto repeater = std::make_unique<eval::Repeater<ScenarioTracker>>(this);
+  repeater->Init(-1, 0, -1);
+  queue.Add(std::move(repeater));
+}
 
 void ScenarioTracker::StoreMedals() {
   if (m_storeCount != 0) return;

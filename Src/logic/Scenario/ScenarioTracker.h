@@ -1,6 +1,7 @@
 #pragma once
 // logic::ScenarioTracker: the mission state (objectives, control points, medals), run periodically
-// by its repeater. Only what the combat state calls is here yet: its initialisation from the
+// by its repeater ("Repeater_ScenarioTracker", which its initialisation adds to the battle's
+// evaluation queue). Only what the combat state calls is here yet: its initialisation from the
 // scenario node, its period and step, the medals gained and their storing, and its serializer.
 // Reading the mission from the data tree comes with the scenario subsystem.
 // Rules: logic thread only; owned by the combat state.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "logic/Combat/MapPoint.h"
+#include "logic/Combat/Repeater.h"
 #include "logic/Scenario/ScEvent.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Text/kvString.h"
@@ -22,6 +24,7 @@ namespace logic {
 
 class CombatState;
 class CompanyPrototype;
+class EvaluationQueue;
 
 class ScenarioTracker {
  public:
@@ -30,8 +33,10 @@ class ScenarioTracker {
   int32_t GetPeriod() { return 100; }
   // One periodic step; nothing yet.
   void Step(CombatState&) {}
-  // Reads the mission state from the scenario's node (-1: none).
-  void Initialize(int32_t scenarioNodeId) { m_scenarioNodeId = scenarioNodeId; }
+  // Reads the mission state from the scenario's node (-1: none) and adds the tracker's repeater
+  // to the battle's queue: its first run one millisecond on, then every period. A new battle's
+  // start only: a loaded battle's queue brings the repeater back.
+  void Initialize(int32_t scenarioNodeId, EvaluationQueue& queue);
   // Stores the medals gained, once per tracker (in a campaign, into the user settings).
   void StoreMedals();
   // The medals gained so far, in award order.
@@ -176,5 +181,9 @@ class ScenarioTracker {
   std::array<std::unique_ptr<ScEventBasic>, kKeptEvents> m_events;  // a ring
   size_t m_nextEvent = 0;  // the ring's slot the next event goes to
 };
+
+template <>
+inline constexpr const char* eval::kRepeaterTypeName<ScenarioTracker> =
+    "class logic::eval::Repeater<class logic::ScenarioTracker>";
 
 }  // namespace logic

@@ -11,6 +11,7 @@
 #include "app/Process/InterprocessCmd_AttachUI.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/XWin/GuiRootWindow.h"
+#include "zorez/XWin/XWin.h"
 #include "app/Process/hrxApplication.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "tests/app/Process/PublishedEventManager.h"
@@ -122,6 +123,36 @@ TEST_F(ApplicationProcessTest, AWindowPostedForAttachingJoinsTheTreeAtTheMainThr
   application.Step();
   EXPECT_EQ(log.Lines(),
             std::vector<std::u16string>{u"ERROR: InterprocessCmd_AttachUI::Run: there is no window tree to attach to"});
+}
+
+TEST_F(ApplicationProcessTest, WindowsHandedOverForDeletionGoAtTheMainThreadsNextFrameAfterTheirAttach) {
+  FrameCountingApplication application;
+  auto root = std::make_unique<AttachingRoot>();
+  auto* pending = new kv::XWin();  // an attach still waits for it
+  auto* lone = new kv::XWin();
+  auto* inTree = new kv::XWin();
+  auto* parent = new kv::XWin();
+  parent->AddChild(std::unique_ptr<kv::XWin>(inTree));
+  const std::vector<int32_t> ids = {pending->GetId(), lone->GetId(), inTree->GetId(), 999999};
+  std::thread([&] {
+    PostAttachUI(pending, nullptr);
+    PostDestroyDetachedUI(ids);
+  }).join();
+  EXPECT_NE(kv::XWin::FindById(ids[0]), nullptr) << "nothing is deleted off the main thread";
+  EXPECT_NE(kv::XWin::FindById(ids[1]), nullptr);
+  application.Step();
+  EXPECT_EQ(root->window, pending) << "the attach ran first, with a live window";
+  EXPECT_EQ(kv::XWin::FindById(ids[0]), nullptr);
+  EXPECT_EQ(kv::XWin::FindById(ids[1]), nullptr);
+  EXPECT_EQ(kv::XWin::FindById(ids[2]), inTree) << "a window in the tree belongs to the tree";
+  parent->Destroy();
+}
+
+TEST_F(ApplicationProcessTest, WithoutAnApplicationWindowsHandedOverForDeletionGoAtOnce) {
+  auto* lone = new kv::XWin();
+  const int32_t id = lone->GetId();
+  PostDestroyDetachedUI({id});
+  EXPECT_EQ(kv::XWin::FindById(id), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // failures; the ticks up to the target time; the game client's set-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -102,6 +103,8 @@ TEST_F(CombatStart, QueuesTheSceneCommandsInOrderAndLeavesTheBattleUnrun) {
   EXPECT_EQ(file.Lines(), std::vector<std::u16string>{u"ERROR: Unable to load file: 'forts/bad.cache'"});
   ASSERT_FALSE(status.Lines().empty());
   EXPECT_EQ(status.Lines().back(), u"Combat state ready");
+  const std::vector<std::u16string> statusLines = status.Lines();
+  EXPECT_EQ(std::count(statusLines.begin(), statusLines.end(), u"Map..."), 1) << "the map is announced once";
 
   logic::CombatState* cs = battle->GetCombatState();
   EXPECT_NE(battle->GetMap(), nullptr);

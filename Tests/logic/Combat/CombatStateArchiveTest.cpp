@@ -9,6 +9,7 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Movement/MovementReviewer.h"
 #include "logic/Movement/TrafficController.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Tactics/Tactics.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -88,17 +89,19 @@ TEST_P(CombatStateArchive, ALoadedBattleHasTheSameTablesLinksAndCountersAndSaves
   EXPECT_EQ(cs.GetUnit(3)->m_position, (logic::Position{20.5f, -0.5f, 0.25f * 20.5f}));
   EXPECT_EQ(cs.m_ModifierDataMap.at((2u << 16) | 1003u), cs.m_tactics.get());
   // The sample's evaluation, the repeaters of the state controller, the tactics layer, the traffic
-  // controller, the movement reviewer and the line-of-fire cache, which name the loaded objects,
-  // and the battle's three updaters (weapons, the dead, idle units).
+  // controller, the movement reviewer, the line-of-fire cache and the scenario tracker, which name
+  // the loaded objects, and the battle's three updaters (weapons, the dead, idle units).
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 9u);
+  ASSERT_EQ(periodic.size(), 10u);
   const logic::eval::Repeater<logic::Tactics>* tactics = nullptr;
   const logic::eval::Repeater<logic::TrafficController>* traffic = nullptr;
   const logic::eval::Repeater<logic::MovementReviewer>* reviewer = nullptr;
+  const logic::eval::Repeater<logic::ScenarioTracker>* tracker = nullptr;
   for (const logic::Evaluation* evaluation : periodic) {
     if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::Tactics>*>(evaluation)) tactics = repeater;
     if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(evaluation)) traffic = repeater;
     if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(evaluation)) reviewer = repeater;
+    if (auto* repeater = dynamic_cast<const logic::eval::Repeater<logic::ScenarioTracker>*>(evaluation)) tracker = repeater;
   }
   ASSERT_NE(tactics, nullptr);
   EXPECT_EQ(tactics->GetRunnable(), cs.m_tactics.get());
@@ -106,6 +109,8 @@ TEST_P(CombatStateArchive, ALoadedBattleHasTheSameTablesLinksAndCountersAndSaves
   EXPECT_EQ(traffic->GetRunnable(), cs.m_trafficCtrlr.get());
   ASSERT_NE(reviewer, nullptr);
   EXPECT_EQ(reviewer->GetRunnable(), cs.m_MovementReviewer.get());
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_EQ(tracker->GetRunnable(), cs.m_scenarioTracker.get());
   // The counters carry on where the saved battle stopped.
   EXPECT_EQ(cs.m_nextUnitID, 5);
   EXPECT_EQ(cs.m_nextCompanyID, 1002);

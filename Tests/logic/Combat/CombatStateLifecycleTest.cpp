@@ -101,23 +101,24 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
   EXPECT_EQ(cs.m_GameStatistics->GetScenarioNodeId(), 42);
   // The periodic evaluations added when the state was made (the state controller's, key (0, -3);
   // the tactics layer's, key (5, -1); the traffic controller's, the movement reviewer's and the
-  // line-of-fire cache's, key (0, -1)), then the fortification manager's (key (0, -1)) and the
-  // battle's updaters of weapons, the dead and idle units (no debug saver without
-  // "save_cs_every"), all at the next moment in that order.
-  EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 4u);
+  // line-of-fire cache's, key (0, -1)), then the scenario tracker's and the fortification
+  // manager's (key (0, -1)) and the battle's updaters of weapons, the dead and idle units (no
+  // debug saver without "save_cs_every"), all at the next moment in that order.
+  EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 5u);
   EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -3)), 1u);
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 9u);
+  ASSERT_EQ(periodic.size(), 10u);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::StateController>*>(periodic[0]), nullptr);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::Tactics>*>(periodic[1]), nullptr);
   EXPECT_EQ(periodic[1]->GetObjectID(), 327679u);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(periodic[2]), nullptr);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(periodic[3]), nullptr);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::UnitsIntersections>*>(periodic[4]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[5]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(periodic[6]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::DeadsCollector*>(periodic[7]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::IDLEUpdater*>(periodic[8]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::ScenarioTracker>*>(periodic[5]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[6]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(periodic[7]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::DeadsCollector*>(periodic[8]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::IDLEUpdater*>(periodic[9]), nullptr);
   for (const auto* evaluation : periodic) EXPECT_EQ(evaluation->GetTime(), 0);
 }
 

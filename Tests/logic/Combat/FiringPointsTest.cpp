@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "logic/Game/FloatMath.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Orders/Layout.h"
 #include "tests/Support/LogCapture.h"
@@ -83,7 +84,8 @@ TEST_F(FiringPointsTest, UnitsInRangeStayAndTheOthersTakeTheNearestRingPoint) {
   const logic::Position second = shape.getUnitPoint(1);
   EXPECT_NEAR(second.x, 46.1f + kTargetX - 130.0f, 1e-3f);
   EXPECT_NEAR(second.y, 0.0f, 1e-3f);
-  EXPECT_NEAR(std::abs(second.heading), 3.14159265f, 1e-5f);  // facing the target
+  // Facing the target straight down -x: a heading of -pi, never the +pi of atan2.
+  EXPECT_EQ(second.heading, -logic::kPi);
   // The reference is the shapes' mean, direction 0.
   EXPECT_FLOAT_EQ(layout.getX(), 130.0f);
   EXPECT_FLOAT_EQ(layout.getY(), 100.0f);

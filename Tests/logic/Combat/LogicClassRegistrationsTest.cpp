@@ -13,6 +13,7 @@
 #include "logic/Combat/PeriodicEvaluations.h"
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Orders/OrderBase.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Units/AirStrikeUnit.h"
@@ -60,6 +61,21 @@ TEST(LogicClassRegistrations, AUnitSavesUnderItsFirstKeyAndLoadsUnderEither) {
       ASSERT_NE(loaded, nullptr) << key;
       EXPECT_EQ(typeid(*loaded), typeid(*row.object)) << key;
     }
+  }
+}
+
+TEST(LogicClassRegistrations, TheScenarioTrackersRepeaterSavesUnderItsKeyAndLoadsUnderEither) {
+  (void)logic::LogicClassesRegistered();
+  auto& evaluations = kv::PatternFactory<logic::Evaluation>::getInstance();
+  logic::ScenarioTracker tracker;
+  logic::eval::Repeater<logic::ScenarioTracker> repeater(&tracker);
+  const auto* saved = evaluations.GetFactoryInfoOf(&repeater);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(*saved->GetId(), StringId::Of("Repeater_ScenarioTracker"));
+  for (const char* key : {"Repeater_ScenarioTracker", "class logic::eval::Repeater<class logic::ScenarioTracker>"}) {
+    std::unique_ptr<logic::Evaluation> loaded(evaluations.CreateById(StringId::Of(key)));
+    ASSERT_NE(loaded, nullptr) << key;
+    EXPECT_EQ(typeid(*loaded), typeid(repeater)) << key;
   }
 }
 

@@ -54,7 +54,7 @@ class MapFileTest : public testing::Test {
     EXPECT_EQ(map, nullptr);
     EXPECT_EQ(graphs, nullptr);
     EXPECT_EQ(file.Lines(), std::vector<std::u16string>{kInvalid});
-    EXPECT_EQ(status.Lines(), (std::vector<std::u16string>{u"Map...", kInvalid}));
+    EXPECT_EQ(status.Lines(), std::vector<std::u16string>{kInvalid});
   }
 
   std::filesystem::path m_folder;

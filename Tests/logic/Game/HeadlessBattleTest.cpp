@@ -2,9 +2,10 @@
 // client, reaches the running phase, ends at its game time, and gives the same checksum rounds
 // every time it runs. Its mission script places both sides' companies through the game client; an
 // order given at a set time moves a formation and is logged at its stamp; the replay the battle
-// records, played back, gives the same checksum rounds again. A scenario or folder that cannot
-// start says so and runs nothing. A save of the sample battle that is damaged or is another kind
-// of file is refused with a clear message.
+// records, played back, gives the same checksum rounds again; so does the battle saved at any
+// moment, loaded and run on. A company put somewhere at once stays there. A scenario or folder
+// that cannot start says so and runs nothing. A save of the sample battle that is damaged or is
+// another kind of file is refused with a clear message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +27,9 @@
 #include "logic/Game/ReplayManager.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Lockstep/GameServer.h"
 #include "logic/Movement/TrafficController.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"
@@ -353,6 +356,154 @@ TEST_F(HeadlessBattle, ADamagedOrForeignSaveOfTheSampleBattleIsRefusedWithAClear
   std::filesystem::current_path(previous);
   EXPECT_TRUE(result.ran);
   EXPECT_TRUE(checked);
+}
+
+TEST_F(HeadlessBattle, ABattleSavedAtAnyMomentLoadsAndRunsOnWithItsChecksumRounds) {
+  constexpr int32_t kRunOnMs = 30000;
+  // The saves go to the test's home, and the folder is given back however the test ends.
+  struct InHome {
+    explicit InHome(const std::string& home) : previous(std::filesystem::current_path()) {
+      std::filesystem::current_path(home);
+    }
+    ~InHome() { std::filesystem::current_path(previous); }
+    std::filesystem::path previous;
+  } inHome(Home());
+  // The first slot has not acknowledged the server's last step.
+  auto unacknowledged = [] {
+    const logic::GameServer* server = logic::GetCurrentGameServer();
+    return server != nullptr && !server->m_clients.empty() &&
+           (server->m_clients.front().m_State & logic::GameServer::kSlotAcknowledged) == 0;
+  };
+  // The client has not yet been told the server's game time.
+  auto adjustmentInFlight = [] {
+    const logic::GameServer* server = logic::GetCurrentGameServer();
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    return server != nullptr && state != nullptr && state->m_targetTime < server->GetGameTime();
+  };
+  struct Case {
+    const char* name;
+    int32_t from;  // the save is taken at the first chosen moment at or after this game time
+    bool inTurn;   // between the logic tree's tick and its events, else after a whole turn
+    std::function<bool()> moment;
+  };
+  const Case cases[] = {
+      {"after a whole turn, marching", 3000, false, [] { return true; }},
+      {"between a step and its time adjustment", 3000, true, [&] { return unacknowledged() && adjustmentInFlight(); }},
+      {"between the adjustment and its acknowledgement", 3000, true,
+       [&] { return unacknowledged() && !adjustmentInFlight(); }},
+      {"in the firefight, acknowledgement pending", 9000, true, [&] { return unacknowledged(); }},
+  };
+  const std::vector<logic::TimedOrder> march = {MoveRiflemen(2000, 17.0f, 20.0f)};
+  logic::HeadlessBattleOptions never = SampleOptions(9000 + kRunOnMs + 2000);
+  never.orders = march;
+  const logic::HeadlessBattleResult reference = RunHeadlessBattle(never);
+  ASSERT_TRUE(reference.ran);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t savedAt = -1;
+    auto save = [&](int32_t time) {
+      if (savedAt >= 0 || time < c.from || !c.moment()) return;
+      logic::GAME_INFO info;
+      ASSERT_TRUE(logic::GetCurrentGame()->FillSaveInfo(info));
+      ASSERT_TRUE(logic::SaveGameArchive(u"save/moment.simple", info));
+      savedAt = time;
+    };
+    logic::HeadlessBattleOptions saving = SampleOptions(c.inTurn ? c.from + 2000 : c.from);
+    saving.orders = march;
+    if (c.inTurn) saving.inTurn = save;
+    else saving.atEnd = [&] { save(logic::GetCurrentCombatState()->GetTime()); };
+    ASSERT_TRUE(RunHeadlessBattle(saving).ran);
+    ASSERT_GE(savedAt, c.from) << "the moment came";
+
+    logic::HeadlessBattleOptions loading = SampleOptions(savedAt + kRunOnMs);
+    loading.load = u"save/moment.simple";
+    std::string runs[2];
+    for (std::string& run : runs) {
+      const logic::HeadlessBattleResult loaded = RunHeadlessBattle(loading);
+      ASSERT_TRUE(loaded.ran) << "the loaded battle advances";
+      EXPECT_GE(loaded.gameTimeMs, savedAt + kRunOnMs);
+      std::vector<logic::ChecksumRound> after;
+      for (const logic::ChecksumRound& round : loaded.rounds)
+        if (round.time > savedAt) after.push_back(round);
+      EXPECT_GE(after.size(), 25u) << "checksum rounds go on";
+      // Every round at a time the battle never saved also checked gives its checksum; a load
+      // starts one more chain of rounds, so not every round has a partner.
+      size_t partners = 0;
+      for (const logic::ChecksumRound& round : after) {
+        if (round.time > savedAt + kRunOnMs) continue;
+        const auto same = std::find_if(reference.rounds.begin(), reference.rounds.end(),
+                                       [&](const logic::ChecksumRound& r) { return r.time == round.time; });
+        if (same == reference.rounds.end()) continue;
+        ++partners;
+        EXPECT_EQ(round.checksum, same->checksum) << "round at game time " << round.time;
+      }
+      EXPECT_GE(partners, 20u);
+      run = logic::FormatChecksumRounds(after);
+    }
+    EXPECT_EQ(runs[0], runs[1]) << "a loaded battle runs on the same way every time";
+  }
+}
+
+// The combatant's first company of the prototype put at once at (x, y), facing +x.
+logic::TimedOrder PutCompany(int32_t time, int32_t combatant, std::u16string prototype, float x, float y) {
+  return {time, [=]() -> std::unique_ptr<logic::cmd::control::ControlBase> {
+            const logic::CombatState* state = logic::GetCurrentCombatState();
+            for (const auto& [id, company] : state->m_companies) {
+              if (company->m_combatantID != combatant || company->GetPrototype()->name != prototype) continue;
+              auto put = std::make_unique<logic::cmd::control::ModifyPosition>();
+              put->m_companyID = id;
+              put->m_position = {x, y, 0.0f};
+              return put;
+            }
+            return nullptr;
+          }};
+}
+
+TEST_F(HeadlessBattle, ACompanyPutSomewhereAtOnceStaysThereMarchingOrStanding) {
+  struct Case {
+    const char* name;
+    std::u16string company;
+    float x, y;
+  };
+  // Both points lie well away from where the companies stood or were going.
+  const Case cases[] = {{"marching riflemen", u"RifleSquad", 8.0f, 54.0f}, {"a gun standing", u"AtGun", 8.0f, 20.0f}};
+  logic::HeadlessBattleOptions options = SampleOptions(6000);
+  options.orders = {MoveRiflemen(2000, 17.0f, 14.0f)};
+  for (const Case& c : cases) options.orders.push_back(PutCompany(3000, 0, c.company, c.x, c.y));
+  // By company and unit: just after the command ran, and at the end.
+  using Positions = std::map<std::u16string, std::map<int32_t, logic::Position>>;
+  Positions put;
+  Positions later;
+  bool marching = false;
+  auto positions = [&](Positions& into) {
+    const logic::CombatState* state = logic::GetCurrentCombatState();
+    for (const Case& c : cases)
+      for (const int32_t unit : FindCompany(0, c.company)->m_units)
+        into[c.company][unit] = state->GetUnit(unit)->m_position;
+  };
+  options.inTurn = [&](int32_t time) {
+    if (time >= 2800 && time < 3000 && !marching) {
+      const logic::CombatState* state = logic::GetCurrentCombatState();
+      const int32_t unit = FindCompany(0, u"RifleSquad")->m_units.front();
+      marching = state->GetUnit(unit)->hasFlags(logic::Unit::kMoving);
+    }
+    if (time >= 3600 && put.empty()) positions(put);
+  };
+  options.atEnd = [&] { positions(later); };
+  ASSERT_TRUE(RunHeadlessBattle(options).ran);
+  EXPECT_TRUE(marching) << "the riflemen were on their way when put";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(put[c.company].empty());
+    EXPECT_FALSE(later[c.company].empty()) << "one of them lives to tell";
+    for (const auto& [unit, at] : put[c.company]) {
+      EXPECT_LT(std::hypot(at.x - c.x, at.y - c.y), 12.0f) << "put in formation around the point";
+      const auto end = later[c.company].find(unit);
+      if (end == later[c.company].end()) continue;  // fallen in the firefight
+      EXPECT_LT(std::hypot(end->second.x - at.x, end->second.y - at.y), 0.05f) << "unit " << unit;
+    }
+  }
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include "logic/Game/CombatParams.h"
 #include "logic/Game/ReplayManager.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "zorez/Resource/kvResourceManager.h"
 
 namespace {
 
@@ -247,6 +249,16 @@ TEST_F(ReplayManagerTest, RecordingRulesAndListeners) {
   ASSERT_TRUE(Manager().LoadByName(u"other"));
   EXPECT_TRUE(Manager().StartRecording());
   EXPECT_FALSE(Manager().StartRecording()) << "already recording";
+}
+
+TEST_F(ReplayManagerTest, ActivationWithoutTheResourceManagerFailsNamingIt) {
+  kv::kvResourceManager* published = kv::kvResourceManager::Instance();
+  if (published != nullptr) published->SetInstance(nullptr);
+  test::LogCapture log;
+  EXPECT_FALSE(Manager().Initialize());
+  if (published != nullptr) published->SetInstance(published);
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{
+                             u"ERROR: logic::ReplayManager::Initialize: subsystem activation failed (kvResourceManager)"});
 }
 
 TEST_F(ReplayManagerTest, ListsReplayNamesAndFailsWithoutAFolder) {

@@ -142,13 +142,17 @@ TEST_F(SavedGames, AWrongMagicOrAMissingFileIsRefusedWithItsBox) {
     ClearCaptures();
     EXPECT_FALSE(logic::LoadGameArchive(u"save.bad"));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"MessageBox (error) [$MSG_ERROR_CAPTION] $MSG_INVALID_ARCHIVE_VERSION"});
+    EXPECT_EQ(StatusLines(), std::vector<std::u16string>{u"Close:"}) << "the loading screen closes";
   }
   ClearCaptures();
   EXPECT_FALSE(logic::LoadGameArchive(u""));
   EXPECT_TRUE(Boxes().empty()) << "an empty path fails quietly";
+  EXPECT_EQ(StatusLines(), std::vector<std::u16string>{u"Close:"});
+  ClearCaptures();
   EXPECT_FALSE(logic::LoadGameArchive(u"save/none.simple"));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].find("save/none.simple"), std::string::npos);
+  EXPECT_EQ(StatusLines(), std::vector<std::u16string>{u"Close:"});
 }
 
 TEST_F(SavedGames, AFailedSaveKeepsTheOlderFileOfThatName) {

@@ -2,9 +2,12 @@
 // refusals.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "logic/AI/AIEventsManager.h"
+#include "logic/AI/CommonAIData.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Game/AICombatant.h"
 #include "logic/Game/ScriptHelper.h"
@@ -59,6 +62,23 @@ TEST_F(ScriptHelperTest, WithoutPostProcessTheScriptRunsOnEveryTickAlsoWhileTime
   logic::GameCombatant* side = Add(u"ai", 0);
   for (int32_t time : {5, 5, 6}) TickAt(side, time);
   EXPECT_EQ(Global("calls"), "1:0:1:0;1:0:1:0;1:0:1:0;");
+}
+
+TEST_F(ScriptHelperTest, PreProcessConsumesTheQueuedDamageEventsAndKeepsTheHandlers) {
+  Battle(kTwoSides, "function LogicMain() getScriptHelper():PreProcess() end");
+  logic::GameCombatant* side = Add(u"ai", 0);
+  logic::ScriptHelper* helper = static_cast<logic::AICombatant*>(side)->GetScriptHelper();
+  ASSERT_NE(helper, nullptr);
+  ASSERT_NE(helper->GetCommonAIData(), nullptr);
+  logic::AIEventsManager& events = helper->GetCommonAIData()->GetEventsManager();
+  events.SetHandler(7, 0, u"onHit");
+  auto damage = std::make_unique<logic::DamageEvent>();
+  damage->nDamage = 30;
+  events.QueueEvent(7, std::move(damage));
+  ASSERT_EQ(events.GetEvents(7, 0).size(), 1u);
+  TickAt(side, 1);
+  EXPECT_TRUE(events.GetEvents(7, 0).empty()) << "a run consumes what was queued before it";
+  EXPECT_TRUE(events.HasHandler(7, 0));
 }
 
 TEST_F(ScriptHelperTest, TwoSidesSharingOneStateEachSeeTheirOwnHelper) {

@@ -493,8 +493,10 @@ TEST_F(GameServerSteps, ASavedServerLoadsRestoredAndAdmitsOnlyTheLocalClientInto
   const int32_t before = m_server->GetGameTime();
   m_clock.Advance(40);
   TickOnce();
-  EXPECT_EQ(m_server->GetGameTime(), before + 15) << "a new time base: no jump";
-  EXPECT_EQ(Adjustments(m_host.client), (Lines{"AdjustTime 77", "AdjustTime " + std::to_string(before + 15)}));
+  // A new time base, no jump: the first step after the load is one of 0 ms, which tells the
+  // client the saved game time again, whatever became of the acknowledgement before the save.
+  EXPECT_EQ(m_server->GetGameTime(), before);
+  EXPECT_EQ(Adjustments(m_host.client), (Lines{"AdjustTime 77", "AdjustTime " + std::to_string(before)}));
 }
 
 }  // namespace

@@ -303,6 +303,8 @@ TEST_F(CompanyCommandsTest, IdleHoldsEveryGroupOfTheCombatantAndReleasesOnlyCurr
 }
 
 TEST_F(CompanyCommandsTest, ModifyPositionPutsTheUnitsAtOnceAndReplacesTheQueueWithADefault) {
+  ASSERT_TRUE(combat_test::FillMap(map, 800, 800, [](uint32_t, uint32_t) { return combat_test::CellValue{0, 10}; }));
+  cs.m_pMap = &map;
   const int32_t company = Company(kTank, 0, 10.0f, 10.0f, 2);
   control::MoveCompaniesToPoint move;
   move.m_companies = {company};
