@@ -196,10 +196,10 @@ TEST_F(ReplayManagerTest, AFolderMergesItsFilesAndABadFileLeavesNothingLoaded) {
   EXPECT_EQ(Window(200, 0, 100), (std::vector<int32_t>{5, 10, 20}));
 }
 
-TEST_F(ReplayManagerTest, HostileChannelsAndCountsEndTheLoadKeepingEarlierRecords) {
+TEST_F(ReplayManagerTest, ChannelsBeyondTheTableAreSkippedAndNegativeOnesOrHostileCountsEndTheLoad) {
   Record("big", {Rec(200, 1, {1}), Rec(1024, 2, {2}), Rec(200, 3, {3})});
   ASSERT_TRUE(Manager().LoadByName(u"big"));
-  EXPECT_EQ(Window(200, 0, 10), std::vector<int32_t>{1}) << "channel 1024 ends the load";
+  EXPECT_EQ(Window(200, 0, 10), (std::vector<int32_t>{1, 3})) << "channel 1024 is skipped, the rest read";
   EXPECT_LE(Manager().Playback().channels.size(), 1024u);
   Manager().Clear();
 
