@@ -128,8 +128,8 @@ bool ReplayManager::LoadFile(ReplayInfo& replay, const std::string& path) {
   // A fresh binding: the stream object is reused for every file, its read-ahead must not be.
   Unbind();
   if (!ReadVersion(replay.file)) {
-    kv::kvLog::ErrorOn(kReport, u"logic::ReplayManager::Load: '%s' is cut short or is not a replay of version %S", shown.c_str(),
-                       kFileVersion);
+    kv::kvLog::ErrorOn(kReport, u"logic::ReplayManager::Load: '%s' is cut short or is not a replay of version %S",
+                       shown.c_str(), kFileVersion);
     replay.file.Close();
     Unbind();
     return false;
@@ -144,27 +144,27 @@ bool ReplayManager::LoadFile(ReplayInfo& replay, const std::string& path) {
       // Channel and time come first: a record cut in its bytes still names them.
       if (record->time >= 0 && record->channel >= 0)
         kv::kvLog::ErrorOn(kReport,
-                           u"logic::ReplayManager::Load: record %d of '%s' (game time %d, channel %d) is cut short or does "
-                           u"not decode; the replay ends at game time %d",
+                           u"logic::ReplayManager::Load: record %d of '%s' (game time %d, channel %d) is cut short "
+                           u"or does not decode; the replay ends at game time %d",
                            index, shown.c_str(), record->time, record->channel, lastTime);
       else
         kv::kvLog::ErrorOn(kReport,
-                           u"logic::ReplayManager::Load: record %d of '%s' (after game time %d) is cut short or does not "
-                           u"decode; the replay ends at game time %d",
+                           u"logic::ReplayManager::Load: record %d of '%s' (after game time %d) is cut short or "
+                           u"does not decode; the replay ends at game time %d",
                            index, shown.c_str(), lastTime, lastTime);
       break;
     }
     if (record->channel < 0) {
       kv::kvLog::ErrorOn(kReport,
-                         u"logic::ReplayManager::Load: record %d of '%s' (game time %d) names channel %d; the replay ends "
-                         u"at game time %d",
+                         u"logic::ReplayManager::Load: record %d of '%s' (game time %d) names channel %d; the replay "
+                         u"ends at game time %d",
                          index, shown.c_str(), record->time, record->channel, lastTime);
       break;
     }
     if (record->channel > kMaxChannel) {
       kv::kvLog::ErrorOn(kReport,
-                         u"logic::ReplayManager::Load: record %d of '%s' (game time %d) names channel %d, beyond %d; it is "
-                         u"skipped",
+                         u"logic::ReplayManager::Load: record %d of '%s' (game time %d) names channel %d, beyond %d; "
+                         u"it is skipped",
                          index, shown.c_str(), record->time, record->channel, kMaxChannel);
       continue;
     }
@@ -199,7 +199,8 @@ bool ReplayManager::ReportEnd(int32_t gameTime) {
   const int32_t end = EndTime();
   if (gameTime < end) return false;
   m_playback.endReported = true;
-  kv::kvLog::MessageOn(kv::kLogChannelFile | kv::kLogChannelConsole, u"replay ended at game time %d", std::max(end, 0));
+  kv::kvLog::MessageOn(kv::kLogChannelFile | kv::kLogChannelConsole, u"replay ended at game time %d",
+                       std::max(end, 0));
   return true;
 }
 

@@ -159,8 +159,8 @@ void GameServer::PlayReplayCommands() {
                            kWhere, cursor.last, ReplayManager::kChannelOrders);
         continue;
       }
-      QueueForAllClients(
-          std::make_unique<cmd::protocol::GameControl>(cursor.last, std::move(block), cmd::protocol::kControlBinaryArchive));
+      QueueForAllClients(std::make_unique<cmd::protocol::GameControl>(cursor.last, std::move(block),
+                                                                       cmd::protocol::kControlBinaryArchive));
     }
     replay->CloseCursor(cursor);
   }

@@ -34,13 +34,10 @@ class ReplayManagerTest : public test::TempHomeTest {
  protected:
   void SetUp() override {
     TempHomeTest::SetUp();
-    m_previous = fs::current_path();
-    fs::current_path(Home());
-    fs::create_directory("replay");
+    WorkInHomeWithReplayFolder();
   }
   void TearDown() override {
     m_manager.reset();
-    fs::current_path(m_previous);
     TempHomeTest::TearDown();
   }
 
@@ -83,7 +80,6 @@ class ReplayManagerTest : public test::TempHomeTest {
   }
 
  private:
-  fs::path m_previous;
   std::unique_ptr<ReplayManager> m_manager;
 };
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -25,8 +24,6 @@
 #include "zorez/Text/StringId.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The tagged binary format by hand: every item is a 4-byte tag {kind, ordinal, width or version}
 // and its bytes; the caller gives each ordinal, so the layout reads as it is specified.
@@ -183,7 +180,8 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // Where a needle first stands in the bytes at or after from; npos when nowhere.
 size_t Find(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& needle, size_t from = 0) {
-  const auto at = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), needle.begin(), needle.end());
+  const auto at =
+      std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), needle.begin(), needle.end());
   return at == bytes.end() ? std::string::npos : static_cast<size_t>(at - bytes.begin());
 }
 
@@ -191,13 +189,7 @@ class ReplayPlayback : public test::TempHomeTest {
  protected:
   void SetUp() override {
     TempHomeTest::SetUp();
-    m_previous = fs::current_path();
-    fs::current_path(Home());
-    fs::create_directory("replay");
-  }
-  void TearDown() override {
-    fs::current_path(m_previous);
-    TempHomeTest::TearDown();
+    WorkInHomeWithReplayFolder();
   }
 
   static logic::HeadlessBattleOptions Options() {
@@ -232,9 +224,6 @@ class ReplayPlayback : public test::TempHomeTest {
     options.replay = name;
     return Run(options);
   }
-
- private:
-  fs::path m_previous;
 };
 
 const std::vector<std::u16string> kBothCompanies = {u"0:RifleSquad", u"1:Grenadiers"};
@@ -297,7 +286,8 @@ TEST_F(ReplayPlayback, ADamagedRecordingSaysSoAndNeverPlaysAnotherBattleSilently
     return copy;
   };
   const std::vector<Case> cases = {
-      {"cut inside the header", {golden.begin(), golden.begin() + 5}, u"is cut short or is not a replay of version", {}},
+      {"cut inside the header", {golden.begin(), golden.begin() + 5}, u"is cut short or is not a replay of version",
+       {}},
       {"cut inside a record", {golden.begin(), golden.begin() + static_cast<std::ptrdiff_t>(block + 30)},
        Text("record 3 of 'replay/damaged.rep' (game time " + std::to_string(kSecondOrderAt) +
             ", channel 200) is cut short or does not decode; the replay ends at game time " +
