@@ -150,15 +150,13 @@ void GameServer::PlayReplayCommands() {
     int32_t size = 0;
     while (const uint8_t* bytes = replay->ReadNext(cursor, size)) {
       std::vector<uint8_t> block(bytes, bytes + std::max(size, 0));
-      // Every client would drop an order that does not decode: the user learns which one, and
-      // the rest of the replay plays on.
-      if (!cmd::protocol::DecodeControl(block, cmd::protocol::kControlBinaryArchive, kWhere)) {
+      // Every client drops an order that does not decode and plays on: the user learns which
+      // recorded order the replay lacks.
+      if (!cmd::protocol::DecodeControl(block, cmd::protocol::kControlBinaryArchive, kWhere))
         kv::kvLog::ErrorOn(kv::kLogChannelFile | kv::kLogChannelConsole,
                            u"%S: the order recorded at game time %d on channel %d does not decode (damaged, or of an "
-                           u"unknown class) and is left out",
+                           u"unknown class) and plays no part",
                            kWhere, cursor.last, ReplayManager::kChannelOrders);
-        continue;
-      }
       QueueForAllClients(std::make_unique<cmd::protocol::GameControl>(cursor.last, std::move(block),
                                                                        cmd::protocol::kControlBinaryArchive));
     }

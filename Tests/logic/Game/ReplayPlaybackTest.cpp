@@ -155,9 +155,15 @@ std::vector<uint8_t> CreateCompanyBody(const Placement& at) {
 }
 
 // The replay file: the version, then each record (channel, time, byte block) as its own pass.
-std::vector<uint8_t> GoldenReplay() {
+// The version stands as the string item, or wrapped in a value class as the string class's own
+// record.
+std::vector<uint8_t> GoldenReplay(bool wrappedVersion = false) {
   TaggedBytes file;
-  file.Signature().Root(1).Narrow(1, "RM_FILE_VERSION:0012");
+  file.Signature().Root(1);
+  if (wrappedVersion)
+    file.Tag(TaggedBytes::kValueClass, 1, 1).Narrow(1, "RM_FILE_VERSION:0012").End();
+  else
+    file.Narrow(1, "RM_FILE_VERSION:0012");
   auto record = [&](int32_t channel, int32_t time, const std::vector<uint8_t>& body) {
     file.Signature().Root(1).Tag(TaggedBytes::kValueClass, 1, 1).Int(1, channel).Int(1, time);
     file.Tag(TaggedBytes::kValueClass, 1, 1).Binary(1, body).End().End();
@@ -229,10 +235,13 @@ class ReplayPlayback : public test::TempHomeTest {
 const std::vector<std::u16string> kBothCompanies = {u"0:RifleSquad", u"1:Grenadiers"};
 
 TEST_F(ReplayPlayback, ARecordingLaidOutByHandPlaysBothOrdersAndIsWhatTheProgramRecords) {
-  WriteFile("replay/golden.rep", GoldenReplay());
-  const Outcome played = Play(u"golden");
-  ASSERT_TRUE(played.started);
-  EXPECT_EQ(played.companies, kBothCompanies);
+  for (bool wrappedVersion : {false, true}) {
+    SCOPED_TRACE(wrappedVersion ? "version in a value class" : "version as the string item");
+    WriteFile("replay/golden.rep", GoldenReplay(wrappedVersion));
+    const Outcome played = Play(u"golden");
+    ASSERT_TRUE(played.started);
+    EXPECT_EQ(played.companies, kBothCompanies);
+  }
 
   // The same battle recorded by the program, the two creations given as a player gives them.
   logic::HeadlessBattleOptions options = Options();
