@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "logic/Orders/Shape.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/FileBytes.h"
 #include "tests/Support/TempHome.h"
 #include "zorez/Text/StringId.h"
 
@@ -174,16 +173,6 @@ std::vector<uint8_t> GoldenReplay(bool wrappedVersion = false) {
   return file.bytes;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Where a needle first stands in the bytes at or after from; npos when nowhere.
 size_t Find(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& needle, size_t from = 0) {
   const auto at =
@@ -237,7 +226,7 @@ const std::vector<std::u16string> kBothCompanies = {u"0:RifleSquad", u"1:Grenadi
 TEST_F(ReplayPlayback, ARecordingLaidOutByHandPlaysBothOrdersAndIsWhatTheProgramRecords) {
   for (bool wrappedVersion : {false, true}) {
     SCOPED_TRACE(wrappedVersion ? "version in a value class" : "version as the string item");
-    WriteFile("replay/golden.rep", GoldenReplay(wrappedVersion));
+    test::WriteFileBytes("replay/golden.rep", GoldenReplay(wrappedVersion));
     const Outcome played = Play(u"golden");
     ASSERT_TRUE(played.started);
     EXPECT_EQ(played.companies, kBothCompanies);
@@ -261,7 +250,7 @@ TEST_F(ReplayPlayback, ARecordingLaidOutByHandPlaysBothOrdersAndIsWhatTheProgram
   const Outcome recorded = Run(options);
   ASSERT_TRUE(recorded.started);
   EXPECT_EQ(recorded.companies, kBothCompanies);
-  EXPECT_EQ(ReadFile("replay/last_replay.rep"), GoldenReplay());
+  EXPECT_EQ(test::ReadFileBytes("replay/last_replay.rep"), GoldenReplay());
 }
 
 TEST_F(ReplayPlayback, ADamagedRecordingSaysSoAndNeverPlaysAnotherBattleSilently) {
@@ -318,7 +307,7 @@ TEST_F(ReplayPlayback, ADamagedRecordingSaysSoAndNeverPlaysAnotherBattleSilently
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile("replay/damaged.rep", c.bytes);
+    test::WriteFileBytes("replay/damaged.rep", c.bytes);
     test::LogCapture log(kv::kLogChannelFile);
     test::LogCapture console(kv::kLogChannelConsole, u"test://console");
     const Outcome played = Play(u"damaged");
@@ -328,7 +317,7 @@ TEST_F(ReplayPlayback, ADamagedRecordingSaysSoAndNeverPlaysAnotherBattleSilently
       const std::u16string text = seen->Text();
       EXPECT_NE(text.find(c.message), std::u16string::npos) << kv::kvString(text).ToUtf8();
     }
-    EXPECT_EQ(ReadFile("replay/damaged.rep"), c.bytes) << "playback never rewrites the file";
+    EXPECT_EQ(test::ReadFileBytes("replay/damaged.rep"), c.bytes) << "playback never rewrites the file";
   }
 
   test::LogCapture console(kv::kLogChannelConsole);
@@ -337,7 +326,7 @@ TEST_F(ReplayPlayback, ADamagedRecordingSaysSoAndNeverPlaysAnotherBattleSilently
 }
 
 TEST_F(ReplayPlayback, AnIntactRecordingSaysWhereItEnds) {
-  WriteFile("replay/golden.rep", GoldenReplay());
+  test::WriteFileBytes("replay/golden.rep", GoldenReplay());
   test::LogCapture console(kv::kLogChannelConsole);
   ASSERT_TRUE(Play(u"golden").started);
   const std::u16string text = console.Text();
