@@ -29,6 +29,8 @@ void TempHomeTest::SetUp() {
 }
 
 void TempHomeTest::TearDown() {
+  if (!m_workingFolder.empty()) std::filesystem::current_path(m_workingFolder);
+  m_workingFolder.clear();
   for (const auto& [name, value] : m_saved) {
     if (value) ::setenv(name.c_str(), value->c_str(), 1);
     else ::unsetenv(name.c_str());
@@ -38,5 +40,11 @@ void TempHomeTest::TearDown() {
 }
 
 std::string TempHomeTest::InHome(const std::string& relative) const { return m_home + "/" + relative; }
+
+void TempHomeTest::WorkInHomeWithReplayFolder() {
+  if (m_workingFolder.empty()) m_workingFolder = std::filesystem::current_path().string();
+  std::filesystem::current_path(m_home);
+  std::filesystem::create_directories(m_home + "/replay");
+}
 
 }  // namespace test

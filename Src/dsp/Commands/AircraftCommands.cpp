@@ -57,10 +57,7 @@ CmdAircraftAssault::CmdAircraftAssault(const TrajectoryBase* trajectory, int32_t
 
 void CmdAircraftChangeOrigin::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
-  ar.Member("", kv::Array(m_vNewOrigin, 2))
-      .Member("", kv::Array(m_vDirection, 2))
-      .Member("", m_iUnitID)
-      .Member("", m_fDuration);
+  ar.Unnamed(kv::Array(m_vNewOrigin, 2)).Unnamed(kv::Array(m_vDirection, 2)).Unnamed(m_iUnitID).Unnamed(m_fDuration);
 }
 
 CmdAircraft2Death::CmdAircraft2Death(int32_t unitID, float x, float z, float fallTime, const AircraftFallData& fallData)
@@ -70,9 +67,7 @@ CmdAircraft2Death::CmdAircraft2Death(int32_t unitID, float x, float z, float fal
 
 void CmdAircraft2Death::Serialize(kv::Archive& ar) {
   ar.BaseClass<cmd::DestroyBase>(*this);
-  ar.Member("m_fFallTime", m_fFallTime)
-      .Member("m_vFallPoint", kv::Array(m_vFallPoint, 3))
-      .Member("m_FallData", m_FallData);
+  ar.Unnamed(m_fFallTime).Unnamed(kv::Array(m_vFallPoint, 3)).Unnamed(m_FallData);
 }
 
 }  // namespace dsp

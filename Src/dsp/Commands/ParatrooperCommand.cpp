@@ -8,12 +8,12 @@ namespace dsp {
 
 void Paratrooper::Serialize(kv::Archive& ar) {
   ar.BaseClass<cmd::Create>(*this);
-  ar.Member("", kv::Array(m_vVelocity, 3)).Member("", m_nFallDuration).Member("", m_nStartTime).Member("", m_Phase);
+  ar.Unnamed(kv::Array(m_vVelocity, 3)).Unnamed(m_nFallDuration).Unnamed(m_nStartTime).Unnamed(m_Phase);
   // The parachute's controller exists on the display side only, from the landing on; this side
   // keeps the slot and drops whatever a loaded one held.
   std::unique_ptr<CmdBase> parachute;
-  ar.Member("", parachute);
-  ar.Member("", m_nPlaneID).Member("", m_fHeightFactor).Member("", m_nDelay);
+  ar.Unnamed(parachute);
+  ar.Unnamed(m_nPlaneID).Unnamed(m_fHeightFactor).Unnamed(m_nDelay);
 }
 
 }  // namespace dsp

@@ -4,6 +4,6 @@
 
 namespace dsp {
 
-void AircraftFallData::Serialize(kv::Archive& ar) { ar.Member("m_vDirection", kv::Array(m_vDirection, 3)); }
+void AircraftFallData::Serialize(kv::Archive& ar) { ar.Unnamed(kv::Array(m_vDirection, 3)); }
 
 }  // namespace dsp

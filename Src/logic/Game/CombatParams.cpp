@@ -58,18 +58,19 @@ void COMBAT_PARAMS::Read(const kv::kvDataStorage& storage) {
 }
 
 void COMBAT_PARAMS::Serialize(kv::Archive& ar) {
-  ar.Member("scenario", scenario)
-      .Member("uri", uri)
-      .Member("mode", mode)
-      .Member("difficulty", difficulty)
-      .Member("victory", victory)
-      .Member("combatants", combatants)
-      .Member("races", races)
-      .Member("modes", modes)
-      .Member("resources_quantity", resources_quantity)
-      .Member("resources_increase", resources_increase)
-      .Member("additional_flags", additional_flags)
-      .Member("nicks", nicks);
+  // Without names: replays and saved games hold these entries by their place alone.
+  ar.Unnamed(scenario)
+      .Unnamed(uri)
+      .Unnamed(mode)
+      .Unnamed(difficulty)
+      .Unnamed(victory)
+      .Unnamed(combatants)
+      .Unnamed(races)
+      .Unnamed(modes)
+      .Unnamed(resources_quantity)
+      .Unnamed(resources_increase)
+      .Unnamed(additional_flags)
+      .Unnamed(nicks);
 }
 
 }  // namespace logic

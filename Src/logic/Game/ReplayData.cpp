@@ -9,6 +9,7 @@ void ReplayData::Serialize(kv::Archive& ar) {
 void ReplayInfo::Clear() {
   flag = false;
   folder = 0;
+  endReported = false;
   file.Close();
   channels.clear();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zorez/Archive/Archive.h"
+#include "zorez/Factory/TypeName.h"
 #include "zorez/Stream/kvFileStream_FS.h"
 
 namespace logic {
@@ -28,6 +29,14 @@ class ReplayData {
   int32_t channel = -1;
   int32_t time = -1;
   std::vector<uint8_t> data;
+};
+
+// The version text of a replay file as a value class holding the narrow string (the record the
+// standard string class writes of itself).
+struct VersionRecord {
+  static constexpr const char* kTypeName = kv::TypeNameOf<std::string>();
+  void Serialize(kv::Archive& ar) { ar.Unnamed(text); }
+  std::string text;
 };
 
 // A channel's records ordered by ascending time; equal times keep their insertion order.
@@ -49,6 +58,8 @@ struct ReplayInfo {
   kv::kvFileStream_FS file;
   // Entry n is channel n (null when absent).
   std::vector<std::unique_ptr<ChannelInfo>> channels;
+  // Playback: whether its end has been reported.
+  bool endReported = false;
 };
 
 // A read position over one channel of the playback replay, owned by the caller.

@@ -4,7 +4,11 @@
 // into memory and hands a channel's records out in closed time windows.
 // File layout: every item is one pass of the manager's binary archive (default signature, so each
 // starts with "\r\nSL.02\r\n" and a zero byte): first the narrow string "RM_FILE_VERSION:0012",
-// then one logic::ReplayData per record in the order written; no count, no end marker.
+// then one logic::ReplayData per record in the order written; no count, no end marker. The
+// version is written as the bare string item and read in that form or wrapped in a value class.
+// Damage is reported, never played silently: a record that is cut short or does not decode ends
+// the file's records, a negative channel too, a channel beyond kMaxChannel skips its record; each
+// with one error record (log file and console) naming the record's game time and channel.
 // Rules: every operation holds the process-wide recursive replay lock for its whole duration;
 // paths are relative to the working folder; records returned by ReadNext stay valid until Clear.
 #include <cstdint>
@@ -30,7 +34,7 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
   // Channels in use: the start parameters (one record at time 0) and the orders.
   static constexpr int32_t kChannelParams = 100;
   static constexpr int32_t kChannelOrders = 200;
-  // Channels a file may name; a record outside ends the load.
+  // Channels a file may name; a record beyond is skipped.
   static constexpr int32_t kMaxChannel = 1023;
 
   ReplayManager();
@@ -62,7 +66,7 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
   bool LoadByName(const std::u16string& name);
   // Reads a file or a folder of them (sub-folders too, in name order, links not followed) into
   // the replay's channel table. False for a missing path, a wrong version or an unreadable file;
-  // a damaged last record or a bad channel ends that file's records and counts as success.
+  // a damaged record or a negative channel ends that file's records and counts as success.
   bool Load(ReplayInfo& replay, const std::u16string& path);
 
   // Opens the cursor on the first record of the channel not before start; false unless that
@@ -89,12 +93,20 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
   // Writes one record as a top-level item to the stream. The archive's failed flag (0: success).
   int32_t WriteRecordTo(kv::kvStream& stream, ReplayData& record);
 
+  // The latest game time of any record of the playback replay; -1 when none is loaded.
+  int32_t EndTime() const;
+  // Playback at the game time: once the time has reached the replay's last record, writes
+  // "replay ended at game time %d" (log file and console) the first time. False until then.
+  bool ReportEnd(int32_t gameTime);
+
   // The playback replay (tests and the console read its state).
   const ReplayInfo& Playback() const { return m_playback; }
   bool IsRecording() const { return m_recording.flag; }
 
  private:
   bool LoadFile(ReplayInfo& replay, const std::string& path);
+  // The version pass at the start of the file, in either form; true when it names kFileVersion.
+  bool ReadVersion(kv::kvStream& file);
   bool LoadFolder(ReplayInfo& replay, const std::string& path);
   // One object into record bytes with the manager's archive; false when archiving fails.
   template <class T>

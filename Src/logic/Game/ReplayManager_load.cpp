@@ -39,8 +39,8 @@ bool ReplayManager::LoadByName(const std::u16string& name) {
   if (m_playback.flag) return false;
   // A name is one file of the replay folder: no separators, nothing hidden, no way out of it.
   if (name.empty() || name[0] == u'.' || name.find_first_of(u"/\\") != std::u16string::npos) {
-    kv::kvLog::ErrorA("logic::ReplayManager::LoadByName: '%s' names no file of the replay folder",
-                      kv::kvString(name).ToUtf8().c_str());
+    kv::kvLog::ErrorOn(kv::kLogChannelFile | kv::kLogChannelConsole,
+                       u"logic::ReplayManager::LoadByName: '%s' names no file of the replay folder", name.c_str());
     return false;
   }
   // The console lower-cases the name it is given; the file keeps the case it was saved with.
@@ -55,6 +55,12 @@ bool ReplayManager::LoadByName(const std::u16string& name) {
         break;
       }
     }
+  }
+  if (!fs::exists(fs::symlink_status(path, ec))) {
+    kv::kvLog::ErrorOn(kv::kLogChannelFile | kv::kLogChannelConsole,
+                       u"logic::ReplayManager::LoadByName: the replay file '%s' was not found",
+                       kv::kvString::FromUtf8(path).c_str());
+    return false;
   }
   if (!Load(m_playback, kv::kvString::FromUtf8(path))) {
     // Records of a folder's earlier files must not mix into the next load.
@@ -91,28 +97,76 @@ bool ReplayManager::LoadFolder(ReplayInfo& replay, const std::string& path) {
   return true;
 }
 
-bool ReplayManager::LoadFile(ReplayInfo& replay, const std::string& path) {
+bool ReplayManager::ReadVersion(kv::kvStream& file) {
+  // The version travels either as the string item itself or as a value class holding it (the
+  // standard string class's own record): the item's kind stands right behind the header (10
+  // bytes) and the root's object-id record (8 bytes).
+  constexpr uint32_t kItemKindAt = 18;
+  uint8_t head[kItemKindAt + 1] = {};
+  uint32_t got = 0;
+  const bool wrapped = file.Read(head, sizeof head, &got) && got == sizeof head &&
+                       head[kItemKindAt] == static_cast<uint8_t>(kv::Chunk::TypeValueClass);
+  if (!file.Seek(0, kv::kvSeekBegin)) return false;
+  Unbind();
   kv::Archive& ar = *m_archive.Get();
-  if (!replay.file.OpenUtf8(path, kv::kvOpenRead)) return false;
+  if (wrapped) {
+    VersionRecord record;
+    return kv::LoadRoot(ar, file, record) && record.text == kFileVersion;
+  }
+  std::string version;
+  return kv::LoadRoot(ar, file, version) && version == kFileVersion;
+}
+
+bool ReplayManager::LoadFile(ReplayInfo& replay, const std::string& path) {
+  constexpr int32_t kReport = kv::kLogChannelFile | kv::kLogChannelConsole;
+  kv::Archive& ar = *m_archive.Get();
+  const kv::kvString shown = kv::kvString::FromUtf8(path);
+  if (!replay.file.OpenUtf8(path, kv::kvOpenRead)) {
+    kv::kvLog::ErrorOn(kReport, u"logic::ReplayManager::Load: '%s' cannot be read", shown.c_str());
+    return false;
+  }
   // A fresh binding: the stream object is reused for every file, its read-ahead must not be.
   Unbind();
-  std::string version;
-  if (!kv::LoadRoot(ar, replay.file, version) || version != kFileVersion) {
-    kv::kvLog::ErrorA("logic::ReplayManager::Load: '%s' is not a replay of this version", path.c_str());
+  if (!ReadVersion(replay.file)) {
+    kv::kvLog::ErrorOn(kReport, u"logic::ReplayManager::Load: '%s' is cut short or is not a replay of version %S",
+                       shown.c_str(), kFileVersion);
     replay.file.Close();
     Unbind();
     return false;
   }
   auto* streamArchive = dynamic_cast<kv::BasicStreamArchive*>(&ar);
-  for (;;) {
+  int32_t lastTime = 0;  // the time of the last record kept
+  for (int32_t index = 1;; ++index) {
     uint64_t left = 0;
     if (streamArchive != nullptr && streamArchive->BytesLeft(left) && left == 0) break;  // the file's end
     auto record = std::make_unique<ReplayData>();
-    if (!kv::LoadRoot(ar, replay.file, *record)) break;  // a damaged record ends the file
-    if (record->channel < 0 || record->channel > kMaxChannel) {
-      if (record->channel > kMaxChannel)
-        kv::kvLog::ErrorA("logic::ReplayManager::Load: channel %d out of range in '%s'", record->channel, path.c_str());
+    if (!kv::LoadRoot(ar, replay.file, *record)) {
+      // Channel and time come first: a record cut in its bytes still names them.
+      if (record->time >= 0 && record->channel >= 0)
+        kv::kvLog::ErrorOn(kReport,
+                           u"logic::ReplayManager::Load: record %d of '%s' (game time %d, channel %d) is cut short "
+                           u"or does not decode; the replay ends at game time %d",
+                           index, shown.c_str(), record->time, record->channel, lastTime);
+      else
+        kv::kvLog::ErrorOn(kReport,
+                           u"logic::ReplayManager::Load: record %d of '%s' (after game time %d) is cut short or "
+                           u"does not decode; the replay ends at game time %d",
+                           index, shown.c_str(), lastTime, lastTime);
       break;
+    }
+    if (record->channel < 0) {
+      kv::kvLog::ErrorOn(kReport,
+                         u"logic::ReplayManager::Load: record %d of '%s' (game time %d) names channel %d; the replay "
+                         u"ends at game time %d",
+                         index, shown.c_str(), record->time, record->channel, lastTime);
+      break;
+    }
+    if (record->channel > kMaxChannel) {
+      kv::kvLog::ErrorOn(kReport,
+                         u"logic::ReplayManager::Load: record %d of '%s' (game time %d) names channel %d, beyond %d; "
+                         u"it is skipped",
+                         index, shown.c_str(), record->time, record->channel, kMaxChannel);
+      continue;
     }
     const auto slot = static_cast<size_t>(record->channel);
     if (slot >= replay.channels.size()) replay.channels.resize((slot / 16 + 1) * 16);
@@ -121,11 +175,32 @@ bool ReplayManager::LoadFile(ReplayInfo& replay, const std::string& path) {
       replay.channels[slot]->channel = record->channel;
     }
     const int32_t time = record->time;
+    lastTime = std::max(lastTime, time);
     // multimap inserts after the records of an equal time, so write order is kept.
     replay.channels[slot]->records.emplace(time, std::move(record));
   }
   replay.file.Close();
   Unbind();
+  return true;
+}
+
+int32_t ReplayManager::EndTime() const {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  if (!m_playback.flag) return -1;
+  int32_t end = -1;
+  for (const std::unique_ptr<ChannelInfo>& channel : m_playback.channels)
+    if (channel && !channel->records.empty()) end = std::max(end, channel->records.rbegin()->first);
+  return end;
+}
+
+bool ReplayManager::ReportEnd(int32_t gameTime) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
+  if (!m_playback.flag || m_playback.endReported) return false;
+  const int32_t end = EndTime();
+  if (gameTime < end) return false;
+  m_playback.endReported = true;
+  kv::kvLog::MessageOn(kv::kLogChannelFile | kv::kLogChannelConsole, u"replay ended at game time %d",
+                       std::max(end, 0));
   return true;
 }
 

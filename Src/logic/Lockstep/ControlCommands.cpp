@@ -26,8 +26,8 @@ bool EncodeControl(std::unique_ptr<control::ControlBase>& command, int32_t kind,
   return ar != nullptr && command != nullptr && EncodeOwned(*ar, command, block);
 }
 
-std::unique_ptr<control::ControlBase> DecodeControl(const std::vector<uint8_t>& block, int32_t kind) {
-  constexpr const char* kWhere = "logic::cmd::protocol::GameControl::Apply";
+std::unique_ptr<control::ControlBase> DecodeControl(const std::vector<uint8_t>& block, int32_t kind,
+                                                    const char* kWhere) {
   ArchiveHolder holder;
   kv::Archive* ar = CreateArchive(holder, kind);
   if (ar == nullptr) {

@@ -21,8 +21,9 @@ inline constexpr int32_t kControlSimpleArchive = 1;
 
 // The control command as a block of the kind; false (block empty) when it cannot be written.
 bool EncodeControl(std::unique_ptr<control::ControlBase>& command, int32_t kind, std::vector<uint8_t>& block);
-// The control command in a block of the kind; null (logged) when it does not decode.
-std::unique_ptr<control::ControlBase> DecodeControl(const std::vector<uint8_t>& block, int32_t kind);
+// The control command in a block of the kind; null (logged under where) when it does not decode.
+std::unique_ptr<control::ControlBase> DecodeControl(const std::vector<uint8_t>& block, int32_t kind,
+                                                    const char* where = "logic::cmd::protocol::GameControl::Apply");
 
 class GameControlRequest : public Command<ServerParam> {
  public:

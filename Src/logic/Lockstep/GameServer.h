@@ -127,7 +127,9 @@ class GameServer : public hrxLogicEntry,
   bool CanAdvance() const;
   // False when the answered checksums differ; equal answers schedule the next check.
   bool CheckCRCResults();
-  // Queues the recorded orders of the next window while a replay plays back.
+  // Queues the recorded orders of the next window while a replay plays back; an order that does
+  // not decode (every client drops it) gets an error naming its time, and the replay's end is
+  // announced once.
   void PlayReplayCommands();
   // A copy of the command for every slot's queue, bound or not; nothing when it cannot be written.
   void QueueForAllClients(std::unique_ptr<cmd::Command<cmd::protocol::ClientParam>> command);

@@ -14,6 +14,7 @@
 #include "logic/Lockstep/GameServer.h"
 #include "logic/Lockstep/ServerClock.h"
 #include "logic/Lockstep/TimeCommands.h"
+#include "logic/Orders/ControlBase.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {
@@ -138,9 +139,11 @@ bool GameServer::CheckCRCResults() {
 }
 
 void GameServer::PlayReplayCommands() {
+  constexpr const char* kWhere = "logic::GameServer::PlayReplayCommands";
   ReplayManager* replay = ReplayManager::Instance();
   if (replay == nullptr || !replay->Playback().flag) return;
   const int32_t time = m_gameInfo.m_Time;
+  replay->ReportEnd(time);
   if (static_cast<int64_t>(m_replayFrom) > static_cast<int64_t>(time) + kReplayLeadMs) return;
   // Windows are closed at both ends: the next one starts just after this one's end, so that a
   // record stamped at an end plays once.
@@ -149,8 +152,16 @@ void GameServer::PlayReplayCommands() {
   if (replay->OpenCursor(ReplayManager::kChannelOrders, m_replayFrom, end, cursor)) {
     int32_t size = 0;
     while (const uint8_t* bytes = replay->ReadNext(cursor, size)) {
-      QueueForAllClients(std::make_unique<cmd::protocol::GameControl>(
-          cursor.last, std::vector<uint8_t>(bytes, bytes + std::max(size, 0)), cmd::protocol::kControlBinaryArchive));
+      std::vector<uint8_t> block(bytes, bytes + std::max(size, 0));
+      // Every client drops an order that does not decode and plays on: the user learns which
+      // recorded order the replay lacks.
+      if (!cmd::protocol::DecodeControl(block, cmd::protocol::kControlBinaryArchive, kWhere))
+        kv::kvLog::ErrorOn(kv::kLogChannelFile | kv::kLogChannelConsole,
+                           u"%S: the order recorded at game time %d on channel %d does not decode (damaged, or of an "
+                           u"unknown class) and plays no part",
+                           kWhere, cursor.last, ReplayManager::kChannelOrders);
+      QueueForAllClients(std::make_unique<cmd::protocol::GameControl>(cursor.last, std::move(block),
+                                                                       cmd::protocol::kControlBinaryArchive));
     }
     replay->CloseCursor(cursor);
   }

@@ -23,19 +23,19 @@ std::vector<int32_t> UnitsOf(const Company& company) { return {company.m_units.b
 }  // namespace
 
 void ChatMessage::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("", m_text).Member("", m_combatantID);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_text).Unnamed(m_combatantID);
 }
 
 void ChatMessage::Apply(CombatState& state) {
   state.m_scenarioTracker->postEvent(new ScEvent<14>(m_text, m_combatantID));
 }
 
-void ConsoleCommand::Serialize(kv::Archive& ar) { ar.BaseClass<ControlBase>(*this).Member("", m_command); }
+void ConsoleCommand::Serialize(kv::Archive& ar) { ar.BaseClass<ControlBase>(*this).Unnamed(m_command); }
 
 void ConsoleCommand::Apply(CombatState& /*state*/) {}
 
 void DestroyCompanies::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("", m_companies).Member("", m_disappear);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies).Unnamed(m_disappear);
 }
 
 bool DestroyCompanies::IsAdmittedFrom(const ControlSender& sender) const {
@@ -62,7 +62,7 @@ void DestroyCompanies::Apply(CombatState& state) {
 }
 
 void Immortality::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("", m_companies).Member("", m_immortal);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies).Unnamed(m_immortal);
 }
 
 void Immortality::Apply(CombatState& state) {
@@ -75,7 +75,7 @@ void Immortality::Apply(CombatState& state) {
 }
 
 void TakeControl::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("", m_companies).Member("", m_takeControl);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies).Unnamed(m_takeControl);
 }
 
 void TakeControl::Apply(CombatState& state) {
@@ -88,13 +88,13 @@ void TakeControl::Apply(CombatState& state) {
 }
 
 void ChangeCombatant::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("", m_companies).Member("", m_combatantID);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies).Unnamed(m_combatantID);
 }
 
 void ChangeCombatant::Apply(CombatState& state) { state.AddGroupOfCompanies(m_companies, m_combatantID); }
 
 void ChangeCPCombatant::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("", m_controlPointID).Member("", m_combatantID);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_controlPointID).Unnamed(m_combatantID);
 }
 
 void ChangeCPCombatant::Apply(CombatState& state) {
@@ -102,7 +102,7 @@ void ChangeCPCombatant::Apply(CombatState& state) {
 }
 
 void ApplyModifier::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("", m_companyID).Member("", m_apply).Member("", m_modifierName);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companyID).Unnamed(m_apply).Unnamed(m_modifierName);
 }
 
 void ApplyModifier::Apply(CombatState& state) {
@@ -117,7 +117,7 @@ void ApplyModifier::Apply(CombatState& state) {
 }
 
 void Upgrade::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("", m_combatantID).Member("", m_applyAll).Member("", m_upgradeName);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_combatantID).Unnamed(m_applyAll).Unnamed(m_upgradeName);
 }
 
 void Upgrade::Apply(CombatState& state) {
@@ -128,7 +128,7 @@ void Upgrade::Apply(CombatState& state) {
 }
 
 void Modifier::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("", m_combatantID).Member("", m_modifierName);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_combatantID).Unnamed(m_modifierName);
 }
 
 void Modifier::Apply(CombatState& state) { state.m_scenarioTracker->AddModifier(m_combatantID, m_modifierName); }

@@ -114,13 +114,13 @@ CreateCompany::~CreateCompany() = default;
 
 void CreateCompany::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("m_combatantID", m_combatantID)
-      .Member("m_companyID", m_companyID)
-      .Member("m_nTag", m_nTag)
-      .Member("m_nUnitCount", m_nUnitCount)
-      .Member("m_pShape", m_pShape)
-      .Member("m_sPrototypeName", m_sPrototypeName)
-      .Member("m_nFlags", m_nFlags);
+      .Unnamed(m_combatantID)
+      .Unnamed(m_companyID)
+      .Unnamed(m_nTag)
+      .Unnamed(m_nUnitCount)
+      .Unnamed(m_pShape)
+      .Unnamed(m_sPrototypeName)
+      .Unnamed(m_nFlags);
   if (ar.IsLoading() && !ar.Failed() && (m_nUnitCount < 0 || m_nUnitCount > UnitCap())) {
     ar.MarkFailed("logic::cmd::control::CreateCompany::Serialize", "a unit count outside the cap");
   }
@@ -210,15 +210,15 @@ BuyCompany::~BuyCompany() = default;
 
 void BuyCompany::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("m_bCharge", m_bCharge)
-      .Member("m_bIgnoreEnemies", m_bIgnoreEnemies)
-      .Member("m_bFree", m_bFree)
-      .Member("m_pShape", m_pShape)
-      .Member("m_combatantID", m_combatantID)
-      .Member("m_sPrototypeName", m_sPrototypeName)
-      .Member("m_reinforcementPoint", m_reinforcementPoint)
-      .Member("m_nReinforcementPoint", m_nReinforcementPoint)
-      .Member("m_bArrive", m_bArrive);
+      .Unnamed(m_bCharge)
+      .Unnamed(m_bIgnoreEnemies)
+      .Unnamed(m_bFree)
+      .Unnamed(m_pShape)
+      .Unnamed(m_combatantID)
+      .Unnamed(m_sPrototypeName)
+      .Unnamed(m_reinforcementPoint)
+      .Unnamed(m_nReinforcementPoint)
+      .Unnamed(m_bArrive);
 }
 
 std::unique_ptr<BuyCompany> BuyCompany::Clone() const {
@@ -433,12 +433,12 @@ void CreateCompaniesFromFL::Apply(CombatState& state) {
 
 void CreateCompaniesFromFL::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("m_sPrototypeName", m_sPrototypeName)
-      .Member("m_combatantID", m_combatantID)
-      .Member("m_companyID", m_companyID)
-      .Member("m_position", m_position)
-      .Member("m_pShape", m_pShape)
-      .Member("m_flUnits", m_flUnits);
+      .Unnamed(m_sPrototypeName)
+      .Unnamed(m_combatantID)
+      .Unnamed(m_companyID)
+      .Unnamed(m_position)
+      .Unnamed(m_pShape)
+      .Unnamed(m_flUnits);
   if (ar.IsLoading() && !ar.Failed() && m_flUnits.size() > static_cast<size_t>(std::max(0, UnitCap()))) {
     ar.MarkFailed("logic::cmd::control::CreateCompaniesFromFL::Serialize", "more units than the cap");
   }

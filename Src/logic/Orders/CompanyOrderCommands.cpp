@@ -101,13 +101,13 @@ void CompanyCommand::pushWithCurrentFormation(Group& group, std::unique_ptr<orde
 
 void MoveCompaniesToPoint::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("m_companies", m_companies)
-      .Member("m_bIgnoreEnemies", m_bIgnoreEnemies)
-      .Member("m_layout", m_layout)
-      .Member("m_waypoints", m_waypoints)
-      .Member("m_sTempShape", m_sTempShape)
-      .Member("m_fSpeedLimit", m_fSpeedLimit)
-      .Member("m_bIgnoreCommonSpeed", m_bIgnoreCommonSpeed);
+      .Unnamed(m_companies)
+      .Unnamed(m_bIgnoreEnemies)
+      .Unnamed(m_layout)
+      .Unnamed(m_waypoints)
+      .Unnamed(m_sTempShape)
+      .Unnamed(m_fSpeedLimit)
+      .Unnamed(m_bIgnoreCommonSpeed);
 }
 
 void MoveCompaniesToPoint::Apply(CombatState& state) {
@@ -152,7 +152,7 @@ bool MoveCompaniesToPoint::IsAdmittedFrom(const ControlSender& sender) const {
 // --- RotateCompanies, ChangeLayout, CancelAllOrders -----------------------------------------
 
 void RotateCompanies::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_fDirection", m_fDirection);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies).Unnamed(m_fDirection);
 }
 
 void RotateCompanies::Apply(CombatState& state) {
@@ -169,11 +169,11 @@ bool RotateCompanies::IsAdmittedFrom(const ControlSender& sender) const {
 }
 
 void ChangeLayout::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_nLayout", m_nLayout);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies).Unnamed(m_nLayout);
 }
 
 void CancelAllOrders::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies);
 }
 
 void CancelAllOrders::Apply(CombatState& state) {
@@ -187,11 +187,11 @@ void CancelAllOrders::Apply(CombatState& state) {
 
 void AttackEnemy::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("m_companies", m_companies)
-      .Member("m_enemies", m_enemies)
-      .Member("m_bIgnoreEnemies", m_bIgnoreEnemies)
-      .Member("m_bLeaveFortification", m_bLeaveFortification)
-      .Member("m_bIgnoreCommonSpeed", m_bIgnoreCommonSpeed);
+      .Unnamed(m_companies)
+      .Unnamed(m_enemies)
+      .Unnamed(m_bIgnoreEnemies)
+      .Unnamed(m_bLeaveFortification)
+      .Unnamed(m_bIgnoreCommonSpeed);
 }
 
 void AttackEnemy::Apply(CombatState& state) {
@@ -209,7 +209,7 @@ void AttackEnemy::Apply(CombatState& state) {
 }
 
 void AttackGround::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_point", m_point);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies).Unnamed(m_point);
 }
 
 void AttackGround::Apply(CombatState& state) {
@@ -233,10 +233,10 @@ bool AttackGround::IsAdmittedFrom(const ControlSender& sender) const {
 
 void FortificationOccupy::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("m_companies", m_companies)
-      .Member("m_point", m_point)
-      .Member("m_nFortID", m_nFortID)
-      .Member("m_bIgnoreEnemies", m_bIgnoreEnemies);
+      .Unnamed(m_companies)
+      .Unnamed(m_point)
+      .Unnamed(m_nFortID)
+      .Unnamed(m_bIgnoreEnemies);
 }
 
 void FortificationOccupy::Apply(CombatState& state) {
@@ -276,7 +276,7 @@ bool FortificationOccupy::IsAdmittedFrom(const ControlSender& sender) const {
 }
 
 void FortificationLeave::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_layout", m_layout);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies).Unnamed(m_layout);
 }
 
 void FortificationLeave::Apply(CombatState& state) {
@@ -312,7 +312,7 @@ bool FortificationLeave::IsAdmittedFrom(const ControlSender& sender) const {
 // --- TransportLoading, TransportUnloading -----------------------------------------------------
 
 void TransportLoading::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies);
 }
 
 void TransportLoading::Apply(CombatState& state) {
@@ -327,7 +327,7 @@ void TransportLoading::Apply(CombatState& state) {
 }
 
 void TransportUnloading::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_layout", m_layout);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies).Unnamed(m_layout);
 }
 
 void TransportUnloading::Apply(CombatState& state) {
@@ -349,7 +349,7 @@ bool TransportUnloading::IsAdmittedFrom(const ControlSender& sender) const {
 // --- ChangeAntiaircraftMode -------------------------------------------------------------------
 
 void ChangeAntiaircraftMode::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("m_companies", m_companies).Member("m_bEnable", m_bEnable);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companies).Unnamed(m_bEnable);
 }
 
 void ChangeAntiaircraftMode::Apply(CombatState& state) {
@@ -375,7 +375,7 @@ void ChangeAntiaircraftMode::Apply(CombatState& state) {
 // --- Idle, ModifyPosition ---------------------------------------------------------------------
 
 void Idle::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("m_combatantID", m_combatantID).Member("m_bRelease", m_bRelease);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_combatantID).Unnamed(m_bRelease);
 }
 
 void Idle::Apply(CombatState& state) {
@@ -397,7 +397,7 @@ void Idle::Apply(CombatState& state) {
 }
 
 void ModifyPosition::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ControlBase>(*this).Member("m_companyID", m_companyID).Member("m_position", m_position);
+  ar.BaseClass<ControlBase>(*this).Unnamed(m_companyID).Unnamed(m_position);
 }
 
 void ModifyPosition::Apply(CombatState& state) {

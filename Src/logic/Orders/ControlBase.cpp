@@ -52,7 +52,7 @@ bool ControlSender::InsideBattlefield(const Layout& layout) const {
 }
 
 void ControlBase::Serialize(kv::Archive& ar) {
-  ar.Member("m_prolonged", m_prolonged);
+  ar.Unnamed(m_prolonged);
 }
 
 bool ControlBase::SetParameter(uint32_t /*key*/, kv::variant value) {

@@ -28,7 +28,7 @@ bool IsTechnical(const CombatState& state, const Unit& unit) {
 }  // namespace
 
 void GameControlCmd_LoadDisposition::Serialize(kv::Archive& ar) {
-  ar.Member("", m_data).Member("", m_clearUnits).BaseClass<ControlBase>(*this);
+  ar.Unnamed(m_data).Unnamed(m_clearUnits).BaseClass<ControlBase>(*this);
 }
 
 bool GameControlCmd_LoadDisposition::IsAdmittedFrom(const ControlSender& sender) const {

@@ -95,9 +95,9 @@ bool Pay(CombatState& state, int32_t combatantID, const kv::kvString& prototype,
 
 void ArtillerySupport::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("m_point", m_point)
-      .Member("m_combatantID", m_combatantID)
-      .Member("m_sPrototypeName", m_sPrototypeName);
+      .Unnamed(m_point)
+      .Unnamed(m_combatantID)
+      .Unnamed(m_sPrototypeName);
 }
 
 void ArtillerySupport::Apply(CombatState& state) {
@@ -145,7 +145,7 @@ void ArtillerySupport::Apply(CombatState& state) {
 }
 
 void BuyArtillerySupport::Serialize(kv::Archive& ar) {
-  ar.BaseClass<ArtillerySupport>(*this).Member("m_bFree", m_bFree);
+  ar.BaseClass<ArtillerySupport>(*this).Unnamed(m_bFree);
 }
 
 void BuyArtillerySupport::Apply(CombatState& state) {
@@ -161,14 +161,14 @@ bool BuyArtillerySupport::IsAdmittedFrom(const ControlSender& sender) const {
 
 void Airstrike::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("m_point", m_point)
-      .Member("m_fReserved", m_fReserved)
-      .Member("m_combatantID", m_combatantID)
-      .Member("m_nUnitCount", m_nUnitCount)
-      .Member("m_nAttackTime", m_nAttackTime)
-      .Member("m_companyID", m_companyID)
-      .Member("m_sPrototypeName", m_sPrototypeName)
-      .Member("m_bRandomTrajectory", m_bRandomTrajectory);
+      .Unnamed(m_point)
+      .Unnamed(m_fReserved)
+      .Unnamed(m_combatantID)
+      .Unnamed(m_nUnitCount)
+      .Unnamed(m_nAttackTime)
+      .Unnamed(m_companyID)
+      .Unnamed(m_sPrototypeName)
+      .Unnamed(m_bRandomTrajectory);
   if (ar.IsLoading() && !ar.Failed() && m_nUnitCount > UnitCap())
     ar.MarkFailed("logic::cmd::control::Airstrike::Serialize", "a unit count above the cap");
 }
@@ -199,7 +199,7 @@ void Airstrike::Apply(CombatState& state) {
 }
 
 void BuyAirstrike::Serialize(kv::Archive& ar) {
-  ar.BaseClass<Airstrike>(*this).Member("m_bFree", m_bFree);
+  ar.BaseClass<Airstrike>(*this).Unnamed(m_bFree);
 }
 
 void BuyAirstrike::Apply(CombatState& state) {
@@ -216,12 +216,12 @@ bool BuyAirstrike::IsAdmittedFrom(const ControlSender& sender) const {
 
 void Parashute::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("m_combatantID", m_combatantID)
-      .Member("m_position", m_position)
-      .Member("m_sPrototypeName", m_sPrototypeName)
-      .Member("m_companyID", m_companyID)
-      .Member("m_nTimeToDeliver", m_nTimeToDeliver)
-      .Member("m_bRandomTrajectory", m_bRandomTrajectory);
+      .Unnamed(m_combatantID)
+      .Unnamed(m_position)
+      .Unnamed(m_sPrototypeName)
+      .Unnamed(m_companyID)
+      .Unnamed(m_nTimeToDeliver)
+      .Unnamed(m_bRandomTrajectory);
 }
 
 void Parashute::Apply(CombatState& state) {
@@ -265,7 +265,7 @@ void Parashute::Apply(CombatState& state) {
 }
 
 void BuyParashute::Serialize(kv::Archive& ar) {
-  ar.BaseClass<Parashute>(*this).Member("m_bFree", m_bFree);
+  ar.BaseClass<Parashute>(*this).Unnamed(m_bFree);
 }
 
 void BuyParashute::Apply(CombatState& state) {

@@ -8,12 +8,12 @@ namespace logic::cmd::control {
 
 void WinLoseCmd::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this)
-      .Member("", m_isVictory)
-      .Member("", m_combatantID)
-      .Member("", m_isStatistic)
-      .Member("", m_delaySeconds)
-      .Member("", m_isSurrender)
-      .Member("", m_isSurvival);
+      .Unnamed(m_isVictory)
+      .Unnamed(m_combatantID)
+      .Unnamed(m_isStatistic)
+      .Unnamed(m_delaySeconds)
+      .Unnamed(m_isSurrender)
+      .Unnamed(m_isSurvival);
 }
 
 bool WinLoseCmd::IsAdmittedFrom(const ControlSender& sender) const {

@@ -157,7 +157,10 @@ TEST_F(GameConsole, StartOfAReplayFileTakesItsParametersInReplayMode) {
   auto* replays = new logic::ReplayManager();
   replays->SetInstance(replays);
 
+  ClearConsole();
   EXPECT_FALSE(ExecuteGameConsoleCommand(Line({u"game", u"start", u"Absent.Rep"})));
+  ASSERT_FALSE(Console().empty());
+  EXPECT_NE(Console().front().find(u"the replay file 'replay/absent.rep' was not found"), std::u16string::npos);
   ASSERT_TRUE(ExecuteGameConsoleCommand(Line({u"game", u"start", u"MyBattle.REP", u"difficulty=2"})));
   const COMBAT_PARAMS& params = logic::GetCurrentGame()->GetParams();
   EXPECT_EQ(params.scenario, u"scen");

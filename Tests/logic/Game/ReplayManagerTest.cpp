@@ -5,14 +5,13 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <list>
 #include <string>
 #include <vector>
 
 #include "logic/Game/CombatParams.h"
 #include "logic/Game/ReplayManager.h"
+#include "tests/Support/FileBytes.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -22,27 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 using logic::ReplayManager;
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class ReplayManagerTest : public test::TempHomeTest {
  protected:
   void SetUp() override {
     TempHomeTest::SetUp();
-    m_previous = fs::current_path();
-    fs::current_path(Home());
-    fs::create_directory("replay");
+    WorkInHomeWithReplayFolder();
   }
   void TearDown() override {
     m_manager.reset();
-    fs::current_path(m_previous);
     TempHomeTest::TearDown();
   }
 
@@ -85,13 +71,12 @@ class ReplayManagerTest : public test::TempHomeTest {
   }
 
  private:
-  fs::path m_previous;
   std::unique_ptr<ReplayManager> m_manager;
 };
 
 TEST_F(ReplayManagerTest, RecordsTheExactFileLayout) {
   Record("last_replay", {Rec(100, 0, {0xAB, 0xCD})});
-  const std::vector<uint8_t> file = ReadFile("replay/last_replay.rep");
+  const std::vector<uint8_t> file = test::ReadFileBytes("replay/last_replay.rep");
   const std::string header("\r\nSL.02\r\n\0", 10);
   const std::string text(file.begin(), file.end());
   // Two passes, each opened by the signature and a zero byte: the version, then the record.
@@ -149,16 +134,16 @@ TEST_F(ReplayManagerTest, TheStartParametersTravelOnChannel100) {
 
 TEST_F(ReplayManagerTest, AFileCutInItsLastRecordKeepsTheRest) {
   Record("cut", {Rec(200, 1, {1, 2, 3}), Rec(200, 2, std::vector<uint8_t>(40, 7))});
-  std::vector<uint8_t> file = ReadFile("replay/cut.rep");
+  std::vector<uint8_t> file = test::ReadFileBytes("replay/cut.rep");
   file.resize(file.size() - 20);
-  WriteFile("replay/cut.rep", file);
+  test::WriteFileBytes("replay/cut.rep", file);
   ASSERT_TRUE(Manager().LoadByName(u"cut"));
   EXPECT_EQ(Window(200, 0, 10), std::vector<int32_t>{1});
 }
 
 TEST_F(ReplayManagerTest, AVersionDifferingInAByteOrInLengthIsRefused) {
   Record("good", {Rec(200, 1, {1})});
-  const std::vector<uint8_t> good = ReadFile("replay/good.rep");
+  const std::vector<uint8_t> good = test::ReadFileBytes("replay/good.rep");
   const std::string text(good.begin(), good.end());
   const size_t at = text.find("RM_FILE_VERSION:0012");
   ASSERT_NE(at, std::string::npos);
@@ -170,7 +155,7 @@ TEST_F(ReplayManagerTest, AVersionDifferingInAByteOrInLengthIsRefused) {
     // The string's stored length precedes its bytes: keep it consistent with the new text.
     for (size_t i = at - 4; i < at; ++i) changed[i] = 0;
     changed[at - 4] = static_cast<char>(other.size());
-    WriteFile("replay/bad.rep", std::vector<uint8_t>(changed.begin(), changed.end()));
+    test::WriteFileBytes("replay/bad.rep", std::vector<uint8_t>(changed.begin(), changed.end()));
     EXPECT_FALSE(Manager().LoadByName(u"bad"));
     EXPECT_FALSE(Manager().Playback().flag);
   }
@@ -190,7 +175,7 @@ TEST_F(ReplayManagerTest, AFolderMergesItsFilesAndABadFileLeavesNothingLoaded) {
   Manager().Clear();
 
   // "z.rep" sorts after the good files: their records were read when it fails.
-  WriteFile("replay/set.rep/z.rep", {'n', 'o', 't'});
+  test::WriteFileBytes("replay/set.rep/z.rep", {'n', 'o', 't'});
   EXPECT_FALSE(Manager().LoadByName(u"set"));
   EXPECT_TRUE(Manager().Playback().channels.empty()) << "nothing of a failed load stays for the next";
   fs::remove("replay/set.rep/z.rep");
@@ -198,10 +183,10 @@ TEST_F(ReplayManagerTest, AFolderMergesItsFilesAndABadFileLeavesNothingLoaded) {
   EXPECT_EQ(Window(200, 0, 100), (std::vector<int32_t>{5, 10, 20}));
 }
 
-TEST_F(ReplayManagerTest, HostileChannelsAndCountsEndTheLoadKeepingEarlierRecords) {
+TEST_F(ReplayManagerTest, ChannelsBeyondTheTableAreSkippedAndNegativeOnesOrHostileCountsEndTheLoad) {
   Record("big", {Rec(200, 1, {1}), Rec(1024, 2, {2}), Rec(200, 3, {3})});
   ASSERT_TRUE(Manager().LoadByName(u"big"));
-  EXPECT_EQ(Window(200, 0, 10), std::vector<int32_t>{1}) << "channel 1024 ends the load";
+  EXPECT_EQ(Window(200, 0, 10), (std::vector<int32_t>{1, 3})) << "channel 1024 is skipped, the rest read";
   EXPECT_LE(Manager().Playback().channels.size(), 1024u);
   Manager().Clear();
 
@@ -212,11 +197,11 @@ TEST_F(ReplayManagerTest, HostileChannelsAndCountsEndTheLoadKeepingEarlierRecord
 
   // A byte count far beyond the file: the checked read fails the record, nothing is allocated.
   Record("count", {Rec(200, 1, {1}), Rec(200, 2, {0xEE, 0xEE, 0xEE, 0xEE})});
-  std::vector<uint8_t> file = ReadFile("replay/count.rep");
+  std::vector<uint8_t> file = test::ReadFileBytes("replay/count.rep");
   // The last record ends: block length (4 bytes), its 4 bytes, two end markers (8 bytes).
   ASSERT_EQ(file[file.size() - 16], 4);
   file[file.size() - 14] = 0x10;  // about 1 MB: within the archive limits, beyond the file
-  WriteFile("replay/count.rep", file);
+  test::WriteFileBytes("replay/count.rep", file);
   ASSERT_TRUE(Manager().LoadByName(u"count"));
   EXPECT_EQ(Window(200, 0, 10), std::vector<int32_t>{1});
 }
@@ -262,10 +247,10 @@ TEST_F(ReplayManagerTest, ActivationWithoutTheResourceManagerFailsNamingIt) {
 }
 
 TEST_F(ReplayManagerTest, ListsReplayNamesAndFailsWithoutAFolder) {
-  WriteFile("replay/bb.rep", {});
-  WriteFile("replay/a.rep", {});
-  WriteFile("replay/.hidden.rep", {});
-  WriteFile("replay/notes.txt", {});
+  test::WriteFileBytes("replay/bb.rep", {});
+  test::WriteFileBytes("replay/a.rep", {});
+  test::WriteFileBytes("replay/.hidden.rep", {});
+  test::WriteFileBytes("replay/notes.txt", {});
   fs::create_directory("replay/folder");
   std::list<std::u16string> names;
   EXPECT_TRUE(Manager().ListReplays(names));

@@ -605,12 +605,12 @@ struct Outcome : Base {
   static constexpr const char* kTypeName = "class logic::cmd::control::WinLoseCmd";
   void Serialize(kv::Archive& ar) {
     ar.BaseClass<Base>(*this)
-        .Member("", victory)
-        .Member("", combatant)
-        .Member("", statistic)
-        .Member("", delay)
-        .Member("", surrender)
-        .Member("", survival);
+        .Unnamed(victory)
+        .Unnamed(combatant)
+        .Unnamed(statistic)
+        .Unnamed(delay)
+        .Unnamed(surrender)
+        .Unnamed(survival);
   }
   bool victory = true, statistic = false, surrender = true, survival = false;
   int32_t combatant = 5;
@@ -618,7 +618,7 @@ struct Outcome : Base {
 };
 struct Disposition : Base {
   static constexpr const char* kTypeName = "class logic::cmd::control::GameControlCmd_LoadDisposition";
-  void Serialize(kv::Archive& ar) { ar.Member("", data).Member("", clear).BaseClass<Base>(*this); }
+  void Serialize(kv::Archive& ar) { ar.Unnamed(data).Unnamed(clear).BaseClass<Base>(*this); }
   std::vector<uint8_t> data{9, 8};
   bool clear = false;
 };

@@ -245,6 +245,12 @@ class Archive {
   // format loads: it reads no names or ordinals).
   template <class T>
   Archive& Member(const char* name, T&& item);
+  // Serialises an unnamed member: never inside a member node, so in a tagged format its ordinal
+  // is its place among the enclosing object's items (a named member's value takes ordinal 1 of
+  // its own node). For classes whose saved form has no member names; the two forms differ in
+  // bytes and do not read each other's values.
+  template <class T>
+  Archive& Unnamed(T&& item);
   // Serialises the base-class part B of self (B's own Serialize, called non-virtually).
   template <class B, class D>
   Archive& BaseClass(D& self);

@@ -794,6 +794,12 @@ Archive& Archive::Member(const char* name, T&& item) {
   return *this;
 }
 
+template <class T>
+Archive& Archive::Unnamed(T&& item) {
+  if (!Failed()) Detail::SerializeItem(*this, item);
+  return *this;
+}
+
 template <class B, class D>
 Archive& Archive::BaseClass(D& self) {
   static_assert(std::is_base_of_v<B, D>, "BaseClass<B> names a base of the serialised class");
