@@ -39,6 +39,10 @@ struct GameTweakables {
   // save or a command; more fail the read.
   int32_t m_nMaxShapePoints = 4096;
   int32_t m_nMaxLayoutShapes = 4096;
+  // Most points one polygon figure may hold when read from a save or a command; more fail the read
+  // (a polygon's intersection tests take time in the square of its points). A closed obstacle
+  // outline of k segments makes 2 k points, a unit's footprint 8 (the sample's largest figure).
+  int32_t m_nMaxFigurePoints = 4096;
   // Most waypoints a move order from a player's slot may carry; more and the server drops it.
   int32_t m_nMaxOrderWaypoints = 64;
   // Most units a company creation command may ask for when read from a save or a command; more
