@@ -51,6 +51,10 @@ run_target() {
   for folder in "${listed[@]}"; do
     if [ -d "$folder" ]; then folders+=("$folder"); fi
   done
+  if [ ! -x "$build/bin/${name}_fuzz" ]; then
+    echo "fuzz: $name was not built" >"$build/logs/$name.log"
+    return
+  fi
   (cd "$findings" && "$build/bin/${name}_fuzz" "${args[@]}" "${folders[@]}") >"$build/logs/$name.log" 2>&1 || true
   touch "$build/logs/$name.ran"
 }
@@ -84,7 +88,7 @@ count() { find "$build/findings/$1" -maxdepth 1 -name "$2" 2>/dev/null | wc -l; 
 printf '%-20s %14s %8s %9s\n' target executions crashes timeouts
 for name in "${names[@]}"; do
   log="$build/logs/$name.log"
-  if [ ! -e "$build/logs/$name.ran" ] || [ ! -s "$log" ]; then
+  if [ ! -e "$build/logs/$name.ran" ]; then
     printf '%-20s %14s %8s %9s\n' "$name" "not run" "-" "-"
     continue
   fi
