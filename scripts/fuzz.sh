@@ -9,6 +9,10 @@
 # build/fuzz/corpus/<target> from run to run; what it finds goes to build/fuzz/findings/<target>/
 # (crash-*, leak-*, oom-*, timeout-*: give the file to the target to replay it) and its output to
 # build/fuzz/logs/<target>.log. A crash does not end a target's run (libFuzzer's fork mode).
+# Replay a finding from the repository root with its absolute path (a target may change its
+# working folder): build/fuzz/bin/<target>_fuzz "$PWD/build/fuzz/findings/<target>/<file>".
+# The build honours CMAKE_BUILD_PARALLEL_LEVEL (jobs at once; default: all cores). A target's
+# own libFuzzer options (say -max_len) come from the OPTIONS of its line in Fuzz/CMakeLists.txt.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -29,37 +33,65 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/logs"
 
-# One line per target in targets.txt: name|seed folders (",")|dictionary.
-names=()
+# One line per target in targets.txt: name|seed folders (",")|dictionary|options (" ").
 run_target() {
-  local name="$1" seeds="$2" dictionary="$3"
+  local name="$1" seeds="$2" dictionary="$3" options="$4"
   local corpus="$build/corpus/$name" findings="$build/findings/$name/"
   mkdir -p "$corpus" "$findings"
   local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -fork=1 -ignore_crashes=1
               -ignore_timeouts=1 -ignore_ooms=1 -print_final_stats=1 -artifact_prefix="$findings")
   if [ -n "$dictionary" ]; then args+=(-dict="$dictionary"); fi
+  if [ -n "$options" ]; then
+    local extra
+    read -r -a extra <<<"$options"
+    args+=("${extra[@]}")
+  fi
   local folders=("$corpus")
   IFS=',' read -r -a listed <<<"$seeds"
   for folder in "${listed[@]}"; do
     if [ -d "$folder" ]; then folders+=("$folder"); fi
   done
+  if [ ! -x "$build/bin/${name}_fuzz" ]; then
+    echo "fuzz: $name was not built" >"$build/logs/$name.log"
+    return
+  fi
   (cd "$findings" && "$build/bin/${name}_fuzz" "${args[@]}" "${folders[@]}") >"$build/logs/$name.log" 2>&1 || true
+  touch "$build/logs/$name.ran"
 }
 
-while IFS='|' read -r name seeds dictionary; do
+# The list is read whole before any job starts: a job never shares the script's standard input
+# (a fuzzer reading it would eat the lines of the targets after it), and each job gets its target
+# on its command line.
+mapfile -t lines <"$build/fuzz/targets.txt"
+names=()
+for line in "${lines[@]}"; do
+  IFS='|' read -r name seeds dictionary options <<<"$line"
   [ -n "$name" ] || continue
   if [ ${#wanted[@]} -gt 0 ] && [[ ! " ${wanted[*]} " == *" $name "* ]]; then continue; fi
   names+=("$name")
+  rm -f "$build/logs/$name.ran"
+done
+for wish in "${wanted[@]}"; do
+  if [[ ! " ${names[*]} " == *" $wish "* ]]; then echo "fuzz: no target named $wish" >&2; fi
+done
+
+for line in "${lines[@]}"; do
+  IFS='|' read -r name seeds dictionary options <<<"$line"
+  [[ " ${names[*]} " == *" $name "* ]] || continue
   while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
   echo "fuzz: $name for ${seconds}s"
-  run_target "$name" "$seeds" "$dictionary" &
-done <"$build/fuzz/targets.txt"
+  run_target "$name" "$seeds" "$dictionary" "$options" </dev/null &
+done
 wait
 
 count() { find "$build/findings/$1" -maxdepth 1 -name "$2" 2>/dev/null | wc -l; }
 printf '%-20s %14s %8s %9s\n' target executions crashes timeouts
 for name in "${names[@]}"; do
   log="$build/logs/$name.log"
+  if [ ! -e "$build/logs/$name.ran" ]; then
+    printf '%-20s %14s %8s %9s\n' "$name" "not run" "-" "-"
+    continue
+  fi
   # Fork mode reports "#<executions>: ... oom/timeout/crash: a/b/c"; plain runs their final stats.
   executions="$( (grep -oE '^#[0-9]+' "$log" || true) | tail -1 | tr -d '#')"
   plain="$( (grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" || true) | awk '{s += $2} END {print s + 0}')"

@@ -36,9 +36,14 @@ struct GameTweakables {
   // shape's area per unit, square-rooted.
   float shapeSpacingFactor = 2.0f;
   // Most points a formation shape, and most company shapes a layout, may hold when read from a
-  // save or a command; more fail the read.
+  // save or a command; more fail the read. Separating a layout's shapes takes time in the cube of
+  // their number (256: a few million steps; 4096 would be minutes).
   int32_t m_nMaxShapePoints = 4096;
-  int32_t m_nMaxLayoutShapes = 4096;
+  int32_t m_nMaxLayoutShapes = 256;
+  // Most points one polygon figure may hold when read from a save or a command; more fail the read
+  // (a polygon's intersection tests take time in the square of its points). A closed obstacle
+  // outline of k segments makes 2 k points, a unit's footprint 8 (the sample's largest figure).
+  int32_t m_nMaxFigurePoints = 4096;
   // Most waypoints a move order from a player's slot may carry; more and the server drops it.
   int32_t m_nMaxOrderWaypoints = 64;
   // Most units a company creation command may ask for when read from a save or a command; more

@@ -98,22 +98,35 @@ void MapLayer::traceToNode(MapPoint start, MapPointList& points, bool reverse) c
   const Cell* cell = x < 0 || y < 0 ? nullptr : GetCell(x, y);
   if (cell == nullptr || cell->direction < 0) return;
   MapPointList chain{start};
-  // A chain from the file that loops would never reach a waypoint cell: no chain is longer than
-  // the layer has cells.
+  // A chain from the file that loops would never reach a waypoint cell. No chain is longer than
+  // the layer has cells, and a loop ends the chain once it is found: the walk keeps one earlier
+  // cell, moved to the current one after 1, 2, 4, ... steps, and meets it again within twice the
+  // loop's length (Brent's cycle detection), so a looping chain costs steps in its loop's size.
   const uint64_t maxSteps = uint64_t(m_width) * m_height;
+  int64_t markX = x;
+  int64_t markY = y;
+  uint64_t sinceMark = 0;
+  uint64_t markPeriod = 1;
   for (uint64_t step = 0; step < maxSteps && cell->direction >= 0; ++step) {
     x += kDirectionSteps[cell->direction][0];
     y += kDirectionSteps[cell->direction][1];
     cell = GetCell(x, y);
     if (cell == nullptr) break;  // the chain leaves the layer: it ends at the edge
     chain.push_back(MapPoint{static_cast<float>(x), static_cast<float>(y)});
+    if (x == markX && y == markY) break;  // back at a cell already walked: the chain loops
+    if (++sinceMark == markPeriod) {
+      markX = x;
+      markY = y;
+      sinceMark = 0;
+      markPeriod *= 2;
+    }
   }
   if (reverse) chain.reverse();
   points.splice(points.end(), chain);
 }
 
 bool Map::Read(MapFileReader& reader) {
-  if (!reader.ReadU32(m_width) || !reader.ReadU32(m_height)) return false;
+  if (!reader.ReadU32(m_width) || !reader.ReadU32(m_height) || !IsSizeAllowed(m_width, m_height)) return false;
   const uint64_t cells = uint64_t(m_width) * m_height;
   if (!reader.Fits(cells, kFileBytesPerCell)) return false;
   for (MapLayer& layer : m_layers) {

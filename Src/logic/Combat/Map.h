@@ -64,7 +64,8 @@ class MapLayer {
   // Appends the start point and then the corner (column, row) of every cell of its descent chain,
   // ending with the waypoint cell; nothing when the start lies outside or in a waypoint cell. With
   // reverse, the appended points are reversed in place. A chain that leaves the layer ends at the
-  // edge, one that loops ends after width x height steps.
+  // edge; one that loops ends when it comes back to a cell it walked (at most twice the loop's
+  // length after entering it), and none takes more than width x height steps.
   void traceToNode(logic::MapPoint start, logic::MapPointList& points, bool reverse) const;
 
   uint32_t GetWidth() const { return m_width; }
@@ -82,10 +83,18 @@ class Map {
   static constexpr uint64_t kFileBytesPerCell = 3 * 5 + 4;
   // Bytes of one stored obstacle segment.
   static constexpr uint64_t kFileBytesPerSegment = 20;
+  // The longest side a map may have, in cells. Walks over the map (basin snapping, descent
+  // chains) take steps in proportion to its sides and cells; the sample map is 64 x 64.
+  static constexpr uint32_t kMaxSide = 4096;
+
+  // Whether a map of these extents may be read: at least one cell, neither side above kMaxSide.
+  static bool IsSizeAllowed(uint32_t width, uint32_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+  }
 
   // Reads what follows the magic: extents, the three layers, the masks, the segments. Checks the
-  // stored sizes and counts against the bytes left before allocating; false on any fault (the map
-  // is then to be discarded).
+  // extents (IsSizeAllowed) and the stored sizes and counts against the bytes left before
+  // allocating; false on any fault (the map is then to be discarded).
   bool Read(MapFileReader& reader);
 
   // Extents of the battlefield in map units.

@@ -3,7 +3,8 @@
 // (LayerGraphSet::Read), stored plain or inside a "COMPRESSEDSTREAM" container. A file that is
 // missing, has another magic, ends early or holds sizes, counts, direction codes or edge targets
 // that cannot be right is refused as a whole: "Can't load map. Invalid file version." on the log
-// file and status channels, and nothing is kept. A cell's basin at or beyond its layer graph's
+// file and status channels, and nothing is kept. So is a map without cells or with a side longer
+// than Map::kMaxSide. A cell's basin at or beyond its layer graph's
 // node count names no node and reads as -1.
 // Rules: logic thread; reads through the resource manager (a path beginning with "/" is a local file).
 #include <memory>

@@ -36,7 +36,7 @@ class LogicLuaState : public LuaState {
   // Deeper nodes than this are left out of the tables (logged): the conversion recurses.
   static constexpr int32_t kMaxNodeDepth = 64;
 
-  // The standard libraries and the script API are open from construction on; preparing sets the
+  // The sandboxed libraries and the script API are open from construction on; preparing sets the
   // scenario globals and runs kMainScript. Nothing without a Lua state.
   void Prepare(kv::kvDMNode* scenario);
   // `scenario` = the node as a table; `properties` = its field "objects" (nil when none).

@@ -1,6 +1,7 @@
 // Building a path's segments from its corner points, and the arc fitted into each corner.
 #include <algorithm>
 
+#include "logic/Game/Angles.h"
 #include "logic/Game/FloatMath.h"
 #include "logic/Movement/Path.h"
 
@@ -77,9 +78,7 @@ CircularSegment Path::fitCornerArc(MapPoint p0, MapPoint p1, MapPoint p2, float 
   const bool right = cross < 0.0f;
   const MapPoint normal = right ? MapPoint{-back.y, back.x} : MapPoint{back.y, -back.x};
   const MapPoint center{p1.x + tangent * back.x + radius * normal.x, p1.y + tangent * back.y + radius * normal.y};
-  float turn = headingIn - headingOut;
-  while (turn >= kPi) turn -= kTwoPi;
-  while (turn < -kPi) turn += kTwoPi;
+  const float turn = WrapAngle(headingIn - headingOut, kPi);
   if (FloatAbs(turn) < 0.0001f) headingIn = headingOut;
   float angle1 = 0.0f;
   float angle2 = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Game/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -211,24 +212,30 @@ void Polygon::sizeArrays() {
   lines2.assign(count, {});
 }
 
+void Polygon::clear() {
+  n = 0;
+  sign = 0;
+  sizeArrays();
+}
+
 void Polygon::Serialize(kv::Archive& ar) {
   ar.BaseClass<Figure>(*this).Member("n", n).Member("sign", sign);
   if (ar.IsLoading()) {
-    if (ar.Failed()) return;
     // n comes from outside: refuse it before anything is sized by it.
-    if (n < 0) {
-      ar.MarkFailed("Polygon::Serialize", "negative point count");
-    } else if (ar.CheckCount(static_cast<uint64_t>(n) + 1, kv::Detail::MinElementBytes<FigurePoint>(ar), "polygon points")) {
-      sizeArrays();
+    if (!ar.Failed()) {
+      const int32_t maxPoints = dsp::GetGameTweakables().m_nMaxFigurePoints;
+      if (n < 0) {
+        ar.MarkFailed("Polygon::Serialize", "negative point count");
+      } else if (n > maxPoints) {
+        ar.MarkFailed("Polygon::Serialize", "more points than a figure may hold");
+      } else if (ar.CheckCount(static_cast<uint64_t>(n) + 1, kv::Detail::MinElementBytes<FigurePoint>(ar),
+                               "polygon points")) {
+        sizeArrays();
+      }
     }
+    // A figure whose load failed is left empty, never with a count its arrays do not have.
     if (ar.Failed()) {
-      n = 0;
-      sign = 0;
-      points.clear();
-      initp.clear();
-      lines.clear();
-      lines1.clear();
-      lines2.clear();
+      clear();
       return;
     }
   }
@@ -237,6 +244,7 @@ void Polygon::Serialize(kv::Archive& ar) {
       .Member("kv::Array(lines, n)", kv::Array(lines.data(), n))
       .Member("kv::Array(lines1, n)", kv::Array(lines1.data(), n))
       .Member("kv::Array(lines2, n)", kv::Array(lines2.data(), n));
+  if (ar.IsLoading() && ar.Failed()) clear();
 }
 
 void Polygon::setRadius(float r) {

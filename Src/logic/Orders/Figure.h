@@ -144,8 +144,9 @@ class Polygon : public Figure {
   // consumed.
   Polygon(std::vector<FigureSegment>& segments, float r);
 
-  // "BaseClass<Figure>(*this)", "n", "sign", then the five arrays sized by n. A stored n below 0
-  // or arrays longer than the bytes left fail the read and leave an empty polygon.
+  // "BaseClass<Figure>(*this)", "n", "sign", then the five arrays sized by n. A stored n below 0,
+  // above the game tweakable m_nMaxFigurePoints, or arrays longer than the bytes left fail the
+  // read; a polygon whose read failed anywhere is left empty (no points).
   void Serialize(kv::Archive& ar) override;
   bool intersectCircle(Circle circle, std::vector<FigurePoint>& points) override;
   bool intersectPolygon(Polygon& polygon, std::vector<FigurePoint>& points) override;
@@ -171,6 +172,8 @@ class Polygon : public Figure {
  private:
   // Sizes the five arrays for n (n >= 0).
   void sizeArrays();
+  // No points: n and sign 0, the arrays of an empty polygon.
+  void clear();
 };
 
 // Adds the crossing points of segment A-B with the circle (centre c, radius r) in the order

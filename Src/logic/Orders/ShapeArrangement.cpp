@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp/Commands/GameTweakables.h"
+#include "logic/Game/Angles.h"
 #include "logic/Game/FloatMath.h"
 #include "logic/Orders/LayoutManager.h"
 
@@ -11,21 +12,13 @@ namespace logic::rule {
 
 namespace {
 
-constexpr float kPiF = 3.14159265358979f;
-constexpr float kTwoPiF = 2.0f * kPiF;
-
-// Brings h into [low, low + 2 pi) by whole turns.
-float IntoTurn(float h, float low) {
-  if (!std::isfinite(h)) return h;
-  while (h < low) h += kTwoPiF;
-  while (h >= low + kTwoPiF) h -= kTwoPiF;
-  return h;
-}
+// Brings h into [low, low + 2 pi) by whole turns, in a bounded number of steps however far h is.
+float IntoTurn(float h, float low) { return WrapAngle(h, low + kTwoPi); }
 
 // Distance of an angle difference around the circle.
 float Circ(float x) {
   const float a = FloatAbs(x);
-  return a <= kPiF ? a : kTwoPiF - a;
+  return a <= kPi ? a : kTwoPi - a;
 }
 
 // Orders the ids by the key with the exchange sort the arrangement relies on: each later id
@@ -49,7 +42,7 @@ void LayoutManager::RecentreLayout(Layout& layout) {
     const Shape& s = *layout.getShape(id);
     cx += s.getX();
     cy += s.getY();
-    m1 += IntoTurn(s.getDirection(), -kPiF);
+    m1 += IntoTurn(s.getDirection(), -kPi);
     m2 += IntoTurn(s.getDirection(), 0.0f);
   }
   const float n = static_cast<float>(ids.size());
@@ -60,7 +53,7 @@ void LayoutManager::RecentreLayout(Layout& layout) {
   float d1 = 0.0f, d2 = 0.0f;
   for (int32_t id : ids) {
     const float h = layout.getShape(id)->getDirection();
-    d1 += Circ(IntoTurn(h, -kPiF) - m1);
+    d1 += Circ(IntoTurn(h, -kPi) - m1);
     d2 += Circ(IntoTurn(h, 0.0f) - m2);
   }
   layout.transform(Position{cx, cy, d1 < d2 ? m1 : m2}, false);

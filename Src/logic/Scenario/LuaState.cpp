@@ -12,9 +12,6 @@ namespace {
 // The log channels of script reports: the log file and the console.
 constexpr int32_t kScriptChannels = kv::kLogChannelFile | kv::kLogChannelConsole;
 
-// Precompiled chunks start with the escape byte of Lua's signature.
-bool IsBinaryChunk(std::string_view bytes) { return !bytes.empty() && bytes[0] == LUA_SIGNATURE[0]; }
-
 }  // namespace
 
 LuaState::LuaState() {
@@ -44,12 +41,12 @@ bool LuaState::Run(std::string_view bytes, const char* chunkName, bool keepEnabl
   std::lock_guard<std::recursive_mutex> lock(m_lock);
   lua_State* state = GetState();
   if (!m_enabled || state == nullptr) return false;
-  if (IsBinaryChunk(bytes)) {
+  if (kv::kvLuaMachine::IsBinaryChunk(bytes)) {
     kv::kvLog::Error(u"LuaState::%S: precompiled chunk '%S' refused", method, chunkName);
     return false;
   }
   const int top = lua_gettop(state);
-  if (luaL_loadbuffer(state, bytes.data(), bytes.size(), chunkName) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
+  if (kv::kvLuaMachine::LoadChunk(state, bytes, chunkName) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
     ReportError();
     lua_settop(state, top);
     if (!keepEnabled) m_enabled = false;

@@ -22,7 +22,7 @@ class LuaState {
   // The longest function name CallByName accepts.
   static constexpr size_t kMaxNameLength = 128;
 
-  // A state with the standard libraries and the script API.
+  // A sandboxed state (kv::kvLuaMachine) with the script API.
   LuaState();
   LuaState(const LuaState&) = delete;
   LuaState& operator=(const LuaState&) = delete;

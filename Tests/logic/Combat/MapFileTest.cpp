@@ -203,6 +203,21 @@ TEST_F(MapFileTest, RefusesSizesAndCountsBeyondTheFile) {
   }
 }
 
+TEST_F(MapFileTest, RefusesMapsWithoutCellsAndSidesBeyondTheLongestAllowed) {
+  // Complete files otherwise: no cells, no segments, three empty graphs (the last three counts).
+  const auto file = [](uint32_t width, uint32_t height) {
+    return MapFileBytes().Raw("FWMAP0005").U32(width).U32(height).U32(0).U32(0).U32(0).U32(0).bytes;
+  };
+  for (const auto& [width, height] : {std::pair<uint32_t, uint32_t>{50394370, 0}, {0, 64}, {0, 0}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    ExpectRefused(WritePlain("empty.map", file(width, height)));
+  }
+  const uint32_t side = Map::kMaxSide + 1;
+  std::string wide = MapFileBytes().Raw("FWMAP0005").U32(side).U32(1).bytes;
+  wide.append(size_t(side) * Map::kFileBytesPerCell + 16, '\0');  // every cell there, zero segments and graphs
+  ExpectRefused(WritePlain("wide.map", wide));
+}
+
 TEST_F(MapFileTest, RefusesDirectionCodesAboveSevenAndEdgesToMissingNodes) {
   SmallMapLayout layout;
   const std::string good = SmallMapFile(1, &layout);

@@ -120,4 +120,15 @@ TEST(TraceToNodeOfADamagedFile, ALoopingChainEndsAfterAsManyStepsAsCellsAndALeav
   EXPECT_EQ(Points(points), (std::vector<MapPoint>{{2.5f, 0.5f}}));
 }
 
+TEST(TraceToNodeOfADamagedFile, ALoopEndsTheChainSoonAfterItIsEnteredHoweverLargeTheLayer) {
+  MapLayer layer;
+  // A corridor of 4000 cells leading left into a loop of the two first cells.
+  FillLayer(layer, 4000, 1, [](uint32_t x, uint32_t) { return LayerCell{0, 0, int8_t(x == 0 ? 2 : 0)}; });
+  MapPointList points;
+  layer.traceToNode({9.5f, 0.5f}, points, false);
+  ASSERT_GE(points.size(), 12u);
+  EXPECT_LE(points.size(), 20u) << "the corridor, then the loop at most a few times";
+  EXPECT_EQ(Points(points).front(), (MapPoint{9.5f, 0.5f}));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/Commands/GameTweakables.h"
 #include "logic/Orders/Figure.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -136,6 +137,48 @@ TEST(FigureArchiveHostile, AHostilePointCountFailsTheReadAndLeavesNoPolygonBehin
       EXPECT_FALSE(polygon->isInside(5.0f, 0.5f));
     }
   }
+}
+
+TEST(FigureArchiveHostile, APolygonWhoseReadStopsAnywhereIsLeftWithoutPoints) {
+  // Cut after the count, inside the sign, inside the arrays: the count never outlives its arrays.
+  for (const bool simple : {false, true}) {
+    FigureHolder out{Wall()};
+    ArchiveHolder h;
+    const Bytes whole = Save(simple ? *h.CreateSimple() : *h.CreateBinary(), out);
+    const uint8_t marker[4] = {0x5A, 0x5A, 0x5A, 0x5A};
+    const size_t sign = static_cast<size_t>(std::search(whole.begin(), whole.end(), marker, marker + 4) - whole.begin());
+    ASSERT_LT(sign, whole.size());
+    for (const size_t cut : {sign, sign + 2, sign + 4, sign + 20, sign + 60}) {
+      SCOPED_TRACE(testing::Message() << (simple ? "simple" : "binary") << ", cut at " << cut);
+      FigureHolder in;
+      EXPECT_FALSE(Load(simple ? *h.CreateSimple() : *h.CreateBinary(), Bytes(whole.begin(), whole.begin() + cut), in));
+      auto* polygon = dynamic_cast<logic::Polygon*>(in.figure.get());
+      if (polygon == nullptr) continue;
+      EXPECT_EQ(polygon->n, 0);
+      EXPECT_EQ(polygon->points.size(), 1u);
+      EXPECT_FALSE(polygon->isInsideConvex(5.0f, 0.5f));
+      EXPECT_FALSE(polygon->isInside(5.0f, 0.5f));
+    }
+  }
+}
+
+TEST(FigureArchiveHostile, APolygonWithMorePointsThanAFigureMayHoldFailsTheRead) {
+  int32_t& limit = dsp::GetGameTweakables().m_nMaxFigurePoints;
+  const int32_t saved = limit;
+  for (const bool simple : {false, true}) {
+    FigureHolder out{Wall()};  // four points
+    ArchiveHolder h;
+    const Bytes bytes = Save(simple ? *h.CreateSimple() : *h.CreateBinary(), out);
+    limit = 4;
+    FigureHolder in;
+    EXPECT_TRUE(Load(simple ? *h.CreateSimple() : *h.CreateBinary(), bytes, in)) << "as many as allowed";
+    limit = 3;
+    EXPECT_FALSE(Load(simple ? *h.CreateSimple() : *h.CreateBinary(), bytes, in)) << "one more";
+    if (auto* polygon = dynamic_cast<logic::Polygon*>(in.figure.get())) {
+      EXPECT_EQ(polygon->n, 0);
+    }
+  }
+  limit = saved;
 }
 
 }  // namespace

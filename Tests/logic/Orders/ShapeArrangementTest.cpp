@@ -97,4 +97,21 @@ TEST(ShapeArrangement, AnEmptyLayoutIsLeftUnchanged) {
   EXPECT_EQ(layout.getReference(), (Position{3.0f, 4.0f, 0.5f}));
 }
 
+TEST(ShapeArrangement, RecentringEndsForHeadingsFarBeyondOneTurn) {
+  // Past about 1.3e8 one turn is below half a step of the float: adding it changes nothing.
+  for (const float heading : {2.0e8f, -3.0e9f, 1.0e30f, -3.4e38f}) {
+    Layout layout;
+    for (int32_t id : {1, 2}) {
+      auto s = std::make_unique<logic::PointedShape>();
+      s->setPointsFromText(u"0 -10, -10 10", 2);
+      s->setUnitCount(15, 0.0f);
+      s->setPosition(0.0f, 12.0f * static_cast<float>(id), heading);
+      layout.setShape(id, std::move(s));
+    }
+    LayoutManager::RecentreLayout(layout);
+    EXPECT_TRUE(std::isfinite(layout.getReference().heading)) << heading;
+    EXPECT_LE(std::fabs(layout.getReference().heading), 2.0f * 3.1415927f) << heading;
+  }
+}
+
 }  // namespace

@@ -27,6 +27,90 @@ void* SystemAllocator(void*, void* block, size_t, size_t newSize) {
   return std::realloc(block, newSize);
 }
 
+// ---- The sandbox ----
+// Content files run with the user's rights, so a state offers scripts nothing that reaches the
+// operating system, the file system or the interpreter's internals: the base library without
+// dofile and loadfile, and string, table and math. Binary chunks are refused wherever text is
+// loaded, since a crafted one breaks out of the interpreter.
+
+constexpr const char* kBinaryRefused = "precompiled chunks are refused";
+
+// Loads `bytes` as a text chunk: pushes the function (0) or an error message (non-zero).
+int LoadTextChunk(lua_State* state, const char* bytes, size_t size, const char* chunkName) {
+  if (kvLuaMachine::IsBinaryChunk(std::string_view(bytes, size))) {
+    lua_pushfstring(state, "%s: %s", chunkName, kBinaryRefused);
+    return LUA_ERRSYNTAX;
+  }
+  return luaL_loadbuffer(state, bytes, size, chunkName);
+}
+
+// The loaded function, or nil and the message, as Lua's own load functions answer.
+int LoadResult(lua_State* state, int status) {
+  if (status == 0) return 1;
+  lua_pushnil(state);
+  lua_insert(state, -2);
+  return 2;
+}
+
+// loadstring(text [, chunk name]): text chunks only.
+int SandboxLoadString(lua_State* state) {
+  size_t size = 0;
+  const char* text = luaL_checklstring(state, 1, &size);
+  const char* chunkName = luaL_optstring(state, 2, text);
+  return LoadResult(state, LoadTextChunk(state, text, size, chunkName));
+}
+
+// load(reader [, chunk name]): the pieces the reader returns, gathered on the Lua stack (an error
+// in the reader unwinds nothing of ours), then loaded as one text chunk.
+int SandboxLoad(lua_State* state) {
+  luaL_checktype(state, 1, LUA_TFUNCTION);
+  const char* chunkName = luaL_optstring(state, 2, "=(load)");
+  lua_settop(state, 2);
+  luaL_Buffer buffer;
+  luaL_buffinit(state, &buffer);
+  for (;;) {
+    lua_pushvalue(state, 1);
+    lua_call(state, 0, 1);
+    if (lua_isnil(state, -1)) {
+      lua_pop(state, 1);
+      break;
+    }
+    if (!lua_isstring(state, -1)) return luaL_error(state, "reader function must return a string");
+    luaL_addvalue(&buffer);
+  }
+  luaL_pushresult(&buffer);
+  size_t size = 0;
+  const char* bytes = lua_tolstring(state, -1, &size);
+  return LoadResult(state, LoadTextChunk(state, bytes, size, chunkName));
+}
+
+void OpenLibrary(lua_State* state, lua_CFunction open, const char* name) {
+  lua_pushcfunction(state, open);
+  lua_pushstring(state, name);
+  lua_call(state, 1, 0);
+}
+
+void SetGlobalFunction(lua_State* state, const char* name, lua_CFunction function) {
+  if (function) {
+    lua_pushcfunction(state, function);
+  } else {
+    lua_pushnil(state);
+  }
+  lua_setglobal(state, name);
+}
+
+// Runs unprotected on a fresh state: only memory can fail here, and the panic handler logs it.
+void OpenSandbox(lua_State* state) {
+  OpenLibrary(state, luaopen_base, "");
+  OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
+  OpenLibrary(state, luaopen_string, LUA_STRLIBNAME);
+  OpenLibrary(state, luaopen_math, LUA_MATHLIBNAME);
+  SetGlobalFunction(state, "dofile", nullptr);
+  SetGlobalFunction(state, "loadfile", nullptr);
+  SetGlobalFunction(state, "load", SandboxLoad);
+  SetGlobalFunction(state, "loadstring", SandboxLoadString);
+}
+
 int Panic(lua_State* state) {
   kvLog::ErrorA("kv::kvLuaMachine: unprotected error: %s", lua_tostring(state, -1));
   return 0;
@@ -53,7 +137,7 @@ kvLuaMachine::kvLuaMachine(Allocator allocator) {
     return;
   }
   lua_atpanic(m_state, Panic);
-  luaL_openlibs(m_state);
+  OpenSandbox(m_state);
 }
 
 void kvLuaMachine::SetDefaultAllocator(Allocator allocator) { g_defaultAllocator.store(allocator); }
@@ -64,9 +148,17 @@ kvLuaMachine::~kvLuaMachine() {
   if (m_state) lua_close(m_state);
 }
 
+bool kvLuaMachine::IsBinaryChunk(std::string_view bytes) {
+  return !bytes.empty() && bytes[0] == LUA_SIGNATURE[0];
+}
+
+int kvLuaMachine::LoadChunk(lua_State* state, std::string_view bytes, const char* chunkName) {
+  return LoadTextChunk(state, bytes.data(), bytes.size(), chunkName);
+}
+
 bool kvLuaMachine::ExecBuffer(std::string_view bytes, const char* chunkName) {
   if (!m_state) return false;
-  if (luaL_loadbuffer(m_state, bytes.data(), bytes.size(), chunkName) != 0 ||
+  if (LoadChunk(m_state, bytes, chunkName) != 0 ||
       lua_pcall(m_state, 0, 0, 0) != 0) {
     const char* message = lua_tostring(m_state, -1);
     kvLog::ErrorA("%s: %s", "kv::kvLuaMachine::Exec", message ? message : "(error without message)");

@@ -3,6 +3,11 @@
 // resource manager), with its memory from a given allocator function. The application installs
 // its machine as the current one; the framework's script users (the Lua data-file loader) run
 // through it.
+// Every machine is a sandbox, since content files run with the user's rights: the base library
+// without dofile and loadfile, plus string, table and math; no io, os (mission scripts stay
+// deterministic), package, require, loadlib or debug. load and loadstring take text chunks only,
+// and so does every chunk the machine runs: precompiled chunks are refused. Scripts reach files
+// only through the functions the program registers, which go through the resource manager.
 // Rules: one thread at a time per machine (the main thread for the current one). Script errors
 // are logged ("kv::kvLuaMachine::<method>: <Lua's message>") and never stop the caller.
 #include <cstddef>
@@ -19,7 +24,7 @@ class kvLuaMachine {
   // Lua's allocator function: a new size of 0 frees and returns null.
   using Allocator = void* (*)(void* userData, void* block, size_t oldSize, size_t newSize);
 
-  // A state with the standard libraries, its memory from `allocator` (null: the process's default
+  // A sandboxed state (see above), its memory from `allocator` (null: the process's default
   // allocator, see SetDefaultAllocator).
   explicit kvLuaMachine(Allocator allocator = nullptr);
   ~kvLuaMachine();
@@ -35,6 +40,13 @@ class kvLuaMachine {
   bool ExecBuffer(std::string_view bytes, const char* chunkName);
 
   lua_State* GetState() const { return m_state; }
+
+  // Whether the bytes are a precompiled chunk (they begin with the escape byte of Lua's signature).
+  static bool IsBinaryChunk(std::string_view bytes);
+  // Loads text bytes as a function onto the state's stack under the chunk name, as luaL_loadbuffer
+  // does, but a precompiled chunk is refused: a non-zero status and the message pushed instead.
+  // Every place that loads script bytes into a state goes through here.
+  static int LoadChunk(lua_State* state, std::string_view bytes, const char* chunkName);
 
   // The allocator of machines made without one: the program installs its own at start-up, so
   // that states made by lower layers (the engine's) take their memory from it too. Null (the

@@ -1,0 +1,130 @@
+#pragma once
+// test::LuaSandboxTest: the one table of ways out of the Lua sandbox, run against a Lua state of
+// the program as content reaches it (a test per state: the data-file state, the engine's script
+// engine, the mission-script state). Each attempt is a script file under "game/" (a folder mount
+// of the test's home, also reachable through the data manager); each must fail with an error
+// record on the log and leave no trace, a precompiled chunk file is refused, and a plain script
+// still runs. Header-only, for test executables that link the framework library.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "zorez/Data/kvDataManager.h"
+#include "zorez/Resource/kvResourceManager.h"
+
+namespace test {
+
+// One Lua state: how a script file (a resource path) reaches it, and the state itself.
+struct ContentState {
+  std::function<void(const std::string& path)> runFile;
+  std::function<lua_State*()> state;
+};
+
+class LuaSandboxTest : public TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    std::filesystem::create_directories(InHome("game"));
+    ASSERT_TRUE(m_resources.CreateProviders());
+    ASSERT_TRUE(m_resources.AddMount(u"game", u"file", kv::kvString::FromUtf8(InHome("game"))));
+    m_resources.SetInstance(&m_resources);
+    m_data.SetInstance(&m_data);
+  }
+  void TearDown() override {
+    m_data.SetInstance(nullptr);
+    m_resources.SetInstance(nullptr);
+    TempHomeTest::TearDown();
+  }
+
+  void Write(const std::string& relative, const std::string& bytes) {
+    std::ofstream(InHome("game/" + relative), std::ios::binary) << bytes;
+  }
+
+  void ExpectSandboxed(const ContentState& content) {
+    const std::string marker = InHome("marker");
+    Write("helper.lua", "escaped = 1");
+    const std::string helper = InHome("game/helper.lua");
+    Write("precompiled.lua", Dumped("escaped = 1"));
+    struct Attempt {
+      std::string script;
+      const char16_t* logged;  // a part of the error record
+    };
+    const std::vector<Attempt> attempts = {
+        {"os.execute('touch " + marker + "')", u"'os'"},
+        {"io.open('" + marker + "', 'w'):write('x')", u"'io'"},
+        {"escaped = io.popen('id'):read('*a')", u"'io'"},
+        {"package.loadlib('libc.so.6', 'system')", u"'package'"},
+        {"require('io')", u"'require'"},
+        {"escaped = debug.getinfo(1).source", u"'debug'"},
+        {"dofile('" + helper + "')", u"'dofile'"},
+        {"assert(loadfile('" + helper + "'))()", u"'loadfile'"},
+        {"assert(loadstring(string.dump(function() escaped = 1 end)))()", u"precompiled chunks are refused"},
+        {"local s = string.dump(function() escaped = 1 end)\n"
+         "assert(load(function() local piece = s; s = nil; return piece end))()",
+         u"precompiled chunks are refused"},
+        {"escaped = os.time()", u"'os'"},
+    };
+    for (const Attempt& attempt : attempts) {
+      SCOPED_TRACE(attempt.script);
+      Write("attempt.lua", attempt.script);
+      LogCapture log(kv::kLogChannelFile);
+      content.runFile("game/attempt.lua");
+      EXPECT_TRUE(AnyErrorHas(log.Lines(), attempt.logged)) << kv::kvString(log.Text()).ToUtf8();
+      EXPECT_EQ(Global(content.state(), "escaped"), -1.0);
+      EXPECT_FALSE(std::filesystem::exists(marker));
+    }
+    LogCapture log(kv::kLogChannelFile);
+    content.runFile("game/precompiled.lua");
+    EXPECT_TRUE(AnyErrorHas(log.Lines(), u"precompiled")) << kv::kvString(log.Text()).ToUtf8();
+    EXPECT_EQ(Global(content.state(), "escaped"), -1.0);
+
+    Write("plain.lua", "t = { n = 1 }\nanswer = #string.format('%d', math.floor(6.5) * 7) + table.getn({1, 2})");
+    log.Clear();
+    content.runFile("game/plain.lua");
+    EXPECT_EQ(Global(content.state(), "answer"), 4.0);
+    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{});
+  }
+
+ private:
+  // The script precompiled by a plain Lua state of the library.
+  static std::string Dumped(const char* script) {
+    std::string bytes;
+    lua_State* raw = luaL_newstate();
+    if (luaL_loadstring(raw, script) == 0) {
+      lua_dump(
+          raw,
+          [](lua_State*, const void* data, size_t size, void* out) {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+            return 0;
+          },
+          &bytes);
+    }
+    lua_close(raw);
+    return bytes;
+  }
+  // The global as a number; -1 when it is not one.
+  static double Global(lua_State* state, const char* name) {
+    lua_getglobal(state, name);
+    const double value = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : -1.0;
+    lua_pop(state, 1);
+    return value;
+  }
+  static bool AnyErrorHas(const std::vector<std::u16string>& lines, const std::u16string& part) {
+    for (const std::u16string& line : lines)
+      if (line.find(u"ERROR") != std::u16string::npos && line.find(part) != std::u16string::npos) return true;
+    return false;
+  }
+
+  kv::kvResourceManager m_resources;
+  kv::kvDataManager m_data;
+};
+
+}  // namespace test

@@ -1,0 +1,25 @@
+// The engine's script engine is a sandbox: the ways out of the shared table fail in a script file
+// that the application's script hook runs there.
+#include <gtest/gtest.h>
+
+#include "app/Hooks/AppHooks.h"
+#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/StandIn/EngineRecorder.h"
+#include "tests/Support/LuaSandboxTable.h"
+#include "zorez/Script/kvLuaMachine.h"
+
+namespace {
+
+using EngineScriptSandbox = test::LuaSandboxTest;
+
+TEST_F(EngineScriptSandbox, EveryWayOutFailsOnTheLogAndAPlainScriptStillRuns) {
+  crv::recorder::Reset();
+  corvidEngCreateMain();
+  ASSERT_TRUE(corvidEngInit(EngineStartParams()));
+  ExpectSandboxed({[](const std::string& path) { AppExecScriptFile(kv::kvString::FromUtf8(path)); },
+                   [] { return crv::recorder::ScriptMachine()->GetState(); }});
+  crv::recorder::Reset();
+}
+
+}  // namespace
