@@ -6,7 +6,7 @@
 set -euo pipefail
 build="${1:?usage: $0 <build folder> [seed]}"
 seed="${2:-${FIELDRUN_SHUFFLE_SEED:-20261219}}"
-bin="$build/bin"
+bin="$(cd "$build/bin" && pwd)"
 failed=()
 echo "test binaries of $build: whole, then shuffled with --gtest_random_seed=$seed"
 for binary in "$bin"/*_tests; do
