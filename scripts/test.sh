@@ -13,10 +13,13 @@ cmake --build "$root/build/test"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300
+# Every test binary whole and shuffled, not only one test per process.
+bash "$root/scripts/run_test_binaries.sh" "$root/build/test"
 
 cmake -S "$root" -B "$root/build/test-release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build/test-release"
 ctest --test-dir "$root/build/test-release" --output-on-failure -j "$jobs" --timeout 300
+bash "$root/scripts/run_test_binaries.sh" "$root/build/test-release"
 
 # g++ and clang, both optimised, must compute the same battle: 60 game seconds of the sample's
 # large battle, the checksum rounds compared (scripts/determinism.sh runs the full comparison).

@@ -68,6 +68,12 @@ void SetMessageBoxSink(MessageBoxSink sink) {
   state.sink = std::move(sink);
 }
 
+MessageBoxSink GetMessageBoxSink() {
+  BoxState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.sink;
+}
+
 void SetMessageBoxEcho(bool echoToStderr) {
   BoxState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);

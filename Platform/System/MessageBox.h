@@ -20,6 +20,8 @@ MessageBoxResult ShowMessageBox(std::u16string_view text, std::u16string_view ca
 // The sink receives one UTF-8 line without line end. Null removes it.
 using MessageBoxSink = std::function<void(std::string_view line)>;
 void SetMessageBoxSink(MessageBoxSink sink);
+// The sink in place (empty when none), so that a temporary one can give it back.
+MessageBoxSink GetMessageBoxSink();
 
 // Turns the stderr copy off (tests); the sink still receives every box.
 void SetMessageBoxEcho(bool echoToStderr);

@@ -54,17 +54,20 @@ int32_t MapExtent(uint32_t extent) { return static_cast<int32_t>(std::min<uint32
 
 CombatState* GetCurrentCombatState() { return g_currentCombatState; }
 
-void SetCurrentCombatState(CombatState* state) { g_currentCombatState = state; }
+void SetCurrentCombatState(CombatState* state) {
+  g_currentCombatState = state;
+  BindLogicMessageBus(state ? &state->m_messageBus : nullptr);
+}
 
 CombatState::CombatState() {
-  g_currentCombatState = this;
+  SetCurrentCombatState(this);
   m_evaluationQueue = std::make_unique<EvaluationQueue>(*this);
   m_targetTime = 0;
   m_grid = std::make_unique<Grid>();
   m_roadsMap = std::make_unique<RoadsMap>();
   m_random = std::make_unique<app::RandomCongruent>(kRandomSeed);
   m_stateController = std::make_unique<StateController>();
-  m_tactics = std::make_unique<Tactics>();
+  m_tactics = std::make_unique<Tactics>(*this);
   m_scenarioTracker = std::make_unique<ScenarioTracker>();
   m_trafficCtrlr = std::make_unique<TrafficController>();
   m_MovementReviewer = std::make_unique<MovementReviewer>();
@@ -79,13 +82,17 @@ CombatState::CombatState() {
 }
 
 CombatState::~CombatState() {
+  // What the teardown reaches (units dying with their aircraft movers, weapon targets cleared by
+  // task forces) belongs to this battle, also when another one is current: bind this one until the
+  // end, then give the binding back (nothing when this one was current).
+  CombatState* const previous = g_currentCombatState;
+  SetCurrentCombatState(this);
   m_tactics->removeAllTaskForces();
   DeleteAll(m_units);
   DeleteAll(m_groups);
   DeleteAll(m_combatants);
   DeleteAll(m_companies);
   m_damages.clear();
-  if (g_currentCombatState == this) g_currentCombatState = nullptr;
   m_ModifierDataMap.clear();
   m_pPathPlanner.reset();
   m_stateController.reset();
@@ -101,6 +108,7 @@ CombatState::~CombatState() {
   m_trafficCtrlr.reset();
   m_tactics.reset();
   m_evaluationQueue.reset();
+  SetCurrentCombatState(previous == this ? nullptr : previous);
 }
 
 void CombatState::Start() {

@@ -1,9 +1,9 @@
 #pragma once
 // logic::CombatState: the whole simulation state of one battle. It owns every unit, company, group
 // and combatant (each in an id table), the grid, the road graph, the battle's random generator, the
-// evaluation queue that advances the battle and the helpers that run inside it. Exactly one exists
-// while a battle runs; it publishes itself as the current combat state (CombatStateAccessor.h) from
-// the first step of its construction to its destruction.
+// evaluation queue that advances the battle, its logic message bus and the helpers that run inside
+// it. It publishes itself as the current combat state (CombatStateAccessor.h) from the first step
+// of its construction; its destruction clears the binding when it is the current one.
 // Ids: units take m_nextUnitID and companies m_nextCompanyID (from 1000), both only grow, so their
 // ids are never reused; groups and combatants take the smallest free id of their table. Every walk
 // over a table visits the objects in ascending id, the same on every client. Every change of a
@@ -25,6 +25,7 @@
 
 #include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/MapPoint.h"
+#include "logic/Game/LogicMessages.h"
 #include "zorez/Containers/kvMapVector.h"
 
 namespace kv {
@@ -82,9 +83,10 @@ class CombatState {
   // scenario tracker, the traffic controller, the movement reviewer, the fortification manager,
   // the targeting table, the unit-pair intersection table and the game statistics.
   CombatState();
-  // Deletes the task forces, then the units, groups, combatants and companies (each table in
-  // ascending id), clears the current combat state, then deletes the components, the evaluation
-  // queue last. The map and the layer graphs belong to the battle entry.
+  // Binds itself as the current combat state for the teardown, deletes the task forces, then the
+  // units, groups, combatants and companies (each table in ascending id), then the components, the
+  // evaluation queue last, and restores the binding found (none when it was this one). The map and
+  // the layer graphs belong to the battle entry.
   ~CombatState();
   CombatState(const CombatState&) = delete;
   CombatState& operator=(const CombatState&) = delete;
@@ -340,6 +342,9 @@ class CombatState {
   void onDamageCompany(int32_t companyID, int32_t damage, int32_t attackerCompanyID, int32_t damageID);
 
   // Members in declaration order; the tables own their objects, the components are owned.
+  // The battle's own logic messages (not saved), bound with the state; first, so that it outlives
+  // every component that subscribes to it.
+  LogicMessageBus m_messageBus;
   std::unique_ptr<EvaluationQueue> m_evaluationQueue;
   std::unique_ptr<Tactics> m_tactics;
   std::unique_ptr<TrafficController> m_trafficCtrlr;

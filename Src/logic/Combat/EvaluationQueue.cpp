@@ -124,7 +124,7 @@ void EvaluationQueue::Execute(Evaluation& evaluation) {
   // Debugging two clients that drift apart: the first step whose checksum differs shows where.
   if (dsp::GetGameTweakables().dump_on_crc_fail > 2)
     kv::kvLog::Message(u"CRC: %X\t Time: %d", m_state.CalcCRC(15), m_state.GetTime());
-  DispatchLogicMessages();
+  m_state.m_messageBus.Dispatch();
 }
 
 void EvaluationQueue::Reschedule(Evaluation& evaluation, int32_t interval) {

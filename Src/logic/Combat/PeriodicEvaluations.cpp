@@ -34,7 +34,7 @@ std::vector<int32_t> UnitIds(const CombatState& state) {
 
 void UnitWeaponsUpdater::Run(CombatState& state) {
   for (int32_t id : UnitIds(state))
-    if (Unit* unit = state.GetUnit(id)) unit->updateWeapons(kPeriod);
+    if (Unit* unit = state.GetUnit(id)) unit->updateWeapons(state, kPeriod);
 }
 
 void DeadsCollector::Run(CombatState& state) {

@@ -12,8 +12,8 @@ void LFortificationManager::Start() {
   (void)LogicClassesRegistered();
   static const int32_t kCompanyRemove = RegisterLogicMessageName(u"CS::Company::Remove");
   static const int32_t kUnitRemove = RegisterLogicMessageName(u"CS::Unit::Remove");
-  Subscribe(kCompanyRemove, GetSubscriberIndex());
-  Subscribe(kUnitRemove, GetSubscriberIndex());
+  SubscribeTo(kCompanyRemove);
+  SubscribeTo(kUnitRemove);
   CombatState* state = GetCombatState();
   if (state == nullptr) return;
   auto repeater = std::make_unique<eval::Repeater<LFortificationManager>>(this);

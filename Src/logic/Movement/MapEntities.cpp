@@ -150,6 +150,14 @@ int32_t MapEntities::count() {
   return static_cast<int32_t>(m_list.size());
 }
 
+void MapEntities::ResetForTests() {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  m_loaded = false;
+  m_list.clear();
+  m_classes.clear();
+  m_destroyClasses.clear();
+}
+
 void MapEntities::load() {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (m_loaded) return;

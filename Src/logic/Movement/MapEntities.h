@@ -55,6 +55,9 @@ class MapEntities {
   // Reads every class once (the loaded flag is set first, so a failed load is not retried).
   void load();
   int32_t count();
+  // Test support: forgets every class, so that the next lookup reads the preferences again.
+  // Records handed out before are gone.
+  void ResetForTests();
 
   // The process registry over the data manager's tree.
   static MapEntities& instance();

@@ -182,7 +182,7 @@ common::PointT<float> Mover::getSlotOffset(int32_t unitID, const StepContext& co
   common::PointT<float> offset{local.x, local.y};
   if (offset.y > kSamePlace) offset.y *= context.positiveScale;
   if (offset.y < -kSamePlace) offset.y *= context.negativeScale;
-  m_pNoiser->Deviate(offset, slot, static_cast<float>(GetPeriod()) * 0.001f * kNoiseStepFactor);
+  m_pNoiser->Deviate(GetCombatState(), offset, slot, static_cast<float>(GetPeriod()) * 0.001f * kNoiseStepFactor);
   return offset;
 }
 

@@ -135,26 +135,34 @@ void Processor::AddRule(std::unique_ptr<Rule> rule, float priority) {
 
 std::unique_ptr<taskforce::TaskForce> Processor::CreateTaskForce(CombatState& state, const Company* company,
                                                                  order::OrderBase* order) const {
+  std::unique_ptr<taskforce::TaskForce> taskForce;
   for (const Entry& entry : m_rules) {
     if (!entry.rule->IsApplicable(state, company, order)) continue;
-    if (auto taskForce = entry.rule->CreateTaskForce(state, company, order)) return taskForce;
+    if ((taskForce = entry.rule->CreateTaskForce(state, company, order))) break;
   }
   // The default rule always delivers; this one serves a list whose own copy declined.
   static const Dummy_rule fallback;
-  return fallback.CreateTaskForce(state, company, order);
+  if (!taskForce) taskForce = fallback.CreateTaskForce(state, company, order);
+  if (taskForce) taskForce->BindBattle(&state);
+  return taskForce;
 }
 
 void Processor::PlanGroup(GroupTaskForcePlan& plan) const {
   Group* group = plan.GetGroup();
   if (group == nullptr) return;
   plan.Clear();
-  CombatState* state = CombatStateAccessor::GetCombatState();
-  if (state == nullptr) return;
+  if (CombatState* state = GetCurrentCombatState()) PlanGroup(*state, plan);
+}
+
+void Processor::PlanGroup(CombatState& battle, GroupTaskForcePlan& plan) const {
+  Group* group = plan.GetGroup();
+  if (group == nullptr) return;
+  plan.Clear();
   order::OrderBase* order = group->currentOrder();
   for (int32_t companyID : group->m_companies) {
-    const Company* company = state->GetCompany(companyID);
+    const Company* company = battle.GetCompany(companyID);
     if (company == nullptr) continue;
-    plan.Assign(companyID, CreateTaskForce(*state, company, order));
+    plan.Assign(companyID, CreateTaskForce(battle, company, order));
   }
   plan.MergeSameType();
 }

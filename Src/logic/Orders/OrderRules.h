@@ -271,11 +271,14 @@ class Processor {
     AddRule(std::make_unique<R>(), priority);
   }
   // The task force of the first rule, by descending priority, that applies and delivers one; the
-  // default rule's when none does.
+  // default rule's when none does. It belongs to the state's battle.
   std::unique_ptr<taskforce::TaskForce> CreateTaskForce(CombatState& state, const Company* company,
                                                         order::OrderBase* order) const;
   // Plans the plan's group afresh: a task force for every company of the group, in list order,
-  // under the group's current order (ids that name no company are skipped), then the merge.
+  // under the group's current order (ids that name no company are skipped), then the merge. The
+  // task forces belong to the battle.
+  void PlanGroup(CombatState& battle, GroupTaskForcePlan& plan) const;
+  // The same in the current combat state (an entry point: nothing without a battle).
   void PlanGroup(GroupTaskForcePlan& plan) const;
   // The rules in the order they are asked, with their priorities.
   std::vector<std::pair<const Rule*, float>> GetRules() const;

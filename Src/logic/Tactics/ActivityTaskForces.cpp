@@ -34,7 +34,7 @@ void CancelActivity::Start() {
 
 void CancelActivity::UpdateOrderCompletion() {
   for (int32_t companyID : m_companies)
-    if (order::OrderBase* order = CurrentOrderOf(companyID)) order->setCompanyComplete(companyID, true);
+    if (order::OrderBase* order = CurrentOrderOf(GetCombatState(), companyID)) order->setCompanyComplete(companyID, true);
 }
 
 // ---- Idle ----
@@ -43,7 +43,7 @@ void Idle::Serialize(kv::Archive& ar) { ar.BaseClass<CancelActivity>(*this); }
 
 void Idle::UpdateOrderCompletion() {
   for (int32_t companyID : m_companies) {
-    auto* idle = dynamic_cast<order::Idle*>(CurrentOrderOf(companyID));
+    auto* idle = dynamic_cast<order::Idle*>(CurrentOrderOf(GetCombatState(), companyID));
     if (idle != nullptr && idle->getTypeId() == order::kOrderIdle && idle->m_eStatus == order::Idle::kReleased)
       idle->setCompanyComplete(companyID, true);
   }
@@ -58,7 +58,7 @@ void NeutralBehaviour::UpdateOrderCompletion() {
   if (state == nullptr) return;
   for (int32_t companyID : m_companies) {
     if (state->GetCompany(companyID) == nullptr) return;  // the companies after a missing one stay as they are
-    if (order::OrderBase* order = CurrentOrderOf(companyID)) order->setCompanyComplete(companyID, false);
+    if (order::OrderBase* order = CurrentOrderOf(GetCombatState(), companyID)) order->setCompanyComplete(companyID, false);
   }
 }
 

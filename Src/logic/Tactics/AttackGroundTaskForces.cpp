@@ -105,7 +105,7 @@ TaskForce::StateChooser AttackGround::firingState() const {
 }
 
 void AttackGround::markCompany(int32_t companyID, bool complete) const {
-  if (order::OrderBase* order = CurrentOrderOf(companyID)) order->setCompanyComplete(companyID, complete);
+  if (order::OrderBase* order = CurrentOrderOf(GetCombatState(), companyID)) order->setCompanyComplete(companyID, complete);
 }
 
 // ---- AttackGroundOnce ----

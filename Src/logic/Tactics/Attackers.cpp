@@ -57,8 +57,7 @@ void ClearWeaponTargets(Unit& unit) {
   for (WeaponData& weapon : unit.m_WeaponsData) SetWeaponTarget(weapon, -1, kNever);
 }
 
-void RecordNextSalvo(const std::list<int32_t>& units, std::map<int32_t, int32_t>& lastShot) {
-  const CombatState* state = CombatStateAccessor::GetCombatState();
+void RecordNextSalvo(const CombatState* state, const std::list<int32_t>& units, std::map<int32_t, int32_t>& lastShot) {
   if (state == nullptr) return;
   for (int32_t id : units) {
     const Unit* unit = state->GetUnit(id);
@@ -68,8 +67,8 @@ void RecordNextSalvo(const std::list<int32_t>& units, std::map<int32_t, int32_t>
   }
 }
 
-bool EveryUnitFiredSalvo(const std::list<int32_t>& units, const std::map<int32_t, int32_t>& lastShot) {
-  const CombatState* state = CombatStateAccessor::GetCombatState();
+bool EveryUnitFiredSalvo(const CombatState* state, const std::list<int32_t>& units,
+                         const std::map<int32_t, int32_t>& lastShot) {
   if (state == nullptr) return true;
   for (int32_t id : units) {
     const Unit* unit = state->GetUnit(id);
@@ -296,11 +295,11 @@ void OnceAttacker::Step(CombatState&) {
 void OnceAttacker::Prepare() {
   RemoveMissingUnits();
   // A unit without the watched weapon has nothing to fire (IsFinished counts it as fired).
-  RecordNextSalvo(m_units, m_UnitLastShot);
+  RecordNextSalvo(GetCombatState(), m_units, m_UnitLastShot);
   UpdateTargets();
 }
 
-bool OnceAttacker::IsFinished() const { return EveryUnitFiredSalvo(m_units, m_UnitLastShot); }
+bool OnceAttacker::IsFinished() const { return EveryUnitFiredSalvo(GetCombatState(), m_units, m_UnitLastShot); }
 
 // ---- AttackerInSector ----
 

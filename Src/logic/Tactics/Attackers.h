@@ -34,10 +34,10 @@ int32_t SalvoWeaponIndex(const Unit& unit);
 void ClearWeaponTargets(Unit& unit);
 // Records, for every existing unit of units that has its salvo record, that record's
 // nextShotTime under the unit's id.
-void RecordNextSalvo(const std::list<int32_t>& units, std::map<int32_t, int32_t>& lastShot);
+void RecordNextSalvo(const CombatState* battle, const std::list<int32_t>& units, std::map<int32_t, int32_t>& lastShot);
 // Whether every existing unit of units has fired its salvo record after the time recorded for it
 // (0 when none is). A unit without that record has nothing to fire and counts as having fired.
-bool EveryUnitFiredSalvo(const std::list<int32_t>& units, const std::map<int32_t, int32_t>& lastShot);
+bool EveryUnitFiredSalvo(const CombatState* battle, const std::list<int32_t>& units, const std::map<int32_t, int32_t>& lastShot);
 
 class AttackerBase : public SquadBase {
  public:

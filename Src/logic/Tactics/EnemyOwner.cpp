@@ -5,6 +5,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Fortification/LFortificationManager.h"
+#include "logic/Tactics/TaskForce.h"
 #include "logic/Units/UnitPrototype.h"
 #include "zorez/Archive/Archive.h"
 
@@ -21,7 +22,8 @@ void EnemyOwner::AddEnemyCompany(int32_t companyID) { add(companyID, 0); }
 
 void EnemyOwner::add(int32_t companyID, int32_t depth) {
   if (std::ranges::find(m_EnemyCompanies, companyID) != m_EnemyCompanies.end()) return;
-  CombatState* state = GetCombatState();
+  const auto* holder = dynamic_cast<const TaskForce*>(this);
+  CombatState* state = holder ? holder->GetCombatState() : nullptr;
   const Company* company = state ? state->GetCompany(companyID) : nullptr;
   if (company != nullptr && state->m_poFortificationManager != nullptr &&
       company->getUnitPrototype()->m_layerClass == kLayerClassInfantry) {

@@ -2,12 +2,11 @@
 // logic::taskforce::EnemyOwner: the list of enemy companies that the attack task forces and the
 // fortification task forces hold, in the order they were added, each id once. A class deriving
 // from it overrides Serialize with its own complete form, so that archiving through either base
-// writes the whole object.
+// writes the whole object. The companies are looked up in the battle of the task force that
+// holds the list.
 // Rules: logic thread only; companies are named by id.
 #include <cstdint>
 #include <list>
-
-#include "logic/Combat/CombatStateAccessor.h"
 
 namespace kv {
 class Archive;
@@ -15,7 +14,7 @@ class Archive;
 
 namespace logic::taskforce {
 
-class EnemyOwner : public CombatStateAccessor {
+class EnemyOwner {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::EnemyOwner";
   virtual ~EnemyOwner() = default;

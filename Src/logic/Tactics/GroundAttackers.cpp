@@ -96,7 +96,7 @@ void SingleGroundAttacker::Step(CombatState&) {
 
 void SingleGroundAttacker::Prepare() {
   RemoveMissingUnits();
-  RecordNextSalvo(m_units, m_UnitLastShot);
+  RecordNextSalvo(GetCombatState(), m_units, m_UnitLastShot);
   if (CombatState* state = GetCombatState()) {
     for (int32_t id : m_units) {
       const Unit* unit = state->GetUnit(id);
@@ -116,7 +116,7 @@ void SingleGroundAttacker::Stop() {
   }
 }
 
-bool SingleGroundAttacker::IsFinished() const { return EveryUnitFiredSalvo(m_units, m_UnitLastShot); }
+bool SingleGroundAttacker::IsFinished() const { return EveryUnitFiredSalvo(GetCombatState(), m_units, m_UnitLastShot); }
 
 void SingleGroundAttacker::SetSalvoTargets() {
   CombatState* state = GetCombatState();

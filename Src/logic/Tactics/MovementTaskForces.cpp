@@ -71,8 +71,7 @@ std::unique_ptr<squad::Mover> MakeFormationMover(const Company& company, const S
   return mover;
 }
 
-order::OrderBase* CurrentOrderOf(int32_t companyID) {
-  const CombatState* state = CombatStateAccessor::GetCombatState();
+order::OrderBase* CurrentOrderOf(const CombatState* state, int32_t companyID) {
   const Company* company = state ? state->GetCompany(companyID) : nullptr;
   const Group* group = company ? state->GetGroup(company->m_groupID) : nullptr;
   return group ? group->currentOrder() : nullptr;
@@ -201,7 +200,7 @@ void Movement::UpdateOrderCompletion() {
     const Company* company = state->GetCompany(companyID);
     if (company == nullptr) continue;
     squad::SquadBase* squad = findSquad(companyID, squad::SquadBase::kKindMover);
-    order::OrderBase* order = CurrentOrderOf(companyID);
+    order::OrderBase* order = CurrentOrderOf(GetCombatState(), companyID);
     auto* movement = dynamic_cast<order::Movement*>(order);
     auto* mover = dynamic_cast<squad::Mover*>(squad);
     if (movement != nullptr && mover != nullptr) {
@@ -394,7 +393,7 @@ void Rotate::UpdateOrderCompletion() {
     const squad::AttackerSimple* attacker = FindAttacker(*this, companyID);
     if (attacker != nullptr && attacker->m_bHasEnemies)
       complete = finished->second + dsp::GetGameTweakables().m_nRotateEnemyHold < now;
-    if (order::OrderBase* order = CurrentOrderOf(companyID)) order->setCompanyComplete(companyID, complete);
+    if (order::OrderBase* order = CurrentOrderOf(GetCombatState(), companyID)) order->setCompanyComplete(companyID, complete);
   }
 }
 

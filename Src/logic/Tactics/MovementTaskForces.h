@@ -157,7 +157,8 @@ class Rotate : public MovementBase {
 // the company centre, the points of `through` and the shape's anchor; not yet added to a task force.
 std::unique_ptr<squad::Mover> MakeFormationMover(const Company& company, const Shape& shape,
                                                  const std::list<MapPoint2>& through = {});
-// The current order of the company's group; null when the company or its group is gone.
-order::OrderBase* CurrentOrderOf(int32_t companyID);
+// The current order of the company's group in the battle; null when the battle, the company or
+// its group is gone.
+order::OrderBase* CurrentOrderOf(const CombatState* battle, int32_t companyID);
 
 }  // namespace logic::taskforce

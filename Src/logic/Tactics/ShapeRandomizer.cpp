@@ -11,12 +11,11 @@ namespace logic::squad {
 namespace {
 
 // One component: shrinks back when beyond the amplitude, else wanders by a random step.
-void Wander(float& deviation, float amplitude, float step) {
+void Wander(CombatState* state, float& deviation, float amplitude, float step) {
   if (FloatAbs(deviation) > amplitude) {
     deviation = deviation > 0.0f ? deviation - amplitude : deviation + amplitude;
     return;
   }
-  CombatState* state = CombatStateAccessor::GetCombatState();
   const float r = state ? state->GetRandomFloat() : 0.5f;
   deviation = std::clamp(deviation + (r - 0.5f) * step, -amplitude, amplitude);
 }
@@ -40,12 +39,12 @@ void ShapeRandomizer::Reset(int32_t count, float amplitudeX, float amplitudeY) {
   m_maxAmplitude = {amplitudeX, amplitudeY};
 }
 
-void ShapeRandomizer::Deviate(common::PointT<float>& point, int32_t index, float factor) {
+void ShapeRandomizer::Deviate(CombatState* battle, common::PointT<float>& point, int32_t index, float factor) {
   if (index < 0 || static_cast<size_t>(index) >= m_Deviations.size()) return;
   const float step = FloatLength(m_maxAmplitude.x, m_maxAmplitude.y) * factor;
   common::PointT<float>& d = m_Deviations[static_cast<size_t>(index)];
-  Wander(d.x, m_maxAmplitude.x, step);
-  Wander(d.y, m_maxAmplitude.y, step);
+  Wander(battle, d.x, m_maxAmplitude.x, step);
+  Wander(battle, d.y, m_maxAmplitude.y, step);
   point.x += d.x;
   point.y += d.y;
 }

@@ -25,8 +25,9 @@ class ShapeRandomizer : public CombatStateAccessor {
   void Reset(int32_t count, float amplitudeX, float amplitudeY);
   // Moves the deviation of place index one step (factor scales the step) and adds it to point;
   // nothing for an index outside the deviations. Draws two random floats (x, then y) unless a
-  // component is beyond its amplitude, which only shrinks back.
-  void Deviate(common::PointT<float>& point, int32_t index, float factor);
+  // component is beyond its amplitude, which only shrinks back; from the battle's generator (0.5
+  // without a battle).
+  void Deviate(CombatState* battle, common::PointT<float>& point, int32_t index, float factor);
 
   std::vector<common::PointT<float>> m_Deviations;
   common::PointT<float> m_maxAmplitude;

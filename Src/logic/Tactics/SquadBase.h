@@ -3,7 +3,9 @@
 // kind of activity (moving to formation places, attacking, loading ...). The task force fills it,
 // calls Prepare once and from then on a periodic evaluation (Repeater<SquadBase>) runs its Step
 // every GetPeriod milliseconds. Squads name units and their company by id only and look them up
-// in the current combat state at each use. Created by class name through
+// at each use in the battle they belong to (the one current when they were made, bound again by
+// their task force when it adds or loads them; never the current one at the time of use, so that a
+// squad stopped or deleted while another battle is current acts on its own). Created by class name through
 // kv::PatternFactory<logic::squad::SquadBase> and saved inside their task force by that name.
 // Rules: logic thread only, inside the evaluation queue; nothing is locked.
 #include <cstdint>
@@ -21,7 +23,7 @@ class CombatState;
 
 namespace logic::squad {
 
-class SquadBase : public CombatStateAccessor, public kv::UsingClassFactory<SquadBase> {
+class SquadBase : public kv::UsingClassFactory<SquadBase> {
  public:
   static constexpr const char* kTypeName = "class logic::squad::SquadBase";
   // The period that runs the squad's evaluation once and then removes it.
@@ -67,9 +69,17 @@ class SquadBase : public CombatStateAccessor, public kv::UsingClassFactory<Squad
   // else 1); 0 for an empty squad or a first unit that no longer resolves.
   int32_t getMapLayerIndex() const;
 
+  // The battle the squad belongs to.
+  CombatState* GetCombatState() const { return m_battle; }
+  void BindBattle(CombatState* battle) { m_battle = battle; }
+
   std::list<int32_t> m_units;  // unit ids, in the order they were added
   int32_t m_ID = -1;           // given by the task force
   int32_t m_companyID = -1;
+
+ private:
+  // Not owned, not saved. Until bound, the battle current when the squad was made.
+  CombatState* m_battle = GetCurrentCombatState();
 };
 
 }  // namespace logic::squad

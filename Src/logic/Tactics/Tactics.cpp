@@ -28,20 +28,18 @@ int32_t NextGroupId(const CombatState& state, int32_t after) { return state.m_gr
 
 }  // namespace
 
-Tactics::Tactics() : m_pRuleProcessor(std::make_unique<rule::Processor>()) {
-  if (CombatState* state = GetCombatState(); state != nullptr && state->m_evaluationQueue) {
+Tactics::Tactics(CombatState& battle) : m_pRuleProcessor(std::make_unique<rule::Processor>()), m_battle(&battle) {
+  if (battle.m_evaluationQueue) {
     auto repeater = std::make_unique<eval::Repeater<Tactics>>(this);
     repeater->Init(-1, 5, -1);
-    state->m_evaluationQueue->Add(std::move(repeater));
+    battle.m_evaluationQueue->Add(std::move(repeater));
   }
-  Subscribe(CompanyCreateMessage(), GetSubscriberIndex());
+  SubscribeTo(CompanyCreateMessage());
 }
 
 Tactics::~Tactics() = default;
 
-void Tactics::OnMessage(int32_t) {
-  if (CombatState* state = GetCombatState()) step(*state);
-}
+void Tactics::OnMessage(int32_t) { step(*m_battle); }
 
 void Tactics::Serialize(kv::Archive& ar) {
   // Held task forces release their squads' ids as they go, so they go before the tables load.
@@ -59,6 +57,10 @@ void Tactics::Serialize(kv::Archive& ar) {
       .Member("m_groupTaskForces", m_groupTaskForces)
       .Member("m_TaskForcesRegistered", m_TaskForcesRegistered)
       .Member("*m_pRuleProcessor", *m_pRuleProcessor);
+  if (ar.IsLoading())
+    for (auto& [groupID, list] : m_groupTaskForces)
+      for (const auto& taskForce : list)
+        if (taskForce) taskForce->BindBattle(m_battle);
 }
 
 bool Tactics::IsDue(const Group& group, int32_t now) {
@@ -104,7 +106,7 @@ void Tactics::initializeOrders(CombatState& state, int32_t now) {
 
 void Tactics::replanGroup(CombatState& state, Group& group) {
   rule::GroupTaskForcePlan plan(&group);
-  m_pRuleProcessor->PlanGroup(plan);
+  m_pRuleProcessor->PlanGroup(state, plan);
   const int32_t groupID = group.m_groupID;
   splitTaskForces(groupID, plan);
   keepTaskForces(groupID, plan);
@@ -186,6 +188,7 @@ taskforce::TaskForce* Tactics::registerTaskForce(int32_t groupID, std::unique_pt
   }
   taskforce::TaskForce* registered = m_groupTaskForces[groupID].emplace_back(std::move(taskForce)).get();
   registered->m_taskForceID = id;
+  registered->BindBattle(m_battle);
   CombatState* state = GetCombatState();
   if (start) {
     registered->Start();

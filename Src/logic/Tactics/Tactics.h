@@ -18,7 +18,6 @@
 #include <memory>
 #include <vector>
 
-#include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/Repeater.h"
 #include "logic/Game/LogicMessages.h"
 #include "logic/Orders/OrderRules.h"
@@ -31,7 +30,7 @@ namespace logic {
 class CombatState;
 class Group;
 
-class Tactics : public CombatStateAccessor, public MessageSubscriber {
+class Tactics : public MessageSubscriber {
  public:
   static constexpr const char* kTypeName = "class logic::Tactics";
   static constexpr int32_t kPeriod = 700;
@@ -46,9 +45,10 @@ class Tactics : public CombatStateAccessor, public MessageSubscriber {
   // Task-force ids stay below this, so that every key stays inside its kind.
   static constexpr int32_t kTaskForceIdLimit = 65535;
 
-  // Creates the rule processor, queues the layer's repeater into the current combat state's queue
-  // for the next millisecond and subscribes to "CS::Company::Create".
-  Tactics();
+  // Creates the rule processor, queues the layer's repeater into the battle's queue for the next
+  // millisecond and subscribes to "CS::Company::Create" on the battle's bus. The layer, its task
+  // forces and their squads act on this battle only.
+  explicit Tactics(CombatState& battle);
   // Deletes no task force (removeAllTaskForces does).
   ~Tactics() override;
   Tactics(const Tactics&) = delete;
@@ -57,7 +57,8 @@ class Tactics : public CombatStateAccessor, public MessageSubscriber {
   // Runs step at once, whatever the message.
   void OnMessage(int32_t messageID) override;
   // "m_squadsRegistered", "m_groupTaskForces" (owned task forces by class name),
-  // "m_TaskForcesRegistered", "*m_pRuleProcessor". Loading first deletes the task forces held.
+  // "m_TaskForcesRegistered", "*m_pRuleProcessor". Loading first deletes the task forces held, and
+  // binds the loaded ones and their squads to the layer's battle.
   void Serialize(kv::Archive& ar);
 
   int32_t GetPeriod() const { return kPeriod; }
@@ -97,6 +98,8 @@ class Tactics : public CombatStateAccessor, public MessageSubscriber {
   rule::Processor& GetRuleProcessor() { return *m_pRuleProcessor; }
   // The group's task forces in registration order (empty for a group without an entry).
   std::vector<taskforce::TaskForce*> GetTaskForces(int32_t groupID) const;
+  // The battle the layer belongs to.
+  CombatState* GetCombatState() const { return m_battle; }
 
  private:
   using TaskForceList = std::vector<std::unique_ptr<taskforce::TaskForce>>;
@@ -115,6 +118,7 @@ class Tactics : public CombatStateAccessor, public MessageSubscriber {
   std::map<int32_t, TaskForceList> m_groupTaskForces;  // by group id, in registration order
   kv::kvMapVector<bool> m_TaskForcesRegistered;       // task-force ids given in this battle
   std::unique_ptr<rule::Processor> m_pRuleProcessor;
+  CombatState* m_battle;  // the owner; not saved
 };
 
 }  // namespace logic

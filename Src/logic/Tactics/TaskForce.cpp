@@ -47,6 +47,12 @@ TaskForce::~TaskForce() {
   }
 }
 
+void TaskForce::BindBattle(CombatState* battle) {
+  m_battle = battle;
+  for (const auto& squad : m_squads)
+    if (squad) squad->BindBattle(battle);
+}
+
 void TaskForce::Serialize(kv::Archive& ar) {
   ar.Member("m_taskForceID", m_taskForceID)
       .Member("m_OrderStartTime", m_OrderStartTime)
@@ -80,6 +86,7 @@ void TaskForce::TakeOver(TaskForce*) {}
 
 std::unique_ptr<TaskForce> TaskForce::Split(const std::vector<int32_t>& companyIDs) {
   std::unique_ptr<TaskForce> result = CreateEmpty();
+  result->BindBattle(m_battle);
   auto listed = [&companyIDs](const std::unique_ptr<squad::SquadBase>& squad) {
     return squad && std::ranges::find(companyIDs, squad->m_companyID) != companyIDs.end();
   };
@@ -129,6 +136,7 @@ squad::SquadBase* TaskForce::addSquad(std::unique_ptr<squad::SquadBase> squad) {
     kv::kvLog::ErrorA("%s - no squad or no battle", "TaskForce::addSquad");
     return nullptr;
   }
+  squad->BindBattle(state);
   for (const auto& held : m_squads) {
     if (held && held->IsSameSquadAs(squad.get())) {
       ScheduleSquad(*state, *held);

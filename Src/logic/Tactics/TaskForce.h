@@ -5,8 +5,10 @@
 // GetPeriod ms) and deletes them when they are replaced, emptied or their group goes. A task force
 // owns its squads; each squad runs as its own Repeater<SquadBase> under (2 << 16) + its squad id,
 // an id from the tactics layer's squad table.
-// Task forces name companies, groups and units by id and look them up at each use; an id that no
-// longer resolves is skipped. Concrete classes register their bare class name with
+// Task forces name companies, groups and units by id and look them up at each use in the battle
+// that made them (bound as the order rules plan them, and again as the tactics layer registers or
+// loads them, squads included); an id that no longer resolves is skipped. Never the process-wide
+// current combat state: a task force deleted while another battle is current acts on its own. Concrete classes register their bare class name with
 // kv::PatternFactory<logic::taskforce::TaskForce> and are archived as "BaseClass<TaskForce>(*this)"
 // followed by their own members.
 // Rules: logic thread only; nothing is locked.
@@ -30,7 +32,7 @@ class UnitPrototype;
 
 namespace logic::taskforce {
 
-class TaskForce : public CombatStateAccessor, public kv::UsingClassFactory<TaskForce> {
+class TaskForce : public kv::UsingClassFactory<TaskForce> {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::TaskForce";
   // m_OrderStartTime until the tactics layer installs the task force.
@@ -92,6 +94,11 @@ class TaskForce : public CombatStateAccessor, public kv::UsingClassFactory<TaskF
   squad::SquadBase* findSquad(int32_t companyID, int32_t kind) const;
   // Appends every squad whose first unit exists and belongs to the company, in list order.
   void getSquadsOfCompany(int32_t companyID, std::vector<squad::SquadBase*>& out) const;
+  // The battle the task force belongs to.
+  CombatState* GetCombatState() const { return m_battle; }
+  // Binds the task force and every squad it holds to the battle.
+  void BindBattle(CombatState* battle);
+
   // Requires the chooser's state of the unit's prototype; a null unit is ignored.
   void setUnitState(Unit* unit, StateChooser stateOf, int32_t value);
   // The same for every unit of the company that exists.
@@ -101,6 +108,11 @@ class TaskForce : public CombatStateAccessor, public kv::UsingClassFactory<TaskF
   int32_t m_OrderStartTime = kNoStartTime;    // start of the group order it carries out
   std::vector<std::unique_ptr<squad::SquadBase>> m_squads;  // owned, in the order added
   std::vector<int32_t> m_companies;           // in the order added, each once
+
+ private:
+  // Not owned, not saved. Until bound, the battle current when the task force was made (the
+  // planning or loading step of that battle).
+  CombatState* m_battle = GetCurrentCombatState();
 };
 
 }  // namespace logic::taskforce

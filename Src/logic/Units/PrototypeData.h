@@ -64,6 +64,8 @@ std::vector<const UnitWeaponInfo*> ListWeaponPrototypes();
 // Drops the unit prototype from every state chooser's cache; the store calls it before it deletes
 // a modified copy, so that a later prototype at the same address is chosen for afresh.
 void ForgetChosenStates(const UnitPrototype* prototype);
+// Empties every state chooser's cache (the prototype store's reset for tests).
+void ForgetAllChosenStates();
 
 // Whether the prototype is the store's dummy unit (also while it is being post-initialised).
 bool IsDummyUnitPrototype(const UnitPrototype* prototype);

@@ -229,6 +229,18 @@ void RemoveModifiedPrototypes() {
   RemoveModified(TheStore().weapons);
 }
 
+void ResetPrototypeStoreForTests() {
+  std::lock_guard<std::recursive_mutex> lock(PrototypeStoreLock());
+  ForgetAllChosenStates();
+  Store& store = TheStore();
+  // Companies and races point at units and weapons: they go first.
+  store.races.clear();
+  store.companies.clear();
+  store.units.clear();
+  store.weapons.clear();
+  store.table.clear();
+}
+
 void AppendAllRacePrototypes(std::vector<const RacePrototype*>& races) {
   std::lock_guard<std::recursive_mutex> lock(PrototypeStoreLock());
   for (const auto& [name, race] : TheStore().races) races.push_back(race.get());

@@ -76,6 +76,10 @@ UnitWeaponInfo* CloneWeaponPrototype(const UnitWeaponInfo* source, const kv::kvS
 // indexes resolve to the kind's dummy afterwards and the state choosers forget the deleted units.
 // Races stay.
 void RemoveModifiedPrototypes();
+// Test support: deletes every registered prototype and empties the index table, so that the next
+// lookup reads the data tree in force then; the state choosers forget every answer. The dummies
+// stay. Pointers handed out before are gone.
+void ResetPrototypeStoreForTests();
 // Appends every race prototype of the store, in name order.
 void AppendAllRacePrototypes(std::vector<const RacePrototype*>& races);
 

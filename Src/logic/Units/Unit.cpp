@@ -165,7 +165,7 @@ bool Unit::rebuildWeapons(const UnitPrototype* prototype, bool keep) {
   return true;
 }
 
-void Unit::updateWeapons(int32_t elapsed) {
+void Unit::updateWeapons(CombatState& battle, int32_t elapsed) {
   const UnitStateInfo& state = getPrototype()->getState(m_StateID);
   // The slots the current state updates fully; a unit has a handful, so a word holds them and the
   // weapon tick allocates nothing.
@@ -174,7 +174,7 @@ void Unit::updateWeapons(int32_t elapsed) {
   for (const WeaponSetInfo& mount : state.m_weapons) {
     if (mount.weaponID < 0 || static_cast<size_t>(mount.weaponID) >= m_WeaponsData.size()) continue;
     const UnitWeaponInfo* weapon = mount.m_pWeapon != nullptr ? mount.m_pWeapon : GetDummyWeaponPrototype();
-    if (weapon->m_pUpdater != nullptr) weapon->m_pUpdater->Update(*this, mount.weaponID, elapsed);
+    if (weapon->m_pUpdater != nullptr) weapon->m_pUpdater->Update(battle, *this, mount.weaponID, elapsed);
     const size_t slot = static_cast<size_t>(mount.weaponID);
     if (slot < 64) {
       reached |= uint64_t{1} << slot;
@@ -187,7 +187,7 @@ void Unit::updateWeapons(int32_t elapsed) {
     const bool full = i < 64 ? (reached >> i) & 1u : (i - 64 < reachedBeyond.size() && reachedBeyond[i - 64]);
     if (full) continue;
     const UnitWeaponInfo& weapon = WeaponOf(m_WeaponsData[i]);
-    if (weapon.m_pUpdater != nullptr) weapon.m_pUpdater->AimInactive(*this, static_cast<int32_t>(i), elapsed);
+    if (weapon.m_pUpdater != nullptr) weapon.m_pUpdater->AimInactive(battle, *this, static_cast<int32_t>(i), elapsed);
   }
 }
 

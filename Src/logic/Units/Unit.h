@@ -149,8 +149,8 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   // in record order. False for a null prototype.
   bool rebuildWeapons(const UnitPrototype* prototype, bool keep);
   // Runs the weapon rules once: the full update for the weapons of the current state, the aim
-  // step alone for the others.
-  virtual void updateWeapons(int32_t elapsed);
+  // step alone for the others, in the battle the unit belongs to.
+  virtual void updateWeapons(CombatState& battle, int32_t elapsed);
   // The heading it must face for its first weapon with a target: its own when the target lies in
   // the weapon's sector (at most 0.785), else toward the target. False when no weapon has one.
   bool getWeaponAimDirection(float& heading) const;

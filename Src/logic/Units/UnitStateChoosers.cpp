@@ -100,6 +100,10 @@ void ForgetChosenStates(const UnitPrototype* prototype) {
   for (uint32_t id = 0; id < kChooserCount; ++id) Choosers()[id].chosen.erase(prototype);
 }
 
+void ForgetAllChosenStates() {
+  for (uint32_t id = 0; id < kChooserCount; ++id) Choosers()[id].chosen.clear();
+}
+
 int32_t UnitPrototype::getFastestStateIndex(const UnitPrototype* p, bool skipHidden) {
   return Choose(kFastest, p, skipHidden);
 }

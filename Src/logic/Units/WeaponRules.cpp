@@ -97,10 +97,10 @@ MapPoint computeLeadPoint(const MapPoint& target, const MapPoint& velocity, cons
   return {target.x + t * velocity.x, target.y + t * velocity.y};
 }
 
-void WeaponUpdaterBase::Update(Unit& unit, int32_t slot, int32_t step) const {
-  CombatState* state = GetCurrentCombatState();
+void WeaponUpdaterBase::Update(CombatState& battle, Unit& unit, int32_t slot, int32_t step) const {
+  CombatState* state = &battle;
   WeaponData* record = RecordOf(unit, slot);
-  if (state == nullptr || record == nullptr || m_pPrototype == nullptr) return;
+  if (record == nullptr || m_pPrototype == nullptr) return;
   WeaponData& w = *record;
   const UnitWeaponInfo& weapon = *m_pPrototype;
   const UnitPrototype& prototype = *unit.getPrototype();
@@ -115,7 +115,7 @@ void WeaponUpdaterBase::Update(Unit& unit, int32_t slot, int32_t step) const {
       const MapPoint predicted{target->m_position.x + t * v.x, target->m_position.y + t * v.y};
       w.targetPoint = computeLeadPoint(predicted, v, PointOf(unit.m_position), ShellSpeed(weapon));
     }
-    const bool ready = Aim(unit, w, step);
+    const bool ready = Aim(battle, unit, w, step);
     if (IsNoPoint(w.targetPoint) || !unit.isUnrestricted(Unit::kRestrictWeapons)) return;
     const float d = Distance(PointOf(unit.m_position), w.targetPoint);
     const bool inRange = weapon.min_range <= d && d <= weapon.max_range;
@@ -134,7 +134,7 @@ void WeaponUpdaterBase::Update(Unit& unit, int32_t slot, int32_t step) const {
   while (int64_t(w.nextShotTime) + weapon.burst_inv_rate <= int64_t(now) + step && w.iShotInBurst < weapon.burst_shots) {
     if (w.iShotInBurst == -1 || (w.iShotInBurst == 0 && (prototype.unit_class & kClassCountdownPerBurst) != 0))
       w.startCountdownTime = now;
-    Fire(unit, w, w.nextShotTime);
+    Fire(battle, unit, w, w.nextShotTime);
     ++w.iShotInBurst;
     w.nextShotTime = AddTime(w.nextShotTime, weapon.burst_inv_rate);
   }
@@ -150,13 +150,13 @@ void WeaponUpdaterBase::Update(Unit& unit, int32_t slot, int32_t step) const {
   unit.restrictFor(static_cast<uint32_t>(RestrictionMask(unit, w)), AddTime(busy + step, 100));
 }
 
-void WeaponUpdaterBase::AimInactive(Unit& unit, int32_t slot, int32_t step) const {
-  if (WeaponData* record = RecordOf(unit, slot)) (void)Aim(unit, *record, step);
+void WeaponUpdaterBase::AimInactive(CombatState& battle, Unit& unit, int32_t slot, int32_t step) const {
+  if (WeaponData* record = RecordOf(unit, slot)) (void)Aim(battle, unit, *record, step);
 }
 
-bool WeaponUpdaterBase::Aim(Unit& unit, WeaponData& w, int32_t step) const {
-  const CombatState* state = GetCurrentCombatState();
-  if (state == nullptr || m_pPrototype == nullptr) return false;
+bool WeaponUpdaterBase::Aim(const CombatState& battle, Unit& unit, WeaponData& w, int32_t step) const {
+  const CombatState* state = &battle;
+  if (m_pPrototype == nullptr) return false;
   const UnitWeaponInfo& weapon = MountWeapon(w, *m_pPrototype);
   const int32_t now = state->GetTime();
   if (!unit.isUnrestricted(Unit::kRestrictWeapons) || int64_t(now) < int64_t(w.lastShotTime) + weapon.post_fire_time)
@@ -197,9 +197,9 @@ bool WeaponUpdaterBase::Aim(Unit& unit, WeaponData& w, int32_t step) const {
   return FloatAbs(d) <= most;
 }
 
-void WeaponUpdaterBase::Fire(Unit& unit, WeaponData& w, int32_t shotTime) const {
-  CombatState* state = GetCurrentCombatState();
-  if (state == nullptr || m_pPrototype == nullptr) return;
+void WeaponUpdaterBase::Fire(CombatState& battle, Unit& unit, WeaponData& w, int32_t shotTime) const {
+  CombatState* state = &battle;
+  if (m_pPrototype == nullptr) return;
   const UnitWeaponInfo& weapon = *m_pPrototype;
   const UnitPrototype& prototype = *unit.getPrototype();
   const MapPoint from = PointOf(unit.m_position);

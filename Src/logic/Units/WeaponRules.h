@@ -13,6 +13,7 @@
 
 namespace logic {
 
+class CombatState;
 class Unit;
 class UnitPrototype;
 class UnitWeaponInfo;
@@ -44,19 +45,19 @@ class WeaponUpdaterBase : public WeaponBase {
   // the target, aim and start a burst when the weapon is on target, in range and has a clear line;
   // then fire the burst's shots due within the step, finish the burst with its reload, and keep the
   // unit restricted while it is busy. A slot without a record does nothing.
-  void Update(Unit& unit, int32_t slot, int32_t step) const;
+  void Update(CombatState& battle, Unit& unit, int32_t slot, int32_t step) const;
   // The aim step alone, for a weapon outside the unit's current state: it keeps its target and
   // fire state and only turns.
-  void AimInactive(Unit& unit, int32_t slot, int32_t step) const;
+  void AimInactive(CombatState& battle, Unit& unit, int32_t slot, int32_t step) const;
   // Turns the weapon for step ms toward its target point (back to its mount direction without one),
   // queuing a turn display command; true when it is on target after the step. False at once while
   // the unit may not use weapons, the weapon recovers from its last shot, or the target point lies
   // outside the mount's fire sector.
-  bool Aim(Unit& unit, WeaponData& record, int32_t step) const;
+  bool Aim(const CombatState& battle, Unit& unit, WeaponData& record, int32_t step) const;
   // Fires one shot at shotTime: leads the target unit, decides a hit through the chance
   // accumulator, scatters the shot point with two draws of the battle's generator, hands the shot
   // record to the combat state and queues the fire display command.
-  void Fire(Unit& unit, WeaponData& record, int32_t shotTime) const;
+  void Fire(CombatState& battle, Unit& unit, WeaponData& record, int32_t shotTime) const;
   // The restriction bits a firing unit keeps while busy: 15 for unit class bit 0x8000; 13 for bit
   // 0x800000 when the slot is that of the default state's first weapon; else 0.
   int32_t RestrictionMask(const Unit& unit, const WeaponData& record) const;

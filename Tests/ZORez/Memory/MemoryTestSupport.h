@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zorez/Memory/MemoryLog.h"
@@ -17,6 +18,7 @@ class MemoryTest : public testing::Test {
  protected:
   void SetUp() override {
     Captured().clear();
+    m_previousBoxSink = platform::GetMessageBoxSink();  // the log's, given back
     platform::SetMessageBoxSink([](std::string_view line) {
       std::lock_guard lock(Mutex());
       Captured().emplace_back(line);
@@ -29,7 +31,7 @@ class MemoryTest : public testing::Test {
   }
   void TearDown() override {
     m_manager.reset();
-    platform::SetMessageBoxSink(nullptr);
+    platform::SetMessageBoxSink(std::move(m_previousBoxSink));
     kv::SetMemoryLogSink(nullptr);
     kv::MemoryManager::SetThreadControllerIndex(m_savedSlot);
   }
@@ -57,6 +59,7 @@ class MemoryTest : public testing::Test {
 
   std::unique_ptr<kv::MemoryManager> m_manager;
   int32_t m_savedSlot = 0;
+  platform::MessageBoxSink m_previousBoxSink;
 };
 
 }  // namespace test

@@ -52,6 +52,7 @@ TEST_F(SingleInstanceTest, ACopyThatCrashedDoesNotBlockTheNextStart) {
 TEST_F(SingleInstanceTest, InOneProcessTheFirstApplicationObjectHoldsTheLockUntilDestroyed) {
   platform::SetMessageBoxEcho(false);
   std::vector<std::string> boxes;
+  platform::MessageBoxSink previous = platform::GetMessageBoxSink();  // the log's, given back
   platform::SetMessageBoxSink([&](std::string_view line) { boxes.emplace_back(line); });
   {
     hrxApplication first;
@@ -69,8 +70,7 @@ TEST_F(SingleInstanceTest, InOneProcessTheFirstApplicationObjectHoldsTheLockUnti
   }
   hrxApplication later;
   EXPECT_TRUE(later.IsFirstInstance());
-  platform::SetMessageBoxSink(nullptr);
-  platform::SetMessageBoxEcho(true);
+  platform::SetMessageBoxSink(std::move(previous));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "MessageBox (warning) [Warning] Already running");
   EXPECT_TRUE(platform::FileExists(InHome("run/Kelvane.Net.IRONVALE.OneInstance32.Default")));

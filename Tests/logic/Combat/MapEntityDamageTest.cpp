@@ -17,10 +17,10 @@ using logic::kHasDeadBody;
 using logic::kMapEntityDeadBody;
 using logic::kSelfDestructive;
 
-// The "SELF_DESTROYER" weapon of the store, registered once for this test program; each test
-// sets its splash damage.
+// The "SELF_DESTROYER" weapon of the store, registered by the test's first call (the store is
+// emptied after every test); each test sets its splash damage.
 logic::UnitWeaponInfo& SelfDestroyer() {
-  static logic::UnitWeaponInfo* fire = [] {
+  logic::UnitWeaponInfo* fire = [] {
     auto weapon = std::make_unique<logic::UnitWeaponInfo>();
     weapon->name = u"SELF_DESTROYER";
     weapon->splash_radius = 3;

@@ -22,9 +22,9 @@ namespace fs = std::filesystem;
 // A unit that records the game times of its weapon updates.
 class RecordingUnit : public logic::Unit {
  public:
-  void updateWeapons(int32_t elapsed) override {
+  void updateWeapons(logic::CombatState& battle, int32_t elapsed) override {
     EXPECT_EQ(elapsed, 200);
-    times.push_back(logic::GetCurrentCombatState()->GetTime());
+    times.push_back(battle.GetTime());
   }
   std::vector<int32_t> times;
 };

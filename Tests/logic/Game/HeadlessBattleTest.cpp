@@ -286,17 +286,14 @@ TEST_F(HeadlessBattle, WhatCannotStartSaysSoAndRunsNothing) {
 // Message boxes collected instead of shown, for one test.
 class BoxCapture {
  public:
-  BoxCapture() {
-    platform::SetMessageBoxEcho(false);
+  BoxCapture() : m_previous(platform::GetMessageBoxSink()) {
     platform::SetMessageBoxSink([this](std::string_view line) {
       std::lock_guard<std::mutex> hold(m_lock);
       m_boxes.emplace_back(line);
     });
   }
-  ~BoxCapture() {
-    platform::SetMessageBoxSink(nullptr);
-    platform::SetMessageBoxEcho(true);
-  }
+  // The sink found (the log's) is given back; the test main keeps the stderr copy off.
+  ~BoxCapture() { platform::SetMessageBoxSink(std::move(m_previous)); }
   std::vector<std::string> Take() {
     std::lock_guard<std::mutex> hold(m_lock);
     return std::exchange(m_boxes, {});
@@ -305,6 +302,7 @@ class BoxCapture {
  private:
   std::mutex m_lock;
   std::vector<std::string> m_boxes;
+  platform::MessageBoxSink m_previous;
 };
 
 TEST_F(HeadlessBattle, ADamagedOrForeignSaveOfTheSampleBattleIsRefusedWithAClearMessage) {

@@ -130,4 +130,23 @@ TEST(LogicMessages, TheDispatchSurvivesASubscriberDestroyedWhileTheMessageIsDeli
   }
 }
 
+TEST(LogicMessages, ASubscriberThatOutlivesItsBusHearsNothingMoreAndIsDestroyedSafely) {
+  Journal journal;
+  std::unique_ptr<Recorder> late;
+  {
+    logic::LogicMessageBus bus;  // a battle's bus
+    logic::BindLogicMessageBus(&bus);
+    late = std::make_unique<Recorder>(journal);
+    late->SubscribeTo(40);
+    logic::PostLogicMessage(40);
+    logic::DispatchLogicMessages();
+    EXPECT_EQ(journal, Journal{"r:40"});
+  }
+  EXPECT_FALSE(logic::GetBoundLogicMessageBus().HasRaised()) << "the dead bus unbound itself";
+  logic::PostLogicMessage(40);
+  logic::DispatchLogicMessages();
+  EXPECT_EQ(journal.size(), 1u) << "the process-wide bus never knew the subscriber";
+  late.reset();
+}
+
 }  // namespace

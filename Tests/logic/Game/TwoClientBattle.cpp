@@ -123,7 +123,8 @@ void TestCompaniesOrder::Apply(logic::CombatState& state) {
 // The marching tank with a gun that reaches 60. The gun is registered, as a saved attack refers
 // to its weapon through the prototype store.
 const logic::UnitPrototype& ArmedTank() {
-  static const logic::UnitWeaponInfo* const gun = [] {
+  // Registered at every call: the store is emptied after each test.
+  const logic::UnitWeaponInfo* const gun = [] {
     auto w = std::make_unique<logic::UnitWeaponInfo>();
     w->name = u"TwoClientBattle gun";
     w->max_range = 60.0f;
@@ -132,7 +133,7 @@ const logic::UnitPrototype& ArmedTank() {
     w->direct_damage[1] = 10;
     return logic::RegisterWeaponPrototype(std::move(w));
   }();
-  static const std::unique_ptr<logic::UnitPrototype> tank = [] {
+  static const std::unique_ptr<logic::UnitPrototype> tank = [gun] {
     auto p = std::make_unique<logic::UnitPrototype>(MarchingTank());
     p->m_pTrajBuilder = logic::CreateLocalTrajectoryBuilder(p->traj_builder);
     logic::WeaponSetInfo mount;
@@ -141,6 +142,7 @@ const logic::UnitPrototype& ArmedTank() {
     p->m_primaryState = 0;
     return p;
   }();
+  tank->m_states.front().m_weapons.back().m_pWeapon = gun;
   return *tank;
 }
 

@@ -41,9 +41,10 @@ inline void RegisterCompany(const char16_t* name, const logic::UnitPrototype* pr
   logic::RegisterCompanyPrototype(std::move(p));
 }
 
-// Registers the prototypes once per process (the store keeps the first registration of a name).
+// Registers the prototypes (the store keeps the first registration of a name and is emptied after
+// every test).
 inline void RegisterPrototypes() {
-  static const bool done = [] {
+  [[maybe_unused]] const bool done = [] {
     const auto unit = [](const char16_t* name, int32_t unitClass, float velocity) {
       auto p = std::make_unique<logic::UnitPrototype>();
       p->name = name;
@@ -62,7 +63,6 @@ inline void RegisterPrototypes() {
     company(kTrucks, unit(u"CreationTest Truck", 2, 10.0f), 1);
     return true;
   }();
-  (void)done;
 }
 
 inline std::unique_ptr<logic::Shape> ShapeAt(float x, float y, float heading = 0.0f) {

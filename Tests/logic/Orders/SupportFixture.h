@@ -26,9 +26,10 @@ inline constexpr const char16_t* kParatroopers = u"SupportTest Paratroopers";
 inline constexpr const char16_t* kTransportAircraft = u"A_A.C47Skytrain";
 inline constexpr const char16_t* kParachutes = u"A_X.Parachutes";
 
-// Registers the prototypes once per process (the store keeps the first registration of a name).
+// Registers the prototypes (the store keeps the first registration of a name and is emptied after
+// every test).
 inline void RegisterPrototypes() {
-  static const bool done = [] {
+  [[maybe_unused]] const bool done = [] {
     const auto weapon = [](const char16_t* name, int32_t burst, int32_t preFire, int32_t maxDelay, float range) {
       auto w = std::make_unique<logic::UnitWeaponInfo>();
       w->name = name;
@@ -60,7 +61,6 @@ inline void RegisterPrototypes() {
     RegisterCompany(kParatroopers, unit(u"SupportTest Para", 1.0f, nullptr), 4);
     return true;
   }();
-  (void)done;
 }
 
 class SupportTest : public creation_test::CreationTest {

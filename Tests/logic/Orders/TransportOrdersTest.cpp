@@ -38,9 +38,10 @@ struct Prototypes {
   const logic::CompanyPrototype* trucks;
 };
 
-// Registered once per process: the store keeps the first registration of a name.
-const Prototypes& Registered() {
-  static const Prototypes prototypes = [] {
+// Registered by the test's first call (the store keeps the first registration of a name and is
+// emptied after every test).
+Prototypes Registered() {
+  return [] {
     logic::LogicClassesRegistered();
     const auto unit = [](const char16_t* name, int32_t unitClass, float radius, float coupling) {
       auto p = std::make_unique<logic::UnitPrototype>();
@@ -65,7 +66,6 @@ const Prototypes& Registered() {
                       company(kGuns, unit(u"TransportTest Gun", 0x103, 1.5f, 2.0f), kTrucks),
                       company(kTrucks, unit(u"TransportTest Truck", 0x203, 2.0f, 3.0f), u"")};
   }();
-  return prototypes;
 }
 
 class TransportOrdersTest : public combat_test::CombatStateTest {

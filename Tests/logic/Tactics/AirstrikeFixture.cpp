@@ -21,7 +21,15 @@ constexpr const char* kPreferences = R"(<root><preferences><aircrafts><trajector
 }  // namespace
 
 void RegisterOnce() {
-  static const bool done = [] {
+  // The classes once per process; the prototypes at every call, as the store is emptied after each
+  // test.
+  static const bool classes = [] {
+    kv::PatternFactory<dsp::TrajectoryTrackerBase>::getInstance().Register<StraightTracker>("StraightTracker");
+    kv::PatternFactory<logic::squad::SquadBase>::getInstance().Register<StraightMover>("StraightMover");
+    return true;
+  }();
+  (void)classes;
+  {
     auto plane = std::make_unique<logic::UnitPrototype>();
     plane->name = u"AirstrikeTest Plane";
     plane->max_HP = 50;
@@ -36,11 +44,7 @@ void RegisterOnce() {
       company->m_pPrimaryUnit = registered;
       logic::RegisterCompanyPrototype(std::move(company));
     }
-    kv::PatternFactory<dsp::TrajectoryTrackerBase>::getInstance().Register<StraightTracker>("StraightTracker");
-    kv::PatternFactory<logic::squad::SquadBase>::getInstance().Register<StraightMover>("StraightMover");
-    return true;
-  }();
-  (void)done;
+  }
 }
 
 const logic::UnitPrototype* PlanePrototype() { return logic::GetUnitPrototype(u"AirstrikeTest Plane", false); }

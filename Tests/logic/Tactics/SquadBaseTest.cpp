@@ -70,15 +70,15 @@ TEST_F(SquadBaseTest, RandomizerWandersWithinItsAmplitudeFromTheBattleGenerator)
   logic::squad::ShapeRandomizer noiser;
   noiser.Reset(2, 0.0f, 0.0f);
   common::PointT<float> p{3.0f, 4.0f};
-  noiser.Deviate(p, 0, 1.0f);
+  noiser.Deviate(logic::GetCurrentCombatState(), p, 0, 1.0f);
   EXPECT_EQ(p, (common::PointT<float>{3.0f, 4.0f}));  // amplitude 0: unchanged
-  noiser.Deviate(p, 2, 1.0f);                         // beyond the deviations: nothing
+  noiser.Deviate(logic::GetCurrentCombatState(), p, 2, 1.0f);                         // beyond the deviations: nothing
   EXPECT_EQ(p, (common::PointT<float>{3.0f, 4.0f}));
 
   noiser.Reset(1, 2.0f, 1.0f);
   for (int i = 0; i < 200; ++i) {
     common::PointT<float> q{};
-    noiser.Deviate(q, 0, 1.0f);
+    noiser.Deviate(logic::GetCurrentCombatState(), q, 0, 1.0f);
     ASSERT_LE(std::abs(q.x), 2.0f);
     ASSERT_LE(std::abs(q.y), 1.0f);
   }
@@ -86,7 +86,7 @@ TEST_F(SquadBaseTest, RandomizerWandersWithinItsAmplitudeFromTheBattleGenerator)
   noiser.m_Deviations[0] = {5.0f, -3.0f};
   const uint32_t before = cs.m_random->Value();
   common::PointT<float> q{};
-  noiser.Deviate(q, 0, 1.0f);
+  noiser.Deviate(logic::GetCurrentCombatState(), q, 0, 1.0f);
   EXPECT_EQ(q, (common::PointT<float>{3.0f, -2.0f}));
   EXPECT_EQ(cs.m_random->Value(), before);
 }
@@ -99,7 +99,7 @@ TEST_F(SquadBaseTest, RandomizerDrawsXThenYAndResetDropsEveryDeviation) {
   const float ry = cs.GetRandomFloat();
   cs.m_random->Seed(1234);
   common::PointT<float> p{1.0f, 2.0f};
-  noiser.Deviate(p, 1, 0.5f);
+  noiser.Deviate(logic::GetCurrentCombatState(), p, 1, 0.5f);
   const float step = std::sqrt(200.0f) * 0.5f;  // within the amplitude: no clamping
   EXPECT_FLOAT_EQ(noiser.m_Deviations[1].x, (rx - 0.5f) * step);
   EXPECT_FLOAT_EQ(noiser.m_Deviations[1].y, (ry - 0.5f) * step);

@@ -67,9 +67,8 @@ class AirStrikeTest : public combat_test::DamageTest {
     });
     data.LoadRoot(u"prefs.xml");
     data.SetInstance(&data);
-    // The class registry and the prototype store read the preferences once per process.
-    if (logic::MapEntities::getMapEntityData(u"burnt_plane") == nullptr)
-      GTEST_SKIP() << "the map entity classes were read before this test's preferences existed";
+    // The class registry is reset after every test, so it reads these preferences.
+    ASSERT_NE(logic::MapEntities::getMapEntityData(u"burnt_plane"), nullptr);
     plane.max_HP = 50;
     plane.unit_class = (5 << 4) | 4;  // air target, aircraft
     plane.selection_radius = 1.5f;

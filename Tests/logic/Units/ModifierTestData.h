@@ -34,6 +34,7 @@ struct Item {
 class ModifierTest : public combat_test::CombatStateTest {
  protected:
   void SetUp() override {
+    prototype_test::ReloadData();
     prototype_test::Data().SetInstance(&prototype_test::Data());
     logic::modifier::ClearModifierRegistry();
     logic::RemoveModifiedPrototypes();

@@ -75,25 +75,36 @@ inline const char* kPreferences = R"(<root><preferences><prototypes>
 </races>
 </prototypes></preferences></root>)";
 
-// The run's data manager with kPreferences loaded.
-inline kv::kvDataManager& Data() {
-  static const std::unique_ptr<kv::kvDataManager> data = [] {
-    auto manager = std::make_unique<kv::kvDataManager>();
-    manager->Initialize();
-    manager->SetResourceReader([](const kv::kvString&, std::string& bytes) {
-      bytes = kPreferences;
-      return true;
-    });
-    manager->LoadRoot(u"prefs.xml");
-    return manager;
-  }();
-  return *data;
+// A data manager with kPreferences loaded.
+inline std::unique_ptr<kv::kvDataManager> LoadData() {
+  auto manager = std::make_unique<kv::kvDataManager>();
+  manager->Initialize();
+  manager->SetResourceReader([](const kv::kvString&, std::string& bytes) {
+    bytes = kPreferences;
+    return true;
+  });
+  manager->LoadRoot(u"prefs.xml");
+  return manager;
 }
 
-// Publishes the run's data manager while the test runs.
+inline std::unique_ptr<kv::kvDataManager>& DataHolder() {
+  static std::unique_ptr<kv::kvDataManager> data;
+  return data;
+}
+
+// The test's data manager (reading a prototype annotates the tree, and the store is emptied after
+// every test, so each test starts from a fresh tree: ReloadData).
+inline kv::kvDataManager& Data() {
+  if (!DataHolder()) DataHolder() = LoadData();
+  return *DataHolder();
+}
+inline void ReloadData() { DataHolder() = LoadData(); }
+
+// Publishes a fresh data manager while the test runs.
 class PrototypeTest : public testing::Test {
  protected:
   void SetUp() override {
+    ReloadData();
     Data().SetInstance(&Data());
     ASSERT_NE(Data().GetNode(u"/root/preferences/prototypes/units"), nullptr);
   }

@@ -244,9 +244,8 @@ class DeadBodyTest : public UnitDeathTest {
     });
     data.LoadRoot(u"prefs.xml");
     data.SetInstance(&data);
-    // The class registry reads the preferences once per process.
-    if (logic::MapEntities::getMapEntityData(u"burnt_test") == nullptr)
-      GTEST_SKIP() << "the map entity classes were read before this test's preferences existed";
+    // The class registry is reset after every test, so it reads these preferences.
+    ASSERT_NE(logic::MapEntities::getMapEntityData(u"burnt_test"), nullptr);
     vehicle.unit_class |= 0x4000;
     vehicle.dead_body = u"burnt_test";
     vehicle.width = 2.0f;

@@ -25,7 +25,8 @@ namespace {
 // The weapon of both sides: a three-shot burst every second and a half, half the shots hit, a
 // small splash.
 const logic::UnitWeaponInfo* DuelGun() {
-  static const logic::UnitWeaponInfo* gun = [] {
+  // Registered at every call (a held name gives the held one): the store is emptied after each test.
+  const logic::UnitWeaponInfo* gun = [] {
     auto weapon = std::make_unique<logic::UnitWeaponInfo>();
     weapon->name = weapon->m_baseName = u"UnitDuelTestGun";
     weapon->max_range = 300.0f;

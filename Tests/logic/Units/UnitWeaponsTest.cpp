@@ -179,7 +179,7 @@ TEST_F(UnitWeaponsTest, ABurstOfThreeAtATenthOfASecondFiresTwoShotsThenOne) {
   logic::Unit& target = Place(vehicle, 150.0f, 100.0f);
   shooter.m_WeaponsData[0].targetID = target.m_unitID;
   At(1000);
-  shooter.updateWeapons(200);
+  shooter.updateWeapons(cs, 200);
   auto shots = Shots();
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_EQ(shots[0]->timeDeparture, 1000);
@@ -194,7 +194,7 @@ TEST_F(UnitWeaponsTest, ABurstOfThreeAtATenthOfASecondFiresTwoShotsThenOne) {
   EXPECT_EQ(shooter.m_WeaponsData[0].iShotInBurst, 2);
 
   At(1200);
-  shooter.updateWeapons(200);
+  shooter.updateWeapons(cs, 200);
   shots = Shots();
   ASSERT_EQ(shots.size(), 3u);
   EXPECT_EQ(shots[2]->timeDeparture, 1200);
@@ -226,7 +226,7 @@ TEST_F(UnitWeaponsTest, TheHitChanceAccumulatesAndNearTargetsAreAlwaysHit) {
     std::vector<bool> hits;
     for (size_t i = 0; i < c.hits.size(); ++i) {
       cs.m_damages.clear();
-      c.weapon->m_pUpdater->Fire(shooter, record, 0);
+      c.weapon->m_pUpdater->Fire(cs, shooter, record, 0);
       hits.push_back(cs.m_damages.front()->targetID == target.m_unitID);
     }
     EXPECT_EQ(hits, c.hits) << c.distance;
@@ -242,7 +242,7 @@ TEST_F(UnitWeaponsTest, ATargetOutsideTheFireSectorNeitherTurnsTheWeaponNorStart
   logic::Unit& target = Place(vehicle, 50.0f, 150.0f);  // straight to the left
   shooter.m_WeaponsData[0].targetID = target.m_unitID;
   At(1000);
-  shooter.updateWeapons(200);
+  shooter.updateWeapons(cs, 200);
   EXPECT_EQ(shooter.m_WeaponsData[0].hAngle, 0.0f);
   EXPECT_EQ(shooter.m_WeaponsData[0].iShotInBurst, -1);
   EXPECT_TRUE(cs.m_damages.empty());
@@ -250,7 +250,7 @@ TEST_F(UnitWeaponsTest, ATargetOutsideTheFireSectorNeitherTurnsTheWeaponNorStart
 
   // Inside the sector it turns at its angular velocity and says so.
   target.m_position = {150.0f, 80.0f, 0.0f};
-  shooter.updateWeapons(200);
+  shooter.updateWeapons(cs, 200);
   EXPECT_FLOAT_EQ(shooter.m_WeaponsData[0].hAngle, 0.2f);
   const auto turns = Take<dsp::cmd::RotateWeapon>();
   ASSERT_EQ(turns.size(), 1u);
