@@ -136,6 +136,14 @@ void kvConsole::RegisterVariable(const kvString& name, const kvString& help, kvC
   m_commands.emplace(name, Command{provider, nullptr, help});
 }
 
+std::vector<kvString> kvConsole::VariableNames() const {
+  std::vector<kvString> names;
+  for (const auto& [name, command] : m_commands) {
+    if (command.provider) names.push_back(name);
+  }
+  return names;
+}
+
 void kvConsole::RegisterCommand(const kvString& name, const kvString& help, Callback callback) {
   if (!callback || m_commands.count(name)) return;
   m_commands.emplace(name, Command{nullptr, std::move(callback), help});

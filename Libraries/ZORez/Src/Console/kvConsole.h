@@ -102,6 +102,8 @@ class kvConsole : public kvSingleton<kvConsole> {
   const kvString* GetAlias(const kvString& name) const;
   // True when a command of that name is registered.
   bool HasCommand(const kvString& name) const { return m_commands.count(name) != 0; }
+  // The names of the registered console variables (entries with a provider), in name order.
+  std::vector<kvString> VariableNames() const;
 
   // Whether "shell" may start programs (from interactive lines only).
   void SetShellAllowed(bool allowed) { m_shellAllowed = allowed; }
