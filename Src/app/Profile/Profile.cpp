@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "zorez/Console/kvConsole.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
@@ -56,8 +57,14 @@ bool Profile::Initialize() {
   }
   if (!BuildTrees(defaults, userData + u"/settings")) return false;
   RegisterCommand();
-  // Commands of services not yet active (engine, interface, sound) are not known to this run.
+  // Commands of services not yet active (engine, interface, sound) are not known to this run:
+  // they are not reported as unknown here, the second run at the main loop's start reports what
+  // is still unknown then.
+  kv::kvConsole* console = kv::kvConsole::getInstance();
+  const bool reports = console->ReportsUnknownCommands();
+  console->SetReportsUnknownCommands(false);
   RunStartupScripts();
+  console->SetReportsUnknownCommands(reports);
 
   kv::kvString contentIds;
   if (!ReadContentIds(contentIds)) return false;

@@ -46,6 +46,11 @@ bool ReplayManager::StartRecording() {
   // A replay of the last battle being played back is never overwritten by its own replay.
   if (m_recording.flag || (m_playback.flag && m_playback.name == kLastReplay)) return false;
   constexpr const char* kMethod = "logic::ReplayManager::StartRecording";
+  // Without the folder the program records nothing, on purpose (a game folder without one).
+  if (!platform::DirectoryExists(kFolder)) {
+    kv::kvLog::Message(u"%S: there is no folder '%S'; this battle is not recorded", kMethod, kFolder);
+    return false;
+  }
   // The name holds the last battle: an earlier one's recording must not pass for this one's.
   const std::string last = LastReplayPath();
   if (platform::FileExists(last) && !platform::RemoveFile(last)) {

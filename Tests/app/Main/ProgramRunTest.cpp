@@ -196,6 +196,26 @@ TEST_F(ProgramRunTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEveryth
   EXPECT_EQ(LogLines("ERROR"), Lines{});
 }
 
+// The sample as a user starts it: its battle runs without a single error record or an unknown
+// command from the first pass of the start-up scripts, and the log names the phases it passes.
+TEST_F(ProgramRunTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
+  const fs::path bin(platform::ExecutableDirectory());
+  fs::remove_all(m_folder + "/game");
+  fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
+  fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
+  fs::create_directories(m_folder + "/replay");
+  Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 240\n");
+  ASSERT_EQ(Run({"-cheats=1"}), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  for (const char* noise : {"'quit' is not recognized", "'game' is not recognized", "Can't deduce primary weapon",
+                            "Could not measure Video Memory"})
+    EXPECT_EQ(LogLines(noise), Lines{}) << noise;
+  EXPECT_EQ(LogLines("GameClient: phase 4 (started)").size(), 1u);
+  EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
+  EXPECT_TRUE(fs::exists(m_folder + "/replay/last_replay.rep"));
+  EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep.tmp"));
+}
+
 // Headless the engine is the stand-in: measuring it would store a level for good, so the first run
 // stores none and a later run on a real device still detects.
 TEST_F(ProgramRunTest, OnTheHeadlessStandInTheFirstRunStoresNoDetectedLevel) {

@@ -82,8 +82,10 @@ bool kvConsole::Execute(const char16_t* line) {
   }
   const auto it = m_commands.find(name);
   if (it == m_commands.end()) {
-    kvLog::MessageOn(kLogChannelConsole, u"'%s' is not recognized as a command", name.c_str());
-    kvLog::MessageOn(kLogChannelConsole, u"failed");
+    if (m_reportsUnknown) {
+      kvLog::MessageOn(kLogChannelConsole, u"'%s' is not recognized as a command", name.c_str());
+      kvLog::MessageOn(kLogChannelConsole, u"failed");
+    }
     return false;
   }
   // A copy of the entry: the command may unregister itself while it runs.
