@@ -288,6 +288,15 @@ TEST_F(ProgramRunTest, AProfileSavedInOneRunIsWhatTheNextRunStartsFrom) {
   EXPECT_EQ(StoredChannels(file), u"100");
 }
 
+TEST_F(ProgramRunTest, AFolderWhereTheSettingsFileBelongsIsReportedAndTheDefaultsAreUsed) {
+  fs::create_directories(InHome("Documents/IRONVALE/settings"));
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{"ERROR: app::Profile::BuildTrees: '" + InHome("Documents/IRONVALE/settings") +
+                                     "' is a folder, not a settings file; the default settings are used and "
+                                     "settings cannot be saved until it is removed"});
+}
+
 TEST_F(ProgramRunTest, AFailedActivationExitsWithMinusOneAndShutsNothingDown) {
   fs::remove(m_folder + "/game/main.xml");
   ASSERT_EQ(Run(), -1);
