@@ -8,7 +8,13 @@
 
 namespace platform {
 
-bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool StandardInputIsTerminal() {
+  // A program started in the background of a shell would be stopped by its first read of its
+  // controlling terminal; a terminal that controls no job of it (tcgetpgrp fails) stops nothing.
+  if (::isatty(STDIN_FILENO) != 1) return false;
+  const pid_t foreground = ::tcgetpgrp(STDIN_FILENO);
+  return foreground < 0 || foreground == ::getpgrp();
+}
 
 TerminalLineReader::~TerminalLineReader() { Stop(); }
 

@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// True when standard input is a terminal (not a file, pipe or nothing).
+// True when standard input is a terminal (not a file, pipe or nothing) and the process runs in its
+// foreground (a background job that read it would be stopped).
 bool StandardInputIsTerminal();
 
 class TerminalLineReader {

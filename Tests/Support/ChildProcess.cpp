@@ -64,8 +64,13 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
       posix_spawn_file_actions_addopen(&actions, 1, redirects.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                        0600);
     if (redirects.terminal >= 0) posix_spawn_file_actions_adddup2(&actions, redirects.terminal, 1);
-    if (redirects.terminal >= 0 && redirects.terminalInput)
+    // The program reads a terminal on its standard input: a test run from a developer's terminal
+    // must not hand it the developer's keys.
+    if (redirects.terminal >= 0 && redirects.terminalInput) {
       posix_spawn_file_actions_adddup2(&actions, redirects.terminal, 0);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
     if (!redirects.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, redirects.folder.c_str());
   });
 }

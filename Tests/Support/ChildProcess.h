@@ -20,7 +20,7 @@ class ChildProcess {
     std::string standardOutput;               // a file; empty: inherited
     std::string standardError = "/dev/null";  // a file
     int terminal = -1;                        // a terminal's descriptor for standard output
-    bool terminalInput = false;               // standard input from that terminal too
+    bool terminalInput = false;               // standard input from that terminal (else /dev/null)
     std::string folder;                       // empty: the test's own
   };
   // Exit results that are no exit code.
