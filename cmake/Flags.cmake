@@ -9,6 +9,11 @@ add_compile_options(
   -fno-strict-aliasing
 )
 
+# The build stays warning-free; the test command makes every warning an error so that it stays so.
+if(FIELDRUN_WERROR)
+  add_compile_options(-Werror)
+endif()
+
 if(FIELDRUN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 jobs="$(nproc)"
 
-cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFIELDRUN_SANITIZE=ON
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFIELDRUN_SANITIZE=ON -DFIELDRUN_WERROR=ON
 cmake --build "$root/build/test"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -16,7 +16,7 @@ ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300
 # Every test binary whole and shuffled, not only one test per process.
 bash "$root/scripts/run_test_binaries.sh" "$root/build/test"
 
-cmake -S "$root" -B "$root/build/test-release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$root/build/test-release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIELDRUN_WERROR=ON
 cmake --build "$root/build/test-release"
 ctest --test-dir "$root/build/test-release" --output-on-failure -j "$jobs" --timeout 300
 bash "$root/scripts/run_test_binaries.sh" "$root/build/test-release"

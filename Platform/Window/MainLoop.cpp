@@ -31,10 +31,12 @@ class SignalScope {
   SignalScope() {
     m_int = std::signal(SIGINT, OnTerminationSignal);
     m_term = std::signal(SIGTERM, OnTerminationSignal);
+    m_hangUp = std::signal(SIGHUP, OnTerminationSignal);
   }
   ~SignalScope() {
     std::signal(SIGINT, m_int == SIG_ERR ? SIG_DFL : m_int);
     std::signal(SIGTERM, m_term == SIG_ERR ? SIG_DFL : m_term);
+    std::signal(SIGHUP, m_hangUp == SIG_ERR ? SIG_DFL : m_hangUp);
   }
   SignalScope(const SignalScope&) = delete;
   SignalScope& operator=(const SignalScope&) = delete;
@@ -42,6 +44,7 @@ class SignalScope {
  private:
   void (*m_int)(int);
   void (*m_term)(int);
+  void (*m_hangUp)(int);
 };
 
 }  // namespace
@@ -49,6 +52,8 @@ class SignalScope {
 void InstallTerminationHandlers() {
   std::signal(SIGINT, OnTerminationSignal);
   std::signal(SIGTERM, OnTerminationSignal);
+  // A closed terminal hangs the program up: it shuts down as on SIGTERM instead of dying.
+  std::signal(SIGHUP, OnTerminationSignal);
 }
 
 void PostWindowMessage(WindowMessage message) {

@@ -29,15 +29,15 @@ void DispatchWindowMessage(WindowMessage message);
 // Empties the queue (tests and a new run).
 void ClearWindowMessages();
 
-// Installs the SIGINT and SIGTERM handlers for the rest of the process: a signal received from
-// then on, also while the program is still starting, is kept and posts Close when the message
+// Installs the SIGINT, SIGTERM and SIGHUP (the terminal closed) handlers for the rest of the
+// process: a signal received from then on, also while the program is still starting, is kept and posts Close when the message
 // queue is next looked at (the main loop's first turn at the latest). The programs call it first
 // thing; without it the handlers exist only while a main loop runs. Main thread.
 void InstallTerminationHandlers();
 
 // Runs frames until a Quit is removed from the queue, and returns 0. Whenever the queue is empty
 // one frame is stepped; frames are paced to at most `maxFramesPerSecond` (0: unpaced), since no
-// display's refresh paces them. SIGINT and SIGTERM received while the loop runs (or, after
+// display's refresh paces them. SIGINT, SIGTERM and SIGHUP received while the loop runs (or, after
 // InstallTerminationHandlers, before it) post Close, so an interrupted program shuts down as a
 // closed window does.
 int RunMainLoop(const FrameStep& frame, uint32_t maxFramesPerSecond = 60);

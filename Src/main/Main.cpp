@@ -12,15 +12,33 @@
 #include "zorez/Memory/mmAllocator.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "main/StartUp.h"
+#include "main/Switches.h"
 #include "platform/System/Clock.h"
+#include "platform/System/Files.h"
+#include "platform/System/Terminal.h"
 #include "platform/Window/MainLoop.h"
 #include "ui/InGame/UIOperationStatusLogModule.h"
 
+namespace {
+
+// Exit code of a start-up the user's command line or machine refuses before any service starts.
+constexpr int kStartUpRefused = 2;
+
+}  // namespace
+
 int main() {
-  // A Ctrl-C or SIGTERM during start-up is kept and closes the program once its loop runs.
+  // A Ctrl-C, SIGTERM or hang-up during start-up is kept and closes the program once its loop runs.
   platform::InstallTerminationHandlers();
   // The main thread takes its allocator slot before anything else runs on it.
   kv::mmSetThreadControllerIndex(kv::mmNextThreadSlot());
+  // Without a log nothing could say later why the program stopped or what it did.
+  kv::kvLog* programLog = kv::kvLog::Get();
+  if (programLog == nullptr || !programLog->WritesFile()) {
+    std::fprintf(stderr, "%s: cannot write the log %s: neither the executable's folder %s nor the state folder "
+                 "is writable; not starting\n", FIELDRUN_PROGRAM_NAME,
+                 programLog ? programLog->FilePath().c_str() : "(none)", platform::ExecutableDirectory().c_str());
+    return kStartUpRefused;
+  }
   const platform::LocalTime now = platform::GetClock().Now();
   kv::kvLog::Message(u"Started: %d-%02d-%02d %02d:%02d, Build: %s", now.year, now.month, now.day, now.hour,
                      now.minute, kv::kvCommandLine::Instance().GetBuild().c_str());
@@ -31,6 +49,18 @@ int main() {
   // data file or console script reads them.
   logic::RegisterLogicStartUpNames();
   dsp::GetGameTweakables();
+  // Every console variable is a switch now: the command line can be checked.
+  const startup::SwitchCheck switches = startup::CheckSwitches(kv::kvCommandLine::Instance());
+  if (switches.outcome == startup::SwitchCheck::Outcome::ShowHelp) {
+    std::fputs(startup::SwitchHelp(FIELDRUN_PROGRAM_NAME).c_str(), stdout);
+    return 0;
+  }
+  if (switches.outcome == startup::SwitchCheck::Outcome::Refuse) {
+    kv::kvLog::ErrorA("main: %s", switches.reason.c_str());
+    std::fprintf(stderr, "%s: %s\n", FIELDRUN_PROGRAM_NAME, switches.reason.c_str());
+    return kStartUpRefused;
+  }
+  if (platform::StandardOutputIsTerminal()) platform::WriteStandardOutput("log: " + programLog->FilePath() + "\n");
   // The loading screen's log module: threads waiting for the screen go on once it would show.
   if (kv::kvLog* log = kv::kvLog::Get()) log->AddModule(new UIOperationStatusLogModule());
   // Every Lua state of the program (the application's script machine for data files and console

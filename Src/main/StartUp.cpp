@@ -7,6 +7,7 @@
 #include "dsp/Display/DisplayServices.h"
 #include "app/Engine/EngineSubsystem.h"
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
 #include "logic/Game/MainProcess.h"
 #include "logic/Game/TutorialCommands.h"
 #include "app/Hooks/AppHooks.h"
@@ -36,8 +37,11 @@ void CreateFrameworkSubsystems() {
   Create<kv::kvDataManager>();
   auto* resources = Create<kv::kvResourceManager>();
   const kv::kvCommandLine& commandLine = kv::kvCommandLine::Instance();
-  resources->SetConfigFile(commandLine.HasOption("rm") ? commandLine.GetOption("rm").AsString()
-                                                       : kv::kvString(u"game/rm_data.xml"));
+  // The user's own configuration is found from where the user started; the default one beside
+  // the executable (the current folder).
+  resources->SetConfigFile(commandLine.HasOption("rm")
+                               ? kv::kvLog::FromStartingDirectory(commandLine.GetOption("rm").AsString())
+                               : kv::kvString(u"game/rm_data.xml"));
   // A failure here shows again during activation, where the dependants of the failed service fail.
   kv::SubsystemRegistry::BootSubsystem(resources);
   kv::SubsystemRegistry::BootSubsystem(Create<kv::kvEventManager>());

@@ -64,6 +64,13 @@ ChildProcess::ChildProcess(const std::string& path, const std::vector<std::strin
       posix_spawn_file_actions_addopen(&actions, 1, redirects.standardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                        0600);
     if (redirects.terminal >= 0) posix_spawn_file_actions_adddup2(&actions, redirects.terminal, 1);
+    // The program reads a terminal on its standard input: a test run from a developer's terminal
+    // must not hand it the developer's keys.
+    if (redirects.terminal >= 0 && redirects.terminalInput) {
+      posix_spawn_file_actions_adddup2(&actions, redirects.terminal, 0);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
     if (!redirects.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, redirects.folder.c_str());
   });
 }
@@ -96,6 +103,10 @@ void ChildProcess::CloseInput() {
 
 void ChildProcess::Terminate() {
   if (m_pid > 0) ::kill(m_pid, SIGTERM);
+}
+
+void ChildProcess::HangUp() {
+  if (m_pid > 0) ::kill(m_pid, SIGHUP);
 }
 
 void ChildProcess::Interrupt() {
@@ -137,6 +148,15 @@ PseudoTerminal::~PseudoTerminal() {
 void PseudoTerminal::CloseTerminal() {
   if (m_terminal >= 0) ::close(m_terminal);
   m_terminal = -1;
+}
+
+void PseudoTerminal::Type(const std::string& text) {
+  size_t done = 0;
+  while (m_master >= 0 && done < text.size()) {
+    const ssize_t written = ::write(m_master, text.data() + done, text.size() - done);
+    if (written <= 0) return;
+    done += static_cast<size_t>(written);
+  }
 }
 
 std::string PseudoTerminal::ReadAll() {

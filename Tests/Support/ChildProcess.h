@@ -20,6 +20,7 @@ class ChildProcess {
     std::string standardOutput;               // a file; empty: inherited
     std::string standardError = "/dev/null";  // a file
     int terminal = -1;                        // a terminal's descriptor for standard output
+    bool terminalInput = false;               // standard input from that terminal (else /dev/null)
     std::string folder;                       // empty: the test's own
   };
   // Exit results that are no exit code.
@@ -44,6 +45,8 @@ class ChildProcess {
   void Terminate();
   // Interrupts the child, as Ctrl-C in its terminal would (SIGINT).
   void Interrupt();
+  // Hangs the child up, as closing its terminal would (SIGHUP).
+  void HangUp();
   // Waits for the end; the exit status as a signed byte, or one of the results above. A child that
   // has not ended within the limit is killed.
   int Wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
@@ -67,6 +70,8 @@ class PseudoTerminal {
   bool Opened() const { return m_master >= 0 && m_terminal >= 0; }
   int Terminal() const { return m_terminal; }
   void CloseTerminal();
+  // Types text at the terminal, as a user's keys would.
+  void Type(const std::string& text);
   // Everything shown until the last writer closed the terminal.
   std::string ReadAll();
 

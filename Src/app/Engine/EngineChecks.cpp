@@ -59,8 +59,11 @@ bool CheckWindowsVersion(const EngineMachine& machine) {
 }
 
 uint64_t MeasureVideoMemory(const EngineMachine& machine) {
-  const uint64_t bytes = machine.graphicsAdapter ? machine.graphicsAdapter().videoMemoryBytes : 0;
-  if (bytes == 0) EngineReport(u"Could not measure Video Memory Amount");
+  const platform::GraphicsAdapterInfo adapter =
+      machine.graphicsAdapter ? machine.graphicsAdapter() : platform::GraphicsAdapterInfo{};
+  // The headless stand-in has no memory to measure: saying so at every start would only be noise.
+  if (adapter.videoMemoryBytes == 0 && !adapter.standIn) EngineReport(u"Could not measure Video Memory Amount");
+  const uint64_t bytes = adapter.videoMemoryBytes;
   return bytes;
 }
 

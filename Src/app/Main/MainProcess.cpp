@@ -78,7 +78,10 @@ int MainProcess::Run() {
   m_frameSteps.Run(FrameSlot::Interface);
   // Each frame of the engine raises its frame-move event, on which the GUI renderer steps this
   // process (crv::GUI_Renderer).
-  return platform::RunMainLoop([] { crv::RenderOneFrame(); });
+  m_terminalConsole.Start(*this);
+  const int result = platform::RunMainLoop([] { crv::RenderOneFrame(); });
+  m_terminalConsole.Stop();
+  return result;
 }
 
 void MainProcess::Quit() { platform::PostWindowMessage(platform::WindowMessage::Close); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/Main/FrameSteps.h"
+#include "app/Main/TerminalConsole.h"
 #include "app/Process/hrxApplication.h"
 #include "zorez/Subsystem/Subsystem.h"
 
@@ -34,7 +35,8 @@ class MainProcess : public hrxApplication, public kv::SubsystemImpl<MainProcess>
   // One frame: events and commands of the main thread, then the frame steps in slot order, then
   // the rest of the time slice is yielded. A pending frame-count quit is counted here.
   void Tick() override;
-  // The program's run; returns the message loop's result (0).
+  // The program's run; returns the message loop's result (0). Started from a terminal, the lines
+  // typed there run as console lines while the loop runs.
   int Run() override;
   const char16_t* GetName() const { return u"app::MainProcess"; }
 
@@ -50,6 +52,8 @@ class MainProcess : public hrxApplication, public kv::SubsystemImpl<MainProcess>
 
  private:
   FrameSteps m_frameSteps;
+  // Lines typed at the terminal while the loop runs (only when started from one).
+  TerminalConsole m_terminalConsole;
   uint64_t m_frames = 0;
   // Frames left before the quit asked for with QuitAfterFrames; -1 when none is pending.
   int64_t m_framesToQuit = -1;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "zorez/Console/kvConsole.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
@@ -46,7 +47,11 @@ bool Profile::Initialize() {
   if (!data->LoadRoot(u"game/main.xml")) return false;
   kv::kvString userData;
   if (!kv::kvResourceManager::ExpandPath(u"%USERDATA%", userData, true)) {
-    kv::kvLog::Error(u"%S: cannot find or create the folder %s", kMethod, u"%USERDATA%");
+    // The folder the user can look for, not the variable that names it.
+    kv::kvString folder;
+    if (!kv::kvResourceManager::ExpandVariables(u"%USERDATA%", folder)) folder = u"%USERDATA%";
+    kv::kvLog::Error(u"%S: cannot find or create the folder %s (%S)", kMethod, folder.c_str(),
+                     platform::LastErrorText().c_str());
     return false;
   }
   kv::kvDMNode* defaults = data->GetNode(u"/root/default_settings");
@@ -56,8 +61,14 @@ bool Profile::Initialize() {
   }
   if (!BuildTrees(defaults, userData + u"/settings")) return false;
   RegisterCommand();
-  // Commands of services not yet active (engine, interface, sound) are not known to this run.
+  // Commands of services not yet active (engine, interface, sound) are not known to this run:
+  // they are not reported as unknown here, the second run at the main loop's start reports what
+  // is still unknown then.
+  kv::kvConsole* console = kv::kvConsole::getInstance();
+  const bool reports = console->ReportsUnknownCommands();
+  console->SetReportsUnknownCommands(false);
   RunStartupScripts();
+  console->SetReportsUnknownCommands(reports);
 
   kv::kvString contentIds;
   if (!ReadContentIds(contentIds)) return false;
@@ -89,6 +100,12 @@ bool Profile::BuildTrees(kv::kvDMNode* defaults, const kv::kvString& settingsFil
   m_stored = NewTree();
   kv::kvDataManager* data = kv::kvDataManager::Instance();
   kv::kvDMNodeLoader* binary = data ? data->GetLoader(u"BIN") : nullptr;
+  if (platform::DirectoryExists(m_settingsFile.ToUtf8())) {
+    // Nothing can be read from it nor saved over it: the user must hear of it.
+    kv::kvLog::ErrorA("%s: '%s' is a folder, not a settings file; the default settings are used and "
+                      "settings cannot be saved until it is removed",
+                      "app::Profile::BuildTrees", m_settingsFile.ToUtf8().c_str());
+  }
   if (binary && platform::FileExists(m_settingsFile.ToUtf8()) && !binary->Load(*m_stored)) {
     // A damaged file must not keep the user from playing: the defaults stand in for it, and the
     // file is kept beside them so that the next save cannot overwrite the user's values.

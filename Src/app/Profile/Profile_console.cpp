@@ -10,14 +10,6 @@ namespace {
 // Read once: the command acts only for a developer who started the program with "cheats" 1.
 const bool g_cheats = kv::kvCommandLine::Instance().GetOption("cheats").AsInt() == 1;
 
-// A relative path names a file in the folder the user started the program in (the log made the
-// executable's folder current before anything else ran).
-kv::kvString ScriptOfTheSwitchCfg(const kv::kvString& given) {
-  const kv::kvLog* log = kv::kvLog::Get();
-  if (given.empty() || given[0] == u'/' || !log || log->StartingDirectory().empty()) return given;
-  return kv::kvString::FromUtf8(log->StartingDirectory()) + u"/" + given;
-}
-
 constexpr const char16_t* kHelp =
     u"User profile settings\n"
     u"  Options:\n"
@@ -92,7 +84,7 @@ void Profile::RunStartupScripts() {
   console->ExecuteFile(u"game/system.cfg", true);
   console->ExecuteFile(commandLine.GetApplicationDir() + u"autoexec.cfg", false);
   if (commandLine.HasOption("cfg")) {
-    const kv::kvString script = ScriptOfTheSwitchCfg(commandLine.GetOption("cfg").AsString());
+    const kv::kvString script = kv::kvLog::FromStartingDirectory(commandLine.GetOption("cfg").AsString());
     // The user asked for this file: not finding it is an error, not just console output.
     if (!script.empty() && !console->ExecuteFile(script, false)) {
       kv::kvLog::Error(u"%S: cannot read the script of the switch cfg: '%s'", "app::Profile::RunStartupScripts",

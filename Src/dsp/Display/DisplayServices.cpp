@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Hooks/AppHooks.h"
 #include "app/Main/MainProcess.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/MemInfo.h"
@@ -57,7 +58,12 @@ bool CmdDispatcher::Shutdown() {
 void CmdDispatcher::Update() {
   m_bDisableCmdProcessing = false;
   ProcessCommands();
-  if (m_bDisableCmdProcessing) ProcessCommands();
+  if (m_bDisableCmdProcessing) {
+    // The entities went with the battle: its report starts again with the next one.
+    m_report.Reset();
+    ProcessCommands();
+  }
+  m_report.Tick(GetTimeSeconds(false));
 }
 
 void CmdDispatcher::ProcessCommands() {
@@ -72,6 +78,7 @@ void CmdDispatcher::ProcessCommands() {
   std::vector<CmdBase*> late;
   while (command) {
     CmdBase* next = command->m_pNext;
+    m_report.Observe(*command);
     if (command->m_Bucket == 0) {
       InsertBefore(command, firstLate);
     } else {

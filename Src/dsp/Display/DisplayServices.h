@@ -12,6 +12,7 @@
 #include "app/Engine/DisplayDispatcher.h"
 #include "dsp/Commands/CmdBase.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
+#include "dsp/Display/HeadlessBattleReport.h"
 #include "zorez/Subsystem/Subsystem.h"
 
 namespace dsp {
@@ -79,6 +80,8 @@ class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
   uint32_t m_CmdCount = 0;
   bool m_bDisableCmdProcessing = false;
   bool m_bInPass = false;
+  // Until the display exists: the battle's course in the log and on the terminal.
+  HeadlessBattleReport m_report;
 };
 
 }  // namespace dsp

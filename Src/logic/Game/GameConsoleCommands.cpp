@@ -43,12 +43,13 @@ class InterprocessCmdConsole : public hrxInterprocessCmd {
 namespace {
 
 constexpr const char16_t* kGameHelp =
-    u"The Game control routine. Syntax:\n  game fps [<value>|show|hide]\n  game ratio <timer_ratio>\n"
-    u"  game pause [1|0]\n  game 2D\n  game borders [impassability|projectile|off]\n  game pause_logic [1|0]\n"
+    u"The Game control routine. Syntax:\n  game fps [<value>|show|hide]\n  game pause [1|0]\n"
+    u"  game ratio <timer_ratio> (needs -cheats=1)\n"
     u"  game start <SCENARIO|REPLAY_FILE> [no_ai] [no_decorations] [difficulty=0|1|2]\n"
-    u"             [modeX=ai|human|neutral] where X is combatant number\n  game win|lose";
+    u"             [modeX=ai|human|neutral] where X is combatant number (needs -cheats=1)\n"
+    u"  game win|lose (needs -cheats=1)";
 constexpr const char16_t* kShopHelp =
-    u"The Shop control routine. Syntax:\n  shop add <company_name> <combatantID>\n"
+    u"The Shop control routine (needs -cheats=1). Syntax:\n  shop add <company_name> <combatantID>\n"
     u"  shop off <company_name> <combatantID>\n  shop money <digit> \n";
 
 // The pause request the console sends: a player's pause, which the server serves under its rules.
@@ -255,6 +256,18 @@ bool ExecuteGameConsoleCommand(const kv::kvConsoleArgs& arguments) {
     result = ExecuteShop(arguments, handled);
   }
   if (handled) return result;
+  // A form that exists only for developers says so, instead of looking misspelt.
+  const kv::kvString& verb = arguments.Word(1);
+  const bool developerForm =
+      command == u"shop" || (command == u"game" && (verb == u"start" || verb == u"win" || verb == u"lose" ||
+                                                    verb == u"ratio"));
+  if (developerForm && !GameConsoleCheats()) {
+    kv::kvString form = command;
+    if (command == u"game") form += u" " + verb;
+    kv::kvLog::MessageOn(kv::kLogChannelConsole,
+                         u"Error: Parameters format not correct: '%s' needs the switch -cheats=1", form.c_str());
+    return false;
+  }
   kv::kvLog::MessageOn(kv::kLogChannelConsole, u"Error: Parameters format not correct");
   return false;
 }

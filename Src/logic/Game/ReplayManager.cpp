@@ -1,5 +1,6 @@
 #include "logic/Game/ReplayManager.h"
 
+#include "platform/System/Files.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -28,22 +29,69 @@ std::recursive_mutex& ReplayManager::Lock() {
   return lock;
 }
 
+namespace {
+
+std::string LastReplayPath() { return std::string(ReplayManager::kFolder) + "/last_replay." + ReplayManager::kExtension; }
+std::string RecordingPath() { return LastReplayPath() + ".tmp"; }
+
+// One record on the log and the console: the user learns that the battle is not recorded.
+void ReportRecordingFailure(const char* method, const std::string& what) {
+  kv::kvLog::ErrorOn(kv::kLogChannelFile | kv::kLogChannelConsole, u"%S: %S", method, what.c_str());
+}
+
+}  // namespace
+
 bool ReplayManager::StartRecording() {
   std::lock_guard<std::recursive_mutex> hold(Lock());
   // A replay of the last battle being played back is never overwritten by its own replay.
   if (m_recording.flag || (m_playback.flag && m_playback.name == kLastReplay)) return false;
-  const std::string path = std::string(kFolder) + "/last_replay." + kExtension;
-  if (!m_recording.file.OpenUtf8(path, kv::kvOpenWrite | kv::kvOpenCreate)) return false;
+  constexpr const char* kMethod = "logic::ReplayManager::StartRecording";
+  // Without the folder the program records nothing, on purpose (a game folder without one).
+  if (!platform::DirectoryExists(kFolder)) {
+    kv::kvLog::Message(u"%S: there is no folder '%S'; this battle is not recorded", kMethod, kFolder);
+    return false;
+  }
+  // The name holds the last battle: an earlier one's recording must not pass for this one's.
+  const std::string last = LastReplayPath();
+  if (platform::FileExists(last) && !platform::RemoveFile(last)) {
+    ReportRecordingFailure(kMethod, "cannot remove the earlier battle's replay '" + last + "' (" +
+                                        platform::LastErrorText() + "); this battle is not recorded");
+    return false;
+  }
+  const std::string path = RecordingPath();
+  if (!m_recording.file.OpenUtf8(path, kv::kvOpenWrite | kv::kvOpenCreate)) {
+    ReportRecordingFailure(kMethod, "cannot write the replay '" + path + "' (" + platform::LastErrorText() +
+                                        "); this battle is not recorded");
+    return false;
+  }
   std::string version = kFileVersion;
   const bool written = kv::SaveRoot(*m_archive.Get(), m_recording.file, version);
   Unbind();
   if (!written) {
+    ReportRecordingFailure(kMethod, "cannot write the replay '" + path + "' (" + platform::LastErrorText() +
+                                        "); this battle is not recorded");
     m_recording.file.Close();
+    platform::RemoveFile(path);
     return false;
   }
   m_recording.name = kLastReplay;
   m_recording.flag = true;
+  m_recordingFailed = false;
   return true;
+}
+
+void ReplayManager::FinishRecording() {
+  if (!m_recording.flag) return;
+  m_recording.file.Close();
+  const std::string path = RecordingPath();
+  if (m_recordingFailed) {
+    platform::RemoveFile(path);
+  } else if (!platform::RenameFile(path, LastReplayPath())) {
+    ReportRecordingFailure("logic::ReplayManager::Clear", "cannot rename the replay '" + path + "' to '" +
+                                                              LastReplayPath() + "' (" + platform::LastErrorText() + ")");
+    platform::RemoveFile(path);
+  }
+  m_recordingFailed = false;
 }
 
 bool ReplayManager::AppendRecord(int32_t channel, int32_t time, std::vector<uint8_t>&& bytes) {
@@ -53,8 +101,14 @@ bool ReplayManager::AppendRecord(int32_t channel, int32_t time, std::vector<uint
   record.channel = channel;
   record.time = time;
   record.data = std::move(bytes);
-  const bool ok = kv::SaveRoot(*m_archive.Get(), m_recording.file, record);
+  const bool ok = !m_recordingFailed && kv::SaveRoot(*m_archive.Get(), m_recording.file, record);
   Unbind();
+  if (!ok && !m_recordingFailed) {
+    m_recordingFailed = true;
+    ReportRecordingFailure("logic::ReplayManager::AppendRecord",
+                           "cannot write the replay '" + RecordingPath() + "' (" + platform::LastErrorText() +
+                               "); this battle is not recorded");
+  }
   if (ok && channel >= 0 && static_cast<size_t>(channel) < m_listeners.size() &&
       m_listeners[static_cast<size_t>(channel)] != nullptr)
     m_listeners[static_cast<size_t>(channel)]->OnRecord(record);
@@ -64,6 +118,7 @@ bool ReplayManager::AppendRecord(int32_t channel, int32_t time, std::vector<uint
 bool ReplayManager::Clear() {
   std::lock_guard<std::recursive_mutex> hold(Lock());
   m_playback.Clear();
+  FinishRecording();
   m_recording.Clear();
   return true;
 }

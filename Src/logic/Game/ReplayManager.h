@@ -49,16 +49,21 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
   // The process-wide replay lock.
   static std::recursive_mutex& Lock();
 
-  // Truncates "replay/last_replay.rep" and writes the version. False when already recording, when
-  // "last_replay" is the loaded playback replay, or when the file cannot be written.
+  // Starts the recording of a new battle: removes the earlier battle's "replay/last_replay.rep",
+  // writes the version to "replay/last_replay.rep.tmp" and records there until Clear renames it
+  // into place, so that a file under the name is always one whole recording. False when already
+  // recording, when "last_replay" is the loaded playback replay, or when the file cannot be
+  // written (one error record on the log and the console).
   bool StartRecording();
   // Appends one record and tells the channel's listener. Not recording: false, the buffer stays
-  // the caller's. Recording: the record takes the bytes; false when the write fails.
+  // the caller's. Recording: the record takes the bytes; false when the write fails, and then the
+  // battle's recording is given up (one error record; Clear removes the partial file).
   bool AppendRecord(int32_t channel, int32_t time, std::vector<uint8_t>&& bytes);
   // Archives the object into a record of the channel at the time; false when not recording.
   template <class T>
   bool RecordObject(int32_t channel, int32_t time, T& object);
-  // Stops recording, unloads the playback replay. True.
+  // Stops recording (a whole recording is renamed to "replay/last_replay.rep"; a failed rename is
+  // an error record), unloads the playback replay. True.
   bool Clear();
 
   // Loads "replay/<name>.rep" (the file name matched without regard to case) as the playback
@@ -121,6 +126,10 @@ class ReplayManager : public kv::SubsystemImpl<ReplayManager> {
   kv::kvMemStream m_idle;
   ReplayInfo m_playback;
   ReplayInfo m_recording;
+  // Closes the recording and renames it into place, or drops it after a failed write. Under the lock.
+  void FinishRecording();
+  // The recording's writes failed: the temporary file is dropped instead of renamed into place.
+  bool m_recordingFailed = false;
   // Listener of channel n at index n (not owned).
   std::vector<ReplayListenerBase*> m_listeners;
 };

@@ -47,6 +47,8 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   static constexpr int32_t kPhaseOutcome = 6;
   // The phase an unrecoverable error sets before it ends the battle.
   static constexpr int32_t kPhaseError = 7;
+  // What a phase is, for the log ("joining", "loading", ... "error"; "unknown" past them).
+  static const char16_t* PhaseName(int32_t phase);
 
   // A client outside any tree (tests and the combat state's stand-in users).
   GameClient();
@@ -105,7 +107,7 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   bool IsRestored() const { return m_restored; }
 
   int32_t m_phase = 0;
-  // The phase the log last named: each tick that ends in another phase logs it once.
+  // The phase the log last named: every phase entered is logged once, by name (NotePhase).
   int32_t m_loggedPhase = -1;
   int32_t m_localCombatantID = -1;    // the first human or tutorial combatant, -1 before
   int32_t m_primaryCombatantID = -1;  // -1 when none
@@ -165,6 +167,9 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   // Waits (on the logic thread of the program) until the loading screen signals the event or
   // the logic process is asked to stop.
   void WaitForPlayer(const platform::EventHandle& event);
+  // Logs the phase once it differs from the one logged last ("GameClient: phase 4 (started) at
+  // game time T"): a headless run has no loading screen, so the log tells how far the battle has come.
+  void NotePhase();
 
   kv::kvString m_uid;
   kv::kvString m_uri;

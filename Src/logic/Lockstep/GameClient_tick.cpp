@@ -1,5 +1,6 @@
 // The game client's running half: one packet per tick, the battle's logic step with catch-up, the
 // loading phases and what arrives from the server.
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -102,12 +103,22 @@ void GameClient::Tick() {
   }
   if (m_pCombat != nullptr && m_pCombat->GetCombatState() != nullptr)
     m_simulatedTime = m_pCombat->GetCombatState()->GetTime();
+  NotePhase();
   StepPhase();
-  if (m_phase != m_loggedPhase) {
-    // A headless run has no loading screen: the log tells how far the battle has come.
-    m_loggedPhase = m_phase;
-    kv::kvLog::Message(u"GameClient: phase %d at game time %d", m_phase, m_simulatedTime);
-  }
+  NotePhase();
+}
+
+const char16_t* GameClient::PhaseName(int32_t phase) {
+  static constexpr const char16_t* kNames[] = {u"joining",          u"loading",  u"waiting for the players",
+                                               u"ready",            u"started",  u"running",
+                                               u"outcome",          u"error"};
+  return phase >= 0 && phase < static_cast<int32_t>(std::size(kNames)) ? kNames[phase] : u"unknown";
+}
+
+void GameClient::NotePhase() {
+  if (m_phase == m_loggedPhase) return;
+  m_loggedPhase = m_phase;
+  kv::kvLog::Message(u"GameClient: phase %d (%s) at game time %d", m_phase, PhaseName(m_phase), m_simulatedTime);
 }
 
 void GameClient::StepPhase() {

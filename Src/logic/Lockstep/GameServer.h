@@ -125,7 +125,8 @@ class GameServer : public hrxLogicEntry,
   // True when every slot acknowledged the last step and has loaded (true with no slots), unless
   // "disable_gameserver_time_adjustment" is set.
   bool CanAdvance() const;
-  // False when the answered checksums differ; equal answers schedule the next check.
+  // False when the answered checksums differ; equal answers schedule the next check. Each round
+  // compared is one log line: how many clients agree, or every client's checksum when they differ.
   bool CheckCRCResults();
   // Queues the recorded orders of the next window while a replay plays back; an order that does
   // not decode (every client drops it) gets an error naming its time, and the replay's end is
@@ -168,6 +169,10 @@ class GameServer : public hrxLogicEntry,
   int32_t m_endpoint = -1;
   int32_t m_timeBase = kNoTimeBase;
   int32_t m_replayFrom = 0;  // the first game time not yet played back
+  // The checksum rounds for the log: how many were compared and the game time the pending one is
+  // computed at. Display-only: neither saved nor checksummed.
+  int32_t m_checksumRounds = 0;
+  int32_t m_checksumRoundTime = 0;
   int32_t m_skipRemaining = 0;
   double m_skipDeadline = 0.0;  // step-clock seconds, 0 for none
   int32_t m_skipClientTarget = 0;

@@ -122,17 +122,31 @@ void GameServer::AdvanceBy(int32_t step) {
 void GameServer::ScheduleChecksum() {
   // At least 1 ms ahead, so that the check lies in the future for every client.
   const int32_t interval = std::max(dsp::GetGameTweakables().MP_CALCULATE_CRC_TIME, 1);
+  m_checksumRoundTime = ClampTime(static_cast<int64_t>(m_gameInfo.m_Time) + interval);
   QueueForAllClients(std::make_unique<cmd::protocol::CalculateClientCRC>(
-      ClampTime(static_cast<int64_t>(m_gameInfo.m_Time) + interval), cmd::protocol::CalculateClientCRC::kDefaultFlags));
+      m_checksumRoundTime, cmd::protocol::CalculateClientCRC::kDefaultFlags));
 }
 
 bool GameServer::CheckCRCResults() {
   if (m_clients.empty()) return true;
   for (const GameClientInfo& slot : m_clients)
     if ((slot.m_State & kSlotChecksum) == 0) return true;
+  ++m_checksumRounds;
   const uint32_t first = m_clients.front().m_checksum;
-  for (const GameClientInfo& slot : m_clients)
-    if (slot.m_checksum != first) return false;
+  const bool agree = std::all_of(m_clients.begin(), m_clients.end(),
+                                 [first](const GameClientInfo& slot) { return slot.m_checksum == first; });
+  if (!agree) {
+    kv::kvString answers;
+    for (const GameClientInfo& slot : m_clients) {
+      if (!answers.empty()) answers += u", ";
+      answers += kv::kvString::Format(u"client %d %08X", slot.m_ClientID, slot.m_checksum);
+    }
+    kv::kvLog::Error(u"%S: checksum round %d at %d ms: the clients disagree (%s)", "GameServer::CheckCRCResults",
+                     m_checksumRounds, m_checksumRoundTime, answers.c_str());
+    return false;
+  }
+  kv::kvLog::Message(u"GameServer: checksum round %d at %d ms: %d clients agree", m_checksumRounds,
+                     m_checksumRoundTime, static_cast<int32_t>(m_clients.size()));
   ScheduleChecksum();
   for (GameClientInfo& slot : m_clients) slot.m_State &= ~kSlotChecksum;
   return true;

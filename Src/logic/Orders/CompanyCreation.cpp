@@ -76,6 +76,7 @@ void QueueCreation(const Unit& unit, const Company& company, bool inTransport) {
   create->m_Position[1] = unit.m_position.y;
   create->m_Position[2] = unit.m_position.heading;
   create->m_bInTransport = inTransport;
+  create->m_zLogicalCombatantID = company.m_combatantID;
   dsp::CmdQueue::getInstance()->PushLocked(create);
 }
 

@@ -278,7 +278,10 @@ std::unique_ptr<UnitPrototype> CreateUnitPrototypeFromDataManager(const kv::kvSt
     if (state.is_default != 0) unit->m_primaryState = static_cast<int32_t>(i);
   }
   if (unit->m_primaryState < 0) unit->m_primaryState = firstArmed;
-  if (unit->m_primaryState < 0 || unit->m_states[static_cast<size_t>(unit->m_primaryState)].m_weapons.empty())
+  // An unarmed unit (a truck) has no primary weapon to deduce; only an armed one whose default
+  // state carries none is worth a line.
+  if (firstArmed >= 0 && (unit->m_primaryState < 0 ||
+                          unit->m_states[static_cast<size_t>(unit->m_primaryState)].m_weapons.empty()))
     kv::kvLog::MessageOn(18, u"Can't deduce primary weapon for unit %s", name.c_str());
   const kv::kvString* entryName = entry->GetAttribute(u"name");
   unit->name = entryName != nullptr ? *entryName : kv::kvString();

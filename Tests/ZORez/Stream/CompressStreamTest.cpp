@@ -125,7 +125,9 @@ TEST(CompressStream, TheIntactEndIsFoundOnlyWhenTheDataIsWholeAndItsChecksumHold
     inner.Seek(0, kv::kvSeekBegin);
     kv::kvCompressStream z(&inner);
     std::string head(c.readFirst, '\0');
-    if (c.readFirst > 0) ASSERT_TRUE(z.Read(head.data(), c.readFirst));
+    if (c.readFirst > 0) {
+      ASSERT_TRUE(z.Read(head.data(), c.readFirst));
+    }
     EXPECT_EQ(head, text.substr(0, c.readFirst));
     EXPECT_EQ(z.ReachedIntactEnd(), c.intact);
   }

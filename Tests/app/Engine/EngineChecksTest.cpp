@@ -130,10 +130,14 @@ TEST_F(EngineChecksTest, WithoutTheGraphicsInterfaceTheStartIsRefused) {
   EXPECT_EQ(Boxes(log), std::vector<std::u16string>{u"MessageBox (error) [] text of MSG_NO_D3D"});
 }
 
-TEST_F(EngineChecksTest, AnUnmeasuredVideoMemoryIsReported) {
-  test::LogCapture log;
-  EXPECT_EQ(crv::MeasureVideoMemory(m_machine.Machine()), 0u);
-  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"Could not measure Video Memory Amount"});
+TEST_F(EngineChecksTest, AnUnmeasuredVideoMemoryIsReportedExceptOnTheHeadlessStandIn) {
+  for (const bool standIn : {false, true}) {
+    m_machine.adapter.standIn = standIn;
+    test::LogCapture log;
+    EXPECT_EQ(crv::MeasureVideoMemory(m_machine.Machine()), 0u);
+    EXPECT_EQ(log.Lines(), standIn ? std::vector<std::u16string>{}
+                                   : std::vector<std::u16string>{u"Could not measure Video Memory Amount"});
+  }
 }
 
 TEST_F(EngineChecksTest, ThatVendorOnSystemSixForcesPhysicsOff) {

@@ -16,6 +16,7 @@
 
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
+#include "app/Main/ConsoleHistory.h"
 #include "app/Process/hrxApplication.h"
 #include "platform/System/Files.h"
 #include "tests/Support/ChildProcess.h"
@@ -195,6 +196,26 @@ TEST_F(ProgramRunTest, ARunBootsInPrerequisiteOrderRunsTheScriptsAndShutsEveryth
   EXPECT_EQ(LogLines("ERROR"), Lines{});
 }
 
+// The sample as a user starts it: its battle runs without a single error record or an unknown
+// command from the first pass of the start-up scripts, and the log names the phases it passes.
+TEST_F(ProgramRunTest, TheSampleBattleStartsWithoutErrorsAndNamesItsPhases) {
+  const fs::path bin(platform::ExecutableDirectory());
+  fs::remove_all(m_folder + "/game");
+  fs::create_directory_symlink(fs::canonical(bin / "game"), m_folder + "/game");
+  fs::create_directory_symlink(fs::canonical(bin / "packages"), m_folder + "/packages");
+  fs::create_directories(m_folder + "/replay");
+  Write("autoexec.cfg", "game start sample_field mode0=ai mode1=ai\nquit 240\n");
+  ASSERT_EQ(Run({"-cheats=1"}), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{});
+  for (const char* noise : {"'quit' is not recognized", "'game' is not recognized", "Can't deduce primary weapon",
+                            "Could not measure Video Memory"})
+    EXPECT_EQ(LogLines(noise), Lines{}) << noise;
+  EXPECT_EQ(LogLines("GameClient: phase 4 (started)").size(), 1u);
+  EXPECT_EQ(LogLines("GameClient: phase 5 (running)").size(), 1u);
+  EXPECT_TRUE(fs::exists(m_folder + "/replay/last_replay.rep"));
+  EXPECT_FALSE(fs::exists(m_folder + "/replay/last_replay.rep.tmp"));
+}
+
 // Headless the engine is the stand-in: measuring it would store a level for good, so the first run
 // stores none and a later run on a real device still detects.
 TEST_F(ProgramRunTest, OnTheHeadlessStandInTheFirstRunStoresNoDetectedLevel) {
@@ -238,10 +259,14 @@ TEST_F(ProgramRunTest, TheScriptOfTheSwitchCfgRunsAfterAutoexec) {
   EXPECT_EQ(LogLines("[Shutdown]").size(), kShutdownOrder.size());
 }
 
-TEST_F(ProgramRunTest, TheSwitchRmNamesTheResourceConfiguration) {
-  fs::rename(m_folder + "/game/rm_data.xml", m_folder + "/game/other_rm.xml");
+// Like -cfg, a relative -rm is found from the folder the user started in, not beside the program.
+TEST_F(ProgramRunTest, TheSwitchRmNamesTheResourceConfigurationFromTheStartingFolder) {
+  fs::create_directories(InHome("elsewhere"));
+  fs::rename(m_folder + "/game/rm_data.xml", InHome("elsewhere/other_rm.xml"));
   Write("autoexec.cfg", "quit\n");
-  ASSERT_EQ(Run({"-rm=game/other_rm.xml"}), 0);
+  Redirects fromElsewhere;
+  fromElsewhere.folder = InHome("elsewhere");
+  ASSERT_EQ(Run({"-rm=other_rm.xml"}, fromElsewhere), 0);
   EXPECT_EQ(LogLines("[Boot]"), kBootOrder);
 }
 
@@ -261,6 +286,15 @@ TEST_F(ProgramRunTest, AProfileSavedInOneRunIsWhatTheNextRunStartsFrom) {
   Write("autoexec.cfg", "profile set settings/sound/channels 5\nprofile save\nquit\n");
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(StoredChannels(file), u"100");
+}
+
+TEST_F(ProgramRunTest, AFolderWhereTheSettingsFileBelongsIsReportedAndTheDefaultsAreUsed) {
+  fs::create_directories(InHome("Documents/IRONVALE/settings"));
+  Write("autoexec.cfg", "quit\n");
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(LogLines("ERROR"), Lines{"ERROR: app::Profile::BuildTrees: '" + InHome("Documents/IRONVALE/settings") +
+                                     "' is a folder, not a settings file; the default settings are used and "
+                                     "settings cannot be saved until it is removed"});
 }
 
 TEST_F(ProgramRunTest, AFailedActivationExitsWithMinusOneAndShutsNothingDown) {
@@ -358,13 +392,14 @@ TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardO
   EXPECT_EQ(shown.find("[Boot]"), std::string::npos) << "only the console channel";
 }
 
-// The logic's console commands reach the logic thread once it runs; their forms are not available
-// yet, so the logic thread answers with the format error.
+// The logic's console commands reach the logic thread once it runs; a developer's form without
+// the switch is answered there with the format error and what the form needs.
 TEST_F(ProgramRunTest, GameCommandsAreCarriedOutOnTheRunningLogicThread) {
-  Write("autoexec.cfg", "game 2D\nquit 30\n");
+  Write("autoexec.cfg", "game start sample_field\nquit 30\n");
   ASSERT_EQ(Run(), 0);
   const Lines refused = LogLines("Error: Parameters format not correct");
-  EXPECT_EQ(refused.size(), 1u) << "the first run of the scripts comes before the logic starts";
+  EXPECT_EQ(refused, Lines{"Error: Parameters format not correct: 'game start' needs the switch -cheats=1"})
+      << "the first run of the scripts comes before the logic starts";
   EXPECT_TRUE(LogHas("ERROR: failed"));
 }
 
@@ -379,11 +414,90 @@ TEST_F(ProgramRunTest, ARelativeCfgIsFoundFromTheStartingFolderAndAMissingOneIsA
   EXPECT_TRUE(LogHas(">quit 2"));
 
   Write("autoexec.cfg", "quit\n");
-  ASSERT_EQ(Run({"-cfg=absent.cfg"}, fromElsewhere), 0);
-  const Lines errors = LogLines("ERROR");
-  ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0], "ERROR: app::Profile::RunStartupScripts: cannot read the script of the switch cfg: '" +
-                           InHome("elsewhere/absent.cfg") + "'");
+  fromElsewhere.standardError = InHome("stderr.txt");
+  ASSERT_EQ(Run({"-cfg=absent.cfg"}, fromElsewhere), 2) << "a start-up error";
+  EXPECT_EQ(ReadFile(InHome("stderr.txt")),
+            "fieldrun: cannot read the script of the switch cfg: '" + InHome("elsewhere/absent.cfg") + "'\n");
+  EXPECT_EQ(LogLines("[Boot]"), Lines{});
+}
+
+TEST_F(ProgramRunTest, CommandLinesThatCannotStartExitWithTwoAndSayWhyOnStandardError) {
+  fs::create_directories(InHome("a_folder.cfg"));
+  const struct {
+    std::vector<std::string> switches;
+    std::string said;
+  } cases[] = {
+      {{"-nosuch=1"}, "fieldrun: unknown switch -nosuch (--help lists the switches)\n"},
+      {{"-cheats=1", "--verbose"}, "fieldrun: unknown switch -verbose (--help lists the switches)\n"},
+      {{"-cfg=" + InHome("a_folder.cfg")}, "fieldrun: cannot read the script of the switch cfg: '" +
+                                                InHome("a_folder.cfg") + "'\n"},
+  };
+  Write("autoexec.cfg", "quit\n");
+  for (const auto& c : cases) {
+    Redirects streams;
+    streams.standardError = InHome("stderr.txt");
+    EXPECT_EQ(Run(c.switches, streams), 2) << c.said;
+    EXPECT_EQ(ReadFile(InHome("stderr.txt")), c.said);
+    EXPECT_EQ(LogLines("[Boot]"), Lines{}) << c.said;
+  }
+  // A console variable is a switch of its own name.
+  EXPECT_EQ(Run({"-parachute_falling_percent=50", "-cheats=1"}), 0);
+}
+
+TEST_F(ProgramRunTest, HelpSwitchesListTheSwitchesAndExitWithZeroWithoutStarting) {
+  for (const char* help : {"--help", "-h"}) {
+    Redirects streams;
+    streams.standardOutput = InHome("stdout.txt");
+    ASSERT_EQ(Run({help}, streams), 0) << help;
+    const std::string shown = ReadFile(InHome("stdout.txt"));
+    for (const char* line : {"-cfg=<file>", "-rm=<file>", "-cheats=1", "-h, --help"})
+      EXPECT_NE(shown.find(line), std::string::npos) << help << " does not list " << line << ":\n" << shown;
+    EXPECT_EQ(LogLines("[Boot]"), Lines{}) << help;
+  }
+}
+
+// Closing the terminal hangs the program up: it shuts down as on Ctrl-C or SIGTERM.
+TEST_F(ProgramRunTest, EveryTerminationSignalShutsTheRunningProgramDownWithZero) {
+  const struct {
+    const char* name;
+    void (test::ChildProcess::*send)();
+  } signals[] = {{"SIGTERM", &test::ChildProcess::Terminate},
+                 {"SIGINT", &test::ChildProcess::Interrupt},
+                 {"SIGHUP", &test::ChildProcess::HangUp}};
+  for (const auto& signal : signals) {
+    fs::remove(m_folder + "/fieldrun.log");  // the wait below must see this run's boot
+    const std::unique_ptr<test::ChildProcess> program = Start({});
+    ASSERT_TRUE(program->Started());
+    ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok")) << signal.name;
+    ((*program).*signal.send)();
+    EXPECT_EQ(program->Wait(), 0) << signal.name;
+    EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder) << signal.name;
+  }
+}
+
+// Started from a terminal, the program shows where its log is and runs the lines typed there as
+// the console window would, keeping them in the console's history.
+TEST_F(ProgramRunTest, LinesTypedAtTheTerminalRunAsConsoleLinesAndQuitEndsTheProgram) {
+  test::PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.Opened());
+  Redirects onTerminal;
+  onTerminal.terminal = terminal.Terminal();
+  onTerminal.terminalInput = true;
+  const std::unique_ptr<test::ChildProcess> program = Start({}, onTerminal);
+  terminal.CloseTerminal();
+  ASSERT_TRUE(program->Started());
+  ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok"));
+  terminal.Type("alias greet \"help quit\"\n\ngreet\nquit\n");
+  const std::string shown = terminal.ReadAll();
+  ASSERT_EQ(program->Wait(), 0);
+  EXPECT_EQ(shown.rfind("log: " + m_folder + "/fieldrun.log\r\n", 0), 0u) << shown;
+  EXPECT_NE(shown.find("Ends the program"), std::string::npos) << "the help of quit:\n" << shown;
+  EXPECT_TRUE(LogHas(">greet"));
+  EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder);
+  const std::vector<kv::kvString> history = app::ConsoleHistory::Entries();
+  ASSERT_EQ(history.size(), 20u);
+  EXPECT_EQ(std::vector<kv::kvString>(history.end() - 3, history.end()),
+            (std::vector<kv::kvString>{u"alias greet \"help quit\"", u"greet", u"quit"}));
 }
 
 }  // namespace

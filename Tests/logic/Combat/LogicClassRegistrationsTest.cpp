@@ -56,7 +56,7 @@ TEST(LogicClassRegistrations, AUnitSavesUnderItsFirstKeyAndLoadsUnderEither) {
     const auto* saved = units.GetFactoryInfoOf(row.object);
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(*saved->GetId(), StringId::Of(row.key));
-    for (const std::string key : {std::string(row.key), "class " + std::string(row.key)}) {
+    for (const std::string& key : {std::string(row.key), "class " + std::string(row.key)}) {
       std::unique_ptr<logic::Unit> loaded(units.CreateById(StringId::Of(key.c_str())));
       ASSERT_NE(loaded, nullptr) << key;
       EXPECT_EQ(typeid(*loaded), typeid(*row.object)) << key;

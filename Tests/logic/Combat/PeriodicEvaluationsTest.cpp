@@ -61,8 +61,9 @@ TEST_F(PeriodicEvaluationsTest, TheUpdatersRunFromTheStartInTheirOrderAndInterva
   // Weapons were rescheduled to 600 at 400, before the dead at 450: weapons run first at 600.
   EXPECT_EQ(RunOrder(), (std::vector<std::string>{"weapons", "dead", "idle"}));
   for (const logic::Evaluation* e : cs.m_evaluationQueue->PeriodicInRunOrder())
-    if (dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(e) || dynamic_cast<const logic::eval::DeadsCollector*>(e))
+    if (dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(e) || dynamic_cast<const logic::eval::DeadsCollector*>(e)) {
       EXPECT_EQ(e->GetTime(), 600);
+    }
 }
 
 TEST_F(PeriodicEvaluationsTest, AUnitAtZeroHitPointsLeavesAtTheNextCollectorRun) {

@@ -94,7 +94,14 @@ TEST_F(GameConsole, TimerFormsActAtOnceAndOtherFormsNeedTheLogicThread) {
   EXPECT_FALSE(ExecuteGameConsoleCommand(Line({u"game", u"fps"})));
   EXPECT_FALSE(ExecuteGameConsoleCommand(Line({u"game", u"ratio", u"0.5"})));
   EXPECT_FALSE(ExecuteGameConsoleCommand(Line({u"game", u"start", u"scen"}))) << "start needs the cheats switch";
-  EXPECT_EQ(Console(), (std::vector<std::u16string>{kRefused, kRefused, kRefused}));
+  EXPECT_FALSE(ExecuteGameConsoleCommand(Line({u"game", u"win"})));
+  EXPECT_FALSE(ExecuteGameConsoleCommand(Line({u"shop", u"money", u"5"})));
+  // The developer's forms name the switch they need; an unknown form gets the bare answer.
+  const auto needs = [](const char16_t* form) {
+    return kRefused + u": '" + form + u"' needs the switch -cheats=1";
+  };
+  EXPECT_EQ(Console(), (std::vector<std::u16string>{kRefused, needs(u"game ratio"), needs(u"game start"),
+                                                    needs(u"game win"), needs(u"shop")}));
 }
 
 TEST_F(GameConsole, StartBuildsParametersFromItsWords) {
@@ -220,7 +227,7 @@ TEST_F(GameConsole, ShopFormsAndTheirCombatants) {
   logic::SetGameConsoleCheats(false);
   ClearConsole();
   EXPECT_FALSE(ExecuteGameConsoleCommand(Line({u"shop", u"money", u"500"})));
-  EXPECT_EQ(Console(), std::vector<std::u16string>{kRefused});
+  EXPECT_EQ(Console(), std::vector<std::u16string>{kRefused + u": 'shop' needs the switch -cheats=1"});
   EXPECT_EQ(g_shopCalls.size(), 4u);
 }
 
@@ -233,12 +240,13 @@ TEST_F(GameConsole, TheFourHelpTexts) {
     const char16_t* help;
   } texts[] = {
       {u"game",
-       u"The Game control routine. Syntax:\n  game fps [<value>|show|hide]\n  game ratio <timer_ratio>\n"
-       u"  game pause [1|0]\n  game 2D\n  game borders [impassability|projectile|off]\n  game pause_logic [1|0]\n"
+       u"The Game control routine. Syntax:\n  game fps [<value>|show|hide]\n  game pause [1|0]\n"
+       u"  game ratio <timer_ratio> (needs -cheats=1)\n"
        u"  game start <SCENARIO|REPLAY_FILE> [no_ai] [no_decorations] [difficulty=0|1|2]\n"
-       u"             [modeX=ai|human|neutral] where X is combatant number\n  game win|lose"},
+       u"             [modeX=ai|human|neutral] where X is combatant number (needs -cheats=1)\n"
+       u"  game win|lose (needs -cheats=1)"},
       {u"shop",
-       u"The Shop control routine. Syntax:\n  shop add <company_name> <combatantID>\n"
+       u"The Shop control routine (needs -cheats=1). Syntax:\n  shop add <company_name> <combatantID>\n"
        u"  shop off <company_name> <combatantID>\n  shop money <digit> \n"},
       {u"meminfo", u"Memory usage statistics\n  Syntax: meminfo [logging_interval_in_sec]"},
       {u"process_var", u"Virtual regions statistics\n  Syntax: process_var"},

@@ -97,7 +97,18 @@ TEST_F(HeadlessBattle, TheSampleBattleRunsInPhasesToItsEndWithChecksumRounds) {
 
   const auto lines = log.Lines();
   EXPECT_TRUE(HasLine(lines, u"GameClient: 0 ready"));
-  EXPECT_TRUE(HasLine(lines, u"GameClient: phase 5 at game time"));
+  // Every phase is named as it is entered, the started phase too, though the running one follows
+  // it in the same turn.
+  std::vector<std::u16string> phases;
+  for (const std::u16string& line : lines) {
+    if (line.rfind(u"GameClient: phase ", 0) == 0) phases.push_back(line.substr(0, line.find(u" at game time")));
+  }
+  EXPECT_EQ(phases, (std::vector<std::u16string>{
+                        u"GameClient: phase 0 (joining)", u"GameClient: phase 1 (loading)",
+                        u"GameClient: phase 2 (waiting for the players)", u"GameClient: phase 3 (ready)",
+                        u"GameClient: phase 4 (started)", u"GameClient: phase 5 (running)"}));
+  EXPECT_TRUE(HasLine(lines, u"GameServer: checksum round 1 at 1"));
+  EXPECT_TRUE(HasLine(lines, u"ms: 1 clients agree"));
   EXPECT_TRUE(HasLine(lines, u"Battle: checksum round 1 at game time"));
   EXPECT_FALSE(HasLine(lines, u"targeting.xml not found")) << "the sample carries its preferences";
   EXPECT_TRUE(HasLine(lines, u"GameClient: order class logic::cmd::control::CreateCompany at game time"));

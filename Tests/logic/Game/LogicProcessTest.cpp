@@ -216,7 +216,8 @@ TEST(GameConsoleCommands, AreRefusedWhileTheLogicIsNotActiveAndUnavailableFormsF
   EXPECT_FALSE(logic::OnGameConsoleCommand(kv::kvConsoleArgs({u"game", u"pause"})));
   test::LogCapture console(kv::kLogChannelConsole);
   EXPECT_FALSE(logic::ExecuteGameConsoleCommand(kv::kvConsoleArgs({u"shop", u"money", u"500"})));
-  EXPECT_EQ(console.Lines(), std::vector<std::u16string>{u"Error: Parameters format not correct"});
+  EXPECT_EQ(console.Lines(),
+            std::vector<std::u16string>{u"Error: Parameters format not correct: 'shop' needs the switch -cheats=1"});
 }
 
 }  // namespace

@@ -246,6 +246,44 @@ TEST_F(ReplayManagerTest, ActivationWithoutTheResourceManagerFailsNamingIt) {
                              u"ERROR: logic::ReplayManager::Initialize: subsystem activation failed (kvResourceManager)"});
 }
 
+// The name always holds one whole recording of the last battle: a new battle's recording is written
+// beside it and renamed into place at its end, and an earlier battle's file never stays behind.
+TEST_F(ReplayManagerTest, TheLastReplayIsReplacedOnlyByAWholeRecording) {
+  Record("last_replay", {Rec(200, 1, {1})});
+  ASSERT_TRUE(Manager().StartRecording());
+  EXPECT_FALSE(fs::exists("replay/last_replay.rep")) << "the earlier battle's recording is gone";
+  std::vector<uint8_t> bytes{2};
+  ASSERT_TRUE(Manager().AppendRecord(200, 7, std::move(bytes)));
+  Manager().Clear();
+  EXPECT_FALSE(fs::exists("replay/last_replay.rep.tmp"));
+  ASSERT_TRUE(Manager().LoadByName(u"last_replay"));
+  EXPECT_EQ(Window(200, 0, 100), std::vector<int32_t>{7});
+}
+
+TEST_F(ReplayManagerTest, AFailedRecordingIsReportedAndLeavesNoRecordingUnderTheName) {
+  const struct {
+    const char* what;
+    void (*prepare)();  // makes the recording's own file fail
+  } cases[] = {
+      {"a full disk", [] { fs::create_symlink("/dev/full", "replay/last_replay.rep.tmp"); }},
+      {"a file that cannot be made", [] { fs::create_directory("replay/last_replay.rep.tmp"); }},
+  };
+  for (const auto& c : cases) {
+    Record("last_replay", {Rec(200, 1, {1})});
+    c.prepare();
+    test::LogCapture log;
+    EXPECT_FALSE(Manager().StartRecording()) << c.what;
+    Manager().Clear();
+    EXPECT_FALSE(fs::exists("replay/last_replay.rep")) << c.what;
+    EXPECT_FALSE(Manager().LoadByName(u"last_replay")) << c.what;
+    const std::vector<std::u16string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u) << c.what;
+    EXPECT_EQ(lines[0].rfind(u"ERROR: logic::ReplayManager::StartRecording: cannot write the replay "
+                             u"'replay/last_replay.rep.tmp' (", 0), 0u) << c.what;
+    fs::remove_all("replay/last_replay.rep.tmp");
+  }
+}
+
 TEST_F(ReplayManagerTest, ListsReplayNamesAndFailsWithoutAFolder) {
   test::WriteFileBytes("replay/bb.rep", {});
   test::WriteFileBytes("replay/a.rep", {});

@@ -324,9 +324,12 @@ TEST_F(GameServerSteps, AFiveSecondSkipRunsInGatedChunksOf1900And1900And1200) {
 }
 
 TEST_F(GameServerSteps, DifferentChecksumsAbortWithTheSecondAnswerersUidAndStopTheChecks) {
+  test::LogCapture log;
   m_host.Send(std::make_unique<protocol::ClientCRCCalculated>(0, 0x1234));
   m_guest.Send(std::make_unique<protocol::ClientCRCCalculated>(1, 0x1235));
   Process();
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: GameServer::CheckCRCResults: checksum round 1 at 0 ms: "
+                                                      u"the clients disagree (client 0 00001234, client 1 00001235)"});
   ASSERT_EQ(m_server->m_clients.front().m_Cmds.Count(), 1u) << "no new check";
   const auto& abort = dynamic_cast<const protocol::AbortGame&>(m_server->m_clients.front().m_Cmds.At(0));
   EXPECT_EQ(abort.m_reason, 0);
@@ -341,13 +344,21 @@ TEST_F(GameServerSteps, EqualChecksumsScheduleTheNextCheckAtLeastOneMillisecondA
     int interval;
     const char* next;
   };
-  for (const Case& c : {Case{20000, "ScheduleCRC 20000 3"}, Case{0, "ScheduleCRC 1 3"}}) {
+  const struct {
+    int interval;
+    const char* next;
+    const char16_t* logged;
+  } cases[] = {{20000, "ScheduleCRC 20000 3", u"GameServer: checksum round 1 at 0 ms: 2 clients agree"},
+               {0, "ScheduleCRC 1 3", u"GameServer: checksum round 2 at 20000 ms: 2 clients agree"}};
+  for (const auto& c : cases) {
     dsp::GetGameTweakables().MP_CALCULATE_CRC_TIME = c.interval;
     m_host.client.lines.clear();
+    test::LogCapture log;
     m_host.Send(std::make_unique<protocol::ClientCRCCalculated>(0, 77));
     m_guest.Send(std::make_unique<protocol::ClientCRCCalculated>(1, 77));
     TickOnce();
     EXPECT_EQ(m_host.client.lines, Lines{c.next});
+    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{c.logged});
     for (const auto& slot : m_server->m_clients) EXPECT_EQ(slot.m_State & GameServer::kSlotChecksum, 0u);
   }
 }

@@ -99,7 +99,9 @@ void ExpectCreates(const Row& row) {
     const bool fresh = row.type != typeid(control::ChatMessage) && row.type != typeid(control::ChangeCPCombatant);
     std::unique_ptr<control::ControlBase> renewed = command->CreateNew();
     ASSERT_EQ(renewed != nullptr, fresh);
-    if (fresh) EXPECT_EQ(std::type_index(typeid(*renewed)), std::type_index(row.type));
+    if (fresh) {
+      EXPECT_EQ(std::type_index(typeid(*renewed)), std::type_index(row.type));
+    }
   }
 }
 

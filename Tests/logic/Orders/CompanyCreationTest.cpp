@@ -74,8 +74,9 @@ TEST_P(CreateCompanyFlags, FirstOrderPlacementAndDisplayFollowTheFlags) {
     ASSERT_NE(creation, nullptr);
     EXPECT_EQ(creation->getX(), 5.0f);  // the shape as sent
   }
-  if (c.flags & CreateCompany::kOccupyFort)
+  if (c.flags & CreateCompany::kOccupyFort) {
     EXPECT_EQ(static_cast<const logic::order::FortificationOccupy&>(*first).m_nFortNumber, -1);
+  }
 
   const auto created = Take<dsp::cmd::Create>();
   ASSERT_EQ(created.size(), c.display ? 4u : 0u);

@@ -590,8 +590,9 @@ TEST_F(TransportRulesTest, BoardingRulesByPassengerStateAndOrder) {
       EXPECT_EQ(loading->m_pTransportDestination->getX(), expected->getX());
       EXPECT_NE(loading->m_pTransportDestination.get(), expected) << "a copy";
     }
-    if (const auto* unloading = dynamic_cast<const order::TransportUnloading*>(o.get()))
+    if (const auto* unloading = dynamic_cast<const order::TransportUnloading*>(o.get())) {
       EXPECT_FALSE(unloading->getStartFlag(passenger)) << "the start flag is used up";
+    }
   }
 }
 

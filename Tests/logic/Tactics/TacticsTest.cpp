@@ -353,7 +353,9 @@ TEST_F(TacticsTest, AnAbsorbedSquadIsDeletedAndTheHeldOneRunsAgainNextMillisecon
   EXPECT_EQ(tf.m_squads.size(), 1u);
   EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(SquadKey(0)), 2u);
   for (const Evaluation* e : cs.m_evaluationQueue->PeriodicInRunOrder())
-    if (e->GetObjectID() == SquadKey(0)) EXPECT_EQ(e->GetTime(), 51);
+    if (e->GetObjectID() == SquadKey(0)) {
+      EXPECT_EQ(e->GetTime(), 51);
+    }
   EXPECT_EQ(tf.addSquad(std::make_unique<Walker>(6))->m_ID, 1) << "another company's squad is added";
 }
 

@@ -27,8 +27,8 @@ struct ChildNode {
 struct Item {
   const char16_t* name;
   std::u16string type;
-  std::vector<std::pair<std::u16string, std::u16string>> values;
-  std::vector<ChildNode> children;
+  std::vector<std::pair<std::u16string, std::u16string>> values = {};
+  std::vector<ChildNode> children = {};
 };
 
 class ModifierTest : public combat_test::CombatStateTest {

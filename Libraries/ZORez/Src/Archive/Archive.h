@@ -276,9 +276,10 @@ class Archive {
     node.ordinal = m_current ? m_current->nextOrdinal : 0;
     node.nextOrdinal = 0;
   }
-  void CloseNode(ArchiveNode& node) {
-    if (m_current == &node) m_current = node.parent;
-  }
+  // Nodes open and close in LIFO order, so the node closed is the current one; the parent is
+  // made current unconditionally, so that no path leaves the archive pointing at a node whose
+  // scope has ended.
+  void CloseNode(ArchiveNode& node) { m_current = node.parent; }
 
   // Loading: whether cross pointers may wait for targets read later (not while an element is
   // read into a temporary, e.g. set elements).

@@ -82,8 +82,10 @@ bool kvConsole::Execute(const char16_t* line) {
   }
   const auto it = m_commands.find(name);
   if (it == m_commands.end()) {
-    kvLog::MessageOn(kLogChannelConsole, u"'%s' is not recognized as a command", name.c_str());
-    kvLog::MessageOn(kLogChannelConsole, u"failed");
+    if (m_reportsUnknown) {
+      kvLog::MessageOn(kLogChannelConsole, u"'%s' is not recognized as a command", name.c_str());
+      kvLog::MessageOn(kLogChannelConsole, u"failed");
+    }
     return false;
   }
   // A copy of the entry: the command may unregister itself while it runs.
@@ -134,6 +136,14 @@ bool kvConsole::InInteractiveLine() const {
 void kvConsole::RegisterVariable(const kvString& name, const kvString& help, kvConsoleCommandProvider* provider) {
   if (!provider || m_commands.count(name)) return;
   m_commands.emplace(name, Command{provider, nullptr, help});
+}
+
+std::vector<kvString> kvConsole::VariableNames() const {
+  std::vector<kvString> names;
+  for (const auto& [name, command] : m_commands) {
+    if (command.provider) names.push_back(name);
+  }
+  return names;
 }
 
 void kvConsole::RegisterCommand(const kvString& name, const kvString& help, Callback callback) {

@@ -102,6 +102,14 @@ class kvConsole : public kvSingleton<kvConsole> {
   const kvString* GetAlias(const kvString& name) const;
   // True when a command of that name is registered.
   bool HasCommand(const kvString& name) const { return m_commands.count(name) != 0; }
+  // The names of the registered console variables (entries with a provider), in name order.
+  std::vector<kvString> VariableNames() const;
+
+  // Whether an unknown command says so ("'x' is not recognized as a command", "failed"). The
+  // first pass of the start-up scripts runs before most services have registered their commands,
+  // and the second pass reports what is still unknown then. Either way the line returns false.
+  void SetReportsUnknownCommands(bool reports) { m_reportsUnknown = reports; }
+  bool ReportsUnknownCommands() const { return m_reportsUnknown; }
 
   // Whether "shell" may start programs (from interactive lines only).
   void SetShellAllowed(bool allowed) { m_shellAllowed = allowed; }
@@ -146,6 +154,7 @@ class kvConsole : public kvSingleton<kvConsole> {
   bool m_commandLimitReported = false;
   int32_t m_interactiveNesting = -1;  // nesting of the interactive line being run, -1 when none
   bool m_shellAllowed = false;
+  bool m_reportsUnknown = true;
 };
 
 }  // namespace kv

@@ -24,6 +24,7 @@ struct kvLog::State {
   bool consoleShownHeadless = false;
   std::string filePath;           // the setup's file module ("" without)
   std::string startingDirectory;  // the current folder before the setup changed it
+  bool writesFile = false;        // the file module opened its file
 };
 
 namespace {
@@ -107,6 +108,7 @@ kvLog::kvLog(const kvLogSetup& setup) : m_state(std::make_unique<State>()) {
                   second;
     }
     m_state->filePath = module->Name().ToUtf8();
+    m_state->writesFile = module->IsOpen();
     m_state->modules.push_back(module);
   }
   if (!setup.note.empty()) WriteText(kLogMessage, kLogChannelFile, u"", kvString::FromUtf8(setup.note));
@@ -232,6 +234,14 @@ std::string kvLog::FilePath() const {
 }
 
 const std::string& kvLog::StartingDirectory() const { return m_state->startingDirectory; }
+
+kvString kvLog::FromStartingDirectory(const kvString& given) {
+  const kvLog* log = Get();
+  if (given.empty() || given[0] == u'/' || !log || log->StartingDirectory().empty()) return given;
+  return kvString::FromUtf8(log->StartingDirectory()) + u"/" + given;
+}
+
+bool kvLog::WritesFile() const { return m_state->writesFile; }
 
 void kvLog::Emit(uint32_t category, int32_t channels, const char16_t* prefix, const char16_t* format, ...) {
   kvLog* log = Get();

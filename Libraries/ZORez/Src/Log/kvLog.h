@@ -129,6 +129,11 @@ class kvLog {
   // The current folder when the log was built, before it made the executable's folder current:
   // the folder the user started the program in.
   const std::string& StartingDirectory() const;
+  // A relative path the user gave (a switch) taken from the starting directory; an absolute or
+  // empty one, or any path without a log, as given.
+  static kvString FromStartingDirectory(const kvString& given);
+  // True when the log file is open for writing (false: no file, or it could not be opened).
+  bool WritesFile() const;
 
  private:
   struct State;

@@ -1,0 +1,26 @@
+#pragma once
+// app::TerminalConsole: the console window's stand-in while the program runs headless. When the
+// program was started from a terminal, every line typed there runs as a line typed at the console
+// window: recorded in the console's history and executed on the main thread in its next frame.
+// Without a terminal on standard input (CI, scripts, pipes) it reads nothing.
+// Rules: Start and Stop on the main thread; lines reach the console only through the target
+// process's command queue.
+#include "platform/System/TerminalInput.h"
+
+class hrxProcess;
+
+namespace app {
+
+class TerminalConsole {
+ public:
+  // Starts reading when standard input is a terminal; the lines go to `target` (the main
+  // process), which runs them in its tick. True when reading.
+  bool Start(hrxProcess& target);
+  // Ends the reading; lines already handed over run or are dropped with the target's queue.
+  void Stop() { m_reader.Stop(); }
+
+ private:
+  platform::TerminalLineReader m_reader;
+};
+
+}  // namespace app

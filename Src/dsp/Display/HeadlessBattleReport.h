@@ -1,0 +1,51 @@
+#pragma once
+// dsp::HeadlessBattleReport: what a player would see of the battle's course, while there is no
+// display to show it. The display dispatcher hands it every display command the logic pushes;
+// it writes one short log line per unit destroyed, company destroyed, reinforcement arrival and
+// outcome, and on the user's terminal a line per destroyed company and outcome and, every 10
+// seconds of the display clock, each side's living units. The display layer replaces it.
+// Rules: main thread only (the dispatcher's frame step). Display-only state: nothing here feeds
+// the battle.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace dsp {
+
+class CmdBase;
+
+class HeadlessBattleReport {
+ public:
+  // Where the terminal lines go (one line with its end per call); by default standard output when
+  // it is a terminal, nowhere otherwise.
+  using TerminalWriter = std::function<void(const std::string& line)>;
+  HeadlessBattleReport();
+  explicit HeadlessBattleReport(TerminalWriter terminal) : m_terminal(std::move(terminal)) {}
+
+  static constexpr float kTallySeconds = 10.0f;
+
+  // One display command as it arrives from the logic.
+  void Observe(const CmdBase& command);
+  // The display clock's seconds, once a frame: the living units' line when 10 s have passed since
+  // the last one (or since the first unit appeared).
+  void Tick(float nowSeconds);
+  // Forgets the battle (a new one starts from nothing).
+  void Reset();
+
+ private:
+  struct UnitRecord {
+    int32_t company = -1;
+    int32_t side = -1;
+  };
+  void UnitGone(int32_t unit);
+  void Show(const std::string& line) const;
+
+  TerminalWriter m_terminal;
+  std::map<int32_t, UnitRecord> m_units;       // living units
+  std::map<int32_t, int32_t> m_companyLiving;  // company -> living units
+  std::map<int32_t, int32_t> m_sideLiving;     // side (combatant) -> living units
+  float m_lastTally = -1.0f;                   // below 0: no unit seen yet
+};
+
+}  // namespace dsp

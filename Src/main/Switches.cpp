@@ -1,0 +1,84 @@
+#include "main/Switches.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "platform/System/Files.h"
+#include "zorez/Console/kvConsole.h"
+#include "zorez/Log/kvLog.h"
+
+namespace startup {
+namespace {
+
+struct SwitchLine {
+  std::string_view name;
+  std::string_view usage;
+  std::string_view meaning;
+};
+
+// Every switch the program reads by name; the console variables come on top.
+constexpr std::array<SwitchLine, 7> kSwitches{{
+    {"cfg", "-cfg=<file>", "a console script run after autoexec.cfg (relative: from the current folder)"},
+    {"rm", "-rm=<file>", "another resource configuration (relative: from the current folder)"},
+    {"cheats", "-cheats=1", "enables the developer's console forms (profile, game start, shop ...)"},
+    {"fullscreen", "-fullscreen=0|1", "windowed or full screen (no window yet: only recorded)"},
+    {"width", "-width=<pixels>", "the screen width (no window yet: only recorded)"},
+    {"height", "-height=<pixels>", "the screen height (no window yet: only recorded)"},
+    {"help", "-h, --help", "prints these lines and exits"},
+}};
+
+std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool IsKnownSwitch(const std::string& name) {
+  if (name.empty() || name == "h") return true;
+  if (std::any_of(kSwitches.begin(), kSwitches.end(), [&](const SwitchLine& line) { return line.name == name; }))
+    return true;
+  // A console variable takes its start value from the switch of its name, in lower case.
+  for (const kv::kvString& variable : kv::kvConsole::getInstance()->VariableNames()) {
+    if (LowerCase(variable.ToUtf8()) == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SwitchCheck CheckSwitches(const kv::kvCommandLine& commandLine) {
+  SwitchCheck check;
+  if (commandLine.HasOption("h") || commandLine.HasOption("help")) {
+    check.outcome = SwitchCheck::Outcome::ShowHelp;
+    return check;
+  }
+  for (const auto& [name, value] : commandLine.GetOptions()) {
+    if (IsKnownSwitch(name)) continue;
+    check.outcome = SwitchCheck::Outcome::Refuse;
+    check.reason = "unknown switch -" + name + " (--help lists the switches)";
+    return check;
+  }
+  if (commandLine.HasOption("cfg")) {
+    const std::string script = kv::kvLog::FromStartingDirectory(commandLine.GetOption("cfg").AsString()).ToUtf8();
+    if (script.empty() || platform::DirectoryExists(script) || !platform::ReadWholeFile(script)) {
+      check.outcome = SwitchCheck::Outcome::Refuse;
+      check.reason = "cannot read the script of the switch cfg: '" + script + "'";
+    }
+  }
+  return check;
+}
+
+std::string SwitchHelp(const char* programName) {
+  std::string text = std::string("Usage: ") + programName + " [-switch=value ...]\n";
+  for (const SwitchLine& line : kSwitches) {
+    std::string usage(line.usage);
+    usage.resize(std::max<size_t>(usage.size() + 2, 20), ' ');
+    text += "  " + usage + std::string(line.meaning) + "\n";
+  }
+  text += "  -<variable>=<value>  the start value of a console variable, for example\n"
+          "                      -parachute_falling_percent=50 (the console's help lists them)\n";
+  return text;
+}
+
+}  // namespace startup

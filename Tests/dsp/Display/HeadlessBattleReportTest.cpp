@@ -1,0 +1,98 @@
+// The headless stand-in of the display reports the battle's course from the display commands the
+// logic pushes: log lines per unit, company, reinforcement and outcome, terminal lines per
+// destroyed company and outcome, and each side's living units every 10 seconds.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "dsp/Commands/GUI_ShowGameStatusDialog.h"
+#include "dsp/Commands/MapEntityCommands.h"
+#include "dsp/Commands/ReinforcementCommands.h"
+#include "dsp/Commands/UnitCommands.h"
+#include "dsp/Display/HeadlessBattleReport.h"
+#include "tests/Support/LogCapture.h"
+
+namespace {
+
+std::unique_ptr<dsp::cmd::Create> Created(int32_t unit, int32_t company, int32_t side) {
+  auto create = std::make_unique<dsp::cmd::Create>();
+  create->m_zLogicalID = unit;
+  create->m_zCompanyID = company;
+  create->m_zLogicalCombatantID = side;
+  return create;
+}
+
+std::unique_ptr<dsp::cmd::DestroyBase> Destroyed(int32_t unit) {
+  auto destroy = std::make_unique<dsp::cmd::DestroyBase>();
+  destroy->m_zLogicalID = unit;
+  return destroy;
+}
+
+class HeadlessBattleReportTest : public ::testing::Test {
+ protected:
+  HeadlessBattleReportTest() : m_report([this](const std::string& line) { m_shown.push_back(line); }) {}
+  // Units 1 and 2 in company 10 and unit 3 in company 11 of side 0; units 4 and 5 in company 20 of side 1.
+  void SetUp() override {
+    for (const auto& [unit, company, side] : {std::tuple{1, 10, 0}, {2, 10, 0}, {3, 11, 0}, {4, 20, 1}, {5, 20, 1}})
+      m_report.Observe(*Created(unit, company, side));
+  }
+  std::vector<std::string> m_shown;
+  dsp::HeadlessBattleReport m_report;
+};
+
+TEST_F(HeadlessBattleReportTest, DestroyedUnitsAreLoggedAndALostCompanyIsShownWithWhatItsSideHasLeft) {
+  test::LogCapture log;
+  m_report.Observe(*Destroyed(1));
+  EXPECT_TRUE(m_shown.empty()) << "company 10 still has a unit";
+  m_report.Observe(*Destroyed(1));  // twice, or never created: nothing more
+  m_report.Observe(*Destroyed(99));
+  auto vanished = std::make_unique<dsp::cmd::Disappear>();
+  vanished->m_listDisappearingUnits = {2, 4};
+  m_report.Observe(*vanished);
+  auto building = std::make_unique<dsp::cmd::DestroyMapEntity>();
+  building->m_zLogicalID = 5;  // a map entity's destruction is no unit's
+  m_report.Observe(*building);
+
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"Battle: unit 1 of company 10 (side 0) destroyed",
+                                                      u"Battle: unit 2 of company 10 (side 0) destroyed",
+                                                      u"Battle: company 10 of side 0 destroyed",
+                                                      u"Battle: unit 4 of company 20 (side 1) destroyed"}));
+  EXPECT_EQ(m_shown, std::vector<std::string>{"company 10 of side 0 destroyed (side 0 has 1 units left)\n"});
+}
+
+TEST_F(HeadlessBattleReportTest, EachSidesLivingUnitsAreShownEveryTenSeconds) {
+  for (const float now : {100.0f, 105.0f, 109.9f}) m_report.Tick(now);
+  EXPECT_TRUE(m_shown.empty()) << "the first tick starts the count";
+  m_report.Tick(110.0f);
+  m_report.Observe(*Destroyed(4));
+  m_report.Tick(115.0f);
+  m_report.Tick(120.5f);
+  EXPECT_EQ(m_shown, (std::vector<std::string>{"living units: side 0 3, side 1 2\n",
+                                               "living units: side 0 3, side 1 1\n"}));
+  m_report.Reset();
+  m_report.Tick(200.0f);
+  m_report.Tick(300.0f);
+  EXPECT_EQ(m_shown.size(), 2u) << "no battle, no count";
+}
+
+TEST_F(HeadlessBattleReportTest, ReinforcementsAndTheOutcomeAreLoggedAndTheOutcomeShown) {
+  test::LogCapture log;
+  auto arrival = std::make_unique<dsp::cmd::CallReinforcement>();
+  arrival->m_combatantID = 1;
+  arrival->m_point[0] = 120.4f;
+  arrival->m_point[1] = 80.6f;
+  m_report.Observe(*arrival);
+  auto outcome = std::make_unique<dsp::cmd::GUI_ShowGameStatusDialog>();
+  outcome->combatantID = 0;
+  outcome->isVictory = false;
+  outcome->gameTime = 61500;
+  m_report.Observe(*outcome);
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"Battle: reinforcements of side 1 arrive at (120, 81)",
+                                                      u"Battle: side 0 lost at game time 61500 ms"}));
+  EXPECT_EQ(m_shown, std::vector<std::string>{"side 0 lost at 61 s\n"});
+}
+
+}  // namespace
