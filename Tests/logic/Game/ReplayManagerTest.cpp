@@ -275,8 +275,9 @@ TEST_F(ReplayManagerTest, AFailedRecordingIsReportedAndLeavesNoRecordingUnderThe
     EXPECT_FALSE(Manager().StartRecording()) << c.what;
     Manager().Clear();
     EXPECT_FALSE(fs::exists("replay/last_replay.rep")) << c.what;
-    EXPECT_FALSE(Manager().LoadByName(u"last_replay")) << c.what;
+    // The recording's own report, before the load below says that nothing is there.
     const std::vector<std::u16string> lines = log.Lines();
+    EXPECT_FALSE(Manager().LoadByName(u"last_replay")) << c.what;
     ASSERT_EQ(lines.size(), 1u) << c.what;
     EXPECT_EQ(lines[0].rfind(u"ERROR: logic::ReplayManager::StartRecording: cannot write the replay "
                              u"'replay/last_replay.rep.tmp' (", 0), 0u) << c.what;
