@@ -4,6 +4,7 @@
 // container read from a packet costs only what the packet holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -24,8 +25,12 @@ using Container = protocol::ServerCmdContainer;
 
 // The archive with the transport header before it, as a receiver gets it from session 7.
 std::vector<uint8_t> AsReceived(const std::vector<uint8_t>& archive) {
-  std::vector<uint8_t> packet = {1, 0, 0, 0, 7, 0, 0, 0};
-  packet.insert(packet.end(), archive.begin(), archive.end());
+  // Sized once and filled in place: growing an 8-byte list by insertion draws a false
+  // out-of-bounds warning from g++ 12 at -O2.
+  std::vector<uint8_t> packet(8 + archive.size(), 0);
+  packet[0] = 1;
+  packet[4] = 7;
+  std::copy(archive.begin(), archive.end(), packet.begin() + 8);
   return packet;
 }
 
