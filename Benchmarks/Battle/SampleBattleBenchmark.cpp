@@ -32,12 +32,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--checksums" && i + 1 < argc) {
-      checksumFile = argv[++i];
       // The log made the program's own folder current before main: a relative path names a file
       // in the folder the user started in.
-      const kv::kvLog* log = kv::kvLog::Get();
-      if (!checksumFile.empty() && checksumFile[0] != '/' && log != nullptr && !log->StartingDirectory().empty())
-        checksumFile = log->StartingDirectory() + "/" + checksumFile;
+      checksumFile = kv::kvLog::FromStartingDirectory(kv::kvString::FromUtf8(argv[++i])).ToUtf8();
     } else if (arg == "--folder" && i + 1 < argc) {
       options.gameFolder = argv[++i];
     } else if (arg == "--scenario" && i + 1 < argc) {
