@@ -1,4 +1,4 @@
-#include "logic/Game/HeadlessBattle.h"
+#include "harness/HeadlessBattle.h"
 
 #include <cstdio>
 #include <functional>
