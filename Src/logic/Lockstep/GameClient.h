@@ -16,7 +16,6 @@
 #include "app/Process/hrxLogicEntry.h"
 #include "app/Transport/hrxTransportConnector.h"
 #include "logic/Combat/MapPoint.h"
-#include "logic/Lockstep/ClientPhase.h"
 #include "logic/Lockstep/CommandContainer.h"
 #include "logic/Lockstep/LogicLuaState.h"
 #include "logic/Lockstep/ProtocolContext.h"

@@ -1,8 +1,6 @@
 // The game client's side of the protocol: time steps, stamped orders, checksum requests, aborts
 // and the state dump.
-#include <cstddef>
 #include <filesystem>
-#include <string>
 #include <utility>
 
 #include "dsp/Commands/GameTweakables.h"

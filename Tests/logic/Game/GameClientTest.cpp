@@ -510,6 +510,7 @@ TEST_F(GameClientBattle, TheSavedClientComesBackWithItsScenarioScriptsAndWaiting
   EXPECT_EQ(LuaText(*restored, "scenario.name"), "scen");
   EXPECT_EQ(restored->GetPrimaryCombatantID(), client->GetPrimaryCombatantID());
   EXPECT_EQ(restored->GetClientID(), client->GetClientID());
+  EXPECT_EQ(restored->GetPhase(), logic::ClientPhase::Running) << "the saved client's phase";
   ASSERT_EQ(restored->GetOutgoing().size(), 2u);
   EXPECT_NE(dynamic_cast<const logic::cmd::protocol::ClientStateUpdated*>(restored->GetOutgoing()[0].get()), nullptr);
   const auto* request = dynamic_cast<const logic::cmd::protocol::GameControlRequest*>(restored->GetOutgoing()[1].get());
