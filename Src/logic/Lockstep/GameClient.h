@@ -113,7 +113,7 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   uint32_t GetLastCRC() const { return m_lastCRC; }
   int32_t GetLastCRCTime() const { return m_lastCRCTime; }
   // The game time the battle has simulated up to, ms (the server's skips wait for it): each tick
-  // takes it from the battle; a client without one is told it.
+  // takes it from the battle; a client without a battle keeps the time it is given.
   int32_t GetSimulatedTime() const { return m_simulatedTime; }
   void SetSimulatedTime(int32_t time) { m_simulatedTime = time; }
   // The session to the server, -1 while not connected.

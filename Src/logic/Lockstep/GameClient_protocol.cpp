@@ -51,8 +51,7 @@ void GameClient::ScheduleControl(std::unique_ptr<cmd::control::ControlBase> comm
     kv::kvLog::Message(u"GameClient: order %s at game time %d", cmd::control::ControlClassName(*command).c_str(), time);
   CombatState* state = StateOf(m_pCombat);
   if (state == nullptr) {
-    // The session opens only after the battle exists, so a server that sends an order now sends
-    // it to no battle: nothing could ever run it.
+    // A battle made later starts with its own queue, so nothing would ever run an order kept here.
     kv::kvLog::Error(u"GameClient::ScheduleControl: no battle; the order at game time %d is dropped", time);
     return;
   }
