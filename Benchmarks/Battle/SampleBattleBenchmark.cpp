@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "logic/Game/HeadlessBattle.h"
+#include "harness/HeadlessBattle.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/kvString.h"
 

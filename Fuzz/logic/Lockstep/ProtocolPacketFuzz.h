@@ -37,7 +37,7 @@ class IgnoringClient : public logic::cmd::protocol::ClientOperations {
  public:
   void AdjustTime(int32_t) override {}
   void ScheduleControl(std::unique_ptr<logic::cmd::control::ControlBase>, int32_t) override {}
-  void SetState(int32_t) override {}
+  void SetState(logic::ClientPhase) override {}
   void ScheduleCRC(int32_t, int32_t) override {}
   void OnAbort(int32_t) override {}
   int32_t GetClientID() const override { return 0; }

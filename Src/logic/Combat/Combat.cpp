@@ -26,7 +26,7 @@ Combat::Combat(hrxLogicEntry* parent)
       m_pCommonAIData(std::make_unique<CommonAIData>()) {}
 
 Combat::~Combat() {
-  if (GameClient* client = GetCurrentGameClient(); client && client->m_pCombat == this) client->m_pCombat = nullptr;
+  if (GameClient* client = GetCurrentGameClient()) client->ForgetCombat(this);
   dsp::cmd::SceneCleanup* cleanup = nullptr;
   PatternFactory<dsp::CmdBase>::instance().getPatternInstance(cleanup, "SceneCleanup");
   dsp::CmdQueue::getInstance()->PushLocked(cleanup);

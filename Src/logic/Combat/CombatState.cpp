@@ -136,7 +136,7 @@ void CombatState::EndGame(int32_t combatantID, bool victory, bool isStatistic, b
   if (m_isEndGame) return;
   m_scenarioTracker->StoreMedals();
   const GameClient* client = GetCurrentGameClient();
-  const bool running = client != nullptr && client->GetPhase() == GameClient::kPhaseRunning;
+  const bool running = client != nullptr && client->GetPhase() == ClientPhase::Running;
   const bool completed = !isSurrender && running;
   dsp::CmdQueue* queue = dsp::CmdQueue::getInstance();
   for (auto it = m_combatants.begin(); it != m_combatants.end(); ++it) {

@@ -35,7 +35,7 @@ void CombatantEntry::Serialize(kv::Archive& ar) {
   if (ar.Failed()) return;
   if (ar.IsLoading()) {
     Combat* battle = Combat::Restoring();
-    if (!battle && GetCurrentGameClient()) battle = GetCurrentGameClient()->m_pCombat;
+    if (!battle && GetCurrentGameClient()) battle = GetCurrentGameClient()->GetCombat();
     entry = battle ? battle->AddCombatant(sType, ID, false) : nullptr;
     if (!entry) {
       ar.MarkFailed("logic::CombatantEntry::Serialize", "the stored combatant kind makes no entry");

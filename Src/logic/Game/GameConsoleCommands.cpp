@@ -156,7 +156,7 @@ bool ExecuteGame(const kv::kvConsoleArgs& arguments, bool& handled) {
   if (verb == u"start" && GameConsoleCheats()) return StartConsoleGame(arguments);
   if (verb == u"pause") {
     GameClient* client = GetCurrentGameClient();
-    if (client == nullptr || client->GetPhase() != GameClient::kPhaseRunning) return false;
+    if (client == nullptr || client->GetPhase() != ClientPhase::Running) return false;
     client->QueueOutgoing(std::make_unique<cmd::protocol::GamePauseRequest>(kConsolePauseKind, true));
     return true;
   }

@@ -236,13 +236,13 @@ bool LGameBase::RestartGame() {
 void LGameBase::OnError(const kv::kvString& text) {
   GameClient* client = GetCurrentGameClient();
   if (client != nullptr) {
-    const int32_t phase = client->GetPhase();
-    if (phase == GameClient::kPhaseOutcome || phase == GameClient::kPhaseError) return;
-    if (phase == GameClient::kPhaseRunning) {
-      client->SetState(GameClient::kPhaseError);
+    const ClientPhase phase = client->GetPhase();
+    if (phase == ClientPhase::Outcome || phase == ClientPhase::Error) return;
+    if (phase == ClientPhase::Running) {
+      client->SetState(ClientPhase::Error);
       if (!text.empty()) ErrorBox(text, kErrorCaption);
       if (CombatState* state = GetCurrentCombatState())
-        state->EndGame(client->m_localCombatantID, true, true, false, false, 0.0f);
+        state->EndGame(client->GetLocalCombatantID(), true, true, false, false, 0.0f);
       return;
     }
   }

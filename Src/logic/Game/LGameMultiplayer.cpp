@@ -109,7 +109,7 @@ void LGameMultiplayer::OnStartCombat() {
 
 void LGameMultiplayer::OnClientStateChanged() {
   const kv::kvDataStorage payload = CurrentEventStorage(*this);
-  if (payload.GetInt(u"from", -1) == GameClient::kPhaseRunning) ReportAndClearPlayers();
+  if (payload.GetInt(u"from", -1) == PhaseNumber(ClientPhase::Running)) ReportAndClearPlayers();
 }
 
 bool LGameMultiplayer::StopGame() {

@@ -24,7 +24,7 @@ void FillSingleBattleInfo(const COMBAT_PARAMS& params, const char16_t* type, GAM
   const CombatState* state = GetCurrentCombatState();
   if (client != nullptr && state != nullptr) {
     info.gameTime = state->GetTime();
-    info.localCombatantID = client->m_localCombatantID;
+    info.localCombatantID = client->GetLocalCombatantID();
   }
 }
 

@@ -98,7 +98,7 @@ int32_t ScriptHelper::getCombatantID() const { return m_pAI->GetCombatantId(); }
 
 int32_t ScriptHelper::getPrimaryCombatantID() {
   const GameClient* client = GetCurrentGameClient();
-  return client ? client->m_primaryCombatantID : -1;
+  return client ? client->GetPrimaryCombatantID() : -1;
 }
 
 int32_t ScriptHelper::getScenarioDifficulty() {

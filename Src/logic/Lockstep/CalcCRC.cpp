@@ -12,8 +12,7 @@ void CalcCRC::Run(logic::CombatState& state) {
   if ((m_flags & kFlagCalculate) != 0) {
     const uint32_t crc = state.CalcCRC(15);
     if (client == nullptr) return;
-    client->m_lastCRC = crc;
-    client->m_lastCRCTime = state.GetTime();
+    client->NoteChecksum(crc, state.GetTime());
     if (level > 3 && (m_flags & kFlagDump) != 0)
       client->DumpState(kv::kvString::Format(u"replay/calc_crc_%d", client->GetClientID()));
     client->QueueOutgoing(std::make_unique<logic::cmd::protocol::ClientCRCCalculated>(

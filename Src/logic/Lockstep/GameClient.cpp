@@ -67,17 +67,17 @@ CurrentGameClientScope::~CurrentGameClientScope() {
   if (GetCurrentCombatState() != nullptr || m_previousState != m_bound) SetCurrentCombatState(m_previousState);
 }
 
-void GameClient::SetState(int32_t phase) {
+void GameClient::SetState(ClientPhase phase) {
   if (phase == m_phase) return;
-  const int32_t old = m_phase;
+  const ClientPhase old = m_phase;
   m_phase = phase;
   kv::kvEventManager* events = kv::kvEventManager::Instance();
   if (events == nullptr || !IsRegistered()) return;
   if (m_stateEvent < 0) m_stateEvent = RegisterEvent(u"StateChanged");
   if (m_stateEvent < 0) return;
   kv::kvDataStorage payload;
-  payload.SetInt(u"from", old);
-  payload.SetInt(u"to", phase);
+  payload.SetInt(u"from", PhaseNumber(old));
+  payload.SetInt(u"to", PhaseNumber(phase));
   events->PostEvent(m_stateEvent, GetEventerId(), payload.Data(), payload.ByteSize());
 }
 

@@ -41,14 +41,6 @@ class ControlBase;
 class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cmd::protocol::ClientOperations {
  public:
   static constexpr const char* kTypeName = "class logic::GameClient";
-  // The phase while the battle runs.
-  static constexpr int32_t kPhaseRunning = 5;
-  // The phase after the battle's outcome command.
-  static constexpr int32_t kPhaseOutcome = 6;
-  // The phase an unrecoverable error sets before it ends the battle.
-  static constexpr int32_t kPhaseError = 7;
-  // What a phase is, for the log ("joining", "loading", ... "error"; "unknown" past them).
-  static const char16_t* PhaseName(int32_t phase);
 
   // A client outside any tree (tests and the combat state's stand-in users).
   GameClient();
@@ -80,22 +72,16 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   // dump_on_crc_fail is 0 or the file does not open.
   void DumpState(const kv::kvString& fileName = kv::kvString());
 
-  int32_t GetPhase() const { return m_phase; }
-  void SetPhase(int32_t phase) { m_phase = phase; }
+  ClientPhase GetPhase() const { return m_phase; }
   // Changes the phase and raises "StateChanged" with {"from": old phase, "to": new phase} (posted
-  // only while the client is registered).
-  void SetState(int32_t phase) override;
+  // only while the client is registered); nothing when the phase is the current one.
+  void SetState(ClientPhase phase) override;
 
   // Appends a protocol command to the outgoing list; the client owns it. Null is ignored.
   void QueueOutgoing(std::unique_ptr<cmd::CommandBase> command);
   // Hands a control command to the server: kept in the outgoing control list until the protocol's
   // game-control request carries it. Null is ignored.
   void SendControl(std::unique_ptr<cmd::control::ControlBase> command);
-  // The battle set-up (GameClient_battle.cpp): creates the battle entry under parent for the
-  // scenario node, starts it, adds one combatant entry per combatant of the combat state (kind
-  // from the start parameters' modes, "neutral" for the neutral side, "ai" otherwise) and lets
-  // the battle run to time 0. False, with no battle left, when the start fails.
-  bool SetUpBattle(hrxLogicEntry* parent, int32_t scenarioNodeId);
   // The client's saved state (GameClient_archive.cpp): "scenarioName" (reading it prepares the
   // script state again; a scenario that is gone fails the archive), "*m_pCombat", "m_luaState"
   // (empty: the scripts keep nothing across a save yet), "m_sServerURI", "m_dwClientID",
@@ -106,24 +92,43 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   const kv::kvString& GetURI() const { return m_uri; }
   bool IsRestored() const { return m_restored; }
 
-  int32_t m_phase = 0;
-  // The phase the log last named: every phase entered is logged once, by name (NotePhase).
-  int32_t m_loggedPhase = -1;
-  int32_t m_localCombatantID = -1;    // the first human or tutorial combatant, -1 before
-  int32_t m_primaryCombatantID = -1;  // -1 when none
-  // The last checksum a checksum request computed and its game time (-1 before the first);
-  // kept here until the client reports it to the server.
-  uint32_t m_lastCRC = 0;
-  int32_t m_lastCRCTime = -1;
-  // The battle entry, a child of this client; null before it exists.
-  Combat* m_pCombat = nullptr;
-  // Commands for the server, oldest first (the logic thread sends them once the protocol exists).
-  std::vector<std::unique_ptr<cmd::CommandBase>> m_outgoing;
-  std::vector<std::unique_ptr<cmd::control::ControlBase>> m_outgoingControls;
+  // The battle entry, a child of this client; null before it exists and after it is gone.
+  Combat* GetCombat() const { return m_pCombat; }
+  // Called by the battle entry as it goes: the client no longer has it.
+  void ForgetCombat(const Combat* battle) {
+    if (m_pCombat == battle) m_pCombat = nullptr;
+  }
+  // The first human or tutorial combatant this copy plays, -1 before there is one; the scenario
+  // answer sets it, a saved game brings it back.
+  int32_t GetLocalCombatantID() const { return m_localCombatantID; }
+  void SetLocalCombatantID(int32_t id) { m_localCombatantID = id; }
+  // The combatant played on this copy, -1 when none.
+  int32_t GetPrimaryCombatantID() const { return m_primaryCombatantID; }
+  // The last checksum a checksum request computed and its game time (-1 before the first); the
+  // request notes it as it reports it to the server.
+  void NoteChecksum(uint32_t crc, int32_t time) {
+    m_lastCRC = crc;
+    m_lastCRCTime = time;
+  }
+  uint32_t GetLastCRC() const { return m_lastCRC; }
+  int32_t GetLastCRCTime() const { return m_lastCRCTime; }
+  // The game time the battle has simulated up to, ms (the server's skips wait for it): each tick
+  // takes it from the battle; a client without a battle keeps the time it is given.
+  int32_t GetSimulatedTime() const { return m_simulatedTime; }
+  void SetSimulatedTime(int32_t time) { m_simulatedTime = time; }
+  // The session to the server, -1 while not connected.
+  int32_t GetEndpoint() const { return m_endpoint; }
+  // Allowed time minus game time at the last time step, ms; 0 again after a catch-up tick.
+  int32_t GetLag() const { return m_lag; }
+  // What waits for the next packet, oldest first: protocol commands and orders. Logic thread;
+  // other threads append only through QueueOutgoing and SendControl.
+  const std::vector<std::unique_ptr<cmd::CommandBase>>& GetOutgoing() const { return m_outgoing; }
+  const std::vector<std::unique_ptr<cmd::control::ControlBase>>& GetOutgoingControls() const {
+    return m_outgoingControls;
+  }
 
-  // The operations the server's protocol commands reach (GameClient_protocol.cpp). Each is
-  // recorded as one line in arrival order (the latest kRecordedOperations lines at most), and an
-  // order that comes while there is no battle is kept (the latest kKeptOrders at most).
+  // The operations the server's protocol commands reach (GameClient_protocol.cpp). An order that
+  // comes while there is no battle is dropped with an error record.
   void AdjustTime(int32_t time) override;
   void ScheduleControl(std::unique_ptr<cmd::control::ControlBase> command, int32_t time) override;
   void ScheduleCRC(int32_t time, int32_t flags) override;
@@ -140,23 +145,11 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   // The id of the client's event "StateChanged" for that name, -1 for any other.
   int32_t GetEventId(const kv::kvString& eventName) const override;
 
-  int32_t m_clientID = -1;  // the id the server answered to "join"
-  // The game time the battle has simulated up to, ms (the server's skips wait for it).
-  int32_t m_simulatedTime = 0;
-  // What arrived, for inspection (the tests read it); a battle's whole length never grows them
-  // beyond these bounds: past one, the older half of the lines or the oldest order goes.
-  static constexpr size_t kRecordedOperations = 4096;
-  static constexpr size_t kKeptOrders = 64;
-  std::vector<std::string> m_receivedOperations;
-  std::vector<std::unique_ptr<cmd::control::ControlBase>> m_scheduledControls;
-
  private:
   // Sends the outgoing commands as one packet when there are any and a session exists.
   void Flush();
   // The session to the server is gone or useless: closed, then OnAbort(1).
   void LoseServer(int32_t session);
-  // Appends a line to m_receivedOperations within its bound.
-  void RecordOperation(std::string line);
   // Moves the queued protocol commands into the container and appends a request for each queued
   // order (the orders stay queued); returns how many queued commands it moved. Holds the lock.
   size_t CollectOutgoing(cmd::protocol::ServerCmdContainer& container);
@@ -164,6 +157,8 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   void SerializeOutgoing(kv::Archive& ar);
   // The phase step of one tick.
   void StepPhase();
+  // Enters a phase that the server hears of (ClientStateUpdated).
+  void ReportPhase(ClientPhase phase);
   // Waits (on the logic thread of the program) until the loading screen signals the event or
   // the logic process is asked to stop.
   void WaitForPlayer(const platform::EventHandle& event);
@@ -176,12 +171,24 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   bool m_restored = false;
   LogicLuaState m_luaState;
   int32_t m_stateEvent = -1;  // the id of "StateChanged", -1 before the start registers it
+  ClientPhase m_phase = ClientPhase::Joining;
+  // The phase the log last named: every phase entered is logged once, by name (NotePhase).
+  int32_t m_loggedPhase = -1;
+  int32_t m_localCombatantID = -1;
+  int32_t m_primaryCombatantID = -1;
+  uint32_t m_lastCRC = 0;
+  int32_t m_lastCRCTime = -1;
+  Combat* m_pCombat = nullptr;
+  // Commands for the server, oldest first (the logic thread sends them once the protocol exists),
+  // under the game-client lock.
+  std::vector<std::unique_ptr<cmd::CommandBase>> m_outgoing;
+  std::vector<std::unique_ptr<cmd::control::ControlBase>> m_outgoingControls;
+  int32_t m_clientID = -1;  // the id the server answered to "join"
+  int32_t m_simulatedTime = 0;
+  int32_t m_endpoint = -1;
+  int32_t m_lag = 0;
 
  public:
-  // The session to the server, -1 while not connected.
-  int32_t m_endpoint = -1;
-  // Allowed time minus game time at the last time step, ms.
-  int32_t m_lag = 0;
   // Above this lag (ms) one tick runs with the interface thread suspended.
   static constexpr int32_t kCatchUpLagMs = 2000;
   // The game mode's feature word of the multiplayer mode.
@@ -210,7 +217,7 @@ GameClient* GetCurrentGameClient();
 // game-client lock, which keeps the client and its battle alive while they read.
 // The cell-flag word of the battle map's cell under the point (column and row the coordinates
 // truncated); -1 outside the map, for a point that is not finite, and unless the current client
-// plays (phase 5) a battle that has a map.
+// plays (the running phase) a battle that has a map.
 int32_t GetBattleGridCell(const MapPoint& point);
 // CombatState::FindPassablePoint of the current client's battle with the arguments unchanged;
 // the requested point itself without a battle.

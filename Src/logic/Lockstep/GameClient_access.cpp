@@ -14,7 +14,7 @@ namespace {
 
 CombatState* CurrentBattleState() {
   GameClient* client = GetCurrentGameClient();
-  return client != nullptr && client->m_pCombat != nullptr ? client->m_pCombat->GetCombatState() : nullptr;
+  return client != nullptr && client->GetCombat() != nullptr ? client->GetCombat()->GetCombatState() : nullptr;
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ CombatState* CurrentBattleState() {
 int32_t GetBattleGridCell(const MapPoint& point) {
   std::lock_guard hold(GameClientLock());
   const GameClient* client = GetCurrentGameClient();
-  if (client == nullptr || client->GetPhase() != GameClient::kPhaseRunning) return -1;
+  if (client == nullptr || client->GetPhase() != ClientPhase::Running) return -1;
   const CombatState* state = CurrentBattleState();
   if (state == nullptr || state->m_pMap == nullptr) return -1;
   return state->m_pMap->GetCellFlags(point.x, point.y);

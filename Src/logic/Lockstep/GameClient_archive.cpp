@@ -78,9 +78,11 @@ void GameClient::Serialize(kv::Archive& ar) {
   if (ar.Failed()) return;
   SerializeOutgoing(ar);
   if (ar.Failed()) return;
+  int32_t phase = PhaseNumber(m_phase);
   ar.Member("m_PrimaryCombatantID", m_primaryCombatantID)
       .Member("m_localCombatantID", m_localCombatantID)
-      .Member("m_phase", m_phase);
+      .Member("m_phase", phase);
+  if (ar.IsLoading() && !ar.Failed()) m_phase = static_cast<ClientPhase>(phase);
 }
 
 void GameClient::SerializeOutgoing(kv::Archive& ar) {

@@ -1,8 +1,6 @@
 // The game client's side of the protocol: time steps, stamped orders, checksum requests, aborts
-// and the state dump. Each operation is also recorded as one line in arrival order.
-#include <cstddef>
+// and the state dump.
 #include <filesystem>
-#include <string>
 #include <utility>
 
 #include "dsp/Commands/GameTweakables.h"
@@ -40,15 +38,7 @@ void ScheduleAt(CombatState& state, std::unique_ptr<Evaluation> evaluation, int3
 
 }  // namespace
 
-void GameClient::RecordOperation(std::string line) {
-  if (m_receivedOperations.size() >= kRecordedOperations)
-    m_receivedOperations.erase(m_receivedOperations.begin(),
-                               m_receivedOperations.begin() + static_cast<std::ptrdiff_t>(kRecordedOperations / 2));
-  m_receivedOperations.push_back(std::move(line));
-}
-
 void GameClient::AdjustTime(int32_t time) {
-  RecordOperation("AdjustTime " + std::to_string(time));
   QueueOutgoing(std::make_unique<cmd::protocol::ClientTimeAdjusted>(static_cast<uint32_t>(m_clientID)));
   if (CombatState* state = StateOf(m_pCombat)) {
     m_lag = time - state->GetTime();
@@ -57,14 +47,12 @@ void GameClient::AdjustTime(int32_t time) {
 }
 
 void GameClient::ScheduleControl(std::unique_ptr<cmd::control::ControlBase> command, int32_t time) {
-  RecordOperation("ScheduleControl " + std::to_string(time));
   if (command)
     kv::kvLog::Message(u"GameClient: order %s at game time %d", cmd::control::ControlClassName(*command).c_str(), time);
   CombatState* state = StateOf(m_pCombat);
   if (state == nullptr) {
-    // No battle to run it in: kept for whoever inspects the client.
-    if (m_scheduledControls.size() >= kKeptOrders) m_scheduledControls.erase(m_scheduledControls.begin());
-    m_scheduledControls.push_back(std::move(command));
+    // A battle made later starts with its own queue, so nothing would ever run an order kept here.
+    kv::kvLog::Error(u"GameClient::ScheduleControl: no battle; the order at game time %d is dropped", time);
     return;
   }
   ScheduleAt(*state, std::make_unique<eval::Executer<cmd::control::ControlBase>>(std::move(command)), time,
@@ -72,7 +60,6 @@ void GameClient::ScheduleControl(std::unique_ptr<cmd::control::ControlBase> comm
 }
 
 void GameClient::ScheduleCRC(int32_t time, int32_t flags) {
-  RecordOperation("ScheduleCRC " + std::to_string(time) + " " + std::to_string(flags));
   CombatState* state = StateOf(m_pCombat);
   if (state == nullptr) return;
   ScheduleAt(*state, std::make_unique<eval::Executer<CalcCRC>>(std::make_unique<CalcCRC>(static_cast<uint32_t>(flags))),
@@ -80,7 +67,6 @@ void GameClient::ScheduleCRC(int32_t time, int32_t flags) {
 }
 
 void GameClient::OnAbort(int32_t reason) {
-  RecordOperation("OnAbort " + std::to_string(reason));
   kv::kvString text = u"$MSG_GAME_ABORTED_UNKNOWN_ERROR";
   if (reason == 0) {
     if (CombatState* state = StateOf(m_pCombat)) {

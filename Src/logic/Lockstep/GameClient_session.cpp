@@ -1,23 +1,15 @@
-// The game client's start-up: the connection to the server, the join handshake and the battle
-// set-up from the scenario answer.
+// The game client's start-up: the connection to the server and the join handshake; the battle
+// set-up from the scenario answer is GameClient_battle.cpp.
 #include <cwchar>
 #include <mutex>
 
 #include "app/Transport/hrxTransport.h"
-#include "logic/Combat/Combat.h"
-#include "logic/Combat/CombatState.h"
-#include "logic/Combat/Combatant.h"
 #include "logic/Game/CommunicationStream.h"
 #include "logic/Lockstep/ClientJoin.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Lockstep/TimeCommands.h"
-#include "zorez/Data/kvDMNode.h"
-#include "zorez/Data/kvDMNodeCollection.h"
-#include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
-#include "zorez/Text/NumberText.h"
-#include "zorez/Text/Words.h"
 #include "zorez/Text/kvDataStorage.h"
 
 namespace logic {
@@ -69,55 +61,6 @@ bool GameClient::onInitInstance() {
   stream.Detach();
   m_endpoint = session;
   Status(kv::kvString::Format(u"GameClient: %d ready", m_clientID));
-  return true;
-}
-
-bool GameClient::LoadScenario(const kv::kvDataStorage& answer) {
-  kv::kvDataManager* data = kv::kvDataManager::Instance();
-  if (data == nullptr) return false;
-  kv::kvDataManager::DataLockGuard hold(*data);
-  const kv::kvString name = answer.Get(u"scenario_name", u">Empty<");
-  const int32_t gameTime = answer.GetInt(u"game_time", -1);
-  const kv::kvString own = answer.Get(u"own_combatants", u"");
-  if (name.empty() || gameTime < 0 || own.empty()) return false;
-  kv::kvDMNode* scenario = FindScenarioByName(name);
-  if (scenario == nullptr) return false;
-  // The scripts see the scenario as it stands before the server's choices are written into it.
-  m_luaState.Prepare(scenario);
-
-  kv::kvDMNodeCollection combatants;
-  scenario->FindNodes(u"combat/combatants/*", combatants);
-  for (kv::kvDMNode* node : combatants) {
-    const kv::kvString* id = node->GetAttribute(u"id");
-    const kv::kvString* race = node->GetAttribute(u"race");
-    const kv::kvString key = kv::kvString::Format(u"combatant%s_race", id != nullptr ? id->c_str() : u"");
-    const kv::kvString chosen = answer.Get(key.c_str(), race != nullptr ? race->c_str() : u"");
-    node->SetAttribute(u"ingame_race", chosen.c_str());
-  }
-
-  auto* battle = new Combat(this);
-  battle->SetScenarioNodeId(scenario->GetNodeId());
-  if (!battle->Start()) {
-    battle->Destroy();
-    return false;
-  }
-  m_pCombat = battle;
-  CombatState* state = battle->GetCombatState();
-  for (const auto& [id, combatant] : state->m_combatants) {
-    const int32_t difficulty = answer.GetInt(kv::kvString::Format(u"combatant%d_difficulty", id).c_str(), -1);
-    if (difficulty >= 0) combatant->m_eDifficulty = difficulty;
-  }
-
-  for (std::u16string_view token : kv::SplitWords(own, u",; ")) {
-    const int32_t id = kv::ParseLeadingInt32(token);
-    const kv::kvString mode = answer.Get(kv::kvString::Format(u"combatant%d_mode", id).c_str(), u"unknown");
-    if (battle->AddCombatant(mode, id, true) == nullptr) return false;
-    if (m_primaryCombatantID == -1 && (mode == u"human" || mode == u"tutorial")) {
-      m_primaryCombatantID = id;
-      if (m_localCombatantID < 0) m_localCombatantID = id;
-    }
-  }
-  AdjustTime(gameTime);
   return true;
 }
 

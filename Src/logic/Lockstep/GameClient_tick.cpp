@@ -108,34 +108,40 @@ void GameClient::Tick() {
   NotePhase();
 }
 
-const char16_t* GameClient::PhaseName(int32_t phase) {
+const char16_t* PhaseName(ClientPhase phase) {
   static constexpr const char16_t* kNames[] = {u"joining",          u"loading",  u"waiting for the players",
                                                u"ready",            u"started",  u"running",
                                                u"outcome",          u"error"};
-  return phase >= 0 && phase < static_cast<int32_t>(std::size(kNames)) ? kNames[phase] : u"unknown";
+  const int32_t number = PhaseNumber(phase);
+  return number >= 0 && number < static_cast<int32_t>(std::size(kNames)) ? kNames[number] : u"unknown";
 }
 
 void GameClient::NotePhase() {
-  if (m_phase == m_loggedPhase) return;
-  m_loggedPhase = m_phase;
-  kv::kvLog::Message(u"GameClient: phase %d (%s) at game time %d", m_phase, PhaseName(m_phase), m_simulatedTime);
+  const int32_t phase = PhaseNumber(m_phase);
+  if (phase == m_loggedPhase) return;
+  m_loggedPhase = phase;
+  kv::kvLog::Message(u"GameClient: phase %d (%s) at game time %d", phase, PhaseName(m_phase), m_simulatedTime);
+}
+
+void GameClient::ReportPhase(ClientPhase phase) {
+  m_phase = phase;
+  const auto number = static_cast<uint32_t>(PhaseNumber(phase));
+  QueueOutgoing(std::make_unique<cmd::protocol::ClientStateUpdated>(number, m_clientID));
 }
 
 void GameClient::StepPhase() {
   const CombatState* state = m_pCombat != nullptr ? m_pCombat->GetCombatState() : nullptr;
   const int32_t time = state != nullptr ? state->GetTime() : -1;
   switch (m_phase) {
-    case 0:
-      m_phase = 1;
-      QueueOutgoing(std::make_unique<cmd::protocol::ClientStateUpdated>(1, m_clientID));
+    case ClientPhase::Joining:
+      ReportPhase(ClientPhase::Loading);
       break;
-    case 1:
+    case ClientPhase::Loading:
       if (time < 1) break;
       if (IsMultiplayer(GetGameFeatures())) Status(u"Message: $UI_LOADING_WAITING_PLAYERS");
-      m_phase = 2;
-      QueueOutgoing(std::make_unique<cmd::protocol::ClientStateUpdated>(2, m_clientID));
+      ReportPhase(ClientPhase::WaitingForPlayers);
       break;
-    case 2: {
+    case ClientPhase::WaitingForPlayers: {
       if (time < 1000) break;
       const kv::kvString eventName = kv::kvString::Format(u"Local\\LGameClient_PressAnyKey%d", static_cast<int32_t>(EventNumber()));
       // The screen may answer while the lines are written: the event exists before they are.
@@ -158,12 +164,11 @@ void GameClient::StepPhase() {
         const kv::kvString* race = node != nullptr ? node->GetAttribute(u"ingame_race") : nullptr;
         if (race != nullptr) Status(kv::kvString::Format(u"Music: combat_%s", race->c_str()));
       }
-      m_phase = 3;
-      QueueOutgoing(std::make_unique<cmd::protocol::ClientStateUpdated>(3, m_clientID));
+      ReportPhase(ClientPhase::Ready);
       break;
     }
-    case 4:
-      m_phase = kPhaseRunning;
+    case ClientPhase::Started:
+      m_phase = ClientPhase::Running;
       break;
     default:
       break;

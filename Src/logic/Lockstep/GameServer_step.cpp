@@ -28,7 +28,7 @@ int32_t ClampTime(int64_t time) {
 // The game time the local game client has simulated, 0 without one.
 int32_t LocalClientTime() {
   const GameClient* client = GetCurrentGameClient();
-  return client != nullptr ? client->m_simulatedTime : 0;
+  return client != nullptr ? client->GetSimulatedTime() : 0;
 }
 
 // Whole milliseconds of seconds, truncated (a hair above the product, so that a time stored as

@@ -15,7 +15,7 @@ void ServerHandshake::Apply(ServerParam& context) {
 
 void StartCombat::Apply(ClientParam& context) {
   kv::kvLog::Message(u"Done:");
-  if (context.client) context.client->SetState(kStartedPhase);
+  if (context.client) context.client->SetState(ClientPhase::Started);
 }
 
 void DoGamePause::Apply(ClientParam& context) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "logic/Lockstep/ClientPhase.h"
+
 namespace logic {
 class ScenarioTracker;
 }
@@ -49,7 +51,8 @@ class ClientOperations {
   virtual void AdjustTime(int32_t time) = 0;
   // Takes ownership of the decoded order and runs it at the stamped game time.
   virtual void ScheduleControl(std::unique_ptr<control::ControlBase> command, int32_t time) = 0;
-  virtual void SetState(int32_t state) = 0;
+  // Moves the client to the phase the server imposes.
+  virtual void SetState(ClientPhase phase) = 0;
   virtual void ScheduleCRC(int32_t time, int32_t flags) = 0;
   virtual void OnAbort(int32_t reason) = 0;
   // The client's own id, -1 before the join.

@@ -30,11 +30,8 @@ class ClientStateUpdated : public Command<ServerParam> {
 class StartCombat : public Command<ClientParam> {
  public:
   static constexpr const char* kTypeName = "class logic::cmd::protocol::StartCombat";
-  // The client's phase once the combat has started.
-  static constexpr int32_t kStartedPhase = 4;
-
   void Serialize(kv::Archive&) override {}
-  // Logs "Done:" (the loading screen's status line) and moves the client to phase 4.
+  // Logs "Done:" (the loading screen's status line) and moves the client to its started phase.
   void Apply(ClientParam& context) override;
 };
 

@@ -32,8 +32,8 @@ void WinLoseCmd::Apply(CombatState& state) {
       statistics = true;
   }
   state.EndGame(m_combatantID, m_isVictory, statistics, m_isSurrender, m_isSurvival, m_delaySeconds);
-  if (GameClient* client = GetCurrentGameClient(); client != nullptr && client->GetPhase() == GameClient::kPhaseRunning)
-    client->SetState(GameClient::kPhaseOutcome);
+  if (GameClient* client = GetCurrentGameClient(); client != nullptr && client->GetPhase() == ClientPhase::Running)
+    client->SetState(ClientPhase::Outcome);
 }
 
 }  // namespace logic::cmd::control

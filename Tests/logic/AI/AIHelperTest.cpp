@@ -37,7 +37,7 @@ class AIHelperTest : public sides_test::SidesTest {
     logic::SetCurrentScriptHelper(helper);
     EXPECT_TRUE(Lua().ExecuteString(std::string("local h = getScriptHelper()\n") + chunk, false));
     std::vector<const CreateCompany*> sent;
-    for (const auto& command : m_client->m_outgoingControls)
+    for (const auto& command : m_client->GetOutgoingControls())
       sent.push_back(dynamic_cast<const CreateCompany*>(command.get()));
     return sent;
   }

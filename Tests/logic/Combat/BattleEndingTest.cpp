@@ -27,14 +27,14 @@ class BattleEnding : public CombatStateTest {
 
 TEST_F(BattleEnding, TheOutcomeCommandEndsTheBattleAndMovesARunningClientToItsOutcomePhase) {
   logic::GameClient client;
-  client.SetPhase(logic::GameClient::kPhaseRunning);
+  client.SetState(logic::ClientPhase::Running);
   logic::cmd::control::WinLoseCmd outcome;
   outcome.m_combatantID = second;
   outcome.m_isVictory = true;
   outcome.m_delaySeconds = 1.5f;
   outcome.Run(cs);
   EXPECT_TRUE(cs.m_isEndGame);
-  EXPECT_EQ(client.GetPhase(), logic::GameClient::kPhaseOutcome);
+  EXPECT_EQ(client.GetPhase(), logic::ClientPhase::Outcome);
   const auto dialogs = Take<dsp::cmd::GUI_ShowGameStatusDialog>();
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_FALSE(dialogs[0]->isVictory);
@@ -46,10 +46,10 @@ TEST_F(BattleEnding, TheOutcomeCommandEndsTheBattleAndMovesARunningClientToItsOu
 TEST_F(BattleEnding, AnErrorDuringTheRunningPhaseEndsTheBattleForTheLocalCombatant) {
   auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
   logic::GameClient client;
-  client.m_localCombatantID = first;
-  client.SetPhase(logic::GameClient::kPhaseRunning);
+  client.SetLocalCombatantID(first);
+  client.SetState(logic::ClientPhase::Running);
   game->OnError(u"");
-  EXPECT_EQ(client.GetPhase(), logic::GameClient::kPhaseError);
+  EXPECT_EQ(client.GetPhase(), logic::ClientPhase::Error);
   const auto dialogs = Take<dsp::cmd::GUI_ShowGameStatusDialog>();
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_TRUE(dialogs[0]->isVictory);

@@ -20,6 +20,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/BattleFixture.h"
+#include "tests/logic/Lockstep/ScenarioAnswer.h"
 
 namespace {
 
@@ -206,25 +207,33 @@ TEST_F(CombatStart, TicksRunTheQueueOnlyToTheTargetTimeAndTellTheHud) {
   EXPECT_EQ(logic::GetCurrentCombatState(), nullptr);
 }
 
-TEST_F(CombatStart, TheGameClientAddsOneEntryPerCombatantAndSetsTheFirstTargetTime) {
-  logic::COMBAT_PARAMS params;
-  params.modes[1] = u"human";
-  logic::SetCurrentCombatParams(&params);
-  const int32_t node = LoadTree(Scenario(kFullScenario));
-  logic::GameClient client;
-  ASSERT_TRUE(client.SetUpBattle(m_root, node));
-  ASSERT_NE(client.m_pCombat, nullptr);
-  std::vector<std::pair<std::u16string, int32_t>> entries;
-  for (const logic::CombatantEntry& e : client.m_pCombat->GetCombatantEntries()) entries.emplace_back(e.sType, e.ID);
-  EXPECT_EQ(entries, (std::vector<std::pair<std::u16string, int32_t>>{{u"ai", 0}, {u"human", 1}, {u"neutral", 2}}));
-  EXPECT_EQ(client.m_pCombat->GetChildren().size(), 3u);
-  EXPECT_EQ(client.m_localCombatantID, 1);
-  EXPECT_EQ(client.m_pCombat->GetCombatUI()->TakeEvents().size(), 1u);
+// The server's races for the scenario's two sides (its items name none of their own).
+const std::vector<test::OwnCombatant> kEverySide = {{0, u"ai", u"allies"}, {1, u"human", u"axis"}, {2, u"neutral"}};
 
-  logic::GameClient other;
-  test::LogCapture file(kv::kLogChannelFile, u"test://file");
-  EXPECT_FALSE(other.SetUpBattle(m_root, 99999));
-  EXPECT_EQ(other.m_pCombat, nullptr);
+TEST_F(CombatStart, TheGameClientAddsOneEntryPerOwnCombatantAndSetsTheFirstTargetTime) {
+  const int32_t node = LoadTree(Scenario(kFullScenario));
+  auto* client = new logic::GameClient(m_root, u"uid", u"local://none", false);
+  ASSERT_TRUE(client->LoadScenario(test::ScenarioAnswer(u"test", kEverySide)));
+  ASSERT_NE(client->GetCombat(), nullptr);
+  EXPECT_EQ(client->GetCombat()->GetScenarioNodeId(), node);
+  std::vector<std::pair<std::u16string, int32_t>> entries;
+  for (const logic::CombatantEntry& e : client->GetCombat()->GetCombatantEntries()) entries.emplace_back(e.sType, e.ID);
+  EXPECT_EQ(entries, (std::vector<std::pair<std::u16string, int32_t>>{{u"ai", 0}, {u"human", 1}, {u"neutral", 2}}));
+  EXPECT_EQ(client->GetCombat()->GetChildren().size(), 3u);
+  EXPECT_EQ(client->GetLocalCombatantID(), 1);
+  EXPECT_EQ(client->GetPrimaryCombatantID(), 1);
+  EXPECT_EQ(client->GetCombat()->GetCombatState()->m_targetTime, 0);
+  EXPECT_EQ(client->GetCombat()->GetCombatUI()->TakeEvents().size(), 1u);
+}
+
+TEST_F(CombatStart, ABattleThatCannotStartLeavesTheGameClientWithoutOne) {
+  LoadTree(Scenario(kFullScenario, true, false));  // no scene: the start fails
+  auto* client = new logic::GameClient(m_root, u"uid", u"local://none", false);
+  test::LogCapture status(kv::kLogChannelStatus, u"test://status");
+  EXPECT_FALSE(client->LoadScenario(test::ScenarioAnswer(u"test", kEverySide)));
+  EXPECT_EQ(client->GetCombat(), nullptr);
+  EXPECT_TRUE(client->GetChildren().empty()) << "the failed battle went";
+  EXPECT_EQ(logic::GetCurrentCombatState(), nullptr);
 }
 
 TEST_F(CombatStart, AddCombatantKnowsTheKindsExactly) {

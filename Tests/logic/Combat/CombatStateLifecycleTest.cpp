@@ -152,7 +152,7 @@ class EndGameTest : public CombatStateTest {
 
 TEST_F(EndGameTest, TheReferenceAndEveryoneWhoIsNotItsEnemyShareItsResult) {
   logic::GameClient client;
-  client.SetPhase(logic::GameClient::kPhaseRunning);
+  client.SetState(logic::ClientPhase::Running);
   for (bool victory : {true, false}) {
     cs.m_isEndGame = false;
     cs.EndGame(R, victory, true, false, true, 2.5f);
@@ -197,7 +197,7 @@ TEST_F(EndGameTest, EndsOnlyOnce) {
 
 TEST_F(EndGameTest, AClientOutsideTheRunningPhaseMarksTheGameAborted) {
   logic::GameClient client;
-  client.SetPhase(7);
+  client.SetState(logic::ClientPhase::Error);
   cs.EndGame(R, true, false, false, false, 0.0f);
   for (const auto& d : Take<dsp::cmd::GUI_ShowGameStatusDialog>()) {
     EXPECT_TRUE(d->isGameAborted);

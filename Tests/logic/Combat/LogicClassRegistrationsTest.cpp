@@ -117,8 +117,8 @@ TEST(LogicClassRegistrations, AChecksumRequestTravelsAndLeavesTheChecksumWithThe
   ASSERT_TRUE(RoundTrip(saved, loaded));
   ASSERT_NE(loaded.evaluation, nullptr);
   loaded.evaluation->Run(state);
-  EXPECT_EQ(client.m_lastCRC, state.CalcCRC(15));
-  EXPECT_EQ(client.m_lastCRCTime, state.GetTime());
+  EXPECT_EQ(client.GetLastCRC(), state.CalcCRC(15));
+  EXPECT_EQ(client.GetLastCRCTime(), state.GetTime());
 }
 
 TEST(LogicClassRegistrations, ShotsUpdatersAndWeaponHitCommandsComeBackFromAnArchive) {

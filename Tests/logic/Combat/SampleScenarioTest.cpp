@@ -16,6 +16,7 @@
 #include "logic/Movement/RoadsMap.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/BattleFixture.h"
+#include "tests/logic/Lockstep/ScenarioAnswer.h"
 #include "tests/logic/Combat/OpenFieldMap.h"
 #include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -129,15 +130,16 @@ TEST_F(SampleBattle, AQuickCombatOfTheSampleScenarioStarts) {
   kv::kvDMNode* scenario = m_data->GetNode(u"/root/game/scenarios/*/scenario[@name='sample_field']");
   ASSERT_NE(scenario, nullptr);
   test::LogCapture status(kv::kLogChannelStatus, u"test://status");
-  logic::GameClient client;
-  ASSERT_TRUE(client.SetUpBattle(m_root, scenario->GetNodeId()));
-  logic::CombatState& cs = *client.m_pCombat->GetCombatState();
+  auto* client = new logic::GameClient(m_root, u"uid", u"local://none", false);
+  ASSERT_TRUE(client->LoadScenario(test::ScenarioAnswer(u"sample_field", {{0, u"ai"}, {1, u"ai"}, {2, u"neutral"}})));
+  ASSERT_EQ(client->GetCombat()->GetScenarioNodeId(), scenario->GetNodeId());
+  logic::CombatState& cs = *client->GetCombat()->GetCombatState();
   EXPECT_EQ(cs.m_pMap->GetWidth(), kFieldSize);
   EXPECT_EQ(cs.m_combatants.Count(), 3);
   EXPECT_TRUE(cs.AreEnemies(0, 1));
-  EXPECT_EQ(client.m_pCombat->GetCombatantEntries().size(), 3u);
+  EXPECT_EQ(client->GetCombat()->GetCombatantEntries().size(), 3u);
   EXPECT_EQ(status.Lines().back(), u"Combat state ready");
-  client.m_pCombat->Tick();
+  client->GetCombat()->Tick();
   EXPECT_EQ(cs.GetTime(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,7 +117,7 @@ class GameClientBattle : public test::LocalBattle {
 
   static std::vector<int32_t> EntryIds(const GameClient& client) {
     std::vector<int32_t> ids;
-    for (const auto& entry : client.m_pCombat->GetCombatantEntries()) ids.push_back(entry.ID);
+    for (const auto& entry : client.GetCombat()->GetCombatantEntries()) ids.push_back(entry.ID);
     return ids;
   }
 
@@ -145,8 +146,8 @@ TEST_F(GameClientBattle, TheStateEventIsRaisedOnChangesAndGoesWithTheClient) {
   const int32_t owner = events.RegisterEventer(&listener, u"Listener");
   ASSERT_EQ(events.AddListener(name, owner, &listener, &Listener::OnState, 0), id);
   client->SetState(client->GetPhase());
-  client->SetState(4);
-  client->SetState(4);
+  client->SetState(logic::ClientPhase::Started);
+  client->SetState(logic::ClientPhase::Started);
   events.ProcessQueue(0);
   EXPECT_EQ(seen, std::vector<int32_t>{4});
   events.UnregisterEventer(owner);
@@ -178,7 +179,7 @@ TEST_F(GameClientBattle, OwnCombatantsAreAddedInOrderAndTheFirstPersonIsPrimary)
     GameClient* client = Load(answer, loaded);
     ASSERT_TRUE(loaded) << std::string(c.own, c.own + std::u16string(c.own).size());
     EXPECT_EQ(EntryIds(*client), c.ids);
-    EXPECT_EQ(client->m_primaryCombatantID, c.primary);
+    EXPECT_EQ(client->GetPrimaryCombatantID(), c.primary);
     client->Destroy();
   }
 }
@@ -247,49 +248,53 @@ TEST_F(GameClientBattle, TheScriptsSeeTheScenarioAsItStoodBeforeTheServersChoice
 
 // What OnAbort does by reason, checksum level and phase.
 TEST_F(GameClientBattle, AbortsByReasonLevelAndPhase) {
+  using logic::ClientPhase;
   struct Case {
     int32_t reason;
     int32_t level;
-    int32_t phase;
-    const char* box;     // null: no box
-    int32_t phaseAfter;  // -1: the game was stopped (no client left)
+    ClientPhase phase;
+    const char* box;  // null: no box
+    std::optional<ClientPhase> phaseAfter;  // none: the game was stopped (no client left)
     bool crcFail;
   };
   const char* different = "$MSG_GAME_CHECKSUM_IS_DIFFERENT";
   const char* lost = "$MSG_CONNECTION_LOST";
   const char* unknown = "$MSG_GAME_ABORTED_UNKNOWN_ERROR";
   std::vector<Case> cases;
-  for (int32_t phase : {3, 5, 6}) {
-    const int32_t ended = phase == 5 ? 7 : phase == 3 ? -1 : 6;
+  for (ClientPhase phase : {ClientPhase::Ready, ClientPhase::Running, ClientPhase::Outcome}) {
+    const std::optional<ClientPhase> ended = phase == ClientPhase::Running ? ClientPhase::Error
+                                             : phase == ClientPhase::Ready  ? std::nullopt
+                                                                            : std::optional(ClientPhase::Outcome);
+    const bool over = phase == ClientPhase::Outcome;
     for (int32_t level : {1, 2}) {
-      cases.push_back({0, level, phase, level == 1 || phase == 6 ? nullptr : different, level == 1 ? phase : ended,
-                       level == 1});
-      cases.push_back({1, level, phase, phase == 6 ? nullptr : lost, ended, false});
-      cases.push_back({2, level, phase, phase == 3 ? "" : nullptr, ended, false});
-      cases.push_back({9, level, phase, phase == 6 ? nullptr : unknown, ended, false});
+      cases.push_back({0, level, phase, level == 1 || over ? nullptr : different,
+                       level == 1 ? std::optional(phase) : ended, level == 1});
+      cases.push_back({1, level, phase, over ? nullptr : lost, ended, false});
+      cases.push_back({2, level, phase, phase == ClientPhase::Ready ? "" : nullptr, ended, false});
+      cases.push_back({9, level, phase, over ? nullptr : unknown, ended, false});
     }
   }
   for (const Case& c : cases) {
     const std::string what = "reason " + std::to_string(c.reason) + " level " + std::to_string(c.level) +
-                             " phase " + std::to_string(c.phase);
+                             " phase " + std::to_string(logic::PhaseNumber(c.phase));
     GameClient* client = Start();
     ASSERT_NE(client, nullptr) << what;
     dsp::GetGameTweakables().dump_on_crc_fail = c.level;
-    client->SetPhase(c.phase);
+    client->SetState(c.phase);
     ClearCaptures();
-    const size_t once = client->m_pCombat->GetCombatState()->m_evaluationQueue->GetOnce().size();
+    const size_t once = client->GetCombat()->GetCombatState()->m_evaluationQueue->GetOnce().size();
     client->OnAbort(c.reason);
     GameClient* after = logic::GetCurrentGameClient();
-    if (c.phaseAfter < 0) {
+    if (!c.phaseAfter) {
       EXPECT_EQ(after, nullptr) << what;
       EXPECT_TRUE(HasStatus(u"Close:")) << what;
     } else {
       ASSERT_EQ(after, client) << what;
-      EXPECT_EQ(client->GetPhase(), c.phaseAfter) << what;
-      EXPECT_EQ(client->m_pCombat->GetCombatState()->m_GameStatistics->m_isCRCFail, c.crcFail) << what;
+      EXPECT_EQ(client->GetPhase(), *c.phaseAfter) << what;
+      EXPECT_EQ(client->GetCombat()->GetCombatState()->m_GameStatistics->m_isCRCFail, c.crcFail) << what;
       // A difference at level 2 or more dumps the state when the battle reaches its allowed time.
       const bool dump = c.reason == 0 && c.level >= 2;
-      EXPECT_EQ(client->m_pCombat->GetCombatState()->m_evaluationQueue->GetOnce().size(), once + (dump ? 1 : 0))
+      EXPECT_EQ(client->GetCombat()->GetCombatState()->m_evaluationQueue->GetOnce().size(), once + (dump ? 1 : 0))
           << what;
     }
     const auto boxes = Boxes();
@@ -341,12 +346,16 @@ TEST_F(GameClientBattle, OnlyALagAboveTwoSecondsCatchesUp) {
   GameClient* client = Start();
   ASSERT_NE(client, nullptr);
   ASSERT_TRUE(TickUntilRunning(200));
-  client->m_lag = 2000;
+  // A time step that allows the battle that far beyond its game time sets the lag.
+  const logic::CombatState& state = *client->GetCombat()->GetCombatState();
+  client->AdjustTime(state.GetTime() + 2000);
+  ASSERT_EQ(client->GetLag(), 2000);
   client->Tick();
-  EXPECT_EQ(client->m_lag, 2000) << "a client that keeps up keeps its lag";
-  client->m_lag = 2001;
+  EXPECT_EQ(client->GetLag(), 2000) << "a client that keeps up keeps its lag";
+  client->AdjustTime(state.GetTime() + 2001);
+  ASSERT_EQ(client->GetLag(), 2001);
   client->Tick();
-  EXPECT_EQ(client->m_lag, 0) << "the next step starts from lag 0";
+  EXPECT_EQ(client->GetLag(), 0) << "the next step starts from lag 0";
 }
 
 TEST_F(GameClientBattle, OrdersFromSeveralThreadsReachTheBattleOnceEach) {
@@ -365,9 +374,9 @@ TEST_F(GameClientBattle, OrdersFromSeveralThreadsReachTheBattleOnceEach) {
   // Before the handshake: queued, nothing sent.
   auto* early = new GameClient(&Root(), u"uid", u"local://none", false);
   sendFromThreads(0);
-  EXPECT_EQ(early->m_outgoingControls.size(), size_t(kThreads * kEach));
+  EXPECT_EQ(early->GetOutgoingControls().size(), size_t(kThreads * kEach));
   early->Tick();
-  EXPECT_EQ(early->m_outgoingControls.size(), size_t(kThreads * kEach)) << "no session: they wait";
+  EXPECT_EQ(early->GetOutgoingControls().size(), size_t(kThreads * kEach)) << "no session: they wait";
   early->Destroy();
 
   GameClient* client = Start();
@@ -391,19 +400,19 @@ TEST_F(GameClientBattle, OrdersAndChecksumsOfOneStampRunInArrivalOrder) {
   GameClient* client = Start();
   ASSERT_NE(client, nullptr);
   ASSERT_TRUE(TickUntilRunning(200));
-  logic::CombatState& state = *client->m_pCombat->GetCombatState();
+  logic::CombatState& state = *client->GetCombat()->GetCombatState();
   const int32_t at = state.m_targetTime + 50;
   client->ScheduleControl(std::make_unique<CountedOrder>(1), at);
   client->ScheduleCRC(at, CalcCRC::kFlagCalculate);
   client->ScheduleControl(std::make_unique<CountedOrder>(2), at);
   client->ScheduleControl(std::make_unique<CountedOrder>(3), at - 10);
-  for (int32_t i = 0; i < 10 && client->m_lastCRCTime < at; ++i) Turn();
+  for (int32_t i = 0; i < 10 && client->GetLastCRCTime() < at; ++i) Turn();
   ASSERT_EQ(CountedOrder::Applied().size(), 3u);
   EXPECT_EQ(CountedOrder::Applied()[0].value, 3);
   EXPECT_EQ(CountedOrder::Applied()[1].value, 1);
   EXPECT_EQ(CountedOrder::Applied()[2].value, 2);
   EXPECT_EQ(CountedOrder::Applied()[1].time, at);
-  EXPECT_EQ(client->m_lastCRCTime, at);
+  EXPECT_EQ(client->GetLastCRCTime(), at);
 }
 
 // A checksum request by flags and level: what is reported to the server and which file is dumped.
@@ -411,21 +420,22 @@ TEST_F(GameClientBattle, ChecksumRequestsByFlagsAndLevel) {
   GameClient* client = Start();
   ASSERT_NE(client, nullptr);
   ASSERT_TRUE(TickUntilRunning(200));
-  logic::CombatState& state = *client->m_pCombat->GetCombatState();
+  logic::CombatState& state = *client->GetCombat()->GetCombatState();
   for (uint32_t flags : {1u, 2u, 3u}) {
     for (int32_t level : {0, 1, 2, 3, 4}) {
       const std::string what = "flags " + std::to_string(flags) + " level " + std::to_string(level);
       dsp::GetGameTweakables().dump_on_crc_fail = level;
       std::filesystem::remove_all("replay");
       std::filesystem::create_directory("replay");
-      client->m_outgoing.clear();
-      client->m_lastCRCTime = -1;
+      const size_t waiting = client->GetOutgoing().size();
+      client->NoteChecksum(0, -1);  // nothing reported yet
       CalcCRC(flags).Run(state);
       const bool reported = (flags & 1) != 0;
-      EXPECT_EQ(client->m_lastCRCTime, reported ? state.GetTime() : -1) << what;
+      EXPECT_EQ(client->GetLastCRCTime(), reported ? state.GetTime() : -1) << what;
       size_t answers = 0;
-      for (const auto& command : client->m_outgoing)
-        if (dynamic_cast<const logic::cmd::protocol::ClientCRCCalculated*>(command.get()) != nullptr) ++answers;
+      for (size_t i = waiting; i < client->GetOutgoing().size(); ++i)
+        if (dynamic_cast<const logic::cmd::protocol::ClientCRCCalculated*>(client->GetOutgoing()[i].get()) != nullptr)
+          ++answers;
       EXPECT_EQ(answers, reported ? 1u : 0u) << what;
       char name[64];
       std::snprintf(name, sizeof(name), "replay/client_0_%06d.bin", state.GetTime());
@@ -440,7 +450,7 @@ TEST_F(GameClientBattle, GridCellAndPassablePointForTheInterface) {
   EXPECT_EQ(logic::FindBattlePassablePoint(0, {3.5f, 4.5f}, 1.0f), (logic::MapPoint{3.5f, 4.5f}));
   GameClient* client = Start();
   ASSERT_NE(client, nullptr);
-  const logic::CombatState& state = *client->m_pCombat->GetCombatState();
+  const logic::CombatState& state = *client->GetCombat()->GetCombatState();
   ASSERT_NE(state.m_pMap, nullptr);
   const Map& map = *state.m_pMap;
   ASSERT_EQ(map.GetWidth(), 2u);
@@ -469,8 +479,9 @@ TEST_F(GameClientBattle, TheSavedClientComesBackWithItsScenarioScriptsAndWaiting
   GameClient* client = Start();
   ASSERT_NE(client, nullptr);
   ASSERT_TRUE(TickUntilRunning(200));
-  client->m_outgoing.clear();
-  client->m_outgoingControls.clear();
+  client->Tick();  // what waits leaves in one packet
+  ASSERT_TRUE(client->GetOutgoing().empty());
+  ASSERT_TRUE(client->GetOutgoingControls().empty());
   client->QueueOutgoing(std::make_unique<logic::cmd::protocol::ClientStateUpdated>(3, 0));
   client->SendControl(std::make_unique<CountedOrder>(7));
   std::vector<uint8_t> bytes;
@@ -480,8 +491,8 @@ TEST_F(GameClientBattle, TheSavedClientComesBackWithItsScenarioScriptsAndWaiting
     ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, *client));
     bytes = stream.ToBytes();
   }
-  EXPECT_EQ(client->m_outgoing.size(), 1u);
-  EXPECT_EQ(client->m_outgoingControls.size(), 1u);
+  EXPECT_EQ(client->GetOutgoing().size(), 1u);
+  EXPECT_EQ(client->GetOutgoingControls().size(), 1u);
 
   auto load = [&](bool& ok) {
     auto* restored = new GameClient(&Root(), u"", u"local://none", true);
@@ -494,14 +505,15 @@ TEST_F(GameClientBattle, TheSavedClientComesBackWithItsScenarioScriptsAndWaiting
   bool ok = false;
   GameClient* restored = load(ok);
   ASSERT_TRUE(ok);
-  ASSERT_NE(restored->m_pCombat, nullptr);
-  EXPECT_EQ(restored->m_pCombat->GetScenarioNodeId(), client->m_pCombat->GetScenarioNodeId());
+  ASSERT_NE(restored->GetCombat(), nullptr);
+  EXPECT_EQ(restored->GetCombat()->GetScenarioNodeId(), client->GetCombat()->GetScenarioNodeId());
   EXPECT_EQ(LuaText(*restored, "scenario.name"), "scen");
-  EXPECT_EQ(restored->m_primaryCombatantID, client->m_primaryCombatantID);
+  EXPECT_EQ(restored->GetPrimaryCombatantID(), client->GetPrimaryCombatantID());
   EXPECT_EQ(restored->GetClientID(), client->GetClientID());
-  ASSERT_EQ(restored->m_outgoing.size(), 2u);
-  EXPECT_NE(dynamic_cast<const logic::cmd::protocol::ClientStateUpdated*>(restored->m_outgoing[0].get()), nullptr);
-  const auto* request = dynamic_cast<const logic::cmd::protocol::GameControlRequest*>(restored->m_outgoing[1].get());
+  EXPECT_EQ(restored->GetPhase(), logic::ClientPhase::Running) << "the saved client's phase";
+  ASSERT_EQ(restored->GetOutgoing().size(), 2u);
+  EXPECT_NE(dynamic_cast<const logic::cmd::protocol::ClientStateUpdated*>(restored->GetOutgoing()[0].get()), nullptr);
+  const auto* request = dynamic_cast<const logic::cmd::protocol::GameControlRequest*>(restored->GetOutgoing()[1].get());
   ASSERT_NE(request, nullptr);
   auto order = logic::cmd::protocol::DecodeControl(request->m_block, logic::cmd::protocol::kControlSimpleArchive);
   ASSERT_NE(dynamic_cast<const CountedOrder*>(order.get()), nullptr);

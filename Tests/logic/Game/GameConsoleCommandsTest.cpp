@@ -144,7 +144,7 @@ TEST_F(GameConsole, StartGivesCombatantsWithoutAModeASensibleOne) {
     ASSERT_TRUE(ExecuteGameConsoleCommand(Line(c.words)));
     EXPECT_EQ(logic::GetCurrentGame()->GetParams().modes, c.modes);
     ASSERT_NE(logic::GetCurrentGameClient(), nullptr);
-    EXPECT_EQ(logic::GetCurrentGameClient()->m_primaryCombatantID, c.primary);
+    EXPECT_EQ(logic::GetCurrentGameClient()->GetPrimaryCombatantID(), c.primary);
     EXPECT_FALSE(Console().empty());
     for (const auto& line : Console()) EXPECT_NE(line.find(u"game start: combatant"), std::u16string::npos);
   }
@@ -188,19 +188,19 @@ TEST_F(GameConsole, PauseAndOutcomeGoThroughTheClient) {
   ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
   logic::GameClient* client = logic::GetCurrentGameClient();
   EXPECT_FALSE(ExecuteGameConsoleCommand(Line({u"game", u"pause", u"1"}))) << "not running yet";
-  client->SetPhase(logic::GameClient::kPhaseRunning);
+  client->SetState(logic::ClientPhase::Running);
   ASSERT_TRUE(ExecuteGameConsoleCommand(Line({u"game", u"pause", u"0"})));
   // The start-up's time acknowledgement waits for the first tick; the pause request follows it.
-  ASSERT_EQ(client->m_outgoing.size(), 2u);
-  EXPECT_NE(dynamic_cast<const logic::cmd::protocol::ClientTimeAdjusted*>(client->m_outgoing[0].get()), nullptr);
-  const auto* pause = dynamic_cast<const logic::cmd::protocol::GamePauseRequest*>(client->m_outgoing[1].get());
+  ASSERT_EQ(client->GetOutgoing().size(), 2u);
+  EXPECT_NE(dynamic_cast<const logic::cmd::protocol::ClientTimeAdjusted*>(client->GetOutgoing()[0].get()), nullptr);
+  const auto* pause = dynamic_cast<const logic::cmd::protocol::GamePauseRequest*>(client->GetOutgoing()[1].get());
   ASSERT_NE(pause, nullptr);
   EXPECT_EQ(pause->m_kind, 3u);
   EXPECT_TRUE(pause->m_value);
 
   ASSERT_TRUE(ExecuteGameConsoleCommand(Line({u"game", u"lose"})));
-  ASSERT_EQ(client->m_outgoingControls.size(), 1u);
-  const auto* outcome = dynamic_cast<const logic::cmd::control::WinLoseCmd*>(client->m_outgoingControls[0].get());
+  ASSERT_EQ(client->GetOutgoingControls().size(), 1u);
+  const auto* outcome = dynamic_cast<const logic::cmd::control::WinLoseCmd*>(client->GetOutgoingControls()[0].get());
   ASSERT_NE(outcome, nullptr);
   EXPECT_EQ(outcome->m_combatantID, 0);
   EXPECT_FALSE(outcome->m_isVictory);
@@ -211,7 +211,7 @@ TEST_F(GameConsole, PauseAndOutcomeGoThroughTheClient) {
 
   game->m_ruleFlags &= ~logic::kRuleConsoleWinLose;
   EXPECT_TRUE(ExecuteGameConsoleCommand(Line({u"game", u"win"}))) << "answered without sending";
-  EXPECT_EQ(client->m_outgoingControls.size(), 1u);
+  EXPECT_EQ(client->GetOutgoingControls().size(), 1u);
 }
 
 TEST_F(GameConsole, ShopFormsAndTheirCombatants) {

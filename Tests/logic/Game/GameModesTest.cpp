@@ -135,21 +135,21 @@ TEST_F(GameModes, OnErrorEndsARunningBattleByItsPhaseAndStopsAnyOther) {
   auto* game = new LGameQuickCombat(u"DevGameSingle");
   ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
   logic::GameClient* client = GetCurrentGameClient();
-  for (int32_t phase : {6, 7}) {
-    client->SetPhase(phase);
+  for (logic::ClientPhase phase : {logic::ClientPhase::Outcome, logic::ClientPhase::Error}) {
+    client->SetState(phase);
     ClearCaptures();
     game->OnError(u"broken");
     EXPECT_EQ(client->GetPhase(), phase);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(GetCurrentGameClient(), client);
   }
-  client->SetPhase(logic::GameClient::kPhaseRunning);
+  client->SetState(logic::ClientPhase::Running);
   game->OnError(u"");
-  EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseError);
+  EXPECT_EQ(client->GetPhase(), logic::ClientPhase::Error);
   EXPECT_TRUE(Boxes().empty()) << "an empty text shows no box";
   EXPECT_EQ(GetCurrentGameClient(), client) << "the battle stays for its end dialogs";
 
-  client->SetPhase(3);
+  client->SetState(logic::ClientPhase::Ready);
   game->OnError(u"broken");
   EXPECT_EQ(GetCurrentGameClient(), nullptr);
   EXPECT_EQ(GetCurrentGameServer(), nullptr);
@@ -192,7 +192,7 @@ TEST_F(GameModes, SavingWithoutABattleWritesFlagParametersAndModeDataThenDone) {
 TEST_F(GameModes, ASavedRunningBattleComesBackWithARestoredServerAndClient) {
   auto* game = new LGameQuickCombat(u"DevGameSingle");
   ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
-  GetCurrentGameClient()->m_localCombatantID = 1;
+  GetCurrentGameClient()->SetLocalCombatantID(1);
   ArchiveHolder holder;
   kv::Archive& ar = *holder.CreateBinary();
   kv::kvMemStream saved;
@@ -206,7 +206,7 @@ TEST_F(GameModes, ASavedRunningBattleComesBackWithARestoredServerAndClient) {
   ASSERT_NE(GetCurrentGameClient(), nullptr);
   ASSERT_NE(GetCurrentGameServer(), nullptr);
   EXPECT_TRUE(GetCurrentGameClient()->IsRestored());
-  EXPECT_EQ(GetCurrentGameClient()->m_localCombatantID, 1);
+  EXPECT_EQ(GetCurrentGameClient()->GetLocalCombatantID(), 1);
   EXPECT_EQ(GetCurrentGameServer()->GetParent(), loaded);
 }
 

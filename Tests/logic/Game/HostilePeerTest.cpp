@@ -66,7 +66,7 @@ class HostilePeer : public test::TwoClientBattleTest {
     }
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(protocol::EncodeCommand(command, bytes));
-    ASSERT_TRUE(hrxTransport::Instance()->Send(m_guest->m_endpoint, bytes.data(), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(hrxTransport::Instance()->Send(m_guest->GetEndpoint(), bytes.data(), static_cast<uint32_t>(bytes.size())));
   }
   // Plays until both clients have `rounds` more checksum reports; each round the same on both.
   void ExpectTheSameBattle(size_t rounds) {
@@ -126,7 +126,7 @@ TEST_F(HostilePeer, WhatTheRulesRefuseChangesNeitherBattleAndBothComputeTheSameO
     for (RecordedClient* client : {m_host, m_guest}) {
       EXPECT_EQ(BattleOf(*client).m_companies.Count(), companies) << client->GetClientID();
       EXPECT_FALSE(BattleOf(*client).m_isEndGame) << client->GetClientID();
-      EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseRunning) << client->GetClientID();
+      EXPECT_EQ(client->GetPhase(), logic::ClientPhase::Running) << client->GetClientID();
     }
     EXPECT_GT(BattleOf(*m_host).GetTime(), time) << "the clock runs on";
     EXPECT_TRUE(m_game->errors.empty());
@@ -171,8 +171,8 @@ TEST_F(HostilePeer, AServerPacketThatDoesNotDecodeEndsTheClientsBattleAsALostSer
   const uint8_t garbage[] = {9, 9, 9};
   ASSERT_TRUE(hrxTransport::Instance()->Send(guestSession, garbage, sizeof garbage));
   for (int32_t i = 0; i < 3; ++i) Turn();
-  EXPECT_EQ(m_guest->GetPhase(), logic::GameClient::kPhaseError);
-  EXPECT_EQ(m_guest->m_endpoint, -1);
+  EXPECT_EQ(m_guest->GetPhase(), logic::ClientPhase::Error);
+  EXPECT_EQ(m_guest->GetEndpoint(), -1);
   ASSERT_FALSE(m_game->errors.empty());
   EXPECT_EQ(m_game->errors[0].clientID, 1);
   EXPECT_EQ(m_game->errors[0].text, u"$MSG_CONNECTION_LOST");

@@ -20,7 +20,7 @@ class LocalBattle : public GameModeTest {
       Turn();
       const logic::GameClient* client = logic::GetCurrentGameClient();
       if (client == nullptr) return false;
-      if (client->GetPhase() == logic::GameClient::kPhaseRunning) return true;
+      if (client->GetPhase() == logic::ClientPhase::Running) return true;
     }
     return false;
   }

@@ -56,9 +56,9 @@ TEST_F(LocalBattle, JoinsItsServerLoadsAndStartsTheCombat) {
   ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
   logic::GameClient* client = logic::GetCurrentGameClient();
   ASSERT_NE(client, nullptr);
-  EXPECT_NE(client->m_endpoint, -1);
+  EXPECT_NE(client->GetEndpoint(), -1);
   EXPECT_EQ(client->GetClientID(), 0);
-  ASSERT_NE(client->m_pCombat, nullptr);
+  ASSERT_NE(client->GetCombat(), nullptr);
   EXPECT_TRUE(HasStatus(u"GameClient initializing..."));
   EXPECT_TRUE(HasStatus(u"GameClient: 0 ready"));
 
@@ -73,10 +73,10 @@ TEST_F(LocalBattle, JoinsItsServerLoadsAndStartsTheCombat) {
   EXPECT_TRUE(Boxes().empty());
 
   // Playing on, the battle follows the server's time.
-  const int32_t before = client->m_pCombat->GetCombatState()->GetTime();
+  const int32_t before = client->GetCombat()->GetCombatState()->GetTime();
   for (int32_t i = 0; i < 10; ++i) Turn();
-  EXPECT_GT(client->m_pCombat->GetCombatState()->GetTime(), before);
-  EXPECT_LE(client->m_pCombat->GetCombatState()->GetTime(), logic::GetCurrentGameServer()->GetGameTime());
+  EXPECT_GT(client->GetCombat()->GetCombatState()->GetTime(), before);
+  EXPECT_LE(client->GetCombat()->GetCombatState()->GetTime(), logic::GetCurrentGameServer()->GetGameTime());
 }
 
 TEST_F(LocalBattle, OrdersSentTogetherRunOnceAtTheirStampedTimeInTheOrderSent) {
@@ -86,14 +86,17 @@ TEST_F(LocalBattle, OrdersSentTogetherRunOnceAtTheirStampedTimeInTheOrderSent) {
   ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
   logic::GameClient* client = logic::GetCurrentGameClient();
   ASSERT_TRUE(TickUntilRunning(200));
-  client->m_receivedOperations.clear();
+  ClearCaptures();
   client->SendControl(std::make_unique<StampedMark>("first"));
   client->SendControl(std::make_unique<StampedMark>("second"));
   for (int32_t i = 0; i < 10; ++i) Turn();
 
+  // The client logs each order it is given with its stamp: "GameClient: order <class> at game time <ms>".
   std::vector<int32_t> stamps;
-  for (const std::string& line : client->m_receivedOperations)
-    if (line.rfind("ScheduleControl ", 0) == 0) stamps.push_back(std::stoi(line.substr(16)));
+  const std::u16string at = u" at game time ";
+  for (const std::u16string& line : FileLines())
+    if (line.rfind(u"GameClient: order ", 0) == 0 && line.find(at) != std::u16string::npos)
+      stamps.push_back(std::stoi(kv::kvString(line.substr(line.find(at) + at.size())).ToUtf8()));
   ASSERT_EQ(stamps.size(), 2u);
   EXPECT_EQ(stamps[0], stamps[1]) << "sent in one turn, stamped with one time";
   EXPECT_EQ(StampedMark::Runs(), (std::vector<StampedMark::Run>{{"first", stamps[0]}, {"second", stamps[0]}}));
@@ -110,18 +113,18 @@ TEST_F(LocalBattle, ChecksumRequestsAreAnsweredAndAStaleStampRunsAtTheCurrentTim
   logic::GameClient* client = logic::GetCurrentGameClient();
   ASSERT_TRUE(TickUntilRunning(200));
   for (int32_t i = 0; i < 30; ++i) Turn();
-  EXPECT_GE(client->m_lastCRCTime, 300) << "the server's checks reached the battle";
-  EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseRunning) << "one client never differs from itself";
+  EXPECT_GE(client->GetLastCRCTime(), 300) << "the server's checks reached the battle";
+  EXPECT_EQ(client->GetPhase(), logic::ClientPhase::Running) << "one client never differs from itself";
   EXPECT_TRUE(Boxes().empty());
 
   // A request stamped before the battle's time runs at the current time: the clock never goes back.
-  logic::CombatState& state = *client->m_pCombat->GetCombatState();
+  logic::CombatState& state = *client->GetCombat()->GetCombatState();
   const int32_t now = state.GetTime();
   ASSERT_GT(now, 1);
   ClearCaptures();
   client->ScheduleCRC(1, 1);
   Turn();
-  EXPECT_EQ(client->m_lastCRCTime, now);
+  EXPECT_EQ(client->GetLastCRCTime(), now);
   const auto file = FileLines();
   EXPECT_TRUE(std::any_of(file.begin(), file.end(), [](const std::u16string& line) {
     return line.find(u"GameClient::ScheduleCRC: stamped at 1, before the battle's time") != std::u16string::npos;
@@ -139,14 +142,14 @@ TEST_F(LocalBattle, ADifferentChecksumIsMarkedAtLevelOneAndReportedWithADumpAtLe
 
   tweakables.dump_on_crc_fail = 1;
   client->OnAbort(0);
-  EXPECT_TRUE(client->m_pCombat->GetCombatState()->m_GameStatistics->m_isCRCFail);
-  EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseRunning);
+  EXPECT_TRUE(client->GetCombat()->GetCombatState()->m_GameStatistics->m_isCRCFail);
+  EXPECT_EQ(client->GetPhase(), logic::ClientPhase::Running);
   EXPECT_TRUE(Boxes().empty());
 
   tweakables.dump_on_crc_fail = 2;
-  const int32_t allowed = client->m_pCombat->GetCombatState()->m_targetTime;
+  const int32_t allowed = client->GetCombat()->GetCombatState()->m_targetTime;
   client->OnAbort(0);
-  EXPECT_EQ(client->GetPhase(), logic::GameClient::kPhaseError);
+  EXPECT_EQ(client->GetPhase(), logic::ClientPhase::Error);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].find("$MSG_GAME_CHECKSUM_IS_DIFFERENT"), std::string::npos);
   Turn();

@@ -101,7 +101,7 @@ TEST_F(SavedGames, ABattleSavedAndLoadedHasTheSameChecksum) {
   ASSERT_TRUE(logic::LoadGameArchive(u"save/battle.simple"));
   ASSERT_NE(GetCurrentGameClient(), nullptr);
   EXPECT_TRUE(GetCurrentGameClient()->IsRestored());
-  ASSERT_NE(GetCurrentGameClient()->m_pCombat, nullptr);
+  ASSERT_NE(GetCurrentGameClient()->GetCombat(), nullptr);
   ASSERT_NE(logic::GetCurrentCombatState(), nullptr);
   EXPECT_EQ(logic::GetCurrentCombatState()->CalcCRC(0xF), before);
 }

@@ -176,11 +176,21 @@ void TestMarchOrder::ForgetSquads() { SquadKeeper().clear(); }
 void RecordedClient::Tick() {
   for (int32_t i = 0; i < extraDraws; ++i) (void)std::rand();
   m_log.Clear();
-  const int32_t reportedBefore = m_lastCRCTime;
+  const int32_t reportedBefore = GetLastCRCTime();
   GameClient::Tick();
   const std::vector<std::u16string> written = m_log.Lines();
   lines.insert(lines.end(), written.begin(), written.end());
-  if (m_lastCRCTime != reportedBefore) reports.push_back({m_lastCRCTime, m_lastCRC});
+  if (GetLastCRCTime() != reportedBefore) reports.push_back({GetLastCRCTime(), GetLastCRC()});
+}
+
+void RecordedClient::ScheduleCRC(int32_t time, int32_t flags) {
+  operations.push_back("ScheduleCRC " + std::to_string(time) + " " + std::to_string(flags));
+  GameClient::ScheduleCRC(time, flags);
+}
+
+void RecordedClient::OnAbort(int32_t reason) {
+  operations.push_back("OnAbort " + std::to_string(reason));
+  GameClient::OnAbort(reason);
 }
 
 TwoClientGame::TwoClientGame(hrxLogicEntry* parent, const logic::COMBAT_PARAMS& params)
@@ -264,8 +274,8 @@ void TwoClientBattleTest::Turn() {
 bool TwoClientBattleTest::RunUntilBothPlay(int32_t turns) {
   for (int32_t i = 0; i < turns; ++i) {
     Turn();
-    if (m_host->GetPhase() == logic::GameClient::kPhaseRunning &&
-        m_guest->GetPhase() == logic::GameClient::kPhaseRunning)
+    if (m_host->GetPhase() == logic::ClientPhase::Running &&
+        m_guest->GetPhase() == logic::ClientPhase::Running)
       return true;
   }
   return false;
@@ -281,7 +291,7 @@ void TwoClientBattleTest::SendMarch(logic::GameClient& client, int32_t combatant
 }
 
 logic::CombatState& TwoClientBattleTest::BattleOf(logic::GameClient& client) {
-  return *client.m_pCombat->GetCombatState();
+  return *client.GetCombat()->GetCombatState();
 }
 
 }  // namespace test

@@ -173,9 +173,13 @@ class RecordedClient : public logic::GameClient {
       : GameClient(parent, uid, uri, false), m_log(log) {}
   // Draws extraDraws values from the process-wide generator first, then ticks and records.
   void Tick() override;
+  // Recorded ("ScheduleCRC <time> <flags>", "OnAbort <reason>"), then done as the client does.
+  void ScheduleCRC(int32_t time, int32_t flags) override;
+  void OnAbort(int32_t reason) override;
 
-  std::vector<std::u16string> lines;  // log lines written during its ticks
-  std::vector<Report> reports;        // checksums it reported, with their game times
+  std::vector<std::u16string> lines;    // log lines written during its ticks
+  std::vector<Report> reports;          // checksums it reported, with their game times
+  std::vector<std::string> operations;  // the checksum requests and aborts it was given, in order
   int32_t extraDraws = 0;
 
  private:

@@ -45,8 +45,8 @@ std::vector<std::u16string> CRCLines(const RecordedClient& client) {
   return lines;
 }
 
-int32_t Count(const logic::GameClient& client, const std::string& prefix) {
-  return static_cast<int32_t>(std::count_if(client.m_receivedOperations.begin(), client.m_receivedOperations.end(),
+int32_t Count(const RecordedClient& client, const std::string& prefix) {
+  return static_cast<int32_t>(std::count_if(client.operations.begin(), client.operations.end(),
                                             [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }));
 }
 
@@ -167,8 +167,8 @@ TEST_F(TwoClientLockstep, BothClientsComputeTheSameBattleFromOneOrderScript) {
   EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
   EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
   EXPECT_TRUE(m_game->errors.empty());
-  EXPECT_EQ(m_host->GetPhase(), logic::GameClient::kPhaseRunning);
-  EXPECT_EQ(m_guest->GetPhase(), logic::GameClient::kPhaseRunning);
+  EXPECT_EQ(m_host->GetPhase(), logic::ClientPhase::Running);
+  EXPECT_EQ(m_guest->GetPhase(), logic::ClientPhase::Running);
 }
 
 TEST_F(TwoClientLockstep, ACompanyMarchedByAMoverKeepsBothClientsInStep) {
@@ -383,8 +383,8 @@ TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
   EXPECT_EQ(Count(*m_guest, "OnAbort"), 1);
   EXPECT_TRUE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
   EXPECT_TRUE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
-  EXPECT_EQ(m_host->GetPhase(), logic::GameClient::kPhaseRunning);
-  EXPECT_EQ(m_guest->GetPhase(), logic::GameClient::kPhaseRunning);
+  EXPECT_EQ(m_host->GetPhase(), logic::ClientPhase::Running);
+  EXPECT_EQ(m_guest->GetPhase(), logic::ClientPhase::Running);
   EXPECT_GT(BattleOf(*m_host).GetTime(), time) << "the battle plays on";
   EXPECT_TRUE(m_game->errors.empty());
   EXPECT_TRUE(DumpTimes(0).empty());
@@ -411,8 +411,8 @@ TEST_F(TwoClientLockstep, ADifferenceAtLevelTwoDumpsBothStatesAndReportsIt) {
   ASSERT_EQ(host.size(), 1u);
   EXPECT_EQ(DumpTimes(1), host);
   EXPECT_EQ(Count(*m_host, "ScheduleCRC"), Count(*m_guest, "ScheduleCRC"));
-  EXPECT_EQ(m_host->GetPhase(), logic::GameClient::kPhaseError);
-  EXPECT_EQ(m_guest->GetPhase(), logic::GameClient::kPhaseError);
+  EXPECT_EQ(m_host->GetPhase(), logic::ClientPhase::Error);
+  EXPECT_EQ(m_guest->GetPhase(), logic::ClientPhase::Error);
   EXPECT_EQ(Boxes().size(), 2u);
 }
 
@@ -427,13 +427,13 @@ TEST_F(TwoClientLockstep, AClientThatLeavesEndsTheOthersBattleWithConnectionLost
   ASSERT_EQ(m_game->errors.size(), 1u);
   EXPECT_EQ(m_game->errors[0].clientID, 0);
   EXPECT_EQ(m_game->errors[0].text, u"$MSG_CONNECTION_LOST");
-  EXPECT_EQ(m_host->GetPhase(), logic::GameClient::kPhaseError);
+  EXPECT_EQ(m_host->GetPhase(), logic::ClientPhase::Error);
 }
 
 TEST_F(TwoClientLockstep, AClientThatLeavesDuringLoadingStopsTheOthersGame) {
   ASSERT_TRUE(StartBattle());
   Turn();
-  ASSERT_LT(m_host->GetPhase(), logic::GameClient::kPhaseRunning);
+  ASSERT_LT(m_host->GetPhase(), logic::ClientPhase::Running);
   m_guest->Destroy();
   m_guest = nullptr;
   for (int32_t i = 0; i < 5; ++i) Turn();

@@ -139,7 +139,10 @@ TEST(ProtocolCommands, AClientContainerAppliesItsCommandsInOrder) {
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"Done:"});
 }
 
-TEST(ProtocolCommands, TheGameClientRecordsTheOperationsItIsGiven) {
+// A client without a battle (before its scenario is loaded) applies what a packet brings:
+// the time step is acknowledged, the start moves its phase, and an order, which no battle could
+// ever run, is logged and dropped, not kept.
+TEST(ProtocolCommands, AGameClientWithoutABattleAcknowledgesStartsAndDropsOrders) {
   auto container = std::make_unique<ClientCmdContainer>();
   container->Add(std::make_unique<AdjustClientTime>(300));
   container->Add(std::make_unique<GameControl>(400, ControlBlock(9, kControlSimpleArchive)));
@@ -149,33 +152,16 @@ TEST(ProtocolCommands, TheGameClientRecordsTheOperationsItIsGiven) {
   const Bytes packet = Packet(Encode(std::move(container)));
   logic::GameClient client;
   ClientParam context{&client};
+  test::LogCapture log;
   ASSERT_TRUE(ApplyPacket(packet.data(), packet.size(), context));
-  EXPECT_EQ(client.m_receivedOperations,
-            (Lines{"AdjustTime 300", "ScheduleControl 400", "ScheduleCRC 500 1", "OnAbort 0"}));
-  ASSERT_EQ(client.m_scheduledControls.size(), 1u);
-  EXPECT_EQ(static_cast<test::TestControl&>(*client.m_scheduledControls[0]).m_value, 9);
-  EXPECT_EQ(client.GetPhase(), 4);
-}
-
-TEST(ProtocolCommands, TheGameClientsRecordsKeepTheLatestWithinTheirBounds) {
-  logic::GameClient client;
-  ClientParam context{&client};
-  const int32_t steps = static_cast<int32_t>(logic::GameClient::kRecordedOperations) * 3;
-  for (int32_t packet = 0; packet < 3; ++packet) {
-    auto container = std::make_unique<ClientCmdContainer>();
-    for (int32_t i = 0; i < steps / 3; ++i) container->Add(std::make_unique<AdjustClientTime>(packet * steps / 3 + i));
-    for (int32_t i = 0; i < 50; ++i)
-      container->Add(std::make_unique<GameControl>(packet * 50 + i, ControlBlock(packet * 50 + i, kControlSimpleArchive)));
-    const Bytes bytes = Packet(Encode(std::move(container)));
-    ASSERT_TRUE(ApplyPacket(bytes.data(), bytes.size(), context));
-  }
-  EXPECT_LE(client.m_receivedOperations.size(), logic::GameClient::kRecordedOperations);
-  EXPECT_GE(client.m_receivedOperations.size(), logic::GameClient::kRecordedOperations / 2);
-  EXPECT_EQ(client.m_receivedOperations.back(), "ScheduleControl 149") << "the latest stays";
-  ASSERT_EQ(client.m_scheduledControls.size(), logic::GameClient::kKeptOrders);
-  EXPECT_EQ(static_cast<test::TestControl&>(*client.m_scheduledControls.back()).m_value, 149);
-  EXPECT_EQ(static_cast<test::TestControl&>(*client.m_scheduledControls.front()).m_value,
-            150 - static_cast<int32_t>(logic::GameClient::kKeptOrders));
+  EXPECT_EQ(client.GetPhase(), logic::ClientPhase::Started);
+  ASSERT_EQ(client.GetOutgoing().size(), 1u) << "the time step's acknowledgement only";
+  EXPECT_NE(dynamic_cast<const ClientTimeAdjusted*>(client.GetOutgoing()[0].get()), nullptr);
+  const std::vector<std::u16string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind(u"GameClient: order ", 0), 0u);
+  EXPECT_EQ(lines[1], u"ERROR: GameClient::ScheduleControl: no battle; the order at game time 400 is dropped");
+  EXPECT_EQ(lines[2], u"Done:");
 }
 
 TEST(ProtocolCommands, AServerContainerReachesTheServersOperations) {

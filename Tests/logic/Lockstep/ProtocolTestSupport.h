@@ -38,7 +38,9 @@ class RecordingClient : public logic::cmd::protocol::ClientOperations {
  public:
   void AdjustTime(int32_t time) override { lines.push_back("AdjustTime " + std::to_string(time)); }
   void ScheduleControl(std::unique_ptr<logic::cmd::control::ControlBase> command, int32_t time) override;
-  void SetState(int32_t state) override { lines.push_back("SetState " + std::to_string(state)); }
+  void SetState(logic::ClientPhase phase) override {
+    lines.push_back("SetState " + std::to_string(logic::PhaseNumber(phase)));
+  }
   void ScheduleCRC(int32_t time, int32_t flags) override {
     lines.push_back("ScheduleCRC " + std::to_string(time) + " " + std::to_string(flags));
   }

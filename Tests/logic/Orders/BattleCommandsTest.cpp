@@ -99,7 +99,7 @@ class BattleCommands : public combat_test::DamageTest {
 
 TEST_F(BattleCommands, AnOutcomeGivesTheDecidingSideItsResultAndItsEnemiesTheInverseOnce) {
   logic::GameClient client;
-  client.SetPhase(logic::GameClient::kPhaseRunning);
+  client.SetState(logic::ClientPhase::Running);
   Overlay overlay;
   overlay.requests = {1 | UIGamePauser::kPauseBit};
   WinLoseCmd defeat;  // as "StopSurvivalGame" sends it
@@ -107,7 +107,7 @@ TEST_F(BattleCommands, AnOutcomeGivesTheDecidingSideItsResultAndItsEnemiesTheInv
   defeat.m_isStatistic = true;
   defeat.m_isSurvival = true;
   defeat.Run(cs);
-  EXPECT_EQ(client.GetPhase(), logic::GameClient::kPhaseOutcome);
+  EXPECT_EQ(client.GetPhase(), logic::ClientPhase::Outcome);
   EXPECT_EQ(overlay.requests.back(), UIGamePauser::kClearAll) << "the end is never shown under a pause";
   auto dialogs = Take<dsp::cmd::GUI_ShowGameStatusDialog>();
   ASSERT_EQ(dialogs.size(), 3u);
@@ -121,7 +121,7 @@ TEST_F(BattleCommands, AnOutcomeGivesTheDecidingSideItsResultAndItsEnemiesTheInv
   victory.m_isVictory = true;
   victory.Run(cs);
   EXPECT_TRUE(Take<dsp::cmd::GUI_ShowGameStatusDialog>().empty()) << "the battle ends once";
-  EXPECT_EQ(client.GetPhase(), logic::GameClient::kPhaseOutcome);
+  EXPECT_EQ(client.GetPhase(), logic::ClientPhase::Outcome);
 }
 
 TEST_F(BattleCommands, TheMultiplayerModeCountsEveryOutcomeInTheStatistics) {

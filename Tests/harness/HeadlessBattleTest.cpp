@@ -22,7 +22,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Game/HeadlessBattle.h"
+#include "harness/HeadlessBattle.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Game/SavedGame.h"

@@ -13,7 +13,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Game/HeadlessBattle.h"
+#include "harness/HeadlessBattle.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Units/CompanyPrototype.h"

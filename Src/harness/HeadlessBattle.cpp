@@ -1,4 +1,4 @@
-#include "logic/Game/HeadlessBattle.h"
+#include "harness/HeadlessBattle.h"
 
 #include <cstdio>
 #include <functional>
@@ -213,7 +213,7 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   auto battleTime = [] {
     const GameClient* client = GetCurrentGameClient();
     const CombatState* state =
-        client != nullptr && client->m_pCombat != nullptr ? client->m_pCombat->GetCombatState() : nullptr;
+        client != nullptr && client->GetCombat() != nullptr ? client->GetCombat()->GetCombatState() : nullptr;
     return state != nullptr ? state->GetTime() : 0;
   };
   std::function<void()> inTurn;
@@ -225,19 +225,19 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
     surroundings.Turn(inTurn);
     clock.m_ms += kTurnMs;
     GameClient* client = GetCurrentGameClient();
-    if (client == nullptr || client->GetPhase() == GameClient::kPhaseError) {
+    if (client == nullptr || client->GetPhase() == ClientPhase::Error) {
       kv::kvLog::Error(u"RunHeadlessBattle: the battle ended early, at turn %d", turn);
       break;
     }
     const int32_t time = battleTime();
-    if (client->m_lastCRCTime != lastRoundTime) {
-      lastRoundTime = client->m_lastCRCTime;
-      result.rounds.push_back({lastRoundTime, client->m_lastCRC});
+    if (client->GetLastCRCTime() != lastRoundTime) {
+      lastRoundTime = client->GetLastCRCTime();
+      result.rounds.push_back({lastRoundTime, client->GetLastCRC()});
       kv::kvLog::Message(u"Battle: checksum round %d at game time %d: %08X", static_cast<int32_t>(result.rounds.size()),
-                         lastRoundTime, client->m_lastCRC);
+                         lastRoundTime, client->GetLastCRC());
     }
     result.gameTimeMs = time;
-    if (client->GetPhase() == GameClient::kPhaseRunning) {
+    if (client->GetPhase() == ClientPhase::Running) {
       // Each order goes out with the next packet, as a player's order does.
       for (; nextOrder < options.orders.size() && options.orders[nextOrder].time <= time; ++nextOrder) {
         if (!options.orders[nextOrder].make) continue;
@@ -245,7 +245,7 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
           client->SendControl(std::move(order));
       }
     }
-    if (client->GetPhase() >= GameClient::kPhaseRunning && time >= options.endTimeMs) {
+    if (client->GetPhase() >= ClientPhase::Running && time >= options.endTimeMs) {
       result.ran = true;
       break;
     }
