@@ -4,10 +4,10 @@
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
-#include "logic/Combat/CombatStateAccessor.h"
 
 namespace logic {
 
