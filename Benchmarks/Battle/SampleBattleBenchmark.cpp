@@ -16,10 +16,13 @@
 #include <string>
 
 #include "harness/HeadlessBattle.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/kvString.h"
 
 int main(int argc, char** argv) {
+  // The logic's classes, registered as the programs do before any archive or factory lookup.
+  if (!logic::RegisterLogicClasses()) return 1;
   logic::HeadlessBattleOptions options;
   options.gameFolder = FIELDRUN_SAMPLE_DIR;
   options.params.scenario = u"sample_field_large";

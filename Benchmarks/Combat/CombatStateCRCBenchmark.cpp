@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "logic/Combat/CombatState.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -25,6 +26,8 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The logic's classes, registered as the programs do before any archive or factory lookup.
+  if (!logic::RegisterLogicClasses()) return 1;
   const int32_t rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   logic::CombatState state;
   for (int32_t i = 0; i < kUnits; ++i) {

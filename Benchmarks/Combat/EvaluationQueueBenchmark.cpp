@@ -15,8 +15,9 @@
 
 #include "benchmarks/Support/RatioReport.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/Evaluation.h"
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Core/Evaluation.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ double Seconds(std::chrono::steady_clock::time_point from) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The logic's classes, registered as the programs do before any archive or factory lookup.
+  if (!logic::RegisterLogicClasses()) return 1;
   const int32_t minutes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const int32_t rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   const int32_t gameMs = minutes * 60000;

@@ -19,11 +19,12 @@
 #include "logic/Combat/LayerGraph.h"
 #include "logic/Combat/Map.h"
 #include "logic/Combat/MapFileReader.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Movement/RoadsMap.h"
 #include "logic/Orders/GridSegmentWalker.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 
 namespace {
 
@@ -164,6 +165,8 @@ float RoadAStar(const logic::RoadsMap& roads, int32_t start, int32_t goal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The logic's classes, registered as the programs do before any archive or factory lookup.
+  if (!logic::RegisterLogicClasses()) return 1;
   const int32_t legs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   Lcg random;
   Map map;

@@ -24,11 +24,12 @@
 #include "logic/Combat/LayerGraph.h"
 #include "logic/Combat/Map.h"
 #include "logic/Combat/MapFileReader.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Movement/RoadsMap.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 
 namespace {
 
@@ -261,6 +262,8 @@ BENCHMARK(BM_PlainAStar)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The logic's classes, registered as the programs do before any archive or factory lookup.
+  if (!logic::RegisterLogicClasses()) return 1;
   // Five interleaved repetitions unless asked otherwise; only the aggregates on the console.
   bench::InitializeWithRepetitions(argc, argv, 5, true);
   Fixture fixture;

@@ -22,6 +22,7 @@
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
 #include "logic/Movement/MovementReviewer.h"
 #include "logic/Movement/TrafficController.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/Unit.h"
 
@@ -131,6 +132,8 @@ double RunBaseline(int32_t n, int32_t rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The logic's classes, registered as the programs do before any archive or factory lookup.
+  if (!logic::RegisterLogicClasses()) return 1;
   const int32_t rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   std::printf("%6s %24s %20s %24s %8s\n", "units", "traffic us/unit/round", "of it first round", "baseline us/unit/round",
               "ratio");

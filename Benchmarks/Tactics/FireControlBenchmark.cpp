@@ -23,6 +23,7 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
 #include "logic/Movement/Grid.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Tactics/Attackers.h"
 #include "logic/Tactics/StateController.h"
 #include "logic/Tactics/TargetingTable.h"
@@ -156,6 +157,8 @@ double RunBattle(const Arms& arms, int32_t n, int32_t gameMs, bool priorities) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The logic's classes, registered as the programs do before any archive or factory lookup.
+  if (!logic::RegisterLogicClasses()) return 1;
   const int32_t gameSeconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   const Arms arms;
   std::printf("%9s %30s %30s %8s\n", "per side", "priorities us/unit/game s", "empty table us/unit/game s", "ratio");

@@ -15,6 +15,7 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/Group.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Tactics/Tactics.h"
 
 namespace {
@@ -68,6 +69,8 @@ void DueOnly(benchmark::State& bs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The logic's classes, registered as the programs do before any archive or factory lookup.
+  if (!logic::RegisterLogicClasses()) return 1;
   for (int64_t n : kCounts) {
     benchmark::RegisterBenchmark("Replan", Replan)->Arg(n)->Iterations(20)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("DueOnly", DueOnly)->Arg(n)->Iterations(20)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,10 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// The once-per-process start-up before the first input, where a target's libraries have one
+// (LogicStartUp.cpp for the logic's targets); libFuzzer calls it itself, the seed driver when it
+// is linked in.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace fuzz {
 

@@ -1,6 +1,7 @@
 // The driver of the seed tests: runs a fuzz target once over every file named on the command line
 // and every file inside the folders named there (sorted, sub-folders included). A missing folder
-// counts as empty, so a target may name generated seeds that a build has not made. Exit code 0
+// counts as empty, so a target may name generated seeds that a build has not made. The target's
+// start-up (LLVMFuzzerInitialize), where it has one, runs first, as under libFuzzer. Exit code 0
 // when every input ran; a crash ends the program through the sanitizers.
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     const fs::path path(argv[i]);

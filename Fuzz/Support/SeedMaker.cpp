@@ -22,7 +22,6 @@
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Disposition.h"
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/BattleCommands.h"
@@ -34,6 +33,7 @@
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 #include "platform/System/Files.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Data/kvDMNodeBinLoader.h"
@@ -228,7 +228,6 @@ void Layouts() {
 
 // Each basic order and a movement with points for its companies, in both archive kinds.
 void Orders() {
-  logic::LogicClassesRegistered();
   std::vector<std::unique_ptr<logic::order::OrderBase>> orders;
   orders.push_back(std::make_unique<logic::order::Default>());
   orders.push_back(std::make_unique<logic::order::CancelActivity>());
@@ -282,7 +281,6 @@ void ProtocolPackets() {
 
 // A half-built path, a line, an arc and a small road graph, in both archive kinds.
 void Movement() {
-  logic::LogicClassesRegistered();
   const auto put = [](const char* target, const std::string& name, uint8_t kind, auto& root) {
     PutArchived(target, name + std::to_string(static_cast<int>(kind)), kind, root);
   };
@@ -375,7 +373,6 @@ void SavedGames() {
 // Dispositions (empty, and one container inside another) and shared AI data with a finalised
 // zone, a path and a hooked company with a queued damage event.
 void BattleEntry() {
-  if (!logic::LogicClassesRegistered()) g_ok = false;
   using Container = logic::cmd::CommandContainer<logic::CombatState>;
   Container empty;
   Container outer;
@@ -510,6 +507,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_root = argv[1];
+  // The logic's classes, as the programs register them, before any writer archives one.
+  if (!logic::RegisterLogicClasses()) g_ok = false;
   Packages();
   Streams();
   Archives();

@@ -12,7 +12,6 @@
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Game/SavedGame.h"
@@ -98,7 +97,6 @@ class Surroundings {
     m_queue = m_events.CreateQueue();
     m_transport.SetInstance(&m_transport);
     if ((new hrxNetLayerLoopback())->Register() != 0) return Fail(u"the loopback layer did not register");
-    if (!LogicClassesRegistered()) return Fail(u"the logic classes did not register");
     m_root = new hrxLogicEntryMain(m_queue);
     dsp::CmdQueue::getInstance()->Clear();
     return true;

@@ -7,7 +7,8 @@
 #include "app/Hooks/AppMemory.h"
 #include "app/Hooks/Diagnostics.h"
 #include "dsp/Commands/GameTweakables.h"
-#include "logic/Combat/LogicStartUpNames.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
+#include "logic/Registrations/LogicStartUpNames.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Memory/mmAllocator.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -45,8 +46,12 @@ int main() {
   // No console window yet: what the console says reaches the log and, on a terminal, the user.
   if (kv::kvLog* log = kv::kvLog::Get()) log->ShowConsoleChannelHeadless();
   app::RegisterDiagnosticCommands();
-  // The logic's named constants and console variables and the display tweakables exist before any
-  // data file or console script reads them.
+  // The logic's classes, named constants and console variables and the display tweakables exist
+  // before any archive, data file or console script reads them.
+  if (!logic::RegisterLogicClasses()) {
+    kv::kvLog::ErrorA("main: the logic classes did not register");
+    return kStartUpRefused;
+  }
   logic::RegisterLogicStartUpNames();
   dsp::GetGameTweakables();
   // Every console variable is a switch now: the command line can be checked.

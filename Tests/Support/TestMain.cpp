@@ -1,12 +1,15 @@
 // The one main() of every test executable: it sends headless message boxes to the log only,
-// so a test run's stderr shows failures rather than expected boxes, and after every test it resets
-// the process-wide objects the test areas registered (ProcessReset.h).
+// so a test run's stderr shows failures rather than expected boxes, runs the start-up steps the
+// test areas added (ProcessStartUp.h) before the first test, and after every test it resets the
+// process-wide objects the test areas registered (ProcessReset.h).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/System/MessageBox.h"
 #include "tests/Support/ProcessReset.h"
+#include "tests/Support/ProcessStartUp.h"
 
 namespace test {
 namespace {
@@ -14,6 +17,16 @@ namespace {
 std::vector<void (*)()>& Resets() {
   static std::vector<void (*)()> resets;
   return resets;
+}
+
+struct StartUp {
+  bool (*step)();
+  const char* name;
+};
+
+std::vector<StartUp>& StartUps() {
+  static std::vector<StartUp> startUps;
+  return startUps;
 }
 
 // Runs the resets once the test, its fixture included, is gone.
@@ -29,11 +42,23 @@ void RunProcessResets() {
   for (void (*reset)() : Resets()) reset();
 }
 
+void AddProcessStartUp(bool (*step)(), const char* name) { StartUps().push_back({step, name}); }
+
+bool RunProcessStartUps() {
+  for (const StartUp& startUp : StartUps()) {
+    if (startUp.step()) continue;
+    std::fprintf(stderr, "test start-up failed: %s\n", startUp.name);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace test
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   platform::SetMessageBoxEcho(false);
+  if (!test::RunProcessStartUps()) return 1;
   testing::UnitTest::GetInstance()->listeners().Append(new test::ProcessResetListener());
   return RUN_ALL_TESTS();
 }

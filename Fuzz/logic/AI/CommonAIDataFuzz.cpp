@@ -5,13 +5,10 @@
 #include "fuzz/Support/FuzzTarget.h"
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool registered = logic::LogicClassesRegistered();
-  (void)registered;
   std::vector<uint8_t> bytes(data, data + size);
   kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
   logic::CombatState cs;

@@ -8,7 +8,6 @@
 #include <list>
 #include <memory>
 
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/RoadsMap.h"
 #include "logic/Orders/GridSegmentWalker.h"
@@ -26,7 +25,6 @@ struct PathRoot {
 
 // A loaded path is read at distances around and beyond what is built, copied, and built out.
 inline void LoadAndWalkPath(uint8_t kind, const uint8_t* data, size_t size) {
-  logic::LogicClassesRegistered();
   PathRoot root;
   if (!LoadRootOfKind(kind, data, size, root) || !root.path) return;
   logic::PathSegment& segment = *root.path;

@@ -7,14 +7,12 @@
 #include <memory>
 
 #include "fuzz/Support/ArchiveKind.h"
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Orders/OrderBase.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace fuzz {
 
 inline void LoadAndUseOrder(uint8_t kind, const uint8_t* data, size_t size) {
-  (void)logic::LogicClassesRegistered();
   std::unique_ptr<logic::order::OrderBase> order;
   if (!LoadRootOfKind(kind, data, size, order) || !order) return;
   std::unique_ptr<logic::order::OrderBase> copy = order->clone();

@@ -10,7 +10,7 @@
 #include "dsp/Commands/SceneCleanup.h"
 #include "dsp/Trajectories/TerrainHeight.h"
 #include "engine/Facade/corvidEng.h"
-#include "logic/Combat/PatternFactory.h"
+#include "logic/Core/PatternFactory.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
 namespace dsp {

@@ -5,8 +5,8 @@
 
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/DataLock.h"
 #include "logic/Combat/Map.h"
+#include "logic/Core/DataLock.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Data/kvDMQuery.h"

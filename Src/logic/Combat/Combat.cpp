@@ -8,7 +8,7 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/LayerGraph.h"
 #include "logic/Combat/Map.h"
-#include "logic/Combat/PatternFactory.h"
+#include "logic/Core/PatternFactory.h"
 #include "logic/Game/AICombatant.h"
 #include "logic/Game/HumanTutorial.h"
 #include "logic/Game/Observer.h"

@@ -23,9 +23,9 @@
 #include <utility>
 #include <vector>
 
-#include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/MapPoint.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/LogicMessages.h"
 #include "zorez/Containers/kvMapVector.h"
 
 namespace kv {

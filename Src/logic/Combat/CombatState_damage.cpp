@@ -9,7 +9,7 @@
 #include "logic/Combat/Company.h"
 #include "logic/Combat/DamageMath.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/LogicMessages.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Tactics/StateController.h"
 #include "logic/Units/DamageData.h"

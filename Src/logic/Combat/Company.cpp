@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Game/Angles.h"
-#include "logic/Game/FloatMath.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/Angles.h"
+#include "logic/Core/FloatMath.h"
+#include "logic/Core/LogicMessages.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"

@@ -9,7 +9,7 @@
 #include <list>
 #include <vector>
 
-#include "logic/Units/Position.h"
+#include "logic/Core/Position.h"
 #include "logic/Units/Prototypes.h"
 #include "zorez/Archive/Archive.h"
 

@@ -5,7 +5,7 @@
 // Rules: pure functions, any thread.
 #include <cstdint>
 
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 
 namespace logic {
 

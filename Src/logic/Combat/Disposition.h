@@ -5,7 +5,7 @@
 // Rules: any thread; the container belongs to the caller.
 #include <string>
 
-#include "logic/Combat/CommandContainer.h"
+#include "logic/Core/CommandContainer.h"
 #include "zorez/Stream/kvStream.h"
 
 namespace logic {

@@ -7,7 +7,7 @@
 #include "app/Hooks/Diagnostics.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/LogicMessages.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {

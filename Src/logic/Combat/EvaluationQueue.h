@@ -24,7 +24,7 @@
 #include <set>
 #include <vector>
 
-#include "logic/Combat/Evaluation.h"
+#include "logic/Core/Evaluation.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

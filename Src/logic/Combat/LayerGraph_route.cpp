@@ -1,6 +1,6 @@
 #include "logic/Combat/LayerGraph.h"
 #include "logic/Combat/RouteSearchWorkspace.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/PathPlanner.h"
 
 using logic::MapPoint;

@@ -1,7 +1,7 @@
 #include "logic/Combat/Map.h"
 
 #include "logic/Combat/MapFileReader.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "zorez/Log/kvLog.h"
 
 using logic::MapPoint;

@@ -8,7 +8,7 @@
 // Rules: logic thread only, inside the evaluation queue.
 #include <cstdint>
 
-#include "logic/Combat/Evaluation.h"
+#include "logic/Core/Evaluation.h"
 
 namespace logic {
 

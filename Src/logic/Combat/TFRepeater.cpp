@@ -1,6 +1,6 @@
 #include "logic/Combat/TFRepeater.h"
 
-#include "logic/Combat/Repeater.h"
+#include "logic/Core/Repeater.h"
 #include "logic/Tactics/TaskForce.h"
 
 namespace logic {

@@ -7,7 +7,7 @@
 // repeater by object id before or together with the task force.
 #include <cstdint>
 
-#include "logic/Combat/Evaluation.h"
+#include "logic/Core/Evaluation.h"
 
 namespace logic {
 

@@ -4,12 +4,10 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicClassRegistrations.h"
 
 namespace logic {
 
 void LFortificationManager::Start() {
-  (void)LogicClassesRegistered();
   static const int32_t kCompanyRemove = RegisterLogicMessageName(u"CS::Company::Remove");
   static const int32_t kUnitRemove = RegisterLogicMessageName(u"CS::Unit::Remove");
   SubscribeTo(kCompanyRemove);

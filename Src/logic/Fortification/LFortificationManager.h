@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/MapPoint.h"
-#include "logic/Combat/Repeater.h"
-#include "logic/Game/LogicMessages.h"
-#include "logic/Units/Position.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/LogicMessages.h"
+#include "logic/Core/Position.h"
+#include "logic/Core/Repeater.h"
 #include "zorez/Archive/Archive.h"
 
 namespace kv {

@@ -9,7 +9,7 @@
 #include "dsp/Commands/CmdDispatcherBase.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Game/MainProcess.h"
 #include "logic/Game/ReplayManager.h"

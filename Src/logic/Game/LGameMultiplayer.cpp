@@ -8,7 +8,7 @@
 #include "app/Transport/OnlineSession.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Game/ScreenEvents.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Scenario/GameStatistics.h"

@@ -1,7 +1,7 @@
 #include "logic/Game/LGameQuickCombat.h"
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Lockstep/GameClient.h"
 
 namespace logic {

@@ -6,7 +6,7 @@
 #include "app/Profile/Profile.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Lockstep/GameClient.h"
 #include "zorez/Text/Words.h"
 

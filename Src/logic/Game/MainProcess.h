@@ -1,11 +1,13 @@
 #pragma once
-// logic::MainProcess: the logic process ("logic::MainProcess"), which runs the battle on a thread
-// of its own (the replay manager lives in logic/Game/ReplayManager.h).
-// The process runs its thread with the root of the logic entry tree and the main-menu entry under
-// it; every turn ticks the tree, then the thread's events and posted commands, then sleeps 10 ms.
-// While the thread runs, the display dispatcher's graphics back-end pointer is set. The game
-// modes below the menu and replays arrive with the game logic. The application, a layer below,
-// reaches the process as app::LogicProcess.
+// logic::MainProcess: the logic process ("logic::MainProcess"), which runs the game on a thread of
+// its own. The thread holds the root of the logic entry tree with the main-menu entry under it, and
+// under that the current game mode with its server, client and battle; every turn ticks the tree,
+// then the thread's events and posted commands, then sleeps 10 ms. While the thread runs, the
+// display dispatcher's graphics back-end pointer is set. The process also saves and loads games
+// for the logic thread (MainProcess_saves.cpp: the thread waits while the main thread does the file
+// work) and carries a saved game's mode record (SerializeGame). The replay manager lives in
+// logic/Game/ReplayManager.h. The application, a layer below, reaches the process as
+// app::LogicProcess.
 // Rules: Initialize and Shutdown on the main thread; the tick and WaitReadyEvent on the logic
 // thread; any thread posts commands.
 #include "app/Process/LogicProcess.h"

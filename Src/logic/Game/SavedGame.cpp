@@ -6,7 +6,7 @@
 #include "app/Localization/Localization.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/SceneCleanup.h"
-#include "logic/Combat/PatternFactory.h"
+#include "logic/Core/PatternFactory.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/MainProcess.h"
 #include "logic/Game/ProgressStream.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 
 namespace kv {
 class Archive;

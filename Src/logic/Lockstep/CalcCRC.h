@@ -7,7 +7,7 @@
 // Rules: logic thread only.
 #include <cstdint>
 
-#include "logic/Combat/Executer.h"
+#include "logic/Core/Executer.h"
 
 namespace kv {
 class Archive;

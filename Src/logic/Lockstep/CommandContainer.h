@@ -3,7 +3,7 @@
 // (ServerCmdContainer, registered as "ServerCmdContainer") and the server's per-client list and
 // packet body (ClientCmdContainer, "ClientCmdContainer").
 // Rules: as logic::cmd::CommandContainer.
-#include "logic/Combat/CommandContainer.h"
+#include "logic/Core/CommandContainer.h"
 #include "logic/Lockstep/ProtocolContext.h"
 
 namespace logic::cmd::protocol {

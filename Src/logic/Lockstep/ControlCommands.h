@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/Combat/Command.h"
+#include "logic/Core/Command.h"
 #include "logic/Lockstep/ProtocolContext.h"
 
 namespace logic::cmd::protocol {

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "logic/Combat/Combat.h"
-#include "logic/Combat/CombatStateAccessor.h"
-#include "logic/Combat/Command.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/Command.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Scenario/LuaState.h"

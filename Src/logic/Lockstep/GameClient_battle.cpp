@@ -3,8 +3,8 @@
 // from a scenario (a saved game fills a restored battle through the archive instead).
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/Combatant.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "zorez/Data/kvDMNode.h"

@@ -7,7 +7,7 @@
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/Executer.h"
+#include "logic/Core/Executer.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"

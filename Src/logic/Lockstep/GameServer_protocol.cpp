@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/Transport/hrxTransport.h"
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GamePauseRequest.h"

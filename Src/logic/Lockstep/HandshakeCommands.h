@@ -3,7 +3,7 @@
 // ClientHandshake takes the answer back. Each holds one handshake record whose whole key/value
 // text travels as one wide string.
 // Rules: logic thread only.
-#include "logic/Combat/Command.h"
+#include "logic/Core/Command.h"
 #include "logic/Lockstep/ProtocolContext.h"
 #include "zorez/Text/kvDataStorage.h"
 

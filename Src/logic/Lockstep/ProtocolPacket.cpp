@@ -1,6 +1,5 @@
 #include "logic/Lockstep/ProtocolPacket.h"
 
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -10,7 +9,6 @@ namespace logic::cmd::protocol {
 namespace detail {
 
 bool SaveTopLevel(kv::Archive& ar, std::vector<uint8_t>& out, void (*item)(kv::Archive&, void*), void* var) {
-  (void)LogicClassesRegistered();
   kv::kvMemStream stream;
   bool ok = false;
   {
@@ -28,7 +26,6 @@ bool SaveTopLevel(kv::Archive& ar, std::vector<uint8_t>& out, void (*item)(kv::A
 
 bool LoadTopLevel(kv::Archive& ar, const uint8_t* data, size_t size, void (*item)(kv::Archive&, void*), void* var,
                   const char* where) {
-  (void)LogicClassesRegistered();
   if (data == nullptr || size == 0 || size > UINT32_MAX) {
     kv::kvLog::ErrorA("%s: an empty or oversized message was dropped", where);
     return false;

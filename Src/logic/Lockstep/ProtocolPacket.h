@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/Combat/Command.h"
+#include "logic/Core/Command.h"
 #include "logic/Lockstep/ProtocolContext.h"
 #include "zorez/Archive/Archive.h"
 

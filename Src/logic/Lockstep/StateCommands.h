@@ -5,7 +5,7 @@
 // Rules: logic thread only.
 #include <cstdint>
 
-#include "logic/Combat/Command.h"
+#include "logic/Core/Command.h"
 #include "logic/Lockstep/ProtocolContext.h"
 #include "zorez/Text/kvString.h"
 

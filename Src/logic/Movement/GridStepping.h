@@ -4,7 +4,7 @@
 // Rules: pure; any thread.
 #include <cstdint>
 
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 
 namespace logic {
 

@@ -4,8 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "logic/Combat/LogicClassRegistrations.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/MapEntityKey.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -42,7 +41,6 @@ int32_t ObjectVersion(const kv::Archive& ar) {
 void MapEntityFileDataBase::Serialize(kv::Archive& ar) { SerializeBase(ar, ObjectVersion(ar)); }
 
 void MapEntityFileDataBase::SerializeBase(kv::Archive& ar, int32_t version) {
-  (void)LogicClassesRegistered();
   if (version == 0) version = 1;
   if (version != 1 && version != 2) return;
   if (version == 2) ar.Member("damage", damage);
@@ -116,7 +114,6 @@ void MapEntityFileData_Billboard::Serialize(kv::Archive& ar) {
 // ---- container ----
 
 void MapEntitiesFileData::Serialize(kv::Archive& ar) {
-  (void)LogicClassesRegistered();
   ar.Member("names", names);
   int32_t count = static_cast<int32_t>(records.size());
   ar.Member("records", count);

@@ -9,11 +9,10 @@
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicClassRegistrations.h"
-#include "logic/Combat/PatternFactory.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
+#include "logic/Core/LineSegmentAndLine.h"
+#include "logic/Core/PatternFactory.h"
 #include "logic/Movement/Grid.h"
-#include "logic/Movement/LineSegmentAndLine.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/Unit.h"
 
@@ -50,7 +49,6 @@ float PairTime(const LineSegmentAndLine& a, const LineSegmentAndLine& b, float w
 }  // namespace
 
 MovementReviewer::MovementReviewer() {
-  (void)LogicClassesRegistered();
   CombatState* state = GetCombatState();
   if (state == nullptr || state->m_evaluationQueue == nullptr) return;
   auto repeater = std::make_unique<eval::Repeater<MovementReviewer>>(this);

@@ -8,9 +8,9 @@
 // The display command is the only hand-over to another thread, under the command queue's lock.
 #include <cstdint>
 
-#include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/MapPoint.h"
-#include "logic/Combat/Repeater.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/Repeater.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

@@ -6,9 +6,9 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
+#include "logic/Core/Angles.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Fortification/AssignmentSolver.h"
-#include "logic/Game/Angles.h"
-#include "logic/Game/FloatMath.h"
 #include "logic/Movement/MoverGeometry.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/Unit.h"

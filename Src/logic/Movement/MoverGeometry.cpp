@@ -5,7 +5,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Map.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Orders/GridSegmentWalker.h"
 

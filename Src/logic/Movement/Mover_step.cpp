@@ -7,8 +7,8 @@
 
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Game/Angles.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/Angles.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/Mover.h"
 #include "logic/Movement/MoverGeometry.h"
 #include "logic/Movement/TrafficController.h"

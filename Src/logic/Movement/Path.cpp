@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "logic/Core/Position.h"
 #include "logic/Movement/PathSegment.h"
-#include "logic/Units/Position.h"
 
 namespace logic {
 

@@ -2,7 +2,7 @@
 
 #include "logic/Combat/LayerGraph.h"
 #include "logic/Combat/Map.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/RoadsMap.h"

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "logic/Combat/Map.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/PathPlanner.h"
 
 using logic::MapPoint;

@@ -1,8 +1,8 @@
 // Building a path's segments from its corner points, and the arc fitted into each corner.
 #include <algorithm>
 
-#include "logic/Game/Angles.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/Angles.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/Path.h"
 
 namespace logic {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"

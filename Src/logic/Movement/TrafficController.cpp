@@ -6,8 +6,7 @@
 #include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicClassRegistrations.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Units/Unit.h"
@@ -48,7 +47,6 @@ void TrafficController::UnitData::Serialize(kv::Archive& ar) {
 }
 
 TrafficController::TrafficController() {
-  (void)LogicClassesRegistered();
   CombatState* state = GetCombatState();
   if (state == nullptr || state->m_evaluationQueue == nullptr) return;
   auto repeater = std::make_unique<eval::Repeater<TrafficController>>(this);

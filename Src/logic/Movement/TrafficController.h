@@ -14,10 +14,10 @@
 #include <set>
 #include <vector>
 
-#include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/MapPoint.h"
-#include "logic/Combat/Repeater.h"
-#include "logic/Units/Position.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/Position.h"
+#include "logic/Core/Repeater.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

@@ -6,7 +6,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Map.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/LocalTrajectoryBuilder.h"
 #include "logic/Movement/TrafficController.h"

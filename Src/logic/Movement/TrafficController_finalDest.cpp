@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/LogicStartUpNames.h"
 #include "logic/Combat/Map.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
+#include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/Figure.h"

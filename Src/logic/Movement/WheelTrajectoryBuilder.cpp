@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "logic/Game/Angles.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/Angles.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Log/kvLog.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Orders/OrderBase.h"
 
 namespace logic::order {

@@ -5,7 +5,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "logic/Combat/MapPoint.h"
+#include "logic/Core/Position.h"
 #include "logic/Orders/ControlBase.h"
-#include "logic/Units/Position.h"
 #include "zorez/Text/kvString.h"
 
 namespace logic {

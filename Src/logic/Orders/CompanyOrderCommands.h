@@ -18,10 +18,10 @@
 #include <memory>
 #include <vector>
 
-#include "logic/AI/PointT.h"
+#include "logic/Core/PointT.h"
+#include "logic/Core/Position.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Layout.h"
-#include "logic/Units/Position.h"
 #include "zorez/Text/kvString.h"
 
 namespace logic::order {

@@ -13,9 +13,9 @@
 #include <span>
 #include <vector>
 
-#include "logic/Combat/Command.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/Executer.h"
+#include "logic/Core/Command.h"
+#include "logic/Core/Executer.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Text/kvVariant.h"
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "logic/Combat/Evaluation.h"
+#include "logic/Core/Evaluation.h"
 #include "logic/Orders/ControlBase.h"
 
 namespace logic::cmd::control {

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "dsp/Commands/GameTweakables.h"
-#include "logic/Combat/LogicClassRegistrations.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace logic {
@@ -42,7 +41,6 @@ void FigureLine::Serialize(kv::Archive& ar) { ar.Member("a", a).Member("b", b).M
 // ---- Figure ----
 
 void Figure::Serialize(kv::Archive& ar) {
-  (void)LogicClassesRegistered();
   ar.Member("small_obstacle", small_obstacle).Member("radius", radius).Member("tempflag", tempflag).Member("box", box);
 }
 

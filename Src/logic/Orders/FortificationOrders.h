@@ -8,7 +8,7 @@
 #include <list>
 #include <memory>
 
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Orders/OrderBase.h"
 
 namespace logic::order {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "logic/Movement/LineSegmentAndLine.h"
+#include "logic/Core/LineSegmentAndLine.h"
 
 namespace logic {
 

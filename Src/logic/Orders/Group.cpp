@@ -4,9 +4,9 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Game/Angles.h"
-#include "logic/Game/FloatMath.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/Angles.h"
+#include "logic/Core/FloatMath.h"
+#include "logic/Core/LogicMessages.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Units/Unit.h"

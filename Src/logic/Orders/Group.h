@@ -10,11 +10,11 @@
 #include <list>
 #include <memory>
 
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/Position.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Orders/OrdersManager.h"
-#include "logic/Units/Position.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "dsp/Commands/GameTweakables.h"
-#include "logic/Game/Angles.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/Angles.h"
+#include "logic/Core/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace logic {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "logic/Core/Position.h"
 #include "logic/Orders/Shape.h"
-#include "logic/Units/Position.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "logic/Combat/DataLock.h"
+#include "logic/Core/DataLock.h"
 #include "logic/Units/Prototypes.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"

@@ -7,7 +7,7 @@
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Disposition.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicStartUpNames.h"
+#include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Log/kvLog.h"

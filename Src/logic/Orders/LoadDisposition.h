@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "logic/Combat/Executer.h"
+#include "logic/Core/Executer.h"
 #include "logic/Orders/ControlBase.h"
 
 namespace logic::cmd::control {

@@ -11,7 +11,7 @@
 #include <map>
 #include <memory>
 
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Orders/OrderBase.h"
 #include "zorez/Text/kvString.h"
 

@@ -1,7 +1,5 @@
 #include "logic/Orders/OrderBase.h"
 
-#include "logic/Combat/LogicClassRegistrations.h"
-
 namespace logic::order {
 
 std::list<MapPoint2> WaypointsInfo::getWaypoints(int32_t /*companyID*/) const { return {}; }
@@ -17,8 +15,6 @@ void OrderBase::showFormationOf(const OrderBase* last) {
 }
 
 void OrderBase::Serialize(kv::Archive& ar) {
-  // The orders are created by class name when loading: make sure the registrations are linked.
-  (void)LogicClassesRegistered();
   ar.Member("m_Modifiers", m_Modifiers)
       .Member("m_Destination", m_Destination)
       .Member("m_CompleteCompanies", m_CompleteCompanies)

@@ -17,10 +17,10 @@
 #include <map>
 #include <memory>
 
-#include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/MapPoint.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/Position.h"
 #include "logic/Orders/OrderBase.h"
-#include "logic/Units/Position.h"
 #include "zorez/Text/kvString.h"
 
 namespace logic {

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "dsp/Commands/GameTweakables.h"
-#include "logic/Combat/LogicClassRegistrations.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace logic {
@@ -64,7 +63,6 @@ Position Shape::getUnitPosition(int32_t i) const {
 }
 
 void Shape::Serialize(kv::Archive& ar) {
-  (void)LogicClassesRegistered();
   ar.Member("position", m_position)
       .Member("unit_count", m_unitCount)
       .Member("size", m_size)

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "logic/AI/PointT.h"
-#include "logic/Units/Position.h"
+#include "logic/Core/PointT.h"
+#include "logic/Core/Position.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
 

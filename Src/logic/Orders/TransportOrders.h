@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Orders/OrderBase.h"
 
 namespace logic {

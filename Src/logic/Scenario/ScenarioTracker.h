@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "logic/Combat/MapPoint.h"
-#include "logic/Combat/Repeater.h"
+#include "logic/Core/Repeater.h"
 #include "logic/Scenario/ScEvent.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Text/kvString.h"

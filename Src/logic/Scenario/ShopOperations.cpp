@@ -1,7 +1,7 @@
 #include "logic/Scenario/ShopOperations.h"
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Game/LGameBase.h"
 
 namespace logic {

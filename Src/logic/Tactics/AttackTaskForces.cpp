@@ -5,8 +5,8 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Game/FloatMath.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/FloatMath.h"
+#include "logic/Core/LogicMessages.h"
 #include "logic/Movement/Mover.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Layout.h"

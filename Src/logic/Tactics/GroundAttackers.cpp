@@ -1,7 +1,7 @@
 #include "logic/Tactics/GroundAttackers.h"
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Tactics/Attackers.h"
 #include "logic/Units/Modifiers.h"
 #include "logic/Units/Unit.h"

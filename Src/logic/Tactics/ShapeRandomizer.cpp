@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace logic::squad {

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <list>
 
-#include "logic/Combat/CombatStateAccessor.h"
-#include "logic/Combat/Repeater.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/Repeater.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
 #include "zorez/Text/kvString.h"

@@ -15,9 +15,9 @@
 #include <map>
 #include <vector>
 
-#include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/MapPoint.h"
-#include "logic/Combat/Repeater.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/Repeater.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Containers/kvMapVector.h"
 

@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "logic/Combat/Repeater.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/LogicMessages.h"
+#include "logic/Core/Repeater.h"
 #include "logic/Orders/OrderRules.h"
 #include "logic/Tactics/TaskForce.h"
 #include "zorez/Archive/Archive.h"

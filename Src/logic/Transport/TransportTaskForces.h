@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/Position.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Tactics/TaskForce.h"
-#include "logic/Units/Position.h"
 
 namespace logic::taskforce {
 

@@ -1,7 +1,7 @@
 #include "logic/Units/DamageData.h"
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Units/Prototypes.h"

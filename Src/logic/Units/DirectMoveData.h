@@ -5,7 +5,7 @@
 // Rules: plain values, logic thread.
 #include <vector>
 
-#include "logic/Units/Position.h"
+#include "logic/Core/Position.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

@@ -1,7 +1,10 @@
 #pragma once
-// What the prototype creators share: the store lock, the lock order of a lookup that may read the
-// data tree, the cached data roots and the entry search. Internal to the prototype store and its
-// creators.
+// What the prototype store shares with the files around it: the store lock and the lock order of a
+// lookup that may read the data tree, the cached data roots and the entry search (the creators of
+// each kind), the store's prototypes listed by kind in name order (its saved form,
+// PrototypeSerializer.cpp), the state choosers' caches the store makes forget a prototype
+// (UnitStateChoosers.cpp) and the dummy-unit test. Internal to logic/Units and the tests; other
+// folders use Prototypes.h.
 // Rules: the data manager's lock is always taken before the store lock; a data root is fetched
 // once per run, on the kind's first creation attempt, and kept even when there is none.
 #include <mutex>

@@ -8,9 +8,8 @@
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Combat/LogicClassRegistrations.h"
-#include "logic/Game/Angles.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/Angles.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
@@ -43,7 +42,6 @@ WeaponData* RecordOf(std::vector<WeaponData>& records, int32_t slot) {
 }  // namespace
 
 void Unit::Serialize(kv::Archive& ar) {
-  (void)LogicClassesRegistered();
   MapPoint moveVector{m_moveVector[0], m_moveVector[1]};
   MapPoint moveStart{m_moveStart.x, m_moveStart.y};
   auto* prototype = const_cast<UnitPrototype*>(m_pPrototype);

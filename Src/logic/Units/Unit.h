@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "logic/Combat/CombatStateAccessor.h"
 #include "logic/Combat/MapPoint.h"
-#include "logic/Movement/LineSegmentAndLine.h"
+#include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/LineSegmentAndLine.h"
+#include "logic/Core/Position.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/DirectMoveData.h"
-#include "logic/Units/Position.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/WeaponData.h"
 #include "zorez/Archive/Archive.h"

@@ -4,7 +4,7 @@
 
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
 #include "dsp/Commands/WeaponHitCommands.h"
-#include "logic/Combat/PatternFactory.h"
+#include "logic/Core/PatternFactory.h"
 #include "logic/Units/PrototypeData.h"
 #include "logic/Units/Prototypes.h"
 #include "zorez/Data/Variant.h"

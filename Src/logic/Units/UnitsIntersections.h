@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "logic/Combat/MapPoint.h"
-#include "logic/Combat/Repeater.h"
-#include "logic/Movement/LineSegmentAndLine.h"
+#include "logic/Core/LineSegmentAndLine.h"
+#include "logic/Core/Repeater.h"
 #include "logic/Units/UnitPairCache.h"
 #include "zorez/Archive/Archive.h"
 

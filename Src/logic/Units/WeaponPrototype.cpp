@@ -1,6 +1,6 @@
 #include "logic/Units/WeaponPrototype.h"
 
-#include "logic/Combat/PatternFactory.h"
+#include "logic/Core/PatternFactory.h"
 #include "logic/Units/PrototypeData.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"

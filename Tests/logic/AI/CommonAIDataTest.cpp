@@ -8,7 +8,6 @@
 
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/BattleFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -30,7 +29,6 @@ struct TableHead {
 
 class CommonAIDataTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(logic::LogicClassesRegistered()); }
   // A zone of the points; its index.
   int32_t Zone(std::initializer_list<Point> points) {
     const int32_t zone = data->CreateZone();

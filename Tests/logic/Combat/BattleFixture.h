@@ -16,7 +16,6 @@
 #include "app/Process/hrxLogicEntry.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Combat/Combat.h"
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Units/Prototypes.h"
 #include "tests/Support/TempHome.h"
 #include "tests/app/Process/PublishedEventManager.h"
@@ -30,7 +29,6 @@ class BattleTest : public test::TempHomeTest {
  protected:
   void SetUp() override {
     test::TempHomeTest::SetUp();
-    ASSERT_TRUE(logic::LogicClassesRegistered());
     // The races the scenarios here name; the store keeps the first registration of a name.
     for (const char16_t* race : {u"allies", u"axis", u"neutral"}) {
       auto prototype = std::make_unique<logic::RacePrototype>();

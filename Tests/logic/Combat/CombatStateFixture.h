@@ -13,7 +13,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/LogicMessages.h"
 #include "logic/Orders/Group.h"
 #include "logic/Units/Unit.h"
 

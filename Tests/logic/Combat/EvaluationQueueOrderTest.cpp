@@ -10,7 +10,7 @@
 #include "logic/Combat/TFRepeater.h"
 #include "app/Hooks/Diagnostics.h"
 #include "dsp/Commands/GameTweakables.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/LogicMessages.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/EvaluationTestTypes.h"
 

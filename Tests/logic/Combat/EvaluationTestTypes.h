@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/Evaluation.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/Executer.h"
-#include "logic/Combat/Repeater.h"
+#include "logic/Core/Evaluation.h"
+#include "logic/Core/Executer.h"
+#include "logic/Core/Repeater.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Tactics/TaskForce.h"
 #include "zorez/Archive/ArchiveHolder.h"

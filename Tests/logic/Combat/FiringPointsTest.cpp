@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Orders/Layout.h"
 #include "tests/Support/LogCapture.h"

@@ -10,7 +10,7 @@
 #include "app/Profile/Profile.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Game/LGameCampaign.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/LogicThreadStandIn.h"

@@ -10,7 +10,7 @@
 #include "app/Transport/CombatReport.h"
 #include "app/Transport/OnlineSession.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Game/LGameMultiplayer.h"
 #include "logic/Lockstep/GameClient.h"
 #include "tests/logic/Game/GameModeFixture.h"

@@ -12,7 +12,7 @@
 
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Game/LGameMultiplayer.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Game/LGameSkirmish.h"

@@ -9,7 +9,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/Repeater.h"
+#include "logic/Core/Repeater.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
 #include "logic/Orders/CombatOrders.h"

@@ -21,7 +21,7 @@
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Game/Angles.h"
+#include "logic/Core/Angles.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <typeinfo>
 
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/GunsTrajectoryBuilder.h"
 #include "logic/Movement/InfantryTrajectoryBuilder.h"
 #include "logic/Movement/TracksTrajectoryBuilder.h"

@@ -8,9 +8,8 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicClassRegistrations.h"
+#include "logic/Core/LineSegmentAndLine.h"
 #include "logic/Movement/Grid.h"
-#include "logic/Movement/LineSegmentAndLine.h"
 #include "logic/Movement/MovementReviewer.h"
 #include "tests/logic/Movement/MovementFixture.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -121,7 +120,6 @@ TEST_F(ReviewerTest, TheLookAheadRunsOnEveryThirdStepOnly) {
 }
 
 TEST(ReviewerRepeater, LoadsUnderItsNameAndItsClassName) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   auto& evaluations = kv::PatternFactory<logic::Evaluation>::getInstance();
   for (const char* key : {"Repeater_MovementReviewer", "class logic::eval::Repeater<class logic::MovementReviewer>"}) {
     std::unique_ptr<logic::Evaluation> loaded(evaluations.CreateById(StringId::Of(key)));

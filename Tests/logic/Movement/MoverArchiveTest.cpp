@@ -14,7 +14,6 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
 #include "logic/Movement/MovementReviewer.h"
@@ -200,7 +199,6 @@ TEST(MoverArchive, ALoadWithANonFiniteCentreFails) {
 }
 
 TEST(SquadFactory, CreatesTheMoversByName) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   auto& squads = kv::PatternFactory<logic::squad::SquadBase>::getInstance();
   std::unique_ptr<logic::squad::SquadBase> mover(squads.CreateById(StringId::Of("Mover")));
   std::unique_ptr<logic::squad::SquadBase> attack(squads.CreateById(StringId::Of("AttackMover")));

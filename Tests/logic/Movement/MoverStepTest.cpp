@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/MoverGeometry.h"
 #include "logic/Units/WeaponPrototype.h"
 #include "tests/logic/Movement/MoverFixture.h"

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Movement/Path.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -29,7 +28,6 @@ struct PathHolder {
 
 class PathArchive : public testing::TestWithParam<int> {
  protected:
-  PathArchive() { EXPECT_TRUE(logic::LogicClassesRegistered()); }
   kv::Archive* Create(ArchiveHolder& h) { return GetParam() == 0 ? h.CreateBinary() : h.CreateSimple(); }
   Bytes Save(PathHolder& root) {
     ArchiveHolder h;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/PathPlanner.h"
 

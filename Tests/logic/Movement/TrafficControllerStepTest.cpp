@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficController.h"
 #include "tests/Support/LogCapture.h"
@@ -46,7 +45,6 @@ TEST_F(TrafficStepTest, TheRepeaterStepsEvery500MsAndRegistersTrafficUnitsOnly) 
 }
 
 TEST(TrafficRepeater, LoadsUnderItsNameAndItsClassName) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   auto& evaluations = kv::PatternFactory<logic::Evaluation>::getInstance();
   for (const char* key : {"Repeater_TrafficController", "class logic::eval::Repeater<class logic::TrafficController>"}) {
     std::unique_ptr<logic::Evaluation> loaded(evaluations.CreateById(StringId::Of(key)));

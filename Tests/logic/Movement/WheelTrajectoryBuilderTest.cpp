@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/WheelTrajectoryBuilder.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Movement/MovementFixture.h"

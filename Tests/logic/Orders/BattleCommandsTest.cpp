@@ -14,8 +14,6 @@
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Combat/Disposition.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicClassRegistrations.h"
-#include "logic/Combat/LogicStartUpNames.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GameClient.h"
@@ -25,6 +23,7 @@
 #include "logic/Orders/LoadDisposition.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
+#include "logic/Registrations/LogicStartUpNames.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Modifiers.h"
@@ -314,7 +313,6 @@ TEST_F(BattleCommands, BuildingDamageOutsideOneToAHundredChangesNothingAndAMissi
 class LoadedDispositions : public BattleCommands {
  protected:
   LoadedDispositions() {
-    EXPECT_TRUE(logic::LogicClassesRegistered());
     technical.reinf_type = 5;
     tech = Company(first, 2);
     cs.GetCompany(tech)->m_pPrototype = &technical;
@@ -433,7 +431,6 @@ std::unique_ptr<T> ThroughTheWire(std::unique_ptr<ControlBase> command) {
 }
 
 TEST(BattleCommandArchives, EveryCommandTravelsUnderItsNameWithItsMembers) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   auto& factory = kv::PatternFactory<logic::cmd::CommandBase>::getInstance();
   for (const char* name : {"ConsoleCommand", "DestroyCompanies", "ChangeCombatant", "TakeControl",
                            "GameControlCmd_LoadDisposition", "WinLoseCmd", "ChatMessage", "Immortality",

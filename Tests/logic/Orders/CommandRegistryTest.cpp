@@ -10,9 +10,8 @@
 #include <typeinfo>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CommandContainer.h"
-#include "logic/Combat/Evaluation.h"
-#include "logic/Combat/LogicClassRegistrations.h"
+#include "logic/Core/CommandContainer.h"
+#include "logic/Core/Evaluation.h"
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/CompanyOrderCommands.h"
@@ -106,7 +105,6 @@ void ExpectCreates(const Row& row) {
 }
 
 TEST(CommandRegistry, All41ClassesAnd42NamesCreateTheirClass) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   std::set<std::string> names;
   std::set<std::type_index> classes;
   for (const Row& row : kRows) {
@@ -123,7 +121,6 @@ TEST(CommandRegistry, All41ClassesAnd42NamesCreateTheirClass) {
 }
 
 TEST(CommandRegistry, TheFirstOfTwoNamesIsTheArchivedIdentityAndPrefixedNamesStandAlone) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   const auto& commands = kv::PatternFactory<logic::cmd::CommandBase>::getInstance();
   control::DelayedCreateCompaniesFromFL delayed;
   const auto* identity = commands.GetFactoryInfoOf(&delayed);

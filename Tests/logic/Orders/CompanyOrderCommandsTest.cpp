@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Combat/Map.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Orders/BasicOrders.h"
@@ -45,7 +44,6 @@ std::unique_ptr<logic::Shape> ShapeAt(float x, float y, float direction) {
 
 class CompanyCommandsTest : public combat_test::CombatStateTest {
  protected:
-  CompanyCommandsTest() { logic::LogicClassesRegistered(); }
   ~CompanyCommandsTest() override { cs.m_pMap = nullptr; }
 
   const logic::UnitPrototype* Prototype(int32_t unitClass) {

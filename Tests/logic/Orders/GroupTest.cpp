@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicClassRegistrations.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Units/UnitPrototype.h"
@@ -267,7 +266,6 @@ TEST_F(GroupLayoutTest, ACompanyShapeHoldsItsUnitsWrappedWithTheLargestRadius) {
 }
 
 TEST_F(GroupTest, AGroupComesBackWithItsMixedOrdersAndTimes) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   Group& group = NewGroup();
   const int32_t a = AddCompany(owner);
   group.addCompany(a);

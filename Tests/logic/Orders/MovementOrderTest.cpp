@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/Movement.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
@@ -135,7 +134,6 @@ TEST_F(MovementOrder, SetCompanyShapeForgetsPointsOrInheritsTheTransportPartners
 }
 
 TEST_F(MovementOrder, ArchiveAndCloneKeepPointsShapeNameAndTheLargestFloat) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   std::unique_ptr<OrderBase> out = MoveTo({a, b}, 10.0f, 20.0f, {{1, 2}, {3, 4}});
   auto& move = static_cast<Movement&>(*out);
   move.sTempShape = u"wedge";

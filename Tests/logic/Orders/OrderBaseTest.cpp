@@ -11,7 +11,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/CombatOrders.h"
 #include "logic/Orders/FortificationOrders.h"
@@ -99,7 +98,6 @@ void ExpectSameBase(const OrderBase& a, const OrderBase& b) {
 }
 
 TEST(OrderFactory, EachOrderHasItsAliasVersionTypeNameAndTypeId) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   struct Row {
     const char* alias;
     const char* typeName;
@@ -214,7 +212,6 @@ TEST(OrderBase, ACloneIsEqualAndIndependent) {
 
 // Each order saved and loaded as an owned object comes back as its class with every field.
 TEST(OrderArchive, BasicOrdersComeBackWithTheirFields) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   struct Row {
     const char* name;
     std::function<std::unique_ptr<OrderBase>()> make;
@@ -365,7 +362,6 @@ TEST(OrderArchive, BasicOrdersComeBackWithTheirFields) {
 // The halt order writes the base members in its own node; the others wrap them in a base-class
 // node.
 TEST(OrderArchive, CancelActivityHasTheBaseMembersInlineAndTheOthersABaseClassNode) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   // The halt order's record is byte for byte an order that writes the base members directly,
   // but for the class id.
   ASSERT_TRUE(TestOrderRegistered());
@@ -386,7 +382,6 @@ TEST(OrderArchive, CancelActivityHasTheBaseMembersInlineAndTheOthersABaseClassNo
 }
 
 TEST(OrderArchive, ADefaultRecordedAtVersionOneLoadsLikeVersionTwo) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   ASSERT_TRUE(TestOrderRegistered());
   std::unique_ptr<OrderBase> current = std::make_unique<logic::order::Default>();
   FillBase(*current);
@@ -406,7 +401,6 @@ TEST(OrderArchive, ADefaultRecordedAtVersionOneLoadsLikeVersionTwo) {
 }
 
 TEST(OrderArchive, AnOrderOfAnUnknownClassFailsTheLoadAndAQueueKeepsNoHole) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   ASSERT_TRUE(TestOrderRegistered());
   std::unique_ptr<OrderBase> stranger = std::make_unique<VersionOneDefault>();
   Bytes bytes = Save(stranger);

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "dsp/Commands/UnitCommands.h"
-#include "logic/Combat/LogicClassRegistrations.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Orders/Shape.h"
@@ -42,7 +41,6 @@ struct Prototypes {
 // emptied after every test).
 Prototypes Registered() {
   return [] {
-    logic::LogicClassesRegistered();
     const auto unit = [](const char16_t* name, int32_t unitClass, float radius, float coupling) {
       auto p = std::make_unique<logic::UnitPrototype>();
       p->name = name;

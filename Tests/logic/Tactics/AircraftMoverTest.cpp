@@ -14,7 +14,7 @@
 #include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/SupportCommands.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicStartUpNames.h"
+#include "logic/Registrations/LogicStartUpNames.h"
 #include "logic/Tactics/AirstrikeTaskForce.h"
 #include "logic/Tactics/LTracker.h"
 #include "logic/Tactics/Tactics.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Game/Angles.h"
+#include "logic/Core/Angles.h"
 #include "logic/Orders/BasicOrders.h"
 #include "logic/Orders/Movement.h"
 #include "logic/Tactics/ActivityTaskForces.h"

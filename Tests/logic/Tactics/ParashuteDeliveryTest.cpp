@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "logic/Combat/Evaluation.h"
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Core/Evaluation.h"
 #include "logic/Orders/ParatroopOrders.h"
 #include "logic/Tactics/ParashuteDeliveryMover.h"
 #include "logic/Tactics/ParashuteTaskForces.h"

@@ -10,7 +10,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/LogicMessages.h"
 #include "logic/Orders/Group.h"
 #include "logic/Tactics/Attackers.h"
 #include "logic/Tactics/Tactics.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "logic/Units/InfantryFireplace.h"
 #include "logic/Units/UnitPrototype.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
@@ -166,7 +165,6 @@ TEST_F(FireplaceTest, PositionsOccupyingEachOtherDoNotPassAHitForever) {
 }
 
 TEST_F(FireplaceTest, APositionComesBackWithItsOccupantAndPendingHits) {
-  ASSERT_TRUE(logic::LogicClassesRegistered());
   auto position = std::make_unique<InfantryFireplace>();
   position->m_HP = 100;
   const logic::DamageData shot = ShotBy(8);

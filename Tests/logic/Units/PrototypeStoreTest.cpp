@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "logic/Combat/PatternFactory.h"
+#include "logic/Core/PatternFactory.h"
 #include "logic/Units/Prototypes.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Units/PrototypeTestData.h"

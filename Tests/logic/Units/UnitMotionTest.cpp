@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Game/Angles.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/Angles.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
 #include "tests/logic/Movement/MovementFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "logic/Game/Angles.h"
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/Angles.h"
+#include "logic/Core/FloatMath.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The logic's named constants as data files read them, and its console variables' switches.
 #include <gtest/gtest.h>
 
-#include "logic/Combat/LogicStartUpNames.h"
+#include "logic/Registrations/LogicStartUpNames.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDataManager.h"

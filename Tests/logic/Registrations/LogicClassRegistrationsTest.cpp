@@ -9,13 +9,13 @@
 
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
-#include "logic/Combat/Evaluation.h"
 #include "logic/Combat/PeriodicEvaluations.h"
-#include "logic/Combat/LogicClassRegistrations.h"
+#include "logic/Core/Evaluation.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Lockstep/CalcCRC.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/InfantryFireplace.h"
@@ -40,7 +40,20 @@ bool RoundTrip(T& saved, T& loaded) {
   return kv::LoadRoot(*holder.CreateBinary(), in, loaded);
 }
 
-TEST(LogicClassRegistrations, EveryRowRegisters) { EXPECT_TRUE(logic::LogicClassesRegistered()); }
+TEST(LogicClassRegistrations, EveryRowRegisters) { EXPECT_TRUE(logic::RegisterLogicClasses()); }
+
+TEST(LogicClassRegistrations, ASecondCallRegistersNothingAgainAndGivesTheSameAnswer) {
+  auto& units = kv::PatternFactory<logic::Unit>::getInstance();
+  auto& evaluations = kv::PatternFactory<logic::Evaluation>::getInstance();
+  const size_t unitRecords = units.Records().size();
+  const size_t evaluationRecords = evaluations.Records().size();
+  EXPECT_TRUE(logic::RegisterLogicClasses());
+  EXPECT_TRUE(logic::RegisterLogicClasses());
+  EXPECT_EQ(units.Records().size(), unitRecords);
+  EXPECT_EQ(evaluations.Records().size(), evaluationRecords);
+  logic::Unit unit;
+  EXPECT_EQ(*units.GetFactoryInfoOf(&unit)->GetId(), StringId::Of("logic::Unit"));
+}
 
 TEST(LogicClassRegistrations, AUnitSavesUnderItsFirstKeyAndLoadsUnderEither) {
   auto& units = kv::PatternFactory<logic::Unit>::getInstance();
@@ -65,7 +78,6 @@ TEST(LogicClassRegistrations, AUnitSavesUnderItsFirstKeyAndLoadsUnderEither) {
 }
 
 TEST(LogicClassRegistrations, TheScenarioTrackersRepeaterSavesUnderItsKeyAndLoadsUnderEither) {
-  (void)logic::LogicClassesRegistered();
   auto& evaluations = kv::PatternFactory<logic::Evaluation>::getInstance();
   logic::ScenarioTracker tracker;
   logic::eval::Repeater<logic::ScenarioTracker> repeater(&tracker);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/LogicMessages.h"
 #include "tests/Support/LogCapture.h"
 
 namespace {

@@ -1,13 +1,10 @@
 #pragma once
-// What the logic publishes at start-up besides its classes: the named constants that data files
-// write in place of numbers, and the console variables that tune the simulation. A console
-// variable takes its start value from the command-line switch of its name.
-// Rules: RegisterLogicStartUpNames runs on the main thread before the services start (the
-// program's entry does it); the console writes the variables on the main thread, the logic
-// thread reads their current value at each use without a lock.
-#include <cstdint>
-#include <span>
-
+// The logic's console variables: the values that tune the simulation, each registered with the
+// console under its member's name and taking its start value from the command-line switch of that
+// name. Every logic folder that reads one includes this header; the program makes them at start-up
+// (RegisterLogicStartUpNames, logic/Registrations/LogicStartUpNames.h).
+// Rules: the console writes the variables on the main thread; the logic thread reads their current
+// value at each use without a lock.
 #include "zorez/Console/kvSmartVariable.h"
 
 namespace kv {
@@ -15,14 +12,6 @@ class kvCommandLine;
 }
 
 namespace logic {
-
-struct LogicNamedConstant {
-  const char16_t* name;
-  int32_t value;
-};
-
-// The logic's named constants in registration order.
-std::span<const LogicNamedConstant> LogicNamedConstants();
 
 // The logic's console variables, each registered under its member's name.
 struct LogicConsoleVariables {
@@ -56,8 +45,5 @@ struct LogicConsoleVariables {
 
 // The process's console variables, made with the process's switches on the first call.
 LogicConsoleVariables& GetLogicConsoleVariables();
-
-// Registers the named constants with the data manager and makes the console variables.
-void RegisterLogicStartUpNames();
 
 }  // namespace logic

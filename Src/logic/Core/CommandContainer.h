@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/Combat/Command.h"
+#include "logic/Core/Command.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

@@ -1,6 +1,6 @@
-#include "logic/Game/Angles.h"
+#include "logic/Core/Angles.h"
 
-#include "logic/Game/FloatMath.h"
+#include "logic/Core/FloatMath.h"
 
 namespace logic {
 namespace {

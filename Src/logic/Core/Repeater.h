@@ -10,7 +10,7 @@
 // together with the object.
 #include <cstdint>
 
-#include "logic/Combat/Evaluation.h"
+#include "logic/Core/Evaluation.h"
 
 namespace logic::eval {
 

@@ -1,4 +1,4 @@
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/LogicMessages.h"
 
 #include <cstddef>
 #include <map>

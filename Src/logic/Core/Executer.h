@@ -7,7 +7,7 @@
 // Rules: as logic::Evaluation. The object is deleted with the executer.
 #include <memory>
 
-#include "logic/Combat/Evaluation.h"
+#include "logic/Core/Evaluation.h"
 
 namespace logic::eval {
 

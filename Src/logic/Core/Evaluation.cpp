@@ -1,8 +1,7 @@
-#include "logic/Combat/Evaluation.h"
+#include "logic/Core/Evaluation.h"
 
 #include <typeinfo>
 
-#include "logic/Combat/LogicClassRegistrations.h"
 #include "zorez/Text/StringId.h"
 
 namespace logic {
@@ -30,7 +29,6 @@ void Evaluation::Init(int32_t time, int32_t kind, int32_t number) {
 }
 
 bool Evaluation::StandsInForUnknownClass(const kv::Archive& ar) const {
-  (void)LogicClassesRegistered();
   if (typeid(*this) != typeid(Evaluation)) return false;
   const kv::ArchiveNode* node = ar.CurrentNode();
   return node != nullptr && node->kind == static_cast<uint8_t>(kv::Chunk::TypeOwnerPointer) &&

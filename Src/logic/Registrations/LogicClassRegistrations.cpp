@@ -1,4 +1,4 @@
-#include "logic/Combat/LogicClassRegistrations.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 
 #include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/ParatrooperCommand.h"
@@ -9,11 +9,11 @@
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/AI/AIEventsManager.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/CommandContainer.h"
-#include "logic/Combat/Evaluation.h"
-#include "logic/Combat/Executer.h"
 #include "logic/Combat/PeriodicEvaluations.h"
 #include "logic/Combat/TFRepeater.h"
+#include "logic/Core/CommandContainer.h"
+#include "logic/Core/Evaluation.h"
+#include "logic/Core/Executer.h"
 #include "logic/Fortification/FortificationTaskForces.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Game/CombatProfile.h"
@@ -343,7 +343,7 @@ bool AllRegistered() {
 
 }  // namespace
 
-bool LogicClassesRegistered() {
+bool RegisterLogicClasses() {
   static const bool all = AllRegistered();
   return all;
 }
