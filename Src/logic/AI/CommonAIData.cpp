@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Map.h"
 #include "logic/Core/DataLock.h"
@@ -126,7 +126,7 @@ void CommonAIData::FinalizeZones() {
   const CombatState* cs = GetCurrentCombatState();
   const int32_t width = cs && cs->m_pMap ? static_cast<int32_t>(cs->m_pMap->GetWidth()) : 0;
   const int32_t height = cs && cs->m_pMap ? static_cast<int32_t>(cs->m_pMap->GetHeight()) : 0;
-  FinalizeZones(width, height, dsp::GetGameTweakables().m_nZoneCellSize);
+  FinalizeZones(width, height, BattleRules::m_nZoneCellSize);
 }
 
 void CommonAIData::FinalizeZones(int32_t width, int32_t height, int32_t cellSize) {
@@ -197,9 +197,7 @@ CommonAIData::Point CommonAIData::GetZoneCenter(int32_t zone) const {
 }
 
 bool CommonAIData::IsPointInZone(const Point& point, int32_t zone) const {
-  const float r = 1.0f / static_cast<float>(dsp::GetGameTweakables().m_nZoneCellSize > 0
-                                                 ? dsp::GetGameTweakables().m_nZoneCellSize
-                                                 : 1);
+  const float r = 1.0f / static_cast<float>(BattleRules::m_nZoneCellSize);
   const float column = point.x * r;
   const float row = point.y * r;
   // Compared as floats first: a far or non-finite point must not be converted to an int.

@@ -66,7 +66,7 @@ class CommonAIData {
   int32_t CreatePath(const char* name);
   void AddToPath(int32_t path, float x, float y);
   // Closes each zone of more than two points once and rebuilds the table over the combat state's
-  // map extents, cell size from the display tweakables.
+  // map extents, cell size BattleRules::m_nZoneCellSize.
   void FinalizeZones();
   // The same over the given extents (whole map units) and cell size.
   void FinalizeZones(int32_t width, int32_t height, int32_t cellSize);

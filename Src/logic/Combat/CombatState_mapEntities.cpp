@@ -7,9 +7,9 @@
 
 #include "app/Random/Random.h"
 #include "dsp/Commands/CmdQueue.h"
-#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/MapEntityCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/DamageMath.h"
 #include "logic/Combat/EvaluationQueue.h"
@@ -28,9 +28,9 @@ constexpr float kTwoSevenths = 0.2857143f;
 constexpr float kFiveSevenths = 0.71428573f;
 
 // F: dead bodies have F times the hit points of the intact entity.
-float DeadBodyFactor() { return dsp::GetGameTweakables().m_fMapEntityDamageFactor; }
+float DeadBodyFactor() { return BattleRules::m_fMapEntityDamageFactor; }
 // G: the hit picture of an entity with increase_damage_power is this much stronger.
-float HitPictureFactor() { return dsp::GetGameTweakables().m_fMapEntityHitFactor; }
+float HitPictureFactor() { return BattleRules::m_fMapEntityHitFactor; }
 
 // The fire of burning dead bodies, or null when the data has none.
 const UnitWeaponInfo* SelfDestroyer() { return GetWeaponPrototype(kv::kvString(u"SELF_DESTROYER")); }

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "dsp/Commands/GameTweakables.h"
 #include "logic/AI/AIHelper.h"
 #include "logic/AI/CommonAIData.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Game/CurrentCombatParams.h"
@@ -36,7 +36,7 @@ bool ScriptsSwitchedOff() {
 
 ScriptHelper* GetCurrentScriptHelper() { return g_currentHelper; }
 void SetCurrentScriptHelper(ScriptHelper* helper) { g_currentHelper = helper; }
-int32_t GetScriptPeriod() { return dsp::GetGameTweakables().m_nScriptTimeWindow; }
+int32_t GetScriptPeriod() { return BattleRules::m_nScriptTimeWindow; }
 
 ScriptHelper::ScriptHelper(int32_t combatantId, const char16_t* kindText, CommonAIData* commonAIData)
     : m_pAI(std::make_unique<AIHelper>(combatantId)),

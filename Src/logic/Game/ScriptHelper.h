@@ -79,7 +79,7 @@ class ScriptHelper : public ConstCombatStateAccessor, public CombatStateAccessor
 // The current script helper (null when none).
 ScriptHelper* GetCurrentScriptHelper();
 void SetCurrentScriptHelper(ScriptHelper* helper);
-// The script period in ms (the display tweakables' script window).
+// The script period in ms (BattleRules::m_nScriptTimeWindow).
 int32_t GetScriptPeriod();
 
 }  // namespace logic

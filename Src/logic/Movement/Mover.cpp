@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/Angles.h"
@@ -213,7 +213,7 @@ void Mover::Prepare() {
   if (state == nullptr || !m_shape) return;
   setSquadSpeedLimit(kNoSpeedLimit, true);
   const uint32_t layerMask = 1u << getMapLayerIndex();
-  const float direct = dsp::GetGameTweakables().m_fMoverDirectDistance;
+  const auto direct = static_cast<float>(BattleRules::arrivalDistance);
   if (m_PathPoints.size() >= 2 &&
       !SamePlace(m_PathPoints.front().x, m_PathPoints.front().y, m_PathPoints.back().x, m_PathPoints.back().y)) {
     for (int32_t id : m_units) {
@@ -341,7 +341,7 @@ void Mover::startUnit(int32_t unitID) {
     data.nStartDelay = AddTime(now, RandomBelow(state, spread));
     const float r = state.GetRandomFloat();
     data.nStateChangeTime = AddTime(
-        data.nStartDelay, TruncToInt32((0.75f + 0.25f * r) * static_cast<float>(dsp::GetGameTweakables().m_nMoverFireCycle), 0));
+        data.nStartDelay, TruncToInt32((0.75f + 0.25f * r) * static_cast<float>(BattleRules::m_nMoverRandomWait), 0));
   }
   data.State = kStateStarted;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/Angles.h"
 #include "logic/Core/FloatMath.h"
@@ -59,7 +59,7 @@ void Mover::Step(CombatState& state) {
   }
   checkFinalApproach(context.layerMask);
 
-  const float direct = dsp::GetGameTweakables().m_fMoverDirectDistance;
+  const auto direct = static_cast<float>(BattleRules::arrivalDistance);
   TrafficController& traffic = *state.m_trafficCtrlr;
   for (int32_t id : m_units) {
     Unit& unit = *state.GetUnit(id);
@@ -189,7 +189,7 @@ common::PointT<float> Mover::getSlotOffset(int32_t unitID, const StepContext& co
 void Mover::checkFinalApproach(uint32_t layerMask) {
   if (!m_bResetShapeIndeces) return;
   CombatState& state = *GetCombatState();
-  const float direct = dsp::GetGameTweakables().m_fMoverDirectDistance;
+  const auto direct = static_cast<float>(BattleRules::arrivalDistance);
   for (int32_t id : m_units) {
     const Position finalDest = state.m_trafficCtrlr->getUnitData(id).finalDest;
     if (!canReachDirectly(At(*state.GetUnit(id)), {finalDest.x, finalDest.y}, layerMask, unitData(id).fCenter, direct))
@@ -316,7 +316,7 @@ bool Mover::turnUnitInPlace(Unit& unit, UnitData& data) {
 
 void Mover::aimUnit(Unit& unit, UnitData& data) {
   float heading = unit.m_position.heading;
-  if (unit.hasClassBit18() && getAimTurnTime(unit) <= dsp::GetGameTweakables().m_nMoverAimTurnLimit)
+  if (unit.hasClassBit18() && getAimTurnTime(unit) <= BattleRules::m_nMoverCountLimit)
     unit.getWeaponAimDirection(heading);
   if (data.State != kStateTurning) unit.resetTrajectory();
   moveUnit(unit.m_unitID, heading, At(unit), -1, data.dwMovementFlags | kTurnInPlace, data.State != kStateTurning);
@@ -327,18 +327,17 @@ void Mover::updateFiringHalt(Unit& unit, UnitData& data) {
   CombatState& state = *GetCombatState();
   const int32_t now = state.GetTime();
   if (unit.getPassabilityClass() != Unit::kInfantry || now < data.nStateChangeTime) return;
-  const dsp::GameTweakables& tweak = dsp::GetGameTweakables();
   if (data.MovingState == 1) {
     const int32_t start = std::max(now, unit.getRestrictionExpiry(Unit::kRestrictMovement));
     const float r = state.GetRandomFloat();
     data.nStateChangeTime =
-        AddTime(start, TruncToInt32((0.75f + 0.25f * r) * static_cast<float>(tweak.m_nMoverFireCycle), 0));
+        AddTime(start, TruncToInt32((0.75f + 0.25f * r) * static_cast<float>(BattleRules::m_nMoverRandomWait), 0));
     unit.restrictFor(2, AddTime(data.nStateChangeTime, -now));
     data.MovingState = 0;
   } else if (data.MovingState == 0 && hasTargetInRange(unit)) {
     const int32_t turn = getAimTurnTime(unit);
-    if (turn > tweak.m_nMoverAimTurnLimit) {
-      data.nStateChangeTime = AddTime(now, tweak.m_nMoverLongHalt);
+    if (turn > BattleRules::m_nMoverCountLimit) {
+      data.nStateChangeTime = AddTime(now, BattleRules::m_nMoverLongWait);
     } else {
       int32_t weaponTime = 0;
       for (const WeaponData& weapon : unit.m_WeaponsData) {
@@ -366,7 +365,7 @@ bool Mover::hasTargetInRange(const Unit& unit) const {
 }
 
 int32_t Mover::getAimTurnTime(const Unit& unit) const {
-  const int32_t limit = dsp::GetGameTweakables().m_nMoverAimTurnLimit;
+  const int32_t limit = BattleRules::m_nMoverCountLimit;
   const float speed = unit.getPrototype()->getState(unit.m_StateID).angular_velocity;
   // A unit that cannot turn counts as one that turns too slowly to aim.
   if (!(speed > 0.0f)) return AddTime(limit, 1);

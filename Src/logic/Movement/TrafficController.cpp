@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Core/FloatMath.h"
@@ -133,7 +133,7 @@ void TrafficController::setUnitDestination(int32_t unitID, const Position& dest,
       m_UnitsToUpdateFinalDest.push_back(unitID);
   } else {
     // A new destination, spread by the jitter so that a company does not aim at one point.
-    const float jitter = dsp::GetGameTweakables().m_fDestinationJitter;
+    const float jitter = BattleRules::m_fDestinationScatter;
     data.idealFinalDest = dest;
     const float u = state->GetRandomFloat();
     data.idealFinalDest.x += (2.0f * u - 1.0f) * jitter;

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "dsp/Commands/CmdQueue.h"
-#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/UnitCommands.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
@@ -49,8 +49,6 @@ bool AnyStateMoves(const UnitPrototype& unit) {
     if (state.velocity > 0.0f) return true;
   return false;
 }
-
-int32_t UnitCap() { return dsp::GetGameTweakables().m_nMaxCompanyUnits; }
 
 int32_t g_companyCreate = 0;
 
@@ -122,7 +120,7 @@ void CreateCompany::Serialize(kv::Archive& ar) {
       .Unnamed(m_pShape)
       .Unnamed(m_sPrototypeName)
       .Unnamed(m_nFlags);
-  if (ar.IsLoading() && !ar.Failed() && (m_nUnitCount < 0 || m_nUnitCount > UnitCap())) {
+  if (ar.IsLoading() && !ar.Failed() && (m_nUnitCount < 0 || m_nUnitCount > BattleRules::m_nMaxCompanyUnits)) {
     ar.MarkFailed("logic::cmd::control::CreateCompany::Serialize", "a unit count outside the cap");
   }
 }
@@ -440,7 +438,7 @@ void CreateCompaniesFromFL::Serialize(kv::Archive& ar) {
       .Unnamed(m_position)
       .Unnamed(m_pShape)
       .Unnamed(m_flUnits);
-  if (ar.IsLoading() && !ar.Failed() && m_flUnits.size() > static_cast<size_t>(std::max(0, UnitCap()))) {
+  if (ar.IsLoading() && !ar.Failed() && m_flUnits.size() > static_cast<size_t>(BattleRules::m_nMaxCompanyUnits)) {
     ar.MarkFailed("logic::cmd::control::CreateCompaniesFromFL::Serialize", "more units than the cap");
   }
 }

@@ -44,8 +44,8 @@ class CreateCompany : public ControlBase {
   ~CreateCompany() override;
 
   // After the base part: m_combatantID, m_companyID, m_nTag, m_nUnitCount, m_pShape (owned),
-  // m_sPrototypeName, m_nFlags. A unit count below 0 or above the
-  // m_nMaxCompanyUnits setting fails the read.
+  // m_sPrototypeName, m_nFlags. A unit count below 0 or above BattleRules::m_nMaxCompanyUnits
+  // fails the read.
   void Serialize(kv::Archive& ar) override;
   // Creates the company (Create without the answer).
   void Apply(CombatState& state) override { Create(state); }
@@ -116,7 +116,7 @@ class CreateCompaniesFromFL : public ControlBase {
   ~CreateCompaniesFromFL() override;
 
   // After the base part: m_sPrototypeName, m_combatantID, m_companyID, m_position, m_pShape
-  // (owned), m_flUnits. More entries than the m_nMaxCompanyUnits setting fail the read.
+  // (owned), m_flUnits. More entries than BattleRules::m_nMaxCompanyUnits fail the read.
   void Serialize(kv::Archive& ar) override;
   // Creates the company where the scene's units stand and moves it into formation at m_position.
   void Apply(CombatState& state) override;

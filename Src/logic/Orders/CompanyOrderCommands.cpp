@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
-#include "logic/Combat/Combatant.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/FloatMath.h"
 #include "logic/Fortification/LFortificationManager.h"
@@ -143,7 +143,7 @@ bool MoveCompaniesToPoint::IsAdmittedFrom(const ControlSender& sender) const {
   if (sender.host) return true;
   if (!CompanyCommand::IsAdmittedFrom(sender) || !sender.InsideBattlefield(m_layout)) return false;
   if (!Finite(m_fSpeedLimit)) return false;
-  const auto cap = static_cast<size_t>(std::max(0, dsp::GetGameTweakables().m_nMaxOrderWaypoints));
+  const auto cap = static_cast<size_t>(BattleRules::m_nMaxOrderWaypoints);
   if (m_waypoints.size() > cap) return false;
   return std::all_of(m_waypoints.begin(), m_waypoints.end(),
                      [&](const CommandPoint& p) { return sender.InsideBattlefield(p.x, p.y); });

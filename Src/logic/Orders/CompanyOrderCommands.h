@@ -9,7 +9,7 @@
 // the order its Serialize lists; saved games, replays and the wire rely on these orders.
 // Senders: a remote slot may name only companies its combatants command (targets and
 // fortification ids are free); every float must be finite and every point, shape and layout lie
-// on the battlefield; a move carries at most the waypoint cap of the tweakables. Idle,
+// on the battlefield; a move carries at most the battle rules' waypoint cap. Idle,
 // ModifyPosition and ChangeLayout come only from the host.
 // Rules: Apply runs on the logic thread and uses nothing but the command and the combat state; it
 // may rewrite the command's own lists and layout.

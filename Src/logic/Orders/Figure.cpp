@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Core/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
@@ -221,7 +221,7 @@ void Polygon::Serialize(kv::Archive& ar) {
   if (ar.IsLoading()) {
     // n comes from outside: refuse it before anything is sized by it.
     if (!ar.Failed()) {
-      const int32_t maxPoints = dsp::GetGameTweakables().m_nMaxFigurePoints;
+      const int32_t maxPoints = BattleRules::m_nMaxFigurePoints;
       if (n < 0) {
         ar.MarkFailed("Polygon::Serialize", "negative point count");
       } else if (n > maxPoints) {

@@ -145,8 +145,8 @@ class Polygon : public Figure {
   Polygon(std::vector<FigureSegment>& segments, float r);
 
   // "BaseClass<Figure>(*this)", "n", "sign", then the five arrays sized by n. A stored n below 0,
-  // above the game tweakable m_nMaxFigurePoints, or arrays longer than the bytes left fail the
-  // read; a polygon whose read failed anywhere is left empty (no points).
+  // above BattleRules::m_nMaxFigurePoints, or arrays longer than the bytes left fail the read; a
+  // polygon whose read failed anywhere is left empty (no points).
   void Serialize(kv::Archive& ar) override;
   bool intersectCircle(Circle circle, std::vector<FigurePoint>& points) override;
   bool intersectPolygon(Polygon& polygon, std::vector<FigurePoint>& points) override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Core/Angles.h"
 #include "logic/Core/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -92,7 +92,7 @@ void Layout::Serialize(kv::Archive& ar) {
   if (ar.IsLoading()) m_shapes.clear();
   ar.Member("shapes", m_shapes);
   if (!ar.IsLoading() || ar.Failed()) return;
-  const auto cap = static_cast<size_t>(std::max(0, dsp::GetGameTweakables().m_nMaxLayoutShapes));
+  const auto cap = static_cast<size_t>(BattleRules::m_nMaxLayoutShapes);
   const bool finite =
       std::isfinite(m_reference.x) && std::isfinite(m_reference.y) && std::isfinite(m_reference.heading);
   if (m_shapes.size() > cap || !finite) {

@@ -1,6 +1,6 @@
 // The transport rules: boarding, riding and unloading of a passenger company and its transport
 // company, which the transport orders pair and keep in one group.
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderRules.h"
 #include "logic/Orders/OrderRulesHelpers.h"
@@ -120,7 +120,7 @@ TaskForcePtr TransportUnload_rule::CreateTaskForce(CombatState& state, const Com
     const Shape& place = order->getCompanyShape(pair.transport->m_companyID);
     const Position centre = pair.transport->GetCenterAndDirection();
     const float distance = FloatLength(centre.x - place.getX(), centre.y - place.getY());
-    const bool drive = distance > dsp::GetGameTweakables().m_fMoverDirectDistance ||
+    const bool drive = distance > static_cast<float>(BattleRules::arrivalDistance) ||
                        LineBlocked(state, place.getX(), place.getY(), centre.x, centre.y,
                                    pair.transport->getMapLayerIndex());
     if (drive && pair.passenger != nullptr && !HasBits(pair.passenger, kUnloading)) {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Movement/Grid.h"
@@ -187,7 +187,7 @@ void Parashute::Serialize(kv::Archive& ar) {
   ar.Member("size", size);
   if (ar.IsLoading()) {
     if (ar.Failed()) return;
-    if (size < 0 || size > dsp::GetGameTweakables().m_nMaxCompanyUnits) {
+    if (size < 0 || size > BattleRules::m_nMaxCompanyUnits) {
       ar.MarkFailed("logic::order::Parashute::Serialize", "more soldiers than a company holds");
       return;
     }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Core/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
@@ -19,7 +19,7 @@ bool Finite(const Position& p) { return Finite(p.x) && Finite(p.y) && Finite(p.h
 void SerializePoints(kv::Archive& ar, std::vector<Position>& points, const char* where) {
   ar.Member("points", points);
   if (!ar.IsLoading() || ar.Failed()) return;
-  const auto cap = static_cast<size_t>(std::max(0, dsp::GetGameTweakables().m_nMaxShapePoints));
+  const auto cap = static_cast<size_t>(BattleRules::m_nMaxShapePoints);
   if (points.size() > cap) {
     points.clear();
     ar.MarkFailed(where, "more points than a shape may hold");

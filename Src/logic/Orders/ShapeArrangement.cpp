@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Core/Angles.h"
 #include "logic/Core/FloatMath.h"
 #include "logic/Orders/LayoutManager.h"
@@ -109,7 +109,7 @@ void LayoutManager::ArrangeShapes(Layout& layout) {
     const Shape& s = *layout.getShape(id);
     largest = std::max(largest, FloatSqrt(s.getSize().x * s.getSize().y / static_cast<float>(s.getUnitCount() + 1.0f)));
   }
-  SeparateShapes(layout, dsp::GetGameTweakables().shapeSpacingFactor * largest);
+  SeparateShapes(layout, BattleRules::shapeSpacingFactor * largest);
   layout.transform(Position{reference.x, reference.y, reference.heading}, true);
   RecentreLayout(layout);
 }

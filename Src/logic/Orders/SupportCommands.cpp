@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "dsp/Commands/CmdQueue.h"
-#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/SupportCommands.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/FloatMath.h"
@@ -34,8 +34,6 @@ namespace {
 constexpr uint32_t kDeliveringState = 0x800;
 
 constexpr float kDegreesToRadians = 2.0f * std::numbers::pi_v<float> / 360.0f;
-
-int32_t UnitCap() { return dsp::GetGameTweakables().m_nMaxCompanyUnits; }
 
 // The default weapon of the company prototype's unit prototype, or null.
 const UnitWeaponInfo* DefaultWeaponOf(const CompanyPrototype* prototype) {
@@ -169,7 +167,7 @@ void Airstrike::Serialize(kv::Archive& ar) {
       .Unnamed(m_companyID)
       .Unnamed(m_sPrototypeName)
       .Unnamed(m_bRandomTrajectory);
-  if (ar.IsLoading() && !ar.Failed() && m_nUnitCount > UnitCap())
+  if (ar.IsLoading() && !ar.Failed() && m_nUnitCount > BattleRules::m_nMaxCompanyUnits)
     ar.MarkFailed("logic::cmd::control::Airstrike::Serialize", "a unit count above the cap");
 }
 

@@ -58,8 +58,8 @@ class Airstrike : public ControlBase {
   static constexpr const char* kTypeName = "class logic::cmd::control::Airstrike";
 
   // After the base part: m_point, m_fReserved, m_combatantID, m_nUnitCount, m_nAttackTime,
-  // m_companyID, m_sPrototypeName, m_bRandomTrajectory. A unit count above the m_nMaxCompanyUnits
-  // setting fails the read.
+  // m_companyID, m_sPrototypeName, m_bRandomTrajectory. A unit count above
+  // BattleRules::m_nMaxCompanyUnits fails the read.
   void Serialize(kv::Archive& ar) override;
   // Creates the aircraft company, its group and its air-strike order; nothing for a combatant that
   // does not exist or a company prototype the store does not know.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
@@ -261,7 +261,7 @@ Position AttackDisposition::PlaceBySlot(const Unit& unit, const Shape& companySh
 }
 
 float AttackDisposition::UnitRoom(const UnitPrototype& prototype) {
-  const float jitter = dsp::GetGameTweakables().m_fDestinationJitter;
+  const float jitter = BattleRules::m_fDestinationScatter;
   return FloatSqrt(2.0f * jitter * jitter) + 2.0f * prototype.radius;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/Angles.h"
@@ -269,7 +269,7 @@ void AttackerSimple::FindEnemiesAround(std::vector<int32_t>& out, const Unit& un
 void AttackerSimple::DropStaleTargets(int32_t now) {
   if (!m_enemycompanies.empty() || m_bHasEnemies) return;
   const CombatState* state = GetCombatState();
-  const int32_t age = dsp::GetGameTweakables().m_nStaleTargetAge;
+  const int32_t age = BattleRules::m_nAttackerWaitTime;
   for (int32_t id : m_units) {
     Unit* unit = state->GetUnit(id);
     if (unit == nullptr) continue;

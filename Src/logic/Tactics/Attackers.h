@@ -98,7 +98,7 @@ class AttackerSimple : public AttackerBase {
   void ChooseTarget(Unit& unit, WeaponData& weapon, const Ids& candidates, bool listed, float& threshold,
                     int32_t now) const;
   // Clears, when the squad has no enemy companies and found no enemies, targets that vanished
-  // longer than the tweakables' stale age (3000 ms) ago.
+  // longer than BattleRules::m_nAttackerWaitTime (3000 ms) ago.
   void DropStaleTargets(int32_t now);
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/EvaluationQueue.h"
@@ -312,7 +312,7 @@ void Movement::CreateAttackerSquad(const Company& company) {
 void Movement::ApplyCommonSpeed() {
   const CombatState* state = GetCombatState();
   if (m_bIgnoreCommonSpeed || state == nullptr) return;
-  const float slowest = dsp::GetGameTweakables().m_fMinCommonSpeed;
+  const float slowest = BattleRules::m_fMoveRangeMin;
   float speed = m_fSpeedLimit;
   std::vector<squad::Mover*> movers;
   for (const auto& squad : m_squads) {
@@ -392,7 +392,7 @@ void Rotate::UpdateOrderCompletion() {
     bool complete = true;
     const squad::AttackerSimple* attacker = FindAttacker(*this, companyID);
     if (attacker != nullptr && attacker->m_bHasEnemies)
-      complete = finished->second + dsp::GetGameTweakables().m_nRotateEnemyHold < now;
+      complete = finished->second + BattleRules::m_nRotateTimeout * 1000 < now;
     if (order::OrderBase* order = CurrentOrderOf(GetCombatState(), companyID)) order->setCompanyComplete(companyID, complete);
   }
 }

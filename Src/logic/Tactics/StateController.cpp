@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
@@ -111,7 +111,7 @@ void StateController::addDangerAt(int32_t value, int32_t size, const MapPoint& p
   if (!TruncToInt(static_cast<float>(size) + 5.0f + 2.0f * lnValue, R) || R <= 0) return;
   int32_t weight = 0;
   if (!TruncToInt(2.0f * static_cast<float>(size) + 20.0f + 20.0f * lnValue, weight)) return;
-  const int32_t A = SaturatedInt(int64_t(weight) * dsp::GetGameTweakables().m_nDangerShellShare / 100);
+  const int32_t A = SaturatedInt(int64_t(weight) * BattleRules::m_nDangerPercent / 100);
 
   int32_t left = 0, right = 0, bottom = 0, top = 0;
   const float r = static_cast<float>(R);
@@ -147,7 +147,7 @@ void StateController::step(CombatState& state) {
 }
 
 void StateController::decay() {
-  const float kept = static_cast<float>(dsp::GetGameTweakables().m_nDangerDecayPercent) / 100.0f;
+  const float kept = static_cast<float>(BattleRules::m_nStatePercent) / 100.0f;
   const float exponent = static_cast<float>(8 * GetPeriod()) / 1000.0f;
   const int32_t factor = static_cast<int32_t>(FloatTrunc(100.0f * FloatPow(kept, exponent)));
   for (int32_t& cell : m_tableDanger.cells) cell = static_cast<int32_t>(int64_t(cell) * factor / 100);

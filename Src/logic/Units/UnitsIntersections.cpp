@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
@@ -212,7 +212,7 @@ void UnitsIntersections::buildBattleFields(std::list<LineSegmentAndLine>& pool) 
 
 void UnitsIntersections::step(CombatState& state) {
   const int32_t now = state.GetTime();
-  const int32_t interval = dsp::GetGameTweakables().m_nIntersectionsRebuildInterval;
+  const int32_t interval = BattleRules::m_nIntersectionsDelay;
   if (m_rebuildPending && static_cast<int64_t>(now) - m_lastBuildTime >= interval) {
     m_pairCache.clear();
     m_battleFields.clear();

@@ -95,7 +95,7 @@ class UnitsIntersections {
   const BattleField* findBattleField(const MapPoint& p) const;
   // A larger margin empties the cache and the regions and rebuilds them at once.
   void raiseMargin(float value);
-  // Asks for a rebuild at the first step at least the tweakables' rebuild interval (2000 ms)
+  // Asks for a rebuild at the first step at least BattleRules::m_nIntersectionsDelay (2000 ms)
   // after the last build.
   void invalidate() { m_rebuildPending = true; }
   // Appends the regions of the projectile obstacles of the combat state's grid (callers empty

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "dsp/Commands/CmdQueue.h"
-#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/UnitCommands.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/DamageMath.h"
 #include "logic/Core/Angles.h"
@@ -212,7 +212,7 @@ void WeaponUpdaterBase::Fire(CombatState& battle, Unit& unit, WeaponData& w, int
     const MapPoint predicted{target->m_position.x + t * v.x, target->m_position.y + t * v.y};
     w.targetPoint = computeLeadPoint(predicted, v, from, ShellSpeed(weapon));
     float chance = state->GetHitChance(weapon.prototypeID, target->getPrototype()->prototypeID);
-    if (Distance(from, PointOf(target->m_position)) <= dsp::GetGameTweakables().sureHitDistance && chance != 0.0f)
+    if (Distance(from, PointOf(target->m_position)) <= BattleRules::sureHitDistance && chance != 0.0f)
       chance = 1.0f;
     w.chanceToHit += chance;
     if (w.chanceToHit >= 1.0f) {
@@ -223,7 +223,7 @@ void WeaponUpdaterBase::Fire(CombatState& battle, Unit& unit, WeaponData& w, int
 
   const float d = Distance(from, w.targetPoint);
   float r = d * weapon.deviation;
-  if (w.targetID == -1) r += dsp::GetGameTweakables().groundShotSpread;
+  if (w.targetID == -1) r += BattleRules::groundShotSpread;
   const float r1 = state->GetRandomFloat();
   const float r2 = state->GetRandomFloat();
   const MapPoint shotPoint{w.targetPoint.x + (r2 - 0.5f) * r, w.targetPoint.y + (r1 - 0.5f) * r};

@@ -69,17 +69,20 @@ TEST(CmdBase, ThePlainCommandFinishesAtOnceAndItsCloneKeepsOnlyTheBucket) {
 
 TEST(GameTweakables, HoldTheirValuesAndTheBoundOnesAnswerTheConsole) {
   dsp::GameTweakables& tweakables = dsp::GetGameTweakables();
-  EXPECT_EQ(tweakables.m_nZoneCellSize, 5);
-  EXPECT_EQ(tweakables.m_nScriptTimeWindow, 750);
-  EXPECT_EQ(tweakables.m_fMapEntityDamageFactor, 2.0f);
-  EXPECT_EQ(tweakables.m_fMapEntityHitFactor, 2.0f);
   EXPECT_TRUE(tweakables.use_unit_precaching);
   EXPECT_EQ(tweakables.dump_on_crc_fail, 1);
+  EXPECT_EQ(tweakables.MP_CALCULATE_CRC_TIME, 20000);
+  EXPECT_FALSE(tweakables.disable_gameserver_time_adjustment);
 
-  ASSERT_TRUE(kv::kvConsole::getInstance()->Execute(u"dump_on_crc_fail 3"));
-  ASSERT_TRUE(kv::kvConsole::getInstance()->Execute(u"use_unit_precaching 0"));
+  kv::kvConsole& console = *kv::kvConsole::getInstance();
+  ASSERT_TRUE(console.Execute(u"dump_on_crc_fail 3"));
+  ASSERT_TRUE(console.Execute(u"use_unit_precaching 0"));
+  ASSERT_TRUE(console.Execute(u"MP_CALCULATE_CRC_TIME 5000"));
+  ASSERT_TRUE(console.Execute(u"disable_gameserver_time_adjustment 1"));
   EXPECT_EQ(tweakables.dump_on_crc_fail, 3);
   EXPECT_FALSE(tweakables.use_unit_precaching);
+  EXPECT_EQ(tweakables.MP_CALCULATE_CRC_TIME, 5000);
+  EXPECT_TRUE(tweakables.disable_gameserver_time_adjustment);
   tweakables = dsp::GameTweakables();
 }
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/ReinforcementCommands.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/TransportOrders.h"
@@ -187,7 +187,7 @@ TEST_F(CreationTest, FormationListWithoutShapeOrCombatantChangesNothing) {
 
 // A received command asking for more units than the cap is refused as it is read.
 TEST(CreationCaps, UnitCountsAboveTheCapFailTheRead) {
-  const int32_t cap = dsp::GetGameTweakables().m_nMaxCompanyUnits;
+  const int32_t cap = logic::BattleRules::m_nMaxCompanyUnits;
   for (bool simple : {false, true}) {
     for (int32_t count : {cap, cap + 1, -1}) {
       CreateCompany sent;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Orders/Figure.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -162,23 +162,42 @@ TEST(FigureArchiveHostile, APolygonWhoseReadStopsAnywhereIsLeftWithoutPoints) {
   }
 }
 
+// A marked polygon of the given even number of points: the outline of half as many segments.
+std::unique_ptr<Figure> Outline(int32_t points) {
+  std::vector<FigureSegment> segments;
+  for (int32_t i = 0; i < points / 2; ++i) {
+    const auto x = static_cast<float>(i);
+    segments.push_back({x, 0.0f, x, 1.0f});
+  }
+  auto polygon = std::make_unique<logic::Polygon>(segments, 0.5f);
+  polygon->sign = 0x5A5A5A5A;
+  return polygon;
+}
+
 TEST(FigureArchiveHostile, APolygonWithMorePointsThanAFigureMayHoldFailsTheRead) {
-  int32_t& limit = dsp::GetGameTweakables().m_nMaxFigurePoints;
-  const int32_t saved = limit;
+  constexpr int32_t cap = logic::BattleRules::m_nMaxFigurePoints;
+  static_assert(cap % 2 == 0, "outlines have an even number of points");
   for (const bool simple : {false, true}) {
-    FigureHolder out{Wall()};  // four points
+    SCOPED_TRACE(simple ? "simple" : "binary");
     ArchiveHolder h;
-    const Bytes bytes = Save(simple ? *h.CreateSimple() : *h.CreateBinary(), out);
-    limit = 4;
+    const auto archive = [&]() -> kv::Archive& { return simple ? *h.CreateSimple() : *h.CreateBinary(); };
+    FigureHolder full{Outline(cap)};
     FigureHolder in;
-    EXPECT_TRUE(Load(simple ? *h.CreateSimple() : *h.CreateBinary(), bytes, in)) << "as many as allowed";
-    limit = 3;
-    EXPECT_FALSE(Load(simple ? *h.CreateSimple() : *h.CreateBinary(), bytes, in)) << "one more";
-    if (auto* polygon = dynamic_cast<logic::Polygon*>(in.figure.get())) {
-      EXPECT_EQ(polygon->n, 0);
+    EXPECT_TRUE(Load(archive(), Save(archive(), full), in)) << "as many as allowed";
+    // Outlines come in pairs of points: a count one above the cap comes only from outside.
+    FigureHolder over{Outline(cap + 2)};
+    for (const int32_t count : {cap + 1, cap + 2}) {
+      Bytes bytes = Save(archive(), over);
+      if (count != cap + 2) {
+        ASSERT_TRUE(ForgeCount(bytes, cap + 2, count));
+      }
+      FigureHolder refused;
+      EXPECT_FALSE(Load(archive(), bytes, refused)) << count;
+      if (auto* polygon = dynamic_cast<logic::Polygon*>(refused.figure.get())) {
+        EXPECT_EQ(polygon->n, 0) << count;
+      }
     }
   }
-  limit = saved;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Orders/Layout.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -121,16 +121,16 @@ TEST(Layout, ArchiveKeepsReferenceIdsClassesAndFields) {
 }
 
 TEST(Layout, ReadFailsOnNonFiniteReferenceOrTooManyShapes) {
+  constexpr int32_t cap = logic::BattleRules::m_nMaxLayoutShapes;
   Layout out;
-  out.setShape(1, At(0, 0, 0));
-  out.setShape(2, At(0, 0, 0));
-  int32_t& cap = dsp::GetGameTweakables().m_nMaxLayoutShapes;
-  const int32_t saved = cap;
-  cap = 1;
+  for (int32_t id = 1; id <= cap; ++id) out.setShape(id, At(0, 0, 0));
+  Layout full;
+  EXPECT_TRUE(Load(Save(out), full)) << "at the cap";
+  EXPECT_EQ(full.getCompanyIds().size(), static_cast<size_t>(cap));
+  out.setShape(cap + 1, At(0, 0, 0));
   Layout in;
-  EXPECT_FALSE(Load(Save(out), in));
+  EXPECT_FALSE(Load(Save(out), in)) << "above the cap";
   EXPECT_TRUE(in.empty());
-  cap = saved;
   out.transform(Position{std::numeric_limits<float>::infinity(), 0.0f, 0.0f}, false);
   Layout again;
   EXPECT_FALSE(Load(Save(out), again));

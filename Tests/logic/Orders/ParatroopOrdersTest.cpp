@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/Company.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/ParatroopOrders.h"
@@ -183,7 +183,7 @@ TEST(ParashuteOrder, ItsMapRoundTripsInAscendingUnitIdAndItLoadsUnderTheTaskForc
     EXPECT_EQ(read.m_companyPrototype, sent.m_companyPrototype);
   }
   // A map larger than a company could hold is refused as it is read.
-  const int32_t cap = dsp::GetGameTweakables().m_nMaxCompanyUnits;
+  const int32_t cap = logic::BattleRules::m_nMaxCompanyUnits;
   for (int32_t count : {cap, cap + 1}) {
     SavedOrder big;
     for (int32_t id = 0; id < count; ++id) big.order.m_unitPrototypes[id] = para;

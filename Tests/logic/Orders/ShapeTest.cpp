@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Orders/Shape.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -238,15 +238,12 @@ TEST(ShapeArchive, NonFiniteValuesAndTooManyPointsFailTheRead) {
   nanPoint->setUnitPoint(0, {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f});
   EXPECT_EQ(Load(Save(std::move(nanPoint))), nullptr);
 
-  int32_t& cap = dsp::GetGameTweakables().m_nMaxShapePoints;
-  const int32_t saved = cap;
-  cap = 3;
+  constexpr int32_t cap = logic::BattleRules::m_nMaxShapePoints;
   auto pointed = std::make_unique<logic::PointedShape>();
-  pointed->setPointsFromText(u"", 3);
+  pointed->setPointsFromText(u"", cap);
   EXPECT_NE(Load(Save(pointed->clone())), nullptr) << "at the cap";
-  pointed->setPointsFromText(u"", 4);
+  pointed->setPointsFromText(u"", cap + 1);
   EXPECT_EQ(Load(Save(pointed->clone())), nullptr) << "above the cap";
-  cap = saved;
 }
 
 }  // namespace

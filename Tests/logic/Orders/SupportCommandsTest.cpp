@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "app/Random/Random.h"
-#include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/SupportCommands.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/Company.h"
 #include "logic/Orders/CombatOrders.h"
 #include "logic/Orders/ParatroopOrders.h"
@@ -388,7 +388,7 @@ TEST(SupportArchives, TheCommandsComeBackWithEveryFieldAndTooManyAircraftFailThe
     EXPECT_EQ(barrageRead.m_sPrototypeName, u"Battery");
     EXPECT_TRUE(barrageRead.m_bFree);
 
-    const int32_t cap = dsp::GetGameTweakables().m_nMaxCompanyUnits;
+    const int32_t cap = logic::BattleRules::m_nMaxCompanyUnits;
     for (int32_t count : {cap, cap + 1}) {
       Airstrike sent;
       sent.m_nUnitCount = count;

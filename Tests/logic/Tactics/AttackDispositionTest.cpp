@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/Commands/GameTweakables.h"
+#include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
@@ -144,8 +144,6 @@ class AttackDispositionTest : public testing::Test {
     }
     cannon.unit_class = kGun | 0x2;
   }
-  ~AttackDispositionTest() override { dsp::GetGameTweakables().m_fDestinationJitter = jitter; }
-
   int32_t Company(const logic::UnitPrototype& prototype, const std::vector<logic::Position>& places) {
     const int32_t id = cs.AddCompany(std::make_unique<logic::Company>(), side, -1);
     for (const logic::Position& p : places) {
@@ -183,7 +181,7 @@ class AttackDispositionTest : public testing::Test {
     cs.m_pMap = nullptr;
   }
 
-  const float jitter = dsp::GetGameTweakables().m_fDestinationJitter;
+  static constexpr float jitter = logic::BattleRules::m_fDestinationScatter;
   logic::CombatState cs;
   int32_t side = -1;
   logic::UnitWeaponInfo gun;
@@ -193,15 +191,14 @@ class AttackDispositionTest : public testing::Test {
 };
 
 TEST_F(AttackDispositionTest, AnObstacleOnTheLineOfFirePullsTheCompanyInFrontOfIt) {
-  // c = 0 jitter + 2 x radius 2 + template depth 1 + 2 x 1.5 = 8.
-  dsp::GetGameTweakables().m_fDestinationJitter = 0.0f;
+  // c = the jitter's diagonal + 2 x radius 2 + template depth 1 + 2 x 1.5 = 8 + that diagonal.
   Wall(130.0f, 50.0f, 130.0f, 150.0f);  // crosses the line to the target 30 from it
   Probe disposition({100.0f, 100.0f});
   logic::Shape templateShape;
   templateShape.setUnitCount(1, 1.5f);
   logic::Position pos{300.0f, 100.0f, 0.0f};
   EXPECT_TRUE(disposition.PlaceCompanyCenter(pos, templateShape, gun, tank));
-  EXPECT_NEAR(pos.x, 122.0f, kEps);
+  EXPECT_NEAR(pos.x, 122.0f - std::sqrt(2.0f * jitter * jitter), kEps);
   EXPECT_NEAR(pos.y, 100.0f, kEps);
 
   // Obstructed, every movable unit takes a template slot around the target, also the one that
