@@ -1,4 +1,4 @@
-#include "app/Process/UICommon.h"
+#include "ui/InGame/UICommon.h"
 
 #include <utility>
 
@@ -40,6 +40,8 @@ bool UICommon::IsAttached() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_attached;
 }
+
+void UICommon::PostAttach() { PostAttachScreen(weak_from_this().lock()); }
 
 UIMainMenu::UIMainMenu()
     : UICommon(u"UIMainMenu",

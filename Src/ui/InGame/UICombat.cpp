@@ -1,4 +1,4 @@
-#include "app/Process/UICombat.h"
+#include "ui/InGame/UICombat.h"
 
 #include <utility>
 
@@ -24,6 +24,8 @@ bool UICombat::IsAttached() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_attached;
 }
+
+void UICombat::PostAttach() { PostAttachCombatUI(weak_from_this().lock()); }
 
 // Makes the window the current interface window on the main thread.
 class InterprocessCmd_AttachCombatUI : public hrxInterprocessCmd {
