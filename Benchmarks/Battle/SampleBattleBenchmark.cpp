@@ -16,13 +16,13 @@
 #include <string>
 
 #include "logic/Game/HeadlessBattle.h"
-#include "ui/InGame/InGameScreens.h"
+#include "ui/InGame/UIInGameScreens.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/kvString.h"
 
 int main(int argc, char** argv) {
   // The battle makes its screens through the registry, as in the program.
-  ui::RegisterInGameScreens();
+  RegisterInGameScreens();
   logic::HeadlessBattleOptions options;
   options.gameFolder = FIELDRUN_SAMPLE_DIR;
   options.params.scenario = u"sample_field_large";

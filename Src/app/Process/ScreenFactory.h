@@ -1,7 +1,7 @@
 #pragma once
 // app::ScreenFactory: how the logic gets the screens it shows (the battle HUD window, the
 // combatant HUDs, the front-end screens) from the interface above it. The interface registers the
-// factory ("ui::InGameScreens"); the logic finds it through SubsystemRegistry::Find<ScreenFactory>
+// factory ("UIInGameScreens"); the logic finds it through SubsystemRegistry::Find<ScreenFactory>
 // (FindScreenFactory) whenever it makes a screen, so the interface replaces the screens without
 // touching the logic. The programs and the harnesses that build battles register it before the
 // logic runs; without one the logic goes on without screens.
@@ -19,7 +19,7 @@ namespace app {
 class ScreenFactory {
  public:
   // The registry name of the interface's screen factory.
-  static constexpr const char* kTypeName = "ui::InGameScreens";
+  static constexpr const char* kTypeName = "UIInGameScreens";
 
   virtual ~ScreenFactory() = default;
 

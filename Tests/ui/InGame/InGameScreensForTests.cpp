@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Support/ProcessReset.h"
-#include "ui/InGame/InGameScreens.h"
+#include "ui/InGame/UIInGameScreens.h"
 #include "ui/InGame/UICombatantHUDs.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 
@@ -15,11 +15,11 @@ namespace {
 class InGameScreensEnvironment : public testing::Environment {
  public:
   void SetUp() override {
-    if (auto* screens = dynamic_cast<kv::Subsystem*>(ui::RegisterInGameScreens()))
+    if (auto* screens = dynamic_cast<kv::Subsystem*>(RegisterInGameScreens()))
       kv::SubsystemRegistry::BootSubsystem(screens);
   }
   void TearDown() override {
-    if (ui::InGameScreens* screens = ui::InGameScreens::Instance()) kv::SubsystemRegistry::ShutdownSubsystem(screens);
+    if (UIInGameScreens* screens = UIInGameScreens::Instance()) kv::SubsystemRegistry::ShutdownSubsystem(screens);
   }
 };
 

@@ -12,7 +12,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/app/Process/PublishedEventManager.h"
-#include "ui/InGame/InGameScreens.h"
+#include "ui/InGame/UIInGameScreens.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/XWin.h"
@@ -38,28 +38,28 @@ TEST(InGameScreens, AreFoundThroughTheirInterfaceWhileRegisteredAndAreMissedWith
     test::LogCapture log;
     EXPECT_EQ(app::FindScreenFactory("logic::Combat::Combat"), nullptr);
     EXPECT_EQ(log.Lines(), std::vector<std::u16string>{
-                               u"ERROR: logic::Combat::Combat: there are no interface screens (ui::InGameScreens)"});
+                               u"ERROR: logic::Combat::Combat: there are no interface screens (UIInGameScreens)"});
   }
-  app::ScreenFactory* registered = ui::RegisterInGameScreens();
+  app::ScreenFactory* registered = RegisterInGameScreens();
   ASSERT_NE(registered, nullptr);
-  EXPECT_EQ(registered, static_cast<app::ScreenFactory*>(ui::InGameScreens::Instance()));
+  EXPECT_EQ(registered, static_cast<app::ScreenFactory*>(UIInGameScreens::Instance()));
   EXPECT_EQ(app::FindScreenFactory("logic::Combat::Combat"), registered);
-  EXPECT_EQ(ui::RegisterInGameScreens(), registered) << "registered once";
-  kv::SubsystemRegistry::ShutdownSubsystem(ui::InGameScreens::Instance());
+  EXPECT_EQ(RegisterInGameScreens(), registered) << "registered once";
+  kv::SubsystemRegistry::ShutdownSubsystem(UIInGameScreens::Instance());
   EXPECT_EQ(kv::SubsystemRegistry::Find<app::ScreenFactory>(), nullptr);
 }
 
 TEST(InGameScreens, AFactoryRegisteredBeforeStaysInForce) {
   auto* other = static_cast<OtherScreens*>(kv::SubsystemRegistry::RegisterSubsystem(new OtherScreens()));
-  EXPECT_EQ(ui::RegisterInGameScreens(), static_cast<app::ScreenFactory*>(other));
-  EXPECT_EQ(ui::InGameScreens::Instance(), nullptr);
+  EXPECT_EQ(RegisterInGameScreens(), static_cast<app::ScreenFactory*>(other));
+  EXPECT_EQ(UIInGameScreens::Instance(), nullptr);
   kv::SubsystemRegistry::ShutdownSubsystem(other);
 }
 
 class InGameScreensMade : public test::TempHomeTest {
  protected:
   PublishedEventManager events;
-  ui::InGameScreens screens;
+  UIInGameScreens screens;
 };
 
 TEST_F(InGameScreensMade, HudsAreWindowsOfTheBattleWindowFoundByIdAsTheirInterfaces) {

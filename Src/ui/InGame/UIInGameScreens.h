@@ -1,21 +1,21 @@
 #pragma once
-// ui::InGameScreens: the interface's screen factory ("ui::InGameScreens", app::ScreenFactory), the
+// UIInGameScreens: the interface's screen factory ("UIInGameScreens", app::ScreenFactory), the
 // one door through which the logic gets the screens it shows. For now it makes the stand-ins of
 // this folder (UICombat, the combatant HUDs, UICommon's pages); the real screens replace them
 // here.
 // Rules: main thread for the registration; the Create functions run on the logic thread and keep
-// no state.
+// no state. The registry name sorts below the other services' names, so the factory shuts down
+// last and the others keep their order; the logic process, which makes screens until its thread
+// ends, records itself as its dependant.
 #include <cstdint>
 #include <memory>
 
 #include "app/Process/ScreenFactory.h"
 #include "zorez/Subsystem/Subsystem.h"
 
-namespace ui {
-
-class InGameScreens : public kv::SubsystemImpl<InGameScreens>, public app::ScreenFactory {
+class UIInGameScreens : public kv::SubsystemImpl<UIInGameScreens>, public app::ScreenFactory {
  public:
-  static constexpr const char* kTypeName = "ui::InGameScreens";
+  static constexpr const char* kTypeName = "UIInGameScreens";
 
   std::shared_ptr<app::CombatScreen> CreateCombatScreen() override;
   app::HumanHud* CreateHumanHud(app::CombatScreen& parent, int32_t combatantId, int32_t flags) override;
@@ -31,5 +31,3 @@ class InGameScreens : public kv::SubsystemImpl<InGameScreens>, public app::Scree
 // The programs and every harness that builds battles (test executables, benchmarks) call it at
 // start-up, before the logic runs. Main thread.
 app::ScreenFactory* RegisterInGameScreens();
-
-}  // namespace ui
