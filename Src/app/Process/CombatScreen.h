@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/Process/ScreenEvent.h"
+
 namespace kv {
 class XWin;
 }
@@ -21,11 +23,7 @@ class CombatScreen {
   static constexpr int32_t kEventClose = 1;
   static constexpr int32_t kEventTargetTime = 101;
 
-  struct Event {
-    int32_t id = 0;
-    int32_t value = 0;
-    bool operator==(const Event&) const = default;
-  };
+  using Event = ScreenEvent;
 
   virtual ~CombatScreen() = default;
 

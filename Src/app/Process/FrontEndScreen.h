@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/Process/ScreenEvent.h"
 #include "zorez/Events/kvEventer.h"
 #include "zorez/Text/kvString.h"
 
@@ -23,11 +24,7 @@ class FrontEndScreen : public virtual kv::kvEventer {
   static constexpr int32_t kEventClose = 1;
   static constexpr int32_t kEventUpdateContent = 3;
 
-  struct Event {
-    int32_t id = 0;
-    int32_t value = 0;
-    bool operator==(const Event&) const = default;
-  };
+  using Event = ScreenEvent;
 
   ~FrontEndScreen() override = default;
 

@@ -6,25 +6,24 @@
 // factory does), since the attach command holds the window too.
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "app/Process/CombatScreen.h"
+#include "ui/InGame/ScreenInbox.h"
 #include "zorez/XWin/XWin.h"
 
 class UICombat : public app::CombatScreen, public std::enable_shared_from_this<UICombat> {
  public:
-  void QueueEvent(int32_t id, int32_t value) override;
-  std::vector<Event> TakeEvents() override;
-  bool IsAttached() const override;
+  void QueueEvent(int32_t id, int32_t value) override { m_inbox.Queue(id, value); }
+  std::vector<Event> TakeEvents() override { return m_inbox.Take(); }
+  bool IsAttached() const override { return m_inbox.IsAttached(); }
   void AdoptWindow(kv::XWin* window) override;
+  // PostAttachCombatUI of this window.
   void PostAttach() override;
 
  private:
-  friend class InterprocessCmd_AttachCombatUI;
-  mutable std::mutex m_lock;
-  std::vector<Event> m_inbox;
-  bool m_attached = false;
+  friend void PostAttachCombatUI(std::shared_ptr<UICombat> window);
+  ScreenInbox m_inbox;
   std::vector<std::unique_ptr<kv::XWin>> m_windows;
 };
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "app/Process/FrontEndScreen.h"
+#include "ui/InGame/ScreenInbox.h"
 #include "zorez/Text/kvString.h"
 
 class UICommon : public app::FrontEndScreen, public std::enable_shared_from_this<UICommon> {
@@ -23,19 +23,16 @@ class UICommon : public app::FrontEndScreen, public std::enable_shared_from_this
 
   int32_t GetEventId(const kv::kvString& eventName) const override;
   bool Raise(const kv::kvString& eventName, const kv::kvString& payload) override;
-  // Appends the interface event to the inbox. Any thread.
-  void QueueEvent(int32_t id, int32_t value) override;
-  // Empties the inbox.
-  std::vector<Event> TakeEvents() override;
-  bool IsAttached() const override;
+  void QueueEvent(int32_t id, int32_t value) override { m_inbox.Queue(id, value); }
+  std::vector<Event> TakeEvents() override { return m_inbox.Take(); }
+  bool IsAttached() const override { return m_inbox.IsAttached(); }
+  // PostAttachScreen of this screen.
   void PostAttach() override;
 
  private:
-  friend class InterprocessCmd_AttachScreen;
-  mutable std::mutex m_lock;
-  std::vector<Event> m_inbox;
+  friend void PostAttachScreen(std::shared_ptr<UICommon> screen);
+  ScreenInbox m_inbox;
   std::vector<std::pair<kv::kvString, int32_t>> m_events;  // page event name -> event id
-  bool m_attached = false;
 };
 
 // The main menu: starts of every game kind, loads, saves, replays, the return to the menu.
