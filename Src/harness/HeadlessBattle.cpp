@@ -20,6 +20,7 @@
 #include "logic/Lockstep/ServerClock.h"
 #include "logic/Combat/Company.h"
 #include "logic/Orders/CompanyOrderCommands.h"
+#include "ui/InGame/UIInGameScreens.h"
 #include "logic/Orders/LayoutManager.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Units/CompanyPrototype.h"
@@ -182,6 +183,8 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   TurnClock clock;
   ClockInForce clockInForce(&clock);
   ChecksumSettings checksums(options.checksumIntervalMs);
+  // The screens the logic makes come from the interface's factory, as in the program.
+  RegisterInGameScreens();
   Surroundings surroundings;
   if (!surroundings.Build(options.gameFolder, options.record || !options.replay.empty())) return result;
 

@@ -20,6 +20,7 @@
 #include "app/Profile/Profile.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "sound/Sound/SoundSystem.h"
+#include "ui/InGame/UIInGameScreens.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "app/Transport/Transport.h"
 
@@ -70,6 +71,8 @@ void CreateLogicSubsystems() {
   Create<logic::MainProcess>();
   Create<dsp::CmdDispatcher>();
   Create<logic::ReplayManager>();
+  // The screens the logic shows come from the interface, found by the logic through the registry.
+  RegisterInGameScreens();
   // The tutorial panel's delays count on the engine's step clock.
   dsp::cmd::SetTutorialClock([] { return GetTimeSeconds(false); });
 }

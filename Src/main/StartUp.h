@@ -13,7 +13,8 @@ void CreateEngineSubsystems();
 // Step c: profile, transport, main process, camera, key bindings, interface, online engine,
 // display back end, HTTP client, lights and sound.
 void CreateAppSubsystems();
-// Step d: the logic process, the display command dispatcher and the replay manager.
+// Step d: the logic process, the display command dispatcher, the replay manager and the
+// interface's screen factory, through which the logic makes the screens it shows.
 void CreateLogicSubsystems();
 
 // The whole run after the first log record: create, activate, run, shut down. 0 after a run;

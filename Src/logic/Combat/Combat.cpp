@@ -1,6 +1,6 @@
 #include "logic/Combat/Combat.h"
 
-#include "app/Process/UICombat.h"
+#include "app/Process/ScreenFactory.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/SceneCleanup.h"
 #include "logic/AI/CommonAIData.h"
@@ -19,9 +19,19 @@
 
 namespace logic {
 
+namespace {
+
+// The battle HUD window from the interface's screen factory; null without one.
+std::shared_ptr<app::CombatScreen> MakeCombatScreen() {
+  app::ScreenFactory* screens = app::FindScreenFactory("logic::Combat::Combat");
+  return screens ? screens->CreateCombatScreen() : nullptr;
+}
+
+}  // namespace
+
 Combat::Combat(hrxLogicEntry* parent)
     : hrxLogicEntry(parent, u"Combat"),
-      m_pCombatUI(std::make_shared<UICombat>()),
+      m_pCombatUI(MakeCombatScreen()),
       m_combatState(std::make_unique<CombatState>()),
       m_pCommonAIData(std::make_unique<CommonAIData>()) {}
 
@@ -30,7 +40,7 @@ Combat::~Combat() {
   dsp::cmd::SceneCleanup* cleanup = nullptr;
   PatternFactory<dsp::CmdBase>::instance().getPatternInstance(cleanup, "SceneCleanup");
   dsp::CmdQueue::getInstance()->PushLocked(cleanup);
-  if (m_pCombatUI) m_pCombatUI->QueueEvent(UICombat::kEventClose, 0);
+  if (m_pCombatUI) m_pCombatUI->QueueEvent(app::CombatScreen::kEventClose, 0);
   m_CombatantEntries.clear();
   m_pCommonAIData.reset();
   if (m_combatState) {
@@ -45,7 +55,7 @@ Combat::~Combat() {
 void Combat::Tick() {
   if (m_attachPending) {
     m_attachPending = false;
-    PostAttachCombatUI(m_pCombatUI);
+    if (m_pCombatUI) m_pCombatUI->PostAttach();
   }
   hrxLogicEntry::Tick();
   if (m_combatState && m_combatState->m_evaluationQueue) {
@@ -57,7 +67,7 @@ void Combat::Tick() {
 
 void Combat::SetTargetTime(int32_t time) {
   m_combatState->m_targetTime = time;
-  if (m_pCombatUI) m_pCombatUI->QueueEvent(UICombat::kEventTargetTime, 0);
+  if (m_pCombatUI) m_pCombatUI->QueueEvent(app::CombatScreen::kEventTargetTime, 0);
 }
 
 GameCombatant* Combat::AddCombatant(const kv::kvString& kind, int32_t combatantId, bool record) {

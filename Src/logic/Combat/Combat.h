@@ -17,7 +17,10 @@
 
 class Map;
 class LayerGraphSet;
-class UICombat;
+
+namespace app {
+class CombatScreen;
+}
 
 namespace kv {
 class kvDMNode;
@@ -84,7 +87,8 @@ class Combat : public hrxLogicEntry {
   // leaves the battle unchanged.
   bool ApplyDisposition(kv::kvStream& stream);
 
-  const std::shared_ptr<UICombat>& GetCombatUI() const { return m_pCombatUI; }
+  // The battle HUD window; null when the interface made none.
+  const std::shared_ptr<app::CombatScreen>& GetCombatUI() const { return m_pCombatUI; }
   CombatState* GetCombatState() const { return m_combatState.get(); }
   CommonAIData* GetCommonAIData() const { return m_pCommonAIData.get(); }
   Map* GetMap() const { return m_pMap.get(); }
@@ -102,7 +106,7 @@ class Combat : public hrxLogicEntry {
   // Steps of the start after the combat state started.
   bool BuildScene(kv::kvDMNode& scenario);
 
-  std::shared_ptr<UICombat> m_pCombatUI;  // display-only; the window tree holds it once attached
+  std::shared_ptr<app::CombatScreen> m_pCombatUI;  // display-only; the window tree holds it once attached
   std::unique_ptr<CombatState> m_combatState;
   int32_t m_scenarioNodeId = -1;          // not saved: found again by the scenario name
   std::unique_ptr<Map> m_pMap;

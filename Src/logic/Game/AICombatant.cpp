@@ -1,7 +1,6 @@
 #include "logic/Game/AICombatant.h"
 
-#include "app/Process/UICombat.h"
-#include "app/Process/UICombatantHUDs.h"
+#include "app/Process/ScreenFactory.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Game/CombatProfile.h"
 #include "logic/Game/CombatantEntryEvents.h"
@@ -81,14 +80,18 @@ std::shared_ptr<CombatProfile> AICombatant::MakeCombatProfile() const {
 bool Human::onInitInstance() {
   const bool result = AICombatant::onInitInstance();
   Combat* battle = GetBattle();
-  if (battle == nullptr) return result;  // the HUD lives in the battle's window
-  m_pHud = new UICombatantHuman(battle->GetCombatUI().get(), GetCombatantId(), 1);
+  // The HUD lives in the battle's window.
+  app::CombatScreen* window = battle ? battle->GetCombatUI().get() : nullptr;
+  if (window == nullptr) return result;
+  app::ScreenFactory* screens = app::FindScreenFactory("logic::Human::onInitInstance");
+  if (screens == nullptr) return result;
+  m_pHud = screens->CreateHumanHud(*window, GetCombatantId(), 1);
   m_pHud->SetCombatProfile(MakeCombatProfile());
   BindHudEvents(*m_pHud);
   return result;
 }
 
-void Human::BindHudEvents(UICombatantHuman& hud) {
+void Human::BindHudEvents(app::HumanHud& hud) {
   if (kv::XWin* container = hud.FindChildByName(u"objectiveContainer", false)) {
     ListenTo(*this, container->GetEventerName(), u"ShowObjectiveInfo", &Human::OnShowObjectiveInfo);
   } else {

@@ -10,7 +10,9 @@
 
 #include "logic/Game/GameCombatant.h"
 
-class UICombatantHuman;
+namespace app {
+class HumanHud;
+}
 
 namespace logic {
 
@@ -64,7 +66,8 @@ class Human : public AICombatant {
       : AICombatant(parent, kindText, combatantId) {}
 
   // The side's script, then the player HUD with the combatant's colour profile and the two
-  // bindings; a missing "objectiveContainer" is logged and only its binding skipped. True.
+  // bindings; a missing "objectiveContainer" is logged and only its binding skipped. Without a
+  // battle HUD window there is no player HUD. True.
   bool onInitInstance() override;
   // "BaseClass<AICombatant>(*this)".
   void Serialize(kv::Archive& ar) override;
@@ -73,14 +76,15 @@ class Human : public AICombatant {
   void OnShowObjectiveInfo();
   void OnPressFlashBotton();
 
-  UICombatantHuman* GetHud() const { return m_pHud; }
+  // The player HUD; null when the interface made none.
+  app::HumanHud* GetHud() const { return m_pHud; }
 
  protected:
   ~Human() override = default;
   // Binds the objective container's and the HUD's own events of the HUD.
-  void BindHudEvents(UICombatantHuman& hud);
+  void BindHudEvents(app::HumanHud& hud);
 
-  UICombatantHuman* m_pHud = nullptr;  // owned by the battle window
+  app::HumanHud* m_pHud = nullptr;  // owned by the battle window
 };
 
 }  // namespace logic

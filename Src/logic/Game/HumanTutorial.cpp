@@ -7,8 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/Process/UICombat.h"
-#include "app/Process/UICombatantHUDs.h"
+#include "app/Process/ScreenFactory.h"
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Game/CombatProfile.h"
@@ -79,8 +78,12 @@ HumanTutorial* HumanTutorial::GetCurrent() { return g_currentTutorial.load(); }
 bool HumanTutorial::onInitInstance() {
   const bool result = AICombatant::onInitInstance();
   Combat* battle = GetBattle();
-  if (battle == nullptr) return result;  // the HUD lives in the battle's window
-  auto* hud = new UICombatantTutorial(battle->GetCombatUI().get(), GetCombatantId(), 1);
+  // The HUD lives in the battle's window.
+  app::CombatScreen* window = battle ? battle->GetCombatUI().get() : nullptr;
+  if (window == nullptr) return result;
+  app::ScreenFactory* screens = app::FindScreenFactory("logic::HumanTutorial::onInitInstance");
+  if (screens == nullptr) return result;
+  app::TutorialHud* hud = screens->CreateTutorialHud(*window, GetCombatantId(), 1);
   hud->SetCombatProfile(MakeCombatProfile());
   m_pTutorialHud = hud;
   m_pHud = hud;

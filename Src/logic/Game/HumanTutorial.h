@@ -15,8 +15,11 @@
 #include "logic/Game/AICombatant.h"
 
 class LuaState;
-class UICombatantTutorial;
 struct lua_State;
+
+namespace app {
+class TutorialHud;
+}
 
 namespace logic {
 
@@ -54,7 +57,8 @@ class HumanTutorial : public Human {
   void OnTutorialControlCmd();
 
   int32_t GetHudWindowId() const { return m_hudWindowId.load(); }
-  UICombatantTutorial* GetTutorialHud() const { return m_pTutorialHud; }
+  // The tutorial HUD; null when the interface made none.
+  app::TutorialHud* GetTutorialHud() const { return m_pTutorialHud; }
   size_t GetStepCount() const { return m_steps.size(); }
   BasicTutorialStep* GetStep(size_t index) const { return index < m_steps.size() ? m_steps[index].get() : nullptr; }
   uint32_t GetStepIndex() const { return m_stepIndex; }
@@ -74,7 +78,7 @@ class HumanTutorial : public Human {
   int32_t m_requestedStep = -1;  // -1: none
   std::vector<std::unique_ptr<BasicTutorialStep>> m_steps;
   bool m_firstStepStarted = false;
-  UICombatantTutorial* m_pTutorialHud = nullptr;  // owned by the battle window
+  app::TutorialHud* m_pTutorialHud = nullptr;  // owned by the battle window
   std::atomic<int32_t> m_hudWindowId{-1};
 };
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/Process/UICommon.h"
+#include "app/Process/ScreenFactory.h"
 #include "app/Profile/Profile.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
@@ -77,14 +77,16 @@ LGameCampaign::LGameCampaign() : LGameBase(hrxLogicEntryMain::GetInstance(), u"L
 }
 
 LGameCampaign::~LGameCampaign() {
-  if (m_screen) m_screen->QueueEvent(UICommon::kEventClose, 0);
+  if (m_screen) m_screen->QueueEvent(app::FrontEndScreen::kEventClose, 0);
 }
 
 bool LGameCampaign::onInitInstance() {
-  m_screen = std::make_shared<UICampaign>();
+  app::ScreenFactory* screens = app::FindScreenFactory("logic::LGameCampaign::onInitInstance");
+  m_screen = screens ? screens->CreateCampaignScreen() : nullptr;
+  if (m_screen == nullptr) return true;
   ListenToScreenEvent(this, *m_screen, u"StartCombat", &LGameCampaign::OnStartCombat);
   ListenToScreenEvent(this, *m_screen, u"UpdateCombatParam", &LGameCampaign::OnUpdateCombatParam);
-  PostAttachScreen(m_screen);
+  m_screen->PostAttach();
   return true;
 }
 

@@ -9,7 +9,9 @@
 
 #include "logic/Game/LGameBase.h"
 
-class UICommon;
+namespace app {
+class FrontEndScreen;
+}
 
 namespace logic {
 
@@ -47,14 +49,15 @@ class LGameCampaign : public LGameBase {
   void OnStartCombat();
   void OnUpdateCombatParam();
 
-  UICommon* GetScreen() const { return m_screen.get(); }
+  // The screen; null when the interface made none.
+  app::FrontEndScreen* GetScreen() const { return m_screen.get(); }
 
  protected:
   // Tells the screen to close.
   ~LGameCampaign() override;
 
  private:
-  std::shared_ptr<UICommon> m_screen;
+  std::shared_ptr<app::FrontEndScreen> m_screen;
 };
 
 // The open-missions text with the scenario added: the names (split at blanks, tabs and ",;:.")

@@ -3,7 +3,7 @@
 #include <deque>
 #include <mutex>
 
-#include "app/Process/UICommon.h"
+#include "app/Process/ScreenFactory.h"
 #include "app/Transport/CombatReport.h"
 #include "app/Transport/OnlineSession.h"
 #include "logic/Combat/Combatant.h"
@@ -54,20 +54,23 @@ LGameMultiplayer::LGameMultiplayer() : LGameBase(hrxLogicEntryMain::GetInstance(
 
 LGameMultiplayer::~LGameMultiplayer() {
   if (app::OnlineSession* online = Online()) online->SetMode(app::OnlineSession::kModeOff);
-  if (m_screen) m_screen->QueueEvent(UICommon::kEventClose, 0);
+  if (m_screen) m_screen->QueueEvent(app::FrontEndScreen::kEventClose, 0);
   CurrentGameLock hold;
   m_players.clear();
 }
 
 bool LGameMultiplayer::onInitInstance() {
-  if (m_screen) m_screen->QueueEvent(UICommon::kEventClose, 0);
+  if (m_screen) m_screen->QueueEvent(app::FrontEndScreen::kEventClose, 0);
   m_screen.reset();
   const int32_t mode = OnlineMode();
-  if (mode == app::OnlineSession::kModeLAN) m_screen = std::make_shared<UILANGame>(1);
-  if (mode == app::OnlineSession::kModeInternet) m_screen = std::make_shared<UIInetGame>(1);
+  if (mode == app::OnlineSession::kModeLAN || mode == app::OnlineSession::kModeInternet) {
+    if (app::ScreenFactory* screens = app::FindScreenFactory("logic::LGameMultiplayer::onInitInstance"))
+      m_screen =
+          mode == app::OnlineSession::kModeLAN ? screens->CreateLANGameScreen(1) : screens->CreateInetGameScreen(1);
+  }
   if (m_screen) {
     ListenToScreenEvent(this, *m_screen, u"StartCombat", &LGameMultiplayer::OnStartCombat);
-    PostAttachScreen(m_screen);
+    m_screen->PostAttach();
   }
   return LGameBase::onInitInstance();
 }
@@ -104,7 +107,7 @@ void LGameMultiplayer::OnStartCombat() {
     return;
   }
   ReportAndClearPlayers();
-  if (m_screen) m_screen->QueueEvent(UICommon::kEventUpdateContent, 0);
+  if (m_screen) m_screen->QueueEvent(app::FrontEndScreen::kEventUpdateContent, 0);
 }
 
 void LGameMultiplayer::OnClientStateChanged() {
@@ -118,7 +121,7 @@ bool LGameMultiplayer::StopGame() {
     events->RemoveListener(m_stateChangedEvent, GetEventerId(), this, &LGameMultiplayer::OnClientStateChanged);
   m_stateChangedEvent = -1;
   ReportAndClearPlayers();
-  if (m_screen) m_screen->QueueEvent(UICommon::kEventUpdateContent, 0);
+  if (m_screen) m_screen->QueueEvent(app::FrontEndScreen::kEventUpdateContent, 0);
   return LGameBase::StopGame();
 }
 

@@ -12,7 +12,9 @@
 
 #include "logic/Game/LGameBase.h"
 
-class UICommon;
+namespace app {
+class FrontEndScreen;
+}
 
 namespace logic {
 
@@ -61,7 +63,8 @@ class LGameMultiplayer : public LGameBase {
   // without a slot entry; else -1.
   int32_t FindCombatantByUid(const kv::kvString& uid, const CombatState& state) const;
 
-  UICommon* GetScreen() const { return m_screen.get(); }
+  // The screen; null when the interface made none.
+  app::FrontEndScreen* GetScreen() const { return m_screen.get(); }
 
  protected:
   // Switches the online engine off and closes the screen.
@@ -72,7 +75,7 @@ class LGameMultiplayer : public LGameBase {
   void ReportAndClearPlayers();
   void ReportCombatResults();
 
-  std::shared_ptr<UICommon> m_screen;
+  std::shared_ptr<app::FrontEndScreen> m_screen;
   std::vector<Player> m_players;  // under the current-game lock
   int32_t m_stateChangedEvent = -1;
 };

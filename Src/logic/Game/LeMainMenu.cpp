@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Process/UICommon.h"
+#include "app/Process/ScreenFactory.h"
 #include "logic/Game/LGameCampaign.h"
 #include "logic/Game/LGameMultiplayer.h"
 #include "logic/Game/LGameQuickCombat.h"
@@ -36,7 +36,9 @@ void ReplayError(const kv::kvString& name) {
 }  // namespace
 
 bool LeMainMenu::onInitInstance() {
-  m_screen = std::make_shared<UIMainMenu>();
+  app::ScreenFactory* screens = app::FindScreenFactory("logic::LeMainMenu::onInitInstance");
+  m_screen = screens ? screens->CreateMainMenu() : nullptr;
+  if (m_screen == nullptr) return true;
   struct Binding {
     const char16_t* event;
     void (LeMainMenu::*handler)();
@@ -51,7 +53,7 @@ bool LeMainMenu::onInitInstance() {
       {u"ReturnToMainMenu", &LeMainMenu::OnReturnToMainMenu},
   };
   for (const Binding& binding : kBindings) ListenToScreenEvent(this, *m_screen, binding.event, binding.handler);
-  PostAttachScreen(m_screen);
+  m_screen->PostAttach();
   return true;
 }
 

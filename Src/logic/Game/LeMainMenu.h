@@ -10,7 +10,9 @@
 
 #include "app/Process/hrxLogicEntry.h"
 
-class UICommon;
+namespace app {
+class FrontEndScreen;
+}
 
 namespace logic {
 
@@ -37,7 +39,8 @@ class LeMainMenu : public hrxLogicEntry {
   void OnSaveGame();
   void OnReturnToMainMenu();
 
-  UICommon* GetScreen() const { return m_screen.get(); }
+  // The screen; null when the interface made none.
+  app::FrontEndScreen* GetScreen() const { return m_screen.get(); }
   // Tests shorten the handlers' wait.
   void SetHandlerDelay(uint32_t ms) { m_handlerDelayMs = ms; }
 
@@ -47,7 +50,7 @@ class LeMainMenu : public hrxLogicEntry {
   // Ends the current game mode, if any, and queues the screen's return to the menu.
   void ReturnToMenu();
 
-  std::shared_ptr<UICommon> m_screen;
+  std::shared_ptr<app::FrontEndScreen> m_screen;
   uint32_t m_handlerDelayMs = kHandlerDelayMs;
 };
 

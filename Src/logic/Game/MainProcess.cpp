@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/Main/MainProcess.h"
+#include "app/Process/ScreenFactory.h"
 #include "app/Process/hrxLogicEntry.h"
 #include "app/Transport/hrxTransport.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
@@ -34,6 +35,12 @@ bool MainProcess::Initialize() {
   // The thread uses the dispatcher until it ends, so the dispatcher shuts down after this process.
   if (auto* dispatcher = dynamic_cast<kv::Subsystem*>(kv::SubsystemRegistry::Find<dsp::CmdDispatcherBase>()))
     kv::SubsystemRegistry::AddDependency(this, dispatcher);
+  // The thread makes screens until it ends: the interface's screen factory boots first and shuts
+  // down after this process.
+  if (auto* screens = dynamic_cast<kv::Subsystem*>(kv::SubsystemRegistry::Find<app::ScreenFactory>());
+      screens != nullptr && !kv::SubsystemRegistry::Require(this, screens, kMethod, app::ScreenFactory::kTypeName)) {
+    return false;
+  }
   RegisterGameConsoleCommands();
   return StartThread();
 }

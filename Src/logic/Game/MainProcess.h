@@ -44,8 +44,9 @@ class MainProcess : public hrxProcess,
 
   // Prerequisites in order: the data manager, the event manager, the transport, the application
   // main process (the first missing one: "logic::MainProcess::Initialize: subsystem activation
-  // failed (<name>)" and false). Then registers "game" and "shop" and starts the logic thread;
-  // false when it does not start. When true, the main-menu entry exists and has started.
+  // failed (<name>)" and false); the interface's screen factory when one is registered. Then
+  // registers "game" and "shop" and starts the logic thread; false when it does not start. When
+  // true, the main-menu entry exists and has started.
   bool Initialize() override;
   // Removes "game" and "shop", stops the thread and waits for it. True.
   bool Shutdown() override;

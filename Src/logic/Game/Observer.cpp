@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "app/Process/UICombat.h"
-#include "app/Process/UICombatantHUDs.h"
+#include "app/Process/ScreenFactory.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Game/CombatProfile.h"
 #include "logic/Game/CombatantEntryEvents.h"
@@ -15,16 +14,19 @@ namespace logic {
 
 bool Observer::onInitInstance() {
   m_pCombat = dynamic_cast<Combat*>(GetParent());
-  if (m_pCombat == nullptr) return true;  // the HUD lives in the battle's window
-  UICombat* window = m_pCombat->GetCombatUI().get();
+  // The HUD lives in the battle's window.
+  app::CombatScreen* window = m_pCombat ? m_pCombat->GetCombatUI().get() : nullptr;
+  if (window == nullptr) return true;
+  app::ScreenFactory* screens = app::FindScreenFactory("logic::Observer::onInitInstance");
+  if (screens == nullptr) return true;
   auto profile = std::make_shared<CombatProfile>(m_combatantId, m_pCombat->GetScenarioNodeId());
   if (kv::kvEnvironmentVariables::getInstance()->GetInt(u"dev_gui", 0) != 0) {
-    auto* hud = new UICombatantHuman(window, m_combatantId, 1);
+    app::HumanHud* hud = screens->CreateHumanHud(*window, m_combatantId, 1);
     hud->SetCombatProfile(std::move(profile));
     m_pHud = hud;
     return true;
   }
-  auto* hud = new UICombatantObserver(window, m_combatantId, 1);
+  app::ObserverHud* hud = screens->CreateObserverHud(*window, m_combatantId, 1);
   hud->SetCombatProfile(std::move(profile));
   m_pHud = hud;
   kv::XWin* button = hud->FindChildByName(u"btnEndGame", false);

@@ -19,7 +19,8 @@ class Observer : public GameCombatant {
  public:
   Observer(hrxLogicEntry* parent, int32_t combatantId) : GameCombatant(parent), m_combatantId(combatantId) {}
 
-  // Makes the HUD with the combatant's colour profile and binds the end button. Always true.
+  // Makes the HUD with the combatant's colour profile and binds the end button; without a battle
+  // HUD window there is none. Always true.
   bool onInitInstance() override;
   // "BaseClass<GameCombatant>(*this)".
   void Serialize(kv::Archive& ar) override { ar.BaseClass<GameCombatant>(*this); }

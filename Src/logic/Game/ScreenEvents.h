@@ -4,7 +4,7 @@
 // Rules: logic thread.
 #include <cstdint>
 
-#include "app/Process/UICommon.h"
+#include "app/Process/FrontEndScreen.h"
 #include "app/Process/hrxLogicEntry.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Text/kvDataStorage.h"
@@ -15,7 +15,7 @@ namespace logic {
 // Binds entry->handler to the screen's event of that name on the entry's queue; false (nothing
 // bound) when the screen has no such event or there is no event manager.
 template <class T>
-bool ListenToScreenEvent(T* entry, const UICommon& screen, const char16_t* eventName, void (T::*handler)()) {
+bool ListenToScreenEvent(T* entry, const app::FrontEndScreen& screen, const char16_t* eventName, void (T::*handler)()) {
   kv::kvEventManager* events = kv::kvEventManager::Instance();
   const int32_t id = screen.GetEventId(eventName);
   if (events == nullptr || id < 0) return false;

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "app/Process/UICombatantHUDs.h"
+#include "app/Process/CombatantHuds.h"
 #include "logic/Game/HumanTutorial.h"
 #include "zorez/Archive/Archive.h"
 
@@ -31,7 +31,7 @@ float TutorialClockNow() {
   return clock ? clock() : SteadySeconds();
 }
 
-UICombatantTutorial* FindReadyTutorialHud(bool& drop) {
+app::TutorialHud* FindReadyTutorialHud(bool& drop) {
   drop = false;
   const logic::HumanTutorial* tutorial = logic::HumanTutorial::GetCurrent();
   const int32_t windowId = tutorial ? tutorial->GetHudWindowId() : -1;
@@ -39,13 +39,13 @@ UICombatantTutorial* FindReadyTutorialHud(bool& drop) {
     drop = true;
     return nullptr;
   }
-  auto* hud = dynamic_cast<UICombatantTutorial*>(kv::XWin::FindById(windowId));
+  auto* hud = dynamic_cast<app::TutorialHud*>(kv::XWin::FindById(windowId));
   return hud && hud->IsReady() ? hud : nullptr;
 }
 
 bool TutorialTask::Process(CmdDispatcherBase* /*dispatcher*/) {
   bool drop = false;
-  UICombatantTutorial* hud = FindReadyTutorialHud(drop);
+  app::TutorialHud* hud = FindReadyTutorialHud(drop);
   if (drop) return true;
   if (hud == nullptr) return false;
   const float now = TutorialClockNow();
@@ -82,7 +82,7 @@ void TutorialTask::Serialize(kv::Archive& ar) {
 
 bool TutorialShowTask::Process(CmdDispatcherBase* /*dispatcher*/) {
   bool drop = false;
-  UICombatantTutorial* hud = FindReadyTutorialHud(drop);
+  app::TutorialHud* hud = FindReadyTutorialHud(drop);
   if (drop) return true;
   if (hud == nullptr) return false;
   hud->ShowPanel(isVisible);

@@ -10,7 +10,9 @@
 #include "dsp/Commands/CmdBase.h"
 #include "zorez/Text/kvString.h"
 
-class UICombatantTutorial;
+namespace app {
+class TutorialHud;
+}
 
 namespace dsp::cmd {
 
@@ -55,6 +57,6 @@ class TutorialShowTask : public CmdBase {
 
 // The current tutorial's HUD when it can take panel work; sets drop when the command is to be
 // dropped (no tutorial or no window id).
-UICombatantTutorial* FindReadyTutorialHud(bool& drop);
+app::TutorialHud* FindReadyTutorialHud(bool& drop);
 
 }  // namespace dsp::cmd

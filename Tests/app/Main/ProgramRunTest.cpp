@@ -31,10 +31,10 @@ const Lines kBootOrder = {
     "[Boot] kv::kvDataManager - Ok",    "[Boot] kv::kvResourceManager - Ok", "[Boot] kv::kvEventManager - Ok",
     "[Boot] app::Profile - Ok",         "[Boot] crv::EngineSubsystem - Ok",  "[Boot] app::CameraHandler - Ok",
     "[Boot] app::ShortcutManager - Ok", "[Boot] app::MainProcess - Ok",      "[Boot] SoundSystem - Ok",
-    "[Boot] app::AppGUISubsystem - Ok", "[Boot] app::HttpClient - Ok",       "[Boot] app::Lightfx - Ok",
-    "[Boot] crv::ParticlesSubsystem - Ok", "[Boot] dsp::InterfaceGraphic - Ok", "[Boot] dsp::CmdDispatcher - Ok",
-    "[Boot] gs::Engine - Ok",           "[Boot] hrxTransport - Ok",          "[Boot] logic::MainProcess - Ok",
-    "[Boot] logic::ReplayManager - Ok",
+    "[Boot] UIInGameScreens - Ok",      "[Boot] app::AppGUISubsystem - Ok",  "[Boot] app::HttpClient - Ok",
+    "[Boot] app::Lightfx - Ok",         "[Boot] crv::ParticlesSubsystem - Ok", "[Boot] dsp::InterfaceGraphic - Ok",
+    "[Boot] dsp::CmdDispatcher - Ok",   "[Boot] gs::Engine - Ok",            "[Boot] hrxTransport - Ok",
+    "[Boot] logic::MainProcess - Ok",   "[Boot] logic::ReplayManager - Ok",
 };
 
 // Dependants before their prerequisites, the greatest name first among the rest.
@@ -48,7 +48,7 @@ const Lines kShutdownOrder = {
     "[Shutdown] gs::Engine - Ok",           "[Shutdown] app::Profile - Ok",
     "[Shutdown] kv::kvResourceManager - Ok", "[Shutdown] app::HttpClient - Ok",
     "[Shutdown] kv::kvEventManager - Ok",   "[Shutdown] kv::kvDataManager - Ok",
-    "[Shutdown] app::Lightfx - Ok",
+    "[Shutdown] app::Lightfx - Ok",         "[Shutdown] UIInGameScreens - Ok",
 };
 
 // A game folder in the temporary home with its own link to the program, so runs of several tests

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Process/UICombat.h"
+#include "app/Process/CombatScreen.h"
 #include "dsp/Commands/SceneCleanup.h"
 #include "dsp/Commands/SceneSetUp.h"
 #include "logic/Combat/BattleSetupServices.h"
@@ -193,13 +193,13 @@ TEST_F(CombatStart, TicksRunTheQueueOnlyToTheTargetTimeAndTellTheHud) {
   battle->SetTargetTime(700);
   battle->Tick();
   EXPECT_EQ(queue.GetCurrentTime(), 700);
-  EXPECT_EQ(battle->GetCombatUI()->TakeEvents(), (std::vector<UICombat::Event>{{UICombat::kEventTargetTime, 0}}));
+  EXPECT_EQ(battle->GetCombatUI()->TakeEvents(), (std::vector<app::CombatScreen::Event>{{app::CombatScreen::kEventTargetTime, 0}}));
 
-  std::shared_ptr<UICombat> hud = battle->GetCombatUI();
+  std::shared_ptr<app::CombatScreen> hud = battle->GetCombatUI();
   std::vector<dsp::CmdBase*> commands = TakeCommands();
   DeleteCommands(commands);
   battle->Destroy();
-  EXPECT_EQ(hud->TakeEvents(), (std::vector<UICombat::Event>{{UICombat::kEventClose, 0}}));
+  EXPECT_EQ(hud->TakeEvents(), (std::vector<app::CombatScreen::Event>{{app::CombatScreen::kEventClose, 0}}));
   commands = TakeCommands();
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_NE(dynamic_cast<dsp::cmd::SceneCleanup*>(commands[0]), nullptr);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Process/UICommon.h"
+#include "app/Process/FrontEndScreen.h"
 #include "app/Profile/Profile.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
@@ -97,7 +97,7 @@ TEST_F(Campaign, AWonFirstMissionRecordsProgressOpensTheMissionTellsTheScreenAnd
   EXPECT_TRUE(game->StopGame());
   EXPECT_EQ(Int(u"$CURRENT_CAMPAIGN/progress/mission"), 1);
   EXPECT_EQ(Text(u"settings/single_scenario/open_missions"), u"a, c, scen");
-  EXPECT_EQ(game->GetScreen()->TakeEvents(), (std::vector<UICommon::Event>{{3, 2}}));
+  EXPECT_EQ(game->GetScreen()->TakeEvents(), (std::vector<app::FrontEndScreen::Event>{{3, 2}}));
   ASSERT_TRUE(std::filesystem::exists("save"));
   ASSERT_FALSE(std::filesystem::is_empty("save"));
   EXPECT_EQ(std::filesystem::directory_iterator("save")->path().extension(), ".nest");

@@ -12,6 +12,7 @@
 #include "logic/Game/ScriptHelper.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Game/SidesFixture.h"
+#include "tests/ui/InGame/InGameScreensForTests.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(CombatantEntries, AdditionalFlagsBitZeroLoadsNoScriptAndMakesNoHelper) {
 TEST_F(CombatantEntries, HudPayloadsCallTheNamedFunctionWithTheHelperAndRefuseAnythingElse) {
   Battle("<item id=\"0\"/><item id=\"1\" script=\"scripts/side.lua\"/>", kCounter);
   auto* human = static_cast<logic::Human*>(Add(u"human", 1));
-  UICombatantHuman* hud = human->GetHud();
+  app::HumanHud* hud = human->GetHud();
   ASSERT_NE(hud, nullptr);
   ASSERT_NE(hud->GetCombatProfile(), nullptr);
   kv::XWin* container = hud->FindChildByName(u"objectiveContainer", false);
@@ -88,7 +89,7 @@ TEST_F(CombatantEntries, HudPayloadsCallTheNamedFunctionWithTheHelperAndRefuseAn
 }
 
 TEST_F(CombatantEntries, AMissingObjectiveContainerIsLoggedAndTheSideStillStarts) {
-  UICombatantHuman::s_withObjectiveContainer = false;
+  test::SetHudsWithObjectiveContainer(false);
   Battle("<item id=\"0\" script=\"scripts/side.lua\"/>", kCounter);
   test::LogCapture log;
   auto* human = static_cast<logic::Human*>(Add(u"human", 0));
@@ -111,7 +112,7 @@ TEST_F(CombatantEntries, TheObserverGetsItsHudAndItsEndButtonStopsTheGame) {
   auto* mode = new CountingMode(m_root);
   Battle("<item id=\"0\"/><item id=\"1\"/>", kCounter);
   auto* observer = static_cast<logic::Observer*>(Add(u"observer", 1));
-  auto* hud = dynamic_cast<UICombatantObserver*>(observer->GetHud());
+  auto* hud = dynamic_cast<app::ObserverHud*>(observer->GetHud());
   ASSERT_NE(hud, nullptr);
   ASSERT_NE(hud->GetCombatProfile(), nullptr);
   kv::XWin* button = hud->FindChildByName(u"btnEndGame", false);
@@ -124,7 +125,7 @@ TEST_F(CombatantEntries, WithDevGuiTheObserverGetsThePlayerHud) {
   kv::kvEnvironmentVariables::getInstance()->Set(u"dev_gui", u"1");
   Battle("<item id=\"0\"/>", kCounter);
   auto* observer = static_cast<logic::Observer*>(Add(u"observer", 0));
-  EXPECT_NE(dynamic_cast<UICombatantHuman*>(observer->GetHud()), nullptr);
+  EXPECT_NE(dynamic_cast<app::HumanHud*>(observer->GetHud()), nullptr);
 }
 
 }  // namespace

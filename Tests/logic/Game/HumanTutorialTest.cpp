@@ -163,7 +163,7 @@ TEST_F(Tutorial, ARequestedStepBeyondTheCountIsLoggedAndEndsTheTutorial) {
 
 TEST_F(Tutorial, TaskDelaysShowTextAndUnlockTheButtonOnTheClock) {
   Start("{ {} }");
-  UICombatantTutorial& hud = *tutorial->GetTutorialHud();
+  app::TutorialHud& hud = *tutorial->GetTutorialHud();
   struct Case {
     float descriptionDelay, buttonLockTime;
     float textAt, buttonAt;
@@ -191,7 +191,7 @@ TEST_F(Tutorial, TaskDelaysShowTextAndUnlockTheButtonOnTheClock) {
 
 TEST_F(Tutorial, HudKeysCallFunctionsByNameAndControlCommandsRunTheirText) {
   Start("{ {} }", "function Key(h) key = h:getCombatantID() end\n");
-  UICombatantTutorial& hud = *tutorial->GetTutorialHud();
+  app::TutorialHud& hud = *tutorial->GetTutorialHud();
   RaiseNarrow(hud, hud.GetTutorialKeyDownEventId(), "Key");
   EXPECT_EQ(Global("key"), "0");
   test::LogCapture log;
@@ -204,7 +204,7 @@ TEST_F(Tutorial, HudKeysCallFunctionsByNameAndControlCommandsRunTheirText) {
 
 TEST_F(Tutorial, NextAndRollbackEventsMoveTheSteps) {
   Start("{ {Clear = function() cleared = (cleared or 0) + 1 end}, {} }");
-  UICombatantTutorial& hud = *tutorial->GetTutorialHud();
+  app::TutorialHud& hud = *tutorial->GetTutorialHud();
   TickAt(tutorial, 751);  // starts step 1
   Raise(hud, hud.GetRollbackTutorialStepEventId(), nullptr, 0);
   EXPECT_EQ(Global("cleared"), "1");  // no Rollback hook: Clear, then Init

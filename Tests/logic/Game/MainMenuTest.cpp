@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Process/UICommon.h"
+#include "app/Process/FrontEndScreen.h"
 #include "logic/Game/LGameCampaign.h"
 #include "logic/Game/LGameMultiplayer.h"
 #include "logic/Game/LGameSkirmish.h"
@@ -91,7 +91,7 @@ TEST_F(MainMenu, AFailedLoadLeavesNoModeAndReturnsTheScreenToTheMenu) {
   m_menu->GetScreen()->TakeEvents();
   Request(u"LoadGame", u"filename=save/none.simple");
   EXPECT_EQ(GetCurrentGame(), nullptr);
-  EXPECT_EQ(m_menu->GetScreen()->TakeEvents(), (std::vector<UICommon::Event>{{3, 0}}));
+  EXPECT_EQ(m_menu->GetScreen()->TakeEvents(), (std::vector<app::FrontEndScreen::Event>{{3, 0}}));
 }
 
 TEST_F(MainMenu, StartsMakeTheirModes) {

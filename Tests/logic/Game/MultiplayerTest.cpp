@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Process/UICommon.h"
+#include "app/Process/FrontEndScreen.h"
 #include "app/Transport/CombatReport.h"
 #include "app/Transport/OnlineSession.h"
 #include "logic/Combat/CombatState.h"

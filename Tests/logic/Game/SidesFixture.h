@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Process/UICombatantHUDs.h"
+#include "app/Process/CombatantHuds.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Game/CombatProfile.h"
@@ -27,7 +27,6 @@ class SidesTest : public combat_test::BattleTest {
   void SetUp() override {
     combat_test::BattleTest::SetUp();
     logic::CombatProfileDataStorage::ResetForTests();
-    UICombatantHuman::s_withObjectiveContainer = true;
     m_client = new logic::GameClient();
     m_extraRoot =
         "<preferences><combat_profile><profiles><profile combatType=\"0\"/><profile combatType=\"1\"/>"

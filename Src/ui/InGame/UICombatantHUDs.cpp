@@ -1,6 +1,6 @@
-#include "app/Process/UICombatantHUDs.h"
+#include "ui/InGame/UICombatantHUDs.h"
 
-#include "app/Process/UICombat.h"
+#include "app/Process/CombatScreen.h"
 
 bool UICombatantHuman::s_withObjectiveContainer = true;
 
@@ -15,7 +15,7 @@ int32_t AddEventChild(kv::XWin& parent, const char16_t* name, const char16_t* ev
 
 }  // namespace
 
-UICombatantHuman::UICombatantHuman(UICombat* parent, int32_t combatantId, int32_t /*flags*/)
+UICombatantHuman::UICombatantHuman(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : m_combatantId(combatantId) {
   if (s_withObjectiveContainer) m_showObjectiveInfo = AddEventChild(*this, u"objectiveContainer", u"ShowObjectiveInfo");
   m_pressFlashBotton = RegisterEvent(u"PressFlashBotton");
@@ -26,7 +26,7 @@ void UICombatantHuman::SetCombatProfile(std::shared_ptr<logic::CombatProfile> pr
   m_profile = std::move(profile);
 }
 
-UICombatantObserver::UICombatantObserver(UICombat* parent, int32_t combatantId, int32_t /*flags*/)
+UICombatantObserver::UICombatantObserver(app::CombatScreen* parent, int32_t combatantId, int32_t /*flags*/)
     : m_combatantId(combatantId) {
   m_endGameClick = AddEventChild(*this, u"btnEndGame", u"OnClick");
   if (parent) parent->AdoptWindow(this);
@@ -36,7 +36,7 @@ void UICombatantObserver::SetCombatProfile(std::shared_ptr<logic::CombatProfile>
   m_profile = std::move(profile);
 }
 
-UICombatantTutorial::UICombatantTutorial(UICombat* parent, int32_t combatantId, int32_t flags)
+UICombatantTutorial::UICombatantTutorial(app::CombatScreen* parent, int32_t combatantId, int32_t flags)
     : UICombatantHuman(parent, combatantId, flags) {
   m_next = RegisterEvent(u"NextTutorialStep");
   m_rollback = RegisterEvent(u"RollbackTutorialStep");

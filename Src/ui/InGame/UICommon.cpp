@@ -1,11 +1,8 @@
-#include "app/Process/UICommon.h"
+#include "ui/InGame/UICommon.h"
 
 #include <utility>
 
-#include "app/Process/hrxApplication.h"
-#include "app/Process/hrxInterprocessCmd.h"
 #include "zorez/Events/kvEventManager.h"
-#include "zorez/Log/kvLog.h"
 
 UICommon::UICommon(const kv::kvString& name, std::initializer_list<const char16_t*> events) {
   if (!SetName(this, name)) return;
@@ -26,20 +23,7 @@ bool UICommon::Raise(const kv::kvString& eventName, const kv::kvString& payload)
   return true;
 }
 
-void UICommon::QueueEvent(int32_t id, int32_t value) {
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_inbox.push_back({id, value});
-}
-
-std::vector<UICommon::Event> UICommon::TakeEvents() {
-  std::lock_guard<std::mutex> lock(m_lock);
-  return std::exchange(m_inbox, {});
-}
-
-bool UICommon::IsAttached() const {
-  std::lock_guard<std::mutex> lock(m_lock);
-  return m_attached;
-}
+void UICommon::PostAttach() { PostAttachScreen(weak_from_this().lock()); }
 
 UIMainMenu::UIMainMenu()
     : UICommon(u"UIMainMenu",
@@ -53,25 +37,8 @@ UILANGame::UILANGame(int32_t /*kind*/) : UICommon(u"UILANGame", {u"StartCombat"}
 
 UIInetGame::UIInetGame(int32_t /*kind*/) : UICommon(u"UIInetGame", {u"StartCombat"}) {}
 
-// Marks the screen attached on the main thread.
-class InterprocessCmd_AttachScreen : public hrxInterprocessCmd {
- public:
-  explicit InterprocessCmd_AttachScreen(std::shared_ptr<UICommon> screen) : m_screen(std::move(screen)) {}
-  void Run(hrxProcess& /*target*/) override {
-    std::lock_guard<std::mutex> lock(m_screen->m_lock);
-    m_screen->m_attached = true;
-  }
-
- private:
-  std::shared_ptr<UICommon> m_screen;
-};
-
 void PostAttachScreen(std::shared_ptr<UICommon> screen) {
   if (!screen) return;
-  hrxApplication* application = hrxApplication::GetInstance();
-  if (!application) {
-    kv::kvLog::Error(u"%S: there is no application process", "PostAttachScreen");
-    return;
-  }
-  application->PostCommand(std::make_unique<InterprocessCmd_AttachScreen>(std::move(screen)));
+  ScreenInbox& inbox = screen->m_inbox;
+  PostAttachCommand(std::move(screen), inbox, "PostAttachScreen");
 }

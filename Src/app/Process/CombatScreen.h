@@ -1,0 +1,45 @@
+#pragma once
+// app::CombatScreen: the battle HUD window as the logic sees it. The interface above the logic
+// implements it (UICombat); the battle entry has one made by the screen factory
+// (app/Process/ScreenFactory.h), has it attached as the current interface window on the main
+// thread at its first tick, sends it events (101: the game client allowed more game time; 1:
+// close) and never deletes it: the attach command and then the window tree hold it.
+// Rules: events may be queued from any thread; the HUDs are adopted on the logic thread, before the
+// window runs.
+#include <cstdint>
+#include <vector>
+
+#include "app/Process/ScreenEvent.h"
+
+namespace kv {
+class XWin;
+}
+
+namespace app {
+
+class CombatScreen {
+ public:
+  // Interface events the battle sends.
+  static constexpr int32_t kEventClose = 1;
+  static constexpr int32_t kEventTargetTime = 101;
+
+  using Event = ScreenEvent;
+
+  virtual ~CombatScreen() = default;
+
+  // Queues the event for the window's next run on the main thread. Any thread.
+  virtual void QueueEvent(int32_t id, int32_t value) = 0;
+  // The events queued and not yet handled, in the order queued; the window no longer holds them.
+  // Any thread.
+  virtual std::vector<Event> TakeEvents() = 0;
+  // Whether the attach command has run on the main thread.
+  virtual bool IsAttached() const = 0;
+  // Takes the window (a combatant's HUD) as a child; it lives as long as the battle window.
+  // Logic thread, before the window runs.
+  virtual void AdoptWindow(kv::XWin* window) = 0;
+  // Posts the attach of the window to the application process; the command holds the window until
+  // it has run. Without an application process it logs and does nothing.
+  virtual void PostAttach() = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+// app::ScreenFactory: how the logic gets the screens it shows (the battle HUD window, the
+// combatant HUDs, the front-end screens) from the interface above it. The interface registers the
+// factory ("UIInGameScreens"); the logic finds it through SubsystemRegistry::Find<ScreenFactory>
+// (FindScreenFactory) whenever it makes a screen, so the interface replaces the screens without
+// touching the logic. The programs and the harnesses that build battles register it before the
+// logic runs; without one the logic goes on without screens.
+// Rules: registered on the main thread before the logic thread starts and kept until it ends (the
+// logic process records itself as its dependant); the Create functions run on the logic thread.
+#include <cstdint>
+#include <memory>
+
+#include "app/Process/CombatScreen.h"
+#include "app/Process/CombatantHuds.h"
+#include "app/Process/FrontEndScreen.h"
+
+namespace app {
+
+class ScreenFactory {
+ public:
+  // The registry name of the interface's screen factory.
+  static constexpr const char* kTypeName = "UIInGameScreens";
+
+  virtual ~ScreenFactory() = default;
+
+  // The battle HUD window, not attached yet.
+  virtual std::shared_ptr<CombatScreen> CreateCombatScreen() = 0;
+  // A combatant's HUD (flags as the entries pass them: 1), adopted by `parent`, which owns it.
+  virtual HumanHud* CreateHumanHud(CombatScreen& parent, int32_t combatantId, int32_t flags) = 0;
+  virtual ObserverHud* CreateObserverHud(CombatScreen& parent, int32_t combatantId, int32_t flags) = 0;
+  virtual TutorialHud* CreateTutorialHud(CombatScreen& parent, int32_t combatantId, int32_t flags) = 0;
+
+  // The front-end screens, not attached yet: the main menu, the campaign screen and the match
+  // screens (kind 1: the host's or the joiner's page).
+  virtual std::shared_ptr<FrontEndScreen> CreateMainMenu() = 0;
+  virtual std::shared_ptr<FrontEndScreen> CreateCampaignScreen() = 0;
+  virtual std::shared_ptr<FrontEndScreen> CreateLANGameScreen(int32_t kind) = 0;
+  virtual std::shared_ptr<FrontEndScreen> CreateInetGameScreen(int32_t kind) = 0;
+};
+
+// The registered screen factory; null with one error record naming `method` (the caller's
+// qualified name) when none is registered.
+ScreenFactory* FindScreenFactory(const char* method);
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#include "ui/InGame/UIInGameScreens.h"
+
+#include <string_view>
+
+#include "ui/InGame/UICombat.h"
+#include "ui/InGame/UICombatantHUDs.h"
+#include "ui/InGame/UICommon.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+
+static_assert(std::string_view(UIInGameScreens::kTypeName) == app::ScreenFactory::kTypeName,
+              "the logic finds the screen factory under the name of its interface");
+
+std::shared_ptr<app::CombatScreen> UIInGameScreens::CreateCombatScreen() { return std::make_shared<UICombat>(); }
+
+app::HumanHud* UIInGameScreens::CreateHumanHud(app::CombatScreen& parent, int32_t combatantId, int32_t flags) {
+  return new UICombatantHuman(&parent, combatantId, flags);
+}
+
+app::ObserverHud* UIInGameScreens::CreateObserverHud(app::CombatScreen& parent, int32_t combatantId, int32_t flags) {
+  return new UICombatantObserver(&parent, combatantId, flags);
+}
+
+app::TutorialHud* UIInGameScreens::CreateTutorialHud(app::CombatScreen& parent, int32_t combatantId, int32_t flags) {
+  return new UICombatantTutorial(&parent, combatantId, flags);
+}
+
+std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateMainMenu() { return std::make_shared<UIMainMenu>(); }
+
+std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateCampaignScreen() { return std::make_shared<UICampaign>(); }
+
+std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateLANGameScreen(int32_t kind) {
+  return std::make_shared<UILANGame>(kind);
+}
+
+std::shared_ptr<app::FrontEndScreen> UIInGameScreens::CreateInetGameScreen(int32_t kind) {
+  return std::make_shared<UIInetGame>(kind);
+}
+
+app::ScreenFactory* RegisterInGameScreens() {
+  if (app::ScreenFactory* registered = kv::SubsystemRegistry::Find<app::ScreenFactory>()) return registered;
+  return static_cast<UIInGameScreens*>(kv::SubsystemRegistry::RegisterSubsystem(new UIInGameScreens()));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// UIInGameScreens: the interface's screen factory ("UIInGameScreens", app::ScreenFactory), the
+// one door through which the logic gets the screens it shows. For now it makes the stand-ins of
+// this folder (UICombat, the combatant HUDs, UICommon's pages); the real screens replace them
+// here.
+// Rules: main thread for the registration; the Create functions run on the logic thread and keep
+// no state. The registry name sorts below the other services' names, so the factory shuts down
+// last and the others keep their order; the logic process, which makes screens until its thread
+// ends, records itself as its dependant.
+#include <cstdint>
+#include <memory>
+
+#include "app/Process/ScreenFactory.h"
+#include "zorez/Subsystem/Subsystem.h"
+
+class UIInGameScreens : public kv::SubsystemImpl<UIInGameScreens>, public app::ScreenFactory {
+ public:
+  static constexpr const char* kTypeName = "UIInGameScreens";
+
+  std::shared_ptr<app::CombatScreen> CreateCombatScreen() override;
+  app::HumanHud* CreateHumanHud(app::CombatScreen& parent, int32_t combatantId, int32_t flags) override;
+  app::ObserverHud* CreateObserverHud(app::CombatScreen& parent, int32_t combatantId, int32_t flags) override;
+  app::TutorialHud* CreateTutorialHud(app::CombatScreen& parent, int32_t combatantId, int32_t flags) override;
+  std::shared_ptr<app::FrontEndScreen> CreateMainMenu() override;
+  std::shared_ptr<app::FrontEndScreen> CreateCampaignScreen() override;
+  std::shared_ptr<app::FrontEndScreen> CreateLANGameScreen(int32_t kind) override;
+  std::shared_ptr<app::FrontEndScreen> CreateInetGameScreen(int32_t kind) override;
+};
+
+// Registers the screen factory unless one is registered (a test's own stays); the one in force.
+// The programs and every harness that builds battles (test executables, benchmarks) call it at
+// start-up, before the logic runs. Main thread.
+app::ScreenFactory* RegisterInGameScreens();

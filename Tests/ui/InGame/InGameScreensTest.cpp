@@ -1,0 +1,164 @@
+// The interface's screen factory and the stand-in screens it makes: found by the logic through the
+// registry under the name of its interface, HUDs owned by the battle window and found by window id
+// as their interfaces, and screens attached only through the application process.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Process/ScreenFactory.h"
+#include "app/Process/hrxApplication.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "tests/app/Process/PublishedEventManager.h"
+#include "ui/InGame/UIInGameScreens.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Subsystem/SubsystemRegistry.h"
+#include "zorez/XWin/XWin.h"
+
+namespace {
+
+// A screen factory of a test, registered under the interface's name.
+class OtherScreens : public kv::SubsystemImpl<OtherScreens>, public app::ScreenFactory {
+ public:
+  static constexpr const char* kTypeName = app::ScreenFactory::kTypeName;
+  std::shared_ptr<app::CombatScreen> CreateCombatScreen() override { return nullptr; }
+  app::HumanHud* CreateHumanHud(app::CombatScreen&, int32_t, int32_t) override { return nullptr; }
+  app::ObserverHud* CreateObserverHud(app::CombatScreen&, int32_t, int32_t) override { return nullptr; }
+  app::TutorialHud* CreateTutorialHud(app::CombatScreen&, int32_t, int32_t) override { return nullptr; }
+  std::shared_ptr<app::FrontEndScreen> CreateMainMenu() override { return nullptr; }
+  std::shared_ptr<app::FrontEndScreen> CreateCampaignScreen() override { return nullptr; }
+  std::shared_ptr<app::FrontEndScreen> CreateLANGameScreen(int32_t) override { return nullptr; }
+  std::shared_ptr<app::FrontEndScreen> CreateInetGameScreen(int32_t) override { return nullptr; }
+};
+
+TEST(InGameScreens, AreFoundThroughTheirInterfaceWhileRegisteredAndAreMissedWithOneRecordOtherwise) {
+  {
+    test::LogCapture log;
+    EXPECT_EQ(app::FindScreenFactory("logic::Combat::Combat"), nullptr);
+    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{
+                               u"ERROR: logic::Combat::Combat: there are no interface screens (UIInGameScreens)"});
+  }
+  app::ScreenFactory* registered = RegisterInGameScreens();
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(registered, static_cast<app::ScreenFactory*>(UIInGameScreens::Instance()));
+  EXPECT_EQ(app::FindScreenFactory("logic::Combat::Combat"), registered);
+  EXPECT_EQ(RegisterInGameScreens(), registered) << "registered once";
+  kv::SubsystemRegistry::ShutdownSubsystem(UIInGameScreens::Instance());
+  EXPECT_EQ(kv::SubsystemRegistry::Find<app::ScreenFactory>(), nullptr);
+}
+
+TEST(InGameScreens, AFactoryRegisteredBeforeStaysInForce) {
+  auto* other = static_cast<OtherScreens*>(kv::SubsystemRegistry::RegisterSubsystem(new OtherScreens()));
+  EXPECT_EQ(RegisterInGameScreens(), static_cast<app::ScreenFactory*>(other));
+  EXPECT_EQ(UIInGameScreens::Instance(), nullptr);
+  kv::SubsystemRegistry::ShutdownSubsystem(other);
+}
+
+class InGameScreensMade : public test::TempHomeTest {
+ protected:
+  PublishedEventManager events;
+  UIInGameScreens screens;
+};
+
+TEST_F(InGameScreensMade, HudsAreWindowsOfTheBattleWindowFoundByIdAsTheirInterfaces) {
+  std::shared_ptr<app::CombatScreen> battle = screens.CreateCombatScreen();
+  ASSERT_NE(battle, nullptr);
+  app::HumanHud* human = screens.CreateHumanHud(*battle, 1, 1);
+  app::ObserverHud* observer = screens.CreateObserverHud(*battle, 2, 1);
+  app::TutorialHud* tutorial = screens.CreateTutorialHud(*battle, 3, 1);
+  ASSERT_NE(human, nullptr);
+  ASSERT_NE(observer, nullptr);
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_EQ(human->GetCombatantId(), 1);
+  EXPECT_EQ(observer->GetCombatantId(), 2);
+  EXPECT_EQ(tutorial->GetCombatantId(), 3);
+
+  // What the logic binds: the children by name and the events they raise under their names.
+  kv::XWin* container = human->FindChildByName(u"objectiveContainer", false);
+  ASSERT_NE(container, nullptr);
+  kv::XWin* button = observer->FindChildByName(u"btnEndGame", false);
+  ASSERT_NE(button, nullptr);
+  struct Raised {
+    const kv::XWin* sender;
+    const char16_t* event;
+    int32_t id;
+  };
+  const std::vector<Raised> raised = {
+      {container, u"ShowObjectiveInfo", human->GetShowObjectiveInfoEventId()},
+      {human, u"PressFlashBotton", human->GetPressFlashBottonEventId()},
+      {button, u"OnClick", observer->GetEndGameClickEventId()},
+      {tutorial, u"NextTutorialStep", tutorial->GetNextTutorialStepEventId()},
+      {tutorial, u"RollbackTutorialStep", tutorial->GetRollbackTutorialStepEventId()},
+      {tutorial, u"TutorialKeyDown", tutorial->GetTutorialKeyDownEventId()},
+      {tutorial, u"TutorialControlCmd", tutorial->GetTutorialControlCmdEventId()},
+  };
+  for (const Raised& r : raised) {
+    EXPECT_GE(r.id, 0) << kv::kvString(r.event).ToUtf8();
+    EXPECT_EQ(events.FindEvent(r.sender->GetEventerName() + u"." + r.event), r.id) << kv::kvString(r.event).ToUtf8();
+  }
+  EXPECT_NE(tutorial->FindChildByName(u"objectiveContainer", false), nullptr) << "a tutorial HUD is a human HUD";
+
+  // The tutorial display commands find the tutorial HUD by window id; it is one window.
+  kv::XWin* found = kv::XWin::FindById(tutorial->GetId());
+  EXPECT_EQ(dynamic_cast<app::TutorialHud*>(found), tutorial);
+  EXPECT_EQ(dynamic_cast<app::HumanHud*>(found), static_cast<app::HumanHud*>(tutorial));
+  EXPECT_EQ(dynamic_cast<app::TutorialHud*>(kv::XWin::FindById(human->GetId())), nullptr);
+  EXPECT_EQ(dynamic_cast<app::HumanHud*>(kv::XWin::FindById(observer->GetId())), nullptr);
+
+  // The battle window owns its HUDs: they go with it.
+  const int32_t id = human->GetId();
+  battle.reset();
+  EXPECT_EQ(kv::XWin::FindById(id), nullptr);
+}
+
+TEST_F(InGameScreensMade, TheFrontEndScreensRaiseTheEventsOfTheirPagesOnly) {
+  struct Page {
+    std::shared_ptr<app::FrontEndScreen> screen;
+    std::u16string event;
+  };
+  const std::vector<Page> pages = {
+      {screens.CreateMainMenu(), u"ReturnToMainMenu"},
+      {screens.CreateCampaignScreen(), u"UpdateCombatParam"},
+      {screens.CreateLANGameScreen(1), u"StartCombat"},
+      {screens.CreateInetGameScreen(1), u"StartCombat"},
+  };
+  for (const Page& page : pages) {
+    ASSERT_NE(page.screen, nullptr);
+    EXPECT_GE(page.screen->GetEventId(page.event), 0);
+    EXPECT_TRUE(page.screen->Raise(page.event, u"payload"));
+    EXPECT_EQ(page.screen->GetEventId(u"NoSuchEvent"), -1);
+    EXPECT_FALSE(page.screen->Raise(u"NoSuchEvent", u""));
+  }
+  EXPECT_EQ(pages[0].screen->GetEventId(u"StartCombat"), -1) << "the main menu starts no combat itself";
+}
+
+TEST_F(InGameScreensMade, ScreensAreAttachedAtTheApplicationsNextFrameAndKeepTheirEventsUntilTaken) {
+  std::shared_ptr<app::CombatScreen> battle = screens.CreateCombatScreen();
+  std::shared_ptr<app::FrontEndScreen> menu = screens.CreateMainMenu();
+  {
+    test::LogCapture log;
+    battle->PostAttach();
+    menu->PostAttach();
+    EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"ERROR: PostAttachCombatUI: there is no application process",
+                                                        u"ERROR: PostAttachScreen: there is no application process"}));
+  }
+  hrxApplication application;
+  battle->PostAttach();
+  menu->PostAttach();
+  EXPECT_FALSE(battle->IsAttached());
+  EXPECT_FALSE(menu->IsAttached());
+  application.Step();
+  EXPECT_TRUE(battle->IsAttached());
+  EXPECT_TRUE(menu->IsAttached());
+
+  battle->QueueEvent(app::CombatScreen::kEventTargetTime, 0);
+  battle->QueueEvent(app::CombatScreen::kEventClose, 0);
+  EXPECT_EQ(battle->TakeEvents(), (std::vector<app::CombatScreen::Event>{{101, 0}, {1, 0}}));
+  EXPECT_TRUE(battle->TakeEvents().empty());
+  menu->QueueEvent(app::FrontEndScreen::kEventUpdateContent, 2);
+  EXPECT_EQ(menu->TakeEvents(), (std::vector<app::FrontEndScreen::Event>{{3, 2}}));
+}
+
+}  // namespace
