@@ -21,6 +21,8 @@
 #include "logic/Units/PrototypeModifiers.h"
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
 #include "logic/Combat/Disposition.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Orders/BasicOrders.h"
@@ -31,6 +33,7 @@
 #include "logic/Orders/ParatroopOrders.h"
 #include "logic/Orders/TransportOrders.h"
 #include "logic/Movement/MapEntitiesFileData.h"
+#include "logic/Units/Unit.h"
 #include "app/Transport/Base64Star.h"
 #include "app/Transport/TransportPacket.h"
 #include "logic/Registrations/LogicClassRegistrations.h"
@@ -370,6 +373,24 @@ void SavedGames() {
   Put("saved_game", "bad_magic", std::string_view("IVL_SAVE0001\x01x\x9c", 15));
 }
 
+// A client's state dump of a started battle: two enemy sides, a company with two units.
+void StateDumps() {
+  logic::CombatState cs;
+  cs.Start();
+  const int32_t allies = cs.AddCombatant(std::make_unique<logic::Combatant>());
+  const int32_t axis = cs.AddCombatant(std::make_unique<logic::Combatant>());
+  cs.AddEnemy(allies, axis);
+  const int32_t company = cs.AddCompany(std::make_unique<logic::Company>(), allies, -1);
+  for (float x : {10.0f, 12.5f}) {
+    auto unit = std::make_unique<logic::Unit>();
+    unit->m_position = {x, 20.0f - x, 0.5f};
+    cs.AddUnit(std::move(unit), company);
+  }
+  kv::kvMemStream stream;
+  if (cs.WriteToStream(&stream) != 0) g_ok = false;
+  Put("state_dump", "battle", stream.ToBytes());
+}
+
 // Dispositions (empty, and one container inside another) and shared AI data with a finalised
 // zone, a path and a hooked company with a queued damage event.
 void BattleEntry() {
@@ -522,6 +543,7 @@ int main(int argc, char** argv) {
   GameModeSaves();
   SavedGames();
   BattleEntry();
+  StateDumps();
   GridsAndDecorations();
   FireControl();
   Texts();

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/StateDump.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Tactics/Tactics.h"
@@ -35,7 +36,7 @@ void CombatState::WriteChecksumParts(kv::Archive& ar, kv::kvStream& stream, uint
 
 int32_t CombatState::WriteToStream(kv::kvStream* stream) {
   // Made on first use, unnamed members, freed at exit; only the logic thread writes through it.
-  static const std::unique_ptr<kv::Archive> archive = std::make_unique<BinaryArchive>("", 0, false);
+  static const std::unique_ptr<kv::Archive> archive = MakeStateDumpArchive();
   if (stream == nullptr) return 1;
   return kv::SaveRoot(*archive, *stream, *this) ? 0 : 1;
 }

@@ -97,7 +97,8 @@ void GameClient::DumpState(const kv::kvString& fileName) {
     std::filesystem::remove(std::filesystem::path(std::u16string(name)), ignored);
   }
   kv::kvFileStream_FS file;
-  if (!file.Open(name.c_str(), kv::kvOpenWrite | kv::kvOpenAlways)) return;
+  // Created afresh: a dump written over an older, longer one must not keep its tail.
+  if (!file.Open(name.c_str(), kv::kvOpenWrite | kv::kvOpenCreate)) return;
   state->WriteToStream(&file);
   file.Close();
 }

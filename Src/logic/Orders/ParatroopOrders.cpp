@@ -194,9 +194,11 @@ void Parashute::Serialize(kv::Archive& ar) {
     m_unitPrototypes.clear();
     for (int32_t i = 0; i < size && !ar.Failed(); ++i) {
       int32_t key = -1;
-      const UnitPrototype* proto = nullptr;
-      ar.Member("key", key).Member("Cross(proto)", kv::Cross(proto));
-      m_unitPrototypes[key] = proto;
+      ar.Member("key", key);
+      if (ar.Failed()) return;
+      // Read into the map's own node, which never moves: a prototype not in the archive yet is
+      // filled, or cleared, there when the pass ends.
+      ar.Member("Cross(proto)", kv::Cross(m_unitPrototypes[key]));
     }
   } else {
     for (auto it = m_unitPrototypes.begin(); it != m_unitPrototypes.end(); ++it) {

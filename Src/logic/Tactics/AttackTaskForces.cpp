@@ -48,9 +48,11 @@ void Attack::Serialize(kv::Archive& ar) {
     m_CompanyWeapon.clear();
     for (int32_t i = 0; i < size && !ar.Failed(); ++i) {
       int32_t companyID = -1;
-      const UnitWeaponInfo* weapon = nullptr;
-      ar.Member("key", companyID).Member("Cross(weapon)", kv::Cross(weapon));
-      if (!ar.Failed()) m_CompanyWeapon[companyID] = weapon;
+      ar.Member("key", companyID);
+      if (ar.Failed()) return;
+      // Read into the map's own node, which never moves: a weapon not in the archive yet is
+      // filled, or cleared, there when the pass ends.
+      ar.Member("Cross(weapon)", kv::Cross(m_CompanyWeapon[companyID]));
     }
   } else {
     for (const auto& [id, entry] : m_CompanyWeapon) {

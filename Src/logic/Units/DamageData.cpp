@@ -20,8 +20,9 @@ const UnitWeaponInfo& WeaponOf(const WeaponData& record) {
 }
 
 void WeaponData::Serialize(kv::Archive& ar) {
-  auto* mount = const_cast<WeaponSetInfo*>(pWeaponSet);
-  ar.Member("Cross(pWeaponSet)", kv::Cross(mount))
+  // Read into the member itself: a mount not in the archive yet (or never: a state dump holds no
+  // prototypes) is filled, or cleared, where the pointer lives when the pass ends.
+  ar.Member("Cross(pWeaponSet)", kv::Cross(pWeaponSet))
       .Member("targetID", targetID)
       .Member("iShotInBurst", iShotInBurst)
       .Member("targetPoint", targetPoint)
@@ -31,7 +32,6 @@ void WeaponData::Serialize(kv::Archive& ar) {
       .Member("startCountdownTime", startCountdownTime)
       .Member("chanceToHit", chanceToHit)
       .Member("lastTargetSet", lastTargetSet);
-  if (ar.IsLoading()) pWeaponSet = mount;
 }
 
 void DamageData::Serialize(kv::Archive& ar) {

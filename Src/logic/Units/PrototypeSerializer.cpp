@@ -99,7 +99,11 @@ namespace {
 template <class T>
 void SerializeReference(kv::Archive& ar, int32_t& index, const T* (*byID)(uint32_t)) {
   T* prototype = ar.IsSaving() ? const_cast<T*>(byID(static_cast<uint32_t>(index))) : nullptr;
+  // The local is gone when the pass ends: a prototype not read yet (a state dump holds none)
+  // leaves the index as it is rather than being waited for there.
+  ar.BlockWaiting(true);
   ar.Member("Cross(prototype)", kv::Cross(prototype));
+  ar.BlockWaiting(false);
   if (ar.IsLoading() && !ar.Failed() && prototype != nullptr) index = prototype->prototypeID;
 }
 

@@ -44,7 +44,6 @@ WeaponData* RecordOf(std::vector<WeaponData>& records, int32_t slot) {
 void Unit::Serialize(kv::Archive& ar) {
   MapPoint moveVector{m_moveVector[0], m_moveVector[1]};
   MapPoint moveStart{m_moveStart.x, m_moveStart.y};
-  auto* prototype = const_cast<UnitPrototype*>(m_pPrototype);
   ar.Member("m_WeaponsData", m_WeaponsData)
       .Member("m_unitID", m_unitID)
       .Member("m_companyID", m_companyID)
@@ -55,7 +54,7 @@ void Unit::Serialize(kv::Archive& ar) {
       .Member("m_directMoveData", m_directMoveData)
       .Member("m_moveStartTime", m_moveStartTime)
       .Member("m_moveStartPoint", moveStart)
-      .Member("Cross(m_pPrototype)", kv::Cross(prototype))
+      .Member("Cross(m_pPrototype)", kv::Cross(m_pPrototype))  // the member: it may be filled at the pass's end
       .Member("m_StateID", m_StateID)
       .Member("kv::Array(m_RestrictsExpirationTimes, EXPIRATION_TIMES_ARRAY_SIZE)",
               kv::Array(m_RestrictsExpirationTimes, kRestrictionCount))
@@ -65,7 +64,6 @@ void Unit::Serialize(kv::Archive& ar) {
     m_moveVector[0] = moveVector.x;
     m_moveVector[1] = moveVector.y;
     m_moveStart = {moveStart.x, moveStart.y, 0.0f};
-    m_pPrototype = prototype;
   }
 }
 

@@ -238,3 +238,47 @@ TEST_P(PassEdgeCases, NullSharedPointersLoadAsNullAndKeepTheFollowingMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cross pointer read into a local that the serialise code copies from at once: with waiting
+// blocked, a target stored later leaves it null, and the pass never writes to the local again
+// (it would be gone by then). A target stored before still resolves.
+TEST_P(PassEdgeCases, ACrossPointerThatMayNotWaitStaysNullForATargetStoredLater) {
+  struct Holder {
+    Shape* before = nullptr;  // owned
+    Shape* earlyCopy = nullptr;
+    Shape* lateCopy = nullptr;
+    Shape* after = nullptr;  // owned
+    ~Holder() {
+      delete before;
+      delete after;
+    }
+    void Serialize(kv::Archive& ar) {
+      Shape* early = earlyCopy;
+      Shape* late = lateCopy;
+      ar.Member("Owner(before)", kv::Owner(before));
+      ar.BlockWaiting(true);
+      ar.Member("Cross(early)", kv::Cross(early)).Member("Cross(late)", kv::Cross(late));
+      ar.BlockWaiting(false);
+      ar.Member("Owner(after)", kv::Owner(after));
+      earlyCopy = early;
+      lateCopy = late;
+    }
+  } saved, loaded;
+  Scene warm;
+  FillScene(warm);  // registers the shapes
+  saved.before = new Shape();
+  saved.after = new Shape();
+  saved.earlyCopy = saved.before;
+  saved.lateCopy = saved.after;
+  ArchiveHolder h;
+  const Bytes bytes = Save(*Make(h, GetParam()), saved);
+  ASSERT_TRUE(Load(*Make(h, GetParam()), bytes, loaded));
+  ASSERT_NE(loaded.before, nullptr);
+  ASSERT_NE(loaded.after, nullptr);
+  EXPECT_EQ(loaded.earlyCopy, loaded.before);
+  EXPECT_EQ(loaded.lateCopy, nullptr);
+}
+
+}  // namespace

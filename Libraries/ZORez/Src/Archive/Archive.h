@@ -285,6 +285,11 @@ class Archive {
   // read into a temporary, e.g. set elements).
   bool DeferralAllowed() const { return m_noDeferral == 0; }
   void BlockDeferral(bool on) { m_noDeferral += on ? 1 : -1; }
+  // Loading: whether a cross pointer whose target is not read yet may wait for it. Off, such a
+  // pointer stays null and the pass goes on: for a pointer read into a local variable that is
+  // gone before the target could arrive (nested calls count).
+  bool WaitingAllowed() const { return m_noWaiting == 0; }
+  void BlockWaiting(bool on) { m_noWaiting += on ? 1 : -1; }
   // Loading: whether a stored class id must name a registered class exactly. Off, an unknown id
   // loads as the pointer's factory base; a caller turns it on around objects whose derived data
   // would then be misread (nested calls count).
@@ -369,6 +374,7 @@ class Archive {
   int32_t m_namedMembers = 0;
   int32_t m_version = 0;
   int32_t m_noDeferral = 0;
+  int32_t m_noWaiting = 0;
   int32_t m_registeredClassesOnly = 0;
 
   // Loading: the read buffer, its unread bytes [m_cursor, m_end), and how the format lays out the

@@ -20,8 +20,7 @@ void ArchiveHolder::Release() { m_archive.reset(); }
 namespace kv {
 
 void Rebind(Archive& ar, kvStream& stream, bool load) {
-  BinaryArchive::Rebind(&ar, &stream, load);
-  SimpleArchive::Rebind(&ar, &stream, load);
+  if (auto* bound = dynamic_cast<BasicStreamArchive*>(&ar)) bound->Attach(&stream, load, true);
 }
 
 }  // namespace kv

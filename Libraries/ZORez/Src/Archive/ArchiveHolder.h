@@ -33,7 +33,7 @@ class ArchiveHolder {
 
 namespace kv {
 
-// Rebinds the archive (binary or simple) to the stream for one pass.
+// Rebinds the archive (any stream archive: binary, simple, text) to the stream for one pass.
 void Rebind(Archive& ar, kvStream& stream, bool load);
 
 // One saving pass of root into stream. True when nothing failed.

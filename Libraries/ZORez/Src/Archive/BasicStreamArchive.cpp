@@ -34,6 +34,7 @@ bool BasicStreamArchive::Attach(kvStream* stream, bool load, bool /*reset*/) {
   RefreshIdViews();
   m_failed = 0;
   m_noDeferral = 0;
+  m_noWaiting = 0;
   m_current = nullptr;
   const bool sameBinding = stream == m_stream && static_cast<int32_t>(load) == m_loading;
   m_stream = stream;
@@ -246,6 +247,10 @@ void BasicStreamArchive::ResolveCross(int32_t id, const CrossWaiter& waiter) {
   if (!DeferralAllowed()) {
     MarkFailed("BasicStreamArchive::ResolveCross", "a cross pointer inside a set element or map key "
                                                     "names an object stored later");
+    return;
+  }
+  if (!WaitingAllowed()) {
+    waiter.clear(waiter.location);
     return;
   }
   if (!rec.Waiting()) {
