@@ -5,7 +5,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "fuzz/Support/FuzzTarget.h"
 #include "logic/Combat/StateDump.h"
-#include "logic/Game/LogicMessages.h"
+#include "logic/Core/LogicMessages.h"
 #include "zorez/Stream/kvMemStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "harness/HeadlessBattle.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/StateDump.h"
-#include "logic/Game/HeadlessBattle.h"
 #include "tests/Support/TempHome.h"
 #include "zorez/Stream/kvMemStream.h"
 
