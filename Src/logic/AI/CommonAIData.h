@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "logic/AI/AIEventsManager.h"
-#include "logic/AI/PointT.h"
+#include "logic/Core/PointT.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

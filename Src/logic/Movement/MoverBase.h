@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 
-#include "logic/AI/PointT.h"
 #include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Tactics/SquadBase.h"
 #include "logic/Units/Position.h"

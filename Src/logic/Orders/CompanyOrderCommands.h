@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/AI/PointT.h"
+#include "logic/Core/PointT.h"
 #include "logic/Orders/ControlBase.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Units/Position.h"

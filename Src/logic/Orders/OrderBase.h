@@ -14,7 +14,7 @@
 #include <memory>
 #include <set>
 
-#include "logic/AI/PointT.h"
+#include "logic/Core/PointT.h"
 #include "logic/Orders/Layout.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "logic/AI/PointT.h"
+#include "logic/Core/PointT.h"
 #include "logic/Units/Position.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string_view>
 
-#include "logic/AI/PointT.h"
+#include "logic/Core/PointT.h"
 #include "logic/Movement/MoverBase.h"
 
 namespace dsp {

@@ -14,8 +14,8 @@
 #include <list>
 #include <map>
 
-#include "logic/AI/PointT.h"
 #include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/PointT.h"
 #include "logic/Tactics/TaskForces.h"
 
 namespace logic {

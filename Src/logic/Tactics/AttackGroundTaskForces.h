@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/AI/PointT.h"
+#include "logic/Core/PointT.h"
 #include "logic/Tactics/TaskForce.h"
 
 namespace logic::squad {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/AI/PointT.h"
+#include "logic/Core/PointT.h"
 #include "logic/Tactics/EnemyOwner.h"
 #include "logic/Tactics/MovementTaskForces.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <map>
 
-#include "logic/AI/PointT.h"
+#include "logic/Core/PointT.h"
 #include "logic/Tactics/SquadBase.h"
 
 namespace logic {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/AI/PointT.h"
+#include "logic/Core/PointT.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Tactics/TaskForce.h"
 #include "zorez/Text/kvString.h"

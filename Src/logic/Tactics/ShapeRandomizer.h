@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "logic/AI/PointT.h"
 #include "logic/Combat/CombatStateAccessor.h"
+#include "logic/Core/PointT.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic::squad {
