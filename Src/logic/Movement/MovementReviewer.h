@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "logic/Combat/CombatStateAccessor.h"
-#include "logic/Combat/MapPoint.h"
 #include "logic/Combat/Repeater.h"
+#include "logic/Core/PointT.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {

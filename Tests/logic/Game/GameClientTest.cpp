@@ -437,7 +437,7 @@ TEST_F(GameClientBattle, ChecksumRequestsByFlagsAndLevel) {
 
 TEST_F(GameClientBattle, GridCellAndPassablePointForTheInterface) {
   EXPECT_EQ(logic::GetBattleGridCell({1.0f, 1.0f}), -1) << "no client";
-  EXPECT_EQ(logic::FindBattlePassablePoint(0, {3.5f, 4.5f}, 1.0f), (logic::MapPoint{3.5f, 4.5f}));
+  EXPECT_EQ(logic::FindBattlePassablePoint(0, {3.5f, 4.5f}, 1.0f), (common::PointT<float>{3.5f, 4.5f}));
   GameClient* client = Start();
   ASSERT_NE(client, nullptr);
   const logic::CombatState& state = *client->m_pCombat->GetCombatState();
@@ -457,8 +457,8 @@ TEST_F(GameClientBattle, GridCellAndPassablePointForTheInterface) {
   EXPECT_EQ(logic::GetBattleGridCell({-1.5f, 1.0f}), -1);
   EXPECT_EQ(logic::GetBattleGridCell({2.0f, 1.0f}), -1);
   EXPECT_EQ(logic::GetBattleGridCell({1.0f, 3.0f}), -1);
-  const logic::MapPoint wanted{2.0f, 2.0f};
-  const logic::MapPoint direct = state.FindPassablePoint(0, wanted.x, wanted.y, 1.0f);
+  const common::PointT<float> wanted{2.0f, 2.0f};
+  const common::PointT<float> direct = state.FindPassablePoint(0, wanted.x, wanted.y, 1.0f);
   EXPECT_EQ(logic::FindBattlePassablePoint(0, wanted, 1.0f), direct);
 }
 
