@@ -184,8 +184,6 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   int32_t m_lag = 0;
   // Above this lag (ms) one tick runs with the interface thread suspended.
   static constexpr int32_t kCatchUpLagMs = 2000;
-  // The game mode's feature word of the multiplayer mode.
-  static constexpr uint32_t kMultiplayerFeatures = 121477;
 };
 
 // Makes the client (and its battle) current for the scope and restores the previous binding.

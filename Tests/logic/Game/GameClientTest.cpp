@@ -312,7 +312,7 @@ TEST_F(GameClientBattle, TheLoadingLinesOfEachMode) {
       {0,
        {u"Message: $UI_LOADING_PRESS_ANYKEY", u"Prompt:", u"Music: combat_german"},
        {u"Message: $UI_LOADING_WAITING_PLAYERS", u"Prompt: skip"}},
-      {GameClient::kMultiplayerFeatures,
+      {logic::kRuleFlagsMultiplayer,
        {u"Message: $UI_LOADING_WAITING_PLAYERS", u"Prompt: skip", u"Music: combat_german"},
        {u"Message: $UI_LOADING_PRESS_ANYKEY", u"Prompt:"}},
   };
