@@ -139,8 +139,10 @@ float RoadAStar(const logic::RoadsMap& roads, int32_t start, int32_t goal) {
   struct Open { float f; uint64_t order; int32_t node; };
   const auto later = [](const Open& a, const Open& b) { return a.f != b.f ? a.f > b.f : a.order > b.order; };
   std::priority_queue<Open, std::vector<Open>, decltype(later)> open(later);
-  const logic::MapPoint target = roads.m_RoadPoints[size_t(goal)];
-  const auto distance = [](logic::MapPoint a, logic::MapPoint b) { return logic::FloatLength(a.x - b.x, a.y - b.y); };
+  const common::PointT<float> target = roads.m_RoadPoints[size_t(goal)];
+  const auto distance = [](common::PointT<float> a, common::PointT<float> b) {
+    return logic::FloatLength(a.x - b.x, a.y - b.y);
+  };
   uint64_t order = 0;
   g[size_t(start)] = 0.0f;
   open.push({distance(roads.m_RoadPoints[size_t(start)], target), order++, start});
@@ -150,7 +152,7 @@ float RoadAStar(const logic::RoadsMap& roads, int32_t start, int32_t goal) {
     if (top.node == goal) return g[size_t(goal)];
     if (closed[size_t(top.node)]) continue;
     closed[size_t(top.node)] = 1;
-    const logic::MapPoint p = roads.m_RoadPoints[size_t(top.node)];
+    const common::PointT<float> p = roads.m_RoadPoints[size_t(top.node)];
     for (int32_t next : roads.m_Connections[size_t(top.node)]) {
       const float cost = g[size_t(top.node)] + distance(p, roads.m_RoadPoints[size_t(next)]);
       if (cost < g[size_t(next)]) {

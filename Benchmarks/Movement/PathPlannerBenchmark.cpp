@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <map>
 #include <memory>
 #include <queue>
@@ -63,7 +64,7 @@ struct Fixture {
   LayerGraphSet graphs;
   std::unique_ptr<logic::Grid> grid = std::make_unique<logic::Grid>();
   logic::RoadsMap roads;
-  std::vector<std::pair<logic::MapPoint, logic::MapPoint>> pairs;
+  std::vector<std::pair<common::PointT<float>, common::PointT<float>>> pairs;
   std::vector<std::pair<int32_t, int32_t>> nodePairs;  // the pairs' end nodes, where both exist
 
   Fixture() {
@@ -161,17 +162,17 @@ struct Fixture {
       }
     for (size_t a = 0; a < roads.m_RoadPoints.size(); ++a)
       for (size_t b = a + 1; b < roads.m_RoadPoints.size(); ++b) {
-        const logic::MapPoint p = roads.m_RoadPoints[a], q = roads.m_RoadPoints[b];
+        const common::PointT<float> p = roads.m_RoadPoints[a], q = roads.m_RoadPoints[b];
         if (logic::FloatLength(p.x - q.x, p.y - q.y) == 20.0f)
           roads.m_Connections[a].push_back(int32_t(b)), roads.m_Connections[b].push_back(int32_t(a));
       }
 
     const MapLayer& heavy = map.getMapLayer(kLayer);
     for (int32_t i = 0; i < kPairs; ++i) {
-      const logic::MapPoint a{5.0f + random.Unit() * 990.0f, 5.0f + random.Unit() * 990.0f};
-      const logic::MapPoint b{5.0f + random.Unit() * 990.0f, 5.0f + random.Unit() * 990.0f};
+      const common::PointT<float> a{5.0f + random.Unit() * 990.0f, 5.0f + random.Unit() * 990.0f};
+      const common::PointT<float> b{5.0f + random.Unit() * 990.0f, 5.0f + random.Unit() * 990.0f};
       pairs.emplace_back(a, b);
-      logic::MapPoint walkedA = a, walkedB = b;
+      common::PointT<float> walkedA = a, walkedB = b;
       int32_t nodeA = -1, nodeB = -1;
       if (heavy.snapToBasin(b, walkedA, nodeA) && heavy.snapToBasin(a, walkedB, nodeB))
         nodePairs.emplace_back(nodeA, nodeB);
@@ -238,7 +239,7 @@ void BM_PlannerSearch(benchmark::State& state) {
   const logic::PathCostContext context = f.Context();
   for (auto _ : state) {
     for (const auto& [a, b] : f.nodePairs) {
-      logic::MapPointList route;
+      std::list<common::PointT<float>> route;
       graph.buildRoute(a, b, route, context);
       benchmark::DoNotOptimize(route.size());
     }

@@ -2,6 +2,7 @@
 // made by the system's own writers, so each campaign and seed test starts from files the readers
 // accept. Exit code 0 when every seed was written.
 #include <cstdio>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -288,14 +289,14 @@ void Movement() {
     PutArchived(target, name + std::to_string(static_cast<int>(kind)), kind, root);
   };
   for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
-    const logic::MapPointList corners{{0, 0}, {10, 0}, {10, -10}, {25, -10}};
+    const std::list<common::PointT<float>> corners{{0, 0}, {10, 0}, {10, -10}, {25, -10}};
     auto path = std::make_unique<logic::Path>(corners, corners, 3.0f);
     path->getPointAt(12.0f, 0.0f);
     fuzz::PathRoot halfBuilt{std::move(path)};
     put("path", "path", kind, halfBuilt);
-    fuzz::PathRoot line{std::make_unique<logic::LineSegment>(logic::MapPoint{1, 2}, logic::MapPoint{4, 6})};
+    fuzz::PathRoot line{std::make_unique<logic::LineSegment>(common::PointT<float>{1, 2}, common::PointT<float>{4, 6})};
     put("path", "line", kind, line);
-    fuzz::PathRoot arc{std::make_unique<logic::CircularSegment>(logic::MapPoint{1, 1}, 2.0f, 3.0f, 1.0f)};
+    fuzz::PathRoot arc{std::make_unique<logic::CircularSegment>(common::PointT<float>{1, 1}, 2.0f, 3.0f, 1.0f)};
     put("path", "arc", kind, arc);
     logic::RoadsMap roads;
     roads.m_RoadPoints = {{0, 15}, {10, 15}, {20, 15}, {10, 40}};

@@ -195,14 +195,14 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
       return result;
     }
     // A saved game keeps no rule flags: the loaded battle runs its rounds as the saved one did.
-    if (LGameBase* loaded = GetCurrentGame()) loaded->m_ruleFlags |= GameServer::kChecksumFeature;
+    if (LGameBase* loaded = GetCurrentGame()) loaded->m_ruleFlags |= kRuleChecksums;
   } else {
     COMBAT_PARAMS params = options.params;
     params.mode = COMBAT_PARAMS::kModeLocal;
     if (!options.replay.empty() && !ReadReplayParams(options.replay, params)) return result;
     auto* game = new LGameQuickCombat(u"ConsoleGameSingle");
     // A local quick combat runs no checksum rounds; these run them exactly as an online game does.
-    game->m_ruleFlags |= GameServer::kChecksumFeature;
+    game->m_ruleFlags |= kRuleChecksums;
     result.started = game->StartGame(params);
     if (!result.started) {
       kv::kvLog::Error(u"RunHeadlessBattle: the scenario '%s' did not start", params.scenario.c_str());

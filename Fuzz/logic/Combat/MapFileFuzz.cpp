@@ -4,6 +4,7 @@
 // points also snap into basins and trace their descent chains, which the file may make loop.
 #include <cmath>
 #include <cstdlib>
+#include <list>
 
 #include "fuzz/Support/FuzzTarget.h"
 #include "logic/Combat/MapFile.h"
@@ -21,10 +22,10 @@ void Walk(const Map& map, const LayerGraphSet& graphs) {
       const int32_t basin = layer.GetCellA(p[0], p[1]);
       if (const MapLayer::Cell* cell = layer.GetCellAt(p[0], p[1]); cell && cell->direction > 7) std::abort();
       if (basin >= 0 && static_cast<size_t>(basin) >= graphs.Get(static_cast<size_t>(type)).GetNodeCount()) std::abort();
-      logic::MapPoint point{p[0], p[1]};
+      common::PointT<float> point{p[0], p[1]};
       int32_t snapped = 0;
       layer.snapToBasin({w / 2, h / 2}, point, snapped);
-      logic::MapPointList chain;
+      std::list<common::PointT<float>> chain;
       layer.traceToNode({p[0], p[1]}, chain, type == 1);
       if (chain.size() > uint64_t(map.GetWidth()) * map.GetHeight() + 1) std::abort();
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "logic/Core/RuleFlags.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GamePauseRequest.h"
@@ -42,7 +43,7 @@ class IgnoringClient : public logic::cmd::protocol::ClientOperations {
   void OnAbort(int32_t) override {}
   int32_t GetClientID() const override { return 0; }
   logic::ScenarioTracker* GetScenarioTracker() override { return &m_tracker; }
-  uint32_t GetGameFeatures() const override { return 0x1; }
+  uint32_t GetGameFeatures() const override { return logic::kRuleNetPauseEvents; }
 
  private:
   logic::ScenarioTracker m_tracker;

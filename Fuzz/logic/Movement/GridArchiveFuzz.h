@@ -34,7 +34,7 @@ inline void FillSampleGrid(logic::Grid& grid) {
 inline void LoadAndUseGrid(uint8_t kind, const uint8_t* data, size_t size) {
   logic::Grid grid;
   LoadRootOfKind(kind, data, size, grid);
-  std::vector<logic::FigurePoint> points;
+  std::vector<common::PointT<float>> points;
   grid.intersectSegment(-10, -10, 60, 45, 0, 0, points);
   logic::GridCollector collector;
   grid.collectAllInRect(-5, -5, 50, 50, collector);

@@ -53,7 +53,7 @@ inline void LoadAndRouteRoads(uint8_t kind, const uint8_t* data, size_t size) {
   roads.findRoute(0, count - 1, route);
   roads.findRoute(count - 1, 0, route);
   roads.findNearestPoint(0.0f, 0.0f, 1e9f);
-  logic::MapPointList leg;
+  std::list<common::PointT<float>> leg;
   for (int32_t i = 0; i < count && i < 8; ++i) leg.push_back(roads.m_RoadPoints[size_t(i) * size_t(count) / 8]);
   const logic::GridSegmentCells cells;
   roads.routeAlongRoads(1, leg, logic::GridSegmentWalker(cells));

@@ -26,7 +26,7 @@ inline void LoadAndQueryFigure(uint8_t kind, const uint8_t* data, size_t size) {
   LoadRootOfKind(kind, data, size, root);
   if (!root.figure) return;
   logic::Figure& figure = *root.figure;
-  std::vector<logic::FigurePoint> points;
+  std::vector<common::PointT<float>> points;
   std::vector<logic::FigureSegment> square = {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}};
   logic::Polygon polygon(square, 1.0f);
   logic::Circle circle(5.0f, 5.0f, 4.0f);

@@ -17,7 +17,7 @@ namespace logic {
 
 namespace {
 
-const CommonAIData::PointList kEmptyList;
+const std::list<common::PointT<float>> kEmptyList;
 
 // Whether v truncates to an int32 without overflow.
 bool FitsInt(float v) { return std::isfinite(v) && v > -2147483649.0f && v < 2147483648.0f; }
@@ -87,7 +87,8 @@ void CommonAIData::AddToPath(int32_t path, float x, float y) {
   AddPoint(m_vPathses, path, x, y, "logic::CommonAIData::AddToPath");
 }
 
-void CommonAIData::AddPoint(std::vector<PointList>& lists, int32_t index, float x, float y, const char* method) {
+void CommonAIData::AddPoint(std::vector<std::list<common::PointT<float>>>& lists, int32_t index, float x, float y,
+                            const char* method) {
   if (index < 0 || static_cast<size_t>(index) >= lists.size()) return;
   if (!FitsInt(x) || !FitsInt(y)) {
     kv::kvLog::Error(u"%S: point (%f, %f) is not a map point; dropped", method, static_cast<double>(x),
@@ -98,7 +99,8 @@ void CommonAIData::AddPoint(std::vector<PointList>& lists, int32_t index, float 
       {static_cast<float>(static_cast<int32_t>(x)), static_cast<float>(static_cast<int32_t>(y))});
 }
 
-int32_t CommonAIData::CreateFromData(std::vector<PointList>& lists, const char* pattern, const char* name) {
+int32_t CommonAIData::CreateFromData(std::vector<std::list<common::PointT<float>>>& lists, const char* pattern,
+                                     const char* name) {
   lists.emplace_back();
   const int32_t index = static_cast<int32_t>(lists.size() - 1);
   const CombatState* cs = GetCurrentCombatState();
@@ -136,14 +138,14 @@ void CommonAIData::FinalizeZones(int32_t width, int32_t height, int32_t cellSize
   m_tblZones.cells.assign(static_cast<size_t>(m_tblZones.W) * static_cast<size_t>(m_tblZones.H), {});
   const float c = static_cast<float>(cellSize);
   for (size_t i = 0; i < m_ZonePoints.m_vObjects.size(); ++i) {
-    PointList& zone = m_ZonePoints.m_vObjects[i];
+    std::list<common::PointT<float>>& zone = m_ZonePoints.m_vObjects[i];
     if (zone.size() <= 2) continue;
-    const Point& first = zone.front();
-    const Point& last = zone.back();
+    const common::PointT<float>& first = zone.front();
+    const common::PointT<float>& last = zone.back();
     if (std::fabs(last.y - first.y) + std::fabs(last.x - first.x) >= 0.025f) zone.push_back(first);
     for (int32_t k = 0; k < m_tblZones.W; ++k) {
       for (int32_t l = 0; l < m_tblZones.H; ++l) {
-        const Point centre{(static_cast<float>(k) + 0.5f) * c, (static_cast<float>(l) + 0.5f) * c};
+        const common::PointT<float> centre{(static_cast<float>(k) + 0.5f) * c, (static_cast<float>(l) + 0.5f) * c};
         if (IsPointInPolygon(centre, zone))
           m_tblZones.cells[static_cast<size_t>(l) + static_cast<size_t>(k) * static_cast<size_t>(m_tblZones.H)].insert(
               static_cast<int32_t>(i));
@@ -174,21 +176,21 @@ void CommonAIData::UnhookEvent(int32_t company, int32_t eventType) {
   m_EventsManager.ClearHandler(company, eventType);
 }
 
-const CommonAIData::PointList& CommonAIData::GetZone(int32_t zone) const {
+const std::list<common::PointT<float>>& CommonAIData::GetZone(int32_t zone) const {
   if (zone < 0 || static_cast<size_t>(zone) >= m_ZonePoints.m_vObjects.size()) return kEmptyList;
   return m_ZonePoints.m_vObjects[static_cast<size_t>(zone)];
 }
 
-const CommonAIData::PointList& CommonAIData::GetPath(int32_t path) const {
+const std::list<common::PointT<float>>& CommonAIData::GetPath(int32_t path) const {
   if (path < 0 || static_cast<size_t>(path) >= m_vPathses.size()) return kEmptyList;
   return m_vPathses[static_cast<size_t>(path)];
 }
 
-CommonAIData::Point CommonAIData::GetZoneCenter(int32_t zone) const {
-  const PointList& points = GetZone(zone);
+common::PointT<float> CommonAIData::GetZoneCenter(int32_t zone) const {
+  const std::list<common::PointT<float>>& points = GetZone(zone);
   if (points.empty()) return {kNoCentre, kNoCentre};
-  Point sum;
-  for (const Point& p : points) {
+  common::PointT<float> sum;
+  for (const common::PointT<float>& p : points) {
     sum.x += p.x;
     sum.y += p.y;
   }
@@ -196,7 +198,7 @@ CommonAIData::Point CommonAIData::GetZoneCenter(int32_t zone) const {
   return {sum.x / n, sum.y / n};
 }
 
-bool CommonAIData::IsPointInZone(const Point& point, int32_t zone) const {
+bool CommonAIData::IsPointInZone(const common::PointT<float>& point, int32_t zone) const {
   const float r = 1.0f / static_cast<float>(BattleRules::m_nZoneCellSize);
   const float column = point.x * r;
   const float row = point.y * r;

@@ -40,8 +40,6 @@ struct ZoneTable {
 
 class CommonAIData {
  public:
-  using Point = common::PointT<float>;
-  using PointList = std::list<Point>;
   static constexpr const char* kTypeName = "class logic::CommonAIData";
   // The centre reported for an empty or unknown zone.
   static constexpr float kNoCentre = -10000.0f;
@@ -75,12 +73,12 @@ class CommonAIData {
   void UnhookEvent(int32_t company, int32_t eventType);
 
   // The point lists; a shared empty list for an unknown index.
-  const PointList& GetZone(int32_t zone) const;
-  const PointList& GetPath(int32_t path) const;
+  const std::list<common::PointT<float>>& GetZone(int32_t zone) const;
+  const std::list<common::PointT<float>>& GetPath(int32_t path) const;
   // The mean of the zone's points; (kNoCentre, kNoCentre) for an empty or unknown zone.
-  Point GetZoneCenter(int32_t zone) const;
+  common::PointT<float> GetZoneCenter(int32_t zone) const;
   // Whether the centre of the point's cell lies in the zone, as of the last FinalizeZones.
-  bool IsPointInZone(const Point& point, int32_t zone) const;
+  bool IsPointInZone(const common::PointT<float>& point, int32_t zone) const;
 
   // The damage handler: queues a DamageEvent for a company with a damage handler.
   void OnDamageCompany(int32_t companyID, int32_t damage, int32_t attackerCompanyID, int32_t damageID);
@@ -93,12 +91,14 @@ class CommonAIData {
 
  private:
   // Appends a list filled from the scenario nodes the pattern finds with name; its index.
-  static int32_t CreateFromData(std::vector<PointList>& lists, const char* pattern, const char* name);
+  static int32_t CreateFromData(std::vector<std::list<common::PointT<float>>>& lists, const char* pattern,
+                                const char* name);
   // Appends the truncated point to the list, unless it cannot be truncated (logged).
-  static void AddPoint(std::vector<PointList>& lists, int32_t index, float x, float y, const char* method);
+  static void AddPoint(std::vector<std::list<common::PointT<float>>>& lists, int32_t index, float x, float y,
+                       const char* method);
 
-  IdentityObjects<Point, 512> m_ZonePoints;
-  std::vector<PointList> m_vPathses;
+  IdentityObjects<common::PointT<float>, 512> m_ZonePoints;
+  std::vector<std::list<common::PointT<float>>> m_vPathses;
   ZoneTable m_tblZones;
   AIEventsManager m_EventsManager;
   bool m_subscribed = false;

@@ -23,9 +23,9 @@
 #include <utility>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
 #include "logic/Core/CombatStateAccessor.h"
 #include "logic/Core/LogicMessages.h"
+#include "logic/Core/PointT.h"
 #include "zorez/Containers/kvMapVector.h"
 
 namespace kv {
@@ -204,8 +204,8 @@ class CombatState {
   // above need (0 below radius 0.025, else 3 radius + 2); else the nearest of the refined
   // candidates (24 directions around for towardX < -1, else the toward point); else the clamped
   // toward point when towardX > 0, else the clamped point. Without a map, (x, y).
-  MapPoint FindPassablePoint(int32_t layerType, float x, float y, float radius, float towardX = kNoToward,
-                             float towardY = kNoToward) const;
+  common::PointT<float> FindPassablePoint(int32_t layerType, float x, float y, float radius, float towardX = kNoToward,
+                                          float towardY = kNoToward) const;
   // The toward point that stands for none.
   static constexpr float kNoToward = -1000.0f;
 
@@ -251,7 +251,8 @@ class CombatState {
   bool UnitTakeDamage(Unit& unit, const DamageData& shot);
   // Takes the entity out of the grid (bit 0x200 of its entity properties keeps it, destroyed with
   // hit points -1) and, unless noDisplay, queues its destruction picture.
-  void DestroyMapEntity(int32_t entityId, MapPoint epicentre, float force, int32_t weaponPrototypeId, bool noDisplay);
+  void DestroyMapEntity(int32_t entityId, common::PointT<float> epicentre, float force, int32_t weaponPrototypeId,
+                        bool noDisplay);
   // Lands the shots that are due (in list order), drops those whose shooter vanished before
   // departure, and lets departed shots follow their target.
   void ProcessDamages();

@@ -37,7 +37,7 @@ void CombatState::AddDamage(std::unique_ptr<DamageData> shot) {
 
 bool CombatState::UnitTakeDamage(Unit& unit, const DamageData& shot) {
   const bool direct = shot.targetID == unit.m_unitID;
-  const MapPoint from = direct ? shot.fromPoint : shot.shotPoint;
+  const common::PointT<float> from = direct ? shot.fromPoint : shot.shotPoint;
   const UnitPrototype& prototype = *unit.getPrototype();
   const UnitWeaponInfo& weapon = WeaponOf(shot);
   const rule::WeaponCalculatorBase* calculator = weapon.m_pCalculator.get();
@@ -98,7 +98,7 @@ void CombatState::ExplodeShot(DamageData& shot) {
   const int32_t radius = weapon.splash_radius;
   const float x = shot.shotPoint.x;
   const float y = shot.shotPoint.y;
-  m_stateController->addDangerAt(weapon.morale_damage, radius, MapPoint{x, y}, true);
+  m_stateController->addDangerAt(weapon.morale_damage, radius, common::PointT<float>{x, y}, true);
 
   GridCollector collected;
   if (radius > 0) {
@@ -130,8 +130,8 @@ void CombatState::ExplodeShot(DamageData& shot) {
   shot.OnExploded(*this);
 }
 
-void CombatState::DestroyMapEntity(int32_t entityId, MapPoint epicentre, float force, int32_t weaponPrototypeId,
-                                   bool noDisplay) {
+void CombatState::DestroyMapEntity(int32_t entityId, common::PointT<float> epicentre, float force,
+                                   int32_t weaponPrototypeId, bool noDisplay) {
   // A copy: the grid may drop its record below.
   const Grid::MapEntityData entity = m_grid->getMapEntityData(entityId);
   if (!noDisplay) {

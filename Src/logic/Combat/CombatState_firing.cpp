@@ -32,7 +32,7 @@ constexpr uint32_t kGrowHeavyGraph = 0x1000000;
 float Distance(float ax, float ay, float bx, float by) { return FloatLength(ax - bx, ay - by); }
 
 struct Candidate {
-  MapPoint point;
+  common::PointT<float> point;
   float distance = kFar;
   bool found = false;
 };
@@ -43,7 +43,7 @@ void CombatState::FindOptimalPointsForTroopsToFireFrom(
     float targetX, float targetY, Layout* pLayout, const std::map<int32_t, const UnitWeaponInfo*>& mapTroopInfoByID) {
   if (pLayout == nullptr) return;
   std::map<int32_t, Position> unitPositions;
-  std::map<int32_t, MapPoint> companyPositions;
+  std::map<int32_t, common::PointT<float>> companyPositions;
   std::vector<int32_t> companies;
 
   // Units already in range keep their places.
@@ -121,13 +121,13 @@ void CombatState::FindOptimalPointsForTroopsToFireFrom(
         bool room = false;
         const float step = kArcStep / r;
         for (float a = 0.0f; a < kTwoPi - kTolerance; a += step) {
-          const MapPoint p{targetX + r * FloatCos(a), targetY + r * FloatSin(a)};
+          const common::PointT<float> p{targetX + r * FloatCos(a), targetY + r * FloatSin(a)};
           const float clearance = layer ? static_cast<float>(layer->GetCellB(p.x, p.y)) : -1.0f;
           if (clearance >= need) {
             room = true;
             bool good = true;
             if (reference != companyPositions.end()) {
-              const MapPoint q = reference->second;
+              const common::PointT<float> q = reference->second;
               if (walker.walk(p.x, p.y, q.x, q.y, static_cast<int32_t>(layerBit), static_cast<int32_t>(kSmallObstacle)) ||
                   walker.walk(p.x, p.y, q.x, q.y, static_cast<int32_t>(layerBit | kGrowHeavyGraph), 0))
                 good = false;
@@ -146,13 +146,15 @@ void CombatState::FindOptimalPointsForTroopsToFireFrom(
         }
         if (!room || r - kRingSpacing == r) break;
       }
-      MapPoint point;
+      common::PointT<float> point;
       if (bestGood.found) {
         point = bestGood.point;
       } else if (bestAny.found) {
         point = bestAny.point;
       } else {
-        const MapPoint toward = reference != companyPositions.end() ? reference->second : MapPoint{shape->getX(), shape->getY()};
+        const common::PointT<float> toward = reference != companyPositions.end()
+                                                 ? reference->second
+                                                 : common::PointT<float>{shape->getX(), shape->getY()};
         point = FindPassablePoint(layerIndex, targetX, targetY, 1.0f, toward.x, toward.y);
       }
       // atan2 gives +pi for a target straight down -x; headings are kept in [-pi, pi).
@@ -161,7 +163,8 @@ void CombatState::FindOptimalPointsForTroopsToFireFrom(
     }
 
     const auto reference = companyPositions.find(companyID);
-    const MapPoint anchor = reference != companyPositions.end() ? reference->second : MapPoint{};
+    const common::PointT<float> anchor =
+        reference != companyPositions.end() ? reference->second : common::PointT<float>{};
     shape->setPosition(anchor.x, anchor.y, 0.0f);
     sumX += anchor.x;
     sumY += anchor.y;

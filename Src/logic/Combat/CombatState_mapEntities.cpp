@@ -76,7 +76,7 @@ void CombatState::ApplyMapEntityDamage(int32_t entityId, int32_t damage, const D
   if (entity.HP < 0) return;
 
   float force = 0.0f;
-  MapPoint epicentre;
+  common::PointT<float> epicentre;
   int32_t weaponID = -1;
   bool burning = false;
   float pictureRadius = 0.0f;
@@ -191,7 +191,7 @@ void CombatState::UnitHitsMapEntity(int32_t unitId, int32_t entityId, int32_t ti
   if (unit == nullptr || entityId == -1) return;
   const uint32_t kind = unit->getPassabilityClass();
   const Grid::MapEntityData entity = m_grid->getMapEntityData(entityId);  // a copy: it may be removed
-  const MapPoint unitPoint{unit->m_position.x, unit->m_position.y};
+  const common::PointT<float> unitPoint{unit->m_position.x, unit->m_position.y};
   if ((entity.mapProperties & kFortificationEntity) != 0 && (kind == Unit::kHeavyVehicle || kind == Unit::kLightVehicle))
     m_poFortificationManager->OnVehicleContact(unitId, entityId);
   if (kind == Unit::kInfantry) {
@@ -205,7 +205,8 @@ void CombatState::UnitHitsMapEntity(int32_t unitId, int32_t entityId, int32_t ti
     if ((entity.entityProperties & kDestroyedByHeavyVehicle) != 0) {
       DestroyMapEntity(entityId, unitPoint, 10.0f, -1, false);
     } else if ((entity.entityProperties & kFallingTree) != 0) {
-      const MapPoint from{entity.position.x - unit->m_moveVector[0], entity.position.y - unit->m_moveVector[1]};
+      const common::PointT<float> from{entity.position.x - unit->m_moveVector[0],
+                                       entity.position.y - unit->m_moveVector[1]};
       DestroyMapEntity(entityId, from, 100.0f, -1, false);
     }
   } else if (kind == Unit::kLightVehicle) {

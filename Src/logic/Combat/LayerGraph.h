@@ -7,9 +7,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 
 class MapFileReader;
 struct RouteSearchWorkspace;
@@ -47,12 +48,13 @@ class LayerGraph {
   // Appends the points of the cheapest route from node start to node end, start first, each
   // truncated to whole numbers: start and end alone when end is unreachable, start alone when they
   // are the same. Both must be below the node count.
-  void buildRoute(int32_t start, int32_t end, logic::MapPointList& points, const logic::PathCostContext& context) const;
+  void buildRoute(int32_t start, int32_t end, std::list<common::PointT<float>>& points,
+                  const logic::PathCostContext& context) const;
   // A* from start toward end with the straight distance to target as estimate; an edge costs its
   // weight, the penalty of the node it enters and PathPlanner::segmentCost between its stored
   // ends. Leaves the predecessors in workspace (sized to the node count); stops when end comes
   // out of the heap. A strictly cheaper estimate is needed to replace a predecessor.
-  void findRoute(int32_t start, int32_t end, RouteSearchWorkspace& workspace, logic::MapPoint target,
+  void findRoute(int32_t start, int32_t end, RouteSearchWorkspace& workspace, common::PointT<float> target,
                  const logic::PathCostContext& context) const;
 
  private:

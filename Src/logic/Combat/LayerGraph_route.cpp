@@ -3,9 +3,7 @@
 #include "logic/Core/FloatMath.h"
 #include "logic/Movement/PathPlanner.h"
 
-using logic::MapPoint;
-
-void LayerGraph::findRoute(int32_t start, int32_t end, RouteSearchWorkspace& workspace, MapPoint target,
+void LayerGraph::findRoute(int32_t start, int32_t end, RouteSearchWorkspace& workspace, common::PointT<float> target,
                            const logic::PathCostContext& context) const {
   std::vector<float>& g = workspace.g;
   std::vector<float>& f = workspace.f;
@@ -31,8 +29,9 @@ void LayerGraph::findRoute(int32_t start, int32_t end, RouteSearchWorkspace& wor
       if (closed[mi]) continue;
       const Node& from = m_nodes[static_cast<size_t>(edge.from)];
       const Node& to = m_nodes[static_cast<size_t>(edge.to)];
-      const float cost = g[ni] + m_nodes[mi].penalty + edge.weight +
-                         PathPlanner::segmentCost(context, MapPoint{from.x, from.y}, MapPoint{to.x, to.y});
+      const float cost =
+          g[ni] + m_nodes[mi].penalty + edge.weight +
+          PathPlanner::segmentCost(context, common::PointT<float>{from.x, from.y}, common::PointT<float>{to.x, to.y});
       const float total = cost + estimate(m_nodes[mi]);
       if (!(total < f[mi])) continue;  // an equal estimate keeps the first predecessor found
       g[mi] = cost;
@@ -46,16 +45,16 @@ void LayerGraph::findRoute(int32_t start, int32_t end, RouteSearchWorkspace& wor
   }
 }
 
-void LayerGraph::buildRoute(int32_t start, int32_t end, logic::MapPointList& points,
+void LayerGraph::buildRoute(int32_t start, int32_t end, std::list<common::PointT<float>>& points,
                             const logic::PathCostContext& context) const {
   RouteSearchWorkspace workspace(m_nodes.size());
   const Node& goal = m_nodes[static_cast<size_t>(end)];
-  findRoute(start, end, workspace, MapPoint{goal.x, goal.y}, context);
+  findRoute(start, end, workspace, common::PointT<float>{goal.x, goal.y}, context);
   const auto point = [&](int32_t node) {
     const Node& n = m_nodes[static_cast<size_t>(node)];
-    return MapPoint{logic::FloatTrunc(n.x), logic::FloatTrunc(n.y)};
+    return common::PointT<float>{logic::FloatTrunc(n.x), logic::FloatTrunc(n.y)};
   };
-  logic::MapPointList route;
+  std::list<common::PointT<float>> route;
   // Predecessors form a tree rooted at start, so the walk back ends; the node count bounds it all
   // the same.
   int32_t node = end;

@@ -1,11 +1,10 @@
 #include "logic/Combat/Map.h"
 
+#include <list>
+
 #include "logic/Combat/MapFileReader.h"
 #include "logic/Core/FloatMath.h"
 #include "zorez/Log/kvLog.h"
-
-using logic::MapPoint;
-using logic::MapPointList;
 
 namespace {
 
@@ -67,7 +66,7 @@ int32_t MapLayer::GetCellB(float x, float y) const {
   return cell ? cell->clearance : -1;
 }
 
-bool MapLayer::snapToBasin(MapPoint target, MapPoint& point, int32_t& basin) const {
+bool MapLayer::snapToBasin(common::PointT<float> target, common::PointT<float>& point, int32_t& basin) const {
   using logic::IsFiniteFloat;
   basin = -1;
   if (!IsFiniteFloat(point.x) || !IsFiniteFloat(point.y) || !IsFiniteFloat(target.x) || !IsFiniteFloat(target.y))
@@ -83,7 +82,7 @@ bool MapLayer::snapToBasin(MapPoint target, MapPoint& point, int32_t& basin) con
   // that no longer moves the point (far out, where floats are coarse) ends it too.
   for (float walked = 0.0f; walked <= distance + 1.0f; walked += 1.0f) {
     if (logic::FloatLength(target.x - point.x, target.y - point.y) < kSnapGiveUp) return false;
-    const MapPoint next{point.x + stepX, point.y + stepY};
+    const common::PointT<float> next{point.x + stepX, point.y + stepY};
     if (next == point) return false;
     point = next;
     basin = GetCellA(point.x, point.y);
@@ -92,12 +91,12 @@ bool MapLayer::snapToBasin(MapPoint target, MapPoint& point, int32_t& basin) con
   return false;
 }
 
-void MapLayer::traceToNode(MapPoint start, MapPointList& points, bool reverse) const {
+void MapLayer::traceToNode(common::PointT<float> start, std::list<common::PointT<float>>& points, bool reverse) const {
   int64_t x = CellIndex(start.x, m_width);
   int64_t y = CellIndex(start.y, m_height);
   const Cell* cell = x < 0 || y < 0 ? nullptr : GetCell(x, y);
   if (cell == nullptr || cell->direction < 0) return;
-  MapPointList chain{start};
+  std::list<common::PointT<float>> chain{start};
   // A chain from the file that loops would never reach a waypoint cell. No chain is longer than
   // the layer has cells, and a loop ends the chain once it is found: the walk keeps one earlier
   // cell, moved to the current one after 1, 2, 4, ... steps, and meets it again within twice the
@@ -112,7 +111,7 @@ void MapLayer::traceToNode(MapPoint start, MapPointList& points, bool reverse) c
     y += kDirectionSteps[cell->direction][1];
     cell = GetCell(x, y);
     if (cell == nullptr) break;  // the chain leaves the layer: it ends at the edge
-    chain.push_back(MapPoint{static_cast<float>(x), static_cast<float>(y)});
+    chain.push_back(common::PointT<float>{static_cast<float>(x), static_cast<float>(y)});
     if (x == markX && y == markY) break;  // back at a cell already walked: the chain loops
     if (++sinceMark == markPeriod) {
       markX = x;

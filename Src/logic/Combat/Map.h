@@ -10,9 +10,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 
 class MapFileReader;
 
@@ -60,13 +61,13 @@ class MapLayer {
   // is not negative. Within 0.025 of the target only the start counts; the walk gives up closer
   // than 2 to the target and after the start distance plus one step. A non-finite point or
   // target is refused (false, basin -1, point unchanged).
-  bool snapToBasin(logic::MapPoint target, logic::MapPoint& point, int32_t& basin) const;
+  bool snapToBasin(common::PointT<float> target, common::PointT<float>& point, int32_t& basin) const;
   // Appends the start point and then the corner (column, row) of every cell of its descent chain,
   // ending with the waypoint cell; nothing when the start lies outside or in a waypoint cell. With
   // reverse, the appended points are reversed in place. A chain that leaves the layer ends at the
   // edge; one that loops ends when it comes back to a cell it walked (at most twice the loop's
   // length after entering it), and none takes more than width x height steps.
-  void traceToNode(logic::MapPoint start, logic::MapPointList& points, bool reverse) const;
+  void traceToNode(common::PointT<float> start, std::list<common::PointT<float>>& points, bool reverse) const;
 
   uint32_t GetWidth() const { return m_width; }
   uint32_t GetHeight() const { return m_height; }

@@ -21,7 +21,7 @@ void LFortificationManager::Start() {
 
 namespace {
 
-float SquaredDistance(const Position& from, const MapPoint& to) {
+float SquaredDistance(const Position& from, const common::PointT<float>& to) {
   const float dx = from.x - to.x;
   const float dy = from.y - to.y;
   return dx * dx + dy * dy;
@@ -29,7 +29,7 @@ float SquaredDistance(const Position& from, const MapPoint& to) {
 
 }  // namespace
 
-Position LFortificationHouse::getNearestEntrance(const MapPoint& point) const {
+Position LFortificationHouse::getNearestEntrance(const common::PointT<float>& point) const {
   const Position* best = nullptr;
   float bestDistance = 0.0f;
   for (const Position& entrance : m_entrances) {
@@ -66,7 +66,7 @@ int32_t LFortificationManager::getNumberById(int32_t id) const {
   return -1;
 }
 
-int32_t LFortificationManager::getNearestNumber(const MapPoint& point) const {
+int32_t LFortificationManager::getNearestNumber(const common::PointT<float>& point) const {
   int32_t best = -1;
   float bestDistance = 0.0f;
   for (size_t i = 0; i < m_fortifications.size(); ++i) {

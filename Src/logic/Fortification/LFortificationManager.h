@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
 #include "logic/Core/CombatStateAccessor.h"
 #include "logic/Core/LogicMessages.h"
+#include "logic/Core/PointT.h"
 #include "logic/Core/Position.h"
 #include "logic/Core/Repeater.h"
 #include "zorez/Archive/Archive.h"
@@ -43,7 +43,7 @@ class LFortificationHouse : public LFortification {
  public:
   // The entrance nearest the point (smallest squared distance, the first on ties); the house's
   // own position and angle when it has none.
-  Position getNearestEntrance(const MapPoint& point) const;
+  Position getNearestEntrance(const common::PointT<float>& point) const;
   std::vector<Position> m_entrances;
   std::vector<int32_t> m_firepointCompanies;  // company ids
 };
@@ -85,7 +85,7 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   int32_t getNumberById(int32_t id) const;
   // The number of the fortification nearest the point (smallest squared distance, the first on
   // ties); -1 when there are none.
-  int32_t getNearestNumber(const MapPoint& point) const;
+  int32_t getNearestNumber(const common::PointT<float>& point) const;
   // The firing-point companies of the house numbered `number`; empty for anything else.
   std::vector<int32_t> getHouseFirepointCompanies(int32_t number) const;
   size_t getFortificationCount() const { return m_fortifications.size(); }

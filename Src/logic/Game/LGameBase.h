@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "app/Process/hrxLogicEntry.h"
+#include "logic/Core/RuleFlags.h"
 #include "logic/Game/CombatParams.h"
 #include "logic/Game/GameInfo.h"
 
@@ -23,23 +24,11 @@ class kvDMNode;
 
 namespace logic {
 
-// Rule bits of m_ruleFlags, read by other subsystems through GetCurrentGame.
-inline constexpr uint32_t kRuleNetPauseEvents = 0x1;     // the server's pause raises scenario events
-inline constexpr uint32_t kRuleConsoleWinLose = 0x2;     // "game win|lose" may end the battle
-inline constexpr uint32_t kRuleChecksums = 0x4;          // the server compares client checksums
-inline constexpr uint32_t kRuleTutorial = 0x8;           // tutorial briefing and statistics page
-inline constexpr uint32_t kRuleCampaignSettings = 0x40;  // the tracker reads the campaign's settings
-inline constexpr uint32_t kRuleShowNicks = 0x80;         // the mission interface shows nicknames
-inline constexpr uint32_t kRulePauseRequests = 0x100;    // pause requests are sent and served
-inline constexpr uint32_t kRuleForceStatistics = 0x200;  // the outcome command always counts statistics
-inline constexpr uint32_t kRulePauseKey = 0x400;         // the pause key asks the server
-inline constexpr uint32_t kRuleNoShop = 0x800;           // the tracker ignores shop and money operations
-// The whole value that marks the multiplayer mode.
-inline constexpr uint32_t kRuleFlagsMultiplayer = 0x1DA85;
-
 class LGameBase : public hrxLogicEntry {
  public:
-  static constexpr uint32_t kDefaultRuleFlags = 0x2532;
+  // The rule word of the base mode and the quick combat (0x2532); m_ruleFlags holds the kRule* bits.
+  static constexpr uint32_t kDefaultRuleFlags =
+      kRuleConsoleWinLose | kRuleRestart | kRuleSaveLoad | kRulePauseRequests | kRulePauseKey | kRuleAlliesAsPlayer;
   // The URI of the local game server.
   static constexpr const char16_t* kLocalServerURI = u"local://game_v1";
   // The named event the loading screen sets once it shows the start of a battle.

@@ -18,7 +18,8 @@ namespace logic {
 class LGameCampaign : public LGameBase {
  public:
   static constexpr const char* kTypeName = "class logic::LGameCampaign";
-  static constexpr uint32_t kRuleFlags = 0x2572;
+  // Its rule word (0x2572).
+  static constexpr uint32_t kRuleFlags = kDefaultRuleFlags | kRuleCampaignSettings;
   static constexpr const char16_t* kCurrentSetting = u"settings/campaigns/current";
   static constexpr const char16_t* kCampaignsSetting = u"settings/campaigns/";
   static constexpr const char16_t* kMissionSetting = u"$CURRENT_CAMPAIGN/progress/mission";

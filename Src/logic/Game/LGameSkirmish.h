@@ -10,7 +10,8 @@ namespace logic {
 class LGameSkirmish : public LGameBase {
  public:
   static constexpr const char* kTypeName = "class logic::LGameSkirmish";
-  static constexpr uint32_t kRuleFlags = 0x1A532;
+  // Its rule word (0x1A532).
+  static constexpr uint32_t kRuleFlags = kDefaultRuleFlags | kRuleControversialNeutral | kRuleSkirmishAndMultiplayer;
 
   // Created under the root entry.
   LGameSkirmish();

@@ -10,7 +10,8 @@ namespace logic {
 class LGameTutorial : public LGameBase {
  public:
   static constexpr const char* kTypeName = "class logic::LGameTutorial";
-  static constexpr uint32_t kRuleFlags = 0x508;
+  // Its rule word (0x508).
+  static constexpr uint32_t kRuleFlags = kRuleTutorial | kRulePauseRequests | kRulePauseKey;
   static constexpr const char16_t* kCompletedSetting = u"settings/tutorial/completed";
 
   // Created under the root entry.

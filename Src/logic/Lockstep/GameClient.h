@@ -15,7 +15,7 @@
 
 #include "app/Process/hrxLogicEntry.h"
 #include "app/Transport/hrxTransportConnector.h"
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "logic/Lockstep/CommandContainer.h"
 #include "logic/Lockstep/LogicLuaState.h"
 #include "logic/Lockstep/ProtocolContext.h"
@@ -191,8 +191,6 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
  public:
   // Above this lag (ms) one tick runs with the interface thread suspended.
   static constexpr int32_t kCatchUpLagMs = 2000;
-  // The game mode's feature word of the multiplayer mode.
-  static constexpr uint32_t kMultiplayerFeatures = 121477;
 };
 
 // Makes the client (and its battle) current for the scope and restores the previous binding.
@@ -218,10 +216,10 @@ GameClient* GetCurrentGameClient();
 // The cell-flag word of the battle map's cell under the point (column and row the coordinates
 // truncated); -1 outside the map, for a point that is not finite, and unless the current client
 // plays (the running phase) a battle that has a map.
-int32_t GetBattleGridCell(const MapPoint& point);
+int32_t GetBattleGridCell(const common::PointT<float>& point);
 // CombatState::FindPassablePoint of the current client's battle with the arguments unchanged;
 // the requested point itself without a battle.
-MapPoint FindBattlePassablePoint(int32_t layerType, const MapPoint& point, float radius, float towardX = -1000.0f,
-                                 float towardY = -1000.0f);
+common::PointT<float> FindBattlePassablePoint(int32_t layerType, const common::PointT<float>& point, float radius,
+                                              float towardX = -1000.0f, float towardY = -1000.0f);
 
 }  // namespace logic

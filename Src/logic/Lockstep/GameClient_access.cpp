@@ -19,7 +19,7 @@ CombatState* CurrentBattleState() {
 
 }  // namespace
 
-int32_t GetBattleGridCell(const MapPoint& point) {
+int32_t GetBattleGridCell(const common::PointT<float>& point) {
   std::lock_guard hold(GameClientLock());
   const GameClient* client = GetCurrentGameClient();
   if (client == nullptr || client->GetPhase() != ClientPhase::Running) return -1;
@@ -28,8 +28,8 @@ int32_t GetBattleGridCell(const MapPoint& point) {
   return state->m_pMap->GetCellFlags(point.x, point.y);
 }
 
-MapPoint FindBattlePassablePoint(int32_t layerType, const MapPoint& point, float radius, float towardX,
-                                 float towardY) {
+common::PointT<float> FindBattlePassablePoint(int32_t layerType, const common::PointT<float>& point, float radius,
+                                              float towardX, float towardY) {
   std::lock_guard hold(GameClientLock());
   const CombatState* state = CurrentBattleState();
   if (state == nullptr) return point;

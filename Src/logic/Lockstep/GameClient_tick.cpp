@@ -10,6 +10,7 @@
 #include "app/Transport/hrxTransport.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Core/RuleFlags.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/MainProcess.h"
 #include "logic/Lockstep/CommandContainer.h"
@@ -49,7 +50,7 @@ uint32_t EventNumber() {
   return source->NextUInt();
 }
 
-bool IsMultiplayer(uint32_t features) { return features == GameClient::kMultiplayerFeatures; }
+bool IsMultiplayer(uint32_t features) { return features == kRuleFlagsMultiplayer; }
 
 }  // namespace
 

@@ -30,8 +30,6 @@ class GamePauseRequest : public Command<ServerParam> {
 class DoGamePause : public Command<ClientParam> {
  public:
   static constexpr const char* kTypeName = "class logic::cmd::protocol::DoGamePause";
-  // The feature bit of the game modes that tell the mission script about network pauses.
-  static constexpr uint32_t kNetPauseEventsFeature = 0x1;
   // The requesting client id of a pause the server issues itself.
   static constexpr int32_t kServerRequest = -1;
 

@@ -54,9 +54,6 @@ class GameServer : public hrxLogicEntry,
   static constexpr uint32_t kSlotReady = protocol::kClientStartReadyState;
   static constexpr uint32_t kSlotAcknowledged = 0x200;
   static constexpr uint32_t kSlotChecksum = 0x400;
-  // Game-mode feature bits read here.
-  static constexpr uint32_t kChecksumFeature = 0x4;
-  static constexpr uint32_t kAnyPauseFeature = 0x100;
 
   static constexpr int32_t kNoTimeBase = 2147483647;
   static constexpr double kWaitTimeoutSeconds = 25.0;

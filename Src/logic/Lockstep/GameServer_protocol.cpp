@@ -5,6 +5,7 @@
 
 #include "app/Transport/hrxTransport.h"
 #include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/RuleFlags.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Lockstep/ControlCommands.h"
 #include "logic/Lockstep/GamePauseRequest.h"
@@ -111,7 +112,7 @@ void GameServer::BroadcastControl(const std::vector<uint8_t>& block) {
 void GameServer::OnPauseRequest(uint32_t kind, bool value) {
   const LGameBase* game = GetCurrentGame();
   const uint32_t features = game != nullptr ? game->m_ruleFlags : 0;
-  const bool everyKind = GetCurrentGameClient() != nullptr && (features & kAnyPauseFeature) != 0;
+  const bool everyKind = GetCurrentGameClient() != nullptr && (features & kRulePauseRequests) != 0;
   if (!everyKind && std::find(std::begin(kLocalPauseKinds), std::end(kLocalPauseKinds), kind) != std::end(kLocalPauseKinds))
     return;
   const int32_t requester =

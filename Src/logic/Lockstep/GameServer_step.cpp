@@ -6,6 +6,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Commands/MOBSkipGraphic.h"
+#include "logic/Core/RuleFlags.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/CRCCommands.h"
@@ -56,7 +57,7 @@ void GameServer::Tick() {
     if (m_firstStepPending) {
       m_firstStepPending = false;
       const LGameBase* game = GetCurrentGame();
-      if (game != nullptr && (game->m_ruleFlags & kChecksumFeature) != 0 && dsp::GetGameTweakables().dump_on_crc_fail > 0)
+      if (game != nullptr && (game->m_ruleFlags & kRuleChecksums) != 0 && dsp::GetGameTweakables().dump_on_crc_fail > 0)
         ScheduleChecksum();
     }
     if (m_timeBase == kNoTimeBase) m_timeBase = ClampTime(static_cast<int64_t>(clock) - m_gameInfo.m_Time);

@@ -1,5 +1,6 @@
 // The Apply of the protocol commands that do more than forward to their receiver.
 #include "app/Hooks/UIGamePauser.h"
+#include "logic/Core/RuleFlags.h"
 #include "logic/Lockstep/GamePauseRequest.h"
 #include "logic/Lockstep/HandshakeCommands.h"
 #include "logic/Lockstep/StateCommands.h"
@@ -20,7 +21,7 @@ void StartCombat::Apply(ClientParam& context) {
 
 void DoGamePause::Apply(ClientParam& context) {
   UIGamePauser::RequestPause(m_kind, m_value);
-  if (context.client == nullptr || (context.client->GetGameFeatures() & kNetPauseEventsFeature) == 0) return;
+  if (context.client == nullptr || (context.client->GetGameFeatures() & kRuleNetPauseEvents) == 0) return;
   ScenarioTracker* tracker = context.client->GetScenarioTracker();
   if (tracker == nullptr) return;
   const char16_t* name = UIGamePauser::IsPaused()                         ? u"GAME_NET_SET_PAUSE"

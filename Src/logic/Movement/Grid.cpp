@@ -190,7 +190,7 @@ void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& 
 }
 
 void Grid::intersectSegment(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
-                            std::vector<FigurePoint>& out) const {
+                            std::vector<common::PointT<float>>& out) const {
   out.clear();
   if (m_table.empty()) return;
   const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
@@ -198,7 +198,7 @@ void Grid::intersectSegment(float x0, float y0, float x1, float y1, uint32_t req
     for (const GridSegmentEntry& entry : m_lineSegments.cells[IndexOf(i, j)]) {
       const uint32_t properties = entry.ownerFlags != nullptr ? *entry.ownerFlags : 0u;
       if ((properties & required) != required || (properties & excluded) != 0) continue;
-      FigurePoint crossing;
+      common::PointT<float> crossing;
       if (entry.segment.crossingPoint(query, crossing.x, crossing.y)) out.push_back(crossing);
     }
     return false;

@@ -55,8 +55,8 @@ struct GridCellIndex {
 
 // A segment of the map plane from p0 to p1 ("p0", "p1").
 struct GridSegment {
-  FigurePoint p0;
-  FigurePoint p1;
+  common::PointT<float> p0;
+  common::PointT<float> p1;
   void Serialize(kv::Archive& ar) { ar.Member("p0", p0).Member("p1", p1); }
 };
 
@@ -168,7 +168,7 @@ class Grid {
   // it whose entity's map properties hold all required bits and no excluded bit, in stepping
   // order and list order (a point on a cell border may come twice).
   void intersectSegment(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
-                        std::vector<FigurePoint>& out) const;
+                        std::vector<common::PointT<float>>& out) const;
   // The obstacle pieces as the segment walk (GridSegmentWalker) reads them.
   const GridSegmentCells& GetSegmentCells() const { return m_lineSegments; }
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kChainTolerance = 0.01f;
 
-float Distance(FigurePoint a, FigurePoint b) { return FloatLength(a.x - b.x, a.y - b.y); }
+float Distance(common::PointT<float> a, common::PointT<float> b) { return FloatLength(a.x - b.x, a.y - b.y); }
 
 float SquaredDistance(float ax, float ay, float bx, float by) {
   const float dx = ax - bx;
@@ -38,7 +38,7 @@ bool FigureSpan(float low, float high, int32_t count, int32_t& first, int32_t& l
 
 bool Grid::isClosedChain(const std::vector<GridSegment>& chain) {
   if (chain.size() < 3) return false;
-  const FigurePoint origin{0.0f, 0.0f};
+  const common::PointT<float> origin{0.0f, 0.0f};
   for (size_t n = 0; n < chain.size(); ++n) {
     if (Distance(chain[n].p0, origin) < kChainTolerance || Distance(chain[n].p1, origin) < kChainTolerance) return false;
     if (n > 0 && !(Distance(chain[n].p0, chain[n - 1].p1) <= kChainTolerance)) return false;

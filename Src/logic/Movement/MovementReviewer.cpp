@@ -202,13 +202,13 @@ float MovementReviewer::sweepTime(const LineSegmentAndLine& a, float wx, float w
   const float mx = (a.x0 + a.x1) * 0.5f;
   const float my = (a.y0 + a.y1) * 0.5f;
   const auto frame = [&](float x, float y) {
-    return MapPoint{(x - mx) * ex + (y - my) * ey, -(x - mx) * ey + (y - my) * ex};
+    return common::PointT<float>{(x - mx) * ex + (y - my) * ey, -(x - mx) * ey + (y - my) * ex};
   };
-  MapPoint a1 = frame(a.x0, a.y0);
-  MapPoint a2 = frame(a.x1, a.y1);
+  common::PointT<float> a1 = frame(a.x0, a.y0);
+  common::PointT<float> a2 = frame(a.x1, a.y1);
   if (a2.y < a1.y) std::swap(a1, a2);
-  MapPoint b1 = frame(b.x0, b.y0);
-  MapPoint b2 = frame(b.x1, b.y1);
+  common::PointT<float> b1 = frame(b.x0, b.y0);
+  common::PointT<float> b2 = frame(b.x1, b.y1);
   if (b2.y < b1.y) std::swap(b1, b2);
   const float front = std::max(a1.x, a2.x);
 

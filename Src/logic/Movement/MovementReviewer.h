@@ -8,8 +8,8 @@
 // The display command is the only hand-over to another thread, under the command queue's lock.
 #include <cstdint>
 
-#include "logic/Combat/MapPoint.h"
 #include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/PointT.h"
 #include "logic/Core/Repeater.h"
 #include "zorez/Archive/Archive.h"
 

@@ -4,6 +4,7 @@
 #include "logic/Movement/Mover.h"
 
 #include <algorithm>
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace logic::squad {
 
 namespace {
 
-constexpr MapPoint kNoPoint{-10000.0f, -10000.0f};
+constexpr common::PointT<float> kNoPoint{-10000.0f, -10000.0f};
 // A march more than this far against a vehicle's heading makes it reverse (0.15 pi + pi / 2).
 constexpr float kReverseAngle = 0.65f * kPi;
 // The smallest path width planned for.
@@ -34,7 +35,7 @@ constexpr int32_t kPathRepairs = 2;
 constexpr float kProgressStep = 3.0f;
 constexpr float kProgressReach = 10000.0f;  // squared: a distance of 100
 
-MapPoint At(const Unit& unit) { return {unit.m_position.x, unit.m_position.y}; }
+common::PointT<float> At(const Unit& unit) { return {unit.m_position.x, unit.m_position.y}; }
 
 // A random integer in [0, n) from the battle's generator; 0 for n below 1 (nothing drawn).
 int32_t RandomBelow(CombatState& state, int32_t n) { return n < 1 ? 0 : state.RandomInt() % n; }
@@ -75,7 +76,7 @@ void Mover::Serialize(kv::Archive& ar) {
       .Member("m_bResetShapeIndeces", m_bResetShapeIndeces);
   if (!ar.IsLoading() || ar.Failed()) return;
   bool finite = IsFiniteFloat(m_center) && !(m_squadSpeedLimit != m_squadSpeedLimit);
-  for (const MapPoint& p : m_PathPoints) finite = finite && IsFiniteFloat(p.x) && IsFiniteFloat(p.y);
+  for (const common::PointT<float>& p : m_PathPoints) finite = finite && IsFiniteFloat(p.x) && IsFiniteFloat(p.y);
   for (const auto& entry : m_UnitsData) finite = finite && IsFiniteFloat(entry.second.fCenter);
   if (!finite) ar.MarkFailed("logic::squad::Mover::Serialize", "a value is not a finite number");
 }
@@ -85,8 +86,8 @@ bool Mover::IsSameSquadAs(const SquadBase* other) const {
   return mover != nullptr && mover->m_companyID == m_companyID;
 }
 
-MapPoint Mover::GetAttractionPoint(const Unit&) const {
-  return m_shape ? MapPoint{m_shape->getX(), m_shape->getY()} : MapPoint{};
+common::PointT<float> Mover::GetAttractionPoint(const Unit&) const {
+  return m_shape ? common::PointT<float>{m_shape->getX(), m_shape->getY()} : common::PointT<float>{};
 }
 
 std::unique_ptr<AbsoluteShape> Mover::makeAbsoluteShape(const Shape* shape) {
@@ -152,7 +153,8 @@ int32_t Mover::getTemporaryShapeIndex(int32_t unitID) const {
   return found != m_unitTemporaryShapeIndex.end() ? found->second : -1;
 }
 
-bool Mover::canReachDirectly(MapPoint from, MapPoint to, uint32_t layerMask, float progress, float distance) const {
+bool Mover::canReachDirectly(common::PointT<float> from, common::PointT<float> to, uint32_t layerMask, float progress,
+                             float distance) const {
   bool close = false;
   if (m_path) {
     float beforeLast = -1.0f;
@@ -175,16 +177,17 @@ namespace {
 // The distance along path of the nearest sample within reach of position with a free line to it,
 // later samples winning ties. Check points (path distances, ascending) end the scan at the first one
 // passed once a sample was found.
-MapPoint NearestPathProgress(Path& path, MapPoint position, uint32_t layerMask, const std::vector<float>& checkPoints) {
+common::PointT<float> NearestPathProgress(Path& path, common::PointT<float> position, uint32_t layerMask,
+                                          const std::vector<float>& checkPoints) {
   size_t next = 0;
-  MapPoint best = kNoPoint;
+  common::PointT<float> best = kNoPoint;
   float bestSquared = kProgressReach;
   for (float s = 0.0f; s < path.getLength(); s += kProgressStep) {
     while (next < checkPoints.size() && s + kSamePlace > checkPoints[next]) {
       if (best.x != kNoPoint.x) return best;
       ++next;
     }
-    const MapPoint p = path.getPointAt(s, 0.0f);
+    const common::PointT<float> p = path.getPointAt(s, 0.0f);
     const float dx = p.x - position.x, dy = p.y - position.y;
     const float squared = dx * dx + dy * dy;
     if (squared > bestSquared || SegmentHits(position, p, layerMask, kSmallObstacle)) continue;
@@ -196,11 +199,12 @@ MapPoint NearestPathProgress(Path& path, MapPoint position, uint32_t layerMask, 
 
 }  // namespace
 
-MapPoint Mover::findPathProgress(Path& path, MapPoint position, uint32_t layerMask) const {
+common::PointT<float> Mover::findPathProgress(Path& path, common::PointT<float> position, uint32_t layerMask) const {
   return NearestPathProgress(path, position, layerMask, {});
 }
 
-MapPoint Mover::findPathProgressBeforeCheckPoint(Path& path, MapPoint position, uint32_t layerMask) const {
+common::PointT<float> Mover::findPathProgressBeforeCheckPoint(Path& path, common::PointT<float> position,
+                                                              uint32_t layerMask) const {
   // The check points in path order; beyond the last one the whole rest of the path counts.
   std::vector<float> checkPoints;
   for (const auto& [point, distance] : path.m_checkPtsCenters) checkPoints.push_back(distance);
@@ -232,8 +236,8 @@ void Mover::Prepare() {
 
 void Mover::placeTemporaryShape() {
   if (!m_shapeTemporary || !m_path) return;
-  const MapPoint p = m_path->getPointAt(m_center, 0.0f);
-  const MapPoint d = m_path->getDirectionAt(m_center);
+  const common::PointT<float> p = m_path->getPointAt(m_center, 0.0f);
+  const common::PointT<float> d = m_path->getDirectionAt(m_center);
   m_shapeTemporary->setPosition(p.x, p.y, FloatAtan2(d.y, d.x));
 }
 
@@ -265,7 +269,7 @@ void Mover::planPath(uint32_t layerMask) {
   setupNoiser(layoutKey, static_cast<int32_t>(count), radius);
   placeTemporaryShape();
   for (int32_t id : m_units) {
-    const MapPoint found = findPathProgressBeforeCheckPoint(*m_path, At(*state.GetUnit(id)), layerMask);
+    const common::PointT<float> found = findPathProgressBeforeCheckPoint(*m_path, At(*state.GetUnit(id)), layerMask);
     const float p = found.x == kNoPoint.x && found.y == kNoPoint.y ? 0.0f : found.x;
     unitData(id).fCenter = std::max(p, m_center);
   }
@@ -280,7 +284,7 @@ std::unique_ptr<Path> Mover::buildPath(uint32_t layerMask) {
   const float shapeWidth = m_shapeTemporary->getSize().y;
   const PathCostContext context{state.m_pMap, state.m_grid.get(), std::max(kMinPathWidth, shapeWidth), type};
   const bool roads = m_shapeTemporary->getOptions() == rule::SHO_ATTACHABLE_TO_ROAD;
-  const auto plan = [&](const MapPointList& points) {
+  const auto plan = [&](const std::list<common::PointT<float>>& points) {
     std::unique_ptr<Path> path = planner->findPath(type, points, context, roads);
     path->buildSegments(kNoSpeedLimit, shapeWidth + 1.0f);
     return path;
@@ -288,12 +292,12 @@ std::unique_ptr<Path> Mover::buildPath(uint32_t layerMask) {
   std::unique_ptr<Path> path = plan(m_PathPoints);
   for (int32_t repair = 0; repair < kPathRepairs && !m_PathPoints.empty(); ++repair) {
     // Units that cannot see the path from where they stand: the start moves to the farthest one.
-    const MapPoint start = m_PathPoints.front();
+    const common::PointT<float> start = m_PathPoints.front();
     const Unit* farthest = nullptr;
     float farthestSquared = -1.0f;
     for (int32_t id : m_units) {
       const Unit* unit = state.GetUnit(id);
-      const MapPoint found = findPathProgress(*path, At(*unit), layerMask);
+      const common::PointT<float> found = findPathProgress(*path, At(*unit), layerMask);
       if (!(found.x == kNoPoint.x && found.y == kNoPoint.y)) continue;
       const float dx = unit->m_position.x - start.x, dy = unit->m_position.y - start.y;
       if (dx * dx + dy * dy > farthestSquared) {
@@ -302,7 +306,7 @@ std::unique_ptr<Path> Mover::buildPath(uint32_t layerMask) {
       }
     }
     if (farthest == nullptr) break;
-    MapPointList points = m_PathPoints;
+    std::list<common::PointT<float>> points = m_PathPoints;
     points.front() = state.FindPassablePoint(type, farthest->m_position.x, farthest->m_position.y, 7.0f);
     path = plan(points);
   }
@@ -350,14 +354,14 @@ void Mover::staggerStartTimes() {
   CombatState& state = *GetCombatState();
   const int32_t now = state.GetTime();
   const int32_t period = GetPeriod();
-  MapPoint q{}, n{};
+  common::PointT<float> q{}, n{};
   if (m_path) {
     q = m_path->getPointAt(m_center, 0.0f);
-    const MapPoint d = m_path->getDirectionAt(m_center);
+    const common::PointT<float> d = m_path->getDirectionAt(m_center);
     n = {-d.y, d.x};
   } else if (m_shape) {
     q = {m_shape->getX(), m_shape->getY()};
-    const MapPoint from = m_PathPoints.empty() ? q : m_PathPoints.front();
+    const common::PointT<float> from = m_PathPoints.empty() ? q : m_PathPoints.front();
     const float length = Distance(from, q);
     if (length > 0.0f) n = {-(q.y - from.y) / length, (q.x - from.x) / length};
   }
@@ -412,23 +416,23 @@ void AttackMover::Serialize(kv::Archive& ar) {
   ar.BaseClass<Mover>(*this).Member("m_ptForcedCenter", m_ptForcedCenter);
 }
 
-MapPoint AttackMover::GetAttractionPoint(const Unit& unit) const {
+common::PointT<float> AttackMover::GetAttractionPoint(const Unit& unit) const {
   CombatState* state = GetCombatState();
-  MapPoint centre{m_ptForcedCenter.x, m_ptForcedCenter.y};
+  common::PointT<float> centre{m_ptForcedCenter.x, m_ptForcedCenter.y};
   if (SamePlace(centre.x, centre.y, kNoPoint.x, kNoPoint.y)) centre = Mover::GetAttractionPoint(unit);
   if (state == nullptr) return centre;
   const Company* company = state->GetCompany(unit.m_companyID);
   const int32_t type = company ? company->getMapLayerIndex() : unit.getPrototype()->getMapLayerIndex();
-  const MapPoint point = state->FindPassablePoint(type, centre.x, centre.y, unit.getPrototype()->radius,
-                                                  unit.m_position.x, unit.m_position.y);
-  const MapPoint from = At(unit);
-  const MapPointList crossings = SegmentCrossingPoints(from, point, 1u << type, kSmallObstacle);
+  const common::PointT<float> point = state->FindPassablePoint(type, centre.x, centre.y, unit.getPrototype()->radius,
+                                                               unit.m_position.x, unit.m_position.y);
+  const common::PointT<float> from = At(unit);
+  const std::list<common::PointT<float>> crossings = SegmentCrossingPoints(from, point, 1u << type, kSmallObstacle);
   if (crossings.empty()) return point;
-  const auto squared = [&from](const MapPoint& p) {
+  const auto squared = [&from](const common::PointT<float>& p) {
     return (p.x - from.x) * (p.x - from.x) + (p.y - from.y) * (p.y - from.y);
   };
-  MapPoint nearest = crossings.front();
-  for (const MapPoint& c : crossings)
+  common::PointT<float> nearest = crossings.front();
+  for (const common::PointT<float>& c : crossings)
     if (squared(c) < squared(nearest)) nearest = c;
   // One map unit in front of the obstacle, on the unit's side.
   const float toward = FloatAtan2(from.y - nearest.y, from.x - nearest.x);

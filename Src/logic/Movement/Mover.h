@@ -12,11 +12,12 @@
 // Rules: logic thread only, inside the evaluation queue; every random draw comes from the combat
 // state's generator in unit-list order; saved whole, so a loaded mover continues identically.
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "logic/Movement/MoverBase.h"
 #include "logic/Movement/Path.h"
 #include "logic/Tactics/ShapeRandomizer.h"
@@ -85,13 +86,15 @@ class Mover : public MoverBase {
   const Path* GetPath() const override { return m_path.get(); }
   common::PointT<float> GetCenter() const override { return {m_center, 0.0f}; }
   // The point stored as the unit's company centre in the traffic controller: the shape's anchor.
-  virtual MapPoint GetAttractionPoint(const Unit& unit) const;
+  virtual common::PointT<float> GetAttractionPoint(const Unit& unit) const;
 
   // A new absolute copy of shape (null for null): its slots where shape puts them, except that a
   // slot a unit was already sent to keeps the final destination the traffic controller worked out.
   std::unique_ptr<AbsoluteShape> makeAbsoluteShape(const Shape* shape);
   // Appends the waypoints in order.
-  void addPathPoints(const MapPointList& points) { m_PathPoints.insert(m_PathPoints.end(), points.begin(), points.end()); }
+  void addPathPoints(const std::list<common::PointT<float>>& points) {
+    m_PathPoints.insert(m_PathPoints.end(), points.begin(), points.end());
+  }
   // Sets the speed cap and, with applyToUnits, the cap in the traffic records of existing units.
   void setSquadSpeedLimit(float limit, bool applyToUnits);
   // Over the units, the smallest of each unit's largest state speed; kNoSpeedLimit without units.
@@ -103,12 +106,14 @@ class Mover : public MoverBase {
   // Whether a unit at from may walk straight to to: close enough (by the path's remaining length
   // or the straight distance) and no obstacle of the layer in the way (small obstacles aside), and
   // not across two or more outlines of obstacles that grow the heavy graph.
-  bool canReachDirectly(MapPoint from, MapPoint to, uint32_t layerMask, float progress, float distance) const;
+  bool canReachDirectly(common::PointT<float> from, common::PointT<float> to, uint32_t layerMask, float progress,
+                        float distance) const;
   // The distance along path of the nearest sample (every 3 units) within 100 of position with a
   // free line to it, later samples winning ties; (-10000, -10000) when none qualifies.
-  MapPoint findPathProgress(Path& path, MapPoint position, uint32_t layerMask) const;
+  common::PointT<float> findPathProgress(Path& path, common::PointT<float> position, uint32_t layerMask) const;
   // The same, restarted at each check point until one stretch yields a sample.
-  MapPoint findPathProgressBeforeCheckPoint(Path& path, MapPoint position, uint32_t layerMask) const;
+  common::PointT<float> findPathProgressBeforeCheckPoint(Path& path, common::PointT<float> position,
+                                                         uint32_t layerMask) const;
 
   // How far ahead of a unit's progress its target point lies at the squad's speed:
   // max(5 speed, 30).
@@ -124,7 +129,8 @@ class Mover : public MoverBase {
   void marchUnit(Unit& unit, UnitData& data, const StepContext& context);
   float advanceUnitProgress(Unit& unit, UnitData& data, common::PointT<float> offset, float& lookahead,
                             const StepContext& context);
-  MapPoint adjustTargetPoint(MapPoint target, MapPoint fallback, uint32_t layerMask) const;
+  common::PointT<float> adjustTargetPoint(common::PointT<float> target, common::PointT<float> fallback,
+                                          uint32_t layerMask) const;
   void holdUnit(Unit& unit, UnitData& data);
   // False when the unit already faces its place's heading (nothing is sent).
   bool turnUnitInPlace(Unit& unit, UnitData& data);
@@ -135,7 +141,7 @@ class Mover : public MoverBase {
   // needing longer than kAimTurnLimit.
   int32_t getAimTurnTime(const Unit& unit) const;
 
-  MapPointList m_PathPoints;                    // the march's waypoints
+  std::list<common::PointT<float>> m_PathPoints;  // the march's waypoints
   kv::kvString m_sTempShape;                    // company layout of the marching shape; empty: "movement"
   std::unique_ptr<Path> m_path;                 // null while the squad moves directly
   std::unique_ptr<ShapeRandomizer> m_pNoiser;   // never null
@@ -169,7 +175,7 @@ class AttackMover : public Mover {
   void Serialize(kv::Archive& ar) override;
   // A passable point near the forced centre (or the shape's anchor), moved to 1 in front of the
   // first obstacle between the unit and it.
-  MapPoint GetAttractionPoint(const Unit& unit) const override;
+  common::PointT<float> GetAttractionPoint(const Unit& unit) const override;
 
   common::PointT<float> m_ptForcedCenter{-10000.0f, -10000.0f};  // (-10000, -10000): none
 };

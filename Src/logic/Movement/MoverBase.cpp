@@ -40,8 +40,8 @@ kv::kvString MoverBase::GetDebugName() const {
 
 void MoverBase::setShape(std::unique_ptr<Shape> shape) { m_shape = std::move(shape); }
 
-bool MoverBase::moveUnit(int32_t unitID, float heading, MapPoint goal, int32_t arrivalTime, uint32_t movementFlags,
-                         bool stampResetTime) {
+bool MoverBase::moveUnit(int32_t unitID, float heading, common::PointT<float> goal, int32_t arrivalTime,
+                         uint32_t movementFlags, bool stampResetTime) {
   CombatState* state = GetCombatState();
   Unit* unit = state ? state->GetUnit(unitID) : nullptr;
   if (unit == nullptr) return false;
@@ -66,7 +66,7 @@ void MoverBase::assignUnitsToShape(const Shape* shape, std::map<int32_t, int32_t
   const CombatState* state = GetCombatState();
   if (m_units.empty() || shape == nullptr || state == nullptr) return;
   // Units numbered in ascending id.
-  std::map<int32_t, MapPoint> positions;
+  std::map<int32_t, common::PointT<float>> positions;
   for (int32_t id : m_units) {
     const Unit* unit = state->GetUnit(id);
     positions[id] = {unit->m_position.x, unit->m_position.y};

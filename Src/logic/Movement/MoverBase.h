@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 
-#include "logic/Combat/MapPoint.h"
 #include "logic/Core/PointT.h"
 #include "logic/Core/Position.h"
 #include "logic/Orders/Shape.h"
@@ -58,7 +57,7 @@ class MoverBase : public SquadBase {
   // now. A unit still away from its final destination and its goal that may not fire while moving
   // is restricted from firing for one period. True while the unit does not stand at its final
   // destination with its final heading; false for an absent unit.
-  bool moveUnit(int32_t unitID, float heading, MapPoint goal, int32_t arrivalTime, uint32_t movementFlags,
+  bool moveUnit(int32_t unitID, float heading, common::PointT<float> goal, int32_t arrivalTime, uint32_t movementFlags,
                 bool stampResetTime);
   // Refreshes the unit list, then, when there are units and a shape, replaces unitToSlot with the
   // least-cost assignment of every unit to a slot (the shape is asked for indices beyond its unit

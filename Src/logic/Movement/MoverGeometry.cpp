@@ -1,6 +1,7 @@
 #include "logic/Movement/MoverGeometry.h"
 
 #include <limits>
+#include <list>
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
@@ -20,24 +21,25 @@ const Grid* CurrentGrid() {
 
 }  // namespace
 
-bool SegmentHits(MapPoint a, MapPoint b, uint32_t required, uint32_t excluded) {
+bool SegmentHits(common::PointT<float> a, common::PointT<float> b, uint32_t required, uint32_t excluded) {
   const Grid* grid = CurrentGrid();
   if (grid == nullptr) return false;
   return GridSegmentWalker(grid->GetSegmentCells())
       .walk(a.x, a.y, b.x, b.y, static_cast<int32_t>(required), static_cast<int32_t>(excluded));
 }
 
-MapPointList SegmentCrossingPoints(MapPoint a, MapPoint b, uint32_t required, uint32_t excluded) {
-  MapPointList points;
+std::list<common::PointT<float>> SegmentCrossingPoints(common::PointT<float> a, common::PointT<float> b,
+                                                       uint32_t required, uint32_t excluded) {
+  std::list<common::PointT<float>> points;
   const Grid* grid = CurrentGrid();
   if (grid == nullptr) return points;
-  std::vector<FigurePoint> crossings;
+  std::vector<common::PointT<float>> crossings;
   grid->intersectSegment(a.x, a.y, b.x, b.y, required, excluded, crossings);
-  for (const FigurePoint& p : crossings) points.push_back({p.x, p.y});
+  for (const common::PointT<float>& p : crossings) points.push_back({p.x, p.y});
   return points;
 }
 
-size_t SegmentCrossings(MapPoint a, MapPoint b, uint32_t required, uint32_t excluded) {
+size_t SegmentCrossings(common::PointT<float> a, common::PointT<float> b, uint32_t required, uint32_t excluded) {
   return SegmentCrossingPoints(a, b, required, excluded).size();
 }
 
@@ -46,7 +48,7 @@ bool CellHas(float x, float y, uint32_t mask) {
   return state && state->m_pMap ? state->m_pMap->testCell(x, y, mask) : false;
 }
 
-float Distance(MapPoint a, MapPoint b) { return FloatLength(b.x - a.x, b.y - a.y); }
+float Distance(common::PointT<float> a, common::PointT<float> b) { return FloatLength(b.x - a.x, b.y - a.y); }
 
 int32_t TruncToInt32(float value, int32_t fallback) {
   if (!IsFiniteFloat(value)) return fallback;

@@ -28,8 +28,10 @@ constexpr float kNoiseStepFactor = 0.2f;
 constexpr float kTargetPointSize = 0.8f;
 constexpr int32_t kTargetTries = 5;
 
-MapPoint At(const Unit& unit) { return {unit.m_position.x, unit.m_position.y}; }
-MapPoint Mid(MapPoint a, MapPoint b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}; }
+common::PointT<float> At(const Unit& unit) { return {unit.m_position.x, unit.m_position.y}; }
+common::PointT<float> Mid(common::PointT<float> a, common::PointT<float> b) {
+  return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+}
 
 // The passability type of the unit's own kind: 0 infantry, 2 light vehicles and guns, else 1.
 int32_t TypeOf(const Unit& unit) {
@@ -152,8 +154,8 @@ void Mover::computeSideScales(StepContext& context) {
     const float progress = unitData(u.id).fCenter;
     for (float k = -kLateralBand; k <= kLateralBand; k += kLateralStep) {
       const float s = std::max(progress + u.x + k, 0.0f);
-      const MapPoint centre = m_path->getPointAt(s, 0.0f);
-      const MapPoint shifted = m_path->getPointAt(s, u.y);
+      const common::PointT<float> centre = m_path->getPointAt(s, 0.0f);
+      const common::PointT<float> shifted = m_path->getPointAt(s, u.y);
       if (CellHas(shifted.x, shifted.y, context.layerMask) || SegmentHits(centre, shifted, blocking, 0)) return false;
     }
     return true;
@@ -218,10 +220,10 @@ void Mover::marchUnit(Unit& unit, UnitData& data, const StepContext& context) {
   const float progress = advanceUnitProgress(unit, data, offset, lookahead, context);
   data.fCenter = progress;
   const float e = progress + offset.x + lookahead;
-  MapPoint target = m_path->getPointAt(e, offset.y);
-  const MapPoint fallback = m_path->getPointAt(std::max(e, 0.0f), 0.0f);
+  common::PointT<float> target = m_path->getPointAt(e, offset.y);
+  const common::PointT<float> fallback = m_path->getPointAt(std::max(e, 0.0f), 0.0f);
   if (data.dwMovementFlags & kOnPathLine) target = fallback;
-  const MapPoint goal = adjustTargetPoint(target, fallback, context.layerMask);
+  const common::PointT<float> goal = adjustTargetPoint(target, fallback, context.layerMask);
   const float remaining = std::min(lookahead, m_path->getLength() - progress);
   // A squad that cannot move gives no arrival time.
   int32_t arrival = -1;
@@ -241,18 +243,18 @@ float Mover::advanceUnitProgress(Unit& unit, UnitData& data, common::PointT<floa
   if (step < kSamePlace) return data.fCenter;
   data.dwMovementFlags &= ~kOnPathLine;
   CombatState& state = *GetCombatState();
-  const MapPoint from = At(unit);
+  const common::PointT<float> from = At(unit);
   const uint32_t layer = context.layerMask;
   const uint32_t heavy = layer | kGrowHeavyGraph;
-  const auto reachable = [&](MapPoint goal) {
+  const auto reachable = [&](common::PointT<float> goal) {
     return SegmentCrossings(from, goal, heavy, 0) < 2 && !SegmentHits(from, goal, layer, kSmallObstacle);
   };
   float progress = data.fCenter;
-  const MapPoint attraction = state.m_trafficCtrlr->getUnitData(unit.m_unitID).attractionPoint;
+  const common::PointT<float> attraction = state.m_trafficCtrlr->getUnitData(unit.m_unitID).attractionPoint;
   while (m_center - progress > kSamePlace && Distance(from, attraction) <= 5.0f * context.speed) {
     const float e = progress + offset.x + lookahead;
-    MapPoint target = m_path->getPointAt(e, offset.y);
-    const MapPoint fallback = m_path->getPointAt(std::max(e, 0.0f), 0.0f);
+    common::PointT<float> target = m_path->getPointAt(e, offset.y);
+    const common::PointT<float> fallback = m_path->getPointAt(std::max(e, 0.0f), 0.0f);
     if (SegmentHits(from, target, heavy, 0)) {
       target = fallback;
       data.dwMovementFlags |= kOnPathLine;
@@ -269,8 +271,8 @@ float Mover::advanceUnitProgress(Unit& unit, UnitData& data, common::PointT<floa
   float q = lookahead;
   while (q >= step) {
     const float e = d + offset.x + q;
-    MapPoint target = m_path->getPointAt(e, offset.y);
-    const MapPoint fallback = m_path->getPointAt(std::max(e, 0.0f), 0.0f);
+    common::PointT<float> target = m_path->getPointAt(e, offset.y);
+    const common::PointT<float> fallback = m_path->getPointAt(std::max(e, 0.0f), 0.0f);
     if (data.dwMovementFlags & kOnPathLine) target = fallback;
     if (reachable(adjustTargetPoint(target, fallback, layer))) return progress;
     if (d >= step) {
@@ -284,9 +286,11 @@ float Mover::advanceUnitProgress(Unit& unit, UnitData& data, common::PointT<floa
   return progress;
 }
 
-MapPoint Mover::adjustTargetPoint(MapPoint target, MapPoint fallback, uint32_t layerMask) const {
+common::PointT<float> Mover::adjustTargetPoint(common::PointT<float> target, common::PointT<float> fallback,
+                                               uint32_t layerMask) const {
   const CombatState& state = *GetCombatState();
-  MapPoint p = state.FindPassablePoint(getMapLayerIndex(), target.x, target.y, kTargetPointSize, fallback.x, fallback.y);
+  common::PointT<float> p =
+      state.FindPassablePoint(getMapLayerIndex(), target.x, target.y, kTargetPointSize, fallback.x, fallback.y);
   for (int32_t i = 0; i < kTargetTries; ++i) {
     if (!SegmentHits(p, fallback, layerMask, kSmallObstacle) && !SegmentHits(p, fallback, layerMask | kGrowHeavyGraph, 0))
       return p;

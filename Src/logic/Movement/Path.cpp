@@ -1,6 +1,7 @@
 #include "logic/Movement/Path.h"
 
 #include <algorithm>
+#include <list>
 
 #include "logic/Core/FloatMath.h"
 #include "zorez/Archive/Archive.h"
@@ -9,7 +10,7 @@ namespace logic {
 
 namespace {
 
-float Manhattan(MapPoint a, MapPoint b) { return FloatAbs(a.x - b.x) + FloatAbs(a.y - b.y); }
+float Manhattan(common::PointT<float> a, common::PointT<float> b) { return FloatAbs(a.x - b.x) + FloatAbs(a.y - b.y); }
 
 // Paths loaded inside the current thread's path being loaded; a path's segments are lines and
 // arcs, so a nested one is refused (hostile archives could otherwise nest them without end).
@@ -24,14 +25,15 @@ struct LoadingPath {
 
 }  // namespace
 
-Path::Path(const MapPointList& points, const MapPointList& checkPoints, float width)
+Path::Path(const std::list<common::PointT<float>>& points, const std::list<common::PointT<float>>& checkPoints,
+           float width)
     : m_restCheckPts(checkPoints), m_width(width) {
   if (points.empty()) return;  // callers never pass none; the path then stays empty
-  const MapPoint first = points.front();
+  const common::PointT<float> first = points.front();
   if (points.size() == 1) {
     addStartSegment(first, 0.0f);
   } else {
-    const MapPoint second = *std::next(points.begin());
+    const common::PointT<float> second = *std::next(points.begin());
     addStartSegment(first, FloatAtan2(second.y - first.y, second.x - first.x));
   }
   appendCorners(points);
@@ -39,19 +41,20 @@ Path::Path(const MapPointList& points, const MapPointList& checkPoints, float wi
 
 Path::~Path() = default;
 
-void Path::appendCorners(const MapPointList& points) {
-  for (const MapPoint& p : points)
+void Path::appendCorners(const std::list<common::PointT<float>>& points) {
+  for (const common::PointT<float>& p : points)
     if (m_unusedPoints.empty() || Manhattan(p, m_unusedPoints.back()) > kCornerTolerance) m_unusedPoints.push_back(p);
   if (m_unusedPoints.empty()) return;
-  const MapPoint end = getPoint(m_length, 0.0f);
+  const common::PointT<float> end = getPoint(m_length, 0.0f);
   if (Manhattan(end, m_unusedPoints.front()) > kCornerTolerance)
     m_unusedPoints.push_front(end);  // building continues from the built end
   else if (m_unusedPoints.size() == 1)
     m_unusedPoints.clear();  // nothing is left to build
 }
 
-void Path::addStartSegment(MapPoint point, float heading) {
-  const MapPoint ahead{point.x + kStartSegmentLength * FloatCos(heading), point.y + kStartSegmentLength * FloatSin(heading)};
+void Path::addStartSegment(common::PointT<float> point, float heading) {
+  const common::PointT<float> ahead{point.x + kStartSegmentLength * FloatCos(heading),
+                                    point.y + kStartSegmentLength * FloatSin(heading)};
   m_segments.push_back(std::make_unique<LineSegment>(point, ahead));
   recomputeDistances();
   m_length = m_x.back();
@@ -97,13 +100,13 @@ std::unique_ptr<PathSegment> Path::clone() const {
   return copy;
 }
 
-MapPoint Path::getPoint(float distance, float offset) const {
+common::PointT<float> Path::getPoint(float distance, float offset) const {
   const ptrdiff_t i = segmentIndexAt(distance);
   if (i < 0) return {};
   return m_segments[size_t(i)]->getPoint(distance - m_x[size_t(i)], offset);
 }
 
-MapPoint Path::getDirection(float distance) const {
+common::PointT<float> Path::getDirection(float distance) const {
   const ptrdiff_t i = segmentIndexAt(distance);
   if (i < 0) return {};
   return m_segments[size_t(i)]->getDirection(distance - m_x[size_t(i)]);
@@ -115,7 +118,9 @@ float Path::getRadius(float distance) const {
   return m_segments[size_t(i)]->getRadius(distance - m_x[size_t(i)]);
 }
 
-MapPoint Path::getEndPoint() const { return m_segments.empty() ? MapPoint{} : m_segments.back()->getEndPoint(); }
+common::PointT<float> Path::getEndPoint() const {
+  return m_segments.empty() ? common::PointT<float>{} : m_segments.back()->getEndPoint();
+}
 
 void Path::buildFor(float distance) {
   if (distance <= 0.0f)
@@ -124,23 +129,23 @@ void Path::buildFor(float distance) {
     buildSegments(distance, -1.0f);
 }
 
-MapPoint Path::getPointAt(float distance, float offset) {
+common::PointT<float> Path::getPointAt(float distance, float offset) {
   buildFor(distance);
   return getPoint(distance, offset);
 }
 
-MapPoint Path::getDirectionAt(float distance) {
+common::PointT<float> Path::getDirectionAt(float distance) {
   buildFor(distance);
   return getDirection(distance);
 }
 
 Position Path::getPositionAt(float distance, float offset) {
-  const MapPoint direction = getDirectionAt(distance);
-  const MapPoint point = getPointAt(distance, offset);
+  const common::PointT<float> direction = getDirectionAt(distance);
+  const common::PointT<float> point = getPointAt(distance, offset);
   return Position{point.x, point.y, FloatAtan2(direction.y, direction.x)};
 }
 
-float Path::getCheckPointDistance(MapPoint point) const {
+float Path::getCheckPointDistance(common::PointT<float> point) const {
   for (const auto& [center, distance] : m_checkPtsCenters)
     if (Manhattan(center, point) < kCheckPointTolerance) return distance;
   return -1.0f;
@@ -152,7 +157,7 @@ float Path::sumSegmentLengths() const {
   return sum;
 }
 
-void Path::recordCheckPoint(MapPoint point, float distance) {
+void Path::recordCheckPoint(common::PointT<float> point, float distance) {
   for (auto it = m_restCheckPts.begin(); it != m_restCheckPts.end();) {
     if (Manhattan(*it, point) < kCheckPointTolerance) {
       it = m_restCheckPts.erase(it);

@@ -32,7 +32,8 @@ class Path : public PathSegment {
   Path() = default;
   // A path from at least one corner point (start first, destination last), the order's waypoints
   // as check points, and the default corner size width (arcs get half of it as radius).
-  Path(const MapPointList& points, const MapPointList& checkPoints, float width);
+  Path(const std::list<common::PointT<float>>& points, const std::list<common::PointT<float>>& checkPoints,
+       float width);
   ~Path() override;
   Path(const Path&) = delete;
   Path& operator=(const Path&) = delete;
@@ -45,42 +46,43 @@ class Path : public PathSegment {
   std::unique_ptr<PathSegment> clone() const override;
 
   // What is built only; these never build.
-  MapPoint getPoint(float distance, float offset) const override;
-  MapPoint getDirection(float distance) const override;
+  common::PointT<float> getPoint(float distance, float offset) const override;
+  common::PointT<float> getDirection(float distance) const override;
   float getRadius(float distance) const override;
-  MapPoint getEndPoint() const override;
+  common::PointT<float> getEndPoint() const override;
 
   // Builds corners until the built length exceeds upTo or no corner is left; a negative radius
   // stands for m_width. Arcs get half the radius.
   void buildSegments(float upTo, float radius);
   // Builds far enough first (a distance of 0 or below up to length 1, a larger one up to it),
   // then answers from what is built.
-  MapPoint getPointAt(float distance, float offset);
-  MapPoint getDirectionAt(float distance);
+  common::PointT<float> getPointAt(float distance, float offset);
+  common::PointT<float> getDirectionAt(float distance);
   // The point at distance with the heading of the direction there (radians from +x).
   Position getPositionAt(float distance, float offset);
   // The distance at which building reached the check point within 0.025 of point; -1 when none.
-  float getCheckPointDistance(MapPoint point) const;
+  float getCheckPointDistance(common::PointT<float> point) const;
   // Replaces the list's content with the corners not built yet.
-  void getUnusedPoints(MapPointList& points) const { points = m_unusedPoints; }
+  void getUnusedPoints(std::list<common::PointT<float>>& points) const { points = m_unusedPoints; }
   // The sum of the segments' lengths; m_length after any building.
   float sumSegmentLengths() const;
 
   // The arc at corner p1 joining the leg p0 -> p1 to p1 -> p2, with radius r or smaller so that
   // its tangent points stay on the legs; radius 0 for a straight passage or a reversal.
-  static CircularSegment fitCornerArc(MapPoint p0, MapPoint p1, MapPoint p2, float r);
+  static CircularSegment fitCornerArc(common::PointT<float> p0, common::PointT<float> p1, common::PointT<float> p2,
+                                      float r);
 
   std::vector<std::unique_ptr<PathSegment>> m_segments;  // in order of travel
   std::vector<float> m_x;  // where each segment begins, then m_length: one more than m_segments
-  MapPointList m_unusedPoints;  // corners not built yet; the first is where building continues
-  MapPointList m_restCheckPts;  // check points building has not come to
+  std::list<common::PointT<float>> m_unusedPoints;  // corners not built yet; the first is where building continues
+  std::list<common::PointT<float>> m_restCheckPts;  // check points building has not come to
   float m_width = 0.0f;
-  std::list<std::pair<MapPoint, float>> m_checkPtsCenters;  // reached check points, with distances
+  std::list<std::pair<common::PointT<float>, float>> m_checkPtsCenters;  // reached check points, with distances
 
  private:
-  void appendCorners(const MapPointList& points);
-  void addStartSegment(MapPoint point, float heading);
-  void recordCheckPoint(MapPoint point, float distance);
+  void appendCorners(const std::list<common::PointT<float>>& points);
+  void addStartSegment(common::PointT<float> point, float heading);
+  void recordCheckPoint(common::PointT<float> point, float distance);
   void recomputeDistances();
   void removeShortSegments();
   // The segment holding distance x: the last for x at or beyond the length, the first below 0;

@@ -1,5 +1,7 @@
 #include "logic/Movement/PathPlanner.h"
 
+#include <list>
+
 #include "logic/Combat/LayerGraph.h"
 #include "logic/Combat/Map.h"
 #include "logic/Core/FloatMath.h"
@@ -9,8 +11,6 @@
 #include "logic/Orders/GridSegmentWalker.h"
 #include "zorez/Log/kvLog.h"
 
-using logic::MapPoint;
-using logic::MapPointList;
 using logic::PathCostContext;
 
 namespace {
@@ -23,7 +23,8 @@ constexpr float kSamePoint = 0.025f;
 // The impassability bit of a passability type; an unknown type counts as type 0, as its layer does.
 uint32_t TypeBit(int32_t type) { return type >= 0 && type < 3 ? 1u << type : 1u; }
 
-bool Walk(const logic::Grid* grid, MapPoint from, MapPoint to, uint32_t required, uint32_t excluded) {
+bool Walk(const logic::Grid* grid, common::PointT<float> from, common::PointT<float> to, uint32_t required,
+          uint32_t excluded) {
   if (grid == nullptr) return false;
   const logic::GridSegmentWalker walker(grid->GetSegmentCells());
   return walker.walk(from.x, from.y, to.x, to.y, static_cast<int32_t>(required), static_cast<int32_t>(excluded));
@@ -37,13 +38,13 @@ float PathPlanner::clearancePenaltyOf(float clearance, float width) {
   return clearance > needed ? 0.0f : (needed - clearance) * 0.4f;
 }
 
-float PathPlanner::clearancePenalty(const PathCostContext& context, MapPoint point) {
+float PathPlanner::clearancePenalty(const PathCostContext& context, common::PointT<float> point) {
   const float clearance =
       context.map != nullptr ? static_cast<float>(context.map->getMapLayer(context.type).GetCellB(point.x, point.y)) : -1.0f;
   return clearancePenaltyOf(clearance, context.width);
 }
 
-float PathPlanner::segmentCost(const PathCostContext& context, MapPoint from, MapPoint to) {
+float PathPlanner::segmentCost(const PathCostContext& context, common::PointT<float> from, common::PointT<float> to) {
   if (Walk(context.grid, from, to, TypeBit(context.type) | kGrowHeavyGraph, 0)) return kBlockedCost;
   float sum = clearancePenalty(context, from) + clearancePenalty(context, to);
   float samples = 2.0f;
@@ -52,30 +53,31 @@ float PathPlanner::segmentCost(const PathCostContext& context, MapPoint from, Ma
   const float squared = dx * dx + dy * dy;
   if (squared < 0.001f) return sum / samples;
   const float scale = kSampleStep / logic::FloatSqrt(squared);
-  const MapPoint step{dx * scale, dy * scale};
-  for (MapPoint s{from.x + step.x, from.y + step.y}; liesBetween(from, to, s);
-       s = MapPoint{s.x + step.x, s.y + step.y}) {
+  const common::PointT<float> step{dx * scale, dy * scale};
+  for (common::PointT<float> s{from.x + step.x, from.y + step.y}; liesBetween(from, to, s);
+       s = common::PointT<float>{s.x + step.x, s.y + step.y}) {
     sum += clearancePenalty(context, s);
     samples += 1.0f;
   }
   return sum / samples;
 }
 
-bool PathPlanner::liesBetween(MapPoint from, MapPoint to, MapPoint s) {
+bool PathPlanner::liesBetween(common::PointT<float> from, common::PointT<float> to, common::PointT<float> s) {
   const float span = logic::FloatAbs(from.x - to.x) + logic::FloatAbs(from.y - to.y) + kSamePoint;
   return span > logic::FloatAbs(s.x - to.x) + logic::FloatAbs(s.y - to.y) + logic::FloatAbs(from.x - s.x) +
                     logic::FloatAbs(from.y - s.y);
 }
 
-bool PathPlanner::isSegmentBlocked(MapPoint from, MapPoint to, uint32_t required, uint32_t excluded) const {
+bool PathPlanner::isSegmentBlocked(common::PointT<float> from, common::PointT<float> to, uint32_t required,
+                                   uint32_t excluded) const {
   return Walk(m_pGrid, from, to, required, excluded);
 }
 
-bool PathPlanner::isLegBlocked(MapPoint from, MapPoint to, uint32_t layerBit) const {
+bool PathPlanner::isLegBlocked(common::PointT<float> from, common::PointT<float> to, uint32_t layerBit) const {
   return isSegmentBlocked(from, to, layerBit, kSmallObstacle) || isSegmentBlocked(from, to, layerBit | kGrowHeavyGraph, 0);
 }
 
-void PathPlanner::routeAlongRoads(int32_t layer, MapPointList& points) const {
+void PathPlanner::routeAlongRoads(int32_t layer, std::list<common::PointT<float>>& points) const {
   if (m_pRoads == nullptr) return;
   static const logic::GridSegmentCells kNoCells;
   const logic::GridSegmentWalker walker(m_pGrid != nullptr ? m_pGrid->GetSegmentCells() : kNoCells);
@@ -86,25 +88,27 @@ const MapLayer* PathPlanner::layerOf(int32_t type) const {
   return m_pMap != nullptr ? &m_pMap->getMapLayer(type) : nullptr;
 }
 
-bool PathPlanner::areWaypointsFinite(const MapPointList& waypoints) {
-  for (const MapPoint& p : waypoints)
+bool PathPlanner::areWaypointsFinite(const std::list<common::PointT<float>>& waypoints) {
+  for (const common::PointT<float>& p : waypoints)
     if (!logic::IsFiniteFloat(p.x) || !logic::IsFiniteFloat(p.y)) return false;
   return true;
 }
 
-std::unique_ptr<logic::Path> PathPlanner::findPath(int32_t type, const MapPointList& waypoints,
+std::unique_ptr<logic::Path> PathPlanner::findPath(int32_t type, const std::list<common::PointT<float>>& waypoints,
                                                    const PathCostContext& context, bool roads) const {
-  MapPointList checked;
-  const MapPointList points = planPoints(type, waypoints, context, roads, checked);
+  std::list<common::PointT<float>> checked;
+  const std::list<common::PointT<float>> points = planPoints(type, waypoints, context, roads, checked);
   return std::make_unique<logic::Path>(points, checked, 0.0f);
 }
 
-MapPointList PathPlanner::planPoints(int32_t type, const MapPointList& waypoints, const PathCostContext& context,
-                                     bool roads, MapPointList& checked) const {
+std::list<common::PointT<float>> PathPlanner::planPoints(int32_t type,
+                                                         const std::list<common::PointT<float>>& waypoints,
+                                                         const PathCostContext& context, bool roads,
+                                                         std::list<common::PointT<float>>& checked) const {
   checked.clear();
   // A non-finite coordinate has no cell and would poison every length of its legs: such a waypoint
   // is left out, of the legs and of the check points alike.
-  for (const MapPoint& p : waypoints) {
+  for (const common::PointT<float>& p : waypoints) {
     if (logic::IsFiniteFloat(p.x) && logic::IsFiniteFloat(p.y))
       checked.push_back(p);
     else
@@ -115,13 +119,13 @@ MapPointList PathPlanner::planPoints(int32_t type, const MapPointList& waypoints
   const int32_t index = type >= 0 && type <= 2 ? type : 0;
   const LayerGraph* graph = m_pLayerGraphs != nullptr ? &m_pLayerGraphs->Get(static_cast<size_t>(index)) : nullptr;
 
-  MapPointList result;
+  std::list<common::PointT<float>> result;
   for (auto it = checked.begin(); it != checked.end() && std::next(it) != checked.end(); ++it) {
-    const MapPoint a = *it;
-    const MapPoint b = *std::next(it);
+    const common::PointT<float> a = *it;
+    const common::PointT<float> b = *std::next(it);
     if (logic::FloatLength(b.x - a.x, b.y - a.y) < kSamePoint) continue;
-    MapPoint endPoint = b;
-    MapPoint startPoint = a;
+    common::PointT<float> endPoint = b;
+    common::PointT<float> startPoint = a;
     int32_t endNode = -1;
     int32_t startNode = -1;
     const bool found = layer != nullptr && graph != nullptr && layer->snapToBasin(a, endPoint, endNode) &&
@@ -132,7 +136,7 @@ MapPointList PathPlanner::planPoints(int32_t type, const MapPointList& waypoints
       result.push_back(b);
       continue;
     }
-    MapPointList leg;
+    std::list<common::PointT<float>> leg;
     layer->traceToNode(startPoint, leg, false);
     graph->buildRoute(startNode, endNode, leg, context);
     layer->traceToNode(endPoint, leg, true);

@@ -8,9 +8,10 @@
 // saved. Nothing here changes the structures it refers to, and no state is kept between calls: the
 // same input always gives the same path, bit for bit.
 #include <cstdint>
+#include <list>
 #include <memory>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 
 class Map;
 class MapLayer;
@@ -56,24 +57,25 @@ class PathPlanner {
   static float clearancePenaltyOf(float clearance, float width);
   // The penalty of the clearance under the point on the context's layer (-1 outside the layer,
   // so -2). An unknown type is logged and priced on layer 0.
-  static float clearancePenalty(const logic::PathCostContext& context, logic::MapPoint point);
+  static float clearancePenalty(const logic::PathCostContext& context, common::PointT<float> point);
   // The extra cost of the straight move from -> to: kBlockedCost when it crosses an obstacle piece
   // that is impassable on the context's layer and carries kGrowHeavyGraph; else the mean penalty
   // of both ends and of samples every 5 units between. Allocates nothing.
-  static float segmentCost(const logic::PathCostContext& context, logic::MapPoint from, logic::MapPoint to);
+  static float segmentCost(const logic::PathCostContext& context, common::PointT<float> from, common::PointT<float> to);
 
   // Whether an obstacle piece of an entity whose map properties hold every required bit and no
   // excluded bit crosses the segment.
-  bool isSegmentBlocked(logic::MapPoint from, logic::MapPoint to, uint32_t required, uint32_t excluded) const;
+  bool isSegmentBlocked(common::PointT<float> from, common::PointT<float> to, uint32_t required,
+                        uint32_t excluded) const;
   // Whether an obstacle impassable for layerBit (1 << layer) crosses the leg: any but a small
   // obstacle, and small obstacles too when they grow the heavy graph.
-  bool isLegBlocked(logic::MapPoint from, logic::MapPoint to, uint32_t layerBit) const;
+  bool isLegBlocked(common::PointT<float> from, common::PointT<float> to, uint32_t layerBit) const;
   // Lets the road graph replace the middle of the leg by a road route (RoadsMap::routeAlongRoads).
-  void routeAlongRoads(int32_t layer, logic::MapPointList& points) const;
+  void routeAlongRoads(int32_t layer, std::list<common::PointT<float>>& points) const;
 
   // Whether s lies on the way from -> to: |from - to| + 0.025 exceeds |s - to| + |from - s|, all
   // measured as |dx| + |dy|.
-  static bool liesBetween(logic::MapPoint from, logic::MapPoint to, logic::MapPoint s);
+  static bool liesBetween(common::PointT<float> from, common::PointT<float> to, common::PointT<float> s);
 
   // The path through the waypoints on the passability layer type (an unknown one is logged once
   // and layer 0 is used), priced with context, the waypoints as its check points: per pair of
@@ -82,46 +84,46 @@ class PathPlanner {
   // along the roads; a pair with no node near either end adds its two waypoints. The first
   // waypoint alone when no pair adds anything; an empty path for no waypoints. A waypoint with a
   // non-finite coordinate is skipped and logged. Never null.
-  std::unique_ptr<logic::Path> findPath(int32_t type, const logic::MapPointList& waypoints,
+  std::unique_ptr<logic::Path> findPath(int32_t type, const std::list<common::PointT<float>>& waypoints,
                                         const logic::PathCostContext& context, bool roads) const;
   // The planned points of findPath and, in checkPoints, the waypoints it keeps (the finite ones).
-  logic::MapPointList planPoints(int32_t type, const logic::MapPointList& waypoints,
-                                 const logic::PathCostContext& context, bool roads,
-                                 logic::MapPointList& checkPoints) const;
+  std::list<common::PointT<float>> planPoints(int32_t type, const std::list<common::PointT<float>>& waypoints,
+                                              const logic::PathCostContext& context, bool roads,
+                                              std::list<common::PointT<float>>& checkPoints) const;
   // Whether every coordinate of the waypoints is finite (what a received move may carry).
-  static bool areWaypointsFinite(const logic::MapPointList& waypoints);
+  static bool areWaypointsFinite(const std::list<common::PointT<float>>& waypoints);
 
   // Rewrites one leg in place on layer: subdivideAll, removeShortDetours, subdivideAll again,
   // straightenSpan over the whole leg, 20 passes of smoothCorner, widenHeavyCorners (stopping
   // after either of the first two when fewer than 3 points are left).
-  void straighten(logic::MapPointList& points, int32_t layer, const logic::PathCostContext& context) const;
+  void straighten(std::list<common::PointT<float>>& points, int32_t layer, const logic::PathCostContext& context) const;
   // The first of p + k n (n the unit normal of d; k = 0, 1, -1, ..., 4, -4, 5) whose cell on layer
   // has a clearance of at least 1; p itself when none has. A d shorter than sqrt(0.025) counts as
   // (2, 5).
-  logic::MapPoint pushToClearance(logic::MapPoint p, logic::MapPoint d, int32_t layer) const;
+  common::PointT<float> pushToClearance(common::PointT<float> p, common::PointT<float> d, int32_t layer) const;
   // Pushes both ends of each consecutive pair to clearance (along the pair's normal) and
   // subdivides the pair; nothing for fewer than 2 points.
-  void subdivideAll(logic::MapPointList& points, int32_t layer) const;
+  void subdivideAll(std::list<common::PointT<float>>& points, int32_t layer) const;
   // Splits P-Q (next(p) == q) at its pushed middle, recursively up to depth 8, while a point every
   // unit along it lies outside the layer or has a clearance below 1 and neither half crosses an
   // obstacle of the layer (small ones excluded).
-  void subdivide(logic::MapPointList& points, logic::MapPointList::iterator p, logic::MapPointList::iterator q,
-                 int32_t depth, int32_t layer) const;
+  void subdivide(std::list<common::PointT<float>>& points, std::list<common::PointT<float>>::iterator p,
+                 std::list<common::PointT<float>>::iterator q, int32_t depth, int32_t layer) const;
   // Drops a point Q between P and R when both of its legs are shorter than 24 and P-R is not
   // blocked; the first and last points stay.
-  void removeShortDetours(logic::MapPointList& points, int32_t layer) const;
+  void removeShortDetours(std::list<common::PointT<float>>& points, int32_t layer) const;
   // Replaces the points between first and last by points every 25 along the straight line when
   // it is not blocked; otherwise does the same on both halves, split at the middle point.
-  void straightenSpan(logic::MapPointList& points, logic::MapPointList::iterator first,
-                      logic::MapPointList::iterator last, int32_t layer) const;
+  void straightenSpan(std::list<common::PointT<float>>& points, std::list<common::PointT<float>>::iterator first,
+                      std::list<common::PointT<float>>::iterator last, int32_t layer) const;
   // Turns point about pivot by 0.1 radian either way when that lowers its clearance penalty (or
   // keeps it within 0.001 and straightens the corner pivot-point-other) and neither new leg is
   // blocked.
-  void smoothCorner(logic::MapPoint pivot, logic::MapPoint& point, logic::MapPoint other, int32_t layer,
-                    const logic::PathCostContext& context) const;
+  void smoothCorner(common::PointT<float> pivot, common::PointT<float>& point, common::PointT<float> other,
+                    int32_t layer, const logic::PathCostContext& context) const;
   // Replaces each corner whose chord crosses an obstacle of the layer that grows the heavy graph
   // by two points 8 apart across the corner's bisector, outside the obstacle, where there is room.
-  void widenHeavyCorners(logic::MapPointList& points, int32_t layer) const;
+  void widenHeavyCorners(std::list<common::PointT<float>>& points, int32_t layer) const;
 
  private:
   // The map's layer of type (logged when unknown, layer 0), null without a map.

@@ -9,15 +9,15 @@ namespace logic {
 
 void PathSegment::Serialize(kv::Archive& ar) { ar.Member("m_length", m_length); }
 
-MapPoint PathSegment::getPoint(float, float) const { return {}; }
+common::PointT<float> PathSegment::getPoint(float, float) const { return {}; }
 
-MapPoint PathSegment::getDirection(float) const { return {}; }
+common::PointT<float> PathSegment::getDirection(float) const { return {}; }
 
 float PathSegment::getRadius(float) const { return 0.0f; }
 
-MapPoint PathSegment::getEndPoint() const { return {}; }
+common::PointT<float> PathSegment::getEndPoint() const { return {}; }
 
-LineSegment::LineSegment(MapPoint from, MapPoint to) : m_p1(from), m_p2(to) {
+LineSegment::LineSegment(common::PointT<float> from, common::PointT<float> to) : m_p1(from), m_p2(to) {
   m_length = FloatLength(to.x - from.x, to.y - from.y);
   if (m_length > 0.0f) m_v = {(to.x - from.x) / m_length, (to.y - from.y) / m_length};
 }
@@ -26,13 +26,13 @@ void LineSegment::Serialize(kv::Archive& ar) {
   ar.BaseClass<PathSegment>(*this).Member("m_p1", m_p1).Member("m_p2", m_p2).Member("m_v", m_v);
 }
 
-MapPoint LineSegment::getPoint(float distance, float offset) const {
+common::PointT<float> LineSegment::getPoint(float distance, float offset) const {
   return {m_p1.x + distance * m_v.x + offset * -m_v.y, m_p1.y + distance * m_v.y + offset * m_v.x};
 }
 
 float LineSegment::getRadius(float) const { return std::numeric_limits<float>::infinity(); }
 
-CircularSegment::CircularSegment(MapPoint center, float radius, float angle1, float angle2)
+CircularSegment::CircularSegment(common::PointT<float> center, float radius, float angle1, float angle2)
     : m_center(center), m_radius(radius), m_angle1(angle1), m_angle2(angle2), m_clockwise(angle1 > angle2) {
   m_length = radius * FloatAbs(angle2 - angle1);
 }
@@ -52,20 +52,20 @@ float CircularSegment::AngleAt(float distance) const {
   return m_clockwise ? m_angle1 - distance / m_radius : m_angle1 + distance / m_radius;
 }
 
-MapPoint CircularSegment::getPoint(float distance, float offset) const {
+common::PointT<float> CircularSegment::getPoint(float distance, float offset) const {
   if (m_radius < 0.001f) return m_center;
   const float phi = AngleAt(distance);
   const float rho = m_clockwise ? m_radius + offset : m_radius - offset;
   return {m_center.x + rho * FloatCos(phi), m_center.y + rho * FloatSin(phi)};
 }
 
-MapPoint CircularSegment::getDirection(float distance) const {
+common::PointT<float> CircularSegment::getDirection(float distance) const {
   const float phi = AngleAt(distance);
   if (m_clockwise) return {FloatSin(phi), -FloatCos(phi)};
   return {-FloatSin(phi), FloatCos(phi)};
 }
 
-MapPoint CircularSegment::getEndPoint() const {
+common::PointT<float> CircularSegment::getEndPoint() const {
   return {m_center.x + m_radius * FloatCos(m_angle2), m_center.y + m_radius * FloatSin(m_angle2)};
 }
 

@@ -7,7 +7,7 @@
 // Rules: logic thread only; battle state (saved with the path that owns the element).
 #include <memory>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "zorez/Factory/PatternFactory.h"
 
 namespace kv {
@@ -31,14 +31,14 @@ class PathSegment : public kv::UsingClassFactory<PathSegment> {
   virtual std::unique_ptr<PathSegment> clone() const { return nullptr; }
   // The point at distance from the start, moved offset to the left of the direction of travel
   // (negative: to the right). Distances outside the element extrapolate it. Base: (0, 0).
-  virtual MapPoint getPoint(float distance, float offset) const;
+  virtual common::PointT<float> getPoint(float distance, float offset) const;
   float getLength() const { return m_length; }
   // The unit direction of travel at distance. Base: (0, 0).
-  virtual MapPoint getDirection(float distance) const;
+  virtual common::PointT<float> getDirection(float distance) const;
   // The radius of curvature at distance. Base: 0.
   virtual float getRadius(float distance) const;
   // Where the element ends. Base: (0, 0).
-  virtual MapPoint getEndPoint() const;
+  virtual common::PointT<float> getEndPoint() const;
 
   float m_length = 0.0f;
 };
@@ -49,20 +49,20 @@ class LineSegment : public PathSegment {
   static constexpr const char* kTypeName = "class logic::LineSegment";
 
   LineSegment() = default;
-  LineSegment(MapPoint from, MapPoint to);
+  LineSegment(common::PointT<float> from, common::PointT<float> to);
 
   // "BaseClass<PathSegment>(*this)", "m_p1", "m_p2", "m_v".
   void Serialize(kv::Archive& ar) override;
   std::unique_ptr<PathSegment> clone() const override { return std::make_unique<LineSegment>(*this); }
-  MapPoint getPoint(float distance, float offset) const override;
-  MapPoint getDirection(float) const override { return m_v; }
+  common::PointT<float> getPoint(float distance, float offset) const override;
+  common::PointT<float> getDirection(float) const override { return m_v; }
   // Positive infinity.
   float getRadius(float) const override;
-  MapPoint getEndPoint() const override { return m_p2; }
+  common::PointT<float> getEndPoint() const override { return m_p2; }
 
-  MapPoint m_p1;
-  MapPoint m_p2;
-  MapPoint m_v;
+  common::PointT<float> m_p1;
+  common::PointT<float> m_p2;
+  common::PointT<float> m_v;
 };
 
 // An arc around m_center from the angle m_angle1 to m_angle2 (radians from +x); travel runs toward
@@ -73,18 +73,18 @@ class CircularSegment : public PathSegment {
 
   CircularSegment() = default;
   // Sets every field and derives the length and the sense of travel.
-  CircularSegment(MapPoint center, float radius, float angle1, float angle2);
+  CircularSegment(common::PointT<float> center, float radius, float angle1, float angle2);
 
   // "BaseClass<PathSegment>(*this)", "m_angle1", "m_angle2", "m_center", "m_clockwise", "m_radius".
   void Serialize(kv::Archive& ar) override;
   std::unique_ptr<PathSegment> clone() const override { return std::make_unique<CircularSegment>(*this); }
   // The centre for a radius below 0.001; beyond the arc the circle continues.
-  MapPoint getPoint(float distance, float offset) const override;
-  MapPoint getDirection(float distance) const override;
+  common::PointT<float> getPoint(float distance, float offset) const override;
+  common::PointT<float> getDirection(float distance) const override;
   float getRadius(float) const override { return m_radius; }
-  MapPoint getEndPoint() const override;
+  common::PointT<float> getEndPoint() const override;
 
-  MapPoint m_center;
+  common::PointT<float> m_center;
   float m_radius = 1.0f;
   float m_angle1 = 0.0f;
   float m_angle2 = 0.0f;

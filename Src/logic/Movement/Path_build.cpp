@@ -15,8 +15,8 @@ void Path::buildSegments(float upTo, float radius) {
       // The last leg: the line to the destination (a lone corner, only from a damaged archive,
       // has nothing left to build).
       if (m_unusedPoints.size() == 2) {
-        const MapPoint a = m_unusedPoints.front();
-        const MapPoint b = m_unusedPoints.back();
+        const common::PointT<float> a = m_unusedPoints.front();
+        const common::PointT<float> b = m_unusedPoints.back();
         auto line = std::make_unique<LineSegment>(a, b);
         recordCheckPoint(a, built);
         built += line->getLength();
@@ -27,15 +27,15 @@ void Path::buildSegments(float upTo, float radius) {
       break;
     }
     auto it = m_unusedPoints.begin();
-    const MapPoint p0 = *it++;
-    const MapPoint p1 = *it;
-    const MapPoint p2 = *std::next(it);
-    const MapPoint middle{(p1.x + p2.x) / 2.0f, (p1.y + p2.y) / 2.0f};
+    const common::PointT<float> p0 = *it++;
+    const common::PointT<float> p1 = *it;
+    const common::PointT<float> p2 = *std::next(it);
+    const common::PointT<float> middle{(p1.x + p2.x) / 2.0f, (p1.y + p2.y) / 2.0f};
     m_unusedPoints.pop_front();
     m_unusedPoints.front() = middle;
     auto arc = std::make_unique<CircularSegment>(fitCornerArc(p0, p1, middle, r));
-    const MapPoint t1 = arc->getPoint(0.0f, 0.0f);
-    const MapPoint t2 = arc->getPoint(arc->getLength(), 0.0f);
+    const common::PointT<float> t1 = arc->getPoint(0.0f, 0.0f);
+    const common::PointT<float> t2 = arc->getPoint(arc->getLength(), 0.0f);
     recordCheckPoint(p0, built);
     auto in = std::make_unique<LineSegment>(p0, t1);
     built += in->getLength();
@@ -51,7 +51,8 @@ void Path::buildSegments(float upTo, float radius) {
   m_length = sumSegmentLengths();
 }
 
-CircularSegment Path::fitCornerArc(MapPoint p0, MapPoint p1, MapPoint p2, float r) {
+CircularSegment Path::fitCornerArc(common::PointT<float> p0, common::PointT<float> p1, common::PointT<float> p2,
+                                   float r) {
   const float l1 = FloatLength(p1.x - p0.x, p1.y - p0.y);
   const float l2 = FloatLength(p2.x - p1.x, p2.y - p1.y);
   const float l3 = FloatLength(p2.x - p0.x, p2.y - p0.y);
@@ -73,11 +74,13 @@ CircularSegment Path::fitCornerArc(MapPoint p0, MapPoint p1, MapPoint p2, float 
     tangent = shorter;
     radius = t * shorter;
   }
-  const MapPoint back{(p0.x - p1.x) / l1, (p0.y - p1.y) / l1};
+  const common::PointT<float> back{(p0.x - p1.x) / l1, (p0.y - p1.y) / l1};
   const float cross = (p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x);
   const bool right = cross < 0.0f;
-  const MapPoint normal = right ? MapPoint{-back.y, back.x} : MapPoint{back.y, -back.x};
-  const MapPoint center{p1.x + tangent * back.x + radius * normal.x, p1.y + tangent * back.y + radius * normal.y};
+  const common::PointT<float> normal =
+      right ? common::PointT<float>{-back.y, back.x} : common::PointT<float>{back.y, -back.x};
+  const common::PointT<float> center{p1.x + tangent * back.x + radius * normal.x,
+                                     p1.y + tangent * back.y + radius * normal.y};
   const float turn = WrapAngle(headingIn - headingOut, kPi);
   if (FloatAbs(turn) < 0.0001f) headingIn = headingOut;
   float angle1 = 0.0f;

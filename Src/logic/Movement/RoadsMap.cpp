@@ -23,8 +23,8 @@ int32_t RoadsMap::findNearestPoint(float x, float y, float radius) const {
 }
 
 float RoadsMap::ConnectionLength(int32_t a, int32_t b) const {
-  const MapPoint& p = m_RoadPoints[size_t(a)];
-  const MapPoint& q = m_RoadPoints[size_t(b)];
+  const common::PointT<float>& p = m_RoadPoints[size_t(a)];
+  const common::PointT<float>& q = m_RoadPoints[size_t(b)];
   return FloatLength(p.x - q.x, p.y - q.y);
 }
 
@@ -53,7 +53,7 @@ void RoadsMap::buildFromNode(kv::kvDMNode& scenario) {
       int32_t index = findNearestPoint(x, y, kMergeRadius);
       if (index < 0) {
         index = static_cast<int32_t>(m_RoadPoints.size());
-        m_RoadPoints.push_back(MapPoint{x, y});
+        m_RoadPoints.push_back(common::PointT<float>{x, y});
         m_Connections.emplace_back();
       }
       if (previous >= 0) {

@@ -12,7 +12,7 @@
 #include <list>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 
 namespace kv {
 class Archive;
@@ -56,12 +56,12 @@ class RoadsMap {
   // the entry or exit still holds two, the entry and exit reach it without crossing an obstacle of
   // the layer (walker, small obstacles excluded), and the detour is at most twice the leg's
   // length between entry and exit plus 30. Otherwise the points stay as they are.
-  void routeAlongRoads(int32_t layer, MapPointList& points, const GridSegmentWalker& walker) const;
+  void routeAlongRoads(int32_t layer, std::list<common::PointT<float>>& points, const GridSegmentWalker& walker) const;
   // "m_RoadPoints", "m_Connections". Loading refuses lists that do not pair with the points or
   // that name a point outside the graph (the archive fails, the graph is left empty).
   void Serialize(kv::Archive& ar);
 
-  std::vector<MapPoint> m_RoadPoints;
+  std::vector<common::PointT<float>> m_RoadPoints;
   std::vector<std::list<int32_t>> m_Connections;  // one list per road point
 
  private:

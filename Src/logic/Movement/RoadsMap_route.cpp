@@ -1,6 +1,7 @@
 // Routing on the road graph: the shortest route between two road points, and a leg's detour
 // along the roads.
 #include <cstdint>
+#include <list>
 #include <queue>
 #include <vector>
 
@@ -30,12 +31,12 @@ struct LaterFirst {
   }
 };
 
-float Distance(MapPoint a, MapPoint b) { return FloatLength(a.x - b.x, a.y - b.y); }
+float Distance(common::PointT<float> a, common::PointT<float> b) { return FloatLength(a.x - b.x, a.y - b.y); }
 
 // Whether the road point `from` lies behind `toward` as seen along the road to `next`: the angle
 // between from -> next and from -> toward is at most 0.375 pi. A zero vector is not normalised,
 // so its product is 0.
-bool Behind(MapPoint from, MapPoint next, MapPoint toward) {
+bool Behind(common::PointT<float> from, common::PointT<float> next, common::PointT<float> toward) {
   static const float kLimit = FloatCos(0.375f * kPi);
   float ax = next.x - from.x, ay = next.y - from.y;
   float bx = toward.x - from.x, by = toward.y - from.y;
@@ -81,7 +82,8 @@ float RoadsMap::findRoute(int32_t start, int32_t goal, std::list<int32_t>& route
   return dist[size_t(goal)];
 }
 
-void RoadsMap::routeAlongRoads(int32_t layer, MapPointList& points, const GridSegmentWalker& walker) const {
+void RoadsMap::routeAlongRoads(int32_t layer, std::list<common::PointT<float>>& points,
+                               const GridSegmentWalker& walker) const {
   if (points.size() < 2) return;
   auto entry = points.begin();
   int32_t start = -1;
@@ -98,8 +100,8 @@ void RoadsMap::routeAlongRoads(int32_t layer, MapPointList& points, const GridSe
   findRoute(start, goal, route);
   // A route cut short at its length limit does not begin at the entry's road point: no route.
   if (route.empty() || route.back() != goal || route.front() != start) return;
-  const MapPoint e = *entry;
-  const MapPoint x = *exit;
+  const common::PointT<float> e = *entry;
+  const common::PointT<float> x = *exit;
   while (route.size() >= 2 &&
          Behind(m_RoadPoints[size_t(route.front())], m_RoadPoints[size_t(*std::next(route.begin()))], e))
     route.pop_front();
@@ -108,8 +110,8 @@ void RoadsMap::routeAlongRoads(int32_t layer, MapPointList& points, const GridSe
     route.pop_back();
   if (route.size() < 2) return;
 
-  const MapPoint first = m_RoadPoints[size_t(route.front())];
-  const MapPoint last = m_RoadPoints[size_t(route.back())];
+  const common::PointT<float> first = m_RoadPoints[size_t(route.front())];
+  const common::PointT<float> last = m_RoadPoints[size_t(route.back())];
   const int32_t layerBit = layer >= 0 && layer < 3 ? 1 << layer : 1;
   if (walker.walk(e.x, e.y, first.x, first.y, layerBit, kSmallObstacle) ||
       walker.walk(x.x, x.y, last.x, last.y, layerBit, kSmallObstacle))

@@ -108,7 +108,7 @@ void TrafficController::limitStateChangeEnd(int32_t unitID, int32_t time) {
 }
 
 void TrafficController::setUnitDestination(int32_t unitID, const Position& dest, uint32_t flags,
-                                           MapPoint companyCenter) {
+                                           common::PointT<float> companyCenter) {
   CombatState* state = GetCombatState();
   const Unit* unit = state ? state->GetUnit(unitID) : nullptr;
   if (unit == nullptr) return;
@@ -175,7 +175,7 @@ void TrafficController::queueUnitsInsideEntity(int32_t mapEntityID) {
   }
 }
 
-bool PointInConvexPolygon(const MapPoint* p, int32_t n, MapPoint q) {
+bool PointInConvexPolygon(const common::PointT<float>* p, int32_t n, common::PointT<float> q) {
   int32_t negative = 0;
   int32_t other = 0;
   for (int32_t i = 0; i < n; ++i) {
@@ -188,11 +188,14 @@ bool PointInConvexPolygon(const MapPoint* p, int32_t n, MapPoint q) {
   return negative == 0 || other == 0;
 }
 
-bool SegmentsIntersect(MapPoint a, MapPoint b, MapPoint c, MapPoint d) {
+bool SegmentsIntersect(common::PointT<float> a, common::PointT<float> b, common::PointT<float> c,
+                       common::PointT<float> d) {
   if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x)) return false;
   if (std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y)) return false;
-  const auto cross = [](MapPoint u, MapPoint v) { return u.x * v.y - u.y * v.x; };
-  const auto minus = [](MapPoint u, MapPoint v) { return MapPoint{u.x - v.x, u.y - v.y}; };
+  const auto cross = [](common::PointT<float> u, common::PointT<float> v) { return u.x * v.y - u.y * v.x; };
+  const auto minus = [](common::PointT<float> u, common::PointT<float> v) {
+    return common::PointT<float>{u.x - v.x, u.y - v.y};
+  };
   if (cross(minus(b, a), minus(c, a)) * cross(minus(b, a), minus(d, a)) > 0.025f) return false;
   if (cross(minus(d, c), minus(a, c)) * cross(minus(d, c), minus(b, c)) > 0.025f) return false;
   return true;
@@ -213,7 +216,7 @@ bool TrafficController::footprintsOverlap(const Unit& a, const Position& poseA, 
   if (d > FloatLength(wB / 2.0f, hB / 2.0f) + FloatLength(wA / 2.0f, hA / 2.0f)) return false;
 
   // Corners in order around the rectangle, the first repeated as the fifth.
-  const auto corners = [](const Position& pose, float w, float h, MapPoint out[5]) {
+  const auto corners = [](const Position& pose, float w, float h, common::PointT<float> out[5]) {
     const float lx = FloatCos(pose.heading) * (h / 2.0f);
     const float ly = FloatSin(pose.heading) * (h / 2.0f);
     const float wx = -FloatSin(pose.heading) * (w / 2.0f);
@@ -224,8 +227,8 @@ bool TrafficController::footprintsOverlap(const Unit& a, const Position& poseA, 
     out[3] = {pose.x - lx + wx, pose.y - ly + wy};
     out[4] = out[0];
   };
-  MapPoint cornersA[5];
-  MapPoint cornersB[5];
+  common::PointT<float> cornersA[5];
+  common::PointT<float> cornersB[5];
   corners(poseA, wA, hA, cornersA);
   corners(poseB, wB, hB, cornersB);
   for (int32_t i = 0; i < 4; ++i) {

@@ -14,8 +14,8 @@
 #include <set>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
 #include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/PointT.h"
 #include "logic/Core/Position.h"
 #include "logic/Core/Repeater.h"
 #include "zorez/Archive/Archive.h"
@@ -49,8 +49,8 @@ class TrafficController : public CombatStateAccessor {
 
   // One obstacle piece near a unit and the map entity it belongs to.
   struct NearSegment {
-    MapPoint a;
-    MapPoint b;
+    common::PointT<float> a;
+    common::PointT<float> b;
     int32_t entityID = -1;
     // "a", "b", "entityID".
     void Serialize(kv::Archive& ar) { ar.Member("a", a).Member("b", b).Member("entityID", entityID); }
@@ -58,19 +58,19 @@ class TrafficController : public CombatStateAccessor {
 
   // The traffic record of one unit (saved).
   struct UnitData {
-    MapPoint originalDest;                // the destination of the order that sent the unit
-    MapPoint mxProgressP;                 // where its present samples end
+    common::PointT<float> originalDest;   // the destination of the order that sent the unit
+    common::PointT<float> mxProgressP;    // where its present samples end
     uint32_t movementFlags = 0;           // goal flags (k... above)
     uint32_t fdfFlags = 0;                // destination flags
     uint32_t actionFlags = 0;             // the crowding pass's state bits
     Position originalIdealDest;           // the last destination asked for
     Position idealFinalDest;              // where it should stop, obstacles not yet considered
     Position finalDest;                   // where it will stop
-    MapPoint attractionPoint;             // the point it heads for now
+    common::PointT<float> attractionPoint;  // the point it heads for now
     int32_t arrivalTime = 0;              // game time by which to reach it; past: none
     int32_t resetTime = 0;                // game time of its next replanning
-    MapPoint companyCenter;               // its formation's centre
-    MapPoint prevUnitPoint;               // its position at the last destination or crowding pass
+    common::PointT<float> companyCenter;  // its formation's centre
+    common::PointT<float> prevUnitPoint;  // its position at the last destination or crowding pass
     float squadSpeedLimit = 10000000.0f;  // the default means none
     float magnitudeKoeff = 1.1f;
     int32_t lastSuccessMoveTime = 1000000000;  // game time it last made progress
@@ -114,7 +114,8 @@ class TrafficController : public CombatStateAccessor {
   // Sends a live unit to dest: within the arrival radius (1.7 radius, at least 2.5) it stops where
   // it stands and turns; a new destination is jittered by two draws of the battle's generator
   // (x first); flag bit 0 queues its final destination for recomputation. Others do nothing.
-  void setUnitDestination(int32_t unitID, const Position& dest, uint32_t flags = 0, MapPoint companyCenter = {});
+  void setUnitDestination(int32_t unitID, const Position& dest, uint32_t flags = 0,
+                          common::PointT<float> companyCenter = {});
   // Every destination of a live unit's record becomes p, without radius or jitter; flag bit 0
   // queues it. Others do nothing.
   void resetUnitDestination(int32_t unitID, const Position& p, uint32_t flags);
@@ -134,7 +135,7 @@ class TrafficController : public CombatStateAccessor {
   static void footprintPolygon(const Unit& unit, const Position& pose, std::vector<FigureSegment>& edges);
   // 6 |p - ideal| + |p - centre|, plus |p - centre| again when p lies farther from the centre
   // than the ideal point.
-  static float candidateCost(MapPoint p, MapPoint ideal, MapPoint centre);
+  static float candidateCost(common::PointT<float> p, common::PointT<float> ideal, common::PointT<float> centre);
   // One unit waiting for its placement and its distance to its ideal destination.
   struct PlacementEntry {
     int32_t unitID = -1;
@@ -174,7 +175,7 @@ class TrafficController : public CombatStateAccessor {
   // Whether the step from -> to, or a vehicle's footprint at to, meets an obstacle of its class.
   bool isPoseBlocked(int32_t unitID, const Position& from, const Position& to);
   // Whether the corridor of the width from a to b crosses no obstacle of the mask.
-  bool isCorridorFree(MapPoint a, MapPoint b, float width, uint32_t mask);
+  bool isCorridorFree(common::PointT<float> a, common::PointT<float> b, float width, uint32_t mask);
   // The score of a candidate ending at end after walked seconds; larger is better.
   float scoreCandidate(const Unit& unit, const UnitData& data, const Position& end, float walked, int32_t level,
                        bool backOff, float weight);
@@ -198,7 +199,7 @@ class TrafficController : public CombatStateAccessor {
   // What one placement pass carries from unit to unit.
   struct PlacementPass {
     const std::set<int32_t>* queued = nullptr;
-    std::map<int32_t, std::vector<MapPoint>> companyDestinations;  // by company id
+    std::map<int32_t, std::vector<common::PointT<float>>> companyDestinations;  // by company id
     float clearance = 0.0f;  // the figure radius last set
     uint32_t mask = 0;
     int32_t factor = 0;      // the sweep's clearance divisor
@@ -214,9 +215,10 @@ class TrafficController : public CombatStateAccessor {
 };
 
 // Whether q lies inside or on the convex polygon p[0..n] (p[n] == p[0]), either winding.
-bool PointInConvexPolygon(const MapPoint* p, int32_t n, MapPoint q);
+bool PointInConvexPolygon(const common::PointT<float>* p, int32_t n, common::PointT<float> q);
 // Whether segments a-b and c-d cross or (nearly) touch, collinear touching included.
-bool SegmentsIntersect(MapPoint a, MapPoint b, MapPoint c, MapPoint d);
+bool SegmentsIntersect(common::PointT<float> a, common::PointT<float> b, common::PointT<float> c,
+                       common::PointT<float> d);
 
 namespace eval {
 // The controller's periodic evaluation, registered as "Repeater_TrafficController".

@@ -61,7 +61,7 @@ bool PlanUsedUp(const Unit& unit) {
 
 // The angle between the heading and the direction from p to the goal (directions normalised only
 // when longer than 0.025).
-float AngleToGoal(float heading, float px, float py, MapPoint goal) {
+float AngleToGoal(float heading, float px, float py, common::PointT<float> goal) {
   float dx = goal.x - px;
   float dy = goal.y - py;
   const float length = FloatLength(dx, dy);
@@ -190,7 +190,7 @@ void TrafficController::planLocalMove(int32_t unitID, bool secondPass) {
     budget = 24;
   }
   const Position at = unit->m_position;
-  const MapPoint goal = data.attractionPoint;
+  const common::PointT<float> goal = data.attractionPoint;
   const float gx = goal.x - at.x;
   const float gy = goal.y - at.y;
   const float gLength = FloatLength(gx, gy);
@@ -220,7 +220,7 @@ void TrafficController::planLocalMove(int32_t unitID, bool secondPass) {
   const float weight = slow ? 10.0f : 2.0f;
   const LocalTrajectoryBuilder* builder = unit->getPrototype()->m_pTrajBuilder.get();
   float best = 0.0f;
-  MapPoint bestPoint{at.x, at.y};
+  common::PointT<float> bestPoint{at.x, at.y};
   int32_t bestCount = 1000000;
   bool found = false;
   data.magnitudeKoeff = 1.0f;
@@ -407,10 +407,10 @@ bool TrafficController::isPoseBlocked(int32_t unitID, const Position& from, cons
   const float ly = FloatSin(to.heading) * halfLength;
   const float wx = -FloatSin(to.heading) * halfWidth;
   const float wy = FloatCos(to.heading) * halfWidth;
-  const MapPoint frontLeft{to.x + lx + wx, to.y + ly + wy};
-  const MapPoint frontRight{to.x + lx - wx, to.y + ly - wy};
-  const MapPoint backRight{to.x - lx - wx, to.y - ly - wy};
-  const MapPoint backLeft{to.x - lx + wx, to.y - ly + wy};
+  const common::PointT<float> frontLeft{to.x + lx + wx, to.y + ly + wy};
+  const common::PointT<float> frontRight{to.x + lx - wx, to.y + ly - wy};
+  const common::PointT<float> backRight{to.x - lx - wx, to.y - ly - wy};
+  const common::PointT<float> backLeft{to.x - lx + wx, to.y - ly + wy};
   return blocked(frontLeft.x, frontLeft.y, frontRight.x, frontRight.y) ||
          blocked(frontRight.x, frontRight.y, backRight.x, backRight.y) ||
          blocked(backRight.x, backRight.y, backLeft.x, backLeft.y) ||
@@ -418,7 +418,7 @@ bool TrafficController::isPoseBlocked(int32_t unitID, const Position& from, cons
          blocked(to.x - lx, to.y - ly, to.x + lx, to.y + ly);
 }
 
-bool TrafficController::isCorridorFree(MapPoint a, MapPoint b, float width, uint32_t mask) {
+bool TrafficController::isCorridorFree(common::PointT<float> a, common::PointT<float> b, float width, uint32_t mask) {
   const float length = FloatLength(b.x - a.x, b.y - a.y);
   if (length < kSamePoint) return true;
   CombatState* state = GetCombatState();

@@ -53,9 +53,10 @@ float Clearance(const Unit& unit, int32_t factor) {
 }
 
 // Whether an obstacle crossing of the segment from p lies farther than 0.025 from p.
-bool CrossesAway(const Grid& grid, FigurePoint p, FigurePoint q, uint32_t mask, std::vector<FigurePoint>& scratch) {
+bool CrossesAway(const Grid& grid, common::PointT<float> p, common::PointT<float> q, uint32_t mask,
+                 std::vector<common::PointT<float>>& scratch) {
   grid.intersectSegment(p.x, p.y, q.x, q.y, mask, kSmallObstacle, scratch);
-  for (const FigurePoint& c : scratch)
+  for (const common::PointT<float>& c : scratch)
     if (FloatAbs(c.x - p.x) + FloatAbs(c.y - p.y) > kSamePoint) return true;
   return false;
 }
@@ -69,17 +70,18 @@ void TrafficController::footprintPolygon(const Unit& unit, const Position& pose,
   const float ly = FloatSin(pose.heading) * halfLength;
   const float wx = FloatCos(pose.heading + kHalfPi) * halfWidth;
   const float wy = FloatSin(pose.heading + kHalfPi) * halfWidth;
-  const FigurePoint frontLeft{pose.x + lx + wx, pose.y + ly + wy};
-  const FigurePoint frontRight{pose.x + lx - wx, pose.y + ly - wy};
-  const FigurePoint backRight{pose.x - lx - wx, pose.y - ly - wy};
-  const FigurePoint backLeft{pose.x - lx + wx, pose.y - ly + wy};
+  const common::PointT<float> frontLeft{pose.x + lx + wx, pose.y + ly + wy};
+  const common::PointT<float> frontRight{pose.x + lx - wx, pose.y + ly - wy};
+  const common::PointT<float> backRight{pose.x - lx - wx, pose.y - ly - wy};
+  const common::PointT<float> backLeft{pose.x - lx + wx, pose.y - ly + wy};
   edges.push_back({frontLeft.x, frontLeft.y, frontRight.x, frontRight.y});
   edges.push_back({frontRight.x, frontRight.y, backRight.x, backRight.y});
   edges.push_back({backRight.x, backRight.y, backLeft.x, backLeft.y});
   edges.push_back({backLeft.x, backLeft.y, frontLeft.x, frontLeft.y});
 }
 
-float TrafficController::candidateCost(MapPoint p, MapPoint ideal, MapPoint centre) {
+float TrafficController::candidateCost(common::PointT<float> p, common::PointT<float> ideal,
+                                       common::PointT<float> centre) {
   const float toCentre = FloatLength(p.x - centre.x, p.y - centre.y);
   float cost = 6.0f * FloatLength(p.x - ideal.x, p.y - ideal.y) + toCentre;
   if (toCentre > FloatLength(ideal.x - centre.x, ideal.y - centre.y)) cost += toCentre;
@@ -174,7 +176,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
   UnitData& data = m_PFData[entry.unitID];
   const bool infantry = IsInfantry(unit);
   const uint32_t mask = classMask(unit.getPassabilityClass());
-  std::vector<MapPoint>& chosen = pass.companyDestinations[unit.m_companyID];
+  std::vector<common::PointT<float>>& chosen = pass.companyDestinations[unit.m_companyID];
 
   const bool searched = !(data.fdfFlags & kExactFinalDest) && (infantry || pass.queued->count(entry.unitID) != 0);
   if (data.fdfFlags & kExactFinalDest) data.finalDest = data.idealFinalDest;
@@ -185,9 +187,9 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       pass.clearance = clearance;
       pass.mask = mask;
     }
-    const MapPoint ideal{data.idealFinalDest.x, data.idealFinalDest.y};
-    const MapPoint centre = data.companyCenter;
-    MapPoint start = ideal;
+    const common::PointT<float> ideal{data.idealFinalDest.x, data.idealFinalDest.y};
+    const common::PointT<float> centre = data.companyCenter;
+    common::PointT<float> start = ideal;
     const int32_t stamp0 = state->RandomInt();
 
     std::priority_queue<Candidate, std::vector<Candidate>, CostlierFirst> heap;
@@ -196,11 +198,11 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     if (FloatAbs(data.finalDest.x - kNoPlacement) + FloatAbs(data.finalDest.y - kNoPlacement) >= kSamePoint)
       push(data.finalDest.x, data.finalDest.y, -2.5f * clearance);
     const GridSegmentWalker walker(grid.GetSegmentCells());
-    std::vector<FigurePoint> crossings;
+    std::vector<common::PointT<float>> crossings;
     if (walker.walk(ideal.x, ideal.y, centre.x, centre.y, int32_t(mask), int32_t(kSmallObstacle))) {
       grid.intersectSegment(ideal.x, ideal.y, centre.x, centre.y, mask, kSmallObstacle, crossings);
-      MapPoint x = ideal;
-      for (const FigurePoint& c : crossings)
+      common::PointT<float> x = ideal;
+      for (const common::PointT<float>& c : crossings)
         if (FloatLength(c.x - centre.x, c.y - centre.y) < FloatLength(x.x - centre.x, x.y - centre.y)) x = {c.x, c.y};
       push(x.x, x.y, candidateCost(x, ideal, centre));
       push(ideal.x, ideal.y, 0.0f);
@@ -218,9 +220,9 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     int32_t checks = infantry ? 150 : 500;
     std::vector<Figure*> inflated;
     std::vector<Figure*> found;  // one candidate's figures at a time, the storage kept
-    std::vector<FigurePoint> escapes;
+    std::vector<common::PointT<float>> escapes;
     bool placed = false;
-    MapPoint placedAt = start;
+    common::PointT<float> placedAt = start;
     const float interval = static_cast<float>(grid.GetInterval());
     while (!heap.empty()) {
       if (pops-- <= 0) break;
@@ -229,7 +231,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       const int32_t stamp = state->RandomInt();
       if (std::any_of(inflated.begin(), inflated.end(), [&](Figure* g) { return g->isInside(p.x, p.y); })) continue;
       if (CrossesAway(grid, {p.x, p.y}, {centre.x, centre.y}, mask, crossings) &&
-          std::none_of(chosen.begin(), chosen.end(), [&](MapPoint d) {
+          std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
             return !CrossesAway(grid, {p.x, p.y}, {d.x, d.y}, mask, crossings);
           }))
         continue;
@@ -276,7 +278,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
         placedAt = {p.x, p.y};
         break;
       }
-      for (const FigurePoint& e : escapes) {
+      for (const common::PointT<float>& e : escapes) {
         if (std::any_of(inflated.begin(), inflated.end(), [&](Figure* g) { return g->isInside(e.x, e.y); })) continue;
         push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre));
       }

@@ -34,7 +34,7 @@ void ForEachTrafficUnit(CombatState& state, F&& f) {
 }
 
 // The distance from p to the segment a-b.
-float DistanceToSegment(MapPoint p, MapPoint a, MapPoint b) {
+float DistanceToSegment(common::PointT<float> p, common::PointT<float> a, common::PointT<float> b) {
   if ((p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y) < kSamePoint) return FloatLength(p.x - a.x, p.y - a.y);
   if ((p.x - b.x) * (a.x - b.x) + (p.y - b.y) * (a.y - b.y) < kSamePoint) return FloatLength(p.x - b.x, p.y - b.y);
   const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
@@ -175,7 +175,7 @@ bool TrafficController::moveProblemAtObstacle(int32_t unitID) {
   const std::vector<NearSegment>& segments = m_nearestSegments[unitID];
   if (segments.empty() || unit == nullptr) return false;
   const Grid& grid = *state->m_grid;
-  const MapPoint at{unit->m_position.x, unit->m_position.y};
+  const common::PointT<float> at{unit->m_position.x, unit->m_position.y};
   float best = 20000000.0f;
   int32_t bestID = -1;
   for (const NearSegment& segment : segments) {

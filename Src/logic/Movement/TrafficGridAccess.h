@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 
 namespace logic {
 
@@ -14,8 +14,8 @@ class Grid;
 
 // One obstacle piece filed in a grid cell, with its entity's id and map properties.
 struct GridObstaclePiece {
-  MapPoint a;
-  MapPoint b;
+  common::PointT<float> a;
+  common::PointT<float> b;
   int32_t entityID = -1;
   uint32_t mapProperties = 0;
 };

@@ -70,7 +70,7 @@ int32_t Attack::getTargetUnit() const {
   return best;
 }
 
-MapPoint2 Attack::getTargetPoint() const {
+common::PointT<float> Attack::getTargetPoint() const {
   const CombatState* state = GetCombatState();
   const Unit* unit = state ? state->GetUnit(getTargetUnit()) : nullptr;
   if (unit == nullptr) return {-10000.0f, -10000.0f};

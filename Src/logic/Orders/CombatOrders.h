@@ -45,7 +45,7 @@ class Attack : public OrderBase, public CombatStateAccessor {
   // listed wins a tie); -1 when there is none.
   int32_t getTargetUnit() const;
   // The position of getTargetUnit; (-10000, -10000) without one.
-  MapPoint2 getTargetPoint() const;
+  common::PointT<float> getTargetPoint() const;
   // The weapon of the attacking company that rates best against getFirstEnemyCompany: the highest
   // direct-hit damage against the enemy's unit prototype, on a tie the strictly longer maximum
   // range, else the first met. The attacker's distinct unit prototypes are visited in ascending
@@ -69,9 +69,9 @@ class AttackGround : public OrderBase {
   std::unique_ptr<OrderBase> clone() const override { return std::unique_ptr<OrderBase>(new AttackGround(*this)); }
   void Serialize(kv::Archive& ar) override;
   // The point to fire at.
-  virtual MapPoint2 getPoint() const { return m_point; }
+  virtual common::PointT<float> getPoint() const { return m_point; }
 
-  MapPoint2 m_point{-10000.0f, -10000.0f};  // (-10000, -10000): none
+  common::PointT<float> m_point{-10000.0f, -10000.0f};  // (-10000, -10000): none
 
  protected:
   AttackGround(const AttackGround&) = default;
@@ -103,7 +103,7 @@ class Airstrike : public OrderBase {
 
   int32_t m_attackTime = 1000000;     // game ms
   int32_t m_prototypeID = -1;         // the aircraft company prototype; -1 none
-  MapPoint2 m_OriginalPoint{0.0f, 0.0f};  // the target point
+  common::PointT<float> m_OriginalPoint{0.0f, 0.0f};  // the target point
   float m_rArriveDirection = 0.0f;    // radians
   bool m_isRandomTrajectory = false;
 

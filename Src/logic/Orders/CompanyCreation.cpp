@@ -154,8 +154,8 @@ Company* CreateCompany::Create(CombatState& state) {
     shape = m_pShape->clone();
   }
   if ((m_nFlags & kPlaceExactly) == 0) {
-    const MapPoint passable = state.FindPassablePoint(company->getMapLayerIndex(), shape->getX(), shape->getY(),
-                                                      company->getUnitPrototype()->radius);
+    const common::PointT<float> passable = state.FindPassablePoint(company->getMapLayerIndex(), shape->getX(),
+                                                                   shape->getY(), company->getUnitPrototype()->radius);
     shape->setPosition(passable.x, passable.y, shape->getDirection());
   }
 
@@ -169,7 +169,7 @@ Company* CreateCompany::Create(CombatState& state) {
   first->setLayout(layout, true);
   first->m_prolonged = false;
 
-  const MapPoint anchor{shape->getX(), shape->getY()};
+  const common::PointT<float> anchor{shape->getX(), shape->getY()};
   for (int32_t i = 0; i < m_nUnitCount; ++i) {
     auto made = std::make_unique<Unit>();
     made->assignPrototype(unitPrototype, false);
@@ -241,7 +241,7 @@ void BuyCompany::Apply(CombatState& state) {
   if (m_bCharge) {
     if (!tracker->canBuy(m_combatantID, m_sPrototypeName, m_bFree)) return;
     m_reinforcementPoint = tracker->findNearestReinforcementPoint(
-        m_combatantID, MapPoint{m_pShape->getX(), m_pShape->getY()}, m_nReinforcementPoint);
+        m_combatantID, common::PointT<float>{m_pShape->getX(), m_pShape->getY()}, m_nReinforcementPoint);
   }
   if (!m_bArrive) {
     if (m_bCharge) {
@@ -360,7 +360,7 @@ void CreateCompaniesFromFL::Apply(CombatState& state) {
   const float radius = company->getUnitPrototype()->radius;
   const int32_t layer = company->getMapLayerIndex();
 
-  const MapPoint formed = state.FindPassablePoint(layer, m_position.x, m_position.y, radius);
+  const common::PointT<float> formed = state.FindPassablePoint(layer, m_position.x, m_position.y, radius);
   m_position.x = formed.x;
   m_position.y = formed.y;
   std::unique_ptr<Shape> formation = rule::LayoutManager::CreateShapeForMode(
@@ -384,9 +384,9 @@ void CreateCompaniesFromFL::Apply(CombatState& state) {
     x = std::clamp(x, 0.0f, width);
     y = std::clamp(y, 0.0f, height);
   }
-  const MapPoint placed = state.FindPassablePoint(layer, x, y, radius);
+  const common::PointT<float> placed = state.FindPassablePoint(layer, x, y, radius);
   m_pShape->setPosition(placed.x, placed.y, m_pShape->getDirection());
-  const MapPoint anchor{placed.x, placed.y};
+  const common::PointT<float> anchor{placed.x, placed.y};
 
   int32_t i = 0;
   for (int32_t unitID : company->m_units) {

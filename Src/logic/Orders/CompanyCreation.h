@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "logic/Core/Position.h"
 #include "logic/Orders/ControlBase.h"
 #include "zorez/Text/kvString.h"
@@ -95,7 +95,7 @@ class BuyCompany : public ControlBase {
   bool m_bFree = false;
   int32_t m_nReinforcementPoint = -1;
   bool m_bCharge = true;   // this run still checks and pays
-  MapPoint m_reinforcementPoint{0.0f, 0.0f};
+  common::PointT<float> m_reinforcementPoint{0.0f, 0.0f};
   bool m_bArrive = false;  // this run creates the company
 
  private:

@@ -49,7 +49,7 @@ float UnitRadius(const Company& company) { return company.getUnitPrototype()->ra
 // The shape's anchor moved to where a unit of the company can stand; the direction stays.
 void SnapToPassable(const CombatState& state, const Company& company, Shape& shape, float x, float y,
                     float direction) {
-  const MapPoint p = state.FindPassablePoint(company.getMapLayerIndex(), x, y, UnitRadius(company));
+  const common::PointT<float> p = state.FindPassablePoint(company.getMapLayerIndex(), x, y, UnitRadius(company));
   shape.setPosition(p.x, p.y, direction);
 }
 
@@ -60,7 +60,7 @@ int32_t ModifierBits(bool ignoreEnemies, bool ignoreCommonSpeed) {
 bool Finite(float value) { return std::isfinite(value); }
 
 // A point an order may name: (-10000, -10000) for none, else a point on the battlefield.
-bool NoneOrInside(const ControlSender& sender, const CommandPoint& point) {
+bool NoneOrInside(const ControlSender& sender, const common::PointT<float>& point) {
   return (point.x == -10000.0f && point.y == -10000.0f) || sender.InsideBattlefield(point.x, point.y);
 }
 
@@ -146,7 +146,7 @@ bool MoveCompaniesToPoint::IsAdmittedFrom(const ControlSender& sender) const {
   const auto cap = static_cast<size_t>(BattleRules::m_nMaxOrderWaypoints);
   if (m_waypoints.size() > cap) return false;
   return std::all_of(m_waypoints.begin(), m_waypoints.end(),
-                     [&](const CommandPoint& p) { return sender.InsideBattlefield(p.x, p.y); });
+                     [&](const common::PointT<float>& p) { return sender.InsideBattlefield(p.x, p.y); });
 }
 
 // --- RotateCompanies, ChangeLayout, CancelAllOrders -----------------------------------------
@@ -245,7 +245,7 @@ void FortificationOccupy::Apply(CombatState& state) {
   const LFortificationManager* forts = state.m_poFortificationManager.get();
   if (forts == nullptr || forts->getFortificationCount() == 0) return;
   int32_t number = m_nFortID != -1 ? forts->getNumberById(m_nFortID) : -1;
-  if (number < 0) number = forts->getNearestNumber(MapPoint{m_point.x, m_point.y});
+  if (number < 0) number = forts->getNearestNumber(common::PointT<float>{m_point.x, m_point.y});
   if (number < 0) return;
   Group* target = group(state);
   if (target == nullptr) return;
@@ -255,7 +255,7 @@ void FortificationOccupy::Apply(CombatState& state) {
   m_nFortID = fort.m_id;
   Position entry = fort.m_position;
   if (const auto* house = dynamic_cast<const LFortificationHouse*>(&fort))
-    entry = house->getNearestEntrance(MapPoint{layout.getX(), layout.getY()});
+    entry = house->getNearestEntrance(common::PointT<float>{layout.getX(), layout.getY()});
   layout.transform(entry, false);
   for (const int32_t id : m_companies) {
     Shape* shape = layout.getShape(id);

@@ -31,7 +31,6 @@ class OrderBase;
 namespace logic::cmd::control {
 
 using CompanyList = std::list<int32_t>;
-using CommandPoint = common::PointT<float>;
 
 // The shared part of the commands that act on a list of companies.
 class CompanyCommand : public ControlBase {
@@ -63,7 +62,7 @@ class MoveCompaniesToPoint : public CompanyCommand {
 
   Layout m_layout;
   bool m_bIgnoreEnemies = false;
-  std::list<CommandPoint> m_waypoints;
+  std::list<common::PointT<float>> m_waypoints;
   kv::kvString m_sTempShape;
   float m_fSpeedLimit = 3.4028235e38f;  // none
   bool m_bIgnoreCommonSpeed = false;
@@ -126,7 +125,7 @@ class AttackGround : public CompanyCommand {
   bool IsAdmittedFrom(const ControlSender& sender) const override;
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<AttackGround>(); }
 
-  CommandPoint m_point{-10000.0f, -10000.0f};
+  common::PointT<float> m_point{-10000.0f, -10000.0f};
 };
 
 // Occupy fortification m_nFortID, else the one nearest m_point. "m_companies", "m_point",
@@ -139,7 +138,7 @@ class FortificationOccupy : public CompanyCommand {
   bool IsAdmittedFrom(const ControlSender& sender) const override;
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<FortificationOccupy>(); }
 
-  CommandPoint m_point{-10000.0f, -10000.0f};
+  common::PointT<float> m_point{-10000.0f, -10000.0f};
   int32_t m_nFortID = -1;
   bool m_bIgnoreEnemies = false;
 };

@@ -15,7 +15,7 @@ constexpr float kConvexTolerance = 0.025f;
 constexpr float kCircleExitFactor = 1.1f;
 
 // Points handed to callers are finite where the operations promise it: NaN becomes (0, 0).
-void AddFinite(std::vector<FigurePoint>& points, float x, float y) {
+void AddFinite(std::vector<common::PointT<float>>& points, float x, float y) {
   if (x != x || y != y) {
     points.push_back({0.0f, 0.0f});
   } else {
@@ -30,8 +30,6 @@ bool BoxesOverlap(const FigureBox& a, const FigureBox& b) {
 
 }  // namespace
 
-void FigurePoint::Serialize(kv::Archive& ar) { ar.Member("x", x).Member("y", y); }
-
 void FigureBox::Serialize(kv::Archive& ar) {
   ar.Member("top", maxY).Member("left", minX).Member("right", maxX).Member("bottom", minY);
 }
@@ -44,19 +42,19 @@ void Figure::Serialize(kv::Archive& ar) {
   ar.Member("small_obstacle", small_obstacle).Member("radius", radius).Member("tempflag", tempflag).Member("box", box);
 }
 
-bool Figure::intersectCircle(Circle, std::vector<FigurePoint>&) { return false; }
-bool Figure::intersectPolygon(Polygon&, std::vector<FigurePoint>&) { return false; }
-bool Figure::getExitPoints(float, float, std::vector<FigurePoint>&) { return false; }
+bool Figure::intersectCircle(Circle, std::vector<common::PointT<float>>&) { return false; }
+bool Figure::intersectPolygon(Polygon&, std::vector<common::PointT<float>>&) { return false; }
+bool Figure::getExitPoints(float, float, std::vector<common::PointT<float>>&) { return false; }
 bool Figure::isInside(float, float) { return false; }
 bool Figure::isInsideConvex(float, float) { return false; }
-bool Figure::getExitPointsToward(float x, float y, std::vector<FigurePoint>& points, float, float) {
+bool Figure::getExitPointsToward(float x, float y, std::vector<common::PointT<float>>& points, float, float) {
   return getExitPoints(x, y, points);
 }
 void Figure::setRadius(float r) { radius = r; }
 float Figure::distance(float, float) { return 0.0f; }
 int32_t Figure::getKind() { return 0; }
 
-void Figure::intersectWith(Figure& figure, Figure& other, std::vector<FigurePoint>& points) {
+void Figure::intersectWith(Figure& figure, Figure& other, std::vector<common::PointT<float>>& points) {
   if (!BoxesOverlap(figure.box, other.box)) return;
   switch (other.getKind()) {
     case kKindCircle: figure.intersectCircle(static_cast<Circle&>(other), points); break;
@@ -92,7 +90,7 @@ float Circle::distance(float x, float y) {
   return d < radius ? 0.0f : d - radius;
 }
 
-bool Circle::intersectCircle(Circle other, std::vector<FigurePoint>& points) {
+bool Circle::intersectCircle(Circle other, std::vector<common::PointT<float>>& points) {
   const float r1 = radius;
   const float r2 = other.radius;
   const float dx = other.center.x - center.x;
@@ -107,11 +105,11 @@ bool Circle::intersectCircle(Circle other, std::vector<FigurePoint>& points) {
   return true;
 }
 
-bool Circle::intersectPolygon(Polygon& polygon, std::vector<FigurePoint>& points) {
+bool Circle::intersectPolygon(Polygon& polygon, std::vector<common::PointT<float>>& points) {
   return polygon.intersectCircle(*this, points);
 }
 
-bool Circle::getExitPoints(float x, float y, std::vector<FigurePoint>& points) {
+bool Circle::getExitPoints(float x, float y, std::vector<common::PointT<float>>& points) {
   if (!isInside(x, y)) return false;
   const float cx = center.x;
   const float cy = center.y;
@@ -143,7 +141,7 @@ bool InnerCircle::isInside(float x, float y) {
   return dx * dx + dy * dy - kCircleTolerance > radius * radius;
 }
 
-bool InnerCircle::getExitPoints(float x, float y, std::vector<FigurePoint>& points) {
+bool InnerCircle::getExitPoints(float x, float y, std::vector<common::PointT<float>>& points) {
   if (!isInside(x, y)) return false;
   const float d = FloatLength(x - center.x, y - center.y);
   AddFinite(points, center.x + (x - center.x) * radius / d, center.y + (y - center.y) * radius / d);
@@ -152,7 +150,8 @@ bool InnerCircle::getExitPoints(float x, float y, std::vector<FigurePoint>& poin
 
 // ---- segment and circle ----
 
-bool IntersectSegmentCircle(FigurePoint a, FigurePoint b, FigurePoint c, float r, std::vector<FigurePoint>& points) {
+bool IntersectSegmentCircle(common::PointT<float> a, common::PointT<float> b, common::PointT<float> c, float r,
+                            std::vector<common::PointT<float>>& points) {
   const float ex = b.x - a.x;
   const float ey = b.y - a.y;
   const float squared = ex * ex + ey * ey;
@@ -226,7 +225,7 @@ void Polygon::Serialize(kv::Archive& ar) {
         ar.MarkFailed("Polygon::Serialize", "negative point count");
       } else if (n > maxPoints) {
         ar.MarkFailed("Polygon::Serialize", "more points than a figure may hold");
-      } else if (ar.CheckCount(static_cast<uint64_t>(n) + 1, kv::Detail::MinElementBytes<FigurePoint>(ar),
+      } else if (ar.CheckCount(static_cast<uint64_t>(n) + 1, kv::Detail::MinElementBytes<common::PointT<float>>(ar),
                                "polygon points")) {
         sizeArrays();
       }
@@ -250,8 +249,8 @@ void Polygon::setRadius(float r) {
   if (n <= 0) return;
   const float push = r * static_cast<float>(sign);
   for (int32_t i = 0; i + 1 <= n; i += 2) {
-    const FigurePoint p1 = initp[i];
-    const FigurePoint p2 = initp[i + 1];
+    const common::PointT<float> p1 = initp[i];
+    const common::PointT<float> p2 = initp[i + 1];
     const float length = FloatLength(p2.x - p1.x, p2.y - p1.y);
     float mx = 0.0f;
     float my = 0.0f;
@@ -264,8 +263,8 @@ void Polygon::setRadius(float r) {
   }
   points[n] = points[0];
   for (int32_t j = 0; j < n; ++j) {
-    const FigurePoint p = points[j];
-    const FigurePoint q = points[j + 1];
+    const common::PointT<float> p = points[j];
+    const common::PointT<float> q = points[j + 1];
     const float length = FloatLength(q.x - p.x, q.y - p.y);
     float ux = 1.0f;
     float uy = 0.0f;
@@ -297,8 +296,8 @@ bool Polygon::isInside(float x, float y) {
   // distances (square roots) are only needed for a point the crossings put inside.
   int32_t crossings = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const FigurePoint p = points[i];
-    const FigurePoint q = points[i + 1];
+    const common::PointT<float> p = points[i];
+    const common::PointT<float> q = points[i + 1];
     if (FloatAbs(p.y - q.y) > kTolerance && ((p.y < y && y <= q.y) || (q.y <= y && y < p.y))) {
       if (p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y) < x) ++crossings;
     }
@@ -319,8 +318,8 @@ bool Polygon::isInsideConvex(float x, float y) {
   bool haveFirst = false;
   float first = 0.0f;
   for (int32_t i = 0; i < n; ++i) {
-    const FigurePoint p = points[i];
-    const FigurePoint q = points[i + 1];
+    const common::PointT<float> p = points[i];
+    const common::PointT<float> q = points[i + 1];
     const float ex = q.x - p.x;
     const float ey = q.y - p.y;
     if (ex * ex + ey * ey < kConvexTolerance) continue;
@@ -348,17 +347,17 @@ float Polygon::distance(float x, float y) {
   return best;
 }
 
-bool Polygon::intersectCircle(Circle circle, std::vector<FigurePoint>& found) {
+bool Polygon::intersectCircle(Circle circle, std::vector<common::PointT<float>>& found) {
   for (int32_t i = 0; i < n; ++i) {
     if (IntersectSegmentCircle(points[i], points[i + 1], circle.center, circle.radius, found)) return true;
   }
   return false;
 }
 
-bool Polygon::intersectPolygon(Polygon& other, std::vector<FigurePoint>& found) {
+bool Polygon::intersectPolygon(Polygon& other, std::vector<common::PointT<float>>& found) {
   for (int32_t i = 0; i < n; ++i) {
-    const FigurePoint p = points[i];
-    const FigurePoint q = points[i + 1];
+    const common::PointT<float> p = points[i];
+    const common::PointT<float> q = points[i + 1];
     // A built outline repeats each corner (every segment adds both ends): such an empty edge is
     // parallel to everything and crosses nothing, on either side.
     if (p.x == q.x && p.y == q.y) continue;
@@ -367,8 +366,8 @@ bool Polygon::intersectPolygon(Polygon& other, std::vector<FigurePoint>& found) 
       continue;
     }
     for (int32_t j = 0; j < other.n; ++j) {
-      const FigurePoint r = other.points[j];
-      const FigurePoint s = other.points[j + 1];
+      const common::PointT<float> r = other.points[j];
+      const common::PointT<float> s = other.points[j + 1];
       if (r.x == s.x && r.y == s.y) continue;
       const float ex = q.x - p.x;
       const float ey = q.y - p.y;
@@ -388,7 +387,7 @@ bool Polygon::intersectPolygon(Polygon& other, std::vector<FigurePoint>& found) 
   return false;
 }
 
-bool Polygon::getExitPoints(float x, float y, std::vector<FigurePoint>& found) {
+bool Polygon::getExitPoints(float x, float y, std::vector<common::PointT<float>>& found) {
   if (!isInside(x, y)) return false;
   for (int32_t i = 0; i < n; ++i) {
     const float d = lines[i].At(x, y);
@@ -397,7 +396,7 @@ bool Polygon::getExitPoints(float x, float y, std::vector<FigurePoint>& found) {
   return true;
 }
 
-bool Polygon::getExitPointsToward(float x, float y, std::vector<FigurePoint>& found, float rx, float ry) {
+bool Polygon::getExitPointsToward(float x, float y, std::vector<common::PointT<float>>& found, float rx, float ry) {
   if (!isInside(x, y)) return false;
   for (int32_t i = 0; i < n; ++i) {
     const float d = lines[i].At(x, y);

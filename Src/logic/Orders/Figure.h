@@ -9,18 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "logic/Core/PointT.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
 
 namespace logic {
-
-// A point of the map plane, in map units.
-struct FigurePoint {
-  float x = 0.0f;
-  float y = 0.0f;
-  // "x", "y".
-  void Serialize(kv::Archive& ar);
-};
 
 // A bounding box; archived in the order maximum y, minimum x, maximum x, minimum y.
 struct FigureBox {
@@ -68,19 +61,19 @@ class Figure : public kv::UsingClassFactory<Figure> {
   virtual void Serialize(kv::Archive& ar);
   // Adds the crossing points of this outline with the circle's; true when some were added. The
   // base figure has no outline.
-  virtual bool intersectCircle(Circle circle, std::vector<FigurePoint>& points);
+  virtual bool intersectCircle(Circle circle, std::vector<common::PointT<float>>& points);
   // Adds the crossing points of this outline with the polygon's.
-  virtual bool intersectPolygon(Polygon& polygon, std::vector<FigurePoint>& points);
+  virtual bool intersectPolygon(Polygon& polygon, std::vector<common::PointT<float>>& points);
   // For a point inside, adds the points on or outside the outline a unit there may move to; false
   // (nothing added) for a point not inside.
-  virtual bool getExitPoints(float x, float y, std::vector<FigurePoint>& points);
+  virtual bool getExitPoints(float x, float y, std::vector<common::PointT<float>>& points);
   // Whether the point lies inside the area the figure stands for.
   virtual bool isInside(float x, float y);
   // The same, for a convex outline.
   virtual bool isInsideConvex(float x, float y);
   // The exit points that make sense for a unit heading to the reference point (rx, ry); the base
   // gives every exit point.
-  virtual bool getExitPointsToward(float x, float y, std::vector<FigurePoint>& points, float rx, float ry);
+  virtual bool getExitPointsToward(float x, float y, std::vector<common::PointT<float>>& points, float rx, float ry);
   // Sets the clearance radius and rebuilds everything derived from it.
   virtual void setRadius(float r);
   // The distance from the point to the area, 0 inside.
@@ -90,7 +83,7 @@ class Figure : public kv::UsingClassFactory<Figure> {
 
   // When the two boxes overlap, adds the crossing points of the two outlines by the other's kind
   // (an inner circle adds nothing). The points are the only result.
-  static void intersectWith(Figure& figure, Figure& other, std::vector<FigurePoint>& points);
+  static void intersectWith(Figure& figure, Figure& other, std::vector<common::PointT<float>>& points);
 
   bool small_obstacle = false;  // set by the grid for owners with flag 0x800000; polygons' exit rule
   float radius = 0.0f;
@@ -107,9 +100,9 @@ class Circle : public Figure {
 
   // "BaseClass<Figure>(*this)", "baseradius", "center".
   void Serialize(kv::Archive& ar) override;
-  bool intersectCircle(Circle circle, std::vector<FigurePoint>& points) override;
-  bool intersectPolygon(Polygon& polygon, std::vector<FigurePoint>& points) override;
-  bool getExitPoints(float x, float y, std::vector<FigurePoint>& points) override;
+  bool intersectCircle(Circle circle, std::vector<common::PointT<float>>& points) override;
+  bool intersectPolygon(Polygon& polygon, std::vector<common::PointT<float>>& points) override;
+  bool getExitPoints(float x, float y, std::vector<common::PointT<float>>& points) override;
   bool isInside(float x, float y) override;
   bool isInsideConvex(float x, float y) override { return isInside(x, y); }
   // radius = baseradius + r.
@@ -118,7 +111,7 @@ class Circle : public Figure {
   int32_t getKind() override { return kKindCircle; }
 
   float baseradius = 1.0f;
-  FigurePoint center;
+  common::PointT<float> center;
 };
 
 // The inverted circle: the area is everything outside the circle.
@@ -130,7 +123,7 @@ class InnerCircle : public Circle {
   // "BaseClass<Circle>(*this)".
   void Serialize(kv::Archive& ar) override;
   // Adds the point's projection onto the circle.
-  bool getExitPoints(float x, float y, std::vector<FigurePoint>& points) override;
+  bool getExitPoints(float x, float y, std::vector<common::PointT<float>>& points) override;
   bool isInside(float x, float y) override;
   bool isInsideConvex(float x, float y) override { return isInside(x, y); }
   int32_t getKind() override { return kKindInnerCircle; }
@@ -148,12 +141,12 @@ class Polygon : public Figure {
   // above BattleRules::m_nMaxFigurePoints, or arrays longer than the bytes left fail the read; a
   // polygon whose read failed anywhere is left empty (no points).
   void Serialize(kv::Archive& ar) override;
-  bool intersectCircle(Circle circle, std::vector<FigurePoint>& points) override;
-  bool intersectPolygon(Polygon& polygon, std::vector<FigurePoint>& points) override;
-  bool getExitPoints(float x, float y, std::vector<FigurePoint>& points) override;
+  bool intersectCircle(Circle circle, std::vector<common::PointT<float>>& points) override;
+  bool intersectPolygon(Polygon& polygon, std::vector<common::PointT<float>>& points) override;
+  bool getExitPoints(float x, float y, std::vector<common::PointT<float>>& points) override;
   bool isInside(float x, float y) override;
   bool isInsideConvex(float x, float y) override;
-  bool getExitPointsToward(float x, float y, std::vector<FigurePoint>& points, float rx, float ry) override;
+  bool getExitPointsToward(float x, float y, std::vector<common::PointT<float>>& points, float rx, float ry) override;
   void setRadius(float r) override;
   float distance(float x, float y) override;
   int32_t getKind() override { return kKindPolygon; }
@@ -161,8 +154,8 @@ class Polygon : public Figure {
   // Replaces the list's contents by the n built edges, the closing one included.
   void getEdges(std::vector<FigureSegment>& edges) const;
 
-  std::vector<FigurePoint> points;  // n + 1, grown outline, last = first
-  std::vector<FigurePoint> initp;   // n + 1, outline as built, last = first
+  std::vector<common::PointT<float>> points;  // n + 1, grown outline, last = first
+  std::vector<common::PointT<float>> initp;   // n + 1, outline as built, last = first
   std::vector<FigureLine> lines;    // n, unit-normal edge lines
   std::vector<FigureLine> lines1;   // n, position along edge i from its start
   std::vector<FigureLine> lines2;   // n, position along edge i from its end
@@ -178,6 +171,7 @@ class Polygon : public Figure {
 
 // Adds the crossing points of segment A-B with the circle (centre c, radius r) in the order
 // F - t u, F + t u; true when one was added.
-bool IntersectSegmentCircle(FigurePoint a, FigurePoint b, FigurePoint c, float r, std::vector<FigurePoint>& points);
+bool IntersectSegmentCircle(common::PointT<float> a, common::PointT<float> b, common::PointT<float> c, float r,
+                            std::vector<common::PointT<float>>& points);
 
 }  // namespace logic

@@ -23,12 +23,12 @@ void FortificationOccupy::Serialize(kv::Archive& ar) {
   ar.BaseClass<OrderBase>(*this).Member("m_nFortNumber", m_nFortNumber);
 }
 
-std::list<MapPoint2> FortificationOccupy::getWaypoints(int32_t /*companyID*/) const {
+std::list<common::PointT<float>> FortificationOccupy::getWaypoints(int32_t /*companyID*/) const {
   const LFortificationManager* manager = Manager(GetCombatState());
   if (manager == nullptr) return {};
   const LFortification& fortification = manager->getFortification(m_nFortNumber);
   if (fortification.m_id == -1) return {};
-  return {MapPoint2{fortification.m_position.x, fortification.m_position.y}};
+  return {common::PointT<float>{fortification.m_position.x, fortification.m_position.y}};
 }
 
 int32_t FortificationOccupy::initialize(int32_t groupID) {

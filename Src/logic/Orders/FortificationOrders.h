@@ -23,7 +23,7 @@ class FortificationOccupy : public OrderBase, public CombatStateAccessor {
   std::unique_ptr<OrderBase> clone() const override { return std::unique_ptr<OrderBase>(new FortificationOccupy(*this)); }
   void Serialize(kv::Archive& ar) override;
   // The fortification's position when the manager has a record for the number; else none.
-  std::list<MapPoint2> getWaypoints(int32_t companyID) const override;
+  std::list<common::PointT<float>> getWaypoints(int32_t companyID) const override;
   // Marks the order initialised. When the group's first company is still in its initial state
   // (bit 0x400), picks the nearest fortification if none is named, moves the destination onto
   // the fortification and gives the company its default formation shape there. Always 0.

@@ -12,14 +12,14 @@ void Movement::Serialize(kv::Archive& ar) {
       .Member("fSpeedLimit", fSpeedLimit);
 }
 
-std::list<MapPoint2> Movement::getWaypoints(int32_t companyID) const {
+std::list<common::PointT<float>> Movement::getWaypoints(int32_t companyID) const {
   const CombatState* state = GetCombatState();
   const Company* company = state != nullptr ? state->GetCompany(companyID) : nullptr;
   if (company == nullptr) return {};
   int32_t routeOf = companyID;
   if (company->TestStateBits() && state->GetCompany(company->m_transportCompany) != nullptr)
     routeOf = company->m_transportCompany;
-  std::list<MapPoint2> points = getIntermediatePoints(routeOf);
+  std::list<common::PointT<float>> points = getIntermediatePoints(routeOf);
   if (const Shape* shape = m_Destination.getShape(companyID)) points.push_back({shape->getX(), shape->getY()});
   return points;
 }
@@ -29,9 +29,9 @@ bool Movement::absorb(const OrderBase& newer) {
   const auto& next = static_cast<const Movement&>(newer);
   for (int32_t id : m_Destination.getCompanyIds()) {
     const Shape* shape = m_Destination.getShape(id);
-    std::list<MapPoint2>& points = m_IntermediatePoints[id];
+    std::list<common::PointT<float>>& points = m_IntermediatePoints[id];
     points.push_back({shape->getX(), shape->getY()});
-    const std::list<MapPoint2>& more = next.getIntermediatePoints(id);
+    const std::list<common::PointT<float>>& more = next.getIntermediatePoints(id);
     points.insert(points.end(), more.begin(), more.end());
   }
   setLayout(next.getDestination(), true);
@@ -55,18 +55,18 @@ void Movement::setCompanyShape(int32_t companyID, std::unique_ptr<Shape> shape) 
   OrderBase::setCompanyShape(companyID, std::move(shape));
 }
 
-void Movement::addIntermediatePoints(int32_t companyID, const std::list<MapPoint2>& points) {
-  std::list<MapPoint2>& list = m_IntermediatePoints[companyID];
+void Movement::addIntermediatePoints(int32_t companyID, const std::list<common::PointT<float>>& points) {
+  std::list<common::PointT<float>>& list = m_IntermediatePoints[companyID];
   list.insert(list.end(), points.begin(), points.end());
 }
 
-const std::list<MapPoint2>& Movement::getIntermediatePoints(int32_t companyID) const {
-  static const std::list<MapPoint2> kNone;
+const std::list<common::PointT<float>>& Movement::getIntermediatePoints(int32_t companyID) const {
+  static const std::list<common::PointT<float>> kNone;
   const auto it = m_IntermediatePoints.find(companyID);
   return it != m_IntermediatePoints.end() ? it->second : kNone;
 }
 
-std::list<MapPoint2>* Movement::findIntermediatePoints(int32_t companyID) {
+std::list<common::PointT<float>>* Movement::findIntermediatePoints(int32_t companyID) {
   const auto it = m_IntermediatePoints.find(companyID);
   return it != m_IntermediatePoints.end() ? &it->second : nullptr;
 }

@@ -30,7 +30,7 @@ class Movement : public OrderBase, public CombatStateAccessor {
   // The company's intermediate points and then its destination shape's anchor. Empty for an id
   // that names no company; a carried company (state bits 0x10000 and 0x2) whose transport exists
   // takes its transport's intermediate points instead of its own.
-  std::list<MapPoint2> getWaypoints(int32_t companyID) const override;
+  std::list<common::PointT<float>> getWaypoints(int32_t companyID) const override;
   // Waypoint chaining of a newer Movement (any other order is refused): each company with a
   // destination shape, in ascending id, passes that shape's anchor and then the newer order's
   // points for it; the newer destination becomes this order's in both layouts and every company
@@ -41,13 +41,13 @@ class Movement : public OrderBase, public CombatStateAccessor {
   void setCompanyShape(int32_t companyID, std::unique_ptr<Shape> shape) override;
 
   // Appends the points to the company's list, creating the list (also for no points).
-  void addIntermediatePoints(int32_t companyID, const std::list<MapPoint2>& points);
+  void addIntermediatePoints(int32_t companyID, const std::list<common::PointT<float>>& points);
   // The company's list; a shared empty list when it has none.
-  const std::list<MapPoint2>& getIntermediatePoints(int32_t companyID) const;
+  const std::list<common::PointT<float>>& getIntermediatePoints(int32_t companyID) const;
   // The company's own list for the task force that walks it; null when it has none.
-  std::list<MapPoint2>* findIntermediatePoints(int32_t companyID);
+  std::list<common::PointT<float>>* findIntermediatePoints(int32_t companyID);
 
-  std::map<int32_t, std::list<MapPoint2>> m_IntermediatePoints;  // by company id
+  std::map<int32_t, std::list<common::PointT<float>>> m_IntermediatePoints;  // by company id
   kv::kvString sTempShape;  // a formation shape name handed on to the task force; empty: none
   float fSpeedLimit = kNoSpeedLimit;
 

@@ -2,7 +2,7 @@
 
 namespace logic::order {
 
-std::list<MapPoint2> WaypointsInfo::getWaypoints(int32_t /*companyID*/) const { return {}; }
+std::list<common::PointT<float>> WaypointsInfo::getWaypoints(int32_t /*companyID*/) const { return {}; }
 
 std::list<int32_t> WaypointsInfo::getTargetCompanies(int32_t /*companyID*/) const { return {}; }
 

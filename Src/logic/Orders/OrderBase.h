@@ -46,8 +46,6 @@ enum OrderTypeId : int32_t {
   kOrderFirepointSupport = 20,
 };
 
-using MapPoint2 = common::PointT<float>;
-
 // A target marker of an order: a point, a unit, or neither.
 struct WaypointTarget {
   float x = -10000.0f;  // -10000, -10000: no point
@@ -61,7 +59,7 @@ class WaypointsInfo {
  public:
   virtual ~WaypointsInfo() = default;
   // The points the company passes, in order; the base has none.
-  virtual std::list<MapPoint2> getWaypoints(int32_t companyID) const;
+  virtual std::list<common::PointT<float>> getWaypoints(int32_t companyID) const;
   // The companies the company is to attack; the base has none.
   virtual std::list<int32_t> getTargetCompanies(int32_t companyID) const;
   // The company's target marker; the base has no point and no unit.

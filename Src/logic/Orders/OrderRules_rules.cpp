@@ -221,7 +221,7 @@ TaskForcePtr Attack_rule::CreateTaskForce(CombatState& state, const Company* com
   for (int32_t enemyID : attack->m_enemiesIDs) taskForce->AddEnemyCompany(enemyID);
   if (const Company* enemy = attack->getFirstEnemyCompany()) {
     taskForce->m_enemyID = enemy->m_companyID;
-    const order::MapPoint2 point = attack->getTargetPoint();
+    const common::PointT<float> point = attack->getTargetPoint();
     taskForce->m_ptAttack = {point.x, point.y};
     if (const Group* group = state.GetGroup(company->m_groupID))
       for (int32_t companyID : group->m_companies)
@@ -233,7 +233,7 @@ TaskForcePtr Attack_rule::CreateTaskForce(CombatState& state, const Company* com
 bool AttackGround_rule::IsApplicable(CombatState&, const Company* company, order::OrderBase* order) const {
   const auto* ground = dynamic_cast<const order::AttackGround*>(order);
   if (company == nullptr || ground == nullptr || ground->getTypeId() != order::kOrderAttackGround) return false;
-  const order::MapPoint2 point = ground->getPoint();
+  const common::PointT<float> point = ground->getPoint();
   const taskforce::AttackGround::AttackGroundDisposition disposition({point.x, point.y});
   return disposition.CompanyCoversTarget(*company) && !ground->isCompanyComplete(company->m_companyID);
 }

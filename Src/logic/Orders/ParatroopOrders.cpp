@@ -131,8 +131,8 @@ int32_t ParashuteDeliverySecondStage::initialize(int32_t /*groupID*/) {
   state->m_GameStatistics->addDeployedCompany(m_companyID);
 
   const UnitPrototype* parachute = parachutes->GetPrimaryUnitPrototype();
-  const MapPoint anchor = state->FindPassablePoint(company->getMapLayerIndex(), m_position.x, m_position.y,
-                                                   company->getUnitPrototype()->radius);
+  const common::PointT<float> anchor = state->FindPassablePoint(company->getMapLayerIndex(), m_position.x, m_position.y,
+                                                                company->getUnitPrototype()->radius);
   const Position dropAt{anchor.x, anchor.y, aircraft != nullptr ? aircraft->m_position.heading : m_position.heading};
   const Layout drop = FormationAt(m_companyID, *parachutes, count, dropAt);
   const Shape& dropShape = *drop.getShape(m_companyID);
@@ -229,8 +229,9 @@ int32_t ParashuteLanded::initialize(int32_t /*groupID*/) {
     int32_t slot = 0;
     for (int32_t unitID : company->m_units) {
       if (state->GetUnit(unitID) == nullptr) continue;
-      state->m_trafficCtrlr->setUnitDestination(unitID, shape.getUnitPosition(slot++), TrafficController::kRecomputeFinalDest,
-                                                MapPoint{centre.x, centre.y});
+      state->m_trafficCtrlr->setUnitDestination(unitID, shape.getUnitPosition(slot++),
+                                                TrafficController::kRecomputeFinalDest,
+                                                common::PointT<float>{centre.x, centre.y});
     }
   }
   state->m_trafficCtrlr->updateFinalDestinations(false);

@@ -17,8 +17,8 @@
 #include <map>
 #include <memory>
 
-#include "logic/Combat/MapPoint.h"
 #include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/PointT.h"
 #include "logic/Core/Position.h"
 #include "logic/Orders/OrderBase.h"
 #include "zorez/Text/kvString.h"
@@ -43,7 +43,7 @@ class ParashuteDeliveryFirstStage : public OrderBase, public CombatStateAccessor
   void Serialize(kv::Archive& ar) override;
 
   int32_t m_prototypeID = -1;            // the aircraft company prototype
-  MapPoint m_originalPoint{-10000.0f, -10000.0f};  // the drop point ordered
+  common::PointT<float> m_originalPoint{-10000.0f, -10000.0f};  // the drop point ordered
   float m_direction = 0.0f;              // radians: the approach
   int32_t m_attackType = -1;             // kind of delivery; the paratroop command sets 0
   int32_t m_timeToDeliver = INT32_MAX;   // game ms

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "logic/Core/Position.h"
 #include "logic/Orders/ControlBase.h"
 #include "zorez/Text/kvString.h"
@@ -34,7 +34,7 @@ class ArtillerySupport : public ControlBase {
   void Apply(CombatState& state) override;
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<ArtillerySupport>(); }
 
-  MapPoint m_point{0.0f, 0.0f};   // the target
+  common::PointT<float> m_point{0.0f, 0.0f};  // the target
   int32_t m_combatantID = -1;     // who calls it
   kv::kvString m_sPrototypeName;  // the support's company prototype
 };
@@ -70,7 +70,7 @@ class Airstrike : public ControlBase {
   int32_t m_combatantID = -1;
   int32_t m_companyID = -1;   // the id asked for; -1: the next free one
   int32_t m_nUnitCount = 0;   // below 1: the prototype's units_count
-  MapPoint m_point{0.0f, 0.0f};  // the target
+  common::PointT<float> m_point{0.0f, 0.0f};  // the target
   kv::kvString m_sPrototypeName;  // the aircraft company prototype
   int32_t m_nAttackTime = 1000000;  // game ms, for the order
   bool m_bRandomTrajectory = false;

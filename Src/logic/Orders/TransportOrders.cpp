@@ -1,6 +1,7 @@
 #include "logic/Orders/TransportOrders.h"
 
 #include <algorithm>
+#include <list>
 #include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
@@ -73,15 +74,16 @@ Position Ahead(const Position& from, float distance, float heading) {
 
 float Turned(float heading) { return WrapAngle(heading + kPi, kPi); }
 
-float SquaredDistance(MapPoint a, float x, float y) {
+float SquaredDistance(common::PointT<float> a, float x, float y) {
   const float dx = a.x - x, dy = a.y - y;
   return dx * dx + dy * dy;
 }
 
 // The route a new transport comes along: planned over the map's layer graphs when the battle has
 // them, else straight.
-std::unique_ptr<Path> ApproachPath(CombatState& state, int32_t layer, MapPoint from, MapPoint to) {
-  const MapPointList waypoints{from, to};
+std::unique_ptr<Path> ApproachPath(CombatState& state, int32_t layer, common::PointT<float> from,
+                                   common::PointT<float> to) {
+  const std::list<common::PointT<float>> waypoints{from, to};
   std::unique_ptr<Path> path;
   if (state.m_pMap != nullptr && state.m_pLayerGraphs != nullptr) {
     const PathCostContext context{state.m_pMap, state.m_grid.get(), kApproachWidth, layer};
@@ -175,8 +177,8 @@ Company* TransportLoading::createTransportCompany(Company& carried, const Shape*
     formation->setPosition(0.0f, 0.0f, 0.0f);
     const Position centre = carried.GetCenterAndDirection();
     int32_t pointIndex = -1;
-    const MapPoint arrival = state->m_scenarioTracker->findNearestReinforcementPoint(
-        carried.m_combatantID, MapPoint{centre.x, centre.y}, pointIndex, false);
+    const common::PointT<float> arrival = state->m_scenarioTracker->findNearestReinforcementPoint(
+        carried.m_combatantID, common::PointT<float>{centre.x, centre.y}, pointIndex, false);
     std::unique_ptr<Path> path = ApproachPath(*state, vehicle->getMapLayerIndex(), {centre.x, centre.y}, arrival);
     auto row = std::make_unique<AbsoluteShape>();
     Position anchor = path->getPositionAt(kArrivalDistance, 0.0f);
@@ -244,7 +246,8 @@ std::unique_ptr<Shape> TransportLoading::makeLoadingShape(const Company& transpo
     Position reference = centre;
     if (state->m_pMap != nullptr && state->m_pMap->testCell(centre.x, centre.y, 1u << layer))
       reference = transport.GetCenterAndDirection();
-    const MapPoint p = state->FindPassablePoint(layer, anchor.x, anchor.y, vehicle->radius, reference.x, reference.y);
+    const common::PointT<float> p =
+        state->FindPassablePoint(layer, anchor.x, anchor.y, vehicle->radius, reference.x, reference.y);
     shape->setPosition(p.x, p.y, shape->getDirection());
   }
   return shape;
@@ -317,10 +320,10 @@ void TransportUnloading::Serialize(kv::Archive& ar) {
       .Member("m_StartFlags", m_StartFlags);
 }
 
-std::list<MapPoint2> TransportUnloading::getWaypoints(int32_t companyID) const {
+std::list<common::PointT<float>> TransportUnloading::getWaypoints(int32_t companyID) const {
   const Shape* shape = m_initialized ? m_Destination.getShape(companyID) : m_UnloadDestination.getShape(companyID);
   if (shape == nullptr) return {};
-  return {MapPoint2{shape->getX(), shape->getY()}};
+  return {common::PointT<float>{shape->getX(), shape->getY()}};
 }
 
 std::unique_ptr<Shape> TransportUnloading::makeUnloadShape(const Company& carried, const Shape* unloadShape) const {
@@ -335,7 +338,7 @@ std::unique_ptr<Shape> TransportUnloading::makeUnloadShape(const Company& carrie
   if (IsInfantry(carried)) {
     // The vehicles wait in a row across the way back, behind the soldiers' formation.
     const Position behind = Ahead(unloadShape->getPosition(), unloadShape->getSize().x + kUnloadGap, away);
-    const MapPoint p =
+    const common::PointT<float> p =
         state->FindPassablePoint(transport->getMapLayerIndex(), behind.x, behind.y, vehicle->radius);
     const auto k = static_cast<int32_t>(transport->m_units.size());
     const float gap = std::max(unloadShape->getSize().y / static_cast<float>(k + 1), 2.0f * vehicle->radius + 0.2f);
@@ -412,14 +415,16 @@ int32_t TransportUnloading::initialize(int32_t groupID) {
     std::unique_ptr<Shape> wait;
     if (const Shape* asked = m_UnloadDestination.getShape(id)) {
       out = asked->clone();
-      MapPoint best = state->FindPassablePoint(layer, asked->getX(), asked->getY(), radius, centre.x, centre.y);
+      common::PointT<float> best =
+          state->FindPassablePoint(layer, asked->getX(), asked->getY(), radius, centre.x, centre.y);
       if (FloatAbs(best.x - asked->getX()) + FloatAbs(best.y - asked->getY()) >= kMovedTolerance) {
         // Inside an obstacle: look from four sides as well and take the point nearest the ask.
         float bestSquared = SquaredDistance(best, asked->getX(), asked->getY());
         for (int32_t quarter = 0; quarter < 4; ++quarter) {
           const Position reference =
               Ahead(asked->getPosition(), kUnloadSearchReach, asked->getDirection() + static_cast<float>(quarter) * kPi / 2.0f);
-          const MapPoint found = state->FindPassablePoint(layer, asked->getX(), asked->getY(), radius, reference.x, reference.y);
+          const common::PointT<float> found =
+              state->FindPassablePoint(layer, asked->getX(), asked->getY(), radius, reference.x, reference.y);
           const float squared = SquaredDistance(found, asked->getX(), asked->getY());
           if (squared < bestSquared) {
             bestSquared = squared;
@@ -434,7 +439,7 @@ int32_t TransportUnloading::initialize(int32_t groupID) {
         out = rule::LayoutManager::CreateShapeForMode(carried->GetPrototype()->prototypeID,
                                                       static_cast<uint32_t>(carried->m_units.size()), radius, kDefaultMode);
         const Position ahead = Ahead(centre, kDefaultUnloadAhead, centre.heading);
-        const MapPoint p = state->FindPassablePoint(layer, centre.x, centre.y, radius, ahead.x, ahead.y);
+        const common::PointT<float> p = state->FindPassablePoint(layer, centre.x, centre.y, radius, ahead.x, ahead.y);
         out->setPosition(p.x, p.y, centre.heading);
       } else {
         out = MakeCompanyAbsoluteShape(id);

@@ -84,7 +84,7 @@ class TransportUnloading : public TransportLoading {
   void Serialize(kv::Archive& ar) override;
   // The anchor of the company's shape: from the destination once initialised, else from
   // m_UnloadDestination; empty without a shape.
-  std::list<MapPoint2> getWaypoints(int32_t companyID) const override;
+  std::list<common::PointT<float>> getWaypoints(int32_t companyID) const override;
   // Loads first when an unload formation is given; records the group's companies in
   // m_StartFlags and gives each carried company its unload shape and its transport the shape it
   // waits at.

@@ -166,7 +166,7 @@ int32_t ScenarioTracker::GetFreeReinforcements(int32_t combatantID, const kv::kv
   return it == m_freeReinforcements.end() ? 0 : it->second;
 }
 
-int32_t ScenarioTracker::AddReinforcementPoint(int32_t combatantID, MapPoint point) {
+int32_t ScenarioTracker::AddReinforcementPoint(int32_t combatantID, common::PointT<float> point) {
   const auto index = static_cast<int32_t>(std::count_if(m_reinforcementPoints.begin(), m_reinforcementPoints.end(),
                                                         [&](const auto& p) { return p.combatantID == combatantID; }));
   ReinforcementPoint added;
@@ -224,15 +224,15 @@ bool ScenarioTracker::buyReinforcement(int32_t combatantID, const kv::kvString& 
   return true;
 }
 
-void ScenarioTracker::SetReinforcementPoints(int32_t combatantID, const std::vector<MapPoint>& points) {
+void ScenarioTracker::SetReinforcementPoints(int32_t combatantID, const std::vector<common::PointT<float>>& points) {
   std::erase_if(m_reinforcementPoints, [&](const ReinforcementPoint& p) { return p.combatantID == combatantID; });
-  for (const MapPoint& point : points) AddReinforcementPoint(combatantID, point);
+  for (const common::PointT<float>& point : points) AddReinforcementPoint(combatantID, point);
 }
 
-MapPoint ScenarioTracker::findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex,
-                                                        bool /*flag*/) const {
+common::PointT<float> ScenarioTracker::findNearestReinforcementPoint(int32_t combatantID, common::PointT<float> point,
+                                                                     int32_t& pointIndex, bool /*flag*/) const {
   pointIndex = -1;
-  MapPoint nearest = point;
+  common::PointT<float> nearest = point;
   float best = 0.0f;
   int32_t index = 0;
   for (const ReinforcementPoint& candidate : m_reinforcementPoints) {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "logic/Core/Repeater.h"
 #include "logic/Scenario/ScEvent.h"
 #include "zorez/Archive/Archive.h"
@@ -114,9 +114,9 @@ class ScenarioTracker {
   // The most companies the combatant may have, those on their way included; none set: no limit.
   void SetCompanyLimit(int32_t combatantID, int32_t limit) { m_companyLimits[combatantID] = limit; }
   // Adds an enabled reinforcement point for the combatant; its index.
-  int32_t AddReinforcementPoint(int32_t combatantID, MapPoint point);
+  int32_t AddReinforcementPoint(int32_t combatantID, common::PointT<float> point);
   // Replaces the combatant's reinforcement points by these, indexed in this order.
-  void SetReinforcementPoints(int32_t combatantID, const std::vector<MapPoint>& points);
+  void SetReinforcementPoints(int32_t combatantID, const std::vector<common::PointT<float>>& points);
   // Whether the combatant may buy the offer now: it exists; free: a free reinforcement of it is
   // left; else its price does not exceed the money; and the combatant's companies plus those on
   // their way stay below its limit.
@@ -127,8 +127,8 @@ class ScenarioTracker {
   // paths come with the scenario subsystem; the first one on ties) with its index, or the point
   // itself and index -1 when it has none. The flag is the scenario subsystem's (which points
   // count); the points set here all do.
-  MapPoint findNearestReinforcementPoint(int32_t combatantID, MapPoint point, int32_t& pointIndex,
-                                         bool flag = false) const;
+  common::PointT<float> findNearestReinforcementPoint(int32_t combatantID, common::PointT<float> point,
+                                                      int32_t& pointIndex, bool flag = false) const;
   // Records the current game time on the combatant's point; nothing for a point it does not have.
   void TouchReinforcementPoint(int32_t combatantID, int32_t pointIndex, int32_t now);
   // The game time recorded on the point; now - 6001 for -1, a point the combatant does not have,
@@ -162,7 +162,7 @@ class ScenarioTracker {
   std::map<int32_t, std::set<int32_t>> m_combatantCompanies;  // by combatant id
   struct ReinforcementPoint {
     int32_t combatantID = -1;
-    MapPoint point;
+    common::PointT<float> point;
     bool touched = false;
     int32_t time = 0;     // game time of the last arrival, when touched
     int32_t pending = 0;  // companies on their way through it

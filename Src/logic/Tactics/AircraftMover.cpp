@@ -319,10 +319,10 @@ void AircraftMover::UpdateAircraft(Unit& unit) {
 void AircraftMover::UpdatePursuit(AirStrikeUnit& aircraft) {
   CombatState* state = GetCombatState();
   if (state == nullptr) return;
-  const MapPoint anchor = aircraft.m_targetPosition;
-  const MapPoint aimBase{anchor.x - aircraft.m_formationPoint.x, anchor.y - aircraft.m_formationPoint.y};
+  const common::PointT<float> anchor = aircraft.m_targetPosition;
+  const common::PointT<float> aimBase{anchor.x - aircraft.m_formationPoint.x, anchor.y - aircraft.m_formationPoint.y};
 
-  MapPoint goal = kNoPoint;
+  common::PointT<float> goal = kNoPoint;
   auto pursued = m_targetForAssault.find(aircraft.m_unitID);
   const Unit* target = pursued != m_targetForAssault.end() ? state->GetUnit(pursued->second) : nullptr;
   if (target != nullptr) {
@@ -334,7 +334,7 @@ void AircraftMover::UpdatePursuit(AirStrikeUnit& aircraft) {
     int32_t bestCount = kMaxPursuers;
     float bestDistance = kMaxPursuitDistance;
     int32_t chosen = -1;
-    MapPoint chosenAt = kNoPoint;
+    common::PointT<float> chosenAt = kNoPoint;
     for (auto [unitID, unit] : state->m_units) {
       auto counted = m_targetForAssault.find(unitID);
       const int32_t count = counted != m_targetForAssault.end() ? counted->second : 0;

@@ -36,17 +36,21 @@ constexpr float kSideStep = 0.0001f;  // the gap left between a searched arc and
 constexpr float kSideLimit = 1.5f * kHalfPi;
 constexpr float kAimAway = 10.0f;
 
-bool SamePoint(const MapPoint2& a, const MapPoint2& b) {
+bool SamePoint(const common::PointT<float>& a, const common::PointT<float>& b) {
   return FloatAbs(a.x - b.x) + FloatAbs(a.y - b.y) < kPointTolerance;
 }
-bool IsNoPoint(const MapPoint2& p) { return SamePoint(p, {-10000.0f, -10000.0f}); }
-float Distance(const MapPoint2& a, const MapPoint2& b) { return FloatLength(b.x - a.x, b.y - a.y); }
+bool IsNoPoint(const common::PointT<float>& p) { return SamePoint(p, {-10000.0f, -10000.0f}); }
+float Distance(const common::PointT<float>& a, const common::PointT<float>& b) {
+  return FloatLength(b.x - a.x, b.y - a.y);
+}
 // The direction from `from` to `to`.
-float Bearing(const MapPoint2& from, const MapPoint2& to) { return FloatAtan2(to.y - from.y, to.x - from.x); }
-MapPoint2 Polar(const MapPoint2& origin, float length, float angle) {
+float Bearing(const common::PointT<float>& from, const common::PointT<float>& to) {
+  return FloatAtan2(to.y - from.y, to.x - from.x);
+}
+common::PointT<float> Polar(const common::PointT<float>& origin, float length, float angle) {
   return {origin.x + length * FloatCos(angle), origin.y + length * FloatSin(angle)};
 }
-MapPoint2 At(const Position& p) { return {p.x, p.y}; }
+common::PointT<float> At(const Position& p) { return {p.x, p.y}; }
 // Whether the two closed intervals share a point.
 bool Overlap(float start, float end, const AttackDisposition::Arc& arc) {
   return (arc.m_start <= start && start <= arc.m_end) || (arc.m_start <= end && end <= arc.m_end) ||
@@ -103,11 +107,12 @@ float AttackDisposition::AttackRings::freeRadiusDownTo(const Ring& last, float s
   return result;
 }
 
-float AttackDisposition::AttackRings::angleOf(const MapPoint2& pos) const {
+float AttackDisposition::AttackRings::angleOf(const common::PointT<float>& pos) const {
   return WrapAngle(Bearing(m_center, pos), kTwoPi);
 }
 
-MapPoint2 AttackDisposition::AttackRings::Place(float r, const MapPoint2& pos, float c, float w) {
+common::PointT<float> AttackDisposition::AttackRings::Place(float r, const common::PointT<float>& pos, float c,
+                                                            float w) {
   if (r <= 0.0f) return m_center;
   Ring& ring = ringOf(r);
   const float a0 = angleOf(pos);
@@ -122,13 +127,15 @@ MapPoint2 AttackDisposition::AttackRings::Place(float r, const MapPoint2& pos, f
   return Polar(m_center, r - c, WrapAngle((start + end) / 2.0f, kPi));
 }
 
-MapPoint2 AttackDisposition::InfantryRings::Place(float r, const MapPoint2& pos, float c, float w) {
+common::PointT<float> AttackDisposition::InfantryRings::Place(float r, const common::PointT<float>& pos, float c,
+                                                              float w) {
   m_candidateRadius = -1.0f;
   m_candidate = Arc{};
   return step(r, r, pos, c, w);
 }
 
-MapPoint2 AttackDisposition::InfantryRings::step(float r, float r0, const MapPoint2& pos, float c, float w) {
+common::PointT<float> AttackDisposition::InfantryRings::step(float r, float r0, const common::PointT<float>& pos,
+                                                             float c, float w) {
   if (r <= 0.0f) return commit();
   const Ring& ring = ringOf(r);
   const float a0 = angleOf(pos);
@@ -149,17 +156,17 @@ MapPoint2 AttackDisposition::InfantryRings::step(float r, float r0, const MapPoi
   return step(free, r0, pos, c, w);
 }
 
-MapPoint2 AttackDisposition::InfantryRings::commit() {
+common::PointT<float> AttackDisposition::InfantryRings::commit() {
   if (m_candidateRadius < 0.0f) return m_center;
   ringOf(m_candidateRadius).AddArc(m_candidate.m_start, m_candidate.m_end, m_candidate.m_depth);
   return slotPoint(m_candidate, m_candidateRadius);
 }
 
-MapPoint2 AttackDisposition::InfantryRings::slotPoint(const Arc& arc, float radius) const {
+common::PointT<float> AttackDisposition::InfantryRings::slotPoint(const Arc& arc, float radius) const {
   return Polar(m_center, radius - arc.m_depth, WrapAngle((arc.m_start + arc.m_end) / 2.0f, kPi));
 }
 
-void AttackDisposition::InfantryRings::remember(const Arc& arc, float radius, const MapPoint2& pos) {
+void AttackDisposition::InfantryRings::remember(const Arc& arc, float radius, const common::PointT<float>& pos) {
   if (m_candidateRadius >= 0.0f &&
       !(Distance(slotPoint(arc, radius), pos) < Distance(slotPoint(m_candidate, m_candidateRadius), pos)))
     return;
@@ -167,7 +174,8 @@ void AttackDisposition::InfantryRings::remember(const Arc& arc, float radius, co
   m_candidateRadius = radius;
 }
 
-void AttackDisposition::InfantryRings::searchSides(const Ring& ring, const MapPoint2& pos, float c, float w) {
+void AttackDisposition::InfantryRings::searchSides(const Ring& ring, const common::PointT<float>& pos, float c,
+                                                   float w) {
   const float radius = ring.m_radius;
   const float cosine = ChordCosine(w, radius);
   if (FloatAbs(cosine) > 1.0f) return;
@@ -221,7 +229,7 @@ void AttackDisposition::InfantryRings::searchSides(const Ring& ring, const MapPo
 
 // The disposition --------------------------------------------------------------------------------
 
-AttackDisposition::AttackDisposition(const MapPoint2& target) : m_vehicleRings(target) {
+AttackDisposition::AttackDisposition(const common::PointT<float>& target) : m_vehicleRings(target) {
   m_infantryRings.emplace_back(target);
 }
 
@@ -243,10 +251,10 @@ bool AttackDisposition::IsRotatable(const Unit& unit) const {
   return (unit.getPrototype()->unit_class & kFixedMount) == 0;
 }
 
-Position AttackDisposition::PlaceBySlot(const Unit& unit, const Shape& companyShape, const MapPoint2& localOffset,
-                                        const UnitWeaponInfo&) const {
-  const MapPoint2 target = GetCenter();
-  const MapPoint2 anchor{companyShape.getX(), companyShape.getY()};
+Position AttackDisposition::PlaceBySlot(const Unit& unit, const Shape& companyShape,
+                                        const common::PointT<float>& localOffset, const UnitWeaponInfo&) const {
+  const common::PointT<float> target = GetCenter();
+  const common::PointT<float> anchor{companyShape.getX(), companyShape.getY()};
   const float f = Distance(anchor, target) + localOffset.x;
   const float g = 1.0f - (localOffset.y * localOffset.y) / (2.0f * f * f);
   float theta = 0.0f;
@@ -256,7 +264,7 @@ Position AttackDisposition::PlaceBySlot(const Unit& unit, const Shape& companySh
   } else {
     theta = Bearing(target, At(unit.m_position));
   }
-  const MapPoint2 place = Polar(target, f, theta);
+  const common::PointT<float> place = Polar(target, f, theta);
   return {place.x, place.y, WrapAngle(Bearing(place, target), kPi)};
 }
 
@@ -268,7 +276,7 @@ float AttackDisposition::UnitRoom(const UnitPrototype& prototype) {
 void AttackDisposition::Arrange(Layout& layout) {
   CombatState* state = GetCombatState();
   if (state == nullptr) return;
-  const MapPoint2 target = GetCenter();
+  const common::PointT<float> target = GetCenter();
   Layout firing;
   firing.transform(layout.getReference(), false);
   for (int32_t id : layout.getCompanyIds()) {
@@ -291,7 +299,7 @@ void AttackDisposition::Arrange(Layout& layout) {
 
 void AttackDisposition::ArrangeRest(Layout& layout) {
   CombatState* state = GetCombatState();
-  const MapPoint2 target = GetCenter();
+  const common::PointT<float> target = GetCenter();
   struct Entry {
     const Company* company;
     float distance;
@@ -310,7 +318,7 @@ void AttackDisposition::ArrangeRest(Layout& layout) {
     if (a.maxRange != b.maxRange) return a.maxRange > b.maxRange;
     return a.distance < b.distance;
   });
-  MapPoint2 sum{0.0f, 0.0f};
+  common::PointT<float> sum{0.0f, 0.0f};
   for (const Entry& entry : entries) {
     Shape* shape = layout.getShape(entry.company->m_companyID);
     PlaceCompany(dynamic_cast<AbsoluteShape*>(shape), entry.company);
@@ -345,13 +353,13 @@ void AttackDisposition::PlaceCompany(AbsoluteShape* shape, const Company* compan
 bool AttackDisposition::PlaceCompanyCenter(Position& pos, const Shape& templateShape, const UnitWeaponInfo& weapon,
                                            const UnitPrototype& prototype) {
   CombatState* state = GetCombatState();
-  const MapPoint2 target = GetCenter();
+  const common::PointT<float> target = GetCenter();
   const float room = UnitRoom(prototype);
   const float depth = room + templateShape.getSize().x;
   const float width = room + templateShape.getSize().y;
   bool obstructed = false;
-  const MapPoint2 from{pos.x, pos.y};
-  MapPoint2 place = from;
+  const common::PointT<float> from{pos.x, pos.y};
+  common::PointT<float> place = from;
   const float d = Distance(from, target);
   if (d < weapon.min_range || d > weapon.max_range) {
     if (prototype.m_layerClass == kLayerClassInfantry) {
@@ -365,7 +373,8 @@ bool AttackDisposition::PlaceCompanyCenter(Position& pos, const Shape& templateS
     }
   }
   if (!SamePoint(place, target) && weapon.ignore_obstacles == 0 && state->m_UnitsIntersections != nullptr) {
-    const MapPoint crossing = state->m_UnitsIntersections->findObstacleCrossing({place.x, place.y}, {target.x, target.y});
+    const common::PointT<float> crossing =
+        state->m_UnitsIntersections->findObstacleCrossing({place.x, place.y}, {target.x, target.y});
     if (!IsNoPoint({crossing.x, crossing.y})) {
       obstructed = true;
       const float length = Distance({crossing.x, crossing.y}, target) - depth;
@@ -381,9 +390,9 @@ bool AttackDisposition::PlaceCompanyCenter(Position& pos, const Shape& templateS
     pos.y = target.y;
     return obstructed;
   }
-  MapPoint2 aim = target;
+  common::PointT<float> aim = target;
   if (Distance(place, target) < weapon.min_range) aim = Polar(from, kAimAway, Bearing(from, place));
-  const MapPoint passable =
+  const common::PointT<float> passable =
       state->FindPassablePoint(prototype.getMapLayerIndex(), place.x, place.y, prototype.radius, aim.x, aim.y);
   pos.x = passable.x;
   pos.y = passable.y;
@@ -392,7 +401,7 @@ bool AttackDisposition::PlaceCompanyCenter(Position& pos, const Shape& templateS
 
 bool AttackDisposition::PlaceUnit(AbsoluteShape* shape, const Shape& templateShape, int32_t slot, const Unit* unit,
                                   int32_t index, bool obstructed) {
-  const MapPoint2 target = GetCenter();
+  const common::PointT<float> target = GetCenter();
   if (shape == nullptr || unit == nullptr || IsNoPoint(target)) return false;
   Position u = unit->m_position;
   const UnitWeaponInfo& weapon = GetWeapon(unit->m_companyID);
@@ -406,7 +415,7 @@ bool AttackDisposition::PlaceUnit(AbsoluteShape* shape, const Shape& templateSha
       // room from the target.
       const CombatState* state = GetCombatState();
       const Company* company = state->GetCompany(unit->m_companyID);
-      const MapPoint2 centre = company ? At(company->GetCenterAndDirection()) : At(u);
+      const common::PointT<float> centre = company ? At(company->GetCenterAndDirection()) : At(u);
       const float approach = Bearing(centre, target);
       const float turn = FloatAbs(WrapAngle(approach - Bearing(At(u), target), kPi));
       const float gamma = kPi - turn;
@@ -481,7 +490,7 @@ bool AttackGround::AttackGroundDisposition::UnitCoversTarget(const Unit& unit) c
   if ((unitClass & (kGun | kFixedMount)) == 0) return true;
   const UnitWeaponInfo* weapon = prototype->getDefaultWeaponPrototype();
   if (weapon == nullptr) return false;
-  const MapPoint2 target = GetCenter();
+  const common::PointT<float> target = GetCenter();
   const float distance = Distance(At(unit.m_position), target);
   if (distance < weapon->min_range || distance > weapon->max_range) return false;
   if ((unitClass & kFixedMount) == 0) return true;

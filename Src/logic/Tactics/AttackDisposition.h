@@ -61,14 +61,14 @@ class AttackDisposition : public CombatStateAccessor {
   // The rings that vehicles and guns take arcs on, largest radius first.
   class AttackRings {
    public:
-    explicit AttackRings(const MapPoint2& center) : m_center(center) {}
+    explicit AttackRings(const common::PointT<float>& center) : m_center(center) {}
     virtual ~AttackRings() = default;
     // The new centre of a company at pos needing radial room c and arc width w, placed on the
     // ring of radius r or, where its arc is taken, further in; the centre itself for r <= 0.
-    virtual MapPoint2 Place(float r, const MapPoint2& pos, float c, float w);
+    virtual common::PointT<float> Place(float r, const common::PointT<float>& pos, float c, float w);
 
     std::list<Ring> m_rings;  // strictly decreasing radius
-    MapPoint2 m_center;
+    common::PointT<float> m_center;
 
    protected:
     // The ring of exactly that radius, inserted in order when missing.
@@ -76,7 +76,7 @@ class AttackDisposition : public CombatStateAccessor {
     // The smallest free radius of the arc over the rings from the largest down to `last`.
     float freeRadiusDownTo(const Ring& last, float start, float end) const;
     // The angle of pos seen from the centre, in [0, 2 pi).
-    float angleOf(const MapPoint2& pos) const;
+    float angleOf(const common::PointT<float>& pos) const;
   };
 
   // The rings of infantry: a blocked arc is first looked for to either side on the outer rings
@@ -84,26 +84,26 @@ class AttackDisposition : public CombatStateAccessor {
   // company moves inward.
   class InfantryRings : public AttackRings {
    public:
-    explicit InfantryRings(const MapPoint2& center) : AttackRings(center) {}
+    explicit InfantryRings(const common::PointT<float>& center) : AttackRings(center) {}
     // The centre when nothing could be placed.
-    MapPoint2 Place(float r, const MapPoint2& pos, float c, float w) override;
+    common::PointT<float> Place(float r, const common::PointT<float>& pos, float c, float w) override;
 
     Arc m_candidate;
     float m_candidateRadius = -1.0f;  // -1: no candidate
 
    private:
-    MapPoint2 step(float r, float r0, const MapPoint2& pos, float c, float w);
-    MapPoint2 commit();
-    void remember(const Arc& arc, float radius, const MapPoint2& pos);
-    void searchSides(const Ring& ring, const MapPoint2& pos, float c, float w);
-    MapPoint2 slotPoint(const Arc& arc, float radius) const;
+    common::PointT<float> step(float r, float r0, const common::PointT<float>& pos, float c, float w);
+    common::PointT<float> commit();
+    void remember(const Arc& arc, float radius, const common::PointT<float>& pos);
+    void searchSides(const Ring& ring, const common::PointT<float>& pos, float c, float w);
+    common::PointT<float> slotPoint(const Arc& arc, float radius) const;
   };
 
-  explicit AttackDisposition(const MapPoint2& target);
+  explicit AttackDisposition(const common::PointT<float>& target);
   virtual ~AttackDisposition() = default;
 
   // The target point.
-  virtual MapPoint2 GetCenter() const { return m_vehicleRings.m_center; }
+  virtual common::PointT<float> GetCenter() const { return m_vehicleRings.m_center; }
   // The weapon whose range band places the company.
   virtual const UnitWeaponInfo& GetWeapon(int32_t companyID) const = 0;
   // The unit stands nearer than the weapon's min_range or farther than its max_range.
@@ -114,7 +114,7 @@ class AttackDisposition : public CombatStateAccessor {
   virtual bool IsRotatable(const Unit& unit) const;
   // The unit's place for the template slot offset: the local x moves it radially from the
   // company anchor's ring, the local y along that ring; facing the target.
-  virtual Position PlaceBySlot(const Unit& unit, const Shape& companyShape, const MapPoint2& localOffset,
+  virtual Position PlaceBySlot(const Unit& unit, const Shape& companyShape, const common::PointT<float>& localOffset,
                                const UnitWeaponInfo& weapon) const;
 
   // Arranges every company of the layout: individual firing points where the target's cell is
@@ -144,7 +144,7 @@ class AttackDisposition : public CombatStateAccessor {
 // The enemy attack's disposition: weapons by company from the attack task force.
 class Attack::AttackEnemyDisposition : public AttackDisposition {
  public:
-  explicit AttackEnemyDisposition(const MapPoint2& target) : AttackDisposition(target) {}
+  explicit AttackEnemyDisposition(const common::PointT<float>& target) : AttackDisposition(target) {}
   // The company's entry; the default weapon without one or for a null entry.
   const UnitWeaponInfo& GetWeapon(int32_t companyID) const override;
   // Arranges the companies that have an entry in m_companyWeapons and leaves every other shape of
@@ -157,7 +157,7 @@ class Attack::AttackEnemyDisposition : public AttackDisposition {
 // The ground attack's disposition: weapons from the companies' prototypes.
 class AttackGround::AttackGroundDisposition : public AttackDisposition {
  public:
-  explicit AttackGroundDisposition(const MapPoint2& target) : AttackDisposition(target) {}
+  explicit AttackGroundDisposition(const common::PointT<float>& target) : AttackDisposition(target) {}
   // A rocket company that is not a salvo launcher fires the first weapon of its rocket state; any
   // other the company's default weapon; a missing company the default weapon.
   const UnitWeaponInfo& GetWeapon(int32_t companyID) const override;

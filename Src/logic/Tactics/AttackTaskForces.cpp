@@ -140,7 +140,7 @@ void Attack::CreateMoverSquad(const Company& company) {
   auto mover = std::make_unique<squad::AttackMover>();
   mover->setUnitsOfCompany(company.m_companyID);
   std::unique_ptr<AbsoluteShape> shape = mover->makeAbsoluteShape(target);
-  const MapPoint anchor{shape->getX(), shape->getY()};
+  const common::PointT<float> anchor{shape->getX(), shape->getY()};
   const Position centre = company.GetCenterAndDirection();
   mover->setShape(std::move(shape));
   mover->addPathPoints({{centre.x, centre.y}, anchor});

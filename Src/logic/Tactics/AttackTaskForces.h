@@ -60,7 +60,7 @@ class Attack : public Movement, public EnemyOwner {
   // default weapon's range band; false when the enemy company is gone.
   bool IsCompanyEngagedOrMoving(const Company& company) const;
 
-  MapPoint2 m_ptAttack{-10000.0f, -10000.0f};  // (-10000, -10000): none
+  common::PointT<float> m_ptAttack{-10000.0f, -10000.0f};  // (-10000, -10000): none
   int32_t m_enemyID = -1;
   std::map<int32_t, const UnitWeaponInfo*> m_CompanyWeapon;  // by company id; a company may map to null
 

@@ -21,7 +21,8 @@ constexpr int32_t kNever = 2147483647;
 
 // The spot that artillery at (ux, uy) can reach on the line toward target: min_range + 0.1 or
 // max_range - 0.1 away when the target lies outside the band, the target itself otherwise.
-MapPoint ReachablePoint(float ux, float uy, const common::PointT<float>& target, const UnitWeaponInfo& weapon) {
+common::PointT<float> ReachablePoint(float ux, float uy, const common::PointT<float>& target,
+                                     const UnitWeaponInfo& weapon) {
   const float dx = target.x - ux;
   const float dy = target.y - uy;
   const float d = FloatLength(dx, dy);

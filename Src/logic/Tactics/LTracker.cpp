@@ -17,7 +17,7 @@ FallArea LTracker::GetFallSector() const {
   return {sector.nearDistance, sector.farDistance, sector.heading, sector.width, {sector.x, sector.z}};
 }
 
-int32_t LTracker::computeFall(const MapPoint& point, dsp::AircraftFallData& fallData) const {
+int32_t LTracker::computeFall(const common::PointT<float>& point, dsp::AircraftFallData& fallData) const {
   fallData = dsp::AircraftFallData();
   if (m_pTracker == nullptr) return 0;
   // A fall the tracker cannot time (no speed, a degenerate curve) takes no time rather than an

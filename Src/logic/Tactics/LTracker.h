@@ -9,7 +9,7 @@
 // Rules: logic thread only. Destroyed through its virtual destructor.
 #include <cstdint>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Factory/PatternFactory.h"
 
@@ -26,7 +26,7 @@ struct FallArea {
   float farDistance = 0.0f;   // farthest distance from the origin
   float heading = 0.0f;       // the sector's middle direction, radians
   float width = 0.0f;         // the sector's angular width, radians
-  MapPoint origin;            // the aircraft's point on the ground
+  common::PointT<float> origin;  // the aircraft's point on the ground
 };
 
 class LTracker : public kv::UsingClassFactory<LTracker> {
@@ -48,7 +48,7 @@ class LTracker : public kv::UsingClassFactory<LTracker> {
   // The time in whole ms the aircraft needs to fall from its flight to the point, as the tracker
   // plans it; fills fallData with the velocity at the end of its dive. 0 (and no direction)
   // without a tracker.
-  virtual int32_t computeFall(const MapPoint& point, dsp::AircraftFallData& fallData) const;
+  virtual int32_t computeFall(const common::PointT<float>& point, dsp::AircraftFallData& fallData) const;
 
   dsp::TrajectoryAirTracker* m_pTracker = nullptr;  // the mover's tracker
   int32_t m_iFormationID = -1;                      // the aircraft's place in its formation

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <list>
 #include <string>
 #include <utility>
 
@@ -36,9 +37,10 @@ void PostOrderChange() {
   PostLogicMessage(kOrderChange);
 }
 
-bool SameWaypoints(const std::list<MapPoint2>& a, const std::list<MapPoint2>& b) {
-  return std::ranges::equal(a, b,
-                            [](const MapPoint2& p, const MapPoint2& q) { return squad::SamePlace(p.x, p.y, q.x, q.y); });
+bool SameWaypoints(const std::list<common::PointT<float>>& a, const std::list<common::PointT<float>>& b) {
+  return std::ranges::equal(a, b, [](const common::PointT<float>& p, const common::PointT<float>& q) {
+    return squad::SamePlace(p.x, p.y, q.x, q.y);
+  });
 }
 
 // Whether the unit stands on the point the traffic controller holds as its destination.
@@ -59,13 +61,13 @@ squad::Mover* FindMover(const TaskForce& taskForce, int32_t companyID) {
 }  // namespace
 
 std::unique_ptr<squad::Mover> MakeFormationMover(const Company& company, const Shape& shape,
-                                                 const std::list<MapPoint2>& through) {
+                                                 const std::list<common::PointT<float>>& through) {
   auto mover = std::make_unique<squad::Mover>();
   mover->setUnitsOfCompany(company.m_companyID);
   mover->setShape(mover->makeAbsoluteShape(&shape));
   const Position centre = company.GetCenterAndDirection();
-  MapPointList points{{centre.x, centre.y}};
-  for (const MapPoint2& p : through) points.push_back({p.x, p.y});
+  std::list<common::PointT<float>> points{{centre.x, centre.y}};
+  for (const common::PointT<float>& p : through) points.push_back({p.x, p.y});
   points.push_back({shape.getX(), shape.getY()});
   mover->addPathPoints(points);
   return mover;
@@ -204,11 +206,11 @@ void Movement::UpdateOrderCompletion() {
     auto* movement = dynamic_cast<order::Movement*>(order);
     auto* mover = dynamic_cast<squad::Mover*>(squad);
     if (movement != nullptr && mover != nullptr) {
-      if (std::list<MapPoint2>* waypoints = movement->findIntermediatePoints(companyID)) {
+      if (std::list<common::PointT<float>>* waypoints = movement->findIntermediatePoints(companyID)) {
         const float reached = mover->getLeadingProgress();
         const Path* path = mover->GetPath();
         // A waypoint that is not on the path counts as passed.
-        std::erase_if(*waypoints, [&](const MapPoint2& p) {
+        std::erase_if(*waypoints, [&](const common::PointT<float>& p) {
           return (path != nullptr ? path->getCheckPointDistance({p.x, p.y}) : -1.0f) < reached;
         });
       }

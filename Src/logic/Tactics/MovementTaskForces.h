@@ -35,8 +35,6 @@ class Mover;
 
 namespace logic::taskforce {
 
-using MapPoint2 = common::PointT<float>;
-
 class MovementBase : public TaskForce {
  public:
   static constexpr const char* kTypeName = "class logic::taskforce::MovementBase";
@@ -117,7 +115,7 @@ class Movement : public MovementBase {
   float m_fSpeedLimit = kNoSpeedLimit;          // upper bound of the common speed
   bool m_bPreferBackward = true;                // vehicles may reverse to their places
   kv::kvString m_sTempShape;                    // marching shape name for the movers; empty: none
-  std::list<MapPoint2> m_IntermediatePoints;    // waypoints driven through, in order
+  std::list<common::PointT<float>> m_IntermediatePoints;  // waypoints driven through, in order
   int32_t m_nForcedMoverFlags = 0;              // flags passed to each mover
   bool m_bIgnoreCommonSpeed = false;            // the movers keep their own speeds
 };
@@ -156,7 +154,7 @@ class Rotate : public MovementBase {
 // A mover of all the company's units holding `shape` made absolute at their present places, along
 // the company centre, the points of `through` and the shape's anchor; not yet added to a task force.
 std::unique_ptr<squad::Mover> MakeFormationMover(const Company& company, const Shape& shape,
-                                                 const std::list<MapPoint2>& through = {});
+                                                 const std::list<common::PointT<float>>& through = {});
 // The current order of the company's group in the battle; null when the battle, the company or
 // its group is gone.
 order::OrderBase* CurrentOrderOf(const CombatState* battle, int32_t companyID);

@@ -104,7 +104,7 @@ void StateController::setRequiredState(int32_t unitID, int32_t state, uint32_t f
   info.dwFlags = flags;
 }
 
-void StateController::addDangerAt(int32_t value, int32_t size, const MapPoint& point, bool additive) {
+void StateController::addDangerAt(int32_t value, int32_t size, const common::PointT<float>& point, bool additive) {
   if (value <= 0 || m_tableDanger.cells.empty()) return;
   const float lnValue = FloatLog(static_cast<float>(value));
   int32_t R = 0;

@@ -15,8 +15,8 @@
 #include <map>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
 #include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/PointT.h"
 #include "logic/Core/Repeater.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Containers/kvMapVector.h"
@@ -81,7 +81,7 @@ class StateController : public CombatStateAccessor {
   void setRequiredState(int32_t unitID, int32_t state, uint32_t flags);
   // Raises the danger around a point: additive by distance within the shell's radius, or (not
   // additive) every cell of the square to at least value. A value of 0 or less does nothing.
-  void addDangerAt(int32_t value, int32_t size, const MapPoint& point, bool additive);
+  void addDangerAt(int32_t value, int32_t size, const common::PointT<float>& point, bool additive);
 
   // The fields in their saved order; counts and table sizes are checked.
   void Serialize(kv::Archive& ar);

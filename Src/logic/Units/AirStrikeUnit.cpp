@@ -52,7 +52,7 @@ namespace {
 
 // Where a shot-down aircraft comes down, and whether a crash site may be made there.
 struct CrashPoint {
-  MapPoint point = kNoPoint;
+  common::PointT<float> point = kNoPoint;
   bool siteAllowed = false;
 };
 
@@ -60,8 +60,8 @@ struct CrashPoint {
 // first that lies off the map or on the heavy-vehicle graph with a clear square of half side r
 // around it. The draws come first and all of them, so every client draws the same count.
 CrashPoint ChooseCrashPoint(CombatState& state, const FallArea& area, float r) {
-  std::array<MapPoint, AirStrikeUnit::kCrashCandidates> candidates;
-  for (MapPoint& candidate : candidates) {
+  std::array<common::PointT<float>, AirStrikeUnit::kCrashCandidates> candidates;
+  for (common::PointT<float>& candidate : candidates) {
     const float u1 = state.GetRandomFloat();
     const float u2 = state.GetRandomFloat();
     const float u3 = state.GetRandomFloat();
@@ -74,7 +74,7 @@ CrashPoint ChooseCrashPoint(CombatState& state, const FallArea& area, float r) {
   const Map* map = state.m_pMap;
   const float width = map != nullptr ? static_cast<float>(map->GetWidth()) : 0.0f;
   const float height = map != nullptr ? static_cast<float>(map->GetHeight()) : 0.0f;
-  for (const MapPoint& c : candidates) {
+  for (const common::PointT<float>& c : candidates) {
     const bool outside = c.x <= 0.0f || c.x >= width || c.y <= 0.0f || c.y >= height;
     if (!outside && (map->getMapLayer(kCrashSiteLayer).GetCellA(c.x, c.y) < 0 ||
                      !state.m_grid->isRectangleClear(c.x - r, c.y - r, c.x + r, c.y + r, kBlocksHeavyVehicles)))

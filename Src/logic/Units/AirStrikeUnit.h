@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "logic/Tactics/LTracker.h"
 #include "logic/Units/Unit.h"
 
@@ -63,9 +63,9 @@ class AirStrikeUnit : public Unit {
 
   std::unique_ptr<LTracker> m_pTracker;    // the tracker it flies with; may be none
   float m_priority = 0.5f;                 // its weight for the air-strike rules and squads
-  MapPoint m_targetPosition = {-10000.0f, -10000.0f};    // the point it is sent to
-  MapPoint m_formationPoint = {0.0f, 0.0f};              // its point in its formation
-  MapPoint m_forceFallingPlace = {-10000.0f, -10000.0f}; // when set, where it falls
+  common::PointT<float> m_targetPosition = {-10000.0f, -10000.0f};     // the point it is sent to
+  common::PointT<float> m_formationPoint = {0.0f, 0.0f};               // its point in its formation
+  common::PointT<float> m_forceFallingPlace = {-10000.0f, -10000.0f};  // when set, where it falls
   int32_t m_startTime = INT32_MAX;         // game ms its run starts; INT32_MAX: not started
   int32_t m_finishTime = INT32_MAX;        // game ms its run ends
 

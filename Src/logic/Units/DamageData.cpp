@@ -10,7 +10,7 @@
 
 namespace logic {
 
-bool IsNoPoint(const MapPoint& point) {
+bool IsNoPoint(const common::PointT<float>& point) {
   return FloatAbs(point.x - kNoPoint.x) + FloatAbs(point.y - kNoPoint.y) < 0.025f;
 }
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Units/WeaponData.h"
 #include "zorez/Archive/Archive.h"
@@ -48,8 +48,8 @@ class DamageData : public kv::UsingClassFactory<DamageData> {
   int32_t attackerID = -1;               // the firing unit; -1 none
   int32_t attackerCombatantID = -1;      // credited with kills and damage
   int32_t targetID = -1;                 // the unit aimed at; -1: aimed at a point
-  MapPoint shotPoint = kNoPoint;         // where it lands; follows the target once departed
-  MapPoint fromPoint = kNoPoint;         // where it comes from (the armour facing it takes a direct hit)
+  common::PointT<float> shotPoint = kNoPoint;  // where it lands; follows the target once departed
+  common::PointT<float> fromPoint = kNoPoint;  // where it comes from (the armour facing it takes a direct hit)
   const UnitWeaponInfo* pWeapon = nullptr;  // owned by the prototype store; null: no weapon
 };
 

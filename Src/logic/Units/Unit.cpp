@@ -42,8 +42,8 @@ WeaponData* RecordOf(std::vector<WeaponData>& records, int32_t slot) {
 }  // namespace
 
 void Unit::Serialize(kv::Archive& ar) {
-  MapPoint moveVector{m_moveVector[0], m_moveVector[1]};
-  MapPoint moveStart{m_moveStart.x, m_moveStart.y};
+  common::PointT<float> moveVector{m_moveVector[0], m_moveVector[1]};
+  common::PointT<float> moveStart{m_moveStart.x, m_moveStart.y};
   ar.Member("m_WeaponsData", m_WeaponsData)
       .Member("m_unitID", m_unitID)
       .Member("m_companyID", m_companyID)

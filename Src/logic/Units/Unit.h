@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
 #include "logic/Core/CombatStateAccessor.h"
 #include "logic/Core/LineSegmentAndLine.h"
+#include "logic/Core/PointT.h"
 #include "logic/Core/Position.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/DirectMoveData.h"
@@ -66,7 +66,7 @@ class Unit : public kv::UsingClassFactory<Unit>, public CombatStateAccessor {
   // The current state's armour on the side that faces the point: front within 45 degrees of its
   // heading, rear within 45 degrees behind, else side. A value of 0 or less in the data counts as
   // 1 (logged once per prototype), so that damage divided by it stays finite.
-  float getArmorToward(const MapPoint& point) const;
+  float getArmorToward(const common::PointT<float>& point) const;
   // Whether a dead body may lie where it stands: always for unit class bit 0x400000; else none of
   // 18 rays of length 30 around it meets an obstacle that blocks light vehicles.
   bool hasRoomForDeadBody() const;

@@ -68,7 +68,7 @@ void Push(std::unique_ptr<dsp::CmdBase> command) { dsp::CmdQueue::getInstance()-
 
 }  // namespace
 
-float Unit::getArmorToward(const MapPoint& point) const {
+float Unit::getArmorToward(const common::PointT<float>& point) const {
   const UnitPrototype& prototype = *getPrototype();
   const UnitStateInfo& state = prototype.getState(m_StateID);
   const float bearing = FloatAtan2(point.y - m_position.y, point.x - m_position.x);

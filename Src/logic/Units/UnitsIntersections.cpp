@@ -16,16 +16,16 @@ namespace logic {
 
 namespace {
 
-constexpr MapPoint kNone{-10000.0f, -10000.0f};
+constexpr common::PointT<float> kNone{-10000.0f, -10000.0f};
 
 // The larger of |dx| and |dy| plus 0.4 times the smaller: a distance without a square root.
-float OctagonalDistance(const MapPoint& a, const MapPoint& b) {
+float OctagonalDistance(const common::PointT<float>& a, const common::PointT<float>& b) {
   const float dx = FloatAbs(a.x - b.x);
   const float dy = FloatAbs(a.y - b.y);
   return dx > dy ? dx + 0.4f * dy : dy + 0.4f * dx;
 }
 
-LineSegmentAndLine SegmentOf(const MapPoint& p1, const MapPoint& p2) {
+LineSegmentAndLine SegmentOf(const common::PointT<float>& p1, const common::PointT<float>& p2) {
   return LineSegmentAndLine::Make(p1.x, p1.y, p2.x, p2.y);
 }
 
@@ -64,7 +64,7 @@ void BattleFieldBounds::Serialize(kv::Archive& ar) {
   ar.Member("maxY", maxY).Member("minX", minX).Member("maxX", maxX).Member("minY", minY);
 }
 
-void BattleField::extend(const MapPoint& p, const Limits& limits) {
+void BattleField::extend(const common::PointT<float>& p, const Limits& limits) {
   const float r = limits.margin;
   m_bounds.minX = std::max(0.0f, std::min(m_bounds.minX, p.x - r));
   m_bounds.maxY = std::min(limits.height, std::max(m_bounds.maxY, p.y + r));
@@ -72,26 +72,27 @@ void BattleField::extend(const MapPoint& p, const Limits& limits) {
   m_bounds.minY = std::max(0.0f, std::min(m_bounds.minY, p.y - r));
 }
 
-void BattleField::addSegment(const MapPoint& p1, const MapPoint& p2, const Limits& limits) {
+void BattleField::addSegment(const common::PointT<float>& p1, const common::PointT<float>& p2, const Limits& limits) {
   extend(p1, limits);
   extend(p2, limits);
   m_segments.push_back(SegmentOf(p1, p2));
 }
 
-bool BattleField::contains(const MapPoint& p) const {
+bool BattleField::contains(const common::PointT<float>& p) const {
   return m_bounds.minX <= p.x && p.x <= m_bounds.maxX && m_bounds.minY <= p.y && p.y <= m_bounds.maxY;
 }
 
-bool BattleField::isCrossedBy(const MapPoint& p1, const MapPoint& p2) const {
+bool BattleField::isCrossedBy(const common::PointT<float>& p1, const common::PointT<float>& p2) const {
   const LineSegmentAndLine line = SegmentOf(p1, p2);
   return std::any_of(m_segments.begin(), m_segments.end(),
                      [&line](const LineSegmentAndLine& s) { return s.intersects(line); });
 }
 
-MapPoint BattleField::nearestCrossing(const LineSegmentAndLine& line, const MapPoint& target) const {
-  MapPoint best = kNone;
+common::PointT<float> BattleField::nearestCrossing(const LineSegmentAndLine& line,
+                                                   const common::PointT<float>& target) const {
+  common::PointT<float> best = kNone;
   for (const LineSegmentAndLine& s : m_segments) {
-    MapPoint crossing;
+    common::PointT<float> crossing;
     if (!s.crossingPoint(line, crossing.x, crossing.y)) continue;
     if (OctagonalDistance(best, target) > OctagonalDistance(crossing, target)) best = crossing;
   }
@@ -138,18 +139,19 @@ bool UnitsIntersections::test(const Unit& a, const Unit& b) {
   return *blocked;
 }
 
-bool UnitsIntersections::isLineBlocked(const MapPoint& p, const MapPoint& q) const {
+bool UnitsIntersections::isLineBlocked(const common::PointT<float>& p, const common::PointT<float>& q) const {
   for (const BattleField& field : m_battleFields)
     if (field.contains(p) && field.contains(q) && field.isCrossedBy(p, q)) return true;
   return false;
 }
 
-MapPoint UnitsIntersections::findObstacleCrossing(const MapPoint& P, const MapPoint& T) const {
+common::PointT<float> UnitsIntersections::findObstacleCrossing(const common::PointT<float>& P,
+                                                               const common::PointT<float>& T) const {
   const BattleField* field = findBattleField(T);
   return field ? field->nearestCrossing(SegmentOf(P, T), T) : kNone;
 }
 
-const BattleField* UnitsIntersections::findBattleField(const MapPoint& p) const {
+const BattleField* UnitsIntersections::findBattleField(const common::PointT<float>& p) const {
   for (const BattleField& field : m_battleFields)
     if (field.contains(p)) return &field;
   return nullptr;

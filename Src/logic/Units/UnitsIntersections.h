@@ -13,8 +13,8 @@
 #include <map>
 #include <vector>
 
-#include "logic/Combat/MapPoint.h"
 #include "logic/Core/LineSegmentAndLine.h"
+#include "logic/Core/PointT.h"
 #include "logic/Core/Repeater.h"
 #include "logic/Units/UnitPairCache.h"
 #include "zorez/Archive/Archive.h"
@@ -47,16 +47,16 @@ class BattleField {
   };
 
   // Widens the rectangle to hold the point's square of half side margin, clamped to the map.
-  void extend(const MapPoint& p, const Limits& limits);
+  void extend(const common::PointT<float>& p, const Limits& limits);
   // extend by both ends, then appends the segment p1 -> p2 with its line.
-  void addSegment(const MapPoint& p1, const MapPoint& p2, const Limits& limits);
+  void addSegment(const common::PointT<float>& p1, const common::PointT<float>& p2, const Limits& limits);
   // Whether the rectangle holds the point (bounds inclusive).
-  bool contains(const MapPoint& p) const;
+  bool contains(const common::PointT<float>& p) const;
   // Whether some segment of the region crosses or touches the segment p1 -> p2.
-  bool isCrossedBy(const MapPoint& p1, const MapPoint& p2) const;
+  bool isCrossedBy(const common::PointT<float>& p1, const common::PointT<float>& p2) const;
   // Of the crossings of line with the region's segments, the one nearest to target by the
   // octagonal distance (the earlier one on a tie); (-10000, -10000) when there is none.
-  MapPoint nearestCrossing(const LineSegmentAndLine& line, const MapPoint& target) const;
+  common::PointT<float> nearestCrossing(const LineSegmentAndLine& line, const common::PointT<float>& target) const;
 
   // m_bounds, then m_segments (count, then each segment).
   void Serialize(kv::Archive& ar);
@@ -87,12 +87,12 @@ class UnitsIntersections {
   bool test(int32_t unitA, int32_t unitB);
   bool test(const Unit& a, const Unit& b);
   // Whether some region holding both points is crossed by the segment p -> q.
-  bool isLineBlocked(const MapPoint& p, const MapPoint& q) const;
+  bool isLineBlocked(const common::PointT<float>& p, const common::PointT<float>& q) const;
   // The obstacle crossing nearest to T on the segment P -> T within T's region; (-10000, -10000)
   // when T lies in no region or nothing is crossed.
-  MapPoint findObstacleCrossing(const MapPoint& P, const MapPoint& T) const;
+  common::PointT<float> findObstacleCrossing(const common::PointT<float>& P, const common::PointT<float>& T) const;
   // The first region whose rectangle holds the point, or null.
-  const BattleField* findBattleField(const MapPoint& p) const;
+  const BattleField* findBattleField(const common::PointT<float>& p) const;
   // A larger margin empties the cache and the regions and rebuilds them at once.
   void raiseMargin(float value);
   // Asks for a rebuild at the first step at least BattleRules::m_nIntersectionsDelay (2000 ms)

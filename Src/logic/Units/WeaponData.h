@@ -5,7 +5,7 @@
 // Rules: a plain value of its unit, logic thread only.
 #include <cstdint>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 #include "zorez/Archive/Archive.h"
 
 namespace logic {
@@ -14,15 +14,15 @@ class WeaponSetInfo;
 class UnitWeaponInfo;
 
 // A point that stands for "no point" in shots and weapon records.
-inline constexpr MapPoint kNoPoint{-10000.0f, -10000.0f};
+inline constexpr common::PointT<float> kNoPoint{-10000.0f, -10000.0f};
 // Whether the point stands for "no point" (|x + 10000| + |y + 10000| < 0.025).
-bool IsNoPoint(const MapPoint& point);
+bool IsNoPoint(const common::PointT<float>& point);
 
 struct WeaponData {
   static constexpr const char* kTypeName = "struct logic::WeaponData";
 
   int32_t iShotInBurst = -1;                // the current shot of the burst; -1 outside a burst
-  MapPoint targetPoint = kNoPoint;          // where the weapon aims
+  common::PointT<float> targetPoint = kNoPoint;  // where the weapon aims
   float hAngle = 0.0f;                      // its angle relative to its mount, radians
   int32_t nextShotTime = 0;                 // game ms of the earliest next shot
   int32_t lastShotTime = 0;                 // game ms of the last shot

@@ -36,9 +36,11 @@ constexpr int32_t kClassBusyStopsFirstWeapon = 0x800000;
 
 float Wrap(float angle) { return WrapAngle(angle, kPi); }
 
-MapPoint PointOf(const Position& p) { return {p.x, p.y}; }
-MapPoint VelocityOf(const Unit& unit) { return {unit.m_moveVector[0], unit.m_moveVector[1]}; }
-float Distance(const MapPoint& a, const MapPoint& b) { return PointDistance(a.x, a.y, b.x, b.y); }
+common::PointT<float> PointOf(const Position& p) { return {p.x, p.y}; }
+common::PointT<float> VelocityOf(const Unit& unit) { return {unit.m_moveVector[0], unit.m_moveVector[1]}; }
+float Distance(const common::PointT<float>& a, const common::PointT<float>& b) {
+  return PointDistance(a.x, a.y, b.x, b.y);
+}
 
 // Map units per second of a weapon's shells (inv_shell_speed is milliseconds per map unit).
 float ShellSpeed(const UnitWeaponInfo& weapon) {
@@ -76,7 +78,8 @@ int32_t DamageColumn(const UnitPrototype& target) {
 
 bool WeaponRulePatternsRegistered() { return g_updaterRegistered && g_calculatorRegistered; }
 
-MapPoint computeLeadPoint(const MapPoint& target, const MapPoint& velocity, const MapPoint& shooter, float s) {
+common::PointT<float> computeLeadPoint(const common::PointT<float>& target, const common::PointT<float>& velocity,
+                                       const common::PointT<float>& shooter, float s) {
   const float vv = velocity.x * velocity.x + velocity.y * velocity.y;
   if (vv == 0.0f || !(s > 0.0f) || !IsFiniteFloat(s)) return target;
   const float h = vv - s * s;
@@ -111,8 +114,8 @@ void WeaponUpdaterBase::Update(CombatState& battle, Unit& unit, int32_t slot, in
     if (target != nullptr) {
       const int64_t wait = std::max<int64_t>(0, int64_t(w.nextShotTime) - now);
       const float t = static_cast<float>(int64_t(prototype.ready_time) + weapon.pre_fire_time + wait) * 0.001f;
-      const MapPoint v = VelocityOf(*target);
-      const MapPoint predicted{target->m_position.x + t * v.x, target->m_position.y + t * v.y};
+      const common::PointT<float> v = VelocityOf(*target);
+      const common::PointT<float> predicted{target->m_position.x + t * v.x, target->m_position.y + t * v.y};
       w.targetPoint = computeLeadPoint(predicted, v, PointOf(unit.m_position), ShellSpeed(weapon));
     }
     const bool ready = Aim(battle, unit, w, step);
@@ -202,14 +205,14 @@ void WeaponUpdaterBase::Fire(CombatState& battle, Unit& unit, WeaponData& w, int
   if (m_pPrototype == nullptr) return;
   const UnitWeaponInfo& weapon = *m_pPrototype;
   const UnitPrototype& prototype = *unit.getPrototype();
-  const MapPoint from = PointOf(unit.m_position);
+  const common::PointT<float> from = PointOf(unit.m_position);
 
   const Unit* target = w.targetID != -1 ? state->GetUnit(w.targetID) : nullptr;
   bool hit = false;
   if (target != nullptr) {
     const float t = static_cast<float>(int64_t(prototype.ready_time) + weapon.pre_fire_time) * 0.001f;
-    const MapPoint v = VelocityOf(*target);
-    const MapPoint predicted{target->m_position.x + t * v.x, target->m_position.y + t * v.y};
+    const common::PointT<float> v = VelocityOf(*target);
+    const common::PointT<float> predicted{target->m_position.x + t * v.x, target->m_position.y + t * v.y};
     w.targetPoint = computeLeadPoint(predicted, v, from, ShellSpeed(weapon));
     float chance = state->GetHitChance(weapon.prototypeID, target->getPrototype()->prototypeID);
     if (Distance(from, PointOf(target->m_position)) <= BattleRules::sureHitDistance && chance != 0.0f)
@@ -226,7 +229,7 @@ void WeaponUpdaterBase::Fire(CombatState& battle, Unit& unit, WeaponData& w, int
   if (w.targetID == -1) r += BattleRules::groundShotSpread;
   const float r1 = state->GetRandomFloat();
   const float r2 = state->GetRandomFloat();
-  const MapPoint shotPoint{w.targetPoint.x + (r2 - 0.5f) * r, w.targetPoint.y + (r1 - 0.5f) * r};
+  const common::PointT<float> shotPoint{w.targetPoint.x + (r2 - 0.5f) * r, w.targetPoint.y + (r1 - 0.5f) * r};
   const int32_t trip = TruncDamage(static_cast<float>(weapon.inv_shell_speed) * d);
 
   auto shot = std::make_unique<DamageData>(unit.getCombatantId());

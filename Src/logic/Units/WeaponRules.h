@@ -9,7 +9,7 @@
 // point at no prototype.
 #include <cstdint>
 
-#include "logic/Combat/MapPoint.h"
+#include "logic/Core/PointT.h"
 
 namespace logic {
 
@@ -36,7 +36,8 @@ class WeaponBase {
 // target now at target moving with velocity (per second): target + t velocity for the earliest
 // positive meeting time t; target itself when the target stands, moves at the projectile's speed,
 // can never be met, or the speed is not a positive finite number.
-MapPoint computeLeadPoint(const MapPoint& target, const MapPoint& velocity, const MapPoint& shooter, float s);
+common::PointT<float> computeLeadPoint(const common::PointT<float>& target, const common::PointT<float>& velocity,
+                                       const common::PointT<float>& shooter, float s);
 
 class WeaponUpdaterBase : public WeaponBase {
  public:

@@ -15,8 +15,6 @@
 
 namespace {
 
-using Point = common::PointT<float>;
-
 // The head of a zone table without its cells.
 struct TableHead {
   static constexpr const char* kTypeName = "struct logic::ZoneTable";
@@ -30,9 +28,9 @@ struct TableHead {
 class CommonAIDataTest : public testing::Test {
  protected:
   // A zone of the points; its index.
-  int32_t Zone(std::initializer_list<Point> points) {
+  int32_t Zone(std::initializer_list<common::PointT<float>> points) {
     const int32_t zone = data->CreateZone();
-    for (const Point& p : points) data->AddPointToZone(zone, p.x, p.y);
+    for (const common::PointT<float>& p : points) data->AddPointToZone(zone, p.x, p.y);
     return zone;
   }
   logic::CombatState cs;
@@ -41,16 +39,16 @@ class CommonAIDataTest : public testing::Test {
 
 TEST_F(CommonAIDataTest, PointsAreTruncatedTowardZeroAndUnknownIndicesDropThem) {
   const int32_t zone = Zone({{12.9f, -3.7f}});
-  EXPECT_EQ(data->GetZone(zone).front(), (Point{12.0f, -3.0f}));
+  EXPECT_EQ(data->GetZone(zone).front(), (common::PointT<float>{12.0f, -3.0f}));
   const int32_t path = data->CreatePath();
   data->AddToPath(path, -0.5f, 7.99f);
-  EXPECT_EQ(data->GetPath(path).front(), (Point{0.0f, 7.0f}));
+  EXPECT_EQ(data->GetPath(path).front(), (common::PointT<float>{0.0f, 7.0f}));
   data->AddPointToZone(5, 1.0f, 1.0f);
   data->AddToPath(-1, 1.0f, 1.0f);
   EXPECT_TRUE(data->GetZone(5).empty());
   EXPECT_TRUE(data->GetPath(-1).empty());
-  const Point none = data->GetZoneCenter(7);
-  EXPECT_EQ(none, (Point{-10000.0f, -10000.0f}));
+  const common::PointT<float> none = data->GetZoneCenter(7);
+  EXPECT_EQ(none, (common::PointT<float>{-10000.0f, -10000.0f}));
 }
 
 TEST_F(CommonAIDataTest, PointsThatAreNotMapPointsAreDroppedWithARecord) {
@@ -177,9 +175,9 @@ TEST_F(ScenarioZones, NamedZonesAndPathsComeFromTheScenarioAndQuotedNamesFindNot
   logic::CommonAIData& ai = *battle->GetCommonAIData();
   const int32_t north = ai.CreateZone("north");
   ASSERT_EQ(ai.GetZone(north).size(), 2u);
-  EXPECT_EQ(ai.GetZone(north).front(), (Point{12.0f, -3.0f}));
+  EXPECT_EQ(ai.GetZone(north).front(), (common::PointT<float>{12.0f, -3.0f}));
   const int32_t road = ai.CreatePath("road");
-  EXPECT_EQ(ai.GetPath(road).front(), (Point{1.0f, 2.0f}));
+  EXPECT_EQ(ai.GetPath(road).front(), (common::PointT<float>{1.0f, 2.0f}));
   test::LogCapture file(kv::kLogChannelFile, u"test://file");
   const int32_t forged = ai.CreateZone("x' or @name='north");
   EXPECT_EQ(forged, north + 1);

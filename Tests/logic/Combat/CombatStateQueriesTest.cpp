@@ -106,7 +106,7 @@ TEST_F(CombatStateQueries, PlaceUnitClampsWrapsAndResetsTheUnitTrafficAndDisplay
     EXPECT_EQ(traffic.finalDest, want);
     EXPECT_EQ(traffic.originalIdealDest, want);
     EXPECT_EQ(traffic.idealFinalDest, want);
-    EXPECT_EQ(traffic.attractionPoint, (logic::MapPoint{want.x, want.y}));
+    EXPECT_EQ(traffic.attractionPoint, (common::PointT<float>{want.x, want.y}));
     EXPECT_EQ(traffic.movementFlags, 0u);
     EXPECT_EQ(traffic.arrivalTime, -1);
     EXPECT_EQ(cs.m_trafficCtrlr->m_UnitsToUpdateFinalDest.back(), unit);

@@ -101,7 +101,7 @@ TEST_F(MapEntityDamageTest, ASelfDestructiveDeadBodyBurnsOnlyWhenTheFireDoesDama
   int32_t previous = 0;
   for (const auto& shot : cs.m_damages) {
     EXPECT_EQ(shot->pWeapon, &SelfDestroyer());
-    EXPECT_EQ(shot->shotPoint, (logic::MapPoint{80.0f, 50.0f}));
+    EXPECT_EQ(shot->shotPoint, (common::PointT<float>{80.0f, 50.0f}));
     EXPECT_EQ(shot->timeDeparture, 0);
     EXPECT_GT(shot->timeArrival, previous);
     previous = shot->timeArrival;

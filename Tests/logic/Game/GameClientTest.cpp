@@ -317,7 +317,7 @@ TEST_F(GameClientBattle, TheLoadingLinesOfEachMode) {
       {0,
        {u"Message: $UI_LOADING_PRESS_ANYKEY", u"Prompt:", u"Music: combat_german"},
        {u"Message: $UI_LOADING_WAITING_PLAYERS", u"Prompt: skip"}},
-      {GameClient::kMultiplayerFeatures,
+      {logic::kRuleFlagsMultiplayer,
        {u"Message: $UI_LOADING_WAITING_PLAYERS", u"Prompt: skip", u"Music: combat_german"},
        {u"Message: $UI_LOADING_PRESS_ANYKEY", u"Prompt:"}},
   };
@@ -447,7 +447,7 @@ TEST_F(GameClientBattle, ChecksumRequestsByFlagsAndLevel) {
 
 TEST_F(GameClientBattle, GridCellAndPassablePointForTheInterface) {
   EXPECT_EQ(logic::GetBattleGridCell({1.0f, 1.0f}), -1) << "no client";
-  EXPECT_EQ(logic::FindBattlePassablePoint(0, {3.5f, 4.5f}, 1.0f), (logic::MapPoint{3.5f, 4.5f}));
+  EXPECT_EQ(logic::FindBattlePassablePoint(0, {3.5f, 4.5f}, 1.0f), (common::PointT<float>{3.5f, 4.5f}));
   GameClient* client = Start();
   ASSERT_NE(client, nullptr);
   const logic::CombatState& state = *client->GetCombat()->GetCombatState();
@@ -467,8 +467,8 @@ TEST_F(GameClientBattle, GridCellAndPassablePointForTheInterface) {
   EXPECT_EQ(logic::GetBattleGridCell({-1.5f, 1.0f}), -1);
   EXPECT_EQ(logic::GetBattleGridCell({2.0f, 1.0f}), -1);
   EXPECT_EQ(logic::GetBattleGridCell({1.0f, 3.0f}), -1);
-  const logic::MapPoint wanted{2.0f, 2.0f};
-  const logic::MapPoint direct = state.FindPassablePoint(0, wanted.x, wanted.y, 1.0f);
+  const common::PointT<float> wanted{2.0f, 2.0f};
+  const common::PointT<float> direct = state.FindPassablePoint(0, wanted.x, wanted.y, 1.0f);
   EXPECT_EQ(logic::FindBattlePassablePoint(0, wanted, 1.0f), direct);
 }
 

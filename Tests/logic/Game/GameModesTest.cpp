@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "logic/Game/GameInfo.h"
+#include "logic/Game/LGameCampaign.h"
 #include "logic/Game/LGameQuickCombat.h"
 #include "logic/Game/LGameSkirmish.h"
 #include "logic/Game/LGameTutorial.h"
@@ -129,6 +130,9 @@ TEST_F(GameModes, ANewModeEndsThePreviousOneWithItsBattleAndCarriesItsRuleFlags)
   EXPECT_EQ(GetCurrentGame(), skirmish);
   EXPECT_EQ(skirmish->m_ruleFlags, 0x1A532u);
   EXPECT_EQ(skirmish->GetName(), u"LGameSkirmish");
+  auto* campaign = new logic::LGameCampaign();
+  EXPECT_EQ(GetCurrentGame(), campaign);
+  EXPECT_EQ(campaign->m_ruleFlags, 0x2572u);
 }
 
 TEST_F(GameModes, OnErrorEndsARunningBattleByItsPhaseAndStopsAnyOther) {

@@ -108,7 +108,7 @@ TEST_F(LocalBattle, ChecksumRequestsAreAnsweredAndAStaleStampRunsAtTheCurrentTim
   tweakables.MP_CALCULATE_CRC_TIME = 300;
   tweakables.dump_on_crc_fail = 1;
   auto* game = new logic::LGameQuickCombat(u"DevGameSingle");
-  game->m_ruleFlags |= logic::GameServer::kChecksumFeature;
+  game->m_ruleFlags |= logic::kRuleChecksums;
   ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
   logic::GameClient* client = logic::GetCurrentGameClient();
   ASSERT_TRUE(TickUntilRunning(200));

@@ -83,7 +83,7 @@ void TestMarchOrder::Apply(logic::CombatState& state) {
   const logic::UnitPrototype& tank = MarchingTank();
   const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
   const float spacing = 2.0f * tank.radius + 3.0f;
-  std::vector<logic::MapPoint> slots;
+  std::vector<common::PointT<float>> slots;
   for (int32_t i = 0; i < kTanks; ++i) {
     const auto column = static_cast<float>(i / 2);
     const auto row = static_cast<float>(i % 2);
@@ -285,8 +285,8 @@ void TwoClientBattleTest::SendOrder(logic::GameClient& client, int32_t combatant
   client.SendControl(std::make_unique<TestOrder>(combatant, value));
 }
 
-void TwoClientBattleTest::SendMarch(logic::GameClient& client, int32_t combatant, logic::MapPoint from,
-                                    logic::MapPoint through, logic::MapPoint to) {
+void TwoClientBattleTest::SendMarch(logic::GameClient& client, int32_t combatant, common::PointT<float> from,
+                                    common::PointT<float> through, common::PointT<float> to) {
   client.SendControl(std::make_unique<TestMarchOrder>(combatant, from, through, to));
 }
 

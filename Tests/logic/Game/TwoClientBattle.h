@@ -68,7 +68,7 @@ class TestMarchOrder : public logic::cmd::control::ControlBase {
   static bool Registered();
 
   TestMarchOrder() = default;
-  TestMarchOrder(int32_t combatant, logic::MapPoint from, logic::MapPoint through, logic::MapPoint to)
+  TestMarchOrder(int32_t combatant, common::PointT<float> from, common::PointT<float> through, common::PointT<float> to)
       : m_combatant(combatant), m_from(from), m_through(through), m_to(to) {}
   void Serialize(kv::Archive& ar) override {
     ar.BaseClass<ControlBase>(*this)
@@ -94,9 +94,9 @@ class TestMarchOrder : public logic::cmd::control::ControlBase {
   static void ForgetSquads();
 
   int32_t m_combatant = -1;
-  logic::MapPoint m_from{};
-  logic::MapPoint m_through{};
-  logic::MapPoint m_to{};
+  common::PointT<float> m_from{};
+  common::PointT<float> m_through{};
+  common::PointT<float> m_to{};
 };
 
 // TestCompaniesOrder makes kCompanies companies of kTanks tanks each for its combatant, standing in
@@ -110,7 +110,7 @@ class TestCompaniesOrder : public logic::cmd::control::ControlBase {
   static bool Registered();
 
   TestCompaniesOrder() = default;
-  TestCompaniesOrder(int32_t combatant, logic::MapPoint at) : m_combatant(combatant), m_at(at) {}
+  TestCompaniesOrder(int32_t combatant, common::PointT<float> at) : m_combatant(combatant), m_at(at) {}
   void Serialize(kv::Archive& ar) override {
     ar.BaseClass<ControlBase>(*this).Member("m_combatant", m_combatant).Member("m_x", m_at.x).Member("m_y", m_at.y);
   }
@@ -120,7 +120,7 @@ class TestCompaniesOrder : public logic::cmd::control::ControlBase {
   }
 
   int32_t m_combatant = -1;
-  logic::MapPoint m_at{};
+  common::PointT<float> m_at{};
 };
 
 // The tank every test order makes; kept for the whole run, as units of every battle point to it.
@@ -136,7 +136,7 @@ class TestAttackOrder : public logic::cmd::control::ControlBase {
   static bool Registered();
 
   TestAttackOrder() = default;
-  TestAttackOrder(int32_t combatant, int32_t enemy, logic::MapPoint from, logic::MapPoint at)
+  TestAttackOrder(int32_t combatant, int32_t enemy, common::PointT<float> from, common::PointT<float> at)
       : m_combatant(combatant), m_enemy(enemy), m_from(from), m_at(at) {}
   void Serialize(kv::Archive& ar) override {
     ar.BaseClass<ControlBase>(*this)
@@ -154,8 +154,8 @@ class TestAttackOrder : public logic::cmd::control::ControlBase {
 
   int32_t m_combatant = -1;
   int32_t m_enemy = -1;
-  logic::MapPoint m_from{};
-  logic::MapPoint m_at{};
+  common::PointT<float> m_from{};
+  common::PointT<float> m_at{};
 };
 
 // The tank of the attack order, armed with a registered gun; kept for the whole run.
@@ -219,8 +219,8 @@ class TwoClientBattleTest : public GameModeTest {
   // Queues a TestOrder on the client, as its interface would.
   static void SendOrder(logic::GameClient& client, int32_t combatant, int32_t value);
   // Queues a TestMarchOrder on the client.
-  static void SendMarch(logic::GameClient& client, int32_t combatant, logic::MapPoint from, logic::MapPoint through,
-                        logic::MapPoint to);
+  static void SendMarch(logic::GameClient& client, int32_t combatant, common::PointT<float> from,
+                        common::PointT<float> through, common::PointT<float> to);
   static logic::CombatState& BattleOf(logic::GameClient& client);
 
   dsp::GameTweakables m_savedTweakables;

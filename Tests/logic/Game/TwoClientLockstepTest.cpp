@@ -256,7 +256,7 @@ TEST_F(TwoClientLockstep, AMarchThroughTwoWaypointsAndARotationKeepBothClientsIn
   ASSERT_TRUE(StartBattle());
   ASSERT_TRUE(RunUntilBothPlay(300));
   m_host->extraDraws = 7;
-  m_host->SendControl(std::make_unique<test::TestCompaniesOrder>(0, logic::MapPoint{30.0f, 40.0f}));
+  m_host->SendControl(std::make_unique<test::TestCompaniesOrder>(0, common::PointT<float>{30.0f, 40.0f}));
   for (int32_t i = 0; i < 3; ++i) Turn();
 
   // The three companies of tanks, in one group.
@@ -280,7 +280,7 @@ TEST_F(TwoClientLockstep, AMarchThroughTwoWaypointsAndARotationKeepBothClientsIn
   auto move = std::make_unique<logic::cmd::control::MoveCompaniesToPoint>();
   move->m_companies.assign(companies.begin(), companies.end());
   for (size_t i = 0; i < companies.size(); ++i) {
-    std::vector<logic::MapPoint> slots;
+    std::vector<common::PointT<float>> slots;
     const float y = 40.0f + 40.0f * static_cast<float>(i);
     for (int32_t k = 0; k < test::TestCompaniesOrder::kTanks; ++k)
       slots.push_back({110.0f, y + 9.0f * static_cast<float>(k)});
@@ -325,8 +325,8 @@ TEST_F(TwoClientLockstep, AnAttackOrderCarriedOutByTheTacticsLayerKeepsBothClien
   ASSERT_TRUE(StartBattle());
   ASSERT_TRUE(RunUntilBothPlay(300));
   m_host->extraDraws = 7;
-  m_host->SendControl(std::make_unique<test::TestAttackOrder>(0, 1, logic::MapPoint{30.0f, 40.0f},
-                                                              logic::MapPoint{160.0f, 60.0f}));
+  m_host->SendControl(std::make_unique<test::TestAttackOrder>(0, 1, common::PointT<float>{30.0f, 40.0f},
+                                                              common::PointT<float>{160.0f, 60.0f}));
   const auto attack = [](RecordedClient& client) -> const logic::taskforce::Attack* {
     const logic::CombatState& battle = BattleOf(client);
     for (auto it = battle.m_groups.begin(); it != battle.m_groups.end(); ++it)

@@ -66,7 +66,7 @@ TEST(GridStepping, HugeAndNotANumberSegmentsEnd) {
     EXPECT_TRUE(Stepped(rule, 1e9f, 5, 1e9f + 64.0f, 5).empty());  // the nudge vanishes in float
   }
   logic::Grid grid(40, 40, 10);
-  std::vector<logic::FigurePoint> out{{1, 1}};
+  std::vector<common::PointT<float>> out{{1, 1}};
   grid.intersectSegment(nan, nan, 5, 5, 0, 0, out);
   EXPECT_TRUE(out.empty());
   out.push_back({1, 1});
@@ -85,12 +85,12 @@ class GridSegments : public testing::Test {
     fence.position = {62, 40, 0};
     grid.addMapEntity(fence, {{{0, 0}, {0, 20}}});
   }
-  std::vector<logic::FigurePoint> Crossings(uint32_t required, uint32_t excluded) {
-    std::vector<logic::FigurePoint> out;
+  std::vector<common::PointT<float>> Crossings(uint32_t required, uint32_t excluded) {
+    std::vector<common::PointT<float>> out;
     grid.intersectSegment(40, 52, 70, 52, required, excluded, out);
     return out;
   }
-  static std::vector<float> Xs(const std::vector<logic::FigurePoint>& points) {
+  static std::vector<float> Xs(const std::vector<common::PointT<float>>& points) {
     std::vector<float> xs;
     for (const auto& p : points) xs.push_back(p.x);
     return xs;

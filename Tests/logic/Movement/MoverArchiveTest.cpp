@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -98,7 +99,7 @@ class Battle {
     return p;
   }
   void AddMover(int32_t side, const logic::UnitPrototype& prototype, float x, float y, int32_t count,
-                const logic::MapPointList& through) {
+                const std::list<common::PointT<float>>& through) {
     const int32_t company = m_state->AddCompany(std::make_unique<logic::Company>(), side, -1);
     const float spacing = 2.0f * prototype.radius + 3.0f;
     for (int32_t i = 0; i < count; ++i)

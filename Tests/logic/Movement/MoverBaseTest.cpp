@@ -11,7 +11,6 @@
 
 namespace {
 
-using logic::MapPoint;
 using logic::Position;
 using movement_test::MoverTest;
 
@@ -41,7 +40,7 @@ TEST_F(MoverBaseTest, TheSumOfSquaredWalksDecides) {
   struct Case {
     const char* name;
     float secondUnitX;  // the first unit stands at (0, 0)
-    MapPoint slot0, slot1;
+    common::PointT<float> slot0, slot1;
     int32_t firstUnitSlot;
   };
   const Case cases[] = {

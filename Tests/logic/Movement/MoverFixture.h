@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -43,12 +44,13 @@ class MoverTest : public MovementTest {
     return AddCompanyMember(cs, prototype, {x, y, heading}, company);
   }
   // A formation at anchor (facing direction) with one slot per world point.
-  static std::unique_ptr<logic::Shape> Formation(logic::Position anchor, const std::vector<logic::MapPoint>& slots) {
+  static std::unique_ptr<logic::Shape> Formation(logic::Position anchor,
+                                                 const std::vector<common::PointT<float>>& slots) {
     return movement_test::Formation(anchor, slots);
   }
   // A mover of the company filled as a task force fills it, not yet prepared.
   template <class M = OpenMover>
-  std::unique_ptr<M> Make(const logic::Shape& shape, const logic::MapPointList& through = {}) {
+  std::unique_ptr<M> Make(const logic::Shape& shape, const std::list<common::PointT<float>>& through = {}) {
     auto mover = std::make_unique<M>();
     FillLikeTaskForce(*mover, cs, company, shape, through);
     return mover;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-using logic::MapPoint;
 using logic::Position;
 using logic::TrafficController;
 using logic::squad::Mover;
@@ -32,7 +32,7 @@ TEST_F(MoverSetupTest, ACompanyCloseToItsSlotsMovesWithoutAPath) {
   EXPECT_FALSE(mover->IsFinished());
   for (int32_t id : {a, b}) {
     EXPECT_EQ(Record(id).fdfFlags & TrafficController::kRecomputeFinalDest, TrafficController::kRecomputeFinalDest);
-    EXPECT_EQ(Record(id).companyCenter, (MapPoint{60.0f, 10.0f}));
+    EXPECT_EQ(Record(id).companyCenter, (common::PointT<float>{60.0f, 10.0f}));
     EXPECT_EQ(mover->unitData(id).State, Mover::kStateStarted);
     EXPECT_EQ(mover->unitData(id).dwMovementFlags, Mover::kStarted);
   }
@@ -77,12 +77,12 @@ TEST_F(MoverSetupTest, APathStartAUnitCannotSeeIsRepairedAtMostTwice) {
   Wall(0.5f, 250.0f, 900.0f, 250.0f, 0x7);
   const auto shape = Formation({500.0f, 200.0f, 0.0f}, {{500.0f, 198.0f}, {500.0f, 202.0f}});
   auto mover = Make(*shape);
-  const logic::MapPointList waypoints = mover->m_PathPoints;
+  const std::list<common::PointT<float>> waypoints = mover->m_PathPoints;
   mover->Prepare();
   ASSERT_NE(mover->GetPath(), nullptr);
   // First repair: the start moves to the unit behind the wall; then the front unit lost sight,
   // and the second repair moves it there. No third.
-  const MapPoint start = mover->m_path->getPointAt(0.0f, 0.0f);
+  const common::PointT<float> start = mover->m_path->getPointAt(0.0f, 0.0f);
   EXPECT_NEAR(start.x, U(front).m_position.x, 0.01f);
   EXPECT_NEAR(start.y, U(front).m_position.y, 0.01f);
   EXPECT_EQ(mover->m_PathPoints, waypoints);  // the order's waypoints stay
@@ -144,16 +144,16 @@ TEST_F(MoverSetupTest, AnAttackMoverAimsInFrontOfAWallBetweenItAndTheTarget) {
   Wall(35.0f, 0.0f, 35.0f, 100.0f, 0x7 | logic::squad::kSmallObstacle);
   const auto shape = Formation({30.0f, 50.0f, 0.0f}, {{30.0f, 50.0f}});
   auto mover = Make<logic::squad::AttackMover>(*shape);
-  EXPECT_EQ(mover->GetAttractionPoint(U(id)), (MapPoint{30.0f, 50.0f}));  // no forced centre: the anchor
+  EXPECT_EQ(mover->GetAttractionPoint(U(id)), (common::PointT<float>{30.0f, 50.0f}));  // no forced centre: the anchor
   mover->m_ptForcedCenter = {100.0f, 50.0f};
-  const MapPoint attraction = mover->GetAttractionPoint(U(id));
+  const common::PointT<float> attraction = mover->GetAttractionPoint(U(id));
   EXPECT_NEAR(attraction.x, 49.0f, 1e-4f);
   EXPECT_NEAR(attraction.y, 50.0f, 1e-4f);
   mover->Prepare();
   EXPECT_NEAR(Record(id).companyCenter.x, 49.0f, 1e-4f);
   // Without a wall between, the passable point near the attack point itself.
   mover->m_ptForcedCenter = {45.0f, 60.0f};
-  EXPECT_EQ(mover->GetAttractionPoint(U(id)), (MapPoint{45.0f, 60.0f}));
+  EXPECT_EQ(mover->GetAttractionPoint(U(id)), (common::PointT<float>{45.0f, 60.0f}));
 }
 
 TEST_F(MoverSetupTest, AMarchAgainstTheUnitsFacingStartsWhereAMarchWithItDoes) {

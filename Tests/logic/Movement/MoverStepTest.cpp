@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-using logic::MapPoint;
 using logic::Position;
 using logic::TrafficController;
 using logic::squad::Mover;
@@ -28,7 +28,7 @@ class MoverStepTest : public MoverTest {
     const auto shape = Formation({1000.0f, 100.0f, 0.0f}, {{1000.0f, 100.0f}});
     auto mover = Make(*shape);
     mover->m_PathPoints = {{0.0f, 100.0f}, {1000.0f, 100.0f}};
-    const logic::MapPointList points{{0.0f, 100.0f}, {1000.0f, 100.0f}};
+    const std::list<common::PointT<float>> points{{0.0f, 100.0f}, {1000.0f, 100.0f}};
     mover->m_path = std::make_unique<logic::Path>(points, points, 0.0f);
     mover->m_path->buildSegments(3.4e38f, 1.0f);
     auto marching = std::make_unique<logic::AbsoluteShape>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <list>
 #include <vector>
 
 #include "logic/Combat/Map.h"
@@ -10,12 +11,12 @@
 
 namespace {
 
-using logic::MapPoint;
-using logic::MapPointList;
 using movement_test::FillLayer;
 using movement_test::LayerCell;
 
-std::vector<MapPoint> Points(const MapPointList& list) { return {list.begin(), list.end()}; }
+std::vector<common::PointT<float>> Points(const std::list<common::PointT<float>>& list) {
+  return {list.begin(), list.end()};
+}
 
 // A 20 x 5 layer: no basin left of column 5, basin 3 from there on.
 class SnapToBasin : public testing::Test {
@@ -28,28 +29,28 @@ class SnapToBasin : public testing::Test {
 };
 
 TEST_F(SnapToBasin, APointInABasinStaysWhereItIs) {
-  MapPoint p{7.5f, 2.5f};
+  common::PointT<float> p{7.5f, 2.5f};
   EXPECT_TRUE(layer.snapToBasin({1.5f, 2.5f}, p, basin));
-  EXPECT_EQ(p, (MapPoint{7.5f, 2.5f}));
+  EXPECT_EQ(p, (common::PointT<float>{7.5f, 2.5f}));
   EXPECT_EQ(basin, 3);
 }
 
 TEST_F(SnapToBasin, WalksOneUnitAtATimeTowardTheTargetUntilABasin) {
-  MapPoint p{1.5f, 2.5f};
+  common::PointT<float> p{1.5f, 2.5f};
   EXPECT_TRUE(layer.snapToBasin({9.5f, 2.5f}, p, basin));
-  EXPECT_EQ(p, (MapPoint{5.5f, 2.5f}));
+  EXPECT_EQ(p, (common::PointT<float>{5.5f, 2.5f}));
   EXPECT_EQ(basin, 3);
 }
 
 TEST_F(SnapToBasin, GivesUpCloserThanTwoToTheTargetAndOnTheTarget) {
-  MapPoint p{1.5f, 2.5f};
+  common::PointT<float> p{1.5f, 2.5f};
   EXPECT_FALSE(layer.snapToBasin({3.0f, 2.5f}, p, basin));
-  EXPECT_EQ(p, (MapPoint{1.5f, 2.5f}));
+  EXPECT_EQ(p, (common::PointT<float>{1.5f, 2.5f}));
   EXPECT_EQ(basin, -1);
   // Walking toward a target inside the basinless part: it stops where it gave up.
   p = {0.5f, 0.5f};
   EXPECT_FALSE(layer.snapToBasin({4.5f, 0.5f}, p, basin));
-  EXPECT_EQ(p, (MapPoint{3.5f, 0.5f}));
+  EXPECT_EQ(p, (common::PointT<float>{3.5f, 0.5f}));
   // On the target only the start counts, in a basin or not.
   p = {1.5f, 2.5f};
   EXPECT_FALSE(layer.snapToBasin({1.51f, 2.51f}, p, basin));
@@ -60,14 +61,14 @@ TEST_F(SnapToBasin, GivesUpCloserThanTwoToTheTargetAndOnTheTarget) {
 TEST_F(SnapToBasin, RefusesNonFinitePointsAndEndsFarWalksWhereFloatsNoLongerMove) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  for (const auto& [point, target] : std::vector<std::pair<MapPoint, MapPoint>>{
+  for (const auto& [point, target] : std::vector<std::pair<common::PointT<float>, common::PointT<float>>>{
            {{nan, 1.0f}, {6.0f, 1.0f}}, {{1.0f, 1.0f}, {inf, 1.0f}}, {{-inf, 1.0f}, {6.0f, 1.0f}}}) {
-    MapPoint p = point;
+    common::PointT<float> p = point;
     EXPECT_FALSE(layer.snapToBasin(target, p, basin));
     EXPECT_EQ(basin, -1);
   }
   // 1e9 away, a step of one unit no longer changes the point: the walk ends instead of spinning.
-  MapPoint far{1e9f, 2.5f};
+  common::PointT<float> far{1e9f, 2.5f};
   EXPECT_FALSE(layer.snapToBasin({0.0f, 2.5f}, far, basin));
   EXPECT_EQ(far.x, 1e9f);
 }
@@ -85,50 +86,50 @@ class TraceToNode : public testing::Test {
 };
 
 TEST_F(TraceToNode, AppendsTheStartAndTheCellCornersDownToTheWaypointCell) {
-  MapPointList points;
+  std::list<common::PointT<float>> points;
   layer.traceToNode({2.7f, 1.2f}, points, false);
-  EXPECT_EQ(Points(points), (std::vector<MapPoint>{{2.7f, 1.2f}, {1, 1}, {0, 1}}));
+  EXPECT_EQ(Points(points), (std::vector<common::PointT<float>>{{2.7f, 1.2f}, {1, 1}, {0, 1}}));
   // From row 2 the chain first steps down to row 1.
   points.clear();
   layer.traceToNode({3.5f, 2.5f}, points, false);
-  EXPECT_EQ(Points(points), (std::vector<MapPoint>{{3.5f, 2.5f}, {3, 1}, {2, 1}, {1, 1}, {0, 1}}));
+  EXPECT_EQ(Points(points), (std::vector<common::PointT<float>>{{3.5f, 2.5f}, {3, 1}, {2, 1}, {1, 1}, {0, 1}}));
 }
 
 TEST_F(TraceToNode, AWaypointCellOrAPointOutsideAppendsNothing) {
-  MapPointList points{{9, 9}};
+  std::list<common::PointT<float>> points{{9, 9}};
   layer.traceToNode({0.5f, 1.5f}, points, false);
   layer.traceToNode({-1.5f, 1.5f}, points, false);
   layer.traceToNode({6.0f, 1.5f}, points, true);
-  EXPECT_EQ(Points(points), (std::vector<MapPoint>{{9, 9}}));
+  EXPECT_EQ(Points(points), (std::vector<common::PointT<float>>{{9, 9}}));
 }
 
 TEST_F(TraceToNode, ReverseTurnsOnlyTheAppendedChain) {
-  MapPointList points{{9, 9}, {8, 8}};
+  std::list<common::PointT<float>> points{{9, 9}, {8, 8}};
   layer.traceToNode({2.5f, 1.5f}, points, true);
-  EXPECT_EQ(Points(points), (std::vector<MapPoint>{{9, 9}, {8, 8}, {0, 1}, {1, 1}, {2.5f, 1.5f}}));
+  EXPECT_EQ(Points(points), (std::vector<common::PointT<float>>{{9, 9}, {8, 8}, {0, 1}, {1, 1}, {2.5f, 1.5f}}));
 }
 
 TEST(TraceToNodeOfADamagedFile, ALoopingChainEndsAfterAsManyStepsAsCellsAndALeavingOneAtTheEdge) {
   MapLayer layer;
   // (0, 0) and (1, 0) point at each other; (2, 0) points off the layer.
   FillLayer(layer, 3, 1, [](uint32_t x, uint32_t) { return LayerCell{0, 0, int8_t(x == 0 ? 2 : x == 1 ? 0 : 2)}; });
-  MapPointList points;
+  std::list<common::PointT<float>> points;
   layer.traceToNode({0.5f, 0.5f}, points, false);
-  EXPECT_EQ(Points(points), (std::vector<MapPoint>{{0.5f, 0.5f}, {1, 0}, {0, 0}, {1, 0}}));
+  EXPECT_EQ(Points(points), (std::vector<common::PointT<float>>{{0.5f, 0.5f}, {1, 0}, {0, 0}, {1, 0}}));
   points.clear();
   layer.traceToNode({2.5f, 0.5f}, points, false);
-  EXPECT_EQ(Points(points), (std::vector<MapPoint>{{2.5f, 0.5f}}));
+  EXPECT_EQ(Points(points), (std::vector<common::PointT<float>>{{2.5f, 0.5f}}));
 }
 
 TEST(TraceToNodeOfADamagedFile, ALoopEndsTheChainSoonAfterItIsEnteredHoweverLargeTheLayer) {
   MapLayer layer;
   // A corridor of 4000 cells leading left into a loop of the two first cells.
   FillLayer(layer, 4000, 1, [](uint32_t x, uint32_t) { return LayerCell{0, 0, int8_t(x == 0 ? 2 : 0)}; });
-  MapPointList points;
+  std::list<common::PointT<float>> points;
   layer.traceToNode({9.5f, 0.5f}, points, false);
   ASSERT_GE(points.size(), 12u);
   EXPECT_LE(points.size(), 20u) << "the corridor, then the loop at most a few times";
-  EXPECT_EQ(Points(points).front(), (MapPoint{9.5f, 0.5f}));
+  EXPECT_EQ(Points(points).front(), (common::PointT<float>{9.5f, 0.5f}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-using logic::MapPoint;
 using logic::Path;
 using logic::PathSegment;
 using Bytes = std::vector<uint8_t>;
@@ -41,7 +41,7 @@ class PathArchive : public testing::TestWithParam<int> {
     return kv::LoadRoot(*Create(h), stream, root);
   }
   static std::unique_ptr<Path> Route() {
-    const logic::MapPointList corners{{0, 0}, {10, 0}, {10, -10}, {25, -10}, {25, 5}};
+    const std::list<common::PointT<float>> corners{{0, 0}, {10, 0}, {10, -10}, {25, -10}, {25, 5}};
     return std::make_unique<Path>(corners, corners, 3.0f);
   }
 };
@@ -60,8 +60,8 @@ TEST_P(PathArchive, AHalfBuiltPathLoadsAndContinuesBuildingIdentically) {
   EXPECT_EQ(Save(loaded), bytes) << "saved again, the same bytes";
   EXPECT_EQ(copy->getCheckPointDistance({10, 0}), original.getCheckPointDistance({10, 0}));
   for (const float d : {5.0f, 20.0f, 33.0f, 60.0f}) {
-    const MapPoint a = original.getPointAt(d, 0.5f);
-    const MapPoint b = copy->getPointAt(d, 0.5f);
+    const common::PointT<float> a = original.getPointAt(d, 0.5f);
+    const common::PointT<float> b = copy->getPointAt(d, 0.5f);
     EXPECT_EQ(a, b) << d;
   }
   EXPECT_EQ(copy->m_x, original.m_x);
@@ -71,10 +71,10 @@ TEST_P(PathArchive, AHalfBuiltPathLoadsAndContinuesBuildingIdentically) {
 
 TEST_P(PathArchive, EveryElementKindComesBackByItsClass) {
   std::vector<std::unique_ptr<PathSegment>> elements;
-  elements.push_back(std::make_unique<logic::LineSegment>(MapPoint{1, 2}, MapPoint{4, 6}));
-  elements.push_back(std::make_unique<logic::CircularSegment>(MapPoint{1, 1}, 2.0f, 3.0f, 1.0f));
+  elements.push_back(std::make_unique<logic::LineSegment>(common::PointT<float>{1, 2}, common::PointT<float>{4, 6}));
+  elements.push_back(std::make_unique<logic::CircularSegment>(common::PointT<float>{1, 1}, 2.0f, 3.0f, 1.0f));
   for (auto& element : elements) {
-    const MapPoint end = element->getEndPoint();
+    const common::PointT<float> end = element->getEndPoint();
     const float length = element->getLength();
     PathHolder saved{std::move(element)};
     PathHolder loaded;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -18,32 +19,32 @@
 
 namespace {
 
-using logic::MapPoint;
-using logic::MapPointList;
 using movement_test::PlannerMap;
 using movement_test::PlannerMapSpec;
 
 constexpr uint32_t kHeavyGrowing = 2u | PathPlanner::kGrowHeavyGraph;
 
 // The list as source text, to show a difference and to write a golden list.
-std::string Text(const MapPointList& points) {
+std::string Text(const std::list<common::PointT<float>>& points) {
   std::string text;
   char buffer[64];
-  for (const MapPoint& p : points) {
+  for (const common::PointT<float>& p : points) {
     std::snprintf(buffer, sizeof buffer, "{%.9gf, %.9gf}, ", double(p.x), double(p.y));
     text += buffer;
   }
   return text;
 }
 
-MapPointList Plan(const PathPlanner& planner, int32_t layer, const MapPointList& waypoints,
-                  const logic::PathCostContext& context, bool roads = false) {
-  MapPointList checkPoints;
+std::list<common::PointT<float>> Plan(const PathPlanner& planner, int32_t layer,
+                                      const std::list<common::PointT<float>>& waypoints,
+                                      const logic::PathCostContext& context, bool roads = false) {
+  std::list<common::PointT<float>> checkPoints;
   return planner.planPoints(layer, waypoints, context, roads, checkPoints);
 }
 
-MapPointList Route(const PlannerMap& fixture, int32_t layer, int32_t start, int32_t end, float width = 2.0f) {
-  MapPointList route;
+std::list<common::PointT<float>> Route(const PlannerMap& fixture, int32_t layer, int32_t start, int32_t end,
+                                       float width = 2.0f) {
+  std::list<common::PointT<float>> route;
   fixture.graphs.Get(size_t(layer)).buildRoute(start, end, route, fixture.Context(width, layer));
   return route;
 }
@@ -55,17 +56,17 @@ PlannerMapSpec Diamond(std::vector<std::pair<uint32_t, uint32_t>> edges) {
 
 TEST(LayerGraphRoute, AnEqualCostTieGoesToTheNodeRelaxedFirst) {
   const PlannerMap upperFirst(Diamond({{0, 1}, {0, 2}, {1, 3}, {2, 3}}));
-  EXPECT_EQ(Route(upperFirst, 0, 0, 3), (MapPointList{{10, 20}, {20, 30}, {30, 20}}));
+  EXPECT_EQ(Route(upperFirst, 0, 0, 3), (std::list<common::PointT<float>>{{10, 20}, {20, 30}, {30, 20}}));
   const PlannerMap lowerFirst(Diamond({{0, 2}, {0, 1}, {2, 3}, {1, 3}}));
-  EXPECT_EQ(Route(lowerFirst, 0, 0, 3), (MapPointList{{10, 20}, {20, 10}, {30, 20}}));
+  EXPECT_EQ(Route(lowerFirst, 0, 0, 3), (std::list<common::PointT<float>>{{10, 20}, {20, 10}, {30, 20}}));
   // Re-running gives the same route.
   EXPECT_EQ(Route(lowerFirst, 0, 0, 3), Route(lowerFirst, 0, 0, 3));
 }
 
 TEST(LayerGraphRoute, UnreachableEndsGiveTheTwoNodesAndOneNodeGivesItself) {
   const PlannerMap apart({40, 20, {{5.7f, 5.2f}, {25.9f, 5.5f}}, {}, {}});
-  EXPECT_EQ(Route(apart, 0, 0, 1), (MapPointList{{5, 5}, {25, 5}})) << "truncated node points";
-  EXPECT_EQ(Route(apart, 0, 1, 1), (MapPointList{{25, 5}}));
+  EXPECT_EQ(Route(apart, 0, 0, 1), (std::list<common::PointT<float>>{{5, 5}, {25, 5}})) << "truncated node points";
+  EXPECT_EQ(Route(apart, 0, 1, 1), (std::list<common::PointT<float>>{{25, 5}}));
 }
 
 // Two ways from 0 to 1: straight through an obstacle that is impassable for heavy vehicles and
@@ -77,20 +78,20 @@ PlannerMapSpec HeavyWall() {
 TEST(LayerGraphRoute, AnEdgeAcrossAHeavyGrowingObstacleIsAvoidedOnItsLayerOnly) {
   const PlannerMap fixture(HeavyWall());
   EXPECT_GE(PathPlanner::segmentCost(fixture.Context(2.0f, 1), {10, 20}, {50, 20}), 100000.0f);
-  EXPECT_EQ(Route(fixture, 1, 0, 1), (MapPointList{{10, 20}, {30, 40}, {50, 20}}));
-  EXPECT_EQ(Route(fixture, 0, 0, 1), (MapPointList{{10, 20}, {50, 20}}));
+  EXPECT_EQ(Route(fixture, 1, 0, 1), (std::list<common::PointT<float>>{{10, 20}, {30, 40}, {50, 20}}));
+  EXPECT_EQ(Route(fixture, 0, 0, 1), (std::list<common::PointT<float>>{{10, 20}, {50, 20}}));
 }
 
 TEST(PathPlannerStraighten, ACornerWhoseChordCrossesAHeavyObstacleBecomesTwoPointsEightApart) {
   const PlannerMap fixture({60, 50, {{10, 10}}, {}, {{28, 27, 32, 33, kHeavyGrowing}}});
   const PathPlanner planner = fixture.Planner();
-  MapPointList corner{{10, 30}, {30, 10}, {50, 30}};
+  std::list<common::PointT<float>> corner{{10, 30}, {30, 10}, {50, 30}};
   planner.widenHeavyCorners(corner, 1);
   // The bisector at (30, 10) points up; the two points lie 5 below the first place with room
   // across it, 4 to either side.
-  EXPECT_EQ(corner, (MapPointList{{10, 30}, {26, 9}, {34, 9}, {50, 30}})) << Text(corner);
+  EXPECT_EQ(corner, (std::list<common::PointT<float>>{{10, 30}, {26, 9}, {34, 9}, {50, 30}})) << Text(corner);
   // On a layer the obstacle does not block, the corner stays.
-  MapPointList infantry{{10, 30}, {30, 10}, {50, 30}};
+  std::list<common::PointT<float>> infantry{{10, 30}, {30, 10}, {50, 30}};
   planner.widenHeavyCorners(infantry, 0);
   EXPECT_EQ(infantry.size(), 3u);
 }
@@ -101,8 +102,10 @@ PlannerMapSpec Row() { return {130, 40, {{10, 20}, {60, 20}, {110, 20}}, {{0, 1}
 TEST(PathPlannerFindPath, AStraightLegWithFullClearanceBecomesItsEndsAndPointsEvery25) {
   const PlannerMap fixture(Row());
   const PathPlanner planner = fixture.Planner();
-  const MapPointList planned = Plan(planner, 0, {{5.5f, 20.5f}, {115.5f, 20.5f}}, fixture.Context(10.0f, 0));
-  EXPECT_EQ(planned, (MapPointList{{5.5f, 20.5f}, {30.5f, 20.5f}, {55.5f, 20.5f}, {80.5f, 20.5f}, {115.5f, 20.5f}}))
+  const std::list<common::PointT<float>> planned =
+      Plan(planner, 0, {{5.5f, 20.5f}, {115.5f, 20.5f}}, fixture.Context(10.0f, 0));
+  EXPECT_EQ(planned, (std::list<common::PointT<float>>{
+                         {5.5f, 20.5f}, {30.5f, 20.5f}, {55.5f, 20.5f}, {80.5f, 20.5f}, {115.5f, 20.5f}}))
       << Text(planned);
 }
 
@@ -112,12 +115,13 @@ TEST(PathPlannerFindPath, FollowsTheRoadOnlyWhenAsked) {
   roads.m_RoadPoints = {{20, 28}, {60, 28}, {100, 28}};
   roads.m_Connections = {{1}, {0, 2}, {1}};
   const PathPlanner planner = fixture.Planner(&roads);
-  const MapPointList waypoints{{5.5f, 20.5f}, {115.5f, 20.5f}};
-  const MapPointList off = Plan(planner, 0, waypoints, fixture.Context(10.0f, 0), false);
-  for (const MapPoint& road : roads.m_RoadPoints)
-    for (const MapPoint& p : off) EXPECT_FALSE(p == road) << Text(off);
-  const MapPointList on = Plan(planner, 0, waypoints, fixture.Context(10.0f, 0), true);
-  EXPECT_EQ(on, (MapPointList{{5.5f, 20.5f}, {20, 28}, {60, 28}, {100, 28}, {115.5f, 20.5f}})) << Text(on);
+  const std::list<common::PointT<float>> waypoints{{5.5f, 20.5f}, {115.5f, 20.5f}};
+  const std::list<common::PointT<float>> off = Plan(planner, 0, waypoints, fixture.Context(10.0f, 0), false);
+  for (const common::PointT<float>& road : roads.m_RoadPoints)
+    for (const common::PointT<float>& p : off) EXPECT_FALSE(p == road) << Text(off);
+  const std::list<common::PointT<float>> on = Plan(planner, 0, waypoints, fixture.Context(10.0f, 0), true);
+  EXPECT_EQ(on, (std::list<common::PointT<float>>{{5.5f, 20.5f}, {20, 28}, {60, 28}, {100, 28}, {115.5f, 20.5f}}))
+      << Text(on);
 }
 
 // A 60 x 40 field: a wall for every layer in the middle, heavy-growing ground below it, and a
@@ -136,8 +140,8 @@ TEST(PathPlannerFindPath, DegenerateWaypointListsGiveTheirDocumentedPoints) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* what;
-    MapPointList waypoints;
-    MapPointList planned;
+    std::list<common::PointT<float>> waypoints;
+    std::list<common::PointT<float>> planned;
   };
   const Case cases[] = {
       {"no waypoint", {}, {}},
@@ -149,18 +153,19 @@ TEST(PathPlannerFindPath, DegenerateWaypointListsGiveTheirDocumentedPoints) {
   for (const Case& c : cases) EXPECT_EQ(Plan(planner, 0, c.waypoints, fixture.Context(10, 0)), c.planned) << c.what;
 
   // Inside the wall: the leg starts where the walk toward the other waypoint found a node.
-  const MapPointList inside = Plan(planner, 0, {{30.5f, 20.5f}, {55.5f, 20.5f}}, fixture.Context(10, 0));
+  const std::list<common::PointT<float>> inside =
+      Plan(planner, 0, {{30.5f, 20.5f}, {55.5f, 20.5f}}, fixture.Context(10, 0));
   ASSERT_FALSE(inside.empty());
-  EXPECT_EQ(inside.front(), (MapPoint{34.5f, 20.5f})) << Text(inside);
-  EXPECT_EQ(inside.back(), (MapPoint{55.5f, 20.5f})) << Text(inside);
+  EXPECT_EQ(inside.front(), (common::PointT<float>{34.5f, 20.5f})) << Text(inside);
+  EXPECT_EQ(inside.back(), (common::PointT<float>{55.5f, 20.5f})) << Text(inside);
 
   // A non-finite waypoint is left out with one record; its neighbours make the leg.
   test::LogCapture log;
-  MapPointList checkPoints;
-  const MapPointList skipped =
+  std::list<common::PointT<float>> checkPoints;
+  const std::list<common::PointT<float>> skipped =
       planner.planPoints(0, {{4.5f, 20.5f}, {nan, 3}, {4.51f, 20.5f}}, fixture.Context(10, 0), false, checkPoints);
-  EXPECT_EQ(skipped, (MapPointList{{4.5f, 20.5f}}));
-  EXPECT_EQ(checkPoints, (MapPointList{{4.5f, 20.5f}, {4.51f, 20.5f}}));
+  EXPECT_EQ(skipped, (std::list<common::PointT<float>>{{4.5f, 20.5f}}));
+  EXPECT_EQ(checkPoints, (std::list<common::PointT<float>>{{4.5f, 20.5f}, {4.51f, 20.5f}}));
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>{
                              u"ERROR: PathPlanner::findPath skipped a waypoint with a non-finite coordinate"});
   EXPECT_FALSE(PathPlanner::areWaypointsFinite({{1, 2}, {std::numeric_limits<float>::infinity(), 0}}));
@@ -175,8 +180,8 @@ TEST(PathPlannerFindPath, DegenerateWaypointListsGiveTheirDocumentedPoints) {
 TEST(PathPlannerFindPath, AnUnknownLayerIsLoggedOnceAndPlannedOnLayerZero) {
   const PlannerMap fixture(Field());
   const PathPlanner planner = fixture.Planner();
-  const MapPointList waypoints{{4.5f, 20.5f}, {55.5f, 20.5f}};
-  const MapPointList onZero = Plan(planner, 0, waypoints, fixture.Context(10.0f, 0));
+  const std::list<common::PointT<float>> waypoints{{4.5f, 20.5f}, {55.5f, 20.5f}};
+  const std::list<common::PointT<float>> onZero = Plan(planner, 0, waypoints, fixture.Context(10.0f, 0));
   test::LogCapture log;
   EXPECT_EQ(Plan(planner, 3, waypoints, fixture.Context(10.0f, 0)), onZero);
   EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"ERROR: Map::getMapLayer unknown passability type: 3"});
@@ -185,15 +190,15 @@ TEST(PathPlannerFindPath, AnUnknownLayerIsLoggedOnceAndPlannedOnLayerZero) {
 struct Golden {
   int32_t layer;
   float width;
-  MapPointList waypoints;
-  MapPointList planned;
+  std::list<common::PointT<float>> waypoints;
+  std::list<common::PointT<float>> planned;
 };
 
 TEST(PathPlannerFindPath, GoldenPointListsPerLayerComeOutTheSameEveryTime) {
   const PlannerMap fixture(Field());
   const PathPlanner planner = fixture.Planner();
-  const MapPointList across{{4.5f, 20.5f}, {55.5f, 20.5f}};
-  const MapPointList round{{4.5f, 35.5f}, {45.5f, 5.5f}, {55.5f, 35.5f}};
+  const std::list<common::PointT<float>> across{{4.5f, 20.5f}, {55.5f, 20.5f}};
+  const std::list<common::PointT<float>> round{{4.5f, 35.5f}, {45.5f, 5.5f}, {55.5f, 35.5f}};
   const Golden goldens[] = {
       {0, 10.0f, across, {{4.5f, 20.5f}, {30.4892273f, 12.7132969f}, {51.2537231f, 19.1636181f}, {55.5f, 20.5f}}},
       // The heavy-growing ground below the wall sends heavy vehicles round the top.
@@ -209,7 +214,8 @@ TEST(PathPlannerFindPath, GoldenPointListsPerLayerComeOutTheSameEveryTime) {
       {2, 20.0f, round, {{4.5f, 35.5f}, {30, 8}, {45.5f, 5.5f}, {45.5f, 5.5f}, {55.5f, 35.5f}}},
   };
   for (const Golden& g : goldens) {
-    const MapPointList first = Plan(planner, g.layer, g.waypoints, fixture.Context(g.width, g.layer));
+    const std::list<common::PointT<float>> first =
+        Plan(planner, g.layer, g.waypoints, fixture.Context(g.width, g.layer));
     EXPECT_EQ(first, g.planned) << "layer " << g.layer << ": " << Text(first);
     EXPECT_EQ(Plan(planner, g.layer, g.waypoints, fixture.Context(g.width, g.layer)), first);
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <list>
 #include <vector>
 
 #include "logic/Core/FloatMath.h"
@@ -16,13 +17,11 @@ using logic::CircularSegment;
 using logic::kHalfPi;
 using logic::kPi;
 using logic::LineSegment;
-using logic::MapPoint;
-using logic::MapPointList;
 using logic::Path;
 
 constexpr float kAll = std::numeric_limits<float>::max();
 
-void ExpectNear(MapPoint actual, MapPoint expected, float tolerance = 1e-4f) {
+void ExpectNear(common::PointT<float> actual, common::PointT<float> expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
 }
@@ -38,8 +37,8 @@ TEST(PathOfOnePoint, IsOnlyItsStartSegmentHeadingAlongX) {
 }
 
 TEST(PathOfTwoPoints, BuildsTheLineBetweenThemAndRecordsBothCheckPoints) {
-  const MapPoint a{0.0f, 0.0f};
-  const MapPoint b{30.0f, 40.0f};
+  const common::PointT<float> a{0.0f, 0.0f};
+  const common::PointT<float> b{30.0f, 40.0f};
   Path path({a, b}, {a, b}, 0.0f);
   EXPECT_EQ(path.getCheckPointDistance(b), -1.0f) << "not reached before building";
   path.buildSegments(kAll, -1.0f);
@@ -96,13 +95,13 @@ TEST(CircularSegment, ContinuesAroundTheCircleAndOffsetsToTheLeft) {
   const CircularSegment clockwise({0.0f, 0.0f}, 1.0f, kHalfPi, 0.0f);
   ExpectNear(clockwise.getPoint(kPi, 0.0f), {0.0f, -1.0f}, 1e-4f);
   ExpectNear(clockwise.getPoint(0.0f, 0.5f), {0.0f, 1.5f});
-  EXPECT_EQ(CircularSegment({2.0f, 3.0f}, 0.0f, 0.0f, 1.0f).getPoint(7.0f, 1.0f), (MapPoint{2.0f, 3.0f}));
+  EXPECT_EQ(CircularSegment({2.0f, 3.0f}, 0.0f, 0.0f, 1.0f).getPoint(7.0f, 1.0f), (common::PointT<float>{2.0f, 3.0f}));
 }
 
 // An L-shaped route (0, 0) -> (10, 0) -> (10, -10) -> (20, -10), waypoints at every corner.
 class CornerPath : public testing::Test {
  protected:
-  const MapPointList corners{{0, 0}, {10, 0}, {10, -10}, {20, -10}};
+  const std::list<common::PointT<float>> corners{{0, 0}, {10, 0}, {10, -10}, {20, -10}};
   Path path{corners, corners, 4.0f};
 };
 
@@ -129,7 +128,7 @@ TEST_F(CornerPath, ThePlannersWidthZeroGivesSharpCorners) {
 }
 
 TEST_F(CornerPath, LookupsBuildOnlyAsFarAsTheyNeed) {
-  const MapPoint before = path.getPointAt(-1.0f, 0.0f);  // builds up to length 1 first
+  const common::PointT<float> before = path.getPointAt(-1.0f, 0.0f);  // builds up to length 1 first
   ExpectNear(before, {-1.0f, 0.0f});
   EXPECT_EQ(path.m_unusedPoints.size(), 3u) << "one corner built";
   const logic::Position at = path.getPositionAt(15.0f, 0.0f);
@@ -137,7 +136,7 @@ TEST_F(CornerPath, LookupsBuildOnlyAsFarAsTheyNeed) {
   EXPECT_GT(path.m_unusedPoints.size(), 0u);
   path.getPointAt(1000.0f, 0.0f);
   EXPECT_TRUE(path.m_unusedPoints.empty());
-  MapPointList unused{{1, 1}};
+  std::list<common::PointT<float>> unused{{1, 1}};
   path.getUnusedPoints(unused);
   EXPECT_TRUE(unused.empty());
 }
@@ -158,7 +157,7 @@ TEST_F(CornerPath, ACopyKeepsTheGeometryButReportsNoCheckPoint) {
 
 TEST(PathPlannerFindPath, WithoutALayerJoinsEachLegAsItsTwoEndsWithTheWaypointsAsCheckPoints) {
   const PathPlanner planner(nullptr, nullptr, nullptr, nullptr);
-  const MapPointList waypoints{{0, 0}, {0.01f, 0.0f}, {10, 0}, {10, 10}};
+  const std::list<common::PointT<float>> waypoints{{0, 0}, {0.01f, 0.0f}, {10, 0}, {10, 10}};
   std::unique_ptr<Path> path = planner.findPath(0, waypoints, {}, true);
   ASSERT_NE(path, nullptr);
   path->buildSegments(kAll, -1.0f);

@@ -31,7 +31,7 @@ struct PlannerObstacle {
 struct PlannerMapSpec {
   uint32_t width = 0;
   uint32_t height = 0;
-  std::vector<logic::MapPoint> nodes;
+  std::vector<common::PointT<float>> nodes;
   std::vector<std::pair<uint32_t, uint32_t>> edges;  // undirected: stored at both ends, weight = length
   std::vector<PlannerObstacle> obstacles;
 };
@@ -45,7 +45,7 @@ class PlannerMap {
     combat_test::MapFileBytes bytes;
     for (int32_t layer = 0; layer < 3; ++layer) {
       bytes.U32(uint32_t(spec.nodes.size()));
-      for (const logic::MapPoint& p : spec.nodes) bytes.F32(p.x).F32(p.y);
+      for (const common::PointT<float>& p : spec.nodes) bytes.F32(p.x).F32(p.y);
       for (uint32_t n = 0; n < spec.nodes.size(); ++n) {
         std::vector<std::pair<uint32_t, float>> out;
         for (auto [a, b] : spec.edges) {

@@ -18,19 +18,19 @@
 
 namespace {
 
-using logic::MapPoint;
-using logic::MapPointList;
 using logic::RoadsMap;
 
-std::vector<MapPoint> Points(const MapPointList& list) { return {list.begin(), list.end()}; }
+std::vector<common::PointT<float>> Points(const std::list<common::PointT<float>>& list) {
+  return {list.begin(), list.end()};
+}
 
 // A scenario node with objects/roads below it.
 class RoadObjects {
  public:
   RoadObjects() : m_roads(m_scenario.AddChild(new kv::kvDMNode(u"objects"))->AddChild(new kv::kvDMNode(u"roads"))) {}
-  void AddRoad(const std::vector<MapPoint>& points) {
+  void AddRoad(const std::vector<common::PointT<float>>& points) {
     kv::kvDMNode* list = m_roads->AddChild(new kv::kvDMNode(u"road"))->AddChild(new kv::kvDMNode(u"points"));
-    for (const MapPoint& p : points) {
+    for (const common::PointT<float>& p : points) {
       kv::kvDMNode* point = list->AddChild(new kv::kvDMNode(u"point"));
       point->SetValueByPath(u"x", Variant::fromFloat(p.x));
       point->SetValueByPath(u"y", Variant::fromFloat(p.y));
@@ -54,7 +54,7 @@ TEST(RoadsMapBuild, MergesPointsWithinThreeAndConnectsBothWays) {
   roads.m_RoadPoints = {{99, 99}};
   roads.m_Connections = {{}};
   roads.buildFromNode(objects.Scenario());
-  EXPECT_EQ(roads.m_RoadPoints, (std::vector<MapPoint>{{0, 0}, {10, 0}, {20, 0}, {10, 20}, {30, 0}}));
+  EXPECT_EQ(roads.m_RoadPoints, (std::vector<common::PointT<float>>{{0, 0}, {10, 0}, {20, 0}, {10, 20}, {30, 0}}));
   const std::vector<std::list<int32_t>> expected = {{1}, {0, 2, 3}, {1}, {1}, {4, 4}};
   EXPECT_EQ(roads.m_Connections, expected);
 }
@@ -76,7 +76,7 @@ TEST(RoadsMapBuild, FindsTheScenarioNodeByItsIdThroughTheDataManager) {
   const int32_t id = data->AssignNodeId(&objects.Scenario());
   RoadsMap roads;
   EXPECT_TRUE(roads.buildFromObjects(id));
-  EXPECT_EQ(roads.m_RoadPoints, (std::vector<MapPoint>{{0, 0}, {10, 0}}));
+  EXPECT_EQ(roads.m_RoadPoints, (std::vector<common::PointT<float>>{{0, 0}, {10, 0}}));
   EXPECT_FALSE(roads.buildFromObjects(id + 1));
   EXPECT_EQ(roads.m_RoadPoints.size(), 2u);
   data->RemoveNodeId(&objects.Scenario());
@@ -126,32 +126,34 @@ class RoadDetour : public testing::Test {
     roads.m_RoadPoints = {{0, height}, {10, height}};
     roads.m_Connections = {{1}, {0}};
   }
-  MapPointList Route(MapPointList leg, int32_t layer = 0) {
+  std::list<common::PointT<float>> Route(std::list<common::PointT<float>> leg, int32_t layer = 0) {
     roads.routeAlongRoads(layer, leg, walker);
     return leg;
   }
   RoadsMap roads;
   logic::GridSegmentCells cells;
   logic::GridSegmentWalker walker{cells};
-  const MapPointList leg{{0, 0}, {10, 0}};
+  const std::list<common::PointT<float>> leg{{0, 0}, {10, 0}};
 };
 
 TEST_F(RoadDetour, ReplacesTheMiddleUpToTwiceTheLegPlusThirty) {
   RoadAt(15.0f);
   EXPECT_EQ(Points(Route({{-100, 0}, {0, 0}, {5, -1}, {10, 0}, {110, 0}})),
-            (std::vector<MapPoint>{{-100, 0}, {0, 0}, {0, 15}, {10, 15}, {10, 0}, {110, 0}}))
+            (std::vector<common::PointT<float>>{{-100, 0}, {0, 0}, {0, 15}, {10, 15}, {10, 0}, {110, 0}}))
       << "entry and exit are the first and last points near a road";
   RoadAt(20.0f);  // 20 + 10 + 20 = 2 x 10 + 30 exactly
-  EXPECT_EQ(Points(Route(leg)), (std::vector<MapPoint>{{0, 0}, {0, 20}, {10, 20}, {10, 0}}));
+  EXPECT_EQ(Points(Route(leg)), (std::vector<common::PointT<float>>{{0, 0}, {0, 20}, {10, 20}, {10, 0}}));
   RoadAt(20.5f);
   EXPECT_EQ(Points(Route(leg)), Points(leg));
 }
 
 TEST_F(RoadDetour, LeavesLegsThatCannotUseTheRoadUnchanged) {
   RoadAt(15.0f);
-  EXPECT_EQ(Points(Route({{0, 0}})), (std::vector<MapPoint>{{0, 0}})) << "one point";
-  EXPECT_EQ(Points(Route({{0, 0}, {200, 0}})), (std::vector<MapPoint>{{0, 0}, {200, 0}})) << "only one end near";
-  EXPECT_EQ(Points(Route({{0, 0}, {1, 0}})), (std::vector<MapPoint>{{0, 0}, {1, 0}})) << "one road point for both";
+  EXPECT_EQ(Points(Route({{0, 0}})), (std::vector<common::PointT<float>>{{0, 0}})) << "one point";
+  EXPECT_EQ(Points(Route({{0, 0}, {200, 0}})), (std::vector<common::PointT<float>>{{0, 0}, {200, 0}}))
+      << "only one end near";
+  EXPECT_EQ(Points(Route({{0, 0}, {1, 0}})), (std::vector<common::PointT<float>>{{0, 0}, {1, 0}}))
+      << "one road point for both";
   roads.m_Connections = {{}, {}};
   EXPECT_EQ(Points(Route(leg)), Points(leg)) << "no route";
 }
@@ -160,7 +162,8 @@ TEST_F(RoadDetour, JoinsTheRoadAheadOfTheEntryWithoutTurningBack) {
   roads.m_RoadPoints = {{0, 15}, {10, 15}, {20, 15}, {30, 15}};
   roads.m_Connections = {{1}, {0, 2}, {1, 3}, {2}};
   // The entry lies past road point 1, which is nearest to it: the route starts at point 2.
-  EXPECT_EQ(Points(Route({{14, 12}, {30, 0}})), (std::vector<MapPoint>{{14, 12}, {20, 15}, {30, 15}, {30, 0}}));
+  EXPECT_EQ(Points(Route({{14, 12}, {30, 0}})),
+            (std::vector<common::PointT<float>>{{14, 12}, {20, 15}, {30, 15}, {30, 0}}));
 }
 
 TEST_F(RoadDetour, AnObstacleOfTheLayerBetweenLegAndRoadKeepsTheLegOffIt) {
@@ -187,7 +190,7 @@ TEST_F(RoadDetour, ARouteCutAtItsLengthLimitIsNoRoute) {
   roads.findRoute(0, 1099, route);
   ASSERT_EQ(route.size(), RoadsMap::kMaxRouteIndices);
   EXPECT_EQ(route.front(), 100);
-  const MapPointList longLeg{{0, 0}, {4396, 0}};
+  const std::list<common::PointT<float>> longLeg{{0, 0}, {4396, 0}};
   EXPECT_EQ(Points(Route(longLeg)), Points(longLeg));
 }
 

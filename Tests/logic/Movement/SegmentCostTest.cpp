@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-using logic::MapPoint;
 using movement_test::LayerCell;
 
 TEST(ClearancePenalty, GrowsBelowTheNeededClearanceAndTakesUnknownGroundAsMinusTwo) {
@@ -89,8 +89,8 @@ TEST_F(SegmentCost, AnUnknownTypeIsLoggedAtEveryLayerFetchAndPricedOnLayerZero) 
 }
 
 TEST_F(SegmentCost, LegsAreBlockedByObstaclesOfTheirLayerButSmallOnesOnlyWhenTheyGrowTheHeavyGraph) {
-  const MapPoint from{20.5f, 5.5f};
-  const MapPoint to{32.5f, 5.5f};
+  const common::PointT<float> from{20.5f, 5.5f};
+  const common::PointT<float> to{32.5f, 5.5f};
   struct Case {
     uint32_t properties;
     uint32_t layerBit;
@@ -118,7 +118,7 @@ TEST_F(SegmentCost, LegsAreBlockedByObstaclesOfTheirLayerButSmallOnesOnlyWhenThe
 TEST(PathPlannerWithoutStructures, PricesAndBlocksNothing) {
   const PathPlanner planner(nullptr, nullptr, nullptr, nullptr);
   EXPECT_FALSE(planner.isLegBlocked({0, 0}, {10, 0}, 1));
-  logic::MapPointList leg{{0, 0}, {10, 0}};
+  std::list<common::PointT<float>> leg{{0, 0}, {10, 0}};
   planner.routeAlongRoads(0, leg);
   EXPECT_EQ(leg.size(), 2u);
 }

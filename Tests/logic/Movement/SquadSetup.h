@@ -4,6 +4,7 @@
 // company, the formation and the order's waypoints (construct, fill, shape, waypoints; the caller
 // then runs Prepare and steps it every GetPeriod).
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,8 @@ inline int32_t AddCompanyMember(logic::CombatState& cs, const logic::UnitPrototy
 }
 
 // A formation at anchor (facing its heading) with one slot per world point.
-inline std::unique_ptr<logic::Shape> Formation(logic::Position anchor, const std::vector<logic::MapPoint>& slots) {
+inline std::unique_ptr<logic::Shape> Formation(logic::Position anchor,
+                                               const std::vector<common::PointT<float>>& slots) {
   auto shape = std::make_unique<logic::AbsoluteShape>();
   shape->setPosition(anchor);
   shape->resizePoints(static_cast<int32_t>(slots.size()));
@@ -54,11 +56,11 @@ inline std::unique_ptr<logic::Shape> Formation(logic::Position anchor, const std
 // Fills mover as a task force fills it: the company's units, the formation made absolute, and the
 // waypoints company centre, through..., the formation's anchor. Not yet prepared.
 inline void FillLikeTaskForce(logic::squad::Mover& mover, const logic::CombatState& cs, int32_t companyID,
-                              const logic::Shape& shape, const logic::MapPointList& through = {}) {
+                              const logic::Shape& shape, const std::list<common::PointT<float>>& through = {}) {
   mover.setUnitsOfCompany(companyID);
   mover.setShape(mover.makeAbsoluteShape(&shape));
   const logic::Position centre = cs.GetCompany(companyID)->GetCenterAndDirection();
-  logic::MapPointList points{{centre.x, centre.y}};
+  std::list<common::PointT<float>> points{{centre.x, centre.y}};
   points.insert(points.end(), through.begin(), through.end());
   points.push_back({shape.getX(), shape.getY()});
   mover.addPathPoints(points);

@@ -11,7 +11,6 @@
 
 namespace {
 
-using logic::MapPoint;
 using logic::Position;
 using logic::TrafficController;
 
@@ -33,7 +32,7 @@ TEST_F(TrafficRecordsTest, WithinTheArrivalRadiusTheUnitStopsWhereItStandsAndOnl
   EXPECT_EQ(data.finalDest, (Position{10.0f, 10.0f, 1.0f}));
   EXPECT_EQ(data.idealFinalDest, (Position{10.0f, 10.0f, 1.0f}));
   EXPECT_EQ(data.originalIdealDest, (Position{13.3f, 10.0f, 1.0f}));
-  EXPECT_EQ(data.companyCenter, (MapPoint{1.0f, 2.0f}));
+  EXPECT_EQ(data.companyCenter, (common::PointT<float>{1.0f, 2.0f}));
   EXPECT_EQ(cs.GetRandomFloat(), FreshDraw(0));  // nothing drawn
   // The radius is never below 2.5, whatever the prototype's.
   const int32_t small = AddUnit(Prototype(1, u"Feet", 2.0f, 1.0f, 4.0f, 0.1f), 50.0f, 50.0f, 0.0f);
@@ -51,7 +50,7 @@ TEST_F(TrafficRecordsTest, ANewDestinationDrawsTwoJittersAndTheSameOneDrawsNothi
   EXPECT_EQ(tc().getUnitData(unit).finalDest, want);
   EXPECT_EQ(tc().getUnitData(unit).idealFinalDest, want);
   EXPECT_EQ(tc().getUnitData(unit).resetTime, 700);
-  EXPECT_EQ(tc().getUnitData(unit).prevUnitPoint, (MapPoint{0.0f, 0.0f}));
+  EXPECT_EQ(tc().getUnitData(unit).prevUnitPoint, (common::PointT<float>{0.0f, 0.0f}));
   tc().setUnitDestination(unit, {50.01f, 40.01f, -0.5f}, 0, {});
   EXPECT_EQ(tc().getUnitData(unit).finalDest, (Position{want.x, want.y, -0.5f}));
   EXPECT_EQ(cs.GetRandomFloat(), FreshDraw(2));  // two drawn in all
@@ -66,7 +65,7 @@ TEST_F(TrafficRecordsTest, StandingAtTheDestinationAlreadyChangesOnlyTheHeadings
   EXPECT_EQ(data.finalDest, (Position{5.0f, 5.0f, 2.0f}));
   EXPECT_EQ(data.fdfFlags, 2u);
   EXPECT_EQ(data.resetTime, 0);
-  EXPECT_EQ(data.companyCenter, (MapPoint{5.0f, 5.0f}));
+  EXPECT_EQ(data.companyCenter, (common::PointT<float>{5.0f, 5.0f}));
   EXPECT_TRUE(tc().m_UnitsToUpdateFinalDest.empty());
 }
 
@@ -88,7 +87,7 @@ TEST_F(TrafficRecordsTest, AnUnregisteredIdLogsAndKeepsNothing) {
   tc().setUnitGoal(42, {1.0f, 2.0f, 0.0f}, 5, 100);
   tc().limitResetTime(42, -5);
   EXPECT_EQ(tc().getUnitData(42).moveProblemsFlags, 0u);
-  EXPECT_EQ(tc().getUnitData(42).attractionPoint, (MapPoint{0.0f, 0.0f}));
+  EXPECT_EQ(tc().getUnitData(42).attractionPoint, (common::PointT<float>{0.0f, 0.0f}));
   tc().setUnitDestination(42, {1.0f, 2.0f, 0.0f}, 1);
   tc().resetUnitDestination(42, {1.0f, 2.0f, 0.0f}, 1);
   EXPECT_TRUE(tc().m_PFData.empty());
@@ -99,9 +98,9 @@ TEST_F(TrafficRecordsTest, AnUnregisteredIdLogsAndKeepsNothing) {
 TEST_F(TrafficRecordsTest, GoalsAndResetTimesOfRegisteredUnits) {
   const int32_t unit = AddUnit(Prototype(2, u"Tracks"), 3.0f, 4.0f, 0.0f);
   cs.m_evaluationQueue->RunUntil(0);  // the first step registers it
-  EXPECT_EQ(tc().getUnitData(unit).attractionPoint, (MapPoint{3.0f, 4.0f}));
+  EXPECT_EQ(tc().getUnitData(unit).attractionPoint, (common::PointT<float>{3.0f, 4.0f}));
   tc().setUnitGoal(unit, {7.0f, 8.0f, 1.0f}, 512, 9000);
-  EXPECT_EQ(tc().getUnitData(unit).attractionPoint, (MapPoint{7.0f, 8.0f}));
+  EXPECT_EQ(tc().getUnitData(unit).attractionPoint, (common::PointT<float>{7.0f, 8.0f}));
   EXPECT_EQ(tc().getUnitData(unit).movementFlags, 512u);
   EXPECT_EQ(tc().getUnitData(unit).arrivalTime, 9000);
   tc().getUnitData(unit).resetTime = 5000;
@@ -121,9 +120,9 @@ TEST(SegmentsIntersect, TouchingAndCollinearTouchingSegmentsCross) {
 }
 
 TEST(PointInConvexPolygon, EitherWindingWorksAndAnEdgeCountsAsInsideOnlyCounterClockwise) {
-  const MapPoint ccw[] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}};
-  const MapPoint cw[] = {{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}};
-  for (const MapPoint* p : {ccw, cw}) {
+  const common::PointT<float> ccw[] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}};
+  const common::PointT<float> cw[] = {{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}};
+  for (const common::PointT<float>* p : {ccw, cw}) {
     EXPECT_TRUE(logic::PointInConvexPolygon(p, 4, {1, 1}));
     EXPECT_FALSE(logic::PointInConvexPolygon(p, 4, {3, 1}));
   }

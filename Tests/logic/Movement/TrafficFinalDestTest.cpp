@@ -20,7 +20,7 @@ class FinalDestTest : public movement_test::MovementTest {
   FinalDestTest() { cs.m_grid->init(200, 200, 5); }
   TrafficController& tc() { return *cs.m_trafficCtrlr; }
   // Queues the unit with its ideal destination p and its company's centre.
-  void Queue(int32_t unit, Position p, logic::MapPoint centre) {
+  void Queue(int32_t unit, Position p, common::PointT<float> centre) {
     tc().resetUnitDestination(unit, p, TrafficController::kRecomputeFinalDest);
     tc().m_PFData.at(unit).companyCenter = centre;
   }

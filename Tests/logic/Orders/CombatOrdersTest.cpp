@@ -16,7 +16,6 @@
 namespace {
 
 using logic::order::Attack;
-using logic::order::MapPoint2;
 
 class AttackTest : public combat_test::CombatStateTest {
  protected:
@@ -48,7 +47,7 @@ TEST_F(AttackTest, TheFirstExistingEnemyAndItsUnitNearestTheCentre) {
   EXPECT_EQ(attack->getTargetCompanies(-1), (std::list<int32_t>{tie, other}));
   const int32_t first = cs.GetCompany(tie)->m_units.front();
   EXPECT_EQ(attack->getTarget(-1), (logic::order::WaypointTarget{-10000.0f, -10000.0f, first})) << "a tie goes to the first";
-  EXPECT_EQ(attack->getTargetPoint(), (MapPoint2{-2.0f, 0.0f}));
+  EXPECT_EQ(attack->getTargetPoint(), (common::PointT<float>{-2.0f, 0.0f}));
 
   const int32_t nearer = CompanyAt({{0.0f, 10.0f}, {0.0f, 1.0f}, {0.0f, -8.0f}});  // centre (0, 1)
   attack = AttackOn({nearer});
@@ -59,11 +58,11 @@ TEST_F(AttackTest, TheFirstExistingEnemyAndItsUnitNearestTheCentre) {
     EXPECT_EQ(attack->getFirstEnemyCompany(), nullptr);
     EXPECT_TRUE(attack->getTargetCompanies(-1).empty());
     EXPECT_EQ(attack->getTarget(-1), (logic::order::WaypointTarget{-10000.0f, -10000.0f, -1}));
-    EXPECT_EQ(attack->getTargetPoint(), (MapPoint2{-10000.0f, -10000.0f}));
+    EXPECT_EQ(attack->getTargetPoint(), (common::PointT<float>{-10000.0f, -10000.0f}));
     EXPECT_EQ(attack->getBestWeaponAgainst(tie), nullptr);
   }
-  EXPECT_EQ(AttackOn({tie})->getTargetPoint(), (MapPoint2{-2.0f, 0.0f}));
-  EXPECT_EQ(logic::order::AttackGround().getPoint(), (MapPoint2{-10000.0f, -10000.0f}));
+  EXPECT_EQ(AttackOn({tie})->getTargetPoint(), (common::PointT<float>{-2.0f, 0.0f}));
+  EXPECT_EQ(logic::order::AttackGround().getPoint(), (common::PointT<float>{-10000.0f, -10000.0f}));
 }
 
 class BestWeaponTest : public AttackTest {

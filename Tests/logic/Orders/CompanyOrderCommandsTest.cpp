@@ -189,7 +189,7 @@ TEST_F(CompanyCommandsTest, InfantryInATruckMovesAsOneGroupWithTheTruckOnItsShap
     EXPECT_GE(shape->getX(), 70.0f) << "snapped out of the blocked strip";
     EXPECT_NEAR(shape->getY(), 500.0f, 1.0f);
     EXPECT_EQ(shape->getDirection(), 1.0f) << "the direction is kept";
-    EXPECT_EQ(order->getIntermediatePoints(id), (std::list<logic::order::MapPoint2>{{200.0f, 400.0f}}));
+    EXPECT_EQ(order->getIntermediatePoints(id), (std::list<common::PointT<float>>{{200.0f, 400.0f}}));
     ASSERT_NE(order->getVisualizationLayout().getShape(id), nullptr);
   }
   EXPECT_NE(order->getDestination().getShape(truck), move.m_layout.getShape(truck)) << "the order holds copies";

@@ -12,23 +12,22 @@
 namespace {
 
 using logic::Circle;
-using logic::FigurePoint;
 using logic::FigureSegment;
 using logic::InnerCircle;
 using logic::Polygon;
 
 // The closed outline through the corners, one segment per side.
-Polygon Outline(const std::vector<FigurePoint>& corners, float r = 0.0f) {
+Polygon Outline(const std::vector<common::PointT<float>>& corners, float r = 0.0f) {
   std::vector<FigureSegment> segments;
   for (size_t i = 0; i < corners.size(); ++i) {
-    const FigurePoint a = corners[i];
-    const FigurePoint b = corners[(i + 1) % corners.size()];
+    const common::PointT<float> a = corners[i];
+    const common::PointT<float> b = corners[(i + 1) % corners.size()];
     segments.push_back({a.x, a.y, b.x, b.y});
   }
   return Polygon(segments, r);
 }
 
-void ExpectPoints(const std::vector<FigurePoint>& got, const std::vector<FigurePoint>& want) {
+void ExpectPoints(const std::vector<common::PointT<float>>& got, const std::vector<common::PointT<float>>& want) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_NEAR(got[i].x, want[i].x, 1e-4f) << "point " << i;
@@ -164,7 +163,7 @@ TEST(FigurePolygon, AnEmptyPolygonIsNeverInsideAndAddsNoPoints) {
   Polygon made;
   Polygon square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   for (Polygon* polygon : {&built, &made}) {
-    std::vector<FigurePoint> points;
+    std::vector<common::PointT<float>> points;
     EXPECT_FALSE(polygon->isInside(0.0f, 0.0f));
     EXPECT_FALSE(polygon->isInsideConvex(0.0f, 0.0f));
     EXPECT_FALSE(polygon->getExitPoints(0.0f, 0.0f, points));
@@ -179,7 +178,7 @@ TEST(FigurePolygon, AnEmptyPolygonIsNeverInsideAndAddsNoPoints) {
 TEST(FigureIntersection, CirclesCrossOnlyBeyondTheMarginsAndInTheStatedOrder) {
   const struct {
     Circle other;
-    std::vector<FigurePoint> want;
+    std::vector<common::PointT<float>> want;
     const char* what;
   } cases[] = {
       {Circle(0.005f, 0.0f, 3.0f), {}, "concentric"},
@@ -190,7 +189,7 @@ TEST(FigureIntersection, CirclesCrossOnlyBeyondTheMarginsAndInTheStatedOrder) {
   };
   for (const auto& c : cases) {
     Circle circle(0.0f, 0.0f, 5.0f);
-    std::vector<FigurePoint> points;
+    std::vector<common::PointT<float>> points;
     EXPECT_EQ(circle.intersectCircle(c.other, points), !c.want.empty()) << c.what;
     ExpectPoints(points, c.want);
   }
@@ -199,7 +198,7 @@ TEST(FigureIntersection, CirclesCrossOnlyBeyondTheMarginsAndInTheStatedOrder) {
 TEST(FigureIntersection, APolygonGivesTheCirclePointsOfItsFirstCrossingEdgeOnly) {
   Polygon square = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   Circle corner(10.0f, 0.0f, 3.0f);  // crosses the bottom edge at (7, 0) and the right one at (10, 3)
-  std::vector<FigurePoint> points;
+  std::vector<common::PointT<float>> points;
   EXPECT_TRUE(square.intersectCircle(corner, points));
   ExpectPoints(points, {{7, 0}});
   points.clear();
@@ -210,7 +209,7 @@ TEST(FigureIntersection, APolygonGivesTheCirclePointsOfItsFirstCrossingEdgeOnly)
 TEST(FigureIntersection, PolygonEdgesCrossStrictlyInsideBothAndAnInnerCircleAddsNothing) {
   Polygon a = Outline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   Polygon b = Outline({{5, 5}, {15, 5}, {15, 15}, {5, 15}});
-  std::vector<FigurePoint> points;
+  std::vector<common::PointT<float>> points;
   EXPECT_FALSE(a.intersectPolygon(b, points));
   ExpectPoints(points, {{10, 5}, {5, 10}});
   InnerCircle inner(5.0f, 5.0f, 3.0f);
@@ -221,7 +220,7 @@ TEST(FigureIntersection, PolygonEdgesCrossStrictlyInsideBothAndAnInnerCircleAdds
 
 TEST(FigureExitPoints, CirclesAndPolygonsGiveTheirPointsInOrder) {
   Circle circle(0.0f, 0.0f, 10.0f);
-  std::vector<FigurePoint> points;
+  std::vector<common::PointT<float>> points;
   EXPECT_TRUE(circle.getExitPoints(0.0f, 0.0f, points));
   ExpectPoints(points, {{10, 0}, {-10, 0}, {0, 10}, {0, -10}});
   points.clear();
@@ -244,7 +243,7 @@ TEST(FigureExitPoints, CirclesAndPolygonsGiveTheirPointsInOrder) {
   points.clear();
   EXPECT_TRUE(square.getExitPointsToward(2.0f, 3.0f, points, 20.0f, 3.0f));
   bool right = false;
-  for (const FigurePoint& p : points) {
+  for (const common::PointT<float>& p : points) {
     EXPECT_FALSE(p.y == 0.0f && p.x == 2.0f) << "the bottom edge's foot is not toward the reference";
     right = right || (std::abs(p.x - 10.0f) < 1e-4f && std::abs(p.y - 3.0f) < 1e-4f);
   }
@@ -257,7 +256,7 @@ TEST(FigureExitPoints, CirclesAndPolygonsGiveTheirPointsInOrder) {
 
 TEST(FigureExitPoints, PointsWithANaNCoordinateArriveAsTheOrigin) {
   Circle endless(0.0f, 0.0f, std::numeric_limits<float>::infinity());  // 0 x infinity gives NaN
-  std::vector<FigurePoint> points;
+  std::vector<common::PointT<float>> points;
   EXPECT_TRUE(endless.getExitPoints(1.0f, 0.0f, points));
   ExpectPoints(points, {{0, 0}, {0, 0}, {0, 0}, {0, 0}});
 }

@@ -14,7 +14,6 @@ namespace {
 
 using logic::LFortificationManager;
 using logic::order::FortificationOccupy;
-using logic::order::MapPoint2;
 
 std::unique_ptr<logic::LFortification> FortAt(int32_t id, float x, float y, float angle = 0.0f) {
   auto fort = std::make_unique<logic::LFortification>();
@@ -87,7 +86,7 @@ TEST_F(FortificationOrdersTest, ACompanyPastItsInitialStateOnlyMarksTheOrderInit
 
 TEST_F(FortificationOrdersTest, OnlyAKnownFortificationGivesAWaypoint) {
   manager().AddFortification(FortAt(-1, 7.0f, 7.0f));  // a record without identity
-  EXPECT_EQ(OccupyNear(0.0f, 1)->getWaypoints(company), (std::list<MapPoint2>{{90.0f, 5.0f}}));
+  EXPECT_EQ(OccupyNear(0.0f, 1)->getWaypoints(company), (std::list<common::PointT<float>>{{90.0f, 5.0f}}));
   for (int32_t number : {-1, 3, 99}) {
     SCOPED_TRACE(number);
     EXPECT_TRUE(OccupyNear(0.0f, number)->getWaypoints(company).empty());

@@ -17,10 +17,9 @@
 
 namespace {
 
-using logic::order::MapPoint2;
 using logic::order::Movement;
 using logic::order::OrderBase;
-using Points = std::list<MapPoint2>;
+using Points = std::list<common::PointT<float>>;
 
 std::unique_ptr<logic::Shape> ShapeAt(float x, float y) {
   auto shape = std::make_unique<logic::RectangularShape>();

@@ -254,7 +254,7 @@ TEST(OrderArchive, BasicOrdersComeBackWithTheirFields) {
          return o;
        },
        [](const OrderBase& o) {
-         EXPECT_EQ(static_cast<const logic::order::AttackGround&>(o).getPoint(), (logic::order::MapPoint2{12.5f, -3.0f}));
+         EXPECT_EQ(static_cast<const logic::order::AttackGround&>(o).getPoint(), (common::PointT<float>{12.5f, -3.0f}));
        }},
       {"AntiaircraftMode", [] { return std::make_unique<logic::order::AntiaircraftMode>(); }, [](const OrderBase&) {}},
       {"Airstrike",
@@ -270,7 +270,7 @@ TEST(OrderArchive, BasicOrdersComeBackWithTheirFields) {
          const auto& a = static_cast<const logic::order::Airstrike&>(o);
          EXPECT_EQ(a.m_attackTime, 2147483647);
          EXPECT_EQ(a.m_prototypeID, -1);
-         EXPECT_EQ(a.m_OriginalPoint, (logic::order::MapPoint2{300.0f, 40.0f}));
+         EXPECT_EQ(a.m_OriginalPoint, (common::PointT<float>{300.0f, 40.0f}));
          EXPECT_EQ(a.m_rArriveDirection, -1.5f);
          EXPECT_TRUE(a.m_isRandomTrajectory);
        }},
@@ -280,8 +280,11 @@ TEST(OrderArchive, BasicOrdersComeBackWithTheirFields) {
          o->m_nFortNumber = 6;
          return o;
        },
-       [](const OrderBase& o) { EXPECT_EQ(static_cast<const logic::order::FortificationOccupy&>(o).m_nFortNumber, 6); }},
-      {"FortificationLeave", [] { return std::make_unique<logic::order::FortificationLeave>(); }, [](const OrderBase&) {}},
+       [](const OrderBase& o) {
+         EXPECT_EQ(static_cast<const logic::order::FortificationOccupy&>(o).m_nFortNumber, 6);
+       }},
+      {"FortificationLeave", [] { return std::make_unique<logic::order::FortificationLeave>(); },
+       [](const OrderBase&) {}},
       {"FirepointSupport",
        [] {
          auto o = std::make_unique<logic::order::FirepointSupport>();

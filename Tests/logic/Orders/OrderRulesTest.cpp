@@ -366,7 +366,7 @@ TEST_F(RulesTest, AMoveHandsEachCompanyItsOwnIntermediatePoints) {
   const auto forA = Plan(a, move);
   const auto forB = Plan(b, move);
   EXPECT_EQ(dynamic_cast<const tf::Movement&>(*forA).m_IntermediatePoints,
-            (std::list<tf::MapPoint2>{{30.0f, 30.0f}, {40.0f, 35.0f}}));
+            (std::list<common::PointT<float>>{{30.0f, 30.0f}, {40.0f, 35.0f}}));
   EXPECT_TRUE(dynamic_cast<const tf::Movement&>(*forB).m_IntermediatePoints.empty());
   EXPECT_FALSE(forA->isSameType(forB.get())) << "different points";
 }
@@ -395,7 +395,7 @@ TEST_F(RulesTest, AnAttackTakesItsEnemiesTargetAndEveryGroupCompanysBestWeapon) 
   EXPECT_TRUE(a.m_bIgnoreEnemies);
   EXPECT_EQ(a.m_EnemyCompanies, (std::list<int32_t>{4242, foe}));
   EXPECT_EQ(a.m_enemyID, foe);
-  EXPECT_EQ(a.m_ptAttack, (tf::MapPoint2{100.0f, 0.0f}));
+  EXPECT_EQ(a.m_ptAttack, (common::PointT<float>{100.0f, 0.0f}));
   EXPECT_EQ(a.m_CompanyWeapon.size(), 2u);
   EXPECT_EQ(a.m_CompanyWeapon.at(tanks), &gun);
   EXPECT_EQ(a.m_CompanyWeapon.at(rockets), &gun);
@@ -407,7 +407,7 @@ TEST_F(RulesTest, AnAttackTakesItsEnemiesTargetAndEveryGroupCompanysBestWeapon) 
   const auto noTarget = Plan(tanks, gone);
   const auto& n = dynamic_cast<const tf::Attack&>(*noTarget);
   EXPECT_EQ(n.m_enemyID, -1);
-  EXPECT_EQ(n.m_ptAttack, (tf::MapPoint2{-10000.0f, -10000.0f}));
+  EXPECT_EQ(n.m_ptAttack, (common::PointT<float>{-10000.0f, -10000.0f}));
   EXPECT_TRUE(n.m_CompanyWeapon.empty());
 }
 
@@ -432,7 +432,7 @@ TEST_F(RulesTest, GroundAttackNeedsAUnitThatReachesThePointAndAnIncompleteCompan
   EXPECT_EQ(kindAt(fixed, 0.0f, 50.0f), Kind<tf::Default>()) << "outside the fire sector";
   EXPECT_EQ(kindAt(rocket, 900.0f, 0.0f), Kind<tf::AttackGroundOnce>()) << "no gun or mount bit: always";
   const auto taskForce = Plan(rocket, ground);
-  EXPECT_EQ(dynamic_cast<const tf::AttackGround&>(*taskForce).m_TargetPoint, (tf::MapPoint2{900.0f, 0.0f}));
+  EXPECT_EQ(dynamic_cast<const tf::AttackGround&>(*taskForce).m_TargetPoint, (common::PointT<float>{900.0f, 0.0f}));
   ground.setCompanyComplete(rocket, true);
   EXPECT_EQ(kindAt(rocket, 900.0f, 0.0f), Kind<tf::Default>()) << "completed already";
 }

@@ -253,8 +253,7 @@ TEST_F(TransportOrdersTest, AnUnloadWithoutShapesLooksForNoTransportAndRecordsTh
   const logic::Shape* out = order->getDestination().getShape(riflemen.m_companyID);
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out->getPosition(), riflemen.GetCenterAndDirection()) << "a default formation where they stand";
-  EXPECT_EQ(order->getWaypoints(riflemen.m_companyID),
-            (std::list<logic::order::MapPoint2>{{out->getX(), out->getY()}}));
+  EXPECT_EQ(order->getWaypoints(riflemen.m_companyID), (std::list<common::PointT<float>>{{out->getX(), out->getY()}}));
   const logic::Shape* wait = order->getDestination().getShape(trucks.m_companyID);
   ASSERT_NE(wait, nullptr);
   EXPECT_EQ(wait->getUnitCount(), 6u) << "the riflemen's own positions";
@@ -290,7 +289,7 @@ TEST_F(TransportOrdersTest, AnUnloadPointInsideAnObstacleMovesToTheNearestPassab
   unload.Apply(cs);
   auto* order = dynamic_cast<TransportUnloading*>(group.currentOrder());
   ASSERT_NE(order, nullptr);
-  EXPECT_EQ(order->getWaypoints(riflemen.m_companyID), (std::list<logic::order::MapPoint2>{{50.0f, 200.0f}}))
+  EXPECT_EQ(order->getWaypoints(riflemen.m_companyID), (std::list<common::PointT<float>>{{50.0f, 200.0f}}))
       << "before initialisation: the asked point";
   order->initialize(group.m_groupID);
   cs.m_pMap = nullptr;
@@ -306,8 +305,7 @@ TEST_F(TransportOrdersTest, AnUnloadPointInsideAnObstacleMovesToTheNearestPassab
   ASSERT_NE(wait, nullptr);
   EXPECT_GE(wait->getX(), 70.0f) << "the truck's place behind the formation lies in the obstacle: snapped too";
   EXPECT_EQ(wait->getUnitCount(), 1u);
-  EXPECT_EQ(order->getWaypoints(riflemen.m_companyID),
-            (std::list<logic::order::MapPoint2>{{out->getX(), out->getY()}}));
+  EXPECT_EQ(order->getWaypoints(riflemen.m_companyID), (std::list<common::PointT<float>>{{out->getX(), out->getY()}}));
 }
 
 TEST_F(TransportOrdersTest, UnloadShapesRowTrucksBehindSoldiersAndAverageGunHeadingsAsDirections) {

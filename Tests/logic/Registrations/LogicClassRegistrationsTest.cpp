@@ -160,7 +160,7 @@ TEST(LogicClassRegistrations, ShotsUpdatersAndWeaponHitCommandsComeBackFromAnArc
   ASSERT_EQ(loaded.shots.size(), 1u);
   EXPECT_EQ(loaded.shots.front()->timeArrival, 250);
   EXPECT_EQ(loaded.shots.front()->targetID, 4);
-  EXPECT_EQ(loaded.shots.front()->shotPoint, (logic::MapPoint{3.0f, 4.0f}));
+  EXPECT_EQ(loaded.shots.front()->shotPoint, (common::PointT<float>{3.0f, 4.0f}));
   auto* saver = dynamic_cast<logic::eval::pvt_CombatStateSaver*>(loaded.saver.get());
   ASSERT_NE(saver, nullptr);
   EXPECT_EQ(saver->m_NextRun, 5000);

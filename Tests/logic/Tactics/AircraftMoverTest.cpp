@@ -98,7 +98,7 @@ TEST_F(AircraftMoverTest, KeyPointsSwitchWeaponsOnAndOffOnceAndInvalidIndicesAre
   EXPECT_TRUE(logic::IsNoPoint(a.m_WeaponsData[1].targetPoint));
   Plane(plane).m_WeaponsData[1].targetPoint = {1.0f, 2.0f};
   RunUntil(3950);
-  EXPECT_EQ(a.m_WeaponsData[1].targetPoint, (logic::MapPoint{1.0f, 2.0f})) << "switched off once, then idle";
+  EXPECT_EQ(a.m_WeaponsData[1].targetPoint, (common::PointT<float>{1.0f, 2.0f})) << "switched off once, then idle";
   const auto lines = log.Lines();
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::u16string& l) { return l.find(u"AircraftMover: Invalid weapon ID.") != l.npos; }),
@@ -173,8 +173,8 @@ TEST_F(AircraftMoverTest, EveryHeldUnitTakesAPlaceAndAShortFormationIsLoggedAndF
   EXPECT_EQ(mover.m_mapUnitInfo.at(third).pathID, 2);
   EXPECT_EQ(Plane(third).getTracker()->m_iFormationID, 2);
   EXPECT_EQ(Plane(first).getTracker()->m_pTracker, mover.getTracker());
-  EXPECT_EQ(Plane(first).m_formationPoint, (logic::MapPoint{0.0f, 10.0f})) << "the offset's x goes to y";
-  EXPECT_EQ(Plane(third).m_formationPoint, (logic::MapPoint{0.0f, 0.0f})) << "no place: no offset";
+  EXPECT_EQ(Plane(first).m_formationPoint, (common::PointT<float>{0.0f, 10.0f})) << "the offset's x goes to y";
+  EXPECT_EQ(Plane(third).m_formationPoint, (common::PointT<float>{0.0f, 0.0f})) << "no place: no offset";
   EXPECT_NE(log.Text().find(u"Trajectory (AirstrikeTest/strike) has 2 formation point, but used with 3 "
                             u"(AirstrikeTest Wing)"),
             std::u16string::npos);

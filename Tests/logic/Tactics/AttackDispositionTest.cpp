@@ -25,14 +25,15 @@
 namespace {
 
 using logic::taskforce::AttackDisposition;
-using logic::taskforce::MapPoint2;
 using Enemy = logic::taskforce::Attack::AttackEnemyDisposition;
 using Ground = logic::taskforce::AttackGround::AttackGroundDisposition;
 
 constexpr int32_t kGun = 0x100000;
 constexpr float kEps = 1e-3f;
 
-float Length(const MapPoint2& a, const MapPoint2& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float Length(const common::PointT<float>& a, const common::PointT<float>& b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 // Shape directions are not wrapped: compare angles modulo a turn.
 ::testing::AssertionResult AngleNear(float a, float b) {
   const float off = std::remainder(a - b, 2.0f * logic::kPi);
@@ -45,18 +46,18 @@ float Length(const MapPoint2& a, const MapPoint2& b) { return std::hypot(a.x - b
 TEST(AttackRingsTest, VehiclesFromOneSideStackInwardAndWideOnesStandOnTheRing) {
   AttackDisposition::AttackRings rings({0.0f, 0.0f});
   // The first takes the arc on the ring of max_range, its centre c1 = 8 further in.
-  const MapPoint2 first = rings.Place(100.0f, {300.0f, 0.0f}, 8.0f, 10.0f);
+  const common::PointT<float> first = rings.Place(100.0f, {300.0f, 0.0f}, 8.0f, 10.0f);
   EXPECT_NEAR(first.x, 92.0f, kEps);
   EXPECT_NEAR(first.y, 0.0f, kEps);
   // The second finds that arc taken down to 92 and goes there, c2 = 6 further in.
-  const MapPoint2 second = rings.Place(100.0f, {300.0f, 0.0f}, 6.0f, 10.0f);
+  const common::PointT<float> second = rings.Place(100.0f, {300.0f, 0.0f}, 6.0f, 10.0f);
   EXPECT_NEAR(second.x, 86.0f, kEps);
   EXPECT_NEAR(second.y, 0.0f, kEps);
   ASSERT_EQ(rings.m_rings.size(), 2u);
   EXPECT_EQ(rings.m_rings.front().m_radius, 100.0f);
   EXPECT_EQ(rings.m_rings.back().m_radius, 92.0f);
   // Wider than the ring's diameter: on the ring in line with its approach, no arc taken.
-  const MapPoint2 wide = rings.Place(10.0f, {0.0f, 50.0f}, 3.0f, 25.0f);
+  const common::PointT<float> wide = rings.Place(10.0f, {0.0f, 50.0f}, 3.0f, 25.0f);
   EXPECT_NEAR(wide.x, 0.0f, kEps);
   EXPECT_NEAR(wide.y, 10.0f, kEps);
   EXPECT_TRUE(rings.m_rings.back().m_arcs.empty());
@@ -64,7 +65,7 @@ TEST(AttackRingsTest, VehiclesFromOneSideStackInwardAndWideOnesStandOnTheRing) {
 
 TEST(AttackRingsTest, AnArcAcrossTheZeroAngleIsStoredAsTwo) {
   AttackDisposition::AttackRings rings({0.0f, 0.0f});
-  const MapPoint2 place = rings.Place(50.0f, {80.0f, 0.0f}, 5.0f, 10.0f);
+  const common::PointT<float> place = rings.Place(50.0f, {80.0f, 0.0f}, 5.0f, 10.0f);
   EXPECT_NEAR(place.x, 45.0f, kEps);
   EXPECT_NEAR(place.y, 0.0f, kEps);
   const auto& arcs = rings.m_rings.front().m_arcs;
@@ -82,8 +83,8 @@ TEST(AttackRingsTest, AnArcAcrossTheZeroAngleIsStoredAsTwo) {
 TEST(AttackRingsTest, RingsShrunkToNothingSendVehiclesToTheTarget) {
   AttackDisposition::AttackRings rings({5.0f, 7.0f});
   rings.Place(10.0f, {5.0f, 100.0f}, 10.0f, 4.0f);  // takes the whole depth of the ring
-  const MapPoint2 next = rings.Place(10.0f, {5.0f, 100.0f}, 3.0f, 4.0f);
-  EXPECT_EQ(next, (MapPoint2{5.0f, 7.0f}));
+  const common::PointT<float> next = rings.Place(10.0f, {5.0f, 100.0f}, 3.0f, 4.0f);
+  EXPECT_EQ(next, (common::PointT<float>{5.0f, 7.0f}));
 }
 
 TEST(InfantryRingsTest, ABlockedArcTakesTheNearestFreeSideElseMovesInward) {
@@ -92,7 +93,7 @@ TEST(InfantryRingsTest, ABlockedArcTakesTheNearestFreeSideElseMovesInward) {
   const float width = std::acos(1.0f - w * w / (2.0f * r * r));
   rings.Place(r, {300.0f, 0.0f}, c, w);
   // Approaching a little above the axis: the free arc just above the taken one wins.
-  const MapPoint2 side = rings.Place(r, {300.0f, 30.0f}, c, w);
+  const common::PointT<float> side = rings.Place(r, {300.0f, 30.0f}, c, w);
   EXPECT_NEAR(Length(side, {0.0f, 0.0f}), r - c, kEps) << "on the outer ring";
   // It starts just past the company's own straight arc.
   EXPECT_NEAR(std::atan2(side.y, side.x), std::atan2(30.0f, 300.0f) + width + 0.0001f, kEps);
@@ -101,7 +102,7 @@ TEST(InfantryRingsTest, ABlockedArcTakesTheNearestFreeSideElseMovesInward) {
   // The whole outer ring taken: no side arc within reach, the company moves inward.
   AttackDisposition::InfantryRings full({0.0f, 0.0f});
   full.m_rings.push_back({r, {{0.0f, logic::kTwoPi, 12.0f}}});
-  const MapPoint2 inward = full.Place(r, {0.0f, 300.0f}, c, w);
+  const common::PointT<float> inward = full.Place(r, {0.0f, 300.0f}, c, w);
   EXPECT_NEAR(inward.x, 0.0f, kEps);
   EXPECT_NEAR(inward.y, r - 12.0f - c, kEps);
   EXPECT_EQ(full.m_candidateRadius, r - 12.0f);
@@ -109,7 +110,7 @@ TEST(InfantryRingsTest, ABlockedArcTakesTheNearestFreeSideElseMovesInward) {
   // A side beyond 1.5 x pi / 2 of the approach is not taken: here only the far side is free.
   AttackDisposition::InfantryRings narrow({0.0f, 0.0f});
   narrow.m_rings.push_back({r, {{0.0f, 2.5f, 12.0f}, {4.0f, logic::kTwoPi, 12.0f}}});
-  const MapPoint2 blocked = narrow.Place(r, {300.0f, 0.0f}, c, w);
+  const common::PointT<float> blocked = narrow.Place(r, {300.0f, 0.0f}, c, w);
   EXPECT_NEAR(Length(blocked, {0.0f, 0.0f}), r - 12.0f - c, kEps);
   EXPECT_NEAR(std::atan2(blocked.y, blocked.x), 0.0f, kEps);
 }
@@ -119,7 +120,7 @@ TEST(InfantryRingsTest, ABlockedArcTakesTheNearestFreeSideElseMovesInward) {
 // Exposes the steps of the procedure.
 class Probe : public Enemy {
  public:
-  explicit Probe(const MapPoint2& target) : Enemy(target) {}
+  explicit Probe(const common::PointT<float>& target) : Enemy(target) {}
   using AttackDisposition::PlaceCompanyCenter;
 };
 

@@ -56,9 +56,9 @@ class AttackGroundTest : public movement_test::MoverTest {
   ~AttackGroundTest() override { logic::ForgetChosenStates(tank); }
   int32_t AddGroup() { return cs.AddGroup(std::make_unique<logic::Group>(), -1); }
   // A new company of the side in the group with tanks at the points (one weapon record each).
-  int32_t Company(int32_t g, const std::vector<logic::MapPoint>& at) {
+  int32_t Company(int32_t g, const std::vector<common::PointT<float>>& at) {
     const int32_t c = cs.AddCompany(std::make_unique<logic::Company>(), side, -1);
-    for (const logic::MapPoint& p : at) {
+    for (const common::PointT<float>& p : at) {
       const int32_t id = movement_test::AddCompanyMember(cs, *tank, {p.x, p.y, 0.0f}, c);
       cs.GetUnit(id)->m_WeaponsData.resize(1);
       cs.GetUnit(id)->m_WeaponsData[0].pWeaponSet = &gunMount;
@@ -173,7 +173,7 @@ TEST_F(AttackGroundTest, StartArrangesTheGroupAndGivesEachOwnCompanyItsSquadThen
   ASSERT_NE(mover.getShape(), nullptr);
   EXPECT_FLOAT_EQ(mover.getShape()->getX(), destination.getShape(first)->getX());
   EXPECT_FLOAT_EQ(mover.getShape()->getY(), destination.getShape(first)->getY());
-  EXPECT_EQ(mover.m_PathPoints.front(), (logic::MapPoint{302.5f, 100.0f})) << "from the company's centre";
+  EXPECT_EQ(mover.m_PathPoints.front(), (common::PointT<float>{302.5f, 100.0f})) << "from the company's centre";
 }
 
 TEST_F(AttackGroundTest, OnlyTheOneShotKindCompletesItsCompaniesOnceTheirSalvoIsFired) {

@@ -66,7 +66,7 @@ class AttackTaskForcesTest : public combat_test::CombatStateTest {
     return g;
   }
   template <class T = Attack>
-  std::unique_ptr<T> Make(const std::vector<int32_t>& companies, int32_t enemy, logic::taskforce::MapPoint2 point) {
+  std::unique_ptr<T> Make(const std::vector<int32_t>& companies, int32_t enemy, common::PointT<float> point) {
     auto attack = std::make_unique<T>();
     for (int32_t c : companies) {
       attack->AddCompany(c);
@@ -118,7 +118,7 @@ TEST_F(AttackTaskForcesTest, StartKeepsThePresentPlacesUnlessTheCompanyFiresRock
     EXPECT_EQ(attacker->m_enemycompanies, (std::list<int32_t>{enemy}));
     const auto* mover = dynamic_cast<const logic::squad::AttackMover*>(squads[1]);
     ASSERT_NE(mover, nullptr);
-    EXPECT_EQ(mover->m_ptForcedCenter, (logic::taskforce::MapPoint2{100.0f, 100.0f}));
+    EXPECT_EQ(mover->m_ptForcedCenter, (common::PointT<float>{100.0f, 100.0f}));
   }
 }
 

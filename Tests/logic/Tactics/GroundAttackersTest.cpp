@@ -89,7 +89,7 @@ TEST_F(GroundAttackersTest, ArrivedUnitsAimEveryWeaponAtThePointAndArtilleryWith
     const int32_t me = Add(*c.prototype, 0.0f, 0.0f, 2);
     auto squad = Make<AttackerGround>(c.distance * diagonal, c.distance * diagonal);
     squad->Prepare();
-    const logic::MapPoint first = W(me, 0).targetPoint;
+    const common::PointT<float> first = W(me, 0).targetPoint;
     EXPECT_NEAR(std::hypot(first.x, first.y), c.aimed, 1e-3f) << c.what;
     EXPECT_NEAR(first.x, first.y, 1e-4f) << c.what << ": on the line to the point";
     EXPECT_FLOAT_EQ(W(me, 1).targetPoint.x, c.distance * diagonal) << c.what << ": other weapons aim at the point";

@@ -32,7 +32,7 @@ using logic::taskforce::Movement;
 using logic::taskforce::MovementBase;
 using logic::taskforce::Rotate;
 using logic::taskforce::TaskForce;
-using Points = std::list<logic::taskforce::MapPoint2>;
+using Points = std::list<common::PointT<float>>;
 
 constexpr float kNoLimit = 3.4028235e38f;
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-using logic::MapPoint;
 using logic::StateController;
 
 struct StateRange {
@@ -110,26 +109,26 @@ TEST_F(StateControllerTest, DangerDecaysEveryEighthStep) {
 }
 
 TEST_F(StateControllerTest, ImpactsRaiseDangerByDistanceOrTheWholeSquare) {
-  sc().addDangerAt(100, 1, MapPoint{52.5f, 52.5f}, true);  // on the centre of cell (10, 10)
+  sc().addDangerAt(100, 1, common::PointT<float>{52.5f, 52.5f}, true);  // on the centre of cell (10, 10)
   EXPECT_EQ(Danger(10, 10), 19);
   EXPECT_EQ(Danger(12, 10), 6);  // its centre lies 10 away
   EXPECT_EQ(Danger(13, 10), 0);  // 15 away: the edge of the radius
-  sc().addDangerAt(100, 1, MapPoint{52.5f, 52.5f}, true);
+  sc().addDangerAt(100, 1, common::PointT<float>{52.5f, 52.5f}, true);
   EXPECT_EQ(Danger(10, 10), 38) << "impacts add up";
 
   const std::vector<int32_t> before = sc().getDangerTable().cells;
-  sc().addDangerAt(0, 1, MapPoint{52.5f, 52.5f}, true);
-  sc().addDangerAt(-5, 1, MapPoint{52.5f, 52.5f}, false);
-  sc().addDangerAt(100, 1, MapPoint{-500.0f, 52.5f}, false);  // off the tables
+  sc().addDangerAt(0, 1, common::PointT<float>{52.5f, 52.5f}, true);
+  sc().addDangerAt(-5, 1, common::PointT<float>{52.5f, 52.5f}, false);
+  sc().addDangerAt(100, 1, common::PointT<float>{-500.0f, 52.5f}, false);  // off the tables
   EXPECT_EQ(sc().getDangerTable().cells, before);
 
-  sc().addDangerAt(100, 1, MapPoint{22.0f, 22.0f}, false);  // cells 1 .. 7 both ways
+  sc().addDangerAt(100, 1, common::PointT<float>{22.0f, 22.0f}, false);  // cells 1 .. 7 both ways
   for (int32_t i = 0; i <= 8; ++i) {
     const bool inside = i >= 1 && i <= 7;
     EXPECT_EQ(Danger(i, 4) >= 100, inside) << i;
     EXPECT_EQ(Danger(4, i) >= 100, inside) << i;
   }
-  sc().addDangerAt(100, 1, MapPoint{98.0f, 98.0f}, false);  // clipped at the far edges
+  sc().addDangerAt(100, 1, common::PointT<float>{98.0f, 98.0f}, false);  // clipped at the far edges
   EXPECT_EQ(Danger(19, 19), 100);
 }
 
@@ -235,14 +234,14 @@ TEST_F(StateControllerTest, ASeededRunChoosesTheSameStates) {
     ids.push_back(AddUnit(soldier, i % 2 ? redCompany : blueCompany, 10.0f + 10.0f * i, 40.0f + 3.0f * i));
     sc().setRequiredState(ids.back(), i % 3, i == 5 ? StateController::kFlagArmed : 0);
   }
-  sc().addDangerAt(100, 1, MapPoint{45.0f, 50.0f}, false);
-  sc().addDangerAt(80, 20, MapPoint{20.0f, 45.0f}, true);
+  sc().addDangerAt(100, 1, common::PointT<float>{45.0f, 50.0f}, false);
+  sc().addDangerAt(80, 20, common::PointT<float>{20.0f, 45.0f}, true);
   std::vector<int32_t> states;
   for (int32_t t = 1000; t <= 30000; t += 1000) {
     cs.m_evaluationQueue->RunUntil(t);
     if (t % 7000 == 0)
       for (int32_t id : ids) states.push_back(U(id).m_StateID);
-    if (t == 12000) sc().addDangerAt(100, 10, MapPoint{60.0f, 55.0f}, true);
+    if (t == 12000) sc().addDangerAt(100, 10, common::PointT<float>{60.0f, 55.0f}, true);
   }
   // The states at 7, 14, 21 and 28 s, eight units each: a change in the draws, their order or the
   // weights shows here.
@@ -255,7 +254,7 @@ TEST_F(StateControllerTest, TheSavedFormRoundTripsAndBadTableSizesFailTheLoad) {
   const logic::UnitPrototype& soldier = Infantry({{0, 100, true}});
   const int32_t id = AddUnit(soldier, redCompany, 52.5f, 52.5f);
   sc().setRequiredState(id, 0, 6);
-  sc().addDangerAt(100, 1, MapPoint{52.5f, 52.5f}, true);
+  sc().addDangerAt(100, 1, common::PointT<float>{52.5f, 52.5f}, true);
   sc().step(cs);
   for (bool simple : {false, true}) {
     const order_test::Bytes bytes = order_test::Save(sc(), simple);

@@ -33,7 +33,7 @@ class TaskForceTest : public movement_test::MoverTest {
   // Puts into the layout, for the company, a formation at (x, y) facing +x with its units side by
   // side 6 apart.
   void Place(logic::Layout& layout, int32_t companyID, float x, float y) {
-    std::vector<logic::MapPoint> slots;
+    std::vector<common::PointT<float>> slots;
     const size_t n = cs.GetCompany(companyID)->m_units.size();
     for (size_t i = 0; i < n; ++i) slots.push_back({x, y + 6.0f * static_cast<float>(i)});
     layout.setShape(companyID, movement_test::Formation({x, y, 0.0f}, slots));

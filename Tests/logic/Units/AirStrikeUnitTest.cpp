@@ -29,13 +29,12 @@
 namespace {
 
 using logic::AirStrikeUnit;
-using logic::MapPoint;
 
 // A tracker with a fixed fall area and fall; counts how often it is asked for the fall.
 class FixedTracker : public logic::LTracker {
  public:
   logic::FallArea GetFallSector() const override { return area; }
-  int32_t computeFall(const MapPoint& point, dsp::AircraftFallData& fallData) const override {
+  int32_t computeFall(const common::PointT<float>& point, dsp::AircraftFallData& fallData) const override {
     asked.push_back(point);
     for (int i = 0; i < 3; ++i) fallData.m_vDirection[i] = direction[i];
     return fallTime;
@@ -44,7 +43,7 @@ class FixedTracker : public logic::LTracker {
   logic::FallArea area;
   int32_t fallTime = 1500;
   float direction[3] = {0.0f, -2.0f, 1.0f};  // diving toward +y: the wreck faces pi / 2
-  mutable std::vector<MapPoint> asked;
+  mutable std::vector<common::PointT<float>> asked;
 };
 
 // The preferences: the wrecks, the fallback prototype, the crash weapon and the flight items.
@@ -207,7 +206,7 @@ TEST_F(AirStrikeTest, AShotDownAircraftMakesTheCrashShotThatLeavesItsWreck) {
   EXPECT_EQ(crash.attackerCombatantID, red);
   EXPECT_EQ(crash.pWeapon, logic::GetWeaponPrototype(u"AIRPLANE_DESTROYER"));
   EXPECT_EQ(crash.pWeapon->splash_radius, 15);
-  EXPECT_EQ(crash.shotPoint, (MapPoint{110.0f, 100.0f}));
+  EXPECT_EQ(crash.shotPoint, (common::PointT<float>{110.0f, 100.0f}));
   EXPECT_EQ(crash.fromPoint, crash.shotPoint);
   EXPECT_EQ(crash.timeDeparture, 700);
   EXPECT_EQ(crash.timeArrival, 700 + 1500);
@@ -387,9 +386,9 @@ TEST(AirStrikeUnitArchive, AnAircraftAndItsTrackerComeBackFromASave) {
   ASSERT_NE(loaded->getTracker(), nullptr);
   EXPECT_EQ(loaded->getTracker()->m_iFormationID, 3);
   EXPECT_EQ(loaded->m_priority, 0.75f);
-  EXPECT_EQ(loaded->m_targetPosition, (MapPoint{10.0f, 20.0f}));
-  EXPECT_EQ(loaded->m_formationPoint, (MapPoint{0.0f, 7.0f}));
-  EXPECT_EQ(loaded->m_forceFallingPlace, (MapPoint{30.0f, 40.0f}));
+  EXPECT_EQ(loaded->m_targetPosition, (common::PointT<float>{10.0f, 20.0f}));
+  EXPECT_EQ(loaded->m_formationPoint, (common::PointT<float>{0.0f, 7.0f}));
+  EXPECT_EQ(loaded->m_forceFallingPlace, (common::PointT<float>{30.0f, 40.0f}));
   EXPECT_EQ(loaded->m_startTime, 100);
   EXPECT_EQ(loaded->m_finishTime, 900);
 

@@ -155,7 +155,7 @@ TEST_F(UnitMotionTest, TheMotionMembersTravelWithTheUnitsArchive) {
   EXPECT_EQ(loaded.m_Passagers, (std::vector<int32_t>{3, 4}));
   ASSERT_EQ(loaded.m_WeaponsData.size(), 2u);
   EXPECT_EQ(loaded.m_WeaponsData[1].targetID, 9);
-  EXPECT_EQ(loaded.m_WeaponsData[1].targetPoint, (logic::MapPoint{5.0f, 6.0f}));
+  EXPECT_EQ(loaded.m_WeaponsData[1].targetPoint, (common::PointT<float>{5.0f, 6.0f}));
   EXPECT_EQ(loaded.m_WeaponsData[1].chanceToHit, 0.75f);
   EXPECT_EQ(loaded.m_WeaponsData[1].lastTargetSet, 123);
   EXPECT_EQ(loaded.m_WeaponsData[0].iShotInBurst, -1);

@@ -19,8 +19,6 @@
 
 namespace {
 
-using logic::MapPoint;
-
 // A weapon entered in the prototype store (the hit chance is looked up by its index), under a
 // name of its own.
 const logic::UnitWeaponInfo* StoreWeapon(const std::function<void(logic::UnitWeaponInfo&)>& fill) {
@@ -73,9 +71,9 @@ class UnitWeaponsTest : public combat_test::DamageTest {
 
 TEST(ComputeLeadPointTest, LeadsOnlyTargetsThatCanBeMet) {
   const struct {
-    MapPoint target, velocity;
+    common::PointT<float> target, velocity;
     float speed;
-    MapPoint want;
+    common::PointT<float> want;
   } cases[] = {
       {{100, 0}, {0, 0}, 40.0f, {100, 0}},      // standing
       {{100, 0}, {-10, 0}, 10.0f, {100, 0}},    // as fast as the shell
@@ -84,7 +82,7 @@ TEST(ComputeLeadPointTest, LeadsOnlyTargetsThatCanBeMet) {
       {{100, 0}, {-10, 0}, 1.0f / 0.0f, {100, 0}},  // an instant shell
   };
   for (const auto& c : cases) {
-    const MapPoint got = logic::rule::computeLeadPoint(c.target, c.velocity, {0, 0}, c.speed);
+    const common::PointT<float> got = logic::rule::computeLeadPoint(c.target, c.velocity, {0, 0}, c.speed);
     EXPECT_FLOAT_EQ(got.x, c.want.x) << c.velocity.x << " at " << c.speed;
     EXPECT_FLOAT_EQ(got.y, c.want.y);
   }

@@ -18,8 +18,6 @@
 
 namespace {
 
-using logic::MapPoint;
-
 constexpr uint32_t kObstacle = logic::UnitsIntersections::kProjectileObstacle;
 
 class UnitsIntersectionsTest : public testing::Test {
@@ -80,7 +78,7 @@ TEST_F(UnitsIntersectionsTest, LinesAreBlockedByCrossingsAndTouchesButNotAlongOr
   AddEntity(kObstacle, kWall);
   cache().rebuild();
   struct Case {
-    MapPoint p, q;
+    common::PointT<float> p, q;
     bool blocked;
     const char* what;
   };
@@ -148,7 +146,7 @@ TEST_F(UnitsIntersectionsTest, TheCrossingNearestToTheTargetIsFound) {
   EXPECT_TRUE(logic::IsNoPoint(cache().findObstacleCrossing({450, 200}, {550, 200})));  // no obstacles
   AddEntity(kObstacle, {{{500.0f, 100.0f}, {500.0f, 300.0f}}, {{520.0f, 100.0f}, {520.0f, 300.0f}}});
   cache().rebuild();
-  const MapPoint nearest = cache().findObstacleCrossing({450, 200}, {550, 200});
+  const common::PointT<float> nearest = cache().findObstacleCrossing({450, 200}, {550, 200});
   EXPECT_NEAR(nearest.x, 520.0f, 1e-3f);
   EXPECT_NEAR(nearest.y, 200.0f, 1e-3f);
   EXPECT_TRUE(logic::IsNoPoint(cache().findObstacleCrossing({450, 350}, {550, 350})));  // nothing crossed
