@@ -109,8 +109,8 @@ TEST_P(Arrival, WalksUpToOneHundredElseComesByTransport) {
     EXPECT_EQ(destination->getX(), 40.0f + c.distance);
   }
   for (const auto& create : Take<dsp::cmd::Create>())
-    if (create->m_zCompanyID == companies[0]->m_companyID) {
-      EXPECT_EQ(create->m_bInTransport, c.byTransport);
+    if (create->m_zLogicalCompanyID == companies[0]->m_companyID) {
+      EXPECT_EQ(create->m_bHiddenState, c.byTransport);
     }
 }
 
