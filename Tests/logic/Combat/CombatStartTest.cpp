@@ -33,10 +33,11 @@ class CountingServices : public logic::BattleSetupServices {
   bool LoadMapEntities(const kv::kvString& file, logic::CombatState& state, logic::MapEntitiesFileData& data) override {
     // One model name per file, and the id its one entity would take.
     data.names.push_back(file);
-    data.names.push_back(kv::kvString::Format(u"%d", state.NextMapEntityId()));
+    const int32_t id = state.NextMapEntityId();
+    data.names.push_back(kv::kvString::Format(u"%d", id));
     // Each file also holds a house, as the model-file builder makes them: on entity 7 for the
     // first file, 6 for the second, so that their announcement shows the ascending order.
-    const int32_t entity = 7 - state.NextMapEntityId();
+    const int32_t entity = 7 - id;
     auto house = std::make_unique<logic::LFortificationHouse>();
     house->m_nFortID = 400 + entity;
     house->setMapEntity(entity);
