@@ -18,6 +18,7 @@
 #include "logic/Units/UnitPrototype.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
+#include "tests/logic/Combat/SavedBattle.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvCRCStream.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -302,20 +303,10 @@ TEST_F(FortManager, ADestroyedTrenchEntityWithoutBitFiveClosesItsSectionAndKills
 
 // --- the saved form ------------------------------------------------------------------------------
 
-// A saved game holds the prototypes before the battle; here the dummies stand for the store.
-struct SavedGame {
-  logic::CombatState& cs;
-  void Serialize(kv::Archive& ar) {
-    ar.Member("company prototype", kv::CrossTarget(const_cast<logic::CompanyPrototype&>(*logic::GetDummyCompanyPrototype())))
-        .Member("race", kv::CrossTarget(const_cast<logic::RacePrototype&>(*logic::GetDummyRacePrototype())))
-        .Member("(*m_combatState)", kv::CrossTarget(cs));
-  }
-};
-
 Bytes SaveBattle(logic::CombatState& cs) {
   ArchiveHolder holder;
   kv::kvMemStream stream;
-  SavedGame game{cs};
+  combat_test::SavedBattle game{cs};
   EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, game));
   return stream.ToBytes();
 }
@@ -323,7 +314,7 @@ Bytes SaveBattle(logic::CombatState& cs) {
 bool LoadBattle(Bytes bytes, logic::CombatState& cs) {
   kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
   ArchiveHolder holder;
-  SavedGame game{cs};
+  combat_test::SavedBattle game{cs};
   return kv::LoadRoot(*holder.CreateBinary(), stream, game);
 }
 
