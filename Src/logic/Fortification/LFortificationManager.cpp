@@ -105,8 +105,6 @@ void LFortificationManager::Update() {
   for (const int32_t unitID : m_UnregisteredUnitIDs) processUnregisteredUnit(unitID);
   m_UnregisteredUnitIDs.clear();
 
-  // Index loop: a firepoint company's creation may not add fortifications, but nothing here
-  // relies on that.
   for (size_t i = 0; i < m_conFortifications.size(); ++i) {
     if (m_conFortifications[i]->getType() != 1) continue;
     auto* house = dynamic_cast<LFortificationHouse*>(m_conFortifications[i].get());
