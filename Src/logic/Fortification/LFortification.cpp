@@ -24,7 +24,7 @@ constexpr float kSamePlace = 0.025f;
 // Half the side of the square around a position that the map binding searches.
 constexpr float kBindReach = 0.5f;
 
-// The two axis components of the centre over every inner position and door point.
+// The sums the centre is made of, over every inner position and door point.
 struct CentreSums {
   float x = 0.0f, y = 0.0f, heading = 0.0f, sin = 0.0f, cos = 0.0f;
   void add(const Position& p) {
