@@ -11,6 +11,7 @@
 #include "fuzz/logic/Combat/EvaluationQueueFuzz.h"
 #include "fuzz/logic/Game/GameModeSaveFuzz.h"
 #include "fuzz/logic/Lockstep/ProtocolPacketFuzz.h"
+#include "fuzz/logic/Fortification/FortificationManagerFuzz.h"
 #include "fuzz/logic/Movement/GridArchiveFuzz.h"
 #include "fuzz/logic/Movement/MovementArchiveFuzz.h"
 #include "fuzz/logic/Orders/FigureFuzz.h"
@@ -453,12 +454,20 @@ void FireControl() {
   }
 }
 
-// A sample grid in both archive kinds, and a decoration file of every record class.
+// A sample grid and a sample fortification manager in both archive kinds, and a decoration file of
+// every record class.
 void GridsAndDecorations() {
   for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
     logic::Grid grid;
     fuzz::FillSampleGrid(grid);
     PutArchived("grid_archive", "grid" + std::to_string(static_cast<int>(kind)), kind, grid);
+  }
+  for (const uint8_t kind : {uint8_t{0}, uint8_t{1}}) {
+    logic::CombatState cs;
+    fuzz::AddFortificationUnits(cs);
+    fuzz::FillSampleManager(cs);
+    PutArchived("fortification_manager", "manager" + std::to_string(static_cast<int>(kind)), kind,
+                *cs.m_poFortificationManager);
   }
   logic::MapEntitiesFileData file;
   auto house = std::make_unique<logic::MapEntityFileData_Item>();

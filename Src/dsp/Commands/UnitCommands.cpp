@@ -5,6 +5,17 @@
 
 namespace dsp::cmd {
 
+void Create::Serialize(kv::Archive& ar) {
+  ar.BaseClass<CmdBase>(*this);
+  ar.Member("m_zLogicalID", m_zLogicalID)
+      .Member("m_zLogicalCompanyID", m_zLogicalCompanyID)
+      .Member("m_zLogicalCombatantID", m_zLogicalCombatantID);
+  ArchivePrototypeId(ar, "ProtoID(m_zPrototypeID)", m_zPrototypeID);
+  ar.Member("m_fPos", kv::Array(m_fPos, 2)).Member("m_fRotationAngle", m_fRotationAngle);
+  ArchivePrototypeId(ar, "ProtoID(m_zCompanyPrototypeID)", m_zCompanyPrototypeID);
+  ar.Member("m_nStateID", m_nStateID).Member("m_bHiddenState", m_bHiddenState);
+}
+
 void DestroyBase::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
   ar.Member("m_zLogicalID", m_zLogicalID)

@@ -13,20 +13,28 @@ class WeaponHitDisplay;
 
 namespace dsp::cmd {
 
-// A unit appears: cloned from its prototype's creation pattern and filled by the logic.
+// A unit appears: cloned from its prototype's creation pattern and filled by the logic. A clone
+// carries the construction values, never the fields of the pattern it was made from.
 class Create : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::Create";
   CmdBase* Clone() const override { return new Create(); }
+  // Nothing to give back when a channel is lost.
+  void Interrupt(int32_t) override {}
+  // "BaseClass<CmdBase>(*this)", "m_zLogicalID", "m_zLogicalCompanyID", "m_zLogicalCombatantID",
+  // "ProtoID(m_zPrototypeID)", "m_fPos", "m_fRotationAngle", "ProtoID(m_zCompanyPrototypeID)",
+  // "m_nStateID", "m_bHiddenState".
+  void Serialize(kv::Archive& ar) override;
 
-  int32_t m_zLogicalID = -1;         // the unit
-  int32_t m_zCompanyID = -1;         // its company
-  int32_t m_zUnitPrototype = -1;     // unit prototype index
-  int32_t m_zCompanyPrototype = -1;  // company prototype index
-  float m_Position[3] = {0.0f, 0.0f, 0.0f};  // x, y, heading
-  bool m_bInTransport = false;       // created inside a transport
-  int32_t m_zLogicalCombatantID = -1;  // its combatant
-  int32_t m_nStateID = 0;            // the unit's state
+  int32_t m_zLogicalID = -1;             // the unit
+  int32_t m_zLogicalCompanyID = -1;      // its company
+  int32_t m_zLogicalCombatantID = -1;    // its combatant
+  int32_t m_zPrototypeID = -1;           // unit prototype index
+  float m_fPos[2] = {0.0f, 0.0f};        // x, y
+  float m_fRotationAngle = 0.0f;         // heading, radians
+  int32_t m_zCompanyPrototypeID = -1;    // company prototype index
+  int32_t m_nStateID = 0;                // the unit's state
+  bool m_bHiddenState = false;           // created out of sight (inside a transport)
 };
 
 // The base of destruction commands.

@@ -9,7 +9,7 @@ namespace dsp {
 
 namespace {
 
-WeaponIdArchiver g_weaponIdArchiver = nullptr;
+PrototypeIdArchiver g_prototypeIdArchiver = nullptr;
 
 // The display the dispatcher offers to these commands, or null.
 WeaponHitDisplay* DisplayOf(CmdDispatcherBase* dispatcher) { return dynamic_cast<WeaponHitDisplay*>(dispatcher); }
@@ -37,17 +37,19 @@ float HitAmount(float destructiveness, int32_t lifeCycleChange) {
 
 }  // namespace
 
-bool SetWeaponIdArchiver(WeaponIdArchiver archiver) {
-  g_weaponIdArchiver = archiver;
+bool SetPrototypeIdArchiver(PrototypeIdArchiver archiver) {
+  g_prototypeIdArchiver = archiver;
   return true;
 }
 
-void ArchiveWeaponId(kv::Archive& ar, int32_t& weaponID) {
-  if (g_weaponIdArchiver != nullptr)
-    g_weaponIdArchiver(ar, weaponID);
+void ArchivePrototypeId(kv::Archive& ar, const char* name, int32_t& prototypeID) {
+  if (g_prototypeIdArchiver != nullptr)
+    g_prototypeIdArchiver(ar, name, prototypeID);
   else
-    ar.Member("ProtoID(m_zWeaponPrototype)", weaponID);
+    ar.Member(name, prototypeID);
 }
+
+void ArchiveWeaponId(kv::Archive& ar, int32_t& weaponID) { ArchivePrototypeId(ar, "ProtoID(m_zWeaponPrototype)", weaponID); }
 
 namespace cmd {
 

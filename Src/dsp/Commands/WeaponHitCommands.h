@@ -64,10 +64,11 @@ class WeaponHitDisplay {
   virtual void ClearMapEntityFlags(int32_t entityID, uint32_t flags) = 0;
 };
 
-// Archives a weapon prototype id as the logic's prototype reference; the logic installs it at
-// start-up (without one the id is archived as a plain integer).
-using WeaponIdArchiver = void (*)(kv::Archive& ar, int32_t& weaponID);
-bool SetWeaponIdArchiver(WeaponIdArchiver archiver);
+// Archives a prototype id (of any kind) under the member name as the logic's prototype reference;
+// the logic installs it at start-up (without one the id is archived as a plain integer).
+using PrototypeIdArchiver = void (*)(kv::Archive& ar, const char* name, int32_t& prototypeID);
+bool SetPrototypeIdArchiver(PrototypeIdArchiver archiver);
+void ArchivePrototypeId(kv::Archive& ar, const char* name, int32_t& prototypeID);
 // Archives the id under "ProtoID(m_zWeaponPrototype)".
 void ArchiveWeaponId(kv::Archive& ar, int32_t& weaponID);
 

@@ -30,8 +30,8 @@ void HeadlessBattleReport::Reset() {
 void HeadlessBattleReport::Observe(const CmdBase& command) {
   if (const auto* create = dynamic_cast<const cmd::Create*>(&command)) {
     if (create->m_zLogicalID < 0 || m_units.count(create->m_zLogicalID) != 0) return;
-    m_units[create->m_zLogicalID] = {create->m_zCompanyID, create->m_zLogicalCombatantID};
-    ++m_companyLiving[create->m_zCompanyID];
+    m_units[create->m_zLogicalID] = {create->m_zLogicalCompanyID, create->m_zLogicalCombatantID};
+    ++m_companyLiving[create->m_zLogicalCompanyID];
     ++m_sideLiving[create->m_zLogicalCombatantID];
     return;
   }

@@ -15,7 +15,6 @@ class StandInServices final : public BattleSetupServices {
   }
   // No fortification manager reads caches yet: nothing is loaded, and the start says so.
   bool LoadFortificationCache(const kv::kvString&) override { return false; }
-  void PushFortificationStates() override {}
   CompanyPrecacheInfo GetCompanyPrecacheInfo(const kv::kvString& company) override {
     CompanyPrecacheInfo info;
     const CompanyPrototype* prototype = GetCompanyPrototype(company);

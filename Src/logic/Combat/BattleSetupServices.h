@@ -30,8 +30,6 @@ class BattleSetupServices {
   virtual bool LoadMapEntities(const kv::kvString& file, CombatState& state, MapEntitiesFileData& data) = 0;
   // Has the fortification manager load a cache file; false when it cannot.
   virtual bool LoadFortificationCache(const kv::kvString& file) = 0;
-  // Has the fortification manager push one state display command per fortification it holds.
-  virtual void PushFortificationStates() = 0;
   // The company prototype's data; an unknown name is logged by the store and reads as the dummy.
   virtual CompanyPrecacheInfo GetCompanyPrecacheInfo(const kv::kvString& company) = 0;
 };

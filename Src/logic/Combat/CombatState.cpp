@@ -71,7 +71,7 @@ CombatState::CombatState() {
   m_scenarioTracker = std::make_unique<ScenarioTracker>();
   m_trafficCtrlr = std::make_unique<TrafficController>();
   m_MovementReviewer = std::make_unique<MovementReviewer>();
-  m_poFortificationManager = std::make_unique<LFortificationManager>();
+  m_poFortificationManager = std::make_unique<LFortificationManager>(this);
   m_pTargetingTable = std::make_unique<TargetingTable>();
   m_UnitsIntersections = std::make_unique<UnitsIntersections>();
   m_GameStatistics = std::make_unique<GameStatistics>();

@@ -103,10 +103,10 @@ void CombatState::ApplyMapEntityDamage(int32_t entityId, int32_t damage, const D
   entity.HP = SaturatingSub(old, damage);
   bool revived = false;
   if (entity.HP > 0) {
-    if ((entity.entityProperties & kDeadBody) == 0) m_poFortificationManager->OnEntityDamaged(entityId, combatant);
+    if ((entity.entityProperties & kDeadBody) == 0) m_poFortificationManager->onMapEntityDamaged(entityId, combatant);
   } else {
     const bool wasDeadBody = (entity.entityProperties & kDeadBody) != 0;
-    if (!wasDeadBody) m_poFortificationManager->OnEntityDestroyed(entityId, combatant);
+    if (!wasDeadBody) m_poFortificationManager->onMapEntityDestroyed(entityId, combatant);
     entity.HP = wasDeadBody ? SaturatingSub(entity.HP, -entity.max_HP)
                             : SaturatingSub(entity.HP, -TruncDamage(static_cast<float>(entity.max_HP) * DeadBodyFactor()));
     if (!wasDeadBody && (entity.entityProperties & kHasDeadBody) != 0 && entity.HP > 0) {
@@ -193,7 +193,7 @@ void CombatState::UnitHitsMapEntity(int32_t unitId, int32_t entityId, int32_t ti
   const Grid::MapEntityData entity = m_grid->getMapEntityData(entityId);  // a copy: it may be removed
   const common::PointT<float> unitPoint{unit->m_position.x, unit->m_position.y};
   if ((entity.mapProperties & kFortificationEntity) != 0 && (kind == Unit::kHeavyVehicle || kind == Unit::kLightVehicle))
-    m_poFortificationManager->OnVehicleContact(unitId, entityId);
+    m_poFortificationManager->onVehicleHitFortification(unitId, entityId);
   if (kind == Unit::kInfantry) {
     if ((entity.mapProperties & kInfantryJump) != 0) {
       auto* jump = new dsp::cmd::JumpInfantry();

@@ -164,8 +164,8 @@ void CombatState::ChangeCompanyCombatant(Company* company, Combatant* from, Comb
     if (Company* transport = GetCompany(company->m_transportCompany))
       ChangeCompanyCombatant(transport, from, to, group, moved);
   }
-  if (LFortification* fortification = m_poFortificationManager->getCompanyFortification(company->m_companyID)) {
-    if (Company* fortCompany = GetCompany(fortification->m_companyID))
+  if (const LFortificationHouse* house = m_poFortificationManager->getCompanyFortification(company->m_companyID)) {
+    if (Company* fortCompany = GetCompany(house->m_nFirepointCompanyID))
       ChangeCompanyCombatant(fortCompany, from, to, nullptr, moved);
   }
   if (group != nullptr) group->addCompany(company->m_companyID);

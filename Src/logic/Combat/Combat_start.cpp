@@ -15,6 +15,7 @@
 #include "logic/Combat/Map.h"
 #include "logic/Combat/MapFile.h"
 #include "logic/Core/DataLock.h"
+#include "logic/Fortification/LFortificationManager.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/UnitsIntersections.h"
@@ -143,7 +144,7 @@ bool Combat::BuildScene(kv::kvDMNode& scenario) {
   const COMBAT_PARAMS* params = GetCurrentCombatParams();
   if (!params || (params->additional_flags & COMBAT_PARAMS::kFlagNoDecorations) == 0) {
     LoadDecorations(scenario);
-    services.PushFortificationStates();
+    m_combatState->m_poFortificationManager->pushInitialHouseStates();
   }
 
   kv::kvDMNodeCollection caches(kMaxNodes);

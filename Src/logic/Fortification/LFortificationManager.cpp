@@ -1,17 +1,91 @@
 #include "logic/Fortification/LFortificationManager.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/FortificationCommands.h"
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
+#include "logic/Core/PointT.h"
+#include "logic/Core/FloatMath.h"
+#include "logic/Tactics/StateController.h"
+#include "logic/Units/Modifiers.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
 
 namespace logic {
 
+namespace {
+
+constexpr float kSamePlace = 0.025f;
+// What a vehicle driving into a fortification does to the units ahead of it.
+constexpr int32_t kVehicleDangerValue = 100;
+constexpr int32_t kVehicleDangerSize = 1;
+constexpr float kVehicleReachFactor = 5.0f;  // times the vehicle prototype's base size
+constexpr float kVehicleWidthMargin = 2.0f;  // added to the vehicle prototype's spacing
+
+int32_t CompanyRemoveMessage() {
+  static const int32_t id = RegisterLogicMessageName(u"CS::Company::Remove");
+  return id;
+}
+
+int32_t UnitRemoveMessage() {
+  static const int32_t id = RegisterLogicMessageName(u"CS::Unit::Remove");
+  return id;
+}
+
+// The angle wrapped once into [-pi, pi].
+float WrapOnce(float angle) {
+  if (angle > kPi) return angle - kTwoPi;
+  if (angle < -kPi) return angle + kTwoPi;
+  return angle;
+}
+
+// The direction from `from` to the unit relative to the heading, within [-pi, pi].
+float RelativeBearing(float fromX, float fromY, const Position& unit, float heading) {
+  return WrapOnce(WrapOnce(FloatAtan2(unit.y - fromY, unit.x - fromX)) - heading);
+}
+
+}  // namespace
+
+void LFortificationManager::pushHouseState(bool occupied, int32_t entityID, int32_t companyID) {
+  auto* command = new dsp::cmd::UpdateFortState();
+  command->m_bOccupied = occupied;
+  command->m_nMELogicID = entityID;
+  command->m_CompanyID = companyID;
+  dsp::CmdQueue::getInstance()->PushLocked(command);
+}
+
+// --- lifecycle ---------------------------------------------------------------------------------
+
+LFortificationManager::LFortificationManager(CombatState* battle) : m_battle(battle) {}
+
+LFortificationManager::~LFortificationManager() { clear(); }
+
+CombatState* LFortificationManager::GetCombatState() const {
+  return m_battle != nullptr ? m_battle : GetCurrentCombatState();
+}
+
+void LFortificationManager::clear() {
+  // The house maps point into the fortifications: they go with them.
+  m_DecorationFortHouse.clear();
+  m_FirePointlCompanyFortHouse.clear();
+  m_SimpleCompanyFort.clear();
+  m_UnregisteredUnitIDs.clear();
+  m_conFortifications.clear();
+  m_vecUnitIDsForTeleportation.clear();
+  m_conPosReferences.Clear();
+  m_vecTemp.clear();
+  m_vecAllModifierNames.clear();
+  m_mapVectorPrototypeIDs.Clear();
+}
+
 void LFortificationManager::Start() {
-  static const int32_t kCompanyRemove = RegisterLogicMessageName(u"CS::Company::Remove");
-  static const int32_t kUnitRemove = RegisterLogicMessageName(u"CS::Unit::Remove");
-  SubscribeTo(kCompanyRemove);
-  SubscribeTo(kUnitRemove);
+  SubscribeTo(CompanyRemoveMessage());
+  SubscribeTo(UnitRemoveMessage());
   CombatState* state = GetCombatState();
   if (state == nullptr) return;
   auto repeater = std::make_unique<eval::Repeater<LFortificationManager>>(this);
@@ -19,58 +93,83 @@ void LFortificationManager::Start() {
   state->m_evaluationQueue->Add(std::move(repeater));
 }
 
-namespace {
-
-float SquaredDistance(const Position& from, const common::PointT<float>& to) {
-  const float dx = from.x - to.x;
-  const float dy = from.y - to.y;
-  return dx * dx + dy * dy;
+void LFortificationManager::OnMessage(int32_t id) {
+  if (id == CompanyRemoveMessage())
+    onCompanyRemoved();
+  else if (id == UnitRemoveMessage())
+    purgeDeadReferences();
 }
 
-}  // namespace
+void LFortificationManager::Update() {
+  for (const int32_t unitID : m_UnregisteredUnitIDs) processUnregisteredUnit(unitID);
+  m_UnregisteredUnitIDs.clear();
 
-Position LFortificationHouse::getNearestEntrance(const common::PointT<float>& point) const {
-  const Position* best = nullptr;
-  float bestDistance = 0.0f;
-  for (const Position& entrance : m_entrances) {
-    const float distance = SquaredDistance(entrance, point);
-    if (best == nullptr || distance < bestDistance) {
-      best = &entrance;
-      bestDistance = distance;
-    }
+  for (size_t i = 0; i < m_conFortifications.size(); ++i) {
+    if (m_conFortifications[i]->getType() != 1) continue;
+    auto* house = dynamic_cast<LFortificationHouse*>(m_conFortifications[i].get());
+    if (house == nullptr) continue;
+    const bool occupied = !getLoadedUnits(house->m_nFortID).empty();
+    if (house->m_nFirepointCompanyID == -1 && occupied)
+      addFirepointCompany(*house);
+    else if (house->m_nFirepointCompanyID != -1 && !occupied)
+      removeFirepointCompany(*house);
   }
-  return best != nullptr ? *best : m_position;
 }
 
-LFortification* LFortificationManager::getCompanyFortification(int32_t companyID) {
-  for (auto& fortification : m_fortifications)
-    if (fortification->m_occupants.count(companyID)) return fortification.get();
-  return nullptr;
+void LFortificationManager::processUnregisteredUnit(int32_t unitID) {
+  const StPositionRef* ref = m_conPosReferences.Find(unitID);
+  if (ref == nullptr) return;
+  const int32_t companyID = ref->nCompanyID;
+  m_conPosReferences.Release(unitID);
+  const CombatState* state = GetCombatState();
+  for (auto it = m_conPosReferences.begin(); it != m_conPosReferences.end(); ++it) {
+    const Unit* unit = state != nullptr ? state->GetUnit(it.id()) : nullptr;
+    const int32_t company = unit != nullptr ? unit->m_companyID : it.value().nCompanyID;
+    if (company == companyID) return;  // the company still holds a place
+  }
+  resetHouseOfCompany(companyID);
 }
 
-int32_t LFortificationManager::AddFortification(std::unique_ptr<LFortification> fortification) {
-  if (!fortification) return -1;
-  m_fortifications.push_back(std::move(fortification));
-  return static_cast<int32_t>(m_fortifications.size()) - 1;
+void LFortificationManager::onCompanyRemoved() {
+  const CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  for (auto it = m_SimpleCompanyFort.begin(); it != m_SimpleCompanyFort.end();) {
+    if (state->GetCompany(it->first) != nullptr) {
+      ++it;
+      continue;
+    }
+    resetHouseOfCompany(it->first);
+    purgeDeadReferences();
+    it = m_SimpleCompanyFort.begin();
+  }
 }
+
+// --- lookups -----------------------------------------------------------------------------------
 
 const LFortification& LFortificationManager::getFortification(int32_t number) const {
-  static const LFortification kEmpty;  // read only, shared by every manager
-  if (number < 0 || static_cast<size_t>(number) >= m_fortifications.size()) return kEmpty;
-  return *m_fortifications[static_cast<size_t>(number)];
+  if (number < 0 || static_cast<size_t>(number) >= m_conFortifications.size()) return EmptyFortification();
+  return *m_conFortifications[static_cast<size_t>(number)];
 }
 
-int32_t LFortificationManager::getNumberById(int32_t id) const {
-  for (size_t i = 0; i < m_fortifications.size(); ++i)
-    if (m_fortifications[i]->m_id == id) return static_cast<int32_t>(i);
+LFortification* LFortificationManager::findFortification(int32_t fortID) const {
+  const int32_t number = findFortificationIndex(fortID);
+  return number < 0 ? nullptr : m_conFortifications[static_cast<size_t>(number)].get();
+}
+
+int32_t LFortificationManager::findFortificationIndex(int32_t fortID) const {
+  for (size_t i = 0; i < m_conFortifications.size(); ++i)
+    if (m_conFortifications[i]->m_nFortID == fortID) return static_cast<int32_t>(i);
   return -1;
 }
 
-int32_t LFortificationManager::getNearestNumber(const common::PointT<float>& point) const {
+int32_t LFortificationManager::findNearestFortification(const common::PointT<float>& point) const {
   int32_t best = -1;
   float bestDistance = 0.0f;
-  for (size_t i = 0; i < m_fortifications.size(); ++i) {
-    const float distance = SquaredDistance(m_fortifications[i]->m_position, point);
+  for (size_t i = 0; i < m_conFortifications.size(); ++i) {
+    const Position& centre = m_conFortifications[i]->m_Centre;
+    const float dx = centre.x - point.x;
+    const float dy = centre.y - point.y;
+    const float distance = dx * dx + dy * dy;
     if (best == -1 || distance < bestDistance) {
       best = static_cast<int32_t>(i);
       bestDistance = distance;
@@ -79,28 +178,200 @@ int32_t LFortificationManager::getNearestNumber(const common::PointT<float>& poi
   return best;
 }
 
-std::vector<int32_t> LFortificationManager::getHouseFirepointCompanies(int32_t number) const {
-  const auto* house = dynamic_cast<const LFortificationHouse*>(&getFortification(number));
-  return house != nullptr ? house->m_firepointCompanies : std::vector<int32_t>{};
+int32_t LFortificationManager::findNearestFortificationId(const common::PointT<float>& point) const {
+  const int32_t number = findNearestFortification(point);
+  return number < 0 ? -1 : m_conFortifications[static_cast<size_t>(number)]->m_nFortID;
 }
 
-void LFortificationManager::RegisterModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& prototypeIDs) {
-  m_modifierPrototypes.try_emplace(modifierIndex, prototypeIDs);
+const LFortification* LFortificationManager::getUnitFortification(int32_t unitID) const {
+  const StPositionRef* ref = m_conPosReferences.Find(unitID);
+  if (ref == nullptr || !ref->bLoaded) return nullptr;
+  return &getFortification(ref->nFortNumberInVector);
 }
 
-void LFortificationManager::RegisterModifierGroup(int32_t groupIndex, const std::vector<int32_t>& memberIndices) {
-  if (m_modifierPrototypes.count(groupIndex) != 0) return;
-  std::vector<int32_t> all;
-  for (const int32_t member : memberIndices) {
-    auto it = m_modifierPrototypes.find(member);
-    if (member != -1 && it != m_modifierPrototypes.end()) all.insert(all.end(), it->second.begin(), it->second.end());
+const LFortPosition& LFortificationManager::getUnitPosition(int32_t unitID, int32_t which) const {
+  const StPositionRef* ref = m_conPosReferences.Find(unitID);
+  if (ref == nullptr) return EmptyFortPosition();
+  const LFortification& fortification = getFortification(ref->nFortNumberInVector);
+  const LFortPosition& inner = fortification.getPosition(ref->nPosNumberInVector, LFortification::kInner);
+  if (which == LFortification::kInner) return inner;
+  if (which == LFortification::kDoor) return fortification.getPosition(inner.m_nDoorIndex, LFortification::kDoor);
+  return EmptyFortPosition();
+}
+
+const LFortPosition& LFortificationManager::getUnitEntryPoint(int32_t unitID) const {
+  const StPositionRef* ref = m_conPosReferences.Find(unitID);
+  if (ref == nullptr) return EmptyFortPosition();
+  const LFortification& fortification = getFortification(ref->nFortNumberInVector);
+  const LFortPosition& inner = fortification.getPosition(ref->nPosNumberInVector, LFortification::kInner);
+  if (fortification.hasDoor(inner.m_nDoorIndex)) return fortification.getPosition(inner.m_nDoorIndex, LFortification::kDoor);
+  return inner;
+}
+
+bool LFortificationManager::canUnitAct(int32_t unitID) const {
+  const LFortPosition& position = getUnitPosition(unitID, LFortification::kInner);
+  if (position.m_nKind == -1 || position.m_nMapEntityID == -1) return true;
+  if (position.m_nMapEntityID == kDestroyedMapEntity) return false;
+  CombatState* state = GetCombatState();
+  if (state == nullptr || !state->m_grid) return true;
+  return (state->m_grid->getMapEntityData(position.m_nMapEntityID).entityProperties & kEntityFortDisableActivity) == 0;
+}
+
+bool LFortificationManager::isUnitOnPosition(int32_t unitID) const {
+  if (m_conPosReferences.Find(unitID) == nullptr) return false;
+  const CombatState* state = GetCombatState();
+  const Unit* unit = state != nullptr ? state->GetUnit(unitID) : nullptr;
+  if (unit == nullptr) return false;
+  const Position& place = getUnitPosition(unitID, LFortification::kInner).m_Position;
+  return FloatAbs(unit->m_position.y - place.y) + FloatAbs(unit->m_position.x - place.x) < kSamePlace;
+}
+
+const LFortification* LFortificationManager::getCompanyAnyFortification(int32_t companyID) const {
+  const CombatState* state = GetCombatState();
+  const Company* company = state != nullptr ? state->GetCompany(companyID) : nullptr;
+  if (company == nullptr) return nullptr;
+  for (const int32_t unitID : company->m_units) {
+    const StPositionRef* ref = m_conPosReferences.Find(unitID);
+    if (ref == nullptr) continue;
+    const bool outOfRange = ref->nFortNumberInVector < 0 ||
+                            static_cast<size_t>(ref->nFortNumberInVector) >= m_conFortifications.size();
+    if (ref->bLoaded || outOfRange) return getUnitFortification(unitID);
   }
-  m_modifierPrototypes.emplace(groupIndex, std::move(all));
+  return nullptr;
 }
 
-const std::vector<int32_t>* LFortificationManager::getModifierPrototypes(int32_t modifierIndex) const {
-  auto it = m_modifierPrototypes.find(modifierIndex);
-  return it != m_modifierPrototypes.end() ? &it->second : nullptr;
+const LFortificationHouse* LFortificationManager::getCompanyFortification(int32_t companyID) const {
+  const LFortification* fortification = getCompanyAnyFortification(companyID);
+  if (fortification == nullptr || fortification->getType() != 1) return nullptr;
+  return dynamic_cast<const LFortificationHouse*>(fortification);
+}
+
+int32_t LFortificationManager::getHouseCompany(int32_t fortID) const {
+  for (const auto& [companyID, house] : m_SimpleCompanyFort)
+    if (house && house->m_nFortID == fortID) return companyID;
+  return -1;
+}
+
+// --- combat-state hooks ------------------------------------------------------------------------
+
+void LFortificationManager::onMapEntityDamaged(int32_t entityID, int32_t /*attackerCombatantID*/) {
+  CombatState* state = GetCombatState();
+  auto found = m_DecorationFortHouse.find(entityID);
+  if (state == nullptr || found == m_DecorationFortHouse.end() || !found->second) return;
+  found->second->checkFirepoints(*state);
+}
+
+void LFortificationManager::onVehicleHitFortification(int32_t unitID, int32_t entityID) {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  int32_t number = -1;
+  for (size_t i = 0; i < m_conFortifications.size() && number < 0; ++i) {
+    const std::list<int32_t>& ids = m_conFortifications[i]->m_listMapEntityIDs;
+    if (std::find(ids.begin(), ids.end(), entityID) != ids.end()) number = static_cast<int32_t>(i);
+  }
+  const Unit* vehicle = state->GetUnit(unitID);
+  if (number < 0 || vehicle == nullptr || !state->m_stateController) return;
+
+  const Position& v = vehicle->m_position;
+  const float heading = FloatAtan2(vehicle->m_moveVector[1], vehicle->m_moveVector[0]);
+  const float width = vehicle->getPrototypeSpacing() + kVehicleWidthMargin;
+  const float ox = width * FloatSin(heading) * 0.5f;
+  const float oy = width * FloatCos(heading) * 0.5f;
+  const float leftX = v.x - ox, leftY = v.y + oy;
+  const float rightX = v.x + ox, rightY = v.y - oy;
+  const float reach = kVehicleReachFactor * vehicle->getPrototype()->radius;
+
+  for (auto it = m_conPosReferences.begin(); it != m_conPosReferences.end(); ++it) {
+    if (it.value().nFortNumberInVector != number) continue;
+    const Unit* unit = state->GetUnit(it.id());
+    if (unit == nullptr) continue;
+    const Position& u = unit->m_position;
+    const float dx = v.x - u.x, dy = v.y - u.y;
+    if (dx * dx + dy * dy > reach * reach || !isUnitOnPosition(it.id())) continue;
+    const float alpha = RelativeBearing(leftX, leftY, u, heading);
+    const float beta = RelativeBearing(rightX, rightY, u, heading);
+    if (alpha >= -kPi / 2.0f && alpha <= 0.0f && beta >= 0.0f && beta <= kPi / 2.0f)
+      state->m_stateController->addDangerAt(kVehicleDangerValue, kVehicleDangerSize, common::PointT<float>{u.x, u.y}, false);
+  }
+}
+
+void LFortificationManager::onMapEntityLoaded(int32_t /*entityID*/, kv::kvDMNode* /*prototypeNode*/) {}
+
+// --- other services ----------------------------------------------------------------------------
+
+int32_t LFortificationManager::nextFreeFortID() const {
+  std::list<int32_t> ids;
+  for (const auto& fortification : m_conFortifications) ids.push_back(fortification->m_nFortID);
+  for (int32_t i = 0; i < kFortIdLimit; ++i) {
+    auto found = std::find(ids.begin(), ids.end(), i);
+    if (found == ids.end()) return i;
+    ids.erase(found);
+  }
+  return kFortIdLimit;
+}
+
+void LFortificationManager::bindFortifications() {
+  CombatState* state = GetCombatState();
+  if (state == nullptr) return;
+  m_vecAllModifierNames.clear();
+  for (const auto& fortification : m_conFortifications) {
+    fortification->collectModifierNames(m_vecAllModifierNames);
+    fortification->bindToMap(*state);
+  }
+  // The position modifiers: registered by name when missing, then applied once with no target,
+  // which is how fortification modifiers fill m_mapVectorPrototypeIDs.
+  for (const kv::kvString& name : m_vecAllModifierNames)
+    if (modifier::GetModifierIndexByName(name) < 0) modifier::RegisterModifierByName(name.c_str());
+  for (const auto& fortification : m_conFortifications) {
+    fortification->resolveModifierNames();
+    for (const LFortPosition& position : fortification->m_vecPositions)
+      for (const int32_t index : position.m_vecModifierIndices)
+        modifier::ApplyModifierByIndex(index, *state, -1, modifier::MT_FORTIFICATION, 1);
+  }
+}
+
+void LFortificationManager::pushInitialHouseStates() {
+  for (const auto& [entityID, house] : m_DecorationFortHouse) pushHouseState(false, entityID, -1);
+}
+
+void LFortificationManager::resetHouseOfCompany(int32_t companyID) {
+  auto found = m_SimpleCompanyFort.find(companyID);
+  if (found == m_SimpleCompanyFort.end()) return;
+  pushHouseState(false, found->second ? found->second->getFirstMapEntity() : -1, -1);
+  m_SimpleCompanyFort.erase(found);
+}
+
+void LFortificationManager::setModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& prototypeIDs) {
+  if (modifierIndex < 0 || m_mapVectorPrototypeIDs.IsPresent(modifierIndex)) return;
+  m_mapVectorPrototypeIDs.InsertAt(modifierIndex, PrototypeIdList{std::list<int32_t>(prototypeIDs.begin(), prototypeIDs.end())});
+}
+
+void LFortificationManager::setGroupModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& memberIndices) {
+  if (modifierIndex < 0 || m_mapVectorPrototypeIDs.IsPresent(modifierIndex)) return;
+  PrototypeIdList all;
+  for (const int32_t member : memberIndices)
+    if (const PrototypeIdList* entry = m_mapVectorPrototypeIDs.Find(member))
+      all.ids.insert(all.ids.end(), entry->ids.begin(), entry->ids.end());
+  m_mapVectorPrototypeIDs.InsertAt(modifierIndex, std::move(all));
+}
+
+const std::list<int32_t>* LFortificationManager::getModifierPrototypes(int32_t modifierIndex) const {
+  const PrototypeIdList* entry = m_mapVectorPrototypeIDs.Find(modifierIndex);
+  return entry != nullptr ? &entry->ids : nullptr;
+}
+
+int32_t LFortificationManager::addFirepointCompany(LFortificationHouse& /*house*/) { return -1; }
+
+void LFortificationManager::removeFirepointCompany(LFortificationHouse& /*house*/) {}
+
+int32_t LFortificationManager::addFortification(std::unique_ptr<LFortification> fortification) {
+  if (!fortification) return -1;
+  m_conFortifications.push_back(std::move(fortification));
+  return static_cast<int32_t>(m_conFortifications.size()) - 1;
+}
+
+void LFortificationManager::setPositionRef(int32_t unitID, const StPositionRef& ref) {
+  m_conPosReferences.InsertAt(unitID, ref);
 }
 
 }  // namespace logic

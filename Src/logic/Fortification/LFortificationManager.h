@@ -1,25 +1,30 @@
 #pragma once
-// logic::LFortificationManager: the battle's fortifications, houses and firing positions, run
-// periodically by its repeater (object id (0, -1)). The fortifications are numbered from 0 in the
-// order the manager takes them; orders and commands name them by that number. Only what the combat
-// state, the orders and the commands call is here yet: its start, its period and step, the lookups
-// by number, id and nearest point, the fortification a company occupies, the modifier sinks and
-// its serializer. Loading the fortifications comes with the fortification subsystem; until then
-// the list stays empty unless a caller adds records.
-// Rules: logic thread only; owned by the combat state.
+// logic::LFortificationManager: the one owner of a battle's fortifications (LFortification.h) and
+// the registry of which unit holds or walks to which fortification position. The combat state
+// creates it, starts it, archives it as "Cross(*m_poFortificationManager)" (class version 4) and
+// tells it when a map entity is damaged or destroyed or a vehicle runs into a fortification; every
+// 100 ms its repeater drops the references of units that have left and gives houses their
+// firepoint companies or takes them away.
+//
+// A fortification's number is its index in m_conFortifications; references and linked numbers use
+// it, orders and commands name a fortification by number or by its id (m_nFortID).
+// Rules: logic thread only, inside the battle's step. Every iteration order here is part of the
+// lock-step simulation: vector order of fortifications, ascending unit id of the references,
+// ascending keys of the house maps. Lookups never fail: they answer the shared empty objects, null
+// or -1. Display commands go onto the one display queue under its lock.
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
-#include <set>
-#include <utility>
 #include <vector>
 
-#include "logic/Core/CombatStateAccessor.h"
-#include "logic/Core/LogicMessages.h"
 #include "logic/Core/PointT.h"
-#include "logic/Core/Position.h"
+#include "logic/Core/CombatStateAccessor.h"
 #include "logic/Core/Repeater.h"
+#include "logic/Fortification/LFortification.h"
+#include "logic/Core/LogicMessages.h"
 #include "zorez/Archive/Archive.h"
+#include "zorez/Containers/kvMapVector.h"
 
 namespace kv {
 class kvDMNode;
@@ -27,81 +32,169 @@ class kvDMNode;
 
 namespace logic {
 
-// A fortification: its identifying id (-1 in the empty record), where it stands and which way it
-// faces, the company of its own that it names, and the companies whose units occupy it.
-class LFortification {
- public:
-  virtual ~LFortification() = default;
-  int32_t m_id = -1;
-  Position m_position;  // x, y and angle
-  int32_t m_companyID = -1;
-  std::set<int32_t> m_occupants;
+class Unit;
+
+// What the manager knows of a unit given a fortification position. Saved by name: "nFortNumberInVector",
+// "nPosNumberInVector", "bLoaded", "nFortID", "nCompanyID", "bNeedCorrection".
+struct StPositionRef {
+  static constexpr const char* kTypeName = "struct logic::StPositionRef";
+  void Serialize(kv::Archive& ar);
+
+  int32_t nFortNumberInVector = -1;  // the fortification's number
+  int32_t nPosNumberInVector = -1;   // its inner position
+  bool bLoaded = false;              // the unit has arrived and is inside
+  bool bNeedCorrection = false;      // its place is corrected when it leaves
+  int32_t nFortID = -1;              // the fortification's id
+  int32_t nCompanyID = -1;           // the unit's company when the reference was made
 };
 
-// A house: a fortification with entrances and the companies that man its firing points.
-class LFortificationHouse : public LFortification {
- public:
-  // The entrance nearest the point (smallest squared distance, the first on ties); the house's
-  // own position and angle when it has none.
-  Position getNearestEntrance(const common::PointT<float>& point) const;
-  std::vector<Position> m_entrances;
-  std::vector<int32_t> m_firepointCompanies;  // company ids
+// The unit prototypes a fortification modifier admits; each saved as a prototype reference.
+struct PrototypeIdList {
+  static constexpr const char* kTypeName = "class kv::kvList<int>";
+  void Serialize(kv::Archive& ar);
+  std::list<int32_t> ids;
 };
 
 class LFortificationManager : public CombatStateAccessor, public MessageSubscriber {
  public:
   static constexpr const char* kTypeName = "class logic::LFortificationManager";
+  static constexpr int32_t kArchiveVersion = 4;
+  // The period of Update, ms.
+  static constexpr int32_t kPeriod = 100;
+  // nextFreeFortID's range: ids below it.
+  static constexpr int32_t kFortIdLimit = 32000;
 
-  int32_t GetPeriod() { return 100; }
-  // One periodic step; nothing yet.
-  void Step(CombatState&) {}
-  // Subscribes to "CS::Company::Remove" and "CS::Unit::Remove" and adds its periodic evaluation to
-  // the current combat state's queue (time -1, object id (0, -1)).
+  // battle: the owning combat state (null: the current one, for managers outside a battle).
+  explicit LFortificationManager(CombatState* battle = nullptr);
+  ~LFortificationManager() override;
+  LFortificationManager(const LFortificationManager&) = delete;
+  LFortificationManager& operator=(const LFortificationManager&) = delete;
+
+  // The owning battle, else the current one; null outside a battle.
+  CombatState* GetCombatState() const;
+
+  // --- lifecycle and messages (LFortificationManager.cpp) ---
+  // Deletes every fortification and empties the fortification lists, the references and the
+  // modifier tables; the house maps and the release list too, so none keeps a deleted house.
+  void clear();
+  // Subscribes to "CS::Company::Remove" and "CS::Unit::Remove" and queues its repeater (time -1).
   void Start();
-  // The fortification the company's units occupy, null when none.
-  LFortification* getCompanyFortification(int32_t companyID);
-  // The manager's saved members; none yet.
-  void Serialize(kv::Archive&) {}
+  void OnMessage(int32_t id) override;
+  // The 100 ms step: drops the references of released units, then adds or removes firepoint
+  // companies of houses.
+  void Update();
+  void onCompanyRemoved();
 
-  // Offers a new map entity with its class node (whose "unit" child sets up a fortification or a
-  // firing position). Recorded only until the fortification subsystem reads the node.
-  void addMapEntity(int32_t entityId, kv::kvDMNode* classNode) { m_offeredMapEntities.emplace_back(entityId, classNode); }
-  // The offered entities in order; not saved.
-  std::vector<std::pair<int32_t, kv::kvDMNode*>> m_offeredMapEntities;
-
-  // A map entity was hit and still stands, was destroyed, or a vehicle ran into a fortification
-  // entity (combatantID: the attacker's, 0 when unknown). The fortifications' reactions come with
-  // the fortification subsystem; until then nothing happens.
-  void OnEntityDamaged(int32_t entityId, int32_t combatantID) { (void)entityId, (void)combatantID; }
-  void OnEntityDestroyed(int32_t entityId, int32_t combatantID) { (void)entityId, (void)combatantID; }
-  void OnVehicleContact(int32_t unitId, int32_t entityId) { (void)unitId, (void)entityId; }
-
-  // Takes a fortification (the fortification subsystem's loaders add them); returns its number.
-  int32_t AddFortification(std::unique_ptr<LFortification> fortification);
-  // The fortification numbered `number`; a shared empty record (id -1, at the origin) for a
-  // negative or unknown number.
+  // --- lookups ---
   const LFortification& getFortification(int32_t number) const;
-  // The number of the fortification with the id; -1 when none.
-  int32_t getNumberById(int32_t id) const;
-  // The number of the fortification nearest the point (smallest squared distance, the first on
-  // ties); -1 when there are none.
-  int32_t getNearestNumber(const common::PointT<float>& point) const;
-  // The firing-point companies of the house numbered `number`; empty for anything else.
-  std::vector<int32_t> getHouseFirepointCompanies(int32_t number) const;
-  size_t getFortificationCount() const { return m_fortifications.size(); }
+  size_t getFortificationCount() const { return m_conFortifications.size(); }
+  // The first fortification with the id, null / -1 when none.
+  LFortification* findFortification(int32_t fortID) const;
+  int32_t findFortificationIndex(int32_t fortID) const;
+  // The number of the fortification whose centre is nearest (the lower number on ties); -1 none.
+  int32_t findNearestFortification(const common::PointT<float>& point) const;
+  // The id of that fortification; -1 when there are none.
+  int32_t findNearestFortificationId(const common::PointT<float>& point) const;
+  // The unit's reference, null when it has none.
+  const StPositionRef* getPositionRef(int32_t unitID) const { return m_conPosReferences.Find(unitID); }
+  // The fortification of the unit's loaded reference; null when it has none or is not inside.
+  const LFortification* getUnitFortification(int32_t unitID) const;
+  // which kInner: the unit's inner position; kDoor: that position's door point.
+  const LFortPosition& getUnitPosition(int32_t unitID, int32_t which) const;
+  // The door point of the unit's position when it has one, else the position itself.
+  const LFortPosition& getUnitEntryPoint(int32_t unitID) const;
+  bool canUnitAct(int32_t unitID) const;
+  bool isUnitOnPosition(int32_t unitID) const;
+  // The house / fortification the company's first loaded unit is in; null when none.
+  const LFortificationHouse* getCompanyFortification(int32_t companyID) const;
+  const LFortification* getCompanyAnyFortification(int32_t companyID) const;
+  // The lowest company id occupying the house with that id; -1 when none.
+  int32_t getHouseCompany(int32_t fortID) const;
 
-  // Keeps a copy of the unit prototype ids as those accepted by positions that list the modifier,
-  // unless the modifier already has an entry.
-  void RegisterModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& prototypeIDs);
-  // Gives a group modifier without an entry the concatenation, in member order, of the entries its
-  // members have (members of index -1 or without an entry add nothing).
-  void RegisterModifierGroup(int32_t groupIndex, const std::vector<int32_t>& memberIndices);
-  // The unit prototype ids accepted for the modifier; null when it has no entry.
-  const std::vector<int32_t>* getModifierPrototypes(int32_t modifierIndex) const;
+  // --- combat-state hooks ---
+  // The map entity of a house was hit: the house drops the windows it can no longer hold.
+  void onMapEntityDamaged(int32_t entityID, int32_t attackerCombatantID);
+  // A map entity is destroyed (attacker: the shot's combatant, 0 without a shot): positions on it
+  // close and their occupants die (LFortificationManager_records.cpp).
+  void onMapEntityDestroyed(int32_t entityID, int32_t attackerCombatantID);
+  // A vehicle touches a fortification entity: units on their positions ahead of it are alarmed.
+  void onVehicleHitFortification(int32_t unitID, int32_t entityID);
+  // The map-entity loader's call for an entity whose prototype node has a "unit" child. Houses
+  // from model files come with their builder; until then nothing happens.
+  void onMapEntityLoaded(int32_t entityID, kv::kvDMNode* prototypeNode);
+
+  // --- other services ---
+  // The smallest id in 0..31999 no fortification has; kFortIdLimit when all are taken.
+  int32_t nextFreeFortID() const;
+  // After a load: collects the modifier names, binds every fortification to the map and applies
+  // the position modifiers. Nothing without a combat state.
+  void bindFortifications();
+  // One UpdateFortState per house of m_DecorationFortHouse (ascending entity): shown free.
+  void pushInitialHouseStates();
+  // The company no longer occupies its house: the house is shown free and the entry erased.
+  void resetHouseOfCompany(int32_t companyID);
+  // The unit prototypes a fortification modifier admits; a modifier that has an entry keeps it.
+  void setModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& prototypeIDs);
+  // A group modifier without an entry gets its members' prototypes, member by member.
+  void setGroupModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& memberIndices);
+  // The unit prototype ids admitted for the modifier; null when it has no entry.
+  const std::list<int32_t>* getModifierPrototypes(int32_t modifierIndex) const;
+  // The firepoint company of a newly occupied house; its id, -1 when none was made. Firepoint
+  // companies come with their own issue: until then -1, as without "HOUSE_FIREPOINTS".
+  int32_t addFirepointCompany(LFortificationHouse& house);
+  // Dissolves the house's firepoint company; nothing yet (see addFirepointCompany).
+  void removeFirepointCompany(LFortificationHouse& house);
+
+  // --- occupation records (LFortificationManager_records.cpp) ---
+  // The unit has reached its position: false when it does not exist, has no reference, is
+  // already inside, or the position cannot be held (kind -1) or is closed.
+  bool confirmOccupation(int32_t unitID);
+  // The unit's company now occupies the house of its reference, when that is a house.
+  void registerHouseCompany(const Unit& unit);
+  // The unit leaves its position or has died; its reference goes at the next Update.
+  void releaseUnit(int32_t unitID);
+  // Releases the references of units that no longer exist.
+  void purgeDeadReferences();
+  // The existing units loaded into the fortification with that id, in ascending unit id.
+  std::list<int32_t> getLoadedUnits(int32_t fortID) const;
+
+  // Test and builder access: appends a fortification (owned from now on); its number.
+  int32_t addFortification(std::unique_ptr<LFortification> fortification);
+  // Gives a unit a position reference (the planner's part); replaces an existing one.
+  void setPositionRef(int32_t unitID, const StPositionRef& ref);
+  // Records a house built on a map entity.
+  void setDecorationHouse(int32_t entityID, LFortificationHouse* house) { m_DecorationFortHouse[entityID] = house; }
+
+  // --- archive (LFortificationManager_archive.cpp) ---
+  void Serialize(kv::Archive& ar);
+
+  using HouseMap = std::map<int32_t, kv::CrossPtr<LFortificationHouse>>;
+
+  std::vector<int32_t> m_vecUnitIDsForTeleportation;  // saved; never filled
+  std::vector<std::unique_ptr<LFortification>> m_conFortifications;  // by number
+  kv::kvMapVector<StPositionRef> m_conPosReferences;  // by unit id
+  std::vector<int32_t> m_vecTemp;                     // the occupants of m_nLastFortNumber
+  std::list<kv::kvString> m_vecAllModifierNames;      // every position modifier name, once
+  kv::kvMapVector<PrototypeIdList> m_mapVectorPrototypeIDs;  // by modifier index
+  kv::kvString m_sLastFullFileName;                   // the cache file last read or written
+  int32_t m_PrimaryCompanyID = -1;                    // the technical company of static units
+  HouseMap m_DecorationFortHouse;                     // map entity -> house built on it
+  HouseMap m_FirePointlCompanyFortHouse;              // firepoint company -> its house
+  HouseMap m_SimpleCompanyFort;                       // occupying company -> house
+  int32_t m_nLastFortNumber = -1;
+  bool m_bCacheMode = false;                          // not saved: a cache file is read or written
+  int32_t m_nGenericFortID = 400;                     // the id the next model-file house takes
+  std::list<int32_t> m_UnregisteredUnitIDs;           // released units whose references go next
 
  private:
-  std::vector<std::unique_ptr<LFortification>> m_fortifications;  // by number
-  std::map<int32_t, std::vector<int32_t>> m_modifierPrototypes;  // by modifier index
+  // Queues a dsp::cmd::UpdateFortState: the house on the entity shown occupied by the company or free.
+  static void pushHouseState(bool occupied, int32_t entityID, int32_t companyID);
+  // Update's first step for one released unit.
+  void processUnregisteredUnit(int32_t unitID);
+  // Loading: every house-map entry must name a house of m_conFortifications.
+  bool checkHouseMaps(kv::Archive& ar) const;
+
+  CombatState* m_battle;  // the owner; not saved
 };
 
 namespace eval {
@@ -109,6 +202,12 @@ namespace eval {
 template <>
 inline constexpr const char* kRepeaterTypeName<LFortificationManager> =
     "class logic::eval::Repeater<class logic::LFortificationManager>";
+
+template <>
+struct RepeatedObject<LFortificationManager> {
+  static int32_t Period(LFortificationManager&) { return LFortificationManager::kPeriod; }
+  static void Step(LFortificationManager& manager, CombatState&) { manager.Update(); }
+};
 }  // namespace eval
 
 }  // namespace logic

@@ -92,7 +92,7 @@ void MapEntitiesFileData::CreateEntities(CombatState& state, MapEntities& classe
     if (!grid.addMapEntity(entity, segments)) continue;
     state.DamageMapEntity(record->entityId, record->damage, true);
     if (record->damage < 50 && state.m_poFortificationManager) {
-      state.m_poFortificationManager->addMapEntity(record->entityId, entityClass->node);
+      state.m_poFortificationManager->onMapEntityLoaded(record->entityId, entityClass->node);
     }
   }
 }

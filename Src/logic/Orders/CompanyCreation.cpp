@@ -67,13 +67,13 @@ void QueueCreation(const Unit& unit, const Company& company, bool inTransport) {
     create = new dsp::cmd::Create();
   }
   create->m_zLogicalID = unit.m_unitID;
-  create->m_zCompanyID = company.m_companyID;
-  create->m_zUnitPrototype = prototype->prototypeID;
-  create->m_zCompanyPrototype = company.GetPrototype()->prototypeID;
-  create->m_Position[0] = unit.m_position.x;
-  create->m_Position[1] = unit.m_position.y;
-  create->m_Position[2] = unit.m_position.heading;
-  create->m_bInTransport = inTransport;
+  create->m_zLogicalCompanyID = company.m_companyID;
+  create->m_zPrototypeID = prototype->prototypeID;
+  create->m_zCompanyPrototypeID = company.GetPrototype()->prototypeID;
+  create->m_fPos[0] = unit.m_position.x;
+  create->m_fPos[1] = unit.m_position.y;
+  create->m_fRotationAngle = unit.m_position.heading;
+  create->m_bHiddenState = inTransport;
   create->m_zLogicalCombatantID = company.m_combatantID;
   dsp::CmdQueue::getInstance()->PushLocked(create);
 }

@@ -244,18 +244,16 @@ void FortificationOccupy::Apply(CombatState& state) {
   if (m_companies.empty()) return;
   const LFortificationManager* forts = state.m_poFortificationManager.get();
   if (forts == nullptr || forts->getFortificationCount() == 0) return;
-  int32_t number = m_nFortID != -1 ? forts->getNumberById(m_nFortID) : -1;
-  if (number < 0) number = forts->getNearestNumber(common::PointT<float>{m_point.x, m_point.y});
+  int32_t number = m_nFortID != -1 ? forts->findFortificationIndex(m_nFortID) : -1;
+  if (number < 0) number = forts->findNearestFortification({m_point.x, m_point.y});
   if (number < 0) return;
   Group* target = group(state);
   if (target == nullptr) return;
 
   Layout layout(target->currentOrder()->getDestination());
   const LFortification& fort = forts->getFortification(number);
-  m_nFortID = fort.m_id;
-  Position entry = fort.m_position;
-  if (const auto* house = dynamic_cast<const LFortificationHouse*>(&fort))
-    entry = house->getNearestEntrance(common::PointT<float>{layout.getX(), layout.getY()});
+  m_nFortID = fort.m_nFortID;
+  const Position entry = fort.nearestDoorPoint(layout.getX(), layout.getY());
   layout.transform(entry, false);
   for (const int32_t id : m_companies) {
     Shape* shape = layout.getShape(id);

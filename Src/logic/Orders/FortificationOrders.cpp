@@ -27,8 +27,8 @@ std::list<common::PointT<float>> FortificationOccupy::getWaypoints(int32_t /*com
   const LFortificationManager* manager = Manager(GetCombatState());
   if (manager == nullptr) return {};
   const LFortification& fortification = manager->getFortification(m_nFortNumber);
-  if (fortification.m_id == -1) return {};
-  return {common::PointT<float>{fortification.m_position.x, fortification.m_position.y}};
+  if (fortification.m_nFortID == -1) return {};
+  return {common::PointT<float>{fortification.m_Centre.x, fortification.m_Centre.y}};
 }
 
 int32_t FortificationOccupy::initialize(int32_t groupID) {
@@ -42,8 +42,8 @@ int32_t FortificationOccupy::initialize(int32_t groupID) {
   const LFortificationManager* manager = Manager(state);
   if (manager == nullptr) return 0;
 
-  if (m_nFortNumber == -1) m_nFortNumber = manager->getNearestNumber({m_Destination.getX(), m_Destination.getY()});
-  const Position& place = manager->getFortification(m_nFortNumber).m_position;
+  if (m_nFortNumber == -1) m_nFortNumber = manager->findNearestFortification({m_Destination.getX(), m_Destination.getY()});
+  const Position& place = manager->getFortification(m_nFortNumber).m_Centre;
   m_Destination.transform(place, true);
 
   std::unique_ptr<Shape> shape = rule::LayoutManager::CreateShapeForMode(

@@ -1,8 +1,8 @@
 #pragma once
-// The orders that tie a group to the map's fortifications, named by their number in the
-// fortification manager's list: FortificationOccupy sends the group's company in,
-// FortificationLeave takes it out again, and FirepointSupport is the standing order of a company
-// that mans a firing point.
+// The orders that tie a group to the map's fortifications: FortificationOccupy sends the group's
+// company into the fortification of that number in the manager's list, FortificationLeave takes it
+// out again, and FirepointSupport is the standing order of the company that mans the windows of
+// the house with that id.
 // Rules: logic thread only.
 #include <cstdint>
 #include <list>
@@ -57,7 +57,7 @@ class FirepointSupport : public OrderBase, public CombatStateAccessor {
   std::unique_ptr<OrderBase> clone() const override { return std::unique_ptr<OrderBase>(new FirepointSupport(*this)); }
   void Serialize(kv::Archive& ar) override;
 
-  int32_t m_nFortNumber = -1;  // the firing point's number
+  int32_t m_nFortNumber = -1;  // the id of the house whose firepoints the company mans
 
  protected:
   FirepointSupport(const FirepointSupport&) = default;

@@ -317,16 +317,18 @@ bool TYPE_FIREPOINTSUPPORT_rule::IsApplicable(CombatState&, const Company*, orde
 
 TaskForcePtr TYPE_FIREPOINTSUPPORT_rule::CreateTaskForce(CombatState& state, const Company* company,
                                                          order::OrderBase* order) const {
+  // m_nFortNumber names the house by its id; the house's firepoint company mans it.
   const auto* support = dynamic_cast<const order::FirepointSupport*>(order);
-  std::vector<int32_t> manning;
-  if (support != nullptr && state.m_poFortificationManager)
-    manning = state.m_poFortificationManager->getHouseFirepointCompanies(support->m_nFortNumber);
-  if (manning.empty() || state.GetCompany(manning.front()) == nullptr)
-    return MakePlain<taskforce::NeutralBehaviour>(company, order);
+  const LFortification* fortification = support != nullptr && state.m_poFortificationManager
+                                            ? state.m_poFortificationManager->findFortification(support->m_nFortNumber)
+                                            : nullptr;
+  const auto* house = dynamic_cast<const LFortificationHouse*>(fortification);
+  const int32_t manning = house != nullptr ? house->m_nFirepointCompanyID : -1;
+  if (manning == -1 || state.GetCompany(manning) == nullptr) return MakePlain<taskforce::NeutralBehaviour>(company, order);
 
   auto taskForce = std::make_unique<taskforce::FirepointSupport>();
   taskForce->m_nFortNumber = support->m_nFortNumber;
-  const taskforce::TaskForce* current = state.m_tactics ? state.m_tactics->findMovementTaskForce(manning.front()) : nullptr;
+  const taskforce::TaskForce* current = state.m_tactics ? state.m_tactics->findMovementTaskForce(manning) : nullptr;
   if (const auto* owner = dynamic_cast<const taskforce::EnemyOwner*>(current))
     for (int32_t enemyID : owner->m_EnemyCompanies) taskForce->AddEnemyCompany(enemyID);
   return taskForce;

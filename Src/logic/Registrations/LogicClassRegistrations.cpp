@@ -1,6 +1,7 @@
 #include "logic/Registrations/LogicClassRegistrations.h"
 
 #include "dsp/Commands/AircraftCommands.h"
+#include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SupportCommands.h"
@@ -74,9 +75,9 @@ namespace logic {
 
 namespace {
 
-// A display command's weapon prototype id, as a prototype reference.
-void ArchiveWeaponPrototypeId(kv::Archive& ar, int32_t& weaponID) {
-  ar.Member("ProtoID(m_zWeaponPrototype)", ProtoID(weaponID));
+// A display command's prototype id, as a prototype reference.
+void ArchivePrototypeReference(kv::Archive& ar, const char* name, int32_t& prototypeID) {
+  ar.Member(name, ProtoID(prototypeID));
 }
 
 // One row: T under key in the factory of Base.
@@ -153,6 +154,11 @@ const bool kRows[] = {
 
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryTrackerBase>("dsp::TrajectoryTrackerBase"),
     Row<dsp::TrajectoryTrackerBase, dsp::TrajectoryAirTracker>("dsp::TrajectoryAirTracker"),
+
+    Row<LFortification, LFortification>("logic::LFortification"),
+    Row<LFortification, LFortification>("class logic::LFortification"),
+    Row<LFortification, LFortificationHouse>("logic::LFortificationHouse"),
+    Row<LFortification, LFortificationHouse>("class logic::LFortificationHouse"),
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
@@ -319,12 +325,17 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::CallReinforcement>(dsp::cmd::CallReinforcement::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FLChangeFLUnitsToLUnits>(dsp::cmd::FLChangeFLUnitsToLUnits::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>(dsp::cmd::FluentlyShowHide::kTypeName),
+    // The fortification display commands.
+    Row<dsp::CmdBase, dsp::cmd::CreateFortFirepoint>(dsp::cmd::CreateFortFirepoint::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::UpdateFortState>(dsp::cmd::UpdateFortState::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::FortOccupy>(dsp::cmd::FortOccupy::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::FortLeave>(dsp::cmd::FortLeave::kTypeName),
     // Called-in support: the display's names for them.
     Row<dsp::CmdBase, dsp::cmd::ArtilleryShot>("ArtilleryShot"),
     Row<dsp::CmdBase, dsp::cmd::SupportMarker>("dsp::cmd::SupportMarker"),
     Row<dsp::CmdBase, dsp::Paratrooper>("dsp::Paratrooper"),
     Row<dsp::CmdBase, dsp::Paratrooper>(dsp::Paratrooper::kTypeName),
-    dsp::SetWeaponIdArchiver(&ArchiveWeaponPrototypeId),
+    dsp::SetPrototypeIdArchiver(&ArchivePrototypeReference),
 };
 
 // Data types of the logic: referenced so that their registrations link in.

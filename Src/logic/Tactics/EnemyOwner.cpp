@@ -27,9 +27,10 @@ void EnemyOwner::add(int32_t companyID, int32_t depth) {
   const Company* company = state ? state->GetCompany(companyID) : nullptr;
   if (company != nullptr && state->m_poFortificationManager != nullptr &&
       company->getUnitPrototype()->m_layerClass == kLayerClassInfantry) {
-    const LFortification* house = state->m_poFortificationManager->getCompanyFortification(companyID);
+    const LFortificationHouse* house = state->m_poFortificationManager->getCompanyFortification(companyID);
     // Houses inside houses are not expected; the depth bound only keeps a broken chain finite.
-    if (house != nullptr && house->m_companyID != -1 && depth < kMaxHouseDepth) add(house->m_companyID, depth + 1);
+    if (house != nullptr && house->m_nFirepointCompanyID != -1 && depth < kMaxHouseDepth)
+      add(house->m_nFirepointCompanyID, depth + 1);
   }
   m_EnemyCompanies.push_back(companyID);
 }

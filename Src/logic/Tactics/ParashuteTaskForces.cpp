@@ -173,17 +173,17 @@ void Parashute::Start() {
 
       auto* command = new dsp::Paratrooper();
       command->m_zLogicalID = unit->m_unitID;
-      command->m_zCompanyID = unit->m_companyID;
+      command->m_zLogicalCompanyID = unit->m_companyID;
       command->m_zLogicalCombatantID = m_combatantID;
       const auto landing = falling->m_unitPrototypes.find(unit->m_unitID);
-      command->m_zUnitPrototype = landing != falling->m_unitPrototypes.end() && landing->second != nullptr
+      command->m_zPrototypeID = landing != falling->m_unitPrototypes.end() && landing->second != nullptr
                                       ? landing->second->prototypeID
                                       : -1;
-      command->m_Position[0] = unit->m_position.x;
-      command->m_Position[1] = unit->m_position.y;
-      command->m_Position[2] = unit->m_position.heading;
+      command->m_fPos[0] = unit->m_position.x;
+      command->m_fPos[1] = unit->m_position.y;
+      command->m_fRotationAngle = unit->m_position.heading;
       command->m_nStateID = unit->m_StateID;
-      command->m_zCompanyPrototype = company->GetPrototype()->prototypeID;
+      command->m_zCompanyPrototypeID = company->GetPrototype()->prototypeID;
       command->m_nFallDuration = timing.fallMs;
       command->m_nPlaneID = plane->m_unitID;
       command->m_fHeightFactor = timing.heightFactor;

@@ -203,7 +203,7 @@ void GroupModifier::Apply(CombatState& state, int32_t targetId, int32_t target, 
   if (target != MT_FORTIFICATION || !state.m_poFortificationManager) return;
   std::vector<int32_t> indexes;
   for (const kv::kvString& name : m_memberNames) indexes.push_back(GetModifierIndexByName(name));
-  state.m_poFortificationManager->RegisterModifierGroup(m_index, indexes);
+  state.m_poFortificationManager->setGroupModifierPrototypes(m_index, indexes);
 }
 
 void GroupModifier::Revert(CombatState& state, int32_t targetId, int32_t target) {

@@ -170,7 +170,7 @@ bool FortModifier::Load(kv::kvDMNode* node, const kv::kvString& name) {
 
 void FortModifier::Apply(CombatState& state, int32_t targetId, int32_t target, int32_t keepHitPoints) {
   if (target == MT_FORTIFICATION && state.m_poFortificationManager)
-    state.m_poFortificationManager->RegisterModifierPrototypes(m_index, m_prototypeIds);
+    state.m_poFortificationManager->setModifierPrototypes(m_index, m_prototypeIds);
   StateUnhider::Apply(state, targetId, target, keepHitPoints);
 }
 

@@ -20,7 +20,7 @@ namespace {
 std::unique_ptr<dsp::cmd::Create> Created(int32_t unit, int32_t company, int32_t side) {
   auto create = std::make_unique<dsp::cmd::Create>();
   create->m_zLogicalID = unit;
-  create->m_zCompanyID = company;
+  create->m_zLogicalCompanyID = company;
   create->m_zLogicalCombatantID = side;
   return create;
 }

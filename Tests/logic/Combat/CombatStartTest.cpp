@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Process/CombatScreen.h"
+#include "dsp/Commands/FortificationCommands.h"
 #include "dsp/Commands/SceneCleanup.h"
 #include "dsp/Commands/SceneSetUp.h"
 #include "logic/Combat/BattleSetupServices.h"
@@ -15,6 +16,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CreateDecorations.h"
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Fortification/LFortificationManager.h"
 #include "logic/Game/AICombatant.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Lockstep/GameClient.h"
@@ -32,18 +34,25 @@ class CountingServices : public logic::BattleSetupServices {
   bool LoadMapEntities(const kv::kvString& file, logic::CombatState& state, logic::MapEntitiesFileData& data) override {
     // One model name per file, and the id its one entity would take.
     data.names.push_back(file);
-    data.names.push_back(kv::kvString::Format(u"%d", state.NextMapEntityId()));
+    const int32_t id = state.NextMapEntityId();
+    data.names.push_back(kv::kvString::Format(u"%d", id));
+    // Each file also holds a house, as the model-file builder makes them: on entity 7 for the
+    // first file, 6 for the second, so that their announcement shows the ascending order.
+    const int32_t entity = 7 - id;
+    auto house = std::make_unique<logic::LFortificationHouse>();
+    house->m_nFortID = 400 + entity;
+    house->setMapEntity(entity);
+    state.m_poFortificationManager->setDecorationHouse(entity, house.get());
+    state.m_poFortificationManager->addFortification(std::move(house));
     return true;
   }
   bool LoadFortificationCache(const kv::kvString& file) override {
     caches.push_back(file);
     return file != u"forts/bad.cache";
   }
-  void PushFortificationStates() override { ++fortStatePushes; }
   logic::CompanyPrecacheInfo GetCompanyPrecacheInfo(const kv::kvString&) override { return {}; }
 
   std::vector<kv::kvString> caches;
-  int fortStatePushes = 0;
 };
 
 class CombatStart : public BattleTest {
@@ -84,9 +93,13 @@ TEST_F(CombatStart, QueuesTheSceneCommandsInOrderAndLeavesTheBattleUnrun) {
     else if (dynamic_cast<dsp::cmd::UnitPrecaching*>(c)) kinds.push_back("precache");
     else if (auto* d = dynamic_cast<dsp::cmd::CreateDecorations*>(c)) kinds.push_back("decor " + d->m_data.names.at(0).ToUtf8());
     else if (auto* r = dynamic_cast<dspCmd_RunConsoleInAppThread*>(c)) kinds.push_back("console " + r->m_sCommand.ToUtf8());
+    else if (auto* h = dynamic_cast<dsp::cmd::UpdateFortState*>(c))
+      kinds.push_back((h->m_bOccupied ? "occupied " : "free ") + std::to_string(h->m_nMELogicID) + " " +
+                      std::to_string(h->m_CompanyID));
     else kinds.push_back("other");
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"begin", "scene", "precache", "decor decor/a.ent", "decor decor/b.ent",
+                                             "free 6 -1", "free 7 -1",
                                              "console load scripts/start.cfg", "console fog 0", "console time 12",
                                              "postinit", "end"}));
   auto* scene = dynamic_cast<dsp::cmd::SceneInit*>(commands[1]);
@@ -99,7 +112,6 @@ TEST_F(CombatStart, QueuesTheSceneCommandsInOrderAndLeavesTheBattleUnrun) {
   EXPECT_EQ(dynamic_cast<dsp::cmd::CreateDecorations*>(commands[4])->m_data.names.at(1), u"1");
   DeleteCommands(commands);
 
-  EXPECT_EQ(services.fortStatePushes, 1);
   EXPECT_EQ(services.caches, (std::vector<kv::kvString>{u"forts/bad.cache", u"forts/good.cache"}));
   EXPECT_EQ(file.Lines(), std::vector<std::u16string>{u"ERROR: Unable to load file: 'forts/bad.cache'"});
   ASSERT_FALSE(status.Lines().empty());
@@ -161,10 +173,12 @@ TEST_F(CombatStart, TheNoDecorationsFlagDropsDecorationsAndFortStatesButCachesSt
   MakeBattle(LoadTree(Scenario(kFullScenario)));
   ASSERT_TRUE(started);
   std::vector<dsp::CmdBase*> commands = TakeCommands();
-  for (dsp::CmdBase* c : commands) EXPECT_EQ(dynamic_cast<dsp::cmd::CreateDecorations*>(c), nullptr);
+  for (dsp::CmdBase* c : commands) {
+    EXPECT_EQ(dynamic_cast<dsp::cmd::CreateDecorations*>(c), nullptr);
+    EXPECT_EQ(dynamic_cast<dsp::cmd::UpdateFortState*>(c), nullptr);
+  }
   EXPECT_EQ(commands.size(), 8u);
   DeleteCommands(commands);
-  EXPECT_EQ(services.fortStatePushes, 0);
   EXPECT_EQ(services.caches.size(), 2u);
 }
 

@@ -12,6 +12,7 @@
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Tactics/Tactics.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/logic/Combat/SavedBattle.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
 #include "zorez/Text/StringId.h"
@@ -31,21 +32,10 @@ kv::Archive* Make(ArchiveHolder& holder, Kind kind) {
   return nullptr;
 }
 
-// A saved game archives the prototypes before the battle, so the records' cross references to
-// them resolve; here the dummies stand for the prototype store.
-struct SavedGame {
-  logic::CombatState& cs;
-  void Serialize(kv::Archive& ar) {
-    ar.Member("company prototype", kv::CrossTarget(const_cast<logic::CompanyPrototype&>(*logic::GetDummyCompanyPrototype())))
-        .Member("race", kv::CrossTarget(const_cast<logic::RacePrototype&>(*logic::GetDummyRacePrototype())))
-        .Member("(*m_combatState)", kv::CrossTarget(cs));
-  }
-};
-
 Bytes Save(Kind kind, logic::CombatState& cs) {
   ArchiveHolder holder;
   kv::kvMemStream stream;
-  SavedGame game{cs};
+  combat_test::SavedBattle game{cs};
   EXPECT_TRUE(kv::SaveRoot(*Make(holder, kind), stream, game));
   return stream.ToBytes();
 }
@@ -54,7 +44,7 @@ bool Load(Kind kind, const Bytes& bytes, logic::CombatState& cs) {
   Bytes copy = bytes;
   kv::kvMemStream stream(copy.data(), static_cast<uint32_t>(copy.size()), true);
   ArchiveHolder holder;
-  SavedGame game{cs};
+  combat_test::SavedBattle game{cs};
   return kv::LoadRoot(*Make(holder, kind), stream, game);
 }
 

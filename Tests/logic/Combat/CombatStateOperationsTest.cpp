@@ -184,18 +184,22 @@ TEST_F(CombatStateTest, ChangingTheOwnerMovesTheCompanyIntoTheGroupAndToTheNewOw
 TEST_F(CombatStateTest, ALinkCycleMovesEachCompanyOnce) {
   const int32_t from = AddCombatant();
   const int32_t to = AddCombatant();
-  // A and B carry each other; A occupies a fortification that names C, C one that names D, and D one
-  // that names C.
+  // A and B carry each other; A occupies a house manned by C, C one manned by D, and D one manned by C.
   const int32_t a = AddCompany(from), b = AddCompany(from), c = AddCompany(from), d = AddCompany(from);
   for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
     cs.GetCompany(x)->SetTransportCompany(y, true);
     cs.GetCompany(x)->ChangeState(logic::Company::kStateTransported, 0);
   }
   for (auto [occupant, named] : {std::pair{a, c}, std::pair{c, d}, std::pair{d, c}}) {
-    auto fortification = std::make_unique<logic::LFortification>();
-    fortification->m_companyID = named;
-    fortification->m_occupants.insert(occupant);
-    cs.m_poFortificationManager->AddFortification(std::move(fortification));
+    auto house = std::make_unique<logic::LFortificationHouse>();
+    house->m_nFortID = occupant;
+    house->m_nFirepointCompanyID = named;
+    logic::StPositionRef inside;
+    inside.nFortNumberInVector = cs.m_poFortificationManager->addFortification(std::move(house));
+    inside.bLoaded = true;
+    inside.nFortID = occupant;
+    inside.nCompanyID = occupant;
+    cs.m_poFortificationManager->setPositionRef(AddUnit(occupant), inside);
   }
   logic::Combatant* oldOwner = cs.GetCombatant(from);
   logic::Combatant* newOwner = cs.GetCombatant(to);

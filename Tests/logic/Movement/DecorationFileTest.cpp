@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "logic/Combat/Map.h"
-#include "logic/Fortification/LFortificationManager.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
@@ -277,11 +276,6 @@ TEST_F(DecorationBattle, DamageAndFortificationsAndTheKindsWithoutEntities) {
   // quietly, since decorations are damaged without display; the undamaged one keeps its hit points.
   EXPECT_FALSE(cs.m_grid->hasMapEntity(0));
   EXPECT_EQ(cs.m_grid->getMapEntityData(1).HP, 80);
-  const auto& offered = cs.m_poFortificationManager->m_offeredMapEntities;
-  ASSERT_EQ(offered.size(), 2u);
-  EXPECT_EQ(offered[0].first, 1);
-  EXPECT_EQ(offered[0].second, classes.find(u"house_01")->node);
-  EXPECT_EQ(offered[1].first, 2);  // the single tree, class any_tree
   EXPECT_EQ(file.records[2]->classIndex, 1);
   EXPECT_EQ(file.records[3]->entityId, -1);
   EXPECT_EQ(file.records[4]->entityId, -1);

@@ -81,8 +81,8 @@ TEST_P(CreateCompanyFlags, FirstOrderPlacementAndDisplayFollowTheFlags) {
   const auto created = Take<dsp::cmd::Create>();
   ASSERT_EQ(created.size(), c.display ? 4u : 0u);
   for (const auto& create : created) {
-    EXPECT_EQ(create->m_zCompanyID, company->m_companyID);
-    EXPECT_EQ(create->m_bInTransport, c.inTransport);
+    EXPECT_EQ(create->m_zLogicalCompanyID, company->m_companyID);
+    EXPECT_EQ(create->m_bHiddenState, c.inTransport);
   }
 }
 

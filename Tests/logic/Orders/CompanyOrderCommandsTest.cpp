@@ -80,9 +80,9 @@ class CompanyCommandsTest : public combat_test::CombatStateTest {
 
 TEST_F(CompanyCommandsTest, EachCommandKeepsTheCompaniesOfItsFilter) {
   auto fort = std::make_unique<logic::LFortification>();
-  fort->m_id = 5;
-  fort->m_position = {400.0f, 400.0f, 0.0f};
-  cs.m_poFortificationManager->AddFortification(std::move(fort));
+  fort->m_nFortID = 5;
+  fort->m_Centre = {400.0f, 400.0f, 0.0f};
+  cs.m_poFortificationManager->addFortification(std::move(fort));
 
   struct Kind {
     const char* name;

@@ -1,6 +1,6 @@
 // The fortification orders and the fortification manager's lookups they use: the nearest
 // fortification chosen at initialisation, the company's shape placed there, the waypoint of a
-// known fortification, and the manager's records by number, id, nearest point and house.
+// known fortification, and the manager's lookups by number, id and nearest point.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,17 +17,17 @@ using logic::order::FortificationOccupy;
 
 std::unique_ptr<logic::LFortification> FortAt(int32_t id, float x, float y, float angle = 0.0f) {
   auto fort = std::make_unique<logic::LFortification>();
-  fort->m_id = id;
-  fort->m_position = {x, y, angle};
+  fort->m_nFortID = id;
+  fort->m_Centre = {x, y, angle};
   return fort;
 }
 
 class FortificationOrdersTest : public combat_test::CombatStateTest {
  protected:
   FortificationOrdersTest() {
-    manager().AddFortification(FortAt(10, 0.0f, 0.0f));
-    manager().AddFortification(FortAt(11, 90.0f, 5.0f, 1.0f));
-    manager().AddFortification(FortAt(12, 200.0f, 0.0f));
+    manager().addFortification(FortAt(10, 0.0f, 0.0f));
+    manager().addFortification(FortAt(11, 90.0f, 5.0f, 1.0f));
+    manager().addFortification(FortAt(12, 200.0f, 0.0f));
     group = cs.GetGroup(AddGroup());
     company = AddCompany(AddCombatant());
     for (int i = 0; i < 3; ++i) AddUnit(company, 100.0f + static_cast<float>(i), 0.0f);
@@ -85,7 +85,7 @@ TEST_F(FortificationOrdersTest, ACompanyPastItsInitialStateOnlyMarksTheOrderInit
 }
 
 TEST_F(FortificationOrdersTest, OnlyAKnownFortificationGivesAWaypoint) {
-  manager().AddFortification(FortAt(-1, 7.0f, 7.0f));  // a record without identity
+  manager().addFortification(FortAt(-1, 7.0f, 7.0f));  // a record without identity
   EXPECT_EQ(OccupyNear(0.0f, 1)->getWaypoints(company), (std::list<common::PointT<float>>{{90.0f, 5.0f}}));
   for (int32_t number : {-1, 3, 99}) {
     SCOPED_TRACE(number);
@@ -94,36 +94,31 @@ TEST_F(FortificationOrdersTest, OnlyAKnownFortificationGivesAWaypoint) {
 }
 
 TEST_F(FortificationOrdersTest, TheManagerFindsByNumberIdAndNearestPoint) {
-  EXPECT_EQ(manager().getNumberById(12), 2);
-  EXPECT_EQ(manager().getNumberById(99), -1);
+  EXPECT_EQ(manager().findFortificationIndex(12), 2);
+  EXPECT_EQ(manager().findFortificationIndex(99), -1);
+  EXPECT_EQ(manager().findFortification(12), manager().m_conFortifications[2].get());
+  EXPECT_EQ(manager().findFortification(99), nullptr);
   EXPECT_EQ(&manager().getFortification(-1), &manager().getFortification(3)) << "one shared empty record";
-  EXPECT_EQ(manager().getFortification(3).m_id, -1);
-  EXPECT_EQ(manager().getNearestNumber({100.0f, 0.0f}), 1);
-  manager().AddFortification(FortAt(13, 0.0f, 0.0f));
-  EXPECT_EQ(manager().getNearestNumber({1.0f, 0.0f}), 0) << "the first on ties";
-  EXPECT_EQ(LFortificationManager().getNearestNumber({1.0f, 0.0f}), -1);
-
-  auto house = std::make_unique<logic::LFortificationHouse>();
-  house->m_position = {50.0f, 50.0f, 0.5f};
-  house->m_firepointCompanies = {31, 32};
-  EXPECT_EQ(house->getNearestEntrance({0.0f, 0.0f}), (logic::Position{50.0f, 50.0f, 0.5f})) << "no entrance";
-  house->m_entrances = {{40.0f, 50.0f, 3.0f}, {60.0f, 50.0f, 0.0f}, {40.0f, 50.0f, 1.0f}};
-  EXPECT_EQ(house->getNearestEntrance({0.0f, 50.0f}), (logic::Position{40.0f, 50.0f, 3.0f}));
-  const int32_t number = manager().AddFortification(std::move(house));
-  EXPECT_EQ(manager().getHouseFirepointCompanies(number), (std::vector<int32_t>{31, 32}));
-  EXPECT_TRUE(manager().getHouseFirepointCompanies(0).empty());
+  EXPECT_EQ(manager().getFortification(3).m_nFortID, -1);
+  EXPECT_EQ(manager().findNearestFortification({100.0f, 0.0f}), 1);
+  EXPECT_EQ(manager().findNearestFortificationId({100.0f, 0.0f}), 11);
+  manager().addFortification(FortAt(13, 0.0f, 0.0f));
+  EXPECT_EQ(manager().findNearestFortification({1.0f, 0.0f}), 0) << "the lower number on ties";
+  EXPECT_EQ(manager().findNearestFortificationId({1.0f, 0.0f}), 10);
+  EXPECT_EQ(LFortificationManager().findNearestFortification({1.0f, 0.0f}), -1);
+  EXPECT_EQ(LFortificationManager().findNearestFortificationId({1.0f, 0.0f}), -1);
 }
 
 TEST(FortificationManager, ModifierEntriesAreKeptOnceAndGroupsConcatenateTheirMembers) {
   LFortificationManager manager;
-  manager.RegisterModifierPrototypes(1, {5, 6});
-  manager.RegisterModifierPrototypes(1, {9});  // already has an entry
-  manager.RegisterModifierPrototypes(2, {7});
-  manager.RegisterModifierGroup(10, {2, -1, 4, 1});
-  manager.RegisterModifierGroup(10, {1});
+  manager.setModifierPrototypes(1, {5, 6});
+  manager.setModifierPrototypes(1, {9});  // already has an entry
+  manager.setModifierPrototypes(2, {7});
+  manager.setGroupModifierPrototypes(10, {2, -1, 4, 1});
+  manager.setGroupModifierPrototypes(10, {1});
   ASSERT_NE(manager.getModifierPrototypes(10), nullptr);
-  EXPECT_EQ(*manager.getModifierPrototypes(10), (std::vector<int32_t>{7, 5, 6}));
-  EXPECT_EQ(*manager.getModifierPrototypes(1), (std::vector<int32_t>{5, 6}));
+  EXPECT_EQ(*manager.getModifierPrototypes(10), (std::list<int32_t>{7, 5, 6}));
+  EXPECT_EQ(*manager.getModifierPrototypes(1), (std::list<int32_t>{5, 6}));
   EXPECT_EQ(manager.getModifierPrototypes(4), nullptr);
 }
 

@@ -437,14 +437,17 @@ TEST_F(RulesTest, GroundAttackNeedsAUnitThatReachesThePointAndAnIncompleteCompan
   EXPECT_EQ(kindAt(rocket, 900.0f, 0.0f), Kind<tf::Default>()) << "completed already";
 }
 
-TEST_F(RulesTest, FirepointSupportCopiesTheEnemiesOfTheHousesFirstCompanyElseStaysNeutral) {
+TEST_F(RulesTest, FirepointSupportCopiesTheEnemiesOfTheHousesFirepointCompanyElseStaysNeutral) {
   auto house = std::make_unique<logic::LFortificationHouse>();
   const int32_t g = AddGroup();
   const int32_t manning = Company(g, {{10.0f, 10.0f}}, Prototype(kInfantry));
   const int32_t foe = Company(-1, {{90.0f, 90.0f}}, Prototype(kVehicle), 0, enemy);
-  house->m_firepointCompanies = {manning};
-  const int32_t number = cs.m_poFortificationManager->AddFortification(std::move(house));
-  cs.m_poFortificationManager->AddFortification(std::make_unique<logic::LFortification>());
+  house->m_nFortID = 40;
+  house->m_nFirepointCompanyID = manning;
+  cs.m_poFortificationManager->addFortification(std::move(house));
+  auto bunker = std::make_unique<logic::LFortification>();
+  bunker->m_nFortID = 41;
+  cs.m_poFortificationManager->addFortification(std::move(bunker));
 
   auto attacking = std::make_unique<tf::Attack>();
   attacking->AddCompany(manning);
@@ -452,13 +455,13 @@ TEST_F(RulesTest, FirepointSupportCopiesTheEnemiesOfTheHousesFirstCompanyElseSta
   cs.m_tactics->registerTaskForce(g, std::move(attacking), false);
 
   order::FirepointSupport support;
-  support.m_nFortNumber = number;
+  support.m_nFortNumber = 40;  // the house's id
   const auto taskForce = Plan(manning, support);
   ASSERT_EQ(KindOf(taskForce.get()), Kind<tf::FirepointSupport>());
-  EXPECT_EQ(dynamic_cast<const tf::FirepointSupport&>(*taskForce).m_nFortNumber, number);
+  EXPECT_EQ(dynamic_cast<const tf::FirepointSupport&>(*taskForce).m_nFortNumber, 40);
   EXPECT_EQ(dynamic_cast<const tf::FirepointSupport&>(*taskForce).m_EnemyCompanies, std::list<int32_t>{foe});
 
-  for (int32_t notAHouse : {number + 1, 99, -1}) {
+  for (int32_t notAHouse : {41, 99, -1, 0}) {
     support.m_nFortNumber = notAHouse;
     EXPECT_EQ(KindOf(Plan(manning, support).get()), Kind<tf::NeutralBehaviour>()) << notAHouse;
   }
@@ -690,10 +693,18 @@ TEST_F(RulesTest, AnEnemyInfantryCompanyInAFortificationBringsTheFortificationsC
   const int32_t holder = Company(-1, {}, Prototype(kVehicle), 0, enemy);
   const int32_t infantry = Company(-1, {{5.0f, 5.0f}}, Prototype(kInfantry), kInFortification, enemy);
   const int32_t tanks = Company(-1, {{5.0f, 5.0f}}, Prototype(kVehicle), 0, enemy);
-  auto bunker = std::make_unique<logic::LFortification>();
-  bunker->m_companyID = holder;
-  bunker->m_occupants = {infantry, tanks};
-  cs.m_poFortificationManager->AddFortification(std::move(bunker));
+  auto house = std::make_unique<logic::LFortificationHouse>();
+  house->m_nFortID = 7;
+  house->m_nFirepointCompanyID = holder;
+  const int32_t number = cs.m_poFortificationManager->addFortification(std::move(house));
+  for (int32_t occupant : {infantry, tanks}) {
+    logic::StPositionRef inside;
+    inside.nFortNumberInVector = number;
+    inside.bLoaded = true;
+    inside.nFortID = 7;
+    inside.nCompanyID = occupant;
+    cs.m_poFortificationManager->setPositionRef(cs.GetCompany(occupant)->m_units.front(), inside);
+  }
 
   tf::Attack attack;
   attack.AddEnemyCompany(tanks);

@@ -9,6 +9,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Orders/DamageTaggedBuilding.h"
 #include "logic/Orders/TransportOrders.h"
+#include "tests/logic/Combat/SavedBattle.h"
 #include "tests/logic/Orders/ArchiveRoundTrip.h"
 #include "tests/logic/Orders/CreationFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -109,8 +110,8 @@ TEST_P(Arrival, WalksUpToOneHundredElseComesByTransport) {
     EXPECT_EQ(destination->getX(), 40.0f + c.distance);
   }
   for (const auto& create : Take<dsp::cmd::Create>())
-    if (create->m_zCompanyID == companies[0]->m_companyID) {
-      EXPECT_EQ(create->m_bInTransport, c.byTransport);
+    if (create->m_zLogicalCompanyID == companies[0]->m_companyID) {
+      EXPECT_EQ(create->m_bHiddenState, c.byTransport);
     }
 }
 
@@ -231,17 +232,6 @@ TEST_F(CreationTest, AHandOverInThePastComesAtTheFirstRunAndAnUnsetOneNever) {
   EXPECT_EQ(Waiting<CreateCompaniesFromFLEvalWrapper>(), 1u);  // still waiting
 }
 
-// A saved game as the archive tests make it: the dummies stand for the prototype store.
-struct SavedGame {
-  logic::CombatState& cs;
-  void Serialize(kv::Archive& ar) {
-    ar.Member("company prototype",
-              kv::CrossTarget(const_cast<logic::CompanyPrototype&>(*logic::GetDummyCompanyPrototype())))
-        .Member("race", kv::CrossTarget(const_cast<logic::RacePrototype&>(*logic::GetDummyRacePrototype())))
-        .Member("(*m_combatState)", kv::CrossTarget(cs));
-  }
-};
-
 // The game time at which the hand-over due at 3005 creates its company, polling 1 ms at a time,
 // with or without a save and load at 2000.
 int32_t HandOverTime(bool saveOnTheWay) {
@@ -253,14 +243,14 @@ int32_t HandOverTime(bool saveOnTheWay) {
   if (saveOnTheWay) {
     ArchiveHolder holder;
     kv::kvMemStream stream;
-    SavedGame saved{*cs};
+    combat_test::SavedBattle saved{*cs};
     EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
     std::vector<uint8_t> bytes = stream.ToBytes();
     cs.reset();
     cs = std::make_unique<logic::CombatState>();
     kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
     ArchiveHolder reader;
-    SavedGame loaded{*cs};
+    combat_test::SavedBattle loaded{*cs};
     EXPECT_TRUE(kv::LoadRoot(*reader.CreateBinary(), in, loaded));
   }
   for (int32_t t = 2001; t < 4000; ++t) {

@@ -153,13 +153,13 @@ TEST_F(ParashuteDropTest, EachJumpIsShownWithItsTrooperPlaneAndFall) {
     const dsp::Paratrooper& jump = *shown[i];
     const logic::Unit& trooper = *cs.GetUnit(units[i]);
     EXPECT_EQ(jump.m_zLogicalID, units[i]);
-    EXPECT_EQ(jump.m_zCompanyID, company);
+    EXPECT_EQ(jump.m_zLogicalCompanyID, company);
     EXPECT_EQ(jump.m_zLogicalCombatantID, owner);
-    EXPECT_EQ(jump.m_zUnitPrototype, 77) << "the prototype he lands as";
-    EXPECT_EQ(jump.m_zCompanyPrototype, 55) << "the company's prototype now";
-    EXPECT_EQ(jump.m_Position[0], trooper.m_position.x);
-    EXPECT_EQ(jump.m_Position[1], trooper.m_position.y);
-    EXPECT_EQ(jump.m_Position[2], trooper.m_position.heading);
+    EXPECT_EQ(jump.m_zPrototypeID, 77) << "the prototype he lands as";
+    EXPECT_EQ(jump.m_zCompanyPrototypeID, 55) << "the company's prototype now";
+    EXPECT_EQ(jump.m_fPos[0], trooper.m_position.x);
+    EXPECT_EQ(jump.m_fPos[1], trooper.m_position.y);
+    EXPECT_EQ(jump.m_fRotationAngle, trooper.m_position.heading);
     EXPECT_GE(trooper.m_position.heading, 0.0f);
     EXPECT_LT(trooper.m_position.heading, logic::kTwoPi);
     EXPECT_EQ(jump.m_nPlaneID, plane);
@@ -171,7 +171,7 @@ TEST_F(ParashuteDropTest, EachJumpIsShownWithItsTrooperPlaneAndFall) {
   }
   EXPECT_EQ(shown[0]->m_nDelay, 0);
   EXPECT_EQ(shown[1]->m_nDelay, 5000);
-  EXPECT_NE(shown[0]->m_Position[2], shown[1]->m_Position[2]) << "one draw each";
+  EXPECT_NE(shown[0]->m_fRotationAngle, shown[1]->m_fRotationAngle) << "one draw each";
 }
 
 TEST_F(ParashuteDropTest, TheSameSeedTurnsTheTroopersToTheSameHeadings) {

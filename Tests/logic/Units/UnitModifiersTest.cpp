@@ -190,9 +190,9 @@ TEST_F(UnitModifiersTest, FortModifierListsItsPrototypesForTheFortificationManag
                          {{u"value", u"C"}},
                          {{u"items/unit", {{u"prototype", u"Tank"}}}, {u"items/unit", {{u"prototype", u"NoSuchUnit"}}}}}}));
   mod::ApplyModifierByIndex(0, cs, -1, mod::MT_FORTIFICATION, 0);
-  const std::vector<int32_t>* accepted = cs.m_poFortificationManager->getModifierPrototypes(0);
+  const std::list<int32_t>* accepted = cs.m_poFortificationManager->getModifierPrototypes(0);
   ASSERT_NE(accepted, nullptr);
-  EXPECT_EQ(*accepted, (std::vector<int32_t>{logic::GetUnitPrototype(u"Tank", false)->prototypeID,
+  EXPECT_EQ(*accepted, (std::list<int32_t>{logic::GetUnitPrototype(u"Tank", false)->prototypeID,
                                              logic::GetDummyUnitPrototype()->prototypeID}));
 }
 
@@ -208,12 +208,12 @@ TEST_F(UnitModifiersTest, AGroupOfFortModifiersJoinsTheirListsOnce) {
   const int32_t tank = logic::GetUnitPrototype(u"Tank", false)->prototypeID;
   const int32_t car = logic::GetUnitPrototype(u"WideCar", false)->prototypeID;
   mod::ApplyModifierByName(u"Both", cs, -1, mod::MT_FORTIFICATION, 0);
-  const std::vector<int32_t>* joined = cs.m_poFortificationManager->getModifierPrototypes(2);
+  const std::list<int32_t>* joined = cs.m_poFortificationManager->getModifierPrototypes(2);
   ASSERT_NE(joined, nullptr);
-  EXPECT_EQ(*joined, (std::vector<int32_t>{tank, car}));
+  EXPECT_EQ(*joined, (std::list<int32_t>{tank, car}));
   // A list once given stays.
-  cs.m_poFortificationManager->RegisterModifierPrototypes(0, {car});
-  EXPECT_EQ(*cs.m_poFortificationManager->getModifierPrototypes(0), std::vector<int32_t>{tank});
+  cs.m_poFortificationManager->setModifierPrototypes(0, {car});
+  EXPECT_EQ(*cs.m_poFortificationManager->getModifierPrototypes(0), std::list<int32_t>{tank});
 }
 
 }  // namespace

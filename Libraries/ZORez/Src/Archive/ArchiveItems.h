@@ -3,7 +3,7 @@
 // - values: bool, char, the fixed-width integers, float, double, char16_t, enums (as their
 //   underlying type), std::string (narrow) and std::u16string / kv::kvString (wide);
 // - objects held by value: classes with a member Serialize(kv::Archive&) (or a free function
-//   ArchiveSerialize(kv::Archive&, T&) found by ADL), as a value-class node;
+//   ArchiveSerialize(kv::Archive&, T&) found by ADL), as a value-class node tagged with T::kArchiveVersion (1 without);
 // - containers held by value (std::vector, std::deque, std::list, std::set, std::map; pairs as
 //   their two parts): the element count as an unsigned int, then the elements; std::vector<uint8_t>
 //   is a byte buffer stored as one binary content;
@@ -240,10 +240,10 @@ inline void SerializeBytes(Archive& ar, std::vector<uint8_t>& bytes) {
   if (got != length) ar.MarkFailed("Archive::ReadBinary", "binary content shorter than its length");
 }
 
-// A value-class node around content().
+// A value-class node around content(), tagged with the class version.
 template <class F>
-void ValueNode(Archive& ar, void* address, const char* typeName, F&& content) {
-  ArchiveNode node(Chunk::TypeValueClass, 1, "");
+void ValueNode(Archive& ar, void* address, const char* typeName, F&& content, int32_t version = 1) {
+  ArchiveNode node(Chunk::TypeValueClass, static_cast<int16_t>(version), "");
   node.value = address;
   node.typeName = typeName;
   ArchiveNodeScope open(ar, node);
@@ -706,7 +706,7 @@ void SerializeItem(Archive& ar, T& v) {
   } else if constexpr (IsCrossPtr<U>::value) {
     SerializeCross(ar, v.p);
   } else if constexpr (HasMemberSerialize<U> || HasFreeSerialize<U>) {
-    ValueNode(ar, &v, TypeNameOf<U>(), [&] { CallSerialize(ar, v); });
+    ValueNode(ar, &v, TypeNameOf<U>(), [&] { CallSerialize(ar, v); }, ClassVersionOf<U>());
   } else {
     static_assert(sizeof(U) == 0, "this type cannot be archived (long, wchar_t, raw pointers and "
                                   "classes without Serialize are refused)");

@@ -1,0 +1,62 @@
+#pragma once
+// The display commands through which the fortification code shows what happens to houses,
+// firepoints and the units that occupy them: a firepoint unit appears at its window
+// (CreateFortFirepoint), a house is shown occupied or free (UpdateFortState), a unit goes into or
+// out of its fortification (FortOccupy, FortLeave). Data classes until the display runs them: each
+// is finished at once.
+// Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
+// thread (dsp/Commands/CmdBase.h).
+#include <cstdint>
+
+#include "dsp/Commands/UnitCommands.h"
+
+namespace dsp::cmd {
+
+// A firepoint unit appears at its window. Always created directly: Interrupt and Clone are those
+// of Create.
+class CreateFortFirepoint : public Create {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::CreateFortFirepoint";
+  // "BaseClass<Create>(*this)", "m_nLogicID", "m_Position", "m_DeltaH".
+  void Serialize(kv::Archive& ar) override;
+
+  int32_t m_nLogicID = -1;                   // the unit
+  float m_Position[3] = {0.0f, 0.0f, 0.0f};  // the window's x, y and angle
+  float m_DeltaH = 0.0f;                     // the window's height
+};
+
+// A house's map entity is shown occupied by a company, or free.
+class UpdateFortState : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::UpdateFortState";
+  // "BaseClass<CmdBase>(*this)", "m_bOccupied", "m_nMELogicID", "m_CompanyID".
+  void Serialize(kv::Archive& ar) override;
+
+  bool m_bOccupied = false;
+  int32_t m_nMELogicID = -1;  // the map entity
+  int32_t m_CompanyID = -1;   // the occupying company, -1 when free
+};
+
+// What entering and leaving share: the unit, and whether its fortification is a house.
+class FortUnitCommand : public CmdBase {
+ public:
+  // "BaseClass<CmdBase>(*this)", "m_nUnitID", "m_bClosedFort".
+  void Serialize(kv::Archive& ar) override;
+
+  int32_t m_nUnitID = -1;
+  bool m_bClosedFort = false;
+};
+
+// A unit has reached its place inside a fortification.
+class FortOccupy : public FortUnitCommand {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::FortOccupy";
+};
+
+// A unit leaves its fortification.
+class FortLeave : public FortUnitCommand {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::FortLeave";
+};
+
+}  // namespace dsp::cmd
