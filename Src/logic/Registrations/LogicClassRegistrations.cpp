@@ -5,6 +5,7 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SupportCommands.h"
+#include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
@@ -61,6 +62,8 @@
 #include "logic/Tactics/StateController.h"
 #include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TaskForces.h"
+#include "logic/Transport/PassengerInTransport.h"
+#include "logic/Transport/TransportMover.h"
 #include "logic/Transport/TransportTaskForces.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
@@ -110,6 +113,8 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::SingleGroundAttacker>("SingleGroundAttacker"),
     Row<squad::SquadBase, squad::AircraftMover>("AircraftMover"),
     Row<squad::SquadBase, squad::ParashuteDeliveryMover>("ParashuteDeliveryMover"),
+    Row<squad::SquadBase, squad::TransportMover>("TransportMover"),
+    Row<squad::SquadBase, squad::PassengerInTransport>("PassengerInTransport"),
 
     // Task forces by their bare class name; the base is abstract.
     Row<taskforce::TaskForce, taskforce::Movement>("Movement"),
@@ -330,6 +335,9 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::UpdateFortState>(dsp::cmd::UpdateFortState::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FortOccupy>(dsp::cmd::FortOccupy::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FortLeave>(dsp::cmd::FortLeave::kTypeName),
+    // The transport display commands.
+    Row<dsp::CmdBase, dsp::cmd::TransportLoading>(dsp::cmd::TransportLoading::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::TransportLeaving>(dsp::cmd::TransportLeaving::kTypeName),
     // Called-in support: the display's names for them.
     Row<dsp::CmdBase, dsp::cmd::ArtilleryShot>("ArtilleryShot"),
     Row<dsp::CmdBase, dsp::cmd::SupportMarker>("dsp::cmd::SupportMarker"),
