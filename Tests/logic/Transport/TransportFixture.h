@@ -106,11 +106,12 @@ class TransportTest : public tactics_test::TaskForceTest {
   }
   // Runs the battle on; the group counts as just re-planned every second, so that the tactics keep
   // the test's task force instead of planning their own.
-  void Run(int32_t time) {
-    for (int32_t now = cs.GetTime(); now < time;) {
-      cs.GetGroup(group)->m_LastUpdateTime = now;
+  void Run(int32_t time) { RunBattle(cs, group, time); }
+  static void RunBattle(logic::CombatState& battle, int32_t groupID, int32_t time) {
+    for (int32_t now = battle.GetTime(); now < time;) {
+      battle.GetGroup(groupID)->m_LastUpdateTime = now;
       now = std::min(now + 1000, time);
-      cs.m_evaluationQueue->RunUntil(now);
+      battle.m_evaluationQueue->RunUntil(now);
     }
   }
   // The passenger company is infantry.
