@@ -322,8 +322,8 @@ bool TransportMover::processUnit(Unit& unit, StAdditionalUnitInfo& info) {
   const int32_t now = state.GetTime();
   const int32_t id = unit.m_unitID;
   const auto onPath = m_inPathUnits.find(id);
-  const Position goal = onPath != m_inPathUnits.end() ? onPath->second.resultFinalDest : traffic.getUnitData(id).finalDest;
-  const float distance = DistanceQuad(At(unit), {goal.x, goal.y});
+  Position goal = onPath != m_inPathUnits.end() ? onPath->second.resultFinalDest : traffic.getUnitData(id).finalDest;
+  float distance = DistanceQuad(At(unit), {goal.x, goal.y});
 
   if ((m_SquadMovingFlags & kWaitAfterApproach) && info.afterArriveDelayStopTime != 0)
     return info.afterArriveDelayStopTime < now;
@@ -360,6 +360,12 @@ bool TransportMover::processUnit(Unit& unit, StAdditionalUnitInfo& info) {
     if (distance < m_rCorrectPositionRadiusQuad && !SamePlace(previous.x, previous.y, unit.m_position.x, unit.m_position.y)) {
       info.bArrivePointCorrectedTrigger = true;
       correctArrivePoint(unit, previous);
+      // The vehicle drives on to the corrected destination: a goal kept from before would turn
+      // it back to the old heading.
+      if (onPath == m_inPathUnits.end()) {
+        goal = traffic.getUnitData(id).finalDest;
+        distance = DistanceQuad(At(unit), {goal.x, goal.y});
+      }
     }
     info.rLastUnitPoint = At(unit);
   }

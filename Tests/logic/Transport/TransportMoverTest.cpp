@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dsp/Commands/UnitCommands.h"
+#include "logic/Core/Angles.h"
 #include "logic/Core/FloatMath.h"
 #include "logic/Movement/Path.h"
 #include "logic/Scenario/ScenarioTracker.h"
@@ -350,6 +351,80 @@ TEST_F(TransportMoverTest, GivenUpInModeTwoAVehicleDrives150TowardTheNearestPoin
   EXPECT_TRUE(U(toward).hasFlags(Unit::kDisappearsOnDeath)) << "there it only gets the vanishing bit";
   EXPECT_FALSE(Dead(toward));
   EXPECT_EQ(mover.m_nAmountOfArrivedUnits, 2) << "given-up vehicles are not counted";
+}
+
+TEST_F(TransportMoverTest, TheArrivalPointTurnsToSuitThePassengersWhenTheVehicleComesNear) {
+  struct Case {
+    const char* what;
+    bool gun;
+    float heading;  // of the vehicle where it comes near
+    bool reversing;
+  };
+  const Case cases[] = {
+      {"soldiers, driving forward", false, 0.5f, false},
+      {"soldiers, reversing", false, logic::kPi - 0.2f, true},
+      {"a gun", true, 0.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t transports = NewCompany();
+    const int32_t carried = NewCompany();
+    Link(transports, carried);
+    const int32_t v = Vehicle(100.0f, 100.0f, 0.0f, transports);
+    const int32_t p = Parked(MemberOf(carried, c.gun ? gun : soldier, 95.0f, 100.0f));
+    U(v).addPassenger(p, !c.gun);
+    TransportMover& mover = Drive(TransportMover::kCorrectArrivePoint, {{200.0f, 100.0f}}, [](TransportMover& m) {
+      m.m_pPassengerShape = movement_test::Formation({200.0f, 100.0f, 0.0f}, {{200.0f, 100.0f}});
+    }, 0.0f, transports);
+    const logic::Position dest = Record(v).finalDest;
+    const logic::Position gunDest = Record(p).finalDest;
+    if (c.gun) {
+      EXPECT_NEAR(gunDest.x, dest.x - 5.0f, 1.5f) << "the gun waits on the tow bar behind its tractor's place";
+      EXPECT_NEAR(gunDest.y, dest.y, 1.5f);
+    }
+    EXPECT_FALSE(mover.m_listOfUnitsAdditionalInfo.at(v).bArrivePointCorrectedTrigger);
+
+    Put(v, {150.0f, 90.0f, c.heading});
+    mover.Step(cs);
+    EXPECT_FALSE(mover.m_listOfUnitsAdditionalInfo.at(v).bArrivePointCorrectedTrigger) << "50 away is outside its radius";
+    const logic::Position before = Record(v).finalDest;
+    Put(v, {185.0f, 90.0f, c.heading});
+    mover.Step(cs);
+    EXPECT_TRUE(mover.m_listOfUnitsAdditionalInfo.at(v).bArrivePointCorrectedTrigger);
+    const logic::Position after = Record(v).finalDest;
+    if (!c.gun) {
+      const float toward = std::atan2(before.y - 90.0f, before.x - 185.0f) + (c.reversing ? logic::kPi : 0.0f);
+      EXPECT_NEAR(after.heading, logic::WrapAngle(toward, logic::kPi), 0.0001f);
+      EXPECT_NEAR(after.x, before.x, 1.5f) << "it keeps its point";
+      EXPECT_NEAR(after.y, before.y, 1.5f);
+    } else {
+      const float toward = std::atan2(gunDest.y - 90.0f, gunDest.x - 185.0f);
+      EXPECT_NEAR(after.heading, toward, 0.0001f);
+      EXPECT_NEAR(after.x, gunDest.x + 5.0f * std::cos(toward), 1.5f) << "the tow bar's length beyond the gun";
+      EXPECT_NEAR(after.y, gunDest.y + 5.0f * std::sin(toward), 1.5f);
+    }
+    force->removeSquad(&mover);
+  }
+}
+
+TEST_F(TransportMoverTest, AGoingMoverKillsTheEmptyVehiclesItMadeImmuneWhileOthersStillCarry) {
+  const int32_t full = Vehicle(100.0f, 100.0f);
+  const int32_t empty = Vehicle(100.0f, 130.0f);
+  Passenger(soldier, full, 100.0f, 100.0f);
+  TransportMover& mover = Drive(TransportMover::kImmuneAlways | TransportMover::kDoneAtOnce, {{200.0f, 100.0f}, {200.0f, 130.0f}});
+  EXPECT_TRUE(U(empty).hasFlags(Unit::kTakesNoDamage));
+  force->removeSquad(&mover);
+  EXPECT_FALSE(Dead(full)) << "it carries its passengers on";
+  EXPECT_FALSE(U(full).hasFlags(Unit::kTakesNoDamage)) << "the passengers do not need every vehicle";
+  EXPECT_TRUE(Dead(empty));
+
+  // Without a battle the mover only frees what it owns.
+  auto orphan = std::make_unique<TransportMover>(TransportMover::kImmuneAlways);
+  orphan->BindBattle(nullptr);
+  orphan->m_listForUnsetIgnorDamageWhenUnitUnnecessary = {full};
+  orphan->m_pPassengerShape = movement_test::Formation({0.0f, 0.0f, 0.0f}, {{0.0f, 0.0f}});
+  orphan.reset();
+  EXPECT_FALSE(Dead(full));
 }
 
 }  // namespace
