@@ -22,6 +22,7 @@
 #include "logic/Transport/TransportMover.h"
 #include "logic/Transport/TransportTaskForces.h"
 #include "logic/Units/CompanyPrototype.h"
+#include "tests/logic/Combat/CombatStateFixture.h"
 #include "tests/logic/Movement/LayerBytes.h"
 #include "tests/logic/Tactics/TaskForceFixture.h"
 
@@ -121,18 +122,7 @@ class TransportTest : public tactics_test::TaskForceTest {
   // The display commands of the class queued so far (the rest are dropped).
   template <class T>
   std::vector<std::unique_ptr<T>> Take() {
-    uint32_t count = 0;
-    std::vector<std::unique_ptr<T>> out;
-    for (dsp::CmdBase* c = dsp::CmdQueue::getInstance()->TakeAll(count); c != nullptr;) {
-      dsp::CmdBase* next = c->m_pNext;
-      c->m_pPrev = c->m_pNext = nullptr;
-      if (auto* typed = dynamic_cast<T*>(c))
-        out.emplace_back(typed);
-      else
-        delete c;
-      c = next;
-    }
-    return out;
+    return combat_test::TakeQueued<T>();
   }
 
   // Lorries (class 2, radius 3, 8 per second, tow bar 2), soldiers (class 1) and guns (class 2,
