@@ -44,6 +44,8 @@ void PassengerInTransport::Serialize(kv::Archive& ar) {
       .Member("m_RecalculationTime", m_RecalculationTime)
       .Member("m_listLastFrameInfo", m_listLastFrameInfo)
       .Member("m_bCreation", m_bCreation);
+  if (ar.IsLoading() && !ar.Failed() && m_RecalculationTime < 1)
+    ar.MarkFailed("PassengerInTransport::Serialize", "the stored period is not a positive number of milliseconds");
 }
 
 void PassengerInTransport::boardCompany(CombatState& state, const Company& passengers, const Company& transports) {

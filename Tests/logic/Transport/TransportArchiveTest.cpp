@@ -13,6 +13,7 @@
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Transport/PassengerInTransport.h"
 #include "logic/Transport/TransportMover.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/logic/Movement/SquadSetup.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/TextArchive.h"
@@ -170,6 +171,21 @@ TEST(TransportSquadsArchive, AFilledMoverComesBackWithEveryMember) {
   EXPECT_EQ(back.m_setOfIndisputableDestUnitIDs, (std::set<int32_t>{6}));
   EXPECT_EQ(back.m_CommonReverseArriveTime, 16250);
   EXPECT_EQ(back.getUnitMovementFlags(5), 0x1u);
+}
+
+TEST(TransportSquadsArchive, APassengerSquadWithoutAPositivePeriodFailsItsLoad) {
+  for (int32_t period : {0, -50}) {
+    SCOPED_TRACE(period);
+    PassengerInTransport saved(true, false);
+    saved.m_RecalculationTime = period;
+    const std::vector<uint8_t> bytes = Save(saved);
+    test::LogCapture log;
+    PassengerInTransport loaded;
+    EXPECT_FALSE(Load(bytes, loaded));
+    const std::vector<std::u16string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(u"PassengerInTransport::Serialize"), std::u16string::npos);
+  }
 }
 
 }  // namespace
