@@ -27,15 +27,15 @@ class TransportLoading : public CmdBase {
   // "m_bEntryPassenger", "m_bForcedPlayDefaultAnimation".
   void Serialize(kv::Archive& ar) override;
 
-  int32_t m_nTransportLogicalUnitID = -1;  // the vehicle
-  int32_t m_nTrailedLogicalUnitID = -1;    // the passenger
-  float m_rPasengerDistance = 0.0f;        // tow bar: attachment point to passenger
-  float m_rTransportDistance = 0.0f;       // attachment point behind the vehicle's position
-  bool m_bFrontTransport = false;          // the passenger faces away from its tow bar
-  bool m_bEntryPassenger = false;          // rides inside, waiting at the attachment point
-  bool m_bForcedPlayDefaultAnimation = false;  // start with the motion animation
+  int32_t m_nTransportLogicalUnitID = -1;           // the vehicle
+  int32_t m_nTrailedLogicalUnitID = -1;             // the passenger
+  float m_rPasengerDistance = 0.0f;                 // tow bar: attachment point to passenger
+  float m_rTransportDistance = 0.0f;                // attachment point behind the vehicle's position
+  bool m_bFrontTransport = false;                   // the passenger faces away from its tow bar
+  bool m_bEntryPassenger = false;                   // rides inside, waiting at the attachment point
+  bool m_bForcedPlayDefaultAnimation = false;       // start with the motion animation
   float m_rIdealPassengerVector[2] = {0.0f, 0.0f};  // direction while reversing; (0, 0): its start heading
-  bool m_bUnfinishState = true;            // cleared by Interrupt
+  bool m_bUnfinishState = true;                     // cleared by Interrupt
   // Display-side progress, saved with the display queue.
   bool m_bIsInitialized = false;
   float m_rIdealPassengerAngle = 0.0f;
@@ -53,8 +53,8 @@ class TransportLeaving : public CmdBase {
   // "m_PassengerPosition", "m_bInfantry".
   void Serialize(kv::Archive& ar) override;
 
-  int32_t m_nTransportLogicalUnitID = -1;  // the vehicle
-  int32_t m_nTrailedLogicalUnitID = -1;    // the soldier or gun
+  int32_t m_nTransportLogicalUnitID = -1;             // the vehicle
+  int32_t m_nTrailedLogicalUnitID = -1;               // the soldier or gun
   float m_PassengerPosition[3] = {0.0f, 0.0f, 0.0f};  // logic x, y and heading where it comes out
   bool m_bInfantry = false;
 };

@@ -31,7 +31,7 @@ class PassengerInTransport : public MoverBase {
 
   // One passenger as seen at the last update; new records are all zero.
   struct StLastFrameInfo {
-    Position transportPosition;          // the vehicle's position and heading
+    Position transportPosition;  // the vehicle's position and heading
     common::PointT<float> passengerPoint;
     // Two unnamed values, the position first.
     void Serialize(kv::Archive& ar);

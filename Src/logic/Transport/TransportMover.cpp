@@ -61,7 +61,8 @@ Position Ahead(const Position& p, float distance) {
 }
 
 bool StandsAt(const Unit& unit, const Position& goal) {
-  return SamePlace(unit.m_position.x, unit.m_position.y, goal.x, goal.y) && AnglesEqual(unit.m_position.heading, goal.heading);
+  return SamePlace(unit.m_position.x, unit.m_position.y, goal.x, goal.y) &&
+         AnglesEqual(unit.m_position.heading, goal.heading);
 }
 
 bool IsInfantry(const Unit& unit) { return unit.getPassabilityClass() == Unit::kInfantry; }
@@ -145,11 +146,12 @@ common::PointT<float> TransportMover::anchor() const {
   return m_shape ? common::PointT<float>{m_shape->getX(), m_shape->getY()} : common::PointT<float>{0.0f, 0.0f};
 }
 
-bool TransportMover::crossesLayerObstacle(common::PointT<float> a, common::PointT<float> b, int32_t layer,
-                                          uint32_t excluded) const {
+bool TransportMover::crossesObstacle(common::PointT<float> a, common::PointT<float> b, int32_t required,
+                                     uint32_t excluded) const {
   const CombatState* state = GetCombatState();
   if (state == nullptr || !state->m_grid) return false;
-  return GridSegmentWalker(state->m_grid->GetSegmentCells()).walk(a.x, a.y, b.x, b.y, layer, static_cast<int32_t>(excluded));
+  return GridSegmentWalker(state->m_grid->GetSegmentCells())
+      .walk(a.x, a.y, b.x, b.y, required, static_cast<int32_t>(excluded));
 }
 
 void TransportMover::Prepare() {
@@ -255,8 +257,8 @@ void TransportMover::buildPath() {
     const Position dest = traffic.getUnitData(id).finalDest;
     const common::PointT<float> from = At(*unit);
     const bool far = DistanceQuad(from, {dest.x, dest.y}) > kShortWayQuad;
-    const bool blocked = (far && crossesLayerObstacle(from, {dest.x, dest.y}, layer, 0)) ||
-                         crossesLayerObstacle(from, {dest.x, dest.y}, layer, kSmallObstacle);
+    const bool blocked = (far && crossesObstacle(from, {dest.x, dest.y}, layer, 0)) ||
+                         crossesObstacle(from, {dest.x, dest.y}, layer, kSmallObstacle);
     if (!blocked) continue;
     StPathInfo info;
     info.resultFinalDest = dest;
@@ -337,8 +339,10 @@ bool TransportMover::processUnit(Unit& unit, StAdditionalUnitInfo& info) {
     const float travel = static_cast<float>(t) * unit.getPrototype()->getState(unit.m_StateID).velocity;
     const int32_t lead = now - t * 1000;
     const bool inReach = travel * travel > distance;
-    const bool globalEnding = (m_SquadMovingFlags & kGlobalTimer) && m_GlobalDelayStartTime + m_GlobalDisappearDelay < lead;
-    const bool regionEnding = info.bUnitInArriveRegionTrigger && m_BeforeArriveDelay + info.beforeArriveDelayStartTime < lead;
+    const bool globalEnding =
+        (m_SquadMovingFlags & kGlobalTimer) && m_GlobalDelayStartTime + m_GlobalDisappearDelay < lead;
+    const bool regionEnding =
+        info.bUnitInArriveRegionTrigger && m_BeforeArriveDelay + info.beforeArriveDelayStartTime < lead;
     if (inReach || globalEnding || regionEnding) {
       info.bDisappearingBegan = true;
       info.bUnitInArriveRegionTrigger = true;
@@ -357,7 +361,8 @@ bool TransportMover::processUnit(Unit& unit, StAdditionalUnitInfo& info) {
 
   if (!info.bArrivePointCorrectedTrigger) {
     const common::PointT<float> previous = info.rLastUnitPoint;
-    if (distance < m_rCorrectPositionRadiusQuad && !SamePlace(previous.x, previous.y, unit.m_position.x, unit.m_position.y)) {
+    if (distance < m_rCorrectPositionRadiusQuad &&
+        !SamePlace(previous.x, previous.y, unit.m_position.x, unit.m_position.y)) {
       info.bArrivePointCorrectedTrigger = true;
       correctArrivePoint(unit, previous);
       // The vehicle drives on to the corrected destination: a goal kept from before would turn
@@ -395,17 +400,18 @@ bool TransportMover::processUnit(Unit& unit, StAdditionalUnitInfo& info) {
         return false;
       }
       const Position& slot = info.unitDestination;
-      const bool walled = crossesLayerObstacle({slot.x, slot.y}, At(unit), kApproachObstacle, 0);
-      const bool cramped = state.m_pMap != nullptr &&
-                           static_cast<float>(state.m_pMap->getMapLayer(2).GetCellB(slot.x, slot.y)) <
-                               kApproachClearance * unit.getPrototype()->radius;
+      const bool walled = crossesObstacle({slot.x, slot.y}, At(unit), static_cast<int32_t>(kApproachObstacle), 0);
+      const bool cramped =
+          state.m_pMap != nullptr && static_cast<float>(state.m_pMap->getMapLayer(2).GetCellB(slot.x, slot.y)) <
+                                         kApproachClearance * unit.getPrototype()->radius;
       if (walled || cramped) return true;
       m_setOfIndisputableDestUnitIDs.insert(id);
       info.UMS_Flags = kApproachFlags;
       traffic.resetUnitDestination(id, getUnitShapePosition(id), 0);
       return false;
     }
-  } else if (m_path && DistanceQuad(At(unit), {traffic.getUnitData(id).finalDest.x, traffic.getUnitData(id).finalDest.y}) < kNearQuad) {
+  } else if (const Position& current = traffic.getUnitData(id).finalDest;
+             m_path && DistanceQuad(At(unit), {current.x, current.y}) < kNearQuad) {
     StPathInfo& path = onPath->second;
     if (m_path->getLength() <= path.rProgress + kPathLead) {
       traffic.setUnitDestination(id, path.resultFinalDest, kQueueRecompute, anchor());
@@ -414,7 +420,7 @@ bool TransportMover::processUnit(Unit& unit, StAdditionalUnitInfo& info) {
       const int32_t layer = unit.getPrototype()->getMapLayerIndex();
       path.rProgress += kPathAdvance;
       Position next = m_path->getPositionAt(path.rProgress, 0.0f);
-      if (crossesLayerObstacle(At(unit), {next.x, next.y}, layer, 0)) {
+      if (crossesObstacle(At(unit), {next.x, next.y}, layer, 0)) {
         path.rProgress -= kPathBackOff;
         next = m_path->getPositionAt(path.rProgress, 0.0f);
       }
@@ -444,9 +450,10 @@ void TransportMover::correctArrivePoint(Unit& unit, common::PointT<float> previo
     dest.heading = WrapAngle(FloatAtan2(dest.y - unit.m_position.y, dest.x - unit.m_position.x) + turn, kPi);
   } else {
     const Position gunDest = traffic.getUnitData(passenger->m_unitID).finalDest;
-    const float heading = SamePlace(gunDest.x, gunDest.y, unit.m_position.x, unit.m_position.y)
-                              ? unit.m_position.heading
-                              : WrapAngle(FloatAtan2(gunDest.y - unit.m_position.y, gunDest.x - unit.m_position.x) + turn, kPi);
+    const float heading =
+        SamePlace(gunDest.x, gunDest.y, unit.m_position.x, unit.m_position.y)
+            ? unit.m_position.heading
+            : WrapAngle(FloatAtan2(gunDest.y - unit.m_position.y, gunDest.x - unit.m_position.x) + turn, kPi);
     const float bar = unit.getPrototype()->coupling_distance + passenger->getPrototype()->coupling_distance;
     dest = Ahead({gunDest.x, gunDest.y, heading}, bar);
   }

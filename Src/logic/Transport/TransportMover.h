@@ -36,7 +36,7 @@ class TransportMover : public MoverBaseEx {
   // Bits of m_SquadMovingFlags.
   static constexpr uint32_t kDisappearOnDeath = 0x1;      // registration sets the vehicle's ability 0x10
   static constexpr uint32_t kVanishOnArrival = 0x2;       // fades out before its goal, removed when done
-  static constexpr uint32_t kGlobalTimer = 0x4;           // everything vanishes m_GlobalDisappearDelay after the last registration
+  static constexpr uint32_t kGlobalTimer = 0x4;           // all vanish m_GlobalDisappearDelay after a registration
   static constexpr uint32_t kImmuneWhileDriving = 0x8;    // immunity lifted when the vehicle is done
   static constexpr uint32_t kImmuneAlways = 0x10;         // immunity kept after arrival
   static constexpr uint32_t kClearMovementBit = 0x20;     // clears movement bit 0x200 of the vehicle
@@ -53,12 +53,12 @@ class TransportMover : public MoverBaseEx {
 
   // One driven vehicle.
   struct StAdditionalUnitInfo {
-    uint32_t UMS_Flags = 0;            // movement flags passed with every traffic goal
-    Position unitDestination;          // its formation place
+    uint32_t UMS_Flags = 0;    // movement flags passed with every traffic goal
+    Position unitDestination;  // its formation place
     bool bUnitInArriveRegionTrigger = false;
     bool bStartMovingTrigger = false;
     bool bArrivePointCorrectedTrigger = false;
-    common::PointT<float> rLastUnitPoint;   // its position at the previous step
+    common::PointT<float> rLastUnitPoint;    // its position at the previous step
     int32_t beforeArriveDelayStartTime = 0;  // 0: not set
     int32_t afterArriveDelayStopTime = 0;    // 0: not set
     bool bStartIndisputableArrive = false;
@@ -72,8 +72,8 @@ class TransportMover : public MoverBaseEx {
 
   // One vehicle led along m_path.
   struct StPathInfo {
-    float rProgress = 0.0f;     // distance along m_path of its current intermediate goal
-    Position resultFinalDest;   // its traffic destination before it was put on the path
+    float rProgress = 0.0f;    // distance along m_path of its current intermediate goal
+    Position resultFinalDest;  // its traffic destination before it was put on the path
 
     // "rProgress", "resultFinalDest".
     void Serialize(kv::Archive& ar);
@@ -129,11 +129,11 @@ class TransportMover : public MoverBaseEx {
 
   uint32_t m_SquadMovingFlags = 0;
   std::map<int32_t, StAdditionalUnitInfo> m_listOfUnitsAdditionalInfo;
-  std::list<int32_t> m_listUnnecessaryUnitIDs;     // given up, driving away
+  std::list<int32_t> m_listUnnecessaryUnitIDs;  // given up, driving away
   std::map<int32_t, StAdditionalUnitInfo> m_listOfUnitsAdditionalInfoOfUnnecessaryUnits;
-  bool m_bCopyingArrivedTriggerBegan = false;      // a read pass is under way
-  std::list<int32_t> m_listArrivedUnitIDsCopy;     // what that pass still reads
-  std::list<int32_t> m_listArrivedUnitIDs;         // arrived, waiting to be handed over
+  bool m_bCopyingArrivedTriggerBegan = false;                       // a read pass is under way
+  std::list<int32_t> m_listArrivedUnitIDsCopy;                      // what that pass still reads
+  std::list<int32_t> m_listArrivedUnitIDs;                          // arrived, waiting to be handed over
   std::list<int32_t> m_listForUnsetIgnorDamageWhenUnitUnnecessary;  // made immune by this mover
   float m_rArriveRegionRadiusQuad = 0.0f;
   float m_rStartRegionRadiusQuad = 0.0f;
@@ -145,10 +145,10 @@ class TransportMover : public MoverBaseEx {
   int32_t m_BeforeArriveDelay = 5000;
   int32_t m_AfterArriveDelay = 1000;
   int32_t m_CommonReverseArriveDelay = 15000;
-  int32_t m_nAmountOfArrivedUnits = 0;   // done vehicles, given-up ones not counted
-  int32_t m_CommonReverseArriveTime = 0;  // end of the common timeout; 0 not running
-  std::unique_ptr<Shape> m_pPassengerShape;  // the passengers' formation; may be null
-  std::unique_ptr<Path> m_path;              // the road path; may be null
+  int32_t m_nAmountOfArrivedUnits = 0;            // done vehicles, given-up ones not counted
+  int32_t m_CommonReverseArriveTime = 0;          // end of the common timeout; 0 not running
+  std::unique_ptr<Shape> m_pPassengerShape;       // the passengers' formation; may be null
+  std::unique_ptr<Path> m_path;                   // the road path; may be null
   std::list<common::PointT<float>> m_pathPoints;  // emptied once the path is planned
   std::map<int32_t, StPathInfo> m_inPathUnits;
 
@@ -171,8 +171,10 @@ class TransportMover : public MoverBaseEx {
   StAdditionalUnitInfo newRecord(const Unit& unit, const Position& place) const;
   // The formation's anchor, the attraction point of every destination set here.
   common::PointT<float> anchor() const;
-  // Whether the segment crosses an obstacle of the layer (its flags hold the layer's bits).
-  bool crossesLayerObstacle(common::PointT<float> a, common::PointT<float> b, int32_t layer, uint32_t excluded) const;
+  // Whether the segment crosses a grid obstacle whose flags hold every required bit and no
+  // excluded one; a vehicle's layer index as the required bits gives the obstacles of its layer
+  // (layer 0, infantry, counts every obstacle). False without a battle.
+  bool crossesObstacle(common::PointT<float> a, common::PointT<float> b, int32_t required, uint32_t excluded) const;
   // The vehicle's first passenger when it exists and is alive; null otherwise.
   const Unit* livingFirstPassenger(const Unit& vehicle) const;
   // Damage of its hit points plus one: it dies unless it is still immune.
@@ -183,7 +185,8 @@ class TransportMover : public MoverBaseEx {
 template <class Squad>
 void TransportMover::handOverArrivedUnitsOnly(TransportMover* mover, Squad* squad, bool take) {
   if (mover == nullptr || squad == nullptr) return;
-  for (int32_t id = mover->popArrivedUnit(take); id != -1; id = mover->popArrivedUnit(take)) squad->OnTransportArrived(id);
+  for (int32_t id = mover->popArrivedUnit(take); id != -1; id = mover->popArrivedUnit(take))
+    squad->OnTransportArrived(id);
 }
 
 template <class Squad>

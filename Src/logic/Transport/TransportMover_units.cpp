@@ -24,7 +24,9 @@ constexpr uint32_t kStatePassengersNeedAll = 0x20;
 // Soldiers per vehicle when the immunity rule counts vehicles.
 constexpr int32_t kSoldiersPerVehicle = 8;
 
-bool Contains(const std::list<int32_t>& list, int32_t id) { return std::find(list.begin(), list.end(), id) != list.end(); }
+bool Contains(const std::list<int32_t>& list, int32_t id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
 
 }  // namespace
 
@@ -154,7 +156,8 @@ bool TransportMover::setUnitUnnecessary(int32_t unitID, int32_t mode) {
   if (mode == 1) {
     if (!isDrivenOrArrived(unitID)) return false;
     Unit* unit = state.GetUnit(unitID);
-    if (unit != nullptr && !unit->m_Passagers.empty() && state.GetUnit(unit->m_Passagers.front()) != nullptr) return true;
+    if (unit != nullptr && !unit->m_Passagers.empty() && state.GetUnit(unit->m_Passagers.front()) != nullptr)
+      return true;
     if (unit != nullptr) unit->setFlags(Unit::kDisappearsOnDeath);
     removeUnit(unitID, true, true);
     return false;
@@ -168,13 +171,13 @@ bool TransportMover::setUnitUnnecessary(int32_t unitID, int32_t mode) {
     int32_t index = -1;
     point = state.m_scenarioTracker->findNearestReinforcementPoint(unit->getCombatantId(), from, index);
   }
-  const float heading = SamePlace(point.x, point.y, from.x, from.y)
-                            ? unit->m_position.heading
-                            : FloatAtan2(point.y - from.y, point.x - from.x);
+  const float heading = SamePlace(point.x, point.y, from.x, from.y) ? unit->m_position.heading
+                                                                    : FloatAtan2(point.y - from.y, point.x - from.x);
   const Position here{from.x, from.y, heading};
   m_listUnnecessaryUnitIDs.push_back(unitID);
   m_listOfUnitsAdditionalInfoOfUnnecessaryUnits.emplace(unitID, newRecord(*unit, here));
-  const Position away{from.x + kLeaveDistance * FloatCos(heading), from.y + kLeaveDistance * FloatSin(heading), heading};
+  const Position away{from.x + kLeaveDistance * FloatCos(heading), from.y + kLeaveDistance * FloatSin(heading),
+                      heading};
   state.m_trafficCtrlr->setUnitDestination(unitID, away, 1, anchor());
   state.m_trafficCtrlr->updateFinalDestinations(false);
   return false;

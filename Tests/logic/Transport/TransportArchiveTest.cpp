@@ -92,21 +92,45 @@ TEST(TransportSquadsArchive, TheMoverNamesItsMembersInTheirSavedOrder) {
   TransportMover mover(0x242);
   mover.m_listOfUnitsAdditionalInfo[3] = {};
   mover.m_inPathUnits[3] = {};
-  const std::vector<std::string> expected{
-      "BaseClass", "m_SquadMovingFlags", "m_listArrivedUnitIDs", "m_listOfUnitsAdditionalInfo",
-      "m_listUnnecessaryUnitIDs", "m_AfterArriveDelay", "m_BeforeArriveDelay", "m_GlobalDelayStartTime",
-      "m_GlobalDisappearDelay", "m_bAnyUnitArrivedTrigger", "m_bCopyingArrivedTriggerBegan",
-      "m_listArrivedUnitIDsCopy", "m_listForUnsetIgnorDamageWhenUnitUnnecessary",
-      "m_listOfUnitsAdditionalInfoOfUnnecessaryUnits", "m_pPassengerShape", "m_rArriveRegionRadiusQuad",
-      "m_rCorrectPositionRadiusQuad", "m_rStartRegionRadiusQuad", "m_setOfIndisputableDestUnitIDs",
-      "m_CommonReverseArriveDelay", "m_nAmountOfArrivedUnits", "m_CommonReverseArriveTime", "m_path",
-      "m_pathPoints", "m_inPathUnits"};
+  const std::vector<std::string> expected{"BaseClass",
+                                          "m_SquadMovingFlags",
+                                          "m_listArrivedUnitIDs",
+                                          "m_listOfUnitsAdditionalInfo",
+                                          "m_listUnnecessaryUnitIDs",
+                                          "m_AfterArriveDelay",
+                                          "m_BeforeArriveDelay",
+                                          "m_GlobalDelayStartTime",
+                                          "m_GlobalDisappearDelay",
+                                          "m_bAnyUnitArrivedTrigger",
+                                          "m_bCopyingArrivedTriggerBegan",
+                                          "m_listArrivedUnitIDsCopy",
+                                          "m_listForUnsetIgnorDamageWhenUnitUnnecessary",
+                                          "m_listOfUnitsAdditionalInfoOfUnnecessaryUnits",
+                                          "m_pPassengerShape",
+                                          "m_rArriveRegionRadiusQuad",
+                                          "m_rCorrectPositionRadiusQuad",
+                                          "m_rStartRegionRadiusQuad",
+                                          "m_setOfIndisputableDestUnitIDs",
+                                          "m_CommonReverseArriveDelay",
+                                          "m_nAmountOfArrivedUnits",
+                                          "m_CommonReverseArriveTime",
+                                          "m_path",
+                                          "m_pathPoints",
+                                          "m_inPathUnits"};
   EXPECT_EQ(Names(mover, 1), expected);
   const std::vector<std::string> deeper = Names(mover, 3);
-  const std::vector<std::string> record{"unitDestination", "bUnitInArriveRegionTrigger", "beforeArriveDelayStartTime",
-                                        "afterArriveDelayStopTime", "UMS_Flags", "bArrivePointCorrectedTrigger",
-                                        "bStartMovingTrigger", "rLastUnitPoint", "bStartIndisputableArrive",
-                                        "bDisappearingBegan", "rProgress", "resultFinalDest"};
+  const std::vector<std::string> record{"unitDestination",
+                                        "bUnitInArriveRegionTrigger",
+                                        "beforeArriveDelayStartTime",
+                                        "afterArriveDelayStopTime",
+                                        "UMS_Flags",
+                                        "bArrivePointCorrectedTrigger",
+                                        "bStartMovingTrigger",
+                                        "rLastUnitPoint",
+                                        "bStartIndisputableArrive",
+                                        "bDisappearingBegan",
+                                        "rProgress",
+                                        "resultFinalDest"};
   EXPECT_EQ(deeper, record) << "a vehicle's record, then its path record";
 }
 
@@ -114,7 +138,7 @@ TEST(TransportSquadsArchive, ThePassengerSquadNamesItsMembersAndLeavesItsRecords
   PassengerInTransport riders(true, false);
   riders.m_listLastFrameInfo.resize(1);
   EXPECT_EQ(Names(riders, 1), (std::vector<std::string>{"BaseClass", "m_bPassengerInside", "m_RecalculationTime",
-                                                         "m_listLastFrameInfo", "m_bCreation"}));
+                                                        "m_listLastFrameInfo", "m_bCreation"}));
   EXPECT_EQ(Names(riders, 3), (std::vector<std::string>{"[1]", "[2]"})) << "the position, then the point";
 }
 

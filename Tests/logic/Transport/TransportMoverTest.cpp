@@ -86,8 +86,8 @@ TEST_F(TransportMoverTest, WithTheDefaultRadiiAVehicleIsDoneOnlyOnItsGoalWithIts
 TEST_F(TransportMoverTest, AVehicleInsideTheStartRadiusIsPlacedWhereItStandsAtOnce) {
   const int32_t near = Vehicle(190.0f, 100.0f, 0.3f);
   const int32_t far = Vehicle(200.0f, 210.0f);
-  TransportMover& mover = Drive(0, {{200.0f, 100.0f}, {200.0f, 160.0f}},
-                                [](TransportMover& m) { m.m_rStartRegionRadiusQuad = 900.0f; });
+  TransportMover& mover =
+      Drive(0, {{200.0f, 100.0f}, {200.0f, 160.0f}}, [](TransportMover& m) { m.m_rStartRegionRadiusQuad = 900.0f; });
   EXPECT_EQ(mover.m_listArrivedUnitIDs, std::list<int32_t>{near});
   EXPECT_EQ(U(near).m_position, (logic::Position{190.0f, 100.0f, 0.3f}));
   EXPECT_EQ(Record(near).finalDest, (logic::Position{190.0f, 100.0f, 0.3f})) << "placed: its destinations reset";
@@ -220,8 +220,9 @@ TEST_F(TransportMoverTest, AVanishingVehicleSurvivesOnlyWhenItsPassengersNeedEve
     cs.GetCompany(carried)->m_companyState |= c.state;
     const int32_t v = Vehicle(100.0f, 100.0f, 0.0f, transports);
     for (int32_t i = 0; i < c.carried; ++i) Parked(MemberOf(carried, c.infantry ? soldier : gun, 50.0f, 50.0f));
-    TransportMover& mover = Drive(TransportMover::kVanishOnArrival | TransportMover::kImmuneAlways | TransportMover::kDoneAtOnce,
-                                  {{200.0f, 100.0f}}, {}, 0.0f, transports);
+    TransportMover& mover =
+        Drive(TransportMover::kVanishOnArrival | TransportMover::kImmuneAlways | TransportMover::kDoneAtOnce,
+              {{200.0f, 100.0f}}, {}, 0.0f, transports);
     EXPECT_EQ(!Dead(v), c.survives);
     EXPECT_EQ(U(v).hasFlags(Unit::kTakesNoDamage), c.survives);
     force->removeSquad(&mover);
@@ -321,9 +322,12 @@ TEST_F(TransportMoverTest, AVehicleWithAFreeWayOrNoVehicleAtAllPlansNoPath) {
   EXPECT_TRUE(Driving(mover, v));
 
   const int32_t none = NewCompany();
-  TransportMover& idle = Drive(0, {{400.0f, 100.0f}}, [](TransportMover& m) {
-    m.setPathPoints({{100.0f, 200.0f}, {400.0f, 200.0f}});
-  }, 0.0f, none);
+  TransportMover& idle = Drive(
+      0, {{400.0f, 100.0f}},
+      [](TransportMover& m) {
+        m.setPathPoints({{100.0f, 200.0f}, {400.0f, 200.0f}});
+      },
+      0.0f, none);
   EXPECT_EQ(idle.m_path, nullptr);
   EXPECT_TRUE(idle.IsFinished());
 }
@@ -343,7 +347,8 @@ TEST_F(TransportMoverTest, GivenUpInModeTwoAVehicleDrives150TowardTheNearestPoin
   const logic::Position a = Record(toward).finalDest;
   EXPECT_LT(std::fabs(a.x - 100.0f) + std::fabs(a.y - 250.0f), 3.0f);
   const logic::Position b = Record(atPoint).finalDest;
-  EXPECT_LT(std::fabs(b.x - (100.0f + 150.0f * std::cos(0.5f))) + std::fabs(b.y - (300.0f + 150.0f * std::sin(0.5f))), 3.0f);
+  EXPECT_LT(std::fabs(b.x - (100.0f + 150.0f * std::cos(0.5f))) + std::fabs(b.y - (300.0f + 150.0f * std::sin(0.5f))),
+            3.0f);
 
   PutOnGoal(toward);
   mover.Step(cs);
@@ -373,9 +378,12 @@ TEST_F(TransportMoverTest, TheArrivalPointTurnsToSuitThePassengersWhenTheVehicle
     const int32_t v = Vehicle(100.0f, 100.0f, 0.0f, transports);
     const int32_t p = Parked(MemberOf(carried, c.gun ? gun : soldier, 95.0f, 100.0f));
     U(v).addPassenger(p, !c.gun);
-    TransportMover& mover = Drive(TransportMover::kCorrectArrivePoint, {{200.0f, 100.0f}}, [](TransportMover& m) {
-      m.m_pPassengerShape = movement_test::Formation({200.0f, 100.0f, 0.0f}, {{200.0f, 100.0f}});
-    }, 0.0f, transports);
+    TransportMover& mover = Drive(
+        TransportMover::kCorrectArrivePoint, {{200.0f, 100.0f}},
+        [](TransportMover& m) {
+          m.m_pPassengerShape = movement_test::Formation({200.0f, 100.0f, 0.0f}, {{200.0f, 100.0f}});
+        },
+        0.0f, transports);
     const logic::Position dest = Record(v).finalDest;
     const logic::Position gunDest = Record(p).finalDest;
     if (c.gun) {
@@ -386,7 +394,8 @@ TEST_F(TransportMoverTest, TheArrivalPointTurnsToSuitThePassengersWhenTheVehicle
 
     Put(v, {150.0f, 90.0f, c.heading});
     mover.Step(cs);
-    EXPECT_FALSE(mover.m_listOfUnitsAdditionalInfo.at(v).bArrivePointCorrectedTrigger) << "50 away is outside its radius";
+    EXPECT_FALSE(mover.m_listOfUnitsAdditionalInfo.at(v).bArrivePointCorrectedTrigger)
+        << "50 away is outside its radius";
     const logic::Position before = Record(v).finalDest;
     Put(v, {185.0f, 90.0f, c.heading});
     mover.Step(cs);
@@ -411,7 +420,8 @@ TEST_F(TransportMoverTest, AGoingMoverKillsTheEmptyVehiclesItMadeImmuneWhileOthe
   const int32_t full = Vehicle(100.0f, 100.0f);
   const int32_t empty = Vehicle(100.0f, 130.0f);
   Passenger(soldier, full, 100.0f, 100.0f);
-  TransportMover& mover = Drive(TransportMover::kImmuneAlways | TransportMover::kDoneAtOnce, {{200.0f, 100.0f}, {200.0f, 130.0f}});
+  TransportMover& mover =
+      Drive(TransportMover::kImmuneAlways | TransportMover::kDoneAtOnce, {{200.0f, 100.0f}, {200.0f, 130.0f}});
   EXPECT_TRUE(U(empty).hasFlags(Unit::kTakesNoDamage));
   force->removeSquad(&mover);
   EXPECT_FALSE(Dead(full)) << "it carries its passengers on";
