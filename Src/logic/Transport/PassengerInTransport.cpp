@@ -21,6 +21,10 @@ namespace {
 
 // Bit of "unit_class": a towed unit faces the way its tractor faces.
 constexpr int32_t kFacesTractor = 0x1000;
+// Bits of a passenger's traffic record (its action flags) while it rides.
+constexpr uint32_t kIgnoresNeighbours = TrafficController::kIgnoreNeighbours;
+constexpr uint32_t kFinalApproach = TrafficController::kFinalApproach;
+constexpr uint32_t kRidesInside = 0x8;
 
 bool IsInfantry(const Unit& unit) { return unit.getPassabilityClass() == Unit::kInfantry; }
 bool FacesTractor(const Unit& unit) { return (unit.getPrototype()->unit_class & kFacesTractor) != 0; }
@@ -100,11 +104,16 @@ void PassengerInTransport::Prepare() {
     record->passengerPoint = {passenger->m_position.x, passenger->m_position.y};
     if (const Unit* vehicle = state->GetUnit(passenger->m_transportID)) record->transportPosition = vehicle->m_position;
     passenger->clearFlags(Unit::kTakesPartInTraffic | Unit::kMoving);
-    uint32_t& traffic = state->m_trafficCtrlr->getUnitData(passenger->m_unitID).actionFlags;
-    if (m_bPassengerInside)
-      traffic = (traffic | 0x8u) & ~0x1u;
-    else
-      traffic &= ~0x3u;
+    // A passenger the traffic controller does not know yet (a company created in its
+    // transports) has no record to change.
+    const auto known = state->m_trafficCtrlr->m_PFData.find(passenger->m_unitID);
+    if (known != state->m_trafficCtrlr->m_PFData.end()) {
+      uint32_t& traffic = known->second.actionFlags;
+      if (m_bPassengerInside)
+        traffic = (traffic | kRidesInside) & ~kIgnoresNeighbours;
+      else
+        traffic &= ~(kIgnoresNeighbours | kFinalApproach);
+    }
 
     auto* loading = new dsp::cmd::TransportLoading();
     const bool infantry = IsInfantry(*passenger);

@@ -54,10 +54,12 @@ TEST_F(PassengerTest, SoldiersRideOnTheirVehicleAndAreTakenOffTheTraffic) {
   const int32_t v = Vehicle(100.0f, 100.0f, 0.0f);
   const int32_t s = Passenger(soldier, v, 100.0f, 100.0f);
   U(s).setFlags(Unit::kTakesPartInTraffic | Unit::kMoving);
+  Record(s).actionFlags = 0x3;
   Take<dsp::CmdBase>();
   PassengerInTransport& squad = Ride(true);
   EXPECT_FALSE(U(s).hasFlags(Unit::kTakesPartInTraffic));
   EXPECT_FALSE(U(s).hasFlags(Unit::kMoving));
+  EXPECT_EQ(Record(s).actionFlags, 0xAu) << "a rider: bit 0x8 on, bit 0x1 off";
   const auto loading = Take<dsp::cmd::TransportLoading>();
   ASSERT_EQ(loading.size(), 1u);
   EXPECT_EQ(loading[0]->m_nTrailedLogicalUnitID, s);
@@ -73,7 +75,9 @@ TEST_F(PassengerTest, SoldiersRideOnTheirVehicleAndAreTakenOffTheTraffic) {
 
 TEST_F(PassengerTest, ATowedGunTrailsBehindATractorDrivingStraight) {
   TowedGun();
+  Record(towed).actionFlags = 0x7;
   PassengerInTransport& squad = Ride(false);
+  EXPECT_EQ(Record(towed).actionFlags, 0x4u) << "towed: bits 0x1 and 0x2 off";
   for (int32_t i = 1; i <= 3; ++i) {
     Put(tractor, {100.0f + static_cast<float>(i), 100.0f, 0.0f});
     squad.Step(cs);
