@@ -295,7 +295,6 @@ void LFortificationManager::onVehicleHitFortification(int32_t unitID, int32_t en
   }
 }
 
-void LFortificationManager::onMapEntityLoaded(int32_t /*entityID*/, kv::kvDMNode* /*prototypeNode*/) {}
 
 // --- other services ----------------------------------------------------------------------------
 

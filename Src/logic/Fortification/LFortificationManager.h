@@ -22,6 +22,8 @@
 #include "logic/Core/CombatStateAccessor.h"
 #include "logic/Core/Repeater.h"
 #include "logic/Fortification/LFortification.h"
+#include "logic/Fortification/ModelFortFile.h"
+#include "logic/Movement/Grid.h"
 #include "logic/Core/LogicMessages.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Containers/kvMapVector.h"
@@ -33,6 +35,7 @@ class kvDMNode;
 namespace logic {
 
 class Unit;
+class UnitPrototype;
 
 // What the manager knows of a unit given a fortification position. Saved by name: "nFortNumberInVector",
 // "nPosNumberInVector", "bLoaded", "nFortID", "nCompanyID", "bNeedCorrection".
@@ -119,9 +122,31 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   void onMapEntityDestroyed(int32_t entityID, int32_t attackerCombatantID);
   // A vehicle touches a fortification entity: units on their positions ahead of it are alarmed.
   void onVehicleHitFortification(int32_t unitID, int32_t entityID);
-  // The map-entity loader's call for an entity whose prototype node has a "unit" child. Houses
-  // from model files come with their builder; until then nothing happens.
+  // The map-entity loader's call for every entity it places. A prototype node with a "unit"
+  // child makes the entity a house (its "file" names a model file) or a static unit of the
+  // technical company (only a "prototype"); nothing without one or without a combat state.
   void onMapEntityLoaded(int32_t entityID, kv::kvDMNode* prototypeNode);
+
+  // --- houses from model files (LFortificationManager_houses.cpp) ---
+  // Builds the house of the entity from the model file its "unit" node names: doors with 32
+  // inner positions each (drawn from the battle's generator), windows as firepoints, the id the
+  // first free one from m_nGenericFortID up. Nothing when the elements do not make a house.
+  void createHouseFromModelFile(int32_t entityID, kv::kvDMNode* prototypeNode);
+  // The file's elements through the resource manager, widened with the program's code page; an
+  // unreadable file leaves the list empty with "Error: can't open file: '%s'".
+  void readModelFile(const kv::kvString& path, ModelFortElements& elements);
+  void LoadModelFile(std::u16string_view text, ModelFortElements& elements, const kv::kvString& path);
+  // Moves the elements onto the entity (doors first back by the node's "doorshift"), drops the
+  // doors on closed cells or off the map and turns damage values into hit-point thresholds. True
+  // when a door is left; the entity without a border and a file without a door are reported.
+  bool prepareModelElements(CombatState& state, ModelFortElements& elements, const Grid::MapEntityData& entity,
+                            kv::kvDMNode* unitNode, const kv::kvString& prototypeName);
+  // The company of the static units ("TECHICAL", owned by the first combatant with flag bit 0,
+  // a Neutral order), made on first use. Without such a combatant: an error and -1.
+  int32_t getTechnicalCompany();
+  // A static unit of the prototype at the point, in the company; its id, -1 without a combat
+  // state, prototype or company.
+  int32_t addUnitAt(const UnitPrototype* prototype, const Position& at, int32_t companyID);
 
   // --- other services ---
   // The smallest id in 0..31999 no fortification has; kFortIdLimit when all are taken.
