@@ -30,6 +30,7 @@
 
 namespace kv {
 class kvDMNode;
+class kvStream;
 }
 
 namespace logic {
@@ -190,7 +191,21 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   // Records a house built on a map entity.
   void setDecorationHouse(int32_t entityID, LFortificationHouse* house) { m_DecorationFortHouse[entityID] = house; }
 
+  // --- cache files (LFortificationManager_cache.cpp) ---
+  // Appends the fortifications of a cache file (after clear when clearFirst), then binds them to
+  // the map unless skipBinding, and gives those with id -1 the lowest free ids in turn. False,
+  // with the manager as it was, when the file cannot be opened or read whole; m_sLastFullFileName
+  // is the file's name either way.
+  bool LoadCache(const kv::kvString& fileName, bool clearFirst, bool skipBinding);
+  // Writes every fortification to the file (an empty name: m_sLastFullFileName) in the version-4
+  // form; false with an error record when it cannot be written.
+  bool SaveCache(const kv::kvString& fileName);
+  // LoadCache's read of an open stream, without its records, name and binding: true when the
+  // stream held a cache whole, whose fortifications are then appended.
+  bool readCacheStream(kv::kvStream& stream);
+
   // --- archive (LFortificationManager_archive.cpp) ---
+  // The saved-game form, or the cache form while m_bCacheMode is set.
   void Serialize(kv::Archive& ar);
 
   using HouseMap = std::map<int32_t, kv::CrossPtr<LFortificationHouse>>;
@@ -219,7 +234,17 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   // Loading: every house-map entry must name a house of m_conFortifications.
   bool checkHouseMaps(kv::Archive& ar) const;
 
+  // The cache form of Serialize: writes the fortifications; reading leaves them in m_pendingCache.
+  void serializeCache(kv::Archive& ar);
+  // Adds what a successful cache pass read to m_conFortifications, links renumbered.
+  void takePendingCache();
+
+  struct PendingCache;
+  struct PendingCacheDeleter {
+    void operator()(PendingCache* pending) const;
+  };
   CombatState* m_battle;  // the owner; not saved
+  std::unique_ptr<PendingCache, PendingCacheDeleter> m_pendingCache;  // only during LoadCache
 };
 
 namespace eval {
