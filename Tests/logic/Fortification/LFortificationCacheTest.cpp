@@ -13,7 +13,11 @@
 #include "logic/Fortification/LFortificationManager.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Archive/ArchiveItems.h"
+#include "zorez/Archive/kvMapVectorArchive.h"
 #include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 
@@ -53,6 +57,38 @@ std::vector<int32_t> Ids(const LFortificationManager& manager) {
   return ids;
 }
 
+// A cache written in an older form: the manager's class name at version V, its legacy blocks
+// (versions 2 and 3) with values, and the fortifications by value (1, 2) or owned (3).
+template <int16_t V>
+struct OlderCache {
+  static constexpr const char* kTypeName = "class logic::LFortificationManager";
+  static constexpr int32_t kArchiveVersion = V;
+  void Serialize(kv::Archive& ar) {
+    if (V == 2 || V == 3) {
+      ar.Unnamed(teleport).Unnamed(references).Unnamed(temp).Unnamed(last).Unnamed(names).Unnamed(ids).Unnamed(file);
+    }
+    if (V >= 3) {
+      ar.Unnamed(owned);
+    } else {
+      ar.Unnamed(values);
+    }
+    if (V == 3) {
+      ar.Unnamed(last);
+      for (auto& map : tail) ar.Unnamed(map);
+    }
+  }
+  std::vector<int32_t> teleport{4, 5};
+  kv::kvMapVector<logic::StPositionRef> references;
+  std::vector<int32_t> temp{1};
+  int32_t last = 2;
+  std::list<kv::kvString> names{u"dug_in"};
+  kv::kvMapVector<logic::PrototypeIdList> ids;
+  kv::kvString file = u"old.cache";
+  std::vector<LFortification> values;
+  std::vector<std::unique_ptr<LFortification>> owned;
+  LFortificationManager::HouseMap tail[3];
+};
+
 class FortCache : public test::TempHomeTest {
  protected:
   void SetUp() override {
@@ -86,9 +122,48 @@ class FortCache : public test::TempHomeTest {
     return list;
   }
 
+  template <int16_t V>
+  void WriteOlder(const std::string& name) {
+    OlderCache<V> older;
+    older.references.InsertAt(3, logic::StPositionRef());
+    for (int32_t id : {5, 6}) {
+      if (V >= 3)
+        older.owned.push_back(Fort(id, 10.0f * static_cast<float>(id), {1}));
+      else
+        older.values.push_back(*Fort(id, 10.0f * static_cast<float>(id), {1}));
+    }
+    kv::kvMemStream stream;
+    ArchiveHolder holder;
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinarySigned("FORTIFICATIONS V 2"), stream, older));
+    const std::vector<uint8_t> bytes = stream.ToBytes();
+    SetBytes(name, std::string(bytes.begin(), bytes.end()));
+  }
+
   kv::kvResourceManager resources;
   LFortificationManager manager;
 };
+
+TEST_F(FortCache, OlderVersionsAreReadWithTheirLegacyBlocksDropped) {
+  WriteOlder<1>("v1.cache");
+  WriteOlder<2>("v2.cache");
+  WriteOlder<3>("v3.cache");
+  // Versions 1 and 2 put the file's fortifications first and keep their links as they are.
+  for (const char16_t* name : {u"forts/v1.cache", u"forts/v2.cache"}) {
+    ASSERT_TRUE(manager.LoadCache(name, true, false));
+    manager.addFortification(Fort(0, 0.0f));
+    ASSERT_TRUE(manager.LoadCache(name, false, false));
+    EXPECT_EQ(Ids(manager), (std::vector<int32_t>{5, 6, 5, 6, 0})) << kv::kvString(name).ToUtf8();
+    EXPECT_EQ(manager.m_conFortifications[1]->m_vecLinkedFortNumbers, std::vector<int32_t>{1});
+  }
+  // Version 3 appends as version 4 does.
+  manager.clear();
+  manager.addFortification(Fort(0, 0.0f));
+  ASSERT_TRUE(manager.LoadCache(u"forts/v3.cache", false, false));
+  EXPECT_EQ(Ids(manager), (std::vector<int32_t>{0, 5, 6}));
+  EXPECT_EQ(manager.m_conFortifications[2]->m_vecLinkedFortNumbers, std::vector<int32_t>{2});
+  EXPECT_TRUE(manager.m_vecUnitIDsForTeleportation.empty());
+  EXPECT_EQ(manager.m_conPosReferences.Count(), 0);
+}
 
 TEST_F(FortCache, ASecondFileIsAppendedWithItsLinksMovedPastTheFirstFile) {
   Write("a.cache", List(Fort(1, 10.0f, {1}), Fort(2, 20.0f, {0})));
