@@ -359,10 +359,6 @@ const std::list<int32_t>* LFortificationManager::getModifierPrototypes(int32_t m
   return entry != nullptr ? &entry->ids : nullptr;
 }
 
-int32_t LFortificationManager::addFirepointCompany(LFortificationHouse& /*house*/) { return -1; }
-
-void LFortificationManager::removeFirepointCompany(LFortificationHouse& /*house*/) {}
-
 int32_t LFortificationManager::addFortification(std::unique_ptr<LFortification> fortification) {
   if (!fortification) return -1;
   m_conFortifications.push_back(std::move(fortification));

@@ -165,10 +165,24 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   void setGroupModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& memberIndices);
   // The unit prototype ids admitted for the modifier; null when it has no entry.
   const std::list<int32_t>* getModifierPrototypes(int32_t modifierIndex) const;
-  // The firepoint company of a newly occupied house; its id, -1 when none was made. Firepoint
-  // companies come with their own issue: until then -1, as without "HOUSE_FIREPOINTS".
+
+  // --- house firepoint companies (LFortificationManager_firepoints.cpp) ---
+  // The companies of the units loaded into the fortification with that id, in the order of the
+  // references (ascending unit id), each once; empty when there is no such fortification.
+  std::list<int32_t> getLoadedCompanies(int32_t fortID) const;
+  // Mans the windows of a newly occupied house: a "HOUSE_FIREPOINTS" company of the first
+  // occupying company's combatant, one InfantryFireplace per window just outside the border,
+  // under a FirepointSupport order naming the house's id. Its id; -1 and nothing made without
+  // that company prototype (the next Update tries again) or without an existing occupant.
   int32_t addFirepointCompany(LFortificationHouse& house);
-  // Dissolves the house's firepoint company; nothing yet (see addFirepointCompany).
+  // One firepoint unit of the prototype in the company, 0.05 beyond the last border edge of the
+  // entity that the window's ray crosses (at the window itself when none does), with its
+  // CreateFortFirepoint display command. Its id; -1 when the entity has no border polygon.
+  int32_t createFirepointUnit(const UnitPrototype* prototype, int32_t companyID, const FirepointInfo& firepoint,
+                              int32_t entityID);
+  // The last occupant has left: the firepoint units go with their Destroy display commands (the
+  // combat state removes the emptied company), every window shows unit -1 and the house has no
+  // firepoint company again.
   void removeFirepointCompany(LFortificationHouse& house);
 
   // --- occupation records (LFortificationManager_records.cpp) ---
