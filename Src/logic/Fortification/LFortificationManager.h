@@ -35,6 +35,7 @@ class kvStream;
 
 namespace logic {
 
+class Shape;
 class Unit;
 class UnitPrototype;
 
@@ -204,6 +205,53 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   void setPositionRef(int32_t unitID, const StPositionRef& ref);
   // Records a house built on a map entity.
   void setDecorationHouse(int32_t entityID, LFortificationHouse* house) { m_DecorationFortHouse[entityID] = house; }
+
+  // --- occupancy planning (LFortificationManager_planning.cpp) ---
+  // A fortification number and one of its inner positions.
+  struct PositionPair {
+    int32_t fortNumber = -1;
+    int32_t position = -1;
+  };
+  // The point a unit of a planning run is sent to.
+  using Place = common::PointT<float>;
+
+  // The free inner positions of the fortification: -1 for a bad number; a house with any
+  // occupant has none. mode -1 only counts; any other mode also fills m_vecTemp (per position -1
+  // free, the holding unit's id, or -2 closed) and sets m_nLastFortNumber. References of units
+  // that no longer exist are erased on the way.
+  int32_t countFreePositions(int32_t number, int32_t mode);
+  // The free positions of the fortification and, after it, of each one it is linked with.
+  int32_t countFreePositionsInGroup(int32_t number);
+  // True when every inner position would be taken by a unit of the list that does not stand on
+  // one already; false without inner positions.
+  bool isFortificationFull(const std::list<int32_t>& units, int32_t number) const;
+  // Whether a unit of the prototype may take the position: any prototype where the position has
+  // no modifiers, else only those one of its modifiers lists.
+  bool canUnitTypeUsePosition(int32_t prototypeID, const LFortPosition& position) const;
+  // The default formation for count units of the first listed unit's company, anchored at the
+  // fortification's centre (a house: at its door nearest the company); null without such a unit.
+  std::unique_ptr<Shape> makeSurroundShape(const std::list<int32_t>& units, int32_t count, int32_t number) const;
+  // One prototype group's assignment: the units of group then of others, matched to the places
+  // by minimum cost; the first pairs.size() places are the pairs' positions. Afterwards group
+  // holds the units given positions (their references written, not loaded), others those on
+  // extra places in place order, places and pairs what no unit took.
+  void assignUnitsToPlaces(std::list<int32_t>& group, std::list<int32_t>& others, std::list<Place>& places,
+                           std::list<PositionPair>& pairs);
+  // Plans the units (consumed) into the fortification, prototype group by prototype group in the
+  // order of their first live units: placed gets the units given positions, extra those sent to
+  // the surround shape, which is made when the positions cannot take every unit. owner is the
+  // units' combatant; -1 plans nothing. A group that cannot get a place for each unit is left out.
+  void planPositions(int32_t number, int32_t owner, std::list<int32_t>& units, std::list<int32_t>& placed,
+                     std::list<int32_t>& extra, std::unique_ptr<Shape>& shape);
+  // Plans the units into the fortification; the list becomes the units given positions. Nothing
+  // when no listed unit exists or its company has no combatant.
+  void occupyWithUnits(std::list<int32_t>& units, int32_t number);
+  // Plans the companies' units into the fortification, the company nearest its centre first;
+  // units already on a position of it count as placed, references to other fortifications are
+  // cleared first. companiesOut gets the listed companies of the placed units in their order.
+  // False for a bad number, or when no unit is inside or left to plan.
+  bool occupyWithCompanies(int32_t number, const std::list<int32_t>& companies, std::list<int32_t>& companiesOut,
+                           std::list<int32_t>& placed, std::list<int32_t>& extra, std::unique_ptr<Shape>& shape);
 
   // --- cache files (LFortificationManager_cache.cpp) ---
   // Appends the fortifications of a cache file (after clear when clearFirst), then binds them to
