@@ -17,6 +17,7 @@
 #include "logic/Core/Executer.h"
 #include "logic/Fortification/FortificationTaskForces.h"
 #include "logic/Fortification/LFortificationManager.h"
+#include "logic/Fortification/OccupyingSquads.h"
 #include "logic/Game/CombatProfile.h"
 #include "logic/Game/TutorialCommands.h"
 #include "logic/Lockstep/CRCCommands.h"
@@ -110,6 +111,9 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::SingleGroundAttacker>("SingleGroundAttacker"),
     Row<squad::SquadBase, squad::AircraftMover>("AircraftMover"),
     Row<squad::SquadBase, squad::ParashuteDeliveryMover>("ParashuteDeliveryMover"),
+    Row<squad::SquadBase, squad::OccupierFortification>("OccupierFortification"),
+    Row<squad::SquadBase, squad::SurroundArranger>("SurroundArranger"),
+    Row<squad::SquadBase, squad::RotatorToTarget>("RotatorToTarget"),
 
     // Task forces by their bare class name; the base is abstract.
     Row<taskforce::TaskForce, taskforce::Movement>("Movement"),
