@@ -3,11 +3,12 @@
 // resource manager), with its memory from a given allocator function. The application installs
 // its machine as the current one; the framework's script users (the Lua data-file loader) run
 // through it.
-// Every machine is a sandbox, since content files run with the user's rights: the base library
-// without dofile and loadfile, plus string, table and math; no io, os (mission scripts stay
-// deterministic), package, require, loadlib or debug. load and loadstring take text chunks only,
-// and so does every chunk the machine runs: precompiled chunks are refused. Scripts reach files
-// only through the functions the program registers, which go through the resource manager.
+// Every machine is a sandbox (opened at construction, or when its owner calls OpenSandbox), since
+// content files run with the user's rights: the base library without dofile and loadfile, plus
+// string, table and math; no io, os (mission scripts stay deterministic), package, require,
+// loadlib or debug. load and loadstring take text chunks only, and so does every chunk the
+// machine runs: precompiled chunks are refused. Scripts reach files only through the functions
+// the program registers, which go through the resource manager.
 // Rules: one thread at a time per machine (the main thread for the current one). Script errors
 // are logged ("kv::kvLuaMachine::<method>: <Lua's message>") and never stop the caller.
 #include <cstddef>
