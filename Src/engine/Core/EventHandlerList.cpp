@@ -28,16 +28,11 @@ bool EventHandlerList::remove(crvEventHandler* handler) {
 void EventHandlerList::takeAll(EventHandlerList& other) {
   if (&other == this) return;
   for (crvEventHandler* handler : other.m_handlers) add(handler);
-  // The other list may be walking its entries (its handler made this call): null them.
-  if (other.m_delivering > 0) {
-    other.m_removed = other.m_handlers.size();
-    std::fill(other.m_handlers.begin(), other.m_handlers.end(), nullptr);
-  } else {
-    other.m_handlers.clear();
-  }
+  other.clear();
 }
 
 void EventHandlerList::clear() {
+  // A walk under way (one of the handlers made this call) keeps its indexes: null the entries.
   if (m_delivering > 0) {
     m_removed = m_handlers.size();
     std::fill(m_handlers.begin(), m_handlers.end(), nullptr);

@@ -28,7 +28,8 @@ const char16_t* CopyCut(std::array<char16_t, N>& buffer, std::u16string_view tex
 }  // namespace
 
 LogOutput& LogOutput::Instance() {
-  static LogOutput output;
+  // Never destroyed: engine objects released by static destructors may still report.
+  static LogOutput& output = *new LogOutput();
   return output;
 }
 

@@ -18,7 +18,8 @@ class LogOutput {
   // One zero-terminated UTF-16 text per call.
   using Callback = void (*)(const char16_t* text);
 
-  // The one log output, made on first use (engine code may log from static initialisers).
+  // The one log output, made on first use (engine code may log from static initialisers) and
+  // kept to the end of the process.
   static LogOutput& Instance();
 
   LogOutput() = default;
