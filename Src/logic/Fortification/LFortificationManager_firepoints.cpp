@@ -74,15 +74,10 @@ common::PointT<float> FirepointPlace(const Polygon& border, const Position& wind
 
 std::list<int32_t> LFortificationManager::getLoadedCompanies(int32_t fortID) const {
   std::list<int32_t> companies;
-  const int32_t number = findFortificationIndex(fortID);
   const CombatState* state = GetCombatState();
-  if (number < 0 || state == nullptr) return companies;
-  for (auto it = m_conPosReferences.begin(); it != m_conPosReferences.end(); ++it) {
-    const StPositionRef& ref = it.value();
-    const Unit* unit = ref.nFortNumberInVector == number && ref.bLoaded ? state->GetUnit(it.id()) : nullptr;
-    if (unit == nullptr) continue;
-    if (std::find(companies.begin(), companies.end(), unit->m_companyID) == companies.end())
-      companies.push_back(unit->m_companyID);
+  for (const int32_t unitID : getLoadedUnits(fortID)) {
+    const int32_t companyID = state->GetUnit(unitID)->m_companyID;  // getLoadedUnits answers existing units
+    if (std::find(companies.begin(), companies.end(), companyID) == companies.end()) companies.push_back(companyID);
   }
   return companies;
 }
