@@ -78,7 +78,11 @@ void ScriptHelper::Tick() {
 
 void ScriptHelper::PreProcess() {
   m_bImplemented = false;
-  if (m_pCommonAIData != nullptr) m_pCommonAIData->GetEventsManager().Step();
+  if (m_pCommonAIData == nullptr) return;
+  // The first call of a step hands out everything queued so far; later ones find empty queues.
+  GameClient* client = GetCurrentGameClient();
+  m_pCommonAIData->GetEventsManager().DispatchAll(client ? client->GetLuaState().GetState() : nullptr,
+                                                  GetConstCombatState());
 }
 
 void ScriptHelper::Serialize(kv::Archive& ar) {
