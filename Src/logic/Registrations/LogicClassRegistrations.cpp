@@ -9,6 +9,7 @@
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
 #include "logic/AI/AIActions.h"
+#include "logic/AI/AIDataTypes.h"
 #include "logic/AI/AIEventsManager.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/PeriodicEvaluations.h"
@@ -352,7 +353,7 @@ const bool kDataTypes[] = {
 };
 
 bool AllRegistered() {
-  if (!DataPointTypesRegistered()) return false;
+  if (!DataPointTypesRegistered() || !AIDataTypesRegistered()) return false;
   for (bool registered : kRows)
     if (!registered) return false;
   for (bool registered : kDataTypes)
