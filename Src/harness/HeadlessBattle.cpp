@@ -20,6 +20,7 @@
 #include "logic/Lockstep/ServerClock.h"
 #include "logic/Combat/Company.h"
 #include "logic/Orders/CompanyOrderCommands.h"
+#include "logic/Registrations/LogicClassRegistrations.h"
 #include "ui/InGame/UIInGameScreens.h"
 #include "logic/Orders/LayoutManager.h"
 #include "logic/Orders/Shape.h"
@@ -183,7 +184,13 @@ HeadlessBattleResult RunHeadlessBattle(const HeadlessBattleOptions& options) {
   TurnClock clock;
   ClockInForce clockInForce(&clock);
   ChecksumSettings checksums(options.checksumIntervalMs);
-  // The screens the logic makes come from the interface's factory, as in the program.
+  // The start-up registrations the program makes: the logic's classes (checked, since a battle
+  // without them cannot archive or create anything) and the interface's screen factory. Both keep
+  // what is registered already.
+  if (!RegisterLogicClasses()) {
+    kv::kvLog::Error(u"RunHeadlessBattle: the logic classes did not register");
+    return result;
+  }
   RegisterInGameScreens();
   Surroundings surroundings;
   if (!surroundings.Build(options.gameFolder, options.record || !options.replay.empty())) return result;

@@ -20,8 +20,8 @@
 // so that a battle saved at any moment compares round by round with the same battle never saved.
 //
 // Rules: one at a time per process, on one thread; the program's own services must not run
-// (tools, tests and benchmarks use it), and the caller has registered the logic's classes as the
-// programs do (logic::RegisterLogicClasses). The game folder holds "game/" and "PackageSources/data/";
+// (tools, tests and benchmarks use it). It makes the program's start-up registrations itself (the
+// logic's classes, the screen factory), keeping what is registered already. The game folder holds "game/" and "PackageSources/data/";
 // its data tree is read on the first run and kept for the process (the prototype store holds on
 // to the first tree it reads), so a later change to its files needs a new process.
 #include <cstdint>
