@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logic/AI/AIGroup.h"
+#include "logic/AI/AIHelper.h"
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
@@ -22,30 +23,26 @@
 
 namespace logic::aiaction {
 
-namespace {
-
-// The ids of the companies, in list order.
-cmd::control::CompanyList Ids(const std::vector<Company*>& companies) {
+cmd::control::CompanyList CompanyIds(const std::vector<Company*>& companies) {
   cmd::control::CompanyList ids;
   for (const Company* company : companies) ids.push_back(company->m_companyID);
   return ids;
 }
 
-// The margin a company's shapes keep: its unit prototype's radius.
-float Margin(const Company& company) {
+float UnitMargin(const Company& company) {
   const UnitPrototype* unit = company.GetPrototype()->GetPrimaryUnitPrototype();
   return unit ? unit->radius : 0.0f;
 }
 
-uint32_t UnitCount(const Company& company) { return static_cast<uint32_t>(company.m_units.size()); }
-
-// Where a company's shape starts for a move: its place in its group's current order, or, for a
-// company without a group, its own centre and direction.
-Position MoveAnchor(const CombatState& battle, const Company& company) {
+Position OrderAnchor(const CombatState& battle, const Company& company) {
   const Group* group = battle.GetGroup(company.m_groupID);
   if (group == nullptr) return company.GetCenterAndDirection();
   return group->currentOrder()->getCompanyShape(company.m_companyID).getPosition();
 }
+
+namespace {
+
+uint32_t UnitCount(const Company& company) { return static_cast<uint32_t>(company.m_units.size()); }
 
 }  // namespace
 
@@ -87,8 +84,8 @@ bool ActionMove::Run(const AIGroup& group, const ActionContext& context) {
   Layout layout;
   for (Company* company : companies) {
     std::unique_ptr<Shape> shape = rule::LayoutManager::CreateShape(
-        company->GetPrototype()->prototypeID, std::u16string_view(sFinalShape), UnitCount(*company), Margin(*company));
-    shape->setPosition(MoveAnchor(context.battle, *company));
+        company->GetPrototype()->prototypeID, std::u16string_view(sFinalShape), UnitCount(*company), UnitMargin(*company));
+    shape->setPosition(OrderAnchor(context.battle, *company));
     layout.setShape(company->m_companyID, std::move(shape));
   }
   rule::LayoutManager::ArrangeShapes(layout);
@@ -99,7 +96,7 @@ bool ActionMove::Run(const AIGroup& group, const ActionContext& context) {
   command->m_waypoints = std::move(waypoints);
   command->m_sTempShape = sTempShape;
   command->m_fSpeedLimit = fSpeedLimit;
-  command->m_companies = Ids(companies);
+  command->m_companies = CompanyIds(companies);
   context.client.SendControl(std::move(command));
   return true;
 }
@@ -122,7 +119,7 @@ bool ActionAttack::Run(const AIGroup& group, const ActionContext& context) {
   const std::vector<Company*> companies = group.GetCompanies(context.battle);
   if (companies.empty()) return false;
   auto command = std::make_unique<cmd::control::AttackEnemy>();
-  command->m_companies = Ids(companies);
+  command->m_companies = CompanyIds(companies);
   for (int32_t enemy : lstEnemies)
     if (context.battle.GetCompany(enemy) != nullptr) command->m_enemies.push_back(enemy);
   command->m_bIgnoreEnemies = bIgnoreEnemy;
@@ -152,7 +149,7 @@ bool ActionAttackGround::Run(const AIGroup& group, const ActionContext& context)
   const std::vector<Company*> companies = group.GetCompanies(context.battle);
   if (companies.empty()) return false;
   auto command = std::make_unique<cmd::control::AttackGround>();
-  command->m_companies = Ids(companies);
+  command->m_companies = CompanyIds(companies);
   command->m_point = point;
   context.client.SendControl(std::move(command));
   return true;
@@ -182,10 +179,9 @@ bool ActionGuardZone::Run(const AIGroup& group, const ActionContext& context) {
   // Enemies whose centre lies in the zone, in company-id order; the first of equal distances wins.
   const Company* nearest = nullptr;
   float best = 1e10f;
-  for (const auto& [id, company] : context.battle.m_companies) {
-    if (company == nullptr || !context.battle.AreEnemies(context.combatantID, company->m_combatantID)) continue;
+  for (int32_t id : AIHelper::CompaniesInZone(context.battle, *context.aiData, context.combatantID, zoneID, true)) {
+    const Company* company = context.battle.GetCompany(id);
     const Position at = company->GetCenterAndDirection();
-    if (!context.aiData->IsPointInZone({at.x, at.y}, zoneID)) continue;
     const float distance = FloatLength(at.x - centre.x, at.y - centre.y);
     if (distance < best) {
       best = distance;
@@ -194,7 +190,7 @@ bool ActionGuardZone::Run(const AIGroup& group, const ActionContext& context) {
   }
   if (nearest == nullptr) return false;
   auto command = std::make_unique<cmd::control::AttackEnemy>();
-  command->m_companies = Ids(companies);
+  command->m_companies = CompanyIds(companies);
   command->m_enemies.push_back(nearest->m_companyID);
   context.client.SendControl(std::move(command));
   return true;
@@ -219,7 +215,7 @@ bool TransportLoad::Run(const AIGroup& group, const ActionContext& context) {
 std::unique_ptr<cmd::control::TransportLoading> TransportLoad::MakeLoadingCommand(const AIGroup& group,
                                                                                   const ActionContext& context) const {
   auto command = std::make_unique<cmd::control::TransportLoading>();
-  command->m_companies = Ids(group.GetCompanies(context.battle));
+  command->m_companies = CompanyIds(group.GetCompanies(context.battle));
   return command;
 }
 
@@ -234,7 +230,7 @@ std::unique_ptr<cmd::control::TransportUnloading> TransportLoad::MakeUnloadingCo
     const Company* named = context.battle.GetCompany(id);
     if (named == nullptr) continue;
     std::unique_ptr<Shape> shape = rule::LayoutManager::CreateShapeForMode(
-        named->GetPrototype()->prototypeID, UnitCount(*named), Margin(*named), rule::LayoutManager::kModeDefault);
+        named->GetPrototype()->prototypeID, UnitCount(*named), UnitMargin(*named), rule::LayoutManager::kModeDefault);
     shape->setPosition(0.0f, 0.0f, 0.0f);
     layout.setShape(id, std::move(shape));
   }
@@ -255,7 +251,7 @@ bool Stop::Run(const AIGroup& group, const ActionContext& context) {
   const std::vector<Company*> companies = group.GetCompanies(context.battle);
   if (companies.empty()) return false;
   auto command = std::make_unique<cmd::control::CancelAllOrders>();
-  command->m_companies = Ids(companies);
+  command->m_companies = CompanyIds(companies);
   context.client.SendControl(std::move(command));
   return true;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "logic/Core/PointT.h"
 #include "logic/Core/Position.h"
@@ -26,14 +27,24 @@ namespace logic {
 class AIGroup;
 class CombatState;
 class CommonAIData;
+class Company;
 class GameClient;
 
 namespace cmd::control {
 class TransportLoading;
 class TransportUnloading;
+using CompanyList = std::list<int32_t>;
 }  // namespace cmd::control
 
 namespace aiaction {
+
+// The ids of the companies, in list order.
+cmd::control::CompanyList CompanyIds(const std::vector<Company*>& companies);
+// The margin a company's shapes keep: its unit prototype's radius.
+float UnitMargin(const Company& company);
+// Where a company's new shape starts: its place in its group's current order, or, for a company
+// without a group, its own centre and direction.
+Position OrderAnchor(const CombatState& battle, const Company& company);
 
 // What a run needs of the battle, handed down by the caller.
 struct ActionContext {

@@ -15,6 +15,7 @@
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/TransportOrders.h"
 #include "tests/logic/Game/SidesFixture.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/logic/Orders/CreationFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -99,6 +100,73 @@ TEST_F(AIHelperTest, TheTagCountIsSavedSoTagsStayUniqueAfterLoading) {
   ASSERT_TRUE(kv::LoadRoot(*reader.CreateBinary(), in, loaded));
   const logic::CompanyPrototype* gun = logic::GetCompanyPrototype(creation_test::kGun);
   EXPECT_EQ(loaded.SendCreateCompany(-1, *gun, creation_test::ShapeAt(1.0f, 1.0f), 0, 0), 65538);
+}
+
+// The creation cases of one helper of combatant 2, in the order they are asked for: the tag each
+// gives and the command each sends (none: -1).
+TEST_F(AIHelperTest, CompaniesAndMissionGroupsAreCreatedWithTheSidesTags) {
+  const std::string groups =
+      "<objects><groups><group name=\"g\"><companies>"
+      "<c><prototype>CreationTest Gun</prototype><indisputable>1</indisputable>"
+      "<fortification><size>3</size><point><x>120</x><y>45</y></point></fortification></c>"
+      "<c><prototype>CreationTest Trucks</prototype><indisputable>1</indisputable><shape>"
+      "<p><x>10</x><y>20</y><direction>1.5707964</direction></p><p><x>10</x><y>24</y><direction>0</direction></p>"
+      "<p><x>6</x><y>20</y><direction>1.5707964</direction></p></shape></c>"
+      "<c><prototype>No such company</prototype></c>"
+      "<c><prototype>CreationTest Gun</prototype></c>"
+      "</companies></group></groups></objects>";
+  m_files["scripts/side.lua"] = "function LogicMain() end";
+  battle = MakeBattle(LoadTree(
+      Scenario("<combat><combatants><item id=\"0\"/><item id=\"2\" script=\"scripts/side.lua\"/></combatants></combat>" +
+               groups)));
+  ASSERT_TRUE(started);
+  logic::AIHelper& ai = *static_cast<logic::AICombatant*>(Add(u"ai", 2))->GetScriptHelper()->GetAI();
+  test::LogCapture log(kv::kLogChannelFile);
+
+  logic::CreateCompanyParams rifles;
+  rifles.prototype = creation_test::kRifles;
+  rifles.direct = 90.0f;
+  logic::CreateCompanyParams unknown;
+  unknown.prototype = u"No such company";
+  logic::CreateCompanyParams carried = rifles;
+  carried.transport = true;
+  EXPECT_EQ(ai.CreateCompanyEx(rifles), 131072);
+  EXPECT_EQ(ai.CreateCompanyEx(unknown), -1) << "no tag used";
+  EXPECT_EQ(ai.CreateCompanyEx(carried), 131073);
+  EXPECT_EQ(ai.CreateGroup("g"), (std::vector<int32_t>{131074, 131075}));
+  EXPECT_TRUE(ai.CreateGroup("none").empty());
+  EXPECT_TRUE(ai.CreateGroup("g']").empty()) << "a name the query refuses finds nothing";
+
+  std::vector<const CreateCompany*> sent;
+  for (const auto& command : m_client->GetOutgoingControls()) sent.push_back(dynamic_cast<const CreateCompany*>(command.get()));
+  ASSERT_EQ(sent.size(), 4u);
+  const float pi = std::acos(-1.0f);
+  EXPECT_EQ(sent[0]->m_pShape->getPosition().heading, 90.0f * pi * 0.0055555557f);
+  EXPECT_EQ(sent[0]->m_nFlags, 0);
+  EXPECT_EQ(sent[1]->m_nUnitCount, 9);
+  EXPECT_EQ(sent[1]->m_nFlags, CreateCompany::kInTransport);
+  // The fortification entry: a plain shape at its point, its size in units, inside and placed exactly.
+  EXPECT_EQ(sent[2]->m_nUnitCount, 3);
+  EXPECT_EQ(sent[2]->m_nFlags, CreateCompany::kOccupyFort | CreateCompany::kPlaceExactly);
+  EXPECT_EQ(sent[2]->m_pShape->getPosition(), (logic::Position{120.0f, 45.0f, 0.0f}));
+  EXPECT_EQ(dynamic_cast<const logic::AbsoluteShape*>(sent[2]->m_pShape.get()), nullptr);
+  // Three indisputable places: an absolute shape anchored at the first, the others in its frame.
+  EXPECT_EQ(sent[3]->m_nUnitCount, 3);
+  EXPECT_EQ(sent[3]->m_nFlags, CreateCompany::kPlaceExactly);
+  const auto* places = dynamic_cast<const logic::AbsoluteShape*>(sent[3]->m_pShape.get());
+  ASSERT_NE(places, nullptr);
+  EXPECT_EQ(places->getPosition(), (logic::Position{10.0f, 20.0f, 1.5707964f}));
+  ASSERT_EQ(places->getUnitPointCount(), 3u);
+  EXPECT_EQ(places->getUnitPoint(0), (logic::Position{}));
+  EXPECT_NEAR(places->getUnitPoint(1).x, 4.0f, 1e-5f);
+  EXPECT_NEAR(places->getUnitPoint(1).y, 0.0f, 1e-5f);
+  EXPECT_NEAR(places->getUnitPoint(2).y, 4.0f, 1e-5f);
+  EXPECT_EQ(places->getLocalOffset(5), (logic::Position{5.0f, 5.0f, 5.0f}));
+  // The unknown prototype and the entry without places: one message each, no tag.
+  const std::u16string text = log.Text();
+  EXPECT_NE(text.find(u"CreateGroup: 'Can't find company prototype in group g"), std::u16string::npos);
+  EXPECT_NE(text.find(u"CreateGroup: a company of group g has no shape"), std::u16string::npos);
+  EXPECT_EQ(ai.GetTagCount(), 4);
 }
 
 }  // namespace
