@@ -8,7 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "logic/AI/AIActions.h"
+#include "logic/AI/AIGroup.h"
 #include "logic/AI/AIHelper.h"
+#include "logic/Combat/Combat.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
 #include "logic/Game/AICombatant.h"
 #include "logic/Game/ScriptHelper.h"
 #include "logic/Orders/CompanyCreation.h"
@@ -100,6 +105,42 @@ TEST_F(AIHelperTest, TheTagCountIsSavedSoTagsStayUniqueAfterLoading) {
   ASSERT_TRUE(kv::LoadRoot(*reader.CreateBinary(), in, loaded));
   const logic::CompanyPrototype* gun = logic::GetCompanyPrototype(creation_test::kGun);
   EXPECT_EQ(loaded.SendCreateCompany(-1, *gun, creation_test::ShapeAt(1.0f, 1.0f), 0, 0), 65538);
+}
+
+// A script helper saved between steps ("*AI" with the register and the tag count) and loaded into
+// the helper of a fresh entry: the next tag follows on, an equal request sends nothing.
+TEST_F(AIHelperTest, TheSavedHelperKeepsItsRegisterAndTagsSoTheNextTagFollowsAndAnEqualRequestSendsNothing) {
+  m_files["scripts/side.lua"] = "function LogicMain() end";
+  battle = MakeBattle(LoadTree(Scenario(
+      "<combat><combatants><item id=\"0\"/><item id=\"2\" script=\"scripts/side.lua\"/></combatants></combat>")));
+  ASSERT_TRUE(started);
+  logic::ScriptHelper& saved = *static_cast<logic::AICombatant*>(Add(u"ai", 2))->GetScriptHelper();
+  logic::CombatState& cs = *battle->GetCombatState();
+  const int32_t a = cs.AddCompany(std::make_unique<logic::Company>(), 2, -1);
+  const int32_t b = cs.AddCompany(std::make_unique<logic::Company>(), 2, -1);
+  const logic::CompanyPrototype* gun = logic::GetCompanyPrototype(creation_test::kGun);
+  for (int32_t i = 0; i < 3; ++i) saved.GetAI()->SendCreateCompany(-1, *gun, creation_test::ShapeAt(1.0f, 1.0f), 0, 0);
+  ASSERT_TRUE(saved.GetAI()->DoMove(logic::AIGroup({a, b}), 40, 50, 90, false));
+  saved.PostProcess();  // the end of the script step runs the register
+  const size_t sent = m_client->GetOutgoingControls().size();
+  ASSERT_EQ(sent, 4u);
+
+  kv::kvMemStream stream;
+  ArchiveHolder holder;
+  ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, saved));
+  std::vector<uint8_t> bytes = stream.ToBytes();
+  logic::ScriptHelper loaded(2, u"ai", battle->GetCommonAIData());
+  kv::kvMemStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  ArchiveHolder reader;
+  ASSERT_TRUE(kv::LoadRoot(*reader.CreateBinary(), in, loaded));
+  logic::AIHelper& ai = *loaded.GetAI();
+  EXPECT_EQ(ai.GetCombatantId(), 2);
+  ASSERT_EQ(ai.GetGroupActions().GetCompaniesActions().size(), 2u);
+  EXPECT_EQ(ai.GetGroupActions().GetCompaniesActions().at(a)->GetRefCount(), 2u);
+  ASSERT_TRUE(ai.DoMove(logic::AIGroup({a, b}), 40, 50, 90, false));
+  ai.Update();
+  EXPECT_EQ(m_client->GetOutgoingControls().size(), sent) << "the equal request after loading sends nothing";
+  EXPECT_EQ(ai.SendCreateCompany(-1, *gun, creation_test::ShapeAt(1.0f, 1.0f), 0, 0), 131075);
 }
 
 // The creation cases of one helper of combatant 2, in the order they are asked for: the tag each
