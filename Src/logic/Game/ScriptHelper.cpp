@@ -9,7 +9,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Lockstep/GameClient.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "logic/Scenario/MOBHelper.h"
 #include "logic/Units/Prototypes.h"
 #include "zorez/Archive/Archive.h"

@@ -127,7 +127,6 @@ TEST_F(ScriptHelperTest, AFailingRunReportsAndSwitchesTheStateOffForLaterRuns) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].rfind(u"SCRIPT ERROR: ", 0), 0u);
   EXPECT_FALSE(Lua().IsEnabled());
-  Lua().SetEnabled(true);
   EXPECT_EQ(Global("runs"), "1");
 }
 
@@ -140,7 +139,7 @@ TEST_F(ScriptHelperTest, PrecompiledChunksAreRefusedAndTheStateStaysOn) {
   EXPECT_TRUE(Lua().IsEnabled());
   const std::vector<std::u16string> lines = log.Lines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], u"ERROR: LuaState::ExecuteFileW: precompiled chunk '@scripts/side.lua' refused");
+  EXPECT_EQ(lines[0], u"ERROR: LuaState::ExecuteFile: precompiled chunk '@scripts/side.lua' refused");
 }
 
 TEST_F(ScriptHelperTest, AHelperKeptByTheScriptPastItsSideIsAScriptErrorNotACrash) {
