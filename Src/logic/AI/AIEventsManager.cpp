@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 
 namespace logic {
 

@@ -21,7 +21,7 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Core/CombatStateAccessor.h"
 #include "logic/Lockstep/GameClient.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "logic/Units/Unit.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/SavedBattle.h"
@@ -59,7 +59,10 @@ ActionMove* Move(float x) {
 
 class AIBattleSaveTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(lua.ExecuteString(kRecorder, false)); }
+  void SetUp() override {
+    lua.OpenLibs();
+    ASSERT_TRUE(lua.ExecuteString(kRecorder, false));
+  }
   void TearDown() override {
     client->Destroy();
     logic::SetCurrentCombatState(nullptr);

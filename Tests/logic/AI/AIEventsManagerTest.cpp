@@ -12,7 +12,7 @@
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/CombatState.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
 
@@ -26,6 +26,7 @@ constexpr const char* kRecorder =
 class AIEventsTest : public testing::Test {
  protected:
   void SetUp() override {
+    lua.OpenLibs();
     ASSERT_TRUE(lua.ExecuteString(kRecorder, false));
     for (int32_t id : {5, 12, 13}) ASSERT_EQ(cs.AddCompany(std::make_unique<logic::Company>(), -1, id), id);
   }
