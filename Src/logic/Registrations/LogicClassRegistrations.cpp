@@ -8,6 +8,8 @@
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
+#include "logic/AI/AIActions.h"
+#include "logic/AI/AIDataTypes.h"
 #include "logic/AI/AIEventsManager.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/PeriodicEvaluations.h"
@@ -307,6 +309,13 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
+    // The computer opponent's actions, archived with its group-actions register.
+    Row<aiaction::IAction, aiaction::ActionMove>("ActionMove"),
+    Row<aiaction::IAction, aiaction::ActionAttackGround>("ActionAttackGround"),
+    Row<aiaction::IAction, aiaction::ActionGuardZone>("ActionGuardZone"),
+    Row<aiaction::IAction, aiaction::ActionAttack>("ActionAttack"),
+    Row<aiaction::IAction, aiaction::TransportLoad>("TransportLoad"),
+    Row<aiaction::IAction, aiaction::Stop>("Stop"),
 
     // The tutorial panel's display commands, recreated from saved display queues.
     Row<dsp::CmdBase, dsp::cmd::TutorialTask>(dsp::cmd::TutorialTask::kTypeName),
@@ -348,7 +357,7 @@ const bool kDataTypes[] = {
 };
 
 bool AllRegistered() {
-  if (!DataPointTypesRegistered()) return false;
+  if (!DataPointTypesRegistered() || !AIDataTypesRegistered()) return false;
   for (bool registered : kRows)
     if (!registered) return false;
   for (bool registered : kDataTypes)
