@@ -9,6 +9,8 @@
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
+#include "logic/AI/AIActions.h"
+#include "logic/AI/AIDataTypes.h"
 #include "logic/AI/AIEventsManager.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/PeriodicEvaluations.h"
@@ -18,6 +20,7 @@
 #include "logic/Core/Executer.h"
 #include "logic/Fortification/FortificationTaskForces.h"
 #include "logic/Fortification/LFortificationManager.h"
+#include "logic/Fortification/OccupyingSquads.h"
 #include "logic/Game/CombatProfile.h"
 #include "logic/Game/TutorialCommands.h"
 #include "logic/Lockstep/CRCCommands.h"
@@ -115,6 +118,9 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::ParashuteDeliveryMover>("ParashuteDeliveryMover"),
     Row<squad::SquadBase, squad::TransportMover>("TransportMover"),
     Row<squad::SquadBase, squad::PassengerInTransport>("PassengerInTransport"),
+    Row<squad::SquadBase, squad::OccupierFortification>("OccupierFortification"),
+    Row<squad::SquadBase, squad::SurroundArranger>("SurroundArranger"),
+    Row<squad::SquadBase, squad::RotatorToTarget>("RotatorToTarget"),
 
     // Task forces by their bare class name; the base is abstract.
     Row<taskforce::TaskForce, taskforce::Movement>("Movement"),
@@ -308,6 +314,13 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
+    // The computer opponent's actions, archived with its group-actions register.
+    Row<aiaction::IAction, aiaction::ActionMove>("ActionMove"),
+    Row<aiaction::IAction, aiaction::ActionAttackGround>("ActionAttackGround"),
+    Row<aiaction::IAction, aiaction::ActionGuardZone>("ActionGuardZone"),
+    Row<aiaction::IAction, aiaction::ActionAttack>("ActionAttack"),
+    Row<aiaction::IAction, aiaction::TransportLoad>("TransportLoad"),
+    Row<aiaction::IAction, aiaction::Stop>("Stop"),
 
     // The tutorial panel's display commands, recreated from saved display queues.
     Row<dsp::CmdBase, dsp::cmd::TutorialTask>(dsp::cmd::TutorialTask::kTypeName),
@@ -352,7 +365,7 @@ const bool kDataTypes[] = {
 };
 
 bool AllRegistered() {
-  if (!DataPointTypesRegistered()) return false;
+  if (!DataPointTypesRegistered() || !AIDataTypesRegistered()) return false;
   for (bool registered : kRows)
     if (!registered) return false;
   for (bool registered : kDataTypes)

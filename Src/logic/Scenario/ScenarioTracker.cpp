@@ -277,4 +277,15 @@ void ScenarioTracker::removePendingReinforcement(int32_t combatantID, int32_t po
   pending = std::max(0, pending - 1);
 }
 
+const ControlPoint* ScenarioTracker::getControlPoint(int32_t) const { return nullptr; }
+
+const std::vector<int32_t>& ScenarioTracker::getControlPointIds() const {
+  static const std::vector<int32_t> none;
+  return none;
+}
+
+int32_t ScenarioTracker::findControlPointAt(float, float) const { return -1; }
+
+int32_t ScenarioTracker::getTeamId(int32_t) const { return -1; }
+
 }  // namespace logic

@@ -24,6 +24,7 @@ namespace logic {
 
 class CombatState;
 class CompanyPrototype;
+class ControlPoint;
 class EvaluationQueue;
 
 class ScenarioTracker {
@@ -142,6 +143,13 @@ class ScenarioTracker {
   int32_t GetPendingReinforcements(int32_t combatantID, int32_t pointIndex) const;
   // A point's time before anything arrived there: long enough ago for the next arrival.
   static constexpr int32_t kPointNeverTouched = 6001;
+
+  // Control points and teams, as the computer player reads them. No control points or teams are
+  // read yet: no point (null), no ids, no point near any place (-1) and no team (-1).
+  const ControlPoint* getControlPoint(int32_t id) const;
+  const std::vector<int32_t>& getControlPointIds() const;
+  int32_t findControlPointAt(float x, float y) const;
+  int32_t getTeamId(int32_t combatantId) const;
 
   // Takes ownership of the event; the tracker keeps the last kKeptEvents events and deletes the
   // one it overwrites. Null is ignored.

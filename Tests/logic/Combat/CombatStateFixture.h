@@ -36,7 +36,7 @@ class MessageLog : public logic::MessageSubscriber {
 };
 
 // The commands queued for the display of class T, taken off the queue in queue order; the others
-// queued are deleted.
+// taken off are deleted.
 template <class T>
 std::vector<std::unique_ptr<T>> TakeQueued() {
   uint32_t count = 0;
