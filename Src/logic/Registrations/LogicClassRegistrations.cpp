@@ -66,6 +66,7 @@
 #include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TaskForces.h"
 #include "logic/Transport/PassengerInTransport.h"
+#include "logic/Transport/TransportLoaders.h"
 #include "logic/Transport/TransportMover.h"
 #include "logic/Transport/TransportTaskForces.h"
 #include "logic/Units/AirStrikeUnit.h"
@@ -118,6 +119,8 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::ParashuteDeliveryMover>("ParashuteDeliveryMover"),
     Row<squad::SquadBase, squad::TransportMover>("TransportMover"),
     Row<squad::SquadBase, squad::PassengerInTransport>("PassengerInTransport"),
+    Row<squad::SquadBase, squad::TransportLoaderBase>("TransportLoaderBase"),
+    Row<squad::SquadBase, squad::InfantryLoader>("InfantryLoader"),
     Row<squad::SquadBase, squad::OccupierFortification>("OccupierFortification"),
     Row<squad::SquadBase, squad::SurroundArranger>("SurroundArranger"),
     Row<squad::SquadBase, squad::RotatorToTarget>("RotatorToTarget"),
