@@ -121,6 +121,7 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::PassengerInTransport>("PassengerInTransport"),
     Row<squad::SquadBase, squad::TransportLoaderBase>("TransportLoaderBase"),
     Row<squad::SquadBase, squad::InfantryLoader>("InfantryLoader"),
+    Row<squad::SquadBase, squad::CannonLoader>("CannonLoader"),
     Row<squad::SquadBase, squad::OccupierFortification>("OccupierFortification"),
     Row<squad::SquadBase, squad::SurroundArranger>("SurroundArranger"),
     Row<squad::SquadBase, squad::RotatorToTarget>("RotatorToTarget"),

@@ -4,9 +4,11 @@
 // TransportLoaderBase stops its units where they stand, drops the ones already aboard and keeps the
 // vehicles it no longer needs until the task force takes them back (PopUnnecessaryUnit).
 // InfantryLoader forms the soldiers into two columns behind each vehicle and boards the head of
-// every column at the vehicle's rear, one soldier per column and step.
+// every column at the vehicle's rear, one soldier per column and step. CannonLoader brings each
+// towed gun's barrel to rest, puts the gun at the coupling point behind its tractor once that has
+// arrived, hooks it and hands the tractor back after the loading time.
 // Created by class name through kv::PatternFactory<logic::squad::SquadBase> ("TransportLoaderBase",
-// "InfantryLoader").
+// "InfantryLoader", "CannonLoader").
 // Rules: logic thread only, inside the evaluation queue; lists keep the order the task force gave;
 // vehicles and soldiers that no longer exist are dropped where they are met, without a message.
 #include <cstdint>
@@ -115,5 +117,51 @@ class InfantryLoader : public TransportLoaderBase {
   // Moves the soldier on toward its traffic destination; true when it is there.
   bool MoveOn(CombatState& state, StPrivateUnitState& soldier, bool head);
 };
+
+class CannonLoader : public TransportLoaderBase {
+ public:
+  static constexpr const char* kTypeName = "class logic::squad::CannonLoader";
+
+  // One tractor and the gun it will tow.
+  struct StMeetingPlace {
+    int32_t nCorrespondingCannonID = -1;     // -1: none assigned, or gone
+    int32_t nCorrespondingTransportID = -1;  // -1: gone
+    bool bTransportArrived = false;
+    bool bInitialised = false;               // barrel at rest, gun waiting
+    bool bCannonHasFinishedMovement = false;  // gun ready at its coupling point
+    int32_t startTime = 0;                   // game ms it was hooked; 0 not hooked
+    Position positionOfPassenger;            // the tractor's planned place, then the coupling pose
+    bool bUpdated = false;                   // positionOfPassenger follows the tractor's real pose
+    // "nCorrespondingCannonID", "nCorrespondingTransportID", "bTransportArrived",
+    // "bCannonHasFinishedMovement", "startTime", "positionOfPassenger", "bUpdated", "bInitialised".
+    void Serialize(kv::Archive& ar);
+  };
+
+  CannonLoader() { m_LoadingTime = 0; }
+
+  // "BaseClass" (the TransportLoaderBase part), "m_vecMeetingPlaces", "m_bCloseArrive".
+  void Serialize(kv::Archive& ar) override;
+  void Step(CombatState& state) override;
+  // Stops the guns and gives the k-th gun the k-th meeting place.
+  void Prepare() override;
+  void OnTransportArrived(int32_t transportID) override;
+  // A meeting place for a tractor that exists and tows nothing yet.
+  void AddTransportPlace(const Position& place, int32_t transportID) override;
+  bool AnyMeetingPlaceInitialised() const;
+
+  std::vector<StMeetingPlace> m_vecMeetingPlaces;
+  bool m_bCloseArrive = true;  // the gun waits where it stands and is put at the coupling point
+
+ private:
+  void UpdateGunReadiness(CombatState& state);
+  void UpdateHookPositions(CombatState& state);
+  void ComputeHookPosition(CombatState& state, size_t index);
+  void Hook(CombatState& state, StMeetingPlace& place, Unit& gun, Unit& tractor);
+};
+
+// Turns a gun about its tow bar's end, alternately below and above its heading in steps of a
+// tenth of a turn's half, until the line from it to the tractor point crosses no obstacle of its
+// layer; the twentieth try (a half turn) is taken untested. Nothing for a missing gun.
+void TurnGunClearOfTractor(CombatState& state, int32_t gunID, common::PointT<float> tractor);
 
 }  // namespace logic::squad
