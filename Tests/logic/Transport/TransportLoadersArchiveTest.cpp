@@ -5,16 +5,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Transport/TransportLoaders.h"
-#include "zorez/Archive/ArchiveHolder.h"
-#include "zorez/Archive/TextArchive.h"
+#include "tests/logic/Transport/SquadArchiveBytes.h"
 #include "zorez/Factory/PatternFactory.h"
-#include "zorez/Stream/kvMemStream.h"
 #include "zorez/Text/StringId.h"
 
 namespace {
@@ -22,28 +19,9 @@ namespace {
 using logic::squad::InfantryLoader;
 using logic::squad::TransportLoaderBase;
 
-template <class T>
-std::vector<uint8_t> Save(T& squad) {
-  ArchiveHolder holder;
-  kv::kvMemStream stream;
-  EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, squad));
-  return stream.ToBytes();
-}
-
-// The names the text archive prints at the top level of the squad, in order.
-template <class T>
-std::vector<std::string> TopNames(T& squad) {
-  TextArchive archive;
-  kv::kvMemStream stream;
-  EXPECT_TRUE(kv::SaveRoot(archive, stream, squad));
-  const std::vector<uint8_t> bytes = stream.ToBytes();
-  std::istringstream text(std::string(bytes.begin(), bytes.end()));
-  std::vector<std::string> names;
-  for (std::string line; std::getline(text, line);)
-    if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ')
-      names.push_back(line.substr(2, line.find(" = ") - 2));
-  return names;
-}
+using transport_test::Load;
+using transport_test::Names;
+using transport_test::Save;
 
 TEST(TransportLoadersFactory, BothLoadersComeByNameWithTheirDefaults) {
   ASSERT_TRUE(logic::RegisterLogicClasses());
@@ -65,10 +43,10 @@ TEST(TransportLoadersFactory, BothLoadersComeByNameWithTheirDefaults) {
 
 TEST(TransportLoadersArchive, TheLoadersNameTheirMembersInTheirSavedOrder) {
   TransportLoaderBase base;
-  EXPECT_EQ(TopNames(base),
+  EXPECT_EQ(Names(base, 1),
             (std::vector<std::string>{"BaseClass", "m_LoadingTime", "m_bAnyUnitLoaded", "m_listOfUnnecessaryUnitIDs"}));
   InfantryLoader infantry;
-  EXPECT_EQ(TopNames(infantry), (std::vector<std::string>{"BaseClass", "m_vecOfTransportPositions",
+  EXPECT_EQ(Names(infantry, 1), (std::vector<std::string>{"BaseClass", "m_vecOfTransportPositions",
                                                           "m_rDeltaDistanceBetweenColumns", "m_bOrderingBeforeLoading"}));
 }
 
@@ -89,10 +67,7 @@ TEST(TransportLoadersArchive, AFilledInfantryLoaderComesBackWithEveryColumnAndSo
   const std::vector<uint8_t> bytes = Save(saved);
 
   InfantryLoader loaded;
-  ArchiveHolder holder;
-  std::vector<uint8_t> copy = bytes;
-  kv::kvMemStream stream(copy.data(), static_cast<uint32_t>(copy.size()), true);
-  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, loaded));
+  ASSERT_TRUE(Load(bytes, loaded));
   EXPECT_EQ(Save(loaded), bytes);
   EXPECT_TRUE(loaded.m_bOrderingBeforeLoading);
   EXPECT_EQ(loaded.m_units, saved.m_units);
