@@ -17,6 +17,7 @@
 #include "logic/Core/CommandContainer.h"
 #include "logic/Core/Evaluation.h"
 #include "logic/Core/Executer.h"
+#include "logic/Fortification/FortificationSquads.h"
 #include "logic/Fortification/FortificationTaskForces.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Fortification/OccupyingSquads.h"
@@ -116,6 +117,11 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::OccupierFortification>("OccupierFortification"),
     Row<squad::SquadBase, squad::SurroundArranger>("SurroundArranger"),
     Row<squad::SquadBase, squad::RotatorToTarget>("RotatorToTarget"),
+    Row<squad::SquadBase, squad::AttackerInFortification>("AttackerInFortification"),
+    Row<squad::SquadBase, squad::AttackerNearFortification>("AttackerNearFortification"),
+    Row<squad::SquadBase, squad::FirepointArranger>("FirepointArranger"),
+    Row<squad::SquadBase, squad::FirepointsAttacker>("FirepointsAttacker"),
+    Row<squad::SquadBase, squad::FortificationLeave>("FortificationLeave"),
 
     // Task forces by their bare class name; the base is abstract.
     Row<taskforce::TaskForce, taskforce::Movement>("Movement"),
