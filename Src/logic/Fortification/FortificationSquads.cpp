@@ -158,10 +158,11 @@ void FirepointArranger::seatUnits(const std::list<int32_t>& house, std::vector<F
 void FirepointArranger::arrange() {
   RemoveMissingUnits();
   const CombatState* state = GetCombatState();
+  if (state == nullptr) return;
   const LFortificationManager* manager = ManagerOf(state);
-  if (manager == nullptr) return;
   std::vector<Fireplace> free = collectFireplaces();
-  std::list<int32_t> house = manager->getLoadedUnits(m_nFortification);
+  // Without a manager nobody sits in the house: the seats are still checked.
+  std::list<int32_t> house = manager != nullptr ? manager->getLoadedUnits(m_nFortification) : std::list<int32_t>{};
   if (!house.empty()) transferDamage(house);
   for (const int32_t id : m_units) {
     InfantryFireplace* place = fireplace(id);

@@ -155,6 +155,21 @@ TEST_F(FortificationSquads, WithNobodyInTheHouseAFirePlaceKeepsItsPendingDamage)
   EXPECT_EQ(Fireplace(places[0]).getPendingDamageSum(), 30);
 }
 
+TEST_F(FortificationSquads, WithoutAManagerTheArrangerStillFreesTheSeatOfADeadUnit) {
+  const std::vector<int32_t> places = Fireplaces(1);
+  const int32_t unit = InHouse(0, 100);
+  FirepointArranger arranger;
+  arranger.m_units = {places[0]};
+  arranger.m_nFortification = kHouseID;
+  arranger.Prepare();
+  ASSERT_EQ(Fireplace(places[0]).getOccupantID(), unit);
+  auto kept = std::move(cs.m_poFortificationManager);
+  cs.RemoveUnit(unit);
+  arranger.Step(cs);
+  EXPECT_EQ(Fireplace(places[0]).getOccupantID(), -1);
+  cs.m_poFortificationManager = std::move(kept);
+}
+
 TEST_F(FortificationSquads, ASeatIdleFor3000MsIsFreedAndSeatedAgainInTheSamePass) {
   const std::vector<int32_t> places = Fireplaces(1);
   const int32_t unit = InHouse(0, 100);
