@@ -3,6 +3,7 @@
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "app/Engine/DisplayDispatcher.h"
 #include "app/Engine/EngineChecks.h"
+#include "app/Engine/EngineCosmeticRandom.h"
 #include "app/Engine/EngineLogRouting.h"
 #include "app/Engine/EngineResourceFiles.h"
 #include "engine/Facade/EngineStartParams.h"
@@ -22,6 +23,9 @@ namespace crv {
 namespace {
 
 constexpr uint32_t kClearColour = 0xFF000000u;  // opaque black
+
+// The engine's cosmetic draws come from the process-wide generator; the source keeps no state.
+app::EngineCosmeticRandom g_cosmeticRandom;
 
 }  // namespace
 
@@ -50,6 +54,7 @@ bool EngineSubsystem::Initialize() {
   // shuts down before the engine.
   kv::SubsystemRegistry::AddDependant<app::DisplayDispatcher>(this);
   RouteEngineLogOutputs();
+  CosmeticRandomSource::Install(&g_cosmeticRandom);
 
   corvidEngCreateMain();
   m_guiRenderer = std::make_unique<GUI_Renderer>();
@@ -102,6 +107,7 @@ bool EngineSubsystem::Shutdown() {
   m_guiRenderer.reset();
   m_inputHandler.reset();
   corvidEngCleanUpScene2();
+  CosmeticRandomSource::Install(nullptr);
   return true;
 }
 
