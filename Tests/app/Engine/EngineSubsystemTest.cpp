@@ -11,6 +11,8 @@
 #include "app/Engine/EngineSubsystem.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
+#include "app/Random/SingletonRandom.h"
+#include "engine/Core/CosmeticRandom.h"
 #include "zorez/Events/kvEventManager.h"
 #include "engine/StandIn/EngineRecorder.h"
 #include "tests/app/Engine/FakeProfile.h"
@@ -273,6 +275,24 @@ TEST_F(EngineSubsystemTest, TheEngineLogOutputsReachTheLogAsPlainText) {
   EXPECT_EQ(file.Lines(), (std::vector<std::u16string>{u"ERROR: device lost %s %n", u"renderer ready",
                                                        u"texture missing: 100%"}));
   EXPECT_EQ(console.Lines(), std::vector<std::u16string>{u"trace %d"});
+}
+
+TEST_F(EngineSubsystemTest, TheEngineDrawsFromTheProcessGeneratorWhileItRuns) {
+  m_profile.values["settings/graphics/FirstAppRun"] = 0;
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(Register()));
+  ASSERT_NE(crv::CosmeticRandomSource::Installed(), nullptr);
+  crv::SeedCosmeticRandom(1234);
+  app::RandomCongruent reference(1234);
+  for (int i = 0; i < 5; ++i) {
+    reference.Advance();
+    EXPECT_EQ(crv::CosmeticRandom(), static_cast<int32_t>(reference.Value() & 0x7FFFu)) << i;
+  }
+  app::SingletonRandom::Instance().Seed(1234);
+  const int32_t first = crv::CosmeticRandom();
+  app::SingletonRandom::Instance().Seed(1234);
+  EXPECT_EQ(crv::CosmeticRandom(), first);
+  kv::SubsystemRegistry::ShutdownSubsystem(crv::EngineSubsystem::Instance());
+  EXPECT_EQ(crv::CosmeticRandomSource::Installed(), nullptr);
 }
 
 }  // namespace
