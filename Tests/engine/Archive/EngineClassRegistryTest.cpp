@@ -20,19 +20,12 @@
 #include "engine/Core/Timer.h"
 #include "engine/Core/Timer_DX9.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/engine/Archive/ReferenceCrc32.h"
 #include "zorez/Factory/PatternFactory.h"
 
 namespace {
 
-// CRC-32 (reflected, all ones in, complemented out), bit by bit: independent of the framework's.
-uint32_t Crc32(std::string_view text) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : text) {
-    crc ^= c;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
+using test::ReferenceCrc32;
 
 struct ClassRow {
   const char* factory;   // the family base's registered name
@@ -218,9 +211,9 @@ TEST_F(EngineClassRegistry, EveryBuiltClassIsFoundByNameTypeNameAndIdWithItsVers
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->GetName(), row.name);
     EXPECT_EQ(record->GetVersion(), row.version);
-    EXPECT_EQ(*record->GetId(), Crc32(row.name));
+    EXPECT_EQ(*record->GetId(), ReferenceCrc32(row.name));
     EXPECT_EQ(factory->byName(row.typeName), record);
-    EXPECT_EQ(factory->byId(Crc32(row.name)), record);
+    EXPECT_EQ(factory->byId(ReferenceCrc32(row.name)), record);
     EXPECT_EQ(factory->creates(row.name), row.creates);
   }
   RecordProperty("not_built_yet", skipped);
@@ -233,7 +226,7 @@ TEST_F(EngineClassRegistry, TheTableHoldsEachFamilyOnceAndTheFactoriesNothingEls
   std::map<std::string_view, int> perFamily;
   for (const ClassRow& row : kClasses) {
     EXPECT_TRUE(names.insert(row.name).second) << row.name;
-    EXPECT_TRUE(ids.insert(Crc32(row.name)).second) << row.name;
+    EXPECT_TRUE(ids.insert(ReferenceCrc32(row.name)).second) << row.name;
     ++perFamily[row.factory];
   }
   const std::map<std::string_view, int> expected = {
@@ -260,7 +253,7 @@ TEST_F(EngineClassRegistry, NamesAndIdsWithoutARecordGiveTheBaseRecord) {
   // The map border is registered without its namespace: its qualified name is no key.
   EXPECT_EQ(objects.byName("crv::crvGameBorder"), base);
   EXPECT_EQ(objects.byId(0xDEADBEEFu), base);
-  EXPECT_EQ(objects.byId(Crc32("crv::crvGameBorder")), base);
+  EXPECT_EQ(objects.byId(ReferenceCrc32("crv::crvGameBorder")), base);
   EXPECT_EQ(FactoryOf("crv::Timer")->byId(0xDEADBEEFu)->GetName(), "crv::Timer");
 }
 
@@ -287,9 +280,9 @@ TEST_F(EngineClassRegistry, AbstractFamilyBasesAreFoundButCreateNothing) {
   const kv::TypeInfo* own = timers.byName("crv::Timer");
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->GetName(), "crv::Timer");
-  EXPECT_EQ(timers.byId(Crc32("crv::Timer")), own);
+  EXPECT_EQ(timers.byId(ReferenceCrc32("crv::Timer")), own);
   EXPECT_FALSE(timers.creates("crv::Timer"));
-  crv::Timer* timer = kv::PatternFactory<crv::Timer>::getInstance().CreateById(Crc32("crv::Timer_DX9"));
+  crv::Timer* timer = kv::PatternFactory<crv::Timer>::getInstance().CreateById(ReferenceCrc32("crv::Timer_DX9"));
   ASSERT_NE(timer, nullptr);
   EXPECT_NE(dynamic_cast<crv::Timer_DX9*>(timer), nullptr);
   delete timer;

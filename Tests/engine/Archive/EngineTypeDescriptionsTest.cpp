@@ -13,19 +13,13 @@
 #include "engine/Archive/PointerTypeInfo.h"
 #include "engine/Math/crvPlane3.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/engine/Archive/ReferenceCrc32.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Factory/TypeInfo.h"
 
 namespace {
 
-uint32_t Crc32(std::string_view text) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char c : text) {
-    crc ^= c;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
+using test::ReferenceCrc32;
 
 struct DescriptionRow {
   const char* typeName;  // the run-time type name, which archives store the CRC-32 of
@@ -65,7 +59,7 @@ TEST(EngineTypeDescriptions, EveryBuiltTypeHasItsFixedNameItsNamesCrcAndItsVersi
   std::string skipped;
   for (const DescriptionRow& row : kDescriptions) {
     SCOPED_TRACE(row.typeName);
-    EXPECT_TRUE(ids.insert(Crc32(row.typeName)).second);
+    EXPECT_TRUE(ids.insert(ReferenceCrc32(row.typeName)).second);
     if (row.description == nullptr) {
       skipped += std::string(" '") + row.typeName + "'";
       continue;
@@ -73,7 +67,7 @@ TEST(EngineTypeDescriptions, EveryBuiltTypeHasItsFixedNameItsNamesCrcAndItsVersi
     const kv::TypeInfo* description = row.description();
     EXPECT_EQ(description, row.description()) << "one description per type";
     EXPECT_EQ(description->GetName(), row.typeName);
-    EXPECT_EQ(*description->GetId(), Crc32(row.typeName));
+    EXPECT_EQ(*description->GetId(), ReferenceCrc32(row.typeName));
     EXPECT_EQ(description->GetVersion(), row.version);
   }
   RecordProperty("not_built_yet", skipped);
