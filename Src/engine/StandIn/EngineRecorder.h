@@ -33,7 +33,7 @@ std::string Arg(float value);
 std::string Call(const char* name, std::initializer_list<std::string> arguments = {});
 
 // How corvidEngInit answers: by default true. The handler sees the start record first.
-void SetInitHandler(std::function<bool(const EngineStartParams&)> handler);
+void SetInitHandler(std::function<bool(const crvEngineInitParams&)> handler);
 // The id corvidEngGetRenderFontID answers (default 1) and the next id corvidEngConstructTexture
 // answers (default 1, then counting up; 0 or less makes it fail).
 void SetFontIdResult(int32_t id);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/crvEngineInitParams.h"
 
 #include "engine/StandIn/EngineRecorder.h"
 #include "engine/Core/EventHandlerList.h"
@@ -23,7 +23,7 @@ namespace {
 
 struct StandIn {
   std::vector<std::string> calls;
-  std::function<bool(const EngineStartParams&)> initHandler;
+  std::function<bool(const crvEngineInitParams&)> initHandler;
   int32_t fontId = 1;
   int32_t nextTextureId = 1;
   bool deviceLost = false;
@@ -76,7 +76,7 @@ std::string Call(const char* name, std::initializer_list<std::string> arguments)
   return line;
 }
 
-void SetInitHandler(std::function<bool(const EngineStartParams&)> handler) {
+void SetInitHandler(std::function<bool(const crvEngineInitParams&)> handler) {
   State().initHandler = std::move(handler);
 }
 void SetFontIdResult(int32_t id) { State().fontId = id; }
@@ -143,7 +143,7 @@ void corvidEngCreateMain() {
   crv::SetMainEventHandlers(std::make_shared<crv::EventHandlerList>());
 }
 
-bool corvidEngInit(const EngineStartParams& params) {
+bool corvidEngInit(const crvEngineInitParams& params) {
   Record(Call("corvidEngInit"));
   auto& state = State();
   if (!state.hasMain) {
