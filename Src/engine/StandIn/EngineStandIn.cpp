@@ -9,11 +9,14 @@
 #include "engine/Facade/crvEngineInitParams.h"
 
 #include "engine/StandIn/EngineRecorder.h"
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/EventHandlerList.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Timer.h"
+#include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/StandIn/HeadlessRenderer.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -35,6 +38,9 @@ struct StandIn {
   uint32_t backBufferHeight = 0;
   // The engine's script engine; it exists while the engine is initialised.
   std::unique_ptr<kv::kvLuaMachine> scripts;
+  // The engine main object between corvidEngCreateMain and corvidEngCleanUpScene2; the facade
+  // does not start it yet (corvidEngInit answers here).
+  std::unique_ptr<crvMain> main;
 };
 
 StandIn& State() {
@@ -125,6 +131,7 @@ void ReportNoEngine(const char16_t* call) {
 // Drops the main object's state: not initialised, no script engine, no handler list.
 void DropMain() {
   auto& state = State();
+  state.main.reset();
   crv::SetMainEventHandlers(nullptr);
   state.hasMain = false;
   state.initialized = false;
@@ -139,8 +146,9 @@ void corvidEngCreateMain() {
   Record(Call("corvidEngCreateMain"));
   DropMain();
   State().hasMain = true;
-  // The main object's handler list, which takes over the handlers made before it.
-  crv::SetMainEventHandlers(std::make_shared<crv::EventHandlerList>());
+  if (crv::EngineBackEnd::installed() == nullptr) crv::EngineBackEnd::install(&crv::HeadlessBackEnd());
+  // Its handler list takes over the handlers made before it.
+  State().main = std::make_unique<crvMain>();
 }
 
 bool corvidEngInit(const crvEngineInitParams& params) {

@@ -1,0 +1,115 @@
+#pragma once
+// crv::Renderer: the engine's renderer interface, which a back end implements (the headless one
+// in engine/StandIn, later the Direct3D ones). What the engine core hands it (camera, fog, sun,
+// sky, clear colour, shadows, named resources) it keeps; it draws nothing itself. Text and sprite
+// drawing, start-up and the frame belong to the back end.
+// Rules: main thread only; one renderer at a time, published through instance() while it lives.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Math/crvVec.h"
+#include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/Camera1.h"
+
+struct crvEngineInitParams;
+
+namespace crv {
+
+class ClassIdFactory;
+
+// A screen rectangle in pixels.
+struct crvRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  friend bool operator==(const crvRect&, const crvRect&) = default;
+};
+
+// Text drawing flags.
+inline constexpr uint32_t kDrawTextLeftNoClip = 256;  // DT_LEFT | DT_NOCLIP
+
+class Renderer {
+ public:
+  Renderer();
+  virtual ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The live renderer, or null.
+  static Renderer* instance();
+
+  // Creates the window and the device for the record; false when it cannot (nothing to show).
+  virtual bool initialize(const crvEngineInitParams& params);
+  // Points the engine's abstract class ids at the back end's classes once it is initialised.
+  virtual void remapClassIds(ClassIdFactory& factory);
+  virtual uint32_t getScreenWidth() const { return 0; }
+  virtual uint32_t getScreenHeight() const { return 0; }
+  virtual void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags,
+                        uint32_t colour);
+  virtual void drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source,
+                          uint32_t colour, int32_t blendType);
+
+  // The main camera (the renderer holds a reference).
+  void setMainCamera(Camera1* camera) { m_camera = camera; }
+  Camera1* getMainCamera() const { return m_camera.get(); }
+  void setMainCameraParams(float fov, float nearZ, float farZ);
+
+  void activateShadows(bool enable, int32_t textureSide) {
+    m_shadowsActive = enable;
+    m_shadowTextureSide = textureSide;
+  }
+  bool shadowsActive() const { return m_shadowsActive; }
+  int32_t shadowTextureSide() const { return m_shadowTextureSide; }
+
+  void setSkyParams(const crvVec3& position, float radius) {
+    m_skyPosition = position;
+    m_skyRadius = radius;
+  }
+  crvVec3 skyPosition() const { return m_skyPosition; }
+  float skyRadius() const { return m_skyRadius; }
+
+  void setClearColor(uint32_t colour) { m_clearColour = colour; }
+  uint32_t clearColor() const { return m_clearColour; }
+  void setFogParams(float start, float end) {
+    m_fogStart = start;
+    m_fogEnd = end;
+  }
+  void setFogColor(const crvVec3& colour) { m_fogColour = colour; }
+  float fogStart() const { return m_fogStart; }
+  float fogEnd() const { return m_fogEnd; }
+  crvVec3 fogColor() const { return m_fogColour; }
+  void setSunLightDir(const crvVec3& direction) { m_sunDirection = direction; }
+  crvVec3 getSunLightDir() const { return m_sunDirection; }
+
+  // Named resources, found by their lower-cased name; adding one keeps a reference.
+  Vertices* getVertices(const char16_t* name) const;
+  void addVertices(Vertices* vertices);
+  Shader* getShaderByName(const char16_t* name) const;
+  // The shader of that file: the one already loaded, or a new named one.
+  Shader* loadShaderFromFile(const char16_t* name);
+  ShaderParametersSet* getShaderParametersSet(const char16_t* name) const;
+  void addShaderParametersSet(ShaderParametersSet* set);
+
+ private:
+  template <class T>
+  using NamedPool = std::map<std::u16string, Pointer<T>>;
+
+  Pointer<Camera1> m_camera;
+  bool m_shadowsActive = false;
+  int32_t m_shadowTextureSide = 0;
+  crvVec3 m_skyPosition;
+  float m_skyRadius = 0.0f;
+  uint32_t m_clearColour = 0;
+  float m_fogStart = 0.0f;
+  float m_fogEnd = 0.0f;
+  crvVec3 m_fogColour;
+  crvVec3 m_sunDirection;
+  NamedPool<Vertices> m_vertices;
+  NamedPool<Shader> m_shaders;
+  NamedPool<ShaderParametersSet> m_parameterSets;
+};
+
+}  // namespace crv

@@ -1,0 +1,56 @@
+#pragma once
+// crv::SceneManager: the scene: its nodes, height maps and physics. So far it keeps what the
+// engine core hands it (nodes, the two height maps) and answers the terrain queries neutrally
+// (height 0); it draws and simulates nothing until the scene graph fills it in place.
+// Rules: main thread only; one scene manager at a time, published through instance().
+#include <memory>
+#include <vector>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "engine/Scene/Nodes.h"
+
+namespace crv {
+
+class Renderer;
+
+class SceneManager {
+ public:
+  explicit SceneManager(Renderer* renderer);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  // The live scene manager, or null.
+  static SceneManager* instance();
+
+  Renderer* renderer() const { return m_renderer; }
+  // Takes the height map (the previous one goes).
+  void setHeightMap(std::unique_ptr<HeightMap> map) { m_heightMap = std::move(map); }
+  void setHeightMap_Ext(std::unique_ptr<HeightMap> map) { m_heightMapExt = std::move(map); }
+  const HeightMap* heightMap() const { return m_heightMap.get(); }
+  const HeightMap* heightMap_Ext() const { return m_heightMapExt.get(); }
+
+  // Terrain height at a point; 0 until the landscape answers.
+  float getPointMapHeight(float /*x*/, float /*z*/) const { return 0.0f; }
+
+  // Adds a node to the scene (the scene holds a reference).
+  void insertNode(Node1* node) {
+    if (node != nullptr) m_nodes.emplace_back(node);
+  }
+  const std::vector<Pointer<Node1>>& nodes() const { return m_nodes; }
+  // Clears the scene: its nodes.
+  void cleanUpScene() { m_nodes.clear(); }
+
+  PhysicsManager* getPhysicsManager() { return &m_physics; }
+
+ private:
+  Renderer* m_renderer;
+  std::unique_ptr<HeightMap> m_heightMap;
+  std::unique_ptr<HeightMap> m_heightMapExt;
+  std::vector<Pointer<Node1>> m_nodes;
+  PhysicsManager m_physics;
+};
+
+}  // namespace crv
