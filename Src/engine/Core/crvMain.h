@@ -28,13 +28,18 @@ struct crvEngineInitParams;
 namespace crv {
 class EffectsFactory;
 class EventHandlerList;
+class Item;
+class ItemController;
 class Node1;
 class Object;
 class PhysicsManager;
 class Renderer;
 class SceneManager;
 class ScriptingEngine;
+class Texture;
+struct crvFontParams;
 struct crvRect;
+struct crvTextureInitParams;
 }  // namespace crv
 
 // Engine flag bits crvMain itself reads.
@@ -130,6 +135,19 @@ class crvMain {
                  uint32_t flags);
   void drawSprite(int32_t textureId, const crv::crvRect& destination, float angle, const crv::crvRect& source,
                   uint32_t colour, int32_t blendType);
+  void drawSprite2(int32_t textureId, const crv::crvRect* destination, float angle, const crv::crvRect* source,
+                   uint32_t colour, int32_t blendType);
+  void drawSprite3D(int32_t textureId, const crvVec3& position, const crv::crvRect* destination, float angle,
+                    const crv::crvRect* source, uint32_t colour, int32_t blendType);
+  bool copyRectToTextureFromFile(crv::Texture* texture, const char16_t* sourceFile, const crv::crvRect* destination,
+                                 const crv::crvRect* source);
+  crv::Texture* createTextureFromFile(const char16_t* name, int32_t type);
+  int32_t constructTexture(const crv::crvTextureInitParams& params);
+  void removeConstructedTexture(int32_t textureId);
+  int32_t getRenderFontID(const crv::crvFontParams& params);
+  int32_t getRenderFontID(crv::Texture* fontTexture);
+  void getRenderFontTextRect(crv::crvRect* inOut, int32_t fontId, const char16_t* text);
+  void divideTextures(float scale);
   crv::Object* getShaderByName(const char16_t* name);
   crv::Object* loadShaderFromFile(const char16_t* name);
   crv::Object* getVerticesByName(const char16_t* name);
@@ -137,6 +155,9 @@ class crvMain {
   void moveCamera(float dx, float dz);
   void moveCamera2(float dx, float dy, float dz);
   void climbCamera(float dz);
+  void rotatePitchRollCamera(float pitchDelta, float rollDelta);
+  void rotateAtEyeCamera(float upDelta, float rightDelta);
+  crvMat34* getCameraLocalTransformation(crvMat34* out);
   crvMat34* getCameraTransformation(crvMat34* out);
   void setCameraTransformation(const crvMat34& transformation);
   void setMainCameraParams(float fov, float nearZ, float farZ);
@@ -145,6 +166,18 @@ class crvMain {
   void setFogParams(float start, float end);
   void setFogColor(float r, float g, float b);
   // Forwarding to the scene manager.
+  crv::ItemController* createItemController(const char16_t* name);
+  crv::ItemController* createCubeItemController(float dX, float dY, float dZ, uint32_t colour);
+  crv::ItemController* createDummyItemController(float dX, float dY, float dZ, uint32_t colour,
+                                                 const char16_t* model);
+  crv::ItemController* createArtCursorItemController(const char16_t* texture, float size);
+  crv::Item* createItem(const char16_t* name);
+  void modifyItem(crv::Item* item, const char16_t* name);
+  void removeItemControllerOnly(crv::ItemController* controller);
+  bool removeWithItemController(crv::ItemController* controller, bool keepGeometry);
+  void removeItem(crv::Item* item);
+  crv::ItemController* createControlPoint(float radius);
+  crv::ItemController* createPhantom(float width, float depth);
   float getPointMapHeight(float x, float z);
   void getMapDimensions(float* x, float* z);
   // Forwarding to the other services.

@@ -25,6 +25,13 @@ crv::Renderer* RendererFor(const char16_t* call) {
   return crvMain::pRenderer;
 }
 
+crv::SceneManager* SceneManagerFor(const char16_t* call) {
+  if (crvMain::pSceneManager == nullptr) ReportMissing(u"pSceneManager", call);
+  return crvMain::pSceneManager;
+}
+
+crv::crvRect OrEmpty(const crv::crvRect* rect) { return rect != nullptr ? *rect : crv::crvRect{}; }
+
 }  // namespace
 
 void crvMain::drawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
@@ -45,6 +52,62 @@ void crvMain::drawSprite(int32_t textureId, const crv::crvRect& destination, flo
   if (crv::Renderer* renderer = RendererFor(u"drawSprite(texID,dst_rect,angle,src_rect,color,sbt_type )")) {
     renderer->drawSprite(textureId, destination, angle, source, colour, blendType);
   }
+}
+
+void crvMain::drawSprite2(int32_t textureId, const crv::crvRect* destination, float angle,
+                          const crv::crvRect* source, uint32_t colour, int32_t blendType) {
+  if (crv::Renderer* renderer = RendererFor(u"drawSprite(texID,pDst,angle,pSrc,color,sb )")) {
+    renderer->drawSprite(textureId, OrEmpty(destination), angle, OrEmpty(source), colour, blendType);
+  }
+}
+
+void crvMain::drawSprite3D(int32_t textureId, const crvVec3& position, const crv::crvRect* destination, float angle,
+                           const crv::crvRect* source, uint32_t colour, int32_t blendType) {
+  if (crv::Renderer* renderer = RendererFor(u"drawSprite3D(texID,pos,pDst,angle,pSrc,color,sb )")) {
+    renderer->drawSprite3D(textureId, position, OrEmpty(destination), angle, OrEmpty(source), colour, blendType);
+  }
+}
+
+bool crvMain::copyRectToTextureFromFile(crv::Texture* texture, const char16_t* sourceFile,
+                                        const crv::crvRect* destination, const crv::crvRect* source) {
+  crv::Renderer* renderer = RendererFor(u"copyRect(pDest,pSourName,pRectDest,pRectSour)");
+  return renderer != nullptr && renderer->copyRect(texture, sourceFile, destination, source);
+}
+
+crv::Texture* crvMain::createTextureFromFile(const char16_t* name, int32_t type) {
+  crv::Renderer* renderer = RendererFor(u"loadTextureFromFile(pName,type)");
+  return renderer != nullptr ? renderer->loadTextureFromFile(name, type, 0) : nullptr;
+}
+
+int32_t crvMain::constructTexture(const crv::crvTextureInitParams& params) {
+  crv::Renderer* renderer = RendererFor(u"createUpdatableTexture(mInitParams)");
+  return renderer != nullptr ? renderer->createUpdatableTexture(params) : 0;
+}
+
+void crvMain::removeConstructedTexture(int32_t textureId) {
+  if (crv::Renderer* renderer = RendererFor(u"removeUpdatableTexture( Texture_ID)")) {
+    renderer->removeUpdatableTexture(textureId);
+  }
+}
+
+int32_t crvMain::getRenderFontID(const crv::crvFontParams& params) {
+  crv::Renderer* renderer = RendererFor(u"getRenderFontID(fontParams)");
+  return renderer != nullptr ? renderer->getRenderFontID(params) : 0;
+}
+
+int32_t crvMain::getRenderFontID(crv::Texture* fontTexture) {
+  crv::Renderer* renderer = RendererFor(u"getRenderFontID(fontTexture)");
+  return renderer != nullptr ? renderer->getRenderFontID(fontTexture) : 0;
+}
+
+void crvMain::getRenderFontTextRect(crv::crvRect* inOut, int32_t fontId, const char16_t* text) {
+  if (crv::Renderer* renderer = RendererFor(u"getRenderFontTextRect(pInOutRect, fntID, text)")) {
+    renderer->getRenderFontTextRect(inOut, fontId, text);
+  }
+}
+
+void crvMain::divideTextures(float scale) {
+  if (crv::Renderer* renderer = RendererFor(u"setTextureDivideFactor(scaleK)")) renderer->setTextureDivideFactor(scale);
 }
 
 crv::Object* crvMain::getShaderByName(const char16_t* name) {
@@ -92,6 +155,25 @@ void crvMain::climbCamera(float dz) {
   if (crv::Renderer* renderer = RendererFor(u"climbCamera(dz)")) MoveMainCamera(*renderer, {0.0f, dz, 0.0f});
 }
 
+void crvMain::rotatePitchRollCamera(float pitchDelta, float rollDelta) {
+  if (crv::Renderer* renderer = RendererFor(u"rotatePitchRollCamera(d_pitch, d_roll)")) {
+    renderer->rotatePitchRollCamera(pitchDelta, rollDelta);
+  }
+}
+
+void crvMain::rotateAtEyeCamera(float upDelta, float rightDelta) {
+  if (crv::Renderer* renderer = RendererFor(u"rotateAtEye(d_Up, d_Right)")) renderer->rotateAtEye(upDelta, rightDelta);
+}
+
+crvMat34* crvMain::getCameraLocalTransformation(crvMat34* out) {
+  crv::Renderer* renderer = RendererFor(u"getCameraLocalTransformation(Out)");
+  if (renderer == nullptr || out == nullptr) return nullptr;
+  // The main camera hangs under no other node: its local transformation is its transformation.
+  crv::Camera1* camera = renderer->getMainCamera();
+  *out = camera != nullptr ? camera->transformation() : crvMat34{};
+  return out;
+}
+
 crvMat34* crvMain::getCameraTransformation(crvMat34* out) {
   crv::Renderer* renderer = RendererFor(u"getCameraTransformation(Out)");
   if (renderer == nullptr || out == nullptr) return nullptr;
@@ -124,6 +206,61 @@ void crvMain::setFogParams(float start, float end) {
 
 void crvMain::setFogColor(float r, float g, float b) {
   if (pRenderer != nullptr) pRenderer->setFogColor({r, g, b});
+}
+
+crv::ItemController* crvMain::createItemController(const char16_t* name) {
+  crv::SceneManager* scene = SceneManagerFor(u"createItemWithController(pName)");
+  return scene != nullptr ? scene->createItemWithController(name) : nullptr;
+}
+
+crv::ItemController* crvMain::createCubeItemController(float dX, float dY, float dZ, uint32_t colour) {
+  crv::SceneManager* scene = SceneManagerFor(u"createCubeItemWithController( dX, dY, dZ, color)");
+  return scene != nullptr ? scene->createCubeItemWithController(dX, dY, dZ, colour) : nullptr;
+}
+
+crv::ItemController* crvMain::createDummyItemController(float dX, float dY, float dZ, uint32_t colour,
+                                                        const char16_t* model) {
+  crv::SceneManager* scene = SceneManagerFor(u"createDummyItemController( dX, dY, dZ, color,pModelName)");
+  return scene != nullptr ? scene->createDummyItemController(dX, dY, dZ, colour, model) : nullptr;
+}
+
+crv::ItemController* crvMain::createArtCursorItemController(const char16_t* texture, float size) {
+  crv::SceneManager* scene = SceneManagerFor(u"createArtCursorItemController( strTexture, fSize )");
+  return scene != nullptr ? scene->createArtCursorItemController(texture, size) : nullptr;
+}
+
+crv::Item* crvMain::createItem(const char16_t* name) {
+  crv::SceneManager* scene = SceneManagerFor(u"createItem(pName)");
+  return scene != nullptr ? scene->createItem(name) : nullptr;
+}
+
+void crvMain::modifyItem(crv::Item* item, const char16_t* name) {
+  if (crv::SceneManager* scene = SceneManagerFor(u"modifyItem(pItem,pName)")) scene->modifyItem(item, name);
+}
+
+void crvMain::removeItemControllerOnly(crv::ItemController* controller) {
+  if (crv::SceneManager* scene = SceneManagerFor(u"removeItemControllerOnly(it_contr)")) {
+    scene->removeItemControllerOnly(controller);
+  }
+}
+
+bool crvMain::removeWithItemController(crv::ItemController* controller, bool keepGeometry) {
+  crv::SceneManager* scene = SceneManagerFor(u"removeItemWithController(it_contr,keepGeometry)");
+  return scene != nullptr && scene->removeItemWithController(controller, keepGeometry);
+}
+
+void crvMain::removeItem(crv::Item* item) {
+  if (crv::SceneManager* scene = SceneManagerFor(u"removeItem( pItem, false )")) scene->removeItem(item, false);
+}
+
+crv::ItemController* crvMain::createControlPoint(float radius) {
+  crv::SceneManager* scene = SceneManagerFor(u"createControlPointController( fRadius )");
+  return scene != nullptr ? scene->createControlPointController(radius) : nullptr;
+}
+
+crv::ItemController* crvMain::createPhantom(float width, float depth) {
+  crv::SceneManager* scene = SceneManagerFor(u"createPhantomController( fWidth, fDepth )");
+  return scene != nullptr ? scene->createPhantomController(width, depth) : nullptr;
 }
 
 float crvMain::getPointMapHeight(float x, float z) {

@@ -28,6 +28,22 @@ struct crvRect {
   friend bool operator==(const crvRect&, const crvRect&) = default;
 };
 
+// What an updatable texture is made of: its size, format code and pool code (0 default, 1 managed).
+struct crvTextureInitParams {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int32_t format = 21;
+  int32_t pool = 0;
+  bool dynamic = false;
+};
+
+// A font the renderer draws with.
+struct crvFontParams {
+  std::u16string face;
+  int32_t height = 0;
+  int32_t weight = 0;
+};
+
 // Text drawing flags.
 inline constexpr uint32_t kDrawTextLeftNoClip = 256;  // DT_LEFT | DT_NOCLIP
 
@@ -51,11 +67,31 @@ class Renderer {
                         uint32_t colour);
   virtual void drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source,
                           uint32_t colour, int32_t blendType);
+  virtual void drawSprite3D(int32_t /*textureId*/, const crvVec3& /*position*/, const crvRect& /*destination*/,
+                            float /*angle*/, const crvRect& /*source*/, uint32_t /*colour*/, int32_t /*blendType*/) {}
+
+  // Textures and fonts: none is made until the renderer arrives (false, null or id 0).
+  virtual bool copyRect(Texture* /*destination*/, const char16_t* /*sourceFile*/, const crvRect* /*destinationRect*/,
+                        const crvRect* /*sourceRect*/) {
+    return false;
+  }
+  virtual Texture* loadTextureFromFile(const char16_t* /*name*/, int32_t /*type*/, int32_t /*flags*/) { return nullptr; }
+  virtual int32_t createUpdatableTexture(const crvTextureInitParams& /*params*/) { return 0; }
+  virtual void removeUpdatableTexture(int32_t /*textureId*/) {}
+  virtual int32_t getRenderFontID(const crvFontParams& /*params*/) { return 0; }
+  virtual int32_t getRenderFontID(Texture* /*fontTexture*/) { return 0; }
+  // Leaves the rectangle as it is.
+  virtual void getRenderFontTextRect(crvRect* /*inOut*/, int32_t /*fontId*/, const char16_t* /*text*/) {}
+  void setTextureDivideFactor(float factor) { m_textureDivideFactor = factor; }
+  float textureDivideFactor() const { return m_textureDivideFactor; }
 
   // The main camera (the renderer holds a reference).
   void setMainCamera(Camera1* camera) { m_camera = camera; }
   Camera1* getMainCamera() const { return m_camera.get(); }
   void setMainCameraParams(float fov, float nearZ, float farZ);
+  // Camera turns: the camera's own piece turns it; nothing turns yet.
+  virtual void rotatePitchRollCamera(float /*pitchDelta*/, float /*rollDelta*/) {}
+  virtual void rotateAtEye(float /*upDelta*/, float /*rightDelta*/) {}
 
   void activateShadows(bool enable, int32_t textureSide) {
     m_shadowsActive = enable;
@@ -98,6 +134,7 @@ class Renderer {
   using NamedPool = std::map<std::u16string, Pointer<T>>;
 
   Pointer<Camera1> m_camera;
+  float m_textureDivideFactor = 1.0f;
   bool m_shadowsActive = false;
   int32_t m_shadowTextureSide = 0;
   crvVec3 m_skyPosition;

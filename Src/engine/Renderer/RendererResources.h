@@ -32,6 +32,12 @@ class Shader : public Object {
   Shader() { setType(CRV_SHADER); }
 };
 
+// A texture, known by its file name.
+class Texture : public Object {
+ public:
+  Texture() { setType(CRV_TEXTURE); }
+};
+
 // A named set of shader parameters; the engine core sets its texture.
 class ShaderParametersSet : public Object {
  public:

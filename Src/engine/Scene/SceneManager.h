@@ -13,6 +13,8 @@
 
 namespace crv {
 
+class Item;
+class ItemController;
 class Renderer;
 
 class SceneManager {
@@ -44,6 +46,21 @@ class SceneManager {
   void cleanUpScene() { m_nodes.clear(); }
 
   PhysicsManager* getPhysicsManager() { return &m_physics; }
+
+  // Items and their controllers arrive with the scene graph's items: none is made yet.
+  ItemController* createItemWithController(const char16_t* /*name*/) { return nullptr; }
+  ItemController* createCubeItemWithController(float, float, float, uint32_t /*colour*/) { return nullptr; }
+  ItemController* createDummyItemController(float, float, float, uint32_t /*colour*/, const char16_t* /*model*/) {
+    return nullptr;
+  }
+  ItemController* createArtCursorItemController(const char16_t* /*texture*/, float /*size*/) { return nullptr; }
+  ItemController* createControlPointController(float /*radius*/) { return nullptr; }
+  ItemController* createPhantomController(float /*width*/, float /*depth*/) { return nullptr; }
+  Item* createItem(const char16_t* /*name*/) { return nullptr; }
+  void modifyItem(Item* /*item*/, const char16_t* /*name*/) {}
+  void removeItemControllerOnly(ItemController* /*controller*/) {}
+  bool removeItemWithController(ItemController* /*controller*/, bool /*keepGeometry*/) { return false; }
+  void removeItem(Item* /*item*/, bool /*keepGeometry*/) {}
 
  private:
   Renderer* m_renderer;
