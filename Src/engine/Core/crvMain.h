@@ -28,6 +28,7 @@ struct crvEngineInitParams;
 namespace crv {
 class EffectsFactory;
 class EventHandlerList;
+class GeometryNode;
 class Item;
 class ItemController;
 class Node1;
@@ -165,7 +166,30 @@ class crvMain {
   crvVec3 getSunLightDir();
   void setFogParams(float start, float end);
   void setFogColor(float r, float g, float b);
+  void setGamma(float gamma);
+  void setAnisotropy(int32_t level);
+  void setShadowDarkMin(float k);
+  void setShadowsOffset(float offset);
+  void setSceneDimensions(const crvVec3& min, const crvVec3& max);
+  void setPseudoFogParams(float start, float end);
+  // The cursor's index, -1 without a renderer.
+  int32_t addRenderCursorImage(const char16_t* image, const void* properties);
+  bool setRenderCurrentCursor(int32_t index);
+  void setModelsLodsDistScale(float scale);
+  void setModelsLodsDistShift(float shift);
+  void setScreenshotsFormat(int32_t format);
+  void enableSceneRender(bool enable);
+  // The water's height becomes the engine's water level; false while no water geometry is built.
+  bool setWater(const char16_t* shader, const char16_t* parameters, float height, uint32_t colour, float speed,
+                float hazeAlpha);
   // Forwarding to the scene manager.
+  void insertGlobalGeometryNode(crv::GeometryNode* node);
+  void removeGlobalGeometryNode(crv::GeometryNode* node);
+  float getPointMapHeight_Ext(float x, float z);
+  float getPointMapHeight_Ext_NoWaterOffset(float x, float z);
+  crvVec3 getPointMapNormal(float x, float z);
+  float getWaterDistance(float x, float z);
+  void getMapDimensions_Ext(float* x, float* z);
   crv::ItemController* createItemController(const char16_t* name);
   crv::ItemController* createCubeItemController(float dX, float dY, float dZ, uint32_t colour);
   crv::ItemController* createDummyItemController(float dX, float dY, float dZ, uint32_t colour,

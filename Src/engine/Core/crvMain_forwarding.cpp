@@ -263,6 +263,89 @@ crv::ItemController* crvMain::createPhantom(float width, float depth) {
   return scene != nullptr ? scene->createPhantomController(width, depth) : nullptr;
 }
 
+void crvMain::setGamma(float gamma) {
+  if (pRenderer != nullptr) pRenderer->setGamma(gamma);
+}
+
+void crvMain::setAnisotropy(int32_t level) {
+  if (pRenderer != nullptr) pRenderer->setAnisotropy(level);
+}
+
+void crvMain::setShadowDarkMin(float k) {
+  if (pRenderer != nullptr) pRenderer->setShadowDarkMin(k);
+}
+
+void crvMain::setShadowsOffset(float offset) {
+  if (pRenderer != nullptr) pRenderer->setShadowsOffset(offset);
+}
+
+void crvMain::setSceneDimensions(const crvVec3& min, const crvVec3& max) {
+  if (pRenderer != nullptr) pRenderer->setSceneDimensions(min, max);
+}
+
+void crvMain::setPseudoFogParams(float start, float end) {
+  if (pRenderer != nullptr) pRenderer->setPseudoFogParams(start, end);
+}
+
+int32_t crvMain::addRenderCursorImage(const char16_t* image, const void* properties) {
+  return pRenderer != nullptr ? pRenderer->addCursorImage(image, properties) : -1;
+}
+
+bool crvMain::setRenderCurrentCursor(int32_t index) {
+  return pRenderer != nullptr && pRenderer->setCurrentCursor(index);
+}
+
+void crvMain::setModelsLodsDistScale(float scale) {
+  if (pRenderer != nullptr) pRenderer->setModelsLodsDistScale(scale);
+}
+
+void crvMain::setModelsLodsDistShift(float shift) {
+  if (pRenderer != nullptr) pRenderer->setModelsLodsDistShift(shift);
+}
+
+void crvMain::setScreenshotsFormat(int32_t format) {
+  if (pRenderer != nullptr) pRenderer->setScreenshotsFormat(format);
+}
+
+void crvMain::enableSceneRender(bool enable) {
+  if (crv::Renderer* renderer = crv::Renderer::instance()) renderer->enableSceneRender(enable);
+}
+
+bool crvMain::setWater(const char16_t* /*shader*/, const char16_t* /*parameters*/, float height, uint32_t /*colour*/,
+                       float /*speed*/, float /*hazeAlpha*/) {
+  if (pRenderer == nullptr) return false;
+  pRenderer->setWaterHeight(height);
+  if (crv::PhysicsManager* physics = getPhysicsManager()) physics->setWaterLevel(height);
+  // The scene's water geometry arrives with the scene graph.
+  return false;
+}
+
+void crvMain::insertGlobalGeometryNode(crv::GeometryNode* node) {
+  if (pSceneManager != nullptr) pSceneManager->insertGlobalGeometryNode(node);
+}
+
+void crvMain::removeGlobalGeometryNode(crv::GeometryNode* node) {
+  if (pSceneManager != nullptr) pSceneManager->removeGlobalGeometryNode(node);
+}
+
+float crvMain::getPointMapHeight_Ext(float x, float z) {
+  return pSceneManager != nullptr ? pSceneManager->getPointMapHeight_Ext(x, z) : 0.0f;
+}
+
+float crvMain::getPointMapHeight_Ext_NoWaterOffset(float x, float z) {
+  return pSceneManager != nullptr ? pSceneManager->getPointMapHeight_Ext_NoWaterOffset(x, z) : 0.0f;
+}
+
+crvVec3 crvMain::getPointMapNormal(float x, float z) {
+  return pSceneManager != nullptr ? pSceneManager->getPointMapNormal(x, z) : crvVec3{};
+}
+
+float crvMain::getWaterDistance(float x, float z) {
+  return pSceneManager != nullptr ? pSceneManager->getWaterDistance(x, z) : 0.0f;
+}
+
+void crvMain::getMapDimensions_Ext(float* x, float* z) { getMapDimensions(x, z); }
+
 float crvMain::getPointMapHeight(float x, float z) {
   return pSceneManager != nullptr ? pSceneManager->getPointMapHeight(x, z) : 0.0f;
 }

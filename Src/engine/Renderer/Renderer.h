@@ -120,6 +120,37 @@ class Renderer {
   void setSunLightDir(const crvVec3& direction) { m_sunDirection = direction; }
   crvVec3 getSunLightDir() const { return m_sunDirection; }
 
+  // Display and quality settings, kept as given.
+  void setGamma(float gamma) { m_gamma = gamma; }
+  float gamma() const { return m_gamma; }
+  void setAnisotropy(int32_t level) { m_anisotropy = level; }
+  int32_t anisotropy() const { return m_anisotropy; }
+  void setShadowDarkMin(float k) { m_shadowDarkMin = k; }
+  void setShadowsOffset(float offset) { m_shadowsOffset = offset; }
+  void setSceneDimensions(const crvVec3& min, const crvVec3& max) {
+    m_sceneMin = min;
+    m_sceneMax = max;
+  }
+  crvVec3 sceneMin() const { return m_sceneMin; }
+  crvVec3 sceneMax() const { return m_sceneMax; }
+  void setPseudoFogParams(float start, float end) {
+    m_pseudoFogStart = start;
+    m_pseudoFogEnd = end;
+  }
+  void setModelsLodsDistScale(float scale) { m_lodScale = scale; }
+  void setModelsLodsDistShift(float shift) { m_lodShift = shift; }
+  float lodScale() const { return m_lodScale; }
+  float lodShift() const { return m_lodShift; }
+  void setScreenshotsFormat(int32_t format) { m_screenshotFormat = format; }
+  void enableSceneRender(bool enable) { m_sceneRender = enable; }
+  bool sceneRenderEnabled() const { return m_sceneRender; }
+  // The water plane's height (the rest of the water arrives with the renderer).
+  void setWaterHeight(float height) { m_waterHeight = height; }
+  float waterHeight() const { return m_waterHeight; }
+  // Cursors: none is loaded yet (-1, false).
+  virtual int32_t addCursorImage(const char16_t* /*image*/, const void* /*properties*/) { return -1; }
+  virtual bool setCurrentCursor(int32_t /*index*/) { return false; }
+
   // Named resources, found by their lower-cased name; adding one keeps a reference.
   Vertices* getVertices(const char16_t* name) const;
   void addVertices(Vertices* vertices);
@@ -135,6 +166,19 @@ class Renderer {
 
   Pointer<Camera1> m_camera;
   float m_textureDivideFactor = 1.0f;
+  float m_gamma = 1.0f;
+  int32_t m_anisotropy = 0;
+  float m_shadowDarkMin = 0.0f;
+  float m_shadowsOffset = 0.0f;
+  crvVec3 m_sceneMin;
+  crvVec3 m_sceneMax;
+  float m_pseudoFogStart = 0.0f;
+  float m_pseudoFogEnd = 0.0f;
+  float m_lodScale = 1.0f;
+  float m_lodShift = 0.0f;
+  int32_t m_screenshotFormat = 0;
+  bool m_sceneRender = true;
+  float m_waterHeight = 0.0f;
   bool m_shadowsActive = false;
   int32_t m_shadowTextureSide = 0;
   crvVec3 m_skyPosition;

@@ -34,8 +34,20 @@ class SceneManager {
   const HeightMap* heightMap() const { return m_heightMap.get(); }
   const HeightMap* heightMap_Ext() const { return m_heightMapExt.get(); }
 
-  // Terrain height at a point; 0 until the landscape answers.
+  // Terrain heights, normal and water distance at a point: flat ground at 0 until the landscape
+  // answers.
   float getPointMapHeight(float /*x*/, float /*z*/) const { return 0.0f; }
+  float getPointMapHeight_Ext(float /*x*/, float /*z*/) const { return 0.0f; }
+  float getPointMapHeight_Ext_NoWaterOffset(float /*x*/, float /*z*/) const { return 0.0f; }
+  crvVec3 getPointMapNormal(float /*x*/, float /*z*/) const { return {0.0f, 1.0f, 0.0f}; }
+  float getWaterDistance(float /*x*/, float /*z*/) const { return 0.0f; }
+
+  // Global geometry hangs under the scene root (the scene holds a reference).
+  void insertGlobalGeometryNode(GeometryNode* node) {
+    if (node != nullptr) m_globalGeometry.emplace_back(node);
+  }
+  void removeGlobalGeometryNode(GeometryNode* node) { std::erase(m_globalGeometry, Pointer<GeometryNode>(node)); }
+  const std::vector<Pointer<GeometryNode>>& globalGeometryNodes() const { return m_globalGeometry; }
 
   // Adds a node to the scene (the scene holds a reference).
   void insertNode(Node1* node) {
@@ -67,6 +79,7 @@ class SceneManager {
   std::unique_ptr<HeightMap> m_heightMap;
   std::unique_ptr<HeightMap> m_heightMapExt;
   std::vector<Pointer<Node1>> m_nodes;
+  std::vector<Pointer<GeometryNode>> m_globalGeometry;
   PhysicsManager m_physics;
 };
 

@@ -302,4 +302,30 @@ TEST_F(EngineMainTest, TheScreenRectangleIsTheRecordsSizeOnceStarted) {
   EXPECT_EQ(std::vector<int32_t>(screen, screen + 4), (std::vector<int32_t>{0, 0, 800, 600}));
 }
 
+TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
+  ASSERT_TRUE(Start());
+  engine->setWater(u"water.fx", u"water params", 3.5f, 0xFF0000FFu, 1.0f, 0.5f);
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->waterHeight(), 3.5f);
+  EXPECT_FLOAT_EQ(engine->getPhysicsManager()->waterLevel(), 3.5f);
+  engine->setSceneDimensions({0.0f, -10.0f, 0.0f}, {1024.0f, 100.0f, 1024.0f});
+  EXPECT_EQ(crvMain::pRenderer->sceneMax(), (crvVec3{1024.0f, 100.0f, 1024.0f}));
+  engine->setFogParams(10.0f, 900.0f);
+  engine->setFogColor(0.5f, 0.6f, 0.7f);
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->fogEnd(), 900.0f);
+  EXPECT_EQ(crvMain::pRenderer->fogColor(), (crvVec3{0.5f, 0.6f, 0.7f}));
+  EXPECT_EQ(engine->addRenderCursorImage(u"cursor.dds", nullptr), -1);
+  EXPECT_FALSE(engine->setRenderCurrentCursor(0));
+  engine->moveCamera(1.0f, -2.0f);
+  crvMat34 camera;
+  ASSERT_EQ(engine->getCameraTransformation(&camera), &camera);
+  EXPECT_EQ(camera.translation, (crvVec3{501.0f, 100.0f, 498.0f}));
+
+  crv::Pointer<crv::GeometryNode> global(new crv::GeometryNode());
+  engine->insertGlobalGeometryNode(global.get());
+  EXPECT_EQ(crvMain::pSceneManager->globalGeometryNodes().size(), 1u);
+  engine->removeGlobalGeometryNode(global.get());
+  EXPECT_TRUE(crvMain::pSceneManager->globalGeometryNodes().empty());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 }  // namespace
