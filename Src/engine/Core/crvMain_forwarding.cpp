@@ -30,6 +30,14 @@ crv::SceneManager* SceneManagerFor(const char16_t* call) {
   return crvMain::pSceneManager;
 }
 
+// The main camera's transformation into `out`; null without a renderer or `out`.
+crvMat34* CopyCameraTransformation(crv::Renderer* renderer, crvMat34* out) {
+  if (renderer == nullptr || out == nullptr) return nullptr;
+  crv::Camera1* camera = renderer->getMainCamera();
+  *out = camera != nullptr ? camera->transformation() : crvMat34{};
+  return out;
+}
+
 crv::crvRect OrEmpty(const crv::crvRect* rect) { return rect != nullptr ? *rect : crv::crvRect{}; }
 
 }  // namespace
@@ -166,20 +174,12 @@ void crvMain::rotateAtEyeCamera(float upDelta, float rightDelta) {
 }
 
 crvMat34* crvMain::getCameraLocalTransformation(crvMat34* out) {
-  crv::Renderer* renderer = RendererFor(u"getCameraLocalTransformation(Out)");
-  if (renderer == nullptr || out == nullptr) return nullptr;
   // The main camera hangs under no other node: its local transformation is its transformation.
-  crv::Camera1* camera = renderer->getMainCamera();
-  *out = camera != nullptr ? camera->transformation() : crvMat34{};
-  return out;
+  return CopyCameraTransformation(RendererFor(u"getCameraLocalTransformation(Out)"), out);
 }
 
 crvMat34* crvMain::getCameraTransformation(crvMat34* out) {
-  crv::Renderer* renderer = RendererFor(u"getCameraTransformation(Out)");
-  if (renderer == nullptr || out == nullptr) return nullptr;
-  crv::Camera1* camera = renderer->getMainCamera();
-  *out = camera != nullptr ? camera->transformation() : crvMat34{};
-  return out;
+  return CopyCameraTransformation(RendererFor(u"getCameraTransformation(Out)"), out);
 }
 
 void crvMain::setCameraTransformation(const crvMat34& transformation) {
