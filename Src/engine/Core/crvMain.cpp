@@ -38,16 +38,21 @@ crvMain::crvMain() : m_handlers(std::make_shared<crv::EventHandlerList>()) {
 }
 
 crvMain::~crvMain() {
-  // The input and the camera handler come first once they exist.
-  delete pSceneManager;
-  pSceneManager = nullptr;
-  delete pEffFactory;
-  pEffFactory = nullptr;
+  // The published services belong to the engine that made them (the one init ran on).
+  if (current == this) {
+    // The input and the camera handler come first once they exist.
+    delete pSceneManager;
+    pSceneManager = nullptr;
+    delete pEffFactory;
+    pEffFactory = nullptr;
+  }
   m_fileSystem.reset();
   m_classIdFactory.reset();
-  // The script engine comes here once it exists.
-  delete pRenderer;
-  pRenderer = nullptr;
+  if (current == this) {
+    // The script engine comes here once it exists.
+    delete pRenderer;
+    pRenderer = nullptr;
+  }
   m_heightMapName.reset();
   m_heightMapExtName.reset();
   m_handlers->clear();

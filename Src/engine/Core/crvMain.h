@@ -38,6 +38,7 @@ class Renderer;
 class SceneManager;
 class ScriptingEngine;
 class Texture;
+class crvSelectionNode;
 struct crvFontParams;
 struct crvRect;
 struct crvTextureInitParams;
@@ -62,7 +63,8 @@ class crvMain {
  public:
   // Takes over the handlers made before the engine existed.
   crvMain();
-  // Frees the services in the order file system... see crvMain.cpp; empties the handler list.
+  // The engine that was started frees its services in the order scene manager, effects factory,
+  // file system, class-id factory, renderer; every engine empties its handler list.
   virtual ~crvMain();
   crvMain(const crvMain&) = delete;
   crvMain& operator=(const crvMain&) = delete;
@@ -127,6 +129,8 @@ class crvMain {
   // text, while the vertex class has no creator.
   crv::Node1* createCircleNode(float radius, uint32_t colour);
   crv::Node1* createBoxNode(float dX, float dY, float dZ, uint32_t colour);
+  // A new selection circle (count 0) with the radius and colour.
+  crv::crvSelectionNode* createSelectionNode(float radius, uint32_t colour);
   // The overlay: called by the renderer once per frame.
   void drawStatistics();
 
@@ -166,6 +170,18 @@ class crvMain {
   crvVec3 getSunLightDir();
   void setFogParams(float start, float end);
   void setFogColor(float r, float g, float b);
+  // Sun colours go into the renderer's sun record, then the sun is updated (its result, null
+  // without a renderer or without sun geometry).
+  void* setSunLightDiffuse(const crvVec3& colour);
+  void* setSunLightAmbient(const crvVec3& colour);
+  void setShadowLightAmbient(const crvVec3& colour);
+  void setSunUpdateParams(float minScale, float maxScale, float minSpeed, float maxSpeed);
+  void setCloudsShadowMap(const char16_t* file, float visibilityDistance);
+  void setCloudsSpeed(float x, float z);
+  void setMaxCloudsVisibility(float distance);
+  void changeWaterParams(float height, uint32_t colour, float visibilityDistance);
+  void changeWaterSpeed(float x, float z);
+  void changeWaterScale(float first, float second);
   void setGamma(float gamma);
   void setAnisotropy(int32_t level);
   void setShadowDarkMin(float k);

@@ -263,6 +263,69 @@ crv::ItemController* crvMain::createPhantom(float width, float depth) {
   return scene != nullptr ? scene->createPhantomController(width, depth) : nullptr;
 }
 
+void* crvMain::setSunLightDiffuse(const crvVec3& colour) {
+  if (pRenderer == nullptr) return nullptr;
+  pRenderer->sun().diffuse = colour;
+  return pRenderer->updateSun();
+}
+
+void* crvMain::setSunLightAmbient(const crvVec3& colour) {
+  if (pRenderer == nullptr) return nullptr;
+  pRenderer->sun().ambient = colour;
+  return pRenderer->updateSun();
+}
+
+void crvMain::setShadowLightAmbient(const crvVec3& colour) {
+  if (pRenderer == nullptr) return;
+  pRenderer->sun().shadowAmbient = colour;
+  pRenderer->updateSun();
+}
+
+void crvMain::setSunUpdateParams(float minScale, float maxScale, float minSpeed, float maxSpeed) {
+  if (pRenderer == nullptr) return;
+  crv::Renderer::SunRecord& sun = pRenderer->sun();
+  sun.minScale = minScale;
+  sun.maxScale = maxScale;
+  sun.minSpeed = minSpeed;
+  sun.maxSpeed = maxSpeed;
+}
+
+void crvMain::setCloudsShadowMap(const char16_t* file, float visibilityDistance) {
+  if (pRenderer == nullptr) return;
+  pRenderer->clouds().shadowMap = file != nullptr ? file : u"";
+  pRenderer->clouds().visibilityDistance = visibilityDistance;
+}
+
+void crvMain::setCloudsSpeed(float x, float z) {
+  if (pRenderer == nullptr) return;
+  pRenderer->clouds().speedX = x;
+  pRenderer->clouds().speedZ = z;
+}
+
+void crvMain::setMaxCloudsVisibility(float distance) {
+  if (pRenderer != nullptr) pRenderer->clouds().maxVisibility = distance;
+}
+
+void crvMain::changeWaterParams(float height, uint32_t colour, float visibilityDistance) {
+  if (pRenderer == nullptr) return;
+  crv::Renderer::WaterRecord& water = pRenderer->water();
+  water.height = height;
+  water.colour = colour;
+  water.visibilityDistance = visibilityDistance;
+}
+
+void crvMain::changeWaterSpeed(float x, float z) {
+  if (pRenderer == nullptr) return;
+  pRenderer->water().speedX = x;
+  pRenderer->water().speedZ = z;
+}
+
+void crvMain::changeWaterScale(float first, float second) {
+  if (pRenderer == nullptr) return;
+  pRenderer->water().scaleFirst = first;
+  pRenderer->water().scaleSecond = second;
+}
+
 void crvMain::setGamma(float gamma) {
   if (pRenderer != nullptr) pRenderer->setGamma(gamma);
 }
@@ -314,7 +377,7 @@ void crvMain::enableSceneRender(bool enable) {
 bool crvMain::setWater(const char16_t* /*shader*/, const char16_t* /*parameters*/, float height, uint32_t /*colour*/,
                        float /*speed*/, float /*hazeAlpha*/) {
   if (pRenderer == nullptr) return false;
-  pRenderer->setWaterHeight(height);
+  pRenderer->water().height = height;
   if (crv::PhysicsManager* physics = getPhysicsManager()) physics->setWaterLevel(height);
   // The scene's water geometry arrives with the scene graph.
   return false;

@@ -8,6 +8,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Landscape/HeightMap.h"
+#include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
 #include "zorez/Text/kvString.h"
@@ -234,5 +235,12 @@ crv::Node1* crvMain::createBoxNode(float dX, float dY, float dZ, uint32_t colour
   crv::ShaderParametersSet* parameters = SharedParameters(*this, *pRenderer, u"box shape params", nullptr);
   node->addGeometryNode(
       ShapeNode(vertices, FindOrLoadShader(*pRenderer, u"data\\shaders\\flat_a_color.fx"), parameters, kBoxPriority));
+  return node;
+}
+
+crv::crvSelectionNode* crvMain::createSelectionNode(float radius, uint32_t colour) {
+  auto* node = new crv::crvSelectionNode();
+  node->setRadius(radius);
+  node->setColor(colour);
   return node;
 }

@@ -120,6 +120,40 @@ class Renderer {
   void setSunLightDir(const crvVec3& direction) { m_sunDirection = direction; }
   crvVec3 getSunLightDir() const { return m_sunDirection; }
 
+  // The sun record's colours and the flare's update range.
+  struct SunRecord {
+    crvVec3 diffuse;
+    crvVec3 ambient;
+    crvVec3 shadowAmbient;
+    float minScale = 0.0f;
+    float maxScale = 0.0f;
+    float minSpeed = 0.0f;
+    float maxSpeed = 0.0f;
+  };
+  SunRecord& sun() { return m_sun; }
+  // Recolours the sun after a change of its record; null while the sun has no geometry.
+  virtual void* updateSun() { return nullptr; }
+
+  // Clouds and water, kept as given.
+  struct CloudsRecord {
+    std::u16string shadowMap;
+    float visibilityDistance = 0.0f;
+    float speedX = 0.0f;
+    float speedZ = 0.0f;
+    float maxVisibility = 0.0f;
+  };
+  CloudsRecord& clouds() { return m_clouds; }
+  struct WaterRecord {
+    float height = 0.0f;
+    uint32_t colour = 0;
+    float visibilityDistance = 0.0f;
+    float speedX = 0.0f;
+    float speedZ = 0.0f;
+    float scaleFirst = 1.0f;
+    float scaleSecond = 1.0f;
+  };
+  WaterRecord& water() { return m_water; }
+
   // Display and quality settings, kept as given.
   void setGamma(float gamma) { m_gamma = gamma; }
   float gamma() const { return m_gamma; }
@@ -144,9 +178,6 @@ class Renderer {
   void setScreenshotsFormat(int32_t format) { m_screenshotFormat = format; }
   void enableSceneRender(bool enable) { m_sceneRender = enable; }
   bool sceneRenderEnabled() const { return m_sceneRender; }
-  // The water plane's height (the rest of the water arrives with the renderer).
-  void setWaterHeight(float height) { m_waterHeight = height; }
-  float waterHeight() const { return m_waterHeight; }
   // Cursors: none is loaded yet (-1, false).
   virtual int32_t addCursorImage(const char16_t* /*image*/, const void* /*properties*/) { return -1; }
   virtual bool setCurrentCursor(int32_t /*index*/) { return false; }
@@ -178,7 +209,9 @@ class Renderer {
   float m_lodShift = 0.0f;
   int32_t m_screenshotFormat = 0;
   bool m_sceneRender = true;
-  float m_waterHeight = 0.0f;
+  SunRecord m_sun;
+  CloudsRecord m_clouds;
+  WaterRecord m_water;
   bool m_shadowsActive = false;
   int32_t m_shadowTextureSide = 0;
   crvVec3 m_skyPosition;

@@ -14,6 +14,7 @@
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/SceneManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "tests/engine/Core/EngineLogCapture.h"
@@ -42,7 +43,11 @@ class TestBackEnd : public crv::EngineBackEnd {
   class Renderer : public crv::HeadlessRenderer {
    public:
     explicit Renderer(TestBackEnd& owner) : m_owner(owner) {}
-    ~Renderer() override { m_owner.order.push_back("renderer deleted"); }
+    ~Renderer() override {
+      const bool sceneGone = crv::SceneManager::instance() == nullptr && crvMain::pEffFactory == nullptr;
+      const bool filesGone = crvMain::current == nullptr || crvMain::current->getFileSystem() == nullptr;
+      m_owner.order.push_back(sceneGone && filesGone ? "renderer deleted last" : "renderer deleted too early");
+    }
     bool initialize(const crvEngineInitParams& params) override {
       m_owner.order.push_back("renderer initialised");
       return !m_owner.refuse && HeadlessRenderer::initialize(params);
@@ -53,7 +58,9 @@ class TestBackEnd : public crv::EngineBackEnd {
   };
 
   std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
-    order.push_back("renderer created");
+    const bool filesFirst = crvMain::current != nullptr && crvMain::current->getFileSystem() != nullptr &&
+                            crvMain::current->getClassIdFactory() != nullptr && crv::SceneManager::instance() == nullptr;
+    order.push_back(filesFirst ? "renderer created" : "renderer created out of order");
     if (renderType != 0) return nullptr;
     return std::make_unique<Renderer>(*this);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
 #include "tests/engine/Core/EngineMainFixture.h"
@@ -174,6 +175,13 @@ TEST_F(EngineSceneTest, ABoxHasEightCornersTwelveTrianglesAndALowerHalfWithoutAl
   EXPECT_EQ(body.vertices->colours[7], 0x80FF0000u);
   EXPECT_EQ(std::u16string(body.shader->getName()), u"data\\shaders\\flat_a_color.fx");
   EXPECT_EQ(std::u16string(body.parameters->getName()), u"box shape params");
+}
+
+TEST_F(EngineSceneTest, ASelectionNodeKeepsItsRadiusAndColour) {
+  crv::Pointer<crv::crvSelectionNode> node(engine->createSelectionNode(2.5f, 0xFF123456u));
+  EXPECT_EQ(node->getType(), crv::CRV_SELECTION_NODE1);
+  EXPECT_FLOAT_EQ(node->radius(), 2.5f);
+  EXPECT_EQ(node->color(), 0xFF123456u);
 }
 
 // Drives the engine timer's real time: each frame moves the framework's clock on.

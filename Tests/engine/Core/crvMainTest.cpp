@@ -49,7 +49,7 @@ TEST_F(EngineMainTest, StartUpCreatesTheServicesInOrderAndRaisesEvent21Last) {
 TEST_F(EngineMainTest, ShutDownFreesTheSceneBeforeTheRendererAndClearsEveryServicePointer) {
   ASSERT_TRUE(Start());
   engine.reset();
-  EXPECT_EQ(backEnd.order.back(), "renderer deleted");
+  EXPECT_EQ(backEnd.order.back(), "renderer deleted last");
   EXPECT_EQ(crvMain::current, nullptr);
   EXPECT_EQ(crvMain::pRenderer, nullptr);
   EXPECT_EQ(crvMain::pSceneManager, nullptr);
@@ -71,7 +71,7 @@ TEST_F(EngineMainTest, ARefusingRendererFailsTheStartAfterTheFirstSevenSteps) {
   EXPECT_EQ(engine->getClassIdFactory()->remapped(crv::CRV_VERTICES), crv::CRV_VERTICES);
   EXPECT_TRUE(recorder.events.empty());
   engine.reset();  // the leak check sees that they are freed
-  EXPECT_EQ(backEnd.order.back(), "renderer deleted");
+  EXPECT_EQ(backEnd.order.back(), "renderer deleted last");
   EXPECT_EQ(crvMain::pSceneManager, nullptr);
 }
 
@@ -157,6 +157,12 @@ int32_t SevenBytes(const char16_t*, uint8_t** buffer, int32_t* size) {
 }
 
 TEST_F(EngineMainTest, GetFileReturnsTheSizeWithOrWithoutASizeAddress) {
+  {
+    crvMain bare;  // never started: no file system
+    int32_t size = 9;
+    EXPECT_EQ(bare.getFile(u"a.lua", nullptr, &size), -1);
+    EXPECT_EQ(size, 0);
+  }
   params.getFileCallback = &SevenBytes;
   ASSERT_TRUE(Start());
   EXPECT_EQ(engine->getFile(u"a.lua", nullptr, nullptr), 7);
@@ -166,11 +172,15 @@ TEST_F(EngineMainTest, GetFileReturnsTheSizeWithOrWithoutASizeAddress) {
   EXPECT_EQ(size, 7);
   EXPECT_EQ(buffer[6], 'g');
   delete[] buffer;
+}
 
-  crvMain bare;  // never started: no file system
-  size = 9;
-  EXPECT_EQ(bare.getFile(u"a.lua", nullptr, &size), -1);
-  EXPECT_EQ(size, 0);
+TEST_F(EngineMainTest, AnEngineThatNeverStartedLeavesTheStartedOnesServicesAlone) {
+  ASSERT_TRUE(Start());
+  crv::Renderer* renderer = crvMain::pRenderer;
+  delete new crvMain();
+  EXPECT_EQ(crvMain::pRenderer, renderer);
+  EXPECT_NE(crvMain::pSceneManager, nullptr);
+  EXPECT_EQ(crvMain::current, engine.get());
 }
 
 TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutrally) {
@@ -305,7 +315,7 @@ TEST_F(EngineMainTest, TheScreenRectangleIsTheRecordsSizeOnceStarted) {
 TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   ASSERT_TRUE(Start());
   engine->setWater(u"water.fx", u"water params", 3.5f, 0xFF0000FFu, 1.0f, 0.5f);
-  EXPECT_FLOAT_EQ(crvMain::pRenderer->waterHeight(), 3.5f);
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->water().height, 3.5f);
   EXPECT_FLOAT_EQ(engine->getPhysicsManager()->waterLevel(), 3.5f);
   engine->setSceneDimensions({0.0f, -10.0f, 0.0f}, {1024.0f, 100.0f, 1024.0f});
   EXPECT_EQ(crvMain::pRenderer->sceneMax(), (crvVec3{1024.0f, 100.0f, 1024.0f}));
@@ -313,6 +323,12 @@ TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   engine->setFogColor(0.5f, 0.6f, 0.7f);
   EXPECT_FLOAT_EQ(crvMain::pRenderer->fogEnd(), 900.0f);
   EXPECT_EQ(crvMain::pRenderer->fogColor(), (crvVec3{0.5f, 0.6f, 0.7f}));
+  engine->changeWaterSpeed(0.5f, 0.25f);
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->water().speedZ, 0.25f);
+  EXPECT_EQ(engine->setSunLightDiffuse({1.0f, 0.9f, 0.8f}), nullptr);  // no sun geometry yet
+  EXPECT_EQ(crvMain::pRenderer->sun().diffuse, (crvVec3{1.0f, 0.9f, 0.8f}));
+  engine->setCloudsShadowMap(u"clouds.dds", 300.0f);
+  EXPECT_EQ(crvMain::pRenderer->clouds().shadowMap, u"clouds.dds");
   EXPECT_EQ(engine->addRenderCursorImage(u"cursor.dds", nullptr), -1);
   EXPECT_FALSE(engine->setRenderCurrentCursor(0));
   engine->moveCamera(1.0f, -2.0f);
