@@ -191,6 +191,7 @@ class crvMain {
   // The cursor's index, -1 without a renderer.
   int32_t addRenderCursorImage(const char16_t* image, const void* properties);
   bool setRenderCurrentCursor(int32_t index);
+  void setShadersQuality(int32_t level);
   void setModelsLodsDistScale(float scale);
   void setModelsLodsDistShift(float shift);
   void setScreenshotsFormat(int32_t format);
@@ -206,6 +207,10 @@ class crvMain {
   crvVec3 getPointMapNormal(float x, float z);
   float getWaterDistance(float x, float z);
   void getMapDimensions_Ext(float* x, float* z);
+  void setMainQTParams(const crvVec3& min, const crvVec3& max, float cellSize);
+  crvVec3 getHMapPickedLocation(int32_t x, int32_t y);
+  crvVec3 getHMapPickedLocation_Ext(int32_t x, int32_t y);
+  bool getPickRay(int32_t x, int32_t y, crvVec3* start, crvVec3* direction);
   crv::ItemController* createItemController(const char16_t* name);
   crv::ItemController* createCubeItemController(float dX, float dY, float dZ, uint32_t colour);
   crv::ItemController* createDummyItemController(float dX, float dY, float dZ, uint32_t colour,

@@ -358,6 +358,10 @@ bool crvMain::setRenderCurrentCursor(int32_t index) {
   return pRenderer != nullptr && pRenderer->setCurrentCursor(index);
 }
 
+void crvMain::setShadersQuality(int32_t level) {
+  if (pRenderer != nullptr) pRenderer->setShadersQuality(level);
+}
+
 void crvMain::setModelsLodsDistScale(float scale) {
   if (pRenderer != nullptr) pRenderer->setModelsLodsDistScale(scale);
 }
@@ -408,6 +412,22 @@ float crvMain::getWaterDistance(float x, float z) {
 }
 
 void crvMain::getMapDimensions_Ext(float* x, float* z) { getMapDimensions(x, z); }
+
+void crvMain::setMainQTParams(const crvVec3& min, const crvVec3& max, float cellSize) {
+  if (pSceneManager != nullptr) pSceneManager->setMainQTParams(min, max, cellSize);
+}
+
+crvVec3 crvMain::getHMapPickedLocation(int32_t x, int32_t y) {
+  return pSceneManager != nullptr ? pSceneManager->getHMapPickedLocation(x, y) : crvVec3{};
+}
+
+crvVec3 crvMain::getHMapPickedLocation_Ext(int32_t x, int32_t y) {
+  return pSceneManager != nullptr ? pSceneManager->getHMapPickedLocation_Ext(x, y) : crvVec3{};
+}
+
+bool crvMain::getPickRay(int32_t x, int32_t y, crvVec3* start, crvVec3* direction) {
+  return pSceneManager != nullptr && pSceneManager->getPickRay(x, y, start, direction);
+}
 
 float crvMain::getPointMapHeight(float x, float z) {
   return pSceneManager != nullptr ? pSceneManager->getPointMapHeight(x, z) : 0.0f;

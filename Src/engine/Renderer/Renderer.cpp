@@ -1,6 +1,9 @@
 #include "engine/Renderer/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/Core/LogOutput.h"
+#include "engine/Core/crvMain.h"
 #include "zorez/Text/kvString.h"
 
 namespace crv {
@@ -52,6 +55,13 @@ void Renderer::drawSprite(int32_t, const crvRect&, float, const crvRect&, uint32
 
 void Renderer::setMainCameraParams(float fov, float nearZ, float farZ) {
   if (m_camera) m_camera->setProjection(fov, m_camera->aspect(), nearZ, farZ);
+}
+
+void Renderer::setShadersQuality(int32_t level) {
+  // The engine event of a shader quality change.
+  constexpr int32_t kShaderQualityChanged = 11;
+  m_shadersQuality = std::clamp(level, 0, 3);
+  if (crvMain::current != nullptr) crvMain::current->invokeEvent(kShaderQualityChanged, m_shadersQuality, nullptr);
 }
 
 Vertices* Renderer::getVertices(const char16_t* name) const { return Find(m_vertices, name); }

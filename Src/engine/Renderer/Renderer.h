@@ -171,6 +171,9 @@ class Renderer {
     m_pseudoFogStart = start;
     m_pseudoFogEnd = end;
   }
+  // The shader quality, clamped to 0-3; engine event 11 announces the new level.
+  void setShadersQuality(int32_t level);
+  int32_t shadersQuality() const { return m_shadersQuality; }
   void setModelsLodsDistScale(float scale) { m_lodScale = scale; }
   void setModelsLodsDistShift(float shift) { m_lodShift = shift; }
   float lodScale() const { return m_lodScale; }
@@ -209,6 +212,7 @@ class Renderer {
   float m_lodShift = 0.0f;
   int32_t m_screenshotFormat = 0;
   bool m_sceneRender = true;
+  int32_t m_shadersQuality = 0;
   SunRecord m_sun;
   CloudsRecord m_clouds;
   WaterRecord m_water;

@@ -42,6 +42,18 @@ class SceneManager {
   crvVec3 getPointMapNormal(float /*x*/, float /*z*/) const { return {0.0f, 1.0f, 0.0f}; }
   float getWaterDistance(float /*x*/, float /*z*/) const { return 0.0f; }
 
+  // The main quad tree "main_qt" is rebuilt over the box (kept until the scene graph builds it).
+  void setMainQTParams(const crvVec3& min, const crvVec3& max, float cellSize) {
+    m_mainQtMin = min;
+    m_mainQtMax = max;
+    m_mainQtCellSize = cellSize;
+  }
+  float mainQtCellSize() const { return m_mainQtCellSize; }
+  // Picking: nothing is hit until the landscape answers (the zero vector, false).
+  crvVec3 getHMapPickedLocation(int32_t /*x*/, int32_t /*y*/) const { return {}; }
+  crvVec3 getHMapPickedLocation_Ext(int32_t /*x*/, int32_t /*y*/) const { return {}; }
+  bool getPickRay(int32_t /*x*/, int32_t /*y*/, crvVec3* /*start*/, crvVec3* /*direction*/) const { return false; }
+
   // Global geometry hangs under the scene root (the scene holds a reference).
   void insertGlobalGeometryNode(GeometryNode* node) {
     if (node != nullptr) m_globalGeometry.emplace_back(node);
@@ -80,6 +92,9 @@ class SceneManager {
   std::unique_ptr<HeightMap> m_heightMapExt;
   std::vector<Pointer<Node1>> m_nodes;
   std::vector<Pointer<GeometryNode>> m_globalGeometry;
+  crvVec3 m_mainQtMin;
+  crvVec3 m_mainQtMax;
+  float m_mainQtCellSize = 0.0f;
   PhysicsManager m_physics;
 };
 

@@ -312,6 +312,15 @@ TEST_F(EngineMainTest, TheScreenRectangleIsTheRecordsSizeOnceStarted) {
   EXPECT_EQ(std::vector<int32_t>(screen, screen + 4), (std::vector<int32_t>{0, 0, 800, 600}));
 }
 
+TEST_F(EngineMainTest, AShaderQualityChangeIsClampedAndAnnouncedAsEvent11) {
+  ASSERT_TRUE(Start());
+  recorder.events.clear();
+  engine->setShadersQuality(7);
+  engine->setShadersQuality(-2);
+  EXPECT_EQ(crvMain::pRenderer->shadersQuality(), 0);
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{11, 3, false}, {11, 0, false}}));
+}
+
 TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   ASSERT_TRUE(Start());
   engine->setWater(u"water.fx", u"water params", 3.5f, 0xFF0000FFu, 1.0f, 0.5f);
