@@ -12,6 +12,8 @@
 
 #include "engine/Facade/corvidEng.h"
 
+class crvMain;
+
 namespace kv {
 class kvLuaMachine;
 }
@@ -55,6 +57,8 @@ corvidEngLogCallback LogCallback(int index);
 
 // The engine's script engine while the engine is initialised; null otherwise.
 kv::kvLuaMachine* ScriptMachine();
+// The engine main object corvidEngCreateMain made, or null.
+crvMain* MainObject();
 
 // Forgets everything: no main object, no callbacks, default answers, empty record (tests).
 void Reset();

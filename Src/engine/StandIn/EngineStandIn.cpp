@@ -113,6 +113,7 @@ void Reset() {
 }
 
 kv::kvLuaMachine* ScriptMachine() { return State().scripts.get(); }
+crvMain* MainObject() { return State().main.get(); }
 
 }  // namespace crv::recorder
 
