@@ -28,6 +28,8 @@
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/Path.h"
+#include "logic/Scenario/BuyingInfo.h"
+#include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Movement/MovementReviewer.h"
@@ -159,6 +161,19 @@ const bool kRows[] = {
     Row<LFortification, LFortification>("class logic::LFortification"),
     Row<LFortification, LFortificationHouse>("logic::LFortificationHouse"),
     Row<LFortification, LFortificationHouse>("class logic::LFortificationHouse"),
+
+    // The reinforcement catalogue's entries: the bare name first (the one archived), then the
+    // type name.
+    Row<BuyingInfo, BuyingInfo>("BuyingInfo"),
+    Row<BuyingInfo, BuyingInfo>(BuyingInfo::kTypeName),
+    Row<BuyingInfo, BuyingAviationInfo>("BuyingAviationInfo"),
+    Row<BuyingInfo, BuyingAviationInfo>(BuyingAviationInfo::kTypeName),
+    Row<BuyingInfo, BuyingArtilleryInfo>("BuyingArtilleryInfo"),
+    Row<BuyingInfo, BuyingArtilleryInfo>(BuyingArtilleryInfo::kTypeName),
+    Row<BuyingInfo, BuyingCompanyInfo>("BuyingCompanyInfo"),
+    Row<BuyingInfo, BuyingCompanyInfo>(BuyingCompanyInfo::kTypeName),
+    Row<BuyingInfo, BuyingParatroopsInfo>("BuyingParatroopsInfo"),
+    Row<BuyingInfo, BuyingParatroopsInfo>(BuyingParatroopsInfo::kTypeName),
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
@@ -341,6 +356,7 @@ const bool kRows[] = {
 // Data types of the logic: referenced so that their registrations link in.
 const bool kDataTypes[] = {
     ColorProfileTypeRegistered(),
+    ControlPointInfoTypeRegistered(),
 };
 
 bool AllRegistered() {
