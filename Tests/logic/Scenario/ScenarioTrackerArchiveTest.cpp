@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <lua.hpp>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +144,71 @@ TEST(ScenarioTrackerArchive, AControlPointIdNamingNoLoadedPointFailsTheLoad) {
   EXPECT_FALSE(LoadTracker(bytes, *cs.m_scenarioTracker));
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].rfind(u"ERROR: ScenarioTracker::serialize: ", 0), 0u);
+}
+
+// A battle whose tracker is the sample with its repeater, its timer's function recording the
+// call in the battle's own script state.
+struct TimedBattle {
+  TimedBattle() {
+    tracker().setTimerLuaState(&lua);
+    EXPECT_TRUE(lua.ExecuteString("fired = false\nfunction OnTimeout(h) fired = true end", false));
+  }
+  logic::ScenarioTracker& tracker() { return *cs.m_scenarioTracker; }
+  void Fill() {
+    scenario_test::FillSampleTracker(tracker());
+    auto repeater = std::make_unique<logic::eval::Repeater<logic::ScenarioTracker>>(&tracker());
+    repeater->Init(-1, 0, -1);
+    cs.m_evaluationQueue->Add(std::move(repeater));
+  }
+  bool Fired() {
+    lua_State* state = lua.GetState();
+    lua_getglobal(state, "fired");
+    const bool fired = lua_toboolean(state, -1) != 0;
+    lua_pop(state, 1);
+    return fired;
+  }
+  // Runs to the time; the tracker's checksum then, and the first time the function had run.
+  void RunTo(int32_t time) {
+    cs.m_evaluationQueue->RunUntil(time);
+    crcs.push_back(cs.CalcCRC(0x2));
+    if (firedAt == -1 && Fired()) firedAt = time;
+  }
+
+  logic::CombatState cs;
+  LuaState lua;
+  std::vector<uint32_t> crcs;
+  int32_t firedAt = -1;
+};
+
+TEST(ScenarioTrackerArchive, ABattleSavedWhileATimerRunsGoesOnAsIfNeverSaved) {
+  TimedBattle uninterrupted;
+  uninterrupted.Fill();
+  for (int32_t time = 50; time <= 4000; time += 50) uninterrupted.RunTo(time);
+  ASSERT_EQ(uninterrupted.firedAt, 2500) << "ticks from 0 on: the one at 2500 finds the timer out";
+
+  TimedBattle first;
+  first.Fill();
+  for (int32_t time = 50; time <= 1050; time += 50) first.RunTo(time);
+  Bytes bytes;
+  {
+    ArchiveHolder holder;
+    kv::kvMemStream stream;
+    combat_test::SavedBattle game{first.cs};
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinarySigned("", 0, false), stream, game));
+    bytes = stream.ToBytes();
+  }
+  TimedBattle loaded;
+  {
+    kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+    ArchiveHolder holder;
+    combat_test::SavedBattle game{loaded.cs};
+    ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinarySigned("", 0, false), stream, game));
+  }
+  loaded.crcs = first.crcs;
+  for (int32_t time = 1100; time <= 4000; time += 50) loaded.RunTo(time);
+  EXPECT_EQ(loaded.crcs, uninterrupted.crcs);
+  EXPECT_EQ(loaded.firedAt, uninterrupted.firedAt);
+  EXPECT_FALSE(first.Fired());
 }
 
 }  // namespace
