@@ -5,6 +5,7 @@
 
 #include "logic/Scenario/ControlPoint.h"
 #include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/UnitPrototype.h"
 #include "tests/logic/Scenario/ScenarioTrackerFixture.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
@@ -196,6 +197,8 @@ TEST_F(TrackerTest, NextOtherReinforcementPointWalksTheOtherSidesOnceThenStartsA
 TEST_F(TrackerTest, CountsTowardCompanyLimitFollowsTheCompanysStateKindAndOwner) {
   logic::CompanyPrototype technical;
   technical.reinf_type = logic::RCT_TECNICAL;
+  logic::UnitPrototype aircraft;
+  aircraft.unit_class = 0x54;  // UC_AIRCRAFT: kind 4 in the low four bits
   const int32_t side = AddCombatant();
   const int32_t neutral = AddCombatant(logic::Combatant::kStateNeutral);
   struct Case {
@@ -204,6 +207,7 @@ TEST_F(TrackerTest, CountsTowardCompanyLimitFollowsTheCompanysStateKindAndOwner)
     uint32_t state;
     const logic::CompanyPrototype* prototype;  // null: the default
     bool counts;
+    bool flies = false;  // its first unit is an aircraft
   };
   const Case cases[] = {
       {"an ordinary company", side, 0, nullptr, true},
@@ -212,16 +216,19 @@ TEST_F(TrackerTest, CountsTowardCompanyLimitFollowsTheCompanysStateKindAndOwner)
       {"a technical one", side, 0, &technical, false},
       {"a technical one in state 0x800", side, 0x800 | 0x4, &technical, true},
       {"a neutral one", neutral, 0, nullptr, false},
+      {"an aircraft", side, 0, nullptr, false, true},
+      {"an aircraft in state 0x800", side, 0x800, nullptr, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int32_t company = AddCompany(c.owner);
     cs.GetCompany(company)->m_companyState = c.state;
     if (c.prototype != nullptr) cs.GetCompany(company)->m_pPrototype = c.prototype;
+    if (c.flies) cs.GetUnit(AddUnit(company))->m_pPrototype = &aircraft;
     EXPECT_EQ(Tracker().countsTowardCompanyLimit(company), c.counts);
   }
   EXPECT_FALSE(Tracker().countsTowardCompanyLimit(999));
-  EXPECT_EQ(Tracker().countLimitedCompanies(side), 2);
+  EXPECT_EQ(Tracker().countLimitedCompanies(side), 3);
 }
 
 TEST(BuyingInfo, IsEnabledByTheAlwaysFlagThenTheManualStateThenTheControlPoints) {
