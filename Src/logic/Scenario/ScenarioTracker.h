@@ -288,7 +288,8 @@ class ScenarioTracker : public CombatStateAccessor {
   // there), else the id itself.
   bool sideKeyOf(int32_t combatantId, int32_t& side) const;
   // The objective's record, logging the timers' message when it is missing.
-  MissionObjectiveInfo* timerObjective(int32_t objectiveId) const;
+  const MissionObjectiveInfo* timerObjective(int32_t objectiveId) const;
+  MissionObjectiveInfo* timerObjective(int32_t objectiveId);
   // Runs the expired timer's function through the script state.
   void callTimerFunction(const kv::kvString& name);
   // After a load: no record is null, and every id of a control-point set and of the id list names

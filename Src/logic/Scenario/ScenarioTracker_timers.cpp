@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <utility>
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/FloatMath.h"
@@ -9,14 +10,15 @@
 
 namespace logic {
 
-MissionObjectiveInfo* ScenarioTracker::timerObjective(int32_t objectiveId) const {
-  const auto it = m_mobs.find(objectiveId);
-  if (it == m_mobs.end()) {
-    // The one text of all four timer operations.
-    kv::kvLog::Error(u"ScenarioTracker::setTimer: Invalid objective ID.");
-    return nullptr;
-  }
-  return const_cast<MissionObjectiveInfo*>(&it->second);
+const MissionObjectiveInfo* ScenarioTracker::timerObjective(int32_t objectiveId) const {
+  const MissionObjectiveInfo* objective = getObjective(objectiveId);
+  // The one text of all four timer operations.
+  if (objective == nullptr) kv::kvLog::Error(u"ScenarioTracker::setTimer: Invalid objective ID.");
+  return objective;
+}
+
+MissionObjectiveInfo* ScenarioTracker::timerObjective(int32_t objectiveId) {
+  return const_cast<MissionObjectiveInfo*>(std::as_const(*this).timerObjective(objectiveId));
 }
 
 void ScenarioTracker::setTimer(int32_t objectiveId, float seconds, const kv::kvString* functionName) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Scenario/ControlPoint.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/UnitPrototype.h"
@@ -10,6 +11,7 @@
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Data/kvDataTypes.h"
+#include "zorez/Text/StringId.h"
 
 namespace {
 
@@ -271,6 +273,77 @@ TEST_F(TrackerTest, MoneyGoesToOneCombatantOrAllAndUnknownIdsAnswerTheirDefaults
   EXPECT_TRUE(Tracker().getUpgrades(7).empty());
   logic::ScenarioTracker::consoleGiveMoney(1, 25);  // no game mode: the shop is on
   EXPECT_EQ(Tracker().getCurrentMoney(1), 525);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BuyingInfo, TheFactoryMakesEachEntryClassUnderItsKeyAndItsTypeName) {
+  ASSERT_TRUE(logic::RegisterLogicClasses());
+  struct Case {
+    const char* key;
+    const char* typeName;
+    bool aviation;
+  };
+  for (const Case& c : {Case{"BuyingInfo", "class logic::BuyingInfo", false},
+                        Case{"BuyingCompanyInfo", "class logic::BuyingCompanyInfo", false},
+                        Case{"BuyingAviationInfo", "class logic::BuyingAviationInfo", true},
+                        Case{"BuyingArtilleryInfo", "class logic::BuyingArtilleryInfo", true},
+                        Case{"BuyingParatroopsInfo", "class logic::BuyingParatroopsInfo", true}}) {
+    SCOPED_TRACE(c.key);
+    auto& factory = kv::PatternFactory<logic::BuyingInfo>::getInstance();
+    for (const char* name : {c.key, c.typeName}) {
+      const auto* record = factory.GetFactoryInfoById(StringId::Of(name));
+      ASSERT_NE(record, nullptr) << name;
+      logic::BuyingInfo* made = record->Create();
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(dynamic_cast<logic::BuyingAviationInfo*>(made) != nullptr, c.aviation);
+      EXPECT_STREQ(factory.GetFactoryInfoOf(made)->GetTypeName(), c.typeName);
+      record->Destroy(made);
+    }
+  }
+}
+
+TEST_F(TrackerTest, IsPurchasePossibleWeighsReadinessMoneyAndTheCompanyLimit) {
+  logic::CompanyPrototype company;
+  company.reinf_type = logic::RCT_COMPANY;
+  logic::CompanyPrototype paratroopers;
+  paratroopers.reinf_type = logic::RCT_PARATROOPERS;
+  const int32_t side = AddCombatant();
+  logic::CombatantInfo& buyer = Tracker().insertCombatant(side);
+  buyer.currentMoney = 500.0f;
+  buyer.teamId = 0;
+  struct Case {
+    const char* what;
+    const logic::CompanyPrototype* prototype;
+    int32_t price;
+    bool enabled;
+    float readiness;  // of the buyer's support record; 1 without one
+    int32_t limit;
+    int32_t pending;
+    bool possible;
+  };
+  const Case cases[] = {
+      {"an affordable company", &company, 400, true, 1.0f, -1, 0, true},
+      {"too dear while enabled", &company, 600, true, 1.0f, -1, 0, false},
+      {"too dear but disabled: left to the enabled test", &company, 600, false, 1.0f, -1, 0, true},
+      {"support still reloading", &paratroopers, 100, true, 0.5f, -1, 0, false},
+      {"at the limit with purchases pending", &company, 100, true, 1.0f, 2, 2, false},
+      {"below the limit", &company, 100, true, 1.0f, 3, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    logic::BuyingParatroopsInfo entry;  // an aviation record holder for every case
+    entry.companyPrototype = c.prototype;
+    entry.price = c.price;
+    entry.isAlwaysEnabled = c.enabled;
+    if (c.readiness < 1.0f) entry.combatantInfos[side].readiness = c.readiness;
+    buyer.companyLimit = c.limit;
+    buyer.countBuyingCmd = c.pending;
+    EXPECT_EQ(Tracker().isPurchasePossible(side, entry), c.possible);
+  }
+  EXPECT_FALSE(Tracker().isPurchasePossible(99, logic::BuyingCompanyInfo{}));
 }
 
 }  // namespace
