@@ -10,10 +10,9 @@ void BuyingInfo::TeamCounters::Serialize(kv::Archive& ar) {
 }
 
 void BuyingInfo::SerializeBase(kv::Archive& ar) {
-  auto* prototype = const_cast<CompanyPrototype*>(companyPrototype);
-  ar.Unnamed(kv::Cross(prototype));
-  companyPrototype = prototype;
-  ar.Unnamed(boughtCount).Unnamed(isAlwaysEnabled).Unnamed(price).Unnamed(ProtoID(raceID)).Unnamed(teamCounters);
+  // Filled in place: the prototype may be read later in the same pass.
+  ar.Unnamed(kv::Cross(companyPrototype))
+      .Unnamed(boughtCount).Unnamed(isAlwaysEnabled).Unnamed(price).Unnamed(ProtoID(raceID)).Unnamed(teamCounters);
 }
 
 void BuyingInfo::Serialize(kv::Archive& ar) { SerializeBase(ar); }

@@ -10,6 +10,7 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Scenario/LuaState.h"
 #include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Units/Prototypes.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/SavedBattle.h"
 #include "tests/logic/Scenario/SampleTracker.h"
@@ -144,6 +145,28 @@ TEST(ScenarioTrackerArchive, AControlPointIdNamingNoLoadedPointFailsTheLoad) {
   EXPECT_FALSE(LoadTracker(bytes, *cs.m_scenarioTracker));
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].rfind(u"ERROR: ScenarioTracker::serialize: ", 0), 0u);
+}
+
+TEST(ScenarioTrackerArchive, ACatalogueEntryKeepsItsCompanyPrototypeThroughASavedBattle) {
+  logic::CombatState saved;
+  auto entry = std::make_unique<logic::BuyingCompanyInfo>();
+  entry->companyPrototype = logic::GetDummyCompanyPrototype();
+  saved.m_scenarioTracker->insertBuyingInfo(u"Riflemen", std::move(entry));
+  Bytes bytes;
+  {
+    ArchiveHolder holder;
+    kv::kvMemStream stream;
+    combat_test::SavedBattle game{saved};
+    ASSERT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, game));
+    bytes = stream.ToBytes();
+  }
+  logic::CombatState cs;
+  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+  ArchiveHolder holder;
+  combat_test::SavedBattle game{cs};
+  ASSERT_TRUE(kv::LoadRoot(*holder.CreateBinary(), stream, game));
+  ASSERT_NE(cs.m_scenarioTracker->getBuyingInfo(u"Riflemen"), nullptr);
+  EXPECT_EQ(cs.m_scenarioTracker->getBuyingInfo(u"Riflemen")->companyPrototype, logic::GetDummyCompanyPrototype());
 }
 
 // A battle whose tracker is the sample with its repeater, its timer's function recording the
