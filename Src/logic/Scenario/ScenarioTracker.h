@@ -14,7 +14,6 @@
 // order, so every client computes the same. The combat state reaches its tracker directly; code
 // outside a battle step (the console) uses g_scenarioTracker and does nothing when it is null.
 // Failed lookups log one record and answer none, 0, -1 or false; nothing here throws.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
