@@ -6,8 +6,9 @@ Each failure is printed as "<file>:<line>: <what is wrong>"; the exit status is 
 
 What fails:
 - an include that goes against the map: a unit may include its own headers and those of the units
-  listed before it, except what a "deny" line forbids (also through other headers) and what an
-  "only" line keeps for named units;
+  listed before it, except what a "deny" line forbids (also through other headers; its "except"
+  part names headers below a forbidden prefix that stay allowed) and what an "only" line keeps for
+  named units;
 - a quoted include whose path does not start with a known root, or names no file;
 - a header in <...> that is neither the C or C++ standard library nor a packaged library (an
   operating-system header), outside the folders a "system-headers" line names;
@@ -44,7 +45,7 @@ class LayerMap:
     def __init__(self, text, source):
         self.units = []          # [(root, folder or None)] lowest first
         self.index = {}          # root -> position
-        self.denies = []         # [(from prefixes, target prefixes)]
+        self.denies = []         # [(from prefixes, target prefixes, excepted prefixes)]
         self.onlies = []         # [(target prefix, from prefixes)]
         self.tests = []          # [(folder, unit prefix, its own include root or None)]
         self.system_folders = []
@@ -70,7 +71,13 @@ class LayerMap:
                 self.units.append((root, None if folder == "-" else folder))
             elif word == "deny" and "->" in args:
                 cut = args.index("->")
-                self.denies.append((args[:cut], args[cut + 1:]))
+                targets, excepted = args[cut + 1:], []
+                if "except" in targets:
+                    split = targets.index("except")
+                    targets, excepted = targets[:split], targets[split + 1:]
+                    if not excepted:
+                        raise MapError(f"{where}: 'except' names nothing")
+                self.denies.append((args[:cut], targets, excepted))
             elif word == "only" and "<-" in args:
                 cut = args.index("<-")
                 for target in args[:cut]:
@@ -172,15 +179,25 @@ class Checker:
 
     # ---- the rules ----
     def denied_targets(self, units):
-        """Target prefixes forbidden to every acting unit (a test of several units: to all)."""
+        """{target prefix: excepted prefixes} forbidden to every acting unit (a test of several
+        units: to all)."""
         targets = None
         for unit in units:
-            mine = set()
-            for froms, tos in self.map.denies:
+            mine = {}
+            for froms, tos, excepted in self.map.denies:
                 if any(matches(unit, f) for f in froms):
-                    mine.update(tos)
-            targets = mine if targets is None else targets & mine
-        return targets or set()
+                    for target in tos:
+                        mine.setdefault(target, set()).update(excepted)
+            targets = mine if targets is None else {t: targets[t] | mine[t] for t in targets if t in mine}
+        return targets or {}
+
+    @staticmethod
+    def denied_prefix(name, denied):
+        """The forbidden prefix the include name falls under, or None (an excepted one is allowed)."""
+        for prefix in sorted(denied):
+            if matches(name, prefix) and not any(matches(name, e) for e in denied[prefix]):
+                return prefix
+        return None
 
     def order_allows(self, units, target_root):
         position = self.map.index[target_root]
@@ -217,9 +234,9 @@ class Checker:
                             not any(matches(u, f) for u in units for f in froms + [target_prefix]):
                         self.fail(where, f'"{name}" goes against the layer map: only '
                                          f'{", ".join(froms)} (and the tests) may include {target_prefix}')
-                for prefix in sorted(denied):
-                    if matches(name, prefix):
-                        self.fail(where, f'"{name}" goes against the layer map: {who} may not include {prefix}')
+                prefix = self.denied_prefix(name, denied)
+                if prefix:
+                    self.fail(where, f'"{name}" goes against the layer map: {who} may not include {prefix}')
             self.check_reach(relative, who, denied)
 
     def check_angle(self, where, name, system_ok):
@@ -240,7 +257,7 @@ class Checker:
             if kind != '"':
                 continue
             first = self.resolve(name)
-            if first is None or any(matches(name, p) for p in denied):
+            if first is None or self.denied_prefix(name, denied):
                 continue
             seen = set()
             stack = [(first, name)]
@@ -252,7 +269,7 @@ class Checker:
                 for _, inner_kind, inner in self.includes[path]:
                     if inner_kind != '"':
                         continue
-                    hit = next((p for p in sorted(denied) if matches(inner, p)), None)
+                    hit = self.denied_prefix(inner, denied)
                     if hit:
                         self.fail(f"{relative}:{line}", f'"{name}" reaches "{inner}" (through {via}): '
                                                         f'{who} may not include {hit}')

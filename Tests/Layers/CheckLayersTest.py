@@ -20,13 +20,14 @@ unit version              -
 unit platform/System      Platform/System
 unit zorez/Text           Libraries/ZORez/Src/Text
 unit zorez/Log            Libraries/ZORez/Src/Log
+unit engine/Math          Src/engine/Math
 unit engine               Src/engine
 unit engine/StandIn       Src/engine/StandIn
 only engine/StandIn <- main
 unit app/Random           Src/app/Random
 unit app/Main             Src/app/Main
 unit logic                Src/logic
-deny logic -> engine platform/System/Clock.h app/Random/SingletonRandom.h
+deny logic -> engine platform/System/Clock.h app/Random/SingletonRandom.h except engine/Math
 unit main                 Src/main
 tests Tests/app           app         tests
 tests Tests/Support       zorez       tests
@@ -42,6 +43,7 @@ CLEAN = {
     "Libraries/ZORez/Src/Log/kvLog.h": '#pragma once\n#include "zorez/Text/kvString.h"\n',
     "Libraries/ZORez/Src/Log/kvLog.cpp": '#include "zorez/Log/kvLog.h"\n#include "version/BuildVersion.h"\n'
                                          '#include <zlib.h>\n',
+    "Src/engine/Math/crvVec3.h": "#pragma once\n",
     "Src/engine/Facade/corvidEng.h": '#pragma once\n#include "zorez/Log/kvLog.h"\n',
     "Src/engine/StandIn/EngineRecorder.h": '#pragma once\n#include "engine/Facade/corvidEng.h"\n',
     "Src/app/Random/Random.h": "#pragma once\n",
@@ -132,6 +134,19 @@ class LayerCheck(unittest.TestCase):
                              (f"Src/logic/Game/Battle.cpp:{clock}", "logic may not include platform/System/Clock.h"),
                              (f"Src/logic/Game/Battle.cpp:{generator}",
                               "logic may not include app/Random/SingletonRandom.h"))
+
+    def test_the_logic_may_include_the_excepted_engine_maths_but_nothing_it_reaches_of_the_engine(self):
+        self.append("Src/logic/Game/Battle.cpp", '#include "engine/Math/crvVec3.h"')
+        code, lines = self.run_check()
+        self.assertEqual(code, 0, lines)
+        self.append("Src/engine/Math/crvVec3.h", '#include "engine/Facade/corvidEng.h"')
+        self.assertFailsWith(("Src/engine/Math/crvVec3.h:2", "engine/Math may not include engine, which is above it"),
+                             ("Src/logic/Game/Battle.cpp:5", 'reaches "engine/Facade/corvidEng.h"'))
+
+    def test_an_except_that_names_nothing_is_an_error_of_the_map(self):
+        self.write("docs/ARCHITECTURE.md", MAP.replace("except engine/Math", "except"))
+        code, _ = self.run_check()
+        self.assertEqual(code, 2)
 
     def test_only_the_programs_and_the_tests_include_the_engine_stand_in(self):
         line = self.append("Src/app/Main/MainProcess.cpp", '#include "engine/StandIn/EngineRecorder.h"')

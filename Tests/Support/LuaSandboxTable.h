@@ -3,8 +3,9 @@
 // the program as content reaches it (a test per state: the data-file state, the engine's script
 // engine, the mission-script state). Each attempt is a script file under "game/" (a folder mount
 // of the test's home, also reachable through the data manager); each must fail with an error
-// record on the log and leave no trace, a precompiled chunk file is refused, and a plain script
-// still runs. Header-only, for test executables that link the framework library.
+// record on the log and leave no trace, a precompiled chunk file is refused, a plain script
+// still runs, and the libraries outside the sandbox are not even there. Header-only, for test
+// executables that link the framework library.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -86,11 +87,22 @@ class LuaSandboxTest : public TempHomeTest {
     EXPECT_TRUE(AnyErrorHas(log.Lines(), u"precompiled")) << kv::kvString(log.Text()).ToUtf8();
     EXPECT_EQ(Global(content.state(), "escaped"), -1.0);
 
-    Write("plain.lua", "t = { n = 1 }\nanswer = #string.format('%d', math.floor(6.5) * 7) + table.getn({1, 2})");
+    Write("plain.lua",
+          "t = { n = 1 }\nanswer = #string.format('%d', math.floor(6.5) * 7) + table.getn({1, 2})\n"
+          "answer = answer + coroutine.wrap(function() coroutine.yield(0) end)()");
     log.Clear();
     content.runFile("game/plain.lua");
     EXPECT_EQ(Global(content.state(), "answer"), 4.0);
     EXPECT_EQ(log.Lines(), std::vector<std::u16string>{});
+    // Not merely failing when used: the ways out are not there at all.
+    for (const char* name : {"io", "os", "debug", "package", "require", "module", "loadlib", "dofile", "loadfile"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(GlobalType(content.state(), name), LUA_TNIL);
+    }
+    for (const char* name : {"coroutine", "string", "table", "math"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(GlobalType(content.state(), name), LUA_TTABLE);
+    }
   }
 
  private:
@@ -116,6 +128,12 @@ class LuaSandboxTest : public TempHomeTest {
     const double value = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : -1.0;
     lua_pop(state, 1);
     return value;
+  }
+  static int GlobalType(lua_State* state, const char* name) {
+    lua_getglobal(state, name);
+    const int type = lua_type(state, -1);
+    lua_pop(state, 1);
+    return type;
   }
   static bool AnyErrorHas(const std::vector<std::u16string>& lines, const std::u16string& part) {
     for (const std::u16string& line : lines)

@@ -3,7 +3,7 @@
 #include "engine/Facade/GraphicsSettings.h"
 #include "engine/Facade/ProfileValues.h"
 #include "app/Localization/Localization.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/LogOutput.h"
 #include "zorez/Log/kvLog.h"
 #include "engine/Physics/PhysicsForcedDisable.h"
 #include "platform/System/MessageBox.h"
@@ -62,7 +62,7 @@ uint64_t MeasureVideoMemory(const EngineMachine& machine) {
   const platform::GraphicsAdapterInfo adapter =
       machine.graphicsAdapter ? machine.graphicsAdapter() : platform::GraphicsAdapterInfo{};
   // The headless stand-in has no memory to measure: saying so at every start would only be noise.
-  if (adapter.videoMemoryBytes == 0 && !adapter.standIn) EngineReport(u"Could not measure Video Memory Amount");
+  if (adapter.videoMemoryBytes == 0 && !adapter.standIn) crvLogOutput(u"Could not measure Video Memory Amount");
   const uint64_t bytes = adapter.videoMemoryBytes;
   return bytes;
 }

@@ -4,7 +4,8 @@
 // (made by corvidEngCreateMain, freed by corvidEngCleanUpScene2) and does nothing, or answers
 // false / -1, while there is none.
 // Rules: main thread only (the thread that runs the engine's frame). Texts are wide, null-ended
-// and only read during the call.
+// and only read during the call. A call that needs the engine main object and finds none reports
+// the engine's assertion text through the engine log output (engine/Core/LogOutput.h).
 //
 // This build holds the stand-in engine: every call is recorded (StandIn/EngineRecorder.h) and the
 // per-frame engine events are raised by RenderOneFrame; the real engine replaces the bodies, not
@@ -17,7 +18,7 @@ namespace crv {
 class crvCameraHandler;
 }
 
-// One of the engine's log outputs; receives one wide text per call.
+// One of the engine's log outputs (crv::LogOutput); receives one wide text per call.
 using corvidEngLogCallback = void (*)(const char16_t* text);
 
 // A rectangle of the interface in pixels: left, top, right, bottom.
@@ -74,12 +75,20 @@ bool corvidEngInit(const EngineStartParams& params);
 // Cleans up the scene and deletes the engine main object.
 void corvidEngCleanUpScene2();
 
-// The engine's four log outputs: errors, information, warnings and the engine's trace texts.
-// Null stops an output.
+// The engine log output's four callbacks (crv::LogOutput), each stored at once, with or without an
+// engine; null stops an output. corvidEngSetLogCallback: the message output, which carries every
+// engine text (assertion texts and log lines; the application writes them as error records);
+// corvidEngSetInfoCallback: the error output; corvidEngSetWarningCallback: the warning output;
+// corvidEngSetTraceCallback: the statistics output (the renderer's resource figures).
 void corvidEngSetLogCallback(corvidEngLogCallback callback);
 void corvidEngSetInfoCallback(corvidEngLogCallback callback);
 void corvidEngSetWarningCallback(corvidEngLogCallback callback);
 void corvidEngSetTraceCallback(corvidEngLogCallback callback);
+
+// Delivers one engine event to every registered handler (engine/Facade/crvEventHandler.h), in
+// registration order; with no handlers nothing happens. Without an engine main object it reports
+// its assertion text and delivers nothing.
+void corvidEngInvokeEvent(int32_t code, int32_t subCommand, void* userData);
 
 // Replaces (and deletes) the engine's camera handler; null leaves none.
 void corvidEngSetNewCameraHandler(crv::crvCameraHandler* handler);
@@ -134,12 +143,8 @@ void corvidEngRemoveConstructedTexture(int32_t textureId);
 
 namespace crv {
 
-// Reports a problem through the engine's report (the log's warnings).
-void EngineReport(const char16_t* text);
-// The engine's assertion report: an error record "Assertion failed: <expression>".
-void EngineAssertFailed(const char* expression);
-
-// Moves and renders one frame: raises engine event 4 (frame move; 25 instead while the device is
+// Moves and renders one frame: the frame's time step (the framework's times from its timer, then
+// the engine timer's update), then engine event 4 (frame move; 25 instead while the device is
 // lost), then 20 (draw the interface). Nothing while the engine is not initialised.
 void RenderOneFrame();
 

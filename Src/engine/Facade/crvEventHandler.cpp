@@ -1,43 +1,58 @@
 #include "engine/Facade/crvEventHandler.h"
 
-#include <algorithm>
-#include <vector>
+#include <utility>
 
+#include "engine/Core/EventHandlerList.h"
+
+namespace crv {
 namespace {
 
-// Registered handlers; a removed one leaves a null slot while an event is being raised.
-struct HandlerList {
-  std::vector<crvEventHandler*> handlers;
-  int32_t raising = 0;
+struct Lists {
+  // The main object's list while one exists.
+  std::shared_ptr<EventHandlerList> main;
+  // Made on first use, for handlers made while no main object exists.
+  std::unique_ptr<EventHandlerList> pending;
 };
 
-HandlerList& Handlers() {
-  static HandlerList list;
-  return list;
+Lists& State() {
+  static Lists lists;
+  return lists;
 }
 
 }  // namespace
 
-crvEventHandler::crvEventHandler() { Handlers().handlers.push_back(this); }
-
-crvEventHandler::~crvEventHandler() {
-  HandlerList& list = Handlers();
-  auto it = std::find(list.handlers.begin(), list.handlers.end(), this);
-  if (it == list.handlers.end()) return;
-  if (list.raising > 0) {
-    *it = nullptr;
-  } else {
-    list.handlers.erase(it);
+void SetMainEventHandlers(std::shared_ptr<EventHandlerList> list) {
+  Lists& lists = State();
+  if (lists.main) lists.main->clear();
+  lists.main = std::move(list);
+  if (lists.main && lists.pending) {
+    lists.main->takeAll(*lists.pending);
+    lists.pending.reset();
   }
 }
 
-void crvEventHandler::RaiseEvent(int32_t kind, int32_t subCommand, void* userData) {
-  HandlerList& list = Handlers();
-  ++list.raising;
-  // Handlers registered during the event see the next one.
-  const size_t count = list.handlers.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (crvEventHandler* handler = list.handlers[i]) handler->handleEvent(kind, subCommand, userData);
+std::shared_ptr<EventHandlerList> MainEventHandlers() { return State().main; }
+
+size_t PendingEventHandlerCount() {
+  const Lists& lists = State();
+  return lists.pending ? lists.pending->size() : 0;
+}
+
+}  // namespace crv
+
+crvEventHandler::crvEventHandler() {
+  crv::Lists& lists = crv::State();
+  if (lists.main) {
+    lists.main->add(this);
+    return;
   }
-  if (--list.raising == 0) std::erase(list.handlers, nullptr);
+  if (!lists.pending) lists.pending = std::make_unique<crv::EventHandlerList>();
+  lists.pending->add(this);
+}
+
+crvEventHandler::~crvEventHandler() {
+  // Whichever list holds it; a handler of a main object that went away stands in neither.
+  crv::Lists& lists = crv::State();
+  if (lists.main) lists.main->remove(this);
+  if (lists.pending) lists.pending->remove(this);
 }

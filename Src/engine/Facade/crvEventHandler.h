@@ -1,8 +1,16 @@
 #pragma once
-// crvEventHandler: the engine's event interface. Constructing one registers it with the engine,
-// destroying it removes it; handleEvent is called for every engine event, in registration order.
-// Rules: main thread only. A handler may be destroyed inside another handler's handleEvent.
+// crvEventHandler: the engine's event interface. Constructing one registers it, destroying it
+// removes it; handleEvent hears every engine event raised through corvidEngInvokeEvent
+// (engine/Facade/corvidEng.h), in registration order.
+// Where a handler waits: while an engine main object exists, in the main object's list; before
+// that, in the facade's pending list, which the next main object takes over in its order (so the
+// pending handlers hear events before every handler made after the main object). Handlers made
+// before the engine hear nothing until it exists; a handler in the list of a main object that goes
+// away hears nothing more.
+// Rules: main thread only. A handler may destroy itself or others, or make new ones, inside
+// handleEvent: a removed one is not called again, a new one hears the next event.
 #include <cstdint>
+#include <memory>
 
 // Engine event kinds the application handles.
 namespace crv::EngineEvent {
@@ -16,6 +24,10 @@ inline constexpr int32_t kDrawInterface = 20;
 inline constexpr int32_t kFrameMoveDeviceLost = 25;
 }  // namespace crv::EngineEvent
 
+namespace crv {
+class EventHandlerList;
+}
+
 class crvEventHandler {
  public:
   crvEventHandler();
@@ -23,9 +35,19 @@ class crvEventHandler {
   crvEventHandler(const crvEventHandler&) = delete;
   crvEventHandler& operator=(const crvEventHandler&) = delete;
 
-  // One engine event: its kind, a kind-specific sub-command and user data.
+  // One engine event: its code, a code-specific sub-command and user data.
   virtual void handleEvent(int32_t kind, int32_t subCommand, void* userData) = 0;
-
-  // Raises an event to every registered handler (the engine's own use, and tests).
-  static void RaiseEvent(int32_t kind, int32_t subCommand, void* userData);
 };
+
+namespace crv {
+
+// The engine side of the facade: installs the handler list of a new engine main object, which
+// first takes the pending handlers in their order; null drops the current main object's list (its
+// handlers hear nothing more; a delivery under way stops).
+void SetMainEventHandlers(std::shared_ptr<EventHandlerList> list);
+// The main object's list, or null while there is none (the caller holds it over a delivery).
+std::shared_ptr<EventHandlerList> MainEventHandlers();
+// The handlers waiting for a main object (tests and diagnostics).
+size_t PendingEventHandlerCount();
+
+}  // namespace crv

@@ -48,8 +48,9 @@ const std::vector<corvidEngTextureLayer>& LastTextureLayers();
 bool HasMain();
 bool IsInitialized();
 
-// The engine's log outputs as the application set them (null when unset); index 0 errors,
-// 1 information, 2 warnings, 3 trace.
+// The engine log output's callbacks as the application set them (null when unset), in the order
+// of their setters: 0 message (corvidEngSetLogCallback), 1 error (Info), 2 warning, 3 statistics
+// (Trace).
 corvidEngLogCallback LogCallback(int index);
 
 // The engine's script engine while the engine is initialised; null otherwise.

@@ -9,8 +9,12 @@
 #include "engine/Facade/EngineStartParams.h"
 
 #include "engine/StandIn/EngineRecorder.h"
+#include "engine/Core/EventHandlerList.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "platform/D3D9/FrameworkTimes.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Script/kvLuaMachine.h"
 
@@ -25,7 +29,6 @@ struct StandIn {
   bool deviceLost = false;
   bool hasMain = false;
   bool initialized = false;
-  corvidEngLogCallback logs[4] = {nullptr, nullptr, nullptr, nullptr};
   std::vector<corvidEngTextureLayer> lastLayers;
   // The renderer's back buffer, as large as the window the start record asked for.
   uint32_t backBufferWidth = 0;
@@ -83,10 +86,25 @@ const std::vector<corvidEngTextureLayer>& LastTextureLayers() { return State().l
 bool HasMain() { return State().hasMain; }
 bool IsInitialized() { return State().initialized; }
 corvidEngLogCallback LogCallback(int index) {
-  return index >= 0 && index < 4 ? State().logs[index] : nullptr;
+  const LogOutput& output = LogOutput::Instance();
+  switch (index) {
+    case 0: return output.Message();
+    case 1: return output.Error();
+    case 2: return output.Warning();
+    case 3: return output.Statistics();
+    default: return nullptr;
+  }
 }
 
-void Reset() { State() = StandIn(); }
+void Reset() {
+  State() = StandIn();
+  crv::SetMainEventHandlers(nullptr);
+  LogOutput& output = LogOutput::Instance();
+  output.SetMessage(nullptr);
+  output.SetError(nullptr);
+  output.SetWarning(nullptr);
+  output.SetStatistics(nullptr);
+}
 
 kv::kvLuaMachine* ScriptMachine() { return State().scripts.get(); }
 
@@ -99,9 +117,15 @@ using crv::recorder::State;
 
 namespace {
 
-// Drops the main object's state: not initialised, no script engine.
+// The facade's assertion text for a call that needs the engine main object.
+void ReportNoEngine(const char16_t* call) {
+  crvLogOutputF(u"enginePtr&&\"NULL poiner for \"\"%s\"\" \"", call);
+}
+
+// Drops the main object's state: not initialised, no script engine, no handler list.
 void DropMain() {
   auto& state = State();
+  crv::SetMainEventHandlers(nullptr);
   state.hasMain = false;
   state.initialized = false;
   state.scripts.reset();
@@ -115,17 +139,19 @@ void corvidEngCreateMain() {
   Record(Call("corvidEngCreateMain"));
   DropMain();
   State().hasMain = true;
+  // The main object's handler list, which takes over the handlers made before it.
+  crv::SetMainEventHandlers(std::make_shared<crv::EventHandlerList>());
 }
 
 bool corvidEngInit(const EngineStartParams& params) {
   Record(Call("corvidEngInit"));
   auto& state = State();
   if (!state.hasMain) {
-    crv::EngineAssertFailed("enginePtr");
+    crvLogOutput(u"\"corvidEngInit\" && enginePtr");
     return false;
   }
   if (params.renderType != 0) {
-    crv::EngineAssertFailed("params.renderType == 0");
+    crvLogOutput(u"params.renderType == 0");
     return false;
   }
   const bool started = state.initHandler ? state.initHandler(params) : true;
@@ -135,20 +161,20 @@ bool corvidEngInit(const EngineStartParams& params) {
   state.backBufferHeight = params.height;
   state.scripts = std::make_unique<kv::kvLuaMachine>();
   // Every new Lua state is announced, so the application can register its script packages.
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kLuaStateCreated, 0, state.scripts->GetState());
+  corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, state.scripts->GetState());
   return true;
 }
 
 void corvidEngCleanUpScene2() {
   Record(Call("corvidEngCleanUpScene2"));
-  if (!State().hasMain) crv::EngineAssertFailed("enginePtr");
+  if (!State().hasMain) ReportNoEngine(u"cleanUpScene()");
   DropMain();
 }
 
 void scriptEngineExecString(const char16_t* script) {
   kv::kvLuaMachine* machine = State().scripts.get();
   if (!State().hasMain) {
-    crv::EngineAssertFailed("enginePtr&&\"NULL poiner for \"\"scriptEngineExecString(string)\"\" \"");
+    ReportNoEngine(u"scriptEngineExecString(string)");
     return;
   }
   if (machine == nullptr) {
@@ -161,7 +187,7 @@ void scriptEngineExecString(const char16_t* script) {
 void scriptEngineExecFile(const char16_t* file) {
   kv::kvLuaMachine* machine = State().scripts.get();
   if (!State().hasMain) {
-    crv::EngineAssertFailed("enginePtr&&\"NULL poiner for \"\"scriptEngineExecFile(file)\"\" \"");
+    ReportNoEngine(u"scriptEngineExecFile(file)");
     return;
   }
   if (machine == nullptr) {
@@ -181,19 +207,30 @@ void AppGetScreenRect(corvidEngRect& rect) {
 
 void corvidEngSetLogCallback(corvidEngLogCallback callback) {
   Record(Call("corvidEngSetLogCallback"));
-  State().logs[0] = callback;
+  crv::LogOutput::Instance().SetMessage(callback);
 }
 void corvidEngSetInfoCallback(corvidEngLogCallback callback) {
   Record(Call("corvidEngSetInfoCallback"));
-  State().logs[1] = callback;
+  crv::LogOutput::Instance().SetError(callback);
 }
 void corvidEngSetWarningCallback(corvidEngLogCallback callback) {
   Record(Call("corvidEngSetWarningCallback"));
-  State().logs[2] = callback;
+  crv::LogOutput::Instance().SetWarning(callback);
 }
 void corvidEngSetTraceCallback(corvidEngLogCallback callback) {
   Record(Call("corvidEngSetTraceCallback"));
-  State().logs[3] = callback;
+  crv::LogOutput::Instance().SetStatistics(callback);
+}
+
+// Not recorded: events are raised every frame.
+void corvidEngInvokeEvent(int32_t code, int32_t subCommand, void* userData) {
+  // Held over the delivery: a handler may shut the engine down while it hears the event.
+  const std::shared_ptr<crv::EventHandlerList> handlers = crv::MainEventHandlers();
+  if (!State().hasMain || !handlers) {
+    ReportNoEngine(u"invokeEvent(cur_event, sub_command, pUserData)");
+    return;
+  }
+  handlers->invoke(code, subCommand, userData);
 }
 
 void corvidEngSetNewCameraHandler(crv::crvCameraHandler* handler) {
@@ -285,20 +322,15 @@ void corvidEngRemoveConstructedTexture(int32_t textureId) {
 
 namespace crv {
 
-void EngineReport(const char16_t* text) {
-  kv::kvLog::Warning(u"%s", text ? text : u"");
-}
-
-void EngineAssertFailed(const char* expression) {
-  kv::kvLog::Error(u"Assertion failed: %S", expression ? expression : "");
-}
-
 void RenderOneFrame() {
   if (!State().initialized) return;
-  crvEventHandler::RaiseEvent(State().deviceLost ? EngineEvent::kFrameMoveDeviceLost
-                                                 : EngineEvent::kFrameMove,
-                              0, nullptr);
-  if (!State().deviceLost) crvEventHandler::RaiseEvent(EngineEvent::kDrawInterface, 0, nullptr);
+  // The frame's time step comes first: the framework's times, then the engine timer.
+  Timer* timer = getEngineTimer();
+  platform::StepFrameworkTimes();
+  timer->update();
+  corvidEngInvokeEvent(State().deviceLost ? EngineEvent::kFrameMoveDeviceLost : EngineEvent::kFrameMove,
+                       0, nullptr);
+  if (State().initialized && !State().deviceLost) corvidEngInvokeEvent(EngineEvent::kDrawInterface, 0, nullptr);
 }
 
 }  // namespace crv

@@ -7,7 +7,7 @@
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Game/ScriptHelper.h"
 #include "logic/Lockstep/GameClient.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
 #include "zorez/Data/kvDataManager.h"

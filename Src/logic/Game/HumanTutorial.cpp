@@ -16,7 +16,7 @@
 #include "logic/Game/TutorialCommands.h"
 #include "logic/Game/TutorialSteps.h"
 #include "logic/Lockstep/GameClient.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/CodePage.h"
 

@@ -10,7 +10,7 @@
 #include "dsp/Commands/CmdQueue.h"
 #include "logic/Game/CameraCheker.h"
 #include "logic/Game/TutorialCommands.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "logic/Scenario/ScriptApi.h"
 #include "zorez/Events/kvEventManager.h"
 
@@ -53,7 +53,7 @@ bool BasicTutorialStep::CallHook(const char* name) const {
         lua_pushvalue(L, -2);
         PushCurrentScriptHelper(L);
         if (lua_pcall(L, 2, 1, 0) != 0) {
-          m_state->ReportError();
+          ReportError(L);
         } else {
           result = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1) != 0;
         }

@@ -7,7 +7,7 @@
 #include "logic/Core/Command.h"
 #include "logic/Lockstep/GameClientLock.h"
 #include "logic/Orders/ControlBase.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Log/kvLog.h"

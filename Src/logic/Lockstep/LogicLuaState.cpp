@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/Scenario/ScriptApi.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
@@ -141,7 +142,9 @@ void LogicLuaState::SetScenarioGlobals(kv::kvDMNode* scenario) {
 
 void LogicLuaState::Prepare(kv::kvDMNode* scenario) {
   std::lock_guard<std::recursive_mutex> hold(GetLock());
-  if (GetState() == nullptr) return;
+  OpenLibs();
+  if (!IsEnabled()) return;
+  OpenScriptApi(GetState());
   SetScenarioGlobals(scenario);
   ExecuteFileW(kMainScript);
 }

@@ -19,7 +19,7 @@
 // skips preparation; script errors are the wrapper's to report and never fail preparation.
 #include <cstdint>
 
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 
 struct lua_State;
 
@@ -36,8 +36,8 @@ class LogicLuaState : public LuaState {
   // Deeper nodes than this are left out of the tables (logged): the conversion recurses.
   static constexpr int32_t kMaxNodeDepth = 64;
 
-  // The sandboxed libraries and the script API are open from construction on; preparing sets the
-  // scenario globals and runs kMainScript. Nothing without a Lua state.
+  // Opens the libraries (OpenLibs), then, while the state is alive, the script API, sets the
+  // scenario globals and runs kMainScript. Nothing but the libraries without a live state.
   void Prepare(kv::kvDMNode* scenario);
   // `scenario` = the node as a table; `properties` = its field "objects" (nil when none).
   void SetScenarioGlobals(kv::kvDMNode* scenario);

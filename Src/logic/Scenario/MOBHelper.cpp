@@ -4,7 +4,7 @@
 
 #include "logic/Game/HumanTutorial.h"
 #include "logic/Lockstep/GameClient.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {

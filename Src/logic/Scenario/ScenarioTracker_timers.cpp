@@ -4,7 +4,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/FloatMath.h"
 #include "logic/Lockstep/GameClient.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "zorez/Log/kvLog.h"
 

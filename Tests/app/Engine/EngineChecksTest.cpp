@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/Engine/EngineChecks.h"
+#include "app/Engine/EngineLogRouting.h"
+#include "engine/StandIn/EngineRecorder.h"
 #include "engine/Facade/GraphicsSettings.h"
 #include "tests/app/Engine/FakeProfile.h"
 #include "tests/Support/LogCapture.h"
@@ -131,13 +133,16 @@ TEST_F(EngineChecksTest, WithoutTheGraphicsInterfaceTheStartIsRefused) {
 }
 
 TEST_F(EngineChecksTest, AnUnmeasuredVideoMemoryIsReportedExceptOnTheHeadlessStandIn) {
+  // The report is an engine text: it reaches the log through the engine log output's routing.
+  crv::RouteEngineLogOutputs();
   for (const bool standIn : {false, true}) {
     m_machine.adapter.standIn = standIn;
     test::LogCapture log;
     EXPECT_EQ(crv::MeasureVideoMemory(m_machine.Machine()), 0u);
     EXPECT_EQ(log.Lines(), standIn ? std::vector<std::u16string>{}
-                                   : std::vector<std::u16string>{u"Could not measure Video Memory Amount"});
+                                   : std::vector<std::u16string>{u"ERROR: Could not measure Video Memory Amount"});
   }
+  crv::recorder::Reset();
 }
 
 TEST_F(EngineChecksTest, ThatVendorOnSystemSixForcesPhysicsOff) {

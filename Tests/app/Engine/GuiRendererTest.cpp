@@ -25,50 +25,56 @@ struct RootWindow : kv::GuiRootWindow {
   int drawn = 0;
 };
 
+// The renderer hears the events of an engine main object made before it.
 class GuiRendererTest : public testing::Test {
  protected:
-  void SetUp() override { crv::recorder::Reset(); }
+  void SetUp() override {
+    crv::recorder::Reset();
+    corvidEngCreateMain();
+    m_renderer.emplace();
+    crv::recorder::Clear();
+  }
   void TearDown() override {
     m_root.reset();
+    m_renderer.reset();
     crv::recorder::Reset();
   }
-  crv::GUI_Renderer m_renderer;
+  std::optional<crv::GUI_Renderer> m_renderer;
   std::optional<RootWindow> m_root;
 };
 
 TEST_F(GuiRendererTest, ADeviceResetLaysTheInterfaceOutAtTheNextFrameMoveOnce) {
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
   EXPECT_TRUE(crv::GUI_Renderer::IsRefreshPending());
   // Without a root window the re-layout waits.
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
   EXPECT_TRUE(crv::GUI_Renderer::IsRefreshPending());
   m_root.emplace();
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMoveDeviceLost, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kFrameMoveDeviceLost, 0, nullptr);
   EXPECT_EQ(m_root->refreshed, 0);
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
   EXPECT_EQ(m_root->refreshed, 1);
   EXPECT_FALSE(crv::GUI_Renderer::IsRefreshPending());
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kResourcesRecreated, 0, nullptr);
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kResourcesRecreated, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
   EXPECT_EQ(m_root->refreshed, 2);
   // Once the interface deleted its root window, nothing is laid out or drawn.
   m_root.reset();
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kDrawInterface, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kDeviceReset, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kDrawInterface, 0, nullptr);
   EXPECT_TRUE(crv::GUI_Renderer::IsRefreshPending());
   // A new root window takes the pending re-layout.
   m_root.emplace();
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
   EXPECT_EQ(m_root->refreshed, 1);
 }
 
 TEST_F(GuiRendererTest, TheInterfaceDrawsOnEvent20AndEveryRenderedFrame) {
   m_root.emplace();
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kDrawInterface, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kDrawInterface, 0, nullptr);
   EXPECT_EQ(m_root->drawn, 1);
-  corvidEngCreateMain();
   crv::RenderOneFrame();  // not initialised: no frame
   EXPECT_EQ(m_root->drawn, 1);
   ASSERT_TRUE(corvidEngInit(EngineStartParams()));
@@ -81,8 +87,8 @@ TEST_F(GuiRendererTest, TheInterfaceDrawsOnEvent20AndEveryRenderedFrame) {
 
 TEST_F(GuiRendererTest, ANewLuaStateGetsTheParticleScriptPackage) {
   int fakeState = 0;
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kLuaStateCreated, 0, nullptr);
+  corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
+  corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, nullptr);
   EXPECT_EQ(crv::recorder::Calls(), std::vector<std::string>{"OpenParticleScriptPackage(state)"});
 }
 
@@ -96,12 +102,11 @@ void RecordToolkitRegistration(lua_State* state) {
 TEST_F(GuiRendererTest, TheEnginesNewLuaStateGetsTheToolkitOnceInstalledAndThenTheParticlePackage) {
   g_toolkitStates.clear();
   kv::UICreator::SetLuaRegistration(&RecordToolkitRegistration);
-  corvidEngCreateMain();
   ASSERT_TRUE(corvidEngInit(EngineStartParams()));
   kv::kvLuaMachine* machine = crv::recorder::ScriptMachine();
   ASSERT_NE(machine, nullptr);
   EXPECT_EQ(g_toolkitStates, std::vector<lua_State*>{machine->GetState()});
-  EXPECT_EQ(crv::recorder::Calls(), (std::vector<std::string>{"corvidEngCreateMain()", "corvidEngInit()",
+  EXPECT_EQ(crv::recorder::Calls(), (std::vector<std::string>{"corvidEngInit()",
                                                               "toolkit registration",
                                                               "OpenParticleScriptPackage(state)"}));
   kv::UICreator::SetLuaRegistration(nullptr);
@@ -111,7 +116,7 @@ TEST_F(GuiRendererTest, WithoutAToolkitANewLuaStateGetsOnlyTheParticlePackageAnd
   ASSERT_FALSE(kv::UICreator::HasLuaRegistration());
   test::LogCapture log;
   int fakeState = 0;
-  crvEventHandler::RaiseEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
+  corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
   EXPECT_EQ(crv::recorder::Calls(), std::vector<std::string>{"OpenParticleScriptPackage(state)"});
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find(u"kv::UICreator::RegisterLua: no interface toolkit"), std::u16string::npos)
@@ -141,13 +146,16 @@ TEST(EngineEventHandlerTest, AHandlerRemovedDuringAnEventIsNotCalledAgain) {
     void handleEvent(int32_t, int32_t, void*) override { ++*calls; }
     int* calls;
   };
+  crv::recorder::Reset();
+  corvidEngCreateMain();
   Handler first;
   int victimCalls = 0;
   first.victim = new Victim(&victimCalls);
-  crvEventHandler::RaiseEvent(99, 0, nullptr);
-  crvEventHandler::RaiseEvent(99, 0, nullptr);
+  corvidEngInvokeEvent(99, 0, nullptr);
+  corvidEngInvokeEvent(99, 0, nullptr);
   EXPECT_EQ(first.calls, 2);
   EXPECT_EQ(victimCalls, 0);
+  crv::recorder::Reset();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/Engine/InputHandler.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/StandIn/EngineRecorder.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Events/kvEventer.h"
 #include "platform/Input/KeyCodes.h"
@@ -72,6 +74,9 @@ class InputHandlerTest : public testing::Test {
     kv::SubsystemRegistry::RegisterSubsystem(events);
     ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(events));
     ASSERT_EQ(events->CreateQueue(), 0);
+    // The handler hears the events of the engine main object made before it.
+    crv::recorder::Reset();
+    corvidEngCreateMain();
     m_handler = std::make_unique<crv::InputHandler>();
     m_listener = std::make_unique<Listener>();
     m_listener->names = {{m_handler->MouseMoveEvent(), u"Input.OnMouseMove"},
@@ -84,17 +89,18 @@ class InputHandlerTest : public testing::Test {
   void TearDown() override {
     m_listener.reset();
     m_handler.reset();
+    crv::recorder::Reset();
     kv::SubsystemRegistry::DeactivateAll();
     platform::SetKeyboardLocks({});
   }
 
   void Press(int32_t code) {
     m_keys[code] = 0x80;
-    crvEventHandler::RaiseEvent(kKeyboard, code, m_keys);
+    corvidEngInvokeEvent(kKeyboard, code, m_keys);
   }
   void Release(int32_t code) {
     m_keys[code] = 0;
-    crvEventHandler::RaiseEvent(kKeyboard, code, m_keys);
+    corvidEngInvokeEvent(kKeyboard, code, m_keys);
   }
   std::u16string Typed() const {
     std::u16string text;
@@ -143,11 +149,11 @@ TEST_F(InputHandlerTest, AReleaseSendsOnlyTheKeyChange) {
 TEST_F(InputHandlerTest, KeyCodesAbove255AndOtherKindsSendNothing) {
   uint8_t big[512] = {};
   big[256] = 0x80;
-  crvEventHandler::RaiseEvent(kKeyboard, 256, big);
-  crvEventHandler::RaiseEvent(kKeyboard, 1000, big);
-  crvEventHandler::RaiseEvent(kKeyboard, -1, big);
-  crvEventHandler::RaiseEvent(3, platform::DIK_A, m_keys);
-  crvEventHandler::RaiseEvent(kKeyboard, platform::DIK_A, nullptr);
+  corvidEngInvokeEvent(kKeyboard, 256, big);
+  corvidEngInvokeEvent(kKeyboard, 1000, big);
+  corvidEngInvokeEvent(kKeyboard, -1, big);
+  corvidEngInvokeEvent(3, platform::DIK_A, m_keys);
+  corvidEngInvokeEvent(kKeyboard, platform::DIK_A, nullptr);
   EXPECT_TRUE(m_listener->seen.empty());
 }
 
@@ -181,13 +187,13 @@ TEST_F(InputHandlerTest, NumLockGivesTheKeypadDigitsThatTheLayoutDoesNot) {
 
 TEST_F(InputHandlerTest, MouseMovesCarryTheDifferenceToThePreviousState) {
   crv::EngineMouseState mouse{100, 50, 0, {0, 0, 0, 0}, 7};
-  crvEventHandler::RaiseEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
+  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
   mouse.x = 130;
-  crvEventHandler::RaiseEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
+  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
   mouse.y = 40;
-  crvEventHandler::RaiseEvent(kMouse, crv::InputHandler::kMouseY, &mouse);
+  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseY, &mouse);
   mouse.z = -120;
-  crvEventHandler::RaiseEvent(kMouse, crv::InputHandler::kMouseWheel, &mouse);
+  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseWheel, &mouse);
   ASSERT_EQ(m_listener->seen.size(), 4u);
   const crv::InputMouseEvent first = m_listener->seen[0].Mouse();
   EXPECT_EQ(first.what, crv::InputMouseEvent::X);
@@ -206,12 +212,12 @@ TEST_F(InputHandlerTest, MouseMovesCarryTheDifferenceToThePreviousState) {
 
 TEST_F(InputHandlerTest, AnUnknownMouseSubCommandSendsNothingButUpdatesThePreviousState) {
   crv::EngineMouseState mouse{10, 10, 0, {0, 0, 0, 0}, 0};
-  crvEventHandler::RaiseEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
+  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
   mouse.x = 50;
-  crvEventHandler::RaiseEvent(kMouse, 259, &mouse);
+  corvidEngInvokeEvent(kMouse, 259, &mouse);
   EXPECT_EQ(m_listener->seen.size(), 1u);
   mouse.x = 55;
-  crvEventHandler::RaiseEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
+  corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
   ASSERT_EQ(m_listener->seen.size(), 2u);
   EXPECT_EQ(m_listener->seen[1].Mouse().value, 5);
 }
@@ -219,10 +225,10 @@ TEST_F(InputHandlerTest, AnUnknownMouseSubCommandSendsNothingButUpdatesThePrevio
 TEST_F(InputHandlerTest, ButtonChangesCarryTheButtonsNewState) {
   crv::EngineMouseState mouse{0, 0, 0, {0, 0, 0, 0}, 0};
   mouse.buttons[1] = 0x80;
-  crvEventHandler::RaiseEvent(kMouse, 263, &mouse);
+  corvidEngInvokeEvent(kMouse, 263, &mouse);
   mouse.buttons[1] = 0;
   mouse.buttons[2] = 0x80;
-  crvEventHandler::RaiseEvent(kMouse, 264, &mouse);
+  corvidEngInvokeEvent(kMouse, 264, &mouse);
   ASSERT_EQ(m_listener->seen.size(), 2u);
   EXPECT_EQ(m_listener->seen[0].event, u"Input.OnMouseButtonChange");
   EXPECT_EQ(m_listener->seen[0].Mouse().what, crv::InputMouseEvent::Button1);

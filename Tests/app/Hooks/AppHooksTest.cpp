@@ -9,6 +9,7 @@
 
 #include "engine/Facade/EngineStartParams.h"
 #include "app/Engine/GUI_Renderer.h"
+#include "app/Engine/EngineLogRouting.h"
 #include "engine/StandIn/EngineRecorder.h"
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/Diagnostics.h"
@@ -161,13 +162,15 @@ TEST(AppHooks, OutsideAMainLoopAModalLoopStepsNoFrameAndEndsOnAQuit) {
 
 TEST(AppHooks, ScriptHooksRunInTheEngineScriptEngineAndReportTheMissingEngine) {
   crv::recorder::Reset();
+  // The engine's texts reach the log once the engine start routed its log output.
+  crv::RouteEngineLogOutputs();
   test::LogCapture log;
   AppExecScriptString(u"x = 1");
   AppExecScriptFile(u"game/x.lua");
   EXPECT_EQ(log.Lines(),
             (std::vector<std::u16string>{
-                u"ERROR: Assertion failed: enginePtr&&\"NULL poiner for \"\"scriptEngineExecString(string)\"\" \"",
-                u"ERROR: Assertion failed: enginePtr&&\"NULL poiner for \"\"scriptEngineExecFile(file)\"\" \""}));
+                u"ERROR: enginePtr&&\"NULL poiner for \"\"scriptEngineExecString(string)\"\" \"",
+                u"ERROR: enginePtr&&\"NULL poiner for \"\"scriptEngineExecFile(file)\"\" \""}));
 
   log.Clear();
   corvidEngCreateMain();

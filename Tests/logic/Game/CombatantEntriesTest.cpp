@@ -74,7 +74,6 @@ TEST_F(CombatantEntries, HudPayloadsCallTheNamedFunctionWithTheHelperAndRefuseAn
       {u"Shown(nil) shown = 'hijacked' --", u"ERROR: LuaState::CallByName: 'Shown(nil) shown = 'hijacked' --' is not a function name; refused"},
       {u"os.exit", u"ERROR: LuaState::CallByName: 'os.exit' is not a function name; refused"},
       {u"9lives", u"ERROR: LuaState::CallByName: '9lives' is not a function name; refused"},
-      {u"runs", u"ERROR: LuaState::CallByName: 'runs' is not a script function"},
   };
   for (const Refused& r : refused) {
     test::LogCapture log;
@@ -86,6 +85,13 @@ TEST_F(CombatantEntries, HudPayloadsCallTheNamedFunctionWithTheHelperAndRefuseAn
   EXPECT_TRUE(Lua().IsEnabled());
   RaiseWide(*hud, hud->GetPressFlashBottonEventId(), u"Shown");
   EXPECT_EQ(Global("shown"), "1 true");
+
+  // A plain name whose global is no function is the script's own error, as calling it would be:
+  // reported, and the battle's scripts stop.
+  test::LogCapture log;
+  RaiseWide(*hud, hud->GetPressFlashBottonEventId(), u"runs");
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"SCRIPT ERROR: attempt to call global 'runs' (a string value)"});
+  EXPECT_FALSE(Lua().IsEnabled());
 }
 
 TEST_F(CombatantEntries, AMissingObjectiveContainerIsLoggedAndTheSideStillStarts) {

@@ -16,7 +16,7 @@
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Game/GameCombatant.h"
 #include "logic/Lockstep/GameClient.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "tests/logic/Combat/BattleFixture.h"
 #include "zorez/Events/kvEventManager.h"
 
@@ -44,7 +44,11 @@ class SidesTest : public combat_test::BattleTest {
   // A started battle of the combatants' XML, the script file at "scripts/side.lua".
   logic::Combat* Battle(const std::string& items, const std::string& script) {
     m_files["scripts/side.lua"] = script;
-    battle = MakeBattle(LoadTree(Scenario("<combat><combatants>" + items + "</combatants></combat>")));
+    m_files.emplace("game/scenarios/logicmain.lua", "");  // no entry script unless the test gives one
+    const int32_t scenario = LoadTree(Scenario("<combat><combatants>" + items + "</combatants></combat>"));
+    // The client's state as its scenario start prepares it: libraries, script API, entry script.
+    m_client->GetLuaState().Prepare(m_data->GetNodeById(scenario));
+    battle = MakeBattle(scenario);
     EXPECT_TRUE(started);
     return battle;
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "logic/Game/ScriptHelper.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "tests/logic/Scenario/ScenarioTrackerFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Scenario/LuaState.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/Prototypes.h"
 #include "tests/Support/LogCapture.h"

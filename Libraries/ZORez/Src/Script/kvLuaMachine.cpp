@@ -31,7 +31,8 @@ void* SystemAllocator(void*, void* block, size_t, size_t newSize) {
 // Content files run with the user's rights, so a state offers scripts nothing that reaches the
 // operating system, the file system or the interpreter's internals: the base library without
 // dofile and loadfile, and string, table and math. Binary chunks are refused wherever text is
-// loaded, since a crafted one breaks out of the interpreter.
+// loaded, since a crafted one breaks out of the interpreter. No os either (not even its clock):
+// mission scripts run on every client of a battle and must compute the same on each.
 
 constexpr const char* kBinaryRefused = "precompiled chunks are refused";
 
@@ -99,16 +100,18 @@ void SetGlobalFunction(lua_State* state, const char* name, lua_CFunction functio
   lua_setglobal(state, name);
 }
 
-// Runs unprotected on a fresh state: only memory can fail here, and the panic handler logs it.
-void OpenSandbox(lua_State* state) {
+// The one set of libraries every state of the program opens. Run protected (lua_cpcall): only
+// memory can fail here, and that must not end the program through the panic handler.
+int OpenSandboxLibraries(lua_State* state) {
   OpenLibrary(state, luaopen_base, "");
-  OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
   OpenLibrary(state, luaopen_string, LUA_STRLIBNAME);
+  OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
   OpenLibrary(state, luaopen_math, LUA_MATHLIBNAME);
   SetGlobalFunction(state, "dofile", nullptr);
   SetGlobalFunction(state, "loadfile", nullptr);
   SetGlobalFunction(state, "load", SandboxLoad);
   SetGlobalFunction(state, "loadstring", SandboxLoadString);
+  return 0;
 }
 
 int Panic(lua_State* state) {
@@ -129,7 +132,7 @@ bool ReadScript(const kvString& path, std::string& bytes) {
 
 }  // namespace
 
-kvLuaMachine::kvLuaMachine(Allocator allocator) {
+kvLuaMachine::kvLuaMachine(Allocator allocator, Libraries libraries) {
   if (!allocator) allocator = g_defaultAllocator.load();
   m_state = lua_newstate(allocator ? allocator : SystemAllocator, nullptr);
   if (!m_state) {
@@ -137,7 +140,20 @@ kvLuaMachine::kvLuaMachine(Allocator allocator) {
     return;
   }
   lua_atpanic(m_state, Panic);
-  OpenSandbox(m_state);
+  if (libraries == Libraries::Sandbox) OpenSandbox();
+}
+
+bool kvLuaMachine::OpenSandbox() {
+  if (!m_state) return false;
+  const int top = lua_gettop(m_state);
+  if (lua_cpcall(m_state, OpenSandboxLibraries, nullptr) != 0) {
+    const char* message = lua_tostring(m_state, -1);
+    kvLog::ErrorA("%s: %s", "kv::kvLuaMachine::OpenSandbox", message ? message : "(error without message)");
+    lua_settop(m_state, top);
+    return false;
+  }
+  lua_settop(m_state, top);
+  return true;
 }
 
 void kvLuaMachine::SetDefaultAllocator(Allocator allocator) { g_defaultAllocator.store(allocator); }

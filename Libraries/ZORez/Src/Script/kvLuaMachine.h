@@ -3,11 +3,12 @@
 // resource manager), with its memory from a given allocator function. The application installs
 // its machine as the current one; the framework's script users (the Lua data-file loader) run
 // through it.
-// Every machine is a sandbox, since content files run with the user's rights: the base library
-// without dofile and loadfile, plus string, table and math; no io, os (mission scripts stay
-// deterministic), package, require, loadlib or debug. load and loadstring take text chunks only,
-// and so does every chunk the machine runs: precompiled chunks are refused. Scripts reach files
-// only through the functions the program registers, which go through the resource manager.
+// Every machine is a sandbox (opened at construction, or when its owner calls OpenSandbox), since
+// content files run with the user's rights: the base library without dofile and loadfile, plus
+// string, table and math; no io, os (mission scripts stay deterministic), package, require,
+// loadlib or debug. load and loadstring take text chunks only, and so does every chunk the
+// machine runs: precompiled chunks are refused. Scripts reach files only through the functions
+// the program registers, which go through the resource manager.
 // Rules: one thread at a time per machine (the main thread for the current one). Script errors
 // are logged ("kv::kvLuaMachine::<method>: <Lua's message>") and never stop the caller.
 #include <cstddef>
@@ -24,9 +25,13 @@ class kvLuaMachine {
   // Lua's allocator function: a new size of 0 frees and returns null.
   using Allocator = void* (*)(void* userData, void* block, size_t oldSize, size_t newSize);
 
-  // A sandboxed state (see above), its memory from `allocator` (null: the process's default
-  // allocator, see SetDefaultAllocator).
-  explicit kvLuaMachine(Allocator allocator = nullptr);
+  // What a new machine opens: the sandbox at once, or nothing until the owner calls OpenSandbox
+  // (a state whose owner registers its own functions after the libraries, in its own order).
+  enum class Libraries { Sandbox, Later };
+
+  // A state (see above), its memory from `allocator` (null: the process's default allocator, see
+  // SetDefaultAllocator).
+  explicit kvLuaMachine(Allocator allocator = nullptr, Libraries libraries = Libraries::Sandbox);
   ~kvLuaMachine();
   kvLuaMachine(const kvLuaMachine&) = delete;
   kvLuaMachine& operator=(const kvLuaMachine&) = delete;
@@ -40,6 +45,12 @@ class kvLuaMachine {
   bool ExecBuffer(std::string_view bytes, const char* chunkName);
 
   lua_State* GetState() const { return m_state; }
+
+  // Opens the sandbox's libraries in the state: base (with coroutine) without dofile and loadfile,
+  // its load and loadstring replaced by the text-only ones, then string, table and math. On a
+  // state that has them already they are opened again. False (logged) without a state or when
+  // the state runs out of memory.
+  bool OpenSandbox();
 
   // Whether the bytes are a precompiled chunk (they begin with the escape byte of Lua's signature).
   static bool IsBinaryChunk(std::string_view bytes);
