@@ -6,6 +6,7 @@
 
 #include "logic/Game/ScriptHelper.h"
 #include "logic/Scenario/Script/LuaState.h"
+#include "logic/Scenario/ScriptApi.h"
 #include "tests/logic/Scenario/ScenarioTrackerFixture.h"
 
 namespace {
@@ -14,6 +15,9 @@ namespace {
 class TimersTest : public scenario_test::TrackerTest {
  protected:
   TimersTest() {
+    // As the client prepares its state: the libraries, then the script API.
+    lua.OpenLibs();
+    logic::OpenScriptApi(lua.GetState());
     Tracker().setTimerLuaState(&lua);
     EXPECT_TRUE(lua.ExecuteString(
         "calls = ''\n"
@@ -135,6 +139,16 @@ TEST_F(TimersTest, AnErrorInTheFunctionSwitchesTheScriptsOff) {
   TickAt(100);
   EXPECT_FALSE(lua.IsEnabled());
   EXPECT_EQ(Tracker().getObjective(2)->timer, -1) << "stopped, its call refused";
+}
+
+// A name that is an identifier but no global function is a script error at expiry, as a call of
+// nil is: the scripts stop.
+TEST_F(TimersTest, ANameWithoutAGlobalFunctionSwitchesTheScriptsOff) {
+  Objective(1);
+  Start(1, 0.1f, u"NoSuchFunction");
+  TickAt(100);
+  EXPECT_FALSE(lua.IsEnabled());
+  EXPECT_EQ(Tracker().getObjective(1)->timer, -1);
 }
 
 TEST_F(TimersTest, UnknownObjectivesLogTheTimersMessageAndStopClearsTheName) {
