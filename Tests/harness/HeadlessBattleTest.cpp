@@ -3,9 +3,10 @@
 // every time it runs. Its mission script places both sides' companies through the game client; an
 // order given at a set time moves a formation and is logged at its stamp; the replay the battle
 // records, played back, gives the same checksum rounds again; so does the battle saved at any
-// moment, loaded and run on. A company put somewhere at once stays there. A scenario or folder
-// that cannot start says so and runs nothing. A save of the sample battle that is damaged or is
-// another kind of file is refused with a clear message.
+// moment, loaded and run on. The field's fortified house and cache trenches are built. A company
+// put somewhere at once stays there. A scenario or folder that cannot start says so and runs
+// nothing. A save of the sample battle that is damaged or is another kind of file is refused with
+// a clear message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
+#include "logic/Fortification/LFortificationManager.h"
 #include "harness/HeadlessBattle.h"
 #include "logic/Game/LGameBase.h"
 #include "logic/Game/ReplayManager.h"
@@ -138,6 +140,12 @@ TEST_F(HeadlessBattle, EachSidePlacesInfantryVehiclesAndAGunWithinRangeOfTheOthe
         EXPECT_LT(std::hypot(at.x - enemyX, at.y - 32.0f), 40.0f);
       }
     }
+    // The field's fortifications: the house of its decorations, then the trenches of its cache.
+    const logic::LFortificationManager& fortifications = *state->m_poFortificationManager;
+    ASSERT_EQ(fortifications.getFortificationCount(), 3u);
+    EXPECT_EQ(fortifications.getFortification(0).getType(), 1);
+    EXPECT_EQ(fortifications.getFortification(1).getType(), 0);
+    EXPECT_EQ(fortifications.getFortification(2).getType(), 0);
     checked = true;
   };
   ASSERT_TRUE(RunHeadlessBattle(options).ran);

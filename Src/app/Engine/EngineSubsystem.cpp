@@ -6,7 +6,7 @@
 #include "app/Engine/EngineCosmeticRandom.h"
 #include "app/Engine/EngineLogRouting.h"
 #include "app/Engine/EngineResourceFiles.h"
-#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
 #include "engine/Facade/ProfileValues.h"
@@ -62,7 +62,7 @@ bool EngineSubsystem::Initialize() {
   const ScreenMode mode =
       ChooseScreenMode(kv::kvCommandLine::Instance(), values, kv::kvEnvironmentVariables::Instance(),
                        m_machine.desktopSize ? m_machine.desktopSize() : platform::ScreenSize{1024, 768});
-  EngineStartParams params;
+  crvEngineInitParams params;
   params.width = mode.width;
   params.height = mode.height;
   params.fullScreen = mode.fullScreen ? 1 : 0;
@@ -70,8 +70,8 @@ bool EngineSubsystem::Initialize() {
   params.verticalSync = mode.verticalSync;
   params.multisampling = mode.multisampling;
   params.multithreadedDevice = mode.multithreadedDevice;
-  params.fileReader = &ReadResourceFile;
-  params.fileLister = &ListResourceFiles;
+  params.getFileCallback = &ReadResourceFile;
+  params.findFilesCallback = &ListResourceFiles;
   params.graphics.Load(values);
 
   uint32_t videoMemoryMb = 0;

@@ -168,12 +168,12 @@ bool IsPointInPolygon(const common::PointT<float>& p, const std::list<common::Po
 
 void CommonAIData::HookEvent(int32_t company, int32_t eventType, const char* handler) {
   if (eventType != AIEvent::kDamage) return;
-  m_EventsManager.SetHandler(company, eventType, kv::kvString::FromNarrow(handler ? handler : ""));
+  m_EventsManager.Hook(company, eventType, kv::kvString::FromNarrow(handler ? handler : ""));
 }
 
 void CommonAIData::UnhookEvent(int32_t company, int32_t eventType) {
   if (eventType != AIEvent::kDamage) return;
-  m_EventsManager.ClearHandler(company, eventType);
+  m_EventsManager.Unhook(company, eventType);
 }
 
 const std::list<common::PointT<float>>& CommonAIData::GetZone(int32_t zone) const {
@@ -212,13 +212,13 @@ bool CommonAIData::IsPointInZone(const common::PointT<float>& point, int32_t zon
 }
 
 void CommonAIData::OnDamageCompany(int32_t companyID, int32_t damage, int32_t attackerCompanyID, int32_t damageID) {
-  if (!m_EventsManager.HasHandler(companyID, AIEvent::kDamage)) return;
+  if (!m_EventsManager.IsHooked(companyID, AIEvent::kDamage)) return;
   auto event = std::make_unique<DamageEvent>();
-  event->m_companyID = companyID;
+  event->companyID = companyID;
   event->attackerID = attackerCompanyID;
   event->nDamage = damage;
   event->lDamageID = damageID;
-  m_EventsManager.QueueEvent(companyID, std::move(event));
+  m_EventsManager.Post(companyID, std::move(event));
 }
 
 void CommonAIData::Serialize(kv::Archive& ar) {

@@ -13,8 +13,6 @@ class StandInServices final : public BattleSetupServices {
   bool LoadMapEntities(const kv::kvString& file, CombatState& state, MapEntitiesFileData& data) override {
     return data.Load(file, &state);
   }
-  // No fortification manager reads caches yet: nothing is loaded, and the start says so.
-  bool LoadFortificationCache(const kv::kvString&) override { return false; }
   CompanyPrecacheInfo GetCompanyPrecacheInfo(const kv::kvString& company) override {
     CompanyPrecacheInfo info;
     const CompanyPrototype* prototype = GetCompanyPrototype(company);

@@ -28,8 +28,6 @@ class BattleSetupServices {
   // Loads the map-entity file into data and enters its entities into the state, their ids from
   // CombatState::NextMapEntityId. False when the file cannot be loaded.
   virtual bool LoadMapEntities(const kv::kvString& file, CombatState& state, MapEntitiesFileData& data) = 0;
-  // Has the fortification manager load a cache file; false when it cannot.
-  virtual bool LoadFortificationCache(const kv::kvString& file) = 0;
   // The company prototype's data; an unknown name is logged by the store and reads as the dummy.
   virtual CompanyPrecacheInfo GetCompanyPrecacheInfo(const kv::kvString& company) = 0;
 };

@@ -140,7 +140,6 @@ bool Combat::BuildScene(kv::kvDMNode& scenario) {
 
   if (dsp::GetGameTweakables().use_unit_precaching) PrecacheUnits(scenario);
 
-  BattleSetupServices& services = GetBattleSetupServices();
   const COMBAT_PARAMS* params = GetCurrentCombatParams();
   if (!params || (params->additional_flags & COMBAT_PARAMS::kFlagNoDecorations) == 0) {
     LoadDecorations(scenario);
@@ -151,7 +150,7 @@ bool Combat::BuildScene(kv::kvDMNode& scenario) {
   scenario.FindNodes(u"fortifications/file", caches);
   for (kv::kvDMNode* node : caches) {
     const kv::kvString file = node->getValue().toWString();
-    if (!services.LoadFortificationCache(file))
+    if (!m_combatState->m_poFortificationManager->LoadCache(file, false, false))
       kv::kvLog::ErrorOn(kLogAndStatus, u"Unable to load file: '%s'", file.c_str());
   }
 

@@ -86,6 +86,13 @@ int32_t Company::getMapLayerIndex() const {
   }
 }
 
+bool Company::IsOtherCombatants(const Company* company) {
+  if (company == nullptr || (company->m_companyState & kStateTransported) != 0) return false;
+  if ((company->getUnitPrototype()->unit_class & 0xF) == 4 || company->GetPrototype()->reinf_type == 5) return false;
+  const CombatState* state = GetCurrentCombatState();
+  return state == nullptr || company->m_combatantID != state->FirstCombatantWithFlag1();
+}
+
 const UnitWeaponInfo* Company::GetDefaultWeaponPrototype() const {
   return getUnitPrototype()->getDefaultWeaponPrototype();
 }

@@ -47,6 +47,10 @@ class Company {
   const CompanyPrototype* GetPrototype() const { return m_pPrototype ? m_pPrototype : GetDummyCompanyPrototype(); }
   // Both 0x2 and 0x10000 are set.
   bool TestStateBits() const;
+  // Whether the computer player's queries count the company: it exists, is not carried
+  // (kStateTransported clear), is no aircraft (unit class low bits 4), its prototype's reinf_type
+  // is not 5, and its owner is not the current battle's flagged combatant.
+  static bool IsOtherCombatants(const Company* company);
   // The first unit's prototype; without units, the company prototype's primary unit prototype.
   const UnitPrototype* getUnitPrototype() const;
   // The passability layer of getUnitPrototype's mobility kind: infantry 0, light vehicles 2, else 1.

@@ -14,6 +14,15 @@
 
 namespace logic {
 
+// The cost every user gives a unit-place pair whose offsets are dx, dy: 1000 dx^2 + 1000 dy^2 in
+// single precision, truncated toward zero; far beyond any battlefield (or for offsets that are no
+// number) it saturates instead of overflowing the conversion.
+inline int64_t AssignmentPairCost(float dx, float dy) {
+  const float squared = 1000.0f * (dx * dx) + 1000.0f * (dy * dy);
+  constexpr int64_t kSaturated = 9000000000000000000;
+  return squared < 9.0e18f ? static_cast<int64_t>(squared) : kSaturated;  // NaN saturates too
+}
+
 // One allowed unit-place pair.
 struct AssignmentEdge {
   int32_t from = 0;  // left node index

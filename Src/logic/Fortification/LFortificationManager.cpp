@@ -295,7 +295,6 @@ void LFortificationManager::onVehicleHitFortification(int32_t unitID, int32_t en
   }
 }
 
-void LFortificationManager::onMapEntityLoaded(int32_t /*entityID*/, kv::kvDMNode* /*prototypeNode*/) {}
 
 // --- other services ----------------------------------------------------------------------------
 
@@ -359,10 +358,6 @@ const std::list<int32_t>* LFortificationManager::getModifierPrototypes(int32_t m
   const PrototypeIdList* entry = m_mapVectorPrototypeIDs.Find(modifierIndex);
   return entry != nullptr ? &entry->ids : nullptr;
 }
-
-int32_t LFortificationManager::addFirepointCompany(LFortificationHouse& /*house*/) { return -1; }
-
-void LFortificationManager::removeFirepointCompany(LFortificationHouse& /*house*/) {}
 
 int32_t LFortificationManager::addFortification(std::unique_ptr<LFortification> fortification) {
   if (!fortification) return -1;

@@ -22,17 +22,22 @@
 #include "logic/Core/CombatStateAccessor.h"
 #include "logic/Core/Repeater.h"
 #include "logic/Fortification/LFortification.h"
+#include "logic/Fortification/ModelFortFile.h"
+#include "logic/Movement/Grid.h"
 #include "logic/Core/LogicMessages.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Containers/kvMapVector.h"
 
 namespace kv {
 class kvDMNode;
+class kvStream;
 }
 
 namespace logic {
 
+class Shape;
 class Unit;
+class UnitPrototype;
 
 // What the manager knows of a unit given a fortification position. Saved by name: "nFortNumberInVector",
 // "nPosNumberInVector", "bLoaded", "nFortID", "nCompanyID", "bNeedCorrection".
@@ -119,9 +124,31 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   void onMapEntityDestroyed(int32_t entityID, int32_t attackerCombatantID);
   // A vehicle touches a fortification entity: units on their positions ahead of it are alarmed.
   void onVehicleHitFortification(int32_t unitID, int32_t entityID);
-  // The map-entity loader's call for an entity whose prototype node has a "unit" child. Houses
-  // from model files come with their builder; until then nothing happens.
+  // The map-entity loader's call for every entity it places. A prototype node with a "unit"
+  // child makes the entity a house (its "file" names a model file) or a static unit of the
+  // technical company (only a "prototype"); nothing without one or without a combat state.
   void onMapEntityLoaded(int32_t entityID, kv::kvDMNode* prototypeNode);
+
+  // --- houses from model files (LFortificationManager_houses.cpp) ---
+  // Builds the house of the entity from the model file its "unit" node names: doors with 32
+  // inner positions each (drawn from the battle's generator), windows as firepoints, the id the
+  // first free one from m_nGenericFortID up. Nothing when the elements do not make a house.
+  void createHouseFromModelFile(int32_t entityID, kv::kvDMNode* prototypeNode);
+  // The file's elements through the resource manager, widened with the program's code page; an
+  // unreadable file leaves the list empty with "Error: can't open file: '%s'".
+  void readModelFile(const kv::kvString& path, ModelFortElements& elements);
+  void LoadModelFile(std::u16string_view text, ModelFortElements& elements, const kv::kvString& path);
+  // Moves the elements onto the entity (doors first back by the node's "doorshift"), drops the
+  // doors on closed cells or off the map and turns damage values into hit-point thresholds. True
+  // when a door is left; the entity without a border and a file without a door are reported.
+  bool prepareModelElements(CombatState& state, ModelFortElements& elements, const Grid::MapEntityData& entity,
+                            kv::kvDMNode* unitNode, const kv::kvString& prototypeName);
+  // The company of the static units ("TECHICAL", owned by the first combatant with flag bit 0,
+  // a Neutral order), made on first use. Without such a combatant: an error and -1.
+  int32_t getTechnicalCompany();
+  // A static unit of the prototype at the point, in the company; its id, -1 without a combat
+  // state, prototype or company.
+  int32_t addUnitAt(const UnitPrototype* prototype, const Position& at, int32_t companyID);
 
   // --- other services ---
   // The smallest id in 0..31999 no fortification has; kFortIdLimit when all are taken.
@@ -139,10 +166,24 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   void setGroupModifierPrototypes(int32_t modifierIndex, const std::vector<int32_t>& memberIndices);
   // The unit prototype ids admitted for the modifier; null when it has no entry.
   const std::list<int32_t>* getModifierPrototypes(int32_t modifierIndex) const;
-  // The firepoint company of a newly occupied house; its id, -1 when none was made. Firepoint
-  // companies come with their own issue: until then -1, as without "HOUSE_FIREPOINTS".
+
+  // --- house firepoint companies (LFortificationManager_firepoints.cpp) ---
+  // The companies of the units loaded into the fortification with that id, in the order of the
+  // references (ascending unit id), each once; empty when there is no such fortification.
+  std::list<int32_t> getLoadedCompanies(int32_t fortID) const;
+  // Mans the windows of a newly occupied house: a "HOUSE_FIREPOINTS" company of the first
+  // occupying company's combatant, one InfantryFireplace per window just outside the border,
+  // under a FirepointSupport order naming the house's id. Its id; -1 and nothing made without
+  // that company prototype (the next Update tries again) or without an existing occupant.
   int32_t addFirepointCompany(LFortificationHouse& house);
-  // Dissolves the house's firepoint company; nothing yet (see addFirepointCompany).
+  // One firepoint unit of the prototype in the company, 0.05 beyond the last border edge of the
+  // entity that the window's ray crosses (at the window itself when none does), with its
+  // CreateFortFirepoint display command. Its id; -1 when the entity has no border polygon.
+  int32_t createFirepointUnit(const UnitPrototype* prototype, int32_t companyID, const FirepointInfo& firepoint,
+                              int32_t entityID);
+  // The last occupant has left: the firepoint units go with their Destroy display commands (the
+  // combat state removes the emptied company), every window shows unit -1 and the house has no
+  // firepoint company again.
   void removeFirepointCompany(LFortificationHouse& house);
 
   // --- occupation records (LFortificationManager_records.cpp) ---
@@ -165,7 +206,68 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   // Records a house built on a map entity.
   void setDecorationHouse(int32_t entityID, LFortificationHouse* house) { m_DecorationFortHouse[entityID] = house; }
 
+  // --- occupancy planning (LFortificationManager_planning.cpp) ---
+  // A fortification number and one of its inner positions.
+  struct PositionPair {
+    int32_t fortNumber = -1;
+    int32_t position = -1;
+  };
+  // The point a unit of a planning run is sent to.
+  using Place = common::PointT<float>;
+
+  // The free inner positions of the fortification: -1 for a bad number; a house with any
+  // occupant has none. mode -1 only counts; any other mode also fills m_vecTemp (per position -1
+  // free, the holding unit's id, or -2 closed) and sets m_nLastFortNumber. References of units
+  // that no longer exist are erased on the way.
+  int32_t countFreePositions(int32_t number, int32_t mode);
+  // The free positions of the fortification and, after it, of each one it is linked with.
+  int32_t countFreePositionsInGroup(int32_t number);
+  // True when every inner position would be taken by a unit of the list that does not stand on
+  // one already; false without inner positions.
+  bool isFortificationFull(const std::list<int32_t>& units, int32_t number) const;
+  // Whether a unit of the prototype may take the position: any prototype where the position has
+  // no modifiers, else only those one of its modifiers lists.
+  bool canUnitTypeUsePosition(int32_t prototypeID, const LFortPosition& position) const;
+  // The default formation for count units of the first listed unit's company, anchored at the
+  // fortification's centre (a house: at its door nearest the company); null without such a unit.
+  std::unique_ptr<Shape> makeSurroundShape(const std::list<int32_t>& units, int32_t count, int32_t number) const;
+  // One prototype group's assignment: the units of group then of others, matched to the places
+  // by minimum cost; the first pairs.size() places are the pairs' positions. Afterwards group
+  // holds the units given positions (their references written, not loaded), others those on
+  // extra places in place order, places and pairs what no unit took.
+  void assignUnitsToPlaces(std::list<int32_t>& group, std::list<int32_t>& others, std::list<Place>& places,
+                           std::list<PositionPair>& pairs);
+  // Plans the units (consumed) into the fortification, prototype group by prototype group in the
+  // order of their first live units: placed gets the units given positions, extra those sent to
+  // the surround shape, which is made when the positions cannot take every unit. owner is the
+  // units' combatant; -1 plans nothing. A group that cannot get a place for each unit is left out.
+  void planPositions(int32_t number, int32_t owner, std::list<int32_t>& units, std::list<int32_t>& placed,
+                     std::list<int32_t>& extra, std::unique_ptr<Shape>& shape);
+  // Plans the units into the fortification; the list becomes the units given positions. Nothing
+  // when no listed unit exists or its company has no combatant.
+  void occupyWithUnits(std::list<int32_t>& units, int32_t number);
+  // Plans the companies' units into the fortification, the company nearest its centre first;
+  // units already on a position of it count as placed, references to other fortifications are
+  // cleared first. companiesOut gets the listed companies of the placed units in their order.
+  // False for a bad number, or when no unit is inside or left to plan.
+  bool occupyWithCompanies(int32_t number, const std::list<int32_t>& companies, std::list<int32_t>& companiesOut,
+                           std::list<int32_t>& placed, std::list<int32_t>& extra, std::unique_ptr<Shape>& shape);
+
+  // --- cache files (LFortificationManager_cache.cpp) ---
+  // Appends the fortifications of a cache file (after clear when clearFirst), then binds them to
+  // the map unless skipBinding, and gives those with id -1 the lowest free ids in turn. False,
+  // with the manager as it was, when the file cannot be opened or read whole; m_sLastFullFileName
+  // is the file's name either way.
+  bool LoadCache(const kv::kvString& fileName, bool clearFirst, bool skipBinding);
+  // Writes every fortification to the file (an empty name: m_sLastFullFileName) in the version-4
+  // form; false with an error record when it cannot be written.
+  bool SaveCache(const kv::kvString& fileName);
+  // LoadCache's read of an open stream, without its records, name and binding: true when the
+  // stream held a cache whole, whose fortifications are then appended.
+  bool readCacheStream(kv::kvStream& stream);
+
   // --- archive (LFortificationManager_archive.cpp) ---
+  // The saved-game form, or the cache form while m_bCacheMode is set.
   void Serialize(kv::Archive& ar);
 
   using HouseMap = std::map<int32_t, kv::CrossPtr<LFortificationHouse>>;
@@ -194,7 +296,17 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   // Loading: every house-map entry must name a house of m_conFortifications.
   bool checkHouseMaps(kv::Archive& ar) const;
 
+  // The cache form of Serialize: writes the fortifications; reading leaves them in m_pendingCache.
+  void serializeCache(kv::Archive& ar);
+  // Adds what a successful cache pass read to m_conFortifications, links renumbered.
+  void takePendingCache();
+
+  struct PendingCache;
+  struct PendingCacheDeleter {
+    void operator()(PendingCache* pending) const;
+  };
   CombatState* m_battle;  // the owner; not saved
+  std::unique_ptr<PendingCache, PendingCacheDeleter> m_pendingCache;  // only during LoadCache
 };
 
 namespace eval {

@@ -1,5 +1,4 @@
-// The manager's saved form. The cache-file form (m_bCacheMode) comes with the cache files; nothing
-// sets that mode yet.
+// The manager's saved form; the cache-file form (m_bCacheMode) is in LFortificationManager_cache.cpp.
 #include <algorithm>
 
 #include "logic/Fortification/LFortificationManager.h"
@@ -29,6 +28,10 @@ void PrototypeIdList::Serialize(kv::Archive& ar) {
 }
 
 void LFortificationManager::Serialize(kv::Archive& ar) {
+  if (m_bCacheMode) {
+    serializeCache(ar);
+    return;
+  }
   if (ar.IsLoading()) clear();
   ar.Member("m_vecUnitIDsForTeleportation", m_vecUnitIDsForTeleportation)
       .Member("m_conPosReferences", m_conPosReferences)

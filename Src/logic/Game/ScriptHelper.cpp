@@ -39,7 +39,7 @@ void SetCurrentScriptHelper(ScriptHelper* helper) { g_currentHelper = helper; }
 int32_t GetScriptPeriod() { return BattleRules::m_nScriptTimeWindow; }
 
 ScriptHelper::ScriptHelper(int32_t combatantId, const char16_t* kindText, CommonAIData* commonAIData)
-    : m_pAI(std::make_unique<AIHelper>(combatantId)),
+    : m_pAI(std::make_unique<AIHelper>(combatantId, commonAIData)),
       m_pMOB(std::make_unique<MOBHelper>(combatantId)),
       m_pCommonAIData(commonAIData),
       m_kindText(kindText) {
@@ -78,7 +78,11 @@ void ScriptHelper::Tick() {
 
 void ScriptHelper::PreProcess() {
   m_bImplemented = false;
-  if (m_pCommonAIData != nullptr) m_pCommonAIData->GetEventsManager().Step();
+  if (m_pCommonAIData == nullptr) return;
+  // The first call of a step hands out everything queued so far; later ones find empty queues.
+  GameClient* client = GetCurrentGameClient();
+  m_pCommonAIData->GetEventsManager().DispatchAll(client ? client->GetLuaState().GetState() : nullptr,
+                                                  GetConstCombatState());
 }
 
 void ScriptHelper::Serialize(kv::Archive& ar) {
@@ -123,8 +127,9 @@ void ScriptHelper::PostInitialize() {
 }
 
 void ScriptHelper::PostProcess() {
+  // The mission's own update first, then the computer player's queued actions.
   m_pMOB->PerRun();
-  m_pAI->PerRun();
+  m_pAI->Update();
   m_nextRunTime += GetScriptPeriod();
   m_bImplemented = true;
 }

@@ -50,7 +50,8 @@ class ScriptHelper : public ConstCombatStateAccessor, public CombatStateAccessor
   static void Echo(const std::string& text);
   void PreInitialize() { m_bImplemented = false; }
   void PostInitialize();
-  // Clears the step-done mark, then runs the per-run step of the battle's AI events.
+  // Clears the step-done mark, then hands the battle's queued AI events to their hooked functions
+  // in the game client's Lua state.
   void PreProcess();
   void PostProcess();
   std::string getCombatantType() const;

@@ -84,11 +84,7 @@ void MoverBase::assignUnitsToShape(const Shape* shape, std::map<int32_t, int32_t
       const Position& s = slots[static_cast<size_t>(k)];
       int64_t cost = kOnSlotCost;
       if (!SamePlace(u.x, u.y, s.x, s.y)) {
-        const float dx = s.x - u.x;
-        const float dy = s.y - u.y;
-        const float squared = 1000.0f * (dx * dx) + 1000.0f * (dy * dy);
-        // Far beyond any battlefield a cost saturates instead of overflowing the conversion.
-        cost = IsFiniteFloat(squared) && squared < 9.0e18f ? static_cast<int64_t>(squared) : int64_t{9000000000000000000};
+        cost = AssignmentPairCost(s.x - u.x, s.y - u.y);
       }
       graph.addEdge(j, k, cost);
     }

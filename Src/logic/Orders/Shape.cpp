@@ -158,7 +158,10 @@ void PointedShape::setPointsFromText(std::u16string_view text, int32_t n) {
 // ---- AbsoluteShape ----
 
 Position AbsoluteShape::getLocalOffset(int32_t i) const {
-  if (i < 0 || static_cast<size_t>(i) >= m_points.size()) return {};
+  if (i < 0 || static_cast<size_t>(i) >= m_points.size()) {
+    const float f = static_cast<float>(i);
+    return {f, f, f};
+  }
   return m_points[static_cast<size_t>(i)];
 }
 

@@ -136,8 +136,8 @@ class PointedShape : public Shape {
   std::vector<Position> m_points;
 };
 
-// One point per unit in the anchor's frame, taken as stored (no scale); an index past the list
-// gives (0, 0, 0).
+// One point per unit in the anchor's frame, taken as stored (no scale); an index i past the list
+// gives (i, i, i), so surplus units of a company spread out instead of stacking on the anchor.
 class AbsoluteShape : public Shape {
  public:
   static constexpr const char* kTypeName = "class logic::AbsoluteShape";

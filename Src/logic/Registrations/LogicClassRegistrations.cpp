@@ -5,9 +5,12 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SupportCommands.h"
+#include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
+#include "logic/AI/AIActions.h"
+#include "logic/AI/AIDataTypes.h"
 #include "logic/AI/AIEventsManager.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/PeriodicEvaluations.h"
@@ -17,6 +20,7 @@
 #include "logic/Core/Executer.h"
 #include "logic/Fortification/FortificationTaskForces.h"
 #include "logic/Fortification/LFortificationManager.h"
+#include "logic/Fortification/OccupyingSquads.h"
 #include "logic/Game/CombatProfile.h"
 #include "logic/Game/TutorialCommands.h"
 #include "logic/Lockstep/CRCCommands.h"
@@ -28,6 +32,8 @@
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/Path.h"
+#include "logic/Scenario/BuyingInfo.h"
+#include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Movement/MovementReviewer.h"
@@ -61,6 +67,8 @@
 #include "logic/Tactics/StateController.h"
 #include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TaskForces.h"
+#include "logic/Transport/PassengerInTransport.h"
+#include "logic/Transport/TransportMover.h"
 #include "logic/Transport/TransportTaskForces.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
@@ -110,6 +118,11 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::SingleGroundAttacker>("SingleGroundAttacker"),
     Row<squad::SquadBase, squad::AircraftMover>("AircraftMover"),
     Row<squad::SquadBase, squad::ParashuteDeliveryMover>("ParashuteDeliveryMover"),
+    Row<squad::SquadBase, squad::TransportMover>("TransportMover"),
+    Row<squad::SquadBase, squad::PassengerInTransport>("PassengerInTransport"),
+    Row<squad::SquadBase, squad::OccupierFortification>("OccupierFortification"),
+    Row<squad::SquadBase, squad::SurroundArranger>("SurroundArranger"),
+    Row<squad::SquadBase, squad::RotatorToTarget>("RotatorToTarget"),
 
     // Task forces by their bare class name; the base is abstract.
     Row<taskforce::TaskForce, taskforce::Movement>("Movement"),
@@ -159,6 +172,19 @@ const bool kRows[] = {
     Row<LFortification, LFortification>("class logic::LFortification"),
     Row<LFortification, LFortificationHouse>("logic::LFortificationHouse"),
     Row<LFortification, LFortificationHouse>("class logic::LFortificationHouse"),
+
+    // The reinforcement catalogue's entries: the bare name first (the one archived), then the
+    // type name.
+    Row<BuyingInfo, BuyingInfo>("BuyingInfo"),
+    Row<BuyingInfo, BuyingInfo>(BuyingInfo::kTypeName),
+    Row<BuyingInfo, BuyingAviationInfo>("BuyingAviationInfo"),
+    Row<BuyingInfo, BuyingAviationInfo>(BuyingAviationInfo::kTypeName),
+    Row<BuyingInfo, BuyingArtilleryInfo>("BuyingArtilleryInfo"),
+    Row<BuyingInfo, BuyingArtilleryInfo>(BuyingArtilleryInfo::kTypeName),
+    Row<BuyingInfo, BuyingCompanyInfo>("BuyingCompanyInfo"),
+    Row<BuyingInfo, BuyingCompanyInfo>(BuyingCompanyInfo::kTypeName),
+    Row<BuyingInfo, BuyingParatroopsInfo>("BuyingParatroopsInfo"),
+    Row<BuyingInfo, BuyingParatroopsInfo>(BuyingParatroopsInfo::kTypeName),
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
@@ -303,6 +329,13 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
+    // The computer opponent's actions, archived with its group-actions register.
+    Row<aiaction::IAction, aiaction::ActionMove>("ActionMove"),
+    Row<aiaction::IAction, aiaction::ActionAttackGround>("ActionAttackGround"),
+    Row<aiaction::IAction, aiaction::ActionGuardZone>("ActionGuardZone"),
+    Row<aiaction::IAction, aiaction::ActionAttack>("ActionAttack"),
+    Row<aiaction::IAction, aiaction::TransportLoad>("TransportLoad"),
+    Row<aiaction::IAction, aiaction::Stop>("Stop"),
 
     // The tutorial panel's display commands, recreated from saved display queues.
     Row<dsp::CmdBase, dsp::cmd::TutorialTask>(dsp::cmd::TutorialTask::kTypeName),
@@ -330,6 +363,9 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::UpdateFortState>(dsp::cmd::UpdateFortState::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FortOccupy>(dsp::cmd::FortOccupy::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FortLeave>(dsp::cmd::FortLeave::kTypeName),
+    // The transport display commands.
+    Row<dsp::CmdBase, dsp::cmd::TransportLoading>(dsp::cmd::TransportLoading::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::TransportLeaving>(dsp::cmd::TransportLeaving::kTypeName),
     // Called-in support: the display's names for them.
     Row<dsp::CmdBase, dsp::cmd::ArtilleryShot>("ArtilleryShot"),
     Row<dsp::CmdBase, dsp::cmd::SupportMarker>("dsp::cmd::SupportMarker"),
@@ -341,10 +377,11 @@ const bool kRows[] = {
 // Data types of the logic: referenced so that their registrations link in.
 const bool kDataTypes[] = {
     ColorProfileTypeRegistered(),
+    ControlPointInfoTypeRegistered(),
 };
 
 bool AllRegistered() {
-  if (!DataPointTypesRegistered()) return false;
+  if (!DataPointTypesRegistered() || !AIDataTypesRegistered()) return false;
   for (bool registered : kRows)
     if (!registered) return false;
   for (bool registered : kDataTypes)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Engine/DisplayDispatcher.h"
-#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/EngineSubsystem.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
@@ -57,7 +57,7 @@ class EngineSubsystemTest : public testing::Test {
     resources->SetState(kv::Subsystem::State::Active);
     m_profileService = new ProfileService();
     kv::SubsystemRegistry::RegisterSubsystem(m_profileService);
-    crv::recorder::SetInitHandler([this](const EngineStartParams& params) {
+    crv::recorder::SetInitHandler([this](const crvEngineInitParams& params) {
       m_started = params;
       return m_engineStarts;
     });
@@ -97,7 +97,7 @@ class EngineSubsystemTest : public testing::Test {
   platform::SystemVersion m_version{6, 1, 1};
   platform::GraphicsAdapterInfo m_adapter{};
   bool m_engineStarts = true;
-  EngineStartParams m_started;
+  crvEngineInitParams m_started;
 };
 
 TEST_F(EngineSubsystemTest, AFirstRunDetectsTheLevelStoresItsPresetAndStartsTheEngine) {
@@ -119,8 +119,8 @@ TEST_F(EngineSubsystemTest, AFirstRunDetectsTheLevelStoresItsPresetAndStartsTheE
   EXPECT_EQ(std::u16string(m_started.title), u"IRONVALE");
   EXPECT_EQ(m_started.renderType, 0);
   EXPECT_EQ(m_started.window, nullptr);
-  EXPECT_NE(m_started.fileReader, nullptr);
-  EXPECT_NE(m_started.fileLister, nullptr);
+  EXPECT_NE(m_started.getFileCallback, nullptr);
+  EXPECT_NE(m_started.findFilesCallback, nullptr);
 
   EXPECT_NE(engine->GetGUIRenderer(), nullptr);
   EXPECT_NE(engine->GetInputHandler(), nullptr);

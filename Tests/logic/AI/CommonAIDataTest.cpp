@@ -102,14 +102,14 @@ TEST_F(CommonAIDataTest, DamageReachesOnlyHookedCompaniesOnceAndUnhookingStopsIt
   data->HookEvent(1000, 0, "second");
   data->HookEvent(1001, 3, "ignored");
   cs.onDamageCompany(1000, 25, 1002, 7);
-  cs.onDamageCompany(1000, 25, 1002, 7);  // equal to the one waiting
+  cs.onDamageCompany(1000, 25, 1002, 7);  // the same shot: folded into the one waiting
   cs.onDamageCompany(1001, 25, -1, 8);
   const auto& events = data->GetEventsManager().GetEvents(1000, 0);
   ASSERT_EQ(events.size(), 1u);
   auto* damage = dynamic_cast<logic::DamageEvent*>(events.front().get());
   ASSERT_NE(damage, nullptr);
   EXPECT_EQ(damage->attackerID, 1002);
-  EXPECT_EQ(damage->nDamage, 25);
+  EXPECT_EQ(damage->nDamage, 50);
   EXPECT_EQ(damage->lDamageID, 7);
   EXPECT_TRUE(data->GetEventsManager().GetEvents(1001, 0).empty());
 
@@ -141,7 +141,7 @@ TEST_F(CommonAIDataTest, AnArchiveRoundTripKeepsZonesPathsTableAndHooks) {
   EXPECT_EQ(loaded->GetZoneTable().W, 10);
   EXPECT_EQ(loaded->GetZoneTable().cells, data->GetZoneTable().cells);
   EXPECT_TRUE(loaded->IsPointInZone({2.0f, 2.0f}, zone));
-  EXPECT_TRUE(loaded->GetEventsManager().HasHandler(1000, 0));
+  EXPECT_TRUE(loaded->GetEventsManager().IsHooked(1000, 0));
   EXPECT_EQ(loaded->GetEventsManager().GetEvents(1000, 0).size(), 1u);
 
   kv::kvMemStream again;

@@ -1,9 +1,6 @@
 // The battle-setup services the program runs with (not a test's fake): company data as the
-// prototype store has it, and fortification caches that nothing loads yet.
+// prototype store has it.
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "logic/Combat/BattleSetupServices.h"
 #include "tests/logic/Units/PrototypeTestData.h"
@@ -23,14 +20,6 @@ TEST_F(BattleSetupServicesTest, CompanyDataCarriesTheRaceTransportAndLoadModifie
   EXPECT_TRUE(bare.race.empty());
   EXPECT_TRUE(bare.transportCompany.empty());
   EXPECT_TRUE(bare.loadModifier.empty());
-}
-
-TEST_F(BattleSetupServicesTest, AFortificationCacheIsNeverReportedLoadedWhileNothingReadsIt) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "battle_setup_services.cache";
-  std::ofstream(file, std::ios::binary) << "a readable file";
-  EXPECT_FALSE(logic::GetBattleSetupServices().LoadFortificationCache(kv::kvString::FromUtf8(file.string())));
-  EXPECT_FALSE(logic::GetBattleSetupServices().LoadFortificationCache(u"forts/none.cache"));
-  std::filesystem::remove(file);
 }
 
 }  // namespace

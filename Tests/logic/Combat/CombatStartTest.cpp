@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/BattleFixture.h"
 #include "tests/logic/Lockstep/ScenarioAnswer.h"
+#include "zorez/Resource/kvResourceManager.h"
 
 namespace {
 
@@ -46,27 +48,36 @@ class CountingServices : public logic::BattleSetupServices {
     state.m_poFortificationManager->addFortification(std::move(house));
     return true;
   }
-  bool LoadFortificationCache(const kv::kvString& file) override {
-    caches.push_back(file);
-    return file != u"forts/bad.cache";
-  }
   logic::CompanyPrecacheInfo GetCompanyPrecacheInfo(const kv::kvString&) override { return {}; }
-
-  std::vector<kv::kvString> caches;
 };
 
 class CombatStart : public BattleTest {
  protected:
+  // The scenario's two cache files in a mounted folder: "forts/bad.cache" readable but no
+  // cache, "forts/good.cache" one fortification with id 12.
   void SetUp() override {
     BattleTest::SetUp();
     logic::SetBattleSetupServices(&services);
+    std::filesystem::create_directories(InHome("forts"));
+    std::ofstream(InHome("forts/bad.cache"), std::ios::binary) << "a readable file";
+    ASSERT_TRUE(resources.CreateProviders());
+    ASSERT_TRUE(resources.AddMount(u"forts", u"file", kv::kvString::FromUtf8(InHome("forts"))));
+    resources.SetInstance(&resources);
+    logic::LFortificationManager writer;
+    auto cached = std::make_unique<logic::LFortification>();
+    cached->m_nFortID = 12;
+    cached->addPosition(logic::LFortPosition(1.0f, 1.0f, -1.0f, 0.0f, 0, -1), logic::LFortification::kInner);
+    writer.addFortification(std::move(cached));
+    ASSERT_TRUE(writer.SaveCache(u"forts/good.cache"));
   }
   void TearDown() override {
+    resources.SetInstance(nullptr);
     logic::SetBattleSetupServices(nullptr);
     logic::SetCurrentCombatParams(nullptr);
     BattleTest::TearDown();
   }
   CountingServices services;
+  kv::kvResourceManager resources;
 };
 
 const char* kFullScenario =
@@ -112,8 +123,9 @@ TEST_F(CombatStart, QueuesTheSceneCommandsInOrderAndLeavesTheBattleUnrun) {
   EXPECT_EQ(dynamic_cast<dsp::cmd::CreateDecorations*>(commands[4])->m_data.names.at(1), u"1");
   DeleteCommands(commands);
 
-  EXPECT_EQ(services.caches, (std::vector<kv::kvString>{u"forts/bad.cache", u"forts/good.cache"}));
-  EXPECT_EQ(file.Lines(), std::vector<std::u16string>{u"ERROR: Unable to load file: 'forts/bad.cache'"});
+  // The broken file is reported by the manager and by the start; the good one is read after it.
+  EXPECT_EQ(file.Lines(), (std::vector<std::u16string>{u"ERROR: LFortificationManager: Can't serialize loaded file :\n'forts/bad.cache' ",
+                                                       u"ERROR: Unable to load file: 'forts/bad.cache'"}));
   ASSERT_FALSE(status.Lines().empty());
   EXPECT_EQ(status.Lines().back(), u"Combat state ready");
   const std::vector<std::u16string> statusLines = status.Lines();
@@ -123,6 +135,8 @@ TEST_F(CombatStart, QueuesTheSceneCommandsInOrderAndLeavesTheBattleUnrun) {
   EXPECT_NE(battle->GetMap(), nullptr);
   EXPECT_EQ(cs->m_pMap, battle->GetMap());
   EXPECT_EQ(cs->m_scenarioNodeId, node);
+  ASSERT_NE(cs->m_poFortificationManager->findFortification(12), nullptr);
+  EXPECT_EQ(cs->m_poFortificationManager->m_sLastFullFileName, u"forts/good.cache");
   EXPECT_EQ(cs->m_combatants.Count(), 3);
   EXPECT_EQ(cs->GetCombatant(2)->m_combatantState, logic::Combatant::kStateNeutral);
   EXPECT_EQ(cs->GetCombatant(2)->GetRace()->name, u"neutral");
@@ -170,7 +184,7 @@ TEST_F(CombatStart, TheNoDecorationsFlagDropsDecorationsAndFortStatesButCachesSt
   logic::COMBAT_PARAMS params;
   params.additional_flags = logic::COMBAT_PARAMS::kFlagNoDecorations;
   logic::SetCurrentCombatParams(&params);
-  MakeBattle(LoadTree(Scenario(kFullScenario)));
+  logic::Combat* battle = MakeBattle(LoadTree(Scenario(kFullScenario)));
   ASSERT_TRUE(started);
   std::vector<dsp::CmdBase*> commands = TakeCommands();
   for (dsp::CmdBase* c : commands) {
@@ -179,7 +193,7 @@ TEST_F(CombatStart, TheNoDecorationsFlagDropsDecorationsAndFortStatesButCachesSt
   }
   EXPECT_EQ(commands.size(), 8u);
   DeleteCommands(commands);
-  EXPECT_EQ(services.caches.size(), 2u);
+  EXPECT_NE(battle->GetCombatState()->m_poFortificationManager->findFortification(12), nullptr);
 }
 
 TEST_F(CombatStart, NightSceneIsOffWithoutTheValue) {

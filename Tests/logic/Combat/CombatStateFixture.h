@@ -35,6 +35,24 @@ class MessageLog : public logic::MessageSubscriber {
   std::vector<std::u16string> m_names;
 };
 
+// The commands queued for the display of class T, taken off the queue in queue order; the others
+// taken off are deleted.
+template <class T>
+std::vector<std::unique_ptr<T>> TakeQueued() {
+  uint32_t count = 0;
+  std::vector<std::unique_ptr<T>> out;
+  for (dsp::CmdBase* c = dsp::CmdQueue::getInstance()->TakeAll(count); c != nullptr;) {
+    dsp::CmdBase* next = c->m_pNext;
+    c->m_pPrev = c->m_pNext = nullptr;
+    if (auto* typed = dynamic_cast<T*>(c))
+      out.emplace_back(typed);
+    else
+      delete c;
+    c = next;
+  }
+  return out;
+}
+
 class CombatStateTest : public testing::Test {
  protected:
   CombatStateTest() {
@@ -57,18 +75,7 @@ class CombatStateTest : public testing::Test {
   // The commands queued for the display of class T, taken off the queue in queue order.
   template <class T>
   std::vector<std::unique_ptr<T>> Take() {
-    uint32_t count = 0;
-    std::vector<std::unique_ptr<T>> out;
-    for (dsp::CmdBase* c = dsp::CmdQueue::getInstance()->TakeAll(count); c != nullptr;) {
-      dsp::CmdBase* next = c->m_pNext;
-      c->m_pPrev = c->m_pNext = nullptr;
-      if (auto* typed = dynamic_cast<T*>(c))
-        out.emplace_back(typed);
-      else
-        delete c;
-      c = next;
-    }
-    return out;
+    return TakeQueued<T>();
   }
 
   logic::CombatState cs;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "logic/Combat/Map.h"
 #include "tests/logic/Combat/MapFileBytes.h"
 
 namespace combat_test {
@@ -20,7 +21,7 @@ inline std::string OpenFieldMapFile(uint32_t size) {
     const int dx = x < centre ? 1 : x > centre ? -1 : 0;
     const int dy = y < centre ? 1 : y > centre ? -1 : 0;
     for (int8_t code = 0; code < 8; ++code)
-      if (MapLayer::kDirectionSteps[code][0] == dx && MapLayer::kDirectionSteps[code][1] == dy) return code;
+      if (::MapLayer::kDirectionSteps[code][0] == dx && ::MapLayer::kDirectionSteps[code][1] == dy) return code;
     return -1;  // the centre cell itself
   };
   for (int layer = 0; layer < 3; ++layer) {

@@ -18,7 +18,6 @@ namespace {
 class Companies : public logic::BattleSetupServices {
  public:
   bool LoadMapEntities(const kv::kvString&, logic::CombatState&, logic::MapEntitiesFileData&) override { return true; }
-  bool LoadFortificationCache(const kv::kvString&) override { return true; }
   logic::CompanyPrecacheInfo GetCompanyPrecacheInfo(const kv::kvString& company) override {
     auto it = table.find(company);
     return it != table.end() ? it->second : logic::CompanyPrecacheInfo{};

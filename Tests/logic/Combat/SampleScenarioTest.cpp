@@ -1,17 +1,23 @@
 // The sample folder holds a scenario that a quick combat starts: its map is the open field of the
 // test writer, and the game client's set-up builds the battle from the sample's own data tree. Its
 // preferences name only prototypes they define, and its two sides start within each other's reach.
+// Its decorations are the writer's one fortified house, and its battle builds that house from its
+// model file and the trenches of its fortification cache.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
+#include "logic/Fortification/LFortificationManager.h"
+#include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Movement/RoadsMap.h"
 #include "tests/Support/LogCapture.h"
@@ -40,6 +46,27 @@ TEST(SampleScenario, TheSampleMapsAreTheOpenFieldsOfTheWriter) {
     EXPECT_TRUE(stored == expected) << map.file
                                     << ": rewrite it: FIELDRUN_WRITE_SAMPLE_MAP=1 logic_tests --gtest_filter=SampleScenario.*";
   }
+}
+
+// The sample's "game/maps/sample_field.deco": one "sample_house" at (48, 54), unturned.
+std::vector<uint8_t> SampleDecorationFile() {
+  logic::MapEntitiesFileData data;
+  auto house = std::make_unique<logic::MapEntityFileData_Item>();
+  house->transform[0] = house->transform[4] = house->transform[8] = 1.0f;
+  house->transform[9] = 48.0f;
+  house->transform[11] = 54.0f;
+  data.AddRecord(std::move(house), u"sample_house");
+  return data.Write();
+}
+
+TEST(SampleScenario, TheSampleDecorationsAreTheWritersHouse) {
+  const std::string path = kSample + "/game/maps/sample_field.deco";
+  const std::vector<uint8_t> bytes = SampleDecorationFile();
+  const std::string expected(bytes.begin(), bytes.end());
+  if (std::getenv("FIELDRUN_WRITE_SAMPLE_MAP")) std::ofstream(path, std::ios::binary) << expected;
+  std::ifstream in(path, std::ios::binary);
+  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(stored == expected) << "rewrite it: FIELDRUN_WRITE_SAMPLE_MAP=1 logic_tests --gtest_filter=SampleScenario.*";
 }
 
 class SampleBattle : public combat_test::BattleTest {
@@ -141,6 +168,36 @@ TEST_F(SampleBattle, AQuickCombatOfTheSampleScenarioStarts) {
   EXPECT_EQ(status.Lines().back(), u"Combat state ready");
   client->GetCombat()->Tick();
   EXPECT_EQ(cs.GetTime(), 0);
+}
+
+TEST_F(SampleBattle, TheSampleFieldBuildsItsHouseFromTheModelFileAndItsTrenchesFromTheCache) {
+  ASSERT_TRUE(m_data->LoadRoot(u"game/main.xml"));
+  test::LogCapture errors;
+  auto* client = new logic::GameClient(m_root, u"uid", u"local://none", false);
+  ASSERT_TRUE(client->LoadScenario(test::ScenarioAnswer(u"sample_field", {{0, u"ai"}, {1, u"ai"}, {2, u"neutral"}})));
+  const logic::LFortificationManager& manager = *client->GetCombat()->GetCombatState()->m_poFortificationManager;
+  EXPECT_EQ(errors.Lines(), std::vector<std::u16string>{});
+
+  ASSERT_EQ(manager.m_DecorationFortHouse.size(), 1u);
+  const logic::LFortificationHouse* house = manager.m_DecorationFortHouse.begin()->second.get();
+  ASSERT_NE(house, nullptr);
+  EXPECT_EQ(house->m_nFortID, 400);
+  EXPECT_EQ(house->m_vecDoors.size(), 1u);
+  EXPECT_EQ(house->m_vecPositions.size(), 32u);
+  EXPECT_EQ(house->m_listFirepoints.size(), 3u);
+  EXPECT_EQ(house->m_sUnitPrototypeName, u"Rifleman");
+  EXPECT_NEAR(house->m_vecDoors[0].m_Position.x, 48.0f, 1e-4f);
+  EXPECT_NEAR(house->m_vecDoors[0].m_Position.y, 48.5f, 1e-4f) << "4.5 south of the centre, moved out by the door shift";
+
+  // The cache's two trenches follow, with the ids their -1 gave them, linked to each other.
+  ASSERT_EQ(manager.getFortificationCount(), 3u);
+  EXPECT_EQ(manager.m_conFortifications[0].get(), house);
+  for (int32_t number : {1, 2}) {
+    const logic::LFortification& trench = manager.getFortification(number);
+    EXPECT_EQ(trench.getType(), 0);
+    EXPECT_EQ(trench.m_nFortID, number - 1);
+    EXPECT_EQ(trench.m_vecLinkedFortNumbers, std::vector<int32_t>{3 - number});
+  }
 }
 
 }  // namespace

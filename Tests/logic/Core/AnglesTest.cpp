@@ -72,4 +72,24 @@ TEST(AnglesEqual, ComparesTheWrappedDifferenceWithinATenThousandth) {
   for (const EqualCase& c : cases) EXPECT_EQ(logic::AnglesEqual(c.a, c.b), c.equal) << c.a << " and " << c.b;
 }
 
+TEST(PointsAndPositions, AreEqualWhileTheirSummedDistanceStaysBelowTwoAndAHalfHundredths) {
+  struct Case {
+    logic::Position a;
+    logic::Position b;
+    bool points;
+    bool positions;
+  };
+  const Case cases[] = {
+      {{1.0f, 1.0f, 0.0f}, {1.01f, 1.01f, 0.0f}, true, true},
+      {{1.0f, 1.0f, 0.0f}, {1.02f, 1.01f, 0.0f}, false, false},
+      {{0.0f, 0.0f, kPi}, {0.0f, 0.024f, -kPi}, true, true},
+      {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.001f}, true, false},
+      {{kInf, 0.0f, 0.0f}, {kInf, 0.0f, 0.0f}, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(logic::Point2Equal({c.a.x, c.a.y}, {c.b.x, c.b.y}), c.points) << c.b.x << ", " << c.b.y;
+    EXPECT_EQ(logic::PositionEqual(c.a, c.b), c.positions) << c.b.x << ", " << c.b.y << ", " << c.b.heading;
+  }
+}
+
 }  // namespace

@@ -19,8 +19,8 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
 #include "tests/logic/Combat/SavedBattle.h"
+#include "tests/logic/Fortification/FortificationChecksum.h"
 #include "zorez/Archive/ArchiveHolder.h"
-#include "zorez/Stream/kvCRCStream.h"
 #include "zorez/Stream/kvMemStream.h"
 
 namespace {
@@ -317,13 +317,7 @@ bool LoadBattle(Bytes bytes, logic::CombatState& cs) {
   return kv::LoadRoot(*holder.CreateBinary(), stream, game);
 }
 
-// The battle's checksum with the manager's own saved form, which the state checksum leaves out.
-uint32_t Checksum(logic::CombatState& cs) {
-  ArchiveHolder holder;
-  kv::kvCRCStream stream;
-  kv::SaveRoot(*holder.CreateSimple(), stream, *cs.m_poFortificationManager);
-  return cs.CalcCRC(15) ^ stream.GetCRC();
-}
+using fortification_test::Checksum;
 
 // What happens to the battle after the save, the same in both runs: a walking unit arrives, units
 // leave the house and the trench; a checksum after each step.

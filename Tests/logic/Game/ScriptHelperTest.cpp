@@ -9,6 +9,8 @@
 #include "logic/AI/AIEventsManager.h"
 #include "logic/AI/CommonAIData.h"
 #include "logic/Combat/Combatant.h"
+#include "logic/Combat/Company.h"
+#include "logic/Combat/CombatState.h"
 #include "logic/Game/AICombatant.h"
 #include "logic/Game/ScriptHelper.h"
 #include "tests/Support/LogCapture.h"
@@ -64,21 +66,29 @@ TEST_F(ScriptHelperTest, WithoutPostProcessTheScriptRunsOnEveryTickAlsoWhileTime
   EXPECT_EQ(Global("calls"), "1:0:1:0;1:0:1:0;1:0:1:0;");
 }
 
-TEST_F(ScriptHelperTest, PreProcessConsumesTheQueuedDamageEventsAndKeepsTheHandlers) {
-  Battle(kTwoSides, "function LogicMain() getScriptHelper():PreProcess() end");
+TEST_F(ScriptHelperTest, PreProcessHandsTheQueuedDamageToTheHookOnceAndKeepsTheHook) {
+  Battle(kTwoSides,
+         "calls = ''\n"
+         "function onHit(id, t) calls = calls .. string.format('%d:%d:%d;', id, t.attacker, t.damage) end\n"
+         "function LogicMain() local h = getScriptHelper(); h:PreProcess(); h:PreProcess() end");
   logic::GameCombatant* side = Add(u"ai", 0);
   logic::ScriptHelper* helper = static_cast<logic::AICombatant*>(side)->GetScriptHelper();
   ASSERT_NE(helper, nullptr);
   ASSERT_NE(helper->GetCommonAIData(), nullptr);
+  logic::CombatState& cs = *battle->GetCombatState();
+  const int32_t company = cs.AddCompany(std::make_unique<logic::Company>(), 0, -1);
   logic::AIEventsManager& events = helper->GetCommonAIData()->GetEventsManager();
-  events.SetHandler(7, 0, u"onHit");
+  events.Hook(company, 0, u"onHit");
   auto damage = std::make_unique<logic::DamageEvent>();
+  damage->companyID = company;
+  damage->attackerID = 3;
   damage->nDamage = 30;
-  events.QueueEvent(7, std::move(damage));
-  ASSERT_EQ(events.GetEvents(7, 0).size(), 1u);
+  events.Post(company, std::move(damage));
+  ASSERT_EQ(events.GetEvents(company, 0).size(), 1u);
   TickAt(side, 1);
-  EXPECT_TRUE(events.GetEvents(7, 0).empty()) << "a run consumes what was queued before it";
-  EXPECT_TRUE(events.HasHandler(7, 0));
+  EXPECT_TRUE(events.GetEvents(company, 0).empty()) << "a run consumes what was queued before it";
+  EXPECT_EQ(Global("calls"), std::to_string(company) + ":3:30;") << "the second PreProcess finds nothing";
+  EXPECT_TRUE(events.IsHooked(company, 0));
 }
 
 TEST_F(ScriptHelperTest, TwoSidesSharingOneStateEachSeeTheirOwnHelper) {

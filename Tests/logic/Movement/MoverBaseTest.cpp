@@ -74,9 +74,11 @@ TEST_F(MoverBaseTest, EveryUnitGetsASlotAndAnEmptySquadKeepsItsMap) {
   std::set<int32_t> slots;
   for (const auto& [id, slot] : indices) slots.insert(slot);
   EXPECT_EQ(slots, (std::set<int32_t>{0, 1, 2}));
-  // The extra index lies where the absolute shape puts points past its list: on its anchor.
+  // The extra index lies where the absolute shape puts points past its list: offset by the index
+  // (2, 2) from its anchor.
   const int32_t extra = indices.at(a) == 2 ? a : indices.at(b) == 2 ? b : c;
-  EXPECT_EQ(mover->getUnitShapePosition(extra).x, 50.0f);
+  EXPECT_EQ(mover->getUnitShapePosition(extra).x, 52.0f);
+  EXPECT_EQ(mover->getUnitShapePosition(extra).y, 52.0f);
   EXPECT_EQ(mover->getUnitShapeIndex(12345), -1);
 
   for (int32_t id : {a, b, c}) cs.RemoveUnit(id);

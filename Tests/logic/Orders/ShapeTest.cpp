@@ -155,7 +155,8 @@ TEST(AbsoluteShape, PointsComeBackExactlyUntilTheAnchorMovesThenMoveRigidly) {
   const Position a = s.getUnitPosition(0), b = s.getUnitPosition(1);
   EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y), std::hypot(13.5f - 7.0f, 18.25f - 22.0f), 1e-4f);
   EXPECT_NEAR(a.heading, 1.0f + 1.5707963f, 1e-5f);
-  EXPECT_EQ(s.getLocalOffset(3), (Position{})) << "past the list: (0, 0, 0)";
+  EXPECT_EQ(s.getLocalOffset(3), (Position{3.0f, 3.0f, 3.0f})) << "past the list: the index in every field";
+  EXPECT_EQ(s.getLocalOffset(5), (Position{5.0f, 5.0f, 5.0f}));
 }
 
 TEST(PointedShape, PointsFromText) {

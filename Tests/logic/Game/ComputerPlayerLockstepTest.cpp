@@ -1,0 +1,136 @@
+// The computer player over the lock-step road: the host's client runs the computer sides, so what
+// their helper sends leaves once, is stamped by the server and applied by both clients alike; the
+// same creation sent from a guest's slot is refused at the server and reaches no battle.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logic/AI/AIGroup.h"
+#include "logic/AI/AIHelper.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
+#include "logic/Orders/Group.h"
+#include "logic/Orders/OrderBase.h"
+#include "logic/Scenario/GameStatistics.h"
+#include "logic/Movement/LocalTrajectoryBuilderFactory.h"
+#include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/Prototypes.h"
+#include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/logic/Combat/OpenFieldMap.h"
+#include "tests/logic/Game/TwoClientBattle.h"
+
+namespace {
+
+using test::RecordedClient;
+
+constexpr const char16_t* kTanks = u"ComputerPlayerTest Tanks";
+
+// Registers a company prototype of two tanks (the store is emptied after every test).
+void RegisterTanks() {
+  auto unit = std::make_unique<logic::UnitPrototype>();
+  unit->name = u"ComputerPlayerTest Tank";
+  unit->m_baseName = unit->name;
+  unit->unit_class = 2;
+  unit->radius = 3.0f;
+  unit->max_HP = 50;
+  logic::UnitStateInfo& state = unit->m_states.emplace_back();
+  state.velocity = 8.0f;
+  state.angular_velocity = 1.0f;
+  state.acceleration = 4.0f;
+  unit->traj_builder = u"Tracks";
+  unit->m_pTrajBuilder = logic::CreateLocalTrajectoryBuilder(unit->traj_builder);
+  const logic::UnitPrototype* tank = logic::RegisterUnitPrototype(std::move(unit));
+  auto company = std::make_unique<logic::CompanyPrototype>();
+  company->name = kTanks;
+  company->m_baseName = kTanks;
+  company->units_count = 2;
+  company->m_pPrimaryUnit = tank;
+  logic::RegisterCompanyPrototype(std::move(company));
+}
+
+// The id of the battle's company with the tag; -1 for none.
+int32_t TaggedCompany(const logic::CombatState& battle, int32_t tag) {
+  for (const auto& [id, company] : battle.m_companies)
+    if (company != nullptr && company->m_Tag == tag) return id;
+  return -1;
+}
+
+class ComputerPlayerLockstep : public test::TwoClientBattleTest {
+ protected:
+  void TurnFor(int32_t turns) {
+    for (int32_t i = 0; i < turns; ++i) Turn();
+  }
+};
+
+TEST_F(ComputerPlayerLockstep, TheHostsComputerPlayerCreatesAndMovesACompanyOnBothClientsAndAGuestMayNotCreate) {
+  std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);
+  RegisterTanks();
+  dsp::GetGameTweakables().MP_CALCULATE_CRC_TIME = 400;
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  test::LogCapture refusals(201);  // the server's refusal channels
+
+  logic::AIHelper hostAI(0), guestAI(1);
+  logic::CreateCompanyParams params;
+  params.prototype = kTanks;
+  params.x = 50.0f;
+  params.y = 50.0f;
+  {
+    logic::CurrentGameClientScope scope(m_host);
+    EXPECT_EQ(hostAI.CreateCompanyEx(params), 0);
+  }
+  {
+    logic::CurrentGameClientScope scope(m_guest);
+    EXPECT_EQ(guestAI.CreateCompanyEx(params), 65536) << "the tag is handed out before the server decides";
+  }
+  TurnFor(20);
+  const int32_t created = TaggedCompany(BattleOf(*m_host), 0);
+  ASSERT_NE(created, -1);
+  EXPECT_EQ(TaggedCompany(BattleOf(*m_guest), 0), created);
+  for (RecordedClient* client : {m_host, m_guest}) {
+    SCOPED_TRACE(client->GetClientID());
+    EXPECT_EQ(TaggedCompany(BattleOf(*client), 65536), -1) << "the guest's creation reached no battle";
+    EXPECT_EQ(BattleOf(*client).GetCompany(created)->m_units.size(), 2u) << "created once";
+  }
+  EXPECT_EQ(refusals.Lines(), std::vector<std::u16string>{u"ERROR: GameServer::BroadcastControl: a class "
+                                                         u"logic::cmd::control::CreateCompany order of client 1 was refused"});
+
+  // The move, asked for in two script steps: sent once, applied on both.
+  for (int32_t step = 0; step < 2; ++step) {
+    logic::CurrentGameClientScope scope(m_host);
+    ASSERT_TRUE(hostAI.DoMove(logic::AIGroup({created}), 150.0f, 120.0f, 0.0f, false));
+    hostAI.Update();
+    Turn();
+  }
+  TurnFor(40);
+  const logic::Group* hostGroup = BattleOf(*m_host).GetGroup(BattleOf(*m_host).GetCompany(created)->m_groupID);
+  const logic::Group* guestGroup = BattleOf(*m_guest).GetGroup(BattleOf(*m_guest).GetCompany(created)->m_groupID);
+  ASSERT_NE(hostGroup, nullptr);
+  ASSERT_NE(guestGroup, nullptr);
+  EXPECT_EQ(hostGroup->currentOrder()->getTypeId(), guestGroup->currentOrder()->getTypeId());
+  EXPECT_EQ(hostGroup->m_Orders.size(), guestGroup->m_Orders.size());
+  // The company marched, to the same places on both clients.
+  const auto& hostUnits = BattleOf(*m_host).GetCompany(created)->m_units;
+  const auto& guestUnits = BattleOf(*m_guest).GetCompany(created)->m_units;
+  ASSERT_EQ(hostUnits, guestUnits);
+  for (int32_t id : hostUnits) {
+    EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
+    EXPECT_GT(BattleOf(*m_host).GetUnit(id)->m_position.x, 60.0f) << id;
+  }
+
+  const size_t rounds = std::min(m_host->reports.size(), m_guest->reports.size());
+  ASSERT_GE(rounds, 2u);
+  for (size_t i = 0; i < rounds; ++i) {
+    EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
+    EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
+  }
+  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
+  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+}
+
+}  // namespace
