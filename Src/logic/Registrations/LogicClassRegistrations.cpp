@@ -5,6 +5,7 @@
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SupportCommands.h"
+#include "dsp/Commands/TransportCommands.h"
 #include "dsp/Commands/UnitCommands.h"
 #include "dsp/Commands/WeaponHitCommands.h"
 #include "dsp/Trajectories/TrajectoryTracker.h"
@@ -32,6 +33,8 @@
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/Path.h"
+#include "logic/Scenario/BuyingInfo.h"
+#include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Movement/MovementReviewer.h"
@@ -65,6 +68,8 @@
 #include "logic/Tactics/StateController.h"
 #include "logic/Tactics/Tactics.h"
 #include "logic/Tactics/TaskForces.h"
+#include "logic/Transport/PassengerInTransport.h"
+#include "logic/Transport/TransportMover.h"
 #include "logic/Transport/TransportTaskForces.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
@@ -114,6 +119,8 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::SingleGroundAttacker>("SingleGroundAttacker"),
     Row<squad::SquadBase, squad::AircraftMover>("AircraftMover"),
     Row<squad::SquadBase, squad::ParashuteDeliveryMover>("ParashuteDeliveryMover"),
+    Row<squad::SquadBase, squad::TransportMover>("TransportMover"),
+    Row<squad::SquadBase, squad::PassengerInTransport>("PassengerInTransport"),
     Row<squad::SquadBase, squad::OccupierFortification>("OccupierFortification"),
     Row<squad::SquadBase, squad::SurroundArranger>("SurroundArranger"),
     Row<squad::SquadBase, squad::RotatorToTarget>("RotatorToTarget"),
@@ -171,6 +178,19 @@ const bool kRows[] = {
     Row<LFortification, LFortification>("class logic::LFortification"),
     Row<LFortification, LFortificationHouse>("logic::LFortificationHouse"),
     Row<LFortification, LFortificationHouse>("class logic::LFortificationHouse"),
+
+    // The reinforcement catalogue's entries: the bare name first (the one archived), then the
+    // type name.
+    Row<BuyingInfo, BuyingInfo>("BuyingInfo"),
+    Row<BuyingInfo, BuyingInfo>(BuyingInfo::kTypeName),
+    Row<BuyingInfo, BuyingAviationInfo>("BuyingAviationInfo"),
+    Row<BuyingInfo, BuyingAviationInfo>(BuyingAviationInfo::kTypeName),
+    Row<BuyingInfo, BuyingArtilleryInfo>("BuyingArtilleryInfo"),
+    Row<BuyingInfo, BuyingArtilleryInfo>(BuyingArtilleryInfo::kTypeName),
+    Row<BuyingInfo, BuyingCompanyInfo>("BuyingCompanyInfo"),
+    Row<BuyingInfo, BuyingCompanyInfo>(BuyingCompanyInfo::kTypeName),
+    Row<BuyingInfo, BuyingParatroopsInfo>("BuyingParatroopsInfo"),
+    Row<BuyingInfo, BuyingParatroopsInfo>(BuyingParatroopsInfo::kTypeName),
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
@@ -349,6 +369,9 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::cmd::UpdateFortState>(dsp::cmd::UpdateFortState::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FortOccupy>(dsp::cmd::FortOccupy::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FortLeave>(dsp::cmd::FortLeave::kTypeName),
+    // The transport display commands.
+    Row<dsp::CmdBase, dsp::cmd::TransportLoading>(dsp::cmd::TransportLoading::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::TransportLeaving>(dsp::cmd::TransportLeaving::kTypeName),
     // Called-in support: the display's names for them.
     Row<dsp::CmdBase, dsp::cmd::ArtilleryShot>("ArtilleryShot"),
     Row<dsp::CmdBase, dsp::cmd::SupportMarker>("dsp::cmd::SupportMarker"),
@@ -360,6 +383,7 @@ const bool kRows[] = {
 // Data types of the logic: referenced so that their registrations link in.
 const bool kDataTypes[] = {
     ColorProfileTypeRegistered(),
+    ControlPointInfoTypeRegistered(),
 };
 
 bool AllRegistered() {
