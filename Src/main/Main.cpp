@@ -7,6 +7,7 @@
 #include "app/Hooks/AppMemory.h"
 #include "app/Hooks/Diagnostics.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "engine/Core/EngineStartUpNames.h"
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Registrations/LogicStartUpNames.h"
 #include "zorez/Log/kvLog.h"
@@ -46,13 +47,17 @@ int main() {
   // No console window yet: what the console says reaches the log and, on a terminal, the user.
   if (kv::kvLog* log = kv::kvLog::Get()) log->ShowConsoleChannelHeadless();
   app::RegisterDiagnosticCommands();
-  // The logic's classes, named constants and console variables and the display tweakables exist
-  // before any archive, data file or console script reads them.
+  // The logic's and the engine's classes, named constants and console variables and the display
+  // tweakables exist before any archive, data file or console script reads them.
   if (!logic::RegisterLogicClasses()) {
     kv::kvLog::ErrorA("main: the logic classes did not register");
     return kStartUpRefused;
   }
   logic::RegisterLogicStartUpNames();
+  if (!crv::RegisterEngineStartUpNames()) {
+    kv::kvLog::ErrorA("main: the engine classes did not register");
+    return kStartUpRefused;
+  }
   dsp::GetGameTweakables();
   // Every console variable is a switch now: the command line can be checked.
   const startup::SwitchCheck switches = startup::CheckSwitches(kv::kvCommandLine::Instance());

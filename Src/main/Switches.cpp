@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "engine/Core/EngineConsoleVariables.h"
 #include "platform/System/Files.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Log/kvLog.h"
@@ -38,6 +39,10 @@ bool IsKnownSwitch(const std::string& name) {
   if (name.empty() || name == "h") return true;
   if (std::any_of(kSwitches.begin(), kSwitches.end(), [&](const SwitchLine& line) { return line.name == name; }))
     return true;
+  // The engine's console variables read no switch: one of their names would change nothing.
+  for (const char16_t* variable : crv::EngineConsoleVariableNames()) {
+    if (LowerCase(kv::kvString(variable).ToUtf8()) == name) return false;
+  }
   // A console variable takes its start value from the switch of its name, in lower case.
   for (const kv::kvString& variable : kv::kvConsole::getInstance()->VariableNames()) {
     if (LowerCase(variable.ToUtf8()) == name) return true;

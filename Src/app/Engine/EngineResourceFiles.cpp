@@ -44,7 +44,7 @@ std::unique_ptr<crvFile> OpenResourceFile(const char16_t* name) {
 
 }  // namespace crv
 
-int32_t ReadResourceFile(const char16_t* name, uint8_t** buffer, uint32_t* size) {
+int32_t ReadResourceFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   if (buffer) *buffer = nullptr;
   if (size) *size = 0;
   kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
@@ -69,15 +69,15 @@ int32_t ReadResourceFile(const char16_t* name, uint8_t** buffer, uint32_t* size)
     *buffer = content;
   }
   resources->Close(handle);
-  if (size) *size = length;
+  if (size) *size = static_cast<int32_t>(length);
   return static_cast<int32_t>(length);
 }
 
 void ListResourceFiles(const char16_t* folder, const char16_t* pattern,
-                       std::vector<std::u16string>& list, uint32_t /*flags*/) {
+                       std::vector<std::u16string>& list, bool recursive) {
   kv::kvResourceManager* resources = kv::kvResourceManager::Instance();
   if (!resources || !folder || !pattern) return;
   std::vector<kv::kvString> names;
-  resources->Enumerate(kv::kvString(folder), kv::kvString(pattern), &names, false);
+  resources->Enumerate(kv::kvString(folder), kv::kvString(pattern), &names, recursive);
   for (const kv::kvString& name : names) list.push_back(name);
 }

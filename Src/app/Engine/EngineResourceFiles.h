@@ -37,10 +37,11 @@ std::unique_ptr<crvFile> OpenResourceFile(const char16_t* name);
 
 }  // namespace crv
 
-// The engine's file reader (EngineFileReader in Engine/EngineStartParams.h): a missing resource
+// The engine's file reader (GetFileCallback in engine/Core/FileSystemManager.h): a missing resource
 // gives 0 with size 0 and buffer null; a size or read failure gives -1 with both outputs 0;
 // otherwise the size, with the whole content in a new[] buffer when one is wanted.
-int32_t ReadResourceFile(const char16_t* name, uint8_t** buffer, uint32_t* size);
-// The engine's file lister: appends the names of the resources in `folder` that match `pattern`.
+int32_t ReadResourceFile(const char16_t* name, uint8_t** buffer, int32_t* size);
+// The engine's file lister (FindFilesCallback): appends the names of the resources in `folder`
+// that match `pattern`, and of its sub-folders when `recursive` is set.
 void ListResourceFiles(const char16_t* folder, const char16_t* pattern,
-                       std::vector<std::u16string>& list, uint32_t flags);
+                       std::vector<std::u16string>& list, bool recursive);

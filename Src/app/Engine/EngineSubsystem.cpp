@@ -3,9 +3,10 @@
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "app/Engine/DisplayDispatcher.h"
 #include "app/Engine/EngineChecks.h"
+#include "app/Engine/EngineCosmeticRandom.h"
 #include "app/Engine/EngineLogRouting.h"
 #include "app/Engine/EngineResourceFiles.h"
-#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
 #include "engine/Facade/ProfileValues.h"
@@ -22,6 +23,9 @@ namespace crv {
 namespace {
 
 constexpr uint32_t kClearColour = 0xFF000000u;  // opaque black
+
+// The engine's cosmetic draws come from the process-wide generator; the source keeps no state.
+app::EngineCosmeticRandom g_cosmeticRandom;
 
 }  // namespace
 
@@ -50,6 +54,7 @@ bool EngineSubsystem::Initialize() {
   // shuts down before the engine.
   kv::SubsystemRegistry::AddDependant<app::DisplayDispatcher>(this);
   RouteEngineLogOutputs();
+  CosmeticRandomSource::Install(&g_cosmeticRandom);
 
   corvidEngCreateMain();
   m_guiRenderer = std::make_unique<GUI_Renderer>();
@@ -57,7 +62,7 @@ bool EngineSubsystem::Initialize() {
   const ScreenMode mode =
       ChooseScreenMode(kv::kvCommandLine::Instance(), values, kv::kvEnvironmentVariables::Instance(),
                        m_machine.desktopSize ? m_machine.desktopSize() : platform::ScreenSize{1024, 768});
-  EngineStartParams params;
+  crvEngineInitParams params;
   params.width = mode.width;
   params.height = mode.height;
   params.fullScreen = mode.fullScreen ? 1 : 0;
@@ -65,8 +70,8 @@ bool EngineSubsystem::Initialize() {
   params.verticalSync = mode.verticalSync;
   params.multisampling = mode.multisampling;
   params.multithreadedDevice = mode.multithreadedDevice;
-  params.fileReader = &ReadResourceFile;
-  params.fileLister = &ListResourceFiles;
+  params.getFileCallback = &ReadResourceFile;
+  params.findFilesCallback = &ListResourceFiles;
   params.graphics.Load(values);
 
   uint32_t videoMemoryMb = 0;
@@ -102,6 +107,7 @@ bool EngineSubsystem::Shutdown() {
   m_guiRenderer.reset();
   m_inputHandler.reset();
   corvidEngCleanUpScene2();
+  CosmeticRandomSource::Install(nullptr);
   return true;
 }
 

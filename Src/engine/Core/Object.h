@@ -13,6 +13,9 @@ namespace crv {
 
 class Object {
  public:
+  // The fixed run-time type name that the class registry and archives key the class by.
+  static constexpr const char* kTypeName = "class crv::Object";
+
   Object() = default;
   virtual ~Object() = default;
   Object(const Object&) = delete;

@@ -12,6 +12,9 @@ namespace crv {
 
 class Timer {
  public:
+  // The fixed run-time type name the class registry keys the class by.
+  static constexpr const char* kTypeName = "class crv::Timer";
+
   virtual ~Timer() = default;
 
   // Stores the framework's current time, absolute time and elapsed time (under its lock).

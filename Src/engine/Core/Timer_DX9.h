@@ -12,6 +12,9 @@ namespace crv {
 
 class Timer_DX9 : public Timer, public platform::FrameworkTimer {
  public:
+  // The fixed run-time type name the class registry keys the class by.
+  static constexpr const char* kTypeName = "class crv::Timer_DX9";
+
   // The hard limit of one frame's game time step, whatever the scale.
   static constexpr float kHardFrameLimit = 2.0f;
 

@@ -12,7 +12,7 @@
 // these declarations.
 #include <cstdint>
 
-struct EngineStartParams;
+struct crvEngineInitParams;
 
 namespace crv {
 class crvCameraHandler;
@@ -71,7 +71,7 @@ struct corvidEngTextureLayer {
 void corvidEngCreateMain();
 // Starts the engine with the record (render type must be 0): file system, renderer, window and
 // device, scene, script machine, input and camera. False when it could not start.
-bool corvidEngInit(const EngineStartParams& params);
+bool corvidEngInit(const crvEngineInitParams& params);
 // Cleans up the scene and deletes the engine main object.
 void corvidEngCleanUpScene2();
 

@@ -3,6 +3,10 @@
 #include "engine/Math/crvVec.h"
 
 struct crvPlane3 {
+  // The fixed run-time type name archives describe the plane by (its id is the name's CRC-32):
+  // the engine namespace's spelling, which stored archives keep although the record is global here.
+  static constexpr const char* kTypeName = "class crv::crvPlane3";
+
   crvVec3 normal;
   float d = 0.0f;
 

@@ -12,6 +12,8 @@
 
 #include "engine/Facade/corvidEng.h"
 
+class crvMain;
+
 namespace kv {
 class kvLuaMachine;
 }
@@ -33,7 +35,7 @@ std::string Arg(float value);
 std::string Call(const char* name, std::initializer_list<std::string> arguments = {});
 
 // How corvidEngInit answers: by default true. The handler sees the start record first.
-void SetInitHandler(std::function<bool(const EngineStartParams&)> handler);
+void SetInitHandler(std::function<bool(const crvEngineInitParams&)> handler);
 // The id corvidEngGetRenderFontID answers (default 1) and the next id corvidEngConstructTexture
 // answers (default 1, then counting up; 0 or less makes it fail).
 void SetFontIdResult(int32_t id);
@@ -55,6 +57,8 @@ corvidEngLogCallback LogCallback(int index);
 
 // The engine's script engine while the engine is initialised; null otherwise.
 kv::kvLuaMachine* ScriptMachine();
+// The engine main object corvidEngCreateMain made, or null.
+crvMain* MainObject();
 
 // Forgets everything: no main object, no callbacks, default answers, empty record (tests).
 void Reset();

@@ -6,14 +6,17 @@
 #include <memory>
 #include <utility>
 
-#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/crvEngineInitParams.h"
 
 #include "engine/StandIn/EngineRecorder.h"
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/EventHandlerList.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Timer.h"
+#include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/StandIn/HeadlessRenderer.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -23,7 +26,7 @@ namespace {
 
 struct StandIn {
   std::vector<std::string> calls;
-  std::function<bool(const EngineStartParams&)> initHandler;
+  std::function<bool(const crvEngineInitParams&)> initHandler;
   int32_t fontId = 1;
   int32_t nextTextureId = 1;
   bool deviceLost = false;
@@ -35,6 +38,9 @@ struct StandIn {
   uint32_t backBufferHeight = 0;
   // The engine's script engine; it exists while the engine is initialised.
   std::unique_ptr<kv::kvLuaMachine> scripts;
+  // The engine main object between corvidEngCreateMain and corvidEngCleanUpScene2; the facade
+  // does not start it yet (corvidEngInit answers here).
+  std::unique_ptr<crvMain> main;
 };
 
 StandIn& State() {
@@ -76,7 +82,7 @@ std::string Call(const char* name, std::initializer_list<std::string> arguments)
   return line;
 }
 
-void SetInitHandler(std::function<bool(const EngineStartParams&)> handler) {
+void SetInitHandler(std::function<bool(const crvEngineInitParams&)> handler) {
   State().initHandler = std::move(handler);
 }
 void SetFontIdResult(int32_t id) { State().fontId = id; }
@@ -107,6 +113,7 @@ void Reset() {
 }
 
 kv::kvLuaMachine* ScriptMachine() { return State().scripts.get(); }
+crvMain* MainObject() { return State().main.get(); }
 
 }  // namespace crv::recorder
 
@@ -125,6 +132,7 @@ void ReportNoEngine(const char16_t* call) {
 // Drops the main object's state: not initialised, no script engine, no handler list.
 void DropMain() {
   auto& state = State();
+  state.main.reset();
   crv::SetMainEventHandlers(nullptr);
   state.hasMain = false;
   state.initialized = false;
@@ -139,11 +147,12 @@ void corvidEngCreateMain() {
   Record(Call("corvidEngCreateMain"));
   DropMain();
   State().hasMain = true;
-  // The main object's handler list, which takes over the handlers made before it.
-  crv::SetMainEventHandlers(std::make_shared<crv::EventHandlerList>());
+  if (crv::EngineBackEnd::installed() == nullptr) crv::EngineBackEnd::install(&crv::HeadlessBackEnd());
+  // Its handler list takes over the handlers made before it.
+  State().main = std::make_unique<crvMain>();
 }
 
-bool corvidEngInit(const EngineStartParams& params) {
+bool corvidEngInit(const crvEngineInitParams& params) {
   Record(Call("corvidEngInit"));
   auto& state = State();
   if (!state.hasMain) {

@@ -122,7 +122,7 @@ void CombatState::Start() {
   m_roadsMap->buildFromObjects(m_scenarioNodeId);
   if (m_pMap != nullptr)
     m_stateController->Start(MapExtent(m_pMap->GetWidth()), MapExtent(m_pMap->GetHeight()), kCellInterval);
-  m_scenarioTracker->Initialize(m_scenarioNodeId, *m_evaluationQueue);
+  m_scenarioTracker->Initialize(m_scenarioNodeId, *this);
   m_trafficCtrlr->Start();
   m_MovementReviewer->Start();
   m_poFortificationManager->Start();
@@ -134,7 +134,7 @@ void CombatState::Start() {
 void CombatState::EndGame(int32_t combatantID, bool victory, bool isStatistic, bool isSurrender, bool isSurvival,
                           float delay) {
   if (m_isEndGame) return;
-  m_scenarioTracker->StoreMedals();
+  m_scenarioTracker->endGame();
   const GameClient* client = GetCurrentGameClient();
   const bool running = client != nullptr && client->GetPhase() == ClientPhase::Running;
   const bool completed = !isSurrender && running;
@@ -148,7 +148,7 @@ void CombatState::EndGame(int32_t combatantID, bool victory, bool isStatistic, b
     dialog->combatantID = combatant->m_combatantID;
     dialog->raceID = combatant->GetRaceId();
     dialog->raceName = GetRacePrototypeByID(static_cast<uint32_t>(dialog->raceID))->name;
-    dialog->lastMedalList = m_scenarioTracker->GetMedalsGained();
+    dialog->lastMedalList = m_scenarioTracker->getLastGivenMedals();
     dialog->isVictory = combatant->IsEnemy(combatantID) ? !victory : victory;
     dialog->isStatistic = isStatistic;
     dialog->isSurrender = isSurrender;

@@ -19,13 +19,13 @@ void ApplyOwnerUpgrades(CombatState& state, int32_t ownerID, const UnitPrototype
                         int32_t targetKind, int32_t parameter) {
   if (ownerID < 0 || !state.m_scenarioTracker) return;
   const UpgradeManager& upgrades = UpgradeManager::Instance();
-  for (const kv::kvString& name : state.m_scenarioTracker->getCombatantUpgrades(ownerID)) {
+  for (const kv::kvString& name : state.m_scenarioTracker->getUpgrades(ownerID)) {
     const UpgradeInfo* upgrade = upgrades.getUpgrade(name.c_str());
     if (upgrade == nullptr) continue;
     if (!upgrade->m_prototypeNames.empty() && upgrade->m_prototypeNames.count(prototype.name) == 0) continue;
     modifier::ApplyModifierByIndex(upgrade->m_modifier, state, targetID, targetKind, parameter);
   }
-  for (const kv::kvString& name : state.m_scenarioTracker->getCombatantModifiers(ownerID)) {
+  for (const kv::kvString& name : state.m_scenarioTracker->getModifiers(ownerID)) {
     const int32_t index = modifier::GetModifierIndexByName(name);
     if (index != -1) modifier::ApplyModifierByIndex(index, state, targetID, targetKind, parameter);
   }
@@ -63,7 +63,7 @@ void CombatState::ApplyAllUpgrades() {
   const UpgradeManager& upgrades = UpgradeManager::Instance();
   for (const auto& [id, combatant] : m_combatants) {
     if (combatant == nullptr) continue;
-    for (const kv::kvString& name : m_scenarioTracker->getCombatantUpgrades(id)) {
+    for (const kv::kvString& name : m_scenarioTracker->getUpgrades(id)) {
       const UpgradeInfo* upgrade = upgrades.getUpgrade(name.c_str());
       if (upgrade == nullptr) continue;
       for (const kv::kvString& prototypeName : upgrade->m_prototypeNames)

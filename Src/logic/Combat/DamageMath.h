@@ -23,12 +23,8 @@ inline constexpr uint32_t kIncreaseDamagePower = 0x800;
 inline constexpr uint32_t kFortificationEntity = 0x400000;
 inline constexpr uint32_t kInfantryJump = 0x2000000;
 
-inline int32_t TruncDamage(float value) {
-  if (!(value == value)) return 0;
-  if (value >= 2147483648.0f) return INT32_MAX;
-  if (value <= -2147483648.0f) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
+// The damage rules' name for the logic's checked truncation (logic/Core/FloatMath.h).
+inline int32_t TruncDamage(float value) { return TruncToInt32(value); }
 
 // a - b kept within the int range.
 inline int32_t SaturatingSub(int32_t a, int32_t b) {

@@ -5,6 +5,7 @@
 // Rules: pure functions, any thread. Logic code takes its float maths from here, never a double
 // overload by accident.
 #include <cmath>
+#include <cstdint>
 
 namespace logic {
 
@@ -41,5 +42,15 @@ inline float FloatLog(float x) { return std::log(x); }
 inline float FloatPow(float x, float y) { return std::pow(x, y); }
 // sqrt(x * x + y * y) as the library's float hypot rounds it (where a formula names hypot).
 inline float FloatHypot(float x, float y) { return std::hypot(x, y); }
+
+// The one checked float-to-int32 conversion: truncated toward zero, as every client does, and kept
+// defined for values no data should give (not a number counts 0, beyond the int range the
+// nearest end). Damage, money and timer truncations all go through it.
+inline int32_t TruncToInt32(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483648.0f) return INT32_MAX;
+  if (value <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
 
 }  // namespace logic

@@ -14,6 +14,7 @@
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GamePauseRequest.h"
 #include "logic/Orders/WinLoseCmd.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Scenario/ShopOperations.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/kvDMNode.h"
@@ -57,7 +58,7 @@ constexpr uint32_t kConsolePauseKind = 3;
 
 std::atomic<bool> g_cheats{false};
 
-constexpr ShopActions kMissionShop{ShopEnableCompany, ShopDisableCompany, ShopAddMoney};
+constexpr ShopActions kMissionShop{ShopEnableCompany, ShopDisableCompany, &ScenarioTracker::consoleGiveMoney};
 std::atomic<const ShopActions*> g_shop{&kMissionShop};
 
 // "game start": the key, index and value of a "modeX=value" or "difficulty=value" word.

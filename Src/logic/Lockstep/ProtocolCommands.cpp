@@ -27,11 +27,11 @@ void DoGamePause::Apply(ClientParam& context) {
   const char16_t* name = UIGamePauser::IsPaused()                         ? u"GAME_NET_SET_PAUSE"
                          : m_requester == context.client->GetClientID() ? u"GAME_NET_SET_PAUSE_LIMIT"
                                                                           : u"GAME_NET_RESET_PAUSE";
-  auto* event = new ScEventNamed(kv::kvString(name));
-  event->m_value1 = -2;
-  event->m_value2 = 0;
-  event->m_value3 = 10.0f;
-  event->m_value4 = m_extra;
+  auto* event = new ScEvent<11>(kv::kvString(name));
+  event->combatantId = -2;
+  event->alertType = 0;
+  event->showTime = 10.0f;
+  event->number = m_extra;
   tracker->postEvent(event);
 }
 

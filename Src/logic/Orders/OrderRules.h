@@ -183,7 +183,7 @@ class TYPE_IDLE_rule final : public Rule {
                                                         order::OrderBase* order) const override;
 };
 
-// Type id 20: FirepointSupport for a manned house, else NeutralBehaviour.
+// Type id 20: FirepointSupport for a held house, else NeutralBehaviour.
 class TYPE_FIREPOINTSUPPORT_rule final : public Rule {
  public:
   bool IsApplicable(CombatState& state, const Company* company, order::OrderBase* order) const override;

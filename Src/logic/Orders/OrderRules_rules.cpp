@@ -317,18 +317,20 @@ bool TYPE_FIREPOINTSUPPORT_rule::IsApplicable(CombatState&, const Company*, orde
 
 TaskForcePtr TYPE_FIREPOINTSUPPORT_rule::CreateTaskForce(CombatState& state, const Company* company,
                                                          order::OrderBase* order) const {
-  // m_nFortNumber names the house by its id; the house's firepoint company mans it.
+  // m_nFortNumber names the house by its id; the first company holding it gives the enemies.
   const auto* support = dynamic_cast<const order::FirepointSupport*>(order);
-  const LFortification* fortification = support != nullptr && state.m_poFortificationManager
-                                            ? state.m_poFortificationManager->findFortification(support->m_nFortNumber)
-                                            : nullptr;
-  const auto* house = dynamic_cast<const LFortificationHouse*>(fortification);
-  const int32_t manning = house != nullptr ? house->m_nFirepointCompanyID : -1;
-  if (manning == -1 || state.GetCompany(manning) == nullptr) return MakePlain<taskforce::NeutralBehaviour>(company, order);
+  const LFortificationManager* manager = state.m_poFortificationManager.get();
+  const LFortification* fortification =
+      support != nullptr && manager != nullptr ? manager->findFortification(support->m_nFortNumber) : nullptr;
+  const std::list<int32_t> holders = dynamic_cast<const LFortificationHouse*>(fortification) != nullptr
+                                         ? manager->getLoadedCompanies(support->m_nFortNumber)
+                                         : std::list<int32_t>{};
+  if (holders.empty() || state.GetCompany(holders.front()) == nullptr)
+    return MakePlain<taskforce::NeutralBehaviour>(company, order);
 
   auto taskForce = std::make_unique<taskforce::FirepointSupport>();
   taskForce->m_nFortNumber = support->m_nFortNumber;
-  const taskforce::TaskForce* current = state.m_tactics ? state.m_tactics->findMovementTaskForce(manning) : nullptr;
+  const taskforce::TaskForce* current = state.m_tactics ? state.m_tactics->findMovementTaskForce(holders.front()) : nullptr;
   if (const auto* owner = dynamic_cast<const taskforce::EnemyOwner*>(current))
     for (int32_t enemyID : owner->m_EnemyCompanies) taskForce->AddEnemyCompany(enemyID);
   return taskForce;

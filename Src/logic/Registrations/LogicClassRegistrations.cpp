@@ -18,6 +18,7 @@
 #include "logic/Core/CommandContainer.h"
 #include "logic/Core/Evaluation.h"
 #include "logic/Core/Executer.h"
+#include "logic/Fortification/FortificationSquads.h"
 #include "logic/Fortification/FortificationTaskForces.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Fortification/OccupyingSquads.h"
@@ -32,6 +33,8 @@
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Lockstep/TimeCommands.h"
 #include "logic/Movement/Path.h"
+#include "logic/Scenario/BuyingInfo.h"
+#include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Movement/MovementReviewer.h"
@@ -125,6 +128,11 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::OccupierFortification>("OccupierFortification"),
     Row<squad::SquadBase, squad::SurroundArranger>("SurroundArranger"),
     Row<squad::SquadBase, squad::RotatorToTarget>("RotatorToTarget"),
+    Row<squad::SquadBase, squad::AttackerInFortification>("AttackerInFortification"),
+    Row<squad::SquadBase, squad::AttackerNearFortification>("AttackerNearFortification"),
+    Row<squad::SquadBase, squad::FirepointArranger>("FirepointArranger"),
+    Row<squad::SquadBase, squad::FirepointsAttacker>("FirepointsAttacker"),
+    Row<squad::SquadBase, squad::FortificationLeave>("FortificationLeave"),
 
     // Task forces by their bare class name; the base is abstract.
     Row<taskforce::TaskForce, taskforce::Movement>("Movement"),
@@ -174,6 +182,19 @@ const bool kRows[] = {
     Row<LFortification, LFortification>("class logic::LFortification"),
     Row<LFortification, LFortificationHouse>("logic::LFortificationHouse"),
     Row<LFortification, LFortificationHouse>("class logic::LFortificationHouse"),
+
+    // The reinforcement catalogue's entries: the bare name first (the one archived), then the
+    // type name.
+    Row<BuyingInfo, BuyingInfo>("BuyingInfo"),
+    Row<BuyingInfo, BuyingInfo>(BuyingInfo::kTypeName),
+    Row<BuyingInfo, BuyingAviationInfo>("BuyingAviationInfo"),
+    Row<BuyingInfo, BuyingAviationInfo>(BuyingAviationInfo::kTypeName),
+    Row<BuyingInfo, BuyingArtilleryInfo>("BuyingArtilleryInfo"),
+    Row<BuyingInfo, BuyingArtilleryInfo>(BuyingArtilleryInfo::kTypeName),
+    Row<BuyingInfo, BuyingCompanyInfo>("BuyingCompanyInfo"),
+    Row<BuyingInfo, BuyingCompanyInfo>(BuyingCompanyInfo::kTypeName),
+    Row<BuyingInfo, BuyingParatroopsInfo>("BuyingParatroopsInfo"),
+    Row<BuyingInfo, BuyingParatroopsInfo>(BuyingParatroopsInfo::kTypeName),
 
     Row<DamageData, DamageData>("logic::DamageData"),
     Row<DamageData, DamageData>("class logic::DamageData"),
@@ -366,6 +387,7 @@ const bool kRows[] = {
 // Data types of the logic: referenced so that their registrations link in.
 const bool kDataTypes[] = {
     ColorProfileTypeRegistered(),
+    ControlPointInfoTypeRegistered(),
 };
 
 bool AllRegistered() {

@@ -1,291 +1,113 @@
 #include "logic/Scenario/ScenarioTracker.h"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/Combatant.h"
 #include "logic/Combat/EvaluationQueue.h"
-#include "logic/Units/Prototypes.h"
-#include "zorez/Log/kvLog.h"
+#include "zorez/Data/kvDataManager.h"
 
 namespace logic {
 
-void ScenarioTracker::Initialize(int32_t scenarioNodeId, EvaluationQueue& queue) {
-  m_scenarioNodeId = scenarioNodeId;
+ScenarioTracker* g_scenarioTracker = nullptr;
+
+namespace {
+
+// Caption keys of the per-combatant statistic counters by index; the others are "Untitled".
+constexpr std::pair<size_t, const char16_t*> kCaptions[] = {
+    {0, u"OBJECTIVES_ENEMY_INFANTRY_KILLED"}, {1, u"OBJECTIVES_ENEMY_ARTILLERY_KILLED"},
+    {2, u"OBJECTIVES_ENEMY_TANKS_KILLED"},    {3, u"OBJECTIVES_ENEMY_AIRPLANES_KILLED"},
+    {8, u"OBJECTIVES_OUR_INFANTRY_LOST"},     {9, u"OBJECTIVES_OUR_ARTILLERY_LOST"},
+    {10, u"OBJECTIVES_OUR_TANKS_LOST"},       {11, u"OBJECTIVES_OUR_AIRPLANES_LOST"},
+};
+
+bool ScenarioNodeExists(int32_t nodeId) {
+  kv::kvDataManager* data = kv::kvDataManager::Instance();
+  if (data == nullptr) return false;
+  kv::kvDataManager::DataLockGuard hold(*data);
+  return data->GetNodeById(nodeId) != nullptr;
+}
+
+}  // namespace
+
+ScenarioTracker::ScenarioTracker() {
+  g_scenarioTracker = this;
+  // The ring has its slots from the start, so that an event posted before the set-up has a place.
+  m_eventRing.resize(kEventRingSize);
+  m_statisticCaptions.assign(CombatantInfo::kStatisticCount, kv::kvString(u"Untitled"));
+  for (const auto& [index, key] : kCaptions) m_statisticCaptions[index] = key;
+}
+
+ScenarioTracker::~ScenarioTracker() {
+  if (g_scenarioTracker == this) g_scenarioTracker = nullptr;
+  reset();
+}
+
+void ScenarioTracker::reset() {
+  m_controlPointIDs.clear();
+  m_controlPoints.clear();
+  m_combatants.clear();
+  m_buyingInfos.clear();
+  for (auto& slot : m_eventRing) slot.reset();
+  m_eventRingPos = 0;
+  m_reinfPoints.clear();
+  m_mobs.clear();
+}
+
+bool ScenarioTracker::Initialize(int32_t scenarioNodeId, CombatState& state) {
+  reset();
+  if (!ScenarioNodeExists(scenarioNodeId)) return false;
+  m_eventRing.resize(kEventRingSize);
+  // No start time of its own: due at the queue's next moment (time 0 at the battle's start,
+  // else one millisecond on), then every period.
   auto repeater = std::make_unique<eval::Repeater<ScenarioTracker>>(this);
   repeater->Init(-1, 0, -1);
-  queue.Add(std::move(repeater));
-}
-
-void ScenarioTracker::StoreMedals() {
-  if (m_storeCount != 0) return;
-  // The campaign settings the medals go to come with the scenario subsystem.
-  m_storeCount = 1;
-}
-
-namespace {
-
-const std::vector<kv::kvString>& NamesOf(const std::map<int32_t, std::vector<kv::kvString>>& lists, int32_t id) {
-  static const std::vector<kv::kvString> none;
-  const auto it = lists.find(id);
-  return it == lists.end() ? none : it->second;
-}
-
-}  // namespace
-
-const std::vector<kv::kvString>& ScenarioTracker::getCombatantUpgrades(int32_t combatantID) const {
-  return NamesOf(m_upgrades, combatantID);
-}
-
-const std::vector<kv::kvString>& ScenarioTracker::getCombatantModifiers(int32_t combatantID) const {
-  return NamesOf(m_modifiers, combatantID);
-}
-
-namespace {
-
-// Whether the current battle holds the combatant.
-bool InBattle(int32_t combatantID) {
-  const CombatState* state = GetCurrentCombatState();
-  return state != nullptr && state->GetCombatant(combatantID) != nullptr;
-}
-
-}  // namespace
-
-void ScenarioTracker::AddUpgrade(int32_t combatantID, const kv::kvString& name) {
-  if (!InBattle(combatantID)) return;
-  if (name == u"UserProfile") return;  // the campaign's stored upgrades: see the declaration
-  addCombatantUpgrade(combatantID, name);
-}
-
-void ScenarioTracker::AddModifier(int32_t combatantID, const kv::kvString& name) {
-  if (InBattle(combatantID)) addCombatantModifier(combatantID, name);
-}
-
-void ScenarioTracker::ChangeControlPointCombatant(int32_t /*controlPointID*/, int32_t /*combatantID*/) {}
-
-void ScenarioTracker::postEvent(ScEventBasic* event) {
-  if (event == nullptr) return;
-  m_events[m_nextEvent].reset(event);
-  m_nextEvent = (m_nextEvent + 1) % kKeptEvents;
-}
-
-std::vector<const ScEventBasic*> ScenarioTracker::GetRecentEvents() const {
-  std::vector<const ScEventBasic*> events;
-  for (size_t i = 0; i < kKeptEvents; ++i)
-    if (const auto& event = m_events[(m_nextEvent + i) % kKeptEvents]) events.push_back(event.get());
-  return events;
-}
-
-int32_t ScenarioTracker::GetReinforcementPrice(const kv::kvString& dataName) const {
-  const auto it = m_reinforcementPrices.find(dataName);
-  return it != m_reinforcementPrices.end() ? it->second : -1;
-}
-
-void ScenarioTracker::ScaleReinforcementPrice(const kv::kvString& dataName, float factor) {
-  const auto it = m_reinforcementPrices.find(dataName);
-  if (it == m_reinforcementPrices.end()) return;
-  const double scaled = std::floor(static_cast<double>(it->second) * static_cast<double>(factor));
-  // A factor from the data may be out of all proportion (or not a number): the price stays in range.
-  it->second = std::isnan(scaled) ? 0 : static_cast<int32_t>(std::clamp(scaled, -2147483648.0, 2147483647.0));
-}
-
-void ScenarioTracker::Serialize(kv::Archive& ar) {
-  ar.Member("m_money", m_money)
-      .Member("m_freeReinforcements", m_freeReinforcements)
-      .Member("m_companyLimits", m_companyLimits)
-      .Member("m_pendingWithoutPoint", m_pendingWithoutPoint)
-      .Member("m_reinforcementPoints", m_reinforcementPoints)
-      .Member("m_combatantCompanies", m_combatantCompanies);
-}
-
-float ScenarioTracker::Reinforcement::GetSupportDirection(int32_t combatantID) const {
-  const auto it = supportDirections.find(combatantID);
-  return it == supportDirections.end() ? 0.0f : it->second;
-}
-
-const ScenarioTracker::Reinforcement* ScenarioTracker::getReinforcementByName(const kv::kvString& dataName) const {
-  if (m_reinforcementPrices.count(dataName) == 0) return nullptr;
-  const auto it = m_reinforcements.find(dataName);
-  return it == m_reinforcements.end() ? nullptr : &it->second;
-}
-
-void ScenarioTracker::SetReinforcementPrice(const kv::kvString& dataName, int32_t price) {
-  m_reinforcementPrices[dataName] = price;
-  Reinforcement& entry = m_reinforcements[dataName];
-  if (entry.companyPrototype == nullptr) entry.companyPrototype = GetCompanyPrototype(dataName);
-}
-
-void ScenarioTracker::SetSupportDirection(int32_t combatantID, const kv::kvString& dataName, float degrees) {
-  Reinforcement& entry = m_reinforcements[dataName];
-  if (entry.companyPrototype == nullptr) entry.companyPrototype = GetCompanyPrototype(dataName);
-  entry.supportDirections[combatantID] = degrees;
-}
-
-float ScenarioTracker::getSupportDirection(int32_t combatantID, const kv::kvString& dataName) const {
-  const auto it = m_reinforcements.find(dataName);
-  if (it == m_reinforcements.end() || it->second.supportDirections.count(combatantID) == 0) {
-    kv::kvLog::WarningA("Company - %s, not support direction param.", dataName.ToNarrow().c_str());
-    return 0.0f;
-  }
-  return it->second.GetSupportDirection(combatantID);
-}
-
-void ScenarioTracker::addCombatantCompany(int32_t combatantID, int32_t companyID) {
-  if (InBattle(combatantID)) m_combatantCompanies[combatantID].insert(companyID);
-}
-
-const std::set<int32_t>& ScenarioTracker::GetCombatantCompanies(int32_t combatantID) const {
-  static const std::set<int32_t> none;
-  const auto it = m_combatantCompanies.find(combatantID);
-  return it == m_combatantCompanies.end() ? none : it->second;
-}
-
-void ScenarioTracker::ReinforcementPoint::Serialize(kv::Archive& ar) {
-  ar.Member("combatantID", combatantID)
-      .Member("point", point)
-      .Member("touched", touched)
-      .Member("time", time)
-      .Member("pending", pending);
-}
-
-namespace {
-
-int32_t ValueOr(const std::map<int32_t, int32_t>& values, int32_t key, int32_t fallback) {
-  const auto it = values.find(key);
-  return it == values.end() ? fallback : it->second;
-}
-
-}  // namespace
-
-int32_t ScenarioTracker::GetMoney(int32_t combatantID) const { return ValueOr(m_money, combatantID, 0); }
-
-int32_t ScenarioTracker::GetFreeReinforcements(int32_t combatantID, const kv::kvString& dataName) const {
-  const auto it = m_freeReinforcements.find({combatantID, dataName});
-  return it == m_freeReinforcements.end() ? 0 : it->second;
-}
-
-int32_t ScenarioTracker::AddReinforcementPoint(int32_t combatantID, common::PointT<float> point) {
-  const auto index = static_cast<int32_t>(std::count_if(m_reinforcementPoints.begin(), m_reinforcementPoints.end(),
-                                                        [&](const auto& p) { return p.combatantID == combatantID; }));
-  ReinforcementPoint added;
-  added.combatantID = combatantID;
-  added.point = point;
-  m_reinforcementPoints.push_back(added);
-  return index;
-}
-
-const ScenarioTracker::ReinforcementPoint* ScenarioTracker::FindPoint(int32_t combatantID, int32_t pointIndex) const {
-  if (pointIndex < 0) return nullptr;
-  int32_t index = 0;
-  for (const ReinforcementPoint& point : m_reinforcementPoints) {
-    if (point.combatantID != combatantID) continue;
-    if (index++ == pointIndex) return &point;
-  }
-  return nullptr;
-}
-
-ScenarioTracker::ReinforcementPoint* ScenarioTracker::FindPoint(int32_t combatantID, int32_t pointIndex) {
-  return const_cast<ReinforcementPoint*>(std::as_const(*this).FindPoint(combatantID, pointIndex));
-}
-
-int32_t ScenarioTracker::GetPendingReinforcements(int32_t combatantID) const {
-  int32_t pending = ValueOr(m_pendingWithoutPoint, combatantID, 0);
-  for (const ReinforcementPoint& point : m_reinforcementPoints)
-    if (point.combatantID == combatantID) pending += point.pending;
-  return pending;
-}
-
-int32_t ScenarioTracker::GetPendingReinforcements(int32_t combatantID, int32_t pointIndex) const {
-  if (pointIndex == -1) return ValueOr(m_pendingWithoutPoint, combatantID, 0);
-  const ReinforcementPoint* point = FindPoint(combatantID, pointIndex);
-  return point != nullptr ? point->pending : 0;
-}
-
-bool ScenarioTracker::canBuy(int32_t combatantID, const kv::kvString& dataName, bool free) const {
-  const int32_t price = GetReinforcementPrice(dataName);
-  if (price < 0) return false;
-  if (free ? GetFreeReinforcements(combatantID, dataName) < 1 : price > GetMoney(combatantID)) return false;
-  const auto limit = m_companyLimits.find(combatantID);
-  if (limit == m_companyLimits.end()) return true;
-  const CombatState* state = GetCurrentCombatState();
-  const Combatant* combatant = state != nullptr ? state->GetCombatant(combatantID) : nullptr;
-  const auto companies = combatant != nullptr ? static_cast<int64_t>(combatant->m_companies.size()) : 0;
-  return companies + GetPendingReinforcements(combatantID) < limit->second;
-}
-
-bool ScenarioTracker::buyReinforcement(int32_t combatantID, const kv::kvString& dataName, bool free) {
-  if (!canBuy(combatantID, dataName, free)) return false;
-  if (free)
-    --m_freeReinforcements[{combatantID, dataName}];
-  else
-    m_money[combatantID] -= GetReinforcementPrice(dataName);
+  state.m_evaluationQueue->Add(std::move(repeater));
+  m_lastUpdateTime = state.GetTime();
   return true;
 }
 
-void ScenarioTracker::SetReinforcementPoints(int32_t combatantID, const std::vector<common::PointT<float>>& points) {
-  std::erase_if(m_reinforcementPoints, [&](const ReinforcementPoint& p) { return p.combatantID == combatantID; });
-  for (const common::PointT<float>& point : points) AddReinforcementPoint(combatantID, point);
+void ScenarioTracker::tick(CombatState& state) {
+  if (m_isEndGame) return;
+  updateControlPoints(state);
+  updateControlPointIncome(state);
+  updateSupportReadiness(state);
+  updateTimers(state);
+  // Last, so that every step above measured the same interval.
+  m_lastUpdateTime = state.GetTime();
 }
 
-common::PointT<float> ScenarioTracker::findNearestReinforcementPoint(int32_t combatantID, common::PointT<float> point,
-                                                                     int32_t& pointIndex, bool /*flag*/) const {
-  pointIndex = -1;
-  common::PointT<float> nearest = point;
-  float best = 0.0f;
-  int32_t index = 0;
-  for (const ReinforcementPoint& candidate : m_reinforcementPoints) {
-    if (candidate.combatantID != combatantID) continue;
-    const float dx = candidate.point.x - point.x;
-    const float dy = candidate.point.y - point.y;
-    const float distance = dx * dx + dy * dy;
-    if (pointIndex == -1 || distance < best) {
-      pointIndex = index;
-      best = distance;
-      nearest = candidate.point;
-    }
-    ++index;
-  }
-  return nearest;
+// The capture step (presence in the circles, capture progress, owner change) comes with the
+// control-point statistics; until then points keep their owners.
+void ScenarioTracker::updateControlPoints(CombatState& /*state*/) {}
+
+// The income step comes with control-point income; until then points give no money.
+void ScenarioTracker::updateControlPointIncome(CombatState& /*state*/) {}
+
+// The support reload step comes with the reinforcement catalogue; until then support is always
+// ready (the readiness records stay as they are).
+void ScenarioTracker::updateSupportReadiness(CombatState& /*state*/) {}
+
+void ScenarioTracker::endGame() {
+  if (m_isEndGame) return;
+  m_isEndGame = true;
+  // Storing the campaign's medals in the user settings comes with the campaign rules.
 }
 
-void ScenarioTracker::TouchReinforcementPoint(int32_t combatantID, int32_t pointIndex, int32_t now) {
-  if (ReinforcementPoint* point = FindPoint(combatantID, pointIndex)) {
-    point->touched = true;
-    point->time = now;
-  }
+void ScenarioTracker::giveMedal(const kv::kvString& medal) {
+  m_lastGivenMedalList.push_back(medal);
+  m_playerMedalSet.insert(medal);
 }
 
-int32_t ScenarioTracker::GetReinforcementPointTime(int32_t combatantID, int32_t pointIndex, int32_t now) const {
-  const ReinforcementPoint* point = FindPoint(combatantID, pointIndex);
-  return point != nullptr && point->touched ? point->time : now - kPointNeverTouched;
+ScEventBasic* ScenarioTracker::postEvent(ScEventBasic* event) {
+  if (event == nullptr) return nullptr;
+  m_eventRing[static_cast<size_t>(m_eventRingPos)].reset(event);
+  m_eventRingPos = m_eventRingPos + 1 < kEventRingSize ? m_eventRingPos + 1 : 0;
+  return event;
 }
 
-void ScenarioTracker::addPendingReinforcement(int32_t combatantID, int32_t pointIndex) {
-  if (ReinforcementPoint* point = FindPoint(combatantID, pointIndex))
-    ++point->pending;
-  else
-    ++m_pendingWithoutPoint[combatantID];
+const ScEventBasic* ScenarioTracker::GetRingEvent(int32_t slot) const {
+  if (slot < 0 || static_cast<size_t>(slot) >= m_eventRing.size()) return nullptr;
+  return m_eventRing[static_cast<size_t>(slot)].get();
 }
-
-void ScenarioTracker::removePendingReinforcement(int32_t combatantID, int32_t pointIndex) {
-  int32_t& pending = [&]() -> int32_t& {
-    if (ReinforcementPoint* point = FindPoint(combatantID, pointIndex)) return point->pending;
-    return m_pendingWithoutPoint[combatantID];
-  }();
-  pending = std::max(0, pending - 1);
-}
-
-const ControlPoint* ScenarioTracker::getControlPoint(int32_t) const { return nullptr; }
-
-const std::vector<int32_t>& ScenarioTracker::getControlPointIds() const {
-  static const std::vector<int32_t> none;
-  return none;
-}
-
-int32_t ScenarioTracker::findControlPointAt(float, float) const { return -1; }
-
-int32_t ScenarioTracker::getTeamId(int32_t) const { return -1; }
 
 }  // namespace logic

@@ -30,8 +30,4 @@ void ShopDisableCompany(int32_t /*combatantID*/, const kv::kvString& /*companyNa
   if (ShopTracker() == nullptr) return;
 }
 
-void ShopAddMoney(int32_t /*combatantID*/, int32_t /*amount*/) {
-  if (ShopTracker() == nullptr) return;
-}
-
 }  // namespace logic

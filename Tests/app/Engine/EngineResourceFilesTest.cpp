@@ -19,6 +19,7 @@ class EngineResourceFilesTest : public test::TempHomeTest {
     Put("game/Data/models/tank.bin", "0123456789");
     Put("game/Data/models/gun.bin", "");
     Put("game/Data/models/notes.txt", "x");
+    Put("game/Data/models/old/shed.bin", "s");
     m_resources = new kv::kvResourceManager();
     kv::SubsystemRegistry::RegisterSubsystem(m_resources);
     m_resources->SetState(kv::Subsystem::State::Active);
@@ -40,10 +41,10 @@ class EngineResourceFilesTest : public test::TempHomeTest {
 
 TEST_F(EngineResourceFilesTest, AResourceIsReadWholeIntoABufferTheEngineOwns) {
   uint8_t* buffer = nullptr;
-  uint32_t size = 0;
+  int32_t size = 0;
   ASSERT_EQ(ReadResourceFile(u"data/models/TANK.bin", &buffer, &size), 10);
   ASSERT_NE(buffer, nullptr);
-  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(size, 10);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), "0123456789");
   delete[] buffer;
 
@@ -51,26 +52,32 @@ TEST_F(EngineResourceFilesTest, AResourceIsReadWholeIntoABufferTheEngineOwns) {
   EXPECT_EQ(ReadResourceFile(u"data/models/tank.bin", nullptr, nullptr), 10);
   buffer = nullptr;
   EXPECT_EQ(ReadResourceFile(u"data/models/gun.bin", &buffer, &size), 0);
-  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(size, 0);
   delete[] buffer;
 }
 
 TEST_F(EngineResourceFilesTest, AMissingOrRefusedResourceGivesZeroAndNoBuffer) {
   for (const char16_t* name : {u"data/models/none.bin", u"data/../secret", u"/etc/passwd", u""}) {
     uint8_t* buffer = reinterpret_cast<uint8_t*>(this);
-    uint32_t size = 77;
+    int32_t size = 77;
     EXPECT_EQ(ReadResourceFile(name, &buffer, &size), 0);
     EXPECT_EQ(buffer, nullptr);
-    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(size, 0);
   }
   EXPECT_EQ(ReadResourceFile(nullptr, nullptr, nullptr), 0);
 }
 
-TEST_F(EngineResourceFilesTest, TheListerAppendsTheMatchingNames) {
+TEST_F(EngineResourceFilesTest, TheListerAppendsTheMatchingNamesDescendingOnlyWhenAsked) {
   std::vector<std::u16string> list{u"kept"};
-  ListResourceFiles(u"data/models", u"*.bin", list, 0);
+  ListResourceFiles(u"data/models", u"*.bin", list, false);
   std::sort(list.begin() + 1, list.end());
   EXPECT_EQ(list, (std::vector<std::u16string>{u"kept", u"data/models/gun.bin", u"data/models/tank.bin"}));
+
+  std::vector<std::u16string> deep;
+  ListResourceFiles(u"data/models", u"*.bin", deep, true);
+  std::sort(deep.begin(), deep.end());
+  EXPECT_EQ(deep, (std::vector<std::u16string>{u"data/models/gun.bin", u"data/models/old/shed.bin",
+                                               u"data/models/tank.bin"}));
 }
 
 TEST_F(EngineResourceFilesTest, AnOpenedFileReadsSeeksAndKnowsItsSize) {

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/Engine/DisplayDispatcher.h"
-#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/EngineSubsystem.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
+#include "app/Random/SingletonRandom.h"
+#include "engine/Core/CosmeticRandom.h"
 #include "zorez/Events/kvEventManager.h"
 #include "engine/StandIn/EngineRecorder.h"
 #include "tests/app/Engine/FakeProfile.h"
@@ -55,7 +57,7 @@ class EngineSubsystemTest : public testing::Test {
     resources->SetState(kv::Subsystem::State::Active);
     m_profileService = new ProfileService();
     kv::SubsystemRegistry::RegisterSubsystem(m_profileService);
-    crv::recorder::SetInitHandler([this](const EngineStartParams& params) {
+    crv::recorder::SetInitHandler([this](const crvEngineInitParams& params) {
       m_started = params;
       return m_engineStarts;
     });
@@ -95,7 +97,7 @@ class EngineSubsystemTest : public testing::Test {
   platform::SystemVersion m_version{6, 1, 1};
   platform::GraphicsAdapterInfo m_adapter{};
   bool m_engineStarts = true;
-  EngineStartParams m_started;
+  crvEngineInitParams m_started;
 };
 
 TEST_F(EngineSubsystemTest, AFirstRunDetectsTheLevelStoresItsPresetAndStartsTheEngine) {
@@ -117,8 +119,8 @@ TEST_F(EngineSubsystemTest, AFirstRunDetectsTheLevelStoresItsPresetAndStartsTheE
   EXPECT_EQ(std::u16string(m_started.title), u"IRONVALE");
   EXPECT_EQ(m_started.renderType, 0);
   EXPECT_EQ(m_started.window, nullptr);
-  EXPECT_NE(m_started.fileReader, nullptr);
-  EXPECT_NE(m_started.fileLister, nullptr);
+  EXPECT_NE(m_started.getFileCallback, nullptr);
+  EXPECT_NE(m_started.findFilesCallback, nullptr);
 
   EXPECT_NE(engine->GetGUIRenderer(), nullptr);
   EXPECT_NE(engine->GetInputHandler(), nullptr);
@@ -273,6 +275,24 @@ TEST_F(EngineSubsystemTest, TheEngineLogOutputsReachTheLogAsPlainText) {
   EXPECT_EQ(file.Lines(), (std::vector<std::u16string>{u"ERROR: device lost %s %n", u"renderer ready",
                                                        u"texture missing: 100%"}));
   EXPECT_EQ(console.Lines(), std::vector<std::u16string>{u"trace %d"});
+}
+
+TEST_F(EngineSubsystemTest, TheEngineDrawsFromTheProcessGeneratorWhileItRuns) {
+  m_profile.values["settings/graphics/FirstAppRun"] = 0;
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(Register()));
+  ASSERT_NE(crv::CosmeticRandomSource::Installed(), nullptr);
+  crv::SeedCosmeticRandom(1234);
+  app::RandomCongruent reference(1234);
+  for (int i = 0; i < 5; ++i) {
+    reference.Advance();
+    EXPECT_EQ(crv::CosmeticRandom(), static_cast<int32_t>(reference.Value() & 0x7FFFu)) << i;
+  }
+  app::SingletonRandom::Instance().Seed(1234);
+  const int32_t first = crv::CosmeticRandom();
+  app::SingletonRandom::Instance().Seed(1234);
+  EXPECT_EQ(crv::CosmeticRandom(), first);
+  kv::SubsystemRegistry::ShutdownSubsystem(crv::EngineSubsystem::Instance());
+  EXPECT_EQ(crv::CosmeticRandomSource::Installed(), nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "engine/StandIn/EngineRecorder.h"
 #include "tests/Support/LogCapture.h"
@@ -77,7 +77,7 @@ TEST_F(GuiRendererTest, TheInterfaceDrawsOnEvent20AndEveryRenderedFrame) {
   EXPECT_EQ(m_root->drawn, 1);
   crv::RenderOneFrame();  // not initialised: no frame
   EXPECT_EQ(m_root->drawn, 1);
-  ASSERT_TRUE(corvidEngInit(EngineStartParams()));
+  ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
   crv::RenderOneFrame();
   EXPECT_EQ(m_root->drawn, 2);
   crv::recorder::SetDeviceLost(true);
@@ -102,7 +102,7 @@ void RecordToolkitRegistration(lua_State* state) {
 TEST_F(GuiRendererTest, TheEnginesNewLuaStateGetsTheToolkitOnceInstalledAndThenTheParticlePackage) {
   g_toolkitStates.clear();
   kv::UICreator::SetLuaRegistration(&RecordToolkitRegistration);
-  ASSERT_TRUE(corvidEngInit(EngineStartParams()));
+  ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
   kv::kvLuaMachine* machine = crv::recorder::ScriptMachine();
   ASSERT_NE(machine, nullptr);
   EXPECT_EQ(g_toolkitStates, std::vector<lua_State*>{machine->GetState()});

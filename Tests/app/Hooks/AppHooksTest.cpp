@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/EngineLogRouting.h"
 #include "engine/StandIn/EngineRecorder.h"
@@ -38,7 +38,7 @@ class ModalLoopTest : public test::TempHomeTest {
     crv::recorder::Reset();
     m_renderer = std::make_unique<crv::GUI_Renderer>();
     corvidEngCreateMain();
-    ASSERT_TRUE(corvidEngInit(EngineStartParams()));
+    ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
     m_process = std::make_unique<app::MainProcess>(u"Test.Maker", u"ModalLoops");
     m_process->SetInstance(m_process.get());
     m_process->GetFrameSteps().Set(app::FrameSlot::Interface, [this] {
@@ -174,7 +174,7 @@ TEST(AppHooks, ScriptHooksRunInTheEngineScriptEngineAndReportTheMissingEngine) {
 
   log.Clear();
   corvidEngCreateMain();
-  ASSERT_TRUE(corvidEngInit(EngineStartParams()));
+  ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
   AppExecScriptString(u"answer = 6 * 7");
   AppExecScriptString(u"this is not lua");
   kv::kvLuaMachine* machine = crv::recorder::ScriptMachine();
@@ -193,7 +193,7 @@ TEST(AppHooks, TheScreenIsTheBackBufferOfTheRunningEngineAndUntouchedWithoutOne)
   AppGetScreenRect(rect);
   EXPECT_EQ(fields(rect), (std::vector<int32_t>{1, 2, 3, 4})) << "no engine, then an engine not yet started";
 
-  EngineStartParams params;
+  crvEngineInitParams params;
   params.width = 1280;
   params.height = 720;
   ASSERT_TRUE(corvidEngInit(params));

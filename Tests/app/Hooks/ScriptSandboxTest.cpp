@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Hooks/AppHooks.h"
-#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/StandIn/EngineRecorder.h"
 #include "tests/Support/LuaSandboxTable.h"
@@ -16,7 +16,7 @@ using EngineScriptSandbox = test::LuaSandboxTest;
 TEST_F(EngineScriptSandbox, EveryWayOutFailsOnTheLogAndAPlainScriptStillRuns) {
   crv::recorder::Reset();
   corvidEngCreateMain();
-  ASSERT_TRUE(corvidEngInit(EngineStartParams()));
+  ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
   ExpectSandboxed({[](const std::string& path) { AppExecScriptFile(kv::kvString::FromUtf8(path)); },
                    [] { return crv::recorder::ScriptMachine()->GetState(); }});
   crv::recorder::Reset();

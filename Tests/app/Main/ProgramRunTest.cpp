@@ -429,6 +429,8 @@ TEST_F(ProgramRunTest, CommandLinesThatCannotStartExitWithTwoAndSayWhyOnStandard
   } cases[] = {
       {{"-nosuch=1"}, "fieldrun: unknown switch -nosuch (--help lists the switches)\n"},
       {{"-cheats=1", "--verbose"}, "fieldrun: unknown switch -verbose (--help lists the switches)\n"},
+      // The engine's console variables read no switch: one would change nothing.
+      {{"-GrassMode=1"}, "fieldrun: unknown switch -grassmode (--help lists the switches)\n"},
       {{"-cfg=" + InHome("a_folder.cfg")}, "fieldrun: cannot read the script of the switch cfg: '" +
                                                 InHome("a_folder.cfg") + "'\n"},
   };

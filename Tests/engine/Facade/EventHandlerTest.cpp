@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Facade/EngineStartParams.h"
+#include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/StandIn/EngineRecorder.h"
@@ -58,7 +58,7 @@ TEST_F(EngineEventsTest, PendingHandlersComeFirstInTheirOrderAndOneDestroyedBefo
 TEST_F(EngineEventsTest, AHandlerMadeBeforeTheEngineHearsTheLuaStateOfTheLaterStart) {
   Named early("early");
   corvidEngCreateMain();
-  ASSERT_TRUE(corvidEngInit(EngineStartParams()));
+  ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
   EXPECT_EQ(g_journal, std::vector<std::string>{"early:17"});
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/crvMain.h"
 #include "engine/StandIn/EngineRecorder.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
@@ -17,6 +18,27 @@ class EngineRecorderTest : public testing::Test {
   void SetUp() override { crv::recorder::Reset(); }
   void TearDown() override { crv::recorder::Reset(); }
 };
+
+// Counts the events it hears.
+class CountingHandler : public crvEventHandler {
+ public:
+  void handleEvent(int32_t, int32_t, void*) override { ++heard; }
+  int heard = 0;
+};
+
+TEST_F(EngineRecorderTest, CreateMainMakesAnEngineMainObjectThatCleanUpDeletes) {
+  CountingHandler early;
+  corvidEngCreateMain();
+  crvMain* engine = crv::recorder::MainObject();
+  ASSERT_NE(engine, nullptr);
+  engine->invokeEvent(4, 0, nullptr);  // its list took over the handler made before it
+  EXPECT_EQ(early.heard, 1);
+  corvidEngCreateMain();  // a second one replaces the first
+  EXPECT_NE(crv::recorder::MainObject(), nullptr);
+  corvidEngCleanUpScene2();
+  EXPECT_EQ(crv::recorder::MainObject(), nullptr);
+  EXPECT_EQ(crv::MainEventHandlers(), nullptr);
+}
 
 TEST_F(EngineRecorderTest, NumbersAreWrittenExactly) {
   corvidEngSetGamma(1.5f - 70.0f * 0.01f);

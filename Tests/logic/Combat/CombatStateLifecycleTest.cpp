@@ -95,30 +95,30 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
   EXPECT_TRUE(cs.m_roadsMap->m_RoadPoints.empty()) << "no scenario data: no roads";
   EXPECT_EQ(cs.m_stateController->GetCellsX(), 21);
   EXPECT_EQ(cs.m_stateController->GetCellsY(), 10);
-  EXPECT_EQ(cs.m_scenarioTracker->GetScenarioNodeId(), 42);
+  EXPECT_FALSE(cs.m_scenarioTracker->isEndGame());
   EXPECT_TRUE(cs.m_MovementReviewer->IsStarted());
   EXPECT_TRUE(cs.m_pTargetingTable->IsLoaded());
   EXPECT_EQ(cs.m_GameStatistics->GetScenarioNodeId(), 42);
   // The periodic evaluations added when the state was made (the state controller's, key (0, -3);
   // the tactics layer's, key (5, -1); the traffic controller's, the movement reviewer's and the
-  // line-of-fire cache's, key (0, -1)), then the scenario tracker's and the fortification
-  // manager's (key (0, -1)) and the battle's updaters of weapons, the dead and idle units (no
-  // debug saver without "save_cs_every"), all at the next moment in that order.
-  EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 5u);
+  // line-of-fire cache's, key (0, -1)), then the fortification manager's (key (0, -1)) and the
+  // battle's updaters of weapons, the dead and idle units (no debug saver without
+  // "save_cs_every"), all at the next moment in that order. The scenario tracker starts only for
+  // a scenario node the data tree knows: none here.
+  EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -1)), 4u);
   EXPECT_EQ(cs.m_evaluationQueue->CountRegistered(logic::Evaluation::MakeTypeId(0, -3)), 1u);
   const auto periodic = cs.m_evaluationQueue->PeriodicInRunOrder();
-  ASSERT_EQ(periodic.size(), 10u);
+  ASSERT_EQ(periodic.size(), 9u);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::StateController>*>(periodic[0]), nullptr);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::Tactics>*>(periodic[1]), nullptr);
   EXPECT_EQ(periodic[1]->GetObjectID(), 327679u);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::TrafficController>*>(periodic[2]), nullptr);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::MovementReviewer>*>(periodic[3]), nullptr);
   EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::UnitsIntersections>*>(periodic[4]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::ScenarioTracker>*>(periodic[5]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[6]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(periodic[7]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::DeadsCollector*>(periodic[8]), nullptr);
-  EXPECT_NE(dynamic_cast<const logic::eval::IDLEUpdater*>(periodic[9]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::Repeater<logic::LFortificationManager>*>(periodic[5]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::UnitWeaponsUpdater*>(periodic[6]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::DeadsCollector*>(periodic[7]), nullptr);
+  EXPECT_NE(dynamic_cast<const logic::eval::IDLEUpdater*>(periodic[8]), nullptr);
   for (const auto* evaluation : periodic) EXPECT_EQ(evaluation->GetTime(), 0);
 }
 
@@ -145,7 +145,7 @@ class EndGameTest : public CombatStateTest {
     cs.AddEnemy(A, R);
     cs.AddEnemy(R, A);
     cs.GetCombatant(R)->SetRace(AlliesRace());
-    cs.m_scenarioTracker->AddMedal(u"medal_courage");
+    cs.m_scenarioTracker->giveMedal(u"medal_courage");
   }
   int32_t R = -1, B = -1, A = -1, N = -1;
 };
@@ -182,7 +182,7 @@ TEST_F(EndGameTest, TheReferenceAndEveryoneWhoIsNotItsEnemyShareItsResult) {
     EXPECT_EQ(dialogs[1]->raceID, -1);  // the dummy race
     EXPECT_TRUE(cs.m_isEndGame);
   }
-  EXPECT_EQ(cs.m_scenarioTracker->GetStoreCount(), 1);
+  EXPECT_TRUE(cs.m_scenarioTracker->isEndGame());
 }
 
 TEST_F(EndGameTest, EndsOnlyOnce) {

@@ -47,10 +47,9 @@ class UpgradesTest : public combat_test::CombatStateTest {
     tiger.name = u"UpgradesTest Tiger";
     panzer.name = u"UpgradesTest Panzer";
     owner = AddCombatant();
-    logic::ScenarioTracker& tracker = *cs.m_scenarioTracker;
-    for (const char16_t* name : {u"Tiger armour", u"not registered", u"Field medics"})
-      tracker.addCombatantUpgrade(owner, name);
-    for (const char16_t* name : {u"not registered", u"scenario"}) tracker.addCombatantModifier(owner, name);
+    logic::CombatantInfo& record = cs.m_scenarioTracker->insertCombatant(owner);
+    record.upgrades = {u"Tiger armour", u"not registered", u"Field medics"};
+    record.modifiers = {u"not registered", u"scenario"};
   }
   ~UpgradesTest() override { Reset(); }
   static void Reset() {
@@ -95,9 +94,10 @@ TEST_F(UpgradesTest, CompanyThenItsUnitsEachFilteredByPrototype) {
   const int32_t t = AddUnitOf(company, tiger);
   const int32_t p = AddUnitOf(company, panzer);
   cs.ApplyUpgradesToCompany(*cs.GetCompany(company), true, 7);
+  // Upgrades in name order ("Field medics" before "Tiger armour"), then the modifiers.
   const std::vector<Applied> expected = {
-      {u"armour", company, 1, 7}, {u"health", company, 1, 7}, {u"scenario", company, 1, 7},
-      {u"armour", t, 0, 7},       {u"health", t, 0, 7},       {u"scenario", t, 0, 7},
+      {u"health", company, 1, 7}, {u"armour", company, 1, 7}, {u"scenario", company, 1, 7},
+      {u"health", t, 0, 7},       {u"armour", t, 0, 7},       {u"scenario", t, 0, 7},
       {u"health", p, 0, 7},       {u"scenario", p, 0, 7}};
   EXPECT_EQ(log, expected);
 

@@ -1,21 +1,28 @@
 #pragma once
 // A small battle with something in every table the combat state archives: two sides that are
 // enemies, companies with units (one in a group, one carried by the other), a stray unit, modifier
-// data that points at a component, and a started battle's periodic evaluation.
+// data that points at a component, a filled scenario tracker with its repeater (the sample has no
+// scenario node to start it from), and a started battle's periodic evaluation.
 #include <cstdint>
 #include <memory>
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
+#include "logic/Combat/EvaluationQueue.h"
 #include "logic/Orders/Group.h"
 #include "logic/Tactics/Tactics.h"
 #include "logic/Units/Unit.h"
+#include "tests/logic/Scenario/SampleTracker.h"
 
 namespace combat_test {
 
 inline void FillSampleBattle(logic::CombatState& cs) {
   cs.Start();
+  scenario_test::FillSampleTracker(*cs.m_scenarioTracker);
+  auto tracker = std::make_unique<logic::eval::Repeater<logic::ScenarioTracker>>(cs.m_scenarioTracker.get());
+  tracker->Init(-1, 0, -1);
+  cs.m_evaluationQueue->Add(std::move(tracker));
   const int32_t allies = cs.AddCombatant(std::make_unique<logic::Combatant>());
   const int32_t axis = cs.AddCombatant(std::make_unique<logic::Combatant>());
   cs.AddCombatant(std::make_unique<logic::Combatant>(logic::Combatant::kStateNeutral));

@@ -155,9 +155,11 @@ TEST_F(HostilePeer, APauseNamesTheSlotThatAskedSoOnlyItsBattleHearsOfItsLimit) {
   m_guest->QueueOutgoing(std::make_unique<protocol::GamePauseRequest>(1, true));
   for (int32_t i = 0; i < 3; ++i) Turn();
   auto eventOf = [](RecordedClient& client) {
-    const auto events = BattleOf(client).m_scenarioTracker->GetRecentEvents();
-    const auto* named = events.size() == 1 ? dynamic_cast<const logic::ScEventNamed*>(events[0]) : nullptr;
-    return named != nullptr ? named->m_name : kv::kvString(u"none");
+    logic::ScEventCursor cursor;
+    const auto first = cursor.next(*BattleOf(client).m_scenarioTracker);
+    const bool alone = cursor.next(*BattleOf(client).m_scenarioTracker) == nullptr;
+    const auto* named = alone ? dynamic_cast<const logic::ScEvent<11>*>(first.get()) : nullptr;
+    return named != nullptr ? named->text : kv::kvString(u"none");
   };
   EXPECT_EQ(eventOf(*m_guest), u"GAME_NET_SET_PAUSE_LIMIT");
   EXPECT_EQ(eventOf(*m_host), u"GAME_NET_RESET_PAUSE");

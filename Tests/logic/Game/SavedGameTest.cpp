@@ -19,8 +19,10 @@
 #include "logic/Game/LGameTutorial.h"
 #include "logic/Game/SavedGame.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/LogicThreadStandIn.h"
+#include "tests/logic/Scenario/SampleTracker.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvCompressStream.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -89,10 +91,11 @@ TEST_F(SavedGames, TheMagicTellsABattleFromTheMenuAndTheFileComesBack) {
   EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(SavedGames, ABattleSavedAndLoadedHasTheSameChecksum) {
+TEST_F(SavedGames, ABattleSavedAndLoadedHasTheSameChecksumWithEveryRecordOfItsTracker) {
   auto* game = new LGameQuickCombat(u"DevGameSingle");
   ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
   ASSERT_NE(logic::GetCurrentCombatState(), nullptr);
+  scenario_test::FillSampleTracker(*logic::GetCurrentCombatState()->m_scenarioTracker);
   const uint32_t before = logic::GetCurrentCombatState()->CalcCRC(0xF);
   logic::GAME_INFO info;
   ASSERT_TRUE(game->FillSaveInfo(info));
@@ -104,6 +107,7 @@ TEST_F(SavedGames, ABattleSavedAndLoadedHasTheSameChecksum) {
   ASSERT_NE(GetCurrentGameClient()->GetCombat(), nullptr);
   ASSERT_NE(logic::GetCurrentCombatState(), nullptr);
   EXPECT_EQ(logic::GetCurrentCombatState()->CalcCRC(0xF), before);
+  EXPECT_EQ(logic::GetCurrentCombatState()->m_scenarioTracker->getTimer(1), 2.5f);
 }
 
 TEST_F(SavedGames, TheAutomaticNameHasTheFourDigitYearAndTheTypeAsExtension) {

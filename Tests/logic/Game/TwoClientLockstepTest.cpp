@@ -456,11 +456,12 @@ TEST_F(TwoClientLockstep, APauseRequestOfOneClientReachesBothBattlesScripts) {
 
   // The multiplayer mode raises the pause as a named event of each battle's mission state.
   for (RecordedClient* client : {m_host, m_guest}) {
-    const auto events = BattleOf(*client).m_scenarioTracker->GetRecentEvents();
-    ASSERT_EQ(events.size(), 1u) << client->GetClientID();
-    const auto* named = dynamic_cast<const logic::ScEventNamed*>(events[0]);
+    logic::ScEventCursor cursor;
+    const auto first = cursor.next(*BattleOf(*client).m_scenarioTracker);
+    EXPECT_EQ(cursor.next(*BattleOf(*client).m_scenarioTracker), nullptr) << client->GetClientID();
+    const auto* named = dynamic_cast<const logic::ScEvent<11>*>(first.get());
     ASSERT_NE(named, nullptr);
-    EXPECT_EQ(named->m_name.rfind(u"GAME_NET_", 0), 0u) << client->GetClientID();
+    EXPECT_EQ(named->text.rfind(u"GAME_NET_", 0), 0u) << client->GetClientID();
   }
 }
 

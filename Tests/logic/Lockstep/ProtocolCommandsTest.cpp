@@ -358,20 +358,21 @@ TEST(DoGamePause, QueuesThePauseAndNamesTheNetworkEvent) {
     ClientParam context{&client};
     DoGamePause(6, true, c.requester, 77).Apply(context);
     EXPECT_EQ(overlay.requests, std::vector<uint32_t>{0x10006});
-    const auto events = client.tracker.GetRecentEvents();
+    logic::ScEventCursor cursor;
+    const auto posted = cursor.next(client.tracker);
     if (c.event == nullptr) {
-      EXPECT_TRUE(events.empty());
+      EXPECT_EQ(posted, nullptr);
       continue;
     }
-    ASSERT_EQ(events.size(), 1u);
-    const auto* event = dynamic_cast<const logic::ScEventNamed*>(events[0]);
+    EXPECT_EQ(cursor.next(client.tracker), nullptr) << "one event";
+    const auto* event = dynamic_cast<const logic::ScEvent<11>*>(posted.get());
     ASSERT_NE(event, nullptr);
-    EXPECT_EQ(event->GetType(), 11);
-    EXPECT_EQ(event->m_name, c.event);
-    EXPECT_EQ(event->m_value1, -2);
-    EXPECT_EQ(event->m_value2, 0);
-    EXPECT_EQ(event->m_value3, 10.0f);
-    EXPECT_EQ(event->m_value4, 77);
+    EXPECT_EQ(event->kind, 11);
+    EXPECT_EQ(event->text, c.event);
+    EXPECT_EQ(event->combatantId, -2);
+    EXPECT_EQ(event->alertType, 0);
+    EXPECT_EQ(event->showTime, 10.0f);
+    EXPECT_EQ(event->number, 77);
   }
 }
 
@@ -387,22 +388,11 @@ TEST(DoGamePause, AResumeQueuesTheKindAloneAndNoOverlayMeansNotPaused) {
   client.features = 0x1;
   ClientParam context{&client};
   DoGamePause(6, true, -1).Apply(context);
-  const auto events = client.tracker.GetRecentEvents();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(static_cast<const logic::ScEventNamed*>(events[0])->m_name, u"GAME_NET_RESET_PAUSE");
-}
-
-TEST(ScenarioTracker, KeepsTheLastEightEvents) {
-  logic::ScenarioTracker tracker;
-  for (int32_t i = 0; i < 11; ++i) {
-    auto* event = new logic::ScEventNamed(kv::kvString(u"E"));
-    event->m_value4 = i;
-    tracker.postEvent(event);
-  }
-  const auto events = tracker.GetRecentEvents();
-  ASSERT_EQ(events.size(), 8u);
-  for (size_t i = 0; i < events.size(); ++i)
-    EXPECT_EQ(static_cast<const logic::ScEventNamed*>(events[i])->m_value4, static_cast<int32_t>(i + 3));
+  logic::ScEventCursor cursor;
+  const auto posted = cursor.next(client.tracker);
+  ASSERT_NE(dynamic_cast<const logic::ScEvent<11>*>(posted.get()), nullptr);
+  EXPECT_EQ(static_cast<const logic::ScEvent<11>*>(posted.get())->text, u"GAME_NET_RESET_PAUSE");
+  EXPECT_EQ(cursor.next(client.tracker), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The battle-level control commands: the outcome, chat and console lines, destroying companies,
 // modifiers, upgrades, tagged building damage and unit dispositions, with who may send each.
+#include <set>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -149,13 +150,15 @@ TEST_F(BattleCommands, ChatKeepsTheLastEightLinesAndAConsoleLineChangesNothing) 
     chat.m_combatantID = i;
     chat.Run(cs);
   }
-  const auto events = cs.m_scenarioTracker->GetRecentEvents();
-  ASSERT_EQ(events.size(), 8u);
-  const auto* oldest = dynamic_cast<const logic::ScEvent<14>*>(events.front());
+  // The ninth line replaced the first: the oldest kept is at the write position.
+  const logic::ScenarioTracker& tracker = *cs.m_scenarioTracker;
+  for (int32_t slot = 0; slot < logic::ScenarioTracker::kEventRingSize; ++slot)
+    ASSERT_NE(tracker.GetRingEvent(slot), nullptr);
+  const auto* oldest = dynamic_cast<const logic::ScEvent<14>*>(tracker.GetRingEvent(tracker.GetEventRingPos()));
   ASSERT_NE(oldest, nullptr);
-  EXPECT_EQ(oldest->m_text, u"line 2");
-  EXPECT_EQ(oldest->m_combatantID, 2);
-  EXPECT_EQ(oldest->GetType(), 14);
+  EXPECT_EQ(oldest->text, u"line 2");
+  EXPECT_EQ(oldest->combatantId, 2);
+  EXPECT_EQ(oldest->kind, 14);
 
   Company(first, 2);
   const uint32_t before = cs.CalcCRC(0xF);
@@ -269,10 +272,10 @@ TEST_F(BattleCommands, UpgradesAndModifiersJoinOnlyTheListsOfCombatantsInTheBatt
   modifier.Run(cs);
   modifier.m_combatantID = 77;
   modifier.Run(cs);
-  EXPECT_EQ(cs.m_scenarioTracker->getCombatantUpgrades(ally), std::vector<kv::kvString>{u"armour"});
-  EXPECT_TRUE(cs.m_scenarioTracker->getCombatantUpgrades(77).empty());
-  EXPECT_EQ(cs.m_scenarioTracker->getCombatantModifiers(enemy), std::vector<kv::kvString>{u"fast"});
-  EXPECT_TRUE(cs.m_scenarioTracker->getCombatantModifiers(77).empty());
+  EXPECT_EQ(cs.m_scenarioTracker->getUpgrades(ally), std::set<kv::kvString>{u"armour"});
+  EXPECT_TRUE(cs.m_scenarioTracker->getUpgrades(77).empty());
+  EXPECT_EQ(cs.m_scenarioTracker->getModifiers(enemy), std::set<kv::kvString>{u"fast"});
+  EXPECT_TRUE(cs.m_scenarioTracker->getModifiers(77).empty());
 
   const int32_t passes = cs.m_scenarioTracker->GetPrepareCount();
   Upgrade all;

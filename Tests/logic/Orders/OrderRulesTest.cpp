@@ -437,33 +437,45 @@ TEST_F(RulesTest, GroundAttackNeedsAUnitThatReachesThePointAndAnIncompleteCompan
   EXPECT_EQ(kindAt(rocket, 900.0f, 0.0f), Kind<tf::Default>()) << "completed already";
 }
 
-TEST_F(RulesTest, FirepointSupportCopiesTheEnemiesOfTheHousesFirepointCompanyElseStaysNeutral) {
+TEST_F(RulesTest, FirepointSupportCopiesTheEnemiesOfTheCompanyHoldingTheHouseElseStaysNeutral) {
   auto house = std::make_unique<logic::LFortificationHouse>();
   const int32_t g = AddGroup();
-  const int32_t manning = Company(g, {{10.0f, 10.0f}}, Prototype(kInfantry));
+  const int32_t holder = Company(g, {{10.0f, 10.0f}}, Prototype(kInfantry));
+  const int32_t firepoints = Company(AddGroup(), {{12.0f, 10.0f}}, Prototype(kInfantry));
   const int32_t foe = Company(-1, {{90.0f, 90.0f}}, Prototype(kVehicle), 0, enemy);
+  const int32_t other = Company(-1, {{95.0f, 90.0f}}, Prototype(kVehicle), 0, enemy);
   house->m_nFortID = 40;
-  house->m_nFirepointCompanyID = manning;
-  cs.m_poFortificationManager->addFortification(std::move(house));
+  house->addPosition(logic::LFortPosition(10.0f, 10.0f, -1.0f, 0.0f, 0, -1), logic::LFortification::kInner);
+  const int32_t houseNumber = cs.m_poFortificationManager->addFortification(std::move(house));
   auto bunker = std::make_unique<logic::LFortification>();
   bunker->m_nFortID = 41;
   cs.m_poFortificationManager->addFortification(std::move(bunker));
 
   auto attacking = std::make_unique<tf::Attack>();
-  attacking->AddCompany(manning);
+  attacking->AddCompany(holder);
   attacking->AddEnemyCompany(foe);
+  attacking->AddEnemyCompany(other);
   cs.m_tactics->registerTaskForce(g, std::move(attacking), false);
 
   order::FirepointSupport support;
   support.m_nFortNumber = 40;  // the house's id
-  const auto taskForce = Plan(manning, support);
+  EXPECT_EQ(KindOf(Plan(firepoints, support).get()), Kind<tf::NeutralBehaviour>()) << "nobody holds the house yet";
+
+  logic::StPositionRef ref;
+  ref.nFortNumberInVector = houseNumber;
+  ref.nPosNumberInVector = 0;
+  ref.nFortID = 40;
+  ref.nCompanyID = holder;
+  ref.bLoaded = true;
+  cs.m_poFortificationManager->setPositionRef(cs.GetCompany(holder)->m_units.front(), ref);
+  const auto taskForce = Plan(firepoints, support);
   ASSERT_EQ(KindOf(taskForce.get()), Kind<tf::FirepointSupport>());
   EXPECT_EQ(dynamic_cast<const tf::FirepointSupport&>(*taskForce).m_nFortNumber, 40);
-  EXPECT_EQ(dynamic_cast<const tf::FirepointSupport&>(*taskForce).m_EnemyCompanies, std::list<int32_t>{foe});
+  EXPECT_EQ(dynamic_cast<const tf::FirepointSupport&>(*taskForce).m_EnemyCompanies, (std::list<int32_t>{foe, other}));
 
   for (int32_t notAHouse : {41, 99, -1, 0}) {
     support.m_nFortNumber = notAHouse;
-    EXPECT_EQ(KindOf(Plan(manning, support).get()), Kind<tf::NeutralBehaviour>()) << notAHouse;
+    EXPECT_EQ(KindOf(Plan(firepoints, support).get()), Kind<tf::NeutralBehaviour>()) << notAHouse;
   }
 }
 

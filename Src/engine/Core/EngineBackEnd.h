@@ -1,0 +1,29 @@
+#pragma once
+// crv::EngineBackEnd: how the engine core reaches the renderer back end it is linked with (the
+// headless stand-in, later the Direct3D ones) without naming it: the back-end library installs
+// one, and crvMain::init asks it for the renderer and for the creators of its classes.
+// Rules: main thread; installed before crvMain::init, kept to the end of the process (or until
+// replaced). Without one, crvMain::init finds no renderer and fails.
+#include <cstdint>
+#include <memory>
+
+namespace crv {
+
+class ClassIdFactory;
+class Renderer;
+
+class EngineBackEnd {
+ public:
+  virtual ~EngineBackEnd() = default;
+
+  // The renderer of a render type; null when the back end has none for it.
+  virtual std::unique_ptr<Renderer> createRenderer(int32_t renderType) = 0;
+  // Registers the creators of the back end's classes (after the engine's own).
+  virtual void registerClasses(ClassIdFactory& /*factory*/) {}
+
+  // The installed back end (borrowed), or null; installing null removes it.
+  static void install(EngineBackEnd* backEnd);
+  static EngineBackEnd* installed();
+};
+
+}  // namespace crv

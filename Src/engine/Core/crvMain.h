@@ -1,0 +1,258 @@
+#pragma once
+// crvMain: the engine main object. One exists while the engine runs: the facade makes it, starts
+// it with the initialisation record and reaches every engine service through it. It creates the
+// services in a fixed order (file system, class-id factory, renderer, scene manager, effects
+// factory), owns them and frees them in a fixed order, keeps the event-handler list and the
+// engine flag word (whose changes it announces as engine event 18), and forwards the facade's
+// calls to its services, each checking that its service exists. It also loads the scene's height
+// maps and builds the sky box, the debug shapes and the statistics overlay (crvMain_scene.cpp,
+// crvMain_statistics.cpp).
+// Rules: main thread only, no locks. The services are published through the static pointers
+// below while the object lives. A forwarding call without its service reports its assertion text
+// through the engine log output and returns a neutral value (0, false, null).
+// Not here yet: the script engine, the input, the camera handler and the scene archive
+// (save/load) join with their own pieces; until then pScriptEngine stays null.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Core/ClassIdFactory.h"
+#include "engine/Core/FileSystemManager.h"
+#include "engine/Math/crvMatrix.h"
+#include "engine/Math/crvVec.h"
+
+class crvEventHandler;
+struct crvEngineInitParams;
+
+namespace crv {
+class EffectsFactory;
+class EventHandlerList;
+class GeometryNode;
+class Item;
+class ItemController;
+class Node1;
+class Object;
+class PhysicsManager;
+class Renderer;
+class SceneManager;
+class ScriptingEngine;
+class Texture;
+class crvSelectionNode;
+struct crvFontParams;
+struct crvRect;
+struct crvTextureInitParams;
+}  // namespace crv
+
+// Engine flag bits crvMain itself reads.
+namespace crv::EngineFlag {
+inline constexpr uint32_t kFrameRate = 1;     // the overlay's frame-rate line
+inline constexpr uint32_t kDebug = 2;         // the overlay's camera line, debug behaviour
+inline constexpr uint32_t kShadowsOff = 16;
+}  // namespace crv::EngineFlag
+
+// Engine events crvMain raises.
+namespace crv::EngineEvent {
+inline constexpr int32_t kSceneCleanUpStart = 13;
+inline constexpr int32_t kSceneCleanUpEnd = 14;
+inline constexpr int32_t kFlagsChanged = 18;
+inline constexpr int32_t kEngineStarted = 21;
+}  // namespace crv::EngineEvent
+
+class crvMain {
+ public:
+  // Takes over the handlers made before the engine existed.
+  crvMain();
+  // The engine that was started frees its services in the order scene manager, effects factory,
+  // file system, class-id factory, renderer; every engine empties its handler list.
+  virtual ~crvMain();
+  crvMain(const crvMain&) = delete;
+  crvMain& operator=(const crvMain&) = delete;
+
+  // Start-up in thirteen steps; false when the render type is not 0 or the renderer cannot start
+  // (the services made so far stay until the destructor).
+  bool init(const crvEngineInitParams& params);
+
+  // The published services (null while missing).
+  static crvMain* current;
+  static crv::Renderer* pRenderer;
+  static crv::SceneManager* pSceneManager;
+  static crv::ScriptingEngine* pScriptEngine;
+  static crv::EffectsFactory* pEffFactory;
+
+  // Events: a non-null handler is appended (it may stand twice); removing drops every entry.
+  void addEventHandler(crvEventHandler* handler);
+  void removeEventHandler(crvEventHandler* handler);
+  void invokeEvent(int32_t code, int32_t subCommand, void* userData);
+
+  // Flags: set ORs the bits in only when none is set yet, clear clears them all when any is set;
+  // both always raise event 18 with the bits and a pointer to true (set) or false (clear).
+  void setDebugFlag(uint32_t bits);
+  void clearDebugFlag(uint32_t bits);
+  bool checkDebugFlag(uint32_t bits) const { return (m_flags & bits) != 0; }
+  uint32_t flags() const { return m_flags; }
+  // Clears (enable) or sets flag 16, raises event 18 with 16 and "shadows are off", then tells
+  // the renderer.
+  void activateShadows(bool enable, int32_t textureSide);
+
+  crv::Object* createCorvidClass(int32_t classId);
+  // Event 13, the scene manager clears the scene, event 14.
+  void cleanUpScene();
+
+  // The file's size (also through `size`), reading it into a new[] buffer when `buffer` is
+  // given; -1 without a file system or when the read fails.
+  int32_t getFile(const char16_t* name, uint8_t** buffer, int32_t* size);
+  void findFiles(const char16_t* path, const char16_t* filter, std::vector<std::u16string>& list,
+                 bool recursive);
+  // Runs an engine description file through the script engine; a name that does not fit the
+  // 256-byte narrow buffer runs nothing and is logged. Always true.
+  bool insertItemFromFile(const char16_t* name);
+
+  crv::PhysicsManager* getPhysicsManager();
+  crv::Renderer* getRenderer();
+  crv::FileSystemManager* getFileSystem() { return m_fileSystem.get(); }
+  crv::ClassIdFactory* getClassIdFactory() { return m_classIdFactory.get(); }
+  int32_t getRenderType() const { return m_renderType; }
+  int32_t getMode() const { return m_mode; }
+  // {0, 0, width, height}; zeros without a renderer; null does nothing.
+  void getScreenRect(int32_t* rect);
+  float getSkyBoxRadius() const { return m_skyBoxRadius; }
+  const crvVec3* getSkyBoxPosition() const { return &m_skyBoxPosition; }
+
+  // Scene helpers (crvMain_scene.cpp).
+  void setHeightMap(const char16_t* name, float xSize, float zSize);
+  void setHeightMap_Ext(const char16_t* name, float xSize, float zSize);
+  const char16_t* getHeightMapName() const { return m_heightMapName.get(); }
+  const char16_t* getHeightMapName_Ext() const { return m_heightMapExtName.get(); }
+  void createSkyBox(const crvVec3& position, float radius, const char16_t* texture, int32_t segments);
+  // New nodes with count 0 (the caller retains); their geometry is left out, with the factory's
+  // text, while the vertex class has no creator.
+  crv::Node1* createCircleNode(float radius, uint32_t colour);
+  crv::Node1* createBoxNode(float dX, float dY, float dZ, uint32_t colour);
+  // A new selection circle (count 0) with the radius and colour.
+  crv::crvSelectionNode* createSelectionNode(float radius, uint32_t colour);
+  // The overlay: called by the renderer once per frame.
+  void drawStatistics();
+
+  // Forwarding to the renderer (crvMain_forwarding.cpp).
+  void drawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour);
+  void drawText2(int32_t fontId, const char16_t* text, const crv::crvRect& position, uint32_t colour,
+                 uint32_t flags);
+  void drawSprite(int32_t textureId, const crv::crvRect& destination, float angle, const crv::crvRect& source,
+                  uint32_t colour, int32_t blendType);
+  void drawSprite2(int32_t textureId, const crv::crvRect* destination, float angle, const crv::crvRect* source,
+                   uint32_t colour, int32_t blendType);
+  void drawSprite3D(int32_t textureId, const crvVec3& position, const crv::crvRect* destination, float angle,
+                    const crv::crvRect* source, uint32_t colour, int32_t blendType);
+  bool copyRectToTextureFromFile(crv::Texture* texture, const char16_t* sourceFile, const crv::crvRect* destination,
+                                 const crv::crvRect* source);
+  crv::Texture* createTextureFromFile(const char16_t* name, int32_t type);
+  int32_t constructTexture(const crv::crvTextureInitParams& params);
+  void removeConstructedTexture(int32_t textureId);
+  int32_t getRenderFontID(const crv::crvFontParams& params);
+  int32_t getRenderFontID(crv::Texture* fontTexture);
+  void getRenderFontTextRect(crv::crvRect* inOut, int32_t fontId, const char16_t* text);
+  void divideTextures(float scale);
+  crv::Object* getShaderByName(const char16_t* name);
+  crv::Object* loadShaderFromFile(const char16_t* name);
+  crv::Object* getVerticesByName(const char16_t* name);
+  crv::Object* getShaderParametersSetByName(const char16_t* name);
+  void moveCamera(float dx, float dz);
+  void moveCamera2(float dx, float dy, float dz);
+  void climbCamera(float dz);
+  void rotatePitchRollCamera(float pitchDelta, float rollDelta);
+  void rotateAtEyeCamera(float upDelta, float rightDelta);
+  crvMat34* getCameraLocalTransformation(crvMat34* out);
+  crvMat34* getCameraTransformation(crvMat34* out);
+  void setCameraTransformation(const crvMat34& transformation);
+  void setMainCameraParams(float fov, float nearZ, float farZ);
+  void setSunLightDir(const crvVec3& direction);
+  crvVec3 getSunLightDir();
+  void setFogParams(float start, float end);
+  void setFogColor(float r, float g, float b);
+  // Sun colours go into the renderer's sun record, then the sun is updated (its result, null
+  // without a renderer or without sun geometry).
+  void* setSunLightDiffuse(const crvVec3& colour);
+  void* setSunLightAmbient(const crvVec3& colour);
+  void setShadowLightAmbient(const crvVec3& colour);
+  void setSunUpdateParams(float minScale, float maxScale, float minSpeed, float maxSpeed);
+  void setCloudsShadowMap(const char16_t* file, float visibilityDistance);
+  void setCloudsSpeed(float x, float z);
+  void setMaxCloudsVisibility(float distance);
+  void changeWaterParams(float height, uint32_t colour, float visibilityDistance);
+  void changeWaterSpeed(float x, float z);
+  void changeWaterScale(float first, float second);
+  void setGamma(float gamma);
+  void setAnisotropy(int32_t level);
+  void setShadowDarkMin(float k);
+  void setShadowsOffset(float offset);
+  void setSceneDimensions(const crvVec3& min, const crvVec3& max);
+  void setPseudoFogParams(float start, float end);
+  // The cursor's index, -1 without a renderer.
+  int32_t addRenderCursorImage(const char16_t* image, const void* properties);
+  bool setRenderCurrentCursor(int32_t index);
+  void setShadersQuality(int32_t level);
+  void setModelsLodsDistScale(float scale);
+  void setModelsLodsDistShift(float shift);
+  void setScreenshotsFormat(int32_t format);
+  void enableSceneRender(bool enable);
+  // The water's height becomes the engine's water level; false while no water geometry is built.
+  bool setWater(const char16_t* shader, const char16_t* parameters, float height, uint32_t colour, float speed,
+                float hazeAlpha);
+  // Forwarding to the scene manager.
+  void insertGlobalGeometryNode(crv::GeometryNode* node);
+  void removeGlobalGeometryNode(crv::GeometryNode* node);
+  float getPointMapHeight_Ext(float x, float z);
+  float getPointMapHeight_Ext_NoWaterOffset(float x, float z);
+  crvVec3 getPointMapNormal(float x, float z);
+  float getWaterDistance(float x, float z);
+  void getMapDimensions_Ext(float* x, float* z);
+  void setMainQTParams(const crvVec3& min, const crvVec3& max, float cellSize);
+  crvVec3 getHMapPickedLocation(int32_t x, int32_t y);
+  crvVec3 getHMapPickedLocation_Ext(int32_t x, int32_t y);
+  bool getPickRay(int32_t x, int32_t y, crvVec3* start, crvVec3* direction);
+  crv::ItemController* createItemController(const char16_t* name);
+  crv::ItemController* createCubeItemController(float dX, float dY, float dZ, uint32_t colour);
+  crv::ItemController* createDummyItemController(float dX, float dY, float dZ, uint32_t colour,
+                                                 const char16_t* model);
+  crv::ItemController* createArtCursorItemController(const char16_t* texture, float size);
+  crv::Item* createItem(const char16_t* name);
+  void modifyItem(crv::Item* item, const char16_t* name);
+  void removeItemControllerOnly(crv::ItemController* controller);
+  bool removeWithItemController(crv::ItemController* controller, bool keepGeometry);
+  void removeItem(crv::Item* item);
+  crv::ItemController* createControlPoint(float radius);
+  crv::ItemController* createPhantom(float width, float depth);
+  float getPointMapHeight(float x, float z);
+  void getMapDimensions(float* x, float* z);
+  // Forwarding to the other services.
+  void scriptEngineExecString(const char* text);
+  void scriptEngineExecFile(const char16_t* name);
+  int32_t getEventIDforKeys(void* receiver, const int32_t* keys, int32_t count);
+  void playGlobalEffect(int32_t effectId, const crvVec3& position, const crvMat34* transformation);
+
+ private:
+  // Loads one of the two height maps (the ordinary one when `extended` is false).
+  void loadHeightMap(bool extended, const char16_t* name, float xSize, float zSize);
+  bool initDeviceServices(const crvEngineInitParams& params);
+  void createMainCamera(const crvEngineInitParams& params);
+
+  int32_t m_mode = 0;
+  std::shared_ptr<crv::EventHandlerList> m_handlers;
+  uint32_t m_flags = 0;
+  int32_t m_renderType = 0;
+  std::unique_ptr<crv::ClassIdFactory> m_classIdFactory;
+  std::unique_ptr<crv::FileSystemManager> m_fileSystem;
+  std::unique_ptr<char16_t[]> m_heightMapName;
+  int32_t m_heightMapX = 0;
+  int32_t m_heightMapZ = 0;
+  std::unique_ptr<char16_t[]> m_heightMapExtName;
+  int32_t m_heightMapExtX = 0;
+  int32_t m_heightMapExtZ = 0;
+  float m_skyBoxRadius = 2000.0f;
+  crvVec3 m_skyBoxPosition{512.0f, 0.0f, 512.0f};
+  // The overlay's frame-rate measurement.
+  int32_t m_statisticsFrames = 0;
+  float m_statisticsTime = 0.0f;
+  float m_statisticsRate = 0.0f;
+};

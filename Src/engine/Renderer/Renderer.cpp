@@ -1,0 +1,85 @@
+#include "engine/Renderer/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/Core/LogOutput.h"
+#include "engine/Core/crvMain.h"
+#include "zorez/Text/kvString.h"
+
+namespace crv {
+namespace {
+
+Renderer*& Instance() {
+  static Renderer* renderer = nullptr;
+  return renderer;
+}
+
+std::u16string Key(const char16_t* name) {
+  kv::kvString key(name != nullptr ? name : u"");
+  key.MakeLower();
+  return std::u16string(key);
+}
+
+template <class T>
+T* Find(const std::map<std::u16string, Pointer<T>>& pool, const char16_t* name) {
+  if (name == nullptr) return nullptr;
+  const auto found = pool.find(Key(name));
+  return found == pool.end() ? nullptr : found->second.get();
+}
+
+template <class T>
+void Add(std::map<std::u16string, Pointer<T>>& pool, T* resource) {
+  if (resource != nullptr && resource->getName() != nullptr) pool[resource->getName()] = resource;
+}
+
+}  // namespace
+
+Renderer::Renderer() { Instance() = this; }
+
+Renderer::~Renderer() {
+  if (Instance() == this) Instance() = nullptr;
+}
+
+Renderer* Renderer::instance() { return Instance(); }
+
+bool Renderer::initialize(const crvEngineInitParams&) {
+  crvLogOutput(u"crv::Renderer::initialize: this renderer has no device and draws nothing");
+  return false;
+}
+
+void Renderer::remapClassIds(ClassIdFactory&) {}
+
+void Renderer::drawText(const char16_t*, const crvRect&, int32_t, uint32_t, uint32_t) {}
+
+void Renderer::drawSprite(int32_t, const crvRect&, float, const crvRect&, uint32_t, int32_t) {}
+
+void Renderer::setMainCameraParams(float fov, float nearZ, float farZ) {
+  if (m_camera) m_camera->setProjection(fov, m_camera->aspect(), nearZ, farZ);
+}
+
+void Renderer::setShadersQuality(int32_t level) {
+  // The engine event of a shader quality change.
+  constexpr int32_t kShaderQualityChanged = 11;
+  m_shadersQuality = std::clamp(level, 0, 3);
+  if (crvMain::current != nullptr) crvMain::current->invokeEvent(kShaderQualityChanged, m_shadersQuality, nullptr);
+}
+
+Vertices* Renderer::getVertices(const char16_t* name) const { return Find(m_vertices, name); }
+void Renderer::addVertices(Vertices* vertices) { Add(m_vertices, vertices); }
+Shader* Renderer::getShaderByName(const char16_t* name) const { return Find(m_shaders, name); }
+
+Shader* Renderer::loadShaderFromFile(const char16_t* name) {
+  if (name == nullptr) return nullptr;
+  if (Shader* loaded = getShaderByName(name)) return loaded;
+  Pointer<Shader> shader(new Shader());
+  shader->setName(name);
+  Add(m_shaders, shader.get());
+  return shader.get();
+}
+
+ShaderParametersSet* Renderer::getShaderParametersSet(const char16_t* name) const {
+  return Find(m_parameterSets, name);
+}
+void Renderer::addShaderParametersSet(ShaderParametersSet* set) { Add(m_parameterSets, set); }
+
+}  // namespace crv

@@ -1,0 +1,233 @@
+#pragma once
+// crv::Renderer: the engine's renderer interface, which a back end implements (the headless one
+// in engine/StandIn, later the Direct3D ones). What the engine core hands it (camera, fog, sun,
+// sky, clear colour, shadows, named resources) it keeps; it draws nothing itself. Text and sprite
+// drawing, start-up and the frame belong to the back end.
+// Rules: main thread only; one renderer at a time, published through instance() while it lives.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Math/crvVec.h"
+#include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/Camera1.h"
+
+struct crvEngineInitParams;
+
+namespace crv {
+
+class ClassIdFactory;
+
+// A screen rectangle in pixels.
+struct crvRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  friend bool operator==(const crvRect&, const crvRect&) = default;
+};
+
+// What an updatable texture is made of: its size, format code and pool code (0 default, 1 managed).
+struct crvTextureInitParams {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int32_t format = 21;
+  int32_t pool = 0;
+  bool dynamic = false;
+};
+
+// A font the renderer draws with.
+struct crvFontParams {
+  std::u16string face;
+  int32_t height = 0;
+  int32_t weight = 0;
+};
+
+// Text drawing flags.
+inline constexpr uint32_t kDrawTextLeftNoClip = 256;  // DT_LEFT | DT_NOCLIP
+
+class Renderer {
+ public:
+  Renderer();
+  virtual ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The live renderer, or null.
+  static Renderer* instance();
+
+  // Creates the window and the device for the record; false when it cannot (nothing to show).
+  virtual bool initialize(const crvEngineInitParams& params);
+  // Points the engine's abstract class ids at the back end's classes once it is initialised.
+  virtual void remapClassIds(ClassIdFactory& factory);
+  virtual uint32_t getScreenWidth() const { return 0; }
+  virtual uint32_t getScreenHeight() const { return 0; }
+  virtual void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags,
+                        uint32_t colour);
+  virtual void drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source,
+                          uint32_t colour, int32_t blendType);
+  virtual void drawSprite3D(int32_t /*textureId*/, const crvVec3& /*position*/, const crvRect& /*destination*/,
+                            float /*angle*/, const crvRect& /*source*/, uint32_t /*colour*/, int32_t /*blendType*/) {}
+
+  // Textures and fonts: none is made until the renderer arrives (false, null or id 0).
+  virtual bool copyRect(Texture* /*destination*/, const char16_t* /*sourceFile*/, const crvRect* /*destinationRect*/,
+                        const crvRect* /*sourceRect*/) {
+    return false;
+  }
+  virtual Texture* loadTextureFromFile(const char16_t* /*name*/, int32_t /*type*/, int32_t /*flags*/) { return nullptr; }
+  virtual int32_t createUpdatableTexture(const crvTextureInitParams& /*params*/) { return 0; }
+  virtual void removeUpdatableTexture(int32_t /*textureId*/) {}
+  virtual int32_t getRenderFontID(const crvFontParams& /*params*/) { return 0; }
+  virtual int32_t getRenderFontID(Texture* /*fontTexture*/) { return 0; }
+  // Leaves the rectangle as it is.
+  virtual void getRenderFontTextRect(crvRect* /*inOut*/, int32_t /*fontId*/, const char16_t* /*text*/) {}
+  void setTextureDivideFactor(float factor) { m_textureDivideFactor = factor; }
+  float textureDivideFactor() const { return m_textureDivideFactor; }
+
+  // The main camera (the renderer holds a reference).
+  void setMainCamera(Camera1* camera) { m_camera = camera; }
+  Camera1* getMainCamera() const { return m_camera.get(); }
+  void setMainCameraParams(float fov, float nearZ, float farZ);
+  // Camera turns: the camera's own piece turns it; nothing turns yet.
+  virtual void rotatePitchRollCamera(float /*pitchDelta*/, float /*rollDelta*/) {}
+  virtual void rotateAtEye(float /*upDelta*/, float /*rightDelta*/) {}
+
+  void activateShadows(bool enable, int32_t textureSide) {
+    m_shadowsActive = enable;
+    m_shadowTextureSide = textureSide;
+  }
+  bool shadowsActive() const { return m_shadowsActive; }
+  int32_t shadowTextureSide() const { return m_shadowTextureSide; }
+
+  void setSkyParams(const crvVec3& position, float radius) {
+    m_skyPosition = position;
+    m_skyRadius = radius;
+  }
+  crvVec3 skyPosition() const { return m_skyPosition; }
+  float skyRadius() const { return m_skyRadius; }
+
+  void setClearColor(uint32_t colour) { m_clearColour = colour; }
+  uint32_t clearColor() const { return m_clearColour; }
+  void setFogParams(float start, float end) {
+    m_fogStart = start;
+    m_fogEnd = end;
+  }
+  void setFogColor(const crvVec3& colour) { m_fogColour = colour; }
+  float fogStart() const { return m_fogStart; }
+  float fogEnd() const { return m_fogEnd; }
+  crvVec3 fogColor() const { return m_fogColour; }
+  void setSunLightDir(const crvVec3& direction) { m_sunDirection = direction; }
+  crvVec3 getSunLightDir() const { return m_sunDirection; }
+
+  // The sun record's colours and the flare's update range.
+  struct SunRecord {
+    crvVec3 diffuse;
+    crvVec3 ambient;
+    crvVec3 shadowAmbient;
+    float minScale = 0.0f;
+    float maxScale = 0.0f;
+    float minSpeed = 0.0f;
+    float maxSpeed = 0.0f;
+  };
+  SunRecord& sun() { return m_sun; }
+  // Recolours the sun after a change of its record; null while the sun has no geometry.
+  virtual void* updateSun() { return nullptr; }
+
+  // Clouds and water, kept as given.
+  struct CloudsRecord {
+    std::u16string shadowMap;
+    float visibilityDistance = 0.0f;
+    float speedX = 0.0f;
+    float speedZ = 0.0f;
+    float maxVisibility = 0.0f;
+  };
+  CloudsRecord& clouds() { return m_clouds; }
+  struct WaterRecord {
+    float height = 0.0f;
+    uint32_t colour = 0;
+    float visibilityDistance = 0.0f;
+    float speedX = 0.0f;
+    float speedZ = 0.0f;
+    float scaleFirst = 1.0f;
+    float scaleSecond = 1.0f;
+  };
+  WaterRecord& water() { return m_water; }
+
+  // Display and quality settings, kept as given.
+  void setGamma(float gamma) { m_gamma = gamma; }
+  float gamma() const { return m_gamma; }
+  void setAnisotropy(int32_t level) { m_anisotropy = level; }
+  int32_t anisotropy() const { return m_anisotropy; }
+  void setShadowDarkMin(float k) { m_shadowDarkMin = k; }
+  void setShadowsOffset(float offset) { m_shadowsOffset = offset; }
+  void setSceneDimensions(const crvVec3& min, const crvVec3& max) {
+    m_sceneMin = min;
+    m_sceneMax = max;
+  }
+  crvVec3 sceneMin() const { return m_sceneMin; }
+  crvVec3 sceneMax() const { return m_sceneMax; }
+  void setPseudoFogParams(float start, float end) {
+    m_pseudoFogStart = start;
+    m_pseudoFogEnd = end;
+  }
+  // The shader quality, clamped to 0-3; engine event 11 announces the new level.
+  void setShadersQuality(int32_t level);
+  int32_t shadersQuality() const { return m_shadersQuality; }
+  void setModelsLodsDistScale(float scale) { m_lodScale = scale; }
+  void setModelsLodsDistShift(float shift) { m_lodShift = shift; }
+  float lodScale() const { return m_lodScale; }
+  float lodShift() const { return m_lodShift; }
+  void setScreenshotsFormat(int32_t format) { m_screenshotFormat = format; }
+  void enableSceneRender(bool enable) { m_sceneRender = enable; }
+  bool sceneRenderEnabled() const { return m_sceneRender; }
+  // Cursors: none is loaded yet (-1, false).
+  virtual int32_t addCursorImage(const char16_t* /*image*/, const void* /*properties*/) { return -1; }
+  virtual bool setCurrentCursor(int32_t /*index*/) { return false; }
+
+  // Named resources, found by their lower-cased name; adding one keeps a reference.
+  Vertices* getVertices(const char16_t* name) const;
+  void addVertices(Vertices* vertices);
+  Shader* getShaderByName(const char16_t* name) const;
+  // The shader of that file: the one already loaded, or a new named one.
+  Shader* loadShaderFromFile(const char16_t* name);
+  ShaderParametersSet* getShaderParametersSet(const char16_t* name) const;
+  void addShaderParametersSet(ShaderParametersSet* set);
+
+ private:
+  template <class T>
+  using NamedPool = std::map<std::u16string, Pointer<T>>;
+
+  Pointer<Camera1> m_camera;
+  float m_textureDivideFactor = 1.0f;
+  float m_gamma = 1.0f;
+  int32_t m_anisotropy = 0;
+  float m_shadowDarkMin = 0.0f;
+  float m_shadowsOffset = 0.0f;
+  crvVec3 m_sceneMin;
+  crvVec3 m_sceneMax;
+  float m_pseudoFogStart = 0.0f;
+  float m_pseudoFogEnd = 0.0f;
+  float m_lodScale = 1.0f;
+  float m_lodShift = 0.0f;
+  int32_t m_screenshotFormat = 0;
+  bool m_sceneRender = true;
+  int32_t m_shadersQuality = 0;
+  SunRecord m_sun;
+  CloudsRecord m_clouds;
+  WaterRecord m_water;
+  bool m_shadowsActive = false;
+  int32_t m_shadowTextureSide = 0;
+  crvVec3 m_skyPosition;
+  float m_skyRadius = 0.0f;
+  uint32_t m_clearColour = 0;
+  float m_fogStart = 0.0f;
+  float m_fogEnd = 0.0f;
+  crvVec3 m_fogColour;
+  crvVec3 m_sunDirection;
+  NamedPool<Vertices> m_vertices;
+  NamedPool<Shader> m_shaders;
+  NamedPool<ShaderParametersSet> m_parameterSets;
+};
+
+}  // namespace crv

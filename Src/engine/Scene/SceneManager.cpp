@@ -1,0 +1,21 @@
+#include "engine/Scene/SceneManager.h"
+
+namespace crv {
+namespace {
+
+SceneManager*& Instance() {
+  static SceneManager* scene = nullptr;
+  return scene;
+}
+
+}  // namespace
+
+SceneManager::SceneManager(Renderer* renderer) : m_renderer(renderer) { Instance() = this; }
+
+SceneManager::~SceneManager() {
+  if (Instance() == this) Instance() = nullptr;
+}
+
+SceneManager* SceneManager::instance() { return Instance(); }
+
+}  // namespace crv

@@ -1,0 +1,101 @@
+#pragma once
+// crv::SceneManager: the scene: its nodes, height maps and physics. So far it keeps what the
+// engine core hands it (nodes, the two height maps) and answers the terrain queries neutrally
+// (height 0); it draws and simulates nothing until the scene graph fills it in place.
+// Rules: main thread only; one scene manager at a time, published through instance().
+#include <memory>
+#include <vector>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "engine/Scene/Nodes.h"
+
+namespace crv {
+
+class Item;
+class ItemController;
+class Renderer;
+
+class SceneManager {
+ public:
+  explicit SceneManager(Renderer* renderer);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  // The live scene manager, or null.
+  static SceneManager* instance();
+
+  Renderer* renderer() const { return m_renderer; }
+  // Takes the height map (the previous one goes).
+  void setHeightMap(std::unique_ptr<HeightMap> map) { m_heightMap = std::move(map); }
+  void setHeightMap_Ext(std::unique_ptr<HeightMap> map) { m_heightMapExt = std::move(map); }
+  const HeightMap* heightMap() const { return m_heightMap.get(); }
+  const HeightMap* heightMap_Ext() const { return m_heightMapExt.get(); }
+
+  // Terrain heights, normal and water distance at a point: flat ground at 0 until the landscape
+  // answers.
+  float getPointMapHeight(float /*x*/, float /*z*/) const { return 0.0f; }
+  float getPointMapHeight_Ext(float /*x*/, float /*z*/) const { return 0.0f; }
+  float getPointMapHeight_Ext_NoWaterOffset(float /*x*/, float /*z*/) const { return 0.0f; }
+  crvVec3 getPointMapNormal(float /*x*/, float /*z*/) const { return {0.0f, 1.0f, 0.0f}; }
+  float getWaterDistance(float /*x*/, float /*z*/) const { return 0.0f; }
+
+  // The main quad tree "main_qt" is rebuilt over the box (kept until the scene graph builds it).
+  void setMainQTParams(const crvVec3& min, const crvVec3& max, float cellSize) {
+    m_mainQtMin = min;
+    m_mainQtMax = max;
+    m_mainQtCellSize = cellSize;
+  }
+  float mainQtCellSize() const { return m_mainQtCellSize; }
+  // Picking: nothing is hit until the landscape answers (the zero vector, false).
+  crvVec3 getHMapPickedLocation(int32_t /*x*/, int32_t /*y*/) const { return {}; }
+  crvVec3 getHMapPickedLocation_Ext(int32_t /*x*/, int32_t /*y*/) const { return {}; }
+  bool getPickRay(int32_t /*x*/, int32_t /*y*/, crvVec3* /*start*/, crvVec3* /*direction*/) const { return false; }
+
+  // Global geometry hangs under the scene root (the scene holds a reference).
+  void insertGlobalGeometryNode(GeometryNode* node) {
+    if (node != nullptr) m_globalGeometry.emplace_back(node);
+  }
+  void removeGlobalGeometryNode(GeometryNode* node) { std::erase(m_globalGeometry, Pointer<GeometryNode>(node)); }
+  const std::vector<Pointer<GeometryNode>>& globalGeometryNodes() const { return m_globalGeometry; }
+
+  // Adds a node to the scene (the scene holds a reference).
+  void insertNode(Node1* node) {
+    if (node != nullptr) m_nodes.emplace_back(node);
+  }
+  const std::vector<Pointer<Node1>>& nodes() const { return m_nodes; }
+  // Clears the scene: its nodes.
+  void cleanUpScene() { m_nodes.clear(); }
+
+  PhysicsManager* getPhysicsManager() { return &m_physics; }
+
+  // Items and their controllers arrive with the scene graph's items: none is made yet.
+  ItemController* createItemWithController(const char16_t* /*name*/) { return nullptr; }
+  ItemController* createCubeItemWithController(float, float, float, uint32_t /*colour*/) { return nullptr; }
+  ItemController* createDummyItemController(float, float, float, uint32_t /*colour*/, const char16_t* /*model*/) {
+    return nullptr;
+  }
+  ItemController* createArtCursorItemController(const char16_t* /*texture*/, float /*size*/) { return nullptr; }
+  ItemController* createControlPointController(float /*radius*/) { return nullptr; }
+  ItemController* createPhantomController(float /*width*/, float /*depth*/) { return nullptr; }
+  Item* createItem(const char16_t* /*name*/) { return nullptr; }
+  void modifyItem(Item* /*item*/, const char16_t* /*name*/) {}
+  void removeItemControllerOnly(ItemController* /*controller*/) {}
+  bool removeItemWithController(ItemController* /*controller*/, bool /*keepGeometry*/) { return false; }
+  void removeItem(Item* /*item*/, bool /*keepGeometry*/) {}
+
+ private:
+  Renderer* m_renderer;
+  std::unique_ptr<HeightMap> m_heightMap;
+  std::unique_ptr<HeightMap> m_heightMapExt;
+  std::vector<Pointer<Node1>> m_nodes;
+  std::vector<Pointer<GeometryNode>> m_globalGeometry;
+  crvVec3 m_mainQtMin;
+  crvVec3 m_mainQtMax;
+  float m_mainQtCellSize = 0.0f;
+  PhysicsManager m_physics;
+};
+
+}  // namespace crv

@@ -1,0 +1,340 @@
+// The engine's class registry: every registered class is found by its registered name, its
+// run-time type name and its type id, with its version; what has no record of its own answers
+// its family base's record.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "engine/Archive/EngineClassRegistration.h"
+#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Core/ClassIds.h"
+#include "engine/Core/Object.h"
+#include "engine/Core/Timer.h"
+#include "engine/Core/Timer_DX9.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/engine/Archive/ReferenceCrc32.h"
+#include "zorez/Factory/PatternFactory.h"
+
+namespace {
+
+using test::ReferenceCrc32;
+
+struct ClassRow {
+  const char* factory;   // the family base's registered name
+  const char* name;      // the registered name
+  const char* typeName;  // the run-time type name
+  int32_t version;
+  bool creates;  // whether the record creates an object
+};
+
+// Every engine class in its family's factory, in start-up order within each family.
+constexpr std::array<ClassRow, 84> kClasses{{
+    {"crv::Object", "tOkopItem", "class tOkopItem", 1, true},
+    {"crv::Object", "PS_effect_control_node", "class PS_effect_control_node", 1, true},
+    {"crv::Object", "crv::SpeedTreeGeometryObject", "class crv::SpeedTreeGeometryObject", 1, true},
+    {"crv::Object", "crv::GrassNode", "class crv::GrassNode", 1, true},
+    {"crv::Object", "crv::Object", "class crv::Object", 1, true},
+    {"crv::Object", "crv::NodeBase", "class crv::NodeBase", 1, true},
+    {"crv::Object", "crv::GeometryNode", "class crv::GeometryNode", 1, true},
+    {"crv::Object", "crv::GeometryNodeClothed", "class crv::GeometryNodeClothed", 1, true},
+    {"crv::Object", "crv::SkyBox", "class crv::SkyBox", 1, true},
+    {"crv::Object", "crv::Node1", "class crv::Node1", 1, true},
+    {"crv::Object", "crv::NodeInRoot", "class crv::NodeInRoot", 1, true},
+    {"crv::Object", "crv::SceneGraph", "class crv::SceneGraph", 1, true},
+    {"crv::Object", "crv::GeometryBody", "class crv::GeometryBody", 1, true},
+    {"crv::Object", "crv::BillboardGeometryBody", "class crv::BillboardGeometryBody", 1, true},
+    {"crv::Object", "crv::LandscapeBody", "class crv::LandscapeBody", 1, true},
+    {"crv::Object", "crv::GrassBody", "class crv::GrassBody", 1, true},
+    {"crv::Object", "crv::GeometryBodyClothed", "class crv::GeometryBodyClothed", 1, true},
+    {"crv::Object", "crv::ItemController", "class crv::ItemController", 1, true},
+    {"crv::Object", "crv::Item", "class crv::Item", 1, true},
+    {"crv::Object", "crv::ItemClothed", "class crv::ItemClothed", 1, true},
+    {"crv::Object", "crv::FireRangeGeometryNode", "class crv::FireRangeGeometryNode", 1, true},
+    {"crv::Object", "crv::GeometryDamaged", "class crv::GeometryDamaged", 1, true},
+    {"crv::Object", "crv::GeomNodeCollector", "class crv::GeomNodeCollector", 1, true},
+    {"crv::Object", "crv::crvPhantomGeometry", "class crv::crvPhantomGeometry", 1, true},
+    {"crv::Object", "crv::crvProjectedSprite", "class crv::crvProjectedSprite", 1, true},
+    {"crv::Object", "crv::crvWaterGeometry", "class crv::crvWaterGeometry", 1, true},
+    {"crv::Object", "crv::MonoGeomNode", "class crv::MonoGeomNode", 1, true},
+    {"crv::Object", "crv::WireframeGeometryNode", "class crv::WireframeGeometryNode", 1, true},
+    {"crv::Object", "crv::DamagingItemLeveled", "class crv::DamagingItemLeveled", 1, true},
+    {"crv::Object", "crv::DamagingItem", "class crv::DamagingItem", 1, true},
+    {"crv::Object", "crv::ControlPointItem", "class crv::ControlPointItem", 1, true},
+    {"crv::Object", "crv::EmptyItem", "class crv::EmptyItem", 1, true},
+    {"crv::Object", "crv::PhantomItem", "class crv::PhantomItem", 1, true},
+    {"crv::Object", "crv::crvPhantomCursorNode", "class crv::crvPhantomCursorNode", 1, true},
+    {"crv::Object", "crv::Camera1", "class crv::Camera1", 1, true},
+    {"crv::Object", "crv::CameraWater", "class crv::CameraWater", 1, true},
+    {"crv::Object", "crv::crvCursorNode", "class crv::crvCursorNode", 1, true},
+    {"crv::Object", "crv::crvFireRangeNode2", "class crv::crvFireRangeNode2", 1, true},
+    {"crv::Object", "crv::crvSelectionNode", "class crv::crvSelectionNode", 1, true},
+    {"crv::Object", "crv::Trail", "class crv::Trail", 1, true},
+    {"crv::Object", "crv::crvFirerangeSprite", "class crv::crvFirerangeSprite", 1, true},
+    {"crv::Object", "crv::crvSelectionSprite", "class crv::crvSelectionSprite", 1, true},
+    {"crv::Object", "crv::BillboardGeometryNode", "class crv::BillboardGeometryNode", 1, true},
+    {"crv::Object", "crv::Resource", "class crv::Resource", 1, true},
+    {"crv::Object", "crv::AnimationTrack", "class crv::AnimationTrack", 1, true},
+    {"crv::Object", "crv::Vertices", "class crv::Vertices", 1, true},
+    {"crv::Object", "crv::VerticesDX9", "class crv::VerticesDX9", 1, true},
+    {"crv::Object", "crv::Shader", "class crv::Shader", 1, true},
+    {"crv::Object", "crv::ShaderDX9", "class crv::ShaderDX9", 1, true},
+    {"crv::Object", "crv::ShaderDX9_Effect", "class crv::ShaderDX9_Effect", 1, true},
+    {"crv::Object", "crv::ShaderDX9_Ex", "class crv::ShaderDX9_Ex", 1, true},
+    {"crv::Object", "crv::MetaShader", "class crv::MetaShader", 1, true},
+    {"crv::Object", "crv::ShaderParametersSet", "class crv::ShaderParametersSet", 1, true},
+    {"crv::Object", "crv::Texture", "class crv::Texture", 1, true},
+    {"crv::Object", "crv::TextureDX9", "class crv::TextureDX9", 1, true},
+    {"crv::Object", "crv::ControlPointController", "class crv::ControlPointController", 1, true},
+    {"crv::Object", "crv::PhantomController", "class crv::PhantomController", 1, true},
+    {"crv::Object", "crv::AnimationClips", "struct crv::AnimationClips", 1, true},
+    {"crv::Object", "crv::crvPhysWireNode", "class crv::crvPhysWireNode", 1, true},
+    {"crv::Object", "crv::crvWireNode", "class crv::crvWireNode", 1, true},
+    {"crv::Object", "crv::tOkopGeometry", "class crv::tOkopGeometry", 1, true},
+    {"crv::Object", "crvGameBorder", "class crv::crvGameBorder", 1, true},
+    {"crv::AnimationInstance1", "crv::AnimationInstance1", "class crv::AnimationInstance1", 1, true},
+    {"crv::AnimationInstance1", "crv::RotateAnimationInstance", "class crv::RotateAnimationInstance", 1, true},
+    {"crv::AnimationInstance1", "crv::TiltAnimationInstance", "class crv::TiltAnimationInstance", 1, true},
+    {"crv::AnimationInstance1", "crv::TranslateAnimationInstance", "class crv::TranslateAnimationInstance", 1, true},
+    {"crv::AnimationInstance1", "crv::ShiftAnimationInstance", "class crv::ShiftAnimationInstance", 1, true},
+    {"crv::SpatialContainer", "crv::SpatialContainer", "class crv::SpatialContainer", 1, false},
+    {"crv::SpatialContainer", "crv::QuadTreeContainer", "class crv::QuadTreeContainer", 1, true},
+    {"crv::SpatialContainer", "crv::QTreeContainer", "class crv::QTreeContainer", 1, true},
+    {"crv::SpatialContainer", "crv::NoTreeContainer", "class crv::NoTreeContainer", 1, true},
+    {"tHeightMap_base<crvVec3>", "tHeightMap_base<crvVec3>", "class tHeightMap_base<class crv::crvVec3>", 1, true},
+    {"tHeightMap_base<crvVec3>", "crv::HeightMap", "class crv::HeightMap", 1, true},
+    {"crv::Renderer", "crv::Renderer", "class crv::Renderer", 2, false},
+    {"crv::Renderer", "crv::RendererDX9", "class crv::RendererDX9", 2, true},
+    {"crv::Timer", "crv::Timer", "class crv::Timer", 1, false},
+    {"crv::Timer", "crv::Timer_DX9", "class crv::Timer_DX9", 1, true},
+    {"crv::NodeAnimator1", "crv::NodeAnimator1", "class crv::NodeAnimator1", 1, true},
+    {"crv::NodeAnimator1", "crv::KeyframeAnimator", "class crv::KeyframeAnimator", 1, true},
+    {"crv::GeomsDistanceBlendParams", "crv::GeomsDistanceBlendParams", "class crv::GeomsDistanceBlendParams", 1, true},
+    {"crv::SceneManager", "crv::SceneManager", "class crv::SceneManager", 1, true},
+    {"crv::AnimsCollectsContainer", "crv::AnimsCollectsContainer", "class crv::AnimsCollectsContainer", 1, true},
+    {"crv::crvBillboardFactory", "crv::crvBillboardFactory", "class crv::crvBillboardFactory", 1, true},
+    {"crv::GrassManager", "crv::GrassManager", "class crv::GrassManager", 1, true},
+}};
+
+// Classes of the scene, renderer, landscape, vegetation, physics and particles that are not built
+// yet: their rows are skipped, and each folder's registration takes them off here as it adds them.
+const std::set<std::string_view> kNotBuiltYet = {
+    "tOkopItem", "PS_effect_control_node", "crv::SpeedTreeGeometryObject", "crv::GrassNode", "crv::NodeBase",
+    "crv::GeometryNode", "crv::GeometryNodeClothed", "crv::SkyBox", "crv::Node1", "crv::NodeInRoot",
+    "crv::SceneGraph", "crv::GeometryBody", "crv::BillboardGeometryBody", "crv::LandscapeBody", "crv::GrassBody",
+    "crv::GeometryBodyClothed", "crv::ItemController", "crv::Item", "crv::ItemClothed",
+    "crv::FireRangeGeometryNode", "crv::GeometryDamaged", "crv::GeomNodeCollector", "crv::crvPhantomGeometry",
+    "crv::crvProjectedSprite", "crv::crvWaterGeometry", "crv::MonoGeomNode", "crv::WireframeGeometryNode",
+    "crv::DamagingItemLeveled", "crv::DamagingItem", "crv::ControlPointItem", "crv::EmptyItem", "crv::PhantomItem",
+    "crv::crvPhantomCursorNode", "crv::Camera1", "crv::CameraWater", "crv::crvCursorNode", "crv::crvFireRangeNode2",
+    "crv::crvSelectionNode", "crv::Trail", "crv::crvFirerangeSprite", "crv::crvSelectionSprite",
+    "crv::BillboardGeometryNode", "crv::Resource", "crv::AnimationTrack", "crv::Vertices", "crv::VerticesDX9",
+    "crv::Shader", "crv::ShaderDX9", "crv::ShaderDX9_Effect", "crv::ShaderDX9_Ex", "crv::MetaShader",
+    "crv::ShaderParametersSet", "crv::Texture", "crv::TextureDX9", "crv::ControlPointController",
+    "crv::PhantomController", "crv::AnimationClips", "crv::crvPhysWireNode", "crv::crvWireNode",
+    "crv::tOkopGeometry", "crvGameBorder", "crv::AnimationInstance1", "crv::RotateAnimationInstance",
+    "crv::TiltAnimationInstance", "crv::TranslateAnimationInstance", "crv::ShiftAnimationInstance",
+    "crv::SpatialContainer", "crv::QuadTreeContainer", "crv::QTreeContainer", "crv::NoTreeContainer",
+    "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::Renderer", "crv::RendererDX9", "crv::NodeAnimator1",
+    "crv::KeyframeAnimator", "crv::GeomsDistanceBlendParams", "crv::SceneManager", "crv::AnimsCollectsContainer",
+    "crv::crvBillboardFactory", "crv::GrassManager",
+};
+
+// What the test asks of one factory, whatever its base.
+struct FactoryView {
+  std::function<const kv::TypeInfo*(std::string_view)> byName;
+  std::function<const kv::TypeInfo*(uint32_t)> byId;
+  // Whether the record under the name creates an object (destroyed again at once).
+  std::function<bool(std::string_view)> creates;
+  std::function<std::vector<const kv::TypeInfo*>()> records;
+  // The base's own record.
+  std::function<const kv::TypeInfo*()> own;
+};
+
+template <class Base>
+FactoryView ViewOf() {
+  using Factory = kv::PatternFactory<Base>;
+  FactoryView view;
+  view.byName = [](std::string_view name) -> const kv::TypeInfo* { return Factory::getInstance().GetFactoryInfo(name); };
+  view.byId = [](uint32_t id) -> const kv::TypeInfo* { return Factory::getInstance().GetFactoryInfoById(id); };
+  view.creates = [](std::string_view name) {
+    const auto* record = Factory::getInstance().GetFactoryInfo(name);
+    Base* object = record ? record->Create() : nullptr;
+    if (object != nullptr) record->Destroy(object);
+    return object != nullptr;
+  };
+  view.records = [] {
+    std::vector<const kv::TypeInfo*> out;
+    for (const auto* record : Factory::getInstance().Records()) out.push_back(record);
+    return out;
+  };
+  view.own = []() -> const kv::TypeInfo* { return Factory::getInstance().GetFactoryInfo(kv::TypeNameOf<Base>()); };
+  return view;
+}
+
+// The factories whose base exists.
+const FactoryView* FactoryOf(std::string_view base) {
+  static const FactoryView object = ViewOf<crv::Object>();
+  static const FactoryView timer = ViewOf<crv::Timer>();
+  if (base == "crv::Object") return &object;
+  if (base == "crv::Timer") return &timer;
+  return nullptr;
+}
+
+class EngineClassRegistry : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(crv::RegisterEngineClasses()); }
+};
+
+TEST_F(EngineClassRegistry, EveryBuiltClassIsFoundByNameTypeNameAndIdWithItsVersion) {
+  std::string skipped;
+  for (const ClassRow& row : kClasses) {
+    SCOPED_TRACE(row.name);
+    const FactoryView* factory = FactoryOf(row.factory);
+    if (kNotBuiltYet.count(row.name)) {
+      skipped += std::string(" ") + row.name;
+      // A registered class still listed here would hide a wrong row.
+      if (factory != nullptr) {
+        EXPECT_NE(factory->byName(row.name)->GetName(), row.name) << "no longer missing";
+      }
+      continue;
+    }
+    ASSERT_NE(factory, nullptr) << "the family base " << row.factory << " exists";
+    const kv::TypeInfo* record = factory->byName(row.name);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetName(), row.name);
+    EXPECT_EQ(record->GetVersion(), row.version);
+    EXPECT_EQ(*record->GetId(), ReferenceCrc32(row.name));
+    EXPECT_EQ(factory->byName(row.typeName), record);
+    EXPECT_EQ(factory->byId(ReferenceCrc32(row.name)), record);
+    EXPECT_EQ(factory->creates(row.name), row.creates);
+  }
+  RecordProperty("not_built_yet", skipped);
+  std::printf("[ skipped  ] classes not built yet:%s\n", skipped.c_str());
+}
+
+TEST_F(EngineClassRegistry, TheTableHoldsEachFamilyOnceAndTheFactoriesNothingElse) {
+  std::set<std::string_view> names;
+  std::set<uint32_t> ids;
+  std::map<std::string_view, int> perFamily;
+  for (const ClassRow& row : kClasses) {
+    EXPECT_TRUE(names.insert(row.name).second) << row.name;
+    EXPECT_TRUE(ids.insert(ReferenceCrc32(row.name)).second) << row.name;
+    ++perFamily[row.factory];
+  }
+  const std::map<std::string_view, int> expected = {
+      {"crv::Object", 62}, {"crv::AnimationInstance1", 5}, {"crv::SpatialContainer", 4},
+      {"tHeightMap_base<crvVec3>", 2}, {"crv::Renderer", 2}, {"crv::Timer", 2}, {"crv::NodeAnimator1", 2},
+      {"crv::GeomsDistanceBlendParams", 1}, {"crv::SceneManager", 1}, {"crv::AnimsCollectsContainer", 1},
+      {"crv::crvBillboardFactory", 1}, {"crv::GrassManager", 1},
+  };
+  EXPECT_EQ(perFamily, expected);
+  // Every family lists its own base among its classes.
+  for (const auto& [family, count] : expected) EXPECT_TRUE(names.count(family)) << family;
+  for (const char* family : {"crv::Object", "crv::Timer"}) {
+    for (const kv::TypeInfo* record : FactoryOf(family)->records()) {
+      EXPECT_TRUE(names.count(record->GetName())) << record->GetName() << " is registered but not in the table";
+    }
+  }
+}
+
+TEST_F(EngineClassRegistry, NamesAndIdsWithoutARecordGiveTheBaseRecord) {
+  const FactoryView& objects = *FactoryOf("crv::Object");
+  const kv::TypeInfo* base = objects.own();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetName(), "crv::Object");
+  // The map border is registered without its namespace: its qualified name is no key.
+  EXPECT_EQ(objects.byName("crv::crvGameBorder"), base);
+  EXPECT_EQ(objects.byId(0xDEADBEEFu), base);
+  EXPECT_EQ(objects.byId(ReferenceCrc32("crv::crvGameBorder")), base);
+  EXPECT_EQ(FactoryOf("crv::Timer")->byId(0xDEADBEEFu)->GetName(), "crv::Timer");
+}
+
+// A class of the object family that was never registered.
+struct Unlisted : crv::Object {
+  static constexpr const char* kTypeName = "class test::Unlisted";
+};
+
+TEST_F(EngineClassRegistry, AnObjectOfAnUnregisteredClassIsSavedAndLoadedAsAPlainObject) {
+  const Unlisted object;
+  const auto* record = kv::PatternFactory<crv::Object>::getInstance().GetFactoryInfoOf(&object);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->GetName(), "crv::Object");
+  EXPECT_EQ(record->GetVersion(), 1);
+  crv::Object* loaded = kv::PatternFactory<crv::Object>::getInstance().CreateById(*record->GetId());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(typeid(*loaded), typeid(crv::Object));
+  EXPECT_EQ(loaded->getType(), crv::CRV_OBJECT);
+  record->Destroy(loaded);
+}
+
+TEST_F(EngineClassRegistry, AbstractFamilyBasesAreFoundButCreateNothing) {
+  const FactoryView& timers = *FactoryOf("crv::Timer");
+  const kv::TypeInfo* own = timers.byName("crv::Timer");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetName(), "crv::Timer");
+  EXPECT_EQ(timers.byId(ReferenceCrc32("crv::Timer")), own);
+  EXPECT_FALSE(timers.creates("crv::Timer"));
+  crv::Timer* timer = kv::PatternFactory<crv::Timer>::getInstance().CreateById(ReferenceCrc32("crv::Timer_DX9"));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_NE(dynamic_cast<crv::Timer_DX9*>(timer), nullptr);
+  delete timer;
+}
+
+// A family of the test's own, so the engine's factories stay as the program has them.
+struct Family {
+  static constexpr const char* kTypeName = "class test::Family";
+  virtual ~Family() = default;
+};
+struct FirstMember : Family {
+  static constexpr const char* kTypeName = "class test::FirstMember";
+};
+struct SecondMember : Family {
+  static constexpr const char* kTypeName = "class test::SecondMember";
+};
+// Spells its type name as another class does.
+struct Impostor : Family {
+  static constexpr const char* kTypeName = "class test::FirstMember";
+};
+
+TEST(EngineClassRegistration, ATakenNameOrTypeNameIsRefusedWithOneRecordAndTheFirstStays) {
+  static const bool firstRegistered = crv::RegisterEngineClass<Family, Family>("test::Family") &&
+                                      crv::RegisterEngineClass<Family, FirstMember>("test::Member");
+  ASSERT_TRUE(firstRegistered);
+  auto& factory = kv::PatternFactory<Family>::getInstance();
+  const size_t before = factory.Records().size();
+  {
+    test::LogCapture log;
+    EXPECT_FALSE((crv::RegisterEngineClass<Family, SecondMember>("test::Member")));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(u"crv::RegisterEngineClass: 'test::Member'"), std::u16string::npos);
+  }
+  {
+    test::LogCapture log;
+    EXPECT_FALSE((crv::RegisterEngineClass<Family, Impostor>("test::Impostor")));
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
+  EXPECT_EQ(factory.Records().size(), before);
+  const auto* record = factory.GetFactoryInfo("test::Member");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->ExactType(), typeid(FirstMember));
+  EXPECT_EQ(factory.GetFactoryInfo("test::Impostor")->GetName(), "test::Family");
+}
+
+TEST(EngineClassRegistrations, ASecondCallRegistersNothingAndGivesTheSameAnswer) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  const size_t objects = kv::PatternFactory<crv::Object>::getInstance().Records().size();
+  test::LogCapture log;
+  EXPECT_TRUE(crv::RegisterEngineClasses());
+  EXPECT_EQ(kv::PatternFactory<crv::Object>::getInstance().Records().size(), objects);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Descriptions of the engine types that archives write through owned pointers or as values but
+// that no factory creates: fixed names, ids that are the names' CRC-32, versions; and the exact
+// type check of types with virtual functions.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/Archive/PointerTypeInfo.h"
+#include "engine/Math/crvPlane3.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/engine/Archive/ReferenceCrc32.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Factory/TypeInfo.h"
+
+namespace {
+
+using test::ReferenceCrc32;
+
+struct DescriptionRow {
+  const char* typeName;  // the run-time type name, which archives store the CRC-32 of
+  int32_t version;
+  // The type's description; null while the type is not built yet.
+  const kv::TypeInfo* (*description)();
+};
+
+template <class T>
+const kv::TypeInfo* DescriptionOf() {
+  return &kv::Detail::TypeInfoImpl<T>::Get();
+}
+
+constexpr std::array<DescriptionRow, 18> kDescriptions{{
+    {"class crv::PhysicsManager", 1, nullptr},
+    {"class crv::ItemControllersManager", 1, nullptr},
+    {"class crv::crvShellHoleMap", 1, nullptr},
+    {"class crv::GrassHandler", 1, nullptr},
+    {"class crv::crvWireFactory", 1, nullptr},
+    {"struct crv::Node1::WheelInfo_t", 1, nullptr},
+    {"class crv::CombinedTexture", 1, nullptr},
+    {"class crv::crvPlane3", 1, &DescriptionOf<crvPlane3>},
+    {"struct crv::rSpecCreated", 2, nullptr},
+    {"struct crv::r_TrailVertices", 1, nullptr},
+    {"struct crv::r_TrailBlock", 1, nullptr},
+    {"class tHmapCollectionII<class crv::crvVec3>", 1, nullptr},
+    {"struct crv::crvBillboardFactory::BBList", 1, nullptr},
+    {"class crv::crvSpeedTreeForest", 1, nullptr},
+    {"class crv::crvSpeedTreeForest::ForestInfo", 1, nullptr},
+    {"class FallEvalutor", 1, nullptr},
+    {"class crv::GrassLayer", 2, nullptr},
+    {"struct crv::crvPhysWireNode::PhysWireData_t", 1, nullptr},
+}};
+
+TEST(EngineTypeDescriptions, EveryBuiltTypeHasItsFixedNameItsNamesCrcAndItsVersion) {
+  std::set<uint32_t> ids;
+  std::string skipped;
+  for (const DescriptionRow& row : kDescriptions) {
+    SCOPED_TRACE(row.typeName);
+    EXPECT_TRUE(ids.insert(ReferenceCrc32(row.typeName)).second);
+    if (row.description == nullptr) {
+      skipped += std::string(" '") + row.typeName + "'";
+      continue;
+    }
+    const kv::TypeInfo* description = row.description();
+    EXPECT_EQ(description, row.description()) << "one description per type";
+    EXPECT_EQ(description->GetName(), row.typeName);
+    EXPECT_EQ(*description->GetId(), ReferenceCrc32(row.typeName));
+    EXPECT_EQ(description->GetVersion(), row.version);
+  }
+  RecordProperty("not_built_yet", skipped);
+  std::printf("[ skipped  ] types not built yet:%s\n", skipped.c_str());
+}
+
+// A described type with virtual functions, and a class derived from it without a description.
+struct Described {
+  static constexpr const char* kTypeName = "class test::Described";
+  virtual ~Described() = default;
+};
+struct Undescribed : Described {};
+
+TEST(PointerTypeInfo, AnObjectOfExactlyTheTypeIsDescribedAndNothingIsLogged) {
+  ArchiveHolder holder;
+  kv::Archive* archive = holder.CreateBinary();
+  test::LogCapture log;
+  const Described object;
+  EXPECT_EQ(crv::GetPointerTypeInfo<Described>(*archive, object), &kv::Detail::TypeInfoImpl<Described>::Get());
+  EXPECT_FALSE(archive->Failed());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(PointerTypeInfo, ADerivedObjectIsRefusedWithBothNamesAndFailsTheArchiveWithoutEndingTheProgram) {
+  ArchiveHolder holder;
+  kv::Archive* archive = holder.CreateBinary();
+  test::LogCapture log;
+  const Undescribed object;
+  EXPECT_EQ(crv::GetPointerTypeInfo<Described>(*archive, object), nullptr);
+  EXPECT_TRUE(archive->Failed());
+  const std::vector<std::u16string> lines = log.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find(u"[Serialization] Unregistered class: class test::Described, "), std::u16string::npos)
+      << kv::kvString(lines[0]).ToUtf8();
+  EXPECT_NE(lines[0].find(u"Undescribed (app aborted)"), std::u16string::npos) << kv::kvString(lines[0]).ToUtf8();
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#pragma once
+// A crvMain of its own per test, over a back end the test controls: the headless renderer by
+// default, or one that refuses to start. Events the engine raises are recorded; the engine log
+// is captured; the previous back end comes back afterwards. Main thread.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/Timer.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Facade/crvEventHandler.h"
+#include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/StandIn/HeadlessRenderer.h"
+#include "platform/D3D9/FrameworkTimes.h"
+#include "tests/engine/Core/EngineLogCapture.h"
+
+namespace test {
+
+struct RecordedEvent {
+  int32_t code;
+  int32_t subCommand;
+  bool flag;  // the bool behind the data of event 18
+  friend bool operator==(const RecordedEvent&, const RecordedEvent&) = default;
+};
+
+class EventRecorder : public crvEventHandler {
+ public:
+  void handleEvent(int32_t kind, int32_t subCommand, void* userData) override {
+    const bool flag = kind == crv::EngineEvent::kFlagsChanged && userData != nullptr && *static_cast<bool*>(userData);
+    events.push_back({kind, subCommand, flag});
+  }
+  std::vector<RecordedEvent> events;
+};
+
+// The headless back end, with a switch that makes its renderer refuse to start.
+class TestBackEnd : public crv::EngineBackEnd {
+ public:
+  class Renderer : public crv::HeadlessRenderer {
+   public:
+    explicit Renderer(TestBackEnd& owner) : m_owner(owner) {}
+    ~Renderer() override {
+      const bool sceneGone = crv::SceneManager::instance() == nullptr && crvMain::pEffFactory == nullptr;
+      const bool filesGone = crvMain::current == nullptr || crvMain::current->getFileSystem() == nullptr;
+      m_owner.order.push_back(sceneGone && filesGone ? "renderer deleted last" : "renderer deleted too early");
+    }
+    bool initialize(const crvEngineInitParams& params) override {
+      m_owner.order.push_back("renderer initialised");
+      return !m_owner.refuse && HeadlessRenderer::initialize(params);
+    }
+
+   private:
+    TestBackEnd& m_owner;
+  };
+
+  std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
+    const bool filesFirst = crvMain::current != nullptr && crvMain::current->getFileSystem() != nullptr &&
+                            crvMain::current->getClassIdFactory() != nullptr && crv::SceneManager::instance() == nullptr;
+    order.push_back(filesFirst ? "renderer created" : "renderer created out of order");
+    if (renderType != 0) return nullptr;
+    return std::make_unique<Renderer>(*this);
+  }
+
+  bool refuse = false;
+  std::vector<std::string> order;
+};
+
+class EngineMainTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_previousBackEnd = crv::EngineBackEnd::installed();
+    crv::EngineBackEnd::install(&backEnd);
+    params.width = 800;
+    params.height = 600;
+  }
+  void TearDown() override {
+    engine.reset();
+    crv::EngineBackEnd::install(m_previousBackEnd);
+    crv::getEngineTimer()->setMaxFrameTime(0.0f);
+    platform::SetFrameworkTimes({});
+  }
+
+  // Makes the engine (with a recorder made before it) and starts it.
+  bool Start() {
+    engine = std::make_unique<crvMain>();
+    return engine->init(params);
+  }
+  crv::HeadlessRenderer& Headless() { return *static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer); }
+  // Small vertex and parameter-set classes under the ids the shapes create.
+  void RegisterShapeClasses() {
+    engine->getClassIdFactory()->registerClass(crv::CRV_VERTICESDX9, [](int32_t) -> crv::Object* { return new crv::Vertices(); });
+    engine->getClassIdFactory()->registerClass(crv::CRV_SHADERPARAMETERSSET,
+                                               [](int32_t) -> crv::Object* { return new crv::ShaderParametersSet(); });
+  }
+
+  TestBackEnd backEnd;
+  crvEngineInitParams params;
+  EngineLogCapture log;
+  EventRecorder recorder;  // made before the engine: it waits in the pending list
+  std::unique_ptr<crvMain> engine;
+
+ private:
+  crv::EngineBackEnd* m_previousBackEnd = nullptr;
+};
+
+}  // namespace test

@@ -1,0 +1,356 @@
+// crvMain: start-up and shut-down order, events, flags, files and the forwarding checks.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Core/FileSystemManager.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/SceneManager.h"
+#include "tests/engine/Core/EngineMainFixture.h"
+
+namespace {
+
+using test::EngineMainTest;
+using test::RecordedEvent;
+
+TEST_F(EngineMainTest, StartUpCreatesTheServicesInOrderAndRaisesEvent21Last) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(crvMain::current, engine.get());
+  EXPECT_NE(engine->getFileSystem(), nullptr);
+  EXPECT_NE(engine->getClassIdFactory(), nullptr);
+  ASSERT_NE(crvMain::pRenderer, nullptr);
+  EXPECT_EQ(crv::Renderer::instance(), crvMain::pRenderer);
+  ASSERT_NE(crvMain::pSceneManager, nullptr);
+  EXPECT_EQ(crvMain::pSceneManager->renderer(), crvMain::pRenderer);
+  EXPECT_NE(crvMain::pEffFactory, nullptr);
+  EXPECT_EQ(backEnd.order, (std::vector<std::string>{"renderer created", "renderer initialised"}));
+  // The back end's classes and the script instance are remapped.
+  EXPECT_EQ(engine->getClassIdFactory()->remapped(crv::CRV_VERTICES), crv::CRV_VERTICESDX9);
+  EXPECT_EQ(engine->getClassIdFactory()->remapped(crv::CRV_SCRIPTINSTANCE), crv::CRV_LUASCRIPTINSTANCE);
+  // The main camera: 60 degrees, the record's aspect, at (500, 100, 500) looking along -z.
+  const crv::Camera1* camera = crvMain::pRenderer->getMainCamera();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_FLOAT_EQ(camera->aspect(), 800.0f / 600.0f);
+  EXPECT_NEAR(camera->fov(), 1.0471976f, 1e-6f);
+  EXPECT_FLOAT_EQ(camera->nearZ(), 0.1f);
+  EXPECT_FLOAT_EQ(camera->farZ(), 4000.0f);
+  EXPECT_EQ(camera->transformation().translation, (crvVec3{500.0f, 100.0f, 500.0f}));
+  EXPECT_EQ(camera->transformation().z, (crvVec3{0.0f, 0.0f, -1.0f}));
+  EXPECT_EQ(camera->updates(), 1);
+  EXPECT_FALSE(crvMain::pRenderer->shadowsActive());
+  EXPECT_EQ(crvMain::pRenderer->shadowTextureSide(), 2048);
+  // The only event of the start is the last step's.
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kEngineStarted, 0, false}}));
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(EngineMainTest, ShutDownFreesTheSceneBeforeTheRendererAndClearsEveryServicePointer) {
+  ASSERT_TRUE(Start());
+  engine.reset();
+  EXPECT_EQ(backEnd.order.back(), "renderer deleted last");
+  EXPECT_EQ(crvMain::current, nullptr);
+  EXPECT_EQ(crvMain::pRenderer, nullptr);
+  EXPECT_EQ(crvMain::pSceneManager, nullptr);
+  EXPECT_EQ(crvMain::pEffFactory, nullptr);
+  EXPECT_EQ(crv::Renderer::instance(), nullptr);
+  EXPECT_EQ(crv::SceneManager::instance(), nullptr);
+  EXPECT_EQ(crv::MainEventHandlers(), nullptr);
+}
+
+TEST_F(EngineMainTest, ARefusingRendererFailsTheStartAfterTheFirstSevenSteps) {
+  backEnd.refuse = true;
+  EXPECT_FALSE(Start());
+  EXPECT_NE(engine->getFileSystem(), nullptr);
+  EXPECT_NE(engine->getClassIdFactory(), nullptr);
+  EXPECT_NE(crvMain::pRenderer, nullptr);
+  EXPECT_NE(crvMain::pSceneManager, nullptr);
+  EXPECT_NE(crvMain::pEffFactory, nullptr);
+  EXPECT_EQ(crvMain::pRenderer->getMainCamera(), nullptr);
+  EXPECT_EQ(engine->getClassIdFactory()->remapped(crv::CRV_VERTICES), crv::CRV_VERTICES);
+  EXPECT_TRUE(recorder.events.empty());
+  engine.reset();  // the leak check sees that they are freed
+  EXPECT_EQ(backEnd.order.back(), "renderer deleted last");
+  EXPECT_EQ(crvMain::pSceneManager, nullptr);
+}
+
+TEST_F(EngineMainTest, RenderType1CreatesNoRendererAndFails) {
+  params.renderType = 1;
+  EXPECT_FALSE(Start());
+  EXPECT_TRUE(backEnd.order.empty());
+  EXPECT_EQ(crvMain::pRenderer, nullptr);
+  EXPECT_EQ(engine->getRenderType(), 1);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], u"pRenderer&&pSceneManager&&pEffFactory&&\"Engine do not constructed correctly\"");
+}
+
+TEST_F(EngineMainTest, FlagChangesRaiseEvent18WithTheBitsWhetherOrNotTheWordChanges) {
+  struct Case {
+    const char* what;
+    uint32_t before;
+    bool set;
+    uint32_t bits;
+    uint32_t after;
+  };
+  const Case cases[] = {
+      {"set new bits", 0, true, 3, 3},
+      {"set bits already set", 1, true, 1, 1},
+      {"set bits of which one is set: nothing changes", 1, true, 3, 1},
+      {"clear bits of which one is set clears all", 5, false, 3, 4},
+      {"clear bits none of which is set", 4, false, 3, 4},
+  };
+  ASSERT_TRUE(Start());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine->clearDebugFlag(0xFFFFFFFFu);
+    engine->setDebugFlag(c.before);
+    recorder.events.clear();
+    if (c.set) {
+      engine->setDebugFlag(c.bits);
+    } else {
+      engine->clearDebugFlag(c.bits);
+    }
+    EXPECT_EQ(engine->flags(), c.after);
+    EXPECT_EQ(recorder.events,
+              (std::vector<RecordedEvent>{{crv::EngineEvent::kFlagsChanged, static_cast<int32_t>(c.bits), c.set}}));
+    EXPECT_EQ(engine->checkDebugFlag(c.bits), (c.after & c.bits) != 0);
+  }
+}
+
+TEST_F(EngineMainTest, ShadowsSwitchFlag16AndTellTheRenderer) {
+  ASSERT_TRUE(Start());
+  recorder.events.clear();
+  engine->activateShadows(true, 1024);
+  EXPECT_FALSE(engine->checkDebugFlag(crv::EngineFlag::kShadowsOff));
+  EXPECT_TRUE(crvMain::pRenderer->shadowsActive());
+  EXPECT_EQ(crvMain::pRenderer->shadowTextureSide(), 1024);
+  engine->activateShadows(false, 512);
+  EXPECT_TRUE(engine->checkDebugFlag(crv::EngineFlag::kShadowsOff));
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{18, 16, false}, {18, 16, true}}));
+}
+
+TEST_F(EngineMainTest, AHandlerAddedTwiceHearsEachEventTwiceUntilRemoved) {
+  engine = std::make_unique<crvMain>();
+  engine->addEventHandler(&recorder);
+  engine->addEventHandler(nullptr);
+  engine->invokeEvent(7, 1, nullptr);
+  EXPECT_EQ(recorder.events.size(), 2u);
+  engine->removeEventHandler(&recorder);
+  engine->invokeEvent(7, 2, nullptr);
+  EXPECT_EQ(recorder.events.size(), 2u);
+}
+
+TEST_F(EngineMainTest, CleaningTheSceneRaises13ThenClearsThenRaises14) {
+  ASSERT_TRUE(Start());
+  crvMain::pSceneManager->insertNode(new crv::Node1());
+  recorder.events.clear();
+  engine->cleanUpScene();
+  EXPECT_TRUE(crvMain::pSceneManager->nodes().empty());
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{13, 0, false}, {14, 0, false}}));
+}
+
+int32_t SevenBytes(const char16_t*, uint8_t** buffer, int32_t* size) {
+  if (buffer != nullptr) *buffer = new uint8_t[7]{'a', 'b', 'c', 'd', 'e', 'f', 'g'};
+  if (size != nullptr) *size = 7;
+  return 7;
+}
+
+TEST_F(EngineMainTest, GetFileReturnsTheSizeWithOrWithoutASizeAddress) {
+  {
+    crvMain bare;  // never started: no file system
+    int32_t size = 9;
+    EXPECT_EQ(bare.getFile(u"a.lua", nullptr, &size), -1);
+    EXPECT_EQ(size, 0);
+  }
+  params.getFileCallback = &SevenBytes;
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(engine->getFile(u"a.lua", nullptr, nullptr), 7);
+  uint8_t* buffer = nullptr;
+  int32_t size = 0;
+  EXPECT_EQ(engine->getFile(u"a.lua", &buffer, &size), 7);
+  EXPECT_EQ(size, 7);
+  EXPECT_EQ(buffer[6], 'g');
+  delete[] buffer;
+}
+
+TEST_F(EngineMainTest, AnEngineThatNeverStartedLeavesTheStartedOnesServicesAlone) {
+  ASSERT_TRUE(Start());
+  crv::Renderer* renderer = crvMain::pRenderer;
+  delete new crvMain();
+  EXPECT_EQ(crvMain::pRenderer, renderer);
+  EXPECT_NE(crvMain::pSceneManager, nullptr);
+  EXPECT_EQ(crvMain::current, engine.get());
+}
+
+TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutrally) {
+  engine = std::make_unique<crvMain>();
+  crvMat34 matrix;
+  const crv::crvRect rect;
+  struct Case {
+    std::function<bool(crvMain&)> call;  // true when the answer is the neutral one
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {[&](crvMain& e) { e.moveCamera(1.0f, 2.0f); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"moveCamera(dx, dz)\"\" \""},
+      {[&](crvMain& e) { e.moveCamera2(1.0f, 2.0f, 3.0f); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"moveCamera(dx, dy, dz)\"\" \""},
+      {[&](crvMain& e) { e.climbCamera(1.0f); return true; }, u"pRenderer&&\"NULL poiner for \"\"climbCamera(dz)\"\" \""},
+      {[&](crvMain& e) { return e.getCameraTransformation(&matrix) == nullptr; },
+       u"pRenderer&&\"NULL poiner for \"\"getCameraTransformation(Out)\"\" \""},
+      {[&](crvMain& e) { e.setCameraTransformation(matrix); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"setCameraTransformation(pIn)\"\" \""},
+      {[&](crvMain& e) { e.setMainCameraParams(1.0f, 0.1f, 100.0f); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"setMainCameraParams(fov, minZ, maxZ)\"\" \""},
+      {[&](crvMain& e) { e.drawText(0, u"x", 1, 2, 3); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"drawText(text, &mRect, fntID, DT_LEFT|DT_NOCLIP , color)\"\" \""},
+      {[&](crvMain& e) { e.drawText2(0, u"x", rect, 3, 0); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"drawText(text, pos, fntID, flags, color)\"\" \""},
+      {[&](crvMain& e) { e.drawSprite(1, rect, 0.0f, rect, 0, 0); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"drawSprite(texID,dst_rect,angle,src_rect,color,sbt_type )\"\" \""},
+      {[&](crvMain& e) { return e.getShaderByName(u"a.fx") == nullptr; },
+       u"pRenderer&&\"NULL poiner for \"\"getShaderByName(pName)\"\" \""},
+      {[&](crvMain& e) { return e.loadShaderFromFile(u"a.fx") == nullptr; },
+       u"pRenderer&&\"NULL poiner for \"\"loadShaderFromFile(pName)\"\" \""},
+      {[&](crvMain& e) { return e.getVerticesByName(u"v") == nullptr; },
+       u"pRenderer&&\"NULL poiner for \"\"getVertices(pName)\"\" \""},
+      {[&](crvMain& e) { return e.getShaderParametersSetByName(u"p") == nullptr; },
+       u"pRenderer&&\"NULL poiner for \"\"getShaderParametersSet(pName)\"\" \""},
+      {[&](crvMain& e) { e.drawSprite2(1, nullptr, 0.0f, nullptr, 0, 0); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"drawSprite(texID,pDst,angle,pSrc,color,sb )\"\" \""},
+      {[&](crvMain& e) { e.drawSprite3D(1, {}, nullptr, 0.0f, nullptr, 0, 0); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"drawSprite3D(texID,pos,pDst,angle,pSrc,color,sb )\"\" \""},
+      {[&](crvMain& e) { return !e.copyRectToTextureFromFile(nullptr, u"a.dds", &rect, &rect); },
+       u"pRenderer&&\"NULL poiner for \"\"copyRect(pDest,pSourName,pRectDest,pRectSour)\"\" \""},
+      {[&](crvMain& e) { return e.createTextureFromFile(u"a.dds", 0) == nullptr; },
+       u"pRenderer&&\"NULL poiner for \"\"loadTextureFromFile(pName,type)\"\" \""},
+      {[&](crvMain& e) { return e.constructTexture(crv::crvTextureInitParams{}) == 0; },
+       u"pRenderer&&\"NULL poiner for \"\"createUpdatableTexture(mInitParams)\"\" \""},
+      {[&](crvMain& e) { e.removeConstructedTexture(3); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"removeUpdatableTexture( Texture_ID)\"\" \""},
+      {[&](crvMain& e) { return e.getRenderFontID(crv::crvFontParams{}) == 0; },
+       u"pRenderer&&\"NULL poiner for \"\"getRenderFontID(fontParams)\"\" \""},
+      {[&](crvMain& e) { return e.getRenderFontID(static_cast<crv::Texture*>(nullptr)) == 0; },
+       u"pRenderer&&\"NULL poiner for \"\"getRenderFontID(fontTexture)\"\" \""},
+      {[&](crvMain& e) { e.getRenderFontTextRect(nullptr, 0, u"x"); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"getRenderFontTextRect(pInOutRect, fntID, text)\"\" \""},
+      {[&](crvMain& e) { e.divideTextures(2.0f); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"setTextureDivideFactor(scaleK)\"\" \""},
+      {[&](crvMain& e) { e.rotatePitchRollCamera(0.1f, 0.2f); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"rotatePitchRollCamera(d_pitch, d_roll)\"\" \""},
+      {[&](crvMain& e) { e.rotateAtEyeCamera(0.1f, 0.2f); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"rotateAtEye(d_Up, d_Right)\"\" \""},
+      {[&](crvMain& e) { return e.getCameraLocalTransformation(&matrix) == nullptr; },
+       u"pRenderer&&\"NULL poiner for \"\"getCameraLocalTransformation(Out)\"\" \""},
+      {[&](crvMain& e) { return e.createItemController(u"tank") == nullptr; },
+       u"pSceneManager&&\"NULL poiner for \"\"createItemWithController(pName)\"\" \""},
+      {[&](crvMain& e) { return e.createCubeItemController(1, 2, 3, 4) == nullptr; },
+       u"pSceneManager&&\"NULL poiner for \"\"createCubeItemWithController( dX, dY, dZ, color)\"\" \""},
+      {[&](crvMain& e) { return e.createDummyItemController(1, 2, 3, 4, u"m") == nullptr; },
+       u"pSceneManager&&\"NULL poiner for \"\"createDummyItemController( dX, dY, dZ, color,pModelName)\"\" \""},
+      {[&](crvMain& e) { return e.createArtCursorItemController(u"t", 1.0f) == nullptr; },
+       u"pSceneManager&&\"NULL poiner for \"\"createArtCursorItemController( strTexture, fSize )\"\" \""},
+      {[&](crvMain& e) { return e.createItem(u"tank") == nullptr; },
+       u"pSceneManager&&\"NULL poiner for \"\"createItem(pName)\"\" \""},
+      {[&](crvMain& e) { e.modifyItem(nullptr, u"tank"); return true; },
+       u"pSceneManager&&\"NULL poiner for \"\"modifyItem(pItem,pName)\"\" \""},
+      {[&](crvMain& e) { e.removeItemControllerOnly(nullptr); return true; },
+       u"pSceneManager&&\"NULL poiner for \"\"removeItemControllerOnly(it_contr)\"\" \""},
+      {[&](crvMain& e) { return !e.removeWithItemController(nullptr, true); },
+       u"pSceneManager&&\"NULL poiner for \"\"removeItemWithController(it_contr,keepGeometry)\"\" \""},
+      {[&](crvMain& e) { e.removeItem(nullptr); return true; },
+       u"pSceneManager&&\"NULL poiner for \"\"removeItem( pItem, false )\"\" \""},
+      {[&](crvMain& e) { return e.createControlPoint(2.0f) == nullptr; },
+       u"pSceneManager&&\"NULL poiner for \"\"createControlPointController( fRadius )\"\" \""},
+      {[&](crvMain& e) { return e.createPhantom(2.0f, 3.0f) == nullptr; },
+       u"pSceneManager&&\"NULL poiner for \"\"createPhantomController( fWidth, fDepth )\"\" \""},
+      {[&](crvMain& e) { e.scriptEngineExecString("x = 1"); return true; },
+       u"pScriptEngine&&\"NULL poiner for \"\"ExecuteString(command)\"\" \""},
+      {[&](crvMain& e) { e.scriptEngineExecFile(u"a.lua"); return true; },
+       u"pScriptEngine&&\"NULL poiner for \"\"ExecuteFile(command)\"\" \""},
+      {[&](crvMain& e) { return e.getEventIDforKeys(nullptr, nullptr, 0) == -1; },
+       u"false && \"getEventIDforKeys deprecated\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kv::kvString(c.text).ToUtf8());
+    log.Clear();
+    EXPECT_TRUE(c.call(*engine));
+    EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{c.text}));
+  }
+  // Methods without a text stay silent.
+  log.Clear();
+  int32_t screen[4] = {7, 7, 7, 7};
+  engine->getScreenRect(screen);
+  EXPECT_EQ(std::vector<int32_t>(screen, screen + 4), (std::vector<int32_t>{0, 0, 0, 0}));
+  engine->getScreenRect(nullptr);
+  engine->setFogParams(1.0f, 2.0f);
+  engine->setSunLightDir({1.0f, 0.0f, 0.0f});
+  EXPECT_EQ(engine->getSunLightDir(), crvVec3{});
+  EXPECT_FLOAT_EQ(engine->getPointMapHeight(1.0f, 1.0f), 0.0f);
+  engine->playGlobalEffect(1, {}, nullptr);
+  EXPECT_EQ(engine->getPhysicsManager(), nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(EngineMainTest, AnItemFileNameTooLongForItsBufferRunsNothingAndIsLogged) {
+  engine = std::make_unique<crvMain>();
+  const std::u16string longName(256, u'a');
+  EXPECT_TRUE(engine->insertItemFromFile(longName.c_str()));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].rfind(u"crvMain::insertItemFromFile: the file name \"aaa", 0), 0u);
+  log.Clear();
+  const std::u16string fits(255, u'a');
+  EXPECT_TRUE(engine->insertItemFromFile(fits.c_str()));
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"pScriptEngine&&\"NULL poiner for \"\"ExecuteFile(command)\"\" \""}));
+}
+
+TEST_F(EngineMainTest, TheScreenRectangleIsTheRecordsSizeOnceStarted) {
+  ASSERT_TRUE(Start());
+  int32_t screen[4] = {};
+  engine->getScreenRect(screen);
+  EXPECT_EQ(std::vector<int32_t>(screen, screen + 4), (std::vector<int32_t>{0, 0, 800, 600}));
+}
+
+TEST_F(EngineMainTest, AShaderQualityChangeIsClampedAndAnnouncedAsEvent11) {
+  ASSERT_TRUE(Start());
+  recorder.events.clear();
+  engine->setShadersQuality(7);
+  engine->setShadersQuality(-2);
+  EXPECT_EQ(crvMain::pRenderer->shadersQuality(), 0);
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{11, 3, false}, {11, 0, false}}));
+}
+
+TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
+  ASSERT_TRUE(Start());
+  engine->setWater(u"water.fx", u"water params", 3.5f, 0xFF0000FFu, 1.0f, 0.5f);
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->water().height, 3.5f);
+  EXPECT_FLOAT_EQ(engine->getPhysicsManager()->waterLevel(), 3.5f);
+  engine->setSceneDimensions({0.0f, -10.0f, 0.0f}, {1024.0f, 100.0f, 1024.0f});
+  EXPECT_EQ(crvMain::pRenderer->sceneMax(), (crvVec3{1024.0f, 100.0f, 1024.0f}));
+  engine->setFogParams(10.0f, 900.0f);
+  engine->setFogColor(0.5f, 0.6f, 0.7f);
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->fogEnd(), 900.0f);
+  EXPECT_EQ(crvMain::pRenderer->fogColor(), (crvVec3{0.5f, 0.6f, 0.7f}));
+  engine->changeWaterSpeed(0.5f, 0.25f);
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->water().speedZ, 0.25f);
+  EXPECT_EQ(engine->setSunLightDiffuse({1.0f, 0.9f, 0.8f}), nullptr);  // no sun geometry yet
+  EXPECT_EQ(crvMain::pRenderer->sun().diffuse, (crvVec3{1.0f, 0.9f, 0.8f}));
+  engine->setCloudsShadowMap(u"clouds.dds", 300.0f);
+  EXPECT_EQ(crvMain::pRenderer->clouds().shadowMap, u"clouds.dds");
+  EXPECT_EQ(engine->addRenderCursorImage(u"cursor.dds", nullptr), -1);
+  EXPECT_FALSE(engine->setRenderCurrentCursor(0));
+  engine->moveCamera(1.0f, -2.0f);
+  crvMat34 camera;
+  ASSERT_EQ(engine->getCameraTransformation(&camera), &camera);
+  EXPECT_EQ(camera.translation, (crvVec3{501.0f, 100.0f, 498.0f}));
+
+  crv::Pointer<crv::GeometryNode> global(new crv::GeometryNode());
+  engine->insertGlobalGeometryNode(global.get());
+  EXPECT_EQ(crvMain::pSceneManager->globalGeometryNodes().size(), 1u);
+  engine->removeGlobalGeometryNode(global.get());
+  EXPECT_TRUE(crvMain::pSceneManager->globalGeometryNodes().empty());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+}  // namespace
