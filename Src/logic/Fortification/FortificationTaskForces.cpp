@@ -2,47 +2,17 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
-#include "logic/Units/CompanyPrototype.h"
+#include "logic/Fortification/FortificationOrderHelpers.h"
 #include "logic/Fortification/FortificationSquads.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Fortification/OccupyingSquads.h"
 #include "logic/Orders/Group.h"
-#include "logic/Orders/Layout.h"
-#include "logic/Orders/LayoutManager.h"
 #include "logic/Orders/OrderBase.h"
-#include "logic/Orders/Shape.h"
-#include "logic/Units/UnitPrototype.h"
 
 namespace logic::taskforce {
 
-namespace {
-
-LFortificationManager* ManagerOf(const CombatState* state) {
-  return state != nullptr ? state->m_poFortificationManager.get() : nullptr;
-}
-
-// The current order of the company's group when it has the type; null otherwise.
-order::OrderBase* CurrentOrderOfType(const CombatState& state, const Company& company, int32_t type) {
-  const Group* group = state.GetGroup(company.m_groupID);
-  order::OrderBase* order = group != nullptr ? group->currentOrder() : nullptr;
-  return order != nullptr && order->getTypeId() == type ? order : nullptr;
-}
-
-// The order's layout, with the company's shape replaced by a default formation of its units where
-// it stands, becomes the order's destination and displayed layout.
-void ShowFormationWhereItStands(order::OrderBase& order, const Company& company) {
-  const UnitPrototype* unit = company.GetPrototype()->GetPrimaryUnitPrototype();
-  std::unique_ptr<Shape> shape = rule::LayoutManager::CreateShapeForMode(
-      company.GetPrototype()->prototypeID, static_cast<uint32_t>(company.m_units.size()),
-      unit != nullptr ? unit->radius : 0.0f, rule::LayoutManager::kModeDefault);
-  if (shape == nullptr) return;
-  shape->setPosition(company.GetCenterAndDirection());
-  Layout layout(order.getDestination());
-  layout.setShape(company.m_companyID, std::move(shape));
-  order.setLayout(layout, true);
-}
-
-}  // namespace
+using detail::CurrentOrderOfType;
+using detail::ManagerOf;
 
 // --- FortificationLeave --------------------------------------------------------------------------
 
@@ -71,7 +41,7 @@ void FortificationLeave::Step(CombatState& state) {
     order::OrderBase* order = CurrentOrderOfType(state, *company, order::kOrderFortificationLeave);
     if (order == nullptr) continue;
     order->setCompanyComplete(companyID, true);
-    ShowFormationWhereItStands(*order, *company);
+    detail::ShowFormationAt(*order, *company, company->GetCenterAndDirection());
   }
   if (LFortificationManager* manager = ManagerOf(&state)) manager->purgeDeadReferences();
 }
