@@ -1,0 +1,375 @@
+// The occupy-fortification task force over the fixture's trench (number 0, three inner positions)
+// and house (number 1, two): the two placements at start, the loading states of a company that
+// walks in, house units hidden and trench units fighting, every inner position closed, a freed
+// position refilled, the end of an occupation whose units all died and the debug name, one row
+// each; the sameness test; and battles saved while walking in, inside and refilling, run on with
+// the same checksums and the same answer to the next occupy order.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cmath>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logic/Combat/EvaluationQueue.h"
+#include "logic/Fortification/FortificationSquads.h"
+#include "logic/Fortification/FortificationTaskForces.h"
+#include "logic/Fortification/OccupyingSquads.h"
+#include "logic/Orders/FortificationOrders.h"
+#include "logic/Orders/Group.h"
+#include "logic/Orders/Shape.h"
+#include "logic/Tactics/Tactics.h"
+#include "tests/logic/Fortification/FortificationChecksum.h"
+#include "tests/logic/Fortification/FortificationSquadsFixture.h"
+#include "tests/logic/Tactics/SavedBattle.h"
+
+namespace {
+
+using logic::Company;
+using logic::taskforce::OccupyFortification;
+using Ids = std::list<int32_t>;
+using Points = std::vector<std::pair<float, float>>;
+
+constexpr int32_t kTrench = 0;
+constexpr int32_t kHouse = 1;
+constexpr uint32_t kInside = 0x10001;
+constexpr uint32_t kLoading = 0x80;
+
+class Occupation : public fortification_test::FortSquadsTest {
+ protected:
+  // The planner gives positions only to units of a prototype with an id.
+  Occupation() { infantry.prototypeID = 9001; }
+
+  // A company of the side in the fixture's group with infantry at the points; it keeps the state
+  // of a company placed at battle start (0x400) only when asked to.
+  int32_t Troops(const Points& points, bool atStart) {
+    const int32_t id = NewCompany();
+    for (const auto& [x, y] : points) MemberOf(id, infantry, x, y);
+    if (!atStart) C(id).ChangeState(0, Company::kStateInitial);
+    return id;
+  }
+  Company& C(int32_t id) { return *cs.GetCompany(id); }
+  const Ids& Units(int32_t companyID) { return C(companyID).m_units; }
+  int32_t Unit(int32_t companyID, size_t index) { return *std::next(Units(companyID).begin(), static_cast<std::ptrdiff_t>(index)); }
+  // The group's only order: occupy the fortification.
+  logic::order::OrderBase& OccupyOrder(int32_t number) {
+    auto order = std::make_unique<logic::order::FortificationOccupy>();
+    order->m_nFortNumber = number;
+    return Give(std::move(order));
+  }
+  // The task force for the companies and the fortification, registered and started.
+  OccupyFortification& Occupy(const std::vector<int32_t>& companies, int32_t number) {
+    auto made = std::make_unique<OccupyFortification>();
+    for (const int32_t id : companies) made->AddCompany(id);
+    made->setFortNumber(number);
+    return static_cast<OccupyFortification&>(*cs.m_tactics->registerTaskForce(group, std::move(made), true));
+  }
+  // Runs the battle on by whole seconds.
+  void Seconds(int32_t n) {
+    now += 1000 * n;
+    cs.m_evaluationQueue->RunUntil(now);
+  }
+  // Puts the unit at the entrance of its planned position: it has walked in.
+  void AtEntrance(int32_t unitID) {
+    const logic::Position& at = manager().getUnitEntryPoint(unitID).m_Position;
+    cs.PlaceUnit(unitID, at.x, at.y, at.heading, 0, false);
+  }
+  bool Loaded(int32_t unitID) {
+    const logic::StPositionRef* ref = manager().getPositionRef(unitID);
+    return ref != nullptr && ref->bLoaded;
+  }
+  const logic::Position& Post(int32_t number, int32_t position) {
+    return manager().getFortification(number).m_vecPositions[static_cast<size_t>(position)].m_Position;
+  }
+  void CloseAll(int32_t number) {
+    for (logic::LFortPosition& position : manager().m_conFortifications[static_cast<size_t>(number)]->m_vecPositions)
+      position.m_nMapEntityID = logic::kDestroyedMapEntity;
+  }
+  // The trench's positions stand on an entity that keeps its units from acting, and turning.
+  void TrenchDisablesActivity() {
+    logic::Grid::MapEntityData entity(logic::kMapPropertyFortification, 77);
+    entity.position = {800.0f, 800.0f, 0.0f};
+    entity.entityProperties = logic::kEntityFortDisableActivity;
+    entity.HP = entity.max_HP = 50;
+    ASSERT_TRUE(cs.m_grid->addMapEntity(entity, {{{-5, -5}, {5, -5}}, {{5, -5}, {5, 5}}, {{5, 5}, {-5, 5}}, {{-5, 5}, {-5, -5}}}));
+    for (logic::LFortPosition& position : manager().m_conFortifications[kTrench]->m_vecPositions)
+      position.m_nMapEntityID = 77;
+  }
+
+  using FortSquadsTest::EnemyCompany;
+
+  int32_t now = 0;
+};
+
+// --- the edge cases, one row each ------------------------------------------------------------------
+
+class OccupationCases;
+
+struct Row {
+  const char* name;
+  void (*run)(OccupationCases&);
+};
+
+class OccupationCases : public Occupation, public testing::WithParamInterface<Row> {
+ public:
+  // The fixture's helpers, for the rows.
+  using Occupation::C;
+  using Occupation::CloseAll;
+  using Occupation::Loaded;
+  using Occupation::Occupy;
+  using Occupation::OccupyOrder;
+  using Occupation::Post;
+  using Occupation::Seconds;
+  using Occupation::TrenchDisablesActivity;
+  using Occupation::Troops;
+  using Occupation::U;
+  using Occupation::Unit;
+  using Occupation::Units;
+  using Occupation::AtEntrance;
+  using Occupation::cs;
+  using Occupation::manager;
+  using Occupation::MemberOf;
+  using Occupation::infantry;
+  using Occupation::now;
+};
+
+TEST_P(OccupationCases, Holds) { GetParam().run(*this); }
+
+void PlacedAtStartOnTheirPositions(OccupationCases& s) {
+  logic::order::OrderBase& order = s.OccupyOrder(kTrench);
+  const int32_t c = s.Troops({{50.0f, 50.0f}, {60.0f, 50.0f}}, true);
+  OccupyFortification& occupation = s.Occupy({c}, kTrench);
+  EXPECT_EQ(s.C(c).m_companyState, kInside) << "in at once; the tactics layer clears 0x400";
+  ASSERT_NE(occupation.m_pOccupierFortSquad, nullptr);
+  EXPECT_TRUE(occupation.m_pOccupierFortSquad->m_bOccupyImmediately);
+  EXPECT_EQ(occupation.m_pSurroundArrSquad, nullptr);
+  for (const int32_t unitID : s.Units(c)) {
+    EXPECT_TRUE(s.Loaded(unitID)) << unitID;
+    EXPECT_EQ(s.U(unitID).m_position.y, 100.0f) << "placed within Start";
+  }
+  EXPECT_TRUE(occupation.m_listCompanyIDsBeginLoad.empty());
+  EXPECT_FALSE(occupation.m_bComplete);
+  EXPECT_TRUE(occupation.m_bInitialised);
+  occupation.UpdateOrderCompletion();
+  EXPECT_TRUE(order.isCompanyComplete(c));
+}
+
+void OnlyTheCompanyThatWalksPassesTheLoadLists(OccupationCases& s) {
+  const int32_t atStart = s.Troops({{100.0f, 60.0f}}, true);
+  const int32_t walking = s.Troops({{104.0f, 60.0f}, {120.0f, 60.0f}}, false);
+  OccupyFortification& occupation = s.Occupy({atStart, walking}, kTrench);
+  EXPECT_EQ(s.C(atStart).m_companyState, kInside);
+  EXPECT_EQ(s.C(walking).m_companyState & kLoading, kLoading);
+  EXPECT_EQ(occupation.m_listCompanyIDsBeginLoad, Ids{walking});
+  logic::squad::OccupierFortification* occupier = occupation.m_pOccupierFortSquad;
+  ASSERT_NE(occupier, nullptr);
+  EXPECT_FALSE(occupier->m_bOccupyImmediately) << "not every planned company was placed at start";
+  EXPECT_EQ(occupier->m_units.size(), 3u) << "all planned units walk";
+
+  // Driven by hand: the tactics layer would plan each company a task force of its own.
+  const auto second = [&] {
+    occupier->Step(s.cs);  // the occupier works on every second run
+    occupier->Step(s.cs);
+    occupation.Step(s.cs);
+  };
+  s.AtEntrance(s.Unit(atStart, 0));
+  s.AtEntrance(s.Unit(walking, 0));
+  second();
+  EXPECT_EQ(s.C(walking).m_companyState, kInside | kLoading) << "one unit inside";
+  EXPECT_EQ(occupation.m_listCompanyIDsEndLoad, Ids{walking});
+  EXPECT_TRUE(occupation.m_listCompanyIDsBeginLoad.empty());
+  s.AtEntrance(s.Unit(walking, 1));
+  second();
+  EXPECT_EQ(s.C(walking).m_companyState, kInside);
+  EXPECT_TRUE(occupation.m_listCompanyIDsEndLoad.empty());
+  EXPECT_EQ(s.C(atStart).m_companyState, kInside) << "never in the load lists";
+}
+
+void HouseUnitsHideAndTrenchUnitsAttack(OccupationCases& s) {
+  const int32_t inHouse = s.Troops({{300.0f, 280.0f}, {302.0f, 280.0f}}, true);
+  const int32_t inTrench = s.Troops({{100.0f, 60.0f}}, true);
+  OccupyFortification& house = s.Occupy({inHouse}, kHouse);
+  OccupyFortification& trench = s.Occupy({inTrench}, kTrench);
+  s.Seconds(1);
+  EXPECT_EQ(house.m_invisibleUnits, s.Units(inHouse));
+  EXPECT_EQ(house.m_pAttackerInFortificationSquad, nullptr);
+  ASSERT_NE(trench.m_pAttackerInFortificationSquad, nullptr);
+  EXPECT_EQ(trench.m_pAttackerInFortificationSquad->m_units, s.Units(inTrench));
+  ASSERT_NE(trench.m_pRotatorToTargetSquad, nullptr) << "a trench unit may turn";
+  EXPECT_EQ(trench.m_pRotatorToTargetSquad->m_units, s.Units(inTrench));
+  for (int32_t second = 0; second < 3; ++second) {
+    s.Seconds(1);
+    for (const int32_t unitID : s.Units(inHouse)) {
+      EXPECT_FALSE(s.U(unitID).isUnrestricted(15)) << unitID;
+      EXPECT_GE(s.U(unitID).getRestrictionExpiry(15), s.now) << "renewed every second";
+    }
+    EXPECT_TRUE(s.U(s.Unit(inTrench, 0)).isUnrestricted(15));
+  }
+}
+
+void EveryInnerPositionClosed(OccupationCases& s) {
+  s.CloseAll(kTrench);
+  logic::order::OrderBase& order = s.OccupyOrder(kTrench);
+  const int32_t atStart = s.Troops({{50.0f, 50.0f}, {56.0f, 50.0f}}, true);
+  const int32_t later = s.Troops({{400.0f, 400.0f}}, false);
+  OccupyFortification& occupation = s.Occupy({atStart, later}, kTrench);
+  EXPECT_TRUE(occupation.m_squads.empty());
+  EXPECT_FALSE(occupation.m_bInitialised);
+  const logic::Position& centre = s.manager().getFortification(kTrench).m_Centre;
+  for (const int32_t c : {atStart, later}) {
+    EXPECT_TRUE(order.isCompanyComplete(c)) << c;
+    const logic::Shape* shape = order.getDestination().getShape(c);
+    ASSERT_NE(shape, nullptr) << c;
+    EXPECT_EQ(shape->getPosition().x, centre.x);
+    EXPECT_EQ(shape->getPosition().y, centre.y);
+    EXPECT_NE(order.getVisualizationLayout().getShape(c), nullptr);
+  }
+  for (const int32_t unitID : s.Units(atStart)) {
+    const logic::Position& at = s.U(unitID).m_position;
+    EXPECT_LT(std::abs(at.x - centre.x) + std::abs(at.y - centre.y), 30.0f) << "placed on its slot";
+    EXPECT_FALSE(s.Loaded(unitID));
+  }
+  EXPECT_EQ(s.U(s.Unit(later, 0)).m_position.x, 400.0f) << "a company not placed at start stays";
+}
+
+void AFreedPositionIsRefilled(OccupationCases& s) {
+  const int32_t c = s.Troops({{100.0f, 80.0f}, {104.0f, 80.0f}, {120.0f, 80.0f}, {140.0f, 80.0f}}, true);
+  OccupyFortification& occupation = s.Occupy({c}, kTrench);
+  ASSERT_NE(occupation.m_pSurroundArrSquad, nullptr);
+  ASSERT_EQ(occupation.m_pSurroundArrSquad->m_units.size(), 1u);
+  const int32_t waiting = occupation.m_pSurroundArrSquad->m_units.front();
+  s.Seconds(2);
+  int32_t fallen = -1;
+  for (const int32_t unitID : s.Units(c))
+    if (unitID != waiting) fallen = unitID;
+  s.cs.RemoveUnit(fallen);
+  s.Seconds(1);
+  EXPECT_TRUE(occupation.m_pSurroundArrSquad == nullptr ||
+              occupation.m_pSurroundArrSquad->m_units.empty()) << "it left the surround squad";
+  ASSERT_NE(occupation.m_pOccupierFortSquad, nullptr);
+  EXPECT_EQ(occupation.m_pOccupierFortSquad->m_units, Ids{waiting}) << "walking in";
+  EXPECT_EQ(occupation.m_listCompanyIDsBeginLoad, Ids{c});
+  const logic::StPositionRef* ref = s.manager().getPositionRef(waiting);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(ref->nFortNumberInVector, kTrench);
+  EXPECT_FALSE(ref->bLoaded);
+}
+
+void AllUnitsDeadEndTheOccupation(OccupationCases& s) {
+  s.TrenchDisablesActivity();
+  const int32_t inTrench = s.Troops({{100.0f, 60.0f}}, true);
+  const int32_t inHouse = s.Troops({{300.0f, 280.0f}}, true);
+  OccupyFortification& trench = s.Occupy({inTrench}, kTrench);
+  OccupyFortification& house = s.Occupy({inHouse}, kHouse);
+  s.Seconds(2);
+  ASSERT_NE(trench.m_pAttackerInFortificationSquad, nullptr);
+  EXPECT_EQ(trench.m_pRotatorToTargetSquad, nullptr) << "units that may not act do not turn";
+  EXPECT_EQ(house.m_invisibleUnits.size(), 1u);
+  // Every unit of the task forces dies; a unit that joined the companies later keeps them alive.
+  for (const int32_t c : {inTrench, inHouse}) {
+    const int32_t fallen = s.Unit(c, 0);
+    s.MemberOf(c, s.infantry, 600.0f, 600.0f);
+    s.cs.RemoveUnit(fallen);
+  }
+  // Driven by hand from here: once the companies are out, the tactics layer plans them anew.
+  for (const auto& squad : trench.m_squads) squad->RemoveMissingUnits();
+  trench.Step(s.cs);
+  EXPECT_EQ(trench.m_pAttackerInFortificationSquad, nullptr) << "the emptied attacker is removed";
+  EXPECT_TRUE(trench.m_squads.empty());
+  house.Step(s.cs);
+  EXPECT_TRUE(house.m_invisibleUnits.empty()) << "the dead are no longer hidden";
+  trench.Step(s.cs);
+  house.Step(s.cs);
+  for (const int32_t c : {inTrench, inHouse}) EXPECT_EQ(s.C(c).m_companyState & 0x10081u, 0u) << c;
+
+  // Each later step ends the occupation again: it completes the order the group now has.
+  logic::order::OrderBase& order = s.OccupyOrder(kTrench);
+  trench.Step(s.cs);
+  house.Step(s.cs);
+  EXPECT_TRUE(order.isCompanyComplete(inTrench));
+  EXPECT_TRUE(order.isCompanyComplete(inHouse));
+}
+
+void TheDebugNameNamesTheFortification(OccupationCases& s) {
+  const int32_t c = s.Troops({{50.0f, 50.0f}}, false);
+  OccupyFortification occupation;
+  occupation.AddCompany(c);
+  occupation.setFortNumber(3);
+  kv::kvString base;
+  kv::kvString named;
+  occupation.GetDebugName(base);
+  EXPECT_EQ(occupation.GetDebugNameWithFort(named), base + kv::kvString(u", fortification number: 3"));
+}
+
+const Row kRows[] = {
+    {"PlacedAtStartOnTheirPositions", PlacedAtStartOnTheirPositions},
+    {"OnlyTheCompanyThatWalksPassesTheLoadLists", OnlyTheCompanyThatWalksPassesTheLoadLists},
+    {"HouseUnitsHideAndTrenchUnitsAttack", HouseUnitsHideAndTrenchUnitsAttack},
+    {"EveryInnerPositionClosedGivesFormationsAtTheFortification", EveryInnerPositionClosed},
+    {"AFreedPositionIsRefilledByAWaitingUnit", AFreedPositionIsRefilled},
+    {"AllUnitsDeadEndTheOccupation", AllUnitsDeadEndTheOccupation},
+    {"TheDebugNameNamesTheFortification", TheDebugNameNamesTheFortification},
+};
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, OccupationCases, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// --- sameness ---------------------------------------------------------------------------------------
+
+TEST_F(Occupation, OneFirstCompanyAndOneFortificationMakeTheSameTaskForceWhichTakesTheNewEnemies) {
+  const int32_t a = EnemyCompany({{600.0f, 600.0f}});
+  const int32_t b = EnemyCompany({{610.0f, 600.0f}, {615.0f, 600.0f}});
+  const int32_t c = Troops({{100.0f, 60.0f}}, true);
+  const int32_t other = Troops({{104.0f, 60.0f}}, true);
+  auto made = std::make_unique<OccupyFortification>();
+  made->AddCompany(c);
+  made->setFortNumber(kTrench);
+  made->m_EnemyCompanies = {a, b};
+  auto& running = static_cast<OccupyFortification&>(*cs.m_tactics->registerTaskForce(group, std::move(made), true));
+  running.Step(cs);
+  const logic::squad::AttackerInFortification* attacker = running.m_pAttackerInFortificationSquad;
+  ASSERT_NE(attacker, nullptr);
+  ASSERT_EQ(attacker->m_enemycompanies, (Ids{a, b}));
+  const auto unitsOf = [&](const Ids& companies) {
+    Ids units;
+    for (const int32_t id : companies) units.insert(units.end(), Units(id).begin(), Units(id).end());
+    return units;
+  };
+
+  struct Case {
+    const char* name;
+    int32_t first;
+    int32_t number;
+    Ids enemies;
+    bool askRunning;  // the question asked of the running task force instead of the candidate
+    bool same;
+    Ids kept;           // the running task force's enemies afterwards
+    Ids attackerAfter;  // its attacker's enemy companies afterwards
+  };
+  // In order: each row starts where the previous one left the running task force.
+  const Case cases[] = {
+      {"another first company", other, kTrench, {b}, false, false, {a, b}, {a, b}},
+      {"another fortification", c, kHouse, {b}, false, false, {a, b}, {a, b}},
+      {"the same entries in another order change nothing", c, -1, {b, a}, false, true, {a, b}, {a, b}},
+      {"another list re-aims the attackers", c, kTrench, {b}, false, true, {b}, {b}},
+      {"asked of the running one, it keeps itself", c, kTrench, {a}, true, true, {a}, {a}},
+      {"an empty list empties the kept one's", c, kTrench, {}, false, true, {}, {a}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    OccupyFortification candidate;
+    candidate.AddCompany(row.first);
+    candidate.setFortNumber(row.number);
+    candidate.m_EnemyCompanies = row.enemies;
+    EXPECT_EQ(row.askRunning ? running.isSameType(&candidate) : candidate.isSameType(&running), row.same);
+    EXPECT_EQ(running.m_EnemyCompanies, row.kept);
+    EXPECT_EQ(attacker->m_enemycompanies, row.attackerAfter);
+    EXPECT_EQ(attacker->m_enemies, unitsOf(row.attackerAfter)) << "the old companies' units are no targets";
+    EXPECT_EQ(candidate.m_EnemyCompanies, row.enemies) << "the candidate is not the kept one";
+  }
+  EXPECT_FALSE(running.isSameType(std::make_unique<logic::taskforce::FortificationLeave>().get()));
+}
+
+}  // namespace
