@@ -20,6 +20,7 @@
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Shape.h"
+#include "logic/Tactics/StateController.h"
 #include "logic/Tactics/Tactics.h"
 #include "tests/logic/Fortification/FortificationChecksum.h"
 #include "tests/logic/Fortification/FortificationSquadsFixture.h"
@@ -54,10 +55,17 @@ class Occupation : public fortification_test::FortSquadsTest {
   const Ids& Units(int32_t companyID) { return C(companyID).m_units; }
   int32_t Unit(int32_t companyID, size_t index) { return *std::next(Units(companyID).begin(), static_cast<std::ptrdiff_t>(index)); }
   // The group's only order: occupy the fortification.
-  logic::order::OrderBase& OccupyOrder(int32_t number) {
+  logic::order::OrderBase& OccupyOrder(int32_t number) { return Give(OccupyOrderFor(number, {})); }
+  // The order with a destination for each company at the fortification's point, as the player's
+  // order carries it; the order rules measure the way to it.
+  std::unique_ptr<logic::order::FortificationOccupy> OccupyOrderFor(int32_t number, const std::vector<int32_t>& companies) {
     auto order = std::make_unique<logic::order::FortificationOccupy>();
     order->m_nFortNumber = number;
-    return Give(std::move(order));
+    logic::Layout layout;
+    const logic::Position& centre = manager().getFortification(number).m_Centre;
+    for (const int32_t id : companies) Place(layout, id, centre.x, centre.y);
+    order->setLayout(layout, true);
+    return order;
   }
   // The task force for the companies and the fortification, registered and started.
   OccupyFortification& Occupy(const std::vector<int32_t>& companies, int32_t number) {
@@ -370,6 +378,130 @@ TEST_F(Occupation, OneFirstCompanyAndOneFortificationMakeTheSameTaskForceWhichTa
     EXPECT_EQ(candidate.m_EnemyCompanies, row.enemies) << "the candidate is not the kept one";
   }
   EXPECT_FALSE(running.isSameType(std::make_unique<logic::taskforce::FortificationLeave>().get()));
+}
+
+// --- save, load, run on ------------------------------------------------------------------------------
+
+// A company of four walks into the trench's three positions under a "FortificationOccupy" order that
+// the order rules plan; the fourth waits outside. At 3000 ms its first three reach their entrances,
+// at 6000 ms one of them falls and the waiting unit is planned onto the freed position; at 9000 ms
+// it reaches its entrance. The same events drive the battle never saved and each one loaded.
+class SavedOccupation : public Occupation {
+ protected:
+  static constexpr int32_t kEnd = 11000;
+
+  // The scripted events of the tick, by unit id, on either battle.
+  static void Events(logic::CombatState& battle, int32_t tick, const std::vector<int32_t>& units) {
+    const logic::LFortificationManager& forts = *battle.m_poFortificationManager;
+    const auto atEntrance = [&](int32_t unitID) {
+      const logic::Position& at = forts.getUnitEntryPoint(unitID).m_Position;
+      battle.PlaceUnit(unitID, at.x, at.y, at.heading, 0, false);
+    };
+    if (tick == 3000)
+      for (size_t i = 0; i < 3; ++i) atEntrance(units[i]);
+    if (tick == 6000) battle.RemoveUnit(units[1]);
+    if (tick == 9000) atEntrance(units[3]);
+  }
+  // Runs the battle from the tick to kEnd; the checksum after every 250 ms.
+  static std::vector<uint32_t> RunOn(logic::CombatState& battle, int32_t from, const std::vector<int32_t>& units) {
+    logic::SetCurrentCombatState(&battle);
+    std::vector<uint32_t> sums;
+    for (int32_t tick = from + 250; tick <= kEnd; tick += 250) {
+      Events(battle, tick, units);
+      battle.m_evaluationQueue->RunUntil(tick);
+      sums.push_back(fortification_test::Checksum(battle));
+    }
+    return sums;
+  }
+  static const OccupyFortification* OccupationOf(logic::CombatState& battle, int32_t companyID) {
+    return dynamic_cast<const OccupyFortification*>(battle.m_tactics->findMovementTaskForce(companyID));
+  }
+  // The group's order becomes "FortificationOccupy" of the fortification; the next planning follows.
+  static void OrderInto(logic::CombatState& battle, int32_t groupID, int32_t number, int32_t& tick) {
+    auto order = std::make_unique<logic::order::FortificationOccupy>();
+    order->m_nFortNumber = number;
+    logic::Group& g = *battle.GetGroup(groupID);
+    g.m_Orders.clear();
+    g.m_Orders.append(std::move(order));
+    tick += logic::Tactics::kReplanInterval + 250;
+    battle.m_evaluationQueue->RunUntil(tick);
+  }
+};
+
+TEST_F(SavedOccupation, ABattleSavedWalkingInInsideOrRefillingRunsOnAsTheBattleNeverSaved) {
+  cs.m_stateController->Start(1000, 1000, 5);
+  // Only the walking company in the group: an order starts from its group's first company.
+  cs.GetGroup(group)->removeCompany(company);
+  cs.GetGroup(group)->removeCompany(firepoints);
+  const int32_t c = Troops({{100.0f, 75.0f}, {104.0f, 75.0f}, {120.0f, 75.0f}, {110.0f, 70.0f}}, false);
+  const std::vector<int32_t> units(Units(c).begin(), Units(c).end());
+  Give(OccupyOrderFor(kTrench, {c}));
+
+  struct Phase {
+    const char* name;
+    int32_t at;
+    std::vector<uint8_t> saved;
+    uint32_t atSave = 0;
+  };
+  std::vector<Phase> phases{{"walking in", 1500, {}}, {"inside", 4500, {}}, {"refilling", 7500, {}}};
+  std::vector<uint32_t> unsaved;
+  int32_t tick = 0;
+  logic::SetCurrentCombatState(&cs);
+  for (Phase& phase : phases) {
+    const std::vector<uint32_t> part = [&] {
+      std::vector<uint32_t> sums;
+      for (tick += 250; tick <= phase.at; tick += 250) {
+        Events(cs, tick, units);
+        cs.m_evaluationQueue->RunUntil(tick);
+        sums.push_back(fortification_test::Checksum(cs));
+      }
+      tick -= 250;
+      return sums;
+    }();
+    unsaved.insert(unsaved.end(), part.begin(), part.end());
+    phase.saved = tactics_test::SaveBattle({cs, {}, {&infantry}});
+    phase.atSave = fortification_test::Checksum(cs);
+  }
+  const std::vector<uint32_t> rest = RunOn(cs, tick, units);
+  unsaved.insert(unsaved.end(), rest.begin(), rest.end());
+
+  // What each phase saved.
+  const OccupyFortification* running = OccupationOf(cs, c);
+  ASSERT_NE(running, nullptr) << "the order rules planned the occupation";
+  EXPECT_EQ(running->m_nFortNumber, kTrench);
+  EXPECT_EQ(C(c).m_companyState, kInside);
+  EXPECT_TRUE(Loaded(units[0]) && Loaded(units[2]) && Loaded(units[3])) << "the waiting unit took the freed position";
+
+  for (const Phase& phase : phases) {
+    SCOPED_TRACE(phase.name);
+    logic::CombatState loaded;
+    ASSERT_TRUE(tactics_test::LoadBattle(phase.saved, {loaded, {}, {&infantry}}));
+    loaded.m_pMap = &map;
+    EXPECT_EQ(fortification_test::Checksum(loaded), phase.atSave);
+    const OccupyFortification* occupation = OccupationOf(loaded, c);
+    ASSERT_NE(occupation, nullptr);
+    EXPECT_EQ(occupation->m_nFortNumber, kTrench) << "the number survives the load";
+    EXPECT_TRUE(occupation->m_bInitialised);
+    if (phase.at == 7500) {
+      ASSERT_NE(occupation->m_pOccupierFortSquad, nullptr) << "saved while the refilled unit walks";
+      EXPECT_EQ(occupation->m_pOccupierFortSquad->m_units, Ids{units[3]});
+    }
+    const std::vector<uint32_t> sums = RunOn(loaded, phase.at, units);
+    const std::vector<uint32_t> expected(unsaved.end() - static_cast<std::ptrdiff_t>(sums.size()), unsaved.end());
+    EXPECT_EQ(sums, expected);
+
+    // The reloaded task force knows its fortification: the same one keeps it, another leaves it.
+    int32_t after = kEnd;
+    const OccupyFortification* kept = OccupationOf(loaded, c);
+    ASSERT_NE(kept, nullptr);
+    OrderInto(loaded, loaded.GetCompany(c)->m_groupID, kTrench, after);
+    EXPECT_EQ(OccupationOf(loaded, c), kept) << "no leaving for the same fortification";
+    OrderInto(loaded, loaded.GetCompany(c)->m_groupID, kHouse, after);
+    EXPECT_NE(dynamic_cast<const logic::taskforce::FortificationLeave*>(loaded.m_tactics->findMovementTaskForce(c)), nullptr)
+        << "another fortification is left for";
+    loaded.m_pMap = nullptr;
+  }
+  logic::SetCurrentCombatState(&cs);
 }
 
 }  // namespace
