@@ -9,11 +9,17 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/EvaluationQueue.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Core/Repeater.h"
+#include "logic/Fortification/LFortification.h"
+#include "logic/Fortification/LFortificationManager.h"
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
 #include "logic/Orders/CombatOrders.h"
+#include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Group.h"
+#include "logic/Orders/Layout.h"
+#include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
@@ -118,6 +124,94 @@ void TestCompaniesOrder::Apply(logic::CombatState& state) {
     }
     state.GetGroup(group)->addCompany(company);
   }
+}
+
+bool TestOccupyOrder::Registered() { return RegisterOnce<TestOccupyOrder>("TwoClientTestOccupy"); }
+
+namespace {
+
+const kv::kvString kFirepointRifle = u"TwoClientBattle rifleman";
+
+// Infantry on foot, 2 a second; its id lets the planner give it positions.
+const logic::UnitPrototype& Rifleman() {
+  static const std::unique_ptr<logic::UnitPrototype> rifleman = [] {
+    auto p = std::make_unique<logic::UnitPrototype>(MarchingTank());
+    p->prototypeID = 9100;
+    p->unit_class = 1;
+    p->radius = p->width = p->height = 1.0f;
+    p->m_states.front().velocity = 2.0f;
+    p->traj_builder = u"Feet";
+    p->m_pTrajBuilder = logic::CreateLocalTrajectoryBuilder(p->traj_builder);
+    return p;
+  }();
+  return *rifleman;
+}
+
+// A new company of riflemen at the points in a group of its own under a "FortificationOccupy" order
+// of the fortification with a formation at its centre.
+void SendIntoFortification(logic::CombatState& state, int32_t combatant, int32_t number,
+                           const std::vector<common::PointT<float>>& points, bool atStart) {
+  const int32_t company = state.AddCompany(std::make_unique<logic::Company>(), combatant, -1);
+  for (const common::PointT<float>& at : points) movement_test::AddCompanyMember(state, Rifleman(), {at.x, at.y, 0.0f}, company);
+  if (!atStart) state.GetCompany(company)->ChangeState(0, logic::Company::kStateInitial);
+  const int32_t groupID = state.AddGroup(std::make_unique<logic::Group>(), -1);
+  state.GetGroup(groupID)->addCompany(company);
+
+  const logic::Position& centre = state.m_poFortificationManager->getFortification(number).m_Centre;
+  std::vector<common::PointT<float>> slots;
+  for (size_t i = 0; i < points.size(); ++i) slots.push_back({centre.x + 3.0f * static_cast<float>(i), centre.y});
+  logic::Layout layout;
+  layout.setShape(company, movement_test::Formation({centre.x, centre.y, 0.0f}, slots));
+  auto order = std::make_unique<logic::order::FortificationOccupy>();
+  order->m_nFortNumber = number;
+  order->setLayout(layout, true);
+  order->m_StartTime = state.GetTime();
+  logic::Group& group = *state.GetGroup(groupID);
+  group.m_Orders.clear();
+  group.m_Orders.append(std::move(order));
+}
+
+}  // namespace
+
+void RegisterHouseFirepoints() {
+  auto rifle = std::make_unique<logic::UnitPrototype>(Rifleman());
+  rifle->name = kFirepointRifle;
+  rifle->m_pTrajBuilder = logic::CreateLocalTrajectoryBuilder(rifle->traj_builder);
+  const logic::UnitPrototype* registered = logic::RegisterUnitPrototype(std::move(rifle));
+  auto company = std::make_unique<logic::CompanyPrototype>();
+  company->name = company->m_baseName = u"HOUSE_FIREPOINTS";
+  company->m_pPrimaryUnit = registered;
+  logic::RegisterCompanyPrototype(std::move(company));
+}
+
+void TestOccupyOrder::Apply(logic::CombatState& state) {
+  logic::LFortificationManager& manager = *state.m_poFortificationManager;
+  const float x = m_at.x;
+  const float y = m_at.y;
+  auto trench = std::make_unique<logic::LFortification>();
+  trench->m_nFortID = kTrenchID;
+  trench->addPosition(logic::LFortPosition(x, y - 10.0f, -1.0f, 0.0f, 0, -1), logic::LFortification::kDoor);
+  for (const float dx : {-4.0f, 0.0f, 4.0f})
+    trench->addPosition(logic::LFortPosition(x + dx, y, -1.0f, 0.0f, 0, 0), logic::LFortification::kInner);
+  const int32_t trenchNumber = manager.addFortification(std::move(trench));
+
+  const float hx = x + 40.0f;
+  logic::Grid::MapEntityData entity(logic::kMapPropertyFortification, kHouseEntity);
+  entity.position = {hx, y, 0.0f};
+  entity.HP = entity.max_HP = 100;
+  state.m_grid->addMapEntity(entity, {{{-4, -4}, {4, -4}}, {{4, -4}, {4, 4}}, {{4, 4}, {-4, 4}}, {{-4, 4}, {-4, -4}}});
+  auto house = std::make_unique<logic::LFortificationHouse>();
+  house->m_nFortID = kHouseID;
+  house->addPosition(logic::LFortPosition(hx - 1.0f, y, -1.0f, 0.0f, 0, -1), logic::LFortification::kInner);
+  house->addPosition(logic::LFortPosition(hx + 1.0f, y, -1.0f, 0.0f, 0, -1), logic::LFortification::kInner);
+  house->setMapEntity(kHouseEntity);
+  house->setUnitPrototypeName(kFirepointRifle);
+  for (const float angle : {0.0f, logic::kPi}) house->m_listFirepoints.emplace_back(2.5f, 0, logic::Position{hx, y, angle});
+  manager.setDecorationHouse(kHouseEntity, house.get());
+  const int32_t houseNumber = manager.addFortification(std::move(house));
+
+  SendIntoFortification(state, m_combatant, trenchNumber, {{x - 4.0f, y - 20.0f}, {x, y - 20.0f}, {x + 4.0f, y - 20.0f}}, false);
+  SendIntoFortification(state, m_combatant, houseNumber, {{hx - 2.0f, y - 20.0f}, {hx + 2.0f, y - 20.0f}}, true);
 }
 
 // The marching tank with a gun that reaches 60. The gun is registered, as a saved attack refers
@@ -226,6 +320,7 @@ void TwoClientBattleTest::SetUp() {
   ASSERT_TRUE(TestMarchOrder::Registered());
   ASSERT_TRUE(TestCompaniesOrder::Registered());
   ASSERT_TRUE(TestAttackOrder::Registered());
+  ASSERT_TRUE(TestOccupyOrder::Registered());
   (void)ArmedTank();  // its gun joins the prototype store before any battle saves it
   ASSERT_NE((new hrxNetLayerLoopback(u"peer"))->Register(), -1);
   kv::kvDMNode* scenario = Data().GetNode(u"/root/game/scenarios/singles/scenario[@name='scen']");

@@ -21,6 +21,8 @@
 //   until the fixture forgets them, after the battles are gone.
 // - TestCompaniesOrder places companies of tanks in one group, for the real orders and the task
 //   forces the tactics layer plans from them.
+// - TestOccupyOrder builds a trench and a house and orders two infantry companies into them, for
+//   the occupations, the house's firepoint company and its firepoint support.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -122,6 +124,39 @@ class TestCompaniesOrder : public logic::cmd::control::ControlBase {
   int32_t m_combatant = -1;
   common::PointT<float> m_at{};
 };
+
+// TestOccupyOrder builds, east of its point, a trench (three inner positions behind one entrance)
+// and a house on a map entity (two inner positions, two windows), then gives two new infantry
+// companies of its combatant, each in a group of its own, a "FortificationOccupy" order: the first
+// walks into the trench from 20 south of it, the second is to be placed in the house at once
+// (company state 0x400). The tactics layer plans the occupations; the fortification manager mans
+// the house's windows once it is held. The house's firepoint company needs RegisterHouseFirepoints.
+class TestOccupyOrder : public logic::cmd::control::ControlBase {
+ public:
+  static constexpr const char* kTypeName = "class test::TestOccupyOrder";
+  static constexpr int32_t kTrenchID = 5;
+  static constexpr int32_t kHouseID = 400;
+  static constexpr int32_t kHouseEntity = 50;
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  TestOccupyOrder() = default;
+  TestOccupyOrder(int32_t combatant, common::PointT<float> at) : m_combatant(combatant), m_at(at) {}
+  void Serialize(kv::Archive& ar) override {
+    ar.BaseClass<ControlBase>(*this).Member("m_combatant", m_combatant).Member("m_x", m_at.x).Member("m_y", m_at.y);
+  }
+  void Apply(logic::CombatState& state) override;
+  bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override {
+    return sender.Commands(m_combatant);
+  }
+
+  int32_t m_combatant = -1;
+  common::PointT<float> m_at{};
+};
+
+// The "HOUSE_FIREPOINTS" company prototype and its rifleman, in the prototype store; again in every
+// test that needs them, as the store is emptied after each test.
+void RegisterHouseFirepoints();
 
 // The tank every test order makes; kept for the whole run, as units of every battle point to it.
 const logic::UnitPrototype& MarchingTank();

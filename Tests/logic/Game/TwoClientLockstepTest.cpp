@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <fstream>
+#include <list>
 #include <regex>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Core/Angles.h"
+#include "logic/Fortification/FortificationTaskForces.h"
+#include "logic/Fortification/LFortificationManager.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"
@@ -365,6 +368,63 @@ TEST_F(TwoClientLockstep, AnAttackOrderCarriedOutByTheTacticsLayerKeepsBothClien
   // Last, as the copy's logic messages reach every battle of the process: a copy loaded from the
   // save runs on to the checksum the live battle had then.
   EXPECT_EQ(LoadedAndRunOn(saved, battle, later), crcLater);
+}
+
+TEST_F(TwoClientLockstep, CompaniesOccupyingATrenchAndAHouseKeepBothClientsInStep) {
+  std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);
+  test::RegisterHouseFirepoints();
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  m_host->extraDraws = 7;
+  m_host->SendControl(std::make_unique<test::TestOccupyOrder>(0, common::PointT<float>{60.0f, 100.0f}));
+  for (int32_t turn = 0; turn < 200; ++turn) Turn();
+
+  // What each client computed: both companies inside, the house manned from its windows.
+  struct Seen {
+    uint32_t trenchState = 0;
+    uint32_t houseState = 0;
+    size_t trenchUnits = 0;
+    int32_t firepointCompany = -1;
+    bool support = false;
+    int32_t occupations = 0;
+  };
+  const auto seen = [](RecordedClient& client) {
+    const logic::CombatState& battle = BattleOf(client);
+    const logic::LFortificationManager& forts = *battle.m_poFortificationManager;
+    Seen s;
+    const std::list<int32_t> inTrench = forts.getLoadedCompanies(test::TestOccupyOrder::kTrenchID);
+    const std::list<int32_t> inHouse = forts.getLoadedCompanies(test::TestOccupyOrder::kHouseID);
+    if (!inTrench.empty()) s.trenchState = battle.GetCompany(inTrench.front())->m_companyState;
+    if (!inHouse.empty()) s.houseState = battle.GetCompany(inHouse.front())->m_companyState;
+    s.trenchUnits = forts.getLoadedUnits(test::TestOccupyOrder::kTrenchID).size();
+    if (const auto* house = dynamic_cast<const logic::LFortificationHouse*>(forts.findFortification(test::TestOccupyOrder::kHouseID)))
+      s.firepointCompany = house->m_nFirepointCompanyID;
+    for (auto it = battle.m_groups.begin(); it != battle.m_groups.end(); ++it)
+      for (logic::taskforce::TaskForce* tf : battle.m_tactics->GetTaskForces(it.value()->m_groupID)) {
+        s.support = s.support || dynamic_cast<const logic::taskforce::FirepointSupport*>(tf) != nullptr;
+        s.occupations += dynamic_cast<const logic::taskforce::OccupyFortification*>(tf) != nullptr ? 1 : 0;
+      }
+    return s;
+  };
+  const Seen host = seen(*m_host);
+  const Seen guest = seen(*m_guest);
+  EXPECT_EQ(host.trenchState, 0x10001u) << "walked into the trench";
+  EXPECT_EQ(host.houseState, 0x10001u) << "placed in the house";
+  EXPECT_EQ(host.trenchUnits, 3u);
+  EXPECT_NE(host.firepointCompany, -1) << "the house's windows are manned";
+  EXPECT_TRUE(host.support) << "the firepoint company fights under its support task force";
+  EXPECT_EQ(host.occupations, 2);
+  EXPECT_EQ(guest.trenchState, host.trenchState);
+  EXPECT_EQ(guest.houseState, host.houseState);
+  EXPECT_EQ(guest.trenchUnits, host.trenchUnits);
+  EXPECT_EQ(guest.firepointCompany, host.firepointCompany);
+  EXPECT_EQ(guest.support, host.support);
+  EXPECT_EQ(guest.occupations, host.occupations);
+  const int32_t units = BattleOf(*m_host).m_units.Count();
+  ASSERT_EQ(BattleOf(*m_guest).m_units.Count(), units);
+  for (int32_t id = 0; id < units; ++id)
+    EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
+  ExpectAgreeingRounds(10);
 }
 
 TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
