@@ -118,6 +118,9 @@ class OccupyFortification : public TaskForce, public EnemyOwner {
   // Drops the arrived units whose inner position is closed; false when none is left.
   bool keepOpenPositions(std::list<int32_t>& arrived) const;
   void handToRotator(const LFortificationManager& manager, int32_t unitID);
+  // The hand-over of both: take gives the attacker one unit.
+  template <class Attacker, class Take>
+  void handOver(Attacker*& attacker, std::list<int32_t>& arrived, Take take);
   // Makes the squad, binds it to this battle and keeps it here; the squad that runs.
   template <class Squad>
   Squad* hold(std::unique_ptr<Squad> squad);

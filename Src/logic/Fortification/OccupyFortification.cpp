@@ -360,36 +360,31 @@ void OccupyFortification::handToRotator(const LFortificationManager& manager, in
   if (m_pRotatorToTargetSquad != nullptr) m_pRotatorToTargetSquad->m_units.push_back(unitID);
 }
 
-void OccupyFortification::handOverToAttackerIn(std::list<int32_t>& arrived) {
+template <class Attacker, class Take>
+void OccupyFortification::handOver(Attacker*& attacker, std::list<int32_t>& arrived, Take take) {
   if (!keepOpenPositions(arrived)) return;
-  if (m_pAttackerInFortificationSquad == nullptr) {
-    auto attacker = std::make_unique<squad::AttackerInFortification>();
-    attacker->BindBattle(GetCombatState());
-    for (const int32_t enemyID : m_EnemyCompanies) attacker->AddEnemyCompany(enemyID);
-    m_pAttackerInFortificationSquad = hold(std::move(attacker));
+  if (attacker == nullptr) {
+    auto made = std::make_unique<Attacker>();
+    made->BindBattle(GetCombatState());
+    for (const int32_t enemyID : m_EnemyCompanies) made->AddEnemyCompany(enemyID);
+    attacker = hold(std::move(made));
   }
   const LFortificationManager& manager = *ManagerOf(GetCombatState());
   for (const int32_t unitID : arrived) {
-    if (m_pAttackerInFortificationSquad != nullptr) m_pAttackerInFortificationSquad->AddUnit(unitID);
+    if (attacker != nullptr) take(*attacker, unitID);
     handToRotator(manager, unitID);
   }
   arrived.clear();
 }
 
+void OccupyFortification::handOverToAttackerIn(std::list<int32_t>& arrived) {
+  handOver(m_pAttackerInFortificationSquad, arrived,
+           [](squad::AttackerInFortification& attacker, int32_t unitID) { attacker.AddUnit(unitID); });
+}
+
 void OccupyFortification::handOverToAttackerNear(std::list<int32_t>& arrived) {
-  if (!keepOpenPositions(arrived)) return;
-  if (m_pAttackerNearFortificationSquad == nullptr) {
-    auto attacker = std::make_unique<squad::AttackerNearFortification>();
-    attacker->BindBattle(GetCombatState());
-    for (const int32_t enemyID : m_EnemyCompanies) attacker->AddEnemyCompany(enemyID);
-    m_pAttackerNearFortificationSquad = hold(std::move(attacker));
-  }
-  const LFortificationManager& manager = *ManagerOf(GetCombatState());
-  for (const int32_t unitID : arrived) {
-    if (m_pAttackerNearFortificationSquad != nullptr) m_pAttackerNearFortificationSquad->m_units.push_back(unitID);
-    handToRotator(manager, unitID);
-  }
-  arrived.clear();
+  handOver(m_pAttackerNearFortificationSquad, arrived,
+           [](squad::AttackerNearFortification& attacker, int32_t unitID) { attacker.m_units.push_back(unitID); });
 }
 
 // --- questions of the tactics layer --------------------------------------------------------------

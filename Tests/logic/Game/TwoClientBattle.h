@@ -101,22 +101,14 @@ class TestMarchOrder : public logic::cmd::control::ControlBase {
   common::PointT<float> m_to{};
 };
 
-// TestCompaniesOrder makes kCompanies companies of kTanks tanks each for its combatant, standing in
-// squares 40 apart along +y from its point, all in one new group, as the scenario would place them.
-class TestCompaniesOrder : public logic::cmd::control::ControlBase {
+// A test order for a combatant at a point; only a sender that commands the combatant may give it.
+class TestOrderAtPoint : public logic::cmd::control::ControlBase {
  public:
-  static constexpr const char* kTypeName = "class test::TestCompaniesOrder";
-  static constexpr int32_t kCompanies = 3;
-  static constexpr int32_t kTanks = 3;
-  // Registers the class with the command factory once; true afterwards.
-  static bool Registered();
-
-  TestCompaniesOrder() = default;
-  TestCompaniesOrder(int32_t combatant, common::PointT<float> at) : m_combatant(combatant), m_at(at) {}
+  TestOrderAtPoint() = default;
+  TestOrderAtPoint(int32_t combatant, common::PointT<float> at) : m_combatant(combatant), m_at(at) {}
   void Serialize(kv::Archive& ar) override {
     ar.BaseClass<ControlBase>(*this).Member("m_combatant", m_combatant).Member("m_x", m_at.x).Member("m_y", m_at.y);
   }
-  void Apply(logic::CombatState& state) override;
   bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override {
     return sender.Commands(m_combatant);
   }
@@ -125,13 +117,27 @@ class TestCompaniesOrder : public logic::cmd::control::ControlBase {
   common::PointT<float> m_at{};
 };
 
+// TestCompaniesOrder makes kCompanies companies of kTanks tanks each for its combatant, standing in
+// squares 40 apart along +y from its point, all in one new group, as the scenario would place them.
+class TestCompaniesOrder : public TestOrderAtPoint {
+ public:
+  static constexpr const char* kTypeName = "class test::TestCompaniesOrder";
+  static constexpr int32_t kCompanies = 3;
+  static constexpr int32_t kTanks = 3;
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  using TestOrderAtPoint::TestOrderAtPoint;
+  void Apply(logic::CombatState& state) override;
+};
+
 // TestOccupyOrder builds, east of its point, a trench (three inner positions behind one entrance)
 // and a house on a map entity (two inner positions, two windows), then gives two new infantry
 // companies of its combatant, each in a group of its own, a "FortificationOccupy" order: the first
 // walks into the trench from 20 south of it, the second is to be placed in the house at once
 // (company state 0x400). The tactics layer plans the occupations; the fortification manager mans
 // the house's windows once it is held. The house's firepoint company needs RegisterHouseFirepoints.
-class TestOccupyOrder : public logic::cmd::control::ControlBase {
+class TestOccupyOrder : public TestOrderAtPoint {
  public:
   static constexpr const char* kTypeName = "class test::TestOccupyOrder";
   static constexpr int32_t kTrenchID = 5;
@@ -140,18 +146,8 @@ class TestOccupyOrder : public logic::cmd::control::ControlBase {
   // Registers the class with the command factory once; true afterwards.
   static bool Registered();
 
-  TestOccupyOrder() = default;
-  TestOccupyOrder(int32_t combatant, common::PointT<float> at) : m_combatant(combatant), m_at(at) {}
-  void Serialize(kv::Archive& ar) override {
-    ar.BaseClass<ControlBase>(*this).Member("m_combatant", m_combatant).Member("m_x", m_at.x).Member("m_y", m_at.y);
-  }
+  using TestOrderAtPoint::TestOrderAtPoint;
   void Apply(logic::CombatState& state) override;
-  bool IsAdmittedFrom(const logic::cmd::control::ControlSender& sender) const override {
-    return sender.Commands(m_combatant);
-  }
-
-  int32_t m_combatant = -1;
-  common::PointT<float> m_at{};
 };
 
 // The "HOUSE_FIREPOINTS" company prototype and its rifleman, in the prototype store; again in every
