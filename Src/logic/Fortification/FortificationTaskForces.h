@@ -73,6 +73,8 @@ class OccupyFortification : public TaskForce, public EnemyOwner {
   kv::kvString& GetDebugNameWithFort(kv::kvString& out) const;
 
   void setFortNumber(int32_t number) { m_nFortNumber = number; }
+  // Nulls every squad reference whose squad this task force does not hold.
+  void forgetSquadsNotHeld();
   // Null for an empty list; otherwise a new occupier (placing its units at once when
   // occupyImmediately) given the shape when there is one, then the units, held here.
   squad::OccupierFortification* createOccupierSquad(const std::list<int32_t>& units, std::unique_ptr<Shape> shape,
@@ -89,7 +91,8 @@ class OccupyFortification : public TaskForce, public EnemyOwner {
   std::list<int32_t> m_listCompanyIDsBeginLoad;  // sent in, no unit confirmed inside yet
   std::list<int32_t> m_listCompanyIDsEndLoad;    // some units inside, not all of them yet
   bool m_bInitialised = false;        // Start planned an occupation and made the squads
-  // References to squads of m_squads; each becomes null when its squad is removed.
+  // References to squads of m_squads; each becomes null when its squad is removed, and one that
+  // names no squad held here (a split, a damaged save) is dropped before it is used.
   squad::OccupierFortification* m_pOccupierFortSquad = nullptr;
   squad::SurroundArranger* m_pSurroundArrSquad = nullptr;
   squad::AttackerInFortification* m_pAttackerInFortificationSquad = nullptr;

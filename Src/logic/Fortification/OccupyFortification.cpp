@@ -62,6 +62,7 @@ void MergeEnemies(OccupyFortification& kept, const OccupyFortification& other) {
       std::all_of(enemies.begin(), enemies.end(), [&](int32_t id) { return Contains(wanted, id); }))
     return;
   enemies = wanted;
+  kept.forgetSquadsNotHeld();
   for (squad::AttackerBase* attacker : {static_cast<squad::AttackerBase*>(kept.m_pAttackerInFortificationSquad),
                                         static_cast<squad::AttackerBase*>(kept.m_pAttackerNearFortificationSquad)}) {
     if (attacker == nullptr) continue;
@@ -226,6 +227,7 @@ squad::SurroundArranger* OccupyFortification::createSurroundSquad(const std::lis
 // --- Step ----------------------------------------------------------------------------------------
 
 void OccupyFortification::Step(CombatState& state) {
+  forgetSquadsNotHeld();
   renewInvisibleUnits(state);
   updateLoading(state);
   refillPositions(state);
@@ -422,12 +424,16 @@ std::unique_ptr<TaskForce> OccupyFortification::Split(const std::vector<int32_t>
   std::unique_ptr<TaskForce> part = TaskForce::Split(companyIDs);
   if (auto* occupation = dynamic_cast<OccupyFortification*>(part.get())) occupation->m_nFortNumber = m_nFortNumber;
   // The squads of the listed companies went with the part: no reference here may outlive them.
+  forgetSquadsNotHeld();
+  return part;
+}
+
+void OccupyFortification::forgetSquadsNotHeld() {
   DropIfNotHeld(m_squads, m_pOccupierFortSquad);
   DropIfNotHeld(m_squads, m_pSurroundArrSquad);
   DropIfNotHeld(m_squads, m_pAttackerInFortificationSquad);
   DropIfNotHeld(m_squads, m_pAttackerNearFortificationSquad);
   DropIfNotHeld(m_squads, m_pRotatorToTargetSquad);
-  return part;
 }
 
 void OccupyFortification::removeSquad(squad::SquadBase* squad) {

@@ -380,6 +380,24 @@ TEST_F(Occupation, OneFirstCompanyAndOneFortificationMakeTheSameTaskForceWhichTa
   EXPECT_FALSE(running.isSameType(std::make_unique<logic::taskforce::FortificationLeave>().get()));
 }
 
+TEST_F(Occupation, AReferenceToASquadThatIsNotItsOwnIsDroppedBeforeUse) {
+  const int32_t c = Troops({{100.0f, 60.0f}}, true);
+  OccupyFortification& occupation = Occupy({c}, kTrench);
+  occupation.Step(cs);
+  ASSERT_NE(occupation.m_pRotatorToTargetSquad, nullptr);
+  // As a split or a damaged save leaves it: the reference names a squad of another task force.
+  OccupyFortification other;
+  auto* foreign = static_cast<logic::squad::RotatorToTarget*>(other.addSquad(std::make_unique<logic::squad::RotatorToTarget>()));
+  ASSERT_NE(foreign, nullptr);
+  logic::squad::RotatorToTarget* own = occupation.m_pRotatorToTargetSquad;
+  occupation.m_pRotatorToTargetSquad = foreign;
+  occupation.Step(cs);
+  EXPECT_EQ(occupation.m_pRotatorToTargetSquad, nullptr);
+  occupation.m_pRotatorToTargetSquad = own;
+  occupation.Step(cs);
+  EXPECT_EQ(occupation.m_pRotatorToTargetSquad, own) << "its own squad stays referenced";
+}
+
 // --- save, load, run on ------------------------------------------------------------------------------
 
 // A company of four walks into the trench's three positions under a "FortificationOccupy" order that
