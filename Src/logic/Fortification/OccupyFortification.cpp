@@ -32,8 +32,10 @@ using detail::ManagerOf;
 constexpr uint32_t kInFortification = 0x10001;
 constexpr uint32_t kLoading = 0x80;
 constexpr uint32_t kInFortificationLoading = kInFortification | kLoading;
-// Every restriction bit: a unit inside a house neither moves, turns, fires nor is seen.
-constexpr uint32_t kAllRestrictions = 15;
+// Every restriction bit: a unit inside a house neither moves, fires, changes its state nor idles;
+// its firing is the house's windows' work.
+constexpr uint32_t kAllRestrictions = Unit::kRestrictMovement | Unit::kRestrictWeapons |
+                                      Unit::kRestrictStateChange | Unit::kRestrictIdle;
 // The traffic flag that queues a unit's final destination for recomputation.
 constexpr uint32_t kQueueFinalDestination = 1;
 
