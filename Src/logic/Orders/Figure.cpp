@@ -1,6 +1,7 @@
 #include "logic/Orders/Figure.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "logic/Combat/BattleRules.h"
 #include "logic/Core/FloatMath.h"
@@ -23,12 +24,21 @@ void AddFinite(std::vector<common::PointT<float>>& points, float x, float y) {
   }
 }
 
-bool BoxesOverlap(const FigureBox& a, const FigureBox& b) {
+}  // namespace
+
+bool FigureBoxesOverlap(const FigureBox& a, const FigureBox& b) {
   return std::max(a.minX, b.minX) <= std::min(a.maxX, b.maxX) &&
          std::max(a.minY, b.minY) <= std::min(a.maxY, b.maxY);
 }
 
-}  // namespace
+FigureBox InsideBounds(Figure& figure) {
+  if (figure.getKind() == Figure::kKindPolygon) {
+    const FigureBox& b = figure.box;
+    return {b.minX + kTolerance, b.maxY - kTolerance, b.maxX - kTolerance, b.minY + kTolerance};
+  }
+  constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+  return {-kUnbounded, kUnbounded, kUnbounded, -kUnbounded};
+}
 
 void FigureBox::Serialize(kv::Archive& ar) {
   ar.Member("top", maxY).Member("left", minX).Member("right", maxX).Member("bottom", minY);
@@ -55,7 +65,7 @@ float Figure::distance(float, float) { return 0.0f; }
 int32_t Figure::getKind() { return 0; }
 
 void Figure::intersectWith(Figure& figure, Figure& other, std::vector<common::PointT<float>>& points) {
-  if (!BoxesOverlap(figure.box, other.box)) return;
+  if (!FigureBoxesOverlap(figure.box, other.box)) return;
   switch (other.getKind()) {
     case kKindCircle: figure.intersectCircle(static_cast<Circle&>(other), points); break;
     case kKindPolygon: figure.intersectPolygon(static_cast<Polygon&>(other), points); break;
