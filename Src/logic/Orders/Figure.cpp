@@ -24,6 +24,13 @@ void AddFinite(std::vector<common::PointT<float>>& points, float x, float y) {
   }
 }
 
+// Whether value lies strictly between 0 and bound, either sign of bound: the only numerators
+// whose quotient by bound can round to a value strictly between 0 and 1 (rounding keeps the order,
+// and 0 and 1 are exact). False for NaN.
+bool StrictlyBetweenZeroAnd(float value, float bound) {
+  return bound > 0.0f ? 0.0f < value && value < bound : bound < value && value < 0.0f;
+}
+
 }  // namespace
 
 bool FigureBoxesOverlap(const FigureBox& a, const FigureBox& b) {
@@ -387,8 +394,14 @@ bool Polygon::intersectPolygon(Polygon& other, std::vector<common::PointT<float>
       if (FloatAbs(det) < kTolerance) continue;
       const float gx = r.x - p.x;
       const float gy = r.y - p.y;
-      const float sAlong = (gx * fy - gy * fx) / det;
-      const float tAlong = (gx * ey - gy * ex) / det;
+      const float sTimesDet = gx * fy - gy * fx;
+      const float tTimesDet = gx * ey - gy * ex;
+      // Most pairs miss: a quotient whose numerator lies outside the open span from 0 to det is
+      // not strictly between 0 and 1 once rounded either, so those pairs are refused before the
+      // divisions, with the answer the divisions give.
+      if (!StrictlyBetweenZeroAnd(sTimesDet, det) || !StrictlyBetweenZeroAnd(tTimesDet, det)) continue;
+      const float sAlong = sTimesDet / det;
+      const float tAlong = tTimesDet / det;
       if (0.0f < sAlong && sAlong < 1.0f && 0.0f < tAlong && tAlong < 1.0f) {
         found.push_back({p.x + sAlong * ex, p.y + sAlong * ey});
       }
