@@ -5,10 +5,18 @@ namespace logic {
 void InflatedFigures::add(Figure& figure) { m_entries.push_back({InsideBounds(figure), figure.box, &figure}); }
 
 bool InflatedFigures::containsPoint(float x, float y) const {
-  // The answer does not depend on the order; the latest figures lie nearest the search's newest
-  // candidates and hold the point most often, so they are asked first.
-  for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
-    if (InsideBoundsHold(it->inside, x, y) && it->figure->isInside(x, y)) return true;
+  // The answer does not depend on the order the figures are asked in. Successive points of a
+  // search lie near each other, so the figure that held the last one is asked first.
+  const auto holds = [x, y](const Entry& entry) {
+    return InsideBoundsHold(entry.inside, x, y) && entry.figure->isInside(x, y);
+  };
+  if (m_lastHolder < m_entries.size() && holds(m_entries[m_lastHolder])) return true;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (i != m_lastHolder && holds(m_entries[i])) {
+      m_lastHolder = i;
+      return true;
+    }
+  }
   return false;
 }
 

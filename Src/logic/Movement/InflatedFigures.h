@@ -14,7 +14,10 @@ namespace logic {
 
 class InflatedFigures {
  public:
-  void clear() { m_entries.clear(); }
+  void clear() {
+    m_entries.clear();
+    m_lastHolder = 0;
+  }
   bool empty() const { return m_entries.empty(); }
   size_t size() const { return m_entries.size(); }
 
@@ -32,6 +35,7 @@ class InflatedFigures {
     Figure* figure = nullptr;
   };
   std::vector<Entry> m_entries;
+  mutable size_t m_lastHolder = 0;  // the member that last held a point; asked first
 };
 
 }  // namespace logic
