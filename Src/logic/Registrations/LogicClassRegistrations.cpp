@@ -36,6 +36,10 @@
 #include "logic/Scenario/BuyingInfo.h"
 #include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Scenario/Script/MissionCommands.h"
+#include "logic/Scenario/Script/ObjectiveMarkerCommands.h"
+#include "logic/Scenario/Script/ReinforcementCommands.h"
+#include "logic/Scenario/Script/ZoneCommands.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Movement/MovementReviewer.h"
 #include "logic/Movement/Mover.h"
@@ -337,6 +341,40 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::BuyParashute>("BuyParashute"),
     Row<cmd::CommandBase, cmd::control::DelayedDamageTaggedBuilding>("cmd::control::DelayedDamageTaggedBuilding"),
     Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
+    // The mission script's control commands, by their bare names (their type names answer too);
+    // the clonable base of the attach commands is abstract and stays unregistered.
+    Row<cmd::CommandBase, cmd::control::AddBlastCmd>("AddBlastCmd"),
+    Row<cmd::CommandBase, cmd::control::DestroyAllInZoneCmd>("DestroyAllInZoneCmd"),
+    Row<cmd::CommandBase, cmd::control::ChangeObjectiveCmd>("ChangeObjectiveCmd"),
+    Row<cmd::CommandBase, cmd::control::ManualControlReinforcementCmd>("ManualControlReinforcementCmd"),
+    Row<cmd::CommandBase, cmd::control::ShowAlertCmd>("ShowAlertCmd"),
+    Row<cmd::CommandBase, cmd::control::ShowControlPointCmd>("ShowControlPointCmd"),
+    Row<cmd::CommandBase, cmd::control::EnableReinforcementPointCmd>("EnableReinforcementPointCmd"),
+    Row<cmd::CommandBase, cmd::control::EndGame>("EndGame"),
+    Row<cmd::CommandBase, cmd::control::GiveMoney>("GiveMoney"),
+    Row<cmd::CommandBase, cmd::control::GiveMedal>("GiveMedal"),
+    Row<cmd::CommandBase, cmd::control::SetTimer>("SetTimer"),
+    Row<cmd::CommandBase, cmd::control::StopTimer>("StopTimer"),
+    Row<cmd::CommandBase, cmd::control::PauseTimer>("PauseTimer"),
+    Row<cmd::CommandBase, cmd::control::SetMoneyPerSecond>("SetMoneyPerSecond"),
+    Row<cmd::CommandBase, cmd::control::SetMaxMoneyForCP>("SetMaxMoneyForCP"),
+    Row<cmd::CommandBase, cmd::control::HideAlertsCmd>("HideAlertsCmd"),
+    Row<cmd::CommandBase, cmd::control::SetRaceDirectionAndReloadTime>("SetRaceDirectionAndReloadTime"),
+    Row<cmd::CommandBase, cmd::control::SetReinforcementReloadTime>("SetReinforcementReloadTime"),
+    Row<cmd::CommandBase, cmd::control::SetCombatantDirectionAndReloadTime>("SetCombatantDirectionAndReloadTime"),
+    Row<cmd::CommandBase, cmd::control::SetReinforcementDirection>("SetReinforcementDirection"),
+    Row<cmd::CommandBase, cmd::control::RemoveFreeReinforcementCmd>("RemoveFreeReinforcementCmd"),
+    Row<cmd::CommandBase, cmd::control::AddFreeReinforcementCmd>("AddFreeReinforcementCmd"),
+    Row<cmd::CommandBase, cmd::control::EndMobTime>("EndMobTime"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveAttachControlPoint>("ObjectiveAttachControlPoint"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveAttachTaggedObject>("ObjectiveAttachTaggedObject"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveAttachGroup>("ObjectiveAttachGroup"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveAttachMapPoint>("ObjectiveAttachMapPoint"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveRemoveMarker>("ObjectiveRemoveMarker"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveDetachControlPoint>("ObjectiveDetachControlPoint"),
+    Row<cmd::CommandBase, cmd::control::SetMissionRating>("SetMissionRating"),
+    Row<cmd::CommandBase, cmd::control::SetPlayableZone>("SetPlayableZone"),
+    Row<cmd::CommandBase, cmd::control::CreateReinforcementPointCmd>("CreateReinforcementPointCmd"),
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
     // The computer opponent's actions, archived with its group-actions register.

@@ -202,6 +202,37 @@ class ScenarioTracker : public CombatStateAccessor {
   // The script state timers call; null (the default): the local game client's.
   void setTimerLuaState(LuaState* state) { m_timerLuaState = state; }
 
+  // ---- what the mission script's control commands apply (ScenarioTracker_script.cpp) ----
+  // Shows or hides the control point (nothing when unknown or already so): showing resets its
+  // capture; the owner's allMoney loses or regains the point's remaining resources and its team's
+  // enabling count of the point's catalogue entries follows; a dsp::cmd::ShowControlPoint is queued.
+  void showControlPoint(int32_t pointId, bool show);
+  // Adds the point to the objective's attached control points; nothing for an unknown objective.
+  void attachObjectiveControlPoint(int32_t objectiveId, int32_t pointId);
+  // Removes the point from the objective's set, and clears the point's mark when it is marked for
+  // this objective (a mark for another objective stays).
+  void detachObjectiveControlPoint(int32_t objectiveId, int32_t pointId);
+  // Appends an enabled point to the combatant's side; in a team game an unknown combatant logs
+  // "ScenarioTracker::CreateReinforcementPoint: Invalid combatant or team ID.".
+  void CreateReinforcementPoint(int32_t combatantId, int32_t pointId, common::PointT<float> position);
+  // A combatant's support settings: the records of the catalogue's entries of that kind (aviation:
+  // air strikes and paratroopers) when the combatant is known, and its off-map settings always.
+  void setCombatantAviationDirectionAndReloadTime(int32_t combatantId, int32_t degrees, int32_t ms);
+  void setCombatantArtilleryDirectionAndReloadTime(int32_t combatantId, int32_t degrees, int32_t ms);
+  // A race's support settings: its combatants' records of its entries of that kind, and the race's
+  // off-map settings. A name that names no race changes nothing and logs the name.
+  void setRaceAviationDirectionAndReloadTime(const kv::kvString& race, int32_t degrees, int32_t ms);
+  void setRaceArtilleryDirectionAndReloadTime(const kv::kvString& race, int32_t degrees, int32_t ms);
+  // The combatant's record of a support entry of the catalogue: direction or reload time. Entries
+  // not in the catalogue and entries that are no support change nothing.
+  void setReinforcementDirection(int32_t combatantId, const kv::kvString& companyName, int32_t degrees);
+  void setReinforcementReloadTime(int32_t combatantId, const kv::kvString& companyName, int32_t ms);
+  // The team counters of an entry for the combatant's team: free purchases left, none left, the
+  // manual state. Nothing when the entry or the combatant is missing.
+  void addFreeReinforcement(int32_t combatantId, const kv::kvString& companyName, int32_t count);
+  void removeFreeReinforcement(int32_t combatantId, const kv::kvString& companyName);
+  void setManualReinfState(int32_t combatantId, const kv::kvString& companyName, int32_t state);
+
   // ---- stand-in purchase, point and price operations (ScenarioTracker_reinforcements.cpp) ----
   // Until the mission's catalogue and purchases are built on the records above, purchases use
   // these: offers are company prototype data names with a price, money is the combatant's
