@@ -235,6 +235,22 @@ TEST(ScriptCommandArchive, All32ClassesAreRegisteredInOrderUnderTheirNamesAndTyp
   EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
 }
 
+// Mission scripts run on the host: the server relays these commands from the host only, whatever
+// combatants the sender commands.
+TEST(ScriptCommandArchive, EveryClassIsAdmittedFromTheHostOnly) {
+  control::ControlSender guest;
+  guest.clientID = 1;
+  guest.combatants = {-2, -1, 0, 1, 2, 3};
+  control::ControlSender host = guest;
+  host.clientID = 0;
+  host.host = true;
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(row.make()->IsAdmittedFrom(host));
+    EXPECT_FALSE(row.make()->IsAdmittedFrom(guest));
+  }
+}
+
 TEST(ScriptCommandArchive, TheClonableBaseCannotBeCreatedByName) {
   const Commands& commands = Commands::getInstance();
   for (const std::string& name : {std::string("ClonableControlBase"), TypeNameOf("ClonableControlBase")}) {
