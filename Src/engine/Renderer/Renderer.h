@@ -14,6 +14,9 @@
 #include "engine/Scene/Camera1.h"
 
 struct crvEngineInitParams;
+namespace kv {
+class Archive;
+}
 
 namespace crv {
 
@@ -49,6 +52,9 @@ inline constexpr uint32_t kDrawTextLeftNoClip = 256;  // DT_LEFT | DT_NOCLIP
 
 class Renderer {
  public:
+  // The version of the renderer's archive form (its layout changed once).
+  static constexpr int32_t kArchiveVersion = 2;
+
   Renderer();
   virtual ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -61,6 +67,10 @@ class Renderer {
   virtual bool initialize(const crvEngineInitParams& params);
   // Points the engine's abstract class ids at the back end's classes once it is initialised.
   virtual void remapClassIds(ClassIdFactory& factory);
+  // The renderer's persistent fields in the scene archive: none until its resources arrive.
+  virtual void serialize(kv::Archive& /*ar*/) {}
+  // A scene load has finished: resources read by it are made ready (nothing to make yet).
+  virtual void onSceneLoaded() {}
   virtual uint32_t getScreenWidth() const { return 0; }
   virtual uint32_t getScreenHeight() const { return 0; }
   virtual void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags,
