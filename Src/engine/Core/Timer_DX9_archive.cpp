@@ -9,12 +9,13 @@
 namespace crv {
 namespace {
 
-// elapsed × current ÷ saved, in 128 bits, saturated to 64.
+// The elapsed ticks converted to the clock's frequency: elapsed × current ÷ saved in 128 bits,
+// kept within [0, 2^62] so that the clock's own differences cannot overflow whatever a file says.
 int64_t ConvertTicks(int64_t elapsed, int64_t currentFrequency, int64_t savedFrequency) {
+  constexpr __int128 kMost = static_cast<__int128>(1) << 62;
   const __int128 converted = static_cast<__int128>(elapsed) * currentFrequency / savedFrequency;
-  if (converted > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
-  if (converted < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(converted);
+  if (converted < 0) return 0;
+  return static_cast<int64_t>(converted > kMost ? kMost : converted);
 }
 
 int64_t SaturatedDifference(int64_t a, int64_t b) {
@@ -58,7 +59,11 @@ void Timer_DX9::serialize(kv::Archive& ar) {
     ar.MarkFailed("crv::Timer_DX9::serialize", "the saved counter frequency is not above 0");
     return;
   }
-  clock.baseTime = SaturatedDifference(now, ConvertTicks(elapsed, kTicksPerSecond, frequency));
+  // The stored stop and elapsed-call ticks are readings of the saving process's clock: the clock
+  // goes on from the saved moment instead, stopped there when it was stopped.
+  clock.baseTime = now - ConvertTicks(elapsed, kTicksPerSecond, frequency);
+  clock.stopTime = clock.stopped ? now : 0;
+  clock.lastElapsedTime = now;
   SetState(clock);
   double time = 0.0;
   double absoluteTime = 0.0;
