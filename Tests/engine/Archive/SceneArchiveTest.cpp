@@ -3,7 +3,10 @@
 // a missing file, a save that cannot be completed; and the facade's two entries.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,7 +215,16 @@ TEST_F(SceneArchive, ASaveThatCannotBeCompletedKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(FileBytes(crv::kSceneFileName), old);
   Renderer().failSaving = false;
 
-  // The folder takes no file (even for a privileged user): nothing is written, the save says so.
+  // A folder without write permission (a privileged user writes anyway): the old file stays.
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(Home(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    test::LogCapture log;
+    EXPECT_FALSE(engine->save());
+    std::filesystem::permissions(Home(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_EQ(FileBytes(crv::kSceneFileName), old);
+  }
+
+  // A folder that takes no file whoever asks: nothing is written, the save says so.
   ASSERT_TRUE(platform::SetCurrentDirectory("/proc"));
   test::LogCapture log;
   EXPECT_FALSE(engine->save());
