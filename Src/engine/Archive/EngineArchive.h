@@ -18,6 +18,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/Archive/PointerTypeInfo.h"
 #include "engine/Core/Pointer.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Archive/CrossObject.h"
@@ -128,13 +129,6 @@ template <class T>
 void embedded(kv::Archive& ar, T& v) {
   ar.Unnamed(v);
 }
-// The same with the version given (an object whose dynamic type has a version of its own).
-template <EngineSerializable T>
-void embedded(kv::Archive& ar, T& v, int32_t version) {
-  if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, &v, kv::TypeNameOf<T>(), [&] { v.serialize(ar); }, version);
-}
-
 // identified value: the object's id, so that later references to it are back-references, then
 // its content; a load binds the id to the object that exists and creates nothing.
 template <class T>
@@ -143,9 +137,14 @@ void identified(kv::Archive& ar, T& object) {
 }
 
 // owned object: created on loading through its family's factory (or, for a fixed record type,
-// its default constructor); a replaced object is deleted.
+// its default constructor); a replaced object is deleted. A fixed type's object must be exactly
+// of that type: anything derived from it is refused (logged) and the archive fails.
 template <class T>
 void owned(kv::Archive& ar, T*& object) {
+  if (ar.Failed()) return;
+  if constexpr (!kv::Detail::HasFactoryBase<T> && std::is_polymorphic_v<T>) {
+    if (ar.IsSaving() && object != nullptr && GetPointerTypeInfo(ar, *object) == nullptr) return;
+  }
   ar.Unnamed(kv::Owner(object));
 }
 

@@ -306,6 +306,59 @@ TEST(EngineMathValues, TravelAsTheirComponentsInMemoryOrder) {
   EXPECT_EQ(us2, us);
 }
 
+TEST(EngineCrossPtr, IsAValueHoldingAReferenceToAnObjectWrittenElsewhere) {
+  struct Holder {
+    crvVec3 point{1, 2, 3};
+    kv::CrossPtr<crvVec3> ref;
+    void serialize(kv::Archive& ar) {
+      crv::archive::crossPtr(ar, ref);
+      crv::archive::identified(ar, point);
+    }
+  };
+  Holder saved;
+  saved.ref = &saved.point;
+  const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { saved.serialize(ar); });
+  EXPECT_EQ(bytes[10], Bytes::kValue);
+  EXPECT_EQ(bytes[14], Bytes::kReference);
+  Holder loaded;
+  ASSERT_TRUE(LoadPass(bytes, [&](kv::Archive& ar) { loaded.serialize(ar); }));
+  EXPECT_EQ(loaded.ref.get(), &loaded.point);
+  EXPECT_EQ(loaded.point, (crvVec3{1, 2, 3}));
+}
+
+// A fixed record type with virtual functions, and a class derived from it the archive cannot
+// describe.
+struct Spec {
+  static constexpr const char* kTypeName = "struct test::Spec";
+  virtual ~Spec() = default;
+  void serialize(kv::Archive& ar) { crv::archive::value(ar, value); }
+  int32_t value = 0;
+};
+struct DerivedSpec : Spec {};
+void ArchiveSerialize(kv::Archive& ar, Spec& spec) { spec.serialize(ar); }
+
+TEST(EngineOwnedRecord, IsMadeAgainOnLoadingAndAnObjectOfADerivedClassIsRefused) {
+  Spec* saved = new Spec;
+  saved->value = 12;
+  const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { crv::archive::owned(ar, saved); });
+  Spec* loaded = new Spec;
+  ASSERT_TRUE(LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::owned(ar, loaded); }));
+  EXPECT_EQ(loaded->value, 12);
+  delete loaded;
+  delete saved;
+
+  test::LogCapture log;
+  Spec* derived = new DerivedSpec;
+  bool failed = false;
+  SavePass([&](kv::Archive& ar) {
+    crv::archive::owned(ar, derived);
+    failed = ar.Failed();
+  });
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(log.Lines().empty());
+  delete derived;
+}
+
 TEST(BillboardTypes, OrderByKindThenByNameWithoutRegardToCase) {
   using BBType = crv::crvBillboardFactory::BBType;
   const crv::crvBillboardFactory::BBTypeCmp less;

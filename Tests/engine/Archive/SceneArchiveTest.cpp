@@ -3,8 +3,6 @@
 // a missing file, a save that cannot be completed; and the facade's two entries.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -216,13 +214,13 @@ TEST_F(SceneArchive, ASaveThatCannotBeCompletedKeepsTheOldFileAndSaysWhy) {
   Renderer().failSaving = false;
 
   // A folder without write permission (a privileged user writes anyway): the old file stays.
-  if (::geteuid() != 0) {
-    std::filesystem::permissions(Home(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  std::filesystem::permissions(Home(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  if (!platform::IsDirectoryWritable(Home())) {
     test::LogCapture log;
     EXPECT_FALSE(engine->save());
-    std::filesystem::permissions(Home(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     EXPECT_EQ(FileBytes(crv::kSceneFileName), old);
   }
+  std::filesystem::permissions(Home(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 
   // A folder that takes no file whoever asks: nothing is written, the save says so.
   ASSERT_TRUE(platform::SetCurrentDirectory("/proc"));
