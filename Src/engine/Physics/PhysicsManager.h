@@ -9,6 +9,9 @@ namespace crv {
 
 class PhysicsManager {
  public:
+  // The fixed run-time type name of the description archives write with the scene's physics.
+  static constexpr const char* kTypeName = "class crv::PhysicsManager";
+
   PhysicsManager() = default;
   PhysicsManager(const PhysicsManager&) = delete;
   PhysicsManager& operator=(const PhysicsManager&) = delete;

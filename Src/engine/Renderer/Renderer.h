@@ -49,6 +49,10 @@ inline constexpr uint32_t kDrawTextLeftNoClip = 256;  // DT_LEFT | DT_NOCLIP
 
 class Renderer {
  public:
+  // The fixed run-time type name and archive version the class registry keys renderers by.
+  static constexpr const char* kTypeName = "class crv::Renderer";
+  static constexpr int32_t kArchiveVersion = 2;
+
   Renderer();
   virtual ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -58,7 +62,8 @@ class Renderer {
   static Renderer* instance();
 
   // Creates the window and the device for the record; false when it cannot (nothing to show).
-  virtual bool initialize(const crvEngineInitParams& params);
+  // Every back end has its own: a renderer without one could not draw, so none is ever made.
+  virtual bool initialize(const crvEngineInitParams& params) = 0;
   // Points the engine's abstract class ids at the back end's classes once it is initialised.
   virtual void remapClassIds(ClassIdFactory& factory);
   virtual uint32_t getScreenWidth() const { return 0; }

@@ -19,8 +19,13 @@ class Renderer;
 
 class SceneManager {
  public:
-  explicit SceneManager(Renderer* renderer);
-  ~SceneManager();
+  // The fixed run-time type name the class registry keys the scene manager by.
+  static constexpr const char* kTypeName = "class crv::SceneManager";
+
+  // Publishes itself unless another scene manager is live (that one stays published). The class
+  // registry's record makes one without a renderer.
+  explicit SceneManager(Renderer* renderer = nullptr);
+  virtual ~SceneManager();
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
 
