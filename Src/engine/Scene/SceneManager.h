@@ -3,11 +3,14 @@
 // engine core hands it (nodes, the two height maps) and answers the terrain queries neutrally
 // (height 0); it draws and simulates nothing until the scene graph fills it in place.
 // Rules: main thread only; one scene manager at a time, published through instance().
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/HeightMap.h"
+#include "engine/Math/crvCubicSegment.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/Nodes.h"
 
@@ -16,6 +19,22 @@ namespace crv {
 class Item;
 class ItemController;
 class Renderer;
+class crvCursorNode;
+// The arrow's parameters record arrives with the strategic arrow.
+struct StrategicArrowParams;
+
+// The map border as the scene was asked to build it: band width, map height, visibility
+// distance, the map rectangle and the band's texture.
+struct MapBorderRecord {
+  float width = 0.0f;
+  float mapHeight = 0.0f;
+  float visibilityDistance = 0.0f;
+  int32_t minX = 0;
+  int32_t maxX = 0;
+  int32_t minZ = 0;
+  int32_t maxZ = 0;
+  std::u16string texture;
+};
 
 class SceneManager {
  public:
@@ -85,6 +104,21 @@ class SceneManager {
   ItemController* createArtCursorItemController(const char16_t* /*texture*/, float /*size*/) { return nullptr; }
   ItemController* createControlPointController(float /*radius*/) { return nullptr; }
   ItemController* createPhantomController(float /*width*/, float /*depth*/) { return nullptr; }
+  ItemController* createStrategicArrowController(const StrategicArrowParams* /*params*/) { return nullptr; }
+  ItemController* createGameBorderController(const std::vector<crvCubicSegment>& /*splines*/,
+                                             const char16_t* /*texture*/, float /*width*/, float /*textureLength*/) {
+    return nullptr;
+  }
+  // The item that shows a cursor node: none yet, so the caller keeps (and frees) the node.
+  Item* createCursorItem(crvCursorNode* /*node*/) { return nullptr; }
+  // Keeps the map border's record; the band itself arrives with the items (no controller yet).
+  ItemController* constructMapBorder(const MapBorderRecord& border) {
+    m_mapBorder = border;
+    m_hasMapBorder = true;
+    return nullptr;
+  }
+  // The last map border asked for, or null.
+  const MapBorderRecord* mapBorder() const { return m_hasMapBorder ? &m_mapBorder : nullptr; }
   Item* createItem(const char16_t* /*name*/) { return nullptr; }
   void modifyItem(Item* /*item*/, const char16_t* /*name*/) {}
   void removeItemControllerOnly(ItemController* /*controller*/) {}
@@ -100,6 +134,8 @@ class SceneManager {
   crvVec3 m_mainQtMin;
   crvVec3 m_mainQtMax;
   float m_mainQtCellSize = 0.0f;
+  MapBorderRecord m_mapBorder;
+  bool m_hasMapBorder = false;
   PhysicsManager m_physics;
 };
 
