@@ -58,12 +58,19 @@ class SceneManager {
   const HeightMap* heightMap() const { return m_heightMap.get(); }
   const HeightMap* heightMap_Ext() const { return m_heightMapExt.get(); }
 
-  // Terrain heights, normal and water distance at a point: flat ground at 0 until the landscape
-  // answers.
-  float getPointMapHeight(float /*x*/, float /*z*/) const { return 0.0f; }
-  float getPointMapHeight_Ext(float /*x*/, float /*z*/) const { return 0.0f; }
-  float getPointMapHeight_Ext_NoWaterOffset(float /*x*/, float /*z*/) const { return 0.0f; }
-  crvVec3 getPointMapNormal(float /*x*/, float /*z*/) const { return {0.0f, 1.0f, 0.0f}; }
+  // Terrain heights and normal at a point from the height map (the extended one for _Ext), never
+  // below the water floor (_NoWaterOffset: the water level); 0 and straight up without the map.
+  // No water distances yet: they come with the landscape's shore grid (0).
+  float getPointMapHeight(float x, float z) const { return m_heightMap ? m_heightMap->heightAt(x, z, nullptr) : 0.0f; }
+  float getPointMapHeight_Ext(float x, float z) const {
+    return m_heightMapExt ? m_heightMapExt->heightAt(x, z, nullptr) : 0.0f;
+  }
+  float getPointMapHeight_Ext_NoWaterOffset(float x, float z) const {
+    return m_heightMapExt ? m_heightMapExt->heightAtNoOffset(x, z) : 0.0f;
+  }
+  crvVec3 getPointMapNormal(float x, float z) const {
+    return m_heightMap ? m_heightMap->normalAt(x, z) : crvVec3{0.0f, 1.0f, 0.0f};
+  }
   float getWaterDistance(float /*x*/, float /*z*/) const { return 0.0f; }
 
   // The main quad tree "main_qt" is rebuilt over the box (kept until the scene graph builds it).
