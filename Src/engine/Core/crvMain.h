@@ -11,7 +11,7 @@
 // below while the object lives. A forwarding call without its service reports its assertion text
 // through the engine log output and returns a neutral value (0, false, null).
 // Not here yet: the script engine, the input, the engine's free-flight camera handler and the
-// scene archive (save/load) join with their own pieces; until then pScriptEngine stays null and
+// scene archive (save/load) arrive later; until then pScriptEngine stays null and
 // no camera handler is made at start-up (setNewCameraHandler installs one).
 #include <cstdint>
 #include <memory>

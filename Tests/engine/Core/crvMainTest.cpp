@@ -357,6 +357,11 @@ TEST_F(EngineMainTest, TheDisplayForwardingReachesTheRenderer) {
   engine->changeDisplayMode({1280, 720, 1, 75, 1, 0});
   engine->getDisplaySettings(display);
   EXPECT_EQ(display, (crv::DisplaySettings{1280, 720, 0, 75, 1, 0}));
+  // A request without a size is no mode.
+  engine->changeDisplayMode({0, 720, 0, 60, 0, 0});
+  engine->changeDisplayMode({1280, -1, 0, 60, 0, 0});
+  engine->getDisplaySettings(display);
+  EXPECT_EQ(display, (crv::DisplaySettings{1280, 720, 0, 75, 1, 0}));
   int32_t screen[4] = {};
   engine->getScreenRect(screen);
   EXPECT_EQ(std::vector<int32_t>(screen, screen + 4), (std::vector<int32_t>{0, 0, 1280, 720}));
