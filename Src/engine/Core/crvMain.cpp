@@ -39,11 +39,9 @@ crvMain::crvMain() : m_handlers(std::make_shared<crv::EventHandlerList>()) {
 }
 
 crvMain::~crvMain() {
-  // The published services belong to the engine that made them (the one init ran on).
-  if (current == this) {
-    // The input comes first once it exists.
-  }
+  // The input goes first once it exists, then the camera handler.
   m_cameraHandler.reset();
+  // The published services belong to the engine that made them (the one init ran on).
   if (current == this) {
     delete pSceneManager;
     pSceneManager = nullptr;
