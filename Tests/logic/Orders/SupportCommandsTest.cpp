@@ -299,9 +299,11 @@ TEST_F(SupportTest, ABoughtSupportNamingAnEntryOfAnotherKindBuysNothing) {
     if (name != support_test::kBombers) strike.Apply(cs);
     if (name != support_test::kHowitzers) barrage.Apply(cs);
     if (name != support_test::kParatroopers) drop.Apply(cs);
+    if (name != creation_test::kRifles) Purchase(owner, name, 120.0f, 100.0f)->Apply(cs);
     EXPECT_EQ(Money(owner), before);
     EXPECT_TRUE(Companies(owner).empty());
     EXPECT_TRUE(cs.m_damages.empty());
+    EXPECT_EQ(Waiting<logic::BuyCompanyEvalWrapper>(), 0u);
   }
   BuyParashute drop;
   drop.m_combatantID = owner;
