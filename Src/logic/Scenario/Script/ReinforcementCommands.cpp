@@ -71,7 +71,7 @@ void ManualControlReinforcementCmd::Serialize(kv::Archive& ar) {
 }
 
 void ManualControlReinforcementCmd::Apply(CombatState& state) {
-  state.m_scenarioTracker->setManualReinfState(m_combatantID, m_prototype, m_state);
+  state.m_scenarioTracker->setManualReinforcementState(m_combatantID, m_prototype, m_state);
 }
 
 void CreateReinforcementPointCmd::Serialize(kv::Archive& ar) {
