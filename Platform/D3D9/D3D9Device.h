@@ -64,6 +64,7 @@ class Device {
   DeviceCaps GetDeviceCaps() const;
   const PresentParameters& GetPresentParameters() const { return m_parameters; }
   DrawExecutor& Executor() { return *m_executor; }
+  const AdapterConfiguration& Configuration() const { return m_configuration; }
 
   // Resources. levels 0: a full chain. Fail with InvalidCall (and one log record) on a size of 0 or
   // above the adapter's maximum, an unknown or unsupported format, or a default-pool request while lost.

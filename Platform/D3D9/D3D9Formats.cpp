@@ -50,6 +50,16 @@ bool IsDepthFormat(Format format) {
   return info && info->depth;
 }
 
+bool HasAlpha(Format format) {
+  switch (format) {
+    case Format::A8R8G8B8: case Format::A8B8G8R8: case Format::A1R5G5B5: case Format::A4R4G4B4: case Format::A8:
+    case Format::A8L8: case Format::A16B16G16R16: case Format::A16B16G16R16F: case Format::A32B32G32R32F:
+    case Format::DXT2: case Format::DXT3: case Format::DXT4: case Format::DXT5:
+      return true;
+    default: return false;
+  }
+}
+
 std::string_view FormatName(Format format) {
   switch (format) {
     case Format::R8G8B8: return "R8G8B8";

@@ -21,6 +21,8 @@ struct FormatInfo {
 std::optional<FormatInfo> DescribeFormat(Format format);
 bool IsBlockFormat(Format format);
 bool IsDepthFormat(Format format);
+// Whether the format keeps an alpha channel (DXT2-5 do, DXT1's one-bit alpha does not count).
+bool HasAlpha(Format format);
 // "A8R8G8B8", "DXT5", ...; "Unknown" for a code the layer does not know.
 std::string_view FormatName(Format format);
 
