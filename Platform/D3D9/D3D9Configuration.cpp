@@ -1,5 +1,7 @@
 #include "platform/D3D9/D3D9Configuration.h"
 
+#include <algorithm>
+
 namespace platform::d3d9 {
 namespace {
 
@@ -34,5 +36,16 @@ AdapterConfiguration DefaultAdapterConfiguration() {
 void SetAdapterConfiguration(const AdapterConfiguration& configuration) { Current() = configuration; }
 const AdapterConfiguration& GetAdapterConfiguration() { return Current(); }
 void ResetAdapterConfiguration() { Current() = DefaultAdapterConfiguration(); }
+
+bool ListsFormat(const std::vector<Format>& formats, Format format) {
+  return std::find(formats.begin(), formats.end(), format) != formats.end();
+}
+
+bool ListsMode(const AdapterConfiguration& configuration, const DisplayMode& mode) {
+  return std::any_of(configuration.displayModes.begin(), configuration.displayModes.end(), [&](const DisplayMode& m) {
+    return m.width == mode.width && m.height == mode.height && m.format == mode.format &&
+           (mode.refreshRate == 0 || m.refreshRate == mode.refreshRate);
+  });
+}
 
 }  // namespace platform::d3d9

@@ -46,6 +46,10 @@ const AdapterConfiguration& GetAdapterConfiguration();
 // Back to the default one.
 void ResetAdapterConfiguration();
 
+bool ListsFormat(const std::vector<Format>& formats, Format format);
+// Whether a full-screen mode of that size and format is listed (any rate when refreshRate is 0).
+bool ListsMode(const AdapterConfiguration& configuration, const DisplayMode& mode);
+
 struct DeviceCaps {
   uint32_t pixelShaderVersion = 0;
   uint32_t vertexShaderVersion = 0;

@@ -18,10 +18,6 @@ constexpr uint32_t kBoolConstants = 16;
 constexpr uint32_t kMaxCursorSize = 64;
 constexpr uint32_t kMaxBufferLength = 256u << 20;
 
-bool Contains(const std::vector<Format>& formats, Format format) {
-  return std::find(formats.begin(), formats.end(), format) != formats.end();
-}
-
 template <typename T>
 Result SetConstants(std::vector<T>& registers, uint32_t perRegister, uint32_t limit, uint32_t start, const T* data,
                     uint32_t count) {
@@ -141,7 +137,7 @@ bool Device::CheckSurfaceSize(const char* where, uint32_t width, uint32_t height
 }
 
 bool Device::CheckFormat(const char* where, Format format, const std::vector<Format>& supported) const {
-  if (!DescribeFormat(format) || !Contains(supported, format)) {
+  if (!DescribeFormat(format) || !ListsFormat(supported, format)) {
     LogError(where, std::string("format ") + std::string(FormatName(format)) + " (" +
                         std::to_string(static_cast<uint32_t>(format)) + ") is not supported");
     return false;
@@ -866,10 +862,10 @@ Result Device::Reset(const PresentParameters& parameters) {
   }
   if (parameters.backBufferWidth > m_configuration.maxTextureSize ||
       parameters.backBufferHeight > m_configuration.maxTextureSize ||
-      (parameters.enableAutoDepthStencil &&
-       std::find(m_configuration.depthStencilFormats.begin(), m_configuration.depthStencilFormats.end(),
-                 parameters.autoDepthStencilFormat) == m_configuration.depthStencilFormats.end())) {
-    LogError(where, "the back buffer's size or depth format is not supported");
+      (parameters.enableAutoDepthStencil && !ListsFormat(m_configuration.depthStencilFormats, parameters.autoDepthStencilFormat)) ||
+      (!parameters.windowed && !ListsMode(m_configuration, {parameters.backBufferWidth, parameters.backBufferHeight,
+                                                            parameters.fullScreenRefreshRate, parameters.backBufferFormat}))) {
+    LogError(where, "the back buffer's size, format or depth format is not supported");
     return Result::InvalidCall;
   }
   if (m_failingResets > 0) {

@@ -8,14 +8,6 @@
 #include "platform/D3D9/RecordingExecutor.h"
 
 namespace platform::d3d9 {
-namespace {
-
-bool Contains(const std::vector<Format>& formats, Format format) {
-  return std::find(formats.begin(), formats.end(), format) != formats.end();
-}
-
-}  // namespace
-
 Direct3D9::Direct3D9(const AdapterConfiguration& configuration) : m_configuration(configuration) {}
 
 Result Direct3D9::GetAdapterIdentifier(uint32_t adapter, AdapterIdentifier& identifier) const {
@@ -72,20 +64,20 @@ Result Direct3D9::CheckDeviceFormat(uint32_t adapter, Format /*adapterFormat*/, 
                      : (usage & Usage::DepthStencil) != 0 ? m_configuration.depthStencilFormats
                      : (usage & Usage::RenderTarget) != 0 ? m_configuration.renderTargetFormats
                                                           : m_configuration.textureFormats;
-  return Contains(list, format) ? Result::Ok : Result::NotAvailable;
+  return ListsFormat(list, format) ? Result::Ok : Result::NotAvailable;
 }
 
 Result Direct3D9::CheckDeviceType(uint32_t adapter, Format displayFormat, Format backBufferFormat, bool windowed) const {
   if (adapter != 0) return Result::InvalidCall;
   if (!windowed && GetAdapterModeCount(0, displayFormat) == 0) return Result::NotAvailable;
-  if (!Contains(m_configuration.renderTargetFormats, backBufferFormat)) return Result::NotAvailable;
+  if (!ListsFormat(m_configuration.renderTargetFormats, backBufferFormat)) return Result::NotAvailable;
   return Result::Ok;
 }
 
 Result Direct3D9::CheckDepthStencilMatch(uint32_t adapter, Format, Format targetFormat, Format depthFormat) const {
   if (adapter != 0) return Result::InvalidCall;
-  return Contains(m_configuration.renderTargetFormats, targetFormat) &&
-                 Contains(m_configuration.depthStencilFormats, depthFormat)
+  return ListsFormat(m_configuration.renderTargetFormats, targetFormat) &&
+                 ListsFormat(m_configuration.depthStencilFormats, depthFormat)
              ? Result::Ok
              : Result::NotAvailable;
 }
@@ -94,7 +86,7 @@ Result Direct3D9::CheckDeviceMultiSampleType(uint32_t adapter, Format format, bo
                                              uint32_t* qualityLevels) const {
   if (qualityLevels) *qualityLevels = 0;
   if (adapter != 0) return Result::InvalidCall;
-  if (!Contains(m_configuration.renderTargetFormats, format) && !Contains(m_configuration.depthStencilFormats, format)) {
+  if (!ListsFormat(m_configuration.renderTargetFormats, format) && !ListsFormat(m_configuration.depthStencilFormats, format)) {
     return Result::NotAvailable;
   }
   for (const MultisampleSupport& support : m_configuration.multisampleTypes) {
@@ -122,13 +114,7 @@ Result Direct3D9::CreateDevice(uint32_t adapter, uint32_t createFlags, const Pre
   PresentParameters p = parameters;
   if (p.backBufferFormat == Format::Unknown && p.windowed) p.backBufferFormat = m_configuration.desktopMode.format;
   if (!p.windowed) {
-    const DisplayMode wanted{p.backBufferWidth, p.backBufferHeight, p.fullScreenRefreshRate, p.backBufferFormat};
-    const bool listed = std::any_of(m_configuration.displayModes.begin(), m_configuration.displayModes.end(),
-                                    [&](const DisplayMode& m) {
-                                      return m.width == wanted.width && m.height == wanted.height &&
-                                             m.format == wanted.format &&
-                                             (wanted.refreshRate == 0 || m.refreshRate == wanted.refreshRate);
-                                    });
+    const bool listed = ListsMode(m_configuration, {p.backBufferWidth, p.backBufferHeight, p.fullScreenRefreshRate, p.backBufferFormat});
     if (!listed) {
       LogError(where, "full-screen mode " + std::to_string(p.backBufferWidth) + "x" + std::to_string(p.backBufferHeight) +
                           " is not one of the adapter's");
@@ -137,7 +123,7 @@ Result Direct3D9::CreateDevice(uint32_t adapter, uint32_t createFlags, const Pre
   }
   if (p.backBufferWidth > m_configuration.maxTextureSize || p.backBufferHeight > m_configuration.maxTextureSize ||
       Failed(CheckDeviceType(0, m_configuration.desktopMode.format, p.backBufferFormat, true)) ||
-      (p.enableAutoDepthStencil && !Contains(m_configuration.depthStencilFormats, p.autoDepthStencilFormat)) ||
+      (p.enableAutoDepthStencil && !ListsFormat(m_configuration.depthStencilFormats, p.autoDepthStencilFormat)) ||
       Failed(CheckDeviceMultiSampleType(0, p.backBufferFormat, p.windowed, p.multisampleType, nullptr))) {
     LogError(where, "the back buffer's size, format, depth format or multisample type is not supported");
     return Result::InvalidCall;

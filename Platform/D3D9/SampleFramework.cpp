@@ -15,16 +15,12 @@ constexpr uint32_t kDefaultWindowedWidth = 640;
 constexpr uint32_t kDefaultWindowedHeight = 480;
 constexpr uintptr_t kFirstWindowHandle = 0x10000;
 
-bool Listed(const std::vector<Format>& formats, Format format) {
-  return std::find(formats.begin(), formats.end(), format) != formats.end();
-}
-
 // The back-buffer formats that go with an adapter format: itself and its alpha twin.
 std::vector<Format> BackBufferFormats(const AdapterConfiguration& c, Format adapterFormat) {
   std::vector<Format> formats;
   for (const Format f : {adapterFormat, adapterFormat == Format::X8R8G8B8 ? Format::A8R8G8B8 : Format::Unknown,
                          adapterFormat == Format::X1R5G5B5 ? Format::A1R5G5B5 : Format::Unknown}) {
-    if (f != Format::Unknown && Listed(c.renderTargetFormats, f)) formats.push_back(f);
+    if (f != Format::Unknown && ListsFormat(c.renderTargetFormats, f)) formats.push_back(f);
   }
   return formats;
 }
@@ -160,7 +156,7 @@ Result SampleFramework::FindValidDeviceSettings(DeviceSettings& found, const Dev
   } best;
   std::vector<Format> adapterFormats;
   for (const DisplayMode& m : c.displayModes) {
-    if (!Listed(adapterFormats, m.format)) adapterFormats.push_back(m.format);
+    if (!ListsFormat(adapterFormats, m.format)) adapterFormats.push_back(m.format);
   }
   for (const bool windowed : {true, false}) {
     if (options.windowed == Match::Preserve && windowed != in.windowed) continue;
