@@ -314,6 +314,21 @@ TEST(D3D9AdapterTest, AnswersFormatsModesAndMultisampleTypesFromItsConfiguration
   EXPECT_TRUE(id.standIn);
 }
 
+TEST(D3D9AdapterTest, CapsAndIdentifierAnswerFromTheAdapterTheEngineStartChecks) {
+  const platform::GraphicsAdapterInfo adapter = platform::QueryGraphicsAdapter();
+  Direct3D9 d3d(DefaultAdapterConfiguration());
+  DeviceCaps caps;
+  ASSERT_EQ(d3d.GetDeviceCaps(0, caps), Result::Ok);
+  EXPECT_EQ(caps.pixelShaderVersion, adapter.pixelShaderVersion);
+  AdapterIdentifier id;
+  ASSERT_EQ(d3d.GetAdapterIdentifier(0, id), Result::Ok);
+  EXPECT_EQ(id.vendorId, adapter.vendorId);
+  EXPECT_EQ(id.videoMemoryBytes, adapter.videoMemoryBytes);
+  EXPECT_TRUE(id.standIn);
+  EXPECT_EQ(d3d.GetAdapterCount(), 1u);
+  EXPECT_EQ(d3d.GetDeviceCaps(1, caps), Result::NotAvailable);
+}
+
 TEST(D3D9AdapterTest, DeviceCreationFailsAsOftenAsTheConfigurationSaysAndForUnlistedModes) {
   const auto sink = SetLogSink([](std::string_view) {});
   AdapterConfiguration c = DefaultAdapterConfiguration();
