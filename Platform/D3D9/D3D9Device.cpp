@@ -596,6 +596,26 @@ Result Device::CheckDraw(const char* where) const {
   return Result::Ok;
 }
 
+// Every stream the draw reads holds the vertices it reads, so that no executor reads past a buffer.
+bool Device::StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount) const {
+  std::array<bool, kStreamCount> used{};
+  if (m_declaration) {
+    for (const VertexElement& e : m_declaration->GetElements()) used[e.stream] = true;
+  } else {
+    used[0] = true;
+  }
+  for (uint32_t s = 0; s < kStreamCount; ++s) {
+    if (!used[s]) continue;
+    const BoundStream& bound = m_streams[s];
+    const int64_t end = static_cast<int64_t>(bound.offset) + (firstVertex + vertexCount) * static_cast<int64_t>(bound.stride);
+    if (!bound.buffer || firstVertex < 0 || end > bound.buffer->GetLength()) {
+      LogError(where, "stream " + std::to_string(s) + " holds no buffer or fewer vertices than the draw reads");
+      return false;
+    }
+  }
+  return true;
+}
+
 void Device::FillDraw(DrawCall& call) const {
   call.fvf = m_fvf;
   call.declaration = m_declaration.get();
@@ -608,6 +628,9 @@ void Device::FillDraw(DrawCall& call) const {
 Result Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
   auto guard = Lock();
   if (const Result r = CheckDraw("Device::DrawPrimitive"); Failed(r)) return r;
+  if (!StreamsHold("Device::DrawPrimitive", startVertex, VerticesForPrimitives(type, primitiveCount))) {
+    return Result::InvalidCall;
+  }
   if (m_cooperation != Cooperation::Operational) return Result::Ok;
   DrawCall call;
   call.type = type;
@@ -633,6 +656,7 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint
     LogError(where, "the indices leave the index buffer");
     return Result::InvalidCall;
   }
+  if (!StreamsHold(where, static_cast<int64_t>(baseVertex) + minIndex, vertexCount)) return Result::InvalidCall;
   if (m_cooperation != Cooperation::Operational) return Result::Ok;
   DrawCall call;
   call.type = type;

@@ -189,6 +189,7 @@ class Device {
   bool CheckPool(const char* where, Pool pool) const;
   void Track(const std::shared_ptr<Resource>& resource);
   Result CheckDraw(const char* where) const;
+  bool StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount) const;
   void FillDraw(DrawCall& call) const;
 
   AdapterConfiguration m_configuration;

@@ -14,6 +14,16 @@ constexpr int kMaxExpansionDepth = 64;
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdent(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// The index just past a string that opens at `open`: its closing quote (a backslash takes the next
+// character as it is), or the line's end for an unclosed string.
+size_t StringEnd(std::string_view text, size_t open) {
+  size_t i = open + 1;
+  while (i < text.size() && text[i] != '"' && text[i] != '\n') {
+    i += text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n' ? 2 : 1;
+  }
+  return i < text.size() && text[i] == '"' ? i + 1 : i;
+}
+
 struct Macro {
   std::string body;
   bool functionLike = false;
@@ -28,8 +38,7 @@ std::string StripComments(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"') {
-      const size_t end = text.find_first_of("\"\n", i + 1);
-      const size_t stop = end == std::string_view::npos ? text.size() : end + (text[end] == '"' ? 1 : 0);
+      const size_t stop = StringEnd(text, i);
       out.append(text.substr(i, stop - i));
       i = stop - 1;
     } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
@@ -232,8 +241,7 @@ class Preprocessor {
     for (size_t i = 0; i < text.size();) {
       const char c = text[i];
       if (c == '"') {
-        const size_t end = text.find('"', i + 1);
-        const size_t stop = end == std::string_view::npos ? text.size() : end + 1;
+        const size_t stop = StringEnd(text, i);
         out.append(text.substr(i, stop - i));
         i = stop;
         continue;

@@ -131,8 +131,8 @@ TEST_F(D3D9DeviceTest, ANewDeviceHoldsTheDefaultStatesAndKeepsWhatItIsGiven) {
 TEST_F(D3D9DeviceTest, AnIndexedDrawIsRecordedWithItsTypeCountsStreamsAndTarget) {
   std::shared_ptr<VertexBuffer> positions, uvs;
   std::shared_ptr<IndexBuffer> indices;
-  ASSERT_EQ(device->CreateVertexBuffer(12 * 4, 0, 0, Pool::Managed, positions), Result::Ok);
-  ASSERT_EQ(device->CreateVertexBuffer(8 * 4, 0, 0, Pool::Managed, uvs), Result::Ok);
+  ASSERT_EQ(device->CreateVertexBuffer(12 * 5, 0, 0, Pool::Managed, positions), Result::Ok);
+  ASSERT_EQ(device->CreateVertexBuffer(8 * 5, 0, 0, Pool::Managed, uvs), Result::Ok);
   ASSERT_EQ(device->CreateIndexBuffer(6 * 2, 0, Format::Index16, Pool::Managed, indices), Result::Ok);
   const VertexElement elements[] = {{0, 0, DeclType::Float3, 0, DeclUsage::Position, 0},
                                     {1, 0, DeclType::Float2, 0, DeclUsage::TexCoord, 0},
@@ -148,6 +148,7 @@ TEST_F(D3D9DeviceTest, AnIndexedDrawIsRecordedWithItsTypeCountsStreamsAndTarget)
   EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), Result::InvalidCall);
   ASSERT_EQ(device->BeginScene(), Result::Ok);
   EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 3, 2), Result::InvalidCall);
+  EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 2, 0, 4, 0, 2), Result::InvalidCall);
   ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 1, 0, 4, 0, 2), Result::Ok);
   ASSERT_EQ(device->EndScene(), Result::Ok);
 
@@ -166,6 +167,7 @@ TEST_F(D3D9DeviceTest, AnIndexedDrawIsRecordedWithItsTypeCountsStreamsAndTarget)
   EXPECT_EQ(record.draw.streams[2].buffer, nullptr);
   EXPECT_EQ(record.target, device->GetBackBuffer().get());
   EXPECT_TRUE(Logged("Device::DrawIndexedPrimitive: the indices leave the index buffer"));
+  EXPECT_TRUE(Logged("Device::DrawIndexedPrimitive: stream 0 holds no buffer or fewer vertices"));
 }
 
 TEST_F(D3D9DeviceTest, AClearedAndPresentedBackBufferReachesTheFrontBufferCopy) {

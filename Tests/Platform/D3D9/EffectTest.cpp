@@ -304,6 +304,9 @@ TEST(EffectPreprocessorTest, MacrosExpandOutsideStringsAndBrokenDirectivesFail) 
                                      "t.fx", {}, nullptr, &errors);
   ASSERT_TRUE(text) << errors;
   EXPECT_NE(text->find("float x[3] = 3 * 2; \"N\""), std::string::npos) << *text;
+  const auto quoted = PreprocessEffect("#define N 3\nstring s = \"a\\\" N // b\"; N\n", "t.fx", {}, nullptr, &errors);
+  ASSERT_TRUE(quoted) << errors;
+  EXPECT_NE(quoted->find("\"a\\\" N // b\"; 3"), std::string::npos) << *quoted;
   for (const char* broken : {"#if 1\n", "#endif\n", "#else\n", "#error stop here\n", "#if 1 +\n#endif\n",
                              "#define SELF SELF SELF\nSELF\n#if 1/0\n#endif\n", "#bogus\n", "#define\n"}) {
     errors.clear();
