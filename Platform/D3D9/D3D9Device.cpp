@@ -201,34 +201,29 @@ Result Device::CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage,
   return Result::Ok;
 }
 
-Result Device::CreateRenderTarget(uint32_t width, uint32_t height, Format format, MultisampleType multisample,
-                                  bool lockable, std::shared_ptr<Surface>& surface) {
+Result Device::CreateTargetSurface(const char* where, const SurfaceDesc& desc, const std::vector<Format>& formats,
+                                   bool lockable, std::shared_ptr<Surface>& surface) {
   auto guard = Lock();
   surface.reset();
-  const char* where = "Device::CreateRenderTarget";
-  if (!CheckSurfaceSize(where, width, height) || !CheckFormat(where, format, m_configuration.renderTargetFormats) ||
+  if (!CheckSurfaceSize(where, desc.width, desc.height) || !CheckFormat(where, desc.format, formats) ||
       !CheckPool(where, Pool::Default)) {
     return Result::InvalidCall;
   }
-  SurfaceDesc desc{format, ResourceType::Surface, Usage::RenderTarget, Pool::Default, multisample, width, height};
   surface = std::make_shared<Surface>(desc, lockable);
   Track(surface);
   return Result::Ok;
 }
 
+Result Device::CreateRenderTarget(uint32_t width, uint32_t height, Format format, MultisampleType multisample,
+                                  bool lockable, std::shared_ptr<Surface>& surface) {
+  const SurfaceDesc desc{format, ResourceType::Surface, Usage::RenderTarget, Pool::Default, multisample, width, height};
+  return CreateTargetSurface("Device::CreateRenderTarget", desc, m_configuration.renderTargetFormats, lockable, surface);
+}
+
 Result Device::CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, MultisampleType multisample,
                                          std::shared_ptr<Surface>& surface) {
-  auto guard = Lock();
-  surface.reset();
-  const char* where = "Device::CreateDepthStencilSurface";
-  if (!CheckSurfaceSize(where, width, height) || !CheckFormat(where, format, m_configuration.depthStencilFormats) ||
-      !CheckPool(where, Pool::Default)) {
-    return Result::InvalidCall;
-  }
-  SurfaceDesc desc{format, ResourceType::Surface, Usage::DepthStencil, Pool::Default, multisample, width, height};
-  surface = std::make_shared<Surface>(desc, false);
-  Track(surface);
-  return Result::Ok;
+  const SurfaceDesc desc{format, ResourceType::Surface, Usage::DepthStencil, Pool::Default, multisample, width, height};
+  return CreateTargetSurface("Device::CreateDepthStencilSurface", desc, m_configuration.depthStencilFormats, false, surface);
 }
 
 Result Device::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool,

@@ -188,6 +188,9 @@ class Device {
   bool CheckFormat(const char* where, Format format, const std::vector<Format>& supported) const;
   bool CheckPool(const char* where, Pool pool) const;
   void Track(const std::shared_ptr<Resource>& resource);
+  // Render targets and depth buffers: default pool, the formats of their kind.
+  Result CreateTargetSurface(const char* where, const SurfaceDesc& desc, const std::vector<Format>& formats, bool lockable,
+                             std::shared_ptr<Surface>& surface);
   Result CheckDraw(const char* where) const;
   bool StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount) const;
   void FillDraw(DrawCall& call) const;

@@ -86,6 +86,16 @@ bool WriteSurface(Surface& surface, const Rect& rect, const RgbaImage& pixels) {
   return true;
 }
 
+// A rectangle of the source pixels, colour-keyed and resampled, into a rectangle of the surface.
+Result LoadRect(Surface& destination, const Rect& toRect, const RgbaImage& pixels, const Rect& fromRect, uint32_t filter,
+                Color colorKey) {
+  RgbaImage piece = Crop(pixels, fromRect);
+  ApplyColorKey(piece, colorKey);
+  piece = Resample(piece, static_cast<uint32_t>(toRect.right - toRect.left), static_cast<uint32_t>(toRect.bottom - toRect.top),
+                   Linear(filter));
+  return WriteSurface(destination, toRect, piece) ? Result::Ok : Result::Fail;
+}
+
 bool Writable(const char* where, const Surface& surface) {
   if (surface.IsLocked() || surface.IsLost() || !CanConvert(surface.GetDesc().format)) {
     LogError(where, "the surface is locked, lost or of a format the layer does not convert");
@@ -248,11 +258,7 @@ Result LoadSurfaceFromSurface(Surface& destination, const Rect* destinationRect,
     LogError(where, "the source is locked, lost or of a format the layer does not convert");
     return Result::InvalidCall;
   }
-  RgbaImage piece = Crop(*pixels, fromRect);
-  ApplyColorKey(piece, colorKey);
-  piece = Resample(piece, static_cast<uint32_t>(toRect.right - toRect.left), static_cast<uint32_t>(toRect.bottom - toRect.top),
-                   Linear(filter));
-  return WriteSurface(destination, toRect, piece) ? Result::Ok : Result::Fail;
+  return LoadRect(destination, toRect, *pixels, fromRect, filter, colorKey);
 }
 
 Result LoadSurfaceFromFileInMemory(Surface& destination, const Rect* destinationRect, std::span<const uint8_t> bytes,
@@ -273,11 +279,7 @@ Result LoadSurfaceFromFileInMemory(Surface& destination, const Rect* destination
     LogError(where, "a rectangle leaves its picture or surface");
     return Result::InvalidCall;
   }
-  RgbaImage piece = Crop(*pixels, fromRect);
-  ApplyColorKey(piece, colorKey);
-  piece = Resample(piece, static_cast<uint32_t>(toRect.right - toRect.left), static_cast<uint32_t>(toRect.bottom - toRect.top),
-                   Linear(filter));
-  return WriteSurface(destination, toRect, piece) ? Result::Ok : Result::Fail;
+  return LoadRect(destination, toRect, *pixels, fromRect, filter, colorKey);
 }
 
 Result SaveSurfaceToFileInMemory(ImageFileFormat fileFormat, const Surface& surface, const Rect* rect,
