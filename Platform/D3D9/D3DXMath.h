@@ -6,26 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/D3D9/D3DXMathRecords.h"
+
 namespace platform::d3d9 {
 
 struct Vector2 {
   float x = 0, y = 0;
 };
-struct Vector3 {
-  float x = 0, y = 0, z = 0;
-  friend bool operator==(const Vector3&, const Vector3&) = default;
-};
-struct Vector4 {
-  float x = 0, y = 0, z = 0, w = 0;
-  friend bool operator==(const Vector4&, const Vector4&) = default;
-};
-
-struct Matrix {
-  std::array<std::array<float, 4>, 4> m{};
-  float& operator()(int row, int column) { return m[static_cast<size_t>(row)][static_cast<size_t>(column)]; }
-  float operator()(int row, int column) const { return m[static_cast<size_t>(row)][static_cast<size_t>(column)]; }
-  friend bool operator==(const Matrix&, const Matrix&) = default;
-};
+// The records the rest of the program stores (D3DXMathRecords.h), under this layer's names.
+using Vector3 = ::D3DXVECTOR3;
+using Vector4 = ::D3DXVECTOR4;
+using Matrix = ::D3DXMATRIX;
 
 struct Viewport;
 

@@ -7,14 +7,16 @@
 #include <memory>
 
 #include "platform/D3D9/D3D9Types.h"
+#include "platform/D3D9/D3DXMathRecords.h"
 
 namespace platform::d3d9 {
+
+using Matrix = ::D3DXMATRIX;
 
 class BaseTexture;
 class Device;
 struct Light;
 struct Material;
-struct Matrix;
 struct PixelShader;
 struct VertexShader;
 
