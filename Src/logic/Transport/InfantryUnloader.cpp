@@ -11,6 +11,7 @@
 #include "logic/Core/Angles.h"
 #include "logic/Core/FloatMath.h"
 #include "logic/Movement/TrafficController.h"
+#include "logic/Transport/TransportSquadHelpers.h"
 #include "logic/Transport/TransportUnloaders.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
@@ -29,15 +30,7 @@ constexpr int32_t kStateRepeatDelay = 2000;
 // State flags of a soldier sent on from an exit point.
 constexpr int32_t kSentOnStateValue = 2;
 
-struct Point {
-  float x = 0.0f;
-  float y = 0.0f;
-};
-
-float SquaredDistance(Point a, Point b) {
-  const float dx = a.x - b.x, dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}
+using Point = common::PointT<float>;
 
 Point PointOf(const Position& p) { return {p.x, p.y}; }
 

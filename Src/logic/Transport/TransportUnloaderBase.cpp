@@ -4,6 +4,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Fortification/AssignmentSolver.h"
+#include "logic/Transport/TransportSquadHelpers.h"
 #include "logic/Transport/TransportUnloaders.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -16,10 +17,7 @@ namespace {
 constexpr uint32_t kRidesInside = 0x8;
 constexpr uint32_t kInTraffic = Unit::kTakesPartInTraffic | Unit::kMoving;
 
-float SquaredDistance(const Position& p, const Position& q) {
-  const float dx = p.x - q.x, dy = p.y - q.y;
-  return dx * dx + dy * dy;
-}
+common::PointT<float> PointOf(const Position& p) { return {p.x, p.y}; }
 
 }  // namespace
 
@@ -67,11 +65,7 @@ void TransportUnloaderBase::Serialize(kv::Archive& ar) {
 }
 
 int32_t TransportUnloaderBase::PopUnnecessaryUnit() {
-  if (m_listOfUnnecessaryTransportIDs.empty()) return -1;
-  const int32_t id = m_listOfUnnecessaryTransportIDs.front();
-  m_listOfUnnecessaryTransportIDs.pop_front();
-  const CombatState* state = GetCombatState();
-  return state != nullptr && state->GetUnit(id) != nullptr ? id : -1;
+  return PopExistingUnit(GetCombatState(), m_listOfUnnecessaryTransportIDs);
 }
 
 void TransportUnloaderBase::setTransports(const std::vector<int32_t>& vehicleIDs, const std::vector<Position>& stops) {
@@ -125,9 +119,9 @@ void TransportUnloaderBase::assignFreePositions(std::list<int32_t>& units, std::
   for (size_t i = 0; i < n; ++i) {
     const Position& at = unit[i]->m_position;
     auto nearest = m_listOfFreePassengerPositions.begin();
-    float best = SquaredDistance(*nearest, at);
+    float best = SquaredDistance(PointOf(*nearest), PointOf(at));
     for (auto it = std::next(nearest); it != m_listOfFreePassengerPositions.end(); ++it)
-      if (const float d = SquaredDistance(*it, at); d < best) {
+      if (const float d = SquaredDistance(PointOf(*it), PointOf(at)); d < best) {
         best = d;
         nearest = it;
       }

@@ -13,7 +13,6 @@
 #include "logic/Combat/Map.h"
 #include "logic/Core/Angles.h"
 #include "logic/Movement/TrafficController.h"
-#include "logic/Tactics/StateController.h"
 #include "logic/Units/PrototypeData.h"
 #include "tests/logic/Movement/LayerBytes.h"
 #include "tests/logic/Transport/UnloaderFixture.h"
@@ -57,12 +56,6 @@ class CannonUnloaderTest : public transport_test::UnloaderTest {
     squad.Prepare();
     return squad;
   }
-  void StepAt(CannonUnloader& squad, int32_t time) {
-    Run(time);
-    ASSERT_EQ(cs.GetTime(), time);
-    squad.Step(cs);
-  }
-  logic::StateController::StateInfo Required(int32_t id) const { return *cs.m_stateController->getRequiredState(id); }
 
   std::vector<int32_t> tractors;
   std::vector<int32_t> guns;

@@ -11,7 +11,6 @@
 #include "dsp/Commands/TransportCommands.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/Angles.h"
-#include "logic/Tactics/StateController.h"
 #include "logic/Units/PrototypeData.h"
 #include "tests/logic/Transport/UnloaderFixture.h"
 
@@ -48,12 +47,6 @@ class InfantryUnloaderTest : public transport_test::UnloaderTest {
     squad.Prepare();
     return squad;
   }
-  // Runs the battle to time, then the squad's step.
-  void StepAt(InfantryUnloader& squad, int32_t time) {
-    Run(time);
-    ASSERT_EQ(cs.GetTime(), time);
-    squad.Step(cs);
-  }
   std::vector<int32_t> Records(const InfantryUnloader& squad) const {
     std::vector<int32_t> ids;
     for (const auto& record : squad.m_listOfUnloadingPlaces.front().listPassengersInfo) ids.push_back(record.nPassengerUnitID);
@@ -65,7 +58,6 @@ class InfantryUnloaderTest : public transport_test::UnloaderTest {
       poses.push_back(exit.appearancePosision);
     return poses;
   }
-  logic::StateController::StateInfo Required(int32_t id) const { return *cs.m_stateController->getRequiredState(id); }
 
   int32_t vehicle = -1;
   std::vector<int32_t> aboard;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "logic/Tactics/StateController.h"
 #include "logic/Transport/TransportUnloaders.h"
 #include "tests/logic/Transport/TransportFixture.h"
 
@@ -44,6 +45,18 @@ class UnloaderTest : public TransportTest {
     std::vector<int32_t> ids;
     for (int32_t id = squad.PopUnnecessaryUnit(); id != -1; id = squad.PopUnnecessaryUnit()) ids.push_back(id);
     return ids;
+  }
+  // Runs the battle to time, then the step of a squad that is not in the task force.
+  void StepAt(logic::squad::SquadBase& squad, int32_t time) {
+    Run(time);
+    ASSERT_EQ(cs.GetTime(), time);
+    squad.Step(cs);
+  }
+  // The state the squads last required of the unit, and its flags.
+  logic::StateController::StateInfo Required(int32_t id) const {
+    const logic::StateController::StateInfo* info = cs.m_stateController->getRequiredState(id);
+    EXPECT_NE(info, nullptr) << "no state required of unit " << id;
+    return info != nullptr ? *info : logic::StateController::StateInfo{};
   }
   static common::PointT<float> XY(const logic::Position& p) { return {p.x, p.y}; }
 
