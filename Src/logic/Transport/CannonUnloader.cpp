@@ -184,8 +184,9 @@ void CannonUnloader::Step(CombatState& state) {
     Unit* gun = exit != nullptr ? state.GetUnit(exit->processingPassenger.nPassengerUnitID) : nullptr;
     if (tractor != nullptr) {
       if (gun != nullptr) {
-        // Released in a step after the one that unhooked it, never in the same.
-        if (exit->unloadingStartTime == 0 || !(exit->unloadingStartTime < now)) {
+        // Released in a step after the one that unhooked it, never in the same. The exit point
+        // exists only once the gun is unhooked, so a gun unhooked at game time 0 is released too.
+        if (!(exit->unloadingStartTime < now)) {
           ++it;
           continue;
         }

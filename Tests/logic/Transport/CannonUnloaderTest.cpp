@@ -104,6 +104,17 @@ TEST_F(CannonUnloaderTest, AGunUnhookedAtOneStepIsReleasedInALaterStepAndItsTrac
   EXPECT_EQ(Record(guns[0]).originalIdealDest, (Position{195.0f, 100.0f, -logic::kPi})) << "it stays where it stands";
 }
 
+TEST_F(CannonUnloaderTest, AGunUnhookedAtGameTimeZeroIsStillReleasedAtTheNextStep) {
+  Tow(1);
+  CannonUnloader& squad = Unhook(true);  // still boarding: the gun waits from Prepare on
+  StepAt(squad, 0);
+  ASSERT_EQ(squad.m_listOfUnloadingPlaces.front().listOfUnloadingStreams.front().unloadingStartTime, 0);
+  EXPECT_EQ(U(guns[0]).m_transportID, tractors[0]);
+  StepAt(squad, 500);
+  EXPECT_EQ(U(guns[0]).m_transportID, -1);
+  EXPECT_EQ(HandedBack(squad), std::vector<int32_t>{tractors[0]});
+}
+
 TEST_F(CannonUnloaderTest, TheUnloadingTimeOfTheFirstGunHoldsForEveryLaterGun) {
   Tow(2);
   CannonUnloader& squad = Unhook();
