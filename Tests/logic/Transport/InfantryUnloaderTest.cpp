@@ -130,6 +130,20 @@ TEST_F(InfantryUnloaderTest, TwoSoldiersLeaveAtOnceAndTheThirdStrictlyAfterTheFo
   EXPECT_TRUE(squad.IsFinished());
 }
 
+TEST_F(InfantryUnloaderTest, PlacesEquallyFarFromTheExitPointsLeaveInTheExchangeOrder) {
+  // From the vehicle the soldiers take (98, 104), (94, 100) and (90, 100), in this order; from the
+  // exit points' centre (98, 100) the first two are equally far (4) and the last farthest (8). The
+  // exchange passes put the farthest first and turn the equal pair round, which a stable sort
+  // would not; the pairing leaves the equally good pair as it is.
+  InfantryUnloader& squad = Carry(3, {{94.0f, 100.0f}, {98.0f, 104.0f}, {90.0f, 100.0f}});
+  Run(1000);
+  squad.OnTransportArrived(vehicle);
+  std::vector<Position> destinations;
+  for (const auto& record : squad.m_listOfUnloadingPlaces.front().listPassengersInfo)
+    destinations.push_back(record.passengerUnitDestination);
+  EXPECT_EQ(destinations, (std::vector<Position>{{90.0f, 100.0f, 0.0f}, {94.0f, 100.0f, 0.0f}, {98.0f, 104.0f, 0.0f}}));
+}
+
 TEST_F(InfantryUnloaderTest, ASoldierExactlyOnePointFiveAwayDoesNotReleaseTheNextOne) {
   InfantryUnloader& squad = Carry(3);
   Run(1000);
