@@ -12,11 +12,8 @@
 // these declarations.
 #include <cstdint>
 
+class crvBaseCameraHandler;
 struct crvEngineInitParams;
-
-namespace crv {
-class crvCameraHandler;
-}
 
 // One of the engine's log outputs (crv::LogOutput); receives one wide text per call.
 using corvidEngLogCallback = void (*)(const char16_t* text);
@@ -91,7 +88,7 @@ void corvidEngSetTraceCallback(corvidEngLogCallback callback);
 void corvidEngInvokeEvent(int32_t code, int32_t subCommand, void* userData);
 
 // Replaces (and deletes) the engine's camera handler; null leaves none.
-void corvidEngSetNewCameraHandler(crv::crvCameraHandler* handler);
+void corvidEngSetNewCameraHandler(crvBaseCameraHandler* handler);
 // Colour of the frame clear, 32-bit ARGB.
 void corvidEngSetClearColor(uint32_t argb);
 // Sets or clears engine flag bit 1.

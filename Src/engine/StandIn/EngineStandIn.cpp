@@ -242,7 +242,7 @@ void corvidEngInvokeEvent(int32_t code, int32_t subCommand, void* userData) {
   handlers->invoke(code, subCommand, userData);
 }
 
-void corvidEngSetNewCameraHandler(crv::crvCameraHandler* handler) {
+void corvidEngSetNewCameraHandler(crvBaseCameraHandler* handler) {
   Record(Call("corvidEngSetNewCameraHandler", {handler ? "handler" : "none"}));
 }
 void corvidEngSetClearColor(uint32_t argb) {

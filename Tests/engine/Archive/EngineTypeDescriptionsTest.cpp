@@ -12,6 +12,7 @@
 
 #include "engine/Archive/PointerTypeInfo.h"
 #include "engine/Math/crvPlane3.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/ReferenceCrc32.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -34,7 +35,7 @@ const kv::TypeInfo* DescriptionOf() {
 }
 
 constexpr std::array<DescriptionRow, 18> kDescriptions{{
-    {"class crv::PhysicsManager", 1, nullptr},
+    {"class crv::PhysicsManager", 1, &DescriptionOf<crv::PhysicsManager>},
     {"class crv::ItemControllersManager", 1, nullptr},
     {"class crv::crvShellHoleMap", 1, nullptr},
     {"class crv::GrassHandler", 1, nullptr},
