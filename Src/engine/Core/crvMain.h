@@ -10,9 +10,9 @@
 // Rules: main thread only, no locks. The services are published through the static pointers
 // below while the object lives. A forwarding call without its service reports its assertion text
 // through the engine log output and returns a neutral value (0, false, null).
-// Not here yet: the script engine, the input, the engine's free-flight camera handler and the
-// scene archive (save/load) arrive later; until then pScriptEngine stays null and
-// no camera handler is made at start-up (setNewCameraHandler installs one).
+// Not here yet: the script engine, the input and the engine's free-flight camera handler arrive
+// later; until then pScriptEngine stays null and no camera handler is made at start-up
+// (setNewCameraHandler installs one).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +28,9 @@ class crvBaseCameraHandler;
 struct crvCubicSegment;
 class crvEventHandler;
 struct crvEngineInitParams;
+namespace kv {
+class Archive;
+}
 
 namespace crv {
 class EffectsFactory;
@@ -101,6 +104,15 @@ class crvMain {
   // Clears (enable) or sets flag 16, raises event 18 with 16 and "shadows are off", then tells
   // the renderer.
   void activateShadows(bool enable, int32_t textureSide);
+
+  // The scene archive (engine/Archive/SceneArchive.cpp): save writes the whole scene to
+  // "scene.dat" in the current folder through a temporary file, renamed once it is complete, and
+  // keeps the old file when anything fails; load reads it into the running engine. Both answer
+  // whether they succeeded and log why not. serialize is the archive's root content, the same
+  // twelve steps in both directions.
+  bool save();
+  bool load();
+  virtual void serialize(kv::Archive& ar);
 
   crv::Object* createCorvidClass(int32_t classId);
   // Deletes the current camera handler and keeps the new one (null leaves none); the engine

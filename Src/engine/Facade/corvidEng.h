@@ -71,6 +71,11 @@ void corvidEngCreateMain();
 bool corvidEngInit(const crvEngineInitParams& params);
 // Cleans up the scene and deletes the engine main object.
 void corvidEngCleanUpScene2();
+// The scene archive: writes the whole scene to "scene.dat" in the current folder (the old file
+// stays when the write fails) or reads it into the running engine (crvMain::save, crvMain::load,
+// which log a failure). Without an engine the facade's assertion text names "save()" or "load()".
+void corvidEngSave();
+void corvidEngLoad();
 
 // The engine log output's four callbacks (crv::LogOutput), each stored at once, with or without an
 // engine; null stops an output. corvidEngSetLogCallback: the message output, which carries every

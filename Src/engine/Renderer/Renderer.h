@@ -17,6 +17,9 @@
 #include "engine/Scene/Camera1.h"
 
 struct crvEngineInitParams;
+namespace kv {
+class Archive;
+}
 
 namespace crv {
 
@@ -69,6 +72,10 @@ class Renderer {
   virtual bool initialize(const crvEngineInitParams& params) = 0;
   // Points the engine's abstract class ids at the back end's classes once it is initialised.
   virtual void remapClassIds(ClassIdFactory& factory);
+  // The renderer's persistent fields in the scene archive: none until its resources arrive.
+  virtual void serialize(kv::Archive& /*ar*/) {}
+  // A scene load has finished: resources read by it are made ready (nothing to make yet).
+  virtual void onSceneLoaded() {}
   // The display: what the device was last created or reset with, the full-screen toggle, the
   // sizes the adapter offers from a minimum up (false and an empty list when none), and a change
   // of size, refresh rate and multisampling (never between window and full screen). The display

@@ -14,6 +14,10 @@
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/Nodes.h"
 
+namespace kv {
+class Archive;
+}
+
 namespace crv {
 
 class Item;
@@ -101,6 +105,13 @@ class SceneManager {
   void cleanUpScene() { m_nodes.clear(); }
 
   PhysicsManager* getPhysicsManager() { return &m_physics; }
+
+  // The scene archive: the scene manager's persistent fields (none until the scene graph's items
+  // arrive), and the hooks around them: items driven by physics are kept aside before the scene
+  // is archived and given back to physics after it (no such items yet).
+  void serialize(kv::Archive& /*ar*/) {}
+  void parkPhysicsItems() {}
+  void restorePhysicsItems() {}
 
   // Items and their controllers arrive with the scene graph's items: none is made yet.
   ItemController* createItemWithController(const char16_t* /*name*/) { return nullptr; }

@@ -246,6 +246,8 @@ TEST_F(EngineClassRegistry, TheTableHoldsEachFamilyOnceAndTheFactoriesNothingEls
   for (const auto& [family, count] : expected) EXPECT_TRUE(names.count(family)) << family;
   for (const char* family : {"crv::Object", "crv::Timer", "crv::Renderer", "crv::SceneManager"}) {
     for (const kv::TypeInfo* record : FactoryOf(family)->records()) {
+      // The archive tests' own classes ("test::...") join the object family in the same process.
+      if (record->GetName().starts_with("test::")) continue;
       EXPECT_TRUE(names.count(record->GetName())) << record->GetName() << " is registered but not in the table";
     }
   }

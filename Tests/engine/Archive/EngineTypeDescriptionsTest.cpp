@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Archive/EngineRecords.h"
 #include "engine/Archive/PointerTypeInfo.h"
 #include "engine/Math/crvPlane3.h"
 #include "engine/Physics/PhysicsManager.h"
@@ -43,7 +44,7 @@ constexpr std::array<DescriptionRow, 18> kDescriptions{{
     {"struct crv::Node1::WheelInfo_t", 1, nullptr},
     {"class crv::CombinedTexture", 1, nullptr},
     {"class crv::crvPlane3", 1, &DescriptionOf<crvPlane3>},
-    {"struct crv::rSpecCreated", 2, nullptr},
+    {"struct crv::rSpecCreated", 2, &DescriptionOf<crv::rSpecCreated>},
     {"struct crv::r_TrailVertices", 1, nullptr},
     {"struct crv::r_TrailBlock", 1, nullptr},
     {"class tHmapCollectionII<class crv::crvVec3>", 1, nullptr},
