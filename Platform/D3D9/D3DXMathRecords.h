@@ -28,6 +28,8 @@ struct D3DXCOLOR {
 // Row after row: m[row][column].
 struct D3DXMATRIX {
   float m[4][4] = {};
+  float& operator()(int row, int column) { return m[row][column]; }
+  float operator()(int row, int column) const { return m[row][column]; }
   friend bool operator==(const D3DXMATRIX&, const D3DXMATRIX&) = default;
 };
 

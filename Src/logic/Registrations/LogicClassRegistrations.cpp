@@ -76,6 +76,7 @@
 #include "logic/Transport/TransportLoaders.h"
 #include "logic/Transport/TransportMover.h"
 #include "logic/Transport/TransportTaskForces.h"
+#include "logic/Transport/TransportUnloaders.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/InfantryFireplace.h"
@@ -129,6 +130,9 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::TransportLoaderBase>("TransportLoaderBase"),
     Row<squad::SquadBase, squad::InfantryLoader>("InfantryLoader"),
     Row<squad::SquadBase, squad::CannonLoader>("CannonLoader"),
+    Row<squad::SquadBase, squad::TransportUnloaderBase>("TransportUnloaderBase"),
+    Row<squad::SquadBase, squad::InfantryUnloader>("InfantryUnloader"),
+    Row<squad::SquadBase, squad::CannonUnloader>("CannonUnloader"),
     Row<squad::SquadBase, squad::OccupierFortification>("OccupierFortification"),
     Row<squad::SquadBase, squad::SurroundArranger>("SurroundArranger"),
     Row<squad::SquadBase, squad::RotatorToTarget>("RotatorToTarget"),
