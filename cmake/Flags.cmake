@@ -9,6 +9,14 @@ add_compile_options(
   -fno-strict-aliasing
 )
 
+# Code includes some folders through lower-case include roots (cmake/IncludeRoots.cmake: "platform/"
+# for the folder Platform/, "tests/" for Tests/, ...). Clang compares an include's spelling with the
+# real path behind the link and would warn on every such include, though the roots exist precisely
+# so that one spelling works on every file system.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-Wno-nonportable-include-path)
+endif()
+
 # The build stays warning-free; the test command makes every warning an error so that it stays so.
 if(FIELDRUN_WERROR)
   add_compile_options(-Werror)

@@ -17,6 +17,7 @@
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "fuzz/logic/Orders/LayoutFuzz.h"
 #include "fuzz/logic/Orders/OrderFuzz.h"
+#include "fuzz/logic/Scenario/ScriptCommandSeeds.h"
 #include "fuzz/logic/Tactics/FireControlArchiveFuzz.h"
 #include "fuzz/logic/Units/ModifierRegistryFuzz.h"
 #include "fuzz/logic/Units/PrototypeStoreFuzz.h"
@@ -167,7 +168,34 @@ void Archives() {
   Put("xml_node_loader", "tree.xml", xml);
 }
 
-// A queue with periodic and one-shot plain evaluations, part of it run, in each archive kind.
+// The queue in the archive kind, after its kind byte, as the evaluation_queue target reads it.
+void PutQueue(const std::string& name, fuzz::QueueArchive kind, logic::EvaluationQueue& queue) {
+  ArchiveHolder archives;
+  kv::kvMemStream stream;
+  if (!kv::SaveRoot(*fuzz::CreateQueueArchive(archives, kind), stream, queue)) g_ok = false;
+  std::vector<uint8_t> bytes = stream.ToBytes();
+  bytes.insert(bytes.begin(), static_cast<uint8_t>(kind));
+  Put("evaluation_queue", name + std::to_string(static_cast<int>(kind)), bytes);
+}
+
+// The mission script's commands waiting in the queue as a saved game holds them: one one-shot
+// evaluation of each class, in every archive kind.
+void ScriptCommandsWaiting() {
+  for (const auto kind : {fuzz::QueueArchive::Binary, fuzz::QueueArchive::SavedGame, fuzz::QueueArchive::Simple}) {
+    logic::CombatState state;
+    logic::EvaluationQueue queue(state);
+    int32_t stamp = 200;
+    for (auto& command : fuzz::ScriptCommandSeeds()) {
+      auto waiting = std::make_unique<logic::eval::Executer<logic::cmd::control::ControlBase>>(std::move(command));
+      waiting->Init(stamp += 100, 0, -1);
+      queue.ScheduleOnce(std::move(waiting));
+    }
+    PutQueue("script_commands", kind, queue);
+  }
+}
+
+// A queue with periodic and one-shot plain evaluations, part of it run, in each archive kind; and
+// the queued script commands.
 void EvaluationQueues() {
   for (const auto kind : {fuzz::QueueArchive::Binary, fuzz::QueueArchive::SavedGame, fuzz::QueueArchive::Simple}) {
     logic::CombatState state;
@@ -181,13 +209,9 @@ void EvaluationQueues() {
       queue.ScheduleOnce(std::move(once));
     }
     queue.RunUntil(120);
-    ArchiveHolder archives;
-    kv::kvMemStream stream;
-    if (!kv::SaveRoot(*fuzz::CreateQueueArchive(archives, kind), stream, queue)) g_ok = false;
-    std::vector<uint8_t> bytes = stream.ToBytes();
-    bytes.insert(bytes.begin(), static_cast<uint8_t>(kind));
-    Put("evaluation_queue", "queue" + std::to_string(static_cast<int>(kind)), bytes);
+    PutQueue("queue", kind, queue);
   }
+  ScriptCommandsWaiting();
 }
 
 // Every figure kind in both archive kinds.

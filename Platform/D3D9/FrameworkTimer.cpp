@@ -68,6 +68,8 @@ void FrameworkTimer::GetTimeValues(double& time, double& absoluteTime, float& el
   elapsedTime = elapsed > 0 ? static_cast<float>(static_cast<double>(elapsed) * kSecondsPerTick) : 0.0f;
 }
 
+int64_t FrameworkTimer::CurrentTicks() { return NowTicks(); }
+
 FrameworkTimer* GetGlobalTimer() { return g_globalTimer; }
 void SetGlobalTimer(FrameworkTimer* timer) { g_globalTimer = timer; }
 

@@ -33,6 +33,23 @@ class FrameworkTimer {
   void GetTimeValues(double& time, double& absoluteTime, float& elapsedTime);
   bool IsStopped() const { return m_stopped; }
 
+  // The clock's reading in ticks (kTicksPerSecond a second), as the timer's own fields hold them.
+  static int64_t CurrentTicks();
+  // The fields a saved timer keeps, and their restoration (the engine timer's archive form).
+  struct State {
+    bool stopped = true;
+    int64_t stopTime = 0;
+    int64_t lastElapsedTime = 0;
+    int64_t baseTime = 0;
+  };
+  State GetState() const { return {m_stopped, m_stopTime, m_lastElapsedTime, m_baseTime}; }
+  void SetState(const State& state) {
+    m_stopped = state.stopped;
+    m_stopTime = state.stopTime;
+    m_lastElapsedTime = state.lastElapsedTime;
+    m_baseTime = state.baseTime;
+  }
+
  private:
   // The present in ticks, or the stop tick while stopped.
   int64_t AdjustedNow(int64_t now) const { return m_stopped ? m_stopTime : now; }

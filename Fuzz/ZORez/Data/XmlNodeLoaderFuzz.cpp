@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/Support/FuzzDataManager.h"
 #include "fuzz/Support/FuzzTarget.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeXmlLoader.h"
-#include "zorez/Data/kvDataManager.h"
 #include "zorez/Stream/kvMemStream.h"
 
 namespace {
@@ -14,18 +14,8 @@ namespace {
 std::string g_input;
 
 kv::kvDataManager& Manager() {
-  static kv::kvDataManager* manager = [] {
-    auto* made = new kv::kvDataManager();
-    made->SetInstance(made);
-    made->Initialize();
-    made->SetResourceReader([](const kv::kvString&, std::string& bytes) {
-      bytes = g_input;
-      return true;
-    });
-    made->SetResourceWriter([](const kv::kvString&, std::string_view) { return false; });
-    return made;
-  }();
-  return *manager;
+  static kv::kvDataManager& manager = fuzz::MakeDataManager(g_input, fuzz::DataManagerScope::kProcessInstance);
+  return manager;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // as the computer player's group creation reads them.
 #include <string>
 
+#include "fuzz/Support/FuzzDataManager.h"
 #include "fuzz/Support/FuzzTarget.h"
 #include "logic/AI/AIDataTypes.h"
 #include "zorez/Data/kvDMNode.h"
@@ -15,17 +16,8 @@ namespace {
 std::string g_input;
 
 kv::kvDataManager& Manager() {
-  static kv::kvDataManager* manager = [] {
-    auto* made = new kv::kvDataManager();
-    made->Initialize();
-    made->SetResourceReader([](const kv::kvString&, std::string& bytes) {
-      bytes = g_input;
-      return true;
-    });
-    made->SetResourceWriter([](const kv::kvString&, std::string_view) { return false; });
-    return made;
-  }();
-  return *manager;
+  static kv::kvDataManager& manager = fuzz::MakeDataManager(g_input, fuzz::DataManagerScope::kOwn);
+  return manager;
 }
 
 }  // namespace

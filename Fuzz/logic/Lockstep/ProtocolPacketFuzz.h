@@ -31,6 +31,7 @@
 #include "logic/Orders/SupportCommands.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
+#include "fuzz/logic/Scenario/ScriptCommandSeeds.h"
 
 namespace fuzz {
 
@@ -186,6 +187,21 @@ inline std::vector<std::pair<std::string, std::vector<uint8_t>>> ProtocolSeedPac
     auto many = std::make_unique<ClientCmdContainer>();
     for (int i = 0; i < 20000; ++i) many->Add(std::make_unique<ClientCmdContainer>());
     add("many_containers", 1, std::unique_ptr<logic::cmd::Command<ClientParam>>(std::move(many)));
+  }
+  {
+    // The mission script's commands: asked for by a client (the server relays the host's only) and
+    // stamped for a client.
+    auto requests = std::make_unique<ServerCmdContainer>();
+    auto orders = std::make_unique<ClientCmdContainer>();
+    int32_t stamp = 1000;
+    for (auto& command : ScriptCommandSeeds()) {
+      std::vector<uint8_t> block;
+      EncodeControl(command, kControlSimpleArchive, block);
+      requests->Add(std::make_unique<GameControlRequest>(block));
+      orders->Add(std::make_unique<GameControl>(stamp += 100, std::move(block), kControlSimpleArchive));
+    }
+    add("script_requests", 0, std::unique_ptr<logic::cmd::Command<ServerParam>>(std::move(requests)));
+    add("script_orders", 1, std::unique_ptr<logic::cmd::Command<ClientParam>>(std::move(orders)));
   }
   const char16_t* requests[][2] = {{u"join", u"client_uid"}, {u"get_scenario", u"client_id"},
                                    {u"lobby_info", u"client_uid"}, {u"client_ready", u"client_id"}};

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/Support/FuzzDataManager.h"
 #include "fuzz/Support/FuzzTarget.h"
 #include "logic/Tactics/TargetingTable.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeXmlLoader.h"
-#include "zorez/Data/kvDataManager.h"
 #include "zorez/Stream/kvMemStream.h"
 
 namespace {
@@ -20,18 +20,13 @@ constexpr const char* kPrototypes = R"(<root><preferences><prototypes>
 </prototypes></preferences></root>)";
 
 kv::kvDataManager& Manager() {
-  static kv::kvDataManager* manager = [] {
-    auto* made = new kv::kvDataManager();
-    made->SetInstance(made);
-    made->Initialize();
-    made->SetResourceReader([](const kv::kvString&, std::string& bytes) {
-      bytes = kPrototypes;
-      return true;
-    });
-    made->LoadRoot(u"prototypes.xml");
+  static const std::string prototypes = kPrototypes;
+  static kv::kvDataManager& manager = [] () -> kv::kvDataManager& {
+    kv::kvDataManager& made = fuzz::MakeDataManager(prototypes, fuzz::DataManagerScope::kProcessInstance);
+    made.LoadRoot(u"prototypes.xml");
     return made;
   }();
-  return *manager;
+  return manager;
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // The modifier registry as a saved game holds it: the root of the modifier_registry target and of
 // its generated seeds, over a small data tree with a unit, a company and four modifiers (a unit, a
 // weapon, a company and a price modifier).
-#include <memory>
 #include <string>
 
+#include "fuzz/Support/FuzzDataManager.h"
 #include "logic/Units/Modifiers.h"
 #include "logic/Units/Prototypes.h"
 #include "zorez/Archive/Archive.h"
-#include "zorez/Data/kvDataManager.h"
 
 namespace fuzz {
 
@@ -28,17 +27,11 @@ inline const char* kModifierPreferences = R"(<root><preferences>
 
 // A fresh registry over the data tree (made once per process), as a loaded game starts with.
 inline void PrepareModifierRegistry() {
-  static const std::unique_ptr<kv::kvDataManager> data = [] {
-    auto manager = std::make_unique<kv::kvDataManager>();
-    manager->Initialize();
-    manager->SetResourceReader([](const kv::kvString&, std::string& bytes) {
-      bytes = kModifierPreferences;
-      return true;
-    });
-    manager->LoadRoot(u"modifiers.xml");
-    manager->SetInstance(manager.get());
-    return manager;
+  static const bool loaded = [] {
+    static const std::string preferences = kModifierPreferences;
+    return fuzz::MakeDataManager(preferences, fuzz::DataManagerScope::kProcessInstance).LoadRoot(u"modifiers.xml");
   }();
+  (void)loaded;
   logic::RemoveModifiedPrototypes();
   logic::modifier::ResetModifierRegistry();
 }

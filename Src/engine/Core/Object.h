@@ -9,12 +9,18 @@
 #include <cstdint>
 #include <memory>
 
+namespace kv {
+class Archive;
+}
+
 namespace crv {
 
 class Object {
  public:
   // The fixed run-time type name that the class registry and archives key the class by.
   static constexpr const char* kTypeName = "class crv::Object";
+  // Archives create engine objects again through the factory of this family.
+  using ClassFactoryBase = Object;
 
   Object() = default;
   virtual ~Object() = default;
@@ -59,6 +65,10 @@ class Object {
   bool testAllFlags(uint32_t bits) const { return (m_flags & bits) == bits; }
 
   int32_t getType() const { return m_type; }
+
+  // The persistent part every engine object's archive form begins with (engine/Archive): the
+  // type code (an enum: -1 when a load delivers nothing), the flag word and the name.
+  virtual void serialize(kv::Archive& ar);
 
  protected:
   // A derived class with a class id sets it in its constructor, after its bases ran.

@@ -4,6 +4,9 @@
 // skipped and clamped. The frame updates it once, before anything else; the scene animates with
 // game time, sound and statistics use real time. Times are seconds.
 // Rules: main thread only. The one timer is getEngineTimer()'s crv::Timer_DX9 (Timer_DX9.h).
+namespace kv {
+class Archive;
+}
 namespace platform {
 class FrameworkTimer;
 }
@@ -45,6 +48,8 @@ class Timer {
   // Stop and start the framework's timer that the timer embeds.
   virtual void stopClock() = 0;
   virtual void startClock() = 0;
+  // The persistent form; nothing of the base's own.
+  virtual void serialize(kv::Archive& /*ar*/) {}
 };
 
 // The engine timer, made on the first call and destroyed at process exit.

@@ -36,6 +36,10 @@ class Timer_DX9 : public Timer, public platform::FrameworkTimer {
   bool isPaused() const override { return m_paused; }
   void stopClock() override { Stop(); }
   void startClock() override { Start(); }
+  // The eleven fields, then the embedded clock (Timer_DX9_archive.cpp). A load converts the
+  // saved elapsed ticks to this clock's frequency and goes on from the saved moment; a saved
+  // frequency of 0 or below fails the archive.
+  void serialize(kv::Archive& ar) override;
 
   // The last frame's real time step, and the game time still to be skipped.
   float getRealFrameTime() const { return m_realFrameTime; }

@@ -8,6 +8,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Timer.h"
+#include "engine/Core/crvBaseCameraHandler.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Renderer/Renderer.h"
@@ -38,9 +39,10 @@ crvMain::crvMain() : m_handlers(std::make_shared<crv::EventHandlerList>()) {
 }
 
 crvMain::~crvMain() {
+  // The input goes first once it exists, then the camera handler.
+  m_cameraHandler.reset();
   // The published services belong to the engine that made them (the one init ran on).
   if (current == this) {
-    // The input and the camera handler come first once they exist.
     delete pSceneManager;
     pSceneManager = nullptr;
     delete pEffFactory;
@@ -158,6 +160,11 @@ void crvMain::activateShadows(bool enable, int32_t textureSide) {
 
 crv::Object* crvMain::createCorvidClass(int32_t classId) {
   return m_classIdFactory ? m_classIdFactory->createClass(classId) : nullptr;
+}
+
+void crvMain::setNewCameraHandler(crvBaseCameraHandler* handler) {
+  // The handler already held stays (deleting it would leave the engine holding a freed one).
+  if (handler != m_cameraHandler.get()) m_cameraHandler.reset(handler);
 }
 
 void crvMain::cleanUpScene() {

@@ -10,8 +10,9 @@
 // Rules: main thread only, no locks. The services are published through the static pointers
 // below while the object lives. A forwarding call without its service reports its assertion text
 // through the engine log output and returns a neutral value (0, false, null).
-// Not here yet: the script engine, the input, the camera handler and the scene archive
-// (save/load) join with their own pieces; until then pScriptEngine stays null.
+// Not here yet: the script engine, the input and the engine's free-flight camera handler arrive
+// later; until then pScriptEngine stays null and no camera handler is made at start-up
+// (setNewCameraHandler installs one).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,8 +23,14 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 
+class GraphicsSettings;
+class crvBaseCameraHandler;
+struct crvCubicSegment;
 class crvEventHandler;
 struct crvEngineInitParams;
+namespace kv {
+class Archive;
+}
 
 namespace crv {
 class EffectsFactory;
@@ -39,6 +46,9 @@ class SceneManager;
 class ScriptingEngine;
 class Texture;
 class crvSelectionNode;
+struct DisplayMode;
+struct DisplaySettings;
+struct StrategicArrowParams;
 struct crvFontParams;
 struct crvRect;
 struct crvTextureInitParams;
@@ -95,7 +105,20 @@ class crvMain {
   // the renderer.
   void activateShadows(bool enable, int32_t textureSide);
 
+  // The scene archive (engine/Archive/SceneArchive.cpp): save writes the whole scene to
+  // "scene.dat" in the current folder through a temporary file, renamed once it is complete, and
+  // keeps the old file when anything fails; load reads it into the running engine. Both answer
+  // whether they succeeded and log why not. serialize is the archive's root content, the same
+  // twelve steps in both directions.
+  bool save();
+  bool load();
+  virtual void serialize(kv::Archive& ar);
+
   crv::Object* createCorvidClass(int32_t classId);
+  // Deletes the current camera handler and keeps the new one (null leaves none); the engine
+  // deletes the one it holds when it goes.
+  void setNewCameraHandler(crvBaseCameraHandler* handler);
+  crvBaseCameraHandler* getCameraHandler() const { return m_cameraHandler.get(); }
   // Event 13, the scene manager clears the scene, event 14.
   void cleanUpScene();
 
@@ -131,6 +154,9 @@ class crvMain {
   crv::Node1* createBoxNode(float dX, float dY, float dZ, uint32_t colour);
   // A new selection circle (count 0) with the radius and colour.
   crv::crvSelectionNode* createSelectionNode(float radius, uint32_t colour);
+  // A brush cursor node with the three values, wrapped into an item by the scene manager; null
+  // (the node freed again) while the scene makes no items or without a scene manager.
+  crv::Item* createCursorItem(int32_t brushSize, crv::Texture* texture, int32_t bitmapSize);
   // The overlay: called by the renderer once per frame.
   void drawStatistics();
 
@@ -182,6 +208,14 @@ class crvMain {
   void changeWaterParams(float height, uint32_t colour, float visibilityDistance);
   void changeWaterSpeed(float x, float z);
   void changeWaterScale(float first, float second);
+  // The display, through the renderer (nothing without one; enumDisplayModes then false with
+  // the list as it was).
+  void toggleFullScreen();
+  bool enumDisplayModes(int32_t minWidth, int32_t minHeight, std::vector<crv::DisplayMode>& modes);
+  void getDisplaySettings(crv::DisplaySettings& out);
+  void changeDisplayMode(const crv::DisplaySettings& request);
+  // Hands the graphics settings record to the renderer.
+  void applyRenderSettings(const GraphicsSettings& settings);
   void setGamma(float gamma);
   void setAnisotropy(int32_t level);
   void setShadowDarkMin(float k);
@@ -223,6 +257,12 @@ class crvMain {
   void removeItem(crv::Item* item);
   crv::ItemController* createControlPoint(float radius);
   crv::ItemController* createPhantom(float width, float depth);
+  crv::ItemController* createStrategicArrowController(const crv::StrategicArrowParams* params);
+  crv::ItemController* createGameBorderController(const std::vector<crvCubicSegment>& splines,
+                                                  const char16_t* texture, float width, float textureLength);
+  // The band along the map's edges; nothing without a scene manager.
+  void constructMapBorder(float width, float mapHeight, float visibilityDistance, int32_t minX, int32_t maxX,
+                          int32_t minZ, int32_t maxZ, const char16_t* texture);
   float getPointMapHeight(float x, float z);
   void getMapDimensions(float* x, float* z);
   // Forwarding to the other services.
@@ -243,6 +283,7 @@ class crvMain {
   int32_t m_renderType = 0;
   std::unique_ptr<crv::ClassIdFactory> m_classIdFactory;
   std::unique_ptr<crv::FileSystemManager> m_fileSystem;
+  std::unique_ptr<crvBaseCameraHandler> m_cameraHandler;
   std::unique_ptr<char16_t[]> m_heightMapName;
   int32_t m_heightMapX = 0;
   int32_t m_heightMapZ = 0;

@@ -263,6 +263,24 @@ crv::ItemController* crvMain::createPhantom(float width, float depth) {
   return scene != nullptr ? scene->createPhantomController(width, depth) : nullptr;
 }
 
+crv::ItemController* crvMain::createStrategicArrowController(const crv::StrategicArrowParams* params) {
+  crv::SceneManager* scene = SceneManagerFor(u"createStrategicArrowController( pParams )");
+  return scene != nullptr ? scene->createStrategicArrowController(params) : nullptr;
+}
+
+crv::ItemController* crvMain::createGameBorderController(const std::vector<crvCubicSegment>& splines,
+                                                         const char16_t* texture, float width, float textureLength) {
+  crv::SceneManager* scene = SceneManagerFor(u"createGameBorderController( vSplines, szTexture, fWidth, fTexLength )");
+  return scene != nullptr ? scene->createGameBorderController(splines, texture, width, textureLength) : nullptr;
+}
+
+void crvMain::constructMapBorder(float width, float mapHeight, float visibilityDistance, int32_t minX, int32_t maxX,
+                                 int32_t minZ, int32_t maxZ, const char16_t* texture) {
+  if (pSceneManager == nullptr) return;
+  pSceneManager->constructMapBorder(
+      {width, mapHeight, visibilityDistance, minX, maxX, minZ, maxZ, texture != nullptr ? texture : u""});
+}
+
 void* crvMain::setSunLightDiffuse(const crvVec3& colour) {
   if (pRenderer == nullptr) return nullptr;
   pRenderer->sun().diffuse = colour;
@@ -324,6 +342,26 @@ void crvMain::changeWaterScale(float first, float second) {
   if (pRenderer == nullptr) return;
   pRenderer->water().scaleFirst = first;
   pRenderer->water().scaleSecond = second;
+}
+
+void crvMain::toggleFullScreen() {
+  if (pRenderer != nullptr) pRenderer->toggleFullScreen();
+}
+
+bool crvMain::enumDisplayModes(int32_t minWidth, int32_t minHeight, std::vector<crv::DisplayMode>& modes) {
+  return pRenderer != nullptr && pRenderer->enumDisplayModes(minWidth, minHeight, modes);
+}
+
+void crvMain::getDisplaySettings(crv::DisplaySettings& out) {
+  if (pRenderer != nullptr) pRenderer->getDisplaySettings(out);
+}
+
+void crvMain::changeDisplayMode(const crv::DisplaySettings& request) {
+  if (pRenderer != nullptr) pRenderer->changeDisplayMode(request);
+}
+
+void crvMain::applyRenderSettings(const GraphicsSettings& settings) {
+  if (pRenderer != nullptr) pRenderer->setRenderSettings(settings);
 }
 
 void crvMain::setGamma(float gamma) {

@@ -1,4 +1,4 @@
-// crvMain's scene helpers: the two height maps, the sky box and the debug shapes.
+// crvMain's scene helpers: the two height maps, the sky box, the debug shapes and the cursor.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,7 +7,9 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
+#include "engine/Core/Pointer.h"
 #include "engine/Landscape/HeightMap.h"
+#include "engine/Landscape/crvCursorNode.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
@@ -243,4 +245,13 @@ crv::crvSelectionNode* crvMain::createSelectionNode(float radius, uint32_t colou
   node->setRadius(radius);
   node->setColor(colour);
   return node;
+}
+
+crv::Item* crvMain::createCursorItem(int32_t brushSize, crv::Texture* texture, int32_t bitmapSize) {
+  if (pSceneManager == nullptr) return nullptr;
+  // Held while the scene wraps it: the item keeps its own reference, and without an item the node
+  // goes again here.
+  const crv::Pointer<crv::crvCursorNode> node(new crv::crvCursorNode());
+  node->initAsBrushCursor(brushSize, texture, bitmapSize);
+  return pSceneManager->createCursorItem(node.get());
 }

@@ -12,11 +12,8 @@
 // these declarations.
 #include <cstdint>
 
+class crvBaseCameraHandler;
 struct crvEngineInitParams;
-
-namespace crv {
-class crvCameraHandler;
-}
 
 // One of the engine's log outputs (crv::LogOutput); receives one wide text per call.
 using corvidEngLogCallback = void (*)(const char16_t* text);
@@ -74,6 +71,11 @@ void corvidEngCreateMain();
 bool corvidEngInit(const crvEngineInitParams& params);
 // Cleans up the scene and deletes the engine main object.
 void corvidEngCleanUpScene2();
+// The scene archive: writes the whole scene to "scene.dat" in the current folder (the old file
+// stays when the write fails) or reads it into the running engine (crvMain::save, crvMain::load,
+// which log a failure). Without an engine the facade's assertion text names "save()" or "load()".
+void corvidEngSave();
+void corvidEngLoad();
 
 // The engine log output's four callbacks (crv::LogOutput), each stored at once, with or without an
 // engine; null stops an output. corvidEngSetLogCallback: the message output, which carries every
@@ -91,7 +93,7 @@ void corvidEngSetTraceCallback(corvidEngLogCallback callback);
 void corvidEngInvokeEvent(int32_t code, int32_t subCommand, void* userData);
 
 // Replaces (and deletes) the engine's camera handler; null leaves none.
-void corvidEngSetNewCameraHandler(crv::crvCameraHandler* handler);
+void corvidEngSetNewCameraHandler(crvBaseCameraHandler* handler);
 // Colour of the frame clear, 32-bit ARGB.
 void corvidEngSetClearColor(uint32_t argb);
 // Sets or clears engine flag bit 1.

@@ -1,8 +1,11 @@
 #include "engine/Landscape/HeightMap.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Landscape/WaterLevels.h"
 
 namespace crv {
 namespace {
@@ -24,12 +27,17 @@ void HeightMap::setGrid(uint16_t columns, uint16_t rows, float xSize, float zSiz
   m_rows = rows;
   m_cellSizeX = columns != 0 ? xSize / static_cast<float>(columns) : 0.0f;
   m_cellSizeZ = rows != 0 ? zSize / static_cast<float>(rows) : 0.0f;
+  m_invCellSizeX = m_cellSizeX != 0.0f ? 1.0f / m_cellSizeX : 0.0f;
+  m_invCellSizeZ = m_cellSizeZ != 0.0f ? 1.0f / m_cellSizeZ : 0.0f;
+  m_normals.clear();
 }
 
 void HeightMap::makeFlat(float xSize, float zSize) {
   m_fileName.clear();
   setGrid(kDefaultSamples, kDefaultSamples, xSize, zSize);
   m_heights.assign(static_cast<size_t>(kDefaultSamples) * kDefaultSamples, 0.0f);
+  // Level ground: every normal points straight up (a million of them, not worth deriving).
+  m_normals.assign(m_heights.size(), PackNormal({0.0f, 1.0f, 0.0f}));
 }
 
 bool HeightMap::loadFromFileData(const uint8_t* bytes, size_t size, float xSize, float zSize,
@@ -56,12 +64,119 @@ bool HeightMap::loadFromFileData(const uint8_t* bytes, size_t size, float xSize,
   setGrid(columns, rows, xSize, zSize);
   m_heights.resize(count);
   for (size_t i = 0; i < count; ++i) m_heights[i] = ReadFloat(bytes + kHeaderSize + i * sizeof(float));
+  rebuildNormals();
   return true;
 }
 
 float HeightMap::sample(uint32_t column, uint32_t row) const {
   if (column >= m_columns || row >= m_rows || m_heights.empty()) return 0.0f;
   return m_heights[column + static_cast<size_t>(row) * m_columns];
+}
+
+namespace {
+
+// The cell index of a grid offset scaled to cells when it names a cell of the grid (0 to count - 2
+// after truncation toward zero): NaN, infinite and far-away offsets never reach the conversion.
+bool CellIndex(float scaled, uint16_t count, uint32_t& index) {
+  if (!(scaled > -1.0f) || !(scaled < static_cast<float>(count) - 1.0f)) return false;
+  index = static_cast<uint32_t>(std::max(0, static_cast<int32_t>(scaled)));
+  return true;
+}
+
+// The unit normal of a surface rising by slopeX per unit of x and slopeZ per unit of z.
+crvVec3 NormalFromSlopes(float slopeX, float slopeZ) {
+  const float length = std::sqrt(slopeX * slopeX + 1.0f + slopeZ * slopeZ);
+  return {-slopeX / length, 1.0f / length, -slopeZ / length};
+}
+
+}  // namespace
+
+float HeightMap::getHeight(float x, float z, uint8_t* outOfGrid) const {
+  uint32_t column = 0;
+  uint32_t row = 0;
+  // A map over no extent has no cells to interpolate in.
+  if (m_heights.empty() || m_invCellSizeX == 0.0f || m_invCellSizeZ == 0.0f ||
+      !CellIndex(x * m_invCellSizeX, m_columns, column) ||
+      !CellIndex(z * m_invCellSizeZ, m_rows, row)) {
+    if (outOfGrid != nullptr) *outOfGrid = 1;
+    return 0.0f;
+  }
+  if (outOfGrid != nullptr) *outOfGrid = 0;
+  const float fx = x - static_cast<float>(column) * m_cellSizeX;
+  const float fz = z - static_cast<float>(row) * m_cellSizeZ;
+  const float u = fx / m_cellSizeX;
+  const float v = fz / m_cellSizeZ;
+  // The near triangle holds (column, row), the far one (column + 1, row + 1).
+  const bool far = u + v > 1.0f;
+  const float a = far ? 1.0f - v : u;
+  const float b = far ? 1.0f - u : v;
+  const float base = far ? sample(column + 1, row + 1) : sample(column, row);
+  return (1.0f - a - b) * base + a * sample(column + 1, row) + b * sample(column, row + 1);
+}
+
+float HeightMap::heightAt(float x, float z, uint8_t* outOfGrid) const {
+  return std::max(getHeight(x, z, outOfGrid), getWaterFloor());
+}
+
+float HeightMap::heightAtNoOffset(float x, float z) const { return std::max(getHeight(x, z, nullptr), getWaterLevel()); }
+
+crvVec3 HeightMap::normalAt(float x, float z) const {
+  uint8_t out = 0;
+  const float centre = getHeight(x, z, &out);
+  if (out != 0) return {0.0f, 1.0f, 0.0f};
+  // The slope along one axis from the heights a cell to either side; a side off the grid counts
+  // as the centre itself, at no distance.
+  const auto slope = [&](float dx, float dz, float step) {
+    float heights[2] = {centre, centre};
+    float span = 0.0f;
+    for (int side = 0; side < 2; ++side) {
+      const float sign = side == 0 ? -1.0f : 1.0f;
+      uint8_t sideOut = 0;
+      const float h = getHeight(x + sign * dx, z + sign * dz, &sideOut);
+      if (sideOut == 0) {
+        heights[side] = h;
+        span += step;
+      }
+    }
+    return span > 0.0f ? (heights[1] - heights[0]) / span : 0.0f;
+  };
+  return NormalFromSlopes(slope(m_cellSizeX, 0.0f, m_cellSizeX), slope(0.0f, m_cellSizeZ, m_cellSizeZ));
+}
+
+uint32_t HeightMap::PackNormal(const crvVec3& normal) {
+  const auto byte = [](float component) {
+    // A height file may hold infinities and NaNs: such a slope packs as level.
+    if (!std::isfinite(component)) component = 0.0f;
+    const float scaled = (std::clamp(component, -1.0f, 1.0f) * 0.5f + 0.5f) * 255.0f;
+    return static_cast<uint32_t>(std::lround(scaled));
+  };
+  return 0xFF000000u | (byte(normal.x) << 16) | (byte(normal.y) << 8) | byte(normal.z);
+}
+
+void HeightMap::rebuildNormals() {
+  // From the neighbouring grid points, as normalAt takes them, so the last row and column (which
+  // start no cell) get their slope too: one-sided at the edges.
+  const auto slope = [](uint32_t before, uint32_t after, float step, auto height) {
+    const float span = static_cast<float>(after - before) * step;
+    return span != 0.0f ? (height(after) - height(before)) / span : 0.0f;
+  };
+  m_normals.assign(m_heights.size(), 0u);
+  for (uint32_t row = 0; row < m_rows; ++row) {
+    const uint32_t rowBefore = row > 0 ? row - 1 : row;
+    const uint32_t rowAfter = row + 1 < m_rows ? row + 1 : row;
+    for (uint32_t column = 0; column < m_columns; ++column) {
+      const uint32_t columnBefore = column > 0 ? column - 1 : column;
+      const uint32_t columnAfter = column + 1 < m_columns ? column + 1 : column;
+      const float slopeX = slope(columnBefore, columnAfter, m_cellSizeX, [&](uint32_t c) { return sample(c, row); });
+      const float slopeZ = slope(rowBefore, rowAfter, m_cellSizeZ, [&](uint32_t r) { return sample(column, r); });
+      m_normals[column + static_cast<size_t>(row) * m_columns] = PackNormal(NormalFromSlopes(slopeX, slopeZ));
+    }
+  }
+}
+
+uint32_t HeightMap::packedNormal(uint32_t column, uint32_t row) const {
+  if (column >= m_columns || row >= m_rows || m_normals.empty()) return 0u;
+  return m_normals[column + static_cast<size_t>(row) * m_columns];
 }
 
 }  // namespace crv

@@ -11,6 +11,8 @@ namespace crv {
 
 class crvSelectionNode : public Node1 {
  public:
+  static constexpr const char* kTypeName = "class crv::crvSelectionNode";
+
   crvSelectionNode() { setType(CRV_SELECTION_NODE1); }
   void setRadius(float radius) { m_radius = radius; }
   void setColor(uint32_t colour) { m_colour = colour; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
 #include "zorez/Text/kvString.h"
 
@@ -41,11 +40,6 @@ Renderer::~Renderer() {
 }
 
 Renderer* Renderer::instance() { return Instance(); }
-
-bool Renderer::initialize(const crvEngineInitParams&) {
-  crvLogOutput(u"crv::Renderer::initialize: this renderer has no device and draws nothing");
-  return false;
-}
 
 void Renderer::remapClassIds(ClassIdFactory&) {}
 

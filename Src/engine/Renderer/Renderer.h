@@ -7,13 +7,19 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Core/Pointer.h"
+#include "engine/Facade/GraphicsSettings.h"
 #include "engine/Math/crvVec.h"
+#include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/Camera1.h"
 
 struct crvEngineInitParams;
+namespace kv {
+class Archive;
+}
 
 namespace crv {
 
@@ -49,6 +55,10 @@ inline constexpr uint32_t kDrawTextLeftNoClip = 256;  // DT_LEFT | DT_NOCLIP
 
 class Renderer {
  public:
+  // The fixed run-time type name and archive version the class registry keys renderers by.
+  static constexpr const char* kTypeName = "class crv::Renderer";
+  static constexpr int32_t kArchiveVersion = 2;
+
   Renderer();
   virtual ~Renderer();
   Renderer(const Renderer&) = delete;
@@ -58,9 +68,29 @@ class Renderer {
   static Renderer* instance();
 
   // Creates the window and the device for the record; false when it cannot (nothing to show).
-  virtual bool initialize(const crvEngineInitParams& params);
+  // Every back end has its own: a renderer without one could not draw, so none is ever made.
+  virtual bool initialize(const crvEngineInitParams& params) = 0;
   // Points the engine's abstract class ids at the back end's classes once it is initialised.
   virtual void remapClassIds(ClassIdFactory& factory);
+  // The renderer's persistent fields in the scene archive: none until its resources arrive.
+  virtual void serialize(kv::Archive& /*ar*/) {}
+  // A scene load has finished: resources read by it are made ready (nothing to make yet).
+  virtual void onSceneLoaded() {}
+  // The display: what the device was last created or reset with, the full-screen toggle, the
+  // sizes the adapter offers from a minimum up (false and an empty list when none), and a change
+  // of size, refresh rate and multisampling (never between window and full screen). The display
+  // layer of each back end answers them; this interface has no display and changes nothing.
+  void getDisplaySettings(DisplaySettings& out) const { out = m_displaySettings; }
+  virtual void toggleFullScreen() {}
+  virtual bool enumDisplayModes(int32_t /*minWidth*/, int32_t /*minHeight*/, std::vector<DisplayMode>& modes) {
+    modes.clear();
+    return false;
+  }
+  virtual void changeDisplayMode(const DisplaySettings& /*request*/) {}
+  // The user's graphics settings record, kept as given.
+  void setRenderSettings(const GraphicsSettings& settings) { m_renderSettings = settings; }
+  const GraphicsSettings& renderSettings() const { return m_renderSettings; }
+
   virtual uint32_t getScreenWidth() const { return 0; }
   virtual uint32_t getScreenHeight() const { return 0; }
   virtual void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags,
@@ -194,11 +224,17 @@ class Renderer {
   ShaderParametersSet* getShaderParametersSet(const char16_t* name) const;
   void addShaderParametersSet(ShaderParametersSet* set);
 
+ protected:
+  // A back end records the settings its device runs with.
+  void setDisplaySettings(const DisplaySettings& settings) { m_displaySettings = settings; }
+
  private:
   template <class T>
   using NamedPool = std::map<std::u16string, Pointer<T>>;
 
   Pointer<Camera1> m_camera;
+  DisplaySettings m_displaySettings;
+  GraphicsSettings m_renderSettings;
   float m_textureDivideFactor = 1.0f;
   float m_gamma = 1.0f;
   int32_t m_anisotropy = 0;

@@ -17,6 +17,8 @@ namespace crv {
 // (CRV_VERTICES, which the back end remaps to its own class).
 class Vertices : public Object {
  public:
+  static constexpr const char* kTypeName = "class crv::Vertices";
+
   Vertices() { setType(CRV_VERTICES); }
 
   std::vector<crvVec3> positions;
@@ -29,18 +31,24 @@ class Vertices : public Object {
 // A shader, known by its file name.
 class Shader : public Object {
  public:
+  static constexpr const char* kTypeName = "class crv::Shader";
+
   Shader() { setType(CRV_SHADER); }
 };
 
 // A texture, known by its file name.
 class Texture : public Object {
  public:
+  static constexpr const char* kTypeName = "class crv::Texture";
+
   Texture() { setType(CRV_TEXTURE); }
 };
 
 // A named set of shader parameters; the engine core sets its texture.
 class ShaderParametersSet : public Object {
  public:
+  static constexpr const char* kTypeName = "class crv::ShaderParametersSet";
+
   ShaderParametersSet() { setType(CRV_SHADERPARAMETERSSET); }
   std::u16string texture;
 };

@@ -11,6 +11,8 @@ namespace crv {
 
 class Camera1 : public Object {
  public:
+  static constexpr const char* kTypeName = "class crv::Camera1";
+
   Camera1() { setType(CRV_CAMERA); }
 
   void setProjection(float fov, float aspect, float nearZ, float farZ) {

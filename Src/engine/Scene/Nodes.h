@@ -26,6 +26,8 @@ struct GeometryBody {
 
 class GeometryNode : public Object {
  public:
+  static constexpr const char* kTypeName = "class crv::GeometryNode";
+
   GeometryNode() { setType(CRV_GEOMETRY_NODE); }
   void addBody(GeometryBody body) { m_bodies.push_back(std::move(body)); }
   const std::vector<GeometryBody>& bodies() const { return m_bodies; }
@@ -36,6 +38,8 @@ class GeometryNode : public Object {
 
 class SkyBox : public Object {
  public:
+  static constexpr const char* kTypeName = "class crv::SkyBox";
+
   // Keeps the values; builds no geometry yet. False for a radius that is not positive or fewer
   // than three segments.
   bool initialize(float radius, const char16_t* texture, int32_t segments);
@@ -51,6 +55,8 @@ class SkyBox : public Object {
 
 class Node1 : public Object {
  public:
+  static constexpr const char* kTypeName = "class crv::Node1";
+
   Node1() { setType(CRV_NODE1); }
   void addGeometryNode(GeometryNode* node) {
     if (node != nullptr) m_geometry.emplace_back(node);

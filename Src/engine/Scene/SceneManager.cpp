@@ -10,7 +10,9 @@ SceneManager*& Instance() {
 
 }  // namespace
 
-SceneManager::SceneManager(Renderer* renderer) : m_renderer(renderer) { Instance() = this; }
+SceneManager::SceneManager(Renderer* renderer) : m_renderer(renderer) {
+  if (Instance() == nullptr) Instance() = this;
+}
 
 SceneManager::~SceneManager() {
   if (Instance() == this) Instance() = nullptr;

@@ -3,24 +3,52 @@
 // engine core hands it (nodes, the two height maps) and answers the terrain queries neutrally
 // (height 0); it draws and simulates nothing until the scene graph fills it in place.
 // Rules: main thread only; one scene manager at a time, published through instance().
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/HeightMap.h"
+#include "engine/Math/crvCubicSegment.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/Nodes.h"
+
+namespace kv {
+class Archive;
+}
 
 namespace crv {
 
 class Item;
 class ItemController;
 class Renderer;
+class crvCursorNode;
+// The arrow's parameters record arrives with the strategic arrow.
+struct StrategicArrowParams;
+
+// The map border as the scene was asked to build it: band width, map height, visibility
+// distance, the map rectangle and the band's texture.
+struct MapBorderRecord {
+  float width = 0.0f;
+  float mapHeight = 0.0f;
+  float visibilityDistance = 0.0f;
+  int32_t minX = 0;
+  int32_t maxX = 0;
+  int32_t minZ = 0;
+  int32_t maxZ = 0;
+  std::u16string texture;
+};
 
 class SceneManager {
  public:
-  explicit SceneManager(Renderer* renderer);
-  ~SceneManager();
+  // The fixed run-time type name the class registry keys the scene manager by.
+  static constexpr const char* kTypeName = "class crv::SceneManager";
+
+  // Publishes itself unless another scene manager is live (that one stays published). The class
+  // registry's record makes one without a renderer.
+  explicit SceneManager(Renderer* renderer = nullptr);
+  virtual ~SceneManager();
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
 
@@ -34,12 +62,19 @@ class SceneManager {
   const HeightMap* heightMap() const { return m_heightMap.get(); }
   const HeightMap* heightMap_Ext() const { return m_heightMapExt.get(); }
 
-  // Terrain heights, normal and water distance at a point: flat ground at 0 until the landscape
-  // answers.
-  float getPointMapHeight(float /*x*/, float /*z*/) const { return 0.0f; }
-  float getPointMapHeight_Ext(float /*x*/, float /*z*/) const { return 0.0f; }
-  float getPointMapHeight_Ext_NoWaterOffset(float /*x*/, float /*z*/) const { return 0.0f; }
-  crvVec3 getPointMapNormal(float /*x*/, float /*z*/) const { return {0.0f, 1.0f, 0.0f}; }
+  // Terrain heights and normal at a point from the height map (the extended one for _Ext), never
+  // below the water floor (_NoWaterOffset: the water level); 0 and straight up without the map.
+  // No water distances yet: they come with the landscape's shore grid (0).
+  float getPointMapHeight(float x, float z) const { return m_heightMap ? m_heightMap->heightAt(x, z, nullptr) : 0.0f; }
+  float getPointMapHeight_Ext(float x, float z) const {
+    return m_heightMapExt ? m_heightMapExt->heightAt(x, z, nullptr) : 0.0f;
+  }
+  float getPointMapHeight_Ext_NoWaterOffset(float x, float z) const {
+    return m_heightMapExt ? m_heightMapExt->heightAtNoOffset(x, z) : 0.0f;
+  }
+  crvVec3 getPointMapNormal(float x, float z) const {
+    return m_heightMap ? m_heightMap->normalAt(x, z) : crvVec3{0.0f, 1.0f, 0.0f};
+  }
   float getWaterDistance(float /*x*/, float /*z*/) const { return 0.0f; }
 
   // The main quad tree "main_qt" is rebuilt over the box (kept until the scene graph builds it).
@@ -71,6 +106,13 @@ class SceneManager {
 
   PhysicsManager* getPhysicsManager() { return &m_physics; }
 
+  // The scene archive: the scene manager's persistent fields (none until the scene graph's items
+  // arrive), and the hooks around them: items driven by physics are kept aside before the scene
+  // is archived and given back to physics after it (no such items yet).
+  void serialize(kv::Archive& /*ar*/) {}
+  void parkPhysicsItems() {}
+  void restorePhysicsItems() {}
+
   // Items and their controllers arrive with the scene graph's items: none is made yet.
   ItemController* createItemWithController(const char16_t* /*name*/) { return nullptr; }
   ItemController* createCubeItemWithController(float, float, float, uint32_t /*colour*/) { return nullptr; }
@@ -80,6 +122,21 @@ class SceneManager {
   ItemController* createArtCursorItemController(const char16_t* /*texture*/, float /*size*/) { return nullptr; }
   ItemController* createControlPointController(float /*radius*/) { return nullptr; }
   ItemController* createPhantomController(float /*width*/, float /*depth*/) { return nullptr; }
+  ItemController* createStrategicArrowController(const StrategicArrowParams* /*params*/) { return nullptr; }
+  ItemController* createGameBorderController(const std::vector<crvCubicSegment>& /*splines*/,
+                                             const char16_t* /*texture*/, float /*width*/, float /*textureLength*/) {
+    return nullptr;
+  }
+  // The item that shows a cursor node: none yet, so the caller keeps (and frees) the node.
+  Item* createCursorItem(crvCursorNode* /*node*/) { return nullptr; }
+  // Keeps the map border's record; the band itself arrives with the items (no controller yet).
+  ItemController* constructMapBorder(const MapBorderRecord& border) {
+    m_mapBorder = border;
+    m_hasMapBorder = true;
+    return nullptr;
+  }
+  // The last map border asked for, or null.
+  const MapBorderRecord* mapBorder() const { return m_hasMapBorder ? &m_mapBorder : nullptr; }
   Item* createItem(const char16_t* /*name*/) { return nullptr; }
   void modifyItem(Item* /*item*/, const char16_t* /*name*/) {}
   void removeItemControllerOnly(ItemController* /*controller*/) {}
@@ -95,6 +152,8 @@ class SceneManager {
   crvVec3 m_mainQtMin;
   crvVec3 m_mainQtMax;
   float m_mainQtCellSize = 0.0f;
+  MapBorderRecord m_mapBorder;
+  bool m_hasMapBorder = false;
   PhysicsManager m_physics;
 };
 

@@ -180,6 +180,26 @@ void corvidEngCleanUpScene2() {
   DropMain();
 }
 
+void corvidEngSave() {
+  Record(Call("corvidEngSave"));
+  crvMain* main = State().main.get();
+  if (main == nullptr) {
+    ReportNoEngine(u"save()");
+    return;
+  }
+  main->save();  // a failure is logged there, once
+}
+
+void corvidEngLoad() {
+  Record(Call("corvidEngLoad"));
+  crvMain* main = State().main.get();
+  if (main == nullptr) {
+    ReportNoEngine(u"load()");
+    return;
+  }
+  main->load();  // a failure is logged there, once
+}
+
 void scriptEngineExecString(const char16_t* script) {
   kv::kvLuaMachine* machine = State().scripts.get();
   if (!State().hasMain) {
@@ -242,7 +262,7 @@ void corvidEngInvokeEvent(int32_t code, int32_t subCommand, void* userData) {
   handlers->invoke(code, subCommand, userData);
 }
 
-void corvidEngSetNewCameraHandler(crv::crvCameraHandler* handler) {
+void corvidEngSetNewCameraHandler(crvBaseCameraHandler* handler) {
   Record(Call("corvidEngSetNewCameraHandler", {handler ? "handler" : "none"}));
 }
 void corvidEngSetClearColor(uint32_t argb) {

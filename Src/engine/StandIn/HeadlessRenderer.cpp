@@ -25,7 +25,35 @@ class Headless : public EngineBackEnd {
 bool HeadlessRenderer::initialize(const crvEngineInitParams& params) {
   m_width = params.width;
   m_height = params.height;
+  DisplaySettings settings;
+  settings.width = static_cast<int32_t>(params.width);
+  settings.height = static_cast<int32_t>(params.height);
+  settings.fullScreen = params.fullScreen != 0 ? 1 : 0;
+  settings.refreshRate = params.refreshRate;
+  settings.vSync = params.verticalSync ? 1 : 0;
+  settings.multisample = params.multisampling;
+  setDisplaySettings(settings);
   return true;
+}
+
+void HeadlessRenderer::toggleFullScreen() {
+  DisplaySettings settings;
+  getDisplaySettings(settings);
+  settings.fullScreen = settings.fullScreen != 0 ? 0 : 1;
+  setDisplaySettings(settings);
+}
+
+void HeadlessRenderer::changeDisplayMode(const DisplaySettings& request) {
+  // Only the toggle switches between window and full screen; a size that is not positive is no
+  // size and leaves the display as it is.
+  if (request.width <= 0 || request.height <= 0) return;
+  DisplaySettings settings = request;
+  DisplaySettings current;
+  getDisplaySettings(current);
+  settings.fullScreen = current.fullScreen;
+  setDisplaySettings(settings);
+  m_width = static_cast<uint32_t>(request.width);
+  m_height = static_cast<uint32_t>(request.height);
 }
 
 void HeadlessRenderer::remapClassIds(ClassIdFactory& factory) { factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9); }

@@ -1,7 +1,9 @@
 #pragma once
 // crv::HeadlessRenderer: the renderer of the stand-in back end, for a program and tests without a
 // window. Its start succeeds with the record's size; it keeps what the engine hands it (through
-// crv::Renderer) and the texts and sprites queued for the frame, and draws nothing. Its class ids
+// crv::Renderer) and the texts and sprites queued for the frame, and draws nothing. Its display is
+// the record's: the toggle flips full screen, a display-mode change takes the new size, refresh
+// rate, vertical sync and multisampling as they come, and no adapter offers modes. Its class ids
 // follow the Direct3D 9 back end: after initialize, vertex sets (24) are made as class 25.
 // HeadlessBackEnd() is the back end the stand-in facade installs.
 // Rules: main thread only.
@@ -34,6 +36,8 @@ class HeadlessRenderer : public Renderer {
 
   bool initialize(const crvEngineInitParams& params) override;
   void remapClassIds(ClassIdFactory& factory) override;
+  void toggleFullScreen() override;
+  void changeDisplayMode(const DisplaySettings& request) override;
   uint32_t getScreenWidth() const override { return m_width; }
   uint32_t getScreenHeight() const override { return m_height; }
   void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags, uint32_t colour) override;

@@ -79,12 +79,16 @@ struct BattleRules {
   // Most units a company creation command may ask for when read from a save or a command; more
   // fail the read.
   static constexpr int32_t m_nMaxCompanyUnits = 256;
+  // Most company ids, tag names or zone points one mission-script control command may carry when
+  // read from a save, a replay or a peer; more fail the read (a marker or zone command copies its
+  // list once per combatant).
+  static constexpr int32_t m_nMaxScriptListItems = 2048;
 };
 
 static_assert(BattleRules::m_nZoneCellSize > 0, "the zone maps divide by their cell size");
 static_assert(BattleRules::m_nMaxShapePoints > 0 && BattleRules::m_nMaxLayoutShapes > 0 &&
                   BattleRules::m_nMaxFigurePoints > 0 && BattleRules::m_nMaxOrderWaypoints > 0 &&
-                  BattleRules::m_nMaxCompanyUnits > 0,
+                  BattleRules::m_nMaxCompanyUnits > 0 && BattleRules::m_nMaxScriptListItems > 0,
               "the bounds are compared as sizes");
 
 }  // namespace logic

@@ -15,7 +15,6 @@
 #include "logic/Lockstep/GamePauseRequest.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
-#include "logic/Scenario/ShopOperations.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDMNodeCollection.h"
@@ -58,7 +57,9 @@ constexpr uint32_t kConsolePauseKind = 3;
 
 std::atomic<bool> g_cheats{false};
 
-constexpr ShopActions kMissionShop{ShopEnableCompany, ShopDisableCompany, &ScenarioTracker::consoleGiveMoney};
+// The first argument of "shop add" names no combatant: the entry is enabled for every one.
+constexpr ShopActions kMissionShop{[](int32_t, const kv::kvString& name) { ScenarioTracker::addToShop(name); },
+                                   &ScenarioTracker::disableInShop, &ScenarioTracker::consoleGiveMoney};
 std::atomic<const ShopActions*> g_shop{&kMissionShop};
 
 // "game start": the key, index and value of a "modeX=value" or "difficulty=value" word.
@@ -184,7 +185,7 @@ bool ExecuteShop(const kv::kvConsoleArgs& arguments, bool& handled) {
   const ShopActions& shop = *g_shop.load();
   const kv::kvString& verb = arguments.Word(1);
   const int32_t count = arguments.GetCount();
-  const int32_t combatant = count > 3 ? arguments.GetArg(3).AsInt() : kAllCombatants;
+  const int32_t combatant = count > 3 ? arguments.GetArg(3).AsInt() : ScenarioTracker::ALL_COMBATANT;
   if (verb == u"add" || verb == u"del") {
     if (count < 3) return false;
     (verb == u"add" ? shop.enableCompany : shop.disableCompany)(combatant, arguments.Word(2));

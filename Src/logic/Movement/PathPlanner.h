@@ -18,6 +18,7 @@ class MapLayer;
 class LayerGraphSet;
 
 namespace logic {
+class CombatState;
 class Grid;
 class Path;
 class RoadsMap;
@@ -90,6 +91,10 @@ class PathPlanner {
   std::list<common::PointT<float>> planPoints(int32_t type, const std::list<common::PointT<float>>& waypoints,
                                               const logic::PathCostContext& context, bool roads,
                                               std::list<common::PointT<float>>& checkPoints) const;
+  // The length of the battle's path from -> to on the passability layer (no road routing): the
+  // sum of its legs, or the straight distance when the planner gives fewer than two points.
+  static float pathLength(logic::CombatState& state, common::PointT<float> from, common::PointT<float> to,
+                          int32_t layer);
   // Whether every coordinate of the waypoints is finite (what a received move may carry).
   static bool areWaypointsFinite(const std::list<common::PointT<float>>& waypoints);
 

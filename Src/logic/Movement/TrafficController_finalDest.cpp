@@ -14,6 +14,7 @@
 #include "logic/Core/FloatMath.h"
 #include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Movement/Grid.h"
+#include "logic/Movement/InflatedFigures.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/GridSegmentWalker.h"
@@ -218,7 +219,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     int32_t pops = infantry ? static_cast<int32_t>(450 / pass.factor)
                             : GetLogicConsoleVariables().update_finaldest_tank_points.Get();
     int32_t checks = infantry ? 150 : 500;
-    std::vector<Figure*> inflated;
+    InflatedFigures inflated;
     std::vector<Figure*> found;  // one candidate's figures at a time, the storage kept
     std::vector<common::PointT<float>> escapes;
     bool placed = false;
@@ -229,7 +230,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       const Candidate p = heap.top();
       heap.pop();
       const int32_t stamp = state->RandomInt();
-      if (std::any_of(inflated.begin(), inflated.end(), [&](Figure* g) { return g->isInside(p.x, p.y); })) continue;
+      if (inflated.containsPoint(p.x, p.y)) continue;
       if (CrossesAway(grid, {p.x, p.y}, {centre.x, centre.y}, mask, crossings) &&
           std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
             return !CrossesAway(grid, {p.x, p.y}, {d.x, d.y}, mask, crossings);
@@ -268,8 +269,8 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
             FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint)
           continue;
         if (!g->getExitPointsToward(p.x, p.y, escapes, centre.x, centre.y)) continue;
-        for (Figure* h : inflated) Figure::intersectWith(*g, *h, escapes);
-        inflated.push_back(g);
+        inflated.intersectAll(*g, escapes);
+        inflated.add(*g);
         g->tempflag = stamp0;
         inside = true;
       }
@@ -279,7 +280,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
         break;
       }
       for (const common::PointT<float>& e : escapes) {
-        if (std::any_of(inflated.begin(), inflated.end(), [&](Figure* g) { return g->isInside(e.x, e.y); })) continue;
+        if (inflated.containsPoint(e.x, e.y)) continue;
         push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre));
       }
     }

@@ -39,6 +39,8 @@ namespace logic::cmd::control {
 namespace {
 
 // Unit flags: handled by the traffic controller and advanced by the movement reviewer.
+// Companies come from their reinforcement point along the paths of this passability layer.
+constexpr int32_t kReinforcementLayer = 1;
 constexpr uint32_t kUnitMoves = Unit::kTakesPartInTraffic | Unit::kMoving;
 
 // Unit class bits 8-11: the carrier class; 1 is "carried by transports".
@@ -239,14 +241,16 @@ void BuyCompany::Apply(CombatState& state) {
   ScenarioTracker* tracker = state.m_scenarioTracker.get();
   if (!m_pShape || tracker == nullptr) return;
   if (m_bCharge) {
+    if (!tracker->isReinforcementOfType(m_sPrototypeName, RCT_COMPANY, "BuyCompany::Apply")) return;
     if (!tracker->canBuy(m_combatantID, m_sPrototypeName, m_bFree)) return;
-    m_reinforcementPoint = tracker->findNearestReinforcementPoint(
-        m_combatantID, common::PointT<float>{m_pShape->getX(), m_pShape->getY()}, m_nReinforcementPoint);
+    const common::PointT<float> destination{m_pShape->getX(), m_pShape->getY()};
+    m_reinforcementPoint = *tracker->findNearestReinforcementPoint(m_combatantID, &destination, &m_nReinforcementPoint,
+                                                                   kReinforcementLayer);
   }
   if (!m_bArrive) {
     if (m_bCharge) {
-      tracker->addPendingReinforcement(m_combatantID, m_nReinforcementPoint);
-      tracker->buyReinforcement(m_combatantID, m_sPrototypeName, m_bFree);
+      tracker->addPendingPurchase(m_combatantID, m_nReinforcementPoint);
+      tracker->buy(m_combatantID, m_sPrototypeName, m_bFree);
       m_bCharge = false;
     }
     std::unique_ptr<BuyCompany> arrival = Clone();
@@ -258,7 +262,7 @@ void BuyCompany::Apply(CombatState& state) {
 }
 
 void BuyCompany::Arrive(CombatState& state, ScenarioTracker& tracker) {
-  if (!m_bCharge) tracker.removePendingReinforcement(m_combatantID, m_nReinforcementPoint);
+  if (!m_bCharge) tracker.removePendingPurchase(m_combatantID, m_nReinforcementPoint);
   const CompanyPrototype* prototype = GetCompanyPrototype(m_sPrototypeName, true);
   if (prototype == nullptr) prototype = GetDummyCompanyPrototype();
   const UnitPrototype* unit = prototype->GetPrimaryUnitPrototype();
@@ -287,8 +291,8 @@ void BuyCompany::Arrive(CombatState& state, ScenarioTracker& tracker) {
   Company* company = creation.Create(state);
   if (company == nullptr) return;
 
-  if (m_bCharge) tracker.buyReinforcement(m_combatantID, m_sPrototypeName, m_bFree);
-  tracker.TouchReinforcementPoint(m_combatantID, m_nReinforcementPoint, state.GetTime());
+  if (m_bCharge) tracker.buy(m_combatantID, m_sPrototypeName, m_bFree);
+  tracker.setPointLastBuyTime(m_combatantID, m_nReinforcementPoint);
   auto* marker = new dsp::cmd::CallReinforcement();
   marker->m_point[0] = arrivalAnchor.x;
   marker->m_point[1] = arrivalAnchor.y;

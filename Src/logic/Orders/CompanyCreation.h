@@ -93,7 +93,7 @@ class BuyCompany : public ControlBase {
   kv::kvString m_sPrototypeName;
   bool m_bIgnoreEnemies = false;
   bool m_bFree = false;
-  int32_t m_nReinforcementPoint = -1;
+  int32_t m_nReinforcementPoint = -1;  // the id of the point it arrives at (-1: none)
   bool m_bCharge = true;   // this run still checks and pays
   common::PointT<float> m_reinforcementPoint{0.0f, 0.0f};
   bool m_bArrive = false;  // this run creates the company

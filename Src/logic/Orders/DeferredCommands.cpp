@@ -52,10 +52,10 @@ void BuyCompanyEvalWrapper::Run(CombatState& state) {
   bool due = false;
   if (m_pCmd) {
     const int32_t now = state.GetTime();
-    const int32_t arrived = state.m_scenarioTracker
-                                ? state.m_scenarioTracker->GetReinforcementPointTime(
-                                      m_pCmd->m_combatantID, m_pCmd->m_nReinforcementPoint, now)
-                                : now - ScenarioTracker::kPointNeverTouched;
+    const int32_t arrived =
+        state.m_scenarioTracker
+            ? state.m_scenarioTracker->getPointLastBuyTime(m_pCmd->m_combatantID, m_pCmd->m_nReinforcementPoint)
+            : now - ScenarioTracker::kPointReuseInterval - 1;
     due = static_cast<int64_t>(now) - arrived >= kPointFreeTime;
   }
   RunHeld(state, m_pCmd, m_nextRunIn, due);

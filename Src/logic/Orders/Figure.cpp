@@ -1,6 +1,7 @@
 #include "logic/Orders/Figure.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "logic/Combat/BattleRules.h"
 #include "logic/Core/FloatMath.h"
@@ -23,12 +24,28 @@ void AddFinite(std::vector<common::PointT<float>>& points, float x, float y) {
   }
 }
 
-bool BoxesOverlap(const FigureBox& a, const FigureBox& b) {
+// Whether value lies strictly between 0 and bound, either sign of bound: the only numerators
+// whose quotient by bound can round to a value strictly between 0 and 1 (rounding keeps the order,
+// and 0 and 1 are exact). False for NaN.
+bool StrictlyBetweenZeroAnd(float value, float bound) {
+  return bound > 0.0f ? 0.0f < value && value < bound : bound < value && value < 0.0f;
+}
+
+}  // namespace
+
+bool FigureBoxesOverlap(const FigureBox& a, const FigureBox& b) {
   return std::max(a.minX, b.minX) <= std::min(a.maxX, b.maxX) &&
          std::max(a.minY, b.minY) <= std::min(a.maxY, b.maxY);
 }
 
-}  // namespace
+FigureBox InsideBounds(Figure& figure) {
+  if (figure.getKind() == Figure::kKindPolygon) {
+    const FigureBox& b = figure.box;
+    return {b.minX + kTolerance, b.maxY - kTolerance, b.maxX - kTolerance, b.minY + kTolerance};
+  }
+  constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+  return {-kUnbounded, kUnbounded, kUnbounded, -kUnbounded};
+}
 
 void FigureBox::Serialize(kv::Archive& ar) {
   ar.Member("top", maxY).Member("left", minX).Member("right", maxX).Member("bottom", minY);
@@ -55,7 +72,7 @@ float Figure::distance(float, float) { return 0.0f; }
 int32_t Figure::getKind() { return 0; }
 
 void Figure::intersectWith(Figure& figure, Figure& other, std::vector<common::PointT<float>>& points) {
-  if (!BoxesOverlap(figure.box, other.box)) return;
+  if (!FigureBoxesOverlap(figure.box, other.box)) return;
   switch (other.getKind()) {
     case kKindCircle: figure.intersectCircle(static_cast<Circle&>(other), points); break;
     case kKindPolygon: figure.intersectPolygon(static_cast<Polygon&>(other), points); break;
@@ -377,8 +394,14 @@ bool Polygon::intersectPolygon(Polygon& other, std::vector<common::PointT<float>
       if (FloatAbs(det) < kTolerance) continue;
       const float gx = r.x - p.x;
       const float gy = r.y - p.y;
-      const float sAlong = (gx * fy - gy * fx) / det;
-      const float tAlong = (gx * ey - gy * ex) / det;
+      const float sTimesDet = gx * fy - gy * fx;
+      const float tTimesDet = gx * ey - gy * ex;
+      // Most pairs miss: a quotient whose numerator lies outside the open span from 0 to det is
+      // not strictly between 0 and 1 once rounded either, so those pairs are refused before the
+      // divisions, with the answer the divisions give.
+      if (!StrictlyBetweenZeroAnd(sTimesDet, det) || !StrictlyBetweenZeroAnd(tTimesDet, det)) continue;
+      const float sAlong = sTimesDet / det;
+      const float tAlong = tTimesDet / det;
       if (0.0f < sAlong && sAlong < 1.0f && 0.0f < tAlong && tAlong < 1.0f) {
         found.push_back({p.x + sAlong * ex, p.y + sAlong * ey});
       }

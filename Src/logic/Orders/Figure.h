@@ -24,6 +24,9 @@ struct FigureBox {
   void Serialize(kv::Archive& ar);
 };
 
+// Whether the two boxes overlap, edges touching included.
+bool FigureBoxesOverlap(const FigureBox& a, const FigureBox& b);
+
 // A line a x + b y + c = 0; with a unit (a, b) its value at a point is the signed distance.
 struct FigureLine {
   float a = 0.0f;
@@ -168,6 +171,14 @@ class Polygon : public Figure {
   // No points: n and sign 0, the arrays of an empty polygon.
   void clear();
 };
+
+// A box outside of which the figure's isInside answers false: a polygon's box less the boundary
+// tolerance (the same comparisons as its own first test); unbounded for the other kinds. Points
+// are tested against it with InsideBoundsHold.
+FigureBox InsideBounds(Figure& figure);
+inline bool InsideBoundsHold(const FigureBox& bounds, float x, float y) {
+  return bounds.minX <= x && x <= bounds.maxX && bounds.minY <= y && y <= bounds.maxY;
+}
 
 // Adds the crossing points of segment A-B with the circle (centre c, radius r) in the order
 // F - t u, F + t u; true when one was added.

@@ -114,7 +114,7 @@ int32_t ParashuteDeliverySecondStage::initialize(int32_t /*groupID*/) {
   company->SetPrototype(paratroops);
   company->SetRegularUnitCount(count);
   company->ChangeState(kFallingState, ~kFallingState);
-  if (state->m_scenarioTracker) state->m_scenarioTracker->addCombatantCompany(m_combatantID, m_companyID);
+  if (state->m_scenarioTracker) state->m_scenarioTracker->paratroopsDropped(m_combatantID, m_companyID);
 
   const UnitPrototype* soldier = paratroops->GetPrimaryUnitPrototype();
   for (int32_t i = 0; i < count; ++i) {
@@ -221,7 +221,7 @@ int32_t ParashuteLanded::initialize(int32_t /*groupID*/) {
   if (state == nullptr) return 0;
   state->AddGroupOfCompanies(std::vector<int32_t>(m_companies.begin(), m_companies.end()), m_combatantID);
   for (int32_t companyID : m_companies) {
-    if (state->m_scenarioTracker) state->m_scenarioTracker->addCombatantCompany(m_combatantID, companyID);
+    if (state->m_scenarioTracker) state->m_scenarioTracker->paratroopsLanded(m_combatantID, companyID);
     const Company* company = state->GetCompany(companyID);
     if (company == nullptr) continue;
     const Shape& shape = getCompanyShape(companyID);

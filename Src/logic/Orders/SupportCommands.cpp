@@ -81,10 +81,20 @@ Layout AircraftLayout(const Company& company, int32_t count, const Position& at)
   return layout;
 }
 
-// Pays for the support; false (nothing taken) when the tracker refuses or there is none.
-bool Pay(CombatState& state, int32_t combatantID, const kv::kvString& prototype, bool free) {
+// Pays for the support, an entry of the command's own reinforcement type; false (nothing taken)
+// when the entry is of another kind, the tracker refuses or there is none.
+bool Pay(CombatState& state, int32_t combatantID, const kv::kvString& prototype, bool free, int32_t type,
+         const char* caller) {
   ScenarioTracker* tracker = state.m_scenarioTracker.get();
-  return tracker != nullptr && tracker->buyReinforcement(combatantID, prototype, free);
+  return tracker != nullptr && tracker->isReinforcementOfType(prototype, type, caller) &&
+         tracker->buy(combatantID, prototype, free);
+}
+
+// The combatant's support direction for the company in radians (0 without a tracker).
+float SupportDirection(const CombatState& state, int32_t combatantID, const kv::kvString& prototype) {
+  const ScenarioTracker* tracker = state.m_scenarioTracker.get();
+  if (tracker == nullptr) return 0.0f;
+  return static_cast<float>(tracker->getSupportDirection(combatantID, prototype, true)) * kDegreesToRadians;
 }
 
 }  // namespace
@@ -100,8 +110,7 @@ void ArtillerySupport::Serialize(kv::Archive& ar) {
 
 void ArtillerySupport::Apply(CombatState& state) {
   const ScenarioTracker* tracker = state.m_scenarioTracker.get();
-  const ScenarioTracker::Reinforcement* offer =
-      tracker != nullptr ? tracker->getReinforcementByName(m_sPrototypeName) : nullptr;
+  const BuyingInfo* offer = tracker != nullptr ? tracker->getReinforcementByName(m_sPrototypeName) : nullptr;
   const CompanyPrototype* named = GetCompanyPrototype(m_sPrototypeName);
   const UnitWeaponInfo* weapon = nullptr;
   float arrival = 0.0f;
@@ -109,7 +118,7 @@ void ArtillerySupport::Apply(CombatState& state) {
     weapon = DefaultWeaponOf(offer->companyPrototype);
     if (offer->companyPrototype != nullptr)
       state.m_GameStatistics->addDeployedUnit(offer->companyPrototype->GetPrimaryUnitPrototype()->name, m_combatantID);
-    arrival = offer->GetSupportDirection(m_combatantID) * kDegreesToRadians;
+    arrival = SupportDirection(state, m_combatantID, m_sPrototypeName);
   } else {
     weapon = DefaultWeaponOf(named);
   }
@@ -147,7 +156,8 @@ void BuyArtillerySupport::Serialize(kv::Archive& ar) {
 }
 
 void BuyArtillerySupport::Apply(CombatState& state) {
-  if (Pay(state, m_combatantID, m_sPrototypeName, m_bFree)) ArtillerySupport::Apply(state);
+  if (Pay(state, m_combatantID, m_sPrototypeName, m_bFree, RCT_ARTILLERY, "BuyArtillerySupport::Apply"))
+    ArtillerySupport::Apply(state);
 }
 
 bool BuyArtillerySupport::IsAdmittedFrom(const ControlSender& sender) const {
@@ -173,9 +183,7 @@ void Airstrike::Serialize(kv::Archive& ar) {
 
 void Airstrike::Apply(CombatState& state) {
   if (m_combatantID < 0) return;
-  const ScenarioTracker* tracker = state.m_scenarioTracker.get();
-  const float arrival =
-      tracker != nullptr ? tracker->getSupportDirection(m_combatantID, m_sPrototypeName) * kDegreesToRadians : 0.0f;
+  const float arrival = SupportDirection(state, m_combatantID, m_sPrototypeName);
   if (state.GetCombatant(m_combatantID) == nullptr) return;
   const CompanyPrototype* prototype = GetCompanyPrototype(m_sPrototypeName);
   if (prototype == nullptr) {
@@ -201,7 +209,8 @@ void BuyAirstrike::Serialize(kv::Archive& ar) {
 }
 
 void BuyAirstrike::Apply(CombatState& state) {
-  if (Pay(state, m_combatantID, m_sPrototypeName, m_bFree)) Airstrike::Apply(state);
+  if (Pay(state, m_combatantID, m_sPrototypeName, m_bFree, RCT_AVIATION, "BuyAirstrike::Apply"))
+    Airstrike::Apply(state);
 }
 
 bool BuyAirstrike::IsAdmittedFrom(const ControlSender& sender) const {
@@ -224,9 +233,7 @@ void Parashute::Serialize(kv::Archive& ar) {
 
 void Parashute::Apply(CombatState& state) {
   if (m_combatantID < 0) return;
-  const ScenarioTracker* tracker = state.m_scenarioTracker.get();
-  const float arrival =
-      tracker != nullptr ? tracker->getSupportDirection(m_combatantID, kAircraftPrototype) * kDegreesToRadians : 0.0f;
+  const float arrival = SupportDirection(state, m_combatantID, kAircraftPrototype);
   if (state.GetCombatant(m_combatantID) == nullptr) return;
   const CompanyPrototype* prototype = GetCompanyPrototype(kAircraftPrototype);
   if (prototype == nullptr) {
@@ -267,7 +274,8 @@ void BuyParashute::Serialize(kv::Archive& ar) {
 }
 
 void BuyParashute::Apply(CombatState& state) {
-  if (Pay(state, m_combatantID, m_sPrototypeName, m_bFree)) Parashute::Apply(state);
+  if (Pay(state, m_combatantID, m_sPrototypeName, m_bFree, RCT_PARATROOPERS, "BuyParashute::Apply"))
+    Parashute::Apply(state);
 }
 
 bool BuyParashute::IsAdmittedFrom(const ControlSender& sender) const {

@@ -176,9 +176,9 @@ Company* TransportLoading::createTransportCompany(Company& carried, const Shape*
         prototype->prototypeID, rule::LayoutKindName(kCreationMode), static_cast<uint32_t>(needed), vehicle->radius);
     formation->setPosition(0.0f, 0.0f, 0.0f);
     const Position centre = carried.GetCenterAndDirection();
-    int32_t pointIndex = -1;
-    const common::PointT<float> arrival = state->m_scenarioTracker->findNearestReinforcementPoint(
-        carried.m_combatantID, common::PointT<float>{centre.x, centre.y}, pointIndex, false);
+    const common::PointT<float> from{centre.x, centre.y};
+    const common::PointT<float> arrival =
+        *state->m_scenarioTracker->findNearestReinforcementPoint(carried.m_combatantID, &from, nullptr, 1);
     std::unique_ptr<Path> path = ApproachPath(*state, vehicle->getMapLayerIndex(), {centre.x, centre.y}, arrival);
     auto row = std::make_unique<AbsoluteShape>();
     Position anchor = path->getPositionAt(kArrivalDistance, 0.0f);

@@ -36,6 +36,10 @@
 #include "logic/Scenario/BuyingInfo.h"
 #include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Scenario/Script/MissionCommands.h"
+#include "logic/Scenario/Script/ObjectiveMarkerCommands.h"
+#include "logic/Scenario/Script/ReinforcementCommands.h"
+#include "logic/Scenario/Script/ZoneCommands.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Movement/MovementReviewer.h"
 #include "logic/Movement/Mover.h"
@@ -72,6 +76,7 @@
 #include "logic/Transport/TransportLoaders.h"
 #include "logic/Transport/TransportMover.h"
 #include "logic/Transport/TransportTaskForces.h"
+#include "logic/Transport/TransportUnloaders.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
 #include "logic/Units/InfantryFireplace.h"
@@ -125,6 +130,9 @@ const bool kRows[] = {
     Row<squad::SquadBase, squad::TransportLoaderBase>("TransportLoaderBase"),
     Row<squad::SquadBase, squad::InfantryLoader>("InfantryLoader"),
     Row<squad::SquadBase, squad::CannonLoader>("CannonLoader"),
+    Row<squad::SquadBase, squad::TransportUnloaderBase>("TransportUnloaderBase"),
+    Row<squad::SquadBase, squad::InfantryUnloader>("InfantryUnloader"),
+    Row<squad::SquadBase, squad::CannonUnloader>("CannonUnloader"),
     Row<squad::SquadBase, squad::OccupierFortification>("OccupierFortification"),
     Row<squad::SquadBase, squad::SurroundArranger>("SurroundArranger"),
     Row<squad::SquadBase, squad::RotatorToTarget>("RotatorToTarget"),
@@ -337,6 +345,40 @@ const bool kRows[] = {
     Row<cmd::CommandBase, cmd::control::BuyParashute>("BuyParashute"),
     Row<cmd::CommandBase, cmd::control::DelayedDamageTaggedBuilding>("cmd::control::DelayedDamageTaggedBuilding"),
     Row<cmd::CommandBase, cmd::control::DamageTaggedBuilding>("cmd::control::DamageTaggedBuilding"),
+    // The mission script's control commands, by their bare names (their type names answer too);
+    // the clonable base of the attach commands is abstract and stays unregistered.
+    Row<cmd::CommandBase, cmd::control::AddBlastCmd>("AddBlastCmd"),
+    Row<cmd::CommandBase, cmd::control::DestroyAllInZoneCmd>("DestroyAllInZoneCmd"),
+    Row<cmd::CommandBase, cmd::control::ChangeObjectiveCmd>("ChangeObjectiveCmd"),
+    Row<cmd::CommandBase, cmd::control::ManualControlReinforcementCmd>("ManualControlReinforcementCmd"),
+    Row<cmd::CommandBase, cmd::control::ShowAlertCmd>("ShowAlertCmd"),
+    Row<cmd::CommandBase, cmd::control::ShowControlPointCmd>("ShowControlPointCmd"),
+    Row<cmd::CommandBase, cmd::control::EnableReinforcementPointCmd>("EnableReinforcementPointCmd"),
+    Row<cmd::CommandBase, cmd::control::EndGame>("EndGame"),
+    Row<cmd::CommandBase, cmd::control::GiveMoney>("GiveMoney"),
+    Row<cmd::CommandBase, cmd::control::GiveMedal>("GiveMedal"),
+    Row<cmd::CommandBase, cmd::control::SetTimer>("SetTimer"),
+    Row<cmd::CommandBase, cmd::control::StopTimer>("StopTimer"),
+    Row<cmd::CommandBase, cmd::control::PauseTimer>("PauseTimer"),
+    Row<cmd::CommandBase, cmd::control::SetMoneyPerSecond>("SetMoneyPerSecond"),
+    Row<cmd::CommandBase, cmd::control::SetMaxMoneyForCP>("SetMaxMoneyForCP"),
+    Row<cmd::CommandBase, cmd::control::HideAlertsCmd>("HideAlertsCmd"),
+    Row<cmd::CommandBase, cmd::control::SetRaceDirectionAndReloadTime>("SetRaceDirectionAndReloadTime"),
+    Row<cmd::CommandBase, cmd::control::SetReinforcementReloadTime>("SetReinforcementReloadTime"),
+    Row<cmd::CommandBase, cmd::control::SetCombatantDirectionAndReloadTime>("SetCombatantDirectionAndReloadTime"),
+    Row<cmd::CommandBase, cmd::control::SetReinforcementDirection>("SetReinforcementDirection"),
+    Row<cmd::CommandBase, cmd::control::RemoveFreeReinforcementCmd>("RemoveFreeReinforcementCmd"),
+    Row<cmd::CommandBase, cmd::control::AddFreeReinforcementCmd>("AddFreeReinforcementCmd"),
+    Row<cmd::CommandBase, cmd::control::EndMobTime>("EndMobTime"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveAttachControlPoint>("ObjectiveAttachControlPoint"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveAttachTaggedObject>("ObjectiveAttachTaggedObject"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveAttachGroup>("ObjectiveAttachGroup"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveAttachMapPoint>("ObjectiveAttachMapPoint"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveRemoveMarker>("ObjectiveRemoveMarker"),
+    Row<cmd::CommandBase, cmd::control::ObjectiveDetachControlPoint>("ObjectiveDetachControlPoint"),
+    Row<cmd::CommandBase, cmd::control::SetMissionRating>("SetMissionRating"),
+    Row<cmd::CommandBase, cmd::control::SetPlayableZone>("SetPlayableZone"),
+    Row<cmd::CommandBase, cmd::control::CreateReinforcementPointCmd>("CreateReinforcementPointCmd"),
 
     Row<AIEvent, DamageEvent>("DamageEvent"),
     // The computer opponent's actions, archived with its group-actions register.

@@ -2,6 +2,8 @@
 
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/PrototypeSerializer.h"
+#include "logic/Units/Prototypes.h"
+#include "logic/Units/RacePrototype.h"
 
 namespace logic {
 
@@ -40,6 +42,17 @@ bool BuyingInfo::hasFreePurchase(int32_t team) const { return getSaleCounter(tea
 int32_t BuyingInfo::getSaleCounter(int32_t team) const {
   const TeamCounters* counters = CountersOf(team);
   return counters != nullptr ? counters->saleCounter : 0;
+}
+
+int32_t BuyingInfo::getReinforcementType() const {
+  return companyPrototype != nullptr ? companyPrototype->reinf_type : 0;
+}
+
+void BuyingInfo::initFrom(const CompanyPrototype& prototype) {
+  companyPrototype = &prototype;
+  price = prototype.price;
+  const RacePrototype* race = GetRacePrototype(prototype.race);
+  raceID = race != nullptr ? race->prototypeID : -1;
 }
 
 void BuyingAviationInfo::CombatantAviationInfo::Serialize(kv::Archive& ar) {

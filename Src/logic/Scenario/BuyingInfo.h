@@ -52,6 +52,10 @@ class BuyingInfo : public kv::UsingClassFactory<BuyingInfo> {
   bool hasFreePurchase(int32_t team) const;
   // The team's saleCounter; 0 without counters.
   int32_t getSaleCounter(int32_t team) const;
+  // The reinforcement type of the company offered (RCT_*); 0 without a prototype.
+  int32_t getReinforcementType() const;
+  // The entry as a new one offers the prototype: its price, the id of its race (named by "race").
+  void initFrom(const CompanyPrototype& prototype);
 
   const CompanyPrototype* companyPrototype = nullptr;  // a reference into the prototype store
   int32_t boughtCount = 0;

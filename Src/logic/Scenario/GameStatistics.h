@@ -26,6 +26,8 @@ class GameStatistics {
   // Stores the end-of-game result (the flags above) of the combatant.
   void SetCombatantResult(int32_t combatantID, int32_t flags) { m_results[combatantID] = flags; }
   int32_t getMissionRating() const { return m_missionRating; }
+  // The mission script's rating, stored unchecked.
+  void setMissionRating(int32_t rating) { m_missionRating = rating; }
   // A unit died by a shot credited to attackerCombatantID (-1: nobody): a loss for the unit's
   // combatant (none when the unit or its company is gone) and a kill for the attacker.
   void recordKill(int32_t unitID, int32_t attackerCombatantID);

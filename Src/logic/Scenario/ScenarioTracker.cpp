@@ -83,10 +83,6 @@ void ScenarioTracker::updateControlPoints(CombatState& /*state*/) {}
 // The income step comes with control-point income; until then points give no money.
 void ScenarioTracker::updateControlPointIncome(CombatState& /*state*/) {}
 
-// The support reload step comes with the reinforcement catalogue; until then support is always
-// ready (the readiness records stay as they are).
-void ScenarioTracker::updateSupportReadiness(CombatState& /*state*/) {}
-
 void ScenarioTracker::endGame() {
   if (m_isEndGame) return;
   m_isEndGame = true;

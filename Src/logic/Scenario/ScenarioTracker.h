@@ -202,35 +202,18 @@ class ScenarioTracker : public CombatStateAccessor {
   // The script state timers call; null (the default): the local game client's.
   void setTimerLuaState(LuaState* state) { m_timerLuaState = state; }
 
-  // ---- stand-in purchase, point and price operations (ScenarioTracker_reinforcements.cpp) ----
-  // Until the mission's catalogue and purchases are built on the records above, purchases use
-  // these: offers are company prototype data names with a price, money is the combatant's
-  // currentMoney, the limit its companyLimit. They act for combatants of the current battle only
-  // (a record is made on first use). Their other tables are not saved yet.
-  void SetReinforcementPrice(const kv::kvString& dataName, int32_t price);
-  // The price, -1 when none is set.
-  int32_t GetReinforcementPrice(const kv::kvString& dataName) const;
-  // The price becomes floor(price x factor).
-  void ScaleReinforcementPrice(const kv::kvString& dataName, float factor);
-  // An offer as the support commands read it: its company prototype (null when the data name
-  // names none) and, per combatant, the direction its support arrives from.
-  struct Reinforcement {
-    const CompanyPrototype* companyPrototype = nullptr;
-    std::map<int32_t, float> supportDirections;  // degrees, by combatant id
-    // The combatant's direction in degrees; 0 when none is set.
-    float GetSupportDirection(int32_t combatantID) const;
-  };
-  // The offer of the data name (one exists once its price is set), or null.
-  const Reinforcement* getReinforcementByName(const kv::kvString& dataName) const;
-  // Sets the direction (degrees) the combatant's support of that offer arrives from; makes no offer.
-  void SetSupportDirection(int32_t combatantID, const kv::kvString& dataName, float degrees);
-  // The arrival direction in degrees of the combatant's support of that name; a name without one
-  // (not a support) logs "Company - %s, not support direction param." and gives 0.
-  float getSupportDirection(int32_t combatantID, const kv::kvString& dataName) const;
-  // Enters the company in the company set of a combatant of the current battle.
-  void addCombatantCompany(int32_t combatantID, int32_t companyID);
-  // The companies entered for the combatant, ascending; empty for none.
-  const std::set<int32_t>& GetCombatantCompanies(int32_t combatantID) const;
+  // ---- what the mission script's control commands apply (ScenarioTracker_script.cpp) ----
+  // Shows or hides the control point (nothing when unknown or already so): showing resets its
+  // capture; the owner's allMoney loses or regains the point's remaining resources and its team's
+  // enabling count of the point's catalogue entries follows; a dsp::cmd::ShowControlPoint is queued.
+  void showControlPoint(int32_t pointId, bool show);
+  // Adds the point to the objective's attached control points; nothing for an unknown objective.
+  void attachObjectiveControlPoint(int32_t objectiveId, int32_t pointId);
+  // Removes the point from the objective's set, and clears the point's mark when it is marked for
+  // this objective (a mark for another objective stays).
+  void detachObjectiveControlPoint(int32_t objectiveId, int32_t pointId);
+
+  // ---- campaign hooks (ScenarioTracker_campaign.cpp) ----
   // The upgrade and modifier join the sets of a combatant of the current battle. The upgrade name
   // "UserProfile" stands for the current campaign's stored upgrades: nothing yet.
   void AddUpgrade(int32_t combatantID, const kv::kvString& name);
@@ -241,42 +224,103 @@ class ScenarioTracker : public CombatStateAccessor {
   // counts the passes yet.
   void prepareUpgrades() { ++m_prepareCount; }
   int32_t GetPrepareCount() const { return m_prepareCount; }
-  void SetMoney(int32_t combatantID, int32_t money);
-  // currentMoney truncated; 0 for a combatant without record.
-  int32_t GetMoney(int32_t combatantID) const { return getCurrentMoney(combatantID); }
-  void SetFreeReinforcements(int32_t combatantID, const kv::kvString& dataName, int32_t count) {
-    m_freeReinforcements[{combatantID, dataName}] = count;
-  }
-  int32_t GetFreeReinforcements(int32_t combatantID, const kv::kvString& dataName) const;
-  // The most companies the combatant may have, those on their way included (-1: no limit).
-  void SetCompanyLimit(int32_t combatantID, int32_t limit);
-  // Adds an enabled reinforcement point for the combatant; its index.
-  int32_t AddReinforcementPoint(int32_t combatantID, common::PointT<float> point);
-  // Replaces the combatant's reinforcement points by these, indexed in this order.
-  void SetReinforcementPoints(int32_t combatantID, const std::vector<common::PointT<float>>& points);
-  // Whether the combatant may buy the offer now: it exists; free: a free reinforcement of it is
-  // left; else its price does not exceed the money; and the combatant's companies plus those on
-  // their way stay below its limit.
-  bool canBuy(int32_t combatantID, const kv::kvString& dataName, bool free) const;
-  // canBuy, then takes a free reinforcement or the price; false (nothing taken) when refused.
-  bool buyReinforcement(int32_t combatantID, const kv::kvString& dataName, bool free);
-  // The combatant's reinforcement point nearest to the point (straight-line distance; the first
-  // one on ties) with its index, or the point itself and index -1 when it has none.
-  common::PointT<float> findNearestReinforcementPoint(int32_t combatantID, common::PointT<float> point,
-                                                      int32_t& pointIndex, bool flag = false) const;
-  // Records the current game time on the combatant's point; nothing for a point it does not have.
-  void TouchReinforcementPoint(int32_t combatantID, int32_t pointIndex, int32_t now);
-  // The game time recorded on the point; now - 6001 for -1, a point the combatant does not have,
-  // or one never touched.
-  int32_t GetReinforcementPointTime(int32_t combatantID, int32_t pointIndex, int32_t now) const;
-  // One company more or less on its way through the point (never below 0).
-  void addPendingReinforcement(int32_t combatantID, int32_t pointIndex);
-  void removePendingReinforcement(int32_t combatantID, int32_t pointIndex);
-  // The companies on their way for the combatant, and through one of its points.
-  int32_t GetPendingReinforcements(int32_t combatantID) const;
-  int32_t GetPendingReinforcements(int32_t combatantID, int32_t pointIndex) const;
-  // A point's time before anything arrived there: long enough ago for the next arrival.
-  static constexpr int32_t kPointNeverTouched = 6001;
+
+  // ---- reinforcement points (ScenarioTracker_points.cpp) ----
+  // How long a point stays busy after a purchase it served, in ms of game time.
+  static constexpr int32_t kPointReuseInterval = 6000;
+  // Appends {id, enabled, position, 0, 0} to the side's list (made when missing); in a team game
+  // a combatant without record has no side: "ScenarioTracker::CreateReinforcementPoint: Invalid
+  // combatant or team ID." and nothing is made.
+  void CreateReinforcementPoint(int32_t combatantId, int32_t pointId, common::PointT<float> position);
+  // The enabled point of the side nearest to from by path length on the passability layer (the
+  // first of equal ones), *pointId its id; from itself when the side has none or no path is
+  // shorter than 14142.111 (*pointId -1, unless the last improvement fell in the band above that).
+  // pointId may be null. Plans one path per enabled point.
+  const common::PointT<float>* findNearestReinforcementPoint(int32_t combatantId, const common::PointT<float>* from,
+                                                             int32_t* pointId, int32_t layer) const;
+  // A purchase ordered for the point: the combatant's countBuyingCmd (when it has a limit) and the
+  // point's cmdCount one up or down; what does not exist is left out.
+  void addPendingPurchase(int32_t combatantId, int32_t pointId);
+  void removePendingPurchase(int32_t combatantId, int32_t pointId);
+  // The game time of the point's last purchase; for a point that does not exist the current game
+  // time - kPointReuseInterval - 1, so that it never makes a purchase wait.
+  int32_t getPointLastBuyTime(int32_t combatantId, int32_t pointId) const;
+  // The point's lastBuyTime becomes the current game time; nothing for a point that does not exist.
+  void setPointLastBuyTime(int32_t combatantId, int32_t pointId);
+  // A paratroop company of a combatant with a company limit leaves the aircraft / lands; while in
+  // the air it counts against the limit.
+  void paratroopsDropped(int32_t combatantId, int32_t companyId);
+  void paratroopsLanded(int32_t combatantId, int32_t companyId);
+
+  // ---- purchase rules (ScenarioTracker_purchaseRules.cpp) ----
+  // Whether the combatant may buy the entry now. Both must exist and share the race; free: a ready
+  // support and a free purchase left for its team (price, money, limit and enabling not looked at);
+  // paid: enabled for its team, price <= money, a ready support, and for companies and paratroops
+  // below the company limit (counted companies + paratroops in the air + purchases ordered).
+  bool canBuy(int32_t combatantId, const kv::kvString& companyName, bool free) const;
+  // Whether the entry of the name offers that reinforcement type (RCT_*): each purchase command
+  // buys only entries of its own kind. An entry of another kind is logged under the caller's name
+  // (Class::Method); a missing entry is left to canBuy.
+  bool isReinforcementOfType(const kv::kvString& companyName, int32_t type, const char* caller) const;
+  // The entries the combatant's interface offers, in name order (cleared first): its race's ones
+  // that are always enabled, enabled by its team's counters or free for its team.
+  void listAvailableReinforcements(int32_t combatantId, std::vector<const BuyingInfo*>& entries) const;
+  // Set-up: every control point held by a combatant adds one enabling point for its team to the
+  // entries its reinforcement list names; "Invalid combatant id (id = \"%d\")" for an owner
+  // without record.
+  void countEnabledReinforcements();
+  // The buyer's readiness of a support entry becomes 0; nothing for other entries.
+  void resetSupportReadiness(BuyingInfo& entry, int32_t combatantId);
+  // The team's free purchases of the entry become count (added when missing).
+  void addFreeReinforcement(int32_t combatantId, const kv::kvString& companyName, int32_t count);
+  void removeFreeReinforcement(int32_t combatantId, const kv::kvString& companyName);
+  // The team's free purchases left; 0 when anything is missing.
+  int32_t getFreeReinforcementCount(int32_t combatantId, const kv::kvString& companyName) const;
+  // The team's script override (> 0 always, < 0 never, 0 by its control points); a state >= 0 adds
+  // the entry when missing.
+  void setManualReinforcementState(int32_t combatantId, const kv::kvString& companyName, int32_t state);
+  // The support entry's record of the combatant (made when missing, the id not checked) gets the
+  // direction in degrees / the reload time in ms; the entry is added when missing.
+  void setReinforcementDirection(int32_t combatantId, const kv::kvString& companyName, int32_t degrees);
+  void setReinforcementReloadTime(int32_t combatantId, const kv::kvString& companyName, int32_t milliseconds);
+  // The entry's price becomes floor(price x factor), through the checked conversion; the entry is
+  // added when missing.
+  void ScaleReinforcementPrice(const kv::kvString& companyName, float factor);
+  // The catalogue entry of the company name, null when there is none.
+  const BuyingInfo* getReinforcementByName(const kv::kvString& companyName) const { return getBuyingInfo(companyName); }
+
+  // ---- off-map support settings (ScenarioTracker_supportSettings.cpp) ----
+  // The combatant's aviation (paratroop) or artillery entries and its own settings get the
+  // direction and reload time; the settings are stored even for an unknown combatant.
+  void setCombatantAviationDirectionAndReloadTime(int32_t combatantId, int32_t degrees, int32_t milliseconds);
+  void setCombatantArtilleryDirectionAndReloadTime(int32_t combatantId, int32_t degrees, int32_t milliseconds);
+  // The same for every combatant of the race and the race's settings. A name naming no race
+  // prototype changes nothing and logs the name.
+  void setRaceAviationDirectionAndReloadTime(const kv::kvString& race, int32_t degrees, int32_t milliseconds);
+  void setRaceArtilleryDirectionAndReloadTime(const kv::kvString& race, int32_t degrees, int32_t milliseconds);
+  // The combatant's support direction (degrees) / reload time (ms) for the company: from its
+  // catalogue entry, else from the combatant's, else the race's settings; 0 when none. Only with
+  // report are a bad name and missing settings logged ("not support direction param." always).
+  int32_t getSupportDirection(int32_t combatantId, const kv::kvString& companyName, bool report) const;
+  int32_t getSupportReloadTime(int32_t combatantId, const kv::kvString& companyName, bool report) const;
+
+  // ---- catalogue and purchase (ScenarioTracker_catalogue.cpp) ----
+  // Makes the entry of the company prototype unless the name has one: the prototype upgraded by
+  // the campaign upgrades of each race's first combatant, the class by its reinforcement type,
+  // support records for every combatant. "Invalid company prototype name - \"%s\"" and
+  // "Invalid reinforcement type." make none.
+  void addBuyingInfo(const kv::kvString& companyName);
+  // The console's "shop add" / "shop del" on g_scenarioTracker: the entry always enabled (added
+  // when missing) / no longer. Nothing without a tracker or in a multiplayer game.
+  static void addToShop(const kv::kvString& companyName);
+  static void disableInShop(int32_t combatantId, const kv::kvString& companyName);
+  // The interface's copy: prototype name -> price of every entry; kept as it is while it has as
+  // many entries as the catalogue.
+  void copyCatalogue(std::map<kv::kvString, int32_t>& prices) const;
+  // canBuy, then: the buyer's support readiness 0, the price paid or one free purchase of its team
+  // taken, boughtCount + 1, and in a team game a support alerts every combatant of the other
+  // teams. False (nothing changed) when refused.
+  bool buy(int32_t combatantId, const kv::kvString& companyName, bool free);
 
  private:
   // The per-tick steps, each over the same interval (game time - m_lastUpdateTime).
@@ -286,6 +330,16 @@ class ScenarioTracker : public CombatStateAccessor {
   // The side key of a combatant: its team id in a team game (false for an unknown combatant
   // there), else the id itself.
   bool sideKeyOf(int32_t combatantId, int32_t& side) const;
+  // Whether the current game mode is a team game (mode flag 0x4000).
+  static bool isTeamGame();
+  // The side's points of the combatant; null when it has none (or, in a team game, no record).
+  const std::vector<ReinforcementPoint>* pointsOf(int32_t combatantId) const;
+  // The first point of the combatant's side with the id, or null.
+  ReinforcementPoint* findPoint(int32_t combatantId, int32_t pointId);
+  // The catalogue entry, or null.
+  BuyingInfo* findBuyingInfo(const kv::kvString& companyName);
+  // The combatant's team counters of the entry, made when missing; null without a combatant.
+  BuyingInfo::TeamCounters* teamCountersOf(BuyingInfo& entry, int32_t combatantId);
   // The objective's record, logging the timers' message when it is missing.
   const MissionObjectiveInfo* timerObjective(int32_t objectiveId) const;
   MissionObjectiveInfo* timerObjective(int32_t objectiveId);
@@ -297,6 +351,17 @@ class ScenarioTracker : public CombatStateAccessor {
   // The record of a combatant of the current battle, made when missing; null for one that the
   // battle does not hold.
   CombatantInfo* battleCombatant(int32_t combatantId);
+  // The support settings of a combatant or a race for the aviation (paratroop) or artillery
+  // entries, and the lookup of one value (direction or reload time).
+  void setCombatantSupport(int32_t combatantId, int32_t degrees, int32_t milliseconds, bool aviation);
+  void setRaceSupport(const kv::kvString& race, int32_t degrees, int32_t milliseconds, bool aviation);
+  int32_t lookUpSupport(int32_t combatantId, const kv::kvString& companyName, bool report, bool direction) const;
+  // The company prototype as the campaign upgrades of each race's first combatant make it.
+  const CompanyPrototype* upgradedForCampaign(const CompanyPrototype& prototype) const;
+  // Whether the current game mode keeps the console's shop off (multiplayer).
+  static bool shopIsOff();
+  // The paid or free purchase's alerts to the other teams (team games, support entries).
+  void alertOtherTeams(int32_t buyerId, const BuyingInfo& entry);
   // The mission's combatant record, or null.
   CombatantInfo* findCombatant(int32_t combatantId) const;
 
@@ -321,25 +386,8 @@ class ScenarioTracker : public CombatStateAccessor {
 
   LuaState* m_timerLuaState = nullptr;  // not owned; null: the local game client's
 
-  // The stand-in purchase tables; not saved.
+  // Not saved: counts the upgrade passes until the tracker's upgrade records come.
   int32_t m_prepareCount = 0;
-  std::map<kv::kvString, int32_t> m_reinforcementPrices;      // by company prototype data name
-  std::map<kv::kvString, Reinforcement> m_reinforcements;     // by company prototype data name
-  std::map<int32_t, std::set<int32_t>> m_combatantCompanies;  // by combatant id
-  struct StandInPoint {
-    int32_t combatantID = -1;
-    common::PointT<float> point;
-    bool touched = false;
-    int32_t time = 0;     // game time of the last arrival, when touched
-    int32_t pending = 0;  // companies on their way through it
-  };
-  // The combatant's point of that index, or null.
-  StandInPoint* FindPoint(int32_t combatantID, int32_t pointIndex);
-  const StandInPoint* FindPoint(int32_t combatantID, int32_t pointIndex) const;
-  std::map<std::pair<int32_t, kv::kvString>, int32_t> m_freeReinforcements;  // by (combatant, data name)
-  std::map<int32_t, int32_t> m_pendingWithoutPoint;  // by combatant id: on their way, point -1
-  // Indexed per combatant in the order added: a combatant's point i is its i-th entry here.
-  std::vector<StandInPoint> m_standInPoints;
 };
 
 // The tracker that exists now (at most one: the battle's), null when none.

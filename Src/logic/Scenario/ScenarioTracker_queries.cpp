@@ -5,7 +5,6 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
 #include "logic/Core/FloatMath.h"
-#include "logic/Game/LGameBase.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Unit.h"
@@ -124,12 +123,7 @@ void ScenarioTracker::giveMoney(int32_t combatantId, int32_t amount) {
 }
 
 void ScenarioTracker::consoleGiveMoney(int32_t combatantId, int32_t amount) {
-  {
-    CurrentGameLock hold;
-    const LGameBase* game = GetCurrentGame();
-    if (game != nullptr && (game->m_ruleFlags & kRuleNoShop) != 0) return;
-  }
-  if (g_scenarioTracker != nullptr) g_scenarioTracker->giveMoney(combatantId, amount);
+  if (!shopIsOff() && g_scenarioTracker != nullptr) g_scenarioTracker->giveMoney(combatantId, amount);
 }
 
 int32_t ScenarioTracker::getTeamId(int32_t combatantId) const {

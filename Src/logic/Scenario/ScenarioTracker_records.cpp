@@ -7,19 +7,15 @@
 
 namespace logic {
 
-namespace {
-
-bool IsTeamGame() {
+bool ScenarioTracker::isTeamGame() {
   CurrentGameLock hold;
   const LGameBase* game = GetCurrentGame();
   return game != nullptr && (game->m_ruleFlags & kRuleTeamGame) != 0;
 }
 
-}  // namespace
-
 bool ScenarioTracker::sideKeyOf(int32_t combatantId, int32_t& side) const {
   side = combatantId;
-  if (!IsTeamGame()) return true;
+  if (!isTeamGame()) return true;
   const CombatantInfo* combatant = findCombatant(combatantId);
   side = combatant != nullptr ? combatant->teamId : -1;
   return combatant != nullptr;
@@ -51,7 +47,7 @@ ControlPoint* ScenarioTracker::insertControlPoint(std::unique_ptr<ControlPointIn
   if (CombatantInfo* owner = findCombatant(point->owner)) {
     owner->controlPointSet.insert(id);
     const float remaining = point->GetRemainingResources();
-    if (IsTeamGame()) {
+    if (isTeamGame()) {
       for (auto& [otherId, other] : m_combatants)
         if (other->teamId == owner->teamId) other->allMoney += remaining;
     } else {

@@ -1,6 +1,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Transport/TransportLoaders.h"
+#include "logic/Transport/TransportSquadHelpers.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Archive/ArchiveItems.h"
 
@@ -45,12 +46,6 @@ void TransportLoaderBase::RemoveLoadedUnits() {
   }
 }
 
-int32_t TransportLoaderBase::PopUnnecessaryUnit() {
-  if (m_listOfUnnecessaryUnitIDs.empty()) return -1;
-  const int32_t id = m_listOfUnnecessaryUnitIDs.front();
-  m_listOfUnnecessaryUnitIDs.pop_front();
-  const CombatState* state = GetCombatState();
-  return state != nullptr && state->GetUnit(id) != nullptr ? id : -1;
-}
+int32_t TransportLoaderBase::PopUnnecessaryUnit() { return PopExistingUnit(GetCombatState(), m_listOfUnnecessaryUnitIDs); }
 
 }  // namespace logic::squad

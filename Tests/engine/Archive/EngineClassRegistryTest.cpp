@@ -19,6 +19,8 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/Timer.h"
 #include "engine/Core/Timer_DX9.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/SceneManager.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/ReferenceCrc32.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -127,23 +129,23 @@ constexpr std::array<ClassRow, 84> kClasses{{
 // yet: their rows are skipped, and each folder's registration takes them off here as it adds them.
 const std::set<std::string_view> kNotBuiltYet = {
     "tOkopItem", "PS_effect_control_node", "crv::SpeedTreeGeometryObject", "crv::GrassNode", "crv::NodeBase",
-    "crv::GeometryNode", "crv::GeometryNodeClothed", "crv::SkyBox", "crv::Node1", "crv::NodeInRoot",
+    "crv::GeometryNodeClothed", "crv::NodeInRoot",
     "crv::SceneGraph", "crv::GeometryBody", "crv::BillboardGeometryBody", "crv::LandscapeBody", "crv::GrassBody",
     "crv::GeometryBodyClothed", "crv::ItemController", "crv::Item", "crv::ItemClothed",
     "crv::FireRangeGeometryNode", "crv::GeometryDamaged", "crv::GeomNodeCollector", "crv::crvPhantomGeometry",
     "crv::crvProjectedSprite", "crv::crvWaterGeometry", "crv::MonoGeomNode", "crv::WireframeGeometryNode",
     "crv::DamagingItemLeveled", "crv::DamagingItem", "crv::ControlPointItem", "crv::EmptyItem", "crv::PhantomItem",
-    "crv::crvPhantomCursorNode", "crv::Camera1", "crv::CameraWater", "crv::crvCursorNode", "crv::crvFireRangeNode2",
-    "crv::crvSelectionNode", "crv::Trail", "crv::crvFirerangeSprite", "crv::crvSelectionSprite",
-    "crv::BillboardGeometryNode", "crv::Resource", "crv::AnimationTrack", "crv::Vertices", "crv::VerticesDX9",
-    "crv::Shader", "crv::ShaderDX9", "crv::ShaderDX9_Effect", "crv::ShaderDX9_Ex", "crv::MetaShader",
-    "crv::ShaderParametersSet", "crv::Texture", "crv::TextureDX9", "crv::ControlPointController",
+    "crv::crvPhantomCursorNode", "crv::CameraWater", "crv::crvFireRangeNode2",
+    "crv::Trail", "crv::crvFirerangeSprite", "crv::crvSelectionSprite",
+    "crv::BillboardGeometryNode", "crv::Resource", "crv::AnimationTrack", "crv::VerticesDX9",
+    "crv::ShaderDX9", "crv::ShaderDX9_Effect", "crv::ShaderDX9_Ex", "crv::MetaShader",
+    "crv::TextureDX9", "crv::ControlPointController",
     "crv::PhantomController", "crv::AnimationClips", "crv::crvPhysWireNode", "crv::crvWireNode",
     "crv::tOkopGeometry", "crvGameBorder", "crv::AnimationInstance1", "crv::RotateAnimationInstance",
     "crv::TiltAnimationInstance", "crv::TranslateAnimationInstance", "crv::ShiftAnimationInstance",
     "crv::SpatialContainer", "crv::QuadTreeContainer", "crv::QTreeContainer", "crv::NoTreeContainer",
-    "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::Renderer", "crv::RendererDX9", "crv::NodeAnimator1",
-    "crv::KeyframeAnimator", "crv::GeomsDistanceBlendParams", "crv::SceneManager", "crv::AnimsCollectsContainer",
+    "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::RendererDX9", "crv::NodeAnimator1",
+    "crv::KeyframeAnimator", "crv::GeomsDistanceBlendParams", "crv::AnimsCollectsContainer",
     "crv::crvBillboardFactory", "crv::GrassManager",
 };
 
@@ -183,8 +185,12 @@ FactoryView ViewOf() {
 const FactoryView* FactoryOf(std::string_view base) {
   static const FactoryView object = ViewOf<crv::Object>();
   static const FactoryView timer = ViewOf<crv::Timer>();
+  static const FactoryView renderer = ViewOf<crv::Renderer>();
+  static const FactoryView scene = ViewOf<crv::SceneManager>();
   if (base == "crv::Object") return &object;
   if (base == "crv::Timer") return &timer;
+  if (base == "crv::Renderer") return &renderer;
+  if (base == "crv::SceneManager") return &scene;
   return nullptr;
 }
 
@@ -238,8 +244,10 @@ TEST_F(EngineClassRegistry, TheTableHoldsEachFamilyOnceAndTheFactoriesNothingEls
   EXPECT_EQ(perFamily, expected);
   // Every family lists its own base among its classes.
   for (const auto& [family, count] : expected) EXPECT_TRUE(names.count(family)) << family;
-  for (const char* family : {"crv::Object", "crv::Timer"}) {
+  for (const char* family : {"crv::Object", "crv::Timer", "crv::Renderer", "crv::SceneManager"}) {
     for (const kv::TypeInfo* record : FactoryOf(family)->records()) {
+      // The archive tests' own classes ("test::...") join the object family in the same process.
+      if (record->GetName().starts_with("test::")) continue;
       EXPECT_TRUE(names.count(record->GetName())) << record->GetName() << " is registered but not in the table";
     }
   }
@@ -276,12 +284,20 @@ TEST_F(EngineClassRegistry, AnObjectOfAnUnregisteredClassIsSavedAndLoadedAsAPlai
 }
 
 TEST_F(EngineClassRegistry, AbstractFamilyBasesAreFoundButCreateNothing) {
-  const FactoryView& timers = *FactoryOf("crv::Timer");
-  const kv::TypeInfo* own = timers.byName("crv::Timer");
-  ASSERT_NE(own, nullptr);
-  EXPECT_EQ(own->GetName(), "crv::Timer");
-  EXPECT_EQ(timers.byId(ReferenceCrc32("crv::Timer")), own);
-  EXPECT_FALSE(timers.creates("crv::Timer"));
+  for (const char* base : {"crv::Timer", "crv::Renderer"}) {
+    SCOPED_TRACE(base);
+    const FactoryView& family = *FactoryOf(base);
+    const kv::TypeInfo* own = family.byName(base);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetName(), base);
+    EXPECT_EQ(family.byId(ReferenceCrc32(base)), own);
+    EXPECT_EQ(family.byId(0xDEADBEEFu), own);
+    EXPECT_FALSE(family.creates(base));
+  }
+  // A renderer of a back end not linked here is found as the base, version 2, and made as nothing.
+  const kv::TypeInfo* dx9 = FactoryOf("crv::Renderer")->byId(ReferenceCrc32("crv::RendererDX9"));
+  EXPECT_EQ(dx9->GetName(), "crv::Renderer");
+  EXPECT_EQ(dx9->GetVersion(), 2);
   crv::Timer* timer = kv::PatternFactory<crv::Timer>::getInstance().CreateById(ReferenceCrc32("crv::Timer_DX9"));
   ASSERT_NE(timer, nullptr);
   EXPECT_NE(dynamic_cast<crv::Timer_DX9*>(timer), nullptr);

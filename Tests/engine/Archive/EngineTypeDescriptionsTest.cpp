@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Archive/EngineRecords.h"
 #include "engine/Archive/PointerTypeInfo.h"
 #include "engine/Math/crvPlane3.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/ReferenceCrc32.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -34,7 +36,7 @@ const kv::TypeInfo* DescriptionOf() {
 }
 
 constexpr std::array<DescriptionRow, 18> kDescriptions{{
-    {"class crv::PhysicsManager", 1, nullptr},
+    {"class crv::PhysicsManager", 1, &DescriptionOf<crv::PhysicsManager>},
     {"class crv::ItemControllersManager", 1, nullptr},
     {"class crv::crvShellHoleMap", 1, nullptr},
     {"class crv::GrassHandler", 1, nullptr},
@@ -42,7 +44,7 @@ constexpr std::array<DescriptionRow, 18> kDescriptions{{
     {"struct crv::Node1::WheelInfo_t", 1, nullptr},
     {"class crv::CombinedTexture", 1, nullptr},
     {"class crv::crvPlane3", 1, &DescriptionOf<crvPlane3>},
-    {"struct crv::rSpecCreated", 2, nullptr},
+    {"struct crv::rSpecCreated", 2, &DescriptionOf<crv::rSpecCreated>},
     {"struct crv::r_TrailVertices", 1, nullptr},
     {"struct crv::r_TrailBlock", 1, nullptr},
     {"class tHmapCollectionII<class crv::crvVec3>", 1, nullptr},

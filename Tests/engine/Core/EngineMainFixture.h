@@ -13,6 +13,7 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/Landscape/WaterLevels.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"
@@ -81,6 +82,7 @@ class EngineMainTest : public testing::Test {
     engine.reset();
     crv::EngineBackEnd::install(m_previousBackEnd);
     crv::getEngineTimer()->setMaxFrameTime(0.0f);
+    crv::setWaterLevel(-1000.0f);  // no water, as the process starts
     platform::SetFrameworkTimes({});
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Landscape/WaterLevels.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
@@ -244,6 +245,27 @@ TEST_F(EngineSceneTest, TheCameraLineShowsThePositionAndTheHeightAboveTheGround)
   EXPECT_EQ(renderer.queuedTexts()[0].colour, 0xFF99FF99u);
   // The frame's interface pass came first.
   EXPECT_EQ(recorder.events, (std::vector<test::RecordedEvent>{{20, 0, false}}));
+}
+
+TEST_F(EngineSceneTest, TheSceneAnswersHeightsFromItsMapsNeverBelowTheWater) {
+  Files()[u"ground.hmap"] = test::HeightMapFile(2, 2, {30, 30, 30, 30});
+  Files()[u"ext.hmap"] = test::HeightMapFile(2, 2, {1, 1, 1, 1});
+  engine->setHeightMap(u"ground.hmap", 2048.0f, 2048.0f);
+  engine->setHeightMap_Ext(u"ext.hmap", 200.0f, 200.0f);
+  EXPECT_FLOAT_EQ(engine->getPointMapHeight(500.0f, 500.0f), 30.0f);
+  EXPECT_EQ(engine->getPointMapNormal(500.0f, 500.0f), (crvVec3{0.0f, 1.0f, 0.0f}));
+  EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(10.0f, 10.0f), 1.0f);
+  engine->setWater(u"water.fx", u"water params", 5.0f, 0xFF0000FFu, 1.0f, 0.5f);
+  crv::setWaterAdditionLevel(2.0f);
+  EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(10.0f, 10.0f), 7.0f);
+  EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext_NoWaterOffset(10.0f, 10.0f), 5.0f);
+  EXPECT_FLOAT_EQ(engine->getPointMapHeight(500.0f, 500.0f), 30.0f);
+  // The overlay's camera line measures above that ground.
+  engine->setDebugFlag(crv::EngineFlag::kDebug);
+  Headless().frame();
+  ASSERT_EQ(Headless().queuedTexts().size(), 1u);
+  EXPECT_EQ(Headless().queuedTexts()[0].text, u"Camera: X-> 500.0;Y-> 100.0;Z-> 500.0; Height from Land-> 70.0");
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 }  // namespace

@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/FileSystemManager.h"
+#include "engine/Core/crvBaseCameraHandler.h"
+#include "engine/Facade/GraphicsSettings.h"
+#include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/SceneManager.h"
+#include "zorez/Factory/PatternFactory.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 
 namespace {
@@ -265,6 +271,10 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
        u"pSceneManager&&\"NULL poiner for \"\"createControlPointController( fRadius )\"\" \""},
       {[&](crvMain& e) { return e.createPhantom(2.0f, 3.0f) == nullptr; },
        u"pSceneManager&&\"NULL poiner for \"\"createPhantomController( fWidth, fDepth )\"\" \""},
+      {[&](crvMain& e) { return e.createStrategicArrowController(nullptr) == nullptr; },
+       u"pSceneManager&&\"NULL poiner for \"\"createStrategicArrowController( pParams )\"\" \""},
+      {[&](crvMain& e) { return e.createGameBorderController({}, u"border.dds", 2.0f, 8.0f) == nullptr; },
+       u"pSceneManager&&\"NULL poiner for \"\"createGameBorderController( vSplines, szTexture, fWidth, fTexLength )\"\" \""},
       {[&](crvMain& e) { e.scriptEngineExecString("x = 1"); return true; },
        u"pScriptEngine&&\"NULL poiner for \"\"ExecuteString(command)\"\" \""},
       {[&](crvMain& e) { e.scriptEngineExecFile(u"a.lua"); return true; },
@@ -290,6 +300,17 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
   EXPECT_FLOAT_EQ(engine->getPointMapHeight(1.0f, 1.0f), 0.0f);
   engine->playGlobalEffect(1, {}, nullptr);
   EXPECT_EQ(engine->getPhysicsManager(), nullptr);
+  engine->toggleFullScreen();
+  std::vector<crv::DisplayMode> modes(1);
+  EXPECT_FALSE(engine->enumDisplayModes(640, 480, modes));
+  EXPECT_EQ(modes.size(), 1u);
+  crv::DisplaySettings display{1, 2, 3, 4, 5, 6};
+  engine->getDisplaySettings(display);
+  EXPECT_EQ(display, (crv::DisplaySettings{1, 2, 3, 4, 5, 6}));
+  engine->changeDisplayMode(display);
+  engine->applyRenderSettings(GraphicsSettings());
+  engine->constructMapBorder(4.0f, 50.0f, 300.0f, 0, 1024, 0, 1024, u"border.dds");
+  EXPECT_EQ(engine->createCursorItem(8, nullptr, 64), nullptr);
   EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -319,6 +340,97 @@ TEST_F(EngineMainTest, AShaderQualityChangeIsClampedAndAnnouncedAsEvent11) {
   engine->setShadersQuality(-2);
   EXPECT_EQ(crvMain::pRenderer->shadersQuality(), 0);
   EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{11, 3, false}, {11, 0, false}}));
+}
+
+TEST_F(EngineMainTest, TheDisplayForwardingReachesTheRenderer) {
+  params.fullScreen = 1;
+  params.refreshRate = 60;
+  params.multisampling = 4;
+  ASSERT_TRUE(Start());
+  crv::DisplaySettings display;
+  engine->getDisplaySettings(display);
+  EXPECT_EQ(display, (crv::DisplaySettings{800, 600, 1, 60, 0, 4}));
+  engine->toggleFullScreen();
+  engine->getDisplaySettings(display);
+  EXPECT_EQ(display.fullScreen, 0);
+  // A mode change keeps the window: only the toggle leaves it.
+  engine->changeDisplayMode({1280, 720, 1, 75, 1, 0});
+  engine->getDisplaySettings(display);
+  EXPECT_EQ(display, (crv::DisplaySettings{1280, 720, 0, 75, 1, 0}));
+  // A request without a size is no mode.
+  engine->changeDisplayMode({0, 720, 0, 60, 0, 0});
+  engine->changeDisplayMode({1280, -1, 0, 60, 0, 0});
+  engine->getDisplaySettings(display);
+  EXPECT_EQ(display, (crv::DisplaySettings{1280, 720, 0, 75, 1, 0}));
+  int32_t screen[4] = {};
+  engine->getScreenRect(screen);
+  EXPECT_EQ(std::vector<int32_t>(screen, screen + 4), (std::vector<int32_t>{0, 0, 1280, 720}));
+  // The headless renderer has no adapter to offer modes.
+  std::vector<crv::DisplayMode> modes(2);
+  EXPECT_FALSE(engine->enumDisplayModes(640, 480, modes));
+  EXPECT_TRUE(modes.empty());
+  GraphicsSettings settings;
+  settings.Set(GraphicsSettings::ShadersQuality, 2);
+  engine->applyRenderSettings(settings);
+  EXPECT_EQ(crvMain::pRenderer->renderSettings().Get(GraphicsSettings::ShadersQuality), 2);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(EngineMainTest, TheMapBorderAndTheItemsNotMadeYetReachTheSceneManager) {
+  ASSERT_TRUE(Start());
+  engine->constructMapBorder(4.0f, 50.0f, 300.0f, 10, 1014, 20, 1004, u"border.dds");
+  const crv::MapBorderRecord* border = crvMain::pSceneManager->mapBorder();
+  ASSERT_NE(border, nullptr);
+  EXPECT_FLOAT_EQ(border->visibilityDistance, 300.0f);
+  EXPECT_EQ(border->maxX, 1014);
+  EXPECT_EQ(border->minZ, 20);
+  EXPECT_EQ(border->texture, u"border.dds");
+  EXPECT_EQ(engine->createStrategicArrowController(nullptr), nullptr);
+  EXPECT_EQ(engine->createGameBorderController({}, u"border.dds", 2.0f, 8.0f), nullptr);
+  // No item shows the cursor yet: the node and its texture reference go again at once.
+  const crv::Pointer<crv::Texture> texture(new crv::Texture());
+  EXPECT_EQ(engine->createCursorItem(8, texture.get(), 64), nullptr);
+  EXPECT_EQ(texture->getRefCount(), 1);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// A camera handler that says when it goes.
+class CountedCameraHandler : public crvBaseCameraHandler {
+ public:
+  explicit CountedCameraHandler(int& deleted) : m_deleted(deleted) {}
+  ~CountedCameraHandler() override { ++m_deleted; }
+
+ private:
+  int& m_deleted;
+};
+
+TEST_F(EngineMainTest, ANewCameraHandlerReplacesAndDeletesTheOldOneAndTheEngineDeletesTheLast) {
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(engine->getCameraHandler(), nullptr);
+  int deleted = 0;
+  auto* first = new CountedCameraHandler(deleted);
+  engine->setNewCameraHandler(first);
+  engine->setNewCameraHandler(first);  // the one held already stays
+  EXPECT_EQ(deleted, 0);
+  engine->setNewCameraHandler(new CountedCameraHandler(deleted));
+  EXPECT_EQ(deleted, 1);
+  engine->setNewCameraHandler(nullptr);
+  EXPECT_EQ(deleted, 2);
+  EXPECT_EQ(engine->getCameraHandler(), nullptr);
+  engine->setNewCameraHandler(new CountedCameraHandler(deleted));
+  engine.reset();
+  EXPECT_EQ(deleted, 3);
+}
+
+TEST_F(EngineMainTest, ASceneManagerTheRegistryMakesLeavesTheEnginesPublished) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  ASSERT_TRUE(Start());
+  const auto& factory = kv::PatternFactory<crv::SceneManager>::getInstance();
+  crv::SceneManager* made = factory.CreateById(*factory.GetFactoryInfo("crv::SceneManager")->GetId());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(crv::SceneManager::instance(), crvMain::pSceneManager);
+  delete made;
+  EXPECT_EQ(crv::SceneManager::instance(), crvMain::pSceneManager);
 }
 
 TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {

@@ -8,9 +8,12 @@
 #include <limits>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "logic/Combat/CombatState.h"
 #include "logic/Combat/LayerGraph.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/Path.h"
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Movement/RoadsMap.h"
@@ -219,6 +222,30 @@ TEST(PathPlannerFindPath, GoldenPointListsPerLayerComeOutTheSameEveryTime) {
     EXPECT_EQ(first, g.planned) << "layer " << g.layer << ": " << Text(first);
     EXPECT_EQ(Plan(planner, g.layer, g.waypoints, fixture.Context(g.width, g.layer)), first);
   }
+}
+
+// The length a reinforcement walks: the legs of the battle's planned path (width 20, no roads),
+// round the wall for heavy vehicles, not the straight line.
+TEST(PathPlannerLength, IsTheSumOfThePlannedLegsOfTheBattlesPath) {
+  PlannerMap fixture(Field());
+  logic::CombatState cs;
+  cs.m_pMap = &fixture.map;
+  cs.m_pLayerGraphs = &fixture.graphs;
+  std::swap(cs.m_grid, fixture.grid);
+  const common::PointT<float> from{4.5f, 20.5f};
+  const common::PointT<float> to{55.5f, 20.5f};
+  std::list<common::PointT<float>> checkPoints;
+  const std::list<common::PointT<float>> planned =
+      cs.GetRoadPathFinder()->planPoints(1, {from, to}, {cs.m_pMap, cs.m_grid.get(), 20.0f, 1}, false, checkPoints);
+  ASSERT_GT(planned.size(), 2u) << "a detour";
+  float legs = 0.0f;
+  for (auto it = planned.begin(); std::next(it) != planned.end(); ++it)
+    legs += logic::FloatLength(std::next(it)->x - it->x, std::next(it)->y - it->y);
+  const float length = PathPlanner::pathLength(cs, from, to, 1);
+  EXPECT_EQ(length, legs);
+  EXPECT_GT(length, 51.0f) << "longer than the straight line";
+  cs.m_pMap = nullptr;
+  cs.m_pLayerGraphs = nullptr;
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ inline constexpr const char16_t* kTrucks = u"CreationTest Trucks";
 // Registers a company prototype of count units of primary, bought at 100; transport names the
 // company prototype that carries it (none when null).
 inline void RegisterCompany(const char16_t* name, const logic::UnitPrototype* primary, int32_t count,
-                            const char16_t* transport = nullptr) {
+                            const char16_t* transport = nullptr, int32_t reinfType = logic::RCT_COMPANY) {
   auto p = std::make_unique<logic::CompanyPrototype>();
   p->name = name;
   p->m_baseName = name;
@@ -38,6 +38,7 @@ inline void RegisterCompany(const char16_t* name, const logic::UnitPrototype* pr
   if (transport != nullptr) p->transport_company = transport;
   p->m_pPrimaryUnit = primary;
   p->price = 100;
+  p->reinf_type = reinfType;
   logic::RegisterCompanyPrototype(std::move(p));
 }
 
@@ -85,6 +86,24 @@ class CreationTest : public combat_test::CombatStateTest {
   ~CreationTest() override { cs.m_pMap = nullptr; }
 
   logic::ScenarioTracker& Tracker() { return *cs.m_scenarioTracker; }
+  // The combatant's mission record, as the set-up makes it, with that money.
+  logic::CombatantInfo& Buyer(int32_t combatantID, float money) {
+    logic::CombatantInfo& buyer = Tracker().insertCombatant(combatantID);
+    buyer.currentMoney = money;
+    return buyer;
+  }
+  // A catalogue entry of the prototype, on offer to every team at that price.
+  template <class Entry = logic::BuyingCompanyInfo>
+  Entry& Offer(const char16_t* prototype, int32_t price) {
+    auto entry = std::make_unique<Entry>();
+    entry->companyPrototype = logic::GetCompanyPrototype(prototype);
+    entry->price = price;
+    entry->isAlwaysEnabled = true;
+    Entry& made = *entry;
+    EXPECT_NE(Tracker().insertBuyingInfo(prototype, std::move(entry)), nullptr);
+    return made;
+  }
+  int32_t Money(int32_t combatantID) { return Tracker().getCurrentMoney(combatantID); }
   const logic::order::OrderBase* CurrentOrder(const logic::Company& company) {
     return cs.GetGroup(company.m_groupID)->currentOrder();
   }

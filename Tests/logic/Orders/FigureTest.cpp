@@ -2,6 +2,7 @@
 // the exit points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -259,6 +260,68 @@ TEST(FigureExitPoints, PointsWithANaNCoordinateArriveAsTheOrigin) {
   std::vector<common::PointT<float>> points;
   EXPECT_TRUE(endless.getExitPoints(1.0f, 0.0f, points));
   ExpectPoints(points, {{0, 0}, {0, 0}, {0, 0}, {0, 0}});
+}
+
+// Every crossing of two outlines by the plain formula: both edge parameters divided out, then
+// strictly inside (0, 1); the routine must give these points, bit for bit and in this order.
+std::vector<common::PointT<float>> CrossingsByDivision(const Polygon& a, const Polygon& b) {
+  std::vector<common::PointT<float>> out;
+  for (int32_t i = 0; i < a.n; ++i) {
+    const common::PointT<float> p = a.points[i];
+    const common::PointT<float> q = a.points[i + 1];
+    if (p.x == q.x && p.y == q.y) continue;
+    if (std::max(p.x, q.x) < b.box.minX || std::min(p.x, q.x) > b.box.maxX || std::max(p.y, q.y) < b.box.minY ||
+        std::min(p.y, q.y) > b.box.maxY)
+      continue;
+    for (int32_t j = 0; j < b.n; ++j) {
+      const common::PointT<float> r = b.points[j];
+      const common::PointT<float> s = b.points[j + 1];
+      if (r.x == s.x && r.y == s.y) continue;
+      const float ex = q.x - p.x, ey = q.y - p.y, fx = s.x - r.x, fy = s.y - r.y;
+      const float det = ex * fy - ey * fx;
+      if (std::fabs(det) < 0.01f) continue;
+      const float gx = r.x - p.x, gy = r.y - p.y;
+      const float sAlong = (gx * fy - gy * fx) / det;
+      const float tAlong = (gx * ey - gy * ex) / det;
+      if (0.0f < sAlong && sAlong < 1.0f && 0.0f < tAlong && tAlong < 1.0f) out.push_back({p.x + sAlong * ex, p.y + sAlong * ey});
+    }
+  }
+  return out;
+}
+
+TEST(FigureIntersection, OutlineCrossingsEqualThePlainDivisionsForFootprintsAtEveryHeadingAndOffset) {
+  // Footprint rectangles as the traffic controller files them, grown, at headings and offsets
+  // that give crossing, touching, nested, parallel and far-apart pairs, both windings.
+  const auto footprint = [](float x, float y, float heading, float length, float width, float r, bool reversed) {
+    const float lx = std::cos(heading) * length / 2.0f, ly = std::sin(heading) * length / 2.0f;
+    const float wx = -std::sin(heading) * width / 2.0f, wy = std::cos(heading) * width / 2.0f;
+    std::vector<common::PointT<float>> corners{
+        {x + lx + wx, y + ly + wy}, {x + lx - wx, y + ly - wy}, {x - lx - wx, y - ly - wy}, {x - lx + wx, y - ly + wy}};
+    if (reversed) std::reverse(corners.begin(), corners.end());
+    return Outline(corners, r);
+  };
+  size_t pairs = 0;
+  size_t crossings = 0;
+  for (int32_t h = 0; h < 12; ++h) {
+    const Polygon fixed = footprint(100.0f, 200.0f, 0.3f, 6.0f, 3.0f, 1.5f, false);
+    for (float dx = -9.0f; dx <= 9.0f; dx += 0.75f) {
+      for (float dy = -9.0f; dy <= 9.0f; dy += 0.75f) {
+        Polygon moving = footprint(100.0f + dx, 200.0f + dy, 0.5236f * float(h), h % 2 ? 0.6f : 5.0f, h % 2 ? 0.6f : 2.5f,
+                                   h % 3 == 0 ? 0.0f : 3.3f, h % 4 == 1);
+        std::vector<common::PointT<float>> got;
+        moving.intersectPolygon(const_cast<Polygon&>(fixed), got);
+        const std::vector<common::PointT<float>> want = CrossingsByDivision(moving, fixed);
+        ASSERT_EQ(got.size(), want.size()) << "heading " << h << " offset " << dx << ", " << dy;
+        for (size_t k = 0; k < want.size(); ++k) {
+          ASSERT_EQ(got[k].x, want[k].x);
+          ASSERT_EQ(got[k].y, want[k].y);
+        }
+        ++pairs;
+        crossings += want.size();
+      }
+    }
+  }
+  EXPECT_GT(crossings, pairs / 2);  // the table crosses often, not only far-apart pairs
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class ParatroopTest : public support_test::SupportTest {
 
 TEST_F(ParatroopTest, TheSecondStageDropsTheCompanyUnderTheFlaggedCombatant) {
   const int32_t flagged = AddCombatant(1);
+  Tracker().insertCombatant(owner).companyLimit = 10;  // paratroops in the air count against it
   const logic::Company& aircraft = CallDrop();
   const int32_t aircraftGroup = aircraft.m_groupID;
   auto stage = SecondStage(aircraft);
@@ -60,7 +61,7 @@ TEST_F(ParatroopTest, TheSecondStageDropsTheCompanyUnderTheFlaggedCombatant) {
   EXPECT_EQ(company->m_combatantID, flagged) << "until it lands";
   EXPECT_EQ(company->GetPrototype()->name, support_test::kParatroopers);
   EXPECT_EQ(company->m_companyState, 4u);
-  EXPECT_EQ(Tracker().GetCombatantCompanies(owner).count(2000), 1u);
+  EXPECT_EQ(Tracker().getCombatantInfo(owner)->paratroopsInFlight.count(2000), 1u) << "in the air";
   ASSERT_EQ(company->m_units.size(), 4u);
   for (int32_t unitID : company->m_units) {
     const logic::Unit* unit = cs.GetUnit(unitID);
@@ -119,6 +120,7 @@ TEST_F(ParatroopTest, NoFlaggedCombatantANegativeOneOrAnUnknownPrototypeDropsNot
 
 TEST_F(ParatroopTest, LandingHandsTheCompanyOverAndSendsTheSoldiersToTheirSlots) {
   AddCombatant(1);
+  Tracker().insertCombatant(owner).companyLimit = 10;
   const logic::Company& aircraft = CallDrop();
   ASSERT_EQ(SecondStage(aircraft)->initialize(aircraft.m_groupID), 1);
   const logic::Company* company = cs.GetCompany(2000);
@@ -127,9 +129,11 @@ TEST_F(ParatroopTest, LandingHandsTheCompanyOverAndSendsTheSoldiersToTheirSlots)
   for (size_t i = 0; i < company->m_units.size(); ++i)
     slots.push_back(landed->getCompanyShape(2000).getUnitPosition(static_cast<int32_t>(i)));
 
+  ASSERT_EQ(Tracker().getCombatantInfo(owner)->paratroopsInFlight.count(2000), 1u);
   ASSERT_EQ(landed->initialize(-1), 1);
   EXPECT_TRUE(landed->m_initialized);
   EXPECT_EQ(company->m_combatantID, owner);
+  EXPECT_TRUE(Tracker().getCombatantInfo(owner)->paratroopsInFlight.empty()) << "landed";
   EXPECT_EQ(cs.GetGroup(company->m_groupID)->m_companies, (std::list<int32_t>{2000}));
   size_t i = 0;
   for (int32_t unitID : company->m_units) {

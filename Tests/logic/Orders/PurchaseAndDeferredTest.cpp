@@ -32,22 +32,32 @@ using logic::cmd::control::DelayedDamageTaggedBuilding;
 class PurchaseTest : public CreationTest {
  protected:
   PurchaseTest() {
-    Tracker().SetReinforcementPrice(creation_test::kRifles, 100);
-    Tracker().SetReinforcementPrice(creation_test::kGun, 100);
-    Tracker().SetMoney(owner, 1000);
-    Tracker().SetMoney(other, 1000);
-    point = Tracker().AddReinforcementPoint(owner, {40.0f, 100.0f});
-    Tracker().AddReinforcementPoint(owner, {10.0f, 190.0f});  // farther from every placement
+    Offer(creation_test::kRifles, 100);
+    Offer(creation_test::kGun, 100);
+    Buyer(owner, 1000.0f);
+    Buyer(other, 1000.0f);
+    Tracker().insertReinforcementPoint(owner, LongFree(point, {40.0f, 100.0f}));
+    Tracker().insertReinforcementPoint(owner, LongFree(8, {10.0f, 190.0f}));  // farther from every placement
   }
-  int32_t point = -1;
+  // A point whose last purchase lies long enough back for the next one.
+  static logic::ReinforcementPoint LongFree(int32_t id, common::PointT<float> at) {
+    logic::ReinforcementPoint made;
+    made.id = id;
+    made.point = at;
+    made.lastBuyTime = -logic::ScenarioTracker::kPointReuseInterval;
+    return made;
+  }
+  // The purchases waiting for the point.
+  int32_t PendingAt(int32_t pointId) { return Tracker().getReinforcementPoint(owner, pointId)->cmdCount; }
+  static constexpr int32_t point = 7;
 };
 
 TEST_F(PurchaseTest, ARefusedPurchaseNeitherPaysNorSchedules) {
-  Tracker().SetMoney(owner, 99);
+  Buyer(owner, 99.0f);
   Purchase(owner, creation_test::kRifles, 110.0f, 100.0f)->Apply(cs);
   Purchase(owner, u"CreationTest Nothing", 110.0f, 100.0f)->Apply(cs);  // no such offer
-  EXPECT_EQ(Tracker().GetMoney(owner), 99);
-  EXPECT_EQ(Tracker().GetPendingReinforcements(owner), 0);
+  EXPECT_EQ(Money(owner), 99);
+  EXPECT_EQ(PendingAt(point), 0);
   EXPECT_EQ(Waiting<BuyCompanyEvalWrapper>(), 0u);
   cs.m_evaluationQueue->RunUntil(20000);
   EXPECT_TRUE(CompaniesOf(owner).empty());
@@ -56,8 +66,8 @@ TEST_F(PurchaseTest, ARefusedPurchaseNeitherPaysNorSchedules) {
 TEST_F(PurchaseTest, ThePurchasePaysAtOnceAndTheCompanyArrivesAtTheNearestPoint) {
   auto sent = Purchase(owner, creation_test::kRifles, 110.0f, 100.0f);
   sent->Apply(cs);
-  EXPECT_EQ(Tracker().GetMoney(owner), 900);
-  EXPECT_EQ(Tracker().GetPendingReinforcements(owner, point), 1);
+  EXPECT_EQ(Money(owner), 900);
+  EXPECT_EQ(PendingAt(point), 1);
   ASSERT_EQ(Waiting<BuyCompanyEvalWrapper>(), 1u);
   EXPECT_TRUE(CompaniesOf(owner).empty());
 
@@ -65,9 +75,9 @@ TEST_F(PurchaseTest, ThePurchasePaysAtOnceAndTheCompanyArrivesAtTheNearestPoint)
   const auto companies = CompaniesOf(owner);
   ASSERT_EQ(companies.size(), 1u);
   EXPECT_EQ(companies[0]->m_units.size(), 9u);  // the prototype's units_count
-  EXPECT_EQ(Tracker().GetMoney(owner), 900);    // paid once
-  EXPECT_EQ(Tracker().GetPendingReinforcements(owner), 0);
-  EXPECT_EQ(Tracker().GetReinforcementPointTime(owner, point, cs.GetTime()), 1001);
+  EXPECT_EQ(Money(owner), 900);  // paid once
+  EXPECT_EQ(PendingAt(point), 0);
+  EXPECT_EQ(Tracker().getPointLastBuyTime(owner, point), 1001);
   EXPECT_EQ(Waiting<BuyCompanyEvalWrapper>(), 0u);
   const auto markers = Take<dsp::cmd::CallReinforcement>();
   ASSERT_EQ(markers.size(), 1u);
@@ -123,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Distances, Arrival,
 TEST_F(PurchaseTest, TwoPurchasesAtOnePointArriveSixSecondsApart) {
   Purchase(owner, creation_test::kRifles, 120.0f, 100.0f)->Apply(cs);
   Purchase(owner, creation_test::kRifles, 120.0f, 130.0f)->Apply(cs);
-  EXPECT_EQ(Tracker().GetMoney(owner), 800);
-  EXPECT_EQ(Tracker().GetPendingReinforcements(owner, point), 2);
+  EXPECT_EQ(Money(owner), 800);
+  EXPECT_EQ(PendingAt(point), 2);
   cs.m_evaluationQueue->RunUntil(1001);
   EXPECT_EQ(CompaniesOf(owner).size(), 1u);
   cs.m_evaluationQueue->RunUntil(7000);
@@ -132,14 +142,15 @@ TEST_F(PurchaseTest, TwoPurchasesAtOnePointArriveSixSecondsApart) {
   EXPECT_EQ(Waiting<BuyCompanyEvalWrapper>(), 1u);
   cs.m_evaluationQueue->RunUntil(7001);
   EXPECT_EQ(CompaniesOf(owner).size(), 2u);
-  EXPECT_EQ(Tracker().GetReinforcementPointTime(owner, point, cs.GetTime()), 7001);
-  EXPECT_EQ(Tracker().GetPendingReinforcements(owner), 0);
-  EXPECT_EQ(Tracker().GetMoney(owner), 800);
+  EXPECT_EQ(Tracker().getPointLastBuyTime(owner, point), 7001);
+  EXPECT_EQ(PendingAt(point), 0);
+  EXPECT_EQ(Money(owner), 800);
 }
 
 TEST_F(PurchaseTest, ABusyPointDelaysTheArrivalToTheSecondRun) {
+  cs.m_evaluationQueue->RunUntil(1001);
+  Tracker().setPointLastBuyTime(owner, point);  // 2000 ms before the first run
   cs.m_evaluationQueue->RunUntil(3000);
-  Tracker().TouchReinforcementPoint(owner, point, 1001);  // 2000 ms before the first run
   Purchase(owner, creation_test::kRifles, 120.0f, 100.0f)->Apply(cs);
   cs.m_evaluationQueue->RunUntil(9000);
   EXPECT_TRUE(CompaniesOf(owner).empty());
@@ -148,12 +159,12 @@ TEST_F(PurchaseTest, ABusyPointDelaysTheArrivalToTheSecondRun) {
 }
 
 TEST_F(PurchaseTest, AFreePurchaseTakesAFreeReinforcementNotMoney) {
-  Tracker().SetFreeReinforcements(owner, creation_test::kRifles, 1);
+  Tracker().addFreeReinforcement(owner, creation_test::kRifles, 1);
   auto sent = Purchase(owner, creation_test::kRifles, 120.0f, 100.0f);
   sent->m_bFree = true;
   sent->Apply(cs);
-  EXPECT_EQ(Tracker().GetMoney(owner), 1000);
-  EXPECT_EQ(Tracker().GetFreeReinforcements(owner, creation_test::kRifles), 0);
+  EXPECT_EQ(Money(owner), 1000);
+  EXPECT_EQ(Tracker().getFreeReinforcementCount(owner, creation_test::kRifles), 0);
   auto again = Purchase(owner, creation_test::kRifles, 120.0f, 100.0f);
   again->m_bFree = true;
   again->Apply(cs);  // none left

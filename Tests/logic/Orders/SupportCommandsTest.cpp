@@ -48,8 +48,7 @@ std::vector<const T*> OfKind(const std::vector<std::unique_ptr<dsp::CmdBase>>& c
 // Barrages ------------------------------------------------------------------------------------
 
 TEST_F(SupportTest, ABarrageOfThreeLandsWithinRangeAtItsTimes) {
-  Tracker().SetReinforcementPrice(support_test::kHowitzers, 0);
-  Tracker().SetSupportDirection(owner, support_test::kHowitzers, 90.0f);
+  SupportFrom<logic::BuyingArtilleryInfo>(support_test::kHowitzers, owner, 90);
   app::RandomCongruent replay = GeneratorNow(cs);
   const int32_t now = cs.GetTime();
   ArtillerySupport barrage;
@@ -130,7 +129,7 @@ TEST_F(SupportTest, ABarrageWithoutAWeaponChangesNothing) {
 // Air strikes ---------------------------------------------------------------------------------
 
 TEST_F(SupportTest, AnAirStrikeCreatesItsAircraftGroupAndOrder) {
-  Tracker().SetSupportDirection(owner, support_test::kBombers, 180.0f);
+  SupportFrom<logic::BuyingAviationInfo>(support_test::kBombers, owner, 180);
   for (int32_t asked : {0, 2}) {
     SCOPED_TRACE(asked);
     Airstrike strike;
@@ -196,7 +195,7 @@ TEST_F(SupportTest, AnAirStrikeOrDropForNobodyOrOfAnUnknownPrototypeChangesNothi
 // Drops ---------------------------------------------------------------------------------------
 
 TEST_F(SupportTest, ADropGivesTheAircraftGroupBothStagesTheSecondBehindTheFirst) {
-  Tracker().SetSupportDirection(owner, support_test::kTransportAircraft, 90.0f);
+  SupportFrom<logic::BuyingAviationInfo>(support_test::kTransportAircraft, owner, 90);
   Parashute drop;
   drop.m_combatantID = owner;
   drop.m_companyID = 2000;
@@ -240,10 +239,10 @@ TEST_F(SupportTest, ADropGivesTheAircraftGroupBothStagesTheSecondBehindTheFirst)
 // Bought forms --------------------------------------------------------------------------------
 
 TEST_F(SupportTest, ARefusedPurchaseCreatesNothingAndTakesNothing) {
-  Tracker().SetReinforcementPrice(support_test::kBombers, 300);
-  Tracker().SetReinforcementPrice(support_test::kHowitzers, 300);
-  Tracker().SetReinforcementPrice(support_test::kParatroopers, 300);
-  Tracker().SetMoney(owner, 200);
+  Offer<logic::BuyingAviationInfo>(support_test::kBombers, 300);
+  Offer<logic::BuyingArtilleryInfo>(support_test::kHowitzers, 300);
+  Offer<logic::BuyingParatroopsInfo>(support_test::kParatroopers, 300);
+  Buyer(owner, 200.0f);
   BuyAirstrike strike;
   strike.m_combatantID = owner;
   strike.m_nUnitCount = -1;
@@ -257,21 +256,60 @@ TEST_F(SupportTest, ARefusedPurchaseCreatesNothingAndTakesNothing) {
   strike.Apply(cs);
   barrage.Apply(cs);
   drop.Apply(cs);
-  EXPECT_EQ(Tracker().GetMoney(owner), 200);
+  EXPECT_EQ(Money(owner), 200);
   EXPECT_TRUE(Companies(owner).empty());
   EXPECT_TRUE(cs.m_damages.empty());
 
-  Tracker().SetMoney(owner, 700);
+  Buyer(owner, 700.0f);
   strike.Apply(cs);
-  EXPECT_EQ(Tracker().GetMoney(owner), 400) << "paid";
+  EXPECT_EQ(Money(owner), 400) << "paid";
   ASSERT_EQ(Companies(owner).size(), 1u);
   EXPECT_EQ(Companies(owner).front()->m_units.size(), 3u);
-  Tracker().SetFreeReinforcements(owner, support_test::kHowitzers, 1);
+  Tracker().addFreeReinforcement(owner, support_test::kHowitzers, 1);
   barrage.m_bFree = true;
   barrage.Apply(cs);
-  EXPECT_EQ(Tracker().GetMoney(owner), 400) << "a free reinforcement costs no money";
-  EXPECT_EQ(Tracker().GetFreeReinforcements(owner, support_test::kHowitzers), 0);
+  EXPECT_EQ(Money(owner), 400) << "a free reinforcement costs no money";
+  EXPECT_EQ(Tracker().getFreeReinforcementCount(owner, support_test::kHowitzers), 0);
   EXPECT_EQ(cs.m_damages.size(), 3u);
+}
+
+// Each bought support takes only an entry of its own kind: a company bought through the drop
+// command would land anywhere on the map.
+TEST_F(SupportTest, ABoughtSupportNamingAnEntryOfAnotherKindBuysNothing) {
+  Offer<logic::BuyingAviationInfo>(support_test::kBombers, 100);
+  Offer<logic::BuyingArtilleryInfo>(support_test::kHowitzers, 100);
+  Offer<logic::BuyingParatroopsInfo>(support_test::kParatroopers, 100);
+  Offer(creation_test::kRifles, 100);
+  Buyer(owner, 1000.0f);
+  const std::vector<const char16_t*> names = {support_test::kBombers, support_test::kHowitzers,
+                                              support_test::kParatroopers, creation_test::kRifles};
+  for (const char16_t* name : names) {
+    SCOPED_TRACE(kv::kvString(name).ToUtf8());
+    BuyAirstrike strike;
+    strike.m_combatantID = owner;
+    strike.m_nUnitCount = -1;
+    strike.m_sPrototypeName = name;
+    BuyArtillerySupport barrage;
+    barrage.m_combatantID = owner;
+    barrage.m_sPrototypeName = name;
+    BuyParashute drop;
+    drop.m_combatantID = owner;
+    drop.m_sPrototypeName = name;
+    const int32_t before = Money(owner);
+    if (name != support_test::kBombers) strike.Apply(cs);
+    if (name != support_test::kHowitzers) barrage.Apply(cs);
+    if (name != support_test::kParatroopers) drop.Apply(cs);
+    if (name != creation_test::kRifles) Purchase(owner, name, 120.0f, 100.0f)->Apply(cs);
+    EXPECT_EQ(Money(owner), before);
+    EXPECT_TRUE(Companies(owner).empty());
+    EXPECT_TRUE(cs.m_damages.empty());
+    EXPECT_EQ(Waiting<logic::BuyCompanyEvalWrapper>(), 0u);
+  }
+  BuyParashute drop;
+  drop.m_combatantID = owner;
+  drop.m_sPrototypeName = support_test::kParatroopers;
+  drop.Apply(cs);
+  EXPECT_EQ(Money(owner), 900) << "its own kind is bought";
 }
 
 // Sender rules --------------------------------------------------------------------------------

@@ -53,12 +53,14 @@ inline void RegisterPrototypes() {
       p->m_primaryState = 0;
       return logic::RegisterUnitPrototype(std::move(p));
     };
-    RegisterCompany(kHowitzers, unit(u"SupportTest Howitzer", 2.0f, weapon(u"SupportTest 105mm", 3, 2000, 1500, 40.0f)), 1);
-    RegisterCompany(kMortars, unit(u"SupportTest Mortar", 1.0f, weapon(u"SupportTest 81mm", 2, 1000, 0, 10.0f)), 1);
-    RegisterCompany(kBombers, unit(u"SupportTest Bomber", 6.0f, nullptr), 3);
-    RegisterCompany(kTransportAircraft, unit(u"SupportTest Dakota", 8.0f, nullptr), 1);
-    RegisterCompany(kParachutes, unit(u"SupportTest Parachute", 1.5f, nullptr), 1);
-    RegisterCompany(kParatroopers, unit(u"SupportTest Para", 1.0f, nullptr), 4);
+    RegisterCompany(kHowitzers, unit(u"SupportTest Howitzer", 2.0f, weapon(u"SupportTest 105mm", 3, 2000, 1500, 40.0f)), 1,
+                    nullptr, logic::RCT_ARTILLERY);
+    RegisterCompany(kMortars, unit(u"SupportTest Mortar", 1.0f, weapon(u"SupportTest 81mm", 2, 1000, 0, 10.0f)), 1,
+                    nullptr, logic::RCT_ARTILLERY);
+    RegisterCompany(kBombers, unit(u"SupportTest Bomber", 6.0f, nullptr), 3, nullptr, logic::RCT_AVIATION);
+    RegisterCompany(kTransportAircraft, unit(u"SupportTest Dakota", 8.0f, nullptr), 1, nullptr, 0);
+    RegisterCompany(kParachutes, unit(u"SupportTest Parachute", 1.5f, nullptr), 1, nullptr, 0);
+    RegisterCompany(kParatroopers, unit(u"SupportTest Para", 1.0f, nullptr), 4, nullptr, logic::RCT_PARATROOPERS);
     return true;
   }();
 }
@@ -83,6 +85,13 @@ class SupportTest : public creation_test::CreationTest {
       command = next;
     }
     return out;
+  }
+  // A support entry of the prototype whose arrival direction for the combatant is set.
+  template <class Entry>
+  Entry& SupportFrom(const char16_t* prototype, int32_t combatantID, int32_t degrees, int32_t price = 0) {
+    Entry& entry = Offer<Entry>(prototype, price);
+    entry.combatantInfos[combatantID].direction = degrees;
+    return entry;
   }
   // The companies of the combatant made by the test (ascending id).
   std::vector<logic::Company*> Companies(int32_t combatantID) { return CompaniesOf(combatantID); }

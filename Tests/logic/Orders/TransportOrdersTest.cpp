@@ -155,7 +155,7 @@ TEST_F(TransportOrdersTest, NewVehiclesStandAlongTheRouteFacingTheCompanyAndFade
   Map map;
   ASSERT_TRUE(combat_test::FillMap(map, 1200, 220, [](uint32_t, uint32_t) { return combat_test::CellValue{0, 10}; }));
   cs.m_pMap = &map;
-  cs.m_scenarioTracker->SetReinforcementPoints(owner, {{1100.0f, 100.0f}});
+  cs.m_scenarioTracker->CreateReinforcementPoint(owner, 1, {1100.0f, 100.0f});
   struct Row {
     const logic::CompanyPrototype* prototype;
     int32_t units;

@@ -3,63 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Transport/TransportLoaders.h"
-#include "tests/logic/Tactics/SavedBattle.h"
-#include "tests/logic/Transport/TransportFixture.h"
+#include "tests/logic/Transport/SavedRunOn.h"
 
 namespace {
 
 using logic::squad::InfantryLoader;
+using transport_test::Seen;
 
-class LoaderSaveLoadTest : public transport_test::TransportTest {
+class LoaderSaveLoadTest : public transport_test::SavedRunOnTest {
  protected:
   LoaderSaveLoadTest() { InfantryPassengers(); }
   tactics_test::SavedBattle Battle(logic::CombatState& battle) { return {battle, {&infantry}, {&truck, &soldier, &gun}}; }
 
-  struct Seen {
-    std::vector<logic::Position> poses;
-    std::list<int32_t> waiting;                  // the loader's soldiers still to board
-    std::vector<std::vector<int32_t>> aboard;  // every vehicle's passengers, in boarding order
-    uint32_t checksum = 0;
-    bool operator==(const Seen&) const = default;
-  };
-  std::vector<Seen> RunOn(logic::CombatState& battle) {
-    logic::SetCurrentCombatState(&battle);
-    std::vector<Seen> seen;
-    for (int32_t time = battle.GetTime() / 500 * 500 + 500; time <= 20000; time += 500) {
-      RunBattle(battle, group, time);
-      Seen now;
-      for (int32_t id : units) now.poses.push_back(battle.GetUnit(id)->m_position);
-      for (int32_t id : vehicles) now.aboard.push_back(battle.GetUnit(id)->m_Passagers);
-      if (!Force(battle).m_squads.empty())
-        now.waiting = Force(battle).m_squads.front()->m_units;
-      now.checksum = battle.CalcCRC(15);
-      seen.push_back(now);
-    }
-    return seen;
-  }
-  logic::taskforce::TaskForce& Force(logic::CombatState& battle) {
-    int32_t cursor = 0;
-    return *battle.m_tactics->nextTaskForceOfGroup(group, cursor);
-  }
-
-  std::vector<int32_t> units;
   std::vector<int32_t> vehicles;
 };
 
 TEST_F(LoaderSaveLoadTest, ABattleSavedInMidBoardingRunsOnAsTheBattleNeverSaved) {
   for (int32_t i = 0; i < 2; ++i) {
     vehicles.push_back(Vehicle(200.0f, 100.0f + 30.0f * static_cast<float>(i)));
-    units.push_back(vehicles.back());
+    watched.push_back(vehicles.back());
   }
   for (int32_t i = 0; i < 12; ++i)  // soldiers that walk (they take part in the traffic)
-    units.push_back(MemberOf(passengers, soldier, 192.0f - 2.0f * static_cast<float>(i % 4),
-                             100.0f + 6.0f * static_cast<float>(i / 4)));
+    watched.push_back(MemberOf(passengers, soldier, 192.0f - 2.0f * static_cast<float>(i % 4),
+                               100.0f + 6.0f * static_cast<float>(i / 4)));
   auto loader = std::make_unique<InfantryLoader>();
   loader->setUnitsOfCompany(passengers);
   for (int32_t v : vehicles) loader->AddTransportPlace(U(v).m_position, v);
@@ -69,26 +40,23 @@ TEST_F(LoaderSaveLoadTest, ABattleSavedInMidBoardingRunsOnAsTheBattleNeverSaved)
   ASSERT_FALSE(added.IsFinished());
   ASSERT_TRUE(added.m_bAnyUnitLoaded) << "saved in mid-boarding";
 
-  const std::vector<uint8_t> saved = tactics_test::SaveBattle(Battle(cs));
-  const uint32_t atSave = cs.CalcCRC(15);
-  logic::CombatState loaded;
-  loaded.m_pMap = &transport_test::FieldMap();
-  ASSERT_TRUE(tactics_test::LoadBattle(saved, Battle(loaded)));
-  EXPECT_EQ(tactics_test::SaveBattle(Battle(loaded)), saved);
-  EXPECT_EQ(loaded.CalcCRC(15), atSave);
-  ASSERT_NE(dynamic_cast<const InfantryLoader*>(Force(loaded).m_squads.at(0).get()), nullptr);
-
-  const std::vector<Seen> fromLoaded = RunOn(loaded);
-  const std::vector<uint8_t> loadedEnd = tactics_test::SaveBattle(Battle(loaded));
-  const std::vector<Seen> unsaved = RunOn(cs);
-  EXPECT_TRUE(fromLoaded == unsaved);
-  EXPECT_EQ(tactics_test::SaveBattle(Battle(cs)), loadedEnd);
+  // Every vehicle's passengers in boarding order, then the loader's soldiers still to board.
+  const auto look = [this](logic::CombatState& battle, Seen& seen) {
+    for (int32_t id : vehicles) seen.lists.push_back(battle.GetUnit(id)->m_Passagers);
+    if (!Force(battle).m_squads.empty()) {
+      const auto& waiting = Force(battle).m_squads.front()->m_units;
+      seen.lists.emplace_back(waiting.begin(), waiting.end());
+    }
+  };
+  const std::vector<Seen> unsaved = SaveAndRunOn(
+      [this](logic::CombatState& battle) { return Battle(battle); }, 500, 20000, look,
+      [this](logic::CombatState& loaded) {
+        EXPECT_NE(dynamic_cast<const InfantryLoader*>(Force(loaded).m_squads.at(0).get()), nullptr);
+      });
+  ASSERT_FALSE(unsaved.empty());
   size_t aboard = 0;
-  for (const auto& list : unsaved.back().aboard) aboard += list.size();
+  for (size_t v = 0; v < vehicles.size(); ++v) aboard += unsaved.back().lists[v].size();
   EXPECT_GT(aboard, 4u) << "boarding went on after the save";
-  loaded.m_tactics->removeAllTaskForces();
-  loaded.m_pMap = nullptr;
-  logic::SetCurrentCombatState(&cs);
 }
 
 }  // namespace

@@ -335,7 +335,7 @@ TEST_F(TransportMoverTest, AVehicleWithAFreeWayOrNoVehicleAtAllPlansNoPath) {
 TEST_F(TransportMoverTest, GivenUpInModeTwoAVehicleDrives150TowardTheNearestPointOrStraightOn) {
   const int32_t toward = Vehicle(100.0f, 100.0f, 0.5f);
   const int32_t atPoint = Vehicle(100.0f, 300.0f, 0.5f);
-  cs.m_scenarioTracker->AddReinforcementPoint(side, {100.0f, 300.0f});
+  cs.m_scenarioTracker->CreateReinforcementPoint(side, 1, {100.0f, 300.0f});
   TransportMover& mover = Drive(TransportMover::kDoneAtOnce, {{200.0f, 100.0f}, {200.0f, 300.0f}});
   EXPECT_FALSE(mover.setUnitUnnecessary(toward, 2));
   EXPECT_FALSE(mover.setUnitUnnecessary(atPoint, 2));

@@ -40,6 +40,14 @@ class CompanyModifiersTest : public ModifierTest {
     ModifierTest::SetUp();
     owner = AddCombatant();
   }
+  // A catalogue entry of the prototype at that price, as the mission set-up makes it.
+  void Offer(const char16_t* name, const logic::CompanyPrototype& prototype, int32_t price) {
+    auto entry = std::make_unique<logic::BuyingCompanyInfo>();
+    entry->companyPrototype = &prototype;
+    entry->price = price;
+    ASSERT_NE(cs.m_scenarioTracker->insertBuyingInfo(name, std::move(entry)), nullptr);
+  }
+  int32_t Price(const char16_t* name) { return cs.m_scenarioTracker->getReinforcementByName(name)->price; }
   int32_t CompanyOf(int32_t units, const logic::UnitPrototype* prototype) {
     const int32_t id = AddCompany(owner);
     for (int32_t i = 0; i < units; ++i) AddUnitOf(id, prototype);
@@ -131,14 +139,14 @@ TEST_F(CompanyModifiersTest, APriceIsScaledOncePerModifierAndDataName) {
   ASSERT_TRUE(Register({{u"Half", u"PriceModifier", {{u"value", u"0.5"}}},
                         {u"HalfAgain", u"PriceModifier", {{u"value", u"0.5"}}}}));
   const logic::CompanyPrototype* offer = CompanyNamed(u"Priced", 1.0f);
-  cs.m_scenarioTracker->SetReinforcementPrice(u"Priced", 301);
+  Offer(u"Priced", *offer, 301);
   mod::ApplyModifierByName(u"Half", cs, offer->prototypeID, MT_PRICE, 1);
-  EXPECT_EQ(cs.m_scenarioTracker->GetReinforcementPrice(u"Priced"), 150);
+  EXPECT_EQ(Price(u"Priced"), 150);
   mod::ApplyModifierByName(u"Half", cs, offer->prototypeID, MT_PRICE, 1);
   mod::ApplyModifierByName(u"Half", cs, offer->prototypeID, MT_COMPANY, 1);
-  EXPECT_EQ(cs.m_scenarioTracker->GetReinforcementPrice(u"Priced"), 150);
+  EXPECT_EQ(Price(u"Priced"), 150);
   mod::ApplyModifierByName(u"HalfAgain", cs, offer->prototypeID, MT_PRICE, 1);
-  EXPECT_EQ(cs.m_scenarioTracker->GetReinforcementPrice(u"Priced"), 75);
+  EXPECT_EQ(Price(u"Priced"), 75);
 }
 
 TEST_F(CompanyModifiersTest, MixedCompanyHandsOutPrototypesCountByCount) {
@@ -238,7 +246,7 @@ TEST_F(CompanyModifiersTest, CopiesOfCopiesMadeAgainstRegistryOrderComeBack) {
   const logic::CompanyPrototype* offer = CompanyNamed(u"SavedOffer", 1.0f);
   mod::ApplyModifierByName(u"C", cs, offer->prototypeID, MT_COMPANY_PROTOTYPE, 1);
   mod::ApplyModifierByName(u"C", cs, mod::GetLastModifiedCompanyPrototypeId(), MT_COMPANY_PROTOTYPE, 1);
-  cs.m_scenarioTracker->SetReinforcementPrice(u"SavedOffer", 10);
+  Offer(u"SavedOffer", *offer, 10);
   mod::ApplyModifierByName(u"D", cs, offer->prototypeID, MT_PRICE, 1);
   const std::vector<uint8_t> bytes = SaveRegistry();
   ASSERT_FALSE(bytes.empty());
@@ -258,7 +266,7 @@ TEST_F(CompanyModifiersTest, CopiesOfCopiesMadeAgainstRegistryOrderComeBack) {
   EXPECT_FLOAT_EQ(twice->m_info.range, logic::GetCompanyPrototype(u"Riflemen", false)->m_info.range + 0.5f);
   // The price was scaled once already: the loaded modifier knows it.
   mod::ApplyModifierByName(u"D", cs, offer->prototypeID, MT_PRICE, 1);
-  EXPECT_EQ(cs.m_scenarioTracker->GetReinforcementPrice(u"SavedOffer"), 5);
+  EXPECT_EQ(Price(u"SavedOffer"), 5);
 }
 
 TEST_F(CompanyModifiersTest, ALoadNamingAMissingSourceEnds) {

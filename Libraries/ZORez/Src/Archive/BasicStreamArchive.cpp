@@ -398,6 +398,8 @@ bool BasicStreamArchive::LoadSharedObject(ArchiveNode& node) {
   if (isNew != 0) {
     int32_t code = 0;
     if (ReadLE(code)) LoadObject(node, id, static_cast<uint32_t>(code));
+  } else if (const CrossWaiter waiter = node.pointer->Waiter(); waiter.location != nullptr) {
+    ResolveCross(id, waiter);  // a raw pointer: the object may still be on its way (a cycle)
   } else {
     ResolveShared(id, *node.pointer);
   }

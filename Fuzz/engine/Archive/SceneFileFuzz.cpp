@@ -1,0 +1,19 @@
+// The engine scene file "scene.dat", read into a started engine over the headless back end.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/Archive/SceneArchive.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/StandIn/HeadlessRenderer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (crv::EngineBackEnd::installed() == nullptr) crv::EngineBackEnd::install(&crv::HeadlessBackEnd());
+  crvEngineInitParams params;
+  params.width = 640;
+  params.height = 480;
+  crvMain engine;
+  if (engine.init(params)) crv::readScene(engine, data, size);
+  return 0;
+}

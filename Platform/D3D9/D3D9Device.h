@@ -1,0 +1,248 @@
+#pragma once
+// The headless Direct3D 9 device: the model of a device's resources and state. It makes resources
+// in CPU memory, keeps render, sampler and texture-stage states, transforms, the FVF, the vertex
+// declaration, streams, indices, textures, targets, shaders and their constants, the gamma ramp
+// and the cursor, and hands every Clear, draw and Present to its DrawExecutor.
+// Loss: LoseDevice (tests, or a lost display) makes the device lost; its default-pool resources
+// lose their contents. TestCooperativeLevel answers DeviceLost until RegainDevice, then
+// DeviceNotReset; Reset is refused while default-pool resources made by the caller are alive, and
+// succeeds afterwards with every state at its default. Draws while lost do nothing; Present
+// answers DeviceLost.
+// Rules: one thread at a time; a device made with CreateFlags::Multithreaded holds its own
+// recursive lock in every call.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/D3D9/D3D9Configuration.h"
+#include "platform/D3D9/D3D9Executor.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/D3DXMath.h"
+
+namespace platform::d3d9 {
+
+// Opaque compiled shaders: the headless layer keeps only their identity.
+struct VertexShader {};
+struct PixelShader {};
+
+struct Material {
+  std::array<float, 4> diffuse{}, ambient{}, specular{}, emissive{};
+  float power = 0.0f;
+};
+
+struct Light {
+  uint32_t type = 1;
+  std::array<float, 4> diffuse{}, specular{}, ambient{};
+  std::array<float, 3> position{}, direction{};
+  float range = 0, falloff = 0, attenuation0 = 0, attenuation1 = 0, attenuation2 = 0, theta = 0, phi = 0;
+};
+
+struct CursorState {
+  uint32_t hotSpotX = 0;
+  uint32_t hotSpotY = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint32_t> pixels;  // A8R8G8B8, rows top first
+  int32_t x = 0;
+  int32_t y = 0;
+  bool visible = false;
+};
+
+class Device {
+ public:
+  // Made by Direct3D9::CreateDevice.
+  Device(const AdapterConfiguration& configuration, const PresentParameters& parameters, uint32_t createFlags,
+         std::unique_ptr<DrawExecutor> executor);
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+  ~Device();
+
+  DeviceCaps GetDeviceCaps() const;
+  const PresentParameters& GetPresentParameters() const { return m_parameters; }
+  DrawExecutor& Executor() { return *m_executor; }
+  const AdapterConfiguration& Configuration() const { return m_configuration; }
+
+  // Resources. levels 0: a full chain. Fail with InvalidCall (and one log record) on a size of 0 or
+  // above the adapter's maximum, an unknown or unsupported format, or a default-pool request while lost.
+  Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                       std::shared_ptr<Texture>& texture);
+  Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                           std::shared_ptr<CubeTexture>& texture);
+  Result CreateRenderTarget(uint32_t width, uint32_t height, Format format, MultisampleType multisample, bool lockable,
+                            std::shared_ptr<Surface>& surface);
+  Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, MultisampleType multisample,
+                                   std::shared_ptr<Surface>& surface);
+  Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool,
+                                     std::shared_ptr<Surface>& surface);
+  Result CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
+                            std::shared_ptr<VertexBuffer>& buffer);
+  Result CreateIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
+                           std::shared_ptr<IndexBuffer>& buffer);
+  // `elements` ends with kDeclarationEnd; at most 64 elements, streams below 16, known types.
+  Result CreateVertexDeclaration(const VertexElement* elements, std::shared_ptr<VertexDeclaration>& declaration);
+  Result CreateQuery(QueryType type, std::shared_ptr<Query>* query);
+  Result CreateVertexShader(std::shared_ptr<VertexShader>& shader);
+  Result CreatePixelShader(std::shared_ptr<PixelShader>& shader);
+
+  // Targets.
+  std::shared_ptr<Surface> GetBackBuffer() const { return m_backBuffer; }
+  Result SetRenderTarget(uint32_t index, std::shared_ptr<Surface> target);
+  std::shared_ptr<Surface> GetRenderTarget(uint32_t index) const;
+  Result SetDepthStencilSurface(std::shared_ptr<Surface> surface);
+  std::shared_ptr<Surface> GetDepthStencilSurface() const { return m_depthStencil; }
+  Result SetViewport(const Viewport& viewport);
+  Viewport GetViewport() const { return m_viewport; }
+
+  // States: the raw 32-bit values.
+  Result SetRenderState(uint32_t state, uint32_t value);
+  uint32_t GetRenderState(uint32_t state) const;
+  Result SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value);
+  uint32_t GetSamplerState(uint32_t sampler, uint32_t type) const;
+  Result SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);
+  uint32_t GetTextureStageState(uint32_t stage, uint32_t type) const;
+  Result SetTransform(uint32_t state, const Matrix& matrix);
+  Matrix GetTransform(uint32_t state) const;
+  Result SetMaterial(const Material& material);
+  const Material& GetMaterial() const { return m_material; }
+  Result SetLight(uint32_t index, const Light& light);
+  Result LightEnable(uint32_t index, bool enable);
+  bool IsLightEnabled(uint32_t index) const;
+  Result SetNPatchMode(float segments);
+
+  // Bindings.
+  Result SetTexture(uint32_t sampler, std::shared_ptr<BaseTexture> texture);
+  std::shared_ptr<BaseTexture> GetTexture(uint32_t sampler) const;
+  Result SetFVF(uint32_t fvf);
+  uint32_t GetFVF() const { return m_fvf; }
+  Result SetVertexDeclaration(std::shared_ptr<VertexDeclaration> declaration);
+  std::shared_ptr<VertexDeclaration> GetVertexDeclaration() const { return m_declaration; }
+  Result SetStreamSource(uint32_t stream, std::shared_ptr<VertexBuffer> buffer, uint32_t offset, uint32_t stride);
+  StreamSource GetStreamSource(uint32_t stream) const;
+  Result SetIndices(std::shared_ptr<IndexBuffer> indices);
+  std::shared_ptr<IndexBuffer> GetIndices() const { return m_indices; }
+  Result SetVertexShader(std::shared_ptr<VertexShader> shader);
+  std::shared_ptr<VertexShader> GetVertexShader() const { return m_vertexShader; }
+  Result SetPixelShader(std::shared_ptr<PixelShader> shader);
+  std::shared_ptr<PixelShader> GetPixelShader() const { return m_pixelShader; }
+  // Shader constants: 256 float4 and 16 int4 and 16 bool registers per stage.
+  Result SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count4);
+  Result SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count4);
+  Result SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count);
+  Result SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count4);
+  Result SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count4);
+  Result SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count);
+  std::array<float, 4> GetVertexShaderConstantF(uint32_t index) const;
+  std::array<float, 4> GetPixelShaderConstantF(uint32_t index) const;
+
+  // Frame. Draws need BeginScene; indexed draws an index buffer whose range holds the indices.
+  Result BeginScene();
+  Result EndScene();
+  Result Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, Color color, float z, uint32_t stencil);
+  Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);
+  Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
+                              uint32_t startIndex, uint32_t primitiveCount);
+  Result DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
+  Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount,
+                                const void* indices, Format indexFormat, const void* vertices, uint32_t stride);
+  Result Present();
+  Result IssueQuery(Query& query, uint32_t flags);
+
+  // Copies: a render target into a system-memory surface of its size and format; the front buffer
+  // (what the last Present showed) into a system-memory A8R8G8B8 surface of the back buffer's size.
+  Result GetRenderTargetData(const Surface& target, Surface& destination) const;
+  Result GetFrontBufferData(Surface& destination) const;
+
+  // Gamma, cursor, memory.
+  void SetGammaRamp(const GammaRamp& ramp);
+  GammaRamp GetGammaRamp() const;
+  // The cursor image: an A8R8G8B8 surface of at most 64 by 64 pixels.
+  Result SetCursorProperties(uint32_t hotSpotX, uint32_t hotSpotY, const Surface& image);
+  void SetCursorPosition(int32_t x, int32_t y);
+  // Returns whether the cursor was visible.
+  bool ShowCursor(bool show);
+  const CursorState& GetCursorState() const { return m_cursor; }
+  Result EvictManagedResources();
+  uint32_t EvictionCount() const { return m_evictions; }
+  uint64_t GetAvailableTextureMem() const;
+
+  // Loss and reset.
+  Result TestCooperativeLevel() const;
+  Result Reset(const PresentParameters& parameters);
+  void LoseDevice();
+  void RegainDevice();
+  // The next `count` resets fail with DeviceLost (the device stays lost, not reset).
+  void FailNextResets(uint32_t count) { m_failingResets = count; }
+
+ private:
+  using Guard = std::unique_lock<std::recursive_mutex>;
+  Guard Lock() const;
+  enum class Cooperation : uint8_t { Operational, Lost, NotReset };
+
+  void ResetStates();
+  void MakeSwapChain();
+  bool CheckSurfaceSize(const char* where, uint32_t width, uint32_t height) const;
+  bool CheckFormat(const char* where, Format format, const std::vector<Format>& supported) const;
+  bool CheckPool(const char* where, Pool pool) const;
+  void Track(const std::shared_ptr<Resource>& resource);
+  // Render targets and depth buffers: default pool, the formats of their kind.
+  Result CreateTargetSurface(const char* where, const SurfaceDesc& desc, const std::vector<Format>& formats, bool lockable,
+                             std::shared_ptr<Surface>& surface);
+  Result CheckDraw(const char* where) const;
+  bool StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount) const;
+  void FillDraw(DrawCall& call) const;
+
+  AdapterConfiguration m_configuration;
+  PresentParameters m_parameters;
+  uint32_t m_createFlags;
+  std::unique_ptr<DrawExecutor> m_executor;
+  mutable std::recursive_mutex m_mutex;
+
+  Cooperation m_cooperation = Cooperation::Operational;
+  uint32_t m_failingResets = 0;
+  bool m_inScene = false;
+  uint32_t m_evictions = 0;
+  std::vector<std::weak_ptr<Resource>> m_defaultPool;  // the caller's default-pool resources
+
+  std::shared_ptr<Surface> m_backBuffer;
+  std::shared_ptr<Surface> m_autoDepth;
+  std::vector<uint8_t> m_frontBuffer;  // A8R8G8B8 copy of the last presented back buffer
+  std::array<std::shared_ptr<Surface>, 4> m_targets;
+  std::shared_ptr<Surface> m_depthStencil;
+  Viewport m_viewport;
+
+  std::array<uint32_t, kRenderStateCount> m_renderStates{};
+  std::array<uint32_t, kSamplerSlotCount * kSamplerStateCount> m_samplerStates{};
+  std::array<uint32_t, kStageCount * kStageStateCount> m_stageStates{};
+  std::map<uint32_t, Matrix> m_transforms;  // only those set; the others are identity
+  Material m_material;
+  std::map<uint32_t, Light> m_lights;
+  std::map<uint32_t, bool> m_lightsEnabled;
+  float m_nPatchSegments = 0.0f;
+
+  std::array<std::shared_ptr<BaseTexture>, kSamplerSlotCount> m_textures;
+  uint32_t m_fvf = 0;
+  std::shared_ptr<VertexDeclaration> m_declaration;
+  struct BoundStream {
+    std::shared_ptr<VertexBuffer> buffer;
+    uint32_t offset = 0;
+    uint32_t stride = 0;
+  };
+  std::array<BoundStream, kStreamCount> m_streams;
+  std::shared_ptr<IndexBuffer> m_indices;
+  std::shared_ptr<VertexShader> m_vertexShader;
+  std::shared_ptr<PixelShader> m_pixelShader;
+  std::vector<float> m_vertexConstantsF, m_pixelConstantsF;
+  std::vector<int32_t> m_vertexConstantsI, m_pixelConstantsI, m_vertexConstantsB, m_pixelConstantsB;
+
+  GammaRamp m_gamma;
+  CursorState m_cursor;
+};
+
+// The number of vertices or indices a primitive count takes.
+uint32_t VerticesForPrimitives(PrimitiveType type, uint32_t primitiveCount);
+
+}  // namespace platform::d3d9

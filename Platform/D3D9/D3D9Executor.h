@@ -1,0 +1,71 @@
+#pragma once
+// The one seam between the device model and whatever runs its work. The device keeps resources and
+// state; every Clear, draw and Present it accepts goes through a DrawExecutor, which sees the
+// device's current state (render, sampler and stage states, transforms, bindings) through the
+// device's getters. The headless one records the calls (RecordingExecutor.h); one over OpenGL can
+// run them without the engine noticing.
+// Rules: called on the device's thread, inside the device's lock; records point at resources the
+// device holds bound for the call's duration only.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/D3D9/D3D9Types.h"
+
+namespace platform::d3d9 {
+
+class Device;
+class Surface;
+class VertexBuffer;
+class IndexBuffer;
+class VertexDeclaration;
+
+struct StreamSource {
+  const VertexBuffer* buffer = nullptr;
+  uint32_t offset = 0;
+  uint32_t stride = 0;
+};
+
+struct ClearCall {
+  uint32_t flags = 0;  // ClearFlags
+  Color color = 0;
+  float z = 1.0f;
+  uint32_t stencil = 0;
+  std::vector<Rect> rects;  // empty: the whole viewport
+  Surface* target = nullptr;
+  Surface* depthStencil = nullptr;
+};
+
+struct DrawCall {
+  PrimitiveType type = PrimitiveType::TriangleList;
+  bool indexed = false;
+  uint32_t primitiveCount = 0;
+  uint32_t startVertex = 0;  // non-indexed
+  int32_t baseVertex = 0;    // indexed
+  uint32_t minIndex = 0;
+  uint32_t vertexCount = 0;
+  uint32_t startIndex = 0;
+  uint32_t fvf = 0;
+  const VertexDeclaration* declaration = nullptr;
+  std::array<StreamSource, kStreamCount> streams{};
+  const IndexBuffer* indices = nullptr;
+  // Vertices and indices given with the call itself (the "user pointer" draws), copied.
+  std::vector<uint8_t> userVertices;
+  uint32_t userStride = 0;
+  std::vector<uint8_t> userIndices;
+  Format userIndexFormat = Format::Unknown;
+  Surface* target = nullptr;
+};
+
+class DrawExecutor {
+ public:
+  virtual ~DrawExecutor() = default;
+  virtual void Clear(const Device& device, const ClearCall& call) = 0;
+  virtual void Draw(const Device& device, const DrawCall& call) = 0;
+  // The back buffer is shown; the device copies it to its front buffer afterwards.
+  virtual void Present(const Device& device, const Surface& backBuffer) = 0;
+  // Pixels that passed the depth test between an occlusion query's begin and end.
+  virtual uint32_t OcclusionPixels(const Device& device) = 0;
+};
+
+}  // namespace platform::d3d9

@@ -1,0 +1,132 @@
+#pragma once
+// The sample framework over the headless device: initialisation flags, hot keys, a window that it
+// makes or adopts (headless: a record; Platform/Window carries its close requests), device
+// creation from settings, the search for valid settings with keep and closest rules per setting,
+// the current settings, full-screen toggling, pausing, and one frame's step with device loss and
+// reset handled through the callbacks.
+// Rules: main thread; with thread-safe state (Init's flag) the getters take the framework's lock.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/D3D9/D3D9Direct3D.h"
+
+namespace platform::d3d9 {
+
+struct DeviceSettings {
+  uint32_t adapterOrdinal = 0;
+  Format adapterFormat = Format::X8R8G8B8;
+  uint32_t behaviorFlags = CreateFlags::HardwareVertexProcessing;
+  PresentParameters presentParameters;
+  friend bool operator==(const DeviceSettings&, const DeviceSettings&) = default;
+};
+
+// How the search treats each setting: the input's value must stay, or the closest available one,
+// or the framework's default.
+enum class Match : uint8_t { Ignore, Preserve, Closest };
+
+struct MatchOptions {
+  Match adapter = Match::Ignore;
+  Match windowed = Match::Ignore;
+  Match adapterFormat = Match::Ignore;
+  Match resolution = Match::Ignore;
+  Match backBufferFormat = Match::Ignore;
+  Match multisample = Match::Ignore;
+  Match depthFormat = Match::Ignore;
+  Match refreshRate = Match::Ignore;
+  Match presentInterval = Match::Ignore;
+};
+
+struct FrameworkWindow {
+  uintptr_t handle = 0;
+  std::u16string title;
+  uint32_t style = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool adopted = false;  // given by the program, not made by the framework
+};
+
+struct FrameworkCallbacks {
+  std::function<bool(const DeviceCaps&, Format adapterFormat, Format backBufferFormat, bool windowed)> isDeviceAcceptable;
+  std::function<bool(DeviceSettings&, const DeviceCaps&)> modifyDeviceSettings;
+  std::function<void(Device&, const SurfaceDesc& backBuffer)> deviceCreated;
+  std::function<void(Device&, const SurfaceDesc& backBuffer)> deviceReset;
+  std::function<void()> deviceLost;
+  std::function<void()> deviceDestroyed;
+  std::function<void(Device&, double time, float elapsed)> frameMove;
+  std::function<void(Device&, double time, float elapsed)> frameRender;
+};
+
+enum class HotKey : uint8_t { AltEnter, Escape, Pause };
+
+class SampleFramework {
+ public:
+  SampleFramework();
+  ~SampleFramework();
+
+  Result Init(bool parseCommandLine, bool showMessageBoxes, bool threadSafe);
+  void SetHotKeyHandling(bool altEnterTogglesFullScreen, bool escapeQuits, bool pauseToggles);
+  // Handles a key the framework's hot keys cover; false when the key is not one it handles now.
+  bool HandleHotKey(HotKey key);
+  void SetCursorSettings(bool showInFullScreen, bool clipInFullScreen);
+  void SetCallbacks(FrameworkCallbacks callbacks);
+
+  Result CreateWindow(const std::u16string& title, uint32_t width, uint32_t height, uint32_t style);
+  Result SetWindow(uintptr_t window);
+  const FrameworkWindow& GetWindow() const { return m_window; }
+
+  // Creates (or recreates) the device; the modify-settings callback runs first unless `preserve`
+  // says the settings are final. Then device created and device reset run.
+  Result CreateDeviceFromSettings(const DeviceSettings& settings, bool preserve);
+  // Valid settings nearest to `input` under the rules; NotAvailable when none fit.
+  Result FindValidDeviceSettings(DeviceSettings& found, const DeviceSettings& input, const MatchOptions& options) const;
+  DeviceSettings GetDeviceSettings() const;
+  SurfaceDesc GetBackBufferSurfaceDesc() const;
+  Direct3D9* GetD3D9Object() { return m_d3d.get(); }
+  Device* GetD3D9Device() { return m_device.get(); }
+  bool IsWindowed() const;
+
+  // Between window and full screen at the desktop's (or the last full-screen) size; the device is reset.
+  Result ToggleFullScreen();
+  void Pause(bool pauseTime, bool pauseRendering);
+  bool IsTimePaused() const;
+  bool IsRenderingPaused() const;
+
+  // One frame: a lost device is looked after (lost, then reset once it may be), otherwise frame
+  // move, frame render and Present. `elapsed` seconds pass unless time is paused.
+  Result Render3DEnvironment(float elapsed);
+  double GetTime() const;
+  // Device lost and destroyed run; the device goes.
+  void Shutdown();
+
+  bool CursorShownInFullScreen() const { return m_showCursor; }
+  bool CursorClippedInFullScreen() const { return m_clipCursor; }
+
+ private:
+  using Guard = std::unique_lock<std::recursive_mutex>;
+  Guard Lock() const;
+  Result ResetDevice(const PresentParameters& parameters);
+
+  bool m_initialised = false;
+  bool m_threadSafe = false;
+  bool m_altEnter = true;
+  bool m_escape = true;
+  bool m_pause = true;
+  bool m_showCursor = true;
+  bool m_clipCursor = true;
+  int m_timePaused = 0;
+  int m_renderingPaused = 0;
+  double m_time = 0.0;
+  FrameworkWindow m_window;
+  FrameworkCallbacks m_callbacks;
+  std::unique_ptr<Direct3D9> m_d3d;
+  std::unique_ptr<Device> m_device;
+  DeviceSettings m_settings;
+  PresentParameters m_lastFullScreen;
+  bool m_lostSignalled = false;
+  mutable std::recursive_mutex m_mutex;
+};
+
+}  // namespace platform::d3d9

@@ -1,0 +1,137 @@
+#pragma once
+// The display commands the mission script's control commands push: alerts removed, objective
+// markers attached and removed, map entities removed at once, the playable-zone border, the end of
+// a skipped scripted scene and a control point shown or hidden. Data classes until the interface
+// and the scripted scenes run them: each is finished at once. Clone makes an equal copy, so that
+// the commands the script side keeps can be queued again.
+// Rules: created and filled on the logic thread, pushed under the queue's lock, run on the main
+// thread (dsp/Commands/CmdBase.h).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dsp/Commands/CmdBase.h"
+
+namespace dsp::cmd {
+
+// A point of the map plane (logic x, y).
+struct MapPoint {
+  float x = 0.0f;
+  float y = 0.0f;
+  friend bool operator==(const MapPoint&, const MapPoint&) = default;
+};
+
+// Removes the alerts a combatant's interface shows.
+class RemoveAllAlerts : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::RemoveAllAlerts";
+  RemoveAllAlerts() = default;
+  explicit RemoveAllAlerts(int32_t combatant) : combatantID(combatant) {}
+  CmdBase* Clone() const override { return new RemoveAllAlerts(combatantID); }
+
+  int32_t combatantID = -1;
+};
+
+// What every objective marker names: the objective, the script's marker index and the combatant
+// whose interface shows it.
+struct ObjectiveMarker {
+  int32_t objectiveID = -1;
+  int32_t markerIndex = -1;
+  int32_t combatantID = -1;
+  friend bool operator==(const ObjectiveMarker&, const ObjectiveMarker&) = default;
+};
+
+// A floating marker at (x, height, y).
+class ObjectiveAttachMapPoint : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::ObjectiveAttachMapPoint";
+  CmdBase* Clone() const override;
+
+  ObjectiveMarker m_marker;
+  MapPoint m_point;
+  float m_height = 0.0f;
+};
+
+// A marker over companies.
+class ObjectiveAttachGroup : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::ObjectiveAttachGroup";
+  CmdBase* Clone() const override;
+
+  ObjectiveMarker m_marker;
+  std::vector<int32_t> m_companyIDs;
+};
+
+// A marker over map entities, at height above each.
+class ObjectiveAttachTaggedObject : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::ObjectiveAttachTaggedObject";
+  CmdBase* Clone() const override;
+
+  ObjectiveMarker m_marker;
+  float m_height = 0.0f;
+  std::vector<int32_t> m_mapEntityIDs;
+};
+
+// Removes a combatant's marker of that index.
+class RemoveObjectiveMarker : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::RemoveObjectiveMarker";
+  RemoveObjectiveMarker() = default;
+  RemoveObjectiveMarker(int32_t marker, int32_t combatant) : markerIndex(marker), combatantID(combatant) {}
+  CmdBase* Clone() const override { return new RemoveObjectiveMarker(markerIndex, combatantID); }
+
+  int32_t markerIndex = -1;
+  int32_t combatantID = -1;
+};
+
+// Removes a map entity's item at once, without its destruction picture.
+class DestroyMapEntityInstantly : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::DestroyMapEntityInstantly";
+  DestroyMapEntityInstantly() = default;
+  explicit DestroyMapEntityInstantly(int32_t entity) : mapEntityID(entity) {}
+  CmdBase* Clone() const override { return new DestroyMapEntityInstantly(mapEntityID); }
+
+  int32_t mapEntityID = -1;
+};
+
+// The playable-zone border of this client's combatant; no points clear it. The texture and the
+// minimap are resource paths, opened only inside their mount by whoever shows them.
+class SetPlayableZone : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::SetPlayableZone";
+  static constexpr const char16_t* kDefaultTexture = u"Data/GUI/Game/3D/playable_border.dds";
+  CmdBase* Clone() const override;
+
+  int32_t m_Phase = 0;
+  std::vector<MapPoint> m_points;
+  std::u16string m_minimap;
+  std::u16string m_texture = kDefaultTexture;
+  float m_width = 1.5f;
+  float m_length = 10.0f;
+  int32_t m_combatantID = 0;
+};
+
+// Ends a skipped scripted scene.
+class MOBSkipMovieEnd : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::MOBSkipMovieEnd";
+  CmdBase* Clone() const override { return new MOBSkipMovieEnd(); }
+};
+
+// Shows or hides a control point's marker.
+class ShowControlPoint : public CmdBase {
+ public:
+  static constexpr const char* kTypeName = "class dsp::cmd::ShowControlPoint";
+  ShowControlPoint() = default;
+  ShowControlPoint(int32_t combatant, int32_t point, bool hide)
+      : m_combatantID(combatant), m_pointID(point), m_isHide(hide) {}
+  CmdBase* Clone() const override { return new ShowControlPoint(m_combatantID, m_pointID, m_isHide); }
+
+  int32_t m_combatantID = -1;  // the point's owner
+  int32_t m_pointID = -1;
+  bool m_isHide = false;
+};
+
+}  // namespace dsp::cmd

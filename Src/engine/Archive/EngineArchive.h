@@ -1,0 +1,181 @@
+#pragma once
+// How engine classes take part in an archive: one function per value kind, over the framework's
+// archive (zorez/Archive). Every archived engine class has one `serialize(kv::Archive&)` that
+// serves both directions: base parts first (baseClass), then its members by position, each
+// through the function of its kind:
+//
+//   void Node1::serialize(kv::Archive& ar) {
+//     archive::baseClass<Object>(ar, *this);
+//     archive::value(ar, m_visible);
+//     archive::embedded(ar, m_transformation);
+//     archive::pointer(ar, m_geometry);
+//   }
+//
+// The framework reaches `serialize` through the free ArchiveSerialize hook below. Once the
+// archive has failed every function does nothing (a counted text met while loading is emptied).
+// Rules: archive work, one thread at a time (the main thread for the scene).
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "engine/Archive/PointerTypeInfo.h"
+#include "engine/Core/Pointer.h"
+#include "zorez/Archive/Archive.h"
+#include "zorez/Archive/CrossObject.h"
+#include "zorez/Archive/StringManip.h"
+
+namespace crv {
+
+template <class T>
+concept EngineSerializable = requires(T& object, kv::Archive& ar) { object.serialize(ar); };
+
+// The framework's hook for engine classes and records: their own serialize.
+template <EngineSerializable T>
+void ArchiveSerialize(kv::Archive& ar, T& object) {
+  object.serialize(ar);
+}
+
+// A crv::Pointer<T> travels as a kind-15 cross reference that takes its reference when it is set,
+// also when a reference waiting for an object read later is filled in.
+template <class T>
+struct PointerAccess {
+  using Var = Pointer<T>;
+  static T* Get(const Pointer<T>& p) { return p.get(); }
+  static void Set(Pointer<T>& p, T* object) { p = object; }
+};
+
+namespace archive {
+
+template <class T>
+concept Plain = kv::Detail::IsArchiveScalar<T> && !std::is_same_v<T, char16_t>;
+
+// int32, uint32, int16, uint16, uint8, int8, int64, uint64, float, double, bool.
+template <Plain T>
+void value(kv::Archive& ar, T& v) {
+  ar.Unnamed(v);
+}
+
+// ulong32: the unsigned long of the saved formats, 32 bits wide; in this archive the same value
+// kind as uint32, so both sides must agree on the field's kind by its position alone.
+inline void ulong32(kv::Archive& ar, uint32_t& v) { ar.Unnamed(v); }
+
+// enum: an int32. A load reads into a temporary that starts at -1, so a read that delivers
+// nothing stores -1; once the archive has failed the member keeps its value.
+template <class E>
+  requires(std::is_enum_v<E> || std::is_same_v<E, int32_t>)
+void enumMember(kv::Archive& ar, E& member) {
+  if (ar.Failed()) return;
+  if (ar.IsSaving()) {
+    int32_t raw = static_cast<int32_t>(member);
+    ar.Unnamed(raw);
+    return;
+  }
+  int32_t raw = -1;
+  ar.Unnamed(raw);
+  member = static_cast<E>(raw);
+}
+
+// wide text: a counted wide buffer whose count includes the terminating zero (0 for no text).
+void wideText(kv::Archive& ar, std::unique_ptr<char16_t[]>& text);
+// narrow text: the same with one byte a character.
+void narrowText(kv::Archive& ar, std::unique_ptr<char[]>& text);
+
+// buffer of T: count elements on the heap (kv::StringManip).
+template <class T>
+void buffer(kv::Archive& ar, std::unique_ptr<T[]>& elements, uint32_t& count) {
+  kv::StringManip<T>(elements, count).Serialize(ar);
+}
+
+// fixed array value of N T: the count N as int32, then the elements. A load reads the stored
+// count, at most N elements (the rest keep their values) and skips any surplus; a negative count
+// reads and skips nothing.
+template <class T>
+void fixedArray(kv::Archive& ar, T* elements, int32_t n) {
+  if (ar.Failed()) return;
+  kv::Detail::ValueNode(ar, elements, nullptr, [&] {
+    if (ar.IsSaving()) {
+      ar.Unnamed(n);
+      for (int32_t i = 0; i < n && !ar.Failed(); ++i) ar.Unnamed(elements[i]);
+      return;
+    }
+    int32_t stored = 0;
+    ar.Unnamed(stored);
+    if (ar.Failed() || stored <= 0) return;
+    if (!ar.CheckCount(static_cast<uint32_t>(stored), kv::Detail::MinElementBytes<T>(ar), "fixed array")) return;
+    const int32_t kept = stored < n ? stored : n;
+    for (int32_t i = 0; i < kept && !ar.Failed(); ++i) ar.Unnamed(elements[i]);
+    for (int32_t i = kept; i < stored && !ar.Failed(); ++i) ar.Skip();
+  });
+}
+
+// base part of class B: a "BaseClass" node around B's own serialize, called directly.
+template <class B, class D>
+void baseClass(kv::Archive& ar, D& self) {
+  static_assert(std::is_base_of_v<B, D>, "baseClass<B> names a base of the archived class");
+  if (ar.Failed()) return;
+  kv::ArchiveNode node(kv::Chunk::TypeBaseClass, static_cast<int16_t>(kv::ClassVersionOf<B>()), "BaseClass");
+  node.value = static_cast<B*>(&self);
+  node.typeName = kv::TypeNameOf<B>();
+  kv::ArchiveNodeScope open(ar, node);
+  if (ar.BeginObject(node)) {
+    static_cast<B&>(self).B::serialize(ar);
+    ar.EndObject(node);
+  }
+}
+
+// embedded value: a value node of the type's version around its content (its serialize, a math
+// value's components, a container's count and elements).
+template <class T>
+void embedded(kv::Archive& ar, T& v) {
+  ar.Unnamed(v);
+}
+// identified value: the object's id, so that later references to it are back-references, then
+// its content; a load binds the id to the object that exists and creates nothing.
+template <class T>
+void identified(kv::Archive& ar, T& object) {
+  ar.Unnamed(kv::CrossTarget(object));
+}
+
+// owned object: created on loading through its family's factory (or, for a fixed record type,
+// its default constructor); a replaced object is deleted. A fixed type's object must be exactly
+// of that type: anything derived from it is refused (logged) and the archive fails.
+template <class T>
+void owned(kv::Archive& ar, T*& object) {
+  if (ar.Failed()) return;
+  if constexpr (!kv::Detail::HasFactoryBase<T> && std::is_polymorphic_v<T>) {
+    if (ar.IsSaving() && object != nullptr && GetPointerTypeInfo(ar, *object) == nullptr) return;
+  }
+  ar.Unnamed(kv::Owner(object));
+}
+
+// cross reference (raw pointer): written in full where it is first met, as a back-reference
+// after that. A load overwrites the member without any release.
+template <class T>
+void crossReference(kv::Archive& ar, T*& object) {
+  ar.Unnamed(kv::CrossObject(object));
+}
+
+// reference: the id only; the object is written elsewhere in the same archive.
+template <class T>
+void reference(kv::Archive& ar, T*& object) {
+  ar.Unnamed(kv::Cross(object));
+}
+
+// kv::CrossPtr<T>: an embedded value holding one reference.
+template <class T>
+void crossPtr(kv::Archive& ar, kv::CrossPtr<T>& ptr) {
+  if (ar.Failed()) return;
+  kv::Detail::ValueNode(ar, &ptr, nullptr, [&] { ar.Unnamed(kv::Cross(ptr.p)); });
+}
+
+// crv::Pointer<T>: an embedded value holding one cross reference. A load releases the object
+// held first; the object read (now or when its id is bound) is retained.
+template <class T>
+void pointer(kv::Archive& ar, Pointer<T>& ptr) {
+  if (ar.Failed()) return;
+  if (ar.IsLoading()) ptr = nullptr;
+  kv::Detail::ValueNode(ar, &ptr, nullptr, [&] { kv::Detail::SerializeCrossObject<T, PointerAccess<T>>(ar, ptr); });
+}
+
+}  // namespace archive
+}  // namespace crv

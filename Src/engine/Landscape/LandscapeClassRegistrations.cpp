@@ -1,0 +1,17 @@
+#include "engine/Landscape/LandscapeClassRegistrations.h"
+
+#include "engine/Archive/EngineClassRegistration.h"
+#include "engine/Core/Object.h"
+#include "engine/Landscape/crvCursorNode.h"
+#include "engine/Landscape/crvSelectionNode.h"
+
+namespace crv {
+
+bool RegisterLandscapeClasses() {
+  bool ok = true;
+  ok = RegisterEngineClass<Object, crvCursorNode>("crv::crvCursorNode") && ok;
+  ok = RegisterEngineClass<Object, crvSelectionNode>("crv::crvSelectionNode") && ok;
+  return ok;
+}
+
+}  // namespace crv

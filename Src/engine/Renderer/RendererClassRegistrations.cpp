@@ -1,0 +1,20 @@
+#include "engine/Renderer/RendererClassRegistrations.h"
+
+#include "engine/Archive/EngineClassRegistration.h"
+#include "engine/Core/Object.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/RendererResources.h"
+
+namespace crv {
+
+bool RegisterRendererClasses() {
+  bool ok = true;
+  ok = RegisterEngineClass<Object, Vertices>("crv::Vertices") && ok;
+  ok = RegisterEngineClass<Object, Shader>("crv::Shader") && ok;
+  ok = RegisterEngineClass<Object, ShaderParametersSet>("crv::ShaderParametersSet") && ok;
+  ok = RegisterEngineClass<Object, Texture>("crv::Texture") && ok;
+  ok = RegisterEngineClass<Renderer, Renderer>("crv::Renderer") && ok;
+  return ok;
+}
+
+}  // namespace crv

@@ -1,0 +1,12 @@
+#pragma once
+// The classes of the renderer interface in the class registry
+// (engine/Archive/EngineClassRegistrations.h): its resources in the crv::Object family, and the
+// abstract crv::Renderer, whose own record creates nothing (each back end registers its renderer
+// in its library). Rules: called once, by crv::RegisterEngineClasses.
+
+namespace crv {
+
+// Registers the renderer interface's classes; false when one was refused (logged).
+bool RegisterRendererClasses();
+
+}  // namespace crv

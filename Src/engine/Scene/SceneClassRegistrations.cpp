@@ -1,0 +1,21 @@
+#include "engine/Scene/SceneClassRegistrations.h"
+
+#include "engine/Archive/EngineClassRegistration.h"
+#include "engine/Core/Object.h"
+#include "engine/Scene/Camera1.h"
+#include "engine/Scene/Nodes.h"
+#include "engine/Scene/SceneManager.h"
+
+namespace crv {
+
+bool RegisterSceneClasses() {
+  bool ok = true;
+  ok = RegisterEngineClass<Object, GeometryNode>("crv::GeometryNode") && ok;
+  ok = RegisterEngineClass<Object, SkyBox>("crv::SkyBox") && ok;
+  ok = RegisterEngineClass<Object, Node1>("crv::Node1") && ok;
+  ok = RegisterEngineClass<Object, Camera1>("crv::Camera1") && ok;
+  ok = RegisterEngineClass<SceneManager, SceneManager>("crv::SceneManager") && ok;
+  return ok;
+}
+
+}  // namespace crv

@@ -1,0 +1,3 @@
+// Includes itself: refused, not looped.
+#include "self_include.fx"
+float Value;

@@ -1,0 +1,243 @@
+// The engine scene file "scene.dat": its exact bytes for a small scene, a save and load through
+// the file, and the failures: a file that ends early, a foreign signature, an older "SL.01" file,
+// a missing file, a save that cannot be completed; and the facade's two entries.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Archive/SceneArchive.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/Timer.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Facade/crvEventHandler.h"
+#include "engine/StandIn/HeadlessRenderer.h"
+#include "platform/D3D9/FrameworkTimes.h"
+#include "platform/System/Files.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
+#include "tests/engine/Core/EngineLogCapture.h"
+#include "zorez/Archive/Archive.h"
+
+namespace {
+
+using test::Bytes;
+
+// The headless renderer, counting load notices; its archive form can be made to fail.
+class SceneRenderer : public crv::HeadlessRenderer {
+ public:
+  void onSceneLoaded() override { ++loadNotices; }
+  void serialize(kv::Archive& ar) override {
+    if (failSaving && ar.IsSaving()) ar.MarkFailed("test::SceneRenderer::serialize", "refused");
+  }
+  int loadNotices = 0;
+  bool failSaving = false;
+};
+
+class SceneBackEnd : public crv::EngineBackEnd {
+ public:
+  std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
+    if (renderType != 0) return nullptr;
+    return std::make_unique<SceneRenderer>();
+  }
+};
+
+class EventCodes : public crvEventHandler {
+ public:
+  void handleEvent(int32_t kind, int32_t, void*) override { codes.push_back(kind); }
+  std::vector<int32_t> codes;
+};
+
+class SceneArchive : public test::TempHomeTest {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    WorkInHomeWithReplayFolder();
+    m_previousBackEnd = crv::EngineBackEnd::installed();
+    crv::EngineBackEnd::install(&m_backEnd);
+    crvEngineInitParams params;
+    params.width = 800;
+    params.height = 600;
+    engine = std::make_unique<crvMain>();
+    ASSERT_TRUE(engine->init(params));
+    events.codes.clear();
+  }
+  void TearDown() override {
+    engine.reset();
+    crv::EngineBackEnd::install(m_previousBackEnd);
+    crv::getEngineTimer()->reset();
+    crv::getEngineTimer()->setMaxFrameTime(0.0f);
+    platform::SetFrameworkTimes({});
+    TempHomeTest::TearDown();
+  }
+  SceneRenderer& Renderer() { return *static_cast<SceneRenderer*>(crvMain::pRenderer); }
+  std::vector<uint8_t> Saved() {
+    std::string bytes;
+    EXPECT_TRUE(crv::writeScene(*engine, bytes));
+    return {bytes.begin(), bytes.end()};
+  }
+  bool Read(const std::vector<uint8_t>& bytes) { return crv::readScene(*engine, bytes.data(), bytes.size()); }
+  static std::string FileBytes(const std::string& path) { return platform::ReadWholeFile(path).value_or(""); }
+
+  EventCodes events;  // made before the engine: it waits in the pending list
+  std::unique_ptr<crvMain> engine;
+
+ private:
+  SceneBackEnd m_backEnd;
+  crv::EngineBackEnd* m_previousBackEnd = nullptr;
+};
+
+// The timer's node: its header, an empty base part, eleven fields, the clock's seven values and
+// its end marker (the values depend on the clock; the timer's own test checks them).
+constexpr size_t kTimerNodeBytes = 4 + 8 + 7 * 8 + 8 + 5 + 2 * 8 + 2 * 5 + 5 * 12 + 4;
+
+TEST_F(SceneArchive, ASmallScenesBytesAreTheSignatureTheRootsNodesAndIdsAndTheFixedSkyBox) {
+  const std::vector<uint8_t> bytes = Saved();
+  Bytes head;
+  head.Signature();
+  head.Tag(Bytes::kIdentified, 0, 0).Raw<int32_t>(1);  // the engine main object, id 1
+  head.Tag(Bytes::kValue, 1, 1);                       // its content, version 1
+  ASSERT_GE(bytes.size(), head.size() + kTimerNodeBytes);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(head.size())), head.Get());
+  const size_t timerAt = head.size();
+  EXPECT_EQ(bytes[timerAt], Bytes::kValue);
+  EXPECT_EQ(bytes[timerAt + 4], Bytes::kBase);
+
+  Bytes tail;
+  tail.Tag(Bytes::kIdentified, 1, 0).Raw<int32_t>(2).Tag(Bytes::kValue, 2, 2).End();  // the renderer, id 2, version 2
+  tail.Tag(Bytes::kValue, 3, 1).End();                                                  // the scene manager
+  tail.Tag(Bytes::kValue, 4, 1).End();                                                  // the grass manager
+  tail.Value<float>(5, 2000.0f);
+  tail.Tag(Bytes::kValue, 6, 1).Value<float>(1, 512.0f).Value<float>(2, 0.0f).Value<float>(3, 512.0f).End();
+  tail.End();  // the root's content
+  const size_t tailAt = timerAt + kTimerNodeBytes;
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<ptrdiff_t>(tailAt), bytes.end()), tail.Get());
+  EXPECT_EQ(engine->getMode(), 0);
+}
+
+TEST_F(SceneArchive, ASaveThroughTheFileLoadsBackAndTheSkyBoxComesFromTheFile) {
+  crv::getEngineTimer()->setTimeScale(0.25f);
+  ASSERT_TRUE(engine->save());
+  std::string file = FileBytes(crv::kSceneFileName);
+  ASSERT_FALSE(file.empty());
+  // The sky-box radius stands in the tail: the float value 2000 at its place.
+  const float written = 2000.0f;
+  const size_t at = file.rfind(std::string(reinterpret_cast<const char*>(&written), 4));
+  ASSERT_NE(at, std::string::npos);
+  const float other = 1500.0f;
+  std::memcpy(&file[at], &other, 4);
+  ASSERT_TRUE(platform::WriteFileAtomically(crv::kSceneFileName, file));
+
+  crv::getEngineTimer()->setTimeScale(1.0f);
+  Renderer().setModelsLodsDistScale(3.0f);
+  events.codes.clear();
+  ASSERT_TRUE(engine->load());
+  EXPECT_EQ(crv::getEngineTimer()->getTimeScale(), 0.25f);
+  EXPECT_EQ(engine->getSkyBoxRadius(), 1500.0f);
+  EXPECT_EQ(Renderer().loadNotices, 1);
+  EXPECT_EQ(Renderer().lodScale(), 3.0f) << "the camera's values are given back";
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{13, 14, 18}));
+  EXPECT_EQ(engine->getMode(), 0);
+}
+
+TEST_F(SceneArchive, AFileEndingEarlyKeepsWhatWasReadAndStillRunsTheListedSteps) {
+  crv::getEngineTimer()->setTimeScale(0.25f);
+  std::vector<uint8_t> bytes = Saved();
+  // Cut inside the renderer's node: the timer was read whole.
+  bytes.resize(10 + 12 + kTimerNodeBytes + 6);
+  crv::getEngineTimer()->setTimeScale(1.0f);
+  Renderer().setModelsLodsDistScale(3.0f);
+  Renderer().setModelsLodsDistShift(4.0f);
+  events.codes.clear();
+  test::LogCapture log;
+  EXPECT_FALSE(Read(bytes));
+  EXPECT_EQ(crv::getEngineTimer()->getTimeScale(), 0.25f) << "what was read stays";
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{13, 14, 18})) << "the scene was emptied and event 18 raised";
+  EXPECT_EQ(Renderer().loadNotices, 1);
+  EXPECT_EQ(Renderer().lodScale(), 3.0f);
+  EXPECT_EQ(Renderer().lodShift(), 4.0f);
+  EXPECT_EQ(engine->getSkyBoxRadius(), 2000.0f);
+  EXPECT_EQ(engine->getMode(), 0);
+}
+
+TEST_F(SceneArchive, AForeignSignatureOrAMissingFileChangesNothing) {
+  crv::getEngineTimer()->setTimeScale(0.25f);
+  std::vector<uint8_t> bytes = Saved();
+  bytes[4] = 'X';  // "\r\nSX.02\r\n"
+  crv::getEngineTimer()->setTimeScale(1.0f);
+  events.codes.clear();
+  {
+    test::LogCapture log;
+    EXPECT_FALSE(Read(bytes));
+  }
+  EXPECT_EQ(crv::getEngineTimer()->getTimeScale(), 1.0f);
+  EXPECT_TRUE(events.codes.empty());
+  EXPECT_EQ(Renderer().loadNotices, 0);
+
+  test::LogCapture log;
+  EXPECT_FALSE(engine->load());
+  EXPECT_TRUE(events.codes.empty());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(u"crvMain::load"), std::u16string::npos);
+}
+
+TEST_F(SceneArchive, AnSL01FileLoads) {
+  crv::getEngineTimer()->setTimeScale(0.25f);
+  std::vector<uint8_t> bytes = Saved();
+  ASSERT_EQ(std::memcmp(bytes.data(), "\r\nSL.02\r\n", 9), 0);
+  bytes[6] = '1';
+  crv::getEngineTimer()->setTimeScale(1.0f);
+  EXPECT_TRUE(Read(bytes));
+  EXPECT_EQ(crv::getEngineTimer()->getTimeScale(), 0.25f);
+}
+
+TEST_F(SceneArchive, ASaveThatCannotBeCompletedKeepsTheOldFileAndSaysWhy) {
+  ASSERT_TRUE(engine->save());
+  const std::string old = FileBytes(crv::kSceneFileName);
+  ASSERT_FALSE(old.empty());
+
+  // The archive fails: the old file stays.
+  Renderer().failSaving = true;
+  {
+    test::LogCapture log;
+    EXPECT_FALSE(engine->save());
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(log.Lines().back().find(u"crvMain::save"), std::u16string::npos);
+  }
+  EXPECT_EQ(FileBytes(crv::kSceneFileName), old);
+  Renderer().failSaving = false;
+
+  // A folder without write permission (a privileged user writes anyway): the old file stays.
+  std::filesystem::permissions(Home(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  if (!platform::IsDirectoryWritable(Home())) {
+    test::LogCapture log;
+    EXPECT_FALSE(engine->save());
+    EXPECT_EQ(FileBytes(crv::kSceneFileName), old);
+  }
+  std::filesystem::permissions(Home(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+
+  // A folder that takes no file whoever asks: nothing is written, the save says so.
+  ASSERT_TRUE(platform::SetCurrentDirectory("/proc"));
+  test::LogCapture log;
+  EXPECT_FALSE(engine->save());
+  ASSERT_TRUE(platform::SetCurrentDirectory(Home()));
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_NE(log.Lines().back().find(u"crvMain::save"), std::u16string::npos);
+  EXPECT_EQ(FileBytes(crv::kSceneFileName), old);
+}
+
+TEST(SceneArchiveFacade, WithoutAnEngineSaveAndLoadReportTheFacadesText) {
+  test::EngineLogCapture log;
+  corvidEngSave();
+  corvidEngLoad();
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"enginePtr&&\"NULL poiner for \"\"save()\"\" \"",
+                                                      u"enginePtr&&\"NULL poiner for \"\"load()\"\" \""}));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The terrain queries of crv::HeightMap: heights interpolated on each cell's two triangles, the
+// water floor beneath them, and the normals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Landscape/WaterLevels.h"
+#include "tests/engine/Landscape/HeightMapFiles.h"
+
+namespace {
+
+// A 3 x 3 grid over 30 x 60 (cells of 10 x 20): heights 0 1 2 / 10 11 12 / 20 21 22 by rows.
+class HeightMapQuery : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::vector<uint8_t> file = test::HeightMapFile(3, 3, {0, 1, 2, 10, 11, 12, 20, 21, 40});
+    ASSERT_TRUE(map.loadFromFileData(file.data(), file.size(), 30.0f, 60.0f, u"grid.hmap"));
+  }
+  void TearDown() override { crv::setWaterLevel(-1000.0f); }
+
+  crv::HeightMap map;
+};
+
+TEST_F(HeightMapQuery, HeightsInterpolateOnTheNearAndTheFarTriangleOfEachCell) {
+  struct Case {
+    float x;
+    float z;
+    float height;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f, 0.0f},     // a grid point is its sample
+      {10.0f, 20.0f, 11.0f},  // so is an inner one
+      {5.0f, 0.0f, 0.5f},     // along the first row
+      {0.0f, 10.0f, 5.0f},    // along the first column
+      {2.5f, 5.0f, 2.75f},    // near triangle: 0 + 0.25 x 1 + 0.25 x 10
+      {7.5f, 15.0f, 8.25f},   // far triangle: 11 - 0.25 x (11 - 10) - 0.25 x (11 - 1)
+      {15.0f, 30.0f, 16.5f},  // the diagonal of the last cell, halfway from 21 to 12
+      {17.5f, 35.0f, 28.25f}, // far triangle of the last cell: 0.5 x 40 + 0.25 x 12 + 0.25 x 21
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+    uint8_t out = 7;
+    EXPECT_FLOAT_EQ(map.getHeight(c.x, c.z, &out), c.height);
+    EXPECT_EQ(out, 0);
+  }
+}
+
+TEST_F(HeightMapQuery, PointsOutsideTheCellsGiveZeroAndSetTheFlag) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float points[][2] = {{-10.5f, 5.0f}, {5.0f, -20.5f}, {20.0f, 5.0f}, {5.0f, 40.0f}, {25.0f, 50.0f},
+                             {nan, 5.0f},    {5.0f, nan},    {inf, 5.0f},  {-inf, 5.0f}, {3e38f, 3e38f}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
+    uint8_t out = 0;
+    EXPECT_EQ(map.getHeight(p[0], p[1], &out), 0.0f);
+    EXPECT_EQ(out, 1);
+  }
+  // A point less than a cell before the origin truncates into the first cell.
+  uint8_t out = 1;
+  map.getHeight(-5.0f, 5.0f, &out);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(map.getHeight(5.0f, 5.0f, nullptr), map.getHeight(5.0f, 5.0f, &out));
+}
+
+TEST_F(HeightMapQuery, AMapWithoutHeightsOrOverNoExtentIsOutsideEverywhere) {
+  crv::HeightMap empty;
+  uint8_t out = 0;
+  EXPECT_EQ(empty.getHeight(1.0f, 1.0f, &out), 0.0f);
+  EXPECT_EQ(out, 1);
+  const std::vector<uint8_t> file = test::HeightMapFile(2, 2, {1, 2, 3, 4});
+  crv::HeightMap flat;
+  ASSERT_TRUE(flat.loadFromFileData(file.data(), file.size(), 0.0f, 10.0f, u"thin.hmap"));
+  out = 0;
+  EXPECT_EQ(flat.getHeight(0.0f, 1.0f, &out), 0.0f);
+  EXPECT_EQ(out, 1);
+}
+
+TEST_F(HeightMapQuery, TheWaterFloorAndTheWaterLevelBoundTheTwoQueries) {
+  // No water: the floor is -1000, far below the ground.
+  EXPECT_FLOAT_EQ(map.heightAt(2.5f, 5.0f, nullptr), 2.75f);
+  EXPECT_FLOAT_EQ(map.heightAtNoOffset(2.5f, 5.0f), 2.75f);
+  crv::setWaterLevel(10.0f);
+  EXPECT_FLOAT_EQ(map.heightAt(2.5f, 5.0f, nullptr), 10.0f);
+  EXPECT_FLOAT_EQ(map.heightAtNoOffset(2.5f, 5.0f), 10.0f);
+  EXPECT_FLOAT_EQ(map.heightAt(17.5f, 35.0f, nullptr), 28.25f);
+  crv::setWaterAdditionLevel(2.0f);
+  EXPECT_FLOAT_EQ(crv::getWaterFloor(), 12.0f);
+  EXPECT_FLOAT_EQ(map.heightAt(2.5f, 5.0f, nullptr), 12.0f);
+  EXPECT_FLOAT_EQ(map.heightAtNoOffset(2.5f, 5.0f), 10.0f);
+  // Outside the grid the ground is 0, under the water all the same.
+  uint8_t out = 0;
+  EXPECT_FLOAT_EQ(map.heightAt(-50.0f, 5.0f, &out), 12.0f);
+  EXPECT_EQ(out, 1);
+  // A new water level starts the addition again.
+  crv::setWaterLevel(1.0f);
+  EXPECT_FLOAT_EQ(crv::getWaterAdditionLevel(), 0.0f);
+  EXPECT_FLOAT_EQ(map.heightAt(2.5f, 5.0f, nullptr), 2.75f);
+}
+
+// The unit normal of the plane rising by sx per x and sz per z.
+crvVec3 PlaneNormal(float sx, float sz) {
+  const float length = std::sqrt(sx * sx + 1.0f + sz * sz);
+  return {-sx / length, 1.0f / length, -sz / length};
+}
+
+TEST(HeightMapNormals, APlaneHasItsNormalEverywhereAndEachGridPointPacksIt) {
+  // h = 0.5 x + 0.25 z over cells of 2 x 4: 1 and 1 per grid step.
+  std::vector<float> heights;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 5; ++column) heights.push_back(static_cast<float>(column + row));
+  }
+  const std::vector<uint8_t> file = test::HeightMapFile(5, 4, heights);
+  crv::HeightMap map;
+  ASSERT_TRUE(map.loadFromFileData(file.data(), file.size(), 10.0f, 16.0f, u"plane.hmap"));
+  const crvVec3 expected = PlaneNormal(0.5f, 0.25f);
+  for (const auto& p : {crvVec3{0.0f, 0.0f, 0.0f}, crvVec3{3.0f, 0.0f, 5.0f}, crvVec3{7.9f, 0.0f, 11.9f}}) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.z);
+    const crvVec3 normal = map.normalAt(p.x, p.z);
+    EXPECT_NEAR(normal.x, expected.x, 1e-6f);
+    EXPECT_NEAR(normal.y, expected.y, 1e-6f);
+    EXPECT_NEAR(normal.z, expected.z, 1e-6f);
+  }
+  // Outside the cells the ground is level.
+  EXPECT_EQ(map.normalAt(100.0f, 0.0f), (crvVec3{0.0f, 1.0f, 0.0f}));
+  // Corners and edges (one-sided) pack the same normal as the inner points.
+  const uint32_t packed = crv::HeightMap::PackNormal(expected);
+  for (uint32_t row = 0; row < 4; ++row) {
+    for (uint32_t column = 0; column < 5; ++column) EXPECT_EQ(map.packedNormal(column, row), packed) << column << row;
+  }
+  EXPECT_EQ(map.packedNormal(5, 0), 0u);
+}
+
+TEST(HeightMapNormals, NormalsPackAsFourBytesFromMinusOneToOne) {
+  EXPECT_EQ(crv::HeightMap::PackNormal({0.0f, 1.0f, 0.0f}), 0xFF80FF80u);
+  EXPECT_EQ(crv::HeightMap::PackNormal({-1.0f, 0.0f, 1.0f}), 0xFF0080FFu);
+  EXPECT_EQ(crv::HeightMap::PackNormal({std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f}), 0xFF80FF80u);
+  crv::HeightMap flat;
+  flat.makeFlat(1024.0f, 1024.0f);
+  EXPECT_EQ(flat.packedNormal(1023, 0), 0xFF80FF80u);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The placement search's set of grown figures: its packed box tests give exactly the answers of
+// the figures' own inside tests and outline crossings, at the boundary tolerance included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "logic/Movement/InflatedFigures.h"
+
+namespace {
+
+using logic::Circle;
+using logic::Figure;
+using logic::FigureSegment;
+using logic::InnerCircle;
+using logic::Polygon;
+using Point = common::PointT<float>;
+
+// The outline through the corners as a footprint is built: one segment per side, grown by r.
+std::unique_ptr<Polygon> Outline(const std::vector<Point>& corners, float r) {
+  std::vector<FigureSegment> segments;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const Point a = corners[i];
+    const Point b = corners[(i + 1) % corners.size()];
+    segments.push_back({a.x, a.y, b.x, b.y});
+  }
+  return std::make_unique<Polygon>(segments, r);
+}
+
+// Overlapping shapes of every kind: footprints at several headings, a concave outline, a segment
+// (two-sided), an empty polygon, a circle and an inverted circle.
+std::vector<std::unique_ptr<Figure>> Shapes() {
+  std::vector<std::unique_ptr<Figure>> shapes;
+  shapes.push_back(Outline({{0, 0}, {3, 0}, {3, 6}, {0, 6}}, 1.5f));
+  shapes.push_back(Outline({{2, 1}, {5.5f, 2.2f}, {4.3f, 5.7f}, {0.8f, 4.5f}}, 0.8f));
+  shapes.push_back(Outline({{4, -2}, {4.6f, -2}, {4.6f, -1.4f}, {4, -1.4f}}, 3.3f));
+  shapes.push_back(Outline({{-4, -4}, {2, -4}, {2, -3}, {-3, -3}, {-3, 2}, {-4, 2}}, 0.25f));
+  std::vector<FigureSegment> sides{{-2, 7, 6, 9}, {6, 9, -2, 7}};
+  shapes.push_back(std::make_unique<Polygon>(sides, 0.5f));
+  shapes.push_back(std::make_unique<Polygon>());
+  shapes.push_back(std::make_unique<Circle>(1.0f, 2.0f, 2.5f));
+  shapes.push_back(std::make_unique<InnerCircle>(2.0f, 2.0f, 9.0f));
+  return shapes;
+}
+
+// A lattice over the shapes, and every box's edges at the inside tolerance, one float either side.
+std::vector<Point> Probes(const std::vector<std::unique_ptr<Figure>>& shapes) {
+  std::vector<Point> probes;
+  for (float x = -9.0f; x <= 12.0f; x += 0.125f)
+    for (float y = -9.0f; y <= 12.0f; y += 0.125f) probes.push_back({x, y});
+  for (const auto& shape : shapes) {
+    const logic::FigureBox& b = shape->box;
+    const float cy = (b.minY + b.maxY) / 2.0f;
+    const float cx = (b.minX + b.maxX) / 2.0f;
+    for (const float x : {b.minX + 0.01f, b.maxX - 0.01f})
+      for (const float d : {-1.0f, 0.0f, 1.0f}) probes.push_back({std::nextafter(x, x + d), cy});
+    for (const float y : {b.minY + 0.01f, b.maxY - 0.01f})
+      for (const float d : {-1.0f, 0.0f, 1.0f}) probes.push_back({cx, std::nextafter(y, y + d)});
+  }
+  return probes;
+}
+
+TEST(InflatedFigures, AnswersEveryPointAsTheFiguresOwnInsideTests) {
+  const auto shapes = Shapes();
+  const std::vector<Point> probes = Probes(shapes);
+  for (size_t first = 0; first < shapes.size(); ++first) {
+    // Each shape alone, then the set of all from this one on: a wrong skip anywhere shows.
+    logic::InflatedFigures alone;
+    alone.add(*shapes[first]);
+    logic::InflatedFigures tail;
+    for (size_t k = first; k < shapes.size(); ++k) tail.add(*shapes[k]);
+    size_t inside = 0;
+    for (const Point& p : probes) {
+      const bool own = shapes[first]->isInside(p.x, p.y);
+      const bool any = std::any_of(shapes.begin() + long(first), shapes.end(),
+                                   [&](const auto& s) { return s->isInside(p.x, p.y); });
+      ASSERT_EQ(alone.containsPoint(p.x, p.y), own) << "shape " << first << " at " << p.x << ", " << p.y;
+      ASSERT_EQ(tail.containsPoint(p.x, p.y), any) << "shapes from " << first << " at " << p.x << ", " << p.y;
+      inside += own ? 1 : 0;
+    }
+    if (first != 5) {  // 5: the empty polygon holds nothing
+      EXPECT_GT(inside, 0u) << "shape " << first << " holds no probe";
+    }
+  }
+  EXPECT_FALSE(logic::InflatedFigures().containsPoint(1.0f, 1.0f));
+}
+
+TEST(InflatedFigures, CrossesAFigureWithEveryMemberInOrderAsTheFiguresDo) {
+  const auto shapes = Shapes();
+  for (size_t g = 0; g < shapes.size(); ++g) {
+    logic::InflatedFigures set;
+    std::vector<Point> want;
+    for (size_t h = 0; h < shapes.size(); ++h) {
+      if (h == g) continue;
+      set.add(*shapes[h]);
+      Figure::intersectWith(*shapes[g], *shapes[h], want);
+    }
+    std::vector<Point> got;
+    set.intersectAll(*shapes[g], got);
+    ASSERT_EQ(got.size(), want.size()) << "shape " << g;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].x, want[i].x) << "shape " << g << " point " << i;
+      EXPECT_EQ(got[i].y, want[i].y) << "shape " << g << " point " << i;
+    }
+  }
+}
+
+}  // namespace
