@@ -138,14 +138,27 @@ void identified(kv::Archive& ar, T& object) {
 
 // owned object: created on loading through its family's factory (or, for a fixed record type,
 // its default constructor); a replaced object is deleted. A fixed type's object must be exactly
-// of that type: anything derived from it is refused (logged) and the archive fails.
+// of that type: anything derived from it is refused (logged) and the archive fails. A load that
+// creates nothing for a stored object (a tag of another class, an unknown class) fails and leaves
+// the member as it was: the object is read into a slot of its own and takes the member's place
+// only once it exists.
 template <class T>
 void owned(kv::Archive& ar, T*& object) {
   if (ar.Failed()) return;
-  if constexpr (!kv::Detail::HasFactoryBase<T> && std::is_polymorphic_v<T>) {
-    if (ar.IsSaving() && object != nullptr && GetPointerTypeInfo(ar, *object) == nullptr) return;
+  if (ar.IsSaving()) {
+    if constexpr (!kv::Detail::HasFactoryBase<T> && std::is_polymorphic_v<T>) {
+      if (object != nullptr && GetPointerTypeInfo(ar, *object) == nullptr) return;
+    }
+    ar.Unnamed(kv::Owner(object));
+    return;
   }
-  ar.Unnamed(kv::Owner(object));
+  T* loaded = nullptr;
+  ar.Unnamed(kv::Owner(loaded));
+  if (ar.Failed() && loaded == nullptr) return;
+  if (loaded != object) {
+    delete object;
+    object = loaded;
+  }
 }
 
 // cross reference (raw pointer): written in full where it is first met, as a back-reference

@@ -5,7 +5,9 @@
 // dropped. A file is taken whole or not at all: what it holds waits in m_pendingCache until the
 // pass has succeeded.
 #include <cmath>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Units/PrototypeSerializer.h"
@@ -13,7 +15,9 @@
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Archive/kvMapVectorArchive.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Resource/ResourceFiles.h"
 #include "zorez/Resource/kvFileStream_RM.h"
+#include "zorez/Stream/kvMemStream.h"
 
 namespace logic {
 
@@ -170,11 +174,9 @@ bool LFortificationManager::LoadCache(const kv::kvString& fileName, bool clearFi
 
 bool LFortificationManager::SaveCache(const kv::kvString& fileName) {
   if (!fileName.empty()) m_sLastFullFileName = fileName;
-  kv::kvFileStream_RM stream;
-  if (!stream.Open(m_sLastFullFileName, kv::kvOpenWrite | kv::kvOpenCreate)) {
-    kv::kvLog::Error(u"LFortificationManager: Can't open file for writing:\n'%s' ", m_sLastFullFileName.c_str());
-    return false;
-  }
+  // The whole file is made in memory and replaces the old one only once it is complete, so a save
+  // that fails halfway leaves the cache as it was.
+  kv::kvMemStream stream;
   bool written = false;
   {
     ArchiveHolder holder;
@@ -183,10 +185,14 @@ bool LFortificationManager::SaveCache(const kv::kvString& fileName) {
     written = kv::SaveRoot(*archive, stream, *this);
     m_bCacheMode = false;
   }
-  written = stream.Flush() && written;
-  stream.Close();
   if (!written) {
     kv::kvLog::Error(u"LFortificationManager: Can't write anything to file :\n'%s' ", m_sLastFullFileName.c_str());
+    return false;
+  }
+  const std::vector<uint8_t> bytes = stream.ToBytes();
+  const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!kv::WriteWholeResource(m_sLastFullFileName, file, "LFortificationManager::SaveCache")) {
+    kv::kvLog::Error(u"LFortificationManager: Can't open file for writing:\n'%s' ", m_sLastFullFileName.c_str());
     return false;
   }
   return true;

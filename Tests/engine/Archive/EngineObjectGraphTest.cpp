@@ -223,4 +223,30 @@ TEST_F(EngineObjectGraph, ATagOfTheWrongClassFailsTheArchiveAndLeavesNothingBehi
   EXPECT_FALSE(log.Lines().empty());
 }
 
+TEST_F(EngineObjectGraph, AnOwnedMemberGivenATagOfAnotherClassKeepsItsObject) {
+  struct AnyOwner {
+    crv::Object* object = nullptr;
+    void serialize(kv::Archive& ar) { crv::archive::owned(ar, object); }
+  };
+  struct NodeOwner {
+    GraphNode* node = nullptr;
+    void serialize(kv::Archive& ar) { crv::archive::owned(ar, node); }
+    ~NodeOwner() { delete node; }
+  };
+  std::vector<uint8_t> bytes;
+  {
+    AnyOwner saved{new GraphLeaf};
+    bytes = SavePass([&](kv::Archive& ar) { saved.serialize(ar); });
+    delete saved.object;
+  }
+  const int leaves = GraphLeaf::live;
+  test::LogCapture log;
+  NodeOwner loaded{new GraphNode};
+  GraphNode* const previous = loaded.node;
+  EXPECT_FALSE(LoadPass(bytes, [&](kv::Archive& ar) { loaded.serialize(ar); }));
+  EXPECT_EQ(loaded.node, previous) << "the member keeps its object";
+  EXPECT_EQ(GraphLeaf::live, leaves) << "the object made for the tag is destroyed at once";
+  EXPECT_FALSE(log.Lines().empty());
+}
+
 }  // namespace

@@ -266,9 +266,25 @@ TEST_F(FortCache, AMissingFileOrAnUnwritableNameIsRefusedWithItsRecord) {
   EXPECT_EQ(manager.m_sLastFullFileName, u"forts/none.cache");
   EXPECT_EQ(Ids(manager), std::vector<int32_t>{0});
   EXPECT_FALSE(manager.SaveCache(u"nomount/x.cache"));
-  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{
-                             u"ERROR: LFortificationManager: Can't open file stream for file :\n'forts/none.cache' ",
-                             u"ERROR: LFortificationManager: Can't open file for writing:\n'nomount/x.cache' "}));
+  const std::vector<std::u16string> lines = log.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], u"ERROR: LFortificationManager: Can't open file stream for file :\n'forts/none.cache' ");
+  EXPECT_EQ(lines[1], u"ERROR: LFortificationManager::SaveCache: 'nomount/x.cache' is not a file of a folder mount");
+  EXPECT_EQ(lines[2], u"ERROR: LFortificationManager: Can't open file for writing:\n'nomount/x.cache' ");
+}
+
+TEST_F(FortCache, ASaveThatCannotReplaceTheFileLeavesWhatWasThereAndNoTemporaryFile) {
+  // The name is taken by a folder: the finished file cannot be put in its place.
+  std::filesystem::create_directories(InHome("forts/taken.cache/inside"));
+  LFortificationManager writer;
+  writer.addFortification(Fort(3, 30.0f));
+  test::LogCapture log;
+  EXPECT_FALSE(writer.SaveCache(u"forts/taken.cache"));
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines().back(), u"ERROR: LFortificationManager: Can't open file for writing:\n'forts/taken.cache' ");
+  EXPECT_TRUE(std::filesystem::is_directory(InHome("forts/taken.cache/inside")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(InHome("forts")), std::filesystem::directory_iterator()), 1)
+      << "no temporary file is left behind";
 }
 
 }  // namespace
