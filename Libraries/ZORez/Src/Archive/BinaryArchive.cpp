@@ -709,3 +709,26 @@ uint32_t BinaryArchive::MinItemBytes(Chunk kind, uint32_t valueWidth) const {
     default: return 4;
   }
 }
+
+// The header's inline overrides call these templates. A caller that reaches an override directly
+// (through a BinaryArchive, devirtualised) emits the override in its own object and needs the
+// templates as symbols: an optimised build of this file would otherwise inline them all away.
+#define FIELDRUN_BINARY_ARCHIVE_VALUE(T)                          \
+  template void BinaryArchive::WriteValue<T>(T v, uint8_t kind); \
+  template void BinaryArchive::ReadValue<T>(T & v);
+FIELDRUN_BINARY_ARCHIVE_VALUE(char16_t)
+FIELDRUN_BINARY_ARCHIVE_VALUE(uint64_t)
+FIELDRUN_BINARY_ARCHIVE_VALUE(uint32_t)
+FIELDRUN_BINARY_ARCHIVE_VALUE(uint16_t)
+FIELDRUN_BINARY_ARCHIVE_VALUE(uint8_t)
+FIELDRUN_BINARY_ARCHIVE_VALUE(int64_t)
+FIELDRUN_BINARY_ARCHIVE_VALUE(int32_t)
+FIELDRUN_BINARY_ARCHIVE_VALUE(int16_t)
+FIELDRUN_BINARY_ARCHIVE_VALUE(int8_t)
+FIELDRUN_BINARY_ARCHIVE_VALUE(char)
+FIELDRUN_BINARY_ARCHIVE_VALUE(double)
+FIELDRUN_BINARY_ARCHIVE_VALUE(float)
+FIELDRUN_BINARY_ARCHIVE_VALUE(bool)
+#undef FIELDRUN_BINARY_ARCHIVE_VALUE
+template void BinaryArchive::ReadText<std::u16string>(std::u16string& v);
+template void BinaryArchive::ReadText<std::string>(std::string& v);
