@@ -142,7 +142,8 @@ void GroupActions::Serialize(kv::Archive& ar) {
     }
   } else {
     for (auto& [key, candidate] : m_GroupCandidates) {
-      if (typeid(*candidate.group) != typeid(AIGroup)) {
+      const AIGroup& saved = *candidate.group;
+      if (typeid(saved) != typeid(AIGroup)) {
         ar.MarkFailed("logic::aiaction::GroupActions::Serialize", "group of another class");
         return;
       }

@@ -165,7 +165,7 @@ void Company::GetCornerPositions(std::vector<Position>& out) const {
     minY = std::min(minY, unit->m_position.y);
   }
   constexpr float kSide = 0.001f;
-  auto onSide = [kSide](float value, float side) { return FloatAbs(value - side) < kSide; };
+  auto onSide = [](float value, float side) { return FloatAbs(value - side) < kSide; };
   const Unit* corners[4] = {units.front(), units.front(), units.front(), units.front()};
   // The first unit is the starting candidate of every corner; a later one replaces it only when it
   // lies on the corner's side and beats it strictly.

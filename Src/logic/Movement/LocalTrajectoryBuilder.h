@@ -15,7 +15,7 @@
 namespace logic {
 
 class Unit;
-struct UnitStateInfo;
+class UnitStateInfo;
 
 class LocalTrajectoryBuilder : public CombatStateAccessor {
  public:
