@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ using test::SavePass;
 const std::u16string kLongName = u"turret_rotation_sequence";
 const std::u16string kOtherName = u"hull_recoil_after_the_shot";
 
-crv::AnimationSequenceTypeInfo Sequence(std::u16string name) {
+crv::AnimationSequenceTypeInfo Sequence(std::optional<std::u16string> name) {
   crv::AnimationSequenceTypeInfo info;
   info.defined = true;
   info.start = 0.5f;
@@ -55,8 +56,7 @@ TEST(EngineValueRecords, FollowTheirDefaultsAndTheirCopyAndAssignmentRules) {
        }},
       {"a copy of a record without a name has no name",
        [] {
-         crv::AnimationSequenceTypeInfo source = Sequence(u"");
-         source.name.reset();
+         const crv::AnimationSequenceTypeInfo source = Sequence(std::nullopt);
          const crv::AnimationSequenceTypeInfo copy(source);
          EXPECT_FALSE(copy.name.has_value());
          EXPECT_TRUE(copy.defined);
@@ -183,8 +183,7 @@ TEST(AnimationSequenceTypeInfoArchive, IsItsFieldsThenItsNameCountedWithTheTermi
 }
 
 TEST(AnimationSequenceTypeInfoArchive, WritesACountOf0ForNoNameAndACountOf1ForAnEmptyOne) {
-  crv::AnimationSequenceTypeInfo unnamed = Sequence(u"");
-  unnamed.name.reset();
+  crv::AnimationSequenceTypeInfo unnamed = Sequence(std::nullopt);
   const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, unnamed); });
   EXPECT_EQ(bytes, SequenceBytes().Tag(Bytes::kValue, 6, 1).Value<uint32_t>(1, 0).End().End().Get());
 
