@@ -19,6 +19,9 @@ inline constexpr STRIDE_FLOAT16 kIdentityTransform{{1.0f, 0.0f, 0.0f, 0.0f,  //
                                                     0.0f, 0.0f, 1.0f, 0.0f,  //
                                                     0.0f, 0.0f, 0.0f, 1.0f}};
 
+// The 3x4 identity: the world transform of every node tree outside an item.
+inline constexpr crvMat34 kIdentityMat34{};
+
 static_assert(kControlPointFlagHeight == 20.5f, "the raised flag hangs 4.5 below the control point's top");
 
 }  // namespace crv

@@ -9,6 +9,8 @@
 
 namespace crv {
 
+class Node1;
+
 class PhysicsManager {
  public:
   // The fixed run-time type name of the description archives write with the scene's physics.
@@ -24,6 +26,9 @@ class PhysicsManager {
   // The terrain's extent: x and z of the size vector.
   void setTerrainSize(const crvVec3& size) { m_terrainSize = size; }
   crvVec3 terrainSize() const { return m_terrainSize; }
+  // Takes the node's physics binding from it and releases its actor. While physics is off no node
+  // holds a binding, so nothing is found; a binding set by hand is only cleared.
+  void releaseNodeBinding(Node1& node);
 
  private:
   crvVec3 m_terrainSize;

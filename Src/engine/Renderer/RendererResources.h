@@ -25,6 +25,7 @@ class Vertices : public Object {
   std::vector<crvVec2> uvs;
   std::vector<uint32_t> colours;   // ARGB, one per position
   std::vector<uint16_t> indices;   // three per triangle
+  std::vector<uint8_t> boneIndices;  // one per position for skinned data, else empty
   uint32_t usedTriangles() const { return static_cast<uint32_t>(indices.size() / 3); }
 };
 

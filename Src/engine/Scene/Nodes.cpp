@@ -1,5 +1,14 @@
 #include "engine/Scene/Nodes.h"
 
+#include <algorithm>
+
+#include "engine/Core/LogOutput.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "engine/Scene/NodeOwner.h"
+#include "engine/Scene/RenderSkipMask.h"
+#include "engine/Scene/SceneGraph.h"
+
 namespace crv {
 
 bool SkyBox::initialize(float radius, const char16_t* texture, int32_t segments) {
@@ -8,6 +17,130 @@ bool SkyBox::initialize(float radius, const char16_t* texture, int32_t segments)
   m_texture = texture != nullptr ? texture : u"";
   m_segments = segments;
   return true;
+}
+
+Node1::Node1() { setType(CRV_NODE1); }
+
+Node1::~Node1() {
+  // The scene graph lists plain pointers: a node freed while queued leaves them first.
+  if (SceneGraph* graph = SceneGraph::instance(); graph != nullptr && graph != this) graph->forgetNode(this);
+  if (m_physicsBinding != nullptr) {
+    if (PhysicsManager* physics = crvMain::current != nullptr ? crvMain::current->getPhysicsManager() : nullptr) {
+      physics->releaseNodeBinding(*this);
+    }
+  }
+}
+
+void Node1::dispose() {
+  // Detached first, so a child disposing itself meets an empty list.
+  std::vector<Pointer<Node1>> children = std::move(m_children);
+  m_children.clear();
+  for (const Pointer<Node1>& child : children) child->dispose();
+  std::vector<Pointer<GeometryNode>> geometries = std::move(m_geometries);
+  m_geometries.clear();
+  for (const Pointer<GeometryNode>& geometry : geometries) geometry->dispose();
+  m_geometryBindings.clear();
+  m_hasSkinnedGeometry = false;
+  m_parent = nullptr;
+  m_ownerItem = nullptr;
+  // A node always has a skeleton root: after dispose it is its own again (never null).
+  m_skeletonRoot = this;
+}
+
+void Node1::disposeChildren() {
+  for (const Pointer<Node1>& child : m_children) child->disposeChildren();
+}
+
+void Node1::update(float time, float elapsed, SceneManager* manager) {
+  const uint32_t skip = RenderSkipMask();
+  if (skip != 0 && testFlags(skip)) return;
+  // Animators arrive with the animation issue; until then only the children run.
+  for (size_t i = 0; i < m_children.size(); ++i) {
+    const Pointer<Node1> child = m_children[i];
+    child->update(time, elapsed, manager);
+  }
+}
+
+bool Node1::hasPendingChildren() {
+  for (size_t i = 0; i < m_children.size();) {
+    const Pointer<Node1> child = m_children[i];
+    // A child that took itself out leaves the next one at position i.
+    if (!child->hasPendingChildren()) ++i;
+  }
+  return false;
+}
+
+void Node1::attachChild(Node1* child) {
+  if (child == nullptr) return;
+  if (child->m_parent != nullptr) crvLogOutput(u"pkChild->Parent == NULL");
+  m_children.emplace_back(child);
+  child->onParentChanged(this, m_ownerItem);
+  child->m_parent = this;
+  child->m_ownerItem = m_ownerItem;
+  child->m_skeletonRoot = m_skeletonRoot;
+  child->bindPlacement(&m_placement, nullptr);
+  queueTransformUpdate();
+}
+
+void Node1::detachChild(Node1* child) {
+  if (child == nullptr) return;
+  if (child->m_parent != this) crvLogOutput(u"pkChild->Parent == this");
+  const auto found = std::find(m_children.begin(), m_children.end(), Pointer<Node1>(child));
+  if (found == m_children.end()) return;
+  // Held until the end: the list's reference may be the last one.
+  const Pointer<Node1> keep(child);
+  child->onParentChanged(nullptr, nullptr);
+  child->m_parent = nullptr;
+  child->m_ownerItem = nullptr;
+  child->bindPlacement(nullptr, nullptr);
+  *found = std::move(m_children.back());
+  m_children.pop_back();
+  queueTransformUpdate();
+}
+
+void Node1::attachGeometry(GeometryNode* geometry, int32_t binding) {
+  if (geometry == nullptr) return;
+  m_geometries.emplace_back(geometry);
+  m_geometryBindings.push_back(binding);
+  if (binding >= 0) m_hasSkinnedGeometry = true;
+  queueTransformUpdate();
+}
+
+void Node1::detachGeometry(GeometryNode* geometry) {
+  const Pointer<GeometryNode> keep(geometry);
+  const auto found = std::find(m_geometries.begin(), m_geometries.end(), keep);
+  if (found != m_geometries.end()) {
+    const size_t index = static_cast<size_t>(found - m_geometries.begin());
+    m_geometries[index] = std::move(m_geometries.back());
+    m_geometries.pop_back();
+    m_geometryBindings[index] = m_geometryBindings.back();
+    m_geometryBindings.pop_back();
+  }
+  m_hasSkinnedGeometry = std::any_of(m_geometryBindings.begin(), m_geometryBindings.end(),
+                                     [](int32_t binding) { return binding >= 0; });
+  if (m_ownerItem != nullptr) NodeOwner::removeGeometryNode(*m_ownerItem, geometry);
+}
+
+void Node1::bindPlacement(const rRootTransforms* placement, GeometrySet* set) {
+  if (placement != nullptr) {
+    m_placement = *placement;
+    // A placement is never null: a record with a missing pointer takes the identity for it.
+    if (m_placement.matrix == nullptr) m_placement.matrix = &kIdentityTransform;
+    if (m_placement.transform == nullptr) m_placement.transform = &kIdentityMat34;
+  } else {
+    m_placement.clear();
+  }
+  for (const Pointer<Node1>& child : m_children) child->bindPlacement(placement, set);
+  for (const Pointer<GeometryNode>& geometry : m_geometries) {
+    geometry->setWorldMatrix(m_placement.matrix);
+    if (set != nullptr) set->insert(geometry);
+  }
+}
+
+void Node1::setSkeletonRoot(Node1* root) {
+  Node1* const resolved = root != nullptr ? root : this;
+  m_skeletonRoot = resolved;
+  for (const Pointer<Node1>& child : m_children) child->setSkeletonRoot(resolved);
 }
 
 }  // namespace crv

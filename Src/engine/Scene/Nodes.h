@@ -1,40 +1,37 @@
 #pragma once
-// The scene nodes the engine core builds: crv::Node1 (a placed node with geometry nodes),
-// crv::GeometryNode (bodies by level of detail) and crv::SkyBox. They keep what they are given;
-// the scene graph fills them in place.
-// Rules: main thread; reference counted.
+// The scene nodes: crv::Node1 (a node of a scene tree with geometry, a local, model and world
+// transform and node functions) and crv::SkyBox. Geometry nodes and bodies are the renderer's
+// (engine/Renderer/GeometryNode.h).
+//
+// Transforms are lazy: a setter changes localTransform and queues the node's skeleton root once
+// in the live scene graph (engine/Scene/SceneGraph.h); the scene graph recomputes every queued
+// tree once at the end of its update, and a reader of a world transform brings a queued tree up
+// to date first. A node's placement (its owner item's world matrix and transform) is never null:
+// the process-wide identities stand in for a tree outside any item.
+// Rules: main thread; reference counted; children and geometry are counted references, parent,
+// skeleton root and owner item are plain ones.
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/EngineStartUpValues.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
-#include "engine/Renderer/RendererResources.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Scene/NodeBase.h"
+#include "engine/Scene/NodeFunctionNames.h"
 
 namespace crv {
 
-// One level of detail of a geometry node: its vertices, shader, parameters and draw priority.
-struct GeometryBody {
-  Pointer<Vertices> vertices;
-  Pointer<Shader> shader;
-  Pointer<ShaderParametersSet> parameters;
-  int32_t priority = 0;
-  float lodDistance = 0.0f;  // drawn up to this distance
-};
-
-class GeometryNode : public Object {
- public:
-  static constexpr const char* kTypeName = "class crv::GeometryNode";
-
-  GeometryNode() { setType(CRV_GEOMETRY_NODE); }
-  void addBody(GeometryBody body) { m_bodies.push_back(std::move(body)); }
-  const std::vector<GeometryBody>& bodies() const { return m_bodies; }
-
- private:
-  std::vector<GeometryBody> m_bodies;
-};
+class GeometryManager;
+class Item;
+class SceneManager;
 
 class SkyBox : public Object {
  public:
@@ -53,24 +50,197 @@ class SkyBox : public Object {
   int32_t m_segments = 0;
 };
 
-class Node1 : public Object {
+// Where a node tree stands in the world: its owner item's 4x4 world matrix and 3x4 world
+// transform (not owned). Both point at the process-wide identities by default and after clear().
+struct rRootTransforms {
+  const STRIDE_FLOAT16* matrix = &kIdentityTransform;
+  const crvMat34* transform = &kIdentityMat34;
+
+  void clear() { *this = rRootTransforms(); }
+};
+
+class Node1 : public NodeBase {
  public:
   static constexpr const char* kTypeName = "class crv::Node1";
 
-  Node1() { setType(CRV_NODE1); }
-  void addGeometryNode(GeometryNode* node) {
-    if (node != nullptr) m_geometry.emplace_back(node);
+  // Binding indices of attached geometry: rigid, ignored; 0 and above is a bone of skinned geometry.
+  static constexpr int32_t kRigid = -1;
+  static constexpr int32_t kIgnored = -2;
+
+  // A wheel's or track's motion record: an x of the largest float marks a position never recorded.
+  struct WheelInfo_t {
+    static constexpr const char* kTypeName = "struct crv::Node1::WheelInfo_t";
+    crvVec3 lastPosition;
+    float radius = 0.0f;
+  };
+
+  // An ordered set of geometry (duplicates ignored) that bindPlacement fills.
+  using GeometrySet = std::set<Pointer<GeometryNode>>;
+
+  Node1();
+  ~Node1() override;
+
+  // Breaks the tree: disposes and releases the children and geometry, clears the references.
+  void dispose() override;
+  // Stores the lower-case name and derives the node functions from it (naming only adds).
+  void setName(const char16_t* name) override;
+
+  // modelTransform from the parent's and localTransform, then pushTransforms.
+  virtual void recomputeTransform();
+  // Told the new parent and owner item by attachChild, (none, none) by detachChild.
+  virtual void onParentChanged(Node1* /*parent*/, Item* /*item*/) {}
+  // Turns the node into a skeleton root of its tree; nothing until skeleton-root nodes arrive.
+  virtual void makeSkeletonRoot() {}
+  // False once the local rotation's first row has collapsed to (nearly) zero.
+  virtual bool hasNonZeroScale() const;
+  // Runs the animators (none built yet) and the children's updates.
+  virtual void update(float time, float elapsed, SceneManager* manager);
+  virtual void disposeChildren();
+  // recomputeTransform here, then on every child in order: the whole tree once, parents first.
+  virtual void collectRenderables(GeometryManager* context);
+  // Moves the node's function registrations to the item and sets it as owner of the subtree.
+  virtual void notifyFunctionFlags(Item* item);
+  // localTransform = inverse(parent's world, or the placement) ∘ world; queues.
+  virtual void setWorldTransformation(const crvMat34& world);
+  // modelTransform = world, localTransform from it; queues. The second transform is unused here.
+  virtual void setWorldTransformation2(const crvMat34& world, const crvMat34& second);
+  // Gives every child its turn to leave; true when this node took itself out of its parent.
+  virtual bool hasPendingChildren();
+
+  // Setters of the local transform: each queues the skeleton root.
+  void setLocalTransform(const crvMat34& transform);
+  void setLocalRotation(const crvMat33& rotation);
+  void setPosition(const crvVec3& position);
+  // Script-visible: position and a quaternion (x, y, z, w), not normalised.
+  void setTransformation(float x, float y, float z, float qx, float qy, float qz, float qw);
+  // Script-visible: stores the inverse of the bind transform; queues nothing.
+  void setOffsetTransformation(float x, float y, float z, float qx, float qy, float qz, float qw);
+  // Appends the skeleton root to the live scene graph's updated roots unless it waits there.
+  void queueTransformUpdate();
+
+  // Script-visible. A child that has a parent already is reported and attached anyway.
+  void attachChild(Node1* child);
+  void detachChild(Node1* child);
+  // Script-visible; binding kRigid, kIgnored or a bone index.
+  void attachGeometry(GeometryNode* geometry, int32_t binding);
+  void detachGeometry(GeometryNode* geometry);
+  // The engine core's shapes: rigid geometry.
+  void addGeometryNode(GeometryNode* geometry) {
+    if (geometry != nullptr) attachGeometry(geometry, kRigid);
   }
-  const std::vector<Pointer<GeometryNode>>& geometryNodes() const { return m_geometry; }
+  // The placement of the subtree (the identities for null); its geometry points at the placement's
+  // matrix and goes into the set when one is given.
+  void bindPlacement(const rRootTransforms* placement, GeometrySet* set);
+  void setSkeletonRoot(Node1* root);
+
+  // The world transform (placement ∘ modelTransform), the queued tree recomputed first.
+  crvMat34 getWorldTransformation();
+  // The parent's world transform, or the placement's transform for a node without parent.
+  crvMat34 getWorldTransformCopy();
+
+  void setFunctionBit(uint32_t code);
+  bool hasFunction(uint32_t code) const { return code < 64 && (m_functionMask >> code & 1u) != 0; }
+  uint64_t functionMask() const { return m_functionMask; }
+  const NodeFunctionNames::Table* functionNameTable() const { return m_functionNameTable; }
+  const WheelInfo_t* wheelInfo() const { return m_wheelInfo.get(); }
+
+  void setPhysicsBinding(void* binding) { m_physicsBinding = binding; }
+  void* getPhysicsBinding() const { return m_physicsBinding; }
+  bool hasPhysicsBinding() const { return m_physicsBinding != nullptr; }
+  void setWeight(float weight) { m_weight = weight; }
+  float weight() const { return m_weight; }
+
+  // Subtree queries, depth first, pre-order, the node first; null when nothing matches.
+  size_t countNodes() const;
+  Node1* visitSubtree(size_t n);
+  Node1* findNthWithFunction(uint32_t code, size_t n);
+  Node1* findNthByName(const char16_t* name, size_t n);
+  Node1* findNthByNameFragment(const char16_t* fragment, size_t n);
+
+  // Subtree operations over every node and its geometry.
+  void setInScene(bool inScene);
+  void setNodeObjectFlag(uint32_t flags);
+  void setObjectFlagAll(uint32_t flags);
+  void setGeometryHidden(bool hidden);
+  void setGeometryColours(const GeometryNode::Colour* diffuse, const GeometryNode::Colour* ambient);
+  // The colours of the first geometry met; false when the subtree has none.
+  bool getGeometryColours(GeometryNode::Colour* diffuse, GeometryNode::Colour* ambient) const;
+  // Only the node's own geometries.
+  void setGeometryAnimationTime(float time);
+  void enableSecondaryTransforms();
+  // localTransform from the current world pose, physics released, procedural animation dropped.
+  void freezePose();
+  // The volume of the node's own geometry (the empty box without any), in the geometries' space.
+  void computeBoundVolume(BoundVolume& out) const;
+  void computeSubtreeBoundVolume(BoundVolume& out) const;
+
+  // Wheel records and collapsing parts from the name: the number after "_r" up to the terminator,
+  // with 'c' as its decimal point; 0 when there is none.
+  static float parseNameNumber(const char16_t* name, char16_t terminator);
+
+  bool inScene() const { return m_inScene; }
+  bool updateQueued() const { return m_updateQueued; }
+  void clearUpdateQueued() { m_updateQueued = false; }
+  Item* ownerItem() const { return m_ownerItem; }
+  bool hasSkinnedGeometry() const { return m_hasSkinnedGeometry; }
+  const std::vector<Pointer<GeometryNode>>& geometryNodes() const { return m_geometries; }
+  const std::vector<int32_t>& geometryBindings() const { return m_geometryBindings; }
+  const std::vector<Pointer<Node1>>& children() const { return m_children; }
+  Node1* parent() const { return m_parent; }
+  Node1* skeletonRoot() const { return m_skeletonRoot; }
+  const rRootTransforms& placement() const { return m_placement; }
+  const crvMat34& localTransform() const { return m_localTransform; }
+  const crvMat34& modelTransform() const { return m_modelTransform; }
+  const crvMat34& inverseOffsetTransform() const { return m_inverseOffsetTransform; }
+  const crvMat34& skinTransform() const { return m_skinTransform; }
+  bool hasSecondaryTransforms() const { return m_hasSecondaryTransforms; }
+  // The translation of localTransform.
+  crvVec3 position() const { return m_localTransform.translation; }
+
   void setSkyBox(SkyBox* sky) { m_sky = sky; }
   SkyBox* skyBox() const { return m_sky.get(); }
-  void setPosition(const crvVec3& position) { m_position = position; }
-  crvVec3 position() const { return m_position; }
+
+ protected:
+  // Hands modelTransform (and the skin transforms) to the geometry.
+  void pushTransforms();
 
  private:
-  std::vector<Pointer<GeometryNode>> m_geometry;
+  // Derives the functions of a stored name (naming steps 2 to 5).
+  void deriveFunctions();
+  // The own bit-by-bit registrations with an item (none until items arrive).
+  void registerFunctions(Item* from, Item* to);
+  template <class Visit>
+  void forEachNode(Visit&& visit);
+  template <class Match>
+  Node1* findNth(size_t& n, Match&& match);
+
+  bool m_inScene = false;
+  bool m_updateQueued = false;
+  uint64_t m_functionMask = 1;
+  const NodeFunctionNames::Table* m_functionNameTable = nullptr;
+  Item* m_ownerItem = nullptr;
+  bool m_hasSkinnedGeometry = false;
+  void* m_physicsBinding = nullptr;
+  int32_t m_effectGroup = -1;
+  int32_t m_effectId = -1;
+  std::unique_ptr<WheelInfo_t> m_wheelInfo;
+  float m_weight = 1.0f;
+  std::vector<Pointer<GeometryNode>> m_geometries;
+  std::vector<int32_t> m_geometryBindings;
+  crvMat34 m_modelTransform;
+  bool m_hasSecondaryTransforms = false;
+  std::unique_ptr<crvMat34> m_secondaryModelTransform;
+  crvMat34 m_localTransform;
+  std::unique_ptr<crvMat34> m_secondarySpareTransform;
+  crvMat34 m_inverseOffsetTransform;
+  crvMat34 m_spareTransform;
+  crvMat34 m_skinTransform;
+  std::unique_ptr<crvMat34> m_secondarySkinTransform;
+  rRootTransforms m_placement;
+  Node1* m_parent = nullptr;
+  Node1* m_skeletonRoot = this;
+  std::vector<Pointer<Node1>> m_children;
   Pointer<SkyBox> m_sky;
-  crvVec3 m_position;
 };
 
 }  // namespace crv

@@ -3,16 +3,22 @@
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/GeomNodeCollector.h"
+#include "engine/Scene/NodeBase.h"
 #include "engine/Scene/Nodes.h"
+#include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 
 namespace crv {
 
 bool RegisterSceneClasses() {
   bool ok = true;
+  ok = RegisterEngineClass<Object, NodeBase>("crv::NodeBase") && ok;
   ok = RegisterEngineClass<Object, GeometryNode>("crv::GeometryNode") && ok;
   ok = RegisterEngineClass<Object, SkyBox>("crv::SkyBox") && ok;
   ok = RegisterEngineClass<Object, Node1>("crv::Node1") && ok;
+  ok = RegisterEngineClass<Object, SceneGraph>("crv::SceneGraph") && ok;
+  ok = RegisterEngineClass<Object, GeomNodeCollector>("crv::GeomNodeCollector") && ok;
   ok = RegisterEngineClass<Object, Camera1>("crv::Camera1") && ok;
   ok = RegisterEngineClass<SceneManager, SceneManager>("crv::SceneManager") && ok;
   return ok;

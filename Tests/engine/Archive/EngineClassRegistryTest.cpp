@@ -128,11 +128,11 @@ constexpr std::array<ClassRow, 84> kClasses{{
 // Classes of the scene, renderer, landscape, vegetation, physics and particles that are not built
 // yet: their rows are skipped, and each folder's registration takes them off here as it adds them.
 const std::set<std::string_view> kNotBuiltYet = {
-    "tOkopItem", "PS_effect_control_node", "crv::SpeedTreeGeometryObject", "crv::GrassNode", "crv::NodeBase",
+    "tOkopItem", "PS_effect_control_node", "crv::SpeedTreeGeometryObject", "crv::GrassNode",
     "crv::GeometryNodeClothed", "crv::NodeInRoot",
-    "crv::SceneGraph", "crv::GeometryBody", "crv::BillboardGeometryBody", "crv::LandscapeBody", "crv::GrassBody",
+    "crv::GeometryBody", "crv::BillboardGeometryBody", "crv::LandscapeBody", "crv::GrassBody",
     "crv::GeometryBodyClothed", "crv::ItemController", "crv::Item", "crv::ItemClothed",
-    "crv::FireRangeGeometryNode", "crv::GeometryDamaged", "crv::GeomNodeCollector", "crv::crvPhantomGeometry",
+    "crv::FireRangeGeometryNode", "crv::GeometryDamaged", "crv::crvPhantomGeometry",
     "crv::crvProjectedSprite", "crv::crvWaterGeometry", "crv::MonoGeomNode", "crv::WireframeGeometryNode",
     "crv::DamagingItemLeveled", "crv::DamagingItem", "crv::ControlPointItem", "crv::EmptyItem", "crv::PhantomItem",
     "crv::crvPhantomCursorNode", "crv::CameraWater", "crv::crvFireRangeNode2",

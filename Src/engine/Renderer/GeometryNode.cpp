@@ -1,0 +1,45 @@
+#include "engine/Renderer/GeometryNode.h"
+
+#include "engine/Core/EngineStartUpValues.h"
+
+namespace crv {
+
+GeometryNode::GeometryNode() : m_worldMatrix(&kIdentityTransform) { setType(CRV_GEOMETRY_NODE); }
+
+void GeometryNode::setWorldMatrix(const STRIDE_FLOAT16* matrix) {
+  m_worldMatrix = matrix != nullptr ? matrix : &kIdentityTransform;
+}
+
+void GeometryNode::setWorldTransformation(const crvMat34& world) {
+  m_world = world;
+  m_worldVolume = localVolume();
+  m_worldVolume.setTransformed(localVolume(), world);
+}
+
+void GeometryNode::getBoundVolume(int32_t binding, BoundVolume& out) const {
+  if (binding < 0) {
+    out = m_worldVolume;
+    return;
+  }
+  constexpr float kLargest = 3.4028235e38f;
+  out = BoundVolume();
+  out.minimum = {kLargest, kLargest, kLargest};
+  out.maximum = {-kLargest, -kLargest, -kLargest};
+  if (!m_bodies.empty()) out.setFromBody(&m_bodies.back(), binding);
+}
+
+void GeometryNode::setNumberOfTransformations(int32_t count) {
+  m_bones.resize(count > 0 ? static_cast<size_t>(count) : 0u);
+}
+
+void GeometryNode::setBoneTransform(const crvMat34& primary, size_t index) {
+  if (index < m_bones.size()) m_bones[index].primary = primary;
+}
+
+void GeometryNode::setBoneTransforms(const crvMat34& primary, size_t index, const crvMat34& secondary) {
+  if (index >= m_bones.size()) return;
+  m_bones[index].primary = primary;
+  m_bones[index].secondary = secondary;
+}
+
+}  // namespace crv

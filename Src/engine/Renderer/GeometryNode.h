@@ -1,0 +1,107 @@
+#pragma once
+// crv::GeometryBody (one level of detail: vertices, shader, parameters, priority) and
+// crv::GeometryNode (the bodies of a drawn thing, placed by the node it hangs from). A geometry
+// node keeps what its node hands it: the world-matrix reference, the world transform and sphere,
+// the bone transforms, colours and flags. Nothing is drawn yet: the renderer draws them when it
+// arrives.
+// Rules: main thread; reference counted.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Core/BoundVolume.h"
+#include "engine/Core/ClassIds.h"
+#include "engine/Core/Pointer.h"
+#include "engine/Math/crvMatrix.h"
+#include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/NodeBase.h"
+
+namespace crv {
+
+// One level of detail of a geometry node: its vertices, shader, parameters and draw priority.
+struct GeometryBody {
+  Pointer<Vertices> vertices;
+  Pointer<Shader> shader;
+  Pointer<ShaderParametersSet> parameters;
+  int32_t priority = 0;
+  float lodDistance = 0.0f;  // drawn up to this distance
+};
+
+class GeometryNode : public NodeBase {
+ public:
+  static constexpr const char* kTypeName = "class crv::GeometryNode";
+
+  // A colour of four floats: red, green, blue, alpha.
+  struct Colour {
+    float r = 1.0f;
+    float g = 1.0f;
+    float b = 1.0f;
+    float a = 1.0f;
+    friend bool operator==(const Colour&, const Colour&) = default;
+  };
+  // A bone's transforms: the primary and, for multi-state items, the secondary one.
+  struct BoneTransform {
+    crvMat34 primary;
+    crvMat34 secondary;
+  };
+
+  GeometryNode();
+
+  void addBody(GeometryBody body) { m_bodies.push_back(std::move(body)); }
+  const std::vector<GeometryBody>& bodies() const { return m_bodies; }
+  // The body of a level of detail, or null.
+  const GeometryBody* getBody(size_t level) const { return level < m_bodies.size() ? &m_bodies[level] : nullptr; }
+
+  // The 4x4 world matrix the geometry is drawn with: its placement's, the process-wide identity
+  // until a node binds it. Never null.
+  const STRIDE_FLOAT16* worldMatrix() const { return m_worldMatrix; }
+  void setWorldMatrix(const STRIDE_FLOAT16* matrix);
+
+  // Takes the world transform and moves the world sphere of the own volume by it.
+  void setWorldTransformation(const crvMat34& world);
+  const crvMat34& worldTransformation() const { return m_world; }
+  // The volume in the geometry's own space (made on first use) and the world sphere.
+  BoundVolume& localVolume() { return ensureBoundVolume(); }
+  const BoundVolume& worldVolume() const { return m_worldVolume; }
+  // The own world volume for a negative binding, else the volume of that bone's vertices in the
+  // last body (the empty box when the bone has none, or without bodies).
+  void getBoundVolume(int32_t binding, BoundVolume& out) const;
+
+  // Bone transforms: as many as setNumberOfTransformations gave (one at construction); an index
+  // at or beyond the count changes nothing.
+  void setNumberOfTransformations(int32_t count);
+  size_t boneCount() const { return m_bones.size(); }
+  const BoneTransform& bone(size_t index) const { return m_bones[index]; }
+  void setBoneTransform(const crvMat34& primary, size_t index);
+  void setBoneTransforms(const crvMat34& primary, size_t index, const crvMat34& secondary);
+
+  // Object flags of the geometry (the render skip mask reads them).
+  void setGeomNode_Flag(uint32_t flags) { setFlags(flags); }
+  bool hidden() const { return m_hidden; }
+  void setHidden(bool hidden) { m_hidden = hidden; }
+  // Sprites and cursor geometry set it: their volume stays out of an item's bounds.
+  bool overlay() const { return m_overlay; }
+  void setOverlay(bool overlay) { m_overlay = overlay; }
+  const Colour& diffuse() const { return m_diffuse; }
+  const Colour& ambient() const { return m_ambient; }
+  void setDiffuse(const Colour& colour) { m_diffuse = colour; }
+  void setAmbient(const Colour& colour) { m_ambient = colour; }
+  float animationTime() const { return m_animationTime; }
+  void setAnimationTime(float time) { m_animationTime = time; }
+  bool secondaryTransforms() const { return m_secondaryTransforms; }
+  void markSecondaryTransforms() { m_secondaryTransforms = true; }
+
+ private:
+  std::vector<GeometryBody> m_bodies;
+  const STRIDE_FLOAT16* m_worldMatrix;
+  crvMat34 m_world;
+  BoundVolume m_worldVolume;
+  std::vector<BoneTransform> m_bones = std::vector<BoneTransform>(1);
+  Colour m_diffuse;
+  Colour m_ambient;
+  float m_animationTime = 0.0f;
+  bool m_hidden = false;
+  bool m_overlay = false;
+  bool m_secondaryTransforms = false;
+};
+
+}  // namespace crv

@@ -1,0 +1,10 @@
+#include "engine/Scene/NodeBase.h"
+
+namespace crv {
+
+BoundVolume& NodeBase::ensureBoundVolume() {
+  if (!m_boundVolume) m_boundVolume = std::make_unique<BoundVolume>();
+  return *m_boundVolume;
+}
+
+}  // namespace crv

@@ -1,0 +1,36 @@
+#pragma once
+// crv::NodeBase: the common base of scene nodes (crv::Node1) and geometry (crv::GeometryNode): an
+// engine object with a render priority and an owned bounding volume.
+// Rules: main thread; reference counted.
+#include <cstdint>
+#include <memory>
+
+#include "engine/Core/BoundVolume.h"
+#include "engine/Core/Object.h"
+
+namespace crv {
+
+class NodeBase : public Object {
+ public:
+  static constexpr const char* kTypeName = "class crv::NodeBase";
+
+  // The render priority of a new node: the word the render lists sort by.
+  static constexpr int32_t kDefaultPriority = 4;
+
+  NodeBase() = default;
+
+  // Script-visible as setPriority.
+  virtual void setPriority(int32_t priority) { m_priority = priority; }
+  int32_t getPriority() const { return m_priority; }
+
+  // The owned volume, null until one is made.
+  BoundVolume* boundVolume() const { return m_boundVolume.get(); }
+  // The owned volume, made (all zeros) on first use.
+  BoundVolume& ensureBoundVolume();
+
+ private:
+  int32_t m_priority = kDefaultPriority;
+  std::unique_ptr<BoundVolume> m_boundVolume;
+};
+
+}  // namespace crv
