@@ -54,11 +54,9 @@ void Node1::disposeChildren() {
 void Node1::update(float time, float elapsed, SceneManager* manager) {
   const uint32_t skip = RenderSkipMask();
   if (skip != 0 && testFlags(skip)) return;
-  // Animators arrive with the animation issue; until then only the children run.
-  for (size_t i = 0; i < m_children.size(); ++i) {
-    const Pointer<Node1> child = m_children[i];
-    child->update(time, elapsed, manager);
-  }
+  // Animators arrive with the animation issue; until then only the children run. By index: an
+  // update may attach children behind the current one.
+  for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->update(time, elapsed, manager);
 }
 
 bool Node1::hasPendingChildren() {

@@ -214,6 +214,9 @@ class Node1 : public NodeBase {
   template <class Match>
   Node1* findNth(size_t& n, Match&& match);
 
+  // The children lead the fields: the frame's walk over every node then reads one cache line of
+  // each (the fields' order here is not their archive order).
+  std::vector<Pointer<Node1>> m_children;
   bool m_inScene = false;
   bool m_updateQueued = false;
   uint64_t m_functionMask = 1;
@@ -239,7 +242,6 @@ class Node1 : public NodeBase {
   rRootTransforms m_placement;
   Node1* m_parent = nullptr;
   Node1* m_skeletonRoot = this;
-  std::vector<Pointer<Node1>> m_children;
   Pointer<SkyBox> m_sky;
 };
 
