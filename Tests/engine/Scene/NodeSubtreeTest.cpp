@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Core/BoundVolume.h"
+#include "engine/Scene/GeomNodeCollector.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Scene/SceneNodeFixture.h"
 
@@ -201,6 +202,35 @@ TEST(BoundVolumeOperations, AllVerticesCountForANegativeBone) {
   crv::BoundVolume untouched = volume;
   untouched.setFromBody(&bare, -1);
   EXPECT_EQ(untouched.maximum, volume.maximum) << "no vertex data changes nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeomNodeCollectorEntries, EntriesMergeTheirVolumesButOverlaysAndOutOfRangeIndicesDoNot) {
+  crv::Pointer<crv::GeomNodeCollector> collector(new crv::GeomNodeCollector(2));
+  auto inside = MakeGeometry();
+  inside->localVolume().setFromMinMax({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+  auto overlay = MakeGeometry();
+  overlay->setOverlay(true);
+  overlay->localVolume().setFromMinMax({-9.0f, -9.0f, -9.0f}, {9.0f, 9.0f, 9.0f});
+  auto beyond = MakeGeometry();
+  beyond->localVolume().setFromMinMax({5.0f, 5.0f, 5.0f}, {6.0f, 6.0f, 6.0f});
+
+  collector->setEntry(inside.get(), 0);
+  collector->setEntry(overlay.get(), 1);
+  collector->setEntry(beyond.get(), 2);  // the count: nothing
+  collector->setEntry(nullptr, 0);
+  EXPECT_EQ(collector->entry(0), inside.get());
+  EXPECT_EQ(collector->entry(1), overlay.get());
+  EXPECT_EQ(beyond->getRefCount(), 1);
+  EXPECT_EQ(collector->localVolume().minimum, (crvVec3{0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(collector->localVolume().maximum, (crvVec3{1.0f, 1.0f, 1.0f}));
+  collector->setEntry(beyond.get(), 0);
+  EXPECT_EQ(inside->getRefCount(), 1) << "the entry's old geometry is released";
+  EXPECT_EQ(collector->localVolume().maximum, (crvVec3{6.0f, 6.0f, 6.0f}));
+  EXPECT_EQ(crv::Pointer<crv::GeomNodeCollector>(new crv::GeomNodeCollector())->entryCount(), 0u);
 }
 
 }  // namespace
