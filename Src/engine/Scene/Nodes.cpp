@@ -62,10 +62,17 @@ void Node1::update(float time, float elapsed, SceneManager* manager) {
 bool Node1::hasPendingChildren() {
   for (size_t i = 0; i < m_children.size();) {
     const Pointer<Node1> child = m_children[i];
-    // A child that took itself out leaves the next one at position i.
-    if (!child->hasPendingChildren()) ++i;
+    // A child that took itself out leaves the next one at position i; one that answers true but
+    // stayed is passed over rather than asked for ever.
+    const bool left = child->hasPendingChildren();
+    if (!left || (i < m_children.size() && m_children[i] == child)) ++i;
   }
   return false;
+}
+
+void Node1::removeAnimationClipWithTrack(AnimationTrack* /*track*/, const char16_t* /*sequence*/) {
+  // Keyframe animators arrive with the animation issue: until then no node has one to drop from.
+  crvLogOutput(u"removeAnimationClipWithTrack no animator or animationTrack== 0");
 }
 
 void Node1::attachChild(Node1* child) {

@@ -29,6 +29,7 @@
 
 namespace crv {
 
+class AnimationTrack;
 class GeometryManager;
 class Item;
 class SceneManager;
@@ -147,6 +148,9 @@ class Node1 : public NodeBase {
   void setPhysicsBinding(void* binding) { m_physicsBinding = binding; }
   void* getPhysicsBinding() const { return m_physicsBinding; }
   bool hasPhysicsBinding() const { return m_physicsBinding != nullptr; }
+  // The keyframe animators drop the clip of the track and sequence; without an animator or a track
+  // the engine log says so.
+  void removeAnimationClipWithTrack(AnimationTrack* track, const char16_t* sequence);
   void setWeight(float weight) { m_weight = weight; }
   float weight() const { return m_weight; }
 

@@ -85,6 +85,12 @@ TEST_F(NodeSubtree, AChildThatDetachesItselfAtPosition0DoesNotMakeTheNextMissIts
   EXPECT_EQ(parent->children().size(), 2u);
 }
 
+TEST_F(NodeSubtree, RemovingAClipWithoutAnAnimatorIsReported) {
+  test::EngineLogCapture log;
+  root->removeAnimationClipWithTrack(nullptr, u"walk");
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"removeAnimationClipWithTrack no animator or animationTrack== 0"}));
+}
+
 TEST_F(NodeSubtree, ObjectFlagsAboveTenBitsStayOnTheNodesAndAreReportedOncePerNode) {
   auto geometry = MakeGeometry();
   a1->attachGeometry(geometry.get(), crv::Node1::kRigid);
