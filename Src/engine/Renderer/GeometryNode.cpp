@@ -1,5 +1,7 @@
 #include "engine/Renderer/GeometryNode.h"
 
+#include <algorithm>
+
 #include "engine/Core/EngineStartUpValues.h"
 
 namespace crv {
@@ -40,6 +42,32 @@ void GeometryNode::setBoneTransforms(const crvMat34& primary, size_t index, cons
   if (index >= m_bones.size()) return;
   m_bones[index].primary = primary;
   m_bones[index].secondary = secondary;
+}
+
+void GeometryNode::replaceShaderParametersSet(ShaderParametersSet* old, ShaderParametersSet* replacement) {
+  for (GeometryBody& body : m_bodies) {
+    if (body.parameters.get() == old) body.parameters = replacement;
+  }
+}
+
+void GeometryNode::replaceShader(Shader* old, Shader* replacement) {
+  for (GeometryBody& body : m_bodies) {
+    if (body.shader.get() == old) body.shader = replacement;
+  }
+}
+
+void GeometryNode::setAlpha(float alpha) {
+  const float clamped = std::clamp(alpha, 0.0f, 1.0f);
+  m_diffuse.a = clamped;
+  m_ambient.a = clamped;
+}
+
+void GeometryNode::setBlendDistance(float distance, bool enable) {
+  if (enable && distance > 0.0f) {
+    m_blendDistance = distance;
+  } else {
+    setFlags(kSkipAlphaDistance);
+  }
 }
 
 }  // namespace crv

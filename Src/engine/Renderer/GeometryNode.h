@@ -90,6 +90,21 @@ class GeometryNode : public NodeBase {
   bool secondaryTransforms() const { return m_secondaryTransforms; }
   void markSecondaryTransforms() { m_secondaryTransforms = true; }
 
+  // Every body holding `old` takes `replacement` (the shader parameters set, the shader).
+  void replaceShaderParametersSet(ShaderParametersSet* old, ShaderParametersSet* replacement);
+  void replaceShader(Shader* old, Shader* replacement);
+  // The alpha, clamped to 0..1, of both colours.
+  void setAlpha(float alpha);
+  int32_t blendMode() const { return m_blendMode; }
+  void setBlendMode(int32_t mode) { m_blendMode = mode; }
+  bool highlighted() const { return m_highlighted; }
+  void setHighlightRenderState() { m_highlighted = true; }
+  // A positive distance with enable fades the geometry out from that distance; otherwise it is
+  // never faded (flag kSkipAlphaDistance).
+  static constexpr uint32_t kSkipAlphaDistance = 2048;
+  void setBlendDistance(float distance, bool enable);
+  float blendDistance() const { return m_blendDistance; }
+
  private:
   std::vector<GeometryBody> m_bodies;
   const STRIDE_FLOAT16* m_worldMatrix;
@@ -99,6 +114,9 @@ class GeometryNode : public NodeBase {
   Colour m_diffuse;
   Colour m_ambient;
   float m_animationTime = 0.0f;
+  float m_blendDistance = 0.0f;
+  int32_t m_blendMode = -1;  // none chosen
+  bool m_highlighted = false;
   bool m_hidden = false;
   bool m_overlay = false;
   bool m_secondaryTransforms = false;

@@ -166,7 +166,15 @@ class Node1 : public NodeBase {
   void setNodeObjectFlag(uint32_t flags);
   void setObjectFlagAll(uint32_t flags);
   void setGeometryHidden(bool hidden);
+  void changeShaderParametersSet(ShaderParametersSet* old, ShaderParametersSet* replacement);
+  void changeShader(Shader* old, Shader* replacement);
+  void setDistanceAlphaBlend(float distance, bool enable);
+  // Each geometry takes the blend mode, then the alpha.
+  void setTransparency(float alpha, int32_t blendMode);
   void setGeometryColours(const GeometryNode::Colour* diffuse, const GeometryNode::Colour* ambient);
+  // As setGeometryColours, then the highlight render state, and blend mode 0 when the two alphas'
+  // product is below 1.
+  void setGeometryColoursAndModes(const GeometryNode::Colour* diffuse, const GeometryNode::Colour* ambient);
   // The colours of the first geometry met; false when the subtree has none.
   bool getGeometryColours(GeometryNode::Colour* diffuse, GeometryNode::Colour* ambient) const;
   // Only the node's own geometries.
@@ -215,6 +223,8 @@ class Node1 : public NodeBase {
   void registerFunctions(Item* from, Item* to);
   template <class Visit>
   void forEachNode(Visit&& visit);
+  template <class Visit>
+  void forEachGeometry(Visit&& visit);
   template <class Match>
   Node1* findNth(size_t& n, Match&& match);
 

@@ -16,6 +16,13 @@ void Node1::forEachNode(Visit&& visit) {
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->forEachNode(visit);
 }
 
+template <class Visit>
+void Node1::forEachGeometry(Visit&& visit) {
+  forEachNode([&visit](Node1& node) {
+    for (const Pointer<GeometryNode>& geometry : node.m_geometries) visit(*geometry);
+  });
+}
+
 template <class Match>
 Node1* Node1::findNth(size_t& n, Match&& match) {
   if (match(*this)) {
@@ -82,17 +89,40 @@ void Node1::setObjectFlagAll(uint32_t flags) {
 }
 
 void Node1::setGeometryHidden(bool hidden) {
-  forEachNode([hidden](Node1& node) {
-    for (const Pointer<GeometryNode>& geometry : node.m_geometries) geometry->setHidden(hidden);
+  forEachGeometry([hidden](GeometryNode& geometry) { geometry.setHidden(hidden); });
+}
+
+void Node1::changeShaderParametersSet(ShaderParametersSet* old, ShaderParametersSet* replacement) {
+  forEachGeometry([old, replacement](GeometryNode& geometry) { geometry.replaceShaderParametersSet(old, replacement); });
+}
+
+void Node1::changeShader(Shader* old, Shader* replacement) {
+  forEachGeometry([old, replacement](GeometryNode& geometry) { geometry.replaceShader(old, replacement); });
+}
+
+void Node1::setDistanceAlphaBlend(float distance, bool enable) {
+  forEachGeometry([distance, enable](GeometryNode& geometry) { geometry.setBlendDistance(distance, enable); });
+}
+
+void Node1::setTransparency(float alpha, int32_t blendMode) {
+  forEachGeometry([alpha, blendMode](GeometryNode& geometry) {
+    geometry.setBlendMode(blendMode);
+    geometry.setAlpha(alpha);
   });
 }
 
 void Node1::setGeometryColours(const GeometryNode::Colour* diffuse, const GeometryNode::Colour* ambient) {
-  forEachNode([diffuse, ambient](Node1& node) {
-    for (const Pointer<GeometryNode>& geometry : node.m_geometries) {
-      if (diffuse != nullptr) geometry->setDiffuse(*diffuse);
-      if (ambient != nullptr) geometry->setAmbient(*ambient);
-    }
+  forEachGeometry([diffuse, ambient](GeometryNode& geometry) {
+    if (diffuse != nullptr) geometry.setDiffuse(*diffuse);
+    if (ambient != nullptr) geometry.setAmbient(*ambient);
+  });
+}
+
+void Node1::setGeometryColoursAndModes(const GeometryNode::Colour* diffuse, const GeometryNode::Colour* ambient) {
+  setGeometryColours(diffuse, ambient);
+  forEachGeometry([](GeometryNode& geometry) {
+    geometry.setHighlightRenderState();
+    if (geometry.diffuse().a * geometry.ambient().a < 1.0f) geometry.setBlendMode(0);
   });
 }
 

@@ -124,6 +124,46 @@ TEST_F(NodeSubtree, ColoursAreSetOverTheSubtreeAndReadFromTheFirstGeometryMet) {
   EXPECT_EQ(ambient, crv::GeometryNode::Colour()) << "the first geometry met is a2's";
 }
 
+TEST_F(NodeSubtree, ShadersTransparencyAndFadingReachEveryGeometryOfTheSubtree) {
+  crv::Pointer<crv::Shader> old(new crv::Shader());
+  crv::Pointer<crv::Shader> other(new crv::Shader());
+  crv::Pointer<crv::Shader> replacement(new crv::Shader());
+  auto first = MakeGeometry();
+  auto second = MakeGeometry();
+  crv::GeometryBody oldBody;
+  oldBody.shader = old;
+  crv::GeometryBody otherBody;
+  otherBody.shader = other;
+  first->addBody(oldBody);
+  first->addBody(otherBody);
+  second->addBody(oldBody);
+  a1->attachGeometry(first.get(), crv::Node1::kRigid);
+  b->attachGeometry(second.get(), crv::Node1::kRigid);
+
+  root->changeShader(old.get(), replacement.get());
+  EXPECT_EQ(first->bodies()[0].shader.get(), replacement.get());
+  EXPECT_EQ(first->bodies()[1].shader.get(), other.get()) << "only the old shader is replaced";
+  EXPECT_EQ(second->bodies()[0].shader.get(), replacement.get());
+
+  a->setTransparency(1.5f, 3);
+  EXPECT_EQ(first->blendMode(), 3);
+  EXPECT_EQ(first->diffuse().a, 1.0f) << "the alpha is clamped";
+  EXPECT_EQ(second->blendMode(), -1) << "outside the subtree";
+
+  const crv::GeometryNode::Colour faded{1.0f, 1.0f, 1.0f, 0.5f};
+  root->setGeometryColoursAndModes(&faded, nullptr);
+  EXPECT_EQ(second->blendMode(), 0);
+  EXPECT_TRUE(second->highlighted());
+
+  root->setDistanceAlphaBlend(0.0f, true);
+  EXPECT_TRUE(first->testFlags(crv::GeometryNode::kSkipAlphaDistance)) << "no distance: never faded";
+  auto third = MakeGeometry();
+  b->attachGeometry(third.get(), crv::Node1::kRigid);
+  b->setDistanceAlphaBlend(40.0f, true);
+  EXPECT_EQ(third->blendDistance(), 40.0f);
+  EXPECT_FALSE(third->testFlags(crv::GeometryNode::kSkipAlphaDistance));
+}
+
 // A body of four vertices: two of bone 0 at x = 0 and 1, none of bone 1, two of bone 2 at x = 4 and 5.
 crv::GeometryBody SkinnedBody() {
   crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
