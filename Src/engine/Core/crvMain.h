@@ -10,9 +10,9 @@
 // Rules: main thread only, no locks. The services are published through the static pointers
 // below while the object lives. A forwarding call without its service reports its assertion text
 // through the engine log output and returns a neutral value (0, false, null).
-// Not here yet: the script engine, the input and the engine's free-flight camera handler arrive
-// later; until then pScriptEngine stays null and no camera handler is made at start-up
-// (setNewCameraHandler installs one).
+// The script engine is the stand-in Lua state (engine/Script/ScriptEngineStandIn.h) until the real
+// one arrives; pScriptEngine stays null until then. Once the renderer's device exists the engine
+// makes its input (crv::Input) and its free-flight camera handler (crv::CameraHandler).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +35,7 @@ class Archive;
 namespace crv {
 class EffectsFactory;
 class EventHandlerList;
+class Input;
 class GeometryNode;
 class Item;
 class ItemController;
@@ -43,6 +44,7 @@ class Object;
 class PhysicsManager;
 class Renderer;
 class SceneManager;
+class ScriptEngineStandIn;
 class ScriptingEngine;
 class Texture;
 class crvSelectionNode;
@@ -119,6 +121,8 @@ class crvMain {
   // deletes the one it holds when it goes.
   void setNewCameraHandler(crvBaseCameraHandler* handler);
   crvBaseCameraHandler* getCameraHandler() const { return m_cameraHandler.get(); }
+  // The engine input from the device's start to the destructor; null otherwise.
+  crv::Input* getInput() const { return m_input.get(); }
   // Event 13, the scene manager clears the scene, event 14.
   void cleanUpScene();
 
@@ -265,9 +269,12 @@ class crvMain {
                           int32_t minZ, int32_t maxZ, const char16_t* texture);
   float getPointMapHeight(float x, float z);
   void getMapDimensions(float* x, float* z);
-  // Forwarding to the other services.
-  void scriptEngineExecString(const char* text);
+  // Forwarding to the other services. The script calls run in the engine's script engine; without
+  // one they report their assertion text and run nothing.
+  void scriptEngineExecString(const char16_t* text);
   void scriptEngineExecFile(const char16_t* name);
+  // The engine's script engine from step 6 of init to the destructor; null otherwise.
+  crv::ScriptEngineStandIn* getScriptEngineStandIn() { return m_scripts.get(); }
   int32_t getEventIDforKeys(void* receiver, const int32_t* keys, int32_t count);
   void playGlobalEffect(int32_t effectId, const crvVec3& position, const crvMat34* transformation);
 
@@ -283,7 +290,9 @@ class crvMain {
   int32_t m_renderType = 0;
   std::unique_ptr<crv::ClassIdFactory> m_classIdFactory;
   std::unique_ptr<crv::FileSystemManager> m_fileSystem;
+  std::unique_ptr<crv::Input> m_input;
   std::unique_ptr<crvBaseCameraHandler> m_cameraHandler;
+  std::unique_ptr<crv::ScriptEngineStandIn> m_scripts;
   std::unique_ptr<char16_t[]> m_heightMapName;
   int32_t m_heightMapX = 0;
   int32_t m_heightMapZ = 0;

@@ -7,6 +7,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Script/ScriptEngineStandIn.h"
 
 namespace {
 
@@ -478,13 +479,20 @@ void crvMain::getMapDimensions(float* x, float* z) {
   if (z != nullptr) *z = size.z;
 }
 
-void crvMain::scriptEngineExecString(const char* /*text*/) {
-  // The script engine joins with its own piece.
-  if (pScriptEngine == nullptr) ReportMissing(u"pScriptEngine", u"ExecuteString(command)");
+void crvMain::scriptEngineExecString(const char16_t* text) {
+  if (m_scripts == nullptr) {
+    ReportMissing(u"pScriptEngine", u"ExecuteString(command)");
+    return;
+  }
+  m_scripts->ExecuteString(text);
 }
 
-void crvMain::scriptEngineExecFile(const char16_t* /*name*/) {
-  if (pScriptEngine == nullptr) ReportMissing(u"pScriptEngine", u"ExecuteFile(command)");
+void crvMain::scriptEngineExecFile(const char16_t* name) {
+  if (m_scripts == nullptr) {
+    ReportMissing(u"pScriptEngine", u"ExecuteFile(command)");
+    return;
+  }
+  m_scripts->ExecuteFile(name);
 }
 
 int32_t crvMain::getEventIDforKeys(void* /*receiver*/, const int32_t* /*keys*/, int32_t /*count*/) {

@@ -14,6 +14,7 @@
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Renderer/TextureLayer.h"
 #include "engine/Scene/Camera1.h"
 
 struct crvEngineInitParams;
@@ -34,13 +35,19 @@ struct crvRect {
   friend bool operator==(const crvRect&, const crvRect&) = default;
 };
 
-// What an updatable texture is made of: its size, format code and pool code (0 default, 1 managed).
+// What an updatable texture is made of: its size, format code and pool code (0 default, 1 managed),
+// and, for a texture the interface builds from parts, the texture it replaces (-1 none), its layers
+// (read during the call only) and its flags.
 struct crvTextureInitParams {
   uint32_t width = 0;
   uint32_t height = 0;
   int32_t format = 21;
   int32_t pool = 0;
   bool dynamic = false;
+  int32_t previousId = -1;
+  const TextureLayer* layers = nullptr;
+  int32_t layerCount = 0;
+  uint32_t flags = 0;
 };
 
 // A font the renderer draws with.
@@ -91,6 +98,11 @@ class Renderer {
   void setRenderSettings(const GraphicsSettings& settings) { m_renderSettings = settings; }
   const GraphicsSettings& renderSettings() const { return m_renderSettings; }
 
+  // One frame of the back end: the passes with their engine events (20 lets the interface draw).
+  virtual void frame() {}
+  // While the device is lost the frame moves with event 25 and renders nothing.
+  virtual bool deviceLost() const { return false; }
+  virtual uint32_t getMaxAnisotropy() const { return 1; }
   virtual uint32_t getScreenWidth() const { return 0; }
   virtual uint32_t getScreenHeight() const { return 0; }
   virtual void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags,

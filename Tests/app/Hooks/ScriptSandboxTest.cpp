@@ -5,7 +5,7 @@
 #include "app/Hooks/AppHooks.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/StandIn/EngineRecorder.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "tests/Support/LuaSandboxTable.h"
 #include "zorez/Script/kvLuaMachine.h"
 
@@ -14,12 +14,12 @@ namespace {
 using EngineScriptSandbox = test::LuaSandboxTest;
 
 TEST_F(EngineScriptSandbox, EveryWayOutFailsOnTheLogAndAPlainScriptStillRuns) {
-  crv::recorder::Reset();
+  test::ResetEngineFacade();
   corvidEngCreateMain();
   ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
   ExpectSandboxed({[](const std::string& path) { AppExecScriptFile(kv::kvString::FromUtf8(path)); },
-                   [] { return crv::recorder::ScriptMachine()->GetState(); }});
-  crv::recorder::Reset();
+                   [] { return test::EngineScriptMachine()->GetState(); }});
+  test::ResetEngineFacade();
 }
 
 }  // namespace

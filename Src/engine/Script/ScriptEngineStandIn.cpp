@@ -1,0 +1,26 @@
+#include "engine/Script/ScriptEngineStandIn.h"
+
+#include "engine/Core/crvMain.h"
+#include "zorez/Script/kvLuaMachine.h"
+
+namespace crv {
+
+namespace {
+constexpr int32_t kLuaStateCreated = 17;
+}  // namespace
+
+ScriptEngineStandIn::ScriptEngineStandIn() : m_machine(std::make_unique<kv::kvLuaMachine>()) {
+  if (crvMain::current != nullptr) crvMain::current->invokeEvent(kLuaStateCreated, 0, m_machine->GetState());
+}
+
+ScriptEngineStandIn::~ScriptEngineStandIn() = default;
+
+void ScriptEngineStandIn::ExecuteString(const char16_t* script) {
+  m_machine->ExecString(kv::kvString(script != nullptr ? script : u""));
+}
+
+void ScriptEngineStandIn::ExecuteFile(const char16_t* file) {
+  m_machine->ExecFile(kv::kvString(file != nullptr ? file : u""));
+}
+
+}  // namespace crv
