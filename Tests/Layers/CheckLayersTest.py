@@ -53,10 +53,10 @@ CLEAN = {
                                     '#include "platform/System/Clock.h"\n',
     "Src/logic/Game/Battle.cpp": '#include "app/Main/MainProcess.h"\n#include "app/Random/Random.h"\n'
                                  '\n#include "zorez/Log/kvLog.h"\n',
-    "Src/main/Main.cpp": '#include "tests/engine/Facade/FacadeReset.h"\n#include "logic/Game/Battle.cpp"\n',
+    "Src/main/Main.cpp": '#include "engine/StandIn/EngineRecorder.h"\n#include "logic/Game/Battle.cpp"\n',
     "Tests/Support/Child.h": '#pragma once\n#include <sys/wait.h>\n#include "zorez/Log/kvLog.h"\n',
     "Tests/app/Main/MainTest.cpp": '#include <gtest/gtest.h>\n#include "tests/Support/Child.h"\n'
-                                   '#include "tests/engine/Facade/FacadeReset.h"\n#include "app/Main/MainProcess.h"\n',
+                                   '#include "engine/StandIn/EngineRecorder.h"\n#include "app/Main/MainProcess.h"\n',
     "Src/app/Main/Notes.txt": "#include <unistd.h> is no source file\n",
 }
 
@@ -149,7 +149,7 @@ class LayerCheck(unittest.TestCase):
         self.assertEqual(code, 2)
 
     def test_only_the_programs_and_the_tests_include_the_engine_stand_in(self):
-        line = self.append("Src/app/Main/MainProcess.cpp", '#include "tests/engine/Facade/FacadeReset.h"')
+        line = self.append("Src/app/Main/MainProcess.cpp", '#include "engine/StandIn/EngineRecorder.h"')
         self.assertFailsWith((f"Src/app/Main/MainProcess.cpp:{line}", "only main (and the tests) may include"))
 
     def test_tests_may_include_only_what_their_library_may(self):
