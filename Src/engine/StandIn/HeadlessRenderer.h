@@ -54,6 +54,13 @@ class HeadlessRenderer : public Renderer {
   void drawSprite3D(int32_t textureId, const crvVec3& position, const crvRect& destination, float angle,
                     const crvRect& source, uint32_t colour, int32_t blendType) override;
   void removeUpdatableTexture(int32_t textureId) override { m_removedTextures.push_back(textureId); }
+  // The camera's turns are summed (up, right): the headless camera does not rotate.
+  void rotateAtEye(float upDelta, float rightDelta) override {
+    m_turnUp += upDelta;
+    m_turnRight += rightDelta;
+  }
+  float turnedUp() const { return m_turnUp; }
+  float turnedRight() const { return m_turnRight; }
 
   // One frame: the queues are emptied, event 20 lets the interface draw, then the overlay.
   void frame() override;
@@ -88,6 +95,8 @@ class HeadlessRenderer : public Renderer {
   std::vector<QueuedSprite3D> m_sprites3D;
   std::vector<int32_t> m_removedTextures;
   bool m_deviceLost = false;
+  float m_turnUp = 0.0f;
+  float m_turnRight = 0.0f;
   int32_t m_fontId = 1;
   int32_t m_nextTextureId = 1;
   crvFontParams m_lastFont;
