@@ -116,6 +116,10 @@ class crvMain {
   bool load();
   virtual void serialize(kv::Archive& ar);
 
+  // Reports a call made without its service through the engine log output:
+  // `pRenderer&&"NULL poiner for ""moveCamera(dx, dz)"" "`.
+  static void reportMissing(const char16_t* service, const char16_t* call);
+
   crv::Object* createCorvidClass(int32_t classId);
   // Deletes the current camera handler and keeps the new one (null leaves none); the engine
   // deletes the one it holds when it goes.

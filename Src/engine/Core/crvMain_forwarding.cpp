@@ -11,14 +11,7 @@
 
 namespace {
 
-// Reports a call made without its service: `pRenderer&&"NULL poiner for ""moveCamera(dx, dz)"" "`.
-void ReportMissing(const char16_t* service, const char16_t* call) {
-  std::u16string text(service);
-  text += u"&&\"NULL poiner for \"\"";
-  text += call;
-  text += u"\"\" \"";
-  crvLogOutput(text.c_str());
-}
+void ReportMissing(const char16_t* service, const char16_t* call) { crvMain::reportMissing(service, call); }
 
 // The renderer, or null after reporting the call.
 crv::Renderer* RendererFor(const char16_t* call) {
@@ -42,6 +35,14 @@ crvMat34* CopyCameraTransformation(crv::Renderer* renderer, crvMat34* out) {
 crv::crvRect OrEmpty(const crv::crvRect* rect) { return rect != nullptr ? *rect : crv::crvRect{}; }
 
 }  // namespace
+
+void crvMain::reportMissing(const char16_t* service, const char16_t* call) {
+  std::u16string text(service);
+  text += u"&&\"NULL poiner for \"\"";
+  text += call;
+  text += u"\"\" \"";
+  crvLogOutput(text.c_str());
+}
 
 void crvMain::drawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
   if (crv::Renderer* renderer = RendererFor(u"drawText(text, &mRect, fntID, DT_LEFT|DT_NOCLIP , color)")) {

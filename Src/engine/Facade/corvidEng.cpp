@@ -1,8 +1,6 @@
 // The facade's life cycle, flags, events and log outputs.
 #include "engine/Facade/corvidEng.h"
 
-#include <string>
-
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
@@ -15,13 +13,7 @@ crvMain*& EnginePointer() {
   return engine;
 }
 
-void ReportMissing(const char16_t* service, const char16_t* call) {
-  std::u16string text(service);
-  text += u"&&\"NULL poiner for \"\"";
-  text += call;
-  text += u"\"\" \"";
-  crvLogOutput(text.c_str());
-}
+void ReportMissing(const char16_t* service, const char16_t* call) { crvMain::reportMissing(service, call); }
 
 crvMain* EngineFor(const char16_t* call) {
   crvMain* engine = EnginePointer();

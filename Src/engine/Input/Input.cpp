@@ -11,10 +11,6 @@
 namespace crv {
 
 namespace {
-constexpr int32_t kDeviceCreated = 0;
-constexpr int32_t kDeviceReset = 1;
-constexpr int32_t kFrameMove = 4;
-constexpr int32_t kResourcesRecreated = 19;
 constexpr uint8_t kButtonDown = 0xFF;
 }  // namespace
 
@@ -43,12 +39,12 @@ void Input::setMouseRectangle() {
 
 void Input::handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) {
   switch (kind) {
-    case kDeviceCreated:
-    case kDeviceReset:
-    case kResourcesRecreated:
+    case EngineEvent::kDeviceCreated:
+    case EngineEvent::kDeviceReset:
+    case EngineEvent::kResourcesRecreated:
       setMouseRectangle();
       break;
-    case kFrameMove:
+    case EngineEvent::kFrameMove:
       if (!m_keyboard->Acquire()) {
         // The window lost the keyboard: whatever was held is up now.
         for (int32_t code = 0; code < 256; ++code) {

@@ -1,16 +1,13 @@
 #include "engine/Script/ScriptEngineStandIn.h"
 
 #include "engine/Core/crvMain.h"
+#include "engine/Facade/crvEventHandler.h"
 #include "zorez/Script/kvLuaMachine.h"
 
 namespace crv {
 
-namespace {
-constexpr int32_t kLuaStateCreated = 17;
-}  // namespace
-
 ScriptEngineStandIn::ScriptEngineStandIn() : m_machine(std::make_unique<kv::kvLuaMachine>()) {
-  if (crvMain::current != nullptr) crvMain::current->invokeEvent(kLuaStateCreated, 0, m_machine->GetState());
+  if (crvMain* engine = crvMain::current) engine->invokeEvent(EngineEvent::kLuaStateCreated, 0, m_machine->GetState());
 }
 
 ScriptEngineStandIn::~ScriptEngineStandIn() = default;
