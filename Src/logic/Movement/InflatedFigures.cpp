@@ -4,15 +4,16 @@ namespace logic {
 
 void InflatedFigures::add(Figure& figure) { m_entries.push_back({InsideBounds(figure), figure.box, &figure}); }
 
-bool InflatedFigures::containsPoint(float x, float y) const {
+bool InflatedFigures::containsPoint(float x, float y, size_t first) const {
   // The answer does not depend on the order the figures are asked in. Successive points of a
   // search lie near each other, so the figure that held the last one is asked first.
   const auto holds = [x, y](const Entry& entry) {
     return InsideBoundsHold(entry.inside, x, y) && entry.figure->isInside(x, y);
   };
-  if (m_lastHolder < m_entries.size() && holds(m_entries[m_lastHolder])) return true;
-  for (size_t i = 0; i < m_entries.size(); ++i) {
-    if (i != m_lastHolder && holds(m_entries[i])) {
+  const size_t last = m_lastHolder;
+  if (first <= last && last < m_entries.size() && holds(m_entries[last])) return true;
+  for (size_t i = first; i < m_entries.size(); ++i) {
+    if (i != last && holds(m_entries[i])) {
       m_lastHolder = i;
       return true;
     }

@@ -3,7 +3,8 @@
 // in the order they were grown. Each keeps a copy of its boxes beside the pointer, so that the
 // many point tests of one search run over a packed array and reach a figure only where the point
 // lies within the box outside of which the figure answers "not inside"; every answer is the one
-// the figures themselves give.
+// the figures themselves give. A point once found outside the set need only be asked of the
+// members added since.
 // Rules: logic thread only; the figures must outlive the set and keep their radii while in it.
 #include <vector>
 
@@ -24,7 +25,10 @@ class InflatedFigures {
   // Appends the figure (its boxes as they are now).
   void add(Figure& figure);
   // Whether some figure of the set has the point inside (Figure::isInside).
-  bool containsPoint(float x, float y) const;
+  bool containsPoint(float x, float y) const { return containsPoint(x, y, 0); }
+  // The same, asking only the members from index first on: for a point already found outside
+  // the first members (the set only grows and its figures keep their radii while in it).
+  bool containsPoint(float x, float y, size_t first) const;
   // Figure::intersectWith(figure, member, points) for every member in the order they were added.
   void intersectAll(Figure& figure, std::vector<common::PointT<float>>& points) const;
 

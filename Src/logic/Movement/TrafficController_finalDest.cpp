@@ -185,8 +185,8 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     std::vector<PlacementCandidate>& heap = scratch.candidates;
     heap.clear();
     uint64_t order = 0;
-    const auto push = [&](float x, float y, float cost) {
-      heap.push_back({x, y, cost, order++});
+    const auto push = [&](float x, float y, float cost, size_t outsideOf = 0) {
+      heap.push_back({x, y, cost, order++, outsideOf});
       std::push_heap(heap.begin(), heap.end(), CostlierCandidateFirst());
     };
     if (FloatAbs(data.finalDest.x - kNoPlacement) + FloatAbs(data.finalDest.y - kNoPlacement) >= kSamePoint)
@@ -226,7 +226,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       const PlacementCandidate p = heap.back();
       heap.pop_back();
       const int32_t stamp = state->RandomInt();
-      if (inflated.containsPoint(p.x, p.y)) continue;
+      if (inflated.containsPoint(p.x, p.y, p.outsideOf)) continue;
       if (CrossesAway(grid, {p.x, p.y}, {centre.x, centre.y}, mask, crossings) &&
           std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
             return !CrossesAway(grid, {p.x, p.y}, {d.x, d.y}, mask, crossings);
@@ -277,7 +277,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       }
       for (const common::PointT<float>& e : escapes) {
         if (inflated.containsPoint(e.x, e.y)) continue;
-        push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre));
+        push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre), inflated.size());
       }
     }
     if (!placed && infantry && pass.factor <= 1000) return false;

@@ -4,6 +4,7 @@
 // allocate on every call. Every list is emptied before each use; nothing in it outlives one use
 // or is saved.
 // Rules: logic thread only; owned by one traffic controller.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ struct PlacementCandidate {
   float y = 0.0f;
   float cost = 0.0f;
   uint64_t order = 0;
+  size_t outsideOf = 0;  // the number of grown figures the spot was found outside of when pushed
 };
 // The heap order of the candidates: the cheapest on top.
 struct CostlierCandidateFirst {

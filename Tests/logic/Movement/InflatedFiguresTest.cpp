@@ -87,6 +87,21 @@ TEST(InflatedFigures, AnswersEveryPointAsTheFiguresOwnInsideTests) {
   EXPECT_FALSE(logic::InflatedFigures().containsPoint(1.0f, 1.0f));
 }
 
+TEST(InflatedFigures, AskedFromAMemberOnItAnswersAsTheMembersFromThereOn) {
+  const auto shapes = Shapes();
+  const std::vector<Point> probes = Probes(shapes);
+  logic::InflatedFigures all;
+  for (const auto& shape : shapes) all.add(*shape);
+  for (const Point& p : probes) {
+    // The earlier answers move the member asked first; the probes run from every start in turn.
+    for (size_t first = 0; first <= shapes.size(); ++first) {
+      const bool any = std::any_of(shapes.begin() + long(first), shapes.end(),
+                                   [&](const auto& s) { return s->isInside(p.x, p.y); });
+      ASSERT_EQ(all.containsPoint(p.x, p.y, first), any) << "from " << first << " at " << p.x << ", " << p.y;
+    }
+  }
+}
+
 TEST(InflatedFigures, CrossesAFigureWithEveryMemberInOrderAsTheFiguresDo) {
   const auto shapes = Shapes();
   for (size_t g = 0; g < shapes.size(); ++g) {
