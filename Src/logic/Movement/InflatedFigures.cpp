@@ -1,5 +1,7 @@
 #include "logic/Movement/InflatedFigures.h"
 
+#include "logic/Movement/FigureCrossings.h"
+
 namespace logic {
 
 void InflatedFigures::add(Figure& figure) { m_entries.push_back({InsideBounds(figure), figure.box, &figure}); }
@@ -25,6 +27,13 @@ void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<fl
   const FigureBox box = figure.box;
   for (const Entry& entry : m_entries)
     if (FigureBoxesOverlap(box, entry.box)) Figure::intersectWith(figure, *entry.figure, points);
+}
+
+void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<float>>& points,
+                                   FigureCrossings& crossings) const {
+  const FigureBox box = figure.box;
+  for (const Entry& entry : m_entries)
+    if (FigureBoxesOverlap(box, entry.box)) crossings.intersect(figure, *entry.figure, points);
 }
 
 }  // namespace logic

@@ -13,6 +13,8 @@
 
 namespace logic {
 
+class FigureCrossings;
+
 class InflatedFigures {
  public:
   void clear() {
@@ -31,6 +33,8 @@ class InflatedFigures {
   bool containsPoint(float x, float y, size_t first) const;
   // Figure::intersectWith(figure, member, points) for every member in the order they were added.
   void intersectAll(Figure& figure, std::vector<common::PointT<float>>& points) const;
+  // The same, each pair's crossings taken from (or entered in) the pass's record.
+  void intersectAll(Figure& figure, std::vector<common::PointT<float>>& points, FigureCrossings& crossings) const;
 
  private:
   struct Entry {

@@ -142,6 +142,7 @@ void TrafficController::updateFinalDestinations(bool force) {
     list = all;
   }
 
+  m_scratch->pairCrossings.clear();  // the figures of an earlier pass may be gone
   PlacementPass pass;
   pass.queued = &queued;
   pass.width = width;
@@ -153,6 +154,7 @@ void TrafficController::updateFinalDestinations(bool force) {
     for (const PlacementEntry& entry : sweep)
       if (!placeUnit(entry, pass)) list.push_back(entry);
   }
+  m_scratch->pairCrossings.clear();
   grid.setFigureRadii(0.0f, 0.0f, 0);
   grid.discardMapEntity(kFootprintEntityID);
   m_UnitsToUpdateFinalDest.clear();
@@ -172,6 +174,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
   if (searched) {
     const float clearance = Clearance(unit, pass.factor);
     if (FloatAbs(clearance - pass.clearance) > 0.1f || mask != pass.mask) {
+      m_scratch->pairCrossings.clear();
       grid.setFigureRadii(clearance, unit.getPrototype()->height / 2.0f, mask);
       pass.clearance = clearance;
       pass.mask = mask;
@@ -265,7 +268,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
             FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint)
           continue;
         if (!g->getExitPointsToward(p.x, p.y, escapes, centre.x, centre.y)) continue;
-        inflated.intersectAll(*g, escapes);
+        inflated.intersectAll(*g, escapes, scratch.pairCrossings);
         inflated.add(*g);
         g->tempflag = stamp0;
         inside = true;

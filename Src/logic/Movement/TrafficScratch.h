@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "logic/Core/PointT.h"
+#include "logic/Movement/FigureCrossings.h"
 #include "logic/Movement/InflatedFigures.h"
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Orders/Figure.h"
@@ -44,6 +45,8 @@ struct TrafficScratch {
   std::vector<Figure*> found;
   std::vector<common::PointT<float>> escapes;
   std::vector<common::PointT<float>> crossings;
+  // The figure pairs' crossings of one placement pass, forgotten whenever the radii change.
+  FigureCrossings pairCrossings;
 };
 
 }  // namespace logic

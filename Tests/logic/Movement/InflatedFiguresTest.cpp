@@ -1,5 +1,6 @@
 // The placement search's set of grown figures: its packed box tests give exactly the answers of
-// the figures' own inside tests and outline crossings, at the boundary tolerance included.
+// the figures' own inside tests and outline crossings, at the boundary tolerance included; the
+// pass's record of pair crossings gives every pair's own points, also when asked again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "logic/Movement/FigureCrossings.h"
 #include "logic/Movement/InflatedFigures.h"
 
 namespace {
@@ -122,4 +124,40 @@ TEST(InflatedFigures, CrossesAFigureWithEveryMemberInOrderAsTheFiguresDo) {
   }
 }
 
+void ExpectSamePoints(const std::vector<Point>& got, const std::vector<Point>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].x, want[i].x) << what << " point " << i;
+    EXPECT_EQ(got[i].y, want[i].y) << what << " point " << i;
+  }
+}
+
+TEST(FigureCrossings, EveryPairGivesItsOwnCrossingsFirstAndAgainUntilTheRadiiChange) {
+  auto shapes = Shapes();
+  logic::FigureCrossings record;
+  logic::InflatedFigures set;
+  for (const auto& shape : shapes) set.add(*shape);
+  const auto expectAll = [&](const char* what) {
+    for (int round = 0; round < 2; ++round) {  // entered, then taken from the record
+      for (const auto& g : shapes) {
+        std::vector<Point> want{{-1.0f, -1.0f}};  // points already present stay in front
+        set.intersectAll(*g, want);
+        std::vector<Point> got{{-1.0f, -1.0f}};
+        set.intersectAll(*g, got, record);
+        ExpectSamePoints(got, want, what);
+      }
+    }
+  };
+  expectAll("as built");
+  size_t overlapping = 0;  // only pairs whose boxes overlap are asked, and so entered
+  for (const auto& g : shapes)
+    for (const auto& h : shapes) overlapping += logic::FigureBoxesOverlap(g->box, h->box) ? 1 : 0;
+  EXPECT_EQ(record.pairs(), overlapping);
+  for (const auto& shape : shapes) shape->setRadius(shape->radius + 0.75f);
+  record.clear();
+  EXPECT_EQ(record.pairs(), 0u);
+  expectAll("grown");
+}
+
 }  // namespace
+
