@@ -104,6 +104,48 @@ TEST(InflatedFigures, AskedFromAMemberOnItAnswersAsTheMembersFromThereOn) {
   }
 }
 
+TEST(InflatedFigures, ALargeSetFiledInCellsAnswersAsItsMembersFromAnyMemberOn) {
+  // Footprints across many cells (some on cell borders, some spanning several), a house wider
+  // than the cells may file, the kinds with unbounded inside boxes, and the small shapes.
+  std::vector<std::unique_ptr<Figure>> shapes;
+  for (int n = 0; n < 40; ++n) {
+    const float x = -40.0f + 7.3f * float(n % 10);
+    const float y = -24.0f + 12.0f * float(n / 10);
+    const float c = std::cos(0.4f * float(n));
+    const float s = std::sin(0.4f * float(n));
+    std::vector<Point> corners;
+    for (const Point& k : {Point{3, 1.5f}, Point{-3, 1.5f}, Point{-3, -1.5f}, Point{3, -1.5f}})
+      corners.push_back({x + c * k.x - s * k.y, y + s * k.x + c * k.y});
+    shapes.push_back(Outline(corners, 0.5f + 0.25f * float(n % 7)));
+  }
+  shapes.push_back(Outline({{-70, -70}, {90, -70}, {90, -60}, {-70, -60}}, 1.0f));
+  for (auto& shape : Shapes()) shapes.push_back(std::move(shape));
+  logic::InflatedFigures all;
+  for (const auto& shape : shapes) all.add(*shape);
+
+  std::vector<Point> probes;
+  for (float x = -75.0f; x <= 95.0f; x += 0.75f)
+    for (float y = -75.0f; y <= 30.0f; y += 0.75f) probes.push_back({x, y});
+  for (const float v : {-48.0f, -32.0f, -16.0f, 0.0f, 16.0f})  // cell borders, one float either side
+    for (const float d : {-1.0f, 0.0f, 1.0f})
+      for (float w = -30.0f; w <= 20.0f; w += 0.5f) {
+        probes.push_back({std::nextafter(v, v + d), w});
+        probes.push_back({w, std::nextafter(v, v + d)});
+      }
+  size_t inside = 0;
+  for (const Point& p : probes) {
+    for (const size_t first : {size_t(0), size_t(13), size_t(39), size_t(41), shapes.size()}) {
+      const bool any = std::any_of(shapes.begin() + long(first), shapes.end(),
+                                   [&](const auto& s) { return s->isInside(p.x, p.y); });
+      ASSERT_EQ(all.containsPoint(p.x, p.y, first), any) << "from " << first << " at " << p.x << ", " << p.y;
+      inside += any && first == 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inside, probes.size() / 20);
+  all.clear();
+  EXPECT_FALSE(all.containsPoint(0.0f, 0.0f));
+}
+
 TEST(InflatedFigures, CrossesAFigureWithEveryMemberInOrderAsTheFiguresDo) {
   const auto shapes = Shapes();
   for (size_t g = 0; g < shapes.size(); ++g) {
