@@ -245,12 +245,21 @@ void Grid::unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool ke
 }
 
 void Grid::setFigureRadii(float radiusMatching, float radiusOther, uint32_t mask) {
+  // The figures come in id order: each entity's properties are looked up once for all its figures.
+  bool known = false;
+  int32_t knownID = -1;
+  float knownRadius = radiusMatching;
   for (auto& [id, figure] : m_geoms) {
     float radius = radiusMatching;
     if (id >= 0) {
-      auto found = m_mapEntityByID.find(id);
-      const uint32_t properties = found != m_mapEntityByID.end() ? found->second->mapProperties : 0u;
-      radius = (properties & mask) != 0 ? radiusMatching : radiusOther;
+      if (!known || id != knownID) {
+        auto found = m_mapEntityByID.find(id);
+        const uint32_t properties = found != m_mapEntityByID.end() ? found->second->mapProperties : 0u;
+        knownRadius = (properties & mask) != 0 ? radiusMatching : radiusOther;
+        knownID = id;
+        known = true;
+      }
+      radius = knownRadius;
     }
     figure->setRadius(radius);
   }
