@@ -115,9 +115,11 @@ void TransportUnloading::Start() {
   if (HasState(*first, kTransportCompany)) {
     transports = first;
     if (partner != nullptr && hasCompany(partner->m_companyID)) passengers = partner;
-  } else {
+  } else if (partner != nullptr && hasCompany(partner->m_companyID)) {
     passengers = first;
     transports = partner;
+  } else {
+    passengers = first;
   }
   m_nTransportCompanyID = transports != nullptr ? transports->m_companyID : -1;
   // A preset passenger id that names no company of this task force is not acted on.
