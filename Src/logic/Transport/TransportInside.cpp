@@ -8,17 +8,6 @@ namespace logic::taskforce {
 
 using namespace transport;
 
-namespace {
-
-// Each names the other as its transport partner, now and as last set.
-bool Linked(const CombatState& state, const Company& company) {
-  const Company* partner = state.GetCompany(company.m_transportCompany);
-  return partner != nullptr && company.m_nLastTransportCompany == partner->m_companyID &&
-         partner->m_transportCompany == company.m_companyID && partner->m_nLastTransportCompany == company.m_companyID;
-}
-
-}  // namespace
-
 void TransportInside::Serialize(kv::Archive& ar) { ar.BaseClass<TaskForce>(*this); }
 
 void TransportInside::Start() {
@@ -27,7 +16,8 @@ void TransportInside::Start() {
   const std::vector<int32_t> companies = m_companies;
   for (const int32_t id : companies) {
     Company* company = state->GetCompany(id);
-    if (company == nullptr || !Linked(*state, *company)) continue;
+    const Company* partner = company != nullptr ? state->GetCompany(company->m_transportCompany) : nullptr;
+    if (partner == nullptr || !Linked(*company, *partner)) continue;
     if (CountAboard(*state, *company) != static_cast<int32_t>(company->m_units.size())) {
       company->ChangeState(kMarkedForUnloading, 0);
       continue;

@@ -13,6 +13,11 @@ bool IsInfantry(const Company& company) {
   return prototype != nullptr && (prototype->unit_class & 0xF) == static_cast<int32_t>(Unit::kInfantry);
 }
 
+bool Linked(const Company& a, const Company& b) {
+  return a.m_transportCompany == b.m_companyID && a.m_nLastTransportCompany == b.m_companyID &&
+         b.m_transportCompany == a.m_companyID && b.m_nLastTransportCompany == a.m_companyID;
+}
+
 int32_t CountAboard(const CombatState& state, const Company& company) {
   int32_t aboard = 0;
   for (const int32_t id : company.m_units) {

@@ -34,6 +34,8 @@ inline constexpr uint32_t kBoardingOrPartly = 0x60;
 inline bool HasState(const Company& company, uint32_t bits) { return (company.m_companyState & bits) == bits; }
 // The company's units are soldiers (unit class 1 in the low four bits).
 bool IsInfantry(const Company& company);
+// Each of the two names the other as its transport partner, now and as last set.
+bool Linked(const Company& a, const Company& b);
 // The company's units that sit in a vehicle that exists.
 int32_t CountAboard(const CombatState& state, const Company& company);
 // The group of the company and its current order; null when either is missing.

@@ -132,11 +132,7 @@ void TransportUnloading::Start() {
     if (aboard > 0) {
       const bool partly = aboard != static_cast<int32_t>(passengers->m_units.size());
       passengers->ChangeState(kCarried | (partly ? kPartlyAboard : 0), 0);
-      const bool linked = transports != nullptr && passengers->m_transportCompany == transports->m_companyID &&
-                          passengers->m_nLastTransportCompany == transports->m_companyID &&
-                          transports->m_transportCompany == passengers->m_companyID &&
-                          transports->m_nLastTransportCompany == passengers->m_companyID;
-      if (!linked && transports != nullptr) {
+      if (transports != nullptr && !Linked(*passengers, *transports)) {
         passengers->m_transportCompany = transports->m_companyID;
         transports->m_transportCompany = passengers->m_companyID;
       }
