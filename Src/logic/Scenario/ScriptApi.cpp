@@ -7,7 +7,7 @@
 
 #include "logic/AI/AIHelper.h"
 #include "logic/Game/ScriptHelper.h"
-#include "logic/Scenario/MOBHelper.h"
+#include "logic/Scenario/Script/ScriptApi_MOBHelper.h"
 #include "zorez/Text/CodePage.h"
 
 namespace logic {
@@ -129,24 +129,6 @@ const luaL_Reg kHelperMethods[] = {
     {"getCombatantType", GetCombatantType},
     {"getCombatantRace", GetCombatantRace},
     {"getScenarioName", GetScenarioName},
-    {nullptr, nullptr},
-};
-
-// Checks that the part's helper lives before a MOB method forwards.
-int MOBForward(lua_State* L, int (*method)(lua_State*)) {
-  CheckHelper(L, kMetaMOB);
-  return method(L);
-}
-int TutorialInit(lua_State* L) { return MOBForward(L, MOBHelper::TutorialInit); }
-int SetNextTutorialStep(lua_State* L) { return MOBForward(L, MOBHelper::setNextTutorialStep); }
-int SetButtonLockTime(lua_State* L) { return MOBForward(L, MOBHelper::setButtonLockTime); }
-int SetDescriptionDelay(lua_State* L) { return MOBForward(L, MOBHelper::setDescriptionDelay); }
-
-const luaL_Reg kMOBMethods[] = {
-    {"TutorialInit", TutorialInit},
-    {"setNextTutorialStep", SetNextTutorialStep},
-    {"setButtonLockTime", SetButtonLockTime},
-    {"setDescriptionDelay", SetDescriptionDelay},
     {nullptr, nullptr},
 };
 
@@ -272,6 +254,8 @@ void PushScriptHelper(lua_State* state, ScriptHelper* helper) {
 
 void PushCurrentScriptHelper(lua_State* state) { PushScriptHelper(state, GetCurrentScriptHelper()); }
 
+ScriptHelper* CheckScriptHelperPart(lua_State* state, const char* className) { return CheckHelper(state, className); }
+
 void OpenScriptApi(lua_State* L) {
   luaL_newmetatable(L, kMetaHelper);
   lua_newtable(L);
@@ -283,7 +267,7 @@ void OpenScriptApi(lua_State* L) {
   lua_pushcfunction(L, BoxEquals);
   lua_setfield(L, -2, "__eq");
   lua_pop(L, 1);
-  NewClass(L, kMetaMOB, kMOBMethods);
+  NewClass(L, kMetaMOB, MOBHelperMethods());
   NewClass(L, kMetaAI, kAIMethods);
   NewClass(L, kMetaData, nullptr);
 
