@@ -420,3 +420,82 @@ TEST_F(MOBHelperTest, TheFormationLayoutCountersStartAgainOnlyWhenNoHelperLives)
 }
 
 }  // namespace
+
+namespace {
+
+// A scripted side that attaches an objective marker in its first run and ends every run with
+// PostProcess, so that its helper's post-run step runs once a script period.
+constexpr const char* kMarkingScript =
+    "function LogicMain(id, first)\n"
+    "  local h = getScriptHelper()\n"
+    "  if first == 1 then h.MOB:ObjectiveAttachMapPoint(1, 2.0, 10, 20, 7) end\n"
+    "  h:PostProcess()\n"
+    "end\n";
+
+class MOBHelperSavedBattle : public sides_test::SidesTest {
+ protected:
+  logic::AICombatant* Side() {
+    return static_cast<logic::AICombatant*>(battle->GetCombatantEntries().front().entry);
+  }
+  // The checksums of the battle after each run of the script from 751 ms on.
+  std::vector<uint32_t> RunOn() {
+    std::vector<uint32_t> checksums;
+    for (int32_t time : {751, 1501, 2251, 3001}) {
+      TickAt(Side(), time);
+      checksums.push_back(battle->GetCombatState()->CalcCRC(0xF));
+    }
+    return checksums;
+  }
+  std::vector<uint8_t> SaveBattle() {
+    kv::kvMemStream stream;
+    ArchiveHolder holder;
+    EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, *battle));
+    return stream.ToBytes();
+  }
+  bool LoadBattle(std::vector<uint8_t> bytes) {
+    battle = MakeBattle(-1, false);
+    kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+    ArchiveHolder holder;
+    return kv::LoadRoot(*holder.CreateBinary(), stream, *battle);
+  }
+};
+
+TEST_F(MOBHelperSavedBattle, ALoadedBattleResendsItsMarkersOnceAndKeepsTheUninterruptedRunsChecksums) {
+  Battle("<item id=\"0\" script=\"scripts/side.lua\"/>", kMarkingScript);
+  battle->AddCombatant(u"ai", 0, true);
+  TickAt(Side(), 1);
+  logic::MOBHelper& mob = *Side()->GetScriptHelper()->GetMOB();
+  mob.CreateMinimapMarker(3.0f, 4.0f, -1, u"flag");
+  auto company = std::make_unique<logic::FLCompanyInfo>();
+  company->m_flCompanyID = 0;
+  company->m_units = {-10};
+  company->m_prototype = u"GER_INF";
+  mob.m_flCompanies[0] = std::move(company);
+  mob.m_flUnitIds = {-10};
+  mob.m_flUnitSlots = {{-10, 0}};
+  ASSERT_EQ(m_client->GetOutgoingControls().size(), 1u);
+  const std::vector<uint8_t> saved = SaveBattle();
+  TakeDisplay();
+
+  const std::vector<uint32_t> uninterrupted = RunOn();
+  battle->Destroy();
+  battle = nullptr;
+  TakeDisplay();
+  const size_t sentBefore = m_client->GetOutgoingControls().size();
+
+  ASSERT_TRUE(LoadBattle(saved));
+  logic::MOBHelper& loaded = *Side()->GetScriptHelper()->GetMOB();
+  EXPECT_TRUE(loaded.IsRestorePending());
+  ASSERT_EQ(loaded.m_flCompanies.count(0), 1u);
+  EXPECT_EQ(loaded.m_flCompanies.at(0)->m_prototype, u"GER_INF");
+  EXPECT_EQ(RunOn(), uninterrupted);
+
+  const auto& sent = m_client->GetOutgoingControls();
+  ASSERT_EQ(sent.size(), sentBefore + 1) << "the stored objective marker, once";
+  EXPECT_NE(dynamic_cast<const control::ObjectiveAttachMapPoint*>(sent.back().get()), nullptr);
+  const auto queued = TakeDisplay();
+  EXPECT_EQ(CountOf<dsp::cmd::GUI_CreateMinimapMarker>(queued), 1u) << "the stored minimap marker, once";
+  EXPECT_FALSE(loaded.IsRestorePending());
+}
+
+}  // namespace
