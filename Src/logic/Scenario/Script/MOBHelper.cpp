@@ -86,6 +86,17 @@ void MOBHelper::Serialize(kv::Archive& ar) {
     ar.MarkFailed("logic::MOBHelper::Serialize", "formation-layout id counters out of range");
     return;
   }
+  // What the restore sends and queues again must be what the script functions stored.
+  const bool markersSound = std::all_of(m_minimapMarkers.begin(), m_minimapMarkers.end(), [](const auto& entry) {
+    return dynamic_cast<const dsp::cmd::GUI_CreateMinimapMarker*>(entry.second.get()) != nullptr;
+  });
+  const auto present = [](const auto& entry) { return entry.second != nullptr; };
+  if (!markersSound || !std::all_of(m_objectiveMarkers.begin(), m_objectiveMarkers.end(), present) ||
+      !std::all_of(m_objectiveControlPoints.begin(), m_objectiveControlPoints.end(), present) ||
+      !std::all_of(m_flCompanies.begin(), m_flCompanies.end(), present)) {
+    ar.MarkFailed("logic::MOBHelper::Serialize", "a stored command or record is missing or of another class");
+    return;
+  }
   // The saved helper count is not taken over: the live helpers are counted by their lives, and a
   // count from the save would keep the counters from starting again in the next battle.
   s_nextFlCompanyId = nextCompany;

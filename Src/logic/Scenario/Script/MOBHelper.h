@@ -153,6 +153,8 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   bool m_bSurvivalClock = false;
 
  private:
+  // Lets the tests write what a hostile file would hold.
+  friend struct MOBHelperTestAccess;
   static int32_t CurrentTime();
 
   int32_t m_combatantId;             // not saved: the constructor's

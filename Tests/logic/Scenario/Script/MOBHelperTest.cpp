@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,15 @@
 #include "tests/logic/Game/SidesFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
+
+namespace logic {
+
+struct MOBHelperTestAccess {
+  static std::map<int32_t, std::unique_ptr<dsp::CmdBase>>& Markers(MOBHelper& helper) { return helper.m_minimapMarkers; }
+  static MOBHelper::ObjectiveStore& Objectives(MOBHelper& helper) { return helper.m_objectiveMarkers; }
+};
+
+}  // namespace logic
 
 namespace {
 
@@ -405,6 +415,33 @@ TEST_F(MOBHelperTest, SavedCountersThatWouldHandOutTheOtherKindsIdsFailTheLoadAn
       EXPECT_NE(log.Lines()[0].find(u"logic::MOBHelper::Serialize"), std::u16string::npos);
     }
   }
+}
+
+TEST_F(MOBHelperTest, StoresThatHoldNothingOrAnotherClassFailTheLoad) {
+  struct Row {
+    const char* what;
+    void (*spoil)(logic::MOBHelper&);
+  };
+  const Row rows[] = {
+      {"a display command that is no minimap marker",
+       [](logic::MOBHelper& h) { logic::MOBHelperTestAccess::Markers(h)[1].reset(new dsp::CmdBase()); }},
+      {"a missing minimap marker", [](logic::MOBHelper& h) { logic::MOBHelperTestAccess::Markers(h)[1].reset(); }},
+      {"a missing objective command", [](logic::MOBHelper& h) { logic::MOBHelperTestAccess::Objectives(h)[2].reset(); }},
+      {"a missing formation-layout record", [](logic::MOBHelper& h) { h.m_flCompanies[0].reset(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    logic::MOBHelper source(0);
+    row.spoil(source);
+    const Bytes saved = Save(source);
+    test::LogCapture log;
+    logic::MOBHelper loaded(0);
+    EXPECT_FALSE(Load(saved, loaded));
+    EXPECT_FALSE(loaded.IsRestorePending());
+    loaded.PerRun(nullptr);  // nothing to restore, nothing that crashes
+    EXPECT_FALSE(log.Lines().empty());
+  }
+  TakeDisplay();
 }
 
 TEST_F(MOBHelperTest, TheFormationLayoutCountersStartAgainOnlyWhenNoHelperLives) {
