@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -106,6 +108,16 @@ TEST_F(AIHelperScriptApiTest, AGroupIsItsNumbersSortedWithoutDuplicatesAndEveryO
             (std::vector<int32_t>{-1, 3, 5}));
   EXPECT_EQ(lua.Show("hAI:do_Stop({2.9, -0.5})"), "true") << "numbers are truncated toward zero";
   EXPECT_EQ(AI().GetGroupActions().GetCandidates().count(logic::aiaction::GroupActions::KeyOf(AIGroup({0, 2}))), 1u);
+}
+
+TEST_F(AIHelperScriptApiTest, AttackTargetsKeepTheirArrayOrderAndRepeats) {
+  ASSERT_EQ(lua.Show("hAI:do_Attack({8}, {9, 4, 'x', 4}, true, false)"), "true");
+  ASSERT_EQ(Candidates().size(), 1u);
+  const auto* attack = dynamic_cast<const logic::aiaction::ActionAttack*>(Candidates().begin()->second.action);
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(attack->lstEnemies, (std::list<int32_t>{9, 4, -1, 4}));
+  EXPECT_TRUE(attack->bIgnoreEnemy) << "the first flag";
+  EXPECT_FALSE(attack->bLeaveFortification);
 }
 
 TEST_F(AIHelperScriptApiTest, TheSameIdsInAnotherOrderAreTheSameGroupSoTheSecondActionReplacesTheFirst) {
