@@ -140,18 +140,21 @@ void GameStatistics::onUnitKilled(int32_t unitID, int32_t attackerCombatantID) {
   if (victim == nullptr) return;
   const UnitPrototype& prototype = *unit->getPrototype();
   const int32_t statClass = prototype.statistic_class;
+  const float worth = prototype.value;
+  // The victim's loss counts, per prototype and per class, whoever the attacker was.
   victim->unitEntry(prototype.name, statClass).lost += 1;
+  if (statClass != SUC_NONE) {
+    ForClassAndTotal(victim->m_groupStats, statClass, [worth](UnitClassStats& entry) {
+      entry.lost += 1;
+      entry.totalLostPoints -= worth;
+    });
+  }
   CombatantStatistics* attacker = findCombatant(attackerCombatantID);
   if (attacker == nullptr) return;
   UnitStats& killed = attacker->unitEntry(prototype.name, statClass);
   killed.kill += 1;
   killed.killWithCombatant[victimID] += 1;
   if (statClass == SUC_NONE) return;
-  const float worth = prototype.value;
-  ForClassAndTotal(victim->m_groupStats, statClass, [worth](UnitClassStats& entry) {
-    entry.lost += 1;
-    entry.totalLostPoints -= worth;
-  });
   ForClassAndTotal(attacker->m_groupStats, statClass, [victimID, worth](UnitClassStats& entry) {
     entry.killWithCombatant[victimID] += 1;
     entry.killWithCombatantPoints[victimID] += 1;
