@@ -11,22 +11,13 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
-#include "logic/Units/PrototypeSerializer.h"
 #include "tests/logic/Combat/HandMadeMap.h"
-#include "zorez/Archive/ArchiveHolder.h"
-#include "zorez/Stream/kvMemStream.h"
+#include "tests/logic/Combat/SavedBattle.h"
+#include "tests/logic/Orders/ArchiveRoundTrip.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct SavedGame {
-  logic::PrototypeSerializer store;
-  logic::CombatState& cs;
-  void Serialize(kv::Archive& ar) {
-    ar.Member("logic::PrototypeSerializer()", store).Member("(*m_combatState)", kv::CrossTarget(cs));
-  }
-};
+using order_test::Bytes;
 
 // What one tick leaves: the owner's money, the point's resources, the statistics' money and the
 // battle's checksum.
@@ -77,17 +68,12 @@ struct IncomeBattle {
                     cs->m_GameStatistics->getCombatantStatistics(0)->getRaiseMoney(), cs->CalcCRC(0xF)});
   }
   Bytes Save() {
-    ArchiveHolder holder;
-    kv::kvMemStream stream;
-    SavedGame game{{}, *cs};
-    EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, game));
-    return stream.ToBytes();
+    combat_test::SavedBattle game{*cs};
+    return order_test::Save(game);
   }
-  bool Load(Bytes bytes) {
-    kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-    ArchiveHolder holder;
-    SavedGame game{{}, *cs};
-    return kv::LoadRoot(*holder.CreateBinary(), stream, game);
+  bool Load(const Bytes& bytes) {
+    combat_test::SavedBattle game{*cs};
+    return order_test::Load(bytes, game);
   }
 
   Map map;

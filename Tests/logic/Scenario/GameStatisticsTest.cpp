@@ -12,10 +12,9 @@
 #include "logic/Units/UnitPrototype.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
 #include "tests/logic/Orders/CreationFixture.h"
-#include "zorez/Archive/ArchiveHolder.h"
+#include "tests/logic/Orders/ArchiveRoundTrip.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
-#include "zorez/Stream/kvMemStream.h"
 
 namespace {
 
@@ -208,20 +207,8 @@ TEST_F(RatingTableTest, AScenarioWithoutCombatantsOrAnUnknownNodeHasNoRecords) {
   EXPECT_EQ(unknown.getMissionRatingPoints(), 0) << "no table either";
 }
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Save(logic::GameStatistics& stats) {
-  ArchiveHolder holder;
-  kv::kvMemStream stream;
-  EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, stats));
-  return stream.ToBytes();
-}
-
-bool Load(Bytes bytes, logic::GameStatistics& stats) {
-  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
-  ArchiveHolder holder;
-  return kv::LoadRoot(*holder.CreateBinary(), stream, stats);
-}
+using order_test::Load;
+using order_test::Save;
 
 TEST_F(StatisticsTest, ASaveKeepsEverythingButTheScenarioName) {
   Kill(redCompany, Prototype(kTank, SUC_TANKS, 150.0f), blue);
@@ -236,7 +223,7 @@ TEST_F(StatisticsTest, ASaveKeepsEverythingButTheScenarioName) {
   Stats().setLastCRC(0xDEADBEEFu);
   Stats().setCRCFail();
   Stats().setScenarioName(u"Bridge");
-  const Bytes bytes = Save(Stats());
+  const order_test::Bytes bytes = Save(Stats());
 
   logic::GameStatistics loaded;
   loaded.insertCombatant(9);  // emptied by the load
@@ -264,7 +251,7 @@ TEST_F(StatisticsTest, ASaveKeepsEverythingButTheScenarioName) {
 
 TEST_F(StatisticsTest, ATruncatedSaveFailsTheLoad) {
   Kill(redCompany, Prototype(kTank, SUC_TANKS, 150.0f), blue);
-  Bytes bytes = Save(Stats());
+  order_test::Bytes bytes = Save(Stats());
   bytes.resize(bytes.size() / 2);
   logic::GameStatistics loaded;
   EXPECT_FALSE(Load(bytes, loaded));
