@@ -24,11 +24,6 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
-struct Operation {
-  const char* name;
-  lua_CFunction function;
-};
-
 BILLBOARD_INFO* Info(lua_State* L, const char* operation, std::initializer_list<Arg> args) {
   return Self<BILLBOARD_INFO>(L, "BILLBOARD_INFO", operation, operation, args);
 }
@@ -99,10 +94,7 @@ int CreateBillboard(lua_State* L) {
 }  // namespace
 
 void RegisterBillboardsAndCreators(lua_State* state) {
-  tolua_cclass(state, "BILLBOARD_INFO", "BILLBOARD_INFO", "", nullptr);
-  tolua_beginmodule(state, "BILLBOARD_INFO");
-  for (const Operation& operation : kBillboardInfo) tolua_function(state, operation.name, operation.function);
-  tolua_endmodule(state);
+  RegisterClass(state, "BILLBOARD_INFO", "", kBillboardInfo);
 
   tolua_function(state, "CreateNode1", [](lua_State* L) {
     CheckArgs(L, "CreateNode1", 1, {});

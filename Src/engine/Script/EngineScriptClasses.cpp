@@ -14,19 +14,6 @@
 namespace crv::script {
 namespace {
 
-struct Operation {
-  const char* name;
-  lua_CFunction function;
-};
-
-template <size_t N>
-void RegisterClass(lua_State* state, const char* name, const char* base, const Operation (&operations)[N]) {
-  tolua_cclass(state, name, name, base, nullptr);
-  tolua_beginmodule(state, name);
-  for (const Operation& operation : operations) tolua_function(state, operation.name, operation.function);
-  tolua_endmodule(state);
-}
-
 // ---- Object ----
 const Operation kObject[] = {
     {"SetName",
@@ -258,12 +245,6 @@ const Operation kSceneManager[] = {
      }},
 };
 
-void RegisterEmptyClass(lua_State* state, const char* name, const char* base) {
-  tolua_cclass(state, name, name, base, nullptr);
-  tolua_beginmodule(state, name);
-  tolua_endmodule(state);
-}
-
 }  // namespace
 
 void RegisterResourceClasses(lua_State* state) {
@@ -271,14 +252,14 @@ void RegisterResourceClasses(lua_State* state) {
   RegisterClass(state, "Vertices", "Object", kVertices);
   RegisterClass(state, "VerticesWrapper", "", kVerticesWrapper);
   RegisterClass(state, "ShaderParametersSet", "Object", kShaderParametersSet);
-  RegisterEmptyClass(state, "Texture", "Object");
-  RegisterEmptyClass(state, "Shader", "Object");
+  RegisterClass(state, "Texture", "Object");
+  RegisterClass(state, "Shader", "Object");
   RegisterClass(state, "MetaShader", "Shader", kMetaShader);
   RegisterClass(state, "Node1", "Object", kNode1);
   RegisterClass(state, "GeometryBody", "Object", kGeometryBody);
-  RegisterEmptyClass(state, "GeometryBodyClothed", "GeometryBody");
+  RegisterClass(state, "GeometryBodyClothed", "GeometryBody");
   RegisterClass(state, "GeometryNode", "Object", kGeometryNode);
-  RegisterEmptyClass(state, "GeometryNodeClothed", "GeometryNode");
+  RegisterClass(state, "GeometryNodeClothed", "GeometryNode");
 }
 
 void RegisterSceneManager(lua_State* state) {

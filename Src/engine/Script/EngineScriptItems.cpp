@@ -20,19 +20,6 @@ namespace {
 constexpr int32_t kMaxDamageZones = 1024;
 constexpr int32_t kMaxDamageStates = 1024;
 
-struct Operation {
-  const char* name;
-  lua_CFunction function;
-};
-
-template <size_t N>
-void RegisterClass(lua_State* state, const char* name, const char* base, const Operation (&operations)[N]) {
-  tolua_cclass(state, name, name, base, nullptr);
-  tolua_beginmodule(state, name);
-  for (const Operation& operation : operations) tolua_function(state, operation.name, operation.function);
-  tolua_endmodule(state);
-}
-
 // A creator without arguments: a new object of the class, pushed as `type`.
 template <class T>
 int Create(lua_State* L, const char* function, const char* type) {
@@ -222,9 +209,7 @@ void RegisterItems(lua_State* state) {
   tolua_function(state, "CreateItemClothed",
                  [](lua_State* L) { return Create<ItemClothed>(L, "CreateItemClothed", "ItemClothed"); });
   RegisterClass(state, "Item", "Object", kItem);
-  tolua_cclass(state, "ItemClothed", "ItemClothed", "Item", nullptr);
-  tolua_beginmodule(state, "ItemClothed");
-  tolua_endmodule(state);
+  RegisterClass(state, "ItemClothed", "Item");
   RegisterClass(state, "AnimationTrack", "Object", kAnimationTrack);
 
   tolua_function(state, "createGeometryBody",

@@ -5,6 +5,7 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
@@ -73,6 +74,27 @@ inline int Push(lua_State* state, void* object, const char* type) {
 inline int PushNumber(lua_State* state, double value) {
   tolua_pushnumber(state, value);
   return 1;
+}
+
+// A member operation of a bound class.
+struct Operation {
+  const char* name;
+  lua_CFunction function;
+};
+
+// Declares the class (with the base Lua knows it by, "" for none; no collector) and its operations.
+template <size_t N>
+void RegisterClass(lua_State* state, const char* name, const char* base, const Operation (&operations)[N]) {
+  tolua_cclass(state, name, name, base, nullptr);
+  tolua_beginmodule(state, name);
+  for (const Operation& operation : operations) tolua_function(state, operation.name, operation.function);
+  tolua_endmodule(state);
+}
+// A class with no operations of its own.
+inline void RegisterClass(lua_State* state, const char* name, const char* base) {
+  tolua_cclass(state, name, name, base, nullptr);
+  tolua_beginmodule(state, name);
+  tolua_endmodule(state);
 }
 
 // The value at the position stops naming its object (which the caller frees): the Lua value
