@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
+#include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/GeometryDamaged.h"
 #include "engine/Scene/Item.h"
@@ -200,6 +202,36 @@ TEST_F(EngineScriptPackageTest, ANodeTreeBuiltByAScriptReachesTheScene) {
   EXPECT_EQ(geometry.bodies()[0]->lodDistance, 40.0f);
   ASSERT_EQ(crvMain::pSceneManager->items().size(), 1u);
   EXPECT_EQ(crvMain::pSceneManager->items()[0]->roots()[0].get(), nodes[0].get());
+}
+
+TEST_F(EngineScriptPackageTest, ScriptsRunFilesNestedAndFindParameterSetsByTheirFile) {
+  Files()[u"inner.lua"] = "inner = (inner or 0) + 1";
+  Files()[u"outer.lua"] = "ExecuteFile('inner.lua')\nExecuteFileOnce('inner.lua')\nouter = inner";
+  Files()[u"water.sps"] = "local set = CreateShaderParametersSet()\nset:SetName('water.sps')\nset:SetTexture('w.dds', TEXTURE_NORMALMAP)\nmade = set";
+  Vm()->ExecuteFile(u"outer.lua");
+  EXPECT_EQ(Number("outer"), 1.0);
+  // The set's file makes it; the engine finds it by name once the renderer holds it.
+  Run("found = GetShaderParametersSet('water.sps')");
+  auto* made = Adopt<crv::ShaderParametersSet>("made");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->stageTexture(16), u"w.dds");
+  EXPECT_EQ(Type("found"), LUA_TNIL);  // not handed to the renderer by the script
+  EXPECT_TRUE(Logged(u"can't find(and/or load) requested ShaderParametersSet - water.sps"));
+}
+
+TEST_F(EngineScriptPackageTest, MetaShadersAndAnimationTracksComeFromTheClassIdFactory) {
+  Run("meta = CreateMetaShader()\nmeta:SetSpecialRenderShader(GetShader('glass.fx'), 2)\n"
+      "track = CreateAnimationTrack()\ntrack:AddRotatingKey(0, 0, 0, 0, 1)\nFinalizeTrackLoading(track, 'Walk', 2.5)");
+  auto* meta = Adopt<crv::MetaShader>("meta");
+  auto* track = Adopt<crv::AnimationTrack>("track");
+  ASSERT_NE(meta, nullptr);
+  ASSERT_NE(track, nullptr);
+  ASSERT_NE(meta->specialRenderShader(), nullptr);
+  EXPECT_EQ(std::u16string(meta->specialRenderShader()->getName()), u"glass.fx");
+  EXPECT_EQ(meta->specialFirst(), 2.0f);
+  EXPECT_TRUE(track->finalized());
+  EXPECT_EQ(std::u16string(track->getName()), u"walk");
+  EXPECT_EQ(track->rotatingKeys().size(), 1u);
 }
 
 TEST_F(EngineScriptPackageTest, TheConstantsHoldTheirFixedValues) {
