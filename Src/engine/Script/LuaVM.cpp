@@ -8,6 +8,7 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
+#include "engine/Facade/crvEventHandler.h"
 #include "engine/Script/EngineScriptPackage.h"
 #include "engine/Script/LuaScriptInstance.h"
 #include "engine/Script/ScriptPaths.h"
@@ -60,7 +61,7 @@ int32_t LuaVM::Init() {
   // 3. The instance functions.
   RegisterInstanceFunctions(L);
   // 4. Other services add their packages.
-  if (crvMain::current != nullptr) crvMain::current->invokeEvent(kLuaStateCreatedEvent, 0, L);
+  if (crvMain::current != nullptr) crvMain::current->invokeEvent(EngineEvent::kLuaStateCreated, 0, L);
   // 5-6. The engine script package (it opens tolua++ itself).
   OpenEngineScriptPackage(L);
   // 7. The aliases.

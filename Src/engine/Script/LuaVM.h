@@ -32,10 +32,6 @@ class kvLuaMachine;
 
 namespace crv {
 
-// Engine event raised once per new Lua state, with the state as its data: handlers register
-// further script packages into it.
-inline constexpr int32_t kLuaStateCreatedEvent = 17;
-
 class LuaVM : public ScriptingEngine {
  public:
   // Script-instance slots a state offers.
@@ -44,7 +40,8 @@ class LuaVM : public ScriptingEngine {
   LuaVM();
   ~LuaVM() override;
 
-  // Nine steps: the sandboxed state; "waitDeath" and "pause"; event 17; the engine script
+  // Nine steps: the sandboxed state; "waitDeath" and "pause"; event 17 (EngineEvent::
+  // kLuaStateCreated, the state as its data: handlers add their packages); the engine script
   // package; the six node-function aliases; 1000 free instance slots; the instance table.
   int32_t Init() override;
   void ExecuteFile(const char16_t* path) override;

@@ -49,7 +49,7 @@ TEST_F(EngineMainTest, StartUpCreatesTheServicesInOrderAndRaisesEvent21Last) {
   EXPECT_FALSE(crvMain::pRenderer->shadowsActive());
   EXPECT_EQ(crvMain::pRenderer->shadowTextureSide(), 2048);
   // The start raises two events: the script engine's new Lua state, and the last step's.
-  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::kLuaStateCreatedEvent, 0, false},
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kLuaStateCreated, 0, false},
                                                          {crv::EngineEvent::kEngineStarted, 0, false}}));
   EXPECT_TRUE(log.Lines().empty());
 }
@@ -81,7 +81,7 @@ TEST_F(EngineMainTest, ARefusingRendererFailsTheStartAfterTheFirstSevenSteps) {
   EXPECT_EQ(engine->getClassIdFactory()->remapped(crv::CRV_VERTICES), crv::CRV_VERTICES);
   EXPECT_NE(crvMain::pScriptEngine, nullptr);
   // The script engine's new state is the only event before the renderer refused.
-  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::kLuaStateCreatedEvent, 0, false}}));
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kLuaStateCreated, 0, false}}));
   engine.reset();  // the leak check sees that they are freed
   EXPECT_EQ(backEnd.order.back(), "renderer deleted last");
   EXPECT_EQ(crvMain::pSceneManager, nullptr);

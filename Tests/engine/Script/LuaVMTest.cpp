@@ -19,7 +19,7 @@ using LuaVMTest = test::ScriptEngineTest;
 
 TEST_F(LuaVMTest, StartingTheEngineMakesTheLuaStateAndAnnouncesItOnce) {
   const auto announced = std::count_if(recorder.events.begin(), recorder.events.end(),
-                                       [](const test::RecordedEvent& e) { return e.code == crv::kLuaStateCreatedEvent; });
+                                       [](const test::RecordedEvent& e) { return e.code == crv::EngineEvent::kLuaStateCreated; });
   EXPECT_EQ(announced, 1);
   EXPECT_EQ(crv::ScriptingEngine::pScrEng, crvMain::pScriptEngine);
   EXPECT_EQ(crvMain::pSceneManager->scriptEngine(), crvMain::pScriptEngine);
