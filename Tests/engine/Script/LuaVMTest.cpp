@@ -2,7 +2,10 @@
 
 #include <lua.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Core/Pointer.h"
@@ -266,6 +269,22 @@ TEST_F(LuaVMTest, PathsBeyondTheirLimitsRunNothingAndAreLogged) {
   EXPECT_TRUE(Logged(u"is longer than 255 bytes; nothing runs"));
   EXPECT_EQ(Type("ran"), LUA_TNIL);
   EXPECT_TRUE(Reads().empty() || Reads().count(longWide) == 0);
+}
+
+TEST_F(LuaVMTest, AReaderOnAnotherThreadWaitsWhileTheLockIsHeld) {
+  Run("x = 1");
+  std::atomic<bool> read{false};
+  Vm()->lock();
+  std::thread reader([&read] {
+    EXPECT_EQ(test::ScriptEngineTest::Vm()->getNumber("x", 0.0f), 2.0f);
+    read = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(read);
+  Run("x = 2");  // the lock is recursive: the holder still runs scripts
+  Vm()->unlock();
+  reader.join();
+  EXPECT_TRUE(read);
 }
 
 TEST_F(LuaVMTest, AVmWithoutAStateAnswersItsDefaults) {
