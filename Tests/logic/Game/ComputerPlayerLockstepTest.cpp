@@ -138,8 +138,8 @@ TEST_F(ComputerPlayerLockstep, TheHostsComputerPlayerCreatesAndMovesACompanyOnBo
     EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
     EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
   }
-  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->isCRCFail());
+  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->isCRCFail());
 }
 
 // The same road from the scripts: the host's script creates a company and moves it as a group;
