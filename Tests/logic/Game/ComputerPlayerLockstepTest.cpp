@@ -199,8 +199,8 @@ TEST_F(ComputerPlayerLockstep, TheHostsScriptCreatesAndMovesACompanyOnBothClient
     EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
     EXPECT_GT(BattleOf(*m_host).GetUnit(id)->m_position.x, 60.0f) << "the company marched";
   }
-  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->isCRCFail());
+  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->isCRCFail());
 }
 
 }  // namespace
