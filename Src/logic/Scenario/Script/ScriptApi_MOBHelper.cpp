@@ -29,9 +29,6 @@ namespace {
 namespace control = cmd::control;
 
 constexpr const char* kMeta = "MOBHelper";
-// The statistics class of every unit.
-constexpr int32_t kSucTotal = 8;
-
 // ----- arguments, as the generated bindings read them -------------------------------------------
 
 ScriptHelper* Owner(lua_State* L) { return CheckScriptHelperPart(L, kMeta); }
@@ -427,29 +424,28 @@ int StopSurvivalGame(lua_State* L) {
 
 // ----- battle statistics ------------------------------------------------------------------------
 
-// What the statistics count per combatant today: kills, losses and deployed units of every class
-// (SUC_TOTAL); the other classes, the points and the counts by prototype read 0 until the
-// statistics keep them.
-enum class Count { Kills, Deploys, Losses };
-int UnitCount(lua_State* L, Count count) {
+// One combatant's statistics by class or by prototype name; 0 for a combatant without a record.
+const CombatantStatistics* CombatantStats(lua_State* L) {
   Self(L);
   const GameStatistics* statistics = Statistics();
-  const int32_t combatant = Int(L, 2);
-  if (statistics == nullptr || Int(L, 3) != kSucTotal) return PushNumber(L, 0);
-  switch (count) {
-    case Count::Kills: return PushNumber(L, statistics->GetKills(combatant));
-    case Count::Deploys: return PushNumber(L, statistics->GetDeployedUnits(combatant));
-    case Count::Losses: return PushNumber(L, statistics->GetLosses(combatant));
-  }
-  return PushNumber(L, 0);
+  return statistics == nullptr ? nullptr : statistics->getCombatantStatistics(Int(L, 2));
 }
-int getUnitKill(lua_State* L) { return UnitCount(L, Count::Kills); }
-int getUnitDeploy(lua_State* L) { return UnitCount(L, Count::Deploys); }
-int getUnitLost(lua_State* L) { return UnitCount(L, Count::Losses); }
-int NotCountedYet(lua_State* L) {
-  Self(L);
-  return PushNumber(L, 0);
+int ByClass(lua_State* L, int32_t (CombatantStatistics::*query)(int32_t) const) {
+  const CombatantStatistics* record = CombatantStats(L);
+  return PushNumber(L, record == nullptr ? 0 : (record->*query)(Int(L, 3)));
 }
+int ByName(lua_State* L, int32_t (CombatantStatistics::*query)(const kv::kvString&) const) {
+  const CombatantStatistics* record = CombatantStats(L);
+  return PushNumber(L, record == nullptr ? 0 : (record->*query)(Text(L, 3)));
+}
+int getUnitKill(lua_State* L) { return ByClass(L, &CombatantStatistics::getKills); }
+int getUnitDeploy(lua_State* L) { return ByClass(L, &CombatantStatistics::getDeploys); }
+int getUnitLost(lua_State* L) { return ByClass(L, &CombatantStatistics::getLosses); }
+int getUnitKillPoints(lua_State* L) { return ByClass(L, &CombatantStatistics::getKillPoints); }
+int getUnitLostPoints(lua_State* L) { return ByClass(L, &CombatantStatistics::getLossPoints); }
+int getUnitKillByName(lua_State* L) { return ByName(L, &CombatantStatistics::getUnitKillsByName); }
+int getUnitDeployByName(lua_State* L) { return ByName(L, &CombatantStatistics::getUnitDeploysByName); }
+int getUnitLostByName(lua_State* L) { return ByName(L, &CombatantStatistics::getUnitLossesByName); }
 
 // ----- alerts -----------------------------------------------------------------------------------
 
@@ -567,11 +563,11 @@ const luaL_Reg kMethods[] = {
     {"getUnitKill", getUnitKill},
     {"getUnitDeploy", getUnitDeploy},
     {"getUnitLost", getUnitLost},
-    {"getUnitKillPoints", NotCountedYet},
-    {"getUnitLostPoints", NotCountedYet},
-    {"getUnitKillByName", NotCountedYet},
-    {"getUnitDeployByName", NotCountedYet},
-    {"getUnitLostByName", NotCountedYet},
+    {"getUnitKillPoints", getUnitKillPoints},
+    {"getUnitLostPoints", getUnitLostPoints},
+    {"getUnitKillByName", getUnitKillByName},
+    {"getUnitDeployByName", getUnitDeployByName},
+    {"getUnitLostByName", getUnitLostByName},
     {"ShowAlert", ShowAlert},
     {"ShowAlertTime", ShowAlertTime},
     {"HideAlerts", HideAlerts},

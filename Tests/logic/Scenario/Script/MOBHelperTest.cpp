@@ -18,6 +18,9 @@
 #include "logic/Game/AICombatant.h"
 #include "logic/Game/ScriptHelper.h"
 #include "logic/Orders/WinLoseCmd.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Scenario/GameStatistics.h"
+#include "logic/Units/Prototypes.h"
 #include "logic/Scenario/Script/MOBHelper.h"
 #include "logic/Scenario/Script/MissionCommands.h"
 #include "logic/Scenario/Script/ObjectiveMarkerCommands.h"
@@ -164,6 +167,26 @@ TEST_F(MOBHelperTest, EveryOutcomeEndsTheMissionAndGoesForTheStatisticsNeverAsAS
     EXPECT_EQ(outcome.m_combatantID, rows[i].combatant);
     EXPECT_EQ(outcome.m_delaySeconds, rows[i].delay);
   }
+}
+
+TEST_F(MOBHelperTest, StatisticsFunctionsReadOneCombatantsCountsByClassAndByPrototypeName) {
+  constexpr const char16_t* kName = u"mob_statistics_tank";
+  if (logic::GetUnitPrototype(kName, false) == nullptr) {
+    auto prototype = std::make_unique<logic::UnitPrototype>();
+    prototype->name = prototype->m_baseName = kName;
+    prototype->statistic_class = 2;
+    logic::RegisterUnitPrototype(std::move(prototype));
+  }
+  logic::GameStatistics& statistics = *logic::GetCurrentCombatState()->m_GameStatistics;
+  statistics.insertCombatant(0);
+  statistics.onUnitDeployed(kName, 0);
+  statistics.onUnitDeployed(kName, 0);
+  Run("assert(mob:getUnitDeploy(0, 2) == 2)\n"
+      "assert(mob:getUnitDeploy(0, 8) == 2)\n"
+      "assert(mob:getUnitDeploy(0, 1) == 0)\n"
+      "assert(mob:getUnitDeployByName(0, 'mob_statistics_tank') == 2)\n"
+      "assert(mob:getUnitKill(0, 2) == 0 and mob:getUnitKillPoints(0, 2) == 0)\n"
+      "assert(mob:getUnitDeploy(7, 2) == 0 and mob:getUnitLostByName(7, 'mob_statistics_tank') == 0)\n");
 }
 
 TEST_F(MOBHelperTest, AZoneOfTwoPointsSendsOneSegmentAndALargerZoneIsClosed) {
