@@ -97,8 +97,8 @@ class TwoClientLockstep : public test::TwoClientBattleTest {
       EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
     }
     EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
-    EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-    EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+    EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->isCRCFail());
+    EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->isCRCFail());
     EXPECT_TRUE(m_game->errors.empty());
   }
   // The hook that makes the guest's battle drift: one unit that only it has.
@@ -168,8 +168,8 @@ TEST_F(TwoClientLockstep, BothClientsComputeTheSameBattleFromOneOrderScript) {
   }
 
   EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
-  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->isCRCFail());
+  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->isCRCFail());
   EXPECT_TRUE(m_game->errors.empty());
   EXPECT_EQ(m_host->GetPhase(), logic::ClientPhase::Running);
   EXPECT_EQ(m_guest->GetPhase(), logic::ClientPhase::Running);
@@ -485,8 +485,8 @@ TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
   EXPECT_EQ(Count(*m_host, "ScheduleCRC"), checks) << "no further check";
   EXPECT_EQ(Count(*m_host, "OnAbort"), 1);
   EXPECT_EQ(Count(*m_guest, "OnAbort"), 1);
-  EXPECT_TRUE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_TRUE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_TRUE(BattleOf(*m_host).m_GameStatistics->isCRCFail());
+  EXPECT_TRUE(BattleOf(*m_guest).m_GameStatistics->isCRCFail());
   EXPECT_EQ(m_host->GetPhase(), logic::ClientPhase::Running);
   EXPECT_EQ(m_guest->GetPhase(), logic::ClientPhase::Running);
   EXPECT_GT(BattleOf(*m_host).GetTime(), time) << "the battle plays on";
