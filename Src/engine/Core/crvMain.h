@@ -1,8 +1,8 @@
 #pragma once
 // crvMain: the engine main object. One exists while the engine runs: the facade makes it, starts
 // it with the initialisation record and reaches every engine service through it. It creates the
-// services in a fixed order (file system, class-id factory, renderer, scene manager, effects
-// factory), owns them and frees them in a fixed order, keeps the event-handler list and the
+// services in a fixed order (file system, class-id factory, renderer, scene manager, script
+// engine, effects factory), owns them and frees them in a fixed order, keeps the event-handler list and the
 // engine flag word (whose changes it announces as engine event 18), and forwards the facade's
 // calls to its services, each checking that its service exists. It also loads the scene's height
 // maps and builds the sky box, the debug shapes and the statistics overlay (crvMain_scene.cpp,
@@ -10,9 +10,8 @@
 // Rules: main thread only, no locks. The services are published through the static pointers
 // below while the object lives. A forwarding call without its service reports its assertion text
 // through the engine log output and returns a neutral value (0, false, null).
-// Not here yet: the script engine, the input and the engine's free-flight camera handler arrive
-// later; until then pScriptEngine stays null and no camera handler is made at start-up
-// (setNewCameraHandler installs one).
+// Not here yet: the input and the engine's free-flight camera handler arrive later; until then no
+// camera handler is made at start-up (setNewCameraHandler installs one).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,7 +73,7 @@ class crvMain {
   // Takes over the handlers made before the engine existed.
   crvMain();
   // The engine that was started frees its services in the order scene manager, effects factory,
-  // file system, class-id factory, renderer; every engine empties its handler list.
+  // file system, class-id factory, script engine, renderer; every engine empties its handler list.
   virtual ~crvMain();
   crvMain(const crvMain&) = delete;
   crvMain& operator=(const crvMain&) = delete;

@@ -13,6 +13,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Script/LuaVM.h"
 #include "zorez/Factory/PatternFactory.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 
@@ -47,8 +48,9 @@ TEST_F(EngineMainTest, StartUpCreatesTheServicesInOrderAndRaisesEvent21Last) {
   EXPECT_EQ(camera->updates(), 1);
   EXPECT_FALSE(crvMain::pRenderer->shadowsActive());
   EXPECT_EQ(crvMain::pRenderer->shadowTextureSide(), 2048);
-  // The only event of the start is the last step's.
-  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kEngineStarted, 0, false}}));
+  // The start raises two events: the script engine's new Lua state, and the last step's.
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kLuaStateCreated, 0, false},
+                                                         {crv::EngineEvent::kEngineStarted, 0, false}}));
   EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -60,6 +62,8 @@ TEST_F(EngineMainTest, ShutDownFreesTheSceneBeforeTheRendererAndClearsEveryServi
   EXPECT_EQ(crvMain::pRenderer, nullptr);
   EXPECT_EQ(crvMain::pSceneManager, nullptr);
   EXPECT_EQ(crvMain::pEffFactory, nullptr);
+  EXPECT_EQ(crvMain::pScriptEngine, nullptr);
+  EXPECT_EQ(crv::ScriptingEngine::pScrEng, nullptr);
   EXPECT_EQ(crv::Renderer::instance(), nullptr);
   EXPECT_EQ(crv::SceneManager::instance(), nullptr);
   EXPECT_EQ(crv::MainEventHandlers(), nullptr);
@@ -75,7 +79,9 @@ TEST_F(EngineMainTest, ARefusingRendererFailsTheStartAfterTheFirstSevenSteps) {
   EXPECT_NE(crvMain::pEffFactory, nullptr);
   EXPECT_EQ(crvMain::pRenderer->getMainCamera(), nullptr);
   EXPECT_EQ(engine->getClassIdFactory()->remapped(crv::CRV_VERTICES), crv::CRV_VERTICES);
-  EXPECT_TRUE(recorder.events.empty());
+  EXPECT_NE(crvMain::pScriptEngine, nullptr);
+  // The script engine's new state is the only event before the renderer refused.
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kLuaStateCreated, 0, false}}));
   engine.reset();  // the leak check sees that they are freed
   EXPECT_EQ(backEnd.order.back(), "renderer deleted last");
   EXPECT_EQ(crvMain::pSceneManager, nullptr);
