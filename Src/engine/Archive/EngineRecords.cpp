@@ -32,11 +32,6 @@ void shavedGrassCircle::serialize(kv::Archive& ar) {
   for (float& v : values) archive::value(ar, v);
 }
 
-void rClothParams::serialize(kv::Archive& ar) {
-  archive::value(ar, first);
-  archive::value(ar, second);
-}
-
 void itemQueuedAnimationInfo::serialize(kv::Archive& ar) {
   archive::value(ar, flag);
   archive::value(ar, index);

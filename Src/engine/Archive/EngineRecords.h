@@ -49,15 +49,6 @@ struct shavedGrassCircle {
   float values[3] = {};
 };
 
-// Archived as a value of its run-time type.
-struct rClothParams {
-  static constexpr const char* kTypeName = "struct crv::rClothParams";
-  virtual ~rClothParams() = default;
-  void serialize(kv::Archive& ar);
-  uint32_t first = 0;
-  uint32_t second = 0;
-};
-
 struct itemQueuedAnimationInfo {
   static constexpr const char* kTypeName = "struct crv::itemQueuedAnimationInfo";
   void serialize(kv::Archive& ar);

@@ -16,7 +16,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Script/ScriptEngineStandIn.h"
+#include "engine/Script/LuaVM.h"
 #include "zorez/Text/CodePage.h"
 
 crvMain* crvMain::current = nullptr;
@@ -55,7 +55,8 @@ crvMain::~crvMain() {
   m_fileSystem.reset();
   m_classIdFactory.reset();
   if (current == this) {
-    m_scripts.reset();
+    delete pScriptEngine;
+    pScriptEngine = nullptr;
     delete pRenderer;
     pRenderer = nullptr;
   }
@@ -88,8 +89,10 @@ bool crvMain::init(const crvEngineInitParams& params) {
   }
   // 5. The scene manager with the renderer.
   pSceneManager = new crv::SceneManager(pRenderer);
-  // 6. The script engine (it raises event 17 for its Lua state).
-  m_scripts = std::make_unique<crv::ScriptEngineStandIn>();
+  // 6. The script engine: the engine's Lua state (it raises event 17 for it).
+  auto* luaVm = new crv::LuaVM();
+  pScriptEngine = luaVm;
+  luaVm->Init();
   // 7. The effects factory.
   pEffFactory = new crv::EffectsFactory();
   // 8. What is missing is reported; the start goes on.
@@ -98,7 +101,8 @@ bool crvMain::init(const crvEngineInitParams& params) {
   }
   // 9. The device and what needs it.
   if (!initDeviceServices(params)) return false;
-  // 10. The scene manager gets the script engine once it exists.
+  // 10. The scene manager gets the script engine.
+  pSceneManager->setScriptEngine(pScriptEngine);
   // 11. The main camera.
   createMainCamera(params);
   // 12. Shadows start off.

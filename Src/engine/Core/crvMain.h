@@ -1,8 +1,8 @@
 #pragma once
 // crvMain: the engine main object. One exists while the engine runs: the facade makes it, starts
 // it with the initialisation record and reaches every engine service through it. It creates the
-// services in a fixed order (file system, class-id factory, renderer, scene manager, effects
-// factory), owns them and frees them in a fixed order, keeps the event-handler list and the
+// services in a fixed order (file system, class-id factory, renderer, scene manager, script
+// engine, effects factory), owns them and frees them in a fixed order, keeps the event-handler list and the
 // engine flag word (whose changes it announces as engine event 18), and forwards the facade's
 // calls to its services, each checking that its service exists. It also loads the scene's height
 // maps and builds the sky box, the debug shapes and the statistics overlay (crvMain_scene.cpp,
@@ -10,9 +10,9 @@
 // Rules: main thread only, no locks. The services are published through the static pointers
 // below while the object lives. A forwarding call without its service reports its assertion text
 // through the engine log output and returns a neutral value (0, false, null).
-// The script engine is the stand-in Lua state (engine/Script/ScriptEngineStandIn.h) until the real
-// one arrives; pScriptEngine stays null until then. Once the renderer's device exists the engine
-// makes its input (crv::Input) and its free-flight camera handler (crv::CameraHandler).
+// The script engine is the engine's Lua state (crv::LuaVM, engine/Script), published as
+// pScriptEngine. Once the renderer's device exists the engine makes its input (crv::Input) and
+// its free-flight camera handler (crv::CameraHandler).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,7 +44,6 @@ class Object;
 class PhysicsManager;
 class Renderer;
 class SceneManager;
-class ScriptEngineStandIn;
 class ScriptingEngine;
 class Texture;
 class crvSelectionNode;
@@ -76,7 +75,7 @@ class crvMain {
   // Takes over the handlers made before the engine existed.
   crvMain();
   // The engine that was started frees its services in the order scene manager, effects factory,
-  // file system, class-id factory, renderer; every engine empties its handler list.
+  // file system, class-id factory, script engine, renderer; every engine empties its handler list.
   virtual ~crvMain();
   crvMain(const crvMain&) = delete;
   crvMain& operator=(const crvMain&) = delete;
@@ -277,8 +276,6 @@ class crvMain {
   // one they report their assertion text and run nothing.
   void scriptEngineExecString(const char16_t* text);
   void scriptEngineExecFile(const char16_t* name);
-  // The engine's script engine from step 6 of init to the destructor; null otherwise.
-  crv::ScriptEngineStandIn* getScriptEngineStandIn() { return m_scripts.get(); }
   int32_t getEventIDforKeys(void* receiver, const int32_t* keys, int32_t count);
   void playGlobalEffect(int32_t effectId, const crvVec3& position, const crvMat34* transformation);
 
@@ -296,7 +293,6 @@ class crvMain {
   std::unique_ptr<crv::FileSystemManager> m_fileSystem;
   std::unique_ptr<crv::Input> m_input;
   std::unique_ptr<crvBaseCameraHandler> m_cameraHandler;
-  std::unique_ptr<crv::ScriptEngineStandIn> m_scripts;
   std::unique_ptr<char16_t[]> m_heightMapName;
   int32_t m_heightMapX = 0;
   int32_t m_heightMapZ = 0;

@@ -7,7 +7,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Script/ScriptEngineStandIn.h"
+#include "engine/Script/ScriptingEngine.h"
 
 namespace {
 
@@ -418,10 +418,12 @@ void crvMain::enableSceneRender(bool enable) {
   if (crv::Renderer* renderer = crv::Renderer::instance()) renderer->enableSceneRender(enable);
 }
 
-bool crvMain::setWater(const char16_t* /*shader*/, const char16_t* /*parameters*/, float height, uint32_t /*colour*/,
-                       float /*speed*/, float /*hazeAlpha*/) {
+bool crvMain::setWater(const char16_t* /*shader*/, const char16_t* /*parameters*/, float height, uint32_t colour,
+                       float /*speed*/, float hazeAlpha) {
   if (pRenderer == nullptr) return false;
   pRenderer->water().height = height;
+  pRenderer->water().colour = colour;
+  pRenderer->water().hazeAlpha = hazeAlpha;
   if (crv::PhysicsManager* physics = getPhysicsManager()) physics->setWaterLevel(height);
   // The scene's water geometry arrives with the scene graph.
   return false;
@@ -481,19 +483,19 @@ void crvMain::getMapDimensions(float* x, float* z) {
 }
 
 void crvMain::scriptEngineExecString(const char16_t* text) {
-  if (m_scripts == nullptr) {
+  if (pScriptEngine == nullptr) {
     ReportMissing(u"pScriptEngine", u"ExecuteString(command)");
     return;
   }
-  m_scripts->ExecuteString(text);
+  pScriptEngine->ExecuteString(text);
 }
 
 void crvMain::scriptEngineExecFile(const char16_t* name) {
-  if (m_scripts == nullptr) {
+  if (pScriptEngine == nullptr) {
     ReportMissing(u"pScriptEngine", u"ExecuteFile(command)");
     return;
   }
-  m_scripts->ExecuteFile(name);
+  pScriptEngine->ExecuteFile(name);
 }
 
 int32_t crvMain::getEventIDforKeys(void* /*receiver*/, const int32_t* /*keys*/, int32_t /*count*/) {

@@ -94,4 +94,20 @@ TEST_F(TimerArchive, ASavedFrequencyIsConvertedAndOneOf0OrBelowFailsTheArchive) 
   }
 }
 
+TEST_F(TimerArchive, TheBaseTimerWritesNothingAndReadsNothing) {
+  crv::Timer_DX9 timer;
+  crv::Timer& base = timer;
+  const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { base.crv::Timer::serialize(ar); });
+  EXPECT_EQ(bytes, test::Bytes().Signature().Get());
+
+  // What follows the base part is still there for the next member.
+  const std::vector<uint8_t> next = test::Bytes().Signature().Value<int32_t>(1, 77).Get();
+  int32_t after = 0;
+  ASSERT_TRUE(LoadPass(next, [&](kv::Archive& ar) {
+    base.crv::Timer::serialize(ar);
+    crv::archive::value(ar, after);
+  }));
+  EXPECT_EQ(after, 77);
+}
+
 }  // namespace

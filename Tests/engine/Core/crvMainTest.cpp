@@ -13,6 +13,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Script/LuaVM.h"
 #include "zorez/Factory/PatternFactory.h"
 #include "engine/Input/CameraHandler.h"
 #include "tests/engine/Core/EngineMainFixture.h"
@@ -65,6 +66,8 @@ TEST_F(EngineMainTest, ShutDownFreesTheSceneBeforeTheRendererAndClearsEveryServi
   EXPECT_EQ(crvMain::pRenderer, nullptr);
   EXPECT_EQ(crvMain::pSceneManager, nullptr);
   EXPECT_EQ(crvMain::pEffFactory, nullptr);
+  EXPECT_EQ(crvMain::pScriptEngine, nullptr);
+  EXPECT_EQ(crv::ScriptingEngine::pScrEng, nullptr);
   EXPECT_EQ(crv::Renderer::instance(), nullptr);
   EXPECT_EQ(crv::SceneManager::instance(), nullptr);
   EXPECT_EQ(crv::MainEventHandlers(), nullptr);
@@ -80,6 +83,7 @@ TEST_F(EngineMainTest, ARefusingRendererFailsTheStartAfterTheFirstSevenSteps) {
   EXPECT_NE(crvMain::pEffFactory, nullptr);
   EXPECT_EQ(crvMain::pRenderer->getMainCamera(), nullptr);
   EXPECT_EQ(engine->getClassIdFactory()->remapped(crv::CRV_VERTICES), crv::CRV_VERTICES);
+  EXPECT_NE(crvMain::pScriptEngine, nullptr);
   // Only the script engine's Lua state was announced; no input without a device.
   EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kLuaStateCreated, 0, false}}));
   EXPECT_EQ(engine->getInput(), nullptr);
