@@ -11,7 +11,6 @@
 #include "engine/Input/Input.h"
 #include "engine/Physics/PhysicsForcedDisable.h"
 #include "engine/Physics/PhysicsManager.h"
-#include "engine/Script/ScriptEngineStandIn.h"
 #include "zorez/Log/kvLog.h"
 
 using crv::facade::EngineFor;

@@ -85,6 +85,8 @@ class LuaVM : public ScriptingEngine {
   void collectGarbageIfPending();
 
   lua_State* state() const;
+  // The framework's machine behind the state; null once closed.
+  kv::kvLuaMachine* machine() const { return m_machine.get(); }
   // The paths ExecuteFile ran, each once, in order of first run (kept over restarts).
   const std::vector<std::u16string>& executedFiles() const { return m_executedFiles; }
   // The registry reference of the instance table.

@@ -180,7 +180,8 @@ TEST(AppHooks, ScriptHooksRunInTheEngineScriptEngineAndReportTheMissingEngine) {
   kv::kvLuaMachine* machine = test::EngineScriptMachine();
   ASSERT_NE(machine, nullptr);
   EXPECT_TRUE(machine->ExecString(u"assert(answer == 42)")) << "the hook ran in the engine's script engine";
-  EXPECT_EQ(log.Lines().size(), 1u) << "the syntax error was reported";
+  // The script engine's assertion text, then the parser's message.
+  EXPECT_EQ(log.Lines().size(), 2u) << "the syntax error was reported";
   test::ResetEngineFacade();
 }
 

@@ -5,7 +5,8 @@
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
-#include "engine/Script/ScriptEngineStandIn.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Script/LuaVM.h"
 #include "zorez/Script/kvLuaMachine.h"
 
 namespace test {
@@ -23,9 +24,8 @@ inline void ResetEngineFacade() {
 
 // The running engine's script machine; null without a started engine.
 inline kv::kvLuaMachine* EngineScriptMachine() {
-  crvMain* engine = corvidEngGetMain();
-  crv::ScriptEngineStandIn* scripts = engine != nullptr ? engine->getScriptEngineStandIn() : nullptr;
-  return scripts != nullptr ? &scripts->Machine() : nullptr;
+  auto* vm = corvidEngGetMain() != nullptr ? dynamic_cast<crv::LuaVM*>(crvMain::pScriptEngine) : nullptr;
+  return vm != nullptr ? vm->machine() : nullptr;
 }
 
 }  // namespace test
