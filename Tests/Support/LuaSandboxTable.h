@@ -27,6 +27,9 @@ namespace test {
 struct ContentState {
   std::function<void(const std::string& path)> runFile;
   std::function<lua_State*()> state;
+  // What marks the state's error records: the engine's script engine reports script errors on
+  // the engine's main output, which the log carries as message records (mark "": any record).
+  std::u16string errorMark = u"ERROR";
 };
 
 class LuaSandboxTest : public TempHomeTest {
@@ -78,13 +81,13 @@ class LuaSandboxTest : public TempHomeTest {
       Write("attempt.lua", attempt.script);
       LogCapture log(kv::kLogChannelFile);
       content.runFile("game/attempt.lua");
-      EXPECT_TRUE(AnyErrorHas(log.Lines(), attempt.logged)) << kv::kvString(log.Text()).ToUtf8();
+      EXPECT_TRUE(AnyErrorHas(log.Lines(), attempt.logged, content.errorMark)) << kv::kvString(log.Text()).ToUtf8();
       EXPECT_EQ(Global(content.state(), "escaped"), -1.0);
       EXPECT_FALSE(std::filesystem::exists(marker));
     }
     LogCapture log(kv::kLogChannelFile);
     content.runFile("game/precompiled.lua");
-    EXPECT_TRUE(AnyErrorHas(log.Lines(), u"precompiled")) << kv::kvString(log.Text()).ToUtf8();
+    EXPECT_TRUE(AnyErrorHas(log.Lines(), u"precompiled", content.errorMark)) << kv::kvString(log.Text()).ToUtf8();
     EXPECT_EQ(Global(content.state(), "escaped"), -1.0);
 
     Write("plain.lua",
@@ -135,9 +138,10 @@ class LuaSandboxTest : public TempHomeTest {
     lua_pop(state, 1);
     return type;
   }
-  static bool AnyErrorHas(const std::vector<std::u16string>& lines, const std::u16string& part) {
+  static bool AnyErrorHas(const std::vector<std::u16string>& lines, const std::u16string& part,
+                          const std::u16string& mark) {
     for (const std::u16string& line : lines)
-      if (line.find(u"ERROR") != std::u16string::npos && line.find(part) != std::u16string::npos) return true;
+      if (line.find(mark) != std::u16string::npos && line.find(part) != std::u16string::npos) return true;
     return false;
   }
 

@@ -6,6 +6,7 @@
 #include "app/Engine/EngineCosmeticRandom.h"
 #include "app/Engine/EngineLogRouting.h"
 #include "app/Engine/EngineResourceFiles.h"
+#include "app/Engine/FacadeTimeControl.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
@@ -26,6 +27,8 @@ constexpr uint32_t kClearColour = 0xFF000000u;  // opaque black
 
 // The engine's cosmetic draws come from the process-wide generator; the source keeps no state.
 app::EngineCosmeticRandom g_cosmeticRandom;
+// The console's reach of the engine timer while the engine runs; it keeps no state.
+app::FacadeTimeControl g_timeControl;
 
 }  // namespace
 
@@ -100,10 +103,12 @@ bool EngineSubsystem::Initialize() {
   corvidEngSetClearColor(kClearColour);
   params.graphics.ApplyAll();
   corvidEngSetEngineFlag1(false);
+  app::EngineTimeControl::Install(&g_timeControl);
   return true;
 }
 
 bool EngineSubsystem::Shutdown() {
+  if (app::EngineTimeControl::Installed() == &g_timeControl) app::EngineTimeControl::Install(nullptr);
   m_guiRenderer.reset();
   m_inputHandler.reset();
   corvidEngCleanUpScene2();

@@ -9,7 +9,7 @@
 namespace crv {
 namespace {
 
-uint32_t PackButtons(const EngineMouseState& state) {
+uint32_t PackButtons(const MouseState& state) {
   return static_cast<uint32_t>(state.buttons[0]) | static_cast<uint32_t>(state.buttons[1]) << 8 |
          static_cast<uint32_t>(state.buttons[2]) << 16 | static_cast<uint32_t>(state.buttons[3]) << 24;
 }
@@ -50,18 +50,18 @@ InputHandler::~InputHandler() = default;
 void InputHandler::handleEvent(int32_t kind, int32_t subCommand, void* userData) {
   if (userData == nullptr) return;
   if (kind == EngineEvent::kMouse) {
-    OnMouse(subCommand, *static_cast<const EngineMouseState*>(userData));
+    OnMouse(subCommand, *static_cast<const MouseState*>(userData));
   } else if (kind == EngineEvent::kKeyboard) {
     if (subCommand < 0 || subCommand > 255) return;
     OnKey(subCommand, static_cast<const uint8_t*>(userData));
   }
 }
 
-void InputHandler::OnMouse(int32_t subCommand, const EngineMouseState& state) {
+void InputHandler::OnMouse(int32_t subCommand, const MouseState& state) {
   InputMouseEvent event{};
   event.x = state.x;
   event.y = state.y;
-  event.z = state.z;
+  event.z = state.wheel;
   event.buttons = PackButtons(state);
   event.extra = state.extra;
   int32_t eventId = -1;
@@ -82,7 +82,7 @@ void InputHandler::OnMouse(int32_t subCommand, const EngineMouseState& state) {
       break;
     case kMouseWheel:
       event.what = InputMouseEvent::Wheel;
-      event.value = difference(state.z, m_previous.z);
+      event.value = difference(state.wheel, m_previous.wheel);
       eventId = m_onMouseMove;
       break;
     case kMouseButton0:

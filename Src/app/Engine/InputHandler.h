@@ -7,19 +7,11 @@
 // Constructing it registers it with the engine and the event manager; destroying it releases both.
 #include <cstdint>
 
-#include "zorez/Events/kvEventer.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/Input/MouseState.h"
+#include "zorez/Events/kvEventer.h"
 
 namespace crv {
-
-// The engine's mouse record (user data of engine event 15).
-struct EngineMouseState {
-  int32_t x;
-  int32_t y;
-  int32_t z;  // wheel
-  uint8_t buttons[4];  // one state byte per button, non-zero = down
-  int32_t extra;       // the fifth value of the engine's record, passed on unchanged
-};
 
 // Payload of "Input.OnMouseMove" and "Input.OnMouseButtonChange".
 struct InputMouseEvent {
@@ -62,7 +54,7 @@ class InputHandler : public kv::kvEventer, public crvEventHandler {
   int32_t KeyCharEvent() const { return m_onKeyChar; }
 
  private:
-  void OnMouse(int32_t subCommand, const EngineMouseState& state);
+  void OnMouse(int32_t subCommand, const MouseState& state);
   void OnKey(int32_t keyCode, const uint8_t* keyState);
   void Send(int32_t eventId, const void* payload, uint32_t size);
 
@@ -71,7 +63,7 @@ class InputHandler : public kv::kvEventer, public crvEventHandler {
   int32_t m_onKeyChange = -1;
   int32_t m_onKeyChar = -1;
   // The mouse as the previous notification left it.
-  EngineMouseState m_previous{};
+  MouseState m_previous{};
 };
 
 }  // namespace crv

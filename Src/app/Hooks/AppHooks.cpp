@@ -21,9 +21,9 @@ const auto g_startTime = std::chrono::steady_clock::now();
 
 }  // namespace
 
-void AppExecScriptString(const kv::kvString& script) { scriptEngineExecString(script.c_str()); }
+void AppExecScriptString(const kv::kvString& script) { corvidEngScriptEngineExecString(script.c_str()); }
 
-void AppExecScriptFile(const kv::kvString& file) { scriptEngineExecFile(file.c_str()); }
+void AppExecScriptFile(const kv::kvString& file) { corvidEngScriptEngineExecFile(file.c_str()); }
 
 void AppRunModalLoop() {
   ++g_modalDepth;
@@ -58,7 +58,10 @@ int32_t AppGetModalLoopDepth() { return g_modalDepth; }
 
 void* AppGetMainWindow() { return nullptr; }
 
-float GetTimeSeconds(bool /*total*/) {
+void AppGetScreenRect(AppRect& rect) { corvidEngGetScreenRect(rect); }
+
+float GetTimeSeconds(bool total) {
+  if (corvidEngIsCreated()) return total ? corvidEngGetRealTotalTime() : corvidEngGetGameTime();
   const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - g_startTime;
   return elapsed.count();
 }

@@ -17,10 +17,11 @@ class GUI_Renderer;
 // A rectangle of screen pixels: left, top, right, bottom.
 using AppRect = corvidEngRect;
 
-// Runs a script text in the engine's script engine (scriptEngineExecString); without an engine
-// the engine reports its null-engine assertion and nothing runs.
+// Runs a script text in the engine's script engine (corvidEngScriptEngineExecString); without an
+// engine the engine reports its null-engine assertion and nothing runs.
 void AppExecScriptString(const kv::kvString& script);
-// Runs a script file (a resource path) in the engine's script engine (scriptEngineExecFile).
+// Runs a script file (a resource path) in the engine's script engine
+// (corvidEngScriptEngineExecFile).
 void AppExecScriptFile(const kv::kvString& file);
 
 // Nested message loop of a modal dialog: while no message waits, the engine moves and renders one
@@ -34,10 +35,11 @@ int32_t AppGetModalLoopDepth();
 
 // The main window; null while there is none (always, headless).
 void* AppGetMainWindow();
-// AppGetScreenRect(AppRect&) is the engine facade's own (Facade/corvidEng.h): {0, 0, width,
-// height} of the back buffer while the engine runs, otherwise the rectangle is left untouched.
-// Seconds of the engine timer: with `total` the total running time, else the current (scaled)
-// time. Without an engine both are the seconds since the program started.
+// {0, 0, width, height} of the back buffer while the engine runs (corvidEngGetScreenRect);
+// otherwise the rectangle is left untouched.
+void AppGetScreenRect(AppRect& rect);
+// Seconds of the engine timer (the facade's): with `total` the total unscaled running time, else
+// the accumulated game time. Without an engine both are the seconds since the program started.
 float GetTimeSeconds(bool total);
 
 // The engine subsystem's GUI renderer; null while the engine is not running.

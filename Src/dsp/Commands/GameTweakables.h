@@ -20,6 +20,9 @@ struct GameTweakables {
   // True stops the game server's time stepping. Console variable
   // "disable_gameserver_time_adjustment".
   bool disable_gameserver_time_adjustment = false;
+  // The statistics' points are the sums of the units' "value" divided by this. Fixed, bound to
+  // no console variable: mission scripts read the points, so every client must divide alike.
+  static constexpr int statistics_scale = 100;
 };
 
 // The one record, made with its console variables on the first call; lives until exit.

@@ -16,8 +16,11 @@ namespace dsp::cmd {
 
 // A point of the map plane (logic x, y).
 struct MapPoint {
+  static constexpr const char* kTypeName = "struct dsp::cmd::MapPoint";
   float x = 0.0f;
   float y = 0.0f;
+  // "x", "y".
+  void Serialize(kv::Archive& ar) { ar.Member("x", x).Member("y", y); }
   friend bool operator==(const MapPoint&, const MapPoint&) = default;
 };
 

@@ -11,9 +11,12 @@
 #include "engine/Core/crvBaseCameraHandler.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/Input/CameraHandler.h"
+#include "engine/Input/Input.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Script/LuaVM.h"
 #include "zorez/Text/CodePage.h"
 
 crvMain* crvMain::current = nullptr;
@@ -39,7 +42,8 @@ crvMain::crvMain() : m_handlers(std::make_shared<crv::EventHandlerList>()) {
 }
 
 crvMain::~crvMain() {
-  // The input goes first once it exists, then the camera handler.
+  // The input goes first, then the camera handler.
+  m_input.reset();
   m_cameraHandler.reset();
   // The published services belong to the engine that made them (the one init ran on).
   if (current == this) {
@@ -51,7 +55,8 @@ crvMain::~crvMain() {
   m_fileSystem.reset();
   m_classIdFactory.reset();
   if (current == this) {
-    // The script engine comes here once it exists.
+    delete pScriptEngine;
+    pScriptEngine = nullptr;
     delete pRenderer;
     pRenderer = nullptr;
   }
@@ -84,7 +89,10 @@ bool crvMain::init(const crvEngineInitParams& params) {
   }
   // 5. The scene manager with the renderer.
   pSceneManager = new crv::SceneManager(pRenderer);
-  // 6. The script engine joins here with its own piece (it raises event 17 for its Lua state).
+  // 6. The script engine: the engine's Lua state (it raises event 17 for it).
+  auto* luaVm = new crv::LuaVM();
+  pScriptEngine = luaVm;
+  luaVm->Init();
   // 7. The effects factory.
   pEffFactory = new crv::EffectsFactory();
   // 8. What is missing is reported; the start goes on.
@@ -93,7 +101,8 @@ bool crvMain::init(const crvEngineInitParams& params) {
   }
   // 9. The device and what needs it.
   if (!initDeviceServices(params)) return false;
-  // 10. The scene manager gets the script engine once it exists.
+  // 10. The scene manager gets the script engine.
+  pSceneManager->setScriptEngine(pScriptEngine);
   // 11. The main camera.
   createMainCamera(params);
   // 12. Shadows start off.
@@ -107,7 +116,8 @@ bool crvMain::initDeviceServices(const crvEngineInitParams& params) {
   if (m_renderType != 0 || pRenderer == nullptr) return false;
   if (!pRenderer->initialize(params)) return false;
   pRenderer->remapClassIds(*m_classIdFactory);
-  // The input and the camera handler are created here once they exist.
+  m_input = std::make_unique<crv::Input>();
+  m_cameraHandler = std::make_unique<crv::CameraHandler>();
   return true;
 }
 
@@ -196,9 +206,7 @@ bool crvMain::insertItemFromFile(const char16_t* name) {
                   name, static_cast<int32_t>(kItemFileNameBuffer - 1));
     return true;
   }
-  if (pScriptEngine == nullptr) {
-    scriptEngineExecFile(name);
-  }
+  scriptEngineExecFile(name);
   return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // crvMain: the engine main object. One exists while the engine runs: the facade makes it, starts
 // it with the initialisation record and reaches every engine service through it. It creates the
-// services in a fixed order (file system, class-id factory, renderer, scene manager, effects
-// factory), owns them and frees them in a fixed order, keeps the event-handler list and the
+// services in a fixed order (file system, class-id factory, renderer, scene manager, script
+// engine, effects factory), owns them and frees them in a fixed order, keeps the event-handler list and the
 // engine flag word (whose changes it announces as engine event 18), and forwards the facade's
 // calls to its services, each checking that its service exists. It also loads the scene's height
 // maps and builds the sky box, the debug shapes and the statistics overlay (crvMain_scene.cpp,
@@ -10,9 +10,9 @@
 // Rules: main thread only, no locks. The services are published through the static pointers
 // below while the object lives. A forwarding call without its service reports its assertion text
 // through the engine log output and returns a neutral value (0, false, null).
-// Not here yet: the script engine, the input and the engine's free-flight camera handler arrive
-// later; until then pScriptEngine stays null and no camera handler is made at start-up
-// (setNewCameraHandler installs one).
+// The script engine is the engine's Lua state (crv::LuaVM, engine/Script), published as
+// pScriptEngine. Once the renderer's device exists the engine makes its input (crv::Input) and
+// its free-flight camera handler (crv::CameraHandler).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +35,7 @@ class Archive;
 namespace crv {
 class EffectsFactory;
 class EventHandlerList;
+class Input;
 class GeometryNode;
 class Item;
 class ItemController;
@@ -74,7 +75,7 @@ class crvMain {
   // Takes over the handlers made before the engine existed.
   crvMain();
   // The engine that was started frees its services in the order scene manager, effects factory,
-  // file system, class-id factory, renderer; every engine empties its handler list.
+  // file system, class-id factory, script engine, renderer; every engine empties its handler list.
   virtual ~crvMain();
   crvMain(const crvMain&) = delete;
   crvMain& operator=(const crvMain&) = delete;
@@ -114,11 +115,17 @@ class crvMain {
   bool load();
   virtual void serialize(kv::Archive& ar);
 
+  // Reports a call made without its service through the engine log output:
+  // `pRenderer&&"NULL poiner for ""moveCamera(dx, dz)"" "`.
+  static void reportMissing(const char16_t* service, const char16_t* call);
+
   crv::Object* createCorvidClass(int32_t classId);
   // Deletes the current camera handler and keeps the new one (null leaves none); the engine
   // deletes the one it holds when it goes.
   void setNewCameraHandler(crvBaseCameraHandler* handler);
   crvBaseCameraHandler* getCameraHandler() const { return m_cameraHandler.get(); }
+  // The engine input from the device's start to the destructor; null otherwise.
+  crv::Input* getInput() const { return m_input.get(); }
   // Event 13, the scene manager clears the scene, event 14.
   void cleanUpScene();
 
@@ -265,8 +272,9 @@ class crvMain {
                           int32_t minZ, int32_t maxZ, const char16_t* texture);
   float getPointMapHeight(float x, float z);
   void getMapDimensions(float* x, float* z);
-  // Forwarding to the other services.
-  void scriptEngineExecString(const char* text);
+  // Forwarding to the other services. The script calls run in the engine's script engine; without
+  // one they report their assertion text and run nothing.
+  void scriptEngineExecString(const char16_t* text);
   void scriptEngineExecFile(const char16_t* name);
   int32_t getEventIDforKeys(void* receiver, const int32_t* keys, int32_t count);
   void playGlobalEffect(int32_t effectId, const crvVec3& position, const crvMat34* transformation);
@@ -283,6 +291,7 @@ class crvMain {
   int32_t m_renderType = 0;
   std::unique_ptr<crv::ClassIdFactory> m_classIdFactory;
   std::unique_ptr<crv::FileSystemManager> m_fileSystem;
+  std::unique_ptr<crv::Input> m_input;
   std::unique_ptr<crvBaseCameraHandler> m_cameraHandler;
   std::unique_ptr<char16_t[]> m_heightMapName;
   int32_t m_heightMapX = 0;

@@ -7,17 +7,11 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Script/ScriptingEngine.h"
 
 namespace {
 
-// Reports a call made without its service: `pRenderer&&"NULL poiner for ""moveCamera(dx, dz)"" "`.
-void ReportMissing(const char16_t* service, const char16_t* call) {
-  std::u16string text(service);
-  text += u"&&\"NULL poiner for \"\"";
-  text += call;
-  text += u"\"\" \"";
-  crvLogOutput(text.c_str());
-}
+void ReportMissing(const char16_t* service, const char16_t* call) { crvMain::reportMissing(service, call); }
 
 // The renderer, or null after reporting the call.
 crv::Renderer* RendererFor(const char16_t* call) {
@@ -41,6 +35,14 @@ crvMat34* CopyCameraTransformation(crv::Renderer* renderer, crvMat34* out) {
 crv::crvRect OrEmpty(const crv::crvRect* rect) { return rect != nullptr ? *rect : crv::crvRect{}; }
 
 }  // namespace
+
+void crvMain::reportMissing(const char16_t* service, const char16_t* call) {
+  std::u16string text(service);
+  text += u"&&\"NULL poiner for \"\"";
+  text += call;
+  text += u"\"\" \"";
+  crvLogOutput(text.c_str());
+}
 
 void crvMain::drawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
   if (crv::Renderer* renderer = RendererFor(u"drawText(text, &mRect, fntID, DT_LEFT|DT_NOCLIP , color)")) {
@@ -416,10 +418,12 @@ void crvMain::enableSceneRender(bool enable) {
   if (crv::Renderer* renderer = crv::Renderer::instance()) renderer->enableSceneRender(enable);
 }
 
-bool crvMain::setWater(const char16_t* /*shader*/, const char16_t* /*parameters*/, float height, uint32_t /*colour*/,
-                       float /*speed*/, float /*hazeAlpha*/) {
+bool crvMain::setWater(const char16_t* /*shader*/, const char16_t* /*parameters*/, float height, uint32_t colour,
+                       float /*speed*/, float hazeAlpha) {
   if (pRenderer == nullptr) return false;
   pRenderer->water().height = height;
+  pRenderer->water().colour = colour;
+  pRenderer->water().hazeAlpha = hazeAlpha;
   if (crv::PhysicsManager* physics = getPhysicsManager()) physics->setWaterLevel(height);
   // The scene's water geometry arrives with the scene graph.
   return false;
@@ -478,13 +482,20 @@ void crvMain::getMapDimensions(float* x, float* z) {
   if (z != nullptr) *z = size.z;
 }
 
-void crvMain::scriptEngineExecString(const char* /*text*/) {
-  // The script engine joins with its own piece.
-  if (pScriptEngine == nullptr) ReportMissing(u"pScriptEngine", u"ExecuteString(command)");
+void crvMain::scriptEngineExecString(const char16_t* text) {
+  if (pScriptEngine == nullptr) {
+    ReportMissing(u"pScriptEngine", u"ExecuteString(command)");
+    return;
+  }
+  pScriptEngine->ExecuteString(text);
 }
 
-void crvMain::scriptEngineExecFile(const char16_t* /*name*/) {
-  if (pScriptEngine == nullptr) ReportMissing(u"pScriptEngine", u"ExecuteFile(command)");
+void crvMain::scriptEngineExecFile(const char16_t* name) {
+  if (pScriptEngine == nullptr) {
+    ReportMissing(u"pScriptEngine", u"ExecuteFile(command)");
+    return;
+  }
+  pScriptEngine->ExecuteFile(name);
 }
 
 int32_t crvMain::getEventIDforKeys(void* /*receiver*/, const int32_t* /*keys*/, int32_t /*count*/) {

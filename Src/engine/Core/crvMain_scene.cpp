@@ -80,13 +80,12 @@ crv::Shader* FindOrLoadShader(crv::Renderer& renderer, const char16_t* name) {
 crv::GeometryNode* ShapeNode(crv::Vertices* vertices, crv::Shader* shader, crv::ShaderParametersSet* parameters,
                              int32_t priority) {
   auto* node = new crv::GeometryNode();
-  crv::GeometryBody body;
-  body.vertices = vertices;
-  body.shader = shader;
-  body.parameters = parameters;
-  body.priority = priority;
-  body.lodDistance = kShapeLodDistance;
-  node->addBody(std::move(body));
+  auto* body = new crv::GeometryBody();
+  body->vertices = vertices;
+  body->shader = shader;
+  body->parameters = parameters;
+  body->priority = priority;
+  node->addBody(body, kShapeLodDistance);
   return node;
 }
 

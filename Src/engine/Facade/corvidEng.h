@@ -1,19 +1,33 @@
 #pragma once
-// The engine's flat facade: the functions through which the application starts, configures and
-// stops the 3D engine and queues interface drawing. Each one works on the one engine main object
-// (made by corvidEngCreateMain, freed by corvidEngCleanUpScene2) and does nothing, or answers
-// false / -1, while there is none.
+// The engine's flat facade: the functions through which game code starts, configures and stops the
+// 3D engine. The facade holds the one engine main object (crvMain; made by corvidEngCreateMain,
+// freed by corvidEngCleanUpScene2) and turns each call into one call of it, of one of its services
+// or of the engine log output.
 // Rules: main thread only (the thread that runs the engine's frame). Texts are wide, null-ended
-// and only read during the call. A call that needs the engine main object and finds none reports
-// the engine's assertion text through the engine log output (engine/Core/LogOutput.h).
-//
-// This build holds the stand-in engine: every call is recorded (StandIn/EngineRecorder.h) and the
-// per-frame engine events are raised by RenderOneFrame; the real engine replaces the bodies, not
-// these declarations.
+// and only read during the call. A call that needs the engine and finds none reports the engine's
+// assertion text through the engine log output's message callback
+// ("enginePtr&&\"NULL poiner for \"\"<call>\"\" \"", engine/Core/LogOutput.h) and returns its
+// neutral value (false, 0, 0.0, null, a zero vector, or nothing); the game keeps running. The
+// timer calls need no engine.
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "engine/Math/crvMatrix.h"
+#include "engine/Math/crvVec.h"
+#include "engine/Renderer/TextureLayer.h"
+
+class GraphicsSettings;
 class crvBaseCameraHandler;
+class crvMain;
 struct crvEngineInitParams;
+namespace crv {
+class Item;
+class ItemController;
+class Object;
+class PhysicsManager;
+struct DisplaySettings;
+}  // namespace crv
 
 // One of the engine's log outputs (crv::LogOutput); receives one wide text per call.
 using corvidEngLogCallback = void (*)(const char16_t* text);
@@ -44,110 +58,186 @@ struct corvidEngFontParams {
   char16_t faceName[32];  // null-ended
 };
 
-// One layer of a constructed texture (kinds 0-4; see crv::GUITexture for how the interface
-// fills them). Counts never exceed kMaxElements.
-struct corvidEngTextureLayer {
-  static constexpr int32_t kMaxElements = 64;
-  static constexpr int32_t kMaxText = 256;
-  int32_t kind;
-  int32_t blend;  // engine blend code
-  int32_t fontId;
-  uint32_t colour;
-  int32_t elementCount;
-  int32_t lineWidthThousandths;
-  int32_t extra;
-  char16_t text[kMaxText + 1];
-  int32_t elements[kMaxElements][4];
-  uint32_t elementColours[kMaxElements];
+using corvidEngTextureLayer = crv::TextureLayer;
+
+// The object the frame post-processes with (corvidEngSetPostProcess hands over its ownership).
+class corvidEngPostProcess {
+ public:
+  virtual ~corvidEngPostProcess() = default;
+  // Once per frame with the frame's time.
+  virtual void update(float frameTime) = 0;
+  // Loads the effect file (a wide path).
+  virtual void loadEffect(const char16_t* file) = 0;
+  int32_t parameter = 0;
 };
 
-// Deletes any engine main object and makes a new one.
-// (The stand-in's engine main object keeps the back-buffer size of its start record, and its
-// script engine from corvidEngInit to corvidEngCleanUpScene2; engine event 17 announces the new
-// Lua state, as the real engine does for each state it creates.)
+// ---- Life cycle, flags, events and logging -------------------------------------------------
+
+// Deletes any engine main object and makes a new one (it takes over the pending handlers).
 void corvidEngCreateMain();
-// Starts the engine with the record (render type must be 0): file system, renderer, window and
-// device, scene, script machine, input and camera. False when it could not start.
+// Starts the engine with the record (render type must be 0); false when it could not start.
 bool corvidEngInit(const crvEngineInitParams& params);
-// Cleans up the scene and deletes the engine main object.
+// Clears the scene (events 13 and 14).
+void corvidEngCleanUpScene();
+// Clears the scene and deletes the engine main object.
 void corvidEngCleanUpScene2();
+crvMain* corvidEngGetMain();
+bool corvidEngIsCreated();
+// The main object's mode word (1 while a scene loads, 2 while one is saved, else 0); needs the
+// engine (0 and the assertion text without one).
+int32_t corvidEngGetMainObjectField();
 // The scene archive: writes the whole scene to "scene.dat" in the current folder (the old file
-// stays when the write fails) or reads it into the running engine (crvMain::save, crvMain::load,
-// which log a failure). Without an engine the facade's assertion text names "save()" or "load()".
+// stays when the write fails) or reads it into the running engine; crvMain logs a failure.
 void corvidEngSave();
 void corvidEngLoad();
-
-// The engine log output's four callbacks (crv::LogOutput), each stored at once, with or without an
-// engine; null stops an output. corvidEngSetLogCallback: the message output, which carries every
-// engine text (assertion texts and log lines; the application writes them as error records);
-// corvidEngSetInfoCallback: the error output; corvidEngSetWarningCallback: the warning output;
-// corvidEngSetTraceCallback: the statistics output (the renderer's resource figures).
-void corvidEngSetLogCallback(corvidEngLogCallback callback);
-void corvidEngSetInfoCallback(corvidEngLogCallback callback);
-void corvidEngSetWarningCallback(corvidEngLogCallback callback);
-void corvidEngSetTraceCallback(corvidEngLogCallback callback);
-
-// Delivers one engine event to every registered handler (engine/Facade/crvEventHandler.h), in
-// registration order; with no handlers nothing happens. Without an engine main object it reports
-// its assertion text and delivers nothing.
+// Delivers one engine event to every registered handler (engine/Facade/crvEventHandler.h).
 void corvidEngInvokeEvent(int32_t code, int32_t subCommand, void* userData);
-
+crv::Object* corvidEngCreateCorvidClass(int32_t classId);
 // Replaces (and deletes) the engine's camera handler; null leaves none.
 void corvidEngSetNewCameraHandler(crvBaseCameraHandler* handler);
+// Engine flag bits 1 and 2, and any bits (64 simple water, 128 no reflections, 1024 sun flares).
+void corvidEngSetEngineFlag1(bool on);
+void corvidEngSetEngineFlag2(bool on);
+void corvidEngSetFlag(uint32_t bits, bool on);
+bool corvidEngTestFlag(uint32_t bits);
+bool corvidEngIsDebugFlag();
+// The engine log output's callbacks, stored at once, with or without an engine; null stops one.
+// The main callback carries every engine log line and assertion text; A is the warning output, B
+// the error output, and the error callback the statistics output (the renderer's figures).
+void corvidEngSetLogCallback(corvidEngLogCallback callback);
+void corvidEngSetLogCallbackA(corvidEngLogCallback callback);
+void corvidEngSetLogCallbackB(corvidEngLogCallback callback);
+void corvidEngSetErrorCallback(corvidEngLogCallback callback);
+// Always false; `out` is not written.
+bool corvidEngGetMemoryReporter(void** out);
+
+// ---- Display, device and rendering ----------------------------------------------------------
+
+int32_t corvidEngApplyRenderSettings(const GraphicsSettings& settings);
+void corvidEngToggleFullScreen();
+void corvidEngChangeDisplayMode(const crv::DisplaySettings& request);
+void corvidEngGetDisplaySettings(crv::DisplaySettings& out);
+void corvidEngSetGamma(float gamma);
+void corvidEngSetAnisotropy(int32_t level);
+// The renderer's largest anisotropy level; 1 without an engine or renderer.
+uint32_t corvidEngGetMaxAnisotropy();
+// {0, 0, back-buffer width, height} while the engine runs; nothing without one.
+void corvidEngGetScreenRect(corvidEngRect& rect);
+void corvidEngEnableSceneRender(bool enable);
+void corvidEngSetScreenshotsFormat(int32_t format);
 // Colour of the frame clear, 32-bit ARGB.
 void corvidEngSetClearColor(uint32_t argb);
-// Sets or clears engine flag bit 1.
-void corvidEngSetEngineFlag1(bool on);
-// Sets or clears engine feature flag bits (64 simple water, 128 no reflections, 1024 sun flares).
-void corvidEngSetFlag(uint32_t bits, bool on);
 
-// Runs a script text (or a script file, a resource path) in the engine's script engine. Without
-// an engine main object the engine's assertion report names the missing engine and nothing runs.
-// Script errors are logged and never stop the caller.
-void scriptEngineExecString(const char16_t* script);
-void scriptEngineExecFile(const char16_t* file);
+// ---- Textures, fonts, text and sprites --------------------------------------------------------
 
-// The application hook's body: fills {0, 0, width, height} with the renderer's back-buffer size
-// while the engine runs; otherwise leaves the rectangle untouched.
-void AppGetScreenRect(corvidEngRect& rect);
-
-// Renderer and simulation settings applied by the graphics settings.
-void corvidEngSetAnisotropy(int32_t level);
-void corvidEngSetGamma(float gamma);
+// Builds (or rebuilds, given the previous id) a texture from layers; its id, 0 on failure.
+int32_t corvidEngConstructTexture(int32_t previousId, int32_t width, int32_t height,
+                                  const corvidEngTextureLayer* layers, int32_t layerCount, uint32_t flags);
+void corvidEngRemoveConstructedTexture(int32_t textureId);
 void corvidEngDivideTextures(int32_t divisor);
-void corvidEngActivateShadows(bool enable, uint32_t textureSide);
-void corvidEngSetShadersQuality(int32_t level);
-void corvidEngSetModelsLodsDistScale(float scale);
-void corvidEngSetPhysicsEnabled(bool enabled);
-void corvidEngSetPhysicsMode(int32_t mode);
-
-// The terrain height of the battlefield at the ground point (x, z); 0 without a landscape. Unlike
-// the other calls it may be asked from the logic thread: it only reads the height map.
-float corvidEngGetPointMapHeight_Ext(float x, float z);
-
-// Interface drawing, queued for the frame being built.
-int32_t corvidEngGetRenderFontID(const corvidEngFontParams& params);  // negative: failure
+int32_t corvidEngGetRenderFontID(const corvidEngFontParams& params);  // 0 or less: failure
 void corvidEngGetRenderFontTextRect(corvidEngRect& rect, int32_t fontId, const char16_t* text);
 void corvidEngDrawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour);
-void corvidEngDrawText2(int32_t fontId, const char16_t* text, const corvidEngRect& rect,
-                        uint32_t colour, uint32_t flags);
+void corvidEngDrawText2(int32_t fontId, const char16_t* text, const corvidEngRect& rect, uint32_t colour,
+                        uint32_t flags);
 void corvidEngDrawSprite(int32_t textureId, const corvidEngRect& destination, float angle,
                          const corvidEngRect& source, uint32_t colour, int32_t blend);
 void corvidEngDrawSprite2(int32_t textureId, const corvidEngRect& destination, float angle,
                           const corvidEngRect& source, uint32_t colour, int32_t blend);
-void corvidEngDrawSprite3D(int32_t textureId, const corvidEngPoint3& position, float width,
-                           float height, uint32_t colour, int32_t blend);
-// Builds (or rebuilds, given the previous id) a texture from layers; its id, positive on success.
-int32_t corvidEngConstructTexture(int32_t previousId, int32_t sizeA, int32_t sizeB,
-                                  const corvidEngTextureLayer* layers, int32_t layerCount,
-                                  uint32_t flags);
-void corvidEngRemoveConstructedTexture(int32_t textureId);
+void corvidEngDrawSprite3D(int32_t textureId, const corvidEngPoint3& position, float width, float height,
+                           uint32_t colour, int32_t blend);
+
+// ---- Scene, terrain and camera --------------------------------------------------------------
+
+bool corvidEngInsertItemFromFile(const char16_t* name);
+crv::ItemController* corvidEngCreateItemController(const char16_t* name);
+void corvidEngRemoveItemControllerOnly(crv::ItemController* controller);
+void corvidEngSetHeightMapFile(const char16_t* name, float xSize, float zSize);
+void corvidEngSetHeightMap_Ext(const char16_t* name, float xSize, float zSize);
+float corvidEngGetPointMapHeight(float x, float z);
+// The terrain height at the ground point (x, z). Unlike the other calls it may be asked from the
+// logic thread: it only reads the height map; without an engine 0 and no text (the logic thread
+// must not write into the main thread's log callback).
+float corvidEngGetPointMapHeight_Ext(float x, float z);
+crvVec3& corvidEngGetPointMapNormal(crvVec3& out, float x, float z);
+crvVec3& corvidEngGetHMapPickedLocation(crvVec3& out, int32_t x, int32_t y);
+crvVec3& corvidEngGetHMapPickedLocation_Ext(crvVec3& out, int32_t x, int32_t y);
+void corvidEngGetMapDimensions(float& x, float& z);
+void corvidEngMoveCamera(float dx, float dz);
+void corvidEngMoveCamera2(float dx, float dy, float dz);
+void corvidEngClimbCamera(float dz);
+void corvidEngRotatePitchRollCamera(float pitchDelta, float rollDelta);
+void corvidEngRotateAtEyeCamera(float upDelta, float rightDelta);
+crvMat34* corvidEngGetCameraTransformation(crvMat34& out);
+void corvidEngSetCameraTransformation(const crvMat34& transformation);
+void corvidEngActivateShadows(bool enable, uint32_t textureSide);
+void corvidEngSetShadersQuality(int32_t level);
+void corvidEngSetModelsLodsDistScale(float scale);
+void corvidEngSetFogParams(float start, float end);
+
+// ---- Node function names --------------------------------------------------------------------
+
+// The node-function name of the code ("FN_ROOT" for 4); any other code gives
+// "< unknown bone #<code> >" in a static buffer that the next such call overwrites.
+const char16_t* corvidEngGetNodeFunctionName(int32_t code);
+
+// ---- Engine timer (no engine needed) ----------------------------------------------------------
+
+float corvidEngGetRealTotalTime();
+float corvidEngGetFrameTime();
+float corvidEngGetGameTime();
+// A rate of 0 or less switches fixed-rate stepping off; a negative scale leaves the scale as it is.
+void corvidEngSetTimeMode(int32_t fixedFrameRate, float timeScale);
+void corvidEngSetTimerPaused(bool paused);
+bool corvidEngIsTimerPaused();
+void corvidEngAddTimeSkip(float seconds);
+void corvidEngResetTimer();
+
+// ---- Physics ----------------------------------------------------------------------------------
+
+crv::PhysicsManager* corvidEngGetPhysicsManager();
+bool corvidEngIsPhysicsForcedDisable();
+// Puts the controlled item into the simulation while the physics manager simulates: flags word 1
+// for a, 2 for kinematic, 4 for b; body kind 4 (kinematic) or 2 (ragdoll).
+void corvidEngInsertToSimulation(crv::ItemController* controller, const char16_t* file, bool a, bool kinematic,
+                                 bool b);
+void corvidEngSetPhysicsEnabled(bool enabled);
+int32_t corvidEngGetPhysicsMode();
+void corvidEngSetPhysicsMode(int32_t mode);
+
+// ---- Scripts and files -----------------------------------------------------------------------
+
+// Runs a script text (or a script file, a resource path) in the engine's script engine; script
+// errors are logged and never stop the caller.
+void corvidEngScriptEngineExecString(const char16_t* script);
+void corvidEngScriptEngineExecFile(const char16_t* file);
+// The file's size, read into a new[] buffer (the caller's) when `buffer` is given; -1 when the
+// read fails.
+int32_t corvidEngGetFile(const char16_t* name, uint8_t** buffer, int32_t* size);
+// Whether the file exists with a size above 0; a missing one logs "File NotFound <name>".
+bool corvidEngGetFile2(const char16_t* name);
+void corvidEngFindFiles(const char16_t* path, const char16_t* filter, std::vector<std::u16string>& files,
+                        bool recursive);
+// Moves the engine's mouse position (crv::Input::SetMousePosition): window coordinates when
+// `local` is set, screen coordinates otherwise. Needs the engine; without its input the
+// assertion text and 0.
+int32_t corvidEngSetMousePosition(int32_t x, int32_t y, bool local);
+
+// ---- Post-processing ---------------------------------------------------------------------------
+
+// Installs the object (the facade owns it) and deletes the previous one; answers null then.
+corvidEngPostProcess* corvidEngSetPostProcess(corvidEngPostProcess* object);
+void corvidEngSetPostProcessParam(int32_t value);
+// Lets the object load "Data\\Shaders\\PostProcess\\<name>", then resets the device; without an
+// object an error record and nothing else (result -1).
+int32_t corvidEngLoadPostProcessShader(const char16_t* name);
 
 namespace crv {
 
-// Moves and renders one frame: the frame's time step (the framework's times from its timer, then
-// the engine timer's update), then engine event 4 (frame move; 25 instead while the device is
-// lost), then 20 (draw the interface). Nothing while the engine is not initialised.
+// Moves and renders one frame: the frame's time step (the framework's times, then the engine
+// timer's update), engine event 4 (frame move; 25 instead while the device is lost), the post
+// process's update, then the renderer's frame (event 20, draw the interface). Nothing while the
+// engine is not started.
 void RenderOneFrame();
 
 }  // namespace crv

@@ -14,6 +14,7 @@
 
 // Engine event kinds the application handles.
 namespace crv::EngineEvent {
+inline constexpr int32_t kDeviceCreated = 0;
 inline constexpr int32_t kDeviceReset = 1;
 inline constexpr int32_t kFrameMove = 4;
 inline constexpr int32_t kMouse = 15;

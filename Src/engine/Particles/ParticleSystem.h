@@ -1,6 +1,6 @@
 #pragma once
 // Start and stop of the particle system, and its script package. Main thread only.
-// The stand-in records the calls (StandIn/EngineRecorder.h) and keeps whether the system runs.
+// The stand-in keeps whether the system runs and counts the states its package was opened in.
 
 struct lua_State;
 
@@ -13,5 +13,7 @@ void StopParticleSystem();
 bool IsParticleSystemRunning();
 // Registers the particle script package in a new Lua state.
 void OpenParticleScriptPackage(lua_State* state);
+// How many Lua states the package was opened in (diagnostics and tests).
+int ParticleScriptPackagesOpened();
 
 }  // namespace crv

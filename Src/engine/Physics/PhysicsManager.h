@@ -4,11 +4,16 @@
 // the engine's water level goes through it to the terrain queries (engine/Landscape/WaterLevels.h),
 // until the physics arrives. It never feeds the battle.
 // Rules: main thread.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/Landscape/WaterLevels.h"
 #include "engine/Math/crvVec.h"
 
 namespace crv {
 
+class ItemController;
 class Node1;
 
 class PhysicsManager {
@@ -30,8 +35,35 @@ class PhysicsManager {
   // holds a binding, so nothing is found; a binding set by hand is only cleared.
   void releaseNodeBinding(Node1& node);
 
+  // Body kinds of a simulated item.
+  static constexpr int32_t kRagdoll = 2;
+  static constexpr int32_t kKinematic = 4;
+  // An item put into the simulation: its controller, physics file, flag word and body kind.
+  struct SimulatedItem {
+    const ItemController* controller = nullptr;
+    std::u16string file;
+    uint32_t flags = 0;
+    int32_t kind = 0;
+  };
+  // The simulation switch (off until the settings switch it on), the show switch and the mode
+  // word the graphics settings choose.
+  void setSimulationEnabled(bool enabled) { m_simulating = enabled; }
+  bool simulationEnabled() const { return m_simulating; }
+  void setShowPhysics(bool show) { m_show = show; }
+  bool showPhysics() const { return m_show; }
+  void setMode(int32_t mode) { m_mode = mode; }
+  int32_t mode() const { return m_mode; }
+  void insertItem(const ItemController* controller, const char16_t* file, uint32_t flags, int32_t kind) {
+    m_items.push_back({controller, file != nullptr ? file : u"", flags, kind});
+  }
+  const std::vector<SimulatedItem>& simulatedItems() const { return m_items; }
+
  private:
   crvVec3 m_terrainSize;
+  bool m_simulating = false;
+  bool m_show = false;
+  int32_t m_mode = 0;
+  std::vector<SimulatedItem> m_items;
 };
 
 }  // namespace crv

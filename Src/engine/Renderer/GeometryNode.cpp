@@ -27,7 +27,7 @@ void GeometryNode::getBoundVolume(int32_t binding, BoundVolume& out) const {
   out = BoundVolume();
   out.minimum = {kLargest, kLargest, kLargest};
   out.maximum = {-kLargest, -kLargest, -kLargest};
-  if (!m_bodies.empty()) out.setFromBody(&m_bodies.back(), binding);
+  if (!m_bodies.empty()) out.setFromBody(m_bodies.back().get(), binding);
 }
 
 void GeometryNode::setNumberOfTransformations(int32_t count) {
@@ -45,14 +45,14 @@ void GeometryNode::setBoneTransforms(const crvMat34& primary, size_t index, cons
 }
 
 void GeometryNode::replaceShaderParametersSet(ShaderParametersSet* old, ShaderParametersSet* replacement) {
-  for (GeometryBody& body : m_bodies) {
-    if (body.parameters.get() == old) body.parameters = replacement;
+  for (const Pointer<GeometryBody>& body : m_bodies) {
+    if (body->parameters.get() == old) body->parameters = replacement;
   }
 }
 
 void GeometryNode::replaceShader(Shader* old, Shader* replacement) {
-  for (GeometryBody& body : m_bodies) {
-    if (body.shader.get() == old) body.shader = replacement;
+  for (const Pointer<GeometryBody>& body : m_bodies) {
+    if (body->shader.get() == old) body->shader = replacement;
   }
 }
 

@@ -18,12 +18,23 @@
 namespace crv {
 
 // One level of detail of a geometry node: its vertices, shader, parameters and draw priority.
-struct GeometryBody {
+class GeometryBody : public Object {
+ public:
+  static constexpr const char* kTypeName = "class crv::GeometryBody";
+
+  GeometryBody() { setType(CRV_GEOMETRY_BODY); }
+  // The scripts' setters.
+  void setVertices(Vertices* set) { vertices = set; }
+  void setShaderParametersSet(ShaderParametersSet* set) { parameters = set; }
+  void setShader(Shader* body) { shader = body; }
+  void setPriority(int32_t value) { priority = value; }
+
   Pointer<Vertices> vertices;
   Pointer<Shader> shader;
   Pointer<ShaderParametersSet> parameters;
   int32_t priority = 0;
   float lodDistance = 0.0f;  // drawn up to this distance
+  float glossValue = 0.0f;
 };
 
 class GeometryNode : public NodeBase {
@@ -45,11 +56,23 @@ class GeometryNode : public NodeBase {
   };
 
   GeometryNode();
+  explicit GeometryNode(int32_t transformations) : GeometryNode() { setNumberOfTransformations(transformations); }
 
-  void addBody(GeometryBody body) { m_bodies.push_back(std::move(body)); }
-  const std::vector<GeometryBody>& bodies() const { return m_bodies; }
+  // Adds a level of detail drawn up to `lodDistance` (a null body adds nothing).
+  void addBody(GeometryBody* body, float lodDistance = 0.0f) {
+    if (body == nullptr) return;
+    body->lodDistance = lodDistance;
+    m_bodies.emplace_back(body);
+  }
+  const std::vector<Pointer<GeometryBody>>& bodies() const { return m_bodies; }
   // The body of a level of detail, or null.
-  const GeometryBody* getBody(size_t level) const { return level < m_bodies.size() ? &m_bodies[level] : nullptr; }
+  const GeometryBody* getBody(size_t level) const { return level < m_bodies.size() ? m_bodies[level].get() : nullptr; }
+  // Every body's vertex set becomes static.
+  void makeVerticesStatic() {
+    for (const Pointer<GeometryBody>& body : m_bodies) {
+      if (body->vertices) body->vertices->MakeStatic();
+    }
+  }
 
   // The 4x4 world matrix the geometry is drawn with: its placement's, the process-wide identity
   // until a node binds it. Never null.
@@ -106,7 +129,7 @@ class GeometryNode : public NodeBase {
   float blendDistance() const { return m_blendDistance; }
 
  private:
-  std::vector<GeometryBody> m_bodies;
+  std::vector<Pointer<GeometryBody>> m_bodies;
   const STRIDE_FLOAT16* m_worldMatrix;
   crvMat34 m_world;
   BoundVolume m_worldVolume;

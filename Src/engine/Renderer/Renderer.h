@@ -14,6 +14,7 @@
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Renderer/TextureLayer.h"
 #include "engine/Scene/Camera1.h"
 
 struct crvEngineInitParams;
@@ -34,13 +35,19 @@ struct crvRect {
   friend bool operator==(const crvRect&, const crvRect&) = default;
 };
 
-// What an updatable texture is made of: its size, format code and pool code (0 default, 1 managed).
+// What an updatable texture is made of: its size, format code and pool code (0 default, 1 managed),
+// and, for a texture the interface builds from parts, the texture it replaces (-1 none), its layers
+// (read during the call only) and its flags.
 struct crvTextureInitParams {
   uint32_t width = 0;
   uint32_t height = 0;
   int32_t format = 21;
   int32_t pool = 0;
   bool dynamic = false;
+  int32_t previousId = -1;
+  const TextureLayer* layers = nullptr;
+  int32_t layerCount = 0;
+  uint32_t flags = 0;
 };
 
 // A font the renderer draws with.
@@ -91,6 +98,11 @@ class Renderer {
   void setRenderSettings(const GraphicsSettings& settings) { m_renderSettings = settings; }
   const GraphicsSettings& renderSettings() const { return m_renderSettings; }
 
+  // One frame of the back end: the passes with their engine events (20 lets the interface draw).
+  virtual void frame() {}
+  // While the device is lost the frame moves with event 25 and renders nothing.
+  virtual bool deviceLost() const { return false; }
+  virtual uint32_t getMaxAnisotropy() const { return 1; }
   virtual uint32_t getScreenWidth() const { return 0; }
   virtual uint32_t getScreenHeight() const { return 0; }
   virtual void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags,
@@ -161,6 +173,26 @@ class Renderer {
     float maxSpeed = 0.0f;
   };
   SunRecord& sun() { return m_sun; }
+  // The sun's disc and the lens flares scene scripts add (texture, sizes, RGBA colour), kept until
+  // the renderer's sky draws them; the animation files scripts ask for, likewise.
+  struct FlareRecord {
+    std::u16string texture;
+    float first = 0.0f;
+    float second = 0.0f;
+    float colour[4] = {};
+  };
+  void addSun(const char16_t* texture, float size, float r, float g, float b, float last) {
+    m_sunDisc = {texture != nullptr ? texture : u"", size, last, {r, g, b, 1.0f}};
+  }
+  const FlareRecord& sunDisc() const { return m_sunDisc; }
+  void addLens(const char16_t* texture, float first, float second, float r, float g, float b) {
+    m_lenses.push_back({texture != nullptr ? texture : u"", first, second, {r, g, b, 1.0f}});
+  }
+  const std::vector<FlareRecord>& lenses() const { return m_lenses; }
+  void loadAnimations(const char16_t* path) {
+    if (path != nullptr) m_animationFiles.emplace_back(path);
+  }
+  const std::vector<std::u16string>& animationFiles() const { return m_animationFiles; }
   // Recolours the sun after a change of its record; null while the sun has no geometry.
   virtual void* updateSun() { return nullptr; }
 
@@ -181,6 +213,7 @@ class Renderer {
     float speedZ = 0.0f;
     float scaleFirst = 1.0f;
     float scaleSecond = 1.0f;
+    float hazeAlpha = 0.0f;  // the alpha of the water where no haze is drawn
   };
   WaterRecord& water() { return m_water; }
 
@@ -219,8 +252,9 @@ class Renderer {
   Vertices* getVertices(const char16_t* name) const;
   void addVertices(Vertices* vertices);
   Shader* getShaderByName(const char16_t* name) const;
-  // The shader of that file: the one already loaded, or a new named one.
-  Shader* loadShaderFromFile(const char16_t* name);
+  // The shader of that file: the one already loaded, or a new named one; null when it cannot be
+  // loaded (a back end that reads shader files answers so for a missing one).
+  virtual Shader* loadShaderFromFile(const char16_t* name);
   ShaderParametersSet* getShaderParametersSet(const char16_t* name) const;
   void addShaderParametersSet(ShaderParametersSet* set);
 
@@ -250,6 +284,9 @@ class Renderer {
   bool m_sceneRender = true;
   int32_t m_shadersQuality = 0;
   SunRecord m_sun;
+  FlareRecord m_sunDisc;
+  std::vector<FlareRecord> m_lenses;
+  std::vector<std::u16string> m_animationFiles;
   CloudsRecord m_clouds;
   WaterRecord m_water;
   bool m_shadowsActive = false;

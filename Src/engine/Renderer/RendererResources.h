@@ -27,6 +27,45 @@ class Vertices : public Object {
   std::vector<uint16_t> indices;   // three per triangle
   std::vector<uint8_t> boneIndices;  // one per position for skinned data, else empty
   uint32_t usedTriangles() const { return static_cast<uint32_t>(indices.size() / 3); }
+
+  // Scripts build vertex sets element by element (RendererResources_script.cpp). The counts are
+  // bounded (16-bit indices); an index outside the set is logged and changes nothing.
+  static constexpr int32_t kMaxVertices = 65536;
+  static constexpr int32_t kMaxIndices = 3 * 1048576;
+  static constexpr int32_t kExtraUvSets = 4;
+  static constexpr int32_t kNormalSets = 3;
+  // Room for the vertices and indices (a negative count leaves its part) with the attributes of
+  // `mask` (VA_ bits: 1 position, 2/4/8 normals, 16-256 uv sets, 512 bone numbers, 1024 colour).
+  void setup(int32_t vertexCount, int32_t indexCount, uint32_t mask);
+  uint32_t attributeMask() const { return m_mask; }
+  void SetPosition(float index, float x, float y, float z);
+  void SetUV(float index, float u, float v, float set);
+  void SetBoneNumbers(float index, float first, float second);
+  // Triangle `index` gets the three vertex numbers.
+  void SetTriangle(float index, int32_t a, int32_t b, float c);
+  void SetNormal(float index, float x, float y, float z, float set);
+  // Channels 0-255, packed as ARGB.
+  void SetColorInt(float index, int32_t r, int32_t g, float b, float a);
+  void SetColor(float index, float argb);
+  void GenerateTangentInfo() { m_tangentsWanted = true; }
+  void ReplaceBoneIndices(float from, float to);
+  void MakeStatic() { m_static = true; }
+  bool isStatic() const { return m_static; }
+  bool tangentsWanted() const { return m_tangentsWanted; }
+  const std::vector<crvVec2>& extraUvs(int32_t set) const { return m_extraUvs[set]; }
+  const std::vector<crvVec3>& normals(int32_t set) const { return m_normals[set]; }
+  const std::vector<crvVec2>& boneNumbers() const { return m_bones; }
+
+ private:
+  // The vertex index, or -1 (logged with the operation's name) when it is outside the set.
+  int32_t vertexIndex(float index, const char* operation) const;
+
+  uint32_t m_mask = 0;
+  bool m_static = false;
+  bool m_tangentsWanted = false;
+  std::vector<crvVec2> m_extraUvs[kExtraUvSets];
+  std::vector<crvVec3> m_normals[kNormalSets];
+  std::vector<crvVec2> m_bones;
 };
 
 // A shader, known by its file name.
@@ -52,6 +91,17 @@ class ShaderParametersSet : public Object {
 
   ShaderParametersSet() { setType(CRV_SHADERPARAMETERSSET); }
   std::u16string texture;
+
+  // The texture of a stage (TEXTURE_ stages 0-26; stage 0 is `texture`) by its narrow file name,
+  // with the stage's flags; a stage outside the range is logged and changes nothing.
+  static constexpr int32_t kStages = 27;
+  void SetTexture(const char* name, int32_t stage, int32_t flags);
+  const std::u16string& stageTexture(int32_t stage) const { return m_stageTextures[stage]; }
+  int32_t stageFlags(int32_t stage) const { return m_stageFlags[stage]; }
+
+ private:
+  std::u16string m_stageTextures[kStages];
+  int32_t m_stageFlags[kStages] = {};
 };
 
 }  // namespace crv

@@ -212,9 +212,16 @@ class Node1 : public NodeBase {
   void setSkyBox(SkyBox* sky) { m_sky = sky; }
   SkyBox* skyBox() const { return m_sky.get(); }
 
+  // The scripts' animation track, by its narrow name (setAnimationTrack in scripts).
+  void lua_setAnimationTrack(const char* track) {
+    if (track != nullptr) m_animationTrack = track;
+  }
+  const std::string& animationTrack() const { return m_animationTrack; }
+
  protected:
   // Hands modelTransform (and the skin transforms) to the geometry.
   void pushTransforms();
+
 
  private:
   // Derives the functions of a stored name (naming steps 2 to 5).
@@ -256,6 +263,7 @@ class Node1 : public NodeBase {
   rRootTransforms m_placement;
   Node1* m_parent = nullptr;
   Node1* m_skeletonRoot = this;
+  std::string m_animationTrack;
   Pointer<SkyBox> m_sky;
 };
 

@@ -12,7 +12,10 @@
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Math/crvCubicSegment.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"
+#include "engine/Vegetation/GrassHandler.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 
 namespace kv {
 class Archive;
@@ -20,8 +23,8 @@ class Archive;
 
 namespace crv {
 
-class Item;
 class ItemController;
+class ScriptingEngine;
 class Renderer;
 class crvCursorNode;
 // The arrow's parameters record arrives with the strategic arrow.
@@ -56,6 +59,9 @@ class SceneManager {
   static SceneManager* instance();
 
   Renderer* renderer() const { return m_renderer; }
+  // The engine's script engine (borrowed), which item descriptions run in.
+  void setScriptEngine(ScriptingEngine* engine) { m_scriptEngine = engine; }
+  ScriptingEngine* scriptEngine() const { return m_scriptEngine; }
   // Takes the height map (the previous one goes).
   void setHeightMap(std::unique_ptr<HeightMap> map) { m_heightMap = std::move(map); }
   void setHeightMap_Ext(std::unique_ptr<HeightMap> map) { m_heightMapExt = std::move(map); }
@@ -96,13 +102,32 @@ class SceneManager {
   void removeGlobalGeometryNode(GeometryNode* node) { std::erase(m_globalGeometry, Pointer<GeometryNode>(node)); }
   const std::vector<Pointer<GeometryNode>>& globalGeometryNodes() const { return m_globalGeometry; }
 
-  // Adds a node to the scene (the scene holds a reference).
+  // Adds a node, an item or a geometry body to the scene (the scene holds a reference).
   void insertNode(Node1* node) {
     if (node != nullptr) m_nodes.emplace_back(node);
   }
   const std::vector<Pointer<Node1>>& nodes() const { return m_nodes; }
-  // Clears the scene: its nodes.
-  void cleanUpScene() { m_nodes.clear(); }
+  void insertItem(Item* item) {
+    if (item != nullptr) m_items.emplace_back(item);
+  }
+  const std::vector<Pointer<Item>>& items() const { return m_items; }
+  void insertGeometry(GeometryBody* body) {
+    if (body != nullptr) m_geometry.emplace_back(body);
+  }
+  const std::vector<Pointer<GeometryBody>>& geometry() const { return m_geometry; }
+  crvBillboardFactory& billboardFactory() { return m_billboards; }
+  // The map of shell holes comes from this file (kept until the landscape's overlays read it).
+  void setupShellHoleMap(const char16_t* path) { m_shellHoleMap = path != nullptr ? path : u""; }
+  const std::u16string& shellHoleMap() const { return m_shellHoleMap; }
+  GrassHandler& grassHandler() { return m_grass; }
+  // Clears the scene: its nodes, items, geometry, billboards and grass.
+  void cleanUpScene() {
+    m_nodes.clear();
+    m_items.clear();
+    m_geometry.clear();
+    m_billboards.clearBillboards();
+    m_grass.removeGrass();
+  }
 
   PhysicsManager* getPhysicsManager() { return &m_physics; }
 
@@ -145,9 +170,15 @@ class SceneManager {
 
  private:
   Renderer* m_renderer;
+  ScriptingEngine* m_scriptEngine = nullptr;
   std::unique_ptr<HeightMap> m_heightMap;
   std::unique_ptr<HeightMap> m_heightMapExt;
   std::vector<Pointer<Node1>> m_nodes;
+  std::vector<Pointer<Item>> m_items;
+  std::vector<Pointer<GeometryBody>> m_geometry;
+  crvBillboardFactory m_billboards;
+  GrassHandler m_grass;
+  std::u16string m_shellHoleMap;
   std::vector<Pointer<GeometryNode>> m_globalGeometry;
   crvVec3 m_mainQtMin;
   crvVec3 m_mainQtMax;

@@ -68,9 +68,15 @@ void HeadlessRenderer::drawSprite(int32_t textureId, const crvRect& destination,
   m_sprites.push_back({textureId, destination, angle, source, colour, blendType});
 }
 
+void HeadlessRenderer::drawSprite3D(int32_t textureId, const crvVec3& position, const crvRect& destination,
+                                    float /*angle*/, const crvRect& /*source*/, uint32_t colour, int32_t blendType) {
+  m_sprites3D.push_back({textureId, position, destination, colour, blendType});
+}
+
 void HeadlessRenderer::frame() {
   m_texts.clear();
   m_sprites.clear();
+  m_sprites3D.clear();
   if (crvMain* engine = crvMain::current) {
     engine->invokeEvent(kDrawInterfaceEvent, 0, nullptr);
     // The interface's pass may have shut the engine down.
@@ -78,9 +84,43 @@ void HeadlessRenderer::frame() {
   }
 }
 
+int32_t HeadlessRenderer::getRenderFontID(const crvFontParams& params) {
+  m_lastFont = params;
+  return m_fontId;
+}
+
+void HeadlessRenderer::getRenderFontTextRect(crvRect* inOut, int32_t /*fontId*/, const char16_t* text) {
+  if (inOut == nullptr) return;
+  size_t length = 0;
+  while (text != nullptr && text[length] != 0) ++length;
+  inOut->right = inOut->left + static_cast<int32_t>(length) * 8;
+  inOut->bottom = inOut->top + 16;
+}
+
+int32_t HeadlessRenderer::createUpdatableTexture(const crvTextureInitParams& params) {
+  m_lastTexture = params;
+  if (params.layers != nullptr && params.layerCount > 0) {
+    m_lastLayers.assign(params.layers, params.layers + params.layerCount);
+  } else {
+    m_lastLayers.clear();
+  }
+  // The record's layers belong to the caller.
+  m_lastTexture.layers = nullptr;
+  if (m_nextTextureId <= 0) return 0;
+  return m_nextTextureId++;
+}
+
 EngineBackEnd& HeadlessBackEnd() {
   static Headless backEnd;
   return backEnd;
 }
+
+namespace {
+// A program (or test) linked with the stand-in runs headless unless it installs another back end.
+[[maybe_unused]] const bool kHeadlessInstalled = [] {
+  if (EngineBackEnd::installed() == nullptr) EngineBackEnd::install(&HeadlessBackEnd());
+  return true;
+}();
+}  // namespace
 
 }  // namespace crv

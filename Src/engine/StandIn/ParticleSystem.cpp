@@ -1,26 +1,27 @@
 #include "engine/Particles/ParticleSystem.h"
 
-#include "engine/StandIn/EngineRecorder.h"
 
 namespace crv {
 namespace {
 bool g_running = false;
+// Lua states the package was opened in (the stand-in has no functions to register).
+int g_packagesOpened = 0;
 }  // namespace
 
 void StartParticleSystem() {
-  recorder::Record(recorder::Call("StartParticleSystem"));
   g_running = true;
 }
 
 void StopParticleSystem() {
-  recorder::Record(recorder::Call("StopParticleSystem"));
   g_running = false;
 }
 
 bool IsParticleSystemRunning() { return g_running; }
 
 void OpenParticleScriptPackage(lua_State* state) {
-  recorder::Record(recorder::Call("OpenParticleScriptPackage", {state ? "state" : "null"}));
+  if (state != nullptr) ++g_packagesOpened;
 }
+
+int ParticleScriptPackagesOpened() { return g_packagesOpened; }
 
 }  // namespace crv

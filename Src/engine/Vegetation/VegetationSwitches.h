@@ -1,8 +1,7 @@
 #pragma once
 // The vegetation's switches that the graphics settings set: grass, tree shadows, trails, the sun's
 // flares and the forest's quality factor. Process-wide values read by the vegetation renderers.
-// Rules: main thread only. The stand-in keeps the values and records each set
-// (StandIn/EngineRecorder.h).
+// Rules: main thread only. The stand-in keeps the values.
 
 namespace crv {
 

@@ -79,7 +79,7 @@ void AIHelper::Send(std::unique_ptr<cmd::control::ControlBase> command) {
 
 // --- creation ------------------------------------------------------------------------------------
 
-int32_t AIHelper::CreateCompanyEx(const CreateCompanyParams& params) {
+int32_t AIHelper::CreateCompanyEx(const AICompanyParams& params) {
   const CompanyPrototype* prototype = logic::GetCompanyPrototype(params.prototype);
   if (prototype == nullptr || prototype->m_pPrimaryUnit == nullptr) return -1;
   const UnitPrototype& unit = *prototype->m_pPrimaryUnit;
@@ -193,13 +193,15 @@ bool AIHelper::Queue(const AIGroup& group, aiaction::IAction* action) {
 }
 
 bool AIHelper::DoMove(const AIGroup& group, float x, float y, float direct, bool ignoreEnemy) {
-  auto* move = new aiaction::ActionMove();
-  move->point = {x, y};
-  move->direction = Radians(direct);
-  move->bIgnoreEnemy = ignoreEnemy;
-  return Queue(group, move);
+  AIMoveParams params;
+  params.x = x;
+  params.y = y;
+  params.direct = direct;
+  params.ignore = ignoreEnemy;
+  return DoMoveEx(group, params);
 }
 
+// A move answers true even when nothing was queued: scripts read its result as "asked".
 bool AIHelper::DoMoveEx(const AIGroup& group, const AIMoveParams& params) {
   auto* move = new aiaction::ActionMove();
   move->point = {params.x, params.y};
@@ -209,7 +211,8 @@ bool AIHelper::DoMoveEx(const AIGroup& group, const AIMoveParams& params) {
   move->sTempShape = params.shape_moving;
   move->sFinalShape = params.shape_final;
   move->fSpeedLimit = params.speed;
-  return Queue(group, move);
+  Queue(group, move);
+  return true;
 }
 
 bool AIHelper::DoAttack(const AttackGroup& group, const std::list<int32_t>& enemies, bool ignoreEnemy,

@@ -46,8 +46,9 @@ namespace cmd::control {
 class ControlBase;
 }
 
-// The parameters of "do_CreateCompanyEx", with the defaults a missing Lua key keeps.
-struct CreateCompanyParams {
+// The parameters of "do_CreateCompanyEx" (and of the two positional creation functions), with
+// the defaults a missing Lua key keeps.
+struct AICompanyParams {
   int32_t id = -1;              // requested company id; -1: the combat state chooses
   kv::kvString prototype;       // company prototype name
   float x = -10000.0f;
@@ -95,7 +96,7 @@ class AIHelper : public ConstCombatStateAccessor, public CombatStateAccessor {
   // Company creation -------------------------------------------------------------------------------
   // Sends a CreateCompany for the helper's combatant; the tag, or -1 (and nothing sent, no tag
   // used) for an unknown prototype or one without a unit prototype.
-  int32_t CreateCompanyEx(const CreateCompanyParams& params);
+  int32_t CreateCompanyEx(const AICompanyParams& params);
   // Sends the command with the next tag and returns it. count 0: the shape's unit count;
   // positive: itself; negative: the prototype's units_count. A shape of no units adds flags 2 and 4;
   // else a non-zero count adds flag 1.
@@ -110,7 +111,8 @@ class AIHelper : public ConstCombatStateAccessor, public CombatStateAccessor {
   static std::unique_ptr<AbsoluteShape> MakeGroupShape(const std::list<Position>& positions, float margin);
 
   // Queued actions (run at Update when new for a company); false (nothing queued) for a group
-  // without ids. Directions in degrees.
+  // without ids, except the two moves, which answer true even then. Directions in degrees.
+  // DoMove is DoMoveEx with the other parameters at their defaults.
   bool DoMove(const AIGroup& group, float x, float y, float direct, bool ignoreEnemy);
   bool DoMoveEx(const AIGroup& group, const AIMoveParams& params);
   // Also false for no enemies.
@@ -167,6 +169,8 @@ class AIHelper : public ConstCombatStateAccessor, public CombatStateAccessor {
   bool IsInTransport(int32_t id) const;
   bool IsOutOfTransport(int32_t id) const;
   bool IsInFortification(int32_t id) const;
+  // The id names an existing company of the combatant (counted or not).
+  bool IsCompanyOf(int32_t id, int32_t combatantId) const;
   // (-10000, -10000) for an unknown company or zone.
   common::PointT<float> GetCompanyCenter(int32_t id) const;
   common::PointT<float> GetZoneCenter(int32_t zone) const;
@@ -184,7 +188,8 @@ class AIHelper : public ConstCombatStateAccessor, public CombatStateAccessor {
   std::vector<int32_t> GetCombatantCompanies(int32_t combatantId) const;
   // The combatant and every other one it does not count as an enemy, the flagged one left out.
   std::vector<int32_t> GetCombatantTeam(int32_t combatantId) const;
-  // Counted companies with a unit in the zone; with a unit within the radius (truncated) of (x, y).
+  // Counted companies with a unit in the zone; with a unit within the radius (truncated, as every
+  // whole number a script hands over: TruncToInt32) of (x, y).
   std::vector<int32_t> GetZoneCompanies(int32_t zone) const;
   std::vector<int32_t> GetAroundCompanies(float x, float y, float radius) const;
   // The company and every counted company of its owner reachable in steps shorter than the

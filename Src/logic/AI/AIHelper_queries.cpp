@@ -153,6 +153,11 @@ bool AIHelper::IsInFortification(int32_t id) const {
   return company != nullptr && HasAll(*company, Company::kStateLinked | 0x1u);
 }
 
+bool AIHelper::IsCompanyOf(int32_t id, int32_t combatantId) const {
+  const Company* company = CompanyOf(id);
+  return company != nullptr && company->m_combatantID == combatantId;
+}
+
 common::PointT<float> AIHelper::GetCompanyCenter(int32_t id) const {
   const Company* company = CompanyOf(id);
   if (company == nullptr) return {kNoValue, kNoValue};
@@ -257,7 +262,7 @@ std::vector<int32_t> AIHelper::GetAroundCompanies(float x, float y, float radius
   const CombatState* battle = GetCurrentCombatState();
   std::vector<int32_t> ids;
   if (battle == nullptr) return ids;
-  const float reach = static_cast<float>(static_cast<int32_t>(std::clamp(radius, -2.0e9f, 2.0e9f)));
+  const float reach = static_cast<float>(TruncToInt32(radius));
   for (const auto& [id, company] : battle->m_companies) {
     if (!Counted(company)) continue;
     const bool near = std::any_of(company->m_units.begin(), company->m_units.end(), [&](int32_t unitID) {
@@ -274,7 +279,7 @@ std::vector<int32_t> AIHelper::JoinGroup(int32_t companyId, float distance) cons
   const Company* start = battle != nullptr ? battle->GetCompany(companyId) : nullptr;
   if (start == nullptr) return {};
   const Combatant* owner = battle->GetCombatant(start->m_combatantID);
-  const float reach = static_cast<float>(static_cast<int32_t>(std::clamp(distance, -2.0e9f, 2.0e9f)));
+  const float reach = static_cast<float>(TruncToInt32(distance));
   std::set<int32_t> joined{companyId};
   if (owner == nullptr) return {companyId};
   // Depth first without recursion: each frame is a company and the place reached in its owner's

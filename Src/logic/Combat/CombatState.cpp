@@ -75,6 +75,8 @@ CombatState::CombatState() {
   m_pTargetingTable = std::make_unique<TargetingTable>();
   m_UnitsIntersections = std::make_unique<UnitsIntersections>();
   m_GameStatistics = std::make_unique<GameStatistics>();
+  m_GameStatistics->bindBattle(this);
+  m_scenarioTracker->bindStatistics(m_GameStatistics.get());
   m_isEndGame = false;
   m_pMap = nullptr;
   m_pLayerGraphs = nullptr;
@@ -162,11 +164,11 @@ void CombatState::EndGame(int32_t combatantID, bool victory, bool isStatistic, b
     else
       combatant->m_combatantState &= ~Combatant::kStateWon;
     int32_t flags = 0;
-    if (isSurrender) flags |= GameStatistics::kSurrender;
-    if (dialog->isVictory) flags |= GameStatistics::kVictory;
-    if (dialog->isGameAborted) flags |= GameStatistics::kAborted;
-    if (completed) flags |= GameStatistics::kCompleted;
-    m_GameStatistics->SetCombatantResult(combatant->m_combatantID, flags);
+    if (isSurrender) flags |= CombatantStatistics::kSurrender;
+    if (dialog->isVictory) flags |= CombatantStatistics::kVictory;
+    if (dialog->isGameAborted) flags |= CombatantStatistics::kAborted;
+    if (completed) flags |= CombatantStatistics::kFinished;
+    m_GameStatistics->setStatFlags(combatant->m_combatantID, flags);
     queue->PushLocked(dialog);
   }
   m_isEndGame = true;

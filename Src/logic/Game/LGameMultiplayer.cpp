@@ -144,18 +144,46 @@ void LGameMultiplayer::ReportCombatResults() {
   app::CombatReport& report = service->NewCombatReport();
   const CombatState* state = GetCurrentCombatState();
   if (state == nullptr || state->m_scenarioTracker == nullptr || state->m_GameStatistics == nullptr) return;
+  const GameStatistics& statistics = *state->m_GameStatistics;
+  const ScenarioTracker& tracker = *state->m_scenarioTracker;
   report.game.ScriptVictory = false;
   report.game.Time = state->GetTime();
-  // The statistics record has no capture-point, money or kill counters yet: they stay 0, and the
-  // tracker has no teams yet, so every player is a team of its own without allies.
-  for (const Player& player : m_players) {
-    const int32_t combatant = FindCombatantByUid(player.UniqueId, *state);
+  report.game.CPCount = statistics.getControlPointCount();
+  report.game.Map = statistics.getScenarioName();
+  // The last checksum goes with the report only when the clients' checksums differed.
+  report.game.HasLastCRC = statistics.isCRCFail();
+  report.game.LastCRC = statistics.getLastCRC();
+  std::vector<int32_t> combatants;
+  combatants.reserve(m_players.size());
+  for (const Player& player : m_players) combatants.push_back(FindCombatantByUid(player.UniqueId, *state));
+  for (size_t i = 0; i < m_players.size(); ++i) {
+    const int32_t combatant = combatants[i];
+    const int32_t team = tracker.getTeamId(combatant);
     app::CombatReport::Player record;
     record.Place = combatant >= 0 && !state->CombatantHasFlag2(combatant) ? 1 : 0;
     if (const Combatant* own = state->GetCombatant(combatant)) record.Army = own->GetRace()->name;
-    record.TeamID = combatant;
-    report.players[player.ProfileID] = record;
-    report.units[player.ProfileID];
+    record.TeamID = team;
+    std::vector<app::CombatReport::Unit>& units = report.units[m_players[i].ProfileID];
+    if (const CombatantStatistics* own = statistics.getCombatantStatistics(combatant)) {
+      if (own->isFinished()) report.game.ScriptVictory = true;
+      record.CPLost = own->getCPLostCount();
+      record.CPCaptured = own->getCPCapturedCount();
+      record.SpendMoney = own->getSpendMoney();
+      record.RaiseMoney = own->getRaiseMoney();
+      const auto total = own->getGroupStats().find(SUC_TOTAL);
+      const auto killsOf = [&](int32_t victim) {
+        if (total == own->getGroupStats().end()) return 0;
+        const auto kills = total->second.killWithCombatant.find(victim);
+        return kills == total->second.killWithCombatant.end() ? 0 : kills->second;
+      };
+      for (size_t j = 0; j < m_players.size(); ++j)
+        if (j != i && combatants[j] != combatant && tracker.getTeamId(combatants[j]) == team)
+          record.KilledAllies += killsOf(combatants[j]);
+      record.KilledOwn = killsOf(combatant);
+      for (const auto& [name, stats] : own->getUnitStats())
+        units.push_back({name, stats.unitClass, stats.deploy, stats.kill, stats.lost});
+    }
+    report.players[m_players[i].ProfileID] = record;
   }
   service->SendCombatReport();
 }

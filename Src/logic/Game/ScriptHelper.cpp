@@ -10,7 +10,7 @@
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Scenario/Script/LuaState.h"
-#include "logic/Scenario/MOBHelper.h"
+#include "logic/Scenario/Script/MOBHelper.h"
 #include "logic/Units/Prototypes.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Log/kvLog.h"
@@ -128,7 +128,7 @@ void ScriptHelper::PostInitialize() {
 
 void ScriptHelper::PostProcess() {
   // The mission's own update first, then the computer player's queued actions.
-  m_pMOB->PerRun();
+  m_pMOB->PerRun(m_pCommonAIData);
   m_pAI->Update();
   m_nextRunTime += GetScriptPeriod();
   m_bImplemented = true;

@@ -4,6 +4,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Lockstep/CRCCommands.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Scenario/GameStatistics.h"
 #include "zorez/Archive/Archive.h"
 
 void CalcCRC::Run(logic::CombatState& state) {
@@ -12,6 +13,7 @@ void CalcCRC::Run(logic::CombatState& state) {
   if ((m_flags & kFlagCalculate) != 0) {
     const uint32_t crc = state.CalcCRC(15);
     if (client == nullptr) return;
+    if (state.m_GameStatistics) state.m_GameStatistics->setLastCRC(crc);
     client->NoteChecksum(crc, state.GetTime());
     if (level > 3 && (m_flags & kFlagDump) != 0)
       client->DumpState(kv::kvString::Format(u"replay/calc_crc_%d", client->GetClientID()));

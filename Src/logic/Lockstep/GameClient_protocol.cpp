@@ -71,7 +71,7 @@ void GameClient::OnAbort(int32_t reason) {
   if (reason == 0) {
     if (CombatState* state = StateOf(m_pCombat)) {
       if (dsp::GetGameTweakables().dump_on_crc_fail <= 1) {
-        if (state->m_GameStatistics) state->m_GameStatistics->m_isCRCFail = true;
+        if (state->m_GameStatistics) state->m_GameStatistics->setCRCFail();
         return;
       }
       ScheduleCRC(state->m_targetTime, 2);

@@ -252,6 +252,9 @@ class Grid {
   void addOutlineFigures(const std::vector<GridSegment>& chain, MapEntityData& e);
   MapEntityData& findOrAddPropertiesEntity(uint32_t mapProperties);
   void linkClassNeighbours(MapEntityData& e);
+  // Takes the entity out of every cell it touched, deletes its figures and forgets it; with
+  // keepCopy its record goes to the removed list first (hit points at most 0).
+  void unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool keepCopy);
   // The cell range [low, high] of two cell coordinates, clamped to [0, count - 1]; false when it
   // is empty (both beyond one side, or not a number).
   static bool CellSpan(float a, float b, int32_t count, int32_t& low, int32_t& high);
@@ -274,6 +277,7 @@ class Grid {
   std::map<uint32_t, EntityRef> m_mapEntityByMapProperties;
   std::map<kv::kvString, int32_t> m_taggedEntity;
   MapEntityData m_defaultEntity;  // the answer for unknown ids; not saved
+  std::vector<size_t> m_unlinkScratch;  // the cells an entity's removal clears; not saved
 };
 
 template <class Visit>

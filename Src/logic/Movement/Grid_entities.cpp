@@ -203,43 +203,63 @@ void Grid::addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id) {
 }
 
 void Grid::discardMapEntity(int32_t id) {
-  if (!hasMapEntity(id)) return;
-  const size_t removed = m_RemovedEntities.size();
-  removeMapEntity(id);
-  m_RemovedEntities.resize(removed);
+  auto found = m_mapEntityByID.find(id);
+  if (found != m_mapEntityByID.end()) unlinkMapEntity(found, false);
 }
 
 void Grid::removeMapEntity(int32_t id) {
   auto found = m_mapEntityByID.find(id);
-  if (found == m_mapEntityByID.end()) return;
+  if (found != m_mapEntityByID.end()) unlinkMapEntity(found, true);
+}
+
+void Grid::unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool keepCopy) {
+  const int32_t id = found->first;
   const EntityRef ref = found->second;
   MapEntityData* entity = &*ref;
-  for (const GridCellIndex& cell : entity->occupiedItems) {
-    if (GetCell(cell.i, cell.j) == nullptr) continue;
-    auto& pieces = m_lineSegments.cells[IndexOf(cell.i, cell.j)];
+  // An entity that gathers many figures (the placement search's footprints) lists a cell once per
+  // figure that reached it; each cell is cleared once, which removes the same entries.
+  std::vector<size_t>& cells = m_unlinkScratch;
+  cells.clear();
+  for (const GridCellIndex& cell : entity->occupiedItems)
+    if (GetCell(cell.i, cell.j) != nullptr) cells.push_back(IndexOf(cell.i, cell.j));
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  for (const size_t index : cells) {
+    auto& pieces = m_lineSegments.cells[index];
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
                                 [entity](const GridSegmentEntry& piece) { return piece.owner == entity; }),
                  pieces.end());
-    auto& figures = m_table[IndexOf(cell.i, cell.j)].m_geoms;
+    auto& figures = m_table[index].m_geoms;
     figures.erase(std::remove_if(figures.begin(), figures.end(),
                                  [entity](const GeomEntry& figure) { return figure.entity == entity; }),
                   figures.end());
   }
   m_polygons.erase(id);
   m_geoms.erase(id);
-  m_RemovedEntities.push_back(*entity);
-  if (m_RemovedEntities.back().HP > 0) m_RemovedEntities.back().HP = 0;
+  if (keepCopy) {
+    m_RemovedEntities.push_back(*entity);
+    if (m_RemovedEntities.back().HP > 0) m_RemovedEntities.back().HP = 0;
+  }
   m_mapEntityByID.erase(found);
   m_mapEntities.erase(ref);
 }
 
 void Grid::setFigureRadii(float radiusMatching, float radiusOther, uint32_t mask) {
+  // The figures come in id order: each entity's properties are looked up once for all its figures.
+  bool known = false;
+  int32_t knownID = -1;
+  float knownRadius = radiusMatching;
   for (auto& [id, figure] : m_geoms) {
     float radius = radiusMatching;
     if (id >= 0) {
-      auto found = m_mapEntityByID.find(id);
-      const uint32_t properties = found != m_mapEntityByID.end() ? found->second->mapProperties : 0u;
-      radius = (properties & mask) != 0 ? radiusMatching : radiusOther;
+      if (!known || id != knownID) {
+        auto found = m_mapEntityByID.find(id);
+        const uint32_t properties = found != m_mapEntityByID.end() ? found->second->mapProperties : 0u;
+        knownRadius = (properties & mask) != 0 ? radiusMatching : radiusOther;
+        knownID = id;
+        known = true;
+      }
+      radius = knownRadius;
     }
     figure->setRadius(radius);
   }

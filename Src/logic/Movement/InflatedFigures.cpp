@@ -1,29 +1,94 @@
 #include "logic/Movement/InflatedFigures.h"
 
+#include <algorithm>
+
+#include "logic/Core/FloatMath.h"
+#include "logic/Movement/FigureCrossings.h"
+
 namespace logic {
 
-void InflatedFigures::add(Figure& figure) { m_entries.push_back({InsideBounds(figure), figure.box, &figure}); }
+namespace {
+constexpr float kFarthest = 1.0e9f;  // coordinates beyond this are not filed in cells
+}  // namespace
 
-bool InflatedFigures::containsPoint(float x, float y) const {
+void InflatedFigures::clear() {
+  m_entries.clear();
+  m_cells.clear();
+  m_wide.clear();
+  m_filed = 0;
+  m_lastHolder = 0;
+}
+
+void InflatedFigures::add(Figure& figure) {
+  m_entries.push_back({InsideBounds(figure), figure.box, &figure});
+  if (m_entries.size() < kFileFrom) return;
+  // The set has grown large enough for the cells: file what came before, then each newcomer.
+  while (m_filed < m_entries.size()) file(static_cast<uint32_t>(m_filed++));
+}
+
+bool InflatedFigures::CellOf(float v, int64_t& cell) {
+  if (!(FloatAbs(v) < kFarthest)) return false;
+  cell = static_cast<int64_t>(FloatFloor(v / kCellSide));
+  return true;
+}
+
+void InflatedFigures::file(uint32_t index) {
+  const FigureBox& b = m_entries[index].inside;
+  int64_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+  if (!CellOf(b.minX, i0) || !CellOf(b.maxX, i1) || !CellOf(b.minY, j0) || !CellOf(b.maxY, j1) ||
+      (i1 - i0 + 1) * (j1 - j0 + 1) > kMostCells) {
+    m_wide.push_back(index);
+    return;
+  }
+  // A point inside the box lies in one of these cells: the cell of a coordinate never decreases
+  // as the coordinate grows. An empty box (minimum above maximum) holds no point and no cell.
+  for (int64_t i = i0; i <= i1; ++i)
+    for (int64_t j = j0; j <= j1; ++j) m_cells[KeyOf(i, j)].push_back(index);
+}
+
+bool InflatedFigures::holds(size_t index, float x, float y) const {
+  const Entry& entry = m_entries[index];
+  return InsideBoundsHold(entry.inside, x, y) && entry.figure->isInside(x, y);
+}
+
+bool InflatedFigures::containsPoint(float x, float y, size_t first) const {
   // The answer does not depend on the order the figures are asked in. Successive points of a
   // search lie near each other, so the figure that held the last one is asked first.
-  const auto holds = [x, y](const Entry& entry) {
-    return InsideBoundsHold(entry.inside, x, y) && entry.figure->isInside(x, y);
+  const size_t last = m_lastHolder;
+  if (first <= last && last < m_entries.size() && holds(last, x, y)) return true;
+  const auto found = [&](size_t i) {
+    if (i == last || !holds(i, x, y)) return false;
+    m_lastHolder = i;
+    return true;
   };
-  if (m_lastHolder < m_entries.size() && holds(m_entries[m_lastHolder])) return true;
-  for (size_t i = 0; i < m_entries.size(); ++i) {
-    if (i != m_lastHolder && holds(m_entries[i])) {
-      m_lastHolder = i;
-      return true;
-    }
+  int64_t i = 0, j = 0;
+  if (m_filed == 0 || !CellOf(x, i) || !CellOf(y, j)) {
+    for (size_t k = first; k < m_entries.size(); ++k)
+      if (found(k)) return true;
+    return false;
   }
-  return false;
+  // Every member is filed: under the point's cell, or as wide.
+  const auto askFrom = [&](const std::vector<uint32_t>& members) {
+    for (auto k = std::lower_bound(members.begin(), members.end(), first); k != members.end(); ++k)
+      if (found(*k)) return true;
+    return false;
+  };
+  if (askFrom(m_wide)) return true;
+  const auto cell = m_cells.find(KeyOf(i, j));
+  return cell != m_cells.end() && askFrom(cell->second);
 }
 
 void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<float>>& points) const {
   const FigureBox box = figure.box;
   for (const Entry& entry : m_entries)
     if (FigureBoxesOverlap(box, entry.box)) Figure::intersectWith(figure, *entry.figure, points);
+}
+
+void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<float>>& points,
+                                   FigureCrossings& crossings) const {
+  const FigureBox box = figure.box;
+  for (const Entry& entry : m_entries)
+    if (FigureBoxesOverlap(box, entry.box)) crossings.intersect(figure, *entry.figure, points);
 }
 
 }  // namespace logic

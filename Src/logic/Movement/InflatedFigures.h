@@ -3,8 +3,15 @@
 // in the order they were grown. Each keeps a copy of its boxes beside the pointer, so that the
 // many point tests of one search run over a packed array and reach a figure only where the point
 // lies within the box outside of which the figure answers "not inside"; every answer is the one
-// the figures themselves give.
+// the figures themselves give. A point once found outside the set need only be asked of the
+// members added since. A large set also files its members by the square cells their inside
+// boxes reach, so that a point asks only the members filed under its own cell (and those too
+// wide or unbounded for the cells).
 // Rules: logic thread only; the figures must outlive the set and keep their radii while in it.
+// The cells are only looked up, never iterated: their hashing order cannot reach an answer.
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "logic/Core/PointT.h"
@@ -12,21 +19,30 @@
 
 namespace logic {
 
+class FigureCrossings;
+
 class InflatedFigures {
  public:
-  void clear() {
-    m_entries.clear();
-    m_lastHolder = 0;
-  }
+  void clear();
   bool empty() const { return m_entries.empty(); }
   size_t size() const { return m_entries.size(); }
 
   // Appends the figure (its boxes as they are now).
   void add(Figure& figure);
   // Whether some figure of the set has the point inside (Figure::isInside).
-  bool containsPoint(float x, float y) const;
+  bool containsPoint(float x, float y) const { return containsPoint(x, y, 0); }
+  // The same, asking only the members from index first on: for a point already found outside
+  // the first members (the set only grows and its figures keep their radii while in it).
+  bool containsPoint(float x, float y, size_t first) const;
   // Figure::intersectWith(figure, member, points) for every member in the order they were added.
   void intersectAll(Figure& figure, std::vector<common::PointT<float>>& points) const;
+  // The same, each pair's crossings taken from (or entered in) the pass's record.
+  void intersectAll(Figure& figure, std::vector<common::PointT<float>>& points, FigureCrossings& crossings) const;
+
+  // The side of the filing cells, and the most cells a member is filed under before it counts
+  // as wide.
+  static constexpr float kCellSide = 16.0f;
+  static constexpr int64_t kMostCells = 64;
 
  private:
   struct Entry {
@@ -34,8 +50,24 @@ class InflatedFigures {
     FigureBox box;     // the figure's own box, for the outline crossings
     Figure* figure = nullptr;
   };
+  // Whether the entry holds the point.
+  bool holds(size_t index, float x, float y) const;
+  // Files the entry under its cells, or as wide.
+  void file(uint32_t index);
+  // The cell column (or row) of a coordinate; false when it is not a number or too far out.
+  static bool CellOf(float v, int64_t& cell);
+  static uint64_t KeyOf(int64_t i, int64_t j) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(i)) << 32) | static_cast<uint32_t>(j);
+  }
+
   std::vector<Entry> m_entries;
+  // Members by cell, and the wide ones; each list in ascending index. A set is filed once it
+  // holds kFileFrom members (a smaller one is scanned whole).
+  std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
+  std::vector<uint32_t> m_wide;
+  size_t m_filed = 0;  // the members filed so far (all of them once the set has grown large)
   mutable size_t m_lastHolder = 0;  // the member that last held a point; asked first
+  static constexpr size_t kFileFrom = 24;
 };
 
 }  // namespace logic

@@ -9,6 +9,7 @@
 #include "logic/Core/FloatMath.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficGridAccess.h"
+#include "logic/Movement/TrafficScratch.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Log/kvLog.h"
 
@@ -46,7 +47,7 @@ void TrafficController::UnitData::Serialize(kv::Archive& ar) {
       .Member("squadSpeedLimit", squadSpeedLimit);
 }
 
-TrafficController::TrafficController() {
+TrafficController::TrafficController() : m_scratch(std::make_unique<TrafficScratch>()) {
   CombatState* state = GetCombatState();
   if (state == nullptr || state->m_evaluationQueue == nullptr) return;
   auto repeater = std::make_unique<eval::Repeater<TrafficController>>(this);

@@ -11,6 +11,7 @@
 // and covers it by its checksum. Every walk goes in ascending unit id or the unit table's order.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace logic {
 
 class Unit;
 struct FigureSegment;
+struct TrafficScratch;
 
 class TrafficController : public CombatStateAccessor {
  public:
@@ -212,6 +214,7 @@ class TrafficController : public CombatStateAccessor {
   void enterFootprint(const Unit& unit, const Position& pose, float radius);
 
   UnitData m_unregistered;  // not saved: the scratch record of unregistered ids
+  std::unique_ptr<TrafficScratch> m_scratch;  // not saved: the hot loops' reused storage
 };
 
 // Whether q lies inside or on the convex polygon p[0..n] (p[n] == p[0]), either winding.

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <queue>
 #include <set>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/InflatedFigures.h"
 #include "logic/Movement/TrafficController.h"
+#include "logic/Movement/TrafficScratch.h"
 #include "logic/Orders/Figure.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Units/UnitPrototype.h"
@@ -32,19 +32,6 @@ constexpr float kNoPlacement = -10000.0f;
 constexpr uint32_t kSmallObstacle = 0x800000;
 constexpr uint32_t kFortification = 0x400000;
 constexpr float kEdgeMargin = 14.0f;
-
-// One candidate of the placement search; equal costs leave in insertion order.
-struct Candidate {
-  float x = 0.0f;
-  float y = 0.0f;
-  float cost = 0.0f;
-  uint64_t order = 0;
-};
-struct CostlierFirst {
-  bool operator()(const Candidate& a, const Candidate& b) const {
-    return a.cost != b.cost ? a.cost > b.cost : a.order > b.order;
-  }
-};
 
 bool IsInfantry(const Unit& unit) { return unit.getPassabilityClass() == Unit::kInfantry; }
 
@@ -105,7 +92,8 @@ bool TrafficController::placementBefore(const PlacementEntry& a, const Placement
 }
 
 void TrafficController::enterFootprint(const Unit& unit, const Position& pose, float radius) {
-  std::vector<FigureSegment> edges;
+  std::vector<FigureSegment>& edges = m_scratch->footprintEdges;
+  edges.clear();
   footprintPolygon(unit, pose, edges);
   auto polygon = std::make_unique<Polygon>(edges, radius);
   polygon->small_obstacle = IsInfantry(unit);  // an infantry footprint: escape points onto every edge
@@ -154,6 +142,7 @@ void TrafficController::updateFinalDestinations(bool force) {
     list = all;
   }
 
+  m_scratch->pairCrossings.clear();  // the figures of an earlier pass may be gone
   PlacementPass pass;
   pass.queued = &queued;
   pass.width = width;
@@ -165,6 +154,7 @@ void TrafficController::updateFinalDestinations(bool force) {
     for (const PlacementEntry& entry : sweep)
       if (!placeUnit(entry, pass)) list.push_back(entry);
   }
+  m_scratch->pairCrossings.clear();
   grid.setFigureRadii(0.0f, 0.0f, 0);
   grid.discardMapEntity(kFootprintEntityID);
   m_UnitsToUpdateFinalDest.clear();
@@ -184,6 +174,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
   if (searched) {
     const float clearance = Clearance(unit, pass.factor);
     if (FloatAbs(clearance - pass.clearance) > 0.1f || mask != pass.mask) {
+      m_scratch->pairCrossings.clear();
       grid.setFigureRadii(clearance, unit.getPrototype()->height / 2.0f, mask);
       pass.clearance = clearance;
       pass.mask = mask;
@@ -193,13 +184,19 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     common::PointT<float> start = ideal;
     const int32_t stamp0 = state->RandomInt();
 
-    std::priority_queue<Candidate, std::vector<Candidate>, CostlierFirst> heap;
+    TrafficScratch& scratch = *m_scratch;
+    std::vector<PlacementCandidate>& heap = scratch.candidates;
+    heap.clear();
     uint64_t order = 0;
-    const auto push = [&](float x, float y, float cost) { heap.push({x, y, cost, order++}); };
+    const auto push = [&](float x, float y, float cost, size_t outsideOf = 0) {
+      heap.push_back({x, y, cost, order++, outsideOf});
+      std::push_heap(heap.begin(), heap.end(), CostlierCandidateFirst());
+    };
     if (FloatAbs(data.finalDest.x - kNoPlacement) + FloatAbs(data.finalDest.y - kNoPlacement) >= kSamePoint)
       push(data.finalDest.x, data.finalDest.y, -2.5f * clearance);
     const GridSegmentWalker walker(grid.GetSegmentCells());
-    std::vector<common::PointT<float>> crossings;
+    std::vector<common::PointT<float>>& crossings = scratch.crossings;
+    crossings.clear();
     if (walker.walk(ideal.x, ideal.y, centre.x, centre.y, int32_t(mask), int32_t(kSmallObstacle))) {
       grid.intersectSegment(ideal.x, ideal.y, centre.x, centre.y, mask, kSmallObstacle, crossings);
       common::PointT<float> x = ideal;
@@ -219,18 +216,20 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     int32_t pops = infantry ? static_cast<int32_t>(450 / pass.factor)
                             : GetLogicConsoleVariables().update_finaldest_tank_points.Get();
     int32_t checks = infantry ? 150 : 500;
-    InflatedFigures inflated;
-    std::vector<Figure*> found;  // one candidate's figures at a time, the storage kept
-    std::vector<common::PointT<float>> escapes;
+    InflatedFigures& inflated = scratch.inflated;
+    inflated.clear();
+    std::vector<Figure*>& found = scratch.found;  // one candidate's figures at a time
+    std::vector<common::PointT<float>>& escapes = scratch.escapes;
     bool placed = false;
     common::PointT<float> placedAt = start;
     const float interval = static_cast<float>(grid.GetInterval());
     while (!heap.empty()) {
       if (pops-- <= 0) break;
-      const Candidate p = heap.top();
-      heap.pop();
+      std::pop_heap(heap.begin(), heap.end(), CostlierCandidateFirst());
+      const PlacementCandidate p = heap.back();
+      heap.pop_back();
       const int32_t stamp = state->RandomInt();
-      if (inflated.containsPoint(p.x, p.y)) continue;
+      if (inflated.containsPoint(p.x, p.y, p.outsideOf)) continue;
       if (CrossesAway(grid, {p.x, p.y}, {centre.x, centre.y}, mask, crossings) &&
           std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
             return !CrossesAway(grid, {p.x, p.y}, {d.x, d.y}, mask, crossings);
@@ -269,7 +268,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
             FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint)
           continue;
         if (!g->getExitPointsToward(p.x, p.y, escapes, centre.x, centre.y)) continue;
-        inflated.intersectAll(*g, escapes);
+        inflated.intersectAll(*g, escapes, scratch.pairCrossings);
         inflated.add(*g);
         g->tempflag = stamp0;
         inside = true;
@@ -281,7 +280,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       }
       for (const common::PointT<float>& e : escapes) {
         if (inflated.containsPoint(e.x, e.y)) continue;
-        push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre));
+        push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre), inflated.size());
       }
     }
     if (!placed && infantry && pass.factor <= 1000) return false;

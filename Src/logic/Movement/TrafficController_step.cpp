@@ -10,6 +10,7 @@
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
+#include "logic/Movement/TrafficScratch.h"
 #include "logic/Units/Unit.h"
 #include "zorez/Log/kvLog.h"
 
@@ -23,6 +24,7 @@ constexpr float kSegmentSquareHalf = 30.0f;  // obstacle pieces: a square of sid
 constexpr float kUnitSquareHalf = 60.0f;     // vehicles: a square of side 120
 constexpr int32_t kRebuildMargin = 100;      // ms before the next replanning the lists are rebuilt
 constexpr uint32_t kSmallObstacle = 0x800000;
+constexpr size_t kInsertionSortLimit = 32;   // neighbour lists up to this length sort in place
 
 // Calls f for every unit of the table that takes part in traffic, in the table's order.
 template <class F>
@@ -86,6 +88,7 @@ void TrafficController::updateNearest() {
   CombatState* state = GetCombatState();
   if (state == nullptr) return;
   const int32_t now = state->GetTime();
+  TrafficScratch& scratch = *m_scratch;
   ForEachTrafficUnit(*state, [&](Unit& unit) {
     const int32_t id = unit.m_unitID;
     const UnitData& data = getUnitData(id);
@@ -100,14 +103,18 @@ void TrafficController::updateNearest() {
       dirs.clear();
       const Position ahead = unit.calcPosition(kLookAhead);
 
-      std::vector<GridObstaclePiece> pieces;
+      std::vector<GridObstaclePiece>& pieces = scratch.pieces;
+      pieces.clear();
       CollectObstaclePieces(*state->m_grid, ahead.x - kSegmentSquareHalf, ahead.y - kSegmentSquareHalf,
                             ahead.x + kSegmentSquareHalf, ahead.y + kSegmentSquareHalf, pieces);
       const uint32_t blocking = classMask(unit.getPassabilityClass());
       for (const GridObstaclePiece& piece : pieces)
         if (piece.mapProperties & blocking) segments.push_back({piece.a, piece.b, piece.entityID});
 
+      // The collector borrows the kept storage for its unit list (its entity set stays unused).
       GridCollector found;
+      found.units.swap(scratch.units);
+      found.units.clear();
       state->m_grid->collectInRect(ahead.x - kUnitSquareHalf, ahead.y - kUnitSquareHalf, ahead.x + kUnitSquareHalf,
                                    ahead.y + kUnitSquareHalf, found, 1);
       for (int32_t other : found.units) {
@@ -116,20 +123,31 @@ void TrafficController::updateNearest() {
         const uint32_t kind = candidate->getPassabilityClass();
         if (kind == Unit::kHeavyVehicle || kind == Unit::kLightVehicle) units.push_back(other);
       }
+      found.units.swap(scratch.units);
       std::erase_if(units, [&](int32_t other) { return other == id || !state->UnitsInteract(other, id); });
     }
 
     // Nearest first; equal distances keep the order the grid visit found them in.
-    std::vector<std::pair<float, int32_t>> byDistance;
-    byDistance.reserve(units.size());
+    std::vector<std::pair<float, int32_t>>& byDistance = scratch.byDistance;
+    byDistance.clear();
     for (int32_t other : units) {
       const Position& p = state->GetUnit(other)->m_position;
       const float dx = p.x - unit.m_position.x;
       const float dy = p.y - unit.m_position.y;
       byDistance.emplace_back(dx * dx + dy * dy, other);
     }
-    std::stable_sort(byDistance.begin(), byDistance.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto nearer = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (byDistance.size() <= kInsertionSortLimit) {
+      // A short list is sorted in place: the same stable order without the merge buffer.
+      for (size_t i = 1; i < byDistance.size(); ++i) {
+        const std::pair<float, int32_t> moving = byDistance[i];
+        size_t j = i;
+        for (; j > 0 && nearer(moving, byDistance[j - 1]); --j) byDistance[j] = byDistance[j - 1];
+        byDistance[j] = moving;
+      }
+    } else {
+      std::stable_sort(byDistance.begin(), byDistance.end(), nearer);
+    }
     for (size_t i = 0; i < units.size(); ++i) units[i] = byDistance[i].second;
   });
 }

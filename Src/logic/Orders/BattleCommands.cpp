@@ -98,7 +98,7 @@ void ChangeCPCombatant::Serialize(kv::Archive& ar) {
 }
 
 void ChangeCPCombatant::Apply(CombatState& state) {
-  state.m_scenarioTracker->ChangeControlPointCombatant(m_controlPointID, m_combatantID);
+  state.m_scenarioTracker->changeControlPointOwner(m_controlPointID, m_combatantID);
 }
 
 void ApplyModifier::Serialize(kv::Archive& ar) {

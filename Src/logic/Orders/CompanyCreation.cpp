@@ -189,10 +189,7 @@ Company* CreateCompany::Create(CombatState& state) {
   ApplyLoadModifiers(state, *company);
 
   state.m_trafficCtrlr->updateFinalDestinations(false);
-  state.m_GameStatistics->addDeployedCompany(companyID);
-  for (int32_t unitID : company->m_units)
-    if (const Unit* unit = state.GetUnit(unitID))
-      state.m_GameStatistics->addDeployedUnit(unit->getPrototype()->name, m_combatantID);
+  state.m_GameStatistics->onCompanyCreated(companyID);
 
   for (int32_t unitID : company->m_units) {
     Unit* unit = state.GetUnit(unitID);

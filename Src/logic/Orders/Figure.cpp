@@ -12,6 +12,17 @@ namespace {
 
 constexpr float kCircleTolerance = 0.001f;  // circle inside tests, coincident centres
 constexpr float kTolerance = 0.01f;         // polygon box and boundary, segment and intersection tests
+
+// The distance from (x, y) to the nearest of the points p[0..n-1] (n >= 1), the same value as the
+// least FloatLength to them: a square root never falls as its argument grows, so the root of the
+// least square is the least root, and one root serves all points. A first square that is not a
+// number stays the answer, as it would through std::min.
+float NearestPointDistance(const common::PointT<float>* p, int32_t n, float x, float y) {
+  const auto square = [x, y](common::PointT<float> q) { return (x - q.x) * (x - q.x) + (y - q.y) * (y - q.y); };
+  float least = square(p[0]);
+  for (int32_t i = 1; i < n; ++i) least = std::min(least, square(p[i]));
+  return FloatSqrt(least);
+}
 constexpr float kConvexTolerance = 0.025f;
 constexpr float kCircleExitFactor = 1.1f;
 
@@ -320,8 +331,7 @@ bool Polygon::isInside(float x, float y) {
     }
   }
   if ((crossings & 1) == 0) return false;
-  float g = FloatLength(x - points[0].x, y - points[0].y);
-  for (int32_t i = 1; i < n; ++i) g = std::min(g, FloatLength(x - points[i].x, y - points[i].y));
+  float g = NearestPointDistance(points.data(), n, x, y);
   for (int32_t i = 0; i < n; ++i) {
     if (lines1[i].At(x, y) > -kTolerance && lines2[i].At(x, y) < kTolerance) {
       g = std::min(g, FloatAbs(lines[i].At(x, y)));
@@ -354,8 +364,7 @@ bool Polygon::isInsideConvex(float x, float y) {
 
 float Polygon::distance(float x, float y) {
   if (n <= 0 || isInside(x, y)) return 0.0f;
-  float best = FloatLength(x - points[0].x, y - points[0].y);
-  for (int32_t i = 1; i < n; ++i) best = std::min(best, FloatLength(x - points[i].x, y - points[i].y));
+  float best = NearestPointDistance(points.data(), n, x, y);
   for (int32_t i = 0; i < n; ++i) {
     if (lines1[i].At(x, y) > -kTolerance && lines2[i].At(x, y) < kTolerance) {
       best = std::min(best, FloatAbs(lines[i].At(x, y)));

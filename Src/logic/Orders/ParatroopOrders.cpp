@@ -128,7 +128,7 @@ int32_t ParashuteDeliverySecondStage::initialize(int32_t /*groupID*/) {
   if (loadModifier != -1) modifier::ApplyModifierByIndex(loadModifier, *state, m_companyID, modifier::MT_COMPANY, 0);
   state->ApplyUpgradesToCompany(*company, true, 0);
   company->m_combatantID = owner;
-  state->m_GameStatistics->addDeployedCompany(m_companyID);
+  state->m_GameStatistics->onCompanyDeployed(m_companyID, m_combatantID);
 
   const UnitPrototype* parachute = parachutes->GetPrimaryUnitPrototype();
   const common::PointT<float> anchor = state->FindPassablePoint(company->getMapLayerIndex(), m_position.x, m_position.y,

@@ -50,10 +50,9 @@ int32_t ShellDelay(CombatState& state, const UnitWeaponInfo& weapon) {
 }
 
 // A company of aircraft for the combatant: count AirStrikeUnits of the prototype's unit
-// prototype at full hit points (with deployed, counted as deployed units), in a new group. The
-// company.
+// prototype at full hit points, in a new group. The company.
 Company& CreateAircraftCompany(CombatState& state, int32_t combatantID, int32_t requestedID,
-                               const CompanyPrototype& prototype, int32_t count, bool deployed) {
+                               const CompanyPrototype& prototype, int32_t count) {
   const int32_t companyID = state.AddCompany(std::make_unique<Company>(), combatantID, requestedID < 0 ? -1 : requestedID);
   Company& company = *state.GetCompany(companyID);
   company.SetPrototype(&prototype);
@@ -62,7 +61,6 @@ Company& CreateAircraftCompany(CombatState& state, int32_t combatantID, int32_t 
   for (int32_t i = 0; i < count; ++i) {
     const int32_t unitID = state.AddUnit(std::make_unique<AirStrikeUnit>(), companyID);
     state.GetUnit(unitID)->assignPrototype(unitPrototype, false);
-    if (deployed) state.m_GameStatistics->addDeployedUnit(state.GetUnit(unitID)->getPrototype()->name, combatantID);
   }
   Group* group = state.GetGroup(state.AddGroup(std::make_unique<Group>(), -1));
   group->addCompany(companyID);
@@ -117,7 +115,7 @@ void ArtillerySupport::Apply(CombatState& state) {
   if (offer != nullptr) {
     weapon = DefaultWeaponOf(offer->companyPrototype);
     if (offer->companyPrototype != nullptr)
-      state.m_GameStatistics->addDeployedUnit(offer->companyPrototype->GetPrimaryUnitPrototype()->name, m_combatantID);
+      state.m_GameStatistics->onUnitDeployed(offer->companyPrototype->GetPrimaryUnitPrototype()->name, m_combatantID);
     arrival = SupportDirection(state, m_combatantID, m_sPrototypeName);
   } else {
     weapon = DefaultWeaponOf(named);
@@ -191,7 +189,7 @@ void Airstrike::Apply(CombatState& state) {
     return;
   }
   const int32_t count = m_nUnitCount < 1 ? prototype->units_count : m_nUnitCount;
-  Company& company = CreateAircraftCompany(state, m_combatantID, m_companyID, *prototype, count, true);
+  Company& company = CreateAircraftCompany(state, m_combatantID, m_companyID, *prototype, count);
 
   auto order = std::make_unique<order::Airstrike>();
   order->m_prototypeID = prototype->prototypeID;
@@ -202,6 +200,7 @@ void Airstrike::Apply(CombatState& state) {
   order->m_attackTime = m_nAttackTime;
   order->m_isRandomTrajectory = m_bRandomTrajectory;
   state.GetGroup(company.m_groupID)->pushOrder(std::move(order));
+  state.m_GameStatistics->onCompanyCreated(company.m_companyID);
 }
 
 void BuyAirstrike::Serialize(kv::Archive& ar) {
@@ -241,7 +240,7 @@ void Parashute::Apply(CombatState& state) {
     return;
   }
   // The transport is no fighting unit: the statistics count the paratroopers it brings.
-  Company& aircraft = CreateAircraftCompany(state, m_combatantID, -1, *prototype, 1, false);
+  Company& aircraft = CreateAircraftCompany(state, m_combatantID, -1, *prototype, 1);
   aircraft.ChangeState(kDeliveringState, 0);
   const Layout layout = AircraftLayout(aircraft, 1, m_position);
 

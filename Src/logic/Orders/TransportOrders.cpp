@@ -448,7 +448,9 @@ int32_t TransportUnloading::initialize(int32_t groupID) {
     }
     if (out && wait) {
       setCompanyShape(id, std::move(out));
-      setCompanyShape(carried->m_transportCompany, std::move(wait));
+      // A company without a transport has no vehicles to wait anywhere.
+      if (state->GetCompany(carried->m_transportCompany) != nullptr)
+        setCompanyShape(carried->m_transportCompany, std::move(wait));
     }
   }
   return result;

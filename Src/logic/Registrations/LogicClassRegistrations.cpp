@@ -2,6 +2,7 @@
 
 #include "dsp/Commands/AircraftCommands.h"
 #include "dsp/Commands/FortificationCommands.h"
+#include "dsp/Commands/MinimapMarkerCommands.h"
 #include "dsp/Commands/ParatrooperCommand.h"
 #include "dsp/Commands/ReinforcementCommands.h"
 #include "dsp/Commands/SupportCommands.h"
@@ -36,6 +37,7 @@
 #include "logic/Scenario/BuyingInfo.h"
 #include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Scenario/Script/FLCompanyInfo.h"
 #include "logic/Scenario/Script/MissionCommands.h"
 #include "logic/Scenario/Script/ObjectiveMarkerCommands.h"
 #include "logic/Scenario/Script/ReinforcementCommands.h"
@@ -103,6 +105,9 @@ bool Row(const char* key) {
 
 // Factory by factory, keys in registration order. Classes still to come add their rows in place.
 const bool kRows[] = {
+    Row<FLCompanyInfo, FLCompanyInfo>("logic::FLCompanyInfo"),
+    Row<FLCompanyInfo, FLCompanyInfo>("class logic::FLCompanyInfo"),
+
     Row<Figure, Figure>("Figure"),
     Row<Figure, Circle>("Circle"),
     Row<Figure, Polygon>("Polygon"),
@@ -408,6 +413,7 @@ const bool kRows[] = {
     Row<dsp::CmdBase, dsp::CmdAircraftAssault>("dsp::CmdAircraftAssault"),
     Row<dsp::CmdBase, dsp::CmdAircraftChangeOrigin>("dsp::CmdAircraftChangeOrigin"),
     Row<dsp::CmdBase, dsp::cmd::CallReinforcement>(dsp::cmd::CallReinforcement::kTypeName),
+    Row<dsp::CmdBase, dsp::cmd::GUI_CreateMinimapMarker>("GUI_CreateMinimapMarker"),
     Row<dsp::CmdBase, dsp::cmd::FLChangeFLUnitsToLUnits>(dsp::cmd::FLChangeFLUnitsToLUnits::kTypeName),
     Row<dsp::CmdBase, dsp::cmd::FluentlyShowHide>(dsp::cmd::FluentlyShowHide::kTypeName),
     // The fortification display commands.

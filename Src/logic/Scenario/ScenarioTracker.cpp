@@ -80,9 +80,6 @@ void ScenarioTracker::tick(CombatState& state) {
 // control-point statistics; until then points keep their owners.
 void ScenarioTracker::updateControlPoints(CombatState& /*state*/) {}
 
-// The income step comes with control-point income; until then points give no money.
-void ScenarioTracker::updateControlPointIncome(CombatState& /*state*/) {}
-
 void ScenarioTracker::endGame() {
   if (m_isEndGame) return;
   m_isEndGame = true;

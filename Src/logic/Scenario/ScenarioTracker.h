@@ -39,6 +39,7 @@ namespace logic {
 
 class CombatState;
 class CompanyPrototype;
+class GameStatistics;
 
 class ScenarioTracker : public CombatStateAccessor {
  public:
@@ -213,13 +214,30 @@ class ScenarioTracker : public CombatStateAccessor {
   // this objective (a mark for another objective stays).
   void detachObjectiveControlPoint(int32_t objectiveId, int32_t pointId);
 
+  // ---- control-point ownership, income and capture display (ScenarioTracker_controlPoints.cpp) ----
+  // Milliseconds of game time a full capture of a point takes.
+  static constexpr int32_t kCaptureTime = 20000;
+  // Gives the point to the combatant (-1: nobody); false for an unknown point, true (nothing
+  // done) when it is the owner already. The old owner's side stops drawing from it (a side that
+  // lost its last point has its money rounded down, the fraction back in the point), the new
+  // owner's side draws from it (the first capture pays the bonus to every member), the statistics
+  // count the loss and the capture, the enabling counts of the point's catalogue entries move
+  // with their events (kind 6 at 0 or below, kind 5 when the new side's count comes to 0) and a
+  // dsp::cmd::ChangePlayerControlPoint is queued. A side is the combatant, or in a team game every
+  // member of its team in ascending id order; an owner without record moves no money.
+  bool changeControlPointOwner(int32_t pointId, int32_t newOwner);
+  // The capture display of the point turns to the direction (-1 or 1): nothing when it points
+  // that way already, else a dsp::cmd::ProcessControlPoint from the owner to the capture's
+  // destination with both sides' flags.
+  void sendCaptureProgress(ControlPoint& point, int32_t direction);
+  // The statistics that the owner change and the income step feed (not owned; null: none).
+  void bindStatistics(GameStatistics* statistics) { m_statistics = statistics; }
+
   // ---- campaign hooks (ScenarioTracker_campaign.cpp) ----
   // The upgrade and modifier join the sets of a combatant of the current battle. The upgrade name
   // "UserProfile" stands for the current campaign's stored upgrades: nothing yet.
   void AddUpgrade(int32_t combatantID, const kv::kvString& name);
   void AddModifier(int32_t combatantID, const kv::kvString& name);
-  // Hands the control point to the combatant; the owner change comes with control-point income.
-  void ChangeControlPointCombatant(int32_t controlPointID, int32_t combatantID);
   // The tracker's own pass over its upgrade records before the battle's are re-applied; it only
   // counts the passes yet.
   void prepareUpgrades() { ++m_prepareCount; }
@@ -325,7 +343,17 @@ class ScenarioTracker : public CombatStateAccessor {
  private:
   // The per-tick steps, each over the same interval (game time - m_lastUpdateTime).
   void updateControlPoints(CombatState& state);
+  // Every combatant in id order draws from its visible points that are not dry (a point running
+  // dry posts kind 3), elapsed x (rate x 0.001) each, and credits the sum to its side; the
+  // statistics get its money raised and spent.
   void updateControlPointIncome(CombatState& state);
+  // The combatant's side: itself, or in a team game every record of its team, in id order.
+  std::vector<CombatantInfo*> sideOf(const CombatantInfo& combatant) const;
+  // The "flag_texture" of the combatant's race; the "neutral" race's for -1 or no record.
+  kv::kvString flagTextureOf(int32_t combatantId) const;
+  // The catalogue entries that the point's reinforcement list names, in name order (none without
+  // a description); names without an entry are left out.
+  std::vector<BuyingInfo*> enabledEntriesOf(const ControlPoint& point) const;
   void updateSupportReadiness(CombatState& state);
   // The side key of a combatant: its team id in a team game (false for an unknown combatant
   // there), else the id itself.
@@ -385,6 +413,7 @@ class ScenarioTracker : public CombatStateAccessor {
   std::map<kv::kvString, RaceTHeadInfo> m_race2HeadInfo;        // by race name
 
   LuaState* m_timerLuaState = nullptr;  // not owned; null: the local game client's
+  GameStatistics* m_statistics = nullptr;  // not owned, not saved: the battle's
 
   // Not saved: counts the upgrade passes until the tracker's upgrade records come.
   int32_t m_prepareCount = 0;

@@ -1,5 +1,5 @@
 // The campaign hooks the battle commands call before the campaign rules arrive: upgrades and
-// modifiers named for a combatant, the control-point hand-over (see the header).
+// modifiers named for a combatant (see the header).
 #include "logic/Combat/CombatState.h"
 #include "logic/Scenario/ScenarioTracker.h"
 
@@ -28,7 +28,5 @@ void ScenarioTracker::AddUpgrade(int32_t combatantID, const kv::kvString& name) 
 void ScenarioTracker::AddModifier(int32_t combatantID, const kv::kvString& name) {
   if (CombatantInfo* combatant = battleCombatant(combatantID)) combatant->modifiers.insert(name);
 }
-
-void ScenarioTracker::ChangeControlPointCombatant(int32_t /*controlPointID*/, int32_t /*combatantID*/) {}
 
 }  // namespace logic

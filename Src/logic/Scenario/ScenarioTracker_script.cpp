@@ -18,13 +18,7 @@ void ScenarioTracker::showControlPoint(int32_t pointId, bool show) {
   if (CombatantInfo* owner = findCombatant(point->owner)) {
     const float remaining = point->GetRemainingResources();
     owner->allMoney += show ? remaining : -remaining;
-    if (point->info) {
-      for (const kv::kvString& name : point->info->reinforcement) {
-        const auto entry = m_buyingInfos.find(name);
-        if (entry == m_buyingInfos.end() || !entry->second) continue;
-        entry->second->teamCounters[owner->teamId].enableCounter += show ? 1 : -1;
-      }
-    }
+    for (BuyingInfo* entry : enabledEntriesOf(*point)) entry->teamCounters[owner->teamId].enableCounter += show ? 1 : -1;
   }
   dsp::CmdQueue::getInstance()->PushLocked(new dsp::cmd::ShowControlPoint(point->owner, point->GetId(), point->isHide));
 }

@@ -7,8 +7,8 @@
 
 #include "logic/AI/AIHelper.h"
 #include "logic/Game/ScriptHelper.h"
-#include "logic/Scenario/MOBHelper.h"
-#include "zorez/Text/CodePage.h"
+#include "logic/Scenario/Script/ScriptApi_MOBHelper.h"
+#include "logic/Scenario/Script/ScriptApi_AIHelper.h"
 
 namespace logic {
 
@@ -132,87 +132,7 @@ const luaL_Reg kHelperMethods[] = {
     {nullptr, nullptr},
 };
 
-// Checks that the part's helper lives before a MOB method forwards.
-int MOBForward(lua_State* L, int (*method)(lua_State*)) {
-  CheckHelper(L, kMetaMOB);
-  return method(L);
-}
-int TutorialInit(lua_State* L) { return MOBForward(L, MOBHelper::TutorialInit); }
-int SetNextTutorialStep(lua_State* L) { return MOBForward(L, MOBHelper::setNextTutorialStep); }
-int SetButtonLockTime(lua_State* L) { return MOBForward(L, MOBHelper::setButtonLockTime); }
-int SetDescriptionDelay(lua_State* L) { return MOBForward(L, MOBHelper::setDescriptionDelay); }
-
-const luaL_Reg kMOBMethods[] = {
-    {"TutorialInit", TutorialInit},
-    {"setNextTutorialStep", SetNextTutorialStep},
-    {"setButtonLockTime", SetButtonLockTime},
-    {"setDescriptionDelay", SetDescriptionDelay},
-    {nullptr, nullptr},
-};
-
-// Script numbers to int32 by truncation; NaN and values out of range give -1.
-int32_t ToInt32(lua_Number value) {
-  if (!(value > -2147483649.0 && value < 2147483648.0)) return -1;
-  return static_cast<int32_t>(value);
-}
-
 AIHelper* AI(lua_State* L) { return CheckHelper(L, kMetaAI)->GetAI(); }
-
-// (self, id, prototype name, x, y, direction in degrees) into the parameter record.
-CreateCompanyParams PositionalCreateParams(lua_State* L) {
-  CreateCompanyParams params;
-  params.id = ToInt32(luaL_checknumber(L, 2));
-  params.prototype = kv::NarrowToWide(luaL_checkstring(L, 3));
-  params.x = static_cast<float>(luaL_checknumber(L, 4));
-  params.y = static_cast<float>(luaL_checknumber(L, 5));
-  params.direct = static_cast<float>(luaL_optnumber(L, 6, 0.0));
-  return params;
-}
-
-int DoCreateCompany(lua_State* L) {
-  AIHelper* ai = AI(L);
-  const CreateCompanyParams params = PositionalCreateParams(L);
-  lua_pushinteger(L, ai->CreateCompanyEx(params));
-  return 1;
-}
-int DoCreateCompanyInTransport(lua_State* L) {
-  AIHelper* ai = AI(L);
-  CreateCompanyParams params = PositionalCreateParams(L);
-  params.transport = true;
-  lua_pushinteger(L, ai->CreateCompanyEx(params));
-  return 1;
-}
-// (self, table): the keys "id", "prototype", "x", "y", "direct", "transport", "shape"; a missing
-// key keeps the record's default.
-int DoCreateCompanyEx(lua_State* L) {
-  AIHelper* ai = AI(L);
-  luaL_checktype(L, 2, LUA_TTABLE);
-  CreateCompanyParams params;
-  lua_getfield(L, 2, "id");
-  if (lua_isnumber(L, -1)) params.id = ToInt32(lua_tonumber(L, -1));
-  lua_getfield(L, 2, "prototype");
-  if (lua_isstring(L, -1)) params.prototype = kv::NarrowToWide(lua_tostring(L, -1));
-  lua_getfield(L, 2, "x");
-  if (lua_isnumber(L, -1)) params.x = static_cast<float>(lua_tonumber(L, -1));
-  lua_getfield(L, 2, "y");
-  if (lua_isnumber(L, -1)) params.y = static_cast<float>(lua_tonumber(L, -1));
-  lua_getfield(L, 2, "direct");
-  if (lua_isnumber(L, -1)) params.direct = static_cast<float>(lua_tonumber(L, -1));
-  lua_getfield(L, 2, "transport");
-  if (!lua_isnil(L, -1)) params.transport = lua_toboolean(L, -1) != 0;
-  lua_getfield(L, 2, "shape");
-  if (lua_isstring(L, -1)) params.shape = kv::NarrowToWide(lua_tostring(L, -1));
-  lua_pop(L, 7);
-  lua_pushinteger(L, ai->CreateCompanyEx(params));
-  return 1;
-}
-
-const luaL_Reg kAIMethods[] = {
-    {"do_CreateCompany", DoCreateCompany},
-    {"do_CreateCompanyInTransport", DoCreateCompanyInTransport},
-    {"do_CreateCompanyEx", DoCreateCompanyEx},
-    {nullptr, nullptr},
-};
 
 // __index of the helper: its three properties, then its methods (upvalue 1).
 int HelperIndex(lua_State* L) {
@@ -272,6 +192,8 @@ void PushScriptHelper(lua_State* state, ScriptHelper* helper) {
 
 void PushCurrentScriptHelper(lua_State* state) { PushScriptHelper(state, GetCurrentScriptHelper()); }
 
+ScriptHelper* CheckScriptHelperPart(lua_State* state, const char* className) { return CheckHelper(state, className); }
+
 void OpenScriptApi(lua_State* L) {
   luaL_newmetatable(L, kMetaHelper);
   lua_newtable(L);
@@ -283,8 +205,8 @@ void OpenScriptApi(lua_State* L) {
   lua_pushcfunction(L, BoxEquals);
   lua_setfield(L, -2, "__eq");
   lua_pop(L, 1);
-  NewClass(L, kMetaMOB, kMOBMethods);
-  NewClass(L, kMetaAI, kAIMethods);
+  NewClass(L, kMetaMOB, MOBHelperMethods());
+  NewClass(L, kMetaAI, nullptr);
   NewClass(L, kMetaData, nullptr);
 
   lua_register(L, "getScriptHelper", GetScriptHelperGlobal);
@@ -292,6 +214,7 @@ void OpenScriptApi(lua_State* L) {
   lua_register(L, "LOG", DoNothing);
   lua_pushinteger(L, kSucTotal);
   lua_setglobal(L, "SUC_TOTAL");
+  OpenAIHelperScriptApi(L, kMetaAI, AI);
 }
 
 }  // namespace logic

@@ -17,5 +17,9 @@ void OpenScriptApi(lua_State* state);
 void PushScriptHelper(lua_State* state, ScriptHelper* helper);
 // Pushes the current script helper (nil when none).
 void PushCurrentScriptHelper(lua_State* state);
+// The live helper behind argument 1 when it is a script value of the class className ("MOBHelper"
+// and the like); a script error otherwise, so no C++ object with a destructor may be alive in the
+// caller. For the classes bound in files of their own.
+ScriptHelper* CheckScriptHelperPart(lua_State* state, const char* className);
 
 }  // namespace logic

@@ -154,7 +154,7 @@ bool AirStrikeUnit::ApplyDamage(int32_t damage, const DamageData* shot, bool for
   // hit: what it leaves is the wreck where it crashes.
   restrictFor(15, INT32_MAX);
   CombatState* state = GetCurrentCombatState();
-  if (shot != nullptr && state != nullptr) state->m_GameStatistics->recordKill(m_unitID, shot->attackerCombatantID);
+  if (shot != nullptr && state != nullptr) state->m_GameStatistics->onUnitKilled(m_unitID, shot->attackerCombatantID);
   if (hasFlags(kDisappearsOnDeath)) {
     showDisappearance();
     return true;

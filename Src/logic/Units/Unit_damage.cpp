@@ -125,7 +125,7 @@ bool Unit::ApplyDamage(int32_t damage, const DamageData* shot, bool force) {
         if (Unit* passenger = state != nullptr ? state->GetUnit(id) : nullptr)
           passenger->ApplyDamage(KillingDamage(*passenger), shot != nullptr ? &passedOn : nullptr, false);
     }
-    if (shot != nullptr && state != nullptr) state->m_GameStatistics->recordKill(m_unitID, shot->attackerCombatantID);
+    if (shot != nullptr && state != nullptr) state->m_GameStatistics->onUnitKilled(m_unitID, shot->attackerCombatantID);
 
     if (hasFlags(kDisappearsOnDeath)) {
       showDisappearance();

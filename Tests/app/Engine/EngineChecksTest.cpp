@@ -5,7 +5,7 @@
 
 #include "app/Engine/EngineChecks.h"
 #include "app/Engine/EngineLogRouting.h"
-#include "engine/StandIn/EngineRecorder.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "engine/Facade/GraphicsSettings.h"
 #include "tests/app/Engine/FakeProfile.h"
 #include "tests/Support/LogCapture.h"
@@ -140,9 +140,9 @@ TEST_F(EngineChecksTest, AnUnmeasuredVideoMemoryIsReportedExceptOnTheHeadlessSta
     test::LogCapture log;
     EXPECT_EQ(crv::MeasureVideoMemory(m_machine.Machine()), 0u);
     EXPECT_EQ(log.Lines(), standIn ? std::vector<std::u16string>{}
-                                   : std::vector<std::u16string>{u"ERROR: Could not measure Video Memory Amount"});
+                                   : std::vector<std::u16string>{u"Could not measure Video Memory Amount"});
   }
-  crv::recorder::Reset();
+  test::ResetEngineFacade();
 }
 
 TEST_F(EngineChecksTest, ThatVendorOnSystemSixForcesPhysicsOff) {

@@ -1,5 +1,5 @@
-// The engine start and stop against the stand-in engine: prerequisites, the first-run detection,
-// the start record and the exact order of the engine calls.
+// The engine start and stop against the headless engine: prerequisites, the first-run detection,
+// the start record, what the start leaves in the engine and the order of its engine events.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +9,19 @@
 #include "app/Engine/DisplayDispatcher.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/EngineSubsystem.h"
+#include "app/Engine/EngineTimeControl.h"
+#include "app/Hooks/AppHooks.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/InputHandler.h"
 #include "app/Random/SingletonRandom.h"
 #include "engine/Core/CosmeticRandom.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "engine/StandIn/HeadlessRenderer.h"
 #include "zorez/Events/kvEventManager.h"
-#include "engine/StandIn/EngineRecorder.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "tests/app/Engine/FakeProfile.h"
 #include "tests/Support/LogCapture.h"
 #include "engine/Particles/ParticleSystem.h"
@@ -25,7 +32,37 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
+// A headless back end whose renderer keeps the start record and starts only when told to.
+class RecordingBackEnd : public crv::EngineBackEnd {
+ public:
+  class Renderer : public crv::HeadlessRenderer {
+   public:
+    explicit Renderer(RecordingBackEnd& owner) : m_owner(owner) {}
+    bool initialize(const crvEngineInitParams& params) override {
+      m_owner.started = params;
+      ++m_owner.starts;
+      return m_owner.engineStarts && crv::HeadlessRenderer::initialize(params);
+    }
+
+   private:
+    RecordingBackEnd& m_owner;
+  };
+  std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
+    if (renderType != 0) return nullptr;
+    return std::make_unique<Renderer>(*this);
+  }
+  crvEngineInitParams started;
+  int starts = 0;
+  bool engineStarts = true;
+};
+
+// The engine events the start raises, as "code/sub-command".
+struct EventJournal : crvEventHandler {
+  void handleEvent(int32_t code, int32_t subCommand, void*) override {
+    events.push_back(std::to_string(code) + "/" + std::to_string(subCommand));
+  }
+  std::vector<std::string> events;
+};
 
 // The user profile's service, as far as the registry sees it.
 class ProfileService : public kv::SubsystemImpl<ProfileService> {
@@ -45,7 +82,7 @@ class EngineSubsystemTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetMessageBoxEcho(false);
-    crv::recorder::Reset();
+    test::ResetEngineFacade();
     crv::SetPhysicsForcedDisable(false);
     auto* events = new kv::kvEventManager();
     kv::SubsystemRegistry::RegisterSubsystem(events);
@@ -57,14 +94,13 @@ class EngineSubsystemTest : public testing::Test {
     resources->SetState(kv::Subsystem::State::Active);
     m_profileService = new ProfileService();
     kv::SubsystemRegistry::RegisterSubsystem(m_profileService);
-    crv::recorder::SetInitHandler([this](const crvEngineInitParams& params) {
-      m_started = params;
-      return m_engineStarts;
-    });
+    m_previousBackEnd = crv::EngineBackEnd::installed();
+    crv::EngineBackEnd::install(&m_backEnd);
   }
   void TearDown() override {
     kv::SubsystemRegistry::DeactivateAll();
-    crv::recorder::Reset();
+    test::ResetEngineFacade();
+    crv::EngineBackEnd::install(m_previousBackEnd);
     crv::SetPhysicsForcedDisable(false);
     platform::SetMessageBoxEcho(true);
   }
@@ -87,17 +123,14 @@ class EngineSubsystemTest : public testing::Test {
     return engine;
   }
 
-  static Calls CallsFrom(size_t first) {
-    const Calls& all = crv::recorder::Calls();
-    return first < all.size() ? Calls(all.begin() + static_cast<std::ptrdiff_t>(first), all.end()) : Calls{};
-  }
-
   ProfileService* m_profileService = nullptr;
   test::FakeProfile m_profile = test::FakeProfile::WithGraphicsKeys();
   platform::SystemVersion m_version{6, 1, 1};
   platform::GraphicsAdapterInfo m_adapter{};
-  bool m_engineStarts = true;
-  crvEngineInitParams m_started;
+  RecordingBackEnd m_backEnd;
+  crv::EngineBackEnd* m_previousBackEnd = nullptr;
+  bool& m_engineStarts = m_backEnd.engineStarts;
+  crvEngineInitParams& m_started = m_backEnd.started;
 };
 
 TEST_F(EngineSubsystemTest, AFirstRunDetectsTheLevelStoresItsPresetAndStartsTheEngine) {
@@ -124,11 +157,13 @@ TEST_F(EngineSubsystemTest, AFirstRunDetectsTheLevelStoresItsPresetAndStartsTheE
 
   EXPECT_NE(engine->GetGUIRenderer(), nullptr);
   EXPECT_NE(engine->GetInputHandler(), nullptr);
-  const Calls calls = crv::recorder::Calls();
-  ASSERT_GE(calls.size(), 8u);
-  EXPECT_EQ(Calls(calls.begin(), calls.begin() + 6), (Calls{
-      "corvidEngSetLogCallback()", "corvidEngSetInfoCallback()", "corvidEngSetWarningCallback()",
-      "corvidEngSetTraceCallback()", "corvidEngCreateMain()", "corvidEngInit()"}));
+  EXPECT_EQ(m_backEnd.starts, 1);
+  EXPECT_TRUE(corvidEngIsCreated());
+  const crv::LogOutput& output = crv::LogOutput::Instance();
+  EXPECT_NE(output.Message(), nullptr);
+  EXPECT_NE(output.Warning(), nullptr);
+  EXPECT_NE(output.Error(), nullptr);
+  EXPECT_NE(output.Statistics(), nullptr);
 }
 
 TEST_F(EngineSubsystemTest, OnTheStandInAdapterNothingIsDetectedOrStoredAndTheLogSaysSo) {
@@ -142,40 +177,32 @@ TEST_F(EngineSubsystemTest, OnTheStandInAdapterNothingIsDetectedOrStoredAndTheLo
   EXPECT_EQ(log.Text().find(u"Detecting performance"), std::u16string::npos);
   EXPECT_NE(log.Text().find(u"crv::EngineSubsystem::Initialize: the engine is the headless stand-in"),
             std::u16string::npos);
-  EXPECT_TRUE(crv::recorder::IsInitialized());
+  EXPECT_NE(crvMain::pRenderer, nullptr);
 }
 
 TEST_F(EngineSubsystemTest, AfterTheEngineStartsTheSettingsAreAppliedBetweenCameraAndFlag) {
   m_profile.values["settings/graphics/FirstAppRun"] = 0;
   m_profile.values["settings/graphics/Anisotropy"] = 2;
+  EventJournal journal;  // made before the engine: it hears the whole start
+  const int packagesBefore = crv::ParticleScriptPackagesOpened();
   crv::EngineSubsystem* engine = Register();
   ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(engine));
   EXPECT_EQ(m_profile.saveCount, 0);
-  // The engine announces its new Lua state during its start, and the GUI renderer (already made)
-  // registers the script packages in it.
-  EXPECT_EQ(CallsFrom(5), (Calls{
-      "corvidEngInit()", "OpenParticleScriptPackage(state)",
-      "corvidEngSetNewCameraHandler(none)",
-      "corvidEngSetClearColor(0xFF000000)",
-      "corvidEngSetAnisotropy(2)",
-      "corvidEngSetGamma(1)",
-      "corvidEngActivateShadows(true, 2048)",
-      "corvidEngSetModelsLodsDistScale(1)",
-      "corvidEngDivideTextures(1)",
-      "corvidEngSetShadersQuality(0)",
-      "GrassSwitches::SetGrassEnabled(true)",
-      "GrassSwitches::SetGrassDetailEnabled(true)",
-      "corvidEngSetPhysicsEnabled(true)",
-      "corvidEngSetPhysicsMode(32)",
-      "SetTreeShadowsEnabled(true)",
-      "SetTrailsEnabled(true)",
-      "crvSpeedTreeForest::SetFallState(1)",
-      "corvidEngSetFlag(128, false)",
-      "corvidEngSetFlag(64, false)",
-      "SetSunFlaresEnabled(false)",
-      "corvidEngSetFlag(1024, false)",
-      "corvidEngSetEngineFlag1(false)",
-  }));
+  // The engine announces its new Lua state during its start (17), and the GUI renderer (already
+  // made) registers the script packages in it; the settings' flags (shadows 16, reflections 128,
+  // water 64, sun flares 1024) and the shader quality (11) are announced before flag 1 is cleared.
+  EXPECT_EQ(crv::ParticleScriptPackagesOpened(), packagesBefore + 1);
+  EXPECT_EQ(journal.events, (std::vector<std::string>{"17/0", "21/0", "18/16", "11/0", "18/128", "18/64", "18/1024",
+                                                            "18/1"}));
+  EXPECT_EQ(corvidEngGetMain()->getCameraHandler(), nullptr);
+  const crv::Renderer& renderer = *crvMain::pRenderer;
+  EXPECT_EQ(renderer.clearColor(), 0xFF000000u);
+  EXPECT_EQ(renderer.anisotropy(), 2);
+  EXPECT_TRUE(renderer.shadowsActive());
+  EXPECT_EQ(renderer.shadowTextureSide(), 2048);
+  EXPECT_TRUE(corvidEngGetPhysicsManager()->simulationEnabled());
+  EXPECT_EQ(corvidEngGetPhysicsManager()->mode(), 32);
+  EXPECT_FALSE(corvidEngTestFlag(1 | 64 | 128 | 1024));
 }
 
 TEST_F(EngineSubsystemTest, TheDisplayDispatcherIsRecordedAsDependingOnTheEngine) {
@@ -203,7 +230,8 @@ TEST_F(EngineSubsystemTest, WithoutTheProfileTheStartFailsNamingIt) {
   const auto lines = log.Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], u"ERROR: crv::EngineSubsystem::Initialize: subsystem activation failed (app::Profile)");
-  EXPECT_TRUE(crv::recorder::Calls().empty());
+  EXPECT_FALSE(corvidEngIsCreated());
+  EXPECT_EQ(crv::LogOutput::Instance().Message(), nullptr) << "nothing of the engine was touched";
 }
 
 TEST_F(EngineSubsystemTest, ARefusedAdapterStopsTheStartBeforeTheEngineInitialises) {
@@ -211,15 +239,13 @@ TEST_F(EngineSubsystemTest, ARefusedAdapterStopsTheStartBeforeTheEngineInitialis
   m_adapter.videoMemoryBytes = uint64_t{64} << 20;
   crv::EngineSubsystem* engine = Register();
   EXPECT_FALSE(kv::SubsystemRegistry::BootSubsystem(engine));
-  EXPECT_FALSE(crv::recorder::IsInitialized());
+  EXPECT_EQ(m_backEnd.starts, 0);
   EXPECT_EQ(m_profile.saveCount, 0);
   bool boxShown = false;
   for (const std::u16string& line : log.Lines()) {
     if (line == u"MessageBox (error) [] MSG_D3D_INCOMPATIBLE_VIDEO") boxShown = true;
   }
   EXPECT_TRUE(boxShown);
-  const Calls& calls = crv::recorder::Calls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "corvidEngInit()"), 0);
 }
 
 TEST_F(EngineSubsystemTest, AnEngineThatDoesNotStartFailsTheActivationWithoutInputHandler) {
@@ -228,7 +254,8 @@ TEST_F(EngineSubsystemTest, AnEngineThatDoesNotStartFailsTheActivationWithoutInp
   crv::EngineSubsystem* engine = Register();
   EXPECT_FALSE(kv::SubsystemRegistry::BootSubsystem(engine));
   EXPECT_EQ(engine->GetInputHandler(), nullptr);
-  EXPECT_EQ(crv::recorder::Calls().back(), "corvidEngInit()");
+  EXPECT_EQ(m_backEnd.starts, 1);
+  EXPECT_EQ(app::EngineTimeControl::Installed(), nullptr);
 }
 
 TEST_F(EngineSubsystemTest, TheParticlesFollowTheEngineUpAndDown) {
@@ -238,11 +265,12 @@ TEST_F(EngineSubsystemTest, TheParticlesFollowTheEngineUpAndDown) {
   kv::SubsystemRegistry::RegisterSubsystem(particles);
   ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(particles));
   EXPECT_TRUE(crv::IsParticleSystemRunning());
-  crv::recorder::Clear();
+  EXPECT_NE(app::EngineTimeControl::Installed(), nullptr);
   kv::SubsystemRegistry::ShutdownSubsystem(crv::EngineSubsystem::Instance());
-  EXPECT_EQ(crv::recorder::Calls(), (Calls{"StopParticleSystem()", "corvidEngCleanUpScene2()"}));
+  EXPECT_FALSE(crv::IsParticleSystemRunning());
   EXPECT_EQ(crv::ParticlesSubsystem::Instance(), nullptr);
-  EXPECT_FALSE(crv::recorder::HasMain());
+  EXPECT_FALSE(corvidEngIsCreated());
+  EXPECT_EQ(app::EngineTimeControl::Installed(), nullptr);
 }
 
 TEST_F(EngineSubsystemTest, TheParticlesFailWhenTheEngineFailsNamingIt) {
@@ -263,18 +291,34 @@ TEST_F(EngineSubsystemTest, TheParticlesFailWhenTheEngineFailsNamingIt) {
   EXPECT_TRUE(named);
 }
 
-TEST_F(EngineSubsystemTest, TheEngineLogOutputsReachTheLogAsPlainText) {
+TEST_F(EngineSubsystemTest, TheEngineLogOutputsReachTheLogAsPlainTextByTheirMeaning) {
   m_profile.values["settings/graphics/FirstAppRun"] = 0;
   ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(Register()));
   test::LogCapture file(kv::kLogChannelFile, u"test://file");
   test::LogCapture console(kv::kLogChannelConsole, u"test://console");
-  crv::recorder::LogCallback(0)(u"device lost %s %n");
-  crv::recorder::LogCallback(1)(u"renderer ready");
-  crv::recorder::LogCallback(2)(u"texture missing: 100%");
-  crv::recorder::LogCallback(3)(u"trace %d");
-  EXPECT_EQ(file.Lines(), (std::vector<std::u16string>{u"ERROR: device lost %s %n", u"renderer ready",
-                                                       u"texture missing: 100%"}));
-  EXPECT_EQ(console.Lines(), std::vector<std::u16string>{u"trace %d"});
+  const crv::LogOutput& output = crv::LogOutput::Instance();
+  output.WriteMessage(u"device lost %s %n");
+  output.WriteWarning(u"texture missing: 100%");
+  output.WriteError(u"renderer broken");
+  output.WriteStatistics(u"textures - total : %i");
+  // The main output carries the engine's log lines and assertion texts: messages, not errors.
+  EXPECT_EQ(file.Lines(), (std::vector<std::u16string>{u"device lost %s %n", u"texture missing: 100%",
+                                                       u"ERROR: renderer broken"}));
+  EXPECT_EQ(console.Lines(), std::vector<std::u16string>{u"textures - total : %i"});
+}
+
+TEST_F(EngineSubsystemTest, WhileTheEngineRunsTheApplicationTimeIsTheFacadeTimer) {
+  m_profile.values["settings/graphics/FirstAppRun"] = 0;
+  ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(Register()));
+  app::EngineTimeControl* control = app::EngineTimeControl::Installed();
+  ASSERT_NE(control, nullptr);
+  control->ShowFrameRate(true);
+  EXPECT_TRUE(corvidEngTestFlag(1));
+  control->ShowFrameRate(false);
+  EXPECT_FALSE(corvidEngTestFlag(1));
+  EXPECT_FLOAT_EQ(control->GetFrameTime(), corvidEngGetFrameTime());
+  EXPECT_FLOAT_EQ(GetTimeSeconds(true), corvidEngGetRealTotalTime());
+  EXPECT_FLOAT_EQ(GetTimeSeconds(false), corvidEngGetGameTime());
 }
 
 TEST_F(EngineSubsystemTest, TheEngineDrawsFromTheProcessGeneratorWhileItRuns) {

@@ -1,54 +1,103 @@
-// The graphics settings: profile round trip, presets, comparison, and the exact engine calls of
-// applying them.
+// The graphics settings: profile round trip, presets, comparison, and what applying them leaves in
+// the running engine (renderer, physics manager, engine flags, vegetation switches).
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/Core/crvMain.h"
 #include "engine/Facade/GraphicsSettings.h"
-#include "engine/StandIn/EngineRecorder.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Vegetation/VegetationSwitches.h"
 #include "tests/app/Engine/FakeProfile.h"
+#include "tests/engine/Facade/FacadeReset.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
+// What the settings reach, by name: numbers in their shortest exact form, bools as true/false.
+using State = std::map<std::string, std::string>;
+
+std::string Text(float value) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+std::string Text(int32_t value) { return std::to_string(value); }
+std::string Text(bool value) { return value ? "true" : "false"; }
 
 class GraphicsSettingsTest : public testing::Test {
  protected:
-  void SetUp() override { crv::recorder::Reset(); }
-  void TearDown() override { crv::recorder::Reset(); }
-
-  static Calls Applied(const GraphicsSettings& settings) {
-    crv::recorder::Clear();
-    settings.ApplyAll();
-    return crv::recorder::Calls();
+  void SetUp() override {
+    test::ResetEngineFacade();
+    corvidEngCreateMain();
+    ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
   }
-  static Calls AppliedOne(int32_t index, int32_t value) {
-    crv::recorder::Clear();
-    ApplyGraphicsSetting(index, value);
-    return crv::recorder::Calls();
+  void TearDown() override { test::ResetEngineFacade(); }
+
+  static State Observe() {
+    const crv::Renderer& renderer = *crvMain::pRenderer;
+    const crv::PhysicsManager& physics = *corvidEngGetPhysicsManager();
+    return {
+        {"anisotropy", Text(renderer.anisotropy())},
+        {"gamma", Text(renderer.gamma())},
+        {"shadows", Text(renderer.shadowsActive()) + ", " + Text(renderer.shadowTextureSide())},
+        {"lodScale", Text(renderer.lodScale())},
+        {"textureDivide", Text(renderer.textureDivideFactor())},
+        {"shadersQuality", Text(renderer.shadersQuality())},
+        {"grass", Text(crv::GrassSwitches::GrassEnabled())},
+        {"grassDetail", Text(crv::GrassSwitches::GrassDetailEnabled())},
+        {"physics", Text(physics.simulationEnabled())},
+        {"physicsMode", Text(physics.mode())},
+        {"treeShadows", Text(crv::TreeShadowsEnabled())},
+        {"trails", Text(crv::TrailsEnabled())},
+        {"fallState", Text(crv::crvSpeedTreeForest::FallState())},
+        {"flag128", Text(corvidEngTestFlag(128))},
+        {"flag64", Text(corvidEngTestFlag(64))},
+        {"sunFlares", Text(crv::SunFlaresEnabled())},
+        {"flag1024", Text(corvidEngTestFlag(1024))},
+    };
+  }
+  // The entries of `after` that differ from `before`.
+  static State Changes(const State& before, const State& after) {
+    State changed;
+    for (const auto& [name, value] : after) {
+      if (before.at(name) != value) changed[name] = value;
+    }
+    return changed;
+  }
+  static State Applied(const GraphicsSettings& settings) {
+    settings.ApplyAll();
+    return Observe();
   }
 };
 
-TEST_F(GraphicsSettingsTest, ApplyAllCallsTheEngineInIndexOrderWithTheDefaults) {
-  EXPECT_EQ(Applied(GraphicsSettings()), (Calls{
-      "corvidEngSetAnisotropy(0)",
-      "corvidEngSetGamma(1)",
-      "corvidEngActivateShadows(true, 2048)",
-      "corvidEngSetModelsLodsDistScale(1)",
-      "corvidEngDivideTextures(1)",
-      "corvidEngSetShadersQuality(0)",
-      "GrassSwitches::SetGrassEnabled(true)",
-      "GrassSwitches::SetGrassDetailEnabled(true)",
-      "corvidEngSetPhysicsEnabled(true)",
-      "corvidEngSetPhysicsMode(32)",
-      "SetTreeShadowsEnabled(true)",
-      "SetTrailsEnabled(true)",
-      "crvSpeedTreeForest::SetFallState(1)",
-      "corvidEngSetFlag(128, false)",
-      "corvidEngSetFlag(64, false)",
-      "SetSunFlaresEnabled(false)",
-      "corvidEngSetFlag(1024, false)",
+TEST_F(GraphicsSettingsTest, ApplyAllSetsEveryEngineValueFromTheDefaults) {
+  GraphicsSettings low;
+  low.ApplyPreset(1);
+  low.ApplyAll();  // every value differs from the defaults' before the defaults apply
+  EXPECT_EQ(Applied(GraphicsSettings()), (State{
+      {"anisotropy", "0"},
+      {"gamma", "1"},
+      {"shadows", "true, 2048"},
+      {"lodScale", "1"},
+      {"textureDivide", "1"},
+      {"shadersQuality", "0"},
+      {"grass", "true"},
+      {"grassDetail", "true"},
+      {"physics", "true"},
+      {"physicsMode", "32"},
+      {"treeShadows", "true"},
+      {"trails", "true"},
+      {"fallState", "1"},
+      {"flag128", "false"},
+      {"flag64", "false"},
+      {"sunFlares", "false"},
+      {"flag1024", "false"},
   }));
 }
 
@@ -56,87 +105,99 @@ TEST_F(GraphicsSettingsTest, ApplyAllOfTheLowPresetSwitchesShadowsAndPhysicsOff)
   GraphicsSettings settings;
   settings.Set(GraphicsSettings::Brightness, 70);
   settings.ApplyPreset(1);
-  EXPECT_EQ(Applied(settings), (Calls{
-      "corvidEngSetAnisotropy(0)",
-      "corvidEngSetGamma(0.8)",
-      "corvidEngActivateShadows(false, 2048)",
-      "corvidEngSetModelsLodsDistScale(0.6)",
-      "corvidEngDivideTextures(2)",
-      "corvidEngSetShadersQuality(2)",
-      "GrassSwitches::SetGrassEnabled(false)",
-      "GrassSwitches::SetGrassDetailEnabled(false)",
-      "corvidEngSetPhysicsEnabled(false)",
-      "corvidEngSetPhysicsMode(0)",
-      "SetTreeShadowsEnabled(false)",
-      "SetTrailsEnabled(false)",
-      "crvSpeedTreeForest::SetFallState(0.19999999)",
-      "corvidEngSetFlag(128, true)",
-      "corvidEngSetFlag(64, true)",
-      "SetSunFlaresEnabled(false)",
-      "corvidEngSetFlag(1024, false)",
+  EXPECT_EQ(Applied(settings), (State{
+      {"anisotropy", "0"},
+      {"gamma", "0.8"},
+      {"shadows", "false, 2048"},
+      {"lodScale", "0.6"},
+      {"textureDivide", "2"},
+      {"shadersQuality", "2"},
+      {"grass", "false"},
+      {"grassDetail", "false"},
+      {"physics", "false"},
+      {"physicsMode", "0"},
+      {"treeShadows", "false"},
+      {"trails", "false"},
+      {"fallState", "0.19999999"},
+      {"flag128", "true"},
+      {"flag64", "true"},
+      {"sunFlares", "false"},
+      {"flag1024", "false"},
   }));
 }
 
-TEST_F(GraphicsSettingsTest, EachSettingValueBecomesItsEngineCall) {
+TEST_F(GraphicsSettingsTest, EachSettingValueReachesItsEngineValues) {
   struct Case {
     int32_t index;
     int32_t value;
-    Calls calls;
+    State values;
   };
   const Case cases[] = {
-      {GraphicsSettings::Brightness, 50, {"corvidEngSetGamma(1)"}},
-      {GraphicsSettings::Brightness, 0, {"corvidEngSetGamma(1.5)"}},
-      {GraphicsSettings::Shadows, 1, {"corvidEngActivateShadows(true, 1024)"}},
-      {GraphicsSettings::Shadows, 2, {"corvidEngActivateShadows(true, 512)"}},
-      {GraphicsSettings::Shadows, 3, {"corvidEngActivateShadows(false, 2048)"}},
-      {GraphicsSettings::Shadows, -1, {"corvidEngActivateShadows(false, 2048)"}},
-      {GraphicsSettings::TexturesQuality, 2, {"corvidEngDivideTextures(4)"}},
-      {GraphicsSettings::PhysicsQuality, 0, {"corvidEngSetPhysicsEnabled(true)", "corvidEngSetPhysicsMode(64)"}},
-      {GraphicsSettings::PhysicsQuality, 2, {"corvidEngSetPhysicsEnabled(true)", "corvidEngSetPhysicsMode(16)"}},
-      {GraphicsSettings::PhysicsQuality, 3, {"corvidEngSetPhysicsEnabled(false)", "corvidEngSetPhysicsMode(0)"}},
-      {GraphicsSettings::PhysicsQuality, -1, {"corvidEngSetPhysicsEnabled(false)", "corvidEngSetPhysicsMode(0)"}},
-      {GraphicsSettings::TreesQuality, 1, {"crvSpeedTreeForest::SetFallState(0.6)"}},
-      {GraphicsSettings::ModelsQuality, 1, {"corvidEngSetModelsLodsDistScale(0.8)"}},
-      {GraphicsSettings::SunFlaresEnabled, 1, {"SetSunFlaresEnabled(true)", "corvidEngSetFlag(1024, true)"}},
-      {-1, 0, {}},
-      {14, 0, {}},
+      {GraphicsSettings::Brightness, 50, {{"gamma", "1"}}},
+      {GraphicsSettings::Brightness, 0, {{"gamma", "1.5"}}},
+      {GraphicsSettings::Shadows, 1, {{"shadows", "true, 1024"}}},
+      {GraphicsSettings::Shadows, 2, {{"shadows", "true, 512"}}},
+      {GraphicsSettings::Shadows, 3, {{"shadows", "false, 2048"}}},
+      {GraphicsSettings::Shadows, -1, {{"shadows", "false, 2048"}}},
+      {GraphicsSettings::TexturesQuality, 2, {{"textureDivide", "4"}}},
+      {GraphicsSettings::PhysicsQuality, 0, {{"physics", "true"}, {"physicsMode", "64"}}},
+      {GraphicsSettings::PhysicsQuality, 2, {{"physics", "true"}, {"physicsMode", "16"}}},
+      {GraphicsSettings::PhysicsQuality, 3, {{"physics", "false"}, {"physicsMode", "0"}}},
+      {GraphicsSettings::PhysicsQuality, -1, {{"physics", "false"}, {"physicsMode", "0"}}},
+      {GraphicsSettings::TreesQuality, 1, {{"fallState", "0.6"}}},
+      {GraphicsSettings::ModelsQuality, 1, {{"lodScale", "0.8"}}},
+      {GraphicsSettings::SunFlaresEnabled, 1, {{"sunFlares", "true"}, {"flag1024", "true"}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AppliedOne(c.index, c.value), c.calls) << "index " << c.index << " value " << c.value;
+    ApplyGraphicsSetting(c.index, c.value);
+    const State now = Observe();
+    for (const auto& [name, value] : c.values) {
+      EXPECT_EQ(now.at(name), value) << name << " after index " << c.index << " value " << c.value;
+    }
+  }
+  // Indexes outside the table change nothing.
+  for (const int32_t index : {-1, 14}) {
+    const State before = Observe();
+    ApplyGraphicsSetting(index, 0);
+    EXPECT_EQ(Observe(), before) << "index " << index;
   }
 }
 
 TEST_F(GraphicsSettingsTest, ATextureQualityOutsideItsRangeIsClampedBeforeTheShift) {
-  EXPECT_EQ(AppliedOne(GraphicsSettings::TexturesQuality, 40), Calls{"corvidEngDivideTextures(4)"});
-  EXPECT_EQ(AppliedOne(GraphicsSettings::TexturesQuality, -7), Calls{"corvidEngDivideTextures(1)"});
+  ApplyGraphicsSetting(GraphicsSettings::TexturesQuality, 40);
+  EXPECT_EQ(Observe().at("textureDivide"), "4");
+  ApplyGraphicsSetting(GraphicsSettings::TexturesQuality, -7);
+  EXPECT_EQ(Observe().at("textureDivide"), "1");
 }
 
-TEST_F(GraphicsSettingsTest, ApplyChangedAppliesShadowsThenAnisotropyThenTheRestInIndexOrder) {
+TEST_F(GraphicsSettingsTest, ApplyChangedAppliesOnlyTheChangedSettingsButBrightness) {
   GraphicsSettings previous;
+  previous.ApplyAll();
   GraphicsSettings next;
   next.Set(GraphicsSettings::WaterQuality, 1);
   next.Set(GraphicsSettings::Anisotropy, 8);
   next.Set(GraphicsSettings::ModelsQuality, 2);
   next.Set(GraphicsSettings::Shadows, 1);
   next.Set(GraphicsSettings::Brightness, 10);
-  crv::recorder::Clear();
+  const State before = Observe();
   next.ApplyChanged(previous);
-  EXPECT_EQ(crv::recorder::Calls(), (Calls{
-      "corvidEngActivateShadows(true, 1024)",
-      "corvidEngSetAnisotropy(8)",
-      "corvidEngSetModelsLodsDistScale(0.6)",
-      "corvidEngSetFlag(64, true)",
+  EXPECT_EQ(Changes(before, Observe()), (State{
+      {"shadows", "true, 1024"},
+      {"anisotropy", "8"},
+      {"lodScale", "0.6"},
+      {"flag64", "true"},
   }));
 }
 
 TEST_F(GraphicsSettingsTest, RecordsThatDifferOnlyInBrightnessAreEqualAndApplyNothing) {
   GraphicsSettings previous;
+  previous.ApplyAll();
   GraphicsSettings next;
   next.Set(GraphicsSettings::Brightness, 80);
   EXPECT_TRUE(next.Equals(previous));
-  crv::recorder::Clear();
+  const State before = Observe();
   next.ApplyChanged(previous);
-  EXPECT_TRUE(crv::recorder::Calls().empty());
+  EXPECT_EQ(Observe(), before);
   next.Set(GraphicsSettings::SunFlaresEnabled, 1);
   EXPECT_FALSE(next.Equals(previous));
 }

@@ -3,23 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
-#include "engine/StandIn/EngineRecorder.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/StandIn/HeadlessRenderer.h"
+#include "tests/engine/Facade/FacadeReset.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
-
+// The interface draws into the running engine's headless renderer, which keeps what it was given.
 class GuiRendererDrawingTest : public testing::Test {
  protected:
-  void SetUp() override { crv::recorder::Reset(); }
-  void TearDown() override { crv::recorder::Reset(); }
+  void SetUp() override {
+    test::ResetEngineFacade();
+    corvidEngCreateMain();
+    ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
+  }
+  void TearDown() override { test::ResetEngineFacade(); }
+
+  static crv::HeadlessRenderer& Renderer() { return *static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer); }
 
   int32_t AddFont(int32_t engineId) {
-    crv::recorder::SetFontIdResult(engineId);
+    Renderer().setFontIdResult(engineId);
     kv::kvFontDesc desc;
     desc.height = 14;
     std::strcpy(desc.faceName, "Arial");
@@ -34,11 +43,12 @@ class GuiRendererDrawingTest : public testing::Test {
     return creator;
   }
 
-  crv::GUI_Renderer m_renderer;
+  std::optional<crv::GUI_Renderer> m_gui{std::in_place};
+  crv::GUI_Renderer& m_renderer = *m_gui;
 };
 
 TEST_F(GuiRendererDrawingTest, AFontWhoseEngineIdIsNegativeIsNoFont) {
-  crv::recorder::SetFontIdResult(-1);
+  Renderer().setFontIdResult(-1);
   kv::kvFontDesc desc;
   std::memset(desc.faceName, 'A', sizeof desc.faceName);  // no terminating null
   EXPECT_EQ(m_renderer.CreateFont(desc), nullptr);
@@ -50,7 +60,8 @@ TEST_F(GuiRendererDrawingTest, AFontWhoseEngineIdIsNegativeIsNoFont) {
 
 TEST_F(GuiRendererDrawingTest, TextsGoToTheEngineWithTheFontsEngineId) {
   const int32_t font = AddFont(9);
-  crv::recorder::Clear();
+  EXPECT_EQ(Renderer().lastFont().face, u"Arial");
+  EXPECT_EQ(Renderer().lastFont().height, 14);
   m_renderer.DrawText(font, u"Hi", 10, 20, 0xFF00FF00u);
   m_renderer.DrawTextInRect(font, u"Hi", kv::kvGUIRect{1, 2, 3, 4}, 7, 1);
   m_renderer.DrawText(font + 1, u"unknown font", 0, 0, 0);
@@ -61,18 +72,24 @@ TEST_F(GuiRendererDrawingTest, TextsGoToTheEngineWithTheFontsEngineId) {
   kv::kvGUIRect untouched{5, 6, 0, 0};
   m_renderer.GetTextExtent(font + 1, u"abc", untouched);
   EXPECT_EQ(untouched.right, 0);
-  EXPECT_EQ(crv::recorder::Calls(), (Calls{"corvidEngDrawText(9, 10, 20, 4278255360)",
-                                           "corvidEngDrawText2(9, 1, 2, 3, 4, 7, 1)",
-                                           "corvidEngGetRenderFontTextRect(9)"}));
+  const auto& texts = Renderer().queuedTexts();
+  ASSERT_EQ(texts.size(), 2u) << "the unknown font draws nothing";
+  EXPECT_EQ(texts[0].text, u"Hi");
+  EXPECT_EQ(texts[0].fontId, 9);
+  EXPECT_EQ(texts[0].rect, (crv::crvRect{10, 20, 30, 40}));
+  EXPECT_EQ(texts[0].colour, 0xFF00FF00u);
+  EXPECT_EQ(texts[1].fontId, 9);
+  EXPECT_EQ(texts[1].rect, (crv::crvRect{1, 2, 3, 4}));
+  EXPECT_EQ(texts[1].colour, 7u);
+  EXPECT_EQ(texts[1].flags, 1u);
 }
 
 TEST_F(GuiRendererDrawingTest, SpritesOfUnknownTexturesDrawNothingAndBlendModesAreMapped) {
-  crv::recorder::SetNextTextureId(40);
+  Renderer().setNextTextureId(40);
   const int32_t texture = m_renderer.AddTexture(Creator());
   ASSERT_GE(texture, 0);
   EXPECT_EQ(m_renderer.EngineTextureId(texture), 40);
   EXPECT_EQ(m_renderer.EngineTextureId(texture + 1), -1);
-  crv::recorder::Clear();
   const kv::kvGUIRect r{0, 0, 8, 8};
   m_renderer.DrawSprite(texture + 1, r, 0.0f, r, 0, 0);
   m_renderer.DrawSprite(texture, r, 0.5f, r, 1, 3);
@@ -80,21 +97,34 @@ TEST_F(GuiRendererDrawingTest, SpritesOfUnknownTexturesDrawNothingAndBlendModesA
   const float position[3] = {1.0f, 2.0f, 3.0f};
   m_renderer.DrawSprite3D(texture, nullptr, 1.0f, 1.0f, 1, 0);
   m_renderer.DrawSprite3D(texture, position, 4.0f, 5.0f, 1, 1);
-  EXPECT_EQ(crv::recorder::Calls(), (Calls{"corvidEngDrawSprite(40, 0.5, 1, 7)",
-                                           "corvidEngDrawSprite2(40, 0, 1, 0)",
-                                           "corvidEngDrawSprite3D(40, 1, 2, 3, 4, 5, 1, 3)"}));
+  const auto& sprites = Renderer().queuedSprites();
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0].textureId, 40);
+  EXPECT_FLOAT_EQ(sprites[0].angle, 0.5f);
+  EXPECT_EQ(sprites[0].destination, (crv::crvRect{0, 0, 8, 8}));
+  EXPECT_EQ(sprites[0].colour, 1u);
+  EXPECT_EQ(sprites[0].blendType, 7);
+  EXPECT_EQ(sprites[1].blendType, 0) << "a blend mode outside the table";
+  const auto& sprites3D = Renderer().queuedSprites3D();
+  ASSERT_EQ(sprites3D.size(), 1u) << "a 3D sprite without a position draws nothing";
+  EXPECT_EQ(sprites3D[0].textureId, 40);
+  EXPECT_EQ(sprites3D[0].position, (crvVec3{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(sprites3D[0].destination, (crv::crvRect{0, 0, 4, 5}));
+  EXPECT_EQ(sprites3D[0].blendType, 3);
 }
 
 TEST_F(GuiRendererDrawingTest, TexturesAreBuiltRebuiltWithTheirPreviousIdAndRemoved) {
-  crv::recorder::SetNextTextureId(7);
-  {
-    crv::GUI_Renderer renderer;
-    renderer.AddTexture(Creator());
-    renderer.RebuildTextures();
-  }
-  EXPECT_EQ(crv::recorder::Calls(), (Calls{"corvidEngConstructTexture(-1, 64, 32, 0, 5)",
-                                           "corvidEngConstructTexture(7, 64, 32, 0, 5)",
-                                           "corvidEngRemoveConstructedTexture(8)"}));
+  Renderer().setNextTextureId(7);
+  m_renderer.AddTexture(Creator());
+  EXPECT_EQ(Renderer().lastTexture().previousId, -1);
+  EXPECT_EQ(Renderer().lastTexture().width, 64u);
+  EXPECT_EQ(Renderer().lastTexture().height, 32u);
+  EXPECT_EQ(Renderer().lastTexture().layerCount, 0);
+  EXPECT_EQ(Renderer().lastTexture().flags, 5u);
+  m_renderer.RebuildTextures();
+  EXPECT_EQ(Renderer().lastTexture().previousId, 7);
+  m_gui.reset();
+  EXPECT_EQ(Renderer().removedTextures(), std::vector<int32_t>{8});
 }
 
 TEST_F(GuiRendererDrawingTest, LayersBecomeEngineRecordsWithTheirLimits) {
@@ -113,7 +143,7 @@ TEST_F(GuiRendererDrawingTest, LayersBecomeEngineRecordsWithTheirLimits) {
   huge.lineWidth = 1e30f;
   m_renderer.AddTexture(Creator({image, strip, huge}));
 
-  const auto& layers = crv::recorder::LastTextureLayers();
+  const auto& layers = Renderer().lastTextureLayers();
   ASSERT_EQ(layers.size(), 3u);
   EXPECT_EQ(layers[0].kind, 0);
   EXPECT_EQ(layers[0].blend, 3);

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/GUI_Renderer.h"
-#include "engine/StandIn/EngineRecorder.h"
+#include "engine/StandIn/HeadlessRenderer.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "tests/Support/LogCapture.h"
 #include "engine/Particles/ParticleSystem.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -29,15 +31,14 @@ struct RootWindow : kv::GuiRootWindow {
 class GuiRendererTest : public testing::Test {
  protected:
   void SetUp() override {
-    crv::recorder::Reset();
+    test::ResetEngineFacade();
     corvidEngCreateMain();
     m_renderer.emplace();
-    crv::recorder::Clear();
   }
   void TearDown() override {
     m_root.reset();
     m_renderer.reset();
-    crv::recorder::Reset();
+    test::ResetEngineFacade();
   }
   std::optional<crv::GUI_Renderer> m_renderer;
   std::optional<RootWindow> m_root;
@@ -80,44 +81,48 @@ TEST_F(GuiRendererTest, TheInterfaceDrawsOnEvent20AndEveryRenderedFrame) {
   ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
   crv::RenderOneFrame();
   EXPECT_EQ(m_root->drawn, 2);
-  crv::recorder::SetDeviceLost(true);
+  static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer)->setDeviceLost(true);
   crv::RenderOneFrame();
   EXPECT_EQ(m_root->drawn, 2);
 }
 
 TEST_F(GuiRendererTest, ANewLuaStateGetsTheParticleScriptPackage) {
+  const int before = crv::ParticleScriptPackagesOpened();
   int fakeState = 0;
   corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
   corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, nullptr);
-  EXPECT_EQ(crv::recorder::Calls(), std::vector<std::string>{"OpenParticleScriptPackage(state)"});
+  EXPECT_EQ(crv::ParticleScriptPackagesOpened(), before + 1) << "only the event with a state opens it";
 }
 
-// The toolkit's registration as a test installs it: the states it was given.
+// The toolkit's registration as a test installs it: the states it was given, and how many states
+// had the particle package when it ran.
 std::vector<lua_State*> g_toolkitStates;
+int g_particlePackagesAtToolkit = -1;
 void RecordToolkitRegistration(lua_State* state) {
   g_toolkitStates.push_back(state);
-  crv::recorder::Record("toolkit registration");
+  g_particlePackagesAtToolkit = crv::ParticleScriptPackagesOpened();
 }
 
 TEST_F(GuiRendererTest, TheEnginesNewLuaStateGetsTheToolkitOnceInstalledAndThenTheParticlePackage) {
   g_toolkitStates.clear();
   kv::UICreator::SetLuaRegistration(&RecordToolkitRegistration);
+  const int before = crv::ParticleScriptPackagesOpened();
   ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
-  kv::kvLuaMachine* machine = crv::recorder::ScriptMachine();
+  kv::kvLuaMachine* machine = test::EngineScriptMachine();
   ASSERT_NE(machine, nullptr);
   EXPECT_EQ(g_toolkitStates, std::vector<lua_State*>{machine->GetState()});
-  EXPECT_EQ(crv::recorder::Calls(), (std::vector<std::string>{"corvidEngInit()",
-                                                              "toolkit registration",
-                                                              "OpenParticleScriptPackage(state)"}));
+  EXPECT_EQ(g_particlePackagesAtToolkit, before) << "the toolkit comes first";
+  EXPECT_EQ(crv::ParticleScriptPackagesOpened(), before + 1);
   kv::UICreator::SetLuaRegistration(nullptr);
 }
 
 TEST_F(GuiRendererTest, WithoutAToolkitANewLuaStateGetsOnlyTheParticlePackageAndTheLogSaysSo) {
   ASSERT_FALSE(kv::UICreator::HasLuaRegistration());
   test::LogCapture log;
+  const int before = crv::ParticleScriptPackagesOpened();
   int fakeState = 0;
   corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
-  EXPECT_EQ(crv::recorder::Calls(), std::vector<std::string>{"OpenParticleScriptPackage(state)"});
+  EXPECT_EQ(crv::ParticleScriptPackagesOpened(), before + 1);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find(u"kv::UICreator::RegisterLua: no interface toolkit"), std::u16string::npos)
       << std::string(log.Lines()[0].begin(), log.Lines()[0].end());
@@ -146,7 +151,7 @@ TEST(EngineEventHandlerTest, AHandlerRemovedDuringAnEventIsNotCalledAgain) {
     void handleEvent(int32_t, int32_t, void*) override { ++*calls; }
     int* calls;
   };
-  crv::recorder::Reset();
+  test::ResetEngineFacade();
   corvidEngCreateMain();
   Handler first;
   int victimCalls = 0;
@@ -155,7 +160,7 @@ TEST(EngineEventHandlerTest, AHandlerRemovedDuringAnEventIsNotCalledAgain) {
   corvidEngInvokeEvent(99, 0, nullptr);
   EXPECT_EQ(first.calls, 2);
   EXPECT_EQ(victimCalls, 0);
-  crv::recorder::Reset();
+  test::ResetEngineFacade();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "app/Engine/InputHandler.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/StandIn/EngineRecorder.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/Events/kvEventManager.h"
 #include "zorez/Events/kvEventer.h"
 #include "platform/Input/KeyCodes.h"
@@ -75,7 +75,7 @@ class InputHandlerTest : public testing::Test {
     ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(events));
     ASSERT_EQ(events->CreateQueue(), 0);
     // The handler hears the events of the engine main object made before it.
-    crv::recorder::Reset();
+    test::ResetEngineFacade();
     corvidEngCreateMain();
     m_handler = std::make_unique<crv::InputHandler>();
     m_listener = std::make_unique<Listener>();
@@ -89,7 +89,7 @@ class InputHandlerTest : public testing::Test {
   void TearDown() override {
     m_listener.reset();
     m_handler.reset();
-    crv::recorder::Reset();
+    test::ResetEngineFacade();
     kv::SubsystemRegistry::DeactivateAll();
     platform::SetKeyboardLocks({});
   }
@@ -186,13 +186,13 @@ TEST_F(InputHandlerTest, NumLockGivesTheKeypadDigitsThatTheLayoutDoesNot) {
 }
 
 TEST_F(InputHandlerTest, MouseMovesCarryTheDifferenceToThePreviousState) {
-  crv::EngineMouseState mouse{100, 50, 0, {0, 0, 0, 0}, 7};
+  MouseState mouse{100, 50, 0, {0, 0, 0, 0}, 7};
   corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
   mouse.x = 130;
   corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
   mouse.y = 40;
   corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseY, &mouse);
-  mouse.z = -120;
+  mouse.wheel = -120;
   corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseWheel, &mouse);
   ASSERT_EQ(m_listener->seen.size(), 4u);
   const crv::InputMouseEvent first = m_listener->seen[0].Mouse();
@@ -211,7 +211,7 @@ TEST_F(InputHandlerTest, MouseMovesCarryTheDifferenceToThePreviousState) {
 }
 
 TEST_F(InputHandlerTest, AnUnknownMouseSubCommandSendsNothingButUpdatesThePreviousState) {
-  crv::EngineMouseState mouse{10, 10, 0, {0, 0, 0, 0}, 0};
+  MouseState mouse{10, 10, 0, {0, 0, 0, 0}, 0};
   corvidEngInvokeEvent(kMouse, crv::InputHandler::kMouseX, &mouse);
   mouse.x = 50;
   corvidEngInvokeEvent(kMouse, 259, &mouse);
@@ -223,7 +223,7 @@ TEST_F(InputHandlerTest, AnUnknownMouseSubCommandSendsNothingButUpdatesThePrevio
 }
 
 TEST_F(InputHandlerTest, ButtonChangesCarryTheButtonsNewState) {
-  crv::EngineMouseState mouse{0, 0, 0, {0, 0, 0, 0}, 0};
+  MouseState mouse{0, 0, 0, {0, 0, 0, 0}, 0};
   mouse.buttons[1] = 0x80;
   corvidEngInvokeEvent(kMouse, 263, &mouse);
   mouse.buttons[1] = 0;

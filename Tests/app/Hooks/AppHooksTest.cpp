@@ -10,7 +10,7 @@
 #include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/EngineLogRouting.h"
-#include "engine/StandIn/EngineRecorder.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/Diagnostics.h"
 #include "app/Hooks/GuiSoundPlayer.h"
@@ -35,7 +35,7 @@ class ModalLoopTest : public test::TempHomeTest {
     platform::ClearWindowMessages();
     // The program's frames: the engine raises its frame-move event, on which the GUI renderer
     // steps the main process, then draws the interface.
-    crv::recorder::Reset();
+    test::ResetEngineFacade();
     m_renderer = std::make_unique<crv::GUI_Renderer>();
     corvidEngCreateMain();
     ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
@@ -50,7 +50,7 @@ class ModalLoopTest : public test::TempHomeTest {
   }
   void TearDown() override {
     m_renderer.reset();
-    crv::recorder::Reset();
+    test::ResetEngineFacade();
     if (m_process) m_process->SetInstance(nullptr);
     m_process.reset();
     platform::ClearWindowMessages();
@@ -161,7 +161,7 @@ TEST(AppHooks, OutsideAMainLoopAModalLoopStepsNoFrameAndEndsOnAQuit) {
 }
 
 TEST(AppHooks, ScriptHooksRunInTheEngineScriptEngineAndReportTheMissingEngine) {
-  crv::recorder::Reset();
+  test::ResetEngineFacade();
   // The engine's texts reach the log once the engine start routed its log output.
   crv::RouteEngineLogOutputs();
   test::LogCapture log;
@@ -169,29 +169,31 @@ TEST(AppHooks, ScriptHooksRunInTheEngineScriptEngineAndReportTheMissingEngine) {
   AppExecScriptFile(u"game/x.lua");
   EXPECT_EQ(log.Lines(),
             (std::vector<std::u16string>{
-                u"ERROR: enginePtr&&\"NULL poiner for \"\"scriptEngineExecString(string)\"\" \"",
-                u"ERROR: enginePtr&&\"NULL poiner for \"\"scriptEngineExecFile(file)\"\" \""}));
+                u"enginePtr&&\"NULL poiner for \"\"scriptEngineExecString(string)\"\" \"",
+                u"enginePtr&&\"NULL poiner for \"\"scriptEngineExecFile(file)\"\" \""}));
 
   log.Clear();
   corvidEngCreateMain();
   ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
   AppExecScriptString(u"answer = 6 * 7");
   AppExecScriptString(u"this is not lua");
-  kv::kvLuaMachine* machine = crv::recorder::ScriptMachine();
+  kv::kvLuaMachine* machine = test::EngineScriptMachine();
   ASSERT_NE(machine, nullptr);
   EXPECT_TRUE(machine->ExecString(u"assert(answer == 42)")) << "the hook ran in the engine's script engine";
-  EXPECT_EQ(log.Lines().size(), 1u) << "the syntax error was reported";
-  crv::recorder::Reset();
+  // The script engine's assertion text, then the parser's message.
+  EXPECT_EQ(log.Lines().size(), 2u) << "the syntax error was reported";
+  test::ResetEngineFacade();
 }
 
 TEST(AppHooks, TheScreenIsTheBackBufferOfTheRunningEngineAndUntouchedWithoutOne) {
-  crv::recorder::Reset();
+  test::ResetEngineFacade();
   const auto fields = [](const AppRect& r) { return std::vector<int32_t>{r.left, r.top, r.right, r.bottom}; };
   AppRect rect{1, 2, 3, 4};
   AppGetScreenRect(rect);
+  EXPECT_EQ(fields(rect), (std::vector<int32_t>{1, 2, 3, 4})) << "no engine";
   corvidEngCreateMain();
   AppGetScreenRect(rect);
-  EXPECT_EQ(fields(rect), (std::vector<int32_t>{1, 2, 3, 4})) << "no engine, then an engine not yet started";
+  EXPECT_EQ(fields(rect), (std::vector<int32_t>{0, 0, 0, 0})) << "an engine not started has no back buffer";
 
   crvEngineInitParams params;
   params.width = 1280;
@@ -204,7 +206,7 @@ TEST(AppHooks, TheScreenIsTheBackBufferOfTheRunningEngineAndUntouchedWithoutOne)
   AppRect after{5, 6, 7, 8};
   AppGetScreenRect(after);
   EXPECT_EQ(fields(after), (std::vector<int32_t>{5, 6, 7, 8}));
-  crv::recorder::Reset();
+  test::ResetEngineFacade();
 }
 
 TEST(AppHooks, WithoutAnEngineTheScreenIsLeftAloneAndTimeStillRuns) {

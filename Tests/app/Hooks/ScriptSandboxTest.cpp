@@ -5,21 +5,28 @@
 #include "app/Hooks/AppHooks.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/StandIn/EngineRecorder.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "tests/Support/LuaSandboxTable.h"
 #include "zorez/Script/kvLuaMachine.h"
+#include "app/Engine/EngineLogRouting.h"
+#include "app/Engine/EngineResourceFiles.h"
 
 namespace {
 
 using EngineScriptSandbox = test::LuaSandboxTest;
 
 TEST_F(EngineScriptSandbox, EveryWayOutFailsOnTheLogAndAPlainScriptStillRuns) {
-  crv::recorder::Reset();
+  test::ResetEngineFacade();
   corvidEngCreateMain();
-  ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
+  // The engine reads script files through the application's resource manager, as its start sets up.
+  crvEngineInitParams params;
+  params.getFileCallback = &ReadResourceFile;
+  ASSERT_TRUE(corvidEngInit(params));
+  // The engine's script errors reach the log through its routed main output, as message records.
+  crv::RouteEngineLogOutputs();
   ExpectSandboxed({[](const std::string& path) { AppExecScriptFile(kv::kvString::FromUtf8(path)); },
-                   [] { return crv::recorder::ScriptMachine()->GetState(); }});
-  crv::recorder::Reset();
+                   [] { return test::EngineScriptMachine()->GetState(); }, u""});
+  test::ResetEngineFacade();
 }
 
 }  // namespace

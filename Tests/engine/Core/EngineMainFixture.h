@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ class TestBackEnd : public crv::EngineBackEnd {
       m_owner.order.push_back("renderer initialised");
       return !m_owner.refuse && HeadlessRenderer::initialize(params);
     }
+    // Shader files the test named as missing cannot be loaded.
+    crv::Shader* loadShaderFromFile(const char16_t* name) override {
+      if (name != nullptr && m_owner.missingShaders.count(name) != 0) return nullptr;
+      return HeadlessRenderer::loadShaderFromFile(name);
+    }
 
    private:
     TestBackEnd& m_owner;
@@ -68,6 +74,7 @@ class TestBackEnd : public crv::EngineBackEnd {
 
   bool refuse = false;
   std::vector<std::string> order;
+  std::set<std::u16string> missingShaders;
 };
 
 class EngineMainTest : public testing::Test {

@@ -114,8 +114,8 @@ TEST_F(EngineSceneTest, ACircleOfRadius1Point5Has48RingSegmentsNamedWith150) {
   RegisterShapeClasses();
   crv::Pointer<crv::Node1> node(engine->createCircleNode(1.5f, 0xFF00FF00u));
   ASSERT_EQ(node->geometryNodes().size(), 2u);
-  const crv::GeometryBody& ring = node->geometryNodes()[0]->bodies().at(0);
-  const crv::GeometryBody& disc = node->geometryNodes()[1]->bodies().at(0);
+  const crv::GeometryBody& ring = *node->geometryNodes()[0]->bodies().at(0);
+  const crv::GeometryBody& disc = *node->geometryNodes()[1]->bodies().at(0);
   EXPECT_EQ(std::u16string(ring.vertices->getName()), u"circle shape150-16711936");
   EXPECT_EQ(std::u16string(disc.vertices->getName()), u"circle shape150   0");
   EXPECT_EQ(ring.vertices->positions.size(), 2u * 48u);
@@ -143,12 +143,12 @@ TEST_F(EngineSceneTest, EqualCirclesShareTheirVerticesAndAnotherColourGetsItsOwn
   crv::Pointer<crv::Node1> a(engine->createCircleNode(2.0f, 0xFF0000FFu));
   crv::Pointer<crv::Node1> b(engine->createCircleNode(2.0f, 0xFF0000FFu));
   crv::Pointer<crv::Node1> c(engine->createCircleNode(2.0f, 0xFFFF0000u));
-  const auto ringOf = [](const crv::Node1& node) { return node.geometryNodes()[0]->bodies()[0].vertices.get(); };
+  const auto ringOf = [](const crv::Node1& node) { return node.geometryNodes()[0]->bodies()[0]->vertices.get(); };
   EXPECT_EQ(ringOf(*a), ringOf(*b));
   EXPECT_NE(ringOf(*a), ringOf(*c));
   EXPECT_EQ(ringOf(*a)->positions.size(), ringOf(*c)->positions.size());
   // The discs (colour 0) are shared by all three.
-  EXPECT_EQ(a->geometryNodes()[1]->bodies()[0].vertices.get(), c->geometryNodes()[1]->bodies()[0].vertices.get());
+  EXPECT_EQ(a->geometryNodes()[1]->bodies()[0]->vertices.get(), c->geometryNodes()[1]->bodies()[0]->vertices.get());
 }
 
 TEST_F(EngineSceneTest, ShapesWithoutAVertexClassReportTheUnregisteredClassAndHaveNoGeometry) {
@@ -166,7 +166,7 @@ TEST_F(EngineSceneTest, ABoxHasEightCornersTwelveTrianglesAndALowerHalfWithoutAl
   RegisterShapeClasses();
   crv::Pointer<crv::Node1> node(engine->createBoxNode(2.0f, 4.0f, 6.0f, 0x80FF0000u));
   ASSERT_EQ(node->geometryNodes().size(), 1u);
-  const crv::GeometryBody& body = node->geometryNodes()[0]->bodies().at(0);
+  const crv::GeometryBody& body = *node->geometryNodes()[0]->bodies().at(0);
   EXPECT_EQ(std::u16string(body.vertices->getName()), u"box_shape1.000_2.000_3.000_0x80ff0000");
   EXPECT_EQ(body.vertices->positions.size(), 8u);
   EXPECT_EQ(body.vertices->usedTriangles(), 12u);

@@ -13,7 +13,9 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Script/LuaVM.h"
 #include "zorez/Factory/PatternFactory.h"
+#include "engine/Input/CameraHandler.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 
 namespace {
@@ -47,8 +49,12 @@ TEST_F(EngineMainTest, StartUpCreatesTheServicesInOrderAndRaisesEvent21Last) {
   EXPECT_EQ(camera->updates(), 1);
   EXPECT_FALSE(crvMain::pRenderer->shadowsActive());
   EXPECT_EQ(crvMain::pRenderer->shadowTextureSide(), 2048);
-  // The only event of the start is the last step's.
-  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kEngineStarted, 0, false}}));
+  // The script engine announces its Lua state (step 6); the last step raises 21.
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kLuaStateCreated, 0, false},
+                                                         {crv::EngineEvent::kEngineStarted, 0, false}}));
+  // Once the device exists: the input and the free-flight camera handler.
+  EXPECT_NE(engine->getInput(), nullptr);
+  EXPECT_NE(dynamic_cast<crv::CameraHandler*>(engine->getCameraHandler()), nullptr);
   EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -60,6 +66,8 @@ TEST_F(EngineMainTest, ShutDownFreesTheSceneBeforeTheRendererAndClearsEveryServi
   EXPECT_EQ(crvMain::pRenderer, nullptr);
   EXPECT_EQ(crvMain::pSceneManager, nullptr);
   EXPECT_EQ(crvMain::pEffFactory, nullptr);
+  EXPECT_EQ(crvMain::pScriptEngine, nullptr);
+  EXPECT_EQ(crv::ScriptingEngine::pScrEng, nullptr);
   EXPECT_EQ(crv::Renderer::instance(), nullptr);
   EXPECT_EQ(crv::SceneManager::instance(), nullptr);
   EXPECT_EQ(crv::MainEventHandlers(), nullptr);
@@ -75,7 +83,10 @@ TEST_F(EngineMainTest, ARefusingRendererFailsTheStartAfterTheFirstSevenSteps) {
   EXPECT_NE(crvMain::pEffFactory, nullptr);
   EXPECT_EQ(crvMain::pRenderer->getMainCamera(), nullptr);
   EXPECT_EQ(engine->getClassIdFactory()->remapped(crv::CRV_VERTICES), crv::CRV_VERTICES);
-  EXPECT_TRUE(recorder.events.empty());
+  EXPECT_NE(crvMain::pScriptEngine, nullptr);
+  // Only the script engine's Lua state was announced; no input without a device.
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kLuaStateCreated, 0, false}}));
+  EXPECT_EQ(engine->getInput(), nullptr);
   engine.reset();  // the leak check sees that they are freed
   EXPECT_EQ(backEnd.order.back(), "renderer deleted last");
   EXPECT_EQ(crvMain::pSceneManager, nullptr);
@@ -275,7 +286,7 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
        u"pSceneManager&&\"NULL poiner for \"\"createStrategicArrowController( pParams )\"\" \""},
       {[&](crvMain& e) { return e.createGameBorderController({}, u"border.dds", 2.0f, 8.0f) == nullptr; },
        u"pSceneManager&&\"NULL poiner for \"\"createGameBorderController( vSplines, szTexture, fWidth, fTexLength )\"\" \""},
-      {[&](crvMain& e) { e.scriptEngineExecString("x = 1"); return true; },
+      {[&](crvMain& e) { e.scriptEngineExecString(u"x = 1"); return true; },
        u"pScriptEngine&&\"NULL poiner for \"\"ExecuteString(command)\"\" \""},
       {[&](crvMain& e) { e.scriptEngineExecFile(u"a.lua"); return true; },
        u"pScriptEngine&&\"NULL poiner for \"\"ExecuteFile(command)\"\" \""},
@@ -406,7 +417,7 @@ class CountedCameraHandler : public crvBaseCameraHandler {
 
 TEST_F(EngineMainTest, ANewCameraHandlerReplacesAndDeletesTheOldOneAndTheEngineDeletesTheLast) {
   ASSERT_TRUE(Start());
-  EXPECT_EQ(engine->getCameraHandler(), nullptr);
+  EXPECT_NE(engine->getCameraHandler(), nullptr) << "the engine's own";
   int deleted = 0;
   auto* first = new CountedCameraHandler(deleted);
   engine->setNewCameraHandler(first);

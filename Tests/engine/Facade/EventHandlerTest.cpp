@@ -10,7 +10,7 @@
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
-#include "engine/StandIn/EngineRecorder.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 
 namespace {
@@ -33,11 +33,11 @@ struct Named : crvEventHandler {
 class EngineEventsTest : public testing::Test {
  protected:
   void SetUp() override {
-    crv::recorder::Reset();
+    test::ResetEngineFacade();
     g_journal.clear();
   }
   void TearDown() override {
-    crv::recorder::Reset();
+    test::ResetEngineFacade();
     g_journal.clear();
   }
 };
@@ -59,7 +59,8 @@ TEST_F(EngineEventsTest, AHandlerMadeBeforeTheEngineHearsTheLuaStateOfTheLaterSt
   Named early("early");
   corvidEngCreateMain();
   ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
-  EXPECT_EQ(g_journal, std::vector<std::string>{"early:17"});
+  // The Lua state is announced (17) before the engine's start (21).
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"early:17", "early:21"}));
 }
 
 TEST_F(EngineEventsTest, WithoutAnEngineAnEventIsReportedAndReachesNoOne) {
@@ -118,7 +119,11 @@ TEST_F(EngineEventsTest, AHandlerThatShutsTheEngineDownEndsTheDelivery) {
   stopper.action = [] { corvidEngCleanUpScene2(); };
   Named after("after");
   corvidEngInvokeEvent(4, 0, nullptr);
-  EXPECT_EQ(g_journal, std::vector<std::string>{"stopper:4"});
+  // Everyone hears the clean-up (13, 14; the stopper's second shut-down is the same one), and the
+  // frame event reaches no one after the stopper.
+  EXPECT_EQ(g_journal,
+            (std::vector<std::string>{"stopper:4", "stopper:13", "after:13", "stopper:14", "after:14"}));
+  EXPECT_FALSE(corvidEngIsCreated());
   // The handlers of the main object that went away hear nothing of the next one.
   corvidEngCreateMain();
   g_journal.clear();

@@ -130,20 +130,22 @@ TEST_F(NodeSubtree, ShadersTransparencyAndFadingReachEveryGeometryOfTheSubtree) 
   crv::Pointer<crv::Shader> replacement(new crv::Shader());
   auto first = MakeGeometry();
   auto second = MakeGeometry();
-  crv::GeometryBody oldBody;
-  oldBody.shader = old;
-  crv::GeometryBody otherBody;
-  otherBody.shader = other;
-  first->addBody(oldBody);
-  first->addBody(otherBody);
-  second->addBody(oldBody);
+  crv::Pointer<crv::GeometryBody> oldBody(new crv::GeometryBody());
+  oldBody->shader = old;
+  crv::Pointer<crv::GeometryBody> otherBody(new crv::GeometryBody());
+  otherBody->shader = other;
+  crv::Pointer<crv::GeometryBody> secondBody(new crv::GeometryBody());
+  secondBody->shader = old;
+  first->addBody(oldBody.get());
+  first->addBody(otherBody.get());
+  second->addBody(secondBody.get());
   a1->attachGeometry(first.get(), crv::Node1::kRigid);
   b->attachGeometry(second.get(), crv::Node1::kRigid);
 
   root->changeShader(old.get(), replacement.get());
-  EXPECT_EQ(first->bodies()[0].shader.get(), replacement.get());
-  EXPECT_EQ(first->bodies()[1].shader.get(), other.get()) << "only the old shader is replaced";
-  EXPECT_EQ(second->bodies()[0].shader.get(), replacement.get());
+  EXPECT_EQ(first->bodies()[0]->shader.get(), replacement.get());
+  EXPECT_EQ(first->bodies()[1]->shader.get(), other.get()) << "only the old shader is replaced";
+  EXPECT_EQ(second->bodies()[0]->shader.get(), replacement.get());
 
   a->setTransparency(1.5f, 3);
   EXPECT_EQ(first->blendMode(), 3);
@@ -165,18 +167,18 @@ TEST_F(NodeSubtree, ShadersTransparencyAndFadingReachEveryGeometryOfTheSubtree) 
 }
 
 // A body of four vertices: two of bone 0 at x = 0 and 1, none of bone 1, two of bone 2 at x = 4 and 5.
-crv::GeometryBody SkinnedBody() {
+crv::Pointer<crv::GeometryBody> SkinnedBody() {
   crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
   vertices->positions = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {4.0f, 0.0f, 0.0f}, {5.0f, 1.0f, 1.0f}};
   vertices->boneIndices = {0, 0, 2, 2};
-  crv::GeometryBody body;
-  body.vertices = vertices;
+  crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+  body->vertices = vertices;
   return body;
 }
 
 TEST_F(NodeSubtree, TheVolumeOverAnEmptyBoneIsTheUnionOfTheOthers) {
   auto geometry = MakeGeometry(3);
-  geometry->addBody(SkinnedBody());
+  geometry->addBody(SkinnedBody().get());
   auto node = MakeNode();
   node->attachGeometry(geometry.get(), 0);
   node->attachGeometry(geometry.get(), 1);
@@ -217,8 +219,8 @@ TEST(BoundVolumeOperations, MergesGrowTakeOverAPointAndIgnoreEmptyOrMissingBoxes
 
   crv::BoundVolume empty;
   ASSERT_TRUE(crv::BoundVolume::computeMinMax(nullptr, &empty.minimum, &empty.maximum, 0) == false);
-  crv::GeometryBody body = SkinnedBody();
-  ASSERT_TRUE(crv::BoundVolume::computeMinMax(&body, &empty.minimum, &empty.maximum, 1));
+  const crv::Pointer<crv::GeometryBody> body = SkinnedBody();
+  ASSERT_TRUE(crv::BoundVolume::computeMinMax(body.get(), &empty.minimum, &empty.maximum, 1));
   ASSERT_TRUE(empty.isEmpty()) << "a bone without vertices";
   crv::BoundVolume unchanged = box;
   unchanged.merge(&empty);
@@ -240,13 +242,13 @@ TEST(BoundVolumeOperations, ATransformMovesTheSphereButNotTheBox) {
 
 TEST(BoundVolumeOperations, AllVerticesCountForANegativeBone) {
   crv::BoundVolume volume;
-  crv::GeometryBody body = SkinnedBody();
-  volume.setFromBody(&body, -1);
+  const crv::Pointer<crv::GeometryBody> body = SkinnedBody();
+  volume.setFromBody(body.get(), -1);
   EXPECT_EQ(volume.minimum, (crvVec3{0.0f, 0.0f, 0.0f}));
   EXPECT_EQ(volume.maximum, (crvVec3{5.0f, 1.0f, 1.0f}));
-  crv::GeometryBody bare;
+  const crv::Pointer<crv::GeometryBody> bare(new crv::GeometryBody());
   crv::BoundVolume untouched = volume;
-  untouched.setFromBody(&bare, -1);
+  untouched.setFromBody(bare.get(), -1);
   EXPECT_EQ(untouched.maximum, volume.maximum) << "no vertex data changes nothing";
 }
 

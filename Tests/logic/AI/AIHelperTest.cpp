@@ -164,12 +164,12 @@ TEST_F(AIHelperTest, CompaniesAndMissionGroupsAreCreatedWithTheSidesTags) {
   logic::AIHelper& ai = *static_cast<logic::AICombatant*>(Add(u"ai", 2))->GetScriptHelper()->GetAI();
   test::LogCapture log(kv::kLogChannelFile);
 
-  logic::CreateCompanyParams rifles;
+  logic::AICompanyParams rifles;
   rifles.prototype = creation_test::kRifles;
   rifles.direct = 90.0f;
-  logic::CreateCompanyParams unknown;
+  logic::AICompanyParams unknown;
   unknown.prototype = u"No such company";
-  logic::CreateCompanyParams carried = rifles;
+  logic::AICompanyParams carried = rifles;
   carried.transport = true;
   EXPECT_EQ(ai.CreateCompanyEx(rifles), 131072);
   EXPECT_EQ(ai.CreateCompanyEx(unknown), -1) << "no tag used";

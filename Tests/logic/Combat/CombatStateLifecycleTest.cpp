@@ -98,7 +98,7 @@ TEST_F(CombatStateTest, StartPreparesTheComponentsFromTheMapAndTheScenario) {
   EXPECT_FALSE(cs.m_scenarioTracker->isEndGame());
   EXPECT_TRUE(cs.m_MovementReviewer->IsStarted());
   EXPECT_TRUE(cs.m_pTargetingTable->IsLoaded());
-  EXPECT_EQ(cs.m_GameStatistics->GetScenarioNodeId(), 42);
+  EXPECT_EQ(cs.m_GameStatistics->getCombatantStatistics(0), nullptr) << "no scenario data: no statistics records";
   // The periodic evaluations added when the state was made (the state controller's, key (0, -3);
   // the tactics layer's, key (5, -1); the traffic controller's, the movement reviewer's and the
   // line-of-fire cache's, key (0, -1)), then the fortification manager's (key (0, -1)) and the
@@ -146,6 +146,12 @@ class EndGameTest : public CombatStateTest {
     cs.AddEnemy(R, A);
     cs.GetCombatant(R)->SetRace(AlliesRace());
     cs.m_scenarioTracker->giveMedal(u"medal_courage");
+    for (int32_t id : {R, B, A, N}) cs.m_GameStatistics->insertCombatant(id);
+  }
+  // The end-of-battle bits the statistics hold for the combatant.
+  int32_t Flags(int32_t combatantID) const {
+    const logic::CombatantStatistics* record = cs.m_GameStatistics->getCombatantStatistics(combatantID);
+    return record != nullptr ? record->getStatFlags() : -1;
   }
   int32_t R = -1, B = -1, A = -1, N = -1;
 };
@@ -165,8 +171,8 @@ TEST_F(EndGameTest, TheReferenceAndEveryoneWhoIsNotItsEnemyShareItsResult) {
       EXPECT_EQ(d.combatantID, static_cast<int32_t>(i));
       EXPECT_EQ(d.isVictory, expected[i]);
       EXPECT_EQ((cs.GetCombatant(d.combatantID)->m_combatantState & logic::Combatant::kStateWon) != 0, expected[i]);
-      EXPECT_EQ(cs.m_GameStatistics->GetCombatantResult(d.combatantID),
-                logic::GameStatistics::kCompleted | (expected[i] ? logic::GameStatistics::kVictory : 0));
+      EXPECT_EQ(Flags(d.combatantID),
+                logic::CombatantStatistics::kFinished | (expected[i] ? logic::CombatantStatistics::kVictory : 0));
       EXPECT_EQ(d.m_referenceCombatant, R);
       EXPECT_FALSE(d.isGameAborted);
       EXPECT_TRUE(d.isStatistic);
@@ -192,7 +198,7 @@ TEST_F(EndGameTest, EndsOnlyOnce) {
   cs.EndGame(A, true, true, true, false, 0.0f);
   EXPECT_TRUE(Take<dsp::cmd::GUI_ShowGameStatusDialog>().empty());
   EXPECT_EQ(cs.GetCombatant(B)->m_combatantState, 0);
-  EXPECT_EQ(cs.m_GameStatistics->GetCombatantResult(R) & logic::GameStatistics::kSurrender, 0);
+  EXPECT_EQ(Flags(R) & logic::CombatantStatistics::kSurrender, 0);
 }
 
 TEST_F(EndGameTest, AClientOutsideTheRunningPhaseMarksTheGameAborted) {
@@ -201,9 +207,9 @@ TEST_F(EndGameTest, AClientOutsideTheRunningPhaseMarksTheGameAborted) {
   cs.EndGame(R, true, false, false, false, 0.0f);
   for (const auto& d : Take<dsp::cmd::GUI_ShowGameStatusDialog>()) {
     EXPECT_TRUE(d->isGameAborted);
-    const int32_t flags = cs.m_GameStatistics->GetCombatantResult(d->combatantID);
-    EXPECT_NE(flags & logic::GameStatistics::kAborted, 0);
-    EXPECT_EQ(flags & logic::GameStatistics::kCompleted, 0);
+    const int32_t flags = Flags(d->combatantID);
+    EXPECT_NE(flags & logic::CombatantStatistics::kAborted, 0);
+    EXPECT_EQ(flags & logic::CombatantStatistics::kFinished, 0);
   }
 }
 

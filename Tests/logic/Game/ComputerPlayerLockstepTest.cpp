@@ -12,6 +12,7 @@
 #include "logic/AI/AIHelper.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
+#include "logic/Game/ScriptHelper.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Scenario/GameStatistics.h"
@@ -23,6 +24,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/OpenFieldMap.h"
 #include "tests/logic/Game/TwoClientBattle.h"
+#include "tests/logic/Scenario/Script/ScriptApiState.h"
 
 namespace {
 
@@ -62,6 +64,13 @@ int32_t TaggedCompany(const logic::CombatState& battle, int32_t tag) {
 
 class ComputerPlayerLockstep : public test::TwoClientBattleTest {
  protected:
+  // The type of the current order of the company's group on the client; -1 for none.
+  static int32_t CurrentOrderType(RecordedClient& client, int32_t companyId) {
+    const logic::CombatState& battle = BattleOf(client);
+    const logic::Company* company = battle.GetCompany(companyId);
+    const logic::Group* group = company != nullptr ? battle.GetGroup(company->m_groupID) : nullptr;
+    return group != nullptr && group->currentOrder() != nullptr ? group->currentOrder()->getTypeId() : -1;
+  }
   void TurnFor(int32_t turns) {
     for (int32_t i = 0; i < turns; ++i) Turn();
   }
@@ -76,7 +85,7 @@ TEST_F(ComputerPlayerLockstep, TheHostsComputerPlayerCreatesAndMovesACompanyOnBo
   test::LogCapture refusals(201);  // the server's refusal channels
 
   logic::AIHelper hostAI(0), guestAI(1);
-  logic::CreateCompanyParams params;
+  logic::AICompanyParams params;
   params.prototype = kTanks;
   params.x = 50.0f;
   params.y = 50.0f;
@@ -129,8 +138,69 @@ TEST_F(ComputerPlayerLockstep, TheHostsComputerPlayerCreatesAndMovesACompanyOnBo
     EXPECT_EQ(m_host->reports[i].time, m_guest->reports[i].time) << i;
     EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
   }
-  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->isCRCFail());
+  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->isCRCFail());
+}
+
+// The same road from the scripts: the host's script creates a company and moves it as a group;
+// both clients apply each command at one stamp. The guest's script, sending from a remote slot,
+// gets its tag but its creation is refused at the server and reaches neither battle.
+TEST_F(ComputerPlayerLockstep, TheHostsScriptCreatesAndMovesACompanyOnBothClientsAtOneStampAndAGuestsScriptMayNot) {
+  std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);
+  RegisterTanks();
+  dsp::GetGameTweakables().MP_CALCULATE_CRC_TIME = 400;
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  test::LogCapture refusals(201);
+
+  logic::ScriptHelper hostHelper(0, u"ai", nullptr), guestHelper(1, u"ai", nullptr);
+  test::ScriptApiState lua;
+  lua.SetHelper("host", hostHelper);
+  lua.SetHelper("guest", guestHelper);
+  const std::string create = ":do_CreateCompany(-1, 'ComputerPlayerTest Tanks', 50, 50, 0)";
+  {
+    logic::CurrentGameClientScope scope(m_host);
+    EXPECT_EQ(lua.Show("hostAI" + create), "0");
+  }
+  {
+    logic::CurrentGameClientScope scope(m_guest);
+    EXPECT_EQ(lua.Show("guestAI" + create), "65536");
+  }
+  // Turn by turn: the company appears on both clients in the same turn, at the same game time.
+  int32_t created = -1;
+  for (int32_t turn = 0; turn < 20 && created == -1; ++turn) {
+    Turn();
+    created = TaggedCompany(BattleOf(*m_host), 0);
+    EXPECT_EQ(TaggedCompany(BattleOf(*m_guest), 0), created) << "turn " << turn;
+  }
+  ASSERT_NE(created, -1);
+  EXPECT_EQ(BattleOf(*m_host).GetTime(), BattleOf(*m_guest).GetTime());
+  TurnFor(20);
+  for (RecordedClient* client : {m_host, m_guest})
+    EXPECT_EQ(TaggedCompany(BattleOf(*client), 65536), -1) << "the guest's creation reached no battle";
+  EXPECT_EQ(refusals.Lines(), std::vector<std::u16string>{u"ERROR: GameServer::BroadcastControl: a class "
+                                                         u"logic::cmd::control::CreateCompany order of client 1 was refused"});
+
+  // The group move, asked for in the host's script step and sent at its end.
+  {
+    logic::CurrentGameClientScope scope(m_host);
+    ASSERT_EQ(lua.Show("hostAI:do_Move({" + std::to_string(created) + "}, 150, 120, 0, false)"), "true");
+    hostHelper.GetAI()->Update();
+  }
+  // Each turn both clients have the same order for it: the move starts on both at one stamp.
+  for (int32_t turn = 0; turn < 20; ++turn) {
+    Turn();
+    EXPECT_EQ(CurrentOrderType(*m_host, created), CurrentOrderType(*m_guest, created)) << "turn " << turn;
+  }
+  TurnFor(40);
+  const auto& hostUnits = BattleOf(*m_host).GetCompany(created)->m_units;
+  ASSERT_EQ(hostUnits, BattleOf(*m_guest).GetCompany(created)->m_units);
+  for (int32_t id : hostUnits) {
+    EXPECT_EQ(BattleOf(*m_host).GetUnit(id)->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
+    EXPECT_GT(BattleOf(*m_host).GetUnit(id)->m_position.x, 60.0f) << "the company marched";
+  }
+  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->isCRCFail());
+  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->isCRCFail());
 }
 
 }  // namespace

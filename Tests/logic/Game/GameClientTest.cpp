@@ -291,7 +291,7 @@ TEST_F(GameClientBattle, AbortsByReasonLevelAndPhase) {
     } else {
       ASSERT_EQ(after, client) << what;
       EXPECT_EQ(client->GetPhase(), *c.phaseAfter) << what;
-      EXPECT_EQ(client->GetCombat()->GetCombatState()->m_GameStatistics->m_isCRCFail, c.crcFail) << what;
+      EXPECT_EQ(client->GetCombat()->GetCombatState()->m_GameStatistics->isCRCFail(), c.crcFail) << what;
       // A difference at level 2 or more dumps the state when the battle reaches its allowed time.
       const bool dump = c.reason == 0 && c.level >= 2;
       EXPECT_EQ(client->GetCombat()->GetCombatState()->m_evaluationQueue->GetOnce().size(), once + (dump ? 1 : 0))

@@ -142,7 +142,7 @@ TEST_F(LocalBattle, ADifferentChecksumIsMarkedAtLevelOneAndReportedWithADumpAtLe
 
   tweakables.dump_on_crc_fail = 1;
   client->OnAbort(0);
-  EXPECT_TRUE(client->GetCombat()->GetCombatState()->m_GameStatistics->m_isCRCFail);
+  EXPECT_TRUE(client->GetCombat()->GetCombatState()->m_GameStatistics->isCRCFail());
   EXPECT_EQ(client->GetPhase(), logic::ClientPhase::Running);
   EXPECT_TRUE(Boxes().empty());
 

@@ -11,8 +11,13 @@
 #include "app/Transport/OnlineSession.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/CombatStateAccessor.h"
+#include "logic/Combat/Company.h"
 #include "logic/Game/LGameMultiplayer.h"
 #include "logic/Lockstep/GameClient.h"
+#include "logic/Scenario/GameStatistics.h"
+#include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Units/Prototypes.h"
+#include "logic/Units/Unit.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
@@ -170,6 +175,70 @@ TEST_F(Multiplayer, AnInternetMatchReportsOnceAndLANOrNoPlayersReportNothing) {
     EXPECT_EQ(m_online->begun, c.reports) << "mode " << c.mode;
     game->Destroy();
   }
+}
+
+TEST_F(Multiplayer, TheReportCarriesTheStatisticsOfEveryPlayerAndTheGame) {
+  m_online->mode = app::OnlineSession::kModeInternet;
+  auto* game = new LGameMultiplayer();
+  COMBAT_PARAMS params = Params(u"scen", COMBAT_PARAMS::kModeLocal);
+  params.combatants = {{0, u"A"}};  // B plays the first side without a client: 1
+  ASSERT_TRUE(game->StartGame(params));
+  logic::CombatState* cs = logic::GetCurrentCombatState();
+  ASSERT_NE(cs, nullptr);
+  // Allies 0 and 1; 0 killed a tank of 1 and one of its own, and ended the battle finished.
+  for (int32_t id : {0, 1}) {
+    cs->m_scenarioTracker->insertCombatant(id).teamId = 4;
+    cs->m_GameStatistics->insertCombatant(id);
+  }
+  auto tank = std::make_unique<logic::UnitPrototype>();
+  tank->name = tank->m_baseName = u"ReportTest Tank";
+  tank->statistic_class = logic::SUC_TANKS;
+  const logic::UnitPrototype* prototype = logic::RegisterUnitPrototype(std::move(tank));
+  for (int32_t victim : {1, 0}) {
+    const int32_t company = cs->AddCompany(std::make_unique<logic::Company>(), victim, -1);
+    const int32_t unit = cs->AddUnit(std::make_unique<logic::Unit>(), company);
+    cs->GetUnit(unit)->assignPrototype(prototype, false);
+    cs->m_GameStatistics->onUnitKilled(unit, 0);
+  }
+  logic::GameStatistics& stats = *cs->m_GameStatistics;
+  stats.onUnitDeployed(u"ReportTest Tank", 0);
+  stats.setMoney(0, 900, 300);
+  stats.addControlPointsCaptured(0, 2);
+  stats.addControlPointsLost(0, 1);
+  stats.setStatFlags(0, logic::CombatantStatistics::kFinished);
+  stats.setScenarioName(u"scen");
+  stats.setControlPointCount(5);
+  stats.setLastCRC(77u);
+  stats.setCRCFail();
+  game->SetPlayers({{u"A", 7}, {u"B", 8}});
+  game->StopGame();
+
+  const app::CombatReport& report = m_online->report;
+  EXPECT_TRUE(report.game.ScriptVictory) << "a finished player";
+  EXPECT_EQ(report.game.CPCount, 5);
+  EXPECT_EQ(report.game.Map, u"scen");
+  EXPECT_TRUE(report.game.HasLastCRC) << "sent with a checksum mismatch";
+  EXPECT_EQ(report.game.LastCRC, 77u);
+  const app::CombatReport::Player& first = report.players.at(7);
+  EXPECT_EQ(first.TeamID, 4);
+  EXPECT_EQ(first.CPCaptured, 2);
+  EXPECT_EQ(first.CPLost, 1);
+  EXPECT_EQ(first.RaiseMoney, 900);
+  EXPECT_EQ(first.SpendMoney, 300);
+  EXPECT_EQ(first.KilledAllies, 1);
+  EXPECT_EQ(first.KilledOwn, 1);
+  ASSERT_EQ(report.units.at(7).size(), 1u);
+  const app::CombatReport::Unit& tanks = report.units.at(7)[0];
+  EXPECT_EQ(tanks.Name, u"ReportTest Tank");
+  EXPECT_EQ(tanks.ClassID, logic::SUC_TANKS);
+  EXPECT_EQ(tanks.Deployed, 1);
+  EXPECT_EQ(tanks.Killed, 2);
+  EXPECT_EQ(tanks.Lost, 1) << "its own tank";
+  const app::CombatReport::Player& second = report.players.at(8);
+  EXPECT_EQ(second.KilledAllies, 0);
+  EXPECT_EQ(second.KilledOwn, 0);
+  EXPECT_EQ(report.units.at(8).size(), 1u) << "its lost tank";
+  game->Destroy();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "logic/Game/CurrentCombatParams.h"
 #include "logic/Movement/LocalTrajectoryBuilderFactory.h"
 #include "logic/Orders/CombatOrders.h"
+#include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Layout.h"
@@ -214,6 +215,50 @@ void TestOccupyOrder::Apply(logic::CombatState& state) {
   SendIntoFortification(state, m_combatant, houseNumber, {{hx - 2.0f, y - 20.0f}, {hx + 2.0f, y - 20.0f}}, true);
 }
 
+bool TestTransportOrder::Registered() { return RegisterOnce<TestTransportOrder>("TwoClientTestTransport"); }
+
+void TestTransportOrder::Apply(logic::CombatState& state) {
+  // Riflemen that transports carry (unit class bits 8-11 = 1).
+  static const std::unique_ptr<logic::UnitPrototype> carried = [] {
+    auto p = std::make_unique<logic::UnitPrototype>(Rifleman());
+    p->unit_class = 0x101;
+    p->m_pTrajBuilder = logic::CreateLocalTrajectoryBuilder(p->traj_builder);
+    return p;
+  }();
+  static const std::unique_ptr<logic::CompanyPrototype> riflemen = [] {
+    auto p = std::make_unique<logic::CompanyPrototype>();
+    p->name = p->m_baseName = u"TwoClientBattle riflemen";
+    p->m_pPrimaryUnit = carried.get();
+    return p;
+  }();
+  const int32_t group = state.AddGroup(std::make_unique<logic::Group>(), -1);
+  const int32_t lorries = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
+  const int32_t soldiers = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
+  for (int32_t i = 0; i < kLorries; ++i)
+    movement_test::AddCompanyMember(state, MarchingTank(), {m_at.x, m_at.y + 12.0f * static_cast<float>(i), 0.0f}, lorries);
+  for (int32_t i = 0; i < kSoldiers; ++i)
+    movement_test::AddCompanyMember(state, *carried,
+                                    {m_at.x + 60.0f + 3.0f * static_cast<float>(i / 5),
+                                     m_at.y + 3.0f * static_cast<float>(i % 5), logic::kPi},
+                                    soldiers);
+  logic::Company& transport = *state.GetCompany(lorries);
+  logic::Company& passengers = *state.GetCompany(soldiers);
+  transport.m_companyState = 0x4;
+  passengers.m_companyState = 0;
+  passengers.m_pPrototype = riflemen.get();
+  transport.SetTransportCompany(soldiers, true);
+  passengers.SetTransportCompany(lorries, true);
+  state.GetGroup(group)->addCompany(lorries);
+  state.GetGroup(group)->addCompany(soldiers);
+
+  logic::cmd::control::TransportUnloading order;
+  order.m_companies = {soldiers, lorries};
+  std::vector<common::PointT<float>> row;
+  for (int32_t i = 0; i < kSoldiers; ++i) row.push_back({m_at.x + 150.0f, m_at.y + 140.0f + 2.0f * static_cast<float>(i)});
+  order.m_layout.setShape(soldiers, movement_test::Formation({m_at.x + 150.0f, m_at.y + 150.0f, 0.0f}, row));
+  order.Apply(state);
+}
+
 // The marching tank with a gun that reaches 60. The gun is registered, as a saved attack refers
 // to its weapon through the prototype store.
 const logic::UnitPrototype& ArmedTank() {
@@ -321,6 +366,7 @@ void TwoClientBattleTest::SetUp() {
   ASSERT_TRUE(TestCompaniesOrder::Registered());
   ASSERT_TRUE(TestAttackOrder::Registered());
   ASSERT_TRUE(TestOccupyOrder::Registered());
+  ASSERT_TRUE(TestTransportOrder::Registered());
   (void)ArmedTank();  // its gun joins the prototype store before any battle saves it
   ASSERT_NE((new hrxNetLayerLoopback(u"peer"))->Register(), -1);
   kv::kvDMNode* scenario = Data().GetNode(u"/root/game/scenarios/singles/scenario[@name='scen']");

@@ -150,6 +150,23 @@ class TestOccupyOrder : public TestOrderAtPoint {
   void Apply(logic::CombatState& state) override;
 };
 
+// TestTransportOrder makes, at its point, a company of kSoldiers riflemen facing west and 60 east
+// of their kLorries lorries (a transport company, the two paired), all in one new group, and gives
+// them a transport-unloading order to a row 150 east and 150 north of the point, farther than the
+// lorries unload without a ride: the tactics layer boards, carries and unloads them, and the lorries
+// drive off.
+class TestTransportOrder : public TestOrderAtPoint {
+ public:
+  static constexpr const char* kTypeName = "class test::TestTransportOrder";
+  static constexpr int32_t kSoldiers = 10;
+  static constexpr int32_t kLorries = 2;
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  using TestOrderAtPoint::TestOrderAtPoint;
+  void Apply(logic::CombatState& state) override;
+};
+
 // The "HOUSE_FIREPOINTS" company prototype and its rifleman, in the prototype store; again in every
 // test that needs them, as the store is emptied after each test.
 void RegisterHouseFirepoints();

@@ -29,6 +29,7 @@
 #include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Units/PrototypeSerializer.h"
+#include "logic/Transport/TransportTaskForces.h"
 #include "logic/Units/Unit.h"
 #include "tests/logic/Combat/OpenFieldMap.h"
 #include "tests/logic/Game/TwoClientBattle.h"
@@ -96,8 +97,8 @@ class TwoClientLockstep : public test::TwoClientBattleTest {
       EXPECT_EQ(m_host->reports[i].crc, m_guest->reports[i].crc) << i;
     }
     EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
-    EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-    EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+    EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->isCRCFail());
+    EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->isCRCFail());
     EXPECT_TRUE(m_game->errors.empty());
   }
   // The hook that makes the guest's battle drift: one unit that only it has.
@@ -167,8 +168,8 @@ TEST_F(TwoClientLockstep, BothClientsComputeTheSameBattleFromOneOrderScript) {
   }
 
   EXPECT_EQ(Count(*m_host, "OnAbort"), 0);
-  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_FALSE(BattleOf(*m_host).m_GameStatistics->isCRCFail());
+  EXPECT_FALSE(BattleOf(*m_guest).m_GameStatistics->isCRCFail());
   EXPECT_TRUE(m_game->errors.empty());
   EXPECT_EQ(m_host->GetPhase(), logic::ClientPhase::Running);
   EXPECT_EQ(m_guest->GetPhase(), logic::ClientPhase::Running);
@@ -427,6 +428,49 @@ TEST_F(TwoClientLockstep, CompaniesOccupyingATrenchAndAHouseKeepBothClientsInSte
   ExpectAgreeingRounds(10);
 }
 
+TEST_F(TwoClientLockstep, ATransportOrderCarriedToItsEndKeepsBothClientsInStep) {
+  std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  m_host->extraDraws = 7;
+  m_host->SendControl(std::make_unique<test::TestTransportOrder>(0, common::PointT<float>{20.0f, 20.0f}));
+  // What each client computed: the transport task forces met on the way, and who rides.
+  struct Seen {
+    std::string stages;  // L boarding, I riding, U unloading, each once, in the order first met
+    int32_t aboard = 0;
+  };
+  Seen host, guest;
+  const auto look = [](RecordedClient& client, Seen& seen) {
+    logic::CombatState& battle = BattleOf(client);
+    seen.aboard = 0;
+    for (const auto& [id, unit] : battle.m_units) seen.aboard += unit->m_transportID != -1 ? 1 : 0;
+    for (auto it = battle.m_groups.begin(); it != battle.m_groups.end(); ++it)
+      for (logic::taskforce::TaskForce* tf : battle.m_tactics->GetTaskForces(it.value()->m_groupID)) {
+        const char kind = dynamic_cast<logic::taskforce::TransportLoading*>(tf)     ? 'L'
+                          : dynamic_cast<logic::taskforce::TransportInside*>(tf)    ? 'I'
+                          : dynamic_cast<logic::taskforce::TransportUnloading*>(tf) ? 'U'
+                                                                                    : ' ';
+        if (kind != ' ' && seen.stages.find(kind) == std::string::npos) seen.stages += kind;
+      }
+  };
+  int32_t mostAboard = 0;
+  for (int32_t turn = 0; turn < 2500; ++turn) {
+    Turn();
+    look(*m_host, host);
+    look(*m_guest, guest);
+    mostAboard = std::max(mostAboard, host.aboard);
+    ASSERT_EQ(guest.stages, host.stages) << turn;
+    ASSERT_EQ(guest.aboard, host.aboard) << turn;
+  }
+  EXPECT_EQ(host.stages, "LIU") << "boarded, rode and unloaded";
+  EXPECT_EQ(mostAboard, test::TestTransportOrder::kSoldiers);
+  EXPECT_EQ(host.aboard, 0) << "everybody got out";
+  const logic::CombatState& battle = BattleOf(*m_host);
+  ASSERT_EQ(BattleOf(*m_guest).m_units.Count(), battle.m_units.Count());
+  for (const auto& [id, unit] : battle.m_units) EXPECT_EQ(unit->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
+  ExpectAgreeingRounds(10);
+}
+
 TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
   dsp::GetGameTweakables().dump_on_crc_fail = 1;
   PlayTwoAgreeingRounds();
@@ -441,8 +485,8 @@ TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {
   EXPECT_EQ(Count(*m_host, "ScheduleCRC"), checks) << "no further check";
   EXPECT_EQ(Count(*m_host, "OnAbort"), 1);
   EXPECT_EQ(Count(*m_guest, "OnAbort"), 1);
-  EXPECT_TRUE(BattleOf(*m_host).m_GameStatistics->m_isCRCFail);
-  EXPECT_TRUE(BattleOf(*m_guest).m_GameStatistics->m_isCRCFail);
+  EXPECT_TRUE(BattleOf(*m_host).m_GameStatistics->isCRCFail());
+  EXPECT_TRUE(BattleOf(*m_guest).m_GameStatistics->isCRCFail());
   EXPECT_EQ(m_host->GetPhase(), logic::ClientPhase::Running);
   EXPECT_EQ(m_guest->GetPhase(), logic::ClientPhase::Running);
   EXPECT_GT(BattleOf(*m_host).GetTime(), time) << "the battle plays on";

@@ -119,6 +119,9 @@ TEST_F(Authorisation, EachRuleHasItsOutcomeAndItsRecord) {
       {"victory from the host", true,
        [] { return std::make_unique<protocol::GameControlRequest>(WinLose(1, true, false)); }, Outcome::Relayed,
        WinLose(1, true, false), nullptr},
+      {"a script's victory for the statistics from the host", true,
+       [] { return std::make_unique<protocol::GameControlRequest>(WinLose(1, true, false, true)); }, Outcome::Relayed,
+       WinLose(1, true, false, true), nullptr},
       {"skip from a client", false, [] { return std::make_unique<protocol::SkipMOB>(9000); }, Outcome::Dropped, {},
        nullptr},
   };

@@ -2,6 +2,7 @@
 // removal, lookups and refused duplicate ids.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "logic/Movement/Grid.h"
@@ -148,6 +149,44 @@ TEST(GridEntities, RemovalLeavesNoCellEntryAndKeepsACopyOnce) {
 
   grid.removeMapEntity(7);
   EXPECT_EQ(grid.GetRemovedEntities().size(), 2u);
+}
+
+TEST(GridEntities, DiscardingAnEntityOfManyOverlappingFiguresClearsItsCellsAndKeepsNoCopy) {
+  Grid grid(100, 100, 5);
+  ASSERT_TRUE(grid.addMapEntity(Entity(7, 50, 50), kSquare));
+  ASSERT_TRUE(grid.addMapEntity(Entity(9, 52, 52), kSquare));
+  // Footprints overlap one another and the two houses: the same cells are listed many times.
+  for (int n = 0; n < 12; ++n)
+    grid.addFigureForEntity(std::make_unique<logic::Circle>(45.0f + float(n), 50.0f, 4.0f), 32167);
+  const int before = CellEntriesOf(grid, 7) + CellEntriesOf(grid, 9);
+  std::vector<std::vector<const logic::Figure*>> kept;  // the other entities' figures, cell by cell
+  for (int32_t i = 0; i < grid.GetCellsX(); ++i) {
+    for (int32_t j = 0; j < grid.GetCellsY(); ++j) {
+      kept.emplace_back();
+      for (const auto& figure : grid.GetCell(i, j)->m_geoms)
+        if (figure.entity->ID != 32167) kept.back().push_back(figure.figure);
+    }
+  }
+  ASSERT_GT(CellEntriesOf(grid, 32167), 12);
+  const size_t entities = grid.GetMapEntities().size();
+
+  grid.discardMapEntity(32167);
+  EXPECT_EQ(CellEntriesOf(grid, 32167), 0);
+  EXPECT_FALSE(grid.hasMapEntity(32167));
+  EXPECT_EQ(grid.GetFigures().count(32167), 0u);
+  EXPECT_TRUE(grid.GetRemovedEntities().empty());
+  EXPECT_EQ(grid.GetMapEntities().size(), entities - 1);
+  EXPECT_EQ(CellEntriesOf(grid, 7) + CellEntriesOf(grid, 9), before);
+  size_t cell = 0;
+  for (int32_t i = 0; i < grid.GetCellsX(); ++i) {
+    for (int32_t j = 0; j < grid.GetCellsY(); ++j, ++cell) {
+      std::vector<const logic::Figure*> now;
+      for (const auto& figure : grid.GetCell(i, j)->m_geoms) now.push_back(figure.figure);
+      EXPECT_EQ(now, kept[cell]) << "cell " << i << ", " << j;
+    }
+  }
+  grid.discardMapEntity(32167);
+  EXPECT_TRUE(grid.GetRemovedEntities().empty());
 }
 
 TEST(GridEntities, ADuplicateIdIsRefusedWithAnErrorLine) {

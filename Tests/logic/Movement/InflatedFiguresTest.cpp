@@ -1,5 +1,6 @@
 // The placement search's set of grown figures: its packed box tests give exactly the answers of
-// the figures' own inside tests and outline crossings, at the boundary tolerance included.
+// the figures' own inside tests and outline crossings, at the boundary tolerance included; the
+// pass's record of pair crossings gives every pair's own points, also when asked again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "logic/Movement/FigureCrossings.h"
 #include "logic/Movement/InflatedFigures.h"
 
 namespace {
@@ -87,6 +89,63 @@ TEST(InflatedFigures, AnswersEveryPointAsTheFiguresOwnInsideTests) {
   EXPECT_FALSE(logic::InflatedFigures().containsPoint(1.0f, 1.0f));
 }
 
+TEST(InflatedFigures, AskedFromAMemberOnItAnswersAsTheMembersFromThereOn) {
+  const auto shapes = Shapes();
+  const std::vector<Point> probes = Probes(shapes);
+  logic::InflatedFigures all;
+  for (const auto& shape : shapes) all.add(*shape);
+  for (const Point& p : probes) {
+    // The earlier answers move the member asked first; the probes run from every start in turn.
+    for (size_t first = 0; first <= shapes.size(); ++first) {
+      const bool any = std::any_of(shapes.begin() + long(first), shapes.end(),
+                                   [&](const auto& s) { return s->isInside(p.x, p.y); });
+      ASSERT_EQ(all.containsPoint(p.x, p.y, first), any) << "from " << first << " at " << p.x << ", " << p.y;
+    }
+  }
+}
+
+TEST(InflatedFigures, ALargeSetFiledInCellsAnswersAsItsMembersFromAnyMemberOn) {
+  // Footprints across many cells (some on cell borders, some spanning several), a house wider
+  // than the cells may file, the kinds with unbounded inside boxes, and the small shapes.
+  std::vector<std::unique_ptr<Figure>> shapes;
+  for (int n = 0; n < 40; ++n) {
+    const float x = -40.0f + 7.3f * float(n % 10);
+    const float y = -24.0f + 12.0f * float(n / 10);
+    const float c = std::cos(0.4f * float(n));
+    const float s = std::sin(0.4f * float(n));
+    std::vector<Point> corners;
+    for (const Point& k : {Point{3, 1.5f}, Point{-3, 1.5f}, Point{-3, -1.5f}, Point{3, -1.5f}})
+      corners.push_back({x + c * k.x - s * k.y, y + s * k.x + c * k.y});
+    shapes.push_back(Outline(corners, 0.5f + 0.25f * float(n % 7)));
+  }
+  shapes.push_back(Outline({{-70, -70}, {90, -70}, {90, -60}, {-70, -60}}, 1.0f));
+  for (auto& shape : Shapes()) shapes.push_back(std::move(shape));
+  logic::InflatedFigures all;
+  for (const auto& shape : shapes) all.add(*shape);
+
+  std::vector<Point> probes;
+  for (float x = -75.0f; x <= 95.0f; x += 0.75f)
+    for (float y = -75.0f; y <= 30.0f; y += 0.75f) probes.push_back({x, y});
+  for (const float v : {-48.0f, -32.0f, -16.0f, 0.0f, 16.0f})  // cell borders, one float either side
+    for (const float d : {-1.0f, 0.0f, 1.0f})
+      for (float w = -30.0f; w <= 20.0f; w += 0.5f) {
+        probes.push_back({std::nextafter(v, v + d), w});
+        probes.push_back({w, std::nextafter(v, v + d)});
+      }
+  size_t inside = 0;
+  for (const Point& p : probes) {
+    for (const size_t first : {size_t(0), size_t(13), size_t(39), size_t(41), shapes.size()}) {
+      const bool any = std::any_of(shapes.begin() + long(first), shapes.end(),
+                                   [&](const auto& s) { return s->isInside(p.x, p.y); });
+      ASSERT_EQ(all.containsPoint(p.x, p.y, first), any) << "from " << first << " at " << p.x << ", " << p.y;
+      inside += any && first == 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inside, probes.size() / 20);
+  all.clear();
+  EXPECT_FALSE(all.containsPoint(0.0f, 0.0f));
+}
+
 TEST(InflatedFigures, CrossesAFigureWithEveryMemberInOrderAsTheFiguresDo) {
   const auto shapes = Shapes();
   for (size_t g = 0; g < shapes.size(); ++g) {
@@ -107,4 +166,40 @@ TEST(InflatedFigures, CrossesAFigureWithEveryMemberInOrderAsTheFiguresDo) {
   }
 }
 
+void ExpectSamePoints(const std::vector<Point>& got, const std::vector<Point>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].x, want[i].x) << what << " point " << i;
+    EXPECT_EQ(got[i].y, want[i].y) << what << " point " << i;
+  }
+}
+
+TEST(FigureCrossings, EveryPairGivesItsOwnCrossingsFirstAndAgainUntilTheRadiiChange) {
+  auto shapes = Shapes();
+  logic::FigureCrossings record;
+  logic::InflatedFigures set;
+  for (const auto& shape : shapes) set.add(*shape);
+  const auto expectAll = [&](const char* what) {
+    for (int round = 0; round < 2; ++round) {  // entered, then taken from the record
+      for (const auto& g : shapes) {
+        std::vector<Point> want{{-1.0f, -1.0f}};  // points already present stay in front
+        set.intersectAll(*g, want);
+        std::vector<Point> got{{-1.0f, -1.0f}};
+        set.intersectAll(*g, got, record);
+        ExpectSamePoints(got, want, what);
+      }
+    }
+  };
+  expectAll("as built");
+  size_t overlapping = 0;  // only pairs whose boxes overlap are asked, and so entered
+  for (const auto& g : shapes)
+    for (const auto& h : shapes) overlapping += logic::FigureBoxesOverlap(g->box, h->box) ? 1 : 0;
+  EXPECT_EQ(record.pairs(), overlapping);
+  for (const auto& shape : shapes) shape->setRadius(shape->radius + 0.75f);
+  record.clear();
+  EXPECT_EQ(record.pairs(), 0u);
+  expectAll("grown");
+}
+
 }  // namespace
+

@@ -11,6 +11,7 @@
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/TransportOrders.h"
 #include "logic/Scenario/GameStatistics.h"
+#include "tests/logic/Scenario/StatisticsTotals.h"
 #include "logic/Units/Unit.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Orders/ArchiveRoundTrip.h"
@@ -45,7 +46,7 @@ TEST_P(CreateCompanyFlags, FirstOrderPlacementAndDisplayFollowTheFlags) {
   EXPECT_EQ(company->m_units.size(), 4u);
   EXPECT_EQ(company->m_regularUnitCount, 4);
   EXPECT_EQ(company->GetPrototype()->name, creation_test::kRifles);
-  EXPECT_EQ(cs.m_GameStatistics->GetDeployedUnits(owner), 4);
+  EXPECT_EQ(statistics_test::Deploys(*cs.m_GameStatistics, owner), 4);
   ASSERT_NE(cs.GetGroup(company->m_groupID), nullptr);
   const logic::order::OrderBase* first = CurrentOrder(*company);
   EXPECT_EQ(first->getTypeId(), c.firstOrder);

@@ -14,6 +14,7 @@
 #include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/Group.h"
 #include "logic/Orders/Shape.h"
+#include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
@@ -78,6 +79,8 @@ class CreationTest : public combat_test::CombatStateTest {
     RegisterPrototypes();
     owner = AddCombatant();
     other = AddCombatant();
+    cs.m_GameStatistics->insertCombatant(owner);
+    cs.m_GameStatistics->insertCombatant(other);
     combat_test::FillMap(map, 200, 200, [](uint32_t, uint32_t) { return combat_test::CellValue{0, 10}; });
     cs.m_pMap = &map;
     // Past the queue's start, so that a wrapper's first run is 1 ms after it was added.

@@ -14,6 +14,7 @@
 #include "logic/Orders/ParatroopOrders.h"
 #include "logic/Orders/SupportCommands.h"
 #include "logic/Scenario/GameStatistics.h"
+#include "tests/logic/Scenario/StatisticsTotals.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/DamageData.h"
 #include "tests/logic/Orders/ArchiveRoundTrip.h"
@@ -97,7 +98,7 @@ TEST_F(SupportTest, ABarrageOfThreeLandsWithinRangeAtItsTimes) {
   EXPECT_EQ(markers[0]->combatantId, owner);
   EXPECT_FLOAT_EQ(markers[0]->delay, 2.0f);
   EXPECT_EQ(markers[0]->supportPrototypeID, logic::GetCompanyPrototype(support_test::kHowitzers)->prototypeID);
-  EXPECT_EQ(cs.m_GameStatistics->GetDeployedUnits(owner), 1) << "the battery counts as deployed";
+  EXPECT_EQ(statistics_test::Deploys(*cs.m_GameStatistics, owner), 1) << "the battery counts as deployed";
 }
 
 TEST_F(SupportTest, AWeaponWithoutDelayLandsAfterItsPreFireTimeAndStillDraws) {
@@ -114,7 +115,7 @@ TEST_F(SupportTest, AWeaponWithoutDelayLandsAfterItsPreFireTimeAndStillDraws) {
   EXPECT_EQ(cs.GetRandomFloat(), static_cast<float>(replay.NextUnit())) << "three draws per shell";
   const auto display = TakeDisplay();
   for (const auto* sound : OfKind<dsp::cmd::ArtilleryShot>(display)) EXPECT_EQ(sound->m_rFromDirection, 0.0f);
-  EXPECT_EQ(cs.m_GameStatistics->GetDeployedUnits(owner), 0) << "counted only for an offer";
+  EXPECT_EQ(statistics_test::Deploys(*cs.m_GameStatistics, owner), 0) << "counted only for an offer";
 }
 
 TEST_F(SupportTest, ABarrageWithoutAWeaponChangesNothing) {
@@ -164,7 +165,7 @@ TEST_F(SupportTest, AnAirStrikeCreatesItsAircraftGroupAndOrder) {
     EXPECT_FLOAT_EQ(shape.getX(), 120.0f);
     EXPECT_FLOAT_EQ(shape.getDirection(), kPi);
   }
-  EXPECT_EQ(cs.m_GameStatistics->GetDeployedUnits(owner), 5);
+  EXPECT_EQ(statistics_test::Deploys(*cs.m_GameStatistics, owner), 5);
 }
 
 TEST_F(SupportTest, AnAirStrikeOrDropForNobodyOrOfAnUnknownPrototypeChangesNothing) {
@@ -212,7 +213,7 @@ TEST_F(SupportTest, ADropGivesTheAircraftGroupBothStagesTheSecondBehindTheFirst)
   const logic::Unit* dakota = cs.GetUnit(aircraft->m_units.front());
   EXPECT_NE(dynamic_cast<const logic::AirStrikeUnit*>(dakota), nullptr);
   EXPECT_EQ(dakota->m_HP, 40);
-  EXPECT_EQ(cs.m_GameStatistics->GetDeployedUnits(owner), 0) << "the transport is not deployed";
+  EXPECT_EQ(statistics_test::Deploys(*cs.m_GameStatistics, owner), 0) << "the transport is not deployed";
   const auto& orders = cs.GetGroup(aircraft->m_groupID)->m_Orders.orders();
   ASSERT_EQ(orders.size(), 2u);
   const auto* flight = dynamic_cast<const logic::order::ParashuteDeliveryFirstStage*>(orders.front().get());

@@ -265,6 +265,21 @@ TEST_F(TransportOrdersTest, AnUnloadWithoutShapesLooksForNoTransportAndRecordsTh
   EXPECT_TRUE(loaded.getDestination().isEqual(order->getDestination()));
 }
 
+TEST_F(TransportOrdersTest, AnUnloadOfACompanyWithoutTransportStoresNoWaitingShape) {
+  const Prototypes& p = Registered();
+  logic::Company& riflemen = Company(p.riflemen, 6, 300.0f, 300.0f, 0.5f);
+  logic::Group& group = GroupOf(riflemen);
+  logic::cmd::control::TransportUnloading unload;
+  unload.m_companies = {riflemen.m_companyID};
+  unload.Apply(cs);
+  auto* order = dynamic_cast<TransportUnloading*>(group.currentOrder());
+  ASSERT_NE(order, nullptr);
+  order->initialize(group.m_groupID);
+  EXPECT_NE(order->getDestination().getShape(riflemen.m_companyID), nullptr) << "the soldiers still get a formation";
+  EXPECT_EQ(order->getDestination().getShape(-1), nullptr);
+  EXPECT_EQ(order->getVisualizationLayout().getShape(-1), nullptr);
+}
+
 TEST_F(TransportOrdersTest, AnUnloadPointInsideAnObstacleMovesToTheNearestPassablePoint) {
   const Prototypes& p = Registered();
   Map map;  // x < 70 blocked on every layer

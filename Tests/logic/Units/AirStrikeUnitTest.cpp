@@ -17,6 +17,7 @@
 #include "logic/Movement/MapEntities.h"
 #include "logic/Registrations/LogicStartUpNames.h"
 #include "logic/Scenario/GameStatistics.h"
+#include "tests/logic/Scenario/StatisticsTotals.h"
 #include "logic/Units/AirStrikeUnit.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
@@ -78,6 +79,8 @@ class AirStrikeTest : public combat_test::DamageTest {
     cs.m_pMap = &map;
     red = AddCombatant();
     blue = AddCombatant();
+    cs.m_GameStatistics->insertCombatant(red);
+    cs.m_GameStatistics->insertCombatant(blue);
     wing = AddCompany(red);
   }
   void TearDown() override {
@@ -198,7 +201,7 @@ TEST_F(AirStrikeTest, AShotDownAircraftMakesTheCrashShotThatLeavesItsWreck) {
   AirStrikeUnit& aircraft = Aircraft();
   EXPECT_TRUE(aircraft.ApplyDamage(60, Flak().get(), false));
   EXPECT_EQ(aircraft.getRestrictionExpiry(15), INT32_MAX);
-  EXPECT_EQ(cs.m_GameStatistics->GetKills(blue), 1);
+  EXPECT_EQ(statistics_test::Kills(*cs.m_GameStatistics, blue), 1);
 
   const auto crashes = CrashShots();
   ASSERT_EQ(crashes.size(), 1u);

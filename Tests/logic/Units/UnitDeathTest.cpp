@@ -14,6 +14,7 @@
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/MapEntities.h"
 #include "logic/Scenario/GameStatistics.h"
+#include "tests/logic/Scenario/StatisticsTotals.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/DamageFixture.h"
 #include "zorez/Data/kvDataManager.h"
@@ -38,6 +39,9 @@ class UnitDeathTest : public combat_test::DamageTest {
     cs.AddDamageCompanyHandler(this, &UnitDeathTest::OnDamage);
     red = AddCombatant();
     blue = AddCombatant();
+    // The scenario's combatants, whose deaths and kills the statistics count.
+    cs.m_GameStatistics->insertCombatant(red);
+    cs.m_GameStatistics->insertCombatant(blue);
     redCompany = AddCompany(red);
     blueCompany = AddCompany(blue);
   }
@@ -121,8 +125,8 @@ TEST_F(UnitDeathTest, DeathRestrictsForeverShowsTheOverkillAndCountsTheKill) {
   EXPECT_EQ(destroyed[0]->m_MapEntityLogicalID, -1);
   EXPECT_EQ(destroyed[0]->m_rWeaponRadius, 10.0f);
   EXPECT_FLOAT_EQ(destroyed[0]->m_ForceVector[0], -4.5f);  // force 5 less the distance share 0.5
-  EXPECT_EQ(cs.m_GameStatistics->GetKills(blue), 1);
-  EXPECT_EQ(cs.m_GameStatistics->GetLosses(red), 1);
+  EXPECT_EQ(statistics_test::Kills(*cs.m_GameStatistics, blue), 1);
+  EXPECT_EQ(statistics_test::Losses(*cs.m_GameStatistics, red), 1);
 
   // A direct-fire weapon (no splash) divides by no distance factor and keeps its force.
   gun.splash_radius = 0;
@@ -142,7 +146,7 @@ TEST_F(UnitDeathTest, ABodyWhoseMapEntityClassIsMissingIsLoggedAndTheDeathIsNotS
   EXPECT_TRUE(unit.ApplyDamage(80, BlueShot().get(), false));
   EXPECT_TRUE(Take<dsp::cmd::DestroyBase>().empty());
   EXPECT_TRUE(notices.empty());
-  EXPECT_EQ(cs.m_GameStatistics->GetKills(blue), 1);  // done before the body
+  EXPECT_EQ(statistics_test::Kills(*cs.m_GameStatistics, blue), 1);  // done before the body
   bool logged = false;
   for (const auto& line : log.Lines()) logged |= line.find(u"MapEntities::getMapEntityData(no_such_wreck)") != std::u16string::npos;
   EXPECT_TRUE(logged);
@@ -175,7 +179,7 @@ TEST_F(UnitDeathTest, ACarrierDiesWithItsLastPassenger) {
   EXPECT_TRUE(second.ApplyDamage(20, nullptr, false));
   EXPECT_LE(tank.m_HP, 0);
   EXPECT_TRUE(tank.m_Passagers.empty());
-  EXPECT_EQ(cs.m_GameStatistics->GetLosses(red), 0);  // no shot, no statistics
+  EXPECT_EQ(statistics_test::Losses(*cs.m_GameStatistics, red), 0);  // no shot, no statistics
   // The carrier's notification comes from inside its passenger's death, before the passenger's own.
   ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[1], (Notice{redCompany, 101, -1, 0}));
@@ -193,7 +197,7 @@ TEST_F(UnitDeathTest, PassengersDieByAShotThatOnlyCreditsTheAttacker) {
   EXPECT_LE(rider.m_HP, 0);
   EXPECT_LE(riderOfRider.m_HP, 0);
   EXPECT_EQ(rider.m_transportID, -1);
-  EXPECT_EQ(cs.m_GameStatistics->GetKills(blue), 3);
+  EXPECT_EQ(statistics_test::Kills(*cs.m_GameStatistics, blue), 3);
   // Passed-on deaths name no attacking company; their id is 0 | never.
   ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[0], (Notice{redCompany, 11, -1, INT32_MAX}));

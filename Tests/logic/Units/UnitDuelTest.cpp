@@ -16,6 +16,7 @@
 #include "logic/Combat/PeriodicEvaluations.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Scenario/GameStatistics.h"
+#include "tests/logic/Scenario/StatisticsTotals.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/WeaponPrototype.h"
@@ -73,7 +74,10 @@ Outcome Fight() {
     cs.m_grid->init(400, 400, 5);
     int32_t sides[2];
     std::vector<int32_t> units[2];
-    for (int32_t side = 0; side < 2; ++side) sides[side] = cs.AddCombatant(std::make_unique<logic::Combatant>(0));
+    for (int32_t side = 0; side < 2; ++side) {
+      sides[side] = cs.AddCombatant(std::make_unique<logic::Combatant>(0));
+      cs.m_GameStatistics->insertCombatant(sides[side]);
+    }
     for (int32_t side = 0; side < 2; ++side) {
       const int32_t company = cs.AddCompany(std::make_unique<logic::Company>(), sides[side], -1);
       for (int32_t i = 0; i < 3; ++i) {
@@ -101,7 +105,7 @@ Outcome Fight() {
     outcome.checksumAtEnd = cs.CalcCRC(0x8);
     for (int32_t side = 0; side < 2; ++side) {
       for (int32_t id : units[side]) outcome.survivors[side] += cs.GetUnit(id) != nullptr;
-      outcome.kills[side] = cs.m_GameStatistics->GetKills(sides[side]);
+      outcome.kills[side] = statistics_test::Kills(*cs.m_GameStatistics, sides[side]);
     }
   }
   dsp::CmdQueue::getInstance()->Clear();

@@ -1,0 +1,23 @@
+#pragma once
+// The facade's own state and its one check, shared by the facade's source files only.
+#include "engine/Core/crvMain.h"
+
+class corvidEngPostProcess;
+
+namespace crv::facade {
+
+// The engine main object, or null before corvidEngCreateMain and after the shut-down.
+crvMain*& EnginePointer();
+
+// The engine, or null after reporting "enginePtr&&\"NULL poiner for \"\"<call>\"\" \"".
+crvMain* EngineFor(const char16_t* call);
+
+// Reports "<service>&&\"NULL poiner for \"\"<call>\"\" \"" (the common shape for a service's own
+// instance pointer).
+void ReportMissing(const char16_t* service, const char16_t* call);
+
+// The post-process object, or null; dropped with the engine.
+corvidEngPostProcess* CurrentPostProcess();
+void ResetPostProcess();
+
+}  // namespace crv::facade

@@ -1,0 +1,114 @@
+// The facade's scene, terrain, camera and lighting calls.
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/FacadeEngine.h"
+#include "engine/Facade/corvidEng.h"
+
+using crv::facade::EngineFor;
+using crv::facade::EnginePointer;
+
+bool corvidEngInsertItemFromFile(const char16_t* name) {
+  crvMain* engine = EngineFor(u"insertItemFromFile(pName)");
+  return engine != nullptr && engine->insertItemFromFile(name);
+}
+
+crv::ItemController* corvidEngCreateItemController(const char16_t* name) {
+  crvMain* engine = EngineFor(u"createItemController(pName)");
+  return engine != nullptr ? engine->createItemController(name) : nullptr;
+}
+
+void corvidEngRemoveItemControllerOnly(crv::ItemController* controller) {
+  if (crvMain* engine = EngineFor(u"removeItemControllerOnly((ItemController*)pItCntr)")) {
+    engine->removeItemControllerOnly(controller);
+  }
+}
+
+void corvidEngSetHeightMapFile(const char16_t* name, float xSize, float zSize) {
+  if (crvMain* engine = EngineFor(u"setHeightMap(pMapFileName, x_size, z_size)")) engine->setHeightMap(name, xSize, zSize);
+}
+
+void corvidEngSetHeightMap_Ext(const char16_t* name, float xSize, float zSize) {
+  if (crvMain* engine = EngineFor(u"setHeightMap_Ext(pMapFileName, x_size, z_size)")) {
+    engine->setHeightMap_Ext(name, xSize, zSize);
+  }
+}
+
+float corvidEngGetPointMapHeight(float x, float z) {
+  crvMain* engine = EngineFor(u"getPointMapHeight(x, z)");
+  return engine != nullptr ? engine->getPointMapHeight(x, z) : 0.0f;
+}
+
+float corvidEngGetPointMapHeight_Ext(float x, float z) {
+  crvMain* engine = EnginePointer();
+  return engine != nullptr ? engine->getPointMapHeight_Ext(x, z) : 0.0f;
+}
+
+crvVec3& corvidEngGetPointMapNormal(crvVec3& out, float x, float z) {
+  crvMain* engine = EngineFor(u"getPointMapNormal(x, z)");
+  out = engine != nullptr ? engine->getPointMapNormal(x, z) : crvVec3{};
+  return out;
+}
+
+crvVec3& corvidEngGetHMapPickedLocation(crvVec3& out, int32_t x, int32_t y) {
+  crvMain* engine = EngineFor(u"getHMapPickedLocation(X,Y)");
+  out = engine != nullptr ? engine->getHMapPickedLocation(x, y) : crvVec3{};
+  return out;
+}
+
+crvVec3& corvidEngGetHMapPickedLocation_Ext(crvVec3& out, int32_t x, int32_t y) {
+  crvMain* engine = EngineFor(u"getHMapPickedLocation_Ext(X,Y)");
+  out = engine != nullptr ? engine->getHMapPickedLocation_Ext(x, y) : crvVec3{};
+  return out;
+}
+
+void corvidEngGetMapDimensions(float& x, float& z) {
+  if (crvMain* engine = EngineFor(u"getMapDimensions( x, z )")) engine->getMapDimensions(&x, &z);
+}
+
+void corvidEngMoveCamera(float dx, float dz) {
+  if (crvMain* engine = EngineFor(u"moveCamera(dx,dz)")) engine->moveCamera(dx, dz);
+}
+
+void corvidEngMoveCamera2(float dx, float dy, float dz) {
+  if (crvMain* engine = EngineFor(u"moveCamera(dx,dy,dz)")) engine->moveCamera2(dx, dy, dz);
+}
+
+void corvidEngClimbCamera(float dz) {
+  if (crvMain* engine = EngineFor(u"climbCamera(dz)")) engine->climbCamera(dz);
+}
+
+void corvidEngRotatePitchRollCamera(float pitchDelta, float rollDelta) {
+  if (crvMain* engine = EngineFor(u"rotatePitchRollCamera(d_pitch, d_roll)")) {
+    engine->rotatePitchRollCamera(pitchDelta, rollDelta);
+  }
+}
+
+void corvidEngRotateAtEyeCamera(float upDelta, float rightDelta) {
+  if (crvMain* engine = EngineFor(u"rotateAtEyeCamera( d_Up, d_Right)")) engine->rotateAtEyeCamera(upDelta, rightDelta);
+}
+
+crvMat34* corvidEngGetCameraTransformation(crvMat34& out) {
+  crvMain* engine = EngineFor(u"getCameraTransformation(Out)");
+  return engine != nullptr ? engine->getCameraTransformation(&out) : nullptr;
+}
+
+void corvidEngSetCameraTransformation(const crvMat34& transformation) {
+  if (crvMain* engine = EngineFor(u"setCameraTransformation(pIn)")) engine->setCameraTransformation(transformation);
+}
+
+void corvidEngActivateShadows(bool enable, uint32_t textureSide) {
+  if (crvMain* engine = EngineFor(u"activateShadows(enable, tex_side)")) {
+    engine->activateShadows(enable, static_cast<int32_t>(textureSide));
+  }
+}
+
+void corvidEngSetShadersQuality(int32_t level) {
+  if (crvMain* engine = EngineFor(u"setShadersQuality(lodN)")) engine->setShadersQuality(level);
+}
+
+void corvidEngSetModelsLodsDistScale(float scale) {
+  if (crvMain* engine = EngineFor(u"setModelsLodsDistScale(Sc)")) engine->setModelsLodsDistScale(scale);
+}
+
+void corvidEngSetFogParams(float start, float end) {
+  if (crvMain* engine = EngineFor(u"setFogParams(start, end)")) engine->setFogParams(start, end);
+}

@@ -1,0 +1,180 @@
+// The facade's node names, timer, physics, script, file and post-process calls.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/Core/LogOutput.h"
+#include "engine/Core/Timer.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/FacadeEngine.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Scene/NodeFunctionNames.h"
+#include "engine/Input/Input.h"
+#include "engine/Physics/PhysicsForcedDisable.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "zorez/Log/kvLog.h"
+
+using crv::facade::EngineFor;
+using crv::facade::EnginePointer;
+
+// ---- Node function names ---------------------------------------------------------------------
+
+const char16_t* corvidEngGetNodeFunctionName(int32_t code) { return crv::NodeFunctionNames::displayName(code); }
+
+// ---- Engine timer ----------------------------------------------------------------------------
+
+float corvidEngGetRealTotalTime() { return crv::getEngineTimer()->getRealTotalTime(); }
+float corvidEngGetFrameTime() { return crv::getEngineTimer()->getFrameTime(); }
+float corvidEngGetGameTime() { return crv::getEngineTimer()->getGameTime(); }
+
+void corvidEngSetTimeMode(int32_t fixedFrameRate, float timeScale) {
+  crv::Timer* timer = crv::getEngineTimer();
+  timer->setFixedFrameRate(fixedFrameRate);
+  timer->setTimeScale(timeScale);  // a negative scale is ignored there
+}
+
+void corvidEngSetTimerPaused(bool paused) { crv::getEngineTimer()->setPaused(paused); }
+bool corvidEngIsTimerPaused() { return crv::getEngineTimer()->isPaused(); }
+void corvidEngAddTimeSkip(float seconds) { crv::getEngineTimer()->addTimeSkip(seconds); }
+void corvidEngResetTimer() { crv::getEngineTimer()->reset(); }
+
+// ---- Physics ---------------------------------------------------------------------------------
+
+namespace {
+
+// The scene's physics manager while the engine runs, or null (nothing reported).
+crv::PhysicsManager* RunningPhysics() {
+  crvMain* engine = EnginePointer();
+  return engine != nullptr ? engine->getPhysicsManager() : nullptr;
+}
+
+}  // namespace
+
+crv::PhysicsManager* corvidEngGetPhysicsManager() {
+  crvMain* engine = EngineFor(u"getPhysicsManager()");
+  return engine != nullptr ? engine->getPhysicsManager() : nullptr;
+}
+
+bool corvidEngIsPhysicsForcedDisable() {
+  if (EngineFor(u"getPhysicsManager()->isForcedDisable()") == nullptr) return false;
+  return crv::isForcedDisable();
+}
+
+void corvidEngInsertToSimulation(crv::ItemController* controller, const char16_t* file, bool a, bool kinematic,
+                                 bool b) {
+  crv::PhysicsManager* physics = RunningPhysics();
+  if (physics == nullptr) {
+    crv::facade::ReportMissing(u"crv::SceneManager::pSceneManager->pvt_getPhysicsManager()",
+                               u"insertToSimulation((Item*)c->getControlledItem(), fname, iFlags , "
+                               u"( isKinematic ? PCG_Kinematic : PCG_Ragdoll ) )");
+    return;
+  }
+  if (!physics->simulationEnabled()) return;
+  const uint32_t flags = (a ? 1u : 0u) | (kinematic ? 2u : 0u) | (b ? 4u : 0u);
+  physics->insertItem(controller, file, flags,
+                      kinematic ? crv::PhysicsManager::kKinematic : crv::PhysicsManager::kRagdoll);
+}
+
+void corvidEngSetPhysicsEnabled(bool enabled) {
+  if (crv::PhysicsManager* physics = RunningPhysics()) physics->setSimulationEnabled(enabled);
+}
+
+int32_t corvidEngGetPhysicsMode() {
+  const crv::PhysicsManager* physics = RunningPhysics();
+  return physics != nullptr ? physics->mode() : 0;
+}
+
+void corvidEngSetPhysicsMode(int32_t mode) {
+  if (crv::PhysicsManager* physics = RunningPhysics()) physics->setMode(mode);
+}
+
+// ---- Scripts and files -----------------------------------------------------------------------
+
+void corvidEngScriptEngineExecString(const char16_t* script) {
+  if (crvMain* engine = EngineFor(u"scriptEngineExecString(string)")) engine->scriptEngineExecString(script);
+}
+
+void corvidEngScriptEngineExecFile(const char16_t* file) {
+  if (crvMain* engine = EngineFor(u"scriptEngineExecFile(file)")) engine->scriptEngineExecFile(file);
+}
+
+int32_t corvidEngGetFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
+  crvMain* engine = EngineFor(u"getFile(in_file_name,out_pBuffer,out_i_size)");
+  return engine != nullptr ? engine->getFile(name, buffer, size) : 0;
+}
+
+bool corvidEngGetFile2(const char16_t* name) {
+  crvMain* engine = EngineFor(u"getFile(in_file_name,NULL,NULL)");
+  if (engine == nullptr) return false;
+  const int32_t size = engine->getFile(name, nullptr, nullptr);
+  if (size <= 0) crvLogOutputF(u"File NotFound <%s>", name != nullptr ? name : u"");
+  return size > 0;
+}
+
+void corvidEngFindFiles(const char16_t* path, const char16_t* filter, std::vector<std::u16string>& files,
+                        bool recursive) {
+  if (crvMain* engine = EngineFor(u"findFiles( szPath, szFilter, cFiles, bRecursive )")) {
+    engine->findFiles(path, filter, files, recursive);
+  }
+}
+
+int32_t corvidEngSetMousePosition(int32_t x, int32_t y, bool local) {
+  crvMain* engine = EngineFor(u"getInput()->SetMousePosition(x,y,bLocal)");
+  if (engine == nullptr) return 0;
+  crv::Input* input = engine->getInput();
+  if (input == nullptr) {
+    crv::facade::ReportMissing(u"enginePtr->getInput()", u"SetMousePosition(x,y,bLocal)");
+    return 0;
+  }
+  return input->SetMousePosition(x, y, local);
+}
+
+// ---- Post-processing -------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<corvidEngPostProcess>& PostProcess() {
+  static std::unique_ptr<corvidEngPostProcess> object;
+  return object;
+}
+
+// Logged when a post-process call finds no object (the original text is not English; this says
+// the same).
+void ReportNoPostProcess(const char* method) {
+  kv::kvLog::Error(u"%S: no post-process object is set for the renderer", method);
+}
+
+}  // namespace
+
+void crv::facade::ResetPostProcess() { PostProcess().reset(); }
+
+corvidEngPostProcess* corvidEngSetPostProcess(corvidEngPostProcess* object) {
+  // The previous object is deleted, so there is none to hand back.
+  PostProcess().reset(object);
+  return nullptr;
+}
+
+void corvidEngSetPostProcessParam(int32_t value) {
+  if (!PostProcess()) {
+    ReportNoPostProcess("corvidEngSetPostProcessParam");
+    return;
+  }
+  PostProcess()->parameter = value;
+}
+
+int32_t corvidEngLoadPostProcessShader(const char16_t* name) {
+  if (!PostProcess()) {
+    ReportNoPostProcess("corvidEngLoadPostProcessShader");
+    return -1;
+  }
+  const std::u16string path = std::u16string(u"Data\\Shaders\\PostProcess\\") + (name != nullptr ? name : u"");
+  PostProcess()->loadEffect(path.c_str());
+  // The device reset of the headless framework always succeeds.
+  return 0;
+}
+
+namespace crv::facade {
+
+corvidEngPostProcess* CurrentPostProcess() { return PostProcess().get(); }
+
+}  // namespace crv::facade

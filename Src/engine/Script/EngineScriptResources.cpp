@@ -1,0 +1,186 @@
+// The engine script package's resource functions: vertex sets, textures, shaders, parameter sets
+// and animations by name, and the file runners.
+#include <optional>
+#include <string>
+
+#include "engine/Core/LogOutput.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/AnimationTrack.h"
+#include "engine/Script/EngineScriptParts.h"
+#include "engine/Scene/NodeFunctionNames.h"
+#include "engine/Script/ScriptBinding.h"
+#include "engine/Script/ScriptPaths.h"
+#include "engine/Script/ScriptingEngine.h"
+#include "zorez/Text/CodePage.h"
+
+namespace crv::script {
+namespace {
+
+constexpr const char16_t* kFlatShader = u"data\\shaders\\flat.fx";
+constexpr const char16_t* kDefaultMetaShader = u"default.msd";
+
+// A new vertex set of the engine's vertex class (null without an engine or a class for it).
+Vertices* NewVertices() {
+  if (crvMain::current == nullptr) return nullptr;
+  Object* object = crvMain::current->createCorvidClass(CRV_VERTICES);
+  auto* vertices = dynamic_cast<Vertices*>(object);
+  if (vertices == nullptr) delete object;
+  return vertices;
+}
+
+// The named vertex set, or a new one of that name.
+Vertices* FindOrMakeVertices(const char* name) {
+  if (crvMain::current == nullptr || name == nullptr) return nullptr;
+  const std::u16string wide = kv::NarrowToWide(name);
+  if (auto* found = dynamic_cast<Vertices*>(crvMain::current->getVerticesByName(wide.c_str()))) return found;
+  Vertices* made = NewVertices();
+  if (made != nullptr) made->setName(wide.c_str());
+  return made;
+}
+
+// The shader of that name, loaded or loadable, or null.
+Shader* FindOrLoadShader(const std::u16string& name) {
+  if (crvMain::current == nullptr) return nullptr;
+  if (auto* found = dynamic_cast<Shader*>(crvMain::current->getShaderByName(name.c_str()))) return found;
+  return dynamic_cast<Shader*>(crvMain::current->loadShaderFromFile(name.c_str()));
+}
+
+int CreateVertices(lua_State* L) {
+  tolua_Error error;
+  // The three-number form first; a text first falls back to the named form.
+  if (tolua_isnumber(L, 1, 0, &error) != 0 && tolua_isnumber(L, 2, 0, &error) != 0 &&
+      tolua_isnumber(L, 3, 0, &error) != 0 && tolua_isnoobj(L, 4, &error) != 0) {
+    Vertices* vertices = NewVertices();
+    if (vertices != nullptr) {
+      vertices->setup(Int(L, 1), Int(L, 2), static_cast<uint32_t>(Int(L, 3)));
+      vertices->MakeStatic();
+    }
+    return Push(L, vertices, "Vertices");
+  }
+  CheckArgs(L, "CreateVertices", 1, {kStr, kNum, kNum});
+  const char* name = Str(L, 1);
+  if (name == nullptr) return Push(L, nullptr, "Vertices");
+  Vertices* vertices = NewVertices();
+  if (vertices != nullptr) {
+    vertices->SetName(name);
+    vertices->MakeStatic();
+  }
+  return Push(L, vertices, "Vertices");
+}
+
+int GetShader(lua_State* L) {
+  CheckArgs(L, "GetShader", 1, {kStr});
+  const char* name = Str(L, 1);
+  if (name == nullptr || crvMain::current == nullptr) return Push(L, nullptr, "Shader");
+  const std::u16string wide = kv::NarrowToWide(name);
+  Shader* shader = FindOrLoadShader(wide);
+  if (shader == nullptr) {
+    crvLogOutputF(u"no shader with name %s", wide.c_str());
+    crvLogOutput(u"sh && \"not found shader\"");
+    shader = FindOrLoadShader(kFlatShader);
+  }
+  return Push(L, shader, "Shader");
+}
+
+int GetMetaShader(lua_State* L) {
+  CheckArgs(L, "GetMetaShader", 1, {kStr});
+  const char* name = Str(L, 1);
+  if (name == nullptr || crvMain::current == nullptr) return Push(L, nullptr, "Shader");
+  const std::u16string wide = kv::NarrowToWide(name);
+  Shader* shader = FindOrLoadShader(wide);
+  if (shader == nullptr) {
+    crvLogOutputF(u"Could not load MetaShader'%s'!!! Now loading 'default.msd'", wide.c_str());
+    shader = FindOrLoadShader(kDefaultMetaShader);
+    if (shader == nullptr) crvLogOutput(u"Could not load default.msd");
+  }
+  return Push(L, shader, "Shader");
+}
+
+int GetShaderParametersSet(lua_State* L) {
+  CheckArgs(L, "GetShaderParametersSet", 1, {kStr});
+  const char* name = Str(L, 1);
+  if (name == nullptr || crvMain::current == nullptr) return Push(L, nullptr, "ShaderParametersSet");
+  const std::u16string wide = kv::NarrowToWide(name);
+  const auto find = [&wide] {
+    return dynamic_cast<ShaderParametersSet*>(crvMain::current->getShaderParametersSetByName(wide.c_str()));
+  };
+  ShaderParametersSet* set = find();
+  if (set == nullptr && ScriptingEngine::pScrEng != nullptr) {
+    // The name is also the description file that makes the set.
+    ScriptingEngine::pScrEng->ExecuteFile(name);
+    set = find();
+  }
+  if (set == nullptr) {
+    crvLogOutput(u"\"can't find(and/or load) requested ShaderParametersSet\"&&ts");
+    crvLogOutputF(u"can't find(and/or load) requested ShaderParametersSet - %s", wide.c_str());
+  }
+  return Push(L, set, "ShaderParametersSet");
+}
+
+}  // namespace
+
+void RegisterResourceFunctions(lua_State* state) {
+  tolua_function(state, "CreateVertices", &CreateVertices);
+  tolua_function(state, "GetVertices", [](lua_State* L) {
+    CheckArgs(L, "GetVertices", 1, {kStr});
+    Vertices* vertices = FindOrMakeVertices(Str(L, 1));
+    if (vertices != nullptr) vertices->MakeStatic();
+    return Push(L, vertices, "Vertices");
+  });
+  tolua_function(state, "GetDynamicVertices", [](lua_State* L) {
+    CheckArgs(L, "GetDynamicVertices", 1, {kStr});
+    return Push(L, FindOrMakeVertices(Str(L, 1)), "Vertices");
+  });
+  tolua_function(state, "GetTexture", [](lua_State* L) {
+    CheckArgs(L, "GetTexture", 1, {kStr});
+    return Push(L, nullptr, "Texture");
+  });
+  tolua_function(state, "GetShader", &GetShader);
+  tolua_function(state, "GetShader_EX", [](lua_State* L) {
+    CheckArgs(L, "GetShader_EX", 1, {kStr, kInt});
+    // Shaders with define masks belong to the Direct3D 9 back end, which is not built yet.
+    return Push(L, nullptr, "Shader");
+  });
+  tolua_function(state, "GetShaderParametersSet", &GetShaderParametersSet);
+  tolua_function(state, "GetMetaShader", &GetMetaShader);
+  tolua_function(state, "FinalizeTrackLoading", [](lua_State* L) {
+    CheckArgs(L, "FinalizeTrackLoading", 1, {Obj("AnimationTrack"), kStr, kNum});
+    auto* track = ObjectAt<AnimationTrack>(L, 1);
+    const char* name = Str(L, 2);
+    if (track == nullptr) {
+      crvLogOutputF(u"No track to Finalize ->'%S'", name != nullptr ? name : "");
+      return 0;
+    }
+    if (name != nullptr) track->finalize(kv::NarrowToWide(name).c_str(), Num(L, 3));
+    return 0;
+  });
+  tolua_function(state, "LoadBinAnimations", [](lua_State* L) {
+    CheckArgs(L, "LoadBinAnimations", 1, {kStr});
+    const std::optional<std::u16string> path = BoundedWide(Str(L, 1), kLongWidePathChars, "LoadBinAnimations");
+    if (path && crvMain::pRenderer != nullptr) crvMain::pRenderer->loadAnimations(path->c_str());
+    return 0;
+  });
+  tolua_function(state, "ExecuteFile", [](lua_State* L) {
+    CheckArgs(L, "ExecuteFile", 1, {kStr});
+    const char* path = Str(L, 1);
+    if (path != nullptr && ScriptingEngine::pScrEng != nullptr) ScriptingEngine::pScrEng->ExecuteFile(path);
+    return 0;
+  });
+  tolua_function(state, "ExecuteFileOnce", [](lua_State* L) {
+    CheckArgs(L, "ExecuteFileOnce", 1, {kStr});
+    const char* path = Str(L, 1);
+    if (path != nullptr && ScriptingEngine::pScrEng != nullptr) ScriptingEngine::pScrEng->ExecuteFileOnce(path);
+    return 0;
+  });
+}
+
+void RegisterNodeFunctionName(lua_State* state) {
+  tolua_function(state, "FN_NAME", [](lua_State* L) {
+    CheckArgs(L, "FN_NAME", 1, {kInt});
+    return Push(L, const_cast<char16_t*>(NodeFunctionNames::displayName(Int(L, 1))), "const wchar_t");
+  });
+}
+
+}  // namespace crv::script

@@ -1,0 +1,52 @@
+#pragma once
+// logic::TrafficScratch: the storage the traffic controller's hot loops reuse from unit to unit
+// and step to step, so that the neighbour lists, the footprints and the placement search do not
+// allocate on every call. Every list is emptied before each use; nothing in it outlives one use
+// or is saved.
+// Rules: logic thread only; owned by one traffic controller.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "logic/Core/PointT.h"
+#include "logic/Movement/FigureCrossings.h"
+#include "logic/Movement/InflatedFigures.h"
+#include "logic/Movement/TrafficGridAccess.h"
+#include "logic/Orders/Figure.h"
+
+namespace logic {
+
+// One candidate spot of the placement search; equal costs leave in insertion order.
+struct PlacementCandidate {
+  float x = 0.0f;
+  float y = 0.0f;
+  float cost = 0.0f;
+  uint64_t order = 0;
+  size_t outsideOf = 0;  // the number of grown figures the spot was found outside of when pushed
+};
+// The heap order of the candidates: the cheapest on top.
+struct CostlierCandidateFirst {
+  bool operator()(const PlacementCandidate& a, const PlacementCandidate& b) const {
+    return a.cost != b.cost ? a.cost > b.cost : a.order > b.order;
+  }
+};
+
+struct TrafficScratch {
+  // The neighbour lists of one unit.
+  std::vector<GridObstaclePiece> pieces;
+  std::vector<int32_t> units;
+  std::vector<std::pair<float, int32_t>> byDistance;
+  // One footprint's edges.
+  std::vector<FigureSegment> footprintEdges;
+  // One unit's placement search.
+  std::vector<PlacementCandidate> candidates;  // a heap by CostlierCandidateFirst
+  InflatedFigures inflated;
+  std::vector<Figure*> found;
+  std::vector<common::PointT<float>> escapes;
+  std::vector<common::PointT<float>> crossings;
+  // The figure pairs' crossings of one placement pass, forgotten whenever the radii change.
+  FigureCrossings pairCrossings;
+};
+
+}  // namespace logic

@@ -1,0 +1,26 @@
+#pragma once
+// The script class "AIHelper": the computer player's queries, company creation, support calls,
+// company lists, filters and group actions, each forwarding to logic::AIHelper; and the two
+// classes its results come in, "rPoint" (a point the script owns) and "CompanyPrototype" (a
+// read-only view of a prototype with its "price").
+// Arguments are read leniently (logic/Scenario/Script/ScriptArguments.h): a wrong or missing one
+// reads 0, false or empty, never a script error. An id array becomes a group sorted ascending
+// without duplicates (non-numbers -1), of the group class the function needs; results that are
+// lists come back as new arrays.
+// Rules: logic thread, the script state's lock held.
+struct lua_State;
+
+namespace logic {
+
+class AIHelper;
+
+// Gives the live helper behind argument 1 of a call. It may raise a script error (a call on
+// something that is no AIHelper, or on one whose combatant is gone); every binding calls it before
+// it makes any object of its own. Null: the call does nothing and returns nothing.
+using AIHelperOfArgument = AIHelper* (*)(lua_State* L);
+
+// Adds the functions to the class whose metatable className the caller made (with an __index
+// table), and registers "rPoint" and "CompanyPrototype".
+void OpenAIHelperScriptApi(lua_State* L, const char* className, AIHelperOfArgument self);
+
+}  // namespace logic

@@ -1,0 +1,31 @@
+#pragma once
+// Puts the engine facade back as a fresh process has it: no engine main object (the one there is
+// shut down), no handler list, no post-process object, no log callbacks. Main thread.
+#include "engine/Core/LogOutput.h"
+#include "engine/Facade/FacadeEngine.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Script/LuaVM.h"
+#include "zorez/Script/kvLuaMachine.h"
+
+namespace test {
+
+inline void ResetEngineFacade() {
+  if (corvidEngIsCreated()) corvidEngCleanUpScene2();
+  crv::facade::ResetPostProcess();
+  crv::SetMainEventHandlers(nullptr);
+  crv::LogOutput& output = crv::LogOutput::Instance();
+  output.SetMessage(nullptr);
+  output.SetWarning(nullptr);
+  output.SetError(nullptr);
+  output.SetStatistics(nullptr);
+}
+
+// The running engine's script machine; null without a started engine.
+inline kv::kvLuaMachine* EngineScriptMachine() {
+  auto* vm = corvidEngGetMain() != nullptr ? dynamic_cast<crv::LuaVM*>(crvMain::pScriptEngine) : nullptr;
+  return vm != nullptr ? vm->machine() : nullptr;
+}
+
+}  // namespace test

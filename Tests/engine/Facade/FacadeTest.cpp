@@ -1,0 +1,276 @@
+// The engine facade: every call before the engine exists reports its text and answers its
+// neutral value; with an engine the calls reach the engine main object and its services.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Core/Timer.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "engine/Renderer/DisplaySettings.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/StandIn/HeadlessRenderer.h"
+#include "tests/engine/Core/EngineLogCapture.h"
+#include "tests/engine/Facade/FacadeReset.h"
+#include "zorez/Text/kvString.h"
+
+namespace {
+
+// The assertion text of a call made without an engine.
+std::u16string NoEngine(const char16_t* call) {
+  return std::u16string(u"enginePtr&&\"NULL poiner for \"\"") + call + u"\"\" \"";
+}
+
+class FacadeTest : public testing::Test {
+ protected:
+  void SetUp() override { test::ResetEngineFacade(); }
+  void TearDown() override { test::ResetEngineFacade(); }
+
+  static void Start() {
+    corvidEngCreateMain();
+    crvEngineInitParams params;
+    params.width = 640;
+    params.height = 480;
+    ASSERT_TRUE(corvidEngInit(params));
+  }
+};
+
+TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeutralValue) {
+  test::EngineLogCapture log;
+  struct Case {
+    std::function<bool()> call;  // true when the answer is the neutral one
+    std::u16string text;         // empty: the call reports nothing
+  };
+  const crvVec3 marked{7.0f, 7.0f, 7.0f};
+  crvVec3 vector = marked;
+  crvMat34 matrix;
+  float x = 3.0f;
+  float z = 4.0f;
+  corvidEngRect rect{1, 2, 3, 4};
+  const corvidEngRect origin{1, 2, 3, 4};
+  std::vector<std::u16string> files;
+  const corvidEngFontParams font{};
+  crv::DisplaySettings display;
+  display.width = 9;
+  const auto same = [](const corvidEngRect& a, const corvidEngRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  const Case cases[] = {
+      // Life cycle, flags, events and logging.
+      {[] { return !corvidEngInit(crvEngineInitParams()); }, u"\"corvidEngInit\" && enginePtr"},
+      {[] { corvidEngCleanUpScene(); return true; }, NoEngine(u"cleanUpScene()")},
+      {[] { corvidEngCleanUpScene2(); return true; }, NoEngine(u"cleanUpScene()")},
+      {[] { return corvidEngGetMain() == nullptr; }, u""},
+      {[] { return !corvidEngIsCreated(); }, u""},
+      {[] { return corvidEngGetMainObjectField() == 0; }, NoEngine(u"getMode()")},
+      {[] { corvidEngSave(); return true; }, NoEngine(u"save()")},
+      {[] { corvidEngLoad(); return true; }, NoEngine(u"load()")},
+      {[] { corvidEngInvokeEvent(4, 0, nullptr); return true; },
+       NoEngine(u"invokeEvent(cur_event, sub_command, pUserData)")},
+      {[] { return corvidEngCreateCorvidClass(1) == nullptr; }, NoEngine(u"createCorvidClass(class_type)")},
+      {[] { corvidEngSetNewCameraHandler(nullptr); return true; }, NoEngine(u"setNewCameraHandler(pCamHandl)")},
+      {[] { corvidEngSetEngineFlag1(true); return true; }, u""},
+      {[] { corvidEngSetEngineFlag2(true); return true; }, u""},
+      {[] { corvidEngSetFlag(64, true); return true; }, u""},
+      {[] { return !corvidEngTestFlag(~0u); }, u""},
+      {[] { return !corvidEngIsDebugFlag(); }, u""},
+      {[] { void* out = &out; return !corvidEngGetMemoryReporter(&out) && out == &out; }, u""},
+      // Display and rendering.
+      {[] { return corvidEngApplyRenderSettings(GraphicsSettings()) == 0; }, u""},
+      {[] { corvidEngToggleFullScreen(); return true; }, u""},
+      {[&] { corvidEngChangeDisplayMode(display); return true; }, u""},
+      {[&] { corvidEngGetDisplaySettings(display); return display.width == 9; }, u""},
+      {[] { corvidEngSetGamma(0.5f); return true; }, u""},
+      {[] { corvidEngSetAnisotropy(4); return true; }, u""},
+      {[] { return corvidEngGetMaxAnisotropy() == 1; }, u""},
+      {[&] { corvidEngGetScreenRect(rect); return same(rect, origin); }, u""},
+      {[] { corvidEngEnableSceneRender(false); return true; }, NoEngine(u"enableSceneRender( bEnable )")},
+      {[] { corvidEngSetScreenshotsFormat(1); return true; }, NoEngine(u"setScreenshotsFormat(format)")},
+      {[] { corvidEngSetClearColor(0xFF000000u); return true; },
+       u"Renderer::pRenderer&&\"NULL poiner for \"\"setClearColor(color)\"\" \""},
+      // Textures, fonts, text and sprites.
+      {[] { return corvidEngConstructTexture(-1, 8, 8, nullptr, 0, 0) == 0; },
+       NoEngine(u"constructTexture(&mInitParams)")},
+      {[] { corvidEngRemoveConstructedTexture(3); return true; }, NoEngine(u"removeConstructedTexture( Texture_ID)")},
+      {[] { corvidEngDivideTextures(2); return true; }, NoEngine(u"divideTextures(ScaleK)")},
+      {[&] { return corvidEngGetRenderFontID(font) == 0; }, NoEngine(u"getRenderFontID(fontParams)")},
+      {[&] { corvidEngGetRenderFontTextRect(rect, 1, u"abc"); return same(rect, origin); },
+       NoEngine(u"getRenderFontTextRect(rect,fntID,text)")},
+      {[] { corvidEngDrawText(1, u"a", 0, 0, 0); return true; }, NoEngine(u"drawText(fntID,text,xpos,ypos,color)")},
+      {[&] { corvidEngDrawText2(1, u"a", origin, 0, 0); return true; },
+       NoEngine(u"drawText(fntID,text,pos,color,flags)")},
+      {[&] { corvidEngDrawSprite(1, origin, 0.0f, origin, 0, 0); return true; },
+       NoEngine(u"drawSprite(texID,dst_rect,angle,src_rect,color,sbt_type )")},
+      {[&] { corvidEngDrawSprite2(1, origin, 0.0f, origin, 0, 0); return true; },
+       NoEngine(u"drawSprite(texID,pDst,angle,pSrc,color,sb )")},
+      {[] { corvidEngDrawSprite3D(1, corvidEngPoint3{0, 0, 0}, 1.0f, 1.0f, 0, 0); return true; },
+       NoEngine(u"drawSprite3D(texID,pos,pDst,angle,pSrc,color,sb )")},
+      // Scene, terrain and camera.
+      {[] { return !corvidEngInsertItemFromFile(u"a.lua"); }, NoEngine(u"insertItemFromFile(pName)")},
+      {[] { return corvidEngCreateItemController(u"tank") == nullptr; }, NoEngine(u"createItemController(pName)")},
+      {[] { corvidEngRemoveItemControllerOnly(nullptr); return true; },
+       NoEngine(u"removeItemControllerOnly((ItemController*)pItCntr)")},
+      {[] { corvidEngSetHeightMapFile(u"h.raw", 1, 1); return true; },
+       NoEngine(u"setHeightMap(pMapFileName, x_size, z_size)")},
+      {[] { corvidEngSetHeightMap_Ext(u"h.raw", 1, 1); return true; },
+       NoEngine(u"setHeightMap_Ext(pMapFileName, x_size, z_size)")},
+      {[] { return corvidEngGetPointMapHeight(1, 1) == 0.0f; }, NoEngine(u"getPointMapHeight(x, z)")},
+      {[] { return corvidEngGetPointMapHeight_Ext(1, 1) == 0.0f; }, u""},
+      {[&] { vector = marked; return &corvidEngGetPointMapNormal(vector, 1, 1) == &vector && vector == crvVec3{}; },
+       NoEngine(u"getPointMapNormal(x, z)")},
+      {[&] { vector = marked; corvidEngGetHMapPickedLocation(vector, 1, 1); return vector == crvVec3{}; },
+       NoEngine(u"getHMapPickedLocation(X,Y)")},
+      {[&] { vector = marked; corvidEngGetHMapPickedLocation_Ext(vector, 1, 1); return vector == crvVec3{}; },
+       NoEngine(u"getHMapPickedLocation_Ext(X,Y)")},
+      {[&] { corvidEngGetMapDimensions(x, z); return x == 3.0f && z == 4.0f; }, NoEngine(u"getMapDimensions( x, z )")},
+      {[] { corvidEngMoveCamera(1, 1); return true; }, NoEngine(u"moveCamera(dx,dz)")},
+      {[] { corvidEngMoveCamera2(1, 1, 1); return true; }, NoEngine(u"moveCamera(dx,dy,dz)")},
+      {[] { corvidEngClimbCamera(1); return true; }, NoEngine(u"climbCamera(dz)")},
+      {[] { corvidEngRotatePitchRollCamera(1, 1); return true; }, NoEngine(u"rotatePitchRollCamera(d_pitch, d_roll)")},
+      {[] { corvidEngRotateAtEyeCamera(1, 1); return true; }, NoEngine(u"rotateAtEyeCamera( d_Up, d_Right)")},
+      {[&] { return corvidEngGetCameraTransformation(matrix) == nullptr; }, NoEngine(u"getCameraTransformation(Out)")},
+      {[&] { corvidEngSetCameraTransformation(matrix); return true; }, NoEngine(u"setCameraTransformation(pIn)")},
+      {[] { corvidEngActivateShadows(true, 1024); return true; }, NoEngine(u"activateShadows(enable, tex_side)")},
+      {[] { corvidEngSetShadersQuality(1); return true; }, NoEngine(u"setShadersQuality(lodN)")},
+      {[] { corvidEngSetModelsLodsDistScale(1); return true; }, NoEngine(u"setModelsLodsDistScale(Sc)")},
+      {[] { corvidEngSetFogParams(1, 2); return true; }, NoEngine(u"setFogParams(start, end)")},
+      // Physics.
+      {[] { return corvidEngGetPhysicsManager() == nullptr; }, NoEngine(u"getPhysicsManager()")},
+      {[] { return !corvidEngIsPhysicsForcedDisable(); }, NoEngine(u"getPhysicsManager()->isForcedDisable()")},
+      {[] { corvidEngInsertToSimulation(nullptr, u"a.phx", true, true, true); return true; },
+       u"crv::SceneManager::pSceneManager->pvt_getPhysicsManager()&&\"NULL poiner for \"\"insertToSimulation("
+       u"(Item*)c->getControlledItem(), fname, iFlags , ( isKinematic ? PCG_Kinematic : PCG_Ragdoll ) )\"\" \""},
+      {[] { corvidEngSetPhysicsEnabled(true); return true; }, u""},
+      {[] { corvidEngSetPhysicsMode(16); return corvidEngGetPhysicsMode() == 0; }, u""},
+      // Scripts, files and input.
+      {[] { corvidEngScriptEngineExecString(u"x = 1"); return true; }, NoEngine(u"scriptEngineExecString(string)")},
+      {[] { corvidEngScriptEngineExecFile(u"a.lua"); return true; }, NoEngine(u"scriptEngineExecFile(file)")},
+      {[] { return corvidEngGetFile(u"a.txt", nullptr, nullptr) == 0; },
+       NoEngine(u"getFile(in_file_name,out_pBuffer,out_i_size)")},
+      {[] { return !corvidEngGetFile2(u"a.txt"); }, NoEngine(u"getFile(in_file_name,NULL,NULL)")},
+      {[&] { corvidEngFindFiles(u"data", u"*.lua", files, true); return files.empty(); },
+       NoEngine(u"findFiles( szPath, szFilter, cFiles, bRecursive )")},
+      {[] { return corvidEngSetMousePosition(1, 1, true) == 0; }, NoEngine(u"getInput()->SetMousePosition(x,y,bLocal)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kv::kvString(c.text).ToUtf8());
+    log.Clear();
+    EXPECT_TRUE(c.call());
+    EXPECT_EQ(log.Lines(), c.text.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.text});
+    EXPECT_FALSE(corvidEngIsCreated());
+  }
+}
+
+TEST_F(FacadeTest, ARenderTypeOtherThanZeroIsRefusedAndTheMainObjectStays) {
+  test::EngineLogCapture log;
+  corvidEngCreateMain();
+  crvMain* engine = corvidEngGetMain();
+  crvEngineInitParams params;
+  params.renderType = 1;
+  EXPECT_FALSE(corvidEngInit(params));
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"\"UNKNOWN RENDERTYPE APPLICATION INIT\" && false"});
+  EXPECT_EQ(corvidEngGetMain(), engine);
+  EXPECT_EQ(crvMain::pRenderer, nullptr) << "nothing started";
+}
+
+TEST_F(FacadeTest, NodeFunctionNamesComeFromTheTableAndOtherCodesAreUnknownBones) {
+  EXPECT_EQ(std::u16string(corvidEngGetNodeFunctionName(1)), u"FN_NONE");
+  EXPECT_EQ(std::u16string(corvidEngGetNodeFunctionName(4)), u"FN_ROOT");
+  EXPECT_EQ(std::u16string(corvidEngGetNodeFunctionName(52)), u"FN_EF_CHIMNEY");
+  EXPECT_EQ(std::u16string(corvidEngGetNodeFunctionName(63)), u"FN_EF_DEFAULTCOMBUSTION10");
+  EXPECT_EQ(std::u16string(corvidEngGetNodeFunctionName(0)), u"< unknown bone #0 >");
+  EXPECT_EQ(std::u16string(corvidEngGetNodeFunctionName(64)), u"< unknown bone #64 >");
+  // The longest code still fits the 32-character buffer.
+  EXPECT_EQ(std::u16string(corvidEngGetNodeFunctionName(-2147483647 - 1)), u"< unknown bone #-2147483648 >");
+}
+
+TEST_F(FacadeTest, ATimeModeOfRateZeroAndScaleMinusOneStopsFixedStepsAndKeepsTheScale) {
+  crv::Timer* timer = crv::getEngineTimer();
+  corvidEngSetTimeMode(25, 2.0f);
+  corvidEngSetTimeMode(0, -1.0f);
+  EXPECT_FLOAT_EQ(timer->getTimeScale(), 2.0f);
+  timer->update();
+  // Without fixed steps the frame time follows the clock, not 1/25 s scaled.
+  EXPECT_NE(corvidEngGetFrameTime(), 2.0f / 25.0f);
+  corvidEngSetTimeMode(0, 1.0f);
+  corvidEngSetTimerPaused(true);
+  EXPECT_TRUE(corvidEngIsTimerPaused());
+  corvidEngSetTimerPaused(false);
+  corvidEngResetTimer();
+}
+
+TEST_F(FacadeTest, AMissingFileIsReportedWithItsNameAndAnswersFalse) {
+  Start();
+  test::EngineLogCapture log;
+  EXPECT_FALSE(corvidEngGetFile2(u"no/such/file.txt"));
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"File NotFound <no/such/file.txt>"});
+}
+
+TEST_F(FacadeTest, WithoutAPostProcessObjectItsCallsLogAnErrorAndResetNothing) {
+  struct Post : corvidEngPostProcess {
+    void update(float) override {}
+    void loadEffect(const char16_t* file) override { loaded = file; }
+    std::u16string loaded;
+  };
+  EXPECT_EQ(corvidEngLoadPostProcessShader(u"bloom.fx"), -1);
+  corvidEngSetPostProcessParam(3);
+  auto* post = new Post();
+  EXPECT_EQ(corvidEngSetPostProcess(post), nullptr);
+  corvidEngSetPostProcessParam(3);
+  EXPECT_EQ(post->parameter, 3);
+  EXPECT_EQ(corvidEngLoadPostProcessShader(u"bloom.fx"), 0);
+  EXPECT_EQ(post->loaded, u"Data\\Shaders\\PostProcess\\bloom.fx");
+  EXPECT_EQ(corvidEngSetPostProcess(nullptr), nullptr) << "the old object is deleted, not handed back";
+}
+
+TEST_F(FacadeTest, SimulationFlagsAreOneTwoAndFourAndTheKindFollowsKinematic) {
+  Start();
+  crv::PhysicsManager& physics = *corvidEngGetPhysicsManager();
+  ASSERT_FALSE(physics.simulationEnabled());
+  corvidEngInsertToSimulation(nullptr, u"off.phx", true, false, false);
+  EXPECT_TRUE(physics.simulatedItems().empty()) << "nothing while the simulation is off";
+  corvidEngSetPhysicsEnabled(true);
+  corvidEngInsertToSimulation(nullptr, u"a.phx", true, false, false);
+  corvidEngInsertToSimulation(nullptr, u"k.phx", false, true, false);
+  corvidEngInsertToSimulation(nullptr, u"b.phx", false, false, true);
+  corvidEngInsertToSimulation(nullptr, u"all.phx", true, true, true);
+  const auto& items = physics.simulatedItems();
+  ASSERT_EQ(items.size(), 4u);
+  const uint32_t flags[] = {1, 2, 4, 7};
+  const int32_t kinds[] = {crv::PhysicsManager::kRagdoll, crv::PhysicsManager::kKinematic,
+                           crv::PhysicsManager::kRagdoll, crv::PhysicsManager::kKinematic};
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].flags, flags[i]) << i;
+    EXPECT_EQ(items[i].kind, kinds[i]) << i;
+  }
+  EXPECT_EQ(items[3].file, u"all.phx");
+}
+
+TEST_F(FacadeTest, TheRunningEngineAnswersThroughItsServices) {
+  Start();
+  test::EngineLogCapture log;
+  corvidEngRect rect{};
+  corvidEngGetScreenRect(rect);
+  EXPECT_EQ(rect.right, 640);
+  EXPECT_EQ(rect.bottom, 480);
+  EXPECT_EQ(corvidEngGetMaxAnisotropy(), 16u);
+  corvidEngSetClearColor(0xFF102030u);
+  EXPECT_EQ(crvMain::pRenderer->clearColor(), 0xFF102030u);
+  corvidEngSetEngineFlag2(true);
+  EXPECT_TRUE(corvidEngIsDebugFlag());
+  EXPECT_TRUE(corvidEngTestFlag(2));
+  corvidEngSetEngineFlag2(false);
+  EXPECT_FALSE(corvidEngIsDebugFlag());
+  corvidEngScriptEngineExecString(u"answer = 6 * 7");
+  ASSERT_NE(test::EngineScriptMachine(), nullptr);
+  EXPECT_TRUE(test::EngineScriptMachine()->ExecString(u"assert(answer == 42)"));
+  EXPECT_TRUE(log.Lines().empty());
+  corvidEngCleanUpScene2();
+  EXPECT_FALSE(corvidEngIsCreated());
+  EXPECT_EQ(crvMain::pRenderer, nullptr);
+}
+
+}  // namespace
