@@ -14,7 +14,7 @@ class Archive;
 
 namespace crv {
 
-struct GeometryBody;
+class GeometryBody;
 
 class BoundVolume {
  public:
