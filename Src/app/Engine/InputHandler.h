@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/Input/Input.h"
 #include "engine/Input/MouseState.h"
 #include "zorez/Events/kvEventer.h"
 
@@ -36,12 +37,12 @@ struct InputKeyChangeEvent {
 
 class InputHandler : public kv::kvEventer, public crvEventHandler {
  public:
-  // Engine mouse sub-commands.
-  static constexpr int32_t kMouseX = 256;
-  static constexpr int32_t kMouseY = 257;
-  static constexpr int32_t kMouseWheel = 258;
-  static constexpr int32_t kMouseButton0 = 262;
-  static constexpr int32_t kMouseButton2 = 264;
+  // Engine mouse sub-commands, as the engine input raises them.
+  static constexpr int32_t kMouseX = Input::kMouseX;
+  static constexpr int32_t kMouseY = Input::kMouseY;
+  static constexpr int32_t kMouseWheel = Input::kMouseWheel;
+  static constexpr int32_t kMouseButton0 = Input::kMouseLeft;
+  static constexpr int32_t kMouseButton2 = Input::kMouseMiddle;
 
   InputHandler();
   ~InputHandler() override;
