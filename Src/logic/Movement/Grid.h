@@ -86,7 +86,7 @@ class Grid {
     int32_t MapEntityClassID = -1;   // destroy class number; -1 for none
     Position position;               // x, y and heading in radians
     int32_t nArmorClass = 2;
-    std::list<GridCellIndex> occupiedItems;   // every cell that received a piece or a figure, per insertion
+    std::vector<GridCellIndex> occupiedItems;  // every cell that received a piece or a figure, per insertion
     std::list<GridSegment> originalSegments;  // the segments as traced, in map coordinates
     std::list<int32_t> classNeighbours;       // ids of close entities of the same class
     std::vector<int32_t> limits;              // copied from the class; kept only
@@ -184,8 +184,10 @@ class Grid {
   // none has the id. A negative id is refused with an error line (the figure is deleted).
   void addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id);
   // Removes the entity as removeMapEntity does but keeps no copy: for the placement search's
-  // temporary footprints, which must not pile up in the saved state. Unknown ids do nothing.
-  void discardMapEntity(int32_t id);
+  // temporary footprints, which must not pile up in the saved state. With released, the entity's
+  // figures are handed over there (in filing order) instead of deleted, for the caller to reuse.
+  // Unknown ids do nothing.
+  void discardMapEntity(int32_t id, std::vector<std::unique_ptr<Figure>>* released = nullptr);
   // Removes the entity from every cell it touched, deletes its figures and keeps a copy (hit
   // points at most 0) in the removed list. Unknown ids do nothing.
   void removeMapEntity(int32_t id);
@@ -252,9 +254,10 @@ class Grid {
   void addOutlineFigures(const std::vector<GridSegment>& chain, MapEntityData& e);
   MapEntityData& findOrAddPropertiesEntity(uint32_t mapProperties);
   void linkClassNeighbours(MapEntityData& e);
-  // Takes the entity out of every cell it touched, deletes its figures and forgets it; with
-  // keepCopy its record goes to the removed list first (hit points at most 0).
-  void unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool keepCopy);
+  // Takes the entity out of every cell it touched, deletes its figures (or hands them to released)
+  // and forgets it; with keepCopy its record goes to the removed list first (hit points at most 0).
+  void unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool keepCopy,
+                       std::vector<std::unique_ptr<Figure>>* released = nullptr);
   // The cell range [low, high] of two cell coordinates, clamped to [0, count - 1]; false when it
   // is empty (both beyond one side, or not a number).
   static bool CellSpan(float a, float b, int32_t count, int32_t& low, int32_t& high);

@@ -202,9 +202,9 @@ void Grid::addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id) {
   addFigure(std::move(figure), *found->second);
 }
 
-void Grid::discardMapEntity(int32_t id) {
+void Grid::discardMapEntity(int32_t id, std::vector<std::unique_ptr<Figure>>* released) {
   auto found = m_mapEntityByID.find(id);
-  if (found != m_mapEntityByID.end()) unlinkMapEntity(found, false);
+  if (found != m_mapEntityByID.end()) unlinkMapEntity(found, false, released);
 }
 
 void Grid::removeMapEntity(int32_t id) {
@@ -212,7 +212,8 @@ void Grid::removeMapEntity(int32_t id) {
   if (found != m_mapEntityByID.end()) unlinkMapEntity(found, true);
 }
 
-void Grid::unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool keepCopy) {
+void Grid::unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool keepCopy,
+                           std::vector<std::unique_ptr<Figure>>* released) {
   const int32_t id = found->first;
   const EntityRef ref = found->second;
   MapEntityData* entity = &*ref;
@@ -235,7 +236,10 @@ void Grid::unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool ke
                   figures.end());
   }
   m_polygons.erase(id);
-  m_geoms.erase(id);
+  const auto [first, last] = m_geoms.equal_range(id);
+  if (released != nullptr)
+    for (auto it = first; it != last; ++it) released->push_back(std::move(it->second));
+  m_geoms.erase(first, last);
   if (keepCopy) {
     m_RemovedEntities.push_back(*entity);
     if (m_RemovedEntities.back().HP > 0) m_RemovedEntities.back().HP = 0;

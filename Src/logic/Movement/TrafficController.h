@@ -25,6 +25,7 @@ namespace logic {
 
 class Unit;
 struct FigureSegment;
+class Polygon;
 struct TrafficScratch;
 
 class TrafficController : public CombatStateAccessor {
@@ -212,6 +213,8 @@ class TrafficController : public CombatStateAccessor {
   bool placeUnit(const PlacementEntry& entry, PlacementPass& pass);
   // Files the unit's footprint at the pose as a figure of kFootprintEntityID.
   void enterFootprint(const Unit& unit, const Position& pose, float radius);
+  // A footprint of an earlier pass to reshape, or null when none is left.
+  std::unique_ptr<Polygon> takeSpareFootprint();
 
   UnitData m_unregistered;  // not saved: the scratch record of unregistered ids
   std::unique_ptr<TrafficScratch> m_scratch;  // not saved: the hot loops' reused storage

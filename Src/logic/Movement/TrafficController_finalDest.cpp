@@ -91,11 +91,28 @@ bool TrafficController::placementBefore(const PlacementEntry& a, const Placement
   return a.unitID < b.unitID;  // every client must agree on the order of equal entries
 }
 
+std::unique_ptr<Polygon> TrafficController::takeSpareFootprint() {
+  std::vector<std::unique_ptr<Figure>>& spare = m_scratch->spareFootprints;
+  while (!spare.empty()) {
+    std::unique_ptr<Figure> figure = std::move(spare.back());
+    spare.pop_back();
+    // Only polygons are ever filed as footprints; anything else is simply deleted.
+    if (dynamic_cast<Polygon*>(figure.get()) != nullptr)
+      return std::unique_ptr<Polygon>(static_cast<Polygon*>(figure.release()));
+  }
+  return nullptr;
+}
+
 void TrafficController::enterFootprint(const Unit& unit, const Position& pose, float radius) {
   std::vector<FigureSegment>& edges = m_scratch->footprintEdges;
   edges.clear();
   footprintPolygon(unit, pose, edges);
-  auto polygon = std::make_unique<Polygon>(edges, radius);
+  std::unique_ptr<Polygon> polygon = takeSpareFootprint();
+  if (polygon != nullptr) {
+    polygon->reshape(edges, radius);
+  } else {
+    polygon = std::make_unique<Polygon>(edges, radius);
+  }
   polygon->small_obstacle = IsInfantry(unit);  // an infantry footprint: escape points onto every edge
   GetCombatState()->m_grid->addFigureForEntity(std::move(polygon), kFootprintEntityID);
 }
@@ -156,7 +173,7 @@ void TrafficController::updateFinalDestinations(bool force) {
   }
   m_scratch->pairCrossings.clear();
   grid.setFigureRadii(0.0f, 0.0f, 0);
-  grid.discardMapEntity(kFootprintEntityID);
+  grid.discardMapEntity(kFootprintEntityID, &m_scratch->spareFootprints);
   m_UnitsToUpdateFinalDest.clear();
 }
 

@@ -127,28 +127,28 @@ void TrafficController::updateNearest() {
       std::erase_if(units, [&](int32_t other) { return other == id || !state->UnitsInteract(other, id); });
     }
 
-    // Nearest first; equal distances keep the order the grid visit found them in.
-    std::vector<std::pair<float, int32_t>>& byDistance = scratch.byDistance;
+    // Nearest first; equal distances keep the order the grid visit found them in. The visit's place
+    // breaks the ties, so the sort needs no merge buffer.
+    std::vector<NeighbourByDistance>& byDistance = scratch.byDistance;
     byDistance.clear();
-    for (int32_t other : units) {
-      const Position& p = state->GetUnit(other)->m_position;
+    for (size_t i = 0; i < units.size(); ++i) {
+      const Position& p = state->GetUnit(units[i])->m_position;
       const float dx = p.x - unit.m_position.x;
       const float dy = p.y - unit.m_position.y;
-      byDistance.emplace_back(dx * dx + dy * dy, other);
+      byDistance.push_back({dx * dx + dy * dy, static_cast<uint32_t>(i), units[i]});
     }
-    const auto nearer = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (byDistance.size() <= kInsertionSortLimit) {
-      // A short list is sorted in place: the same stable order without the merge buffer.
+      // A short list is sorted in place.
       for (size_t i = 1; i < byDistance.size(); ++i) {
-        const std::pair<float, int32_t> moving = byDistance[i];
+        const NeighbourByDistance moving = byDistance[i];
         size_t j = i;
-        for (; j > 0 && nearer(moving, byDistance[j - 1]); --j) byDistance[j] = byDistance[j - 1];
+        for (; j > 0 && NearerNeighbour(moving, byDistance[j - 1]); --j) byDistance[j] = byDistance[j - 1];
         byDistance[j] = moving;
       }
     } else {
-      std::stable_sort(byDistance.begin(), byDistance.end(), nearer);
+      std::sort(byDistance.begin(), byDistance.end(), NearerNeighbour);
     }
-    for (size_t i = 0; i < units.size(); ++i) units[i] = byDistance[i].second;
+    for (size_t i = 0; i < units.size(); ++i) units[i] = byDistance[i].unitID;
   });
 }
 

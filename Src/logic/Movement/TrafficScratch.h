@@ -6,6 +6,7 @@
 // Rules: logic thread only; owned by one traffic controller.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,13 +33,27 @@ struct CostlierCandidateFirst {
   }
 };
 
+// One neighbour of a unit's list with its squared distance and its place in the grid visit; the
+// place breaks ties of distance, so an unstable sort keeps the visiting order of equal distances.
+struct NeighbourByDistance {
+  float squared = 0.0f;
+  uint32_t visit = 0;
+  int32_t unitID = -1;
+};
+// Nearer first; equal distances in visiting order.
+inline bool NearerNeighbour(const NeighbourByDistance& a, const NeighbourByDistance& b) {
+  return a.squared != b.squared ? a.squared < b.squared : a.visit < b.visit;
+}
+
 struct TrafficScratch {
   // The neighbour lists of one unit.
   std::vector<GridObstaclePiece> pieces;
   std::vector<int32_t> units;
-  std::vector<std::pair<float, int32_t>> byDistance;
-  // One footprint's edges.
+  std::vector<NeighbourByDistance> byDistance;
+  // One footprint's edges, and the footprints of the last placement pass, discarded from the grid
+  // and kept for the next pass to reshape (their arrays keep their storage).
   std::vector<FigureSegment> footprintEdges;
+  std::vector<std::unique_ptr<Figure>> spareFootprints;
   // One unit's placement search.
   std::vector<PlacementCandidate> candidates;  // a heap by CostlierCandidateFirst
   InflatedFigures inflated;

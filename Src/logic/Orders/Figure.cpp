@@ -211,7 +211,13 @@ bool IntersectSegmentCircle(common::PointT<float> a, common::PointT<float> b, co
 
 // ---- Polygon ----
 
-Polygon::Polygon(std::vector<FigureSegment>& segments, float r) {
+Polygon::Polygon(std::vector<FigureSegment>& segments, float r) { reshape(segments, r); }
+
+void Polygon::reshape(std::vector<FigureSegment>& segments, float r) {
+  small_obstacle = false;
+  radius = 0.0f;
+  tempflag = 0;
+  box = FigureBox();
   n = static_cast<int32_t>(segments.size() * 2);
   sizeArrays();
   for (size_t i = 0; i < segments.size(); ++i) {

@@ -139,6 +139,9 @@ class Polygon : public Figure {
   // The outline of the segments in list order (each adds its two ends), grown by r. The list is
   // consumed.
   Polygon(std::vector<FigureSegment>& segments, float r);
+  // Makes this polygon what the constructor above makes of the segments (every field of the
+  // figure set afresh), reusing the arrays' storage. The list is consumed.
+  void reshape(std::vector<FigureSegment>& segments, float r);
 
   // "BaseClass<Figure>(*this)", "n", "sign", then the five arrays sized by n. A stored n below 0,
   // above BattleRules::m_nMaxFigurePoints, or arrays longer than the bytes left fail the read; a
