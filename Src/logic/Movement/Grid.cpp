@@ -45,6 +45,7 @@ void Grid::init(int32_t width, int32_t height, int32_t interval) {
   m_sizeY = CellCount(height, interval);
   m_table.clear();
   m_table.resize(static_cast<size_t>(m_sizeX) * static_cast<size_t>(m_sizeY));
+  m_unitHints.assign(m_table.size(), 0);
   m_lineSegments.resize(m_sizeX, m_sizeY, m_interval);
   m_mapEntities.emplace_back();  // the anonymous first entity
   const float w = static_cast<float>(width) - 0.1f;
@@ -61,6 +62,7 @@ void Grid::Reset() {
   m_sizeY = 1;
   m_interval = 1;
   m_table.clear();
+  m_unitHints.clear();
   m_lineSegments.resize(0, 0, 1);
   m_polygons.clear();
   m_geoms.clear();
@@ -96,15 +98,32 @@ bool Grid::CellSpan(float a, float b, int32_t count, int32_t& low, int32_t& high
 }
 
 Grid::Item* Grid::GetCell(int32_t x, int32_t y) {
-  if (x < 0 || y < 0 || x >= m_sizeX || y >= m_sizeY || m_table.empty()) return nullptr;
-  return &m_table[IndexOf(x, y)];
+  if (!HasCell(x, y)) return nullptr;
+  const size_t index = IndexOf(x, y);
+  m_unitHints[index] = kVehicleLists | kInfantryLists;  // the caller may fill any list
+  return &m_table[index];
 }
 
-const Grid::Item* Grid::GetCell(int32_t x, int32_t y) const { return const_cast<Grid*>(this)->GetCell(x, y); }
+const Grid::Item* Grid::GetCell(int32_t x, int32_t y) const {
+  return HasCell(x, y) ? &m_table[IndexOf(x, y)] : nullptr;
+}
 
 const std::vector<GridSegmentEntry>* Grid::GetCellSegments(int32_t x, int32_t y) const {
-  if (GetCell(x, y) == nullptr) return nullptr;
+  if (!HasCell(x, y)) return nullptr;
   return &m_lineSegments.cells[IndexOf(x, y)];
+}
+
+void Grid::RefreshUnitHints(size_t index) {
+  const Item& item = m_table[index];
+  uint8_t hints = 0;
+  if (!item.m_units.empty() || !item.m_units_vehicle.empty()) hints |= kVehicleLists;
+  if (!item.m_units.empty() || !item.m_units_infantry.empty()) hints |= kInfantryLists;
+  m_unitHints[index] = hints;
+}
+
+void Grid::RefreshAllUnitHints() {
+  m_unitHints.assign(m_table.size(), 0);
+  for (size_t index = 0; index < m_table.size(); ++index) RefreshUnitHints(index);
 }
 
 // ---- units ----
@@ -113,9 +132,12 @@ void Grid::fileUnit(int32_t unitID, float x, float y) {
   const Unit* unit = FindUnit(unitID);
   GridCellIndex cell;
   if (unit == nullptr || !CellOf(x, y, cell)) return;
-  Item& item = m_table[IndexOf(cell.i, cell.j)];
+  const size_t index = IndexOf(cell.i, cell.j);
+  Item& item = m_table[index];
   constexpr uint32_t kInfantry = 1;
-  (unit->getPassabilityClass() == kInfantry ? item.m_units_infantry : item.m_units_vehicle).push_back({unitID});
+  const bool infantry = unit->getPassabilityClass() == kInfantry;
+  (infantry ? item.m_units_infantry : item.m_units_vehicle).push_back({unitID});
+  m_unitHints[index] |= infantry ? kInfantryLists : kVehicleLists;
 }
 
 void Grid::moveUnit(int32_t unitID, float x, float y) {
@@ -137,13 +159,15 @@ void Grid::unfileUnit(int32_t unitID) {
 }
 
 void Grid::removeUnitFromCell(int32_t unitID, GridCellIndex cell) {
-  Item* item = GetCell(cell.i, cell.j);
-  if (item == nullptr) return;
+  if (!HasCell(cell.i, cell.j)) return;
+  const size_t index = IndexOf(cell.i, cell.j);
+  Item* item = &m_table[index];
   for (std::vector<UnitDescription>* list : {&item->m_units, &item->m_units_infantry, &item->m_units_vehicle}) {
     auto found = std::find_if(list->begin(), list->end(),
                               [unitID](const UnitDescription& unit) { return unit.m_unitID == unitID; });
     if (found != list->end()) {
       list->erase(found);
+      RefreshUnitHints(index);
       return;
     }
   }
@@ -169,17 +193,22 @@ void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& 
   const float scale = 1.0f / static_cast<float>(m_interval);
   const auto [lowX, highX] = ClampedRange(ax * scale, bx * scale, m_sizeX);
   const auto [lowY, highY] = ClampedRange(ay * scale, by * scale, m_sizeY);
+  const uint8_t wanted = ((flags & 1) != 0 ? kVehicleLists : 0) | ((flags & 2) != 0 ? kInfantryLists : 0);
+  const bool take[3] = {(flags & 3) != 0, (flags & 1) != 0, (flags & 2) != 0};
   for (int32_t x = lowX; x <= highX; ++x) {
     for (int32_t y = lowY; y <= highY; ++y) {
-      const Item& cell = m_table[IndexOf(x, y)];
-      const std::vector<UnitDescription>* lists[3] = {&cell.m_units, &cell.m_units_vehicle, &cell.m_units_infantry};
-      const bool take[3] = {(flags & 3) != 0, (flags & 1) != 0, (flags & 2) != 0};
-      for (size_t list = 0; list < 3; ++list) {
-        if (!take[list]) continue;
-        for (const UnitDescription& unit : *lists[list]) collector.units.push_back(unit.m_unitID);
+      const size_t index = IndexOf(x, y);
+      // Most cells of a unit's wide neighbourhood hold none of the lists asked for.
+      if ((m_unitHints[index] & wanted) != 0) {
+        const Item& cell = m_table[index];
+        const std::vector<UnitDescription>* lists[3] = {&cell.m_units, &cell.m_units_vehicle, &cell.m_units_infantry};
+        for (size_t list = 0; list < 3; ++list) {
+          if (!take[list]) continue;
+          for (const UnitDescription& unit : *lists[list]) collector.units.push_back(unit.m_unitID);
+        }
       }
       if (flags & 4) {
-        for (const GridSegmentEntry& entry : m_lineSegments.cells[IndexOf(x, y)]) {
+        for (const GridSegmentEntry& entry : m_lineSegments.cells[index]) {
           const MapEntityData* entity = EntityOf(entry);
           if (entity != nullptr && entity->ID >= 0 && entity->HP > 0) collector.mapEntities.insert(entity->ID);
         }

@@ -218,7 +218,8 @@ class Grid {
   int32_t GetCellsX() const { return m_sizeX; }
   int32_t GetCellsY() const { return m_sizeY; }
   int32_t GetInterval() const { return m_interval; }
-  // The cell at (column x, row y); null outside or without storage.
+  // The cell at (column x, row y); null outside or without storage. A cell handed out for writing
+  // may have units put in its lists, so the rectangle query looks at its lists from then on.
   Item* GetCell(int32_t x, int32_t y);
   const Item* GetCell(int32_t x, int32_t y) const;
   // The obstacle pieces of cell (x, y); null outside.
@@ -261,6 +262,14 @@ class Grid {
   // The cell range [low, high] of two cell coordinates, clamped to [0, count - 1]; false when it
   // is empty (both beyond one side, or not a number).
   static bool CellSpan(float a, float b, int32_t count, int32_t& low, int32_t& high);
+  // Whether (i, j) is a cell of the grid's storage.
+  bool HasCell(int32_t i, int32_t j) const {
+    return i >= 0 && j >= 0 && i < m_sizeX && j < m_sizeY && !m_table.empty();
+  }
+  // Brings the cell's unit-list hints up to date after its lists changed.
+  void RefreshUnitHints(size_t index);
+  // Sizes the hints to the cells and brings all of them up to date (after a load).
+  void RefreshAllUnitHints();
   size_t IndexOf(int32_t i, int32_t j) const {
     return static_cast<size_t>(i) * static_cast<size_t>(m_sizeY) + static_cast<size_t>(j);
   }
@@ -281,6 +290,13 @@ class Grid {
   std::map<kv::kvString, int32_t> m_taggedEntity;
   MapEntityData m_defaultEntity;  // the answer for unknown ids; not saved
   std::vector<size_t> m_unlinkScratch;  // the cells an entity's removal clears; not saved
+  // One byte per cell, same indexing: kVehicleLists when m_units or m_units_vehicle may hold an
+  // entry, kInfantryLists when m_units or m_units_infantry may. A clear bit means those lists are
+  // empty, so the rectangle query passes over the cell without touching it; a set bit may be stale
+  // (a cell handed out for writing is marked). Derived from the cells; not saved.
+  static constexpr uint8_t kVehicleLists = 1;
+  static constexpr uint8_t kInfantryLists = 2;
+  std::vector<uint8_t> m_unitHints;
 };
 
 template <class Visit>

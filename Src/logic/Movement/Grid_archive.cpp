@@ -348,7 +348,10 @@ void Grid::Serialize(kv::Archive& ar) {
       .Member("ContainerMethod(m_polygons, CrossMethod())", GridArchive::Polygons{{}, pass})
       .Member("m_RemovedEntities", m_RemovedEntities)
       .Member("m_taggedEntity", m_taggedEntity);
-  if (ar.IsLoading() && ar.Failed()) Reset();
+  if (ar.IsLoading()) {
+    if (ar.Failed()) Reset();
+    RefreshAllUnitHints();
+  }
 }
 
 }  // namespace logic

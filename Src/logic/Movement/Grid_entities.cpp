@@ -222,7 +222,7 @@ void Grid::unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool ke
   std::vector<size_t>& cells = m_unlinkScratch;
   cells.clear();
   for (const GridCellIndex& cell : entity->occupiedItems)
-    if (GetCell(cell.i, cell.j) != nullptr) cells.push_back(IndexOf(cell.i, cell.j));
+    if (HasCell(cell.i, cell.j)) cells.push_back(IndexOf(cell.i, cell.j));
   std::sort(cells.begin(), cells.end());
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
   for (const size_t index : cells) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
@@ -262,7 +263,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       const int32_t j1 = std::min(grid.GetCellsY() - 1, static_cast<int32_t>(FloatFloor((p.y + half) / interval)));
       for (int32_t i = i0; i <= i1; ++i) {
         for (int32_t j = j0; j <= j1; ++j) {
-          const Grid::Item* cell = grid.GetCell(i, j);
+          const Grid::Item* cell = std::as_const(grid).GetCell(i, j);
           if (cell == nullptr) continue;
           for (const Grid::GeomEntry& geom : cell->m_geoms) {
             const uint32_t properties = geom.entity != nullptr ? geom.entity->mapProperties : 0;
