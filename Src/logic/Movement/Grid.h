@@ -290,6 +290,7 @@ class Grid {
   std::map<kv::kvString, int32_t> m_taggedEntity;
   MapEntityData m_defaultEntity;  // the answer for unknown ids; not saved
   std::vector<size_t> m_unlinkScratch;  // the cells an entity's removal clears; not saved
+  std::vector<uint8_t> m_unlinkMarks;   // per cell, set while listed in m_unlinkScratch; not saved
   // One byte per cell, same indexing: kVehicleLists when m_units or m_units_vehicle may hold an
   // entry, kInfantryLists when m_units or m_units_infantry may. A clear bit means those lists are
   // empty, so the rectangle query passes over the cell without touching it; a set bit may be stale

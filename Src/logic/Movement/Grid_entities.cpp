@@ -219,12 +219,18 @@ void Grid::unlinkMapEntity(std::map<int32_t, EntityRef>::iterator found, bool ke
   MapEntityData* entity = &*ref;
   // An entity that gathers many figures (the placement search's footprints) lists a cell once per
   // figure that reached it; each cell is cleared once, which removes the same entries.
+  // A cell is taken at its first mention (the clearing order changes nothing).
   std::vector<size_t>& cells = m_unlinkScratch;
   cells.clear();
-  for (const GridCellIndex& cell : entity->occupiedItems)
-    if (HasCell(cell.i, cell.j)) cells.push_back(IndexOf(cell.i, cell.j));
-  std::sort(cells.begin(), cells.end());
-  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  m_unlinkMarks.resize(m_table.size(), 0);
+  for (const GridCellIndex& cell : entity->occupiedItems) {
+    if (!HasCell(cell.i, cell.j)) continue;
+    const size_t index = IndexOf(cell.i, cell.j);
+    if (m_unlinkMarks[index] != 0) continue;
+    m_unlinkMarks[index] = 1;
+    cells.push_back(index);
+  }
+  for (const size_t index : cells) m_unlinkMarks[index] = 0;
   for (const size_t index : cells) {
     auto& pieces = m_lineSegments.cells[index];
     pieces.erase(std::remove_if(pieces.begin(), pieces.end(),

@@ -210,9 +210,15 @@ bool TrafficController::footprintsOverlap(const Unit& a, const Position& poseA, 
   const float hA = a.getPrototype()->height + 0.5f;
   const float wB = b.getPrototype()->width + 0.5f;
   const float hB = b.getPrototype()->height + 0.5f;
+  // Far apart on one axis: the distance is at least that axis's difference, and the reach below
+  // (two half diagonals) is at most the half sides' sum; the margin is far above any rounding.
+  const float dx = poseA.x - poseB.x;
+  const float dy = poseA.y - poseB.y;
+  const float reachBound = (FloatAbs(wA) + FloatAbs(hA) + FloatAbs(wB) + FloatAbs(hB)) / 2.0f + 1.0f;
+  if (FloatAbs(dx) > reachBound || FloatAbs(dy) > reachBound) return false;
   const float rA = std::min(wA, hA) / 2.0f;
   const float rB = std::min(wB, hB) / 2.0f;
-  const float d = FloatLength(poseA.x - poseB.x, poseA.y - poseB.y);
+  const float d = FloatLength(dx, dy);
   if (d < rA + rB) return true;
   if (d > FloatLength(wB / 2.0f, hB / 2.0f) + FloatLength(wA / 2.0f, hA / 2.0f)) return false;
 

@@ -142,11 +142,11 @@ void TrafficController::updateNearest() {
       for (size_t i = 1; i < byDistance.size(); ++i) {
         const NeighbourByDistance moving = byDistance[i];
         size_t j = i;
-        for (; j > 0 && NearerNeighbour(moving, byDistance[j - 1]); --j) byDistance[j] = byDistance[j - 1];
+        for (; j > 0 && NearerNeighbour()(moving, byDistance[j - 1]); --j) byDistance[j] = byDistance[j - 1];
         byDistance[j] = moving;
       }
     } else {
-      std::sort(byDistance.begin(), byDistance.end(), NearerNeighbour);
+      std::sort(byDistance.begin(), byDistance.end(), NearerNeighbour());
     }
     for (size_t i = 0; i < units.size(); ++i) units[i] = byDistance[i].unitID;
   });

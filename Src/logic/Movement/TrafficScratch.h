@@ -41,9 +41,11 @@ struct NeighbourByDistance {
   int32_t unitID = -1;
 };
 // Nearer first; equal distances in visiting order.
-inline bool NearerNeighbour(const NeighbourByDistance& a, const NeighbourByDistance& b) {
-  return a.squared != b.squared ? a.squared < b.squared : a.visit < b.visit;
-}
+struct NearerNeighbour {
+  bool operator()(const NeighbourByDistance& a, const NeighbourByDistance& b) const {
+    return a.squared != b.squared ? a.squared < b.squared : a.visit < b.visit;
+  }
+};
 
 struct TrafficScratch {
   // The neighbour lists of one unit.
