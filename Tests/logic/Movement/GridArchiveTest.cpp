@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "logic/Movement/Grid.h"
@@ -115,6 +116,12 @@ TEST_P(GridArchive, ARoundTripKeepsCellsFiguresEntitiesAndReferences) {
   const Bytes bytes = Save(GetParam(), saved);
   Grid loaded;
   ASSERT_TRUE(Load(GetParam(), bytes, loaded));
+  // The rectangle query of the loaded grid sees the loaded lists (nothing has written its cells).
+  logic::GridCollector collector;
+  std::as_const(loaded).collectInRect(0, 0, 1000, 1000, collector, 3);
+  const std::vector<int32_t> filed =
+      GetParam() == Kind::Binary ? std::vector<int32_t>{70, 71, 72, 73} : std::vector<int32_t>{70};
+  EXPECT_EQ(collector.units, filed);
   std::string expected = Describe(saved);
   if (GetParam() == Kind::Simple) {
     // Version 1: the typed lists are neither written nor read.

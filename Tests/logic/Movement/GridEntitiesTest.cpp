@@ -189,6 +189,32 @@ TEST(GridEntities, DiscardingAnEntityOfManyOverlappingFiguresClearsItsCellsAndKe
   EXPECT_TRUE(grid.GetRemovedEntities().empty());
 }
 
+TEST(GridEntities, DiscardingCanHandTheFiguresBackInFilingOrderAndLeavesOthersAlone) {
+  Grid grid(100, 100, 5);
+  ASSERT_TRUE(grid.addMapEntity(Entity(7, 50, 50), kSquare));
+  std::vector<const logic::Figure*> filed;
+  for (int n = 0; n < 5; ++n) {
+    auto circle = std::make_unique<logic::Circle>(40.0f + 3.0f * float(n), 50.0f, 2.0f);
+    filed.push_back(circle.get());
+    grid.addFigureForEntity(std::move(circle), 32167);
+  }
+  const size_t houseFigures = grid.GetFigures().count(7);
+
+  std::vector<std::unique_ptr<logic::Figure>> released;
+  released.push_back(std::make_unique<logic::Circle>(0.0f, 0.0f, 1.0f));  // kept: handed over after it
+  grid.discardMapEntity(32167, &released);
+  ASSERT_EQ(released.size(), 6u);
+  for (size_t n = 0; n < filed.size(); ++n) EXPECT_EQ(released[n + 1].get(), filed[n]) << n;
+  EXPECT_EQ(CellEntriesOf(grid, 32167), 0);
+  EXPECT_FALSE(grid.hasMapEntity(32167));
+  EXPECT_TRUE(grid.GetRemovedEntities().empty());
+  EXPECT_EQ(grid.GetFigures().count(7), houseFigures);
+  EXPECT_GT(CellEntriesOf(grid, 7), 0);
+
+  grid.discardMapEntity(32167, &released);  // unknown now: nothing more
+  EXPECT_EQ(released.size(), 6u);
+}
+
 TEST(GridEntities, ADuplicateIdIsRefusedWithAnErrorLine) {
   test::LogCapture log;
   Grid grid(100, 100, 5);

@@ -154,4 +154,48 @@ TEST_F(GridUnits, UnitsAreFiledByKindAndPosition) {
   EXPECT_EQ(seen, (std::vector<int32_t>{99, 99, soldier}));
 }
 
+TEST_F(GridUnits, TheRectangleQueryFollowsEveryFilingMoveAndRemoval) {
+  logic::UnitPrototype infantry;
+  infantry.unit_class = 0x21;
+  logic::UnitPrototype tank;
+  tank.unit_class = 2;
+  const int32_t company = AddCompany(AddCombatant());
+  const int32_t soldier = AddUnit(company, 12, 3);
+  const int32_t vehicle = AddUnit(company, 13, 4);
+  cs.GetUnit(soldier)->m_pPrototype = &infantry;
+  cs.GetUnit(vehicle)->m_pPrototype = &tank;
+  logic::Grid grid(40, 40, 5);
+  // Only the query itself looks at the cells: a cell handed out for writing would be marked.
+  const auto units = [&](float ax, float ay, float bx, float by, uint32_t flags) {
+    logic::GridCollector collector;
+    std::as_const(grid).collectInRect(ax, ay, bx, by, collector, flags);
+    return collector.units;
+  };
+  using Ids = std::vector<int32_t>;
+  EXPECT_TRUE(units(0, 0, 39, 39, 3).empty());
+
+  grid.refreshUnit(soldier);
+  grid.refreshUnit(vehicle);
+  EXPECT_EQ(units(0, 0, 39, 39, 1), Ids{vehicle});
+  EXPECT_EQ(units(0, 0, 39, 39, 2), Ids{soldier});
+  EXPECT_EQ(units(10, 0, 14, 4, 3), (Ids{vehicle, soldier}));  // one cell: vehicles first
+
+  grid.moveUnit(vehicle, 33, 24);  // to cell (6, 4)
+  cs.GetUnit(vehicle)->m_position = {33, 24, 0};
+  EXPECT_TRUE(units(10, 0, 14, 4, 1).empty());
+  EXPECT_EQ(units(30, 20, 34, 24, 1), Ids{vehicle});
+  EXPECT_EQ(units(10, 0, 14, 4, 2), Ids{soldier}) << "the other list of the cell left is kept";
+
+  grid.refreshUnit(vehicle);  // filed twice: one removal leaves one entry
+  grid.unfileUnit(vehicle);
+  EXPECT_EQ(units(0, 0, 39, 39, 1), Ids{vehicle});
+  grid.unfileUnit(vehicle);
+  grid.unfileUnit(soldier);
+  EXPECT_TRUE(units(0, 0, 39, 39, 3).empty());
+
+  grid.GetCell(7, 7)->m_units.push_back({77});  // written through the cell: seen by both kinds
+  EXPECT_EQ(units(35, 35, 39, 39, 1), Ids{77});
+  EXPECT_EQ(units(35, 35, 39, 39, 2), Ids{77});
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -156,6 +157,52 @@ TEST(FigurePolygon, SetRadiusRebuildsEveryDerivedArray) {
   EXPECT_FLOAT_EQ(square.box.minX, 0.0f);
   EXPECT_FALSE(square.isInside(-1.0f, 5.0f));
   EXPECT_FLOAT_EQ(square.lines[0].At(5.0f, -3.0f), 3.0f);  // outward is positive for this edge
+}
+
+// Every field a polygon holds, bit for bit (the derived arrays included).
+void ExpectSamePolygon(const Polygon& got, const Polygon& want) {
+  EXPECT_EQ(got.n, want.n);
+  EXPECT_EQ(got.sign, want.sign);
+  EXPECT_EQ(got.small_obstacle, want.small_obstacle);
+  EXPECT_EQ(got.tempflag, want.tempflag);
+  EXPECT_EQ(std::memcmp(&got.radius, &want.radius, sizeof(float)), 0);
+  EXPECT_EQ(std::memcmp(&got.box, &want.box, sizeof(got.box)), 0);
+  const auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+  };
+  EXPECT_TRUE(same(got.points, want.points));
+  EXPECT_TRUE(same(got.initp, want.initp));
+  EXPECT_TRUE(same(got.lines, want.lines));
+  EXPECT_TRUE(same(got.lines1, want.lines1));
+  EXPECT_TRUE(same(got.lines2, want.lines2));
+}
+
+TEST(FigurePolygon, AReshapedPolygonIsExactlyTheOneBuiltFreshFromItsSegments) {
+  // A used polygon: another outline, grown, flagged and stamped by a placement search.
+  Polygon reused = Outline({{-3, -3}, {40, 1}, {35, 30}, {2, 25}, {-6, 12}, {-8, 4}}, 1.5f);
+  reused.small_obstacle = true;
+  reused.tempflag = 4711;
+  const std::vector<std::vector<common::PointT<float>>> outlines = {
+      {{0, 0}, {10, 0}, {10, 4}, {0, 4}},             // fewer points than before
+      {{5, 5}, {9, 1}, {14, 6}, {12, 12}, {6, 11}, {2, 9}, {1, 7}},  // more
+      {}};                                             // none: the box and sign of an empty one
+  for (const float r : {0.0f, 2.25f}) {
+    for (const auto& corners : outlines) {
+      std::vector<FigureSegment> segments;
+      for (size_t i = 0; i < corners.size(); ++i) {
+        const common::PointT<float> a = corners[i];
+        const common::PointT<float> b = corners[(i + 1) % corners.size()];
+        segments.push_back({a.x, a.y, b.x, b.y});
+      }
+      std::vector<FigureSegment> copy = segments;
+      const Polygon fresh(copy, r);
+      reused.reshape(segments, r);
+      EXPECT_TRUE(segments.empty()) << "the list is consumed";
+      ExpectSamePolygon(reused, fresh);
+      reused.small_obstacle = true;
+      reused.tempflag = -12;
+    }
+  }
 }
 
 TEST(FigurePolygon, AnEmptyPolygonIsNeverInsideAndAddsNoPoints) {
