@@ -107,18 +107,26 @@ TEST_F(GridSegments, CrossingsComeInSteppingOrderAndObeyTheMasks) {
   EXPECT_TRUE(Crossings(0x2, 0).empty());
 }
 
-using GridUnits = combat_test::CombatStateTest;
+// A soldier and a vehicle of one company, placed by each test.
+class GridUnits : public combat_test::CombatStateTest {
+ protected:
+  void AddSoldierAndVehicle(float soldierX, float soldierY, float vehicleX, float vehicleY) {
+    infantry.unit_class = 0x21;
+    tank.unit_class = 2;
+    const int32_t company = AddCompany(AddCombatant());
+    soldier = AddUnit(company, soldierX, soldierY);
+    vehicle = AddUnit(company, vehicleX, vehicleY);
+    cs.GetUnit(soldier)->m_pPrototype = &infantry;
+    cs.GetUnit(vehicle)->m_pPrototype = &tank;
+  }
+  logic::UnitPrototype infantry;
+  logic::UnitPrototype tank;
+  int32_t soldier = -1;
+  int32_t vehicle = -1;
+};
 
 TEST_F(GridUnits, UnitsAreFiledByKindAndPosition) {
-  logic::UnitPrototype infantry;
-  infantry.unit_class = 0x21;
-  logic::UnitPrototype tank;
-  tank.unit_class = 2;
-  const int32_t company = AddCompany(AddCombatant());
-  const int32_t soldier = AddUnit(company, -2, 3);
-  const int32_t vehicle = AddUnit(company, 12, 3);
-  cs.GetUnit(soldier)->m_pPrototype = &infantry;
-  cs.GetUnit(vehicle)->m_pPrototype = &tank;
+  AddSoldierAndVehicle(-2, 3, 12, 3);
   logic::Grid grid(20, 20, 5);
 
   grid.refreshUnit(soldier);
@@ -155,15 +163,7 @@ TEST_F(GridUnits, UnitsAreFiledByKindAndPosition) {
 }
 
 TEST_F(GridUnits, TheRectangleQueryFollowsEveryFilingMoveAndRemoval) {
-  logic::UnitPrototype infantry;
-  infantry.unit_class = 0x21;
-  logic::UnitPrototype tank;
-  tank.unit_class = 2;
-  const int32_t company = AddCompany(AddCombatant());
-  const int32_t soldier = AddUnit(company, 12, 3);
-  const int32_t vehicle = AddUnit(company, 13, 4);
-  cs.GetUnit(soldier)->m_pPrototype = &infantry;
-  cs.GetUnit(vehicle)->m_pPrototype = &tank;
+  AddSoldierAndVehicle(12, 3, 13, 4);
   logic::Grid grid(40, 40, 5);
   // Only the query itself looks at the cells: a cell handed out for writing would be marked.
   const auto units = [&](float ax, float ay, float bx, float by, uint32_t flags) {
