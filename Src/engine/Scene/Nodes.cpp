@@ -6,10 +6,19 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/NodeOwner.h"
+#include "engine/Scene/NodePrefetch.h"
 #include "engine/Scene/RenderSkipMask.h"
 #include "engine/Scene/SceneGraph.h"
 
 namespace crv {
+
+namespace {
+
+// What the frame's walk reads of a node: the object's header and flags, then its children, which
+// lead the node's own fields.
+constexpr size_t kWalkedBytes = 3 * kCacheLine;
+
+}  // namespace
 
 bool SkyBox::initialize(float radius, const char16_t* texture, int32_t segments) {
   if (!(radius > 0.0f) || segments < 3) return false;
@@ -56,6 +65,7 @@ void Node1::update(float time, float elapsed, SceneManager* manager) {
   if (skip != 0 && testFlags(skip)) return;
   // Animators arrive with the animation issue; until then only the children run. By index: an
   // update may attach children behind the current one.
+  prefetchChildren(m_children, kWalkedBytes);
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->update(time, elapsed, manager);
 }
 
