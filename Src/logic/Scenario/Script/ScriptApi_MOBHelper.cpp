@@ -378,7 +378,7 @@ int GiveMedal(lua_State* L) {
 int isMedal(lua_State* L) {
   Self(L);
   const ScenarioTracker* tracker = Tracker();
-  return PushBool(L, tracker && tracker->getPlayerMedals().count(Text(L, 2)) != 0);
+  return PushBool(L, tracker && tracker->hasMedal(Text(L, 2)));
 }
 int setMissionRating(lua_State* L) {
   Self(L);
