@@ -13,6 +13,7 @@
 
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/ControlPointCommands.h"
+#include "logic/Combat/Combat.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Core/DataLock.h"
@@ -47,6 +48,18 @@ std::u16string_view Text(const kv::kvDMNode& node, const char16_t* name) {
 int32_t IntOf(const kv::kvDMNode& node, const char16_t* name) { return kv::ParseLeadingInt32(Text(node, name)); }
 float FloatOf(const kv::kvDMNode& node, const char16_t* name) {
   return static_cast<float>(kv::ParseLeadingDouble(Text(node, name)));
+}
+
+// A combatant's id as the battle accepts it: the whole text decimal, 0 to the largest slot. The
+// battle's own reading logs the nodes it skips; the tracker skips the same ones.
+bool CombatantSlotId(std::u16string_view text, int32_t& id) {
+  if (text.empty() || text.size() > 2) return false;
+  id = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+    id = id * 10 + (c - u'0');
+  }
+  return id <= Combat::kMaxCombatantId;
 }
 
 std::set<int32_t> IdSet(std::u16string_view text, std::u16string_view separators) {
@@ -108,7 +121,8 @@ bool ScenarioTracker::Initialize(int32_t scenarioNodeId, CombatState& state) {
 
 void ScenarioTracker::readCombatants(kv::kvDMNode& scenario, std::map<int32_t, std::set<int32_t>>& enemies) {
   for (kv::kvDMNode* node : Nodes(scenario, u"combat/combatants/item")) {
-    const int32_t id = IntOf(*node, u"id");
+    int32_t id = -1;
+    if (!CombatantSlotId(Text(*node, u"id"), id)) continue;
     if (m_combatants.count(id) != 0) {
       kv::kvLog::Error(u"ScenarioTracker::Initialize: combatant %d is listed twice; the first stays.", id);
       continue;
@@ -116,7 +130,8 @@ void ScenarioTracker::readCombatants(kv::kvDMNode& scenario, std::map<int32_t, s
     CombatantInfo& record = insertCombatant(id);
     record.currentMoney = FloatOf(*node, u"startMoney");
     record.companyLimit = node->GetAttribute(u"companyLimit") != nullptr ? IntOf(*node, u"companyLimit") : -1;
-    record.raceID = GetRacePrototype(node->GetAttribute(u"ingame_race"))->prototypeID;
+    // No race named: none (-1), as the extra record has.
+    if (!Text(*node, u"ingame_race").empty()) record.raceID = GetRacePrototype(node->GetAttribute(u"ingame_race"))->prototypeID;
     enemies.emplace(id, IdSet(Text(*node, u"enemies"), kEnemySeparators));
   }
 }
