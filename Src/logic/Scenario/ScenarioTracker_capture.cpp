@@ -114,24 +114,7 @@ void ScenarioTracker::advanceCapture(const CombatState& state, ControlPoint& poi
     }
   }
 
-  if (point.owner != -1 && present) {
-    if (!controversial) {
-      if (capture.destCombat != point.owner) {
-        capture.percent -= delta;
-        sendCaptureProgress(point, -1);
-      }
-    } else if (count > 0) {
-      if (capture.destCombat == -1) {
-        capture.percent += delta;
-        sendCaptureProgress(point, 1);
-      } else {
-        capture = {-1, 0, 0.0f};
-      }
-    } else {
-      capture.percent -= delta;
-      if (capture.direction == 1) sendCaptureProgress(point, -1);
-    }
-  } else if (point.owner == -1) {
+  if (point.owner == -1) {
     if (count == 1 && capture.destCombat == -1) {
       // The capture starts next tick.
       capture = {candidate, 0, 0.0f};
@@ -142,8 +125,15 @@ void ScenarioTracker::advanceCapture(const CombatState& state, ControlPoint& poi
       capture.percent -= delta;
       sendCaptureProgress(point, -1);
     }
+  } else if (present && !controversial) {
+    // The owner's presence reverses whatever is under way.
+    if (capture.destCombat != point.owner) {
+      capture.percent -= delta;
+      sendCaptureProgress(point, -1);
+    }
   } else if (count > 0) {
-    // The owner is away: first the point is made neutral.
+    // Another side stands in it, the owner away (or present, under the controversial rule): it is
+    // made neutral first, starting next tick.
     if (capture.destCombat == -1) {
       capture.percent += delta;
       sendCaptureProgress(point, 1);

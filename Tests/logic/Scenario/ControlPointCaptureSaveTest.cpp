@@ -13,9 +13,7 @@
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/Unit.h"
-#include "tests/logic/Combat/HandMadeMap.h"
-#include "tests/logic/Combat/SavedBattle.h"
-#include "tests/logic/Orders/ArchiveRoundTrip.h"
+#include "tests/logic/Scenario/TrackerBattle.h"
 
 namespace {
 
@@ -29,17 +27,7 @@ struct Observed {
   bool operator==(const Observed&) const = default;
 };
 
-struct CaptureBattle {
-  CaptureBattle() {
-    combat_test::FillMap(map, 100, 100, [](uint32_t, uint32_t) { return combat_test::CellValue{0, 10}; });
-    cs = std::make_unique<logic::CombatState>();
-    cs->m_pMap = &map;
-  }
-  ~CaptureBattle() {
-    if (cs) cs->m_pMap = nullptr;
-  }
-  logic::ScenarioTracker& Tracker() { return *cs->m_scenarioTracker; }
-
+struct CaptureBattle : scenario_test::TrackerBattle {
   // Two sides and a neutral point of radius 8 at (50, 50) with a unit of side 1 inside it.
   void Start() {
     for (int32_t id = 0; id < 2; ++id) {
@@ -56,26 +44,13 @@ struct CaptureBattle {
     auto unit = std::make_unique<logic::Unit>();
     unit->m_position = {52.0f, 47.0f, 0.0f};
     cs->AddUnit(std::move(unit), company);
-    auto repeater = std::make_unique<logic::eval::Repeater<logic::ScenarioTracker>>(&Tracker());
-    repeater->Init(-1, 0, -1);
-    cs->m_evaluationQueue->Add(std::move(repeater));
+    StartTicking();
   }
   void RunTo(int32_t time) {
     cs->m_evaluationQueue->RunUntil(time);
     const logic::ControlPoint& point = *Tracker().getControlPoint(4);
     seen.push_back({point.capturedInfo.percent, point.capturedInfo.destCombat, point.owner, cs->CalcCRC(0xF)});
   }
-  Bytes Save() {
-    combat_test::SavedBattle game{*cs};
-    return order_test::Save(game);
-  }
-  bool Load(const Bytes& bytes) {
-    combat_test::SavedBattle game{*cs};
-    return order_test::Load(bytes, game);
-  }
-
-  Map map;
-  std::unique_ptr<logic::CombatState> cs;
   std::vector<Observed> seen;
 };
 
