@@ -232,6 +232,14 @@ void corvidEngSetPostProcessParam(int32_t value);
 // object an error record and nothing else (result -1).
 int32_t corvidEngLoadPostProcessShader(const char16_t* name);
 
+// ---- Culling ------------------------------------------------------------------------------------
+
+// The scene geometry manager's distance blending: the flag switches it, the float is the height
+// above the ground below which geometry does not fade. Needs the engine and its scene manager.
+void corvidEngSetWindParams(bool enabled, float minHeightAboveGround);
+// The renderer draws its static shadows again. Needs the engine.
+void corvidEngRefreshStaticShadows();
+
 namespace crv {
 
 // Moves and renders one frame: the frame's time step (the framework's times, then the engine

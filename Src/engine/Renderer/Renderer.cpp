@@ -36,7 +36,26 @@ void Add(std::map<std::u16string, Pointer<T>>& pool, T* resource) {
 Renderer::Renderer() { Instance() = this; }
 
 Renderer::~Renderer() {
+  if (m_camera) m_camera->setRenderer(nullptr);
   if (Instance() == this) Instance() = nullptr;
+}
+
+void Renderer::setMainCamera(Camera1* camera) {
+  if (m_camera && m_camera.get() != camera) m_camera->setRenderer(nullptr);
+  m_camera = camera;
+  if (m_camera) m_camera->setRenderer(this);
+}
+
+void Renderer::rotatePitchRollCamera(float pitchDelta, float rollDelta) {
+  if (m_camera) m_camera->rotatePitchRollCamera(pitchDelta, rollDelta);
+}
+
+void Renderer::rotateAtEye(float upDelta, float rightDelta) {
+  if (m_camera) m_camera->rotateAtEye(upDelta, rightDelta);
+}
+
+void Renderer::drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart) {
+  m_renderListDraws.push_back({camera, list.size(), secondPart});
 }
 
 Renderer* Renderer::instance() { return Instance(); }
@@ -48,7 +67,7 @@ void Renderer::drawText(const char16_t*, const crvRect&, int32_t, uint32_t, uint
 void Renderer::drawSprite(int32_t, const crvRect&, float, const crvRect&, uint32_t, int32_t) {}
 
 void Renderer::setMainCameraParams(float fov, float nearZ, float farZ) {
-  if (m_camera) m_camera->setProjection(fov, m_camera->aspect(), nearZ, farZ);
+  if (m_camera) m_camera->setFov(fov, nearZ, farZ);
 }
 
 void Renderer::setShadersQuality(int32_t level) {

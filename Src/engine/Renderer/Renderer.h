@@ -13,6 +13,7 @@
 #include "engine/Facade/GraphicsSettings.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/DisplaySettings.h"
+#include "engine/Renderer/RenderContainer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/TextureLayer.h"
 #include "engine/Scene/Camera1.h"
@@ -127,13 +128,13 @@ class Renderer {
   void setTextureDivideFactor(float factor) { m_textureDivideFactor = factor; }
   float textureDivideFactor() const { return m_textureDivideFactor; }
 
-  // The main camera (the renderer holds a reference).
-  void setMainCamera(Camera1* camera) { m_camera = camera; }
+  // The main camera (the renderer holds a reference); the camera learns its renderer.
+  void setMainCamera(Camera1* camera);
   Camera1* getMainCamera() const { return m_camera.get(); }
   void setMainCameraParams(float fov, float nearZ, float farZ);
-  // Camera turns: the camera's own piece turns it; nothing turns yet.
-  virtual void rotatePitchRollCamera(float /*pitchDelta*/, float /*rollDelta*/) {}
-  virtual void rotateAtEye(float /*upDelta*/, float /*rightDelta*/) {}
+  // Camera turns of the main camera (nothing without one).
+  virtual void rotatePitchRollCamera(float pitchDelta, float rollDelta);
+  virtual void rotateAtEye(float upDelta, float rightDelta);
 
   void activateShadows(bool enable, int32_t textureSide) {
     m_shadowsActive = enable;
@@ -258,6 +259,26 @@ class Renderer {
   ShaderParametersSet* getShaderParametersSet(const char16_t* name) const;
   void addShaderParametersSet(ShaderParametersSet* set);
 
+  // --- Cameras and render lists: what a camera asks of its renderer ---
+  // One render list handed over to be drawn: the headless renderer records it; a device back end
+  // draws it.
+  struct RenderListDraw {
+    const Camera1* camera = nullptr;
+    size_t entries = 0;
+    bool secondPart = false;
+  };
+  virtual void drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart);
+  const std::vector<RenderListDraw>& renderListDraws() const { return m_renderListDraws; }
+  void clearRenderListDraws() { m_renderListDraws.clear(); }
+  // A camera's projection or view changed: a device back end reloads its matrices; counted here.
+  virtual void applyCameraProjection(const Camera1* /*camera*/) { ++m_projectionApplies; }
+  virtual void applyCameraView(const Camera1* /*camera*/) { ++m_viewApplies; }
+  int32_t projectionApplies() const { return m_projectionApplies; }
+  int32_t viewApplies() const { return m_viewApplies; }
+  // The static shadows are drawn again (a new shadow caster entered the scene).
+  virtual void refreshStaticShadows() { ++m_staticShadowRefreshes; }
+  int32_t staticShadowRefreshes() const { return m_staticShadowRefreshes; }
+
  protected:
   // A back end records the settings its device runs with.
   void setDisplaySettings(const DisplaySettings& settings) { m_displaySettings = settings; }
@@ -301,6 +322,11 @@ class Renderer {
   NamedPool<Vertices> m_vertices;
   NamedPool<Shader> m_shaders;
   NamedPool<ShaderParametersSet> m_parameterSets;
+  // Cameras and render lists.
+  std::vector<RenderListDraw> m_renderListDraws;
+  int32_t m_projectionApplies = 0;
+  int32_t m_viewApplies = 0;
+  int32_t m_staticShadowRefreshes = 0;
 };
 
 }  // namespace crv

@@ -41,12 +41,13 @@ TEST_F(EngineMainTest, StartUpCreatesTheServicesInOrderAndRaisesEvent21Last) {
   const crv::Camera1* camera = crvMain::pRenderer->getMainCamera();
   ASSERT_NE(camera, nullptr);
   EXPECT_FLOAT_EQ(camera->aspect(), 800.0f / 600.0f);
-  EXPECT_NEAR(camera->fov(), 1.0471976f, 1e-6f);
+  EXPECT_FLOAT_EQ(camera->fov(), 60.0f);
   EXPECT_FLOAT_EQ(camera->nearZ(), 0.1f);
   EXPECT_FLOAT_EQ(camera->farZ(), 4000.0f);
   EXPECT_EQ(camera->transformation().translation, (crvVec3{500.0f, 100.0f, 500.0f}));
   EXPECT_EQ(camera->transformation().z, (crvVec3{0.0f, 0.0f, -1.0f}));
-  EXPECT_EQ(camera->updates(), 1);
+  // The frustum follows the placement: the near plane faces back along +z.
+  EXPECT_FLOAT_EQ(camera->frustumPlane(crv::Camera1::kNear)[2], 1.0f);
   EXPECT_FALSE(crvMain::pRenderer->shadowsActive());
   EXPECT_EQ(crvMain::pRenderer->shadowTextureSide(), 2048);
   // The script engine announces its Lua state (step 6); the last step raises 21.
