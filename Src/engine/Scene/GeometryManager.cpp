@@ -59,9 +59,12 @@ void GeometryManager::remove(GeometryNode* object) {
   }
   if (!object->inserted()) return;
   if (rQuadTreeNode* cell = object->containerCell()) {
-    cell->removeObject(object);
     // The default container keeps its root's count exact at every change.
-    if (cell == &m_defaultContainer.root()) m_defaultContainer.recount();
+    if (cell == &m_defaultContainer.root()) {
+      m_defaultContainer.remove(object);
+    } else {
+      cell->removeObject(object);
+    }
   }
   object->setInserted(false);
   const Pointer<GeometryNode> keep(object);  // the last reference may be the list's
