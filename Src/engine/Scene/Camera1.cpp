@@ -19,11 +19,6 @@ float OrSmallestNear(float nearZ) { return nearZ == 0.0f ? Camera1::kSmallestNea
 // The plane with outward normal n through the point.
 Camera1::Plane PlaneThrough(const crvVec3& n, const crvVec3& point) { return {n.x, n.y, n.z, -n.dot(point)}; }
 
-crvVec3 Normalized(const crvVec3& v) {
-  const float length = std::sqrt(v.dot(v));
-  return length != 0.0f ? v * (1.0f / length) : v;
-}
-
 }  // namespace
 
 Camera1::Camera1() {
@@ -83,32 +78,27 @@ void Camera1::setAspect(float aspect) {
   applyProjection();
 }
 
-void Camera1::setPerspectiveOffCenter(float left, float right, float bottom, float top, float nearZ, float farZ) {
-  m_orthographic = false;
+void Camera1::setOffCenter(bool orthographic, float left, float right, float bottom, float top, float nearZ,
+                           float farZ) {
+  m_orthographic = orthographic;
   m_left = left;
   m_right = right;
   m_bottom = bottom;
   m_top = top;
   m_near = OrSmallestNear(nearZ);
   m_far = farZ;
-  m_fov = 2.0f * std::atan(top / m_near) * kDegreesPerRadian;
+  m_fov = orthographic ? 45.0f : 2.0f * std::atan(top / m_near) * kDegreesPerRadian;
   m_aspect = right / top;
   computeHalfAngles();
   applyProjection();
 }
 
+void Camera1::setPerspectiveOffCenter(float left, float right, float bottom, float top, float nearZ, float farZ) {
+  setOffCenter(false, left, right, bottom, top, nearZ, farZ);
+}
+
 void Camera1::setOrthoOffCenter(float left, float right, float bottom, float top, float nearZ, float farZ) {
-  m_fov = 45.0f;
-  m_orthographic = true;
-  m_left = left;
-  m_right = right;
-  m_bottom = bottom;
-  m_top = top;
-  m_near = OrSmallestNear(nearZ);
-  m_far = farZ;
-  m_aspect = right / top;
-  computeHalfAngles();
-  applyProjection();
+  setOffCenter(true, left, right, bottom, top, nearZ, farZ);
 }
 
 // --- placement and frustum ---
@@ -202,14 +192,13 @@ void Camera1::setClipPlane(const Plane* plane) {
 
 // --- queries ---
 
-bool Camera1::testSphere(const BoundVolume* volume, bool& partial) const {
-  partial = false;
-  if (volume == nullptr) return false;
-  const crvVec3& c = volume->centre;
-  const float r = volume->radius;
-  // The first plane the sphere does not lie wholly inside decides.
+template <class Reach>
+bool Camera1::testPlanes(const crvVec3& c, Reach&& reach, bool& partial) const {
+  // The first plane the volume does not lie wholly inside decides: reach(plane) is how far the
+  // volume extends from its centre along the plane's normal.
   const auto decides = [&](const Plane& plane) {
     const float s = plane[0] * c.x + plane[1] * c.y + plane[2] * c.z + plane[3];
+    const float r = reach(plane);
     if (s <= -r) return false;
     partial = s < r;
     return true;
@@ -219,6 +208,26 @@ bool Camera1::testSphere(const BoundVolume* volume, bool& partial) const {
     if (decides(plane)) return true;
   }
   return false;
+}
+
+bool Camera1::testSphere(const BoundVolume* volume, bool& partial) const {
+  partial = false;
+  if (volume == nullptr) return false;
+  const float r = volume->radius;
+  return testPlanes(volume->centre, [r](const Plane&) { return r; }, partial);
+}
+
+bool Camera1::testBox(const BoundVolume* volume, bool& partial) const {
+  partial = false;
+  if (volume == nullptr) return false;
+  const crvVec3 centre = (volume->minimum + volume->maximum) * 0.5f;
+  const crvVec3 half = (volume->maximum - volume->minimum) * 0.5f;
+  return testPlanes(
+      centre,
+      [&half](const Plane& plane) {
+        return std::fabs(plane[0]) * half.x + std::fabs(plane[1]) * half.y + std::fabs(plane[2]) * half.z;
+      },
+      partial);
 }
 
 bool Camera1::testTransformedSphere(const BoundVolume* volume, const crvMat34& transform, bool& partial) const {

@@ -103,6 +103,9 @@ class Camera1 : public Node1 {
   // False: fully inside every plane. True with partial: crossing the first plane the sphere is not
   // fully inside; true without: outside it. A null volume is false.
   bool testSphere(const BoundVolume* volume, bool& partial) const;
+  // The same answers for the volume's box (its minimum and maximum corners): tighter than its sphere
+  // for long boxes such as a quad tree's cells, which span the whole z range.
+  bool testBox(const BoundVolume* volume, bool& partial) const;
   bool testTransformedSphere(const BoundVolume* volume, const crvMat34& transform, bool& partial) const;
   // The ray through pixel (x, y) of a width × height target; false (outputs untouched) outside the
   // viewport, for a target narrower or lower than 2 pixels or a viewport of no extent.
@@ -134,8 +137,12 @@ class Camera1 : public Node1 {
 
  private:
   void rebuildFrustum();
+  template <class Reach>
+  bool testPlanes(const crvVec3& centre, Reach&& reach, bool& partial) const;
   void computeHalfAngles();
   void applyProjection();
+  // The bounds as given (near 0 made the smallest near), fov and aspect from them.
+  void setOffCenter(bool orthographic, float left, float right, float bottom, float top, float nearZ, float farZ);
   // The local rows turned by a rotation (see Camera1_moves.cpp), the position kept.
   void setLocalRows(const crvVec3& r0, const crvVec3& r1, const crvVec3& r2);
 

@@ -1,6 +1,4 @@
 // The free-camera moves: they change the local transform (the scene graph recomputes the camera).
-#include <cmath>
-
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/CameraRotation.h"
 
@@ -11,11 +9,6 @@ constexpr float kRadiansPerDegree = 0.017453293005625408f;
 // One step of rotatePitchRollCamera.
 constexpr float kThirtyDegrees = 30.0f * kRadiansPerDegree;
 const crvVec3 kWorldUp{0.0f, 1.0f, 0.0f};
-
-crvVec3 Normalized(const crvVec3& v) {
-  const float length = std::sqrt(v.dot(v));
-  return length != 0.0f ? v * (1.0f / length) : v;
-}
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// The cameras' rotations: a vector turned by an angle about a unit axis as the quaternion product
+// The cameras' rotations and normalisation: a vector turned by an angle about a unit axis as the quaternion product
 // q v q^-1 with q = (k sin(θ/2), cos(θ/2)), and the quaternions that compose such turns.
 // Rules: plain functions, no state.
 #include <cmath>
@@ -27,6 +27,12 @@ inline crvVec3 Rotate(const crvQuat& q, const crvVec3& v) {
   const crvQuat conjugate{-q.x, -q.y, -q.z, q.w};
   const crvQuat r = Multiply(Multiply(q, p), conjugate);
   return {r.x, r.y, r.z};
+}
+
+// v over its length; v as it is when its length is 0.
+inline crvVec3 Normalized(const crvVec3& v) {
+  const float length = std::sqrt(v.dot(v));
+  return length != 0.0f ? v * (1.0f / length) : v;
 }
 
 inline crvVec3 RotateAbout(const crvVec3& v, const crvVec3& axis, float radians) {

@@ -1,7 +1,6 @@
 #include "engine/Scene/CameraWater.h"
 
-#include <cmath>
-
+#include "engine/Scene/CameraRotation.h"
 #include "engine/Scene/RenderSkipMask.h"
 
 namespace crv {
@@ -9,11 +8,6 @@ namespace {
 
 constexpr float kSmallestNormal = 1.1754944e-38f;
 constexpr float kDepthScaleFloor = 1.1754944e-37f;
-
-crvVec3 Normalized(const crvVec3& v) {
-  const float length = std::sqrt(v.dot(v));
-  return length != 0.0f ? v * (1.0f / length) : v;
-}
 
 // v mirrored in the plane through the origin with unit normal n.
 crvVec3 Mirrored(const crvVec3& v, const crvVec3& n) { return v - n * (2.0f * n.dot(v)); }

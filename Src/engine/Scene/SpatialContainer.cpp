@@ -65,7 +65,9 @@ void rQuadTreeNode::addChild(rQuadTreeNode* child) {
 void rQuadTreeNode::collectVisible(Camera1* camera) {
   if (count == 0) return;
   bool partial = false;
-  if (!camera->testSphere(&volume, partial)) {
+  // The cell's box, not its sphere: a quad tree's cells span the whole z range, so their spheres
+  // reach far beyond their boxes and would almost never be culled.
+  if (!camera->testBox(&volume, partial)) {
     collectAll(camera);
     return;
   }

@@ -212,6 +212,10 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
   const Case cases[] = {
       {[&](crvMain& e) { e.moveCamera(1.0f, 2.0f); return true; },
        u"pRenderer&&\"NULL poiner for \"\"moveCamera(dx, dz)\"\" \""},
+      {[&](crvMain& e) { e.refreshStaticShadows(); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"refreshStaticShadows()\"\" \""},
+      {[&](crvMain& e) { e.setDistanceBlendParams(true, 1.5f); return true; },
+       u"pSceneManager&&\"NULL poiner for \"\"setDistanceBlendParams(bEnable, fMinHeight)\"\" \""},
       {[&](crvMain& e) { e.moveCamera2(1.0f, 2.0f, 3.0f); return true; },
        u"pRenderer&&\"NULL poiner for \"\"moveCamera(dx, dy, dz)\"\" \""},
       {[&](crvMain& e) { e.climbCamera(1.0f); return true; }, u"pRenderer&&\"NULL poiner for \"\"climbCamera(dz)\"\" \""},
@@ -474,6 +478,15 @@ TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   EXPECT_EQ(crvMain::pSceneManager->globalGeometryNodes().size(), 1u);
   engine->removeGlobalGeometryNode(global.get());
   EXPECT_TRUE(crvMain::pSceneManager->globalGeometryNodes().empty());
+
+  // Culling: the scene's distance blending (off for a battle phase) and a static-shadow refresh.
+  engine->setDistanceBlendParams(false, 0.0f);
+  const crv::GeomsDistanceBlendParams& blend = crvMain::pSceneManager->geometryManager().getDistanceBlendParams();
+  EXPECT_FALSE(blend.enabled);
+  EXPECT_FLOAT_EQ(blend.distance, 0.0f);
+  const int32_t refreshes = crvMain::pRenderer->staticShadowRefreshes();
+  engine->refreshStaticShadows();
+  EXPECT_EQ(crvMain::pRenderer->staticShadowRefreshes(), refreshes + 1);
   EXPECT_TRUE(log.Lines().empty());
 }
 

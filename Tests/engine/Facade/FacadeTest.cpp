@@ -129,6 +129,9 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { corvidEngMoveCamera(1, 1); return true; }, NoEngine(u"moveCamera(dx,dz)")},
       {[] { corvidEngMoveCamera2(1, 1, 1); return true; }, NoEngine(u"moveCamera(dx,dy,dz)")},
       {[] { corvidEngClimbCamera(1); return true; }, NoEngine(u"climbCamera(dz)")},
+      // Culling.
+      {[] { corvidEngSetWindParams(false, 0.0f); return true; }, NoEngine(u"setDistanceBlendParams(bEnable, fMinHeight)")},
+      {[] { corvidEngRefreshStaticShadows(); return true; }, NoEngine(u"refreshStaticShadows()")},
       {[] { corvidEngRotatePitchRollCamera(1, 1); return true; }, NoEngine(u"rotatePitchRollCamera(d_pitch, d_roll)")},
       {[] { corvidEngRotateAtEyeCamera(1, 1); return true; }, NoEngine(u"rotateAtEyeCamera( d_Up, d_Right)")},
       {[&] { return corvidEngGetCameraTransformation(matrix) == nullptr; }, NoEngine(u"getCameraTransformation(Out)")},

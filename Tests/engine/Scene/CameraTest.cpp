@@ -12,15 +12,8 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-4f;
-
-::testing::AssertionResult Near(const crvVec3& a, const crvVec3& b) {
-  if (std::fabs(a.x - b.x) > kTolerance || std::fabs(a.y - b.y) > kTolerance || std::fabs(a.z - b.z) > kTolerance) {
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") != (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
-  }
-  return ::testing::AssertionSuccess();
-}
+using test::kTolerance;
+using test::Near;
 
 crvVec3 Normal(const crv::Camera1::Plane& plane) { return {plane[0], plane[1], plane[2]}; }
 
@@ -174,6 +167,36 @@ TEST(Camera, TheSphereTestStopsAtTheFirstPlaneASphereIsNotWhollyInside) {
   crvMat34 forward;
   forward.translation = {0.0f, 0.0f, 60.0f};
   EXPECT_FALSE(camera->testTransformedSphere(&behind, forward, partial));
+}
+
+TEST(Camera, TheBoxTestAnswersAsTheSphereTestForTheVolumesBox) {
+  const auto camera = MakeCamera();
+  camera->setPerspective(90.0f, 1.0f, 1.0f, 100.0f);
+  camera->setTransformation(crvMat34{});
+  const struct {
+    const char* what;
+    crvVec3 min, max;
+    bool result, partial;
+  } cases[] = {
+      {"inside", {-1.0f, -1.0f, 40.0f}, {1.0f, 1.0f, 60.0f}, false, false},
+      {"crossing the near plane", {-1.0f, -1.0f, -5.0f}, {1.0f, 1.0f, 5.0f}, true, true},
+      {"behind", {-1.0f, -1.0f, -20.0f}, {1.0f, 1.0f, -10.0f}, true, false},
+      // Long in y and beside the view: its sphere reaches into the view, its box does not.
+      {"long beside the view", {300.0f, -1000.0f, 0.0f}, {310.0f, 1000.0f, 100.0f}, true, false},
+  };
+  for (const auto& c : cases) {
+    crv::BoundVolume volume;
+    volume.setFromMinMax(c.min, c.max);
+    bool partial = !c.partial;
+    EXPECT_EQ(camera->testBox(&volume, partial), c.result) << c.what;
+    EXPECT_EQ(partial, c.partial) << c.what;
+  }
+  crv::BoundVolume beside;
+  beside.setFromMinMax({300.0f, -1000.0f, 0.0f}, {310.0f, 1000.0f, 100.0f});
+  bool partial = false;
+  EXPECT_TRUE(camera->testSphere(&beside, partial));
+  EXPECT_TRUE(partial);
+  EXPECT_FALSE(camera->testBox(nullptr, partial));
 }
 
 TEST(Camera, AClipPlaneIsTestedBeforeTheFrustum) {

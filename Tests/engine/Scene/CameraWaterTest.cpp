@@ -11,15 +11,8 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-4f;
-
-::testing::AssertionResult Near(const crvVec3& a, const crvVec3& b) {
-  if (std::fabs(a.x - b.x) > kTolerance || std::fabs(a.y - b.y) > kTolerance || std::fabs(a.z - b.z) > kTolerance) {
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") != (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
-  }
-  return ::testing::AssertionSuccess();
-}
+using test::kTolerance;
+using test::Near;
 
 class WaterCamera : public testing::Test {
  protected:

@@ -1,6 +1,10 @@
 #pragma once
-// Geometry for culling tests: a geometry node with one body whose world sphere is a given centre
-// and radius, and the "main_qt" tree of a battle map. Main thread.
+// Geometry for culling tests: vectors compared within a tolerance, a geometry node with one body
+// whose world sphere is a given centre and radius, and the "main_qt" tree of a battle map.
+// Main thread.
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -10,6 +14,17 @@
 #include "engine/Scene/SpatialContainers.h"
 
 namespace test {
+
+inline constexpr float kTolerance = 1e-4f;
+
+// Vectors equal within kTolerance on each axis.
+inline ::testing::AssertionResult Near(const crvVec3& a, const crvVec3& b) {
+  if (std::fabs(a.x - b.x) > kTolerance || std::fabs(a.y - b.y) > kTolerance || std::fabs(a.z - b.z) > kTolerance) {
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") != (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
 
 // The box and cell size of a battle map's "main_qt": size 5120, 5 levels, 341 cells.
 inline const crvVec3 kMainQtMin{-1536.0f, -1536.0f, -1536.0f};
