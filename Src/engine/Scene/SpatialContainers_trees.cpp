@@ -1,6 +1,7 @@
 // The loose octree and quad tree: the cell layout, the level rule and the filing.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/Core/LogOutput.h"
@@ -12,6 +13,7 @@ namespace crv {
 namespace {
 
 constexpr float kLog2OfE = 1.442695f;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Parameters closer than this (squared, summed) are the same.
 constexpr float kSameParameters = 1.1754944e-38f;
 
@@ -171,9 +173,12 @@ rQuadTreeNode* LooseTreeContainer::cellAt(int32_t level, const crvVec3& point) {
 
 int32_t LooseTreeContainer::levelFor(float radius) const {
   if (m_levels <= 0) return -1;
-  if (radius == 0.0f) return m_levels - 1;
+  if (!(radius >= 0.0f)) return 0;  // negative or NaN
+  // Radius 0, or one so small that the quotient overflows, is the smallest object there is.
+  const float quotient = radius == 0.0f ? kInfinity : m_size / radius;
+  if (quotient == kInfinity) return m_levels - 1;
   int32_t level = 0;
-  if (!(radius > 0.0f) || !TruncateToInt32(TreeLog2(m_size / radius), level) || level < 0) return 0;
+  if (!TruncateToInt32(TreeLog2(quotient), level) || level < 0) return 0;
   return level >= m_levels ? m_levels - 1 : level;
 }
 

@@ -164,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LevelCase{"small", {100.0f, 50.0f, 100.0f}, 5.0f, 154},
                     // Radius 0 is the smallest object: the deepest level.
                     LevelCase{"radius zero", {100.0f, 50.0f, 100.0f}, 0.0f, 154},
+                    LevelCase{"radius denormal", {100.0f, 50.0f, 100.0f}, 1.0e-44f, 154},
                     // 5120 / 1500 = 3.4: level 1, row 0, column 0.
                     LevelCase{"large", {100.0f, 50.0f, 100.0f}, 1500.0f, 1},
                     // Larger than twice the tree: a negative level, the root.
