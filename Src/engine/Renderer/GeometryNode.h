@@ -164,6 +164,14 @@ class GeometryNode : public NodeBase {
   const STRIDE_FLOAT16* m_worldMatrix;
   crvMat34 m_world;
   BoundVolume m_worldVolume;
+  // Culling state (display-only, never saved), next to the world sphere that a camera pass reads
+  // with it.
+  rQuadTreeNode* m_cell = nullptr;
+  int32_t m_cellIndex = -1;
+  bool m_inserted = false;
+  bool m_unpartitioned = false;
+  bool m_staticShadow = false;
+  bool m_held = false;
   std::vector<BoneTransform> m_bones = std::vector<BoneTransform>(1);
   Colour m_diffuse;
   Colour m_ambient;
@@ -174,13 +182,6 @@ class GeometryNode : public NodeBase {
   bool m_hidden = false;
   bool m_overlay = false;
   bool m_secondaryTransforms = false;
-  // Culling state (display-only, never saved).
-  rQuadTreeNode* m_cell = nullptr;
-  int32_t m_cellIndex = -1;
-  bool m_inserted = false;
-  bool m_unpartitioned = false;
-  bool m_staticShadow = false;
-  bool m_held = false;
 };
 
 }  // namespace crv
