@@ -198,7 +198,7 @@ void MOBHelper::Stop(float delaySeconds) {
   // Kept below the no-time value, so that a long delay cannot wrap into the past.
   const int64_t at = std::clamp<int64_t>(int64_t{CurrentTime()} + wait, INT32_MIN, int64_t{kNoTime} - 1);
   s_sceneStopTime = static_cast<int32_t>(at);
-  Display(new dsp::cmd::StopMOBCmd(delaySeconds, s_sceneStopTime));
+  DisplayScene(new dsp::cmd::StopMOBCmd(delaySeconds, s_sceneStopTime), delaySeconds, TimeBase::Movie);
 }
 
 bool MOBHelper::isMOBPlay() { return s_sceneStopTime != 0 && CurrentTime() < s_sceneStopTime; }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Camera/MOBCameraManeuver.h"
 #include "dsp/Commands/CmdBase.h"
 #include "logic/Core/CombatStateAccessor.h"
 #include "logic/Scenario/Script/ClonableControlBase.h"
@@ -27,6 +28,10 @@ struct lua_State;
 
 namespace kv {
 class Archive;
+}
+
+namespace dsp::cmd {
+class MOBCmdBase;
 }
 
 namespace logic {
@@ -120,6 +125,25 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   static int setButtonLockTime(lua_State* state);
   static int setDescriptionDelay(lua_State* state);
 
+  // ----- scripted scenes and camera moves (MOBHelper_scene.cpp, MOBHelper_cameras.cpp) -----------
+  // The clock a scene command counts its delay on: the scene's (application time in a scene
+  // begun with BeginMovie(1)), game time, or the command's own game clock left as it is.
+  enum class TimeBase { Movie, Game, Default };
+  // Sets the command's delay and time base and queues it.
+  void DisplayScene(dsp::cmd::MOBCmdBase* command, float delaySeconds, TimeBase base) const;
+  // A new camera object, static or following a trajectory, owned by the helper until it is
+  // destroyed; the script configures it with InitObject.
+  app::MOBCameraManeuver* CreateCamera(bool isStatic);
+  // Whether the object is one of this helper's cameras.
+  bool OwnsCamera(const app::MOBCameraManeuver* camera) const;
+  // Queues the move of one of this helper's cameras after the delay (speed and time already set).
+  // A static camera on a ".trj" file (any case) is refused with a log record. In a scene on
+  // application time the end-of-scene camera becomes where the move ends.
+  void AddCamera(float delaySeconds, app::MOBCameraManeuver& camera);
+  const float* GetEndCameraRotation() const { return m_endCameraRotation; }
+  const float* GetEndCameraPosition() const { return m_endCameraPosition; }
+  size_t GetCameraCount() const { return m_cameras.size(); }
+
   int32_t GetCombatantId() const { return m_combatantId; }
   bool IsMissionEnded() const { return m_bMissionEnded; }
   bool IsRestorePending() const { return m_bRestorePending; }
@@ -163,7 +187,7 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   bool m_bMovieStarted = false;      // display-only
   bool m_bMissionEnded = false;      // saved
   int32_t m_lastMapArrowId = 0;      // display-only: last map arrow id handed out
-  // The camera objects of the camera moves come with them.
+  std::vector<std::unique_ptr<app::MOBCameraManeuver>> m_cameras;  // display-only, never saved
   float m_endCameraRotation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};  // display-only
   float m_endCameraPosition[3] = {0.0f, 0.0f, 0.0f};                                     // display-only
   std::map<int32_t, std::unique_ptr<dsp::CmdBase>> m_minimapMarkers;  // saved: live markers by id

@@ -18,6 +18,7 @@
 #include "logic/Scenario/Script/MissionCommands.h"
 #include "logic/Scenario/Script/ObjectiveMarkerCommands.h"
 #include "logic/Scenario/Script/ReinforcementCommands.h"
+#include "logic/Scenario/Script/ScriptApi_MOBHelper_scene.h"
 #include "logic/Scenario/Script/ZoneCommands.h"
 #include "logic/Scenario/ScriptApi.h"
 #include "zorez/Text/CodePage.h"
@@ -581,6 +582,20 @@ const luaL_Reg kMethods[] = {
 
 }  // namespace
 
-const luaL_Reg* MOBHelperMethods() { return kMethods; }
+const luaL_Reg* MOBHelperMethods() {
+  // The mission-state table above, then the tables of the helper's other script files.
+  static const std::vector<luaL_Reg> all = [] {
+    std::vector<luaL_Reg> rows(std::begin(kMethods), std::end(kMethods) - 1);
+    const auto append = [&rows](const luaL_Reg* more) {
+      for (; more->name != nullptr; ++more) rows.push_back(*more);
+    };
+    // Scripted scenes, the interface, sound and video; scripted camera moves.
+    append(MOBHelperSceneMethods());
+    append(MOBHelperCameraMethods());
+    rows.push_back({nullptr, nullptr});
+    return rows;
+  }();
+  return all.data();
+}
 
 }  // namespace logic

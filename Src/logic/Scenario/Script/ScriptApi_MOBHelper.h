@@ -11,7 +11,8 @@ struct luaL_Reg;
 
 namespace logic {
 
-// The method table, ended by a null row.
+// The method table, ended by a null row: the functions above, then those of scripted scenes and
+// camera moves (ScriptApi_MOBHelper_scene.h).
 const luaL_Reg* MOBHelperMethods();
 
 }  // namespace logic
