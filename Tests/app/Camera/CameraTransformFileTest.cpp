@@ -2,12 +2,11 @@
 // refuses.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <fstream>
-#include <locale>
 #include <string>
 
 #include "app/Camera/CameraTransformFile.h"
+#include "tests/Support/DecimalCommaLocale.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -16,32 +15,6 @@ namespace {
 
 using app::CameraTransform;
 using app::kIdentityCameraTransform;
-
-// A decimal comma, as a German user's locale has it.
-struct CommaPunct : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
-// Runs the test body with the process's locale decimal comma (C++ and, where installed, C).
-class GermanLocale {
- public:
-  GermanLocale() : m_previous(std::locale::global(std::locale(std::locale::classic(), new CommaPunct()))) {
-    const char* c = std::setlocale(LC_NUMERIC, nullptr);
-    m_cPrevious = c ? c : "C";
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-      if (std::setlocale(LC_NUMERIC, name) != nullptr) break;
-  }
-  ~GermanLocale() {
-    std::locale::global(m_previous);
-    std::setlocale(LC_NUMERIC, m_cPrevious.c_str());
-  }
-
- private:
-  std::locale m_previous;
-  std::string m_cPrevious;
-};
 
 TEST(CameraTransformText, TwoWordsThenPositionThenRotationGiveRotationFirstThenPosition) {
   const CameraTransform t = app::ParseCameraTransform("XYZ camera 1.5 -2 3e1  0 1 0\n-1 0 0\t0 0 1");
@@ -77,7 +50,7 @@ TEST(CameraTransformText, WhatTheTextDoesNotSupplyKeepsItsStartValue) {
 }
 
 TEST(CameraTransformText, NumbersReadWithADecimalPointUnderAGermanLocale) {
-  GermanLocale german;
+  test::DecimalCommaLocale german;
   const CameraTransform t = app::ParseCameraTransform("XYZ cam 1.25 2.5 3.75");
   EXPECT_EQ(t, (CameraTransform{1, 0, 0, 0, 1, 0, 0, 0, 1, 1.25f, 2.5f, 3.75f}));
   EXPECT_EQ(app::ParseCameraTransform("XYZ cam 1,25 7").at(9), 1.0f) << "a decimal comma is not a decimal point";

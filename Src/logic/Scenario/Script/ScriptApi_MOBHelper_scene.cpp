@@ -61,6 +61,16 @@ void Scene(lua_State* L, MOBHelper* self, TimeBase base) {
   Scene<Command>(L, self, base, [](Command&) {});
 }
 
+// Queues a command of the class whose one flag is argument 2.
+template <class Command, bool Command::*member>
+int Switch(lua_State* L) {
+  Self(L);
+  auto* command = new Command();
+  command->*member = ArgBool(L, 2);
+  MOBHelper::Display(command);
+  return 0;
+}
+
 // ----- scene control ----------------------------------------------------------------------------
 
 int BeginMovie(lua_State* L) {
@@ -337,20 +347,6 @@ int FlashControlPoint(lua_State* L) {
   MOBHelper::Display(command);
   return 0;
 }
-int FlashFloatingMinimarkers(lua_State* L) {
-  Self(L);
-  auto* command = new dsp::cmd::FlashMinimarkerCtrl();
-  command->m_on = ArgBool(L, 2);
-  MOBHelper::Display(command);
-  return 0;
-}
-int ShowMinimarker(lua_State* L) {
-  Self(L);
-  auto* command = new dsp::cmd::ShowMinimarkerCtrl();
-  command->m_show = ArgBool(L, 2);
-  MOBHelper::Display(command);
-  return 0;
-}
 int ShowFireRanges(lua_State* L) {
   Self(L);
   auto* command = new dsp::cmd::FlashFireRangesCtrl();
@@ -373,14 +369,6 @@ int setSelection(lua_State* L) {
 
 // ----- interface switches -----------------------------------------------------------------------
 
-template <class Command, bool Command::*member>
-int Switch(lua_State* L) {
-  Self(L);
-  auto* command = new Command();
-  command->*member = ArgBool(L, 2);
-  MOBHelper::Display(command);
-  return 0;
-}
 int setScanKeyCode(lua_State* L) {
   Self(L);
   auto* command = new dsp::cmd::SetScanKey();
@@ -543,8 +531,8 @@ const luaL_Reg kMethods[] = {
     {"FlashControl", FlashControl},
     {"RemoveFlashControl", RemoveFlashControl},
     {"FlashControlPoint", FlashControlPoint},
-    {"FlashFloatingMinimarkers", FlashFloatingMinimarkers},
-    {"ShowMinimarker", ShowMinimarker},
+    {"FlashFloatingMinimarkers", Switch<dsp::cmd::FlashMinimarkerCtrl, &dsp::cmd::FlashMinimarkerCtrl::m_on>},
+    {"ShowMinimarker", Switch<dsp::cmd::ShowMinimarkerCtrl, &dsp::cmd::ShowMinimarkerCtrl::m_show>},
     {"ShowFireRanges", ShowFireRanges},
     {"setSelection", setSelection},
     {"EnableFancyCameraButton", Switch<dsp::cmd::EnableFancyCameraButton, &dsp::cmd::EnableFancyCameraButton::isEnable>},

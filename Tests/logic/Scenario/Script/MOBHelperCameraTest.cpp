@@ -2,16 +2,16 @@
 // camera transform files and trajectory times.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <fstream>
-#include <locale>
 #include <memory>
+#include <optional>
 
 #include "app/Camera/MOBCameraManeuver.h"
 #include "dsp/Commands/CameraCommands.h"
 #include "dsp/Trajectories/Trajectory.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
+#include "tests/Support/DecimalCommaLocale.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Scenario/Script/MOBScriptFixture.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -43,11 +43,6 @@ class CameraTest : public mob_test::MOBScriptTest {
   }
 
   kv::kvResourceManager m_resources;
-};
-
-// A decimal comma, as a German user's locale has it.
-struct CommaPunct : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
 };
 
 TEST_F(CameraTest, AStaticCameraOnATrajectoryFileOfAnyCaseIsRefusedAndStaysWithTheHelper) {
@@ -126,13 +121,11 @@ TEST_F(CameraTest, CameraSetAndCameraMoveTimeReadTheFileInAnyLocaleOrQueueNothin
   };
   for (const Locale& l : {Locale{"C", false}, Locale{"German", true}}) {
     SCOPED_TRACE(l.name);
-    const std::locale previous =
-        l.german ? std::locale::global(std::locale(std::locale::classic(), new CommaPunct())) : std::locale();
-    const std::string cPrevious = std::setlocale(LC_NUMERIC, nullptr);
-    if (l.german) std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    Run("mob:CameraSet('data/start.xyz')\nmob:CameraMoveTime(4, 'data/start.xyz')");
-    if (l.german) std::locale::global(previous);
-    std::setlocale(LC_NUMERIC, cPrevious.c_str());
+    {
+      std::optional<test::DecimalCommaLocale> german;
+      if (l.german) german.emplace();
+      Run("mob:CameraSet('data/start.xyz')\nmob:CameraMoveTime(4, 'data/start.xyz')");
+    }
     mob_test::Queue queue = Queued();
     ASSERT_EQ(queue.size(), 2u);
     const app::CameraTransform expected = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10.5f, 20.25f, -3.0f};
