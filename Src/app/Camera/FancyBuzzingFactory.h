@@ -26,8 +26,14 @@ class FancyBuzzing {
 };
 
 struct FancyBuzzingFactory {
-  // The movement for the tracking mode, on application time or game time; null for now.
+  using Maker = std::unique_ptr<FancyBuzzing> (*)(int32_t trackingMode, bool appTime);
+
+  // The movement for the tracking mode, on application time or game time; null for now, or what
+  // the maker installed for tests makes.
   static std::unique_ptr<FancyBuzzing> Create(int32_t trackingMode, bool appTime);
+  // Installs a maker of movements (null removes it), so that tests can follow the moves the
+  // callers ask for. Not for the programs: the cinematic camera's movements replace it.
+  static void SetMakerForTests(Maker maker);
 };
 
 }  // namespace app

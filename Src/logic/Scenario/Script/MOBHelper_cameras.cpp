@@ -27,9 +27,8 @@ bool IsTrajectoryFile(const kv::kvString& name) {
 
 // The unit the camera tracks: its id, or -1 when it tracks none (index -1 of a company without
 // units) or the unit index is invalid (logged).
-int32_t TrackedUnit(const app::MOBCameraManeuver& camera) {
+int32_t TrackedUnit(const app::MOBCameraManeuver& camera, const CombatState* cs) {
   if (camera.company == -1) return -1;
-  const CombatState* cs = GetCurrentCombatState();
   const Company* company = cs ? cs->GetCompany(camera.company) : nullptr;
   if (company == nullptr) return -1;
   const std::list<int32_t>& units = company->m_units;
@@ -61,7 +60,7 @@ void MOBHelper::AddCamera(float delaySeconds, app::MOBCameraManeuver& camera) {
   }
   if (m_bMovieAppTime) {
     app::TrackingTarget target;
-    target.unitId = TrackedUnit(camera);
+    target.unitId = TrackedUnit(camera, GetConstCombatState());
     camera.algType = camera.isStatic              ? app::FancyManeuver::kStatic
                      : target.unitId != -1        ? app::FancyManeuver::kTrajectoryTracking
                                                   : app::FancyManeuver::kTrajectoryFree;

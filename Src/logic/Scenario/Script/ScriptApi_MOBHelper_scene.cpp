@@ -270,7 +270,9 @@ bool ArrowPoint(lua_State* L, int element, dsp::cmd::MapPoint& point) {
 // above 0, two points at least). Raises no script error.
 bool ReadArrow(lua_State* L, int index, dsp::cmd::MapArrowDescription& arrow) {
   if (!lua_istable(L, index)) return false;
-  lua_getfield(L, index, "positions");
+  // Raw reads only: a metamethod's error would unwind past the caller's C++ objects.
+  lua_pushstring(L, "positions");
+  lua_rawget(L, index);
   if (lua_istable(L, -1)) {
     const int positions = lua_gettop(L);
     const size_t count = std::min<size_t>(lua_objlen(L, positions), script::kMaxListItems);

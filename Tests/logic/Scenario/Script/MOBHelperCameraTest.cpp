@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "app/Camera/FancyBuzzingFactory.h"
 #include "app/Camera/MOBCameraManeuver.h"
 #include "dsp/Commands/CameraCommands.h"
+#include "dsp/Commands/SceneCommands.h"
 #include "dsp/Trajectories/Trajectory.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/Company.h"
@@ -20,6 +22,31 @@ namespace {
 
 namespace cmd = dsp::cmd;
 
+// A movement that records what it was asked and ends the move at a pose of its own.
+struct Recorded {
+  int32_t mode = 0;
+  bool appTime = false;
+  int32_t unitId = -2;
+};
+Recorded g_recorded;
+
+class RecordingMovement : public app::FancyBuzzing {
+ public:
+  void Init(const app::FancyManeuver&, const app::TrackingTarget& target) override { g_recorded.unitId = target.unitId; }
+  void GetEndTransform(float rotation[9], float position[3]) const override {
+    for (int i = 0; i < 9; ++i) rotation[i] = static_cast<float>(i + 1);
+    position[0] = 10.0f;
+    position[1] = 20.0f;
+    position[2] = 30.0f;
+  }
+};
+
+std::unique_ptr<app::FancyBuzzing> MakeRecording(int32_t mode, bool appTime) {
+  g_recorded.mode = mode;
+  g_recorded.appTime = appTime;
+  return std::make_unique<RecordingMovement>();
+}
+
 class CameraTest : public mob_test::MOBScriptTest {
  protected:
   void SetUp() override {
@@ -29,6 +56,7 @@ class CameraTest : public mob_test::MOBScriptTest {
     m_resources.SetInstance(&m_resources);
   }
   void TearDown() override {
+    app::FancyBuzzingFactory::SetMakerForTests(nullptr);
     dsp::TrajectoryManager::Clear();
     m_resources.SetInstance(nullptr);
     MOBScriptTest::TearDown();
@@ -82,10 +110,12 @@ TEST_F(CameraTest, InMovieModeACameraTracksTheUnitAtItsIndexOrLogsAnInvalidIndex
     int32_t mode;  // the tracking mode the move gets
     int32_t first;  // its first tracking value with attaching type 1
     bool logged;
+    int32_t unit;  // the unit the movement tracks
   };
+  app::FancyBuzzingFactory::SetMakerForTests(&MakeRecording);
   Run("mob:BeginMovie(1)");
   Queued();
-  for (const Case& c : {Case{-1, 3, 1, false}, Case{2, 3, 1, false}, Case{3, 1, 3, true}, Case{-2, 1, 3, true}}) {
+  for (const Case& c : {Case{-1, 3, 1, false, 31}, Case{2, 3, 1, false, 33}, Case{3, 1, 3, true, -1}, Case{-2, 1, 3, true, -1}}) {
     SCOPED_TRACE(c.unitIdx);
     test::LogCapture log;
     Run("camera = mob:CreateTrajectoryCamera()\n"
@@ -94,6 +124,9 @@ TEST_F(CameraTest, InMovieModeACameraTracksTheUnitAtItsIndexOrLogsAnInvalidIndex
     EXPECT_EQ(QueuedOne<cmd::CameraManeuver>()->IsAppTime(), true);
     EXPECT_EQ(LastCamera()->algType, c.mode);
     EXPECT_EQ(LastCamera()->trackingFirst, c.first);
+    EXPECT_EQ(g_recorded.unitId, c.unit);
+    EXPECT_EQ(g_recorded.mode, c.mode);
+    EXPECT_TRUE(g_recorded.appTime);
     EXPECT_EQ(log.Text().find(u"MOBHelper::AddCamera: Invalid unit index") != std::u16string::npos, c.logged);
   }
   Run("camera = mob:CreateStaticCamera()\nmob:AddSpeedCamera(0, camera, 2)");
@@ -102,15 +135,22 @@ TEST_F(CameraTest, InMovieModeACameraTracksTheUnitAtItsIndexOrLogsAnInvalidIndex
   company->m_units.clear();
 }
 
-TEST_F(CameraTest, TheEndCameraStaysAsItWasWhenNoMovementComputesAnEnd) {
+TEST_F(CameraTest, OnlyAMoveInMovieModeSetsTheEndCameraThatEndMovieHandsOn) {
   Run("camera = mob:CreateStaticCamera()\nmob:AddTimeCamera(0, camera, 2)");
   Queued();
-  EXPECT_EQ(MOB().GetEndCameraRotation()[0], 1.0f);
   EXPECT_EQ(LastCamera()->algType, 0) << "outside movie mode nothing is computed";
-  Run("mob:BeginMovie(1)\nmob:AddTimeCamera(0, camera, 2)");
+  EXPECT_EQ(MOB().GetEndCameraRotation()[0], 1.0f) << "without a movement the end camera stays";
+  app::FancyBuzzingFactory::SetMakerForTests(&MakeRecording);
+  Run("mob:AddTimeCamera(0, camera, 2)\nmob:BeginMovie(0)\nmob:AddTimeCamera(0, camera, 2)");
   Queued();
-  EXPECT_EQ(MOB().GetEndCameraRotation()[0], 1.0f);
-  EXPECT_EQ(MOB().GetEndCameraRotation()[1], 0.0f);
+  EXPECT_EQ(MOB().GetEndCameraRotation()[1], 0.0f) << "outside movie mode the end camera stays";
+  EXPECT_EQ(MOB().GetEndCameraPosition()[0], 0.0f);
+  Run("mob:EndMovie()\nmob:BeginMovie(1)\nmob:AddTimeCamera(0, camera, 2)\nmob:EndMovie()");
+  mob_test::Queue queue = Queued();
+  ASSERT_EQ(queue.size(), 3u);
+  const auto& end = dynamic_cast<const cmd::MOBEnd&>(*queue[2]);
+  EXPECT_EQ(end.m_cameraRotation[8], 9.0f);
+  EXPECT_EQ(end.m_cameraPosition[2], 30.0f);
 }
 
 TEST_F(CameraTest, CameraSetAndCameraMoveTimeReadTheFileInAnyLocaleOrQueueNothing) {
