@@ -21,7 +21,11 @@ class GraphicsSettings;
 class crvBaseCameraHandler;
 class crvMain;
 struct crvEngineInitParams;
+namespace platform::d3d9 {
+struct SurfaceDesc;
+}  // namespace platform::d3d9
 namespace crv {
+struct DisplayMode;
 class Item;
 class ItemController;
 class Object;
@@ -128,6 +132,28 @@ void corvidEngSetScreenshotsFormat(int32_t format);
 // Colour of the frame clear, 32-bit ARGB.
 void corvidEngSetClearColor(uint32_t argb);
 
+// The device framework (no engine needed): the device reset's result code (0 headless); true
+// when the device is lost, a pause is counted or the window is not active (the battle screen
+// pauses the game then); the back buffer's description (zeroed before the renderer made one).
+int32_t corvidEngResetDevice();
+bool corvidEngIsDeviceWindowActive();
+const platform::d3d9::SurfaceDesc* corvidEngGetBackBufferDesc();
+// The display modes the adapter offers from a minimum up; always 0 (an empty list without one).
+int32_t corvidEngEnumDisplayModes(int32_t minWidth, int32_t minHeight, std::vector<crv::DisplayMode>& modes);
+// The renderer's device answers (null, false or 0 without a renderer, and with the headless one).
+bool corvidEngIsFeatureSupported();
+void* corvidEngGetD3DDevice();
+void* corvidEngGetDeviceSurface();
+int32_t corvidEngRenderFrameNow(int32_t value);
+void corvidEngPrintResourceStats();
+void corvidEngClearRenderLists();
+int32_t corvidEngSaveScreen(const char16_t* file, int32_t format);
+int32_t corvidEngRenderBuffer(const crvVec3* vertices, const uint32_t* colours, int32_t type, int32_t count);
+void corvidEngRefreshStaticShadows();
+int32_t corvidEngHideCursor();
+int32_t corvidEngShowCursor();
+void corvidEngClearAllCursorsImages();
+
 // ---- Textures, fonts, text and sprites --------------------------------------------------------
 
 // Builds (or rebuilds, given the previous id) a texture from layers; its id, 0 on failure.
@@ -231,13 +257,3 @@ void corvidEngSetPostProcessParam(int32_t value);
 // Lets the object load "Data\\Shaders\\PostProcess\\<name>", then resets the device; without an
 // object an error record and nothing else (result -1).
 int32_t corvidEngLoadPostProcessShader(const char16_t* name);
-
-namespace crv {
-
-// Moves and renders one frame: the frame's time step (the framework's times, then the engine
-// timer's update), engine event 4 (frame move; 25 instead while the device is lost), the post
-// process's update, then the renderer's frame (event 20, draw the interface). Nothing while the
-// engine is not started.
-void RenderOneFrame();
-
-}  // namespace crv

@@ -169,8 +169,7 @@ int32_t corvidEngLoadPostProcessShader(const char16_t* name) {
   }
   const std::u16string path = std::u16string(u"Data\\Shaders\\PostProcess\\") + (name != nullptr ? name : u"");
   PostProcess()->loadEffect(path.c_str());
-  // The device reset of the headless framework always succeeds.
-  return 0;
+  return corvidEngResetDevice();
 }
 
 namespace crv::facade {

@@ -15,7 +15,9 @@
 
 namespace platform {
 class KeyboardDevice;
-struct MouseNotification;
+namespace d3d9 {
+struct FrameworkMouse;
+}  // namespace d3d9
 }  // namespace platform
 
 namespace crv {
@@ -54,7 +56,7 @@ class Input : public crvEventHandler {
 
   // The window's mouse callback: x and y change (clamped), the wheel adds, then left, right and
   // middle; side buttons are ignored. Nothing without an instance.
-  static void onWindowMouse(const platform::MouseNotification& notification);
+  static void onWindowMouse(const platform::d3d9::FrameworkMouse& notification);
 
   // The one instance, or null.
   static Input* pInput;

@@ -258,6 +258,27 @@ class Renderer {
   ShaderParametersSet* getShaderParametersSet(const char16_t* name) const;
   void addShaderParametersSet(ShaderParametersSet* set);
 
+  // ---- The device and one-off drawing (facade: corvidEngGetD3DDevice and its neighbours). The
+  // Direct3D 9 back end answers them; this interface has no device: null, false and 0, and it
+  // draws, saves and prints nothing.
+  virtual void* getDevice() { return nullptr; }
+  virtual void* getDeviceSurface() { return nullptr; }
+  virtual bool isFeatureSupported() const { return false; }
+  // One frame outside the device loop; its result code.
+  virtual int32_t renderFrameNow(int32_t /*first*/, int32_t /*value*/) { return 0; }
+  virtual void printResourceStats() {}
+  virtual void clearRenderLists() {}
+  virtual int32_t saveScreen(const char16_t* /*file*/, int32_t /*format*/) { return 0; }
+  virtual int32_t renderBuffer(const crvVec3* /*vertices*/, const uint32_t* /*colours*/, int32_t /*type*/,
+                               int32_t /*count*/) {
+    return 0;
+  }
+  virtual int32_t hideCursor() { return 0; }
+  virtual int32_t showCursor() { return 0; }
+  // The current cursor becomes -1 and no cursor image is left (none is loaded yet).
+  virtual void clearAllCursorsImages() {}
+  // ---- end of the device block
+
  protected:
   // A back end records the settings its device runs with.
   void setDisplaySettings(const DisplaySettings& settings) { m_displaySettings = settings; }

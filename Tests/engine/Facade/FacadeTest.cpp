@@ -13,6 +13,7 @@
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
+#include "platform/D3D9/FrameworkFrame.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/Text/kvString.h"
@@ -91,6 +92,26 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { corvidEngSetScreenshotsFormat(1); return true; }, NoEngine(u"setScreenshotsFormat(format)")},
       {[] { corvidEngSetClearColor(0xFF000000u); return true; },
        u"Renderer::pRenderer&&\"NULL poiner for \"\"setClearColor(color)\"\" \""},
+      // The device framework and the renderer's device.
+      {[] { return corvidEngResetDevice() == 0; }, u""},
+      {[] { return !corvidEngIsDeviceWindowActive(); }, u""},
+      {[] { return corvidEngGetBackBufferDesc()->width == 0; }, u""},
+      {[] { std::vector<crv::DisplayMode> modes(2); return corvidEngEnumDisplayModes(640, 480, modes) == 0 && modes.empty(); },
+       u""},
+      {[] { return !corvidEngIsFeatureSupported(); }, u""},
+      {[] { return corvidEngGetD3DDevice() == nullptr; }, u""},
+      {[] { return corvidEngGetDeviceSurface() == nullptr; }, u""},
+      {[] { return corvidEngRenderFrameNow(1) == 0; }, u""},
+      {[] { corvidEngPrintResourceStats(); return true; }, u""},
+      {[] { corvidEngClearRenderLists(); return true; }, u""},
+      {[] { return corvidEngSaveScreen(u"shot", 1) == 0; },
+       u"Renderer::pRenderer&&\"NULL poiner for \"\"saveScreen(fname,format)\"\" \""},
+      {[] { return corvidEngRenderBuffer(nullptr, nullptr, 0, 0) == 0; },
+       u"Renderer::pRenderer&&\"NULL poiner for \"\"renderBuffer(pVertList,pColorList,type,vert_num)\"\" \""},
+      {[] { corvidEngRefreshStaticShadows(); return true; }, NoEngine(u"refreshStaticShadows()")},
+      {[] { return corvidEngHideCursor() == 0; }, u"Renderer::pRenderer&&\"NULL poiner for \"\"hideCursor()\"\" \""},
+      {[] { return corvidEngShowCursor() == 0; }, u"Renderer::pRenderer&&\"NULL poiner for \"\"showCursor()\"\" \""},
+      {[] { corvidEngClearAllCursorsImages(); return true; }, NoEngine(u"clearAllCursorsImages()")},
       // Textures, fonts, text and sprites.
       {[] { return corvidEngConstructTexture(-1, 8, 8, nullptr, 0, 0) == 0; },
        NoEngine(u"constructTexture(&mInitParams)")},
@@ -271,6 +292,51 @@ TEST_F(FacadeTest, TheRunningEngineAnswersThroughItsServices) {
   corvidEngCleanUpScene2();
   EXPECT_FALSE(corvidEngIsCreated());
   EXPECT_EQ(crvMain::pRenderer, nullptr);
+}
+
+// The framework's frame over the running engine: which engine events one frame raises.
+class FacadeFrameTest : public FacadeTest {
+ protected:
+  struct Journal : crvEventHandler {
+    void handleEvent(int32_t kind, int32_t /*subCommand*/, void* userData) override {
+      if (kind == 1) resetBackBuffer = static_cast<crv::DeviceEventData*>(userData)->backBuffer;
+      if (kind == 1 || kind == 4 || kind == 5 || kind == 20 || kind == 25) kinds.push_back(kind);
+    }
+    std::vector<int32_t> kinds;
+    const platform::d3d9::SurfaceDesc* resetBackBuffer = nullptr;
+  };
+};
+
+TEST_F(FacadeFrameTest, AFrameMovesWithEventsFourAndFiveThenRendersAndALostDeviceOnlyMovesWith25) {
+  Start();
+  Journal journal;
+  platform::d3d9::RenderOneFrame();
+  EXPECT_EQ(journal.kinds, (std::vector<int32_t>{4, 5, 20}));
+  journal.kinds.clear();
+  static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer)->setDeviceLost(true);
+  EXPECT_TRUE(corvidEngIsDeviceWindowActive());
+  platform::d3d9::RenderOneFrame();
+  EXPECT_EQ(journal.kinds, (std::vector<int32_t>{25}));
+  static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer)->setDeviceLost(false);
+  EXPECT_FALSE(corvidEngIsDeviceWindowActive());
+}
+
+TEST_F(FacadeFrameTest, TheDeviceResetAnswersZeroAndTellsTheListenersTheBackBuffer) {
+  Start();
+  Journal journal;
+  EXPECT_EQ(corvidEngResetDevice(), 0);
+  EXPECT_EQ(journal.kinds, (std::vector<int32_t>{1}));
+  ASSERT_EQ(journal.resetBackBuffer, corvidEngGetBackBufferDesc());
+  EXPECT_EQ(corvidEngGetBackBufferDesc()->width, 640u);
+  EXPECT_EQ(corvidEngGetBackBufferDesc()->height, 480u);
+}
+
+TEST_F(FacadeFrameTest, AfterTheShutDownAFrameRaisesNothing) {
+  Start();
+  Journal journal;
+  corvidEngCleanUpScene2();
+  platform::d3d9::RenderOneFrame();
+  EXPECT_TRUE(journal.kinds.empty());
 }
 
 }  // namespace
