@@ -16,6 +16,8 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/TextureLayer.h"
+#include "engine/Renderer/UpdatableTextureParams.h"
+#include "platform/D3D9/LogFont.h"
 
 class GraphicsSettings;
 class crvBaseCameraHandler;
@@ -51,16 +53,8 @@ struct corvidEngPoint3 {
   float z;
 };
 
-// What the engine needs to make a render font.
-struct corvidEngFontParams {
-  int32_t height;
-  int32_t width;
-  int32_t weight;
-  int32_t italic;
-  int32_t charSet;
-  int32_t quality;
-  char16_t faceName[32];  // null-ended
-};
+// What the engine needs to make a render font: the device framework's logical font record.
+using corvidEngFontParams = platform::d3d9::LOGFONTW;
 
 using corvidEngTextureLayer = crv::TextureLayer;
 
@@ -159,6 +153,9 @@ void corvidEngClearAllCursorsImages();
 // Builds (or rebuilds, given the previous id) a texture from layers; its id, 0 on failure.
 int32_t corvidEngConstructTexture(int32_t previousId, int32_t width, int32_t height,
                                   const corvidEngTextureLayer* layers, int32_t layerCount, uint32_t flags);
+// The same from the request record: its texture id (-1 new), size and layers; the keep flag travels
+// as the flags word.
+int32_t corvidEngConstructTexture2(const crv::UpdatableTextureParams& params);
 void corvidEngRemoveConstructedTexture(int32_t textureId);
 void corvidEngDivideTextures(int32_t divisor);
 int32_t corvidEngGetRenderFontID(const corvidEngFontParams& params);  // 0 or less: failure

@@ -2,7 +2,9 @@
 // neutral value; with an engine the calls reach the engine main object and its services.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,8 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       // Textures, fonts, text and sprites.
       {[] { return corvidEngConstructTexture(-1, 8, 8, nullptr, 0, 0) == 0; },
        NoEngine(u"constructTexture(&mInitParams)")},
+      {[] { return corvidEngConstructTexture2(crv::UpdatableTextureParams()) == 0; },
+       NoEngine(u"constructTexture(mInitParams)")},
       {[] { corvidEngRemoveConstructedTexture(3); return true; }, NoEngine(u"removeConstructedTexture( Texture_ID)")},
       {[] { corvidEngDivideTextures(2); return true; }, NoEngine(u"divideTextures(ScaleK)")},
       {[&] { return corvidEngGetRenderFontID(font) == 0; }, NoEngine(u"getRenderFontID(fontParams)")},
@@ -292,6 +296,37 @@ TEST_F(FacadeTest, TheRunningEngineAnswersThroughItsServices) {
   corvidEngCleanUpScene2();
   EXPECT_FALSE(corvidEngIsCreated());
   EXPECT_EQ(crvMain::pRenderer, nullptr);
+}
+
+TEST_F(FacadeTest, TheTextureRequestAndTheLogicalFontReachTheRenderer) {
+  Start();
+  crv::TextureLayer layers[2] = {};
+  layers[1].kind = 1;
+  layers[1].value = 5;
+  crv::UpdatableTextureParams request;
+  request.textureId = 3;
+  request.width = 64;
+  request.height = 32;
+  request.layers = layers;
+  request.layerCount = 2;
+  request.keepFlag = 1;
+  auto* renderer = static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer);
+  EXPECT_GT(corvidEngConstructTexture2(request), 0);
+  EXPECT_EQ(renderer->lastTexture().previousId, 3);
+  EXPECT_EQ(renderer->lastTexture().width, 64u);
+  EXPECT_EQ(renderer->lastTexture().flags, 1u);
+  ASSERT_EQ(renderer->lastTextureLayers().size(), 2u);
+  EXPECT_EQ(renderer->lastTextureLayers()[1].value, 5);
+
+  corvidEngFontParams font{};
+  font.lfHeight = 14;
+  font.lfWeight = 700;
+  // A face that fills all 32 units without a terminator is cut at the record's end.
+  std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'A');
+  EXPECT_GT(corvidEngGetRenderFontID(font), 0);
+  EXPECT_EQ(renderer->lastFont().height, 14);
+  EXPECT_EQ(renderer->lastFont().weight, 700);
+  EXPECT_EQ(renderer->lastFont().face, std::u16string(32, u'A'));
 }
 
 // The framework's frame over the running engine: which engine events one frame raises.
