@@ -56,6 +56,10 @@ class PhysicsManager {
   void insertItem(const ItemController* controller, const char16_t* file, uint32_t flags, int32_t kind) {
     m_items.push_back({controller, file != nullptr ? file : u"", flags, kind});
   }
+  // Takes every entry of the controller out of the simulation.
+  void removeItem(const ItemController* controller) {
+    std::erase_if(m_items, [controller](const SimulatedItem& item) { return item.controller == controller; });
+  }
   const std::vector<SimulatedItem>& simulatedItems() const { return m_items; }
 
  private:
