@@ -28,6 +28,7 @@ namespace platform::d3d9 {
 struct SurfaceDesc;
 }  // namespace platform::d3d9
 namespace crv {
+struct AppEffectRecord;
 class GeometryNode;
 class Node1;
 class Texture;
@@ -253,6 +254,9 @@ const crvVec3* corvidEngGetSkyBoxPosition();
 void corvidEngConstructMapBorder(float width, float mapHeight, float visibilityDistance, int32_t minX, int32_t maxX,
                                  int32_t minZ, int32_t maxZ, const char16_t* texture);
 void corvidEngPlayGlobalEffect(int32_t effectId, const crvVec3& position, const crvMat34* transformation);
+// Installs the effects factory's application callback (the sound system's; null removes it);
+// nothing while no effects factory exists.
+void corvidEngSetEffectCallback(void (*callback)(const crv::AppEffectRecord& record));
 // The distance value of the controlled item's first node: none is kept yet (0.0); a null
 // controller reports "c&&...".
 float corvidEngGetIntegralDistanceDelta(crv::ItemController* controller);

@@ -3,6 +3,7 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
 
 using crv::facade::EngineFor;
@@ -146,6 +147,10 @@ void corvidEngPlayGlobalEffect(int32_t effectId, const crvVec3& position, const 
   if (crvMain* engine = EngineFor(u"playGlobalEffect(ID,position,pTransform)")) {
     engine->playGlobalEffect(effectId, position, transformation);
   }
+}
+
+void corvidEngSetEffectCallback(void (*callback)(const crv::AppEffectRecord& record)) {
+  if (crvMain::pEffFactory != nullptr) crvMain::pEffFactory->setAppEffectCallback(callback);
 }
 
 float corvidEngGetIntegralDistanceDelta(crv::ItemController* controller) {

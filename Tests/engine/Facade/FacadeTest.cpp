@@ -13,6 +13,7 @@
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Math/crvCubicSegment.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Scene/EffectsFactory.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
@@ -213,6 +214,7 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { corvidEngConstructMapBorder(1, 1, 1, 0, 1, 0, 1, u"b"); return true; },
        NoEngine(u"constructMapBorder( width, mapHieght, vizDist, minX, maxX, minZ, maxZ, texName)")},
       {[] { corvidEngPlayGlobalEffect(1, {}, nullptr); return true; }, NoEngine(u"playGlobalEffect(ID,position,pTransform)")},
+      {[] { corvidEngSetEffectCallback(nullptr); return true; }, u""},
       {[] { return corvidEngGetIntegralDistanceDelta(nullptr) == 0.0f; },
        u"c&&\"NULL poiner for \"\"getIntegralDistanceDelta()\"\" \""},
       // Water, camera extras, sun, clouds, shadows and fog.
@@ -469,6 +471,12 @@ TEST_F(FacadeTest, TheNewerCallsReachTheRunningEnginesServices) {
   EXPECT_EQ(physics->simulatedItems()[0].file, u"b.phx");
   corvidEngSetShowPhysics(true);
   EXPECT_TRUE(physics->showPhysics());
+  ASSERT_NE(crvMain::pEffFactory, nullptr);
+  const crv::AppEffectCallback sound = [](const crv::AppEffectRecord&) {};
+  corvidEngSetEffectCallback(sound);
+  EXPECT_EQ(crvMain::pEffFactory->appEffectCallback(), sound);
+  corvidEngSetEffectCallback(nullptr);
+  EXPECT_EQ(crvMain::pEffFactory->appEffectCallback(), nullptr);
   EXPECT_TRUE(log.Lines().empty());
 }
 
