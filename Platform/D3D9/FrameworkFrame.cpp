@@ -32,11 +32,10 @@ FrameState& State() {
 
 using Hold = std::lock_guard<std::recursive_mutex>;
 
-// The window layer's mouse, handed on as the framework's own notification.
-void OnWindowMouse(const MouseNotification& n) {
+// The window layer's mouse, handed on unless it is a move the callback did not ask for.
+void OnWindowMouse(const MouseNotification& mouse) {
   FrameState& state = State();
   FrameworkMouseCallback callback = nullptr;
-  const FrameworkMouse mouse{n.left, n.right, n.middle, n.side1, n.side2, n.wheelDelta, n.x, n.y};
   {
     Hold hold(state.lock);
     const FrameworkMouse& last = state.lastMouse;

@@ -13,6 +13,7 @@
 
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3D9Types.h"
+#include "platform/Window/Mouse.h"
 
 namespace platform::d3d9 {
 
@@ -21,16 +22,8 @@ using FrameCallback = std::function<void(double time, float elapsed)>;
 // Restores what depends on the device after a reset; its result is the reset's result.
 using DeviceResetCallback = std::function<Result()>;
 
-struct FrameworkMouse {
-  bool left = false;
-  bool right = false;
-  bool middle = false;
-  bool side1 = false;
-  bool side2 = false;
-  int32_t wheelDelta = 0;  // 120 a notch
-  int32_t x = 0;           // window coordinates
-  int32_t y = 0;
-};
+// The framework hands on the window layer's notification as it came.
+using FrameworkMouse = MouseNotification;
 using FrameworkMouseCallback = void (*)(const FrameworkMouse& mouse);
 
 void SetCallbackFrameMove(FrameCallback callback);

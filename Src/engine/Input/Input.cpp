@@ -157,7 +157,7 @@ int32_t Input::SetMousePosition(int32_t x, int32_t y, bool bLocal) {
   return 0;
 }
 
-void Input::onWindowMouse(const platform::d3d9::FrameworkMouse& notification) {
+void Input::onWindowMouse(const platform::MouseNotification& notification) {
   Input* input = pInput;
   if (input == nullptr) return;
   input->storeX(notification.x);
