@@ -47,6 +47,9 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   static constexpr int32_t kNoTime = 2147483647;
   // How long a scene stop waits in a scene that runs on application time (ms of game time).
   static constexpr int32_t kAppTimeStopDelay = 2;
+  // A game time plus a delay (ms), summed in 64 bits and saturated to [INT32_MIN, kNoTime - 1], so
+  // that a long delay can neither wrap into the past nor reach the no-time value.
+  static int32_t TimeAfter(int32_t time, int32_t delay);
 
   // Starts the class-wide formation-layout counters again, and forgets a scene stop left over, when
   // no other helper exists.
@@ -127,8 +130,6 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   // client's display only. Delays are whole milliseconds of game time (a script's seconds x 1000,
   // truncated) and every "now plus delay" is summed in 64 bits and kept below kNoTime. A function
   // given an id that names no live company does nothing.
-  // The game time plus the delay, saturated to [INT32_MIN, kNoTime - 1].
-  static int32_t FLTimeAfter(int32_t time, int32_t delay);
   // Of trajectories played one after the other, the one that plays at offset ms from the first's
   // start and the ms into it: the first before the start, the last past its end. Durations are
   // the cached trajectories' last key times (0 for one not cached); none for an empty list.

@@ -109,11 +109,6 @@ bool LogMissingLink(const char16_t* function, const CompanyTracker& failed) {
 
 }  // namespace
 
-int32_t MOBHelper::FLTimeAfter(int32_t time, int32_t delay) {
-  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{time} + delay, std::numeric_limits<int32_t>::min(),
-                                                  int64_t{kNoTime} - 1));
-}
-
 MOBHelper::FLActiveTrajectory MOBHelper::FLFindActiveTrajectory(const std::vector<kv::kvString>& list, int32_t offset) {
   FLActiveTrajectory active;
   active.time = offset;
@@ -226,7 +221,7 @@ void MOBHelper::FLCreateLogicUnitsFromFL(int32_t flCompanyId, int32_t combatantI
   command->m_flUnits = record.m_units;
   // A company that never moved has no start to count from: the hand-over counts from now.
   const int32_t from = record.m_StartMoveTime == kNoTime ? CurrentTime() : record.m_StartMoveTime;
-  const int32_t due = FLTimeAfter(from, time);
+  const int32_t due = TimeAfter(from, time);
   auto delayed = std::make_unique<cmd::control::DelayedCreateCompaniesFromFL>();
   delayed->m_pCmd = std::move(command);
   delayed->m_TimeGoToLogic = due;

@@ -86,7 +86,7 @@ float MOBHelper::FLWeaponAngle(float angle) {
 void MOBHelper::FLMoveCompany(int32_t flCompanyId, const kv::kvString& trajectory, int32_t delay) {
   FLCompanyInfo* record = Find(*this, flCompanyId);
   if (record == nullptr) return;
-  RestartMove(*record, trajectory, FLTimeAfter(CurrentTime(), delay));
+  RestartMove(*record, trajectory, TimeAfter(CurrentTime(), delay));
   record->m_LinkTime = kNoTime;
   record->m_flLinkToCompanyID = -1;
   QueuePerUnit(*this, *record, std::nullopt, [&](int32_t unit, int32_t slot) {
@@ -100,7 +100,7 @@ void MOBHelper::FLMoveCompany_transform(int32_t flCompanyId, const kv::kvString&
                                         float heading, int32_t delay) {
   FLCompanyInfo* record = Find(*this, flCompanyId);
   if (record == nullptr) return;
-  RestartMove(*record, trajectory, FLTimeAfter(CurrentTime(), delay));
+  RestartMove(*record, trajectory, TimeAfter(CurrentTime(), delay));
   record->m_LinkTime = kNoTime;
   record->m_flLinkToCompanyID = -1;
   record->m_position = {x, y, heading};
@@ -127,7 +127,7 @@ void MOBHelper::FLMoveCompanyLinkTo(int32_t flCompanyId, const kv::kvString& tra
                                     int32_t linkTime, int32_t delay) {
   FLCompanyInfo* record = Find(*this, flCompanyId);
   if (record == nullptr) return;
-  RestartMove(*record, trajectory, FLTimeAfter(CurrentTime(), delay));
+  RestartMove(*record, trajectory, TimeAfter(CurrentTime(), delay));
   record->m_LinkTime = linkTime;
   record->m_flLinkToCompanyID = linkCompanyId;  // kept even when no such company lives
   const FLCompanyInfo* link = Find(*this, linkCompanyId);
@@ -213,7 +213,7 @@ void MOBHelper::FLRotateWeapon(int32_t flCompanyId, int32_t weapon, float angle,
 void MOBHelper::FLKillCompany(int32_t flCompanyId, bool leaveBody, int32_t delay) {
   FLCompanyInfo* record = Find(*this, flCompanyId);
   if (record == nullptr) return;
-  record->m_DeathTime = FLTimeAfter(CurrentTime(), delay);
+  record->m_DeathTime = TimeAfter(CurrentTime(), delay);
   if (record->m_units.empty()) return;
   const UnitPrototype& prototype = UnitPrototypeOf(*record);
   QueuePerUnit(*this, *record, std::nullopt, [&](int32_t unit, int32_t) {
@@ -231,7 +231,7 @@ void MOBHelper::FLKillCompany(int32_t flCompanyId, bool leaveBody, int32_t delay
 void MOBHelper::FLDeleteCompany(int32_t flCompanyId, int32_t delay) {
   FLCompanyInfo* record = Find(*this, flCompanyId);
   if (record == nullptr) return;
-  record->m_DeathTime = FLTimeAfter(CurrentTime(), delay);
+  record->m_DeathTime = TimeAfter(CurrentTime(), delay);
   QueuePerUnit(*this, *record, std::nullopt, [&](int32_t unit, int32_t) {
     auto* remove = new dsp::cmd::FLDelete();
     remove->m_FLID = unit;

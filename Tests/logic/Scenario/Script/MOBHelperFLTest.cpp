@@ -326,8 +326,8 @@ TEST_F(MOBHelperFLTest, TimesPlusDelaysSaturateBelowTheNoTimeValueInsteadOfWrapp
   EXPECT_EQ(Record(id).m_DeathTime, MOBHelper::kNoTime - 1);
   Run("mob:FLDeleteCompany(0, -1e12)\n");
   EXPECT_EQ(Record(id).m_DeathTime, std::numeric_limits<int32_t>::min());
-  EXPECT_EQ(MOBHelper::FLTimeAfter(2147483000, 2147483000), MOBHelper::kNoTime - 1);
-  EXPECT_EQ(MOBHelper::FLTimeAfter(100, 50), 150);
+  EXPECT_EQ(MOBHelper::TimeAfter(2147483000, 2147483000), MOBHelper::kNoTime - 1);
+  EXPECT_EQ(MOBHelper::TimeAfter(100, 50), 150);
 }
 
 // ----- the other actions --------------------------------------------------------------------------
