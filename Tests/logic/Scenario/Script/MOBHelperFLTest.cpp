@@ -333,7 +333,7 @@ TEST_F(MOBHelperFLTest, TimesPlusDelaysSaturateBelowTheNoTimeValueInsteadOfWrapp
 // ----- the other actions --------------------------------------------------------------------------
 
 TEST_F(MOBHelperFLTest, AWeaponTurnIsBroughtIntoMinusPiToPiAndRunsInTheSecondBucket) {
-  const int32_t id = Company(1);
+  Company(1);
   struct Row {
     const char* degrees;
     float radians;
@@ -354,7 +354,6 @@ TEST_F(MOBHelperFLTest, AWeaponTurnIsBroughtIntoMinusPiToPiAndRunsInTheSecondBuc
     EXPECT_EQ(turns[0]->m_pCmd->m_zWeaponID, 2);
     EXPECT_EQ(turns[0]->m_pCmd->m_fLifeTime, 0.0f);
   }
-  (void)id;
   for (float huge : {1e30f, -1e30f, 3.0e38f, 64.0f * logic::kTwoPi + 1.0f}) {
     SCOPED_TRACE(huge);
     const float angle = MOBHelper::FLWeaponAngle(huge);
