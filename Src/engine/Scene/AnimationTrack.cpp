@@ -4,7 +4,7 @@
 
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "zorez/Text/CodePage.h"
 
@@ -42,8 +42,8 @@ float LastTime(const std::map<float, Value>& keys) {
 
 AnimationTrack::AnimationTrack() {
   setType(CRV_ANIMATIONTRACK);
-  if (Renderer* renderer = Renderer::instance(); renderer != nullptr && corvidEngGetMainObjectField() != kReadingScene)
-    renderer->addLiveTrack(this);
+  const bool readingScene = crvMain::current != nullptr && crvMain::current->getMode() == kReadingScene;
+  if (Renderer* renderer = Renderer::instance(); renderer != nullptr && !readingScene) renderer->addLiveTrack(this);
 }
 
 AnimationTrack::~AnimationTrack() {
