@@ -33,6 +33,10 @@ class AnimationTrack : public Resource {
   AnimationTrack();
   ~AnimationTrack() override;
 
+  // Archived: the object part, the file name, keysN, the local frames, the world frames (an
+  // empty list while baking stored none), isDiscretized, the end time and the sequence records.
+  // A load whose frame lists disagree with keysN fails.
+  void serialize(kv::Archive& ar) override;
   // The object's name, then the renderer's named tracks take the track unless they hold it.
   void setName(const char16_t* name) override;
 

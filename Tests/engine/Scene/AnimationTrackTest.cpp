@@ -5,8 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/MathArchive.h"
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Renderer/ResourcesContainer.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Scene/AnimationFixture.h"
 
 namespace {
@@ -188,6 +191,71 @@ TEST(ResourcesContainer, FindsTheFirstMatchFoldingOnlyLatinLettersAndNeverAnUnna
   EXPECT_TRUE(container.remove(first.get()));
   EXPECT_EQ(container.findByName(u"tex"), second.get());
   EXPECT_FALSE(container.remove(first.get()));
+}
+
+}  // namespace
+
+namespace {
+
+using test::AnimationTest;
+
+using AnimationTrackArchive = AnimationTest;
+
+TEST_F(AnimationTrackArchive, ATrackSavedAndLoadedKeepsItsFramesWorldFramesAndSequencesAndPlaysOn) {
+  crv::Pointer<crv::AnimationTrack> track =
+      test::MakeTrack(u"arm", 4, {{0.0f, 0.08f, true, "wave"}, {0.04f, 0.12f, false, "stop"}});
+  track->setFileName(u"Data/Men.atr");
+  track->storeWorldTransformation(2, test::Moved({1.0f, 2.0f, 3.0f}));
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, *track); });
+
+  crv::Pointer<crv::AnimationTrack> loaded(new crv::AnimationTrack());
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::embedded(ar, *loaded); }));
+  EXPECT_EQ(loaded->getFileName(), u"Data/Men.atr");
+  ASSERT_EQ(loaded->keysN(), 4);
+  EXPECT_TRUE(loaded->isDiscretized());
+  EXPECT_EQ(loaded->getFramesPerSecond(), 25.0f);
+  EXPECT_EQ(loaded->getEndTime(), track->getEndTime());
+  EXPECT_EQ(loaded->sequenceInfos(), track->sequenceInfos());
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(*loaded->getLocalTransformation(i), *track->getLocalTransformation(i));
+    EXPECT_EQ(*loaded->getWorldTransformation(i), *track->getWorldTransformation(i));
+  }
+  // Saving the loaded track gives the same bytes, and its clips play as the original's.
+  EXPECT_EQ(test::SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, *loaded); }), bytes);
+  crv::AnimTracksCollection collection;
+  crv::AnimationClips& clips = collection.addTrack(loaded.get());
+  crv::ClipPlayback playback{0.0f, 0.0f, 1.0f};
+  EXPECT_EQ(clips[1].getFrame(0.04f, playback), 2u);
+}
+
+TEST_F(AnimationTrackArchive, ALoadWhoseFrameCountDisagreesWithItsFramesFails) {
+  crv::Pointer<crv::AnimationTrack> track = test::MakeTrack(u"arm", 2);
+  std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, *track); });
+  // Saved from a track that claims more frames than it holds.
+  crv::Pointer<crv::AnimationTrack> liar = test::MakeTrack(u"arm", 2);
+  const std::vector<uint8_t> good = bytes;
+  bytes = test::SavePass([&](kv::Archive& ar) {
+    crv::archive::baseClass<crv::Object>(ar, *liar);
+    std::unique_ptr<char16_t[]> none;
+    crv::archive::wideText(ar, none);
+    int32_t keys = 1000;
+    crv::archive::value(ar, keys);
+    std::vector<crvMat34> frames(2);
+    crv::archive::embedded(ar, frames);
+    std::vector<crvMat34> world;
+    crv::archive::embedded(ar, world);
+    bool discretized = true;
+    crv::archive::value(ar, discretized);
+    float end = 1.0f;
+    crv::archive::value(ar, end);
+    std::vector<crv::AnimationSequenceTypeInfo> infos;
+    crv::archive::embedded(ar, infos);
+  });
+  crv::Pointer<crv::AnimationTrack> loaded(new crv::AnimationTrack());
+  EXPECT_FALSE(test::LoadPass(bytes, [&](kv::Archive& ar) { loaded->serialize(ar); }));
+  EXPECT_EQ(loaded->keysN(), 0);
+  EXPECT_EQ(loaded->getLocalTransformation(0), nullptr);
+  EXPECT_TRUE(test::LoadPass(good, [&](kv::Archive& ar) { crv::archive::embedded(ar, *loaded); }));
 }
 
 }  // namespace
