@@ -27,6 +27,12 @@ void AnimationInstance1::InitializeAnimation(Node1* /*node*/, const AnimationIns
   m_orientType = params.orientType;
 }
 
+bool AnimationInstance1::hasValidSpan(const AnimationInstanceParams& params) {
+  if (params.endTime - params.beginTime > 0.0f) return true;
+  crvLogOutput(u"false&&\"InitializeAnimation endTime < beginTime\"");
+  return false;
+}
+
 void AnimationInstance1::takeTimes(const AnimationInstanceParams& params, float time) {
   const bool running = m_endTime > m_currentTime;
   m_beginTime = params.beginTime;

@@ -64,6 +64,8 @@ class AnimationInstance1 {
   // The request's times when it is not earlier than the running ones: false when an earlier one
   // is to be ignored.
   bool acceptsBegin(const AnimationInstanceParams& params) const { return !(m_beginTime > params.beginTime); }
+  // Whether a timed request ends after it begins; logs when it does not.
+  static bool hasValidSpan(const AnimationInstanceParams& params);
   // Takes a timed request: a running instance goes on from now, a finished one starts again.
   void takeTimes(const AnimationInstanceParams& params, float time);
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Core/LogOutput.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/Nodes.h"
 
@@ -51,11 +50,7 @@ RotateAnimationInstance::RotateAnimationInstance() {
 }
 
 void RotateAnimationInstance::InitializeAnimation(Node1* node, const AnimationInstanceParams& params, float time) {
-  if (!acceptsBegin(params)) return;
-  if (params.turnMode && !(params.endTime - params.beginTime > 0.0f)) {
-    crvLogOutput(u"false&&\"InitializeAnimation endTime < beginTime\"");
-    return;
-  }
+  if (!acceptsBegin(params) || (params.turnMode && !hasValidSpan(params))) return;
   m_node = node;
   m_value = params.value;
   m_axis = {params.x, params.y, params.z};

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Core/LogOutput.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/Nodes.h"
 
@@ -19,11 +18,7 @@ TranslateAnimationInstance::TranslateAnimationInstance() {
 }
 
 void TranslateAnimationInstance::InitializeAnimation(Node1* node, const AnimationInstanceParams& params, float time) {
-  if (!acceptsBegin(params)) return;
-  if (!(params.endTime - params.beginTime > 0.0f)) {
-    crvLogOutput(u"false&&\"InitializeAnimation endTime < beginTime\"");
-    return;
-  }
+  if (!acceptsBegin(params) || !hasValidSpan(params)) return;
   m_node = node;
   m_target = {params.x, params.y, params.z};
   takeTimes(params, time);
