@@ -178,6 +178,27 @@ TEST_F(AnimationInstancesTest, SubtreeSpinsStartOnNodesWithTheCodeAndSpeedZeroOn
   EXPECT_EQ(wheel->activeAnimator(), nullptr);
 }
 
+TEST_F(AnimationInstancesTest, EachSlotTakesOnlyItsKindAndStopsOnItsOwn) {
+  crv::Pointer<crv::Node1> node = test::MakeNode(u"gun");
+  crv::NodeAnimator1 animator(node.get());
+  std::unique_ptr<crv::AnimationInstance1> plain = std::make_unique<crv::AnimationInstance1>();
+  animator.addAnimation(plain, 0.0f);
+  EXPECT_NE(plain, nullptr);  // kind 0: left with the caller
+  animator.startShiftAnimation(node.get(), Params({}, 0.1f, 0.0f, 1.0f), 0.0f);
+  animator.startTiltAnimation(node.get(), Params({1.0f, 0.0f, 0.0f}, 0.1f, 0.0f, 1.0f), 0.0f);
+  // A second request re-initialises the slot's instance, whatever its class.
+  crv::AnimationInstance1* tilt = animator.rotationInstance();
+  animator.startRotateAnimation(node.get(), Params({0.0f, 1.0f, 0.0f}, 10.0f, 0.0f, 1.0f), 0.0f);
+  EXPECT_EQ(animator.rotationInstance(), tilt);
+  animator.stopAnimation(crv::kAnimationKindTranslating);
+  EXPECT_EQ(animator.translationInstance(), nullptr);
+  EXPECT_NE(animator.rotationInstance(), nullptr);
+  animator.stopAnimation(crv::kAnimationKindRotatingInstance);
+  EXPECT_EQ(animator.rotationInstance(), nullptr);
+  EXPECT_EQ(plain->getWorldFrameValue(), nullptr);
+  EXPECT_TRUE(Logged(u"getWorldFrameValue - not implemented!"));
+}
+
 TEST_F(AnimationInstancesTest, ANodeBoundToPhysicsWithoutAnActorIsStillMovedWhilePhysicsIsOff) {
   crv::Pointer<crv::Node1> node = test::MakeNode(u"crate");
   int binding = 0;

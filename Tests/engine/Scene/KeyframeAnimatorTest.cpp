@@ -113,6 +113,25 @@ TEST_F(KeyframeAnimatorTest, TheFrameOfTheCurrentClipBecomesTheNodesLocalTransfo
   EXPECT_TRUE(Logged(u"KeyframeAnimator::addAnimation->removed! Use <playAnimation> instead!"));
 }
 
+TEST_F(KeyframeAnimatorTest, TheRootFormPlacesTheBakedWorldFrameAndSaysSoWhileNoneIsBaked) {
+  crv::AnimationClips& clips = ClipsOf({{0.0f, 2.0f, true, "walk"}});
+  crv::KeyframeAnimator animator(node.get(), &clips);
+  animator.onFrameMove_Ex_InRoot(0.0f, 5);
+  EXPECT_EQ(log.Lines().back(), u" Node <body> has Animator with NULL=RootOffsetTransformation!");
+  animator.storeClipWorldFrame(5, test::QuarterTurnY({1.0f, 2.0f, 3.0f}));
+  animator.onFrameMove_Ex_InRoot(0.0f, 5);
+  EXPECT_TRUE(test::Near(node->modelTransform(), test::QuarterTurnY({1.0f, 2.0f, 3.0f})));
+  // The frame the baking pass shows is the clip's local one.
+  animator.applyClipFrame(7);
+  EXPECT_EQ(node->localTransform(), test::Moved({7.0f, 0.0f, 0.0f}));
+  // A procedural animator has no frames to place.
+  crv::NodeAnimator1 procedural(node.get());
+  log.Clear();
+  procedural.onFrameMove_Ex_InRoot(0.0f, 5);
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{
+                             u"NodeAnimator1::onFrameMove_Ex_InRoot -> not implemented, because could slowdown the app"}));
+}
+
 TEST_F(KeyframeAnimatorTest, ANodeGivenATrackByNameBuildsBothAnimatorsOverItsClipsAndPlaysThem) {
   renderer.files[u"Data/Tank.atr"] = {{u"turret", 60, {{0.0f, 1.0f, true, "idle"}, {1.0f, 2.0f, true, "fire"}}}};
   ASSERT_NE(renderer.animsCollects().GetDefaultCollectionTracks(u"Data/Tank.atr"), nullptr);
