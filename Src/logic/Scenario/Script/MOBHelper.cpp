@@ -146,7 +146,7 @@ void MOBHelper::SendControl(std::unique_ptr<cmd::control::ControlBase> command) 
   client->SendControl(std::move(command));
 }
 
-void MOBHelper::Display(dsp::CmdBase* command) { dsp::CmdQueue::getInstance()->Push(command); }
+void MOBHelper::Display(dsp::CmdBase* command) { dsp::CmdQueue::getInstance()->PushLocked(command); }
 
 void MOBHelper::AddObjectiveControlCommand(ObjectiveStore& store,
                                            std::unique_ptr<cmd::control::ClonableControlBase> copy, int32_t key) {

@@ -76,7 +76,8 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   // Control path: hands the command to the current game client; without one it is dropped with
   // one log record.
   static void SendControl(std::unique_ptr<cmd::control::ControlBase> command);
-  // Display path: appends the command to the display queue (which owns it from then on).
+  // Display path: appends the command to the display queue under its lock (the dispatcher takes
+  // the list on the main thread while scripts run on the logic thread); the queue owns it then.
   static void Display(dsp::CmdBase* command);
 
   // Stores a copy of an objective command under key; a key in use keeps its copy, drops the new
