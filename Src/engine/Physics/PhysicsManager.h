@@ -34,6 +34,9 @@ class PhysicsManager {
   // Takes the node's physics binding from it and releases its actor. While physics is off no node
   // holds a binding, so nothing is found; a binding set by hand is only cleared.
   void releaseNodeBinding(Node1& node);
+  // Whether the binding's actor moves its node itself (a body that is not kinematic), so the
+  // node's animators leave it alone. The physics keeps no actors yet: no binding leads to one.
+  bool drivesBinding(const void* /*binding*/) const { return false; }
 
   // Body kinds of a simulated item.
   static constexpr int32_t kRagdoll = 2;

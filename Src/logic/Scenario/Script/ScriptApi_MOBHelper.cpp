@@ -581,6 +581,16 @@ const luaL_Reg kMethods[] = {
 
 }  // namespace
 
-const luaL_Reg* MOBHelperMethods() { return kMethods; }
+const luaL_Reg* MOBHelperMethods() {
+  // One table of every family's rows, made once.
+  static const std::vector<luaL_Reg> all = [] {
+    std::vector<luaL_Reg> rows;
+    for (const luaL_Reg* family : {+kMethods, MOBHelperFLMethods()})
+      for (; family->name != nullptr; ++family) rows.push_back(*family);
+    rows.push_back({nullptr, nullptr});
+    return rows;
+  }();
+  return all.data();
+}
 
 }  // namespace logic
