@@ -583,15 +583,11 @@ const luaL_Reg kMethods[] = {
 }  // namespace
 
 const luaL_Reg* MOBHelperMethods() {
-  // The mission-state table above, then the tables of the helper's other script files.
+  // One table of every family's rows, made once.
   static const std::vector<luaL_Reg> all = [] {
-    std::vector<luaL_Reg> rows(std::begin(kMethods), std::end(kMethods) - 1);
-    const auto append = [&rows](const luaL_Reg* more) {
-      for (; more->name != nullptr; ++more) rows.push_back(*more);
-    };
-    // Scripted scenes, the interface, sound and video; scripted camera moves.
-    append(MOBHelperSceneMethods());
-    append(MOBHelperCameraMethods());
+    std::vector<luaL_Reg> rows;
+    for (const luaL_Reg* family : {+kMethods, MOBHelperFLMethods(), MOBHelperSceneMethods(), MOBHelperCameraMethods()})
+      for (; family->name != nullptr; ++family) rows.push_back(*family);
     rows.push_back({nullptr, nullptr});
     return rows;
   }();
