@@ -76,7 +76,9 @@ class MOBHelperTest : public sides_test::SidesTest {
     SidesTest::TearDown();
   }
   logic::MOBHelper& MOB() { return *m_side->GetScriptHelper()->GetMOB(); }
-  void Run(const std::string& code) { ASSERT_TRUE(Lua().ExecuteString("local mob = getScriptHelper().MOB\n" + code, false)); }
+  void Run(const std::string& code) {
+    ASSERT_TRUE(Lua().ExecuteString("local mob = getScriptHelper().MOB\n" + code, false)) << code;
+  }
   const std::vector<std::unique_ptr<logic::cmd::control::ControlBase>>& Sent() { return m_client->GetOutgoingControls(); }
   template <class T>
   const T& SentAt(size_t i) {

@@ -1,49 +1,23 @@
 #pragma once
-// A scripted side's mission helper in a started battle, for the tests of its script functions:
-// Run executes script code with the local "mob" bound to the helper, Queued takes what reached
-// this client's display queue, Sent shows what went to the game client.
+// The mission helper's fixture for the tests of its scene and camera functions, with the display
+// queue taken as owned commands: Queued takes what reached this client's display queue since the
+// last call, QueuedOne the one command of a class.
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "dsp/Commands/CmdBase.h"
-#include "logic/Game/AICombatant.h"
-#include "logic/Game/ScriptHelper.h"
-#include "logic/Lockstep/GameClient.h"
-#include "logic/Scenario/Script/MOBHelper.h"
-#include "tests/logic/Game/SidesFixture.h"
+#include "tests/logic/Scenario/Script/MOBHelperFixture.h"
 
 namespace mob_test {
 
 using Queue = std::vector<std::unique_ptr<dsp::CmdBase>>;
 
-class MOBScriptTest : public sides_test::SidesTest {
+class MOBScriptTest : public MOBHelperTest {
  protected:
-  void SetUp() override {
-    SidesTest::SetUp();
-    Battle("<item id=\"0\" script=\"scripts/side.lua\"/><item id=\"1\" script=\"scripts/side.lua\"/>",
-           "function LogicMain() end");
-    m_side = static_cast<logic::AICombatant*>(Add(u"ai", 0));
-    ASSERT_NE(m_side->GetScriptHelper(), nullptr);
-    logic::SetCurrentScriptHelper(m_side->GetScriptHelper());
-    Queued();
-  }
-  void TearDown() override {
-    Queued();
-    SidesTest::TearDown();
-  }
-  logic::MOBHelper& MOB() { return *m_side->GetScriptHelper()->GetMOB(); }
-  void Run(const std::string& code) {
-    ASSERT_TRUE(Lua().ExecuteString("local mob = getScriptHelper().MOB\n" + code, false)) << code;
-  }
   // Every display command queued since the last call, in order; the caller owns them.
-  static Queue Queued() {
-    Queue queue;
-    for (dsp::CmdBase* command : TakeCommands()) queue.emplace_back(command);
-    return queue;
-  }
+  static Queue Queued() { return TakeDisplay(); }
   // The one command queued since the last call, as T; a test failure when there is not exactly one
   // of that class.
   template <class T>
@@ -56,9 +30,6 @@ class MOBScriptTest : public sides_test::SidesTest {
     }
     return std::unique_ptr<T>(static_cast<T*>(queue[0].release()));
   }
-  const std::vector<std::unique_ptr<logic::cmd::control::ControlBase>>& Sent() { return m_client->GetOutgoingControls(); }
-
-  logic::AICombatant* m_side = nullptr;
 };
 
 }  // namespace mob_test
