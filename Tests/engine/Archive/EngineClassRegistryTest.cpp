@@ -21,6 +21,9 @@
 #include "engine/Core/Timer_DX9.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Archive/EngineRecords.h"
+#include "engine/Scene/AnimationInstances.h"
+#include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainer.h"
 #include "tests/Support/LogCapture.h"
@@ -139,14 +142,11 @@ const std::set<std::string_view> kNotBuiltYet = {
     "crv::DamagingItemLeveled", "crv::DamagingItem", "crv::ControlPointItem", "crv::EmptyItem", "crv::PhantomItem",
     "crv::crvPhantomCursorNode", "crv::crvFireRangeNode2",
     "crv::Trail", "crv::crvFirerangeSprite", "crv::crvSelectionSprite",
-    "crv::BillboardGeometryNode", "crv::Resource", "crv::AnimationTrack", "crv::VerticesDX9",
+    "crv::BillboardGeometryNode", "crv::VerticesDX9",
     "crv::ShaderDX9", "crv::ShaderDX9_Effect", "crv::ShaderDX9_Ex", "crv::MetaShader",
     "crv::TextureDX9", "crv::ControlPointController",
-    "crv::PhantomController", "crv::AnimationClips", "crv::crvPhysWireNode", "crv::crvWireNode",
-    "crv::tOkopGeometry", "crvGameBorder", "crv::AnimationInstance1", "crv::RotateAnimationInstance",
-    "crv::TiltAnimationInstance", "crv::TranslateAnimationInstance", "crv::ShiftAnimationInstance",
-    "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::RendererDX9", "crv::NodeAnimator1",
-    "crv::KeyframeAnimator", "crv::AnimsCollectsContainer",
+    "crv::PhantomController", "crv::crvPhysWireNode", "crv::crvWireNode", "crv::tOkopGeometry",
+    "crvGameBorder", "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::RendererDX9",
     "crv::crvBillboardFactory", "crv::GrassManager",
 };
 
@@ -190,12 +190,18 @@ const FactoryView* FactoryOf(std::string_view base) {
   static const FactoryView scene = ViewOf<crv::SceneManager>();
   static const FactoryView containers = ViewOf<crv::SpatialContainer>();
   static const FactoryView blendParams = ViewOf<crv::GeomsDistanceBlendParams>();
+  static const FactoryView instances = ViewOf<crv::AnimationInstance1>();
+  static const FactoryView animators = ViewOf<crv::NodeAnimator1>();
+  static const FactoryView collections = ViewOf<crv::AnimsCollectsContainer>();
   if (base == "crv::Object") return &object;
   if (base == "crv::Timer") return &timer;
   if (base == "crv::Renderer") return &renderer;
   if (base == "crv::SceneManager") return &scene;
   if (base == "crv::SpatialContainer") return &containers;
   if (base == "crv::GeomsDistanceBlendParams") return &blendParams;
+  if (base == "crv::AnimationInstance1") return &instances;
+  if (base == "crv::NodeAnimator1") return &animators;
+  if (base == "crv::AnimsCollectsContainer") return &collections;
   return nullptr;
 }
 
