@@ -8,16 +8,18 @@
 namespace crv {
 namespace {
 
-// Copies at most the layer's text limit and ends it with a null.
-void CopyText(const kv::kvString& text, char16_t (&out)[corvidEngTextureLayer::kMaxText + 1]) {
-  const size_t length = std::min<size_t>(text.size(), corvidEngTextureLayer::kMaxText);
+using Layer = corvidEngTextureLayer;
+
+// Copies what fits of the text (the last unit is the terminator) and ends it with a null.
+void CopyText(const kv::kvString& text, char16_t (&out)[Layer::kMaxText]) {
+  const size_t length = std::min<size_t>(text.size(), Layer::kMaxText - 1);
   std::copy_n(text.data(), length, out);
   out[length] = 0;
 }
 
-void CopyElement(const kv::kvTextureElement& element, corvidEngTextureLayer& layer, int32_t index) {
-  for (int32_t i = 0; i < 4; ++i) layer.elements[index][i] = element.values[static_cast<size_t>(i)];
-  layer.elementColours[index] = element.colour;
+// Four values of the element into the record from `word` on.
+void CopyValues(const kv::kvTextureElement& element, int32_t (&record)[Layer::kElementWords], int32_t word) {
+  for (int32_t i = 0; i < 4; ++i) record[word + i] = element.values[static_cast<size_t>(i)];
 }
 
 // A line width in thousandths, truncated; widths beyond what 32 bits hold (or not a number) are
@@ -30,41 +32,37 @@ int32_t WidthInThousandths(float width) {
 }
 
 // The engine's record of one toolkit layer.
-void ToEngineLayer(const kv::kvTextureLayer& in, corvidEngTextureLayer& out) {
-  out = corvidEngTextureLayer{};
-  out.blend = EngineBlendCode(in.blend);
+void ToEngineLayer(const kv::kvTextureLayer& in, Layer& out) {
+  out = Layer{};
+  out.stateBlock = EngineBlendCode(in.blend);
   out.kind = in.kind;
-  const int32_t available = static_cast<int32_t>(
-      std::min<size_t>(in.elements.size(), corvidEngTextureLayer::kMaxElements));
+  const int32_t available = static_cast<int32_t>(std::min<size_t>(in.elements.size(), Layer::kMaxElements));
+  const auto element = [&in](int32_t i) -> const kv::kvTextureElement& { return in.elements[static_cast<size_t>(i)]; };
   switch (in.kind) {
-    case 0:  // image: its name and two rectangles
-      CopyText(in.text, out.text);
-      for (int32_t i = 0; i < std::min(available, 2); ++i) CopyElement(in.elements[static_cast<size_t>(i)], out, i);
+    case 0:  // image: its name, the source and the destination rectangle, drawn white
+    case 4:  // two rectangles and the interface's own value
+      if (in.kind == 0) CopyText(in.text, out.text);
+      if (in.kind == 4) out.value = in.extra;
+      if (available > 0) CopyValues(element(0), out.elements[0], 0);
+      if (available > 1) CopyValues(element(1), out.elements[0], Layer::kDestinationWord);
+      out.elements[0][Layer::kColourWord] = static_cast<int32_t>(0xFFFFFFFFu);
       out.elementCount = 1;
-      out.colour = 0xFFFFFFFFu;
       break;
     case 1:  // text in a rectangle
-      out.fontId = in.fontId;
+      out.value = in.fontId;
       CopyText(in.text, out.text);
-      out.colour = in.colour;
-      if (available > 0) CopyElement(in.elements[0], out, 0);
+      if (available > 0) CopyValues(element(0), out.elements[0], Layer::kDestinationWord);
+      out.elements[0][Layer::kColourWord] = static_cast<int32_t>(in.colour);
       out.elementCount = 1;
       break;
-    case 2:  // line strip
-      for (int32_t i = 0; i < available; ++i) CopyElement(in.elements[static_cast<size_t>(i)], out, i);
+    case 2:  // line strip: each point with its colour
+    case 3:  // filled rectangles, all in the layer's colour
+      for (int32_t i = 0; i < available; ++i) {
+        CopyValues(element(i), out.elements[i], 0);
+        out.elements[i][Layer::kColourWord] = static_cast<int32_t>(in.kind == 2 ? element(i).colour : in.colour);
+      }
       out.elementCount = available;
-      out.lineWidthThousandths = WidthInThousandths(in.lineWidth);
-      break;
-    case 3:  // filled rectangles
-      for (int32_t i = 0; i < available; ++i) CopyElement(in.elements[static_cast<size_t>(i)], out, i);
-      out.elementCount = available;
-      out.colour = in.colour;
-      break;
-    case 4:  // eight numbers and one extra value
-      for (int32_t i = 0; i < std::min(available, 2); ++i) CopyElement(in.elements[static_cast<size_t>(i)], out, i);
-      out.extra = in.extra;
-      out.elementCount = 1;
-      out.colour = 0xFFFFFFFFu;
+      if (in.kind == 2) out.value = WidthInThousandths(in.lineWidth);
       break;
     default:
       break;

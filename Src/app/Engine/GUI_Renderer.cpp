@@ -83,18 +83,19 @@ void GUI_Renderer::DrawTextInRect(int32_t fontId, const char16_t* text, const kv
 
 std::unique_ptr<kv::kvFont> GUI_Renderer::CreateFont(const kv::kvFontDesc& desc) {
   corvidEngFontParams params{};
-  params.height = desc.height;
-  params.width = desc.width;
-  params.weight = desc.weight;
-  params.italic = desc.italic;
-  params.charSet = desc.charSet;
-  params.quality = desc.quality;
+  params.lfHeight = desc.height;
+  params.lfWidth = desc.width;
+  params.lfWeight = desc.weight;
+  params.lfItalic = static_cast<uint8_t>(desc.italic);
+  params.lfUnderline = static_cast<uint8_t>(desc.underline);
+  params.lfCharSet = static_cast<uint8_t>(desc.charSet);
+  params.lfQuality = static_cast<uint8_t>(desc.quality);
   // The face name need not end in a null within its 32 bytes.
   char face[sizeof desc.faceName + 1] = {};
   for (size_t i = 0; i < sizeof desc.faceName && desc.faceName[i] != '\0'; ++i) face[i] = desc.faceName[i];
   const kv::kvString wide(face);
-  const size_t length = std::min(wide.size(), std::size(params.faceName) - 1);
-  std::copy_n(wide.data(), length, params.faceName);
+  const size_t length = std::min(wide.size(), std::size(params.lfFaceName) - 1);
+  std::copy_n(wide.data(), length, params.lfFaceName);
   const int32_t id = corvidEngGetRenderFontID(params);
   if (id < 0) return nullptr;
   return std::make_unique<kv::kvFont>(id);

@@ -8,6 +8,7 @@
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/D3D9/FrameworkFrame.h"
 #include "platform/Window/MainLoop.h"
 #include "zorez/Stream/kvStream.h"
 
@@ -44,7 +45,7 @@ void AppRunModalLoop() {
       // The main loop's own frame step, at its pace: the engine moves and renders one frame,
       // and on its frame-move event the application main process keeps ticking.
       platform::WaitForNextFrame();
-      crv::RenderOneFrame();
+      platform::d3d9::RenderOneFrame();
     }
   }
   if (g_modalDepth > 0) --g_modalDepth;

@@ -25,7 +25,7 @@ void AppExecScriptString(const kv::kvString& script);
 void AppExecScriptFile(const kv::kvString& file);
 
 // Nested message loop of a modal dialog: while no message waits, the engine moves and renders one
-// frame (crv::RenderOneFrame, as in the main loop), until AppEndModalLoop (this loop returns) or a
+// frame (platform::d3d9::RenderOneFrame, as in the main loop), until AppEndModalLoop (this loop returns) or a
 // quit message (every open modal loop returns, and the quit goes on to the main loop).
 void AppRunModalLoop();
 // Ends the innermost modal loop at its next turn.

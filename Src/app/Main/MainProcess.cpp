@@ -17,6 +17,7 @@
 #include "zorez/Resource/kvResourceManager.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
+#include "platform/D3D9/FrameworkFrame.h"
 #include "platform/Window/MainLoop.h"
 
 namespace app {
@@ -79,7 +80,7 @@ int MainProcess::Run() {
   // Each frame of the engine raises its frame-move event, on which the GUI renderer steps this
   // process (crv::GUI_Renderer).
   m_terminalConsole.Start(*this);
-  const int result = platform::RunMainLoop([] { crv::RenderOneFrame(); });
+  const int result = platform::RunMainLoop([] { platform::d3d9::RenderOneFrame(); });
   m_terminalConsole.Stop();
   return result;
 }

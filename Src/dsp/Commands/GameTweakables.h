@@ -5,6 +5,7 @@
 // use the same ones): they are fixed in logic::BattleRules. The record grows with the display layer.
 // Rules: created by the first GetGameTweakables (start-up calls it before any script runs); the
 // console writes the values on the main thread, the logic thread reads them without a lock.
+#include <cstdint>
 
 namespace dsp {
 
@@ -23,7 +24,20 @@ struct GameTweakables {
   // The statistics' points are the sums of the units' "value" divided by this. Fixed, bound to
   // no console variable: mission scripts read the points, so every client must divide alike.
   static constexpr int statistics_scale = 100;
+  // Game-time milliseconds a full capture (or neutralisation) of a control point takes. Fixed,
+  // bound to no console variable: the capture step of every client moves by the same amount.
+  static constexpr int32_t cp_capture_time = 20000;
+  // 1: in skirmish and multiplayer games an enemy inside an owned control point makes it neutral
+  // even while the owner stands in it too; otherwise the owner's presence reverses the progress.
+  // Console variable "enable_cp_controversial_neutral" (a byte). It changes the capture rule and
+  // no command carries it, so the console refuses a change while the guard below says so.
+  uint8_t enable_cp_controversial_neutral = 1;
 };
+
+// Asked by the console before it changes a tweakable that the battle's rules read: true refuses
+// the change (a console message says why). The logic installs it at start-up; none: allowed.
+using BattleRuleChangeGuard = bool (*)();
+void SetBattleRuleChangeGuard(BattleRuleChangeGuard guard);
 
 // The one record, made with its console variables on the first call; lives until exit.
 GameTweakables& GetGameTweakables();

@@ -70,6 +70,12 @@ kv::kvString TrajectoryManager::FindName(const TrajectoryBase* trajectory) {
   return kv::kvString(u"not found");
 }
 
+bool TrajectoryManager::PrefetchTrajectory(const kv::kvString& name) {
+  Cache& cache = TheCache();
+  std::lock_guard<std::recursive_mutex> hold(cache.lock);
+  return GetTrajectory(name) != nullptr;
+}
+
 void TrajectoryManager::Clear() {
   Cache& cache = TheCache();
   std::lock_guard<std::recursive_mutex> hold(cache.lock);

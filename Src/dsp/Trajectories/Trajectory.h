@@ -101,6 +101,10 @@ class TrajectoryManager {
   static kv::kvString FindName(const TrajectoryBase* trajectory);
   // Deletes every cached trajectory.
   static void Clear();
+
+  // Loads the trajectory of the name into the cache now, under the cache's lock, so that a later
+  // GetTrajectory finds it at once; whether the cache holds it.
+  static bool PrefetchTrajectory(const kv::kvString& name);
 };
 
 }  // namespace dsp

@@ -79,6 +79,29 @@ bool TrajectoryTrackerBase::GetMemberPivotOffset(int32_t formationID, Vec3& out)
   return true;
 }
 
+void TrajectoryTrackerBase::SetOrigin(const Mat34& transform) {
+  const Vec3 reference = m_pTrajectory != nullptr ? m_pTrajectory->m_Origin.translation : Vec3{};
+  m_Transformation = transform;
+  const Vec3 turned = transform.Rotate(reference);
+  m_Transformation.translation = {transform.translation.x - turned.x, transform.translation.y - turned.y,
+                                  transform.translation.z - turned.z};
+}
+
+void TrajectoryTrackerBase::SetOriginOnGround(float x, float z, float yaw) {
+  const float c = std::cos(yaw);
+  const float s = std::sin(yaw);
+  Mat34 placed;
+  placed.rows[0] = {c, 0.0f, -s};
+  placed.rows[1] = {0.0f, 1.0f, 0.0f};
+  placed.rows[2] = {s, 0.0f, c};
+  placed.translation = {x, GetTerrainHeight(x, z), z};
+  SetOrigin(placed);
+}
+
+bool TrajectoryTrackerBase::GetMemberTransform(int32_t, Mat34&) const { return false; }
+
+bool TrajectoryTrackerBase::GetMemberEndTransform(int32_t, Mat34&) const { return false; }
+
 void TrajectoryAirTracker::Init(const TrajectoryBase* trajectory, const Vec3& target, float dirX, float dirZ,
                                 float delay, float, float) {
   m_pTrajectory = trajectory;

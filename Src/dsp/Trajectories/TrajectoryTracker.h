@@ -9,7 +9,7 @@
 //   adds the banked member transform, the strike sector ahead of a member and the plan of a
 //   member's fall.
 // The evaluation of a member's place along the path (the timed spline segments) is not part of
-// this build: the base trackers answer no transform and no passed key point, and an air tracker is
+// this build: the base trackers answer no member transform and no passed key point, and an air tracker is
 // finished once its clock has advanced past its pivot time. Classes derived from the air tracker
 // supply those answers.
 // Created by class name through kv::PatternFactory<dsp::TrajectoryTrackerBase>
@@ -51,6 +51,20 @@ class TrajectoryTrackerBase : public kv::UsingClassFactory<TrajectoryTrackerBase
   // The member's offset in the formation in force at the pivot key point, turned by the origin's
   // rotation; false without a pivot key point, without a formation there or for an id outside it.
   virtual bool GetMemberPivotOffset(int32_t formationID, Vec3& out) const;
+
+  // ----- placing the path and reading a member's pose -----
+  // Places the path so that its reference point (the translation of its m_Origin) lands on the
+  // transform's translation, turned about it by the transform's rotation. Without a trajectory the
+  // reference point is (0, 0, 0).
+  virtual void SetOrigin(const Mat34& transform);
+  // SetOrigin with the rotation by yaw about the up axis, [cos, 0, -sin; 0, 1, 0; sin, 0, cos],
+  // at (x, terrain height at (x, z), z).
+  virtual void SetOriginOnGround(float x, float z, float yaw);
+  // The world transform of formation member formationID at the current time, and at the path's
+  // last key point. False, out untouched, when the member has no place on the path; always so
+  // here, without the timed path.
+  virtual bool GetMemberTransform(int32_t formationID, Mat34& out) const;
+  virtual bool GetMemberEndTransform(int32_t formationID, Mat34& out) const;
 
   const TrajectoryBase* GetTrajectory() const { return m_pTrajectory; }
 

@@ -9,6 +9,7 @@ constexpr const char16_t* kNames[] = {
     u"PhysXGravity",   u"GrassMode",    u"GrassMinRadius", u"GrassMaxRadius",   u"GrassMinHeight",
     u"GrassMaxHeight", u"WireGravity",  u"WireTension",    u"WireDamping",      u"WireFriction",
     u"WireRestFriction", u"RotateWheelsDistance", u"GameBorderDistance1", u"GameBorderDistance2",
+    u"AnimationSequencesMax",
 };
 
 // No variable of the engine names a switch.
@@ -32,7 +33,8 @@ EngineConsoleVariables::EngineConsoleVariables(const kv::kvCommandLine& commandL
       WireRestFriction(2.0f, kNames[10], kNoSwitch, commandLine),
       RotateWheelsDistance(100, kNames[11], kNoSwitch, commandLine),
       GameBorderDistance1(100.0f, kNames[12], kNoSwitch, commandLine),
-      GameBorderDistance2(150.0f, kNames[13], kNoSwitch, commandLine) {}
+      GameBorderDistance2(150.0f, kNames[13], kNoSwitch, commandLine),
+      AnimationSequencesMax(1024, kNames[14], kNoSwitch, commandLine) {}
 
 EngineConsoleVariables& GetEngineConsoleVariables() {
   static EngineConsoleVariables variables;

@@ -45,6 +45,8 @@ struct EngineConsoleVariables {
   // The two distances of the map border's effect.
   kv::kvSmartVariable<float> GameBorderDistance1;
   kv::kvSmartVariable<float> GameBorderDistance2;
+  // How many sequence records one animation track may hold (scripts name the index).
+  kv::kvSmartVariable<int> AnimationSequencesMax;
 };
 
 // The process's engine console variables, made on the first call and destroyed at exit.

@@ -124,10 +124,14 @@ bool crvMain::initDeviceServices(const crvEngineInitParams& params) {
 void crvMain::createMainCamera(const crvEngineInitParams& params) {
   crv::Pointer<crv::Camera1> camera(new crv::Camera1());
   const float aspect = params.height != 0 ? static_cast<float>(params.width) / static_cast<float>(params.height) : 1.0f;
-  constexpr float kSixtyDegrees = 1.04719755f;
-  camera->setProjection(kSixtyDegrees, aspect, 0.1f, 4000.0f);
-  camera->lookAlong({500.0f, 100.0f, 500.0f}, {0.0f, 0.0f, -1.0f}, {0.0f, 1.0f, 0.0f});
-  camera->update();
+  camera->setPerspective(60.0f, aspect, 0.1f, 4000.0f);
+  // At (500, 100, 500) looking along -z, y up (x = up × viewing direction).
+  crvMat34 placement;
+  placement.z = {0.0f, 0.0f, -1.0f};
+  placement.y = {0.0f, 1.0f, 0.0f};
+  placement.x = placement.y.cross(placement.z);
+  placement.translation = {500.0f, 100.0f, 500.0f};
+  camera->setTransformation(placement);
   pRenderer->setMainCamera(camera.get());
 }
 

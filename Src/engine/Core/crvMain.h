@@ -249,6 +249,10 @@ class crvMain {
   float getWaterDistance(float x, float z);
   void getMapDimensions_Ext(float* x, float* z);
   void setMainQTParams(const crvVec3& min, const crvVec3& max, float cellSize);
+  // Culling: the scene's distance-blend parameters (enabled, the minimum height above the ground)
+  // and a refresh of the renderer's static shadows.
+  void setDistanceBlendParams(bool enabled, float minHeightAboveGround);
+  void refreshStaticShadows();
   crvVec3 getHMapPickedLocation(int32_t x, int32_t y);
   crvVec3 getHMapPickedLocation_Ext(int32_t x, int32_t y);
   bool getPickRay(int32_t x, int32_t y, crvVec3* start, crvVec3* direction);

@@ -20,4 +20,9 @@ void ReportMissing(const char16_t* service, const char16_t* call);
 corvidEngPostProcess* CurrentPostProcess();
 void ResetPostProcess();
 
+// The engine's frame move, frame render and device reset, installed into the framework's frame
+// when the engine starts and removed when it goes (engine/Facade/FrameCallbacks.cpp).
+void InstallFrameCallbacks();
+void RemoveFrameCallbacks();
+
 }  // namespace crv::facade

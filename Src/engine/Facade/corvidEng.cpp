@@ -33,6 +33,7 @@ void DeleteEngine() {
   crvMain* old = engine;
   // The pointer is cleared first: a handler that hears the shut-down finds no engine.
   engine = nullptr;
+  if (old != nullptr) crv::facade::RemoveFrameCallbacks();
   delete old;
 }
 
@@ -55,6 +56,7 @@ bool corvidEngInit(const crvEngineInitParams& params) {
   }
   const bool started = engine->init(params);
   if (EnginePointer() == nullptr) crvLogOutput(u"\"corvidEngInit\" && enginePtr");
+  if (started && EnginePointer() == engine) crv::facade::InstallFrameCallbacks();
   return started;
 }
 

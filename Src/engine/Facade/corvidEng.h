@@ -16,12 +16,27 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/TextureLayer.h"
+#include "engine/Renderer/UpdatableTextureParams.h"
+#include "platform/D3D9/LogFont.h"
 
 class GraphicsSettings;
 class crvBaseCameraHandler;
+struct crvCubicSegment;
 class crvMain;
 struct crvEngineInitParams;
+namespace platform::d3d9 {
+struct SurfaceDesc;
+}  // namespace platform::d3d9
 namespace crv {
+struct AppEffectRecord;
+class GeometryNode;
+class Node1;
+class Texture;
+class crvBillboardFactory;
+class crvSelectionNode;
+class crvWireframe;
+struct StrategicArrowParams;
+struct DisplayMode;
 class Item;
 class ItemController;
 class Object;
@@ -47,16 +62,8 @@ struct corvidEngPoint3 {
   float z;
 };
 
-// What the engine needs to make a render font.
-struct corvidEngFontParams {
-  int32_t height;
-  int32_t width;
-  int32_t weight;
-  int32_t italic;
-  int32_t charSet;
-  int32_t quality;
-  char16_t faceName[32];  // null-ended
-};
+// What the engine needs to make a render font: the device framework's logical font record.
+using corvidEngFontParams = platform::d3d9::LOGFONTW;
 
 using corvidEngTextureLayer = crv::TextureLayer;
 
@@ -128,11 +135,35 @@ void corvidEngSetScreenshotsFormat(int32_t format);
 // Colour of the frame clear, 32-bit ARGB.
 void corvidEngSetClearColor(uint32_t argb);
 
+// The device framework (no engine needed): the device reset's result code (0 headless); true
+// when the device is lost, a pause is counted or the window is not active (the battle screen
+// pauses the game then); the back buffer's description (zeroed before the renderer made one).
+int32_t corvidEngResetDevice();
+bool corvidEngIsDeviceWindowActive();
+const platform::d3d9::SurfaceDesc* corvidEngGetBackBufferDesc();
+// The display modes the adapter offers from a minimum up; always 0 (an empty list without one).
+int32_t corvidEngEnumDisplayModes(int32_t minWidth, int32_t minHeight, std::vector<crv::DisplayMode>& modes);
+// The renderer's device answers (null, false or 0 without a renderer, and with the headless one).
+bool corvidEngIsFeatureSupported();
+void* corvidEngGetD3DDevice();
+void* corvidEngGetDeviceSurface();
+int32_t corvidEngRenderFrameNow(int32_t value);
+void corvidEngPrintResourceStats();
+void corvidEngClearRenderLists();
+int32_t corvidEngSaveScreen(const char16_t* file, int32_t format);
+int32_t corvidEngRenderBuffer(const crvVec3* vertices, const uint32_t* colours, int32_t type, int32_t count);
+int32_t corvidEngHideCursor();
+int32_t corvidEngShowCursor();
+void corvidEngClearAllCursorsImages();
+
 // ---- Textures, fonts, text and sprites --------------------------------------------------------
 
 // Builds (or rebuilds, given the previous id) a texture from layers; its id, 0 on failure.
 int32_t corvidEngConstructTexture(int32_t previousId, int32_t width, int32_t height,
                                   const corvidEngTextureLayer* layers, int32_t layerCount, uint32_t flags);
+// The same from the request record: its texture id (-1 new), size and layers; the keep flag travels
+// as the flags word.
+int32_t corvidEngConstructTexture2(const crv::UpdatableTextureParams& params);
 void corvidEngRemoveConstructedTexture(int32_t textureId);
 void corvidEngDivideTextures(int32_t divisor);
 int32_t corvidEngGetRenderFontID(const corvidEngFontParams& params);  // 0 or less: failure
@@ -175,6 +206,109 @@ void corvidEngSetShadersQuality(int32_t level);
 void corvidEngSetModelsLodsDistScale(float scale);
 void corvidEngSetFogParams(float start, float end);
 
+// ---- Textures from files, shaders, vertices and cursors (through crvMain) -------------------
+
+bool corvidEngCopyRectToTextureFromFile(crv::Texture* destination, const char16_t* sourceFile,
+                                        const corvidEngRect* destinationRect, const corvidEngRect* sourceRect);
+crv::Texture* corvidEngCreateTextureFromFile(const char16_t* name, int32_t type);
+crv::Object* corvidEngGetShaderByName(const char16_t* name);
+crv::Object* corvidEngLoadShaderFromFile(const char16_t* name);
+crv::Object* corvidEngGetShaderParametersSetByName(const char16_t* name);
+crv::Object* corvidEngGetVerticesByName(const char16_t* name);
+int32_t corvidEngAddRenderCursorImage(const char16_t* image, const void* properties);
+bool corvidEngSetRenderCurrentCursor(int32_t index);
+
+// ---- Items, controllers, nodes, sky, border and effects -----------------------------------------
+
+crv::Item* corvidEngCreateItem(const char16_t* name);
+void corvidEngModifyItem(crv::Item* item, const char16_t* name);
+crv::ItemController* corvidEngCreateCubeItemController(float dX, float dY, float dZ, uint32_t colour);
+crv::ItemController* corvidEngCreateDummyItemController(float dX, float dY, float dZ, uint32_t colour,
+                                                        const char16_t* model);
+crv::ItemController* corvidEngCreateArtCursorItemController(const char16_t* texture, float size);
+crv::ItemController* corvidEngCreatePhantom(float width, float depth);
+crv::ItemController* corvidEngCreateControlPoint(float radius);
+crv::ItemController* corvidEngCreateStrategicArrowController(const crv::StrategicArrowParams* params);
+crv::ItemController* corvidEngCreateGameBorderController(const std::vector<crvCubicSegment>& splines,
+                                                         const char16_t* texture, float width, float textureLength);
+bool corvidEngRemoveWithItemController(crv::ItemController* controller, bool keepGeometry);
+void corvidEngRemoveItem(crv::Item* item);
+// Needs the scene manager: no controller is registered by name yet, so null.
+crv::ItemController* corvidEngGetItemControllerByName(const char16_t* name);
+void corvidEngInsertGlobalGeometryNode(crv::GeometryNode* node);
+void corvidEngRemoveGlobalGeometryNode(crv::GeometryNode* node);
+// Always 0 (and 0 without an engine).
+int32_t corvidEngSetMainQTParams(const crvVec3& min, const crvVec3& max, float cellSize);
+crv::Node1* corvidEngCreateCircleNode(float radius, uint32_t colour);
+crv::Node1* corvidEngCreateBoxNode(float dX, float dY, float dZ, uint32_t colour);
+crv::crvSelectionNode* corvidEngCreateSelectionNode(float radius, uint32_t colour);
+crv::Item* corvidEngCreateCursorItem(int32_t brushSize, crv::Texture* texture, int32_t bitmapSize);
+// The wire factory and its wireframes are not built yet: null while the engine runs.
+crv::crvWireframe* corvidEngCreateWireframe();
+void* corvidEngGetWireFactory();
+crv::crvBillboardFactory* corvidEngGetBillboardFactory();
+void corvidEngCreateSkyBox(const crvVec3& position, float radius, const char16_t* texture, int32_t segments);
+float corvidEngGetSkyBoxRadius();
+const crvVec3* corvidEngGetSkyBoxPosition();
+void corvidEngConstructMapBorder(float width, float mapHeight, float visibilityDistance, int32_t minX, int32_t maxX,
+                                 int32_t minZ, int32_t maxZ, const char16_t* texture);
+void corvidEngPlayGlobalEffect(int32_t effectId, const crvVec3& position, const crvMat34* transformation);
+// Installs the effects factory's application callback (the sound system's; null removes it);
+// nothing while no effects factory exists.
+void corvidEngSetEffectCallback(void (*callback)(const crv::AppEffectRecord& record));
+// The distance value of the controlled item's first node: none is kept yet (0.0); a null
+// controller reports "c&&...".
+float corvidEngGetIntegralDistanceDelta(crv::ItemController* controller);
+
+// ---- Water, sky light, clouds, shadows and fog (through crvMain) ---------------------------------
+
+bool corvidEngSetWater(const char16_t* shader, const char16_t* shaderParameters, float height, uint32_t colour,
+                       float speed, float hazeAlpha);
+void corvidEngChangeWaterParams(float height, uint32_t colour, float visibilityDistance);
+void corvidEngChangeWaterSpeed(float x, float z);
+void corvidEngChangeWaterScale(float first, float second);
+// The renderer's water height (0.0 without a renderer).
+float corvidEngGetWaterLevel();
+crvMat34* corvidEngGetCameraLocalTransformation(crvMat34& out);
+void corvidEngSetMainCameraParams(float fov, float nearZ, float farZ);
+void corvidEngSetModelsLodsDistShift(float shift);
+void corvidEngSetCloudsShadowMap(const char16_t* file, float visibilityDistance);
+void corvidEngSetCloudsSpeed(float x, float z);
+void corvidEngSetMaxCloudsVisibility(float distance);
+void corvidEngSetSunLightDir(const crvVec3& direction);
+// Writes the sun's direction into `out` (untouched without an engine).
+void corvidEngGetSunLightDir(crvVec3& out);
+// The renderer's sun update's result (null without one).
+void* corvidEngSetSunLightDiffuse(const crvVec3& colour);
+void* corvidEngSetSunLightAmbient(const crvVec3& colour);
+void corvidEngSetShadowLightAmbient(const crvVec3& colour);
+void corvidEngSetShadowDarkMin(float k);
+void corvidEngSetShadowsOffset(float offset);
+void corvidEngSetSceneDimensions(const crvVec3& min, const crvVec3& max);
+void corvidEngSetPseudoFogParams(float start, float end);
+void corvidEngSetFogColor(float r, float g, float b);
+void corvidEngSetSunUpdateParams(float minScale, float maxScale, float minSpeed, float maxSpeed);
+
+// ---- Terrain extras and picking ------------------------------------------------------------------
+
+float corvidEngGetPointMapHeight_Ext_NoWaterOffset(float x, float z);
+void corvidEngGetMapDimensions_Ext(float& x, float& z);
+// The items under the screen point (none are picked yet: the list is emptied).
+void corvidEngGetPickedItems(int32_t x, int32_t y, std::vector<crv::Item*>& result);
+bool corvidEngGetPickRay(int32_t x, int32_t y, crvVec3& start, crvVec3& direction);
+float corvidEngGetWaterDistance(float x, float z);
+// A ground mesh for the quad (four corners as x, z pairs): the caller owns the new[] buffers. The
+// landscape's clipping is not built yet, so no quad yields a mesh: false, the outputs unset.
+bool corvidEngBuildGroundQuadMesh(const float (&quad)[8], float** vertices, int32_t* vertexCount, int32_t** indices,
+                                  int32_t* triangleCount, bool followTerrain);
+
+// ---- Entries the engine never implemented: each reports "\"<name>\" && 0" --------------------
+
+bool corvidEngInsertNodeFile(const char16_t* name);
+crv::ItemController* corvidEngGetNearestItemController(float x, float z);
+void corvidEngInsertNodeToScene(crv::Node1* node);
+void corvidEngSetHeightMap(const char16_t* name);
+
 // ---- Node function names --------------------------------------------------------------------
 
 // The node-function name of the code ("FN_ROOT" for 4); any other code gives
@@ -205,6 +339,17 @@ void corvidEngSetPhysicsEnabled(bool enabled);
 int32_t corvidEngGetPhysicsMode();
 void corvidEngSetPhysicsMode(int32_t mode);
 
+// Take the controlled item out of the simulation, switch its gravity on, push it: the manager
+// keeps the simulated items only (no bodies yet), so removal is all that happens. Each needs the
+// scene manager and reports a missing physics manager.
+void corvidEngRemoveFromSimulation(crv::ItemController* controller);
+void corvidEngEnableGravity(crv::ItemController* controller);
+int32_t corvidEngApplyForce(crv::ItemController* controller, const crvVec3& force);
+void corvidEngRemovePhysicsItem(int32_t first, int32_t second);
+void corvidEngSetShowPhysics(bool show);
+// The deprecated key-event lookup: -1 with an engine (crvMain reports the deprecation).
+int32_t corvidEngGetEventIDforKeys(void* receiver, const int32_t* keys, int32_t count);
+
 // ---- Scripts and files -----------------------------------------------------------------------
 
 // Runs a script text (or a script file, a resource path) in the engine's script engine; script
@@ -232,12 +377,11 @@ void corvidEngSetPostProcessParam(int32_t value);
 // object an error record and nothing else (result -1).
 int32_t corvidEngLoadPostProcessShader(const char16_t* name);
 
-namespace crv {
+// ---- Culling ------------------------------------------------------------------------------------
 
-// Moves and renders one frame: the frame's time step (the framework's times, then the engine
-// timer's update), engine event 4 (frame move; 25 instead while the device is lost), the post
-// process's update, then the renderer's frame (event 20, draw the interface). Nothing while the
-// engine is not started.
-void RenderOneFrame();
+// The scene geometry manager's distance blending: the flag switches it, the float is the height
+// above the ground below which geometry does not fade. Needs the engine and its scene manager.
+void corvidEngSetWindParams(bool enabled, float minHeightAboveGround);
+// The renderer draws its static shadows again. Needs the engine.
+void corvidEngRefreshStaticShadows();
 
-}  // namespace crv

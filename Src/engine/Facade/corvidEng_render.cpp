@@ -84,6 +84,19 @@ int32_t corvidEngConstructTexture(int32_t previousId, int32_t width, int32_t hei
   return engine->constructTexture(params);
 }
 
+int32_t corvidEngConstructTexture2(const crv::UpdatableTextureParams& params) {
+  crvMain* engine = EngineFor(u"constructTexture(mInitParams)");
+  if (engine == nullptr) return 0;
+  crv::crvTextureInitParams init;
+  init.width = static_cast<uint32_t>(std::max(params.width, 0));
+  init.height = static_cast<uint32_t>(std::max(params.height, 0));
+  init.previousId = params.textureId;
+  init.layers = params.layerCount > 0 ? params.layers : nullptr;
+  init.layerCount = params.layers != nullptr ? std::max(params.layerCount, 0) : 0;
+  init.flags = params.keepFlag;
+  return engine->constructTexture(init);
+}
+
 void corvidEngRemoveConstructedTexture(int32_t textureId) {
   if (crvMain* engine = EngineFor(u"removeConstructedTexture( Texture_ID)")) engine->removeConstructedTexture(textureId);
 }
@@ -96,9 +109,11 @@ int32_t corvidEngGetRenderFontID(const corvidEngFontParams& params) {
   crvMain* engine = EngineFor(u"getRenderFontID(fontParams)");
   if (engine == nullptr) return 0;
   crv::crvFontParams font;
-  for (size_t i = 0; i < std::size(params.faceName) && params.faceName[i] != 0; ++i) font.face += params.faceName[i];
-  font.height = params.height;
-  font.weight = params.weight;
+  for (size_t i = 0; i < std::size(params.lfFaceName) && params.lfFaceName[i] != 0; ++i) {
+    font.face += params.lfFaceName[i];
+  }
+  font.height = params.lfHeight;
+  font.weight = params.lfWeight;
   return engine->getRenderFontID(font);
 }
 

@@ -75,6 +75,42 @@ void corvidEngInsertToSimulation(crv::ItemController* controller, const char16_t
                       kinematic ? crv::PhysicsManager::kKinematic : crv::PhysicsManager::kRagdoll);
 }
 
+namespace {
+
+// The physics manager for a controller's call, or null after reporting it missing.
+crv::PhysicsManager* PhysicsFor(const char16_t* call) {
+  crv::PhysicsManager* physics = RunningPhysics();
+  if (physics == nullptr) crv::facade::ReportMissing(u"crv::SceneManager::pSceneManager->pvt_getPhysicsManager()", call);
+  return physics;
+}
+
+}  // namespace
+
+void corvidEngRemoveFromSimulation(crv::ItemController* controller) {
+  if (crv::PhysicsManager* physics = PhysicsFor(u"removeFromSimulation((Item*)c->getControlledItem())")) {
+    physics->removeItem(controller);
+  }
+}
+
+void corvidEngEnableGravity(crv::ItemController* /*controller*/) {
+  // No simulated bodies yet: gravity has nothing to act on.
+  PhysicsFor(u"enableGravity((Item*)c->getControlledItem())");
+}
+
+int32_t corvidEngApplyForce(crv::ItemController* /*controller*/, const crvVec3& /*force*/) {
+  // No simulated bodies yet: the force pushes nothing.
+  PhysicsFor(u"applyForce((Item*)c->getControlledItem(), vForce, crvVec3(0,1,1))");
+  return 0;
+}
+
+void corvidEngRemovePhysicsItem(int32_t /*first*/, int32_t /*second*/) {
+  // The manager keeps no released items of its own yet.
+}
+
+void corvidEngSetShowPhysics(bool show) {
+  if (crv::PhysicsManager* physics = RunningPhysics()) physics->setShowPhysics(show);
+}
+
 void corvidEngSetPhysicsEnabled(bool enabled) {
   if (crv::PhysicsManager* physics = RunningPhysics()) physics->setSimulationEnabled(enabled);
 }
@@ -101,6 +137,11 @@ void corvidEngScriptEngineExecFile(const char16_t* file) {
 int32_t corvidEngGetFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   crvMain* engine = EngineFor(u"getFile(in_file_name,out_pBuffer,out_i_size)");
   return engine != nullptr ? engine->getFile(name, buffer, size) : 0;
+}
+
+int32_t corvidEngGetEventIDforKeys(void* receiver, const int32_t* keys, int32_t count) {
+  crvMain* engine = EngineFor(u"getEventIDforKeys(pReciever,pKeysScanCodes,numOfKeys)");
+  return engine != nullptr ? engine->getEventIDforKeys(receiver, keys, count) : 0;
 }
 
 bool corvidEngGetFile2(const char16_t* name) {
@@ -169,8 +210,7 @@ int32_t corvidEngLoadPostProcessShader(const char16_t* name) {
   }
   const std::u16string path = std::u16string(u"Data\\Shaders\\PostProcess\\") + (name != nullptr ? name : u"");
   PostProcess()->loadEffect(path.c_str());
-  // The device reset of the headless framework always succeeds.
-  return 0;
+  return corvidEngResetDevice();
 }
 
 namespace crv::facade {

@@ -17,6 +17,7 @@ namespace crv::EngineEvent {
 inline constexpr int32_t kDeviceCreated = 0;
 inline constexpr int32_t kDeviceReset = 1;
 inline constexpr int32_t kFrameMove = 4;
+inline constexpr int32_t kFrameMoveSceneUpdated = 5;
 inline constexpr int32_t kMouse = 15;
 inline constexpr int32_t kKeyboard = 16;
 inline constexpr int32_t kLuaStateCreated = 17;
@@ -25,9 +26,20 @@ inline constexpr int32_t kDrawInterface = 20;
 inline constexpr int32_t kFrameMoveDeviceLost = 25;
 }  // namespace crv::EngineEvent
 
+namespace platform::d3d9 {
+struct SurfaceDesc;
+}  // namespace platform::d3d9
+
 namespace crv {
 class EventHandlerList;
-}
+
+// The user data of the device events (created, reset): the device (null headless) and the back
+// buffer's description.
+struct DeviceEventData {
+  void* device = nullptr;
+  const platform::d3d9::SurfaceDesc* backBuffer = nullptr;
+};
+}  // namespace crv
 
 class crvEventHandler {
  public:

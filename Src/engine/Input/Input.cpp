@@ -6,6 +6,7 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/Renderer.h"
 #include "platform/Input/InputDevice.h"
+#include "platform/D3D9/FrameworkFrame.h"
 #include "platform/Window/Mouse.h"
 
 namespace crv {
@@ -19,12 +20,13 @@ Input* Input::pInput = nullptr;
 Input::Input() : m_keyboard(std::make_unique<platform::KeyboardDevice>(kKeyboardBuffer)) {
   pInput = this;
   m_keyboard->Acquire();
-  platform::SetMouseCallback(&Input::onWindowMouse);
+  // Every mouse message, moves included, as the framework hands them on.
+  platform::d3d9::SetCallbackMouse(&Input::onWindowMouse, true);
   setMouseRectangle();
 }
 
 Input::~Input() {
-  if (platform::GetMouseCallback() == &Input::onWindowMouse) platform::SetMouseCallback(nullptr);
+  if (pInput == this) platform::d3d9::SetCallbackMouse(nullptr, false);
   m_keyboard->Unacquire();
   if (pInput == this) pInput = nullptr;
 }

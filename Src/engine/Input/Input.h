@@ -52,8 +52,9 @@ class Input : public crvEventHandler {
   // cursor's. Answers 0.
   int32_t SetMousePosition(int32_t x, int32_t y, bool bLocal);
 
-  // The window's mouse callback: x and y change (clamped), the wheel adds, then left, right and
-  // middle; side buttons are ignored. Nothing without an instance.
+  // The framework's mouse callback (every window message, moves included): x and y change
+  // (clamped), the wheel adds, then left, right and middle; side buttons are ignored. Nothing
+  // without an instance.
   static void onWindowMouse(const platform::MouseNotification& notification);
 
   // The one instance, or null.

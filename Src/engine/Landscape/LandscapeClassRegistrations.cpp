@@ -4,6 +4,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Landscape/crvWaterGeometry.h"
 
 namespace crv {
 
@@ -11,6 +12,7 @@ bool RegisterLandscapeClasses() {
   bool ok = true;
   ok = RegisterEngineClass<Object, crvCursorNode>("crv::crvCursorNode") && ok;
   ok = RegisterEngineClass<Object, crvSelectionNode>("crv::crvSelectionNode") && ok;
+  ok = RegisterEngineClass<Object, crvWaterGeometry>("crv::crvWaterGeometry") && ok;
   return ok;
 }
 

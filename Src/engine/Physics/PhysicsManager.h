@@ -34,6 +34,9 @@ class PhysicsManager {
   // Takes the node's physics binding from it and releases its actor. While physics is off no node
   // holds a binding, so nothing is found; a binding set by hand is only cleared.
   void releaseNodeBinding(Node1& node);
+  // Whether the binding's actor moves its node itself (a body that is not kinematic), so the
+  // node's animators leave it alone. The physics keeps no actors yet: no binding leads to one.
+  bool drivesBinding(const void* /*binding*/) const { return false; }
 
   // Body kinds of a simulated item.
   static constexpr int32_t kRagdoll = 2;
@@ -55,6 +58,10 @@ class PhysicsManager {
   int32_t mode() const { return m_mode; }
   void insertItem(const ItemController* controller, const char16_t* file, uint32_t flags, int32_t kind) {
     m_items.push_back({controller, file != nullptr ? file : u"", flags, kind});
+  }
+  // Takes every entry of the controller out of the simulation.
+  void removeItem(const ItemController* controller) {
+    std::erase_if(m_items, [controller](const SimulatedItem& item) { return item.controller == controller; });
   }
   const std::vector<SimulatedItem>& simulatedItems() const { return m_items; }
 

@@ -3,10 +3,28 @@
 #include <algorithm>
 
 #include "engine/Core/EngineStartUpValues.h"
+#include "engine/Scene/SpatialContainer.h"
 
 namespace crv {
 
 GeometryNode::GeometryNode() : m_worldMatrix(&kIdentityTransform) { setType(CRV_GEOMETRY_NODE); }
+
+GeometryNode::~GeometryNode() {
+  if (m_cell != nullptr) m_cell->removeObject(this);
+}
+
+const GeometryBody* GeometryNode::bodyFor(const Camera1* /*camera*/) const {
+  if (m_held || m_hidden || m_bodies.empty()) return nullptr;
+  return m_bodies.front().get();
+}
+
+bool GeometryNode::testPlane(const float plane[4], bool& reachesOutside) const {
+  const crvVec3& c = m_worldVolume.centre;
+  const float r = m_worldVolume.radius;
+  const float s = plane[0] * c.x + plane[1] * c.y + plane[2] * c.z + plane[3];
+  reachesOutside = s > -r;
+  return s >= r;
+}
 
 void GeometryNode::setWorldMatrix(const STRIDE_FLOAT16* matrix) {
   m_worldMatrix = matrix != nullptr ? matrix : &kIdentityTransform;

@@ -17,6 +17,9 @@
 
 namespace crv {
 
+class Camera1;
+class rQuadTreeNode;
+
 // One level of detail of a geometry node: its vertices, shader, parameters and draw priority.
 class GeometryBody : public Object {
  public:
@@ -56,6 +59,8 @@ class GeometryNode : public NodeBase {
   };
 
   GeometryNode();
+  // Leaves the cell that still holds it, so no container keeps a freed node.
+  ~GeometryNode() override;
   explicit GeometryNode(int32_t transformations) : GeometryNode() { setNumberOfTransformations(transformations); }
 
   // Adds a level of detail drawn up to `lodDistance` (a null body adds nothing).
@@ -128,11 +133,45 @@ class GeometryNode : public NodeBase {
   void setBlendDistance(float distance, bool enable);
   float blendDistance() const { return m_blendDistance; }
 
+  // --- Culling: the spatial containers' filing and the cameras' choices ---
+  // The cell that holds the node (null in none), its index in that cell's objects (-1 in none)
+  // and the inserted flag (set while a container holds it, kept by a container's clear).
+  rQuadTreeNode* containerCell() const { return m_cell; }
+  int32_t containerIndex() const { return m_cellIndex; }
+  bool inserted() const { return m_inserted; }
+  void setContainerCell(rQuadTreeNode* cell, int32_t index) {
+    m_cell = cell;
+    m_cellIndex = index;
+  }
+  void setInserted(bool inserted) { m_inserted = inserted; }
+  // The node stays out of the partitioned containers (drawn without culling).
+  bool unpartitioned() const { return m_unpartitioned; }
+  void setUnpartitioned(bool unpartitioned) { m_unpartitioned = unpartitioned; }
+  // The node casts static shadows: its first frame in the scene refreshes them once.
+  bool staticShadow() const { return m_staticShadow; }
+  void setStaticShadow(bool staticShadow) { m_staticShadow = staticShadow; }
+  // A held geometry selects no body and renders nothing.
+  bool held() const { return m_held; }
+  void setHeld(bool held) { m_held = held; }
+  // The body to draw for a camera: the first one, none while held, hidden or without bodies.
+  virtual const GeometryBody* bodyFor(const Camera1* camera) const;
+  // The world sphere against a plane (a, b, c, d), outside where a x + b y + c z + d > 0: true when
+  // the sphere lies wholly outside; reachesOutside tells whether any of it does.
+  virtual bool testPlane(const float plane[4], bool& reachesOutside) const;
+
  private:
   std::vector<Pointer<GeometryBody>> m_bodies;
   const STRIDE_FLOAT16* m_worldMatrix;
   crvMat34 m_world;
   BoundVolume m_worldVolume;
+  // Culling state (display-only, never saved), next to the world sphere that a camera pass reads
+  // with it.
+  rQuadTreeNode* m_cell = nullptr;
+  int32_t m_cellIndex = -1;
+  bool m_inserted = false;
+  bool m_unpartitioned = false;
+  bool m_staticShadow = false;
+  bool m_held = false;
   std::vector<BoneTransform> m_bones = std::vector<BoneTransform>(1);
   Colour m_diffuse;
   Colour m_ambient;

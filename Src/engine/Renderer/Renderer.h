@@ -6,6 +6,7 @@
 // Rules: main thread only; one renderer at a time, published through instance() while it lives.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "engine/Facade/GraphicsSettings.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/DisplaySettings.h"
+#include "engine/Renderer/RenderContainer.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Renderer/ResourcesContainer.h"
 #include "engine/Renderer/TextureLayer.h"
 #include "engine/Scene/Camera1.h"
 
@@ -24,6 +27,8 @@ class Archive;
 
 namespace crv {
 
+class AnimationTrack;
+class AnimsCollectsContainer;
 class ClassIdFactory;
 
 // A screen rectangle in pixels.
@@ -127,13 +132,13 @@ class Renderer {
   void setTextureDivideFactor(float factor) { m_textureDivideFactor = factor; }
   float textureDivideFactor() const { return m_textureDivideFactor; }
 
-  // The main camera (the renderer holds a reference).
-  void setMainCamera(Camera1* camera) { m_camera = camera; }
+  // The main camera (the renderer holds a reference); the camera learns its renderer.
+  void setMainCamera(Camera1* camera);
   Camera1* getMainCamera() const { return m_camera.get(); }
   void setMainCameraParams(float fov, float nearZ, float farZ);
-  // Camera turns: the camera's own piece turns it; nothing turns yet.
-  virtual void rotatePitchRollCamera(float /*pitchDelta*/, float /*rollDelta*/) {}
-  virtual void rotateAtEye(float /*upDelta*/, float /*rightDelta*/) {}
+  // Camera turns of the main camera (nothing without one).
+  virtual void rotatePitchRollCamera(float pitchDelta, float rollDelta);
+  virtual void rotateAtEye(float upDelta, float rightDelta);
 
   void activateShadows(bool enable, int32_t textureSide) {
     m_shadowsActive = enable;
@@ -189,10 +194,6 @@ class Renderer {
     m_lenses.push_back({texture != nullptr ? texture : u"", first, second, {r, g, b, 1.0f}});
   }
   const std::vector<FlareRecord>& lenses() const { return m_lenses; }
-  void loadAnimations(const char16_t* path) {
-    if (path != nullptr) m_animationFiles.emplace_back(path);
-  }
-  const std::vector<std::u16string>& animationFiles() const { return m_animationFiles; }
   // Recolours the sun after a change of its record; null while the sun has no geometry.
   virtual void* updateSun() { return nullptr; }
 
@@ -258,6 +259,63 @@ class Renderer {
   ShaderParametersSet* getShaderParametersSet(const char16_t* name) const;
   void addShaderParametersSet(ShaderParametersSet* set);
 
+  // --- Cameras and render lists: what a camera asks of its renderer ---
+  // One render list handed over to be drawn: the headless renderer records it; a device back end
+  // draws it.
+  struct RenderListDraw {
+    const Camera1* camera = nullptr;
+    size_t entries = 0;
+    bool secondPart = false;
+  };
+  virtual void drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart);
+  const std::vector<RenderListDraw>& renderListDraws() const { return m_renderListDraws; }
+  void clearRenderListDraws() { m_renderListDraws.clear(); }
+  // A camera's projection or view changed: a device back end reloads its matrices; counted here.
+  virtual void applyCameraProjection(const Camera1* /*camera*/) { ++m_projectionApplies; }
+  virtual void applyCameraView(const Camera1* /*camera*/) { ++m_viewApplies; }
+  int32_t projectionApplies() const { return m_projectionApplies; }
+  int32_t viewApplies() const { return m_viewApplies; }
+  // The static shadows are drawn again (a new shadow caster entered the scene).
+  virtual void refreshStaticShadows() { ++m_staticShadowRefreshes; }
+  int32_t staticShadowRefreshes() const { return m_staticShadowRefreshes; }
+
+  // ---- The device and one-off drawing (facade: corvidEngGetD3DDevice and its neighbours). The
+  // Direct3D 9 back end answers them; this interface has no device: null, false and 0, and it
+  // draws, saves and prints nothing.
+  virtual void* getDevice() { return nullptr; }
+  virtual void* getDeviceSurface() { return nullptr; }
+  virtual bool isFeatureSupported() const { return false; }
+  // One frame outside the device loop; its result code.
+  virtual int32_t renderFrameNow(int32_t /*first*/, int32_t /*value*/) { return 0; }
+  virtual void printResourceStats() {}
+  virtual void clearRenderLists() {}
+  virtual int32_t saveScreen(const char16_t* /*file*/, int32_t /*format*/) { return 0; }
+  virtual int32_t renderBuffer(const crvVec3* /*vertices*/, const uint32_t* /*colours*/, int32_t /*type*/,
+                               int32_t /*count*/) {
+    return 0;
+  }
+  virtual int32_t hideCursor() { return 0; }
+  virtual int32_t showCursor() { return 0; }
+  // The current cursor becomes -1 and no cursor image is left (none is loaded yet).
+  virtual void clearAllCursorsImages() {}
+  // ---- end of the device block
+
+  // ---- Animation tracks ----
+  // Every track alive (added when made, not while a scene is read; the last entry takes a removed
+  // one's place), the named tracks (one reference each, found by name without case for A-Z) and
+  // the collections of the track files.
+  void addLiveTrack(AnimationTrack* track);
+  void removeLiveTrack(AnimationTrack* track);
+  const std::vector<AnimationTrack*>& liveTracks() const { return m_liveTracks; }
+  // Keeps a reference unless the track is held already.
+  void addNamedTrack(AnimationTrack* track);
+  AnimationTrack* getAnimationTrack(const char16_t* name) const;
+  const ResourcesContainer& namedTracks() const { return m_namedTracks; }
+  AnimsCollectsContainer& animsCollects() { return *m_animsCollects; }
+  // Reads a ".atr" track file into a collection of its tracks. No back end reads track files yet:
+  // the call logs that it loaded nothing, and a collection asked of the file stays missing.
+  virtual void loadAnimations(const char16_t* path);
+  // ---- end of animation tracks ----
  protected:
   // A back end records the settings its device runs with.
   void setDisplaySettings(const DisplaySettings& settings) { m_displaySettings = settings; }
@@ -286,7 +344,6 @@ class Renderer {
   SunRecord m_sun;
   FlareRecord m_sunDisc;
   std::vector<FlareRecord> m_lenses;
-  std::vector<std::u16string> m_animationFiles;
   CloudsRecord m_clouds;
   WaterRecord m_water;
   bool m_shadowsActive = false;
@@ -301,6 +358,16 @@ class Renderer {
   NamedPool<Vertices> m_vertices;
   NamedPool<Shader> m_shaders;
   NamedPool<ShaderParametersSet> m_parameterSets;
+  // Cameras and render lists.
+  std::vector<RenderListDraw> m_renderListDraws;
+  int32_t m_projectionApplies = 0;
+  int32_t m_viewApplies = 0;
+  int32_t m_staticShadowRefreshes = 0;
+  // Animation tracks: the named ones and the collections before the live list, which their
+  // destruction empties.
+  std::vector<AnimationTrack*> m_liveTracks;
+  ResourcesContainer m_namedTracks;
+  std::unique_ptr<AnimsCollectsContainer> m_animsCollects;
 };
 
 }  // namespace crv

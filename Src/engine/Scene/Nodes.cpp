@@ -5,11 +5,22 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Scene/KeyframeAnimator.h"
+#include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/NodeOwner.h"
+#include "engine/Scene/NodePrefetch.h"
 #include "engine/Scene/RenderSkipMask.h"
 #include "engine/Scene/SceneGraph.h"
 
 namespace crv {
+
+namespace {
+
+// What the frame's walk reads of a node: the object's header and flags, then its children, which
+// lead the node's own fields.
+constexpr size_t kWalkedBytes = 3 * kCacheLine;
+
+}  // namespace
 
 bool SkyBox::initialize(float radius, const char16_t* texture, int32_t segments) {
   if (!(radius > 0.0f) || segments < 3) return false;
@@ -54,8 +65,14 @@ void Node1::disposeChildren() {
 void Node1::update(float time, float elapsed, SceneManager* manager) {
   const uint32_t skip = RenderSkipMask();
   if (skip != 0 && testFlags(skip)) return;
-  // Animators arrive with the animation issue; until then only the children run. By index: an
-  // update may attach children behind the current one.
+  if (m_activeAnimator != nullptr && m_activeAnimator == m_keyframeAnimator.get()) {
+    // The keyframe animator drives the whole skeleton: the children are not visited.
+    updateKeyframed(time, elapsed, manager, m_keyframeAnimator->getCurrentFrame(time));
+    return;
+  }
+  if (m_activeAnimator != nullptr) m_activeAnimator->onFrameMove(time);
+  // By index: an update may attach children behind the current one.
+  prefetchChildren(m_children, kWalkedBytes);
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->update(time, elapsed, manager);
 }
 
@@ -68,11 +85,6 @@ bool Node1::hasPendingChildren() {
     if (!left || (i < m_children.size() && m_children[i] == child)) ++i;
   }
   return false;
-}
-
-void Node1::removeAnimationClipWithTrack(AnimationTrack* /*track*/, const char16_t* /*sequence*/) {
-  // Keyframe animators arrive with the animation issue: until then no node has one to drop from.
-  crvLogOutput(u"removeAnimationClipWithTrack no animator or animationTrack== 0");
 }
 
 void Node1::attachChild(Node1* child) {

@@ -24,6 +24,7 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/GeometryNode.h"
+#include "engine/Scene/AnimationInstanceParams.h"
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/NodeFunctionNames.h"
 
@@ -31,6 +32,8 @@ namespace crv {
 
 class AnimationTrack;
 class GeometryManager;
+class KeyframeAnimator;
+class NodeAnimator1;
 class Item;
 class SceneManager;
 
@@ -94,7 +97,8 @@ class Node1 : public NodeBase {
   virtual void makeSkeletonRoot() {}
   // False once the local rotation's first row has collapsed to (nearly) zero.
   virtual bool hasNonZeroScale() const;
-  // Runs the animators (none built yet) and the children's updates.
+  // Runs the active animator and the children's updates (only the keyframe pass while the
+  // keyframe animator is active).
   virtual void update(float time, float elapsed, SceneManager* manager);
   virtual void disposeChildren();
   // recomputeTransform here, then on every child in order: the whole tree once, parents first.
@@ -212,11 +216,34 @@ class Node1 : public NodeBase {
   void setSkyBox(SkyBox* sky) { m_sky = sky; }
   SkyBox* skyBox() const { return m_sky.get(); }
 
-  // The scripts' animation track, by its narrow name (setAnimationTrack in scripts).
-  void lua_setAnimationTrack(const char* track) {
-    if (track != nullptr) m_animationTrack = track;
-  }
+  // ---- Animators ----
+  // The scripts' setAnimationTrack: the renderer's named track (none: logged), its file's
+  // collection and the track's clips give the node its two keyframe animators when it has none.
+  void lua_setAnimationTrack(const char* track);
   const std::string& animationTrack() const { return m_animationTrack; }
+  KeyframeAnimator* keyframeAnimator() const { return m_keyframeAnimator.get(); }
+  KeyframeAnimator* secondaryKeyframeAnimator() const { return m_secondaryKeyframeAnimator.get(); }
+  // The animator update runs: the primary keyframe animator or the procedural one, or null.
+  NodeAnimator1* activeAnimator() const { return m_activeAnimator; }
+  // update calls this instead of visiting the children while the keyframe animator is active (the
+  // animator drives the whole skeleton); a plain node does nothing.
+  virtual void updateKeyframed(float /*time*/, float /*elapsed*/, SceneManager* /*manager*/, uint32_t /*frame*/) {}
+  // The primary keyframe animator's clip count (0 without one).
+  size_t clipCount() const;
+  // Over the subtree: nodes with a keyframe animator play the clip (a procedural animator goes)
+  // or take the speed.
+  void selectClip(uint32_t clip, float time);
+  void setClipSpeed(float speed);
+  // Over the subtree: every node stops clip playback and gets a procedural animator; nodes with
+  // the function code spin (speed 0 only stops them), or start the rotate or translate request.
+  void startRotateAnimations(uint32_t code, const crvVec3& axis, float speed, float time);
+  void startRotateInstances(uint32_t code, const AnimationInstanceParams& params, float time);
+  void startTranslateInstances(uint32_t code, const AnimationInstanceParams& params, float time);
+  // Over the subtree: procedural animators are deleted and none stays active (keyframe animators
+  // stay owned); resetAnimators also sets the geometries' animation time to 0, children first.
+  void dropProceduralAnimators();
+  void resetAnimators();
+  // ---- end of animators ----
 
  protected:
   // Hands modelTransform (and the skin transforms) to the geometry.
@@ -224,6 +251,9 @@ class Node1 : public NodeBase {
 
 
  private:
+  // Stops clip playback and makes a procedural animator active when none is.
+  void ensureProceduralAnimator();
+  void deleteProceduralAnimator();
   // Derives the functions of a stored name (naming steps 2 to 5).
   void deriveFunctions();
   // The own bit-by-bit registrations with an item (none until items arrive).
@@ -265,6 +295,11 @@ class Node1 : public NodeBase {
   Node1* m_skeletonRoot = this;
   std::string m_animationTrack;
   Pointer<SkyBox> m_sky;
+  // Animators: the keyframe pair over one clip list, the procedural one, and which of them runs.
+  std::unique_ptr<KeyframeAnimator> m_keyframeAnimator;
+  std::unique_ptr<KeyframeAnimator> m_secondaryKeyframeAnimator;
+  std::unique_ptr<NodeAnimator1> m_proceduralAnimator;
+  NodeAnimator1* m_activeAnimator = nullptr;
 };
 
 }  // namespace crv

@@ -158,7 +158,8 @@ void Node1::freezePose() {
     if (PhysicsManager* physics = crvMain::current->getPhysicsManager()) physics->releaseNodeBinding(*this);
   }
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->freezePose();
-  // Procedural animators arrive with the animation issue: there is none to drop yet.
+  deleteProceduralAnimator();
+  m_activeAnimator = nullptr;
 }
 
 void Node1::computeBoundVolume(BoundVolume& out) const {

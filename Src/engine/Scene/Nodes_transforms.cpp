@@ -2,6 +2,7 @@
 // the hand-over of its transforms to the geometry.
 #include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Scene/NodeOwner.h"
+#include "engine/Scene/NodePrefetch.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneGraph.h"
 
@@ -53,6 +54,7 @@ void Node1::recomputeTransform() {
 }
 
 void Node1::collectRenderables(GeometryManager* context) {
+  prefetchChildren(m_children, sizeof(Node1));
   recomputeTransform();
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->collectRenderables(context);
 }

@@ -2,12 +2,22 @@
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"
+#include "engine/Archive/EngineRecords.h"
+#include "engine/Renderer/Resource.h"
+#include "engine/Scene/AnimationClips.h"
+#include "engine/Scene/AnimationInstances.h"
+#include "engine/Scene/AnimationTrack.h"
+#include "engine/Scene/AnimsCollectsContainer.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/CameraWater.h"
+#include "engine/Scene/KeyframeAnimator.h"
+#include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/GeomNodeCollector.h"
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Scene/SpatialContainers.h"
 
 namespace crv {
 
@@ -20,7 +30,24 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<Object, SceneGraph>("crv::SceneGraph") && ok;
   ok = RegisterEngineClass<Object, GeomNodeCollector>("crv::GeomNodeCollector") && ok;
   ok = RegisterEngineClass<Object, Camera1>("crv::Camera1") && ok;
+  ok = RegisterEngineClass<Object, CameraWater>("crv::CameraWater") && ok;
+  ok = RegisterEngineClass<SpatialContainer, SpatialContainer>("crv::SpatialContainer") && ok;
+  ok = RegisterEngineClass<SpatialContainer, QuadTreeContainer>("crv::QuadTreeContainer") && ok;
+  ok = RegisterEngineClass<SpatialContainer, QTreeContainer>("crv::QTreeContainer") && ok;
+  ok = RegisterEngineClass<SpatialContainer, NoTreeContainer>("crv::NoTreeContainer") && ok;
+  ok = RegisterEngineClass<GeomsDistanceBlendParams, GeomsDistanceBlendParams>("crv::GeomsDistanceBlendParams") && ok;
   ok = RegisterEngineClass<SceneManager, SceneManager>("crv::SceneManager") && ok;
+  ok = RegisterEngineClass<Object, Resource>("crv::Resource") && ok;
+  ok = RegisterEngineClass<Object, AnimationTrack>("crv::AnimationTrack") && ok;
+  ok = RegisterEngineClass<Object, AnimationClips>("crv::AnimationClips") && ok;
+  ok = RegisterEngineClass<AnimationInstance1, AnimationInstance1>("crv::AnimationInstance1") && ok;
+  ok = RegisterEngineClass<AnimationInstance1, RotateAnimationInstance>("crv::RotateAnimationInstance") && ok;
+  ok = RegisterEngineClass<AnimationInstance1, TiltAnimationInstance>("crv::TiltAnimationInstance") && ok;
+  ok = RegisterEngineClass<AnimationInstance1, TranslateAnimationInstance>("crv::TranslateAnimationInstance") && ok;
+  ok = RegisterEngineClass<AnimationInstance1, ShiftAnimationInstance>("crv::ShiftAnimationInstance") && ok;
+  ok = RegisterEngineClass<NodeAnimator1, NodeAnimator1>("crv::NodeAnimator1") && ok;
+  ok = RegisterEngineClass<NodeAnimator1, KeyframeAnimator>("crv::KeyframeAnimator") && ok;
+  ok = RegisterEngineClass<AnimsCollectsContainer, AnimsCollectsContainer>("crv::AnimsCollectsContainer") && ok;
   return ok;
 }
 

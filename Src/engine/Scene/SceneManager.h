@@ -12,6 +12,7 @@
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Math/crvCubicSegment.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Scene/GeometryManager.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Vegetation/GrassHandler.h"
@@ -130,6 +131,8 @@ class SceneManager {
   }
 
   PhysicsManager* getPhysicsManager() { return &m_physics; }
+  // The scene's one geometry manager: its spatial containers and distance-blend parameters.
+  GeometryManager& geometryManager() { return m_geometryManager; }
 
   // The scene archive: the scene manager's persistent fields (none until the scene graph's items
   // arrive), and the hooks around them: items driven by physics are kept aside before the scene
@@ -186,6 +189,7 @@ class SceneManager {
   MapBorderRecord m_mapBorder;
   bool m_hasMapBorder = false;
   PhysicsManager m_physics;
+  GeometryManager m_geometryManager;
 };
 
 }  // namespace crv

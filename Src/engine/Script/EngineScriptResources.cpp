@@ -153,7 +153,12 @@ void RegisterResourceFunctions(lua_State* state) {
       crvLogOutputF(u"No track to Finalize ->'%S'", name != nullptr ? name : "");
       return 0;
     }
-    if (name != nullptr) track->finalize(kv::NarrowToWide(name).c_str(), Num(L, 3));
+    if (name == nullptr) return 0;
+    const std::u16string wide = kv::NarrowToWide(name);
+    // A track a script built has no file to be named after: the call names it (so that nodes find
+    // it among the renderer's tracks) unless the script named it already.
+    if (track->getName() == nullptr) track->setName(wide.c_str());
+    track->finalize(wide.c_str(), Num(L, 3));
     return 0;
   });
   tolua_function(state, "LoadBinAnimations", [](lua_State* L) {

@@ -5,6 +5,7 @@
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "platform/D3D9/FrameworkFrame.h"
 
 namespace crv {
 namespace {
@@ -20,7 +21,20 @@ class Headless : public EngineBackEnd {
   }
 };
 
+// The framework's back buffer follows the display's size.
+void DescribeBackBuffer(uint32_t width, uint32_t height) {
+  platform::d3d9::SurfaceDesc desc;
+  desc.format = platform::d3d9::Format::X8R8G8B8;
+  desc.usage = 1;  // a render target
+  desc.width = width;
+  desc.height = height;
+  platform::d3d9::SetBackBufferSurfaceDesc(desc);
+}
+
 }  // namespace
+
+bool HeadlessRenderer::deviceLost() const { return platform::d3d9::IsDeviceLost(); }
+void HeadlessRenderer::setDeviceLost(bool lost) { platform::d3d9::SetDeviceLost(lost); }
 
 bool HeadlessRenderer::initialize(const crvEngineInitParams& params) {
   m_width = params.width;
@@ -33,6 +47,7 @@ bool HeadlessRenderer::initialize(const crvEngineInitParams& params) {
   settings.vSync = params.verticalSync ? 1 : 0;
   settings.multisample = params.multisampling;
   setDisplaySettings(settings);
+  DescribeBackBuffer(m_width, m_height);
   return true;
 }
 
@@ -54,6 +69,7 @@ void HeadlessRenderer::changeDisplayMode(const DisplaySettings& request) {
   setDisplaySettings(settings);
   m_width = static_cast<uint32_t>(request.width);
   m_height = static_cast<uint32_t>(request.height);
+  DescribeBackBuffer(m_width, m_height);
 }
 
 void HeadlessRenderer::remapClassIds(ClassIdFactory& factory) { factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9); }

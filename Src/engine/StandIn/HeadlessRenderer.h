@@ -64,7 +64,8 @@ class HeadlessRenderer : public Renderer {
 
   // One frame: the queues are emptied, event 20 lets the interface draw, then the overlay.
   void frame() override;
-  bool deviceLost() const override { return m_deviceLost; }
+  // The device's loss is the framework's (platform/D3D9/FrameworkFrame.h).
+  bool deviceLost() const override;
   uint32_t getMaxAnisotropy() const override { return 16; }
   using Renderer::getRenderFontID;
   int32_t getRenderFontID(const crvFontParams& params) override;
@@ -74,7 +75,7 @@ class HeadlessRenderer : public Renderer {
 
   // Controls for tests: a lost device; the id the next font answers (default 1; 0 or less makes
   // it fail) and the next texture id (default 1, then counting up; 0 or less makes it fail).
-  void setDeviceLost(bool lost) { m_deviceLost = lost; }
+  void setDeviceLost(bool lost);
   void setFontIdResult(int32_t id) { m_fontId = id; }
   void setNextTextureId(int32_t id) { m_nextTextureId = id; }
   // What the last font and texture were made of.
@@ -94,7 +95,6 @@ class HeadlessRenderer : public Renderer {
   std::vector<QueuedSprite> m_sprites;
   std::vector<QueuedSprite3D> m_sprites3D;
   std::vector<int32_t> m_removedTextures;
-  bool m_deviceLost = false;
   float m_turnUp = 0.0f;
   float m_turnRight = 0.0f;
   int32_t m_fontId = 1;

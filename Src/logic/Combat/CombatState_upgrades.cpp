@@ -56,7 +56,7 @@ void CombatState::ApplyUpgradesToCompany(const Company& company, bool withUnits,
 }
 
 void CombatState::ApplyAllUpgrades() {
-  if (m_scenarioTracker) m_scenarioTracker->prepareUpgrades();
+  if (m_scenarioTracker) m_scenarioTracker->applyUpgradesToCatalogue(*this);
   for (const auto& [id, company] : m_companies)
     if (company != nullptr) ApplyUpgradesToCompany(*company, true, 1);
   if (!m_scenarioTracker) return;

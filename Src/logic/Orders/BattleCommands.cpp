@@ -124,13 +124,13 @@ void Upgrade::Apply(CombatState& state) {
   if (m_applyAll)
     state.ApplyAllUpgrades();
   else
-    state.m_scenarioTracker->AddUpgrade(m_combatantID, m_upgradeName);
+    state.m_scenarioTracker->addUpgrade(m_combatantID, m_upgradeName);
 }
 
 void Modifier::Serialize(kv::Archive& ar) {
   ar.BaseClass<ControlBase>(*this).Unnamed(m_combatantID).Unnamed(m_modifierName);
 }
 
-void Modifier::Apply(CombatState& state) { state.m_scenarioTracker->AddModifier(m_combatantID, m_modifierName); }
+void Modifier::Apply(CombatState& state) { state.m_scenarioTracker->addModifier(m_combatantID, m_modifierName); }
 
 }  // namespace logic::cmd::control

@@ -117,10 +117,6 @@ void DelayedCreateCompaniesFromFL::Apply(CombatState& state) {
   AddWrapper(state, std::move(wrapper));
 }
 
-bool DelayedCreateCompaniesFromFL::IsAdmittedFrom(const ControlSender& sender) const {
-  return sender.host || (m_pCmd && m_pCmd->IsAdmittedFrom(sender));
-}
-
 DelayedDamageTaggedBuilding::DelayedDamageTaggedBuilding() = default;
 DelayedDamageTaggedBuilding::~DelayedDamageTaggedBuilding() = default;
 

@@ -102,8 +102,8 @@ class DelayedCreateCompaniesFromFL : public ControlBase {
   void Serialize(kv::Archive& ar) override;
   // Moves the held command into a CreateCompaniesFromFLEvalWrapper due at m_TimeGoToLogic.
   void Apply(CombatState& state) override;
-  // Unpaid: only from a slot that commands the held command's combatant; anything from the host.
-  bool IsAdmittedFrom(const ControlSender& sender) const override;
+  // Unpaid: host only (the base's rule), as the command it holds: the scripted scenes run there,
+  // and a player's slot could otherwise make free companies of any id for its own combatant.
   std::unique_ptr<ControlBase> CreateNew() const override { return std::make_unique<DelayedCreateCompaniesFromFL>(); }
 
   std::unique_ptr<CreateCompaniesFromFL> m_pCmd;

@@ -1,7 +1,9 @@
 #include "logic/Registrations/LogicStartUpNames.h"
 
 
+#include "dsp/Commands/GameTweakables.h"
 #include "logic/Movement/MapEntityDataTypes.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDataManager.h"
 
@@ -67,6 +69,8 @@ void RegisterLogicStartUpNames() {
   }
   RegisterMapEntityDataTypes();
   GetLogicConsoleVariables();
+  // The capture rule's tweakable stays as it is while a multiplayer game runs.
+  dsp::SetBattleRuleChangeGuard(&ScenarioTracker::refusesCaptureRuleChange);
 }
 
 }  // namespace logic

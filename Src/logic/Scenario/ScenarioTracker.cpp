@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "logic/Combat/CombatState.h"
-#include "logic/Combat/EvaluationQueue.h"
-#include "zorez/Data/kvDataManager.h"
 
 namespace logic {
 
@@ -19,13 +17,6 @@ constexpr std::pair<size_t, const char16_t*> kCaptions[] = {
     {8, u"OBJECTIVES_OUR_INFANTRY_LOST"},     {9, u"OBJECTIVES_OUR_ARTILLERY_LOST"},
     {10, u"OBJECTIVES_OUR_TANKS_LOST"},       {11, u"OBJECTIVES_OUR_AIRPLANES_LOST"},
 };
-
-bool ScenarioNodeExists(int32_t nodeId) {
-  kv::kvDataManager* data = kv::kvDataManager::Instance();
-  if (data == nullptr) return false;
-  kv::kvDataManager::DataLockGuard hold(*data);
-  return data->GetNodeById(nodeId) != nullptr;
-}
 
 }  // namespace
 
@@ -53,19 +44,6 @@ void ScenarioTracker::reset() {
   m_mobs.clear();
 }
 
-bool ScenarioTracker::Initialize(int32_t scenarioNodeId, CombatState& state) {
-  reset();
-  if (!ScenarioNodeExists(scenarioNodeId)) return false;
-  m_eventRing.resize(kEventRingSize);
-  // No start time of its own: due at the queue's next moment (time 0 at the battle's start,
-  // else one millisecond on), then every period.
-  auto repeater = std::make_unique<eval::Repeater<ScenarioTracker>>(this);
-  repeater->Init(-1, 0, -1);
-  state.m_evaluationQueue->Add(std::move(repeater));
-  m_lastUpdateTime = state.GetTime();
-  return true;
-}
-
 void ScenarioTracker::tick(CombatState& state) {
   if (m_isEndGame) return;
   updateControlPoints(state);
@@ -74,21 +52,6 @@ void ScenarioTracker::tick(CombatState& state) {
   updateTimers(state);
   // Last, so that every step above measured the same interval.
   m_lastUpdateTime = state.GetTime();
-}
-
-// The capture step (presence in the circles, capture progress, owner change) comes with the
-// control-point statistics; until then points keep their owners.
-void ScenarioTracker::updateControlPoints(CombatState& /*state*/) {}
-
-void ScenarioTracker::endGame() {
-  if (m_isEndGame) return;
-  m_isEndGame = true;
-  // Storing the campaign's medals in the user settings comes with the campaign rules.
-}
-
-void ScenarioTracker::giveMedal(const kv::kvString& medal) {
-  m_lastGivenMedalList.push_back(medal);
-  m_playerMedalSet.insert(medal);
 }
 
 ScEventBasic* ScenarioTracker::postEvent(ScEventBasic* event) {

@@ -35,6 +35,11 @@
 
 class LuaState;
 
+namespace kv {
+class kvDataManager;
+class kvDMNode;
+}  // namespace kv
+
 namespace logic {
 
 class CombatState;
@@ -69,11 +74,13 @@ class ScenarioTracker : public CombatStateAccessor {
   ScenarioTracker(const ScenarioTracker&) = delete;
   ScenarioTracker& operator=(const ScenarioTracker&) = delete;
 
-  // ---- life cycle (ScenarioTracker.cpp) ----
-  // Resets, then, when the data tree knows the scenario node, gives the ring its 8 empty slots,
+  // ---- life cycle (ScenarioTracker.cpp; the set-up in ScenarioTracker_setUp.cpp) ----
+  // The mission set-up: resets, then reads the scenario node's combatants (with one extra record
+  // whose id is their count, team -1), teams, reinforcement points, race alert texts, control
+  // points, objectives and, in a campaign, the player's medals; gives the ring its 8 empty slots,
   // adds the tracker's repeater to the battle's queue (due at the next moment) and stores the
-  // battle's time; false (nothing started) for an unknown node. Reading the mission from the node
-  // comes with the mission set-up.
+  // battle's time. False (nothing started, the tracker empty) for an unknown node. Duplicate
+  // combatant, control-point and objective ids are logged and the first record stays.
   bool Initialize(int32_t scenarioNodeId, CombatState& state);
   // Frees the owned records (control points, combatants, catalogue, events; the ring keeps its
   // slots, the next post goes to slot 0) and clears the reinforcement points and objectives.
@@ -82,13 +89,44 @@ class ScenarioTracker : public CombatStateAccessor {
   int32_t GetPeriod() const { return kPeriod; }
   // One step (see above).
   void tick(CombatState& state);
-  // Ends the mission once: from now on the tick does nothing.
+
+  // ---- medals, upgrades and the end of the mission (ScenarioTracker_medals.cpp) ----
+  // Ends the mission once: from now on the tick does nothing. In a campaign game with medals held,
+  // under the data lock, the whole medal set (in set order, joined by ",") replaces the value of
+  // the current campaign's "medals" setting when that node exists, and the profile is saved.
   void endGame();
   bool isEndGame() const { return m_isEndGame; }
   // Records a medal given in this mission: appended to the given list, inserted in the held set.
   void giveMedal(const kv::kvString& medal);
+  // Whether the player holds the medal (exact, case-sensitive match).
+  bool hasMedal(const kv::kvString& medal) const { return m_playerMedalSet.count(medal) != 0; }
   const std::vector<kv::kvString>& getLastGivenMedals() const { return m_lastGivenMedalList; }
   const std::set<kv::kvString>& getPlayerMedals() const { return m_playerMedalSet; }
+  // The upgrade joins the combatant's set; nothing for a combatant without record. The name
+  // "UserProfile" (exactly) stands for the current campaign's stored upgrades: in a campaign game
+  // they join the set, read under the data lock and split at spaces and commas; elsewhere nothing.
+  void addUpgrade(int32_t combatantId, const kv::kvString& name);
+  // The modifier joins the combatant's set; nothing for a combatant without record.
+  void addModifier(int32_t combatantId, const kv::kvString& name);
+  // (ScenarioTracker_catalogue.cpp) The campaign upgrades of each race's first combatant
+  // (ascending ids) applied to the catalogue:
+  // per such combatant, every entry in name order takes, upgrade by upgrade, the prototype that an
+  // upgrade listing the entry's current primary unit prototype makes of it.
+  void applyUpgradesToCatalogue(CombatState& state);
+
+  // ---- the set-up's control points (ScenarioTracker_setUp.cpp) ----
+  // Makes the control point of a scenario node (data type "ControlPointInfo"; its
+  // "reinforcement/prototype" children name the catalogue entries it enables, each entry made
+  // once), queues its dsp::cmd::CreateControlPoint (the owner's race flag, the "neutral" race's
+  // for no owner or one without record) and enters its 2 x 2 square into the battle's grid
+  // (properties 0x800007). A node that makes no record, or a taken id, is logged and adds nothing.
+  void addControlPoint(kv::kvDMNode& node, CombatState& state);
+
+  // ---- the capture step (ScenarioTracker_capture.cpp) ----
+  // Whether the console must refuse a change of "enable_cp_controversial_neutral" now: it changes
+  // the capture rule, which every client of a multiplayer game must play alike, and no command
+  // carries it. True while the multiplayer game mode is current. Any thread.
+  static bool refusesCaptureRuleChange();
   int32_t GetLastUpdateTime() const { return m_lastUpdateTime; }
   const std::vector<kv::kvString>& getStatisticCaptions() const { return m_statisticCaptions; }
 
@@ -215,8 +253,6 @@ class ScenarioTracker : public CombatStateAccessor {
   void detachObjectiveControlPoint(int32_t objectiveId, int32_t pointId);
 
   // ---- control-point ownership, income and capture display (ScenarioTracker_controlPoints.cpp) ----
-  // Milliseconds of game time a full capture of a point takes.
-  static constexpr int32_t kCaptureTime = 20000;
   // Gives the point to the combatant (-1: nobody); false for an unknown point, true (nothing
   // done) when it is the owner already. The old owner's side stops drawing from it (a side that
   // lost its last point has its money rounded down, the fraction back in the point), the new
@@ -232,16 +268,6 @@ class ScenarioTracker : public CombatStateAccessor {
   void sendCaptureProgress(ControlPoint& point, int32_t direction);
   // The statistics that the owner change and the income step feed (not owned; null: none).
   void bindStatistics(GameStatistics* statistics) { m_statistics = statistics; }
-
-  // ---- campaign hooks (ScenarioTracker_campaign.cpp) ----
-  // The upgrade and modifier join the sets of a combatant of the current battle. The upgrade name
-  // "UserProfile" stands for the current campaign's stored upgrades: nothing yet.
-  void AddUpgrade(int32_t combatantID, const kv::kvString& name);
-  void AddModifier(int32_t combatantID, const kv::kvString& name);
-  // The tracker's own pass over its upgrade records before the battle's are re-applied; it only
-  // counts the passes yet.
-  void prepareUpgrades() { ++m_prepareCount; }
-  int32_t GetPrepareCount() const { return m_prepareCount; }
 
   // ---- reinforcement points (ScenarioTracker_points.cpp) ----
   // How long a point stays busy after a purchase it served, in ms of game time.
@@ -343,6 +369,24 @@ class ScenarioTracker : public CombatStateAccessor {
  private:
   // The per-tick steps, each over the same interval (game time - m_lastUpdateTime).
   void updateControlPoints(CombatState& state);
+  // The capture step's two phases: which side stands in which circle, then each visible point's
+  // progress by delta (elapsed / capture time).
+  void markPresence(const CombatState& state);
+  void advanceCapture(const CombatState& state, ControlPoint& point, float delta, bool controversial);
+  // The side a unit of the combatant counts for in the capture step (see the .cpp).
+  int32_t captureSideKey(const CombatState& state, int32_t combatantId) const;
+  // Whether the owner's side stands in the point's circle (missing entries added with 0).
+  bool ownerPresent(ControlPoint& point) const;
+
+  // The set-up's steps, in their order (ScenarioTracker_setUp.cpp). The combatants' enemy sets
+  // are kept for the teams only.
+  void readCombatants(kv::kvDMNode& scenario, std::map<int32_t, std::set<int32_t>>& enemies);
+  void assignTeams(const std::map<int32_t, std::set<int32_t>>& enemies);
+  void readReinforcementPoints(kv::kvDMNode& scenario);
+  void readRaceAlerts(kv::kvDataManager& data);
+  void readControlPoints(kv::kvDMNode& scenario, CombatState& state);
+  void readObjectives(kv::kvDMNode& scenario);
+  void readCampaignMedals();
   // Every combatant in id order draws from its visible points that are not dry (a point running
   // dry posts kind 3), elapsed x (rate x 0.001) each, and credits the sum to its side; the
   // statistics get its money raised and spent.
@@ -360,6 +404,15 @@ class ScenarioTracker : public CombatStateAccessor {
   bool sideKeyOf(int32_t combatantId, int32_t& side) const;
   // Whether the current game mode is a team game (mode flag 0x4000).
   static bool isTeamGame();
+  // Whether the current game mode has the rule bit (logic/Core/RuleFlags.h); false without one.
+  static bool gameHasRule(uint32_t rule);
+  // The value of the current campaign's setting "settings/campaigns/<current>/<leaf>" of the
+  // user's profile: empty when there is no profile, no current campaign or no such node. The
+  // campaign's name enters the path only through the guarded query builder. The caller holds
+  // the data lock.
+  static kv::kvString readCampaignSetting(const char16_t* leaf);
+  // Replaces the value of that setting when its node exists (false otherwise).
+  static bool writeCampaignSetting(const char16_t* leaf, const kv::kvString& value);
   // The side's points of the combatant; null when it has none (or, in a team game, no record).
   const std::vector<ReinforcementPoint>* pointsOf(int32_t combatantId) const;
   // The first point of the combatant's side with the id, or null.
@@ -376,9 +429,6 @@ class ScenarioTracker : public CombatStateAccessor {
   // After a load: no record is null, and every id of a control-point set and of the id list names
   // a loaded point.
   bool loadedRecordsResolve() const;
-  // The record of a combatant of the current battle, made when missing; null for one that the
-  // battle does not hold.
-  CombatantInfo* battleCombatant(int32_t combatantId);
   // The support settings of a combatant or a race for the aviation (paratroop) or artillery
   // entries, and the lookup of one value (direction or reload time).
   void setCombatantSupport(int32_t combatantId, int32_t degrees, int32_t milliseconds, bool aviation);
@@ -386,6 +436,13 @@ class ScenarioTracker : public CombatStateAccessor {
   int32_t lookUpSupport(int32_t combatantId, const kv::kvString& companyName, bool report, bool direction) const;
   // The company prototype as the campaign upgrades of each race's first combatant make it.
   const CompanyPrototype* upgradedForCampaign(const CompanyPrototype& prototype) const;
+  // The combatants whose race no lower id has, in ascending id order: the ones whose campaign
+  // upgrades change the catalogue.
+  std::vector<const CombatantInfo*> firstOfEachRace() const;
+  // The prototype as the combatant's upgrades make it, one after the other in set order (each
+  // tested against the current prototype's primary unit), under the modifier registry's lock.
+  static const CompanyPrototype* upgradedBy(CombatState& state, const CombatantInfo& combatant,
+                                            const CompanyPrototype& prototype);
   // Whether the current game mode keeps the console's shop off (multiplayer).
   static bool shopIsOff();
   // The paid or free purchase's alerts to the other teams (team games, support entries).
@@ -414,9 +471,6 @@ class ScenarioTracker : public CombatStateAccessor {
 
   LuaState* m_timerLuaState = nullptr;  // not owned; null: the local game client's
   GameStatistics* m_statistics = nullptr;  // not owned, not saved: the battle's
-
-  // Not saved: counts the upgrade passes until the tracker's upgrade records come.
-  int32_t m_prepareCount = 0;
 };
 
 // The tracker that exists now (at most one: the battle's), null when none.

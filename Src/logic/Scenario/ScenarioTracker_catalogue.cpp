@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/GUI_THAlert.h"
@@ -46,36 +47,50 @@ constexpr float kAlertValue = 10.0f;
 
 }  // namespace
 
-bool ScenarioTracker::shopIsOff() {
-  CurrentGameLock hold;
-  const LGameBase* game = GetCurrentGame();
-  return game != nullptr && (game->m_ruleFlags & kRuleNoShop) != 0;
+bool ScenarioTracker::shopIsOff() { return gameHasRule(kRuleNoShop); }
+
+std::vector<const CombatantInfo*> ScenarioTracker::firstOfEachRace() const {
+  std::vector<const CombatantInfo*> first;
+  std::set<int32_t> racesSeen;
+  for (const auto& [combatantId, combatant] : m_combatants)
+    if (racesSeen.insert(combatant->raceID).second) first.push_back(combatant.get());
+  return first;
+}
+
+const CompanyPrototype* ScenarioTracker::upgradedBy(CombatState& state, const CombatantInfo& combatant,
+                                                    const CompanyPrototype& prototype) {
+  const CompanyPrototype* current = &prototype;
+  const UpgradeManager& upgrades = UpgradeManager::Instance();
+  for (const kv::kvString& name : combatant.upgrades) {
+    const UpgradeInfo* upgrade = upgrades.getUpgrade(name.c_str());
+    const UnitPrototype* unit = current->GetPrimaryUnitPrototype();
+    if (upgrade == nullptr || upgrade->m_prototypeNames.empty() || unit == nullptr ||
+        upgrade->m_prototypeNames.count(unit->name) == 0)
+      continue;
+    ModifierRegistryLock hold;
+    // Cleared first: an id left from an earlier modifier must not pass for this one's copy.
+    modifier::SetLastModifiedCompanyPrototypeId(-1);
+    modifier::ApplyModifierByIndex(upgrade->m_modifier, state, current->prototypeID, modifier::MT_COMPANY_PROTOTYPE,
+                                   1);
+    const int32_t made = modifier::GetLastModifiedCompanyPrototypeId();
+    if (made != -1) current = GetCompanyPrototypeByID(static_cast<uint32_t>(made));
+  }
+  return current;
 }
 
 const CompanyPrototype* ScenarioTracker::upgradedForCampaign(const CompanyPrototype& prototype) const {
   const CompanyPrototype* current = &prototype;
   CombatState* state = GetCombatState();
   if (state == nullptr) return current;
-  const UpgradeManager& upgrades = UpgradeManager::Instance();
-  std::set<int32_t> racesDone;
-  for (const auto& [combatantId, combatant] : m_combatants) {
-    if (!racesDone.insert(combatant->raceID).second) continue;
-    for (const kv::kvString& name : combatant->upgrades) {
-      const UpgradeInfo* upgrade = upgrades.getUpgrade(name.c_str());
-      const UnitPrototype* unit = current->GetPrimaryUnitPrototype();
-      if (upgrade == nullptr || upgrade->m_prototypeNames.empty() || unit == nullptr ||
-          upgrade->m_prototypeNames.count(unit->name) == 0)
-        continue;
-      ModifierRegistryLock hold;
-      // Cleared first: an id left from an earlier modifier must not pass for this one's copy.
-      modifier::SetLastModifiedCompanyPrototypeId(-1);
-      modifier::ApplyModifierByIndex(upgrade->m_modifier, *state, current->prototypeID,
-                                     modifier::MT_COMPANY_PROTOTYPE, 1);
-      const int32_t made = modifier::GetLastModifiedCompanyPrototypeId();
-      if (made != -1) current = GetCompanyPrototypeByID(static_cast<uint32_t>(made));
-    }
-  }
+  for (const CombatantInfo* combatant : firstOfEachRace()) current = upgradedBy(*state, *combatant, *current);
   return current;
+}
+
+void ScenarioTracker::applyUpgradesToCatalogue(CombatState& state) {
+  for (const CombatantInfo* combatant : firstOfEachRace())
+    for (auto& [name, entry] : m_buyingInfos)
+      if (entry->companyPrototype != nullptr)
+        entry->companyPrototype = upgradedBy(state, *combatant, *entry->companyPrototype);
 }
 
 void ScenarioTracker::addBuyingInfo(const kv::kvString& companyName) {

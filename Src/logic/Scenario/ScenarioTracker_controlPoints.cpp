@@ -6,6 +6,7 @@
 
 #include "dsp/Commands/CmdQueue.h"
 #include "dsp/Commands/ControlPointCommands.h"
+#include "dsp/Commands/GameTweakables.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/FloatMath.h"
 #include "logic/Scenario/GameStatistics.h"
@@ -150,7 +151,7 @@ void ScenarioTracker::sendCaptureProgress(ControlPoint& point, int32_t direction
   auto* progress = new dsp::cmd::ProcessControlPoint();
   progress->m_isMinus = direction <= 0;
   progress->m_bFirstRun = true;
-  progress->m_captureTime = static_cast<float>(kCaptureTime) * 0.001f;
+  progress->m_captureTime = static_cast<float>(dsp::GameTweakables::cp_capture_time) * 0.001f;
   progress->m_pointID = point.GetId();
   progress->m_oldCombatantID = point.owner;
   progress->m_newCombatantID = point.capturedInfo.destCombat;

@@ -7,11 +7,13 @@
 
 namespace logic {
 
-bool ScenarioTracker::isTeamGame() {
+bool ScenarioTracker::gameHasRule(uint32_t rule) {
   CurrentGameLock hold;
   const LGameBase* game = GetCurrentGame();
-  return game != nullptr && (game->m_ruleFlags & kRuleTeamGame) != 0;
+  return game != nullptr && (game->m_ruleFlags & rule) != 0;
 }
+
+bool ScenarioTracker::isTeamGame() { return gameHasRule(kRuleTeamGame); }
 
 bool ScenarioTracker::sideKeyOf(int32_t combatantId, int32_t& side) const {
   side = combatantId;

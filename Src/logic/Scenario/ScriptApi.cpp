@@ -9,6 +9,7 @@
 #include "logic/Game/ScriptHelper.h"
 #include "logic/Scenario/Script/ScriptApi_MOBHelper.h"
 #include "logic/Scenario/Script/ScriptApi_AIHelper.h"
+#include "zorez/XWin/CLuaInitableObj.h"
 
 namespace logic {
 
@@ -205,6 +206,8 @@ void OpenScriptApi(lua_State* L) {
   lua_pushcfunction(L, BoxEquals);
   lua_setfield(L, -2, "__eq");
   lua_pop(L, 1);
+  // Script-made objects that scripts configure from tables (the mission helper's cameras).
+  kv::CLuaInitableObj::OpenLua(L);
   NewClass(L, kMetaMOB, MOBHelperMethods());
   NewClass(L, kMetaAI, nullptr);
   NewClass(L, kMetaData, nullptr);

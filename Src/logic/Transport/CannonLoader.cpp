@@ -37,6 +37,9 @@ constexpr float kTurnStep = 0.1f * kPi;
 
 bool FacesTractor(const Unit& unit) { return (unit.getPrototype()->unit_class & kFacesTractor) != 0; }
 
+// A hooked gun rides its tractor. The hook time cannot tell: a gun may be hooked at game time 0.
+bool Hooked(const Unit& gun, const Unit& tractor) { return gun.m_transportID == tractor.m_unitID; }
+
 bool StandsAt(const Unit& unit, const Position& p) {
   return SamePlace(unit.m_position.x, unit.m_position.y, p.x, p.y) && AnglesEqual(unit.m_position.heading, p.heading);
 }
@@ -150,10 +153,10 @@ void CannonLoader::Step(CombatState& state) {
             !moveUnit(g, goal.heading, {goal.x, goal.y}, now, getUnitMovementFlags(g), false);
       }
     }
-    if (place.bCannonHasFinishedMovement && place.startTime == 0 &&
+    if (place.bCannonHasFinishedMovement && !Hooked(*gun, *tractor) &&
         gun->m_StateID == UnitPrototype::getWaitingForTransportStateIndex(gun->getPrototype(), true))
       Hook(state, place, *gun, *tractor);
-    if (place.startTime != 0 && place.startTime + m_LoadingTime < now) {
+    if (Hooked(*gun, *tractor) && place.startTime + m_LoadingTime < now) {
       m_listOfUnnecessaryUnitIDs.push_back(place.nCorrespondingTransportID);
       place.bTransportArrived = false;
       place.startTime = 0;

@@ -129,7 +129,7 @@ class CannonLoader : public TransportLoaderBase {
     bool bTransportArrived = false;
     bool bInitialised = false;               // barrel at rest, gun waiting
     bool bCannonHasFinishedMovement = false;  // gun ready at its coupling point
-    int32_t startTime = 0;                   // game ms it was hooked; 0 not hooked
+    int32_t startTime = 0;                   // game ms it was hooked (0 before); hooked: the gun rides the tractor
     Position positionOfPassenger;            // the tractor's planned place, then the coupling pose
     bool bUpdated = false;                   // positionOfPassenger follows the tractor's real pose
     // "nCorrespondingCannonID", "nCorrespondingTransportID", "bTransportArrived",

@@ -146,18 +146,45 @@ TEST_F(GuiRendererDrawingTest, LayersBecomeEngineRecordsWithTheirLimits) {
   const auto& layers = Renderer().lastTextureLayers();
   ASSERT_EQ(layers.size(), 3u);
   EXPECT_EQ(layers[0].kind, 0);
-  EXPECT_EQ(layers[0].blend, 3);
-  EXPECT_EQ(std::u16string(layers[0].text).size(), 256u);
+  EXPECT_EQ(layers[0].stateBlock, 3);
+  EXPECT_EQ(std::u16string(layers[0].text).size(), 255u) << "255 units and the terminator";
   EXPECT_EQ(layers[0].elementCount, 1);
-  EXPECT_EQ(layers[0].elements[1][3], 8);
-  EXPECT_EQ(layers[0].colour, 0xFFFFFFFFu);
-  EXPECT_EQ(layers[1].blend, 4);
+  EXPECT_EQ(layers[0].elements[0][3], 4) << "the source rectangle";
+  EXPECT_EQ(layers[0].elements[0][7], 8) << "the destination rectangle";
+  EXPECT_EQ(static_cast<uint32_t>(layers[0].elements[0][8]), 0xFFFFFFFFu);
+  EXPECT_EQ(layers[1].stateBlock, 4);
   EXPECT_EQ(layers[1].elementCount, 64);
   EXPECT_EQ(layers[1].elements[63][1], -63);
-  EXPECT_EQ(layers[1].elementColours[63], 63u);
-  EXPECT_EQ(layers[1].lineWidthThousandths, 1500);
-  EXPECT_EQ(layers[2].lineWidthThousandths, INT32_MAX);
+  EXPECT_EQ(layers[1].elements[63][8], 63);
+  EXPECT_EQ(layers[1].value, 1500);
+  EXPECT_EQ(layers[2].value, INT32_MAX);
   EXPECT_EQ(layers[2].elementCount, 0);
+}
+
+TEST_F(GuiRendererDrawingTest, TextAndRectangleLayersCarryTheirColourInEveryRecord) {
+  kv::kvTextureLayer text;
+  text.kind = 1;
+  text.fontId = 9;
+  text.colour = 0xFF00FF00u;
+  text.text = kv::kvString(u"hello");
+  text.elements = {{{1, 2, 30, 40}, 0}};
+  kv::kvTextureLayer boxes;
+  boxes.kind = 3;
+  boxes.colour = 0xFF0000FFu;
+  boxes.elements = {{{0, 0, 5, 5}, 7}, {{5, 5, 9, 9}, 8}};
+  m_renderer.AddTexture(Creator({text, boxes}));
+
+  const auto& layers = Renderer().lastTextureLayers();
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0].value, 9);
+  EXPECT_EQ(std::u16string(layers[0].text), u"hello");
+  EXPECT_EQ(layers[0].elements[0][4], 1) << "the text's rectangle is the destination";
+  EXPECT_EQ(layers[0].elements[0][7], 40);
+  EXPECT_EQ(static_cast<uint32_t>(layers[0].elements[0][8]), 0xFF00FF00u);
+  ASSERT_EQ(layers[1].elementCount, 2);
+  EXPECT_EQ(layers[1].elements[1][2], 9);
+  EXPECT_EQ(static_cast<uint32_t>(layers[1].elements[0][8]), 0xFF0000FFu);
+  EXPECT_EQ(static_cast<uint32_t>(layers[1].elements[1][8]), 0xFF0000FFu);
 }
 
 TEST_F(GuiRendererDrawingTest, ALostDeviceMakesEveryVideoWindowFreeItsTexture) {

@@ -12,6 +12,7 @@
 #include "tests/engine/Facade/FacadeReset.h"
 #include "tests/Support/LogCapture.h"
 #include "engine/Particles/ParticleSystem.h"
+#include "platform/D3D9/FrameworkFrame.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/XWin/GuiRootWindow.h"
 #include "zorez/XWin/UICreator.h"
@@ -76,13 +77,13 @@ TEST_F(GuiRendererTest, TheInterfaceDrawsOnEvent20AndEveryRenderedFrame) {
   m_root.emplace();
   corvidEngInvokeEvent(crv::EngineEvent::kDrawInterface, 0, nullptr);
   EXPECT_EQ(m_root->drawn, 1);
-  crv::RenderOneFrame();  // not initialised: no frame
+  platform::d3d9::RenderOneFrame();  // not initialised: no frame
   EXPECT_EQ(m_root->drawn, 1);
   ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
-  crv::RenderOneFrame();
+  platform::d3d9::RenderOneFrame();
   EXPECT_EQ(m_root->drawn, 2);
   static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer)->setDeviceLost(true);
-  crv::RenderOneFrame();
+  platform::d3d9::RenderOneFrame();
   EXPECT_EQ(m_root->drawn, 2);
 }
 

@@ -20,6 +20,7 @@
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/GuiRootWindow.h"
 #include "tests/Support/TempHome.h"
+#include "platform/D3D9/FrameworkFrame.h"
 #include "platform/Window/MainLoop.h"
 
 namespace {
@@ -59,7 +60,7 @@ class ModalLoopTest : public test::TempHomeTest {
 
   // Runs the main loop until a quit over the engine's frames, as the program does.
   void RunMainLoop(uint32_t maxFramesPerSecond = 0) {
-    platform::RunMainLoop([] { crv::RenderOneFrame(); }, maxFramesPerSecond);
+    platform::RunMainLoop([] { platform::d3d9::RenderOneFrame(); }, maxFramesPerSecond);
     trace.push_back("main loop ended");
   }
   // Frame 0: the outer dialog; when it returns, the program quits.

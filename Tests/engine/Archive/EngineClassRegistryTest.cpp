@@ -20,7 +20,12 @@
 #include "engine/Core/Timer.h"
 #include "engine/Core/Timer_DX9.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Archive/EngineRecords.h"
+#include "engine/Scene/AnimationInstances.h"
+#include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Scene/SpatialContainer.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/ReferenceCrc32.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -133,19 +138,15 @@ const std::set<std::string_view> kNotBuiltYet = {
     "crv::GeometryBody", "crv::BillboardGeometryBody", "crv::LandscapeBody", "crv::GrassBody",
     "crv::GeometryBodyClothed", "crv::ItemController", "crv::Item", "crv::ItemClothed",
     "crv::FireRangeGeometryNode", "crv::GeometryDamaged", "crv::crvPhantomGeometry",
-    "crv::crvProjectedSprite", "crv::crvWaterGeometry", "crv::MonoGeomNode", "crv::WireframeGeometryNode",
+    "crv::crvProjectedSprite", "crv::MonoGeomNode", "crv::WireframeGeometryNode",
     "crv::DamagingItemLeveled", "crv::DamagingItem", "crv::ControlPointItem", "crv::EmptyItem", "crv::PhantomItem",
-    "crv::crvPhantomCursorNode", "crv::CameraWater", "crv::crvFireRangeNode2",
+    "crv::crvPhantomCursorNode", "crv::crvFireRangeNode2",
     "crv::Trail", "crv::crvFirerangeSprite", "crv::crvSelectionSprite",
-    "crv::BillboardGeometryNode", "crv::Resource", "crv::AnimationTrack", "crv::VerticesDX9",
+    "crv::BillboardGeometryNode", "crv::VerticesDX9",
     "crv::ShaderDX9", "crv::ShaderDX9_Effect", "crv::ShaderDX9_Ex", "crv::MetaShader",
     "crv::TextureDX9", "crv::ControlPointController",
-    "crv::PhantomController", "crv::AnimationClips", "crv::crvPhysWireNode", "crv::crvWireNode",
-    "crv::tOkopGeometry", "crvGameBorder", "crv::AnimationInstance1", "crv::RotateAnimationInstance",
-    "crv::TiltAnimationInstance", "crv::TranslateAnimationInstance", "crv::ShiftAnimationInstance",
-    "crv::SpatialContainer", "crv::QuadTreeContainer", "crv::QTreeContainer", "crv::NoTreeContainer",
-    "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::RendererDX9", "crv::NodeAnimator1",
-    "crv::KeyframeAnimator", "crv::GeomsDistanceBlendParams", "crv::AnimsCollectsContainer",
+    "crv::PhantomController", "crv::crvPhysWireNode", "crv::crvWireNode", "crv::tOkopGeometry",
+    "crvGameBorder", "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::RendererDX9",
     "crv::crvBillboardFactory", "crv::GrassManager",
 };
 
@@ -187,10 +188,20 @@ const FactoryView* FactoryOf(std::string_view base) {
   static const FactoryView timer = ViewOf<crv::Timer>();
   static const FactoryView renderer = ViewOf<crv::Renderer>();
   static const FactoryView scene = ViewOf<crv::SceneManager>();
+  static const FactoryView containers = ViewOf<crv::SpatialContainer>();
+  static const FactoryView blendParams = ViewOf<crv::GeomsDistanceBlendParams>();
+  static const FactoryView instances = ViewOf<crv::AnimationInstance1>();
+  static const FactoryView animators = ViewOf<crv::NodeAnimator1>();
+  static const FactoryView collections = ViewOf<crv::AnimsCollectsContainer>();
   if (base == "crv::Object") return &object;
   if (base == "crv::Timer") return &timer;
   if (base == "crv::Renderer") return &renderer;
   if (base == "crv::SceneManager") return &scene;
+  if (base == "crv::SpatialContainer") return &containers;
+  if (base == "crv::GeomsDistanceBlendParams") return &blendParams;
+  if (base == "crv::AnimationInstance1") return &instances;
+  if (base == "crv::NodeAnimator1") return &animators;
+  if (base == "crv::AnimsCollectsContainer") return &collections;
   return nullptr;
 }
 

@@ -37,6 +37,7 @@ const VariableRow kVariables[] = {
     {u"RotateWheelsDistance", u"100", [](const EngineConsoleVariables& v) { return static_cast<float>(v.RotateWheelsDistance.Get()); }},
     {u"GameBorderDistance1", u"100.000000", [](const EngineConsoleVariables& v) { return static_cast<float>(v.GameBorderDistance1.Get()); }},
     {u"GameBorderDistance2", u"150.000000", [](const EngineConsoleVariables& v) { return static_cast<float>(v.GameBorderDistance2.Get()); }},
+    {u"AnimationSequencesMax", u"1024", [](const EngineConsoleVariables& v) { return static_cast<float>(v.AnimationSequencesMax.Get()); }},
 };
 
 std::string Utf8(const char16_t* text) { return kv::kvString(text).ToUtf8(); }

@@ -41,12 +41,13 @@ TEST_F(EngineMainTest, StartUpCreatesTheServicesInOrderAndRaisesEvent21Last) {
   const crv::Camera1* camera = crvMain::pRenderer->getMainCamera();
   ASSERT_NE(camera, nullptr);
   EXPECT_FLOAT_EQ(camera->aspect(), 800.0f / 600.0f);
-  EXPECT_NEAR(camera->fov(), 1.0471976f, 1e-6f);
+  EXPECT_FLOAT_EQ(camera->fov(), 60.0f);
   EXPECT_FLOAT_EQ(camera->nearZ(), 0.1f);
   EXPECT_FLOAT_EQ(camera->farZ(), 4000.0f);
   EXPECT_EQ(camera->transformation().translation, (crvVec3{500.0f, 100.0f, 500.0f}));
   EXPECT_EQ(camera->transformation().z, (crvVec3{0.0f, 0.0f, -1.0f}));
-  EXPECT_EQ(camera->updates(), 1);
+  // The frustum follows the placement: the near plane faces back along +z.
+  EXPECT_FLOAT_EQ(camera->frustumPlane(crv::Camera1::kNear)[2], 1.0f);
   EXPECT_FALSE(crvMain::pRenderer->shadowsActive());
   EXPECT_EQ(crvMain::pRenderer->shadowTextureSide(), 2048);
   // The script engine announces its Lua state (step 6); the last step raises 21.
@@ -211,6 +212,10 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
   const Case cases[] = {
       {[&](crvMain& e) { e.moveCamera(1.0f, 2.0f); return true; },
        u"pRenderer&&\"NULL poiner for \"\"moveCamera(dx, dz)\"\" \""},
+      {[&](crvMain& e) { e.refreshStaticShadows(); return true; },
+       u"pRenderer&&\"NULL poiner for \"\"refreshStaticShadows()\"\" \""},
+      {[&](crvMain& e) { e.setDistanceBlendParams(true, 1.5f); return true; },
+       u"pSceneManager&&\"NULL poiner for \"\"setDistanceBlendParams(bEnable, fMinHeight)\"\" \""},
       {[&](crvMain& e) { e.moveCamera2(1.0f, 2.0f, 3.0f); return true; },
        u"pRenderer&&\"NULL poiner for \"\"moveCamera(dx, dy, dz)\"\" \""},
       {[&](crvMain& e) { e.climbCamera(1.0f); return true; }, u"pRenderer&&\"NULL poiner for \"\"climbCamera(dz)\"\" \""},
@@ -473,6 +478,15 @@ TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   EXPECT_EQ(crvMain::pSceneManager->globalGeometryNodes().size(), 1u);
   engine->removeGlobalGeometryNode(global.get());
   EXPECT_TRUE(crvMain::pSceneManager->globalGeometryNodes().empty());
+
+  // Culling: the scene's distance blending (off for a battle phase) and a static-shadow refresh.
+  engine->setDistanceBlendParams(false, 0.0f);
+  const crv::GeomsDistanceBlendParams& blend = crvMain::pSceneManager->geometryManager().getDistanceBlendParams();
+  EXPECT_FALSE(blend.enabled);
+  EXPECT_FLOAT_EQ(blend.distance, 0.0f);
+  const int32_t refreshes = crvMain::pRenderer->staticShadowRefreshes();
+  engine->refreshStaticShadows();
+  EXPECT_EQ(crvMain::pRenderer->staticShadowRefreshes(), refreshes + 1);
   EXPECT_TRUE(log.Lines().empty());
 }
 

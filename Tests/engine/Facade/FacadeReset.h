@@ -1,12 +1,13 @@
 #pragma once
 // Puts the engine facade back as a fresh process has it: no engine main object (the one there is
-// shut down), no handler list, no post-process object, no log callbacks. Main thread.
+// shut down), no handler list, no post-process object, no log callbacks, the framework's frame without callbacks or state. Main thread.
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Script/LuaVM.h"
+#include "platform/D3D9/FrameworkFrame.h"
 #include "zorez/Script/kvLuaMachine.h"
 
 namespace test {
@@ -15,6 +16,7 @@ inline void ResetEngineFacade() {
   if (corvidEngIsCreated()) corvidEngCleanUpScene2();
   crv::facade::ResetPostProcess();
   crv::SetMainEventHandlers(nullptr);
+  platform::d3d9::ResetFramework();
   crv::LogOutput& output = crv::LogOutput::Instance();
   output.SetMessage(nullptr);
   output.SetWarning(nullptr);

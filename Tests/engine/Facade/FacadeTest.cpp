@@ -2,17 +2,22 @@
 // neutral value; with an engine the calls reach the engine main object and its services.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Math/crvCubicSegment.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Scene/EffectsFactory.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
+#include "platform/D3D9/FrameworkFrame.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/Text/kvString.h"
@@ -91,9 +96,30 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { corvidEngSetScreenshotsFormat(1); return true; }, NoEngine(u"setScreenshotsFormat(format)")},
       {[] { corvidEngSetClearColor(0xFF000000u); return true; },
        u"Renderer::pRenderer&&\"NULL poiner for \"\"setClearColor(color)\"\" \""},
+      // The device framework and the renderer's device.
+      {[] { return corvidEngResetDevice() == 0; }, u""},
+      {[] { return !corvidEngIsDeviceWindowActive(); }, u""},
+      {[] { return corvidEngGetBackBufferDesc()->width == 0; }, u""},
+      {[] { std::vector<crv::DisplayMode> modes(2); return corvidEngEnumDisplayModes(640, 480, modes) == 0 && modes.empty(); },
+       u""},
+      {[] { return !corvidEngIsFeatureSupported(); }, u""},
+      {[] { return corvidEngGetD3DDevice() == nullptr; }, u""},
+      {[] { return corvidEngGetDeviceSurface() == nullptr; }, u""},
+      {[] { return corvidEngRenderFrameNow(1) == 0; }, u""},
+      {[] { corvidEngPrintResourceStats(); return true; }, u""},
+      {[] { corvidEngClearRenderLists(); return true; }, u""},
+      {[] { return corvidEngSaveScreen(u"shot", 1) == 0; },
+       u"Renderer::pRenderer&&\"NULL poiner for \"\"saveScreen(fname,format)\"\" \""},
+      {[] { return corvidEngRenderBuffer(nullptr, nullptr, 0, 0) == 0; },
+       u"Renderer::pRenderer&&\"NULL poiner for \"\"renderBuffer(pVertList,pColorList,type,vert_num)\"\" \""},
+      {[] { return corvidEngHideCursor() == 0; }, u"Renderer::pRenderer&&\"NULL poiner for \"\"hideCursor()\"\" \""},
+      {[] { return corvidEngShowCursor() == 0; }, u"Renderer::pRenderer&&\"NULL poiner for \"\"showCursor()\"\" \""},
+      {[] { corvidEngClearAllCursorsImages(); return true; }, NoEngine(u"clearAllCursorsImages()")},
       // Textures, fonts, text and sprites.
       {[] { return corvidEngConstructTexture(-1, 8, 8, nullptr, 0, 0) == 0; },
        NoEngine(u"constructTexture(&mInitParams)")},
+      {[] { return corvidEngConstructTexture2(crv::UpdatableTextureParams()) == 0; },
+       NoEngine(u"constructTexture(mInitParams)")},
       {[] { corvidEngRemoveConstructedTexture(3); return true; }, NoEngine(u"removeConstructedTexture( Texture_ID)")},
       {[] { corvidEngDivideTextures(2); return true; }, NoEngine(u"divideTextures(ScaleK)")},
       {[&] { return corvidEngGetRenderFontID(font) == 0; }, NoEngine(u"getRenderFontID(fontParams)")},
@@ -129,6 +155,9 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { corvidEngMoveCamera(1, 1); return true; }, NoEngine(u"moveCamera(dx,dz)")},
       {[] { corvidEngMoveCamera2(1, 1, 1); return true; }, NoEngine(u"moveCamera(dx,dy,dz)")},
       {[] { corvidEngClimbCamera(1); return true; }, NoEngine(u"climbCamera(dz)")},
+      // Culling.
+      {[] { corvidEngSetWindParams(false, 0.0f); return true; }, NoEngine(u"setDistanceBlendParams(bEnable, fMinHeight)")},
+      {[] { corvidEngRefreshStaticShadows(); return true; }, NoEngine(u"refreshStaticShadows()")},
       {[] { corvidEngRotatePitchRollCamera(1, 1); return true; }, NoEngine(u"rotatePitchRollCamera(d_pitch, d_roll)")},
       {[] { corvidEngRotateAtEyeCamera(1, 1); return true; }, NoEngine(u"rotateAtEyeCamera( d_Up, d_Right)")},
       {[&] { return corvidEngGetCameraTransformation(matrix) == nullptr; }, NoEngine(u"getCameraTransformation(Out)")},
@@ -137,6 +166,107 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { corvidEngSetShadersQuality(1); return true; }, NoEngine(u"setShadersQuality(lodN)")},
       {[] { corvidEngSetModelsLodsDistScale(1); return true; }, NoEngine(u"setModelsLodsDistScale(Sc)")},
       {[] { corvidEngSetFogParams(1, 2); return true; }, NoEngine(u"setFogParams(start, end)")},
+      // Textures from files, shaders, vertices and cursors.
+      {[&] { return !corvidEngCopyRectToTextureFromFile(nullptr, u"a.dds", &origin, nullptr); },
+       NoEngine(u"copyRectToTextureFromFile((crv::Texture*)pDest,pSourName,pRectDest,pRectSour)")},
+      {[] { return corvidEngCreateTextureFromFile(u"a.dds", 0) == nullptr; },
+       NoEngine(u"createTextureFromFile(pName,texType)")},
+      {[] { return corvidEngGetShaderByName(u"s") == nullptr; }, NoEngine(u"getShaderByName(pName)")},
+      {[] { return corvidEngLoadShaderFromFile(u"s.fx") == nullptr; }, NoEngine(u"loadShaderFromFile(pName)")},
+      {[] { return corvidEngGetShaderParametersSetByName(u"p") == nullptr; },
+       NoEngine(u"getShaderParametersSetByName(pName)")},
+      {[] { return corvidEngGetVerticesByName(u"v") == nullptr; }, NoEngine(u"getVerticesByName(pName)")},
+      {[] { return corvidEngAddRenderCursorImage(u"c.tga", nullptr) == 0; },
+       NoEngine(u"addRenderCursorImage( szImageName, pProperties )")},
+      {[] { return !corvidEngSetRenderCurrentCursor(1); }, NoEngine(u"setRenderCurrentCursor(imageN)")},
+      // Items, controllers, nodes, sky, border and effects.
+      {[] { return corvidEngCreateItem(u"tank") == nullptr; }, NoEngine(u"createItem(pName)")},
+      {[] { corvidEngModifyItem(nullptr, u"tank"); return true; }, NoEngine(u"modifyItem((Item*)pItem, pName)")},
+      {[] { return corvidEngCreateCubeItemController(1, 1, 1, 0) == nullptr; },
+       NoEngine(u"createCubeItemController( dX, dY, dZ, color)")},
+      {[] { return corvidEngCreateDummyItemController(1, 1, 1, 0, u"m") == nullptr; },
+       NoEngine(u"createDummyItemController( dX, dY, dZ, color,pModelName)")},
+      {[] { return corvidEngCreateArtCursorItemController(u"t", 1) == nullptr; },
+       NoEngine(u"createArtCursorItemController( strTexture, fSize )")},
+      {[] { return corvidEngCreatePhantom(1, 1) == nullptr; }, NoEngine(u"createPhantom( fWidth, fDepth )")},
+      {[] { return corvidEngCreateControlPoint(1) == nullptr; }, NoEngine(u"createControlPoint( fRadius )")},
+      {[] { return corvidEngCreateStrategicArrowController(nullptr) == nullptr; },
+       NoEngine(u"createStrategicArrowController( pParams )")},
+      {[] { return corvidEngCreateGameBorderController({}, u"t", 1, 1) == nullptr; },
+       NoEngine(u"createGameBorderController( vSplines, szTexture, fWidth, fTexLength )")},
+      {[] { return !corvidEngRemoveWithItemController(nullptr, true); },
+       NoEngine(u"removeWithItemController((ItemController*)pItCntr, keepGeometry)")},
+      {[] { corvidEngRemoveItem(nullptr); return true; }, NoEngine(u"removeItem( (Item*)pItem )")},
+      {[] { return corvidEngGetItemControllerByName(u"a") == nullptr; }, u""},
+      {[] { corvidEngInsertGlobalGeometryNode(nullptr); return true; }, NoEngine(u"insertGlobalGeometryNode(pGeomNode)")},
+      {[] { corvidEngRemoveGlobalGeometryNode(nullptr); return true; }, NoEngine(u"removeGlobalGeometryNode(pGeomNode)")},
+      {[] { return corvidEngSetMainQTParams({}, {}, 1) == 0; }, u""},
+      {[] { return corvidEngCreateCircleNode(1, 0) == nullptr; }, NoEngine(u"createCircleNode(radius, color)")},
+      {[] { return corvidEngCreateBoxNode(1, 1, 1, 0) == nullptr; }, NoEngine(u"createBoxNode( dX, dY, dZ, color)")},
+      {[] { return corvidEngCreateSelectionNode(1, 0) == nullptr; }, NoEngine(u"createSelectionNode( fRadius, dwColor )")},
+      {[] { return corvidEngCreateCursorItem(1, nullptr, 1) == nullptr; },
+       NoEngine(u"createCursorItem( iBrushSize, texDX9, iBitmapSize )")},
+      {[] { return corvidEngCreateWireframe() == nullptr; }, NoEngine(u"createWireframe()")},
+      {[] { return corvidEngGetWireFactory() == nullptr; }, NoEngine(u"getWireFactory()")},
+      {[] { return corvidEngGetBillboardFactory() == nullptr; }, NoEngine(u"getBillboardFactory()")},
+      {[] { corvidEngCreateSkyBox({}, 1, u"sky", 8); return true; },
+       NoEngine(u"createSkyBox(pPos, radius, pTextureName, segmentsCount)")},
+      {[] { return corvidEngGetSkyBoxRadius() == 0.0f; }, NoEngine(u"getSkyBoxRadius()")},
+      {[] { return corvidEngGetSkyBoxPosition() == nullptr; }, NoEngine(u"getSkyBoxPosition()")},
+      {[] { corvidEngConstructMapBorder(1, 1, 1, 0, 1, 0, 1, u"b"); return true; },
+       NoEngine(u"constructMapBorder( width, mapHieght, vizDist, minX, maxX, minZ, maxZ, texName)")},
+      {[] { corvidEngPlayGlobalEffect(1, {}, nullptr); return true; }, NoEngine(u"playGlobalEffect(ID,position,pTransform)")},
+      {[] { corvidEngSetEffectCallback(nullptr); return true; }, u""},
+      {[] { return corvidEngGetIntegralDistanceDelta(nullptr) == 0.0f; },
+       u"c&&\"NULL poiner for \"\"getIntegralDistanceDelta()\"\" \""},
+      // Water, camera extras, sun, clouds, shadows and fog.
+      {[] { return !corvidEngSetWater(u"w", nullptr, 1, 0, 1, 0); },
+       NoEngine(u"setWater(_shaderName,pShaderPar,_height,_color,_speed, noHazeAlpha)")},
+      {[] { corvidEngChangeWaterParams(1, 0, 1); return true; }, NoEngine(u"changeWaterParams(_height,_color,_VizDist)")},
+      {[] { corvidEngChangeWaterSpeed(1, 1); return true; }, NoEngine(u"changeWaterSpeed(X, Z)")},
+      {[] { corvidEngChangeWaterScale(1, 1); return true; }, NoEngine(u"changeWaterScale( first, second)")},
+      {[] { return corvidEngGetWaterLevel() == 0.0f; }, NoEngine(u"getWaterLevel()")},
+      {[&] { return corvidEngGetCameraLocalTransformation(matrix) == nullptr; },
+       NoEngine(u"getCameraLocalTransformation(Out)")},
+      {[] { corvidEngSetMainCameraParams(1, 1, 2); return true; }, NoEngine(u"setMainCameraParams( fov, minZ, maxZ)")},
+      {[] { corvidEngSetModelsLodsDistShift(1); return true; }, NoEngine(u"setModelsLodsDistShift(Sh)")},
+      {[] { corvidEngSetCloudsShadowMap(u"c", 1); return true; }, NoEngine(u"setCloudsShadowMap( filename, visDis)")},
+      {[] { corvidEngSetCloudsSpeed(1, 1); return true; }, NoEngine(u"setCloudsSpeed( X, Z)")},
+      {[] { corvidEngSetMaxCloudsVisibility(1); return true; }, NoEngine(u"setMaxCloudsVisibility( Dist)")},
+      {[] { corvidEngSetSunLightDir({}); return true; }, NoEngine(u"setSunLightDir( pDir)")},
+      {[&] { vector = marked; corvidEngGetSunLightDir(vector); return vector == marked; },
+       NoEngine(u"getSunLightDir( pDir)")},
+      {[] { return corvidEngSetSunLightDiffuse({}) == nullptr; }, NoEngine(u"setSunLightDiffuse( pRGB)")},
+      {[] { return corvidEngSetSunLightAmbient({}) == nullptr; }, NoEngine(u"setSunLightAmbient( pRGB)")},
+      {[] { corvidEngSetShadowLightAmbient({}); return true; }, NoEngine(u"setShadowLightAmbient( pRGB)")},
+      {[] { corvidEngSetShadowDarkMin(1); return true; }, NoEngine(u"setShadowDarkMin( k)")},
+      {[] { corvidEngSetShadowsOffset(1); return true; }, NoEngine(u"setShadowsOffset(offsetK)")},
+      {[] { corvidEngSetSceneDimensions({}, {}); return true; }, NoEngine(u"setSceneDimensions( pMin, pMax)")},
+      {[] { corvidEngSetPseudoFogParams(1, 2); return true; }, NoEngine(u"setPseudoFogParams(start, end)")},
+      {[] { corvidEngSetFogColor(1, 1, 1); return true; }, NoEngine(u"setFogColor(R, G, B)")},
+      {[] { corvidEngSetSunUpdateParams(1, 2, 3, 4); return true; },
+       NoEngine(u"setSunUpdateParams(minScale,maxScale, minSpeed, maxSpeed)")},
+      // Terrain extras, picking, the ground mesh and the entries never implemented.
+      {[] { return corvidEngGetPointMapHeight_Ext_NoWaterOffset(1, 1) == 0.0f; },
+       NoEngine(u"getPointMapHeight_Ext_NoWaterOffset(x, z)")},
+      {[&] { corvidEngGetMapDimensions_Ext(x, z); return x == 3.0f && z == 4.0f; },
+       NoEngine(u"getMapDimensions_Ext( x, z )")},
+      {[] { std::vector<crv::Item*> items(1); corvidEngGetPickedItems(1, 1, items); return items.size() == 1; },
+       u"SceneManager::pSceneManager&&\"NULL poiner for \"\"getPickedItems(x,y,result)\"\" \""},
+      {[&] { return !corvidEngGetPickRay(1, 1, vector, vector); }, NoEngine(u"getPickRay( x, y, vStart, vDir )")},
+      {[] { return corvidEngGetWaterDistance(1, 1) == 0.0f; }, NoEngine(u"getWaterDistance( x, z )")},
+      {[] {
+         const float quad[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+         float* vertices = nullptr;
+         int32_t count = 7;
+         return !corvidEngBuildGroundQuadMesh(quad, &vertices, &count, nullptr, nullptr, true) && vertices == nullptr &&
+                count == 7;
+       },
+       u""},
+      {[] { return !corvidEngInsertNodeFile(u"n"); }, u"\"corvidEngInsertNodeFile\" && 0"},
+      {[] { return corvidEngGetNearestItemController(1, 1) == nullptr; }, u"\"corvidEngGetNearestItemController\" && 0"},
+      {[] { corvidEngInsertNodeToScene(nullptr); return true; }, u"\"corvidEngInsertNodeToScene\" && 0"},
+      {[] { corvidEngSetHeightMap(u"h"); return true; }, u"\"corvidEngSetHeightMap\" && 0"},
       // Physics.
       {[] { return corvidEngGetPhysicsManager() == nullptr; }, NoEngine(u"getPhysicsManager()")},
       {[] { return !corvidEngIsPhysicsForcedDisable(); }, NoEngine(u"getPhysicsManager()->isForcedDisable()")},
@@ -145,6 +275,17 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
        u"(Item*)c->getControlledItem(), fname, iFlags , ( isKinematic ? PCG_Kinematic : PCG_Ragdoll ) )\"\" \""},
       {[] { corvidEngSetPhysicsEnabled(true); return true; }, u""},
       {[] { corvidEngSetPhysicsMode(16); return corvidEngGetPhysicsMode() == 0; }, u""},
+      {[] { corvidEngRemoveFromSimulation(nullptr); return true; },
+       u"crv::SceneManager::pSceneManager->pvt_getPhysicsManager()&&\"NULL poiner for \"\""
+       u"removeFromSimulation((Item*)c->getControlledItem())\"\" \""},
+      {[] { corvidEngEnableGravity(nullptr); return true; },
+       u"crv::SceneManager::pSceneManager->pvt_getPhysicsManager()&&\"NULL poiner for \"\""
+       u"enableGravity((Item*)c->getControlledItem())\"\" \""},
+      {[] { return corvidEngApplyForce(nullptr, {}) == 0; },
+       u"crv::SceneManager::pSceneManager->pvt_getPhysicsManager()&&\"NULL poiner for \"\""
+       u"applyForce((Item*)c->getControlledItem(), vForce, crvVec3(0,1,1))\"\" \""},
+      {[] { corvidEngRemovePhysicsItem(1, 2); return true; }, u""},
+      {[] { corvidEngSetShowPhysics(true); return true; }, u""},
       // Scripts, files and input.
       {[] { corvidEngScriptEngineExecString(u"x = 1"); return true; }, NoEngine(u"scriptEngineExecString(string)")},
       {[] { corvidEngScriptEngineExecFile(u"a.lua"); return true; }, NoEngine(u"scriptEngineExecFile(file)")},
@@ -153,6 +294,8 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { return !corvidEngGetFile2(u"a.txt"); }, NoEngine(u"getFile(in_file_name,NULL,NULL)")},
       {[&] { corvidEngFindFiles(u"data", u"*.lua", files, true); return files.empty(); },
        NoEngine(u"findFiles( szPath, szFilter, cFiles, bRecursive )")},
+      {[] { return corvidEngGetEventIDforKeys(nullptr, nullptr, 0) == 0; },
+       NoEngine(u"getEventIDforKeys(pReciever,pKeysScanCodes,numOfKeys)")},
       {[] { return corvidEngSetMousePosition(1, 1, true) == 0; }, NoEngine(u"getInput()->SetMousePosition(x,y,bLocal)")},
   };
   for (const Case& c : cases) {
@@ -271,6 +414,117 @@ TEST_F(FacadeTest, TheRunningEngineAnswersThroughItsServices) {
   corvidEngCleanUpScene2();
   EXPECT_FALSE(corvidEngIsCreated());
   EXPECT_EQ(crvMain::pRenderer, nullptr);
+}
+
+TEST_F(FacadeTest, TheTextureRequestAndTheLogicalFontReachTheRenderer) {
+  Start();
+  crv::TextureLayer layers[2] = {};
+  layers[1].kind = 1;
+  layers[1].value = 5;
+  crv::UpdatableTextureParams request;
+  request.textureId = 3;
+  request.width = 64;
+  request.height = 32;
+  request.layers = layers;
+  request.layerCount = 2;
+  request.keepFlag = 1;
+  auto* renderer = static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer);
+  EXPECT_GT(corvidEngConstructTexture2(request), 0);
+  EXPECT_EQ(renderer->lastTexture().previousId, 3);
+  EXPECT_EQ(renderer->lastTexture().width, 64u);
+  EXPECT_EQ(renderer->lastTexture().flags, 1u);
+  ASSERT_EQ(renderer->lastTextureLayers().size(), 2u);
+  EXPECT_EQ(renderer->lastTextureLayers()[1].value, 5);
+
+  corvidEngFontParams font{};
+  font.lfHeight = 14;
+  font.lfWeight = 700;
+  // A face that fills all 32 units without a terminator is cut at the record's end.
+  std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'A');
+  EXPECT_GT(corvidEngGetRenderFontID(font), 0);
+  EXPECT_EQ(renderer->lastFont().height, 14);
+  EXPECT_EQ(renderer->lastFont().weight, 700);
+  EXPECT_EQ(renderer->lastFont().face, std::u16string(32, u'A'));
+}
+
+TEST_F(FacadeTest, TheNewerCallsReachTheRunningEnginesServices) {
+  Start();
+  test::EngineLogCapture log;
+  corvidEngChangeWaterParams(12.5f, 0xFF0000FFu, 100.0f);
+  EXPECT_EQ(corvidEngGetWaterLevel(), 12.5f);
+  const crvVec3 sun{0.0f, -1.0f, 0.0f};
+  corvidEngSetSunLightDir(sun);
+  crvVec3 read{};
+  corvidEngGetSunLightDir(read);
+  EXPECT_EQ(read, sun);
+  EXPECT_NE(corvidEngGetBillboardFactory(), nullptr);
+  std::vector<crv::Item*> picked(3);
+  corvidEngGetPickedItems(1, 1, picked);
+  EXPECT_TRUE(picked.empty());
+
+  crv::PhysicsManager* physics = corvidEngGetPhysicsManager();
+  ASSERT_NE(physics, nullptr);
+  corvidEngSetPhysicsEnabled(true);
+  auto* controller = reinterpret_cast<crv::ItemController*>(&read);  // only compared, never used
+  corvidEngInsertToSimulation(controller, u"a.phx", true, false, false);
+  corvidEngInsertToSimulation(nullptr, u"b.phx", true, false, false);
+  corvidEngRemoveFromSimulation(controller);
+  ASSERT_EQ(physics->simulatedItems().size(), 1u);
+  EXPECT_EQ(physics->simulatedItems()[0].file, u"b.phx");
+  corvidEngSetShowPhysics(true);
+  EXPECT_TRUE(physics->showPhysics());
+  ASSERT_NE(crvMain::pEffFactory, nullptr);
+  const crv::AppEffectCallback sound = [](const crv::AppEffectRecord&) {};
+  corvidEngSetEffectCallback(sound);
+  EXPECT_EQ(crvMain::pEffFactory->appEffectCallback(), sound);
+  corvidEngSetEffectCallback(nullptr);
+  EXPECT_EQ(crvMain::pEffFactory->appEffectCallback(), nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// The framework's frame over the running engine: which engine events one frame raises.
+class FacadeFrameTest : public FacadeTest {
+ protected:
+  struct Journal : crvEventHandler {
+    void handleEvent(int32_t kind, int32_t /*subCommand*/, void* userData) override {
+      if (kind == 1) resetBackBuffer = static_cast<crv::DeviceEventData*>(userData)->backBuffer;
+      if (kind == 1 || kind == 4 || kind == 5 || kind == 20 || kind == 25) kinds.push_back(kind);
+    }
+    std::vector<int32_t> kinds;
+    const platform::d3d9::SurfaceDesc* resetBackBuffer = nullptr;
+  };
+};
+
+TEST_F(FacadeFrameTest, AFrameMovesWithEventsFourAndFiveThenRendersAndALostDeviceOnlyMovesWith25) {
+  Start();
+  Journal journal;
+  platform::d3d9::RenderOneFrame();
+  EXPECT_EQ(journal.kinds, (std::vector<int32_t>{4, 5, 20}));
+  journal.kinds.clear();
+  static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer)->setDeviceLost(true);
+  EXPECT_TRUE(corvidEngIsDeviceWindowActive());
+  platform::d3d9::RenderOneFrame();
+  EXPECT_EQ(journal.kinds, (std::vector<int32_t>{25}));
+  static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer)->setDeviceLost(false);
+  EXPECT_FALSE(corvidEngIsDeviceWindowActive());
+}
+
+TEST_F(FacadeFrameTest, TheDeviceResetAnswersZeroAndTellsTheListenersTheBackBuffer) {
+  Start();
+  Journal journal;
+  EXPECT_EQ(corvidEngResetDevice(), 0);
+  EXPECT_EQ(journal.kinds, (std::vector<int32_t>{1}));
+  ASSERT_EQ(journal.resetBackBuffer, corvidEngGetBackBufferDesc());
+  EXPECT_EQ(corvidEngGetBackBufferDesc()->width, 640u);
+  EXPECT_EQ(corvidEngGetBackBufferDesc()->height, 480u);
+}
+
+TEST_F(FacadeFrameTest, AfterTheShutDownAFrameRaisesNothing) {
+  Start();
+  Journal journal;
+  corvidEngCleanUpScene2();
+  platform::d3d9::RenderOneFrame();
+  EXPECT_TRUE(journal.kinds.empty());
 }
 
 }  // namespace

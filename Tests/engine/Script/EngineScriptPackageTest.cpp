@@ -221,7 +221,8 @@ TEST_F(EngineScriptPackageTest, ScriptsRunFilesNestedAndFindParameterSetsByTheir
 
 TEST_F(EngineScriptPackageTest, MetaShadersAndAnimationTracksComeFromTheClassIdFactory) {
   Run("meta = CreateMetaShader()\nmeta:SetSpecialRenderShader(GetShader('glass.fx'), 2)\n"
-      "track = CreateAnimationTrack()\ntrack:AddRotatingKey(0, 0, 0, 0, 1)\nFinalizeTrackLoading(track, 'Walk', 2.5)");
+      "track = CreateAnimationTrack()\ntrack:AddRotatingKey(0, 0, 0, 0, 1)\ntrack:AddTranslatingKey(0, 1, 2, 3)\n"
+      "FinalizeTrackLoading(track, 'Walk', 2.5)");
   auto* meta = Adopt<crv::MetaShader>("meta");
   auto* track = Adopt<crv::AnimationTrack>("track");
   ASSERT_NE(meta, nullptr);
@@ -229,9 +230,12 @@ TEST_F(EngineScriptPackageTest, MetaShadersAndAnimationTracksComeFromTheClassIdF
   ASSERT_NE(meta->specialRenderShader(), nullptr);
   EXPECT_EQ(std::u16string(meta->specialRenderShader()->getName()), u"glass.fx");
   EXPECT_EQ(meta->specialFirst(), 2.0f);
-  EXPECT_TRUE(track->finalized());
+  EXPECT_TRUE(track->isDiscretized());
   EXPECT_EQ(std::u16string(track->getName()), u"walk");
-  EXPECT_EQ(track->rotatingKeys().size(), 1u);
+  // Finalizing made the one frame and freed the keys.
+  ASSERT_EQ(track->keysN(), 1);
+  EXPECT_EQ(track->getLocalTransformation(0)->translation, (crvVec3{1.0f, 2.0f, 3.0f}));
+  EXPECT_TRUE(track->rotatingKeys().empty());
 }
 
 TEST_F(EngineScriptPackageTest, TheConstantsHoldTheirFixedValues) {

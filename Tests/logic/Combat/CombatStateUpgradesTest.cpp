@@ -124,7 +124,6 @@ TEST_F(UpgradesTest, ApplyAllUpgradesAppliesAgainOnEveryRun) {
   cs.ApplyAllUpgrades();
   const std::vector<Applied> once = log;
   cs.ApplyAllUpgrades();
-  EXPECT_EQ(cs.m_scenarioTracker->GetPrepareCount(), 2);
   ASSERT_EQ(log.size(), 2 * once.size());
   EXPECT_EQ(std::vector<Applied>(log.begin() + static_cast<long>(once.size()), log.end()), once);
   // The company (parameter 1), its Panzer unit, then the Tiger company prototype.

@@ -10,16 +10,20 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
+#include "logic/Combat/Combatant.h"
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Combat/Map.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Movement/MapEntitiesFileData.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Movement/RoadsMap.h"
+#include "logic/Scenario/GameStatistics.h"
+#include "logic/Scenario/ScenarioTracker.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/logic/Combat/BattleFixture.h"
 #include "tests/logic/Lockstep/ScenarioAnswer.h"
@@ -198,6 +202,40 @@ TEST_F(SampleBattle, TheSampleFieldBuildsItsHouseFromTheModelFileAndItsTrenchesF
     EXPECT_EQ(trench.m_nFortID, number - 1);
     EXPECT_EQ(trench.m_vecLinkedFortNumbers, std::vector<int32_t>{3 - number});
   }
+}
+
+// The sample mission: the quick combat sets the tracker up from its scenario data.
+TEST_F(SampleBattle, AQuickCombatOfTheSampleMissionSetsItsTrackerUp) {
+  ASSERT_TRUE(m_data->LoadRoot(u"game/main.xml"));
+  test::LogCapture errors;
+  auto* client = new logic::GameClient(m_root, u"uid", u"local://none", false);
+  ASSERT_TRUE(client->LoadScenario(test::ScenarioAnswer(u"sample_mission", {{0, u"ai"}, {1, u"ai"}, {2, u"neutral"}})));
+  logic::CombatState& cs = *client->GetCombat()->GetCombatState();
+  const logic::ScenarioTracker& tracker = *cs.m_scenarioTracker;
+  EXPECT_EQ(errors.Lines(), std::vector<std::u16string>{});
+  EXPECT_EQ(cs.m_GameStatistics->getScenarioName(), u"sample_mission");
+  EXPECT_EQ(tracker.getTeamId(0), 0);
+  EXPECT_EQ(tracker.getTeamId(1), 1);
+  EXPECT_EQ(tracker.getTeamId(2), -1) << "the neutral side's record";
+  EXPECT_EQ(tracker.getCombatantInfo(0)->raceID, cs.GetCombatant(0)->GetRaceId());
+  EXPECT_EQ(tracker.getCurrentMoney(1), 1000);
+  ASSERT_NE(tracker.getReinforcementPoint(0, 0), nullptr);
+  EXPECT_EQ(tracker.getReinforcementPoint(1, 1)->point.x, 47.0f);
+
+  ASSERT_EQ(tracker.getControlPointIds(), std::vector<int32_t>{1});
+  const logic::ControlPoint& crossroads = *tracker.getControlPoint(1);
+  EXPECT_EQ(crossroads.owner, -1);
+  EXPECT_EQ(crossroads.info->point.x, 32.0f);
+  EXPECT_EQ(crossroads.info->point.y, 32.0f);
+  EXPECT_EQ(cs.m_GameStatistics->getControlPointCount(), 1);
+  const logic::BuyingInfo* tanks = tracker.getBuyingInfo(u"Tanks");
+  ASSERT_NE(tanks, nullptr);
+  EXPECT_EQ(tanks->price, 300);
+  EXPECT_EQ(tanks->getReinforcementType(), logic::RCT_COMPANY);
+  EXPECT_EQ(tracker.getObjective(1)->type, 1);
+  EXPECT_EQ(tracker.getObjective(1)->controlPoints, std::set<int32_t>{1});
+  EXPECT_EQ(tracker.getObjective(2)->type, 2);
+  EXPECT_EQ(tracker.getObjective(2)->state, logic::MOB_STATE_NOT_OPENED);
 }
 
 }  // namespace

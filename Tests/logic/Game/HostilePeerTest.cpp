@@ -20,6 +20,7 @@
 #include "logic/Lockstep/ProtocolPacket.h"
 #include "logic/Lockstep/StateCommands.h"
 #include "logic/Orders/CompanyCreation.h"
+#include "logic/Orders/DeferredCommands.h"
 #include "logic/Orders/Shape.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScEvent.h"
@@ -98,6 +99,16 @@ TEST_F(HostilePeer, WhatTheRulesRefuseChangesNeitherBattleAndBothComputeTheSameO
          scene->m_pShape = std::make_unique<logic::Shape>();
          scene->m_flUnits = {1, 2};
          return Request(std::move(scene));
+       }, false},
+      {"the delayed hand-over of a scripted scene for its own combatant", [] {
+         auto delayed = std::make_unique<logic::cmd::control::DelayedCreateCompaniesFromFL>();
+         delayed->m_pCmd = std::make_unique<logic::cmd::control::CreateCompaniesFromFL>();
+         delayed->m_pCmd->m_combatantID = 1;
+         delayed->m_pCmd->m_companyID = 2147483000;
+         delayed->m_pCmd->m_pShape = std::make_unique<logic::Shape>();
+         delayed->m_pCmd->m_flUnits = {-10};
+         delayed->m_TimeGoToLogic = 0;
+         return Request(std::move(delayed));
        }, false},
       {"its own victory for the statistics", [] {
          auto victory = std::make_unique<logic::cmd::control::WinLoseCmd>();

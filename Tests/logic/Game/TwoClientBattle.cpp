@@ -259,6 +259,59 @@ void TestTransportOrder::Apply(logic::CombatState& state) {
   order.Apply(state);
 }
 
+bool TestGunTransportOrder::Registered() { return RegisterOnce<TestGunTransportOrder>("TwoClientTestGunTransport"); }
+
+void TestGunTransportOrder::Apply(logic::CombatState& state) {
+  // A towed gun (unit class bits 8-11 = 1): it moves (state 0), waits for its tractor (1) and is
+  // towed (2); hooking and unhooking take 1.5 s.
+  static const std::unique_ptr<logic::UnitPrototype> towed = [] {
+    auto p = std::make_unique<logic::UnitPrototype>(MarchingTank());
+    p->prototypeID = 9101;
+    p->unit_class = 0x102;
+    p->radius = 1.5f;
+    p->coupling_distance = 3.0f;
+    p->m_states.resize(3, p->m_states.front());
+    p->m_states[1].name = u"WaitingForTransport";
+    p->m_states[2].name = u"InTransport";
+    p->m_changeoverTime = {std::vector<int32_t>(9, 0), 3, 3};
+    p->m_changeoverTime.cells[1 * 3 + 2] = p->m_changeoverTime.cells[2 * 3 + 0] = 1500;
+    p->m_pTrajBuilder = logic::CreateLocalTrajectoryBuilder(p->traj_builder);
+    return p;
+  }();
+  static const std::unique_ptr<logic::CompanyPrototype> battery = [] {
+    auto p = std::make_unique<logic::CompanyPrototype>();
+    p->name = p->m_baseName = u"TwoClientBattle battery";
+    p->m_pPrimaryUnit = towed.get();
+    return p;
+  }();
+  const int32_t group = state.AddGroup(std::make_unique<logic::Group>(), -1);
+  const int32_t tractors = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
+  const int32_t guns = state.AddCompany(std::make_unique<logic::Company>(), m_combatant, -1);
+  for (int32_t i = 0; i < kTractors; ++i)
+    movement_test::AddCompanyMember(state, MarchingTank(), {m_at.x, m_at.y + 12.0f * static_cast<float>(i), 0.0f}, tractors);
+  for (int32_t i = 0; i < kGuns; ++i) {
+    const int32_t id = movement_test::AddCompanyMember(
+        state, *towed, {m_at.x + 60.0f, m_at.y + 12.0f * static_cast<float>(i), 0.0f}, guns);
+    state.GetUnit(id)->m_WeaponsData.resize(1);  // its gun, barrel at rest
+  }
+  logic::Company& transport = *state.GetCompany(tractors);
+  logic::Company& carried = *state.GetCompany(guns);
+  transport.m_companyState = 0x4;
+  carried.m_companyState = 0;
+  carried.m_pPrototype = battery.get();
+  transport.SetTransportCompany(guns, true);
+  carried.SetTransportCompany(tractors, true);
+  state.GetGroup(group)->addCompany(tractors);
+  state.GetGroup(group)->addCompany(guns);
+
+  logic::cmd::control::TransportUnloading order;
+  order.m_companies = {guns, tractors};
+  std::vector<common::PointT<float>> row;
+  for (int32_t i = 0; i < kGuns; ++i) row.push_back({m_at.x + 150.0f, m_at.y + 145.0f + 10.0f * static_cast<float>(i)});
+  order.m_layout.setShape(guns, movement_test::Formation({m_at.x + 150.0f, m_at.y + 150.0f, 0.0f}, row));
+  order.Apply(state);
+}
+
 // The marching tank with a gun that reaches 60. The gun is registered, as a saved attack refers
 // to its weapon through the prototype store.
 const logic::UnitPrototype& ArmedTank() {
@@ -367,6 +420,7 @@ void TwoClientBattleTest::SetUp() {
   ASSERT_TRUE(TestAttackOrder::Registered());
   ASSERT_TRUE(TestOccupyOrder::Registered());
   ASSERT_TRUE(TestTransportOrder::Registered());
+  ASSERT_TRUE(TestGunTransportOrder::Registered());
   (void)ArmedTank();  // its gun joins the prototype store before any battle saves it
   ASSERT_NE((new hrxNetLayerLoopback(u"peer"))->Register(), -1);
   kv::kvDMNode* scenario = Data().GetNode(u"/root/game/scenarios/singles/scenario[@name='scen']");

@@ -167,6 +167,22 @@ class TestTransportOrder : public TestOrderAtPoint {
   void Apply(logic::CombatState& state) override;
 };
 
+// TestGunTransportOrder makes, at its point, a company of kGuns towed guns, armed and facing east,
+// 60 east of their kTractors tractors (a transport company, the two paired), all in one new group,
+// and gives them a transport-unloading order to a row 150 east and 150 north of the point: the
+// tactics layer hooks, tows and unhooks them, and the tractors drive off.
+class TestGunTransportOrder : public TestOrderAtPoint {
+ public:
+  static constexpr const char* kTypeName = "class test::TestGunTransportOrder";
+  static constexpr int32_t kGuns = 2;
+  static constexpr int32_t kTractors = 2;
+  // Registers the class with the command factory once; true afterwards.
+  static bool Registered();
+
+  using TestOrderAtPoint::TestOrderAtPoint;
+  void Apply(logic::CombatState& state) override;
+};
+
 // The "HOUSE_FIREPOINTS" company prototype and its rifleman, in the prototype store; again in every
 // test that needs them, as the store is emptied after each test.
 void RegisterHouseFirepoints();

@@ -72,6 +72,52 @@ class TwoClientLockstep : public test::TwoClientBattleTest {
     TwoClientBattleTest::SetUp();
     dsp::GetGameTweakables().MP_CALCULATE_CRC_TIME = 400;
   }
+  // Plays the host's transport order on a small open field to its end: both clients meet the same
+  // transport task forces (boarding, riding, unloading, each once) with the same riders at every
+  // turn, the company carried whole, everybody out at the end, the same poses and checksums.
+  void CarryToTheEnd(std::unique_ptr<logic::cmd::control::ControlBase> order, int32_t carried) {
+    std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);
+    ASSERT_TRUE(StartBattle());
+    ASSERT_TRUE(RunUntilBothPlay(300));
+    m_host->extraDraws = 7;
+    m_host->SendControl(std::move(order));
+    // What each client computed: the transport task forces met on the way, and who rides.
+    struct Seen {
+      std::string stages;  // L boarding, I riding, U unloading, each once, in the order first met
+      int32_t aboard = 0;
+    };
+    Seen host, guest;
+    const auto look = [](RecordedClient& client, Seen& seen) {
+      logic::CombatState& battle = BattleOf(client);
+      seen.aboard = 0;
+      for (const auto& [id, unit] : battle.m_units) seen.aboard += unit->m_transportID != -1 ? 1 : 0;
+      for (auto it = battle.m_groups.begin(); it != battle.m_groups.end(); ++it)
+        for (logic::taskforce::TaskForce* tf : battle.m_tactics->GetTaskForces(it.value()->m_groupID)) {
+          const char kind = dynamic_cast<logic::taskforce::TransportLoading*>(tf)     ? 'L'
+                            : dynamic_cast<logic::taskforce::TransportInside*>(tf)    ? 'I'
+                            : dynamic_cast<logic::taskforce::TransportUnloading*>(tf) ? 'U'
+                                                                                      : ' ';
+          if (kind != ' ' && seen.stages.find(kind) == std::string::npos) seen.stages += kind;
+        }
+    };
+    int32_t mostAboard = 0;
+    for (int32_t turn = 0; turn < 2500; ++turn) {
+      Turn();
+      look(*m_host, host);
+      look(*m_guest, guest);
+      mostAboard = std::max(mostAboard, host.aboard);
+      ASSERT_EQ(guest.stages, host.stages) << turn;
+      ASSERT_EQ(guest.aboard, host.aboard) << turn;
+    }
+    EXPECT_EQ(host.stages, "LIU") << "boarded, rode and unloaded";
+    EXPECT_EQ(mostAboard, carried);
+    EXPECT_EQ(host.aboard, 0) << "everybody got out";
+    const logic::CombatState& battle = BattleOf(*m_host);
+    ASSERT_EQ(BattleOf(*m_guest).m_units.Count(), battle.m_units.Count());
+    for (const auto& [id, unit] : battle.m_units)
+      EXPECT_EQ(unit->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
+    ExpectAgreeingRounds(10);
+  }
   // Starts the battle and plays until both clients have reported the same checksums twice.
   void PlayTwoAgreeingRounds() {
     ASSERT_TRUE(StartBattle());
@@ -429,46 +475,13 @@ TEST_F(TwoClientLockstep, CompaniesOccupyingATrenchAndAHouseKeepBothClientsInSte
 }
 
 TEST_F(TwoClientLockstep, ATransportOrderCarriedToItsEndKeepsBothClientsInStep) {
-  std::ofstream("small.map", std::ios::binary) << combat_test::OpenFieldMapFile(200);
-  ASSERT_TRUE(StartBattle());
-  ASSERT_TRUE(RunUntilBothPlay(300));
-  m_host->extraDraws = 7;
-  m_host->SendControl(std::make_unique<test::TestTransportOrder>(0, common::PointT<float>{20.0f, 20.0f}));
-  // What each client computed: the transport task forces met on the way, and who rides.
-  struct Seen {
-    std::string stages;  // L boarding, I riding, U unloading, each once, in the order first met
-    int32_t aboard = 0;
-  };
-  Seen host, guest;
-  const auto look = [](RecordedClient& client, Seen& seen) {
-    logic::CombatState& battle = BattleOf(client);
-    seen.aboard = 0;
-    for (const auto& [id, unit] : battle.m_units) seen.aboard += unit->m_transportID != -1 ? 1 : 0;
-    for (auto it = battle.m_groups.begin(); it != battle.m_groups.end(); ++it)
-      for (logic::taskforce::TaskForce* tf : battle.m_tactics->GetTaskForces(it.value()->m_groupID)) {
-        const char kind = dynamic_cast<logic::taskforce::TransportLoading*>(tf)     ? 'L'
-                          : dynamic_cast<logic::taskforce::TransportInside*>(tf)    ? 'I'
-                          : dynamic_cast<logic::taskforce::TransportUnloading*>(tf) ? 'U'
-                                                                                    : ' ';
-        if (kind != ' ' && seen.stages.find(kind) == std::string::npos) seen.stages += kind;
-      }
-  };
-  int32_t mostAboard = 0;
-  for (int32_t turn = 0; turn < 2500; ++turn) {
-    Turn();
-    look(*m_host, host);
-    look(*m_guest, guest);
-    mostAboard = std::max(mostAboard, host.aboard);
-    ASSERT_EQ(guest.stages, host.stages) << turn;
-    ASSERT_EQ(guest.aboard, host.aboard) << turn;
-  }
-  EXPECT_EQ(host.stages, "LIU") << "boarded, rode and unloaded";
-  EXPECT_EQ(mostAboard, test::TestTransportOrder::kSoldiers);
-  EXPECT_EQ(host.aboard, 0) << "everybody got out";
-  const logic::CombatState& battle = BattleOf(*m_host);
-  ASSERT_EQ(BattleOf(*m_guest).m_units.Count(), battle.m_units.Count());
-  for (const auto& [id, unit] : battle.m_units) EXPECT_EQ(unit->m_position, BattleOf(*m_guest).GetUnit(id)->m_position) << id;
-  ExpectAgreeingRounds(10);
+  CarryToTheEnd(std::make_unique<test::TestTransportOrder>(0, common::PointT<float>{20.0f, 20.0f}),
+                test::TestTransportOrder::kSoldiers);
+}
+
+TEST_F(TwoClientLockstep, AGunTransportOrderCarriedToItsEndKeepsBothClientsInStep) {
+  CarryToTheEnd(std::make_unique<test::TestGunTransportOrder>(0, common::PointT<float>{20.0f, 20.0f}),
+                test::TestGunTransportOrder::kGuns);
 }
 
 TEST_F(TwoClientLockstep, ADifferenceAtLevelOneIsMarkedOnBothAndTheyPlayOn) {

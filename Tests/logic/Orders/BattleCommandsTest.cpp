@@ -256,7 +256,10 @@ TEST_F(BattleCommands, ApplyModifierCallsTheRegistryForEveryUnitAndAddsNoBookkee
   logic::modifier::ClearModifierRegistry();
 }
 
-TEST_F(BattleCommands, UpgradesAndModifiersJoinOnlyTheListsOfCombatantsInTheBattle) {
+TEST_F(BattleCommands, UpgradesAndModifiersJoinOnlyTheListsOfCombatantsOfTheMission) {
+  // The mission's records, as the set-up makes them for the scenario's combatants.
+  cs.m_scenarioTracker->insertCombatant(ally);
+  cs.m_scenarioTracker->insertCombatant(enemy);
   Upgrade upgrade;
   upgrade.m_combatantID = ally;
   upgrade.m_upgradeName = u"armour";
@@ -276,12 +279,6 @@ TEST_F(BattleCommands, UpgradesAndModifiersJoinOnlyTheListsOfCombatantsInTheBatt
   EXPECT_TRUE(cs.m_scenarioTracker->getUpgrades(77).empty());
   EXPECT_EQ(cs.m_scenarioTracker->getModifiers(enemy), std::set<kv::kvString>{u"fast"});
   EXPECT_TRUE(cs.m_scenarioTracker->getModifiers(77).empty());
-
-  const int32_t passes = cs.m_scenarioTracker->GetPrepareCount();
-  Upgrade all;
-  all.m_applyAll = true;
-  all.Run(cs);
-  EXPECT_EQ(cs.m_scenarioTracker->GetPrepareCount(), passes + 1);
 }
 
 // Tagged building damage -----------------------------------------------------------------------------

@@ -243,6 +243,17 @@ TEST_F(CreationTest, AHandOverInThePastComesAtTheFirstRunAndAnUnsetOneNever) {
   EXPECT_EQ(Waiting<CreateCompaniesFromFLEvalWrapper>(), 1u);  // still waiting
 }
 
+TEST_F(CreationTest, AHandOverAskingForAnIdNear2To31TakesTheNextFreeIdAndKeepsTheTableBounded) {
+  auto handOver = HandOver(owner, 500);
+  handOver->m_pCmd->m_companyID = 2147483000;
+  const int32_t next = cs.m_nextCompanyID;
+  handOver->Apply(cs);
+  cs.m_evaluationQueue->RunUntil(1001);
+  ASSERT_EQ(CompaniesOf(owner).size(), 1u);
+  EXPECT_NE(cs.GetCompany(next), nullptr) << "counted as -1";
+  EXPECT_LE(cs.m_companies.Capacity(), logic::CombatState::kRequestedIDBound);
+}
+
 // The game time at which the hand-over due at 3005 creates its company, polling 1 ms at a time,
 // with or without a save and load at 2000.
 int32_t HandOverTime(bool saveOnTheWay) {

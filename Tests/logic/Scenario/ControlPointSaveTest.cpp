@@ -11,9 +11,7 @@
 #include "logic/Combat/EvaluationQueue.h"
 #include "logic/Scenario/GameStatistics.h"
 #include "logic/Scenario/ScenarioTracker.h"
-#include "tests/logic/Combat/HandMadeMap.h"
-#include "tests/logic/Combat/SavedBattle.h"
-#include "tests/logic/Orders/ArchiveRoundTrip.h"
+#include "tests/logic/Scenario/TrackerBattle.h"
 
 namespace {
 
@@ -30,17 +28,7 @@ struct Observed {
   bool operator==(const Observed&) const = default;
 };
 
-struct IncomeBattle {
-  IncomeBattle() {
-    combat_test::FillMap(map, 100, 100, [](uint32_t, uint32_t) { return combat_test::CellValue{0, 10}; });
-    cs = std::make_unique<logic::CombatState>();
-    cs->m_pMap = &map;
-  }
-  ~IncomeBattle() {
-    if (cs) cs->m_pMap = nullptr;
-  }
-  logic::ScenarioTracker& Tracker() { return *cs->m_scenarioTracker; }
-
+struct IncomeBattle : scenario_test::TrackerBattle {
   // Two sides; a neutral point of 3 a second and 40 in all, captured by side 0 at 1000 (with a
   // bonus of 25), which runs dry after the save.
   void Start() {
@@ -55,9 +43,7 @@ struct IncomeBattle {
     info->moneyPerSecond = 3.0f;
     info->primaryBonus = 25;
     Tracker().insertControlPoint(std::move(info));
-    auto repeater = std::make_unique<logic::eval::Repeater<logic::ScenarioTracker>>(&Tracker());
-    repeater->Init(-1, 0, -1);
-    cs->m_evaluationQueue->Add(std::move(repeater));
+    StartTicking();
     cs->m_evaluationQueue->RunUntil(1000);
     EXPECT_TRUE(Tracker().changeControlPointOwner(3, 0));
   }
@@ -67,17 +53,6 @@ struct IncomeBattle {
     seen.push_back({owner.currentMoney, owner.allMoney, Tracker().getControlPoint(3)->usedResources,
                     cs->m_GameStatistics->getCombatantStatistics(0)->getRaiseMoney(), cs->CalcCRC(0xF)});
   }
-  Bytes Save() {
-    combat_test::SavedBattle game{*cs};
-    return order_test::Save(game);
-  }
-  bool Load(const Bytes& bytes) {
-    combat_test::SavedBattle game{*cs};
-    return order_test::Load(bytes, game);
-  }
-
-  Map map;
-  std::unique_ptr<logic::CombatState> cs;
   std::vector<Observed> seen;
 };
 

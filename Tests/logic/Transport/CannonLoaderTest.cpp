@@ -120,6 +120,24 @@ TEST_F(CannonLoaderTest, AGunIsHookedBehindItsTractorAndTheTractorComesBackStric
   EXPECT_EQ(U(guns[1]).m_transportID, tractors[1]);
 }
 
+TEST_F(CannonLoaderTest, AGunHookedAtGameTimeZeroIsHandedBackAfterTheLoadingTime) {
+  Tractors(1);
+  Guns(1);
+  CannonLoader& loader = Load();
+  // Ready at the start of the battle: barrel at rest, waiting, the tractor there.
+  loader.OnTransportArrived(tractors[0]);
+  loader.m_vecMeetingPlaces[0].bInitialised = loader.m_vecMeetingPlaces[0].bUpdated = true;
+  U(guns[0]).m_StateID = 1;
+  ASSERT_EQ(cs.GetTime(), 0);
+  loader.Step(cs);
+  ASSERT_EQ(U(guns[0]).m_transportID, tractors[0]);
+  EXPECT_EQ(loader.m_vecMeetingPlaces[0].startTime, 0);
+  Run(2000);
+  EXPECT_EQ(loader.m_listOfUnnecessaryUnitIDs, std::list<int32_t>{tractors[0]}) << "towing, back to the task force";
+  EXPECT_TRUE(loader.IsFinished());
+  EXPECT_EQ(U(guns[0]).m_transportID, tractors[0]) << "hooked once, not again";
+}
+
 TEST_F(CannonLoaderTest, AGunWhoseLineToTheTractorStaysBlockedEndsTurnedByAHalfTurn) {
   const int32_t g = Passenger(gun, -1, 100.0f, 100.0f, 0.5f);
   // A box round the tractor point: every line to it is blocked.

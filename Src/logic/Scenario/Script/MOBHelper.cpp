@@ -146,7 +146,7 @@ void MOBHelper::SendControl(std::unique_ptr<cmd::control::ControlBase> command) 
   client->SendControl(std::move(command));
 }
 
-void MOBHelper::Display(dsp::CmdBase* command) { dsp::CmdQueue::getInstance()->Push(command); }
+void MOBHelper::Display(dsp::CmdBase* command) { dsp::CmdQueue::getInstance()->PushLocked(command); }
 
 void MOBHelper::AddObjectiveControlCommand(ObjectiveStore& store,
                                            std::unique_ptr<cmd::control::ClonableControlBase> copy, int32_t key) {
@@ -193,12 +193,15 @@ void MOBHelper::EndMovie() {
   std::fill(std::begin(m_endCameraPosition), std::end(m_endCameraPosition), 0.0f);
 }
 
+int32_t MOBHelper::TimeAfter(int32_t time, int32_t delay) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{time} + delay, INT32_MIN, int64_t{kNoTime} - 1));
+}
+
 void MOBHelper::Stop(float delaySeconds) {
-  const int64_t wait = m_bMovieAppTime ? kAppTimeStopDelay : TruncToInt32(delaySeconds * 1000.0f);
+  const int32_t wait = m_bMovieAppTime ? kAppTimeStopDelay : TruncToInt32(delaySeconds * 1000.0f);
   // Kept below the no-time value, so that a long delay cannot wrap into the past.
-  const int64_t at = std::clamp<int64_t>(int64_t{CurrentTime()} + wait, INT32_MIN, int64_t{kNoTime} - 1);
-  s_sceneStopTime = static_cast<int32_t>(at);
-  Display(new dsp::cmd::StopMOBCmd(delaySeconds, s_sceneStopTime));
+  s_sceneStopTime = TimeAfter(CurrentTime(), wait);
+  DisplayScene(new dsp::cmd::StopMOBCmd(delaySeconds, s_sceneStopTime), delaySeconds, TimeBase::Movie);
 }
 
 bool MOBHelper::isMOBPlay() { return s_sceneStopTime != 0 && CurrentTime() < s_sceneStopTime; }

@@ -14,12 +14,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/Camera/MOBCameraManeuver.h"
 #include "dsp/Commands/CmdBase.h"
 #include "logic/Core/CombatStateAccessor.h"
+#include "logic/Core/PointT.h"
 #include "logic/Scenario/Script/ClonableControlBase.h"
 #include "logic/Scenario/Script/FLCompanyInfo.h"
 
@@ -27,6 +30,10 @@ struct lua_State;
 
 namespace kv {
 class Archive;
+}
+
+namespace dsp::cmd {
+class MOBCmdBase;
 }
 
 namespace logic {
@@ -45,6 +52,9 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   static constexpr int32_t kNoTime = 2147483647;
   // How long a scene stop waits in a scene that runs on application time (ms of game time).
   static constexpr int32_t kAppTimeStopDelay = 2;
+  // A game time plus a delay (ms), summed in 64 bits and saturated to [INT32_MIN, kNoTime - 1], so
+  // that a long delay can neither wrap into the past nor reach the no-time value.
+  static int32_t TimeAfter(int32_t time, int32_t delay);
 
   // Starts the class-wide formation-layout counters again, and forgets a scene stop left over, when
   // no other helper exists.
@@ -71,7 +81,8 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   // Control path: hands the command to the current game client; without one it is dropped with
   // one log record.
   static void SendControl(std::unique_ptr<cmd::control::ControlBase> command);
-  // Display path: appends the command to the display queue (which owns it from then on).
+  // Display path: appends the command to the display queue under its lock (the dispatcher takes
+  // the list on the main thread while scripts run on the logic thread); the queue owns it then.
   static void Display(dsp::CmdBase* command);
 
   // Stores a copy of an objective command under key; a key in use keeps its copy, drops the new
@@ -120,6 +131,80 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   static int setButtonLockTime(lua_State* state);
   static int setDescriptionDelay(lua_State* state);
 
+  // ----- scripted scenes and camera moves (MOBHelper_scene.cpp, MOBHelper_cameras.cpp) -----------
+  // The clock a scene command counts its delay on: the scene's (application time in a scene
+  // begun with BeginMovie(1)), game time, or the command's own game clock left as it is.
+  enum class TimeBase { Movie, Game, Default };
+  // Sets the command's delay and time base and queues it.
+  void DisplayScene(dsp::cmd::MOBCmdBase* command, float delaySeconds, TimeBase base) const;
+  // A new camera object, static or following a trajectory, owned by the helper until it is
+  // destroyed; the script configures it with InitObject.
+  app::MOBCameraManeuver* CreateCamera(bool isStatic);
+  // Whether the object is one of this helper's cameras.
+  bool OwnsCamera(const app::MOBCameraManeuver* camera) const;
+  // Queues the move of one of this helper's cameras after the delay (speed and time already set).
+  // A static camera on a ".trj" file (any case) is refused with a log record. In a scene on
+  // application time the end-of-scene camera becomes where the move ends.
+  void AddCamera(float delaySeconds, app::MOBCameraManeuver& camera);
+  const float* GetEndCameraRotation() const { return m_endCameraRotation; }
+  const float* GetEndCameraPosition() const { return m_endCameraPosition; }
+  size_t GetCameraCount() const { return m_cameras.size(); }
+
+  // ----- formation-layout companies (MOBHelper_FL.cpp, MOBHelper_FLActions.cpp) -----
+  // Display-only companies of a scripted scene: a record per company here, the units on this
+  // client's display only. Delays are whole milliseconds of game time (a script's seconds x 1000,
+  // truncated) and every "now plus delay" is summed in 64 bits and kept below kNoTime. A function
+  // given an id that names no live company does nothing.
+  // Of trajectories played one after the other, the one that plays at offset ms from the first's
+  // start and the ms into it: the first before the start, the last past its end. Durations are
+  // the cached trajectories' last key times (0 for one not cached); none for an empty list.
+  struct FLActiveTrajectory {
+    kv::kvString name;
+    int32_t time = 0;
+  };
+  static FLActiveTrajectory FLFindActiveTrajectory(const std::vector<kv::kvString>& list, int32_t offset);
+  // A new company: the next company id, one new unit id per count (slot 0 first), one FLCreate
+  // per unit; the company's id.
+  int32_t FLCreateCompany(const kv::kvString& prototype, int32_t unitCount, const kv::kvString& trajectory,
+                          int32_t delay);
+  // The units' mean map point now; (-10000, -10000) for no such company or a trajectory that
+  // cannot be found (one error record).
+  common::PointT<float> FLGetCompanyPosition(int32_t flCompanyId) const;
+  // Schedules the company's hand-over to a logic company of the combatant (wantedCompanyId -1:
+  // any) at its start plus time ms, or at now plus time for a company that never moved; a
+  // prototype replaces the record's in the command only. Sends DelayedCreateCompaniesFromFL and
+  // sets the death time; a missing trajectory sends nothing (one error record).
+  void FLCreateLogicUnitsFromFL(int32_t flCompanyId, int32_t combatantId, int32_t wantedCompanyId,
+                                const std::optional<kv::kvString>& prototype, int32_t time);
+  // Moves: a new trajectory list of one name starting at now plus delay, placed at (x, y, heading
+  // in radians) by the _transform form, or carried by the first unit of the link company for
+  // linkTime ms; FLAddMovePath appends a trajectory to the list.
+  void FLMoveCompany(int32_t flCompanyId, const kv::kvString& trajectory, int32_t delay);
+  void FLMoveCompany_transform(int32_t flCompanyId, const kv::kvString& trajectory, float x, float y, float heading,
+                               int32_t delay);
+  void FLAddMovePath(int32_t flCompanyId, const kv::kvString& trajectory);
+  void FLMoveCompanyLinkTo(int32_t flCompanyId, const kv::kvString& trajectory, int32_t linkCompanyId,
+                           int32_t linkTime, int32_t delay);
+  // Display actions, one command per unit in slot order (the slot forms: the unit of that slot).
+  void FLAttackRange(int32_t flCompanyId, const kv::kvString& trajectory, float shotRadius, float fireTime,
+                     int32_t delay);
+  void FLFire(int32_t flCompanyId, int32_t delay);
+  void FLChangeState(int32_t flCompanyId, int32_t stateId, int32_t delay);
+  // The angle (radians) is brought into [-pi, pi); not finite counts as 0.
+  void FLRotateWeapon(int32_t flCompanyId, int32_t weapon, float angle, int32_t delay);
+  void FLPlayEffect(int32_t flCompanyId, int32_t slot, const kv::kvString& effect, int32_t delay);
+  void FLPlayAnimation(int32_t flCompanyId, const kv::kvString& animation, int32_t randomDelay, int32_t delay);
+  void FLChangeUnitState(int32_t flCompanyId, int32_t slot, const kv::kvString& state, int32_t delay);
+  void FLDamageUnit(int32_t flCompanyId, int32_t slot, int32_t damage, int32_t delay);
+  // The units die (or vanish) at now plus delay; the record is dropped after that time.
+  void FLKillCompany(int32_t flCompanyId, bool leaveBody, int32_t delay);
+  void FLDeleteCompany(int32_t flCompanyId, int32_t delay);
+  // Damages the tagged building of the map on every client, delay ms after the command applies.
+  static void FLCollapseBuilding(const kv::kvString& tag, int32_t damage, int32_t delay);
+  // An angle in radians brought into [-pi, pi): not finite gives 0, beyond 64 turns is first
+  // reduced by the remainder of a turn.
+  static float FLWeaponAngle(float angle);
+
   int32_t GetCombatantId() const { return m_combatantId; }
   bool IsMissionEnded() const { return m_bMissionEnded; }
   bool IsRestorePending() const { return m_bRestorePending; }
@@ -163,7 +248,7 @@ class MOBHelper : public CombatStateAccessor, public ConstCombatStateAccessor {
   bool m_bMovieStarted = false;      // display-only
   bool m_bMissionEnded = false;      // saved
   int32_t m_lastMapArrowId = 0;      // display-only: last map arrow id handed out
-  // The camera objects of the camera moves come with them.
+  std::vector<std::unique_ptr<app::MOBCameraManeuver>> m_cameras;  // display-only, never saved
   float m_endCameraRotation[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};  // display-only
   float m_endCameraPosition[3] = {0.0f, 0.0f, 0.0f};                                     // display-only
   std::map<int32_t, std::unique_ptr<dsp::CmdBase>> m_minimapMarkers;  // saved: live markers by id

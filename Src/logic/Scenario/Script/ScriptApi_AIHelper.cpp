@@ -446,6 +446,8 @@ void NewResultClass(lua_State* L, const char* name, lua_CFunction index, lua_CFu
 
 }  // namespace
 
+void PushScriptPoint(lua_State* L, float x, float y) { Point(L, {x, y}); }
+
 void OpenAIHelperScriptApi(lua_State* L, const char* className, AIHelperOfArgument self) {
   NewResultClass(L, kPointClass, PointIndex, PointNewIndex);
   NewResultClass(L, kPrototypeClass, PrototypeIndex, PrototypeNewIndex);

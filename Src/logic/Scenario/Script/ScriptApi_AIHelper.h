@@ -23,4 +23,8 @@ using AIHelperOfArgument = AIHelper* (*)(lua_State* L);
 // table), and registers "rPoint" and "CompanyPrototype".
 void OpenAIHelperScriptApi(lua_State* L, const char* className, AIHelperOfArgument self);
 
+// Pushes a new "rPoint" (x, y) that the script owns; the class is registered by
+// OpenAIHelperScriptApi.
+void PushScriptPoint(lua_State* L, float x, float y);
+
 }  // namespace logic

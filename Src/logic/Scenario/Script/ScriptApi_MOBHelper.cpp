@@ -18,6 +18,7 @@
 #include "logic/Scenario/Script/MissionCommands.h"
 #include "logic/Scenario/Script/ObjectiveMarkerCommands.h"
 #include "logic/Scenario/Script/ReinforcementCommands.h"
+#include "logic/Scenario/Script/ScriptApi_MOBHelper_scene.h"
 #include "logic/Scenario/Script/ZoneCommands.h"
 #include "logic/Scenario/ScriptApi.h"
 #include "zorez/Text/CodePage.h"
@@ -378,7 +379,7 @@ int GiveMedal(lua_State* L) {
 int isMedal(lua_State* L) {
   Self(L);
   const ScenarioTracker* tracker = Tracker();
-  return PushBool(L, tracker && tracker->getPlayerMedals().count(Text(L, 2)) != 0);
+  return PushBool(L, tracker && tracker->hasMedal(Text(L, 2)));
 }
 int setMissionRating(lua_State* L) {
   Self(L);
@@ -581,6 +582,16 @@ const luaL_Reg kMethods[] = {
 
 }  // namespace
 
-const luaL_Reg* MOBHelperMethods() { return kMethods; }
+const luaL_Reg* MOBHelperMethods() {
+  // One table of every family's rows, made once.
+  static const std::vector<luaL_Reg> all = [] {
+    std::vector<luaL_Reg> rows;
+    for (const luaL_Reg* family : {+kMethods, MOBHelperFLMethods(), MOBHelperSceneMethods(), MOBHelperCameraMethods()})
+      for (; family->name != nullptr; ++family) rows.push_back(*family);
+    rows.push_back({nullptr, nullptr});
+    return rows;
+  }();
+  return all.data();
+}
 
 }  // namespace logic

@@ -11,7 +11,11 @@ struct luaL_Reg;
 
 namespace logic {
 
-// The method table, ended by a null row.
+// The method table, ended by a null row: the rows below and those of the method families bound
+// in files of their own.
 const luaL_Reg* MOBHelperMethods();
+
+// The formation-layout companies' methods (ScriptApi_MOBHelper_FL.cpp), ended by a null row.
+const luaL_Reg* MOBHelperFLMethods();
 
 }  // namespace logic

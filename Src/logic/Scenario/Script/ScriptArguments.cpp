@@ -44,6 +44,8 @@ float ArgFloat(lua_State* L, int index) {
 
 int32_t ArgInt(lua_State* L, int index) { return TruncToInt32(ArgFloat(L, index)); }
 
+int32_t ArgMilliseconds(lua_State* L, int index) { return TruncToInt32(ArgFloat(L, index) * 1000.0f); }
+
 bool ArgBool(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
 
 std::string ArgText(lua_State* L, int index) {

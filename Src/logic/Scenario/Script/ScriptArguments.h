@@ -21,6 +21,8 @@ namespace logic::script {
 float ArgFloat(lua_State* L, int index);
 // Argument at index: ArgFloat truncated toward zero through TruncToInt32.
 int32_t ArgInt(lua_State* L, int index);
+// Argument at index: seconds as whole milliseconds, ArgFloat x 1000 truncated through TruncToInt32.
+int32_t ArgMilliseconds(lua_State* L, int index);
 // Argument at index: Lua truth (nil, false and a missing argument are false).
 bool ArgBool(lua_State* L, int index);
 // Argument at index: a text or a number's text form, else empty; the bytes as the script gave them.

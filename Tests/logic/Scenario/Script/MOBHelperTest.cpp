@@ -27,6 +27,7 @@
 #include "logic/Scenario/Script/ReinforcementCommands.h"
 #include "logic/Scenario/Script/ZoneCommands.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/logic/Scenario/Script/MOBHelperFixture.h"
 #include "tests/logic/Game/SidesFixture.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -43,76 +44,13 @@ struct MOBHelperTestAccess {
 namespace {
 
 namespace control = logic::cmd::control;
-using Bytes = std::vector<uint8_t>;
+using mob_test::Bytes;
 
-constexpr const char* kSide = "<item id=\"0\" script=\"scripts/side.lua\"/><item id=\"1\" script=\"scripts/side.lua\"/>";
-
-// Takes every queued display command off the queue, in order.
-std::vector<std::unique_ptr<dsp::CmdBase>> TakeDisplay() {
-  dsp::CmdQueue* queue = dsp::CmdQueue::getInstance();
-  queue->Lock();
-  uint32_t count = 0;
-  dsp::CmdBase* first = queue->TakeAll(count);
-  queue->Unlock();
-  std::vector<std::unique_ptr<dsp::CmdBase>> taken;
-  while (first != nullptr) {
-    dsp::CmdBase* next = first->m_pNext;
-    first->m_pPrev = first->m_pNext = nullptr;
-    taken.emplace_back(first);
-    first = next;
-  }
-  return taken;
-}
-
-template <class T>
-size_t CountOf(const std::vector<std::unique_ptr<dsp::CmdBase>>& commands) {
-  size_t n = 0;
-  for (const auto& command : commands) n += dynamic_cast<const T*>(command.get()) != nullptr;
-  return n;
-}
-
-Bytes Save(logic::MOBHelper& helper) {
-  ArchiveHolder holder;
-  kv::kvMemStream stream;
-  EXPECT_TRUE(kv::SaveRoot(*holder.CreateBinary(), stream, helper));
-  return stream.ToBytes();
-}
-
-bool Load(const Bytes& bytes, logic::MOBHelper& helper) {
-  Bytes copy = bytes;
-  kv::kvMemStream stream(copy.data(), static_cast<uint32_t>(copy.size()), true);
-  ArchiveHolder holder;
-  return kv::LoadRoot(*holder.CreateBinary(), stream, helper);
-}
-
-class MOBHelperTest : public sides_test::SidesTest {
- protected:
-  void SetUp() override {
-    SidesTest::SetUp();
-    Battle(kSide, "function LogicMain() end");
-    m_side = static_cast<logic::AICombatant*>(Add(u"ai", 0));
-    ASSERT_NE(m_side->GetScriptHelper(), nullptr);
-    logic::SetCurrentScriptHelper(m_side->GetScriptHelper());
-    TakeDisplay();
-  }
-  void TearDown() override {
-    TakeDisplay();
-    SidesTest::TearDown();
-  }
-  logic::MOBHelper& MOB() { return *m_side->GetScriptHelper()->GetMOB(); }
-  void Run(const std::string& code) { ASSERT_TRUE(Lua().ExecuteString("local mob = getScriptHelper().MOB\n" + code, false)); }
-  const std::vector<std::unique_ptr<control::ControlBase>>& Sent() { return m_client->GetOutgoingControls(); }
-  template <class T>
-  const T& SentAt(size_t i) {
-    EXPECT_LT(i, Sent().size());
-    const T* command = dynamic_cast<const T*>(Sent().at(i).get());
-    EXPECT_NE(command, nullptr) << "command " << i << " is of another class";
-    static const T none{};
-    return command ? *command : none;
-  }
-
-  logic::AICombatant* m_side = nullptr;
-};
+using mob_test::CountOf;
+using mob_test::Load;
+using mob_test::MOBHelperTest;
+using mob_test::Save;
+using mob_test::TakeDisplay;
 
 TEST_F(MOBHelperTest, MoneyAndReloadTimesTravelAsTheirCommandsWithWholeMilliseconds) {
   Run("mob:GiveMoney(2, 500)\n"

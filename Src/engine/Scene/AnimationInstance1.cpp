@@ -1,0 +1,89 @@
+#include <cmath>
+
+#include "engine/Core/LogOutput.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Scene/AnimationInstances.h"
+
+namespace crv {
+
+crvMat33 AxisAngleRotation(const crvVec3& axis, float angle) {
+  const float length = std::sqrt(axis.dot(axis));
+  if (length == 0.0f) return {};
+  const float s = std::sin(angle * 0.5f) / length;
+  const crvMat34 m = fromQuaternion(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f), {});
+  return RotationOf(m);
+}
+
+crvMat33 Multiply(const crvMat33& a, const crvMat33& b) { return {a.rotate(b.x), a.rotate(b.y), a.rotate(b.z)}; }
+
+const crvMat34* AnimationInstance1::getWorldFrameValue() {
+  crvLogOutput(u"getWorldFrameValue - not implemented!");
+  return nullptr;
+}
+
+void AnimationInstance1::InitializeAnimation(Node1* /*node*/, const AnimationInstanceParams& params, float /*time*/) {
+  m_beginTime = params.beginTime;
+  m_endTime = params.endTime;
+  m_orientType = params.orientType;
+}
+
+bool AnimationInstance1::hasValidSpan(const AnimationInstanceParams& params) {
+  if (params.endTime - params.beginTime > 0.0f) return true;
+  crvLogOutput(u"false&&\"InitializeAnimation endTime < beginTime\"");
+  return false;
+}
+
+void AnimationInstance1::takeTimes(const AnimationInstanceParams& params, float time) {
+  const bool running = m_endTime > m_currentTime;
+  m_beginTime = params.beginTime;
+  m_endTime = params.endTime;
+  m_orientType = params.orientType;
+  if (running) {
+    m_beginTime = m_currentTime;
+  } else {
+    startClock(time);
+  }
+}
+
+void AnimationInstance1::ApplyOrientType(crvMat34* m) const {
+  if (m == nullptr) {
+    crvLogOutput(u"false&&\"AnimationInstance1->ApplyOrientType Input ERROR\"");
+    return;
+  }
+  switch (m_orientType) {
+    case 0: {
+      // Upright, keeping only the horizontal heading of the forward (third) axis.
+      const float c = std::sqrt(m->z.x * m->z.x + m->z.z * m->z.z);
+      crvMat34 upright = *m;
+      upright.x = {0.0f, 0.0f, 0.0f};
+      upright.y = {0.0f, 1.0f, 0.0f};
+      upright.z = {0.0f, 0.0f, 0.0f};
+      if (c != 0.0f) {
+        upright.x = {m->z.z / c, 0.0f, -m->z.x / c};
+        upright.z = {m->z.x / c, 0.0f, m->z.z / c};
+      }
+      *m = upright;
+      m->translation.y = corvidEngGetPointMapHeight(m->translation.x, m->translation.z);
+      return;
+    }
+    case 1: {
+      crvVec3 n;
+      corvidEngGetPointMapNormal(n, m->translation.x, m->translation.z);
+      crvVec3 side = n.cross(m->z);
+      const float length = std::sqrt(side.dot(side));
+      if (length != 0.0f) side = side * (1.0f / length);
+      m->y = n;
+      m->x = side;
+      m->z = side.cross(n);
+      m->translation.y = corvidEngGetPointMapHeight(m->translation.x, m->translation.z);
+      return;
+    }
+    case 2:
+      return;
+    default:
+      crvLogOutput(u"false&&\"Unknown OrientType\"");
+      return;
+  }
+}
+
+}  // namespace crv

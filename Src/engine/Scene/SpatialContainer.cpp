@@ -1,0 +1,162 @@
+#include "engine/Scene/SpatialContainer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Scene/Camera1.h"
+#include "engine/Scene/SpatialContainers.h"
+
+namespace crv {
+namespace {
+
+// Adds the node's body for the camera to the camera's render list, when it has one.
+void AddBody(GeometryNode* node, Camera1* camera) {
+  if (const GeometryBody* body = node->bodyFor(camera)) camera->addToRenderList(node, body);
+}
+
+}  // namespace
+
+// --- cells ---
+
+void rQuadTreeNode::addObject(GeometryNode* node) {
+  node->setContainerCell(this, static_cast<int32_t>(objects.size()));
+  node->setInserted(true);
+  objects.push_back(node);
+}
+
+void rQuadTreeNode::removeObject(GeometryNode* node) {
+  const int32_t index = node->containerIndex();
+  // A node filed elsewhere keeps its place there: removing it here would break this vector.
+  if (index < 0 || node->containerCell() != this || static_cast<size_t>(index) >= objects.size() ||
+      objects[static_cast<size_t>(index)] != node) {
+    return;
+  }
+  GeometryNode* last = objects.back();
+  objects[static_cast<size_t>(index)] = last;
+  last->setContainerCell(this, index);
+  objects.pop_back();
+  node->setContainerCell(nullptr, -1);
+  node->setInserted(false);
+}
+
+void rQuadTreeNode::detachAll() {
+  const int32_t removed = static_cast<int32_t>(objects.size());
+  for (rQuadTreeNode* cell = this; cell != nullptr; cell = cell->parent) cell->count -= removed;
+  for (GeometryNode* node : objects) node->setContainerCell(nullptr, -1);
+  objects.clear();
+}
+
+void rQuadTreeNode::recount() {
+  int32_t total = static_cast<int32_t>(objects.size());
+  for (rQuadTreeNode* child : children) {
+    child->recount();
+    total += child->count;
+  }
+  count = total;
+}
+
+void rQuadTreeNode::addChild(rQuadTreeNode* child) {
+  const auto at = std::lower_bound(children.begin(), children.end(), child, std::less<rQuadTreeNode*>());
+  if (at == children.end() || *at != child) children.insert(at, child);
+}
+
+void rQuadTreeNode::collectVisible(Camera1* camera) {
+  if (count == 0) return;
+  bool partial = false;
+  // The cell's box, not its sphere: a quad tree's cells span the whole z range, so their spheres
+  // reach far beyond their boxes and would almost never be culled.
+  if (!camera->testBox(&volume, partial)) {
+    collectAll(camera);
+    return;
+  }
+  if (!partial) return;
+  for (GeometryNode* node : objects) {
+    if (node->containerCell() != this) continue;
+    bool nodePartial = false;
+    if (camera->testSphere(&node->worldVolume(), nodePartial) && !nodePartial) continue;
+    AddBody(node, camera);
+  }
+  for (rQuadTreeNode* child : children) child->collectVisible(camera);
+}
+
+void rQuadTreeNode::collectAll(Camera1* camera) {
+  if (count == 0) return;
+  for (GeometryNode* node : objects) AddBody(node, camera);
+  for (rQuadTreeNode* child : children) child->collectAll(camera);
+}
+
+// --- the interface's base behaviour ---
+
+bool SpatialContainer::insert(GeometryNode* node) {
+  node->setInserted(true);
+  return true;
+}
+
+bool SpatialContainer::remove(GeometryNode* node) {
+  node->setInserted(false);
+  return true;
+}
+
+void SpatialContainer::serialize(kv::Archive& ar) { archive::wideText(ar, m_name); }
+
+void SpatialContainer::setName(const char16_t* name) {
+  if (name == nullptr || name[0] == u'\0') return;
+  size_t length = 0;
+  while (name[length] != u'\0') ++length;
+  m_name = std::make_unique<char16_t[]>(length + 1);
+  std::copy(name, name + length + 1, m_name.get());
+}
+
+// --- the unpartitioned container ---
+
+rQuadTreeNode* NoTreeContainer::locate(const BoundVolume& /*volume*/) { return &m_root; }
+
+bool NoTreeContainer::insert(GeometryNode* node) {
+  if (rQuadTreeNode* previous = node->containerCell()) previous->removeObject(node);
+  node->setInserted(true);
+  m_root.addObject(node);
+  m_root.recount();
+  return true;
+}
+
+bool NoTreeContainer::remove(GeometryNode* node) {
+  node->setInserted(false);
+  if (node->containerCell() == &m_root) m_root.removeObject(node);
+  m_root.recount();
+  return true;
+}
+
+void NoTreeContainer::moveContentsTo(SpatialContainer& other) {
+  // Each node leaves the root before the other container files it, so the loop ends whatever
+  // kind the other container is.
+  while (!m_root.objects.empty()) {
+    GeometryNode* node = m_root.objects.back();
+    m_root.removeObject(node);
+    other.insert(node);
+  }
+  clear();
+}
+
+void NoTreeContainer::collectVisible(Camera1* camera) {
+  if (camera != nullptr) m_root.collectAll(camera);
+}
+
+void NoTreeContainer::clear() {
+  m_root.detachAll();
+  m_root.recount();
+}
+
+int32_t NoTreeContainer::countObjects() const { return static_cast<int32_t>(m_root.objects.size()); }
+
+bool NoTreeContainer::intersectRay(GeometryNode** /*hit*/, crvVec3* /*point*/, const crvVec3& /*origin*/,
+                                   const crvVec3& /*direction*/) {
+  return false;
+}
+
+bool NoTreeContainer::hasParameters(const crvVec3& /*min*/, const crvVec3& /*max*/, float /*cellSize*/) const {
+  return true;
+}
+
+}  // namespace crv

@@ -1,0 +1,98 @@
+#pragma once
+// Spatial containers: where the scene files its geometry nodes so that a camera pass collects only
+// what it may see. crv::SpatialContainer is the interface (created by class name through
+// kv::PatternFactory<crv::SpatialContainer>); crv::rQuadTreeNode is one cell. The kinds are in
+// engine/Scene/SpatialContainers.h.
+// Rules: main thread; containers and cells hold plain pointers to geometry nodes, which leave
+// their cell when they are removed, cleared or destroyed. Display-only state: nothing here feeds
+// the battle.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Core/BoundVolume.h"
+#include "engine/Math/crvVec.h"
+
+namespace kv {
+class Archive;
+}
+
+namespace crv {
+
+class Camera1;
+class GeometryNode;
+
+// One cell of a container: its loose box and sphere, its place in the hierarchy, the nodes filed
+// in it and the count of nodes in it and below it (0 lets a collection skip the subtree).
+class rQuadTreeNode {
+ public:
+  rQuadTreeNode() = default;
+  rQuadTreeNode(const rQuadTreeNode&) = default;
+  rQuadTreeNode& operator=(const rQuadTreeNode&) = default;
+  virtual ~rQuadTreeNode() = default;
+
+  // Culled collection into the camera's render list: a cell fully in view is taken whole.
+  virtual void collectVisible(Camera1* camera);
+  // Everything in and below the cell, without tests.
+  virtual void collectAll(Camera1* camera);
+
+  // Appends the node (its index = its place, its cell = this, inserted); counts unchanged.
+  void addObject(GeometryNode* node);
+  // Swap-removal; the node gets index -1, no cell, a clear inserted flag. Counts unchanged.
+  void removeObject(GeometryNode* node);
+  // Every node leaves the cell (index -1, no cell, inserted flags kept); this cell's and every
+  // ancestor's count drop by the number of nodes.
+  void detachAll();
+  // count = the children's counts (each recounted first) + own nodes.
+  void recount();
+  // Adds a child, keeping the children sorted by address without duplicates.
+  void addChild(rQuadTreeNode* child);
+
+  BoundVolume volume;
+  rQuadTreeNode* parent = nullptr;
+  std::vector<rQuadTreeNode*> children;
+  std::vector<GeometryNode*> objects;
+  int32_t count = 0;
+};
+
+class SpatialContainer {
+ public:
+  static constexpr const char* kTypeName = "class crv::SpatialContainer";
+
+  SpatialContainer() = default;
+  SpatialContainer(const SpatialContainer&) = delete;
+  SpatialContainer& operator=(const SpatialContainer&) = delete;
+  virtual ~SpatialContainer() = default;
+
+  // The cell a volume belongs in, or null.
+  virtual rQuadTreeNode* locate(const BoundVolume& /*volume*/) { return nullptr; }
+  // Lays the cells out over the box (the trees).
+  virtual void build(const crvVec3& /*min*/, const crvVec3& /*max*/, float /*cellSize*/) {}
+  // Files the node; false when it cannot hold it.
+  virtual bool insert(GeometryNode* node);
+  // Takes the node out; false when it held it in no cell.
+  virtual bool remove(GeometryNode* node);
+  // Hands every node to another tree container.
+  virtual void moveContentsTo(SpatialContainer& other) = 0;
+  virtual void collectVisible(Camera1* camera) = 0;
+  virtual void recount() = 0;
+  // Every node leaves its cell; inserted flags stay.
+  virtual void clear() = 0;
+  virtual int32_t countObjects() const = 0;
+  // Reports no hit: the walk tests no object.
+  virtual bool intersectRay(GeometryNode** hit, crvVec3* point, const crvVec3& origin, const crvVec3& direction) = 0;
+  // Whether the container was built with these parameters.
+  virtual bool hasParameters(const crvVec3& min, const crvVec3& max, float cellSize) const = 0;
+  // Archives the name (the trees' own members come with their saved forms).
+  virtual void serialize(kv::Archive& ar);
+
+  // Null and empty text change nothing.
+  void setName(const char16_t* name);
+  // Null when unnamed.
+  const char16_t* name() const { return m_name.get(); }
+
+ private:
+  std::unique_ptr<char16_t[]> m_name;
+};
+
+}  // namespace crv

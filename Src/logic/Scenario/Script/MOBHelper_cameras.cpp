@@ -1,0 +1,78 @@
+// The mission helper's camera objects and the moves along them.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "app/Camera/FancyBuzzingFactory.h"
+#include "app/Camera/TrackingModes.h"
+#include "dsp/Commands/CameraCommands.h"
+#include "logic/Combat/CombatState.h"
+#include "logic/Combat/Company.h"
+#include "logic/Scenario/Script/MOBHelper.h"
+#include "zorez/Log/kvLog.h"
+
+namespace logic {
+
+namespace {
+
+// Whether the file name's text after its last "." is "trj" in any case.
+bool IsTrajectoryFile(const kv::kvString& name) {
+  const size_t dot = name.rfind(u'.');
+  if (dot == kv::kvString::npos) return false;
+  std::u16string extension = name.substr(dot + 1);
+  for (char16_t& c : extension)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return extension == u"trj";
+}
+
+// The unit the camera tracks: its id, or -1 when it tracks none (index -1 of a company without
+// units) or the unit index is invalid (logged).
+int32_t TrackedUnit(const app::MOBCameraManeuver& camera, const CombatState* cs) {
+  if (camera.company == -1) return -1;
+  const Company* company = cs ? cs->GetCompany(camera.company) : nullptr;
+  if (company == nullptr) return -1;
+  const std::list<int32_t>& units = company->m_units;
+  if (camera.unitIdx == -1) return units.empty() ? -1 : units.front();
+  if (units.empty() || camera.unitIdx < 0 || static_cast<size_t>(camera.unitIdx) >= units.size()) {
+    kv::kvLog::Error(u"MOBHelper::AddCamera: Invalid unit index");
+    return -1;
+  }
+  return *std::next(units.begin(), camera.unitIdx);
+}
+
+}  // namespace
+
+app::MOBCameraManeuver* MOBHelper::CreateCamera(bool isStatic) {
+  m_cameras.push_back(std::make_unique<app::MOBCameraManeuver>());
+  m_cameras.back()->isStatic = isStatic;
+  return m_cameras.back().get();
+}
+
+bool MOBHelper::OwnsCamera(const app::MOBCameraManeuver* camera) const {
+  return camera != nullptr && std::any_of(m_cameras.begin(), m_cameras.end(),
+                                          [camera](const auto& owned) { return owned.get() == camera; });
+}
+
+void MOBHelper::AddCamera(float delaySeconds, app::MOBCameraManeuver& camera) {
+  if (camera.isStatic && IsTrajectoryFile(camera.dataFileName)) {
+    kv::kvLog::Error(u"MOB Invalid file format type. (Static camera using XYZ format type.)");
+    return;
+  }
+  if (m_bMovieAppTime) {
+    app::TrackingTarget target;
+    target.unitId = TrackedUnit(camera, GetConstCombatState());
+    camera.algType = camera.isStatic              ? app::FancyManeuver::kStatic
+                     : target.unitId != -1        ? app::FancyManeuver::kTrajectoryTracking
+                                                  : app::FancyManeuver::kTrajectoryFree;
+    app::TrackingModes::Resolve(camera);
+    if (std::unique_ptr<app::FancyBuzzing> movement = app::FancyBuzzingFactory::Create(camera.algType, true)) {
+      movement->Init(camera, target);
+      movement->GetEndTransform(m_endCameraRotation, m_endCameraPosition);
+    }
+  }
+  auto* command = new dsp::cmd::CameraManeuver();
+  command->m_dsp = &camera;
+  DisplayScene(command, delaySeconds, TimeBase::Movie);
+}
+
+}  // namespace logic

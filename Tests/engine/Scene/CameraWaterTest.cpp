@@ -1,0 +1,171 @@
+// The water camera: the mirrored reflection camera, the split of renderables by the water plane,
+// the pass bits, the planes' orientation and the water animation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "engine/Scene/CameraWater.h"
+#include "tests/engine/Scene/CullingFixture.h"
+
+namespace {
+
+using test::kTolerance;
+using test::Near;
+
+class WaterCamera : public testing::Test {
+ protected:
+  // Water at height 10.
+  void SetUp() override { camera->setWaterGeometry(water.get(), 10.0f, true); }
+
+  crv::Pointer<crv::CameraWater> camera{new crv::CameraWater()};
+  crv::Pointer<crv::crvWaterGeometry> water{new crv::crvWaterGeometry()};
+};
+
+TEST_F(WaterCamera, StartsWithItsPlanesAndAWaterPassReflectionCamera) {
+  const crv::Pointer<crv::CameraWater> fresh(new crv::CameraWater());
+  EXPECT_EQ(fresh->getType(), crv::CRV_WATER_CAMERA);
+  EXPECT_EQ(fresh->reflectionCamera().getPassType(), crv::SHT_WATER);
+  EXPECT_EQ(fresh->waterPlane(), (crv::Camera1::Plane{0.0f, -1.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(&fresh->activePlane(), &fresh->mirrorPlane());
+  EXPECT_FLOAT_EQ(fresh->invScaleU(), 0.05f);
+  EXPECT_FLOAT_EQ(fresh->mode(), 1.0f);
+  EXPECT_FALSE(fresh->isUnderwaterPassOn());
+  EXPECT_FALSE(fresh->isReflectionPassOn());
+  // The water sets both planes and the reflection's clip plane.
+  EXPECT_EQ(camera->waterPlane(), (crv::Camera1::Plane{0.0f, -1.0f, 0.0f, 10.0f}));
+  EXPECT_EQ(camera->mirrorPlane(), (crv::Camera1::Plane{-0.0f, 1.0f, -0.0f, -10.0f}));
+  ASSERT_NE(camera->reflectionCamera().getClipPlane(), nullptr);
+  EXPECT_EQ(*camera->reflectionCamera().getClipPlane(), camera->waterPlane());
+  EXPECT_FALSE(camera->setWaterGeometry(water.get(), 10.0f, false));
+  EXPECT_FLOAT_EQ(camera->mode(), 0.0f);
+  // Projection changes reach the reflection camera.
+  camera->setFov(45.0f, 2.0f, 500.0f);
+  camera->setAspect(1.5f);
+  EXPECT_FLOAT_EQ(camera->reflectionCamera().fov(), 45.0f);
+  EXPECT_FLOAT_EQ(camera->reflectionCamera().aspect(), 1.5f);
+}
+
+TEST_F(WaterCamera, TheReflectionCameraIsTheCameraMirroredInTheWater) {
+  crvMat34 level;
+  level.translation = {0.0f, 20.0f, 0.0f};
+  camera->setTransformation(level);
+  const crvMat34& mirrored = camera->reflectionCamera().localTransform();
+  EXPECT_TRUE(Near(mirrored.translation, {0.0f, 0.0f, 0.0f}));
+  EXPECT_TRUE(Near(mirrored.x, {1.0f, 0.0f, 0.0f}));
+  EXPECT_TRUE(Near(mirrored.y, {0.0f, 1.0f, 0.0f}));
+  EXPECT_TRUE(Near(mirrored.z, {0.0f, 0.0f, 1.0f}));
+  crvMat34 down = level;
+  down.y = {0.0f, 0.70710678f, 0.70710678f};
+  down.z = {0.0f, -0.70710678f, 0.70710678f};
+  camera->setTransformation(down);
+  EXPECT_TRUE(Near(camera->reflectionCamera().localTransform().z, {0.0f, 0.70710678f, 0.70710678f}));
+  EXPECT_TRUE(Near(camera->reflectionCamera().localTransform().y, {0.0f, 0.70710678f, -0.70710678f}));
+}
+
+TEST_F(WaterCamera, PassSwitchesSetAndClearTheirBitsAndExchangeTheWaterVariants) {
+  const struct {
+    int32_t state;
+    bool underwater;  // switchPassA, else switchPassB
+    bool off;
+    int32_t result;
+  } cases[] = {{1, true, true, 3}, {3, false, false, 2}, {2, true, false, 0}, {0, false, true, 1},
+               {0, true, true, 2}, {1, false, false, 0}};
+  camera->setShaderQuality(1);
+  for (const auto& c : cases) {
+    water->setPassState(c.state);
+    const size_t before = water->exchanges().size();
+    if (c.underwater) {
+      camera->switchPassA(c.off);
+    } else {
+      camera->switchPassB(c.off);
+    }
+    EXPECT_EQ(water->passState(), c.result) << c.state;
+    EXPECT_EQ(camera->isUnderwaterPassOn(), c.result == 0 || c.result == 1);
+    EXPECT_EQ(camera->isReflectionPassOn(), c.result == 0 || c.result == 2);
+    // (old state, quality) then (quality, new state), each only when the two differ.
+    std::vector<std::pair<int32_t, int32_t>> expected(water->exchanges().begin(), water->exchanges().begin() + before);
+    if (c.state != 1) expected.emplace_back(c.state, 1);
+    if (c.result != 1) expected.emplace_back(1, c.result);
+    EXPECT_EQ(water->exchanges(), expected) << c.state;
+  }
+}
+
+TEST_F(WaterCamera, RenderablesAreSortedByTheWaterPlane) {
+  auto above = test::MakeCullable({0.0f, 30.0f, 50.0f}, 5.0f);
+  auto across = test::MakeCullable({0.0f, 10.0f, 50.0f}, 5.0f);
+  auto below = test::MakeCullable({0.0f, -10.0f, 50.0f}, 5.0f);
+  for (auto* node : {above.get(), across.get(), below.get()}) camera->addToRenderList(node, node->bodyFor(camera.get()));
+  const auto nodes = [](const crv::RenderContainer& list) {
+    std::vector<const crv::GeometryNode*> out;
+    for (const auto& entry : list.entries()) out.push_back(entry.node);
+    return out;
+  };
+  EXPECT_EQ(nodes(camera->getRenderList()),
+            (std::vector<const crv::GeometryNode*>{above.get(), across.get(), below.get()}));
+  EXPECT_EQ(nodes(camera->underwaterList()), (std::vector<const crv::GeometryNode*>{across.get(), below.get()}));
+  // Drawing adds the water surface's body first.
+  water->addBody(new crv::GeometryBody());
+  camera->renderList();
+  EXPECT_EQ(camera->getRenderList().entries().back().node, water.get());
+  camera->clearRenderList();
+  EXPECT_EQ(camera->getRenderList().size(), 0u);
+  EXPECT_EQ(camera->underwaterList().size(), 0u);
+}
+
+TEST_F(WaterCamera, OrientPlanesTurnsThemOverOnlyWhenTheCameraGoesBelowTheWater) {
+  const crv::Camera1::Plane water0 = camera->waterPlane();
+  crvMat34 high;
+  high.translation = {0.0f, 20.0f, 0.0f};
+  camera->setTransformation(high);
+  camera->orientPlanes();
+  EXPECT_EQ(camera->waterPlane(), water0);
+  crvMat34 low;
+  low.translation = {0.0f, 5.0f, 0.0f};
+  camera->setTransformation(low);
+  camera->orientPlanes();
+  EXPECT_EQ(camera->waterPlane(), (crv::Camera1::Plane{-0.0f, 1.0f, -0.0f, -10.0f}));
+  EXPECT_EQ(camera->mirrorPlane(), (crv::Camera1::Plane{0.0f, -1.0f, 0.0f, 10.0f}));
+  camera->orientPlanes();
+  EXPECT_EQ(camera->waterPlane(), (crv::Camera1::Plane{-0.0f, 1.0f, -0.0f, -10.0f}));
+}
+
+TEST_F(WaterCamera, TheWaterAnimatesItsOffsetsAndKeepsItsScalesSane) {
+  water->setOffsets(10.5f, 3.0f);
+  camera->animateWater(0.0f);
+  EXPECT_FLOAT_EQ(water->offsetU(), 0.5f);
+  EXPECT_FLOAT_EQ(water->offsetV(), -7.0f);
+  camera->setWaves(2.0f, -1.0f);
+  camera->animateWater(0.5f);
+  EXPECT_FLOAT_EQ(water->offsetU(), 1.5f);
+  EXPECT_FLOAT_EQ(water->offsetV(), -7.5f);
+  camera->setScale(0.0f, 4.0f, false);
+  EXPECT_FLOAT_EQ(camera->invScaleV(), 0.05f);
+  camera->setScale(2.0f, 4.0f, false);
+  EXPECT_FLOAT_EQ(camera->invScaleU(), 0.5f);
+  EXPECT_FLOAT_EQ(camera->invScaleV(), 0.25f);
+  camera->setDepthScale(0.0f);
+  EXPECT_TRUE(std::isfinite(camera->invDepth()));
+  EXPECT_FLOAT_EQ(camera->invDepth(), 1.0f / 1.1754944e-37f);
+  camera->releaseWaterGeometry();
+  camera->animateWater(1.0f);
+  EXPECT_FALSE(camera->isUnderwaterPassOn());
+}
+
+TEST_F(WaterCamera, TheWaterLevelMovesTheSurfaceAndThePlanes) {
+  crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+  body->setVertices(new crv::Vertices());
+  body->vertices->positions = {{0.0f, 0.0f, 0.0f}, {100.0f, 3.0f, 100.0f}};
+  water->addBody(body.get());
+  const float record[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+  camera->setWaterLevel(25.0f, record, 2.0f);
+  for (const crvVec3& position : body->vertices->positions) EXPECT_FLOAT_EQ(position.y, 25.0f);
+  EXPECT_FLOAT_EQ(water->localVolume().centre.y, 25.0f);
+  EXPECT_FLOAT_EQ(water->levelParameters()[3], 4.0f);
+  EXPECT_FLOAT_EQ(camera->invDepth(), 0.5f);
+  EXPECT_EQ(camera->waterPlane(), (crv::Camera1::Plane{0.0f, -1.0f, 0.0f, 25.0f}));
+  EXPECT_EQ(*camera->reflectionCamera().getClipPlane(), camera->waterPlane());
+}
+
+}  // namespace
