@@ -8,6 +8,7 @@
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/FloatMath.h"
 #include "logic/Movement/Grid.h"
+#include "logic/Movement/NeighbourOrder.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Movement/TrafficScratch.h"
@@ -24,7 +25,6 @@ constexpr float kSegmentSquareHalf = 30.0f;  // obstacle pieces: a square of sid
 constexpr float kUnitSquareHalf = 60.0f;     // vehicles: a square of side 120
 constexpr int32_t kRebuildMargin = 100;      // ms before the next replanning the lists are rebuilt
 constexpr uint32_t kSmallObstacle = 0x800000;
-constexpr size_t kInsertionSortLimit = 32;   // neighbour lists up to this length sort in place
 
 // Calls f for every unit of the table that takes part in traffic, in the table's order.
 template <class F>
@@ -97,7 +97,8 @@ void TrafficController::updateNearest() {
     std::vector<int32_t>& dirs = m_nearestDirs[id];
     std::erase_if(units, [&](int32_t other) { return state->GetUnit(other) == nullptr; });
 
-    if (int64_t(now) + kRebuildMargin >= data.resetTime) {
+    const bool rebuilt = int64_t(now) + kRebuildMargin >= data.resetTime;
+    if (rebuilt) {
       units.clear();
       segments.clear();
       dirs.clear();
@@ -127,28 +128,19 @@ void TrafficController::updateNearest() {
       std::erase_if(units, [&](int32_t other) { return other == id || !state->UnitsInteract(other, id); });
     }
 
-    // Nearest first; equal distances keep the order the grid visit found them in. The visit's place
-    // breaks the ties, so the sort needs no merge buffer.
-    std::vector<NeighbourByDistance>& byDistance = scratch.byDistance;
+    // Nearest first; equal distances keep the list's order (the grid visit's for a rebuilt list).
+    std::vector<uint64_t>& byDistance = scratch.byDistance;
     byDistance.clear();
     for (size_t i = 0; i < units.size(); ++i) {
       const Position& p = state->GetUnit(units[i])->m_position;
       const float dx = p.x - unit.m_position.x;
       const float dy = p.y - unit.m_position.y;
-      byDistance.push_back({dx * dx + dy * dy, static_cast<uint32_t>(i), units[i]});
+      byDistance.push_back(NeighbourKey(dx * dx + dy * dy, static_cast<uint32_t>(i)));
     }
-    if (byDistance.size() <= kInsertionSortLimit) {
-      // A short list is sorted in place.
-      for (size_t i = 1; i < byDistance.size(); ++i) {
-        const NeighbourByDistance moving = byDistance[i];
-        size_t j = i;
-        for (; j > 0 && NearerNeighbour()(moving, byDistance[j - 1]); --j) byDistance[j] = byDistance[j - 1];
-        byDistance[j] = moving;
-      }
-    } else {
-      std::sort(byDistance.begin(), byDistance.end(), NearerNeighbour());
-    }
-    for (size_t i = 0; i < units.size(); ++i) units[i] = byDistance[i].unitID;
+    SortNeighbourKeys(byDistance, !rebuilt);
+    std::vector<int32_t>& unsorted = scratch.unsorted;
+    unsorted.assign(units.begin(), units.end());
+    for (size_t i = 0; i < units.size(); ++i) units[i] = unsorted[NeighbourPlace(byDistance[i])];
   });
 }
 

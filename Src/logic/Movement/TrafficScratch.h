@@ -33,25 +33,12 @@ struct CostlierCandidateFirst {
   }
 };
 
-// One neighbour of a unit's list with its squared distance and its place in the grid visit; the
-// place breaks ties of distance, so an unstable sort keeps the visiting order of equal distances.
-struct NeighbourByDistance {
-  float squared = 0.0f;
-  uint32_t visit = 0;
-  int32_t unitID = -1;
-};
-// Nearer first; equal distances in visiting order.
-struct NearerNeighbour {
-  bool operator()(const NeighbourByDistance& a, const NeighbourByDistance& b) const {
-    return a.squared != b.squared ? a.squared < b.squared : a.visit < b.visit;
-  }
-};
-
 struct TrafficScratch {
   // The neighbour lists of one unit.
   std::vector<GridObstaclePiece> pieces;
   std::vector<int32_t> units;
-  std::vector<NeighbourByDistance> byDistance;
+  std::vector<uint64_t> byDistance;  // sort keys of the list (see NeighbourKey)
+  std::vector<int32_t> unsorted;     // the list before its sort
   // One footprint's edges, and the footprints of the last placement pass, discarded from the grid
   // and kept for the next pass to reshape (their arrays keep their storage).
   std::vector<FigureSegment> footprintEdges;
