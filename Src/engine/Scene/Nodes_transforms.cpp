@@ -78,8 +78,6 @@ void Node1::collectRenderables(GeometryManager* context) {
   }
 }
 
-
-
 void Node1::pushTransforms() {
   if (m_hasSkinnedGeometry) {
     m_skinTransform = compose(m_modelTransform, m_inverseOffsetTransform);
