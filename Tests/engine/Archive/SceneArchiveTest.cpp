@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,41 @@ class SceneArchive : public test::TempHomeTest {
 // its end marker (the values depend on the clock; the timer's own test checks them).
 constexpr size_t kTimerNodeBytes = 4 + 8 + 7 * 8 + 8 + 5 + 2 * 8 + 2 * 5 + 5 * 12 + 4;
 
+// A vector of floats as a value node at the ordinal.
+Bytes& Floats(Bytes& b, uint8_t ordinal, std::initializer_list<float> values) {
+  b.Tag(Bytes::kValue, ordinal, 1);
+  uint8_t at = 0;
+  for (float v : values) b.Value<float>(++at, v);
+  return b.End();
+}
+
+// The geometry manager of a scene without geometry, as an identified value (id `id`, the three
+// process-wide values taking the next three ids): the parameters (true, 2), no inserted objects,
+// no containers, the empty default container with its root cell, the identity matrix and
+// transform, and the reserved int32 0.
+void EmptyGeometryManager(Bytes& b, uint8_t ordinal, int32_t id) {
+  b.Tag(Bytes::kIdentified, ordinal, 0).Raw<int32_t>(id).Tag(Bytes::kValue, ordinal + 1, 1);
+  b.Tag(Bytes::kValue, 1, 1).Value<bool>(1, true).Value<float>(2, 2.0f).End();
+  b.Value<uint32_t>(2, 0).Value<uint32_t>(3, 0);
+  b.Tag(Bytes::kValue, 4, 1).Tag(Bytes::kBase, 1, 1).Tag(Bytes::kValue, 1, 1).Value<uint32_t>(1, 0).End().End();
+  b.Tag(Bytes::kIdentified, 1, 0).Raw<int32_t>(id + 1).Tag(Bytes::kValue, 2, 1);  // the root cell
+  b.Tag(Bytes::kValue, 1, 1);
+  Floats(b, 1, {0.0f, 0.0f, 0.0f}).Value<float>(2, 0.0f);
+  Floats(b, 3, {0.0f, 0.0f, 0.0f});
+  Floats(b, 4, {0.0f, 0.0f, 0.0f}).End();
+  b.Tag(Bytes::kNull, 2, 1).End().Tag(Bytes::kValue, 3, 1).Value<uint32_t>(1, 0).End();
+  b.Value<uint32_t>(4, 0).Value<int32_t>(5, 0).End().End();
+  b.Tag(Bytes::kIdentified, 4, 0).Raw<int32_t>(id + 2);
+  Floats(b, 5, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  b.Tag(Bytes::kIdentified, 5, 0).Raw<int32_t>(id + 3).Tag(Bytes::kValue, 6, 1).Tag(Bytes::kValue, 1, 1);
+  Floats(b, 1, {1, 0, 0});
+  Floats(b, 2, {0, 1, 0});
+  Floats(b, 3, {0, 0, 1}).End();
+  Floats(b, 2, {0, 0, 0}).End();
+  b.Tag(Bytes::kIdentified, 6, 0).Raw<int32_t>(id + 4).Value<int32_t>(7, 0);
+  b.End();
+}
+
 TEST_F(SceneArchive, ASmallScenesBytesAreTheSignatureTheRootsNodesAndIdsAndTheFixedSkyBox) {
   const std::vector<uint8_t> bytes = Saved();
   Bytes head;
@@ -111,7 +147,9 @@ TEST_F(SceneArchive, ASmallScenesBytesAreTheSignatureTheRootsNodesAndIdsAndTheFi
 
   Bytes tail;
   tail.Tag(Bytes::kIdentified, 1, 0).Raw<int32_t>(2).Tag(Bytes::kValue, 2, 2).End();  // the renderer, id 2, version 2
-  tail.Tag(Bytes::kValue, 3, 1).End();                                                  // the scene manager
+  tail.Tag(Bytes::kValue, 3, 1);                                                        // the scene manager
+  EmptyGeometryManager(tail, 0, 3);
+  tail.End();
   tail.Tag(Bytes::kValue, 4, 1).End();                                                  // the grass manager
   tail.Value<float>(5, 2000.0f);
   tail.Tag(Bytes::kValue, 6, 1).Value<float>(1, 512.0f).Value<float>(2, 0.0f).Value<float>(3, 512.0f).End();
