@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/SceneArchive.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Timer.h"
@@ -17,6 +18,8 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/Scene/GeometryManager.h"
+#include "engine/Scene/SceneManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "platform/System/Files.h"
@@ -233,6 +236,38 @@ TEST_F(SceneArchive, AnSL01FileLoads) {
   crv::getEngineTimer()->setTimeScale(1.0f);
   EXPECT_TRUE(Read(bytes));
   EXPECT_EQ(crv::getEngineTimer()->getTimeScale(), 0.25f);
+}
+
+TEST_F(SceneArchive, TheSceneManagersGeometryManagerComesBackWithItsTreeAndFiledNodes) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());  // the program registers them at start-up
+  crv::GeometryManager& geometry = crvMain::pSceneManager->geometryManager();
+  if (geometry.findContainer(u"main_qt") == nullptr) {
+    auto tree = std::make_unique<crv::QTreeContainer>();
+    tree->build({-1536.0f, -1536.0f, -1536.0f}, {3584.0f, 2560.0f, 3584.0f}, 120.0f);
+    tree->setName(u"main_qt");
+    geometry.addContainer(std::move(tree));
+  }
+  std::vector<crv::Pointer<crv::GeometryNode>> nodes;
+  for (float x : {100.0f, 900.0f, 2000.0f}) {
+    nodes.emplace_back(new crv::GeometryNode());
+    nodes.back()->localVolume().centre = {x, 50.0f, 100.0f};
+    nodes.back()->localVolume().radius = 5.0f;
+    nodes.back()->setWorldTransformation(crvMat34{});
+    ASSERT_TRUE(geometry.insert(nodes.back().get()));
+  }
+  geometry.flushInserted();
+  geometry.getDistanceBlendParams().enabled = false;
+  const std::vector<uint8_t> bytes = Saved();
+  ASSERT_TRUE(Read(bytes));
+  crv::GeometryManager& read = crvMain::pSceneManager->geometryManager();
+  EXPECT_FALSE(read.getDistanceBlendParams().enabled);
+  const auto* tree = dynamic_cast<const crv::QTreeContainer*>(read.findContainer(u"main_qt"));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(read.containers().size(), 1u);
+  EXPECT_EQ(tree->countObjects(), 3);
+  for (const crv::Pointer<crv::GeometryNode>& node : nodes) EXPECT_EQ(node->containerCell(), nullptr);
+  read.flushInserted();  // the first frame: no node tree holds the loaded nodes, so they go
+  EXPECT_EQ(tree->countObjects(), 0);
 }
 
 TEST_F(SceneArchive, ASaveThatCannotBeCompletedKeepsTheOldFileAndSaysWhy) {
