@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/SceneArchive.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/crvMain.h"
@@ -10,6 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (crv::EngineBackEnd::installed() == nullptr) crv::EngineBackEnd::install(&crv::HeadlessBackEnd());
+  // As the program does at start-up: the spatial containers are created by class name.
+  static const bool registered = crv::RegisterEngineClasses();
+  (void)registered;
   crvEngineInitParams params;
   params.width = 640;
   params.height = 480;

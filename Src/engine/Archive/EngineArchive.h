@@ -136,6 +136,26 @@ void identified(kv::Archive& ar, T& object) {
   ar.Unnamed(kv::CrossTarget(object));
 }
 
+// identified constant: a process-wide constant as an identified value, so that references to it
+// (saved before or after) come back as references to the one constant. The id is bound to the
+// constant's address; a load reads the stored content into a scratch value and discards it, so
+// the constant is never written.
+template <class T>
+void identifiedConstant(kv::Archive& ar, const T& constant) {
+  if (ar.Failed()) return;
+  // Only the address is bound; nothing writes through this reference.
+  T& target = const_cast<T&>(constant);
+  kv::Detail::CrossValueSlot<T> slot(target);
+  kv::ArchiveNode node(kv::Chunk::TypeCrossValue, 0, "");
+  node.value = &target;
+  node.typeName = kv::TypeNameOf<T>();
+  node.pointer = &slot;
+  ar.OpenCrossValueNode(node);
+  if (!ar.BeginObject(node)) return;
+  T content = constant;
+  kv::Detail::SerializeItem(ar, content);
+}
+
 // owned object: created on loading through its family's factory (or, for a fixed record type,
 // its default constructor); a replaced object is deleted. A fixed type's object must be exactly
 // of that type: anything derived from it is refused (logged) and the archive fails. A load that

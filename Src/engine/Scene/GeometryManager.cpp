@@ -127,10 +127,12 @@ void GeometryManager::flushInserted() {
     object->setStaticShadow(false);
   }
   m_insertedObjects.clear();
+  m_loadHolds.clear();
 }
 
 void GeometryManager::clear() {
   m_insertedObjects.clear();
+  m_loadHolds.clear();
   m_defaultContainer.clear();
   for (const std::unique_ptr<SpatialContainer>& container : m_containers) container->clear();
 }

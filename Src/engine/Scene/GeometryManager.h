@@ -24,6 +24,7 @@ class GeometryManager {
  public:
   // The partitioned tree the scene manager adds at initialisation.
   static constexpr const char16_t* kMainContainerName = u"main_qt";
+  static constexpr const char* kTypeName = "class crv::GeometryManager";
 
   GeometryManager() = default;
   ~GeometryManager();
@@ -66,11 +67,23 @@ class GeometryManager {
   GeomsDistanceBlendParams& getDistanceBlendParams() { return m_distanceBlendParams; }
   const std::vector<Pointer<GeometryNode>>& insertedObjects() const { return m_insertedObjects; }
 
+  // The saved form: the distance-blend parameters, the inserted list, the containers (each
+  // created by class name on a load), the default container, then the process-wide identity
+  // matrix and transform (so that placements pointing at them come back pointing at them) and one
+  // process-wide int32. A load destroys the containers first. Every geometry node the cells
+  // receive is held until the next flush, so that a node no node tree takes (a damaged archive)
+  // is released rather than lost.
+  void serialize(kv::Archive& ar);
+  // The process-wide int32 the saved form carries; nothing else reads it (0 in a new process).
+  static int32_t& reservedValue();
+
  private:
   std::vector<std::unique_ptr<SpatialContainer>> m_containers;
   NoTreeContainer m_defaultContainer;
   std::vector<Pointer<GeometryNode>> m_insertedObjects;
   GeomsDistanceBlendParams m_distanceBlendParams;
+  // The geometry nodes the last load filed in the cells, held until the next flush or clear.
+  std::vector<Pointer<GeometryNode>> m_loadHolds;
 };
 
 }  // namespace crv

@@ -35,6 +35,10 @@ Node1::Node1() { setType(CRV_NODE1); }
 Node1::~Node1() {
   // The scene graph lists plain pointers: a node freed while queued leaves them first.
   if (SceneGraph* graph = SceneGraph::instance(); graph != nullptr && graph != this) graph->forgetNode(this);
+  // A child that outlives this node (held elsewhere) must not count up into freed memory.
+  for (const Pointer<Node1>& child : m_children) {
+    if (child->m_parent == this) child->m_parent = nullptr;
+  }
   if (m_physicsBinding != nullptr) {
     if (PhysicsManager* physics = crvMain::current != nullptr ? crvMain::current->getPhysicsManager() : nullptr) {
       physics->releaseNodeBinding(*this);
@@ -52,6 +56,8 @@ void Node1::dispose() {
   for (const Pointer<GeometryNode>& geometry : geometries) geometry->dispose();
   m_geometryBindings.clear();
   m_hasSkinnedGeometry = false;
+  // The children's shares leave this node's and its ancestors' counts before the parent link goes.
+  recountFrameWork();
   m_parent = nullptr;
   m_ownerItem = nullptr;
   // A node always has a skeleton root: after dispose it is its own again (never null).
@@ -71,9 +77,14 @@ void Node1::update(float time, float elapsed, SceneManager* manager) {
     return;
   }
   if (m_activeAnimator != nullptr) m_activeAnimator->onFrameMove(time);
+  // Nothing below has per-frame work: the walk stops here.
+  if (m_frameWorkNodes == (hasOwnFrameWork() ? 1 : 0)) return;
   // By index: an update may attach children behind the current one.
   prefetchChildren(m_children, kWalkedBytes);
-  for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->update(time, elapsed, manager);
+  for (size_t i = 0; i < m_children.size(); ++i) {
+    Node1& child = *m_children[i];
+    if (child.m_frameWorkNodes != 0) child.update(time, elapsed, manager);
+  }
 }
 
 bool Node1::hasPendingChildren() {
@@ -96,6 +107,7 @@ void Node1::attachChild(Node1* child) {
   child->m_ownerItem = m_ownerItem;
   child->m_skeletonRoot = m_skeletonRoot;
   child->bindPlacement(&m_placement, nullptr);
+  addFrameWork(child->m_frameWorkNodes);
   queueTransformUpdate();
 }
 
@@ -112,6 +124,9 @@ void Node1::detachChild(Node1* child) {
   child->bindPlacement(nullptr, nullptr);
   *found = std::move(m_children.back());
   m_children.pop_back();
+  // Counted afresh rather than by the child's share: a child listed here while its parent link
+  // points elsewhere (attached twice, or disposed) has no exact share in this count.
+  recountFrameWork();
   queueTransformUpdate();
 }
 

@@ -98,7 +98,8 @@ class Node1 : public NodeBase {
   // False once the local rotation's first row has collapsed to (nearly) zero.
   virtual bool hasNonZeroScale() const;
   // Runs the active animator and the children's updates (only the keyframe pass while the
-  // keyframe animator is active).
+  // keyframe animator is active). Subtrees without per-frame work are not visited: a class that
+  // overrides update with work of its own calls markUpdatesEveryFrame in its constructor.
   virtual void update(float time, float elapsed, SceneManager* manager);
   virtual void disposeChildren();
   // recomputeTransform here, then on every child in order: the whole tree once, parents first.
@@ -194,6 +195,10 @@ class Node1 : public NodeBase {
   // with 'c' as its decimal point; 0 when there is none.
   static float parseNameNumber(const char16_t* name, char16_t terminator);
 
+  // The nodes of the subtree (this one included) with per-frame work: an active animator or an
+  // update of their own. 0: the frame's walk passes the subtree by.
+  int32_t frameWorkNodes() const { return m_frameWorkNodes; }
+
   bool inScene() const { return m_inScene; }
   bool updateQueued() const { return m_updateQueued; }
   void clearUpdateQueued() { m_updateQueued = false; }
@@ -248,12 +253,20 @@ class Node1 : public NodeBase {
  protected:
   // Hands modelTransform (and the skin transforms) to the geometry.
   void pushTransforms();
-
+  // For classes whose update does work of its own every frame: their subtree is always walked.
+  void markUpdatesEveryFrame();
 
  private:
   // Stops clip playback and makes a procedural animator active when none is.
   void ensureProceduralAnimator();
   void deleteProceduralAnimator();
+  // Every change of the active animator goes through here, so the frame-work counts stay exact.
+  void setActiveAnimator(NodeAnimator1* animator);
+  bool hasOwnFrameWork() const { return m_activeAnimator != nullptr || m_updatesEveryFrame; }
+  // The own share plus the children's counts; the difference goes up the ancestors.
+  void recountFrameWork();
+  // Adds delta to the frame-work count of this node and of every ancestor.
+  void addFrameWork(int32_t delta);
   // Derives the functions of a stored name (naming steps 2 to 5).
   void deriveFunctions();
   // The own bit-by-bit registrations with an item (none until items arrive).
@@ -268,6 +281,9 @@ class Node1 : public NodeBase {
   // The children lead the fields: the frame's walk over every node then reads one cache line of
   // each (the fields' order here is not their archive order).
   std::vector<Pointer<Node1>> m_children;
+  // Read by the parent's walk before it visits the node, hence beside the children.
+  int32_t m_frameWorkNodes = 0;
+  bool m_updatesEveryFrame = false;
   bool m_inScene = false;
   bool m_updateQueued = false;
   uint64_t m_functionMask = 1;

@@ -54,22 +54,22 @@ size_t Node1::clipCount() const {
 }
 
 void Node1::deleteProceduralAnimator() {
-  if (m_activeAnimator == m_proceduralAnimator.get()) m_activeAnimator = nullptr;
+  if (m_activeAnimator == m_proceduralAnimator.get()) setActiveAnimator(nullptr);
   m_proceduralAnimator.reset();
 }
 
 void Node1::ensureProceduralAnimator() {
-  if (m_activeAnimator != nullptr && m_activeAnimator == m_keyframeAnimator.get()) m_activeAnimator = nullptr;
+  if (m_activeAnimator != nullptr && m_activeAnimator == m_keyframeAnimator.get()) setActiveAnimator(nullptr);
   if (m_activeAnimator == nullptr) {
     if (!m_proceduralAnimator) m_proceduralAnimator = std::make_unique<NodeAnimator1>(this);
-    m_activeAnimator = m_proceduralAnimator.get();
+    setActiveAnimator(m_proceduralAnimator.get());
   }
 }
 
 void Node1::selectClip(uint32_t clip, float time) {
   if (m_keyframeAnimator) {
     deleteProceduralAnimator();
-    m_activeAnimator = m_keyframeAnimator.get();
+    setActiveAnimator(m_keyframeAnimator.get());
     m_keyframeAnimator->playAnimation(clip, time);
     if (m_secondaryKeyframeAnimator) m_secondaryKeyframeAnimator->playAnimation(clip, time);
   }
@@ -118,14 +118,14 @@ void Node1::startTranslateInstances(uint32_t code, const AnimationInstanceParams
 
 void Node1::dropProceduralAnimators() {
   deleteProceduralAnimator();
-  m_activeAnimator = nullptr;
+  setActiveAnimator(nullptr);
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->dropProceduralAnimators();
 }
 
 void Node1::resetAnimators() {
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->resetAnimators();
   deleteProceduralAnimator();
-  m_activeAnimator = nullptr;
+  setActiveAnimator(nullptr);
   setGeometryAnimationTime(0.0f);
 }
 

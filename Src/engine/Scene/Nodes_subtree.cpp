@@ -159,7 +159,7 @@ void Node1::freezePose() {
   }
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->freezePose();
   deleteProceduralAnimator();
-  m_activeAnimator = nullptr;
+  setActiveAnimator(nullptr);
 }
 
 void Node1::computeBoundVolume(BoundVolume& out) const {

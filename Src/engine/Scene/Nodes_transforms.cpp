@@ -7,6 +7,19 @@
 #include "engine/Scene/SceneGraph.h"
 
 namespace crv {
+namespace {
+
+// Cache hints for the recomputation of a tree: a node's geometry lists, then its geometry.
+void PrefetchGeometryLists(const Node1& node) {
+  __builtin_prefetch(node.geometryNodes().data());
+  __builtin_prefetch(node.geometryBindings().data());
+}
+
+void PrefetchGeometries(const Node1& node) {
+  prefetchChildren(node.geometryNodes(), sizeof(GeometryNode));
+}
+
+}  // namespace
 
 void Node1::queueTransformUpdate() {
   Node1* root = m_skeletonRoot != nullptr ? m_skeletonRoot : this;
@@ -56,7 +69,13 @@ void Node1::recomputeTransform() {
 void Node1::collectRenderables(GeometryManager* context) {
   prefetchChildren(m_children, sizeof(Node1));
   recomputeTransform();
-  for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->collectRenderables(context);
+  // The children have arrived meanwhile: ask for their geometry lists, and before each child's
+  // subtree for the next child's geometry, so each node's chain of misses overlaps the work.
+  for (const Pointer<Node1>& child : m_children) PrefetchGeometryLists(*child);
+  for (size_t i = 0; i < m_children.size(); ++i) {
+    if (i + 1 < m_children.size()) PrefetchGeometries(*m_children[i + 1]);
+    m_children[i]->collectRenderables(context);
+  }
 }
 
 void Node1::pushTransforms() {

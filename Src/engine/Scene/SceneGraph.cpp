@@ -49,8 +49,10 @@ void SceneGraph::update(float time, float elapsed, SceneManager* manager) {
   Node1::update(time, elapsed, manager);
   const bool counters = ShowCounters();
   if (counters) DrawCounter(u"Root Nodes->%d", m_rootNodes.size(), 46);
-  // By index: a root's update may add roots behind it.
+  // By index: a root's update may add roots behind it. A tree without per-frame work (no active
+  // animator, no node that updates itself) has nothing to do here and is not walked.
   for (size_t i = 0; i < m_rootNodes.size(); ++i) {
+    if (m_rootNodes[i]->frameWorkNodes() == 0) continue;
     const Pointer<Node1> root = m_rootNodes[i];
     root->update(time, elapsed, manager);
   }

@@ -1,5 +1,7 @@
 #include "engine/Scene/SceneManager.h"
 
+#include "engine/Archive/EngineArchive.h"
+
 namespace crv {
 namespace {
 
@@ -19,5 +21,7 @@ SceneManager::~SceneManager() {
 }
 
 SceneManager* SceneManager::instance() { return Instance(); }
+
+void SceneManager::serialize(kv::Archive& ar) { archive::identified(ar, m_geometryManager); }
 
 }  // namespace crv

@@ -134,10 +134,12 @@ class SceneManager {
   // The scene's one geometry manager: its spatial containers and distance-blend parameters.
   GeometryManager& geometryManager() { return m_geometryManager; }
 
-  // The scene archive: the scene manager's persistent fields (none until the scene graph's items
-  // arrive), and the hooks around them: items driven by physics are kept aside before the scene
-  // is archived and given back to physics after it (no such items yet).
-  void serialize(kv::Archive& /*ar*/) {}
+  // The scene archive: the scene manager's persistent fields (so far the geometry manager, as an
+  // identified value; the physics manager and the renderer reference come before it, the scene
+  // graph and the items after it, with their saved forms), and the hooks around them: items
+  // driven by physics are kept aside before the scene is archived and given back to physics
+  // after it (no such items yet).
+  void serialize(kv::Archive& ar);
   void parkPhysicsItems() {}
   void restorePhysicsItems() {}
 

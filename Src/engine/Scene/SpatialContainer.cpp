@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Archive/EngineArchive.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/SpatialContainers.h"
@@ -98,8 +97,6 @@ bool SpatialContainer::remove(GeometryNode* node) {
   node->setInserted(false);
   return true;
 }
-
-void SpatialContainer::serialize(kv::Archive& ar) { archive::wideText(ar, m_name); }
 
 void SpatialContainer::setName(const char16_t* name) {
   if (name == nullptr || name[0] == u'\0') return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Core/BoundVolume.h"
+#include "engine/Core/Pointer.h"
 #include "engine/Math/crvVec.h"
 
 namespace kv {
@@ -26,6 +27,7 @@ class GeometryNode;
 // in it and the count of nodes in it and below it (0 lets a collection skip the subtree).
 class rQuadTreeNode {
  public:
+  static constexpr const char* kTypeName = "class crv::rQuadTreeNode";
   rQuadTreeNode() = default;
   rQuadTreeNode(const rQuadTreeNode&) = default;
   rQuadTreeNode& operator=(const rQuadTreeNode&) = default;
@@ -47,6 +49,24 @@ class rQuadTreeNode {
   void recount();
   // Adds a child, keeping the children sorted by address without duplicates.
   void addChild(rQuadTreeNode* child);
+  // Volume, parent, children, the nodes (as cross references: written in full where the archive
+  // first meets them) and the count. A load files every node read here in this cell; a node
+  // named twice, or held by another cell already, fails the archive.
+  virtual void serialize(kv::Archive& ar);
+
+  // While set, every geometry node a cell load receives is also held here, so that a node only
+  // the cells name (a damaged or foreign archive) has an owner. The geometry manager sets it
+  // around its own load. Main thread.
+  class LoadHolds {
+   public:
+    explicit LoadHolds(std::vector<Pointer<GeometryNode>>& sink);
+    ~LoadHolds();
+    LoadHolds(const LoadHolds&) = delete;
+    LoadHolds& operator=(const LoadHolds&) = delete;
+
+   private:
+    std::vector<Pointer<GeometryNode>>* m_previous;
+  };
 
   BoundVolume volume;
   rQuadTreeNode* parent = nullptr;
@@ -58,6 +78,7 @@ class rQuadTreeNode {
 class SpatialContainer {
  public:
   static constexpr const char* kTypeName = "class crv::SpatialContainer";
+  using ClassFactoryBase = SpatialContainer;
 
   SpatialContainer() = default;
   SpatialContainer(const SpatialContainer&) = delete;
@@ -83,7 +104,7 @@ class SpatialContainer {
   virtual bool intersectRay(GeometryNode** hit, crvVec3* point, const crvVec3& origin, const crvVec3& direction) = 0;
   // Whether the container was built with these parameters.
   virtual bool hasParameters(const crvVec3& min, const crvVec3& max, float cellSize) const = 0;
-  // Archives the name (the trees' own members come with their saved forms).
+  // The name as a counted wide text; each kind adds its own members after it as its base part.
   virtual void serialize(kv::Archive& ar);
 
   // Null and empty text change nothing.

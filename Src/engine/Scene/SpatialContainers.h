@@ -35,6 +35,8 @@ class NoTreeContainer : public SpatialContainer {
   int32_t countObjects() const override;
   bool intersectRay(GeometryNode** hit, crvVec3* point, const crvVec3& origin, const crvVec3& direction) override;
   bool hasParameters(const crvVec3& min, const crvVec3& max, float cellSize) const override;
+  // The base part, then the root as an identified value. A load empties the root first.
+  void serialize(kv::Archive& ar) override;
 
   const rQuadTreeNode& root() const { return m_root; }
 
@@ -70,6 +72,11 @@ class LooseTreeContainer : public SpatialContainer {
   int32_t countObjects() const override;
   bool intersectRay(GeometryNode** hit, crvVec3* point, const crvVec3& origin, const crvVec3& direction) override;
   bool hasParameters(const crvVec3& min, const crvVec3& max, float cellSize) const override;
+  // The base part, the cells (each an identified value), cell count, levels, size, min, max and
+  // cell size. A load checks the stored layout against the one a build with the stored box and
+  // cell size lays out (links are taken from that layout); a disagreement fails the archive with
+  // one record and leaves the tree without cells.
+  void serialize(kv::Archive& ar) override;
 
   // The level a radius chooses: the deepest for 0, the root's (0) for a negative, non-finite or
   // too large radius; -1 without levels.
@@ -91,6 +98,17 @@ class LooseTreeContainer : public SpatialContainer {
 
  private:
   bool octree() const { return m_bits == 3; }
+  // The layout a build would lay out: size, levels and cell count, or the reason it cannot.
+  struct Layout {
+    float size = 0.0f;
+    int32_t levels = 0;
+    int64_t cells = 0;
+    const char16_t* refusal = nullptr;
+  };
+  Layout planLayout(const crvVec3& min, const crvVec3& max, float cellSize) const;
+  void linkCells();
+  bool relinkLoaded(kv::Archive& ar);
+  void dropCells();
   rQuadTreeNode* cellAt(int32_t level, const crvVec3& point);
   void linkLevel(int32_t level);
   void moveCell(rQuadTreeNode& cell, SpatialContainer& other);

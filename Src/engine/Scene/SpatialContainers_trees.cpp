@@ -70,6 +70,41 @@ void LooseTreeContainer::refuseBuild(const char16_t* reason) {
   crvLogOutput(text.c_str());
 }
 
+LooseTreeContainer::Layout LooseTreeContainer::planLayout(const crvVec3& min, const crvVec3& max,
+                                                          float cellSize) const {
+  Layout layout;
+  const float dx = max.x - min.x;
+  const float dy = max.y - min.y;
+  layout.size = octree() ? std::max({dx, dy, max.z - min.z}) : std::max(dx, dy);
+  if (!(cellSize > 0.0f) || !std::isfinite(cellSize)) {
+    layout.refusal = u"the cell size is not a positive finite number";
+    return layout;
+  }
+  if (!(layout.size > 0.0f) || !std::isfinite(layout.size)) {
+    layout.refusal = u"the box has no positive finite extent";
+    return layout;
+  }
+  int32_t levels = 0;
+  if (!TruncateToInt32(TreeLog2(layout.size / cellSize), levels)) {
+    layout.refusal = u"the level count is out of range";
+    return layout;
+  }
+  if (levels <= 0) return layout;  // a cell size above half the extent: no cells, and no fault
+  // Bound the level count before the shift: (1 << bits × levels) must stay well inside 64 bits.
+  if (static_cast<int64_t>(levels) * m_bits > 60) {
+    layout.refusal = u"more cells than the tree cap";
+    return layout;
+  }
+  const int64_t cells = (int64_t{1} << (m_bits * levels)) / ((int64_t{1} << m_bits) - 1);
+  if (cells > maxCells()) {
+    layout.refusal = u"more cells than the tree cap";
+    return layout;
+  }
+  layout.levels = levels;
+  layout.cells = cells;
+  return layout;
+}
+
 void LooseTreeContainer::build(const crvVec3& min, const crvVec3& max, float cellSize) {
   clear();
   m_cells.clear();
@@ -78,36 +113,19 @@ void LooseTreeContainer::build(const crvVec3& min, const crvVec3& max, float cel
   m_min = min;
   m_max = max;
   m_cellSize = cellSize;
-  const float dx = max.x - min.x;
-  const float dy = max.y - min.y;
-  m_size = octree() ? std::max({dx, dy, max.z - min.z}) : std::max(dx, dy);
-  if (!(cellSize > 0.0f) || !std::isfinite(cellSize)) {
-    refuseBuild(u"the cell size is not a positive finite number");
+  const Layout layout = planLayout(min, max, cellSize);
+  m_size = layout.size;
+  if (layout.refusal != nullptr) {
+    refuseBuild(layout.refusal);
     return;
   }
-  if (!(m_size > 0.0f) || !std::isfinite(m_size)) {
-    refuseBuild(u"the box has no positive finite extent");
-    return;
-  }
-  int32_t levels = 0;
-  if (!TruncateToInt32(TreeLog2(m_size / cellSize), levels)) {
-    refuseBuild(u"the level count is out of range");
-    return;
-  }
-  if (levels <= 0) return;  // a cell size above half the extent: no cells, and no fault
-  // Bound the level count before the shift: (1 << bits × levels) must stay well inside 64 bits.
-  if (static_cast<int64_t>(levels) * m_bits > 60) {
-    refuseBuild(u"more cells than the tree cap");
-    return;
-  }
-  const int64_t cells = (int64_t{1} << (m_bits * levels)) / ((int64_t{1} << m_bits) - 1);
-  if (cells > maxCells()) {
-    refuseBuild(u"more cells than the tree cap");
-    return;
-  }
-  m_levels = levels;
-  m_cellCount = static_cast<int32_t>(cells);
+  m_levels = layout.levels;
+  m_cellCount = static_cast<int32_t>(layout.cells);
   m_cells.assign(static_cast<size_t>(m_cellCount), rQuadTreeNode());
+  linkCells();
+}
+
+void LooseTreeContainer::linkCells() {
   for (int32_t level = 0; level < m_levels; ++level) linkLevel(level);
 }
 

@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/SceneArchive.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Timer.h"
@@ -16,6 +18,8 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/Scene/GeometryManager.h"
+#include "engine/Scene/SceneManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "platform/System/Files.h"
@@ -97,6 +101,41 @@ class SceneArchive : public test::TempHomeTest {
 // its end marker (the values depend on the clock; the timer's own test checks them).
 constexpr size_t kTimerNodeBytes = 4 + 8 + 7 * 8 + 8 + 5 + 2 * 8 + 2 * 5 + 5 * 12 + 4;
 
+// A vector of floats as a value node at the ordinal.
+Bytes& Floats(Bytes& b, uint8_t ordinal, std::initializer_list<float> values) {
+  b.Tag(Bytes::kValue, ordinal, 1);
+  uint8_t at = 0;
+  for (float v : values) b.Value<float>(++at, v);
+  return b.End();
+}
+
+// The geometry manager of a scene without geometry, as an identified value (id `id`, the three
+// process-wide values taking the next three ids): the parameters (true, 2), no inserted objects,
+// no containers, the empty default container with its root cell, the identity matrix and
+// transform, and the reserved int32 0.
+void EmptyGeometryManager(Bytes& b, uint8_t ordinal, int32_t id) {
+  b.Tag(Bytes::kIdentified, ordinal, 0).Raw<int32_t>(id).Tag(Bytes::kValue, ordinal + 1, 1);
+  b.Tag(Bytes::kValue, 1, 1).Value<bool>(1, true).Value<float>(2, 2.0f).End();
+  b.Value<uint32_t>(2, 0).Value<uint32_t>(3, 0);
+  b.Tag(Bytes::kValue, 4, 1).Tag(Bytes::kBase, 1, 1).Tag(Bytes::kValue, 1, 1).Value<uint32_t>(1, 0).End().End();
+  b.Tag(Bytes::kIdentified, 1, 0).Raw<int32_t>(id + 1).Tag(Bytes::kValue, 2, 1);  // the root cell
+  b.Tag(Bytes::kValue, 1, 1);
+  Floats(b, 1, {0.0f, 0.0f, 0.0f}).Value<float>(2, 0.0f);
+  Floats(b, 3, {0.0f, 0.0f, 0.0f});
+  Floats(b, 4, {0.0f, 0.0f, 0.0f}).End();
+  b.Tag(Bytes::kNull, 2, 1).End().Tag(Bytes::kValue, 3, 1).Value<uint32_t>(1, 0).End();
+  b.Value<uint32_t>(4, 0).Value<int32_t>(5, 0).End().End();
+  b.Tag(Bytes::kIdentified, 4, 0).Raw<int32_t>(id + 2);
+  Floats(b, 5, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+  b.Tag(Bytes::kIdentified, 5, 0).Raw<int32_t>(id + 3).Tag(Bytes::kValue, 6, 1).Tag(Bytes::kValue, 1, 1);
+  Floats(b, 1, {1, 0, 0});
+  Floats(b, 2, {0, 1, 0});
+  Floats(b, 3, {0, 0, 1}).End();
+  Floats(b, 2, {0, 0, 0}).End();
+  b.Tag(Bytes::kIdentified, 6, 0).Raw<int32_t>(id + 4).Value<int32_t>(7, 0);
+  b.End();
+}
+
 TEST_F(SceneArchive, ASmallScenesBytesAreTheSignatureTheRootsNodesAndIdsAndTheFixedSkyBox) {
   const std::vector<uint8_t> bytes = Saved();
   Bytes head;
@@ -111,7 +150,9 @@ TEST_F(SceneArchive, ASmallScenesBytesAreTheSignatureTheRootsNodesAndIdsAndTheFi
 
   Bytes tail;
   tail.Tag(Bytes::kIdentified, 1, 0).Raw<int32_t>(2).Tag(Bytes::kValue, 2, 2).End();  // the renderer, id 2, version 2
-  tail.Tag(Bytes::kValue, 3, 1).End();                                                  // the scene manager
+  tail.Tag(Bytes::kValue, 3, 1);                                                        // the scene manager
+  EmptyGeometryManager(tail, 0, 3);
+  tail.End();
   tail.Tag(Bytes::kValue, 4, 1).End();                                                  // the grass manager
   tail.Value<float>(5, 2000.0f);
   tail.Tag(Bytes::kValue, 6, 1).Value<float>(1, 512.0f).Value<float>(2, 0.0f).Value<float>(3, 512.0f).End();
@@ -195,6 +236,38 @@ TEST_F(SceneArchive, AnSL01FileLoads) {
   crv::getEngineTimer()->setTimeScale(1.0f);
   EXPECT_TRUE(Read(bytes));
   EXPECT_EQ(crv::getEngineTimer()->getTimeScale(), 0.25f);
+}
+
+TEST_F(SceneArchive, TheSceneManagersGeometryManagerComesBackWithItsTreeAndFiledNodes) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());  // the program registers them at start-up
+  crv::GeometryManager& geometry = crvMain::pSceneManager->geometryManager();
+  if (geometry.findContainer(u"main_qt") == nullptr) {
+    auto tree = std::make_unique<crv::QTreeContainer>();
+    tree->build({-1536.0f, -1536.0f, -1536.0f}, {3584.0f, 2560.0f, 3584.0f}, 120.0f);
+    tree->setName(u"main_qt");
+    geometry.addContainer(std::move(tree));
+  }
+  std::vector<crv::Pointer<crv::GeometryNode>> nodes;
+  for (float x : {100.0f, 900.0f, 2000.0f}) {
+    nodes.emplace_back(new crv::GeometryNode());
+    nodes.back()->localVolume().centre = {x, 50.0f, 100.0f};
+    nodes.back()->localVolume().radius = 5.0f;
+    nodes.back()->setWorldTransformation(crvMat34{});
+    ASSERT_TRUE(geometry.insert(nodes.back().get()));
+  }
+  geometry.flushInserted();
+  geometry.getDistanceBlendParams().enabled = false;
+  const std::vector<uint8_t> bytes = Saved();
+  ASSERT_TRUE(Read(bytes));
+  crv::GeometryManager& read = crvMain::pSceneManager->geometryManager();
+  EXPECT_FALSE(read.getDistanceBlendParams().enabled);
+  const auto* tree = dynamic_cast<const crv::QTreeContainer*>(read.findContainer(u"main_qt"));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(read.containers().size(), 1u);
+  EXPECT_EQ(tree->countObjects(), 3);
+  for (const crv::Pointer<crv::GeometryNode>& node : nodes) EXPECT_EQ(node->containerCell(), nullptr);
+  read.flushInserted();  // the first frame: no node tree holds the loaded nodes, so they go
+  EXPECT_EQ(tree->countObjects(), 0);
 }
 
 TEST_F(SceneArchive, ASaveThatCannotBeCompletedKeepsTheOldFileAndSaysWhy) {

@@ -82,6 +82,9 @@ class EngineMainTest : public testing::Test {
   void SetUp() override {
     m_previousBackEnd = crv::EngineBackEnd::installed();
     crv::EngineBackEnd::install(&backEnd);
+    // The engine timer lives for the whole process: every test starts on a game clock at 0, as
+    // the program does, whatever an earlier test left on it.
+    crv::getEngineTimer()->reset();
     params.width = 800;
     params.height = 600;
   }

@@ -146,6 +146,7 @@ TEST_F(KeyframeAnimatorTest, ANodeGivenATrackByNameBuildsBothAnimatorsOverItsCli
 
   turret->selectClip(1, 0.0f);
   EXPECT_EQ(turret->activeAnimator(), turret->keyframeAnimator());
+  EXPECT_EQ(turret->frameWorkNodes(), 1) << "clip playback is the tree's per-frame work";
   EXPECT_EQ(turret->secondaryKeyframeAnimator()->currentClip(), 1u);
   turret->update(0.5f, 0.5f, nullptr);
   EXPECT_EQ(turret->keyframeAnimator()->playback().lastTime, 0.5f);
