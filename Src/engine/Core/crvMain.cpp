@@ -94,7 +94,7 @@ bool crvMain::init(const crvEngineInitParams& params) {
   pScriptEngine = luaVm;
   luaVm->Init();
   // 7. The effects factory.
-  pEffFactory = new crv::EffectsFactory();
+  pEffFactory = new crv::EffectsFactory(luaVm);
   // 8. What is missing is reported; the start goes on.
   if (pRenderer == nullptr || pSceneManager == nullptr || pEffFactory == nullptr) {
     crvLogOutput(u"pRenderer&&pSceneManager&&pEffFactory&&\"Engine do not constructed correctly\"");

@@ -504,5 +504,8 @@ int32_t crvMain::getEventIDforKeys(void* /*receiver*/, const int32_t* /*keys*/, 
 }
 
 void crvMain::playGlobalEffect(int32_t effectId, const crvVec3& position, const crvMat34* transformation) {
-  if (pEffFactory != nullptr) pEffFactory->playEffect(effectId, position, transformation);
+  if (pEffFactory == nullptr) return;
+  crvMat33 orientation;
+  if (transformation != nullptr) orientation = {transformation->x, transformation->y, transformation->z};
+  pEffFactory->playGlobalEffect(effectId, position, transformation != nullptr ? &orientation : nullptr, 0.0f);
 }

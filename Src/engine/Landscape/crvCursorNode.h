@@ -4,6 +4,7 @@
 // the bitmap size); the landscape's overlays build and project its sprite once they arrive.
 // Rules: main thread; reference counted.
 #include <cstdint>
+#include <string>
 
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Pointer.h"
@@ -25,6 +26,15 @@ class crvCursorNode : public Node1 {
     m_texture = texture;
     m_bitmapSize = bitmapSize;
   }
+  // The art cursor: a sprite of `size` with the texture (none: "ArtCursor") and the art-cursor
+  // shader, the 3.0 one when the renderer offers it. The sprite is built with the overlays; the
+  // node keeps its set-up.
+  void initAsArtCursor(const char16_t* texture, float size) {
+    m_artTexture = texture != nullptr && texture[0] != u'\0' ? texture : u"ArtCursor";
+    m_artSize = size;
+  }
+  const std::u16string& artTexture() const { return m_artTexture; }
+  float artSize() const { return m_artSize; }
   int32_t brushSize() const { return m_brushSize; }
   Texture* texture() const { return m_texture.get(); }
   int32_t bitmapSize() const { return m_bitmapSize; }
@@ -33,6 +43,8 @@ class crvCursorNode : public Node1 {
   int32_t m_brushSize = 0;
   Pointer<Texture> m_texture;
   int32_t m_bitmapSize = 0;
+  std::u16string m_artTexture;
+  float m_artSize = 0.0f;
 };
 
 }  // namespace crv

@@ -10,6 +10,7 @@
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Math/crvMatrix.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/Nodes.h"
 
@@ -53,6 +54,29 @@ class Item : public Object {
   const std::vector<float>& diffuseRange() const { return m_diffuseRange; }
   const std::vector<float>& ambientRange() const { return m_ambientRange; }
 
+  // ---- For the item controllers and effects (to the integrator: the scene items' own forms of
+  //      these replace them; defined minimally in Item_forControllers.cpp) ----
+  // Node `index` of the node list of function `code`: the index-th node, depth first over the
+  // roots' subtrees in order, whose function set holds the code; null when there is none.
+  Node1* getFunctionNode(uint32_t code, size_t index) const;
+  size_t getFunctionNodesCount(uint32_t code) const;
+  // The item's one world transform.
+  const crvMat34& getTransform() const { return m_transform; }
+  void setTransform(const crvMat34& transform) { m_transform = transform; }
+  // True while no node tree was installed.
+  bool isInvalid() const { return m_roots.empty(); }
+  bool inScene() const { return m_inScene; }
+  void setInScene(bool inScene) { m_inScene = inScene; }
+  // ORs the flags into the item's and every node's flag word.
+  void setItemObjectFlag(uint32_t flags);
+  void setUserData(void* data) { m_userData = data; }
+  void* getUserData() const { return m_userData; }
+  // Attaches the child under the parent (the child's functions join the item's lists) / takes the
+  // node out of its parent.
+  void addChildNode(Node1* parent, Node1* child);
+  void removeChildNode(Node1* node);
+  // ---- end of the block for the item controllers ----
+
  private:
   float m_alphaBlendDistance = 0.0f;
   bool m_alphaBlend = true;
@@ -62,6 +86,10 @@ class Item : public Object {
   std::vector<std::pair<std::string, bool>> m_boolProperties;
   std::vector<float> m_diffuseRange;
   std::vector<float> m_ambientRange;
+  // Of the block for the item controllers.
+  crvMat34 m_transform;
+  bool m_inScene = false;
+  void* m_userData = nullptr;
 };
 
 }  // namespace crv

@@ -250,6 +250,20 @@ class Node1 : public NodeBase {
   void resetAnimators();
   // ---- end of animators ----
 
+  // ---- Effect tags (the effects' stages) ----
+  // The effect group and effect ID of a node an effect stage made (-1: none); a later play of the
+  // same group on the same parent replaces it.
+  int32_t effectGroup() const { return m_effectGroup; }
+  int32_t effectId() const { return m_effectId; }
+  void setEffectTag(int32_t group, int32_t id) {
+    m_effectGroup = group;
+    m_effectId = id;
+  }
+  // This node alone (not its subtree) stops clip playback and starts the tilt or shift request.
+  void startTiltInstance(const AnimationInstanceParams& params, float time);
+  void startShiftInstance(const AnimationInstanceParams& params, float time);
+  // ---- end of effect tags ----
+
  protected:
   // Hands modelTransform (and the skin transforms) to the geometry.
   void pushTransforms();

@@ -172,6 +172,13 @@ class SceneManager {
   void removeItemControllerOnly(ItemController* /*controller*/) {}
   bool removeItemWithController(ItemController* /*controller*/, bool /*keepGeometry*/) { return false; }
   void removeItem(Item* /*item*/, bool /*keepGeometry*/) {}
+  // ---- For the item controllers' picking (the scene's ray query replaces this) ----
+  // The first geometry the ray hits: none is hit until the scene's picking arrives.
+  bool intersectGeometry(GeometryNode** hit, crvVec3* /*point*/, const crvVec3& /*origin*/, const crvVec3& /*direction*/) {
+    if (hit != nullptr) *hit = nullptr;
+    return false;
+  }
+  // ---- end of the block for picking ----
 
  private:
   Renderer* m_renderer;

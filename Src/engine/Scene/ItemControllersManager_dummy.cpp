@@ -1,0 +1,64 @@
+// The dummy item: a model whose level-0 body takes a scaled, coloured copy of its vertices. The
+// copy is a named renderer resource, so dummies of the same size and colour share one.
+#include "engine/Core/ClassIds.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/ItemControllersManager.h"
+#include "engine/Scene/Nodes.h"
+#include "zorez/Text/kvString.h"
+
+namespace crv {
+
+namespace {
+
+// The first body at level 0 of the root's geometry, depth first.
+GeometryBody* FirstBody(Node1* node) {
+  for (const Pointer<GeometryNode>& geometry : node->geometryNodes()) {
+    if (!geometry->bodies().empty()) return geometry->bodies().front().get();
+  }
+  for (const Pointer<Node1>& child : node->children()) {
+    if (GeometryBody* body = FirstBody(child.get())) return body;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ItemControllersManager::scaleDummyBody(Item& item, float dX, float dY, float dZ, uint32_t colour) {
+  if (item.roots().empty()) return;
+  GeometryBody* body = FirstBody(item.roots().front().get());
+  if (body == nullptr) return;
+  body->setPriority(kDummyPriority);
+  Vertices* source = body->vertices.get();
+  Renderer* renderer = crvMain::pRenderer;
+  if (source == nullptr || renderer == nullptr) return;
+  const kv::kvString name = kv::kvString::Format(u"vertsBoxDummy_%.3f_%.3f_%.3f_%#X", static_cast<double>(dX),
+                                                 static_cast<double>(dY), static_cast<double>(dZ), colour);
+  Vertices* scaled = renderer->getVertices(name.c_str());
+  if (scaled == nullptr) {
+    Pointer<Object> made(corvidEngCreateCorvidClass(CRV_VERTICESDX9));
+    auto* copy = dynamic_cast<Vertices*>(made.get());
+    if (copy == nullptr) {
+      // The model's own vertices stay: a dummy of the wrong size beats no dummy.
+      crvLogOutputF(u"ItemControllersManager::createDummyItemController: no vertices class to scale %s", name.c_str());
+      return;
+    }
+    copy->positions = source->positions;
+    copy->uvs = source->uvs;
+    copy->indices = source->indices;
+    copy->boneIndices = source->boneIndices;
+    copy->colours.assign(copy->positions.size(), colour);
+    for (crvVec3& position : copy->positions) position = {position.x * dX, position.y * dY, position.z * dZ};
+    copy->setName(name.c_str());
+    renderer->addVertices(copy);
+    scaled = copy;
+  }
+  body->setVertices(scaled);
+}
+
+}  // namespace crv

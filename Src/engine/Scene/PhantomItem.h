@@ -1,0 +1,42 @@
+#pragma once
+// crv::PhantomItem and crv::PhantomController: the formation preview, an item whose one root is a
+// phantom cursor node (the ground rectangle the formation will take), and its controller.
+// Rules: main thread; reference counted.
+#include <cstdint>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Landscape/crvPhantomCursorNode.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/ItemController.h"
+
+namespace crv {
+
+class PhantomItem : public Item {
+ public:
+  static constexpr const char* kTypeName = "class crv::PhantomItem";
+
+  // Makes the cursor node with the sizes and installs it as the root; false when it cannot be set up.
+  bool init(float width, float depth) {
+    Pointer<crvPhantomCursorNode> node(new crvPhantomCursorNode());
+    if (!node->init(width, depth)) return false;
+    m_cursorNode = node.get();
+    insertNodesTree(node.get());
+    return true;
+  }
+  crvPhantomCursorNode* cursorNode() const { return m_cursorNode; }
+
+ private:
+  crvPhantomCursorNode* m_cursorNode = nullptr;  // one of the roots, held by them
+};
+
+class PhantomController : public ItemController {
+ public:
+  static constexpr const char* kTypeName = "class crv::PhantomController";
+  // The controller's mode word of the special controllers.
+  static constexpr int32_t kMode = 2;
+
+  explicit PhantomController(Item* item) { attachItem(item); }
+  int32_t mode() const { return kMode; }
+};
+
+}  // namespace crv
