@@ -79,6 +79,17 @@ fs::path resolveEnginePath(const std::u16string& path) {
   return current == "." ? fs::path() : current;
 }
 
+std::u16string collapseSeparators(std::u16string_view name) {
+  std::u16string out;
+  out.reserve(name.size());
+  for (const char16_t c : name) {
+    const bool separator = c == u'/' || c == u'\\';
+    if (separator && !out.empty() && (out.back() == u'/' || out.back() == u'\\')) continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
 bool readDiskFile(const fs::path& path, uint8_t** buffer, int32_t* size) {
   std::error_code error;
   if (path.empty() || !fs::is_regular_file(path, error)) return false;
@@ -111,8 +122,11 @@ int32_t FileSystemManager_Win::getFile(const char16_t* name, uint8_t** buffer, i
   if (name == nullptr) return kFileSystemFailed;
 
   if (m_getFileCallback != nullptr) {
+    // Engine names may double their separators ("data//SpecialEffects//..."), which the resource
+    // manager refuses as empty components: a run of separators reads as one.
+    const std::u16string collapsed = detail::collapseSeparators(name);
     // An empty file counts as missing on this road.
-    if (m_getFileCallback(name, buffer, size) > 0) return 0;
+    if (m_getFileCallback(collapsed.c_str(), buffer, size) > 0) return 0;
     // A callback that failed may still have handed a buffer over: it is ours to free.
     if (buffer != nullptr) {
       delete[] *buffer;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Core/FileSystemManager.h"
@@ -61,6 +62,8 @@ namespace detail {
 // case (the exact spelling first, else the first match in name order); empty when a component
 // is missing, the path is absolute or longer than 259 characters, or a component is "..".
 std::filesystem::path resolveEnginePath(const std::u16string& path);
+// The name with every run of "/" and "\\" reduced to its first separator.
+std::u16string collapseSeparators(std::u16string_view name);
 // Opens a regular file and measures it, reading it whole into a new[] buffer when `buffer` is
 // given. False when it cannot be opened or read, or holds 2 GB or more.
 bool readDiskFile(const std::filesystem::path& path, uint8_t** buffer, int32_t* size);

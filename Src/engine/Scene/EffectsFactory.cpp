@@ -1,8 +1,10 @@
 #include "engine/Scene/EffectsFactory.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "zorez/Text/kvString.h"
 
@@ -25,7 +27,9 @@ EffectsFactory::EffectsFactory(LuaVM* scriptEngine) : m_scriptEngine(scriptEngin
   std::u16string folder(kDescriptionsFolder);
   if (!folder.empty() && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
   std::vector<std::u16string> files;
-  corvidEngFindFiles(folder.c_str(), u"*.lua", files, true);
+  if (crvMain::current != nullptr) crvMain::current->findFiles(folder.c_str(), u"*.lua", files, true);
+  // Name order, whatever the lister's: the IDs are then the same on every machine.
+  std::sort(files.begin(), files.end());
   for (const std::u16string& file : files) {
     if (findByName(file.c_str(), false) < 0) {
       crvLogOutputF(u"EffectsFactory::EffectsFactory: the effect description '%s' was left out", file.c_str());

@@ -7,6 +7,7 @@
 #include "engine/Core/BoundVolume.h"
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/LogOutput.h"
+#include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
@@ -14,6 +15,7 @@
 #include "engine/Scene/Item.h"
 #include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Scene/Nodes.h"
+#include "engine/Scene/SceneManager.h"
 
 namespace crv {
 
@@ -85,8 +87,9 @@ crvMat34 ItemController::applyLandOrientation(const crvMat34& transform, int32_t
       break;
     }
     case kAlignedWithLand: {
-      crvVec3 normal;
-      corvidEngGetPointMapNormal(normal, transform.translation.x, transform.translation.z);
+      SceneManager* scene = SceneManager::instance();
+      const crvVec3 normal = scene != nullptr ? scene->getPointMapNormal(transform.translation.x, transform.translation.z)
+                                              : crvVec3{0.0f, 1.0f, 0.0f};
       crvVec3 right = normal.cross(transform.z);
       const float length = std::sqrt(right.dot(right));
       if (length != 0.0f) right = right * (1.0f / length);
@@ -149,7 +152,7 @@ Node1* ItemController::functionNode(int32_t code, int32_t index) const {
 
 void ItemController::reportMissingBone(const char16_t* caller, int32_t code, const Object* object) {
   const char16_t* name = object != nullptr ? object->getName() : nullptr;
-  crvLogOutputF(u"%s: can't find bone %s for %s", caller != nullptr ? caller : u"", corvidEngGetNodeFunctionName(code),
+  crvLogOutputF(u"%s: can't find bone %s for %s", caller != nullptr ? caller : u"", NodeFunctionNames::displayName(code),
                 name != nullptr ? name : u"");
 }
 
@@ -207,7 +210,8 @@ void ItemController::setSelection(bool show, uint32_t colour) {
   }
   if (show) {
     if (m_item->roots().empty()) return;
-    Pointer<crvSelectionNode> ring(corvidEngCreateSelectionNode(m_selectionRadius, colour));
+    if (crvMain::current == nullptr) return;
+    Pointer<crvSelectionNode> ring(crvMain::current->createSelectionNode(m_selectionRadius, colour));
     if (!ring) return;
     ring->setFunctionBit(FN_SELECTION);
     m_item->addChildNode(m_item->roots().front().get(), ring.get());

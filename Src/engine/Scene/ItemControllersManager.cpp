@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/crvMain.h"
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Particles/tPS_Effect_interface.h"
 #include "engine/Scene/Item.h"
@@ -102,7 +102,7 @@ ItemController* ItemControllersManager::createItemController(const char16_t* fil
 // ---- Built-in items ----
 
 Item* ItemControllersManager::createCubeItem(float dX, float dY, float dZ, uint32_t colour) {
-  Node1* root = corvidEngCreateBoxNode(dX, dY, dZ, colour);
+  Node1* root = crvMain::current != nullptr ? crvMain::current->createBoxNode(dX, dY, dZ, colour) : nullptr;
   if (root == nullptr) return nullptr;
   auto* item = new Item();
   item->insertNodesTree(root);

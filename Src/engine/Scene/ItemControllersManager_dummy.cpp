@@ -3,7 +3,6 @@
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
@@ -41,7 +40,7 @@ void ItemControllersManager::scaleDummyBody(Item& item, float dX, float dY, floa
                                                  static_cast<double>(dY), static_cast<double>(dZ), colour);
   Vertices* scaled = renderer->getVertices(name.c_str());
   if (scaled == nullptr) {
-    Pointer<Object> made(corvidEngCreateCorvidClass(CRV_VERTICESDX9));
+    Pointer<Object> made(crvMain::current != nullptr ? crvMain::current->createCorvidClass(CRV_VERTICESDX9) : nullptr);
     auto* copy = dynamic_cast<Vertices*>(made.get());
     if (copy == nullptr) {
       // The model's own vertices stay: a dummy of the wrong size beats no dummy.

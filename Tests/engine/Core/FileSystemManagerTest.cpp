@@ -22,9 +22,11 @@ struct FakeReader {
   static inline bool handsBufferOnFailure = false;
   static inline int calls = 0;
   static inline bool askedForBuffer = false;
+  static inline std::u16string asked;
 
-  static int32_t Read(const char16_t*, uint8_t** buffer, int32_t* size) {
+  static int32_t Read(const char16_t* name, uint8_t** buffer, int32_t* size) {
     ++calls;
+    asked = name;
     askedForBuffer = buffer != nullptr;
     if (buffer != nullptr && (answer > 0 || handsBufferOnFailure)) {
       *buffer = new uint8_t[content.size() + 1];
@@ -68,6 +70,21 @@ TEST(FileSystemCallbackRoad, AFileTheReaderFindsIsHandedOverWhole) {
   ASSERT_NE(buffer, nullptr);
   EXPECT_EQ(Bytes(buffer, size), "hello");
   delete[] buffer;
+}
+
+TEST(FileSystemCallbackRoad, RunsOfSeparatorsReachTheReaderAsOne) {
+  FakeReader::Reset(0, "");
+  FileSystemManager_Win files;
+  files.init(&FakeReader::Read, nullptr);
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"data//SpecialEffects//descriptions//moveroot.lua", u"data/SpecialEffects/descriptions/moveroot.lua"},
+      {u"data\\\\x/\\y.lua", u"data\\x/y.lua"},
+      {u"plain/name.lua", u"plain/name.lua"},
+  };
+  for (const auto& [given, read] : cases) {
+    files.getFile(given, nullptr, nullptr);
+    EXPECT_EQ(FakeReader::asked, read);
+  }
 }
 
 TEST(FileSystemCallbackRoad, AnEmptyOrUnreadableFileFailsWithNothingHandedOver) {

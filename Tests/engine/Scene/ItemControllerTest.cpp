@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/Landscape/crvFireRangeNode2.h"
+#include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/AnimationInstances.h"
+#include "engine/Scene/NodeAnimator1.h"
+#include "tests/engine/Scene/EffectsFixture.h"
+
+namespace test {
+namespace {
+
+class ItemControllerTest : public EffectsTest {
+ protected:
+  void SetUp() override {
+    EffectsTest::SetUp();
+    MakeItem();
+    Factory().setAppEffectCallback(&Record);
+    sound = Describe(u"fx/sound.lua", "effect_description = { { action_type = 7, param1 = 'a' } }");
+    other = Describe(u"fx/other.lua", "effect_description = { { action_type = 7, param1 = 'b' } }");
+  }
+  std::u16string Started() const {
+    std::u16string names;
+    for (const Call& call : Calls()) names += call.param1;
+    return names;
+  }
+  int32_t sound = -1;
+  int32_t other = -1;
+};
+
+TEST_F(ItemControllerTest, AnEffectStartsNowOrAtTheFirstUpdateThatReachesIt) {
+  controller->playEffectAt(sound, false, 5.0f, 5.0f, nullptr);
+  EXPECT_EQ(Started(), u"a");
+  controller->playEffectAt(sound, false, 5.0f, 5.001f, nullptr);
+  EXPECT_EQ(Started(), u"a");
+  ASSERT_EQ(controller->pendingEffects().size(), 1u);
+  EXPECT_EQ(controller->pendingEffects().front().params, crv::AnimationInstanceParams());
+  controller->update(5.0005f);
+  EXPECT_EQ(Started(), u"a");
+  controller->update(5.001f);
+  EXPECT_EQ(Started(), u"aa");
+  EXPECT_TRUE(controller->pendingEffects().empty());
+}
+
+TEST_F(ItemControllerTest, EffectsQueuedForOneTimeStartInQueueOrder) {
+  crv::AnimationInstanceParams params;
+  params.value = 3.0f;
+  controller->playEffectAt(other, false, 0.0f, 2.0f, &params);
+  controller->playEffectAt(sound, false, 0.0f, 2.0f, nullptr);
+  EXPECT_TRUE(controller->pendingEffects().front().params.reserved);
+  EXPECT_FLOAT_EQ(controller->pendingEffects().front().params.value, 3.0f);
+  controller->update(3.0f);
+  EXPECT_EQ(Started(), u"ba");
+}
+
+TEST_F(ItemControllerTest, UprightOrientationOfAForwardAxisStraightUp) {
+  crvMat34 up;
+  up.z = {0, 1, 0};
+  up.y = {0, 0, -1};
+  const crvMat34 out = crv::ItemController::applyLandOrientation(up, crv::ItemController::kUpright);
+  EXPECT_EQ(out.y.y, 1.0f);   // e4
+  EXPECT_EQ(out.x.x, 0.0f);   // e0
+  EXPECT_EQ(out.z.z, 0.0f);   // e8
+  EXPECT_EQ(out.z.x, 0.0f);   // e2
+  EXPECT_EQ(out.x.z, 0.0f);   // e6
+}
+
+TEST_F(ItemControllerTest, UprightOrientationKeepsTheHeading) {
+  crvMat34 tilted;
+  tilted.z = {0.6f, 0.5f, 0.8f};
+  tilted.translation = {1, 2, 3};
+  const crvMat34 out = crv::ItemController::applyLandOrientation(tilted, crv::ItemController::kUpright);
+  EXPECT_FLOAT_EQ(out.z.x, 0.6f);
+  EXPECT_FLOAT_EQ(out.z.z, 0.8f);
+  EXPECT_EQ(out.z.y, 0.0f);
+  EXPECT_EQ(out.y, (crvVec3{0, 1, 0}));
+  EXPECT_EQ(out.translation, tilted.translation);
+  EXPECT_EQ(crv::ItemController::applyLandOrientation(tilted, 2), tilted);
+  EXPECT_EQ(crv::ItemController::applyLandOrientation(tilted, 7), tilted);
+  EXPECT_TRUE(Logged(u"\"Unknown land orientation type\" && 0"));
+}
+
+TEST_F(ItemControllerTest, NodeCodesAreClampedToTheLists) {
+  crv::Pointer<crv::Node1> none(new crv::Node1());
+  none->setFunctionBit(crv::FN_NONE);
+  none->setPosition({1, 0, 0});
+  crv::Pointer<crv::Node1> last(new crv::Node1());
+  last->setFunctionBit(crv::FN_TOTAL - 1);
+  last->setPosition({0, 0, 63});
+  root->attachChild(none.get());
+  root->attachChild(last.get());
+  crvMat34 out;
+  controller->getNodeWorldTransformation(out, 0, 0);
+  EXPECT_EQ(out.translation, (crvVec3{1, 0, 0}));
+  controller->getNodeWorldTransformation(out, 70, 0);
+  EXPECT_EQ(out.translation, (crvVec3{0, 0, 63}));
+  out.translation = {5, 5, 5};
+  controller->getNodeWorldTransformation(out, 9, 0);
+  EXPECT_EQ(out, crvMat34());
+  EXPECT_TRUE(Logged(u"crv::ItemController::getNodeWorldTransformation: can't find bone FN_FIRE1 for"));
+  EXPECT_EQ(controller->getNodeLocalTransformation(9, 3), crvMat34());
+}
+
+TEST_F(ItemControllerTest, TheSelectionRingIsMadeOnceThenReAnimated) {
+  controller->setSelection(true, 0xFF00FF00u);
+  controller->setSelection(true, 0xFFFF0000u);
+  ASSERT_EQ(item->getFunctionNodesCount(crv::FN_SELECTION), 1u);
+  auto* ring = dynamic_cast<crv::crvSelectionNode*>(Node(crv::FN_SELECTION));
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(ring->animationCount(), 1);
+  EXPECT_EQ(ring->color(), 0xFFFF0000u);
+  EXPECT_EQ(ring->parent(), root.get());
+  controller->setSelection(false, 0);
+  EXPECT_EQ(item->getFunctionNodesCount(crv::FN_SELECTION), 0u);
+}
+
+TEST_F(ItemControllerTest, TheFireRangeNodeGoesWithItsLastCluster) {
+  controller->setFireRange(1, 2, 3, 0);
+  controller->setFireRangeParams(4, 5, 6);
+  controller->showFireRange(true, 1);
+  ASSERT_EQ(item->getFunctionNodesCount(crv::FN_FIRERANGE), 1u);
+  auto* node = dynamic_cast<crv::crvFireRangeNode2*>(Node(crv::FN_FIRERANGE));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(*node->range(1), (crvVec3{4, 5, 6}));
+  controller->removeFireRange(7);  // never set: the node keeps its clusters
+  EXPECT_EQ(node->rangeCount(), 2u);
+  controller->removeFireRange(0);
+  EXPECT_EQ(item->getFunctionNodesCount(crv::FN_FIRERANGE), 1u);
+  controller->showFireRange(false, 1);
+  EXPECT_EQ(item->getFunctionNodesCount(crv::FN_FIRERANGE), 0u);
+}
+
+TEST_F(ItemControllerTest, SelectionRadiusFollowsTheItemKind) {
+  // An empty item's kind (the empty items have no class of their own yet).
+  struct EmptyKind : crv::Item {
+    EmptyKind() { setType(crv::CRV_ITEM_EMPTY); }
+  };
+  crv::Pointer<crv::Item> empty(new EmptyKind());
+  crv::Pointer<crv::ItemController> fresh(new crv::ItemController());
+  fresh->attachItem(empty.get());
+  EXPECT_EQ(fresh->getSelectionRadius(), 1.0f);
+  crv::Pointer<crv::Item> plain(new crv::Item());
+  fresh->attachItem(plain.get());
+  EXPECT_EQ(fresh->getSelectionRadius(), 10.0f);  // no root: the default of items
+}
+
+TEST_F(ItemControllerTest, MarkingWithoutAnItemIsLoggedAndStillMarksTheController) {
+  crv::Pointer<crv::ItemController> bare(new crv::ItemController());
+  bare->markByFlag(0x10);
+  EXPECT_TRUE(bare->testFlags(0x10));
+  EXPECT_TRUE(Logged(u"No item to Mark By Flag"));
+  controller->markByFlag(0x20);
+  EXPECT_TRUE(item->testFlags(0x20));
+  EXPECT_TRUE(root->testFlags(0x20));
+}
+
+TEST_F(ItemControllerTest, ControllerScriptsAreFoundByTheirNamesAsWritten) {
+  Files()[u"data/SpecialEffects/descriptions/rotateweapon1.lua"] =
+      "effect_description = { { action_type = 4, attach_to = 7 } }";
+  controller->rotateWeapon(1, 90.0f, 0.0f, 2.0f);
+  EXPECT_EQ(Factory().findByName(crv::ItemController::kRotateWeapon1Script, false), 2);
+  auto* turn = dynamic_cast<crv::RotateAnimationInstance*>(Node(crv::FN_GUNTOWER1)->activeAnimator()->rotationInstance());
+  ASSERT_NE(turn, nullptr);
+  EXPECT_TRUE(turn->turnMode());
+  // A missing script and an index outside the table start nothing.
+  controller->rotateRoot(10.0f, 0.0f, 1.0f);
+  controller->rotateWeapon(40, 10.0f, 0.0f, 1.0f);
+  EXPECT_TRUE(controller->pendingEffects().empty());
+}
+
+TEST(ProjectToScreen, MapsClipSpaceToPixelsAndRefusesAZeroW) {
+  crv::STRIDE_FLOAT16 identity;
+  for (int i = 0; i < 4; ++i) identity.m[i * 5] = 1.0f;
+  crvVec3 out;
+  crv::projectToScreen(out, {0.5f, -0.5f, 0.25f}, identity, identity, 800, 600);
+  EXPECT_EQ(out, (crvVec3{600, 450, 0.25f}));
+  crv::STRIDE_FLOAT16 flat = identity;
+  flat.m[15] = 0.0f;  // W = 0
+  out = {1, 1, 1};
+  crv::projectToScreen(out, {0.5f, 0.5f, 0.5f}, identity, flat, 800, 600);
+  EXPECT_EQ(out, (crvVec3{0, 0, 0}));
+  crv::STRIDE_FLOAT16 tiny = identity;
+  tiny.m[15] = 1e-30f;
+  crv::projectToScreen(out, {0.5f, 0.5f, 0.5f}, identity, tiny, 800, 600);
+  EXPECT_EQ(out.x, 0.0f);  // beyond the pixel range
+  crv::projectToScreen(out, {std::numeric_limits<float>::quiet_NaN(), 0, 0}, identity, identity, 800, 600);
+  EXPECT_EQ(out, (crvVec3{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace test

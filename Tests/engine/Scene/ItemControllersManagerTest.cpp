@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <tolua++.h>
+
+#include "engine/Core/crvMain.h"
+#include "engine/Core/ClassIdFactory.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/PhantomItem.h"
+#include "engine/Scene/SceneManager.h"
+#include "tests/engine/Scene/EffectsFixture.h"
+
+namespace test {
+namespace {
+
+class ItemControllersManagerTest : public EffectsTest {
+ protected:
+  void SetUp() override {
+    EffectsTest::SetUp();
+    manager = std::make_unique<crv::ItemControllersManager>(Vm());
+  }
+  void TearDown() override {
+    manager.reset();
+    EffectsTest::TearDown();
+  }
+  std::unique_ptr<crv::ItemControllersManager> manager;
+};
+
+TEST_F(ItemControllersManagerTest, AFileThatMakesNoItemGivesNullAndLeavesNoItemBehind) {
+  Files()[u"items/maker.lua"] = "item = CreateItem(); item:insertNodesTree(CreateNode1())";
+  Files()[u"items/nothing.lua"] = "x = 1";
+  crv::Pointer<crv::Item> made(manager->createItem(u"items/maker.lua"));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(Type("item"), LUA_TNIL);
+  // An earlier script's "item" is never handed over by a file that makes none.
+  Run("item = CreateItem(); item:insertNodesTree(CreateNode1())");
+  crv::Pointer<crv::Item> stale(static_cast<crv::Item*>(Vm()->getUserPointer("item", nullptr)));
+  log.Clear();
+  EXPECT_EQ(manager->createItem(u"items/nothing.lua"), nullptr);
+  EXPECT_EQ(log.Lines().size(), 2u);
+  EXPECT_TRUE(Logged(u"\"ItemsFactory : script execution does not generated item!!!\" && item"));
+  EXPECT_TRUE(Logged(u"Item SourceFile: items/nothing.lua"));
+  EXPECT_EQ(Type("item"), LUA_TNIL);
+}
+
+TEST_F(ItemControllersManagerTest, AnItemWithoutNodesIsInvalid) {
+  Files()[u"items/empty.lua"] = "item = CreateItem()";
+  EXPECT_EQ(manager->createItem(u"items/empty.lua"), nullptr);
+  EXPECT_TRUE(Logged(u"items/empty.lua -> was loaded as invalid"));
+}
+
+TEST_F(ItemControllersManagerTest, EntityFilesRunWithoutIoOrOs) {
+  Files()[u"items/sandbox.lua"] = "if io == nil and os == nil then item = CreateItem(); item:insertNodesTree(CreateNode1()) end";
+  crv::Pointer<crv::Item> made(manager->createItem(u"items/sandbox.lua"));
+  EXPECT_TRUE(made);
+}
+
+TEST_F(ItemControllersManagerTest, ControllersAreListedFoundByExactNameAndRemoved) {
+  Files()[u"items/tank.lua"] = "item = CreateItem(); item:insertNodesTree(CreateNode1())";
+  crv::ItemController* first = manager->createItemController(u"items/tank.lua");
+  crv::ItemController* second = manager->createItemController(u"items/tank.lua");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(manager->controllers().size(), 2u);
+  EXPECT_TRUE(first->getItem()->inScene());
+  second->setName(u"tank");
+  EXPECT_EQ(manager->getControllerByName(u"tank"), second);
+  EXPECT_EQ(manager->getControllerByName(u"Tank"), nullptr);
+
+  crv::Pointer<crv::ItemController> stranger(new crv::ItemController());
+  manager->removeItemControllerOnly(stranger.get());
+  EXPECT_EQ(manager->controllers().size(), 2u);
+  manager->removeItemControllerOnly(nullptr);
+  EXPECT_TRUE(Logged(u"controller"));
+  EXPECT_TRUE(manager->removeItemWithController(first, false));
+  EXPECT_EQ(manager->controllers().size(), 1u);
+  manager->disposeAll();
+  EXPECT_TRUE(manager->controllers().empty());
+}
+
+TEST_F(ItemControllersManagerTest, TheDummyScalesSharedVerticesMadeOnce) {
+  // The box dummy's entity hands over an item made here: a root whose geometry's level-0 body has
+  // two corners.
+  const auto model = [this] {
+    auto* made = new crv::Item();
+    crv::Pointer<crv::Node1> node(new crv::Node1());
+    crv::Pointer<crv::GeometryNode> geometry(new crv::GeometryNode());
+    crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+    crv::Pointer<crv::Vertices> corners(new crv::Vertices());
+    corners->positions = {{1, 1, 1}, {-1, 0.5f, 2}};
+    body->setVertices(corners.get());
+    geometry->addBody(body.get());
+    node->addGeometryNode(geometry.get());
+    made->insertNodesTree(node.get());
+    tolua_pushusertype(L(), made, "Item");
+    lua_setglobal(L(), "prepared");
+  };
+  Files()[u"Data/Dummy/Box/Box_dummyEntity.lua"] = "item = prepared";
+  model();
+  crv::ItemController* first = manager->createDummyItemController(2, 1, 4, 0xFF00FF00u, nullptr);
+  ASSERT_NE(first, nullptr);
+  crv::Vertices* scaled = crvMain::pRenderer->getVertices(u"vertsBoxDummy_2.000_1.000_4.000_0XFF00FF00");
+  ASSERT_NE(scaled, nullptr);
+  const crv::GeometryBody* body = first->getItem()->roots().front()->geometryNodes().front()->getBody(0);
+  EXPECT_EQ(body->vertices.get(), scaled);
+  EXPECT_EQ(body->priority, crv::ItemControllersManager::kDummyPriority);
+  EXPECT_EQ(scaled->positions, (std::vector<crvVec3>{{2, 1, 4}, {-2, 0.5f, 8}}));
+  EXPECT_EQ(scaled->colours, (std::vector<uint32_t>{0xFF00FF00u, 0xFF00FF00u}));
+  model();
+  crv::ItemController* second = manager->createDummyItemController(2, 1, 4, 0xFF00FF00u, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->getItem()->roots().front()->geometryNodes().front()->getBody(0)->vertices.get(), scaled);
+  EXPECT_EQ(scaled->positions[0], (crvVec3{2, 1, 4}));  // scaled once
+}
+
+TEST_F(ItemControllersManagerTest, ADummyWithoutAVerticesClassKeepsTheModelsVertices) {
+  engine->getClassIdFactory()->registerClass(crv::CRV_VERTICESDX9, nullptr);
+  Files()[u"items/model.lua"] = "item = prepared";
+  auto* made = new crv::Item();
+  crv::Pointer<crv::Node1> node(new crv::Node1());
+  crv::Pointer<crv::GeometryNode> geometry(new crv::GeometryNode());
+  crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+  crv::Pointer<crv::Vertices> corners(new crv::Vertices());
+  body->setVertices(corners.get());
+  geometry->addBody(body.get());
+  node->addGeometryNode(geometry.get());
+  made->insertNodesTree(node.get());
+  tolua_pushusertype(L(), made, "Item");
+  lua_setglobal(L(), "prepared");
+  ASSERT_NE(manager->createDummyItemController(1, 1, 1, 0, u"items/model.lua"), nullptr);
+  EXPECT_EQ(body->vertices.get(), corners.get());
+  EXPECT_TRUE(Logged(u"ItemControllersManager::createDummyItemController: no vertices class"));
+}
+
+TEST_F(ItemControllersManagerTest, UpdatesOnlyControllersInFrontOfTheCamera) {
+  Factory().setAppEffectCallback(&Record);
+  const int32_t id = Describe(u"fx/sound.lua", "effect_description = { { action_type = 7, param1 = 'a' } }");
+  crv::ItemController* controller = manager->createCubeItemController(1, 1, 1, 0xFFFFFFFFu);
+  ASSERT_NE(controller, nullptr);
+  controller->playEffectAt(id, false, 0.0f, 1.0f, nullptr);
+  crvMat34 camera;  // at the origin, looking along +z
+  for (const float z : {-10.0f, 0.0f}) {  // behind, then exactly in the camera plane
+    crvMat34 placed;
+    placed.translation = {5, 0, z};
+    controller->placeAt(placed);
+    manager->updateControllersInView(2.0f, camera);
+    EXPECT_TRUE(Calls().empty()) << z;
+  }
+  crvMat34 ahead;
+  ahead.translation = {0, 0, 10};
+  controller->placeAt(ahead);
+  manager->updateControllersInView(7.0f, camera);
+  EXPECT_EQ(Calls().size(), 1u);
+  EXPECT_TRUE(controller->pendingEffects().empty());
+}
+
+TEST_F(ItemControllersManagerTest, ThePhantomNeedsAPositiveSize) {
+  EXPECT_EQ(manager->createPhantomController(0.0f, 2.0f), nullptr);
+  crv::ItemController* phantom = manager->createPhantomController(3.0f, 2.0f);
+  ASSERT_NE(phantom, nullptr);
+  auto* item = dynamic_cast<crv::PhantomItem*>(phantom->getItem());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->cursorNode()->getType(), crv::CRV_PHANTOM_CURSOR_NODE1);
+  EXPECT_EQ(item->roots().size(), 1u);
+}
+
+TEST_F(ItemControllersManagerTest, FindsTheControllerHoldingAGeometry) {
+  crv::ItemController* a = manager->createCubeItemController(1, 1, 1, 0xFFFFFFFFu);
+  crv::ItemController* b = manager->createCubeItemController(2, 2, 2, 0xFFFFFFFFu);
+  ASSERT_NE(b, nullptr);
+  const crv::Node1* boxRoot = b->getItem()->roots().front().get();
+  ASSERT_FALSE(boxRoot->geometryNodes().empty());
+  EXPECT_EQ(manager->findControllerOfGeometry(boxRoot->geometryNodes().front().get()), b);
+  EXPECT_NE(a, b);
+  crv::Pointer<crv::GeometryNode> loose(new crv::GeometryNode());
+  EXPECT_EQ(manager->findControllerOfGeometry(loose.get()), nullptr);
+}
+
+TEST(ParticleEffectInterface, TheSlotIsNeverEmpty) {
+  crv::ItemControllersManager::setParticleEffectInterface(nullptr);
+  crv::tPS_Effect_interface* fallback = crv::ItemControllersManager::getParticleEffectInterface();
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(fallback->PlayEffectByName(u"smoke", nullptr), -1);
+  EXPECT_EQ(fallback->CreateEffectNode(1, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace test
