@@ -15,6 +15,7 @@
 #include "engine/Input/Input.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
+#include "engine/Scene/FlashLightsHandler.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/LuaVM.h"
 #include "zorez/Text/CodePage.h"
@@ -82,6 +83,8 @@ bool crvMain::init(const crvEngineInitParams& params) {
   crv::EngineBackEnd* backEnd = crv::EngineBackEnd::installed();
   if (backEnd != nullptr) backEnd->registerClasses(*m_classIdFactory);
   m_classIdFactory->remapClass(crv::CRV_SCRIPTINSTANCE, crv::CRV_LUASCRIPTINSTANCE);
+  // The flash lights listen before the renderer announces its light table.
+  crv::installFlashLightsHandler();
   // 4. For Direct3D: the timer's longest frame and the renderer.
   if (m_renderType == 0) {
     crv::getEngineTimer()->setMaxFrameTime(kMaxFrameTime);

@@ -26,13 +26,13 @@ void FlashLights::add(const crvVec3& position, const crvVec3& colour, float rang
 void FlashLights::update() {
   if (m_lightTable == nullptr) return;
   for (size_t i = 0; i < kCount; ++i) {
-    FlashLightTableRecord& record = m_lightTable[i];
-    record.values[4] = record.values[5] = record.values[6] = 0.0f;
+    float* record = m_lightTable + i * kRecordFloats;
+    record[4] = record[5] = record[6] = 0.0f;
     FlashLight& light = m_lights[i];
     if (light.framesLeft <= 0) continue;
     const float shown[8] = {light.position.x, light.position.y, light.position.z, light.range,
                             light.colour.x,   light.colour.y,   light.colour.z,   light.w};
-    std::memcpy(record.values, shown, sizeof(shown));
+    std::memcpy(record, shown, sizeof(shown));
     light.colour = light.colour * light.fade;
     --light.framesLeft;
   }

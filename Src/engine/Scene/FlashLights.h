@@ -23,14 +23,11 @@ struct FlashLight {
   float fade = 0.0f;
 };
 
-// A record of the renderer's light table: the first eight fields of a FlashLight.
-struct FlashLightTableRecord {
-  float values[8] = {};
-};
-
 class FlashLights {
  public:
   static constexpr size_t kCount = 8;
+  // A record of the renderer's light table: the first eight fields of a FlashLight.
+  static constexpr size_t kRecordFloats = 8;
   // The engine messages the table answers.
   static constexpr int32_t kSceneUpdateMessage = 6;
   static constexpr int32_t kLightTableMessage = 1001;
@@ -42,16 +39,16 @@ class FlashLights {
   void add(const crvVec3& position, const crvVec3& colour, float range, int32_t frames);
   // Message 6: every table record goes dark, then each living light is copied in and fades.
   void update();
-  // Message 1001: the renderer's table of eight records (null: none).
-  void setLightTable(FlashLightTableRecord* table) { m_lightTable = table; }
-  FlashLightTableRecord* lightTable() const { return m_lightTable; }
+  // Message 1001: the renderer's table of eight records of eight floats (null: none).
+  void setLightTable(float* table) { m_lightTable = table; }
+  float* lightTable() const { return m_lightTable; }
   const std::array<FlashLight, kCount>& lights() const { return m_lights; }
   // Every light goes out and the table is forgotten (tests, engine shutdown).
   void clear();
 
  private:
   std::array<FlashLight, kCount> m_lights{};
-  FlashLightTableRecord* m_lightTable = nullptr;
+  float* m_lightTable = nullptr;
 };
 
 // Lights a flash through the program's table.

@@ -4,7 +4,9 @@
 
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/crvMain.h"
+#include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Landscape/EngineMessages.h"
 #include "platform/D3D9/FrameworkFrame.h"
 
 namespace crv {
@@ -89,7 +91,16 @@ void HeadlessRenderer::drawSprite3D(int32_t textureId, const crvVec3& position, 
   m_sprites3D.push_back({textureId, position, destination, colour, blendType});
 }
 
+// ---- Light table ----
+HeadlessRenderer::HeadlessRenderer() {
+  crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, m_lightTable.data());
+}
+HeadlessRenderer::~HeadlessRenderer() { crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, nullptr); }
+// ---- end of the light table ----
+
 void HeadlessRenderer::frame() {
+  // The scene update's message: the flash lights fade into the light table.
+  crvInvokeEngineEventPoint(EngineMessageKind::kSceneUpdate, 0, corvidEngGetGameTime(), corvidEngGetFrameTime(), 0.0f);
   m_texts.clear();
   m_sprites.clear();
   m_sprites3D.clear();

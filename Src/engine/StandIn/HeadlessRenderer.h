@@ -7,6 +7,7 @@
 // follow the Direct3D 9 back end: after initialize, vertex sets (24) are made as class 25.
 // HeadlessBackEnd() is the back end: the stand-in installs it before the program starts.
 // Rules: main thread only.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ class HeadlessRenderer : public Renderer {
     uint32_t colour = 0;
     int32_t blendType = 0;
   };
+
+  // ---- Light table (the effects' flash lights) ----
+  // Construction announces the light table (engine message 1001); each frame sends message 6
+  // with the game time and the frame time, which fades the lights into it.
+  HeadlessRenderer();
+  // Announces that the table is gone (message 1001 without a table).
+  ~HeadlessRenderer() override;
+  // Eight records of eight floats: position, range, colour, w.
+  const float* lightTable() const { return m_lightTable.data(); }
+  // ---- end of the light table ----
 
   bool initialize(const crvEngineInitParams& params) override;
   void remapClassIds(ClassIdFactory& factory) override;
@@ -89,6 +100,7 @@ class HeadlessRenderer : public Renderer {
   const std::vector<int32_t>& removedTextures() const { return m_removedTextures; }
 
  private:
+  std::array<float, 64> m_lightTable{};
   uint32_t m_width = 0;
   uint32_t m_height = 0;
   std::vector<QueuedText> m_texts;

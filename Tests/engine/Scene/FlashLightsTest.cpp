@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Scene/FlashLights.h"
+#include "tests/engine/Core/EngineMainFixture.h"
 
 namespace test {
 namespace {
@@ -9,20 +10,20 @@ class FlashLightsTest : public testing::Test {
  protected:
   void SetUp() override { lights.clear(); }
   void TearDown() override { lights.clear(); }
-  float Red(size_t i) const { return table[i].values[4]; }
+  float Red(size_t i) const { return table[i * crv::FlashLights::kRecordFloats + 4]; }
 
   crv::FlashLights& lights = crv::FlashLights::instance();
-  crv::FlashLightTableRecord table[crv::FlashLights::kCount];
+  float table[crv::FlashLights::kCount * crv::FlashLights::kRecordFloats] = {};
 };
 
 TEST_F(FlashLightsTest, ALightShowsForItsFramesFadingByItsCount) {
   lights.setLightTable(table);
   crv::addFlashLight({1, 2, 3}, {0.8f, 0.4f, 0.2f}, 6.0f, 2);
   lights.update();
-  EXPECT_EQ(table[0].values[0], 1.0f);
-  EXPECT_EQ(table[0].values[3], 6.0f);
+  EXPECT_EQ(table[0], 1.0f);
+  EXPECT_EQ(table[3], 6.0f);
   EXPECT_FLOAT_EQ(Red(0), 0.8f);
-  EXPECT_EQ(table[0].values[7], 1.0f);
+  EXPECT_EQ(table[7], 1.0f);
   lights.update();
   EXPECT_FLOAT_EQ(Red(0), 0.4f);
   lights.update();
@@ -62,6 +63,29 @@ TEST_F(FlashLightsTest, NothingShowsOrFadesBeforeTheTableIsAnnounced) {
   lights.setLightTable(table);
   lights.update();
   EXPECT_EQ(Red(0), 1.0f);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+using FlashLightsEngineTest = EngineMainTest;
+
+TEST_F(FlashLightsEngineTest, TheRendererAnnouncesItsTableAndEachFrameFadesTheLights) {
+  crv::FlashLights::instance().clear();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(crv::FlashLights::instance().lightTable(), Headless().lightTable());
+  crv::addFlashLight({1, 2, 3}, {0.5f, 0.5f, 0.5f}, 4.0f, 1);
+  Headless().frame();
+  EXPECT_EQ(Headless().lightTable()[0], 1.0f);
+  EXPECT_EQ(Headless().lightTable()[4], 0.5f);
+  Headless().frame();
+  EXPECT_EQ(Headless().lightTable()[4], 0.0f);
+  engine.reset();
+  EXPECT_EQ(crv::FlashLights::instance().lightTable(), nullptr);
+  crv::FlashLights::instance().clear();
 }
 
 }  // namespace
