@@ -1,0 +1,4 @@
+-- A vehicle's exhaust: smoke on the first smoke emitter while the effect group 2 plays.
+effect_description = {
+  { action_type = 0, class = 70, source_name = "engine_smoke", attach_to = FN_EF_SMOKE0, groupID = 2 },
+}
