@@ -7,6 +7,7 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Scene/EffectsFactory.h"
 #include "platform/D3D9/FrameworkFrame.h"
 
 namespace crv::facade {
@@ -33,6 +34,8 @@ void FrameMove(double /*time*/, float /*elapsed*/) {
   engine->invokeEvent(EngineEvent::kFrameMove, 0, crvMain::pSceneManager);
   // A handler of the frame move may have shut the engine down.
   if (RunningEngine() != engine) return;
+  // The timed global effects, once per frame.
+  if (crvMain::pEffFactory != nullptr) crvMain::pEffFactory->update(timer->getGameTime());
   engine->invokeEvent(EngineEvent::kFrameMoveSceneUpdated, 0, crvMain::pSceneManager);
 }
 

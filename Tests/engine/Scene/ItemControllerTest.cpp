@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Archive/EngineArchive.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/NodeAnimator1.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Scene/EffectsFixture.h"
 
 namespace test {
@@ -187,6 +189,42 @@ TEST(ProjectToScreen, MapsClipSpaceToPixelsAndRefusesAZeroW) {
   EXPECT_EQ(out.x, 0.0f);  // beyond the pixel range
   crv::projectToScreen(out, {std::numeric_limits<float>::quiet_NaN(), 0, 0}, identity, identity, 800, 600);
   EXPECT_EQ(out, (crvVec3{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace test
+
+
+namespace test {
+namespace {
+
+TEST(ItemControllerArchive, KeepsItsQueuedEffectsAndSettingsOverASaveAndLoad) {
+  crv::Pointer<crv::ItemController> saved(new crv::ItemController());
+  crv::AnimationInstanceParams params;
+  params.value = 45.0f;
+  saved->playEffectAt(3, true, 0.0f, 4.0f, &params);
+  saved->playEffectAt(1, false, 0.0f, 6.0f, nullptr);
+  saved->moveRoot({1, 2, 3}, 0.0f, 1.0f, false);  // no factory: only the direction changes
+  saved->setSelectionRadius(7.5f);
+  saved->setFireRangeParams(1, 2, 3);
+  saved->setLandOrientationType(1);
+  const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, *saved); });
+
+  crv::Pointer<crv::ItemController> loaded(new crv::ItemController());
+  loaded->playEffectAt(9, false, 0.0f, 1.0f, nullptr);  // replaced by the load
+  ASSERT_TRUE(LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::embedded(ar, *loaded); }));
+  ASSERT_EQ(loaded->pendingEffects().size(), 2u);
+  EXPECT_EQ(loaded->pendingEffects().front().effectId, 3);
+  EXPECT_TRUE(loaded->pendingEffects().front().stopFlag);
+  EXPECT_EQ(loaded->pendingEffects().front().params, saved->pendingEffects().front().params);
+  EXPECT_EQ(loaded->pendingEffects().back().startTime, 6.0f);
+  EXPECT_FALSE(loaded->isForward());
+  EXPECT_EQ(loaded->getSelectionRadius(), 7.5f);
+  EXPECT_EQ(loaded->getFireRangeParams(), (crvVec3{1, 2, 3}));
+  EXPECT_EQ(loaded->getLandOrientationType(), 1);
+  EXPECT_EQ(loaded->getItem(), nullptr);
+  // Saving the loaded controller writes the same bytes.
+  EXPECT_EQ(SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, *loaded); }), bytes);
 }
 
 }  // namespace
