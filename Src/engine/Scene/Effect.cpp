@@ -17,8 +17,7 @@ Node1* FirstRoot(Item* item) {
   return item != nullptr && !item->roots().empty() ? item->roots().front().get() : nullptr;
 }
 
-// A node-function code of a stage; 0 (no list: nothing acts) outside 1..63.
-uint32_t Code(int32_t code) { return code > 0 && code < 64 ? static_cast<uint32_t>(code) : 0u; }
+uint32_t Code(int32_t code) { return EffectStage::listCode(code); }
 
 }  // namespace
 

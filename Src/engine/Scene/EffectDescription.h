@@ -28,6 +28,9 @@ struct EffectStage {
   static constexpr int32_t kForceField = 73;
   static constexpr int32_t kShellHole = 74;
 
+  // A node-function code of a stage as a list of the item: 0 (no list, nothing acts) outside 1..63.
+  static uint32_t listCode(int32_t code) { return code > 0 && code < 64 ? static_cast<uint32_t>(code) : 0u; }
+
   // The loader's defaults, before a stage's keys are read.
   float width = 0.1f;
   float lifeTime = 1.0f;

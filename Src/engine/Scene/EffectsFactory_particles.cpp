@@ -22,7 +22,7 @@ std::u16string ParticleName(const std::string& sourceName) {
   return name;
 }
 
-uint32_t Code(int32_t code) { return code > 0 && code < 64 ? static_cast<uint32_t>(code) : 0u; }
+uint32_t Code(int32_t code) { return EffectStage::listCode(code); }
 
 }  // namespace
 

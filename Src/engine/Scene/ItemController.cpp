@@ -292,50 +292,43 @@ void ItemController::update(float time) {
   }
 }
 
-void ItemController::playScript(int32_t effectId, const AnimationInstanceParams& params, float beginTime,
-                                float /*endTime*/) {
+AnimationInstanceParams ItemController::scriptParams(const crvVec3& axisOrTarget, float value, bool turnMode,
+                                                     float beginTime, float endTime) const {
+  AnimationInstanceParams params;
+  params.x = axisOrTarget.x;
+  params.y = axisOrTarget.y;
+  params.z = axisOrTarget.z;
+  params.value = value;
+  params.beginTime = beginTime;
+  params.endTime = endTime;
+  params.turnMode = turnMode;
+  params.orientType = m_landOrientationType;
+  return params;
+}
+
+void ItemController::playScript(int32_t effectId, const AnimationInstanceParams& params) {
   if (effectId < 0) return;
-  playEffectAt(effectId, false, corvidEngGetGameTime(), beginTime, &params);
+  // Starts at the begin time, measured against the game time now.
+  playEffectAt(effectId, false, corvidEngGetGameTime(), params.beginTime, &params);
 }
 
 void ItemController::moveRoot(const crvVec3& target, float beginTime, float endTime, bool forward) {
   m_forwardDirection = forward;
-  AnimationInstanceParams params;
-  params.x = target.x;
-  params.y = target.y;
-  params.z = target.z;
-  params.beginTime = beginTime;
-  params.endTime = endTime;
-  params.turnMode = false;
-  params.orientType = m_landOrientationType;
-  playScript(findEffectByName(kMoveRootScript, false), params, beginTime, endTime);
+  playScript(findEffectByName(kMoveRootScript, false), scriptParams(target, 0.0f, false, beginTime, endTime));
 }
 
 void ItemController::rotateRoot(float heading, float beginTime, float endTime) {
-  AnimationInstanceParams params;
-  params.y = 1.0f;
-  params.value = heading;
-  params.beginTime = beginTime;
-  params.endTime = endTime;
-  params.turnMode = true;
-  params.orientType = m_landOrientationType;
-  playScript(findEffectByName(kRotateRootScript, false), params, beginTime, endTime);
+  playScript(findEffectByName(kRotateRootScript, false),
+             scriptParams({0.0f, 1.0f, 0.0f}, heading, true, beginTime, endTime));
 }
 
 void ItemController::rotateWeapon(int32_t weapon, float heading, float beginTime, float endTime) {
-  AnimationInstanceParams params;
-  params.y = 1.0f;
-  params.value = heading;
-  params.beginTime = beginTime;
-  params.endTime = endTime;
-  params.turnMode = true;
-  params.orientType = m_landOrientationType;
   int32_t id = weapon;
   if (weapon == 0) id = findEffectByName(kRotateWeapon0Script, false);
   if (weapon == 1) id = findEffectByName(kRotateWeapon1Script, false);
   EffectsFactory* factory = EffectsFactory::instance();
   if (factory == nullptr || id < 0 || static_cast<size_t>(id) >= factory->descriptionCount()) return;
-  playScript(id, params, beginTime, endTime);
+  playScript(id, scriptParams({0.0f, 1.0f, 0.0f}, heading, true, beginTime, endTime));
 }
 
 // ---- Archive ----

@@ -137,8 +137,12 @@ class ItemController : public Object {
   void setOriented(const crvMat34& transform);
   // The fire-range node, made under the first root when `create` and there is none.
   Node1* fireRangeNode(bool create);
-  // Plays a controller script found (or loaded) by name.
-  void playScript(int32_t effectId, const AnimationInstanceParams& params, float beginTime, float endTime);
+  // A controller script's parameters: the axis (or the slide's target), the value, the mode, the
+  // times, and the controller's land orientation type.
+  AnimationInstanceParams scriptParams(const crvVec3& axisOrTarget, float value, bool turnMode, float beginTime,
+                                       float endTime) const;
+  // Plays a controller script (none for a negative ID) from the parameters' begin time.
+  void playScript(int32_t effectId, const AnimationInstanceParams& params);
 
   bool m_forwardDirection = true;
   std::list<rEffectInfo> m_pendingEffects;

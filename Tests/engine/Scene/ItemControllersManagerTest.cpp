@@ -23,6 +23,24 @@ class ItemControllersManagerTest : public EffectsTest {
     manager.reset();
     EffectsTest::TearDown();
   }
+  // Leaves in the global "prepared" a model item: a root whose geometry's level-0 body has the
+  // positions; its vertices are returned.
+  crv::Vertices* PrepareModel(std::vector<crvVec3> positions) {
+    auto* made = new crv::Item();
+    crv::Pointer<crv::Node1> node(new crv::Node1());
+    crv::Pointer<crv::GeometryNode> geometry(new crv::GeometryNode());
+    crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+    crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
+    vertices->positions = std::move(positions);
+    body->setVertices(vertices.get());
+    geometry->addBody(body.get());
+    node->addGeometryNode(geometry.get());
+    made->insertNodesTree(node.get());
+    tolua_pushusertype(L(), made, "Item");
+    lua_setglobal(L(), "prepared");
+    return vertices.get();
+  }
+
   std::unique_ptr<crv::ItemControllersManager> manager;
 };
 
@@ -79,24 +97,8 @@ TEST_F(ItemControllersManagerTest, ControllersAreListedFoundByExactNameAndRemove
 }
 
 TEST_F(ItemControllersManagerTest, TheDummyScalesSharedVerticesMadeOnce) {
-  // The box dummy's entity hands over an item made here: a root whose geometry's level-0 body has
-  // two corners.
-  const auto model = [this] {
-    auto* made = new crv::Item();
-    crv::Pointer<crv::Node1> node(new crv::Node1());
-    crv::Pointer<crv::GeometryNode> geometry(new crv::GeometryNode());
-    crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
-    crv::Pointer<crv::Vertices> corners(new crv::Vertices());
-    corners->positions = {{1, 1, 1}, {-1, 0.5f, 2}};
-    body->setVertices(corners.get());
-    geometry->addBody(body.get());
-    node->addGeometryNode(geometry.get());
-    made->insertNodesTree(node.get());
-    tolua_pushusertype(L(), made, "Item");
-    lua_setglobal(L(), "prepared");
-  };
   Files()[u"Data/Dummy/Box/Box_dummyEntity.lua"] = "item = prepared";
-  model();
+  PrepareModel({{1, 1, 1}, {-1, 0.5f, 2}});
   crv::ItemController* first = manager->createDummyItemController(2, 1, 4, 0xFF00FF00u, nullptr);
   ASSERT_NE(first, nullptr);
   crv::Vertices* scaled = crvMain::pRenderer->getVertices(u"vertsBoxDummy_2.000_1.000_4.000_0XFF00FF00");
@@ -106,7 +108,7 @@ TEST_F(ItemControllersManagerTest, TheDummyScalesSharedVerticesMadeOnce) {
   EXPECT_EQ(body->priority, crv::ItemControllersManager::kDummyPriority);
   EXPECT_EQ(scaled->positions, (std::vector<crvVec3>{{2, 1, 4}, {-2, 0.5f, 8}}));
   EXPECT_EQ(scaled->colours, (std::vector<uint32_t>{0xFF00FF00u, 0xFF00FF00u}));
-  model();
+  PrepareModel({{1, 1, 1}, {-1, 0.5f, 2}});
   crv::ItemController* second = manager->createDummyItemController(2, 1, 4, 0xFF00FF00u, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->getItem()->roots().front()->geometryNodes().front()->getBody(0)->vertices.get(), scaled);
@@ -116,19 +118,10 @@ TEST_F(ItemControllersManagerTest, TheDummyScalesSharedVerticesMadeOnce) {
 TEST_F(ItemControllersManagerTest, ADummyWithoutAVerticesClassKeepsTheModelsVertices) {
   engine->getClassIdFactory()->registerClass(crv::CRV_VERTICESDX9, nullptr);
   Files()[u"items/model.lua"] = "item = prepared";
-  auto* made = new crv::Item();
-  crv::Pointer<crv::Node1> node(new crv::Node1());
-  crv::Pointer<crv::GeometryNode> geometry(new crv::GeometryNode());
-  crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
-  crv::Pointer<crv::Vertices> corners(new crv::Vertices());
-  body->setVertices(corners.get());
-  geometry->addBody(body.get());
-  node->addGeometryNode(geometry.get());
-  made->insertNodesTree(node.get());
-  tolua_pushusertype(L(), made, "Item");
-  lua_setglobal(L(), "prepared");
-  ASSERT_NE(manager->createDummyItemController(1, 1, 1, 0, u"items/model.lua"), nullptr);
-  EXPECT_EQ(body->vertices.get(), corners.get());
+  crv::Vertices* corners = PrepareModel({});
+  crv::ItemController* dummy = manager->createDummyItemController(1, 1, 1, 0, u"items/model.lua");
+  ASSERT_NE(dummy, nullptr);
+  EXPECT_EQ(dummy->getItem()->roots().front()->geometryNodes().front()->getBody(0)->vertices.get(), corners);
   EXPECT_TRUE(Logged(u"ItemControllersManager::createDummyItemController: no vertices class"));
 }
 
