@@ -64,6 +64,20 @@ TEST_F(EffectPlaybackTest, AParticleStageWithoutItsNodePlaysAtTheOrigin) {
   EXPECT_EQ(particles->plays[1].id, 3);  // the id the first play resolved
 }
 
+TEST_F(EffectPlaybackTest, AttachedParticleEffectsResolveTheirNameOnceAndReportAMissingNode) {
+  const int32_t id = Describe(u"fx/attach.lua", "effect_description = { { source_name = 'fire', attach_to = 6 } }");
+  const int32_t partly = Describe(u"fx/partly.lua",
+                                  "effect_description = { { source_name = 'fire', attach_to = 6 }, { attach_to = 12 } }");
+  EXPECT_TRUE(controller->playEffect(id, 0));
+  EXPECT_EQ(Factory().getDescription(id)->stages[0].particleEffectId, 5);
+  EXPECT_TRUE(controller->playEffect(id, 0));  // by the cached id now
+  EXPECT_EQ(particles->attaches, 2);
+  EXPECT_FALSE(controller->playEffect(partly, 0));
+  EXPECT_FALSE(controller->playEffect(99, 0));
+  Describe(u"fx/empty.lua", "effect_description = {}");
+  EXPECT_TRUE(controller->playEffect(Factory().findByName(u"fx/empty.lua", false), 0));
+}
+
 TEST_F(EffectPlaybackTest, ATrailWithTheAddFlagShowsNothing) {
   const int32_t shown = Describe(u"fx/trail.lua", "effect_description = { { class = 11, attach_to = 4 } }");
   const int32_t flagged = Describe(u"fx/trail1.lua", "effect_description = { { class = 11, attach_to = 4, add_flag = 1 } }");
