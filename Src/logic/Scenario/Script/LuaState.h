@@ -58,6 +58,10 @@ class LuaState {
   // function, like a run-time error, is a script error: reported, the state dies unless keepAlive.
   bool CallByName(std::string_view name, bool keepAlive);
 
+  // The LuaState that made the interpreter (the script API's IncludeScript runs files through it);
+  // null for an interpreter made elsewhere.
+  static LuaState* FromState(lua_State* state);
+
   bool IsEnabled() const { return m_alive.load(); }
   lua_State* GetState() const { return m_machine.GetState(); }
   // The lock of the entry points, for callers that work on the Lua stack themselves.
