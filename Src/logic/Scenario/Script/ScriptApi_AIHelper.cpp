@@ -471,6 +471,14 @@ void NewResultClass(lua_State* L, const char* name, const char* typeName, lua_CF
 
 void PushScriptPoint(lua_State* L, float x, float y) { Point(L, {x, y}); }
 
+void PushScriptPrototype(lua_State* L, const CompanyPrototype* prototype) { Prototype(L, prototype); }
+
+const CompanyPrototype* ReadScriptPrototype(lua_State* L, int index) {
+  if (ScriptTypeName(L, index) != "const CompanyPrototype") return nullptr;
+  const auto* held = static_cast<const ScriptPrototype*>(lua_touserdata(L, index));
+  return GetCompanyPrototypeByID(static_cast<uint32_t>(held->prototypeID));
+}
+
 bool ReadScriptPoint(lua_State* L, int index, float& x, float& y) {
   if (ScriptTypeName(L, index) != kPointClass) return false;
   const auto* point = static_cast<const ScriptPoint*>(lua_touserdata(L, index));

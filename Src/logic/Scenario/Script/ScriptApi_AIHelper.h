@@ -13,6 +13,7 @@ struct lua_State;
 namespace logic {
 
 class AIHelper;
+class CompanyPrototype;
 
 // Gives the live helper behind argument 1 of a call; null (the call does nothing and returns
 // nothing) for something that is no AIHelper or one whose combatant is gone.
@@ -27,6 +28,10 @@ void OpenAIHelperScriptApi(lua_State* L, const char* className, AIHelperOfArgume
 // Pushes a new "rPoint" (x, y) that the script owns; the class is registered by
 // OpenAIHelperResultClasses.
 void PushScriptPoint(lua_State* L, float x, float y);
+// Pushes a "const CompanyPrototype" view of the prototype (the dummy's values for null).
+void PushScriptPrototype(lua_State* L, const CompanyPrototype* prototype);
+// The prototype behind the "const CompanyPrototype" view at index; null for any other value.
+const CompanyPrototype* ReadScriptPrototype(lua_State* L, int index);
 // The coordinates of the "rPoint" at index; false (x, y untouched) for any other value.
 bool ReadScriptPoint(lua_State* L, int index, float& x, float& y);
 
