@@ -35,13 +35,20 @@ function steps.start(helper)
   return "riflemen"
 end
 
-function steps.riflemen(helper)
+-- Once the company of the tag exists, it marches to (x, y) as a group order; the step after
+-- that, else the same step again.
+local function MoveWhenThere(helper, tag, x, y, what, where, step, nextStep)
   local ai = helper.AI
-  local company = CompanyOfTag(ai, mission.rifleTag)
-  if company == -1 or not ai:isCompany(company) then return "riflemen" end
-  ai:do_Move({ company }, kCrossroadsX, kCrossroadsY, 0, false)
-  helper:Echo("sample_mission: the rifle company " .. company .. " moves to the crossroads")
-  return "capture"
+  local company = CompanyOfTag(ai, tag)
+  if company == -1 or not ai:isCompany(company) then return step end
+  ai:do_Move({ company }, x, y, 0, false)
+  helper:Echo("sample_mission: the " .. what .. " company " .. company .. " moves " .. where)
+  return nextStep
+end
+
+function steps.riflemen(helper)
+  return MoveWhenThere(helper, mission.rifleTag, kCrossroadsX, kCrossroadsY, "rifle", "to the crossroads", "riflemen",
+    "capture")
 end
 
 function steps.capture(helper)
@@ -57,12 +64,7 @@ function steps.capture(helper)
 end
 
 function steps.tanks(helper)
-  local ai = helper.AI
-  local company = CompanyOfTag(ai, mission.tankTag)
-  if company == -1 or not ai:isCompany(company) then return "tanks" end
-  ai:do_Move({ company }, kCrossroadsX - 3, kCrossroadsY - 3, 0, false)
-  helper:Echo("sample_mission: the tank company " .. company .. " moves up")
-  return "hold"
+  return MoveWhenThere(helper, mission.tankTag, kCrossroadsX - 3, kCrossroadsY - 3, "tank", "up", "tanks", "hold")
 end
 
 function steps.hold() return "hold" end

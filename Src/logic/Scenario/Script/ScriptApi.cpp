@@ -59,14 +59,7 @@ void PushBox(lua_State* L, ScriptHelper* helper, Part part, const char* meta) {
 }
 
 // The box at index when it is a value of the class meta, else null.
-Box* BoxOf(lua_State* L, int index, const char* meta) {
-  auto* box = static_cast<Box*>(lua_touserdata(L, index));
-  if (box == nullptr || !lua_getmetatable(L, index)) return nullptr;
-  luaL_getmetatable(L, meta);
-  const bool same = lua_rawequal(L, -1, -2) != 0;
-  lua_pop(L, 2);
-  return same ? box : nullptr;
-}
+Box* BoxOf(lua_State* L, int index, const char* meta) { return static_cast<Box*>(ScriptObjectOf(L, index, meta)); }
 
 // The box at index when it is a value of the class meta whose helper still exists, else null.
 Box* LiveBox(lua_State* L, int index, const char* meta) {
@@ -352,6 +345,15 @@ AIHelper* AI(lua_State* L) {
 }
 
 }  // namespace
+
+void* ScriptObjectOf(lua_State* L, int index, const char* className) {
+  void* object = lua_touserdata(L, index);
+  if (object == nullptr || !lua_getmetatable(L, index)) return nullptr;
+  luaL_getmetatable(L, className);
+  const bool same = lua_rawequal(L, -1, -2) != 0;
+  lua_pop(L, 2);
+  return same ? object : nullptr;
+}
 
 std::string ScriptTypeName(lua_State* L, int index) {
   if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return {};

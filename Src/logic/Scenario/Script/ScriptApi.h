@@ -34,6 +34,8 @@ void PushCurrentScriptHelper(lua_State* state);
 // ("MOBHelper" and the like); null otherwise. Never raises.
 ScriptHelper* CheckScriptHelperPart(lua_State* state, const char* className);
 
+// The userdata at index when its metatable is the one registered under className, else null.
+void* ScriptObjectOf(lua_State* state, int index, const char* className);
 // The script type name of the value at index: the object's class name ("const " form for the
 // read-only views) for an object of the API, else "" (CLuaInitableObj objects included: their
 // class is the GUI toolkit's).

@@ -403,14 +403,7 @@ const char* FieldKey(lua_State* L, const char* const* names) {
 constexpr const char* kPointFields[] = {"x", "y", nullptr};
 
 // The object at argument 1 when it is of the class, else null (the caller logs).
-void* ObjectArg(lua_State* L, const char* className) {
-  void* object = lua_touserdata(L, 1);
-  if (object == nullptr || !lua_getmetatable(L, 1)) return nullptr;
-  luaL_getmetatable(L, className);
-  const bool same = lua_rawequal(L, -1, -2) != 0;
-  lua_pop(L, 2);
-  return same ? object : nullptr;
-}
+void* ObjectArg(lua_State* L, const char* className) { return ScriptObjectOf(L, 1, className); }
 
 ScriptPoint* PointArg(lua_State* L) {
   auto* point = static_cast<ScriptPoint*>(ObjectArg(L, kPointClass));
