@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
+#include <utility>
 #include <vector>
 
 #include "logic/AI/CommonAIData.h"
@@ -39,19 +39,39 @@ struct Dump {
   }
 };
 
-// A hand-made saved state: the values in order, as the member's content.
-using Item = std::variant<int32_t, float, std::string, std::vector<uint8_t>>;
+// A hand-made saved state: the values in order, as the member's content. (A plain record rather
+// than a variant: the optimiser warns about the variant's vector alternative.)
+struct Item {
+  enum class Kind { Int, Float, Text, Dump } kind;
+  int32_t number = 0;
+  float real = 0.0f;
+  std::string text;
+  std::vector<uint8_t> bytes;
+  Item(int32_t value) : kind(Kind::Int), number(value) {}
+  Item(float value) : kind(Kind::Float), real(value) {}
+  Item(std::string value) : kind(Kind::Text), text(std::move(value)) {}
+  Item(std::vector<uint8_t> value) : kind(Kind::Dump), bytes(std::move(value)) {}
+};
 struct Crafted {
   static constexpr const char* kTypeName = LuaState::kTypeName;
   std::vector<Item> items;
   void Serialize(kv::Archive& ar) {
     for (Item& item : items) {
-      if (auto* number = std::get_if<int32_t>(&item)) ar.Unnamed(*number);
-      else if (auto* real = std::get_if<float>(&item)) ar.Unnamed(*real);
-      else if (auto* text = std::get_if<std::string>(&item)) ar.Unnamed(*text);
-      else {
-        Dump dump{&std::get<std::vector<uint8_t>>(item)};
-        ar.Unnamed(dump);
+      switch (item.kind) {
+        case Item::Kind::Int:
+          ar.Unnamed(item.number);
+          break;
+        case Item::Kind::Float:
+          ar.Unnamed(item.real);
+          break;
+        case Item::Kind::Text:
+          ar.Unnamed(item.text);
+          break;
+        case Item::Kind::Dump: {
+          Dump dump{&item.bytes};
+          ar.Unnamed(dump);
+          break;
+        }
       }
     }
   }
