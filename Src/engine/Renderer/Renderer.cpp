@@ -26,6 +26,18 @@ uint32_t FogChannel(float component) {
   return static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xFFu;
 }
 
+// The kept settings as a description without names (the water drawn again, or dropped, without
+// rebuilding its effect).
+WaterDescription UnnamedDescription(const WaterSettings* kept) {
+  WaterDescription water;
+  if (kept == nullptr) return water;
+  water.height = kept->height;
+  water.colour = kept->hasColour ? &kept->colour : nullptr;
+  water.speed = kept->hasSpeed ? &kept->speed : nullptr;
+  water.visibility = kept->visibility;
+  return water;
+}
+
 Pointer<Texture> NewTexture(int32_t classId) {
   Object* made = crvMain::current != nullptr ? crvMain::current->createCorvidClass(classId) : nullptr;
   auto* texture = dynamic_cast<Texture*>(made);
@@ -333,14 +345,7 @@ void Renderer::setModelsLodsDistShift(float shift) {
 void Renderer::resetSceneEnvironment() {
   m_sunDisc = {};
   m_lenses.clear();
-  WaterDescription water;
-  if (m_waterSettings) {
-    water.height = m_waterSettings->height;
-    water.colour = m_waterSettings->hasColour ? &m_waterSettings->colour : nullptr;
-    water.speed = m_waterSettings->hasSpeed ? &m_waterSettings->speed : nullptr;
-    water.visibility = m_waterSettings->visibility;
-  }
-  setWater(water);
+  setWater(UnnamedDescription(m_waterSettings.get()));
 }
 
 // ---- Fog, water, shadows ----
@@ -375,22 +380,15 @@ bool Renderer::setWaterEnabled(bool on) {
     if (!on) setWater(WaterDescription{});
     return false;
   }
-  const WaterSettings& kept = *m_waterSettings;
-  WaterDescription water;
-  water.height = kept.height;
-  water.colour = kept.hasColour ? &kept.colour : nullptr;
-  water.speed = kept.hasSpeed ? &kept.speed : nullptr;
-  water.visibility = kept.visibility;
   const bool waterCamera = m_mainCamera && m_mainCamera->getType() == CRV_WATER_CAMERA;
   if (!on) {
-    setWater(water);
+    setWater(UnnamedDescription(m_waterSettings.get()));
   } else if (!waterCamera) {
-    // Copied first: setWater replaces the settings it is given.
-    const WaterSettings copy = kept;
+    // Copied first: named water replaces the settings the description points into.
+    const WaterSettings copy = *m_waterSettings;
+    WaterDescription water = UnnamedDescription(&copy);
     water.shaderName = copy.shaderName.c_str();
     water.parametersName = copy.parametersName.c_str();
-    water.colour = copy.hasColour ? &copy.colour : nullptr;
-    water.speed = copy.hasSpeed ? &copy.speed : nullptr;
     setWater(water);
   }
   return true;

@@ -100,6 +100,25 @@ TEST_F(RendererTest, Event18With0AppliesWaterPassesWaterFogAndShadowsInThatOrder
   EXPECT_EQ(events.events, (std::vector<std::string>{"18/1", "18/0", "10/1"}));
 }
 
+TEST_F(RendererTest, WaterSwitchedOffAndOnIsRebuiltFromTheKeptSettingsUntilTheyAreReleased) {
+  const uint32_t colour = 0xFF102030u;
+  crv::WaterDescription water;
+  water.shaderName = u"water.fx";
+  water.height = 3.0f;
+  water.colour = &colour;
+  renderer->setWater(water);
+  EXPECT_TRUE(renderer->setWaterEnabled(false));
+  EXPECT_TRUE(renderer->appliedWater().shaderName.empty()) << "switched off: drawn without its effect";
+  EXPECT_EQ(renderer->appliedWater().height, 3.0f);
+  EXPECT_TRUE(renderer->setWaterEnabled(true));
+  EXPECT_EQ(renderer->appliedWater().shaderName, u"water.fx");
+  EXPECT_EQ(renderer->appliedWater().colour, colour);
+  renderer->releaseResources();
+  renderer->journal.clear();
+  EXPECT_FALSE(renderer->setWaterEnabled(true));
+  EXPECT_TRUE(renderer->journal.empty()) << "nothing is rebuilt without settings";
+}
+
 TEST_F(RendererTest, TheFogColourPacksEachChannelTruncatedAndStartsBlue) {
   EXPECT_EQ(renderer->fogColorPacked(), 0xFF0C0CFFu);
   renderer->enableFog(false);
