@@ -85,8 +85,9 @@ void Renderer::handleEvent(int32_t event, int32_t subCommand, void* data) {
     return;
   }
   if (event != kFlagsChanged) return;
-  // The byte says whether the bits were set (1) or cleared (0); no byte counts as cleared.
-  const bool set = data != nullptr && *static_cast<const bool*>(data);
+  // The byte says whether the bits were set (non-zero) or cleared (0); no byte counts as cleared.
+  // Read as a byte: a sender's value other than 0 or 1 is no valid bool.
+  const bool set = data != nullptr && *static_cast<const uint8_t*>(data) != 0;
   switch (subCommand) {
     case 1:
       return;

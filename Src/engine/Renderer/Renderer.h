@@ -201,6 +201,8 @@ class Renderer : public crvEventHandler {
   virtual void updateLightConstants() = 0;  // 44
   // 45: cursors arrive with the cursor table: no cursor is set yet (false).
   virtual bool setCurrentCursor(int32_t index);
+  int32_t currentCursor() const { return m_currentCursor; }
+  bool cursorVisible() const { return m_cursorVisible != 0; }
   virtual int32_t showCursor() = 0;  // 46
   virtual int32_t hideCursor() = 0;  // 47
   // 48: part of an image file into a texture; false when it cannot.
@@ -342,6 +344,12 @@ class Renderer : public crvEventHandler {
   void resetSceneEnvironment();
   uint32_t textureDivideFactor() const { return m_textureDivideFactor; }
   int32_t renderPass() const { return m_renderPass; }
+  // One-shot: the render containers of the main and the sun light camera are reset at the next
+  // scene update of a device back end (clearScene asks for it).
+  bool renderListsChanged() const { return m_renderListsChanged != 0; }
+  bool shadowPassPrepared() const { return m_shadowPassPrepared != 0; }
+  float shadowDarkMin() const { return m_shadowDarkMin; }
+  float shadowsOffset() const { return m_shadowsOffset; }
   float* getLights() { return &m_lights[0][0]; }
   static constexpr int32_t getLightsCount() { return kLightCount; }
 
