@@ -371,4 +371,77 @@ TEST(FigureIntersection, OutlineCrossingsEqualThePlainDivisionsForFootprintsAtEv
   EXPECT_GT(crossings, pairs / 2);  // the table crosses often, not only far-apart pairs
 }
 
+// The inside test by the plain formula: every edge's crossing divided out, then the distances
+// from corners and edges; the routine must give the same answer for every point.
+bool InsideByDivision(const Polygon& polygon, float x, float y) {
+  const float tolerance = 0.01f;
+  const logic::FigureBox& box = polygon.box;
+  if (polygon.n <= 0 || !(box.minX + tolerance <= x && x <= box.maxX - tolerance && box.minY + tolerance <= y &&
+                          y <= box.maxY - tolerance))
+    return false;
+  int32_t crossings = 0;
+  for (int32_t i = 0; i < polygon.n; ++i) {
+    const common::PointT<float> p = polygon.points[i];
+    const common::PointT<float> q = polygon.points[i + 1];
+    if (std::fabs(p.y - q.y) > tolerance && ((p.y < y && y <= q.y) || (q.y <= y && y < p.y)))
+      if (p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y) < x) ++crossings;
+  }
+  if ((crossings & 1) == 0) return false;
+  float g = std::numeric_limits<float>::infinity();
+  for (int32_t i = 0; i < polygon.n; ++i) {
+    g = std::min(g, std::sqrt((x - polygon.points[i].x) * (x - polygon.points[i].x) +
+                              (y - polygon.points[i].y) * (y - polygon.points[i].y)));
+    if (polygon.lines1[i].At(x, y) > -tolerance && polygon.lines2[i].At(x, y) < tolerance)
+      g = std::min(g, std::fabs(polygon.lines[i].At(x, y)));
+  }
+  return !(g < tolerance);
+}
+
+TEST(FigureTolerance, PolygonInsideEqualsThePlainDivisionsAtEdgesCornersAndFarFromTheOrigin) {
+  // Grown rectangles and a notched outline at many headings, far out on the map and near the
+  // origin, asked at points on a fine grid and at points a few units in the last place from each
+  // edge's crossing, where only the division decides.
+  size_t asked = 0;
+  size_t inside = 0;
+  for (const float origin : {0.0f, 1234.5f, 30000.0f}) {
+    for (int32_t h = 0; h < 8; ++h) {
+      const float heading = 0.41f * float(h);
+      const float c = std::cos(heading), s = std::sin(heading);
+      const auto at = [&](float u, float v) { return common::PointT<float>{origin + u * c - v * s, origin + u * s + v * c}; };
+      std::vector<Polygon> shapes;
+      shapes.push_back(Outline({at(3, 1.5f), at(3, -1.5f), at(-3, -1.5f), at(-3, 1.5f)}, h % 2 ? 1.5f : 0.0f));
+      shapes.push_back(Outline({at(-4, -4), at(4, -4), at(4, 4), at(1, 4), at(1, 0), at(-1, 0), at(-1, 4), at(-4, 4)}));
+      for (Polygon& shape : shapes) {
+        std::vector<common::PointT<float>> points;
+        for (float u = -6.0f; u <= 6.0f; u += 0.37f)
+          for (float v = -6.0f; v <= 6.0f; v += 0.37f) points.push_back(at(u, v));
+        for (int32_t i = 0; i < shape.n; ++i) {
+          const common::PointT<float> p = shape.points[i], q = shape.points[i + 1];
+          if (std::fabs(p.y - q.y) <= 0.01f) continue;
+          for (const float t : {0.1f, 0.5f, 0.9f}) {
+            const float y = p.y + t * (q.y - p.y);
+            const float x = p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y);
+            float below = x, above = x;
+            for (int32_t k = 0; k < 4; ++k) {
+              below = std::nextafter(below, -std::numeric_limits<float>::infinity());
+              above = std::nextafter(above, std::numeric_limits<float>::infinity());
+              points.push_back({below, y});
+              points.push_back({above, y});
+            }
+            points.push_back({x, y});
+          }
+        }
+        for (const common::PointT<float>& point : points) {
+          const bool want = InsideByDivision(shape, point.x, point.y);
+          ASSERT_EQ(shape.isInside(point.x, point.y), want) << "origin " << origin << " heading " << h << " point "
+                                                            << point.x << ", " << point.y;
+          ++asked;
+          inside += want ? 1 : 0;
+        }
+      }
+    }
+  }
+  EXPECT_GT(inside, asked / 10);  // the table asks inside points too, not only outside ones
+}
+
 }  // namespace
