@@ -42,25 +42,6 @@ bool StrictlyBetweenZeroAnd(float value, float bound) {
   return bound > 0.0f ? 0.0f < value && value < bound : bound < value && value < 0.0f;
 }
 
-// A margin, relative to the sum of an edge's end magnitudes, past which the rounded crossing of the
-// edge with a horizontal line cannot reach. The rounded crossing stays within about 4.1 * 2^-24 of
-// that sum outside the span between the two ends: the fraction (y - p.y) / (q.y - p.y) lies in
-// [0, 1] once rounded, each of the three roundings after it adds at most one relative unit, and
-// the difference q.x - p.x one more. The margin is four times that.
-constexpr float kCrossingMargin = 1.0e-6f;
-
-// Whether the edge from p to q (y within its height span, the edge not level) crosses the
-// horizontal line through y to the left of x, exactly as p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y)
-// < x rounds it. A point clear of the span between the ends by the margin is decided without the
-// division: the point-in-polygon test meets such edges far more often than close ones. Not-a-number
-// ends fail both clear tests and take the division.
-bool CrossesLeftOf(common::PointT<float> p, common::PointT<float> q, float x, float y) {
-  const float margin = (FloatAbs(p.x) + FloatAbs(q.x)) * kCrossingMargin;
-  if (x > std::max(p.x, q.x) + margin) return true;
-  if (x < std::min(p.x, q.x) - margin) return false;
-  return p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y) < x;
-}
-
 }  // namespace
 
 bool FigureBoxesOverlap(const FigureBox& a, const FigureBox& b) {
@@ -351,9 +332,9 @@ bool Polygon::isInside(float x, float y) {
   for (int32_t i = 0; i < n; ++i) {
     const common::PointT<float> p = points[i];
     const common::PointT<float> q = points[i + 1];
-    // The height span refuses all but about two edges, so it is asked before the edge's slope.
-    if (!((p.y < y && y <= q.y) || (q.y <= y && y < p.y)) || !(FloatAbs(p.y - q.y) > kTolerance)) continue;
-    if (CrossesLeftOf(p, q, x, y)) ++crossings;
+    if (FloatAbs(p.y - q.y) > kTolerance && ((p.y < y && y <= q.y) || (q.y <= y && y < p.y))) {
+      if (p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y) < x) ++crossings;
+    }
   }
   if ((crossings & 1) == 0) return false;
   float g = NearestPointDistance(points.data(), n, x, y);
