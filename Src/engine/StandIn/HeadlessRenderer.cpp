@@ -5,6 +5,7 @@
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Renderer/RendererResources.h"
 #include "platform/D3D9/FrameworkFrame.h"
 
 namespace crv {
@@ -72,7 +73,12 @@ void HeadlessRenderer::changeDisplayMode(const DisplaySettings& request) {
   DescribeBackBuffer(m_width, m_height);
 }
 
-void HeadlessRenderer::remapClassIds(ClassIdFactory& factory) { factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9); }
+void HeadlessRenderer::remapClassIds(ClassIdFactory& factory) {
+  // Vertices: requests for 24 create the back end's class 25, which headless is the in-memory
+  // crv::Vertices itself (its streams stay readable; nothing is uploaded).
+  factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9);
+  factory.registerClass(CRV_VERTICESDX9, [](int32_t) -> Object* { return new Vertices(); });
+}
 
 void HeadlessRenderer::drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags,
                                 uint32_t colour) {
