@@ -16,6 +16,8 @@ namespace crv {
 
 class crvGameBorder : public Item {
  public:
+  static constexpr const char* kTypeName = "class crv::crvGameBorder";
+  // The engine object factory's name of the class.
   static constexpr const char* kFactoryName = "crvGameBorder";
   static constexpr const char16_t* kShader = u"data/shaders/GameBorder.fx";
   static constexpr float kPieceLength = 200.0f;
