@@ -6,6 +6,7 @@
 
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/ControlPointController.h"
 #include "engine/Scene/SceneManager.h"
 #include "tests/engine/Scene/TerrainOverlayFixture.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"
@@ -92,6 +93,21 @@ TEST_F(ControlPointItemTest, ColoursProgressAndHighlightSurviveARadiusChange) {
   EXPECT_EQ(point->ringBody()->vertices->getUsedVertices(), 520);
   EXPECT_EQ(Constants(*point), before);
   EXPECT_EQ(point->radius(), 40.0f);
+}
+
+TEST_F(ControlPointItemTest, TheControllerForwardsToItsItemAndReadsTheRadiusBack) {
+  crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
+  ASSERT_TRUE(point->init(8.0f, &test::Ramp));
+  crv::ControlPointController controller(point.get());
+  controller.setColors(0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+  controller.setHighlight(0.5f);
+  controller.setFlag(u"flag.dds", 1.0f);
+  controller.setRadius(20.0f);
+  EXPECT_EQ(controller.radius(), 20.0f);
+  EXPECT_EQ(controller.landOrientationType(), 2);
+  EXPECT_EQ(Constants(*point)[2], (crv::ShaderParametersSet::Constant{4.0f, 0.5f, 0.5f, 0.0f}));
+  EXPECT_EQ(point->flagHeight(), 20.5f);
+  EXPECT_EQ(point->ringBody()->vertices->getUsedTriangles(), 512);
 }
 
 TEST_F(ControlPointItemTest, MovingThePointKeepsEveryRingVertexHalfAUnitAboveTheRamp) {
