@@ -17,15 +17,16 @@ void Resize(VertexStreams::StreamSet<T>& set, int32_t n, bool keep) {
   if (hadData) set.dirty = false;
 }
 
+}  // namespace
+
 template <typename T>
-int32_t Append(std::vector<VertexStreams::StreamSet<T>>& sets, int32_t quantity, const char16_t* quantityName) {
+int32_t VertexStreams::appendSet(std::vector<StreamSet<T>>& sets, int32_t quantity, const char16_t* quantityName) {
   if (quantity == 0) crvLogOutput(quantityName);
   sets.emplace_back();
   sets.back().data.resize(static_cast<size_t>(std::max(quantity, 0)));
+  computeFormat();
   return static_cast<int32_t>(sets.size() - 1);
 }
-
-}  // namespace
 
 void VertexStreams::setVerticesQuantity(int32_t n, bool keep) {
   if (n <= 0) return;
@@ -49,34 +50,12 @@ void VertexStreams::setTrianglesQuantity(int32_t n, bool keep) {
   m_changed = true;
 }
 
-int32_t VertexStreams::addPositionsSet() {
-  const int32_t index = Append(m_positionSets, m_verticesQuantity, u"VerticesQuantity");
-  computeFormat();
-  return index;
-}
-
-int32_t VertexStreams::addNormalsSet() {
-  const int32_t index = Append(m_normalSets, m_verticesQuantity, u"VerticesQuantity");
-  computeFormat();
-  return index;
-}
-
-int32_t VertexStreams::addUVsSet() {
-  const int32_t index = Append(m_uvSets, m_verticesQuantity, u"VerticesQuantity");
-  computeFormat();
-  return index;
-}
-
-int32_t VertexStreams::addColorsSet() {
-  const int32_t index = Append(m_colorSets, m_verticesQuantity, u"VerticesQuantity");
-  computeFormat();
-  return index;
-}
-
+int32_t VertexStreams::addPositionsSet() { return appendSet(m_positionSets, m_verticesQuantity, u"VerticesQuantity"); }
+int32_t VertexStreams::addNormalsSet() { return appendSet(m_normalSets, m_verticesQuantity, u"VerticesQuantity"); }
+int32_t VertexStreams::addUVsSet() { return appendSet(m_uvSets, m_verticesQuantity, u"VerticesQuantity"); }
+int32_t VertexStreams::addColorsSet() { return appendSet(m_colorSets, m_verticesQuantity, u"VerticesQuantity"); }
 int32_t VertexStreams::addTrianglesSet() {
-  const int32_t index = Append(m_triangleSets, m_trianglesQuantity, u"TrianglesQuantity");
-  computeFormat();
-  return index;
+  return appendSet(m_triangleSets, m_trianglesQuantity, u"TrianglesQuantity");
 }
 
 void VertexStreams::computeFormat() {

@@ -89,6 +89,10 @@ class VertexStreams {
     if (set < 0 || static_cast<size_t>(set) >= sets.size()) return nullptr;
     return sets[static_cast<size_t>(set)].data.data();
   }
+  // Appends a set sized to the quantity (logging the quantity's name when it is 0); defined and
+  // used in VertexStreams.cpp only.
+  template <typename T>
+  int32_t appendSet(std::vector<StreamSet<T>>& sets, int32_t quantity, const char16_t* quantityName);
   void computeFormat();
 
   int32_t m_verticesQuantity = 0;

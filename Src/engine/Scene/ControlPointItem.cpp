@@ -54,20 +54,13 @@ bool ControlPointItem::buildRing() {
   if (!parameters) return false;
   parameters->setTextureByName(kRingTexture, 0);
   parameters->resizeConstants(3);
-  Pointer<GeometryBody> body(new GeometryBody());
-  body->setVertices(vertices.get());
-  body->setShader(shader);
-  body->setShaderParametersSet(parameters.get());
-  body->setPriority(kRingPriority);
-  Pointer<GeometryNode> sprite(new GeometryNode(0));
+  Pointer<GeometryNode> sprite =
+      MakeOverlayGeometry(vertices.get(), shader, parameters.get(), kRingPriority, kRingLodDistance);
   sprite->setOverlay(true);
-  sprite->addBody(body.get(), kRingLodDistance);
   const float r = std::isfinite(m_radius) && m_radius > 0.0f ? m_radius : 0.0f;
   sprite->localVolume().setFromMinMax({-r, 0.0f, -r}, {r, FLAGSTAFF_HEIGHT, r});
   if (!m_ringNode) {
-    m_ringNode = new Node1();
-    m_ringNode->addGeometryNode(sprite.get());
-    insertNodesTree(m_ringNode.get());
+    m_ringNode = InstallOverlayGeometry(*this, sprite.get());
   } else {
     // A new radius: the ring node stays one of the item's roots and takes the new sprite.
     while (!m_ringNode->geometryNodes().empty()) m_ringNode->detachGeometry(m_ringNode->geometryNodes().back().get());

@@ -49,15 +49,10 @@ struct PieceSetUp {
 Pointer<GeometryNode> MakePiece(const PieceSetUp& setUp, const crvVec3& origin, const crvVec3& direction,
                                 float width, float length, float heightOffset, int32_t priority,
                                 TerrainHeightFn height) {
-  Pointer<GeometryNode> geometry(new GeometryNode(0));
-  Pointer<GeometryBody> body(new GeometryBody());
   Pointer<Vertices> vertices(NewOverlayVertices());
   if (!buildTerrainStrip(vertices.get(), origin, direction, width, length, heightOffset, height)) return {};
-  body->setVertices(vertices.get());
-  body->setShaderParametersSet(setUp.parameters);
-  body->setShader(setUp.shader);
-  body->setPriority(priority);
-  geometry->addBody(body.get(), setUp.visibilityDistance);
+  Pointer<GeometryNode> geometry =
+      MakeOverlayGeometry(vertices.get(), setUp.shader, setUp.parameters, priority, setUp.visibilityDistance);
   return geometry;
 }
 
@@ -82,12 +77,9 @@ Pointer<Item> BuildMapBorderItem(const MapBorderRecord& border, TerrainHeightFn 
   const float stepX = static_cast<float>(border.maxX - border.minX) * 0.125f;
   const float stepZ = static_cast<float>(border.maxZ - border.minZ) * 0.125f;
   const float halfWidth = border.width / 2.0f;
+  // Every piece has a scene node of its own, installed once as a root of the item.
   const auto install = [&item](const Pointer<GeometryNode>& geometry) {
-    if (!geometry) return;
-    // Every piece has a scene node of its own, installed once as a root of the item.
-    Pointer<Node1> node(new Node1());
-    node->addGeometryNode(geometry.get());
-    item->insertNodesTree(node.get());
+    if (geometry) InstallOverlayGeometry(*item, geometry.get());
   };
   // Whole eighths: the loops count pieces, so a rounding step cannot add a ninth.
   for (const float x : {static_cast<float>(border.minX) + halfWidth, static_cast<float>(border.maxX) - halfWidth}) {

@@ -4,7 +4,10 @@
 
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/crvMain.h"
+#include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/Nodes.h"
 
 namespace crv {
 namespace {
@@ -33,6 +36,25 @@ void DrapeOnTerrain(Vertices& vertices, float px, float py, float pz, TerrainHei
     crvVec3* positions = vertices.editPosition(static_cast<int32_t>(set));
     for (int32_t i = 0; i < used; ++i) positions[i].y = height(positions[i].x + px, positions[i].z + pz) - py;
   }
+}
+
+Pointer<GeometryNode> MakeOverlayGeometry(Vertices* vertices, Shader* shader, ShaderParametersSet* parameters,
+                                          int32_t priority, float lodDistance) {
+  Pointer<GeometryBody> body(new GeometryBody());
+  body->setVertices(vertices);
+  body->setShader(shader);
+  body->setShaderParametersSet(parameters);
+  body->setPriority(priority);
+  Pointer<GeometryNode> geometry(new GeometryNode(0));
+  geometry->addBody(body.get(), lodDistance);
+  return geometry;
+}
+
+Node1* InstallOverlayGeometry(Item& item, GeometryNode* geometry) {
+  Pointer<Node1> node(new Node1());
+  node->addGeometryNode(geometry);
+  item.insertNodesTree(node.get());
+  return node.get();
 }
 
 OverlayColour ColourFromArgb(uint32_t argb) {

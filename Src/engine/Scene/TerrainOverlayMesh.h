@@ -5,8 +5,14 @@
 // Rules: main thread.
 #include <cstdint>
 
+#include "engine/Core/Pointer.h"
+
 namespace crv {
 
+class GeometryNode;
+class Item;
+class Node1;
+class Shader;
 class Vertices;
 class ShaderParametersSet;
 
@@ -29,6 +35,14 @@ ShaderParametersSet* NewOverlayParameters();
 // projected sprite's drape): vertex height = terrain height at (vertex x + p.x, vertex z + p.z)
 // minus p.y.
 void DrapeOnTerrain(Vertices& vertices, float px, float py, float pz, TerrainHeightFn height = &SceneTerrainHeight);
+
+// A geometry node whose only body draws the vertices with the shader and parameters at the
+// priority, up to the distance.
+Pointer<GeometryNode> MakeOverlayGeometry(Vertices* vertices, Shader* shader, ShaderParametersSet* parameters,
+                                          int32_t priority, float lodDistance);
+// Hangs the geometry under a new scene node and installs the node as a root node tree of the
+// item; returns the node.
+Node1* InstallOverlayGeometry(Item& item, GeometryNode* geometry);
 
 // An ARGB word as red, green, blue, alpha in 0..1.
 struct OverlayColour {

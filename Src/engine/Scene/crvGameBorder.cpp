@@ -185,16 +185,8 @@ bool crvGameBorder::buildPiece(const std::vector<crvCubicSpline2>& segments, siz
   const float d2 = variables.GameBorderDistance2;
   parameters->setTextureByName(texture.c_str(), 0);
   parameters->setColorVector(d1, d2, d2 - d1, 0.0f);
-  Pointer<GeometryBody> body(new GeometryBody());
-  body->setVertices(vertices.get());
-  body->setShader(shader);
-  body->setShaderParametersSet(parameters.get());
-  body->setPriority(kRenderPriority);
-  Pointer<GeometryNode> geometry(new GeometryNode(0));
-  geometry->addBody(body.get(), std::sqrt(2.0f) * (d2 + kPieceLength));
-  Pointer<Node1> node(new Node1());
-  node->addGeometryNode(geometry.get());
-  insertNodesTree(node.get());
+  InstallOverlayGeometry(*this, MakeOverlayGeometry(vertices.get(), shader, parameters.get(), kRenderPriority,
+                                                    std::sqrt(2.0f) * (d2 + kPieceLength)).get());
   return true;
 }
 

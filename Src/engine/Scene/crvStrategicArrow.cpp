@@ -66,16 +66,8 @@ bool crvStrategicArrow::init(const StrategicArrowParams& params, TerrainHeightFn
   m_parameters->resizeConstants(1);
   updateGeometry(0.0f, m_vertices.get());
 
-  Pointer<GeometryBody> body(new GeometryBody());
-  body->setVertices(m_vertices.get());
-  body->setShader(shader);
-  body->setShaderParametersSet(m_parameters.get());
-  body->setPriority(kRenderPriority);
-  Pointer<GeometryNode> geometry(new GeometryNode(0));
-  geometry->addBody(body.get(), kLodDistance);
-  Pointer<Node1> node(new Node1());
-  node->addGeometryNode(geometry.get());
-  insertNodesTree(node.get());
+  InstallOverlayGeometry(*this, MakeOverlayGeometry(m_vertices.get(), shader, m_parameters.get(), kRenderPriority,
+                                                    kLodDistance).get());
   return true;
 }
 
