@@ -56,6 +56,14 @@ void crvGameBorder::clampToMap(crvVec2& p, crvVec2& t) {
   }
 }
 
+Pointer<crvGameBorder> crvGameBorder::Create(const std::vector<crvCubicSpline2>& segments,
+                                             const std::u16string& texture, float width, float textureLength,
+                                             TerrainHeightFn height) {
+  Pointer<crvGameBorder> border(new crvGameBorder());
+  if (!border->build(segments, texture, width, textureLength, height)) return {};
+  return border;
+}
+
 bool crvGameBorder::build(const std::vector<crvCubicSpline2>& segments, const std::u16string& texture, float width,
                           float textureLength, TerrainHeightFn height) {
   if (segments.empty()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/Pointer.h"
 #include "engine/Math/crvCubicSpline.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/TerrainOverlayMesh.h"
@@ -23,6 +24,10 @@ class crvGameBorder : public Item {
   static constexpr float kPieceLength = 200.0f;
   static constexpr int32_t kRenderPriority = 13;  // EN_PRIOR_SELECTION_BASE
 
+  // A new border built from the segments, or null (nothing made) when it cannot be built: an
+  // empty segment list has no curve to follow.
+  static Pointer<crvGameBorder> Create(const std::vector<crvCubicSpline2>& segments, const std::u16string& texture,
+                                       float width, float textureLength, TerrainHeightFn height = &SceneTerrainHeight);
   // Builds every piece (a piece whose shader cannot be had is left out) and sets the item flags
   // 0x2 and 0x8. False, with one log record, for an empty segment list.
   bool build(const std::vector<crvCubicSpline2>& segments, const std::u16string& texture, float width,

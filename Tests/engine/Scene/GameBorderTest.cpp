@@ -101,6 +101,8 @@ TEST_F(GameBorderTest, AnEmptySegmentListMakesNoBorder) {
   EXPECT_TRUE(border->roots().empty());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_TRUE(log.Lines()[0].starts_with(u"crvGameBorder::build"));
+  EXPECT_FALSE(crv::crvGameBorder::Create({}, u"t", 2.0f, 1.0f, &test::Ramp));
+  EXPECT_TRUE(crv::crvGameBorder::Create({Line(10.0f, 10.0f, 10.0f, 50.0f)}, u"t", 2.0f, 1.0f, &test::Ramp));
 }
 
 TEST_F(GameBorderTest, ChangingTheSecondDistanceReachesOnlyPiecesBuiltAfterwards) {
