@@ -28,7 +28,7 @@ ShaderParametersSet* SharedParameters(const MapBorderRecord& border) {
   made->setColorVector(border.visibilityDistance * 0.5f, border.visibilityDistance, 1.0f, 1.0f);
   made->setNameIfChanged(name.c_str());
   // The renderer's container keeps the named set (and its reference) for every later border.
-  if (Renderer* renderer = Renderer::instance()) renderer->addShaderParametersSet(made.get());
+  if (Renderer* renderer = Renderer::instance()) renderer->shaderParametersSets().add(made.get());
   return Renderer::instance() != nullptr ? made.get() : nullptr;
 }
 
