@@ -139,6 +139,8 @@ class Renderer {
   // Camera turns of the main camera (nothing without one).
   virtual void rotatePitchRollCamera(float pitchDelta, float rollDelta);
   virtual void rotateAtEye(float upDelta, float rightDelta);
+  // Rebuilds the terrain-height texture from the height maps (nothing here: no texture).
+  virtual void buildTerrainHeightTexture() {}
 
   void activateShadows(bool enable, int32_t textureSide) {
     m_shadowsActive = enable;

@@ -5,6 +5,7 @@
 // Rules: main thread only; one scene manager at a time, published through instance().
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,8 @@ class SceneManager {
   void removeGlobalGeometryNode(GeometryNode* node) { std::erase(m_globalGeometry, Pointer<GeometryNode>(node)); }
   const std::vector<Pointer<GeometryNode>>& globalGeometryNodes() const { return m_globalGeometry; }
 
-  // Adds a node, an item or a geometry body to the scene (the scene holds a reference).
-  void insertNode(Node1* node) {
-    if (node != nullptr) m_nodes.emplace_back(node);
-  }
+  // Adds an item or a geometry body to the scene (the scene holds a reference); nodes arrive
+  // through insertNode below.
   const std::vector<Pointer<Node1>>& nodes() const { return m_nodes; }
   void insertItem(Item* item) {
     if (item != nullptr) m_items.emplace_back(item);
@@ -173,6 +172,36 @@ class SceneManager {
   bool removeItemWithController(ItemController* /*controller*/, bool /*keepGeometry*/) { return false; }
   void removeItem(Item* /*item*/, bool /*keepGeometry*/) {}
 
+  // ---- Queued scene changes: what items and skeleton roots ask of the scene (SceneManager_queues.cpp) ----
+  // The node (held, logged "node" for null) becomes a root of the live scene graph unless it has
+  // a parent or is in the scene already; then its subtree is marked in the scene, recomputed and
+  // its geometry filed in the geometry manager.
+  void insertNode(Node1* node);
+  // Queues the item once for refiling at the next update: into the per-frame set while it
+  // requests updates, out of it otherwise.
+  void queueItemRefresh(Item* item);
+  // Only for a node in the scene: its subtree leaves the scene now, the node at the next update.
+  void queueNodeRemoval(Node1* node);
+  // At once: the subtree's geometry leaves the geometry manager and the node the scene graph.
+  void removeNode(Node1* node);
+  // The first per-frame entry of `old` takes `replacement`, and so does the scene graph's root list.
+  void replaceFrameUpdateNode(Node1* old, Node1* replacement);
+  // The frame's share so far: the per-frame items updated, then the queued refilings and node
+  // removals carried out (both queues empty afterwards).
+  void update(float gameTime, float frameTime);
+  struct ItemRequest {
+    uint8_t refile = 1;
+    uint8_t argument = 1;
+    Pointer<Item> item;
+  };
+  const std::vector<ItemRequest>& itemRequests() const { return m_itemRequests; }
+  const std::vector<Pointer<Node1>>& pendingNodeRemovals() const { return m_pendingNodeRemovals; }
+  const std::set<Pointer<Item>>& updatedItems() const { return m_updatedItems; }
+  const std::vector<Pointer<Node1>>& frameUpdateNodes() const { return m_frameUpdateNodes; }
+  // The terrain height map, writable (stamps of items' "h_map" geometry).
+  HeightMap* editHeightMap() { return m_heightMap.get(); }
+  // ---- end of queued scene changes ----
+
  private:
   Renderer* m_renderer;
   ScriptingEngine* m_scriptEngine = nullptr;
@@ -192,6 +221,12 @@ class SceneManager {
   bool m_hasMapBorder = false;
   PhysicsManager m_physics;
   GeometryManager m_geometryManager;
+  // ---- Queued scene changes ----
+  std::vector<Pointer<Node1>> m_frameUpdateNodes;
+  std::vector<Pointer<Node1>> m_pendingNodeRemovals;
+  std::vector<ItemRequest> m_itemRequests;
+  std::set<Pointer<Item>> m_updatedItems;
+  // ---- end of queued scene changes ----
 };
 
 }  // namespace crv

@@ -61,6 +61,9 @@ class HeadlessRenderer : public Renderer {
   }
   float turnedUp() const { return m_turnUp; }
   float turnedRight() const { return m_turnRight; }
+  // Terrain-height texture rebuilds are counted.
+  void buildTerrainHeightTexture() override { ++m_terrainHeightTextureBuilds; }
+  int32_t terrainHeightTextureBuilds() const { return m_terrainHeightTextureBuilds; }
 
   // One frame: the queues are emptied, event 20 lets the interface draw, then the overlay.
   void frame() override;
@@ -97,6 +100,7 @@ class HeadlessRenderer : public Renderer {
   std::vector<int32_t> m_removedTextures;
   float m_turnUp = 0.0f;
   float m_turnRight = 0.0f;
+  int32_t m_terrainHeightTextureBuilds = 0;
   int32_t m_fontId = 1;
   int32_t m_nextTextureId = 1;
   crvFontParams m_lastFont;
