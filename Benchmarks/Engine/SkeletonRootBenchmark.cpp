@@ -76,12 +76,15 @@ struct Scene {
         nodes.push_back(node);
       }
       item->insertNodesTree(nodes[0].get());
-      // The plain side keeps its plain nodes: the conversion the item asked for is called off.
-      if (!skeletonRoots) graph->forgetNode(nodes[0].get());
       item->animator().enqueue(0, 1.0f, 0.2f, false, 0.0f);
       items.push_back(item);
     }
+    // The items asked for skeleton roots, which the frame's end makes; the plain side turns them
+    // back into plain nodes.
     graph->update(0.0f, 0.0f, nullptr);
+    if (!skeletonRoots) {
+      for (const crv::Pointer<crv::Item>& item : items) item->getNode(0)->makeSkeletonRoot();
+    }
   }
   ~Scene() {
     for (const crv::Pointer<crv::Item>& item : items) item->dispose();

@@ -203,6 +203,10 @@ class Item : public Object {
   // Replaces the collector by one of exactly these entries (none: no collector).
   void rebuildCollector(const std::vector<GeometryNode*>& entries);
   rRootTransforms placementRecord() const { return {&m_worldMatrix, &m_transform}; }
+  // Binds the subtree to the item's placement and collects the geometry the binding gathers.
+  void bindAndCollect(Node1& subtree);
+  // Both alphas of every geometry back to 1 (nothing without geometry).
+  void restoreOpaqueAlphas();
   void applyWaitAnimation(bool value);
   void applyMotion(uint32_t fn, float elevation, float heading, bool compensateParent);
   void rollWheels(float& largestTravel);

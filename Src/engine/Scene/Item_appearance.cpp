@@ -65,6 +65,16 @@ void Item::restoreMaterials() {
   }
 }
 
+void Item::restoreOpaqueAlphas() {
+  Colour diffuse;
+  Colour ambient;
+  // Without geometry nothing is read and nothing written.
+  if (!getMaterialColors(&diffuse, &ambient)) return;
+  diffuse.a = 1.0f;
+  ambient.a = 1.0f;
+  setMaterialColors(&diffuse, &ambient);
+}
+
 void Item::setTransparency(float alpha, int32_t blendMode) {
   if (alpha < 1.0f) {
     m_translucent = true;
@@ -74,13 +84,7 @@ void Item::setTransparency(float alpha, int32_t blendMode) {
     }
     return;
   }
-  Colour diffuse;
-  Colour ambient;
-  if (getMaterialColors(&diffuse, &ambient)) {
-    diffuse.a = 1.0f;
-    ambient.a = 1.0f;
-    setMaterialColors(&diffuse, &ambient);
-  }
+  restoreOpaqueAlphas();
   restoreMaterials();
   m_translucent = false;
 }
@@ -89,13 +93,7 @@ void Item::changeDistanceAlphaBlend(float distance, bool enable) {
   if (enable) {
     m_translucent = true;
   } else if (m_translucent) {
-    Colour diffuse;
-    Colour ambient;
-    if (getMaterialColors(&diffuse, &ambient)) {
-      diffuse.a = 1.0f;
-      ambient.a = 1.0f;
-      setMaterialColors(&diffuse, &ambient);
-    }
+    restoreOpaqueAlphas();
     m_translucent = false;
   }
   for (const Pointer<Node1>& root : m_roots) root->setDistanceAlphaBlend(distance, enable);

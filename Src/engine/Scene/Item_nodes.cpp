@@ -140,6 +140,15 @@ void Item::setItemGeometryFlag(uint32_t flags) {
   for (const Pointer<Node1>& root : m_roots) root->setObjectFlagAll(flags);
 }
 
+void Item::bindAndCollect(Node1& subtree) {
+  Node1::GeometrySet& pending = PendingGeometry();
+  pending.clear();
+  const rRootTransforms placement = placementRecord();
+  subtree.bindPlacement(&placement, &pending);
+  collectPendingGeometry();
+  pending.clear();
+}
+
 void Item::insertNodesTree(Node1* root) {
   if (root == nullptr) {
     crvLogOutput(u"treeRoot");
@@ -149,12 +158,7 @@ void Item::insertNodesTree(Node1* root) {
   m_roots.emplace_back(root);
   root->setSkeletonRoot(root);
   root->notifyFunctionFlags(this);
-  Node1::GeometrySet& pending = PendingGeometry();
-  pending.clear();
-  const rRootTransforms placement = placementRecord();
-  root->bindPlacement(&placement, &pending);
-  collectPendingGeometry();
-  pending.clear();
+  bindAndCollect(*root);
   root->bakeSkeleton();
   setupAnimationStates();
   if (m_waitAnimation) applyWaitAnimation(true);
@@ -229,12 +233,7 @@ void Item::addChildNode(Node1* parent, Node1* child) {
   if (m_multiState) child->enableSecondaryTransforms();
   child->notifyFunctionFlags(this);
   parent->attachChild(child);
-  Node1::GeometrySet& pending = PendingGeometry();
-  pending.clear();
-  const rRootTransforms placement = placementRecord();
-  child->bindPlacement(&placement, &pending);
-  collectPendingGeometry();
-  pending.clear();
+  bindAndCollect(*child);
 }
 
 bool Item::removeChildNode(Node1* node) {

@@ -4,6 +4,7 @@
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/KeyframeAnimator.h"
+#include "engine/Scene/NodePrefetch.h"
 
 namespace crv {
 namespace {
@@ -80,6 +81,10 @@ void NodeInRoot::showMissingFrame() {
 }
 
 void NodeInRoot::setAnimationClip(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight) {
+  // A skeleton's nodes are visited cold, one after another through pointers: the children's
+  // misses overlap this node's work, and each next child's animator (which the next call reads
+  // first) is asked for before the call before it.
+  prefetchChildren(children(), sizeof(NodeInRoot));
   if (KeyframeAnimator* animator = keyframeAnimator()) {
     const AnimationClips* clips = animator->clips();
     if (clips == nullptr || clip < 0 || static_cast<size_t>(clip) >= clips->size()) return;
@@ -122,7 +127,11 @@ void NodeInRoot::setAnimationClip(int32_t clip, int32_t frame, int32_t secondary
       setModelTransform(*world);
     }
   }
-  for (const Pointer<Node1>& child : children()) child->setAnimationClip(clip, frame, secondaryFrame, weight);
+  const std::vector<Pointer<Node1>>& nodes = children();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (i + 1 < nodes.size()) __builtin_prefetch(nodes[i + 1]->keyframeAnimator());
+    nodes[i]->setAnimationClip(clip, frame, secondaryFrame, weight);
+  }
 }
 
 }  // namespace crv
