@@ -17,13 +17,14 @@ void corvidEngGetMapDimensions_Ext(float& x, float& z) {
   if (crvMain* engine = EngineFor(u"getMapDimensions_Ext( x, z )")) engine->getMapDimensions_Ext(&x, &z);
 }
 
-void corvidEngGetPickedItems(int32_t /*x*/, int32_t /*y*/, std::vector<crv::Item*>& result) {
+void corvidEngGetPickedItems(int32_t x, int32_t y, std::vector<crv::Item*>& result) {
   if (crvMain::pSceneManager == nullptr || crv::facade::EnginePointer() == nullptr) {
     crv::facade::ReportMissing(u"SceneManager::pSceneManager", u"getPickedItems(x,y,result)");
     return;
   }
-  // The scene has no item picking yet: nothing lies under any point.
+  // The facade answers only the items under this point; the scene manager appends them.
   result.clear();
+  crvMain::pSceneManager->getPickedItems(x, y, result);
 }
 
 bool corvidEngGetPickRay(int32_t x, int32_t y, crvVec3& start, crvVec3& direction) {

@@ -19,6 +19,7 @@
 #include "engine/Renderer/ResourcesContainer.h"
 #include "engine/Renderer/TextureLayer.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/SunLightCamera.h"
 
 struct crvEngineInitParams;
 namespace kv {
@@ -300,6 +301,13 @@ class Renderer {
   virtual void clearAllCursorsImages() {}
   // ---- end of the device block
 
+  // ---- Sun light camera ----
+  // The sun light: its camera, which renders the shadow map, and the scene's light and shadow
+  // parameters. The engine main object's sun and shadow setters reach it.
+  SunLightCamera& sunLightCamera() { return m_sunLightCamera; }
+  const SunLightCamera& sunLightCamera() const { return m_sunLightCamera; }
+  // ---- end of the sun light camera ----
+
   // ---- Animation tracks ----
   // Every track alive (added when made, not while a scene is read; the last entry takes a removed
   // one's place), the named tracks (one reference each, found by name without case for A-Z) and
@@ -368,6 +376,8 @@ class Renderer {
   std::vector<AnimationTrack*> m_liveTracks;
   ResourcesContainer m_namedTracks;
   std::unique_ptr<AnimsCollectsContainer> m_animsCollects;
+  // The sun light camera.
+  SunLightCamera m_sunLightCamera;
 };
 
 }  // namespace crv
