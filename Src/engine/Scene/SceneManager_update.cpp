@@ -1,21 +1,19 @@
 // crv::SceneManager::update: the scene's frame, run for engine event 4 on the main thread.
-#include <cstdio>
-
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/crvMain.h"
 #include "engine/Landscape/crvWireFactory.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/ItemControllersManager.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
+#include "zorez/Text/kvString.h"
 
 namespace crv {
 namespace {
 
 // An item with this object flag is updated wherever it stands.
 constexpr uint32_t kSkipAnimationClip = 0x4000;
-// The debug line of the item count: buffer, font, place and colour.
-constexpr size_t kItemCountBuffer = 64;
+// The debug line of the item count: place and colour.
 constexpr int32_t kItemCountX = 10;
 constexpr int32_t kItemCountY = 34;
 constexpr uint32_t kItemCountColour = 0xff0000ffu;
@@ -26,14 +24,9 @@ void SceneManager::update(float gameTime, float frameTime) {
   // 1. The update used to run the x87 unit at 24-bit precision. SSE arithmetic on x86-64 rounds
   //    every float operation to single precision already, so no mode changes here.
   // 2. The item count, on debug flag 2.
-  if (corvidEngIsDebugFlag()) {
-    char narrow[kItemCountBuffer];
-    std::snprintf(narrow, sizeof narrow, "Items->%d", static_cast<int>(m_items.size()));
-    char16_t text[kItemCountBuffer];
-    size_t i = 0;
-    for (; narrow[i] != '\0'; ++i) text[i] = static_cast<char16_t>(narrow[i]);
-    text[i] = u'\0';
-    corvidEngDrawText(0, text, kItemCountX, kItemCountY, kItemCountColour);
+  if (crvMain::current != nullptr && crvMain::current->checkDebugFlag(EngineFlag::kDebug)) {
+    const kv::kvString text = kv::kvString::Format(u"Items->%d", static_cast<int32_t>(m_items.size()));
+    crvMain::current->drawText(0, text.c_str(), kItemCountX, kItemCountY, kItemCountColour);
   }
   // 3-4. The items in front of the camera.
   updateItemsInView(gameTime);
