@@ -216,9 +216,15 @@ class SceneManager : public crvEventHandler {
   void getPickedItems(int32_t x, int32_t y, std::vector<Item*>& result);
   // The geometry manager's ray query (the containers report no hit yet).
   bool intersectGeometry(GeometryNode** hit, crvVec3* point, const crvVec3& origin, const crvVec3& direction);
+  // The pick frame of the ray through the screen point and the terrain point it meets; false
+  // (the frame unchanged) when nothing can be picked there.
+  bool setPickFrame(int32_t x, int32_t y);
   const PickFrame& pickFrame() const { return m_pickFrame; }
-  // The item test of getPickedItems against the current pick frame.
+  // The item test of getPickedItems against the current pick frame: the cheap rejects (behind
+  // the eye, beyond the ground, outside the bound sphere), then hitsBox.
   bool isPicked(const Item& item) const;
+  // The ray's segment against the item's local box, in the item's frame.
+  bool hitsBox(const Item& item) const;
 
   // ---- Archive ----
   // The scene manager's persistent fields (so far the geometry manager, as an identified value),
@@ -262,8 +268,6 @@ class SceneManager : public crvEventHandler {
   void processNodeRemovals(bool disposeChildren);
   // Clean-up step 10: the renderer's scene lists.
   void resetRendererScene();
-  // Pick ray and terrain hit of the pick frame; false when nothing can be picked.
-  bool buildPickFrame(int32_t x, int32_t y);
 
   Pointer<SceneGraph> m_sceneGraph;
   Renderer* m_renderer;

@@ -43,7 +43,7 @@ bool SceneManager::intersectGeometry(GeometryNode** hit, crvVec3* point, const c
   return m_geometryManager.intersectRay(hit, point, origin, direction);
 }
 
-bool SceneManager::buildPickFrame(int32_t x, int32_t y) {
+bool SceneManager::setPickFrame(int32_t x, int32_t y) {
   crvVec3 origin;
   crvVec3 direction;
   if (!getPickRay(x, y, &origin, &direction)) return false;
@@ -74,6 +74,12 @@ bool SceneManager::isPicked(const Item& item) const {
   const float a = f.right.dot(toCentre);
   const float b = f.up.dot(toCentre);
   if (!(radius.x * radius.x > a * a + b * b)) return false;
+  return hitsBox(item);
+}
+
+bool SceneManager::hitsBox(const Item& item) const {
+  const PickFrame& f = m_pickFrame;
+  const crvMat34& transform = item.getTransform();
   // The segment against the local box, in the item's frame.
   crvVec3 min;
   crvVec3 max;
@@ -96,7 +102,7 @@ bool SceneManager::isPicked(const Item& item) const {
 }
 
 void SceneManager::getPickedItems(int32_t x, int32_t y, std::vector<Item*>& result) {
-  if (!buildPickFrame(x, y)) return;
+  if (!setPickFrame(x, y)) return;
   for (const Pointer<Item>& item : m_updatedItems) {
     if (isPicked(*item)) result.push_back(item.get());
   }
