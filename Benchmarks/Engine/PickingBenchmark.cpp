@@ -108,8 +108,15 @@ void BoxTestOnEveryItem(benchmark::State& state) {
   }
 }
 
+// What both share: the ray and its march to the ground.
+void PickFrameAlone(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) benchmark::DoNotOptimize(scene.manager->setPickFrame(kWidth / 2, kHeight / 2));
+}
+
 BENCHMARK(ScenePick);
 BENCHMARK(BoxTestOnEveryItem);
+BENCHMARK(PickFrameAlone);
 
 }  // namespace
 
@@ -120,11 +127,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double pick = reporter.Median("ScenePick");
   const double box = reporter.Median("BoxTestOnEveryItem");
-  if (pick <= 0.0 || box <= 0.0 || reporter.Failed()) return 1;
+  const double frame = reporter.Median("PickFrameAlone");
+  if (pick <= 0.0 || box <= 0.0 || frame <= 0.0 || reporter.Failed()) return 1;
   std::vector<crv::Item*> picked;
   TheScene().manager->getPickedItems(kWidth / 2, kHeight / 2, picked);
   std::printf("\nthe pick finds %zu of %d items\n", picked.size(), kItems);
   std::printf("scene pick %.1f us, box test on every item %.1f us, ratio %.2f (goal below 0.3)\n", pick * 1e6,
               box * 1e6, pick / box);
+  std::printf("the pick frame both build: %.1f us; above it, ratio %.2f\n", frame * 1e6,
+              (pick - frame) / (box - frame));
   return 0;
 }

@@ -441,6 +441,8 @@ bool crvMain::setWater(const char16_t* shader, const char16_t* parameters, float
   if (crv::PhysicsManager* physics = getPhysicsManager()) physics->setWaterLevel(height);
   // The shore distances follow water that has its shader and parameters.
   if (shader != nullptr && parameters != nullptr && pSceneManager != nullptr) pSceneManager->setWater();
+  // The battle's ground keeps the water floor the scene was set up with.
+  copyBattleHeights();
   // The scene's water geometry arrives with the scene graph.
   return false;
 }

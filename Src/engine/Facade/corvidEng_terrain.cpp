@@ -4,9 +4,12 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Scene/SceneManager.h"
 
 using crv::facade::EngineFor;
+
+float corvidEngGetBattlePointMapHeight_Ext(float x, float z) { return crv::BattleTerrainHeights::heightExt(x, z); }
 
 float corvidEngGetPointMapHeight_Ext_NoWaterOffset(float x, float z) {
   crvMain* engine = EngineFor(u"getPointMapHeight_Ext_NoWaterOffset(x, z)");

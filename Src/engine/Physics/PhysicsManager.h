@@ -15,6 +15,7 @@
 #include "engine/Landscape/HeightMap.h"
 
 #include "engine/Landscape/WaterLevels.h"
+#include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Math/crvVec.h"
 
 namespace crv {
@@ -84,9 +85,6 @@ class PhysicsManager {
   int32_t lastRebuildKind() const { return m_lastRebuildKind; }
 
   // ---- Height maps and terrain queries ----
-  // The extended map's rim: a main-map point closer than this to the main map's edge is answered
-  // by the extended map.
-  static constexpr float kExtBorder = 10.0f;
   // The ray marches give up after this many steps with (-1, -1, -1).
   static constexpr int32_t kTraceSteps = 1500;
   static constexpr int32_t kTraceStepsExt = 4500;
@@ -118,6 +116,8 @@ class PhysicsManager {
   crvVec3 traceRayToTerrain(const crvVec3& origin, const crvVec3& step) const;
   // The same over both maps (the main map's march without an extended map).
   crvVec3 traceRayToTerrain_Ext(const crvVec3& origin, const crvVec3& step) const;
+  // A copy of what getPointMapHeight_Ext reads (both maps, the water floor in force).
+  std::shared_ptr<const TerrainHeightsCopy> copyHeightMaps() const;
   // ---- end of height maps ----
 
  private:

@@ -9,10 +9,6 @@
 namespace crv {
 namespace {
 
-crvVec3 Extent(const HeightMap& map) {
-  return {static_cast<float>(map.columns()) * map.cellSizeX(), 0.0f, static_cast<float>(map.rows()) * map.cellSizeZ()};
-}
-
 // The normal's normalisation: one approximate reciprocal square root of the squared length and
 // one refinement step, as the terrain has always been lit with (bit for bit).
 float ApproximateInverseSqrt(float squared) {
@@ -70,16 +66,8 @@ float PhysicsManager::getPointMapHeight(float x, float z) const {
 
 float PhysicsManager::heightExt(float x, float z, bool waterOffset) const {
   if (!m_heightMap) return 0.0f;
-  const HeightMap* map = m_heightMap.get();
-  if (m_heightMapExt) {
-    const crvVec3 size = Extent(*m_heightMap);
-    if (x < kExtBorder || z < kExtBorder || x > size.x - kExtBorder || z > size.z - kExtBorder) {
-      map = m_heightMapExt.get();
-      x += size.x;
-      z += size.z;
-    }
-  }
-  return waterOffset ? map->heightAt(x, z, nullptr) : map->heightAtNoOffset(x, z);
+  const HeightMap& map = ExtendedQueryMap(*m_heightMap, m_heightMapExt.get(), x, z);
+  return waterOffset ? map.heightAt(x, z, nullptr) : map.heightAtNoOffset(x, z);
 }
 
 float PhysicsManager::getPointMapHeight_Ext(float x, float z) const {
@@ -95,32 +83,32 @@ float PhysicsManager::getPointMapHeight_Ext_NoWaterOffset(float x, float z) cons
 crvVec3 PhysicsManager::getPointMapNormal(float x, float z) const {
   const std::lock_guard<std::mutex> lock(m_mapLock);
   if (!m_heightMap) return {0.0f, 1.0f, 0.0f};
-  if (m_heightMapExt) {
-    const crvVec3 size = Extent(*m_heightMap);
-    if (x < kExtBorder || z < kExtBorder || x > size.x - kExtBorder || z > size.z - kExtBorder) {
-      return NormalOf(*m_heightMapExt, x + size.x, z + size.z);
-    }
-  }
-  return NormalOf(*m_heightMap, x, z);
+  const HeightMap& map = ExtendedQueryMap(*m_heightMap, m_heightMapExt.get(), x, z);
+  return NormalOf(map, x, z);
 }
 
 crvVec3 PhysicsManager::getMapDimensions() const {
   const std::lock_guard<std::mutex> lock(m_mapLock);
-  return m_heightMap ? Extent(*m_heightMap) : crvVec3{};
+  return m_heightMap ? HeightMapExtent(*m_heightMap) : crvVec3{};
 }
 
 crvVec3 PhysicsManager::getMapDimensions_Ext() const {
   const std::lock_guard<std::mutex> lock(m_mapLock);
-  return m_heightMapExt ? Extent(*m_heightMapExt) : crvVec3{};
+  return m_heightMapExt ? HeightMapExtent(*m_heightMapExt) : crvVec3{};
 }
 
 float PhysicsManager::getWaterDistance(float /*x*/, float /*z*/) const { return 0.0f; }
 
 void PhysicsManager::buildWaterDistances() {}
 
+std::shared_ptr<const TerrainHeightsCopy> PhysicsManager::copyHeightMaps() const {
+  const std::lock_guard<std::mutex> lock(m_mapLock);
+  return std::make_shared<const TerrainHeightsCopy>(m_heightMap.get(), m_heightMapExt.get(), getWaterFloor());
+}
+
 crvVec3 PhysicsManager::traceMain(const crvVec3& origin, const crvVec3& step) const {
   if (!m_heightMap) return {};
-  const crvVec3 size = Extent(*m_heightMap);
+  const crvVec3 size = HeightMapExtent(*m_heightMap);
   crvVec3 p = origin;
   for (int32_t steps = 0;; ++steps) {
     if (m_heightMap->heightAt(p.x, p.z, nullptr) >= p.y || p.x > size.x || p.z > size.z || p.x < 0.0f || p.z < 0.0f) {
@@ -140,8 +128,8 @@ crvVec3 PhysicsManager::traceRayToTerrain_Ext(const crvVec3& origin, const crvVe
   const std::lock_guard<std::mutex> lock(m_mapLock);
   if (!m_heightMap) return {};
   if (!m_heightMapExt) return traceMain(origin, step);
-  const crvVec3 size = Extent(*m_heightMap);
-  const crvVec3 sizeExt = Extent(*m_heightMapExt);
+  const crvVec3 size = HeightMapExtent(*m_heightMap);
+  const crvVec3 sizeExt = HeightMapExtent(*m_heightMapExt);
   crvVec3 p = origin;
   for (int32_t steps = 0;; ++steps) {
     if (heightExt(p.x, p.z, true) >= p.y) return p;

@@ -49,10 +49,16 @@ void Item::getBoundingBox(crvVec3& first, crvVec3& second, bool raw) const {
     }
     return;
   }
-  BoundVolume placed;
-  placed.setTransformed(m_collector ? m_collector->localVolume() : BoundVolume(), m_transform);
-  first = placed.centre;
-  second.x = placed.radius;
+  // The sphere placed as BoundVolume::setTransformed places it (centre moved, radius kept),
+  // without a volume of its own: the pick asks this of every item.
+  if (m_collector) {
+    const BoundVolume& local = m_collector->localVolume();
+    first = m_transform.transform(local.centre);
+    second.x = local.radius;
+  } else {
+    first = m_transform.translation;
+    second.x = 0.0f;
+  }
 }
 
 void Item::adoptPhysicsPose() {

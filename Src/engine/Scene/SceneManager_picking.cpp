@@ -6,6 +6,8 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/GeomNodeCollector.h"
+#include "engine/Scene/NodePrefetch.h"
 #include "engine/Scene/SceneManager.h"
 
 namespace crv {
@@ -13,6 +15,12 @@ namespace {
 
 // The segment's half length along the ray, in ray directions: far beyond any item.
 constexpr float kSegmentHalfLength = 1000.0f;
+// How far ahead the table walk asks for an item, its collector and the collector's volume, and
+// how much of an item it asks for (its base and the scene manager's fields lead it).
+constexpr size_t kItemsAhead = 12;
+constexpr size_t kCollectorsAhead = 8;
+constexpr size_t kVolumesAhead = 4;
+constexpr size_t kItemBytes = 192;
 
 }  // namespace
 
@@ -106,8 +114,23 @@ void SceneManager::getPickedItems(int32_t x, int32_t y, std::vector<Item*>& resu
   for (const Pointer<Item>& item : m_updatedItems) {
     if (isPicked(*item)) result.push_back(item.get());
   }
-  for (const Pointer<Item>& item : m_items) {
-    if (isPicked(*item)) result.push_back(item.get());
+  // The table is walked cold, each item's test following two pointers (the item, its collector,
+  // the collector's volume): asking for them a few items ahead lets the misses overlap.
+  const size_t count = m_items.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kItemsAhead < count) {
+      const char* ahead = reinterpret_cast<const char*>(m_items[i + kItemsAhead].get());
+      for (size_t offset = 0; offset < kItemBytes; offset += kCacheLine) __builtin_prefetch(ahead + offset);
+    }
+    if (i + kCollectorsAhead < count) {
+      if (GeomNodeCollector* collector = m_items[i + kCollectorsAhead]->collector()) __builtin_prefetch(collector);
+    }
+    if (i + kVolumesAhead < count) {
+      if (GeomNodeCollector* collector = m_items[i + kVolumesAhead]->collector()) {
+        __builtin_prefetch(&collector->localVolume());
+      }
+    }
+    if (isPicked(*m_items[i])) result.push_back(m_items[i].get());
   }
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/WaterLevels.h"
 #include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
@@ -46,6 +48,7 @@ class EngineSceneTest : public test::EngineMainTest {
   }
   void TearDown() override {
     Files().clear();
+    crv::BattleTerrainHeights::install(nullptr);
     EngineMainTest::TearDown();
   }
 };
@@ -268,6 +271,26 @@ TEST_F(EngineSceneTest, TheSceneAnswersHeightsFromItsMapsNeverBelowTheWater) {
   ASSERT_EQ(Headless().queuedTexts().size(), 1u);
   EXPECT_EQ(Headless().queuedTexts()[0].text, u"Camera: X-> 500.0;Y-> 100.0;Z-> 500.0; Height from Land-> 70.0");
   EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(EngineSceneTest, AReplacedMapLeavesTheBattlesQueryUnchanged) {
+  Files()[u"ground.hmap"] = test::HeightMapFile(2, 2, {30, 30, 30, 30});
+  engine->setHeightMap(u"ground.hmap", 1024.0f, 1024.0f);
+  EXPECT_EQ(corvidEngGetBattlePointMapHeight_Ext(300.0f, 300.0f), 30.0f);
+  // The live map changes (a stamp, a replacement): only the display sees it.
+  Files()[u"other.hmap"] = test::HeightMapFile(2, 2, {80, 80, 80, 80});
+  auto other = std::make_unique<crv::HeightMap>();
+  const std::vector<uint8_t>& bytes = Files()[u"other.hmap"];
+  ASSERT_TRUE(other->loadFromFileData(bytes.data(), bytes.size(), 1024.0f, 1024.0f, u"other.hmap"));
+  crvMain::pSceneManager->setHeightMap(std::move(other));
+  EXPECT_EQ(engine->getPointMapHeight_Ext(300.0f, 300.0f), 80.0f);
+  EXPECT_EQ(corvidEngGetBattlePointMapHeight_Ext(300.0f, 300.0f), 30.0f);
+  // Water set up with the scene lifts the battle's ground as it lifts the display's.
+  engine->setWater(u"water.fx", u"water params", 50.0f, 0xFF0000FFu, 1.0f, 0.5f);
+  EXPECT_EQ(engine->getPointMapHeight_Ext(300.0f, 300.0f), 80.0f);
+  EXPECT_EQ(corvidEngGetBattlePointMapHeight_Ext(300.0f, 300.0f), 80.0f);
+  crv::BattleTerrainHeights::install(nullptr);
+  EXPECT_EQ(corvidEngGetBattlePointMapHeight_Ext(300.0f, 300.0f), 0.0f);
 }
 
 }  // namespace
