@@ -20,6 +20,15 @@ using test::RecordingItem;
 using test::RecordingNode;
 using SceneManagerTest = test::SceneManagerTest;
 
+// A geometry node of radius 2 at (100, 10, 100), inside "main_qt".
+Pointer<crv::GeometryNode> SmallGeometry() {
+  Pointer<crv::GeometryNode> node(new crv::GeometryNode());
+  node->localVolume().centre = {100.0f, 10.0f, 100.0f};
+  node->localVolume().radius = 2.0f;
+  node->setWorldTransformation(crvMat34{});
+  return node;
+}
+
 TEST_F(SceneManagerTest, InitBuildsTheSceneGraphThePhysicsAndTheMainTree) {
   ASSERT_NE(scene->sceneGraph(), nullptr);
   EXPECT_NE(scene->getPhysicsManager(), nullptr);
@@ -155,10 +164,7 @@ TEST_F(SceneManagerTest, TheItemTableGrowsInStepsOf500) {
 
 TEST_F(SceneManagerTest, TheMainTreeIsRebuiltOnlyForNewParametersAndKeepsItsObjects) {
   crv::GeometryManager& geometry = scene->geometryManager();
-  const Pointer<crv::GeometryNode> node(new crv::GeometryNode());
-  node->localVolume().centre = {100.0f, 10.0f, 100.0f};
-  node->localVolume().radius = 2.0f;
-  node->setWorldTransformation(crvMat34{});
+  const Pointer<crv::GeometryNode> node = SmallGeometry();
   scene->insertGlobalGeometryNode(node.get());
   const crv::SpatialContainer* before = geometry.findContainer(u"main_qt");
   ASSERT_EQ(before->countObjects(), 1);
@@ -246,10 +252,7 @@ TEST_F(SceneManagerTest, TheItemCountIsDrawnOnlyWithDebugFlag2) {
 TEST_F(SceneManagerTest, AGlobalGeometryNodeRemovedAndReleasedLeavesNoContainerHoldingIt) {
   crv::GeometryManager& geometry = scene->geometryManager();
   {
-    const Pointer<crv::GeometryNode> node(new crv::GeometryNode());
-    node->localVolume().centre = {100.0f, 10.0f, 100.0f};
-    node->localVolume().radius = 2.0f;
-    node->setWorldTransformation(crvMat34{});
+    const Pointer<crv::GeometryNode> node = SmallGeometry();
     scene->insertGlobalGeometryNode(node.get());
     Frame();  // the inserted list lets its reference go: the root holds the last one
     EXPECT_EQ(geometry.findContainer(u"main_qt")->countObjects(), 1);
