@@ -117,7 +117,13 @@ void crvMain::getRenderFontTextRect(crv::crvRect* inOut, int32_t fontId, const c
 }
 
 void crvMain::divideTextures(float scale) {
-  if (crv::Renderer* renderer = RendererFor(u"setTextureDivideFactor(scaleK)")) renderer->setTextureDivideFactor(scale);
+  crv::Renderer* renderer = RendererFor(u"setTextureDivideFactor(scaleK)");
+  if (renderer == nullptr) return;
+  // The factor is a whole number: a scale below 1 (or not a number) counts as none (0, which the
+  // renderer takes as 1), a huge one as the largest.
+  constexpr float kLargest = 65536.0f;
+  const uint32_t factor = scale >= 1.0f ? static_cast<uint32_t>(scale < kLargest ? scale : kLargest) : 0u;
+  renderer->setTextureDivideFactor(factor);
 }
 
 crv::Object* crvMain::getShaderByName(const char16_t* name) {
@@ -212,7 +218,7 @@ void crvMain::setFogParams(float start, float end) {
 }
 
 void crvMain::setFogColor(float r, float g, float b) {
-  if (pRenderer != nullptr) pRenderer->setFogColor({r, g, b});
+  if (pRenderer != nullptr) pRenderer->setFogColor(r, g, b);
 }
 
 crv::ItemController* crvMain::createItemController(const char16_t* name) {

@@ -51,7 +51,7 @@ crv::Vertices* SharedVertices(crvMain& engine, crv::Renderer& renderer, const ch
     return nullptr;
   }
   vertices->setName(name);
-  renderer.addVertices(vertices);
+  renderer.addVerticesToContainer(vertices);
   isNew = true;
   return vertices;
 }
@@ -68,7 +68,7 @@ crv::ShaderParametersSet* SharedParameters(crvMain& engine, crv::Renderer& rende
   }
   set->setName(name);
   if (texture != nullptr) set->texture = texture;
-  renderer.addShaderParametersSet(set);
+  renderer.shaderParametersSets().add(set);
   return set;
 }
 
