@@ -2,12 +2,14 @@
 
 #include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineConsoleVariables.h"
+#include "engine/Landscape/EngineMessages.h"
 
 namespace crv {
 
 bool RegisterEngineStartUpNames() {
   const bool registered = RegisterEngineClasses();
   GetEngineConsoleVariables();
+  StartEngineMessages();
   return registered;
 }
 

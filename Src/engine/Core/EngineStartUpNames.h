@@ -1,7 +1,8 @@
 #pragma once
 // What the engine publishes at start-up: its classes in the class registry
 // (engine/Archive/EngineClassRegistrations.h) and its console variables
-// (engine/Core/EngineConsoleVariables.h). The other engine-wide objects (the log output, ...)
+// (engine/Core/EngineConsoleVariables.h), and it starts the engine message channel
+// (engine/Landscape/EngineMessages.h). The other engine-wide objects (the log output, ...)
 // come through their getters: the first use makes one, process exit destroys them in the reverse
 // order. The program's entry calls this beside the logic's start-up, before any service starts:
 // a static library's static initialisers would be dropped by the linker.

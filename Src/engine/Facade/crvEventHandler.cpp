@@ -38,6 +38,11 @@ size_t PendingEventHandlerCount() {
   return lists.pending ? lists.pending->size() : 0;
 }
 
+bool IsEventHandlerListening(const crvEventHandler* handler) {
+  const Lists& lists = State();
+  return (lists.main && lists.main->contains(handler)) || (lists.pending && lists.pending->contains(handler));
+}
+
 }  // namespace crv
 
 crvEventHandler::crvEventHandler() {

@@ -18,6 +18,7 @@ inline constexpr int32_t kDeviceCreated = 0;
 inline constexpr int32_t kDeviceReset = 1;
 inline constexpr int32_t kFrameMove = 4;
 inline constexpr int32_t kFrameMoveSceneUpdated = 5;
+inline constexpr int32_t kScenePassesDone = 9;
 inline constexpr int32_t kMouse = 15;
 inline constexpr int32_t kKeyboard = 16;
 inline constexpr int32_t kLuaStateCreated = 17;
@@ -62,5 +63,7 @@ void SetMainEventHandlers(std::shared_ptr<EventHandlerList> list);
 std::shared_ptr<EventHandlerList> MainEventHandlers();
 // The handlers waiting for a main object (tests and diagnostics).
 size_t PendingEventHandlerCount();
+// True while the handler stands in the main object's list or the pending one (it will hear events).
+bool IsEventHandlerListening(const crvEventHandler* handler);
 
 }  // namespace crv

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/BoundVolume.h"
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Pointer.h"
@@ -127,6 +128,8 @@ class Item : public Object {
   void insertBoxNode(float dX, float dY, float dZ, uint32_t colour);
   const NodeList& roots() const { return m_roots; }
   GeomNodeCollector* collector() const { return m_collector.get(); }
+  // Installs a ready collector (items built without trees, such as tests' and benchmarks').
+  void setCollector(GeomNodeCollector* collector) { m_collector = collector; }
 
   // ---- Physics hand-over ----
   void markPhysicsDriven();
@@ -191,6 +194,8 @@ class Item : public Object {
   int32_t sceneIndex() const { return m_sceneIndex; }
   void setSceneIndex(int32_t index) { m_sceneIndex = index; }
   bool updateRequested() const { return m_updateRequested; }
+  // Sets the wish for the per-frame update; the scene manager refiles the item at its next update.
+  void setUpdateRequested(bool wanted) { requestUpdate(wanted); }
   bool isInvalid() const { return m_invalid; }
   bool inScene() const { return m_inScene; }
   bool multiState() const { return m_multiState; }

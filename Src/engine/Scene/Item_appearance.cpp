@@ -10,6 +10,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/GeometryManager.h"
 #include "engine/Scene/Item.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/SceneManager.h"
 
 namespace crv {
@@ -165,7 +166,8 @@ void Item::applyWaitAnimation(bool value) {
 void Item::applyHeightMapAdjustment(int32_t /*unused*/) {
   if (m_adjustHmap) {
     SceneManager* manager = SceneManager::instance();
-    if (HeightMap* map = manager != nullptr ? manager->editHeightMap() : nullptr) map->addItem(this, kStampReplace, true);
+    PhysicsManager* physics = manager != nullptr ? manager->getPhysicsManager() : nullptr;
+    if (physics != nullptr) physics->addItemToHeightMap(this, kStampReplace, true);
   }
   leaveHeightMapAdjustments();
 }

@@ -36,6 +36,7 @@ class rQuadTreeNode;
 class KeyframeAnimator;
 class NodeAnimator1;
 class Item;
+class SceneGraph;
 class SceneManager;
 
 class SkyBox : public Object {
@@ -284,6 +285,10 @@ class Node1 : public NodeBase {
   // The wheel or track record, writable (the item's rolling keeps its last position there).
   WheelInfo_t* editWheelInfo() { return m_wheelInfo.get(); }
   // ---- end of skeleton roots ----
+
+  // The scene manager's call to a node on its frame-update list (mono-geometry nodes rebuild their
+  // merged geometry here); nothing for a plain node.
+  virtual void rebuild(float /*time*/, float /*elapsed*/, SceneGraph* /*graph*/) {}
 
  protected:
   // Hands modelTransform (and the skin transforms) to the geometry.

@@ -139,7 +139,7 @@ TEST_F(ItemTest, ADestroyedItemLeavesTheAdjustmentSetAndTheFlushStampsTheOthers)
   crv::Item::flushHeightMapAdjustments();
   EXPECT_EQ(crv::Item::heightMapAdjustmentCount(), 0u);
   EXPECT_EQ(Count(u"crater was not loaded, could not add to HMAP!"), 1u);
-  const auto& stamps = scene.editHeightMap()->itemStamps();
+  const auto& stamps = scene.heightMap()->itemStamps();
   ASSERT_EQ(stamps.size(), 1u);
   EXPECT_EQ(stamps[0].item, u"trench");
   EXPECT_EQ(stamps[0].mode, 2);
