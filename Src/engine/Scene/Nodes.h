@@ -35,6 +35,7 @@ class GeometryManager;
 class KeyframeAnimator;
 class NodeAnimator1;
 class Item;
+class SceneGraph;
 class SceneManager;
 
 class SkyBox : public Object {
@@ -249,6 +250,17 @@ class Node1 : public NodeBase {
   void dropProceduralAnimators();
   void resetAnimators();
   // ---- end of animators ----
+
+  // ---- The geometry manager's filing of the subtree (the scene manager's insertions and
+  //      removals) ----
+  // Every geometry of the subtree is filed again (inserted when it never was); null files nothing.
+  void registerGeometries(GeometryManager* manager);
+  // Every geometry of the subtree leaves the manager; then the subtree is out of the scene.
+  void removeFromGeometryManager(GeometryManager& manager);
+  // The scene manager's call to a node on its frame-update list (mono-geometry nodes rebuild their
+  // merged geometry here); nothing for a plain node.
+  virtual void rebuild(float /*time*/, float /*elapsed*/, SceneGraph* /*graph*/) {}
+  // ---- end of the geometry manager's filing ----
 
  protected:
   // Hands modelTransform (and the skin transforms) to the geometry.
