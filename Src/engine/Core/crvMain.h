@@ -20,12 +20,12 @@
 
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/FileSystemManager.h"
+#include "engine/Math/crvCubicSegment.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 
 class GraphicsSettings;
 class crvBaseCameraHandler;
-struct crvCubicSegment;
 class crvEventHandler;
 struct crvEngineInitParams;
 namespace kv {

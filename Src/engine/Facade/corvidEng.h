@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Math/crvCubicSegment.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/TextureLayer.h"
@@ -21,7 +22,6 @@
 
 class GraphicsSettings;
 class crvBaseCameraHandler;
-struct crvCubicSegment;
 class crvMain;
 struct crvEngineInitParams;
 namespace platform::d3d9 {

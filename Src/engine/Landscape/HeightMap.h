@@ -54,8 +54,8 @@ class HeightMap {
   // The unit terrain normal at world (x, z), from the heights one cell to either side (one-sided
   // where a side leaves the grid); straight up outside the grid.
   crvVec3 normalAt(float x, float z) const;
-  // The normal of grid point (column, row) packed as 0xFFXXYYZZ, each component mapped from
-  // -1..1 to 0..255; 0 outside the grid or without heights.
+  // The normal of grid point (column, row) packed by packNormal (engine/Landscape/PackedNormal.h);
+  // 0 outside the grid or without heights.
   uint32_t packedNormal(uint32_t column, uint32_t row) const;
   static uint32_t PackNormal(const crvVec3& normal);
 

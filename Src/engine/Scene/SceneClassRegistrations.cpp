@@ -20,6 +20,7 @@
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainers.h"
+#include "engine/Scene/crvGameBorder.h"
 
 namespace crv {
 
@@ -52,6 +53,7 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<NodeAnimator1, NodeAnimator1>("crv::NodeAnimator1") && ok;
   ok = RegisterEngineClass<NodeAnimator1, KeyframeAnimator>("crv::KeyframeAnimator") && ok;
   ok = RegisterEngineClass<AnimsCollectsContainer, AnimsCollectsContainer>("crv::AnimsCollectsContainer") && ok;
+  ok = RegisterEngineClass<Object, crvGameBorder>(crvGameBorder::kFactoryName) && ok;
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Renderer/MetaShader.h"
+#include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "platform/D3D9/FrameworkFrame.h"
 
@@ -280,7 +281,10 @@ int32_t HeadlessRenderer::renderFrameNow(int32_t /*first*/, int32_t /*value*/) {
 
 void HeadlessRenderer::remapClassIds(ClassIdFactory& factory) {
   // ---- the back end's class ids: the creators and the remaps.
+  // Vertices: requests for 24 create the back end's class 25, which headless is the in-memory
+  // crv::Vertices itself (its streams stay readable; nothing is uploaded).
   factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9);
+  factory.registerClass(CRV_VERTICESDX9, [](int32_t) -> Object* { return new Vertices(); });
 }
 
 void HeadlessRenderer::getRenderFontTextRect(crvRect* inOut, int32_t /*fontId*/, const char16_t* text) {

@@ -106,13 +106,6 @@ class EngineMainTest : public testing::Test {
     return engine->init(params);
   }
   crv::HeadlessRenderer& Headless() { return *static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer); }
-  // Small vertex and parameter-set classes under the ids the shapes create.
-  void RegisterShapeClasses() {
-    engine->getClassIdFactory()->registerClass(crv::CRV_VERTICESDX9, [](int32_t) -> crv::Object* { return new crv::Vertices(); });
-    engine->getClassIdFactory()->registerClass(crv::CRV_SHADERPARAMETERSSET,
-                                               [](int32_t) -> crv::Object* { return new crv::ShaderParametersSet(); });
-  }
-
   TestBackEnd backEnd;
   crvEngineInitParams params;
   EngineLogCapture log;

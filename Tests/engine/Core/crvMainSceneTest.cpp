@@ -115,7 +115,6 @@ TEST_F(EngineSceneTest, TheSkyBoxIsKeptAndItsNodeInsertedUnlessItCannotStart) {
 }
 
 TEST_F(EngineSceneTest, ACircleOfRadius1Point5Has48RingSegmentsNamedWith150) {
-  RegisterShapeClasses();
   crv::Pointer<crv::Node1> node(engine->createCircleNode(1.5f, 0xFF00FF00u));
   ASSERT_EQ(node->geometryNodes().size(), 2u);
   const crv::GeometryBody& ring = *node->geometryNodes()[0]->bodies().at(0);
@@ -143,7 +142,6 @@ TEST_F(EngineSceneTest, ACircleOfRadius1Point5Has48RingSegmentsNamedWith150) {
 }
 
 TEST_F(EngineSceneTest, EqualCirclesShareTheirVerticesAndAnotherColourGetsItsOwn) {
-  RegisterShapeClasses();
   crv::Pointer<crv::Node1> a(engine->createCircleNode(2.0f, 0xFF0000FFu));
   crv::Pointer<crv::Node1> b(engine->createCircleNode(2.0f, 0xFF0000FFu));
   crv::Pointer<crv::Node1> c(engine->createCircleNode(2.0f, 0xFFFF0000u));
@@ -156,6 +154,9 @@ TEST_F(EngineSceneTest, EqualCirclesShareTheirVerticesAndAnotherColourGetsItsOwn
 }
 
 TEST_F(EngineSceneTest, ShapesWithoutAVertexClassReportTheUnregisteredClassAndHaveNoGeometry) {
+  // A back end without an in-memory vertex class (the headless one registers one).
+  engine->getClassIdFactory()->registerClass(crv::CRV_VERTICESDX9, nullptr);
+  log.Clear();
   crv::Pointer<crv::Node1> circle(engine->createCircleNode(1.0f, 0xFFFFFFFFu));
   crv::Pointer<crv::Node1> box(engine->createBoxNode(1.0f, 2.0f, 3.0f, 0xFFFFFFFFu));
   EXPECT_TRUE(circle->geometryNodes().empty());
@@ -167,7 +168,6 @@ TEST_F(EngineSceneTest, ShapesWithoutAVertexClassReportTheUnregisteredClassAndHa
 }
 
 TEST_F(EngineSceneTest, ABoxHasEightCornersTwelveTrianglesAndALowerHalfWithoutAlpha) {
-  RegisterShapeClasses();
   crv::Pointer<crv::Node1> node(engine->createBoxNode(2.0f, 4.0f, 6.0f, 0x80FF0000u));
   ASSERT_EQ(node->geometryNodes().size(), 1u);
   const crv::GeometryBody& body = *node->geometryNodes()[0]->bodies().at(0);
