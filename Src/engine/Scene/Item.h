@@ -173,7 +173,8 @@ class Item : public Object {
   void rollWheelsAndTracks();
 
   // ---- Animation queue (game time from the engine clock) ----
-  void playAnimation(int32_t state, float speed, float blendTime, bool immediate);
+  // Virtual: the scene manager replays an item's state when it comes back into view.
+  virtual void playAnimation(int32_t state, float speed, float blendTime, bool immediate);
   void stopAnimation();
   void clearAnimation();
   void setAnimationSpeed(float speed);
@@ -194,8 +195,9 @@ class Item : public Object {
   int32_t sceneIndex() const { return m_sceneIndex; }
   void setSceneIndex(int32_t index) { m_sceneIndex = index; }
   bool updateRequested() const { return m_updateRequested; }
-  // Sets the wish for the per-frame update; the scene manager refiles the item at its next update.
-  void setUpdateRequested(bool wanted) { requestUpdate(wanted); }
+  // Sets the wish for the per-frame update alone (no refiling is queued): the scene manager files
+  // the item by it when the item enters the scene. Items built without function lists use it.
+  void setUpdateRequested(bool wanted) { m_updateRequested = wanted; }
   bool isInvalid() const { return m_invalid; }
   bool inScene() const { return m_inScene; }
   bool multiState() const { return m_multiState; }

@@ -66,7 +66,7 @@ void SceneManager::updateItemsInView(float gameTime) {
     }
     if ((item->getTransform().translation - eye).dot(direction) > 0.0f) {
       item->update(gameTime);
-      if (!item->visibleLastUpdate() && item->stateIndex() > 0) item->playAnimation(item->stateIndex(), 1.0f, 0.0f, 1);
+      if (!item->visibleLastUpdate() && item->stateIndex() > 0) item->playAnimation(item->stateIndex(), 1.0f, 0.0f, true);
       item->setVisibleLastUpdate(true);
     } else {
       item->setVisibleLastUpdate(false);

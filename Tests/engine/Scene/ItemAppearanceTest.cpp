@@ -122,6 +122,8 @@ TEST_F(ItemTest, AdjustHmapJoinsTheSetOnceByItsExactNameAndLeavesItWhenReset) {
 }
 
 TEST_F(ItemTest, ADestroyedItemLeavesTheAdjustmentSetAndTheFlushStampsTheOthers) {
+  // The height maps live in the physics manager, which a started scene has.
+  scene.init(nullptr);
   scene.setHeightMap(std::make_unique<crv::HeightMap>());
   {
     crv::Pointer<crv::Item> destroyed = MakeItem(false);

@@ -161,8 +161,7 @@ TEST_F(ItemTest, ARemovalQueuesTheRootsOrKeepsThemAsSceneryAndANeverInsertedItem
     EXPECT_EQ(scene.pendingNodeRemovals().size(), c.queued ? 1u : 0u);
     EXPECT_EQ(root->ownerItem(), nullptr);
     scene.update(0.0f, 0.0f);
-    const auto& roots = graph->rootNodes();
-    EXPECT_EQ(std::find(roots.begin(), roots.end(), root) != roots.end(), c.keptInScene);
+    EXPECT_EQ(root->inScene(), c.keptInScene);
     if (c.keptInScene) {
       // The world pose became the local one under the identity placement; the item let go.
       EXPECT_EQ(item->getNode(0), nullptr);

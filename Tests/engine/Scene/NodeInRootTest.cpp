@@ -138,7 +138,8 @@ TEST_F(NodeInRootTest, ThreeLevelsBecomeSkeletonRootsKeepingTheirContentAndComeB
       node = node->children().empty() ? nullptr : node->children()[0].get();
     }
     EXPECT_EQ(item->getFunctionNode(crv::FN_FIRE0, 0), levels[2]);
-    EXPECT_EQ(graph->rootNodes().back().get(), root);
+    // The converted root keeps the old one's place in the scene.
+    EXPECT_TRUE(root->inScene());
   }
 }
 

@@ -31,9 +31,9 @@ class RecordingItem : public crv::Item {
     Write(" removal");
     crv::Item::removeFromScene(manager, keepGeometry);
   }
-  void playAnimation(int32_t state, float speed, float start, int32_t mode) override {
+  void playAnimation(int32_t state, float speed, float blendTime, bool immediate) override {
     played.push_back(state);
-    crv::Item::playAnimation(state, speed, start, mode);
+    crv::Item::playAnimation(state, speed, blendTime, immediate);
   }
   void dispose() override {
     Write(" dispose");

@@ -94,7 +94,8 @@ TEST_F(SceneManagerTest, OnlyItemsInFrontOfTheCameraAreUpdatedAndReplayTheirStat
   beside->placeAt({0.0f, 0.0f, 5.0f});
   Frame();
   Frame();
-  EXPECT_EQ(beside->updates, 2);
+  // Two frames in view, and the queued clip refiles the item, which updates it once more.
+  EXPECT_EQ(beside->updates, 3);
   EXPECT_EQ(beside->played, (std::vector<int32_t>{3, 3}));
 }
 
