@@ -203,10 +203,15 @@ void crvMain::setMainCameraParams(float fov, float nearZ, float farZ) {
 }
 
 void crvMain::setSunLightDir(const crvVec3& direction) {
-  if (pRenderer != nullptr) pRenderer->setSunLightDir(direction);
+  if (pRenderer == nullptr) return;
+  pRenderer->setSunLightDir(direction);
+  pRenderer->sunLightCamera().setDirection(direction);
 }
 
-crvVec3 crvMain::getSunLightDir() { return pRenderer != nullptr ? pRenderer->getSunLightDir() : crvVec3{}; }
+// The sun camera's viewing direction: the direction as set, normalised.
+crvVec3 crvMain::getSunLightDir() {
+  return pRenderer != nullptr ? pRenderer->sunLightCamera().getDirection() : crvVec3{};
+}
 
 void crvMain::setFogParams(float start, float end) {
   if (pRenderer != nullptr) pRenderer->setFogParams(start, end);
@@ -223,7 +228,7 @@ crv::ItemController* crvMain::createItemController(const char16_t* name) {
 
 crv::ItemController* crvMain::createCubeItemController(float dX, float dY, float dZ, uint32_t colour) {
   crv::SceneManager* scene = SceneManagerFor(u"createCubeItemWithController( dX, dY, dZ, color)");
-  return scene != nullptr ? scene->createCubeItemWithController(dX, dY, dZ, colour) : nullptr;
+  return scene != nullptr ? scene->createCubeItemController(dX, dY, dZ, colour) : nullptr;
 }
 
 crv::ItemController* crvMain::createDummyItemController(float dX, float dY, float dZ, uint32_t colour,
@@ -292,18 +297,21 @@ void crvMain::constructMapBorder(float width, float mapHeight, float visibilityD
 void* crvMain::setSunLightDiffuse(const crvVec3& colour) {
   if (pRenderer == nullptr) return nullptr;
   pRenderer->sun().diffuse = colour;
+  pRenderer->sunLightCamera().setSunLightDiffuse(colour.x, colour.y, colour.z);
   return pRenderer->updateSun();
 }
 
 void* crvMain::setSunLightAmbient(const crvVec3& colour) {
   if (pRenderer == nullptr) return nullptr;
   pRenderer->sun().ambient = colour;
+  pRenderer->sunLightCamera().setSunLightAmbient(colour.x, colour.y, colour.z);
   return pRenderer->updateSun();
 }
 
 void crvMain::setShadowLightAmbient(const crvVec3& colour) {
   if (pRenderer == nullptr) return;
   pRenderer->sun().shadowAmbient = colour;
+  pRenderer->sunLightCamera().setShadowLightAmbient(colour.x, colour.y, colour.z);
   pRenderer->updateSun();
 }
 
@@ -381,15 +389,21 @@ void crvMain::setAnisotropy(int32_t level) {
 }
 
 void crvMain::setShadowDarkMin(float k) {
-  if (pRenderer != nullptr) pRenderer->setShadowDarkMin(k);
+  if (pRenderer == nullptr) return;
+  pRenderer->setShadowDarkMin(k);
+  pRenderer->sunLightCamera().setShadowDarkMin(k);
 }
 
 void crvMain::setShadowsOffset(float offset) {
-  if (pRenderer != nullptr) pRenderer->setShadowsOffset(offset);
+  if (pRenderer == nullptr) return;
+  pRenderer->setShadowsOffset(offset);
+  pRenderer->sunLightCamera().setShadowsOffset(offset);
 }
 
 void crvMain::setSceneDimensions(const crvVec3& min, const crvVec3& max) {
-  if (pRenderer != nullptr) pRenderer->setSceneDimensions(min, max);
+  if (pRenderer == nullptr) return;
+  pRenderer->setSceneDimensions(min, max);
+  pRenderer->sunLightCamera().setSceneBox(min.x, min.y, min.z, max.x, max.y, max.z);
 }
 
 void crvMain::setPseudoFogParams(float start, float end) {
@@ -424,13 +438,17 @@ void crvMain::enableSceneRender(bool enable) {
   if (crv::Renderer* renderer = crv::Renderer::instance()) renderer->enableSceneRender(enable);
 }
 
-bool crvMain::setWater(const char16_t* /*shader*/, const char16_t* /*parameters*/, float height, uint32_t colour,
+bool crvMain::setWater(const char16_t* shader, const char16_t* parameters, float height, uint32_t colour,
                        float /*speed*/, float hazeAlpha) {
   if (pRenderer == nullptr) return false;
   pRenderer->water().height = height;
   pRenderer->water().colour = colour;
   pRenderer->water().hazeAlpha = hazeAlpha;
   if (crv::PhysicsManager* physics = getPhysicsManager()) physics->setWaterLevel(height);
+  // The shore distances follow water that has its shader and parameters.
+  if (shader != nullptr && parameters != nullptr && pSceneManager != nullptr) pSceneManager->setWater();
+  // The battle's ground keeps the water floor the scene was set up with.
+  copyBattleHeights();
   // The scene's water geometry arrives with the scene graph.
   return false;
 }

@@ -12,6 +12,7 @@
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Scene/SceneManager.h"
 #include "zorez/Text/kvString.h"
 
@@ -154,6 +155,11 @@ void crvMain::loadHeightMap(bool extended, const char16_t* name, float xSize, fl
   } else {
     pSceneManager->setHeightMap(std::move(map));
   }
+  copyBattleHeights();
+}
+
+void crvMain::copyBattleHeights() {
+  if (crv::PhysicsManager* physics = getPhysicsManager()) crv::BattleTerrainHeights::install(physics->copyHeightMaps());
 }
 
 void crvMain::createSkyBox(const crvVec3& position, float radius, const char16_t* texture, int32_t segments) {

@@ -25,6 +25,7 @@
 #include "engine/Renderer/ResourcesContainer.h"
 #include "engine/Renderer/TextureLayer.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/SunLightCamera.h"
 
 struct crvEngineInitParams;
 struct crvMat34;
@@ -504,6 +505,13 @@ class Renderer : public crvEventHandler {
   ResourcesContainer<AnimationTrack>& animationTracks() { return m_animationTracks; }
   const ResourcesContainer<AnimationTrack>& animationTracks() const { return m_animationTracks; }
 
+  // ---- Sun light camera ----
+  // The sun light: its camera, which renders the shadow map, and the scene's light and shadow
+  // parameters. The engine main object's sun and shadow setters reach it.
+  SunLightCamera& sunLightCamera() { return m_sunLightCamera; }
+  const SunLightCamera& sunLightCamera() const { return m_sunLightCamera; }
+  // ---- end of the sun light camera ----
+
   // ---- Animation tracks: every live one in the pool (a track enters when it is made, not while a
   // scene is read, and leaves when it dies), the named ones in the container.
   void addLiveTrack(AnimationTrack* track);
@@ -573,7 +581,8 @@ class Renderer : public crvEventHandler {
   // 20. The clouds (speeds and visibility), with the shadow map's file.
   CloudsRecord m_clouds;
   // 21. The sun light and the shadow settings.
-  // ---- sun light camera: the SunLightCamera member goes here, ahead of the values it replaces.
+  // ---- sun light camera
+  SunLightCamera m_sunLightCamera;
   crvVec3 m_sunDirection;
   SunRecord m_sunRecord;
   float m_shadowDarkMin = 0.0f;

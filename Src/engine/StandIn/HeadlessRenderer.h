@@ -10,6 +10,7 @@
 // initialize, vertex sets (24) are made as class 25.
 // HeadlessBackEnd() is the back end: the stand-in installs it before the program starts.
 // Rules: main thread only.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -149,6 +150,10 @@ class HeadlessRenderer : public Renderer {
   const std::vector<std::string>& calls() const { return m_calls; }
   void clearCalls() { m_calls.clear(); }
   float turnedUp() const { return m_turnUp; }
+  // How often the terrain-height texture was rebuilt.
+  int32_t terrainHeightTextureBuilds() const {
+    return static_cast<int32_t>(std::count(m_calls.begin(), m_calls.end(), "buildTerrainHeightTexture"));
+  }
   float turnedRight() const { return m_turnRight; }
   float gamma() const { return m_gamma; }
   int32_t anisotropy() const { return m_anisotropy; }

@@ -70,6 +70,8 @@ class SceneArchive : public test::TempHomeTest {
     params.height = 600;
     engine = std::make_unique<crvMain>();
     ASSERT_TRUE(engine->init(params));
+    // The program registers the engine classes at start-up; the scene's "main_qt" needs them.
+    ASSERT_TRUE(crv::RegisterEngineClasses());
     events.codes.clear();
   }
   void TearDown() override {
@@ -137,6 +139,8 @@ void EmptyGeometryManager(Bytes& b, uint8_t ordinal, int32_t id) {
 }
 
 TEST_F(SceneArchive, ASmallScenesBytesAreTheSignatureTheRootsNodesAndIdsAndTheFixedSkyBox) {
+  // The smallest scene: its geometry manager without the main tree the scene starts with.
+  crvMain::pSceneManager->geometryManager().destroyContainers();
   const std::vector<uint8_t> bytes = Saved();
   Bytes head;
   head.Signature();
@@ -231,6 +235,9 @@ TEST_F(SceneArchive, AForeignSignatureOrAMissingFileChangesNothing) {
 }
 
 TEST_F(SceneArchive, AnSL01FileLoads) {
+  // Relabelled bytes are a valid SL.01 file only while nothing in them differs between the two
+  // versions: the cells of a spatial container refer to their nodes as the later version does.
+  crvMain::pSceneManager->geometryManager().destroyContainers();
   crv::getEngineTimer()->setTimeScale(0.25f);
   std::vector<uint8_t> bytes = Saved();
   ASSERT_EQ(std::memcmp(bytes.data(), "\r\nSL.02\r\n", 9), 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvMain.h"
@@ -98,6 +99,9 @@ class EngineMainTest : public testing::Test {
 
   // Makes the engine (with a recorder made before it) and starts it.
   bool Start() {
+    // The program fills the engine factories before it starts; a scene's "main_qt" is saved
+    // through them.
+    crv::RegisterEngineClasses();
     engine = std::make_unique<crvMain>();
     return engine->init(params);
   }

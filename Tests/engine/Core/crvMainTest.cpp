@@ -12,6 +12,7 @@
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/LuaVM.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -173,7 +174,7 @@ TEST_F(EngineMainTest, CleaningTheSceneRaises13ThenClearsThenRaises14) {
   crvMain::pSceneManager->insertNode(new crv::Node1());
   recorder.events.clear();
   engine->cleanUpScene();
-  EXPECT_TRUE(crvMain::pSceneManager->nodes().empty());
+  EXPECT_TRUE(crvMain::pSceneManager->sceneGraph()->rootNodes().empty());
   // The renderer answers 14 by switching the clouds off (flag 512), which releases their shadow map.
   EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{13, 0, false}, {14, 0, false}, {18, 512, true}}));
 }
@@ -485,9 +486,9 @@ TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
 
   crv::Pointer<crv::GeometryNode> global(new crv::GeometryNode());
   engine->insertGlobalGeometryNode(global.get());
-  EXPECT_EQ(crvMain::pSceneManager->globalGeometryNodes().size(), 1u);
+  EXPECT_EQ(crvMain::pSceneManager->sceneGraph()->geometryNodes().size(), 1u);
   engine->removeGlobalGeometryNode(global.get());
-  EXPECT_TRUE(crvMain::pSceneManager->globalGeometryNodes().empty());
+  EXPECT_TRUE(crvMain::pSceneManager->sceneGraph()->geometryNodes().empty());
 
   // Culling: the scene's distance blending (off for a battle phase) and a static-shadow refresh.
   engine->setDistanceBlendParams(false, 0.0f);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/crvMain.h"
@@ -70,6 +71,9 @@ class RendererTest : public testing::Test {
     crvEngineInitParams params;
     params.width = 800;
     params.height = 600;
+    // The program fills the engine factories before it starts; a scene's "main_qt" is saved
+    // through them, so a scene write does not depend on which test ran first.
+    crv::RegisterEngineClasses();
     engine = std::make_unique<crvMain>();
     ASSERT_TRUE(engine->init(params));
     engine->getClassIdFactory()->registerClass(crv::CRV_TEXTUREDX9, [](int32_t) -> crv::Object* { return new crv::Texture(); });
