@@ -1,6 +1,8 @@
 // fuzz_seed_maker <folder>: writes small valid inputs of every fuzz target into <folder>/<target>/,
 // made by the system's own writers, so each campaign and seed test starts from files the readers
 // accept. Exit code 0 when every seed was written.
+#include <lua.hpp>
+
 #include <cstdio>
 #include <list>
 #include <memory>
@@ -17,6 +19,8 @@
 #include "fuzz/logic/Orders/FigureFuzz.h"
 #include "fuzz/logic/Orders/LayoutFuzz.h"
 #include "fuzz/logic/Orders/OrderFuzz.h"
+#include "fuzz/logic/Scenario/LuaStateRoot.h"
+#include "logic/Scenario/Script/ScriptApi_AIHelper.h"
 #include "fuzz/logic/Scenario/ScriptCommandSeeds.h"
 #include "fuzz/logic/Tactics/FireControlArchiveFuzz.h"
 #include "fuzz/logic/Units/ModifierRegistryFuzz.h"
@@ -399,6 +403,24 @@ void SavedGames() {
   Put("saved_game", "bad_magic", std::string_view("IVL_SAVE0001\x01x\x9c", 15));
 }
 
+// Saved script globals of every kind the save writes: numbers, booleans, texts, nested tables
+// with a metatable, a function (read past on load), a point, and numeric keys.
+void LuaStates() {
+  fuzz::LuaStateRoot root;
+  root.state->ExecuteString(
+      "mission = {step = 'capture', tag = 7, done = false, list = {3, 1, 2}}\n"
+      "setmetatable(mission.list, {__index = {extra = 'meta'}})\n"
+      "function SampleTimer(helper) return helper end\n"
+      "spot = {[2.5] = 'half', deep = {deeper = {deepest = 1}}}",
+      false);
+  logic::PushScriptPoint(root.state->GetState(), 12.5f, -3.0f);
+  lua_setglobal(root.state->GetState(), "point");
+  ArchiveHolder archives;
+  kv::kvMemStream stream;
+  if (!kv::SaveRoot(*archives.CreateBinary(), stream, root)) g_ok = false;
+  Put("lua_state", "globals", stream.ToBytes());
+}
+
 // A client's state dump of a started battle: two enemy sides, a company with two units.
 void StateDumps() {
   logic::CombatState cs;
@@ -576,6 +598,7 @@ int main(int argc, char** argv) {
   PrototypeStores();
   GameModeSaves();
   SavedGames();
+  LuaStates();
   BattleEntry();
   StateDumps();
   GridsAndDecorations();

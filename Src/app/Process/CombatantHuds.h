@@ -10,6 +10,7 @@
 // changed after it is handed over.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "zorez/Text/kvString.h"
 #include "zorez/XWin/XWin.h"
@@ -64,6 +65,10 @@ class TutorialHud : public virtual HumanHud {
   virtual const kv::kvString& GetPanelIcon() const = 0;
   virtual const kv::kvString& GetPanelText() const = 0;
   virtual bool IsPanelVisible() const = 0;
+
+  // The companies selected in the HUD, in selection order (main thread, or while it is parked).
+  virtual std::vector<int32_t> GetSelectionList() const = 0;
+  virtual void SetSelectionList(std::vector<int32_t> ids) = 0;
 };
 
 }  // namespace app

@@ -38,8 +38,10 @@ bool CmdDispatcher::Initialize() {
   DetachGraphics();
   // The display commands the logic asks for by name; the first registration stays.
   logic::PatternFactory<CmdBase>::instance().Register(cmd::SceneCleanup(), "SceneCleanup");
-  // The air trackers and the aircraft death display read the terrain through the engine.
-  SetTerrainHeightQuery(&corvidEngGetPointMapHeight_Ext);
+  // The air trackers and the aircraft death display run on the logic thread: they read the
+  // battle's copy of the ground, taken when the scene's maps were set up, never the live maps
+  // that display stamps (craters) change.
+  SetTerrainHeightQuery(&corvidEngGetBattlePointMapHeight_Ext);
   app::MainProcess::Instance()->GetFrameSteps().Set(app::FrameSlot::DisplayCommands, [this] { Update(); });
   return true;
 }

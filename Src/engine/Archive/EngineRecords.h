@@ -30,10 +30,28 @@ struct animationInfo {
   float speed = 0.0f;
 };
 
+// A time ratio over a span: values are from, to, start time and end time (an item's cross-fade
+// stores 0 and 1 as from and to; the ratio reads only the times).
 struct interpolator {
   static constexpr const char* kTypeName = "class crv::interpolator";
   virtual ~interpolator() = default;
   void serialize(kv::Archive& ar);
+  void init(float from, float to, float startTime, float endTime) {
+    values[0] = from;
+    values[1] = to;
+    values[2] = startTime;
+    values[3] = endTime;
+  }
+  // 0 before the start, the share of the span while inside it, 1 from the end on (and for an
+  // empty span at any time).
+  float ratio(float t) const {
+    if (values[2] == values[3]) return 1.0f;
+    if (t < values[2]) return 0.0f;
+    if (t < values[3]) return (t - values[2]) / (values[3] - values[2]);
+    return 1.0f;
+  }
+  float startTime() const { return values[2]; }
+  float endTime() const { return values[3]; }
   float values[4] = {};
 };
 

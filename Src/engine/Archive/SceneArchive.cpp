@@ -93,7 +93,7 @@ void crvMain::serialize(kv::Archive& ar) {
   // 7. The scene manager.
   if (scene != nullptr) archive::embedded(ar, *scene);
   // 8. The renderer hears that a load finished.
-  if (loading && renderer != nullptr) renderer->onSceneLoaded();
+  if (loading && renderer != nullptr) renderer->reloadShaders();
   // 9. The grass manager.
   if (!ar.Failed()) kv::Detail::ValueNode(ar, this, kGrassManagerTypeName, [] {});
   // 10. The mode word back, the physics items back into the simulation.

@@ -2,6 +2,7 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/MetaShader.h"
+#include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/Script/LuaScriptInstance.h"
 
@@ -63,8 +64,11 @@ void ClassIdFactory::registerEngineClasses() {
   // 36 ShaderDX9_Effect, 39 TextureDX9, 40 ShaderParametersSet, 45 AnimationTrack, 38 Texture,
   // 54 LuaScriptInstance. The engine registers those it has built; the back ends register the
   // renderer's with their renderer, headless ones included.
+  registerClass(CRV_SHADER, [](int32_t) -> Object* { return new Shader(); });
   registerClass(CRV_METASHADER, [](int32_t) -> Object* { return new MetaShader(); });
+  registerClass(CRV_SHADERPARAMETERSSET, [](int32_t) -> Object* { return new ShaderParametersSet(); });
   registerClass(CRV_ANIMATIONTRACK, [](int32_t) -> Object* { return new AnimationTrack(); });
+  registerClass(CRV_TEXTURE, [](int32_t) -> Object* { return new Texture(); });
   registerClass(CRV_LUASCRIPTINSTANCE, [](int32_t) -> Object* { return new LuaScriptInstance(); });
 }
 

@@ -104,8 +104,8 @@ bool crvMain::init(const crvEngineInitParams& params) {
   }
   // 9. The device and what needs it.
   if (!initDeviceServices(params)) return false;
-  // 10. The scene manager gets the script engine.
-  pSceneManager->setScriptEngine(pScriptEngine);
+  // 10. The scene manager builds its scene with the script engine.
+  pSceneManager->init(luaVm);
   // 11. The main camera.
   createMainCamera(params);
   // 12. Shadows start off.

@@ -20,12 +20,12 @@
 
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/FileSystemManager.h"
+#include "engine/Math/crvCubicSegment.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 
 class GraphicsSettings;
 class crvBaseCameraHandler;
-struct crvCubicSegment;
 class crvEventHandler;
 struct crvEngineInitParams;
 namespace kv {
@@ -286,6 +286,9 @@ class crvMain {
  private:
   // Loads one of the two height maps (the ordinary one when `extended` is false).
   void loadHeightMap(bool extended, const char16_t* name, float xSize, float zSize);
+  // The battle's ground: a copy of the scene's maps and water floor as they are set up, which the
+  // display's trajectories read from the logic thread (display stamps change only the live maps).
+  void copyBattleHeights();
   bool initDeviceServices(const crvEngineInitParams& params);
   void createMainCamera(const crvEngineInitParams& params);
 

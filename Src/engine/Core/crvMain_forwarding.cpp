@@ -117,7 +117,13 @@ void crvMain::getRenderFontTextRect(crv::crvRect* inOut, int32_t fontId, const c
 }
 
 void crvMain::divideTextures(float scale) {
-  if (crv::Renderer* renderer = RendererFor(u"setTextureDivideFactor(scaleK)")) renderer->setTextureDivideFactor(scale);
+  crv::Renderer* renderer = RendererFor(u"setTextureDivideFactor(scaleK)");
+  if (renderer == nullptr) return;
+  // The factor is a whole number: a scale below 1 (or not a number) counts as none (0, which the
+  // renderer takes as 1), a huge one as the largest.
+  constexpr float kLargest = 65536.0f;
+  const uint32_t factor = scale >= 1.0f ? static_cast<uint32_t>(scale < kLargest ? scale : kLargest) : 0u;
+  renderer->setTextureDivideFactor(factor);
 }
 
 crv::Object* crvMain::getShaderByName(const char16_t* name) {
@@ -197,17 +203,22 @@ void crvMain::setMainCameraParams(float fov, float nearZ, float farZ) {
 }
 
 void crvMain::setSunLightDir(const crvVec3& direction) {
-  if (pRenderer != nullptr) pRenderer->setSunLightDir(direction);
+  if (pRenderer == nullptr) return;
+  pRenderer->setSunLightDir(direction);
+  pRenderer->sunLightCamera().setDirection(direction);
 }
 
-crvVec3 crvMain::getSunLightDir() { return pRenderer != nullptr ? pRenderer->getSunLightDir() : crvVec3{}; }
+// The sun camera's viewing direction: the direction as set, normalised.
+crvVec3 crvMain::getSunLightDir() {
+  return pRenderer != nullptr ? pRenderer->sunLightCamera().getDirection() : crvVec3{};
+}
 
 void crvMain::setFogParams(float start, float end) {
   if (pRenderer != nullptr) pRenderer->setFogParams(start, end);
 }
 
 void crvMain::setFogColor(float r, float g, float b) {
-  if (pRenderer != nullptr) pRenderer->setFogColor({r, g, b});
+  if (pRenderer != nullptr) pRenderer->setFogColor(r, g, b);
 }
 
 crv::ItemController* crvMain::createItemController(const char16_t* name) {
@@ -217,7 +228,7 @@ crv::ItemController* crvMain::createItemController(const char16_t* name) {
 
 crv::ItemController* crvMain::createCubeItemController(float dX, float dY, float dZ, uint32_t colour) {
   crv::SceneManager* scene = SceneManagerFor(u"createCubeItemWithController( dX, dY, dZ, color)");
-  return scene != nullptr ? scene->createCubeItemWithController(dX, dY, dZ, colour) : nullptr;
+  return scene != nullptr ? scene->createCubeItemController(dX, dY, dZ, colour) : nullptr;
 }
 
 crv::ItemController* crvMain::createDummyItemController(float dX, float dY, float dZ, uint32_t colour,
@@ -286,18 +297,21 @@ void crvMain::constructMapBorder(float width, float mapHeight, float visibilityD
 void* crvMain::setSunLightDiffuse(const crvVec3& colour) {
   if (pRenderer == nullptr) return nullptr;
   pRenderer->sun().diffuse = colour;
+  pRenderer->sunLightCamera().setSunLightDiffuse(colour.x, colour.y, colour.z);
   return pRenderer->updateSun();
 }
 
 void* crvMain::setSunLightAmbient(const crvVec3& colour) {
   if (pRenderer == nullptr) return nullptr;
   pRenderer->sun().ambient = colour;
+  pRenderer->sunLightCamera().setSunLightAmbient(colour.x, colour.y, colour.z);
   return pRenderer->updateSun();
 }
 
 void crvMain::setShadowLightAmbient(const crvVec3& colour) {
   if (pRenderer == nullptr) return;
   pRenderer->sun().shadowAmbient = colour;
+  pRenderer->sunLightCamera().setShadowLightAmbient(colour.x, colour.y, colour.z);
   pRenderer->updateSun();
 }
 
@@ -375,15 +389,21 @@ void crvMain::setAnisotropy(int32_t level) {
 }
 
 void crvMain::setShadowDarkMin(float k) {
-  if (pRenderer != nullptr) pRenderer->setShadowDarkMin(k);
+  if (pRenderer == nullptr) return;
+  pRenderer->setShadowDarkMin(k);
+  pRenderer->sunLightCamera().setShadowDarkMin(k);
 }
 
 void crvMain::setShadowsOffset(float offset) {
-  if (pRenderer != nullptr) pRenderer->setShadowsOffset(offset);
+  if (pRenderer == nullptr) return;
+  pRenderer->setShadowsOffset(offset);
+  pRenderer->sunLightCamera().setShadowsOffset(offset);
 }
 
 void crvMain::setSceneDimensions(const crvVec3& min, const crvVec3& max) {
-  if (pRenderer != nullptr) pRenderer->setSceneDimensions(min, max);
+  if (pRenderer == nullptr) return;
+  pRenderer->setSceneDimensions(min, max);
+  pRenderer->sunLightCamera().setSceneBox(min.x, min.y, min.z, max.x, max.y, max.z);
 }
 
 void crvMain::setPseudoFogParams(float start, float end) {
@@ -418,13 +438,17 @@ void crvMain::enableSceneRender(bool enable) {
   if (crv::Renderer* renderer = crv::Renderer::instance()) renderer->enableSceneRender(enable);
 }
 
-bool crvMain::setWater(const char16_t* /*shader*/, const char16_t* /*parameters*/, float height, uint32_t colour,
+bool crvMain::setWater(const char16_t* shader, const char16_t* parameters, float height, uint32_t colour,
                        float /*speed*/, float hazeAlpha) {
   if (pRenderer == nullptr) return false;
   pRenderer->water().height = height;
   pRenderer->water().colour = colour;
   pRenderer->water().hazeAlpha = hazeAlpha;
   if (crv::PhysicsManager* physics = getPhysicsManager()) physics->setWaterLevel(height);
+  // The shore distances follow water that has its shader and parameters.
+  if (shader != nullptr && parameters != nullptr && pSceneManager != nullptr) pSceneManager->setWater();
+  // The battle's ground keeps the water floor the scene was set up with.
+  copyBattleHeights();
   // The scene's water geometry arrives with the scene graph.
   return false;
 }

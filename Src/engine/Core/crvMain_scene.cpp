@@ -12,6 +12,7 @@
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Scene/SceneManager.h"
 #include "zorez/Text/kvString.h"
 
@@ -50,7 +51,7 @@ crv::Vertices* SharedVertices(crvMain& engine, crv::Renderer& renderer, const ch
     return nullptr;
   }
   vertices->setName(name);
-  renderer.addVertices(vertices);
+  renderer.addVerticesToContainer(vertices);
   isNew = true;
   return vertices;
 }
@@ -67,7 +68,7 @@ crv::ShaderParametersSet* SharedParameters(crvMain& engine, crv::Renderer& rende
   }
   set->setName(name);
   if (texture != nullptr) set->texture = texture;
-  renderer.addShaderParametersSet(set);
+  renderer.shaderParametersSets().add(set);
   return set;
 }
 
@@ -154,6 +155,11 @@ void crvMain::loadHeightMap(bool extended, const char16_t* name, float xSize, fl
   } else {
     pSceneManager->setHeightMap(std::move(map));
   }
+  copyBattleHeights();
+}
+
+void crvMain::copyBattleHeights() {
+  if (crv::PhysicsManager* physics = getPhysicsManager()) crv::BattleTerrainHeights::install(physics->copyHeightMaps());
 }
 
 void crvMain::createSkyBox(const crvVec3& position, float radius, const char16_t* texture, int32_t segments) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Math/crvCubicSegment.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/TextureLayer.h"
@@ -21,7 +22,6 @@
 
 class GraphicsSettings;
 class crvBaseCameraHandler;
-struct crvCubicSegment;
 class crvMain;
 struct crvEngineInitParams;
 namespace platform::d3d9 {
@@ -190,6 +190,9 @@ float corvidEngGetPointMapHeight(float x, float z);
 // logic thread: it only reads the height map; without an engine 0 and no text (the logic thread
 // must not write into the main thread's log callback).
 float corvidEngGetPointMapHeight_Ext(float x, float z);
+// The battle's ground height at (x, z): the same rule over a copy of the maps and the water floor
+// taken when the scene's maps were set up, before any display stamp; 0 before any. Any thread.
+float corvidEngGetBattlePointMapHeight_Ext(float x, float z);
 crvVec3& corvidEngGetPointMapNormal(crvVec3& out, float x, float z);
 crvVec3& corvidEngGetHMapPickedLocation(crvVec3& out, int32_t x, int32_t y);
 crvVec3& corvidEngGetHMapPickedLocation_Ext(crvVec3& out, int32_t x, int32_t y);

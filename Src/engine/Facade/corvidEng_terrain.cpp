@@ -4,9 +4,12 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Scene/SceneManager.h"
 
 using crv::facade::EngineFor;
+
+float corvidEngGetBattlePointMapHeight_Ext(float x, float z) { return crv::BattleTerrainHeights::heightExt(x, z); }
 
 float corvidEngGetPointMapHeight_Ext_NoWaterOffset(float x, float z) {
   crvMain* engine = EngineFor(u"getPointMapHeight_Ext_NoWaterOffset(x, z)");
@@ -17,13 +20,14 @@ void corvidEngGetMapDimensions_Ext(float& x, float& z) {
   if (crvMain* engine = EngineFor(u"getMapDimensions_Ext( x, z )")) engine->getMapDimensions_Ext(&x, &z);
 }
 
-void corvidEngGetPickedItems(int32_t /*x*/, int32_t /*y*/, std::vector<crv::Item*>& result) {
+void corvidEngGetPickedItems(int32_t x, int32_t y, std::vector<crv::Item*>& result) {
   if (crvMain::pSceneManager == nullptr || crv::facade::EnginePointer() == nullptr) {
     crv::facade::ReportMissing(u"SceneManager::pSceneManager", u"getPickedItems(x,y,result)");
     return;
   }
-  // The scene has no item picking yet: nothing lies under any point.
+  // The facade answers only the items under this point; the scene manager appends them.
   result.clear();
+  crvMain::pSceneManager->getPickedItems(x, y, result);
 }
 
 bool corvidEngGetPickRay(int32_t x, int32_t y, crvVec3& start, crvVec3& direction) {

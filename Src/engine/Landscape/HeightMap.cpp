@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Landscape/PackedNormal.h"
 #include "engine/Landscape/WaterLevels.h"
 
 namespace crv {
@@ -143,15 +144,7 @@ crvVec3 HeightMap::normalAt(float x, float z) const {
   return NormalFromSlopes(slope(m_cellSizeX, 0.0f, m_cellSizeX), slope(0.0f, m_cellSizeZ, m_cellSizeZ));
 }
 
-uint32_t HeightMap::PackNormal(const crvVec3& normal) {
-  const auto byte = [](float component) {
-    // A height file may hold infinities and NaNs: such a slope packs as level.
-    if (!std::isfinite(component)) component = 0.0f;
-    const float scaled = (std::clamp(component, -1.0f, 1.0f) * 0.5f + 0.5f) * 255.0f;
-    return static_cast<uint32_t>(std::lround(scaled));
-  };
-  return 0xFF000000u | (byte(normal.x) << 16) | (byte(normal.y) << 8) | byte(normal.z);
-}
+uint32_t HeightMap::PackNormal(const crvVec3& normal) { return packNormal(normal.x, normal.z); }
 
 void HeightMap::rebuildNormals() {
   // From the neighbouring grid points, as normalAt takes them, so the last row and column (which

@@ -21,6 +21,8 @@
 
 namespace crv {
 
+class Item;
+
 class HeightMap {
  public:
   // Samples per side of the map made without a file.
@@ -52,10 +54,21 @@ class HeightMap {
   // The unit terrain normal at world (x, z), from the heights one cell to either side (one-sided
   // where a side leaves the grid); straight up outside the grid.
   crvVec3 normalAt(float x, float z) const;
-  // The normal of grid point (column, row) packed as 0xFFXXYYZZ, each component mapped from
-  // -1..1 to 0..255; 0 outside the grid or without heights.
+  // The normal of grid point (column, row) packed by packNormal (engine/Landscape/PackedNormal.h);
+  // 0 outside the grid or without heights.
   uint32_t packedNormal(uint32_t column, uint32_t row) const;
   static uint32_t PackNormal(const crvVec3& normal);
+
+  // Stamps of items' "h_map" geometry. An item that is still invalid (never loaded) or has no root
+  // is refused with one log record (false); any other request is recorded for the landscape's
+  // stamping (mode 2 replaces the grid heights under the mesh; removeMesh drops the mesh).
+  struct ItemStamp {
+    std::u16string item;
+    int32_t mode = 0;
+    bool removeMesh = false;
+  };
+  bool addItem(const Item* item, int32_t mode, bool removeMesh);
+  const std::vector<ItemStamp>& itemStamps() const { return m_itemStamps; }
   const std::u16string& fileName() const { return m_fileName; }
 
  private:
@@ -72,6 +85,7 @@ class HeightMap {
   float m_invCellSizeZ = 0.0f;
   std::vector<float> m_heights;      // column + row x columns
   std::vector<uint32_t> m_normals;   // as the heights
+  std::vector<ItemStamp> m_itemStamps;
 };
 
 }  // namespace crv

@@ -1,6 +1,7 @@
 #pragma once
 // Start and stop of the particle system, and its script package. Main thread only.
-// The stand-in keeps whether the system runs and counts the states its package was opened in.
+// The stand-in keeps whether the system runs; the script package (ParticleScriptPackage.cpp)
+// counts the states it was opened in.
 
 struct lua_State;
 
@@ -11,7 +12,8 @@ void StartParticleSystem();
 // Frees what StartParticleSystem created; nothing when it is not running.
 void StopParticleSystem();
 bool IsParticleSystemRunning();
-// Registers the particle script package in a new Lua state.
+// Registers the particle script package in a new Lua state: the constant "EPT_SOUND" (0) and the
+// function PS_enableFogShaders (no arguments, no result).
 void OpenParticleScriptPackage(lua_State* state);
 // How many Lua states the package was opened in (diagnostics and tests).
 int ParticleScriptPackagesOpened();

@@ -127,6 +127,15 @@ class GeometryNode : public NodeBase {
   void setBlendMode(int32_t mode) { m_blendMode = mode; }
   bool highlighted() const { return m_highlighted; }
   void setHighlightRenderState() { m_highlighted = true; }
+  // Undoes the overrides (the highlight render state, a chosen blend mode): the geometry draws as
+  // its bodies say again.
+  void restoreOverrides() {
+    m_highlighted = false;
+    m_blendMode = -1;
+  }
+  // The texture offset a track's travel scrolls: each change moves it by -0.5 times the value.
+  float textureOffset() const { return m_textureOffset; }
+  void changeTextureOffset(float value) { m_textureOffset -= 0.5f * value; }
   // A positive distance with enable fades the geometry out from that distance; otherwise it is
   // never faded (flag kSkipAlphaDistance).
   static constexpr uint32_t kSkipAlphaDistance = 2048;
@@ -177,6 +186,7 @@ class GeometryNode : public NodeBase {
   Colour m_ambient;
   float m_animationTime = 0.0f;
   float m_blendDistance = 0.0f;
+  float m_textureOffset = 0.0f;
   int32_t m_blendMode = -1;  // none chosen
   bool m_highlighted = false;
   bool m_hidden = false;

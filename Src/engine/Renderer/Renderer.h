@@ -1,26 +1,34 @@
 #pragma once
-// crv::Renderer: the engine's renderer interface, which a back end implements (the headless one
-// in engine/StandIn, later the Direct3D ones). What the engine core hands it (camera, fog, sun,
-// sky, clear colour, shadows, named resources) it keeps; it draws nothing itself. Text and sprite
-// drawing, start-up and the frame belong to the back end.
-// Rules: main thread only; one renderer at a time, published through instance() while it lives.
+// crv::Renderer: the engine's abstract renderer, the one object through which the engine and the
+// game reach the graphics back end (the headless one in engine/StandIn, later the Direct3D ones).
+// It owns what does not depend on the graphics interface: the containers of material
+// descriptions, shader parameter sets and animation tracks, the cameras, the fog, cloud, water,
+// sun and shadow settings, and the reaction to engine events (14: scene resources released; 18:
+// the engine flags that switch renderer features off). What touches the device is a pure virtual
+// slot the back end implements; the vertices, texture and effect registries are the back end's
+// too, so graphics-independent code never names its classes.
+// Rules: main thread only; exactly one renderer, published in Renderer::pRenderer while it lives.
+// Engine events raised here are delivered synchronously, so a handler may call back into it.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Core/Pointer.h"
 #include "engine/Facade/GraphicsSettings.h"
+#include "engine/Facade/crvEventHandler.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/DisplaySettings.h"
+#include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RenderContainer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/ResourcesContainer.h"
 #include "engine/Renderer/TextureLayer.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/SunLightCamera.h"
 
 struct crvEngineInitParams;
+struct crvMat34;
 namespace kv {
 class Archive;
 }
@@ -30,6 +38,11 @@ namespace crv {
 class AnimationTrack;
 class AnimsCollectsContainer;
 class ClassIdFactory;
+class GeometryBody;
+class HeightMap;
+class SceneManager;
+class r_ConstructedTexture;
+struct crvSpriteRecord;
 
 // A screen rectangle in pixels.
 struct crvRect {
@@ -62,112 +75,327 @@ struct crvFontParams {
   int32_t weight = 0;
 };
 
+// What the water is made of (its names are the water's effect and parameter files; null for
+// none). The water passes keep it until they are built.
+struct WaterDescription {
+  const char16_t* shaderName = nullptr;
+  const char16_t* parametersName = nullptr;
+  float height = 0.0f;
+  const uint32_t* colour = nullptr;  // ARGB; null: no colour
+  const crvVec2* speed = nullptr;    // null: no speed record
+  float visibility = 0.0f;
+};
+
+// The settings of the current water, which survive a switch-off so that switching on rebuilds it.
+struct WaterSettings {
+  std::u16string shaderName;
+  std::u16string parametersName;
+  float height = 0.0f;
+  uint32_t colour = 0;
+  bool hasColour = false;
+  crvVec2 speed;
+  bool hasSpeed = false;
+  float visibility = 0.0f;
+};
+
 // Text drawing flags.
 inline constexpr uint32_t kDrawTextLeftNoClip = 256;  // DT_LEFT | DT_NOCLIP
 
-class Renderer {
+// The engine flag bits that switch renderer features off (engine event 18 announces changes).
+namespace RendererFlag {
+inline constexpr uint32_t kFogOff = 4;
+inline constexpr uint32_t kWaterOff = 8;
+inline constexpr uint32_t kShadowsOff = 16;
+inline constexpr uint32_t kWaterPassAOff = 64;
+inline constexpr uint32_t kWaterPassBOff = 128;
+inline constexpr uint32_t kStaticShadowsOff = 256;
+inline constexpr uint32_t kCloudsOff = 512;
+inline constexpr uint32_t kSunOcclusionOff = 1024;
+}  // namespace RendererFlag
+
+class Renderer : public crvEventHandler {
  public:
   // The fixed run-time type name and archive version the class registry keys renderers by.
   static constexpr const char* kTypeName = "class crv::Renderer";
   static constexpr int32_t kArchiveVersion = 2;
+  // Engine events the renderer raises.
+  static constexpr int32_t kShadowsActivatedEvent = 10;
+  static constexpr int32_t kShaderQualityEvent = 11;
+  static constexpr int32_t kShadersReloadEvent = 24;
+  static constexpr int32_t kLightCount = 8;
+
+  // The live renderer, or null.
+  static Renderer* pRenderer;
+  static Renderer* instance() { return pRenderer; }
 
   Renderer();
-  virtual ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The live renderer, or null.
-  static Renderer* instance();
-
-  // Creates the window and the device for the record; false when it cannot (nothing to show).
-  // Every back end has its own: a renderer without one could not draw, so none is ever made.
-  virtual bool initialize(const crvEngineInitParams& params) = 0;
-  // Points the engine's abstract class ids at the back end's classes once it is initialised.
-  virtual void remapClassIds(ClassIdFactory& factory);
-  // The renderer's persistent fields in the scene archive: none until its resources arrive.
+  // ---- The virtual slots, in slot order. "Device" slots are pure: each back end has its own.
+  // 0: clearScene, then the cameras and the water settings go; pRenderer becomes null.
+  ~Renderer() override;
+  // 1: event 14 releases the scene's resources; event 18 follows the engine flags.
+  void handleEvent(int32_t event, int32_t subCommand, void* data) override;
+  // 2: sets engine flag 512 (the clouds shadow map goes through event 18) and frees the water
+  // settings; the main camera stays.
+  virtual void releaseResources();
+  // 3-4: the constructed textures leave the texture container and pool, and come back.
+  virtual void detachConstructedTextures() = 0;
+  virtual void attachConstructedTextures() = 0;
+  // 5: the haze and reflection passes when the main camera is a water camera.
+  virtual void renderWaterPasses(SceneManager* scene) = 0;
+  // 6: the clouds shader constants (scene centre, visibility distance).
+  virtual void setCloudsParams(const crvVec3& centre, float distance) = 0;
+  virtual void refreshShadowMaps() = 0;                                      // 7
+  virtual void buildConstructedTexture(r_ConstructedTexture* texture) = 0;  // 8
+  // 9: draws one queued sprite.
+  virtual void drawInterface(const crvSpriteRecord* sprite, bool flat) = 0;
+  // 10: empties the per-frame text and sprite queue (the back end drew it first).
+  virtual void flushDrawQueue();
+  // 11: the cursor image's texture; null when it cannot be made.
+  virtual Texture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+                                       int32_t hotSpotX, int32_t hotSpotY) = 0;
+  virtual void printResourceStats() = 0;  // 12
+  // 13: the scene clean-up empties every resource container; 14 then registers again each named
+  // resource still in a pool (animation tracks excepted).
+  virtual void clearRenderLists() = 0;
+  virtual void holdNamedResources() = 0;
+  virtual void toggleFullScreen() = 0;  // 15
+  // 16: base part: sets engine flag 512, makes the shadow textures and snapshot targets, true.
+  // The back end runs it first and sets its device up only when it is true.
+  virtual bool initialize(const crvEngineInitParams& params);
+  // 17: base part: the render lists reset, the queues, fonts and constructed textures gone, the
+  // three containers emptied (pools keep what is still referenced elsewhere).
+  virtual void clearScene();
+  // 18: the sizes the adapter offers from a minimum up (false and an empty list when none).
+  virtual bool enumDisplayModes(int32_t minWidth, int32_t minHeight, std::vector<DisplayMode>& modes) = 0;
+  // 19-20: what the device was last created or reset with; a change of size, refresh rate and
+  // multisampling (never between window and full screen).
+  virtual void getDisplaySettings(DisplaySettings& out) const = 0;
+  virtual void changeDisplayMode(const DisplaySettings& request) = 0;
+  virtual bool isCSAASupported() const = 0;       // 21
+  virtual void setGamma(float gamma) = 0;         // 22
+  virtual uint32_t getMaxAnisotropy() const = 0;  // 23
+  virtual void setAnisotropy(int32_t level) = 0;  // 24
+  virtual void createShadowTextures();            // 25: nothing here
+  virtual bool enableStaticShadows();             // 26
+  virtual void disableStaticShadows();            // 27
+  virtual void createAuxTexture();                // 28: the clouds shadow map
+  virtual void releaseAuxTexture();               // 29
+  virtual void setShadowMapSize(int32_t size, int32_t flag) = 0;  // 30
+  virtual void createSnapshotTargets();                           // 31: nothing here
+  virtual void renderShadowMap(SceneManager* scene) = 0;          // 32
+  virtual void renderStaticShadowMap(SceneManager* scene) = 0;    // 33
+  virtual void renderTopDownMap(SceneManager* scene) = 0;         // 34
+  virtual void renderSunOcclusion(SceneManager* scene) = 0;       // 35
+  virtual void renderSceneUpSnapshot(SceneManager* scene) = 0;    // 36
+  // 37: fogColor = (r, g, b, fog enabled); fogColorPacked = 0xFF000000 | R << 16 | G << 8 | B.
+  virtual void setFogColor(float red, float green, float blue);
+  virtual bool beginScene() = 0;  // 38
+  virtual void clear() = 0;       // 39: with clearColor
+  virtual void endScene() = 0;    // 40
+  // 41-43: the current camera's projection, viewport and view reach the device.
+  virtual void computeProjection() = 0;
+  virtual void setViewport(int32_t width, int32_t height) = 0;
+  virtual void computeView() = 0;
+  virtual void updateLightConstants() = 0;  // 44
+  // 45: cursors arrive with the cursor table: no cursor is set yet (false).
+  virtual bool setCurrentCursor(int32_t index);
+  int32_t currentCursor() const { return m_currentCursor; }
+  bool cursorVisible() const { return m_cursorVisible != 0; }
+  virtual int32_t showCursor() = 0;  // 46
+  virtual int32_t hideCursor() = 0;  // 47
+  // 48: part of an image file into a texture; false when it cannot.
+  virtual bool copyRect(Texture* destination, const char16_t* sourceFile, const crvRect* destinationRect,
+                        const crvRect* sourceRect) = 0;
+  // 49: immediate lines or triangles with one colour a vertex.
+  virtual int32_t renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) = 0;
+  // 50-54: the back end's vertices, by name in its container, by local id in its pool.
+  virtual Vertices* getVertices(const char16_t* name) = 0;
+  virtual void addVerticesToContainer(Vertices* vertices) = 0;
+  virtual void removeVerticesFromContainer(Vertices* vertices) = 0;
+  virtual void addVerticesToPool(Vertices* vertices) = 0;
+  virtual void removeVerticesFromPool(Vertices* vertices) = 0;
+  // 55-59: the back end's textures, likewise.
+  virtual Texture* findTextureByName(const char16_t* name) = 0;
+  virtual void addTextureToContainer(Texture* texture) = 0;
+  virtual void removeTextureFromContainer(Texture* texture) = 0;
+  virtual void addTextureToPool(Texture* texture) = 0;
+  virtual void removeTextureFromPool(Texture* texture) = 0;
+  // 60-61: a texture file (type, usage); null or false when it cannot be read.
+  virtual Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) = 0;
+  virtual bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) = 0;
+  // 62-63: updatable textures arrive with the constructed textures: none is made yet (id 0).
+  virtual int32_t createUpdatableTexture(const crvTextureInitParams& params);
+  virtual void removeUpdatableTexture(int32_t textureId);
+  // 64: every loaded texture is scaled down by the factor; 0 counts as 1.
+  virtual void setTextureDivideFactor(uint32_t factor);
+  // 65-69: the height maps the terrain height texture is built from (not owned).
+  virtual void setTerrainTextureSourceA(const HeightMap* map);
+  virtual void setTerrainTextureSourceB(const HeightMap* map);
+  virtual const HeightMap* getTerrainTextureSourceA() const = 0;
+  virtual const HeightMap* getTerrainTextureSourceB() const = 0;
+  virtual void buildTerrainHeightTexture() = 0;
+  // 70-71: the id of a font (0 when it cannot be made).
+  virtual int32_t getRenderFontID(Texture* fontTexture) = 0;
+  virtual int32_t getRenderFontID(const crvFontParams& params) = 0;
+  // 72: the shader of that file: a material description already registered; material files are
+  // not run here (null). The back end loads effect files.
+  virtual Shader* loadShaderFromFile(const char16_t* name);
+  // 73-76: the back end's effect shaders.
+  virtual Shader* findEffectByName(const char16_t* name) = 0;
+  virtual void addEffectToContainer(Shader* shader) = 0;
+  virtual void addEffectToPool(Shader* shader) = 0;
+  virtual void removeEffectFromPool(Shader* shader) = 0;
+  virtual void replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) = 0;  // 77
+  virtual bool isShaderModel3() const = 0;                                              // 78
+  // 79-81: the live resources of the back end's pools.
+  virtual int32_t countVertices() const = 0;
+  virtual int32_t countTextures() const = 0;
+  virtual int32_t countEffects() const = 0;
+  // 82: per frame; the cursor animation arrives with the cursor table.
+  virtual void updateScene(float gameTime, float frameTime, SceneManager* scene);
+  // 83: one frame: the passes with their engine events (20 lets the interface draw).
+  virtual void renderFrame(SceneManager* scene, bool interfaceOnly) = 0;
+  virtual void enableSceneRender(bool enable) = 0;  // 84
+  // 85-95: what geometry bodies and render-list cells draw with.
+  virtual void beginEffect() = 0;
+  virtual void beginFirstPass() = 0;
+  virtual void endPass() = 0;
+  virtual void setVertices(Vertices* vertices) = 0;
+  virtual void drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) = 0;
+  virtual void drawBodyInPass(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) = 0;
+  virtual void endEffect() = 0;
+  virtual void setShader(Shader* shader) = 0;
+  virtual void setBodyParameters(GeometryBody* body) = 0;
+  virtual void setTextures(ShaderParametersSet* parameters) = 0;
+  virtual void drawVertices(Vertices* vertices, int32_t startIndex, int32_t primitiveCount) = 0;
+  // 96-97: the water, kept as given until the water passes are built.
+  virtual void setWater(const WaterDescription& water);
+  virtual void changeWaterParams(float height, const uint32_t* colour, float visibility);
+  virtual int32_t saveScreen(const char16_t* file, int32_t format) = 0;  // 98
+  // 99: the renderer's fields in the scene archive: none until its resources are archived.
   virtual void serialize(kv::Archive& /*ar*/) {}
-  // A scene load has finished: resources read by it are made ready (nothing to make yet).
-  virtual void onSceneLoaded() {}
-  // The display: what the device was last created or reset with, the full-screen toggle, the
-  // sizes the adapter offers from a minimum up (false and an empty list when none), and a change
-  // of size, refresh rate and multisampling (never between window and full screen). The display
-  // layer of each back end answers them; this interface has no display and changes nothing.
-  void getDisplaySettings(DisplaySettings& out) const { out = m_displaySettings; }
-  virtual void toggleFullScreen() {}
-  virtual bool enumDisplayModes(int32_t /*minWidth*/, int32_t /*minHeight*/, std::vector<DisplayMode>& modes) {
-    modes.clear();
-    return false;
-  }
-  virtual void changeDisplayMode(const DisplaySettings& /*request*/) {}
-  // The user's graphics settings record, kept as given.
-  void setRenderSettings(const GraphicsSettings& settings) { m_renderSettings = settings; }
-  const GraphicsSettings& renderSettings() const { return m_renderSettings; }
+  // 100: after a scene was loaded (the back end reloads its effects); nothing here.
+  virtual void reloadShaders() {}
+  // ---- end of the slots
 
-  // One frame of the back end: the passes with their engine events (20 lets the interface draw).
-  virtual void frame() {}
-  // While the device is lost the frame moves with event 25 and renders nothing.
-  virtual bool deviceLost() const { return false; }
-  virtual uint32_t getMaxAnisotropy() const { return 1; }
-  virtual uint32_t getScreenWidth() const { return 0; }
-  virtual uint32_t getScreenHeight() const { return 0; }
-  virtual void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags,
-                        uint32_t colour);
-  virtual void drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source,
-                          uint32_t colour, int32_t blendType);
-  virtual void drawSprite3D(int32_t /*textureId*/, const crvVec3& /*position*/, const crvRect& /*destination*/,
-                            float /*angle*/, const crvRect& /*source*/, uint32_t /*colour*/, int32_t /*blendType*/) {}
-
-  // Textures and fonts: none is made until the renderer arrives (false, null or id 0).
-  virtual bool copyRect(Texture* /*destination*/, const char16_t* /*sourceFile*/, const crvRect* /*destinationRect*/,
-                        const crvRect* /*sourceRect*/) {
-    return false;
-  }
-  virtual Texture* loadTextureFromFile(const char16_t* /*name*/, int32_t /*type*/, int32_t /*flags*/) { return nullptr; }
-  virtual int32_t createUpdatableTexture(const crvTextureInitParams& /*params*/) { return 0; }
-  virtual void removeUpdatableTexture(int32_t /*textureId*/) {}
-  virtual int32_t getRenderFontID(const crvFontParams& /*params*/) { return 0; }
-  virtual int32_t getRenderFontID(Texture* /*fontTexture*/) { return 0; }
-  // Leaves the rectangle as it is.
-  virtual void getRenderFontTextRect(crvRect* /*inOut*/, int32_t /*fontId*/, const char16_t* /*text*/) {}
-  void setTextureDivideFactor(float factor) { m_textureDivideFactor = factor; }
-  float textureDivideFactor() const { return m_textureDivideFactor; }
-
-  // The main camera (the renderer holds a reference); the camera learns its renderer.
-  void setMainCamera(Camera1* camera);
-  Camera1* getMainCamera() const { return m_camera.get(); }
-  void setMainCameraParams(float fov, float nearZ, float farZ);
-  // Camera turns of the main camera (nothing without one).
-  virtual void rotatePitchRollCamera(float pitchDelta, float rollDelta);
+  // ---- Operations of the back ends that the slot table does not carry (the interface's pass,
+  // the display layer and the cameras' hand-over). Each back end has its own.
+  // Points the engine's abstract class ids at the back end's classes once it is initialised.
+  virtual void remapClassIds(ClassIdFactory& factory) = 0;
+  // One frame of the framework's loop; while the device is lost the frame moves with event 25.
+  virtual void frame() = 0;
+  virtual bool deviceLost() const = 0;
+  // Leaves the rectangle as it is when the font is unknown.
+  virtual void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text) = 0;
+  // One camera's render list handed over to be drawn.
+  virtual void drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart) = 0;
+  // The device, its surface and a capability: null and false without one.
+  virtual void* getDevice() = 0;
+  virtual void* getDeviceSurface() = 0;
+  virtual bool isFeatureSupported() const = 0;
+  // One frame outside the device loop; its result code.
+  virtual int32_t renderFrameNow(int32_t first, int32_t value) = 0;
+  // Recolours the sun after a change of its record; null while the sun has no geometry.
+  virtual void* updateSun() { return nullptr; }
+  // The camera turns of the camera handler (forwarded to the main camera).
   virtual void rotateAtEye(float upDelta, float rightDelta);
+  // Cursors arrive with the cursor table: none is loaded (-1), none is cleared.
+  virtual int32_t addCursorImage(const char16_t* /*image*/, const void* /*properties*/) { return -1; }
+  virtual void clearAllCursorsImages() {}
+  // Reads a ".atr" track file into a collection of its tracks. No back end reads track files yet:
+  // the call logs that it loaded nothing, and a collection asked of the file stays missing.
+  virtual void loadAnimations(const char16_t* path);
+  // ---- end of the back ends' operations
 
-  void activateShadows(bool enable, int32_t textureSide) {
-    m_shadowsActive = enable;
-    m_shadowTextureSide = textureSide;
-  }
-  bool shadowsActive() const { return m_shadowsActive; }
-  int32_t shadowTextureSide() const { return m_shadowTextureSide; }
+  // ---- Cameras: nothing without a current (or main) camera.
+  void moveCamera(float dx, float dz);
+  void moveCamera(float dx, float dy, float dz);
+  void climbCamera(float dz);
+  void rotatePitchRollCamera(float pitchDelta, float rollDelta);
+  void rotateAtEyeCamera(float upDelta, float rightDelta);
+  void getCameraTransformation(crvMat34& out) const;
+  // Copies the current camera's local rotation and position; null (nothing copied) without one.
+  Camera1* getCameraLocalTransformation(crvMat34& out) const;
+  void setCameraTransformation(const crvMat34& transformation);
+  void setMainCameraParams(float fov, float nearZ, float farZ);
+  // The new main camera copies the old one's render list before the scene manager drops the old
+  // one; it becomes the current camera too. The renderer holds a reference to it.
+  void setMainCamera(Camera1* camera);
+  void setCurrentCamera(Camera1* camera);
+  Camera1* getMainCamera() const { return m_mainCamera.get(); }
+  Camera1* getCurrentCamera() const { return m_currentCamera; }
+  Camera1* getStaticShadowCamera() const { return m_staticShadowCamera.get(); }
+  // Also gives the main camera the aspect width / height.
+  void setScreenSize(int32_t width, int32_t height);
+  uint32_t getScreenWidth() const { return static_cast<uint32_t>(m_screenWidth); }
+  uint32_t getScreenHeight() const { return static_cast<uint32_t>(m_screenHeight); }
+  // The level, clamped to 0-3, goes to the current and the main camera; event 11 carries it.
+  void setShadersQuality(int32_t level);
+  int32_t shadersQuality() const { return m_shadersQuality; }
+  // Applied to the current and then the main camera; the values are kept for the scene archive.
+  void setModelsLodsDistScale(float scale);
+  void setModelsLodsDistShift(float shift);
+  float lodScale() const { return m_lodScale; }
+  float lodShift() const { return m_lodShift; }
+  // Called by the scene manager's clean-up: the sun reset, the water rebuilt from the kept
+  // settings without its names (a water main camera becomes a plain one), no pending textures.
+  void resetSceneEnvironment();
+  uint32_t textureDivideFactor() const { return m_textureDivideFactor; }
+  int32_t renderPass() const { return m_renderPass; }
+  // One-shot: the render containers of the main and the sun light camera are reset at the next
+  // scene update of a device back end (clearScene asks for it).
+  bool renderListsChanged() const { return m_renderListsChanged != 0; }
+  bool shadowPassPrepared() const { return m_shadowPassPrepared != 0; }
+  float shadowDarkMin() const { return m_shadowDarkMin; }
+  float shadowsOffset() const { return m_shadowsOffset; }
+  float* getLights() { return &m_lights[0][0]; }
+  static constexpr int32_t getLightsCount() { return kLightCount; }
 
-  void setSkyParams(const crvVec3& position, float radius) {
-    m_skyPosition = position;
-    m_skyRadius = radius;
-  }
-  crvVec3 skyPosition() const { return m_skyPosition; }
-  float skyRadius() const { return m_skyRadius; }
-
-  void setClearColor(uint32_t colour) { m_clearColour = colour; }
-  uint32_t clearColor() const { return m_clearColour; }
-  void setFogParams(float start, float end) {
-    m_fogStart = start;
-    m_fogEnd = end;
-  }
-  void setFogColor(const crvVec3& colour) { m_fogColour = colour; }
+  // ---- Fog, water, shadows and clouds: the values are kept; the passes that use them arrive
+  // with the environment.
+  void setClearColor(uint32_t colour) { m_clearColor = colour; }
+  uint32_t clearColor() const { return m_clearColor; }
+  void enableFog(bool enable);
+  void setFogStart(float distance);
+  void setFogEnd(float distance);
+  void setPseudoFogStart(float distance) { m_pseudoFogStart = distance; }
+  void setPseudoFogEnd(float distance) { m_pseudoFogEnd = distance; }
+  void setFogParams(float start, float end);
+  void setPseudoFogParams(float start, float end);
+  uint32_t fogColorPacked() const { return m_fogColorPacked; }
+  const float* fogColorVector() const { return m_fogColor; }
+  crvVec3 fogColor() const { return {m_fogColor[0], m_fogColor[1], m_fogColor[2]}; }
+  bool fogEnabled() const { return m_fogEnabled != 0; }
   float fogStart() const { return m_fogStart; }
   float fogEnd() const { return m_fogEnd; }
-  crvVec3 fogColor() const { return m_fogColour; }
-  void setSunLightDir(const crvVec3& direction) { m_sunDirection = direction; }
-  crvVec3 getSunLightDir() const { return m_sunDirection; }
+  float pseudoFogStart() const { return m_pseudoFogStart; }
+  float pseudoFogEnd() const { return m_pseudoFogEnd; }
+  // Water: returns whether there are settings (setWaterEnabled) or a water main camera (passes).
+  bool setWaterEnabled(bool on);
+  bool setWaterPassA(bool on);
+  bool setWaterPassB(bool on);
+  bool waterPassA() const { return m_waterPassA; }
+  bool waterPassB() const { return m_waterPassB; }
+  const WaterSettings* waterSettings() const { return m_waterSettings.get(); }
+  // The last water description's values, as setWater was given them.
+  const WaterSettings& appliedWater() const { return m_appliedWater; }
+  // Size 0 keeps the current shadow map size; a new size goes to setShadowMapSize (slot 30).
+  // Enabling asks the back end to refresh its shadow maps (slot 7). Event 10 carries the flag.
+  void activateShadows(bool enable, int32_t shadowMapSize);
+  bool shadowsActive() const { return m_shadowsActive != 0; }
+  int32_t shadowTextureSide() const { return m_shadowMapSize; }
+  bool staticShadowsEnabled() const { return m_staticShadowsEnabled != 0; }
+  // Asks for the static shadows to be drawn again (when they are enabled); every ask is counted.
+  void refreshStaticShadows();
+  int32_t staticShadowRefreshes() const { return m_staticShadowRefreshes; }
+  bool staticShadowsRefreshRequested() const { return m_staticShadowsRefresh != 0; }
+  Texture* staticShadowMap() const { return m_staticShadowMap.get(); }
+  Texture* cloudsShadowMap() const { return m_cloudsShadowMap.get(); }
 
-  // The sun record's colours and the flare's update range.
+  // The sun record's colours and the flare's update range, until the sun light camera keeps them.
   struct SunRecord {
     crvVec3 diffuse;
     crvVec3 ambient;
@@ -177,9 +405,19 @@ class Renderer {
     float minSpeed = 0.0f;
     float maxSpeed = 0.0f;
   };
-  SunRecord& sun() { return m_sun; }
+  SunRecord& sun() { return m_sunRecord; }
+  void setSunLightDir(const crvVec3& direction);
+  crvVec3 getSunLightDir() const { return m_sunDirection; }
+  void setShadowDarkMin(float k);
+  void setShadowsOffset(float offset) { m_shadowsOffset = offset; }
+  void setSceneDimensions(const crvVec3& min, const crvVec3& max) {
+    m_sceneMin = min;
+    m_sceneMax = max;
+  }
+  crvVec3 sceneMin() const { return m_sceneMin; }
+  crvVec3 sceneMax() const { return m_sceneMax; }
   // The sun's disc and the lens flares scene scripts add (texture, sizes, RGBA colour), kept until
-  // the renderer's sky draws them; the animation files scripts ask for, likewise.
+  // the sky draws them.
   struct FlareRecord {
     std::u16string texture;
     float first = 0.0f;
@@ -194,16 +432,19 @@ class Renderer {
     m_lenses.push_back({texture != nullptr ? texture : u"", first, second, {r, g, b, 1.0f}});
   }
   const std::vector<FlareRecord>& lenses() const { return m_lenses; }
-  // Recolours the sun after a change of its record; null while the sun has no geometry.
-  virtual void* updateSun() { return nullptr; }
-
-  // Clouds and water, kept as given.
+  void setSkyParams(const crvVec3& position, float radius) {
+    m_skyPosition = position;
+    m_skyRadius = radius;
+  }
+  crvVec3 skyPosition() const { return m_skyPosition; }
+  float skyRadius() const { return m_skyRadius; }
+  // Clouds and the water's motion, kept as given.
   struct CloudsRecord {
     std::u16string shadowMap;
     float visibilityDistance = 0.0f;
-    float speedX = 0.0f;
-    float speedZ = 0.0f;
-    float maxVisibility = 0.0f;
+    float speedX = 0.01f;
+    float speedZ = 0.02f;
+    float maxVisibility = 0.0001f;
   };
   CloudsRecord& clouds() { return m_clouds; }
   struct WaterRecord {
@@ -216,158 +457,184 @@ class Renderer {
     float scaleSecond = 1.0f;
     float hazeAlpha = 0.0f;  // the alpha of the water where no haze is drawn
   };
-  WaterRecord& water() { return m_water; }
-
-  // Display and quality settings, kept as given.
-  void setGamma(float gamma) { m_gamma = gamma; }
-  float gamma() const { return m_gamma; }
-  void setAnisotropy(int32_t level) { m_anisotropy = level; }
-  int32_t anisotropy() const { return m_anisotropy; }
-  void setShadowDarkMin(float k) { m_shadowDarkMin = k; }
-  void setShadowsOffset(float offset) { m_shadowsOffset = offset; }
-  void setSceneDimensions(const crvVec3& min, const crvVec3& max) {
-    m_sceneMin = min;
-    m_sceneMax = max;
-  }
-  crvVec3 sceneMin() const { return m_sceneMin; }
-  crvVec3 sceneMax() const { return m_sceneMax; }
-  void setPseudoFogParams(float start, float end) {
-    m_pseudoFogStart = start;
-    m_pseudoFogEnd = end;
-  }
-  // The shader quality, clamped to 0-3; engine event 11 announces the new level.
-  void setShadersQuality(int32_t level);
-  int32_t shadersQuality() const { return m_shadersQuality; }
-  void setModelsLodsDistScale(float scale) { m_lodScale = scale; }
-  void setModelsLodsDistShift(float shift) { m_lodShift = shift; }
-  float lodScale() const { return m_lodScale; }
-  float lodShift() const { return m_lodShift; }
+  WaterRecord& water() { return m_waterRecord; }
   void setScreenshotsFormat(int32_t format) { m_screenshotFormat = format; }
-  void enableSceneRender(bool enable) { m_sceneRender = enable; }
-  bool sceneRenderEnabled() const { return m_sceneRender; }
-  // Cursors: none is loaded yet (-1, false).
-  virtual int32_t addCursorImage(const char16_t* /*image*/, const void* /*properties*/) { return -1; }
-  virtual bool setCurrentCursor(int32_t /*index*/) { return false; }
+  int32_t screenshotFormat() const { return m_screenshotFormat; }
+  // The user's graphics settings record, kept as given.
+  void setRenderSettings(const GraphicsSettings& settings) { m_renderSettings = settings; }
+  const GraphicsSettings& renderSettings() const { return m_renderSettings; }
 
-  // Named resources, found by their lower-cased name; adding one keeps a reference.
-  Vertices* getVertices(const char16_t* name) const;
-  void addVertices(Vertices* vertices);
-  Shader* getShaderByName(const char16_t* name) const;
-  // The shader of that file: the one already loaded, or a new named one; null when it cannot be
-  // loaded (a back end that reads shader files answers so for a missing one).
-  virtual Shader* loadShaderFromFile(const char16_t* name);
-  ShaderParametersSet* getShaderParametersSet(const char16_t* name) const;
-  void addShaderParametersSet(ShaderParametersSet* set);
-
-  // --- Cameras and render lists: what a camera asks of its renderer ---
-  // One render list handed over to be drawn: the headless renderer records it; a device back end
-  // draws it.
-  struct RenderListDraw {
-    const Camera1* camera = nullptr;
-    size_t entries = 0;
-    bool secondPart = false;
+  // ---- Texts and sprites queued for the frame's interface pass (flushDrawQueue empties them).
+  struct QueuedText {
+    std::u16string text;
+    crvRect rect;
+    int32_t fontId = 0;
+    uint32_t flags = 0;
+    uint32_t colour = 0;
   };
-  virtual void drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart);
-  const std::vector<RenderListDraw>& renderListDraws() const { return m_renderListDraws; }
-  void clearRenderListDraws() { m_renderListDraws.clear(); }
-  // A camera's projection or view changed: a device back end reloads its matrices; counted here.
-  virtual void applyCameraProjection(const Camera1* /*camera*/) { ++m_projectionApplies; }
-  virtual void applyCameraView(const Camera1* /*camera*/) { ++m_viewApplies; }
-  int32_t projectionApplies() const { return m_projectionApplies; }
-  int32_t viewApplies() const { return m_viewApplies; }
-  // The static shadows are drawn again (a new shadow caster entered the scene).
-  virtual void refreshStaticShadows() { ++m_staticShadowRefreshes; }
-  int32_t staticShadowRefreshes() const { return m_staticShadowRefreshes; }
+  struct QueuedSprite {
+    int32_t textureId = 0;
+    crvRect destination;
+    float angle = 0.0f;
+    crvRect source;
+    uint32_t colour = 0;
+    int32_t blendType = 0;
+  };
+  struct QueuedSprite3D {
+    int32_t textureId = 0;
+    crvVec3 position;
+    crvRect destination;
+    uint32_t colour = 0;
+    int32_t blendType = 0;
+  };
+  void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags, uint32_t colour);
+  void drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source, uint32_t colour,
+                  int32_t blendType);
+  void drawSprite3D(int32_t textureId, const crvVec3& position, const crvRect& destination, float angle,
+                    const crvRect& source, uint32_t colour, int32_t blendType);
+  const std::vector<QueuedText>& queuedTexts() const { return m_queuedTexts; }
+  const std::vector<QueuedSprite>& queuedSprites() const { return m_queuedSprites; }
+  const std::vector<QueuedSprite3D>& queuedSprites3D() const { return m_queuedSprites3D; }
 
-  // ---- The device and one-off drawing (facade: corvidEngGetD3DDevice and its neighbours). The
-  // Direct3D 9 back end answers them; this interface has no device: null, false and 0, and it
-  // draws, saves and prints nothing.
-  virtual void* getDevice() { return nullptr; }
-  virtual void* getDeviceSurface() { return nullptr; }
-  virtual bool isFeatureSupported() const { return false; }
-  // One frame outside the device loop; its result code.
-  virtual int32_t renderFrameNow(int32_t /*first*/, int32_t /*value*/) { return 0; }
-  virtual void printResourceStats() {}
-  virtual void clearRenderLists() {}
-  virtual int32_t saveScreen(const char16_t* /*file*/, int32_t /*format*/) { return 0; }
-  virtual int32_t renderBuffer(const crvVec3* /*vertices*/, const uint32_t* /*colours*/, int32_t /*type*/,
-                               int32_t /*count*/) {
-    return 0;
-  }
-  virtual int32_t hideCursor() { return 0; }
-  virtual int32_t showCursor() { return 0; }
-  // The current cursor becomes -1 and no cursor image is left (none is loaded yet).
-  virtual void clearAllCursorsImages() {}
-  // ---- end of the device block
+  // ---- Resources by name. ".msd" in the name (an exact, case-sensitive substring test) looks
+  // among the material descriptions, else ".fx" among the back end's effects; otherwise null.
+  Shader* getShaderByName(const char16_t* name);
+  ShaderParametersSet* getShaderParametersSet(const char16_t* name) const;
+  ResourcesContainer<MetaShader>& metaShaders() { return m_metaShaders; }
+  ResourcesContainer<ShaderParametersSet>& shaderParametersSets() { return m_shaderParametersSets; }
+  ResourcesContainer<AnimationTrack>& animationTracks() { return m_animationTracks; }
+  const ResourcesContainer<AnimationTrack>& animationTracks() const { return m_animationTracks; }
 
-  // ---- Animation tracks ----
-  // Every track alive (added when made, not while a scene is read; the last entry takes a removed
-  // one's place), the named tracks (one reference each, found by name without case for A-Z) and
-  // the collections of the track files.
+  // ---- Sun light camera ----
+  // The sun light: its camera, which renders the shadow map, and the scene's light and shadow
+  // parameters. The engine main object's sun and shadow setters reach it.
+  SunLightCamera& sunLightCamera() { return m_sunLightCamera; }
+  const SunLightCamera& sunLightCamera() const { return m_sunLightCamera; }
+  // ---- end of the sun light camera ----
+
+  // ---- Animation tracks: every live one in the pool (a track enters when it is made, not while a
+  // scene is read, and leaves when it dies), the named ones in the container.
   void addLiveTrack(AnimationTrack* track);
   void removeLiveTrack(AnimationTrack* track);
-  const std::vector<AnimationTrack*>& liveTracks() const { return m_liveTracks; }
+  const std::vector<AnimationTrack*>& liveTracks() const;
   // Keeps a reference unless the track is held already.
   void addNamedTrack(AnimationTrack* track);
   AnimationTrack* getAnimationTrack(const char16_t* name) const;
-  const ResourcesContainer& namedTracks() const { return m_namedTracks; }
-  AnimsCollectsContainer& animsCollects() { return *m_animsCollects; }
-  // Reads a ".atr" track file into a collection of its tracks. No back end reads track files yet:
-  // the call logs that it loaded nothing, and a collection asked of the file stays missing.
-  virtual void loadAnimations(const char16_t* path);
-  // ---- end of animation tracks ----
+  AnimsCollectsContainer& animsCollects() { return *m_animationCollections; }
+
  protected:
-  // A back end records the settings its device runs with.
-  void setDisplaySettings(const DisplaySettings& settings) { m_displaySettings = settings; }
+  const HeightMap* terrainTextureSourceA() const { return m_terrainTextureSourceA; }
+  const HeightMap* terrainTextureSourceB() const { return m_terrainTextureSourceB; }
 
  private:
-  template <class T>
-  using NamedPool = std::map<std::u16string, Pointer<T>>;
+  // Sets or clears engine flag bits through the engine main object (nothing without one).
+  static void setEngineFlag(uint32_t bits, bool set);
+  static bool engineFlagSet(uint32_t bits);
+  static void raiseEvent(int32_t event, int32_t subCommand);
+  // Event 18 with a combination of bits: the flag-dependent state again from the flag word.
+  void reapplyEngineFlags();
 
-  Pointer<Camera1> m_camera;
-  DisplaySettings m_displaySettings;
-  GraphicsSettings m_renderSettings;
-  float m_textureDivideFactor = 1.0f;
-  float m_gamma = 1.0f;
-  int32_t m_anisotropy = 0;
+  // 1. materialBuilder: the last material built by name (the generator arrives with the
+  //    material descriptions).
+  Pointer<MetaShader> m_lastBuiltMaterial;
+  // 2. The renderer's own resource containers.
+  ResourcesContainer<MetaShader> m_metaShaders;
+  ResourcesContainer<ShaderParametersSet> m_shaderParametersSets;
+  ResourcesContainer<AnimationTrack> m_animationTracks;
+  // 3. The animation files already read.
+  std::vector<std::u16string> m_loadedAnimationFiles;
+  // 4. The per-frame queue of texts and sprites (fonts arrive with the font table).
+  std::vector<QueuedText> m_queuedTexts;
+  std::vector<QueuedSprite> m_queuedSprites;
+  std::vector<QueuedSprite3D> m_queuedSprites3D;
+  // 5. The current water's settings, or null.
+  std::unique_ptr<WaterSettings> m_waterSettings;
+  // 6.
+  int32_t m_cursorVisible = 1;
+  // 7. The colour the back end clears the frame with.
+  uint32_t m_clearColor = 0;
+  // 8. 0xFFRRGGBB, and red, green, blue with the fog-enabled flag as 0.0 or 1.0.
+  uint32_t m_fogColorPacked = 0;
+  float m_fogColor[4] = {};
+  // 9.
+  float m_fogStart = 800.0f;
+  float m_fogEnd = 1900.0f;
+  float m_pseudoFogStart = 1100.0f;
+  float m_pseudoFogEnd = 2000.0f;
+  // 10.
+  uint8_t m_fogEnabled = 1;
+  // 11.
+  uint32_t m_textureDivideFactor = 1;
+  // 12-13. The constructed textures and the up-snapshot arrive with their Parts.
+  // 14.
+  int32_t m_screenWidth = 0;
+  int32_t m_screenHeight = 0;
+  // 15-17. The current camera (outside the back end's passes the main one), the main camera and
+  // the static-shadow camera.
+  Camera1* m_currentCamera = nullptr;
+  Pointer<Camera1> m_mainCamera;
+  Pointer<Camera1> m_staticShadowCamera;
+  // 18. The pass the back end draws (1 static shadow map ... 5 main scene).
+  int32_t m_renderPass = 0;
+  // 19. The light table: 8 records of two four-float vectors.
+  float m_lights[kLightCount][8];
+  // 20. The clouds (speeds and visibility), with the shadow map's file.
+  CloudsRecord m_clouds;
+  // 21. The sun light and the shadow settings.
+  // ---- sun light camera
+  SunLightCamera m_sunLightCamera;
+  crvVec3 m_sunDirection;
+  SunRecord m_sunRecord;
   float m_shadowDarkMin = 0.0f;
   float m_shadowsOffset = 0.0f;
   crvVec3 m_sceneMin;
   crvVec3 m_sceneMax;
-  float m_pseudoFogStart = 0.0f;
-  float m_pseudoFogEnd = 0.0f;
-  float m_lodScale = 1.0f;
-  float m_lodShift = 0.0f;
-  int32_t m_screenshotFormat = 0;
-  bool m_sceneRender = true;
-  int32_t m_shadersQuality = 0;
-  SunRecord m_sun;
+  int32_t m_shadowMapSize = 2048;
+  // ---- end of the sun light camera
+  // 22. The sun's disc and flares, with the sky they sit on.
   FlareRecord m_sunDisc;
   std::vector<FlareRecord> m_lenses;
-  CloudsRecord m_clouds;
-  WaterRecord m_water;
-  bool m_shadowsActive = false;
-  int32_t m_shadowTextureSide = 0;
   crvVec3 m_skyPosition;
   float m_skyRadius = 0.0f;
-  uint32_t m_clearColour = 0;
-  float m_fogStart = 0.0f;
-  float m_fogEnd = 0.0f;
-  crvVec3 m_fogColour;
-  crvVec3 m_sunDirection;
-  NamedPool<Vertices> m_vertices;
-  NamedPool<Shader> m_shaders;
-  NamedPool<ShaderParametersSet> m_parameterSets;
-  // Cameras and render lists.
-  std::vector<RenderListDraw> m_renderListDraws;
-  int32_t m_projectionApplies = 0;
-  int32_t m_viewApplies = 0;
+  // 23. The ten texture references; the base makes and releases the static and clouds shadow maps.
+  Pointer<Texture> m_secondShadowMap;
+  Pointer<Texture> m_shadowMap;
+  Pointer<Texture> m_staticShadowMap;
+  Pointer<Texture> m_materialsTexture;
+  Pointer<Texture> m_cloudsShadowMap;
+  Pointer<Texture> m_reflectionTarget;
+  Pointer<Texture> m_refractionTarget;
+  Pointer<Texture> m_hazeTarget;
+  Pointer<Texture> m_waterDepthTexture;
+  Pointer<Texture> m_terrainHeightTexture;
+  // 24. The scene's height maps (not owned).
+  const HeightMap* m_terrainTextureSourceA = nullptr;
+  const HeightMap* m_terrainTextureSourceB = nullptr;
+  // 25.
+  uint8_t m_shadowPassPrepared = 0;
+  uint8_t m_staticShadowsRefresh = 0;
+  uint8_t m_shadowsActive = 0;
+  uint8_t m_staticShadowsEnabled = 1;
+  // 26. The cursor table arrives with the cursors.
+  int32_t m_currentCursor = -1;
+  // 27.
+  std::unique_ptr<AnimsCollectsContainer> m_animationCollections;
+  // 28. The render containers of the main and the sun light camera are reset at the next update.
+  uint8_t m_renderListsChanged = 1;
+  // 29.
+  int32_t m_screenshotFormat = 0;
+
+  // Kept beside the Part's members: the water passes' switches and the last water given, the
+  // user's settings, the cameras' level of detail and shader quality, the static-shadow asks.
+  bool m_waterPassA = true;
+  bool m_waterPassB = true;
+  WaterSettings m_appliedWater;
+  WaterRecord m_waterRecord;
+  GraphicsSettings m_renderSettings;
+  float m_lodScale = 1.0f;
+  float m_lodShift = 0.0f;
+  int32_t m_shadersQuality = 0;
   int32_t m_staticShadowRefreshes = 0;
-  // Animation tracks: the named ones and the collections before the live list, which their
-  // destruction empties.
-  std::vector<AnimationTrack*> m_liveTracks;
-  ResourcesContainer m_namedTracks;
-  std::unique_ptr<AnimsCollectsContainer> m_animsCollects;
 };
 
 }  // namespace crv

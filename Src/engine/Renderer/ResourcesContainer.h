@@ -1,32 +1,78 @@
 #pragma once
-// crv::ResourcesContainer: the renderer's resources of one kind, shared by name: counted
-// references in the order they were added, found by name ignoring the case of A-Z only (names are
-// stored lower-cased, so the fold of the other letters is already the name's own).
-// Rules: main thread; the container keeps one reference per resource; lookups do not retain.
+// crv::ResourcesContainer<T>: the shared resources of one kind, by name. It owns one counted
+// reference to each registered resource (registration order is kept) beside the kind's pool,
+// which indexes every live one. Names are compared with the letters A-Z and a-z folded, nothing
+// else (engine names are stored in lower case, so that is their whole fold).
+// Rules: main thread; lookups do not retain; a container keeps a named resource alive at least as
+// long as its entry.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Renderer/Resource.h"
+#include "engine/Renderer/ResourcesPool.h"
 
 namespace crv {
 
+// True when the two texts are equal with A-Z and a-z compared without regard to case; false when
+// either is null.
+bool ResourceNamesEqual(const char16_t* a, const char16_t* b);
+
+template <class T>
 class ResourcesContainer {
  public:
-  // Appends a reference unless the very resource is held already; false for null or a repeat.
-  bool add(Resource* resource);
-  // Drops the container's reference; false when it did not hold the resource.
-  bool remove(Resource* resource);
-  // The first resource whose name equals the text with A-Z and a-z compared without case; null
-  // for a null text or when none matches. A resource without a name never matches.
-  Resource* findByName(const char16_t* name) const;
-  bool contains(const Resource* resource) const;
-  size_t size() const { return m_resources.size(); }
-  void clear() { m_resources.clear(); }
-  const std::vector<Pointer<Resource>>& resources() const { return m_resources; }
+  ResourcesContainer() = default;
+  virtual ~ResourcesContainer() = default;
+  ResourcesContainer(const ResourcesContainer&) = delete;
+  ResourcesContainer& operator=(const ResourcesContainer&) = delete;
+
+  // Registers a reference at the end unless the very resource is registered; false for null or a
+  // repeat.
+  bool add(T* resource) {
+    if (resource == nullptr || contains(resource)) return false;
+    m_entries.emplace_back(resource);
+    return true;
+  }
+  // Drops every entry of the resource. A temporary reference holds it over the removal, so the
+  // resource dies (when the container held its last reference) only once the entries are gone.
+  // False when it was not registered.
+  bool remove(T* resource) {
+    if (resource == nullptr || !contains(resource)) return false;
+    const Pointer<T> keep(resource);
+    m_entries.erase(std::remove(m_entries.begin(), m_entries.end(), keep), m_entries.end());
+    return true;
+  }
+  // The first registered resource with that name; null for a null name or none.
+  T* findByName(const char16_t* name) const {
+    if (name == nullptr) return nullptr;
+    for (const Pointer<T>& entry : m_entries) {
+      if (ResourceNamesEqual(entry->getName(), name)) return entry.get();
+    }
+    return nullptr;
+  }
+  // Releases every entry; the pool keeps whatever is still alive.
+  void clear() {
+    // Moved out first: a resource that dies here may reach back into this container.
+    std::vector<Pointer<T>> released;
+    released.swap(m_entries);
+  }
+  bool contains(const T* resource) const {
+    return std::any_of(m_entries.begin(), m_entries.end(), [resource](const Pointer<T>& e) { return e.get() == resource; });
+  }
+  size_t size() const { return m_entries.size(); }
+  const std::vector<Pointer<T>>& entries() const { return m_entries; }
+  ResourcesPool<T>& pool() { return m_pool; }
+  const ResourcesPool<T>& pool() const { return m_pool; }
+  // Adds every named resource of the pool that is not registered yet, in pool order.
+  void holdNamedResources() {
+    for (T* resource : m_pool.elements()) {
+      if (resource != nullptr && resource->getName() != nullptr) add(resource);
+    }
+  }
 
  private:
-  std::vector<Pointer<Resource>> m_resources;
+  ResourcesPool<T> m_pool;
+  std::vector<Pointer<T>> m_entries;
 };
 
 }  // namespace crv

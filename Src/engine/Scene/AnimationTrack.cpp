@@ -14,9 +14,6 @@
 namespace crv {
 namespace {
 
-// The main object's state while a scene is read: tracks made by the load do not join the list.
-constexpr int32_t kReadingScene = 1;
-
 // R(q) with each column scaled by its component of s, moved by t.
 crvMat34 Frame(const crvVec3& t, const crvQuat& q, const crvVec3& s) {
   crvMat34 m = fromQuaternion(q.x, q.y, q.z, q.w, t);
@@ -45,8 +42,8 @@ float LastTime(const std::map<float, Value>& keys) {
 
 AnimationTrack::AnimationTrack() {
   setType(CRV_ANIMATIONTRACK);
-  const bool readingScene = crvMain::current != nullptr && crvMain::current->getMode() == kReadingScene;
-  if (Renderer* renderer = Renderer::instance(); renderer != nullptr && !readingScene) renderer->addLiveTrack(this);
+  // The renderer's pool skips tracks made while a scene is read.
+  if (Renderer* renderer = Renderer::instance()) renderer->addLiveTrack(this);
 }
 
 AnimationTrack::~AnimationTrack() {

@@ -33,7 +33,8 @@ Camera1::~Camera1() = default;
 void Camera1::collectRenderables(GeometryManager* context) {
   Node1::collectRenderables(context);
   rebuildFrustum();
-  if (m_renderer != nullptr) m_renderer->applyCameraView(this);
+  // The device works from the renderer's current camera only.
+  if (m_renderer != nullptr && m_renderer->getCurrentCamera() == this) m_renderer->computeView();
 }
 
 // --- projection ---
@@ -48,7 +49,7 @@ void Camera1::computeHalfAngles() {
 }
 
 void Camera1::applyProjection() {
-  if (m_renderer != nullptr) m_renderer->applyCameraProjection(this);
+  if (m_renderer != nullptr && m_renderer->getCurrentCamera() == this) m_renderer->computeProjection();
 }
 
 void Camera1::setPerspective(float fovDegrees, float aspect, float nearZ, float farZ) {

@@ -137,7 +137,7 @@ void Effect::tiltOrShift(const EffectStage& stage, float time) {
   if (stage.actionType == EffectStage::kTilt) {
     if (Node1* reference = item->getFunctionNode(Code(stage.relativeTo), 0)) axis = reference->getWorldTransformation().x;
   }
-  const size_t count = item->getFunctionNodesCount(Code(stage.attachTo));
+  const size_t count = item->functionNodes(Code(stage.attachTo)).size();
   for (size_t i = 0; i < count; ++i) {
     Node1* node = item->getFunctionNode(Code(stage.attachTo), i);
     if (node == nullptr) continue;

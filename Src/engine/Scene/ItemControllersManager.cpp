@@ -88,7 +88,6 @@ ItemController* ItemControllersManager::insertWithController(Item* item, ItemCon
     return nullptr;
   }
   scene->insertItem(item);
-  item->setInScene(true);
   if (made->getItem() != item) made->attachItem(item);
   if (listed) m_controllers.push_back(made);
   return made.get();
@@ -130,7 +129,6 @@ Item* ItemControllersManager::createCursorItem(crvCursorNode* node) {
   auto* item = new Item();
   item->insertNodesTree(node);
   scene->insertItem(item);
-  item->setInScene(true);
   return item;
 }
 

@@ -27,6 +27,11 @@ class NodeBase : public Object {
   BoundVolume* boundVolume() const { return m_boundVolume.get(); }
   // The owned volume, made (all zeros) on first use.
   BoundVolume& ensureBoundVolume();
+  // The target takes the priority and the owned volume (this node is left without one).
+  void moveVolumeAndPriorityTo(NodeBase& target) {
+    target.setPriority(m_priority);
+    target.m_boundVolume = std::move(m_boundVolume);
+  }
 
  private:
   int32_t m_priority = kDefaultPriority;

@@ -1,7 +1,7 @@
 #pragma once
 // What a node tells the item that owns it: the nodes of each function code, the geometry that
-// leaves it, and whether the item keeps two states (secondary bone transforms). Items are not
-// built yet: until they arrive no node has an owner, and these calls do nothing (false).
+// leaves it, and whether the item keeps two states (secondary bone transforms), passed on to the
+// owner item (engine/Scene/Item.h) without the nodes including it.
 // Rules: main thread.
 #include <cstdint>
 

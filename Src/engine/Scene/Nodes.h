@@ -32,9 +32,11 @@ namespace crv {
 
 class AnimationTrack;
 class GeometryManager;
+class rQuadTreeNode;
 class KeyframeAnimator;
 class NodeAnimator1;
 class Item;
+class SceneGraph;
 class SceneManager;
 
 class SkyBox : public Object {
@@ -93,8 +95,9 @@ class Node1 : public NodeBase {
   virtual void recomputeTransform();
   // Told the new parent and owner item by attachChild, (none, none) by detachChild.
   virtual void onParentChanged(Node1* /*parent*/, Item* /*item*/) {}
-  // Turns the node into a skeleton root of its tree; nothing until skeleton-root nodes arrive.
-  virtual void makeSkeletonRoot() {}
+  // Turns the node and its plain descendants into skeleton-root nodes (engine/Scene/NodeInRoot.h),
+  // which take this node's place in its item and the scene (Nodes_skeleton.cpp).
+  virtual void makeSkeletonRoot();
   // False once the local rotation's first row has collapsed to (nearly) zero.
   virtual bool hasNonZeroScale() const;
   // Runs the active animator and the children's updates (only the keyframe pass while the
@@ -264,9 +267,55 @@ class Node1 : public NodeBase {
   void startShiftInstance(const AnimationInstanceParams& params, float time);
   // ---- end of effect tags ----
 
+  // ---- Skeleton roots, clip frames and the scene's geometry (Nodes_skeleton.cpp, Nodes_scene.cpp) ----
+  // Moves the node under a new placement (null: the identities) gathering its geometry into the
+  // set; with keepWorld the node keeps its world pose.
+  virtual void changeSkeletonRootRenderTransform(const rRootTransforms* placement, GeometrySet* set, bool keepWorld);
+  // Shows frame `frame` of clip `clip` (and the secondary frame, faded by `weight`) on the subtree.
+  // A clip index outside the clip list leaves the node and its subtree unchanged.
+  virtual void setAnimationClip(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight);
+  // Moves the whole content (name, transforms, animators, children, geometry, functions, owner)
+  // into an empty node object, which takes this node's place in its item and the scene.
+  void transplantInto(Node1& target);
+  // Replaces the descendants of the other kind (plain nodes or skeleton-root nodes) by nodes of
+  // the wanted kind, each taking over the content of the node it replaces.
+  void convertDescendants(bool toSkeletonRoots);
+  // Bakes the world transforms of every frame of the subtree's tracks that have none yet.
+  void bakeSkeleton();
+  // bakeSkeleton's steps: list the unbaked tracks of the subtree's first animated nodes (with
+  // this animator standing in for the node's own), and store frame j of every animated node.
+  void prepareSkeletonBake(KeyframeAnimator* primary);
+  void bakeFrame(uint32_t frame);
+  // Over the subtree: each geometry re-filed in the manager (nothing without one).
+  void registerGeometries(GeometryManager* manager);
+  // Over the subtree: each geometry leaves the manager, and the nodes leave the scene.
+  void removeFromGeometryManager(GeometryManager* manager);
+  // Over the subtree: each geometry moves into the cell (unpartitioned geometry through the
+  // manager). Without a cell the geometry stays where it is filed.
+  void placeGeometries(rQuadTreeNode* cell, GeometryManager* manager);
+  // Over the subtree: each node with a function takes the pose of the other item's node of the
+  // same function entry (its local transform with copyLocal, else its world transform).
+  void alignToFunctionNodes(Item* other, bool copyLocal);
+  // The wheel or track record, writable (the item's rolling keeps its last position there).
+  WheelInfo_t* editWheelInfo() { return m_wheelInfo.get(); }
+  // ---- end of skeleton roots ----
+
+  // The scene manager's call to a node on its frame-update list (mono-geometry nodes rebuild their
+  // merged geometry here); nothing for a plain node.
+  virtual void rebuild(float /*time*/, float /*elapsed*/, SceneGraph* /*graph*/) {}
+
  protected:
   // Hands modelTransform (and the skin transforms) to the geometry.
   void pushTransforms();
+  // For skeleton-root nodes, whose model transform comes from baked frames: the model transform
+  // alone (and the secondary one, when the node has it), nothing pushed or queued.
+  void storeModelTransform(const crvMat34& transform) { m_modelTransform = transform; }
+  bool storeSecondaryModelTransform(const crvMat34& transform) {
+    if (!m_secondaryModelTransform) return false;
+    *m_secondaryModelTransform = transform;
+    return true;
+  }
+  void setPlacementRecord(const rRootTransforms* placement);
   // For classes whose update does work of its own every frame: their subtree is always walked.
   void markUpdatesEveryFrame();
 

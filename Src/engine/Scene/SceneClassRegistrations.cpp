@@ -11,6 +11,8 @@
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/KeyframeAnimator.h"
+#include "engine/Scene/NodeInRoot.h"
+#include "engine/Scene/Item.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/GeomNodeCollector.h"
 #include "engine/Scene/NodeBase.h"
@@ -18,6 +20,7 @@
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainers.h"
+#include "engine/Scene/crvGameBorder.h"
 
 namespace crv {
 
@@ -27,7 +30,9 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<Object, GeometryNode>("crv::GeometryNode") && ok;
   ok = RegisterEngineClass<Object, SkyBox>("crv::SkyBox") && ok;
   ok = RegisterEngineClass<Object, Node1>("crv::Node1") && ok;
+  ok = RegisterEngineClass<Object, NodeInRoot>("crv::NodeInRoot") && ok;
   ok = RegisterEngineClass<Object, SceneGraph>("crv::SceneGraph") && ok;
+  ok = RegisterEngineClass<Object, Item>("crv::Item") && ok;
   ok = RegisterEngineClass<Object, GeomNodeCollector>("crv::GeomNodeCollector") && ok;
   ok = RegisterEngineClass<Object, Camera1>("crv::Camera1") && ok;
   ok = RegisterEngineClass<Object, CameraWater>("crv::CameraWater") && ok;
@@ -48,6 +53,7 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<NodeAnimator1, NodeAnimator1>("crv::NodeAnimator1") && ok;
   ok = RegisterEngineClass<NodeAnimator1, KeyframeAnimator>("crv::KeyframeAnimator") && ok;
   ok = RegisterEngineClass<AnimsCollectsContainer, AnimsCollectsContainer>("crv::AnimsCollectsContainer") && ok;
+  ok = RegisterEngineClass<Object, crvGameBorder>(crvGameBorder::kFactoryName) && ok;
   return ok;
 }
 

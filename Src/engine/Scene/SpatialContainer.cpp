@@ -15,6 +15,13 @@ void AddBody(GeometryNode* node, Camera1* camera) {
   if (const GeometryBody* body = node->bodyFor(camera)) camera->addToRenderList(node, body);
 }
 
+// A cell's nodes lie apart in memory (they were filed in any order), so each sphere test would
+// wait for its own cache miss: the culled pass asks this many objects ahead for the line that holds
+// the world sphere and the cell pointer. A hint only; nothing depends on it.
+constexpr size_t kSphereLookAhead = 6;
+
+void PrefetchSphere(const GeometryNode* node) { __builtin_prefetch(&node->worldVolume().centre); }
+
 }  // namespace
 
 // --- cells ---
@@ -71,7 +78,10 @@ void rQuadTreeNode::collectVisible(Camera1* camera) {
     return;
   }
   if (!partial) return;
-  for (GeometryNode* node : objects) {
+  const size_t total = objects.size();
+  for (size_t i = 0; i < total; ++i) {
+    if (i + kSphereLookAhead < total) PrefetchSphere(objects[i + kSphereLookAhead]);
+    GeometryNode* node = objects[i];
     if (node->containerCell() != this) continue;
     bool nodePartial = false;
     if (camera->testSphere(&node->worldVolume(), nodePartial) && !nodePartial) continue;

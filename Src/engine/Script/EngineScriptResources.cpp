@@ -12,6 +12,7 @@
 #include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Script/ScriptBinding.h"
 #include "engine/Script/ScriptPaths.h"
+#include "engine/Script/ScriptShaders.h"
 #include "engine/Script/ScriptingEngine.h"
 #include "zorez/Text/CodePage.h"
 
@@ -74,14 +75,7 @@ int GetShader(lua_State* L) {
   CheckArgs(L, "GetShader", 1, {kStr});
   const char* name = Str(L, 1);
   if (name == nullptr || crvMain::current == nullptr) return Push(L, nullptr, "Shader");
-  const std::u16string wide = kv::NarrowToWide(name);
-  Shader* shader = FindOrLoadShader(wide);
-  if (shader == nullptr) {
-    crvLogOutputF(u"no shader with name %s", wide.c_str());
-    crvLogOutput(u"sh && \"not found shader\"");
-    shader = FindOrLoadShader(kFlatShader);
-  }
-  return Push(L, shader, "Shader");
+  return Push(L, crv::GetShader(kv::NarrowToWide(name)), "Shader");
 }
 
 int GetMetaShader(lua_State* L) {
@@ -189,3 +183,18 @@ void RegisterNodeFunctionName(lua_State* state) {
 }
 
 }  // namespace crv::script
+
+namespace crv {
+
+Shader* GetShader(const std::u16string& name) {
+  if (crvMain::current == nullptr) return nullptr;
+  Shader* shader = script::FindOrLoadShader(name);
+  if (shader == nullptr) {
+    crvLogOutputF(u"no shader with name %s", name.c_str());
+    crvLogOutput(u"sh && \"not found shader\"");
+    shader = script::FindOrLoadShader(script::kFlatShader);
+  }
+  return shader;
+}
+
+}  // namespace crv

@@ -1,12 +1,16 @@
 #include "engine/StandIn/HeadlessRenderer.h"
 
 #include <memory>
+#include <string_view>
 
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Landscape/EngineMessages.h"
+#include "engine/Renderer/MetaShader.h"
+#include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/AnimationTrack.h"
 #include "platform/D3D9/FrameworkFrame.h"
 
 namespace crv {
@@ -33,14 +37,44 @@ void DescribeBackBuffer(uint32_t width, uint32_t height) {
   platform::d3d9::SetBackBufferSurfaceDesc(desc);
 }
 
+// An effect of the headless back end: nothing compiled, but pooled while it lives, as a device
+// back end's effects are, so that the pool never holds a dead one.
+class HeadlessEffect : public Shader {
+ public:
+  HeadlessEffect() {
+    if (Renderer::pRenderer != nullptr) Renderer::pRenderer->addEffectToPool(this);
+  }
+  ~HeadlessEffect() override {
+    if (Renderer::pRenderer != nullptr) Renderer::pRenderer->removeEffectFromPool(this);
+  }
+};
+
+bool Contains(const char16_t* text, std::u16string_view part) { return std::u16string_view(text).find(part) != std::u16string_view::npos; }
+
 }  // namespace
+
+HeadlessRenderer::HeadlessRenderer() {
+  // ---- construction messages: the flash lights learn the light table they write into.
+  crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, getLights());
+}
+
+HeadlessRenderer::~HeadlessRenderer() {
+  // The flash lights never write into a table that is gone.
+  crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, nullptr);
+  // The own resources go while this is still the back end whose pools they leave.
+  m_effects.clear();
+  m_textures.clear();
+  m_vertices.clear();
+}
+
+SceneManager* HeadlessRenderer::crvMainSceneManager() { return crvMain::pSceneManager; }
 
 bool HeadlessRenderer::deviceLost() const { return platform::d3d9::IsDeviceLost(); }
 void HeadlessRenderer::setDeviceLost(bool lost) { platform::d3d9::SetDeviceLost(lost); }
 
 bool HeadlessRenderer::initialize(const crvEngineInitParams& params) {
-  m_width = params.width;
-  m_height = params.height;
+  record("initialize");
+  if (!Renderer::initialize(params)) return false;
   DisplaySettings settings;
   settings.width = static_cast<int32_t>(params.width);
   settings.height = static_cast<int32_t>(params.height);
@@ -48,83 +82,133 @@ bool HeadlessRenderer::initialize(const crvEngineInitParams& params) {
   settings.refreshRate = params.refreshRate;
   settings.vSync = params.verticalSync ? 1 : 0;
   settings.multisample = params.multisampling;
-  setDisplaySettings(settings);
-  DescribeBackBuffer(m_width, m_height);
+  setDisplay(settings);
+  setScreenSize(settings.width, settings.height);
+  DescribeBackBuffer(params.width, params.height);
   return true;
 }
 
+void HeadlessRenderer::clearScene() {
+  record("clearScene");
+  Renderer::clearScene();
+  m_textures.clear();
+  m_effects.clear();
+  m_vertices.clear();
+}
+
+void HeadlessRenderer::clearRenderLists() {
+  record("clearRenderLists");
+  metaShaders().clear();
+  shaderParametersSets().clear();
+  animationTracks().clear();
+  m_textures.clear();
+  m_effects.clear();
+  m_vertices.clear();
+}
+
+void HeadlessRenderer::holdNamedResources() {
+  record("holdNamedResources");
+  metaShaders().holdNamedResources();
+  shaderParametersSets().holdNamedResources();
+  m_textures.holdNamedResources();
+  m_effects.holdNamedResources();
+  m_vertices.holdNamedResources();
+}
+
 void HeadlessRenderer::toggleFullScreen() {
-  DisplaySettings settings;
-  getDisplaySettings(settings);
-  settings.fullScreen = settings.fullScreen != 0 ? 0 : 1;
-  setDisplaySettings(settings);
+  record("toggleFullScreen");
+  m_displaySettings.fullScreen = m_displaySettings.fullScreen != 0 ? 0 : 1;
+}
+
+bool HeadlessRenderer::enumDisplayModes(int32_t /*minWidth*/, int32_t /*minHeight*/, std::vector<DisplayMode>& modes) {
+  record("enumDisplayModes");
+  modes.clear();
+  return false;
 }
 
 void HeadlessRenderer::changeDisplayMode(const DisplaySettings& request) {
+  record("changeDisplayMode");
   // Only the toggle switches between window and full screen; a size that is not positive is no
   // size and leaves the display as it is.
   if (request.width <= 0 || request.height <= 0) return;
   DisplaySettings settings = request;
-  DisplaySettings current;
-  getDisplaySettings(current);
-  settings.fullScreen = current.fullScreen;
-  setDisplaySettings(settings);
-  m_width = static_cast<uint32_t>(request.width);
-  m_height = static_cast<uint32_t>(request.height);
-  DescribeBackBuffer(m_width, m_height);
+  settings.fullScreen = m_displaySettings.fullScreen;
+  setDisplay(settings);
+  setScreenSize(request.width, request.height);
+  DescribeBackBuffer(static_cast<uint32_t>(request.width), static_cast<uint32_t>(request.height));
 }
 
-void HeadlessRenderer::remapClassIds(ClassIdFactory& factory) { factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9); }
-
-void HeadlessRenderer::drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags,
-                                uint32_t colour) {
-  m_texts.push_back({text != nullptr ? text : u"", rect, fontId, flags, colour});
+void HeadlessRenderer::setGamma(float gamma) {
+  record("setGamma");
+  m_gamma = gamma;
 }
 
-void HeadlessRenderer::drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source,
-                                  uint32_t colour, int32_t blendType) {
-  m_sprites.push_back({textureId, destination, angle, source, colour, blendType});
+void HeadlessRenderer::setAnisotropy(int32_t level) {
+  record("setAnisotropy");
+  m_anisotropy = level;
 }
 
-void HeadlessRenderer::drawSprite3D(int32_t textureId, const crvVec3& position, const crvRect& destination,
-                                    float /*angle*/, const crvRect& /*source*/, uint32_t colour, int32_t blendType) {
-  m_sprites3D.push_back({textureId, position, destination, colour, blendType});
+void HeadlessRenderer::setFogColor(float red, float green, float blue) {
+  record("setFogColor");
+  Renderer::setFogColor(red, green, blue);
 }
 
-// ---- Light table ----
-HeadlessRenderer::HeadlessRenderer() {
-  crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, m_lightTable.data());
-}
-HeadlessRenderer::~HeadlessRenderer() { crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, nullptr); }
-// ---- end of the light table ----
-
-void HeadlessRenderer::frame() {
-  // The scene update's message: the flash lights fade into the light table.
-  crvInvokeEngineEventPoint(EngineMessageKind::kSceneUpdate, 0, corvidEngGetGameTime(), corvidEngGetFrameTime(), 0.0f);
-  m_texts.clear();
-  m_sprites.clear();
-  m_sprites3D.clear();
-  if (crvMain* engine = crvMain::current) {
-    engine->invokeEvent(kDrawInterfaceEvent, 0, nullptr);
-    // The interface's pass may have shut the engine down.
-    if (crvMain::current == engine) engine->drawStatistics();
-  }
+bool HeadlessRenderer::beginScene() {
+  record("beginScene");
+  return true;
 }
 
-int32_t HeadlessRenderer::getRenderFontID(const crvFontParams& params) {
-  m_lastFont = params;
-  return m_fontId;
+void HeadlessRenderer::computeProjection() {
+  record("computeProjection");
+  ++m_projectionApplies;
 }
 
-void HeadlessRenderer::getRenderFontTextRect(crvRect* inOut, int32_t /*fontId*/, const char16_t* text) {
-  if (inOut == nullptr) return;
-  size_t length = 0;
-  while (text != nullptr && text[length] != 0) ++length;
-  inOut->right = inOut->left + static_cast<int32_t>(length) * 8;
-  inOut->bottom = inOut->top + 16;
+void HeadlessRenderer::computeView() {
+  record("computeView");
+  ++m_viewApplies;
+}
+
+Texture* HeadlessRenderer::createCursorTexture(const char16_t* /*image*/, int32_t /*frames*/, int32_t /*frameWidth*/,
+                                               int32_t /*frameHeight*/, int32_t /*hotSpotX*/, int32_t /*hotSpotY*/) {
+  record("createCursorTexture");
+  return nullptr;
+}
+
+int32_t HeadlessRenderer::showCursor() {
+  record("showCursor");
+  return 0;
+}
+
+int32_t HeadlessRenderer::hideCursor() {
+  record("hideCursor");
+  return 0;
+}
+
+bool HeadlessRenderer::copyRect(Texture* /*destination*/, const char16_t* /*sourceFile*/,
+                                const crvRect* /*destinationRect*/, const crvRect* /*sourceRect*/) {
+  record("copyRect");
+  return false;
+}
+
+int32_t HeadlessRenderer::renderBuffer(const crvVec3* /*positions*/, const uint32_t* /*colours*/, int32_t /*type*/,
+                                       int32_t /*count*/) {
+  record("renderBuffer");
+  return 0;
+}
+
+Texture* HeadlessRenderer::loadTextureFromFile(const char16_t* /*name*/, int32_t /*type*/, int32_t /*usage*/) {
+  record("loadTextureFromFile");
+  return nullptr;
+}
+
+bool HeadlessRenderer::loadTextureInto(Texture* /*texture*/, const char16_t* /*name*/, int32_t /*type*/,
+                                       int32_t /*usage*/) {
+  record("loadTextureInto");
+  return false;
 }
 
 int32_t HeadlessRenderer::createUpdatableTexture(const crvTextureInitParams& params) {
+  record("createUpdatableTexture");
   m_lastTexture = params;
   if (params.layers != nullptr && params.layerCount > 0) {
     m_lastLayers.assign(params.layers, params.layers + params.layerCount);
@@ -135,6 +219,90 @@ int32_t HeadlessRenderer::createUpdatableTexture(const crvTextureInitParams& par
   m_lastTexture.layers = nullptr;
   if (m_nextTextureId <= 0) return 0;
   return m_nextTextureId++;
+}
+
+void HeadlessRenderer::removeUpdatableTexture(int32_t textureId) {
+  record("removeUpdatableTexture");
+  m_removedTextures.push_back(textureId);
+}
+
+void HeadlessRenderer::setTextureDivideFactor(uint32_t factor) {
+  record("setTextureDivideFactor");
+  Renderer::setTextureDivideFactor(factor);
+}
+
+int32_t HeadlessRenderer::getRenderFontID(Texture* /*fontTexture*/) {
+  record("getRenderFontID");
+  return 0;
+}
+
+int32_t HeadlessRenderer::getRenderFontID(const crvFontParams& params) {
+  record("getRenderFontID");
+  m_lastFont = params;
+  return m_fontId;
+}
+
+Shader* HeadlessRenderer::loadShaderFromFile(const char16_t* name) {
+  record("loadShaderFromFile");
+  if (name == nullptr) return nullptr;
+  if (Contains(name, u".msd")) {
+    if (MetaShader* known = metaShaders().findByName(name)) return known;
+    Pointer<MetaShader> material(new MetaShader());
+    material->setName(name);
+    metaShaders().add(material.get());
+    return material.get();
+  }
+  if (Shader* known = m_effects.findByName(name)) return known;
+  Pointer<Shader> effect(new HeadlessEffect());
+  effect->setName(name);
+  addEffectToContainer(effect.get());
+  return effect.get();
+}
+
+void HeadlessRenderer::renderFrame(SceneManager* /*scene*/, bool /*interfaceOnly*/) {
+  flushDrawQueue();
+  // ---- per-frame messages: the scene update's message, on which the flash lights fade.
+  crvInvokeEngineEventPoint(EngineMessageKind::kSceneUpdate, 0, corvidEngGetGameTime(), corvidEngGetFrameTime(), 0.0f);
+  if (crvMain* engine = crvMain::current) {
+    engine->invokeEvent(kDrawInterfaceEvent, 0, nullptr);
+    // The interface's pass may have shut the engine down.
+    if (crvMain::current == engine) engine->drawStatistics();
+  }
+}
+
+void HeadlessRenderer::enableSceneRender(bool enable) {
+  record("enableSceneRender");
+  m_sceneRender = enable;
+}
+
+int32_t HeadlessRenderer::saveScreen(const char16_t* /*file*/, int32_t /*format*/) {
+  record("saveScreen");
+  return 0;
+}
+
+int32_t HeadlessRenderer::renderFrameNow(int32_t /*first*/, int32_t /*value*/) {
+  record("renderFrameNow");
+  return 0;
+}
+
+void HeadlessRenderer::remapClassIds(ClassIdFactory& factory) {
+  // ---- the back end's class ids: the creators and the remaps.
+  // Vertices: requests for 24 create the back end's class 25, which headless is the in-memory
+  // crv::Vertices itself (its streams stay readable; nothing is uploaded).
+  factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9);
+  factory.registerClass(CRV_VERTICESDX9, [](int32_t) -> Object* { return new Vertices(); });
+}
+
+void HeadlessRenderer::getRenderFontTextRect(crvRect* inOut, int32_t /*fontId*/, const char16_t* text) {
+  if (inOut == nullptr) return;
+  size_t length = 0;
+  while (text != nullptr && text[length] != 0) ++length;
+  inOut->right = inOut->left + static_cast<int32_t>(length) * 8;
+  inOut->bottom = inOut->top + 16;
+}
+
+void HeadlessRenderer::drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart) {
+  m_renderListDraws.push_back({camera, list.size(), secondPart});
 }
 
 EngineBackEnd& HeadlessBackEnd() {

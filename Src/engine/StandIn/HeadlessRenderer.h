@@ -1,13 +1,16 @@
 #pragma once
 // crv::HeadlessRenderer: the renderer of the stand-in back end, for a program and tests without a
-// window. Its start succeeds with the record's size; it keeps what the engine hands it (through
-// crv::Renderer) and the texts and sprites queued for the frame, and draws nothing. Its display is
-// the record's: the toggle flips full screen, a display-mode change takes the new size, refresh
-// rate, vertical sync and multisampling as they come, and no adapter offers modes. Its class ids
-// follow the Direct3D 9 back end: after initialize, vertex sets (24) are made as class 25.
+// window. It draws no pixels: every device slot only records its call (calls() lists them by
+// name, in order) and answers null, false or 0. What a back end owns it has: the vertices,
+// texture and effect containers with their pools, and the display record (the toggle flips full
+// screen, a display-mode change takes the new size, refresh rate, vertical sync and
+// multisampling as they come, no adapter offers modes). Effect files are not read: loading one
+// makes an empty effect registered under its name; a material description file is not run: an
+// empty one is registered under its name. Its class ids follow the Direct3D 9 back end: after
+// initialize, vertex sets (24) are made as class 25.
 // HeadlessBackEnd() is the back end: the stand-in installs it before the program starts.
 // Rules: main thread only.
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,73 +22,144 @@ namespace crv {
 
 class HeadlessRenderer : public Renderer {
  public:
-  struct QueuedText {
-    std::u16string text;
-    crvRect rect;
-    int32_t fontId = 0;
-    uint32_t flags = 0;
-    uint32_t colour = 0;
-  };
-  struct QueuedSprite {
-    int32_t textureId = 0;
-    crvRect destination;
-    float angle = 0.0f;
-    crvRect source;
-    uint32_t colour = 0;
-    int32_t blendType = 0;
-  };
-
-  struct QueuedSprite3D {
-    int32_t textureId = 0;
-    crvVec3 position;
-    crvRect destination;
-    uint32_t colour = 0;
-    int32_t blendType = 0;
-  };
-
-  // ---- Light table (the effects' flash lights) ----
-  // Construction announces the light table (engine message 1001); each frame sends message 6
-  // with the game time and the frame time, which fades the lights into it.
   HeadlessRenderer();
-  // Announces that the table is gone (message 1001 without a table).
   ~HeadlessRenderer() override;
-  // Eight records of eight floats: position, range, colour, w.
-  const float* lightTable() const { return m_lightTable.data(); }
-  // ---- end of the light table ----
 
-  bool initialize(const crvEngineInitParams& params) override;
-  void remapClassIds(ClassIdFactory& factory) override;
+  // ---- The slots (Renderer.h gives their contracts), in slot order.
+  void detachConstructedTextures() override { record("detachConstructedTextures"); }
+  void attachConstructedTextures() override { record("attachConstructedTextures"); }
+  void renderWaterPasses(SceneManager* /*scene*/) override { record("renderWaterPasses"); }
+  void setCloudsParams(const crvVec3& /*centre*/, float /*distance*/) override { record("setCloudsParams"); }
+  void refreshShadowMaps() override { record("refreshShadowMaps"); }
+  void buildConstructedTexture(r_ConstructedTexture* /*texture*/) override { record("buildConstructedTexture"); }
+  void drawInterface(const crvSpriteRecord* /*sprite*/, bool /*flat*/) override { record("drawInterface"); }
+  Texture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+                               int32_t hotSpotX, int32_t hotSpotY) override;
+  void printResourceStats() override { record("printResourceStats"); }
+  // Empties all six containers, as the device back end does at the scene clean-up.
+  void clearRenderLists() override;
+  // Every named resource still pooled (material descriptions, parameter sets and the three own
+  // kinds) is registered again.
+  void holdNamedResources() override;
   void toggleFullScreen() override;
+  // The base part, then the record's size and display settings.
+  bool initialize(const crvEngineInitParams& params) override;
+  // The base part, then the own three containers are emptied.
+  void clearScene() override;
+  bool enumDisplayModes(int32_t minWidth, int32_t minHeight, std::vector<DisplayMode>& modes) override;
+  void getDisplaySettings(DisplaySettings& out) const override { out = m_displaySettings; }
   void changeDisplayMode(const DisplaySettings& request) override;
-  uint32_t getScreenWidth() const override { return m_width; }
-  uint32_t getScreenHeight() const override { return m_height; }
-  void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags, uint32_t colour) override;
-  void drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source,
-                  uint32_t colour, int32_t blendType) override;
-  void drawSprite3D(int32_t textureId, const crvVec3& position, const crvRect& destination, float angle,
-                    const crvRect& source, uint32_t colour, int32_t blendType) override;
-  void removeUpdatableTexture(int32_t textureId) override { m_removedTextures.push_back(textureId); }
+  bool isCSAASupported() const override { return false; }
+  void setGamma(float gamma) override;
+  uint32_t getMaxAnisotropy() const override { return 16; }
+  void setAnisotropy(int32_t level) override;
+  void setShadowMapSize(int32_t /*size*/, int32_t /*flag*/) override { record("setShadowMapSize"); }
+  void renderShadowMap(SceneManager* /*scene*/) override { record("renderShadowMap"); }
+  void renderStaticShadowMap(SceneManager* /*scene*/) override { record("renderStaticShadowMap"); }
+  void renderTopDownMap(SceneManager* /*scene*/) override { record("renderTopDownMap"); }
+  void renderSunOcclusion(SceneManager* /*scene*/) override { record("renderSunOcclusion"); }
+  void renderSceneUpSnapshot(SceneManager* /*scene*/) override { record("renderSceneUpSnapshot"); }
+  void setFogColor(float red, float green, float blue) override;
+  bool beginScene() override;
+  void clear() override { record("clear"); }
+  void endScene() override { record("endScene"); }
+  void computeProjection() override;
+  void setViewport(int32_t /*width*/, int32_t /*height*/) override { record("setViewport"); }
+  void computeView() override;
+  void updateLightConstants() override { record("updateLightConstants"); }
+  int32_t showCursor() override;
+  int32_t hideCursor() override;
+  bool copyRect(Texture* destination, const char16_t* sourceFile, const crvRect* destinationRect,
+                const crvRect* sourceRect) override;
+  int32_t renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) override;
+  Vertices* getVertices(const char16_t* name) override { return m_vertices.findByName(name); }
+  void addVerticesToContainer(Vertices* vertices) override { m_vertices.add(vertices); }
+  void removeVerticesFromContainer(Vertices* vertices) override { m_vertices.remove(vertices); }
+  void addVerticesToPool(Vertices* vertices) override { m_vertices.pool().add(vertices); }
+  void removeVerticesFromPool(Vertices* vertices) override { m_vertices.pool().remove(vertices); }
+  Texture* findTextureByName(const char16_t* name) override { return m_textures.findByName(name); }
+  void addTextureToContainer(Texture* texture) override { m_textures.add(texture); }
+  void removeTextureFromContainer(Texture* texture) override { m_textures.remove(texture); }
+  void addTextureToPool(Texture* texture) override { m_textures.pool().add(texture); }
+  void removeTextureFromPool(Texture* texture) override { m_textures.pool().remove(texture); }
+  Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
+  bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
+  int32_t createUpdatableTexture(const crvTextureInitParams& params) override;
+  void removeUpdatableTexture(int32_t textureId) override;
+  void setTextureDivideFactor(uint32_t factor) override;
+  const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
+  const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
+  void buildTerrainHeightTexture() override { record("buildTerrainHeightTexture"); }
+  int32_t getRenderFontID(Texture* fontTexture) override;
+  int32_t getRenderFontID(const crvFontParams& params) override;
+  Shader* loadShaderFromFile(const char16_t* name) override;
+  Shader* findEffectByName(const char16_t* name) override { return m_effects.findByName(name); }
+  void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
+  void addEffectToPool(Shader* shader) override { m_effects.pool().add(shader); }
+  void removeEffectFromPool(Shader* shader) override { m_effects.pool().remove(shader); }
+  void replaceTextureInShaders(Texture* /*oldTexture*/, Texture* /*newTexture*/) override {
+    record("replaceTextureInShaders");
+  }
+  bool isShaderModel3() const override { return false; }
+  int32_t countVertices() const override { return m_vertices.pool().countLive(); }
+  int32_t countTextures() const override { return m_textures.pool().countLive(); }
+  int32_t countEffects() const override { return m_effects.pool().countLive(); }
+  void renderFrame(SceneManager* scene, bool interfaceOnly) override;
+  void enableSceneRender(bool enable) override;
+  void beginEffect() override { record("beginEffect"); }
+  void beginFirstPass() override { record("beginFirstPass"); }
+  void endPass() override { record("endPass"); }
+  void setVertices(Vertices* /*vertices*/) override { record("setVertices"); }
+  void drawBody(GeometryBody* /*body*/, int32_t /*startIndex*/, int32_t /*primitiveCount*/) override {
+    record("drawBody");
+  }
+  void drawBodyInPass(GeometryBody* /*body*/, int32_t /*startIndex*/, int32_t /*primitiveCount*/) override {
+    record("drawBodyInPass");
+  }
+  void endEffect() override { record("endEffect"); }
+  void setShader(Shader* /*shader*/) override { record("setShader"); }
+  void setBodyParameters(GeometryBody* /*body*/) override { record("setBodyParameters"); }
+  void setTextures(ShaderParametersSet* /*parameters*/) override { record("setTextures"); }
+  void drawVertices(Vertices* /*vertices*/, int32_t /*startIndex*/, int32_t /*primitiveCount*/) override {
+    record("drawVertices");
+  }
+  int32_t saveScreen(const char16_t* file, int32_t format) override;
+  void reloadShaders() override { record("reloadShaders"); }
+
+  // ---- The back ends' operations beside the slots.
+  void remapClassIds(ClassIdFactory& factory) override;
+  // One frame: the queues are emptied, event 20 lets the interface draw, then the overlay.
+  void frame() override { renderFrame(crvMainSceneManager(), false); }
+  // The device's loss is the framework's (platform/D3D9/FrameworkFrame.h).
+  bool deviceLost() const override;
+  // A fixed-pitch answer: 8 pixels a character, 16 high.
+  void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text) override;
+  void drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart) override;
+  void* getDevice() override { return nullptr; }
+  void* getDeviceSurface() override { return nullptr; }
+  bool isFeatureSupported() const override { return false; }
+  int32_t renderFrameNow(int32_t /*first*/, int32_t /*value*/) override;
   // The camera's turns are summed (up, right): the headless camera does not rotate.
   void rotateAtEye(float upDelta, float rightDelta) override {
     m_turnUp += upDelta;
     m_turnRight += rightDelta;
   }
+
+  // ---- What the tests read.
+  // The slots called so far, by name, in order (the registries and plain queries are not listed).
+  const std::vector<std::string>& calls() const { return m_calls; }
+  void clearCalls() { m_calls.clear(); }
   float turnedUp() const { return m_turnUp; }
+  // How often the terrain-height texture was rebuilt.
+  int32_t terrainHeightTextureBuilds() const {
+    return static_cast<int32_t>(std::count(m_calls.begin(), m_calls.end(), "buildTerrainHeightTexture"));
+  }
   float turnedRight() const { return m_turnRight; }
-
-  // One frame: the queues are emptied, event 20 lets the interface draw, then the overlay.
-  void frame() override;
-  // The device's loss is the framework's (platform/D3D9/FrameworkFrame.h).
-  bool deviceLost() const override;
-  uint32_t getMaxAnisotropy() const override { return 16; }
-  using Renderer::getRenderFontID;
-  int32_t getRenderFontID(const crvFontParams& params) override;
-  // A fixed-pitch answer: 8 pixels a character, 16 high.
-  void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text) override;
-  int32_t createUpdatableTexture(const crvTextureInitParams& params) override;
-
-  // Controls for tests: a lost device; the id the next font answers (default 1; 0 or less makes
-  // it fail) and the next texture id (default 1, then counting up; 0 or less makes it fail).
+  float gamma() const { return m_gamma; }
+  int32_t anisotropy() const { return m_anisotropy; }
+  bool sceneRenderEnabled() const { return m_sceneRender; }
+  // Controls: a lost device; the id the next font answers (default 1; 0 or less makes it fail)
+  // and the next texture id (default 1, then counting up; 0 or less makes it fail).
   void setDeviceLost(bool lost);
   void setFontIdResult(int32_t id) { m_fontId = id; }
   void setNextTextureId(int32_t id) { m_nextTextureId = id; }
@@ -93,20 +167,41 @@ class HeadlessRenderer : public Renderer {
   const crvFontParams& lastFont() const { return m_lastFont; }
   const crvTextureInitParams& lastTexture() const { return m_lastTexture; }
   const std::vector<TextureLayer>& lastTextureLayers() const { return m_lastLayers; }
-  const std::vector<QueuedText>& queuedTexts() const { return m_texts; }
-  const std::vector<QueuedSprite>& queuedSprites() const { return m_sprites; }
-  const std::vector<QueuedSprite3D>& queuedSprites3D() const { return m_sprites3D; }
   // The updatable textures removed so far, in order.
   const std::vector<int32_t>& removedTextures() const { return m_removedTextures; }
+  // One render list handed over to be drawn.
+  struct RenderListDraw {
+    const Camera1* camera = nullptr;
+    size_t entries = 0;
+    bool secondPart = false;
+  };
+  const std::vector<RenderListDraw>& renderListDraws() const { return m_renderListDraws; }
+  void clearRenderListDraws() { m_renderListDraws.clear(); }
+  // How often a camera's projection and view reached the device.
+  int32_t projectionApplies() const { return m_projectionApplies; }
+  int32_t viewApplies() const { return m_viewApplies; }
+  ResourcesContainer<Vertices>& verticesContainer() { return m_vertices; }
+  ResourcesContainer<Texture>& textureContainer() { return m_textures; }
+  ResourcesContainer<Shader>& effectContainer() { return m_effects; }
 
  private:
-  std::array<float, 64> m_lightTable{};
-  uint32_t m_width = 0;
-  uint32_t m_height = 0;
-  std::vector<QueuedText> m_texts;
-  std::vector<QueuedSprite> m_sprites;
-  std::vector<QueuedSprite3D> m_sprites3D;
+  void record(const char* slot) { m_calls.emplace_back(slot); }
+  static SceneManager* crvMainSceneManager();
+  void setDisplay(const DisplaySettings& settings) { m_displaySettings = settings; }
+
+  std::vector<std::string> m_calls;
+  // The back end's own registries.
+  ResourcesContainer<Texture> m_textures;
+  ResourcesContainer<Shader> m_effects;
+  ResourcesContainer<Vertices> m_vertices;
+  DisplaySettings m_displaySettings;
+  float m_gamma = 1.0f;
+  int32_t m_anisotropy = 0;
+  bool m_sceneRender = true;
   std::vector<int32_t> m_removedTextures;
+  std::vector<RenderListDraw> m_renderListDraws;
+  int32_t m_projectionApplies = 0;
+  int32_t m_viewApplies = 0;
   float m_turnUp = 0.0f;
   float m_turnRight = 0.0f;
   int32_t m_fontId = 1;

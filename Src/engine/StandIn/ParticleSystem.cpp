@@ -4,8 +4,6 @@
 namespace crv {
 namespace {
 bool g_running = false;
-// Lua states the package was opened in (the stand-in has no functions to register).
-int g_packagesOpened = 0;
 }  // namespace
 
 void StartParticleSystem() {
@@ -17,11 +15,5 @@ void StopParticleSystem() {
 }
 
 bool IsParticleSystemRunning() { return g_running; }
-
-void OpenParticleScriptPackage(lua_State* state) {
-  if (state != nullptr) ++g_packagesOpened;
-}
-
-int ParticleScriptPackagesOpened() { return g_packagesOpened; }
 
 }  // namespace crv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Combat/DamageMath.h"
@@ -162,7 +163,8 @@ void LFortification::bindToMap(CombatState& state) {
     const int32_t j1 = CellOf(y + kBindReach, interval, grid.GetCellsY());
     for (int32_t i = i0; i <= i1; ++i) {
       for (int32_t j = j0; j <= j1; ++j) {
-        const Grid::Item* cell = grid.GetCell(i, j);
+        // A read only: the writing accessor would mark the cell's unit lists as filled.
+        const Grid::Item* cell = std::as_const(grid).GetCell(i, j);
         if (cell == nullptr) continue;
         for (const Grid::GeomEntry& geom : cell->m_geoms) {
           if (geom.entity == nullptr || geom.figure == nullptr || geom.entity->ID < 0) continue;

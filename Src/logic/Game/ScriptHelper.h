@@ -1,6 +1,6 @@
 #pragma once
 // logic::ScriptHelper: the runner of one combatant's mission script and the object the script
-// works through ("ScriptHelper" in the script, ScriptApi.h). Each tick of its entry it decides
+// works through ("ScriptHelper" in the script, Script/ScriptApi.h). Each tick of its entry it decides
 // whether the script is due and, if so, runs "LogicMain(<combatant id>,<first run>)" in the game
 // client's script state. A script that ends its run with PostProcess is due again one script
 // period (750 ms of game time) later; one that does not runs on every tick.

@@ -11,7 +11,7 @@
 #include "logic/Game/CameraCheker.h"
 #include "logic/Game/TutorialCommands.h"
 #include "logic/Scenario/Script/LuaState.h"
-#include "logic/Scenario/ScriptApi.h"
+#include "logic/Scenario/Script/ScriptApi.h"
 #include "zorez/Events/kvEventManager.h"
 
 namespace logic {

@@ -67,10 +67,9 @@ void GameClient::Serialize(kv::Archive& ar) {
   ar.Member("*m_pCombat", *m_pCombat);
   if (ar.Failed()) return;
 
-  // The scripts keep no state of their own across a save yet: the member is written empty, and
-  // whatever a file holds there is read past, never run.
-  std::string scriptState;
-  ar.Member("m_luaState", scriptState);
+  // The script globals; loading merges them into the state the scenario has just prepared again.
+  ar.Member("m_luaState", m_luaState);
+  if (ar.Failed()) return;
   ar.Member("m_sServerURI", static_cast<std::u16string&>(m_uri));
   uint32_t clientID = static_cast<uint32_t>(m_clientID);
   ar.Member("m_dwClientID", clientID);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "logic/Scenario/ScriptApi.h"
+#include "logic/Scenario/Script/ScriptApi.h"
 #include "zorez/Data/Variant.h"
 #include "zorez/Data/kvDMNode.h"
 #include "zorez/Data/kvDataManager.h"
@@ -144,7 +144,8 @@ void LogicLuaState::Prepare(kv::kvDMNode* scenario) {
   std::lock_guard<std::recursive_mutex> hold(GetLock());
   OpenLibs();
   if (!IsEnabled()) return;
-  OpenScriptApi(GetState());
+  OpenScriptApiPackageA(GetState());
+  OpenScriptApiPackageB(GetState());
   SetScenarioGlobals(scenario);
   ExecuteFileW(kMainScript);
 }

@@ -31,6 +31,7 @@ namespace logic {
 
 class LogicLuaState : public LuaState {
  public:
+  static constexpr const char* kTypeName = "class logic::LogicLuaState";
   // The mission scripts' entry file.
   static constexpr const char16_t* kMainScript = u"Game/Scenarios/LogicMain.lua";
   // Deeper nodes than this are left out of the tables (logged): the conversion recurses.

@@ -120,8 +120,7 @@ void Grid::addFigure(std::unique_ptr<Figure> owned, MapEntityData& e) {
   const float unit = static_cast<float>(m_interval);
   for (int32_t i = i0; i <= i1; ++i) {
     for (int32_t j = j0; j <= j1; ++j) {
-      const float d = figure->distance(static_cast<float>(i) * unit, static_cast<float>(j) * unit);
-      if (d <= unit) {
+      if (figure->isWithin(static_cast<float>(i) * unit, static_cast<float>(j) * unit, unit)) {
         m_table[IndexOf(i, j)].m_geoms.push_back({figure, &e});
         e.occupiedItems.push_back({i, j});
       }

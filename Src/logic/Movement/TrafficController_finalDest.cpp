@@ -50,6 +50,35 @@ bool CrossesAway(const Grid& grid, common::PointT<float> p, common::PointT<float
   return false;
 }
 
+// What the placement order compares of one entry, read once: the order's many comparisons then
+// touch no unit table and no queue set.
+struct PlacementKey {
+  bool infantry = false;
+  bool queued = false;
+  float radius = 0.0f;
+  float distance = 0.0f;
+  int32_t companyID = 0;
+  int32_t unitID = -1;
+};
+
+PlacementKey KeyOf(const CombatState& state, const TrafficController::PlacementEntry& entry,
+                   const std::set<int32_t>& queued) {
+  const Unit& unit = *state.GetUnit(entry.unitID);
+  return {IsInfantry(unit), queued.count(entry.unitID) != 0, unit.getPrototype()->radius, entry.distance,
+          unit.m_companyID, entry.unitID};
+}
+
+// Vehicles, units not queued, larger radius, nearer the ideal destination, smaller company id,
+// smaller unit id: every client must agree on the order of equal entries.
+bool KeyBefore(const PlacementKey& a, const PlacementKey& b) {
+  if (a.infantry != b.infantry) return !a.infantry;
+  if (a.queued != b.queued) return !a.queued;
+  if (a.radius != b.radius) return a.radius > b.radius;
+  if (a.distance != b.distance) return a.distance < b.distance;
+  if (a.companyID != b.companyID) return a.companyID < b.companyID;
+  return a.unitID < b.unitID;
+}
+
 }  // namespace
 
 void TrafficController::footprintPolygon(const Unit& unit, const Position& pose, std::vector<FigureSegment>& edges) {
@@ -79,17 +108,8 @@ float TrafficController::candidateCost(common::PointT<float> p, common::PointT<f
 
 bool TrafficController::placementBefore(const PlacementEntry& a, const PlacementEntry& b,
                                         const std::set<int32_t>& queued) const {
-  const CombatState* state = GetCombatState();
-  const Unit& ua = *state->GetUnit(a.unitID);
-  const Unit& ub = *state->GetUnit(b.unitID);
-  if (IsInfantry(ua) != IsInfantry(ub)) return !IsInfantry(ua);
-  const bool qa = queued.count(a.unitID) != 0;
-  const bool qb = queued.count(b.unitID) != 0;
-  if (qa != qb) return !qa;
-  if (ua.getPrototype()->radius != ub.getPrototype()->radius) return ua.getPrototype()->radius > ub.getPrototype()->radius;
-  if (a.distance != b.distance) return a.distance < b.distance;
-  if (ua.m_companyID != ub.m_companyID) return ua.m_companyID < ub.m_companyID;
-  return a.unitID < b.unitID;  // every client must agree on the order of equal entries
+  const CombatState& state = *GetCombatState();
+  return KeyBefore(KeyOf(state, a, queued), KeyOf(state, b, queued));
 }
 
 std::unique_ptr<Polygon> TrafficController::takeSpareFootprint() {
@@ -139,14 +159,19 @@ void TrafficController::updateFinalDestinations(bool force) {
     if (it->second.fdfFlags & kRecomputeFinalDest) it->second.finalDest.x = it->second.finalDest.y = kNoPlacement;
     if (!IsInfantry(*unit)) allInfantry = false;
   }
-  std::vector<PlacementEntry> all;
+  // In placement order (placementBefore), each entry's key read once.
+  std::vector<PlacementKey> keys;
   for (const auto& [id, data] : m_PFData) {
     const Unit* unit = state->GetUnit(id);
     if (unit == nullptr || !(data.fdfFlags & kRecomputeFinalDest)) continue;
-    all.push_back({id, FloatLength(unit->m_position.x - data.idealFinalDest.x, unit->m_position.y - data.idealFinalDest.y)});
+    const PlacementEntry entry{
+        id, FloatLength(unit->m_position.x - data.idealFinalDest.x, unit->m_position.y - data.idealFinalDest.y)};
+    keys.push_back(KeyOf(*state, entry, queued));
   }
-  const auto before = [&](const PlacementEntry& a, const PlacementEntry& b) { return placementBefore(a, b, queued); };
-  std::sort(all.begin(), all.end(), before);
+  std::sort(keys.begin(), keys.end(), KeyBefore);
+  std::vector<PlacementEntry> all;
+  all.reserve(keys.size());
+  for (const PlacementKey& key : keys) all.push_back({key.unitID, key.distance});
 
   std::vector<PlacementEntry> list;
   if (allInfantry) {

@@ -379,6 +379,13 @@ float Polygon::distance(float x, float y) {
   return best;
 }
 
+bool Polygon::isWithin(float x, float y, float limit) {
+  // The distance is never more than the nearest corner's (and 0 without corners), so a corner
+  // within the limit gives the answer distance() would; anything else asks distance() itself.
+  if (n > 0 && NearestPointDistance(points.data(), n, x, y) <= limit) return true;
+  return distance(x, y) <= limit;
+}
+
 bool Polygon::intersectCircle(Circle circle, std::vector<common::PointT<float>>& found) {
   for (int32_t i = 0; i < n; ++i) {
     if (IntersectSegmentCircle(points[i], points[i + 1], circle.center, circle.radius, found)) return true;

@@ -81,6 +81,8 @@ class Figure : public kv::UsingClassFactory<Figure> {
   virtual void setRadius(float r);
   // The distance from the point to the area, 0 inside.
   virtual float distance(float x, float y);
+  // Whether distance(x, y) <= limit, always the same answer; a kind may decide it more cheaply.
+  virtual bool isWithin(float x, float y, float limit) { return distance(x, y) <= limit; }
   // kKindCircle, kKindPolygon or kKindInnerCircle; 0 for the bare base.
   virtual int32_t getKind();
 
@@ -155,6 +157,8 @@ class Polygon : public Figure {
   bool getExitPointsToward(float x, float y, std::vector<common::PointT<float>>& points, float rx, float ry) override;
   void setRadius(float r) override;
   float distance(float x, float y) override;
+  // A corner within the limit settles it without the inside test and the edges.
+  bool isWithin(float x, float y, float limit) override;
   int32_t getKind() override { return kKindPolygon; }
 
   // Replaces the list's contents by the n built edges, the closing one included.

@@ -7,6 +7,8 @@
 // changed after it is handed over.
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/Process/CombatantHuds.h"
 
@@ -73,6 +75,8 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   const kv::kvString& GetPanelIcon() const override { return m_icon; }
   const kv::kvString& GetPanelText() const override { return m_text; }
   bool IsPanelVisible() const override { return m_panelVisible; }
+  std::vector<int32_t> GetSelectionList() const override { return m_selection; }
+  void SetSelectionList(std::vector<int32_t> ids) override { m_selection = std::move(ids); }
 
  private:
   int32_t m_next = -1;
@@ -84,4 +88,5 @@ class UICombatantTutorial : public UICombatantHuman, public app::TutorialHud {
   bool m_panelVisible = true;
   kv::kvString m_icon;
   kv::kvString m_text;
+  std::vector<int32_t> m_selection;
 };

@@ -192,10 +192,14 @@ TEST_F(EngineSubsystemTest, AfterTheEngineStartsTheSettingsAreAppliedBetweenCame
   // made) registers the script packages in it; the settings' flags (shadows 16, reflections 128,
   // water 64, sun flares 1024) and the shader quality (11) are announced before flag 1 is cleared.
   EXPECT_EQ(crv::ParticleScriptPackagesOpened(), packagesBefore + 1);
-  EXPECT_EQ(journal.events, (std::vector<std::string>{"17/0", "21/0", "18/16", "11/0", "18/128", "18/64", "18/1024",
-                                                            "18/1"}));
+  // The renderer adds its own: its start switches the clouds off (18/512) and the shadows start
+  // off (10/0); each flag change but 1 makes it apply its flag-dependent state again, which
+  // announces the shadows (10/1; flag 16 also tells it directly, a second 10/1).
+  EXPECT_EQ(journal.events,
+            (std::vector<std::string>{"17/0", "18/512", "10/0", "21/0", "18/16", "10/1", "10/1", "11/0", "18/128",
+                                      "18/64", "18/1024", "10/1", "18/1"}));
   EXPECT_EQ(corvidEngGetMain()->getCameraHandler(), nullptr);
-  const crv::Renderer& renderer = *crvMain::pRenderer;
+  const auto& renderer = dynamic_cast<const crv::HeadlessRenderer&>(*crvMain::pRenderer);
   EXPECT_EQ(renderer.clearColor(), 0xFF000000u);
   EXPECT_EQ(renderer.anisotropy(), 2);
   EXPECT_TRUE(renderer.shadowsActive());

@@ -13,6 +13,7 @@
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/StandIn/HeadlessRenderer.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 #include "tests/app/Engine/FakeProfile.h"
 #include "tests/engine/Facade/FacadeReset.h"
@@ -40,14 +41,15 @@ class GraphicsSettingsTest : public testing::Test {
   void TearDown() override { test::ResetEngineFacade(); }
 
   static State Observe() {
-    const crv::Renderer& renderer = *crvMain::pRenderer;
+    // Gamma and anisotropy are the device's: the headless back end keeps them.
+    const auto& renderer = dynamic_cast<const crv::HeadlessRenderer&>(*crvMain::pRenderer);
     const crv::PhysicsManager& physics = *corvidEngGetPhysicsManager();
     return {
         {"anisotropy", Text(renderer.anisotropy())},
         {"gamma", Text(renderer.gamma())},
         {"shadows", Text(renderer.shadowsActive()) + ", " + Text(renderer.shadowTextureSide())},
         {"lodScale", Text(renderer.lodScale())},
-        {"textureDivide", Text(renderer.textureDivideFactor())},
+        {"textureDivide", Text(static_cast<int32_t>(renderer.textureDivideFactor()))},
         {"shadersQuality", Text(renderer.shadersQuality())},
         {"grass", Text(crv::GrassSwitches::GrassEnabled())},
         {"grassDetail", Text(crv::GrassSwitches::GrassDetailEnabled())},

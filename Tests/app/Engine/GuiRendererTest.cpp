@@ -1,6 +1,8 @@
 // The GUI renderer's handling of engine events: frame steps, re-layout and drawing.
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,10 +91,17 @@ TEST_F(GuiRendererTest, TheInterfaceDrawsOnEvent20AndEveryRenderedFrame) {
 
 TEST_F(GuiRendererTest, ANewLuaStateGetsTheParticleScriptPackage) {
   const int before = crv::ParticleScriptPackagesOpened();
-  int fakeState = 0;
-  corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
+  lua_State* state = luaL_newstate();
+  corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, state);
   corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, nullptr);
   EXPECT_EQ(crv::ParticleScriptPackagesOpened(), before + 1) << "only the event with a state opens it";
+  lua_getglobal(state, "EPT_SOUND");
+  EXPECT_TRUE(lua_isnumber(state, -1));
+  EXPECT_EQ(lua_tonumber(state, -1), 0);
+  lua_getglobal(state, "PS_enableFogShaders");
+  EXPECT_TRUE(lua_iscfunction(state, -1));
+  EXPECT_EQ(luaL_dostring(state, "PS_enableFogShaders()"), 0);
+  lua_close(state);
 }
 
 // The toolkit's registration as a test installs it: the states it was given, and how many states
@@ -121,8 +130,9 @@ TEST_F(GuiRendererTest, WithoutAToolkitANewLuaStateGetsOnlyTheParticlePackageAnd
   ASSERT_FALSE(kv::UICreator::HasLuaRegistration());
   test::LogCapture log;
   const int before = crv::ParticleScriptPackagesOpened();
-  int fakeState = 0;
-  corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, &fakeState);
+  lua_State* state = luaL_newstate();
+  corvidEngInvokeEvent(crv::EngineEvent::kLuaStateCreated, 0, state);
+  lua_close(state);
   EXPECT_EQ(crv::ParticleScriptPackagesOpened(), before + 1);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find(u"kv::UICreator::RegisterLua: no interface toolkit"), std::u16string::npos)

@@ -134,9 +134,9 @@ constexpr std::array<ClassRow, 84> kClasses{{
 // yet: their rows are skipped, and each folder's registration takes them off here as it adds them.
 const std::set<std::string_view> kNotBuiltYet = {
     "tOkopItem", "PS_effect_control_node", "crv::SpeedTreeGeometryObject", "crv::GrassNode",
-    "crv::GeometryNodeClothed", "crv::NodeInRoot",
+    "crv::GeometryNodeClothed",
     "crv::GeometryBody", "crv::BillboardGeometryBody", "crv::LandscapeBody", "crv::GrassBody",
-    "crv::GeometryBodyClothed", "crv::ItemController", "crv::Item", "crv::ItemClothed",
+    "crv::GeometryBodyClothed", "crv::ItemController", "crv::ItemClothed",
     "crv::FireRangeGeometryNode", "crv::GeometryDamaged", "crv::crvPhantomGeometry",
     "crv::crvProjectedSprite", "crv::MonoGeomNode", "crv::WireframeGeometryNode",
     "crv::DamagingItemLeveled", "crv::DamagingItem", "crv::ControlPointItem", "crv::EmptyItem", "crv::PhantomItem",
@@ -146,7 +146,7 @@ const std::set<std::string_view> kNotBuiltYet = {
     "crv::ShaderDX9", "crv::ShaderDX9_Effect", "crv::ShaderDX9_Ex", "crv::MetaShader",
     "crv::TextureDX9", "crv::ControlPointController",
     "crv::PhantomController", "crv::crvPhysWireNode", "crv::crvWireNode", "crv::tOkopGeometry",
-    "crvGameBorder", "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::RendererDX9",
+    "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::RendererDX9",
     "crv::crvBillboardFactory", "crv::GrassManager",
 };
 

@@ -36,7 +36,7 @@ using test::Bytes;
 // The headless renderer, counting load notices; its archive form can be made to fail.
 class SceneRenderer : public crv::HeadlessRenderer {
  public:
-  void onSceneLoaded() override { ++loadNotices; }
+  void reloadShaders() override { ++loadNotices; }
   void serialize(kv::Archive& ar) override {
     if (failSaving && ar.IsSaving()) ar.MarkFailed("test::SceneRenderer::serialize", "refused");
   }
@@ -70,6 +70,8 @@ class SceneArchive : public test::TempHomeTest {
     params.height = 600;
     engine = std::make_unique<crvMain>();
     ASSERT_TRUE(engine->init(params));
+    // The program registers the engine classes at start-up; the scene's "main_qt" needs them.
+    ASSERT_TRUE(crv::RegisterEngineClasses());
     events.codes.clear();
   }
   void TearDown() override {
@@ -137,6 +139,8 @@ void EmptyGeometryManager(Bytes& b, uint8_t ordinal, int32_t id) {
 }
 
 TEST_F(SceneArchive, ASmallScenesBytesAreTheSignatureTheRootsNodesAndIdsAndTheFixedSkyBox) {
+  // The smallest scene: its geometry manager without the main tree the scene starts with.
+  crvMain::pSceneManager->geometryManager().destroyContainers();
   const std::vector<uint8_t> bytes = Saved();
   Bytes head;
   head.Signature();
@@ -183,7 +187,9 @@ TEST_F(SceneArchive, ASaveThroughTheFileLoadsBackAndTheSkyBoxComesFromTheFile) {
   EXPECT_EQ(engine->getSkyBoxRadius(), 1500.0f);
   EXPECT_EQ(Renderer().loadNotices, 1);
   EXPECT_EQ(Renderer().lodScale(), 3.0f) << "the camera's values are given back";
-  EXPECT_EQ(events.codes, (std::vector<int32_t>{13, 14, 18}));
+  // 13 and 14 empty the scene (the renderer answers 14 with flag 512, an 18); the 18 after the
+  // load makes the renderer apply its flag-dependent state again, its shadows announcing 10.
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{13, 14, 18, 18, 10}));
   EXPECT_EQ(engine->getMode(), 0);
 }
 
@@ -199,7 +205,7 @@ TEST_F(SceneArchive, AFileEndingEarlyKeepsWhatWasReadAndStillRunsTheListedSteps)
   test::LogCapture log;
   EXPECT_FALSE(Read(bytes));
   EXPECT_EQ(crv::getEngineTimer()->getTimeScale(), 0.25f) << "what was read stays";
-  EXPECT_EQ(events.codes, (std::vector<int32_t>{13, 14, 18})) << "the scene was emptied and event 18 raised";
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{13, 14, 18, 18, 10})) << "the scene was emptied and event 18 raised";
   EXPECT_EQ(Renderer().loadNotices, 1);
   EXPECT_EQ(Renderer().lodScale(), 3.0f);
   EXPECT_EQ(Renderer().lodShift(), 4.0f);
@@ -229,6 +235,9 @@ TEST_F(SceneArchive, AForeignSignatureOrAMissingFileChangesNothing) {
 }
 
 TEST_F(SceneArchive, AnSL01FileLoads) {
+  // Relabelled bytes are a valid SL.01 file only while nothing in them differs between the two
+  // versions: the cells of a spatial container refer to their nodes as the later version does.
+  crvMain::pSceneManager->geometryManager().destroyContainers();
   crv::getEngineTimer()->setTimeScale(0.25f);
   std::vector<uint8_t> bytes = Saved();
   ASSERT_EQ(std::memcmp(bytes.data(), "\r\nSL.02\r\n", 9), 0);

@@ -101,10 +101,20 @@ TEST_F(ClassIdFactoryTest, ASecondCreatorForAnIdReportsAndReplacesTheFirst) {
   EXPECT_EQ(set->getFlags(), 2u);
 }
 
-TEST_F(ClassIdFactoryTest, TheEngineRegistersNoClassBeforeItsClassesExist) {
+TEST_F(ClassIdFactoryTest, TheEngineRegistersItsResourceClassesAndLeavesTheBackEndsIdsFree) {
   m_factory.registerEngineClasses();
   EXPECT_TRUE(m_log.Lines().empty());
-  EXPECT_EQ(Create(crv::CRV_TEXTURE), nullptr);
+  // The graphics-independent resources: each object carries its own id as its type code.
+  for (const int32_t id : {crv::CRV_SHADER, crv::CRV_METASHADER, crv::CRV_TEXTURE, crv::CRV_SHADERPARAMETERSSET,
+                           crv::CRV_ANIMATIONTRACK}) {
+    SCOPED_TRACE(id);
+    const crv::Object* made = Create(id);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getType(), id);
+  }
+  // The back end's classes (vertices 25, the Direct3D texture 39) are the back end's to register.
+  EXPECT_EQ(Create(crv::CRV_VERTICESDX9), nullptr);
+  EXPECT_EQ(Create(crv::CRV_TEXTUREDX9), nullptr);
 }
 
 TEST(ClassIds, TheEnumerationHoldsItsFixedValues) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvMain.h"
@@ -98,17 +99,13 @@ class EngineMainTest : public testing::Test {
 
   // Makes the engine (with a recorder made before it) and starts it.
   bool Start() {
+    // The program fills the engine factories before it starts; a scene's "main_qt" is saved
+    // through them.
+    crv::RegisterEngineClasses();
     engine = std::make_unique<crvMain>();
     return engine->init(params);
   }
   crv::HeadlessRenderer& Headless() { return *static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer); }
-  // Small vertex and parameter-set classes under the ids the shapes create.
-  void RegisterShapeClasses() {
-    engine->getClassIdFactory()->registerClass(crv::CRV_VERTICESDX9, [](int32_t) -> crv::Object* { return new crv::Vertices(); });
-    engine->getClassIdFactory()->registerClass(crv::CRV_SHADERPARAMETERSSET,
-                                               [](int32_t) -> crv::Object* { return new crv::ShaderParametersSet(); });
-  }
-
   TestBackEnd backEnd;
   crvEngineInitParams params;
   EngineLogCapture log;

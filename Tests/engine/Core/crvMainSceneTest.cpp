@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/WaterLevels.h"
 #include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
@@ -45,6 +48,7 @@ class EngineSceneTest : public test::EngineMainTest {
   }
   void TearDown() override {
     Files().clear();
+    crv::BattleTerrainHeights::install(nullptr);
     EngineMainTest::TearDown();
   }
 };
@@ -100,18 +104,17 @@ TEST_F(EngineSceneTest, TheSkyBoxIsKeptAndItsNodeInsertedUnlessItCannotStart) {
   EXPECT_FLOAT_EQ(engine->getSkyBoxRadius(), 500.0f);
   EXPECT_EQ(*engine->getSkyBoxPosition(), (crvVec3{1.0f, 2.0f, 3.0f}));
   EXPECT_FLOAT_EQ(crvMain::pRenderer->skyRadius(), 500.0f);
-  ASSERT_EQ(crvMain::pSceneManager->nodes().size(), 1u);
-  const crv::Node1& node = *crvMain::pSceneManager->nodes()[0];
+  ASSERT_EQ(crvMain::pSceneManager->sceneGraph()->rootNodes().size(), 1u);
+  const crv::Node1& node = *crvMain::pSceneManager->sceneGraph()->rootNodes()[0];
   ASSERT_NE(node.skyBox(), nullptr);
   EXPECT_EQ(node.skyBox()->texture(), u"sky.dds");
   EXPECT_EQ(node.position(), (crvVec3{1.0f, 2.0f, 3.0f}));
 
   engine->createSkyBox({}, 500.0f, u"sky.dds", 0);
-  EXPECT_EQ(crvMain::pSceneManager->nodes().size(), 1u);
+  EXPECT_EQ(crvMain::pSceneManager->sceneGraph()->rootNodes().size(), 1u);
 }
 
 TEST_F(EngineSceneTest, ACircleOfRadius1Point5Has48RingSegmentsNamedWith150) {
-  RegisterShapeClasses();
   crv::Pointer<crv::Node1> node(engine->createCircleNode(1.5f, 0xFF00FF00u));
   ASSERT_EQ(node->geometryNodes().size(), 2u);
   const crv::GeometryBody& ring = *node->geometryNodes()[0]->bodies().at(0);
@@ -139,7 +142,6 @@ TEST_F(EngineSceneTest, ACircleOfRadius1Point5Has48RingSegmentsNamedWith150) {
 }
 
 TEST_F(EngineSceneTest, EqualCirclesShareTheirVerticesAndAnotherColourGetsItsOwn) {
-  RegisterShapeClasses();
   crv::Pointer<crv::Node1> a(engine->createCircleNode(2.0f, 0xFF0000FFu));
   crv::Pointer<crv::Node1> b(engine->createCircleNode(2.0f, 0xFF0000FFu));
   crv::Pointer<crv::Node1> c(engine->createCircleNode(2.0f, 0xFFFF0000u));
@@ -152,6 +154,9 @@ TEST_F(EngineSceneTest, EqualCirclesShareTheirVerticesAndAnotherColourGetsItsOwn
 }
 
 TEST_F(EngineSceneTest, ShapesWithoutAVertexClassReportTheUnregisteredClassAndHaveNoGeometry) {
+  // A back end without an in-memory vertex class (the headless one registers one).
+  engine->getClassIdFactory()->registerClass(crv::CRV_VERTICESDX9, nullptr);
+  log.Clear();
   crv::Pointer<crv::Node1> circle(engine->createCircleNode(1.0f, 0xFFFFFFFFu));
   crv::Pointer<crv::Node1> box(engine->createBoxNode(1.0f, 2.0f, 3.0f, 0xFFFFFFFFu));
   EXPECT_TRUE(circle->geometryNodes().empty());
@@ -163,7 +168,6 @@ TEST_F(EngineSceneTest, ShapesWithoutAVertexClassReportTheUnregisteredClassAndHa
 }
 
 TEST_F(EngineSceneTest, ABoxHasEightCornersTwelveTrianglesAndALowerHalfWithoutAlpha) {
-  RegisterShapeClasses();
   crv::Pointer<crv::Node1> node(engine->createBoxNode(2.0f, 4.0f, 6.0f, 0x80FF0000u));
   ASSERT_EQ(node->geometryNodes().size(), 1u);
   const crv::GeometryBody& body = *node->geometryNodes()[0]->bodies().at(0);
@@ -249,16 +253,17 @@ TEST_F(EngineSceneTest, TheCameraLineShowsThePositionAndTheHeightAboveTheGround)
 
 TEST_F(EngineSceneTest, TheSceneAnswersHeightsFromItsMapsNeverBelowTheWater) {
   Files()[u"ground.hmap"] = test::HeightMapFile(2, 2, {30, 30, 30, 30});
+  // The extended map reaches one main map beyond each edge: it answers near the main map's rim.
   Files()[u"ext.hmap"] = test::HeightMapFile(2, 2, {1, 1, 1, 1});
   engine->setHeightMap(u"ground.hmap", 2048.0f, 2048.0f);
-  engine->setHeightMap_Ext(u"ext.hmap", 200.0f, 200.0f);
+  engine->setHeightMap_Ext(u"ext.hmap", 6144.0f, 6144.0f);
   EXPECT_FLOAT_EQ(engine->getPointMapHeight(500.0f, 500.0f), 30.0f);
   EXPECT_EQ(engine->getPointMapNormal(500.0f, 500.0f), (crvVec3{0.0f, 1.0f, 0.0f}));
-  EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(10.0f, 10.0f), 1.0f);
+  EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(5.0f, 5.0f), 1.0f);
   engine->setWater(u"water.fx", u"water params", 5.0f, 0xFF0000FFu, 1.0f, 0.5f);
   crv::setWaterAdditionLevel(2.0f);
-  EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(10.0f, 10.0f), 7.0f);
-  EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext_NoWaterOffset(10.0f, 10.0f), 5.0f);
+  EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(5.0f, 5.0f), 7.0f);
+  EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext_NoWaterOffset(5.0f, 5.0f), 5.0f);
   EXPECT_FLOAT_EQ(engine->getPointMapHeight(500.0f, 500.0f), 30.0f);
   // The overlay's camera line measures above that ground.
   engine->setDebugFlag(crv::EngineFlag::kDebug);
@@ -266,6 +271,26 @@ TEST_F(EngineSceneTest, TheSceneAnswersHeightsFromItsMapsNeverBelowTheWater) {
   ASSERT_EQ(Headless().queuedTexts().size(), 1u);
   EXPECT_EQ(Headless().queuedTexts()[0].text, u"Camera: X-> 500.0;Y-> 100.0;Z-> 500.0; Height from Land-> 70.0");
   EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(EngineSceneTest, AReplacedMapLeavesTheBattlesQueryUnchanged) {
+  Files()[u"ground.hmap"] = test::HeightMapFile(2, 2, {30, 30, 30, 30});
+  engine->setHeightMap(u"ground.hmap", 1024.0f, 1024.0f);
+  EXPECT_EQ(corvidEngGetBattlePointMapHeight_Ext(300.0f, 300.0f), 30.0f);
+  // The live map changes (a stamp, a replacement): only the display sees it.
+  Files()[u"other.hmap"] = test::HeightMapFile(2, 2, {80, 80, 80, 80});
+  auto other = std::make_unique<crv::HeightMap>();
+  const std::vector<uint8_t>& bytes = Files()[u"other.hmap"];
+  ASSERT_TRUE(other->loadFromFileData(bytes.data(), bytes.size(), 1024.0f, 1024.0f, u"other.hmap"));
+  crvMain::pSceneManager->setHeightMap(std::move(other));
+  EXPECT_EQ(engine->getPointMapHeight_Ext(300.0f, 300.0f), 80.0f);
+  EXPECT_EQ(corvidEngGetBattlePointMapHeight_Ext(300.0f, 300.0f), 30.0f);
+  // Water set up with the scene lifts the battle's ground as it lifts the display's.
+  engine->setWater(u"water.fx", u"water params", 50.0f, 0xFF0000FFu, 1.0f, 0.5f);
+  EXPECT_EQ(engine->getPointMapHeight_Ext(300.0f, 300.0f), 80.0f);
+  EXPECT_EQ(corvidEngGetBattlePointMapHeight_Ext(300.0f, 300.0f), 80.0f);
+  crv::BattleTerrainHeights::install(nullptr);
+  EXPECT_EQ(corvidEngGetBattlePointMapHeight_Ext(300.0f, 300.0f), 0.0f);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/LuaVM.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -50,8 +51,11 @@ TEST_F(EngineMainTest, StartUpCreatesTheServicesInOrderAndRaisesEvent21Last) {
   EXPECT_FLOAT_EQ(camera->frustumPlane(crv::Camera1::kNear)[2], 1.0f);
   EXPECT_FALSE(crvMain::pRenderer->shadowsActive());
   EXPECT_EQ(crvMain::pRenderer->shadowTextureSide(), 2048);
-  // The script engine announces its Lua state (step 6); the last step raises 21.
+  // The script engine announces its Lua state (step 6); the renderer's start switches the clouds
+  // off (flag 512) and the shadows start off (event 10 with 0); the last step raises 21.
   EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{crv::EngineEvent::kLuaStateCreated, 0, false},
+                                                         {crv::EngineEvent::kFlagsChanged, 512, true},
+                                                         {10, 0, false},
                                                          {crv::EngineEvent::kEngineStarted, 0, false}}));
   // Once the device exists: the input and the free-flight camera handler.
   EXPECT_NE(engine->getInput(), nullptr);
@@ -130,8 +134,11 @@ TEST_F(EngineMainTest, FlagChangesRaiseEvent18WithTheBitsWhetherOrNotTheWordChan
       engine->clearDebugFlag(c.bits);
     }
     EXPECT_EQ(engine->flags(), c.after);
-    EXPECT_EQ(recorder.events,
-              (std::vector<RecordedEvent>{{crv::EngineEvent::kFlagsChanged, static_cast<int32_t>(c.bits), c.set}}));
+    // The renderer hears the change and, for any bits but 1 alone, applies its flag-dependent
+    // state again: shadows (flag 16 clear) are activated, which event 10 with 1 announces.
+    std::vector<RecordedEvent> expected{{crv::EngineEvent::kFlagsChanged, static_cast<int32_t>(c.bits), c.set}};
+    if (c.bits != 1) expected.push_back({10, 1, false});
+    EXPECT_EQ(recorder.events, expected);
     EXPECT_EQ(engine->checkDebugFlag(c.bits), (c.after & c.bits) != 0);
   }
 }
@@ -145,7 +152,10 @@ TEST_F(EngineMainTest, ShadowsSwitchFlag16AndTellTheRenderer) {
   EXPECT_EQ(crvMain::pRenderer->shadowTextureSide(), 1024);
   engine->activateShadows(false, 512);
   EXPECT_TRUE(engine->checkDebugFlag(crv::EngineFlag::kShadowsOff));
-  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{18, 16, false}, {18, 16, true}}));
+  // Each switch: event 18, then event 10 twice: once from the renderer applying the new flag word,
+  // once from the engine telling the renderer with the size.
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{
+                                 {18, 16, false}, {10, 1, false}, {10, 1, false}, {18, 16, true}, {10, 0, false}, {10, 0, false}}));
 }
 
 TEST_F(EngineMainTest, AHandlerAddedTwiceHearsEachEventTwiceUntilRemoved) {
@@ -164,8 +174,9 @@ TEST_F(EngineMainTest, CleaningTheSceneRaises13ThenClearsThenRaises14) {
   crvMain::pSceneManager->insertNode(new crv::Node1());
   recorder.events.clear();
   engine->cleanUpScene();
-  EXPECT_TRUE(crvMain::pSceneManager->nodes().empty());
-  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{13, 0, false}, {14, 0, false}}));
+  EXPECT_TRUE(crvMain::pSceneManager->sceneGraph()->rootNodes().empty());
+  // The renderer answers 14 by switching the clouds off (flag 512), which releases their shadow map.
+  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{{13, 0, false}, {14, 0, false}, {18, 512, true}}));
 }
 
 int32_t SevenBytes(const char16_t*, uint8_t** buffer, int32_t* size) {
@@ -475,9 +486,9 @@ TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
 
   crv::Pointer<crv::GeometryNode> global(new crv::GeometryNode());
   engine->insertGlobalGeometryNode(global.get());
-  EXPECT_EQ(crvMain::pSceneManager->globalGeometryNodes().size(), 1u);
+  EXPECT_EQ(crvMain::pSceneManager->sceneGraph()->geometryNodes().size(), 1u);
   engine->removeGlobalGeometryNode(global.get());
-  EXPECT_TRUE(crvMain::pSceneManager->globalGeometryNodes().empty());
+  EXPECT_TRUE(crvMain::pSceneManager->sceneGraph()->geometryNodes().empty());
 
   // Culling: the scene's distance blending (off for a battle phase) and a static-shadow refresh.
   engine->setDistanceBlendParams(false, 0.0f);

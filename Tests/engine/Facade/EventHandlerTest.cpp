@@ -59,8 +59,9 @@ TEST_F(EngineEventsTest, AHandlerMadeBeforeTheEngineHearsTheLuaStateOfTheLaterSt
   Named early("early");
   corvidEngCreateMain();
   ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
-  // The Lua state is announced (17) before the engine's start (21).
-  EXPECT_EQ(g_journal, (std::vector<std::string>{"early:17", "early:21"}));
+  // The Lua state is announced (17) before the engine's start (21); between them the renderer's
+  // start switches the clouds off (18) and the shadows start off (10).
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"early:17", "early:18", "early:10", "early:21"}));
 }
 
 TEST_F(EngineEventsTest, WithoutAnEngineAnEventIsReportedAndReachesNoOne) {

@@ -134,13 +134,15 @@ TEST(HeightMapNormals, APlaneHasItsNormalEverywhereAndEachGridPointPacksIt) {
   EXPECT_EQ(map.packedNormal(5, 0), 0u);
 }
 
-TEST(HeightMapNormals, NormalsPackAsFourBytesFromMinusOneToOne) {
-  EXPECT_EQ(crv::HeightMap::PackNormal({0.0f, 1.0f, 0.0f}), 0xFF80FF80u);
-  EXPECT_EQ(crv::HeightMap::PackNormal({-1.0f, 0.0f, 1.0f}), 0xFF0080FFu);
-  EXPECT_EQ(crv::HeightMap::PackNormal({std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f}), 0xFF80FF80u);
+TEST(HeightMapNormals, GridNormalsPackTheirXAndZComponentsWithPackNormal) {
+  // Straight up packs as codes 255 and 255; y is not stored.
+  EXPECT_EQ(crv::HeightMap::PackNormal({0.0f, 1.0f, 0.0f}), 255u * 65536u + 255u);
+  EXPECT_EQ(crv::HeightMap::PackNormal({-1.0f, 0.0f, 1.0f}), 510u * 65536u);
+  // A height file's NaN slope packs as level.
+  EXPECT_EQ(crv::HeightMap::PackNormal({std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f}), 255u * 65536u + 255u);
   crv::HeightMap flat;
   flat.makeFlat(1024.0f, 1024.0f);
-  EXPECT_EQ(flat.packedNormal(1023, 0), 0xFF80FF80u);
+  EXPECT_EQ(flat.packedNormal(1023, 0), 255u * 65536u + 255u);
 }
 
 }  // namespace

@@ -161,14 +161,14 @@ TEST_F(AnimationTrackTest, NamingATrackEntersItOnceInTheNamedTracksFoundWithoutC
   crv::Pointer<crv::AnimationTrack> track(new crv::AnimationTrack());
   track->setName(u"Walk_Loop");
   track->setName(u"walk_loop");
-  EXPECT_EQ(renderer.namedTracks().size(), 1u);
+  EXPECT_EQ(renderer.animationTracks().size(), 1u);
   EXPECT_EQ(renderer.getAnimationTrack(u"WALK_LOOP"), track.get());
   EXPECT_EQ(renderer.getAnimationTrack(u"walk"), nullptr);
   EXPECT_EQ(renderer.getAnimationTrack(nullptr), nullptr);
 }
 
 TEST(ResourcesContainer, FindsTheFirstMatchFoldingOnlyLatinLettersAndNeverAnUnnamedResource) {
-  crv::ResourcesContainer container;
+  crv::ResourcesContainer<crv::Resource> container;
   crv::Pointer<crv::Resource> unnamed(new crv::Resource());
   crv::Pointer<crv::Resource> first(new crv::Resource());
   crv::Pointer<crv::Resource> second(new crv::Resource());

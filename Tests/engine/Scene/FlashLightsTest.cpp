@@ -76,13 +76,13 @@ using FlashLightsEngineTest = EngineMainTest;
 TEST_F(FlashLightsEngineTest, TheRendererAnnouncesItsTableAndEachFrameFadesTheLights) {
   crv::FlashLights::instance().clear();
   ASSERT_TRUE(Start());
-  EXPECT_EQ(crv::FlashLights::instance().lightTable(), Headless().lightTable());
+  EXPECT_EQ(crv::FlashLights::instance().lightTable(), Headless().getLights());
   crv::addFlashLight({1, 2, 3}, {0.5f, 0.5f, 0.5f}, 4.0f, 1);
   Headless().frame();
-  EXPECT_EQ(Headless().lightTable()[0], 1.0f);
-  EXPECT_EQ(Headless().lightTable()[4], 0.5f);
+  EXPECT_EQ(Headless().getLights()[0], 1.0f);
+  EXPECT_EQ(Headless().getLights()[4], 0.5f);
   Headless().frame();
-  EXPECT_EQ(Headless().lightTable()[4], 0.0f);
+  EXPECT_EQ(Headless().getLights()[4], 0.0f);
   engine.reset();
   EXPECT_EQ(crv::FlashLights::instance().lightTable(), nullptr);
   crv::FlashLights::instance().clear();

@@ -108,30 +108,30 @@ TEST_F(ItemControllerTest, NodeCodesAreClampedToTheLists) {
 TEST_F(ItemControllerTest, TheSelectionRingIsMadeOnceThenReAnimated) {
   controller->setSelection(true, 0xFF00FF00u);
   controller->setSelection(true, 0xFFFF0000u);
-  ASSERT_EQ(item->getFunctionNodesCount(crv::FN_SELECTION), 1u);
+  ASSERT_EQ(item->functionNodes(crv::FN_SELECTION).size(), 1u);
   auto* ring = dynamic_cast<crv::crvSelectionNode*>(Node(crv::FN_SELECTION));
   ASSERT_NE(ring, nullptr);
   EXPECT_EQ(ring->animationCount(), 1);
   EXPECT_EQ(ring->color(), 0xFFFF0000u);
   EXPECT_EQ(ring->parent(), root.get());
   controller->setSelection(false, 0);
-  EXPECT_EQ(item->getFunctionNodesCount(crv::FN_SELECTION), 0u);
+  EXPECT_EQ(item->functionNodes(crv::FN_SELECTION).size(), 0u);
 }
 
 TEST_F(ItemControllerTest, TheFireRangeNodeGoesWithItsLastCluster) {
   controller->setFireRange(1, 2, 3, 0);
   controller->setFireRangeParams(4, 5, 6);
   controller->showFireRange(true, 1);
-  ASSERT_EQ(item->getFunctionNodesCount(crv::FN_FIRERANGE), 1u);
+  ASSERT_EQ(item->functionNodes(crv::FN_FIRERANGE).size(), 1u);
   auto* node = dynamic_cast<crv::crvFireRangeNode2*>(Node(crv::FN_FIRERANGE));
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(*node->range(1), (crvVec3{4, 5, 6}));
   controller->removeFireRange(7);  // never set: the node keeps its clusters
   EXPECT_EQ(node->rangeCount(), 2u);
   controller->removeFireRange(0);
-  EXPECT_EQ(item->getFunctionNodesCount(crv::FN_FIRERANGE), 1u);
+  EXPECT_EQ(item->functionNodes(crv::FN_FIRERANGE).size(), 1u);
   controller->showFireRange(false, 1);
-  EXPECT_EQ(item->getFunctionNodesCount(crv::FN_FIRERANGE), 0u);
+  EXPECT_EQ(item->functionNodes(crv::FN_FIRERANGE).size(), 0u);
 }
 
 TEST_F(ItemControllerTest, SelectionRadiusFollowsTheItemKind) {

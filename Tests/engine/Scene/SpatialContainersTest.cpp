@@ -349,6 +349,28 @@ TEST(SpatialContainers, CollectionCullsWhatTheCameraCannotSeeAndTakesWholeCellsI
   flat.collectVisible(nullptr);
 }
 
+TEST(SpatialContainers, APartlyVisibleCellOfManyNodesDrawsThoseInViewInTheCellsOrder) {
+  crv::QTreeContainer tree;
+  tree.build({-512.0f, -512.0f, -512.0f}, {512.0f, 512.0f, 512.0f}, 100.0f);
+  // Twenty nodes of one cell (the quad tree's cells span z), every third one behind the camera:
+  // more than the culled pass looks ahead, so its last nodes are reached without a look-ahead.
+  std::vector<crv::Pointer<crv::GeometryNode>> nodes;
+  std::vector<const crv::GeometryNode*> inView;
+  for (int i = 0; i < 20; ++i) {
+    const float z = i % 3 == 0 ? -300.0f : 100.0f + 10.0f * static_cast<float>(i);
+    nodes.push_back(MakeCullable({1.0f, 1.0f, z}, 5.0f));
+    ASSERT_TRUE(tree.insert(nodes.back().get()));
+    if (i % 3 != 0) inView.push_back(nodes.back().get());
+  }
+  ASSERT_EQ(nodes.front()->containerCell(), nodes.back()->containerCell());
+  tree.recount();
+  auto camera = ForwardCamera();
+  tree.collectVisible(camera.get());
+  std::vector<const crv::GeometryNode*> drawn;
+  for (const auto& entry : camera->getRenderList().entries()) drawn.push_back(entry.node);
+  EXPECT_EQ(drawn, inView);
+}
+
 TEST(SpatialContainers, ACellWhollyInViewIsCollectedWithoutTestingItsNodes) {
   crv::QuadTreeContainer tree;
   tree.build({0.0f, 0.0f, 0.0f}, {1024.0f, 1024.0f, 1024.0f}, 100.0f);

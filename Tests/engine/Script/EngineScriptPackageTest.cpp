@@ -13,6 +13,7 @@
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/GeometryDamaged.h"
 #include "engine/Scene/Item.h"
+#include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/BILLBOARD_INFO.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"
@@ -170,7 +171,7 @@ TEST_F(EngineScriptPackageTest, WrongArgumentsRaiseTheFunctionsErrorAndNilReache
       EXPECT_NE(error.find(c.raised), std::string::npos) << error;
     }
   }
-  EXPECT_TRUE(crvMain::pSceneManager->nodes().empty());
+  EXPECT_TRUE(crvMain::pSceneManager->sceneGraph()->rootNodes().empty());
   EXPECT_EQ(engine->getHeightMapName(), nullptr);
   EXPECT_TRUE(Logged(u"No track to Finalize ->'walk'"));
 }
@@ -189,7 +190,7 @@ TEST_F(EngineScriptPackageTest, ANodeTreeBuiltByAScriptReachesTheScene) {
       "local item = CreateItem()\n"
       "item:insertNodesTree(node)\n"
       "getSceneManager():insertItem(item)");
-  const auto& nodes = crvMain::pSceneManager->nodes();
+  const auto& nodes = crvMain::pSceneManager->sceneGraph()->rootNodes();
   ASSERT_EQ(nodes.size(), 1u);
   ASSERT_EQ(nodes[0]->children().size(), 1u);
   EXPECT_EQ(nodes[0]->children()[0]->localTransform().translation.z, 3.0f);

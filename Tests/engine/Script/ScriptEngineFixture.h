@@ -24,7 +24,6 @@ class ScriptEngineTest : public EngineMainTest {
     Files().clear();
     params.getFileCallback = &ServeFile;
     ASSERT_TRUE(Start());
-    RegisterShapeClasses();
     ASSERT_NE(Vm(), nullptr);
     log.Clear();
   }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Core/ClassIdFactory.h"
+#include "engine/Core/Pointer.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Renderer/RendererResources.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 
 namespace {
@@ -20,6 +22,37 @@ TEST(HeadlessRenderer, ItStartsWithTheRecordsSizeAndMakesVertexSetsAsClass25) {
   renderer.remapClassIds(factory);
   EXPECT_EQ(factory.remapped(crv::CRV_VERTICES), crv::CRV_VERTICESDX9);
   EXPECT_EQ(factory.remapped(crv::CRV_TEXTURE), crv::CRV_TEXTURE);
+}
+
+TEST(HeadlessRenderer, AVertexSetRequestedAsClass24IsAnInMemoryVertexSetWithReadableStreams) {
+  crv::HeadlessRenderer renderer;
+  crv::ClassIdFactory factory;
+  renderer.remapClassIds(factory);
+  factory.registerEngineClasses();
+  crv::Pointer<crv::Object> made(factory.createClass(crv::CRV_VERTICES));
+  auto* vertices = dynamic_cast<crv::Vertices*>(made.get());
+  ASSERT_NE(vertices, nullptr);
+  vertices->setVerticesQuantity(3, true);
+  vertices->setTrianglesQuantity(1, true);
+  EXPECT_EQ(vertices->addPositionsSet(), 0);
+  EXPECT_EQ(vertices->addUVsSet(), 0);
+  EXPECT_EQ(vertices->addTrianglesSet(), 0);
+  EXPECT_EQ(vertices->streamFormat(), 1u | 16u);
+  vertices->editPosition(0)[2] = {1.0f, 2.0f, 3.0f};
+  vertices->editTriangle(0)[0] = {0, 1, 2};
+  // Growing with keep holds what was written; the used counts follow the quantities.
+  vertices->setVerticesQuantity(5, true);
+  EXPECT_EQ(vertices->getPosition(0)[2], (crvVec3{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(vertices->getUsedVertices(), 5);
+  EXPECT_EQ(vertices->getTriangle(0)[0], (crv::crvTriangle16{0, 1, 2}));
+  EXPECT_EQ(vertices->getPosition(1), nullptr);
+  EXPECT_EQ(vertices->editColor(0), nullptr);
+
+  crv::Pointer<crv::Object> set(factory.createClass(crv::CRV_SHADERPARAMETERSSET));
+  auto* parameters = dynamic_cast<crv::ShaderParametersSet*>(set.get());
+  ASSERT_NE(parameters, nullptr);
+  EXPECT_EQ(parameters->colorVector(), (crvQuat{1.0f, 1.0f, 1.0f, 1.0f}));
+  EXPECT_TRUE(parameters->constants().empty());
 }
 
 TEST(HeadlessRenderer, QueuedTextsAndSpritesLastUntilTheNextFrame) {

@@ -142,16 +142,18 @@ TEST_F(ScriptHelperTest, PrecompiledChunksAreRefusedAndTheStateStaysOn) {
   EXPECT_EQ(lines[0], u"ERROR: LuaState::ExecuteFile: precompiled chunk '@scripts/side.lua' refused");
 }
 
-TEST_F(ScriptHelperTest, AHelperKeptByTheScriptPastItsSideIsAScriptErrorNotACrash) {
+TEST_F(ScriptHelperTest, AHelperKeptByTheScriptPastItsSideDoesNothingAndLogs) {
   Battle(kTwoSides, "function LogicMain() kept = getScriptHelper() end");
   logic::GameCombatant* side = Add(u"ai", 0);
   TickAt(side, 1);
   side->Destroy();
   EXPECT_EQ(logic::GetCurrentScriptHelper(), nullptr);
-  test::LogCapture log(kv::kLogChannelConsole, u"test://console");
-  EXPECT_FALSE(Lua().ExecuteString("kept:PostProcess()", true));
+  test::LogCapture log;
+  EXPECT_TRUE(Lua().ExecuteString("kept:PostProcess()", false));
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines()[0].find(u"the helper no longer exists"), std::u16string::npos);
+  EXPECT_NE(log.Lines()[0].find(u"ScriptHelper::PostProcess: not called on a live ScriptHelper object"),
+            std::u16string::npos);
+  EXPECT_TRUE(Lua().IsEnabled());
 }
 
 }  // namespace

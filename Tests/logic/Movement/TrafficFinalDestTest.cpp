@@ -2,7 +2,9 @@
 // one destination apart, the map's margin, an empty forced pass, and a pass leaving no trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "logic/Movement/Grid.h"
@@ -108,6 +110,32 @@ TEST_F(FinalDestTest, APassLeavesNoTraceInTheGrid) {
   // Both were moved out of the house, the infantry clear of the tank.
   EXPECT_LT(Final(vehicle).x, 90.0f);
   EXPECT_LT(Final(infantry).x, 95.0f);
+}
+
+TEST_F(FinalDestTest, ThePlacementOrderTakesVehiclesUnqueuedLargerNearerThenSmallerCompanyAndUnitIds) {
+  const auto& tracks = [&](float radius) -> const logic::UnitPrototype& {
+    return Prototype(2, u"Tracks", 8.0f, 1.0f, 4.0f, radius);
+  };
+  const auto& feet = Prototype(1, u"Feet", 3.0f);
+  const int32_t queuedLarge = AddUnit(tracks(5.0f), 10, 10, 0);
+  const int32_t large = AddUnit(tracks(3.0f), 20, 10, 0);
+  const int32_t farSmall = AddUnit(tracks(1.0f), 30, 10, 0);
+  const int32_t nearSmall = AddUnit(tracks(1.0f), 40, 10, 0);
+  const int32_t nearSmallLowCompany = AddUnit(tracks(1.0f), 50, 10, 0);
+  const int32_t soldier = AddUnit(feet, 60, 10, 0);
+  const int32_t twin = AddUnit(feet, 70, 10, 0);
+  const int32_t queuedSoldier = AddUnit(feet, 80, 10, 0);
+  U(nearSmall).m_companyID = 5;  // the table's companies are not registered with the battle
+  U(nearSmallLowCompany).m_companyID = 3;
+  const std::set<int32_t> queued{queuedLarge, queuedSoldier};
+  std::vector<TrafficController::PlacementEntry> entries{
+      {queuedSoldier, 1.0f}, {twin, 2.0f}, {soldier, 2.0f}, {queuedLarge, 1.0f},
+      {farSmall, 10.0f},     {nearSmall, 4.0f}, {nearSmallLowCompany, 4.0f}, {large, 20.0f}};
+  std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return tc().placementBefore(a, b, queued); });
+  std::vector<int32_t> order;
+  for (const auto& entry : entries) order.push_back(entry.unitID);
+  EXPECT_EQ(order, (std::vector<int32_t>{large, nearSmallLowCompany, nearSmall, farSmall, queuedLarge,
+                                         std::min(soldier, twin), std::max(soldier, twin), queuedSoldier}));
 }
 
 TEST(MapEntityIds, TheCounterSkipsThePlacementPassId) {

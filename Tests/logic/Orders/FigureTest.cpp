@@ -371,4 +371,34 @@ TEST(FigureIntersection, OutlineCrossingsEqualThePlainDivisionsForFootprintsAtEv
   EXPECT_GT(crossings, pairs / 2);  // the table crosses often, not only far-apart pairs
 }
 
+TEST(FigureDistance, WithinALimitAnswersAsTheDistanceDoesForEveryKindAndPoint) {
+  // Grid cells file a figure by this test at their corners: a grown footprint, a wall, a notched
+  // outline, an empty polygon and a circle, asked on a grid around them at several limits
+  // (corners nearer than the limit, edges nearer than every corner, inside points).
+  std::vector<std::unique_ptr<logic::Figure>> figures;
+  figures.push_back(std::make_unique<Polygon>(Outline({{103, 201.5f}, {103, 198.5f}, {97, 198.5f}, {97, 201.5f}}, 2.0f)));
+  std::vector<FigureSegment> wall{{0, 0, 40, 0}, {40, 0, 0, 0}};
+  figures.push_back(std::make_unique<Polygon>(wall, 1.0f));
+  figures.push_back(std::make_unique<Polygon>(Outline({{-8, -8}, {8, -8}, {8, 8}, {2, 8}, {2, 0}, {-2, 0}, {-2, 8}, {-8, 8}})));
+  figures.push_back(std::make_unique<Polygon>());
+  figures.push_back(std::make_unique<Circle>(5.0f, 5.0f, 3.0f));
+  size_t within = 0, asked = 0;
+  for (const std::unique_ptr<logic::Figure>& figure : figures) {
+    const logic::FigureBox box = figure->box;
+    for (const float limit : {0.0f, 0.5f, 4.0f, 16.0f}) {
+      for (float x = box.minX - 20.0f; x <= box.maxX + 20.0f; x += 1.3f) {
+        for (float y = box.minY - 20.0f; y <= box.maxY + 20.0f; y += 1.3f) {
+          const bool want = figure->distance(x, y) <= limit;
+          ASSERT_EQ(figure->isWithin(x, y, limit), want) << "kind " << figure->getKind() << " at " << x << ", " << y
+                                                         << " limit " << limit;
+          within += want ? 1 : 0;
+          ++asked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(within, asked / 10);
+  EXPECT_LT(within, asked - asked / 10);
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "logic/Game/ScriptHelper.h"
 #include "logic/Scenario/Script/LuaState.h"
-#include "logic/Scenario/ScriptApi.h"
+#include "logic/Scenario/Script/ScriptApi.h"
 #include "tests/logic/Scenario/ScenarioTrackerFixture.h"
 
 namespace {
@@ -17,7 +17,8 @@ class TimersTest : public scenario_test::TrackerTest {
   TimersTest() {
     // As the client prepares its state: the libraries, then the script API.
     lua.OpenLibs();
-    logic::OpenScriptApi(lua.GetState());
+    logic::OpenScriptApiPackageA(lua.GetState());
+    logic::OpenScriptApiPackageB(lua.GetState());
     Tracker().setTimerLuaState(&lua);
     EXPECT_TRUE(lua.ExecuteString(
         "calls = ''\n"

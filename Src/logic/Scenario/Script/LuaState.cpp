@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "logic/Scenario/ScriptApi.h"
+#include "logic/Scenario/Script/ScriptApi.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/CodePage.h"
@@ -19,6 +19,9 @@ constexpr int32_t kScriptChannels = kv::kLogChannelFile | kv::kLogChannelConsole
 constexpr size_t kLoggedPathBytes = 64;
 
 using Hold = std::lock_guard<std::recursive_mutex>;
+
+// The registry key under which the interpreter keeps its LuaState.
+char g_ownerKey = 0;
 
 }  // namespace
 
@@ -35,7 +38,23 @@ void ReportError(lua_State* state) {
   kv::kvLog::MessageOn(kScriptChannels, u"SCRIPT ERROR: %s", message.c_str());
 }
 
-LuaState::LuaState() { m_alive = GetState() != nullptr; }
+LuaState::LuaState() {
+  m_alive = GetState() != nullptr;
+  if (lua_State* state = GetState()) {
+    lua_pushlightuserdata(state, &g_ownerKey);
+    lua_pushlightuserdata(state, this);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+  }
+}
+
+LuaState* LuaState::FromState(lua_State* state) {
+  if (state == nullptr) return nullptr;
+  lua_pushlightuserdata(state, &g_ownerKey);
+  lua_rawget(state, LUA_REGISTRYINDEX);
+  auto* owner = static_cast<LuaState*>(lua_touserdata(state, -1));
+  lua_pop(state, 1);
+  return owner;
+}
 
 LuaState::~LuaState() = default;
 

@@ -17,6 +17,7 @@
 //   reads its strings.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string_view>
 
@@ -25,8 +26,17 @@
 
 struct lua_State;
 
+namespace kv {
+class Archive;
+}
+
 class LuaState {
  public:
+  static constexpr const char* kTypeName = "class LuaState";
+  // The nesting of saved tables that loading accepts, unless the setting "lua_save_max_depth"
+  // (clamped to 1 .. kMaxSaveDepthSetting) says otherwise; saving leaves deeper tables out.
+  static constexpr int32_t kDefaultMaxSaveDepth = 64;
+  static constexpr int32_t kMaxSaveDepthSetting = 1000;
   // The longest function name CallByName accepts.
   static constexpr size_t kMaxNameLength = 128;
   // The longest script path, in bytes of its narrow form, that ExecuteFile runs.
@@ -57,6 +67,25 @@ class LuaState {
   // (IsIdentifier) is refused with a log record and the state stays alive. A global that is not a
   // function, like a run-time error, is a script error: reported, the state dies unless keepAlive.
   bool CallByName(std::string_view name, bool keepAlive);
+
+  // Saves or loads the script globals (LuaState_archive.cpp), under the lock; an archive that has
+  // failed already is left alone. Saving writes the global table as one block: numbers (as
+  // floats), booleans, strings, tables with their metatables, script functions (as their dump)
+  // and the points and prototype views the scripts keep; it leaves out host functions, the
+  // libraries and the tables the start rebuilds, a table met again on its own path, tables nested
+  // past the limit, and any other object (logged "SAVELOAD: Unknown write userdata - <type>").
+  // Loading merges the block into the globals of the freshly started state. Saved functions are
+  // never compiled (Lua 5.1 does not verify byte code): their keys keep what the start gave them.
+  // A block that does not start with its code, or nests past the limit, fails the archive.
+  void Serialize(kv::Archive& ar);
+  // Writes the table on top of the stack (globals: the global table) as one block.
+  void SaveState(kv::Archive& ar, bool globals);
+  // Reads one block into the table on top of the stack (globals: the global table).
+  void LoadState(kv::Archive& ar, bool globals);
+
+  // The LuaState that made the interpreter (the script API's IncludeScript runs files through it);
+  // null for an interpreter made elsewhere.
+  static LuaState* FromState(lua_State* state);
 
   bool IsEnabled() const { return m_alive.load(); }
   lua_State* GetState() const { return m_machine.GetState(); }

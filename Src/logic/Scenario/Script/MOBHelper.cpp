@@ -1,4 +1,5 @@
 #include "logic/Scenario/Script/MOBHelper.h"
+#include "logic/Scenario/Script/ScriptArguments.h"
 
 #include <lua.hpp>
 
@@ -24,16 +25,6 @@ int32_t MOBHelper::s_sceneStopTime = 0;
 int32_t MOBHelper::s_instanceCount = 0;
 int32_t MOBHelper::s_nextFlCompanyId = 0;
 int32_t MOBHelper::s_nextFlUnitId = MOBHelper::kFirstFlUnitId;
-
-namespace {
-
-// A script number as an int32 truncated toward zero; -1 (nothing) outside the range.
-int32_t ToInt32(lua_Number value) {
-  if (!(value > -2147483649.0 && value < 2147483648.0)) return -1;
-  return static_cast<int32_t>(value);
-}
-
-}  // namespace
 
 MOBHelper::MOBHelper(int32_t combatantId) : m_combatantId(combatantId) {
   if (s_instanceCount == 0) {
@@ -222,21 +213,21 @@ int MOBHelper::TutorialInit(lua_State* L) {
 }
 
 int MOBHelper::setNextTutorialStep(lua_State* L) {
-  const int32_t step = ToInt32(luaL_checknumber(L, 2));
+  const int32_t step = script::ArgInt(L, 2);
   if (HumanTutorial* tutorial = HumanTutorial::GetCurrent()) tutorial->SetNextStep(step);
   return 0;
 }
 
 int MOBHelper::setButtonLockTime(lua_State* L) {
-  const int32_t step = ToInt32(luaL_checknumber(L, 2));
-  const float seconds = static_cast<float>(luaL_checknumber(L, 3));
+  const int32_t step = script::ArgInt(L, 2);
+  const float seconds = script::ArgFloat(L, 3);
   if (HumanTutorial* tutorial = HumanTutorial::GetCurrent()) tutorial->SetButtonLockTime(step - 1, seconds);
   return 0;
 }
 
 int MOBHelper::setDescriptionDelay(lua_State* L) {
-  const int32_t step = ToInt32(luaL_checknumber(L, 2));
-  const float seconds = static_cast<float>(luaL_checknumber(L, 3));
+  const int32_t step = script::ArgInt(L, 2);
+  const float seconds = script::ArgFloat(L, 3);
   if (HumanTutorial* tutorial = HumanTutorial::GetCurrent()) tutorial->SetDescriptionDelay(step - 1, seconds);
   return 0;
 }

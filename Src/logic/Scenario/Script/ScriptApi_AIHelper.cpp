@@ -11,6 +11,7 @@
 #include "logic/AI/AIGroup.h"
 #include "logic/AI/AIHelper.h"
 #include "logic/AI/ScriptGroups.h"
+#include "logic/Scenario/Script/ScriptApi.h"
 #include "logic/Scenario/Script/ScriptArguments.h"
 #include "logic/Units/CompanyPrototype.h"
 #include "logic/Units/Prototypes.h"
@@ -401,26 +402,37 @@ const char* FieldKey(lua_State* L, const char* const* names) {
 
 constexpr const char* kPointFields[] = {"x", "y", nullptr};
 
-ScriptPoint* PointArg(lua_State* L) { return static_cast<ScriptPoint*>(luaL_checkudata(L, 1, kPointClass)); }
+// The object at argument 1 when it is of the class, else null (the caller logs).
+void* ObjectArg(lua_State* L, const char* className) { return ScriptObjectOf(L, 1, className); }
+
+ScriptPoint* PointArg(lua_State* L) {
+  auto* point = static_cast<ScriptPoint*>(ObjectArg(L, kPointClass));
+  if (point == nullptr) kv::kvLog::ErrorA("rPoint::__index: not called on an rPoint; nothing done");
+  return point;
+}
 
 int PointIndex(lua_State* L) {
   const ScriptPoint* point = PointArg(L);
   const char* key = FieldKey(L, kPointFields);
-  if (key == nullptr) return 0;
+  if (point == nullptr || key == nullptr) return 0;
   return Number(L, key[0] == 'x' ? point->x : point->y);
 }
 
 int PointNewIndex(lua_State* L) {
   ScriptPoint* point = PointArg(L);
   const char* key = FieldKey(L, kPointFields);
-  if (key != nullptr) (key[0] == 'x' ? point->x : point->y) = ArgFloat(L, 3);
+  if (point != nullptr && key != nullptr) (key[0] == 'x' ? point->x : point->y) = ArgFloat(L, 3);
   return 0;
 }
 
 constexpr const char* kPrototypeFields[] = {"price", nullptr};
 
 int PrototypeIndex(lua_State* L) {
-  const auto* held = static_cast<const ScriptPrototype*>(luaL_checkudata(L, 1, kPrototypeClass));
+  const auto* held = static_cast<const ScriptPrototype*>(ObjectArg(L, kPrototypeClass));
+  if (held == nullptr) {
+    kv::kvLog::ErrorA("CompanyPrototype::__index: not called on a CompanyPrototype; nothing done");
+    return 0;
+  }
   if (FieldKey(L, kPrototypeFields) == nullptr) return 0;
   return Number(L, GetCompanyPrototypeByID(static_cast<uint32_t>(held->prototypeID))->price);
 }
@@ -429,28 +441,52 @@ int PrototypeIndex(lua_State* L) {
 // changes to the battle travel as commands that every client applies: a script reads a prototype
 // but its assignment changes nothing.
 int PrototypeNewIndex(lua_State* L) {
-  luaL_checkudata(L, 1, kPrototypeClass);
   kv::kvLog::ErrorA("CompanyPrototype::__newindex: a script cannot assign '%s'; nothing changed",
                     lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?");
   return 0;
 }
 
-void NewResultClass(lua_State* L, const char* name, lua_CFunction index, lua_CFunction newIndex) {
+// The class's metatable, its script type name and its (empty) global class table.
+void NewResultClass(lua_State* L, const char* name, const char* typeName, lua_CFunction index,
+                    lua_CFunction newIndex) {
   luaL_newmetatable(L, name);
   lua_pushcfunction(L, index);
   lua_setfield(L, -2, "__index");
   lua_pushcfunction(L, newIndex);
   lua_setfield(L, -2, "__newindex");
   lua_pop(L, 1);
+  SetScriptTypeName(L, name, typeName);
+  lua_newtable(L);
+  lua_setglobal(L, name);
 }
 
 }  // namespace
 
 void PushScriptPoint(lua_State* L, float x, float y) { Point(L, {x, y}); }
 
+void PushScriptPrototype(lua_State* L, const CompanyPrototype* prototype) { Prototype(L, prototype); }
+
+const CompanyPrototype* ReadScriptPrototype(lua_State* L, int index) {
+  if (ScriptTypeName(L, index) != "const CompanyPrototype") return nullptr;
+  const auto* held = static_cast<const ScriptPrototype*>(lua_touserdata(L, index));
+  return GetCompanyPrototypeByID(static_cast<uint32_t>(held->prototypeID));
+}
+
+bool ReadScriptPoint(lua_State* L, int index, float& x, float& y) {
+  if (ScriptTypeName(L, index) != kPointClass) return false;
+  const auto* point = static_cast<const ScriptPoint*>(lua_touserdata(L, index));
+  x = point->x;
+  y = point->y;
+  return true;
+}
+
+void OpenAIHelperResultClasses(lua_State* L) {
+  NewResultClass(L, kPointClass, kPointClass, PointIndex, PointNewIndex);
+  // Scripts only read prototypes: the read-only type.
+  NewResultClass(L, kPrototypeClass, "const CompanyPrototype", PrototypeIndex, PrototypeNewIndex);
+}
+
 void OpenAIHelperScriptApi(lua_State* L, const char* className, AIHelperOfArgument self) {
-  NewResultClass(L, kPointClass, PointIndex, PointNewIndex);
-  NewResultClass(L, kPrototypeClass, PrototypeIndex, PrototypeNewIndex);
 
   luaL_getmetatable(L, className);
   lua_getfield(L, -1, "__index");

@@ -13,18 +13,26 @@ struct lua_State;
 namespace logic {
 
 class AIHelper;
+class CompanyPrototype;
 
-// Gives the live helper behind argument 1 of a call. It may raise a script error (a call on
-// something that is no AIHelper, or on one whose combatant is gone); every binding calls it before
-// it makes any object of its own. Null: the call does nothing and returns nothing.
+// Gives the live helper behind argument 1 of a call; null (the call does nothing and returns
+// nothing) for something that is no AIHelper or one whose combatant is gone.
 using AIHelperOfArgument = AIHelper* (*)(lua_State* L);
 
+// Registers the classes "rPoint" and "CompanyPrototype" (type name "const CompanyPrototype").
+void OpenAIHelperResultClasses(lua_State* L);
 // Adds the functions to the class whose metatable className the caller made (with an __index
-// table), and registers "rPoint" and "CompanyPrototype".
+// table). OpenAIHelperResultClasses comes first.
 void OpenAIHelperScriptApi(lua_State* L, const char* className, AIHelperOfArgument self);
 
 // Pushes a new "rPoint" (x, y) that the script owns; the class is registered by
-// OpenAIHelperScriptApi.
+// OpenAIHelperResultClasses.
 void PushScriptPoint(lua_State* L, float x, float y);
+// Pushes a "const CompanyPrototype" view of the prototype (the dummy's values for null).
+void PushScriptPrototype(lua_State* L, const CompanyPrototype* prototype);
+// The prototype behind the "const CompanyPrototype" view at index; null for any other value.
+const CompanyPrototype* ReadScriptPrototype(lua_State* L, int index);
+// The coordinates of the "rPoint" at index; false (x, y untouched) for any other value.
+bool ReadScriptPoint(lua_State* L, int index, float& x, float& y);
 
 }  // namespace logic

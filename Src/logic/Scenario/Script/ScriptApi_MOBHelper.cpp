@@ -20,7 +20,7 @@
 #include "logic/Scenario/Script/ReinforcementCommands.h"
 #include "logic/Scenario/Script/ScriptApi_MOBHelper_scene.h"
 #include "logic/Scenario/Script/ZoneCommands.h"
-#include "logic/Scenario/ScriptApi.h"
+#include "logic/Scenario/Script/ScriptApi.h"
 #include "zorez/Text/CodePage.h"
 
 namespace logic {

@@ -15,6 +15,9 @@ namespace logic {
 // in files of their own.
 const luaL_Reg* MOBHelperMethods();
 
+// Package B's rows (getSelection, ScriptApi_MOBHelper_tutorial.cpp), ended by a null row.
+const luaL_Reg* MOBHelperMethodsB();
+
 // The formation-layout companies' methods (ScriptApi_MOBHelper_FL.cpp), ended by a null row.
 const luaL_Reg* MOBHelperFLMethods();
 

@@ -10,7 +10,7 @@
 #include "logic/Scenario/Script/MOBHelper.h"
 #include "logic/Scenario/Script/ScriptApi_MOBHelper_scene.h"
 #include "logic/Scenario/Script/ScriptArguments.h"
-#include "logic/Scenario/ScriptApi.h"
+#include "logic/Scenario/Script/ScriptApi.h"
 #include "zorez/Text/CodePage.h"
 
 namespace logic {

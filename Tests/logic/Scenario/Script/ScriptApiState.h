@@ -9,7 +9,7 @@
 #include <string>
 
 #include "logic/Game/ScriptHelper.h"
-#include "logic/Scenario/ScriptApi.h"
+#include "logic/Scenario/Script/ScriptApi.h"
 
 namespace test {
 
@@ -17,7 +17,8 @@ class ScriptApiState {
  public:
   ScriptApiState() {
     luaL_openlibs(L);
-    logic::OpenScriptApi(L);
+    logic::OpenScriptApiPackageA(L);
+    logic::OpenScriptApiPackageB(L);
     Run("function show(v)\n"
         "  if type(v) ~= 'table' then return tostring(v) end\n"
         "  local s = {}\n"

@@ -1,0 +1,101 @@
+-- The sample mission, played by the computer on both sides. Each side runs this file before its
+-- first turn; it replaces LogicMain for the battle.
+--
+-- The allies (combatant 0) do everything: they open both objectives, mark the crossroads and send
+-- their rifle company there. When the crossroads are theirs, objective 1 is complete, the tanks
+-- become buyable, and a tank company comes in at a new reinforcement point and moves up. Objective
+-- 2 ends with its timer: whoever holds the crossroads then decides the rating and the result.
+-- The axis (combatant 1) has only its reinforcement point and gives no orders.
+--
+-- The mission's progress lives in the global table `mission`, so that a saved game resumes it.
+
+local kAllies = 0
+local kCrossroads = 1          -- the control point and objective 1's marker
+local kCrossroadsX, kCrossroadsY = 32, 32
+local kTankPoint = 5           -- the reinforcement point the mission creates
+local kTankPointX, kTankPointY = 20, 28
+local kObjective2Seconds = 20  -- objective 2's timer, from the capture
+
+mission = mission or { step = "start" }
+
+local function CompanyOfTag(ai, tag)
+  if tag == nil or tag == -1 then return -1 end
+  return ai:getCompanyByTag(tag)
+end
+
+local steps = {}
+
+function steps.start(helper)
+  local mob, ai = helper.MOB, helper.AI
+  mob:ChangeObjectiveState(1, MOB_STATE_OPENED)
+  mob:ChangeObjectiveState(2, MOB_STATE_OPENED)
+  mob:ObjectiveAttachControlPoint(1, kCrossroads)
+  mission.rifleTag = ai:do_CreateCompany(-1, "RifleSquad", 17, 32, 0)
+  helper:Echo("sample_mission: objectives opened, the crossroads marked")
+  return "riflemen"
+end
+
+-- Once the company of the tag exists, it marches to (x, y) as a group order; the step after
+-- that, else the same step again.
+local function MoveWhenThere(helper, tag, x, y, what, where, step, nextStep)
+  local ai = helper.AI
+  local company = CompanyOfTag(ai, tag)
+  if company == -1 or not ai:isCompany(company) then return step end
+  ai:do_Move({ company }, x, y, 0, false)
+  helper:Echo("sample_mission: the " .. what .. " company " .. company .. " moves " .. where)
+  return nextStep
+end
+
+function steps.riflemen(helper)
+  return MoveWhenThere(helper, mission.rifleTag, kCrossroadsX, kCrossroadsY, "rifle", "to the crossroads", "riflemen",
+    "capture")
+end
+
+function steps.capture(helper)
+  local mob, ai = helper.MOB, helper.AI
+  if ai:getControlPointOwner(kCrossroads) ~= kAllies then return "capture" end
+  mob:ChangeObjectiveState(1, MOB_STATE_COMPLETED)
+  mob:ShowAlert(kAllies, SE_ALERT_GOOD, "SAMPLE_MISSION_CROSSROADS_TAKEN")
+  helper:Echo("sample_mission: the crossroads are taken at " .. helper:getTime() .. " s; Tanks became buyable")
+  mob:CreateReinforcementPoint(kAllies, kTankPoint, kTankPointX, kTankPointY)
+  mission.tankTag = ai:do_CreateCompany(-1, "Tanks", kTankPointX, kTankPointY, 0)
+  mob:setTimer(2, kObjective2Seconds, "SampleMissionObjective2")
+  return "tanks"
+end
+
+function steps.tanks(helper)
+  return MoveWhenThere(helper, mission.tankTag, kCrossroadsX - 3, kCrossroadsY - 3, "tank", "up", "tanks", "hold")
+end
+
+function steps.hold() return "hold" end
+function steps.over() return "over" end
+
+-- Objective 2's timer: who holds the crossroads decides.
+function SampleMissionObjective2(helper)
+  local mob, ai = helper.MOB, helper.AI
+  local held = ai:getControlPointOwner(kCrossroads) == kAllies
+  helper:Echo("sample_mission: objective 2's timer at " .. helper:getTime() .. " s, crossroads held: " ..
+    tostring(held))
+  if held then
+    mob:ChangeObjectiveState(2, MOB_STATE_COMPLETED)
+    mob:setMissionRating(SMR_EXCELLENT)
+    helper:Echo("sample_mission: victory, rating " .. SMR_EXCELLENT)
+    mob:Win(kAllies)
+  else
+    mob:ChangeObjectiveState(2, MOB_STATE_FAIL)
+    mob:setMissionRating(SMR_MEDIOCRE)
+    helper:Echo("sample_mission: defeat, rating " .. SMR_MEDIOCRE)
+    mob:Lose(kAllies)
+  end
+  mission.step = "over"
+end
+
+function LogicMain(combatantId, firstRun)
+  local helper = getScriptHelper()
+  helper:PreProcess()
+  if combatantId == kAllies then
+    local step = steps[mission.step] or steps.over
+    mission.step = step(helper)
+  end
+  helper:PostProcess()
+end

@@ -1,0 +1,16 @@
+#include "engine/Core/LogOutput.h"
+#include "engine/Renderer/RendererResources.h"
+
+namespace crv {
+
+void ShaderParametersSet::setTextureByName(const char16_t* name, int32_t stage) {
+  if (stage < 0 || stage >= kStages) {
+    crvLogOutputF(u"%S: stage %d is no texture stage", "ShaderParametersSet::setTextureByName", stage);
+    return;
+  }
+  // Without a texture pool (headless) the stage keeps the name the renderer would load.
+  m_stageTextures[stage] = name != nullptr ? name : u"";
+  if (stage == 0) texture = m_stageTextures[0];
+}
+
+}  // namespace crv

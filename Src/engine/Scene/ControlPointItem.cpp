@@ -1,0 +1,174 @@
+#include "engine/Scene/ControlPointItem.h"
+
+#include <tolua++.h>
+
+#include <cmath>
+#include <mutex>
+
+#include "engine/Core/crvMain.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/Nodes.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Script/LuaVM.h"
+#include "engine/Script/ScriptShaders.h"
+
+namespace crv {
+namespace {
+
+constexpr float kRingLodDistance = 10000.0f;
+constexpr float kRingAboveGround = 0.5f;
+constexpr uint32_t kItemFlags = 0x2u | 0x8u;
+
+void SetColourConstant(ShaderParametersSet::Constant& constant, uint32_t argb) {
+  const OverlayColour colour = ColourFromArgb(argb);
+  constant = {colour.r, colour.g, colour.b, colour.a};
+}
+
+}  // namespace
+
+GeometryBody* ControlPointItem::ringBody() const {
+  if (!m_ringNode || m_ringNode->geometryNodes().empty()) return nullptr;
+  const auto& bodies = m_ringNode->geometryNodes().front()->bodies();
+  return bodies.empty() ? nullptr : bodies.front().get();
+}
+
+GeometryNode* ControlPointItem::flagGeometry() const {
+  if (!m_flag || m_flag->roots().empty() || m_flag->roots().front()->geometryNodes().empty()) return nullptr;
+  return m_flag->roots().front()->geometryNodes().front().get();
+}
+
+bool ControlPointItem::flagHidden() const {
+  const GeometryNode* geometry = flagGeometry();
+  return geometry == nullptr || geometry->hidden();
+}
+
+bool ControlPointItem::buildRing() {
+  Pointer<Vertices> vertices(NewOverlayVertices());
+  ControlPointRingCounts counts;
+  if (!BuildControlPointRing(vertices.get(), m_radius, &counts)) return false;
+  m_innerTriangleCount = counts.innerTriangles;
+  Shader* shader = GetShader(kRingShader);
+  if (shader == nullptr) return false;
+  Pointer<ShaderParametersSet> parameters(NewOverlayParameters());
+  if (!parameters) return false;
+  parameters->setTextureByName(kRingTexture, 0);
+  parameters->resizeConstants(3);
+  Pointer<GeometryNode> sprite =
+      MakeOverlayGeometry(vertices.get(), shader, parameters.get(), kRingPriority, kRingLodDistance);
+  sprite->setOverlay(true);
+  const float r = std::isfinite(m_radius) && m_radius > 0.0f ? m_radius : 0.0f;
+  sprite->localVolume().setFromMinMax({-r, 0.0f, -r}, {r, FLAGSTAFF_HEIGHT, r});
+  if (!m_ringNode) {
+    m_ringNode = InstallOverlayGeometry(*this, sprite.get());
+  } else {
+    // A new radius: the ring node stays one of the item's roots and takes the new sprite.
+    while (!m_ringNode->geometryNodes().empty()) m_ringNode->detachGeometry(m_ringNode->geometryNodes().back().get());
+    m_ringNode->addGeometryNode(sprite.get());
+  }
+  return true;
+}
+
+Pointer<Item> ControlPointItem::LoadEntity(const char* script) {
+  auto* vm = dynamic_cast<LuaVM*>(crvMain::pScriptEngine);
+  if (vm == nullptr || vm->state() == nullptr) return {};
+  vm->ExecuteFile(script);
+  Item* item = nullptr;
+  {
+    std::lock_guard<LuaVM> guard(*vm);
+    lua_State* L = vm->state();
+    lua_getglobal(L, "item");
+    tolua_Error error;
+    // Only an engine item counts: an entity script may leave any value in the global.
+    if (tolua_isusertype(L, -1, "Item", 0, &error)) item = static_cast<Item*>(tolua_tousertype(L, -1, nullptr));
+    lua_pop(L, 1);
+  }
+  vm->setGlobalNil("item");
+  return Pointer<Item>(item);
+}
+
+bool ControlPointItem::init(float radius, TerrainHeightFn height) {
+  m_height = height;
+  m_radius = radius;
+  if (!buildRing()) return false;
+  Pointer<Item> flagstaff = LoadEntity(kFlagstaffScript);
+  if (!flagstaff) return false;
+  flagstaff->setFlags(kItemFlags);
+  // The flagstaff goes into the scene only once the flag is there too, so that a flag that fails
+  // to load leaves no lone staff behind.
+  Pointer<Item> flag = LoadEntity(kFlagScript);
+  if (!flag) return false;
+  flag->setFlags(kItemFlags);
+  m_flagstaff = flagstaff;
+  m_flag = flag;
+  if (GeometryNode* geometry = flagGeometry()) {
+    // Every control point's flag carries its own texture.
+    if (!geometry->bodies().empty()) geometry->bodies().front()->setShaderParametersSet(NewOverlayParameters());
+    geometry->setDiffuse({0.6f, 0.6f, 0.6f, 1.0f});
+    geometry->setHidden(true);
+  }
+  if (SceneManager* scene = SceneManager::instance()) {
+    scene->insertItem(m_flagstaff.get());
+    scene->insertItem(m_flag.get());
+  }
+  setFlags(kItemFlags);
+  return true;
+}
+
+void ControlPointItem::setRingColors(uint32_t colorA, uint32_t colorB, float progress) {
+  GeometryBody* body = ringBody();
+  if (body == nullptr || !body->parameters || body->parameters->constants().size() < 3) return;
+  std::vector<ShaderParametersSet::Constant>& constants = body->parameters->constants();
+  SetColourConstant(constants[0], colorA);
+  SetColourConstant(constants[1], colorB);
+  constants[2].x = 4.0f * progress;
+}
+
+void ControlPointItem::setRingHighlight(float level) {
+  GeometryBody* body = ringBody();
+  if (body == nullptr || !body->parameters || body->parameters->constants().size() < 3) return;
+  body->parameters->constants()[2].y = 0.5f;
+  body->parameters->constants()[2].z = level;
+}
+
+void ControlPointItem::setFlag(const char16_t* texture, float fraction) {
+  GeometryNode* geometry = flagGeometry();
+  if (texture == nullptr || texture[0] == 0) {
+    if (geometry != nullptr) geometry->setHidden(true);
+    return;
+  }
+  if (geometry != nullptr) {
+    geometry->setHidden(false);
+    if (!geometry->bodies().empty() && geometry->bodies().front()->parameters) {
+      ShaderParametersSet& parameters = *geometry->bodies().front()->parameters;
+      if (parameters.stageTexture(0) != texture) parameters.setTextureByName(texture, 0);
+    }
+  }
+  m_flagHeight = FLAG_TOP_HEIGHT * fraction + FLAG_BOTTOM_HEIGHT * (1.0f - fraction);
+}
+
+void ControlPointItem::setRadius(float radius) {
+  if (!m_ringNode) return;
+  std::vector<ShaderParametersSet::Constant> kept;
+  if (GeometryBody* body = ringBody(); body != nullptr && body->parameters) kept = body->parameters->constants();
+  m_radius = radius;
+  if (!buildRing()) return;
+  if (GeometryBody* body = ringBody(); body != nullptr && body->parameters && kept.size() == 3) {
+    body->parameters->constants() = kept;
+  }
+  setRingPosition(m_position);
+}
+
+void ControlPointItem::setPosition(const crvVec3& p) {
+  m_position = {p.x, m_height(p.x, p.z), p.z};
+  setRingPosition(m_position);
+}
+
+void ControlPointItem::setRingPosition(const crvVec3& p) {
+  GeometryBody* body = ringBody();
+  if (body == nullptr || !body->vertices) return;
+  const float ground = m_height(p.x, p.z);
+  DrapeOnTerrain(*body->vertices, p.x, ground - kRingAboveGround, p.z, m_height);
+}
+
+}  // namespace crv

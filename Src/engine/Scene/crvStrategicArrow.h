@@ -1,0 +1,78 @@
+#pragma once
+// crv::crvStrategicArrow: a coloured arrow laid on the terrain along a path of ground points. When
+// created it grows: over its duration the head travels from the first point to the last, the body
+// trailing behind it, then it stays. The mesh is a template (StrategicArrowTemplate.h) bent onto
+// the path's Catmull-Rom segments and the terrain at every redraw; the head and the neck lie flat
+// at the height of their highest ground, the rest of the tail follows the terrain.
+// Rules: main thread. The item updates every frame while in the scene (update requested); it
+// holds no archive field of its own.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Math/crvCubicSpline.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/StrategicArrowParams.h"
+#include "engine/Scene/StrategicArrowTemplate.h"
+#include "engine/Scene/TerrainOverlayMesh.h"
+
+namespace crv {
+
+class crvStrategicArrow : public Item {
+ public:
+  static constexpr const char16_t* kShader = u"data/shaders/StrategicArrow.fx";
+  static constexpr int32_t kRenderPriority = 13;  // EN_PRIOR_SELECTION_BASE
+  static constexpr uint32_t kSkipAnimationClip = 0x4000;  // updated even behind the camera
+
+  // One path segment and the path length at its end.
+  struct Segment {
+    crvCubicSpline2 curve;
+    float cumulativeLength = 0.0f;
+  };
+
+  crvStrategicArrow();
+
+  // False with fewer than 2 positions or without the arrow shader (not even the flat fallback).
+  bool init(const StrategicArrowParams& params, TerrainHeightFn height = &SceneTerrainHeight);
+  // The per-frame growth: redraws while growing and once more when the time is up.
+  void update();
+  // Redraws the arrow grown to a fraction 0..1 into the vertex set.
+  void updateGeometry(float fraction, Vertices* vertices);
+  // The real total time when the arrow grows on real time, else the game time.
+  float currentTime() const;
+
+  // The diffuse colour becomes the arrow's colour (the ambient is ignored; null changes nothing).
+  void setMaterialColors(const OverlayColour* diffuse, const OverlayColour* ambient);
+  // Writes the colour into the diffuse output; the ambient output stays untouched.
+  bool getMaterialColors(OverlayColour* diffuse, OverlayColour* ambient) const;
+
+  bool updateRequested() const { return m_updateRequested; }
+  uint32_t geometryFlags() const { return m_geometryFlags; }
+  const std::vector<Segment>& segments() const { return m_segments; }
+  float length() const { return m_length; }
+  const StrategicArrowTemplate& meshTemplate() const { return m_template; }
+  Vertices* vertices() const { return m_vertices.get(); }
+  ShaderParametersSet* parameters() const { return m_parameters.get(); }
+  bool drawnOnce() const { return m_drawnOnce; }
+
+ private:
+  OverlayColour m_color;
+  float m_tipWidth = 0.0f;
+  float m_tipDepth = 0.0f;
+  float m_tailStartWidth = 0.0f;
+  float m_tailEndWidth = 0.0f;
+  float m_duration = 0.0f;
+  float m_startTime = 0.0f;
+  bool m_drawnOnce = false;
+  std::vector<Segment> m_segments;
+  float m_length = 0.0f;
+  bool m_useRealTime = false;
+  StrategicArrowTemplate m_template;
+  Pointer<Vertices> m_vertices;
+  Pointer<ShaderParametersSet> m_parameters;
+  TerrainHeightFn m_height = &SceneTerrainHeight;
+  bool m_updateRequested = true;
+  uint32_t m_geometryFlags = kSkipAnimationClip;
+};
+
+}  // namespace crv

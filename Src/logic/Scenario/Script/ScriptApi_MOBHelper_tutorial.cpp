@@ -1,0 +1,46 @@
+// The MOB helper's tutorial function of package B: getSelection, the companies selected in the
+// tutorial HUD.
+#include <lua.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/Process/CombatantHuds.h"
+#include "app/Process/hrxApplication.h"
+#include "logic/Game/HumanTutorial.h"
+#include "logic/Scenario/Script/ScriptApi_MOBHelper.h"
+#include "logic/Scenario/Script/ScriptArguments.h"
+#include "zorez/XWin/XWin.h"
+
+namespace logic {
+
+namespace {
+
+// getSelection(): a new array of the ids selected in the tutorial HUD, in its order; nil without a
+// tutorial or its HUD. The HUD belongs to the main thread, which parks while the list is copied
+// (unless it is the caller).
+int getSelection(lua_State* L) {
+  const HumanTutorial* tutorial = HumanTutorial::GetCurrent();
+  if (tutorial == nullptr) return 0;
+  hrxApplication* application = hrxApplication::GetInstance();
+  const bool parked = application != nullptr && application->GetThreadId() != platform::CurrentThreadId() &&
+                      application->Suspend(hrxProcess::kInfinite) == platform::WaitResult::Signalled;
+  std::vector<int32_t> ids;
+  const auto* hud = dynamic_cast<const app::TutorialHud*>(kv::XWin::FindById(tutorial->GetHudWindowId()));
+  if (hud != nullptr) ids = hud->GetSelectionList();
+  if (parked) application->Resume();
+  if (hud == nullptr) return 0;
+  script::PushIdList(L, ids);
+  return 1;
+}
+
+const luaL_Reg kMethodsB[] = {
+    {"getSelection", getSelection},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+const luaL_Reg* MOBHelperMethodsB() { return kMethodsB; }
+
+}  // namespace logic

@@ -1,0 +1,126 @@
+#include "engine/Scene/ControlPointItem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/ControlPointController.h"
+#include "engine/Scene/SceneManager.h"
+#include "tests/engine/Scene/TerrainOverlayFixture.h"
+#include "tests/engine/Script/ScriptEngineFixture.h"
+
+namespace {
+
+// Fixture scripts stand in for the flagstaff and flag models: an item with one geometry node.
+constexpr const char* kEntity =
+    "local g = createGeometryNode(0)\n"
+    "g:addBody(createGeometryBody(), 100)\n"
+    "local n = CreateNode1()\n"
+    "n:attachGeometry(g)\n"
+    "item = CreateItem()\n"
+    "item:insertNodesTree(n)\n";
+
+std::u16string Wide(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
+
+class ControlPointItemTest : public test::ScriptEngineTest {
+ protected:
+  void SetUp() override {
+    ScriptEngineTest::SetUp();
+    Files()[Wide(crv::ControlPointItem::kFlagstaffScript)] = kEntity;
+    Files()[Wide(crv::ControlPointItem::kFlagScript)] = kEntity;
+  }
+  size_t ItemsInScene() const { return crv::SceneManager::instance()->items().size(); }
+  static const std::vector<crv::ShaderParametersSet::Constant>& Constants(const crv::ControlPointItem& point) {
+    return point.ringBody()->parameters->constants();
+  }
+};
+
+TEST_F(ControlPointItemTest, InitBuildsTheRingAndPutsTheStaffAndTheHiddenFlagIntoTheScene) {
+  crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
+  ASSERT_TRUE(point->init(8.0f, &test::Ramp));
+  EXPECT_EQ(point->innerTriangleCount(), 28);
+  EXPECT_EQ(point->ringBody()->vertices->getUsedVertices(), 92);
+  EXPECT_EQ(point->ringBody()->priority, 10);
+  EXPECT_EQ(point->ringBody()->parameters->stageTexture(0), crv::ControlPointItem::kRingTexture);
+  ASSERT_EQ(Constants(*point).size(), 3u);
+  EXPECT_EQ(Constants(*point)[2], (crv::ShaderParametersSet::Constant{}));
+  ASSERT_NE(point->flagstaff(), nullptr);
+  ASSERT_NE(point->flag(), nullptr);
+  EXPECT_NE(point->flag(), point->flagstaff());
+  EXPECT_TRUE(point->flagHidden());
+  EXPECT_EQ(ItemsInScene(), 2u);
+  EXPECT_TRUE(point->testAllFlags(0x2u | 0x8u));
+  EXPECT_EQ(Type("item"), LUA_TNIL);
+}
+
+TEST_F(ControlPointItemTest, AFlagThatFailsToLoadLeavesNoFlagstaffInTheScene) {
+  Files().erase(Wide(crv::ControlPointItem::kFlagScript));
+  crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
+  EXPECT_FALSE(point->init(8.0f, &test::Ramp));
+  EXPECT_EQ(ItemsInScene(), 0u);
+}
+
+TEST_F(ControlPointItemTest, FlagHeightsRunFromEightToTheFlagTopAndAnEmptyTextureOnlyHides) {
+  crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
+  ASSERT_TRUE(point->init(8.0f, &test::Ramp));
+  point->setFlag(u"flag_red.dds", 0.0f);
+  EXPECT_FALSE(point->flagHidden());
+  EXPECT_EQ(point->flagHeight(), 8.0f);
+  EXPECT_EQ(point->flag()->roots()[0]->geometryNodes()[0]->bodies()[0]->parameters->stageTexture(0), u"flag_red.dds");
+  point->setFlag(u"flag_red.dds", 1.0f);
+  EXPECT_EQ(point->flagHeight(), 20.5f);
+  EXPECT_EQ(crv::FLAG_TOP_HEIGHT, 20.5f);
+  point->setFlag(u"", 0.5f);
+  EXPECT_TRUE(point->flagHidden());
+  EXPECT_EQ(point->flagHeight(), 20.5f);
+}
+
+TEST_F(ControlPointItemTest, ColoursProgressAndHighlightSurviveARadiusChange) {
+  crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
+  ASSERT_TRUE(point->init(8.0f, &test::Ramp));
+  point->setRingColors(0xFF0000FFu, 0x80FF0000u, 0.25f);
+  point->setRingHighlight(0.75f);
+  const std::vector<crv::ShaderParametersSet::Constant> before = Constants(*point);
+  EXPECT_EQ(before[0].z, 1.0f);
+  EXPECT_EQ(before[1].x, 1.0f);
+  EXPECT_FLOAT_EQ(before[1].w, 128.0f * 0.003921569f);
+  EXPECT_EQ(before[2], (crv::ShaderParametersSet::Constant{1.0f, 0.5f, 0.75f, 0.0f}));
+  crv::Node1* ring = point->ringNode();
+  point->setRadius(40.0f);
+  EXPECT_EQ(point->ringNode(), ring);
+  EXPECT_EQ(point->ringBody()->vertices->getUsedVertices(), 520);
+  EXPECT_EQ(Constants(*point), before);
+  EXPECT_EQ(point->radius(), 40.0f);
+}
+
+TEST_F(ControlPointItemTest, TheControllerForwardsToItsItemAndReadsTheRadiusBack) {
+  crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
+  ASSERT_TRUE(point->init(8.0f, &test::Ramp));
+  crv::ControlPointController controller(point.get());
+  controller.setColors(0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+  controller.setHighlight(0.5f);
+  controller.setFlag(u"flag.dds", 1.0f);
+  controller.setRadius(20.0f);
+  EXPECT_EQ(controller.radius(), 20.0f);
+  EXPECT_EQ(controller.landOrientationType(), 2);
+  EXPECT_EQ(Constants(*point)[2], (crv::ShaderParametersSet::Constant{4.0f, 0.5f, 0.5f, 0.0f}));
+  EXPECT_EQ(point->flagHeight(), 20.5f);
+  EXPECT_EQ(point->ringBody()->vertices->getUsedTriangles(), 512);
+}
+
+TEST_F(ControlPointItemTest, MovingThePointKeepsEveryRingVertexHalfAUnitAboveTheRamp) {
+  crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
+  ASSERT_TRUE(point->init(20.0f, &test::Ramp));
+  point->setPosition({300.0f, 1234.0f, 200.0f});
+  const crvVec3 at = point->position();
+  EXPECT_EQ(at.y, test::Ramp(300.0f, 200.0f));
+  const crv::Vertices& v = *point->ringBody()->vertices;
+  for (int32_t i = 0; i < v.getUsedVertices(); ++i) {
+    const crvVec3 p = v.getPosition(0)[i];
+    ASSERT_NEAR(at.y + p.y, test::Ramp(at.x + p.x, at.z + p.z) + 0.5f, 1e-3f) << i;
+  }
+}
+
+}  // namespace
