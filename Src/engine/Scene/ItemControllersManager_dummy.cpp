@@ -54,7 +54,7 @@ void ItemControllersManager::scaleDummyBody(Item& item, float dX, float dY, floa
     copy->colours.assign(copy->positions.size(), colour);
     for (crvVec3& position : copy->positions) position = {position.x * dX, position.y * dY, position.z * dZ};
     copy->setName(name.c_str());
-    renderer->addVertices(copy);
+    renderer->addVerticesToContainer(copy);
     scaled = copy;
   }
   body->setVertices(scaled);

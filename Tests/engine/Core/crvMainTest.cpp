@@ -414,10 +414,10 @@ TEST_F(EngineMainTest, TheMapBorderAndTheItemsNotMadeYetReachTheSceneManager) {
   EXPECT_EQ(border->texture, u"border.dds");
   EXPECT_EQ(engine->createStrategicArrowController(nullptr), nullptr);
   EXPECT_EQ(engine->createGameBorderController({}, u"border.dds", 2.0f, 8.0f), nullptr);
-  // No item shows the cursor yet: the node and its texture reference go again at once.
+  // The controllers manager makes the cursor's item, whose node keeps the texture.
   const crv::Pointer<crv::Texture> texture(new crv::Texture());
-  EXPECT_EQ(engine->createCursorItem(8, texture.get(), 64), nullptr);
-  EXPECT_EQ(texture->getRefCount(), 1);
+  EXPECT_NE(engine->createCursorItem(8, texture.get(), 64), nullptr);
+  EXPECT_GT(texture->getRefCount(), 1);
   EXPECT_TRUE(log.Lines().empty());
 }
 

@@ -91,8 +91,8 @@ TEST_F(ItemControllerTest, NodeCodesAreClampedToTheLists) {
   crv::Pointer<crv::Node1> last(new crv::Node1());
   last->setFunctionBit(crv::FN_TOTAL - 1);
   last->setPosition({0, 0, 63});
-  root->attachChild(none.get());
-  root->attachChild(last.get());
+  item->addChildNode(root.get(), none.get());
+  item->addChildNode(root.get(), last.get());
   crvMat34 out;
   controller->getNodeWorldTransformation(out, 0, 0);
   EXPECT_EQ(out.translation, (crvVec3{1, 0, 0}));
