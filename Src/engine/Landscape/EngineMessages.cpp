@@ -44,6 +44,10 @@ MessageRegistry& Registry() {
   auto* registry = new MessageRegistry;
   registry->mainThread = std::this_thread::get_id();
   g_registry.store(registry, std::memory_order_release);
+  // The shutdown at exit deletes the provider, whose destructor leaves the facade's handler lists:
+  // those lists must outlive it, so they are made before the exit handler is registered (static
+  // objects and exit handlers end in the reverse order of their making).
+  PendingEventHandlerCount();
   static const bool atExit = (std::atexit([] { shutdownMessageRegistry(); }), true);
   (void)atExit;
   return *registry;
