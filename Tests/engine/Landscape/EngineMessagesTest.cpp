@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -201,6 +202,23 @@ TEST(EngineMessages, TheProviderTurnsTheScenePassesEventIntoKindEight) {
   crv::tSmProvider provider;
   provider.handleEvent(crv::EngineEvent::kScenePassesDone, 0, &payload);
   EXPECT_EQ(handler.data, &payload);
+}
+
+}  // namespace
+
+namespace {
+
+// The channel's first use makes the registry and the provider; the exit handler that deletes them
+// must not outlive the facade's handler lists. The check runs in a copy of this test program
+// started for it, so the channel is new there.
+TEST(EngineMessagesExit, AProcessThatFirstUsedTheChannelEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        crv::crvPostEngineEvent(kTestKind, 0, nullptr);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
