@@ -32,6 +32,12 @@ class crvStrategicArrow : public Item {
 
   crvStrategicArrow();
 
+  // The arrow's own forms below stand beside the item's (they become its overrides once the arrow
+  // takes the item's colour record and per-frame update).
+  using Item::getMaterialColors;
+  using Item::setMaterialColors;
+  using Item::update;
+
   // False with fewer than 2 positions or without the arrow shader (not even the flat fallback).
   bool init(const StrategicArrowParams& params, TerrainHeightFn height = &SceneTerrainHeight);
   // The per-frame growth: redraws while growing and once more when the time is up.
