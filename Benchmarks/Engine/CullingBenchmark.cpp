@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchmarks/Support/FixedSequence.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/GeometryNode.h"
@@ -23,15 +24,6 @@ const crvVec3 kMin{-1536.0f, -1536.0f, -1536.0f};
 const crvVec3 kMax{3584.0f, 2560.0f, 3584.0f};
 constexpr float kCellSize = 120.0f;
 
-// A fixed linear congruential sequence: the same scene in every run.
-struct Sequence {
-  uint32_t state = 12345u;
-  float next(float low, float high) {
-    state = state * 1664525u + 1013904223u;
-    return low + (high - low) * static_cast<float>(state >> 8) / 16777216.0f;
-  }
-};
-
 struct Scene {
   crv::QTreeContainer tree;
   std::vector<crv::Pointer<crv::GeometryNode>> nodes;
@@ -40,7 +32,7 @@ struct Scene {
   // The camera stands `back` before the box's near face with a view of `fov` degrees.
   Scene(float back, float fov) {
     tree.build(kMin, kMax, kCellSize);
-    Sequence random;
+    bench::FixedSequence random;
     for (int i = 0; i < kNodes; ++i) {
       crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
       node->addBody(new crv::GeometryBody());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmarks/Support/FixedSequence.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Facade/crvEngineInitParams.h"
@@ -27,15 +28,6 @@ constexpr int kUpdatedEvery = 10;
 constexpr float kExtent = 1024.0f;
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
-
-// A fixed linear congruential sequence: the same scene in every run.
-struct Sequence {
-  uint32_t state = 12345u;
-  float next(float low, float high) {
-    state = state * 1664525u + 1013904223u;
-    return low + (high - low) * static_cast<float>(state >> 8) / 16777216.0f;
-  }
-};
 
 struct Scene {
   crv::HeadlessRenderer renderer;
@@ -60,7 +52,7 @@ struct Scene {
     view.z = {0.0f, -0.0894f, 0.996f};
     view.translation = {kExtent / 2.0f, 60.0f, 0.0f};
     renderer.getMainCamera()->setTransformation(view);
-    Sequence random;
+    bench::FixedSequence random;
     for (int i = 0; i < kItems; ++i) {
       crv::Pointer<crv::Item> item(new crv::Item());
       crv::Pointer<crv::GeomNodeCollector> collector(new crv::GeomNodeCollector());
