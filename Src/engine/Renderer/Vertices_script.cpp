@@ -1,9 +1,8 @@
-// The element-by-element set-up of vertex sets and parameter sets that engine scripts call.
+// The element-by-element set-up of vertex sets that engine scripts call.
 #include <cmath>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Renderer/RendererResources.h"
-#include "zorez/Text/CodePage.h"
+#include "engine/Renderer/Vertices.h"
 
 namespace crv {
 namespace {
@@ -119,17 +118,6 @@ void Vertices::ReplaceBoneIndices(float from, float to) {
     if (bones.x == from) bones.x = to;
     if (bones.y == from) bones.y = to;
   }
-}
-
-void ShaderParametersSet::SetTexture(const char* name, int32_t stage, int32_t flags) {
-  if (name == nullptr) return;
-  if (stage < 0 || stage >= kStages) {
-    crvLogOutputF(u"%S: stage %d is no texture stage", "ShaderParametersSet::SetTexture", stage);
-    return;
-  }
-  m_stageTextures[stage] = kv::NarrowToWide(name);
-  m_stageFlags[stage] = flags;
-  if (stage == 0) texture = m_stageTextures[0];
 }
 
 }  // namespace crv
