@@ -8,6 +8,7 @@
 
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Math/crvVec.h"
 #include "engine/Scene/Nodes.h"
 
 namespace crv {
@@ -47,6 +48,21 @@ class GeometryDamaged : public GeometryNode {
   }
   const std::vector<Pointer<GeometryDamaged>>& children() const { return m_children; }
 
+  // Damage at a world point within `radius` (0 resets). Until the damage states are built the
+  // hits and state picks are only recorded, newest last.
+  struct Hit {
+    crvVec3 point;
+    float radius = 0.0f;
+    float amount = 0.0f;
+  };
+  virtual void applyDamage(const crvVec3& point, float radius, float amount) {
+    m_hits.push_back({point, radius, amount});
+  }
+  // Picks the mesh state that matches the vitality (after hits).
+  void updateState() { ++m_stateUpdates; }
+  const std::vector<Hit>& hits() const { return m_hits; }
+  int32_t stateUpdates() const { return m_stateUpdates; }
+
  private:
   int32_t m_zoneCount;
   std::vector<State> m_states;
@@ -55,6 +71,8 @@ class GeometryDamaged : public GeometryNode {
   float m_rotations[5] = {};
   float m_shift = 0.0f;
   std::vector<Pointer<GeometryDamaged>> m_children;
+  std::vector<Hit> m_hits;
+  int32_t m_stateUpdates = 0;
 };
 
 }  // namespace crv
