@@ -1,6 +1,7 @@
 // crv::crvShellHoleMap: the cells, the craters and the saved form.
 #include "engine/Scene/crvShellHoleMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -149,24 +150,26 @@ void crvShellHoleMap::clear() {
 void crvShellHoleMap::serialize(kv::Archive& ar) {
   archive::value(ar, m_height);
   archive::value(ar, m_width);
-  // The bits: their count, then packed eight to a byte (lowest bit first).
+  // The bits: their count, then packed eight to a byte (lowest bit first) in one binary block,
+  // which the archive closes with a zero byte.
   uint32_t bitCount = static_cast<uint32_t>(m_cells.size());
   archive::value(ar, bitCount);
-  uint32_t byteCount = ar.IsSaving() ? (bitCount + 7u) / 8u : 0u;
-  std::unique_ptr<uint8_t[]> packed;
+  uint32_t blockSize = ar.IsSaving() ? (bitCount + 7u) / 8u + 1u : 0u;
+  std::unique_ptr<char[]> packed;
   if (ar.IsSaving()) {
-    packed = std::make_unique<uint8_t[]>(byteCount);
+    packed = std::make_unique<char[]>(blockSize);
     for (size_t i = 0; i < m_cells.size(); ++i) {
-      if (m_cells[i]) packed[i / 8] = static_cast<uint8_t>(packed[i / 8] | 1u << (i % 8));
+      if (m_cells[i]) packed[i / 8] = static_cast<char>(static_cast<uint8_t>(packed[i / 8]) | 1u << (i % 8));
     }
   }
-  archive::buffer(ar, packed, byteCount);
+  archive::buffer(ar, packed, blockSize);
   if (ar.IsLoading() && !ar.Failed()) {
-    // Never more bits than the bytes hold: a damaged count leaves the map inconsistent, and an
+    // Never more bits than the block holds: a damaged count leaves the map inconsistent, and an
     // inconsistent map refuses every crater.
-    const uint64_t held = std::min<uint64_t>(bitCount, uint64_t{byteCount} * 8u);
+    const uint64_t dataBytes = blockSize > 0 ? blockSize - 1u : 0u;
+    const uint64_t held = std::min<uint64_t>(bitCount, dataBytes * 8u);
     m_cells.assign(static_cast<size_t>(held), false);
-    for (size_t i = 0; i < m_cells.size(); ++i) m_cells[i] = (packed[i / 8] >> (i % 8) & 1u) != 0;
+    for (size_t i = 0; i < m_cells.size(); ++i) m_cells[i] = (static_cast<uint8_t>(packed[i / 8]) >> (i % 8) & 1u) != 0;
     if (!consistent()) {
       crvLogOutputF(u"crvShellHoleMap::serialize: %u bits for a map of %d x %d cells; no crater fits", bitCount,
                     m_width, m_height);
