@@ -125,10 +125,11 @@ bool crvShellHoleMap::placeShellHole(const char16_t* script, const crvVec3& posi
   crvVec3 d = direction;
   const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   if (length != 0.0f) d = {d.x / length, d.y / length, d.z / length};
+  // Rotation rows (d), (0, 1, 0) and d x (0, 1, 0) = (-d.z, 0, d.x); the members are its columns.
   crvMat34 transform;
-  transform.x = d;
-  transform.y = {0.0f, 1.0f, 0.0f};
-  transform.z = {-d.z, 0.0f, d.x};
+  transform.x = {d.x, 0.0f, -d.z};
+  transform.y = {d.y, 1.0f, 0.0f};
+  transform.z = {d.z, 0.0f, d.x};
   transform.translation = position;
   item->setTransform(transform);
   item->applyHeightMapAdjustment(0);

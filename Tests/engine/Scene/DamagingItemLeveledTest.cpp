@@ -11,6 +11,7 @@
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Landscape/Trail.h"
+#include "engine/Particles/tOkopItem.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/ItemControllersManager.h"
@@ -235,6 +236,37 @@ TEST_F(DamagingItemLeveledTest, SwappingLevelsMovesTheCurrentLevelWithItsItemAnd
   EXPECT_TRUE(Logged(u"DamagingItemLeveled::getItemClassID taked invalid level index."));
   EXPECT_TRUE(Logged(u"DamagingItemLeveled::getPercentsMax argument \\\"level\\\" is out of range."));
   EXPECT_TRUE(Logged(u"DamagingItemLeveled::setPercentsMax argument \\\"level\\\" is out of range."));
+}
+
+TEST_F(DamagingItemLeveledTest, ATrenchLevelStandsUprightAndBorrowsTheItemsCollectorToFollowIt) {
+  Files()[u"trench.lua"] =
+      "item = CreateOkopItem()\nlocal root = CreateNode1()\nroot:attachGeometry(createGeometryNode(1), -1)\n"
+      "item:insertNodesTree(root)\n";
+  DamagingItemLeveled* item = Make(1, "levels:setDamageState(0, 'trench.lua', 100)");
+  ASSERT_NE(item, nullptr);
+  auto* trench = tOkopItem::from(item->levels()[0].item.get());
+  ASSERT_NE(trench, nullptr);
+  // The shown level's collector is the levelled item's now.
+  EXPECT_EQ(trench->collector(), nullptr);
+  ASSERT_NE(item->collector(), nullptr);
+  crvMat34 tilted;
+  tilted.y = {0.0f, 0.8f, 0.6f};
+  tilted.z = {0.0f, -0.6f, 0.8f};
+  tilted.translation = {3.0f, 0.0f, 4.0f};
+  item->setTransform(tilted);
+  EXPECT_EQ(item->getTransform().y, (crvVec3{0.0f, 1.0f, 0.0f}));
+  EXPECT_EQ(item->getTransform().z, (crvVec3{0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(trench->getTransform().translation, (crvVec3{3.0f, 0.0f, 4.0f}));
+  EXPECT_EQ(trench->collector(), nullptr);
+  crvMat33 turned;
+  turned.x = {0.0f, 0.0f, -1.0f};
+  turned.z = {1.0f, 0.0f, 0.0f};
+  item->setRotation(turned);
+  EXPECT_EQ(trench->getTransform().x, (crvVec3{0.0f, 0.0f, -1.0f}));
+  // A tree installed on the levelled item is installed on its trench levels too.
+  const Pointer<crv::Node1> extra(new crv::Node1());
+  item->insertNodesTree(extra.get());
+  EXPECT_EQ(trench->roots().back(), extra);
 }
 
 TEST_F(DamagingItemLeveledTest, ALevelCountAboveTheSettingIsRefused) {

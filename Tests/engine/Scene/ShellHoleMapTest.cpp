@@ -225,9 +225,10 @@ TEST_F(ShellHoleMapTest, ACraterIsPlacedFacingItsDirectionAndTakesItsDisc) {
   EXPECT_EQ(shell.z, 6);
   ASSERT_TRUE(shell.item);
   const crvMat34& placed = shell.item->getTransform();
-  EXPECT_EQ(placed.x, (crvVec3{0.0f, 0.0f, 1.0f}));
+  // Rows d = (0, 0, 1), (0, 1, 0) and (-1, 0, 0): the columns below.
+  EXPECT_EQ(placed.x, (crvVec3{0.0f, 0.0f, -1.0f}));
   EXPECT_EQ(placed.y, (crvVec3{0.0f, 1.0f, 0.0f}));
-  EXPECT_EQ(placed.z, (crvVec3{-1.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(placed.z, (crvVec3{1.0f, 0.0f, 0.0f}));
   EXPECT_EQ(placed.translation, (crvVec3{5.7f, 1.0f, 6.2f}));
   EXPECT_TRUE(Map().isTaken(7, 6));
   EXPECT_FALSE(Map().placeShellHole(kCrater, {7.0f, 0.0f, 6.0f}, {}, 0.0f));
