@@ -6,6 +6,8 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/AnimationClips.h"
+#include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
@@ -170,6 +172,61 @@ TEST_F(ItemControllerTest, ControllerScriptsAreFoundByTheirNamesAsWritten) {
   controller->rotateRoot(10.0f, 0.0f, 1.0f);
   controller->rotateWeapon(40, 10.0f, 0.0f, 1.0f);
   EXPECT_TRUE(controller->pendingEffects().empty());
+}
+
+TEST_F(ItemControllerTest, WeaponsAimTheirOwnTowerAndAimingAlongADirectionAllowsForATurnedParent) {
+  // The item's root turned a quarter to the right: heading 0 for the tower means world +x.
+  crvMat33 turned;
+  turned.x = {0.0f, 0.0f, -1.0f};
+  turned.z = {1.0f, 0.0f, 0.0f};
+  root->setLocalRotation(turned);
+  const crvVec3 along{0.0f, 0.0f, 2.0f};
+  controller->aimWeaponAt(1, &along);
+  const crvVec3 forward = Node(crv::FN_GUNTOWER1)->getWorldTransformation().z;
+  EXPECT_NEAR(forward.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(forward.z, 1.0f, 1e-6f);
+  // The other tower is untouched, and no direction changes nothing.
+  EXPECT_EQ(Node(crv::FN_GUNTOWER0)->getWorldTransformation().z, (crvVec3{1.0f, 0.0f, 0.0f}));
+  controller->aimWeaponAt(0, nullptr);
+  EXPECT_EQ(Node(crv::FN_GUNTOWER0)->getWorldTransformation().z, (crvVec3{1.0f, 0.0f, 0.0f}));
+  // Weapon 0 (and any weapon not above 0) is the first tower: up a quarter turn.
+  controller->aimWeapon(-3, 0.0f, 1.5707964f);
+  EXPECT_NEAR(Node(crv::FN_GUNTOWER0)->getWorldTransformation().z.y, 1.0f, 1e-6f);
+}
+
+TEST_F(ItemControllerTest, OnlyStatesOfTheClipTableArePlayedAndHidingEmptiesTheQueue) {
+  controller->playAnimation(0, 1.0f, 0.0f, true);
+  EXPECT_EQ(item->stateIndex(), -1);
+  crv::Pointer<crv::AnimationTrack> track(new crv::AnimationTrack());
+  track->SetAnimationSequenceInfo(0, true, 0.0f, 1.0f, "loop");
+  crv::Pointer<crv::AnimationClips> clips(new crv::AnimationClips());
+  clips->push_back(crv::r_AnimationDescription(track.get(), 0));
+  clips->push_back(crv::r_AnimationDescription(track.get(), 0));
+  item->animator().setClipTable(clips.get());
+  controller->playAnimation(2, 1.0f, 0.0f, true);
+  controller->playAnimation(-1, 1.0f, 0.0f, true);
+  EXPECT_EQ(item->stateIndex(), -1);
+  controller->playAnimation(1, 1.0f, 0.0f, false);
+  EXPECT_EQ(item->stateIndex(), 1);
+  EXPECT_FALSE(item->animator().empty());
+  controller->setHidden(true);
+  EXPECT_TRUE(item->animator().empty());
+  item->animator().setClipTable(nullptr);
+}
+
+TEST_F(ItemControllerTest, DamageReachesTheItem) {
+  struct Hit : crv::Item {
+    void notifyDamage(const crvVec3& point, float a, float b, float percent) override {
+      hits.push_back({point.x, a, b, percent});
+    }
+    std::vector<std::vector<float>> hits;
+  };
+  crv::Pointer<Hit> hit(new Hit());
+  crv::Pointer<crv::ItemController> own(new crv::ItemController());
+  own->applyDamage({1.0f, 0.0f, 0.0f}, 2.0f, 3.0f, 50.0f);
+  own->attachItem(hit.get());
+  own->applyDamage({1.0f, 0.0f, 0.0f}, 2.0f, 3.0f, 50.0f);
+  EXPECT_EQ(hit->hits, (std::vector<std::vector<float>>{{1.0f, 2.0f, 3.0f, 50.0f}}));
 }
 
 TEST(ProjectToScreen, MapsClipSpaceToPixelsAndRefusesAZeroW) {
