@@ -340,9 +340,12 @@ class Renderer : public crvEventHandler {
   void setModelsLodsDistShift(float shift);
   float lodScale() const { return m_lodScale; }
   float lodShift() const { return m_lodShift; }
-  // Called by the scene manager's clean-up: the sun reset, the water rebuilt from the kept
-  // settings without its names (a water main camera becomes a plain one), no pending textures.
+  // Called by the scene manager's clean-up: the lights and the sun reset, the water rebuilt from
+  // the kept settings without its names (a water main camera becomes a plain one), no pending
+  // textures.
   void resetSceneEnvironment();
+  // Every light back to black at the origin with full range.
+  void resetLights();
   uint32_t textureDivideFactor() const { return m_textureDivideFactor; }
   int32_t renderPass() const { return m_renderPass; }
   // One-shot: the render containers of the main and the sun light camera are reset at the next

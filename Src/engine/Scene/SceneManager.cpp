@@ -133,10 +133,15 @@ void SceneManager::cleanUpScene() {
 
 void SceneManager::resetRendererScene() {
   if (m_renderer == nullptr) return;
-  // The renderer keeps no terrain texture sources, water camera or lights of its own yet: what it
-  // has of the scene are the render lists of its main camera and its sun light camera.
+  m_renderer->setTerrainTextureSourceA(nullptr);
+  m_renderer->setTerrainTextureSourceB(nullptr);
+  // The main camera is the water camera when the scene has water: one list to clear either way.
   if (Camera1* camera = m_renderer->getMainCamera()) camera->clearRenderList();
   m_renderer->sunLightCamera().camera().clearRenderList();
+  m_renderer->releaseAuxTexture();
+  m_renderer->resetSceneEnvironment();
+  m_renderer->clearRenderLists();
+  m_renderer->holdNamedResources();
 }
 
 crvWireframeFactory* SceneManager::getWireframeFactory() {
