@@ -130,6 +130,11 @@ class ItemController : public Object {
   // A debug box under the item.
   void insertBoxNode(float dX, float dY, float dZ, uint32_t colour);
 
+  // ---- The screen ----
+  // The item's translation in pixels of the renderer's screen (x, y) and its depth (z), through
+  // the current camera's matrices; zero without an item or a renderer.
+  void getScreenPosition(crvVec3& out) const;
+
   // ---- Damage ----
   // Hands the hit to the item (damaging items act on it).
   void applyDamage(const crvVec3& point, float a, float b, float percent);

@@ -1,5 +1,6 @@
 // crv::ItemController: aiming guns, turning wheels, animation clips and damage, each handed to
-// the item.
+// the item, and the item's place on the screen.
+#include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
@@ -64,6 +65,14 @@ void ItemController::setAnimationSpeed(float speed) {
 
 void ItemController::insertBoxNode(float dX, float dY, float dZ, uint32_t colour) {
   if (m_item != nullptr) m_item->insertBoxNode(dX, dY, dZ, colour);
+}
+
+void ItemController::getScreenPosition(crvVec3& out) const {
+  out = {};
+  const Renderer* renderer = Renderer::pRenderer;
+  if (m_item == nullptr || renderer == nullptr) return;
+  projectToScreen(out, m_item->getTransform().translation, renderer->viewMatrix(), renderer->projectionMatrix(),
+                  renderer->getScreenWidth(), renderer->getScreenHeight());
 }
 
 void ItemController::applyDamage(const crvVec3& point, float a, float b, float percent) {

@@ -6,6 +6,7 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/AnimationInstances.h"
@@ -227,6 +228,29 @@ TEST_F(ItemControllerTest, DamageReachesTheItem) {
   own->attachItem(hit.get());
   own->applyDamage({1.0f, 0.0f, 0.0f}, 2.0f, 3.0f, 50.0f);
   EXPECT_EQ(hit->hits, (std::vector<std::vector<float>>{{1.0f, 2.0f, 3.0f, 50.0f}}));
+}
+
+TEST_F(ItemControllerTest, TheScreenPositionComesThroughTheMainCamerasMatrices) {
+  // The engine's main camera stands at (500, 100, 500) looking along -z.
+  crv::Renderer& renderer = *crv::Renderer::pRenderer;
+  crvMat34 ahead;
+  ahead.translation = {500.0f, 100.0f, 400.0f};
+  item->setTransform(ahead);
+  crvVec3 out;
+  controller->getScreenPosition(out);
+  EXPECT_EQ(out.x, static_cast<float>(renderer.getScreenWidth() / 2));
+  EXPECT_EQ(out.y, static_cast<float>(renderer.getScreenHeight() / 2));
+  EXPECT_GT(out.z, 0.0f);
+  EXPECT_LT(out.z, 1.0f);
+  // Right (its right is -x) and up on the screen: larger x, smaller y.
+  ahead.translation = {490.0f, 110.0f, 400.0f};
+  item->setTransform(ahead);
+  controller->getScreenPosition(out);
+  EXPECT_GT(out.x, static_cast<float>(renderer.getScreenWidth() / 2));
+  EXPECT_LT(out.y, static_cast<float>(renderer.getScreenHeight() / 2));
+  crv::Pointer<crv::ItemController> empty(new crv::ItemController());
+  empty->getScreenPosition(out);
+  EXPECT_EQ(out, crvVec3{});
 }
 
 TEST(ProjectToScreen, MapsClipSpaceToPixelsAndRefusesAZeroW) {
