@@ -50,10 +50,7 @@ Pointer<Texture> NewTexture(int32_t classId) {
 Renderer* Renderer::pRenderer = nullptr;
 
 Renderer::Renderer() : m_animationCollections(std::make_unique<AnimsCollectsContainer>()) {
-  for (auto& light : m_lights) {
-    const float initial[8] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-    std::copy(std::begin(initial), std::end(initial), light);
-  }
+  resetLights();
   // A virtual call from the constructor reaches the base's own setFogColor, as intended.
   Renderer::setFogColor(0.05f, 0.05f, 1.0f);
   pRenderer = this;
@@ -343,7 +340,15 @@ void Renderer::setModelsLodsDistShift(float shift) {
   if (m_mainCamera) m_mainCamera->setLodDistShift(shift);
 }
 
+void Renderer::resetLights() {
+  for (auto& light : m_lights) {
+    const float initial[8] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    std::copy(std::begin(initial), std::end(initial), light);
+  }
+}
+
 void Renderer::resetSceneEnvironment() {
+  resetLights();
   m_sunDisc = {};
   m_lenses.clear();
   setWater(UnnamedDescription(m_waterSettings.get()));

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/EngineStartUpValues.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Facade/GraphicsSettings.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/MetaShader.h"
@@ -332,6 +334,10 @@ class Renderer : public crvEventHandler {
   void setScreenSize(int32_t width, int32_t height);
   uint32_t getScreenWidth() const { return static_cast<uint32_t>(m_screenWidth); }
   uint32_t getScreenHeight() const { return static_cast<uint32_t>(m_screenHeight); }
+  // The current camera's view and projection (row vectors, left-handed), as the back end's slots
+  // 43 and 41 last computed them; identities before.
+  const STRIDE_FLOAT16& viewMatrix() const { return m_viewMatrix; }
+  const STRIDE_FLOAT16& projectionMatrix() const { return m_projectionMatrix; }
   // The level, clamped to 0-3, goes to the current and the main camera; event 11 carries it.
   void setShadersQuality(int32_t level);
   int32_t shadersQuality() const { return m_shadersQuality; }
@@ -340,9 +346,12 @@ class Renderer : public crvEventHandler {
   void setModelsLodsDistShift(float shift);
   float lodScale() const { return m_lodScale; }
   float lodShift() const { return m_lodShift; }
-  // Called by the scene manager's clean-up: the sun reset, the water rebuilt from the kept
-  // settings without its names (a water main camera becomes a plain one), no pending textures.
+  // Called by the scene manager's clean-up: the lights and the sun reset, the water rebuilt from
+  // the kept settings without its names (a water main camera becomes a plain one), no pending
+  // textures.
   void resetSceneEnvironment();
+  // Every light back to black at the origin with full range.
+  void resetLights();
   uint32_t textureDivideFactor() const { return m_textureDivideFactor; }
   int32_t renderPass() const { return m_renderPass; }
   // One-shot: the render containers of the main and the sun light camera are reset at the next
@@ -523,6 +532,11 @@ class Renderer : public crvEventHandler {
   AnimsCollectsContainer& animsCollects() { return *m_animationCollections; }
 
  protected:
+  // What slots 43 and 41 compute on every back end: the look-at from the current camera's
+  // position along its forward axis with its up axis, and the off-centre projection of its six
+  // bounds (orthographic when it is marked so). Nothing changes without a current camera.
+  void updateViewMatrix();
+  void updateProjectionMatrix();
   const HeightMap* terrainTextureSourceA() const { return m_terrainTextureSourceA; }
   const HeightMap* terrainTextureSourceB() const { return m_terrainTextureSourceB; }
 
@@ -572,6 +586,8 @@ class Renderer : public crvEventHandler {
   // 15-17. The current camera (outside the back end's passes the main one), the main camera and
   // the static-shadow camera.
   Camera1* m_currentCamera = nullptr;
+  STRIDE_FLOAT16 m_viewMatrix = kIdentityTransform;
+  STRIDE_FLOAT16 m_projectionMatrix = kIdentityTransform;
   Pointer<Camera1> m_mainCamera;
   Pointer<Camera1> m_staticShadowCamera;
   // 18. The pass the back end draws (1 static shadow map ... 5 main scene).

@@ -119,8 +119,10 @@ void Camera1::setTransformation(const crvMat34& transformation) {
   collectRenderables(nullptr);
 }
 
+crvMat34 Camera1::viewTransformation() const { return compose(*placement().transform, modelTransform()); }
+
 void Camera1::rebuildFrustum() {
-  const crvMat34 world = compose(*placement().transform, modelTransform());
+  const crvMat34 world = viewTransformation();
   const crvVec3& r0 = world.x;
   const crvVec3& r1 = world.y;
   const crvVec3& r2 = world.z;

@@ -70,6 +70,9 @@ class Camera1 : public Node1 {
   void setTransformation(const crvMat34& transformation);
   // The camera's own placement (its local transform).
   const crvMat34& transformation() const { return localTransform(); }
+  // The world transform as last recomputed (right, up, forward, position), which the frustum and
+  // the renderer's view are built from; it never triggers a recompute.
+  crvMat34 viewTransformation() const;
 
   // Render list. A null entry, or a node whose object flags meet the global render skip mask,
   // is not added.

@@ -15,7 +15,10 @@ class ControlPointController : public ItemController {
   static constexpr const char* kTypeName = "class crv::ControlPointController";
   static constexpr int32_t kLandOrientationFree = 2;
 
-  explicit ControlPointController(ControlPointItem* item) : m_point(item) {}
+  explicit ControlPointController(ControlPointItem* item) : m_point(item) {
+    setLandOrientationType(kLandOrientationFree);
+    attachItem(item);
+  }
 
   void setColors(uint32_t a, uint32_t b, float progress) {
     if (m_point != nullptr) m_point->setRingColors(a, b, progress);
@@ -31,7 +34,6 @@ class ControlPointController : public ItemController {
   }
   float radius() const { return m_point != nullptr ? m_point->radius() : 0.0f; }
   ControlPointItem* controlPoint() const { return m_point; }
-  int32_t landOrientationType() const { return kLandOrientationFree; }
 
  private:
   ControlPointItem* m_point;

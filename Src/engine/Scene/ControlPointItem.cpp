@@ -145,6 +145,7 @@ void ControlPointItem::setFlag(const char16_t* texture, float fraction) {
     }
   }
   m_flagHeight = FLAG_TOP_HEIGHT * fraction + FLAG_BOTTOM_HEIGHT * (1.0f - fraction);
+  if (m_flag) m_flag->setPosition(position() + crvVec3{0.0f, m_flagHeight, 0.0f});
 }
 
 void ControlPointItem::setRadius(float radius) {
@@ -156,12 +157,31 @@ void ControlPointItem::setRadius(float radius) {
   if (GeometryBody* body = ringBody(); body != nullptr && body->parameters && kept.size() == 3) {
     body->parameters->constants() = kept;
   }
-  setRingPosition(m_position);
+  setRingPosition(position());
 }
 
 void ControlPointItem::setPosition(const crvVec3& p) {
-  m_position = {p.x, m_height(p.x, p.z), p.z};
-  setRingPosition(m_position);
+  const float ground = m_height(p.x, p.z);
+  Item::setPosition({p.x, ground, p.z});
+  setRingPosition(position());
+  if (m_flagstaff) m_flagstaff->setPosition(position());
+  if (m_flag) m_flag->setPosition({p.x, ground + m_flagHeight, p.z});
+}
+
+void ControlPointItem::setTransform(const crvMat34& transform) { setPosition(transform.translation); }
+
+void ControlPointItem::setUserData(void* data) {
+  Item::setUserData(data);
+  if (m_flagstaff) m_flagstaff->setUserData(data);
+  if (m_flag) m_flag->setUserData(data);
+}
+
+void ControlPointItem::removeFromScene(SceneManager* manager, bool keepGeometry) {
+  if (manager != nullptr) {
+    if (m_flag) manager->removeItem(m_flag.get(), keepGeometry);
+    if (m_flagstaff) manager->removeItem(m_flagstaff.get(), keepGeometry);
+  }
+  Item::removeFromScene(manager, keepGeometry);
 }
 
 void ControlPointItem::setRingPosition(const crvVec3& p) {

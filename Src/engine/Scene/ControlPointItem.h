@@ -39,15 +39,22 @@ class ControlPointItem : public Item {
   void setFlag(const char16_t* texture, float fraction);
   // Rebuilds the ring for a new radius, keeping its constants.
   void setRadius(float radius);
-  // Places the item on the ground at (p.x, p.z) (the given height is ignored) and drapes the ring.
-  void setPosition(const crvVec3& p);
+  // Places the item on the ground at (p.x, p.z) (the given height is ignored), drapes the ring and
+  // moves the flagstaff there and the flag to its height above it.
+  void setPosition(const crvVec3& p) override;
+  // Only the translation counts: the point never turns.
+  void setTransform(const crvMat34& transform) override;
+  // The flagstaff and the flag carry the same user data.
+  void setUserData(void* data) override;
+  // The flag and the flagstaff leave the scene with the point.
+  void removeFromScene(SceneManager* manager, bool keepGeometry) override;
   // Drapes the ring for a position: every ring vertex 0.5 above the terrain under it.
   void setRingPosition(const crvVec3& p);
 
   float radius() const { return m_radius; }
   float flagHeight() const { return m_flagHeight; }
   int32_t innerTriangleCount() const { return m_innerTriangleCount; }
-  const crvVec3& position() const { return m_position; }
+  const crvVec3& position() const { return getTransform().translation; }
   Node1* ringNode() const { return m_ringNode.get(); }
   GeometryBody* ringBody() const;
   Item* flagstaff() const { return m_flagstaff.get(); }
@@ -66,7 +73,6 @@ class ControlPointItem : public Item {
   int32_t m_innerTriangleCount = 0;
   float m_flagHeight = 0.0f;
   float m_radius = 0.0f;
-  crvVec3 m_position;
   TerrainHeightFn m_height = &SceneTerrainHeight;
 };
 

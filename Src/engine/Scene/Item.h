@@ -161,6 +161,9 @@ class Item : public Object {
 
   // ---- Motion (fn: a node-function code; each node of the list in order) ----
   void aimFunctionNodes(uint32_t fn, float elevation, float heading);
+  // Every node of the list aimed along the world direction (normalised; taken into each node's
+  // parent frame).
+  void aimFunctionNodesAlong(uint32_t fn, const crvVec3& direction);
   void orientFunctionNodes(uint32_t fn, float elevation, float heading);
   void turnFunctionNodes(uint32_t fn, float heading);
   void setFunctionNodesHeading(uint32_t fn, float heading);

@@ -187,6 +187,7 @@ void ItemController::setNodeWorldTransformation(const crvMat34& transformation, 
 
 void ItemController::setHidden(bool hidden) {
   if (m_item == nullptr) return;
+  if (hidden) m_item->clearAnimation();
   for (const Pointer<Node1>& root : m_item->roots()) root->setGeometryHidden(hidden);
 }
 

@@ -105,7 +105,39 @@ class ItemController : public Object {
   // "%s: can't find bone %s for %s" with the caller, the code's name and the object's name.
   static void reportMissingBone(const char16_t* caller, int32_t code, const Object* object);
 
+  // ---- Aiming and wheels (angles in radians; fn is a node-function list) ----
+  // Every node of the list turned to the world heading.
+  void setNodesHeading(uint32_t fn, float heading);
+  // Every node of the list keeps the other angle of its local forward axis and takes this one.
+  void setNodesHeadingKeepElevation(uint32_t fn, float heading);
+  void setNodesElevationKeepHeading(uint32_t fn, float elevation);
+  // The gun tower (FN_GUNTOWER1 for a weapon above 0, else FN_GUNTOWER0) aimed at the world
+  // direction of the heading and elevation.
+  void aimWeapon(int32_t weapon, float heading, float elevation);
+  // Both turning-wheel lists take the heading.
+  void setWheelsTurn(float angle);
+  // Every node of the list takes the local heading and elevation as they are.
+  void setNodesDirection(uint32_t fn, float heading, float elevation);
+  // The gun tower aimed along a world direction, expressed in each node's parent frame; nothing
+  // without a direction.
+  void aimWeaponAt(int32_t weapon, const crvVec3* direction);
+
+  // ---- Animation clips ----
+  // Only a state of the item's clip table (0 .. count - 1) is played.
+  void playAnimation(int32_t index, float speed, float blendTime, bool immediate);
+  void stopAnimation();
+  void clearAnimations();
+  void setAnimationSpeed(float speed);
+  // A debug box under the item.
+  void insertBoxNode(float dX, float dY, float dZ, uint32_t colour);
+
+  // ---- The screen ----
+  // The item's translation in pixels of the renderer's screen (x, y) and its depth (z), through
+  // the current camera's matrices; zero without an item or a renderer.
+  void getScreenPosition(crvVec3& out) const;
+
   // ---- Visibility ----
+  // Hiding empties the item's clip queue first.
   void setHidden(bool hidden);
   void setDistanceAlphaBlend(bool enable, float distance);
   void setTransparency(float alpha, int32_t mode);

@@ -78,7 +78,7 @@ void ItemControllersManager::modifyItem(Item* item, const char16_t* file) {
   m_scriptVM->setGlobalNil(kItemGlobal);
 }
 
-ItemController* ItemControllersManager::insertWithController(Item* item, ItemController* controller, bool listed) {
+ItemController* ItemControllersManager::insertWithController(Item* item, ItemController* controller) {
   Pointer<ItemController> made(controller != nullptr ? controller : new ItemController());
   Pointer<Item> held(item);
   SceneManager* scene = SceneManager::instance();
@@ -89,7 +89,7 @@ ItemController* ItemControllersManager::insertWithController(Item* item, ItemCon
   }
   scene->insertItem(item);
   if (made->getItem() != item) made->attachItem(item);
-  if (listed) m_controllers.push_back(made);
+  m_controllers.push_back(made);
   return made.get();
 }
 

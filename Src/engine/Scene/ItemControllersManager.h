@@ -69,18 +69,18 @@ class ItemControllersManager {
   ItemController* createArtCursorItemController(const char16_t* texture, float size);
   // The formation preview: null when the phantom's cursor cannot be set up.
   ItemController* createPhantomController(float width, float depth);
-  // The control point, arrows, borders and map border arrive with the items laid on the terrain.
-  ItemController* createControlPointController(float /*radius*/) { return nullptr; }
-  ItemController* createStrategicArrowController(const StrategicArrowParams* /*params*/) { return nullptr; }
-  ItemController* createGameBorderController(const std::vector<crvCubicSegment>& /*splines*/,
-                                             const char16_t* /*texture*/, float /*width*/, float /*textureLength*/) {
-    return nullptr;
-  }
-  ItemController* constructMapBorder(float /*width*/, float /*mapHeight*/, float /*viewDistance*/, int32_t /*minX*/,
-                                     int32_t /*maxX*/, int32_t /*minZ*/, int32_t /*maxZ*/,
-                                     const char16_t* /*texture*/) {
-    return nullptr;
-  }
+  // The control point: null (nothing left in the scene) when its item cannot be built; else
+  // inserted, with a listed ControlPointController.
+  ItemController* createControlPointController(float radius);
+  // The arrow and the game border: null when the item cannot be built; else inserted, with a new
+  // plain controller that the caller owns (not listed; it takes the first reference).
+  ItemController* createStrategicArrowController(const StrategicArrowParams* params);
+  ItemController* createGameBorderController(const std::vector<crvCubicSegment>& splines, const char16_t* texture,
+                                             float width, float textureLength);
+  // The map border's item, inserted, with a listed plain controller named "map_border_controller";
+  // null when its parameter set or material cannot be had.
+  ItemController* constructMapBorder(float width, float mapHeight, float viewDistance, int32_t minX, int32_t maxX,
+                                     int32_t minZ, int32_t maxZ, const char16_t* texture);
 
   // ---- The controller list ----
   // Queues the removal of the controller's item and drops the controller from the list; false
@@ -109,8 +109,12 @@ class ItemControllersManager {
   static tPS_Effect_interface* getParticleEffectInterface();
 
  private:
-  // Inserts the item into the live scene and appends a new controller attached to it.
-  ItemController* insertWithController(Item* item, ItemController* controller, bool listed = true);
+  // Inserts the item into the live scene and appends a new controller attached to it (the given
+  // one, when not null).
+  ItemController* insertWithController(Item* item, ItemController* controller);
+  // Inserts the item and attaches a new plain controller that nobody holds yet: the caller takes
+  // its first reference. Null, the item released, without a live scene.
+  ItemController* insertWithCallerController(Item* item);
   // The dummy's body takes a scaled, coloured copy of its vertices.
   void scaleDummyBody(Item& item, float dX, float dY, float dZ, uint32_t colour);
 

@@ -83,6 +83,15 @@ void Item::applyMotion(uint32_t fn, float elevation, float heading, bool compens
 
 void Item::aimFunctionNodes(uint32_t fn, float elevation, float heading) { applyMotion(fn, elevation, heading, true); }
 
+void Item::aimFunctionNodesAlong(uint32_t fn, const crvVec3& direction) {
+  const crvVec3 world = Normalised(direction);
+  for (const Pointer<Node1>& node : functionNodes(fn)) {
+    if (!node) continue;
+    const crvVec3 local = IntoParentFrame(*node, world);
+    orientNode(node.get(), elevationAngle(&local), headingAngle(&local));
+  }
+}
+
 void Item::orientFunctionNodes(uint32_t fn, float elevation, float heading) {
   applyMotion(fn, elevation, heading, false);
 }

@@ -17,6 +17,7 @@
 #include "engine/Scene/SpatialContainers.h"
 #include "engine/Scene/crvShellHoleMap.h"
 #include "engine/Script/LuaVM.h"
+#include "engine/Vegetation/GrassManager.h"
 
 namespace crv {
 namespace {
@@ -36,13 +37,16 @@ SceneManager::SceneManager(Renderer* renderer)
       m_grassHandler(std::make_unique<GrassHandler>()),
       m_shellHoleMap(std::make_unique<crvShellHoleMap>()) {
   if (Instance() == nullptr) Instance() = this;
+  GrassManager::create();
 }
 
 SceneManager::~SceneManager() {
   cleanUpScene();
   if (m_controllersManager) m_controllersManager->disposeAll();
   if (m_sceneGraph) m_sceneGraph->dispose();
-  if (Instance() == this) Instance() = nullptr;
+  // The global grass goes with the scene manager that is the live one.
+  const bool live = Instance() == this;
+  if (live) Instance() = nullptr;
   // In this order; the scene graph goes before the geometry manager, whose containers its
   // geometry leaves as it is destroyed.
   m_billboardFactory.reset();
@@ -54,6 +58,7 @@ SceneManager::~SceneManager() {
   m_physicsManager.reset();
   m_sceneGraph = nullptr;
   m_controllersManager.reset();
+  if (live) GrassManager::destroy();
 }
 
 SceneManager* SceneManager::instance() { return Instance(); }
@@ -133,10 +138,15 @@ void SceneManager::cleanUpScene() {
 
 void SceneManager::resetRendererScene() {
   if (m_renderer == nullptr) return;
-  // The renderer keeps no terrain texture sources, water camera or lights of its own yet: what it
-  // has of the scene are the render lists of its main camera and its sun light camera.
+  m_renderer->setTerrainTextureSourceA(nullptr);
+  m_renderer->setTerrainTextureSourceB(nullptr);
+  // The main camera is the water camera when the scene has water: one list to clear either way.
   if (Camera1* camera = m_renderer->getMainCamera()) camera->clearRenderList();
   m_renderer->sunLightCamera().camera().clearRenderList();
+  m_renderer->releaseAuxTexture();
+  m_renderer->resetSceneEnvironment();
+  m_renderer->clearRenderLists();
+  m_renderer->holdNamedResources();
 }
 
 crvWireframeFactory* SceneManager::getWireframeFactory() {

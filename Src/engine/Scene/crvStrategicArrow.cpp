@@ -71,7 +71,7 @@ bool crvStrategicArrow::init(const StrategicArrowParams& params, TerrainHeightFn
   return true;
 }
 
-void crvStrategicArrow::update() {
+void crvStrategicArrow::update(float /*now*/) {
   const float elapsed = currentTime() - m_startTime;
   if (elapsed >= m_duration && m_drawnOnce) return;
   // A clock set back (negative elapsed time) holds the arrow at its start.
@@ -154,14 +154,14 @@ void crvStrategicArrow::updateGeometry(float fraction, Vertices* vertices) {
   }
 }
 
-void crvStrategicArrow::setMaterialColors(const OverlayColour* diffuse, const OverlayColour* /*ambient*/) {
+void crvStrategicArrow::setMaterialColors(const Colour* diffuse, const Colour* /*ambient*/) {
   if (diffuse == nullptr) return;
-  m_color = *diffuse;
+  m_color = {diffuse->r, diffuse->g, diffuse->b, diffuse->a};
   if (m_parameters) m_parameters->setColorVector(m_color.r, m_color.g, m_color.b, m_color.a);
 }
 
-bool crvStrategicArrow::getMaterialColors(OverlayColour* diffuse, OverlayColour* /*ambient*/) const {
-  if (diffuse != nullptr) *diffuse = m_color;
+bool crvStrategicArrow::getMaterialColors(Colour* diffuse, Colour* /*ambient*/) const {
+  if (diffuse != nullptr) *diffuse = {m_color.r, m_color.g, m_color.b, m_color.a};
   return true;
 }
 

@@ -32,25 +32,20 @@ class crvStrategicArrow : public Item {
 
   crvStrategicArrow();
 
-  // The arrow's own forms below stand beside the item's (they become its overrides once the arrow
-  // takes the item's colour record and per-frame update).
-  using Item::getMaterialColors;
-  using Item::setMaterialColors;
-  using Item::update;
-
   // False with fewer than 2 positions or without the arrow shader (not even the flat fallback).
   bool init(const StrategicArrowParams& params, TerrainHeightFn height = &SceneTerrainHeight);
-  // The per-frame growth: redraws while growing and once more when the time is up.
-  void update();
+  // The per-frame growth: redraws while growing and once more when the time is up. The scene's
+  // time is ignored: the arrow reads its own clock (currentTime).
+  void update(float now) override;
   // Redraws the arrow grown to a fraction 0..1 into the vertex set.
   void updateGeometry(float fraction, Vertices* vertices);
   // The real total time when the arrow grows on real time, else the game time.
   float currentTime() const;
 
   // The diffuse colour becomes the arrow's colour (the ambient is ignored; null changes nothing).
-  void setMaterialColors(const OverlayColour* diffuse, const OverlayColour* ambient);
+  void setMaterialColors(const Colour* diffuse, const Colour* ambient) override;
   // Writes the colour into the diffuse output; the ambient output stays untouched.
-  bool getMaterialColors(OverlayColour* diffuse, OverlayColour* ambient) const;
+  bool getMaterialColors(Colour* diffuse, Colour* ambient) const override;
 
   bool updateRequested() const { return m_updateRequested; }
   uint32_t geometryFlags() const { return m_geometryFlags; }

@@ -287,8 +287,13 @@ const Function kFunctions[] = {
        const char* map = Str(L, 1);
        const char* mesh = Str(L, 2);
        if (map == nullptr || mesh == nullptr) return 0;
-       GrassManager::instance().addGrass(map, mesh, Num(L, 3), Num(L, 4), Num(L, 5), Num(L, 6), Num(L, 7), Num(L, 8),
-                                         Num(L, 9), Num(L, 10));
+       GrassManager* grass = GrassManager::instance();
+       if (grass == nullptr) {
+         crvLogOutput(u"AddGrass: no scene to add the grass to");
+         return 0;
+       }
+       grass->addGrass(map, mesh, Num(L, 3), Num(L, 4), Num(L, 5), Num(L, 6), Num(L, 7), Num(L, 8),
+                       Num(L, 9), Num(L, 10));
        return 0;
      }},
     {"AddNewGrass",

@@ -161,11 +161,13 @@ bool HeadlessRenderer::beginScene() {
 void HeadlessRenderer::computeProjection() {
   record("computeProjection");
   ++m_projectionApplies;
+  updateProjectionMatrix();
 }
 
 void HeadlessRenderer::computeView() {
   record("computeView");
   ++m_viewApplies;
+  updateViewMatrix();
 }
 
 Texture* HeadlessRenderer::createCursorTexture(const char16_t* /*image*/, int32_t /*frames*/, int32_t /*frameWidth*/,

@@ -403,7 +403,7 @@ TEST_F(EngineMainTest, TheDisplayForwardingReachesTheRenderer) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(EngineMainTest, TheMapBorderAndTheItemsNotMadeYetReachTheSceneManager) {
+TEST_F(EngineMainTest, TheMapBorderAndTheTerrainItemsReachTheSceneManager) {
   ASSERT_TRUE(Start());
   engine->constructMapBorder(4.0f, 50.0f, 300.0f, 10, 1014, 20, 1004, u"border.dds");
   const crv::MapBorderRecord* border = crvMain::pSceneManager->mapBorder();
@@ -412,13 +412,16 @@ TEST_F(EngineMainTest, TheMapBorderAndTheItemsNotMadeYetReachTheSceneManager) {
   EXPECT_EQ(border->maxX, 1014);
   EXPECT_EQ(border->minZ, 20);
   EXPECT_EQ(border->texture, u"border.dds");
-  EXPECT_EQ(engine->createStrategicArrowController(nullptr), nullptr);
-  EXPECT_EQ(engine->createGameBorderController({}, u"border.dds", 2.0f, 8.0f), nullptr);
+  log.Clear();
   // The controllers manager makes the cursor's item, whose node keeps the texture.
   const crv::Pointer<crv::Texture> texture(new crv::Texture());
   EXPECT_NE(engine->createCursorItem(8, texture.get(), 64), nullptr);
   EXPECT_GT(texture->getRefCount(), 1);
   EXPECT_TRUE(log.Lines().empty());
+  // Arrows and borders that cannot be built say so and give nothing.
+  EXPECT_EQ(engine->createStrategicArrowController(nullptr), nullptr);
+  EXPECT_EQ(engine->createGameBorderController({}, u"border.dds", 2.0f, 8.0f), nullptr);
+  EXPECT_EQ(log.Lines().size(), 2u);
 }
 
 // A camera handler that says when it goes.

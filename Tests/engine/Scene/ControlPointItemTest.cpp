@@ -104,7 +104,8 @@ TEST_F(ControlPointItemTest, TheControllerForwardsToItsItemAndReadsTheRadiusBack
   controller.setFlag(u"flag.dds", 1.0f);
   controller.setRadius(20.0f);
   EXPECT_EQ(controller.radius(), 20.0f);
-  EXPECT_EQ(controller.landOrientationType(), 2);
+  EXPECT_EQ(controller.getLandOrientationType(), 2);
+  EXPECT_EQ(controller.getItem(), point.get());
   EXPECT_EQ(Constants(*point)[2], (crv::ShaderParametersSet::Constant{4.0f, 0.5f, 0.5f, 0.0f}));
   EXPECT_EQ(point->flagHeight(), 20.5f);
   EXPECT_EQ(point->ringBody()->vertices->getUsedTriangles(), 512);
@@ -121,6 +122,47 @@ TEST_F(ControlPointItemTest, MovingThePointKeepsEveryRingVertexHalfAUnitAboveThe
     const crvVec3 p = v.getPosition(0)[i];
     ASSERT_NEAR(at.y + p.y, test::Ramp(at.x + p.x, at.z + p.z) + 0.5f, 1e-3f) << i;
   }
+}
+
+TEST_F(ControlPointItemTest, TheStaffAndTheFlagFollowThePointAndItsUserData) {
+  crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
+  ASSERT_TRUE(point->init(8.0f, &test::Ramp));
+  point->setFlag(u"flag.dds", 1.0f);
+  crvMat34 turned;
+  turned.x = {0.0f, 0.0f, -1.0f};
+  turned.z = {1.0f, 0.0f, 0.0f};
+  turned.translation = {40.0f, 0.0f, 60.0f};
+  point->setTransform(turned);
+  const float ground = test::Ramp(40.0f, 60.0f);
+  // Only the translation counts, on the ground.
+  EXPECT_EQ(point->getTransform().x, (crvVec3{1.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(point->position(), (crvVec3{40.0f, ground, 60.0f}));
+  EXPECT_EQ(point->flagstaff()->getTransform().translation, (crvVec3{40.0f, ground, 60.0f}));
+  EXPECT_EQ(point->flag()->getTransform().translation, (crvVec3{40.0f, ground + 20.5f, 60.0f}));
+  // A lower flag moves down the staff at once.
+  point->setFlag(u"flag.dds", 0.0f);
+  EXPECT_EQ(point->flag()->getTransform().translation.y, ground + 8.0f);
+  int data = 0;
+  point->setUserData(&data);
+  EXPECT_EQ(point->flagstaff()->userData(), &data);
+  EXPECT_EQ(point->flag()->userData(), &data);
+}
+
+TEST_F(ControlPointItemTest, RemovingThePointTakesTheFlagAndTheStaffOutOfTheScene) {
+  crv::SceneManager& scene = *crv::SceneManager::instance();
+  const size_t before = ItemsInScene();
+  crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
+  ASSERT_TRUE(point->init(8.0f, &test::Ramp));
+  scene.insertItem(point.get());
+  ASSERT_EQ(ItemsInScene(), before + 3);
+  scene.removeItem(point.get(), false);
+  // The point leaves at the next update and queues its flag and staff, which leave at the one after.
+  scene.update(1.0f, 0.04f);
+  EXPECT_FALSE(point->inScene());
+  scene.update(1.04f, 0.04f);
+  EXPECT_EQ(ItemsInScene(), before);
+  EXPECT_FALSE(point->flag()->inScene());
+  EXPECT_FALSE(point->flagstaff()->inScene());
 }
 
 }  // namespace

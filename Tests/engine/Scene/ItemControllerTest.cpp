@@ -6,6 +6,9 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/AnimationClips.h"
+#include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
@@ -170,6 +173,84 @@ TEST_F(ItemControllerTest, ControllerScriptsAreFoundByTheirNamesAsWritten) {
   controller->rotateRoot(10.0f, 0.0f, 1.0f);
   controller->rotateWeapon(40, 10.0f, 0.0f, 1.0f);
   EXPECT_TRUE(controller->pendingEffects().empty());
+}
+
+TEST_F(ItemControllerTest, WeaponsAimTheirOwnTowerAndAimingAlongADirectionAllowsForATurnedParent) {
+  // The item's root turned a quarter to the right: heading 0 for the tower means world +x.
+  crvMat33 turned;
+  turned.x = {0.0f, 0.0f, -1.0f};
+  turned.z = {1.0f, 0.0f, 0.0f};
+  root->setLocalRotation(turned);
+  const crvVec3 along{0.0f, 0.0f, 2.0f};
+  controller->aimWeaponAt(1, &along);
+  const crvVec3 forward = Node(crv::FN_GUNTOWER1)->getWorldTransformation().z;
+  EXPECT_NEAR(forward.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(forward.z, 1.0f, 1e-6f);
+  // The other tower is untouched, and no direction changes nothing.
+  EXPECT_EQ(Node(crv::FN_GUNTOWER0)->getWorldTransformation().z, (crvVec3{1.0f, 0.0f, 0.0f}));
+  controller->aimWeaponAt(0, nullptr);
+  EXPECT_EQ(Node(crv::FN_GUNTOWER0)->getWorldTransformation().z, (crvVec3{1.0f, 0.0f, 0.0f}));
+  // Weapon 0 (and any weapon not above 0) is the first tower: up a quarter turn.
+  controller->aimWeapon(-3, 0.0f, 1.5707964f);
+  EXPECT_NEAR(Node(crv::FN_GUNTOWER0)->getWorldTransformation().z.y, 1.0f, 1e-6f);
+}
+
+TEST_F(ItemControllerTest, OnlyStatesOfTheClipTableArePlayedAndHidingEmptiesTheQueue) {
+  controller->playAnimation(0, 1.0f, 0.0f, true);
+  EXPECT_EQ(item->stateIndex(), -1);
+  crv::Pointer<crv::AnimationTrack> track(new crv::AnimationTrack());
+  track->SetAnimationSequenceInfo(0, true, 0.0f, 1.0f, "loop");
+  crv::Pointer<crv::AnimationClips> clips(new crv::AnimationClips());
+  clips->push_back(crv::r_AnimationDescription(track.get(), 0));
+  clips->push_back(crv::r_AnimationDescription(track.get(), 0));
+  item->animator().setClipTable(clips.get());
+  controller->playAnimation(2, 1.0f, 0.0f, true);
+  controller->playAnimation(-1, 1.0f, 0.0f, true);
+  EXPECT_EQ(item->stateIndex(), -1);
+  controller->playAnimation(1, 1.0f, 0.0f, false);
+  EXPECT_EQ(item->stateIndex(), 1);
+  EXPECT_FALSE(item->animator().empty());
+  controller->setHidden(true);
+  EXPECT_TRUE(item->animator().empty());
+  item->animator().setClipTable(nullptr);
+}
+
+TEST_F(ItemControllerTest, DamageReachesTheItem) {
+  struct Hit : crv::Item {
+    void notifyDamage(const crvVec3& point, float a, float b, float percent) override {
+      hits.push_back({point.x, a, b, percent});
+    }
+    std::vector<std::vector<float>> hits;
+  };
+  crv::Pointer<Hit> hit(new Hit());
+  crv::Pointer<crv::ItemController> own(new crv::ItemController());
+  own->applyDamage({1.0f, 0.0f, 0.0f}, 2.0f, 3.0f, 50.0f);
+  own->attachItem(hit.get());
+  own->applyDamage({1.0f, 0.0f, 0.0f}, 2.0f, 3.0f, 50.0f);
+  EXPECT_EQ(hit->hits, (std::vector<std::vector<float>>{{1.0f, 2.0f, 3.0f, 50.0f}}));
+}
+
+TEST_F(ItemControllerTest, TheScreenPositionComesThroughTheMainCamerasMatrices) {
+  // The engine's main camera stands at (500, 100, 500) looking along -z.
+  crv::Renderer& renderer = *crv::Renderer::pRenderer;
+  crvMat34 ahead;
+  ahead.translation = {500.0f, 100.0f, 400.0f};
+  item->setTransform(ahead);
+  crvVec3 out;
+  controller->getScreenPosition(out);
+  EXPECT_EQ(out.x, static_cast<float>(renderer.getScreenWidth() / 2));
+  EXPECT_EQ(out.y, static_cast<float>(renderer.getScreenHeight() / 2));
+  EXPECT_GT(out.z, 0.0f);
+  EXPECT_LT(out.z, 1.0f);
+  // Right (its right is -x) and up on the screen: larger x, smaller y.
+  ahead.translation = {490.0f, 110.0f, 400.0f};
+  item->setTransform(ahead);
+  controller->getScreenPosition(out);
+  EXPECT_GT(out.x, static_cast<float>(renderer.getScreenWidth() / 2));
+  EXPECT_LT(out.y, static_cast<float>(renderer.getScreenHeight() / 2));
+  crv::Pointer<crv::ItemController> empty(new crv::ItemController());
+  empty->getScreenPosition(out);
+  EXPECT_EQ(out, crvVec3{});
 }
 
 TEST(ProjectToScreen, MapsClipSpaceToPixelsAndRefusesAZeroW) {

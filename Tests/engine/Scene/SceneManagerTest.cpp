@@ -10,6 +10,7 @@
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/GeometryManager.h"
 #include "engine/Scene/SpatialContainers.h"
+#include "engine/Vegetation/GrassManager.h"
 #include "tests/engine/Scene/SceneManagerFixture.h"
 
 namespace {
@@ -27,6 +28,23 @@ Pointer<crv::GeometryNode> SmallGeometry() {
   node->localVolume().radius = 2.0f;
   node->setWorldTransformation(crvMat34{});
   return node;
+}
+
+TEST(SceneManagerGrass, TheLiveSceneManagerMakesTheGlobalGrassAndTakesItAway) {
+  ASSERT_EQ(crv::SceneManager::instance(), nullptr);
+  ASSERT_EQ(crv::GrassManager::instance(), nullptr);
+  auto live = std::make_unique<crv::SceneManager>(nullptr);
+  crv::GrassManager* grass = crv::GrassManager::instance();
+  ASSERT_NE(grass, nullptr);
+  grass->addGrass("map.dds", "mesh", 1, 2, 3, 4, 5, 6, 7, 8);
+  // A second manager shares the grass and leaves it to the live one.
+  auto second = std::make_unique<crv::SceneManager>(nullptr);
+  EXPECT_EQ(crv::GrassManager::instance(), grass);
+  second.reset();
+  ASSERT_EQ(crv::GrassManager::instance(), grass);
+  EXPECT_EQ(grass->grass().size(), 1u);
+  live.reset();
+  EXPECT_EQ(crv::GrassManager::instance(), nullptr);
 }
 
 TEST_F(SceneManagerTest, InitBuildsTheSceneGraphThePhysicsAndTheMainTree) {

@@ -125,11 +125,11 @@ TEST_F(StrategicArrowTest, AtFractionZeroOnlyTheTipIsDrawnOnTheFirstPoint) {
 TEST_F(StrategicArrowTest, ADurationOfZeroDrawsTheWholeArrowOnceAndNeverAgain) {
   crv::Pointer<crv::crvStrategicArrow> arrow(new crv::crvStrategicArrow());
   ASSERT_TRUE(arrow->init(Straight(0.0f), &Flat));
-  arrow->update();
+  arrow->update(0.0f);
   EXPECT_TRUE(arrow->drawnOnce());
   EXPECT_EQ(arrow->vertices()->getUsedTriangles(), 133);
   arrow->vertices()->editPosition(0)[0].y = 99.0f;
-  arrow->update();
+  arrow->update(0.0f);
   EXPECT_EQ(arrow->vertices()->getPosition(0)[0].y, 99.0f);
 }
 
@@ -138,11 +138,11 @@ TEST_F(StrategicArrowTest, GameTimeThatDoesNotAdvanceHoldsTheGrowth) {
   ASSERT_TRUE(arrow->init(Straight(10.0f), &Flat));
   crv::getEngineTimer()->setPaused(true);
   Step(0.5f);
-  arrow->update();
+  arrow->update(0.0f);
   EXPECT_EQ(arrow->vertices()->getUsedTriangles(), 8);
   crv::getEngineTimer()->setPaused(false);
   Step(0.5f);
-  arrow->update();
+  arrow->update(0.0f);
   EXPECT_GT(arrow->vertices()->getUsedTriangles(), 8);
   EXPECT_LT(arrow->vertices()->getUsedTriangles(), 133);
 }
@@ -180,11 +180,13 @@ TEST_F(StrategicArrowTest, EqualNeighbouringPointsAndTooFewPointsAreHandled) {
 TEST_F(StrategicArrowTest, AColourChangeTakesTheDiffuseAndLeavesTheAmbientUntouched) {
   crv::Pointer<crv::crvStrategicArrow> arrow(new crv::crvStrategicArrow());
   ASSERT_TRUE(arrow->init(Straight(1.0f), &Flat));
-  const crv::OverlayColour green{0.0f, 1.0f, 0.0f, 1.0f};
-  arrow->setMaterialColors(&green, nullptr);
-  crv::OverlayColour diffuse;
-  crv::OverlayColour ambient{0.25f, 0.5f, 0.75f, 1.0f};
-  EXPECT_TRUE(arrow->getMaterialColors(&diffuse, &ambient));
+  // Through the item's interface, as the controllers change colours.
+  crv::Item& item = *arrow;
+  const crv::Item::Colour green{0.0f, 1.0f, 0.0f, 1.0f};
+  item.setMaterialColors(&green, nullptr);
+  crv::Item::Colour diffuse;
+  crv::Item::Colour ambient{0.25f, 0.5f, 0.75f, 1.0f};
+  EXPECT_TRUE(item.getMaterialColors(&diffuse, &ambient));
   EXPECT_EQ(diffuse.g, 1.0f);
   EXPECT_EQ(ambient.r, 0.25f);
   EXPECT_EQ(arrow->parameters()->colorVector(), (crvQuat{0.0f, 1.0f, 0.0f, 1.0f}));
