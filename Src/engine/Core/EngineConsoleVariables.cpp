@@ -10,6 +10,8 @@ constexpr const char16_t* kNames[] = {
     u"GrassMaxHeight", u"WireGravity",  u"WireTension",    u"WireDamping",      u"WireFriction",
     u"WireRestFriction", u"RotateWheelsDistance", u"GameBorderDistance1", u"GameBorderDistance2",
     u"AnimationSequencesMax",
+    u"ShellHoleMapCellsMax",
+    u"DamageLevelsMax",
 };
 
 // No variable of the engine names a switch.
@@ -34,7 +36,9 @@ EngineConsoleVariables::EngineConsoleVariables(const kv::kvCommandLine& commandL
       RotateWheelsDistance(100, kNames[11], kNoSwitch, commandLine),
       GameBorderDistance1(100.0f, kNames[12], kNoSwitch, commandLine),
       GameBorderDistance2(150.0f, kNames[13], kNoSwitch, commandLine),
-      AnimationSequencesMax(1024, kNames[14], kNoSwitch, commandLine) {}
+      AnimationSequencesMax(1024, kNames[14], kNoSwitch, commandLine),
+      ShellHoleMapCellsMax(16777216, kNames[15], kNoSwitch, commandLine),
+      DamageLevelsMax(32, kNames[16], kNoSwitch, commandLine) {}
 
 EngineConsoleVariables& GetEngineConsoleVariables() {
   static EngineConsoleVariables variables;

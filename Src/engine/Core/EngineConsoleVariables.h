@@ -47,6 +47,10 @@ struct EngineConsoleVariables {
   kv::kvSmartVariable<float> GameBorderDistance2;
   // How many sequence records one animation track may hold (scripts name the index).
   kv::kvSmartVariable<int> AnimationSequencesMax;
+  // How many cells (map units) the shell-hole map may have: a larger map takes no picture.
+  kv::kvSmartVariable<int> ShellHoleMapCellsMax;
+  // How many damage levels one levelled damaging item may have (scripts give the count).
+  kv::kvSmartVariable<int> DamageLevelsMax;
 };
 
 // The process's engine console variables, made on the first call and destroyed at exit.

@@ -13,6 +13,7 @@
 #include "engine/Scene/ItemControllersManager.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Scene/crvShellHoleMap.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 #include "zorez/Text/CodePage.h"
 
@@ -20,10 +21,12 @@ namespace crv {
 
 namespace {
 
-// Shell holes are stamped by the shell-hole map, which is not built yet: no hole is made.
-bool placeShellHole(const std::string& /*script*/, const crvVec3& /*position*/, const crvVec3& /*direction*/,
-                    float /*size*/) {
-  return false;
+// The scene's shell-hole map decides whether the crater fits and runs its script.
+bool placeShellHole(const std::string& script, const crvVec3& position, const crvVec3& direction, float size) {
+  SceneManager* scene = SceneManager::instance();
+  if (scene == nullptr) return false;
+  const std::u16string file = kv::NarrowToWide(script);
+  return scene->shellHoleMap().placeShellHole(file.c_str(), position, direction, size);
 }
 
 // The grass is cut around trails and holes once the grass manager arrives; nothing is cut yet.

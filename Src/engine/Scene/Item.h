@@ -207,6 +207,16 @@ class Item : public Object {
   void* userData() const { return m_userData; }
   int32_t keepNodesCount() const { return m_keepNodesCount; }
 
+ protected:
+  // ---- For items made of other items' trees (levelled damaging items) ----
+  void setInvalid(bool invalid) { m_invalid = invalid; }
+  void setMultiState(bool multiState) { m_multiState = multiState; }
+  // Appends the root (counted) and makes this item the owner of its subtree, its function nodes
+  // entering this item's lists; the geometry and the placement are left as they are.
+  void adoptRoot(Node1* root);
+  // Binds the subtree to this item's placement without collecting its geometry.
+  void bindToPlacement(Node1& subtree);
+
  private:
   // Sets or clears updateRequested and tells the scene manager when it changes.
   void requestUpdate(bool wanted);

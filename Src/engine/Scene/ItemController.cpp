@@ -291,6 +291,7 @@ void ItemController::update(float time) {
   for (const rEffectInfo& request : due) {
     playEffectAt(request.effectId, request.stopFlag, time, 0.0f, &request.params);
   }
+  advanceDamageFade(time);
 }
 
 AnimationInstanceParams ItemController::scriptParams(const crvVec3& axisOrTarget, float value, bool turnMode,

@@ -65,7 +65,8 @@ class ItemController : public Object {
   // Archives the object part, forwardDirection, the queue (count, then each request), the item
   // (a cross reference), selectionRadius, landOrientationType and fireRangeParams.
   void serialize(kv::Archive& ar) override;
-  // Once per frame with the game time: starts the queued effects that are due, in queue order.
+  // Once per frame with the game time: starts the queued effects that are due, in queue order,
+  // then advances a levelled damaging item's fade.
   virtual void update(float time);
 
   // ---- Attachment and plain access ----
@@ -135,15 +136,17 @@ class ItemController : public Object {
   // the current camera's matrices; zero without an item or a renderer.
   void getScreenPosition(crvVec3& out) const;
 
-  // ---- Damage ----
-  // Hands the hit to the item (damaging items act on it).
-  void applyDamage(const crvVec3& point, float a, float b, float percent);
-
   // ---- Visibility ----
   // Hiding empties the item's clip queue first.
   void setHidden(bool hidden);
   void setDistanceAlphaBlend(bool enable, float distance);
   void setTransparency(float alpha, int32_t mode);
+
+  // ---- Damage (ItemController_damage.cpp) ----
+  // The item's notifyDamage (damaging items act on it); nothing without an item.
+  void applyDamage(const crvVec3& point, float a, float b, float percent);
+  // A levelled damaging item's first level whose threshold is at least the percent; else 0.
+  int32_t getLevelForPercent(float percent) const;
 
   // ---- Selection ring and fire ranges ----
   // Shows (making it once, then re-animating it) or hides the ring of node 0 of FN_SELECTION.
@@ -167,6 +170,8 @@ class ItemController : public Object {
   const std::list<rEffectInfo>& pendingEffects() const { return m_pendingEffects; }
 
  private:
+  // Update's last step: a levelled damaging item's running fade moves on to the time.
+  void advanceDamageFade(float time);
   // The node of list `code` (clamped) at `index`, or null.
   Node1* functionNode(int32_t code, int32_t index) const;
   // Applies the orientation rule and sets the item's transform.

@@ -1,5 +1,5 @@
-// crv::ItemController: aiming guns, turning wheels, animation clips and damage, each handed to
-// the item, and the item's place on the screen.
+// crv::ItemController: aiming guns, turning wheels, and animation clips, each handed to the
+// item, and the item's place on the screen.
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/Item.h"
@@ -73,10 +73,6 @@ void ItemController::getScreenPosition(crvVec3& out) const {
   if (m_item == nullptr || renderer == nullptr) return;
   projectToScreen(out, m_item->getTransform().translation, renderer->viewMatrix(), renderer->projectionMatrix(),
                   renderer->getScreenWidth(), renderer->getScreenHeight());
-}
-
-void ItemController::applyDamage(const crvVec3& point, float a, float b, float percent) {
-  if (m_item != nullptr) m_item->notifyDamage(point, a, b, percent);
 }
 
 }  // namespace crv

@@ -164,6 +164,17 @@ void Item::insertNodesTree(Node1* root) {
   if (m_waitAnimation) applyWaitAnimation(true);
 }
 
+void Item::adoptRoot(Node1* root) {
+  if (root == nullptr) return;
+  m_roots.emplace_back(root);
+  root->notifyFunctionFlags(this);
+}
+
+void Item::bindToPlacement(Node1& subtree) {
+  const rRootTransforms placement = placementRecord();
+  subtree.bindPlacement(&placement, nullptr);
+}
+
 Node1* Item::getFunctionNode(uint32_t fn, size_t i) const {
   const NodeList& list = functionNodes(fn);
   return i < list.size() ? list[i].get() : nullptr;

@@ -10,6 +10,9 @@
 #include "engine/Scene/AnimsCollectsContainer.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/CameraWater.h"
+#include "engine/Scene/DamagingItem.h"
+#include "engine/Scene/DamagingItemLeveled.h"
+#include "engine/Scene/EmptyItem.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeInRoot.h"
 #include "engine/Scene/Item.h"
@@ -33,6 +36,9 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<Object, NodeInRoot>("crv::NodeInRoot") && ok;
   ok = RegisterEngineClass<Object, SceneGraph>("crv::SceneGraph") && ok;
   ok = RegisterEngineClass<Object, Item>("crv::Item") && ok;
+  ok = RegisterEngineClass<Object, DamagingItemLeveled>("crv::DamagingItemLeveled") && ok;
+  ok = RegisterEngineClass<Object, DamagingItem>("crv::DamagingItem") && ok;
+  ok = RegisterEngineClass<Object, EmptyItem>("crv::EmptyItem") && ok;
   ok = RegisterEngineClass<Object, GeomNodeCollector>("crv::GeomNodeCollector") && ok;
   ok = RegisterEngineClass<Object, Camera1>("crv::Camera1") && ok;
   ok = RegisterEngineClass<Object, CameraWater>("crv::CameraWater") && ok;

@@ -154,7 +154,7 @@ crvWireframeFactory* SceneManager::getWireframeFactory() {
   return m_wireframeFactory.get();
 }
 
-void SceneManager::setupShellHoleMap(const char16_t* path) { m_shellHoleMap->setupShellHoleMap(path); }
+bool SceneManager::setupShellHoleMap(const char16_t* path) { return m_shellHoleMap->setupShellHoleMap(path); }
 
 void SceneManager::serialize(kv::Archive& ar) { archive::identified(ar, m_geometryManager); }
 

@@ -189,8 +189,8 @@ class SceneManager : public crvEventHandler {
   crvWireFactory& wireFactory() { return *m_wireFactory; }
   GrassHandler& grassHandler() { return *m_grassHandler; }
   crvShellHoleMap& shellHoleMap() { return *m_shellHoleMap; }
-  // The shell-hole picture of the scene.
-  void setupShellHoleMap(const char16_t* path);
+  // The shell-hole picture of the scene; whether it was applied.
+  bool setupShellHoleMap(const char16_t* path);
 
   // ---- Terrain (neutral answers without a physics manager) ----
   // Takes the map; the physics manager builds its terrain from it (without one the map goes).

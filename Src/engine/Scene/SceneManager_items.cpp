@@ -6,6 +6,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Landscape/LandscapeBody.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainers.h"
@@ -55,8 +56,12 @@ void SceneManager::removeItem(Item* item, bool keepGeometry) {
     crvLogOutput(u"item");
     return;
   }
-  // A levelled damaging item whose current level shows nothing is removed without keeping
-  // geometry; the levels arrive with the damaging items, so the argument holds as given for now.
+  // A levelled damaging item whose current level shows nothing (the empty item) leaves no
+  // geometry behind as scenery.
+  if (const auto* leveled = dynamic_cast<const DamagingItemLeveled*>(item)) {
+    const int32_t level = leveled->currentLevel();
+    if (level >= 0 && leveled->getItemClassID(level) == CRV_ITEM_EMPTY) keepGeometry = false;
+  }
   m_itemRequests.push_back({0, static_cast<uint8_t>(keepGeometry ? 1 : 0), Pointer<Item>(item)});
 }
 

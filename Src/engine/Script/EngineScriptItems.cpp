@@ -1,5 +1,6 @@
 // The engine script package's items and geometry: the item creators, Item, ItemClothed,
 // AnimationTrack, the geometry creators, GeometryDamaged, and the damaging items.
+#include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Landscape/LandscapeBody.h"
 #include "engine/Renderer/GeometryBodyClothed.h"
@@ -16,9 +17,9 @@
 namespace crv::script {
 namespace {
 
-// Counts a script may ask for: damage zones of a node, damage states of an item.
+// Counts a script may ask for: damage zones of a node (the damage levels of an item are held to
+// the DamageLevelsMax setting).
 constexpr int32_t kMaxDamageZones = 1024;
-constexpr int32_t kMaxDamageStates = 1024;
 
 // A creator without arguments: a new object of the class, pushed as `type`.
 template <class T>
@@ -239,7 +240,7 @@ void RegisterItems(lua_State* state) {
   RegisterClass(state, "DamagingItem", "Item", kDamagingItem);
   tolua_function(state, "CreateDamagingItemLeveled", [](lua_State* L) {
     CheckArgs(L, "CreateDamagingItemLeveled", 1, {kInt});
-    const int32_t states = Count(L, kMaxDamageStates, "CreateDamagingItemLeveled");
+    const int32_t states = Count(L, GetEngineConsoleVariables().DamageLevelsMax, "CreateDamagingItemLeveled");
     return Push(L, states > 0 ? new DamagingItemLeveled(states) : nullptr, "DamagingItemLeveled");
   });
   RegisterClass(state, "DamagingItemLeveled", "Item", kDamagingItemLeveled);

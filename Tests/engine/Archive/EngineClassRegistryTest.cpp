@@ -139,7 +139,7 @@ const std::set<std::string_view> kNotBuiltYet = {
     "crv::GeometryBodyClothed", "crv::ItemController", "crv::ItemClothed",
     "crv::FireRangeGeometryNode", "crv::GeometryDamaged", "crv::crvPhantomGeometry",
     "crv::crvProjectedSprite", "crv::MonoGeomNode", "crv::WireframeGeometryNode",
-    "crv::DamagingItemLeveled", "crv::DamagingItem", "crv::ControlPointItem", "crv::EmptyItem", "crv::PhantomItem",
+    "crv::ControlPointItem", "crv::PhantomItem",
     "crv::crvPhantomCursorNode", "crv::crvFireRangeNode2",
     "crv::Trail", "crv::crvFirerangeSprite", "crv::crvSelectionSprite",
     "crv::BillboardGeometryNode", "crv::VerticesDX9",

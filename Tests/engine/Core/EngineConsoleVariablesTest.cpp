@@ -38,6 +38,8 @@ const VariableRow kVariables[] = {
     {u"GameBorderDistance1", u"100.000000", [](const EngineConsoleVariables& v) { return static_cast<float>(v.GameBorderDistance1.Get()); }},
     {u"GameBorderDistance2", u"150.000000", [](const EngineConsoleVariables& v) { return static_cast<float>(v.GameBorderDistance2.Get()); }},
     {u"AnimationSequencesMax", u"1024", [](const EngineConsoleVariables& v) { return static_cast<float>(v.AnimationSequencesMax.Get()); }},
+    {u"ShellHoleMapCellsMax", u"16777216", [](const EngineConsoleVariables& v) { return static_cast<float>(v.ShellHoleMapCellsMax.Get()); }},
+    {u"DamageLevelsMax", u"32", [](const EngineConsoleVariables& v) { return static_cast<float>(v.DamageLevelsMax.Get()); }},
 };
 
 std::string Utf8(const char16_t* text) { return kv::kvString(text).ToUtf8(); }

@@ -4,6 +4,8 @@
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/Effect.h"
 #include "engine/Scene/NodeAnimator1.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/crvShellHoleMap.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 #include "tests/engine/Scene/EffectsFixture.h"
 
@@ -39,6 +41,21 @@ TEST_F(EffectPlaybackTest, AGroupKeepsOneEffectNodePerNode) {
   Play(fire, true);
   EXPECT_EQ(Children(crv::FN_GUNTOWER0), 0u);
   EXPECT_EQ(particles->nodesMade, (std::vector<int32_t>{3, 5}));
+}
+
+TEST_F(EffectPlaybackTest, AShellHoleStagePlacesACraterOfHalfItsWidthWhereTheMapHasRoom) {
+  Files()[u"crater.lua"] = "item = CreateItem()\nitem:insertNodesTree(CreateNode1())\n";
+  const int32_t id = Describe(u"fx/hole.lua", "effect_description = { { source_name = 'crater.lua', class = 74, width = 3 } }");
+  crv::crvShellHoleMap& map = crvMain::pSceneManager->shellHoleMap();
+  ASSERT_TRUE(map.resize(32, 32));
+  Factory().playGlobalEffect(id, {10.5f, 0.0f, 12.0f}, nullptr, 0.0f);
+  Factory().update(0.1f);
+  ASSERT_EQ(map.shells().size(), 1u);
+  // Half the width, 1.5, rounds up to a radius of 2.
+  EXPECT_EQ(map.shells().front().radius, 2);
+  EXPECT_EQ(map.shells().front().x, 10);
+  EXPECT_EQ(map.shells().front().z, 12);
+  EXPECT_EQ(map.shells().front().item->getTransform().translation, (crvVec3{10.5f, 0.0f, 12.0f}));
 }
 
 TEST_F(EffectPlaybackTest, AGroupOfZeroNeverReplaces) {

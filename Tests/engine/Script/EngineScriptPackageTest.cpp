@@ -71,10 +71,12 @@ TEST_F(EngineScriptPackageTest, CountsOfZeroOrLessCreateNothing) {
   ASSERT_NE(zones, nullptr);
   ASSERT_NE(levels, nullptr);
   EXPECT_EQ(zones->zoneCount(), 2);
-  // A state outside the item's is logged, not written.
+  // A level whose entity file makes no item is logged and stays empty; the item stays invalid.
   Run("levels:setDamageState(3, 'broken.mdl', 50)\nlevels:setDamageState(1, 'half.mdl', 50)");
-  EXPECT_EQ(levels->states()[1].file, "half.mdl");
-  EXPECT_TRUE(Logged(u"state 3 is outside the item's 3 states"));
+  ASSERT_EQ(levels->levels().size(), 3u);
+  EXPECT_FALSE(levels->levels()[1].item);
+  EXPECT_TRUE(Logged(u"NOT LOADED ITEM STATE half.mdl"));
+  EXPECT_TRUE(levels->isInvalid());
 }
 
 TEST_F(EngineScriptPackageTest, GetShaderFallsBackToTheFlatShaderAndLogsTheMiss) {
