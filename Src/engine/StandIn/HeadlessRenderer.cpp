@@ -10,6 +10,7 @@
 #include "engine/Landscape/EngineMessages.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RendererResources.h"
+#include "zorez/Log/kvLog.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "platform/D3D9/FrameworkFrame.h"
 
@@ -101,6 +102,7 @@ void HeadlessRenderer::clearRenderLists() {
   metaShaders().clear();
   shaderParametersSets().clear();
   animationTracks().clear();
+  forgetAnimationFiles();
   m_textures.clear();
   m_effects.clear();
   m_vertices.clear();
@@ -291,6 +293,9 @@ void HeadlessRenderer::remapClassIds(ClassIdFactory& factory) {
   // crv::Vertices itself (its streams stay readable; nothing is uploaded).
   factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9);
   factory.registerClass(CRV_VERTICESDX9, [](int32_t) -> Object* { return new Vertices(); });
+  // Said once per engine start, in the program's log (not the engine's output, which a clean start keeps quiet).
+  kv::kvLog::Message(u"%S: vertices (class 25) keep their sets in memory; no device buffers",
+                     "HeadlessRenderer::remapClassIds");
 }
 
 void HeadlessRenderer::getRenderFontTextRect(crvRect* inOut, int32_t /*fontId*/, const char16_t* text) {
