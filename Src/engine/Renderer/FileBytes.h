@@ -23,9 +23,7 @@ class FileBytes {
   }
   // The readers below take an offset that `fits` has accepted for the field's length.
   uint8_t u8(int64_t offset) const { return m_data[offset]; }
-  uint16_t u16(int64_t offset) const {
-    return static_cast<uint16_t>(m_data[offset] | (m_data[offset + 1] << 8));
-  }
+  uint16_t u16(int64_t offset) const { return static_cast<uint16_t>(m_data[offset] | (m_data[offset + 1] << 8)); }
   uint32_t u32(int64_t offset) const {
     return static_cast<uint32_t>(m_data[offset]) | (static_cast<uint32_t>(m_data[offset + 1]) << 8) |
            (static_cast<uint32_t>(m_data[offset + 2]) << 16) | (static_cast<uint32_t>(m_data[offset + 3]) << 24);

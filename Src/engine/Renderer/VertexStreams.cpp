@@ -40,8 +40,8 @@ std::vector<VertexStreams::StreamSet<T>> DirtyCopy(const std::vector<VertexStrea
 // The first `count` elements of each of the other's sets behind element `at` of the same set here;
 // sets the other lacks (or shorter ones) give what they have.
 template <typename T>
-void AppendElements(std::vector<VertexStreams::StreamSet<T>>& sets, const std::vector<VertexStreams::StreamSet<T>>& from,
-                    int32_t at, int32_t count) {
+void AppendElements(std::vector<VertexStreams::StreamSet<T>>& sets,
+                    const std::vector<VertexStreams::StreamSet<T>>& from, int32_t at, int32_t count) {
   for (size_t k = 0; k < sets.size() && k < from.size(); ++k) {
     auto& to = sets[k].data;
     const auto& source = from[k].data;
@@ -181,7 +181,8 @@ void VertexStreams::appendStreams(const VertexStreams& other, int32_t vertices, 
     const auto& from = other.m_triangleSets[k].data;
     for (int32_t i = 0; i < u && static_cast<size_t>(i) < from.size() && static_cast<size_t>(t + i) < to.size(); ++i) {
       const crvTriangle16& corner = from[static_cast<size_t>(i)];
-      to[static_cast<size_t>(t + i)] = {static_cast<uint16_t>(corner.a + offset), static_cast<uint16_t>(corner.b + offset),
+      to[static_cast<size_t>(t + i)] = {static_cast<uint16_t>(corner.a + offset),
+                                        static_cast<uint16_t>(corner.b + offset),
                                         static_cast<uint16_t>(corner.c + offset)};
     }
     m_triangleSets[k].dirty = true;

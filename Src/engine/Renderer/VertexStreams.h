@@ -65,7 +65,10 @@ class VertexStreams {
   void setTrianglesQuantity(int32_t n, bool keep);
   void setUsedVertices(int32_t n) { m_usedVertices = n; }
   int32_t getUsedVertices() const { return m_usedVertices; }
-  void setUsedTriangles(int32_t n) { m_usedTriangles = n; }
+  void setUsedTriangles(int32_t n) {
+    warnIfStatic();
+    m_usedTriangles = n;
+  }
   int32_t getUsedTriangles() const { return m_usedTriangles; }
 
   // Each appends a set sized to the current quantity and returns its index.

@@ -30,16 +30,17 @@ struct V1Header {
   int32_t positionsAt, normal1At, normal3At, normal2At, uvAt, coloursAt, bonesAt, trianglesAt;
 };
 V1Header ReadV1Header(const FileBytes& bytes) {
-  return {bytes.i32(20), bytes.i32(24), bytes.i32(28), bytes.u8(33), bytes.u8(34), bytes.u8(35), bytes.u8(36),
-          bytes.u8(37),  bytes.u8(38),  bytes.u8(39),  bytes.i32(41), bytes.i32(45), bytes.i32(49), bytes.i32(53),
-          bytes.i32(57), bytes.i32(61), bytes.i32(65), bytes.i32(69)};
+  return {bytes.i32(20), bytes.i32(24), bytes.i32(28), bytes.u8(33),  bytes.u8(34),  bytes.u8(35),
+          bytes.u8(36),  bytes.u8(37),  bytes.u8(38),  bytes.u8(39),  bytes.i32(41), bytes.i32(45),
+          bytes.i32(49), bytes.i32(53), bytes.i32(57), bytes.i32(61), bytes.i32(65), bytes.i32(69)};
 }
 uint32_t V1Format(const V1Header& h) {
   uint32_t mask = h.positions != 0 ? VertexStreams::kPosition1 : 0u;
   if (h.normal1 != 0) {
-    if (h.normal2 != 0 && h.normal3 != 0) mask |= VertexStreams::kNormal3;
-    else if (h.normal2 != 0) mask |= VertexStreams::kNormal2;
-    else mask |= VertexStreams::kNormal1;
+    const bool second = h.normal2 != 0;
+    mask |= second && h.normal3 != 0 ? VertexStreams::kNormal3
+            : second                 ? VertexStreams::kNormal2
+                                     : VertexStreams::kNormal1;
   }
   static constexpr uint32_t kUvBits[] = {VertexStreams::kUV1, VertexStreams::kUV2, VertexStreams::kUV3,
                                          VertexStreams::kUV4, VertexStreams::kUV5};
@@ -102,9 +103,10 @@ bool Vertices::readFileV1(const uint8_t* buffer, int32_t size) {
   // file cannot hold is a damaged file.
   for (const int32_t count : {h.vertices, h.triangles, h.boneRecords}) {
     if (count > kMaxSetElements || BlockBytes(count, kV1RecordSize, bytes.size()) < 0) {
-      crvLogOutputF(u"Vertices::readFileV1: <%s> counts %d vertices, %d triangles and %d bone records, more than "
-                    u"its %d bytes hold",
-                    NameOf(*this), h.vertices, h.triangles, h.boneRecords, size);
+      crvLogOutputF(
+          u"Vertices::readFileV1: <%s> counts %d vertices, %d triangles and %d bone records, more than "
+          u"its %d bytes hold",
+          NameOf(*this), h.vertices, h.triangles, h.boneRecords, size);
       return false;
     }
   }
@@ -172,9 +174,12 @@ bool Vertices::readFileV2(const uint8_t* buffer, int32_t size) {
   const struct Block {
     int32_t sets;
     int64_t each;
-  } blocks[] = {{h.positionSets, int64_t{h.vertices} * 12}, {h.normalSets, int64_t{h.vertices} * 12},
-                {h.uvSets, int64_t{h.vertices} * 8},        {h.boneSets, int64_t{h.vertices} * 4},
-                {h.colourSets, int64_t{h.vertices} * 4},    {h.indexSets, int64_t{h.triangles} * 6},
+  } blocks[] = {{h.positionSets, int64_t{h.vertices} * 12},
+                {h.normalSets, int64_t{h.vertices} * 12},
+                {h.uvSets, int64_t{h.vertices} * 8},
+                {h.boneSets, int64_t{h.vertices} * 4},
+                {h.colourSets, int64_t{h.vertices} * 4},
+                {h.indexSets, int64_t{h.triangles} * 6},
                 {h.cloth, kClothRecordSize}};
   int64_t needed = 0;
   bool sound = true;
@@ -275,13 +280,14 @@ bool Vertices::readSM02(const uint8_t* buffer, int32_t size) {
   if (bytes.i32(12) != kSm02UsageType) return fail(u"dw_usageType!=13");
   const int32_t v = bytes.i32(8);
   const int64_t vertexBytes = BlockBytes(v, kSm02VertexSize, bytes.size() - kSm02HeaderSize);
-  if (v > kMaxSetElements || vertexBytes < 0) return fail(u"Vertices::readSM02: the vertex count needs more bytes than the file holds");
+  if (v > kMaxSetElements || vertexBytes < 0)
+    return fail(u"Vertices::readSM02: the vertex count needs more bytes than the file holds");
   const int64_t indexAt = kSm02HeaderSize + vertexBytes;
-  const bool indexHeader = bytes.matches(indexAt, "IB00", 4) && bytes.fits(indexAt, kSm02IndexHeaderSize) &&
-                           bytes.i32(indexAt + 8) == 0;
+  const bool indexHeader =
+      bytes.matches(indexAt, "IB00", 4) && bytes.fits(indexAt, kSm02IndexHeaderSize) && bytes.i32(indexAt + 8) == 0;
   const uint32_t n = indexHeader ? bytes.u32(indexAt + 4) : 0u;
-  if (indexHeader && (n / 3 > static_cast<uint32_t>(kMaxSetElements) ||
-                      !bytes.fits(indexAt + kSm02IndexHeaderSize, 2 * int64_t{n}))) {
+  if (indexHeader &&
+      (n / 3 > static_cast<uint32_t>(kMaxSetElements) || !bytes.fits(indexAt + kSm02IndexHeaderSize, 2 * int64_t{n}))) {
     return fail(u"Vertices::readSM02: the index count needs more bytes than the file holds");
   }
 

@@ -46,10 +46,14 @@ TEST_F(TrackFileTest, AFileIsReadOnceIntoNamedCollectedTracks) {
   R().loadAnimations(u"anims/men.atr");
   EXPECT_EQ(Track(u"run"), nullptr);
   EXPECT_EQ(R().animsCollects().collections().size(), 1u);
-  // Once forgotten, the file is read again.
+  // Once forgotten, the file is read again: directly, and when the render lists are cleared.
   R().forgetAnimationFiles();
   R().loadAnimations(u"anims/men.atr");
   EXPECT_NE(Track(u"run"), nullptr);
+  Files()[u"anims/men.atr"] = Walk("crawl").bytes().data;
+  R().clearRenderLists();
+  R().loadAnimations(u"anims/men.atr");
+  EXPECT_NE(Track(u"crawl"), nullptr);
 }
 
 TEST_F(TrackFileTest, ANameWithoutTheExtensionIsReportedOnce) {
@@ -61,11 +65,19 @@ TEST_F(TrackFileTest, ANameWithoutTheExtensionIsReportedOnce) {
 }
 
 TEST_F(TrackFileTest, VersionTwoIsAcceptedAndVersionZeroRefused) {
+  // Scaling keys are stored as (-2, 3, 1): version 1 takes them in the old form (|x|, y², z²).
+  TrackFile one = Walk("old");
+  one.version = 1;
+  Files()[u"one.atr"] = one.bytes().data;
+  R().loadAnimations(u"one.atr");
+  ASSERT_NE(Track(u"old"), nullptr);
+  EXPECT_FLOAT_EQ(Track(u"old")->getLocalTransformation(0)->transform({0, 1, 0}).y, 9.0f);
   TrackFile two = Walk();
   two.version = 2;
   Files()[u"two.atr"] = two.bytes().data;
   R().loadAnimations(u"two.atr");
-  EXPECT_NE(Track(u"walk"), nullptr);
+  ASSERT_NE(Track(u"walk"), nullptr);
+  EXPECT_FLOAT_EQ(Track(u"walk")->getLocalTransformation(0)->transform({0, 1, 0}).y, 3.0f);
   TrackFile zero = Walk("zero");
   zero.version = 0;
   Files()[u"zero.atr"] = zero.bytes().data;

@@ -60,8 +60,8 @@ struct KvvrtV1 {
   std::vector<std::array<int32_t, 3>> triangles;
 
   // Field offsets of the header.
-  static constexpr size_t kVertexCount = 20, kBoneCount = 24, kTriangleCount = 28, kPositionsAt = 41,
-                          kUvAt = 57, kTrianglesAt = 69, kHeaderSize = 73;
+  static constexpr size_t kVertexCount = 20, kBoneCount = 24, kTriangleCount = 28, kPositionsAt = 41, kUvAt = 57,
+                          kTrianglesAt = 69, kHeaderSize = 73;
 
   Bytes bytes() const {
     Bytes blocks;

@@ -7,8 +7,8 @@
 
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/Vertices.h"
-#include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/engine/Core/EngineLogCapture.h"
 
 namespace {
 
@@ -191,8 +191,9 @@ TEST(Vertices, AppendIsRefusedForAnotherFormatOrPast65536VerticesAndChangesNothi
   other->create(4, 2, Vertices::kPosition1);
   test::EngineLogCapture log;
   a->append(other.get());
-  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{
-                             u"Vertices <hull> were NOT Appended by cloth<cape> (different vertex format)."}));
+  EXPECT_EQ(
+      log.Lines(),
+      (std::vector<std::u16string>{u"Vertices <hull> were NOT Appended by cloth<cape> (different vertex format)."}));
   EXPECT_EQ(a->GetVerticesQuantity(), 4);
   EXPECT_EQ(other->GetVerticesQuantity(), 4);
 
