@@ -10,7 +10,6 @@
 #include "engine/Landscape/EngineMessages.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RendererResources.h"
-#include "zorez/Log/kvLog.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "platform/D3D9/FrameworkFrame.h"
 
@@ -289,13 +288,11 @@ int32_t HeadlessRenderer::renderFrameNow(int32_t /*first*/, int32_t /*value*/) {
 
 void HeadlessRenderer::remapClassIds(ClassIdFactory& factory) {
   // ---- the back end's class ids: the creators and the remaps.
-  // Vertices: requests for 24 create the back end's class 25, which headless is the in-memory
-  // crv::Vertices itself (its streams stay readable; nothing is uploaded).
+  // Vertices: requests for 24 create the back end's class 25, which headless is the plain
+  // crv::Vertices itself: its sets stay in memory and readable, there are no device buffers, and
+  // UpdateDirty, unload and resetDeviceBuffers do nothing.
   factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9);
   factory.registerClass(CRV_VERTICESDX9, [](int32_t) -> Object* { return new Vertices(); });
-  // Said once per engine start, in the program's log (not the engine's output, which a clean start keeps quiet).
-  kv::kvLog::Message(u"%S: vertices (class 25) keep their sets in memory; no device buffers",
-                     "HeadlessRenderer::remapClassIds");
 }
 
 void HeadlessRenderer::getRenderFontTextRect(crvRect* inOut, int32_t /*fontId*/, const char16_t* text) {
