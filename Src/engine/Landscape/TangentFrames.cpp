@@ -84,7 +84,9 @@ int32_t generateTangentFrames(Vertices& vertices) {
   vertices.addNormalsSet();
   const int32_t quantity = vertices.GetVerticesQuantity();
   const int32_t triangles = vertices.GetTrianglesQuantity();
-  if (vertices.triangleSets() == 0 || vertices.positionSets() == 0 || vertices.uvSets() == 0 || quantity <= 0) {
+  // Without its normal set a resource's two new sets are sets 0 and 1: there is no third to write.
+  if (vertices.triangleSets() == 0 || vertices.positionSets() == 0 || vertices.uvSets() == 0 ||
+      vertices.normalSets() < 3 || quantity <= 0) {
     return triangles;
   }
   const crvTriangle16* corners = vertices.getTriangle(0);

@@ -75,6 +75,14 @@ TEST(TangentFrames, DegenerateTrianglesGiveUnitPerpendicularFiniteVectors) {
   EXPECT_FALSE(crv::triangleTangentFrame(nullptr, nullptr, &n, &out, &out));
 }
 
+TEST(TangentFrames, AResourceWithoutNormalsGetsItsTwoSetsAndNothingWritten) {
+  Vertices v;
+  v.create(3, 1, Vertices::kPosition1 | Vertices::kUV1);
+  v.SetTriangle(0, 0, 1, 2);
+  EXPECT_EQ(crv::generateTangentFrames(v), 1);
+  EXPECT_EQ(v.normalSets(), 2u);
+}
+
 TEST(TangentFrames, ATriangleWithACornerPastTheVerticesIsSkipped) {
   Vertices v;
   Ground(v, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0}, {1, 0}, {0, 1}}, {0, 1, 0});
