@@ -248,11 +248,6 @@ void Renderer::changeWaterParams(float height, const uint32_t* colour, float vis
 
 void Renderer::rotateAtEye(float upDelta, float rightDelta) { rotateAtEyeCamera(upDelta, rightDelta); }
 
-void Renderer::loadAnimations(const char16_t* path) {
-  crvLogOutputF(u"Renderer::loadAnimations track files are not read yet: nothing loaded from <%s>",
-                path != nullptr ? path : u"");
-}
-
 // ---- Cameras ----
 
 void Renderer::moveCamera(float dx, float dz) {

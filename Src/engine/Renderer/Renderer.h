@@ -307,9 +307,13 @@ class Renderer : public crvEventHandler {
   // Cursors arrive with the cursor table: none is loaded (-1), none is cleared.
   virtual int32_t addCursorImage(const char16_t* /*image*/, const void* /*properties*/) { return -1; }
   virtual void clearAllCursorsImages() {}
-  // Reads a ".atr" track file into a collection of its tracks. No back end reads track files yet:
-  // the call logs that it loaded nothing, and a collection asked of the file stays missing.
+  // Reads a ".atr" track file through the engine file system: one track (class 45) per record whose
+  // name no track has yet, named, finalized and added to the file's new collection. A file is
+  // handled once until forgetAnimationFiles, also when it could not be read; a damaged file makes
+  // no track and is reported once with its name (Renderer_animations.cpp).
   virtual void loadAnimations(const char16_t* path);
+  // Forgets which track files were read (the scene's render lists are cleared).
+  void forgetAnimationFiles();
   // ---- end of the back ends' operations
 
   // ---- Cameras: nothing without a current (or main) camera.

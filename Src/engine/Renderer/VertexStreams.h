@@ -5,7 +5,8 @@
 // terrain, wires, sprites) sizes the resource, adds the sets it needs, writes them through the
 // edit accessors and reads them back through the get accessors. Uploading to a device is the back
 // end's; the headless one keeps the data in memory only.
-// Rules: main thread. A set index outside its list gives null from the accessors.
+// Rules: main thread. A set index outside its list gives null from the accessors and reports the
+// failed check ("positions_set >= 0", "positions_set < (int)positions.size()") to the engine log.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,9 +32,29 @@ class VertexStreams {
     bool dirty = false;
   };
 
-  // VA_ bits of the sets present (one position set 1; normals 2, 4, 8; UVs 16..256; colours 1024).
+  // VA_ bits of the sets present (one position set 1; normals 2, 4, 8; UVs 16..256; one bone-number
+  // set 512; one colour set 1024). At most one normal and one UV bit; a count outside the table
+  // gives no bit.
   static constexpr uint32_t kPosition1 = 1;
+  static constexpr uint32_t kNormal1 = 2;
+  static constexpr uint32_t kNormal2 = 4;
+  static constexpr uint32_t kNormal3 = 8;
+  static constexpr uint32_t kUV1 = 16;
+  static constexpr uint32_t kUV2 = 32;
+  static constexpr uint32_t kUV3 = 64;
+  static constexpr uint32_t kUV4 = 128;
+  static constexpr uint32_t kUV5 = 256;
+  static constexpr uint32_t kBoneNumbers1 = 512;
   static constexpr uint32_t kColor1 = 1024;
+  // Elements one set may hold: a larger quantity reports "data" and changes nothing (16-bit
+  // indices never reach past 65,536 vertices; the bound keeps a hostile count from sizing memory).
+  // Every set holds its quantity's elements.
+  static constexpr int32_t kMaxSetElements = 1 << 24;
+
+  VertexStreams() = default;
+  virtual ~VertexStreams() = default;
+  VertexStreams(const VertexStreams&) = delete;
+  VertexStreams& operator=(const VertexStreams&) = delete;
 
   int32_t GetVerticesQuantity() const { return m_verticesQuantity; }
   int32_t GetTrianglesQuantity() const { return m_trianglesQuantity; }
@@ -44,7 +65,10 @@ class VertexStreams {
   void setTrianglesQuantity(int32_t n, bool keep);
   void setUsedVertices(int32_t n) { m_usedVertices = n; }
   int32_t getUsedVertices() const { return m_usedVertices; }
-  void setUsedTriangles(int32_t n) { m_usedTriangles = n; }
+  void setUsedTriangles(int32_t n) {
+    warnIfStatic();
+    m_usedTriangles = n;
+  }
   int32_t getUsedTriangles() const { return m_usedTriangles; }
 
   // Each appends a set sized to the current quantity and returns its index.
@@ -52,48 +76,97 @@ class VertexStreams {
   int32_t addNormalsSet();
   int32_t addUVsSet();
   int32_t addColorsSet();
+  int32_t addBoneNumbersSet();
   int32_t addTrianglesSet();
 
   // Writable element arrays (they mark the set dirty and the resource changed) and read-only ones;
   // null for a set that does not exist.
-  crvVec3* editPosition(int32_t set) { return Edit(m_positionSets, set); }
-  crvVec3* editNormal(int32_t set) { return Edit(m_normalSets, set); }
-  crvVec2* editUV(int32_t set) { return Edit(m_uvSets, set); }
-  uint32_t* editColor(int32_t set) { return Edit(m_colorSets, set); }
-  crvTriangle16* editTriangle(int32_t set) { return Edit(m_triangleSets, set); }
-  const crvVec3* getPosition(int32_t set) const { return Get(m_positionSets, set); }
-  const crvVec3* getNormal(int32_t set) const { return Get(m_normalSets, set); }
-  const crvVec2* getUV(int32_t set) const { return Get(m_uvSets, set); }
-  const uint32_t* getColor(int32_t set) const { return Get(m_colorSets, set); }
-  const crvTriangle16* getTriangle(int32_t set) const { return Get(m_triangleSets, set); }
+  crvVec3* editPosition(int32_t set) { return Edit(m_positionSets, set, kPositionChecks); }
+  crvVec3* editNormal(int32_t set) { return Edit(m_normalSets, set, kNormalChecks); }
+  crvVec2* editUV(int32_t set) { return Edit(m_uvSets, set, kUVChecks); }
+  uint32_t* editColor(int32_t set) { return Edit(m_colorSets, set, kColorChecks); }
+  int32_t* editBoneNumbers(int32_t set) { return Edit(m_boneNumberSets, set, kBoneNumberChecks); }
+  crvTriangle16* editTriangle(int32_t set) { return Edit(m_triangleSets, set, kTriangleChecks); }
+  const crvVec3* getPosition(int32_t set) const { return Get(m_positionSets, set, kPositionChecks); }
+  const crvVec3* getNormal(int32_t set) const { return Get(m_normalSets, set, kNormalChecks); }
+  const crvVec2* getUV(int32_t set) const { return Get(m_uvSets, set, kUVChecks); }
+  const uint32_t* getColor(int32_t set) const { return Get(m_colorSets, set, kColorChecks); }
+  const int32_t* getBoneNumbers(int32_t set) const { return Get(m_boneNumberSets, set, kBoneNumberChecks); }
+  const crvTriangle16* getTriangle(int32_t set) const { return Get(m_triangleSets, set, kTriangleChecks); }
 
   size_t positionSets() const { return m_positionSets.size(); }
   size_t normalSets() const { return m_normalSets.size(); }
   size_t uvSets() const { return m_uvSets.size(); }
   size_t colorSets() const { return m_colorSets.size(); }
+  size_t boneNumberSets() const { return m_boneNumberSets.size(); }
   size_t triangleSets() const { return m_triangleSets.size(); }
   uint32_t streamFormat() const { return m_format; }
+  // Recomputes the VA_ mask from the numbers of sets.
+  void computeFormat();
   bool changed() const { return m_changed; }
   void clearChanged() { m_changed = false; }
+  // Whether set `set` of a stream has been written since the back end last uploaded it; false for
+  // a set that does not exist.
+  bool positionSetDirty(int32_t set) const { return Dirty(m_positionSets, set); }
+  bool triangleSetDirty(int32_t set) const { return Dirty(m_triangleSets, set); }
+
+ protected:
+  // Called first by every operation that changes the counts or the sets or hands out set data;
+  // a resource that must not change says so there.
+  virtual void warnIfStatic() const {}
+  // The other's counts and sets become deep copies of these (every copied set dirty); the used
+  // counts follow, `changed` is set and the format recomputed.
+  void copyStreamsTo(VertexStreams& other) const;
+  // The other gets these quantities and as many (empty) sets per stream; used counts 0.
+  void copyStreamLayoutTo(VertexStreams& other) const;
+  // Appends the other's first `vertices` and `triangles` behind these used ones (corners offset by
+  // the used vertices, in 16-bit arithmetic); the caller has checked the formats and the sizes.
+  void appendStreams(const VertexStreams& other, int32_t vertices, int32_t triangles);
+  // Set 0 of a stream read without the static warning (bounds asked of a static resource); null
+  // without one.
+  const crvVec3* peekPosition() const { return m_positionSets.empty() ? nullptr : m_positionSets[0].data.data(); }
+  const int32_t* peekBoneNumbers() const {
+    return m_boneNumberSets.empty() ? nullptr : m_boneNumberSets[0].data.data();
+  }
 
  private:
+  // The two texts of a stream's set-index check: negative, not below the list size.
+  struct SetChecks {
+    const char16_t* negative;
+    const char16_t* beyond;
+  };
+  static constexpr SetChecks kPositionChecks{u"positions_set >= 0", u"positions_set < (int)positions.size()"};
+  static constexpr SetChecks kNormalChecks{u"normals_set >= 0", u"normals_set < (int)normals.size()"};
+  static constexpr SetChecks kUVChecks{u"UV_set >= 0", u"UV_set < (int)UVs.size()"};
+  static constexpr SetChecks kColorChecks{u"colors_set >= 0", u"colors_set < (int)colors.size()"};
+  static constexpr SetChecks kBoneNumberChecks{u"bone_number_set >= 0",
+                                               u"bone_number_set < (int)bonenumbers.size()"};
+  static constexpr SetChecks kTriangleChecks{u"triangles_set >= 0", u"triangles_set < (int)indices.size()"};
+  // Reports the failed check of a set index; true when the index is inside the list.
+  static bool CheckSet(int32_t set, size_t sets, const SetChecks& checks);
+
   template <typename T>
-  T* Edit(std::vector<StreamSet<T>>& sets, int32_t set) {
-    if (set < 0 || static_cast<size_t>(set) >= sets.size()) return nullptr;
+  T* Edit(std::vector<StreamSet<T>>& sets, int32_t set, const SetChecks& checks) {
+    warnIfStatic();
+    if (!CheckSet(set, sets.size(), checks)) return nullptr;
     sets[static_cast<size_t>(set)].dirty = true;
     m_changed = true;
     return sets[static_cast<size_t>(set)].data.data();
   }
   template <typename T>
-  static const T* Get(const std::vector<StreamSet<T>>& sets, int32_t set) {
-    if (set < 0 || static_cast<size_t>(set) >= sets.size()) return nullptr;
+  const T* Get(const std::vector<StreamSet<T>>& sets, int32_t set, const SetChecks& checks) const {
+    warnIfStatic();
+    if (!CheckSet(set, sets.size(), checks)) return nullptr;
     return sets[static_cast<size_t>(set)].data.data();
+  }
+  template <typename T>
+  static bool Dirty(const std::vector<StreamSet<T>>& sets, int32_t set) {
+    return set >= 0 && static_cast<size_t>(set) < sets.size() && sets[static_cast<size_t>(set)].dirty;
   }
   // Appends a set sized to the quantity (logging the quantity's name when it is 0); defined and
   // used in VertexStreams.cpp only.
   template <typename T>
   int32_t appendSet(std::vector<StreamSet<T>>& sets, int32_t quantity, const char16_t* quantityName);
-  void computeFormat();
 
   int32_t m_verticesQuantity = 0;
   int32_t m_trianglesQuantity = 0;
@@ -103,6 +176,7 @@ class VertexStreams {
   std::vector<StreamSet<crvVec3>> m_normalSets;
   std::vector<StreamSet<crvVec2>> m_uvSets;
   std::vector<StreamSet<uint32_t>> m_colorSets;
+  std::vector<StreamSet<int32_t>> m_boneNumberSets;
   std::vector<StreamSet<crvTriangle16>> m_triangleSets;
   bool m_changed = true;
   uint32_t m_format = 0;

@@ -1,19 +1,22 @@
-// The element-by-element set-up of vertex sets that engine scripts call.
+// The element setters that scripts, the file readers and code call, and the script's sizing.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Landscape/TangentFrames.h"
 #include "engine/Renderer/Vertices.h"
+#include "zorez/Log/kvLog.h"
 
 namespace crv {
 namespace {
 
-constexpr uint32_t kNormalBits[Vertices::kNormalSets] = {2, 4, 8};
-constexpr uint32_t kUvBits[1 + Vertices::kExtraUvSets] = {16, 32, 64, 128, 256};
-constexpr uint32_t kBoneBit = 512;
-constexpr uint32_t kColourBit = 1024;
+constexpr char16_t kVertexCheck[] = u"VertexNumber >= 0 && VertexNumber < GetVerticesQuantity()";
+constexpr char16_t kColourCheck[] = u"VertIndex >= 0 && VertIndex < GetVerticesQuantity()";
+constexpr char16_t kUVCheck[] = u"UVNumber >= 0 && UVNumber < GetVerticesQuantity()";
+constexpr char16_t kTriangleCheck[] = u"TriangleNumber >= 0 && TriangleNumber < GetTrianglesQuantity()";
 
-// A script number as an index: truncated; -1 for NaN or a value outside 0..limit-1.
-int32_t Index(float value, size_t limit) {
+// A script number as an element number: truncated; -1 for NaN or a value outside 0..limit-1.
+int32_t Index(float value, int32_t limit) {
   if (!(value >= 0.0f) || value >= static_cast<float>(limit)) return -1;
   return static_cast<int32_t>(value);
 }
@@ -23,7 +26,20 @@ uint32_t Channel(float value) {
   return value >= 255.0f ? 255u : static_cast<uint32_t>(value);
 }
 
+// Writes element i (below the quantity) of set 0, when there is one, and of the flat array when
+// `setup` sized it.
+template <typename T>
+void Store(T* set, std::vector<T>& flat, int32_t i, const T& value) {
+  const auto at = static_cast<size_t>(i);
+  if (set != nullptr) set[at] = value;
+  if (set != nullptr && at < flat.size()) flat[at] = value;
+}
+
 }  // namespace
+
+void Vertices::warnIfStatic() const {
+  if (m_static) kv::kvLog::Error(u"attempt to modify static vertices: %s", getName() != nullptr ? getName() : u"");
+}
 
 void Vertices::setup(int32_t vertexCount, int32_t indexCount, uint32_t mask) {
   if (vertexCount > kMaxVertices || indexCount > kMaxIndices) {
@@ -35,89 +51,117 @@ void Vertices::setup(int32_t vertexCount, int32_t indexCount, uint32_t mask) {
   if (vertexCount >= 0) {
     const auto count = static_cast<size_t>(vertexCount);
     positions.assign(count, crvVec3{});
-    uvs.assign((mask & kUvBits[0]) != 0 ? count : 0, crvVec2{});
-    for (int32_t set = 0; set < kExtraUvSets; ++set) {
-      m_extraUvs[set].assign((mask & kUvBits[set + 1]) != 0 ? count : 0, crvVec2{});
-    }
-    for (int32_t set = 0; set < kNormalSets; ++set) {
-      m_normals[set].assign((mask & kNormalBits[set]) != 0 ? count : 0, crvVec3{});
-    }
-    m_bones.assign((mask & kBoneBit) != 0 ? count : 0, crvVec2{});
-    colours.assign((mask & kColourBit) != 0 ? count : 0, 0u);
+    uvs.assign((mask & kUV1) != 0 ? count : 0, crvVec2{});
+    colours.assign((mask & kColor1) != 0 ? count : 0, 0u);
   }
   if (indexCount >= 0) indices.assign(static_cast<size_t>(indexCount), 0);
+  create(vertexCount, indexCount >= 0 ? (indexCount + 2) / 3 : -1, mask);
 }
 
-int32_t Vertices::vertexIndex(float index, const char* operation) const {
-  const int32_t vertex = Index(index, positions.size());
-  if (vertex < 0) {
-    crvLogOutputF(u"%S: vertex %d is outside the set of %d", operation, static_cast<int32_t>(index),
-                  static_cast<int32_t>(positions.size()));
-  }
+int32_t Vertices::vertexNumber(float index, const char16_t* check) const {
+  const int32_t vertex = Index(index, GetVerticesQuantity());
+  if (vertex < 0) crvLogOutput(check);
   return vertex;
 }
 
 void Vertices::SetPosition(float index, float x, float y, float z) {
-  const int32_t vertex = vertexIndex(index, "Vertices::SetPosition");
-  if (vertex >= 0) positions[static_cast<size_t>(vertex)] = {x, y, z};
+  warnIfStatic();
+  const int32_t vertex = vertexNumber(index, kVertexCheck);
+  if (vertex < 0) return;
+  Store(editPosition(0), positions, vertex, crvVec3{x, y, z});
 }
 
 void Vertices::SetUV(float index, float u, float v, float set) {
-  const int32_t vertex = vertexIndex(index, "Vertices::SetUV");
-  const int32_t which = Index(set, 1 + kExtraUvSets);
-  if (vertex < 0 || which < 0) return;
-  std::vector<crvVec2>& target = which == 0 ? uvs : m_extraUvs[which - 1];
-  if (static_cast<size_t>(vertex) < target.size()) target[static_cast<size_t>(vertex)] = {u, v};
-}
-
-void Vertices::SetBoneNumbers(float index, float first, float second) {
-  const int32_t vertex = vertexIndex(index, "Vertices::SetBoneNumbers");
-  if (vertex >= 0 && static_cast<size_t>(vertex) < m_bones.size()) m_bones[static_cast<size_t>(vertex)] = {first, second};
-}
-
-void Vertices::SetTriangle(float index, int32_t a, int32_t b, float c) {
-  const int32_t triangle = Index(index, indices.size() / 3);
-  const int32_t third = Index(c, positions.size());
-  const auto inSet = [this](int32_t vertex) { return vertex >= 0 && static_cast<size_t>(vertex) < positions.size(); };
-  if (triangle < 0 || !inSet(a) || !inSet(b) || third < 0) {
-    crvLogOutputF(u"%S: triangle %d (%d, %d) is outside the set", "Vertices::SetTriangle", static_cast<int32_t>(index),
-                  a, b);
-    return;
-  }
-  const auto first = static_cast<size_t>(triangle) * 3;
-  indices[first] = static_cast<uint16_t>(a);
-  indices[first + 1] = static_cast<uint16_t>(b);
-  indices[first + 2] = static_cast<uint16_t>(third);
+  warnIfStatic();
+  const int32_t vertex = vertexNumber(index, kUVCheck);
+  if (vertex < 0) return;
+  const int32_t which = std::isfinite(set) && std::fabs(set) < 1e9f ? static_cast<int32_t>(set) : -1;
+  crvVec2* data = editUV(which);
+  if (data == nullptr) return;
+  data[vertex] = {u, v};
+  if (which == 0 && static_cast<size_t>(vertex) < uvs.size()) uvs[static_cast<size_t>(vertex)] = {u, v};
 }
 
 void Vertices::SetNormal(float index, float x, float y, float z, float set) {
-  const int32_t vertex = vertexIndex(index, "Vertices::SetNormal");
-  const int32_t which = Index(set, kNormalSets);
-  if (vertex < 0 || which < 0) return;
-  std::vector<crvVec3>& target = m_normals[which];
-  if (static_cast<size_t>(vertex) < target.size()) target[static_cast<size_t>(vertex)] = {x, y, z};
+  warnIfStatic();
+  const int32_t vertex = vertexNumber(index, kVertexCheck);
+  if (vertex < 0) return;
+  const int32_t which = std::isfinite(set) && std::fabs(set) < 1e9f ? static_cast<int32_t>(set) : -1;
+  crvVec3* data = editNormal(which);
+  if (data != nullptr) data[vertex] = {x, y, z};
+}
+
+void Vertices::SetBoneNumbers(float index, float bone, float /*weight*/) {
+  warnIfStatic();
+  const int32_t vertex = vertexNumber(index, kVertexCheck);
+  if (vertex < 0) return;
+  int32_t* data = editBoneNumbers(0);
+  const int32_t number = std::isfinite(bone) && std::fabs(bone) < 2e9f ? static_cast<int32_t>(bone) : 0;
+  if (data != nullptr) data[vertex] = number;
+}
+
+void Vertices::SetTriangle(float index, int32_t a, int32_t b, float c) {
+  warnIfStatic();
+  const int32_t triangle = Index(index, GetTrianglesQuantity());
+  if (triangle < 0) {
+    crvLogOutput(kTriangleCheck);
+    return;
+  }
+  crvTriangle16* data = editTriangle(0);
+  if (data == nullptr) return;
+  // Corners are kept as their low 16 bits, whatever they were; walks through them check them.
+  const int32_t third = std::isfinite(c) && std::fabs(c) < 2e9f ? static_cast<int32_t>(c) : 0;
+  const crvTriangle16 stored{static_cast<uint16_t>(a), static_cast<uint16_t>(third), static_cast<uint16_t>(b)};
+  data[triangle] = stored;
+  const auto first = static_cast<size_t>(triangle) * 3;
+  if (first + 2 < indices.size()) {
+    indices[first] = stored.a;
+    indices[first + 1] = stored.b;
+    indices[first + 2] = stored.c;
+  }
 }
 
 void Vertices::SetColorInt(float index, int32_t r, int32_t g, float b, float a) {
-  const int32_t vertex = vertexIndex(index, "Vertices::SetColorInt");
-  if (vertex < 0 || static_cast<size_t>(vertex) >= colours.size()) return;
-  colours[static_cast<size_t>(vertex)] = (Channel(a) << 24) | (Channel(static_cast<float>(r)) << 16) |
-                                         (Channel(static_cast<float>(g)) << 8) | Channel(b);
+  const int32_t vertex = Index(index, GetVerticesQuantity());
+  if (vertex < 0) {
+    warnIfStatic();
+    crvLogOutput(kColourCheck);
+    return;
+  }
+  setColorValue(vertex, (Channel(a) << 24) | (Channel(static_cast<float>(r)) << 16) |
+                            (Channel(static_cast<float>(g)) << 8) | Channel(b));
 }
 
 void Vertices::SetColor(float index, float argb) {
-  const int32_t vertex = vertexIndex(index, "Vertices::SetColor");
-  if (vertex < 0 || static_cast<size_t>(vertex) >= colours.size()) return;
+  const int32_t vertex = Index(index, GetVerticesQuantity());
+  if (vertex < 0) {
+    warnIfStatic();
+    crvLogOutput(kColourCheck);
+    return;
+  }
   // A 32-bit float holds the colour to 24 bits, as scripts have always handed it over.
-  colours[static_cast<size_t>(vertex)] =
-      argb >= 0.0f && argb < 4294967296.0f ? static_cast<uint32_t>(static_cast<double>(argb)) : 0u;
+  setColorValue(vertex, argb >= 0.0f && argb < 4294967296.0f ? static_cast<uint32_t>(static_cast<double>(argb)) : 0u);
+}
+
+void Vertices::setColorValue(int32_t index, uint32_t argb) {
+  warnIfStatic();
+  if (index < 0 || index >= GetVerticesQuantity()) {
+    crvLogOutput(kColourCheck);
+    return;
+  }
+  Store(editColor(0), colours, index, argb);
 }
 
 void Vertices::ReplaceBoneIndices(float from, float to) {
-  for (crvVec2& bones : m_bones) {
-    if (bones.x == from) bones.x = to;
-    if (bones.y == from) bones.y = to;
+  warnIfStatic();
+  int32_t* data = editBoneNumbers(0);
+  if (data == nullptr) return;
+  const int32_t used = std::min(getUsedVertices(), GetVerticesQuantity());
+  for (int32_t i = 0; i < used; ++i) {
+    if (static_cast<float>(data[i]) == from) data[i] = static_cast<int32_t>(to);
   }
 }
+
+void Vertices::GenerateTangentInfo() { generateTangentFrames(*this); }
 
 }  // namespace crv

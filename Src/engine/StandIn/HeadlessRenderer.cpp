@@ -101,6 +101,7 @@ void HeadlessRenderer::clearRenderLists() {
   metaShaders().clear();
   shaderParametersSets().clear();
   animationTracks().clear();
+  forgetAnimationFiles();
   m_textures.clear();
   m_effects.clear();
   m_vertices.clear();
@@ -289,8 +290,9 @@ int32_t HeadlessRenderer::renderFrameNow(int32_t /*first*/, int32_t /*value*/) {
 
 void HeadlessRenderer::remapClassIds(ClassIdFactory& factory) {
   // ---- the back end's class ids: the creators and the remaps.
-  // Vertices: requests for 24 create the back end's class 25, which headless is the in-memory
-  // crv::Vertices itself (its streams stay readable; nothing is uploaded).
+  // Vertices: requests for 24 create the back end's class 25, which headless is the plain
+  // crv::Vertices itself: its sets stay in memory and readable, there are no device buffers, and
+  // UpdateDirty, unload and resetDeviceBuffers do nothing.
   factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9);
   factory.registerClass(CRV_VERTICESDX9, [](int32_t) -> Object* { return new Vertices(); });
 }

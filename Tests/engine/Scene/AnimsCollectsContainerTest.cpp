@@ -48,13 +48,13 @@ TEST_F(AnimsCollectsContainerTest, AMissingFileLoadsNothingAndAFileWithoutTracks
   crv::AnimsCollectsContainer& container = renderer.animsCollects();
   EXPECT_EQ(container.GetDefaultCollectionTracks(u"data/none.atr"), nullptr);
   EXPECT_EQ(renderer.loads, 0);
-  // The stand-in renderer reads no track file: the file exists but gives no collection.
+  // The renderer's own reader finds no bytes (no engine file system here): the file exists but
+  // gives no collection, silently.
   crv::HeadlessRenderer& headless = renderer;
   renderer.files[u"data/real.atr"] = {};
   container.setFileProbe([](const char16_t*) { return true; });
   headless.crv::Renderer::loadAnimations(u"data/real.atr");
-  EXPECT_TRUE(Logged(u"Renderer::loadAnimations track files are not read yet: nothing loaded from <data/real.atr>"));
-  log.Clear();
+  EXPECT_TRUE(log.Lines().empty());
   renderer.files.erase(u"data/real.atr");
   EXPECT_EQ(container.GetDefaultCollectionTracks(u"data/real.atr"), nullptr);
   EXPECT_EQ(log.Lines(),

@@ -50,12 +50,15 @@ TEST_F(EngineScriptPackageTest, CreateVerticesTakesCountsAndAMaskOrAName) {
   auto* named = Adopt<crv::Vertices>("named");
   ASSERT_NE(counted, nullptr);
   ASSERT_NE(named, nullptr);
-  EXPECT_TRUE(counted->isStatic());
+  // MakeStatic does nothing: only a restored archive makes vertices static.
+  EXPECT_FALSE(counted->isStatic());
+  EXPECT_EQ(counted->streamFormat(), crv::Vertices::kPosition1 | crv::Vertices::kUV1);
+  EXPECT_EQ(counted->GetTrianglesQuantity(), 17) << "50 indices need 17 triangles";
   EXPECT_EQ(counted->positions.size(), 100u);
   EXPECT_EQ(counted->uvs.size(), 100u);
   EXPECT_EQ(counted->indices.size(), 50u);
   EXPECT_TRUE(counted->colours.empty());
-  EXPECT_TRUE(named->isStatic());
+  EXPECT_FALSE(named->isStatic());
   EXPECT_EQ(std::u16string(named->getName()), u"hull");
   EXPECT_TRUE(named->positions.empty());
   EXPECT_NE(ErrorOf("CreateVertices(true, 1, 2)").find("error in function 'CreateVertices'."), std::string::npos);
