@@ -7,6 +7,7 @@
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Object.h"
 #include "engine/Math/crvVec.h"
+#include "engine/Renderer/rClothParams.h"
 #include "engine/Renderer/VertexStreams.h"
 
 namespace crv {
@@ -54,6 +55,17 @@ class Vertices : public Object, public VertexStreams {
   const std::vector<crvVec2>& extraUvs(int32_t set) const { return m_extraUvs[set]; }
   const std::vector<crvVec3>& normals(int32_t set) const { return m_normals[set]; }
   const std::vector<crvVec2>& boneNumbers() const { return m_bones; }
+
+  // ---- Cloth states of clothed geometry: one record a state, its first index and triangle
+  // count in `indices` (engine/Renderer/GeometryBodyClothed.h, VerticesWrapper.h).
+  std::vector<rClothParams> clothParams;
+  void addClothParams(uint32_t first, uint32_t count) {
+    rClothParams record;
+    record.first = first;
+    record.second = count;
+    clothParams.push_back(record);
+  }
+  // ---- end of cloth states
 
  private:
   // The vertex index, or -1 (logged with the operation's name) when it is outside the set.
