@@ -216,8 +216,9 @@ TEST_F(EngineScriptPackageTest, ScriptsRunFilesNestedAndFindParameterSetsByTheir
   auto* made = Adopt<crv::ShaderParametersSet>("made");
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->stageTexture(16), u"w.dds");
-  EXPECT_EQ(Type("found"), LUA_TNIL);  // not handed to the renderer by the script
-  EXPECT_TRUE(Logged(u"can't find(and/or load) requested ShaderParametersSet - water.sps"));
+  // Naming the set entered it into the renderer's container, where the engine finds it.
+  EXPECT_EQ(Adopt<crv::ShaderParametersSet>("found"), made);
+  EXPECT_FALSE(Logged(u"can't find(and/or load) requested ShaderParametersSet - water.sps"));
 }
 
 TEST_F(EngineScriptPackageTest, MetaShadersAndAnimationTracksComeFromTheClassIdFactory) {
