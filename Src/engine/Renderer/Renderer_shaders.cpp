@@ -5,7 +5,6 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Script/ScriptingEngine.h"
 
@@ -29,7 +28,8 @@ Shader* Renderer::loadShaderFromFile(const char16_t* name) {
                   static_cast<int32_t>(kMaxDescriptionPath));
     return nullptr;
   }
-  const bool exists = crvMain::current != nullptr && corvidEngGetFile(path.c_str(), nullptr, nullptr) > 0;
+  // The engine's file access (the same the facade's corvidEngGetFile reaches).
+  const bool exists = crvMain::current != nullptr && crvMain::current->getFile(path.c_str(), nullptr, nullptr) > 0;
   if (exists) {
     if (ScriptingEngine::pScrEng != nullptr) {
       ScriptingEngine::pScrEng->ExecuteFile(path.c_str());

@@ -65,6 +65,11 @@ HeadlessRenderer::~HeadlessRenderer() {
   // The flash lights never write into a table that is gone.
   crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, nullptr);
   // The own resources go while this is still the back end whose pools they leave.
+  // ---- material descriptions and parameter sets hold effects and textures: they go first.
+  materialBuilder().forgetLastBuilt();
+  metaShaders().clear();
+  shaderParametersSets().clear();
+  // ---- end of the resources that hold others
   m_effects.clear();
   m_textures.clear();
   m_vertices.clear();
