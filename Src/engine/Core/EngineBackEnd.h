@@ -11,6 +11,7 @@ namespace crv {
 
 class ClassIdFactory;
 class Renderer;
+class Shader;
 
 class EngineBackEnd {
  public:
@@ -21,9 +22,18 @@ class EngineBackEnd {
   // Registers the creators of the back end's classes (after the engine's own).
   virtual void registerClasses(ClassIdFactory& /*factory*/) {}
 
+  // ---- Effect variants: the effect of `fileName` compiled with the define mask, shared by the
+  // name "EX<mask>_<file>" (the back end's effect container holds it; borrowed). Only the Direct3D
+  // 9 back end makes them: null otherwise, and null when the effect cannot be made.
+  virtual Shader* makeShaderDX9_Ex(const char16_t* /*fileName*/, uint32_t /*mask*/) { return nullptr; }
+  // ---- end of effect variants
+
   // The installed back end (borrowed), or null; installing null removes it.
   static void install(EngineBackEnd* backEnd);
   static EngineBackEnd* installed();
 };
+
+// The installed back end's effect variant; null without a back end (see EngineBackEnd above).
+Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask);
 
 }  // namespace crv

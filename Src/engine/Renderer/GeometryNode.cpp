@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/Core/EngineStartUpValues.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Scene/Camera1.h"
+#include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainer.h"
 
 namespace crv {
@@ -11,6 +14,95 @@ GeometryNode::GeometryNode() : m_worldMatrix(&kIdentityTransform) { setType(CRV_
 
 GeometryNode::~GeometryNode() {
   if (m_cell != nullptr) m_cell->removeObject(this);
+  for (const Pointer<GeometryBody>& body : m_bodies) {
+    if (body->owner() == this) body->setOwner(nullptr);
+  }
+}
+
+void GeometryNode::dispose() {
+  if (m_cell != nullptr) m_cell->removeObject(this);
+  removeAllBodies();
+}
+
+void GeometryNode::removeAllBodies() {
+  for (const Pointer<GeometryBody>& body : m_bodies) {
+    if (body->owner() == this) body->setOwner(nullptr);
+  }
+  m_bodies.clear();
+  m_lodDistances.clear();
+}
+
+void GeometryNode::addBody(GeometryBody* body, float lodDistance) {
+  setBody(body, lodDistance, static_cast<int32_t>(m_bodies.size()));
+}
+
+void GeometryNode::setBody(GeometryBody* body, float lodDistance, int32_t position) {
+  if (position < 0 || static_cast<size_t>(position) > m_bodies.size()) {
+    crvLogOutput(u"position >= 0 && position <= LODs.size()");
+    return;
+  }
+  if (body == nullptr) {
+    crvLogOutput(u"This GeometryBody not found");
+    return;
+  }
+  const auto repeat =
+      std::find_if(m_bodies.begin(), m_bodies.end(), [body](const Pointer<GeometryBody>& held) { return held.get() == body; });
+  if (repeat != m_bodies.end()) {
+    const auto nameOr = [](const Object* object, const char16_t* fallback) {
+      return object != nullptr && object->getName() != nullptr ? object->getName() : fallback;
+    };
+    crvLogOutputF(u"This GeometryBody '%s' ( with vertices'%s' and shaderParameters('%s') was already set as LOD[%i] to "
+                  u"GeometryNode '%s'!",
+                  nameOr(body, u"No Name"), nameOr(body->vertices.get(), u"No Data"),
+                  nameOr(body->parameters.get(), u"No Data"), static_cast<int32_t>(repeat - m_bodies.begin()),
+                  nameOr(this, u"No Name"));
+    return;
+  }
+  BoundVolume volume;
+  volume.setFromBody(body, -1);
+  if (body->vertices && !body->vertices->positions.empty()) localVolume().merge(&volume);
+  m_worldVolume = localVolume();
+  if (testFlags(kSkipAlphaDistance) || body->getType() == CRV_LAND_GEOMETRY) {
+    setFlags(kSkipAlphaDistance);
+  } else {
+    m_blendDistance = FadeDistanceFor(localVolume().radius);
+  }
+  body->lodDistance = lodDistance;
+  body->setOwner(this);
+  m_bodies.emplace(m_bodies.begin() + position, body);
+  m_lodDistances.insert(m_lodDistances.begin() + position, lodDistance * lodDistance);
+  if (body->shader && (body->shader->getShaderFor(SHT_STATIC_SHADOW, 0) != nullptr ||
+                       body->shader->getShaderFor(SHT_STATIC_SHADOW_TEXTURE, 0) != nullptr)) {
+    m_staticShadow = true;
+  }
+}
+
+void GeometryNode::removeBody(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= m_bodies.size()) return;
+  if (m_bodies[index]->owner() == this) m_bodies[index]->setOwner(nullptr);
+  m_bodies.erase(m_bodies.begin() + index);
+  m_lodDistances.erase(m_lodDistances.begin() + index);
+}
+
+int32_t GeometryNode::getBodyTriangles(int32_t level) const {
+  if (level < 0 || static_cast<size_t>(level) >= m_bodies.size() || !m_bodies[level]->vertices) return 0;
+  return static_cast<int32_t>(m_bodies[level]->vertices->usedTriangles());
+}
+
+void GeometryNode::enableMaterialColor() {
+  for (const Pointer<GeometryBody>& body : m_bodies) body->enableMaterialColor();
+}
+
+void GeometryNode::enableMaterialColorAlpha(bool outer) {
+  for (const Pointer<GeometryBody>& body : m_bodies) body->enableMaterialColorAlpha(outer);
+}
+
+void GeometryNode::enableAnimationsBlend() {
+  for (const Pointer<GeometryBody>& body : m_bodies) body->enableAnimationsBlend();
+}
+
+void GeometryNode::restoreShaders() {
+  for (const Pointer<GeometryBody>& body : m_bodies) body->restoreShader();
 }
 
 const GeometryBody* GeometryNode::bodyFor(const Camera1* /*camera*/) const {
@@ -34,6 +126,19 @@ void GeometryNode::setWorldTransformation(const crvMat34& world) {
   m_world = world;
   m_worldVolume = localVolume();
   m_worldVolume.setTransformed(localVolume(), world);
+  // Near the ground a node does not fade: the camera passes close to it all the time.
+  SceneManager* scene = SceneManager::instance();
+  if (scene == nullptr || testFlags(kSkipAlphaDistance | GeometryBody::kSkipAlphaHeightCheck)) return;
+  const GeomsDistanceBlendParams& fade = scene->geometryManager().getDistanceBlendParams();
+  if (!fade.enabled) return;
+  const crvVec3& c = m_worldVolume.centre;
+  m_blendDistance = fade.distance > c.y - scene->getPointMapHeight(c.x, c.z) ? -1.0f
+                                                                            : FadeDistanceFor(m_worldVolume.radius);
+}
+
+float GeometryNode::FadeDistanceFor(float radius) {
+  const float distance = 3.0f * radius * radius;
+  return distance > kFarthestFadeDistance ? -1.0f : distance;
 }
 
 void GeometryNode::getBoundVolume(int32_t binding, BoundVolume& out) const {
@@ -52,6 +157,30 @@ void GeometryNode::setNumberOfTransformations(int32_t count) {
   m_bones.resize(count > 0 ? static_cast<size_t>(count) : 0u);
 }
 
+void GeometryNode::setTransformation(const crvMat34& pose, int32_t index) {
+  if (index < 0) return;
+  setBoneTransform(pose, static_cast<size_t>(index));
+}
+
+void GeometryNode::setTransformations(const crvMat34& pose, int32_t index, const crvMat34& previous) {
+  if (index < 0) return;
+  setBoneTransforms(pose, static_cast<size_t>(index), previous);
+}
+
+void GeometryNode::applyShadowPassOffset(const Camera1* camera) {
+  if (camera == nullptr || m_bones.empty()) return;
+  const bool shadowPass = camera->getPassType() == SHT_SHADOW;
+  if (shadowPass == m_shadowOffsetApplied) return;
+  const float offset = m_worldVolume.maximum.y * (1.0f - m_diffuse.a);
+  m_bones[0].primary.translation.y += shadowPass ? -offset : offset;
+  m_shadowOffsetApplied = shadowPass;
+}
+
+void GeometryNode::setGeomNode_Flag(uint32_t flags) {
+  setFlagsIfClear(flags);
+  for (const Pointer<GeometryBody>& body : m_bodies) body->setFlagsIfClear(flags);
+}
+
 void GeometryNode::setBoneTransform(const crvMat34& primary, size_t index) {
   if (index < m_bones.size()) m_bones[index].primary = primary;
 }
@@ -63,14 +192,15 @@ void GeometryNode::setBoneTransforms(const crvMat34& primary, size_t index, cons
 }
 
 void GeometryNode::replaceShaderParametersSet(ShaderParametersSet* old, ShaderParametersSet* replacement) {
+  if (old == nullptr || replacement == nullptr) return;
   for (const Pointer<GeometryBody>& body : m_bodies) {
-    if (body->parameters.get() == old) body->parameters = replacement;
+    if (body->parameters.get() == old) body->setShaderParametersSet(replacement);
   }
 }
 
 void GeometryNode::replaceShader(Shader* old, Shader* replacement) {
   for (const Pointer<GeometryBody>& body : m_bodies) {
-    if (body->shader.get() == old) body->shader = replacement;
+    if (body->shader.get() == old) body->setShader(replacement);
   }
 }
 

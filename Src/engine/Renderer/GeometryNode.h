@@ -2,9 +2,10 @@
 // crv::GeometryBody (one level of detail: vertices, shader, parameters, priority) and
 // crv::GeometryNode (the bodies of a drawn thing, placed by the node it hangs from). A geometry
 // node keeps what its node hands it: the world-matrix reference, the world transform and sphere,
-// the bone transforms, colours and flags. Nothing is drawn yet: the renderer draws them when it
-// arrives.
-// Rules: main thread; reference counted.
+// the bone transforms, colours and flags; per camera it chooses the body to draw (its levels of
+// detail by squared distance, the near-camera fade, the water-reflection cull).
+// Rules: main thread; reference counted. A body belongs to the node that holds it as a level of
+// detail (its owner, not retained); the shared state nodes of damaged geometry hold theirs too.
 #include <cstdint>
 #include <vector>
 
@@ -12,32 +13,87 @@
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Math/crvMatrix.h"
+#include "engine/Math/crvQuat.h"
+#include "engine/Renderer/MaterialVariant.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/NodeBase.h"
 
 namespace crv {
 
 class Camera1;
+class GeometryNode;
+class Renderer;
 class rQuadTreeNode;
 
 // One level of detail of a geometry node: its vertices, shader, parameters and draw priority.
 class GeometryBody : public Object {
  public:
   static constexpr const char* kTypeName = "class crv::GeometryBody";
+  // Node flags of the draw choices (object flag bits, script constants EN_FLAG_).
+  static constexpr uint32_t kSkipWaterRenderClip = 1024;
+  static constexpr uint32_t kSkipAlphaDistance = 2048;
+  static constexpr uint32_t kSkipAlphaHeightCheck = 32768;
 
   GeometryBody() { setType(CRV_GEOMETRY_BODY); }
-  // The scripts' setters.
-  void setVertices(Vertices* set) { vertices = set; }
-  void setShaderParametersSet(ShaderParametersSet* set) { parameters = set; }
-  void setShader(Shader* body) { shader = body; }
-  void setPriority(int32_t value) { priority = value; }
+
+  // ---- The scripts' setters: each change forgets the body's places in the render lists.
+  virtual void setPriority(int32_t value);
+  virtual void setVertices(Vertices* set);
+  // Null is logged with the vertices' name (the places are kept); a shader with a far-shadows
+  // pass gives priority 10; "default.msd" is logged, since it stands for a missing material.
+  virtual void setShader(Shader* body);
+  void setShaderParametersSet(ShaderParametersSet* set);
+
+  // The shader of the pass at the quality; null (logged with the body's name) without a shader.
+  virtual Shader* getShaderFor(int32_t passType, int32_t quality) const;
+  // Draws the body with the camera's pass shader (nothing without one).
+  virtual void render(Camera1* camera, Renderer* renderer);
+  // The renderer's drawBody and drawBodyInPass over the used triangles.
+  virtual void drawAllPasses(Renderer* renderer);
+  virtual void drawInPass(Renderer* renderer);
+  // Cloth states (GeometryBodyClothed): one state here.
+  virtual void setClothState(int32_t /*index*/) {}
+  virtual int32_t getClothStateCount() const { return 1; }
+
+  // ---- Define variants of the material description (MaterialVariant.h): the pass effects gain
+  // the items' bits. False when the shader is no ".msd" description, already carries the bits or
+  // no item applies. keepOriginal keeps the shader the first variant replaced for restoreShader.
+  bool applyShaderDefines(const std::vector<ShaderDefineItem>& items, bool keepOriginal);
+  // The presets (passes W_SHADS_CLDS, WATER, DEFAULT): material colour; material colour with
+  // alpha blend (priority 16 when outer, else 17, the previous one saved); animation blending.
+  bool enableMaterialColor();
+  bool enableMaterialColorAlpha(bool outer);
+  bool enableAnimationsBlend();
+  // The original shader and the saved priority back.
+  void restoreShader();
+  Shader* originalShader() const { return m_originalShader.get(); }
+  int32_t savedPriority() const { return m_savedPriority; }
+
+  // The node that holds the body as a level of detail, null while none does.
+  GeometryNode* owner() const { return m_owner; }
+  void setOwner(GeometryNode* node) { m_owner = node; }
+  // The places in the render lists' groups, -1 while unknown.
+  void resetCachedIndices() { shaderIndex = verticesIndex = texturesIndex = -1; }
 
   Pointer<Vertices> vertices;
   Pointer<Shader> shader;
   Pointer<ShaderParametersSet> parameters;
   int32_t priority = 0;
-  float lodDistance = 0.0f;  // drawn up to this distance
+  float lodDistance = 0.0f;  // drawn up to this distance (as given; the node keeps its square)
   float glossValue = 0.0f;
+  int32_t shaderIndex = -1;
+  int32_t verticesIndex = -1;
+  int32_t texturesIndex = -1;
+
+ protected:
+  // render over `count` triangles from index position `start`.
+  void renderRange(Camera1* camera, Renderer* renderer, int32_t start, int32_t count);
+  int32_t usedTriangleCount() const;
+
+ private:
+  Pointer<Shader> m_originalShader;
+  int32_t m_savedPriority = -1;
+  GeometryNode* m_owner = nullptr;
 };
 
 class GeometryNode : public NodeBase {
@@ -63,21 +119,60 @@ class GeometryNode : public NodeBase {
   ~GeometryNode() override;
   explicit GeometryNode(int32_t transformations) : GeometryNode() { setNumberOfTransformations(transformations); }
 
-  // Adds a level of detail drawn up to `lodDistance` (a null body adds nothing).
-  void addBody(GeometryBody* body, float lodDistance = 0.0f) {
-    if (body == nullptr) return;
-    body->lodDistance = lodDistance;
-    m_bodies.emplace_back(body);
-  }
+  // Adds a level of detail drawn up to `lodDistance` (setBody at the end).
+  virtual void addBody(GeometryBody* body, float lodDistance = 0.0f);
+  // Inserts a level of detail at `position` (0 to the count): its volume joins the node's, the
+  // node's fade distance follows its radius and the body's owner becomes this node. A null or
+  // repeated body, or a position past the end, is logged and inserts nothing.
+  virtual void setBody(GeometryBody* body, float lodDistance, int32_t position);
+  // Takes the level of detail out; nothing for an index outside the list.
+  virtual void removeBody(int32_t index);
+  // Takes every level of detail out (the bodies lose this owner).
+  void removeAllBodies();
   const std::vector<Pointer<GeometryBody>>& bodies() const { return m_bodies; }
   // The body of a level of detail, or null.
   const GeometryBody* getBody(size_t level) const { return level < m_bodies.size() ? m_bodies[level].get() : nullptr; }
+  // The stored squared distance of a level of detail, 0 outside the list.
+  float getLodDistance(size_t level) const { return level < m_lodDistances.size() ? m_lodDistances[level] : 0.0f; }
+  // The used triangles of a level's vertices; 0 outside the list or without vertices.
+  int32_t getBodyTriangles(int32_t level) const;
   // Every body's vertex set becomes static.
   void makeVerticesStatic() {
     for (const Pointer<GeometryBody>& body : m_bodies) {
       if (body->vertices) body->vertices->MakeStatic();
     }
   }
+  // Out of its cell, without bodies (the bodies lose this owner).
+  void dispose() override;
+
+  // ---- Choosing what a camera draws ----
+  // The body to draw for the camera and its pass: none while hidden, for a small node far from
+  // water in a water pass (unless kSkipWaterRenderClip), beyond the last level of detail or when
+  // the chosen body has no shader for the pass.
+  virtual GeometryBody* selectLodBody(Camera1* camera);
+  // Chooses currentLod() for the camera (a shadow pass measures from the renderer's main
+  // camera), fades near the camera while the scene's near-camera fade is on and sets sortDepth();
+  // false when the node lies beyond every level of detail.
+  bool chooseLod(Camera1* camera);
+  // The body of currentLod() drawn for the camera; nothing while hidden.
+  virtual void renderCurrentLod(Camera1* camera, Renderer* renderer);
+  int32_t currentLod() const { return m_currentLod; }
+  int32_t sortDepth() const { return m_sortDepth; }
+  bool fading() const { return m_fading; }
+  // The distance to water at a ground position, asked by the water-reflection cull (the scene
+  // manager's by default; tests install their own, null restores the default).
+  using WaterDistanceQuery = float (*)(float x, float z);
+  static void setWaterDistanceQuery(WaterDistanceQuery query);
+
+  // ---- Cloth states (GeometryNodeClothed): none here.
+  virtual int32_t getClothStateCount() const { return 0; }
+  virtual void setClothState(int32_t /*index*/) {}
+
+  // ---- Variants of every body's shader (GeometryBody's presets).
+  void enableMaterialColor();
+  void enableMaterialColorAlpha(bool outer);
+  void enableAnimationsBlend();
+  void restoreShaders();
 
   // The 4x4 world matrix the geometry is drawn with: its placement's, the process-wide identity
   // until a node binds it. Never null.
@@ -101,9 +196,18 @@ class GeometryNode : public NodeBase {
   const BoneTransform& bone(size_t index) const { return m_bones[index]; }
   void setBoneTransform(const crvMat34& primary, size_t index);
   void setBoneTransforms(const crvMat34& primary, size_t index, const crvMat34& secondary);
+  // The scripts' forms: an index below 0 or at or past the count changes nothing.
+  void setTransformation(const crvMat34& pose, int32_t index);
+  void setTransformations(const crvMat34& pose, int32_t index, const crvMat34& previous);
+  void setRootTransformation(const crvMat34& pose) { setTransformation(pose, 0); }
+  // In a shadow pass transformation 0 sinks by the box's top times the transparency (so a
+  // fading node's shadow fades with it); any other pass lifts it back.
+  void applyShadowPassOffset(const Camera1* camera);
+  bool shadowOffsetApplied() const { return m_shadowOffsetApplied; }
 
-  // Object flags of the geometry (the render skip mask reads them).
-  void setGeomNode_Flag(uint32_t flags) { setFlags(flags); }
+  // Object flags of the geometry (the render skip mask reads them): the bits go into the node's
+  // and every body's flags, each only when none of them is set there yet.
+  virtual void setGeomNode_Flag(uint32_t flags);
   bool hidden() const { return m_hidden; }
   void setHidden(bool hidden) { m_hidden = hidden; }
   // Sprites and cursor geometry set it: their volume stays out of an item's bounds.
@@ -118,9 +222,17 @@ class GeometryNode : public NodeBase {
   bool secondaryTransforms() const { return m_secondaryTransforms; }
   void markSecondaryTransforms() { m_secondaryTransforms = true; }
 
-  // Every body holding `old` takes `replacement` (the shader parameters set, the shader).
-  void replaceShaderParametersSet(ShaderParametersSet* old, ShaderParametersSet* replacement);
-  void replaceShader(Shader* old, Shader* replacement);
+  // Every body holding `old` takes `replacement` (the shader parameters set, nothing when either
+  // is null; the shader).
+  virtual void replaceShaderParametersSet(ShaderParametersSet* old, ShaderParametersSet* replacement);
+  virtual void replaceShader(Shader* old, Shader* replacement);
+  // Per-node shader inputs: a vector (0, 0, 0, 1), a colour (0, 0, 0, 1) and a scalar (0).
+  const crvQuat& shaderVector() const { return m_shaderVector; }
+  void setShaderVector(const crvQuat& value) { m_shaderVector = value; }
+  const crvQuat& materialColor() const { return m_materialColor; }
+  void setMaterialColor(float r, float g, float b, float a) { m_materialColor = {r, g, b, a}; }
+  float shaderScalar() const { return m_shaderScalar; }
+  void setShaderScalar(float value) { m_shaderScalar = value; }
   // The alpha, clamped to 0..1, of both colours.
   void setAlpha(float alpha);
   int32_t blendMode() const { return m_blendMode; }
@@ -138,9 +250,12 @@ class GeometryNode : public NodeBase {
   void changeTextureOffset(float value) { m_textureOffset -= 0.5f * value; }
   // A positive distance with enable fades the geometry out from that distance; otherwise it is
   // never faded (flag kSkipAlphaDistance).
-  static constexpr uint32_t kSkipAlphaDistance = 2048;
+  static constexpr uint32_t kSkipAlphaDistance = GeometryBody::kSkipAlphaDistance;
   void setBlendDistance(float distance, bool enable);
   float blendDistance() const { return m_blendDistance; }
+  // The squared fade distance of a radius: 3 r², or -1 (never) beyond 6400.
+  static constexpr float kFarthestFadeDistance = 6400.0f;
+  static float FadeDistanceFor(float radius);
 
   // --- Culling: the spatial containers' filing and the cameras' choices ---
   // The cell that holds the node (null in none), its index in that cell's objects (-1 in none)
@@ -170,6 +285,14 @@ class GeometryNode : public NodeBase {
 
  private:
   std::vector<Pointer<GeometryBody>> m_bodies;
+  std::vector<float> m_lodDistances;  // squared, one per body
+  int32_t m_currentLod = 0;
+  int32_t m_sortDepth = 0;
+  bool m_fading = false;
+  bool m_shadowOffsetApplied = false;
+  crvQuat m_shaderVector{0.0f, 0.0f, 0.0f, 1.0f};
+  crvQuat m_materialColor{0.0f, 0.0f, 0.0f, 1.0f};
+  float m_shaderScalar = 0.0f;
   const STRIDE_FLOAT16* m_worldMatrix;
   crvMat34 m_world;
   BoundVolume m_worldVolume;

@@ -211,8 +211,6 @@ void Renderer::setTerrainTextureSourceA(const HeightMap* map) { m_terrainTexture
 
 void Renderer::setTerrainTextureSourceB(const HeightMap* map) { m_terrainTextureSourceB = map; }
 
-Shader* Renderer::loadShaderFromFile(const char16_t* name) { return getShaderByName(name); }
-
 void Renderer::updateScene(float /*gameTime*/, float /*frameTime*/, SceneManager* /*scene*/) {}
 
 void Renderer::setWater(const WaterDescription& water) {

@@ -21,6 +21,7 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/DisplaySettings.h"
+#include "engine/Renderer/MaterialBuilder.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RenderContainer.h"
 #include "engine/Renderer/RendererResources.h"
@@ -242,8 +243,10 @@ class Renderer : public crvEventHandler {
   // 70-71: the id of a font (0 when it cannot be made).
   virtual int32_t getRenderFontID(Texture* fontTexture) = 0;
   virtual int32_t getRenderFontID(const crvFontParams& params) = 0;
-  // 72: the shader of that file: a material description already registered; material files are
-  // not run here (null). The back end loads effect files.
+  // 72: the material description of that name: a registered one, else the one its ".msd" script
+  // under "DATA/SHADERS/" registers, else one built from the name (MaterialBuilder.h); null for
+  // none (a path over 254 characters is logged). The back end loads effect files when this
+  // gives null (Renderer_shaders.cpp).
   virtual Shader* loadShaderFromFile(const char16_t* name);
   // 73-76: the back end's effect shaders.
   virtual Shader* findEffectByName(const char16_t* name) = 0;
@@ -514,6 +517,7 @@ class Renderer : public crvEventHandler {
   Shader* getShaderByName(const char16_t* name);
   ShaderParametersSet* getShaderParametersSet(const char16_t* name) const;
   ResourcesContainer<MetaShader>& metaShaders() { return m_metaShaders; }
+  MaterialBuilder& materialBuilder() { return m_materialBuilder; }
   ResourcesContainer<ShaderParametersSet>& shaderParametersSets() { return m_shaderParametersSets; }
   ResourcesContainer<AnimationTrack>& animationTracks() { return m_animationTracks; }
   const ResourcesContainer<AnimationTrack>& animationTracks() const { return m_animationTracks; }
@@ -552,9 +556,8 @@ class Renderer : public crvEventHandler {
   // Event 18 with a combination of bits: the flag-dependent state again from the flag word.
   void reapplyEngineFlags();
 
-  // 1. materialBuilder: the last material built by name (the generator arrives with the
-  //    material descriptions).
-  Pointer<MetaShader> m_lastBuiltMaterial;
+  // 1. materialBuilder: material descriptions made from their names (Renderer_shaders.cpp).
+  MaterialBuilder m_materialBuilder;
   // 2. The renderer's own resource containers.
   ResourcesContainer<MetaShader> m_metaShaders;
   ResourcesContainer<ShaderParametersSet> m_shaderParametersSets;

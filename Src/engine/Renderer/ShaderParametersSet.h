@@ -1,24 +1,40 @@
 #pragma once
-// A named set of shader parameters: stage textures, colour multiplier, generic constants.
-// Rules: main thread; reference counted (engine/Core/Object.h).
+// crv::ShaderParametersSet: what a geometry body's material needs besides its shader: a texture
+// per stage (26 stages, the TEXTURE_ constants), a colour multiplier ("ColorMultiply") and an
+// array of generic four-float constants ("Generic"). Bodies share sets; the render lists apply a
+// set once for all bodies that use it. Class id 40, class name "crv::ShaderParametersSet".
+// Rules: main thread; reference counted (engine/Core/Object.h). The set holds one reference to
+// each stage's texture. Naming it enters it into the renderer's container of sets (once).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/Core/ClassIds.h"
-#include "engine/Core/Object.h"
+#include "engine/Core/Pointer.h"
 #include "engine/Math/crvQuat.h"
+#include "engine/Renderer/Resource.h"
+#include "engine/Renderer/Texture.h"
 
 namespace crv {
 
-// A named set of shader parameters; the engine core sets its texture.
-class ShaderParametersSet : public Object {
+class Renderer;
+
+class ShaderParametersSet : public Resource {
  public:
   static constexpr const char* kTypeName = "class crv::ShaderParametersSet";
+  // The stages (TEXTURE_TOTAL); a stage outside 0-25 is refused with a log.
+  static constexpr int32_t kStages = 26;
+  // Texture names are converted through a buffer of this many characters: longer names (this
+  // many or more) are refused with a log.
+  static constexpr size_t kMaxTextureName = 256;
 
   ShaderParametersSet() { setType(CRV_SHADERPARAMETERSSET); }
+  // The name of stage 0's texture as the engine core last gave it (headless drawing keeps names).
   std::u16string texture;
+
+  // Stores the name, then enters the set into the renderer's container of sets (once).
+  void setName(const char16_t* name) override;
 
   // The colour multiplier ("ColorMultiply"), 1, 1, 1, 1 at creation.
   void setColorVector(float r, float g, float b, float a) { m_colorVector = {r, g, b, a}; }
@@ -34,20 +50,30 @@ class ShaderParametersSet : public Object {
   void resizeConstants(size_t count) { m_constants.assign(count, Constant{}); }
   std::vector<Constant>& constants() { return m_constants; }
   const std::vector<Constant>& constants() const { return m_constants; }
-  // The texture of a stage by its wide name (stage 0 also sets `texture`); a stage outside the
-  // range is logged and changes nothing.
-  void setTextureByName(const char16_t* name, int32_t stage);
 
-  // The texture of a stage (TEXTURE_ stages 0-26; stage 0 is `texture`) by its narrow file name,
-  // with the stage's flags; a stage outside the range is logged and changes nothing.
-  static constexpr int32_t kStages = 27;
-  void SetTexture(const char* name, int32_t stage, int32_t flags);
-  const std::u16string& stageTexture(int32_t stage) const { return m_stageTextures[stage]; }
-  int32_t stageFlags(int32_t stage) const { return m_stageFlags[stage]; }
+  // The stage takes the texture (a null texture or the one it holds changes nothing).
+  void assignTexture(Texture* texture, int32_t stage);
+  // The stage's texture, not retained; null for none or a stage outside 0-25.
+  Texture* getTexture(int32_t stage) const;
+  // The stage takes the renderer's loaded texture of that name, else the one it loads from the
+  // file as a 2D (cube) texture; null empties it. Stage 0 also sets `texture`.
+  void setTextureByName(const char16_t* name, int32_t stage);
+  void setCubeTextureByName(const char16_t* name, int32_t stage);
+  // The scripts' SetTexture: kind 1 is a cube texture, any other a 2D one.
+  void SetTexture(const char* name, int32_t stage, int32_t kind);
+  // The name a stage was last filled by (empty for none).
+  const std::u16string& stageTexture(int32_t stage) const { return m_stageNames[stage]; }
+  // Hands the set to the renderer for the current shader.
+  void bindTo(Renderer* renderer);
 
  private:
-  std::u16string m_stageTextures[kStages];
-  int32_t m_stageFlags[kStages] = {};
+  // Whether the stage and the name can be used; logs for the operation when not.
+  static bool Acceptable(const char16_t* name, int32_t stage, const char* operation);
+  void fillByName(const char16_t* name, int32_t stage, int32_t type);
+  void setStage(Texture* texture, int32_t stage);
+
+  Pointer<Texture> m_textures[kStages];
+  std::u16string m_stageNames[kStages];
   crvQuat m_colorVector{1.0f, 1.0f, 1.0f, 1.0f};
   std::vector<Constant> m_constants;
 };

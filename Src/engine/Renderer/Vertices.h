@@ -15,6 +15,7 @@
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Object.h"
 #include "engine/Math/crvVec.h"
+#include "engine/Renderer/rClothParams.h"
 #include "engine/Renderer/VertexStreams.h"
 #include "engine/Renderer/rClothParams.h"
 
@@ -121,6 +122,17 @@ class Vertices : public Object, public VertexStreams {
 
  protected:
   void warnIfStatic() const override;
+
+  // ---- Cloth states of clothed geometry: one record a state, its first index and triangle
+  // count in `indices` (engine/Renderer/GeometryBodyClothed.h, VerticesWrapper.h).
+  std::vector<rClothParams> clothParams;
+  void addClothParams(uint32_t first, uint32_t count) {
+    rClothParams record;
+    record.first = first;
+    record.second = count;
+    clothParams.push_back(record);
+  }
+  // ---- end of cloth states
 
  private:
   // Element number `index` of a script call, or -1 (reported with `check`) outside the quantity.

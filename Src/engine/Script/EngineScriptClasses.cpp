@@ -117,7 +117,9 @@ const Operation kMetaShader[] = {
      [](lua_State* L) {
        auto* self = Self<MetaShader>(L, "MetaShader", "SetSpecialRenderShader", "SetSpecialRenderShader",
                                      {Obj("Shader"), kNum, Opt(kNum)});
-       if (auto* shader = ObjectAt<Shader>(L, 2)) self->SetSpecialRenderShader(shader, Num(L, 3), Num(L, 4, 0.0f));
+       if (auto* shader = ObjectAt<Shader>(L, 2)) {
+         self->SetSpecialRenderShader(shader, Int(L, 3), Int(L, 4, 0));
+       }
        return 0;
      }},
 };

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
@@ -134,8 +135,10 @@ void RegisterResourceFunctions(lua_State* state) {
   tolua_function(state, "GetShader", &GetShader);
   tolua_function(state, "GetShader_EX", [](lua_State* L) {
     CheckArgs(L, "GetShader_EX", 1, {kStr, kInt});
-    // Shaders with define masks belong to the Direct3D 9 back end, which is not built yet.
-    return Push(L, nullptr, "Shader");
+    // Effects compiled with define masks come from the Direct3D 9 back end (none without it).
+    const char* name = Str(L, 1);
+    if (name == nullptr) return Push(L, nullptr, "Shader");
+    return Push(L, makeShaderDX9_Ex(kv::NarrowToWide(name).c_str(), static_cast<uint32_t>(Int(L, 2))), "Shader");
   });
   tolua_function(state, "GetShaderParametersSet", &GetShaderParametersSet);
   tolua_function(state, "GetMetaShader", &GetMetaShader);

@@ -47,6 +47,9 @@ class HeadlessEffect : public Shader {
   ~HeadlessEffect() override {
     if (Renderer::pRenderer != nullptr) Renderer::pRenderer->removeEffectFromPool(this);
   }
+  // ---- an effect draws every pass itself, at every quality.
+  Shader* getShaderFor(int32_t /*passType*/, int32_t /*quality*/) override { return this; }
+  // ---- end of the pass shaders
 };
 
 bool Contains(const char16_t* text, std::u16string_view part) { return std::u16string_view(text).find(part) != std::u16string_view::npos; }
@@ -62,6 +65,11 @@ HeadlessRenderer::~HeadlessRenderer() {
   // The flash lights never write into a table that is gone.
   crvInvokeEngineEvent(EngineMessageKind::kLightTable, 0, nullptr);
   // The own resources go while this is still the back end whose pools they leave.
+  // ---- material descriptions and parameter sets hold effects and textures: they go first.
+  materialBuilder().forgetLastBuilt();
+  metaShaders().clear();
+  shaderParametersSets().clear();
+  // ---- end of the resources that hold others
   m_effects.clear();
   m_textures.clear();
   m_vertices.clear();
@@ -249,6 +257,9 @@ Shader* HeadlessRenderer::loadShaderFromFile(const char16_t* name) {
   record("loadShaderFromFile");
   if (name == nullptr) return nullptr;
   if (Contains(name, u".msd")) {
+    // ---- material descriptions: the renderer's own (script, name grammar) first.
+    if (Shader* made = Renderer::loadShaderFromFile(name)) return made;
+    // ---- end of material descriptions
     if (MetaShader* known = metaShaders().findByName(name)) return known;
     Pointer<MetaShader> material(new MetaShader());
     material->setName(name);

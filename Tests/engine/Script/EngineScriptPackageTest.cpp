@@ -221,8 +221,9 @@ TEST_F(EngineScriptPackageTest, ScriptsRunFilesNestedAndFindParameterSetsByTheir
   auto* made = Adopt<crv::ShaderParametersSet>("made");
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->stageTexture(16), u"w.dds");
-  EXPECT_EQ(Type("found"), LUA_TNIL);  // not handed to the renderer by the script
-  EXPECT_TRUE(Logged(u"can't find(and/or load) requested ShaderParametersSet - water.sps"));
+  // Naming the set entered it into the renderer's container, where the engine finds it.
+  EXPECT_EQ(Adopt<crv::ShaderParametersSet>("found"), made);
+  EXPECT_FALSE(Logged(u"can't find(and/or load) requested ShaderParametersSet - water.sps"));
 }
 
 TEST_F(EngineScriptPackageTest, MetaShadersAndAnimationTracksComeFromTheClassIdFactory) {
@@ -233,9 +234,12 @@ TEST_F(EngineScriptPackageTest, MetaShadersAndAnimationTracksComeFromTheClassIdF
   auto* track = Adopt<crv::AnimationTrack>("track");
   ASSERT_NE(meta, nullptr);
   ASSERT_NE(track, nullptr);
-  ASSERT_NE(meta->specialRenderShader(), nullptr);
-  EXPECT_EQ(std::u16string(meta->specialRenderShader()->getName()), u"glass.fx");
-  EXPECT_EQ(meta->specialFirst(), 2.0f);
+  // Pass 2 at quality 0 fills the whole row of the pass; other passes stay empty.
+  for (int32_t quality = 0; quality < 4; ++quality) {
+    ASSERT_NE(meta->getShaderFor(2, quality), nullptr);
+    EXPECT_EQ(std::u16string(meta->getShaderFor(2, quality)->getName()), u"glass.fx");
+  }
+  EXPECT_EQ(meta->getShaderFor(3, 0), nullptr);
   EXPECT_TRUE(track->isDiscretized());
   EXPECT_EQ(std::u16string(track->getName()), u"walk");
   // Finalizing made the one frame and freed the keys.

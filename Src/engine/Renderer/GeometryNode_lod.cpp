@@ -1,0 +1,108 @@
+// crv::GeometryNode: what a camera draws of it (the level of detail by squared distance, the
+// near-camera fade, the water-reflection cull).
+#include <cmath>
+#include <limits>
+
+#include "engine/Core/crvMain.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/Camera1.h"
+#include "engine/Scene/SceneManager.h"
+
+namespace crv {
+namespace {
+
+// A node smaller than this is drawn in the water reflection only near water: farther than
+// kReflectedWaterDistance from it.
+constexpr float kReflectedRadius = 100.0f;
+constexpr float kReflectedWaterDistance = 40.0f;
+
+float SceneWaterDistance(float x, float z) {
+  SceneManager* scene = SceneManager::instance();
+  return scene != nullptr ? scene->getWaterDistance(x, z) : 0.0f;
+}
+
+GeometryNode::WaterDistanceQuery& WaterDistance() {
+  static GeometryNode::WaterDistanceQuery query = &SceneWaterDistance;
+  return query;
+}
+
+// The scene's near-camera fade, or null while it is off.
+const GeomsDistanceBlendParams* NearCameraFade() {
+  SceneManager* scene = SceneManager::instance();
+  if (scene == nullptr) return nullptr;
+  const GeomsDistanceBlendParams& fade = scene->geometryManager().getDistanceBlendParams();
+  return fade.enabled ? &fade : nullptr;
+}
+
+int32_t SortDepthOf(float squaredDistance) {
+  const float scaled = squaredDistance * 1000.0f;
+  if (!(scaled < static_cast<float>(std::numeric_limits<int32_t>::max()))) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(scaled);
+}
+
+}  // namespace
+
+void GeometryNode::setWaterDistanceQuery(WaterDistanceQuery query) {
+  WaterDistance() = query != nullptr ? query : &SceneWaterDistance;
+}
+
+GeometryBody* GeometryNode::selectLodBody(Camera1* camera) {
+  if (m_hidden || camera == nullptr) return nullptr;
+  if (camera->getPassType() == SHT_WATER && m_worldVolume.radius < kReflectedRadius &&
+      !testFlags(GeometryBody::kSkipWaterRenderClip) &&
+      WaterDistance()(m_world.translation.x, m_world.translation.z) > kReflectedWaterDistance) {
+    return nullptr;
+  }
+  if (m_bodies.empty() || !chooseLod(camera)) return nullptr;
+  GeometryBody* body = m_bodies[m_currentLod].get();
+  return body->getShaderFor(camera->getPassType(), camera->getShaderQuality()) != nullptr ? body : nullptr;
+}
+
+bool GeometryNode::chooseLod(Camera1* camera) {
+  Camera1* measuring = camera;
+  if (camera->getPassType() == SHT_SHADOW && crvMain::pRenderer != nullptr && crvMain::pRenderer->getMainCamera()) {
+    measuring = crvMain::pRenderer->getMainCamera();
+  }
+  const crvMat34 eye = measuring->getWorldTransformation();
+  const crvVec3 toCentre = m_worldVolume.centre - eye.translation;
+  const float d2 = toCentre.dot(toCentre);
+
+  if (NearCameraFade() != nullptr) {
+    if (!testFlags(kSkipAlphaDistance) && m_blendDistance > 0.0f && m_blendDistance >= d2) {
+      if (!m_fading) {
+        for (const Pointer<GeometryBody>& body : m_bodies) body->enableMaterialColorAlpha(false);
+        m_fading = true;
+      }
+      setAlpha(d2 / m_blendDistance);
+    } else if (m_fading) {
+      m_fading = false;
+      for (const Pointer<GeometryBody>& body : m_bodies) body->restoreShader();
+    }
+  }
+
+  // The camera keeps the shift as given (a squared distance); it answers its signed root.
+  const float shiftRoot = measuring->getLodDistShift();
+  const float shift = shiftRoot * std::fabs(shiftRoot);
+  const float h = (d2 - shift) / measuring->getLodDistScaleSquared();
+
+  const crvVec3 nearest = m_worldVolume.centre - eye.z * m_worldVolume.radius;
+  const crvVec3 toNearest = nearest - eye.translation;
+  m_sortDepth = SortDepthOf(toNearest.dot(toNearest));
+
+  for (size_t k = 0; k < m_lodDistances.size(); ++k) {
+    if (h <= m_lodDistances[k]) {
+      m_currentLod = static_cast<int32_t>(k);
+      return true;
+    }
+  }
+  m_currentLod = static_cast<int32_t>(m_lodDistances.size()) - 1;
+  return false;
+}
+
+void GeometryNode::renderCurrentLod(Camera1* camera, Renderer* renderer) {
+  if (m_hidden || m_currentLod < 0 || static_cast<size_t>(m_currentLod) >= m_bodies.size()) return;
+  m_bodies[m_currentLod]->render(camera, renderer);
+}
+
+}  // namespace crv
