@@ -259,8 +259,9 @@ class Renderer : public crvEventHandler {
   // 83: one frame: the passes with their engine events (20 lets the interface draw).
   virtual void renderFrame(SceneManager* scene, bool interfaceOnly) = 0;
   virtual void enableSceneRender(bool enable) = 0;  // 84
-  // 85-95: what geometry bodies and render-list cells draw with.
-  virtual void beginEffect() = 0;
+  // 85-95: what geometry bodies and render-list cells draw with; beginEffect answers the number
+  // of passes of the current effect.
+  virtual int32_t beginEffect() = 0;
   virtual void beginFirstPass() = 0;
   virtual void endPass() = 0;
   virtual void setVertices(Vertices* vertices) = 0;
@@ -290,8 +291,6 @@ class Renderer : public crvEventHandler {
   virtual bool deviceLost() const = 0;
   // Leaves the rectangle as it is when the font is unknown.
   virtual void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text) = 0;
-  // One camera's render list handed over to be drawn.
-  virtual void drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart) = 0;
   // The device, its surface and a capability: null and false without one.
   virtual void* getDevice() = 0;
   virtual void* getDeviceSurface() = 0;

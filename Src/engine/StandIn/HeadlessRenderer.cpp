@@ -301,10 +301,6 @@ void HeadlessRenderer::getRenderFontTextRect(crvRect* inOut, int32_t /*fontId*/,
   inOut->bottom = inOut->top + 16;
 }
 
-void HeadlessRenderer::drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart) {
-  m_renderListDraws.push_back({camera, list.size(), secondPart});
-}
-
 EngineBackEnd& HeadlessBackEnd() {
   static Headless backEnd;
   return backEnd;
