@@ -12,11 +12,6 @@
 
 namespace crv {
 
-class Camera1;
-class GeometryBody;
-class GeometryNode;
-class Renderer;
-
 class rRenderContainer {
  public:
   using Entry = Renderable;
