@@ -32,7 +32,7 @@ class HeadlessRenderer : public Renderer {
   void setCloudsParams(const crvVec3& /*centre*/, float /*distance*/) override { record("setCloudsParams"); }
   void refreshShadowMaps() override { record("refreshShadowMaps"); }
   void buildConstructedTexture(r_ConstructedTexture* /*texture*/) override { record("buildConstructedTexture"); }
-  void drawInterface(const crvSpriteRecord* /*sprite*/, bool /*flat*/) override { record("drawInterface"); }
+  void drawInterface(const r_SpriteData* /*sprite*/, bool /*flat*/) override { record("drawInterface"); }
   Texture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
                                int32_t hotSpotX, int32_t hotSpotY) override;
   void printResourceStats() override { record("printResourceStats"); }
@@ -146,6 +146,9 @@ class HeadlessRenderer : public Renderer {
     m_turnUp += upDelta;
     m_turnRight += rightDelta;
   }
+
+  // The cursor's frames are only recorded.
+  void applyCursorFrame(const CursorEntry& /*entry*/, int32_t /*frame*/) override { record("applyCursorFrame"); }
 
   // ---- What the tests read.
   // The slots called so far, by name, in order (the registries and plain queries are not listed).
