@@ -14,6 +14,9 @@
 #include "benchmarks/Support/RatioReport.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/Shader.h"
+#include "engine/Renderer/ShaderParametersSet.h"
+#include "engine/Renderer/Vertices.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/SpatialContainers.h"
 
@@ -28,6 +31,9 @@ struct Scene {
   crv::QTreeContainer tree;
   std::vector<crv::Pointer<crv::GeometryNode>> nodes;
   crv::Pointer<crv::Camera1> camera{new crv::Camera1()};
+  crv::Pointer<crv::Shader> shader{new crv::Shader()};
+  crv::Pointer<crv::ShaderParametersSet> parameters{new crv::ShaderParametersSet()};
+  crv::Pointer<crv::Vertices> vertices{new crv::Vertices()};
 
   // The camera stands `back` before the box's near face with a view of `fov` degrees.
   Scene(float back, float fov) {
@@ -35,7 +41,12 @@ struct Scene {
     bench::FixedSequence random;
     for (int i = 0; i < kNodes; ++i) {
       crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
-      node->addBody(new crv::GeometryBody());
+      // One shared look, as a forest's trees have: the render list sorts every body.
+      crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+      body->setShader(shader.get());
+      body->setShaderParametersSet(parameters.get());
+      body->setVertices(vertices.get());
+      node->addBody(body.get());
       node->localVolume().centre = {random.next(kMin.x, kMax.x), random.next(kMin.y, kMax.y),
                                     random.next(kMin.z, kMax.z)};
       node->localVolume().radius = random.next(1.0f, 20.0f);

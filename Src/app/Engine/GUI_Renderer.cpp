@@ -135,7 +135,12 @@ void GUI_Renderer::DrawSprite3D(int32_t textureId, const float* position, float 
 kv::kvTexture* GUI_Renderer::CreateTexture(const kv::kvTextureCreator& creator, kv::kvTexture* existing) {
   kv::kvTexture* texture = existing ? existing : new (std::nothrow) GUITexture(creator.sizeA, creator.sizeB);
   if (texture == nullptr) return nullptr;
-  texture->Load(creator.layers, creator.flags);
+  // Text layers name the toolkit's fonts; the engine draws them with its own font ids.
+  std::vector<kv::kvTextureLayer> layers = creator.layers;
+  for (kv::kvTextureLayer& layer : layers) {
+    if (layer.kind == 1) layer.fontId = EngineFontId(layer.fontId);
+  }
+  texture->Load(layers, creator.flags);
   return texture;
 }
 

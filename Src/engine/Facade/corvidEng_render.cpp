@@ -94,6 +94,8 @@ int32_t corvidEngConstructTexture2(const crv::UpdatableTextureParams& params) {
   init.layers = params.layerCount > 0 ? params.layers : nullptr;
   init.layerCount = params.layers != nullptr ? std::max(params.layerCount, 0) : 0;
   init.flags = params.keepFlag;
+  init.clearFirst = params.clearFirst;
+  init.fillColor = params.fillColor;
   return engine->constructTexture(init);
 }
 

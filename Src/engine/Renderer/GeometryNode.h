@@ -81,9 +81,15 @@ class GeometryBody : public Object {
   int32_t priority = 0;
   float lodDistance = 0.0f;  // drawn up to this distance (as given; the node keeps its square)
   float glossValue = 0.0f;
-  int32_t shaderIndex = -1;
-  int32_t verticesIndex = -1;
-  int32_t texturesIndex = -1;
+  // ---- Render-list hints (display-only, never saved): the positions of the body's shader cell,
+  // parameter-set cell and vertices cell in the last list that sorted it (-1 none). Every list
+  // checks a hint before it trusts it, so a stale one costs a lookup, never a wrong group.
+  mutable int32_t shaderIndex = -1;
+  mutable int32_t texturesIndex = -1;
+  mutable int32_t verticesIndex = -1;
+  // Set once a list has reported the body's priority as out of range.
+  mutable bool priorityClampReported = false;
+  // ---- end of the render-list hints
 
  protected:
   // render over `count` triangles from index position `start`.

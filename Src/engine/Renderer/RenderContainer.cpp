@@ -1,19 +1,39 @@
 #include "engine/Renderer/RenderContainer.h"
 
-#include "engine/Renderer/Renderer.h"
-
 namespace crv {
+namespace {
 
-void RenderContainer::add(const GeometryNode* node, const GeometryBody* body) {
-  if (node != nullptr && body != nullptr) m_entries.push_back({node, body});
+void AppendGroups(const PriorityCell& priority, std::vector<Renderable>& out) {
+  if (!priority.used()) return;
+  for (uint32_t s = 0; s < priority.count(); ++s) {
+    const ShaderCell& shader = priority.child(s);
+    if (!shader.used()) continue;
+    for (uint32_t t = 0; t < shader.count(); ++t) {
+      const TextureCell& set = shader.child(t);
+      if (!set.used()) continue;
+      for (uint32_t v = 0; v < set.count(); ++v) {
+        const VertexCell& vertices = set.child(v);
+        for (uint32_t b = 0; b < vertices.count(); ++b) out.push_back(vertices.item(b));
+      }
+    }
+  }
 }
 
-void RenderContainer::draw(const Camera1* camera, Renderer* renderer) const {
-  if (renderer != nullptr) renderer->drawRenderList(*this, camera, false);
+}  // namespace
+
+void rRenderContainer::add(const GeometryNode* node, const GeometryBody* body) {
+  if (node != nullptr && body != nullptr) m_list.add({node, body});
 }
 
-void RenderContainer::drawSecondPart(const Camera1* camera, Renderer* renderer) const {
-  if (renderer != nullptr) renderer->drawRenderList(*this, camera, true);
+std::vector<rRenderContainer::Entry> rRenderContainer::entries() const {
+  std::vector<Entry> out;
+  for (int32_t p = 0; p < EN_PRIOR_TOTAL; ++p) {
+    const PriorityCell& cell = m_list.cell(p);
+    if (p != EN_PRIOR_BLENDED_ITEMS) out.insert(out.end(), cell.direct().begin(), cell.direct().end());
+    AppendGroups(cell, out);
+    if (p == EN_PRIOR_BLENDED_ITEMS) out.insert(out.end(), cell.direct().begin(), cell.direct().end());
+  }
+  return out;
 }
 
 }  // namespace crv

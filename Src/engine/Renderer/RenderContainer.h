@@ -1,44 +1,54 @@
 #pragma once
-// crv::RenderContainer: a camera's render list: the bodies a visibility pass chose to draw, each
-// with the geometry node that places it, kept in the order they were added (a device back end
-// sorts them when it draws). The headless renderer only records that a list was drawn.
+// crv::rRenderContainer: a camera's render container, the only way the scene traversal and the
+// renderer reach the camera's render list: the traversal adds what the camera sees, the renderer's
+// frame draws it (main pass, then the blended tail after the main scene) and clears it. The list
+// keeps its groups from frame to frame; a reset destroys them.
 // Rules: main thread; the entries are plain pointers, valid for the frame that filled them.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/Renderer/RenderList.h"
+
 namespace crv {
 
-class Camera1;
-class GeometryBody;
-class GeometryNode;
-class Renderer;
-
-class RenderContainer {
+class rRenderContainer {
  public:
-  struct Entry {
-    const GeometryNode* node = nullptr;
-    const GeometryBody* body = nullptr;
-    friend bool operator==(const Entry&, const Entry&) = default;
-  };
+  using Entry = Renderable;
 
-  // Appends one entry; a null node or body adds nothing.
+  rRenderContainer() = default;
+  virtual ~rRenderContainer() = default;
+  rRenderContainer(const rRenderContainer&) = delete;
+  rRenderContainer& operator=(const rRenderContainer&) = delete;
+
+  // Sorts one body into the list; a null node or body, or a body without a shader, a parameter
+  // set or vertices, adds nothing.
   void add(const GeometryNode* node, const GeometryBody* body);
-  void clear() { m_entries.clear(); }
-  // The content of another list replaces this one's.
-  void copyFrom(const RenderContainer& other) { m_entries = other.m_entries; }
-  // Non-zero while the list may be filled and drawn (always, headless).
+  // Priorities 0-16 (then a requested dump) and priority 17; nothing without a renderer.
+  void draw(const Camera1* camera, Renderer* renderer) { m_list.draw(camera, renderer); }
+  void drawSecond(const Camera1* camera, Renderer* renderer) const { m_list.drawSecond(camera, renderer); }
+  void drawSecondPart(const Camera1* camera, Renderer* renderer) const { drawSecond(camera, renderer); }
+  bool hasContent() const { return m_list.hasContent(); }
+  // End of frame (the groups stay) and the destruction of every group.
+  void clear() { m_list.clear(); }
+  void reset() { m_list.reset(); }
+  void copyRenderListFrom(const rRenderContainer& other) { m_list.copyFrom(other.m_list); }
+  void copyFrom(const rRenderContainer& other) { copyRenderListFrom(other); }
+  // Non-zero while the list may be filled and drawn (always: the list has no other state).
   int32_t readiness() const { return 1; }
-  // Hands the list to the renderer for the camera (nothing without a renderer); the second part
-  // is the transparent tail a device back end draws after the rest.
-  void draw(const Camera1* camera, Renderer* renderer) const;
-  void drawSecondPart(const Camera1* camera, Renderer* renderer) const;
 
-  const std::vector<Entry>& entries() const { return m_entries; }
-  size_t size() const { return m_entries.size(); }
+  const RenderList& list() const { return m_list; }
+  // Renderables added this frame.
+  size_t size() const { return m_list.size(); }
+  // What the list holds this frame in draw order: each priority's direct entries, then its groups
+  // (priority 17: groups, then direct entries). Builds a vector: for inspection, not per frame.
+  std::vector<Entry> entries() const;
 
  private:
-  std::vector<Entry> m_entries;
+  RenderList m_list;
 };
+
+// The name the scene code has always used for it.
+using RenderContainer = rRenderContainer;
 
 }  // namespace crv

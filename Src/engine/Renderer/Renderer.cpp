@@ -49,7 +49,9 @@ Pointer<Texture> NewTexture(int32_t classId) {
 
 Renderer* Renderer::pRenderer = nullptr;
 
-Renderer::Renderer() : m_animationCollections(std::make_unique<AnimsCollectsContainer>()) {
+Renderer::Renderer()
+    : m_textBuffer(std::make_unique<char16_t[]>(kTextBufferUnits)),
+      m_animationCollections(std::make_unique<AnimsCollectsContainer>()) {
   resetLights();
   // A virtual call from the constructor reaches the base's own setFogColor, as intended.
   Renderer::setFogColor(0.05f, 0.05f, 1.0f);
@@ -147,12 +149,6 @@ void Renderer::releaseResources() {
   m_waterSettings.reset();
 }
 
-void Renderer::flushDrawQueue() {
-  m_queuedTexts.clear();
-  m_queuedSprites.clear();
-  m_queuedSprites3D.clear();
-}
-
 bool Renderer::initialize(const crvEngineInitParams& /*params*/) {
   setEngineFlag(RendererFlag::kCloudsOff, true);
   createShadowTextures();
@@ -163,7 +159,11 @@ bool Renderer::initialize(const crvEngineInitParams& /*params*/) {
 void Renderer::clearScene() {
   if (m_mainCamera) m_mainCamera->clearRenderList();
   m_renderListsChanged = 1;
-  flushDrawQueue();
+  // The queue goes undrawn; font and constructed-texture ids start again at 0.
+  discardDrawQueue();
+  m_fonts.clear();
+  m_pendingConstructions.clear();
+  m_constructedTextures.clear();
   m_metaShaders.clear();
   m_shaderParametersSets.clear();
   m_animationTracks.clear();
@@ -199,19 +199,12 @@ void Renderer::setFogColor(float red, float green, float blue) {
   m_fogColorPacked = 0xFF000000u | FogChannel(red) << 16 | FogChannel(green) << 8 | FogChannel(blue);
 }
 
-bool Renderer::setCurrentCursor(int32_t /*index*/) { return false; }
-
-int32_t Renderer::createUpdatableTexture(const crvTextureInitParams& /*params*/) { return 0; }
-
-void Renderer::removeUpdatableTexture(int32_t /*textureId*/) {}
-
 void Renderer::setTextureDivideFactor(uint32_t factor) { m_textureDivideFactor = factor == 0 ? 1 : factor; }
 
 void Renderer::setTerrainTextureSourceA(const HeightMap* map) { m_terrainTextureSourceA = map; }
 
 void Renderer::setTerrainTextureSourceB(const HeightMap* map) { m_terrainTextureSourceB = map; }
 
-void Renderer::updateScene(float /*gameTime*/, float /*frameTime*/, SceneManager* /*scene*/) {}
 
 void Renderer::setWater(const WaterDescription& water) {
   WaterSettings applied;
@@ -432,22 +425,6 @@ void Renderer::setSunLightDir(const crvVec3& direction) {
 void Renderer::setShadowDarkMin(float k) {
   m_shadowDarkMin = k;
   m_staticShadowsRefresh = m_staticShadowsEnabled;
-}
-
-// ---- Texts and sprites ----
-
-void Renderer::drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags, uint32_t colour) {
-  m_queuedTexts.push_back({text != nullptr ? text : u"", rect, fontId, flags, colour});
-}
-
-void Renderer::drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source,
-                          uint32_t colour, int32_t blendType) {
-  m_queuedSprites.push_back({textureId, destination, angle, source, colour, blendType});
-}
-
-void Renderer::drawSprite3D(int32_t textureId, const crvVec3& position, const crvRect& destination, float /*angle*/,
-                            const crvRect& /*source*/, uint32_t colour, int32_t blendType) {
-  m_queuedSprites3D.push_back({textureId, position, destination, colour, blendType});
 }
 
 // ---- Resources by name ----

@@ -20,8 +20,11 @@
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
+#include "engine/Renderer/ConstructedTexture.h"
+#include "engine/Renderer/CursorTable.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/MaterialBuilder.h"
+#include "engine/Renderer/DrawQueue.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RenderContainer.h"
 #include "engine/Renderer/RendererResources.h"
@@ -44,17 +47,6 @@ class ClassIdFactory;
 class GeometryBody;
 class HeightMap;
 class SceneManager;
-class r_ConstructedTexture;
-struct crvSpriteRecord;
-
-// A screen rectangle in pixels.
-struct crvRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  friend bool operator==(const crvRect&, const crvRect&) = default;
-};
 
 // What an updatable texture is made of: its size, format code and pool code (0 default, 1 managed),
 // and, for a texture the interface builds from parts, the texture it replaces (-1 none), its layers
@@ -69,6 +61,9 @@ struct crvTextureInitParams {
   const TextureLayer* layers = nullptr;
   int32_t layerCount = 0;
   uint32_t flags = 0;
+  // Clear to fillColor (ARGB) before the layers draw.
+  uint8_t clearFirst = 0;
+  uint32_t fillColor = 0;
 };
 
 // A font the renderer draws with.
@@ -100,9 +95,6 @@ struct WaterSettings {
   bool hasSpeed = false;
   float visibility = 0.0f;
 };
-
-// Text drawing flags.
-inline constexpr uint32_t kDrawTextLeftNoClip = 256;  // DT_LEFT | DT_NOCLIP
 
 // The engine flag bits that switch renderer features off (engine event 18 announces changes).
 namespace RendererFlag {
@@ -153,8 +145,9 @@ class Renderer : public crvEventHandler {
   virtual void refreshShadowMaps() = 0;                                      // 7
   virtual void buildConstructedTexture(r_ConstructedTexture* texture) = 0;  // 8
   // 9: draws one queued sprite.
-  virtual void drawInterface(const crvSpriteRecord* sprite, bool flat) = 0;
-  // 10: empties the per-frame text and sprite queue (the back end drew it first).
+  virtual void drawInterface(const r_SpriteData* sprite, bool flat) = 0;
+  // 10: draws every queued text and sprite in queuing order, then empties the queue and the text
+  // buffer.
   virtual void flushDrawQueue();
   // 11: the cursor image's texture; null when it cannot be made.
   virtual Texture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
@@ -203,7 +196,8 @@ class Renderer : public crvEventHandler {
   virtual void setViewport(int32_t width, int32_t height) = 0;
   virtual void computeView() = 0;
   virtual void updateLightConstants() = 0;  // 44
-  // 45: cursors arrive with the cursor table: no cursor is set yet (false).
+  // 45: base part: an index outside the cursor table is logged and refused (false); otherwise the
+  // cursor becomes current from its frame 0, its animation timed from now.
   virtual bool setCurrentCursor(int32_t index);
   int32_t currentCursor() const { return m_currentCursor; }
   bool cursorVisible() const { return m_cursorVisible != 0; }
@@ -229,8 +223,10 @@ class Renderer : public crvEventHandler {
   // 60-61: a texture file (type, usage); null or false when it cannot be read.
   virtual Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) = 0;
   virtual bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) = 0;
-  // 62-63: updatable textures arrive with the constructed textures: none is made yet (id 0).
+  // 62: base part: new layers for the existing constructed texture `previousId` (queued to be
+  // built again): its id, else -1. The back end makes new ones (placeConstructedTexture).
   virtual int32_t createUpdatableTexture(const crvTextureInitParams& params);
+  // 63: the constructed texture, its pending builds and its queued sprites go; the id stays free.
   virtual void removeUpdatableTexture(int32_t textureId);
   // 64: every loaded texture is scaled down by the factor; 0 counts as 1.
   virtual void setTextureDivideFactor(uint32_t factor);
@@ -259,13 +255,14 @@ class Renderer : public crvEventHandler {
   virtual int32_t countVertices() const = 0;
   virtual int32_t countTextures() const = 0;
   virtual int32_t countEffects() const = 0;
-  // 82: per frame; the cursor animation arrives with the cursor table.
+  // 82: per frame: base part: the current cursor's animation frame.
   virtual void updateScene(float gameTime, float frameTime, SceneManager* scene);
   // 83: one frame: the passes with their engine events (20 lets the interface draw).
   virtual void renderFrame(SceneManager* scene, bool interfaceOnly) = 0;
   virtual void enableSceneRender(bool enable) = 0;  // 84
-  // 85-95: what geometry bodies and render-list cells draw with.
-  virtual void beginEffect() = 0;
+  // 85-95: what geometry bodies and render-list cells draw with; beginEffect answers the number
+  // of passes of the current effect.
+  virtual int32_t beginEffect() = 0;
   virtual void beginFirstPass() = 0;
   virtual void endPass() = 0;
   virtual void setVertices(Vertices* vertices) = 0;
@@ -293,10 +290,9 @@ class Renderer : public crvEventHandler {
   // One frame of the framework's loop; while the device is lost the frame moves with event 25.
   virtual void frame() = 0;
   virtual bool deviceLost() const = 0;
-  // Leaves the rectangle as it is when the font is unknown.
-  virtual void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text) = 0;
-  // One camera's render list handed over to be drawn.
-  virtual void drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart) = 0;
+  // Measures a text with font `fontId` (ids 0 and unknown measure nothing); an empty text gives
+  // an empty rectangle at its left and top.
+  virtual void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text);
   // The device, its surface and a capability: null and false without one.
   virtual void* getDevice() = 0;
   virtual void* getDeviceSurface() = 0;
@@ -307,9 +303,11 @@ class Renderer : public crvEventHandler {
   virtual void* updateSun() { return nullptr; }
   // The camera turns of the camera handler (forwarded to the main camera).
   virtual void rotateAtEye(float upDelta, float rightDelta);
-  // Cursors arrive with the cursor table: none is loaded (-1), none is cleared.
-  virtual int32_t addCursorImage(const char16_t* /*image*/, const void* /*properties*/) { return -1; }
-  virtual void clearAllCursorsImages() {}
+  // The facade's form of addRenderCursorImage (properties: a CursorImageProperties or null).
+  int32_t addCursorImage(const char16_t* image, const void* properties) {
+    return addRenderCursorImage(image, static_cast<const CursorImageProperties*>(properties));
+  }
+  virtual void clearAllCursorsImages();
   // Reads a ".atr" track file through the engine file system: one track (class 45) per record whose
   // name no track has yet, named, finalized and added to the file's new collection. A file is
   // handled once until forgetAnimationFiles, also when it could not be read; a damaged file makes
@@ -480,7 +478,28 @@ class Renderer : public crvEventHandler {
   void setRenderSettings(const GraphicsSettings& settings) { m_renderSettings = settings; }
   const GraphicsSettings& renderSettings() const { return m_renderSettings; }
 
-  // ---- Texts and sprites queued for the frame's interface pass (flushDrawQueue empties them).
+  // ---- The draw queue: texts and sprites queued during the frame, drawn and discarded by
+  // flushDrawQueue. Texts are copied into one text buffer of kTextBufferUnits code units; a text
+  // that does not fit (with its terminator) in the 65,535 units a frame may use is dropped.
+  static constexpr uint32_t kTextBufferUnits = 65536;
+  // A null text or rectangle queues nothing.
+  void drawText(const char16_t* text, const crvRect* rect, int32_t fontId, uint32_t format, uint32_t colour);
+  void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t format, uint32_t colour) {
+    drawText(text, &rect, fontId, format, colour);
+  }
+  // A texture id outside the constructed-texture table, or of a removed texture, is logged and
+  // queues nothing; a null rectangle is four zeros.
+  void drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source, uint32_t colour,
+                  int32_t blendType);
+  void drawSprite(int32_t textureId, const crvRectF* destination, float angle, const crvRectF* source,
+                  uint32_t colour, int32_t blendType);
+  void drawSprite3D(int32_t textureId, const crvVec3* position, const crvRectF* destination, float angle,
+                    const crvRectF* source, uint32_t colour, int32_t blendType);
+  void drawSprite3D(int32_t textureId, const crvVec3& position, const crvRect& destination, float angle,
+                    const crvRect& source, uint32_t colour, int32_t blendType);
+  const std::vector<QueuedDraw>& drawQueue() const { return m_drawQueue; }
+  uint32_t textBufferUsed() const { return m_textBufferUsed; }
+  // Copies of the queued texts and sprites, for inspection (they allocate: not per frame).
   struct QueuedText {
     std::u16string text;
     crvRect rect;
@@ -503,14 +522,34 @@ class Renderer : public crvEventHandler {
     uint32_t colour = 0;
     int32_t blendType = 0;
   };
-  void drawText(const char16_t* text, const crvRect& rect, int32_t fontId, uint32_t flags, uint32_t colour);
-  void drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source, uint32_t colour,
-                  int32_t blendType);
-  void drawSprite3D(int32_t textureId, const crvVec3& position, const crvRect& destination, float angle,
-                    const crvRect& source, uint32_t colour, int32_t blendType);
-  const std::vector<QueuedText>& queuedTexts() const { return m_queuedTexts; }
-  const std::vector<QueuedSprite>& queuedSprites() const { return m_queuedSprites; }
-  const std::vector<QueuedSprite3D>& queuedSprites3D() const { return m_queuedSprites3D; }
+  std::vector<QueuedText> queuedTexts() const;
+  std::vector<QueuedSprite> queuedSprites() const;
+  std::vector<QueuedSprite3D> queuedSprites3D() const;
+
+  // ---- Fonts: a font id is an index into the table.
+  int32_t addRenderFont(std::unique_ptr<renderFont> font);
+  size_t fontCount() const { return m_fonts.size(); }
+  // Every font's device font made again (device created or reset).
+  void recreateFonts();
+  // Every font's device font dropped, the queue discarded undrawn (device lost or destroyed).
+  void releaseFontsAndQueue();
+  // The record's font draws it (texts drawn into constructed textures); an unknown font nothing.
+  void drawTextRecord(const textOutputData& text);
+
+  // ---- Constructed textures: ids are indices into the table (null entries are removed ones).
+  static constexpr int32_t kMaxConstructedTextures = 65536;
+  const r_ConstructedTexture* constructedTexture(int32_t id) const;
+  size_t constructedTextureCount() const { return m_constructedTextures.size(); }
+  const std::vector<r_ConstructedTexture*>& pendingConstructions() const { return m_pendingConstructions; }
+  // Every pending constructed texture is built (in order; one queued twice is built twice).
+  void buildPendingTextures();
+
+  // ---- Cursors.
+  // Appends an entry (also when its texture cannot be made); returns its index.
+  int32_t addRenderCursorImage(const char16_t* image, const CursorImageProperties* properties);
+  size_t cursorCount() const { return m_cursors.size(); }
+  const CursorEntry* cursor(int32_t index) const;
+  int32_t cursorFrame() const { return m_cursorFrame; }
 
   // ---- Resources by name. ".msd" in the name (an exact, case-sensitive substring test) looks
   // among the material descriptions, else ".fx" among the back end's effects; otherwise null.
@@ -547,6 +586,17 @@ class Renderer : public crvEventHandler {
   void updateProjectionMatrix();
   const HeightMap* terrainTextureSourceA() const { return m_terrainTextureSourceA; }
   const HeightMap* terrainTextureSourceB() const { return m_terrainTextureSourceB; }
+  // For a back end that made (or found) constructed texture `id` for a request: the entry at `id`
+  // (made when missing) takes the request's size, layers and flags and is queued to be built.
+  // The id or -1 when it is outside 0 .. kMaxConstructedTextures - 1.
+  int32_t placeConstructedTexture(int32_t id, const crvTextureInitParams& params);
+  // The first removed (null) entry, else the table's size.
+  int32_t firstFreeConstructedTexture() const;
+  r_ConstructedTexture* mutableConstructedTexture(int32_t id);
+  // The current cursor shows another frame of its animation (the back end's cursor texture).
+  virtual void applyCursorFrame(const CursorEntry& /*entry*/, int32_t /*frame*/) {}
+  // Discards the queue undrawn and empties the text buffer.
+  void discardDrawQueue();
 
  private:
   // Sets or clears engine flag bits through the engine main object (nothing without one).
@@ -564,10 +614,11 @@ class Renderer : public crvEventHandler {
   ResourcesContainer<AnimationTrack> m_animationTracks;
   // 3. The animation files already read.
   std::vector<std::u16string> m_loadedAnimationFiles;
-  // 4. The per-frame queue of texts and sprites (fonts arrive with the font table).
-  std::vector<QueuedText> m_queuedTexts;
-  std::vector<QueuedSprite> m_queuedSprites;
-  std::vector<QueuedSprite3D> m_queuedSprites3D;
+  // 4. The per-frame draw queue with its text buffer, and the fonts.
+  std::unique_ptr<char16_t[]> m_textBuffer;
+  uint32_t m_textBufferUsed = 0;
+  std::vector<QueuedDraw> m_drawQueue;
+  std::vector<std::unique_ptr<renderFont>> m_fonts;
   // 5. The current water's settings, or null.
   std::unique_ptr<WaterSettings> m_waterSettings;
   // 6.
@@ -586,7 +637,10 @@ class Renderer : public crvEventHandler {
   uint8_t m_fogEnabled = 1;
   // 11.
   uint32_t m_textureDivideFactor = 1;
-  // 12-13. The constructed textures and the up-snapshot arrive with their Parts.
+  // 12. The constructed textures (null: removed) and those to build at the next frame. 13. The
+  // up-snapshot arrives with the environment.
+  std::vector<std::unique_ptr<r_ConstructedTexture>> m_constructedTextures;
+  std::vector<r_ConstructedTexture*> m_pendingConstructions;
   // 14.
   int32_t m_screenWidth = 0;
   int32_t m_screenHeight = 0;
@@ -638,8 +692,11 @@ class Renderer : public crvEventHandler {
   uint8_t m_staticShadowsRefresh = 0;
   uint8_t m_shadowsActive = 0;
   uint8_t m_staticShadowsEnabled = 1;
-  // 26. The cursor table arrives with the cursors.
+  // 26. The cursor table; the current cursor's animation start (total real time) and frame.
+  std::vector<CursorEntry> m_cursors;
   int32_t m_currentCursor = -1;
+  float m_cursorStartTime = 0.0f;
+  int32_t m_cursorFrame = 0;
   // 27.
   std::unique_ptr<AnimsCollectsContainer> m_animationCollections;
   // 28. The render containers of the main and the sun light camera are reset at the next update.

@@ -229,12 +229,16 @@ int32_t HeadlessRenderer::createUpdatableTexture(const crvTextureInitParams& par
   // The record's layers belong to the caller.
   m_lastTexture.layers = nullptr;
   if (m_nextTextureId <= 0) return 0;
-  return m_nextTextureId++;
+  // Every request makes a texture of its own, at the next id; the table keeps its layers.
+  const int32_t id = m_nextTextureId++;
+  placeConstructedTexture(id, params);
+  return id;
 }
 
 void HeadlessRenderer::removeUpdatableTexture(int32_t textureId) {
   record("removeUpdatableTexture");
   m_removedTextures.push_back(textureId);
+  Renderer::removeUpdatableTexture(textureId);
 }
 
 void HeadlessRenderer::setTextureDivideFactor(uint32_t factor) {
@@ -274,6 +278,8 @@ Shader* HeadlessRenderer::loadShaderFromFile(const char16_t* name) {
 }
 
 void HeadlessRenderer::renderFrame(SceneManager* /*scene*/, bool /*interfaceOnly*/) {
+  // The last frame's constructed textures and queue, so that a test reads what a frame queued.
+  buildPendingTextures();
   flushDrawQueue();
   // ---- per-frame messages: the scene update's message, on which the flash lights fade.
   crvInvokeEngineEventPoint(EngineMessageKind::kSceneUpdate, 0, corvidEngGetGameTime(), corvidEngGetFrameTime(), 0.0f);
@@ -314,10 +320,6 @@ void HeadlessRenderer::getRenderFontTextRect(crvRect* inOut, int32_t /*fontId*/,
   while (text != nullptr && text[length] != 0) ++length;
   inOut->right = inOut->left + static_cast<int32_t>(length) * 8;
   inOut->bottom = inOut->top + 16;
-}
-
-void HeadlessRenderer::drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart) {
-  m_renderListDraws.push_back({camera, list.size(), secondPart});
 }
 
 EngineBackEnd& HeadlessBackEnd() {

@@ -32,7 +32,7 @@ class HeadlessRenderer : public Renderer {
   void setCloudsParams(const crvVec3& /*centre*/, float /*distance*/) override { record("setCloudsParams"); }
   void refreshShadowMaps() override { record("refreshShadowMaps"); }
   void buildConstructedTexture(r_ConstructedTexture* /*texture*/) override { record("buildConstructedTexture"); }
-  void drawInterface(const crvSpriteRecord* /*sprite*/, bool /*flat*/) override { record("drawInterface"); }
+  void drawInterface(const r_SpriteData* /*sprite*/, bool /*flat*/) override { record("drawInterface"); }
   Texture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
                                int32_t hotSpotX, int32_t hotSpotY) override;
   void printResourceStats() override { record("printResourceStats"); }
@@ -106,7 +106,10 @@ class HeadlessRenderer : public Renderer {
   int32_t countEffects() const override { return m_effects.pool().countLive(); }
   void renderFrame(SceneManager* scene, bool interfaceOnly) override;
   void enableSceneRender(bool enable) override;
-  void beginEffect() override { record("beginEffect"); }
+  int32_t beginEffect() override {
+    record("beginEffect");
+    return m_effectPasses;
+  }
   void beginFirstPass() override { record("beginFirstPass"); }
   void endPass() override { record("endPass"); }
   void setVertices(Vertices* /*vertices*/) override { record("setVertices"); }
@@ -134,7 +137,6 @@ class HeadlessRenderer : public Renderer {
   bool deviceLost() const override;
   // A fixed-pitch answer: 8 pixels a character, 16 high.
   void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text) override;
-  void drawRenderList(const RenderContainer& list, const Camera1* camera, bool secondPart) override;
   void* getDevice() override { return nullptr; }
   void* getDeviceSurface() override { return nullptr; }
   bool isFeatureSupported() const override { return false; }
@@ -144,6 +146,9 @@ class HeadlessRenderer : public Renderer {
     m_turnUp += upDelta;
     m_turnRight += rightDelta;
   }
+
+  // The cursor's frames are only recorded.
+  void applyCursorFrame(const CursorEntry& /*entry*/, int32_t /*frame*/) override { record("applyCursorFrame"); }
 
   // ---- What the tests read.
   // The slots called so far, by name, in order (the registries and plain queries are not listed).
@@ -169,14 +174,8 @@ class HeadlessRenderer : public Renderer {
   const std::vector<TextureLayer>& lastTextureLayers() const { return m_lastLayers; }
   // The updatable textures removed so far, in order.
   const std::vector<int32_t>& removedTextures() const { return m_removedTextures; }
-  // One render list handed over to be drawn.
-  struct RenderListDraw {
-    const Camera1* camera = nullptr;
-    size_t entries = 0;
-    bool secondPart = false;
-  };
-  const std::vector<RenderListDraw>& renderListDraws() const { return m_renderListDraws; }
-  void clearRenderListDraws() { m_renderListDraws.clear(); }
+  // The passes every effect answers beginEffect with (default 1).
+  void setEffectPasses(int32_t passes) { m_effectPasses = passes; }
   // How often a camera's projection and view reached the device.
   int32_t projectionApplies() const { return m_projectionApplies; }
   int32_t viewApplies() const { return m_viewApplies; }
@@ -199,7 +198,7 @@ class HeadlessRenderer : public Renderer {
   int32_t m_anisotropy = 0;
   bool m_sceneRender = true;
   std::vector<int32_t> m_removedTextures;
-  std::vector<RenderListDraw> m_renderListDraws;
+  int32_t m_effectPasses = 1;
   int32_t m_projectionApplies = 0;
   int32_t m_viewApplies = 0;
   float m_turnUp = 0.0f;

@@ -164,7 +164,7 @@ TEST_F(GuiRendererDrawingTest, LayersBecomeEngineRecordsWithTheirLimits) {
 TEST_F(GuiRendererDrawingTest, TextAndRectangleLayersCarryTheirColourInEveryRecord) {
   kv::kvTextureLayer text;
   text.kind = 1;
-  text.fontId = 9;
+  text.fontId = AddFont(9);
   text.colour = 0xFF00FF00u;
   text.text = kv::kvString(u"hello");
   text.elements = {{{1, 2, 30, 40}, 0}};
@@ -185,6 +185,63 @@ TEST_F(GuiRendererDrawingTest, TextAndRectangleLayersCarryTheirColourInEveryReco
   EXPECT_EQ(layers[1].elements[1][2], 9);
   EXPECT_EQ(static_cast<uint32_t>(layers[1].elements[0][8]), 0xFF0000FFu);
   EXPECT_EQ(static_cast<uint32_t>(layers[1].elements[1][8]), 0xFF0000FFu);
+}
+
+TEST_F(GuiRendererDrawingTest, ALayerOfEachKindArrivesInTheConstructedTextureWithItsFieldsInPlace) {
+  std::vector<kv::kvTextureLayer> layers(5);
+  for (int32_t kind = 0; kind < 5; ++kind) {
+    layers[static_cast<size_t>(kind)].kind = kind;
+    layers[static_cast<size_t>(kind)].blend = kind % 4;
+    layers[static_cast<size_t>(kind)].colour = 0xFF000000u + static_cast<uint32_t>(kind);
+  }
+  layers[0].text = kv::kvString(u"gui\\frame.dds");
+  layers[0].elements = {{{0, 0, -1, -1}, 0}, {{4, 5, -1, -1}, 0}};
+  layers[1].fontId = AddFont(6);
+  layers[1].text = kv::kvString(u"caption");
+  layers[1].elements = {{{2, 3, 40, 12}, 0}};
+  layers[2].lineWidth = 2.25f;
+  layers[2].elements = {{{1, 1, 0, 0}, 0xFF0000FFu}, {{9, 9, 0, 0}, 0xFF00FF00u}};
+  layers[3].elements = {{{0, 0, 8, 8}, 0}};
+  layers[4].extra = 12;
+  layers[4].elements = {{{0, 0, 16, 16}, 0}, {{1, 2, 17, 18}, 0}};
+  Renderer().setNextTextureId(3);
+  m_renderer.AddTexture(Creator(layers));
+
+  const crv::r_ConstructedTexture* built = Renderer().constructedTexture(3);
+  ASSERT_NE(built, nullptr);
+  ASSERT_EQ(built->layers.size(), 5u);
+  EXPECT_EQ(built->width, 64);
+  EXPECT_EQ(built->height, 32);
+  const int32_t blocks[5] = {2, 3, 4, 7, 2};  // the toolkit's blend modes as state blocks
+  for (int32_t kind = 0; kind < 5; ++kind) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(built->layers[static_cast<size_t>(kind)].kind, kind);
+    EXPECT_EQ(built->layers[static_cast<size_t>(kind)].stateBlock, blocks[kind]);
+  }
+  const crv::TextureLayer& image = built->layers[0];
+  EXPECT_EQ(std::u16string(image.text), u"gui\\frame.dds");
+  EXPECT_EQ(image.elementCount, 1);
+  EXPECT_EQ(image.elements[0][2], -1) << "source: the whole image";
+  EXPECT_EQ(image.elements[0][4], 4) << "destination left";
+  EXPECT_EQ(image.elements[0][6], -1) << "destination right: from the source's size";
+  const crv::TextureLayer& text = built->layers[1];
+  EXPECT_EQ(text.value, 6) << "the engine's font id, not the toolkit's";
+  EXPECT_EQ(std::u16string(text.text), u"caption");
+  EXPECT_EQ(text.elements[0][crv::TextureLayer::kDestinationWord + 2], 40);
+  EXPECT_EQ(static_cast<uint32_t>(text.elements[0][crv::TextureLayer::kColourWord]), 0xFF000001u);
+  const crv::TextureLayer& points = built->layers[2];
+  EXPECT_EQ(points.value, 2250) << "the point size in thousandths";
+  EXPECT_EQ(points.elementCount, 2);
+  EXPECT_EQ(points.elements[1][0], 9);
+  EXPECT_EQ(static_cast<uint32_t>(points.elements[1][crv::TextureLayer::kColourWord]), 0xFF00FF00u);
+  const crv::TextureLayer& lines = built->layers[3];
+  EXPECT_EQ(lines.elements[0][2], 8);
+  EXPECT_EQ(static_cast<uint32_t>(lines.elements[0][crv::TextureLayer::kColourWord]), 0xFF000003u);
+  const crv::TextureLayer& source = built->layers[4];
+  EXPECT_EQ(source.value, 12);
+  EXPECT_EQ(source.elements[0][2], 16);
+  EXPECT_EQ(source.elements[0][crv::TextureLayer::kDestinationWord + 3], 18);
+  EXPECT_EQ(Renderer().pendingConstructions().size(), 1u) << "built at the next frame";
 }
 
 TEST_F(GuiRendererDrawingTest, ALostDeviceMakesEveryVideoWindowFreeItsTexture) {

@@ -227,8 +227,9 @@ TEST_F(EngineSceneTest, TheFrameRateLineMeasuresOverMoreThanOneSecondOfTheDriven
   clock.Step(0.03);
   renderer.frame();
   ASSERT_EQ(renderer.queuedTexts().size(), 2u);
-  const auto& black = renderer.queuedTexts()[0];
-  const auto& yellow = renderer.queuedTexts()[1];
+  const auto texts = renderer.queuedTexts();
+  const auto& black = texts[0];
+  const auto& yellow = texts[1];
   EXPECT_EQ(black.text, u"33.3 (30.0 ms)");  // 34 frames in 1.02 s
   EXPECT_EQ(black.rect, (crv::crvRect{4, 20, 24, 40}));
   EXPECT_EQ(black.colour, 0xFF000000u);

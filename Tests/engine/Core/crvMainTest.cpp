@@ -480,8 +480,8 @@ TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   EXPECT_EQ(crvMain::pRenderer->sun().diffuse, (crvVec3{1.0f, 0.9f, 0.8f}));
   engine->setCloudsShadowMap(u"clouds.dds", 300.0f);
   EXPECT_EQ(crvMain::pRenderer->clouds().shadowMap, u"clouds.dds");
-  EXPECT_EQ(engine->addRenderCursorImage(u"cursor.dds", nullptr), -1);
-  EXPECT_FALSE(engine->setRenderCurrentCursor(0));
+  EXPECT_EQ(engine->addRenderCursorImage(u"cursor.dds", nullptr), 0) << "kept, though without a texture";
+  EXPECT_TRUE(engine->setRenderCurrentCursor(0));
   engine->moveCamera(1.0f, -2.0f);
   crvMat34 camera;
   ASSERT_EQ(engine->getCameraTransformation(&camera), &camera);

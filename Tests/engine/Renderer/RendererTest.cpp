@@ -12,6 +12,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/Camera1.h"
+#include "tests/engine/Renderer/DrawableBody.h"
 #include "tests/engine/Renderer/RendererFixture.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_F(RendererTest, ANewMainCameraCopiesTheOldOnesRenderListBeforeTheOldOneLeav
   crv::Camera1* old = renderer->getMainCamera();
   ASSERT_NE(old, nullptr);
   crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
-  crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+  const crv::Pointer<crv::GeometryBody> body = test::MakeDrawableBody();
   old->addToRenderList(node.get(), body.get());
   const crv::Pointer<crv::Camera1> keepOld(old);
   crv::Pointer<crv::Camera1> next(new crv::Camera1());

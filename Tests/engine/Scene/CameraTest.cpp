@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/RenderSkipMask.h"
@@ -268,12 +270,11 @@ TEST(Camera, TheRenderListSkipsMaskedNodesAndIsDrawnThroughTheRenderer) {
   crv::SetRenderSkipMask(0);
   ASSERT_EQ(camera->getRenderList().size(), 1u);
   EXPECT_EQ(camera->getRenderList().entries()[0].node, shown.get());
+  renderer.clearCalls();
   camera->renderList();
   camera->renderSecondList();
-  ASSERT_EQ(renderer.renderListDraws().size(), 2u);
-  EXPECT_EQ(renderer.renderListDraws()[0].camera, camera.get());
-  EXPECT_EQ(renderer.renderListDraws()[0].entries, 1u);
-  EXPECT_TRUE(renderer.renderListDraws()[1].secondPart);
+  EXPECT_EQ(renderer.calls(), (std::vector<std::string>{"setShader", "beginEffect", "beginFirstPass", "setTextures",
+                                                        "setVertices", "drawBodyInPass", "endPass", "endEffect"}));
   // A projection change is applied by the renderer, a recompute applies the view.
   const int32_t projections = renderer.projectionApplies();
   const int32_t views = renderer.viewApplies();

@@ -106,7 +106,7 @@ TEST_F(WaterCamera, RenderablesAreSortedByTheWaterPlane) {
             (std::vector<const crv::GeometryNode*>{above.get(), across.get(), below.get()}));
   EXPECT_EQ(nodes(camera->underwaterList()), (std::vector<const crv::GeometryNode*>{across.get(), below.get()}));
   // Drawing adds the water surface's body first.
-  water->addBody(new crv::GeometryBody());
+  water->addBody(test::MakeDrawableBody().get());
   camera->renderList();
   EXPECT_EQ(camera->getRenderList().entries().back().node, water.get());
   camera->clearRenderList();

@@ -1,6 +1,6 @@
 #pragma once
 // Geometry for culling tests: vectors compared within a tolerance, a geometry node with one body
-// whose world sphere is a given centre and radius, and the "main_qt" tree of a battle map.
+// (its own shader, parameter set and vertices, so a render list sorts it) whose world sphere is a given centre and radius, and the "main_qt" tree of a battle map.
 // Main thread.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/SpatialContainers.h"
+#include "tests/engine/Renderer/DrawableBody.h"
 
 namespace test {
 
@@ -40,7 +41,7 @@ inline void PlaceSphere(crv::GeometryNode& node, const crvVec3& centre, float ra
 
 inline crv::Pointer<crv::GeometryNode> MakeCullable(const crvVec3& centre, float radius) {
   crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
-  node->addBody(new crv::GeometryBody());
+  node->addBody(MakeDrawableBody().get());
   PlaceSphere(*node, centre, radius);
   return node;
 }

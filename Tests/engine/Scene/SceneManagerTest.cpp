@@ -260,7 +260,7 @@ TEST_F(SceneManagerTest, TheItemCountIsDrawnOnlyWithDebugFlag2) {
   Frame();
   // The scene graph's two counter lines follow it.
   ASSERT_EQ(Headless().queuedTexts().size(), 3u);
-  const crv::HeadlessRenderer::QueuedText& text = Headless().queuedTexts()[0];
+  const crv::HeadlessRenderer::QueuedText text = Headless().queuedTexts()[0];
   EXPECT_EQ(text.text, u"Items->1");
   EXPECT_EQ(text.rect.left, 10);
   EXPECT_EQ(text.rect.top, 34);

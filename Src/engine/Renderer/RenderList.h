@@ -1,0 +1,237 @@
+#pragma once
+// crv::RenderList: what one camera draws in a frame, grouped so that drawing changes as little
+// renderer state as possible: 18 priority cells, each holding shader cells, each holding
+// parameter-set cells, each holding vertices cells with their bodies. Groups keep the order in
+// which they were first met and survive from frame to frame (clear keeps every cell, its array and
+// its key), so that a body finds its cells through the three hints it carries and the draw order
+// stays stable. Renderables that must not be grouped (a body flagged EN_FLAG_SKIP_RENDER_SORTING)
+// are kept in a plain list per priority and drawn one by one, each with its own state.
+// Rules: main thread only; no locks. Entries are plain pointers valid for the frame that added
+// them; the cells hold counted references to their keys until the next reset.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Renderer/RendererResources.h"
+
+namespace crv {
+
+class Camera1;
+class GeometryBody;
+class GeometryNode;
+class Renderer;
+
+// Render priorities: the order in which a list draws its cells (script constants EN_PRIOR_).
+inline constexpr int32_t EN_PRIOR_BEFORE_DEFAULT = 0;
+inline constexpr int32_t EN_PRIOR_DEFAULT = 4;
+inline constexpr int32_t EN_PRIOR_SELECTION_NODEOUTER_2 = 16;
+inline constexpr int32_t EN_PRIOR_BLENDED_ITEMS = 17;
+inline constexpr int32_t EN_PRIOR_TOTAL = 18;
+// The flag that keeps a body out of the groups.
+inline constexpr uint32_t EN_FLAG_SKIP_RENDER_SORTING = 8192;
+
+// One thing a camera draws: a body and the geometry node that places it.
+struct Renderable {
+  const GeometryNode* node = nullptr;
+  const GeometryBody* body = nullptr;
+  friend bool operator==(const Renderable&, const Renderable&) = default;
+};
+
+// The base of every cell: a key and an array of children in first-met order. The array grows in
+// steps of kGrowth (the old entries move over) and is never shrunk by clear.
+template <class K, class V>
+class r_vector {
+ public:
+  static constexpr uint32_t kGrowth = 10;
+
+  explicit r_vector(K key) : m_key(std::move(key)), m_items(new V[kGrowth]), m_capacity(kGrowth) {}
+  r_vector(const r_vector&) = delete;
+  r_vector& operator=(const r_vector&) = delete;
+
+  // The children stay allocated; only the count goes.
+  void clear() { m_count = 0; }
+  // Frees the array (and the children it owns) and drops the key.
+  void release() {
+    m_items.reset();
+    m_count = 0;
+    m_capacity = 0;
+    m_key = K{};
+  }
+
+  const K& key() const { return m_key; }
+  uint32_t count() const { return m_count; }
+  uint32_t capacity() const { return m_capacity; }
+  bool used() const { return m_used != 0; }
+  const V& item(uint32_t index) const { return m_items[index]; }
+
+ protected:
+  void append(V value) {
+    if (m_count == m_capacity) {
+      std::unique_ptr<V[]> grown(new V[m_capacity + kGrowth]);
+      for (uint32_t i = 0; i < m_count; ++i) grown[i] = std::move(m_items[i]);
+      m_items = std::move(grown);
+      m_capacity += kGrowth;
+    }
+    m_items[m_count++] = std::move(value);
+  }
+
+  K m_key;
+  std::unique_ptr<V[]> m_items;
+  uint32_t m_count = 0;
+  uint32_t m_capacity = 0;
+  uint8_t m_used = 0;
+};
+
+// A cell whose children are cells keyed by an object: an index map (by the key object's identity)
+// finds a child's position, the items array alone gives the order.
+template <class K, class ChildKey, class Child>
+class IndexedCell : public r_vector<K, std::unique_ptr<Child>> {
+  using Base = r_vector<K, std::unique_ptr<Child>>;
+
+ public:
+  using Base::Base;
+
+  // Frees the children and forgets their positions.
+  void release() {
+    m_index.clear();
+    Base::release();
+  }
+  const Child& child(uint32_t index) const { return *this->m_items[index]; }
+
+ protected:
+  // Marks the cell used and returns the child keyed by `object`: the hint's when it is in range
+  // and keyed by that very object, else the map's (a new child appended when absent). The hint
+  // is rewritten with the position found.
+  Child& childFor(ChildKey* object, int32_t& hint) {
+    this->m_used = 1;
+    if (hint >= 0 && static_cast<uint32_t>(hint) < this->m_count && this->m_items[hint]->key().get() == object) {
+      return *this->m_items[hint];
+    }
+    const auto [found, inserted] = m_index.try_emplace(object, this->m_count);
+    if (inserted) this->append(std::make_unique<Child>(object));
+    hint = static_cast<int32_t>(found->second);
+    return *this->m_items[found->second];
+  }
+  Child& mutableChild(uint32_t index) { return *this->m_items[index]; }
+
+ private:
+  // Positions by the key object's address; only looked up, never walked, so its order is free.
+  std::map<const ChildKey*, uint32_t> m_index;
+};
+
+// The bodies that share one vertices object (plus its shader and parameter set above).
+class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
+ public:
+  explicit VertexCell(Vertices* vertices) : r_vector(Pointer<Vertices>(vertices)) {}
+  void insert(const Renderable& entry) {
+    m_used = 1;
+    append(entry);
+  }
+  void draw(const Camera1* camera, Renderer& renderer) const { drawBodies(camera, renderer, false); }
+  void drawInPass(const Camera1* camera, Renderer& renderer) const { drawBodies(camera, renderer, true); }
+  // Ends the frame: unused, no bodies (the array stays).
+  void endFrame() {
+    m_used = 0;
+    clear();
+  }
+
+ private:
+  void drawBodies(const Camera1* camera, Renderer& renderer, bool inPass) const;
+};
+
+// The vertices groups of one parameter set.
+class TextureCell : public IndexedCell<Pointer<ShaderParametersSet>, Vertices, VertexCell> {
+ public:
+  explicit TextureCell(ShaderParametersSet* set) : IndexedCell(Pointer<ShaderParametersSet>(set)) {}
+  void insert(const Renderable& entry);
+  void draw(const Camera1* camera, Renderer& renderer) const { drawGroups(camera, renderer, false); }
+  void drawInPass(const Camera1* camera, Renderer& renderer) const { drawGroups(camera, renderer, true); }
+  void endFrame();
+
+ private:
+  void drawGroups(const Camera1* camera, Renderer& renderer, bool inPass) const;
+};
+
+// The parameter-set groups of one shader.
+class ShaderCell : public IndexedCell<Pointer<Shader>, ShaderParametersSet, TextureCell> {
+ public:
+  explicit ShaderCell(Shader* shader) : IndexedCell(Pointer<Shader>(shader)) {}
+  void insert(const Renderable& entry);
+  // Begins the shader's effect once for the whole group: with one pass the groups below draw in
+  // it, with more each body runs every pass itself.
+  void draw(const Camera1* camera, Renderer& renderer) const;
+  void endFrame();
+};
+
+// One priority: the shader groups and the direct entries (drawn one by one, not counted).
+class PriorityCell : public IndexedCell<int32_t, Shader, ShaderCell> {
+ public:
+  PriorityCell() : IndexedCell(0) {}
+  void insert(const Renderable& entry);
+  void draw(const Camera1* camera, Renderer& renderer) const;
+  void drawDirect(const Camera1* camera, Renderer& renderer) const;
+  // Ends the frame: every cell below unused, the direct list and the vertices cells empty.
+  void endFrame();
+  // Every shader cell destroyed, the own array freed (the next insert allocates again).
+  void reset();
+  const std::vector<Renderable>& direct() const { return m_direct; }
+
+ private:
+  std::vector<Renderable> m_direct;
+};
+
+class RenderList {
+ public:
+  // What the dump file is called; it is written into the current directory.
+  static constexpr const char* kDumpFileName = "Sorted_Render_List.txt";
+
+  RenderList() = default;
+  ~RenderList() { reset(); }
+  RenderList(const RenderList&) = delete;
+  RenderList& operator=(const RenderList&) = delete;
+
+  // Sorts the renderable into its cells by priority, shader, parameter set and vertices (a
+  // skip-sorting body goes to its priority's direct list). A body without a shader, a parameter
+  // set or vertices is not added; a priority outside 0-17 is clamped into that range, logged once
+  // per body.
+  void add(const Renderable& entry);
+  // Priorities 0-16 (each priority's direct entries, then its groups), then the requested dump.
+  void draw(const Camera1* camera, Renderer* renderer);
+  // Priority 17: its groups, then its direct entries.
+  void drawSecond(const Camera1* camera, Renderer* renderer) const;
+  bool hasContent() const { return m_empty == 0; }
+  // Ends a frame: nothing is freed, every group keeps its position.
+  void clear();
+  // Destroys every group; the next frame builds them again.
+  void reset();
+  // Every sorted body of the other list, used this frame or not, is added here; direct entries
+  // are not copied. The other list's empty flag comes along.
+  void copyFrom(const RenderList& other);
+
+  // The next draw of any list writes the dump (one-shot, process-wide).
+  static void requestDump() { s_dumpRequested = true; }
+  static bool dumpRequested() { return s_dumpRequested; }
+  // The grouping as the dump's lines, names in UTF-8; writeDump puts them into the file (false
+  // when it cannot be written).
+  std::string dumpText() const;
+  bool writeDump(const std::string& path) const;
+
+  const PriorityCell& cell(int32_t priority) const { return m_cells[priority]; }
+  // Every renderable added this frame, sorted and direct.
+  size_t size() const { return m_added; }
+
+ private:
+  // The priority cell of a body (its priority clamped into 0-17).
+  PriorityCell& cellFor(const GeometryBody& body);
+
+  uint8_t m_empty = 1;
+  size_t m_added = 0;
+  PriorityCell m_cells[EN_PRIOR_TOTAL];
+  static bool s_dumpRequested;
+};
+
+}  // namespace crv
