@@ -13,6 +13,7 @@
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Input/CameraHandler.h"
 #include "engine/Input/Input.h"
+#include "engine/Landscape/RoamHandler.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/FlashLightsHandler.h"
@@ -85,6 +86,8 @@ bool crvMain::init(const crvEngineInitParams& params) {
   m_classIdFactory->remapClass(crv::CRV_SCRIPTINSTANCE, crv::CRV_LUASCRIPTINSTANCE);
   // The flash lights listen before the renderer announces its light table.
   crv::installFlashLightsHandler();
+  // The ROAM landscape's handler: finished debug builds and the on-screen debug lines.
+  ROAM::installRoamHandler();
   // 4. For Direct3D: the timer's longest frame and the renderer.
   if (m_renderType == 0) {
     crv::getEngineTimer()->setMaxFrameTime(kMaxFrameTime);

@@ -11,6 +11,7 @@
 #include "engine/Landscape/MapEditorOffset.h"
 #include "engine/Landscape/PatchMerger.h"
 #include "engine/Landscape/WaterLevels.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "engine/Particles/ParticleSettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
@@ -278,7 +279,14 @@ const Function kFunctions[] = {
     {"SetWaterAdditionLevel",
      [](lua_State* L) {
        CheckArgs(L, "SetWaterAdditionLevel", 1, {kNum});
-       setWaterAdditionLevel(Num(L, 1));
+       // Through the scene's physics manager when there is one: its height queries may run off
+       // the main thread and take its map lock.
+       crv::PhysicsManager* physics = Engine() != nullptr ? Engine()->getPhysicsManager() : nullptr;
+       if (physics != nullptr) {
+         physics->setWaterAdditionLevel(Num(L, 1));
+       } else {
+         setWaterAdditionLevel(Num(L, 1));
+       }
        return 0;
      }},
     {"AddGrass",
