@@ -13,6 +13,7 @@
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Input/CameraHandler.h"
 #include "engine/Input/Input.h"
+#include "engine/Landscape/LandscapeBodyCollector.h"
 #include "engine/Landscape/RoamHandler.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
@@ -88,6 +89,8 @@ bool crvMain::init(const crvEngineInitParams& params) {
   crv::installFlashLightsHandler();
   // The ROAM landscape's handler: finished debug builds and the on-screen debug lines.
   ROAM::installRoamHandler();
+  // The landscape body collector empties on this engine's scene clean-up.
+  crv::installLandscapeCollectorHook();
   // 4. For Direct3D: the timer's longest frame and the renderer.
   if (m_renderType == 0) {
     crv::getEngineTimer()->setMaxFrameTime(kMaxFrameTime);

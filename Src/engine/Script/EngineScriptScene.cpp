@@ -324,10 +324,7 @@ const Function kFunctions[] = {
     {"SeparateLandscape",
      [](lua_State* L) {
        CheckArgs(L, "SeparateLandscape", 1, {kInt, kBool});
-       PatchMerger& merger = PatchMerger::getInstance();
-       merger.resetBounds();
-       merger.mergeBounds(Int(L, 1), Int(L, 1));
-       merger.splitArray(Bool(L, 2), 1);
+       PatchMerger::getInstance().separate(Int(L, 1), Bool(L, 2));
        return 0;
      }},
     {"setMapEditorOffset",
