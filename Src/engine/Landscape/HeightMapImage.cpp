@@ -55,9 +55,15 @@ std::unique_ptr<HeightMap> loadHeightMapFromImage(const char16_t* name, float mi
   }
   const std::vector<uint8_t> file(bytes, bytes + (size > 0 ? size : 0));
   delete[] bytes;
+  return makeHeightMapFromImageFile(file, minHeight, maxHeight, shown);
+}
+
+std::unique_ptr<HeightMap> makeHeightMapFromImageFile(std::span<const uint8_t> file, float minHeight, float maxHeight,
+                                                      const char16_t* name) {
+  const char16_t* shown = name != nullptr ? name : u"";
   const std::optional<platform::d3d9::Image> image = platform::d3d9::ReadImage(file);
   if (!image || image->format != platform::d3d9::Format::R8G8B8 || image->images.empty()) {
-    crvLogOutputF(u"%S: the picture \"%s\" is not a 24-bit RGB picture", "crv::loadHeightMapFromImage", shown);
+    crvLogOutputF(u"%S: the picture \"%s\" is not a 24-bit RGB picture", "crv::makeHeightMapFromImageFile", shown);
     return nullptr;
   }
   return makeHeightMapFromPixels(image->At(0, 0), image->width, image->height, image->width * 3, minHeight,

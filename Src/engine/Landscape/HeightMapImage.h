@@ -16,6 +16,10 @@ namespace crv {
 // extent (1, 1) until HeightMap::setArea.
 std::unique_ptr<HeightMap> makeHeightMapFromPixels(std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
                                                    uint32_t pitch, float minHeight, float maxHeight);
+// A picture file's bytes (BMP, TGA or DDS, decoded by the image reader): null, logged with `name`,
+// when they do not decode or are not 24-bit RGB.
+std::unique_ptr<HeightMap> makeHeightMapFromImageFile(std::span<const uint8_t> file, float minHeight, float maxHeight,
+                                                      const char16_t* name);
 // The picture file `name` read through the engine's files (crvMain::current); null, logged, when
 // there is no engine, the file cannot be read or decoded, or it is not 24-bit RGB.
 std::unique_ptr<HeightMap> loadHeightMapFromImage(const char16_t* name, float minHeight, float maxHeight);

@@ -2,9 +2,12 @@
 // the picture, and the pictures that give no map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/Landscape/HeightMapImage.h"
+#include "platform/D3D9/ImageCodec.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 
 namespace {
@@ -44,6 +47,26 @@ TEST(HeightMapImage, EmptyOrShortPicturesAndMissingFilesGiveNoMap) {
   EXPECT_EQ(crv::makeHeightMapFromPixels(pixels, 4, 4, 8, 0.0f, 1.0f), nullptr);  // rows overlap
   EXPECT_EQ(crv::loadHeightMapFromImage(u"test_h_map.bmp", 2.0f, 50.0f), nullptr);  // no engine
   EXPECT_EQ(log.Lines().size(), 4u);
+}
+
+TEST(HeightMapImage, OnlyA24BitPictureFileMakesAMap) {
+  test::EngineLogCapture log;
+  using platform::d3d9::Format;
+  std::optional<platform::d3d9::Image> rgb = platform::d3d9::MakeImage(4, 3, 1, 1, Format::R8G8B8);
+  ASSERT_TRUE(rgb);
+  std::fill(rgb->At(0, 0).begin(), rgb->At(0, 0).end(), uint8_t{255});
+  const std::unique_ptr<crv::HeightMap> map =
+      crv::makeHeightMapFromImageFile(platform::d3d9::WriteBmp(*rgb), 2.0f, 50.0f, u"rgb.bmp");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->columns(), 5);
+  EXPECT_EQ(map->rows(), 4);
+  EXPECT_FLOAT_EQ(map->sample(4, 3), 50.0f);
+  const std::optional<platform::d3d9::Image> argb = platform::d3d9::MakeImage(4, 3, 1, 1, Format::A8R8G8B8);
+  ASSERT_TRUE(argb);
+  EXPECT_EQ(crv::makeHeightMapFromImageFile(platform::d3d9::WriteBmp(*argb), 2.0f, 50.0f, u"argb.bmp"), nullptr);
+  const std::vector<uint8_t> junk{'B', 'M', 1, 2, 3};
+  EXPECT_EQ(crv::makeHeightMapFromImageFile(junk, 2.0f, 50.0f, u"junk.bmp"), nullptr);
+  EXPECT_FALSE(log.Lines().empty());
 }
 
 }  // namespace
