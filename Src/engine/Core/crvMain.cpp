@@ -50,6 +50,8 @@ crvMain::~crvMain() {
   m_cameraHandler.reset();
   // The published services belong to the engine that made them (the one init ran on).
   if (current == this) {
+    // The ROAM handler consumes the landscape's text lines: it leaves with the engine it served.
+    ROAM::removeRoamHandler();
     delete pSceneManager;
     pSceneManager = nullptr;
     delete pEffFactory;

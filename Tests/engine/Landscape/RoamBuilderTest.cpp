@@ -66,6 +66,12 @@ float HypotenuseSquared(const ROAM::tBinTri& t) {
 
 RoamBuildBounds Square(float side, const crv::HeightMap* map) { return {0.0f, 0.0f, 0.0f, side, 1000.0f, side, map}; }
 
+// Builds post their progress lines; they are sent before the next test (nobody listening).
+class RoamBuilds : public testing::Test {
+ protected:
+  void TearDown() override { crv::flushPostedMessages(); }
+};
+
 TEST(RoamSplitTest, LongHypotenusesAlwaysSplitShortOnesNeverAndTheRestByTheHeightError) {
   const std::unique_ptr<crv::HeightMap> flat = FlatMap(2048.0f);
   auto raised = std::make_unique<crv::HeightMap>();
@@ -97,7 +103,7 @@ TEST(RoamSplitTest, LongHypotenusesAlwaysSplitShortOnesNeverAndTheRestByTheHeigh
   ROAM::setFineTessellation(false);
 }
 
-TEST(RoamBuilder, FlatGroundSplitsOnlyThroughTheLengthBoundInto128Patches) {
+TEST_F(RoamBuilds, FlatGroundSplitsOnlyThroughTheLengthBoundInto128Patches) {
   const std::unique_ptr<crv::HeightMap> map = FlatMap(1024.0f);
   RoamBuilder builder;
   EXPECT_FALSE(builder.start(Square(1024.0f, map.get()), false));
@@ -125,7 +131,7 @@ TEST(RoamBuilder, FlatGroundSplitsOnlyThroughTheLengthBoundInto128Patches) {
   }
 }
 
-TEST(RoamBuilder, ALeafAboveTheCollectionDepthIsAPatchOfItsOwn) {
+TEST_F(RoamBuilds, ALeafAboveTheCollectionDepthIsAPatchOfItsOwn) {
   const std::unique_ptr<crv::HeightMap> map = FlatMap(128.0f);
   RoamBuilder builder;
   builder.start(Square(128.0f, map.get()), false);
@@ -134,7 +140,7 @@ TEST(RoamBuilder, ALeafAboveTheCollectionDepthIsAPatchOfItsOwn) {
   EXPECT_EQ(builder.patches()->patches().size(), 4u);
 }
 
-TEST(RoamBuilder, RefinedGroundHasNoTJunctions) {
+TEST_F(RoamBuilds, RefinedGroundHasNoTJunctions) {
   const std::unique_ptr<crv::HeightMap> map = BumpyMap(256.0f);
   RoamBuilder builder;
   builder.start(Square(256.0f, map.get()), false);
@@ -248,7 +254,7 @@ TEST_F(RoamHandlerTest, AThreadedBuildIsHandedBackAndDeletedAndMatchesOneBuiltIn
   EXPECT_EQ(ROAM::tRoamTree::current(), nullptr);
 }
 
-TEST(RoamBuilder, WithoutAHeightSourceNothingIsBuilt) {
+TEST_F(RoamBuilds, WithoutAHeightSourceNothingIsBuilt) {
   RoamBuilder builder;
   EXPECT_FALSE(builder.start(Square(64.0f, nullptr)));
   EXPECT_EQ(builder.tree(), nullptr);
