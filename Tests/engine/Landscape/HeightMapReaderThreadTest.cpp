@@ -12,6 +12,7 @@
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Vertices.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
+#include "tests/engine/Landscape/HeightMapMeshes.h"
 #include "tests/engine/Scene/ItemFixture.h"
 
 namespace {
@@ -33,15 +34,7 @@ class HeightMapThreads : public test::ItemTest {
   // An item with a "h_map" triangle at height `y` over (10..30, 10..30).
   crv::Pointer<crv::Item> Trench(float y) {
     crv::Pointer<crv::Item> item = MakeItem(false);
-    crv::Pointer<crv::Vertices> mesh(new crv::Vertices());
-    mesh->setName(u"trench_h_map");
-    mesh->positions = {{10.0f, y, 10.0f}, {10.0f, y, 30.0f}, {30.0f, y, 10.0f}};
-    mesh->indices = {0, 1, 2};
-    crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
-    body->setVertices(mesh.get());
-    crv::Pointer<crv::GeometryNode> geometry = test::MakeGeometry();
-    geometry->addBody(body.get());
-    item->getNode(0)->attachGeometry(geometry.get(), crv::Node1::kRigid);
+    test::AttachMesh(*item, u"trench_h_map", {{10.0f, y, 10.0f}, {10.0f, y, 30.0f}, {30.0f, y, 10.0f}}, {0, 1, 2});
     return item;
   }
 

@@ -8,6 +8,7 @@
 #include "engine/Landscape/LineTriangle.h"
 #include "engine/Renderer/Vertices.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
+#include "tests/engine/Landscape/HeightMapMeshes.h"
 #include "tests/engine/Scene/ItemFixture.h"
 
 namespace {
@@ -98,16 +99,8 @@ class HeightMapItemStamp : public test::ItemTest {
   // An item whose root carries a mesh named `name` with the triangles (vertex numbers) given.
   crv::Pointer<crv::Item> MeshItem(const char16_t* name, const std::vector<uint16_t>& indices) {
     crv::Pointer<crv::Item> item = MakeItem(false);
-    crv::Pointer<crv::Vertices> mesh(new crv::Vertices());
-    mesh->setName(name);
     const Triangle t = UpwardAt(1.0f);
-    mesh->positions = {t.p0, t.p1, t.p2};
-    mesh->indices = indices;
-    crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
-    body->setVertices(mesh.get());
-    crv::Pointer<crv::GeometryNode> geometry = test::MakeGeometry();
-    geometry->addBody(body.get());
-    item->getNode(0)->attachGeometry(geometry.get(), crv::Node1::kRigid);
+    test::AttachMesh(*item, name, {t.p0, t.p1, t.p2}, indices);
     return item;
   }
 };
