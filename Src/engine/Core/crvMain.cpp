@@ -13,6 +13,8 @@
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Input/CameraHandler.h"
 #include "engine/Input/Input.h"
+#include "engine/Landscape/LandscapeBodyCollector.h"
+#include "engine/Landscape/RoamHandler.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/FlashLightsHandler.h"
@@ -48,6 +50,8 @@ crvMain::~crvMain() {
   m_cameraHandler.reset();
   // The published services belong to the engine that made them (the one init ran on).
   if (current == this) {
+    // The ROAM handler consumes the landscape's text lines: it leaves with the engine it served.
+    ROAM::removeRoamHandler();
     delete pSceneManager;
     pSceneManager = nullptr;
     delete pEffFactory;
@@ -85,6 +89,10 @@ bool crvMain::init(const crvEngineInitParams& params) {
   m_classIdFactory->remapClass(crv::CRV_SCRIPTINSTANCE, crv::CRV_LUASCRIPTINSTANCE);
   // The flash lights listen before the renderer announces its light table.
   crv::installFlashLightsHandler();
+  // The ROAM landscape's handler: finished debug builds and the on-screen debug lines.
+  ROAM::installRoamHandler();
+  // The landscape body collector empties on this engine's scene clean-up.
+  crv::installLandscapeCollectorHook();
   // 4. For Direct3D: the timer's longest frame and the renderer.
   if (m_renderType == 0) {
     crv::getEngineTimer()->setMaxFrameTime(kMaxFrameTime);

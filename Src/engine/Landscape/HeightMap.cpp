@@ -30,6 +30,8 @@ void HeightMap::setGrid(uint16_t columns, uint16_t rows, float xSize, float zSiz
   m_cellSizeZ = rows != 0 ? zSize / static_cast<float>(rows) : 0.0f;
   m_invCellSizeX = m_cellSizeX != 0.0f ? 1.0f / m_cellSizeX : 0.0f;
   m_invCellSizeZ = m_cellSizeZ != 0.0f ? 1.0f / m_cellSizeZ : 0.0f;
+  m_extentX = xSize;
+  m_extentZ = zSize;
   m_normals.clear();
 }
 
@@ -96,6 +98,8 @@ float HeightMap::getHeight(float x, float z, uint8_t* outOfGrid) const {
   uint32_t column = 0;
   uint32_t row = 0;
   // A map over no extent has no cells to interpolate in.
+  x -= m_originX;
+  z -= m_originZ;
   if (m_heights.empty() || m_invCellSizeX == 0.0f || m_invCellSizeZ == 0.0f ||
       !CellIndex(x * m_invCellSizeX, m_columns, column) ||
       !CellIndex(z * m_invCellSizeZ, m_rows, row)) {
@@ -147,17 +151,27 @@ crvVec3 HeightMap::normalAt(float x, float z) const {
 uint32_t HeightMap::PackNormal(const crvVec3& normal) { return packNormal(normal.x, normal.z); }
 
 void HeightMap::rebuildNormals() {
+  m_normals.assign(m_heights.size(), 0u);
+  rebuildNormals(0, 0, static_cast<int32_t>(m_columns) - 1, static_cast<int32_t>(m_rows) - 1);
+}
+
+void HeightMap::rebuildNormals(int32_t column0, int32_t row0, int32_t column1, int32_t row1) {
   // From the neighbouring grid points, as normalAt takes them, so the last row and column (which
   // start no cell) get their slope too: one-sided at the edges.
   const auto slope = [](uint32_t before, uint32_t after, float step, auto height) {
     const float span = static_cast<float>(after - before) * step;
     return span != 0.0f ? (height(after) - height(before)) / span : 0.0f;
   };
-  m_normals.assign(m_heights.size(), 0u);
-  for (uint32_t row = 0; row < m_rows; ++row) {
+  if (m_normals.size() != m_heights.size()) m_normals.assign(m_heights.size(), 0u);
+  const uint32_t firstColumn = static_cast<uint32_t>(std::max(column0, 0));
+  const uint32_t firstRow = static_cast<uint32_t>(std::max(row0, 0));
+  const uint32_t lastColumn = static_cast<uint32_t>(std::min(column1, static_cast<int32_t>(m_columns) - 1));
+  const uint32_t lastRow = static_cast<uint32_t>(std::min(row1, static_cast<int32_t>(m_rows) - 1));
+  if (column1 < 0 || row1 < 0) return;
+  for (uint32_t row = firstRow; row <= lastRow && row < m_rows; ++row) {
     const uint32_t rowBefore = row > 0 ? row - 1 : row;
     const uint32_t rowAfter = row + 1 < m_rows ? row + 1 : row;
-    for (uint32_t column = 0; column < m_columns; ++column) {
+    for (uint32_t column = firstColumn; column <= lastColumn && column < m_columns; ++column) {
       const uint32_t columnBefore = column > 0 ? column - 1 : column;
       const uint32_t columnAfter = column + 1 < m_columns ? column + 1 : column;
       const float slopeX = slope(columnBefore, columnAfter, m_cellSizeX, [&](uint32_t c) { return sample(c, row); });

@@ -10,17 +10,19 @@
 // row by row. A file shorter than that, or with 0 columns or rows, is unreadable: the map then
 // has no heights.
 //
-// Grid point (column c, row r) lies at (c x cellSizeX, r x cellSizeZ) from the origin (0, 0);
-// each cell splits into two triangles along its diagonal from (c + 1, r) to (c, r + 1).
+// Grid point (column c, row r) lies at (originX + c x cellSizeX, originZ + r x cellSizeZ), the
+// origin (0, 0) unless setArea moves it; each cell splits into two triangles along its diagonal from (c + 1, r) to (c, r + 1).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 
 namespace crv {
 
+class GeometryNode;
 class Item;
 
 class HeightMap {
@@ -71,10 +73,51 @@ class HeightMap {
   const std::vector<ItemStamp>& itemStamps() const { return m_itemStamps; }
   const std::u16string& fileName() const { return m_fileName; }
 
+  // ---- Area, shore distances and stamps ----
+  // The grid covers [x0, x1] x [z0, z1] from now on; the heights stay.
+  void setArea(float x0, float z0, float x1, float z1);
+  float originX() const { return m_originX; }
+  float originZ() const { return m_originZ; }
+  float extentX() const { return m_extentX; }
+  float extentZ() const { return m_extentZ; }
+  // Takes columns x rows heights (row by row) over the extent (1, 1) at the origin (0, 0); false
+  // and nothing changed when the count does not match or a size is 0.
+  bool setHeights(uint16_t columns, uint16_t rows, std::vector<float> heights);
+
+  // The shore grid has about one point every 2 units over the extent (from world (0, 0), the
+  // origin not added); more points a side than this, or an extent that is not a positive
+  // number, builds no grid (logged), so the distances read 0.
+  static constexpr int32_t kMaxShorePointsPerSide = 8192;
+  static constexpr float kFarFromWater = 1000000.0f;
+  static constexpr float kOutsideShoreGrid = 10000000000.0f;
+  // Rebuilds the shore grid from the heights and the water level; false (no grid) when refused.
+  bool buildShoreGrid();
+  // The smallest shore distance at the four corners of the shore cell holding (x, z);
+  // kOutsideShoreGrid outside the grid, 0 without one.
+  float getWaterDistance(float x, float z) const;
+  int32_t shoreColumns() const { return m_shoreColumns; }
+  int32_t shoreRows() const { return m_shoreRows; }
+  // The shore distance of shore point (i, j); 0 outside the grid.
+  float shoreDistance(int32_t i, int32_t j) const;
+
+  // Stamp modes: keep the higher height, keep the lower, replace.
+  static constexpr int32_t kStampRaise = 0;
+  static constexpr int32_t kStampLower = 1;
+  static constexpr int32_t kStampReplace = 2;
+  // Presses one world triangle into the grid points under it (upward-facing triangles only; a
+  // box that is not inside the grid with one point of margin, or reaches its last row or column,
+  // changes nothing). The normals of the touched points follow. True when the box was in range.
+  bool stampTriangle(const crvVec3& p0, const crvVec3& p1, const crvVec3& p2, int32_t mode);
+  // ---- end of area, shore distances and stamps ----
+
  private:
   void setGrid(uint16_t columns, uint16_t rows, float xSize, float zSize);
   // One packed normal per grid point, row by row.
   void rebuildNormals();
+  // The normals of the grid points in [column0, column1] x [row0, row1] (clamped to the grid).
+  void rebuildNormals(int32_t column0, int32_t row0, int32_t column1, int32_t row1);
+  // Stamps the "h_map" mesh of one geometry node of the item; true when it had triangles.
+  bool stampGeometry(const crvMat34& world, const GeometryNode& geometry, int32_t mode);
 
   std::u16string m_fileName;
   uint16_t m_columns = 0;
@@ -83,6 +126,15 @@ class HeightMap {
   float m_cellSizeZ = 0.0f;
   float m_invCellSizeX = 0.0f;
   float m_invCellSizeZ = 0.0f;
+  float m_originX = 0.0f;
+  float m_originZ = 0.0f;
+  float m_extentX = 1.0f;
+  float m_extentZ = 1.0f;
+  int32_t m_shoreColumns = 0;
+  int32_t m_shoreRows = 0;
+  float m_shoreCellX = 0.0f;
+  float m_shoreCellZ = 0.0f;
+  std::vector<float> m_shore;        // row j of column i at i x shoreRows + j
   std::vector<float> m_heights;      // column + row x columns
   std::vector<uint32_t> m_normals;   // as the heights
   std::vector<ItemStamp> m_itemStamps;

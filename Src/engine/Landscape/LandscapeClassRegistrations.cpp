@@ -5,6 +5,7 @@
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Landscape/tOkopGeometry.h"
 
 namespace crv {
 
@@ -13,6 +14,7 @@ bool RegisterLandscapeClasses() {
   ok = RegisterEngineClass<Object, crvCursorNode>("crv::crvCursorNode") && ok;
   ok = RegisterEngineClass<Object, crvSelectionNode>("crv::crvSelectionNode") && ok;
   ok = RegisterEngineClass<Object, crvWaterGeometry>("crv::crvWaterGeometry") && ok;
+  ok = RegisterEngineClass<Object, tOkopGeometry>("crv::tOkopGeometry") && ok;
   return ok;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The classes of the landscape's overlays in the class registry
-// (engine/Archive/EngineClassRegistrations.h): the cursor and selection nodes, in the crv::Object
-// family. Rules: called once, by crv::RegisterEngineClasses.
+// (engine/Archive/EngineClassRegistrations.h): the cursor and selection nodes, the water geometry
+// and the trench geometry, in the crv::Object family. Rules: called once, by crv::RegisterEngineClasses.
 
 namespace crv {
 

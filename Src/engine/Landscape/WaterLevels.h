@@ -2,7 +2,8 @@
 // The engine's water levels, which the terrain height queries never report below: the scene's
 // water level (crvMain::setWater), an addition that mission scripts raise it by
 // (SetWaterAdditionLevel), and their sum, the water floor. -1000, 0 and -1000 at start: no water.
-// Rules: main thread; process-wide, display-side (the battle keeps its own heights).
+// Rules: set on the main thread (through the physics manager, under its map lock, for the scene's
+// water); read on any thread; process-wide, display-side (the battle keeps its own heights).
 
 namespace crv {
 

@@ -1,7 +1,32 @@
 #include "engine/Landscape/tBinTri.h"
 
+#include <atomic>
+
 namespace ROAM {
 namespace {
+
+std::unique_ptr<tBinTri> PlainChild(uint32_t parentFlags) {
+  auto child = std::make_unique<tBinTri>();
+  child->flags = parentFlags;
+  return child;
+}
+
+// Installed before a build's first triangle and read by the build's thread afterwards.
+std::atomic<tBinTri::ChildFactory>& Factory() {
+  static std::atomic<tBinTri::ChildFactory> factory{&PlainChild};
+  return factory;
+}
+
+// The link in `neighbour` that pointed at `from` now points at `to`; `other` names the second
+// link it may be (the base link is tried first).
+void Relink(tBinTri* neighbour, const tBinTri* from, tBinTri* to, tBinTri* tBinTri::*other) {
+  if (neighbour == nullptr) return;
+  if (neighbour->baseNeighbour == from) {
+    neighbour->baseNeighbour = to;
+  } else {
+    neighbour->*other = to;
+  }
+}
 
 bool Active(const std::unique_ptr<tBinTri>& child) { return child && (child->flags & tBinTri::kMerged) == 0; }
 
@@ -36,5 +61,68 @@ void tBinTri::getBoundingBox(crvVec3& min, crvVec3& max) const {
     Widen(corner->z, min.z, max.z);
   }
 }
+
+void tBinTri::setChildFactory(ChildFactory factory) { Factory().store(factory != nullptr ? factory : &PlainChild); }
+
+tBinTri::ChildFactory tBinTri::childFactory() { return Factory().load(); }
+
+void tBinTri::split() {
+  const ChildFactory make = childFactory();
+  if (!leftChild) leftChild = make(flags);
+  if (!rightChild) rightChild = make(flags);
+  tBinTri& left = *leftChild;
+  tBinTri& right = *rightChild;
+  if ((flags & kCoordinates) != 0) {
+    const crvVec3 middle{(leftCorner.x + rightCorner.x) / 2.0f, 0.0f, (leftCorner.z + rightCorner.z) / 2.0f};
+    left.apex = middle;
+    left.leftCorner = apex;
+    left.rightCorner = leftCorner;
+    right.apex = middle;
+    right.leftCorner = rightCorner;
+    right.rightCorner = apex;
+  }
+  left.leftNeighbour = &right;
+  left.baseNeighbour = leftNeighbour;
+  right.rightNeighbour = &left;
+  right.baseNeighbour = rightNeighbour;
+  Relink(leftNeighbour, this, &left, &tBinTri::rightNeighbour);
+  Relink(rightNeighbour, this, &right, &tBinTri::leftNeighbour);
+}
+
+void tBinTri::forceSplit() {
+  if ((flags & kForceSplitting) != 0) return;
+  flags |= kForceSplitting;
+  if (baseNeighbour != nullptr) {
+    tBinTri* base = baseNeighbour;
+    // A coarser base neighbour is split first, until the two share their hypotenuse.
+    if (base->baseNeighbour != this) base->forceSplit();
+    base = baseNeighbour;
+    split();
+    base->split();
+    leftChild->rightNeighbour = base->rightChild.get();
+    rightChild->leftNeighbour = base->leftChild.get();
+    base->leftChild->rightNeighbour = rightChild.get();
+    base->rightChild->leftNeighbour = leftChild.get();
+  } else {
+    split();
+  }
+  flags &= ~kForceSplitting;
+}
+
+void tBinTri::collectPatches(int32_t depthLeft, RoamPatchList& patches) {
+  for (tBinTri* t = this;; t = t->rightChild.get(), --depthLeft) {
+    if (depthLeft == 0 || !t->leftChild) {
+      t->collectPatch(*t, depthLeft, patches);
+      return;
+    }
+    t->leftChild->collectPatches(depthLeft - 1, patches);
+    if (!t->rightChild) {
+      t->collectPatch(*t, depthLeft, patches);
+      return;
+    }
+  }
+}
+
+void tBinTri::collectPatch(tBinTri& /*root*/, int32_t /*depthLeft*/, RoamPatchList& /*patches*/) {}
 
 }  // namespace ROAM

@@ -34,8 +34,10 @@ class PhysicsManager {
   PhysicsManager(const PhysicsManager&) = delete;
   PhysicsManager& operator=(const PhysicsManager&) = delete;
 
-  // The engine's water level (the scripts' addition starts again at 0).
-  void setWaterLevel(float level) { crv::setWaterLevel(level); }
+  // The engine's water level (the scripts' addition starts again at 0) and that addition, both set
+  // under the map lock so that no query sees them change halfway.
+  void setWaterLevel(float level);
+  void setWaterAdditionLevel(float addition);
   float waterLevel() const { return getWaterLevel(); }
   // The terrain's extent: x and z of the size vector.
   void setTerrainSize(const crvVec3& size) { m_terrainSize = size; }
@@ -107,9 +109,9 @@ class PhysicsManager {
   // The extent of the main or extended map (0 height); (0, 0, 0) without that map.
   crvVec3 getMapDimensions() const;
   crvVec3 getMapDimensions_Ext() const;
-  // The distance to water: the maps keep no water-distance table yet, so 0.
+  // The main map's distance to water (HeightMap::getWaterDistance); 0 without a main map.
   float getWaterDistance(float x, float z) const;
-  // Asks the main map to rebuild its water-distance table (none yet: nothing happens).
+  // Rebuilds the main map's shore grid under the map lock (HeightMap::buildShoreGrid).
   void buildWaterDistances();
   // Marches from the origin by the unscaled step until the ground or the map's edge is met.
   // Without a main map (0, 0, 0); after too many steps (-1, -1, -1).

@@ -97,9 +97,25 @@ crvVec3 PhysicsManager::getMapDimensions_Ext() const {
   return m_heightMapExt ? HeightMapExtent(*m_heightMapExt) : crvVec3{};
 }
 
-float PhysicsManager::getWaterDistance(float /*x*/, float /*z*/) const { return 0.0f; }
+void PhysicsManager::setWaterLevel(float level) {
+  const std::lock_guard<std::mutex> lock(m_mapLock);
+  crv::setWaterLevel(level);
+}
 
-void PhysicsManager::buildWaterDistances() {}
+void PhysicsManager::setWaterAdditionLevel(float addition) {
+  const std::lock_guard<std::mutex> lock(m_mapLock);
+  crv::setWaterAdditionLevel(addition);
+}
+
+float PhysicsManager::getWaterDistance(float x, float z) const {
+  const std::lock_guard<std::mutex> lock(m_mapLock);
+  return m_heightMap ? m_heightMap->getWaterDistance(x, z) : 0.0f;
+}
+
+void PhysicsManager::buildWaterDistances() {
+  const std::lock_guard<std::mutex> lock(m_mapLock);
+  if (m_heightMap) m_heightMap->buildShoreGrid();
+}
 
 std::shared_ptr<const TerrainHeightsCopy> PhysicsManager::copyHeightMaps() const {
   const std::lock_guard<std::mutex> lock(m_mapLock);

@@ -11,6 +11,7 @@
 #include "engine/Landscape/MapEditorOffset.h"
 #include "engine/Landscape/PatchMerger.h"
 #include "engine/Landscape/WaterLevels.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "engine/Particles/ParticleSettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
@@ -278,7 +279,14 @@ const Function kFunctions[] = {
     {"SetWaterAdditionLevel",
      [](lua_State* L) {
        CheckArgs(L, "SetWaterAdditionLevel", 1, {kNum});
-       setWaterAdditionLevel(Num(L, 1));
+       // Through the scene's physics manager when there is one: its height queries may run off
+       // the main thread and take its map lock.
+       crv::PhysicsManager* physics = Engine() != nullptr ? Engine()->getPhysicsManager() : nullptr;
+       if (physics != nullptr) {
+         physics->setWaterAdditionLevel(Num(L, 1));
+       } else {
+         setWaterAdditionLevel(Num(L, 1));
+       }
        return 0;
      }},
     {"AddGrass",
@@ -321,10 +329,7 @@ const Function kFunctions[] = {
     {"SeparateLandscape",
      [](lua_State* L) {
        CheckArgs(L, "SeparateLandscape", 1, {kInt, kBool});
-       PatchMerger& merger = PatchMerger::getInstance();
-       merger.resetBounds();
-       merger.mergeBounds(Int(L, 1), Int(L, 1));
-       merger.splitArray(Bool(L, 2), 1);
+       PatchMerger::getInstance().separate(Int(L, 1), Bool(L, 2));
        return 0;
      }},
     {"setMapEditorOffset",
