@@ -12,6 +12,7 @@
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/SkyBox.h"
 #include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Scene/SceneManager.h"
 #include "zorez/Text/kvString.h"
@@ -168,9 +169,9 @@ void crvMain::createSkyBox(const crvVec3& position, float radius, const char16_t
   crv::Pointer<crv::Node1> node(new crv::Node1());
   if (pRenderer != nullptr) pRenderer->setSkyParams(position, radius);
   crv::Pointer<crv::SkyBox> sky(new crv::SkyBox());
-  // A sky box that cannot start goes with its node: nothing is inserted.
-  if (!sky->initialize(radius, texture, segments) || pSceneManager == nullptr) return;
-  node->setSkyBox(sky.get());
+  // A sky box that cannot be built goes with its node: nothing is inserted.
+  if (!sky->build(radius, texture, segments) || pSceneManager == nullptr) return;
+  node->attachGeometry(sky.get(), crv::Node1::kRigid);
   node->setPosition(position);
   pSceneManager->insertNode(node.get());
 }
@@ -247,8 +248,7 @@ crv::Node1* crvMain::createBoxNode(float dX, float dY, float dZ, uint32_t colour
 
 crv::crvSelectionNode* crvMain::createSelectionNode(float radius, uint32_t colour) {
   auto* node = new crv::crvSelectionNode();
-  node->setRadius(radius);
-  node->setColor(colour);
+  node->initialize(radius, colour);
   return node;
 }
 

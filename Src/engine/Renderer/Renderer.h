@@ -308,6 +308,10 @@ class Renderer : public crvEventHandler {
   // Reads a ".atr" track file into a collection of its tracks. No back end reads track files yet:
   // the call logs that it loaded nothing, and a collection asked of the file stays missing.
   virtual void loadAnimations(const char16_t* path);
+  // Whether vertex shaders can sample textures of the device format (114: one 32-bit float
+  // channel, the terrain height texture the ground overlays read). No back end offers it yet.
+  static constexpr int32_t kVertexTextureFormatR32F = 114;
+  virtual bool supportsVertexTextureFormat(int32_t /*format*/) const { return false; }
   // ---- end of the back ends' operations
 
   // ---- Cameras: nothing without a current (or main) camera.

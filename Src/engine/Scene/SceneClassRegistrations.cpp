@@ -4,6 +4,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Renderer/Resource.h"
+#include "engine/Renderer/SkyBox.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/AnimationTrack.h"
@@ -12,6 +13,7 @@
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeInRoot.h"
+#include "engine/Scene/PhantomItem.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/GeomNodeCollector.h"
@@ -33,6 +35,7 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<Object, NodeInRoot>("crv::NodeInRoot") && ok;
   ok = RegisterEngineClass<Object, SceneGraph>("crv::SceneGraph") && ok;
   ok = RegisterEngineClass<Object, Item>("crv::Item") && ok;
+  ok = RegisterEngineClass<Object, PhantomItem>("crv::PhantomItem") && ok;
   ok = RegisterEngineClass<Object, GeomNodeCollector>("crv::GeomNodeCollector") && ok;
   ok = RegisterEngineClass<Object, Camera1>("crv::Camera1") && ok;
   ok = RegisterEngineClass<Object, CameraWater>("crv::CameraWater") && ok;
