@@ -44,9 +44,66 @@ void CheckCounts(int32_t verticesWritten, int32_t vertexCount, int32_t triangles
   if (trianglesWritten != triangleCount) crvLogOutput(u"pTri - pTriangles == nTriangles");
 }
 
+// Two triangle windings of a grid cell whose corners are p, p + 1 (one row) and q, q + 1 (the next).
+enum class Winding { kRing, kGrid };
+
+// Writes the (rows + 1) × (columns + 1) vertices row by row from element v on (place(i, j, position,
+// uv) fills vertex (row i, column j)) and two triangles per cell from element t on.
+template <typename Place>
+void WriteGrid(crvVec3* positions, crvVec2* uvs, crvTriangle16* triangles, int32_t rows, int32_t columns, Winding winding,
+               Place place, int32_t& v, int32_t& t) {
+  for (int32_t i = 0; i <= rows; ++i) {
+    for (int32_t j = 0; j <= columns; ++j, ++v) place(i, j, positions[v], uvs[v]);
+  }
+  for (int32_t i = 0; i < rows; ++i) {
+    for (int32_t j = 0; j < columns; ++j) {
+      const int32_t p = i * (columns + 1) + j;
+      const int32_t q = p + columns + 1;
+      if (winding == Winding::kRing) {
+        triangles[t++] = {Index(p), Index(p + 1), Index(q)};
+        triangles[t++] = {Index(p + 1), Index(q + 1), Index(q)};
+      } else {
+        triangles[t++] = {Index(p), Index(p + 1), Index(q + 1)};
+        triangles[t++] = {Index(p), Index(q + 1), Index(q)};
+      }
+    }
+  }
+}
+
+// The mesh's vertices, shared under the name: a set found by its name is used as it is, a new one
+// is filled with the grid of rows × columns cells.
+template <typename Place>
+Vertices* SharedGrid(const char16_t* name, int32_t rows, int32_t columns, Winding winding, Place place) {
+  bool build = false;
+  Vertices* vertices = FindOrNewVertices(name, build);
+  if (vertices == nullptr || !build) return vertices;
+  const int32_t vertexCount = (rows + 1) * (columns + 1);
+  const int32_t triangleCount = 2 * rows * columns;
+  Prepare(*vertices, vertexCount, triangleCount, true);
+  int32_t v = 0;
+  int32_t t = 0;
+  WriteGrid(vertices->editPosition(0), vertices->editUV(0), vertices->editTriangle(0), rows, columns, winding, place, v,
+            t);
+  CheckCounts(v, vertexCount, t, triangleCount);
+  return vertices;
+}
+
 float TerrainHeight(float x, float z) {
   const SceneManager* scene = SceneManager::instance();
   return scene != nullptr ? scene->getPointMapHeight_Ext(x, z) : 0.0f;
+}
+
+// Every body's used vertices take the height `height(index, position)` gives them.
+template <typename Height>
+void RewriteHeights(const GeometryNode& node, Height height) {
+  for (const Pointer<GeometryBody>& body : node.bodies()) {
+    if (!body->vertices) continue;
+    Vertices& vertices = *body->vertices;
+    crvVec3* positions = vertices.editPosition(0);
+    if (positions == nullptr) continue;
+    const int32_t used = std::min(vertices.getUsedVertices(), vertices.GetVerticesQuantity());
+    for (int32_t i = 0; i < used; ++i) positions[i].y = height(i, positions[i]);
+  }
 }
 
 }  // namespace
@@ -62,17 +119,9 @@ bool GpuProjectionAvailable() {
 crvProjectedSprite::crvProjectedSprite() { setOverlay(true); }
 
 void crvProjectedSprite::projectOnTerrain(const crvVec3& reference) {
-  for (const Pointer<GeometryBody>& body : bodies()) {
-    if (!body->vertices) continue;
-    Vertices& vertices = *body->vertices;
-    crvVec3* positions = vertices.editPosition(0);
-    if (positions == nullptr) continue;
-    const int32_t used = std::min(vertices.getUsedVertices(), vertices.GetVerticesQuantity());
-    for (int32_t i = 0; i < used; ++i) {
-      crvVec3& p = positions[i];
-      p.y = TerrainHeight(p.x + reference.x, p.z + reference.z) - reference.y;
-    }
-  }
+  RewriteHeights(*this, [&reference](int32_t, const crvVec3& p) {
+    return TerrainHeight(p.x + reference.x, p.z + reference.z) - reference.y;
+  });
 }
 
 GeometryBody* crvProjectedSprite::addMeshBody(Vertices* vertices, float halfExtent) {
@@ -144,39 +193,16 @@ GeometryBody* crvSelectionSprite::buildRing(float radius, float angle, float wid
     across = std::max(1, across / 2);
     around = std::max(1, around / 2);
   }
-  const int32_t vertexCount = (across + 1) * (around + 1);
-  const int32_t triangleCount = 2 * across * around;
-  // A shared mesh found by its name is used as it is.
-  bool build = false;
-  Pointer<Vertices> vertices(FindOrNewVertices(name, build));
+  Pointer<Vertices> vertices(SharedGrid(name, across, around, Winding::kRing,
+                                        [&](int32_t i, int32_t j, crvVec3& position, crvVec2& uv) {
+                                          const float w = static_cast<float>(i) / static_cast<float>(across);
+                                          const float r = radius - width * w;
+                                          const float along = static_cast<float>(j) / static_cast<float>(around);
+                                          const float at = a * along - a * 0.5f;
+                                          uv = {a * radius * along * uScale, w};
+                                          position = {-r * std::sin(at), 0.0f, r * std::cos(at)};
+                                        }));
   if (!vertices) return nullptr;
-  if (build) {
-    Prepare(*vertices, vertexCount, triangleCount, true);
-    crvVec3* positions = vertices->editPosition(0);
-    crvVec2* uvs = vertices->editUV(0);
-    crvTriangle16* triangles = vertices->editTriangle(0);
-    int32_t v = 0;
-    int32_t t = 0;
-    for (int32_t i = 0; i <= across; ++i) {
-      const float w = static_cast<float>(i) / static_cast<float>(across);
-      const float r = radius - width * w;
-      for (int32_t j = 0; j <= around; ++j) {
-        const float along = static_cast<float>(j) / static_cast<float>(around);
-        const float at = a * along - a * 0.5f;
-        uvs[v] = {a * radius * along * uScale, w};
-        positions[v++] = {-r * std::sin(at), 0.0f, r * std::cos(at)};
-      }
-    }
-    for (int32_t i = 0; i < across; ++i) {
-      for (int32_t j = 0; j < around; ++j) {
-        const int32_t p = i * (around + 1) + j;
-        const int32_t q = p + around + 1;
-        triangles[t++] = {Index(p), Index(p + 1), Index(q)};
-        triangles[t++] = {Index(p + 1), Index(q + 1), Index(q)};
-      }
-    }
-    CheckCounts(v, vertexCount, t, triangleCount);
-  }
   return addMeshBody(vertices.get(), radius);
 }
 
@@ -187,36 +213,15 @@ GeometryBody* crvFirerangeSprite::buildGrid(const crvVec3& origin, float size, f
   while (!Fits((static_cast<int64_t>(cells) + 1) * (cells + 1), 2 * static_cast<int64_t>(cells) * cells)) {
     cells = std::max(1, cells / 2);
   }
-  const int32_t vertexCount = (cells + 1) * (cells + 1);
-  const int32_t triangleCount = 2 * cells * cells;
-  // A shared mesh found by its name is used as it is.
-  bool build = false;
-  Pointer<Vertices> vertices(FindOrNewVertices(name, build));
+  const auto step = static_cast<float>(cells);
+  Pointer<Vertices> vertices(SharedGrid(name, cells, cells, Winding::kGrid,
+                                        [&](int32_t i, int32_t j, crvVec3& position, crvVec2& uv) {
+                                          const float across = static_cast<float>(j) / step;
+                                          const float along = static_cast<float>(i) / step;
+                                          uv = {uvScale * across, uvScale * along};
+                                          position = {origin.x + size * across, 0.0f, origin.z + size * along};
+                                        }));
   if (!vertices) return nullptr;
-  if (build) {
-    Prepare(*vertices, vertexCount, triangleCount, true);
-    crvVec3* positions = vertices->editPosition(0);
-    crvVec2* uvs = vertices->editUV(0);
-    crvTriangle16* triangles = vertices->editTriangle(0);
-    int32_t v = 0;
-    int32_t t = 0;
-    const auto step = static_cast<float>(cells);
-    for (int32_t i = 0; i <= cells; ++i) {
-      for (int32_t j = 0; j <= cells; ++j) {
-        uvs[v] = {uvScale * static_cast<float>(j) / step, uvScale * static_cast<float>(i) / step};
-        positions[v++] = {origin.x + size * static_cast<float>(j) / step, 0.0f, origin.z + size * static_cast<float>(i) / step};
-      }
-    }
-    for (int32_t i = 0; i < cells; ++i) {
-      for (int32_t j = 0; j < cells; ++j) {
-        const int32_t p = (cells + 1) * i + j;
-        const int32_t q = (cells + 1) * (i + 1) + j;
-        triangles[t++] = {Index(p), Index(p + 1), Index(q + 1)};
-        triangles[t++] = {Index(p), Index(q + 1), Index(q)};
-      }
-    }
-    CheckCounts(v, vertexCount, t, triangleCount);
-  }
   return addMeshBody(vertices.get(), size * 0.5f);
 }
 
@@ -262,21 +267,14 @@ bool crvPhantomGeometry::build(float width, float depth) {
   const int32_t borderColumns = std::max(1, Ceil(0.3f * static_cast<float>(columns) / w));
   const int32_t borderRows = std::max(1, Ceil(0.3f * static_cast<float>(rows) / d));
   int32_t v = 0;
-  for (int32_t k = 0; k <= rows; ++k) {
-    for (int32_t i = 0; i <= columns; ++i) {
-      positions[v] = {w * static_cast<float>(i) / static_cast<float>(columns) - w * 0.5f, 0.0f,
-                      d * 0.5f - d * static_cast<float>(k) / static_cast<float>(rows)};
-      uvs[v++] = {BorderCoordinate(i, columns, borderColumns, w), BorderCoordinate(k, rows, borderRows, d)};
-    }
-  }
   int32_t t = 0;
-  for (int32_t k = 0; k < rows; ++k) {
-    for (int32_t i = 0; i < columns; ++i) {
-      const int32_t p = k * (columns + 1) + i;
-      triangles[t++] = {Index(p), Index(p + 1), Index(p + columns + 2)};
-      triangles[t++] = {Index(p), Index(p + columns + 2), Index(p + columns + 1)};
-    }
-  }
+  WriteGrid(positions, uvs, triangles, rows, columns, Winding::kGrid,
+            [&](int32_t k, int32_t i, crvVec3& position, crvVec2& uv) {
+              position = {w * static_cast<float>(i) / static_cast<float>(columns) - w * 0.5f, 0.0f,
+                          d * 0.5f - d * static_cast<float>(k) / static_cast<float>(rows)};
+              uv = {BorderCoordinate(i, columns, borderColumns, w), BorderCoordinate(k, rows, borderRows, d)};
+            },
+            v, t);
   const float h = arrow * 0.5f;
   const float z0 = 0.65f * d;
   const crvVec3 outline[6] = {{-h, 0.0f, z0},       {0.0f, 0.0f, z0 + 2.0f * h}, {h, 0.0f, z0},
@@ -309,18 +307,13 @@ bool crvPhantomGeometry::build(float width, float depth) {
 }
 
 void crvPhantomGeometry::projectOnTerrainRotated(const crvVec3& reference, float cosine, float sine) {
-  for (const Pointer<GeometryBody>& body : bodies()) {
-    if (!body->vertices) continue;
-    Vertices& vertices = *body->vertices;
-    crvVec3* positions = vertices.editPosition(0);
-    if (positions == nullptr) continue;
-    const int32_t used = std::min(vertices.getUsedVertices(), vertices.GetVerticesQuantity());
-    for (int32_t i = 0; i < used; ++i) {
-      crvVec3& p = positions[i];
-      p.y = TerrainHeight(reference.x + cosine * p.x + sine * p.z, reference.z + cosine * p.z - sine * p.x) - reference.y;
-      if (i >= m_gridVertexCount && i < m_gridVertexCount + kArrowVertices / 2) p.y += 1.0f;
-    }
-  }
+  const int32_t arrowTop = m_gridVertexCount;
+  RewriteHeights(*this, [&reference, cosine, sine, arrowTop](int32_t i, const crvVec3& p) {
+    const float ground = TerrainHeight(reference.x + cosine * p.x + sine * p.z, reference.z + cosine * p.z - sine * p.x);
+    // The arrow's first copy stands a unit above its second, so its walls show.
+    const bool raised = i >= arrowTop && i < arrowTop + kArrowVertices / 2;
+    return ground - reference.y + (raised ? 1.0f : 0.0f);
+  });
 }
 
 }  // namespace crv
