@@ -92,9 +92,11 @@ bool crvBillboardFactory::BBTypeCmp::operator()(const BBType& a, const BBType& b
 // ---- Lists ----
 
 void crvBillboardFactory::BBList::release() {
-  if (SceneManager* scene = SceneManager::instance(); scene != nullptr && node) scene->removeGlobalGeometryNode(node.get());
-  node = nullptr;
   billboards.clear();
+  if (!node) return;
+  node->forgetFactory();
+  if (SceneManager* scene = SceneManager::instance()) scene->removeGlobalGeometryNode(node.get());
+  node = nullptr;
 }
 
 void crvBillboardFactory::BBList::rebuild(const BillboardPlane (&planes)[4]) {

@@ -40,6 +40,8 @@ class BillboardGeometryNode : public GeometryNode {
   BillboardGeometryNode() = default;
   explicit BillboardGeometryNode(crvBillboardFactory* factory) : m_factory(factory) {}
   crvBillboardFactory* factory() const { return m_factory; }
+  // A released list's node may outlive its factory: it then selects nothing.
+  void forgetFactory() { m_factory = nullptr; }
   const GeometryBody* bodyFor(const Camera1* camera) const override;
 
  private:

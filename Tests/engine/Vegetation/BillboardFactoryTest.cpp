@@ -45,8 +45,11 @@ TEST_F(BillboardFactoryTest, IdentifiersRunFromOneAndAreNotReusedAfterAClear) {
   EXPECT_EQ(Add(0, u"tree.dds"), 1);
   EXPECT_EQ(Add(0, u"tree.dds"), 2);
   EXPECT_EQ(Add(1, u"lily.dds"), 3);
+  const crv::Pointer<crv::BillboardGeometryNode> node = Factory().lists().begin()->second->node;
   Factory().clear();
   EXPECT_TRUE(Factory().lists().empty());
+  EXPECT_EQ(node->factory(), nullptr) << "a released node outliving the factory selects nothing";
+  EXPECT_EQ(node->bodyFor(nullptr), nullptr);
   EXPECT_EQ(Add(0, u"tree.dds"), 4);
 }
 
