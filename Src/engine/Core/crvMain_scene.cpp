@@ -12,6 +12,8 @@
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/SharedResources.h"
+#include "engine/Renderer/SkyBox.h"
 #include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Scene/SceneManager.h"
 #include "zorez/Text/kvString.h"
@@ -57,24 +59,11 @@ crv::Vertices* SharedVertices(crvMain& engine, crv::Renderer& renderer, const ch
 }
 
 // The parameter set of that name, made (class id 40) with the texture when missing.
-crv::ShaderParametersSet* SharedParameters(crvMain& engine, crv::Renderer& renderer, const char16_t* name,
-                                           const char16_t* texture) {
-  if (crv::ShaderParametersSet* existing = renderer.getShaderParametersSet(name)) return existing;
-  crv::Object* object = engine.createCorvidClass(crv::CRV_SHADERPARAMETERSSET);
-  auto* set = dynamic_cast<crv::ShaderParametersSet*>(object);
-  if (set == nullptr) {
-    delete object;
-    return nullptr;
-  }
-  set->setName(name);
-  if (texture != nullptr) set->texture = texture;
-  renderer.shaderParametersSets().add(set);
+crv::ShaderParametersSet* SharedParameters(const char16_t* name, const char16_t* texture) {
+  bool isNew = false;
+  crv::ShaderParametersSet* set = crv::FindOrNewParametersSet(name, isNew);
+  if (set != nullptr && isNew && texture != nullptr) set->texture = texture;
   return set;
-}
-
-crv::Shader* FindOrLoadShader(crv::Renderer& renderer, const char16_t* name) {
-  crv::Shader* shader = renderer.getShaderByName(name);
-  return shader != nullptr ? shader : renderer.loadShaderFromFile(name);
 }
 
 // A geometry node with one body of level 0.
@@ -168,9 +157,9 @@ void crvMain::createSkyBox(const crvVec3& position, float radius, const char16_t
   crv::Pointer<crv::Node1> node(new crv::Node1());
   if (pRenderer != nullptr) pRenderer->setSkyParams(position, radius);
   crv::Pointer<crv::SkyBox> sky(new crv::SkyBox());
-  // A sky box that cannot start goes with its node: nothing is inserted.
-  if (!sky->initialize(radius, texture, segments) || pSceneManager == nullptr) return;
-  node->setSkyBox(sky.get());
+  // A sky box that cannot be built goes with its node: nothing is inserted.
+  if (!sky->build(radius, texture, segments) || pSceneManager == nullptr) return;
+  node->attachGeometry(sky.get(), crv::Node1::kRigid);
   node->setPosition(position);
   pSceneManager->insertNode(node.get());
 }
@@ -181,7 +170,7 @@ crv::Node1* crvMain::createCircleNode(float radius, uint32_t colour) {
   const auto hundredths = static_cast<int32_t>(radius * 100.0f);
   const float height = std::min((radius + 0.4f) * 0.3f, 0.6f);
   crv::ShaderParametersSet* parameters =
-      SharedParameters(*this, *pRenderer, u"circle shape params", u"data\\selection.dds");
+      SharedParameters(u"circle shape params", u"data\\selection.dds");
 
   struct Part {
     uint32_t colour;
@@ -209,7 +198,7 @@ crv::Node1* crvMain::createCircleNode(float radius, uint32_t colour) {
         FillDisc(*vertices, radius, height, part.colour, part.segments);
       }
     }
-    node->addGeometryNode(ShapeNode(vertices, FindOrLoadShader(*pRenderer, part.shader), parameters, part.priority));
+    node->addGeometryNode(ShapeNode(vertices, crv::FindOrLoadShader(part.shader), parameters, part.priority));
   }
   return node;
 }
@@ -239,16 +228,15 @@ crv::Node1* crvMain::createBoxNode(float dX, float dY, float dZ, uint32_t colour
     vertices->indices = {0, 2, 1, 0, 3, 2,  4, 5, 6, 4, 6, 7,  0, 1, 5, 0, 5, 4,
                          1, 2, 6, 1, 6, 5,  2, 3, 7, 2, 7, 6,  3, 0, 4, 3, 4, 7};
   }
-  crv::ShaderParametersSet* parameters = SharedParameters(*this, *pRenderer, u"box shape params", nullptr);
+  crv::ShaderParametersSet* parameters = SharedParameters(u"box shape params", nullptr);
   node->addGeometryNode(
-      ShapeNode(vertices, FindOrLoadShader(*pRenderer, u"data\\shaders\\flat_a_color.fx"), parameters, kBoxPriority));
+      ShapeNode(vertices, crv::FindOrLoadShader(u"data\\shaders\\flat_a_color.fx"), parameters, kBoxPriority));
   return node;
 }
 
 crv::crvSelectionNode* crvMain::createSelectionNode(float radius, uint32_t colour) {
   auto* node = new crv::crvSelectionNode();
-  node->setRadius(radius);
-  node->setColor(colour);
+  node->initialize(radius, colour);
   return node;
 }
 

@@ -2,7 +2,10 @@
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"
+#include "engine/Landscape/Trail.h"
 #include "engine/Landscape/crvCursorNode.h"
+#include "engine/Landscape/crvPhantomCursorNode.h"
+#include "engine/Landscape/crvProjectedSprite.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Landscape/crvWaterGeometry.h"
 #include "engine/Landscape/tOkopGeometry.h"
@@ -15,6 +18,12 @@ bool RegisterLandscapeClasses() {
   ok = RegisterEngineClass<Object, crvSelectionNode>("crv::crvSelectionNode") && ok;
   ok = RegisterEngineClass<Object, crvWaterGeometry>("crv::crvWaterGeometry") && ok;
   ok = RegisterEngineClass<Object, tOkopGeometry>("crv::tOkopGeometry") && ok;
+  ok = RegisterEngineClass<Object, crvPhantomCursorNode>("crv::crvPhantomCursorNode") && ok;
+  ok = RegisterEngineClass<Object, Trail>("crv::Trail") && ok;
+  ok = RegisterEngineClass<Object, crvProjectedSprite>("crv::crvProjectedSprite") && ok;
+  ok = RegisterEngineClass<Object, crvSelectionSprite>("crv::crvSelectionSprite") && ok;
+  ok = RegisterEngineClass<Object, crvFirerangeSprite>("crv::crvFirerangeSprite") && ok;
+  ok = RegisterEngineClass<Object, crvPhantomGeometry>("crv::crvPhantomGeometry") && ok;
   return ok;
 }
 

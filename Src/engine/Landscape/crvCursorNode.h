@@ -1,43 +1,45 @@
 #pragma once
-// crv::crvCursorNode: the ground cursor, a node whose sprite the landscape projects onto the
-// terrain under the mouse. It keeps the brush set-up it is given (brush size, the native texture,
-// the bitmap size); the landscape's overlays build and project its sprite once they arrive.
-// Rules: main thread; reference counted.
+// crv::crvCursorNode: the ground cursor under the mouse (type code 7), a square grid sprite laid
+// over the terrain: the art cursor (a named texture, the "ArtCursor" parameters, GPU-projected
+// where the back end offers it) or the brush cursor (a bitmap texture, "Cursor params", always
+// projected on the CPU). A CPU-projected cursor is re-projected after it has moved more than one
+// unit.
+// Rules: main thread; reference counted. The node holds a reference to the brush texture.
 #include <cstdint>
 #include <string>
 
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Math/crvVec.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/Nodes.h"
 
 namespace crv {
 
+class crvFirerangeSprite;
+
 class crvCursorNode : public Node1 {
  public:
   static constexpr const char* kTypeName = "class crv::crvCursorNode";
 
-  crvCursorNode() { setType(CRV_CURSOR_NODE1); }
+  crvCursorNode();
 
-  // The brush cursor: `brushSize` world units across, drawn with `texture` (the cursor holds a
-  // reference; null is kept as none) whose top level is `bitmapSize` pixels wide.
-  void initAsBrushCursor(int32_t brushSize, Texture* texture, int32_t bitmapSize) {
-    m_brushSize = brushSize;
-    m_texture = texture;
-    m_bitmapSize = bitmapSize;
-  }
-  // The art cursor: a sprite of `size` with the texture (none: "ArtCursor") and the art-cursor
-  // shader, the 3.0 one when the renderer offers it. The sprite is built with the overlays; the
-  // node keeps its set-up.
-  void initAsArtCursor(const char16_t* texture, float size) {
-    m_artTexture = texture != nullptr && texture[0] != u'\0' ? texture : u"ArtCursor";
-    m_artSize = size;
-  }
+  // The brush cursor: `brushSize` world units across, drawn with `texture` whose top level is
+  // `bitmapSize` pixels wide (null is kept as none).
+  void initAsBrushCursor(int32_t brushSize, Texture* texture, int32_t bitmapSize);
+  // The art cursor: a sprite `size` across with the texture (none: "ArtCursor").
+  void initAsArtCursor(const char16_t* texture, float size);
   const std::u16string& artTexture() const { return m_artTexture; }
   float artSize() const { return m_artSize; }
   int32_t brushSize() const { return m_brushSize; }
   Texture* texture() const { return m_texture.get(); }
   int32_t bitmapSize() const { return m_bitmapSize; }
+  crvFirerangeSprite* sprite() const { return m_sprite; }
+  const crvVec3& lastProjected() const { return m_lastProjected; }
+  bool gpuProjection() const { return m_gpuProjection; }
+
+  // Re-projects the sprite 0.5 below the node after a move of more than one unit (CPU only).
+  void update(float time, float elapsed, SceneManager* manager) override;
 
  private:
   int32_t m_brushSize = 0;
@@ -45,6 +47,9 @@ class crvCursorNode : public Node1 {
   int32_t m_bitmapSize = 0;
   std::u16string m_artTexture;
   float m_artSize = 0.0f;
+  crvFirerangeSprite* m_sprite = nullptr;  // an attached geometry
+  crvVec3 m_lastProjected;
+  bool m_gpuProjection = false;
 };
 
 }  // namespace crv

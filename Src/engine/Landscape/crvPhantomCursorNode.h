@@ -1,32 +1,42 @@
 #pragma once
-// crv::crvPhantomCursorNode: the formation preview's ground rectangle, a node of type code 8 that
-// the phantom item installs as its root. It keeps its width and depth; the landscape's overlays
-// build and drape its sprite once they arrive (it draws nothing yet).
-// Rules: main thread; reference counted.
-#include <cmath>
+// crv::crvPhantomCursorNode: the placement preview's ground rectangle (type code 8), the root the
+// phantom item installs: a crv::crvPhantomGeometry draped over the terrain, re-projected after the
+// node has moved more than one unit or turned more than 0.01 rad.
+// Rules: main thread; reference counted. The node stands at the top of its item's tree.
+#include <cstdint>
 
 #include "engine/Core/ClassIds.h"
+#include "engine/Math/crvVec.h"
 #include "engine/Scene/Nodes.h"
 
 namespace crv {
+
+class crvPhantomGeometry;
+class ShaderParametersSet;
 
 class crvPhantomCursorNode : public Node1 {
  public:
   static constexpr const char* kTypeName = "class crv::crvPhantomCursorNode";
 
-  crvPhantomCursorNode() { setType(CRV_PHANTOM_CURSOR_NODE1); }
+  crvPhantomCursorNode();
 
-  // False (nothing kept) unless both sizes are positive and finite.
-  bool init(float width, float depth) {
-    if (!(std::isfinite(width) && std::isfinite(depth) && width > 0.0f && depth > 0.0f)) return false;
-    m_width = width;
-    m_depth = depth;
-    return true;
-  }
+  // Builds and attaches the rectangle `width` × `depth` with its effect and texture; false (no
+  // geometry kept) when its mesh cannot be made or a size is not a finite number.
+  bool initGeometry(float width, float depth);
   float width() const { return m_width; }
   float depth() const { return m_depth; }
+  crvPhantomGeometry* geometry() const { return m_geometry; }
+  ShaderParametersSet* parameters() const { return m_parameters; }
+  float lastHeading() const { return m_lastHeading; }
+  const crvVec3& lastProjected() const { return m_lastProjected; }
+
+  void update(float time, float elapsed, SceneManager* manager) override;
 
  private:
+  crvPhantomGeometry* m_geometry = nullptr;     // an attached geometry
+  ShaderParametersSet* m_parameters = nullptr;  // held by the geometry's body
+  float m_lastHeading = 0.0f;
+  crvVec3 m_lastProjected;
   float m_width = 0.0f;
   float m_depth = 0.0f;
 };

@@ -315,6 +315,10 @@ class Renderer : public crvEventHandler {
   virtual void loadAnimations(const char16_t* path);
   // Forgets which track files were read (the scene's render lists are cleared).
   void forgetAnimationFiles();
+  // Whether vertex shaders can sample textures of the device format (114: one 32-bit float
+  // channel, the terrain height texture the ground overlays read). No back end offers it yet.
+  static constexpr int32_t kVertexTextureFormatR32F = 114;
+  virtual bool supportsVertexTextureFormat(int32_t /*format*/) const { return false; }
   // ---- end of the back ends' operations
 
   // ---- Cameras: nothing without a current (or main) camera.

@@ -4,6 +4,8 @@
 #include "engine/Core/Object.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 
 namespace crv {
 
@@ -14,6 +16,9 @@ bool RegisterRendererClasses() {
   ok = RegisterEngineClass<Object, ShaderParametersSet>("crv::ShaderParametersSet") && ok;
   ok = RegisterEngineClass<Object, Texture>("crv::Texture") && ok;
   ok = RegisterEngineClass<Renderer, Renderer>("crv::Renderer") && ok;
+  ok = RegisterEngineClass<Object, BillboardGeometryBody>("crv::BillboardGeometryBody") && ok;
+  ok = RegisterEngineClass<Object, BillboardGeometryNode>("crv::BillboardGeometryNode") && ok;
+  ok = RegisterEngineClass<Object, MonoGeomNode>("crv::MonoGeomNode") && ok;
   return ok;
 }
 

@@ -146,7 +146,7 @@ ItemController* ItemControllersManager::createArtCursorItemController(const char
 
 ItemController* ItemControllersManager::createPhantomController(float width, float depth) {
   Pointer<PhantomItem> item(new PhantomItem());
-  if (!item->init(width, depth)) return nullptr;
+  if (!item->createPhantom(width, depth)) return nullptr;
   return insertWithController(item.get(), new PhantomController(item.get()));
 }
 

@@ -22,14 +22,6 @@ constexpr size_t kWalkedBytes = 3 * kCacheLine;
 
 }  // namespace
 
-bool SkyBox::initialize(float radius, const char16_t* texture, int32_t segments) {
-  if (!(radius > 0.0f) || segments < 3) return false;
-  m_radius = radius;
-  m_texture = texture != nullptr ? texture : u"";
-  m_segments = segments;
-  return true;
-}
-
 Node1::Node1() { setType(CRV_NODE1); }
 
 Node1::~Node1() {

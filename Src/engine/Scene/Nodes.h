@@ -1,7 +1,7 @@
 #pragma once
 // The scene nodes: crv::Node1 (a node of a scene tree with geometry, a local, model and world
-// transform and node functions) and crv::SkyBox. Geometry nodes and bodies are the renderer's
-// (engine/Renderer/GeometryNode.h).
+// transform and node functions). Geometry nodes and bodies, the sky box among them, are the
+// renderer's (engine/Renderer/GeometryNode.h, engine/Renderer/SkyBox.h).
 //
 // Transforms are lazy: a setter changes localTransform and queues the node's skeleton root once
 // in the live scene graph (engine/Scene/SceneGraph.h); the scene graph recomputes every queued
@@ -38,23 +38,6 @@ class NodeAnimator1;
 class Item;
 class SceneGraph;
 class SceneManager;
-
-class SkyBox : public Object {
- public:
-  static constexpr const char* kTypeName = "class crv::SkyBox";
-
-  // Keeps the values; builds no geometry yet. False for a radius that is not positive or fewer
-  // than three segments.
-  bool initialize(float radius, const char16_t* texture, int32_t segments);
-  float radius() const { return m_radius; }
-  const std::u16string& texture() const { return m_texture; }
-  int32_t segments() const { return m_segments; }
-
- private:
-  float m_radius = 0.0f;
-  std::u16string m_texture;
-  int32_t m_segments = 0;
-};
 
 // Where a node tree stands in the world: its owner item's 4x4 world matrix and 3x4 world
 // transform (not owned). Both point at the process-wide identities by default and after clear().
@@ -221,9 +204,6 @@ class Node1 : public NodeBase {
   // The translation of localTransform.
   crvVec3 position() const { return m_localTransform.translation; }
 
-  void setSkyBox(SkyBox* sky) { m_sky = sky; }
-  SkyBox* skyBox() const { return m_sky.get(); }
-
   // ---- Animators ----
   // The scripts' setAnimationTrack: the renderer's named track (none: logged), its file's
   // collection and the track's clips give the node its two keyframe animators when it has none.
@@ -373,7 +353,6 @@ class Node1 : public NodeBase {
   Node1* m_parent = nullptr;
   Node1* m_skeletonRoot = this;
   std::string m_animationTrack;
-  Pointer<SkyBox> m_sky;
   // Animators: the keyframe pair over one clip list, the procedural one, and which of them runs.
   std::unique_ptr<KeyframeAnimator> m_keyframeAnimator;
   std::unique_ptr<KeyframeAnimator> m_secondaryKeyframeAnimator;

@@ -15,11 +15,15 @@ class PhantomItem : public Item {
  public:
   static constexpr const char* kTypeName = "class crv::PhantomItem";
 
-  // Makes the cursor node with the sizes and installs it as the root; false when it cannot be set up.
-  bool init(float width, float depth) {
+  // Makes the cursor node, builds its rectangle `width` × `depth` and installs the node as the
+  // item's root; false (the item without a root) when the rectangle cannot be built.
+  bool createPhantom(float width, float depth) {
     Pointer<crvPhantomCursorNode> node(new crvPhantomCursorNode());
-    if (!node->init(width, depth)) return false;
     m_cursorNode = node.get();
+    if (!node->initGeometry(width, depth)) {
+      m_cursorNode = nullptr;
+      return false;
+    }
     insertNodesTree(node.get());
     return true;
   }

@@ -4,6 +4,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Renderer/Resource.h"
+#include "engine/Renderer/SkyBox.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/AnimationTrack.h"
@@ -15,6 +16,7 @@
 #include "engine/Scene/EmptyItem.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeInRoot.h"
+#include "engine/Scene/PhantomItem.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/GeomNodeCollector.h"
@@ -39,6 +41,7 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<Object, DamagingItemLeveled>("crv::DamagingItemLeveled") && ok;
   ok = RegisterEngineClass<Object, DamagingItem>("crv::DamagingItem") && ok;
   ok = RegisterEngineClass<Object, EmptyItem>("crv::EmptyItem") && ok;
+  ok = RegisterEngineClass<Object, PhantomItem>("crv::PhantomItem") && ok;
   ok = RegisterEngineClass<Object, GeomNodeCollector>("crv::GeomNodeCollector") && ok;
   ok = RegisterEngineClass<Object, Camera1>("crv::Camera1") && ok;
   ok = RegisterEngineClass<Object, CameraWater>("crv::CameraWater") && ok;

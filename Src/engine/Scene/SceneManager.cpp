@@ -98,7 +98,7 @@ ScriptingEngine* SceneManager::scriptEngine() const { return m_scriptVM; }
 void SceneManager::cleanUpScene() {
   // 1-2. Geometry and the services.
   m_geometryManager.clear();
-  m_billboardFactory->clearBillboards();
+  m_billboardFactory->clear();
   m_fireRangeFactory->clear();
   if (m_wireframeFactory) m_wireframeFactory->clear();
   m_grassHandler->removeGrass();

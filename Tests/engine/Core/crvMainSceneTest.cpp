@@ -9,6 +9,7 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/WaterLevels.h"
 #include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Renderer/SkyBox.h"
 #include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneGraph.h"
@@ -99,19 +100,30 @@ TEST_F(EngineSceneTest, UnreadableHeightMapFilesAreLoggedAndHandedOverWithoutHei
   }
 }
 
-TEST_F(EngineSceneTest, TheSkyBoxIsKeptAndItsNodeInsertedUnlessItCannotStart) {
+TEST_F(EngineSceneTest, TheSkyBoxHangsUnderItsInsertedNodeAndADomeThatCannotBeMadeDrawsNothing) {
   engine->createSkyBox({1.0f, 2.0f, 3.0f}, 500.0f, u"sky.dds", 16);
   EXPECT_FLOAT_EQ(engine->getSkyBoxRadius(), 500.0f);
   EXPECT_EQ(*engine->getSkyBoxPosition(), (crvVec3{1.0f, 2.0f, 3.0f}));
   EXPECT_FLOAT_EQ(crvMain::pRenderer->skyRadius(), 500.0f);
-  ASSERT_EQ(crvMain::pSceneManager->sceneGraph()->rootNodes().size(), 1u);
-  const crv::Node1& node = *crvMain::pSceneManager->sceneGraph()->rootNodes()[0];
-  ASSERT_NE(node.skyBox(), nullptr);
-  EXPECT_EQ(node.skyBox()->texture(), u"sky.dds");
+  const auto& roots = crvMain::pSceneManager->sceneGraph()->rootNodes();
+  ASSERT_EQ(roots.size(), 1u);
+  const crv::Node1& node = *roots[0];
+  ASSERT_EQ(node.geometryNodes().size(), 1u);
+  const auto* sky = dynamic_cast<const crv::SkyBox*>(node.geometryNodes()[0].get());
+  ASSERT_NE(sky, nullptr);
+  ASSERT_EQ(sky->bodies().size(), 1u);
+  const crv::GeometryBody& body = *sky->bodies()[0];
+  EXPECT_EQ(body.parameters->stageTexture(0), u"sky.dds");
+  EXPECT_EQ(std::u16string(body.parameters->getName()), u"skybox_params");
+  EXPECT_EQ(std::u16string(body.shader->getName()), u"sky.msd");
+  EXPECT_EQ(body.vertices->GetVerticesQuantity(), 81);
   EXPECT_EQ(node.position(), (crvVec3{1.0f, 2.0f, 3.0f}));
 
-  engine->createSkyBox({}, 500.0f, u"sky.dds", 0);
-  EXPECT_EQ(crvMain::pSceneManager->sceneGraph()->rootNodes().size(), 1u);
+  // Too few segments: the sky box stands in the scene without a body.
+  engine->createSkyBox({}, 500.0f, u"sky.dds", 3);
+  ASSERT_EQ(roots.size(), 2u);
+  ASSERT_EQ(roots[1]->geometryNodes().size(), 1u);
+  EXPECT_TRUE(roots[1]->geometryNodes()[0]->bodies().empty());
 }
 
 TEST_F(EngineSceneTest, ACircleOfRadius1Point5Has48RingSegmentsNamedWith150) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <tolua++.h>
 
 #include "engine/Core/crvMain.h"
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Landscape/crvProjectedSprite.h"
 #include "engine/Scene/PhantomItem.h"
 #include "engine/Scene/SceneManager.h"
 #include "tests/engine/Scene/EffectsFixture.h"
@@ -147,14 +150,17 @@ TEST_F(ItemControllersManagerTest, UpdatesOnlyControllersInFrontOfTheCamera) {
   EXPECT_TRUE(controller->pendingEffects().empty());
 }
 
-TEST_F(ItemControllersManagerTest, ThePhantomNeedsAPositiveSize) {
-  EXPECT_EQ(manager->createPhantomController(0.0f, 2.0f), nullptr);
+TEST_F(ItemControllersManagerTest, ThePhantomNeedsFiniteSizesAndBuildsItsRectangle) {
+  EXPECT_EQ(manager->createPhantomController(std::numeric_limits<float>::quiet_NaN(), 2.0f), nullptr);
+  EXPECT_EQ(manager->createPhantomController(3.0f, std::numeric_limits<float>::infinity()), nullptr);
   crv::ItemController* phantom = manager->createPhantomController(3.0f, 2.0f);
   ASSERT_NE(phantom, nullptr);
   auto* item = dynamic_cast<crv::PhantomItem*>(phantom->getItem());
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->cursorNode()->getType(), crv::CRV_PHANTOM_CURSOR_NODE1);
   EXPECT_EQ(item->roots().size(), 1u);
+  ASSERT_NE(item->cursorNode()->geometry(), nullptr);
+  EXPECT_EQ(item->cursorNode()->geometryNodes().size(), 1u);
 }
 
 TEST_F(ItemControllersManagerTest, FindsTheControllerHoldingAGeometry) {

@@ -112,9 +112,11 @@ TEST_F(EngineScriptPackageTest, ABillboardRecordTakesDegreesAndIsFreedByCreateBi
   EXPECT_EQ(info->type, 1);
   Run("first = createBillboard(info)");
   EXPECT_EQ(Number("first"), 1.0);
-  const std::vector<BILLBOARD_INFO>& added = crvMain::pSceneManager->billboardFactory().billboards();
-  ASSERT_EQ(added.size(), 1u);
-  EXPECT_EQ(added[0].texture, u"tree.dds");
+  const crv::crvBillboardFactory::Lists& lists = crvMain::pSceneManager->billboardFactory().lists();
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists.begin()->first.name, u"tree.dds");
+  ASSERT_EQ(lists.begin()->second->billboards.size(), 1u);
+  EXPECT_EQ(lists.begin()->second->billboards[0].id, 1);
   // The record is gone: every further use is the invalid-'self' error.
   EXPECT_NE(ErrorOf("createBillboard(info)").find("invalid 'self' in function 'createBillboard'"), std::string::npos);
   EXPECT_NE(ErrorOf("info:SetType(0)").find("invalid 'self' in function 'SetType'"), std::string::npos);

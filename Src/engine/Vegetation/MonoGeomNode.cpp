@@ -1,0 +1,143 @@
+#include "engine/Vegetation/MonoGeomNode.h"
+
+#include <algorithm>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Renderer/RendererResources.h"
+#include "engine/Renderer/SharedResources.h"
+#include "engine/Scene/Nodes.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Vegetation/VegetationSwitches.h"
+
+namespace crv {
+
+// The node's place in the scene manager's frame-update list: a scene node of the same name whose
+// per-frame call rebuilds the mono node.
+class MonoGeomNode::SceneEntry : public Node1 {
+ public:
+  explicit SceneEntry(MonoGeomNode* node) : m_node(node) { setName(node->getName()); }
+  MonoGeomNode* node() const { return m_node.get(); }
+  void rebuild(float /*time*/, float /*elapsed*/, SceneGraph* /*graph*/) override {
+    if (m_node) m_node->rebuild();
+  }
+  void dispose() override {
+    Pointer<MonoGeomNode> node = std::move(m_node);
+    m_node = nullptr;
+    if (node) {
+      node->m_entry = nullptr;
+      node->m_scene = nullptr;
+      node->dispose();
+    }
+    Node1::dispose();
+  }
+
+ private:
+  Pointer<MonoGeomNode> m_node;
+};
+
+namespace {
+
+// A buffer laid out like `model`: the same quantities and the same stream sets, nothing used.
+Vertices* NewBufferLike(const Vertices& model) {
+  Vertices* buffer = NewVertices();
+  if (buffer == nullptr) return nullptr;
+  buffer->setVerticesQuantity(model.GetVerticesQuantity(), false);
+  buffer->setTrianglesQuantity(model.GetTrianglesQuantity(), false);
+  for (size_t i = 0; i < model.positionSets(); ++i) buffer->addPositionsSet();
+  for (size_t i = 0; i < model.normalSets(); ++i) buffer->addNormalsSet();
+  for (size_t i = 0; i < model.uvSets(); ++i) buffer->addUVsSet();
+  for (size_t i = 0; i < model.colorSets(); ++i) buffer->addColorsSet();
+  for (size_t i = 0; i < model.triangleSets(); ++i) buffer->addTrianglesSet();
+  buffer->setUsedVertices(0);
+  buffer->setUsedTriangles(0);
+  return buffer;
+}
+
+void ResetBuffer(Vertices& buffer) {
+  buffer.setUsedVertices(0);
+  buffer.setUsedTriangles(0);
+}
+
+}  // namespace
+
+MonoGeomNode::~MonoGeomNode() = default;
+
+void MonoGeomNode::addMember(MonoGeomMember* member) {
+  if (member == nullptr || std::find(m_members.begin(), m_members.end(), member) != m_members.end()) return;
+  m_members.push_back(member);
+}
+
+void MonoGeomNode::removeMember(MonoGeomMember* member) { std::erase(m_members, member); }
+
+void MonoGeomNode::rebuild() {
+  m_hasGeometry = false;
+  m_bodiesInUse = 0;
+  if (bodies().empty() || !bodies()[0]->vertices) return;
+  const GeometryBody& first = *bodies()[0];
+  m_bodiesInUse = 1;
+  Vertices* current = first.vertices.get();
+  ResetBuffer(*current);
+  // Copied: a member may leave while it appends.
+  const std::vector<MonoGeomMember*> members = m_members;
+  for (MonoGeomMember* member : members) {
+    member->fillMesh(*current);
+    if (current->getUsedVertices() <= kBodyVertexLimit) continue;
+    if (m_bodiesInUse >= kMaxBodies) break;
+    if (static_cast<size_t>(m_bodiesInUse) < bodies().size() && bodies()[m_bodiesInUse]->vertices) {
+      current = bodies()[m_bodiesInUse]->vertices.get();
+      ResetBuffer(*current);
+    } else {
+      Pointer<Vertices> buffer(NewBufferLike(*current));
+      if (!buffer) break;
+      Pointer<GeometryBody> body(new GeometryBody());
+      body->setVertices(buffer.get());
+      body->setShader(first.shader.get());
+      body->setShaderParametersSet(first.parameters.get());
+      body->setPriority(first.priority);
+      addBody(body.get(), first.lodDistance);
+      current = buffer.get();
+    }
+    ++m_bodiesInUse;
+  }
+  const Vertices& head = *bodies()[0]->vertices;
+  m_hasGeometry = head.getUsedVertices() != 0 && head.getUsedTriangles() != 0;
+}
+
+const GeometryBody* MonoGeomNode::bodyFor(const Camera1* camera) const {
+  if (!TrailsEnabled() || !m_hasGeometry) return nullptr;
+  return GeometryNode::bodyFor(camera);
+}
+
+void MonoGeomNode::dispose() {
+  GeometryNode::dispose();
+  m_members.clear();
+  m_hasGeometry = false;
+}
+
+void MonoGeomNode::registerWithScene(SceneManager* scene) {
+  if (scene == nullptr || getName() == nullptr || m_scene != nullptr) return;
+  Pointer<SceneEntry> entry(new SceneEntry(this));
+  scene->addFrameUpdateNode(entry.get());
+  scene->insertGlobalGeometryNode(this);
+  m_scene = scene;
+  m_entry = entry.get();
+}
+
+void MonoGeomNode::unregisterFromScene() {
+  if (m_scene == nullptr) return;
+  const Pointer<MonoGeomNode> keep(this);
+  SceneManager* scene = m_scene;
+  SceneEntry* entry = m_entry;
+  m_scene = nullptr;
+  m_entry = nullptr;
+  scene->removeGlobalGeometryNode(this);
+  if (entry != nullptr) scene->removeFrameUpdateNode(entry);
+}
+
+MonoGeomNode* MonoGeomNode::findInScene(SceneManager* scene, const char16_t* name) {
+  if (scene == nullptr) return nullptr;
+  auto* entry = dynamic_cast<SceneEntry*>(scene->findFrameUpdateNode(name));
+  return entry != nullptr ? entry->node() : nullptr;
+}
+
+}  // namespace crv

@@ -1,0 +1,72 @@
+#pragma once
+// crv::MonoGeomNode: many small dynamic things that share one shader and one parameter set (the
+// trails of one parameter set), drawn as a few large meshes. Every frame the node empties its
+// buffers and lets each member append its current triangles; a buffer that holds more than
+// kBodyVertexLimit vertices is closed and the next body (made on demand, at most kMaxBodies) takes
+// the rest. The node draws only while trails are switched on (crv::TrailsEnabled) and it has
+// content.
+// Rules: main thread; reference counted. Members are not owned: a member leaves (removeMember)
+// before it goes. The node reaches the scene through registerWithScene: a named entry of the
+// scene manager's frame-update list (found again by its name) and the scene's global geometry.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Renderer/GeometryNode.h"
+
+namespace crv {
+
+class SceneManager;
+class Vertices;
+
+// What a member of a mono geometry node implements: append whole triangles with their vertices
+// behind the used ones of the buffer and raise its used counts.
+class MonoGeomMember {
+ public:
+  virtual void fillMesh(Vertices& vertices) = 0;
+
+ protected:
+  ~MonoGeomMember() = default;
+};
+
+class MonoGeomNode : public GeometryNode {
+ public:
+  static constexpr const char* kTypeName = "class crv::MonoGeomNode";
+  static constexpr int32_t kMaxBodies = 10;
+  // A buffer holding more used vertices than this is closed for the frame.
+  static constexpr int32_t kBodyVertexLimit = 15500;
+
+  ~MonoGeomNode() override;
+
+  // Appends a member (a second registration is ignored); removeMember takes it out again.
+  void addMember(MonoGeomMember* member);
+  void removeMember(MonoGeomMember* member);
+  const std::vector<MonoGeomMember*>& members() const { return m_members; }
+
+  // The frame's rebuild of the buffers from the members, in member order.
+  void rebuild();
+  bool hasGeometry() const { return m_hasGeometry; }
+  int32_t bodiesInUse() const { return m_bodiesInUse; }
+
+  // Body 0 while trails are on and the node has content; otherwise none.
+  const GeometryBody* bodyFor(const Camera1* camera) const override;
+  // The geometry node's part; the member list emptied.
+  void dispose() override;
+
+  // Enters the scene under the node's name (its frame-update entry and its global geometry);
+  // leaves it again. Nothing without a scene or a name.
+  void registerWithScene(SceneManager* scene);
+  void unregisterFromScene();
+  // The node registered in the scene under exactly that name, or null.
+  static MonoGeomNode* findInScene(SceneManager* scene, const char16_t* name);
+
+ private:
+  class SceneEntry;
+
+  std::vector<MonoGeomMember*> m_members;
+  bool m_hasGeometry = false;
+  int32_t m_bodiesInUse = 0;
+  SceneManager* m_scene = nullptr;  // where it is registered, not owned
+  SceneEntry* m_entry = nullptr;    // held by the scene's frame-update list
+};
+
+}  // namespace crv
