@@ -3,6 +3,7 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Landscape/crvWireframeFactory.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
 
@@ -103,9 +104,10 @@ crv::Item* corvidEngCreateCursorItem(int32_t brushSize, crv::Texture* texture, i
 }
 
 crv::crvWireframe* corvidEngCreateWireframe() {
-  // The wire factory is not built yet: no wireframe to register.
-  EngineFor(u"createWireframe()");
-  return nullptr;
+  if (EngineFor(u"createWireframe()") == nullptr) return nullptr;
+  crv::SceneManager* scene = crv::SceneManager::instance();
+  if (scene == nullptr) return nullptr;
+  return scene->getWireframeFactory()->createWireframe();
 }
 
 void* corvidEngGetWireFactory() {

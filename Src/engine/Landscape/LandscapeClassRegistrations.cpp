@@ -3,9 +3,12 @@
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"
 #include "engine/Landscape/Trail.h"
+#include "engine/Landscape/FireRangeGeometryNode.h"
+#include "engine/Landscape/WireframeGeometryNode.h"
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Landscape/crvPhantomCursorNode.h"
 #include "engine/Landscape/crvProjectedSprite.h"
+#include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Landscape/crvWaterGeometry.h"
 #include "engine/Landscape/tOkopGeometry.h"
@@ -24,6 +27,9 @@ bool RegisterLandscapeClasses() {
   ok = RegisterEngineClass<Object, crvSelectionSprite>("crv::crvSelectionSprite") && ok;
   ok = RegisterEngineClass<Object, crvFirerangeSprite>("crv::crvFirerangeSprite") && ok;
   ok = RegisterEngineClass<Object, crvPhantomGeometry>("crv::crvPhantomGeometry") && ok;
+  ok = RegisterEngineClass<Object, crvFireRangeNode2>("crv::crvFireRangeNode2") && ok;
+  ok = RegisterEngineClass<Object, FireRangeGeometryNode>("crv::FireRangeGeometryNode") && ok;
+  ok = RegisterEngineClass<Object, WireframeGeometryNode>("crv::WireframeGeometryNode") && ok;
   return ok;
 }
 

@@ -1,27 +1,34 @@
 #pragma once
-// crv::crvFireRangeFactory: the clusters of fire-range nodes the scene draws as one batch each.
-// Owned by the scene manager; it holds no cluster yet (the fire-range nodes fill it in place).
+// crv::crvFireRangeFactory: the scene's fire-range clusters, one per colour. The scene manager owns
+// the factory and clears it with the scene; the factory holds the only lasting reference to each
+// cluster, so clearing it stops and destroys them all.
 // Rules: main thread.
-#include <set>
+#include <cstdint>
+#include <map>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Landscape/FireRangeCluster.h"
 
 namespace crv {
-
-class Node1;
 
 class crvFireRangeFactory {
  public:
   crvFireRangeFactory() = default;
-  virtual ~crvFireRangeFactory() = default;
+  virtual ~crvFireRangeFactory() { clear(); }
   crvFireRangeFactory(const crvFireRangeFactory&) = delete;
   crvFireRangeFactory& operator=(const crvFireRangeFactory&) = delete;
 
-  // Forgets every cluster (the scene's clean-up).
-  void clear() { m_ranges.clear(); }
-  bool empty() const { return m_ranges.empty(); }
+  // The colour's cluster, made when there is none.
+  FireRangeCluster* getCluster(uint32_t colour);
+  // The colour's cluster, or null.
+  FireRangeCluster* findCluster(uint32_t colour) const;
+  // Lets every cluster go (the scene's clean-up).
+  void clear();
+  bool empty() const { return m_clusters.empty(); }
+  size_t size() const { return m_clusters.size(); }
 
  private:
-  // Not owned: a node leaves its cluster when its range is removed.
-  std::set<Node1*> m_ranges;
+  std::map<uint32_t, Pointer<FireRangeCluster>> m_clusters;
 };
 
 }  // namespace crv

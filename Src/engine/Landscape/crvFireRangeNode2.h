@@ -1,37 +1,42 @@
 #pragma once
-// crv::crvFireRangeNode2: the fire ranges drawn on the terrain around an item, one entry of three
-// values per fire-range cluster. The node carries the node function FN_FIRERANGE from its
-// construction, so the item files it in that list when it is added. It draws nothing yet: the
-// fire-range factory that batches the clusters' sprites arrives with the landscape's overlays.
+// crv::crvFireRangeNode2: the fire ranges of one item, attached under the item's root node by its
+// controller. Each range belongs to the cluster of its colour in the scene's fire-range factory,
+// which keeps the range values; the node keeps the colours it holds a range for, and its world
+// transform says where the unit stands and faces. A node that goes leaves its clusters.
 // Rules: main thread; reference counted.
 #include <cstdint>
-#include <map>
+#include <set>
 
-#include "engine/Math/crvVec.h"
+#include "engine/Core/ClassIds.h"
 #include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Scene/Nodes.h"
 
 namespace crv {
 
+class crvFireRangeFactory;
+
 class crvFireRangeNode2 : public Node1 {
  public:
   static constexpr const char* kTypeName = "class crv::crvFireRangeNode2";
 
-  crvFireRangeNode2() { setFunctionBit(FN_FIRERANGE); }
-
-  // The cluster's entry becomes (a, b, c).
-  void setRange(int32_t cluster, float a, float b, float c) { m_ranges[cluster] = {a, b, c}; }
-  // Nothing for a cluster that has no entry.
-  void removeRange(int32_t cluster) { m_ranges.erase(cluster); }
-  size_t rangeCount() const { return m_ranges.size(); }
-  // The cluster's entry, or null.
-  const crvVec3* range(int32_t cluster) const {
-    const auto found = m_ranges.find(cluster);
-    return found != m_ranges.end() ? &found->second : nullptr;
+  crvFireRangeNode2() {
+    setType(CRV_FIRE_RANGE_NODE1);
+    setFunctionBit(FN_FIRERANGE);
   }
+  ~crvFireRangeNode2() override;
+
+  // The colour's cluster (made when absent) takes the range for this node, replacing an earlier
+  // one. Without a scene manager only the colour is kept.
+  void setFireRange(float minRange, float maxRange, float angle, uint32_t colour);
+  // The node leaves the colour's cluster (made when absent) and drops the colour.
+  void removeFireRange(uint32_t colour);
+  const std::set<uint32_t>& colours() const { return m_colours; }
 
  private:
-  std::map<int32_t, crvVec3> m_ranges;
+  // The live scene manager's factory, or null.
+  static crvFireRangeFactory* Factory();
+
+  std::set<uint32_t> m_colours;
 };
 
 }  // namespace crv

@@ -1,6 +1,8 @@
 #include "engine/Landscape/crvWireframe.h"
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Landscape/crvWireframeFactory.h"
+#include "engine/Scene/SceneManager.h"
 
 namespace crv {
 namespace {
@@ -8,6 +10,10 @@ namespace {
 bool InList(int32_t index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
 
 }  // namespace
+
+crvWireframe::~crvWireframe() {
+  if (SceneManager* scene = SceneManager::instance()) scene->getWireframeFactory()->removeWireframe(this);
+}
 
 int32_t crvWireframe::addPoint(const crvVec3& position, float size, uint32_t color) {
   points.push_back({position, color, size});

@@ -1,7 +1,8 @@
 #pragma once
 // crv::crvWireframe: coloured points and lines between them in world coordinates, drawn over the
 // scene by the wireframe factory, which rebuilds its meshes at the refresh after an edit (`dirty`).
-// Interface paths and markers build one with addPoint and addLine and then edit it in place.
+// Interface paths and markers build one with addPoint and addLine and then edit it in place; the
+// facade's corvidEngCreateWireframe makes it and registers it with the scene's factory.
 // Rules: main thread (the thread of the factory's refresh). Edits never change the number of points
 // or lines; an index outside its list is logged and changes nothing.
 #include <cstdint>
@@ -27,6 +28,10 @@ class crvWireframe : public Object {
     float width = 0.0f;  // 0: the thin-line batch; anything else: the wide-line batch
     uint32_t color = 0;
   };
+
+  crvWireframe() = default;
+  // Leaves the live scene's wireframe factory, which rebuilds without it at the next frame.
+  ~crvWireframe() override;
 
   // The new point's index.
   int32_t addPoint(const crvVec3& position, float size, uint32_t color);

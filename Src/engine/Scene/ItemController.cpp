@@ -231,7 +231,10 @@ Node1* ItemController::fireRangeNode(bool create) {
 }
 
 void ItemController::setFireRange(float a, float b, float c, int32_t cluster) {
-  if (auto* node = dynamic_cast<crvFireRangeNode2*>(fireRangeNode(true))) node->setRange(cluster, a, b, c);
+  // The cluster number is the range's colour.
+  if (auto* node = dynamic_cast<crvFireRangeNode2*>(fireRangeNode(true))) {
+    node->setFireRange(a, b, c, static_cast<uint32_t>(cluster));
+  }
 }
 
 void ItemController::showFireRange(bool show, int32_t cluster) {
@@ -245,8 +248,8 @@ void ItemController::showFireRange(bool show, int32_t cluster) {
 void ItemController::removeFireRange(int32_t cluster) {
   auto* node = dynamic_cast<crvFireRangeNode2*>(fireRangeNode(false));
   if (node == nullptr) return;
-  node->removeRange(cluster);
-  if (node->rangeCount() == 0) m_item->removeChildNode(node);
+  node->removeFireRange(static_cast<uint32_t>(cluster));
+  if (node->colours().empty()) m_item->removeChildNode(node);
 }
 
 // ---- Effects ----

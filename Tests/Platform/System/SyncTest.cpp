@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/System/AutoResetEvent.h"
 #include "platform/System/Sync.h"
 #include "platform/System/Thread.h"
 
@@ -22,6 +23,31 @@ TEST(ManualResetEvent, SetReleasesEveryWaiterAndStaysSetUntilReset) {
   event.Reset();
   EXPECT_FALSE(event.IsSet());
   EXPECT_EQ(event.Wait(1), platform::WaitResult::TimedOut);
+}
+
+TEST(AutoResetEvent, EachSetReleasesOneWaiterAndTheSignalWaitsForTheNextOne) {
+  platform::AutoResetEvent event;
+  std::atomic<int> released{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 2; ++i) waiters.emplace_back([&] { event.Wait(); ++released; });
+  event.Set();
+  // One waiter takes the signal; the other stays blocked until the second Set.
+  while (released.load() == 0) std::this_thread::yield();
+  EXPECT_FALSE(event.TryWait());
+  EXPECT_EQ(released.load(), 1);
+  event.Set();
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(released.load(), 2);
+  // A signal set with nobody waiting is kept for one wait, then gone.
+  event.Set();
+  EXPECT_EQ(event.Wait(0), platform::WaitResult::Signalled);
+  EXPECT_EQ(event.Wait(1), platform::WaitResult::TimedOut);
+  platform::AutoResetEvent set(true);
+  EXPECT_TRUE(set.TryWait());
+  EXPECT_FALSE(set.TryWait());
+  set.Set();
+  set.Reset();
+  EXPECT_FALSE(set.TryWait());
 }
 
 TEST(CriticalSection, CanBeEnteredAgainByItsOwner) {

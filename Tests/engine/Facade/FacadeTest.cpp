@@ -11,9 +11,12 @@
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Landscape/crvWireframe.h"
+#include "engine/Landscape/crvWireframeFactory.h"
 #include "engine/Math/crvCubicSegment.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/EffectsFactory.h"
+#include "engine/Scene/SceneManager.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
@@ -480,6 +483,19 @@ TEST_F(FacadeTest, TheNewerCallsReachTheRunningEnginesServices) {
   corvidEngSetEffectCallback(nullptr);
   EXPECT_EQ(crvMain::pEffFactory->appEffectCallback(), nullptr);
   EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(FacadeTest, AWireframeIsMadeEmptyInTheScenesFactoryAndLeavesItWhenReleased) {
+  Start();
+  crv::Pointer<crv::crvWireframe> frame(corvidEngCreateWireframe());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->points.empty());
+  EXPECT_FALSE(frame->dirty);
+  crv::crvWireframeFactory& factory = *crvMain::pSceneManager->getWireframeFactory();
+  EXPECT_TRUE(factory.holds(frame.get()));
+  const crv::crvWireframe* made = frame.get();
+  frame = nullptr;
+  EXPECT_FALSE(factory.holds(made));
 }
 
 // The framework's frame over the running engine: which engine events one frame raises.

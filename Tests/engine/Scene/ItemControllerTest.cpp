@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/Archive/EngineArchive.h"
+#include "engine/Landscape/crvFireRangeFactory.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
@@ -128,9 +129,12 @@ TEST_F(ItemControllerTest, TheFireRangeNodeGoesWithItsLastCluster) {
   ASSERT_EQ(item->functionNodes(crv::FN_FIRERANGE).size(), 1u);
   auto* node = dynamic_cast<crv::crvFireRangeNode2*>(Node(crv::FN_FIRERANGE));
   ASSERT_NE(node, nullptr);
-  EXPECT_EQ(*node->range(1), (crvVec3{4, 5, 6}));
+  // The values live in the colour's cluster of the scene's factory.
+  const crv::FireRangeCluster* cluster = crv::SceneManager::instance()->fireRangeFactory().findCluster(1);
+  ASSERT_NE(cluster, nullptr);
+  EXPECT_EQ(*cluster->params(node), (crv::FireRangeParams{4, 5, 6}));
   controller->removeFireRange(7);  // never set: the node keeps its clusters
-  EXPECT_EQ(node->rangeCount(), 2u);
+  EXPECT_EQ(node->colours().size(), 2u);
   controller->removeFireRange(0);
   EXPECT_EQ(item->functionNodes(crv::FN_FIRERANGE).size(), 1u);
   controller->showFireRange(false, 1);
