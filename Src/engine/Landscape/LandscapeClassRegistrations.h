@@ -1,7 +1,8 @@
 #pragma once
 // The classes of the landscape's overlays in the class registry
-// (engine/Archive/EngineClassRegistrations.h): the cursor and selection nodes, in the crv::Object
-// family. Rules: called once, by crv::RegisterEngineClasses.
+// (engine/Archive/EngineClassRegistrations.h): the cursor, selection and wire nodes, in the
+// crv::Object family, and the type description of the loose wires' record.
+// Rules: called once, by crv::RegisterEngineClasses.
 
 namespace crv {
 
