@@ -57,7 +57,7 @@ crvWireNode::~crvWireNode() = default;
 void crvWireNode::fit(OneWire& wire, float s) {
   const crvVec3 chord = wire.start - wire.end;
   wire.length = std::sqrt(chord.dot(chord));
-  // checkData keeps s finite and positive and the ends finite; the guard keeps a wire of
+  // checkBundle keeps s finite and positive and the ends finite; the guard keeps a wire of
   // unchecked data (a load) from converting an unbounded float.
   const float pieces = std::ceil(wire.length / s);
   const uint32_t n = pieces >= 1.0f && pieces < static_cast<float>(kMaxVertices) ? static_cast<uint32_t>(pieces) : 0u;
@@ -66,28 +66,28 @@ void crvWireNode::fit(OneWire& wire, float s) {
   wire.segmentLength = n > 0 ? wire.length / static_cast<float>(n) : 0.0f;
 }
 
-bool crvWireNode::checkData() const {
-  const float s = m_params.segmentLength;
+bool crvWireNode::checkBundle(const WireParams_t& params, const std::vector<OneWire>& wires, const char* operation) {
+  const float s = params.segmentLength;
   if (!std::isfinite(s) || !(s > 0.0f)) {
-    crvLogOutputF(u"%S: the segment length is not a finite positive number", "crvWireNode::init");
+    crvLogOutputF(u"%S: the segment length is not a finite positive number", operation);
     return false;
   }
-  if (!std::isfinite(m_params.width) || !std::isfinite(m_params.sag)) {
-    crvLogOutputF(u"%S: the width or sag is not finite", "crvWireNode::init");
+  if (!std::isfinite(params.width) || !std::isfinite(params.sag)) {
+    crvLogOutputF(u"%S: the width or sag is not finite", operation);
     return false;
   }
   int64_t vertices = 0;
-  for (const OneWire& wire : m_wires) {
+  for (const OneWire& wire : wires) {
     if (!Finite(wire.start) || !Finite(wire.end)) {
-      crvLogOutputF(u"%S: a wire end is not finite", "crvWireNode::init");
+      crvLogOutputF(u"%S: a wire end is not finite", operation);
       return false;
     }
+    // In double precision: a long wire in short pieces must not overflow the count.
     const crvVec3 chord = wire.start - wire.end;
     const double pieces = std::ceil(std::sqrt(static_cast<double>(chord.dot(chord))) / static_cast<double>(s));
     vertices += 2 * (static_cast<int64_t>(std::min(pieces, static_cast<double>(kMaxVertices))) + 1);
     if (vertices > kMaxVertices) {
-      crvLogOutputF(u"%S: the wires need more than %d vertices", "crvWireNode::init",
-                    static_cast<int32_t>(kMaxVertices));
+      crvLogOutputF(u"%S: the wires need more than %d vertices", operation, static_cast<int32_t>(kMaxVertices));
       return false;
     }
   }
@@ -95,7 +95,7 @@ bool crvWireNode::checkData() const {
 }
 
 bool crvWireNode::init() {
-  if (!checkData()) return false;
+  if (!checkBundle(m_params, m_wires, "crvWireNode::init")) return false;
   if (!m_parameters) m_parameters = NewWireParameters();
   if (!m_vertices) m_vertices = NewOverlayVertices();
   if (!m_parameters || !m_vertices) {
@@ -124,16 +124,23 @@ bool crvWireNode::rebuildGeometry(bool first) {
     triangleCount += 2 * (wire.pointCount - 1);
   }
   Vertices& v = *m_vertices;
+  if (vertexCount == 0) {
+    v.setUsedVertices(0);
+    v.setUsedTriangles(0);
+    return true;
+  }
   v.setVerticesQuantity(vertexCount, false);
-  // A bundle of single points has no triangles; the set keeps its size, none is used.
-  if (triangleCount > 0) v.setTrianglesQuantity(triangleCount, false);
-  if (first) {
+  if (first && v.positionSets() == 0) {
     v.addPositionsSet();
     v.addNormalsSet();
     v.addUVsSet();
     v.addUVsSet();
     // The bone numbers (twice the wire's index) wait for the vertex set's bone-number stream.
-    v.addTrianglesSet();
+  }
+  // A bundle of single points has no triangles: the index set waits for the first piece.
+  if (triangleCount > 0) {
+    v.setTrianglesQuantity(triangleCount, false);
+    if (v.triangleSets() == 0) v.addTrianglesSet();
   }
   crvVec3* positions = v.editPosition(0);
   crvVec3* normals = v.editNormal(0);
@@ -197,10 +204,14 @@ void crvWireNode::refit() {
   std::vector<crvVec3> ends;
   collectWireEndpoints(m_itemA.get(), m_itemB.get(), ends);
   if (static_cast<int32_t>(ends.size() / 2) != m_wireCount) return;
-  for (size_t i = 0; i < m_wires.size(); ++i) {
-    m_wires[i].start = ends[2 * i];
-    m_wires[i].end = ends[2 * i + 1];
+  std::vector<OneWire> moved = m_wires;
+  for (size_t i = 0; i < moved.size(); ++i) {
+    moved[i].start = ends[2 * i];
+    moved[i].end = ends[2 * i + 1];
   }
+  // Posts moved so far apart that the bundle cannot be drawn keep their old wires.
+  if (!checkBundle(m_params, moved, "crvWireNode::refit")) return;
+  m_wires = std::move(moved);
   rebuildGeometry(false);
   if (!geometryNodes().empty()) updateBound(geometryNodes().front().get());
 }

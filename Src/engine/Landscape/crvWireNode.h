@@ -83,7 +83,7 @@ class crvWireNode : public Node1 {
   // The wires' ends (not the droop), less the node's local translation, as the geometry's box.
   void updateBound(GeometryNode* geometry);
   // Re-reads the ends from the two items and rebuilds; nothing when the items no longer give as
-  // many end pairs as the node has wires.
+  // many end pairs as the node has wires, or when the moved bundle could not be drawn (logged).
   void refit();
   // Splits every wire at a cosmetic-random point into a half hanging from a and a half from b.
   void breakInto(crvPhysWireNode& a, crvPhysWireNode& b);
@@ -110,8 +110,8 @@ class crvWireNode : public Node1 {
  private:
   // A wire from its ends with the longest piece s.
   static void fit(OneWire& wire, float s);
-  // False (logged) when the params or ends cannot make a drawable bundle.
-  bool checkData() const;
+  // False (one record naming `operation`) when the params or ends cannot make a drawable bundle.
+  static bool checkBundle(const WireParams_t& params, const std::vector<OneWire>& wires, const char* operation);
 
   WireParams_t m_params;
   Pointer<Item> m_itemA;

@@ -3,14 +3,17 @@
 // form through the scene file.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Archive/SceneArchive.h"
+#include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/crvWireFactory.h"
 #include "engine/Renderer/RendererResources.h"
+#include "tests/engine/Landscape/HeightMapFiles.h"
 #include "tests/engine/Landscape/WireFixture.h"
 
 namespace {
@@ -175,20 +178,32 @@ TEST_F(WireFactory, ADestroyedPostBreaksEveryWireIntoHalvesAndTopplesForOneSecon
 }
 
 TEST_F(WireFactory, TheLooseHalvesSettleOnTheTerrain) {
-  ThreePosts();
+  // Terrain at height 1 over 40 x 40 from the origin; the posts stand on it at z = 10.
+  const std::vector<uint8_t> file = test::HeightMapFile(3, 3, std::vector<float>(9, 1.0f));
+  auto map = std::make_unique<crv::HeightMap>();
+  ASSERT_TRUE(map->loadFromFileData(file.data(), file.size(), 40.0f, 40.0f, u"flat.hmap"));
+  scene->setHeightMap(std::move(map));
+  ASSERT_EQ(scene->getPointMapHeight_Ext(5.0f, 10.0f), 1.0f);
+  a = MakePost({0, 1, 10}, {5.0f, 6.0f});
+  b = MakePost({10, 1, 10}, {5.0f, 6.0f});
+  Declare(a.get(), {5, 0, 10});
+  Declare(b.get(), {5, 0, 10});
+  scene->update(0.0f, 0.04f);
+  ASSERT_NE(NodeBetween(a.get(), b.get()), nullptr);
   factory->onItemDestroyed(b.get(), {0, 0, 1});
   for (int frame = 0; frame < 600; ++frame) scene->update(static_cast<float>(frame) * 0.04f, 0.04f);
+  ASSERT_EQ(factory->physNodes().size(), 2u);
+  float lowest = 10.0f;
   for (const auto& [item, node] : factory->physNodes()) {
     EXPECT_TRUE(node->resting());
     for (const auto& mass : node->masses()) {
-      EXPECT_GE(mass.position.y, -0.01f);
-      EXPECT_TRUE(std::isfinite(mass.position.x) && std::isfinite(mass.position.z));
+      EXPECT_GE(mass.position.y, 1.0f - 0.01f);
+      lowest = std::min(lowest, mass.position.y);
     }
   }
-  // a's loose ends hang from its pins down to the ground.
-  const auto& hanging = factory->physNodes().at(a.get())->masses();
-  EXPECT_EQ(hanging.front().position, (crvVec3{0, 5, 0}));
-  EXPECT_LT(hanging.back().position.y, 5.0f);
+  // Some of the wire lies on the ground; a's halves still hang from its pins.
+  EXPECT_LT(lowest, 1.01f);
+  EXPECT_EQ(factory->physNodes().at(a.get())->masses().front().position, (crvVec3{0, 6, 10}));
 }
 
 TEST_F(WireFactory, APostThatLeftTheSceneLosesItsNodesAtTheNextUpdateAndItsPartnersKeepTheirs) {

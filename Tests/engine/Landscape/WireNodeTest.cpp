@@ -140,6 +140,12 @@ TEST_F(WireNode, ARefitFollowsMovedPostsAndKeepsTheOldWiresWhenThePairCountChang
   EXPECT_EQ(node->wires()[1].end, (crvVec3{20.0f, 6.0f, 0.0f}));
   EXPECT_EQ(node->wires()[0].pointCount, 21);
   EXPECT_EQ(node->vertices()->getUsedVertices(), 2 * 2 * 21);
+  // Moved so far that the bundle would pass 65,536 vertices: the old wires stay, logged.
+  Move(*b, {40000.0f, 0.0f, 0.0f});
+  node->refit();
+  EXPECT_TRUE(Logged(log.Lines(), u"crvWireNode::refit: the wires need more than 65536 vertices"));
+  EXPECT_EQ(node->wires()[1].end, (crvVec3{20.0f, 6.0f, 0.0f}));
+  Move(*b, {20.0f, 0.0f, 0.0f});
   // The second post loses an attachment node: one pair only, the node stays as it was.
   b->removeFunctionNode(b->getFunctionNode(crv::FN_FIRE1, 0), crv::FN_FIRE1);
   Move(*b, {30.0f, 0.0f, 0.0f});
