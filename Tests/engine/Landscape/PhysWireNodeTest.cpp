@@ -17,17 +17,11 @@
 
 namespace {
 
+using test::Logged;
 using PhysWire = test::WireTest;
 using Data = crv::crvPhysWireNode::PhysWireData_t;
 using Mass = crv::crvPhysWireNode::MassInfo_t;
 using Wire = crv::crvPhysWireNode::WireInfo_t;
-
-bool Logged(const std::vector<std::u16string>& lines, const std::u16string& part) {
-  for (const std::u16string& line : lines) {
-    if (line.find(part) != std::u16string::npos) return true;
-  }
-  return false;
-}
 
 // A node of the scene, without an owner, holding the record.
 crv::Pointer<crv::crvPhysWireNode> NodeWith(const Data& data) {

@@ -18,13 +18,7 @@
 
 namespace {
 
-bool Logged(const std::vector<std::u16string>& lines, const std::u16string& part) {
-  for (const std::u16string& line : lines) {
-    if (line.find(part) != std::u16string::npos) return true;
-  }
-  return false;
-}
-
+using test::Logged;
 crv::WireParams_t Params(float segmentLength = 1.0f) {
   crv::WireParams_t params;
   params.width = 0.05f;

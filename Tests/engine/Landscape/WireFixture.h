@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Core/CosmeticRandom.h"
@@ -18,6 +19,14 @@
 #include "tests/engine/Core/EngineMainFixture.h"
 
 namespace test {
+
+// Whether a record of the engine log holds `part`.
+inline bool Logged(const std::vector<std::u16string>& lines, const std::u16string& part) {
+  for (const std::u16string& line : lines) {
+    if (line.find(part) != std::u16string::npos) return true;
+  }
+  return false;
+}
 
 // Answers the given numbers in turn, then the last one again.
 class ScriptedRandom final : public crv::CosmeticRandomSource {

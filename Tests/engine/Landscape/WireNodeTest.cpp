@@ -17,6 +17,7 @@
 
 namespace {
 
+using test::Logged;
 using WireNode = test::WireTest;
 
 crv::WireParams_t Params(float segmentLength, float sag = 0.0f, float width = 0.25f) {
@@ -25,13 +26,6 @@ crv::WireParams_t Params(float segmentLength, float sag = 0.0f, float width = 0.
   params.sag = sag;
   params.segmentLength = segmentLength;
   return params;
-}
-
-bool Logged(const std::vector<std::u16string>& lines, const std::u16string& part) {
-  for (const std::u16string& line : lines) {
-    if (line.find(part) != std::u16string::npos) return true;
-  }
-  return false;
 }
 
 TEST_F(WireNode, PostsWithThreeAttachmentNodesEachGiveThreeWiresAndAPostWithTwoGivesTwo) {
