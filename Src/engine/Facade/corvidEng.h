@@ -35,6 +35,7 @@ class Texture;
 class crvBillboardFactory;
 class crvSelectionNode;
 class crvWireframe;
+class crvWireFactory;
 struct StrategicArrowParams;
 struct DisplayMode;
 class Item;
@@ -248,7 +249,8 @@ crv::crvSelectionNode* corvidEngCreateSelectionNode(float radius, uint32_t colou
 crv::Item* corvidEngCreateCursorItem(int32_t brushSize, crv::Texture* texture, int32_t bitmapSize);
 // The wire factory and its wireframes are not built yet: null while the engine runs.
 crv::crvWireframe* corvidEngCreateWireframe();
-void* corvidEngGetWireFactory();
+// The scene's wire factory; null (with the engine's text) without an engine or a scene.
+crv::crvWireFactory* corvidEngGetWireFactory();
 crv::crvBillboardFactory* corvidEngGetBillboardFactory();
 void corvidEngCreateSkyBox(const crvVec3& position, float radius, const char16_t* texture, int32_t segments);
 float corvidEngGetSkyBoxRadius();

@@ -110,9 +110,10 @@ crv::crvWireframe* corvidEngCreateWireframe() {
   return scene->getWireframeFactory()->createWireframe();
 }
 
-void* corvidEngGetWireFactory() {
-  EngineFor(u"getWireFactory()");
-  return nullptr;
+crv::crvWireFactory* corvidEngGetWireFactory() {
+  if (EngineFor(u"getWireFactory()") == nullptr) return nullptr;
+  crv::SceneManager* scene = crv::SceneManager::instance();
+  return scene != nullptr ? &scene->wireFactory() : nullptr;
 }
 
 crv::crvBillboardFactory* corvidEngGetBillboardFactory() {

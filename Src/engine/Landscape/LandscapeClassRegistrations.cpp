@@ -9,9 +9,12 @@
 #include "engine/Landscape/crvPhantomCursorNode.h"
 #include "engine/Landscape/crvProjectedSprite.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
+#include "engine/Landscape/crvPhysWireNode.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Landscape/crvWaterGeometry.h"
 #include "engine/Landscape/tOkopGeometry.h"
+#include "engine/Landscape/crvWireNode.h"
+#include "zorez/Factory/TypeInfo.h"
 
 namespace crv {
 
@@ -30,6 +33,10 @@ bool RegisterLandscapeClasses() {
   ok = RegisterEngineClass<Object, crvFireRangeNode2>("crv::crvFireRangeNode2") && ok;
   ok = RegisterEngineClass<Object, FireRangeGeometryNode>("crv::FireRangeGeometryNode") && ok;
   ok = RegisterEngineClass<Object, WireframeGeometryNode>("crv::WireframeGeometryNode") && ok;
+  ok = RegisterEngineClass<Object, crvWireNode>("crv::crvWireNode") && ok;
+  ok = RegisterEngineClass<Object, crvPhysWireNode>("crv::crvPhysWireNode") && ok;
+  // The loose wires of map data are stored as an owned record of this fixed type.
+  kv::Detail::TypeInfoImpl<crvPhysWireNode::PhysWireData_t>::Get();
   return ok;
 }
 

@@ -156,7 +156,10 @@ crvWireframeFactory* SceneManager::getWireframeFactory() {
 
 bool SceneManager::setupShellHoleMap(const char16_t* path) { return m_shellHoleMap->setupShellHoleMap(path); }
 
-void SceneManager::serialize(kv::Archive& ar) { archive::identified(ar, m_geometryManager); }
+void SceneManager::serialize(kv::Archive& ar) {
+  archive::identified(ar, m_geometryManager);
+  archive::embedded(ar, *m_wireFactory);
+}
 
 void SceneManager::parkPhysicsItems() {
   const auto park = [this](const Pointer<Item>& item) {

@@ -227,7 +227,8 @@ class SceneManager : public crvEventHandler {
   bool hitsBox(const Item& item) const;
 
   // ---- Archive ----
-  // The scene manager's persistent fields (so far the geometry manager, as an identified value),
+  // The scene manager's persistent fields (so far the geometry manager, as an identified value,
+  // and the wire factory, as a value),
   // and the hooks around them: items driven by physics hand their pose back before the scene is
   // archived and have their physics rebuilt after it.
   void serialize(kv::Archive& ar);

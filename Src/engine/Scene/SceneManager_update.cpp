@@ -40,7 +40,7 @@ void SceneManager::update(float gameTime, float frameTime) {
   if (m_physicsManager) m_physicsManager->step();
   m_geometryManager.flushInserted();
   if (m_sceneGraph) m_sceneGraph->update(gameTime, frameTime, this);
-  m_wireFactory->update();
+  m_wireFactory->update(frameTime);
   // 10-11. What the walks above queued.
   processItemRequests(gameTime);
   processNodeRemovals(true);

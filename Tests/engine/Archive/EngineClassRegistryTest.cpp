@@ -140,7 +140,7 @@ const std::set<std::string_view> kNotBuiltYet = {
     "crv::GeometryDamaged", "crv::ControlPointItem", "crv::VerticesDX9",
     "crv::ShaderDX9", "crv::ShaderDX9_Effect", "crv::ShaderDX9_Ex", "crv::MetaShader",
     "crv::TextureDX9", "crv::ControlPointController",
-    "crv::PhantomController", "crv::crvPhysWireNode", "crv::crvWireNode",
+    "crv::PhantomController",
     "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::RendererDX9",
     "crv::crvBillboardFactory", "crv::GrassManager",
 };

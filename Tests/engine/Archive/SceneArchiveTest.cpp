@@ -156,6 +156,10 @@ TEST_F(SceneArchive, ASmallScenesBytesAreTheSignatureTheRootsNodesAndIdsAndTheFi
   tail.Tag(Bytes::kIdentified, 1, 0).Raw<int32_t>(2).Tag(Bytes::kValue, 2, 2).End();  // the renderer, id 2, version 2
   tail.Tag(Bytes::kValue, 3, 1);                                                        // the scene manager
   EmptyGeometryManager(tail, 0, 3);
+  // The wire factory without wires: no connections, no loose wires, no falling posts (an empty
+  // list value), no tracked items.
+  tail.Tag(Bytes::kValue, 2, 1).Value<uint32_t>(1, 0).Value<uint32_t>(2, 0);
+  tail.Tag(Bytes::kValue, 3, 1).Value<uint32_t>(1, 0).End().Value<uint32_t>(4, 0).End();
   tail.End();
   tail.Tag(Bytes::kValue, 4, 1).End();                                                  // the grass manager
   tail.Value<float>(5, 2000.0f);

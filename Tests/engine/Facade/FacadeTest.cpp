@@ -461,6 +461,7 @@ TEST_F(FacadeTest, TheNewerCallsReachTheRunningEnginesServices) {
   corvidEngGetSunLightDir(read);
   EXPECT_EQ(read, sun);
   EXPECT_NE(corvidEngGetBillboardFactory(), nullptr);
+  EXPECT_NE(corvidEngGetWireFactory(), nullptr);
   std::vector<crv::Item*> picked(3);
   corvidEngGetPickedItems(1, 1, picked);
   EXPECT_TRUE(picked.empty());
