@@ -7,7 +7,7 @@ namespace crv {
 
 void GeometryBodyClothed::setVertices(Vertices* set) {
   GeometryBody::setVertices(set);
-  if (!vertices || !vertices->clothParams.empty()) return;
+  if (!vertices || !vertices->clothParams().empty()) return;
   vertices->addClothParams(0, vertices->usedTriangles());
   crvLogOutputF(u"GeometryBodyClothed::setVertices(<%s>) -> but Vertices without Clothes!!! Performance PENALTIES!!!",
                 vertices->getName() != nullptr ? vertices->getName() : u"");
@@ -16,9 +16,9 @@ void GeometryBodyClothed::setVertices(Vertices* set) {
 void GeometryBodyClothed::stateRange(int32_t& first, int32_t& count) const {
   first = 0;
   count = usedTriangleCount();
-  if (!vertices || static_cast<size_t>(m_clothState) >= vertices->clothParams.size()) return;
-  first = static_cast<int32_t>(vertices->clothParams[m_clothState].first);
-  count = static_cast<int32_t>(vertices->clothParams[m_clothState].second);
+  if (!vertices || static_cast<size_t>(m_clothState) >= vertices->clothParams().size()) return;
+  first = static_cast<int32_t>(vertices->clothParams()[m_clothState].first);
+  count = static_cast<int32_t>(vertices->clothParams()[m_clothState].second);
 }
 
 void GeometryBodyClothed::render(Camera1* camera, Renderer* renderer) {
@@ -49,7 +49,7 @@ void GeometryBodyClothed::setClothState(int32_t index) {
 }
 
 int32_t GeometryBodyClothed::getClothStateCount() const {
-  return vertices ? static_cast<int32_t>(vertices->clothParams.size()) : 1;
+  return vertices ? static_cast<int32_t>(vertices->clothParams().size()) : 1;
 }
 
 }  // namespace crv

@@ -15,7 +15,6 @@
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Object.h"
 #include "engine/Math/crvVec.h"
-#include "engine/Renderer/rClothParams.h"
 #include "engine/Renderer/VertexStreams.h"
 #include "engine/Renderer/rClothParams.h"
 
@@ -116,23 +115,20 @@ class Vertices : public Object, public VertexStreams {
 
   bool isFromFile() const { return m_fromFile; }
   void setFromFile(bool fromFile) { m_fromFile = fromFile; }
-  // The index range of each cloth state of a clothed resource; empty otherwise.
+  // The index range of each cloth state of a clothed resource (its first index and triangle
+  // count, engine/Renderer/GeometryBodyClothed.h, VerticesWrapper.h); empty otherwise.
   std::vector<rClothParams>& clothParams() { return m_clothParams; }
   const std::vector<rClothParams>& clothParams() const { return m_clothParams; }
-
- protected:
-  void warnIfStatic() const override;
-
-  // ---- Cloth states of clothed geometry: one record a state, its first index and triangle
-  // count in `indices` (engine/Renderer/GeometryBodyClothed.h, VerticesWrapper.h).
-  std::vector<rClothParams> clothParams;
   void addClothParams(uint32_t first, uint32_t count) {
     rClothParams record;
     record.first = first;
     record.second = count;
-    clothParams.push_back(record);
+    m_clothParams.push_back(record);
   }
-  // ---- end of cloth states
+
+ protected:
+  void warnIfStatic() const override;
+
 
  private:
   // Element number `index` of a script call, or -1 (reported with `check`) outside the quantity.

@@ -60,7 +60,7 @@ bool AddClothCombinations(Vertices& vertices, const std::vector<uint32_t>& state
   }
   for (rClothParams& record : records) {
     record.first *= 3;
-    vertices.clothParams.push_back(record);
+    vertices.clothParams().push_back(record);
   }
   return true;
 }

@@ -167,6 +167,9 @@ void Item::applyHeightMapAdjustment(int32_t /*unused*/) {
   if (m_adjustHmap) {
     SceneManager* manager = SceneManager::instance();
     PhysicsManager* physics = manager != nullptr ? manager->getPhysicsManager() : nullptr;
+    // The stamp reads the root's world transform under the map lock. A pending transform update
+    // runs scene code that asks the terrain height (which takes that lock), so it runs here first.
+    if (physics != nullptr && !m_roots.empty() && m_roots.front()) m_roots.front()->getWorldTransformation();
     if (physics != nullptr) physics->addItemToHeightMap(this, kStampReplace, true);
   }
   leaveHeightMapAdjustments();

@@ -29,7 +29,7 @@ Pointer<Vertices> TrianglesNumbered(uint32_t triangles) {
 
 std::vector<std::pair<uint32_t, uint32_t>> Records(const Vertices& vertices) {
   std::vector<std::pair<uint32_t, uint32_t>> records;
-  for (const crv::rClothParams& record : vertices.clothParams) records.emplace_back(record.first, record.second);
+  for (const crv::rClothParams& record : vertices.clothParams()) records.emplace_back(record.first, record.second);
   return records;
 }
 
@@ -74,7 +74,7 @@ TEST(ClothRecordsTest, CountsThatDoNotMatchTheStreamChangeNothing) {
   Pointer<Vertices> vertices = TrianglesNumbered(9);
   EXPECT_FALSE(crv::AddClothCombinations(*vertices, {10, 4, 6}));
   EXPECT_FALSE(crv::AddClothCombinations(*vertices, {}));
-  EXPECT_TRUE(vertices->clothParams.empty());
+  EXPECT_TRUE(vertices->clothParams().empty());
   EXPECT_EQ(vertices->usedTriangles(), 9u);
 }
 
