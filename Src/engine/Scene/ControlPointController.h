@@ -15,7 +15,7 @@ class ControlPointController : public ItemController {
   static constexpr const char* kTypeName = "class crv::ControlPointController";
   static constexpr int32_t kLandOrientationFree = 2;
 
-  explicit ControlPointController(ControlPointItem* item) : m_point(item) {
+  explicit ControlPointController(ControlPointItem* item = nullptr) : m_point(item) {
     setLandOrientationType(kLandOrientationFree);
     attachItem(item);
   }

@@ -11,6 +11,8 @@
 #include "engine/Scene/AnimsCollectsContainer.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/CameraWater.h"
+#include "engine/Scene/ControlPointController.h"
+#include "engine/Scene/ControlPointItem.h"
 #include "engine/Scene/DamagingItem.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/EmptyItem.h"
@@ -42,6 +44,8 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<Object, DamagingItem>("crv::DamagingItem") && ok;
   ok = RegisterEngineClass<Object, EmptyItem>("crv::EmptyItem") && ok;
   ok = RegisterEngineClass<Object, PhantomItem>("crv::PhantomItem") && ok;
+  ok = RegisterEngineClass<Object, ControlPointItem>("crv::ControlPointItem") && ok;
+  ok = RegisterEngineClass<Object, ControlPointController>("crv::ControlPointController") && ok;
   ok = RegisterEngineClass<Object, GeomNodeCollector>("crv::GeomNodeCollector") && ok;
   ok = RegisterEngineClass<Object, Camera1>("crv::Camera1") && ok;
   ok = RegisterEngineClass<Object, CameraWater>("crv::CameraWater") && ok;
