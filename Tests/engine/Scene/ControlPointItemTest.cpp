@@ -8,30 +8,13 @@
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/ControlPointController.h"
 #include "engine/Scene/SceneManager.h"
+#include "tests/engine/Scene/ControlPointFixture.h"
 #include "tests/engine/Scene/TerrainOverlayFixture.h"
-#include "tests/engine/Script/ScriptEngineFixture.h"
 
 namespace {
 
-// Fixture scripts stand in for the flagstaff and flag models: an item with one geometry node.
-constexpr const char* kEntity =
-    "local g = createGeometryNode(0)\n"
-    "g:addBody(createGeometryBody(), 100)\n"
-    "local n = CreateNode1()\n"
-    "n:attachGeometry(g)\n"
-    "item = CreateItem()\n"
-    "item:insertNodesTree(n)\n";
-
-std::u16string Wide(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
-
-class ControlPointItemTest : public test::ScriptEngineTest {
+class ControlPointItemTest : public test::ControlPointTest {
  protected:
-  void SetUp() override {
-    ScriptEngineTest::SetUp();
-    Files()[Wide(crv::ControlPointItem::kFlagstaffScript)] = kEntity;
-    Files()[Wide(crv::ControlPointItem::kFlagScript)] = kEntity;
-  }
-  size_t ItemsInScene() const { return crv::SceneManager::instance()->items().size(); }
   static const std::vector<crv::ShaderParametersSet::Constant>& Constants(const crv::ControlPointItem& point) {
     return point.ringBody()->parameters->constants();
   }
@@ -56,7 +39,7 @@ TEST_F(ControlPointItemTest, InitBuildsTheRingAndPutsTheStaffAndTheHiddenFlagInt
 }
 
 TEST_F(ControlPointItemTest, AFlagThatFailsToLoadLeavesNoFlagstaffInTheScene) {
-  Files().erase(Wide(crv::ControlPointItem::kFlagScript));
+  Files().erase(test::WideText(crv::ControlPointItem::kFlagScript));
   crv::Pointer<crv::ControlPointItem> point(new crv::ControlPointItem());
   EXPECT_FALSE(point->init(8.0f, &test::Ramp));
   EXPECT_EQ(ItemsInScene(), 0u);

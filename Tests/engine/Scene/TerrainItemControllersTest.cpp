@@ -12,30 +12,14 @@
 #include "engine/Scene/MapBorder.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/StrategicArrowParams.h"
-#include "tests/engine/Script/ScriptEngineFixture.h"
+#include "tests/engine/Scene/ControlPointFixture.h"
 
 namespace {
 
-constexpr const char* kEntity =
-    "local g = createGeometryNode(0)\n"
-    "g:addBody(createGeometryBody(), 100)\n"
-    "local n = CreateNode1()\n"
-    "n:attachGeometry(g)\n"
-    "item = CreateItem()\n"
-    "item:insertNodesTree(n)\n";
-
-std::u16string Wide(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
-
-class TerrainItemControllersTest : public test::ScriptEngineTest {
+class TerrainItemControllersTest : public test::ControlPointTest {
  protected:
-  void SetUp() override {
-    ScriptEngineTest::SetUp();
-    Files()[Wide(crv::ControlPointItem::kFlagstaffScript)] = kEntity;
-    Files()[Wide(crv::ControlPointItem::kFlagScript)] = kEntity;
-  }
   static crv::SceneManager& Scene() { return *crv::SceneManager::instance(); }
   static crv::ItemControllersManager& Manager() { return *Scene().controllersManager(); }
-  static size_t ItemsInScene() { return Scene().items().size(); }
   static size_t Listed() { return Manager().controllers().size(); }
   static crv::StrategicArrowParams Arrow() {
     crv::StrategicArrowParams params;
@@ -67,7 +51,7 @@ TEST_F(TerrainItemControllersTest, AControlPointIsInsertedWithAListedControlPoin
 }
 
 TEST_F(TerrainItemControllersTest, AControlPointWhoseFlagCannotBeMadeLeavesNothing) {
-  Files()[Wide(crv::ControlPointItem::kFlagScript)] = "x = 1";
+  Files()[test::WideText(crv::ControlPointItem::kFlagScript)] = "x = 1";
   const size_t before = ItemsInScene();
   EXPECT_EQ(Scene().createControlPointController(8.0f), nullptr);
   EXPECT_EQ(ItemsInScene(), before);
