@@ -135,7 +135,7 @@ bool crvWireNode::rebuildGeometry(bool first) {
     v.addNormalsSet();
     v.addUVsSet();
     v.addUVsSet();
-    // The bone numbers (twice the wire's index) wait for the vertex set's bone-number stream.
+    v.addBoneNumbersSet();
   }
   // A bundle of single points has no triangles: the index set waits for the first piece.
   if (triangleCount > 0) {
@@ -146,10 +146,15 @@ bool crvWireNode::rebuildGeometry(bool first) {
   crvVec3* normals = v.editNormal(0);
   crvVec2* widths = v.editUV(0);
   crvVec2* weights = v.editUV(1);
+  // Twice the wire's index: each wire's vertices take the bone of their own wire.
+  int32_t* bones = v.editBoneNumbers(0);
   crvTriangle16* triangles = triangleCount > 0 ? v.editTriangle(0) : nullptr;
-  if (positions == nullptr || normals == nullptr || widths == nullptr || weights == nullptr) return false;
+  if (positions == nullptr || normals == nullptr || widths == nullptr || weights == nullptr || bones == nullptr) {
+    return false;
+  }
   int32_t vertex = 0;
   int32_t triangle = 0;
+  int32_t bone = 0;
   for (const OneWire& wire : m_wires) {
     const int32_t pieces = wire.pointCount - 1;
     const crvVec3 chord = wire.end - wire.start;
@@ -165,6 +170,7 @@ bool crvWireNode::rebuildGeometry(bool first) {
         positions[vertex] = p;
         normals[vertex] = chord;
         weights[vertex] = {e, 0.0f};
+        bones[vertex] = bone;
         widths[vertex] = side == 0 ? crvVec2{0.0f, -m_params.width} : crvVec2{1.0f, m_params.width};
       }
     }
@@ -173,6 +179,7 @@ bool crvWireNode::rebuildGeometry(bool first) {
       triangles[triangle++] = {n, static_cast<uint16_t>(n + 1), static_cast<uint16_t>(n + 2)};
       triangles[triangle++] = {static_cast<uint16_t>(n + 2), static_cast<uint16_t>(n + 1), static_cast<uint16_t>(n + 3)};
     }
+    bone += 2;
   }
   v.setUsedVertices(vertexCount);
   v.setUsedTriangles(triangleCount);

@@ -77,6 +77,19 @@ TEST_F(WireNode, AWireOfTenInPiecesOfThreeSagsAsAHalfSineWithItsWeightsAndTriang
   EXPECT_EQ(node->parameters()->stageTexture(16), u"Data/dummy/wire_n.dds");
 }
 
+TEST_F(WireNode, EachWiresVerticesCarryTwiceTheWiresIndexAsTheirBoneNumber) {
+  crv::Pointer<crv::crvWireNode> node(new crv::crvWireNode(
+      Params(3.0f), nullptr, nullptr, {{0.0f, 10.0f, 0.0f}, {10.0f, 10.0f, 0.0f}, {0.0f, 12.0f, 0.0f}, {4.0f, 12.0f, 0.0f}}));
+  ASSERT_TRUE(node->init());
+  const crv::Vertices& v = *node->vertices();
+  ASSERT_EQ(v.boneNumberSets(), 1);
+  const int32_t first = 2 * node->wires()[0].pointCount;
+  ASSERT_EQ(v.getUsedVertices(), first + 2 * node->wires()[1].pointCount);
+  for (int32_t vertex = 0; vertex < v.getUsedVertices(); ++vertex) {
+    EXPECT_EQ(v.getBoneNumbers(0)[vertex], vertex < first ? 0 : 2) << vertex;
+  }
+}
+
 TEST_F(WireNode, AWireShorterThanOnePieceIsOneStraightPiece) {
   crv::Pointer<crv::crvWireNode> node(
       new crv::crvWireNode(Params(3.0f, 0.5f), nullptr, nullptr, {{0.0f, 4.0f, 0.0f}, {2.0f, 4.0f, 0.0f}}));
