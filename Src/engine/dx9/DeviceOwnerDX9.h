@@ -6,6 +6,7 @@
 // while the engine's renderer is another back end's (the resource then reports and does nothing).
 // Rules: main thread only.
 #include <cstdint>
+#include <memory>
 
 namespace platform::d3d9 {
 class Device;
@@ -25,9 +26,9 @@ class DeviceOwnerDX9 {
   // The recycling store of default-pool vertex and index buffers (borrowed); null before the
   // renderer is initialised.
   virtual VertexBuffersManager* getVertexBuffersManager() = 0;
-  // A write-only vertex buffer of `length` bytes in the managed pool, without vertex format (one
-  // reference, the caller's); null without a device or on failure.
-  virtual platform::d3d9::VertexBuffer* createVertexBuffer(uint32_t length) = 0;
+  // A write-only vertex buffer of `length` bytes in the managed pool, without vertex format; null
+  // without a device or on failure.
+  virtual std::shared_ptr<platform::d3d9::VertexBuffer> createVertexBuffer(uint32_t length) = 0;
 
   // The engine's current renderer when it is a Direct3D 9 one, else null.
   static DeviceOwnerDX9* current();

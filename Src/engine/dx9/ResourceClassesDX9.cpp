@@ -1,0 +1,14 @@
+#include "engine/dx9/ResourceClassesDX9.h"
+
+#include "engine/Core/ClassIdFactory.h"
+#include "engine/dx9/TextureDX9.h"
+#include "engine/dx9/VerticesDX9.h"
+
+namespace crv {
+
+void registerResourceClassesDX9(ClassIdFactory& factory) {
+  factory.registerClass(CRV_VERTICESDX9, [](int32_t) -> Object* { return new VerticesDX9(); });
+  factory.registerClass(CRV_TEXTUREDX9, [](int32_t) -> Object* { return new TextureDX9(); });
+}
+
+}  // namespace crv
