@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "engine/Particles/ParticleSystem.h"
+#include "engine/Particles/tPS_main.h"
 
 namespace crv {
 
@@ -15,9 +16,11 @@ constexpr int kEffectTypeSound = 0;
 
 std::atomic<int> g_packagesOpened{0};
 
-// PS_enableFogShaders(): turns fog on in the particle shaders. The particle shaders do not exist
-// yet, so there is nothing to rebuild: the call does nothing.
-int EnableFogShaders(lua_State*) { return 0; }
+// PS_enableFogShaders(): turns fog on in the particle batch shaders (nothing without a root).
+int EnableFogShaders(lua_State*) {
+  PS_enableFogShaders();
+  return 0;
+}
 
 }  // namespace
 

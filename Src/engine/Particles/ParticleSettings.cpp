@@ -1,10 +1,11 @@
 #include "engine/Particles/ParticleSettings.h"
 
+#include "engine/Particles/PS_Globals.h"
+
 namespace crv {
 namespace {
 
 float g_alphaMultiplier = 1.0f;
-crvVec3 g_wind[3];
 
 }  // namespace
 
@@ -14,12 +15,20 @@ void setParticlesAlphaMultiplicator(float value) {
 
 float getParticlesAlphaMultiplicator() { return g_alphaMultiplier; }
 
-void setParticlesWind(float x, float y, float z) {
-  g_wind[0] = {x, y, z};
-  g_wind[1] = {0.5f * x, 0.5f * y, 0.5f * z};
-  g_wind[2] = {1.5f * x, 1.5f * y, 1.5f * z};
-}
+void setParticlesWind(float x, float y, float z) { PS_SetWind(x, y, z); }
 
-crvVec3 getParticlesWind(int which) { return which >= 0 && which < 3 ? g_wind[which] : crvVec3{}; }
+crvVec3 getParticlesWind(int which) {
+  const PS_Wind& wind = PS_Globals().wind;
+  switch (which) {
+    case 0:
+      return wind.base;
+    case 1:
+      return wind.gustLow;
+    case 2:
+      return wind.gustHigh;
+    default:
+      return {};
+  }
+}
 
 }  // namespace crv

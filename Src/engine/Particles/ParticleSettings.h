@@ -1,6 +1,7 @@
 #pragma once
 // The particle system's scene settings that scene scripts set: the alpha multiplier of every
-// particle and the wind (kept with half and one and a half times each component).
+// particle and the wind (the particle system's own, PS_SetWind: kept with half and one and a half
+// times each component).
 // Rules: main thread.
 #include "engine/Math/crvVec.h"
 

@@ -1,0 +1,131 @@
+#include "engine/Particles/tPS_list.h"
+
+#include <algorithm>
+
+#include "engine/Particles/tPS_Element.h"
+
+namespace crv {
+
+template <class F>
+void tPS_list::ForEach(F&& f) {
+  ++m_passes;
+  // Indices, not iterators: a call may append to this list.
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (tPS_Element* element = m_entries[i]) f(element);
+  }
+  --m_passes;
+  Purge();
+}
+
+void tPS_list::Append(tPS_Element* element) {
+  if (element == nullptr) return;
+  if (element->m_list != nullptr && element->m_list != this) element->m_list->Remove(element);
+  element->m_list = this;
+  m_entries.push_back(element);
+}
+
+void tPS_list::TakeAll(tPS_list& other) {
+  if (&other == this) return;
+  std::vector<tPS_Element*> moved;
+  moved.swap(other.m_entries);
+  for (tPS_Element* element : moved) {
+    if (element == nullptr) continue;
+    element->m_list = this;
+    m_entries.push_back(element);
+  }
+}
+
+void tPS_list::Remove(tPS_Element* element) {
+  for (tPS_Element*& entry : m_entries) {
+    if (entry == element) entry = nullptr;
+  }
+  if (element != nullptr && element->m_list == this) element->m_list = nullptr;
+  Purge();
+}
+
+void tPS_list::Purge() {
+  if (m_passes > 0) return;
+  std::erase(m_entries, nullptr);
+}
+
+void tPS_list::DeleteFinished() {
+  ++m_passes;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    tPS_Element* element = m_entries[i];
+    if (element != nullptr && element->IsFinished()) delete element;  // nulls its entry
+  }
+  --m_passes;
+  Purge();
+}
+
+void tPS_list::InvalidateDeviceObjects() {
+  DeleteFinished();
+  ForEach([](tPS_Element* e) { e->InvalidateDeviceObjects(); });
+}
+
+void tPS_list::RestoreDeviceObjects(platform::d3d9::Device* device) {
+  DeleteFinished();
+  ForEach([device](tPS_Element* e) { e->RestoreDeviceObjects(device); });
+}
+
+void tPS_list::FrameMove(float dt, const crvVec3* camera, FrameContext* context) {
+  ForEach([&](tPS_Element* e) { e->FrameMove(dt, camera, context); });
+  DeleteFinished();
+}
+
+void tPS_list::FrameRender(platform::d3d9::Device* device, uint32_t param) {
+  ForEach([&](tPS_Element* e) {
+    if (!e->IsFinished()) e->FrameRender(device, param);
+  });
+}
+
+void tPS_list::SetPosition(float x, float y, float z) {
+  ForEach([&](tPS_Element* e) { e->SetPosition(x, y, z); });
+}
+
+void tPS_list::SetDirection(float x, float y, float z) {
+  ForEach([&](tPS_Element* e) { e->SetDirection(x, y, z); });
+}
+
+void tPS_list::SetWorldMatrix(const D3DXMATRIX& matrix) {
+  ForEach([&](tPS_Element* e) { e->SetWorldMatrix(matrix); });
+}
+
+void tPS_list::NotifyFlags(uint32_t mask, uint32_t reserved, bool on) {
+  ForEach([&](tPS_Element* e) { e->NotifyFlags(mask, reserved, on); });
+}
+
+void tPS_list::ForwardEvent(int32_t a, int32_t b) {
+  ForEach([&](tPS_Element* e) { e->ForwardEvent(a, b); });
+}
+
+void tPS_list::SetLifetime(float lifetime) {
+  ForEach([&](tPS_Element* e) { e->SetLifetime(lifetime); });
+}
+
+int32_t tPS_list::GetParticleCount() const {
+  int32_t count = 0;
+  for (const tPS_Element* e : m_entries) {
+    if (e != nullptr) count += e->GetParticleCount();
+  }
+  return count;
+}
+
+void tPS_list::Clear() {
+  std::vector<tPS_Element*> entries;
+  entries.swap(m_entries);
+  for (tPS_Element* element : entries) {
+    if (element == nullptr) continue;
+    if (element->m_list == this) element->m_list = nullptr;
+    delete element;
+  }
+}
+
+void tPS_list::SortByCameraDistance() {
+  Purge();
+  std::stable_sort(m_entries.begin(), m_entries.end(), [](const tPS_Element* a, const tPS_Element* b) {
+    return a->CameraDistance() > b->CameraDistance();
+  });
+}
+
+}  // namespace crv

@@ -1,0 +1,135 @@
+#include "engine/Particles/tPS_main.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/Particles/PS_Globals.h"
+#include "engine/Particles/PS_Random.h"
+#include "engine/Particles/PS_ShaderDefines.h"
+#include "engine/Particles/PS_TextureCache.h"
+#include "platform/D3D9/D3DXSprite.h"
+#include "platform/System/Files.h"
+
+namespace crv {
+namespace {
+
+tPS_main* g_root = nullptr;
+
+struct QueuedShader {
+  std::u16string shaderFile;
+  std::u16string textureFile;
+};
+std::vector<QueuedShader>& ShaderQueue() {
+  static std::vector<QueuedShader> queue;
+  return queue;
+}
+
+constexpr size_t kMaxWorkingDirectory = 255;
+
+}  // namespace
+
+tPS_main* PS_Root() { return g_root; }
+
+tPS_main::tPS_main(platform::d3d9::Device* device, std::shared_ptr<platform::d3d9::EffectStateManager> stateManager,
+                   uint32_t options)
+    : tPS_Element(kRootCode), m_options(options), m_stateManager(std::move(stateManager)) {
+  g_root = this;
+  PS_InitRandom();
+  m_shaders.SetStateManager(m_stateManager);
+  RestoreDeviceObjects(device);
+  m_workingDirectory = platform::CurrentDirectory();
+  if (m_workingDirectory.size() > kMaxWorkingDirectory) m_workingDirectory.resize(kMaxWorkingDirectory);
+  m_upright = std::make_unique<PS_CornerTable>(PS_CornerTable::kUpright);
+  m_flat = std::make_unique<PS_CornerTable>(PS_CornerTable::kFlat);
+  std::vector<QueuedShader> queued;
+  queued.swap(ShaderQueue());
+  for (const QueuedShader& pair : queued) m_shaders.Register(pair.shaderFile.c_str(), pair.textureFile.c_str());
+}
+
+tPS_main::~tPS_main() {
+  m_pending.Clear();
+  m_effects.Clear();
+  m_secondPass.Clear();
+  m_shaders.DeleteAll();
+  m_sprite.reset();
+  if (g_root == this) g_root = nullptr;
+}
+
+void tPS_main::AddEmitter(tPS_Element* emitter) {
+  if (emitter == nullptr) return;
+  m_pending.Append(emitter);
+  emitter->SetParent(this);
+  OnEmitterAdded(emitter);
+}
+
+void tPS_main::SetStateManager(std::shared_ptr<platform::d3d9::EffectStateManager> manager) {
+  m_stateManager = std::move(manager);
+  m_shaders.SetStateManager(m_stateManager);
+}
+
+void tPS_main::InvalidateDeviceObjects() {
+  m_deviceReleased = true;
+  m_effects.InvalidateDeviceObjects();
+  m_secondPass.InvalidateDeviceObjects();
+  if (m_sprite) m_sprite->OnLostDevice();
+  m_sprite.reset();
+  m_shaders.ReleaseDeviceObjects();
+  PS_ShaderDefines().Clear();
+}
+
+void tPS_main::RestoreDeviceObjects(platform::d3d9::Device* device) {
+  m_device = device;
+  m_shaders.SetDevice(device);
+  m_effects.RestoreDeviceObjects(device);
+  m_secondPass.RestoreDeviceObjects(device);
+  m_sprite.reset();
+  if (device != nullptr) platform::d3d9::CreateSprite(*device, m_sprite);
+  m_shaders.RestoreAll();
+  PS_ShaderDefines().Clear();
+  m_deviceReleased = false;
+}
+
+void tPS_main::Shutdown() {
+  m_deviceReleased = true;
+  InvalidateDeviceObjects();
+  ParticleSystem::ReleaseTextures();
+}
+
+void tPS_main::Clear() {
+  m_pending.Clear();
+  m_effects.Clear();
+  m_secondPass.Clear();
+  PS_ShaderDefines().Clear();
+  m_shaders.RestoreAll();
+}
+
+bool PS_IsFrameMovePaused() { return g_root == nullptr || g_root->FrameMovePaused(); }
+
+void PS_enableFogShaders() {
+  if (PS_IsFrameMovePaused()) return;
+  PS_ShaderDefines().Add(PS_ShaderDefineList::kUseFog);
+  g_root->Shaders().RestoreAll();
+}
+
+void PS_ClearAll() {
+  if (PS_IsFrameMovePaused()) return;
+  g_root->PendingList().Clear();
+  g_root->EffectList().Clear();
+  g_root->SecondPassList().Clear();
+  g_root->Shaders().DeleteAll();
+}
+
+int32_t PS_RegisterShader(const char16_t* shaderFile, const char16_t* textureFile) {
+  if (g_root == nullptr) {
+    ShaderQueue().push_back({shaderFile != nullptr ? shaderFile : u"", textureFile != nullptr ? textureFile : u""});
+    return -1;
+  }
+  if (g_root->FrameMovePaused()) return -1;
+  return g_root->Shaders().Register(shaderFile, textureFile);
+}
+
+size_t PS_QueuedShaderCount() { return ShaderQueue().size(); }
+
+void PS_ClearShaderQueue() { ShaderQueue().clear(); }
+
+}  // namespace crv

@@ -1,0 +1,247 @@
+// The particle root's frame: the clamped and skipped steps, delays, gravity, emitters added during
+// a frame, expiry with holders, watchers, the distance sort, device loss and Shutdown.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/Particles/tPS_Element.h"
+#include "platform/D3D9/D3DXSprite.h"
+#include "platform/System/MonotonicClock.h"
+#include "tests/engine/Particles/ParticleFixture.h"
+
+namespace {
+
+using crv::tPS_Element;
+
+constexpr float kEpsilon = 1.0f / 8388608.0f;
+
+// A plain element moving along x at 1 unit per second, without gravity, living long.
+tPS_Element* MovingElement(uint32_t flags = tPS_Element::kNoGravity) {
+  auto* element = new tPS_Element();
+  element->SetVelocity({1.0f, 0.0f, 0.0f});
+  element->SetLifetime(100.0f);
+  element->SetFlags(flags);
+  element->SetGravityFactor(1.0f);
+  return element;
+}
+
+// Counts its updates; on its first one it adds a counting child to the root.
+class Spawner final : public tPS_Element {
+ public:
+  void FrameMove(float dt, const crvVec3* camera, crv::FrameContext* context) override {
+    ++updates;
+    if (child == nullptr) {
+      child = new Spawner();
+      child->child = child;  // the child adds nothing
+      AddEmitter(child);
+    }
+    tPS_Element::FrameMove(dt, camera, context);
+  }
+  int updates = 0;
+  Spawner* child = nullptr;
+};
+
+class ParticleRoot : public test::ParticleTest {
+ protected:
+  void SetUp() override {
+    ParticleTest::SetUp();
+    MakeRoot();
+  }
+  // Puts an element straight into the effect list, as a frame's end does.
+  tPS_Element* Place(tPS_Element* element) {
+    root->EffectList().Append(element);
+    element->SetParent(root.get());
+    return element;
+  }
+};
+
+struct FrameCase {
+  const char* name;
+  float dt;
+  float moved;            // distance an element moves along x
+  float framesPerSecond;  // 0: unchanged from the start
+};
+
+TEST_F(ParticleRoot, StepsClampSkipAndSkipZeroFrames) {
+  const FrameCase cases[] = {
+      {"a frame above 4 s is skipped", 5.0f, 0.0f, 0.0f},
+      {"a zero frame moves nothing", 0.0f, 0.0f, 1.0f / (0.00005f + kEpsilon)},
+      {"a tiny frame steps the floor", 0.00001f, 0.00005f + kEpsilon, 1.0f / (0.00005f + kEpsilon)},
+      {"a normal frame steps dt", 0.1f, 0.1f + kEpsilon, 1.0f / (0.1f + kEpsilon)},
+  };
+  for (const FrameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeRoot();
+    tPS_Element* element = Place(MovingElement());
+    const crvVec3 windBefore = crv::PS_Globals().wind.current;
+    crv::PS_SetWind(2.0f, 0.0f, 0.0f);
+    root->FrameMove(c.dt, nullptr, nullptr);
+    EXPECT_EQ(element->Position().x, c.moved);
+    EXPECT_EQ(root->FramesPerSecond(), c.framesPerSecond);
+    if (c.dt <= 4.0f) {
+      EXPECT_NE(crv::PS_Globals().wind.current.x, windBefore.x) << "the wind moves every frame";
+    }
+    crv::PS_ResetGlobals();
+  }
+}
+
+TEST_F(ParticleRoot, ADelayRunningOutMidStepMovesOnlyTheRestButAgesFully) {
+  tPS_Element* element = Place(MovingElement());
+  element->SetDelay(0.3f);
+  root->FrameMove(0.2f, nullptr, nullptr);
+  EXPECT_EQ(element->Position().x, 0.0f);
+  EXPECT_EQ(element->Age(), 0.0f);
+  root->FrameMove(0.2f, nullptr, nullptr);
+  const float step = 0.2f + kEpsilon;
+  EXPECT_NEAR(element->Position().x, 0.1f, 1e-6f);
+  EXPECT_EQ(element->Age(), step);
+  EXPECT_EQ(element->Delay(), 0.0f);
+}
+
+TEST_F(ParticleRoot, GravityPullsUnlessTheElementOptsOut) {
+  struct Case {
+    uint32_t flags;
+    float gravityFactor;
+    float velocityY;
+  };
+  const float step = 0.1f + kEpsilon;
+  for (const Case& c : {Case{tPS_Element::kNoGravity, 2.0f, 0.0f}, Case{0, 2.0f, -9.8f * 2.0f * step},
+                        Case{0, 0.5f, -9.8f * 0.5f * step}}) {
+    SCOPED_TRACE(c.flags);
+    tPS_Element* element = Place(MovingElement(c.flags));
+    element->SetGravityFactor(c.gravityFactor);
+    root->FrameMove(0.1f, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(element->Velocity().y, c.velocityY);
+    root->EffectList().Clear();
+  }
+}
+
+TEST_F(ParticleRoot, AnEmitterAddedDuringAFrameUpdatesFromTheNextFrameAtTheEnd) {
+  auto* spawner = static_cast<Spawner*>(Place(new Spawner()));
+  spawner->SetLifetime(100.0f);
+  Place(MovingElement());
+  root->FrameMove(0.1f, nullptr, nullptr);
+  ASSERT_NE(spawner->child, nullptr);
+  EXPECT_EQ(spawner->child->updates, 0);
+  EXPECT_TRUE(root->PendingList().Empty());
+  ASSERT_EQ(root->EffectList().Size(), 3u);
+  EXPECT_EQ(root->EffectList().At(2), spawner->child);
+  EXPECT_EQ(spawner->child->Parent(), root.get());
+  root->FrameMove(0.1f, nullptr, nullptr);
+  EXPECT_EQ(spawner->child->updates, 1);
+}
+
+TEST_F(ParticleRoot, ExpiryFinishesAnElementUnlessItIsHeldOrKept) {
+  struct Case {
+    const char* name;
+    int32_t holds;
+    uint32_t flags;
+    bool stays;
+  };
+  for (const Case& c : {Case{"free", 0, 0, false}, Case{"held", 1, 0, true},
+                        Case{"kept", 0, tPS_Element::kKeepOnExpiry, true}}) {
+    SCOPED_TRACE(c.name);
+    tPS_Element* element = Place(MovingElement(tPS_Element::kNoGravity | c.flags));
+    element->SetLifetime(0.05f);
+    element->SetHoldCount(c.holds);
+    tPS_Element* watched = element;
+    element->SetWatcher(&watched);
+    root->FrameMove(0.1f, nullptr, nullptr);
+    EXPECT_EQ((element->Flags() & tPS_Element::kExpiredWhileHeld) != 0, c.stays);
+    EXPECT_EQ((element->Flags() & tPS_Element::kExpired) != 0, !c.stays);
+    root->FrameMove(0.1f, nullptr, nullptr);  // killed and deleted when it was free
+    EXPECT_EQ(root->EffectList().Size(), c.stays ? 1u : 0u);
+    EXPECT_EQ(watched == nullptr, !c.stays) << "a dying element clears its watcher";
+    root->EffectList().Clear();
+    EXPECT_EQ(watched, nullptr);
+  }
+}
+
+TEST_F(ParticleRoot, TopLevelElementsAreSortedFarthestFirstKeepingTiesInOrder) {
+  tPS_Element* near = Place(MovingElement());
+  tPS_Element* tieA = Place(MovingElement());
+  tPS_Element* far = Place(MovingElement());
+  tPS_Element* tieB = Place(MovingElement());
+  near->SetPosition(1, 0, 0);
+  tieA->SetPosition(0, 5, 0);
+  far->SetPosition(0, 0, 20);
+  tieB->SetPosition(0, -5, 0);
+  const crvVec3 camera{};
+  root->FrameMove(0.0f, &camera, nullptr);  // a zero step sorts nothing
+  EXPECT_EQ(root->EffectList().At(0), near);
+  root->FrameMove(0.001f, &camera, nullptr);
+  EXPECT_EQ(root->EffectList().At(0), far);
+  EXPECT_EQ(root->EffectList().At(1), tieA);
+  EXPECT_EQ(root->EffectList().At(2), tieB);
+  EXPECT_EQ(root->EffectList().At(3), near);
+  EXPECT_FLOAT_EQ(far->CameraDistance(), 400.0f);
+}
+
+TEST_F(ParticleRoot, AfterShutdownNothingStepsOrDrawsUntilRestored) {
+  tPS_Element* element = Place(MovingElement());
+  root->Shutdown();
+  EXPECT_TRUE(root->DeviceReleased());
+  EXPECT_EQ(root->GetSprite(), nullptr);
+  root->FrameMove(0.1f, nullptr, nullptr);
+  EXPECT_EQ(element->Position().x, 0.0f);
+  root->RestoreDeviceObjects(device.get());
+  EXPECT_FALSE(root->DeviceReleased());
+  EXPECT_NE(root->GetSprite(), nullptr);
+  root->FrameMove(0.1f, nullptr, nullptr);
+  EXPECT_GT(element->Position().x, 0.0f);
+}
+
+TEST_F(ParticleRoot, RenderBracketsTheListsWithTheSpriteWhenAsked) {
+  root.reset();
+  MakeRoot(crv::tPS_main::kSpriteAroundLists);
+  root->Render(device.get(), nullptr, nullptr, 0);
+  EXPECT_EQ(root->GetSprite()->BeginCount(), 0u) << "nothing to draw: no sprite";
+  Place(MovingElement());
+  root->Render(device.get(), nullptr, nullptr, 0);
+  EXPECT_EQ(root->GetSprite()->BeginCount(), 1u);
+  EXPECT_EQ(root->GetSprite()->BeginFlags(), crv::tPS_main::kSpriteFlags);
+  EXPECT_FALSE(root->GetSprite()->IsBegun());
+  root->SetPaused(false, true);
+  root->Render(device.get(), nullptr, nullptr, 0);
+  EXPECT_EQ(root->GetSprite()->BeginCount(), 1u);
+}
+
+TEST_F(ParticleRoot, ClearEmptiesEveryListAndFreeFunctionsNeedARoot) {
+  Place(MovingElement());
+  root->SecondPassList().Append(MovingElement());
+  root->AddEmitter(MovingElement());
+  root->Clear();
+  EXPECT_TRUE(root->EffectList().Empty());
+  EXPECT_TRUE(root->SecondPassList().Empty());
+  EXPECT_TRUE(root->PendingList().Empty());
+  root->SetPaused(true, true);
+  EXPECT_TRUE(crv::PS_IsFrameMovePaused());
+  root.reset();
+  EXPECT_EQ(crv::PS_Root(), nullptr);
+  EXPECT_TRUE(crv::PS_IsFrameMovePaused());
+  crv::PS_ClearAll();
+  crv::PS_enableFogShaders();
+  EXPECT_EQ(crv::PS_ShaderDefines().Mask(), 0u);
+  crv::PS_SetFogDistances(10.0f, 20.0f);
+  EXPECT_EQ(crv::PS_Globals().fog.farDistance, 20.0f) << "fog is kept without a root";
+}
+
+TEST_F(ParticleRoot, TimingAveragesEveryThirdFrameFromTheMonotonicClock) {
+  class SteppingClock final : public platform::MonotonicClock {
+   public:
+    uint64_t Milliseconds() override { return m_now / 1000; }
+    uint64_t Microseconds() override { return m_now += 30; }
+
+   private:
+    uint64_t m_now = 0;
+  } clock;
+  platform::SetMonotonicClock(&clock);
+  root.reset();
+  MakeRoot(crv::tPS_main::kMeasureTiming);
+  for (int i = 0; i < 3; ++i) root->FrameMove(0.01f, nullptr, nullptr);
+  platform::SetMonotonicClock(nullptr);
+  EXPECT_EQ(root->FrameCount(), 3u);
+  EXPECT_FLOAT_EQ(root->AverageUpdateTime(), 30.0f);
+}
+
+}  // namespace
