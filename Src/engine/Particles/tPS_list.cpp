@@ -6,15 +6,29 @@
 
 namespace crv {
 
+// Counts a running pass, also when an element's call throws out of it, and purges the nulls once
+// the outermost pass is over.
+class tPS_list::PassGuard {
+ public:
+  explicit PassGuard(tPS_list& list) : m_list(list) { ++m_list.m_passes; }
+  ~PassGuard() {
+    --m_list.m_passes;
+    m_list.Purge();
+  }
+  PassGuard(const PassGuard&) = delete;
+  PassGuard& operator=(const PassGuard&) = delete;
+
+ private:
+  tPS_list& m_list;
+};
+
 template <class F>
 void tPS_list::ForEach(F&& f) {
-  ++m_passes;
+  PassGuard pass(*this);
   // Indices, not iterators: a call may append to this list.
   for (size_t i = 0; i < m_entries.size(); ++i) {
     if (tPS_Element* element = m_entries[i]) f(element);
   }
-  --m_passes;
-  Purge();
 }
 
 void tPS_list::Append(tPS_Element* element) {
@@ -49,13 +63,15 @@ void tPS_list::Purge() {
 }
 
 void tPS_list::DeleteFinished() {
-  ++m_passes;
+  PassGuard pass(*this);
   for (size_t i = 0; i < m_entries.size(); ++i) {
     tPS_Element* element = m_entries[i];
-    if (element != nullptr && element->IsFinished()) delete element;  // nulls its entry
+    if (element == nullptr || !element->IsFinished()) continue;
+    // Taken out first, so that its destructor need not search the list.
+    m_entries[i] = nullptr;
+    element->m_list = nullptr;
+    delete element;
   }
-  --m_passes;
-  Purge();
 }
 
 void tPS_list::InvalidateDeviceObjects() {

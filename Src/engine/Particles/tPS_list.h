@@ -60,6 +60,7 @@ class tPS_list {
   tPS_Element* At(size_t index) const { return m_entries[index]; }
 
  private:
+  class PassGuard;
   void DeleteFinished();
   void Purge();
   template <class F>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/Particles/tPS_Element.h"
 #include "platform/D3D9/D3DXSprite.h"
@@ -39,6 +40,12 @@ class Spawner final : public tPS_Element {
   }
   int updates = 0;
   Spawner* child = nullptr;
+};
+
+// Throws from its update.
+class Thrower final : public tPS_Element {
+ public:
+  void FrameMove(float, const crvVec3*, crv::FrameContext*) override { throw std::runtime_error("broken element"); }
 };
 
 class ParticleRoot : public test::ParticleTest {
@@ -175,6 +182,22 @@ TEST_F(ParticleRoot, TopLevelElementsAreSortedFarthestFirstKeepingTiesInOrder) {
   EXPECT_EQ(root->EffectList().At(2), tieB);
   EXPECT_EQ(root->EffectList().At(3), near);
   EXPECT_FLOAT_EQ(far->CameraDistance(), 400.0f);
+}
+
+TEST_F(ParticleRoot, AThrowingElementEndsItsListsPassAndTheFrameGoesOn) {
+  Place(new Thrower());
+  tPS_Element* skipped = Place(MovingElement());
+  tPS_Element* second = MovingElement();
+  root->SecondPassList().Append(second);
+  tPS_Element* finished = Place(MovingElement());
+  finished->SetFlags(tPS_Element::kExpired | tPS_Element::kKilled);
+  root->FrameMove(0.1f, nullptr, nullptr);
+  EXPECT_EQ(skipped->Position().x, 0.0f);
+  EXPECT_GT(second->Position().x, 0.0f);
+  EXPECT_EQ(Logged(u"tPS_main::FrameMove: an element's update failed (broken element)"), 1u);
+  // The list still works: a finished element goes at its next full pass.
+  root->EffectList().InvalidateDeviceObjects();
+  EXPECT_EQ(root->EffectList().Size(), 2u);
 }
 
 TEST_F(ParticleRoot, AfterShutdownNothingStepsOrDrawsUntilRestored) {

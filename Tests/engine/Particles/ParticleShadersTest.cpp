@@ -4,6 +4,8 @@
 
 #include <lua.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,8 @@ using crv::tPS_ShaderFx;
 
 // A batch effect as the sample's, with its fog parameters behind the define and one of them left
 // out when NO_FOG_FAR is given; the constants come from an include.
+constexpr const char* kIncludeCommon = "#include \"shaders/ps_common.fxh\"\n";
 constexpr const char* kBatchEffect = R"(// batch
-#include "shaders/ps_common.fxh"
 float4x4 mWorldViewProjection;
 texture ColorTexture;
 #ifdef PS_USE_FOG
@@ -59,8 +61,8 @@ class ParticleShaders : public test::ParticleTest {
   void SetUp() override {
     ParticleTest::SetUp();
     CatchSinks();
-    PutFile(u"shaders/ps_batch.fx", kBatchEffect);
-    PutFile(u"shaders/ps_nofar.fx", std::string("#define NO_FOG_FAR 1\n") + kBatchEffect);
+    PutFile(u"shaders/ps_batch.fx", std::string(kIncludeCommon) + kBatchEffect);
+    PutFile(u"shaders/ps_nofar.fx", std::string("#define NO_FOG_FAR 1\n") + kIncludeCommon + kBatchEffect);
     PutFile(u"shaders/ps_common.fxh", "#define PS_TINT 1.0\n");
     PutFile(u"textures/smoke.tga", OnePixelTga());
     MakeRoot();
@@ -223,6 +225,27 @@ TEST_F(ParticleShaders, DeviceLossReleasesTheBatchesAndRestoreRebuildsThem) {
   EXPECT_TRUE(shader->HasEffect());
   Frame(*shader, 1);
   EXPECT_EQ(Draws(), 1u);
+}
+
+// The sample's batch effect builds with and without fog, its include read through the particle
+// system's reader.
+TEST_F(ParticleShaders, TheSampleBatchEffectBuildsWithAndWithoutFog) {
+  for (const char* name : {"ps_batch.fx", "ps_common.fxh"}) {
+    std::ifstream file(std::string(FIELDRUN_SAMPLE_DATA) + "/shaders/particles/" + name, std::ios::binary);
+    ASSERT_TRUE(file) << name;
+    PutFile(std::u16string(name, name + std::char_traits<char>::length(name)),
+            std::string(std::istreambuf_iterator<char>(file), {}));
+  }
+  tPS_ShaderFx* shader = Register(u"ps_batch.fx");
+  ASSERT_NE(shader, nullptr);
+  ASSERT_TRUE(shader->HasEffect()) << (test::SinkTexts().errors.empty() ? "" : test::SinkTexts().errors.back());
+  EXPECT_FALSE(shader->FogValid());
+  crv::PS_enableFogShaders();
+  ASSERT_TRUE(shader->HasEffect());
+  EXPECT_TRUE(shader->FogValid());
+  Frame(*shader, 2);
+  ASSERT_EQ(Draws(), 1u);
+  EXPECT_EQ(recorder->Records().back().draw.primitiveCount, 4u);
 }
 
 TEST_F(ParticleShaders, PairsRegisteredBeforeTheRootWaitForIt) {
