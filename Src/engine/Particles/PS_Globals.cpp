@@ -2,10 +2,7 @@
 
 namespace crv {
 
-PS_GlobalState& PS_Globals() {
-  static PS_GlobalState state;
-  return state;
-}
+constinit PS_GlobalState g_psGlobals{};
 
 void PS_ResetGlobals() { PS_Globals() = PS_GlobalState{}; }
 

@@ -35,7 +35,10 @@ struct PS_GlobalState {
   D3DXMATRIX viewProjection{};
 };
 
-PS_GlobalState& PS_Globals();
+// Read by every element's step, so a plain object rather than one made on first use (its start
+// values are constants).
+extern PS_GlobalState g_psGlobals;
+inline PS_GlobalState& PS_Globals() { return g_psGlobals; }
 // Back to the start values (tests, and a new root's process).
 void PS_ResetGlobals();
 

@@ -75,6 +75,8 @@ class tPS_Element {
   virtual crvVec3 GetDisplacement(float dt) const;
   // Sets kBeingDestroyed, clears the watcher's pointer and leaves the containing list.
   virtual ~tPS_Element();
+  // Hand the element over to the parent (which owns it from then on); without a parent it is
+  // deleted.
   virtual void AddParticle(tPS_Element* element);
   virtual void AddEmitter(tPS_Element* emitter);
   virtual void Kill() { m_flags |= kKilled; }

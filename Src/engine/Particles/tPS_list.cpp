@@ -42,6 +42,7 @@ void tPS_list::TakeAll(tPS_list& other) {
   if (&other == this) return;
   std::vector<tPS_Element*> moved;
   moved.swap(other.m_entries);
+  other.m_nulls = 0;
   for (tPS_Element* element : moved) {
     if (element == nullptr) continue;
     element->m_list = this;
@@ -51,15 +52,19 @@ void tPS_list::TakeAll(tPS_list& other) {
 
 void tPS_list::Remove(tPS_Element* element) {
   for (tPS_Element*& entry : m_entries) {
-    if (entry == element) entry = nullptr;
+    if (entry == element) {
+      entry = nullptr;
+      ++m_nulls;
+    }
   }
   if (element != nullptr && element->m_list == this) element->m_list = nullptr;
   Purge();
 }
 
 void tPS_list::Purge() {
-  if (m_passes > 0) return;
+  if (m_passes > 0 || m_nulls == 0) return;
   std::erase(m_entries, nullptr);
+  m_nulls = 0;
 }
 
 void tPS_list::DeleteFinished() {
@@ -69,6 +74,7 @@ void tPS_list::DeleteFinished() {
     if (element == nullptr || !element->IsFinished()) continue;
     // Taken out first, so that its destructor need not search the list.
     m_entries[i] = nullptr;
+    ++m_nulls;
     element->m_list = nullptr;
     delete element;
   }
@@ -85,8 +91,14 @@ void tPS_list::RestoreDeviceObjects(platform::d3d9::Device* device) {
 }
 
 void tPS_list::FrameMove(float dt, const crvVec3* camera, FrameContext* context) {
-  ForEach([&](tPS_Element* e) { e->FrameMove(dt, camera, context); });
-  DeleteFinished();
+  bool finished = false;
+  ForEach([&](tPS_Element* e) {
+    e->FrameMove(dt, camera, context);
+    finished = finished || e->IsFinished();
+  });
+  // Most frames finish nothing: the deleting pass runs only when this one saw an element finish.
+  // One that another element's update finished waits for the next pass (it is never drawn).
+  if (finished) DeleteFinished();
 }
 
 void tPS_list::FrameRender(platform::d3d9::Device* device, uint32_t param) {
@@ -130,6 +142,7 @@ int32_t tPS_list::GetParticleCount() const {
 void tPS_list::Clear() {
   std::vector<tPS_Element*> entries;
   entries.swap(m_entries);
+  m_nulls = 0;
   for (tPS_Element* element : entries) {
     if (element == nullptr) continue;
     if (element->m_list == this) element->m_list = nullptr;
@@ -139,9 +152,12 @@ void tPS_list::Clear() {
 
 void tPS_list::SortByCameraDistance() {
   Purge();
-  std::stable_sort(m_entries.begin(), m_entries.end(), [](const tPS_Element* a, const tPS_Element* b) {
+  const auto farther = [](const tPS_Element* a, const tPS_Element* b) {
     return a->CameraDistance() > b->CameraDistance();
-  });
+  };
+  // From frame to frame the order mostly holds: checking is one pass, sorting allocates.
+  if (std::is_sorted(m_entries.begin(), m_entries.end(), farther)) return;
+  std::stable_sort(m_entries.begin(), m_entries.end(), farther);
 }
 
 }  // namespace crv

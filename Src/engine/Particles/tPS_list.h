@@ -69,6 +69,8 @@ class tPS_list {
   std::vector<tPS_Element*> m_entries;
   // Passes running over this list (an element's call may start another pass).
   int32_t m_passes = 0;
+  // Null entries waiting for the purge.
+  size_t m_nulls = 0;
 };
 
 }  // namespace crv

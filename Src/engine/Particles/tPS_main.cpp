@@ -7,6 +7,7 @@
 #include "engine/Particles/PS_Random.h"
 #include "engine/Particles/PS_ShaderDefines.h"
 #include "engine/Particles/PS_TextureCache.h"
+#include "engine/Particles/tPS_Shaders.h"
 #include "platform/D3D9/D3DXSprite.h"
 #include "platform/System/Files.h"
 
@@ -32,10 +33,13 @@ tPS_main* PS_Root() { return g_root; }
 
 tPS_main::tPS_main(platform::d3d9::Device* device, std::shared_ptr<platform::d3d9::EffectStateManager> stateManager,
                    uint32_t options)
-    : tPS_Element(kRootCode), m_options(options), m_stateManager(std::move(stateManager)) {
+    : tPS_Element(kRootCode),
+      m_options(options),
+      m_shaders(std::make_unique<tPS_Shaders>()),
+      m_stateManager(std::move(stateManager)) {
   g_root = this;
   PS_InitRandom();
-  m_shaders.SetStateManager(m_stateManager);
+  m_shaders->SetStateManager(m_stateManager);
   RestoreDeviceObjects(device);
   m_workingDirectory = platform::CurrentDirectory();
   if (m_workingDirectory.size() > kMaxWorkingDirectory) m_workingDirectory.resize(kMaxWorkingDirectory);
@@ -43,14 +47,14 @@ tPS_main::tPS_main(platform::d3d9::Device* device, std::shared_ptr<platform::d3d
   m_flat = std::make_unique<PS_CornerTable>(PS_CornerTable::kFlat);
   std::vector<QueuedShader> queued;
   queued.swap(ShaderQueue());
-  for (const QueuedShader& pair : queued) m_shaders.Register(pair.shaderFile.c_str(), pair.textureFile.c_str());
+  for (const QueuedShader& pair : queued) m_shaders->Register(pair.shaderFile.c_str(), pair.textureFile.c_str());
 }
 
 tPS_main::~tPS_main() {
   m_pending.Clear();
   m_effects.Clear();
   m_secondPass.Clear();
-  m_shaders.DeleteAll();
+  m_shaders.reset();
   m_sprite.reset();
   if (g_root == this) g_root = nullptr;
 }
@@ -64,7 +68,7 @@ void tPS_main::AddEmitter(tPS_Element* emitter) {
 
 void tPS_main::SetStateManager(std::shared_ptr<platform::d3d9::EffectStateManager> manager) {
   m_stateManager = std::move(manager);
-  m_shaders.SetStateManager(m_stateManager);
+  m_shaders->SetStateManager(m_stateManager);
 }
 
 void tPS_main::InvalidateDeviceObjects() {
@@ -73,18 +77,18 @@ void tPS_main::InvalidateDeviceObjects() {
   m_secondPass.InvalidateDeviceObjects();
   if (m_sprite) m_sprite->OnLostDevice();
   m_sprite.reset();
-  m_shaders.ReleaseDeviceObjects();
+  m_shaders->ReleaseDeviceObjects();
   PS_ShaderDefines().Clear();
 }
 
 void tPS_main::RestoreDeviceObjects(platform::d3d9::Device* device) {
   m_device = device;
-  m_shaders.SetDevice(device);
+  m_shaders->SetDevice(device);
   m_effects.RestoreDeviceObjects(device);
   m_secondPass.RestoreDeviceObjects(device);
   m_sprite.reset();
   if (device != nullptr) platform::d3d9::CreateSprite(*device, m_sprite);
-  m_shaders.RestoreAll();
+  m_shaders->RestoreAll();
   PS_ShaderDefines().Clear();
   m_deviceReleased = false;
 }
@@ -100,7 +104,7 @@ void tPS_main::Clear() {
   m_effects.Clear();
   m_secondPass.Clear();
   PS_ShaderDefines().Clear();
-  m_shaders.RestoreAll();
+  m_shaders->RestoreAll();
 }
 
 bool PS_IsFrameMovePaused() { return g_root == nullptr || g_root->FrameMovePaused(); }

@@ -13,14 +13,16 @@
 
 #include "engine/Particles/PS_CornerTable.h"
 #include "engine/Particles/tPS_Element.h"
-#include "engine/Particles/tPS_Shaders.h"
 #include "engine/Particles/tPS_list.h"
 
 namespace platform::d3d9 {
+class EffectStateManager;
 class Sprite;
 }  // namespace platform::d3d9
 
 namespace crv {
+
+class tPS_Shaders;
 
 class tPS_main : public tPS_Element {
  public:
@@ -63,7 +65,7 @@ class tPS_main : public tPS_Element {
   tPS_list& EffectList() { return m_effects; }
   tPS_list& SecondPassList() { return m_secondPass; }
   tPS_list& PendingList() { return m_pending; }
-  tPS_Shaders& Shaders() { return m_shaders; }
+  tPS_Shaders& Shaders() { return *m_shaders; }
   const PS_CornerTable& UprightCorners() const { return *m_upright; }
   const PS_CornerTable& FlatCorners() const { return *m_flat; }
   uint32_t Options() const { return m_options; }
@@ -103,7 +105,7 @@ class tPS_main : public tPS_Element {
   tPS_list m_effects;
   tPS_list m_secondPass;
   tPS_list m_pending;
-  tPS_Shaders m_shaders;
+  std::unique_ptr<tPS_Shaders> m_shaders;
   std::string m_workingDirectory;
   float m_timeScaleFactor = 1.0f;
   float m_frameStepLimit = 0.1f;

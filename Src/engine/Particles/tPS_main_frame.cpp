@@ -5,6 +5,7 @@
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Random.h"
 #include "engine/Particles/tPS_main.h"
+#include "engine/Particles/tPS_Shaders.h"
 #include "platform/D3D9/D3DXMath.h"
 #include "platform/D3D9/D3DXSprite.h"
 #include "platform/System/MonotonicClock.h"
@@ -82,7 +83,7 @@ void tPS_main::StepWind(float dt) {
 }
 
 void tPS_main::StepLists(float step, const crvVec3* camera) {
-  m_shaders.BeginFrame();
+  m_shaders->BeginFrame();
   if (camera != nullptr) {
     for (size_t i = 0; i < m_effects.Size(); ++i) {
       if (tPS_Element* element = m_effects.At(i)) element->SetCameraDistance(DistanceSquared(element->Position(), *camera));
@@ -90,11 +91,11 @@ void tPS_main::StepLists(float step, const crvVec3* camera) {
   }
   m_effects.SortByCameraDistance();
   FrameContext context;
-  context.shaders = m_shaders.Sinks();
+  context.shaders = m_shaders->Sinks();
   GuardedFrameMove(m_effects, step, camera, &context);
   GuardedFrameMove(m_secondPass, step, camera, &context);
   if (!m_pending.Empty()) m_effects.TakeAll(m_pending);
-  m_shaders.EndFrame();
+  m_shaders->EndFrame();
 }
 
 void tPS_main::Render(platform::d3d9::Device* device, const D3DXMATRIX* view, const D3DXMATRIX* projection,
@@ -115,7 +116,7 @@ void tPS_main::Render(platform::d3d9::Device* device, const D3DXMATRIX* view, co
     m_secondPass.FrameRender(target, param);
     if (sprite && m_sprite->IsBegun()) m_sprite->End();
   }
-  if (target != nullptr) m_shaders.Draw(*target, PS_Globals().viewProjection);
+  if (target != nullptr) m_shaders->Draw(*target, PS_Globals().viewProjection);
   if ((m_options & kMeasureTiming) != 0) m_renderTicks += platform::Microseconds() - start;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_ShaderDefines.h"
 #include "engine/Particles/PS_TextureCache.h"
+#include "engine/Particles/tPS_Shaders.h"
 #include "engine/Particles/tPS_main.h"
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/D3D9Log.h"
