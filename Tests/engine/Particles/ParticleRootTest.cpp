@@ -92,6 +92,29 @@ TEST_F(ParticleRoot, StepsClampSkipAndSkipZeroFrames) {
   }
 }
 
+TEST_F(ParticleRoot, GustsDrawANewTargetEvery2_2SecondsAndReachIt) {
+  crv::PS_SetWind(2.0f, 0.0f, -4.0f);
+  const crv::PS_Wind& wind = crv::PS_Globals().wind;
+  root->FrameMove(0.1f, nullptr, nullptr);
+  const crvVec3 rate = wind.gustRate;
+  const crvVec3 target{rate.x * crv::PS_Wind::kGustPeriod, rate.y * crv::PS_Wind::kGustPeriod,
+                       rate.z * crv::PS_Wind::kGustPeriod};
+  EXPECT_GE(target.x, 1.0f);
+  EXPECT_LE(target.x, 3.0f);
+  EXPECT_LE(target.z, -2.0f);
+  EXPECT_GE(target.z, -6.0f);
+  for (int frame = 2; frame <= 21; ++frame) {
+    root->FrameMove(0.1f, nullptr, nullptr);
+    EXPECT_EQ(wind.gustRate.x, rate.x) << "frame " << frame;
+  }
+  root->FrameMove(0.1f, nullptr, nullptr);
+  EXPECT_NEAR(wind.current.x, target.x, 1e-4f) << "the target is reached when the period ends";
+  EXPECT_NEAR(wind.current.z, target.z, 1e-4f);
+  root->FrameMove(0.1f, nullptr, nullptr);
+  root->FrameMove(0.1f, nullptr, nullptr);
+  EXPECT_NE(wind.gustRate.x, rate.x) << "a new target after the period";
+}
+
 TEST_F(ParticleRoot, ADelayRunningOutMidStepMovesOnlyTheRestButAgesFully) {
   tPS_Element* element = Place(MovingElement());
   element->SetDelay(0.3f);
