@@ -44,12 +44,19 @@ crvWireframe* crvWireframeFactory::createWireframe() {
   return wireframe;
 }
 
+bool crvWireframeFactory::holds(const crvWireframe* wireframe) const {
+  return std::find(m_wireframes.begin(), m_wireframes.end(), wireframe) != m_wireframes.end();
+}
+
 void crvWireframeFactory::addWireframe(crvWireframe* wireframe) {
-  if (wireframe != nullptr) m_wireframes.insert(wireframe);
+  if (wireframe != nullptr && !holds(wireframe)) m_wireframes.push_back(wireframe);
 }
 
 void crvWireframeFactory::removeWireframe(crvWireframe* wireframe) {
-  if (m_wireframes.erase(wireframe) != 0) m_changed = true;
+  const auto found = std::find(m_wireframes.begin(), m_wireframes.end(), wireframe);
+  if (found == m_wireframes.end()) return;
+  m_wireframes.erase(found);
+  m_changed = true;
 }
 
 void crvWireframeFactory::handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) {

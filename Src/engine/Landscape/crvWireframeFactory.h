@@ -7,7 +7,6 @@
 // forgets its wireframes (they draw nothing more) and takes its chunks out of the scene.
 // Rules: main thread. The factory holds plain pointers: each wireframe leaves it as it goes.
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "engine/Core/Pointer.h"
@@ -34,7 +33,7 @@ class crvWireframeFactory : public crvEventHandler {
   void addWireframe(crvWireframe* wireframe);
   // Forgets the wireframe; the next frame rebuilds without it.
   void removeWireframe(crvWireframe* wireframe);
-  bool holds(const crvWireframe* wireframe) const { return m_wireframes.count(const_cast<crvWireframe*>(wireframe)) != 0; }
+  bool holds(const crvWireframe* wireframe) const;
 
   // Engine event 4: the rebuild after a change.
   void handleEvent(int32_t kind, int32_t subCommand, void* userData) override;
@@ -59,8 +58,9 @@ class crvWireframeFactory : public crvEventHandler {
   template <class Write>
   void buildChunks(Chunks& chunks, const char16_t* effect, uint32_t streams, size_t records, Write&& write);
 
-  // Ordered by address: a display-only order.
-  std::set<crvWireframe*> m_wireframes;
+  // In the order they were added, so the same wireframes always build the same chunks (an order by
+  // address would change from run to run).
+  std::vector<crvWireframe*> m_wireframes;
   bool m_changed = false;
   Chunks m_pointChunks;
   Chunks m_wideLineChunks;

@@ -22,6 +22,7 @@ class ScriptEngineTest : public EngineMainTest {
   void SetUp() override {
     EngineMainTest::SetUp();
     Files().clear();
+    Reads().clear();
     params.getFileCallback = &ServeFile;
     ASSERT_TRUE(Start());
     ASSERT_NE(Vm(), nullptr);
@@ -29,6 +30,7 @@ class ScriptEngineTest : public EngineMainTest {
   }
   void TearDown() override {
     Files().clear();
+    Reads().clear();
     EngineMainTest::TearDown();
   }
 
