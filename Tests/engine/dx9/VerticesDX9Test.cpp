@@ -7,6 +7,7 @@
 #include "engine/Core/Pointer.h"
 #include "engine/dx9/VerticesDX9.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "tests/engine/Renderer/RendererFileBytes.h"
 #include "tests/engine/dx9/DeviceOwnerFixture.h"
 
 namespace {
@@ -180,6 +181,27 @@ TEST_F(VerticesDX9Test, ALossGivesUpEveryBufferAndTheResetUploadsAgain) {
   EXPECT_EQ(restored->getDeviceMemorySize(), 64 + 32 + 16);
   EXPECT_EQ(std::memcmp(BytesOf(vertices->deviceBuffer(Stream::Colors, 0)), vertices->getColor(0), 40), 0);
   EXPECT_EQ(std::memcmp(BytesOf(restored->deviceBuffer(Stream::Triangles, 0)), restored->getTriangle(0), 12), 0);
+}
+
+TEST_F(VerticesDX9Test, ANewDeviceUploadsAnewAndAStaticResourceReadsItsFileAgain) {
+  crv::Pointer<crv::VerticesDX9> vertices = Make(factory(), 10, 4);
+  vertices->UpdateDirty();
+  vertices->onCreateDevice();
+  EXPECT_EQ(vertices->getDeviceMemorySize(), 128 + 64 + 32);
+  EXPECT_FALSE(vertices->changed());
+
+  test::DeviceOwnerFiles()[u"meshes/box.sm02"] = test::Sm02{}.bytes().data;
+  crv::Pointer<crv::VerticesDX9> restored(dynamic_cast<crv::VerticesDX9*>(factory().createClass(crv::CRV_VERTICES)));
+  ASSERT_TRUE(restored->loadFromFile(u"meshes/box.sm02"));
+  restored->UpdateDirty();
+  restored->editPosition(0)[0] = {99.0f, 99.0f, 99.0f};
+  restored->setStatic(true);
+  restored->onCreateDevice();
+  EXPECT_EQ(restored->getDeviceMemorySize(), 0) << "its buffers were released outright";
+  EXPECT_EQ(manager->freeVertexBufferCount(), 0);
+  EXPECT_FALSE(restored->isStatic());
+  EXPECT_EQ(restored->getPosition(0)[0].x, test::Sm02::Value(0, 0)) << "read again from its file";
+  EXPECT_TRUE(restored->changed());
 }
 
 TEST(VerticesDX9WithoutRenderer, EveryGuardReportsAndChangesNothing) {
