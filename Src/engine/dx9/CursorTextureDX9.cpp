@@ -60,7 +60,7 @@ bool CursorTextureDX9::cutFrames() {
   // Several frames need a frame size that the image holds that many times.
   const int64_t fw = frameWidth();
   const int64_t fh = frameHeight();
-  if (fw <= 0 || fh <= 0) return false;
+  if (fw <= 0 || fh <= 0 || frameCount() > kMaxFrames) return false;
   const int64_t imageWidth = info.width;
   const int64_t imageHeight = info.height;
   if ((imageHeight / fh) * (imageWidth / fw) < frameCount()) return false;

@@ -174,17 +174,15 @@ void VerticesDX9::uploadDirty(VertexBuffersManager& manager) {
   // Sets copied or assigned whole by the base may outnumber the lists.
   resetDeviceBuffers();
   if (!buffersOf(Stream::Positions).empty()) setSetDirty(Stream::Positions, 0, true);
-  bool complete = true;
   for (Stream stream : kUploadOrder) {
     for (size_t set = 0; set < setsOf(stream); ++set) {
-      if (isSetDirty(stream, set) && !uploadSet(stream, set, manager)) complete = false;
+      // After a failure the device has just refused a buffer: the rest waits with it for the
+      // next draw rather than running the store's retries once per set.
+      if (isSetDirty(stream, set) && !uploadSet(stream, set, manager)) return;
     }
   }
-  // A set still dirty is tried again at the next draw.
-  if (complete) {
-    clearChanged();
-    m_reportedNoBuffer = false;
-  }
+  clearChanged();
+  m_reportedNoBuffer = false;
 }
 
 bool VerticesDX9::uploadSet(Stream stream, size_t set, VertexBuffersManager& manager) {

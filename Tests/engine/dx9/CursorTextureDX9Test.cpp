@@ -7,6 +7,7 @@
 #include "engine/dx9/CursorTextureDX9.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3DXTexture.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/engine/dx9/DeviceOwnerFixture.h"
 
 namespace {
@@ -66,7 +67,17 @@ TEST_F(CursorTextureDX9Test, EightFramesAreCutLeftToRightInTwoRows) {
 }
 
 TEST_F(CursorTextureDX9Test, MoreFramesThanTheImageHoldsFail) {
+  test::LogCapture errors;
   crv::CursorTextureDX9 cursor(kCursorFile, 32, 32, 9, 0, 0);
+  EXPECT_FALSE(cursor.Load());
+  EXPECT_EQ(cursor.frameTextureCount(), 0u);
+  EXPECT_NE(errors.Text().find(u"ERROR: can't load/create cursor cursors/arrow.tga"), std::u16string::npos)
+      << std::string(errors.Text().begin(), errors.Text().end());
+}
+
+TEST_F(CursorTextureDX9Test, AFrameCountAboveTheBoundFailsEvenWhenTheImageHoldsIt) {
+  test::DeviceOwnerFiles()[u"cursors/dots.tga"] = Picture(128, 64);
+  crv::CursorTextureDX9 cursor(u"cursors/dots.tga", 1, 1, crv::CursorTextureDX9::kMaxFrames + 1, 0, 0);
   EXPECT_FALSE(cursor.Load());
   EXPECT_EQ(cursor.frameTextureCount(), 0u);
 }
@@ -74,8 +85,10 @@ TEST_F(CursorTextureDX9Test, MoreFramesThanTheImageHoldsFail) {
 TEST_F(CursorTextureDX9Test, AFrameSizeOfZeroOrLessWithSeveralFramesFails) {
   for (const auto& [width, height] : {std::pair{0, 32}, std::pair{32, 0}, std::pair{-32, 32}, std::pair{32, -1}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
+    test::LogCapture errors;
     crv::CursorTextureDX9 cursor(kCursorFile, width, height, 4, 0, 0);
     EXPECT_FALSE(cursor.Load());
+    EXPECT_NE(errors.Text().find(u"can't load/create cursor cursors/arrow.tga"), std::u16string::npos);
   }
 }
 

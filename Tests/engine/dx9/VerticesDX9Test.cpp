@@ -159,6 +159,7 @@ TEST_F(VerticesDX9Test, AResourceWithoutVerticesTakesNoBufferAndASetWithoutBuffe
   EXPECT_TRUE(vertices->changed()) << "tried again at the next draw";
   EXPECT_TRUE(vertices->isSetDirty(Stream::Colors, 0));
   EXPECT_EQ(Logged(u"no device buffer for <waiting>"), 1u);
+  EXPECT_EQ(Logged(u"Creation of default pool VB failed"), 2u) << "one refused buffer per call, not one per set";
   device().RegainDevice();
 }
 
