@@ -52,7 +52,7 @@ uint32_t rSpecCreated::usageFor(int32_t format, bool dynamic) {
 }
 
 void rSpecCreated::serialize(kv::Archive& ar) {
-  archive::value(ar, flag);
+  archive::value(ar, creatorFlag);
   archive::value(ar, width);
   archive::value(ar, height);
   archive::value(ar, mipLevels);

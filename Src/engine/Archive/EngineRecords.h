@@ -5,6 +5,7 @@
 // Rules: plain data; archive work on one thread at a time.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "zorez/Archive/Archive.h"
 
@@ -87,19 +88,44 @@ struct rSpecCreated {
   static constexpr uint32_t kUsageDepthStencil = 2;
   static constexpr uint32_t kUsageDynamic = 512;
 
+  rSpecCreated() = default;
+  // A copy takes every field but the saved image: a new record starts without one, an assigned
+  // one keeps its own.
+  rSpecCreated(const rSpecCreated& other) { copyFields(other); }
+  rSpecCreated& operator=(const rSpecCreated& other) {
+    copyFields(other);
+    return *this;
+  }
+  rSpecCreated(rSpecCreated&&) = default;
+  rSpecCreated& operator=(rSpecCreated&&) = default;
+
   void serialize(kv::Archive& ar);
   // 512 when dynamic; else 1 for the formats 21, 22, 34, 111 and 114, 2 for 75, 512 for others.
   static uint32_t usageFor(int32_t format, bool dynamic);
 
-  bool flag = false;
+  bool creatorFlag = false;  // set by the creator, carried and saved; not read by the texture
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t mipLevels = 0;
   uint32_t usage = 0;
   int32_t format = 21;
   int32_t pool = 0;
-  std::unique_ptr<uint8_t[]> data;  // transient: not archived
-  bool dynamic = false;             // not archived
+  // A DDS image of the texture's contents (SaveToMemory), from which a dropped texture is made
+  // again; transient: neither archived nor copied.
+  std::vector<uint8_t> savedImage;
+  bool dynamic = false;  // not archived
+
+ private:
+  void copyFields(const rSpecCreated& other) {
+    creatorFlag = other.creatorFlag;
+    width = other.width;
+    height = other.height;
+    mipLevels = other.mipLevels;
+    usage = other.usage;
+    format = other.format;
+    pool = other.pool;
+    dynamic = other.dynamic;
+  }
 };
 
 }  // namespace crv

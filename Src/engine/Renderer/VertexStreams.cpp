@@ -7,6 +7,28 @@
 namespace crv {
 namespace {
 
+// The device view hands the sets out as bytes: each element must be exactly its device size.
+static_assert(sizeof(crvVec3) == 12 && sizeof(crvVec2) == 8 && sizeof(crvTriangle16) == 6,
+              "stream elements are stored as the device reads them");
+
+template <typename T>
+const uint8_t* BytesOf(const std::vector<VertexStreams::StreamSet<T>>& sets, size_t set, size_t& elements) {
+  elements = 0;
+  if (set >= sets.size() || sets[set].data.empty()) return nullptr;
+  elements = sets[set].data.size();
+  return reinterpret_cast<const uint8_t*>(sets[set].data.data());
+}
+
+template <typename T>
+void MarkDirty(std::vector<VertexStreams::StreamSet<T>>& sets, size_t set, bool dirty) {
+  if (set < sets.size()) sets[set].dirty = dirty;
+}
+
+template <typename T>
+bool IsDirty(const std::vector<VertexStreams::StreamSet<T>>& sets, size_t set) {
+  return set < sets.size() && sets[set].dirty;
+}
+
 // A set that held data takes the new size with its dirty mark cleared (the back end uploads the
 // whole set again); a set that had none keeps its mark. A size no set may hold, or memory that
 // cannot be had, reports "data" and leaves the set empty.
@@ -118,6 +140,54 @@ int32_t VertexStreams::addBoneNumbersSet() {
 }
 int32_t VertexStreams::addTrianglesSet() {
   return appendSet(m_triangleSets, m_trianglesQuantity, u"TrianglesQuantity");
+}
+
+size_t VertexStreams::setsOf(Stream stream) const {
+  switch (stream) {
+    case Stream::Positions: return m_positionSets.size();
+    case Stream::Normals: return m_normalSets.size();
+    case Stream::UVs: return m_uvSets.size();
+    case Stream::BoneNumbers: return m_boneNumberSets.size();
+    case Stream::Colors: return m_colorSets.size();
+    case Stream::Triangles: return m_triangleSets.size();
+  }
+  return 0;
+}
+
+bool VertexStreams::isSetDirty(Stream stream, size_t set) const {
+  switch (stream) {
+    case Stream::Positions: return IsDirty(m_positionSets, set);
+    case Stream::Normals: return IsDirty(m_normalSets, set);
+    case Stream::UVs: return IsDirty(m_uvSets, set);
+    case Stream::BoneNumbers: return IsDirty(m_boneNumberSets, set);
+    case Stream::Colors: return IsDirty(m_colorSets, set);
+    case Stream::Triangles: return IsDirty(m_triangleSets, set);
+  }
+  return false;
+}
+
+const uint8_t* VertexStreams::setBytes(Stream stream, size_t set, size_t& elements) const {
+  switch (stream) {
+    case Stream::Positions: return BytesOf(m_positionSets, set, elements);
+    case Stream::Normals: return BytesOf(m_normalSets, set, elements);
+    case Stream::UVs: return BytesOf(m_uvSets, set, elements);
+    case Stream::BoneNumbers: return BytesOf(m_boneNumberSets, set, elements);
+    case Stream::Colors: return BytesOf(m_colorSets, set, elements);
+    case Stream::Triangles: return BytesOf(m_triangleSets, set, elements);
+  }
+  elements = 0;
+  return nullptr;
+}
+
+void VertexStreams::setSetDirty(Stream stream, size_t set, bool dirty) {
+  switch (stream) {
+    case Stream::Positions: MarkDirty(m_positionSets, set, dirty); break;
+    case Stream::Normals: MarkDirty(m_normalSets, set, dirty); break;
+    case Stream::UVs: MarkDirty(m_uvSets, set, dirty); break;
+    case Stream::BoneNumbers: MarkDirty(m_boneNumberSets, set, dirty); break;
+    case Stream::Colors: MarkDirty(m_colorSets, set, dirty); break;
+    case Stream::Triangles: MarkDirty(m_triangleSets, set, dirty); break;
+  }
 }
 
 void VertexStreams::computeFormat() {

@@ -61,9 +61,10 @@ class VertexStreams {
   // Sizes every vertex set (index sets: every index set) to n, keeping the first elements when
   // `keep` is set; the used count becomes n. A count that is not positive changes nothing (for
   // triangles it logs "nTriangles > 0").
-  void setVerticesQuantity(int32_t n, bool keep);
-  void setTrianglesQuantity(int32_t n, bool keep);
-  void setUsedVertices(int32_t n) { m_usedVertices = n; }
+  // Virtual, as the adders below: a back end gives up the device buffers of the sets first.
+  virtual void setVerticesQuantity(int32_t n, bool keep);
+  virtual void setTrianglesQuantity(int32_t n, bool keep);
+  virtual void setUsedVertices(int32_t n) { m_usedVertices = n; }
   int32_t getUsedVertices() const { return m_usedVertices; }
   void setUsedTriangles(int32_t n) {
     warnIfStatic();
@@ -72,12 +73,12 @@ class VertexStreams {
   int32_t getUsedTriangles() const { return m_usedTriangles; }
 
   // Each appends a set sized to the current quantity and returns its index.
-  int32_t addPositionsSet();
-  int32_t addNormalsSet();
-  int32_t addUVsSet();
-  int32_t addColorsSet();
-  int32_t addBoneNumbersSet();
-  int32_t addTrianglesSet();
+  virtual int32_t addPositionsSet();
+  virtual int32_t addNormalsSet();
+  virtual int32_t addUVsSet();
+  virtual int32_t addColorsSet();
+  virtual int32_t addBoneNumbersSet();
+  virtual int32_t addTrianglesSet();
 
   // Writable element arrays (they mark the set dirty and the resource changed) and read-only ones;
   // null for a set that does not exist.
@@ -110,6 +111,19 @@ class VertexStreams {
   bool positionSetDirty(int32_t set) const { return Dirty(m_positionSets, set); }
   bool triangleSetDirty(int32_t set) const { return Dirty(m_triangleSets, set); }
 
+  // ---- The device view: each stream's sets as the bytes a back end uploads.
+  enum class Stream : uint8_t { Positions, Normals, UVs, BoneNumbers, Colors, Triangles };
+  static constexpr size_t kStreamCount = 6;
+  // Bytes one element takes on the device: 12 for positions and normals, 8 for UVs, 4 for bone
+  // numbers and colours, 6 for a triangle (three 16-bit corners).
+  static constexpr uint32_t elementBytes(Stream stream) {
+    constexpr uint32_t kBytes[kStreamCount] = {12, 12, 8, 4, 4, 6};
+    return kBytes[static_cast<size_t>(stream)];
+  }
+  size_t setsOf(Stream stream) const;
+  // Whether a set of the stream is marked dirty; false for a set that does not exist.
+  bool isSetDirty(Stream stream, size_t set) const;
+
  protected:
   // Called first by every operation that changes the counts or the sets or hands out set data;
   // a resource that must not change says so there.
@@ -128,6 +142,12 @@ class VertexStreams {
   const int32_t* peekBoneNumbers() const {
     return m_boneNumberSets.empty() ? nullptr : m_boneNumberSets[0].data.data();
   }
+  // The back end's upload: one set's elements as bytes (null and 0 for a set that does not exist
+  // or holds nothing), read without the static warning; and its dirty mark. A set that does not
+  // exist is ignored.
+  const uint8_t* setBytes(Stream stream, size_t set, size_t& elements) const;
+  void setSetDirty(Stream stream, size_t set, bool dirty);
+  void markChanged() { m_changed = true; }
 
  private:
   // The two texts of a stream's set-index check: negative, not below the list size.

@@ -81,7 +81,8 @@ class Vertices : public Object, public VertexStreams {
   void updateIfChanged() {
     if (changed()) UpdateDirty();
   }
-  void setPrimitiveType(int32_t code) { m_primitiveType = code; }
+  // Virtual: the back end keeps the device's own primitive code beside it.
+  virtual void setPrimitiveType(int32_t code) { m_primitiveType = code; }
   int32_t getPrimitiveType() const { return m_primitiveType; }
 
   // ---- Building.

@@ -15,7 +15,9 @@ class VertexBuffer;
 
 namespace crv {
 
+class TextureDX9;
 class VertexBuffersManager;
+struct rSpecCreated;
 
 class DeviceOwnerDX9 {
  public:
@@ -29,6 +31,10 @@ class DeviceOwnerDX9 {
   // A write-only vertex buffer of `length` bytes in the managed pool, without vertex format; null
   // without a device or on failure.
   virtual std::shared_ptr<platform::d3d9::VertexBuffer> createVertexBuffer(uint32_t length) = 0;
+  // Makes the device texture a creation record describes and hands it, with a copy of the
+  // record, to the texture (TextureDX9::setD3DTexture); false when it cannot. A texture dropped by
+  // a device loss comes back this way. Until the renderer has this service: false, nothing made.
+  virtual bool initTexture(TextureDX9& /*texture*/, const rSpecCreated& /*spec*/) { return false; }
 
   // The engine's current renderer when it is a Direct3D 9 one, else null.
   static DeviceOwnerDX9* current();

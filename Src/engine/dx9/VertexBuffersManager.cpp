@@ -1,25 +1,145 @@
 #include "engine/dx9/VertexBuffersManager.h"
 
+#include <bit>
+#include <type_traits>
+
+#include "engine/Core/LogOutput.h"
+#include "engine/dx9/DeviceOwnerDX9.h"
+#include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
 
 namespace crv {
+namespace {
+
+namespace d3d9 = platform::d3d9;
+
+constexpr const char16_t* kVertexBufferFailed = u"0&&\"Creation of default pool VB failed!!!\"";
+constexpr const char16_t* kIndexBufferFailed = u"0&&\"Creation of default pool IB failed!!!\"";
+constexpr const char16_t* kOutOfVideoMemory = u"0&&\"Out of video memory!!!\"";
+// What a trim keeps per class at the second rung of the retry ladder.
+constexpr int32_t kFirstTrimLimit = 1000;
+
+d3d9::Device* CurrentDevice() {
+  DeviceOwnerDX9* owner = DeviceOwnerDX9::current();
+  return owner != nullptr ? owner->getDevice() : nullptr;
+}
+
+}  // namespace
 
 VertexBuffersManager::VertexBuffersManager() = default;
 VertexBuffersManager::~VertexBuffersManager() = default;
 
-std::shared_ptr<platform::d3d9::VertexBuffer> VertexBuffersManager::acquireVertexBuffer(int32_t /*bytes*/) {
-  return nullptr;
+int32_t VertexBuffersManager::sizeClassOf(int64_t bytes) {
+  if (bytes < 1 || bytes > kLargestClassBytes) return -1;
+  if (bytes == 1) return 1;
+  return static_cast<int32_t>(std::bit_width(static_cast<uint64_t>(bytes - 1)));
 }
-std::shared_ptr<platform::d3d9::IndexBuffer> VertexBuffersManager::acquireIndexBuffer(int32_t /*bytes*/) {
-  return nullptr;
+
+template <class Buffer, class Make>
+std::shared_ptr<Buffer> VertexBuffersManager::create(Make make, const char16_t* failure) {
+  d3d9::Device* device = CurrentDevice();
+  std::shared_ptr<Buffer> buffer;
+  if (device != nullptr) {
+    // Each rung frees more before the next try: managed resources, then most, then all free buffers.
+    if (make(*device, buffer) != d3d9::Result::Ok) {
+      device->EvictManagedResources();
+      if (make(*device, buffer) != d3d9::Result::Ok) {
+        trimVertexBuffers(kFirstTrimLimit);
+        trimIndexBuffers(kFirstTrimLimit);
+        if (make(*device, buffer) != d3d9::Result::Ok) {
+          trimVertexBuffers(0);
+          trimIndexBuffers(0);
+          if (make(*device, buffer) != d3d9::Result::Ok) buffer.reset();
+        }
+      }
+    }
+  }
+  if (buffer == nullptr) {
+    crvLogOutput(failure);
+    crvLogOutput(kOutOfVideoMemory);
+  }
+  return buffer;
 }
-void VertexBuffersManager::releaseVertexBuffer(std::shared_ptr<platform::d3d9::VertexBuffer> /*buffer*/) {}
-void VertexBuffersManager::releaseIndexBuffer(std::shared_ptr<platform::d3d9::IndexBuffer> /*buffer*/) {}
-void VertexBuffersManager::trimVertexBuffers(int32_t /*limit*/) {}
-void VertexBuffersManager::trimIndexBuffers(int32_t /*limit*/) {}
-void VertexBuffersManager::releaseAll() {}
-int32_t VertexBuffersManager::freeVertexBufferCount() const { return 0; }
-int32_t VertexBuffersManager::freeIndexBufferCount() const { return 0; }
+
+template <class Buffer>
+std::shared_ptr<Buffer> VertexBuffersManager::acquire(Lists<Buffer>& lists, int32_t bytes, const char16_t* failure) {
+  if (bytes <= 0) return nullptr;
+  const int32_t k = sizeClassOf(bytes);
+  uint32_t length = static_cast<uint32_t>(bytes);
+  if (k >= 0) {
+    auto& list = lists[static_cast<size_t>(k)];
+    if (!list.empty()) {
+      std::shared_ptr<Buffer> buffer = std::move(list.back());
+      list.pop_back();
+      return buffer;
+    }
+    length = 1u << k;
+  }
+  if constexpr (std::is_same_v<Buffer, d3d9::VertexBuffer>) {
+    return create<Buffer>(
+        [length](d3d9::Device& device, std::shared_ptr<Buffer>& out) {
+          return device.CreateVertexBuffer(length, kUsage, 0, d3d9::Pool::Default, out);
+        },
+        failure);
+  } else {
+    return create<Buffer>(
+        [length](d3d9::Device& device, std::shared_ptr<Buffer>& out) {
+          return device.CreateIndexBuffer(length, kUsage, d3d9::Format::Index16, d3d9::Pool::Default, out);
+        },
+        failure);
+  }
+}
+
+template <class Buffer>
+void VertexBuffersManager::giveBack(Lists<Buffer>& lists, std::shared_ptr<Buffer> buffer) {
+  if (buffer == nullptr || buffer->IsLost()) return;
+  const uint32_t length = buffer->GetLength();
+  // Only a buffer of exactly its class's size may serve every request of the class.
+  if (!std::has_single_bit(length)) return;
+  const int32_t k = sizeClassOf(length);
+  if (k < 0) return;
+  lists[static_cast<size_t>(k)].push_back(std::move(buffer));
+}
+
+template <class Buffer>
+void VertexBuffersManager::trim(Lists<Buffer>& lists, int32_t limit) {
+  const size_t keep = limit > 0 ? static_cast<size_t>(limit) : 0u;
+  for (auto& list : lists) {
+    while (list.size() > keep) list.pop_back();
+  }
+}
+
+template <class Buffer>
+int32_t VertexBuffersManager::count(const Lists<Buffer>& lists) {
+  size_t n = 0;
+  for (const auto& list : lists) n += list.size();
+  return static_cast<int32_t>(n);
+}
+
+std::shared_ptr<d3d9::VertexBuffer> VertexBuffersManager::acquireVertexBuffer(int32_t bytes) {
+  return acquire(m_freeVertexBuffers, bytes, kVertexBufferFailed);
+}
+std::shared_ptr<d3d9::IndexBuffer> VertexBuffersManager::acquireIndexBuffer(int32_t bytes) {
+  return acquire(m_freeIndexBuffers, bytes, kIndexBufferFailed);
+}
+void VertexBuffersManager::releaseVertexBuffer(std::shared_ptr<d3d9::VertexBuffer> buffer) {
+  giveBack(m_freeVertexBuffers, std::move(buffer));
+}
+void VertexBuffersManager::releaseIndexBuffer(std::shared_ptr<d3d9::IndexBuffer> buffer) {
+  giveBack(m_freeIndexBuffers, std::move(buffer));
+}
+void VertexBuffersManager::trimVertexBuffers(int32_t limit) { trim(m_freeVertexBuffers, limit); }
+void VertexBuffersManager::trimIndexBuffers(int32_t limit) { trim(m_freeIndexBuffers, limit); }
+
+void VertexBuffersManager::releaseAll() {
+  for (size_t k = 0; k < kSizeClasses; ++k) {
+    m_freeVertexBuffers[k].clear();
+    m_freeIndexBuffers[k].clear();
+  }
+}
+
+int32_t VertexBuffersManager::freeVertexBufferCount() const { return count(m_freeVertexBuffers); }
+int32_t VertexBuffersManager::freeIndexBufferCount() const { return count(m_freeIndexBuffers); }
 
 std::unique_ptr<VertexBuffersManager> makeVertexBuffersManager() { return std::make_unique<VertexBuffersManager>(); }
 
