@@ -8,6 +8,7 @@
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/ScriptingEngine.h"
+#include "engine/Vegetation/tB_Sun.h"
 
 namespace {
 
@@ -205,12 +206,11 @@ void crvMain::setMainCameraParams(float fov, float nearZ, float farZ) {
 void crvMain::setSunLightDir(const crvVec3& direction) {
   if (pRenderer == nullptr) return;
   pRenderer->setSunLightDir(direction);
-  pRenderer->sunLightCamera().setDirection(direction);
 }
 
 // The sun camera's viewing direction: the direction as set, normalised.
 crvVec3 crvMain::getSunLightDir() {
-  return pRenderer != nullptr ? pRenderer->sunLightCamera().getDirection() : crvVec3{};
+  return pRenderer != nullptr ? pRenderer->getSunLightDir() : crvVec3{};
 }
 
 void crvMain::setFogParams(float start, float end) {
@@ -316,28 +316,21 @@ void crvMain::setShadowLightAmbient(const crvVec3& colour) {
 }
 
 void crvMain::setSunUpdateParams(float minScale, float maxScale, float minSpeed, float maxSpeed) {
-  if (pRenderer == nullptr) return;
-  crv::Renderer::SunRecord& sun = pRenderer->sun();
-  sun.minScale = minScale;
-  sun.maxScale = maxScale;
-  sun.minSpeed = minSpeed;
-  sun.maxSpeed = maxSpeed;
+  if (pRenderer != nullptr) pRenderer->getSun().setUpdateParams(minScale, maxScale, minSpeed, maxSpeed);
 }
 
 void crvMain::setCloudsShadowMap(const char16_t* file, float visibilityDistance) {
   if (pRenderer == nullptr) return;
-  pRenderer->clouds().shadowMap = file != nullptr ? file : u"";
   pRenderer->clouds().visibilityDistance = visibilityDistance;
+  pRenderer->setCloudsShadowMap(file);
 }
 
 void crvMain::setCloudsSpeed(float x, float z) {
-  if (pRenderer == nullptr) return;
-  pRenderer->clouds().speedX = x;
-  pRenderer->clouds().speedZ = z;
+  if (pRenderer != nullptr) pRenderer->setCloudsSpeed(x, z);
 }
 
 void crvMain::setMaxCloudsVisibility(float distance) {
-  if (pRenderer != nullptr) pRenderer->clouds().maxVisibility = distance;
+  if (pRenderer != nullptr) pRenderer->setMaxCloudsVisibility(distance);
 }
 
 void crvMain::changeWaterParams(float height, uint32_t colour, float visibilityDistance) {
@@ -346,18 +339,25 @@ void crvMain::changeWaterParams(float height, uint32_t colour, float visibilityD
   water.height = height;
   water.colour = colour;
   water.visibilityDistance = visibilityDistance;
+  const float channels[4] = {static_cast<float>((colour >> 16) & 0xFFu) / 255.0f,
+                             static_cast<float>((colour >> 8) & 0xFFu) / 255.0f,
+                             static_cast<float>(colour & 0xFFu) / 255.0f,
+                             static_cast<float>(colour >> 24) / 255.0f};
+  pRenderer->changeWaterParams(height, channels, visibilityDistance);
 }
 
 void crvMain::changeWaterSpeed(float x, float z) {
   if (pRenderer == nullptr) return;
   pRenderer->water().speedX = x;
   pRenderer->water().speedZ = z;
+  pRenderer->changeWaterSpeed(x, z);
 }
 
 void crvMain::changeWaterScale(float first, float second) {
   if (pRenderer == nullptr) return;
   pRenderer->water().scaleFirst = first;
   pRenderer->water().scaleSecond = second;
+  pRenderer->changeWaterScale(first, second);
 }
 
 void crvMain::toggleFullScreen() {
@@ -391,19 +391,16 @@ void crvMain::setAnisotropy(int32_t level) {
 void crvMain::setShadowDarkMin(float k) {
   if (pRenderer == nullptr) return;
   pRenderer->setShadowDarkMin(k);
-  pRenderer->sunLightCamera().setShadowDarkMin(k);
 }
 
 void crvMain::setShadowsOffset(float offset) {
   if (pRenderer == nullptr) return;
   pRenderer->setShadowsOffset(offset);
-  pRenderer->sunLightCamera().setShadowsOffset(offset);
 }
 
 void crvMain::setSceneDimensions(const crvVec3& min, const crvVec3& max) {
   if (pRenderer == nullptr) return;
   pRenderer->setSceneDimensions(min, max);
-  pRenderer->sunLightCamera().setSceneBox(min.x, min.y, min.z, max.x, max.y, max.z);
 }
 
 void crvMain::setPseudoFogParams(float start, float end) {

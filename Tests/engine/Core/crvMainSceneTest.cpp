@@ -14,6 +14,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Vegetation/tB_Sun.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
 
@@ -104,7 +105,9 @@ TEST_F(EngineSceneTest, TheSkyBoxHangsUnderItsInsertedNodeAndADomeThatCannotBeMa
   engine->createSkyBox({1.0f, 2.0f, 3.0f}, 500.0f, u"sky.dds", 16);
   EXPECT_FLOAT_EQ(engine->getSkyBoxRadius(), 500.0f);
   EXPECT_EQ(*engine->getSkyBoxPosition(), (crvVec3{1.0f, 2.0f, 3.0f}));
-  EXPECT_FLOAT_EQ(crvMain::pRenderer->skyRadius(), 500.0f);
+  // The sun sits on the sky: its centre and radius.
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->getSun().distance(), 500.0f);
+  EXPECT_EQ(crvMain::pRenderer->getSun().referencePoint(), (crvVec3{1.0f, 2.0f, 3.0f}));
   const auto& roots = crvMain::pSceneManager->sceneGraph()->rootNodes();
   ASSERT_EQ(roots.size(), 1u);
   const crv::Node1& node = *roots[0];

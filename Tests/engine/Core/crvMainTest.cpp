@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/FileSystemManager.h"
 #include "engine/Core/crvBaseCameraHandler.h"
 #include "engine/Facade/GraphicsSettings.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Renderer/Texture.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/LuaVM.h"
@@ -478,8 +480,11 @@ TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   EXPECT_FLOAT_EQ(crvMain::pRenderer->water().speedZ, 0.25f);
   EXPECT_EQ(engine->setSunLightDiffuse({1.0f, 0.9f, 0.8f}), nullptr);  // no sun geometry yet
   EXPECT_EQ(crvMain::pRenderer->sun().diffuse, (crvVec3{1.0f, 0.9f, 0.8f}));
+  // The clouds shadow map is made (a back end that makes textures) before the file goes into it.
+  engine->getClassIdFactory()->registerClass(crv::CRV_TEXTUREDX9, [](int32_t) -> crv::Object* { return new crv::Texture(); });
   engine->setCloudsShadowMap(u"clouds.dds", 300.0f);
   EXPECT_EQ(crvMain::pRenderer->clouds().shadowMap, u"clouds.dds");
+  EXPECT_NE(crvMain::pRenderer->cloudsShadowMap(), nullptr);
   EXPECT_EQ(engine->addRenderCursorImage(u"cursor.dds", nullptr), 0) << "kept, though without a texture";
   EXPECT_TRUE(engine->setRenderCurrentCursor(0));
   engine->moveCamera(1.0f, -2.0f);
