@@ -14,6 +14,14 @@ namespace {
 
 void ReportMissing(const char16_t* service, const char16_t* call) { crvMain::reportMissing(service, call); }
 
+// An ARGB colour as the renderer takes it: red, green, blue and alpha, each byte over 255.
+struct ColourChannels {
+  explicit ColourChannels(uint32_t argb)
+      : values{static_cast<float>((argb >> 16) & 0xFFu) / 255.0f, static_cast<float>((argb >> 8) & 0xFFu) / 255.0f,
+               static_cast<float>(argb & 0xFFu) / 255.0f, static_cast<float>(argb >> 24) / 255.0f} {}
+  float values[4];
+};
+
 // The renderer, or null after reporting the call.
 crv::Renderer* RendererFor(const char16_t* call) {
   if (crvMain::pRenderer == nullptr) ReportMissing(u"pRenderer", call);
@@ -339,11 +347,7 @@ void crvMain::changeWaterParams(float height, uint32_t colour, float visibilityD
   water.height = height;
   water.colour = colour;
   water.visibilityDistance = visibilityDistance;
-  const float channels[4] = {static_cast<float>((colour >> 16) & 0xFFu) / 255.0f,
-                             static_cast<float>((colour >> 8) & 0xFFu) / 255.0f,
-                             static_cast<float>(colour & 0xFFu) / 255.0f,
-                             static_cast<float>(colour >> 24) / 255.0f};
-  pRenderer->changeWaterParams(height, channels, visibilityDistance);
+  pRenderer->changeWaterParams(height, ColourChannels(colour).values, visibilityDistance);
 }
 
 void crvMain::changeWaterSpeed(float x, float z) {
@@ -378,6 +382,10 @@ void crvMain::changeDisplayMode(const crv::DisplaySettings& request) {
 
 void crvMain::applyRenderSettings(const GraphicsSettings& settings) {
   if (pRenderer != nullptr) pRenderer->setRenderSettings(settings);
+}
+
+void crvMain::requestUpSnapshot(const crv::UpSnapshotRequest& request) {
+  if (pRenderer != nullptr) pRenderer->requestUpSnapshot(request);
 }
 
 void crvMain::setGamma(float gamma) {
@@ -441,6 +449,15 @@ bool crvMain::setWater(const char16_t* shader, const char16_t* parameters, float
   pRenderer->water().height = height;
   pRenderer->water().colour = colour;
   pRenderer->water().hazeAlpha = hazeAlpha;
+  // The one speed the engine is given so far does not make a speed record: the water scrolls and
+  // scales by 1.
+  const ColourChannels channels(colour);
+  crv::WaterDescription water;
+  water.shaderName = shader;
+  water.parametersSetName = parameters;
+  water.height = height;
+  water.color = channels.values;
+  pRenderer->setWater(water);
   if (crv::PhysicsManager* physics = getPhysicsManager()) physics->setWaterLevel(height);
   // The shore distances follow water that has its shader and parameters.
   if (shader != nullptr && parameters != nullptr && pSceneManager != nullptr) pSceneManager->setWater();

@@ -12,6 +12,8 @@
 #include "engine/Renderer/SkyBox.h"
 #include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/ShaderParametersSet.h"
+#include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/tB_Sun.h"
@@ -276,6 +278,9 @@ TEST_F(EngineSceneTest, TheSceneAnswersHeightsFromItsMapsNeverBelowTheWater) {
   EXPECT_FLOAT_EQ(engine->getPointMapHeight(500.0f, 500.0f), 30.0f);
   EXPECT_EQ(engine->getPointMapNormal(500.0f, 500.0f), (crvVec3{0.0f, 1.0f, 0.0f}));
   EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(5.0f, 5.0f), 1.0f);
+  // The water's parameter set exists, so the renderer builds the water (else its script runs).
+  bool isNew = false;
+  const crv::Pointer<crv::ShaderParametersSet> waterSet(crv::FindOrNewParametersSet(u"water params", isNew));
   engine->setWater(u"water.fx", u"water params", 5.0f, 0xFF0000FFu, 1.0f, 0.5f);
   crv::setWaterAdditionLevel(2.0f);
   EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(5.0f, 5.0f), 7.0f);
