@@ -20,8 +20,9 @@ namespace {
 constexpr float kWaterMargin = 1024.0f;
 
 // What one camera shows, taken over by another: its placement, projection, viewport, pass type,
-// level of detail and shader quality.
-void CopyCameraSetup(const Camera1& from, Camera1& to) {
+// level of detail and shader quality. The level of detail is the renderer's (the camera's getter
+// answers the shift's signed root, not the value its setter takes).
+void CopyCameraSetup(const Camera1& from, Camera1& to, float lodScale, float lodShift) {
   const Camera1::ProjectionBounds b = from.getProjectionBounds();
   if (from.orthographic()) {
     to.setOrthoOffCenter(b.left, b.right, b.bottom, b.top, b.nearZ, b.farZ);
@@ -31,8 +32,8 @@ void CopyCameraSetup(const Camera1& from, Camera1& to) {
   const std::array<float, 4>& viewport = from.getViewport();
   to.setViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   to.setPassType(from.getPassType());
-  to.setLodDistScale(from.getLodDistScale());
-  to.setLodDistShift(from.getLodDistShift());
+  to.setLodDistScale(lodScale);
+  to.setLodDistShift(lodShift);
   to.setShaderQuality(from.getShaderQuality());
   to.setTransformation(from.transformation());
 }
@@ -115,7 +116,10 @@ void Renderer::setWater(const WaterDescription& water) {
     } else {
       Pointer<CameraWater> camera(new CameraWater());
       equip(*camera);
-      if (m_mainCamera) CopyCameraSetup(*m_mainCamera, *camera);
+      if (m_mainCamera) CopyCameraSetup(*m_mainCamera, *camera, m_lodScale, m_lodShift);
+      // A pass the engine flags switched off before there was water stays off.
+      if (!m_waterPassA) camera->switchPassA(true);
+      if (!m_waterPassB) camera->switchPassB(true);
       setMainCamera(camera.get());
     }
     // Built before the old settings go: the description may point into them.
@@ -127,7 +131,7 @@ void Renderer::setWater(const WaterDescription& water) {
   // switching the water on again rebuilds it.
   if (CameraWater* old = waterMainCamera()) {
     Pointer<Camera1> plain(new Camera1());
-    CopyCameraSetup(*old, *plain);
+    CopyCameraSetup(*old, *plain, m_lodScale, m_lodShift);
     setMainCamera(plain.get());
   }
 }

@@ -176,6 +176,20 @@ TEST_F(RendererEnvironmentTest, WaterChangesReachTheWaterCameraAndTheKeptSetting
   EXPECT_EQ(camera->waterGeometry()->scrollOffset(), (crvVec2{1.5f, 2.0f}));
 }
 
+TEST_F(RendererEnvironmentTest, ANewWaterCameraKeepsThePassesTheFlagsSwitchedOffAndTheLevelOfDetail) {
+  FlagsChanged(crv::RendererFlag::kWaterPassBOff, true);
+  renderer->setModelsLodsDistShift(4.0f);
+  renderer->setModelsLodsDistScale(2.0f);
+  renderer->setWater(BuildableWater());
+  ASSERT_NE(WaterCamera(), nullptr);
+  EXPECT_TRUE(WaterCamera()->isUnderwaterPassOn());
+  EXPECT_FALSE(WaterCamera()->isReflectionPassOn());
+  EXPECT_FLOAT_EQ(WaterCamera()->getLodDistScale(), 2.0f);
+  EXPECT_FLOAT_EQ(WaterCamera()->getLodDistShift(), 2.0f) << "the shift 4 as its camera answers it";
+  renderer->setWaterEnabled(false);
+  EXPECT_FLOAT_EQ(renderer->getMainCamera()->getLodDistShift(), 2.0f) << "not taken as root twice";
+}
+
 TEST_F(RendererEnvironmentTest, TheCloudsShadowMapIsMadeBeforeItsFileIsLoadedWhileFlag512IsSet) {
   ASSERT_TRUE(engine->checkDebugFlag(crv::RendererFlag::kCloudsOff));
   ASSERT_EQ(renderer->cloudsShadowMap(), nullptr);
