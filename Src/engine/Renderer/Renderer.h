@@ -414,8 +414,8 @@ class Renderer : public crvEventHandler {
   float* getLights() { return &m_lights[0][0]; }
   static constexpr int32_t getLightsCount() { return kLightCount; }
 
-  // ---- Fog, water, shadows and clouds: the values are kept; the passes that use them arrive
-  // with the environment.
+  // ---- Fog, water, shadows and clouds (Renderer_environment.cpp, Renderer_water.cpp): what the
+  // back end's passes read every frame.
   void setClearColor(uint32_t colour) { m_clearColor = colour; }
   uint32_t clearColor() const { return m_clearColor; }
   void enableFog(bool enable);
