@@ -50,6 +50,7 @@ class crvSelectionNode;
 struct DisplayMode;
 struct DisplaySettings;
 struct StrategicArrowParams;
+struct UpSnapshotRequest;
 struct crvFontParams;
 struct crvRect;
 struct crvTextureInitParams;
@@ -223,6 +224,7 @@ class crvMain {
   void changeDisplayMode(const crv::DisplaySettings& request);
   // Hands the graphics settings record to the renderer.
   void applyRenderSettings(const GraphicsSettings& settings);
+  void requestUpSnapshot(const crv::UpSnapshotRequest& request);
   void setGamma(float gamma);
   void setAnisotropy(int32_t level);
   void setShadowDarkMin(float k);

@@ -8,10 +8,19 @@
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/ScriptingEngine.h"
+#include "engine/Vegetation/tB_Sun.h"
 
 namespace {
 
 void ReportMissing(const char16_t* service, const char16_t* call) { crvMain::reportMissing(service, call); }
+
+// An ARGB colour as the renderer takes it: red, green, blue and alpha, each byte over 255.
+struct ColourChannels {
+  explicit ColourChannels(uint32_t argb)
+      : values{static_cast<float>((argb >> 16) & 0xFFu) / 255.0f, static_cast<float>((argb >> 8) & 0xFFu) / 255.0f,
+               static_cast<float>(argb & 0xFFu) / 255.0f, static_cast<float>(argb >> 24) / 255.0f} {}
+  float values[4];
+};
 
 // The renderer, or null after reporting the call.
 crv::Renderer* RendererFor(const char16_t* call) {
@@ -205,12 +214,11 @@ void crvMain::setMainCameraParams(float fov, float nearZ, float farZ) {
 void crvMain::setSunLightDir(const crvVec3& direction) {
   if (pRenderer == nullptr) return;
   pRenderer->setSunLightDir(direction);
-  pRenderer->sunLightCamera().setDirection(direction);
 }
 
 // The sun camera's viewing direction: the direction as set, normalised.
 crvVec3 crvMain::getSunLightDir() {
-  return pRenderer != nullptr ? pRenderer->sunLightCamera().getDirection() : crvVec3{};
+  return pRenderer != nullptr ? pRenderer->getSunLightDir() : crvVec3{};
 }
 
 void crvMain::setFogParams(float start, float end) {
@@ -316,28 +324,21 @@ void crvMain::setShadowLightAmbient(const crvVec3& colour) {
 }
 
 void crvMain::setSunUpdateParams(float minScale, float maxScale, float minSpeed, float maxSpeed) {
-  if (pRenderer == nullptr) return;
-  crv::Renderer::SunRecord& sun = pRenderer->sun();
-  sun.minScale = minScale;
-  sun.maxScale = maxScale;
-  sun.minSpeed = minSpeed;
-  sun.maxSpeed = maxSpeed;
+  if (pRenderer != nullptr) pRenderer->getSun().setUpdateParams(minScale, maxScale, minSpeed, maxSpeed);
 }
 
 void crvMain::setCloudsShadowMap(const char16_t* file, float visibilityDistance) {
   if (pRenderer == nullptr) return;
-  pRenderer->clouds().shadowMap = file != nullptr ? file : u"";
   pRenderer->clouds().visibilityDistance = visibilityDistance;
+  pRenderer->setCloudsShadowMap(file);
 }
 
 void crvMain::setCloudsSpeed(float x, float z) {
-  if (pRenderer == nullptr) return;
-  pRenderer->clouds().speedX = x;
-  pRenderer->clouds().speedZ = z;
+  if (pRenderer != nullptr) pRenderer->setCloudsSpeed(x, z);
 }
 
 void crvMain::setMaxCloudsVisibility(float distance) {
-  if (pRenderer != nullptr) pRenderer->clouds().maxVisibility = distance;
+  if (pRenderer != nullptr) pRenderer->setMaxCloudsVisibility(distance);
 }
 
 void crvMain::changeWaterParams(float height, uint32_t colour, float visibilityDistance) {
@@ -346,18 +347,21 @@ void crvMain::changeWaterParams(float height, uint32_t colour, float visibilityD
   water.height = height;
   water.colour = colour;
   water.visibilityDistance = visibilityDistance;
+  pRenderer->changeWaterParams(height, ColourChannels(colour).values, visibilityDistance);
 }
 
 void crvMain::changeWaterSpeed(float x, float z) {
   if (pRenderer == nullptr) return;
   pRenderer->water().speedX = x;
   pRenderer->water().speedZ = z;
+  pRenderer->changeWaterSpeed(x, z);
 }
 
 void crvMain::changeWaterScale(float first, float second) {
   if (pRenderer == nullptr) return;
   pRenderer->water().scaleFirst = first;
   pRenderer->water().scaleSecond = second;
+  pRenderer->changeWaterScale(first, second);
 }
 
 void crvMain::toggleFullScreen() {
@@ -380,6 +384,10 @@ void crvMain::applyRenderSettings(const GraphicsSettings& settings) {
   if (pRenderer != nullptr) pRenderer->setRenderSettings(settings);
 }
 
+void crvMain::requestUpSnapshot(const crv::UpSnapshotRequest& request) {
+  if (pRenderer != nullptr) pRenderer->requestUpSnapshot(request);
+}
+
 void crvMain::setGamma(float gamma) {
   if (pRenderer != nullptr) pRenderer->setGamma(gamma);
 }
@@ -391,19 +399,16 @@ void crvMain::setAnisotropy(int32_t level) {
 void crvMain::setShadowDarkMin(float k) {
   if (pRenderer == nullptr) return;
   pRenderer->setShadowDarkMin(k);
-  pRenderer->sunLightCamera().setShadowDarkMin(k);
 }
 
 void crvMain::setShadowsOffset(float offset) {
   if (pRenderer == nullptr) return;
   pRenderer->setShadowsOffset(offset);
-  pRenderer->sunLightCamera().setShadowsOffset(offset);
 }
 
 void crvMain::setSceneDimensions(const crvVec3& min, const crvVec3& max) {
   if (pRenderer == nullptr) return;
   pRenderer->setSceneDimensions(min, max);
-  pRenderer->sunLightCamera().setSceneBox(min.x, min.y, min.z, max.x, max.y, max.z);
 }
 
 void crvMain::setPseudoFogParams(float start, float end) {
@@ -444,6 +449,15 @@ bool crvMain::setWater(const char16_t* shader, const char16_t* parameters, float
   pRenderer->water().height = height;
   pRenderer->water().colour = colour;
   pRenderer->water().hazeAlpha = hazeAlpha;
+  // The one speed the engine is given so far does not make a speed record: the water scrolls and
+  // scales by 1.
+  const ColourChannels channels(colour);
+  crv::WaterDescription water;
+  water.shaderName = shader;
+  water.parametersSetName = parameters;
+  water.height = height;
+  water.color = channels.values;
+  pRenderer->setWater(water);
   if (crv::PhysicsManager* physics = getPhysicsManager()) physics->setWaterLevel(height);
   // The shore distances follow water that has its shader and parameters.
   if (shader != nullptr && parameters != nullptr && pSceneManager != nullptr) pSceneManager->setWater();

@@ -43,6 +43,7 @@ class ItemController;
 class Object;
 class PhysicsManager;
 struct DisplaySettings;
+struct UpSnapshotRequest;
 }  // namespace crv
 
 // One of the engine's log outputs (crv::LogOutput); receives one wide text per call.
@@ -122,6 +123,8 @@ bool corvidEngGetMemoryReporter(void** out);
 // ---- Display, device and rendering ----------------------------------------------------------
 
 int32_t corvidEngApplyRenderSettings(const GraphicsSettings& settings);
+// The up-snapshot the next frame takes (the display layer's debug commands fill the request); 0.
+int32_t corvidEngApplyRenderSettings(const crv::UpSnapshotRequest& request);
 void corvidEngToggleFullScreen();
 void corvidEngChangeDisplayMode(const crv::DisplaySettings& request);
 void corvidEngGetDisplaySettings(crv::DisplaySettings& out);

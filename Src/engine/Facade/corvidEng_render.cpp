@@ -20,6 +20,11 @@ int32_t corvidEngApplyRenderSettings(const GraphicsSettings& settings) {
   return 0;
 }
 
+int32_t corvidEngApplyRenderSettings(const crv::UpSnapshotRequest& request) {
+  if (crvMain* engine = EnginePointer()) engine->requestUpSnapshot(request);
+  return 0;
+}
+
 void corvidEngToggleFullScreen() {
   if (crvMain* engine = EnginePointer()) engine->toggleFullScreen();
 }

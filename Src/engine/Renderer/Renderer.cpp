@@ -9,6 +9,7 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Vegetation/tB_Sun.h"
 
 namespace crv {
 namespace {
@@ -17,41 +18,15 @@ namespace {
 constexpr int32_t kSceneCleanUpEnd = 14;
 constexpr int32_t kFlagsChanged = 18;
 
-// One fog channel as a byte: the component times 255, truncated toward zero, of which the low
-// 8 bits count (a component outside 0..1 wraps as the device's packing does).
-uint32_t FogChannel(float component) {
-  const float scaled = component * 255.0f;
-  // Out of the int32 range (or NaN) there is no defined truncation: such a channel is 0.
-  if (!(scaled > -2147483648.0f && scaled < 2147483648.0f)) return 0;
-  return static_cast<uint32_t>(static_cast<int32_t>(scaled)) & 0xFFu;
-}
-
-// The kept settings as a description without names (the water drawn again, or dropped, without
-// rebuilding its effect).
-WaterDescription UnnamedDescription(const WaterSettings* kept) {
-  WaterDescription water;
-  if (kept == nullptr) return water;
-  water.height = kept->height;
-  water.colour = kept->hasColour ? &kept->colour : nullptr;
-  water.speed = kept->hasSpeed ? &kept->speed : nullptr;
-  water.visibility = kept->visibility;
-  return water;
-}
-
-Pointer<Texture> NewTexture(int32_t classId) {
-  Object* made = crvMain::current != nullptr ? crvMain::current->createCorvidClass(classId) : nullptr;
-  auto* texture = dynamic_cast<Texture*>(made);
-  if (texture == nullptr) delete made;
-  return Pointer<Texture>(texture);
-}
-
 }  // namespace
 
 Renderer* Renderer::pRenderer = nullptr;
 
 Renderer::Renderer()
     : m_textBuffer(std::make_unique<char16_t[]>(kTextBufferUnits)),
+      m_sun(std::make_unique<tB_Sun>()),
       m_animationCollections(std::make_unique<AnimsCollectsContainer>()) {
+  m_sun->setRenderer(this);
   resetLights();
   // A virtual call from the constructor reaches the base's own setFogColor, as intended.
   Renderer::setFogColor(0.05f, 0.05f, 1.0f);
@@ -124,7 +99,7 @@ void Renderer::reapplyEngineFlags() {
   setWaterPassB(!engineFlagSet(RendererFlag::kWaterPassBOff));
   setWaterEnabled(!engineFlagSet(RendererFlag::kWaterOff));
   enableFog(!engineFlagSet(RendererFlag::kFogOff));
-  activateShadows(!engineFlagSet(RendererFlag::kShadowsOff), m_shadowMapSize);
+  activateShadows(!engineFlagSet(RendererFlag::kShadowsOff), shadowTextureSide());
 }
 
 void Renderer::setEngineFlag(uint32_t bits, bool set) {
@@ -171,33 +146,7 @@ void Renderer::clearScene() {
 
 void Renderer::createShadowTextures() {}
 
-bool Renderer::enableStaticShadows() {
-  m_staticShadowsEnabled = 1;
-  if (!m_staticShadowMap) m_staticShadowMap = NewTexture(CRV_TEXTUREDX9);
-  m_staticShadowsRefresh = 1;
-  return true;
-}
-
-void Renderer::disableStaticShadows() {
-  m_staticShadowsEnabled = 0;
-  m_staticShadowMap = nullptr;
-}
-
-void Renderer::createAuxTexture() {
-  if (!m_cloudsShadowMap) m_cloudsShadowMap = NewTexture(CRV_TEXTUREDX9);
-}
-
-void Renderer::releaseAuxTexture() { m_cloudsShadowMap = nullptr; }
-
 void Renderer::createSnapshotTargets() {}
-
-void Renderer::setFogColor(float red, float green, float blue) {
-  m_fogColor[0] = red;
-  m_fogColor[1] = green;
-  m_fogColor[2] = blue;
-  m_fogColor[3] = m_fogEnabled != 0 ? 1.0f : 0.0f;
-  m_fogColorPacked = 0xFF000000u | FogChannel(red) << 16 | FogChannel(green) << 8 | FogChannel(blue);
-}
 
 void Renderer::setTextureDivideFactor(uint32_t factor) { m_textureDivideFactor = factor == 0 ? 1 : factor; }
 
@@ -205,35 +154,6 @@ void Renderer::setTerrainTextureSourceA(const HeightMap* map) { m_terrainTexture
 
 void Renderer::setTerrainTextureSourceB(const HeightMap* map) { m_terrainTextureSourceB = map; }
 
-
-void Renderer::setWater(const WaterDescription& water) {
-  WaterSettings applied;
-  if (water.shaderName != nullptr) applied.shaderName = water.shaderName;
-  if (water.parametersName != nullptr) applied.parametersName = water.parametersName;
-  applied.height = water.height;
-  applied.hasColour = water.colour != nullptr;
-  if (applied.hasColour) applied.colour = *water.colour;
-  applied.hasSpeed = water.speed != nullptr;
-  if (applied.hasSpeed) applied.speed = *water.speed;
-  applied.visibility = water.visibility;
-  m_appliedWater = applied;
-  // Named water is the scene's water: its settings survive a switch-off.
-  if (water.shaderName != nullptr) m_waterSettings = std::make_unique<WaterSettings>(applied);
-}
-
-void Renderer::changeWaterParams(float height, const uint32_t* colour, float visibility) {
-  if (colour == nullptr) return;
-  m_appliedWater.height = height;
-  m_appliedWater.colour = *colour;
-  m_appliedWater.hasColour = true;
-  m_appliedWater.visibility = visibility;
-  if (m_waterSettings) {
-    m_waterSettings->height = height;
-    m_waterSettings->colour = *colour;
-    m_waterSettings->hasColour = true;
-    m_waterSettings->visibility = visibility;
-  }
-}
 
 // ---- Back ends' operations with a base ----
 
@@ -331,100 +251,6 @@ void Renderer::resetLights() {
     const float initial[8] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     std::copy(std::begin(initial), std::end(initial), light);
   }
-}
-
-void Renderer::resetSceneEnvironment() {
-  resetLights();
-  m_sunDisc = {};
-  m_lenses.clear();
-  setWater(UnnamedDescription(m_waterSettings.get()));
-}
-
-// ---- Fog, water, shadows ----
-
-void Renderer::enableFog(bool enable) {
-  m_fogEnabled = enable ? 1 : 0;
-  setFogColor(m_fogColor[0], m_fogColor[1], m_fogColor[2]);
-}
-
-void Renderer::setFogStart(float distance) {
-  m_fogStart = distance;
-  setFogColor(m_fogColor[0], m_fogColor[1], m_fogColor[2]);
-}
-
-void Renderer::setFogEnd(float distance) {
-  m_fogEnd = distance;
-  setFogColor(m_fogColor[0], m_fogColor[1], m_fogColor[2]);
-}
-
-void Renderer::setFogParams(float start, float end) {
-  setFogStart(start);
-  setFogEnd(end);
-}
-
-void Renderer::setPseudoFogParams(float start, float end) {
-  m_pseudoFogStart = start;
-  m_pseudoFogEnd = end;
-}
-
-bool Renderer::setWaterEnabled(bool on) {
-  if (!m_waterSettings) {
-    if (!on) setWater(WaterDescription{});
-    return false;
-  }
-  const bool waterCamera = m_mainCamera && m_mainCamera->getType() == CRV_WATER_CAMERA;
-  if (!on) {
-    setWater(UnnamedDescription(m_waterSettings.get()));
-  } else if (!waterCamera) {
-    // Copied first: named water replaces the settings the description points into.
-    const WaterSettings copy = *m_waterSettings;
-    WaterDescription water = UnnamedDescription(&copy);
-    water.shaderName = copy.shaderName.c_str();
-    water.parametersName = copy.parametersName.c_str();
-    setWater(water);
-  }
-  return true;
-}
-
-bool Renderer::setWaterPassA(bool on) {
-  m_waterPassA = on;
-  return m_mainCamera && m_mainCamera->getType() == CRV_WATER_CAMERA;
-}
-
-bool Renderer::setWaterPassB(bool on) {
-  m_waterPassB = on;
-  return m_mainCamera && m_mainCamera->getType() == CRV_WATER_CAMERA;
-}
-
-void Renderer::activateShadows(bool enable, int32_t shadowMapSize) {
-  if (shadowMapSize != 0 && shadowMapSize != m_shadowMapSize) {
-    m_shadowMapSize = shadowMapSize;
-    setShadowMapSize(shadowMapSize, 1);
-  }
-  if (enable) {
-    m_staticShadowsRefresh = m_staticShadowsEnabled;
-    m_shadowsActive = 1;
-    refreshShadowMaps();
-    m_shadowPassPrepared = 0;
-  } else {
-    m_shadowsActive = 0;
-  }
-  raiseEvent(kShadowsActivatedEvent, enable ? 1 : 0);
-}
-
-void Renderer::refreshStaticShadows() {
-  m_staticShadowsRefresh = m_staticShadowsEnabled;
-  ++m_staticShadowRefreshes;
-}
-
-void Renderer::setSunLightDir(const crvVec3& direction) {
-  m_sunDirection = direction;
-  m_staticShadowsRefresh = m_staticShadowsEnabled;
-}
-
-void Renderer::setShadowDarkMin(float k) {
-  m_shadowDarkMin = k;
-  m_staticShadowsRefresh = m_staticShadowsEnabled;
 }
 
 // ---- Resources by name ----

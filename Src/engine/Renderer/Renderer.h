@@ -43,7 +43,9 @@ namespace crv {
 
 class AnimationTrack;
 class AnimsCollectsContainer;
+class CameraWater;
 class ClassIdFactory;
+class tB_Sun;
 class GeometryBody;
 class HeightMap;
 class SceneManager;
@@ -73,27 +75,64 @@ struct crvFontParams {
   int32_t weight = 0;
 };
 
-// What the water is made of (its names are the water's effect and parameter files; null for
-// none). The water passes keep it until they are built.
+// The water's wave speeds and texture scales.
+struct WaterSpeed {
+  float speedX = 1.0f;
+  float speedZ = 1.0f;
+  float scaleFirst = 1.0f;
+  float scaleSecond = 1.0f;
+};
+
+// What setWater is given: the water's material description and parameter set names (null for
+// none), its level, colour (r, g, b, a; null for none), speeds (null: all 1) and visibility.
 struct WaterDescription {
   const char16_t* shaderName = nullptr;
-  const char16_t* parametersName = nullptr;
+  const char16_t* parametersSetName = nullptr;
   float height = 0.0f;
-  const uint32_t* colour = nullptr;  // ARGB; null: no colour
-  const crvVec2* speed = nullptr;    // null: no speed record
+  const float* color = nullptr;
+  const WaterSpeed* speed = nullptr;
   float visibility = 0.0f;
 };
 
-// The settings of the current water, which survive a switch-off so that switching on rebuilds it.
+// The settings of the water last built, which survive a switch-off so that switching on rebuilds
+// it.
 struct WaterSettings {
   std::u16string shaderName;
-  std::u16string parametersName;
+  std::u16string parametersSetName;
   float height = 0.0f;
-  uint32_t colour = 0;
-  bool hasColour = false;
-  crvVec2 speed;
-  bool hasSpeed = false;
+  float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  float speedX = 1.0f;
+  float speedZ = 1.0f;
+  float scaleFirst = 1.0f;
+  float scaleSecond = 1.0f;
   float visibility = 0.0f;
+};
+
+// The up-snapshot the next frame takes: a square picture of the scene from above, written to
+// fileName (any length).
+struct UpSnapshotSettings {
+  std::u16string fileName = u"upShot_default.bmp";
+  int32_t side = 1024;
+  int32_t unused = 0;  // kept as given; it changes nothing
+  int32_t maxSide = 1024;
+  uint8_t requested = 0;
+  uint8_t inner = 1;  // frame the height map (else the extended one)
+  uint8_t adjustFog = 1;
+  uint8_t suspendShadows = 1;
+  float lodScale = 1.8446743e19f;
+  uint8_t raiseOverlayEvent = 1;
+};
+
+// What the display layer asks an up-snapshot with (null name: the default of its framing).
+struct UpSnapshotRequest {
+  const char16_t* fileName = nullptr;
+  uint32_t side = 4096;
+  int32_t unused = 0;
+  uint8_t inner = 1;
+  uint8_t adjustFog = 1;
+  uint8_t suspendShadows = 1;
+  float lodScale = 1.8446743e19f;
+  uint8_t noOverlayEvent = 1;
 };
 
 // The engine flag bits that switch renderer features off (engine event 18 announces changes).
@@ -273,9 +312,12 @@ class Renderer : public crvEventHandler {
   virtual void setBodyParameters(GeometryBody* body) = 0;
   virtual void setTextures(ShaderParametersSet* parameters) = 0;
   virtual void drawVertices(Vertices* vertices, int32_t startIndex, int32_t primitiveCount) = 0;
-  // 96-97: the water, kept as given until the water passes are built.
+  // 96: with both names and a colour the water surface is built over the scene bounds (1024 more
+  // on every side) and a water main camera shows it; otherwise a water main camera becomes a
+  // plain one and the kept settings stay (Renderer_water.cpp).
   virtual void setWater(const WaterDescription& water);
-  virtual void changeWaterParams(float height, const uint32_t* colour, float visibility);
+  // 97: only with a water main camera and a colour (r, g, b, a).
+  virtual void changeWaterParams(float height, const float* colour, float visibility);
   virtual int32_t saveScreen(const char16_t* file, int32_t format) = 0;  // 98
   // 99: the renderer's fields in the scene archive: none until its resources are archived.
   virtual void serialize(kv::Archive& /*ar*/) {}
@@ -367,13 +409,13 @@ class Renderer : public crvEventHandler {
   // scene update of a device back end (clearScene asks for it).
   bool renderListsChanged() const { return m_renderListsChanged != 0; }
   bool shadowPassPrepared() const { return m_shadowPassPrepared != 0; }
-  float shadowDarkMin() const { return m_shadowDarkMin; }
-  float shadowsOffset() const { return m_shadowsOffset; }
+  float shadowDarkMin() const { return m_sunLightCamera.shadowDarkMin; }
+  float shadowsOffset() const { return m_sunLightCamera.shadowsOffset; }
   float* getLights() { return &m_lights[0][0]; }
   static constexpr int32_t getLightsCount() { return kLightCount; }
 
-  // ---- Fog, water, shadows and clouds: the values are kept; the passes that use them arrive
-  // with the environment.
+  // ---- Fog, water, shadows and clouds (Renderer_environment.cpp, Renderer_water.cpp): what the
+  // back end's passes read every frame.
   void setClearColor(uint32_t colour) { m_clearColor = colour; }
   uint32_t clearColor() const { return m_clearColor; }
   void enableFog(bool enable);
@@ -398,13 +440,26 @@ class Renderer : public crvEventHandler {
   bool waterPassA() const { return m_waterPassA; }
   bool waterPassB() const { return m_waterPassB; }
   const WaterSettings* waterSettings() const { return m_waterSettings.get(); }
-  // The last water description's values, as setWater was given them.
-  const WaterSettings& appliedWater() const { return m_appliedWater; }
+  // Only with a water main camera: its surface takes the pair and the kept settings follow.
+  void changeWaterSpeed(float x, float z);
+  void changeWaterScale(float first, float second);
+  // Per frame with a water main camera: the surface advances, the reflection plane faces the eye
+  // and the reflection camera collects what it sees.
+  void updateWaterCamera(SceneManager* scene, float frameTime);
+  // The main camera when it is a water camera, else null.
+  CameraWater* waterMainCamera() const;
+  // ---- Up-snapshot: the request is kept for the next frame's renderSceneUpSnapshot (slot 36);
+  // a side above maxSide is logged and maxSide is used.
+  void requestUpSnapshot(const UpSnapshotRequest& request);
+  const UpSnapshotSettings& upSnapshot() const { return m_upSnapshot; }
+  // The back end has served the request.
+  void upSnapshotDone() { m_upSnapshot.requested = 0; }
   // Size 0 keeps the current shadow map size; a new size goes to setShadowMapSize (slot 30).
-  // Enabling asks the back end to refresh its shadow maps (slot 7). Event 10 carries the flag.
+  // Enabling asks the back end to refresh its shadow maps (slot 7) and makes a new static shadow
+  // camera looking straight down from 2r above the scene centre. Event 10 carries the flag.
   void activateShadows(bool enable, int32_t shadowMapSize);
   bool shadowsActive() const { return m_shadowsActive != 0; }
-  int32_t shadowTextureSide() const { return m_shadowMapSize; }
+  int32_t shadowTextureSide() const { return static_cast<int32_t>(m_sunLightCamera.shadowMapSize); }
   bool staticShadowsEnabled() const { return m_staticShadowsEnabled != 0; }
   // Asks for the static shadows to be drawn again (when they are enabled); every ask is counted.
   void refreshStaticShadows();
@@ -413,50 +468,36 @@ class Renderer : public crvEventHandler {
   Texture* staticShadowMap() const { return m_staticShadowMap.get(); }
   Texture* cloudsShadowMap() const { return m_cloudsShadowMap.get(); }
 
-  // The sun record's colours and the flare's update range, until the sun light camera keeps them.
+  // The sun record's colours, as the engine main object last gave them.
   struct SunRecord {
     crvVec3 diffuse;
     crvVec3 ambient;
     crvVec3 shadowAmbient;
-    float minScale = 0.0f;
-    float maxScale = 0.0f;
-    float minSpeed = 0.0f;
-    float maxSpeed = 0.0f;
   };
   SunRecord& sun() { return m_sunRecord; }
+  // The sun light camera turns along the direction (normalised), the sun follows and the static
+  // shadows are asked again; the getter is the camera's forward axis.
   void setSunLightDir(const crvVec3& direction);
-  crvVec3 getSunLightDir() const { return m_sunDirection; }
+  crvVec3 getSunLightDir() const;
+  // Kept in the sun light camera; the static shadows are asked again.
   void setShadowDarkMin(float k);
-  void setShadowsOffset(float offset) { m_shadowsOffset = offset; }
-  void setSceneDimensions(const crvVec3& min, const crvVec3& max) {
-    m_sceneMin = min;
-    m_sceneMax = max;
-  }
-  crvVec3 sceneMin() const { return m_sceneMin; }
-  crvVec3 sceneMax() const { return m_sceneMax; }
-  // The sun's disc and the lens flares scene scripts add (texture, sizes, RGBA colour), kept until
-  // the sky draws them.
-  struct FlareRecord {
-    std::u16string texture;
-    float first = 0.0f;
-    float second = 0.0f;
-    float colour[4] = {};
-  };
-  void addSun(const char16_t* texture, float size, float r, float g, float b, float last) {
-    m_sunDisc = {texture != nullptr ? texture : u"", size, last, {r, g, b, 1.0f}};
-  }
-  const FlareRecord& sunDisc() const { return m_sunDisc; }
-  void addLens(const char16_t* texture, float first, float second, float r, float g, float b) {
-    m_lenses.push_back({texture != nullptr ? texture : u"", first, second, {r, g, b, 1.0f}});
-  }
-  const std::vector<FlareRecord>& lenses() const { return m_lenses; }
-  void setSkyParams(const crvVec3& position, float radius) {
-    m_skyPosition = position;
-    m_skyRadius = radius;
-  }
-  crvVec3 skyPosition() const { return m_skyPosition; }
-  float skyRadius() const { return m_skyRadius; }
-  // Clouds and the water's motion, kept as given.
+  void setShadowsOffset(float offset);
+  // The sun light camera's scene bounds (centre, radius, reciprocal extents), then the clouds'
+  // constants with the new centre.
+  void setSceneDimensions(const crvVec3& min, const crvVec3& max);
+  crvVec3 sceneMin() const;
+  crvVec3 sceneMax() const;
+  // The sun: without a texture name "Sun was not created - no TextureName" is logged and nothing
+  // changes; otherwise it is set up (colour r, g, b, 1) and placed along the sun light camera's
+  // forward axis. addLens hands a flare to it.
+  void addSun(const char16_t* texture, float size, float r, float g, float b, float horizon);
+  void addLens(const char16_t* texture, float distance, float size, float r, float g, float b);
+  // The sky box's centre and radius place the sun along the sun light camera's forward axis.
+  void setSkyParams(const crvVec3& position, float radius);
+  tB_Sun& getSun() { return *m_sun; }
+  const tB_Sun& getSun() const { return *m_sun; }
+  // Clouds: the speeds the back end scrolls the clouds by, their visibility distance and the file
+  // of their shadow map (Renderer_environment.cpp).
   struct CloudsRecord {
     std::u16string shadowMap;
     float visibilityDistance = 0.0f;
@@ -465,6 +506,11 @@ class Renderer : public crvEventHandler {
     float maxVisibility = 0.0001f;
   };
   CloudsRecord& clouds() { return m_clouds; }
+  void setCloudsSpeed(float x, float z);
+  // Stores it, then the clouds' constants (slot 6) with the scene centre.
+  void setMaxCloudsVisibility(float distance);
+  // Clears engine flag 512 (event 18 makes the map), then loads the file into the map.
+  void setCloudsShadowMap(const char16_t* file);
   struct WaterRecord {
     float height = 0.0f;
     uint32_t colour = 0;
@@ -641,10 +687,11 @@ class Renderer : public crvEventHandler {
   uint8_t m_fogEnabled = 1;
   // 11.
   uint32_t m_textureDivideFactor = 1;
-  // 12. The constructed textures (null: removed) and those to build at the next frame. 13. The
-  // up-snapshot arrives with the environment.
+  // 12. The constructed textures (null: removed) and those to build at the next frame.
   std::vector<std::unique_ptr<r_ConstructedTexture>> m_constructedTextures;
   std::vector<r_ConstructedTexture*> m_pendingConstructions;
+  // 13.
+  UpSnapshotSettings m_upSnapshot;
   // 14.
   int32_t m_screenWidth = 0;
   int32_t m_screenHeight = 0;
@@ -664,19 +711,10 @@ class Renderer : public crvEventHandler {
   // 21. The sun light and the shadow settings.
   // ---- sun light camera
   SunLightCamera m_sunLightCamera;
-  crvVec3 m_sunDirection;
   SunRecord m_sunRecord;
-  float m_shadowDarkMin = 0.0f;
-  float m_shadowsOffset = 0.0f;
-  crvVec3 m_sceneMin;
-  crvVec3 m_sceneMax;
-  int32_t m_shadowMapSize = 2048;
   // ---- end of the sun light camera
-  // 22. The sun's disc and flares, with the sky they sit on.
-  FlareRecord m_sunDisc;
-  std::vector<FlareRecord> m_lenses;
-  crvVec3 m_skyPosition;
-  float m_skyRadius = 0.0f;
+  // 22. The sun with its flares.
+  std::unique_ptr<tB_Sun> m_sun;
   // 23. The ten texture references; the base makes and releases the static and clouds shadow maps.
   Pointer<Texture> m_secondShadowMap;
   Pointer<Texture> m_shadowMap;
@@ -708,11 +746,10 @@ class Renderer : public crvEventHandler {
   // 29.
   int32_t m_screenshotFormat = 0;
 
-  // Kept beside the Part's members: the water passes' switches and the last water given, the
+  // Kept beside them: the water passes' switches, the engine main object's water record, the
   // user's settings, the cameras' level of detail and shader quality, the static-shadow asks.
   bool m_waterPassA = true;
   bool m_waterPassB = true;
-  WaterSettings m_appliedWater;
   WaterRecord m_waterRecord;
   GraphicsSettings m_renderSettings;
   float m_lodScale = 1.0f;

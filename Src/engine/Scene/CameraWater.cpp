@@ -87,8 +87,8 @@ void CameraWater::setShaderQuality(int32_t quality) {
   const int32_t old = getShaderQuality();
   Camera1::setShaderQuality(quality);
   if (getShaderQuality() != old && m_waterGeometry) {
-    m_waterGeometry->exchangeTextureVariants(m_waterGeometry->passState(), old);
-    m_waterGeometry->exchangeTextureVariants(getShaderQuality(), m_waterGeometry->passState());
+    m_waterGeometry->swapQualityShaders(m_waterGeometry->passState(), old);
+    m_waterGeometry->swapQualityShaders(getShaderQuality(), m_waterGeometry->passState());
   }
 }
 
@@ -112,12 +112,8 @@ void CameraWater::setDepthScale(float depthScale) {
 void CameraWater::setWaterLevel(float height, const float record[4], float depthScale) {
   if (!m_waterGeometry) return;
   setDepthScale(depthScale);
-  if (const GeometryBody* body = m_waterGeometry->getBody(0); body != nullptr && body->vertices) {
-    for (crvVec3& position : body->vertices->positions) position.y = height;
-    m_waterGeometry->localVolume().setFromBody(body, -1);
-    m_waterGeometry->setWorldTransformation(m_waterGeometry->worldTransformation());
-  }
-  if (record != nullptr) m_waterGeometry->setLevelParameters(record);
+  m_waterGeometry->setHeight(height);
+  m_waterGeometry->setColor(record);
   setPlanes(height);
 }
 
@@ -129,22 +125,15 @@ void CameraWater::setScale(float scaleU, float scaleV, bool option) {
 }
 
 void CameraWater::setWaves(float speedU, float speedV) {
-  if (m_waterGeometry) m_waterGeometry->setWaveSpeeds(speedU, speedV);
+  if (m_waterGeometry) m_waterGeometry->setWaves(speedU, speedV);
 }
 
 void CameraWater::setWaterParams(float first, float second) {
-  if (m_waterGeometry) m_waterGeometry->setWaterParams(first, second);
+  if (m_waterGeometry) m_waterGeometry->setScale(first, second);
 }
 
 void CameraWater::animateWater(float dt) {
-  if (!m_waterGeometry) return;
-  float u = m_waterGeometry->offsetU();
-  float v = m_waterGeometry->offsetV();
-  if (u > 10.0f || v > 10.0f) {
-    u -= 10.0f;
-    v -= 10.0f;
-  }
-  m_waterGeometry->setOffsets(u + m_waterGeometry->speedU() * dt, v + m_waterGeometry->speedV() * dt);
+  if (m_waterGeometry) m_waterGeometry->advance(dt);
 }
 
 void CameraWater::switchPass(int32_t bit, bool off) {
@@ -152,8 +141,8 @@ void CameraWater::switchPass(int32_t bit, bool off) {
   const int32_t old = m_waterGeometry->passState();
   const int32_t state = off ? (old | bit) : (old & ~bit);
   m_waterGeometry->setPassState(state);
-  m_waterGeometry->exchangeTextureVariants(old, getShaderQuality());
-  m_waterGeometry->exchangeTextureVariants(getShaderQuality(), state);
+  m_waterGeometry->swapQualityShaders(old, getShaderQuality());
+  m_waterGeometry->swapQualityShaders(getShaderQuality(), state);
 }
 
 void CameraWater::switchPassA(bool off) { switchPass(crvWaterGeometry::kUnderwaterPassOff, off); }

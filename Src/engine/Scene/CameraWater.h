@@ -34,14 +34,14 @@ class CameraWater : public Camera1 {
   int32_t getRenderListState() const override { return m_underwaterList.readiness(); }
   void clearRenderList() override;
   void copyRenderListFrom(const RenderContainer& list) override;
-  // A changed quality exchanges the water's texture variants.
+  // A changed quality swaps the water's pass shaders.
   void setShaderQuality(int32_t quality) override;
 
   // The water at height h: the planes, the reflection clip plane and the mode (1 with the
   // option). Returns the option.
   bool setWaterGeometry(crvWaterGeometry* geometry, float height, bool option);
-  // Nothing without water: the surface's vertices move to h, the record goes to the water, the
-  // planes follow.
+  // Nothing without water: the surface moves to h and takes the record as its colour, the planes
+  // follow.
   void setWaterLevel(float height, const float record[4], float depthScale);
   // Ignored when either scale is 0.
   void setScale(float scaleU, float scaleV, bool option);
@@ -49,11 +49,11 @@ class CameraWater : public Camera1 {
   void setDepthScale(float depthScale);
   void setWaves(float speedU, float speedV);
   void setWaterParams(float first, float second);
-  // The surface's texture offsets: beyond 10 both drop by 10, then they advance by speed × dt.
+  // The surface's scroll offsets advance (crvWaterGeometry::advance).
   void animateWater(float dt);
   void releaseWaterGeometry() { m_waterGeometry = nullptr; }
 
-  // Pass switches: off sets the pass's bit, on clears it; the water exchanges its variants.
+  // Pass switches: off sets the pass's bit, on clears it; the water swaps its pass shaders.
   void switchPassA(bool off);
   void switchPassB(bool off);
   bool isUnderwaterPassOn() const;

@@ -13,6 +13,9 @@
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/ShaderParametersSet.h"
+#include "engine/Renderer/SharedResources.h"
+#include "engine/Scene/CameraWater.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 #include "tests/app/Engine/FakeProfile.h"
@@ -189,6 +192,38 @@ TEST_F(GraphicsSettingsTest, ApplyChangedAppliesOnlyTheChangedSettingsButBrightn
       {"lodScale", "0.6"},
       {"flag64", "true"},
   }));
+}
+
+TEST_F(GraphicsSettingsTest, ThePresetsSwitchTheWaterCamerasPassesThroughTheEngineFlags) {
+  bool isNew = false;
+  const crv::Pointer<crv::ShaderParametersSet> parameters(crv::FindOrNewParametersSet(u"water params", isNew));
+  ASSERT_TRUE(corvidEngSetWater(u"water.fx", u"water params", 2.0f, 0xFF2040FFu, 1.0f, 0.5f) ||
+              crvMain::pRenderer->waterMainCamera() != nullptr);
+  const crv::CameraWater* camera = crvMain::pRenderer->waterMainCamera();
+  ASSERT_NE(camera, nullptr);
+  // Low: reflections off (flag 128) and the low water quality (flag 64); high: both passes on.
+  const struct {
+    int32_t level;
+    bool underwater, reflection;
+  } cases[] = {{1, false, false}, {2, true, false}, {3, true, true}};
+  for (const auto& c : cases) {
+    GraphicsSettings settings;
+    settings.ApplyPreset(c.level);
+    settings.ApplyAll();
+    EXPECT_EQ(camera->isUnderwaterPassOn(), c.underwater) << "level " << c.level;
+    EXPECT_EQ(camera->isReflectionPassOn(), c.reflection) << "level " << c.level;
+    EXPECT_EQ(crvMain::pRenderer->waterPassA(), c.underwater) << "level " << c.level;
+    EXPECT_EQ(crvMain::pRenderer->waterPassB(), c.reflection) << "level " << c.level;
+  }
+  // One changed setting: the reflections alone come back.
+  GraphicsSettings previous;
+  previous.ApplyPreset(1);
+  previous.ApplyAll();
+  GraphicsSettings next = previous;
+  next.Set(GraphicsSettings::ReflectionsEnabled, 1);
+  next.ApplyChanged(previous);
+  EXPECT_TRUE(camera->isReflectionPassOn());
+  EXPECT_FALSE(camera->isUnderwaterPassOn());
 }
 
 TEST_F(GraphicsSettingsTest, RecordsThatDifferOnlyInBrightnessAreEqualAndApplyNothing) {

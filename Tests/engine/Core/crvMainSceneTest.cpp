@@ -12,8 +12,11 @@
 #include "engine/Renderer/SkyBox.h"
 #include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/ShaderParametersSet.h"
+#include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Vegetation/tB_Sun.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
 
@@ -104,7 +107,9 @@ TEST_F(EngineSceneTest, TheSkyBoxHangsUnderItsInsertedNodeAndADomeThatCannotBeMa
   engine->createSkyBox({1.0f, 2.0f, 3.0f}, 500.0f, u"sky.dds", 16);
   EXPECT_FLOAT_EQ(engine->getSkyBoxRadius(), 500.0f);
   EXPECT_EQ(*engine->getSkyBoxPosition(), (crvVec3{1.0f, 2.0f, 3.0f}));
-  EXPECT_FLOAT_EQ(crvMain::pRenderer->skyRadius(), 500.0f);
+  // The sun sits on the sky: its centre and radius.
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->getSun().distance(), 500.0f);
+  EXPECT_EQ(crvMain::pRenderer->getSun().referencePoint(), (crvVec3{1.0f, 2.0f, 3.0f}));
   const auto& roots = crvMain::pSceneManager->sceneGraph()->rootNodes();
   ASSERT_EQ(roots.size(), 1u);
   const crv::Node1& node = *roots[0];
@@ -273,6 +278,9 @@ TEST_F(EngineSceneTest, TheSceneAnswersHeightsFromItsMapsNeverBelowTheWater) {
   EXPECT_FLOAT_EQ(engine->getPointMapHeight(500.0f, 500.0f), 30.0f);
   EXPECT_EQ(engine->getPointMapNormal(500.0f, 500.0f), (crvVec3{0.0f, 1.0f, 0.0f}));
   EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(5.0f, 5.0f), 1.0f);
+  // The water's parameter set exists, so the renderer builds the water (else its script runs).
+  bool isNew = false;
+  const crv::Pointer<crv::ShaderParametersSet> waterSet(crv::FindOrNewParametersSet(u"water params", isNew));
   engine->setWater(u"water.fx", u"water params", 5.0f, 0xFF0000FFu, 1.0f, 0.5f);
   crv::setWaterAdditionLevel(2.0f);
   EXPECT_FLOAT_EQ(engine->getPointMapHeight_Ext(5.0f, 5.0f), 7.0f);

@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/FileSystemManager.h"
 #include "engine/Core/crvBaseCameraHandler.h"
 #include "engine/Facade/GraphicsSettings.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/ShaderParametersSet.h"
+#include "engine/Renderer/SharedResources.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Renderer/Texture.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/LuaVM.h"
@@ -465,8 +469,13 @@ TEST_F(EngineMainTest, ASceneManagerTheRegistryMakesLeavesTheEnginesPublished) {
 
 TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   ASSERT_TRUE(Start());
+  // The water's parameter set exists, so the renderer builds the water (else its script runs).
+  bool isNew = false;
+  const crv::Pointer<crv::ShaderParametersSet> waterSet(crv::FindOrNewParametersSet(u"water params", isNew));
   engine->setWater(u"water.fx", u"water params", 3.5f, 0xFF0000FFu, 1.0f, 0.5f);
   EXPECT_FLOAT_EQ(crvMain::pRenderer->water().height, 3.5f);
+  ASSERT_NE(crvMain::pRenderer->waterSettings(), nullptr) << "the renderer built the water";
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->waterSettings()->color[2], 1.0f);
   EXPECT_FLOAT_EQ(engine->getPhysicsManager()->waterLevel(), 3.5f);
   engine->setSceneDimensions({0.0f, -10.0f, 0.0f}, {1024.0f, 100.0f, 1024.0f});
   EXPECT_EQ(crvMain::pRenderer->sceneMax(), (crvVec3{1024.0f, 100.0f, 1024.0f}));
@@ -476,10 +485,14 @@ TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   EXPECT_EQ(crvMain::pRenderer->fogColor(), (crvVec3{0.5f, 0.6f, 0.7f}));
   engine->changeWaterSpeed(0.5f, 0.25f);
   EXPECT_FLOAT_EQ(crvMain::pRenderer->water().speedZ, 0.25f);
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->waterSettings()->speedZ, 0.25f);
   EXPECT_EQ(engine->setSunLightDiffuse({1.0f, 0.9f, 0.8f}), nullptr);  // no sun geometry yet
   EXPECT_EQ(crvMain::pRenderer->sun().diffuse, (crvVec3{1.0f, 0.9f, 0.8f}));
+  // The clouds shadow map is made (a back end that makes textures) before the file goes into it.
+  engine->getClassIdFactory()->registerClass(crv::CRV_TEXTUREDX9, [](int32_t) -> crv::Object* { return new crv::Texture(); });
   engine->setCloudsShadowMap(u"clouds.dds", 300.0f);
   EXPECT_EQ(crvMain::pRenderer->clouds().shadowMap, u"clouds.dds");
+  EXPECT_NE(crvMain::pRenderer->cloudsShadowMap(), nullptr);
   EXPECT_EQ(engine->addRenderCursorImage(u"cursor.dds", nullptr), 0) << "kept, though without a texture";
   EXPECT_TRUE(engine->setRenderCurrentCursor(0));
   engine->moveCamera(1.0f, -2.0f);

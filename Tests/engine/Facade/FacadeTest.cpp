@@ -483,6 +483,14 @@ TEST_F(FacadeTest, TheNewerCallsReachTheRunningEnginesServices) {
   EXPECT_EQ(crvMain::pEffFactory->appEffectCallback(), sound);
   corvidEngSetEffectCallback(nullptr);
   EXPECT_EQ(crvMain::pEffFactory->appEffectCallback(), nullptr);
+  // An up-snapshot request reaches the renderer for its next frame.
+  crv::UpSnapshotRequest shot;
+  shot.side = 256;
+  shot.inner = 0;
+  EXPECT_EQ(corvidEngApplyRenderSettings(shot), 0);
+  EXPECT_EQ(crvMain::pRenderer->upSnapshot().requested, 1);
+  EXPECT_EQ(crvMain::pRenderer->upSnapshot().side, 256);
+  EXPECT_EQ(crvMain::pRenderer->upSnapshot().fileName, u"upShot_defaultOuter.bmp");
   EXPECT_TRUE(log.Lines().empty());
 }
 

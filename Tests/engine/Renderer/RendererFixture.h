@@ -17,6 +17,8 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/Renderer/ShaderParametersSet.h"
+#include "engine/Renderer/SharedResources.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 
 namespace test {
@@ -83,8 +85,26 @@ class RendererTest : public testing::Test {
     events.events.clear();
   }
   void TearDown() override {
+    waterParameters = nullptr;
     engine.reset();
     crv::EngineBackEnd::install(m_previousBackEnd);
+  }
+
+  // A water the renderer can build: the effect "water.fx" (the headless renderer makes it), the
+  // registered parameter set "water params", a colour and no speed record.
+  crv::WaterDescription BuildableWater(float height = 3.0f) {
+    bool isNew = false;
+    waterParameters = crv::FindOrNewParametersSet(u"water params", isNew);
+    crv::WaterDescription water;
+    water.shaderName = u"water.fx";
+    water.parametersSetName = u"water params";
+    water.height = height;
+    water.color = waterColour;
+    water.visibility = 200.0f;
+    return water;
+  }
+  bool MainCameraIsWater() const {
+    return renderer->getMainCamera() != nullptr && renderer->getMainCamera()->getType() == crv::CRV_WATER_CAMERA;
   }
 
   // Raises engine event 18 as the engine does: the bits and a byte, 1 set and 0 cleared.
@@ -93,6 +113,8 @@ class RendererTest : public testing::Test {
     engine->invokeEvent(18, bits, &byte);
   }
 
+  float waterColour[4] = {0.1f, 0.2f, 0.3f, 0.5f};
+  crv::Pointer<crv::ShaderParametersSet> waterParameters;
   EventJournal events;  // made before the engine: it hears everything
   std::unique_ptr<crvMain> engine;
   JournalRenderer* renderer = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/CameraWater.h"
 #include "tests/engine/Renderer/DrawableBody.h"
 #include "tests/engine/Renderer/RendererFixture.h"
 
@@ -35,10 +36,7 @@ TEST_F(RendererTest, ShaderQualityIsClampedToZeroToThreeAndEvent11CarriesTheClam
 }
 
 TEST_F(RendererTest, Event14FreesTheWaterSettingsAndTheFollowingEvent18ReleasesTheCloudsShadowMap) {
-  crv::WaterDescription water;
-  water.shaderName = u"water.fx";
-  water.height = 2.0f;
-  renderer->setWater(water);
+  renderer->setWater(BuildableWater(2.0f));
   engine->clearDebugFlag(crv::RendererFlag::kCloudsOff);  // clouds on: the map is made
   ASSERT_NE(renderer->waterSettings(), nullptr);
   ASSERT_NE(renderer->cloudsShadowMap(), nullptr);
@@ -74,10 +72,9 @@ TEST_F(RendererTest, Event18With256SwitchesTheStaticShadowsAndAsksForARedraw) {
 }
 
 TEST_F(RendererTest, Event18With0AppliesWaterPassesWaterFogAndShadowsInThatOrderAnd1DoesNothing) {
-  crv::WaterDescription water;
-  water.shaderName = u"water.fx";
-  renderer->setWater(water);
-  // The flag word: water pass B and fog off, shadows on.
+  renderer->setWater(BuildableWater());
+  // The flag word: water, water pass B and fog off, shadows on.
+  engine->setDebugFlag(crv::RendererFlag::kWaterOff);
   engine->setDebugFlag(crv::RendererFlag::kWaterPassBOff);
   engine->setDebugFlag(crv::RendererFlag::kFogOff);
   engine->activateShadows(true, 0);
@@ -102,22 +99,27 @@ TEST_F(RendererTest, Event18With0AppliesWaterPassesWaterFogAndShadowsInThatOrder
 }
 
 TEST_F(RendererTest, WaterSwitchedOffAndOnIsRebuiltFromTheKeptSettingsUntilTheyAreReleased) {
-  const uint32_t colour = 0xFF102030u;
-  crv::WaterDescription water;
-  water.shaderName = u"water.fx";
-  water.height = 3.0f;
-  water.colour = &colour;
-  renderer->setWater(water);
+  renderer->setWater(BuildableWater(3.0f));
+  ASSERT_TRUE(MainCameraIsWater());
   EXPECT_TRUE(renderer->setWaterEnabled(false));
-  EXPECT_TRUE(renderer->appliedWater().shaderName.empty()) << "switched off: drawn without its effect";
-  EXPECT_EQ(renderer->appliedWater().height, 3.0f);
+  EXPECT_FALSE(MainCameraIsWater()) << "switched off: a plain main camera";
+  ASSERT_NE(renderer->waterSettings(), nullptr) << "the settings stay";
+  EXPECT_EQ(renderer->waterSettings()->height, 3.0f);
   EXPECT_TRUE(renderer->setWaterEnabled(true));
-  EXPECT_EQ(renderer->appliedWater().shaderName, u"water.fx");
-  EXPECT_EQ(renderer->appliedWater().colour, colour);
+  ASSERT_TRUE(MainCameraIsWater());
+  const auto* camera = static_cast<const crv::CameraWater*>(renderer->getMainCamera());
+  ASSERT_NE(camera->waterGeometry(), nullptr);
+  EXPECT_EQ(camera->waterPlane()[3], 3.0f);
+  EXPECT_EQ(renderer->waterSettings()->shaderName, u"water.fx");
+  EXPECT_EQ(renderer->waterSettings()->color[3], 0.5f);
   renderer->releaseResources();
+  EXPECT_EQ(renderer->waterSettings(), nullptr);
+  renderer->setWaterEnabled(false);
+  EXPECT_FALSE(MainCameraIsWater());
   renderer->journal.clear();
   EXPECT_FALSE(renderer->setWaterEnabled(true));
   EXPECT_TRUE(renderer->journal.empty()) << "nothing is rebuilt without settings";
+  EXPECT_FALSE(MainCameraIsWater());
 }
 
 TEST_F(RendererTest, TheFogColourPacksEachChannelTruncatedAndStartsBlue) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Scene/CameraWater.h"
+#include "tests/engine/Landscape/WaterMaterial.h"
 #include "tests/engine/Scene/CullingFixture.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(WaterCamera, TheReflectionCameraIsTheCameraMirroredInTheWater) {
   EXPECT_TRUE(Near(camera->reflectionCamera().localTransform().y, {0.0f, 0.70710678f, -0.70710678f}));
 }
 
-TEST_F(WaterCamera, PassSwitchesSetAndClearTheirBitsAndExchangeTheWaterVariants) {
+TEST_F(WaterCamera, PassSwitchesSetAndClearTheirBitsAndSwapTheWaterPassShaders) {
   const struct {
     int32_t state;
     bool underwater;  // switchPassA, else switchPassB
@@ -73,9 +74,10 @@ TEST_F(WaterCamera, PassSwitchesSetAndClearTheirBitsAndExchangeTheWaterVariants)
   } cases[] = {{1, true, true, 3}, {3, false, false, 2}, {2, true, false, 0}, {0, false, true, 1},
                {0, true, true, 2}, {1, false, false, 0}};
   camera->setShaderQuality(1);
+  test::WaterMaterial table;
+  water->addBody(test::MakeDrawableBody(table.material.get()).get());
   for (const auto& c : cases) {
     water->setPassState(c.state);
-    const size_t before = water->exchanges().size();
     if (c.underwater) {
       camera->switchPassA(c.off);
     } else {
@@ -85,10 +87,9 @@ TEST_F(WaterCamera, PassSwitchesSetAndClearTheirBitsAndExchangeTheWaterVariants)
     EXPECT_EQ(camera->isUnderwaterPassOn(), c.result == 0 || c.result == 1);
     EXPECT_EQ(camera->isReflectionPassOn(), c.result == 0 || c.result == 2);
     // (old state, quality) then (quality, new state), each only when the two differ.
-    std::vector<std::pair<int32_t, int32_t>> expected(water->exchanges().begin(), water->exchanges().begin() + before);
-    if (c.state != 1) expected.emplace_back(c.state, 1);
-    if (c.result != 1) expected.emplace_back(1, c.result);
-    EXPECT_EQ(water->exchanges(), expected) << c.state;
+    table.expectSwap(c.state, 1);
+    table.expectSwap(1, c.result);
+    table.expectTable("pass switch");
   }
 }
 
@@ -132,14 +133,14 @@ TEST_F(WaterCamera, OrientPlanesTurnsThemOverOnlyWhenTheCameraGoesBelowTheWater)
 }
 
 TEST_F(WaterCamera, TheWaterAnimatesItsOffsetsAndKeepsItsScalesSane) {
-  water->setOffsets(10.5f, 3.0f);
+  water->setScrollOffset({10.5f, 3.0f});
   camera->animateWater(0.0f);
-  EXPECT_FLOAT_EQ(water->offsetU(), 0.5f);
-  EXPECT_FLOAT_EQ(water->offsetV(), -7.0f);
+  EXPECT_FLOAT_EQ(water->scrollOffset().x, 0.5f);
+  EXPECT_FLOAT_EQ(water->scrollOffset().y, -7.0f);
   camera->setWaves(2.0f, -1.0f);
   camera->animateWater(0.5f);
-  EXPECT_FLOAT_EQ(water->offsetU(), 1.5f);
-  EXPECT_FLOAT_EQ(water->offsetV(), -7.5f);
+  EXPECT_FLOAT_EQ(water->scrollOffset().x, 1.5f);
+  EXPECT_FLOAT_EQ(water->scrollOffset().y, -7.5f);
   camera->setScale(0.0f, 4.0f, false);
   EXPECT_FLOAT_EQ(camera->invScaleV(), 0.05f);
   camera->setScale(2.0f, 4.0f, false);
@@ -155,14 +156,15 @@ TEST_F(WaterCamera, TheWaterAnimatesItsOffsetsAndKeepsItsScalesSane) {
 
 TEST_F(WaterCamera, TheWaterLevelMovesTheSurfaceAndThePlanes) {
   crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
-  body->setVertices(new crv::Vertices());
+  body->setVertices(crv::Pointer<crv::Vertices>(new crv::Vertices()).get());
+  body->setShaderParametersSet(crv::Pointer<crv::ShaderParametersSet>(new crv::ShaderParametersSet()).get());
   body->vertices->positions = {{0.0f, 0.0f, 0.0f}, {100.0f, 3.0f, 100.0f}};
   water->addBody(body.get());
   const float record[4] = {1.0f, 2.0f, 3.0f, 4.0f};
   camera->setWaterLevel(25.0f, record, 2.0f);
   for (const crvVec3& position : body->vertices->positions) EXPECT_FLOAT_EQ(position.y, 25.0f);
   EXPECT_FLOAT_EQ(water->localVolume().centre.y, 25.0f);
-  EXPECT_FLOAT_EQ(water->levelParameters()[3], 4.0f);
+  EXPECT_EQ(body->parameters->colorVector(), (crvQuat{1.0f, 2.0f, 3.0f, 4.0f}));
   EXPECT_FLOAT_EQ(camera->invDepth(), 0.5f);
   EXPECT_EQ(camera->waterPlane(), (crv::Camera1::Plane{0.0f, -1.0f, 0.0f, 25.0f}));
   EXPECT_EQ(*camera->reflectionCamera().getClipPlane(), camera->waterPlane());
