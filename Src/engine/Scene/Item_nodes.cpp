@@ -70,6 +70,15 @@ void Item::rebuildCollector(const std::vector<GeometryNode*>& entries) {
   m_collector = collector;
 }
 
+void Item::refreshCollectorVolume() {
+  if (!m_collector) return;
+  std::vector<GeometryNode*> entries;
+  entries.reserve(m_collector->entryCount());
+  for (uint32_t i = 0; i < m_collector->entryCount(); ++i) entries.push_back(m_collector->entry(i));
+  rebuildCollector(entries);
+  if (m_inScene) updateBounds();
+}
+
 void Item::collectPendingGeometry() {
   const Node1::GeometrySet& pending = PendingGeometry();
   if (pending.empty()) return;
