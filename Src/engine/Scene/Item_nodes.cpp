@@ -303,6 +303,10 @@ void Item::updateBounds() {
   const crvMat34& t = m_transform;
   m_worldMatrix = {{t.x.x, t.x.y, t.x.z, 0.0f, t.y.x, t.y.y, t.y.z, 0.0f, t.z.x, t.z.y, t.z.z, 0.0f,
                     t.translation.x, t.translation.y, t.translation.z, 1.0f}};
+  // The scene's pick reads a copy of the translation and the placed sphere.
+  if (m_sceneIndex >= 0) {
+    if (SceneManager* scene = SceneManager::instance()) scene->refreshPickRecord(*this);
+  }
   if (!m_collector) return;
   m_collector->setWorldTransformation(m_transform);
   GeometryManager* manager = SceneGeometry();
