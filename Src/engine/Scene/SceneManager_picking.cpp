@@ -23,19 +23,40 @@ constexpr size_t kCollectorsAhead = 8;
 constexpr size_t kVolumesAhead = 4;
 constexpr size_t kItemBytes = 192;
 
-// The cheap rejects: in front of the eye, short of the terrain point, and the ray inside the
-// placed bound sphere. All three are computed and joined without branches: which items pass is
-// not predictable, and a mispredicted branch costs more than the arithmetic.
-inline bool PassesRejects(const SceneManager::PickFrame& f, const crvVec3& position, const crvVec3& centre,
-                          float radius) {
-  const bool ahead = (position - f.origin).dot(f.direction) > 0.0f;
-  const bool shortOfGround = (f.terrain - position).dot(f.direction) > 0.0f;
-  const crvVec3 toCentre = centre - f.origin;
-  const float a = f.right.dot(toCentre);
-  const float b = f.up.dot(toCentre);
-  const bool inSphere = radius * radius > a * a + b * b;
-  return static_cast<bool>(static_cast<int>(ahead) & static_cast<int>(shortOfGround) & static_cast<int>(inSphere));
-}
+// The cheap rejects of a pick frame with the eye's terms worked out once: the ray's direction
+// with the eye's and the terrain point's distances along it, and the right and up axes with the
+// eye's distances along them.
+struct Rejects {
+  explicit Rejects(const SceneManager::PickFrame& f)
+      : direction(f.direction),
+        eyeAlong(f.origin.dot(f.direction)),
+        groundAlong(f.terrain.dot(f.direction)),
+        right(f.right),
+        eyeRight(f.right.dot(f.origin)),
+        up(f.up),
+        eyeUp(f.up.dot(f.origin)) {}
+
+  // In front of the eye, short of the terrain point, and the ray inside the placed bound sphere.
+  // All three are computed and joined without branches: which items pass is not predictable, and
+  // a mispredicted branch costs more than the arithmetic.
+  bool pass(const crvVec3& position, const crvVec3& centre, float radius) const {
+    const float along = position.dot(direction);
+    const bool ahead = along > eyeAlong;
+    const bool shortOfGround = groundAlong > along;
+    const float a = right.dot(centre) - eyeRight;
+    const float b = up.dot(centre) - eyeUp;
+    const bool inSphere = radius * radius > a * a + b * b;
+    return static_cast<bool>(static_cast<int>(ahead) & static_cast<int>(shortOfGround) & static_cast<int>(inSphere));
+  }
+
+  crvVec3 direction;
+  float eyeAlong;
+  float groundAlong;
+  crvVec3 right;
+  float eyeRight;
+  crvVec3 up;
+  float eyeUp;
+};
 
 }  // namespace
 
@@ -87,7 +108,7 @@ bool SceneManager::isPicked(const Item& item) const {
   crvVec3 centre;
   crvVec3 radius;
   item.getBoundingBox(&centre, &radius, false);
-  return PassesRejects(m_pickFrame, item.getTransform().translation, centre, radius.x) && hitsBox(item);
+  return Rejects(m_pickFrame).pass(item.getTransform().translation, centre, radius.x) && hitsBox(item);
 }
 
 void SceneManager::refreshPickRecord(const Item& item) {
@@ -156,16 +177,16 @@ void SceneManager::getPickedItems(int32_t x, int32_t y, std::vector<Item*>& resu
     }
     if (isPicked(*m_updatedOrder[i])) result.push_back(m_updatedOrder[i]);
   }
-  // The table's rejects read its records alone (and a copy of the frame, which the appends
-  // cannot change), first over the whole array in a loop without calls or branches; the box test
+  // The table's rejects read its records alone (and the frame's terms, which the appends cannot
+  // change), first over the whole array in a loop without calls or branches; the box test
   // then reaches only the few items that passed.
-  const PickFrame frame = m_pickFrame;
+  const Rejects rejects(m_pickFrame);
   const PickRecord* records = m_pickRecords.data();
   const size_t count = m_pickRecords.size();
   m_pickPasses.resize(count);
   uint8_t* passes = m_pickPasses.data();
   for (size_t i = 0; i < count; ++i) {
-    passes[i] = static_cast<uint8_t>(PassesRejects(frame, records[i].position, records[i].centre, records[i].radius));
+    passes[i] = static_cast<uint8_t>(rejects.pass(records[i].position, records[i].centre, records[i].radius));
   }
   for (size_t i = 0; i < count; ++i) {
     if (passes[i] != 0 && hitsBox(*m_items[i])) result.push_back(m_items[i].get());
