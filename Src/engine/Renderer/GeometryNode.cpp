@@ -125,7 +125,7 @@ void GeometryNode::setWorldMatrix(const STRIDE_FLOAT16* matrix) {
 void GeometryNode::setWorldTransformation(const crvMat34& world) {
   m_world = world;
   m_worldVolume = localVolume();
-  m_worldVolume.setTransformed(localVolume(), world);
+  m_worldVolume.setTransformed(localVolume(), placedTransformation());
   // Near the ground a node does not fade: the camera passes close to it all the time.
   SceneManager* scene = SceneManager::instance();
   if (scene == nullptr || testFlags(kSkipAlphaDistance | GeometryBody::kSkipAlphaHeightCheck)) return;

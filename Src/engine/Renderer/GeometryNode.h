@@ -185,12 +185,23 @@ class GeometryNode : public NodeBase {
   const STRIDE_FLOAT16* worldMatrix() const { return m_worldMatrix; }
   void setWorldMatrix(const STRIDE_FLOAT16* matrix);
 
-  // Takes the world transform and moves the world sphere of the own volume by it.
+  // Takes the world transform and moves the world sphere of the own volume by it (after the
+  // offset transform).
   void setWorldTransformation(const crvMat34& world);
   const crvMat34& worldTransformation() const { return m_world; }
   // The volume in the geometry's own space (made on first use) and the world sphere.
   BoundVolume& localVolume() { return ensureBoundVolume(); }
   const BoundVolume& worldVolume() const { return m_worldVolume; }
+  // ---- The offset transform (GeometryNode_offset.cpp): it carries the geometry's own space into
+  // its placing node's, so geometry built about its own centre is drawn where that centre sits.
+  // Identity at construction.
+  void setOffsetTransformation(const crvMat34& offset);
+  const crvMat34& offsetTransformation() const { return m_offset; }
+  // Where the geometry's own points are drawn: the world transform after the offset.
+  crvMat34 placedTransformation() const { return compose(m_world, m_offset); }
+  // The own volume made again over every body's vertices (after a body's vertices changed), its
+  // world sphere placed anew.
+  void refreshBoundVolume();
   // The own world volume for a negative binding, else the volume of that bone's vertices in the
   // last body (the empty box when the bone has none, or without bodies).
   void getBoundVolume(int32_t binding, BoundVolume& out) const;
@@ -301,6 +312,7 @@ class GeometryNode : public NodeBase {
   float m_shaderScalar = 0.0f;
   const STRIDE_FLOAT16* m_worldMatrix;
   crvMat34 m_world;
+  crvMat34 m_offset;
   BoundVolume m_worldVolume;
   // Culling state (display-only, never saved), next to the world sphere that a camera pass reads
   // with it.

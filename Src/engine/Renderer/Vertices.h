@@ -90,7 +90,8 @@ class Vertices : public Object, public VertexStreams {
   // position set (1), one UV set (16), one colour set (1024), five, four, two and three UV sets
   // (256, 128, 32, 64), one bone-number set (512), one, two and three normal sets (2, 4, 8).
   void create(int32_t vertices, int32_t triangles, uint32_t mask);
-  // The other gets deep copies of every set, the counts and the used counts; nothing for null.
+  // The other gets deep copies of every set, the counts, the used counts and the flat form;
+  // nothing for null.
   void copyTo(Vertices* other) const;
   // The other gets the quantities and as many empty sets per stream; used counts 0.
   void copyLayoutTo(Vertices* other) const;

@@ -125,6 +125,9 @@ class Item : public Object {
   void getBoundingBox(crvVec3* first, crvVec3* second, bool raw) const;
   // worldMatrix from transform; then the collector's world volume, its cell and every geometry.
   void updateBounds();
+  // The collector's volume made again over its entries' own volumes (after one of them changed),
+  // then, in the scene, updateBounds.
+  void refreshCollectorVolume();
   void insertBoxNode(float dX, float dY, float dZ, uint32_t colour);
   const NodeList& roots() const { return m_roots; }
   GeomNodeCollector* collector() const { return m_collector.get(); }

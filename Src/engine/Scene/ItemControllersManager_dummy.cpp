@@ -1,5 +1,7 @@
 // The dummy item: a model whose level-0 body takes a scaled, coloured copy of its vertices. The
 // copy is a named renderer resource, so dummies of the same size and colour share one.
+#include <algorithm>
+
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
@@ -47,17 +49,30 @@ void ItemControllersManager::scaleDummyBody(Item& item, float dX, float dY, floa
       crvLogOutputF(u"ItemControllersManager::createDummyItemController: no vertices class to scale %s", name.c_str());
       return;
     }
-    copy->positions = source->positions;
-    copy->uvs = source->uvs;
-    copy->indices = source->indices;
-    copy->boneIndices = source->boneIndices;
+    source->copyTo(copy);
+    // The colour gets a set of its own (engine-built vertices keep only the flat form: no sets).
+    if (copy->GetVerticesQuantity() > 0) copy->addColorsSet();
+    // Every vertex takes the colour and the size, in the sets and in the flat form.
+    const auto quantity = static_cast<size_t>(std::max(copy->GetVerticesQuantity(), 0));
+    for (size_t set = 0; set < copy->colorSets(); ++set) {
+      uint32_t* colours = copy->editColor(static_cast<int32_t>(set));
+      std::fill(colours, colours + quantity, colour);
+    }
     copy->colours.assign(copy->positions.size(), colour);
-    for (crvVec3& position : copy->positions) position = {position.x * dX, position.y * dY, position.z * dZ};
+    const auto scale = [dX, dY, dZ](crvVec3& p) { p = {p.x * dX, p.y * dY, p.z * dZ}; };
+    for (size_t set = 0; set < copy->positionSets(); ++set) {
+      crvVec3* positions = copy->editPosition(static_cast<int32_t>(set));
+      std::for_each(positions, positions + quantity, scale);
+    }
+    std::for_each(copy->positions.begin(), copy->positions.end(), scale);
     copy->setName(name.c_str());
     renderer->addVerticesToContainer(copy);
     scaled = copy;
   }
   body->setVertices(scaled);
+  // The body's volume (its node's) and the item's follow the new size.
+  if (GeometryNode* owner = body->owner()) owner->refreshBoundVolume();
+  item.refreshCollectorVolume();
 }
 
 }  // namespace crv

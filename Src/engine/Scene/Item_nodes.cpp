@@ -70,6 +70,15 @@ void Item::rebuildCollector(const std::vector<GeometryNode*>& entries) {
   m_collector = collector;
 }
 
+void Item::refreshCollectorVolume() {
+  if (!m_collector) return;
+  std::vector<GeometryNode*> entries;
+  entries.reserve(m_collector->entryCount());
+  for (uint32_t i = 0; i < m_collector->entryCount(); ++i) entries.push_back(m_collector->entry(i));
+  rebuildCollector(entries);
+  if (m_inScene) updateBounds();
+}
+
 void Item::collectPendingGeometry() {
   const Node1::GeometrySet& pending = PendingGeometry();
   if (pending.empty()) return;
@@ -294,6 +303,10 @@ void Item::updateBounds() {
   const crvMat34& t = m_transform;
   m_worldMatrix = {{t.x.x, t.x.y, t.x.z, 0.0f, t.y.x, t.y.y, t.y.z, 0.0f, t.z.x, t.z.y, t.z.z, 0.0f,
                     t.translation.x, t.translation.y, t.translation.z, 1.0f}};
+  // The scene's pick reads a copy of the translation and the placed sphere.
+  if (m_sceneIndex >= 0) {
+    if (SceneManager* scene = SceneManager::instance()) scene->refreshPickRecord(*this);
+  }
   if (!m_collector) return;
   m_collector->setWorldTransformation(m_transform);
   GeometryManager* manager = SceneGeometry();

@@ -44,15 +44,25 @@ struct PieceSetUp {
   float visibilityDistance;
 };
 
-// One piece: its strip (world positions), its body and geometry node. Null when the geometry
-// cannot be made.
+// One piece: its strip, its body and geometry node. The strip is laid in world positions and then
+// moved into the piece's own space, whose centre on the ground (lifted by the border's height) the
+// geometry node takes as its offset transform: the piece is drawn where it was laid, and its world
+// sphere sits on the piece rather than on the item's origin. Null when the geometry cannot be made.
 Pointer<GeometryNode> MakePiece(const PieceSetUp& setUp, const crvVec3& origin, const crvVec3& direction,
-                                float width, float length, float heightOffset, int32_t priority,
+                                float width, float length, float heightOffset, float mapHeight, int32_t priority,
                                 TerrainHeightFn height) {
   Pointer<Vertices> vertices(NewOverlayVertices());
   if (!buildTerrainStrip(vertices.get(), origin, direction, width, length, heightOffset, height)) return {};
+  crvMat34 piece;
+  const crvVec3 middle = origin + direction * (length / 2.0f);
+  piece.translation = {middle.x, mapHeight + height(middle.x, middle.z), middle.z};
+  for (size_t set = 0; set < vertices->positionSets(); ++set) {
+    crvVec3* positions = vertices->editPosition(static_cast<int32_t>(set));
+    for (int32_t i = 0; i < vertices->GetVerticesQuantity(); ++i) positions[i] = positions[i] - piece.translation;
+  }
   Pointer<GeometryNode> geometry =
       MakeOverlayGeometry(vertices.get(), setUp.shader, setUp.parameters, priority, setUp.visibilityDistance);
+  if (geometry) geometry->setOffsetTransformation(piece);
   return geometry;
 }
 
@@ -86,14 +96,14 @@ Pointer<Item> BuildMapBorderItem(const MapBorderRecord& border, TerrainHeightFn 
     for (int32_t piece = 0; piece < kMapBorderPiecesPerEdge && stepZ > 0.0f; ++piece) {
       const float z = static_cast<float>(border.minZ) + stepZ * static_cast<float>(piece);
       install(MakePiece(setUp, {x, 0.0f, z}, {0.0f, 0.0f, 1.0f}, border.width, stepZ, border.mapHeight * 1.01f,
-                        kPriorityAlongZ, height));
+                        border.mapHeight, kPriorityAlongZ, height));
     }
   }
   for (const float z : {static_cast<float>(border.minZ) + halfWidth, static_cast<float>(border.maxZ) - halfWidth}) {
     for (int32_t piece = 0; piece < kMapBorderPiecesPerEdge && stepX > 0.0f; ++piece) {
       const float x = static_cast<float>(border.minX) + stepX * static_cast<float>(piece);
       install(MakePiece(setUp, {x, 0.0f, z}, {1.0f, 0.0f, 0.0f}, border.width, stepX, border.mapHeight * 0.99f,
-                        kPriorityAlongX, height));
+                        border.mapHeight, kPriorityAlongX, height));
     }
   }
   item->setFlags(0x2u | 0x8u);

@@ -1,7 +1,8 @@
 #pragma once
 // The map border: a textured band laid on the terrain along the four edges of the map rectangle,
 // 8 pieces per edge, each a terrain strip (engine/Scene/TerrainStrip.h) with its own geometry
-// node under a scene node of the item. Every border of one texture shares the named parameter set
+// node under a scene node of the item. A piece's vertices lie in its own space; its geometry
+// node's offset transform carries them to the piece's centre, lifted by the border's height. Every border of one texture shares the named parameter set
 // "LINE_SPS_<texture>", whose colour vector keeps the visibility distance of the border that made
 // it; the material is "border.msd".
 // Rules: main thread.

@@ -113,8 +113,10 @@ void SceneManager::cleanUpScene() {
   for (const Pointer<Item>& item : updated) item->removeFromScene(this, false);
   for (const Pointer<Item>& item : m_items) item->setSceneIndex(-1);
   m_items = {};
+  m_pickRecords = {};
   m_itemsCapacity = 0;
   m_updatedItems.clear();
+  m_updatedOrderStale = true;
   // 6. Queued requests: each item leaves the scene and is disposed.
   std::vector<ItemRequest> requests = std::exchange(m_itemRequests, {});
   for (const ItemRequest& request : requests) {

@@ -98,6 +98,14 @@ class SceneManager : public crvEventHandler {
     crvVec3 ahead;
     crvVec3 terrain;
   };
+  // What the pick's cheap rejects read of an item in the table, one record per item in the
+  // table's order (display-only, never saved): the translation and the placed bound sphere. The
+  // item's updateBounds refreshes it, so the walk reads one array instead of three objects.
+  struct PickRecord {
+    crvVec3 position;
+    crvVec3 centre;
+    float radius = 0.0f;
+  };
 
   // Publishes itself unless another scene manager is live (that one stays published) and makes
   // the factories, the grass handler and the shell-hole map. The class registry's record makes one
@@ -225,6 +233,11 @@ class SceneManager : public crvEventHandler {
   bool isPicked(const Item& item) const;
   // The ray's segment against the item's local box, in the item's frame.
   bool hitsBox(const Item& item) const;
+  // The item's pick record takes its current translation and placed sphere; nothing for an item
+  // outside this manager's table.
+  void refreshPickRecord(const Item& item);
+  // The records of the table, in its order.
+  const std::vector<PickRecord>& pickRecords() const { return m_pickRecords; }
 
   // ---- Archive ----
   // The scene manager's persistent fields (so far the geometry manager, as an identified value,
@@ -284,9 +297,15 @@ class SceneManager : public crvEventHandler {
   std::vector<Pointer<Node1>> m_pendingNodeRemovals;
   std::vector<ItemRequest> m_itemRequests;
   std::vector<Pointer<Item>> m_items;
+  std::vector<PickRecord> m_pickRecords;  // one per m_items entry, same order
+  std::vector<uint8_t> m_pickPasses;      // the pick's scratch: which records passed the rejects
   int32_t m_itemsCapacity = 0;
   // Ordered by address: the update order within a frame. Display-only: the battle never reads it.
   std::set<Pointer<Item>> m_updatedItems;
+  // The update set in its order, for the pick's walk; made again when the set changed (every
+  // change of m_updatedItems sets the flag).
+  std::vector<Item*> m_updatedOrder;
+  bool m_updatedOrderStale = true;
   std::vector<Pointer<Item>> m_parkedPhysicsItems;
   GeometryManager m_geometryManager;
   LuaVM* m_scriptVM = nullptr;

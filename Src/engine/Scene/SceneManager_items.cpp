@@ -20,9 +20,12 @@ void SceneManager::addToTable(Item* item) {
   if (static_cast<int32_t>(m_items.size()) == m_itemsCapacity) {
     m_itemsCapacity += kItemTableStep;
     m_items.reserve(static_cast<size_t>(m_itemsCapacity));
+    m_pickRecords.reserve(static_cast<size_t>(m_itemsCapacity));
   }
   item->setSceneIndex(static_cast<int32_t>(m_items.size()));
   m_items.emplace_back(item);
+  m_pickRecords.emplace_back();
+  refreshPickRecord(*item);
 }
 
 void SceneManager::removeFromTable(Item* item) {
@@ -34,8 +37,10 @@ void SceneManager::removeFromTable(Item* item) {
   if (index + 1 != m_items.size()) {
     m_items[index] = std::move(m_items.back());
     m_items[index]->setSceneIndex(static_cast<int32_t>(index));
+    m_pickRecords[index] = m_pickRecords.back();
   }
   m_items.pop_back();
+  m_pickRecords.pop_back();
 }
 
 void SceneManager::insertItem(Item* item) {
@@ -46,6 +51,7 @@ void SceneManager::insertItem(Item* item) {
   item->insertIntoScene(this);
   if (item->updateRequested()) {
     m_updatedItems.insert(Pointer<Item>(item));
+    m_updatedOrderStale = true;
   } else {
     addToTable(item);
   }
@@ -81,14 +87,17 @@ void SceneManager::processItemRequests(float gameTime) {
       if (item->updateRequested()) {
         removeFromTable(item);
         m_updatedItems.insert(request.item);
+        m_updatedOrderStale = true;
         item->update(gameTime);
       } else {
         m_updatedItems.erase(request.item);
+        m_updatedOrderStale = true;
         addToTable(item);
       }
     } else {
       item->removeFromScene(this, request.removalArgument != 0);
       m_updatedItems.erase(request.item);
+      m_updatedOrderStale = true;
       removeFromTable(item);
     }
   }

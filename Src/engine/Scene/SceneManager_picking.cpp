@@ -1,6 +1,7 @@
 // crv::SceneManager's picking: the world ray through a screen point, the terrain point it meets
 // and the items it passes through. Items are tested in place (no spatial query): two dot products
-// and a sphere test reject most of them before any transform is inverted.
+// and a sphere test reject most of them before any transform is inverted; for the table these
+// read the compact pick records, not the items.
 #include <cmath>
 
 #include "engine/Math/crvMatrix.h"
@@ -15,12 +16,47 @@ namespace {
 
 // The segment's half length along the ray, in ray directions: far beyond any item.
 constexpr float kSegmentHalfLength = 1000.0f;
-// How far ahead the table walk asks for an item, its collector and the collector's volume, and
-// how much of an item it asks for (its base and the scene manager's fields lead it).
+// How far ahead the update set's walk asks for an item, its collector and the collector's volume,
+// and how much of an item it asks for (its base and the scene manager's fields lead it).
 constexpr size_t kItemsAhead = 12;
 constexpr size_t kCollectorsAhead = 8;
 constexpr size_t kVolumesAhead = 4;
 constexpr size_t kItemBytes = 192;
+
+// The cheap rejects of a pick frame with the eye's terms worked out once: the ray's direction
+// with the eye's and the terrain point's distances along it, and the right and up axes with the
+// eye's distances along them.
+struct Rejects {
+  explicit Rejects(const SceneManager::PickFrame& f)
+      : direction(f.direction),
+        eyeAlong(f.origin.dot(f.direction)),
+        groundAlong(f.terrain.dot(f.direction)),
+        right(f.right),
+        eyeRight(f.right.dot(f.origin)),
+        up(f.up),
+        eyeUp(f.up.dot(f.origin)) {}
+
+  // In front of the eye, short of the terrain point, and the ray inside the placed bound sphere.
+  // All three are computed and joined without branches: which items pass is not predictable, and
+  // a mispredicted branch costs more than the arithmetic.
+  bool pass(const crvVec3& position, const crvVec3& centre, float radius) const {
+    const float along = position.dot(direction);
+    const bool ahead = along > eyeAlong;
+    const bool shortOfGround = groundAlong > along;
+    const float a = right.dot(centre) - eyeRight;
+    const float b = up.dot(centre) - eyeUp;
+    const bool inSphere = radius * radius > a * a + b * b;
+    return static_cast<bool>(static_cast<int>(ahead) & static_cast<int>(shortOfGround) & static_cast<int>(inSphere));
+  }
+
+  crvVec3 direction;
+  float eyeAlong;
+  float groundAlong;
+  crvVec3 right;
+  float eyeRight;
+  crvVec3 up;
+  float eyeUp;
+};
 
 }  // namespace
 
@@ -69,20 +105,21 @@ bool SceneManager::setPickFrame(int32_t x, int32_t y) {
 }
 
 bool SceneManager::isPicked(const Item& item) const {
-  const PickFrame& f = m_pickFrame;
-  const crvMat34& transform = item.getTransform();
-  const crvVec3 p = transform.translation;
-  // In front of the eye and short of the terrain point.
-  if ((p - f.origin).dot(f.direction) <= 0.0f || (f.terrain - p).dot(f.direction) <= 0.0f) return false;
-  // The ray passes inside the placed bound sphere.
   crvVec3 centre;
   crvVec3 radius;
   item.getBoundingBox(&centre, &radius, false);
-  const crvVec3 toCentre = centre - f.origin;
-  const float a = f.right.dot(toCentre);
-  const float b = f.up.dot(toCentre);
-  if (!(radius.x * radius.x > a * a + b * b)) return false;
-  return hitsBox(item);
+  return Rejects(m_pickFrame).pass(item.getTransform().translation, centre, radius.x) && hitsBox(item);
+}
+
+void SceneManager::refreshPickRecord(const Item& item) {
+  // Unsigned: -1 (not in the table) never matches.
+  const auto index = static_cast<uint32_t>(item.sceneIndex());
+  if (index >= m_items.size() || m_items[index].get() != &item) return;
+  PickRecord& record = m_pickRecords[index];
+  record.position = item.getTransform().translation;
+  crvVec3 radius;
+  item.getBoundingBox(&record.centre, &radius, false);
+  record.radius = radius.x;
 }
 
 bool SceneManager::hitsBox(const Item& item) const {
@@ -111,26 +148,48 @@ bool SceneManager::hitsBox(const Item& item) const {
 
 void SceneManager::getPickedItems(int32_t x, int32_t y, std::vector<Item*>& result) {
   if (!setPickFrame(x, y)) return;
-  for (const Pointer<Item>& item : m_updatedItems) {
-    if (isPicked(*item)) result.push_back(item.get());
+  // The update set is walked cold, each item's test following three pointers (the item, its
+  // collector, the collector's volume): over its order kept in an array, asking for them a few
+  // items ahead lets the misses overlap.
+  if (m_updatedOrderStale) {
+    m_updatedOrder.clear();
+    for (const Pointer<Item>& item : m_updatedItems) m_updatedOrder.push_back(item.get());
+    m_updatedOrderStale = false;
   }
-  // The table is walked cold, each item's test following two pointers (the item, its collector,
-  // the collector's volume): asking for them a few items ahead lets the misses overlap.
-  const size_t count = m_items.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kItemsAhead < count) {
-      const char* ahead = reinterpret_cast<const char*>(m_items[i + kItemsAhead].get());
+  const size_t updated = m_updatedOrder.size();
+  for (size_t i = 0; i < updated; ++i) {
+    if (i + kItemsAhead < updated) {
+      const char* ahead = reinterpret_cast<const char*>(m_updatedOrder[i + kItemsAhead]);
       for (size_t offset = 0; offset < kItemBytes; offset += kCacheLine) __builtin_prefetch(ahead + offset);
+      // The transform and the collector pointer lie deeper in the item.
+      __builtin_prefetch(&m_updatedOrder[i + kItemsAhead]->getTransform());
+      __builtin_prefetch(&m_updatedOrder[i + kItemsAhead]->worldMatrix());
     }
-    if (i + kCollectorsAhead < count) {
-      if (GeomNodeCollector* collector = m_items[i + kCollectorsAhead]->collector()) __builtin_prefetch(collector);
-    }
-    if (i + kVolumesAhead < count) {
-      if (GeomNodeCollector* collector = m_items[i + kVolumesAhead]->collector()) {
-        __builtin_prefetch(&collector->localVolume());
+    if (i + kCollectorsAhead < updated) {
+      if (GeomNodeCollector* collector = m_updatedOrder[i + kCollectorsAhead]->collector()) {
+        __builtin_prefetch(collector);
       }
     }
-    if (isPicked(*m_items[i])) result.push_back(m_items[i].get());
+    if (i + kVolumesAhead < updated) {
+      if (GeomNodeCollector* collector = m_updatedOrder[i + kVolumesAhead]->collector()) {
+        __builtin_prefetch(collector->boundVolume());
+      }
+    }
+    if (isPicked(*m_updatedOrder[i])) result.push_back(m_updatedOrder[i]);
+  }
+  // The table's rejects read its records alone (and the frame's terms, which the appends cannot
+  // change), first over the whole array in a loop without calls or branches; the box test
+  // then reaches only the few items that passed.
+  const Rejects rejects(m_pickFrame);
+  const PickRecord* records = m_pickRecords.data();
+  const size_t count = m_pickRecords.size();
+  m_pickPasses.resize(count);
+  uint8_t* passes = m_pickPasses.data();
+  for (size_t i = 0; i < count; ++i) {
+    passes[i] = static_cast<uint8_t>(rejects.pass(records[i].position, records[i].centre, records[i].radius));
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (passes[i] != 0 && hitsBox(*m_items[i])) result.push_back(m_items[i].get());
   }
 }
 

@@ -118,6 +118,40 @@ TEST_F(ItemControllersManagerTest, TheDummyScalesSharedVerticesMadeOnce) {
   EXPECT_EQ(scaled->positions[0], (crvVec3{2, 1, 4}));  // scaled once
 }
 
+TEST_F(ItemControllersManagerTest, TheDummysCopyScalesEverySetAddsAColourSetAndResizesTheVolumes) {
+  Files()[u"Data/Dummy/Box/Box_dummyEntity.lua"] = "item = prepared";
+  // Held here: the dummy's body lets go of the model's vertices.
+  const crv::Pointer<crv::Vertices> model(PrepareModel({}));
+  model->setup(2, -1, crv::VertexStreams::kPosition1 | crv::VertexStreams::kColor1);
+  model->SetPosition(0, 1, 1, 1);
+  model->SetPosition(1, -1, 0.5f, 2);
+  model->setColorValue(0, 0xFF112233u);
+  crv::ItemController* dummy = manager->createDummyItemController(2, 1, 4, 0xFF00FF00u, nullptr);
+  ASSERT_NE(dummy, nullptr);
+  crv::GeometryNode* geometry = dummy->getItem()->roots().front()->geometryNodes().front().get();
+  const crv::Vertices* scaled = geometry->getBody(0)->vertices.get();
+  ASSERT_NE(scaled, model.get());
+  // The sets are scaled as the flat form is; the model keeps its own.
+  EXPECT_EQ(scaled->getPosition(0)[1], (crvVec3{-2, 0.5f, 8}));
+  EXPECT_EQ(scaled->positions[1], (crvVec3{-2, 0.5f, 8}));
+  EXPECT_EQ(model->getPosition(0)[1], (crvVec3{-1, 0.5f, 2}));
+  // One colour set more, and every colour set holds the dummy's colour.
+  ASSERT_EQ(scaled->colorSets(), 2u);
+  for (int32_t set = 0; set < 2; ++set) {
+    EXPECT_EQ(scaled->getColor(set)[0], 0xFF00FF00u) << set;
+    EXPECT_EQ(scaled->getColor(set)[1], 0xFF00FF00u) << set;
+  }
+  EXPECT_EQ(model->getColor(0)[0], 0xFF112233u);
+  // The body's volume and the item's follow the scaled vertices.
+  EXPECT_EQ(geometry->localVolume().minimum, (crvVec3{-2, 0.5f, 4}));
+  EXPECT_EQ(geometry->localVolume().maximum, (crvVec3{2, 1, 8}));
+  crvVec3 low;
+  crvVec3 high;
+  dummy->getItem()->getBoundingBox(&low, &high, true);
+  EXPECT_EQ(low, (crvVec3{-2, 0.5f, 4}));
+  EXPECT_EQ(high, (crvVec3{2, 1, 8}));
+}
+
 TEST_F(ItemControllersManagerTest, ADummyWithoutAVerticesClassKeepsTheModelsVertices) {
   engine->getClassIdFactory()->registerClass(crv::CRV_VERTICESDX9, nullptr);
   Files()[u"items/model.lua"] = "item = prepared";

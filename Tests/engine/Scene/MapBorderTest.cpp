@@ -25,8 +25,15 @@ crv::MapBorderRecord Border(float width, float mapHeight, float distance, const 
   return border;
 }
 
-const crv::GeometryBody& PieceBody(const crv::Item& item, size_t piece) {
-  return *item.roots().at(piece)->geometryNodes().at(0)->bodies().at(0);
+const crv::GeometryNode& PieceGeometry(const crv::Item& item, size_t piece) {
+  return *item.roots().at(piece)->geometryNodes().at(0);
+}
+
+const crv::GeometryBody& PieceBody(const crv::Item& item, size_t piece) { return *PieceGeometry(item, piece).bodies().at(0); }
+
+// Vertex i of a piece where it is drawn: its own position carried by the piece's offset.
+crvVec3 DrawnVertex(const crv::Item& item, size_t piece, int32_t i) {
+  return PieceGeometry(item, piece).offsetTransformation().transform(PieceBody(item, piece).vertices->getPosition(0)[i]);
 }
 
 TEST_F(TerrainOverlayTest, AStripOfLessThanOneUnitStillHasOneCrossStep) {
@@ -75,17 +82,34 @@ TEST_F(TerrainOverlayTest, TheBorderLaysEightPiecesPerEdgeCentredHalfTheWidthIns
       EXPECT_EQ(std::u16string(body.shader->getName()), u"border.msd");
       ASSERT_EQ(body.vertices->getUsedVertices(), edge.vertices);
       EXPECT_EQ(body.vertices->getUsedTriangles(), edge.triangles);
-      const crvVec3* p = body.vertices->getPosition(0);
-      const float across = edge.alongZ ? (p[0].x + p[1].x) / 2.0f : (p[0].z + p[1].z) / 2.0f;
-      EXPECT_FLOAT_EQ(across, edge.centre);
+      const crvVec3 first = DrawnVertex(*item, piece, 0);
+      const crvVec3 second = DrawnVertex(*item, piece, 1);
+      const float across = edge.alongZ ? (first.x + second.x) / 2.0f : (first.z + second.z) / 2.0f;
+      EXPECT_NEAR(across, edge.centre, 1e-3f);
       for (int32_t i = 0; i < edge.vertices; ++i) {
-        ASSERT_NEAR(p[i].y, 2.0f * edge.heightFactor + test::Ramp(p[i].x, p[i].z), 1e-3f) << i;
+        const crvVec3 p = DrawnVertex(*item, piece, i);
+        ASSERT_NEAR(p.y, 2.0f * edge.heightFactor + test::Ramp(p.x, p.z), 1e-3f) << i;
       }
+      // The offset is the piece's middle on the ground, lifted by the border's height, with no
+      // turn; the world sphere sits there (the item stands at the origin, and the strip's own
+      // volume is a point at the piece's origin: the strip fills only the vertex sets).
+      const crv::GeometryNode& geometry = PieceGeometry(*item, piece);
+      const crvMat34& offset = geometry.offsetTransformation();
+      const float along = edge.alongZ ? 100.0f : 125.0f;
+      const float start = along * static_cast<float>(piece - edge.firstPiece);
+      const crvVec3 middle = edge.alongZ ? crvVec3{edge.centre, 0.0f, start + along / 2.0f}
+                                         : crvVec3{start + along / 2.0f, 0.0f, edge.centre};
+      EXPECT_FLOAT_EQ(offset.translation.x, middle.x);
+      EXPECT_FLOAT_EQ(offset.translation.z, middle.z);
+      EXPECT_FLOAT_EQ(offset.translation.y, 2.0f + test::Ramp(middle.x, middle.z));
+      EXPECT_EQ(offset.x, (crvVec3{1.0f, 0.0f, 0.0f}));
+      EXPECT_EQ(offset.z, (crvVec3{0.0f, 0.0f, 1.0f}));
+      EXPECT_EQ(geometry.worldVolume().centre, offset.translation);
     }
   }
   // The pieces along z start 100 apart, those along x 125 apart.
-  EXPECT_FLOAT_EQ(PieceBody(*item, 1).vertices->getPosition(0)[0].z, 100.0f);
-  EXPECT_FLOAT_EQ(PieceBody(*item, 17).vertices->getPosition(0)[0].x, 125.0f);
+  EXPECT_NEAR(DrawnVertex(*item, 1, 0).z, 100.0f, 1e-3f);
+  EXPECT_NEAR(DrawnVertex(*item, 17, 0).x, 125.0f, 1e-3f);
 }
 
 TEST_F(TerrainOverlayTest, ASecondBorderOfTheSameTextureKeepsTheFirstBordersColourVector) {

@@ -202,6 +202,46 @@ TEST_F(PickingTest, PickedItemsAreAppendedUpdateSetFirst) {
   EXPECT_EQ(picked.size(), 3u);
 }
 
+TEST_F(PickingTest, AStillItemIsPickedWhereItStandsNowAfterMovesAndTableRemovals) {
+  // Three items in the table; the first leaves it, so the last takes its place and its record.
+  const Pointer<RecordingItem> leaving = Item({500.0f, 50.0f, 500.0f}, {1.0f, 1.0f, 1.0f}, 2.0f);
+  const Pointer<RecordingItem> aside = Item({530.0f, 50.0f, 600.0f}, {1.0f, 1.0f, 1.0f}, 2.0f);
+  const Pointer<RecordingItem> onRay = Item({500.0f, 50.0f, 700.0f}, {1.0f, 1.0f, 1.0f}, 2.0f);
+  for (const Pointer<RecordingItem>& item : {leaving, aside, onRay}) scene->insertItem(item.get());
+  scene->removeItem(leaving.get(), false);
+  Frame();
+  ASSERT_EQ(scene->items().size(), scene->pickRecords().size());
+  EXPECT_EQ(Pick(), (std::vector<crv::Item*>{onRay.get()}));
+  // Moved after filing: the one onto the ray is found, the one off it no longer.
+  crvMat34 transform;
+  transform.translation = {500.0f, 50.0f, 650.0f};
+  aside->setTransform(transform);
+  onRay->setPosition({540.0f, 50.0f, 700.0f});
+  EXPECT_EQ(Pick(), (std::vector<crv::Item*>{aside.get()}));
+  // A grown bound volume counts once the item's bounds are refreshed.
+  aside->setPosition({506.0f, 50.0f, 650.0f});
+  EXPECT_TRUE(Pick().empty());
+  crv::BoundVolume& volume = aside->collector()->localVolume();
+  volume.minimum = {-8.0f, -1.0f, -1.0f};
+  volume.maximum = {8.0f, 1.0f, 1.0f};
+  volume.radius = 9.0f;
+  aside->updateBounds();
+  EXPECT_EQ(Pick(), (std::vector<crv::Item*>{aside.get()}));
+}
+
+TEST_F(PickingTest, AnItemThatLeftTheUpdateSetIsNoLongerPicked) {
+  const Pointer<RecordingItem> moving = Item({500.0f, 50.0f, 600.0f}, {1.0f, 1.0f, 1.0f}, 2.0f);
+  const Pointer<RecordingItem> other = Item({500.0f, 50.0f, 700.0f}, {1.0f, 1.0f, 1.0f}, 2.0f);
+  moving->setUpdateRequested(true);
+  other->setUpdateRequested(true);
+  scene->insertItem(moving.get());
+  scene->insertItem(other.get());
+  EXPECT_EQ(Pick().size(), 2u);
+  scene->removeItem(moving.get(), false);
+  Frame();
+  EXPECT_EQ(Pick(), (std::vector<crv::Item*>{other.get()}));
+}
+
 TEST_F(SceneQueriesTest, AReaderThreadSeesWholeMapsWhileTheMapIsReplaced) {
   scene->setHeightMap(MakeMap(8, kExtent, [](float, float) { return 10.0f; }));
   std::atomic<bool> stop{false};
