@@ -13,46 +13,32 @@ bool RenderList::s_dumpRequested = false;
 
 namespace {
 
-// The effect a shader draws with in the camera's pass at its quality. Shaders have no per-pass
-// variants yet: each is its own effect in every pass.
-Shader* EffectFor(Shader* shader, const Camera1* /*camera*/) { return shader; }
-
-// The renderer's drawing slots take a mutable body; drawing changes nothing of it.
-GeometryBody* Drawn(const GeometryBody* body) { return const_cast<GeometryBody*>(body); }
-
-int32_t TriangleCount(const GeometryBody& body) { return static_cast<int32_t>(body.vertices->usedTriangles()); }
+// The effect a shader draws with in the camera's pass at the camera's quality, null when it has
+// nothing to draw there.
+Shader* EffectFor(Shader* shader, const Camera1& camera) {
+  return shader->getShaderFor(camera.getPassType(), camera.getShaderQuality());
+}
 
 bool Sortable(const Renderable& entry) {
   const uint32_t flags = entry.body->getFlags() | (entry.node != nullptr ? entry.node->getFlags() : 0u);
   return (flags & EN_FLAG_SKIP_RENDER_SORTING) == 0;
 }
 
-// A direct entry draws itself completely with its own state, as a body alone does.
-void DrawAlone(const Renderable& entry, const Camera1* camera, Renderer& renderer) {
-  const GeometryBody& body = *entry.body;
-  Shader* effect = EffectFor(body.shader.get(), camera);
-  if (effect == nullptr) return;
-  renderer.setShader(effect);
-  renderer.setTextures(body.parameters.get());
-  renderer.setBodyParameters(Drawn(&body));
-  renderer.drawVertices(body.vertices.get(), 0, TriangleCount(body));
-}
-
 }  // namespace
 
 // ---- cells
 
-void VertexCell::drawBodies(const Camera1* /*camera*/, Renderer& renderer, bool inPass) const {
+void VertexCell::drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const {
   if (!used()) return;
   renderer.setVertices(m_key.get());
   for (uint32_t i = 0; i < m_count; ++i) {
-    const GeometryBody* body = m_items[i].body;
-    // The selection outline's lowering in the shadow pass arrives with the geometry nodes' shadow
-    // offset; until then priority 16 draws like the others.
+    const Renderable& entry = m_items[i];
+    // The selection outline sinks in the shadow pass with its node (and rises again after it).
+    if (shadowOffset && entry.node != nullptr) entry.node->applyShadowPassOffset(camera);
     if (inPass) {
-      renderer.drawBodyInPass(Drawn(body), 0, TriangleCount(*body));
+      entry.body->drawInPass(&renderer);
     } else {
-      renderer.drawBody(Drawn(body), 0, TriangleCount(*body));
+      entry.body->drawAllPasses(&renderer);
     }
   }
 }
@@ -61,14 +47,14 @@ void TextureCell::insert(const Renderable& entry) {
   childFor(entry.body->vertices.get(), entry.body->verticesIndex).insert(entry);
 }
 
-void TextureCell::drawGroups(const Camera1* camera, Renderer& renderer, bool inPass) const {
+void TextureCell::drawGroups(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const {
   if (!used()) return;
-  renderer.setTextures(m_key.get());
+  m_key->bindTo(&renderer);
   for (uint32_t i = 0; i < count(); ++i) {
     if (inPass) {
-      child(i).drawInPass(camera, renderer);
+      child(i).drawInPass(camera, renderer, shadowOffset);
     } else {
-      child(i).draw(camera, renderer);
+      child(i).draw(camera, renderer, shadowOffset);
     }
   }
 }
@@ -82,18 +68,18 @@ void ShaderCell::insert(const Renderable& entry) {
   childFor(entry.body->parameters.get(), entry.body->texturesIndex).insert(entry);
 }
 
-void ShaderCell::draw(const Camera1* camera, Renderer& renderer) const {
+void ShaderCell::draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
   if (!used()) return;
-  Shader* effect = EffectFor(m_key.get(), camera);
+  Shader* effect = EffectFor(m_key.get(), *camera);
   if (effect == nullptr) return;
   renderer.setShader(effect);
   const int32_t passes = renderer.beginEffect();
   if (passes <= 1) {
     renderer.beginFirstPass();
-    for (uint32_t i = 0; i < count(); ++i) child(i).drawInPass(camera, renderer);
+    for (uint32_t i = 0; i < count(); ++i) child(i).drawInPass(camera, renderer, shadowOffset);
     renderer.endPass();
   } else {
-    for (uint32_t i = 0; i < count(); ++i) child(i).draw(camera, renderer);
+    for (uint32_t i = 0; i < count(); ++i) child(i).draw(camera, renderer, shadowOffset);
   }
   renderer.endEffect();
 }
@@ -111,13 +97,13 @@ void PriorityCell::insert(const Renderable& entry) {
   childFor(entry.body->shader.get(), entry.body->shaderIndex).insert(entry);
 }
 
-void PriorityCell::draw(const Camera1* camera, Renderer& renderer) const {
+void PriorityCell::draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
   if (!used()) return;
-  for (uint32_t i = 0; i < count(); ++i) child(i).draw(camera, renderer);
+  for (uint32_t i = 0; i < count(); ++i) child(i).draw(camera, renderer, shadowOffset);
 }
 
-void PriorityCell::drawDirect(const Camera1* camera, Renderer& renderer) const {
-  for (const Renderable& entry : m_direct) DrawAlone(entry, camera, renderer);
+void PriorityCell::drawDirect(Camera1* camera, Renderer& renderer) const {
+  for (const Renderable& entry : m_direct) entry.body->render(camera, &renderer);
 }
 
 void PriorityCell::endFrame() {
@@ -155,11 +141,11 @@ void RenderList::add(const Renderable& entry) {
   cellFor(*body).insert(entry);
 }
 
-void RenderList::draw(const Camera1* camera, Renderer* renderer) {
-  if (renderer != nullptr) {
+void RenderList::draw(Camera1* camera, Renderer* renderer) {
+  if (renderer != nullptr && camera != nullptr) {
     for (int32_t priority = 0; priority < EN_PRIOR_BLENDED_ITEMS; ++priority) {
       m_cells[priority].drawDirect(camera, *renderer);
-      m_cells[priority].draw(camera, *renderer);
+      m_cells[priority].draw(camera, *renderer, priority == EN_PRIOR_SELECTION_NODEOUTER_2);
     }
   }
   if (s_dumpRequested) {
@@ -168,9 +154,9 @@ void RenderList::draw(const Camera1* camera, Renderer* renderer) {
   }
 }
 
-void RenderList::drawSecond(const Camera1* camera, Renderer* renderer) const {
-  if (renderer == nullptr) return;
-  m_cells[EN_PRIOR_BLENDED_ITEMS].draw(camera, *renderer);
+void RenderList::drawSecond(Camera1* camera, Renderer* renderer) const {
+  if (renderer == nullptr || camera == nullptr) return;
+  m_cells[EN_PRIOR_BLENDED_ITEMS].draw(camera, *renderer, false);
   m_cells[EN_PRIOR_BLENDED_ITEMS].drawDirect(camera, *renderer);
 }
 

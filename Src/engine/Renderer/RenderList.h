@@ -6,10 +6,13 @@
 // its key), so that a body finds its cells through the three hints it carries and the draw order
 // stays stable. Renderables that must not be grouped (a body flagged EN_FLAG_SKIP_RENDER_SORTING)
 // are kept in a plain list per priority and drawn one by one, each with its own state.
+// Drawing goes through the bodies' own operations (their pass shader, their drawing slots, the
+// owning node's shadow-pass offset), so a derived body (cloth) draws what it would draw alone.
 // Rules: main thread only; no locks. Entries are plain pointers valid for the frame that added
-// them; the cells hold counted references to their keys until the next reset.
+// them (drawing may change them: a node's shadow-pass offset, a fading body's shader); the cells
+// hold counted references to their keys until the next reset.
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,8 +39,8 @@ inline constexpr uint32_t EN_FLAG_SKIP_RENDER_SORTING = 8192;
 
 // One thing a camera draws: a body and the geometry node that places it.
 struct Renderable {
-  const GeometryNode* node = nullptr;
-  const GeometryBody* body = nullptr;
+  GeometryNode* node = nullptr;
+  GeometryBody* body = nullptr;
   friend bool operator==(const Renderable&, const Renderable&) = default;
 };
 
@@ -86,7 +89,36 @@ class r_vector {
   uint8_t m_used = 0;
 };
 
-// A cell whose children are cells keyed by an object: an index map (by the key object's identity)
+// The positions of a cell's children by their key object's address: a flat vector sorted by
+// address, searched by halving. A cell holds a handful to a few dozen children, so the search stays
+// within a few cache lines where a node-based map would chase one allocation per step; a new key
+// shifts the tail (new keys are rare: groups survive from frame to frame). Only looked up, never
+// walked: the order of the draw comes from the items array alone.
+class CellIndex {
+ public:
+  // The position of `key`, or -1.
+  int32_t find(uintptr_t key) const {
+    const auto at = lowerBound(key);
+    return at != m_entries.end() && at->key == key ? static_cast<int32_t>(at->position) : -1;
+  }
+  // Enters a key that find did not find.
+  void insert(uintptr_t key, uint32_t position) { m_entries.insert(lowerBound(key), Entry{key, position}); }
+  void clear() { m_entries.clear(); }
+  size_t size() const { return m_entries.size(); }
+
+ private:
+  struct Entry {
+    uintptr_t key;
+    uint32_t position;
+  };
+  std::vector<Entry>::const_iterator lowerBound(uintptr_t key) const {
+    return std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                            [](const Entry& entry, uintptr_t wanted) { return entry.key < wanted; });
+  }
+  std::vector<Entry> m_entries;
+};
+
+// A cell whose children are cells keyed by an object: an index (by the key object's identity)
 // finds a child's position, the items array alone gives the order.
 template <class K, class ChildKey, class Child>
 class IndexedCell : public r_vector<K, std::unique_ptr<Child>> {
@@ -104,23 +136,27 @@ class IndexedCell : public r_vector<K, std::unique_ptr<Child>> {
 
  protected:
   // Marks the cell used and returns the child keyed by `object`: the hint's when it is in range
-  // and keyed by that very object, else the map's (a new child appended when absent). The hint
+  // and keyed by that very object, else the index's (a new child appended when absent). The hint
   // is rewritten with the position found.
   Child& childFor(ChildKey* object, int32_t& hint) {
     this->m_used = 1;
     if (hint >= 0 && static_cast<uint32_t>(hint) < this->m_count && this->m_items[hint]->key().get() == object) {
       return *this->m_items[hint];
     }
-    const auto [found, inserted] = m_index.try_emplace(object, this->m_count);
-    if (inserted) this->append(std::make_unique<Child>(object));
-    hint = static_cast<int32_t>(found->second);
-    return *this->m_items[found->second];
+    const uintptr_t key = reinterpret_cast<uintptr_t>(object);
+    int32_t position = m_index.find(key);
+    if (position < 0) {
+      position = static_cast<int32_t>(this->m_count);
+      m_index.insert(key, this->m_count);
+      this->append(std::make_unique<Child>(object));
+    }
+    hint = position;
+    return *this->m_items[position];
   }
   Child& mutableChild(uint32_t index) { return *this->m_items[index]; }
 
  private:
-  // Positions by the key object's address; only looked up, never walked, so its order is free.
-  std::map<const ChildKey*, uint32_t> m_index;
+  CellIndex m_index;
 };
 
 // The bodies that share one vertices object (plus its shader and parameter set above).
@@ -131,8 +167,10 @@ class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
     m_used = 1;
     append(entry);
   }
-  void draw(const Camera1* camera, Renderer& renderer) const { drawBodies(camera, renderer, false); }
-  void drawInPass(const Camera1* camera, Renderer& renderer) const { drawBodies(camera, renderer, true); }
+  void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const { drawBodies(camera, renderer, false, shadowOffset); }
+  void drawInPass(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
+    drawBodies(camera, renderer, true, shadowOffset);
+  }
   // Ends the frame: unused, no bodies (the array stays).
   void endFrame() {
     m_used = 0;
@@ -140,7 +178,9 @@ class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
   }
 
  private:
-  void drawBodies(const Camera1* camera, Renderer& renderer, bool inPass) const;
+  // shadowOffset: the bodies' nodes take their shadow-pass offset first (the selection outline's
+  // priority).
+  void drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const;
 };
 
 // The vertices groups of one parameter set.
@@ -148,12 +188,16 @@ class TextureCell : public IndexedCell<Pointer<ShaderParametersSet>, Vertices, V
  public:
   explicit TextureCell(ShaderParametersSet* set) : IndexedCell(Pointer<ShaderParametersSet>(set)) {}
   void insert(const Renderable& entry);
-  void draw(const Camera1* camera, Renderer& renderer) const { drawGroups(camera, renderer, false); }
-  void drawInPass(const Camera1* camera, Renderer& renderer) const { drawGroups(camera, renderer, true); }
+  void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
+    drawGroups(camera, renderer, false, shadowOffset);
+  }
+  void drawInPass(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
+    drawGroups(camera, renderer, true, shadowOffset);
+  }
   void endFrame();
 
  private:
-  void drawGroups(const Camera1* camera, Renderer& renderer, bool inPass) const;
+  void drawGroups(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const;
 };
 
 // The parameter-set groups of one shader.
@@ -161,9 +205,10 @@ class ShaderCell : public IndexedCell<Pointer<Shader>, ShaderParametersSet, Text
  public:
   explicit ShaderCell(Shader* shader) : IndexedCell(Pointer<Shader>(shader)) {}
   void insert(const Renderable& entry);
-  // Begins the shader's effect once for the whole group: with one pass the groups below draw in
-  // it, with more each body runs every pass itself.
-  void draw(const Camera1* camera, Renderer& renderer) const;
+  // Begins the effect the shader has for the camera's pass and quality once for the whole group
+  // (nothing without one): with one pass the groups below draw in it, with more each body runs
+  // every pass itself.
+  void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const;
   void endFrame();
 };
 
@@ -172,8 +217,9 @@ class PriorityCell : public IndexedCell<int32_t, Shader, ShaderCell> {
  public:
   PriorityCell() : IndexedCell(0) {}
   void insert(const Renderable& entry);
-  void draw(const Camera1* camera, Renderer& renderer) const;
-  void drawDirect(const Camera1* camera, Renderer& renderer) const;
+  void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const;
+  // Each direct entry through its body's own render operation.
+  void drawDirect(Camera1* camera, Renderer& renderer) const;
   // Ends the frame: every cell below unused, the direct list and the vertices cells empty.
   void endFrame();
   // Every shader cell destroyed, the own array freed (the next insert allocates again).
@@ -199,10 +245,11 @@ class RenderList {
   // set or vertices is not added; a priority outside 0-17 is clamped into that range, logged once
   // per body.
   void add(const Renderable& entry);
-  // Priorities 0-16 (each priority's direct entries, then its groups), then the requested dump.
-  void draw(const Camera1* camera, Renderer* renderer);
+  // Priorities 0-16 (each priority's direct entries, then its groups), then the requested dump;
+  // nothing is drawn without a camera or a renderer.
+  void draw(Camera1* camera, Renderer* renderer);
   // Priority 17: its groups, then its direct entries.
-  void drawSecond(const Camera1* camera, Renderer* renderer) const;
+  void drawSecond(Camera1* camera, Renderer* renderer) const;
   bool hasContent() const { return m_empty == 0; }
   // Ends a frame: nothing is freed, every group keeps its position.
   void clear();
