@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "benchmarks/Support/FixedSequence.h"
-#include "benchmarks/Support/PassEffect.h"
+#include "benchmarks/Engine/PassEffect.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/GeometryNode.h"

@@ -14,7 +14,7 @@
 
 #include "benchmarks/Support/AllocationCounter.h"
 #include "benchmarks/Support/FixedSequence.h"
-#include "benchmarks/Support/PassEffect.h"
+#include "benchmarks/Engine/PassEffect.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/GeometryNode.h"

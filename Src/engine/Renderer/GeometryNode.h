@@ -15,6 +15,7 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvQuat.h"
 #include "engine/Renderer/MaterialVariant.h"
+#include "engine/Renderer/RenderListHints.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/NodeBase.h"
 
@@ -73,7 +74,10 @@ class GeometryBody : public Object {
   GeometryNode* owner() const { return m_owner; }
   void setOwner(GeometryNode* node) { m_owner = node; }
   // The places in the render lists' groups, -1 while unknown.
-  void resetCachedIndices() { shaderIndex = verticesIndex = texturesIndex = -1; }
+  void resetCachedIndices() {
+    shaderIndex = verticesIndex = texturesIndex = -1;
+    for (RenderListHints& hints : listHints) hints = RenderListHints{};
+  }
 
   Pointer<Vertices> vertices;
   Pointer<Shader> shader;
@@ -87,6 +91,10 @@ class GeometryBody : public Object {
   mutable int32_t shaderIndex = -1;
   mutable int32_t texturesIndex = -1;
   mutable int32_t verticesIndex = -1;
+  // The same three for each render list holding a hint slot (the cameras' lists), checked before
+  // the shared ones: a body that several cameras draw, each list placing its cells elsewhere,
+  // finds them at once in every list instead of searching at every add.
+  mutable RenderListHints listHints[RenderListHints::kSlots];
   // Set once a list has reported the body's priority as out of range.
   mutable bool priorityClampReported = false;
   // ---- end of the render-list hints

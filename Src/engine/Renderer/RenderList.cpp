@@ -19,6 +19,8 @@ Shader* EffectFor(Shader* shader, const Camera1& camera) {
   return shader->getShaderFor(camera.getPassType(), camera.getShaderQuality());
 }
 
+constexpr uint32_t kBodyLookAhead = 4;
+
 bool Sortable(const Renderable& entry) {
   const uint32_t flags = entry.body->getFlags() | (entry.node != nullptr ? entry.node->getFlags() : 0u);
   return (flags & EN_FLAG_SKIP_RENDER_SORTING) == 0;
@@ -32,6 +34,9 @@ void VertexCell::drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bo
   if (!used()) return;
   renderer.setVertices(m_key.get());
   for (uint32_t i = 0; i < m_count; ++i) {
+    // The bodies lie apart in memory (added in any order): ask ahead for the line each draw
+    // call starts from. A hint only; nothing depends on it.
+    if (i + kBodyLookAhead < m_count) __builtin_prefetch(m_items[i + kBodyLookAhead].body);
     const Renderable& entry = m_items[i];
     // The selection outline sinks in the shadow pass with its node (and rises again after it).
     if (shadowOffset && entry.node != nullptr) entry.node->applyShadowPassOffset(camera);
@@ -43,8 +48,9 @@ void VertexCell::drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bo
   }
 }
 
-void TextureCell::insert(const Renderable& entry) {
-  childFor(entry.body->vertices.get(), entry.body->verticesIndex).insert(entry);
+void TextureCell::insert(const Renderable& entry, RenderListHints* hints) {
+  childFor(entry.body->vertices.get(), hints != nullptr ? &hints->vertices : nullptr, entry.body->verticesIndex)
+      .insert(entry);
 }
 
 void TextureCell::drawGroups(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const {
@@ -64,8 +70,9 @@ void TextureCell::endFrame() {
   for (uint32_t i = 0; i < count(); ++i) mutableChild(i).endFrame();
 }
 
-void ShaderCell::insert(const Renderable& entry) {
-  childFor(entry.body->parameters.get(), entry.body->texturesIndex).insert(entry);
+void ShaderCell::insert(const Renderable& entry, RenderListHints* hints) {
+  childFor(entry.body->parameters.get(), hints != nullptr ? &hints->textures : nullptr, entry.body->texturesIndex)
+      .insert(entry, hints);
 }
 
 void ShaderCell::draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
@@ -89,12 +96,13 @@ void ShaderCell::endFrame() {
   for (uint32_t i = 0; i < count(); ++i) mutableChild(i).endFrame();
 }
 
-void PriorityCell::insert(const Renderable& entry) {
+void PriorityCell::insert(const Renderable& entry, RenderListHints* hints) {
   if (!Sortable(entry)) {
     m_direct.push_back(entry);
     return;
   }
-  childFor(entry.body->shader.get(), entry.body->shaderIndex).insert(entry);
+  childFor(entry.body->shader.get(), hints != nullptr ? &hints->shader : nullptr, entry.body->shaderIndex)
+      .insert(entry, hints);
 }
 
 void PriorityCell::draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
@@ -120,6 +128,32 @@ void PriorityCell::reset() {
 
 // ---- the list
 
+namespace {
+
+// The bodies' hint slots that lists hold, one bit each.
+uint32_t& TakenHintSlots() {
+  static uint32_t taken = 0;
+  return taken;
+}
+
+}  // namespace
+
+RenderList::RenderList() {
+  uint32_t& taken = TakenHintSlots();
+  for (int32_t slot = 0; slot < RenderListHints::kSlots; ++slot) {
+    if ((taken & (1u << slot)) == 0) {
+      taken |= 1u << slot;
+      m_hintSlot = slot;
+      return;
+    }
+  }
+}
+
+RenderList::~RenderList() {
+  reset();
+  if (m_hintSlot >= 0) TakenHintSlots() &= ~(1u << m_hintSlot);
+}
+
 PriorityCell& RenderList::cellFor(const GeometryBody& body) {
   const int32_t priority = body.priority;
   if (priority >= 0 && priority < EN_PRIOR_TOTAL) return m_cells[priority];
@@ -138,7 +172,7 @@ void RenderList::add(const Renderable& entry) {
   if (body == nullptr || !body->shader || !body->parameters || !body->vertices) return;
   m_empty = 0;
   ++m_added;
-  cellFor(*body).insert(entry);
+  cellFor(*body).insert(entry, m_hintSlot >= 0 ? &body->listHints[m_hintSlot] : nullptr);
 }
 
 void RenderList::draw(Camera1* camera, Renderer* renderer) {

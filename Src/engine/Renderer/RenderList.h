@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
+#include "engine/Renderer/RenderListHints.h"
 #include "engine/Renderer/RendererResources.h"
 
 namespace crv {
@@ -45,15 +46,22 @@ struct Renderable {
 };
 
 // The base of every cell: a key and an array of children in first-met order. The array grows in
-// steps of kGrowth (the old entries move over) and is never shrunk by clear.
+// steps of kGrowth (the old entries move over) and is never shrunk by clear. Child cells live in
+// their parent's array by value: finding a body's cells walks three arrays, not three arrays and
+// three separate allocations.
 template <class K, class V>
 class r_vector {
  public:
   static constexpr uint32_t kGrowth = 10;
 
   explicit r_vector(K key) : m_key(std::move(key)), m_items(new V[kGrowth]), m_capacity(kGrowth) {}
+  // An empty slot of a parent's array (no key, no array): only a moved-in cell gives it content.
+  r_vector() = default;
   r_vector(const r_vector&) = delete;
   r_vector& operator=(const r_vector&) = delete;
+  r_vector(r_vector&&) noexcept = default;
+  r_vector& operator=(r_vector&&) noexcept = default;
+  ~r_vector() = default;
 
   // The children stay allocated; only the count goes.
   void clear() { m_count = 0; }
@@ -82,7 +90,7 @@ class r_vector {
     m_items[m_count++] = std::move(value);
   }
 
-  K m_key;
+  K m_key{};
   std::unique_ptr<V[]> m_items;
   uint32_t m_count = 0;
   uint32_t m_capacity = 0;
@@ -121,47 +129,59 @@ class CellIndex {
 // A cell whose children are cells keyed by an object: an index (by the key object's identity)
 // finds a child's position, the items array alone gives the order.
 template <class K, class ChildKey, class Child>
-class IndexedCell : public r_vector<K, std::unique_ptr<Child>> {
-  using Base = r_vector<K, std::unique_ptr<Child>>;
+class IndexedCell : public r_vector<K, Child> {
+  using Base = r_vector<K, Child>;
 
  public:
   using Base::Base;
+  IndexedCell() = default;
 
   // Frees the children and forgets their positions.
   void release() {
     m_index.clear();
     Base::release();
   }
-  const Child& child(uint32_t index) const { return *this->m_items[index]; }
+  const Child& child(uint32_t index) const { return this->m_items[index]; }
 
  protected:
-  // Marks the cell used and returns the child keyed by `object`: the hint's when it is in range
-  // and keyed by that very object, else the index's (a new child appended when absent). The hint
-  // is rewritten with the position found.
-  Child& childFor(ChildKey* object, int32_t& hint) {
+  // Marks the cell used and returns the child keyed by `object`: the list's own hint's (when the
+  // list has a hint slot), else the shared hint's, when it is in range and keyed by that very
+  // object; else the index's (a new child appended when absent). Both hints are rewritten with the
+  // position found.
+  Child& childFor(ChildKey* object, int32_t* own, int32_t& shared) {
     this->m_used = 1;
-    if (hint >= 0 && static_cast<uint32_t>(hint) < this->m_count && this->m_items[hint]->key().get() == object) {
-      return *this->m_items[hint];
+    int32_t position = -1;
+    if (own != nullptr && keyedBy(*own, object)) {
+      position = *own;
+    } else if (keyedBy(shared, object)) {
+      position = shared;
+    } else {
+      const uintptr_t key = reinterpret_cast<uintptr_t>(object);
+      position = m_index.find(key);
+      if (position < 0) {
+        position = static_cast<int32_t>(this->m_count);
+        m_index.insert(key, this->m_count);
+        this->append(Child(object));
+      }
     }
-    const uintptr_t key = reinterpret_cast<uintptr_t>(object);
-    int32_t position = m_index.find(key);
-    if (position < 0) {
-      position = static_cast<int32_t>(this->m_count);
-      m_index.insert(key, this->m_count);
-      this->append(std::make_unique<Child>(object));
-    }
-    hint = position;
-    return *this->m_items[position];
+    if (own != nullptr) *own = position;
+    shared = position;
+    return this->m_items[position];
   }
-  Child& mutableChild(uint32_t index) { return *this->m_items[index]; }
+  Child& mutableChild(uint32_t index) { return this->m_items[index]; }
 
  private:
+  bool keyedBy(int32_t hint, const ChildKey* object) const {
+    return hint >= 0 && static_cast<uint32_t>(hint) < this->m_count && this->m_items[hint].key().get() == object;
+  }
+
   CellIndex m_index;
 };
 
 // The bodies that share one vertices object (plus its shader and parameter set above).
 class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
  public:
+  VertexCell() = default;
   explicit VertexCell(Vertices* vertices) : r_vector(Pointer<Vertices>(vertices)) {}
   void insert(const Renderable& entry) {
     m_used = 1;
@@ -186,8 +206,10 @@ class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
 // The vertices groups of one parameter set.
 class TextureCell : public IndexedCell<Pointer<ShaderParametersSet>, Vertices, VertexCell> {
  public:
+  TextureCell() = default;
   explicit TextureCell(ShaderParametersSet* set) : IndexedCell(Pointer<ShaderParametersSet>(set)) {}
-  void insert(const Renderable& entry);
+  // `hints`: the list's own hints in the body, null for a list without a hint slot.
+  void insert(const Renderable& entry, RenderListHints* hints);
   void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
     drawGroups(camera, renderer, false, shadowOffset);
   }
@@ -203,8 +225,9 @@ class TextureCell : public IndexedCell<Pointer<ShaderParametersSet>, Vertices, V
 // The parameter-set groups of one shader.
 class ShaderCell : public IndexedCell<Pointer<Shader>, ShaderParametersSet, TextureCell> {
  public:
+  ShaderCell() = default;
   explicit ShaderCell(Shader* shader) : IndexedCell(Pointer<Shader>(shader)) {}
-  void insert(const Renderable& entry);
+  void insert(const Renderable& entry, RenderListHints* hints);
   // Begins the effect the shader has for the camera's pass and quality once for the whole group
   // (nothing without one): with one pass the groups below draw in it, with more each body runs
   // every pass itself.
@@ -216,7 +239,7 @@ class ShaderCell : public IndexedCell<Pointer<Shader>, ShaderParametersSet, Text
 class PriorityCell : public IndexedCell<int32_t, Shader, ShaderCell> {
  public:
   PriorityCell() : IndexedCell(0) {}
-  void insert(const Renderable& entry);
+  void insert(const Renderable& entry, RenderListHints* hints);
   void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const;
   // Each direct entry through its body's own render operation.
   void drawDirect(Camera1* camera, Renderer& renderer) const;
@@ -235,8 +258,9 @@ class RenderList {
   // What the dump file is called; it is written into the current directory.
   static constexpr const char* kDumpFileName = "Sorted_Render_List.txt";
 
-  RenderList() = default;
-  ~RenderList() { reset(); }
+  // Takes a free hint slot of the bodies (RenderListHints), when one is left.
+  RenderList();
+  ~RenderList();
   RenderList(const RenderList&) = delete;
   RenderList& operator=(const RenderList&) = delete;
 
@@ -277,6 +301,7 @@ class RenderList {
 
   uint8_t m_empty = 1;
   size_t m_added = 0;
+  int32_t m_hintSlot = -1;  // none: the shared hints alone
   PriorityCell m_cells[EN_PRIOR_TOTAL];
   static bool s_dumpRequested;
 };
