@@ -3,8 +3,8 @@
 // renderer state as possible: 18 priority cells, each holding shader cells, each holding
 // parameter-set cells, each holding vertices cells with their bodies. Groups keep the order in
 // which they were first met and survive from frame to frame (clear keeps every cell, its array and
-// its key), so that a body finds its cells through the three hints it carries and the draw order
-// stays stable. Renderables that must not be grouped (a body flagged EN_FLAG_SKIP_RENDER_SORTING)
+// its key), so that a body finds its cells through the hints it carries (three shared ones, and
+// three per list for the lists holding a hint slot) and the draw order stays stable. Renderables that must not be grouped (a body flagged EN_FLAG_SKIP_RENDER_SORTING)
 // are kept in a plain list per priority and drawn one by one, each with its own state.
 // Drawing goes through the bodies' own operations (their pass shader, their drawing slots, the
 // owning node's shadow-pass offset), so a derived body (cloth) draws what it would draw alone.
