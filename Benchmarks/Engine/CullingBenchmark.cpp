@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "benchmarks/Support/FixedSequence.h"
+#include "benchmarks/Engine/PassEffect.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/GeometryNode.h"
@@ -26,12 +27,14 @@ constexpr int kNodes = 10000;
 const crvVec3 kMin{-1536.0f, -1536.0f, -1536.0f};
 const crvVec3 kMax{3584.0f, 2560.0f, 3584.0f};
 constexpr float kCellSize = 120.0f;
+// One level of detail, drawn from anywhere on the map.
+constexpr float kDrawnEverywhere = 10000.0f;
 
 struct Scene {
   crv::QTreeContainer tree;
   std::vector<crv::Pointer<crv::GeometryNode>> nodes;
   crv::Pointer<crv::Camera1> camera{new crv::Camera1()};
-  crv::Pointer<crv::Shader> shader{new crv::Shader()};
+  crv::Pointer<crv::Shader> shader{new bench::PassEffect()};
   crv::Pointer<crv::ShaderParametersSet> parameters{new crv::ShaderParametersSet()};
   crv::Pointer<crv::Vertices> vertices{new crv::Vertices()};
 
@@ -46,7 +49,7 @@ struct Scene {
       body->setShader(shader.get());
       body->setShaderParametersSet(parameters.get());
       body->setVertices(vertices.get());
-      node->addBody(body.get());
+      node->addBody(body.get(), kDrawnEverywhere);
       node->localVolume().centre = {random.next(kMin.x, kMax.x), random.next(kMin.y, kMax.y),
                                     random.next(kMin.z, kMax.z)};
       node->localVolume().radius = random.next(1.0f, 20.0f);
@@ -76,7 +79,7 @@ void LinearScan(Scene& scene) {
   for (const crv::Pointer<crv::GeometryNode>& node : scene.nodes) {
     bool partial = false;
     if (scene.camera->testSphere(&node->worldVolume(), partial) && !partial) continue;
-    scene.camera->addToRenderList(node.get(), node->bodyFor(scene.camera.get()));
+    scene.camera->addToRenderList(node.get(), node->selectLodBody(scene.camera.get()));
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "benchmarks/Support/AllocationCounter.h"
 #include "benchmarks/Support/FixedSequence.h"
+#include "benchmarks/Engine/PassEffect.h"
 #include "benchmarks/Support/RatioReport.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/GeometryNode.h"
@@ -59,7 +60,7 @@ struct Scene {
   crv::Pointer<crv::GeometryNode> node{new crv::GeometryNode()};
   crv::Pointer<crv::Camera1> camera{new crv::Camera1()};
   // Each camera's order of the bodies.
-  std::vector<std::vector<const crv::GeometryBody*>> orders;
+  std::vector<std::vector<crv::GeometryBody*>> orders;
   crv::RenderList lists[kCameras];
   CountingRenderer renderer;
 
@@ -68,7 +69,7 @@ struct Scene {
     const auto pick = [&random](int count) {
       return std::min(count - 1, static_cast<int>(random.next(0.0f, static_cast<float>(count))));
     };
-    for (int i = 0; i < kShaders; ++i) shaders.emplace_back(new crv::Shader());
+    for (int i = 0; i < kShaders; ++i) shaders.emplace_back(new bench::PassEffect());
     for (int i = 0; i < kSets; ++i) sets.emplace_back(new crv::ShaderParametersSet());
     for (int i = 0; i < kVertices; ++i) vertices.emplace_back(new crv::Vertices());
     for (int i = 0; i < kBodies; ++i) {
@@ -82,7 +83,7 @@ struct Scene {
       bodies.push_back(body);
     }
     for (int c = 0; c < kCameras; ++c) {
-      std::vector<const crv::GeometryBody*> order;
+      std::vector<crv::GeometryBody*> order;
       for (const auto& body : bodies) order.push_back(body.get());
       for (size_t i = order.size() - 1; i > 0; --i) {
         std::swap(order[i], order[static_cast<size_t>(pick(static_cast<int>(i + 1)))]);
@@ -100,7 +101,7 @@ Scene& TheScene() {
 void ListFrame(Scene& scene) {
   for (int c = 0; c < kCameras; ++c) {
     crv::RenderList& list = scene.lists[c];
-    for (const crv::GeometryBody* body : scene.orders[static_cast<size_t>(c)]) list.add({scene.node.get(), body});
+    for (crv::GeometryBody* body : scene.orders[static_cast<size_t>(c)]) list.add({scene.node.get(), body});
     list.draw(scene.camera.get(), &scene.renderer);
     list.drawSecond(scene.camera.get(), &scene.renderer);
     list.clear();

@@ -10,7 +10,32 @@
 
 namespace crv {
 
-GeometryNode::GeometryNode() : m_worldMatrix(&kIdentityTransform) { setType(CRV_GEOMETRY_NODE); }
+namespace {
+
+// A transform as the 4x4 matrix of row vectors the shaders take: the axes as the first three rows,
+// the translation as the last.
+STRIDE_FLOAT16 RowMatrix(const crvMat34& t) {
+  return {{t.x.x, t.x.y, t.x.z, 0.0f, t.y.x, t.y.y, t.y.z, 0.0f, t.z.x, t.z.y, t.z.z, 0.0f, t.translation.x,
+           t.translation.y, t.translation.z, 1.0f}};
+}
+
+STRIDE_FLOAT16 Multiply(const STRIDE_FLOAT16& a, const STRIDE_FLOAT16& b) {
+  STRIDE_FLOAT16 out;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += a.m[row * 4 + k] * b.m[k * 4 + column];
+      out.m[row * 4 + column] = sum;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+GeometryNode::GeometryNode() : m_worldMatrix(&kIdentityTransform), m_combined(kIdentityTransform) {
+  setType(CRV_GEOMETRY_NODE);
+}
 
 GeometryNode::~GeometryNode() {
   if (m_cell != nullptr) m_cell->removeObject(this);
@@ -124,6 +149,8 @@ void GeometryNode::setWorldMatrix(const STRIDE_FLOAT16* matrix) {
 
 void GeometryNode::setWorldTransformation(const crvMat34& world) {
   m_world = world;
+  m_combined = RowMatrix(world);
+  m_combinedValid = true;
   m_worldVolume = localVolume();
   m_worldVolume.setTransformed(localVolume(), placedTransformation());
   // Near the ground a node does not fade: the camera passes close to it all the time.
@@ -174,6 +201,23 @@ void GeometryNode::applyShadowPassOffset(const Camera1* camera) {
   const float offset = m_worldVolume.maximum.y * (1.0f - m_diffuse.a);
   m_bones[0].primary.translation.y += shadowPass ? -offset : offset;
   m_shadowOffsetApplied = shadowPass;
+  m_combinedValid = false;
+}
+
+const STRIDE_FLOAT16& GeometryNode::getCombinedMatrix() {
+  if (!m_combinedValid) {
+    m_combined = m_bones.empty() ? *m_worldMatrix : Multiply(RowMatrix(m_bones[0].primary), *m_worldMatrix);
+    m_combinedValid = true;
+  }
+  return m_combined;
+}
+
+void GeometryNode::enablePreviousTransformations() {
+  if (m_secondaryTransforms) return;
+  m_secondaryTransforms = true;
+  const crvVec3 kZero{0.0f, 0.0f, 0.0f};
+  for (BoneTransform& bone : m_bones) bone.secondary = crvMat34{kZero, kZero, kZero, kZero};
+  if (!m_bones.empty()) m_bones[0].secondary = crvMat34();
 }
 
 void GeometryNode::setGeomNode_Flag(uint32_t flags) {
@@ -182,13 +226,16 @@ void GeometryNode::setGeomNode_Flag(uint32_t flags) {
 }
 
 void GeometryNode::setBoneTransform(const crvMat34& primary, size_t index) {
-  if (index < m_bones.size()) m_bones[index].primary = primary;
+  if (index >= m_bones.size()) return;
+  m_bones[index].primary = primary;
+  m_combinedValid = false;
 }
 
 void GeometryNode::setBoneTransforms(const crvMat34& primary, size_t index, const crvMat34& secondary) {
   if (index >= m_bones.size()) return;
   m_bones[index].primary = primary;
   m_bones[index].secondary = secondary;
+  m_combinedValid = false;
 }
 
 void GeometryNode::replaceShaderParametersSet(ShaderParametersSet* old, ShaderParametersSet* replacement) {

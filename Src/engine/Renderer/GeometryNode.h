@@ -15,6 +15,7 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvQuat.h"
 #include "engine/Renderer/MaterialVariant.h"
+#include "engine/Renderer/RenderListHints.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/NodeBase.h"
 
@@ -73,7 +74,10 @@ class GeometryBody : public Object {
   GeometryNode* owner() const { return m_owner; }
   void setOwner(GeometryNode* node) { m_owner = node; }
   // The places in the render lists' groups, -1 while unknown.
-  void resetCachedIndices() { shaderIndex = verticesIndex = texturesIndex = -1; }
+  void resetCachedIndices() {
+    shaderIndex = verticesIndex = texturesIndex = -1;
+    for (RenderListHints& hints : listHints) hints = RenderListHints{};
+  }
 
   Pointer<Vertices> vertices;
   Pointer<Shader> shader;
@@ -87,6 +91,10 @@ class GeometryBody : public Object {
   mutable int32_t shaderIndex = -1;
   mutable int32_t texturesIndex = -1;
   mutable int32_t verticesIndex = -1;
+  // The same three for each render list holding a hint slot (the cameras' lists), checked before
+  // the shared ones: a body that several cameras draw, each list placing its cells elsewhere,
+  // finds them at once in every list instead of searching at every add.
+  mutable RenderListHints listHints[RenderListHints::kSlots];
   // Set once a list has reported the body's priority as out of range.
   mutable bool priorityClampReported = false;
   // ---- end of the render-list hints
@@ -152,9 +160,10 @@ class GeometryNode : public NodeBase {
   void dispose() override;
 
   // ---- Choosing what a camera draws ----
-  // The body to draw for the camera and its pass: none while hidden, for a small node far from
-  // water in a water pass (unless kSkipWaterRenderClip), beyond the last level of detail or when
-  // the chosen body has no shader for the pass.
+  // The body a camera pass draws (what culling hands the render lists): none when the node offers
+  // nothing (bodyFor: held, hidden, without bodies, or a derived node's own reasons), for a small
+  // node far from water in a water pass (unless kSkipWaterRenderClip), beyond the last level of
+  // detail or when the chosen body has no shader for the pass.
   virtual GeometryBody* selectLodBody(Camera1* camera);
   // Chooses currentLod() for the camera (a shadow pass measures from the renderer's main
   // camera), fades near the camera while the scene's near-camera fade is on and sets sortDepth();
@@ -220,6 +229,10 @@ class GeometryNode : public NodeBase {
   // In a shadow pass transformation 0 sinks by the box's top times the transparency (so a
   // fading node's shadow fades with it); any other pass lifts it back.
   void applyShadowPassOffset(const Camera1* camera);
+  // Transformation 0 times the world matrix, as the geometry is drawn: kept until a
+  // transformation changes (recomputed then on the next call); a world transform sets it to the
+  // pose itself.
+  const STRIDE_FLOAT16& getCombinedMatrix();
   bool shadowOffsetApplied() const { return m_shadowOffsetApplied; }
 
   // Object flags of the geometry (the render skip mask reads them): the bits go into the node's
@@ -236,8 +249,10 @@ class GeometryNode : public NodeBase {
   void setAmbient(const Colour& colour) { m_ambient = colour; }
   float animationTime() const { return m_animationTime; }
   void setAnimationTime(float time) { m_animationTime = time; }
+  // The previous transformations (each bone's secondary transform) are handed to the shaders
+  // once enabled: the first call clears them, bone 0's to the identity; later calls keep them.
   bool secondaryTransforms() const { return m_secondaryTransforms; }
-  void markSecondaryTransforms() { m_secondaryTransforms = true; }
+  void enablePreviousTransformations();
 
   // Every body holding `old` takes `replacement` (the shader parameters set, nothing when either
   // is null; the shader).
@@ -294,7 +309,9 @@ class GeometryNode : public NodeBase {
   // A held geometry selects no body and renders nothing.
   bool held() const { return m_held; }
   void setHeld(bool held) { m_held = held; }
-  // The body to draw for a camera: the first one, none while held, hidden or without bodies.
+  // Whether the node offers its geometry at all: its first body, none while held, hidden or
+  // without bodies; derived nodes add their own reasons (an empty mesh, a switched-off factory).
+  // selectLodBody asks it first.
   virtual const GeometryBody* bodyFor(const Camera1* camera) const;
   // The world sphere against a plane (a, b, c, d), outside where a x + b y + c z + d > 0: true when
   // the sphere lies wholly outside; reachesOutside tells whether any of it does.
@@ -311,6 +328,8 @@ class GeometryNode : public NodeBase {
   crvQuat m_materialColor{0.0f, 0.0f, 0.0f, 1.0f};
   float m_shaderScalar = 0.0f;
   const STRIDE_FLOAT16* m_worldMatrix;
+  STRIDE_FLOAT16 m_combined;  // see getCombinedMatrix; display-only, never saved
+  bool m_combinedValid = true;
   crvMat34 m_world;
   crvMat34 m_offset;
   BoundVolume m_worldVolume;

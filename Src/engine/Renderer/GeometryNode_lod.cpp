@@ -48,13 +48,13 @@ void GeometryNode::setWaterDistanceQuery(WaterDistanceQuery query) {
 }
 
 GeometryBody* GeometryNode::selectLodBody(Camera1* camera) {
-  if (m_hidden || camera == nullptr) return nullptr;
+  if (camera == nullptr || bodyFor(camera) == nullptr) return nullptr;
   if (camera->getPassType() == SHT_WATER && m_worldVolume.radius < kReflectedRadius &&
       !testFlags(GeometryBody::kSkipWaterRenderClip) &&
       WaterDistance()(m_world.translation.x, m_world.translation.z) > kReflectedWaterDistance) {
     return nullptr;
   }
-  if (m_bodies.empty() || !chooseLod(camera)) return nullptr;
+  if (!chooseLod(camera)) return nullptr;
   GeometryBody* body = m_bodies[m_currentLod].get();
   return body->getShaderFor(camera->getPassType(), camera->getShaderQuality()) != nullptr ? body : nullptr;
 }

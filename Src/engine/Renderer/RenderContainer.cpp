@@ -21,7 +21,7 @@ void AppendGroups(const PriorityCell& priority, std::vector<Renderable>& out) {
 
 }  // namespace
 
-void rRenderContainer::add(const GeometryNode* node, const GeometryBody* body) {
+void rRenderContainer::add(GeometryNode* node, GeometryBody* body) {
   if (node != nullptr && body != nullptr) m_list.add({node, body});
 }
 

@@ -23,11 +23,11 @@ class rRenderContainer {
 
   // Sorts one body into the list; a null node or body, or a body without a shader, a parameter
   // set or vertices, adds nothing.
-  void add(const GeometryNode* node, const GeometryBody* body);
-  // Priorities 0-16 (then a requested dump) and priority 17; nothing without a renderer.
-  void draw(const Camera1* camera, Renderer* renderer) { m_list.draw(camera, renderer); }
-  void drawSecond(const Camera1* camera, Renderer* renderer) const { m_list.drawSecond(camera, renderer); }
-  void drawSecondPart(const Camera1* camera, Renderer* renderer) const { drawSecond(camera, renderer); }
+  void add(GeometryNode* node, GeometryBody* body);
+  // Priorities 0-16 (then a requested dump) and priority 17; nothing without a camera or a renderer.
+  void draw(Camera1* camera, Renderer* renderer) { m_list.draw(camera, renderer); }
+  void drawSecond(Camera1* camera, Renderer* renderer) const { m_list.drawSecond(camera, renderer); }
+  void drawSecondPart(Camera1* camera, Renderer* renderer) const { drawSecond(camera, renderer); }
   bool hasContent() const { return m_list.hasContent(); }
   // End of frame (the groups stay) and the destruction of every group.
   void clear() { m_list.clear(); }

@@ -13,62 +13,54 @@ bool RenderList::s_dumpRequested = false;
 
 namespace {
 
-// The effect a shader draws with in the camera's pass at its quality. Shaders have no per-pass
-// variants yet: each is its own effect in every pass.
-Shader* EffectFor(Shader* shader, const Camera1* /*camera*/) { return shader; }
+// The effect a shader draws with in the camera's pass at the camera's quality, null when it has
+// nothing to draw there.
+Shader* EffectFor(Shader* shader, const Camera1& camera) {
+  return shader->getShaderFor(camera.getPassType(), camera.getShaderQuality());
+}
 
-// The renderer's drawing slots take a mutable body; drawing changes nothing of it.
-GeometryBody* Drawn(const GeometryBody* body) { return const_cast<GeometryBody*>(body); }
-
-int32_t TriangleCount(const GeometryBody& body) { return static_cast<int32_t>(body.vertices->usedTriangles()); }
+constexpr uint32_t kBodyLookAhead = 4;
 
 bool Sortable(const Renderable& entry) {
   const uint32_t flags = entry.body->getFlags() | (entry.node != nullptr ? entry.node->getFlags() : 0u);
   return (flags & EN_FLAG_SKIP_RENDER_SORTING) == 0;
 }
 
-// A direct entry draws itself completely with its own state, as a body alone does.
-void DrawAlone(const Renderable& entry, const Camera1* camera, Renderer& renderer) {
-  const GeometryBody& body = *entry.body;
-  Shader* effect = EffectFor(body.shader.get(), camera);
-  if (effect == nullptr) return;
-  renderer.setShader(effect);
-  renderer.setTextures(body.parameters.get());
-  renderer.setBodyParameters(Drawn(&body));
-  renderer.drawVertices(body.vertices.get(), 0, TriangleCount(body));
-}
-
 }  // namespace
 
 // ---- cells
 
-void VertexCell::drawBodies(const Camera1* /*camera*/, Renderer& renderer, bool inPass) const {
+void VertexCell::drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const {
   if (!used()) return;
   renderer.setVertices(m_key.get());
   for (uint32_t i = 0; i < m_count; ++i) {
-    const GeometryBody* body = m_items[i].body;
-    // The selection outline's lowering in the shadow pass arrives with the geometry nodes' shadow
-    // offset; until then priority 16 draws like the others.
+    // The bodies lie apart in memory (added in any order): ask ahead for the line each draw
+    // call starts from. A hint only; nothing depends on it.
+    if (i + kBodyLookAhead < m_count) __builtin_prefetch(m_items[i + kBodyLookAhead].body);
+    const Renderable& entry = m_items[i];
+    // The selection outline sinks in the shadow pass with its node (and rises again after it).
+    if (shadowOffset && entry.node != nullptr) entry.node->applyShadowPassOffset(camera);
     if (inPass) {
-      renderer.drawBodyInPass(Drawn(body), 0, TriangleCount(*body));
+      entry.body->drawInPass(&renderer);
     } else {
-      renderer.drawBody(Drawn(body), 0, TriangleCount(*body));
+      entry.body->drawAllPasses(&renderer);
     }
   }
 }
 
-void TextureCell::insert(const Renderable& entry) {
-  childFor(entry.body->vertices.get(), entry.body->verticesIndex).insert(entry);
+void TextureCell::insert(const Renderable& entry, RenderListHints* hints) {
+  childFor(entry.body->vertices.get(), hints != nullptr ? &hints->vertices : nullptr, entry.body->verticesIndex)
+      .insert(entry);
 }
 
-void TextureCell::drawGroups(const Camera1* camera, Renderer& renderer, bool inPass) const {
+void TextureCell::drawGroups(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const {
   if (!used()) return;
-  renderer.setTextures(m_key.get());
+  m_key->bindTo(&renderer);
   for (uint32_t i = 0; i < count(); ++i) {
     if (inPass) {
-      child(i).drawInPass(camera, renderer);
+      child(i).drawInPass(camera, renderer, shadowOffset);
     } else {
-      child(i).draw(camera, renderer);
+      child(i).draw(camera, renderer, shadowOffset);
     }
   }
 }
@@ -78,22 +70,23 @@ void TextureCell::endFrame() {
   for (uint32_t i = 0; i < count(); ++i) mutableChild(i).endFrame();
 }
 
-void ShaderCell::insert(const Renderable& entry) {
-  childFor(entry.body->parameters.get(), entry.body->texturesIndex).insert(entry);
+void ShaderCell::insert(const Renderable& entry, RenderListHints* hints) {
+  childFor(entry.body->parameters.get(), hints != nullptr ? &hints->textures : nullptr, entry.body->texturesIndex)
+      .insert(entry, hints);
 }
 
-void ShaderCell::draw(const Camera1* camera, Renderer& renderer) const {
+void ShaderCell::draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
   if (!used()) return;
-  Shader* effect = EffectFor(m_key.get(), camera);
+  Shader* effect = EffectFor(m_key.get(), *camera);
   if (effect == nullptr) return;
   renderer.setShader(effect);
   const int32_t passes = renderer.beginEffect();
   if (passes <= 1) {
     renderer.beginFirstPass();
-    for (uint32_t i = 0; i < count(); ++i) child(i).drawInPass(camera, renderer);
+    for (uint32_t i = 0; i < count(); ++i) child(i).drawInPass(camera, renderer, shadowOffset);
     renderer.endPass();
   } else {
-    for (uint32_t i = 0; i < count(); ++i) child(i).draw(camera, renderer);
+    for (uint32_t i = 0; i < count(); ++i) child(i).draw(camera, renderer, shadowOffset);
   }
   renderer.endEffect();
 }
@@ -103,21 +96,22 @@ void ShaderCell::endFrame() {
   for (uint32_t i = 0; i < count(); ++i) mutableChild(i).endFrame();
 }
 
-void PriorityCell::insert(const Renderable& entry) {
+void PriorityCell::insert(const Renderable& entry, RenderListHints* hints) {
   if (!Sortable(entry)) {
     m_direct.push_back(entry);
     return;
   }
-  childFor(entry.body->shader.get(), entry.body->shaderIndex).insert(entry);
+  childFor(entry.body->shader.get(), hints != nullptr ? &hints->shader : nullptr, entry.body->shaderIndex)
+      .insert(entry, hints);
 }
 
-void PriorityCell::draw(const Camera1* camera, Renderer& renderer) const {
+void PriorityCell::draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
   if (!used()) return;
-  for (uint32_t i = 0; i < count(); ++i) child(i).draw(camera, renderer);
+  for (uint32_t i = 0; i < count(); ++i) child(i).draw(camera, renderer, shadowOffset);
 }
 
-void PriorityCell::drawDirect(const Camera1* camera, Renderer& renderer) const {
-  for (const Renderable& entry : m_direct) DrawAlone(entry, camera, renderer);
+void PriorityCell::drawDirect(Camera1* camera, Renderer& renderer) const {
+  for (const Renderable& entry : m_direct) entry.body->render(camera, &renderer);
 }
 
 void PriorityCell::endFrame() {
@@ -133,6 +127,32 @@ void PriorityCell::reset() {
 }
 
 // ---- the list
+
+namespace {
+
+// The bodies' hint slots that lists hold, one bit each.
+uint32_t& TakenHintSlots() {
+  static uint32_t taken = 0;
+  return taken;
+}
+
+}  // namespace
+
+RenderList::RenderList() {
+  uint32_t& taken = TakenHintSlots();
+  for (int32_t slot = 0; slot < RenderListHints::kSlots; ++slot) {
+    if ((taken & (1u << slot)) == 0) {
+      taken |= 1u << slot;
+      m_hintSlot = slot;
+      return;
+    }
+  }
+}
+
+RenderList::~RenderList() {
+  reset();
+  if (m_hintSlot >= 0) TakenHintSlots() &= ~(1u << m_hintSlot);
+}
 
 PriorityCell& RenderList::cellFor(const GeometryBody& body) {
   const int32_t priority = body.priority;
@@ -152,14 +172,14 @@ void RenderList::add(const Renderable& entry) {
   if (body == nullptr || !body->shader || !body->parameters || !body->vertices) return;
   m_empty = 0;
   ++m_added;
-  cellFor(*body).insert(entry);
+  cellFor(*body).insert(entry, m_hintSlot >= 0 ? &body->listHints[m_hintSlot] : nullptr);
 }
 
-void RenderList::draw(const Camera1* camera, Renderer* renderer) {
-  if (renderer != nullptr) {
+void RenderList::draw(Camera1* camera, Renderer* renderer) {
+  if (renderer != nullptr && camera != nullptr) {
     for (int32_t priority = 0; priority < EN_PRIOR_BLENDED_ITEMS; ++priority) {
       m_cells[priority].drawDirect(camera, *renderer);
-      m_cells[priority].draw(camera, *renderer);
+      m_cells[priority].draw(camera, *renderer, priority == EN_PRIOR_SELECTION_NODEOUTER_2);
     }
   }
   if (s_dumpRequested) {
@@ -168,9 +188,9 @@ void RenderList::draw(const Camera1* camera, Renderer* renderer) {
   }
 }
 
-void RenderList::drawSecond(const Camera1* camera, Renderer* renderer) const {
-  if (renderer == nullptr) return;
-  m_cells[EN_PRIOR_BLENDED_ITEMS].draw(camera, *renderer);
+void RenderList::drawSecond(Camera1* camera, Renderer* renderer) const {
+  if (renderer == nullptr || camera == nullptr) return;
+  m_cells[EN_PRIOR_BLENDED_ITEMS].draw(camera, *renderer, false);
   m_cells[EN_PRIOR_BLENDED_ITEMS].drawDirect(camera, *renderer);
 }
 

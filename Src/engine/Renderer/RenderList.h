@@ -3,19 +3,23 @@
 // renderer state as possible: 18 priority cells, each holding shader cells, each holding
 // parameter-set cells, each holding vertices cells with their bodies. Groups keep the order in
 // which they were first met and survive from frame to frame (clear keeps every cell, its array and
-// its key), so that a body finds its cells through the three hints it carries and the draw order
-// stays stable. Renderables that must not be grouped (a body flagged EN_FLAG_SKIP_RENDER_SORTING)
+// its key), so that a body finds its cells through the hints it carries (three shared ones, and
+// three per list for the lists holding a hint slot) and the draw order stays stable. Renderables that must not be grouped (a body flagged EN_FLAG_SKIP_RENDER_SORTING)
 // are kept in a plain list per priority and drawn one by one, each with its own state.
+// Drawing goes through the bodies' own operations (their pass shader, their drawing slots, the
+// owning node's shadow-pass offset), so a derived body (cloth) draws what it would draw alone.
 // Rules: main thread only; no locks. Entries are plain pointers valid for the frame that added
-// them; the cells hold counted references to their keys until the next reset.
+// them (drawing may change them: a node's shadow-pass offset, a fading body's shader); the cells
+// hold counted references to their keys until the next reset.
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Core/Pointer.h"
+#include "engine/Renderer/RenderListHints.h"
 #include "engine/Renderer/RendererResources.h"
 
 namespace crv {
@@ -36,21 +40,28 @@ inline constexpr uint32_t EN_FLAG_SKIP_RENDER_SORTING = 8192;
 
 // One thing a camera draws: a body and the geometry node that places it.
 struct Renderable {
-  const GeometryNode* node = nullptr;
-  const GeometryBody* body = nullptr;
+  GeometryNode* node = nullptr;
+  GeometryBody* body = nullptr;
   friend bool operator==(const Renderable&, const Renderable&) = default;
 };
 
 // The base of every cell: a key and an array of children in first-met order. The array grows in
-// steps of kGrowth (the old entries move over) and is never shrunk by clear.
+// steps of kGrowth (the old entries move over) and is never shrunk by clear. Child cells live in
+// their parent's array by value: finding a body's cells walks three arrays, not three arrays and
+// three separate allocations.
 template <class K, class V>
 class r_vector {
  public:
   static constexpr uint32_t kGrowth = 10;
 
   explicit r_vector(K key) : m_key(std::move(key)), m_items(new V[kGrowth]), m_capacity(kGrowth) {}
+  // An empty slot of a parent's array (no key, no array): only a moved-in cell gives it content.
+  r_vector() = default;
   r_vector(const r_vector&) = delete;
   r_vector& operator=(const r_vector&) = delete;
+  r_vector(r_vector&&) noexcept = default;
+  r_vector& operator=(r_vector&&) noexcept = default;
+  ~r_vector() = default;
 
   // The children stay allocated; only the count goes.
   void clear() { m_count = 0; }
@@ -79,60 +90,107 @@ class r_vector {
     m_items[m_count++] = std::move(value);
   }
 
-  K m_key;
+  K m_key{};
   std::unique_ptr<V[]> m_items;
   uint32_t m_count = 0;
   uint32_t m_capacity = 0;
   uint8_t m_used = 0;
 };
 
-// A cell whose children are cells keyed by an object: an index map (by the key object's identity)
+// The positions of a cell's children by their key object's address: a flat vector sorted by
+// address, searched by halving. A cell holds a handful to a few dozen children, so the search stays
+// within a few cache lines where a node-based map would chase one allocation per step; a new key
+// shifts the tail (new keys are rare: groups survive from frame to frame). Only looked up, never
+// walked: the order of the draw comes from the items array alone.
+class CellIndex {
+ public:
+  // The position of `key`, or -1.
+  int32_t find(uintptr_t key) const {
+    const auto at = lowerBound(key);
+    return at != m_entries.end() && at->key == key ? static_cast<int32_t>(at->position) : -1;
+  }
+  // Enters a key that find did not find.
+  void insert(uintptr_t key, uint32_t position) { m_entries.insert(lowerBound(key), Entry{key, position}); }
+  void clear() { m_entries.clear(); }
+  size_t size() const { return m_entries.size(); }
+
+ private:
+  struct Entry {
+    uintptr_t key;
+    uint32_t position;
+  };
+  std::vector<Entry>::const_iterator lowerBound(uintptr_t key) const {
+    return std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                            [](const Entry& entry, uintptr_t wanted) { return entry.key < wanted; });
+  }
+  std::vector<Entry> m_entries;
+};
+
+// A cell whose children are cells keyed by an object: an index (by the key object's identity)
 // finds a child's position, the items array alone gives the order.
 template <class K, class ChildKey, class Child>
-class IndexedCell : public r_vector<K, std::unique_ptr<Child>> {
-  using Base = r_vector<K, std::unique_ptr<Child>>;
+class IndexedCell : public r_vector<K, Child> {
+  using Base = r_vector<K, Child>;
 
  public:
   using Base::Base;
+  IndexedCell() = default;
 
   // Frees the children and forgets their positions.
   void release() {
     m_index.clear();
     Base::release();
   }
-  const Child& child(uint32_t index) const { return *this->m_items[index]; }
+  const Child& child(uint32_t index) const { return this->m_items[index]; }
 
  protected:
-  // Marks the cell used and returns the child keyed by `object`: the hint's when it is in range
-  // and keyed by that very object, else the map's (a new child appended when absent). The hint
-  // is rewritten with the position found.
-  Child& childFor(ChildKey* object, int32_t& hint) {
+  // Marks the cell used and returns the child keyed by `object`: the list's own hint's (when the
+  // list has a hint slot), else the shared hint's, when it is in range and keyed by that very
+  // object; else the index's (a new child appended when absent). Both hints are rewritten with the
+  // position found.
+  Child& childFor(ChildKey* object, int32_t* own, int32_t& shared) {
     this->m_used = 1;
-    if (hint >= 0 && static_cast<uint32_t>(hint) < this->m_count && this->m_items[hint]->key().get() == object) {
-      return *this->m_items[hint];
+    int32_t position = -1;
+    if (own != nullptr && keyedBy(*own, object)) {
+      position = *own;
+    } else if (keyedBy(shared, object)) {
+      position = shared;
+    } else {
+      const uintptr_t key = reinterpret_cast<uintptr_t>(object);
+      position = m_index.find(key);
+      if (position < 0) {
+        position = static_cast<int32_t>(this->m_count);
+        m_index.insert(key, this->m_count);
+        this->append(Child(object));
+      }
     }
-    const auto [found, inserted] = m_index.try_emplace(object, this->m_count);
-    if (inserted) this->append(std::make_unique<Child>(object));
-    hint = static_cast<int32_t>(found->second);
-    return *this->m_items[found->second];
+    if (own != nullptr) *own = position;
+    shared = position;
+    return this->m_items[position];
   }
-  Child& mutableChild(uint32_t index) { return *this->m_items[index]; }
+  Child& mutableChild(uint32_t index) { return this->m_items[index]; }
 
  private:
-  // Positions by the key object's address; only looked up, never walked, so its order is free.
-  std::map<const ChildKey*, uint32_t> m_index;
+  bool keyedBy(int32_t hint, const ChildKey* object) const {
+    return hint >= 0 && static_cast<uint32_t>(hint) < this->m_count && this->m_items[hint].key().get() == object;
+  }
+
+  CellIndex m_index;
 };
 
 // The bodies that share one vertices object (plus its shader and parameter set above).
 class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
  public:
+  VertexCell() = default;
   explicit VertexCell(Vertices* vertices) : r_vector(Pointer<Vertices>(vertices)) {}
   void insert(const Renderable& entry) {
     m_used = 1;
     append(entry);
   }
-  void draw(const Camera1* camera, Renderer& renderer) const { drawBodies(camera, renderer, false); }
-  void drawInPass(const Camera1* camera, Renderer& renderer) const { drawBodies(camera, renderer, true); }
+  void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const { drawBodies(camera, renderer, false, shadowOffset); }
+  void drawInPass(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
+    drawBodies(camera, renderer, true, shadowOffset);
+  }
   // Ends the frame: unused, no bodies (the array stays).
   void endFrame() {
     m_used = 0;
@@ -140,30 +198,40 @@ class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
   }
 
  private:
-  void drawBodies(const Camera1* camera, Renderer& renderer, bool inPass) const;
+  // shadowOffset: the bodies' nodes take their shadow-pass offset first (the selection outline's
+  // priority).
+  void drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const;
 };
 
 // The vertices groups of one parameter set.
 class TextureCell : public IndexedCell<Pointer<ShaderParametersSet>, Vertices, VertexCell> {
  public:
+  TextureCell() = default;
   explicit TextureCell(ShaderParametersSet* set) : IndexedCell(Pointer<ShaderParametersSet>(set)) {}
-  void insert(const Renderable& entry);
-  void draw(const Camera1* camera, Renderer& renderer) const { drawGroups(camera, renderer, false); }
-  void drawInPass(const Camera1* camera, Renderer& renderer) const { drawGroups(camera, renderer, true); }
+  // `hints`: the list's own hints in the body, null for a list without a hint slot.
+  void insert(const Renderable& entry, RenderListHints* hints);
+  void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
+    drawGroups(camera, renderer, false, shadowOffset);
+  }
+  void drawInPass(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
+    drawGroups(camera, renderer, true, shadowOffset);
+  }
   void endFrame();
 
  private:
-  void drawGroups(const Camera1* camera, Renderer& renderer, bool inPass) const;
+  void drawGroups(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const;
 };
 
 // The parameter-set groups of one shader.
 class ShaderCell : public IndexedCell<Pointer<Shader>, ShaderParametersSet, TextureCell> {
  public:
+  ShaderCell() = default;
   explicit ShaderCell(Shader* shader) : IndexedCell(Pointer<Shader>(shader)) {}
-  void insert(const Renderable& entry);
-  // Begins the shader's effect once for the whole group: with one pass the groups below draw in
-  // it, with more each body runs every pass itself.
-  void draw(const Camera1* camera, Renderer& renderer) const;
+  void insert(const Renderable& entry, RenderListHints* hints);
+  // Begins the effect the shader has for the camera's pass and quality once for the whole group
+  // (nothing without one): with one pass the groups below draw in it, with more each body runs
+  // every pass itself.
+  void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const;
   void endFrame();
 };
 
@@ -171,9 +239,10 @@ class ShaderCell : public IndexedCell<Pointer<Shader>, ShaderParametersSet, Text
 class PriorityCell : public IndexedCell<int32_t, Shader, ShaderCell> {
  public:
   PriorityCell() : IndexedCell(0) {}
-  void insert(const Renderable& entry);
-  void draw(const Camera1* camera, Renderer& renderer) const;
-  void drawDirect(const Camera1* camera, Renderer& renderer) const;
+  void insert(const Renderable& entry, RenderListHints* hints);
+  void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const;
+  // Each direct entry through its body's own render operation.
+  void drawDirect(Camera1* camera, Renderer& renderer) const;
   // Ends the frame: every cell below unused, the direct list and the vertices cells empty.
   void endFrame();
   // Every shader cell destroyed, the own array freed (the next insert allocates again).
@@ -189,8 +258,9 @@ class RenderList {
   // What the dump file is called; it is written into the current directory.
   static constexpr const char* kDumpFileName = "Sorted_Render_List.txt";
 
-  RenderList() = default;
-  ~RenderList() { reset(); }
+  // Takes a free hint slot of the bodies (RenderListHints), when one is left.
+  RenderList();
+  ~RenderList();
   RenderList(const RenderList&) = delete;
   RenderList& operator=(const RenderList&) = delete;
 
@@ -199,10 +269,11 @@ class RenderList {
   // set or vertices is not added; a priority outside 0-17 is clamped into that range, logged once
   // per body.
   void add(const Renderable& entry);
-  // Priorities 0-16 (each priority's direct entries, then its groups), then the requested dump.
-  void draw(const Camera1* camera, Renderer* renderer);
+  // Priorities 0-16 (each priority's direct entries, then its groups), then the requested dump;
+  // nothing is drawn without a camera or a renderer.
+  void draw(Camera1* camera, Renderer* renderer);
   // Priority 17: its groups, then its direct entries.
-  void drawSecond(const Camera1* camera, Renderer* renderer) const;
+  void drawSecond(Camera1* camera, Renderer* renderer) const;
   bool hasContent() const { return m_empty == 0; }
   // Ends a frame: nothing is freed, every group keeps its position.
   void clear();
@@ -230,6 +301,7 @@ class RenderList {
 
   uint8_t m_empty = 1;
   size_t m_added = 0;
+  int32_t m_hintSlot = -1;  // none: the shared hints alone
   PriorityCell m_cells[EN_PRIOR_TOTAL];
   static bool s_dumpRequested;
 };

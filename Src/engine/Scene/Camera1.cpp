@@ -146,7 +146,7 @@ void Camera1::rebuildFrustum() {
 
 // --- render list ---
 
-void Camera1::addToRenderList(const GeometryNode* node, const GeometryBody* body) {
+void Camera1::addToRenderList(GeometryNode* node, GeometryBody* body) {
   if (node == nullptr || body == nullptr) return;
   const uint32_t mask = RenderSkipMask();
   if (mask != 0 && (node->getFlags() & mask) != 0) return;

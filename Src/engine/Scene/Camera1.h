@@ -76,7 +76,7 @@ class Camera1 : public Node1 {
 
   // Render list. A null entry, or a node whose object flags meet the global render skip mask,
   // is not added.
-  virtual void addToRenderList(const GeometryNode* node, const GeometryBody* body);
+  virtual void addToRenderList(GeometryNode* node, GeometryBody* body);
   virtual void renderList();
   void renderSecondList();
   virtual int32_t getRenderListState() const { return m_renderList.readiness(); }

@@ -49,7 +49,7 @@ void CameraWater::setAspect(float aspect) {
   if (m_reflectionCamera) m_reflectionCamera->setAspect(aspect);
 }
 
-void CameraWater::addToRenderList(const GeometryNode* node, const GeometryBody* body) {
+void CameraWater::addToRenderList(GeometryNode* node, GeometryBody* body) {
   if (node == nullptr || body == nullptr) return;
   const uint32_t mask = RenderSkipMask();
   if (mask != 0 && (node->getFlags() & mask) != 0) return;
@@ -66,7 +66,7 @@ void CameraWater::addToRenderList(const GeometryNode* node, const GeometryBody* 
 
 void CameraWater::renderList() {
   if (Camera1::getRenderListState() != 0 && m_waterGeometry) {
-    Camera1::addToRenderList(m_waterGeometry.get(), m_waterGeometry->bodyFor(this));
+    Camera1::addToRenderList(m_waterGeometry.get(), m_waterGeometry->selectLodBody(this));
   }
   Camera1::renderList();
 }

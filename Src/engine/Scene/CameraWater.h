@@ -28,7 +28,7 @@ class CameraWater : public Camera1 {
   void setFov(float fovDegrees, float nearZ, float farZ) override;
   void setAspect(float aspect) override;
   // Sorted by the water plane: wholly below goes to both lists, crossing to both, above to the own.
-  void addToRenderList(const GeometryNode* node, const GeometryBody* body) override;
+  void addToRenderList(GeometryNode* node, GeometryBody* body) override;
   // The water surface's body first (when the list is ready and there is water), then the list.
   void renderList() override;
   int32_t getRenderListState() const override { return m_underwaterList.readiness(); }

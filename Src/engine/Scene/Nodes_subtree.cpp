@@ -148,7 +148,7 @@ void Node1::enableSecondaryTransforms() {
     if (!node.m_secondaryModelTransform) node.m_secondaryModelTransform = std::make_unique<crvMat34>();
     if (!node.m_secondarySpareTransform) node.m_secondarySpareTransform = std::make_unique<crvMat34>();
     if (!node.m_secondarySkinTransform) node.m_secondarySkinTransform = std::make_unique<crvMat34>();
-    for (const Pointer<GeometryNode>& geometry : node.m_geometries) geometry->markSecondaryTransforms();
+    for (const Pointer<GeometryNode>& geometry : node.m_geometries) geometry->enablePreviousTransformations();
   });
 }
 

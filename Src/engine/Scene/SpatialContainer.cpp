@@ -10,9 +10,10 @@
 namespace crv {
 namespace {
 
-// Adds the node's body for the camera to the camera's render list, when it has one.
+// Adds the body the node draws for the camera's pass (its level of detail) to the camera's render
+// list, when it has one.
 void AddBody(GeometryNode* node, Camera1* camera) {
-  if (const GeometryBody* body = node->bodyFor(camera)) camera->addToRenderList(node, body);
+  if (GeometryBody* body = node->selectLodBody(camera)) camera->addToRenderList(node, body);
 }
 
 // A cell's nodes lie apart in memory (they were filed in any order), so each sphere test would

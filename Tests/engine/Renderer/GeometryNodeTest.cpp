@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Core/EngineStartUpValues.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/ShaderDefines.h"
@@ -275,3 +276,47 @@ TEST_F(GeometryNodeTest, AShadowPassSinksAFadedNodeOnceAndTheNextPassLiftsItBack
 }
 
 }  // namespace
+
+TEST_F(GeometryNodeTest, TheCombinedMatrixIsTransformationZeroTimesTheWorldMatrixKeptUntilATransformationChanges) {
+  Pointer<GeometryNode> node(new GeometryNode(2));
+  crv::STRIDE_FLOAT16 world = crv::kIdentityTransform;
+  world.m[12] = 10.0f;  // the placement moves x by 10
+  node->setWorldMatrix(&world);
+  EXPECT_EQ(node->getCombinedMatrix(), crv::kIdentityTransform) << "valid from the start";
+  crvMat34 pose;
+  pose.x = {0.0f, 1.0f, 0.0f};  // a quarter turn about z
+  pose.y = {-1.0f, 0.0f, 0.0f};
+  pose.translation = {1.0f, 2.0f, 3.0f};
+  node->setRootTransformation(pose);
+  crv::STRIDE_FLOAT16 expected{{0.0f, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 11.0f, 2.0f,
+                                3.0f, 1.0f}};
+  EXPECT_EQ(node->getCombinedMatrix(), expected);
+  world.m[12] = 20.0f;
+  EXPECT_EQ(node->getCombinedMatrix(), expected) << "cached until a transformation changes";
+  node->setTransformation(pose, 1);
+  expected.m[12] = 21.0f;
+  EXPECT_EQ(node->getCombinedMatrix(), expected);
+  // A world transform sets the pose itself.
+  crvMat34 placed;
+  placed.translation = {5.0f, 0.0f, 0.0f};
+  node->setWorldTransformation(placed);
+  crv::STRIDE_FLOAT16 moved = crv::kIdentityTransform;
+  moved.m[12] = 5.0f;
+  EXPECT_EQ(node->getCombinedMatrix(), moved);
+}
+
+TEST_F(GeometryNodeTest, EnablingPreviousTransformationsClearsThemOnceWithBoneZeroAtTheIdentity) {
+  Pointer<GeometryNode> node(new GeometryNode(3));
+  crvMat34 pose;
+  pose.translation = {1.0f, 2.0f, 3.0f};
+  node->setTransformations(pose, 2, pose);
+  EXPECT_FALSE(node->secondaryTransforms());
+  node->enablePreviousTransformations();
+  EXPECT_TRUE(node->secondaryTransforms());
+  const crvVec3 zero{0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(node->bone(0).secondary, crvMat34{});
+  EXPECT_EQ(node->bone(2).secondary, (crvMat34{zero, zero, zero, zero}));
+  node->setTransformations(pose, 2, pose);
+  node->enablePreviousTransformations();
+  EXPECT_EQ(node->bone(2).secondary, pose) << "a second call keeps them";
+}

@@ -8,8 +8,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/Renderer/GeometryBodyClothed.h"
+#include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RenderContainer.h"
 #include "engine/Renderer/RenderList.h"
 #include "engine/Scene/Camera1.h"
@@ -31,7 +34,7 @@ crv::Pointer<T> Named(const char16_t* name) {
 
 class RenderListTest : public testing::Test {
  protected:
-  void add(const crv::GeometryBody* body) { list.add({node.get(), body}); }
+  void add(crv::GeometryBody* body) { list.add({node.get(), body}); }
   // The device calls of one main draw and one second draw.
   Calls drawBoth() {
     renderer.clearCalls();
@@ -71,7 +74,7 @@ TEST_F(RenderListTest, AnEmptyListHasNoContentDrawsNothingAndDumpsEighteenPriori
 }
 
 TEST_F(RenderListTest, EqualObjectsShareOneVerticesCellInTheOrderAddedWhileAnEqualContentSetGetsItsOwnCell) {
-  const auto shader = Named<crv::Shader>(u"s.fx");
+  const auto shader = Named<test::SelfShader>(u"s.fx");
   const auto set = Named<crv::ShaderParametersSet>(u"set");
   const auto twin = Named<crv::ShaderParametersSet>(u"set");  // same name, same (empty) textures
   const auto vertices = Named<crv::Vertices>(u"v");
@@ -180,7 +183,7 @@ TEST_F(RenderListTest, ASkipSortingBodyDrawsAloneBeforeTheGroupsAtPriorities0To1
 }
 
 TEST_F(RenderListTest, AOnePassEffectBeginsItsPassOnceForTheGroupWhileWithTwoPassesEachBodyRunsThem) {
-  const auto shader = Named<crv::Shader>(u"s.fx");
+  const auto shader = Named<test::SelfShader>(u"s.fx");
   const auto first = MakeDrawableBody(shader.get());
   const auto second = MakeDrawableBody(shader.get());
   add(first.get());
@@ -276,7 +279,7 @@ TEST_F(RenderListTest, ABodyWithoutShaderParameterSetOrVerticesIsNotAdded) {
 }
 
 TEST_F(RenderListTest, ARequestedDumpIsWrittenOnceByTheNextDrawWithNamesInUtf8) {
-  const auto shader = Named<crv::Shader>(u"sch\u00e4del.fx");
+  const auto shader = Named<test::SelfShader>(u"sch\u00e4del.fx");
   const auto body = MakeDrawableBody(shader.get());
   add(body.get());
   std::remove(crv::RenderList::kDumpFileName);
@@ -293,6 +296,90 @@ TEST_F(RenderListTest, ARequestedDumpIsWrittenOnceByTheNextDrawWithNamesInUtf8) 
   std::remove(crv::RenderList::kDumpFileName);
   list.draw(camera.get(), &renderer);
   EXPECT_FALSE(std::ifstream(crv::RenderList::kDumpFileName).good()) << "one-shot";
+}
+
+// Records the effect each group begins with and the index range of each body it draws.
+class RangeRenderer : public crv::HeadlessRenderer {
+ public:
+  void setShader(crv::Shader* shader) override {
+    shaders.push_back(shader);
+    HeadlessRenderer::setShader(shader);
+  }
+  void drawBodyInPass(crv::GeometryBody* body, int32_t start, int32_t count) override {
+    ranges.emplace_back(start, count);
+    HeadlessRenderer::drawBodyInPass(body, start, count);
+  }
+  std::vector<crv::Shader*> shaders;
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+};
+
+TEST_F(RenderListTest, AGroupDrawsWithTheEffectItsShaderHasForTheCameraPassAndNothingWithoutOne) {
+  RangeRenderer drawing;
+  const auto plain = Named<test::SelfShader>(u"plain.fx");
+  const auto shadows = Named<test::SelfShader>(u"shadows.fx");
+  crv::Pointer<crv::MetaShader> material(new crv::MetaShader());
+  material->SetSpecialRenderShader(plain.get(), crv::SHT_DEFAULT, 0);
+  material->SetSpecialRenderShader(shadows.get(), crv::SHT_W_SHADS_CLDS, 0);
+  const auto body = MakeDrawableBody(material.get());
+  const struct {
+    int32_t pass;
+    crv::Shader* effect;
+  } cases[] = {{crv::SHT_DEFAULT, plain.get()}, {crv::SHT_W_SHADS_CLDS, shadows.get()}, {crv::SHT_WATER, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pass);
+    camera->setPassType(c.pass);
+    drawing.shaders.clear();
+    drawing.clearCalls();
+    add(body.get());
+    list.draw(camera.get(), &drawing);
+    list.clear();
+    if (c.effect == nullptr) {
+      EXPECT_TRUE(drawing.calls().empty()) << "the whole group is skipped in a pass its shader lacks";
+    } else {
+      EXPECT_EQ(drawing.shaders, (std::vector<crv::Shader*>{c.effect}));
+      EXPECT_EQ(drawing.calls(), OnePassGroup(1));
+    }
+  }
+}
+
+TEST_F(RenderListTest, AClothedBodyInAGroupDrawsOnlyTheRangeOfItsClothState) {
+  RangeRenderer drawing;
+  crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
+  vertices->addClothParams(0, 10);
+  vertices->addClothParams(30, 4);
+  crv::Pointer<crv::GeometryBody> clothed(new crv::GeometryBodyClothed());
+  clothed->setShader(crv::Pointer<crv::Shader>(new test::SelfShader()).get());
+  clothed->setShaderParametersSet(crv::Pointer<crv::ShaderParametersSet>(new crv::ShaderParametersSet()).get());
+  clothed->setVertices(vertices.get());
+  clothed->setClothState(1);
+  add(clothed.get());
+  list.draw(camera.get(), &drawing);
+  EXPECT_EQ(drawing.ranges, (std::vector<std::pair<int32_t, int32_t>>{{30, 4}}));
+}
+
+TEST_F(RenderListTest, TheSelectionOutlineSinksWithItsNodeInTheShadowPassAndRisesInTheNext) {
+  crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
+  vertices->positions = {{0.0f, 0.0f, 0.0f}, {0.0f, 4.0f, 0.0f}};
+  const auto outline = MakeDrawableBody(nullptr, nullptr, vertices.get(), crv::EN_PRIOR_SELECTION_NODEOUTER_2);
+  const auto plain = MakeDrawableBody(nullptr, nullptr, vertices.get());
+  crv::Pointer<crv::GeometryNode> plainNode(new crv::GeometryNode());
+  node->addBody(outline.get(), 10.0f);
+  plainNode->addBody(plain.get(), 10.0f);
+  node->setAlpha(0.5f);
+  plainNode->setAlpha(0.5f);
+  const auto frame = [&](int32_t pass) {
+    camera->setPassType(pass);
+    list.add({node.get(), outline.get()});
+    list.add({plainNode.get(), plain.get()});
+    list.draw(camera.get(), &renderer);
+    list.clear();
+  };
+  frame(crv::SHT_SHADOW);
+  EXPECT_FLOAT_EQ(node->bone(0).primary.translation.y, -2.0f);
+  EXPECT_FLOAT_EQ(plainNode->bone(0).primary.translation.y, 0.0f) << "only priority 16 sinks";
+  frame(crv::SHT_DEFAULT);
+  EXPECT_FLOAT_EQ(node->bone(0).primary.translation.y, 0.0f);
+  EXPECT_FALSE(node->shadowOffsetApplied());
 }
 
 TEST(RenderContainer, TheContainerListsWhatItHoldsInDrawOrderAndResetsItsGroups) {

@@ -18,14 +18,9 @@
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
+#include "tests/engine/Renderer/SelfShader.h"
 
 namespace test {
-
-// An effect: it draws every pass at every quality.
-class SelfShader : public crv::Shader {
- public:
-  crv::Shader* getShaderFor(int32_t /*passType*/, int32_t /*quality*/) override { return this; }
-};
 
 // A texture that counts the live ones.
 class CountingTexture : public crv::Texture {

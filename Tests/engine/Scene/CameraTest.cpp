@@ -263,9 +263,9 @@ TEST(Camera, TheRenderListSkipsMaskedNodesAndIsDrawnThroughTheRenderer) {
   auto masked = test::MakeCullable({0.0f, 0.0f, 0.0f}, 1.0f);
   masked->setGeomNode_Flag(8);
   crv::SetRenderSkipMask(8 | 16);
-  camera->addToRenderList(shown.get(), shown->bodyFor(camera.get()));
-  camera->addToRenderList(masked.get(), masked->bodyFor(camera.get()));
-  camera->addToRenderList(nullptr, shown->bodyFor(camera.get()));
+  camera->addToRenderList(shown.get(), shown->selectLodBody(camera.get()));
+  camera->addToRenderList(masked.get(), masked->selectLodBody(camera.get()));
+  camera->addToRenderList(nullptr, shown->selectLodBody(camera.get()));
   camera->addToRenderList(shown.get(), nullptr);
   crv::SetRenderSkipMask(0);
   ASSERT_EQ(camera->getRenderList().size(), 1u);

@@ -97,7 +97,7 @@ TEST_F(WaterCamera, RenderablesAreSortedByTheWaterPlane) {
   auto above = test::MakeCullable({0.0f, 30.0f, 50.0f}, 5.0f);
   auto across = test::MakeCullable({0.0f, 10.0f, 50.0f}, 5.0f);
   auto below = test::MakeCullable({0.0f, -10.0f, 50.0f}, 5.0f);
-  for (auto* node : {above.get(), across.get(), below.get()}) camera->addToRenderList(node, node->bodyFor(camera.get()));
+  for (auto* node : {above.get(), across.get(), below.get()}) camera->addToRenderList(node, node->selectLodBody(camera.get()));
   const auto nodes = [](const crv::RenderContainer& list) {
     std::vector<const crv::GeometryNode*> out;
     for (const auto& entry : list.entries()) out.push_back(entry.node);

@@ -39,9 +39,12 @@ inline void PlaceSphere(crv::GeometryNode& node, const crvVec3& centre, float ra
   node.setWorldTransformation(crvMat34{});
 }
 
+// One level of detail drawn up to this distance: beyond the whole map seen from anywhere on it.
+inline constexpr float kDrawnEverywhere = 10000.0f;
+
 inline crv::Pointer<crv::GeometryNode> MakeCullable(const crvVec3& centre, float radius) {
   crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
-  node->addBody(MakeDrawableBody().get());
+  node->addBody(MakeDrawableBody().get(), kDrawnEverywhere);
   PlaceSphere(*node, centre, radius);
   return node;
 }

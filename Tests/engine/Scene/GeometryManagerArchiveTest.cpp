@@ -27,7 +27,7 @@ namespace test {
 class ArchivedGeometry : public crv::GeometryNode {
  public:
   static constexpr const char* kTypeName = "class test::ArchivedGeometry";
-  ArchivedGeometry() { addBody(test::MakeDrawableBody().get()); }
+  ArchivedGeometry() { addBody(test::MakeDrawableBody().get(), kDrawnEverywhere); }
   void serialize(kv::Archive& ar) override {
     crv::archive::baseClass<crv::Object>(ar, *this);
     crv::archive::value(ar, tag);

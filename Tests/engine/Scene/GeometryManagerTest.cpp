@@ -155,6 +155,7 @@ TEST_F(GeometryManagerTest, AStaticShadowCasterRefreshesTheShadowsOnceAtTheFirst
   auto caster = MakeCullable({100.0f, 50.0f, 100.0f}, 5.0f);
   auto plain = MakeCullable({200.0f, 50.0f, 100.0f}, 5.0f);
   caster->setStaticShadow(true);
+  plain->setStaticShadow(false);  // its effect draws every pass, the static-shadow one too
   ASSERT_TRUE(manager.insert(caster.get()));
   ASSERT_TRUE(manager.insert(plain.get()));
   manager.flushInserted();

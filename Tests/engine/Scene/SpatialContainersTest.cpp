@@ -349,6 +349,38 @@ TEST(SpatialContainers, CollectionCullsWhatTheCameraCannotSeeAndTakesWholeCellsI
   flat.collectVisible(nullptr);
 }
 
+TEST(SpatialContainers, CollectionHandsTheListsTheLevelOfDetailForTheCameraAndNothingBeyondTheLast) {
+  crv::NoTreeContainer flat;
+  // Levels up to 100 and 400 about the node's centre, 250 ahead of the camera.
+  crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
+  const auto nearBody = test::MakeDrawableBody();
+  const auto farBody = test::MakeDrawableBody();
+  node->addBody(nearBody.get(), 100.0f);
+  node->addBody(farBody.get(), 400.0f);
+  PlaceSphere(*node, {0.0f, 0.0f, 250.0f}, 5.0f);
+  ASSERT_TRUE(flat.insert(node.get()));
+  auto camera = ForwardCamera();
+  const struct {
+    float z;
+    const crv::GeometryBody* drawn;
+  } cases[] = {{200.0f, nearBody.get()}, {0.0f, farBody.get()}, {-200.0f, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.z);
+    crvMat34 placement;
+    placement.translation = {0.0f, 0.0f, c.z};
+    camera->setTransformation(placement);
+    camera->clearRenderList();
+    flat.collectVisible(camera.get());
+    const auto entries = camera->getRenderList().entries();
+    if (c.drawn == nullptr) {
+      EXPECT_TRUE(entries.empty());
+    } else {
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_EQ(entries[0].body, c.drawn);
+    }
+  }
+}
+
 TEST(SpatialContainers, APartlyVisibleCellOfManyNodesDrawsThoseInViewInTheCellsOrder) {
   crv::QTreeContainer tree;
   tree.build({-512.0f, -512.0f, -512.0f}, {512.0f, 512.0f, 512.0f}, 100.0f);
