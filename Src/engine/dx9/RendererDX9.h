@@ -114,7 +114,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   Vertices* getVertices(const char16_t* name) override { return m_vertices.findByName(name); }
   void addVerticesToContainer(Vertices* vertices) override { m_vertices.add(vertices); }
   void removeVerticesFromContainer(Vertices* vertices) override { m_vertices.remove(vertices); }
-  void addVerticesToPool(Vertices* vertices) override { m_vertices.pool().add(vertices); }
+  // The pool's slots count the live vertex sets in verticesInUse.
+  void addVerticesToPool(Vertices* vertices) override;
   void removeVerticesFromPool(Vertices* vertices) override;
   Texture* findTextureByName(const char16_t* name) override { return m_textures.findByName(name); }
   void addTextureToContainer(Texture* texture) override { m_textures.add(texture); }

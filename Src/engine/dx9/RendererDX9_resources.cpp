@@ -17,9 +17,18 @@ namespace crv {
 
 namespace d3d = platform::d3d9;
 
+void RendererDX9::addVerticesToPool(Vertices* vertices) {
+  const size_t before = m_vertices.pool().elements().size();
+  m_vertices.pool().add(vertices);
+  // A set the pool refused (none, or one read with a scene) is not in use here.
+  if (m_vertices.pool().elements().size() > before) ++m_verticesInUse;
+}
+
 void RendererDX9::removeVerticesFromPool(Vertices* vertices) {
   if (vertices == m_currentVertices) m_currentVertices = nullptr;
+  const size_t before = m_vertices.pool().elements().size();
   m_vertices.pool().remove(vertices);
+  if (m_vertices.pool().elements().size() < before) --m_verticesInUse;
 }
 
 void RendererDX9::removeEffectFromPool(Shader* shader) {

@@ -192,6 +192,37 @@ TEST_F(RendererDX9Frame, ALostDeviceMovesFramesWithEvent25AloneAndIsResetOnceItM
   EXPECT_EQ(events.count(20), 1);
 }
 
+// The reset device holds its defaults again; the manager must forget what it sent, or block 0
+// would be dropped as already there.
+TEST_F(RendererDX9Frame, EveryResetAppliesTheDefaultBlockToTheFreshDevice) {
+  ASSERT_TRUE(Start());
+  namespace ss = d3d::SamplerState;
+  EXPECT_EQ(Device().GetSamplerState(0, ss::MinFilter), 2u) << "block 0: linear filtering";
+  Device().LoseDevice();
+  Renderer().frame();
+  Device().RegainDevice();
+  Renderer().frame();
+  ASSERT_FALSE(Renderer().deviceNotReady());
+  EXPECT_EQ(Device().GetSamplerState(0, ss::MinFilter), 2u);
+  EXPECT_EQ(Device().GetSamplerState(15, ss::MipFilter), 2u);
+  EXPECT_EQ(Device().GetTextureStageState(3, d3d::StageState::TexCoordIndex), 3u);
+}
+
+TEST_F(RendererDX9Frame, TheDestroyedDeviceLeavesTheRendererWithoutOne) {
+  ASSERT_TRUE(Start());
+  events.codes.clear();
+  Renderer().framework().Shutdown();
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(Renderer().getDevice(), nullptr);
+  EXPECT_EQ(Renderer().stateManager(), nullptr);
+  EXPECT_TRUE(Renderer().deviceNotReady());
+  EXPECT_TRUE(Renderer().deviceLost());
+  // Frames go on without a device: the application still steps (25), nothing is drawn.
+  events.codes.clear();
+  Renderer().frame();
+  EXPECT_EQ(events.codes, std::vector<int32_t>{25});
+}
+
 // The shift wraps by the remainder: any step keeps it within [0, 2].
 TEST_F(RendererDX9Frame, TheCloudShiftWrapsByTheRemainder) {
   ASSERT_TRUE(Start());
