@@ -20,6 +20,7 @@
 #include "engine/dx9/VertexBuffersManager.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9States.h"
+#include "platform/D3D9/FrameworkFrame.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "platform/D3D9/RecordingExecutor.h"
 #include "platform/D3D9/SampleFramework.h"
@@ -65,6 +66,8 @@ class RendererDX9Frame : public testing::Test {
  protected:
   void SetUp() override {
     m_previous = crv::EngineBackEnd::installed();
+    // The renderer publishes its back buffer process-wide, as every back end does.
+    m_previousBackBuffer = *d3d::GetBackBufferSurfaceDesc();
     crv::EngineBackEnd::install(&backEnd);
     RendererDX9::setSleepFunction([](uint32_t ms) { g_sleeps.push_back(ms); });
     g_sleeps.clear();
@@ -78,6 +81,7 @@ class RendererDX9Frame : public testing::Test {
     RendererDX9::setSleepFunction(nullptr);
     crv::getEngineTimer()->setMaxFrameTime(0.0f);
     platform::SetFrameworkTimes({});
+    d3d::SetBackBufferSurfaceDesc(m_previousBackBuffer);
   }
   bool Start() {
     crv::RegisterEngineClasses();
@@ -96,6 +100,7 @@ class RendererDX9Frame : public testing::Test {
 
  private:
   crv::EngineBackEnd* m_previous = nullptr;
+  d3d::SurfaceDesc m_previousBackBuffer;
 };
 
 TEST_F(RendererDX9Frame, StartsReadyWithTheRequestedDeviceAfterTheSettlingPause) {
