@@ -13,8 +13,11 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Shader.h"
+#include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Vertices.h"
+#include "engine/dx9/EffectSeamDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ResourceClassesDX9.h"
 #include "engine/dx9/VertexBuffersManager.h"
@@ -296,6 +299,75 @@ TEST_F(RendererDX9Frame, DebugLinesDrawFromUserMemoryAndOtherTypesAreRefused) {
   Device().EndScene();
   EXPECT_EQ(Executor().CountOf(d3d::RecordingExecutor::Record::Kind::Draw), 2u);
   EXPECT_EQ(Device().GetRenderState(d3d::RenderState::ZEnable), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// An effect shader of this back end as the drawing slots see it: a compiled two-pass effect, and
+// counts of what the renderer asked of it.
+class TwoPassEffect : public crv::Shader, public crv::EffectSeamDX9 {
+ public:
+  explicit TwoPassEffect(d3d::Device& device) {
+    const char* source = "technique T { pass A { CullMode = NONE; } pass B { CullMode = CW; } }";
+    d3d::CreateEffect(device, source, "two_pass.fx", {}, nullptr, nullptr, m_effect);
+  }
+  d3d::Effect* d3dEffect() override { return m_effect.get(); }
+  void bindVertices(crv::Vertices& /*vertices*/) override { ++binds; }
+  void setBodyParameters(crv::GeometryBody& /*body*/) override { ++bodies; }
+  const std::vector<TextureParameter>& textureParameters() const override {
+    ++textureWalks;
+    return m_textures;
+  }
+  void onLostDevice() override {}
+  void onResetDevice(bool /*recompile*/) override {}
+
+  int binds = 0;
+  int bodies = 0;
+  mutable int textureWalks = 0;
+
+ private:
+  std::shared_ptr<d3d::Effect> m_effect;
+  std::vector<TextureParameter> m_textures;
+};
+
+TEST_F(RendererDX9Frame, TheGeometrySlotsRunEveryPassOfTheCurrentEffectAndCacheTheTextureSet) {
+  ASSERT_TRUE(Start());
+  RendererDX9& renderer = Renderer();
+  crv::Pointer<TwoPassEffect> effect(new TwoPassEffect(Device()));
+  ASSERT_NE(effect->d3dEffect(), nullptr);
+  crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
+  crv::Pointer<crv::ShaderParametersSet> set(new crv::ShaderParametersSet());
+  // Nothing is active yet: the pass and end slots do nothing.
+  renderer.beginFirstPass();
+  renderer.endPass();
+  renderer.endEffect();
+  renderer.setShader(effect.get());
+  renderer.setTextures(set.get());
+  renderer.setTextures(set.get());
+  EXPECT_EQ(effect->textureWalks, 1) << "the same set is bound once";
+  renderer.setVertices(vertices.get());
+  renderer.setVertices(vertices.get());
+  EXPECT_EQ(effect->binds, 2) << "vertices are bound every time";
+  crv::GeometryBody body;
+  renderer.beginScene();
+  EXPECT_EQ(renderer.beginEffect(), 2);
+  renderer.drawBody(&body, 0, 1);
+  EXPECT_EQ(effect->bodies, 1);
+  renderer.beginFirstPass();
+  const uint32_t commits = effect->d3dEffect()->CommitCount();
+  renderer.drawBodyInPass(&body, 0, 1);
+  renderer.drawBodyInPass(&body, 0, 1);
+  EXPECT_EQ(effect->d3dEffect()->CommitCount(), commits + 2);
+  EXPECT_EQ(effect->bodies, 3);
+  renderer.endPass();
+  renderer.endEffect();
+  // Ended: a body drawn now reaches nothing.
+  renderer.drawBody(&body, 0, 1);
+  EXPECT_EQ(effect->bodies, 3);
+  renderer.endScene();
+  renderer.setShader(nullptr);
 }
 
 }  // namespace
