@@ -7,7 +7,11 @@
 #include "app/Hooks/AppMemory.h"
 #include "app/Hooks/Diagnostics.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/EngineStartUpNames.h"
+#if defined(FIELDRUN_BACKEND_DX9)
+#include "engine/dx9/BackEndDX9.h"
+#endif
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Registrations/LogicStartUpNames.h"
 #include "zorez/Log/kvLog.h"
@@ -59,6 +63,10 @@ int main() {
     return kStartUpRefused;
   }
   dsp::GetGameTweakables();
+#if defined(FIELDRUN_BACKEND_DX9)
+  // This program draws through the Direct3D 9 back end; the stand-in's renderer is not used.
+  crv::EngineBackEnd::install(&crv::BackEndDX9());
+#endif
   // Every console variable is a switch now: the command line can be checked.
   const startup::SwitchCheck switches = startup::CheckSwitches(kv::kvCommandLine::Instance());
   if (switches.outcome == startup::SwitchCheck::Outcome::ShowHelp) {

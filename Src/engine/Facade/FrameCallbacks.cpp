@@ -24,6 +24,8 @@ crvMain* RunningEngine() {
 void FrameMove(double /*time*/, float /*elapsed*/) {
   crvMain* engine = RunningEngine();
   if (engine == nullptr) return;
+  // A back end with its own framework moves its frames itself, inside its frame.
+  if (crvMain::pRenderer->drivesFrameMove()) return;
   Timer* timer = getEngineTimer();
   timer->update();
   if (crvMain::pRenderer->deviceLost()) {

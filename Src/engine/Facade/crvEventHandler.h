@@ -16,8 +16,13 @@
 namespace crv::EngineEvent {
 inline constexpr int32_t kDeviceCreated = 0;
 inline constexpr int32_t kDeviceReset = 1;
+inline constexpr int32_t kDeviceLost = 2;
+inline constexpr int32_t kDeviceDestroyed = 3;
 inline constexpr int32_t kFrameMove = 4;
 inline constexpr int32_t kFrameMoveSceneUpdated = 5;
+inline constexpr int32_t kShadowMapDrawn = 6;
+inline constexpr int32_t kWaterHazeDrawn = 7;
+inline constexpr int32_t kWaterReflectionDrawn = 8;
 inline constexpr int32_t kScenePassesDone = 9;
 inline constexpr int32_t kMouse = 15;
 inline constexpr int32_t kKeyboard = 16;

@@ -332,6 +332,9 @@ class Renderer : public crvEventHandler {
   // One frame of the framework's loop; while the device is lost the frame moves with event 25.
   virtual void frame() = 0;
   virtual bool deviceLost() const = 0;
+  // True when the back end's own framework moves the frame (timer, events 4, 5 and 25, the scene
+  // update): the facade's frame move then leaves it to it.
+  virtual bool drivesFrameMove() const { return false; }
   // Measures a text with font `fontId` (ids 0 and unknown measure nothing); an empty text gives
   // an empty rectangle at its left and top.
   virtual void getRenderFontTextRect(crvRect* inOut, int32_t fontId, const char16_t* text);
@@ -643,6 +646,10 @@ class Renderer : public crvEventHandler {
   // The first removed (null) entry, else the table's size.
   int32_t firstFreeConstructedTexture() const;
   r_ConstructedTexture* mutableConstructedTexture(int32_t id);
+  // The pass the back end draws now (0 none, 1 static shadow map ... 5 main scene).
+  void setRenderPass(int32_t pass) { m_renderPass = pass; }
+  // Every constructed texture not yet pending is queued to be built again (a new device's).
+  void queueAllConstructedTextures();
   // The current cursor shows another frame of its animation (the back end's cursor texture).
   virtual void applyCursorFrame(const CursorEntry& /*entry*/, int32_t /*frame*/) {}
   // Discards the queue undrawn and empties the text buffer.

@@ -50,6 +50,15 @@ int32_t Renderer::placeConstructedTexture(int32_t id, const crvTextureInitParams
   return id;
 }
 
+void Renderer::queueAllConstructedTextures() {
+  for (const std::unique_ptr<r_ConstructedTexture>& slot : m_constructedTextures) {
+    if (!slot) continue;
+    if (std::find(m_pendingConstructions.begin(), m_pendingConstructions.end(), slot.get()) == m_pendingConstructions.end()) {
+      m_pendingConstructions.push_back(slot.get());
+    }
+  }
+}
+
 int32_t Renderer::firstFreeConstructedTexture() const {
   const auto free = std::find(m_constructedTextures.begin(), m_constructedTextures.end(), nullptr);
   return static_cast<int32_t>(free - m_constructedTextures.begin());

@@ -1,0 +1,278 @@
+#pragma once
+// crv::RendererDX9: the Direct3D 9 renderer of `fieldrun`. The engine makes it through the back
+// end (BackEndDX9.h), calls initialize once and remapClassIds; from then on the sample framework
+// (platform/D3D9/SampleFramework.h) owns the window, the device and its loss and reset, and calls
+// back into the renderer for every frame and every device event:
+//   frame move: the engine timer, event 25 alone while the device is missing or lost, else event
+//     4, the effects factory, updateScene, event 5;
+//   frame render: renderFrame (the passes with events 6-9 and 20 between them), then present;
+//   device created / reset: the device objects are made again, events 0 / 1, then 19;
+//   device lost / destroyed: events 2 / 3, then every device object is given up.
+// It keeps the back end's three registries (textures, effects, vertex sets) and drives their
+// device cycle, the eight state blocks and the state manager every effect shares, and the
+// drawing-state cache of the geometry slots (85-95).
+// The shadow, water, snapshot, text, display-mode and loading Parts of this back end arrive in
+// their own files; until then their slots keep the values they are given and draw nothing.
+// Rules: main thread only; exactly one renderer (Renderer::pRenderer) while it lives.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Renderer/Renderer.h"
+#include "engine/dx9/DeviceOwnerDX9.h"
+#include "engine/dx9/StateBlockDX9.h"
+
+namespace platform::d3d9 {
+class Effect;
+class EffectPool;
+class SampleFramework;
+struct DeviceCaps;
+struct DeviceSettings;
+struct SurfaceDesc;
+}  // namespace platform::d3d9
+
+namespace crv {
+
+class crvStateManagerDX9;
+class EffectSeamDX9;
+
+// The user data of engine events 7, 8, 9 and 20: the view and projection of the pass, and
+// pointers to them.
+struct FrameMatrices {
+  const float* pView = nullptr;
+  const float* pProjection = nullptr;
+  float view[16] = {};
+  float projection[16] = {};
+};
+
+class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
+ public:
+  static constexpr const char* kTypeName = "class crv::RendererDX9";
+  static constexpr uint32_t kClearColor = 0xFF5891F0u;
+  static constexpr int32_t kStateBlocks = 8;
+  // The blocks the renderer fills (5 and 7 stay empty).
+  enum Block : int32_t { kDefaults = 0, kFog = 1, kLinearFilters = 2, kAlphaBlend = 3, kAlphaBlendNoAlphaWrite = 4,
+                         kScreenCopy = 6 };
+  // The pause that ends initialize (the device settles before the first frame); tests replace it.
+  static constexpr uint32_t kSettleMilliseconds = 2000;
+  using SleepFunction = void (*)(uint32_t milliseconds);
+  static void setSleepFunction(SleepFunction sleep);
+
+  RendererDX9();
+  ~RendererDX9() override;
+
+  // ---- DeviceOwnerDX9.
+  platform::d3d9::Device* getDevice() const override { return m_device; }
+  VertexBuffersManager* getVertexBuffersManager() override { return m_vertexBuffersManager.get(); }
+  std::shared_ptr<platform::d3d9::VertexBuffer> createVertexBuffer(uint32_t length) override;
+
+  // ---- The slots (Renderer.h gives their contracts), in slot order.
+  void handleEvent(int32_t event, int32_t subCommand, void* data) override;
+  void releaseResources() override;
+  void detachConstructedTextures() override;
+  void attachConstructedTextures() override;
+  void renderWaterPasses(SceneManager* scene) override;
+  void setCloudsParams(const crvVec3& centre, float distance) override;
+  void refreshShadowMaps() override {}
+  void buildConstructedTexture(r_ConstructedTexture* texture) override;
+  void drawInterface(const r_SpriteData* sprite, bool flat) override;
+  Texture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+                               int32_t hotSpotX, int32_t hotSpotY) override;
+  void printResourceStats() override {}
+  void clearRenderLists() override;
+  void holdNamedResources() override;
+  void toggleFullScreen() override;
+  bool initialize(const crvEngineInitParams& params) override;
+  void clearScene() override;
+  bool enumDisplayModes(int32_t minWidth, int32_t minHeight, std::vector<DisplayMode>& modes) override;
+  void getDisplaySettings(DisplaySettings& out) const override { out = m_displaySettings; }
+  void changeDisplayMode(const DisplaySettings& request) override;
+  bool isCSAASupported() const override { return m_csaaSupported; }
+  void setGamma(float gamma) override;
+  uint32_t getMaxAnisotropy() const override;
+  void setAnisotropy(int32_t level) override;
+  void setShadowMapSize(int32_t /*size*/, int32_t /*flag*/) override {}
+  void renderShadowMap(SceneManager* scene) override;
+  void renderStaticShadowMap(SceneManager* /*scene*/) override {}
+  void renderTopDownMap(SceneManager* /*scene*/) override {}
+  void renderSunOcclusion(SceneManager* /*scene*/) override {}
+  void renderSceneUpSnapshot(SceneManager* /*scene*/) override {}
+  void setFogColor(float red, float green, float blue) override;
+  bool beginScene() override;
+  void clear() override;
+  void endScene() override;
+  void computeProjection() override;
+  void setViewport(int32_t width, int32_t height) override;
+  void computeView() override;
+  void updateLightConstants() override;
+  int32_t showCursor() override;
+  int32_t hideCursor() override;
+  bool copyRect(Texture* destination, const char16_t* sourceFile, const crvRect* destinationRect,
+                const crvRect* sourceRect) override;
+  int32_t renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) override;
+  Vertices* getVertices(const char16_t* name) override { return m_vertices.findByName(name); }
+  void addVerticesToContainer(Vertices* vertices) override { m_vertices.add(vertices); }
+  void removeVerticesFromContainer(Vertices* vertices) override { m_vertices.remove(vertices); }
+  // The pool's slots count the live vertex sets in verticesInUse.
+  void addVerticesToPool(Vertices* vertices) override;
+  void removeVerticesFromPool(Vertices* vertices) override;
+  Texture* findTextureByName(const char16_t* name) override { return m_textures.findByName(name); }
+  void addTextureToContainer(Texture* texture) override { m_textures.add(texture); }
+  void removeTextureFromContainer(Texture* texture) override { m_textures.remove(texture); }
+  void addTextureToPool(Texture* texture) override { m_textures.pool().add(texture); }
+  void removeTextureFromPool(Texture* texture) override { m_textures.pool().remove(texture); }
+  Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
+  bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
+  int32_t createUpdatableTexture(const crvTextureInitParams& params) override;
+  const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
+  const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
+  void buildTerrainHeightTexture() override {}
+  int32_t getRenderFontID(Texture* fontTexture) override;
+  int32_t getRenderFontID(const crvFontParams& params) override;
+  Shader* findEffectByName(const char16_t* name) override { return m_effects.findByName(name); }
+  void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
+  void addEffectToPool(Shader* shader) override { m_effects.pool().add(shader); }
+  void removeEffectFromPool(Shader* shader) override;
+  void replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) override;
+  bool isShaderModel3() const override { return m_shaderModel3; }
+  int32_t countVertices() const override { return m_vertices.pool().countLive(); }
+  int32_t countTextures() const override { return m_textures.pool().countLive(); }
+  int32_t countEffects() const override { return m_effects.pool().countLive(); }
+  void updateScene(float gameTime, float frameTime, SceneManager* scene) override;
+  void renderFrame(SceneManager* scene, bool interfaceOnly) override;
+  void enableSceneRender(bool enable) override { m_sceneRenderEnabled = enable; }
+  int32_t beginEffect() override;
+  void beginFirstPass() override;
+  void endPass() override;
+  void setVertices(Vertices* vertices) override;
+  void drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
+  void drawBodyInPass(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) override;
+  void endEffect() override;
+  void setShader(Shader* shader) override;
+  void setBodyParameters(GeometryBody* body) override;
+  void setTextures(ShaderParametersSet* parameters) override;
+  void drawVertices(Vertices* vertices, int32_t startIndex, int32_t primitiveCount) override;
+  int32_t saveScreen(const char16_t* file, int32_t format) override;
+  // 101-104: the device cycle (the framework's callbacks call them).
+  virtual void onDeviceCreated(platform::d3d9::Device& device, const platform::d3d9::SurfaceDesc& backBuffer);
+  virtual void onDeviceDestroyed();
+  virtual void onDeviceReset(platform::d3d9::Device& device, const platform::d3d9::SurfaceDesc& backBuffer);
+  virtual void onDeviceLost();
+  // 107-108: free buffers over the buffer store's classes (vertex, index).
+  virtual int32_t freeVertexBufferCount() const;
+  virtual int32_t freeIndexBufferCount() const;
+
+  // ---- The back ends' operations beside the slots.
+  // 24 -> 25 vertices, 32 -> 35 shader, 34 -> 36 effect shader, 38 -> 39 texture.
+  void remapClassIds(ClassIdFactory& factory) override;
+  // One frame of the framework: a lost device is looked after, else frame move, frame render and
+  // present.
+  void frame() override;
+  bool drivesFrameMove() const override { return true; }
+  // The device is missing or reports itself lost.
+  bool deviceLost() const override;
+  void* getDevice() override { return m_device; }
+  void* getDeviceSurface() override { return nullptr; }
+  bool isFeatureSupported() const override { return m_device != nullptr; }
+  // Draws only the interface outside the framework's loop and presents.
+  int32_t renderFrameNow(int32_t first, int32_t value) override;
+
+  // ---- The framework's frame move (what frame() runs before the frame render).
+  void frameMove(double time, float elapsed);
+
+  // ---- What the tests and the other Parts of the back end read.
+  platform::d3d9::SampleFramework& framework() { return *m_framework; }
+  crvStateManagerDX9* stateManager() const { return m_stateManager.get(); }
+  const StateBlockDX9& stateBlock(int32_t index) const { return m_stateBlocks[static_cast<size_t>(index)]; }
+  // Applies a block through the state manager (nothing without a device or outside 0-7).
+  void applyStateBlock(int32_t index);
+  // How often each block was applied (to see that cached slots do not apply them again).
+  int32_t stateBlockApplies(int32_t index) const { return m_stateBlockApplies[static_cast<size_t>(index)]; }
+  bool deviceNotReady() const { return m_deviceNotReady; }
+  bool sceneRenderEnabled() const { return m_sceneRenderEnabled; }
+  const FrameMatrices& frameMatrices() const { return m_frameMatrices; }
+  const float* cloudShiftVec() const { return m_cloudShiftVec; }
+  void setCloudShift(float x, float z) {
+    m_cloudShiftVec[0] = x;
+    m_cloudShiftVec[1] = z;
+  }
+  const float* cloudsParams() const { return m_cloudsParams; }
+  const float* globalDiffuse() const { return m_globalDiffuse; }
+  const float* globalAmbient() const { return m_globalAmbient; }
+  const float* globalShadowAmbient() const { return m_globalShadowAmbient; }
+  int32_t verticesInUse() const { return m_verticesInUse; }
+  Shader* currentShader() const { return m_currentShader; }
+  Vertices* currentVertices() const { return m_currentVertices; }
+  ShaderParametersSet* currentTextureSet() const { return m_currentTextureSet; }
+  // How often full screen was toggled since construction.
+  int32_t fullScreenToggles() const { return m_fullScreenToggles; }
+  ResourcesContainer<Texture>& textureContainer() { return m_textures; }
+  ResourcesContainer<Shader>& effectContainer() { return m_effects; }
+  ResourcesContainer<Vertices>& verticesContainer() { return m_vertices; }
+
+ protected:
+  // Creates the device from displaySettings (with the framework's search for valid settings when
+  // the first creation fails); false when no device could be made.
+  virtual bool createDevice();
+  platform::d3d9::DeviceSettings deviceSettingsFrom(const DisplaySettings& settings) const;
+
+ private:
+  // Fills the eight blocks for the current device, block 0 from its fixed defaults.
+  void buildStateBlocks();
+  void buildFogBlock();
+  void loadGlobalsEffect();
+  void releaseGlobalsEffect();
+  // displaySettings read back from the framework's current device settings.
+  void readDisplaySettings();
+  void forgetDrawingState();
+  // What a loss and a destruction both give up (the vertex sets aside).
+  void releaseDeviceObjects();
+  void installFrameworkCallbacks();
+  void raise(int32_t event, void* data);
+  EffectSeamDX9* effectOf(Shader* shader) const;
+  void drawIndexed(int32_t startIndex, int32_t primitiveCount);
+
+  platform::d3d9::Device* m_device = nullptr;
+  std::unique_ptr<platform::d3d9::SampleFramework> m_framework;
+  std::array<StateBlockDX9, kStateBlocks> m_stateBlocks;
+  std::array<int32_t, kStateBlocks> m_stateBlockApplies{};
+  std::shared_ptr<crvStateManagerDX9> m_stateManager;
+  bool m_shaderModel3 = false;
+  FrameMatrices m_frameMatrices;
+  bool m_deviceNotReady = true;
+  bool m_csaaSupported = false;
+  std::unique_ptr<platform::d3d9::EffectPool> m_globalsEffectPool;
+  std::shared_ptr<platform::d3d9::Effect> m_globalsEffect;
+  // The drawing-state cache of slots 85-95 (not owned), with the active effect and its passes.
+  Vertices* m_currentVertices = nullptr;
+  ShaderParametersSet* m_currentTextureSet = nullptr;
+  Shader* m_currentShader = nullptr;
+  platform::d3d9::Effect* m_activeEffect = nullptr;
+  uint32_t m_activePasses = 0;
+  std::unique_ptr<VertexBuffersManager> m_vertexBuffersManager;
+  // Shared shader parameter values the globals effect's binder sends.
+  float m_shadowProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float m_shadowScaleMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float m_cameraProjectedPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float m_sunLightDirection[4] = {0.0f, -1.0f, 0.0f, 1.0f};
+  float m_globalAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+  float m_globalShadowAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+  float m_globalDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+  float m_cloudShiftVec[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  float m_cloudsParams[4] = {512.0f, 512.0f, 200.0f, 1.0f};
+  int32_t m_verticesInUse = 0;
+  DisplaySettings m_displaySettings;
+  bool m_multithreadedDevice = false;
+  uint32_t m_anisotropy = 0;
+  bool m_sceneRenderEnabled = true;
+  int32_t m_fullScreenToggles = 0;
+  float m_gamma = 1.0f;
+  // The back end's registries: textures (of TextureDX9), effect shaders and vertex sets (of
+  // VerticesDX9); a resource of another class in them takes no part in the device cycle.
+  ResourcesContainer<Texture> m_textures;
+  ResourcesContainer<Shader> m_effects;
+  ResourcesContainer<Vertices> m_vertices;
+};
+
+}  // namespace crv

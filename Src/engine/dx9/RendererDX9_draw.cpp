@@ -1,0 +1,166 @@
+// The geometry slots of the Direct3D 9 renderer (85-95) with their drawing-state cache, and the
+// debug geometry of renderBuffer.
+#include <vector>
+
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/ShaderParametersSet.h"
+#include "engine/dx9/EffectSeamDX9.h"
+#include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/TextureDX9.h"
+#include "engine/dx9/crvStateManagerDX9.h"
+#include "platform/D3D9/D3D9States.h"
+#include "platform/D3D9/D3DXEffect.h"
+
+namespace crv {
+namespace {
+
+namespace d3d = platform::d3d9;
+
+d3d::PrimitiveType PrimitiveOf(const Vertices& vertices) {
+  const int32_t code = vertices.getPrimitiveType();
+  return code >= 1 && code <= 6 ? static_cast<d3d::PrimitiveType>(code) : d3d::PrimitiveType::TriangleList;
+}
+
+uint32_t Unsigned(int32_t value) { return value > 0 ? static_cast<uint32_t>(value) : 0; }
+
+}  // namespace
+
+void RendererDX9::setShader(Shader* shader) {
+  if (shader == m_currentShader) return;
+  applyStateBlock(kDefaults);
+  applyStateBlock(kFog);
+  m_currentShader = shader;
+  m_currentTextureSet = nullptr;
+  m_currentVertices = nullptr;
+}
+
+void RendererDX9::setBodyParameters(GeometryBody* body) {
+  EffectSeamDX9* effect = effectOf(m_currentShader);
+  if (effect != nullptr && body != nullptr) effect->setBodyParameters(*body);
+}
+
+void RendererDX9::setTextures(ShaderParametersSet* parameters) {
+  if (parameters == m_currentTextureSet) return;
+  m_currentTextureSet = parameters;
+  EffectSeamDX9* effect = effectOf(m_currentShader);
+  d3d::Effect* d3dEffect = effect != nullptr ? effect->d3dEffect() : nullptr;
+  if (d3dEffect == nullptr) return;
+  for (const EffectSeamDX9::TextureParameter& p : effect->textureParameters()) {
+    Texture* texture = p.fixedTexture;
+    if (texture == nullptr && parameters != nullptr) texture = parameters->getTexture(p.stage);
+    // Textures of another back end have nothing to give the effect.
+    if (auto* dx9 = dynamic_cast<TextureDX9*>(texture)) d3dEffect->SetTexture(p.handle, dx9->getD3DTexture());
+  }
+}
+
+void RendererDX9::setVertices(Vertices* vertices) {
+  if (vertices == nullptr) return;
+  m_currentVertices = vertices;
+  if (EffectSeamDX9* effect = effectOf(m_currentShader)) effect->bindVertices(*vertices);
+}
+
+int32_t RendererDX9::beginEffect() {
+  EffectSeamDX9* effect = effectOf(m_currentShader);
+  m_activeEffect = effect != nullptr ? effect->d3dEffect() : nullptr;
+  m_activePasses = 0;
+  if (m_activeEffect == nullptr) return 0;
+  // Without saving device state: the renderer restores its own through blocks 0 and 1.
+  if (d3d::Failed(m_activeEffect->Begin(&m_activePasses, d3d::EffectFlags::DontSaveState))) m_activePasses = 0;
+  return static_cast<int32_t>(m_activePasses);
+}
+
+void RendererDX9::beginFirstPass() {
+  if (m_activeEffect != nullptr) m_activeEffect->BeginPass(0);
+}
+
+void RendererDX9::endPass() {
+  if (m_activeEffect != nullptr) m_activeEffect->EndPass();
+}
+
+void RendererDX9::endEffect() {
+  if (m_activeEffect != nullptr) m_activeEffect->End();
+  m_activeEffect = nullptr;
+  m_activePasses = 0;
+}
+
+void RendererDX9::drawIndexed(int32_t startIndex, int32_t primitiveCount) {
+  if (m_device == nullptr || m_currentVertices == nullptr) return;
+  m_device->DrawIndexedPrimitive(PrimitiveOf(*m_currentVertices), 0, 0, Unsigned(m_currentVertices->getUsedVertices()),
+                                 Unsigned(startIndex), Unsigned(primitiveCount));
+}
+
+void RendererDX9::drawBody(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) {
+  if (m_activeEffect == nullptr) return;
+  setBodyParameters(body);
+  for (uint32_t pass = 0; pass < m_activePasses; ++pass) {
+    m_activeEffect->BeginPass(pass);
+    drawIndexed(startIndex, primitiveCount);
+    m_activeEffect->EndPass();
+  }
+}
+
+void RendererDX9::drawBodyInPass(GeometryBody* body, int32_t startIndex, int32_t primitiveCount) {
+  if (m_activeEffect == nullptr) return;
+  setBodyParameters(body);
+  m_activeEffect->CommitChanges();
+  drawIndexed(startIndex, primitiveCount);
+}
+
+void RendererDX9::drawVertices(Vertices* vertices, int32_t startIndex, int32_t primitiveCount) {
+  if (vertices == nullptr || m_device == nullptr) return;
+  if (vertices != m_currentVertices) setVertices(vertices);
+  EffectSeamDX9* effect = effectOf(m_currentShader);
+  d3d::Effect* d3dEffect = effect != nullptr ? effect->d3dEffect() : nullptr;
+  if (d3dEffect == nullptr) return;
+  uint32_t passes = 0;
+  if (d3d::Failed(d3dEffect->Begin(&passes, d3d::EffectFlags::DontSaveState))) return;
+  for (uint32_t pass = 0; pass < passes; ++pass) {
+    d3dEffect->BeginPass(pass);
+    // A set with triangles draws indexed; one of loose vertices as a list of its vertices.
+    if (!vertices->indices.empty()) {
+      drawIndexed(startIndex, primitiveCount);
+    } else if (vertices->getUsedVertices() > 0) {
+      m_device->DrawPrimitive(PrimitiveOf(*vertices), 0, Unsigned(vertices->getUsedVertices()) / 3);
+    }
+    d3dEffect->EndPass();
+  }
+  d3dEffect->End();
+}
+
+int32_t RendererDX9::renderBuffer(const crvVec3* positions, const uint32_t* colours, int32_t type, int32_t count) {
+  if (m_device == nullptr || positions == nullptr || colours == nullptr || count <= 0) return 0;
+  uint32_t primitives = 0;
+  switch (static_cast<d3d::PrimitiveType>(type)) {
+    case d3d::PrimitiveType::PointList: primitives = static_cast<uint32_t>(count); break;
+    case d3d::PrimitiveType::LineList: primitives = static_cast<uint32_t>(count / 2); break;
+    case d3d::PrimitiveType::TriangleList: primitives = static_cast<uint32_t>(count / 3); break;
+    default: return 0;  // the only types a caller may pass
+  }
+  if (primitives == 0) return 0;
+  struct DebugVertex {
+    float x, y, z;
+    uint32_t colour;
+  };
+  static_assert(sizeof(DebugVertex) == 16);
+  std::vector<DebugVertex> vertices(static_cast<size_t>(count));
+  for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = {positions[i].x, positions[i].y, positions[i].z, colours[i]};
+  d3d::Matrix view, projection;
+  for (int i = 0; i < 16; ++i) {
+    view.m[i / 4][i % 4] = viewMatrix().m[i];
+    projection.m[i / 4][i % 4] = projectionMatrix().m[i];
+  }
+  m_device->SetTransform(d3d::TransformState::View, view);
+  m_device->SetTransform(d3d::TransformState::Projection, projection);
+  m_device->SetTransform(d3d::TransformState::World, d3d::MatrixIdentity());
+  if (m_stateManager) {
+    m_stateManager->SetRenderState(d3d::RenderState::ZEnable, 0);
+  } else {
+    m_device->SetRenderState(d3d::RenderState::ZEnable, 0);
+  }
+  constexpr uint32_t kPositionDiffuse = 0x002 | 0x040;  // XYZ | DIFFUSE
+  m_device->SetFVF(kPositionDiffuse);
+  m_device->DrawPrimitiveUP(static_cast<d3d::PrimitiveType>(type), primitives, vertices.data(), sizeof(DebugVertex));
+  return static_cast<int32_t>(primitives);
+}
+
+}  // namespace crv

@@ -1,0 +1,214 @@
+// The frame of the Direct3D 9 renderer: the framework's frame move, the scene update, the render
+// passes with the engine events between them, the camera matrices and the shared light and cloud
+// values.
+#include <cmath>
+
+#include "engine/Core/LogOutput.h"
+#include "engine/Core/Timer.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/FacadeEngine.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Facade/crvEventHandler.h"
+#include "engine/Landscape/EngineMessages.h"
+#include "engine/Scene/EffectsFactory.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/crvStateManagerDX9.h"
+#include "platform/D3D9/FrameworkTimes.h"
+#include "platform/D3D9/SampleFramework.h"
+
+namespace crv {
+namespace {
+
+namespace d3d = platform::d3d9;
+
+// A cloud shift component moved by `step` stays in [0, 2): the shift is periodic, and a long
+// frame (or a fast wind) must not carry it past the range the effects sample.
+float WrapCloudShift(float value, float step) {
+  float moved = std::fmod(value + step, 2.0f);
+  if (moved < 0.0f) moved += 2.0f;
+  return moved < 2.0f ? moved : 0.0f;
+}
+
+d3d::Matrix ToMatrix(const STRIDE_FLOAT16& m) {
+  d3d::Matrix out;
+  for (int i = 0; i < 16; ++i) out.m[i / 4][i % 4] = m.m[i];
+  return out;
+}
+
+}  // namespace
+
+bool RendererDX9::deviceLost() const {
+  return m_device == nullptr || m_device->TestCooperativeLevel() == d3d::Result::DeviceLost;
+}
+
+void RendererDX9::frame() {
+  const platform::FrameworkTimeValues times = platform::GetFrameworkTimes();
+  // A lost device still moves the frame (event 25 alone); the framework then looks after the
+  // loss, and resets the device once it may.
+  if (deviceLost()) frameMove(times.time, times.elapsedTime);
+  m_framework->Render3DEnvironment(times.elapsedTime);
+}
+
+void RendererDX9::frameMove(double time, float /*elapsed*/) {
+  crvMain* engine = crvMain::current;
+  if (engine == nullptr) return;
+  Timer* timer = getEngineTimer();
+  timer->update();
+  if (deviceLost()) {
+    engine->invokeEvent(EngineEvent::kFrameMoveDeviceLost, 0, crvMain::pSceneManager);
+    return;
+  }
+  const float gameTime = timer->getGameTime();
+  const float frameTime = timer->getFrameTime();
+  if (corvidEngPostProcess* post = facade::CurrentPostProcess()) post->update(static_cast<float>(time));
+  engine->invokeEvent(EngineEvent::kFrameMove, 0, crvMain::pSceneManager);
+  // A handler of the frame move may have shut the engine down.
+  if (crvMain::current != engine) return;
+  if (crvMain::pEffFactory != nullptr) crvMain::pEffFactory->update(gameTime);
+  updateScene(gameTime, frameTime, crvMain::pSceneManager);
+  engine->invokeEvent(EngineEvent::kFrameMoveSceneUpdated, 0, crvMain::pSceneManager);
+}
+
+void RendererDX9::updateScene(float gameTime, float frameTime, SceneManager* scene) {
+  Renderer::updateScene(gameTime, frameTime, scene);
+  if (!m_sceneRenderEnabled) return;
+  crvInvokeEngineEventPoint(EngineMessageKind::kSceneUpdate, 0, gameTime, frameTime, 0.0f);
+  m_cloudShiftVec[0] = WrapCloudShift(m_cloudShiftVec[0], frameTime * clouds().speedX);
+  m_cloudShiftVec[1] = WrapCloudShift(m_cloudShiftVec[1], frameTime * clouds().speedZ);
+  if (m_device == nullptr || scene == nullptr) return;
+  // The shadow camera's fitting and collection arrive with the shadow passes.
+  if (Camera1* camera = getCurrentCamera()) {
+    camera->clearRenderList();
+    scene->collectVisible(camera);
+  }
+}
+
+void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
+  if (m_deviceNotReady) return;
+  beginScene();
+  clear();
+  if (m_sceneRenderEnabled) {
+    if (!interfaceOnly) {
+      renderStaticShadowMap(scene);
+      renderShadowMap(scene);
+      renderSceneUpSnapshot(scene);
+      renderWaterPasses(scene);
+      setRenderPass(5);
+      Camera1* camera = getCurrentCamera();
+      if (camera != nullptr) camera->renderList();
+      for (int i = 0; i < 16; ++i) {
+        m_frameMatrices.view[i] = viewMatrix().m[i];
+        m_frameMatrices.projection[i] = projectionMatrix().m[i];
+      }
+      applyStateBlock(kDefaults);
+      raise(EngineEvent::kScenePassesDone, &m_frameMatrices);
+      if (camera != nullptr && crvMain::current != nullptr) camera->renderSecondList();
+      setRenderPass(0);
+      m_currentShader = nullptr;
+      crvInvokeEngineEvent(EngineMessageKind::kScenePassesDone, 0, nullptr);
+      renderSunOcclusion(scene);
+    }
+    if (Camera1* main = getMainCamera()) main->clearRenderList();
+  }
+  raise(EngineEvent::kDrawInterface, &m_frameMatrices);
+  // The interface's pass may have shut the engine down.
+  if (crvMain* engine = crvMain::current) engine->drawStatistics();
+  buildPendingTextures();
+  flushDrawQueue();
+  endScene();
+  if (interfaceOnly && m_device != nullptr) m_device->Present();
+}
+
+int32_t RendererDX9::renderFrameNow(int32_t /*first*/, int32_t /*value*/) {
+  if (m_deviceNotReady) return 0;
+  renderFrame(crvMain::pSceneManager, true);
+  return 1;
+}
+
+bool RendererDX9::beginScene() { return m_device != nullptr && d3d::Succeeded(m_device->BeginScene()); }
+
+void RendererDX9::clear() {
+  if (m_device == nullptr) return;
+  constexpr uint32_t kTargetDepthStencil = 7;
+  m_device->Clear(0, nullptr, kTargetDepthStencil, clearColor(), 1.0f, 0);
+}
+
+void RendererDX9::endScene() {
+  if (m_device != nullptr) m_device->EndScene();
+}
+
+// ---- camera matrices
+
+void RendererDX9::computeView() {
+  updateViewMatrix();
+  if (m_device != nullptr) m_device->SetTransform(d3d::TransformState::View, ToMatrix(viewMatrix()));
+}
+
+void RendererDX9::computeProjection() {
+  updateProjectionMatrix();
+  if (m_device != nullptr &&
+      d3d::Failed(m_device->SetTransform(d3d::TransformState::Projection, ToMatrix(projectionMatrix())))) {
+    crvLogOutput(u"SUCCEEDED(ms_hResult)");
+  }
+}
+
+void RendererDX9::setViewport(int32_t width, int32_t height) {
+  Camera1* camera = getCurrentCamera();
+  if (camera == nullptr || m_device == nullptr) return;
+  // The camera's fractions are (left, right, top, bottom) measured up from the bottom edge; the
+  // device's rows count down from the top.
+  const std::array<float, 4>& f = camera->getViewport();
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  d3d::Viewport viewport;
+  viewport.x = static_cast<uint32_t>(std::max(0.0f, f[0] * w));
+  viewport.y = static_cast<uint32_t>(std::max(0.0f, (1.0f - f[2]) * h));
+  viewport.width = static_cast<uint32_t>(std::max(0.0f, (f[1] - f[0]) * w));
+  viewport.height = static_cast<uint32_t>(std::max(0.0f, (f[2] - f[3]) * h));
+  viewport.minZ = 0.0f;
+  viewport.maxZ = 1.0f;
+  if (d3d::Failed(m_device->SetViewport(viewport))) crvLogOutput(u"SUCCEEDED(ms_hResult)");
+}
+
+// ---- shared light, cloud and fog values
+
+void RendererDX9::updateLightConstants() {
+  const SunRecord& light = sun();
+  const auto fill = [](float* out, const crvVec3& colour) {
+    out[0] = colour.x;
+    out[1] = colour.y;
+    out[2] = colour.z;
+    out[3] = 1.0f;
+  };
+  fill(m_globalDiffuse, light.diffuse);
+  fill(m_globalAmbient, light.ambient);
+  fill(m_globalShadowAmbient, light.shadowAmbient);
+}
+
+void RendererDX9::setCloudsParams(const crvVec3& centre, float distance) {
+  m_cloudsParams[0] = centre.x;
+  m_cloudsParams[1] = centre.z;
+  m_cloudsParams[2] = distance;
+}
+
+void RendererDX9::setFogColor(float red, float green, float blue) {
+  Renderer::setFogColor(red, green, blue);
+  buildFogBlock();
+}
+
+void RendererDX9::handleEvent(int32_t event, int32_t subCommand, void* data) {
+  Renderer::handleEvent(event, subCommand, data);
+  if (event == EngineEvent::kResourcesRecreated && m_device != nullptr) readDisplaySettings();
+  // Event 18 with the sun-occlusion flag: the occlusion query is made again when next needed
+  // (it arrives with the sun occlusion pass).
+}
+
+void RendererDX9::toggleFullScreen() {
+  if (m_device == nullptr) return;
+  ++m_fullScreenToggles;
+  m_framework->ToggleFullScreen();
+  readDisplaySettings();
+}
+
+}  // namespace crv

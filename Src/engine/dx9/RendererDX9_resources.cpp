@@ -1,0 +1,173 @@
+// The Direct3D 9 renderer's registries and scene resources, and the slots whose passes arrive
+// with their own Parts of this back end (shadows, water, texts and sprites, display modes,
+// loading): until then they keep what they are given and draw nothing.
+#include <algorithm>
+
+#include "engine/Renderer/MetaShader.h"
+#include "engine/Scene/AnimationTrack.h"
+#include "engine/dx9/CursorTextureDX9.h"
+#include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/TextureDX9.h"
+#include "engine/dx9/VertexBuffersManager.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9States.h"
+#include "platform/D3D9/SampleFramework.h"
+
+namespace crv {
+
+namespace d3d = platform::d3d9;
+
+void RendererDX9::addVerticesToPool(Vertices* vertices) {
+  const size_t before = m_vertices.pool().elements().size();
+  m_vertices.pool().add(vertices);
+  // A set the pool refused (none, or one read with a scene) is not in use here.
+  if (m_vertices.pool().elements().size() > before) ++m_verticesInUse;
+}
+
+void RendererDX9::removeVerticesFromPool(Vertices* vertices) {
+  if (vertices == m_currentVertices) m_currentVertices = nullptr;
+  const size_t before = m_vertices.pool().elements().size();
+  m_vertices.pool().remove(vertices);
+  if (m_vertices.pool().elements().size() < before) --m_verticesInUse;
+}
+
+void RendererDX9::removeEffectFromPool(Shader* shader) {
+  if (shader == m_currentShader) {
+    m_currentShader = nullptr;
+    m_activeEffect = nullptr;
+    m_activePasses = 0;
+  }
+  m_effects.pool().remove(shader);
+}
+
+void RendererDX9::replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) {
+  for (Shader* shader : m_effects.pool().elements()) {
+    if (shader != nullptr) shader->replaceTexture(newTexture, oldTexture);
+  }
+}
+
+void RendererDX9::clearScene() {
+  Renderer::clearScene();
+  m_textures.clear();
+  m_effects.clear();
+  m_vertices.clear();
+  for (size_t i = 0; i < cursorCount(); ++i) {
+    const CursorEntry* entry = cursor(static_cast<int32_t>(i));
+    if (auto* frames = entry != nullptr ? dynamic_cast<CursorTextureDX9*>(entry->texture.get()) : nullptr) {
+      frames->releaseFrames();
+    }
+  }
+  if (m_vertexBuffersManager) m_vertexBuffersManager->releaseAll();
+  forgetDrawingState();
+}
+
+void RendererDX9::clearRenderLists() {
+  metaShaders().clear();
+  shaderParametersSets().clear();
+  animationTracks().clear();
+  forgetAnimationFiles();
+  m_textures.clear();
+  m_effects.clear();
+  m_vertices.clear();
+  forgetDrawingState();
+}
+
+void RendererDX9::holdNamedResources() {
+  metaShaders().holdNamedResources();
+  shaderParametersSets().holdNamedResources();
+  m_textures.holdNamedResources();
+  m_effects.holdNamedResources();
+  m_vertices.holdNamedResources();
+}
+
+void RendererDX9::releaseResources() {
+  Renderer::releaseResources();
+  setTerrainTextureSourceA(nullptr);
+  setTerrainTextureSourceB(nullptr);
+  if (m_device != nullptr) m_device->EvictManagedResources();
+}
+
+void RendererDX9::detachConstructedTextures() {
+  for (size_t id = 0; id < constructedTextureCount(); ++id) {
+    const r_ConstructedTexture* constructed = constructedTexture(static_cast<int32_t>(id));
+    if (constructed == nullptr || !constructed->texture) continue;
+    m_textures.remove(constructed->texture.get());
+    m_textures.pool().remove(constructed->texture.get());
+  }
+}
+
+void RendererDX9::attachConstructedTextures() {
+  for (size_t id = 0; id < constructedTextureCount(); ++id) {
+    const r_ConstructedTexture* constructed = constructedTexture(static_cast<int32_t>(id));
+    if (constructed == nullptr || !constructed->texture) continue;
+    const auto& pooled = m_textures.pool().elements();
+    if (std::find(pooled.begin(), pooled.end(), constructed->texture.get()) == pooled.end()) {
+      m_textures.pool().add(constructed->texture.get());
+    }
+  }
+}
+
+int32_t RendererDX9::createUpdatableTexture(const crvTextureInitParams& params) {
+  if (const int32_t again = Renderer::createUpdatableTexture(params); again >= 0) return again;
+  // Id 0 answers a failure to the interface: new textures count from 1.
+  return placeConstructedTexture(std::max(1, firstFreeConstructedTexture()), params);
+}
+
+void RendererDX9::setAnisotropy(int32_t level) {
+  const uint32_t maximum = getMaxAnisotropy();
+  m_anisotropy = static_cast<uint32_t>(std::clamp<int32_t>(level, 0, static_cast<int32_t>(maximum)));
+  namespace ss = d3d::SamplerState;
+  constexpr uint32_t kLinear = 2, kAnisotropic = 3;
+  StateBlockDX9& defaults = m_stateBlocks[kDefaults];
+  defaults.setSamplerValue(ss::MinFilter, m_anisotropy > 1 ? kAnisotropic : kLinear);
+  defaults.setSamplerValue(ss::MaxAnisotropy, std::max<uint32_t>(1, m_anisotropy));
+}
+
+uint32_t RendererDX9::getMaxAnisotropy() const { return m_device != nullptr ? m_device->GetDeviceCaps().maxAnisotropy : 0; }
+
+void RendererDX9::setGamma(float gamma) { m_gamma = gamma; }
+
+bool RendererDX9::enumDisplayModes(int32_t /*minWidth*/, int32_t /*minHeight*/, std::vector<DisplayMode>& modes) {
+  modes.clear();
+  return false;
+}
+
+void RendererDX9::changeDisplayMode(const DisplaySettings& request) {
+  // Only the toggle switches between window and full screen; a size that is not positive is no size.
+  if (m_device == nullptr || request.width <= 0 || request.height <= 0) return;
+  DisplaySettings settings = request;
+  settings.fullScreen = m_displaySettings.fullScreen;
+  if (d3d::Succeeded(m_framework->CreateDeviceFromSettings(deviceSettingsFrom(settings), false))) readDisplaySettings();
+}
+
+int32_t RendererDX9::showCursor() { return m_device != nullptr && m_device->ShowCursor(true) ? 1 : 0; }
+int32_t RendererDX9::hideCursor() { return m_device != nullptr && m_device->ShowCursor(false) ? 1 : 0; }
+
+// ---- Slots of the passes and services still to come.
+
+void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {}
+void RendererDX9::renderShadowMap(SceneManager* /*scene*/) {}
+void RendererDX9::buildConstructedTexture(r_ConstructedTexture* /*texture*/) {}
+void RendererDX9::drawInterface(const r_SpriteData* /*sprite*/, bool /*flat*/) {}
+
+Texture* RendererDX9::createCursorTexture(const char16_t* /*image*/, int32_t /*frames*/, int32_t /*frameWidth*/,
+                                          int32_t /*frameHeight*/, int32_t /*hotSpotX*/, int32_t /*hotSpotY*/) {
+  return nullptr;
+}
+
+bool RendererDX9::copyRect(Texture* /*destination*/, const char16_t* /*sourceFile*/, const crvRect* /*destinationRect*/,
+                           const crvRect* /*sourceRect*/) {
+  return false;
+}
+
+Texture* RendererDX9::loadTextureFromFile(const char16_t* /*name*/, int32_t /*type*/, int32_t /*usage*/) { return nullptr; }
+
+bool RendererDX9::loadTextureInto(Texture* /*texture*/, const char16_t* /*name*/, int32_t /*type*/, int32_t /*usage*/) {
+  return false;
+}
+
+int32_t RendererDX9::getRenderFontID(Texture* /*fontTexture*/) { return 0; }
+int32_t RendererDX9::getRenderFontID(const crvFontParams& /*params*/) { return 0; }
+int32_t RendererDX9::saveScreen(const char16_t* /*file*/, int32_t /*format*/) { return 0; }
+
+}  // namespace crv
