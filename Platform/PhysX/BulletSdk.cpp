@@ -9,13 +9,12 @@
 namespace nxbullet {
 namespace {
 
+// Bullet's hook is global: every SDK alive at once shares the first one's allocator.
 NxUserAllocator* g_allocator = nullptr;
+int g_sdks = 0;
 
 void* AllocateThroughUser(size_t size) { return g_allocator->malloc(size); }
 void FreeThroughUser(void* memory) { g_allocator->free(memory); }
-
-class Sdk;
-Sdk* g_sdk = nullptr;
 
 class Sdk final : public NxPhysicsSDK {
  public:
@@ -69,11 +68,12 @@ class Sdk final : public NxPhysicsSDK {
   void release() override {
     m_scenes.clear();
     m_heightFields.clear();
-    g_sdk = nullptr;
-    // Every Bullet block went back above; later Bullet users get the plain allocator again.
-    btAlignedAllocSetCustom(nullptr, nullptr);
-    g_allocator = nullptr;
     delete this;
+    // With the last SDK every Bullet block went back; later Bullet users get the plain allocator.
+    if (--g_sdks == 0 && g_allocator != nullptr) {
+      btAlignedAllocSetCustom(nullptr, nullptr);
+      g_allocator = nullptr;
+    }
   }
 
  private:
@@ -93,11 +93,13 @@ NxRuntimeSettings& NxRuntime() {
 NxPhysicsSDK* NxCreatePhysicsSDK(uint32_t sdkVersion, NxUserAllocator* allocator, void* /*outputStream*/,
                                  const NxPhysicsSDKDesc& /*desc*/) {
   using namespace nxbullet;
-  if (sdkVersion != NX_PHYSICS_SDK_VERSION || NxRuntime().runtimeMissing || g_sdk != nullptr) return nullptr;
-  if (allocator != nullptr) {
+  if (sdkVersion != NX_PHYSICS_SDK_VERSION || NxRuntime().runtimeMissing) return nullptr;
+  // Bullet's blocks of live SDKs came from one allocator (or none): another cannot join them.
+  if (g_sdks > 0 && allocator != g_allocator) return nullptr;
+  if (g_sdks == 0 && allocator != nullptr) {
     g_allocator = allocator;
     btAlignedAllocSetCustom(&AllocateThroughUser, &FreeThroughUser);
   }
-  g_sdk = new Sdk();
-  return g_sdk;
+  ++g_sdks;
+  return new Sdk();
 }

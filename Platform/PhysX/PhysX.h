@@ -5,7 +5,8 @@
 // box, sphere, capsule and height-field shapes, materials and the list of actors that moved.
 // Bullet simulates behind it; no Bullet header reaches a caller.
 // Rules: one thread drives an SDK and its scenes (the engine's main thread); `fetchResults` runs
-// the step on the caller's thread. One SDK exists at a time: Bullet's allocation hook is global.
+// the step on the caller's thread. SDKs alive at the same time share one allocator: Bullet's
+// allocation hook is global.
 // Poses are 3 x 4: the images of the unit axes, then the translation (the engine's layout).
 #include <cstddef>
 #include <cstdint>
@@ -316,8 +317,9 @@ class NxPhysicsSDK {
   ~NxPhysicsSDK() = default;
 };
 
-// The SDK, or null when the version is not 2.8.1, another SDK is alive or the runtime is missing
-// (NxRuntimeSettings). Bullet allocates through the allocator until the SDK is released.
+// The SDK, or null when the version is not 2.8.1, the runtime is missing (NxRuntimeSettings) or
+// another live SDK was made with another allocator. Bullet allocates through the allocator until
+// the last SDK is released.
 NxPhysicsSDK* NxCreatePhysicsSDK(uint32_t sdkVersion, NxUserAllocator* allocator, void* outputStream,
                                  const NxPhysicsSDKDesc& desc);
 

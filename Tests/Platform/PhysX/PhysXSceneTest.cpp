@@ -72,9 +72,16 @@ class PhysXSceneTest : public testing::Test {
   NxScene* scene = nullptr;
 };
 
-TEST_F(PhysXSceneTest, OneSdkAtATimeAllocatingThroughItsAllocator) {
+TEST_F(PhysXSceneTest, LiveSdksShareOneAllocatorThatBulletAllocatesThrough) {
   EXPECT_GT(allocator.total, 0) << "the world's blocks came through the user allocator";
-  EXPECT_EQ(NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, &allocator, nullptr, NxPhysicsSDKDesc{}), nullptr);
+  CountingAllocator other;
+  EXPECT_EQ(NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, &other, nullptr, NxPhysicsSDKDesc{}), nullptr);
+  NxPhysicsSDK* second = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, &allocator, nullptr, NxPhysicsSDKDesc{});
+  ASSERT_NE(second, nullptr);
+  const int before = allocator.total;
+  ASSERT_NE(second->createScene(NxSceneDesc{}), nullptr);
+  EXPECT_GT(allocator.total, before);
+  second->release();
   EXPECT_EQ(NxCreatePhysicsSDK(0x02070000u, &allocator, nullptr, NxPhysicsSDKDesc{}), nullptr);
   EXPECT_EQ(sdk->getHWVersion(), NX_HW_VERSION_NONE);
   NxRuntime().reportHardware = true;
