@@ -22,6 +22,7 @@ void PhysicsManager::shutdown() {
   setHeightMap_Ext(nullptr);
   m_debrisRenderer.releaseAll();
   releaseSDK();
+  m_items.clear();
 }
 
 void PhysicsManager::releaseNodeBinding(Node1& node) {

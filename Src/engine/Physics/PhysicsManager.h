@@ -96,7 +96,8 @@ class PhysicsManager {
   // drives the followed nodes' actors and expires old debris. Nothing without SDK, scene or while
   // disabled.
   void update(float elapsed);
-  // The scene's release: both height maps go, every piece of debris and the SDK.
+  // The scene's release: both height maps go, every piece of debris, the SDK and the simulated
+  // items' entries.
   void shutdown();
   // Debris, the scene (releaseScene), then the SDK; nothing without SDK.
   void releaseSDK();
@@ -153,8 +154,6 @@ class PhysicsManager {
     std::erase_if(m_items, [controller](const SimulatedItem& item) { return item.controller == controller; });
   }
   const std::vector<SimulatedItem>& simulatedItems() const { return m_items; }
-  // The scene's clean-up: every simulated item leaves (the height maps stay until replaced).
-  void clear() { m_items.clear(); }
   // An item's physics made again from its physics data, option word and body kind after the
   // scene was archived: the item keeps the option word (no actors yet).
   void rebuildItemPhysics(Item& item, const std::string& source, uint32_t options, int32_t kind);
