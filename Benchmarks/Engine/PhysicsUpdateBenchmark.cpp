@@ -3,10 +3,7 @@
 // world stepped directly with the same sub-steps, its poses copied into plain records. Same run;
 // each repetition starts from the same drop and runs the same frames.
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +17,7 @@
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneGraph.h"
+#include "platform/PhysX/Baseline/BulletBaselineWorld.h"
 #include "platform/PhysX/PhysX.h"
 
 namespace {
@@ -93,96 +91,34 @@ void ManagerUpdate(benchmark::State& state) {
 }
 BENCHMARK(ManagerUpdate)->Iterations(kFrames);
 
-// The same world built on Bullet alone, as the layer builds it.
-struct DirectWorld {
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btDefaultMotionState>> motions;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  std::vector<std::vector<short>> heights;
-  std::vector<btRigidBody*> boxes;
-  std::vector<btTransform> last;
-
-  btRigidBody* Add(std::unique_ptr<btCollisionShape> shape, const btTransform& pose, float mass) {
-    btVector3 inertia(0.0f, 0.0f, 0.0f);
-    if (mass > 0.0f) shape->calculateLocalInertia(mass, inertia);
-    motions.push_back(std::make_unique<btDefaultMotionState>(pose));
-    btRigidBody::btRigidBodyConstructionInfo info(mass, motions.back().get(), shape.get(), inertia);
-    info.m_friction = 0.5f;
-    info.m_restitution = 0.0f;
-    info.m_angularDamping = 0.05f;
-    bodies.push_back(std::make_unique<btRigidBody>(info));
-    shapes.push_back(std::move(shape));
-    world.addRigidBody(bodies.back().get());
-    return bodies.back().get();
-  }
-
-  explicit DirectWorld(const crv::HeightMap& map) {
-    world.setGravity(btVector3(0.0f, -kGravity, 0.0f));
-    Add(std::make_unique<btStaticPlaneShape>(btVector3(0.0f, 1.0f, 0.0f), 0.0f), btTransform::getIdentity(), 0.0f);
-    for (int px = 0; px < 32; ++px) {
-      for (int pz = 0; pz < 32; ++pz) {
-        std::vector<short> patch(17 * 17);
-        for (int i = 0; i < 17; ++i) {
-          for (int j = 0; j < 17; ++j) {
-            const float h = map.heightAt(32.0f * px + 2.0f * i, 32.0f * pz + 2.0f * j, nullptr);
-            patch[j * 17 + i] = crv::PhysicsManager::terrainSample(h);
-          }
-        }
-        const auto [low, high] = std::minmax_element(patch.begin(), patch.end());
-        const float scale = crv::PhysicsManager::kTerrainHeightScale;
-        const float lowest = *low * scale;
-        const float highest = *high * scale;
-        heights.push_back(std::move(patch));
-        auto field = std::make_unique<btHeightfieldTerrainShape>(17, 17, heights.back().data(), scale, lowest, highest,
-                                                                 1, false);
-        field->setLocalScaling(btVector3(2.0f, 1.0f, 2.0f));
-        auto compound = std::make_unique<btCompoundShape>(false, 1);
-        compound->addChildShape(btTransform(btMatrix3x3::getIdentity(), btVector3(16.0f, 0.5f * (lowest + highest), 16.0f)),
-                                field.get());
-        shapes.push_back(std::move(field));
-        Add(std::move(compound), btTransform(btMatrix3x3::getIdentity(), btVector3(32.0f * px, 0.0f, 32.0f * pz)), 0.0f);
-      }
-    }
-    for (int i = 0; i < kBoxes; ++i) {
-      const NxMat34 pose = DropPose(i);
-      btRigidBody* body = Add(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)),
-                              btTransform(btMatrix3x3::getIdentity(), btVector3(pose.t.x, pose.t.y, pose.t.z)), 1.0f);
-      body->setCcdMotionThreshold(0.25f);
-      body->setCcdSweptSphereRadius(0.4f);
-      boxes.push_back(body);
-      last.push_back(body->getWorldTransform());
-    }
-  }
-  ~DirectWorld() {
-    for (const std::unique_ptr<btRigidBody>& body : bodies) world.removeRigidBody(body.get());
-  }
-};
-
-struct PoseRecord {
-  float m[12];
-};
-
 void DirectStep(benchmark::State& state) {
   const std::unique_ptr<crv::HeightMap> map = MakeMap();
-  DirectWorld direct(*map);
-  std::vector<PoseRecord> records(kBoxes);
+  // The same world on Bullet alone: plane, patches of the same samples, the same boxes.
+  platform::physx::BulletBaselineWorld direct(kGravity);
+  direct.addGroundPlane();
+  std::vector<int16_t> samples(17 * 17);
+  for (int px = 0; px < 32; ++px) {
+    for (int pz = 0; pz < 32; ++pz) {
+      for (int i = 0; i < 17; ++i) {
+        for (int j = 0; j < 17; ++j) {
+          const float h = map->heightAt(32.0f * static_cast<float>(px) + 2.0f * static_cast<float>(i),
+                                        32.0f * static_cast<float>(pz) + 2.0f * static_cast<float>(j), nullptr);
+          samples[static_cast<size_t>(i * 17 + j)] = crv::PhysicsManager::terrainSample(h);
+        }
+      }
+      direct.addHeightFieldPatch(32.0f * static_cast<float>(px), 32.0f * static_cast<float>(pz), 17, 17,
+                                 samples.data(), crv::PhysicsManager::kTerrainHeightScale, 2.0f, 2.0f);
+    }
+  }
+  for (int i = 0; i < kBoxes; ++i) {
+    const NxMat34 pose = DropPose(i);
+    direct.addBox(pose.t.x, pose.t.y, pose.t.z, 0.5f, 0.5f, 0.5f);
+  }
+  std::vector<platform::physx::BulletBaselineWorld::Pose> records;
   int64_t writes = 0;
   for (auto _ : state) {
-    direct.world.stepSimulation(kStep, 8, kStep);
-    for (size_t i = 0; i < direct.boxes.size(); ++i) {
-      const btTransform& now = direct.boxes[i]->getWorldTransform();
-      if (now.getOrigin() == direct.last[i].getOrigin() && now.getBasis() == direct.last[i].getBasis()) continue;
-      direct.last[i] = now;
-      const btMatrix3x3& b = now.getBasis();
-      const btVector3& o = now.getOrigin();
-      records[i] = {{b[0][0], b[1][0], b[2][0], b[0][1], b[1][1], b[2][1], b[0][2], b[1][2], b[2][2], o.x(), o.y(), o.z()}};
-      ++writes;
-    }
+    direct.step(kStep, 8, kStep);
+    writes += direct.copyMovedPoses(records);
     benchmark::DoNotOptimize(records.data());
   }
   state.counters["node writes per frame"] = static_cast<double>(writes) / static_cast<double>(state.iterations());
