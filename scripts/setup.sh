@@ -15,6 +15,7 @@ packages=(
   libfontconfig-dev
   fonts-liberation2
   libjpeg62-turbo-dev
+  libbullet-dev
   python3
   "$@"
 )

@@ -69,7 +69,7 @@ void corvidEngInsertToSimulation(crv::ItemController* controller, const char16_t
                                u"( isKinematic ? PCG_Kinematic : PCG_Ragdoll ) )");
     return;
   }
-  if (!physics->simulationEnabled()) return;
+  if (!physics->isEnabled()) return;
   const uint32_t flags = (a ? 1u : 0u) | (kinematic ? 2u : 0u) | (b ? 4u : 0u);
   physics->insertItem(controller, file, flags,
                       kinematic ? crv::PhysicsManager::kKinematic : crv::PhysicsManager::kRagdoll);
@@ -112,16 +112,16 @@ void corvidEngSetShowPhysics(bool show) {
 }
 
 void corvidEngSetPhysicsEnabled(bool enabled) {
-  if (crv::PhysicsManager* physics = RunningPhysics()) physics->setSimulationEnabled(enabled);
+  if (crv::PhysicsManager* physics = RunningPhysics()) physics->setEnabled(enabled);
 }
 
 int32_t corvidEngGetPhysicsMode() {
   const crv::PhysicsManager* physics = RunningPhysics();
-  return physics != nullptr ? physics->mode() : 0;
+  return physics != nullptr ? physics->iterationCount() : 0;
 }
 
 void corvidEngSetPhysicsMode(int32_t mode) {
-  if (crv::PhysicsManager* physics = RunningPhysics()) physics->setMode(mode);
+  if (crv::PhysicsManager* physics = RunningPhysics()) physics->setIterationCount(mode);
 }
 
 // ---- Scripts and files -----------------------------------------------------------------------

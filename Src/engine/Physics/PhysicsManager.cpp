@@ -1,12 +1,45 @@
 #include "engine/Physics/PhysicsManager.h"
 
+#include "engine/Physics/PhysicsCaches.h"
+#include "engine/Physics/PhysicsForcedDisable.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"
+#include "platform/PhysX/PhysX.h"
 
 namespace crv {
 
+PhysicsManager::PhysicsManager() : m_enabled(!isForcedDisable()) {}
+
+PhysicsManager::~PhysicsManager() {
+  installHeightMap(nullptr);
+  setHeightMap_Ext(nullptr);
+  m_debrisRenderer.releaseAll();
+  releaseSDK();
+}
+
+void PhysicsManager::shutdown() {
+  installHeightMap(nullptr);
+  setHeightMap_Ext(nullptr);
+  m_debrisRenderer.releaseAll();
+  releaseSDK();
+  m_items.clear();
+}
+
 void PhysicsManager::releaseNodeBinding(Node1& node) {
-  if (node.hasPhysicsBinding()) node.setPhysicsBinding(nullptr);
+  auto* actor = static_cast<NxActor*>(node.getPhysicsBinding());
+  if (actor == nullptr) return;
+  node.setPhysicsBinding(nullptr);
+  m_followedNodes.erase(&node);
+  if (m_scene != nullptr) {
+    actor->userData = nullptr;
+    m_scene->releaseActor(*actor);
+  }
+}
+
+bool PhysicsManager::drivesBinding(const void* binding) const {
+  if (binding == nullptr || m_scene == nullptr) return false;
+  const auto* actor = static_cast<const NxActor*>(binding);
+  return actor->isDynamic() && !actor->readBodyFlag(NX_BF_KINEMATIC);
 }
 
 void PhysicsManager::rebuildItemPhysics(Item& item, const std::string& source, uint32_t options, int32_t kind) {

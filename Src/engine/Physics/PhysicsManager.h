@@ -1,14 +1,19 @@
 #pragma once
-// crv::PhysicsManager: the display-side physics of the scene (debris, ragdolls), owned by the
-// scene manager. It simulates nothing yet: it keeps the terrain extent the engine hands it, owns
-// the scene's two height maps and answers the terrain queries over them (heights, normal, extents,
-// the ray marches), and the engine's water level goes through it to those queries
-// (engine/Landscape/WaterLevels.h). It never feeds the battle.
+// crv::PhysicsManager: the display-side physics of one engine scene (debris, ragdolls, effects),
+// owned by the scene manager, which steps it at every frame move. It owns the physics SDK and its
+// one scene (platform/PhysX), prefers an accelerator and falls back to software, turns the main
+// height map into 1024 static height-field patches, writes the actors that moved into their
+// nodes and drives the kinematic actors of followed nodes. It also owns the scene's two height
+// maps and answers the terrain queries over them (heights, normal, extents, the ray marches);
+// the engine's water level goes through it to those queries (engine/Landscape/WaterLevels.h).
+// It never feeds the battle: the battle reads its own copy of the heights.
 // Rules: main thread, except the height-map queries: the maps are replaced only under the map
 // lock, which every query takes, so a query may run on another thread.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,19 +23,42 @@
 #include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Math/crvVec.h"
 
+class NxActor;
+class NxPhysicsSDK;
+class NxScene;
+
 namespace crv {
 
 class Item;
 class ItemController;
 class Node1;
+// What the physics data loaders keep per file; filled by the loaders that read them.
+struct PhysicsCollection;
+struct PhysicsFluid;
+struct PhysicsFluidBurst;
+struct PhysicsFluidEmitter;
+struct PhysicsForceField;
 
 class PhysicsManager {
  public:
   // The fixed run-time type name of the description archives write with the scene's physics.
   static constexpr const char* kTypeName = "class crv::PhysicsManager";
 
+  // The debris pieces' renderer: it draws and expires the pieces particle effects throw. No piece
+  // exists yet; it only follows the scene.
+  class ItemRenderer {
+   public:
+    void setScene(NxScene* scene) { m_scene = scene; }
+    NxScene* scene() const { return m_scene; }
+    void releaseAll() {}
+    void expire() {}
+
+   private:
+    NxScene* m_scene = nullptr;
+  };
+
   PhysicsManager();
-  ~PhysicsManager();
+  virtual ~PhysicsManager();
   PhysicsManager(const PhysicsManager&) = delete;
   PhysicsManager& operator=(const PhysicsManager&) = delete;
 
@@ -42,12 +70,65 @@ class PhysicsManager {
   // The terrain's extent: x and z of the size vector.
   void setTerrainSize(const crvVec3& size) { m_terrainSize = size; }
   crvVec3 terrainSize() const { return m_terrainSize; }
-  // Takes the node's physics binding from it and releases its actor. While physics is off no node
-  // holds a binding, so nothing is found; a binding set by hand is only cleared.
+
+  // ---- SDK, scene and the frame step ----
+  // The collision groups: 0 terrain, ground plane and ordinary actors, 1 debris and fluids, 2
+  // ragdolls, 4 kinematic and carrier actors; 1-1, 2-2, 1-2 and 0-4 do not collide.
+  static constexpr uint16_t PCG_Default = 0;
+  static constexpr uint16_t PCG_Debris = 1;
+  static constexpr uint16_t PCG_Ragdoll = 2;
+  static constexpr uint16_t PCG_Kinematic = 4;
+  static constexpr int32_t kDefaultIterationCount = 64;
+
+  // Creates the SDK (with MyAllocator) and its scene when enabled and none exists. A missing
+  // runtime logs the error "can't find PhysX runtime" and leaves physics off, enabled or not.
+  void initSDK();
+  // The scene of the SDK (gravity from PhysXGravity), hardware first when the SDK found an
+  // accelerator, software after a failure; nothing without SDK or with a scene already.
+  void createScene();
+  // Enabled becomes the argument unless the forced-off flag is set (then false). Turning on
+  // without SDK builds SDK, scene and terrain; ending off with an SDK releases it, and with it
+  // every actor (bound nodes keep their last transforms; items stay marked as simulated).
+  void setEnabled(bool enabled);
+  bool isEnabled() const { return m_enabled; }
+  // The frame step: simulates `elapsed` seconds in fixed sub-steps of 1/30 s (at most 8), writes
+  // each moved actor that is not kinematic into its node (counting the move on the node's item),
+  // drives the followed nodes' actors and expires old debris. Nothing without SDK, scene or while
+  // disabled.
+  void update(float elapsed);
+  // The scene's release: both height maps go, every piece of debris, the SDK and the simulated
+  // items' entries.
+  void shutdown();
+  // Debris, the scene (releaseScene), then the SDK; nothing without SDK.
+  void releaseSDK();
+  // Terrain, fluids, force fields and the bindings of actors that carry nodes, then the scene.
+  void releaseScene();
+  NxPhysicsSDK* sdk() const { return m_sdk; }
+  NxScene* scene() const { return m_scene; }
+  bool hardwareFound() const { return m_hardwareFound; }
+  // Nodes whose kinematic actors follow them at every step.
+  void followNode(Node1& node) { m_followedNodes.insert(&node); }
+  void unfollowNode(Node1& node) { m_followedNodes.erase(&node); }
+  const std::set<Node1*>& followedNodes() const { return m_followedNodes; }
+  // The item whose physics data is being instantiated, and whether it is kinematic.
+  Item* currentItem() const { return m_currentItem; }
+  bool currentItemKinematic() const { return m_currentItemKinematic; }
+  uint16_t forceFieldMaterial() const { return m_forceFieldMaterial; }
+  ItemRenderer& debrisRenderer() { return m_debrisRenderer; }
+  size_t collectionCacheSize() const { return m_collectionCache.size(); }
+  size_t fluidCacheSize() const { return m_fluidCache.size(); }
+  size_t burstCacheSize() const { return m_burstCache.size(); }
+  size_t emitterCacheSize() const { return m_emitterCache.size(); }
+  size_t forceFieldCacheSize() const { return m_forceFieldCache.size(); }
+  size_t emitterBindingCount() const { return m_emittersByActor.size(); }
+  size_t forceFieldBindingCount() const { return m_forceFieldsByActor.size(); }
+
+  // Takes the node's physics binding from it and releases its actor (a binding without scene is
+  // only cleared).
   void releaseNodeBinding(Node1& node);
-  // Whether the binding's actor moves its node itself (a body that is not kinematic), so the
-  // node's animators leave it alone. The physics keeps no actors yet: no binding leads to one.
-  bool drivesBinding(const void* /*binding*/) const { return false; }
+  // Whether the binding's actor moves its node itself (a moving body that is not kinematic), so
+  // the node's animators leave it alone.
+  bool drivesBinding(const void* binding) const;
 
   // Body kinds of a simulated item.
   static constexpr int32_t kRagdoll = 2;
@@ -59,14 +140,12 @@ class PhysicsManager {
     uint32_t flags = 0;
     int32_t kind = 0;
   };
-  // The simulation switch (off until the settings switch it on), the show switch and the mode
-  // word the graphics settings choose.
-  void setSimulationEnabled(bool enabled) { m_simulating = enabled; }
-  bool simulationEnabled() const { return m_simulating; }
+  // The show switch (saved, read by nothing) and the solver iteration count of new bodies, which
+  // the console and the video options set.
   void setShowPhysics(bool show) { m_show = show; }
   bool showPhysics() const { return m_show; }
-  void setMode(int32_t mode) { m_mode = mode; }
-  int32_t mode() const { return m_mode; }
+  void setIterationCount(int32_t count) { m_iterationCount = count; }
+  int32_t iterationCount() const { return m_iterationCount; }
   void insertItem(const ItemController* controller, const char16_t* file, uint32_t flags, int32_t kind) {
     m_items.push_back({controller, file != nullptr ? file : u"", flags, kind});
   }
@@ -75,10 +154,6 @@ class PhysicsManager {
     std::erase_if(m_items, [controller](const SimulatedItem& item) { return item.controller == controller; });
   }
   const std::vector<SimulatedItem>& simulatedItems() const { return m_items; }
-  // The frame's simulation step (nothing simulates yet).
-  void step() {}
-  // The scene's clean-up: every simulated item leaves (the height maps stay until replaced).
-  void clear() { m_items.clear(); }
   // An item's physics made again from its physics data, option word and body kind after the
   // scene was archived: the item keeps the option word (no actors yet).
   void rebuildItemPhysics(Item& item, const std::string& source, uint32_t options, int32_t kind);
@@ -91,8 +166,16 @@ class PhysicsManager {
   static constexpr int32_t kTraceSteps = 1500;
   static constexpr int32_t kTraceStepsExt = 4500;
 
-  // Takes the main map (null removes it) and builds the terrain from it (no height field yet).
+  // Takes the main map (null removes it): makes sure the SDK exists, releases the terrain patches
+  // and, with SDK, scene and map, builds 1024 patches of 32 x 32 units over (0, 0)-(1024, 1024).
   void setTerrain(std::unique_ptr<HeightMap> map);
+  // Releases every terrain patch.
+  void releaseTerrain();
+  size_t terrainPatchCount() const { return m_terrainActors.size(); }
+  // The 16-bit sample of a terrain height (h * 32757 / 500 toward zero), clamped to the sample's
+  // range: heights beyond about +-500.15 units would not fit.
+  static int16_t terrainSample(float height);
+  static constexpr float kTerrainHeightScale = 500.0f / 32757.0f;
   // Takes the extended map (null removes it); the terrain is not rebuilt.
   void setHeightMap_Ext(std::unique_ptr<HeightMap> map);
   // The maps for main-thread readers (null without one); they stay valid until replaced.
@@ -129,14 +212,36 @@ class PhysicsManager {
   // The unlocked query bodies (the caller holds m_mapLock).
   float heightExt(float x, float z, bool waterOffset) const;
   crvVec3 traceMain(const crvVec3& origin, const crvVec3& step) const;
+  void createGroundPlane();
+  void createTerrainPatch(float x, float z);
+  // Replaces the main map under the lock; the old one dies outside it.
+  void installHeightMap(std::unique_ptr<HeightMap> map);
 
   mutable std::mutex m_mapLock;
   std::unique_ptr<HeightMap> m_heightMap;
   std::unique_ptr<HeightMap> m_heightMapExt;
-  crvVec3 m_terrainSize;
-  bool m_simulating = false;
+  std::vector<NxActor*> m_terrainActors;
+  float m_reserved = 0.0f;  // saved, read by nothing
+  bool m_hardwareFound = false;
+  Item* m_currentItem = nullptr;
+  bool m_currentItemKinematic = false;
   bool m_show = false;
-  int32_t m_mode = 0;
+  bool m_enabled = true;
+  std::map<std::string, std::unique_ptr<PhysicsCollection>> m_collectionCache;
+  int32_t m_iterationCount = kDefaultIterationCount;
+  std::map<std::string, std::unique_ptr<PhysicsFluid>> m_fluidCache;
+  std::map<std::string, std::unique_ptr<PhysicsFluidBurst>> m_burstCache;
+  std::map<std::string, std::unique_ptr<PhysicsFluidEmitter>> m_emitterCache;
+  std::map<std::string, std::unique_ptr<PhysicsForceField>> m_forceFieldCache;
+  std::set<Node1*> m_followedNodes;
+  std::multimap<NxActor*, PhysicsFluidEmitter*> m_emittersByActor;
+  std::multimap<NxActor*, PhysicsForceField*> m_forceFieldsByActor;
+  ItemRenderer m_debrisRenderer;
+  NxPhysicsSDK* m_sdk = nullptr;
+  NxScene* m_scene = nullptr;
+  uint16_t m_forceFieldMaterial = 0;
+
+  crvVec3 m_terrainSize;
   std::vector<SimulatedItem> m_items;
   int32_t m_rebuilds = 0;
   int32_t m_lastRebuildKind = 0;

@@ -28,19 +28,6 @@ crvVec3 NormalOf(const HeightMap& map, float x, float z) {
 
 }  // namespace
 
-PhysicsManager::PhysicsManager() = default;
-
-PhysicsManager::~PhysicsManager() = default;
-
-void PhysicsManager::setTerrain(std::unique_ptr<HeightMap> map) {
-  // The old map dies outside the lock, so a reader never waits on a free.
-  std::unique_ptr<HeightMap> old;
-  {
-    const std::lock_guard<std::mutex> lock(m_mapLock);
-    old = std::exchange(m_heightMap, std::move(map));
-  }
-}
-
 void PhysicsManager::setHeightMap_Ext(std::unique_ptr<HeightMap> map) {
   std::unique_ptr<HeightMap> old;
   {

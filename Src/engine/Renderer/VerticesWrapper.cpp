@@ -1,8 +1,14 @@
 #include "engine/Renderer/VerticesWrapper.h"
 
+#include <algorithm>
+#include <new>
+
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
+#include "engine/Core/Pointer.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/SharedResources.h"
+#include "engine/Renderer/Vertices.h"
 #include "zorez/Text/CodePage.h"
 
 namespace crv {
@@ -17,11 +23,71 @@ void VerticesWrapper::addVerticesState(const char* name) {
   m_states.push_back(text);
 }
 
+Vertices* VerticesWrapper::findCombinedVertices() {
+  m_combinedName.reset();
+  if (m_states.empty()) return nullptr;
+  try {
+    size_t total = 0;
+    for (const std::string& state : m_states) total += state.size();
+    std::string combined;
+    combined.reserve(total);
+    for (const std::string& state : m_states) combined += state;
+    m_combinedName = std::move(combined);
+  } catch (const std::bad_alloc&) {
+    crvLogOutput(u"isNewToCreate ABORT (new char ERROR)");
+    return nullptr;
+  }
+  if (Renderer::pRenderer == nullptr) return nullptr;
+  return Renderer::pRenderer->getVertices(kv::NarrowToWide(m_combinedName->c_str()).c_str());
+}
+
+Vertices* VerticesWrapper::buildCombinedVertices() {
+  Renderer* renderer = Renderer::pRenderer;
+  if (!m_combinedName || renderer == nullptr) return nullptr;
+  std::vector<Pointer<Vertices>> parts;
+  std::vector<uint32_t> stateTriangles;
+  for (const std::string& state : m_states) {
+    Pointer<Vertices> part = renderer->getVertices(kv::NarrowToWide(state.c_str()).c_str());
+    if (!part) {
+      part = NewVertices();
+      if (part && !part->loadFromFileA(state.c_str())) part = nullptr;
+    }
+    if (!part) continue;
+    stateTriangles.push_back(static_cast<uint32_t>(std::max(part->getUsedTriangles(), 0)));
+    parts.push_back(part);
+  }
+  if (parts.empty()) {
+    crvLogOutput(u"No Vertices loaded, may be wrong file names.");
+    return nullptr;
+  }
+  Pointer<Vertices> combined = NewVertices();
+  if (combined) {
+    parts.front()->copyTo(combined.get());
+    for (size_t i = 1; i < parts.size(); ++i) combined->append(parts[i].get());
+    // The cloth records are laid over the flat index stream: it takes the joined triangles.
+    const int32_t used = combined->getUsedTriangles();
+    const crvTriangle16* triangles = combined->triangleSets() > 0 && used > 0 ? combined->getTriangle(0) : nullptr;
+    combined->indices.clear();
+    for (int32_t t = 0; triangles != nullptr && t < used; ++t) {
+      combined->indices.insert(combined->indices.end(), {triangles[t].a, triangles[t].b, triangles[t].c});
+    }
+    // A state that did not append (another format, too many vertices) breaks the counts.
+    if (!AddClothCombinations(*combined, stateTriangles)) combined = nullptr;
+  }
+  if (!combined) {
+    crvLogOutput(u"OUT Vertices were NOT Created.");
+    return nullptr;
+  }
+  combined->setName(kv::NarrowToWide(m_combinedName->c_str()).c_str());
+  renderer->addVerticesToContainer(combined.get());
+  return combined.get();
+}
+
 Vertices* VerticesWrapper::getClothedVertices() {
-  m_joinedName.clear();
-  for (const std::string& state : m_states) m_joinedName += state;
-  if (m_states.empty() || m_joinedName.size() <= 4 || crvMain::pRenderer == nullptr) return nullptr;
-  return crvMain::pRenderer->getVertices(kv::NarrowToWide(m_joinedName.c_str()).c_str());
+  // The renderer's container keeps what is found or built; this call's hold ends with it.
+  Pointer<Vertices> held = findCombinedVertices();
+  if (!held) held = buildCombinedVertices();
+  return held.get();
 }
 
 bool AddClothCombinations(Vertices& vertices, const std::vector<uint32_t>& stateTriangles) {

@@ -2,10 +2,12 @@
 // crv::VerticesWrapper: builds the clothed vertices of a unit from the vertices of its cloth
 // states (state 0 the base look): all states' triangles in one index stream, one record a state
 // (states 0 to k), then the combinations of the base states with the later ones. The result is
-// named with the state names joined, so a second wrapper of the same states finds it.
+// named with the state names joined (the combined name), so a later lookup of the same states,
+// from this wrapper or another, finds it in the renderer instead of building it again.
 // Rules: main thread; owned by the script that made it (not an engine object). State names are
 // bounded (kMaxStateName) and so is their number (kMaxStates).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,16 +26,25 @@ class VerticesWrapper {
   // kMaxStateName or past kMaxStates is refused with a log.
   void addVerticesState(const char* name);
   const std::vector<std::string>& states() const { return m_states; }
-  // The state names joined, as the last getClothedVertices made it.
-  const std::string& joinedName() const { return m_joinedName; }
-  // The clothed vertices of the states: the renderer's vertices of the joined name. Null without
-  // states, with a joined name of 4 characters or fewer, or when the renderer holds none of that
-  // name (the states are joined once their vertices are in the renderer: AddClothCombinations).
+  // The state names joined in the order of adding, as the last lookup made it; null before the
+  // first lookup and after one that found no states.
+  const std::string* combinedName() const { return m_combinedName ? &*m_combinedName : nullptr; }
+  // The renderer's vertices of the combined name, made again from the current states (letters
+  // compared without regard to case); null without states or without such vertices. Adds no
+  // reference.
+  Vertices* findCombinedVertices();
+  // The clothed vertices of the states: the ones a lookup finds, else the ones it builds from the
+  // states' vertices (the renderer's of each name, else read from that file), named with the
+  // combined name and kept by the renderer. Null without states, without renderer, when no
+  // state's vertices could be loaded or when they do not combine (logged).
   Vertices* getClothedVertices();
 
  private:
+  // Merges the states' vertices into a new resource of the combined name; null (logged) on failure.
+  Vertices* buildCombinedVertices();
+
   std::vector<std::string> m_states;
-  std::string m_joinedName;
+  std::optional<std::string> m_combinedName;
 };
 
 // The cloth records of vertices whose index stream holds the triangles of the states in order

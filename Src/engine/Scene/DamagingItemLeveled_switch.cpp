@@ -47,7 +47,7 @@ void DamagingItemLeveled::switchLevel(int32_t index) {
 
     // Bindings move only while physics runs; with physics off no node holds one.
     PhysicsManager* physics = scene != nullptr ? scene->getPhysicsManager() : nullptr;
-    const bool movesBindings = physics != nullptr && physics->simulationEnabled();
+    const bool movesBindings = physics != nullptr && physics->isEnabled();
     std::array<KeptForList, FN_TOTAL> kept;
     std::vector<Pointer<Node1>> carried;
     for (uint32_t k = kFirstCarriedList; k < FN_TOTAL; ++k) {

@@ -142,6 +142,9 @@ class Item : public Object {
   void setPhysicsOptions(int32_t options) { m_physicsOptions = options; }
   int32_t physicsOptions() const { return m_physicsOptions; }
   bool physicsDriven() const { return m_physicsDriven; }
+  // How many physics steps moved one of the item's nodes (display only, not saved).
+  void addPhysicsMove() { m_physicsMoves += 1.0f; }
+  float physicsMoves() const { return m_physicsMoves; }
 
   // ---- Appearance ----
   // One draw h in 0..1 from the cosmetic generator: h * second + (1 - h) * first, alpha 1.
@@ -243,6 +246,7 @@ class Item : public Object {
   bool m_translucent = false;
   bool m_highlighted = false;
   bool m_physicsDriven = false;
+  float m_physicsMoves = 0.0f;
   bool m_inScene = false;
   bool m_adjustHmap = false;
   bool m_waitAnimation = false;

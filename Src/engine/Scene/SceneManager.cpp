@@ -104,7 +104,7 @@ void SceneManager::cleanUpScene() {
   m_grassHandler->removeGrass();
   m_wireFactory->clear();
   m_shellHoleMap->clear();
-  if (m_physicsManager) m_physicsManager->clear();
+  if (m_physicsManager) m_physicsManager->shutdown();
   // 3-5. The items leave the scene, the table first; the groups empty. The groups are copied: a
   // removal may queue a refresh or reach the manager again.
   const std::vector<Pointer<Item>> table = m_items;

@@ -37,7 +37,7 @@ void SceneManager::update(float gameTime, float frameTime) {
                                                                              : crvMat34());
   }
   // 6-9. Physics, newly filed geometry, the scene graph, the wires.
-  if (m_physicsManager) m_physicsManager->step();
+  if (m_physicsManager) m_physicsManager->update(frameTime);
   m_geometryManager.flushInserted();
   if (m_sceneGraph) m_sceneGraph->update(gameTime, frameTime, this);
   m_wireFactory->update(frameTime);

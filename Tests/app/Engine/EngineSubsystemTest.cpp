@@ -204,8 +204,8 @@ TEST_F(EngineSubsystemTest, AfterTheEngineStartsTheSettingsAreAppliedBetweenCame
   EXPECT_EQ(renderer.anisotropy(), 2);
   EXPECT_TRUE(renderer.shadowsActive());
   EXPECT_EQ(renderer.shadowTextureSide(), 2048);
-  EXPECT_TRUE(corvidEngGetPhysicsManager()->simulationEnabled());
-  EXPECT_EQ(corvidEngGetPhysicsManager()->mode(), 32);
+  EXPECT_TRUE(corvidEngGetPhysicsManager()->isEnabled());
+  EXPECT_EQ(corvidEngGetPhysicsManager()->iterationCount(), 32);
   EXPECT_FALSE(corvidEngTestFlag(1 | 64 | 128 | 1024));
 }
 

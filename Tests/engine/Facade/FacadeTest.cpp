@@ -375,7 +375,8 @@ TEST_F(FacadeTest, WithoutAPostProcessObjectItsCallsLogAnErrorAndResetNothing) {
 TEST_F(FacadeTest, SimulationFlagsAreOneTwoAndFourAndTheKindFollowsKinematic) {
   Start();
   crv::PhysicsManager& physics = *corvidEngGetPhysicsManager();
-  ASSERT_FALSE(physics.simulationEnabled());
+  corvidEngSetPhysicsEnabled(false);
+  ASSERT_FALSE(physics.isEnabled());
   corvidEngInsertToSimulation(nullptr, u"off.phx", true, false, false);
   EXPECT_TRUE(physics.simulatedItems().empty()) << "nothing while the simulation is off";
   corvidEngSetPhysicsEnabled(true);

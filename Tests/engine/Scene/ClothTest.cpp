@@ -88,7 +88,8 @@ TEST(VerticesWrapperTest, StateNamesShorterThanFiveCharactersAreRefused) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0], u"state <a.vb> was NOT ADDED(strange name!?)");
   EXPECT_EQ(wrapper.getClothedVertices(), nullptr) << "no renderer holds them";
-  EXPECT_EQ(wrapper.joinedName(), "b.vrt");
+  ASSERT_NE(wrapper.combinedName(), nullptr);
+  EXPECT_EQ(*wrapper.combinedName(), "b.vrt");
 }
 
 TEST(ClothedBodyTest, PlainVerticesGetOneStateOverAllTheirTrianglesWithALog) {

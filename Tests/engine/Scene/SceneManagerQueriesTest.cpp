@@ -243,6 +243,8 @@ TEST_F(PickingTest, AnItemThatLeftTheUpdateSetIsNoLongerPicked) {
 }
 
 TEST_F(SceneQueriesTest, AReaderThreadSeesWholeMapsWhileTheMapIsReplaced) {
+  // Only the maps are watched here: no physics terrain is built for each of the 200 maps.
+  Physics().setEnabled(false);
   scene->setHeightMap(MakeMap(8, kExtent, [](float, float) { return 10.0f; }));
   std::atomic<bool> stop{false};
   std::atomic<int32_t> torn{0};

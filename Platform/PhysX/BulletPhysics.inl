@@ -1,0 +1,167 @@
+// The classes behind the physics services (PhysX.h), shared by the layer's .cpp files only: Bullet
+// types never leave this folder. Include after the Bullet headers.
+#pragma once
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/PhysX/PhysX.h"
+
+namespace nxbullet {
+
+class Scene;
+
+btTransform ToBullet(const NxMat34& pose);
+NxMat34 FromBullet(const btTransform& transform);
+
+// The samples in Bullet's order; shared by the SDK's hold and every shape that uses it.
+class HeightField final : public NxHeightField, public std::enable_shared_from_this<HeightField> {
+ public:
+  explicit HeightField(const NxHeightFieldDesc& desc);
+  uint32_t getNbRows() const override { return m_rows; }
+  uint32_t getNbColumns() const override { return m_columns; }
+  int16_t getHeight(uint32_t row, uint32_t column) const override;
+  const short* heights() const { return m_heights.data(); }
+  int16_t lowest() const { return m_lowest; }
+  int16_t highest() const { return m_highest; }
+
+ private:
+  uint32_t m_rows;
+  uint32_t m_columns;
+  std::vector<short> m_heights;
+  int16_t m_lowest = 0;
+  int16_t m_highest = 0;
+};
+
+class Actor;
+
+class Shape final : public NxShape {
+ public:
+  Shape(Actor& actor, const NxShapeDesc& desc);
+  ~Shape();
+  NxShapeType getType() const override { return m_type; }
+  void setGroup(uint16_t group) override;
+  uint16_t getGroup() const override { return m_group; }
+  NxActor& getActor() const override;
+
+ private:
+  Actor& m_actor;
+  NxShapeType m_type;
+  uint16_t m_group;
+};
+
+class Actor final : public NxActor {
+ public:
+  explicit Actor(Scene& scene);
+  ~Actor();
+  // False (nothing made) when the descriptor is unusable.
+  bool build(const NxActorDesc& desc);
+
+  bool isDynamic() const override { return m_moving; }
+  NxMat34 getGlobalPose() const override;
+  void setGlobalPose(const NxMat34& pose) override;
+  void setGlobalPosition(const NxVec3& position) override;
+  void moveGlobalPose(const NxMat34& pose) override;
+  uint32_t getNbShapes() const override { return static_cast<uint32_t>(m_shapeList.size()); }
+  NxShape* const* getShapes() const override { return m_shapeList.data(); }
+  void setLinearVelocity(const NxVec3& velocity) override;
+  void setAngularVelocity(const NxVec3& velocity) override;
+  NxVec3 getLinearVelocity() const override;
+  void setLinearDamping(float damping) override;
+  void setAngularDamping(float damping) override;
+  void setSleepEnergyThreshold(float threshold) override;
+  void wakeUp() override;
+  bool isSleeping() const override;
+  void raiseBodyFlag(NxBodyFlag flag) override;
+  void clearBodyFlag(NxBodyFlag flag) override;
+  bool readBodyFlag(NxBodyFlag flag) const override;
+
+  void groupChanged();
+  btRigidBody& body() { return *m_body; }
+  bool moving() const { return m_moving; }
+  void setInWorld(bool inWorld) { m_inWorld = inWorld; }
+  // The pose of the last step's end, to tell which actors moved.
+  btTransform& lastPose() { return m_lastPose; }
+
+ private:
+  std::unique_ptr<btCollisionShape> makeShape(const NxShapeDesc& desc, btTransform& offset);
+  void applyKinematic(bool kinematic);
+
+  Scene& m_scene;
+  std::vector<std::unique_ptr<Shape>> m_shapes;
+  std::vector<NxShape*> m_shapeList;
+  std::vector<std::shared_ptr<HeightField>> m_heightFields;
+  std::vector<std::unique_ptr<btCollisionShape>> m_children;
+  std::unique_ptr<btCollisionShape> m_root;
+  std::unique_ptr<btDefaultMotionState> m_motion;
+  std::unique_ptr<btRigidBody> m_body;
+  btTransform m_lastPose;
+  float m_mass = 0.0f;
+  bool m_moving = false;
+  bool m_kinematic = false;
+  bool m_inWorld = false;
+};
+
+// Broad-phase pairs pass Bullet's own masks and then the scene's group table.
+class GroupFilter final : public btOverlapFilterCallback {
+ public:
+  using Table = std::array<std::array<bool, kNxCollisionGroups>, kNxCollisionGroups>;
+  explicit GroupFilter(const Table& table) : m_table(table) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+
+ private:
+  const Table& m_table;
+};
+
+class Scene final : public NxScene {
+ public:
+  Scene(const NxSceneDesc& desc);
+  ~Scene();
+
+  NxSimulationType getSimType() const override { return m_simType; }
+  void setGravity(const NxVec3& gravity) override;
+  void setGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable) override;
+  bool getGroupCollisionFlag(uint16_t group1, uint16_t group2) const override;
+  void setTiming(float maxTimestep, uint32_t maxIter, NxTimeStepMethod method) override;
+  NxMaterial* getMaterialFromIndex(uint16_t index) override { return index == 0 ? &m_defaultMaterial : nullptr; }
+  NxActor* createActor(const NxActorDesc& desc) override;
+  void releaseActor(NxActor& actor) override;
+  uint32_t getNbActors() const override { return static_cast<uint32_t>(m_actorList.size()); }
+  NxActor** getActors() override { return m_actorList.data(); }
+  const NxActiveTransform* getActiveTransforms(uint32_t& count) override;
+  void setForceFieldScale(uint16_t variety, uint16_t material, float scale) override;
+  float getForceFieldScale(uint16_t variety, uint16_t material) const override;
+  void flushStream() override {}
+  void simulate(float elapsed) override;
+  bool fetchResults(NxSimulationStatus status, bool block) override;
+
+  // Makes the world see a body's new flags or group.
+  void refreshBody(Actor& actor);
+
+ private:
+  NxSimulationType m_simType;
+  float m_step = 1.0f / 60.0f;
+  int m_maxSteps = 8;
+  bool m_fixed = true;
+  float m_pending = 0.0f;
+  bool m_simulating = false;
+  GroupFilter::Table m_pairs;
+  NxMaterial m_defaultMaterial;
+  std::map<std::pair<uint16_t, uint16_t>, float> m_forceFieldScales;
+  std::unique_ptr<btDefaultCollisionConfiguration> m_configuration;
+  std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+  std::unique_ptr<btBroadphaseInterface> m_broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
+  std::unique_ptr<GroupFilter> m_filter;
+  std::unique_ptr<btDiscreteDynamicsWorld> m_world;
+  std::vector<std::unique_ptr<Actor>> m_actors;
+  std::vector<NxActor*> m_actorList;
+  std::vector<Actor*> m_moving;
+  std::vector<NxActiveTransform> m_active;
+};
+
+}  // namespace nxbullet

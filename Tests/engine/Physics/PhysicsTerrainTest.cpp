@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tests/engine/Physics/PhysicsManagerFixture.h"
+
+namespace {
+
+using test::FlatMap;
+
+TEST(TerrainSampleTest, HeightsBecomeSixteenBitSamplesClampedToTheirRange) {
+  struct Case {
+    float height;
+    int16_t sample;
+  };
+  const Case cases[] = {
+      {1.0f, 65},       {-1.0f, -65},      {0.0f, 0},          {500.0f, 32757},   {-500.0f, -32757},
+      {500.1f, 32763},  {600.0f, 32767},   {-600.0f, -32768},  {1e30f, 32767},    {-1e30f, -32768},
+      {std::numeric_limits<float>::infinity(), 32767},          {std::numeric_limits<float>::quiet_NaN(), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(crv::PhysicsManager::terrainSample(c.height), c.sample) << c.height;
+  }
+}
+
+class PhysicsTerrainTest : public test::PhysicsTest {};
+
+TEST_F(PhysicsTerrainTest, ThePatchesCollideWhereTheMapsHeightsAre) {
+  // A map half the terrain's size still gets all 1024 patches; beyond it the map answers 0.
+  crv::PhysicsManager physics;
+  physics.setTerrain(FlatMap(30.0f, 33, 512.0f));
+  ASSERT_EQ(physics.terrainPatchCount(), 1024u);
+  NxScene& scene = *physics.scene();
+  const auto drop = [&scene](float x, float z) {
+    NxSphereShapeDesc sphere;
+    sphere.radius = 0.5f;
+    NxBodyDesc body;
+    NxActorDesc desc;
+    desc.shapes.push_back(&sphere);
+    desc.body = &body;
+    desc.globalPose = test::PoseAt(x, 40.0f, z);
+    return scene.createActor(desc);
+  };
+  NxActor* inside = drop(100.5f, 200.25f);
+  NxActor* outside = drop(800.0f, 900.0f);
+  for (int frame = 0; frame < 120; ++frame) physics.update(1.0f / 30.0f);
+  const float stored = static_cast<float>(crv::PhysicsManager::terrainSample(30.0f)) * crv::PhysicsManager::kTerrainHeightScale;
+  EXPECT_NEAR(inside->getGlobalPose().t.y, stored + 0.5f, 0.06f);
+  EXPECT_NEAR(inside->getGlobalPose().t.x, 100.5f, 0.05f);
+  EXPECT_NEAR(outside->getGlobalPose().t.y, 0.5f, 0.06f);
+}
+
+TEST_F(PhysicsTerrainTest, AFlatMapsNormalIsUpWithinTheApproximation) {
+  crv::PhysicsManager physics;
+  physics.setTerrain(FlatMap(12.0f));
+  const crvVec3 normal = physics.getPointMapNormal(300.0f, 300.0f);
+  EXPECT_NEAR(normal.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(normal.z, 0.0f, 1e-3f);
+  EXPECT_NEAR(normal.y, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTerrainTest, ReleasingTheTerrainEmptiesThePatchListAndTheScene) {
+  crv::PhysicsManager physics;
+  physics.setTerrain(FlatMap(1.0f));
+  physics.releaseTerrain();
+  EXPECT_EQ(physics.terrainPatchCount(), 0u);
+  EXPECT_EQ(physics.scene()->getNbActors(), 1u) << "the ground plane stays";
+  physics.setTerrain(nullptr);
+  EXPECT_EQ(physics.terrainPatchCount(), 0u) << "no map, no patches";
+  EXPECT_EQ(physics.getHeightMap(), nullptr);
+}
+
+}  // namespace
