@@ -1,0 +1,17 @@
+#pragma once
+// Which executor a device draws through: the recorder (tests that look at calls, machines without
+// OpenGL, the Direct3D 10 program until its own back end exists) or OpenGL 3.3 core on an
+// offscreen context. Asking for OpenGL on a machine that cannot give it falls back to the recorder
+// with one log record saying why.
+#include <memory>
+
+#include "platform/D3D9/D3D9Executor.h"
+
+namespace platform::d3d9 {
+
+enum class DrawBackEnd : uint8_t { Recorder, OpenGl };
+
+// Never null. Main thread; the OpenGL executor stays on the thread that made it.
+std::unique_ptr<DrawExecutor> MakeDrawExecutor(DrawBackEnd backEnd);
+
+}  // namespace platform::d3d9
