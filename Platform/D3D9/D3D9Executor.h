@@ -19,6 +19,7 @@ class Surface;
 class VertexBuffer;
 class IndexBuffer;
 class VertexDeclaration;
+class ShaderCompiler;
 
 struct StreamSource {
   const VertexBuffer* buffer = nullptr;
@@ -74,6 +75,8 @@ class DrawExecutor {
   virtual bool ReadBack(const Device& /*device*/, const Surface& /*target*/, std::vector<uint8_t>& /*bytes*/) {
     return false;
   }
+  // The compiler of effect passes' shaders (ShaderProgram.h); null: shaders are not run.
+  virtual ShaderCompiler* Compiler() { return nullptr; }
 };
 
 }  // namespace platform::d3d9

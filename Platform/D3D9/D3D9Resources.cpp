@@ -96,6 +96,10 @@ Texture::Texture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usag
   for (const auto& surface : m_surfaces) surface->m_container = this;
 }
 
+Texture::~Texture() {
+  for (const auto& surface : m_surfaces) surface->m_container = nullptr;
+}
+
 Result Texture::GetLevelDesc(uint32_t level, SurfaceDesc& desc) const {
   if (level >= m_surfaces.size()) return Result::InvalidCall;
   desc = m_surfaces[level]->GetDesc();
@@ -132,6 +136,12 @@ CubeTexture::CubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format 
   for (auto& face : m_faces) {
     face = MakeLevels(edge, edge, levels, usage, format, pool);
     for (const auto& surface : face) surface->m_container = this;
+  }
+}
+
+CubeTexture::~CubeTexture() {
+  for (const auto& face : m_faces) {
+    for (const auto& surface : face) surface->m_container = nullptr;
   }
 }
 

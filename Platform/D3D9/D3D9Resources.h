@@ -129,6 +129,8 @@ class Texture final : public BaseTexture {
  public:
   // levels: 1 or more (the device works out 0 = a full chain before).
   Texture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool);
+  // Levels that outlive the texture no longer name it.
+  ~Texture() override;
 
   Result GetLevelDesc(uint32_t level, SurfaceDesc& desc) const;
   // The level's surface (owned by the texture as well), or null past the last level.
@@ -145,6 +147,7 @@ class Texture final : public BaseTexture {
 class CubeTexture final : public BaseTexture {
  public:
   CubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool);
+  ~CubeTexture() override;
 
   Result GetLevelDesc(uint32_t level, SurfaceDesc& desc) const;
   std::shared_ptr<Surface> GetCubeMapSurface(CubeFace face, uint32_t level) const;

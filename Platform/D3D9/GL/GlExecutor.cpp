@@ -14,6 +14,7 @@
 #include "platform/D3D9/GL/GlFixedFunction.h"
 #include "platform/D3D9/GL/GlMirrors.h"
 #include "platform/D3D9/GL/GlRenderStates.h"
+#include "platform/D3D9/GL/GlShaderCompiler.h"
 #include "platform/D3D9/GL/GlVertexLayout.h"
 #include "platform/D3D9/PixelConversion.h"
 
@@ -49,6 +50,7 @@ struct GlExecutor::State {
   std::unique_ptr<GlContext> context;
   std::unique_ptr<GlMirrors> mirrors;
   FixedFunctionPrograms fixedFunction;
+  std::unique_ptr<GlShaderCompiler> compiler;
   RenderStateCache renderStates;
   GLuint vertexArray = 0;
   GLuint userVertices = 0;
@@ -77,7 +79,29 @@ struct GlExecutor::State {
   void SetAttribute(GLuint location, const AttributeBinding& binding);
   void BindElements(GLuint buffer);
   void UseFixedFunction(const Device& device);
+  void UseProgram(const Device& device, GlShaderProgram& shaders);
 };
+
+void GlExecutor::State::UseProgram(const Device& device, GlShaderProgram& shaders) {
+  if (program != shaders.Name()) {
+    glUseProgram(shaders.Name());
+    program = shaders.Name();
+  }
+  const Viewport viewport = device.GetViewport();
+  const bool alphaTest = device.GetRenderState(RenderState::AlphaTestEnable) != 0;
+  shaders.Upload(1.0f / static_cast<float>(std::max(viewport.width, 1u)), 1.0f / static_cast<float>(std::max(viewport.height, 1u)),
+                 alphaTest ? static_cast<int>(device.GetRenderState(RenderState::AlphaFunc)) : 8,
+                 static_cast<float>(device.GetRenderState(RenderState::AlphaRef) & 0xFF) / 255.0f);
+  // Sampler n reads stage n's texture with stage n's sampler states.
+  for (uint32_t unit = 0; unit < shaders.Samplers().size() && unit < 16; ++unit) {
+    std::array<uint32_t, kSamplerStateCount> sampler{};
+    for (uint32_t type = 0; type < kSamplerStateCount; ++type) sampler[type] = device.GetSamplerState(unit, type);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    GLenum target = GL_TEXTURE_2D;
+    if (!mirrors->Texture(device.GetTexture(unit), sampler.data(), target)) glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
 
 bool GlExecutor::State::BindTargets(const Device& device, Surface* target, Surface* depthStencil) {
   if (!target) return false;
@@ -230,6 +254,7 @@ std::unique_ptr<GlExecutor> GlExecutor::Create(std::unique_ptr<GlContext> contex
   auto state = std::make_unique<State>();
   state->context = std::move(context);
   state->mirrors = std::make_unique<GlMirrors>(HasGlExtension("GL_EXT_texture_compression_s3tc"));
+  state->compiler = std::make_unique<GlShaderCompiler>(*state->context);
   glGenVertexArrays(1, &state->vertexArray);
   glBindVertexArray(state->vertexArray);
   glGenBuffers(1, &state->userVertices);
@@ -242,6 +267,7 @@ GlExecutor::~GlExecutor() = default;
 
 const std::string& GlExecutor::Description() const { return m_state->context->Description(); }
 size_t GlExecutor::MirroredCount() const { return m_state->mirrors->Count(); }
+ShaderCompiler* GlExecutor::Compiler() { return m_state->compiler.get(); }
 
 void GlExecutor::Clear(const Device& device, const ClearCall& call) {
   State& s = *m_state;
@@ -287,7 +313,12 @@ void GlExecutor::Draw(const Device& device, const DrawCall& call) {
   if (!s.context->MakeCurrent()) return;
   if (!s.BindTargets(device, call.target, device.GetDepthStencilSurface().get())) return;
   s.renderStates.Apply(device, device.GetDepthStencilSurface() != nullptr);
-  s.UseFixedFunction(device);
+  const std::shared_ptr<VertexShader> shader = device.GetVertexShader();
+  if (shader && shader->program) {
+    s.UseProgram(device, static_cast<GlShaderProgram&>(*shader->program));
+  } else {
+    s.UseFixedFunction(device);
+  }
   if (!s.BindVertices(device, call)) return;
   const GLenum mode = PrimitiveMode(call.type);
   const auto count = static_cast<GLsizei>(VerticesForPrimitives(call.type, call.primitiveCount));

@@ -3,7 +3,8 @@
 // target read-backs on a graphics context, mirroring the device's resources (textures, cube
 // textures, render targets, depth buffers, vertex and index buffers) into OpenGL objects keyed by
 // each resource's serial and refreshed when its revision moves. Direct3D 9's conventions live in
-// GlConventions.h. Draws without a shader run the fixed-function stand-in (GlFixedFunction.h).
+// GlConventions.h. Draws with an effect pass's program run it; the others the fixed-function
+// stand-in (GlFixedFunction.h).
 // Rules: the device's thread; made and used on one thread (the context is current there).
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ class GlExecutor final : public DrawExecutor {
   uint32_t OcclusionPixels(const Device& device) override;
   void BeginOcclusion(const Device& device) override;
   bool ReadBack(const Device& device, const Surface& target, std::vector<uint8_t>& bytes) override;
+  // Effect passes compile to OpenGL programs (GlShaderCompiler.h).
+  ShaderCompiler* Compiler() override;
 
   const std::string& Description() const;
   // OpenGL objects the executor holds for the device's resources (textures, buffers, targets).
