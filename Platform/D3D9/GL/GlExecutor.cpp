@@ -32,6 +32,19 @@ bool HasGlExtension(const char* name) {
   return false;
 }
 
+// The fixed-function program's uniforms as last sent.
+struct FixedFunctionValues {
+  Matrix worldViewProjection;
+  bool pretransformed = false;
+  std::array<float, 4> viewport{};
+  std::array<float, 2> pixel{};
+  std::array<GLint, 6> stage{};
+  std::array<float, 4> textureFactor{};
+  GLint alphaFunc = 8;
+  float alphaRef = 0.0f;
+  bool hasTexture = false;
+};
+
 // One attribute as bound, to skip re-binding what the last draw bound already.
 struct AttributeBinding {
   GLuint buffer = 0;
@@ -62,6 +75,25 @@ struct GlExecutor::State {
   std::array<bool, kAttributeCount> enabled{};
   GLuint boundElements = UINT32_MAX;
   GLuint program = 0;
+  // What the last draw bound, to send only what changed.
+  struct BoundTargets {
+    std::array<uint64_t, 4> colors{};
+    uint64_t depth = 0;
+    Viewport viewport;
+    bool operator==(const BoundTargets& o) const {
+      return colors == o.colors && depth == o.depth && viewport.x == o.viewport.x && viewport.y == o.viewport.y &&
+             viewport.width == o.viewport.width && viewport.height == o.viewport.height &&
+             viewport.minZ == o.viewport.minZ && viewport.maxZ == o.viewport.maxZ;
+    }
+  };
+  BoundTargets boundTargets;
+  bool targetsValid = false;
+  uint32_t layoutFvf = 0;
+  std::vector<VertexElement> fvfElements;
+  bool defaultColors = false;
+  GLuint unit0Texture = UINT32_MAX;
+  FixedFunctionValues fixedValues;
+  bool fixedValuesValid = false;
 
   ~State() {
     if (!context || !context->MakeCurrent()) return;
@@ -101,10 +133,22 @@ void GlExecutor::State::UseProgram(const Device& device, GlShaderProgram& shader
     if (!mirrors->Texture(device.GetTexture(unit), sampler.data(), target)) glBindTexture(GL_TEXTURE_2D, 0);
   }
   glActiveTexture(GL_TEXTURE0);
+  unit0Texture = UINT32_MAX;
 }
 
 bool GlExecutor::State::BindTargets(const Device& device, Surface* target, Surface* depthStencil) {
   if (!target) return false;
+  // The same targets and viewport as the last call: nothing to send.
+  // By serial: a new surface may take a released one's address.
+  BoundTargets now;
+  now.colors[0] = target->Serial();
+  for (uint32_t i = 1; i < now.colors.size(); ++i) {
+    const std::shared_ptr<Surface> bound = device.GetRenderTarget(i);
+    now.colors[i] = bound ? bound->Serial() : 0;
+  }
+  now.depth = depthStencil ? depthStencil->Serial() : 0;
+  now.viewport = device.GetViewport();
+  if (targetsValid && now == boundTargets) return true;
   std::array<Attachment, 4> colors{};
   for (uint32_t i = 0; i < colors.size(); ++i) {
     const std::shared_ptr<Surface> bound = device.GetRenderTarget(i);
@@ -124,10 +168,12 @@ bool GlExecutor::State::BindTargets(const Device& device, Surface* target, Surfa
   }
   mirrors->Framebuffer(colors, depth, depthSerial);
   if (mirrors->TakeMasksTouched()) renderStates.Invalidate();
-  const Viewport viewport = device.GetViewport();
+  const Viewport& viewport = now.viewport;
   glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y), static_cast<GLsizei>(viewport.width),
              static_cast<GLsizei>(viewport.height));
   glDepthRange(viewport.minZ, viewport.maxZ);
+  boundTargets = now;
+  targetsValid = true;
   return true;
 }
 
@@ -158,7 +204,10 @@ void GlExecutor::State::BindElements(GLuint buffer) {
 
 bool GlExecutor::State::BindVertices(const Device& device, const DrawCall& call) {
   const std::shared_ptr<VertexDeclaration> declaration = device.GetVertexDeclaration();
-  const std::vector<VertexElement> fvfElements = declaration ? std::vector<VertexElement>{} : ElementsOfFvf(call.fvf);
+  if (!declaration && (call.fvf != layoutFvf || fvfElements.empty())) {
+    fvfElements = ElementsOfFvf(call.fvf);
+    layoutFvf = call.fvf;
+  }
   const std::vector<VertexElement>& elements = declaration ? declaration->GetElements() : fvfElements;
   if (elements.empty()) {
     LogOnce("GlExecutor::Draw:layout", "GlExecutor::Draw", "a draw without a vertex declaration or FVF is skipped");
@@ -189,7 +238,7 @@ bool GlExecutor::State::BindVertices(const Device& device, const DrawCall& call)
     } else {
       const StreamSource& stream = call.streams[element.stream];
       if (!stream.buffer) continue;
-      binding.buffer = mirrors->Buffer(*stream.buffer, GL_ARRAY_BUFFER);
+      binding.buffer = mirrors->Buffer(*stream.buffer);
       binding.offset += stream.offset;
       binding.stride = static_cast<GLsizei>(stream.stride);
     }
@@ -201,9 +250,13 @@ bool GlExecutor::State::BindVertices(const Device& device, const DrawCall& call)
     glDisableVertexAttribArray(location);
     enabled[location] = false;
   }
-  // Missing vertex colours read white, as Direct3D's default diffuse colour.
-  if (!used[kColorLocation]) glVertexAttrib4f(kColorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
-  if (!used[kColorLocation + 1]) glVertexAttrib4f(kColorLocation + 1, 0.0f, 0.0f, 0.0f, 0.0f);
+  // Missing vertex colours read white, as Direct3D's default diffuse colour (the current values
+  // of disabled attributes are context state, set once).
+  if (!defaultColors) {
+    glVertexAttrib4f(kColorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
+    glVertexAttrib4f(kColorLocation + 1, 0.0f, 0.0f, 0.0f, 0.0f);
+    defaultColors = true;
+  }
   return true;
 }
 
@@ -214,39 +267,54 @@ void GlExecutor::State::UseFixedFunction(const Device& device) {
     glUseProgram(p->program);
     program = p->program;
   }
-  const Matrix wvp = MatrixMultiply(MatrixMultiply(device.GetTransform(TransformState::World),
-                                                   device.GetTransform(TransformState::View)),
-                                    device.GetTransform(TransformState::Projection));
-  glUniformMatrix4fv(p->worldViewProjection, 1, GL_FALSE, &wvp.m[0][0]);
-  const bool pretransformed = (device.GetVertexDeclaration() == nullptr &&
-                               (device.GetFVF() & Fvf::PositionMask) == Fvf::XyzRhw) ||
-                              (device.GetVertexDeclaration() != nullptr &&
-                               !device.GetVertexDeclaration()->GetElements().empty() &&
-                               device.GetVertexDeclaration()->GetElements()[0].usage == kDeclUsagePositionT);
-  glUniform1i(p->pretransformed, pretransformed ? 1 : 0);
+  FixedFunctionValues v;
+  v.worldViewProjection = MatrixMultiply(MatrixMultiply(device.GetTransform(TransformState::World),
+                                                        device.GetTransform(TransformState::View)),
+                                         device.GetTransform(TransformState::Projection));
+  const std::shared_ptr<VertexDeclaration> declaration = device.GetVertexDeclaration();
+  v.pretransformed = declaration ? !declaration->GetElements().empty() &&
+                                       declaration->GetElements()[0].usage == kDeclUsagePositionT
+                                 : (device.GetFVF() & Fvf::PositionMask) == Fvf::XyzRhw;
   const Viewport viewport = device.GetViewport();
-  glUniform4f(p->viewport, static_cast<float>(viewport.x), static_cast<float>(viewport.y),
-              static_cast<float>(viewport.width), static_cast<float>(viewport.height));
-  glUniform2f(p->pixel, 1.0f / static_cast<float>(std::max(viewport.width, 1u)),
-              1.0f / static_cast<float>(std::max(viewport.height, 1u)));
+  v.viewport = {static_cast<float>(viewport.x), static_cast<float>(viewport.y), static_cast<float>(viewport.width),
+                static_cast<float>(viewport.height)};
+  v.pixel = {1.0f / static_cast<float>(std::max(viewport.width, 1u)), 1.0f / static_cast<float>(std::max(viewport.height, 1u))};
   const auto stage = [&device](uint32_t type) { return static_cast<GLint>(device.GetTextureStageState(0, type)); };
-  glUniform4i(p->stage, stage(StageState::ColorOp), stage(StageState::ColorArg1), stage(StageState::ColorArg2),
-              stage(StageState::AlphaOp));
-  glUniform2i(p->stageAlpha, stage(StageState::AlphaArg1), stage(StageState::AlphaArg2));
-  const auto factor = ColorToFloats(device.GetRenderState(RenderState::TextureFactor));
-  glUniform4fv(p->textureFactor, 1, factor.data());
+  v.stage = {stage(StageState::ColorOp), stage(StageState::ColorArg1), stage(StageState::ColorArg2),
+             stage(StageState::AlphaOp), stage(StageState::AlphaArg1), stage(StageState::AlphaArg2)};
+  v.textureFactor = ColorToFloats(device.GetRenderState(RenderState::TextureFactor));
   const bool alphaTest = device.GetRenderState(RenderState::AlphaTestEnable) != 0;
-  glUniform1i(p->alphaFunc, alphaTest ? static_cast<GLint>(device.GetRenderState(RenderState::AlphaFunc)) : 8);
-  glUniform1f(p->alphaRef, static_cast<float>(device.GetRenderState(RenderState::AlphaRef) & 0xFF) / 255.0f);
+  v.alphaFunc = alphaTest ? static_cast<GLint>(device.GetRenderState(RenderState::AlphaFunc)) : 8;
+  v.alphaRef = static_cast<float>(device.GetRenderState(RenderState::AlphaRef) & 0xFF) / 255.0f;
   std::array<uint32_t, kSamplerStateCount> sampler{};
   for (uint32_t type = 0; type < kSamplerStateCount; ++type) sampler[type] = device.GetSamplerState(0, type);
-  glActiveTexture(GL_TEXTURE0);
-  GLenum target = GL_TEXTURE_2D;
   const std::shared_ptr<BaseTexture> texture = device.GetTexture(0);
   const bool twoD = texture && texture->GetType() == ResourceType::Texture;
+  if (twoD || unit0Texture != 0) glActiveTexture(GL_TEXTURE0);
+  GLenum target = GL_TEXTURE_2D;
   const GLuint name = twoD ? mirrors->Texture(texture, sampler.data(), target) : 0;
-  glUniform1i(p->hasTexture, name != 0 ? 1 : 0);
-  if (!name) glBindTexture(GL_TEXTURE_2D, 0);
+  if (!name && unit0Texture != 0) glBindTexture(GL_TEXTURE_2D, 0);
+  unit0Texture = name;
+  v.hasTexture = name != 0;
+  // Only what changed since the last draw goes to OpenGL.
+  const FixedFunctionValues& o = fixedValues;
+  const bool all = !fixedValuesValid;
+  if (all || std::memcmp(&v.worldViewProjection, &o.worldViewProjection, sizeof(Matrix)) != 0) {
+    glUniformMatrix4fv(p->worldViewProjection, 1, GL_FALSE, &v.worldViewProjection.m[0][0]);
+  }
+  if (all || v.pretransformed != o.pretransformed) glUniform1i(p->pretransformed, v.pretransformed ? 1 : 0);
+  if (all || v.viewport != o.viewport) glUniform4fv(p->viewport, 1, v.viewport.data());
+  if (all || v.pixel != o.pixel) glUniform2fv(p->pixel, 1, v.pixel.data());
+  if (all || v.stage != o.stage) {
+    glUniform4i(p->stage, v.stage[0], v.stage[1], v.stage[2], v.stage[3]);
+    glUniform2i(p->stageAlpha, v.stage[4], v.stage[5]);
+  }
+  if (all || v.textureFactor != o.textureFactor) glUniform4fv(p->textureFactor, 1, v.textureFactor.data());
+  if (all || v.alphaFunc != o.alphaFunc) glUniform1i(p->alphaFunc, v.alphaFunc);
+  if (all || v.alphaRef != o.alphaRef) glUniform1f(p->alphaRef, v.alphaRef);
+  if (all || v.hasTexture != o.hasTexture) glUniform1i(p->hasTexture, v.hasTexture ? 1 : 0);
+  fixedValues = v;
+  fixedValuesValid = true;
 }
 
 std::unique_ptr<GlExecutor> GlExecutor::Create(std::unique_ptr<GlContext> context) {
@@ -335,8 +403,7 @@ void GlExecutor::Draw(const Device& device, const DrawCall& call) {
     indexType = call.userIndexFormat == Format::Index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
   } else {
     if (!call.indices) return;
-    s.boundElements = UINT32_MAX;  // the mirror binds its buffer itself
-    s.BindElements(s.mirrors->Buffer(*call.indices, GL_ELEMENT_ARRAY_BUFFER));
+    s.BindElements(s.mirrors->Buffer(*call.indices));
     indexType = call.indices->GetFormat() == Format::Index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     offset = static_cast<uintptr_t>(call.startIndex) * call.indices->IndexSize();
   }
@@ -348,6 +415,7 @@ void GlExecutor::Present(const Device&, const Surface&) {
   if (!s.context->MakeCurrent()) return;
   glFlush();
   s.mirrors->Sweep(++s.frame);
+  s.targetsValid = false;  // the sweep may have dropped framebuffers
 }
 
 void GlExecutor::BeginOcclusion(const Device&) {

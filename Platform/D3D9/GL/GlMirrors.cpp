@@ -183,17 +183,18 @@ bool GlMirrors::Drawn(const Surface& surface, Attachment& attachment) const {
   return true;
 }
 
-GLuint GlMirrors::Buffer(const platform::d3d9::Buffer& buffer, GLenum bindTarget) {
+GLuint GlMirrors::Buffer(const platform::d3d9::Buffer& buffer) {
   auto [it, made] = m_buffers.try_emplace(buffer.Serial());
   BufferMirror& mirror = it->second;
   if (made) glGenBuffers(1, &mirror.name);
   mirror.lastFrame = m_frame;
-  glBindBuffer(bindTarget, mirror.name);
   if (mirror.revision != buffer.Revision()) {
     mirror.revision = buffer.Revision();
     const auto& bytes = buffer.Bytes();
     const GLenum usage = (buffer.GetUsage() & Usage::Dynamic) != 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    glBufferData(bindTarget, static_cast<GLsizeiptr>(bytes.size()), bytes.empty() ? nullptr : bytes.data(), usage);
+    // Through the copy target, which no draw binding depends on.
+    glBindBuffer(GL_COPY_WRITE_BUFFER, mirror.name);
+    glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.empty() ? nullptr : bytes.data(), usage);
   }
   return mirror.name;
 }

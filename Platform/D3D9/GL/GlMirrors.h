@@ -40,7 +40,8 @@ class GlMirrors {
   GLuint DepthTarget(const Surface& surface, const std::shared_ptr<const Resource>& owner);
   // Whether OpenGL drew into the surface (its bytes are stale), and where it is.
   bool Drawn(const Surface& surface, Attachment& attachment) const;
-  GLuint Buffer(const platform::d3d9::Buffer& buffer, GLenum bindTarget);
+  // The buffer object, refilled when its bytes changed; it is not bound.
+  GLuint Buffer(const platform::d3d9::Buffer& buffer);
   // A framebuffer with these attachments (null colour entries: unused; depth 0: none).
   GLuint Framebuffer(const std::array<Attachment, 4>& colors, GLuint depth, uint64_t depthSerial);
 

@@ -256,8 +256,10 @@ std::string StripEffectSyntax(std::string_view source) {
       i = (semicolon == std::string::npos ? text.size() : semicolon + 1) - 1;
     } else if (lower == "sampler_state") {
       // "= sampler_state { ... }": the sampler keeps its declaration, the effect its states.
+      // The "=" before it, within the same declaration.
       size_t equals = i;
-      while (equals > 0 && text[equals - 1] != '=') --equals;
+      while (equals > 0 && text[equals - 1] != '=' && text[equals - 1] != ';' && text[equals - 1] != '}') --equals;
+      if (equals > 0 && text[equals - 1] != '=') equals = i + 1;
       const size_t open = text.find('{', end);
       const size_t after = open == std::string::npos ? std::string::npos : AfterBlock(text, open);
       Blank(text, equals > 0 ? equals - 1 : i, after == std::string::npos ? text.size() : after);
