@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/D3D9/GL/GlApi.h"
+#include "platform/Window/GlWindow.h"
 
 namespace platform::d3d9::gl {
 namespace {
@@ -60,13 +61,32 @@ std::unique_ptr<GlContext> GlContext::CreateOffscreen(std::string& why) {
     why = "the OpenGL context does not become current";
     return nullptr;
   }
-  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  context->m_description = std::string("OpenGL ") + (version ? version : "?") + ", " + (renderer ? renderer : "?");
+  context->Describe();
   return context;
 }
 
+std::unique_ptr<GlContext> GlContext::CreateForWindow(std::unique_ptr<GlWindow> window, std::string& why) {
+  if (!window) return nullptr;
+  std::unique_ptr<GlContext> context(new GlContext);
+  context->m_window = std::move(window);
+  if (!context->MakeCurrent()) {
+    why = "the window's OpenGL context does not become current";
+    return nullptr;
+  }
+  context->Describe();
+  return context;
+}
+
+GlContext::GlContext() = default;
+
+void GlContext::Describe() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  m_description = std::string("OpenGL ") + (version ? version : "?") + ", " + (renderer ? renderer : "?");
+}
+
 GlContext::~GlContext() {
+  if (t_current == this) t_current = nullptr;
   if (m_display) {
     if (t_current == this) {
       eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -80,7 +100,11 @@ GlContext::~GlContext() {
 
 bool GlContext::MakeCurrent() {
   if (t_current == this) return true;
-  if (!eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context)) return false;
+  if (m_window) {
+    if (!m_window->MakeCurrent()) return false;
+  } else if (!eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_context)) {
+    return false;
+  }
   t_current = this;
   return true;
 }

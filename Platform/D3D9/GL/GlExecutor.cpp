@@ -17,6 +17,7 @@
 #include "platform/D3D9/GL/GlShaderCompiler.h"
 #include "platform/D3D9/GL/GlVertexLayout.h"
 #include "platform/D3D9/PixelConversion.h"
+#include "platform/Window/GlWindow.h"
 
 namespace platform::d3d9::gl {
 
@@ -410,9 +411,26 @@ void GlExecutor::Draw(const Device& device, const DrawCall& call) {
   glDrawElementsBaseVertex(mode, count, indexType, reinterpret_cast<const void*>(offset), call.baseVertex);
 }
 
-void GlExecutor::Present(const Device&, const Surface&) {
+void GlExecutor::Present(const Device&, const Surface& backBuffer) {
   State& s = *m_state;
   if (!s.context->MakeCurrent()) return;
+  Attachment drawn;
+  if (GlWindow* window = s.context->Window(); window && s.mirrors->Drawn(backBuffer, drawn)) {
+    // The back buffer's rows are Direct3D's, top first: turned over into the window.
+    const SurfaceDesc desc = backBuffer.GetDesc();
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, drawn.target, drawn.texture, drawn.level);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const auto w = static_cast<GLint>(desc.width), h = static_cast<GLint>(desc.height);
+    glBlitFramebuffer(0, 0, w, h, 0, static_cast<GLint>(window->Height()), static_cast<GLint>(window->Width()), 0,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    window->Swap();
+    s.targetsValid = false;
+  }
   glFlush();
   s.mirrors->Sweep(++s.frame);
   s.targetsValid = false;  // the sweep may have dropped framebuffers

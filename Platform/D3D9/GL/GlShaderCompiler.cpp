@@ -8,8 +8,9 @@
 
 namespace platform::d3d9::gl {
 
-GlShaderProgram::GlShaderProgram(GLuint program, std::vector<std::string> uniforms, std::vector<std::string> samplers)
-    : ShaderProgram(std::move(uniforms), std::move(samplers)), m_program(program) {
+GlShaderProgram::GlShaderProgram(GLuint program, std::vector<std::string> uniforms, std::vector<std::string> samplers,
+                                 std::weak_ptr<GlContext*> context)
+    : ShaderProgram(std::move(uniforms), std::move(samplers)), m_program(program), m_context(std::move(context)) {
   GLint active = 0;
   glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &active);
   const auto find = [program, active](const std::string& spelled) {
@@ -39,7 +40,9 @@ GlShaderProgram::GlShaderProgram(GLuint program, std::vector<std::string> unifor
   m_alphaRef = glGetUniformLocation(program, "fr_alphaRef");
 }
 
-GlShaderProgram::~GlShaderProgram() { glDeleteProgram(m_program); }
+GlShaderProgram::~GlShaderProgram() {
+  if (const auto context = m_context.lock(); context && (*context)->MakeCurrent()) glDeleteProgram(m_program);
+}
 
 void GlShaderProgram::Upload(float pixelX, float pixelY, int alphaFunc, float alphaRef) {
   glUniform2f(m_pixel, pixelX, pixelY);
@@ -97,7 +100,7 @@ std::shared_ptr<ShaderProgram> GlShaderCompiler::Compile(std::string_view source
   for (const std::string& name : pixel->samplers) {
     if (std::find(samplers.begin(), samplers.end(), name) == samplers.end()) samplers.push_back(name);
   }
-  return std::make_shared<GlShaderProgram>(program, std::move(uniforms), std::move(samplers));
+  return std::make_shared<GlShaderProgram>(program, std::move(uniforms), std::move(samplers), m_alive);
 }
 
 }  // namespace platform::d3d9::gl

@@ -16,7 +16,10 @@ class GlContext;
 
 class GlShaderProgram final : public ShaderProgram {
  public:
-  GlShaderProgram(GLuint program, std::vector<std::string> uniforms, std::vector<std::string> samplers);
+  // `context`: the compiler's life token; a program that outlives its context leaves the name alone
+  // (the context took it along).
+  GlShaderProgram(GLuint program, std::vector<std::string> uniforms, std::vector<std::string> samplers,
+                  std::weak_ptr<GlContext*> context);
   ~GlShaderProgram() override;
   GLuint Name() const { return m_program; }
   // Sends the values and binds sampler n to texture unit n; `pixel` is 1 / the viewport's size,
@@ -31,18 +34,20 @@ class GlShaderProgram final : public ShaderProgram {
   };
   void Send(const Location& u, const std::vector<float>& v) const;
   GLuint m_program;
+  std::weak_ptr<GlContext*> m_context;
   std::vector<std::array<Location, 2>> m_uniforms;  // in the vertex and the pixel shader
   GLint m_pixel = -1, m_alphaFunc = -1, m_alphaRef = -1;
 };
 
 class GlShaderCompiler final : public ShaderCompiler {
  public:
-  explicit GlShaderCompiler(GlContext& context) : m_context(context) {}
+  explicit GlShaderCompiler(GlContext& context) : m_context(context), m_alive(std::make_shared<GlContext*>(&context)) {}
   std::shared_ptr<ShaderProgram> Compile(std::string_view source, const std::string& fileName,
                                          const ShaderEntryPoints& entries, std::string& errors) override;
 
  private:
   GlContext& m_context;
+  std::shared_ptr<GlContext*> m_alive;  // programs hold it weakly
 };
 
 }  // namespace platform::d3d9::gl

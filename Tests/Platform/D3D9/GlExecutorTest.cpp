@@ -1,6 +1,7 @@
 // The OpenGL executor, headless on llvmpipe: what the device's draws put into pixels, read back.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "platform/D3D9/GL/ExecutorChoice.h"
 #include "platform/D3D9/PixelConversion.h"
 #include "platform/D3D9/RecordingExecutor.h"
+#include "platform/Window/GlWindow.h"
 #include "tests/Platform/D3D9/GlTestDevice.h"
 
 namespace {
@@ -320,6 +322,20 @@ TEST(DrawBackEndTest, TheRecorderIsTheDefaultAndOpenGlFallsBackToItWithOneRecord
   } else {
     EXPECT_TRUE(log.empty());
   }
+}
+
+TEST(GlWindowTest, WithoutADisplayNoWindowIsMadeAndTheReasonSaysSo) {
+  // The display variables of the session, put back afterwards.
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  std::string why;
+  EXPECT_FALSE(platform::DisplayAvailable());
+  EXPECT_EQ(platform::GlWindow::Create("test", 64, 64, why), nullptr);
+  EXPECT_EQ(why, "no display");
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 }  // namespace
