@@ -94,7 +94,7 @@ Scene& TheScene() {
     // pixels with the same shaders and only the layer's bookkeeping differs; its other uniforms
     // are set once, to what the layer sends.
     s.fixedFunction = std::make_unique<gl::FixedFunctionPrograms>();
-    const gl::FixedFunctionProgram* program = s.fixedFunction->Get();
+    const gl::FixedFunctionProgram* program = s.fixedFunction->Get(false);
     if (!program) return s;
     s.plainProgram = program->program;
     s.plainMatrix = program->worldViewProjection;
@@ -104,7 +104,6 @@ Scene& TheScene() {
     glUniform2f(program->pixel, 1.0f / 256, 1.0f / 256);
     glUniform4i(program->stage, 4, 2, 1, 2);
     glUniform2i(program->stageAlpha, 2, 1);
-    glUniform1i(program->hasTexture, 0);
     glUniform1i(program->alphaFunc, 8);
     glGenVertexArrays(1, &s.plainArray);
     glGenBuffers(1, &s.plainVertices);
@@ -182,10 +181,19 @@ BENCHMARK(PlainOpenGlDraws)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   SetLogSink([](std::string_view) {});
-  // One draw through the layer first, so that the plain loop draws into the same target and state.
-  if (TheScene().ok) {
-    TheScene().device->BeginScene();
-    TheScene().device->EndScene();
+  // One frame through the layer first, so that the plain loop draws into the same target and its
+  // shaders are compiled whichever case runs first.
+  if (Scene& s = TheScene(); s.ok) {
+    Device& device = *s.device;
+    device.SetRenderState(RenderState::Lighting, 0);
+    device.SetFVF(Fvf::Xyz | Fvf::Diffuse);
+    device.SetStreamSource(0, s.vertices, 0, sizeof(Vertex));
+    device.SetIndices(s.indices);
+    device.BeginScene();
+    device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, static_cast<uint32_t>(s.vertexData.size()), 0,
+                                static_cast<uint32_t>(s.indexData.size() / 3));
+    device.EndScene();
+    glFinish();
   }
   bench::InitializeWithRepetitions(argc, argv, 9, true);
   bench::RatioReporter reporter(bench::RatioReporter::Clock::Real);

@@ -43,7 +43,6 @@ struct FixedFunctionValues {
   std::array<float, 4> textureFactor{};
   GLint alphaFunc = 8;
   float alphaRef = 0.0f;
-  bool hasTexture = false;
 };
 
 // One attribute as bound, to skip re-binding what the last draw bound already.
@@ -262,11 +261,24 @@ bool GlExecutor::State::BindVertices(const Device& device, const DrawCall& call)
 }
 
 void GlExecutor::State::UseFixedFunction(const Device& device) {
-  const FixedFunctionProgram* p = fixedFunction.Get();
+  const std::shared_ptr<BaseTexture> texture = device.GetTexture(0);
+  const bool twoD = texture && texture->GetType() == ResourceType::Texture;
+  if (twoD || unit0Texture != 0) glActiveTexture(GL_TEXTURE0);
+  GLuint name = 0;
+  if (twoD) {
+    std::array<uint32_t, kSamplerStateCount> sampler{};
+    for (uint32_t type = 0; type < kSamplerStateCount; ++type) sampler[type] = device.GetSamplerState(0, type);
+    GLenum target = GL_TEXTURE_2D;
+    name = mirrors->Texture(texture, sampler.data(), target);
+  }
+  if (!name && unit0Texture != 0) glBindTexture(GL_TEXTURE_2D, 0);
+  unit0Texture = name;
+  const FixedFunctionProgram* p = fixedFunction.Get(name != 0);
   if (!p) return;
   if (program != p->program) {
     glUseProgram(p->program);
     program = p->program;
+    fixedValuesValid = false;  // each program keeps its own uniforms
   }
   FixedFunctionValues v;
   v.worldViewProjection = MatrixMultiply(MatrixMultiply(device.GetTransform(TransformState::World),
@@ -287,16 +299,6 @@ void GlExecutor::State::UseFixedFunction(const Device& device) {
   const bool alphaTest = device.GetRenderState(RenderState::AlphaTestEnable) != 0;
   v.alphaFunc = alphaTest ? static_cast<GLint>(device.GetRenderState(RenderState::AlphaFunc)) : 8;
   v.alphaRef = static_cast<float>(device.GetRenderState(RenderState::AlphaRef) & 0xFF) / 255.0f;
-  std::array<uint32_t, kSamplerStateCount> sampler{};
-  for (uint32_t type = 0; type < kSamplerStateCount; ++type) sampler[type] = device.GetSamplerState(0, type);
-  const std::shared_ptr<BaseTexture> texture = device.GetTexture(0);
-  const bool twoD = texture && texture->GetType() == ResourceType::Texture;
-  if (twoD || unit0Texture != 0) glActiveTexture(GL_TEXTURE0);
-  GLenum target = GL_TEXTURE_2D;
-  const GLuint name = twoD ? mirrors->Texture(texture, sampler.data(), target) : 0;
-  if (!name && unit0Texture != 0) glBindTexture(GL_TEXTURE_2D, 0);
-  unit0Texture = name;
-  v.hasTexture = name != 0;
   // Only what changed since the last draw goes to OpenGL.
   const FixedFunctionValues& o = fixedValues;
   const bool all = !fixedValuesValid;
@@ -313,7 +315,6 @@ void GlExecutor::State::UseFixedFunction(const Device& device) {
   if (all || v.textureFactor != o.textureFactor) glUniform4fv(p->textureFactor, 1, v.textureFactor.data());
   if (all || v.alphaFunc != o.alphaFunc) glUniform1i(p->alphaFunc, v.alphaFunc);
   if (all || v.alphaRef != o.alphaRef) glUniform1f(p->alphaRef, v.alphaRef);
-  if (all || v.hasTexture != o.hasTexture) glUniform1i(p->hasTexture, v.hasTexture ? 1 : 0);
   fixedValues = v;
   fixedValuesValid = true;
 }
@@ -380,8 +381,9 @@ void GlExecutor::Clear(const Device& device, const ClearCall& call) {
 void GlExecutor::Draw(const Device& device, const DrawCall& call) {
   State& s = *m_state;
   if (!s.context->MakeCurrent()) return;
-  if (!s.BindTargets(device, call.target, device.GetDepthStencilSurface().get())) return;
-  s.renderStates.Apply(device, device.GetDepthStencilSurface() != nullptr);
+  Surface* depthStencil = device.GetDepthStencilSurface().get();
+  if (!s.BindTargets(device, call.target, depthStencil)) return;
+  s.renderStates.Apply(device, depthStencil != nullptr);
   const std::shared_ptr<VertexShader> shader = device.GetVertexShader();
   if (shader && shader->program) {
     s.UseProgram(device, static_cast<GlShaderProgram&>(*shader->program));

@@ -39,7 +39,6 @@ const char* const kFragment = R"(
 in vec4 v_color;
 in vec2 v_texCoord;
 uniform sampler2D fr_texture0;
-uniform bool fr_hasTexture;
 uniform ivec4 fr_stage;  // D3DTOP colour op, colour arg 1, arg 2, alpha op; alpha args in fr_stage2
 uniform vec4 fr_textureFactor;
 out vec4 fr_color;
@@ -66,14 +65,15 @@ vec4 Operate(int op, vec4 a, vec4 b) {
 }
 uniform ivec2 fr_stageAlpha;
 void main() {
+#ifdef FR_TEXTURED
+  vec4 texel = texture(fr_texture0, v_texCoord);
+  vec3 color = Operate(fr_stage.x, Argument(fr_stage.y, texel), Argument(fr_stage.z, texel)).rgb;
+  float alpha = Operate(fr_stage.w, Argument(fr_stageAlpha.x, texel), Argument(fr_stageAlpha.y, texel)).a;
+#else
   // A stage without a texture passes the diffuse colour and alpha on, whatever its operations.
   vec3 color = v_color.rgb;
   float alpha = v_color.a;
-  if (fr_hasTexture) {
-    vec4 texel = texture(fr_texture0, v_texCoord);
-    color = Operate(fr_stage.x, Argument(fr_stage.y, texel), Argument(fr_stage.z, texel)).rgb;
-    alpha = Operate(fr_stage.w, Argument(fr_stageAlpha.x, texel), Argument(fr_stageAlpha.y, texel)).a;
-  }
+#endif
   if (!fr_alphaPasses(alpha)) discard;
   fr_color = vec4(color, alpha);
 }
@@ -82,20 +82,25 @@ void main() {
 }  // namespace
 
 FixedFunctionPrograms::~FixedFunctionPrograms() {
-  if (m_program.program) glDeleteProgram(m_program.program);
+  for (const FixedFunctionProgram& program : m_programs) {
+    if (program.program) glDeleteProgram(program.program);
+  }
 }
 
-const FixedFunctionProgram* FixedFunctionPrograms::Get() {
-  if (m_tried) return m_program.program ? &m_program : nullptr;
-  m_tried = true;
+const FixedFunctionProgram* FixedFunctionPrograms::Get(bool textured) {
+  FixedFunctionProgram& p = m_programs[textured ? 1 : 0];
+  bool& tried = m_tried[textured ? 1 : 0];
+  if (tried) return p.program ? &p : nullptr;
+  tried = true;
   std::string errors;
   const std::string header = "#version 330 core\n";
-  const GLuint program = LinkProgram(header + kVertexConventions + kVertex, header + kFragmentConventions + kFragment, errors);
+  const std::string fragmentHeader = header + (textured ? "#define FR_TEXTURED 1\n" : "");
+  const GLuint program =
+      LinkProgram(header + kVertexConventions + kVertex, fragmentHeader + kFragmentConventions + kFragment, errors);
   if (!program) {
     LogError("FixedFunctionPrograms::Get", "the fixed-function program does not link: " + errors);
     return nullptr;
   }
-  FixedFunctionProgram& p = m_program;
   p.program = program;
   p.worldViewProjection = glGetUniformLocation(program, "fr_worldViewProjection");
   p.pretransformed = glGetUniformLocation(program, "fr_pretransformed");
@@ -103,14 +108,13 @@ const FixedFunctionProgram* FixedFunctionPrograms::Get() {
   p.pixel = glGetUniformLocation(program, "fr_pixel");
   p.stage = glGetUniformLocation(program, "fr_stage");
   p.stageAlpha = glGetUniformLocation(program, "fr_stageAlpha");
-  p.hasTexture = glGetUniformLocation(program, "fr_hasTexture");
   p.textureFactor = glGetUniformLocation(program, "fr_textureFactor");
   p.alphaFunc = glGetUniformLocation(program, "fr_alphaFunc");
   p.alphaRef = glGetUniformLocation(program, "fr_alphaRef");
   p.sampler = glGetUniformLocation(program, "fr_texture0");
   glUseProgram(program);
   glUniform1i(p.sampler, 0);
-  return &m_program;
+  return &p;
 }
 
 }  // namespace platform::d3d9::gl

@@ -14,7 +14,7 @@ namespace platform::d3d9::gl {
 
 struct FixedFunctionProgram {
   GLuint program = 0;
-  GLint worldViewProjection = -1, pretransformed = -1, viewport = -1, pixel = -1, stage = -1, stageAlpha = -1, hasTexture = -1,
+  GLint worldViewProjection = -1, pretransformed = -1, viewport = -1, pixel = -1, stage = -1, stageAlpha = -1,
         textureFactor = -1, alphaFunc = -1, alphaRef = -1, sampler = -1;
 };
 
@@ -24,12 +24,13 @@ class FixedFunctionPrograms {
   FixedFunctionPrograms(const FixedFunctionPrograms&) = delete;
   FixedFunctionPrograms& operator=(const FixedFunctionPrograms&) = delete;
   ~FixedFunctionPrograms();
-  // Made on first use; null (and one log record) when OpenGL refuses the program.
-  const FixedFunctionProgram* Get();
+  // The program for a stage 0 with or without a texture (the one without passes the diffuse colour
+  // on and samples nothing). Made on first use; null (and one log record) when OpenGL refuses it.
+  const FixedFunctionProgram* Get(bool textured);
 
  private:
-  FixedFunctionProgram m_program;
-  bool m_tried = false;
+  std::array<FixedFunctionProgram, 2> m_programs{};
+  std::array<bool, 2> m_tried{};
 };
 
 }  // namespace platform::d3d9::gl

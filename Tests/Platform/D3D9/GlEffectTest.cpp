@@ -139,6 +139,51 @@ technique Plain { pass P0 { CullMode = None; } }
   EXPECT_EQ(next, effect->GetTechniqueByName("Plain"));
 }
 
+TEST_F(GlEffectTest, ACubeTextureShowsTheFaceItsDirectionPointsAt) {
+  constexpr const char* kCube = R"(
+float3 Direction;
+texture Sky;
+samplerCUBE SkySampler = sampler_state { Texture = <Sky>; MinFilter = POINT; MagFilter = POINT; };
+float4 PassVS(float4 p : POSITION) : POSITION { return p; }
+float4 SkyPS() : COLOR { return texCUBE(SkySampler, Direction); }
+technique Sky { pass P0 { VertexShader = compile vs_2_0 PassVS(); PixelShader = compile ps_2_0 SkyPS(); CullMode = None; } }
+)";
+  std::shared_ptr<CubeTexture> cube;
+  ASSERT_EQ(device->CreateCubeTexture(4, 1, 0, Format::A8R8G8B8, Pool::Managed, cube), Result::Ok);
+  const uint32_t faces[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
+  for (uint32_t face = 0; face < 6; ++face) {
+    LockedRect locked;
+    ASSERT_EQ(cube->LockRect(static_cast<CubeFace>(face), 0, locked, nullptr, 0), Result::Ok);
+    for (uint32_t i = 0; i < 16; ++i) std::memcpy(static_cast<uint8_t*>(locked.bits) + i * 4, &faces[face], 4);
+    cube->UnlockRect(static_cast<CubeFace>(face), 0);
+  }
+  std::shared_ptr<Effect> effect;
+  std::string errors;
+  ASSERT_EQ(CreateEffect(*device, kCube, "sky.fx", {}, nullptr, nullptr, effect, &errors), Result::Ok) << errors;
+  ASSERT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Sky")), Result::Ok);
+  effect->SetTexture(effect->GetParameterByName(0, "Sky"), cube);
+  struct Case {
+    Vector4 direction;
+    uint32_t face;
+  } const cases[] = {{{1, 0, 0, 0}, 0}, {{-1, 0, 0, 0}, 1}, {{0, 1, 0, 0}, 2}, {{0, -1, 0, 0}, 3}, {{0, 0, 1, 0}, 4},
+                     {{0, 0, -1, 0}, 5}};
+  const Vertex quad[4] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 0, 0}, {-1, -1, 0, 0, 0}, {1, -1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    effect->SetVector(effect->GetParameterByName(0, "Direction"), c.direction);
+    device->BeginScene();
+    uint32_t passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(0);
+    device->SetFVF(Fvf::Xyz | 0x100);
+    device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(Vertex));
+    effect->EndPass();
+    effect->End();
+    device->EndScene();
+    EXPECT_EQ(At(ReadBackBuffer(), 32, 32), faces[c.face]);
+  }
+}
+
 struct RefusedCase {
   const char* name;
   const char* entry;

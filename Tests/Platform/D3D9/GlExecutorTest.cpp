@@ -178,6 +178,29 @@ TEST_F(GlDeviceTest, DepthTestCullingAndOcclusionCountFollowTheRenderStates) {
   EXPECT_EQ(At(ReadBackBuffer(), 52, 52), 0xFF0000FFu);
 }
 
+TEST_F(GlDeviceTest, TheStencilTestKeepsASecondQuadToWhereTheFirstWroteItsReference) {
+  device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer | ClearFlags::Stencil, 0xFF000000u, 1.0f, 0);
+  device->SetRenderState(RenderState::ZEnable, 0);
+  device->SetRenderState(RenderState::StencilEnable, 1);
+  device->BeginScene();
+  // Writes 1 where it draws, and draws nothing visible.
+  device->SetRenderState(RenderState::StencilFunc, 8);
+  device->SetRenderState(RenderState::StencilPass, 3);
+  device->SetRenderState(RenderState::StencilRef, 1);
+  device->SetRenderState(RenderState::ColorWriteEnable, 0);
+  DrawQuad(0, 0, 32, 32, 0xFFFF0000u);
+  // Only where the stencil holds 1.
+  device->SetRenderState(RenderState::ColorWriteEnable, 0xF);
+  device->SetRenderState(RenderState::StencilFunc, 3);
+  device->SetRenderState(RenderState::StencilPass, 1);
+  DrawQuad(16, 16, 48, 48, 0xFF00FF00u);
+  device->EndScene();
+  const auto pixels = ReadBackBuffer();
+  EXPECT_EQ(At(pixels, 8, 8), 0xFF000000u);
+  EXPECT_EQ(At(pixels, 24, 24), 0xFF00FF00u);
+  EXPECT_EQ(At(pixels, 40, 40), 0xFF000000u);
+}
+
 TEST_F(GlDeviceTest, TransformedIndexedBuffersDrawThroughWorldViewAndProjection) {
   struct Vertex {
     float x, y, z;
