@@ -16,6 +16,9 @@ packages=(
   fonts-liberation2
   libjpeg62-turbo-dev
   libbullet-dev
+  libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+  glslang-dev libspirv-cross-c-shared-dev
+  libsdl2-dev
   python3
   "$@"
 )

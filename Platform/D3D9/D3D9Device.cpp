@@ -725,7 +725,8 @@ Result Device::Present() {
   m_executor->Present(*this, *m_backBuffer);
   // The front buffer keeps what was shown, as A8R8G8B8 (alpha opaque for the X8 formats).
   const SurfaceDesc desc = m_backBuffer->GetDesc();
-  const auto& bytes = m_backBuffer->Bytes();
+  std::vector<uint8_t> drawn;
+  const auto& bytes = m_executor->ReadBack(*this, *m_backBuffer, drawn) ? drawn : m_backBuffer->Bytes();
   if (desc.format == Format::A8R8G8B8 || desc.format == Format::X8R8G8B8) {
     for (uint32_t y = 0; y < desc.height; ++y) {
       for (uint32_t x = 0; x < desc.width; ++x) {
@@ -744,6 +745,7 @@ Result Device::IssueQuery(Query& query, uint32_t flags) {
   if ((flags & IssueFlags::Begin) != 0) {
     if (query.GetType() != QueryType::Occlusion) return Result::InvalidCall;
     query.m_phase = Query::Phase::Building;
+    if (m_cooperation == Cooperation::Operational) m_executor->BeginOcclusion(*this);
   }
   if ((flags & IssueFlags::End) != 0) {
     query.m_pixels = query.GetType() == QueryType::Occlusion && m_cooperation == Cooperation::Operational
@@ -764,7 +766,8 @@ Result Device::GetRenderTargetData(const Surface& target, Surface& destination) 
     return Result::InvalidCall;
   }
   if (m_cooperation != Cooperation::Operational || target.IsLost()) return Result::DeviceLost;
-  destination.MutableBytes() = target.Bytes();
+  std::vector<uint8_t> drawn;
+  destination.MutableBytes() = m_executor->ReadBack(*this, target, drawn) ? std::move(drawn) : target.Bytes();
   return Result::Ok;
 }
 

@@ -25,8 +25,12 @@
 
 namespace platform::d3d9 {
 
-// Opaque compiled shaders: the headless layer keeps only their identity.
-struct VertexShader {};
+class ShaderProgram;
+// Opaque compiled shaders: the headless layer keeps only their identity. A vertex shader that an
+// effect made for a pass the executor compiled carries the pass's program.
+struct VertexShader {
+  std::shared_ptr<ShaderProgram> program;
+};
 struct PixelShader {};
 
 struct Material {

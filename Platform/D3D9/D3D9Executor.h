@@ -19,6 +19,7 @@ class Surface;
 class VertexBuffer;
 class IndexBuffer;
 class VertexDeclaration;
+class ShaderCompiler;
 
 struct StreamSource {
   const VertexBuffer* buffer = nullptr;
@@ -66,6 +67,16 @@ class DrawExecutor {
   virtual void Present(const Device& device, const Surface& backBuffer) = 0;
   // Pixels that passed the depth test between an occlusion query's begin and end.
   virtual uint32_t OcclusionPixels(const Device& device) = 0;
+  // An occlusion query begins counting.
+  virtual void BeginOcclusion(const Device& /*device*/) {}
+  // An executor that draws somewhere else than the surfaces' bytes (a graphics card) copies what it
+  // drew into `target` as the surface's bytes (its pitch and format) and answers true; false: the
+  // surface's own bytes hold the picture.
+  virtual bool ReadBack(const Device& /*device*/, const Surface& /*target*/, std::vector<uint8_t>& /*bytes*/) {
+    return false;
+  }
+  // The compiler of effect passes' shaders (ShaderProgram.h); null: shaders are not run.
+  virtual ShaderCompiler* Compiler() { return nullptr; }
 };
 
 }  // namespace platform::d3d9

@@ -1,5 +1,7 @@
 #include "platform/D3D9/D3D9Resources.h"
 
+#include <atomic>
+
 #include "platform/D3D9/D3D9Formats.h"
 #include "platform/D3D9/D3D9Log.h"
 
@@ -31,6 +33,11 @@ std::vector<std::shared_ptr<Surface>> MakeLevels(uint32_t width, uint32_t height
 }
 
 }  // namespace
+
+uint64_t Resource::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Surface::Surface(const SurfaceDesc& desc, bool lockable)
     : Resource(ResourceType::Surface, desc.pool, desc.usage),
@@ -68,6 +75,7 @@ Result Surface::LockRect(LockedRect& locked, const Rect* rect, uint32_t /*flags*
 Result Surface::UnlockRect() {
   if (!m_locked) return Result::InvalidCall;
   m_locked = false;
+  Touch();
   return Result::Ok;
 }
 
@@ -84,7 +92,13 @@ uint32_t BaseTexture::SetLOD(uint32_t lod) {
 
 Texture::Texture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool)
     : BaseTexture(ResourceType::Texture, pool, usage, format, levels),
-      m_surfaces(MakeLevels(width, height, levels, usage, format, pool)) {}
+      m_surfaces(MakeLevels(width, height, levels, usage, format, pool)) {
+  for (const auto& surface : m_surfaces) surface->m_container = this;
+}
+
+Texture::~Texture() {
+  for (const auto& surface : m_surfaces) surface->m_container = nullptr;
+}
 
 Result Texture::GetLevelDesc(uint32_t level, SurfaceDesc& desc) const {
   if (level >= m_surfaces.size()) return Result::InvalidCall;
@@ -119,7 +133,16 @@ void Texture::DropContents() {
 
 CubeTexture::CubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool)
     : BaseTexture(ResourceType::CubeTexture, pool, usage, format, levels) {
-  for (auto& face : m_faces) face = MakeLevels(edge, edge, levels, usage, format, pool);
+  for (auto& face : m_faces) {
+    face = MakeLevels(edge, edge, levels, usage, format, pool);
+    for (const auto& surface : face) surface->m_container = this;
+  }
+}
+
+CubeTexture::~CubeTexture() {
+  for (const auto& face : m_faces) {
+    for (const auto& surface : face) surface->m_container = nullptr;
+  }
 }
 
 Result CubeTexture::GetLevelDesc(uint32_t level, SurfaceDesc& desc) const {
@@ -179,6 +202,7 @@ Result Buffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t /*flag
 Result Buffer::Unlock() {
   if (!m_locked) return Result::InvalidCall;
   m_locked = false;
+  Touch();
   return Result::Ok;
 }
 

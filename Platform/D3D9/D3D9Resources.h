@@ -29,8 +29,15 @@ class Resource {
   bool IsLost() const { return m_lost; }
   // Bytes the resource holds in memory.
   virtual uint64_t GetMemorySize() const = 0;
+  // Executors that mirror resources elsewhere (an OpenGL copy) key their copies by the serial, which
+  // no other resource of the process shares, and refresh them when the revision moves: it grows at
+  // every unlock, every hand-out of the bytes for writing and every loss.
+  uint64_t Serial() const { return m_serial; }
+  uint64_t Revision() const { return m_revision; }
 
  protected:
+  void Touch() { ++m_revision; }
+
   // The device marks its default-pool resources lost; a texture marks its levels with itself.
   friend class Device;
   friend class Texture;
@@ -39,6 +46,7 @@ class Resource {
   void MarkLost() {
     m_lost = true;
     DropContents();
+    Touch();
   }
 
  private:
@@ -46,7 +54,12 @@ class Resource {
   Pool m_pool;
   uint32_t m_usage;
   bool m_lost = false;
+  uint64_t m_serial = NextSerial();
+  uint64_t m_revision = 0;
+  static uint64_t NextSerial();
 };
+
+class BaseTexture;
 
 struct SurfaceDesc {
   Format format = Format::Unknown;
@@ -76,11 +89,19 @@ class Surface final : public Resource {
 
   // The surface's bytes for the layer's own copies (codecs, executors); empty while lost.
   const std::vector<uint8_t>& Bytes() const { return m_bytes; }
-  std::vector<uint8_t>& MutableBytes() { return m_bytes; }
+  std::vector<uint8_t>& MutableBytes() {
+    Touch();
+    return m_bytes;
+  }
+  // The texture this surface is a level (or cube face level) of; null for a surface of its own.
+  const BaseTexture* Container() const { return m_container; }
 
  private:
+  friend class Texture;
+  friend class CubeTexture;
   void DropContents() override;
 
+  const BaseTexture* m_container = nullptr;
   SurfaceDesc m_desc;
   bool m_lockable;
   uint32_t m_pitch;
@@ -108,6 +129,8 @@ class Texture final : public BaseTexture {
  public:
   // levels: 1 or more (the device works out 0 = a full chain before).
   Texture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool);
+  // Levels that outlive the texture no longer name it.
+  ~Texture() override;
 
   Result GetLevelDesc(uint32_t level, SurfaceDesc& desc) const;
   // The level's surface (owned by the texture as well), or null past the last level.
@@ -124,6 +147,7 @@ class Texture final : public BaseTexture {
 class CubeTexture final : public BaseTexture {
  public:
   CubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool);
+  ~CubeTexture() override;
 
   Result GetLevelDesc(uint32_t level, SurfaceDesc& desc) const;
   std::shared_ptr<Surface> GetCubeMapSurface(CubeFace face, uint32_t level) const;

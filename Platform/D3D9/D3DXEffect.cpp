@@ -4,6 +4,7 @@
 #include <bit>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/EffectStateNames.h"
@@ -369,13 +370,20 @@ Result Effect::SetTechnique(EffectHandle technique) {
 }
 
 Result Effect::ValidateTechnique(EffectHandle technique) const {
-  return TechniqueInfo(technique) ? Result::Ok : Result::InvalidCall;
+  if (!TechniqueInfo(technique)) return Result::InvalidCall;
+  const size_t index = TechniqueIndex(technique);
+  return index < m_techniqueValid.size() && !m_techniqueValid[index] ? Result::Fail : Result::Ok;
 }
 
 Result Effect::FindNextValidTechnique(EffectHandle after, EffectHandle& next) const {
-  const EffectHandle from = after == 0 ? kTechniqueBase : after + 1;
+  EffectHandle from = after == 0 ? kTechniqueBase : after + 1;
+  while (TechniqueInfo(from) && ValidateTechnique(from) != Result::Ok) ++from;
   next = TechniqueInfo(from) ? from : 0;
   return next != 0 ? Result::Ok : Result::False;
+}
+
+size_t Effect::TechniqueIndex(EffectHandle technique) const {
+  return technique >= kTechniqueBase ? static_cast<size_t>(technique - kTechniqueBase) : SIZE_MAX;
 }
 
 void Effect::SetStateManager(std::shared_ptr<EffectStateManager> manager) {
@@ -460,7 +468,8 @@ Result Effect::ApplyState(const EffectStateAssignment& state) {
     case EffectStateTarget::Kind::VertexShader: {
       const bool none = SameText(ReferenceName(state.value), "NULL");
       if (!none && !m_vertexShader) m_device.CreateVertexShader(m_vertexShader);
-      return m_stateManager->SetVertexShader(none ? nullptr : m_vertexShader);
+      const std::shared_ptr<VertexShader> compiled = none ? nullptr : PassShader();
+      return m_stateManager->SetVertexShader(none ? nullptr : compiled ? compiled : m_vertexShader);
     }
     case EffectStateTarget::Kind::PixelShader: {
       const bool none = SameText(ReferenceName(state.value), "NULL");
@@ -532,6 +541,7 @@ Result Effect::BeginPass(uint32_t pass) {
   for (const EffectStateAssignment& state : technique->passes[pass].states) {
     if (const Result r = ApplyState(state); Failed(r)) return r;
   }
+  SendProgramValues();
   return Result::Ok;
 }
 
@@ -545,6 +555,7 @@ Result Effect::CommitChanges() {
       if (const Result r = ApplyState(state); Failed(r)) return r;
     }
   }
+  SendProgramValues();
   return Result::Ok;
 }
 
@@ -587,10 +598,11 @@ Result CreateEffect(Device& device, std::string_view source, const std::string& 
     LogError("CreateEffect", fileName + ": " + reasons.substr(0, reasons.find('\n')));
     return Result::InvalidData;
   }
-  if (!info->functions.empty()) {
+  if (!info->functions.empty() && !device.Executor().Compiler()) {
     LogOnce("effect shaders", "CreateEffect", "shader bodies are not compiled by the headless layer");
   }
   effect = std::make_shared<Effect>(device, std::move(*info), pool);
+  effect->CompilePasses(*text, fileName);
   return Result::Ok;
 }
 

@@ -4,8 +4,9 @@
 // handle, name and semantic (within a parent such as a struct parameter), and runs techniques:
 // Begin, BeginPass (the pass's state assignments through the state manager), CommitChanges,
 // EndPass, End (the states Begin saved come back). Parameters marked `shared` live in the effect
-// pool, so every effect made in one pool sees one value. Shader bodies are not compiled: a pass's
-// shaders are stand-in objects, and the log says so once.
+// pool, so every effect made in one pool sees one value. Shader bodies are compiled only when the
+// device's executor has a compiler (ShaderProgram.h); otherwise a pass's shaders are stand-in
+// objects, and the log says so once.
 // Rules: the device's thread.
 #include <cstdint>
 #include <map>
@@ -116,7 +117,8 @@ class Effect {
 
   Result SetTechnique(EffectHandle technique);
   EffectHandle GetCurrentTechnique() const { return m_technique; }
-  // Every technique is valid on the headless device.
+  // Every technique is valid on the headless device; where passes compile, one whose pass did
+  // not is refused (Fail).
   Result ValidateTechnique(EffectHandle technique) const;
   Result FindNextValidTechnique(EffectHandle after, EffectHandle& next) const;
 
@@ -133,6 +135,10 @@ class Effect {
   Result OnResetDevice() { return Result::Ok; }
   Device& GetDevice() const { return m_device; }
   uint32_t CommitCount() const { return m_commits; }
+  // Compiles each pass's vertex and pixel shader entry points of `source` (the preprocessed text)
+  // through the executor's compiler, once, when the executor has one; a pass that does not compile
+  // leaves its technique not valid, with one log record naming the file and line.
+  void CompilePasses(std::string_view source, const std::string& fileName);
 
  private:
   struct Slot {
@@ -179,6 +185,14 @@ class Effect {
   std::vector<Saved> m_saved;
   std::shared_ptr<VertexShader> m_vertexShader;
   std::shared_ptr<PixelShader> m_pixelShader;
+  // Compiled passes (D3DXEffect_shaders.cpp): per technique, whether every pass compiled, and
+  // per pass the vertex shader that carries its program (null: the stand-in).
+  std::vector<bool> m_techniqueValid;
+  std::vector<std::vector<std::shared_ptr<VertexShader>>> m_passShaders;
+  size_t TechniqueIndex(EffectHandle technique) const;
+  std::shared_ptr<VertexShader> PassShader() const;
+  // The current pass's program gets the parameters' values and its samplers their stages.
+  void SendProgramValues();
 };
 
 // Preprocesses and reads `source` (named `fileName` in messages and for includes) and makes the

@@ -141,9 +141,10 @@ std::unique_ptr<FontFace> OpenFontFace(const FontDesc& desc) {
 
 }  // namespace platform::d3d9
 
-// fontconfig 2.14 leaves a pattern of its own unreachable at exit (288 bytes in the tests); the leak
-// checker of sanitizer builds is told so wherever this file is linked. Weak, so that a program with
-// suppressions of its own keeps them.
+// fontconfig 2.14 leaves a pattern of its own unreachable at exit (288 bytes in the tests), and
+// Mesa 22's software driver a block of its own once a context was made (496 bytes); the leak checker
+// of sanitizer builds is told so wherever this file is linked (the whole Direct3D 9 layer). Weak, so
+// that a program with suppressions of its own keeps them.
 extern "C" __attribute__((weak, visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
 }

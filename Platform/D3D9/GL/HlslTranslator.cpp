@@ -1,0 +1,328 @@
+#include "platform/D3D9/GL/HlslTranslator.h"
+
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
+#include <spirv_cross/spirv_cross_c.h>
+
+#include <cctype>
+#include <mutex>
+
+#include "platform/D3D9/GL/GlConventions.h"
+#include "platform/D3D9/GL/GlVertexLayout.h"
+
+namespace platform::d3d9::gl {
+namespace {
+
+void StartGlslang() {
+  static std::once_flag once;
+  std::call_once(once, [] { glslang::InitializeProcess(); });
+}
+
+bool IsIdentifier(const std::string& name) {
+  if (name.empty() || name.size() > kMaxEntryName) return false;
+  if (std::isdigit(static_cast<unsigned char>(name[0])) != 0) return false;
+  for (const char c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') return false;
+  }
+  return true;
+}
+
+bool ProfileFits(const std::string& profile, ShaderStage stage) {
+  static const char* const kVertex[] = {"vs_1_1", "vs_2_0", "vs_2_a", "vs_2_sw", "vs_3_0", "vs_3_sw"};
+  static const char* const kPixel[] = {"ps_1_1", "ps_1_2", "ps_1_3", "ps_1_4", "ps_2_0",
+                                       "ps_2_a", "ps_2_b", "ps_2_sw", "ps_3_0", "ps_3_sw"};
+  if (stage == ShaderStage::Vertex) {
+    for (const char* p : kVertex) {
+      if (profile == p) return true;
+    }
+    return false;
+  }
+  for (const char* p : kPixel) {
+    if (profile == p) return true;
+  }
+  return false;
+}
+
+// glslang's messages read "ERROR: <name>:<line>: text"; ours "file(line): text".
+void AddGlslangLog(const char* log, const std::string& fileName, std::string& errors) {
+  std::string_view rest(log ? log : "");
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    for (const std::string_view prefix : {"ERROR: ", "WARNING: "}) {
+      if (line.starts_with(prefix)) line.remove_prefix(prefix.size());
+    }
+    if (line.empty() || line.find("compilation terminated") != std::string_view::npos ||
+        line.find("error(s) generated") != std::string_view::npos) {
+      continue;
+    }
+    const std::string named = fileName + ":";
+    if (line.starts_with(named)) {
+      line.remove_prefix(named.size());
+      const size_t colon = line.find(':');
+      errors += fileName + "(" + std::string(line.substr(0, colon)) + "):" +
+                std::string(colon == std::string_view::npos ? "" : line.substr(colon + 1)) + "\n";
+    } else {
+      errors += fileName + ": " + std::string(line) + "\n";
+    }
+  }
+}
+
+std::string SemanticName(std::string semantic) {
+  for (char& c : semantic) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (semantic.empty() || std::isdigit(static_cast<unsigned char>(semantic.back())) == 0) semantic += "0";
+  return semantic;
+}
+
+struct CrossContext {
+  spvc_context context = nullptr;
+  ~CrossContext() {
+    if (context) spvc_context_destroy(context);
+  }
+};
+
+std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv, ShaderStage stage,
+                                             const std::string& fileName, std::string& errors) {
+  CrossContext cross;
+  if (spvc_context_create(&cross.context) != SPVC_SUCCESS) {
+    errors += fileName + ": SPIRV-Cross does not start\n";
+    return std::nullopt;
+  }
+  spvc_parsed_ir ir = nullptr;
+  spvc_compiler compiler = nullptr;
+  spvc_compiler_options options = nullptr;
+  spvc_resources resources = nullptr;
+  if (spvc_context_parse_spirv(cross.context, spirv.data(), spirv.size(), &ir) != SPVC_SUCCESS ||
+      spvc_context_create_compiler(cross.context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &compiler) !=
+          SPVC_SUCCESS ||
+      spvc_compiler_create_compiler_options(compiler, &options) != SPVC_SUCCESS ||
+      spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) {
+    errors += fileName + ": SPIRV-Cross: " + spvc_context_get_last_error_string(cross.context) + "\n";
+    return std::nullopt;
+  }
+  spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 330);
+  spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
+  spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_EMIT_UNIFORM_BUFFER_AS_PLAIN_UNIFORMS, SPVC_TRUE);
+  if (stage == ShaderStage::Vertex) {
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FLIP_VERTEX_Y, SPVC_TRUE);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FIXUP_DEPTH_CONVENTION, SPVC_TRUE);
+  }
+  spvc_compiler_install_compiler_options(compiler, options);
+
+  TranslatedShader shader;
+  const spvc_reflected_resource* list = nullptr;
+  size_t count = 0;
+  // Stage inputs and outputs by semantic.
+  const auto nameBySemantic = [&](spvc_resource_type type, const char* prefix, bool locate) {
+    spvc_resources_get_resource_list_for_type(resources, type, &list, &count);
+    for (size_t i = 0; i < count; ++i) {
+      const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationHlslSemanticGOOGLE);
+      if (!semantic || !*semantic) continue;
+      const std::string name = SemanticName(semantic);
+      spvc_compiler_set_name(compiler, list[i].id, (prefix + name).c_str());
+      if (locate) {
+        const int location = AttributeLocationOfSemantic(name);
+        if (location >= 0) spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, static_cast<unsigned>(location));
+      }
+    }
+  };
+  if (stage == ShaderStage::Vertex) {
+    nameBySemantic(SPVC_RESOURCE_TYPE_STAGE_INPUT, "fr_in_", true);
+    nameBySemantic(SPVC_RESOURCE_TYPE_STAGE_OUTPUT, "fr_v_", false);
+  } else {
+    nameBySemantic(SPVC_RESOURCE_TYPE_STAGE_INPUT, "fr_v_", false);
+    // The colour the alpha test looks at: the output of render target 0.
+    spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &list, &count);
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned location = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation);
+      spvc_compiler_set_name(compiler, list[i].id, location == 0 ? "fr_color0" : ("fr_color" + std::to_string(location)).c_str());
+    }
+  }
+  // Globals: one uniform block per stage, emitted as a plain struct uniform of the stage's own
+  // name (the two stages' blocks may hold different members).
+  const char* globals = stage == ShaderStage::Vertex ? "fr_vs_globals" : "fr_ps_globals";
+  spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &list, &count);
+  for (size_t i = 0; i < count; ++i) {
+    spvc_compiler_set_name(compiler, list[i].id, globals);
+    spvc_compiler_set_name(compiler, list[i].base_type_id, (std::string(globals) + "_type").c_str());
+    const spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].base_type_id);
+    const unsigned members = spvc_type_get_num_member_types(type);
+    for (unsigned m = 0; m < members; ++m) {
+      const char* name = spvc_compiler_get_member_name(compiler, list[i].base_type_id, m);
+      if (name && *name) shader.uniforms.emplace_back(name);
+    }
+  }
+  // Samplers: glslang makes combined image samplers of Direct3D 9's sampler2D; keep their names.
+  spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_SAMPLED_IMAGE, &list, &count);
+  for (size_t i = 0; i < count; ++i) {
+    shader.samplers.emplace_back(list[i].name);
+    // Units are given by name after linking (sampler n, unit n); both stages must agree.
+    spvc_compiler_unset_decoration(compiler, list[i].id, SpvDecorationBinding);
+    spvc_compiler_unset_decoration(compiler, list[i].id, SpvDecorationDescriptorSet);
+  }
+
+  const char* glsl = nullptr;
+  if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS || !glsl) {
+    errors += fileName + ": SPIRV-Cross: " + spvc_context_get_last_error_string(cross.context) + "\n";
+    return std::nullopt;
+  }
+  shader.glsl = glsl;
+  // Our conventions go after the directives at the top, and their statement last in main, which
+  // SPIRV-Cross writes last in the file.
+  const size_t close = shader.glsl.rfind('}');
+  if (close == std::string::npos) {
+    errors += fileName + ": the translated shader has no main\n";
+    return std::nullopt;
+  }
+  if (stage == ShaderStage::Vertex) {
+    // Direct3D 9's POSITION output is the clip position; glslang keeps it as a plain output.
+    const std::string position = "fr_v_POSITION0";
+    if (shader.glsl.find(position) != std::string::npos) {
+      const std::string declaration = "out vec4 " + position + ";\n";
+      if (const size_t at = shader.glsl.find(declaration); at != std::string::npos) shader.glsl.erase(at, declaration.size());
+      for (size_t at = shader.glsl.find(position); at != std::string::npos; at = shader.glsl.find(position, at)) {
+        shader.glsl.replace(at, position.size(), "gl_Position");
+      }
+    }
+    const size_t end = shader.glsl.rfind('}');
+    shader.glsl.insert(end, std::string("    ") + kHalfPixelStatement + "\n");
+  } else if (shader.glsl.find("fr_color0") != std::string::npos) {
+    shader.glsl.insert(close, "    if (!fr_alphaPasses(fr_color0.a)) discard;\n");
+  }
+  size_t header = 0;
+  while (header < shader.glsl.size() && shader.glsl[header] == '#') header = shader.glsl.find('\n', header) + 1;
+  shader.glsl.insert(header, stage == ShaderStage::Vertex ? "uniform vec2 fr_pixel;\n" : kFragmentConventions);
+  return shader;
+}
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Blanks [from, to) except line ends, so that messages keep their line numbers.
+void Blank(std::string& text, size_t from, size_t to) {
+  for (size_t i = from; i < to && i < text.size(); ++i) {
+    if (text[i] != '\n') text[i] = ' ';
+  }
+}
+
+// The index after the brace that closes the one at `open`, or npos.
+size_t AfterBlock(const std::string& text, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '{') ++depth;
+    if (text[i] == '}' && --depth == 0) return i + 1;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::string StripEffectSyntax(std::string_view source) {
+  std::string text(source);
+  int depth = 0;  // braces and parentheses
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      const size_t end = text.find('"', i + 1);
+      i = end == std::string::npos ? text.size() : end;
+      continue;
+    }
+    if (c == '{' || c == '(') ++depth;
+    if ((c == '}' || c == ')') && depth > 0) --depth;
+    if (depth != 0) continue;
+    if (c == '<') {
+      // An annotation block.
+      const size_t end = text.find('>', i);
+      Blank(text, i, end == std::string::npos ? text.size() : end + 1);
+      continue;
+    }
+    if (!IsWordChar(c) || (i > 0 && IsWordChar(text[i - 1]))) continue;
+    size_t end = i;
+    while (end < text.size() && IsWordChar(text[end])) ++end;
+    const std::string word = text.substr(i, end - i);
+    std::string lower = word;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (lower == "technique" || lower == "technique9" || lower == "technique10") {
+      const size_t open = text.find('{', end);
+      const size_t after = open == std::string::npos ? std::string::npos : AfterBlock(text, open);
+      Blank(text, i, after == std::string::npos ? text.size() : after);
+      i = (after == std::string::npos ? text.size() : after) - 1;
+    } else if (lower == "texture" || lower == "texture1d" || lower == "texture2d" || lower == "texture3d" ||
+               lower == "texturecube" || word == "string") {
+      // Declarations only the effect framework reads.
+      const size_t semicolon = text.find(';', end);
+      Blank(text, i, semicolon == std::string::npos ? text.size() : semicolon + 1);
+      i = (semicolon == std::string::npos ? text.size() : semicolon + 1) - 1;
+    } else if (lower == "sampler_state") {
+      // "= sampler_state { ... }": the sampler keeps its declaration, the effect its states.
+      // The "=" before it, within the same declaration.
+      size_t equals = i;
+      while (equals > 0 && text[equals - 1] != '=' && text[equals - 1] != ';' && text[equals - 1] != '}') --equals;
+      if (equals > 0 && text[equals - 1] != '=') equals = i + 1;
+      const size_t open = text.find('{', end);
+      const size_t after = open == std::string::npos ? std::string::npos : AfterBlock(text, open);
+      Blank(text, equals > 0 ? equals - 1 : i, after == std::string::npos ? text.size() : after);
+      i = (after == std::string::npos ? text.size() : after) - 1;
+    } else {
+      i = end - 1;
+    }
+  }
+  return text;
+}
+
+std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std::string& fileName,
+                                              const std::string& entry, const std::string& profile, ShaderStage stage,
+                                              std::string& errors) {
+  if (source.size() > kMaxShaderSource) {
+    errors += fileName + ": the shader source is larger than " + std::to_string(kMaxShaderSource) + " bytes\n";
+    return std::nullopt;
+  }
+  if (!IsIdentifier(entry)) {
+    errors += fileName + ": \"" + entry.substr(0, kMaxEntryName) + "\" is no entry point name\n";
+    return std::nullopt;
+  }
+  if (!ProfileFits(profile, stage)) {
+    errors += fileName + ": \"" + profile.substr(0, 16) + "\" is no " + (stage == ShaderStage::Vertex ? "vertex" : "pixel") +
+              " shader profile\n";
+    return std::nullopt;
+  }
+  StartGlslang();
+  const std::string hlsl = StripEffectSyntax(source);
+  const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
+  glslang::TShader shader(language);
+  const char* text = hlsl.data();
+  const int length = static_cast<int>(hlsl.size());
+  const char* name = fileName.c_str();
+  shader.setStringsWithLengthsAndNames(&text, &length, &name, 1);
+  shader.setEntryPoint(entry.c_str());
+  shader.setSourceEntryPoint(entry.c_str());
+  shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientOpenGL, 100);
+  shader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
+  shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+  shader.setEnvTargetHlslFunctionality1();
+  shader.setAutoMapLocations(true);
+  shader.setAutoMapBindings(true);
+  const auto messages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
+  if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
+    AddGlslangLog(shader.getInfoLog(), fileName, errors);
+    return std::nullopt;
+  }
+  glslang::TProgram program;
+  program.addShader(&shader);
+  if (!program.link(messages) || !program.mapIO()) {
+    AddGlslangLog(program.getInfoLog(), fileName, errors);
+    return std::nullopt;
+  }
+  std::vector<uint32_t> spirv;
+  glslang::SpvOptions spvOptions;
+  spvOptions.disableOptimizer = true;
+  glslang::GlslangToSpv(*program.getIntermediate(language), spirv, &spvOptions);
+  if (spirv.empty()) {
+    errors += fileName + ": no SPIR-V came out of " + entry + "\n";
+    return std::nullopt;
+  }
+  return CrossCompile(spirv, stage, fileName, errors);
+}
+
+}  // namespace platform::d3d9::gl

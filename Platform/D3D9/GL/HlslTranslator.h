@@ -1,0 +1,39 @@
+#pragma once
+// Direct3D 9 style HLSL entry points to GLSL 330: glslang's HLSL front end (Direct3D 9
+// compatibility: sampler2D, tex2D, COLOR and POSITION semantics) makes SPIR-V, SPIRV-Cross makes
+// GLSL of it. Stage inputs and outputs are named and placed by their semantics, so a vertex
+// shader's outputs meet the pixel shader's inputs of the same semantic and vertex inputs sit at the
+// attribute locations of GlVertexLayout.h. Globals become plain uniforms named as in the source
+// (members of "fr_vs_globals" and "fr_ps_globals"); combined samplers keep the sampler's name. The vertex shader ends
+// with SPIRV-Cross's y flip and depth fix-up plus our half-pixel offset (GlConventions.h).
+// Rules: any thread (glslang's process start is done once, under a lock).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::d3d9::gl {
+
+enum class ShaderStage : uint8_t { Vertex, Pixel };
+
+struct TranslatedShader {
+  std::string glsl;
+  std::vector<std::string> uniforms;  // global names the shader reads
+  std::vector<std::string> samplers;  // sampler names
+};
+
+constexpr size_t kMaxShaderSource = 1u << 20;
+constexpr size_t kMaxEntryName = 64;
+
+// Effect text as plain HLSL: techniques, annotations, texture and string declarations and
+// sampler_state blocks (what only the effect framework reads) become blanks, line ends kept.
+std::string StripEffectSyntax(std::string_view source);
+
+// The GLSL of `entry` in `source` (effect text; stripped first), or nullopt with "file(line): message" lines in `errors`.
+// `profile` is the Direct3D profile written in the pass ("vs_3_0", "ps_2_0"); a profile of the
+// other stage or an unknown one is refused.
+std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std::string& fileName,
+                                              const std::string& entry, const std::string& profile, ShaderStage stage,
+                                              std::string& errors);
+
+}  // namespace platform::d3d9::gl

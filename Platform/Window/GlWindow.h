@@ -1,0 +1,35 @@
+#pragma once
+// A desktop window with an OpenGL 3.3 core context (SDL2), for the Direct3D 9 layer's OpenGL
+// executor to present into when a display exists. Without a display (no X11 or Wayland session),
+// Create answers null and why, and the executor draws offscreen instead.
+// Rules: main thread; one window per executor.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class GlWindow {
+ public:
+  // Null, with the reason in `why`, when there is no display or SDL gives no 3.3 core context.
+  static std::unique_ptr<GlWindow> Create(const std::string& title, uint32_t width, uint32_t height, std::string& why);
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+  ~GlWindow();
+
+  bool MakeCurrent();
+  // Shows what was drawn into the window's own framebuffer (OpenGL framebuffer 0).
+  void Swap();
+  uint32_t Width() const;
+  uint32_t Height() const;
+
+ private:
+  GlWindow() = default;
+  void* m_window = nullptr;   // SDL_Window
+  void* m_context = nullptr;  // SDL_GLContext
+};
+
+// Whether the process runs inside a desktop session (X11 or Wayland).
+bool DisplayAvailable();
+
+}  // namespace platform

@@ -1,0 +1,216 @@
+// Effects on the OpenGL executor: passes' HLSL entry points compiled through glslang and
+// SPIRV-Cross, parameters reaching uniforms by name and by semantic, and a pass that does not
+// compile leaving its technique not valid so that the next valid one is found.
+#include <gtest/gtest.h>
+
+#include "platform/D3D9/D3DXEffect.h"
+#include "platform/D3D9/GL/HlslTranslator.h"
+#include "tests/Platform/D3D9/GlTestDevice.h"
+
+namespace {
+
+using namespace platform::d3d9;
+using tests::d3d9::GlDeviceTest;
+
+constexpr const char* kEffect = R"(
+float4x4 WorldViewProj : WORLDVIEWPROJECTION;
+float4 Tint;
+texture Picture;
+sampler2D PictureSampler = sampler_state { Texture = <Picture>; MinFilter = POINT; MagFilter = POINT; };
+
+struct VertexOut {
+  float4 position : POSITION;
+  float2 uv : TEXCOORD0;
+};
+
+VertexOut ShiftVS(float4 position : POSITION, float2 uv : TEXCOORD0) {
+  VertexOut o;
+  o.position = mul(position, WorldViewProj);
+  o.uv = uv;
+  return o;
+}
+
+float4 TintPS(float2 uv : TEXCOORD0) : COLOR {
+  return tex2D(PictureSampler, uv) * Tint;
+}
+
+technique Broken {
+  pass P0 { VertexShader = compile vs_2_0 ShiftVS(); PixelShader = compile ps_2_0 MissingPS(); }
+}
+technique Tinted {
+  pass P0 { VertexShader = compile vs_2_0 ShiftVS(); PixelShader = compile ps_2_0 TintPS(); CullMode = None; }
+}
+)";
+
+struct Vertex {
+  float x, y, z;
+  float u, v;
+};
+
+class GlEffectTest : public GlDeviceTest {
+ protected:
+  std::shared_ptr<Texture> SolidTexture(uint32_t argb) {
+    std::shared_ptr<Texture> texture;
+    EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, texture), Result::Ok);
+    LockedRect locked;
+    EXPECT_EQ(texture->LockRect(0, locked, nullptr, 0), Result::Ok);
+    for (uint32_t y = 0; y < 4; ++y) {
+      for (uint32_t x = 0; x < 4; ++x) std::memcpy(static_cast<uint8_t*>(locked.bits) + y * 16 + x * 4, &argb, 4);
+    }
+    texture->UnlockRect(0);
+    return texture;
+  }
+};
+
+TEST_F(GlEffectTest, APassDrawsWithItsParametersSetByNameAndSemantic) {
+  std::shared_ptr<Effect> effect;
+  std::string errors;
+  ASSERT_EQ(CreateEffect(*device, kEffect, "tinted.fx", {}, nullptr, nullptr, effect, &errors), Result::Ok) << errors;
+  const EffectHandle tinted = effect->GetTechniqueByName("Tinted");
+  ASSERT_EQ(effect->ValidateTechnique(tinted), Result::Ok);
+  ASSERT_EQ(effect->SetTechnique(tinted), Result::Ok);
+  // The unit quad [-1, 1] scaled to a quarter of the screen and moved to its right half's top.
+  Matrix shift = MatrixIdentity();
+  shift.m[0][0] = shift.m[1][1] = 0.5f;
+  shift.m[3][0] = 0.5f;
+  shift.m[3][1] = 0.5f;
+  ASSERT_EQ(effect->SetMatrix(effect->GetParameterBySemantic(0, "WorldViewProjection"), shift), Result::Ok);
+  ASSERT_EQ(effect->SetVector(effect->GetParameterByName(0, "Tint"), Vector4{1.0f, 0.5f, 1.0f, 1.0f}), Result::Ok);
+  ASSERT_EQ(effect->SetTexture(effect->GetParameterByName(0, "Picture"), SolidTexture(0xFF80FF40u)), Result::Ok);
+
+  device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
+  device->BeginScene();
+  uint32_t passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, 0), Result::Ok);
+  ASSERT_EQ(passes, 1u);
+  ASSERT_EQ(effect->BeginPass(0), Result::Ok);
+  const Vertex quad[4] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {-1, -1, 0, 0, 1}, {1, -1, 0, 1, 1}};
+  device->SetFVF(Fvf::Xyz | 0x100);
+  ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(Vertex)), Result::Ok);
+  effect->EndPass();
+  effect->End();
+  device->EndScene();
+
+  const auto pixels = ReadBackBuffer();
+  // x 32..64, y 0..32 (ndc y 0..1 is the top half); the texel times the tint.
+  EXPECT_TRUE(tests::d3d9::Near(At(pixels, 48, 16), 0xFF808040u, 1)) << std::hex << At(pixels, 48, 16);
+  EXPECT_EQ(At(pixels, 16, 16), 0xFF000000u);
+  EXPECT_EQ(At(pixels, 48, 48), 0xFF000000u);
+}
+
+TEST_F(GlEffectTest, APassThatDoesNotCompileLeavesItsTechniqueNotValidWithOneRecord) {
+  std::shared_ptr<Effect> effect;
+  ASSERT_EQ(CreateEffect(*device, kEffect, "tinted.fx", {}, nullptr, nullptr, effect), Result::Ok);
+  std::vector<std::string> records;
+  for (const std::string& record : log) {
+    if (record.find("Effect::CompilePasses") != std::string::npos) records.push_back(record);
+  }
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].find("tinted.fx"), std::string::npos) << records[0];
+  EXPECT_NE(records[0].find("\"Broken\""), std::string::npos) << records[0];
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Broken")), Result::Fail);
+  EffectHandle next = 0;
+  ASSERT_EQ(effect->FindNextValidTechnique(0, next), Result::Ok);
+  EXPECT_EQ(next, effect->GetTechniqueByName("Tinted"));
+}
+
+TEST_F(GlEffectTest, AnErrorInTheShaderCodeNamesFileAndLineOnceAndTheFixedFunctionFallbackStaysValid) {
+  constexpr const char* kBroken = R"(float4 Tint;
+float4 ColorVS(float4 p : POSITION) : POSITION { return p; }
+float4 ColorPS() : COLOR {
+  return Tint * NoSuchThing;
+}
+technique Shaded { pass P0 { VertexShader = compile vs_2_0 ColorVS(); PixelShader = compile ps_2_0 ColorPS(); } }
+technique AlsoShaded { pass P0 { VertexShader = compile vs_3_0 ColorVS(); PixelShader = compile ps_3_0 ColorPS(); } }
+technique Plain { pass P0 { CullMode = None; } }
+)";
+  std::shared_ptr<Effect> effect;
+  ASSERT_EQ(CreateEffect(*device, kBroken, "broken.fx", {}, nullptr, nullptr, effect), Result::Ok);
+  std::vector<std::string> records;
+  for (const std::string& record : log) {
+    if (record.find("Effect::CompilePasses") != std::string::npos) records.push_back(record);
+  }
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].find("broken.fx(4)"), std::string::npos) << records[0];
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Shaded")), Result::Fail);
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("AlsoShaded")), Result::Fail);
+  EffectHandle next = 0;
+  ASSERT_EQ(effect->FindNextValidTechnique(0, next), Result::Ok);
+  EXPECT_EQ(next, effect->GetTechniqueByName("Plain"));
+}
+
+TEST_F(GlEffectTest, ACubeTextureShowsTheFaceItsDirectionPointsAt) {
+  constexpr const char* kCube = R"(
+float3 Direction;
+texture Sky;
+samplerCUBE SkySampler = sampler_state { Texture = <Sky>; MinFilter = POINT; MagFilter = POINT; };
+float4 PassVS(float4 p : POSITION) : POSITION { return p; }
+float4 SkyPS() : COLOR { return texCUBE(SkySampler, Direction); }
+technique Sky { pass P0 { VertexShader = compile vs_2_0 PassVS(); PixelShader = compile ps_2_0 SkyPS(); CullMode = None; } }
+)";
+  std::shared_ptr<CubeTexture> cube;
+  ASSERT_EQ(device->CreateCubeTexture(4, 1, 0, Format::A8R8G8B8, Pool::Managed, cube), Result::Ok);
+  const uint32_t faces[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
+  for (uint32_t face = 0; face < 6; ++face) {
+    LockedRect locked;
+    ASSERT_EQ(cube->LockRect(static_cast<CubeFace>(face), 0, locked, nullptr, 0), Result::Ok);
+    for (uint32_t i = 0; i < 16; ++i) std::memcpy(static_cast<uint8_t*>(locked.bits) + i * 4, &faces[face], 4);
+    cube->UnlockRect(static_cast<CubeFace>(face), 0);
+  }
+  std::shared_ptr<Effect> effect;
+  std::string errors;
+  ASSERT_EQ(CreateEffect(*device, kCube, "sky.fx", {}, nullptr, nullptr, effect, &errors), Result::Ok) << errors;
+  ASSERT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Sky")), Result::Ok);
+  effect->SetTexture(effect->GetParameterByName(0, "Sky"), cube);
+  struct Case {
+    Vector4 direction;
+    uint32_t face;
+  } const cases[] = {{{1, 0, 0, 0}, 0}, {{-1, 0, 0, 0}, 1}, {{0, 1, 0, 0}, 2}, {{0, -1, 0, 0}, 3}, {{0, 0, 1, 0}, 4},
+                     {{0, 0, -1, 0}, 5}};
+  const Vertex quad[4] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 0, 0}, {-1, -1, 0, 0, 0}, {1, -1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    effect->SetVector(effect->GetParameterByName(0, "Direction"), c.direction);
+    device->BeginScene();
+    uint32_t passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(0);
+    device->SetFVF(Fvf::Xyz | 0x100);
+    device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(Vertex));
+    effect->EndPass();
+    effect->End();
+    device->EndScene();
+    EXPECT_EQ(At(ReadBackBuffer(), 32, 32), faces[c.face]);
+  }
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* entry;
+  const char* profile;
+  platform::d3d9::gl::ShaderStage stage;
+  const char* reason;
+};
+
+TEST(HlslTranslatorTest, RefusesBadEntryPointsAndProfilesBeforeCompiling) {
+  using platform::d3d9::gl::ShaderStage;
+  const RefusedCase cases[] = {
+      {"empty entry", "", "vs_2_0", ShaderStage::Vertex, "no entry point name"},
+      {"entry with a call", "VS(1)", "vs_2_0", ShaderStage::Vertex, "no entry point name"},
+      {"pixel profile for a vertex shader", "VS", "ps_2_0", ShaderStage::Vertex, "no vertex shader profile"},
+      {"unknown profile", "PS", "ps_9_9", ShaderStage::Pixel, "no pixel shader profile"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string errors;
+    EXPECT_FALSE(platform::d3d9::gl::TranslateHlsl("float4 VS() : POSITION { return 0; }", "x.fx", c.entry, c.profile,
+                                                   c.stage, errors));
+    EXPECT_NE(errors.find(c.reason), std::string::npos) << errors;
+  }
+  std::string errors;
+  const std::string huge(platform::d3d9::gl::kMaxShaderSource + 1, ' ');
+  EXPECT_FALSE(platform::d3d9::gl::TranslateHlsl(huge, "big.fx", "VS", "vs_2_0", ShaderStage::Vertex, errors));
+  EXPECT_NE(errors.find("larger than"), std::string::npos);
+}
+
+}  // namespace
