@@ -18,9 +18,19 @@ class Device;
 namespace crv {
 
 class tPS_list;
+class tPS_Element;
 class tPS_ShaderFx;
 
 // The last values given to ApplySpawnParams.
+// The debug browser's node maker: (parent handle, kind, label, element) -> the new node's handle.
+struct PS_BrowserCallback {
+  intptr_t (*add)(void* context, intptr_t parent, int32_t kind, const char16_t* label, tPS_Element* element) = nullptr;
+  void* context = nullptr;
+  intptr_t operator()(intptr_t parent, int32_t kind, const char16_t* label, tPS_Element* element) const {
+    return add != nullptr ? add(context, parent, kind, label, element) : 0;
+  }
+};
+
 struct ParticleSpawnParams {
   float scale = 1.0f;
   float delay = 0.0f;
@@ -94,6 +104,9 @@ class tPS_Element {
   virtual void SetWorldMatrix(const D3DXMATRIX& /*matrix*/) {}
   virtual int32_t GetParticleCount() const { return 0; }
   virtual void ForwardEvent(int32_t /*a*/, int32_t /*b*/) {}
+  // Reports the element and its children to the debug browser under `parent`; a plain element
+  // reports nothing and answers 0.
+  virtual intptr_t RegisterInBrowser(const PS_BrowserCallback& /*callback*/, intptr_t /*parent*/) { return 0; }
 
   // Finished: expired and killed; its list deletes it at its next pass and never draws it.
   bool IsFinished() const { return (m_flags & (kExpired | kKilled)) == (kExpired | kKilled); }

@@ -71,6 +71,19 @@ void tPS_main::SetStateManager(std::shared_ptr<platform::d3d9::EffectStateManage
   m_shaders->SetStateManager(m_stateManager);
 }
 
+intptr_t tPS_main::RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) {
+  m_browser = callback;
+  const intptr_t root = callback(parent, 3, u"Particle System root", this);
+  for (const tPS_list* list : {&m_effects, &m_secondPass, &m_pending}) {
+    for (size_t i = 0; i < list->Size(); ++i) {
+      if (tPS_Element* element = list->At(i)) element->RegisterInBrowser(callback, root);
+    }
+  }
+  // The effect resources (kind 0x102) arrive with the effect descriptions; the folder is there.
+  callback(root, 0, u"RESOURCE", nullptr);
+  return root;
+}
+
 void tPS_main::InvalidateDeviceObjects() {
   m_deviceReleased = true;
   m_effects.InvalidateDeviceObjects();

@@ -46,6 +46,10 @@ class tPS_main : public tPS_Element {
 
   // Top-level emitters and effects wait in the pending list until the frame ends.
   void AddEmitter(tPS_Element* emitter) override;
+  // Installs the browser's callback and reports the root ("Particle System root", kind 3), every
+  // effect under it, then the "RESOURCE" folder (kind 0) with the effect resources.
+  intptr_t RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) override;
+  const PS_BrowserCallback& browserCallback() const { return m_browser; }
   void FrameMove(float dt, const crvVec3* camera, FrameContext* context) override;
   void InvalidateDeviceObjects() override;
   void RestoreDeviceObjects(platform::d3d9::Device* device) override;
@@ -105,6 +109,7 @@ class tPS_main : public tPS_Element {
   tPS_list m_effects;
   tPS_list m_secondPass;
   tPS_list m_pending;
+  PS_BrowserCallback m_browser;
   std::unique_ptr<tPS_Shaders> m_shaders;
   std::string m_workingDirectory;
   float m_timeScaleFactor = 1.0f;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/Particles/tPS_Element.h"
 #include "platform/D3D9/D3DXSprite.h"
@@ -291,3 +293,49 @@ TEST_F(ParticleRoot, TimingAveragesEveryThirdFrameFromTheMonotonicClock) {
 }
 
 }  // namespace
+
+// An element that reports itself as an effect, the way the effect classes do.
+class BrowsedEffect final : public tPS_Element {
+ public:
+  intptr_t RegisterInBrowser(const crv::PS_BrowserCallback& callback, intptr_t parent) override {
+    return callback(parent, 0x42, u"effect", this);
+  }
+};
+
+struct BrowserNode {
+  intptr_t parent;
+  int32_t kind;
+  std::u16string label;
+  const tPS_Element* element;
+};
+
+TEST_F(ParticleRoot, TheBrowserSeesTheRootItsEffectsAndTheResourceFolderUnderIt) {
+  tPS_Element* effect = Place(new BrowsedEffect());
+  Place(MovingElement());  // a plain element reports nothing
+  tPS_Element* pending = new BrowsedEffect();
+  root->AddEmitter(pending);
+  std::vector<BrowserNode> nodes;
+  crv::PS_BrowserCallback callback;
+  callback.context = &nodes;
+  callback.add = [](void* context, intptr_t parent, int32_t kind, const char16_t* label, tPS_Element* element) {
+    auto& list = *static_cast<std::vector<BrowserNode>*>(context);
+    list.push_back({parent, kind, label, element});
+    return static_cast<intptr_t>(list.size());  // handles 1, 2, ...
+  };
+  EXPECT_EQ(root->RegisterInBrowser(callback, 0), 1);
+  ASSERT_EQ(nodes.size(), 4u);
+  EXPECT_EQ(nodes[0].parent, 0);
+  EXPECT_EQ(nodes[0].kind, 3);
+  EXPECT_EQ(nodes[0].label, u"Particle System root");
+  EXPECT_EQ(nodes[0].element, root.get());
+  EXPECT_EQ(nodes[1].element, effect);
+  EXPECT_EQ(nodes[1].parent, 1);
+  EXPECT_EQ(nodes[2].element, pending);
+  EXPECT_EQ(nodes[3].parent, 1);
+  EXPECT_EQ(nodes[3].kind, 0);
+  EXPECT_EQ(nodes[3].label, u"RESOURCE");
+  EXPECT_EQ(root->browserCallback().context, &nodes);
+  // A plain element answers 0.
+  tPS_Element plain;
+  EXPECT_EQ(plain.RegisterInBrowser(callback, 1), 0);
+}
