@@ -113,7 +113,13 @@ class RendererDX9Display : public test::TempHomeTest {
     }
     return values;
   }
-  void Touch(const std::string& name) { ASSERT_TRUE(platform::WriteFileAtomically(InHome(name), "x")); }
+  // A plain one-byte file (a thousand of them must be quick to make).
+  void Touch(const std::string& name) {
+    std::FILE* file = std::fopen(InHome(name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputc('x', file);
+    std::fclose(file);
+  }
 
   DisplayBackEnd backEnd;
   crvEngineInitParams params;
@@ -346,7 +352,7 @@ class RendererDX9Screenshots : public RendererDX9Display {
   std::string Bytes(const std::string& name) { return platform::ReadWholeFile(InHome(name)).value_or(""); }
 };
 
-TEST_F(RendererDX9Screenshots, TheFirstFreeNameIsTakenAndAnHeaderedTgaWritten) {
+TEST_F(RendererDX9Screenshots, TheFirstFreeNameIsTakenAndATgaOfTheFrontBufferWritten) {
   Touch("screen00000.tga");
   Touch("screen00001.tga");
   EXPECT_EQ(Renderer().saveScreen(nullptr, 0), 1);
@@ -357,6 +363,10 @@ TEST_F(RendererDX9Screenshots, TheFirstFreeNameIsTakenAndAnHeaderedTgaWritten) {
   EXPECT_EQ(static_cast<uint8_t>(tga[14]) | static_cast<uint8_t>(tga[15]) << 8, 600);
   EXPECT_EQ(tga[16], 24);
   EXPECT_EQ(tga[17], 32);
+  // Blue, green, red of what the last frame presented: the renderer's clear colour.
+  EXPECT_EQ(static_cast<uint8_t>(tga[18]), RendererDX9::kClearColor & 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(tga[19]), (RendererDX9::kClearColor >> 8) & 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(tga[20]), (RendererDX9::kClearColor >> 16) & 0xFF);
   EXPECT_EQ(Bytes("screen00000.tga"), "x");  // never overwritten
 }
 
@@ -407,6 +417,14 @@ TEST_F(RendererDX9Screenshots, RefusedRequestsWriteNothingAndLogOneRecord) {
   // A given name inside the folder is written as it is.
   EXPECT_EQ(Renderer().saveScreen(u"mine.tga", 0), 1);
   EXPECT_TRUE(platform::FileExists(InHome("mine.tga")));
+}
+
+TEST_F(RendererDX9Screenshots, ALostDeviceGivesNoFrontBufferAndOneRecord) {
+  Device().LoseDevice();
+  log.Clear();
+  EXPECT_EQ(Renderer().saveScreen(nullptr, 0), 0);
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"RendererDX9::saveScreen: could not copy the front buffer"});
+  EXPECT_FALSE(platform::FileExists(InHome("screen00000.tga")));
 }
 
 TEST_F(RendererDX9Screenshots, AFailedWriteIsReported) {
