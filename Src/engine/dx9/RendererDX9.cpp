@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "engine/Core/ClassIdFactory.h"
@@ -37,12 +38,6 @@ constexpr const char* kGlobalsEffect = "DATA/SHADERS/globals.fx";
 
 void SleepForReal(uint32_t milliseconds) { platform::SleepMilliseconds(milliseconds); }
 RendererDX9::SleepFunction g_sleep = &SleepForReal;
-
-// The display record's antialiasing code as the device's multisample type: a plain sample count;
-// the coverage-sampling codes (and 1, no type of its own) are no multisampling here.
-d3d::MultisampleType MultisampleOf(int32_t code) {
-  return code >= 2 && code <= 16 ? static_cast<d3d::MultisampleType>(code) : d3d::MultisampleType::None;
-}
 
 }  // namespace
 
@@ -105,8 +100,7 @@ d3d::DeviceSettings RendererDX9::deviceSettingsFrom(const DisplaySettings& setti
   p.backBufferHeight = static_cast<uint32_t>(settings.height > 0 ? settings.height : 0);
   p.backBufferFormat = d3d::Format::X8R8G8B8;
   p.backBufferCount = 1;
-  p.multisampleType = MultisampleOf(settings.multisample);
-  p.multisampleQuality = 0;
+  std::tie(p.multisampleType, p.multisampleQuality) = multisampleOf(settings.multisample, m_csaaSupported);
   p.swapEffect = d3d::SwapEffect::Discard;
   p.windowed = settings.fullScreen == 0;
   p.enableAutoDepthStencil = true;
@@ -123,7 +117,7 @@ void RendererDX9::readDisplaySettings() {
   m_displaySettings.fullScreen = p.windowed ? 0 : 1;
   m_displaySettings.refreshRate = static_cast<int32_t>(p.fullScreenRefreshRate);
   m_displaySettings.vSync = p.vSync ? 1 : 0;
-  m_displaySettings.multisample = static_cast<int32_t>(p.multisampleType);
+  m_displaySettings.multisample = multisampleCode(p.multisampleType, p.multisampleQuality, m_csaaSupported);
 }
 
 void RendererDX9::installFrameworkCallbacks() {
@@ -201,6 +195,8 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   m_displaySettings.refreshRate = params.refreshRate;
   m_displaySettings.vSync = params.verticalSync ? 1 : 0;
   m_displaySettings.multisample = params.multisampling;
+  testCoverageSampling();
+  adjustResolution(m_displaySettings);
   // Only the device flag: the renderer itself stays on the main thread.
   m_multithreadedDevice = params.multithreadedDevice;
   // The device events read the created settings back into displaySettings: keep the request.
@@ -316,6 +312,7 @@ void RendererDX9::loadGlobalsEffect() {
 
 void RendererDX9::onDeviceCreated(d3d::Device& device, const d3d::SurfaceDesc& backBuffer) {
   m_device = &device;
+  testCoverageSampling();
   m_stateManager = std::make_shared<crvStateManagerDX9>(device);
   const d3d::DeviceCaps caps = device.GetDeviceCaps();
   constexpr uint32_t kPixelShader30 = 0xFFFF0300u;
@@ -342,6 +339,7 @@ void RendererDX9::onDeviceCreated(d3d::Device& device, const d3d::SurfaceDesc& b
 
 void RendererDX9::onDeviceReset(d3d::Device& device, const d3d::SurfaceDesc& backBuffer) {
   m_device = &device;
+  testCoverageSampling();
   if (m_stateManager) {
     m_stateManager->resetDevice(device);
   } else {

@@ -11,12 +11,15 @@
 // It keeps the back end's three registries (textures, effects, vertex sets) and drives their
 // device cycle, the eight state blocks and the state manager every effect shares, and the
 // drawing-state cache of the geometry slots (85-95).
-// The shadow, water, snapshot, text, display-mode and loading Parts of this back end arrive in
-// their own files; until then their slots keep the values they are given and draw nothing.
+// The shadow, water, snapshot, text and loading parts of this back end arrive in their own files;
+// until then their slots keep the values they are given and draw nothing. The display modes,
+// gamma, anisotropy and screenshots live in RendererDX9_display.cpp.
 // Rules: main thread only; exactly one renderer (Renderer::pRenderer) while it lives.
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Renderer/Renderer.h"
@@ -30,6 +33,7 @@ class SampleFramework;
 struct DeviceCaps;
 struct DeviceSettings;
 struct SurfaceDesc;
+enum class MultisampleType : uint32_t;
 }  // namespace platform::d3d9
 
 namespace crv {
@@ -178,6 +182,20 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // Draws only the interface outside the framework's loop and presents.
   int32_t renderFrameNow(int32_t first, int32_t value) override;
 
+  // ---- The display (RendererDX9_display.cpp).
+  // An antialiasing code as the device's multisample type and quality: 0-16 is the sample count,
+  // the coverage-sampling codes (1032, 1040, 2056, 2064) count only with coverage sampling; any
+  // other code is none. multisampleCode is the way back (without coverage sampling the type).
+  static std::pair<platform::d3d9::MultisampleType, uint32_t> multisampleOf(int32_t code, bool coverageSampling);
+  static int32_t multisampleCode(platform::d3d9::MultisampleType type, uint32_t quality, bool coverageSampling);
+  // The request's size becomes the adapter's smallest mode at least as large (logged when it
+  // changes); a windowed request gets refresh rate 0.
+  void adjustResolution(DisplaySettings& request);
+  // Where saveScreen writes (empty: the current folder); a given name never leaves it.
+  void setScreenshotFolder(std::string folder);
+  const std::string& screenshotFolder() const { return m_screenshotFolder; }
+  uint32_t anisotropy() const { return m_anisotropy; }
+
   // ---- The framework's frame move (what frame() runs before the frame render).
   void frameMove(double time, float elapsed);
 
@@ -216,11 +234,21 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // the first creation fails); false when no device could be made.
   virtual bool createDevice();
   platform::d3d9::DeviceSettings deviceSettingsFrom(const DisplaySettings& settings) const;
+  // changeDisplayMode's device recreation from final settings; false when no device came up.
+  virtual bool recreateDevice(const platform::d3d9::DeviceSettings& settings);
 
  private:
   // Fills the eight blocks for the current device, block 0 from its fixed defaults.
   void buildStateBlocks();
   void buildFogBlock();
+  // csaaSupported from the adapter: one vendor's cards with more than 4 quality levels at 4 samples.
+  void testCoverageSampling();
+  // Screenshots: the first free "screen%05d.<ext>" of the format (empty when all are taken), the
+  // path in the screenshot folder, and the two writers (true when the file was written).
+  std::string freeScreenshotName(int32_t format) const;
+  std::string screenshotPath(const std::string& name) const;
+  bool writeFrontBufferTga(const std::string& path) const;
+  bool writeBackBuffer(const std::string& path, int32_t format) const;
   void loadGlobalsEffect();
   void releaseGlobalsEffect();
   // displaySettings read back from the framework's current device settings.
@@ -268,6 +296,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   bool m_sceneRenderEnabled = true;
   int32_t m_fullScreenToggles = 0;
   float m_gamma = 1.0f;
+  std::string m_screenshotFolder;
   // The back end's registries: textures (of TextureDX9), effect shaders and vertex sets (of
   // VerticesDX9); a resource of another class in them takes no part in the device cycle.
   ResourcesContainer<Texture> m_textures;

@@ -204,11 +204,4 @@ void RendererDX9::handleEvent(int32_t event, int32_t subCommand, void* data) {
   // (it arrives with the sun occlusion pass).
 }
 
-void RendererDX9::toggleFullScreen() {
-  if (m_device == nullptr) return;
-  ++m_fullScreenToggles;
-  m_framework->ToggleFullScreen();
-  readDisplaySettings();
-}
-
 }  // namespace crv

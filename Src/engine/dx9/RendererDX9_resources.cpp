@@ -1,6 +1,6 @@
 // The Direct3D 9 renderer's registries and scene resources, and the slots whose passes arrive
-// with their own Parts of this back end (shadows, water, texts and sprites, display modes,
-// loading): until then they keep what they are given and draw nothing.
+// with their own parts of this back end (shadows, water, texts and sprites, loading): until then
+// they keep what they are given and draw nothing.
 #include <algorithm>
 
 #include "engine/Renderer/MetaShader.h"
@@ -113,33 +113,6 @@ int32_t RendererDX9::createUpdatableTexture(const crvTextureInitParams& params) 
   return placeConstructedTexture(std::max(1, firstFreeConstructedTexture()), params);
 }
 
-void RendererDX9::setAnisotropy(int32_t level) {
-  const uint32_t maximum = getMaxAnisotropy();
-  m_anisotropy = static_cast<uint32_t>(std::clamp<int32_t>(level, 0, static_cast<int32_t>(maximum)));
-  namespace ss = d3d::SamplerState;
-  constexpr uint32_t kLinear = 2, kAnisotropic = 3;
-  StateBlockDX9& defaults = m_stateBlocks[kDefaults];
-  defaults.setSamplerValue(ss::MinFilter, m_anisotropy > 1 ? kAnisotropic : kLinear);
-  defaults.setSamplerValue(ss::MaxAnisotropy, std::max<uint32_t>(1, m_anisotropy));
-}
-
-uint32_t RendererDX9::getMaxAnisotropy() const { return m_device != nullptr ? m_device->GetDeviceCaps().maxAnisotropy : 0; }
-
-void RendererDX9::setGamma(float gamma) { m_gamma = gamma; }
-
-bool RendererDX9::enumDisplayModes(int32_t /*minWidth*/, int32_t /*minHeight*/, std::vector<DisplayMode>& modes) {
-  modes.clear();
-  return false;
-}
-
-void RendererDX9::changeDisplayMode(const DisplaySettings& request) {
-  // Only the toggle switches between window and full screen; a size that is not positive is no size.
-  if (m_device == nullptr || request.width <= 0 || request.height <= 0) return;
-  DisplaySettings settings = request;
-  settings.fullScreen = m_displaySettings.fullScreen;
-  if (d3d::Succeeded(m_framework->CreateDeviceFromSettings(deviceSettingsFrom(settings), false))) readDisplaySettings();
-}
-
 int32_t RendererDX9::showCursor() { return m_device != nullptr && m_device->ShowCursor(true) ? 1 : 0; }
 int32_t RendererDX9::hideCursor() { return m_device != nullptr && m_device->ShowCursor(false) ? 1 : 0; }
 
@@ -168,6 +141,5 @@ bool RendererDX9::loadTextureInto(Texture* /*texture*/, const char16_t* /*name*/
 
 int32_t RendererDX9::getRenderFontID(Texture* /*fontTexture*/) { return 0; }
 int32_t RendererDX9::getRenderFontID(const crvFontParams& /*params*/) { return 0; }
-int32_t RendererDX9::saveScreen(const char16_t* /*file*/, int32_t /*format*/) { return 0; }
 
 }  // namespace crv
