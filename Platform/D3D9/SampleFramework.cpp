@@ -76,6 +76,24 @@ bool SampleFramework::HandleHotKey(HotKey key) {
   return false;
 }
 
+intptr_t SampleFramework::HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  bool handled = false;
+  intptr_t result = 0;
+  if (m_callbacks.windowMessage) result = m_callbacks.windowMessage(message, wParam, lParam, handled);
+  if (handled) return result;
+  if (message == WindowMessageCode::ActivateApp) {
+    const bool active = wParam != 0;
+    if (!active && !m_pausedByDeactivation) {
+      Pause(true, true);
+      m_pausedByDeactivation = true;
+    } else if (active && m_pausedByDeactivation) {
+      Pause(false, false);
+      m_pausedByDeactivation = false;
+    }
+  }
+  return 0;
+}
+
 void SampleFramework::SetCursorSettings(bool showInFullScreen, bool clipInFullScreen) {
   auto guard = Lock();
   m_showCursor = showInFullScreen;

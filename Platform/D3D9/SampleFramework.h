@@ -48,6 +48,12 @@ struct FrameworkWindow {
   bool adopted = false;  // given by the program, not made by the framework
 };
 
+// The window messages the framework passes to its message callback before its own handling.
+namespace WindowMessageCode {
+constexpr uint32_t ActivateApp = 0x001C;  // wParam: non-zero when the application is activated
+constexpr uint32_t SetCursor = 0x0020;
+}  // namespace WindowMessageCode
+
 struct FrameworkCallbacks {
   std::function<bool(const DeviceCaps&, Format adapterFormat, Format backBufferFormat, bool windowed)> isDeviceAcceptable;
   std::function<bool(DeviceSettings&, const DeviceCaps&)> modifyDeviceSettings;
@@ -57,6 +63,8 @@ struct FrameworkCallbacks {
   std::function<void()> deviceDestroyed;
   std::function<void(Device&, double time, float elapsed)> frameMove;
   std::function<void(Device&, double time, float elapsed)> frameRender;
+  // A window message; setting `handled` keeps the framework from reacting to it.
+  std::function<intptr_t(uint32_t message, uintptr_t wParam, intptr_t lParam, bool& handled)> windowMessage;
 };
 
 enum class HotKey : uint8_t { AltEnter, Escape, Pause };
@@ -101,6 +109,14 @@ class SampleFramework {
   // Device lost and destroyed run; the device goes.
   void Shutdown();
 
+  // A message of the framework's window: the message callback first; unless it handled the
+  // message, the framework's own reaction (an application deactivation pauses time and rendering
+  // until the next activation). Answers the callback's result, else 0.
+  intptr_t HandleWindowMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // Whether the window shows the system cursor (a set-cursor handler may take it away).
+  void SetSystemCursorShown(bool shown) { m_systemCursorShown = shown; }
+  bool SystemCursorShown() const { return m_systemCursorShown; }
+
   bool CursorShownInFullScreen() const { return m_showCursor; }
   bool CursorClippedInFullScreen() const { return m_clipCursor; }
 
@@ -126,6 +142,8 @@ class SampleFramework {
   DeviceSettings m_settings;
   PresentParameters m_lastFullScreen;
   bool m_lostSignalled = false;
+  bool m_systemCursorShown = true;
+  bool m_pausedByDeactivation = false;
   mutable std::recursive_mutex m_mutex;
 };
 

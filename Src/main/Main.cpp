@@ -11,6 +11,7 @@
 #include "engine/Core/EngineStartUpNames.h"
 #if defined(FIELDRUN_BACKEND_DX9)
 #include "engine/dx9/BackEndDX9.h"
+#include "engine/dx9/ClassRegistrationsDX9.h"
 #endif
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Registrations/LogicStartUpNames.h"
@@ -66,6 +67,10 @@ int main() {
 #if defined(FIELDRUN_BACKEND_DX9)
   // This program draws through the Direct3D 9 back end; the stand-in's renderer is not used.
   crv::EngineBackEnd::install(&crv::BackEndDX9());
+  if (!crv::RegisterDX9Classes()) {
+    kv::kvLog::ErrorA("main: the Direct3D 9 classes did not register");
+    return kStartUpRefused;
+  }
 #endif
   // Every console variable is a switch now: the command line can be checked.
   const startup::SwitchCheck switches = startup::CheckSwitches(kv::kvCommandLine::Instance());

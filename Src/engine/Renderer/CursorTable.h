@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Renderer/RendererResources.h"
+#include "engine/Renderer/CursorTexture.h"
 
 namespace crv {
 
@@ -22,7 +22,7 @@ struct CursorEntry {
   float framesPerSecond = 0.0f;
   int32_t hotSpotX = 0;
   int32_t hotSpotY = 0;
-  Pointer<Texture> texture;  // may be null
+  Pointer<CursorTexture> texture;  // may be null
   // The frames of the image, as it was added (the animation wraps over them).
   int32_t frameCount = 0;
 };

@@ -131,6 +131,13 @@ bool Renderer::initialize(const crvEngineInitParams& /*params*/) {
   return true;
 }
 
+void Renderer::resetRenderListsIfChanged() {
+  if (m_renderListsChanged == 0) return;
+  if (m_mainCamera) m_mainCamera->resetRenderList();
+  m_sunLightCamera.camera().resetRenderList();
+  m_renderListsChanged = 0;
+}
+
 void Renderer::clearScene() {
   if (m_mainCamera) m_mainCamera->clearRenderList();
   m_renderListsChanged = 1;

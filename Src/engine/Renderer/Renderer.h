@@ -188,8 +188,8 @@ class Renderer : public crvEventHandler {
   // 10: draws every queued text and sprite in queuing order, then empties the queue and the text
   // buffer.
   virtual void flushDrawQueue();
-  // 11: the cursor image's texture; null when it cannot be made.
-  virtual Texture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+  // 11: the cursor image's texture, loaded; null when it cannot be made.
+  virtual CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
                                        int32_t hotSpotX, int32_t hotSpotY) = 0;
   virtual void printResourceStats() = 0;  // 12
   // 13: the scene clean-up empties every resource container; 14 then registers again each named
@@ -654,6 +654,9 @@ class Renderer : public crvEventHandler {
   virtual void applyCursorFrame(const CursorEntry& /*entry*/, int32_t /*frame*/) {}
   // Discards the queue undrawn and empties the text buffer.
   void discardDrawQueue();
+  // When renderListsChanged is set: the main and the sun light camera's render lists are reset
+  // (their groups destroyed) and the flag is cleared. A device back end's scene update calls it.
+  void resetRenderListsIfChanged();
 
  private:
   // Sets or clears engine flag bits through the engine main object (nothing without one).

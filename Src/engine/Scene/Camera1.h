@@ -81,6 +81,8 @@ class Camera1 : public Node1 {
   void renderSecondList();
   virtual int32_t getRenderListState() const { return m_renderList.readiness(); }
   virtual void clearRenderList();
+  // Destroys the list's groups as well (the scene they were built for is gone).
+  void resetRenderList() { m_renderList.reset(); }
   virtual void copyRenderListFrom(const RenderContainer& list);
   // The other camera's list; a null camera logs "No RenderList To Copy".
   void copyRenderListFromCamera(const Camera1* camera);

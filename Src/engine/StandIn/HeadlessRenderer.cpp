@@ -179,7 +179,7 @@ void HeadlessRenderer::computeView() {
   updateViewMatrix();
 }
 
-Texture* HeadlessRenderer::createCursorTexture(const char16_t* /*image*/, int32_t /*frames*/, int32_t /*frameWidth*/,
+CursorTexture* HeadlessRenderer::createCursorTexture(const char16_t* /*image*/, int32_t /*frames*/, int32_t /*frameWidth*/,
                                                int32_t /*frameHeight*/, int32_t /*hotSpotX*/, int32_t /*hotSpotY*/) {
   record("createCursorTexture");
   return nullptr;

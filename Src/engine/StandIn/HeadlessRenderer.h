@@ -33,7 +33,7 @@ class HeadlessRenderer : public Renderer {
   void refreshShadowMaps() override { record("refreshShadowMaps"); }
   void buildConstructedTexture(r_ConstructedTexture* /*texture*/) override { record("buildConstructedTexture"); }
   void drawInterface(const r_SpriteData* /*sprite*/, bool /*flat*/) override { record("drawInterface"); }
-  Texture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+  CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
                                int32_t hotSpotX, int32_t hotSpotY) override;
   void printResourceStats() override { record("printResourceStats"); }
   // Empties all six containers, as the device back end does at the scene clean-up.

@@ -60,13 +60,16 @@ RendererDX9::~RendererDX9() {
   m_framework->Shutdown();
   clearScene();
   releaseGlobalsEffect();
+  // The store goes before the containers: a vertex set that dies with them (or outlives this)
+  // frees its buffers itself instead of handing them to a store that is going away.
+  if (m_vertexBuffersManager) m_vertexBuffersManager->releaseAll();
+  m_vertexBuffersManager.reset();
   materialBuilder().forgetLastBuilt();
   metaShaders().clear();
   shaderParametersSets().clear();
   m_effects.clear();
   m_textures.clear();
   m_vertices.clear();
-  m_vertexBuffersManager.reset();
 }
 
 std::shared_ptr<d3d::VertexBuffer> RendererDX9::createVertexBuffer(uint32_t length) {
@@ -82,6 +85,23 @@ void RendererDX9::remapClassIds(ClassIdFactory& factory) {
   // 36) take over 32 and 34 once their creators are registered with the effect classes.
   factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9);
   factory.remapClass(CRV_TEXTURE, CRV_TEXTUREDX9);
+}
+
+intptr_t RendererDX9::onWindowMessage(uint32_t message, uintptr_t wParam, bool& handled) {
+  if (message == d3d::WindowMessageCode::ActivateApp && wParam == 0) {
+    handled = true;
+  } else if (message == d3d::WindowMessageCode::SetCursor && currentCursor() != -1 && cursorVisible()) {
+    m_framework->SetSystemCursorShown(false);
+    if (m_device != nullptr) m_device->ShowCursor(true);
+    handled = true;
+  }
+  return 0;
+}
+
+void RendererDX9::releaseSunOcclusionQuery() {
+  m_sunOcclusionQuery.reset();
+  m_sunOcclusionPending = false;
+  m_sunOcclusionResult = 0;
 }
 
 void RendererDX9::raise(int32_t event, void* data) {
@@ -151,6 +171,9 @@ void RendererDX9::installFrameworkCallbacks() {
   };
   callbacks.frameMove = [this](d3d::Device&, double time, float elapsed) { frameMove(time, elapsed); };
   callbacks.frameRender = [this](d3d::Device&, double, float) { renderFrame(crvMain::pSceneManager, false); };
+  callbacks.windowMessage = [this](uint32_t message, uintptr_t wParam, intptr_t, bool& handled) {
+    return onWindowMessage(message, wParam, handled);
+  };
   m_framework->SetCallbacks(std::move(callbacks));
 }
 
@@ -215,6 +238,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   font.height = 16;
   font.weight = 400;
   getRenderFontID(font);
+  releaseSunOcclusionQuery();
   g_sleep(kSettleMilliseconds);
   return true;
 }
@@ -372,6 +396,7 @@ void RendererDX9::onDeviceReset(d3d::Device& device, const d3d::SurfaceDesc& bac
   buildTerrainHeightTexture();
   computeProjection();
   computeView();
+  releaseSunOcclusionQuery();
   if (currentCursor() >= 0) setCurrentCursor(currentCursor());
   queueAllConstructedTextures();
   m_deviceNotReady = false;
@@ -398,6 +423,7 @@ void RendererDX9::releaseDeviceObjects() {
       frames->releaseFrames();
     }
   }
+  releaseSunOcclusionQuery();
 }
 
 void RendererDX9::onDeviceLost() {

@@ -29,6 +29,7 @@
 namespace platform::d3d9 {
 class Effect;
 class EffectPool;
+class Query;
 class SampleFramework;
 struct DeviceCaps;
 struct DeviceSettings;
@@ -70,6 +71,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   platform::d3d9::Device* getDevice() const override { return m_device; }
   VertexBuffersManager* getVertexBuffersManager() override { return m_vertexBuffersManager.get(); }
   std::shared_ptr<platform::d3d9::VertexBuffer> createVertexBuffer(uint32_t length) override;
+  // Sides 1-8192; out of video memory, the managed resources are evicted and it is tried once more.
+  bool initTexture(TextureDX9& texture, const rSpecCreated& spec) override;
 
   // ---- The slots (Renderer.h gives their contracts), in slot order.
   void handleEvent(int32_t event, int32_t subCommand, void* data) override;
@@ -81,7 +84,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void refreshShadowMaps() override {}
   void buildConstructedTexture(r_ConstructedTexture* texture) override;
   void drawInterface(const r_SpriteData* sprite, bool flat) override;
-  Texture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+  CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
                                int32_t hotSpotX, int32_t hotSpotY) override;
   void printResourceStats() override {}
   void clearRenderLists() override;
@@ -216,6 +219,9 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
     m_cloudShiftVec[1] = z;
   }
   const float* cloudsParams() const { return m_cloudsParams; }
+  // The sun occlusion query (made by the sun occlusion pass; released when the sun occlusion flag
+  // changes and with the device objects, so that it is made again when next needed).
+  std::shared_ptr<platform::d3d9::Query>& sunOcclusionQuery() { return m_sunOcclusionQuery; }
   const float* globalDiffuse() const { return m_globalDiffuse; }
   const float* globalAmbient() const { return m_globalAmbient; }
   const float* globalShadowAmbient() const { return m_globalShadowAmbient; }
@@ -257,6 +263,11 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // What a loss and a destruction both give up (the vertex sets aside).
   void releaseDeviceObjects();
   void installFrameworkCallbacks();
+  // The window-message callback: an application deactivation is kept from the framework; a
+  // set-cursor message shows the device cursor in place of the system one while a cursor image
+  // is current and visible.
+  intptr_t onWindowMessage(uint32_t message, uintptr_t wParam, bool& handled);
+  void releaseSunOcclusionQuery();
   void raise(int32_t event, void* data);
   EffectSeamDX9* effectOf(Shader* shader) const;
   void drawIndexed(int32_t startIndex, int32_t primitiveCount);
@@ -289,6 +300,9 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   float m_globalDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
   float m_cloudShiftVec[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_cloudsParams[4] = {512.0f, 512.0f, 200.0f, 1.0f};
+  std::shared_ptr<platform::d3d9::Query> m_sunOcclusionQuery;
+  uint32_t m_sunOcclusionResult = 0;
+  bool m_sunOcclusionPending = false;
   int32_t m_verticesInUse = 0;
   DisplaySettings m_displaySettings;
   bool m_multithreadedDevice = false;

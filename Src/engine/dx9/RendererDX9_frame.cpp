@@ -73,6 +73,8 @@ void RendererDX9::frameMove(double time, float /*elapsed*/) {
 void RendererDX9::updateScene(float gameTime, float frameTime, SceneManager* scene) {
   Renderer::updateScene(gameTime, frameTime, scene);
   if (!m_sceneRenderEnabled) return;
+  // After a scene change the lists' groups point at what is gone.
+  resetRenderListsIfChanged();
   crvInvokeEngineEventPoint(EngineMessageKind::kSceneUpdate, 0, gameTime, frameTime, 0.0f);
   m_cloudShiftVec[0] = WrapCloudShift(m_cloudShiftVec[0], frameTime * clouds().speedX);
   m_cloudShiftVec[1] = WrapCloudShift(m_cloudShiftVec[1], frameTime * clouds().speedZ);
@@ -200,8 +202,10 @@ void RendererDX9::setFogColor(float red, float green, float blue) {
 void RendererDX9::handleEvent(int32_t event, int32_t subCommand, void* data) {
   Renderer::handleEvent(event, subCommand, data);
   if (event == EngineEvent::kResourcesRecreated && m_device != nullptr) readDisplaySettings();
-  // Event 18 with the sun-occlusion flag: the occlusion query is made again when next needed
-  // (it arrives with the sun occlusion pass).
+  // The sun occlusion flag set or cleared: the query is made again when next needed.
+  if (event == EngineEvent::kFlagsChanged && static_cast<uint32_t>(subCommand) == RendererFlag::kSunOcclusionOff) {
+    releaseSunOcclusionQuery();
+  }
 }
 
 }  // namespace crv

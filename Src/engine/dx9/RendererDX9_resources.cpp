@@ -123,7 +123,7 @@ void RendererDX9::renderShadowMap(SceneManager* /*scene*/) {}
 void RendererDX9::buildConstructedTexture(r_ConstructedTexture* /*texture*/) {}
 void RendererDX9::drawInterface(const r_SpriteData* /*sprite*/, bool /*flat*/) {}
 
-Texture* RendererDX9::createCursorTexture(const char16_t* /*image*/, int32_t /*frames*/, int32_t /*frameWidth*/,
+CursorTexture* RendererDX9::createCursorTexture(const char16_t* /*image*/, int32_t /*frames*/, int32_t /*frameWidth*/,
                                           int32_t /*frameHeight*/, int32_t /*hotSpotX*/, int32_t /*hotSpotY*/) {
   return nullptr;
 }
@@ -134,10 +134,6 @@ bool RendererDX9::copyRect(Texture* /*destination*/, const char16_t* /*sourceFil
 }
 
 Texture* RendererDX9::loadTextureFromFile(const char16_t* /*name*/, int32_t /*type*/, int32_t /*usage*/) { return nullptr; }
-
-bool RendererDX9::loadTextureInto(Texture* /*texture*/, const char16_t* /*name*/, int32_t /*type*/, int32_t /*usage*/) {
-  return false;
-}
 
 int32_t RendererDX9::getRenderFontID(Texture* /*fontTexture*/) { return 0; }
 int32_t RendererDX9::getRenderFontID(const crvFontParams& /*params*/) { return 0; }

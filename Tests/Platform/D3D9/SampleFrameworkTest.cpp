@@ -2,6 +2,8 @@
 // pause and a lost device brought back through the callbacks.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/SampleFramework.h"
 #include "platform/Window/MainLoop.h"
@@ -208,6 +210,31 @@ TEST_F(SampleFrameworkTest, ALostDeviceIsResetOnceTheProgramReleasedItsDefaultPo
   framework.Shutdown();
   EXPECT_EQ(lost, 2);
   EXPECT_EQ(framework.GetD3D9Device(), nullptr);
+}
+
+// The message callback sees a message first; what it handles the framework leaves alone, and an
+// unhandled deactivation pauses time and rendering until the application is active again.
+TEST_F(SampleFrameworkTest, AWindowMessageReachesTheCallbackBeforeTheFrameworkReactsToIt) {
+  EXPECT_EQ(framework.HandleWindowMessage(WindowMessageCode::ActivateApp, 0, 0), 0);
+  EXPECT_TRUE(framework.IsTimePaused());
+  EXPECT_TRUE(framework.IsRenderingPaused());
+  framework.HandleWindowMessage(WindowMessageCode::ActivateApp, 0, 0);
+  framework.HandleWindowMessage(WindowMessageCode::ActivateApp, 1, 0);
+  EXPECT_FALSE(framework.IsTimePaused()) << "one deactivation, one pause";
+  EXPECT_FALSE(framework.IsRenderingPaused());
+
+  std::vector<uint32_t> seen;
+  FrameworkCallbacks callbacks;
+  callbacks.windowMessage = [&seen](uint32_t message, uintptr_t, intptr_t, bool& handled) -> intptr_t {
+    seen.push_back(message);
+    handled = message == WindowMessageCode::ActivateApp;
+    return 7;
+  };
+  framework.SetCallbacks(std::move(callbacks));
+  EXPECT_EQ(framework.HandleWindowMessage(WindowMessageCode::ActivateApp, 0, 0), 7);
+  EXPECT_FALSE(framework.IsTimePaused()) << "handled by the callback";
+  EXPECT_EQ(framework.HandleWindowMessage(WindowMessageCode::SetCursor, 0, 0), 0) << "not handled: the framework's answer";
+  EXPECT_EQ(seen, (std::vector<uint32_t>{WindowMessageCode::ActivateApp, WindowMessageCode::SetCursor}));
 }
 
 }  // namespace

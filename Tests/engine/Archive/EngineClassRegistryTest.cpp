@@ -26,6 +26,7 @@
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainer.h"
+#include "engine/dx9/ClassRegistrationsDX9.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/ReferenceCrc32.h"
 #include "zorez/Factory/PatternFactory.h"
@@ -137,11 +138,10 @@ const std::set<std::string_view> kNotBuiltYet = {
     "crv::GeometryNodeClothed",
     "crv::GeometryBody", "crv::LandscapeBody", "crv::GrassBody",
     "crv::GeometryBodyClothed", "crv::ItemController", "crv::ItemClothed",
-    "crv::GeometryDamaged", "crv::VerticesDX9",
+    "crv::GeometryDamaged",
     "crv::ShaderDX9", "crv::ShaderDX9_Effect", "crv::ShaderDX9_Ex", "crv::MetaShader",
-    "crv::TextureDX9",
     "crv::PhantomController",
-    "tHeightMap_base<crvVec3>", "crv::HeightMap", "crv::RendererDX9",
+    "tHeightMap_base<crvVec3>", "crv::HeightMap",
     "crv::crvBillboardFactory", "crv::GrassManager",
 };
 
@@ -202,7 +202,10 @@ const FactoryView* FactoryOf(std::string_view base) {
 
 class EngineClassRegistry : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(crv::RegisterEngineClasses()); }
+  void SetUp() override {
+    ASSERT_TRUE(crv::RegisterEngineClasses());
+    ASSERT_TRUE(crv::RegisterDX9Classes());
+  }
 };
 
 TEST_F(EngineClassRegistry, EveryBuiltClassIsFoundByNameTypeNameAndIdWithItsVersion) {
@@ -301,9 +304,10 @@ TEST_F(EngineClassRegistry, AbstractFamilyBasesAreFoundButCreateNothing) {
     EXPECT_FALSE(family.creates(base));
   }
   // A renderer of a back end not linked here is found as the base, version 2, and made as nothing.
-  const kv::TypeInfo* dx9 = FactoryOf("crv::Renderer")->byId(ReferenceCrc32("crv::RendererDX9"));
-  EXPECT_EQ(dx9->GetName(), "crv::Renderer");
-  EXPECT_EQ(dx9->GetVersion(), 2);
+  const kv::TypeInfo* dx10 = FactoryOf("crv::Renderer")->byId(ReferenceCrc32("crv::RendererDX10"));
+  EXPECT_EQ(dx10->GetName(), "crv::Renderer");
+  EXPECT_EQ(dx10->GetVersion(), 2);
+  EXPECT_FALSE(FactoryOf("crv::Renderer")->creates("crv::RendererDX10"));
   crv::Timer* timer = kv::PatternFactory<crv::Timer>::getInstance().CreateById(ReferenceCrc32("crv::Timer_DX9"));
   ASSERT_NE(timer, nullptr);
   EXPECT_NE(dynamic_cast<crv::Timer_DX9*>(timer), nullptr);

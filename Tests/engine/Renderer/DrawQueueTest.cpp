@@ -41,10 +41,10 @@ class TableRenderer : public crv::HeadlessRenderer {
   void getRenderFontTextRect(crv::crvRect* inOut, int32_t fontId, const char16_t* text) override {
     Renderer::getRenderFontTextRect(inOut, fontId, text);
   }
-  crv::Texture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
-                                    int32_t hotSpotX, int32_t hotSpotY) override {
+  crv::CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth,
+                                          int32_t frameHeight, int32_t hotSpotX, int32_t hotSpotY) override {
     HeadlessRenderer::createCursorTexture(image, frames, frameWidth, frameHeight, hotSpotX, hotSpotY);
-    m_cursorTextures.emplace_back(new crv::Texture());
+    m_cursorTextures.emplace_back(new FramesOnly(image, frameWidth, frameHeight, frames, hotSpotX, hotSpotY));
     return m_cursorTextures.back().get();
   }
   void applyCursorFrame(const crv::CursorEntry& entry, int32_t frame) override {
@@ -54,7 +54,14 @@ class TableRenderer : public crv::HeadlessRenderer {
   std::vector<int32_t> appliedFrames;
 
  private:
-  std::vector<crv::Pointer<crv::Texture>> m_cursorTextures;
+  // A cursor image that loads and shows nothing.
+  class FramesOnly : public crv::CursorTexture {
+   public:
+    using CursorTexture::CursorTexture;
+    bool Load() override { return true; }
+    void ApplyFrame(int32_t /*frame*/, int32_t /*hotSpotX*/, int32_t /*hotSpotY*/) override {}
+  };
+  std::vector<crv::Pointer<crv::CursorTexture>> m_cursorTextures;
 };
 
 class DrawQueueTest : public testing::Test {

@@ -40,6 +40,19 @@ inline std::map<std::u16string, std::vector<uint8_t>>& DeviceOwnerFiles() {
   return files;
 }
 
+// The engine's file callback over DeviceOwnerFiles(): a file a test put there, by exact name.
+inline int32_t ServeDeviceOwnerFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
+  const auto found = DeviceOwnerFiles().find(name);
+  if (found == DeviceOwnerFiles().end() || found->second.empty()) return 0;
+  const std::vector<uint8_t>& bytes = found->second;
+  if (buffer != nullptr) {
+    *buffer = new uint8_t[bytes.size()];
+    std::memcpy(*buffer, bytes.data(), bytes.size());
+  }
+  if (size != nullptr) *size = static_cast<int32_t>(bytes.size());
+  return static_cast<int32_t>(bytes.size());
+}
+
 class DeviceOwnerRenderer : public crv::HeadlessRenderer, public crv::DeviceOwnerDX9 {
  public:
   DeviceOwnerRenderer() {
@@ -142,7 +155,7 @@ class DeviceOwnerTest : public testing::Test {
     crvEngineInitParams params;
     params.width = 800;
     params.height = 600;
-    params.getFileCallback = &Serve;
+    params.getFileCallback = &ServeDeviceOwnerFile;
     crv::RegisterEngineClasses();
     engine = std::make_unique<crvMain>();
     ASSERT_TRUE(engine->init(params));
@@ -174,18 +187,6 @@ class DeviceOwnerTest : public testing::Test {
   crv::VertexBuffersManager* manager = nullptr;
 
  private:
-  static int32_t Serve(const char16_t* name, uint8_t** buffer, int32_t* size) {
-    const auto found = DeviceOwnerFiles().find(name);
-    if (found == DeviceOwnerFiles().end() || found->second.empty()) return 0;
-    const std::vector<uint8_t>& bytes = found->second;
-    if (buffer != nullptr) {
-      *buffer = new uint8_t[bytes.size()];
-      std::memcpy(*buffer, bytes.data(), bytes.size());
-    }
-    if (size != nullptr) *size = static_cast<int32_t>(bytes.size());
-    return static_cast<int32_t>(bytes.size());
-  }
-
   BackEnd m_backEnd;
   crv::EngineBackEnd* m_previousBackEnd = nullptr;
   platform::d3d9::LogSink m_previousSink;

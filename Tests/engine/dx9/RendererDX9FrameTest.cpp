@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/Pointer.h"
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
@@ -17,17 +19,23 @@
 #include "engine/Renderer/Shader.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Vertices.h"
+#include "engine/dx9/CursorTextureDX9.h"
 #include "engine/dx9/EffectSeamDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ResourceClassesDX9.h"
+#include "engine/dx9/TextureDX9.h"
+#include "engine/dx9/VerticesDX9.h"
 #include "engine/dx9/VertexBuffersManager.h"
 #include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3D9States.h"
+#include "platform/D3D9/D3DXTexture.h"
 #include "platform/D3D9/FrameworkFrame.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "platform/D3D9/RecordingExecutor.h"
 #include "platform/D3D9/SampleFramework.h"
 #include "tests/engine/Core/EngineLogCapture.h"
+#include "tests/engine/dx9/DeviceOwnerFixture.h"
 
 namespace {
 
@@ -52,15 +60,29 @@ class WindowedFirstRenderer : public RendererDX9 {
   }
 };
 
+// A renderer whose cursor images are cursor textures read at once (the interface's own cursor
+// making arrives with the interface drawing).
+class CursorRenderer : public RendererDX9 {
+ public:
+  crv::CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
+                                    int32_t hotSpotX, int32_t hotSpotY) override {
+    auto* texture = new crv::CursorTextureDX9(image, frameWidth, frameHeight, frames, hotSpotX, hotSpotY);
+    texture->Load();
+    return texture;
+  }
+};
+
 class DX9TestBackEnd : public crv::EngineBackEnd {
  public:
   std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
     if (renderType != 0) return nullptr;
     if (windowedFirst) return std::make_unique<WindowedFirstRenderer>();
+    if (cursors) return std::make_unique<CursorRenderer>();
     return std::make_unique<RendererDX9>();
   }
   void registerClasses(crv::ClassIdFactory& factory) override { crv::registerResourceClassesDX9(factory); }
   bool windowedFirst = false;
+  bool cursors = false;
 };
 
 std::vector<uint32_t> g_sleeps;
@@ -80,6 +102,7 @@ class RendererDX9Frame : public testing::Test {
   }
   void TearDown() override {
     engine.reset();
+    test::DeviceOwnerFiles().clear();
     crv::EngineBackEnd::install(m_previous);
     RendererDX9::setSleepFunction(nullptr);
     crv::getEngineTimer()->setMaxFrameTime(0.0f);
@@ -368,6 +391,256 @@ TEST_F(RendererDX9Frame, TheGeometrySlotsRunEveryPassOfTheCurrentEffectAndCacheT
   EXPECT_EQ(effect->bodies, 3);
   renderer.endScene();
   renderer.setShader(nullptr);
+}
+
+// An 8 x 4 image whose texel (x, y) is 0xFF000000 + 16 y + x, as a TGA file.
+std::vector<uint8_t> Picture(d3d::Device& device) {
+  std::shared_ptr<d3d::Texture> image;
+  EXPECT_EQ(device.CreateTexture(8, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, image), d3d::Result::Ok);
+  d3d::LockedRect locked;
+  EXPECT_EQ(image->LockRect(0, locked, nullptr, 0), d3d::Result::Ok);
+  for (uint32_t y = 0; y < 4; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch));
+    for (uint32_t x = 0; x < 8; ++x) row[x] = 0xFF000000u + 16 * y + x;
+  }
+  image->UnlockRect(0);
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(d3d::SaveTextureToFileInMemory(d3d::ImageFileFormat::Tga, *image, bytes), d3d::Result::Ok);
+  return bytes;
+}
+
+// The whole cycle on the framework's device: what the loss gives up, the reset brings back by the
+// route each resource has (its file, its record, an upload), and what has none stays dropped.
+TEST_F(RendererDX9Frame, ALossAndResetBringBackEveryResourceByItsOwnRoute) {
+  test::DeviceOwnerFiles().clear();
+  params.getFileCallback = &test::ServeDeviceOwnerFile;
+  ASSERT_TRUE(Start());
+  RendererDX9& renderer = Renderer();
+  crv::ClassIdFactory& factory = *engine->getClassIdFactory();
+  const auto makeTexture = [&factory] {
+    return crv::Pointer<crv::TextureDX9>(dynamic_cast<crv::TextureDX9*>(factory.createClass(crv::CRV_TEXTURE)));
+  };
+  test::DeviceOwnerFiles()[u"pictures/stone.tga"] = Picture(Device());
+  crv::Pointer<crv::TextureDX9> fromFile = makeTexture();
+  ASSERT_NE(fromFile, nullptr);
+  fromFile->setName(u"pictures/stone.tga");
+  ASSERT_NE(fromFile->getD3DTexture(), nullptr) << "read through the engine's file access";
+
+  crv::Pointer<crv::TextureDX9> target = makeTexture();
+  crv::rSpecCreated spec;
+  spec.width = 16;
+  spec.height = 8;
+  spec.mipLevels = 1;
+  spec.usage = crv::rSpecCreated::kUsageRenderTarget;
+  spec.format = 21;
+  spec.pool = 0;
+  ASSERT_TRUE(renderer.initTexture(*target, spec));
+
+  crv::Pointer<crv::TextureDX9> adopted = makeTexture();
+  std::shared_ptr<d3d::Texture> made;
+  ASSERT_EQ(Device().CreateTexture(4, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, made), d3d::Result::Ok);
+  adopted->setD3DTexture(made);
+  made.reset();
+
+  crv::Pointer<crv::VerticesDX9> vertices(dynamic_cast<crv::VerticesDX9*>(factory.createClass(crv::CRV_VERTICES)));
+  ASSERT_NE(vertices, nullptr);
+  vertices->setVerticesQuantity(10, false);
+  vertices->setTrianglesQuantity(4, false);
+  vertices->addPositionsSet();
+  vertices->addColorsSet();
+  vertices->addTrianglesSet();
+  for (int32_t i = 0; i < 10; ++i) {
+    vertices->editPosition(0)[i] = {static_cast<float>(i), 1.0f, 2.0f};
+    vertices->editColor(0)[i] = 0xFF000000u + static_cast<uint32_t>(i);
+  }
+  for (int32_t i = 0; i < 4; ++i) vertices->editTriangle(0)[i] = {0, 1, 2};
+  vertices->UpdateDirty();
+  ASSERT_EQ(vertices->getDeviceMemorySize(), 128 + 64 + 32);
+
+  events.codes.clear();
+  Device().LoseDevice();
+  renderer.frame();
+  EXPECT_EQ(events.count(2), 1);
+  EXPECT_FALSE(fromFile->isLoaded());
+  EXPECT_FALSE(target->isLoaded());
+  EXPECT_FALSE(adopted->isLoaded());
+  EXPECT_EQ(vertices->getDeviceMemorySize(), 0);
+  EXPECT_EQ(renderer.freeVertexBufferCount(), 0) << "the buffers went back and the store let them go";
+  EXPECT_EQ(renderer.freeIndexBufferCount(), 0);
+
+  Device().RegainDevice();
+  events.codes.clear();
+  renderer.frame();
+  ASSERT_FALSE(renderer.deviceNotReady()) << "no default-pool object outlived the loss";
+  ASSERT_GE(events.codes.size(), 2u);
+  EXPECT_EQ(events.codes[0], 19);
+  EXPECT_EQ(events.codes[1], 1);
+  ASSERT_TRUE(fromFile->isLoaded()) << "the file is read again";
+  auto* texels = static_cast<uint32_t*>(fromFile->GetLockData(nullptr, nullptr, nullptr, nullptr));
+  ASSERT_NE(texels, nullptr);
+  EXPECT_EQ(texels[1], 0xFF000001u);
+  fromFile->UnlockData();
+  ASSERT_TRUE(target->isLoaded()) << "made again from its record";
+  EXPECT_EQ(target->getD3DTexture()->GetUsage(), crv::rSpecCreated::kUsageRenderTarget);
+  EXPECT_FALSE(adopted->isLoaded()) << "neither record nor name: it stays dropped";
+  EXPECT_EQ(vertices->getDeviceMemorySize(), 128 + 64 + 32) << "uploaded again";
+  const d3d::Buffer* colours = vertices->deviceBuffer(crv::VertexStreams::Stream::Colors, 0);
+  ASSERT_NE(colours, nullptr);
+  EXPECT_EQ(std::memcmp(colours->Bytes().data(), vertices->getColor(0), 40), 0);
+  test::DeviceOwnerFiles().clear();
+}
+
+// Sides 1-8192 only (the device may allow less); a side outside never reaches the device.
+TEST_F(RendererDX9Frame, InitTextureChecksTheSidesAndMakesTheRecordsTexture) {
+  ASSERT_TRUE(Start());
+  RendererDX9& renderer = Renderer();
+  struct Case {
+    uint32_t width, height;
+    bool made;
+  };
+  for (const Case& c : {Case{0, 8, false}, Case{8, 0, false}, Case{8193, 8, false}, Case{8, 8193, false},
+                        Case{1, 1, true}, Case{16, 8, true}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    crv::Pointer<crv::TextureDX9> texture(new crv::TextureDX9());
+    crv::rSpecCreated spec;
+    spec.width = c.width;
+    spec.height = c.height;
+    spec.mipLevels = 1;
+    spec.format = 21;
+    spec.pool = 1;
+    EXPECT_EQ(renderer.initTexture(*texture, spec), c.made);
+    EXPECT_EQ(texture->isLoaded(), c.made);
+    if (c.made) {
+      EXPECT_EQ(texture->getD3DTexture()->GetType(), d3d::ResourceType::Texture);
+    }
+  }
+}
+
+// A file the engine cannot find is logged by name; a texture of that name already holding the
+// image lends it.
+TEST_F(RendererDX9Frame, AMissingTextureFileIsLoggedAndAKnownTextureOfThatNameLendsItsImage) {
+  test::DeviceOwnerFiles().clear();
+  params.getFileCallback = &test::ServeDeviceOwnerFile;
+  ASSERT_TRUE(Start());
+  RendererDX9& renderer = Renderer();
+  crv::Pointer<crv::TextureDX9> missing(new crv::TextureDX9());
+  log.Clear();
+  EXPECT_FALSE(renderer.loadTextureInto(missing.get(), u"pictures/none.tga", 0, 0));
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"Can't find texture pictures/none.tga"});
+  EXPECT_FALSE(missing->isLoaded());
+
+  test::DeviceOwnerFiles()[u"pictures/stone.tga"] = Picture(Device());
+  crv::Pointer<crv::TextureDX9> known(new crv::TextureDX9());
+  ASSERT_TRUE(renderer.loadTextureInto(known.get(), u"pictures/stone.tga", 0, 0));
+  const std::vector<uint8_t> picture = test::DeviceOwnerFiles()[u"pictures/stone.tga"];
+  test::DeviceOwnerFiles().clear();
+  crv::Pointer<crv::TextureDX9> second(new crv::TextureDX9());
+  EXPECT_TRUE(renderer.loadTextureInto(second.get(), u"pictures/stone.tga", 0, 0));
+  EXPECT_EQ(second->getD3DTexture(), known->getD3DTexture());
+
+  test::DeviceOwnerFiles()[u"pictures/stone.tga"] = picture;
+  crv::Pointer<crv::TextureDX9> odd(new crv::TextureDX9());
+  log.Clear();
+  EXPECT_FALSE(renderer.loadTextureInto(odd.get(), u"pictures/stone.tga", 7, 0));
+  EXPECT_EQ(log.Lines(), std::vector<std::u16string>{u"Can't load texture pictures/stone.tga (unknownType)"});
+}
+
+// The sun occlusion flag changing either way drops the query, so the pass makes it again.
+TEST_F(RendererDX9Frame, TheSunOcclusionFlagChangingReleasesTheQuery) {
+  ASSERT_TRUE(Start());
+  RendererDX9& renderer = Renderer();
+  for (const uint8_t set : {uint8_t{1}, uint8_t{0}}) {
+    SCOPED_TRACE(int{set});
+    ASSERT_EQ(Device().CreateQuery(d3d::QueryType::Occlusion, &renderer.sunOcclusionQuery()), d3d::Result::Ok);
+    uint8_t flag = set;
+    engine->invokeEvent(18, 512, &flag);
+    EXPECT_NE(renderer.sunOcclusionQuery(), nullptr) << "another flag leaves it";
+    engine->invokeEvent(18, 1024, &flag);
+    EXPECT_EQ(renderer.sunOcclusionQuery(), nullptr);
+  }
+  ASSERT_EQ(Device().CreateQuery(d3d::QueryType::Occlusion, &renderer.sunOcclusionQuery()), d3d::Result::Ok);
+  Device().LoseDevice();
+  renderer.frame();
+  EXPECT_EQ(renderer.sunOcclusionQuery(), nullptr) << "a device object like the others";
+}
+
+// A cleared scene leaves the cameras' lists to be reset at the next scene update, once.
+TEST_F(RendererDX9Frame, TheSceneUpdateResetsTheRenderListsAfterASceneChangeOnce) {
+  ASSERT_TRUE(Start());
+  RendererDX9& renderer = Renderer();
+  renderer.clearScene();
+  ASSERT_TRUE(renderer.renderListsChanged());
+  renderer.enableSceneRender(false);
+  renderer.updateScene(0.0f, 0.1f, crvMain::pSceneManager);
+  EXPECT_TRUE(renderer.renderListsChanged()) << "no scene update without the scene";
+  renderer.enableSceneRender(true);
+  renderer.updateScene(0.0f, 0.1f, crvMain::pSceneManager);
+  EXPECT_FALSE(renderer.renderListsChanged());
+  EXPECT_FALSE(renderer.getMainCamera()->getRenderList().hasContent());
+}
+
+// The renderer keeps a deactivation from the framework (no pause) and leaves the system cursor
+// while no cursor image is current.
+TEST_F(RendererDX9Frame, AWindowDeactivationIsKeptFromTheFrameworkAndTheCursorNeedsAnImage) {
+  ASSERT_TRUE(Start());
+  d3d::SampleFramework& framework = Renderer().framework();
+  EXPECT_EQ(framework.HandleWindowMessage(d3d::WindowMessageCode::ActivateApp, 0, 0), 0);
+  EXPECT_FALSE(framework.IsTimePaused());
+  EXPECT_FALSE(framework.IsRenderingPaused());
+  ASSERT_EQ(Renderer().currentCursor(), -1);
+  EXPECT_EQ(framework.HandleWindowMessage(d3d::WindowMessageCode::SetCursor, 0, 0), 0);
+  EXPECT_TRUE(framework.SystemCursorShown());
+}
+
+// A vertex set kept past the engine frees its own buffers: the store went before the containers.
+TEST_F(RendererDX9Frame, AVertexSetThatOutlivesTheRendererFreesItsOwnBuffers) {
+  ASSERT_TRUE(Start());
+  crv::Pointer<crv::VerticesDX9> vertices(
+      dynamic_cast<crv::VerticesDX9*>(engine->getClassIdFactory()->createClass(crv::CRV_VERTICES)));
+  ASSERT_NE(vertices, nullptr);
+  vertices->setVerticesQuantity(4, false);
+  vertices->addPositionsSet();
+  for (int32_t i = 0; i < 4; ++i) vertices->editPosition(0)[i] = {1.0f, 2.0f, 3.0f};
+  vertices->UpdateDirty();
+  engine.reset();
+  EXPECT_EQ(vertices->getDeviceMemorySize(), 0) << "the destroyed device took every buffer";
+  vertices->UpdateDirty();
+  EXPECT_EQ(vertices->getDeviceMemorySize(), 0) << "no renderer, no store";
+}
+
+// The cursor's frames are device textures: a reset cuts them again and shows the current cursor
+// again; while it is current and visible the window's set-cursor message shows the device cursor.
+TEST_F(RendererDX9Frame, AResetCutsTheCursorFramesAgainAndSetsTheCurrentCursorAgain) {
+  test::DeviceOwnerFiles().clear();
+  params.getFileCallback = &test::ServeDeviceOwnerFile;
+  backEnd.cursors = true;
+  ASSERT_TRUE(Start());
+  RendererDX9& renderer = Renderer();
+  test::DeviceOwnerFiles()[u"cursors/arrow.tga"] = Picture(Device());
+  crv::CursorImageProperties properties;
+  properties.frameCount = 2;
+  properties.frameWidth = 4;
+  properties.frameHeight = 4;
+  const int32_t index = renderer.addCursorImage(u"cursors/arrow.tga", &properties);
+  auto* frames = dynamic_cast<crv::CursorTextureDX9*>(renderer.cursor(index)->texture.get());
+  ASSERT_NE(frames, nullptr);
+  ASSERT_EQ(frames->frameTextureCount(), 2u);
+  ASSERT_TRUE(renderer.setCurrentCursor(index));
+
+  Device().LoseDevice();
+  renderer.frame();
+  EXPECT_EQ(frames->frameTexture(0), nullptr) << "the frames went with the device";
+  Device().RegainDevice();
+  renderer.frame();
+  ASSERT_FALSE(renderer.deviceNotReady());
+  ASSERT_EQ(frames->frameTextureCount(), 2u);
+  EXPECT_NE(frames->frameTexture(1), nullptr);
+  EXPECT_EQ(renderer.currentCursor(), index);
+  EXPECT_EQ(renderer.cursorFrame(), 0) << "shown again from its first frame";
+
+  d3d::SampleFramework& framework = renderer.framework();
+  EXPECT_EQ(framework.HandleWindowMessage(d3d::WindowMessageCode::SetCursor, 0, 0), 0);
+  EXPECT_FALSE(framework.SystemCursorShown()) << "the device cursor instead";
 }
 
 }  // namespace
