@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/Core/ClassIdFactory.h"
+#include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEngineInitParams.h"
@@ -270,7 +271,13 @@ Shader* HeadlessRenderer::loadShaderFromFile(const char16_t* name) {
     metaShaders().add(material.get());
     return material.get();
   }
+  if (!Contains(name, u".fx")) return nullptr;
   if (Shader* known = m_effects.findByName(name)) return known;
+  // The effect's text is not compiled here, but it must exist, as it must for a device back end.
+  if (crvMain::current == nullptr || crvMain::current->getFile(name, nullptr, nullptr) <= 0) {
+    crvLogOutputF(u"Can't load shader: %s", name);
+    return nullptr;
+  }
   Pointer<Shader> effect(new HeadlessEffect());
   effect->setName(name);
   addEffectToContainer(effect.get());

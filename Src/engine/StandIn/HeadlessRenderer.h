@@ -4,9 +4,11 @@
 // name, in order) and answers null, false or 0. What a back end owns it has: the vertices,
 // texture and effect containers with their pools, and the display record (the toggle flips full
 // screen, a display-mode change takes the new size, refresh rate, vertical sync and
-// multisampling as they come, no adapter offers modes). Effect files are not read: loading one
-// makes an empty effect registered under its name; a material description file is not run: an
-// empty one is registered under its name. Its class ids follow the Direct3D 9 back end: after
+// multisampling as they come, no adapter offers modes). Effect files are not compiled: only a
+// ".fx" name that the engine file system has makes an empty effect registered under its name;
+// any other name answers null, and a missing file logs "Can't load shader: <name>" as a device
+// back end does. A material description file is not run: an empty one is registered under its
+// name. Its class ids follow the Direct3D 9 back end: after
 // initialize, vertex sets (24) are made as class 25.
 // HeadlessBackEnd() is the back end: the stand-in installs it before the program starts.
 // Rules: main thread only.

@@ -19,6 +19,7 @@
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 #include "tests/app/Engine/FakeProfile.h"
+#include "tests/engine/Core/EffectFiles.h"
 #include "tests/engine/Facade/FacadeReset.h"
 
 namespace {
@@ -39,7 +40,9 @@ class GraphicsSettingsTest : public testing::Test {
   void SetUp() override {
     test::ResetEngineFacade();
     corvidEngCreateMain();
-    ASSERT_TRUE(corvidEngInit(crvEngineInitParams()));
+    crvEngineInitParams params;
+    params.getFileCallback = &test::ServeEffectFile;  // the water effect
+    ASSERT_TRUE(corvidEngInit(params));
   }
   void TearDown() override { test::ResetEngineFacade(); }
 

@@ -26,6 +26,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
+#include "tests/engine/Core/EffectFiles.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "zorez/Archive/Archive.h"
 
@@ -68,6 +69,7 @@ class SceneArchive : public test::TempHomeTest {
     crvEngineInitParams params;
     params.width = 800;
     params.height = 600;
+    params.getFileCallback = &test::ServeEffectFile;
     engine = std::make_unique<crvMain>();
     ASSERT_TRUE(engine->init(params));
     // The program registers the engine classes at start-up; the scene's "main_qt" needs them.

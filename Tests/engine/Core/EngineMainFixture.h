@@ -20,6 +20,7 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "platform/D3D9/FrameworkTimes.h"
+#include "tests/engine/Core/EffectFiles.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 
 namespace test {
@@ -88,6 +89,8 @@ class EngineMainTest : public testing::Test {
     crv::getEngineTimer()->reset();
     params.width = 800;
     params.height = 600;
+    // The engine's effect files; a test that serves files of its own replaces the callback.
+    params.getFileCallback = &ServeEffectFile;
   }
   void TearDown() override {
     engine.reset();

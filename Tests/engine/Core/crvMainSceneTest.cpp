@@ -1,6 +1,7 @@
 // crvMain's scene helpers: height maps, sky box, debug shapes and the statistics overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -30,7 +31,7 @@ std::map<std::u16string, std::vector<uint8_t>>& Files() {
 
 int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
   const auto found = Files().find(name);
-  if (found == Files().end()) return 0;
+  if (found == Files().end()) return test::ServeEffectFile(name, buffer, size);
   const std::vector<uint8_t>& bytes = found->second;
   if (bytes.empty()) return 0;
   if (buffer != nullptr) {
@@ -148,6 +149,8 @@ TEST_F(EngineSceneTest, ACircleOfRadius1Point5Has48RingSegmentsNamedWith150) {
   EXPECT_FLOAT_EQ(ring.vertices->positions[1].x, 1.7f);   // outer vertex of pair 0
   EXPECT_EQ(ring.vertices->uvs[95], (crvVec2{0.25f * 47.0f, 1.0f}));
   EXPECT_EQ(ring.vertices->colours[0], 0xFF00FF00u);
+  ASSERT_NE(ring.shader, nullptr);
+  ASSERT_NE(disc.shader, nullptr);
   EXPECT_EQ(std::u16string(ring.shader->getName()), u"data\\shaders\\selection.fx");
   EXPECT_EQ(std::u16string(disc.shader->getName()), u"data\\shaders\\selection2.fx");
   ASSERT_NE(ring.parameters, nullptr);
@@ -195,8 +198,30 @@ TEST_F(EngineSceneTest, ABoxHasEightCornersTwelveTrianglesAndALowerHalfWithoutAl
   EXPECT_EQ(body.vertices->positions[0], (crvVec3{-1.0f, -2.0f, -3.0f}));
   EXPECT_EQ(body.vertices->colours[0], 0x00FF0000u);
   EXPECT_EQ(body.vertices->colours[7], 0x80FF0000u);
+  ASSERT_NE(body.shader, nullptr);
   EXPECT_EQ(std::u16string(body.shader->getName()), u"data\\shaders\\flat_a_color.fx");
   EXPECT_EQ(std::u16string(body.parameters->getName()), u"box shape params");
+}
+
+TEST_F(EngineSceneTest, ShapesWhoseEffectFilesAreMissingKeepTheirGeometryWithoutAnEffect) {
+  for (const char16_t* name : {u"data\\shaders\\selection.fx", u"data\\shaders\\selection2.fx",
+                               u"data\\shaders\\flat_a_color.fx"}) {
+    Files()[name] = {};  // an empty file reads as a missing one
+  }
+  crv::Pointer<crv::Node1> circle(engine->createCircleNode(1.0f, 0xFFFFFFFFu));
+  crv::Pointer<crv::Node1> box(engine->createBoxNode(1.0f, 2.0f, 3.0f, 0xFFFFFFFFu));
+  ASSERT_EQ(circle->geometryNodes().size(), 2u);
+  ASSERT_EQ(box->geometryNodes().size(), 1u);
+  // A body without an effect is left out of every render list.
+  EXPECT_EQ(circle->geometryNodes()[0]->bodies().at(0)->shader, nullptr);
+  EXPECT_EQ(circle->geometryNodes()[1]->bodies().at(0)->shader, nullptr);
+  EXPECT_EQ(box->geometryNodes()[0]->bodies().at(0)->shader, nullptr);
+  const auto logged = [this](const std::u16string& line) {
+    return std::count(log.Lines().begin(), log.Lines().end(), line);
+  };
+  EXPECT_EQ(logged(u"Can't load shader: data\\shaders\\selection.fx"), 1);
+  EXPECT_EQ(logged(u"Can't load shader: data\\shaders\\selection2.fx"), 1);
+  EXPECT_EQ(logged(u"Can't load shader: data\\shaders\\flat_a_color.fx"), 1);
 }
 
 TEST_F(EngineSceneTest, ASelectionNodeKeepsItsRadiusAndColour) {

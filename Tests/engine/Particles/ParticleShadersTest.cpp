@@ -185,6 +185,7 @@ TEST_F(ParticleShaders, DefinesAreBoundedAndRemovable) {
 }
 
 TEST_F(ParticleShaders, MissingFilesLeaveTheShaderInertAndAreReported) {
+  PutFile(u"shaders/none.fx", "");  // the fixture would otherwise serve an effect under any ".fx" name
   tPS_ShaderFx* shader = Register(u"/shaders/none.fx", u"textures/none.tga");
   ASSERT_NE(shader, nullptr);
   EXPECT_FALSE(shader->HasEffect());

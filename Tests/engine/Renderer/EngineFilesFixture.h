@@ -1,7 +1,7 @@
 #pragma once
 // A started engine (headless renderer) whose file system serves the files a test puts in
-// `Files()` by name, as the application's file callback would; the engine log is captured. Main
-// thread.
+// `Files()` by name, as the application's file callback would, and the effect files of
+// EffectFiles.h for the names it left out; the engine log is captured. Main thread.
 #include <cstring>
 #include <map>
 #include <string>
@@ -38,7 +38,9 @@ class EngineFilesTest : public EngineMainTest {
  private:
   static int32_t Serve(const char16_t* name, uint8_t** buffer, int32_t* size) {
     const auto found = Files().find(name);
-    if (found == Files().end() || found->second.empty()) return 0;
+    // A name the test left out may still be one of the engine's effects; an empty entry is missing.
+    if (found == Files().end()) return ServeEffectFile(name, buffer, size);
+    if (found->second.empty()) return 0;
     const std::vector<uint8_t>& bytes = found->second;
     if (buffer != nullptr) {
       *buffer = new uint8_t[bytes.size()];

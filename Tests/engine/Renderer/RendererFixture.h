@@ -20,6 +20,7 @@
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/SharedResources.h"
 #include "engine/StandIn/HeadlessRenderer.h"
+#include "tests/engine/Core/EffectFiles.h"
 
 namespace test {
 
@@ -73,6 +74,7 @@ class RendererTest : public testing::Test {
     crvEngineInitParams params;
     params.width = 800;
     params.height = 600;
+    params.getFileCallback = &test::ServeEffectFile;
     // The program fills the engine factories before it starts; a scene's "main_qt" is saved
     // through them, so a scene write does not depend on which test ran first.
     crv::RegisterEngineClasses();

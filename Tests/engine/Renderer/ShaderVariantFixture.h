@@ -18,6 +18,7 @@
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
+#include "tests/engine/Core/EffectFiles.h"
 #include "tests/engine/Renderer/SelfShader.h"
 
 namespace test {
@@ -81,6 +82,7 @@ class ShaderVariantTest : public testing::Test {
     crvEngineInitParams params;
     params.width = 800;
     params.height = 600;
+    params.getFileCallback = &test::ServeEffectFile;
     crv::RegisterEngineClasses();
     engine = std::make_unique<crvMain>();
     ASSERT_TRUE(engine->init(params));

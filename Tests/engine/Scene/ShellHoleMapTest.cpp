@@ -126,7 +126,7 @@ class ShellHoleMapTest : public test::EngineMainTest {
  private:
   static int32_t Serve(const char16_t* name, uint8_t** buffer, int32_t* size) {
     const auto found = Files().find(name);
-    if (found == Files().end()) return 0;
+    if (found == Files().end()) return test::ServeEffectFile(name, buffer, size);
     const std::string& bytes = found->second;
     if (buffer != nullptr) {
       *buffer = new uint8_t[bytes.size() + 1];

@@ -79,7 +79,7 @@ class ScriptEngineTest : public EngineMainTest {
  private:
   static int32_t ServeFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
     const auto found = Files().find(name);
-    if (found == Files().end()) return 0;
+    if (found == Files().end()) return test::ServeEffectFile(name, buffer, size);
     ++Reads()[name];
     const std::string& bytes = found->second;
     if (buffer != nullptr) {
