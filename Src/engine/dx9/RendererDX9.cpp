@@ -34,7 +34,6 @@ namespace d3d = platform::d3d9;
 // The window the framework makes: clip children, caption, sizing frame, minimise and maximise
 // boxes, no system menu.
 constexpr uint32_t kWindowStyle = 0x2C70000u;
-constexpr const char* kGlobalsEffect = "DATA/SHADERS/globals.fx";
 
 void SleepForReal(uint32_t milliseconds) { platform::SleepMilliseconds(milliseconds); }
 RendererDX9::SleepFunction g_sleep = &SleepForReal;
@@ -305,33 +304,6 @@ void RendererDX9::applyStateBlock(int32_t index) {
   if (index < 0 || index >= kStateBlocks) return;
   ++m_stateBlockApplies[static_cast<size_t>(index)];
   m_stateBlocks[static_cast<size_t>(index)].apply(m_device, m_stateManager.get());
-}
-
-void RendererDX9::releaseGlobalsEffect() {
-  m_globalsEffect.reset();
-  m_globalsEffectPool.reset();
-}
-
-void RendererDX9::loadGlobalsEffect() {
-  releaseGlobalsEffect();
-  if (m_device == nullptr) return;
-  m_globalsEffectPool = std::make_unique<d3d::EffectPool>();
-  std::shared_ptr<d3d::Effect> effect;
-  d3d::Result result = d3d::Result::Fail;
-  uint8_t* bytes = nullptr;
-  int32_t size = 0;
-  FileSystemManager* files = crvMain::current != nullptr ? crvMain::current->getFileSystem() : nullptr;
-  if (files != nullptr && files->getFile(u"DATA/SHADERS/globals.fx", &bytes, &size) == 0 && bytes != nullptr) {
-    const std::string source(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
-    delete[] bytes;
-    result = d3d::CreateEffect(*m_device, source, kGlobalsEffect, {}, nullptr, m_globalsEffectPool.get(), effect);
-  } else {
-    result = d3d::CreateEffectFromFile(*m_device, kGlobalsEffect, {}, nullptr, m_globalsEffectPool.get(), effect);
-  }
-  if (d3d::Failed(result) || !effect) return;
-  // The shared-parameter binder arrives with the effect classes; the state manager already serves.
-  effect->SetStateManager(m_stateManager);
-  m_globalsEffect = std::move(effect);
 }
 
 void RendererDX9::onDeviceCreated(d3d::Device& device, const d3d::SurfaceDesc& backBuffer) {

@@ -32,6 +32,8 @@ class EffectPool;
 class Query;
 class SampleFramework;
 struct DeviceCaps;
+struct EffectMacro;
+enum class Result : uint32_t;
 struct DeviceSettings;
 struct SurfaceDesc;
 enum class MultisampleType : uint32_t;
@@ -198,6 +200,20 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void setScreenshotFolder(std::string folder);
   const std::string& screenshotFolder() const { return m_screenshotFolder; }
   uint32_t anisotropy() const { return m_anisotropy; }
+
+  // ---- Effect files (RendererDX9_effects.cpp).
+  // One effect file to compile: its engine file name, where the effect goes, and the
+  // preprocessor definitions (null: none).
+  struct ShaderLoadRequest {
+    const char16_t* fileName = nullptr;
+    std::shared_ptr<platform::d3d9::Effect>* effect = nullptr;
+    const std::vector<platform::d3d9::EffectMacro>* defines = nullptr;
+  };
+  // Compiles the file into the shared effect pool (the globals effect's) and gives the effect the
+  // renderer's state manager; the device result. Failure is logged with the name.
+  platform::d3d9::Result loadEffect(const ShaderLoadRequest& request);
+  // The shared-parameter effect of the pool, or null while the device has none.
+  platform::d3d9::Effect* globalsEffect() const { return m_globalsEffect.get(); }
 
   // ---- The framework's frame move (what frame() runs before the frame render).
   void frameMove(double time, float elapsed);
