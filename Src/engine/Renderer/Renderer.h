@@ -470,6 +470,21 @@ class Renderer : public crvEventHandler {
   bool staticShadowsRefreshRequested() const { return m_staticShadowsRefresh != 0; }
   Texture* staticShadowMap() const { return m_staticShadowMap.get(); }
   Texture* cloudsShadowMap() const { return m_cloudsShadowMap.get(); }
+  // The ten texture holders (member 23), by name: the back end makes and releases all but the
+  // static and clouds shadow maps, which the base makes; null while a holder is empty.
+  enum class TextureSlot : int32_t {
+    kSecondShadowMap,
+    kShadowMap,
+    kStaticShadowMap,
+    kMaterialsTexture,
+    kCloudsShadowMap,
+    kReflectionTarget,
+    kRefractionTarget,
+    kHazeTarget,
+    kWaterDepthTexture,
+    kTerrainHeightTexture,
+  };
+  Texture* rendererTexture(TextureSlot slot) const { return const_cast<Renderer*>(this)->textureHolder(slot).get(); }
 
   // The sun record's colours, as the engine main object last gave them.
   struct SunRecord {
@@ -657,6 +672,26 @@ class Renderer : public crvEventHandler {
   // When renderListsChanged is set: the main and the sun light camera's render lists are reset
   // (their groups destroyed) and the flag is cleared. A device back end's scene update calls it.
   void resetRenderListsIfChanged();
+  // The back end's shadow and snapshot passes: the texture holders they fill, and the one-shot
+  // requests and flags they serve.
+  Pointer<Texture>& textureHolder(TextureSlot slot) {
+    switch (slot) {
+      case TextureSlot::kSecondShadowMap: return m_secondShadowMap;
+      case TextureSlot::kShadowMap: return m_shadowMap;
+      case TextureSlot::kStaticShadowMap: return m_staticShadowMap;
+      case TextureSlot::kMaterialsTexture: return m_materialsTexture;
+      case TextureSlot::kCloudsShadowMap: return m_cloudsShadowMap;
+      case TextureSlot::kReflectionTarget: return m_reflectionTarget;
+      case TextureSlot::kRefractionTarget: return m_refractionTarget;
+      case TextureSlot::kHazeTarget: return m_hazeTarget;
+      case TextureSlot::kWaterDepthTexture: return m_waterDepthTexture;
+      case TextureSlot::kTerrainHeightTexture: break;
+    }
+    return m_terrainHeightTexture;
+  }
+  void setStaticShadowsRefresh(bool on) { m_staticShadowsRefresh = on ? 1 : 0; }
+  void setShadowsActive(bool on) { m_shadowsActive = on ? 1 : 0; }
+  void setShadowPassPrepared(bool on) { m_shadowPassPrepared = on ? 1 : 0; }
 
  private:
   // Sets or clears engine flag bits through the engine main object (nothing without one).

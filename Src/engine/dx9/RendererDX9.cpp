@@ -237,6 +237,7 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   font.height = 16;
   font.weight = 400;
   getRenderFontID(font);
+  fitSnapshotTargets();
   releaseSunOcclusionQuery();
   g_sleep(kSettleMilliseconds);
   return true;
@@ -363,8 +364,8 @@ void RendererDX9::onDeviceReset(d3d::Device& device, const d3d::SurfaceDesc& bac
   }
   setScreenSize(static_cast<int32_t>(backBuffer.width), static_cast<int32_t>(backBuffer.height));
   d3d::SetBackBufferSurfaceDesc(backBuffer);
-  if (shadowsActive()) createShadowTextures();
-  createSnapshotTargets();
+  if (shadowType() != 0) createShadowMaps(true);
+  fitSnapshotTargets();
   buildTerrainHeightTexture();
   computeProjection();
   computeView();
@@ -395,6 +396,8 @@ void RendererDX9::releaseDeviceObjects() {
       frames->releaseFrames();
     }
   }
+  releaseShadowTextures();
+  releaseSnapshotTargets();
   releaseSunOcclusionQuery();
 }
 

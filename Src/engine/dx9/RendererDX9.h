@@ -11,8 +11,10 @@
 // It keeps the back end's three registries (textures, effects, vertex sets) and drives their
 // device cycle, the eight state blocks and the state manager every effect shares, and the
 // drawing-state cache of the geometry slots (85-95).
-// The shadow, water, snapshot, text and loading parts of this back end arrive in their own files;
-// until then their slots keep the values they are given and draw nothing. The display modes,
+// The shadow maps live in RendererDX9_shadows.cpp, the water passes, the sun occlusion, the
+// up-snapshot and the terrain height texture in RendererDX9_water.cpp; the text and loading parts
+// of this back end arrive in their own files, until then their slots keep the values they are
+// given and draw nothing. The display modes,
 // gamma, anisotropy and screenshots live in RendererDX9_display.cpp.
 // Rules: main thread only; exactly one renderer (Renderer::pRenderer) while it lives.
 #include <array>
@@ -31,6 +33,7 @@ class Effect;
 class EffectPool;
 class Query;
 class SampleFramework;
+class Surface;
 struct DeviceCaps;
 struct EffectMacro;
 enum class Result : uint32_t;
@@ -42,6 +45,7 @@ enum class MultisampleType : uint32_t;
 namespace crv {
 
 class crvStateManagerDX9;
+struct rSpecCreated;
 class EffectSeamDX9;
 
 // The user data of engine events 7, 8, 9 and 20: the view and projection of the pass, and
@@ -83,7 +87,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void attachConstructedTextures() override;
   void renderWaterPasses(SceneManager* scene) override;
   void setCloudsParams(const crvVec3& centre, float distance) override;
-  void refreshShadowMaps() override {}
+  void refreshShadowMaps() override;
   void buildConstructedTexture(r_ConstructedTexture* texture) override;
   void drawInterface(const r_SpriteData* sprite, bool flat) override;
   CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
@@ -101,12 +105,18 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void setGamma(float gamma) override;
   uint32_t getMaxAnisotropy() const override;
   void setAnisotropy(int32_t level) override;
-  void setShadowMapSize(int32_t /*size*/, int32_t /*flag*/) override {}
+  void createShadowTextures() override;
+  bool enableStaticShadows() override;
+  void disableStaticShadows() override;
+  void createAuxTexture() override;
+  void releaseAuxTexture() override;
+  void setShadowMapSize(int32_t size, int32_t flag) override;
+  void createSnapshotTargets() override;
   void renderShadowMap(SceneManager* scene) override;
-  void renderStaticShadowMap(SceneManager* /*scene*/) override {}
-  void renderTopDownMap(SceneManager* /*scene*/) override {}
-  void renderSunOcclusion(SceneManager* /*scene*/) override {}
-  void renderSceneUpSnapshot(SceneManager* /*scene*/) override {}
+  void renderStaticShadowMap(SceneManager* scene) override;
+  void renderTopDownMap(SceneManager* scene) override;
+  void renderSunOcclusion(SceneManager* scene) override;
+  void renderSceneUpSnapshot(SceneManager* scene) override;
   void setFogColor(float red, float green, float blue) override;
   bool beginScene() override;
   void clear() override;
@@ -136,7 +146,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   int32_t createUpdatableTexture(const crvTextureInitParams& params) override;
   const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
   const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
-  void buildTerrainHeightTexture() override {}
+  void buildTerrainHeightTexture() override;
   int32_t getRenderFontID(Texture* fontTexture) override;
   int32_t getRenderFontID(const crvFontParams& params) override;
   Shader* findEffectByName(const char16_t* name) override { return m_effects.findByName(name); }
@@ -332,6 +342,86 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   ResourcesContainer<Texture> m_textures;
   ResourcesContainer<Shader> m_effects;
   ResourcesContainer<Vertices> m_vertices;
+
+  // ---- Shadow maps (RendererDX9_shadows.cpp) and water passes, sun occlusion, up-snapshots and
+  // the terrain height texture (RendererDX9_water.cpp).
+ public:
+  // The shadow map format the adapter renders, first of R32F (type 3), G16R16 (4), X8R8G8B8 (5);
+  // 0 and a log record when none (or no Direct3D object).
+  void checkShadowFormats();
+  // The device textures of the shadow textures that have none (with the static and top-down
+  // textures when asked; their (re)creation asks for a static bake); false without a device,
+  // shadow map or colour target, or for an unknown shadow type.
+  bool createShadowMaps(bool withStatic);
+  // The depth surface and the shadow textures' device textures go (the static and top-down ones
+  // when asked); the objects and their records stay.
+  void releaseShadowMaps(bool withStatic);
+  // What a device loss, a divide-factor change and the scene's clearing give up of the shadows:
+  // releaseShadowMaps with the static textures.
+  void releaseShadowTextures() { releaseShadowMaps(true); }
+  // Per scene update: while shadows are on, the sun light camera fits its shadow volume to the
+  // view, the shared shadow values follow it and it collects what it sees for the shadow pass.
+  void fitShadowCamera(SceneManager* scene);
+  // The shadow type of the sun light camera (0 off, 3-5 the formats above).
+  int32_t shadowType() const;
+  // The static shadow texture starts from "data\Landscape\add_shadows.dds" rather than white.
+  void setAddStaticShadows(bool on) { m_addStaticShadows = on; }
+  bool addStaticShadows() const { return m_addStaticShadows; }
+  const std::shared_ptr<platform::d3d9::Surface>& shadowDepthSurface() const { return m_shadowDepthSurface; }
+  Texture* shadowColourTarget() const { return m_shadowColourTarget.get(); }
+  const float* shadowProjMatrix() const { return m_shadowProjMatrix; }
+  const float* shadowScaleMatrix() const { return m_shadowScaleMatrix; }
+  const float* cameraProjectedPosition() const { return m_cameraProjectedPosition; }
+  const float* sunLightDirection() const { return m_sunLightDirection; }
+
+  // The reflection, refraction and haze targets (A8R8G8B8) and the water depth texture (D24S8)
+  // made again at the screen size where they differ; a water main camera takes the new screen
+  // parameters (1 / width, 1 / height, shadows on).
+  void fitSnapshotTargets();
+  // What a device loss, a divide-factor change and the scene's clearing give up of the four
+  // snapshot targets: their device textures (the objects and their records stay).
+  void releaseSnapshotTargets();
+  // The visibility of the sun from its measured pixels: the share of the sun square's projected
+  // area they cover (0 for no pixels, without projecting anything).
+  float sunVisibility(uint32_t visiblePixels) const;
+  uint32_t sunVisiblePixels() const { return m_sunOcclusionResult; }
+  bool sunOcclusionPending() const { return m_sunOcclusionPending; }
+  // The side of the terrain height texture.
+  static constexpr uint32_t kTerrainHeightSide = 2048;
+  // 65-66: the source is kept, then the terrain height texture is built again.
+  void setTerrainTextureSourceA(const HeightMap* map) override;
+  void setTerrainTextureSourceB(const HeightMap* map) override;
+
+ private:
+  // A fresh texture object in place of the holder's (told to every effect), its device texture
+  // made from the record when a device exists.
+  void replaceTexture(Pointer<Texture>& holder, const rSpecCreated& spec);
+  // Every effect of the pool compiles again (its permutation follows the shadow set-up).
+  void reloadPoolEffects();
+  // sunLightDirection = the sun light camera's forward axis, w = 1.
+  void takeSunLightDirection();
+  // The light camera's shadow map size and its reciprocal.
+  void setLightShadowMapSize(uint32_t size);
+  std::shared_ptr<platform::d3d9::Surface> makeDepthSurface(uint32_t side) const;
+  // The static bake's two passes (true when the depth pass drew), into the static texture.
+  bool bakeStaticShadows(SceneManager* scene, const std::shared_ptr<platform::d3d9::Surface>& shadowTarget,
+                         const std::shared_ptr<platform::d3d9::Surface>& depth, Texture& staticMap);
+  // The static texture's top level from the overlay image, else cleared to white.
+  void startStaticShadowTexture(const std::shared_ptr<platform::d3d9::Surface>& target);
+  // The current camera placed 2D above the scene centre looking straight down (orthographic,
+  // bounds -R to R with R the centre's x).
+  void lookDownOnScene(Camera1& camera, float farZ);
+  void copyFrameMatrices();
+  // The top level of a Direct3D 9 texture, its device texture made first when it was dropped;
+  // null for another texture or when it cannot be made. loadedTexture: has a device texture.
+  static std::shared_ptr<platform::d3d9::Surface> topLevel(Texture* texture);
+  static bool loadedTexture(const Texture* texture);
+  void fitTarget(TextureSlot slot, uint32_t width, uint32_t height, bool depth);
+  void drawUpSnapshot(SceneManager* scene);
+
+  std::shared_ptr<platform::d3d9::Surface> m_shadowDepthSurface;
+  Pointer<Texture> m_shadowColourTarget;
+  bool m_addStaticShadows = false;
 };
 
 }  // namespace crv

@@ -12,6 +12,7 @@
 #include "engine/Landscape/EngineMessages.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Vegetation/tB_Sun.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/crvStateManagerDX9.h"
 #include "platform/D3D9/FrameworkTimes.h"
@@ -79,9 +80,11 @@ void RendererDX9::updateScene(float gameTime, float frameTime, SceneManager* sce
   m_cloudShiftVec[0] = WrapCloudShift(m_cloudShiftVec[0], frameTime * clouds().speedX);
   m_cloudShiftVec[1] = WrapCloudShift(m_cloudShiftVec[1], frameTime * clouds().speedZ);
   if (m_device == nullptr || scene == nullptr) return;
-  // The shadow camera's fitting and collection arrive with the shadow passes.
+  getSun().update(getCurrentCamera(), frameTime);
+  fitShadowCamera(scene);
   if (Camera1* camera = getCurrentCamera()) {
     camera->clearRenderList();
+    updateWaterCamera(scene, frameTime);
     scene->collectVisible(camera);
   }
 }

@@ -118,8 +118,6 @@ int32_t RendererDX9::hideCursor() { return m_device != nullptr && m_device->Show
 
 // ---- Slots of the passes and services still to come.
 
-void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {}
-void RendererDX9::renderShadowMap(SceneManager* /*scene*/) {}
 void RendererDX9::buildConstructedTexture(r_ConstructedTexture* /*texture*/) {}
 void RendererDX9::drawInterface(const r_SpriteData* /*sprite*/, bool /*flat*/) {}
 

@@ -1,0 +1,510 @@
+// The Direct3D 9 renderer's other passes into textures: the water's haze and reflection passes
+// from the main water camera (the targets follow the screen size), the sun occlusion query that
+// scales the lens flare, the requested up-snapshot of the whole map seen from above, written as a
+// BMP image, and the terrain height texture the shaders sample in their vertex stage.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/Archive/EngineRecords.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/crvEventHandler.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Scene/CameraWater.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Vegetation/tB_Sun.h"
+#include "engine/dx9/PassScopesDX9.h"
+#include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/TextureDX9.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9Direct3D.h"
+#include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/D3DXTexture.h"
+#include "platform/D3D9/SampleFramework.h"
+#include "platform/System/Utf.h"
+#include "zorez/Resource/ResourcePath.h"
+
+namespace crv {
+namespace {
+
+namespace d3d = platform::d3d9;
+
+constexpr uint32_t kClearAll = 7;  // target, depth and stencil
+constexpr uint32_t kClearTargetDepth = 3;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+// Texels of the terrain height texture that no sample reaches keep this height.
+constexpr float kNoHeight = -1000000.0f;
+
+d3d::Matrix MatrixOfPose(const crvMat34& pose) {
+  d3d::Matrix m = d3d::MatrixIdentity();
+  const crvVec3* rows[4] = {&pose.x, &pose.y, &pose.z, &pose.translation};
+  for (int r = 0; r < 4; ++r) {
+    m.m[r][0] = rows[r]->x;
+    m.m[r][1] = rows[r]->y;
+    m.m[r][2] = rows[r]->z;
+  }
+  return m;
+}
+
+std::array<float, 16> ViewProjection(const STRIDE_FLOAT16& view, const STRIDE_FLOAT16& projection) {
+  const d3d::Matrix m = d3d::MatrixMultiply(ToD3DMatrix(view), ToD3DMatrix(projection));
+  std::array<float, 16> out{};
+  for (int i = 0; i < 16; ++i) out[static_cast<size_t>(i)] = m.m[i / 4][i % 4];
+  return out;
+}
+
+// An IEEE half from a float (round to nearest even; out of range to infinity).
+uint16_t ToHalf(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const uint32_t sign = (bits >> 16) & 0x8000u;
+  const int32_t exponent = static_cast<int32_t>((bits >> 23) & 0xFFu) - 127 + 15;
+  uint32_t mantissa = bits & 0x7FFFFFu;
+  if (((bits >> 23) & 0xFFu) == 0xFFu) return static_cast<uint16_t>(sign | 0x7C00u | (mantissa != 0 ? 0x200u : 0u));
+  if (exponent >= 31) return static_cast<uint16_t>(sign | 0x7C00u);
+  if (exponent <= 0) {
+    if (exponent < -10) return static_cast<uint16_t>(sign);
+    mantissa |= 0x800000u;
+    const uint32_t shift = static_cast<uint32_t>(14 - exponent);
+    uint32_t half = mantissa >> shift;
+    const uint32_t rest = mantissa & ((1u << shift) - 1u);
+    const uint32_t halfway = 1u << (shift - 1u);
+    if (rest > halfway || (rest == halfway && (half & 1u) != 0)) ++half;
+    return static_cast<uint16_t>(sign | half);
+  }
+  uint32_t half = static_cast<uint32_t>(exponent) << 10 | mantissa >> 13;
+  const uint32_t rest = mantissa & 0x1FFFu;
+  if (rest > 0x1000u || (rest == 0x1000u && (half & 1u) != 0)) ++half;  // may carry into infinity
+  return static_cast<uint16_t>(sign | half);
+}
+
+float HalfToFloat(uint16_t half) {
+  const uint32_t sign = static_cast<uint32_t>(half & 0x8000u) << 16;
+  const uint32_t exponent = (half >> 10) & 0x1Fu;
+  uint32_t mantissa = half & 0x3FFu;
+  uint32_t bits = 0;
+  if (exponent == 0) {
+    if (mantissa == 0) {
+      bits = sign;
+    } else {
+      int32_t e = -1;
+      do {
+        ++e;
+        mantissa <<= 1;
+      } while ((mantissa & 0x400u) == 0);
+      bits = sign | static_cast<uint32_t>(127 - 15 - e) << 23 | (mantissa & 0x3FFu) << 13;
+    }
+  } else if (exponent == 31) {
+    bits = sign | 0x7F800000u | mantissa << 13;
+  } else {
+    bits = sign | (exponent + 127 - 15) << 23 | mantissa << 13;
+  }
+  float out = 0.0f;
+  std::memcpy(&out, &bits, sizeof out);
+  return out;
+}
+
+// One row of texels of either float format.
+class HeightTexels {
+ public:
+  HeightTexels(uint8_t* bits, int32_t pitch, bool half) : m_bits(bits), m_pitch(pitch), m_half(half) {}
+  float get(uint32_t row, uint32_t column) const {
+    const uint8_t* p = m_bits + static_cast<size_t>(row) * static_cast<size_t>(m_pitch);
+    if (m_half) {
+      uint16_t value = 0;
+      std::memcpy(&value, p + column * 2u, sizeof value);
+      return HalfToFloat(value);
+    }
+    float value = 0.0f;
+    std::memcpy(&value, p + column * 4u, sizeof value);
+    return value;
+  }
+  void set(uint32_t row, uint32_t column, float height) {
+    uint8_t* p = m_bits + static_cast<size_t>(row) * static_cast<size_t>(m_pitch);
+    if (m_half) {
+      const uint16_t value = ToHalf(height);
+      std::memcpy(p + column * 2u, &value, sizeof value);
+    } else {
+      std::memcpy(p + column * 4u, &height, sizeof height);
+    }
+  }
+
+ private:
+  uint8_t* m_bits;
+  int32_t m_pitch;
+  bool m_half;
+};
+
+}  // namespace
+
+// ---- the snapshot targets
+
+void RendererDX9::createSnapshotTargets() {
+  for (TextureSlot slot : {TextureSlot::kReflectionTarget, TextureSlot::kRefractionTarget, TextureSlot::kHazeTarget,
+                           TextureSlot::kWaterDepthTexture}) {
+    Pointer<Texture>& holder = textureHolder(slot);
+    if (!holder) holder = Pointer<Texture>(new TextureDX9());
+  }
+}
+
+void RendererDX9::fitTarget(TextureSlot slot, uint32_t width, uint32_t height, bool depth) {
+  Pointer<Texture>& holder = textureHolder(slot);
+  const auto* target = dynamic_cast<const TextureDX9*>(holder.get());
+  if (target == nullptr) return;
+  const rSpecCreated* spec = target->spec();
+  if (target->isLoaded() && spec != nullptr && spec->width == width && spec->height == height) return;
+  rSpecCreated record;
+  record.width = width;
+  record.height = height;
+  record.mipLevels = 1;
+  record.usage = depth ? rSpecCreated::kUsageDepthStencil : rSpecCreated::kUsageRenderTarget;
+  record.format = static_cast<int32_t>(depth ? d3d::Format::D24S8 : d3d::Format::A8R8G8B8);
+  record.pool = 0;
+  replaceTexture(holder, record);
+}
+
+void RendererDX9::fitSnapshotTargets() {
+  const uint32_t width = getScreenWidth();
+  const uint32_t height = getScreenHeight();
+  // No screen yet (or no device): nothing to fit to; the next reset fits them.
+  if (width == 0 || height == 0 || m_device == nullptr) return;
+  fitTarget(TextureSlot::kReflectionTarget, width, height, false);
+  fitTarget(TextureSlot::kRefractionTarget, width, height, false);
+  fitTarget(TextureSlot::kHazeTarget, width, height, false);
+  fitTarget(TextureSlot::kWaterDepthTexture, width, height, true);
+  if (CameraWater* water = waterMainCamera()) {
+    water->setScale(static_cast<float>(width), static_cast<float>(height), shadowType() != 0);
+  }
+}
+
+void RendererDX9::releaseSnapshotTargets() {
+  for (TextureSlot slot : {TextureSlot::kReflectionTarget, TextureSlot::kRefractionTarget, TextureSlot::kHazeTarget,
+                           TextureSlot::kWaterDepthTexture}) {
+    if (auto* target = dynamic_cast<TextureDX9*>(rendererTexture(slot))) target->unload();
+  }
+}
+
+// ---- water passes
+
+void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {
+  CameraWater* water = waterMainCamera();
+  if (water == nullptr || m_device == nullptr) return;
+  const bool haze = water->isUnderwaterPassOn();
+  const bool reflection = water->isReflectionPassOn();
+  if (!haze && !reflection) return;
+  const std::shared_ptr<d3d::Surface> depth = topLevel(rendererTexture(TextureSlot::kWaterDepthTexture));
+  if (depth == nullptr) return;
+  Camera1* previous = getCurrentCamera();
+  SavedTargetsDX9 saved(*m_device);
+  m_device->SetDepthStencilSurface(depth);
+  Texture* hazeTarget = rendererTexture(TextureSlot::kHazeTarget);
+  if (haze && loadedTexture(hazeTarget)) {
+    m_device->SetRenderTarget(0, topLevel(hazeTarget));
+    m_device->Clear(0, nullptr, kClearAll, 0, 1.0f, 0);
+    setCurrentCamera(water);
+    m_currentShader = nullptr;
+    copyFrameMatrices();
+    water->setUnderwaterMatrix(ViewProjection(viewMatrix(), projectionMatrix()));
+    const int32_t passType = water->getPassType();
+    water->setPassType(SHT_WATER);
+    water->selectWaterPlane();
+    setRenderPass(4);
+    water->renderUnderwaterList();
+    raise(EngineEvent::kWaterHazeDrawn, &m_frameMatrices);
+    water->setPassType(passType);
+    water->selectMirrorPlane();
+    setRenderPass(0);
+    m_currentShader = nullptr;
+    setCurrentCamera(previous);
+  }
+  Texture* reflectionTarget = rendererTexture(TextureSlot::kReflectionTarget);
+  if (reflection && loadedTexture(reflectionTarget)) {
+    m_device->SetRenderTarget(0, topLevel(reflectionTarget));
+    m_device->Clear(0, nullptr, kClearAll, clearColor(), 1.0f, 0);
+    Camera1& mirror = water->reflectionCamera();
+    setCurrentCamera(&mirror);
+    m_currentShader = nullptr;
+    copyFrameMatrices();
+    water->setReflectionMatrix(ViewProjection(viewMatrix(), projectionMatrix()));
+    water->selectMirrorPlane();
+    setRenderPass(3);
+    mirror.renderList();
+    raise(EngineEvent::kWaterReflectionDrawn, &m_frameMatrices);
+    setRenderPass(0);
+    m_currentShader = nullptr;
+    setCurrentCamera(previous);
+  }
+}
+
+// ---- sun occlusion
+
+float RendererDX9::sunVisibility(uint32_t visiblePixels) const {
+  if (visiblePixels == 0) return 0.0f;
+  const Camera1* camera = getCurrentCamera();
+  if (camera == nullptr) return 0.0f;
+  const tB_Sun& sun = getSun();
+  const float r = sun.size() * 0.5f;
+  d3d::Viewport viewport;
+  viewport.width = getScreenWidth();
+  viewport.height = getScreenHeight();
+  viewport.minZ = camera->nearZ();
+  viewport.maxZ = camera->farZ();
+  const d3d::Matrix projection = ToD3DMatrix(projectionMatrix());
+  const d3d::Matrix view = ToD3DMatrix(viewMatrix());
+  const d3d::Matrix world = MatrixOfPose(sun.matrix());
+  const d3d::Vector3 a = d3d::Vec3Project({-r, -r, 0.0f}, viewport, projection, view, world);
+  const d3d::Vector3 b = d3d::Vec3Project({r, r, 0.0f}, viewport, projection, view, world);
+  const float dx = b.x - a.x;
+  const float dy = b.y - a.y;
+  // The projected square's area is half its squared diagonal; a degenerate square hides the sun.
+  const float area = (dx * dx + dy * dy) * 0.5f;
+  return area > 0.0f ? static_cast<float>(visiblePixels) / area : 0.0f;
+}
+
+void RendererDX9::renderSunOcclusion(SceneManager* /*scene*/) {
+  tB_Sun& sun = getSun();
+  if (!sun.inView()) {
+    releaseSunOcclusionQuery();
+    return;
+  }
+  if (m_device == nullptr) return;
+  if (!m_sunOcclusionQuery) {
+    if (d3d::Failed(m_device->CreateQuery(d3d::QueryType::Occlusion, &m_sunOcclusionQuery))) return;
+    m_sunOcclusionPending = false;
+    m_sunOcclusionResult = 0;
+  }
+  // One query at a time: issued once, polled in later frames without waiting.
+  const bool issue = !m_sunOcclusionPending;
+  if (issue) m_device->IssueQuery(*m_sunOcclusionQuery, d3d::IssueFlags::Begin);
+  sun.drawOccluder(getCurrentCamera());
+  if (issue) {
+    m_device->IssueQuery(*m_sunOcclusionQuery, d3d::IssueFlags::End);
+    m_sunOcclusionPending = true;
+  }
+  uint32_t pixels = 0;
+  if (m_sunOcclusionQuery->GetData(pixels) == d3d::Result::Ok) {
+    m_sunOcclusionResult = pixels;
+    m_sunOcclusionPending = false;
+  }
+  sun.draw(sunVisibility(m_sunOcclusionResult), getCurrentCamera());
+}
+
+// ---- the up-snapshot
+
+void RendererDX9::renderSceneUpSnapshot(SceneManager* scene) {
+  if (upSnapshot().requested == 0) return;
+  if (m_device == nullptr) {
+    crvLogOutput(u"SceneUPSnapshot -> no m_pD3DDevice");
+  } else if (getMainCamera() == nullptr) {
+    crvLogOutput(u"SceneUPSnapshot -> no MainCamera");
+  } else {
+    drawUpSnapshot(scene);
+  }
+  // Served whatever came of it.
+  upSnapshotDone();
+}
+
+void RendererDX9::drawUpSnapshot(SceneManager* scene) {
+  const UpSnapshotSettings request = upSnapshot();
+  takeSunLightDirection();
+  const uint32_t side = static_cast<uint32_t>(std::max(request.side, 0));
+  std::shared_ptr<d3d::Surface> depth;
+  if (d3d::Failed(m_device->CreateDepthStencilSurface(side, side, d3d::Format::D24S8, d3d::MultisampleType::None,
+                                                      depth))) {
+    crvLogOutput(u"SceneUPSnapshot->Could not CreateDepthStencilSurface");
+    return;
+  }
+  std::shared_ptr<d3d::Surface> target;
+  if (d3d::Failed(m_device->CreateRenderTarget(side, side, d3d::Format::X8R8G8B8, d3d::MultisampleType::None, true,
+                                               target))) {
+    crvLogOutput(
+        u"SceneUPSnapshot->Could not CreateRenderTarget(may be not enough video memory try to slow the size of "
+        u"texture) ");
+    return;
+  }
+  // The file name comes from the display layer's commands: it stays inside the game's folder.
+  const std::u16string& fileName = request.fileName;
+  if (fileName.empty() || !kv::IsContainedRelativePath(kv::NormaliseResourcePath(fileName))) {
+    crvLogOutputF(u"SceneUPSnapshot -> refused the file name %s", fileName.c_str());
+    return;
+  }
+  Camera1& main = *getMainCamera();
+  Camera1* previous = getCurrentCamera();
+  setCurrentCamera(&main);
+  {
+    SavedTargetsDX9 savedTargets(*m_device);
+    SavedCameraViewDX9 savedView(main);
+    m_device->SetRenderTarget(0, target);
+    m_device->SetDepthStencilSurface(depth);
+    m_device->Clear(0, nullptr, kClearTargetDepth, kWhite, 1.0f, 0);
+    // The framed area: the height map (or the extended one), else the scene's bounds.
+    const SunLightCamera& light = sunLightCamera();
+    float width = light.sceneBoxMax.x - light.sceneBoxMin.x;
+    float depthZ = light.sceneBoxMax.z - light.sceneBoxMin.z;
+    if (scene != nullptr && scene->getPhysicsManager() != nullptr) {
+      const HeightMap* map = request.inner != 0 ? scene->heightMap() : scene->heightMap_Ext();
+      if (map != nullptr) {
+        width = map->extentX();
+        depthZ = map->extentZ();
+      } else {
+        crvLogOutput(request.inner != 0 ? u"SceneUPSnapshot -> No Hmap" : u"SceneUPSnapshot -> No Hmap_Ext");
+      }
+    } else {
+      crvLogOutput(u"SceneUPSnapshot -> No PhysicsManager");
+    }
+    const float diagonal = std::sqrt(width * width + depthZ * depthZ);
+    const float half = std::max(width, depthZ) * 0.5f;
+    crvMat34 pose;
+    pose.x = {-1.0f, 0.0f, 0.0f};
+    pose.y = {0.0f, 0.0f, 1.0f};
+    pose.z = {0.0f, -1.0f, 0.0f};
+    pose.translation = {light.sceneCentre.x, light.sceneCentre.y + diagonal * 0.5f, light.sceneCentre.z};
+    main.setTransformation(pose);
+    main.setOrthoOffCenter(-half, half, -half, half, 1.0f, diagonal);
+    computeView();
+    computeProjection();
+    const float lodScale = main.getLodDistScale();
+    main.setLodDistScale(request.lodScale);
+    const bool fogWasOn = fogEnabled();
+    const float fog[4] = {fogStart(), fogEnd(), pseudoFogStart(), pseudoFogEnd()};
+    if (request.adjustFog != 0) {
+      enableFog(false);
+      setFogStart(diagonal);
+      setFogEnd(1.5f * diagonal);
+      setPseudoFogStart(2.0f * diagonal);
+      setPseudoFogEnd(4.0f * diagonal);
+    }
+    const bool shadowsWereOn = shadowType() != 0;
+    if (shadowsWereOn && request.suspendShadows != 0) activateShadows(false, shadowTextureSide());
+    CameraWater* water = waterMainCamera();
+    const bool hazeOn = water != nullptr && water->isUnderwaterPassOn();
+    const bool reflectionOn = water != nullptr && water->isReflectionPassOn();
+    if (hazeOn) water->switchPassA(true);
+    if (reflectionOn) water->switchPassB(true);
+
+    main.clearRenderList();
+    if (scene != nullptr) scene->collectVisible(&main);
+    renderWaterPasses(scene);
+    setRenderPass(5);
+    main.renderList();
+    copyFrameMatrices();
+    if (request.raiseOverlayEvent != 0) raise(EngineEvent::kScenePassesDone, &m_frameMatrices);
+    setRenderPass(0);
+    main.clearRenderList();
+
+    main.setLodDistScale(lodScale);
+    enableFog(fogWasOn);
+    setFogStart(fog[0]);
+    setFogEnd(fog[1]);
+    setPseudoFogStart(fog[2]);
+    setPseudoFogEnd(fog[3]);
+    if (hazeOn) water->switchPassA(false);
+    if (reflectionOn) water->switchPassB(false);
+    activateShadows(shadowsWereOn, shadowTextureSide());
+    savedView.restore();
+    computeView();
+    computeProjection();
+    if (scene != nullptr) scene->collectVisible(&main);
+  }
+  setCurrentCamera(previous);
+  std::string path = platform::ToUtf8(fileName);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (d3d::Failed(d3d::SaveSurfaceToFile(screenshotPath(path), d3d::ImageFileFormat::Bmp, *target, nullptr))) {
+    crvLogOutputF(u"SceneUPSnapshot -> could not write %s", fileName.c_str());
+  }
+}
+
+// ---- the terrain height texture
+
+void RendererDX9::setTerrainTextureSourceA(const HeightMap* map) {
+  Renderer::setTerrainTextureSourceA(map);
+  buildTerrainHeightTexture();
+}
+
+void RendererDX9::setTerrainTextureSourceB(const HeightMap* map) {
+  Renderer::setTerrainTextureSourceB(map);
+  buildTerrainHeightTexture();
+}
+
+void RendererDX9::buildTerrainHeightTexture() {
+  const HeightMap* main = terrainTextureSourceA();
+  const HeightMap* extended = terrainTextureSourceB();
+  if (main == nullptr || extended == nullptr || m_framework == nullptr || m_device == nullptr) return;
+  d3d::Direct3D9* direct3d = m_framework->GetD3D9Object();
+  if (direct3d == nullptr) return;
+  const auto vertexTexture = [direct3d](d3d::Format format) {
+    return d3d::Succeeded(direct3d->CheckDeviceFormat(0, d3d::Format::X8R8G8B8, d3d::Usage::RenderTarget,
+                                                      d3d::ResourceType::Texture, format, true));
+  };
+  d3d::Format format = d3d::Format::Unknown;
+  if (vertexTexture(d3d::Format::R16F)) {
+    format = d3d::Format::R16F;
+  } else if (vertexTexture(d3d::Format::R32F)) {
+    format = d3d::Format::R32F;
+  } else {
+    return;
+  }
+  rSpecCreated record;
+  record.width = kTerrainHeightSide;
+  record.height = kTerrainHeightSide;
+  record.mipLevels = 1;
+  record.usage = rSpecCreated::kUsageDynamic;
+  record.format = static_cast<int32_t>(format);
+  record.pool = 1;
+  Pointer<Texture>& holder = textureHolder(TextureSlot::kTerrainHeightTexture);
+  auto* texture = dynamic_cast<TextureDX9*>(holder.get());
+  if (texture != nullptr) {
+    if (!initTexture(*texture, record)) return;
+  } else {
+    replaceTexture(holder, record);
+    texture = dynamic_cast<TextureDX9*>(holder.get());
+    if (texture == nullptr || !texture->isLoaded()) return;
+  }
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t pitch = 0;
+  auto* bits = static_cast<uint8_t*>(texture->GetLockData(&width, &height, &pitch, nullptr));
+  if (bits == nullptr) return;
+  HeightTexels texels(bits, pitch, format == d3d::Format::R16F);
+  const uint32_t columns = static_cast<uint32_t>(width);
+  const uint32_t rows = static_cast<uint32_t>(height);
+  const uint32_t samplesX = static_cast<uint32_t>(main->columns()) + extended->columns();
+  const uint32_t samplesZ = static_cast<uint32_t>(main->rows()) + extended->rows();
+  const float startX = (main->extentX() - extended->extentX()) * 0.5f;
+  const float startZ = (main->extentZ() - extended->extentZ()) * 0.5f;
+  crvMain* engine = crvMain::current;
+  const auto heightAt = [engine](float x, float z) {
+    return engine != nullptr ? engine->getPointMapHeight_Ext_NoWaterOffset(x, z) : 0.0f;
+  };
+  if (columns < samplesX && rows < samplesZ) {
+    // More samples than texels: each texel keeps the highest sample that falls in it.
+    for (uint32_t i = 0; i < rows; ++i) {
+      for (uint32_t j = 0; j < columns; ++j) texels.set(i, j, kNoHeight);
+    }
+    for (uint32_t i = 0; i < samplesZ; ++i) {
+      const float z = startZ + static_cast<float>(i) * extended->extentZ() / static_cast<float>(samplesZ);
+      const uint32_t row = static_cast<uint32_t>(static_cast<uint64_t>(i) * rows / samplesZ);
+      for (uint32_t j = 0; j < samplesX; ++j) {
+        const float x = startX + static_cast<float>(j) * extended->extentX() / static_cast<float>(samplesX);
+        const uint32_t column = static_cast<uint32_t>(static_cast<uint64_t>(j) * columns / samplesX);
+        texels.set(row, column, std::max(texels.get(row, column), heightAt(x, z)));
+      }
+    }
+  } else {
+    for (uint32_t i = 0; i < rows; ++i) {
+      const float z = startZ + static_cast<float>(i) * extended->extentZ() / static_cast<float>(rows);
+      for (uint32_t j = 0; j < columns; ++j) {
+        const float x = startX + static_cast<float>(j) * extended->extentX() / static_cast<float>(columns);
+        texels.set(i, j, heightAt(x, z));
+      }
+    }
+  }
+  texture->UnlockData();
+}
+
+}  // namespace crv
