@@ -692,6 +692,8 @@ class Renderer : public crvEventHandler {
   void setStaticShadowsRefresh(bool on) { m_staticShadowsRefresh = on ? 1 : 0; }
   void setShadowsActive(bool on) { m_shadowsActive = on ? 1 : 0; }
   void setShadowPassPrepared(bool on) { m_shadowPassPrepared = on ? 1 : 0; }
+  // The largest up-snapshot side the device can render (its largest texture side).
+  void setUpSnapshotMaxSide(int32_t side) { m_upSnapshot.maxSide = side; }
 
  private:
   // Sets or clears engine flag bits through the engine main object (nothing without one).

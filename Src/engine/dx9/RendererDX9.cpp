@@ -1,6 +1,7 @@
 // Construction, initialisation and the device cycle of the Direct3D 9 renderer.
 #include "engine/dx9/RendererDX9.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <tuple>
@@ -314,6 +315,7 @@ void RendererDX9::onDeviceCreated(d3d::Device& device, const d3d::SurfaceDesc& b
   const d3d::DeviceCaps caps = device.GetDeviceCaps();
   constexpr uint32_t kPixelShader30 = 0xFFFF0300u;
   m_shaderModel3 = caps.pixelShaderVersion >= kPixelShader30;
+  setUpSnapshotMaxSide(static_cast<int32_t>(std::min(caps.maxTextureWidth, caps.maxTextureHeight)));
   recreateFonts();
   buildStateBlocks();
   applyStateBlock(kDefaults);

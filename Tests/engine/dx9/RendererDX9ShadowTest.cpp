@@ -205,6 +205,21 @@ TEST_F(RendererDX9Shadows, TheStaticTextureStartsFromTheOverlayImageOrWhite) {
   }
 }
 
+TEST_F(RendererDX9Shadows, TheTopDownMapIsClearedToWhiteFromAboveAndTheViewComesBack) {
+  ASSERT_TRUE(Start());
+  Renderer().activateShadows(true, 1024);
+  crv::Camera1* camera = Renderer().getCurrentCamera();
+  const crv::Camera1::ProjectionBounds bounds = camera->getProjectionBounds();
+  const crvVec3 position = camera->transformation().translation;
+  const auto target = Device().GetRenderTarget(0);
+  Renderer().renderTopDownMap(crvMain::pSceneManager);
+  EXPECT_EQ(FirstTexel(Slot::kMaterialsTexture), 0xFFFFFFFFu);
+  EXPECT_EQ(Device().GetRenderTarget(0), target);
+  EXPECT_FALSE(camera->orthographic());
+  EXPECT_EQ(camera->getProjectionBounds().farZ, bounds.farZ);
+  EXPECT_EQ(camera->transformation().translation.y, position.y);
+}
+
 TEST_F(RendererDX9Shadows, StaticShadowsOffReleaseTheTextureAndOnBringItBack) {
   ASSERT_TRUE(Start());
   Renderer().activateShadows(true, 1024);

@@ -131,6 +131,8 @@ TEST_F(RendererDX9Water, ASunOutOfViewGivesUpItsQuery) {
 
 TEST_F(RendererDX9Water, TheUpSnapshotIsWrittenAsBmpAndEverythingComesBack) {
   ASSERT_TRUE(Start());
+  // The device's largest texture side bounds the shot.
+  EXPECT_EQ(Renderer().upSnapshot().maxSide, 4096);
   Renderer().activateShadows(true, 1024);
   crv::UpSnapshotRequest request;
   request.side = 256;
