@@ -1,0 +1,16 @@
+// The forest effect's vertex layout (the tree library's vertices: position, normal, texture
+// coordinates) and what its vertex shader hands the pixel shaders.
+struct TREE_VERTEX
+{
+    float3 Position : POSITION0;
+    float3 Normal : NORMAL0;
+    float2 Uv : TEXCOORD0;
+};
+
+struct TREE_OUTPUT
+{
+    float4 Position : POSITION;
+    float2 Uv : TEXCOORD0;
+    float4 Color : COLOR0;
+    float Fog : TEXCOORD1;
+};
