@@ -234,3 +234,43 @@ TEST_F(CompositeMapsTest, CompositesThatDoNotLoadShowWhiteAndTheGeneratedTexture
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ForestEffectTest, InitFxLoadsAgainWithTheSwitchesOfTheMoment) {
+  Put(kEffect, "#ifdef CLOUDS_LAYER\nfloat g_fClouds;\n#endif\nfloat g_fTreeScale;\ntechnique Branches { pass P0 { } }\n");
+  auto renderer = MakeRenderer("data/none");
+  ASSERT_NE(renderer->Effect().Get(), nullptr);
+  EXPECT_NE(renderer->Effect().Get()->GetParameterByName(0, "g_fClouds"), 0u);
+  crv::crvSpeedTreeForest::setCloudsLayer(false);
+  EXPECT_TRUE(renderer->InitFx());
+  crv::crvSpeedTreeForest::setCloudsLayer(true);
+  EXPECT_EQ(renderer->Effect().Get()->GetParameterByName(0, "g_fClouds"), 0u);
+  EXPECT_NE(renderer->ParameterHandle(2), 0u);  // g_fTreeScale, looked up again
+  EXPECT_NE(renderer->TechniqueHandle(0), 0u);
+}
+
+TEST_F(ForestEffectTest, TheSampleTreesLoadWithTheirCompositeTextures) {
+  const std::string folder = std::string(FIELDRUN_SAMPLE_DATA) + "/Models/PlantsSPT/Sample/";
+  for (const char* name : {"bush.spt", "oak.spt", "pine.spt", "sample_composite.tga", "sample_composite_normal.tga",
+                           "sample_billboards.tga", "sample_billboards_normal.tga", "sample_selfshadow.tga"}) {
+    std::ifstream file(folder + name, std::ios::binary);
+    ASSERT_TRUE(file.good()) << name;
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const std::string n(name);
+    Put(u"data/models/plantsspt/sample/" + std::u16string(n.begin(), n.end()), bytes.str());
+  }
+  auto renderer = MakeRenderer("data/models/plantsspt/sample");
+  ASSERT_EQ(renderer->BaseTreeCount(), 3);
+  EXPECT_FALSE(Recorded("SPT load failure"));
+  EXPECT_FALSE(Recorded("Conflicting"));
+  EXPECT_FALSE(Recorded("Failed to load"));
+  EXPECT_EQ(renderer->LeafComposite(0).Name(), "data/models/plantsspt/sample/sample_composite.tga");
+  EXPECT_NE(renderer->LeafComposite(0).Texture(), renderer->WhiteTexture().Texture());
+  EXPECT_EQ(renderer->BillboardComposite(0).Name(), "data/models/plantsspt/sample/sample_billboards.tga");
+  // 4, 0 and 2 images over three trees (bush, oak, pine).
+  EXPECT_TRUE(renderer->Supports360Billboards());
+}
+
+}  // namespace
