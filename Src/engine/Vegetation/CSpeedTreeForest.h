@@ -137,6 +137,11 @@ class CSpeedTreeForest {
   // Fog of the next effect load and pass; −1 means no fog.
   void SetFog(float start, float end, const float colour[4]);
   const CSpeedTreeBuffer& Buffer(size_t kind) const { return *m_buffers[kind]; }
+  // The vertex declaration of a buffer (branches, fronds, leaf cards, leaf meshes); null for an
+  // empty buffer or without a device.
+  const std::shared_ptr<platform::d3d9::VertexDeclaration>& Declaration(size_t kind) const {
+    return m_declarations[kind];
+  }
 
   // The techniques and parameters looked up, in slot order.
   static constexpr size_t kTechniqueCount = 19;
@@ -146,6 +151,7 @@ class CSpeedTreeForest {
 
  private:
   void GrowExtents(const float point[3]);
+  void CreateDeclarations();
   void SetSelfShadowMotion();
 
   std::vector<std::unique_ptr<CSpeedTreeWrapper>> m_baseTrees;
@@ -158,6 +164,7 @@ class CSpeedTreeForest {
   float m_lightAmbient[3] = {0, 0, 0};
   // Branches, fronds, leaf cards, leaf meshes.
   std::array<std::unique_ptr<CSpeedTreeBuffer>, 4> m_buffers;
+  std::array<std::shared_ptr<platform::d3d9::VertexDeclaration>, 4> m_declarations;
   std::array<CIdvTexture, 8> m_leafComposite;
   std::array<CIdvTexture, 8> m_billboardComposite;
   CIdvTexture m_selfShadow, m_white, m_detail, m_flatNormal;

@@ -54,6 +54,7 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
   const uint32_t pixelShader = context.device != nullptr ? context.device->GetDeviceCaps().pixelShaderVersion : 0;
   m_instancing = crv::crvSpeedTreeForest::getInstancing() && (pixelShader & 0xFFFFu) >= 0x0300u;
 
+  platform::d3d9::Device* device = context.device;
   CSpeedTreeBuffer& branches = *m_buffers[0];
   CSpeedTreeBuffer& fronds = *m_buffers[1];
   CSpeedTreeBuffer& leafCards = *m_buffers[2];
@@ -65,8 +66,8 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
     any = any || tree->HasBranches();
   }
   if (any) {
-    branches.FinishVertices(!m_instancing);
-    branches.FinishIndices();
+    branches.FinishVertices(device, !m_instancing);
+    branches.FinishIndices(device);
   }
   any = false;
   for (auto& tree : m_baseTrees) {
@@ -75,8 +76,8 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
     any = any || tree->HasFronds();
   }
   if (any) {
-    fronds.FinishVertices(!m_instancing);
-    fronds.FinishIndices();
+    fronds.FinishVertices(device, !m_instancing);
+    fronds.FinishIndices(device);
   }
   // Leaf cards and meshes come from the same leaf geometry: delete it after both.
   any = false;
@@ -84,7 +85,7 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
     tree->BuildLeafCardGeometry(leafCards);
     any = any || tree->HasLeafCards();
   }
-  if (any) leafCards.FinishVertices(!m_instancing);
+  if (any) leafCards.FinishVertices(device, !m_instancing);
   any = false;
   for (auto& tree : m_baseTrees) {
     tree->BuildLeafMeshGeometry(leafMeshes);
@@ -92,8 +93,8 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
     any = any || tree->HasLeafMeshes();
   }
   if (any) {
-    leafMeshes.FinishVertices(!m_instancing);
-    leafMeshes.FinishIndices();
+    leafMeshes.FinishVertices(device, !m_instancing);
+    leafMeshes.FinishIndices(device);
   }
   int32_t images = 0;
   for (auto& tree : m_baseTrees) {
@@ -106,8 +107,39 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
     m_360Coords.insert(m_360Coords.end(), tree->BillboardCoords().begin(), tree->BillboardCoords().end());
   }
   LoadCompositeTextures(folder);
-  // The instance buffer pool and the vertex declarations belong to the drawing passes.
-  return InitFx();
+  if (!InitFx()) return false;
+  // The instance buffer pool belongs to the drawing passes, which make it while instancing is on.
+  CreateDeclarations();
+  return true;
+}
+
+void CSpeedTreeForest::CreateDeclarations() {
+  namespace d3d = platform::d3d9;
+  d3d::Device* device = DeviceContext().device;
+  for (size_t kind = 0; kind < m_buffers.size(); ++kind) {
+    m_declarations[kind].reset();
+    if (device == nullptr || m_buffers[kind]->VertexCount() == 0) continue;
+    // The library's vertex: position, normal, texture coordinates.
+    std::vector<d3d::VertexElement> elements = {
+        {0, 0, d3d::DeclType::Float3, 0, d3d::DeclUsage::Position, 0},
+        {0, 12, d3d::DeclType::Float3, 0, d3d::DeclUsage::Normal, 0},
+        {0, 24, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
+    };
+    // Instanced leaf meshes read their instance record from stream 1: the world matrix's three
+    // rows and translation, then scale, wind matrix offset, fade and brightness.
+    if (kind == 3 && m_instancing) {
+      for (uint8_t row = 0; row < 4; ++row) {
+        elements.push_back({1, static_cast<uint16_t>(12 * row), d3d::DeclType::Float3, 0, d3d::DeclUsage::TexCoord,
+                            static_cast<uint8_t>(row + 1)});
+      }
+      elements.push_back({1, 48, d3d::DeclType::Float4, 0, d3d::DeclUsage::TexCoord, 5});
+    }
+    elements.push_back(d3d::kDeclarationEnd);
+    if (d3d::Failed(device->CreateVertexDeclaration(elements.data(), m_declarations[kind]))) {
+      kv::kvLog::ErrorA("CSpeedTreeForest::InitGraphics: the vertex declaration of buffer %d was refused",
+                        static_cast<int32_t>(kind));
+    }
+  }
 }
 
 int32_t CSpeedTreeForest::FindBaseTree(const std::string& path) const {

@@ -4,6 +4,7 @@
 
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/TreeInstance.h"
+#include "platform/D3D9/D3D9Resources.h"
 #include "tests/engine/Vegetation/ForestFixture.h"
 
 namespace {
@@ -68,8 +69,32 @@ TEST_F(SpeedTreeForestTest, ATreeWithoutLeavesLeavesTheLeafCardBufferOfTheOthers
   const CSpeedTreeWrapper& oak = *renderer->GetBaseTree(1);
   EXPECT_EQ(oak.LeafCardLevels()[1].start, oak.LeafCardLevels()[0].start + 20u * 6u);
   EXPECT_TRUE(renderer->Buffer(3).IndicesFinished());
+  // The device holds a copy of every finished buffer, each with its declaration.
+  ASSERT_NE(cards.DeviceVertices(), nullptr);
+  EXPECT_EQ(cards.DeviceVertices()->GetLength(), cards.VertexCount() * 32u);
+  EXPECT_EQ(cards.DeviceIndices(), nullptr);
+  ASSERT_NE(renderer->Buffer(0).DeviceIndices(), nullptr);
+  EXPECT_EQ(renderer->Buffer(0).DeviceIndices()->IndexCount(), renderer->Buffer(0).IndexCount());
+  for (size_t kind = 0; kind < 4; ++kind) EXPECT_NE(renderer->Declaration(kind), nullptr) << kind;
   // The library's copies are gone once the buffers hold them.
   EXPECT_EQ(oak.Tree().GetGeometry(CSpeedTreeRT::EGeometry::LeafCards, 0), nullptr);
+}
+
+TEST_F(SpeedTreeForestTest, InstancingNeedsShaderModelThreeAndGivesLeafMeshesTheInstanceStream) {
+  const struct {
+    uint32_t pixelShader;
+    bool instancing;
+    size_t leafMeshElements;
+  } cases[] = {{0xFFFF0300u, true, 8}, {0xFFFF0200u, false, 3}};
+  for (const auto& c : cases) {
+    MakeDevice(c.pixelShader);
+    auto renderer = MakeRenderer("data/models/plants/usa");
+    EXPECT_EQ(renderer->Instancing(), c.instancing);
+    EXPECT_EQ(renderer->Buffer(0).NonInstanced(), !c.instancing);
+    ASSERT_NE(renderer->Declaration(3), nullptr);
+    EXPECT_EQ(renderer->Declaration(3)->GetElements().size(), c.leafMeshElements);
+    EXPECT_EQ(renderer->Declaration(2)->GetElements().size(), 3u);
+  }
 }
 
 TEST_F(SpeedTreeForestTest, PlacementsWithoutAnIdGetConsecutiveIdsAboveTheLargestSeen) {
