@@ -5,6 +5,7 @@
 #include "engine/Facade/ProfileValues.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/VegetationSwitches.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ void ApplyGraphicsSetting(int32_t index, int32_t value) {
       crv::SetTrailsEnabled(value != 0);
       break;
     case GraphicsSettings::TreesQuality:
-      crv::crvSpeedTreeForest::SetFallState(1.0f - v * 0.4f);
+      crv::crvSpeedTreeForest::setMaxLod(crv::crvSpeedTreeForest::current(), 1.0f - v * 0.4f);
       break;
     case GraphicsSettings::ReflectionsEnabled:
       corvidEngSetFlag(128, value == 0);

@@ -26,12 +26,4 @@ bool TrailsEnabled();
 void SetSunFlaresEnabled(bool on);
 bool SunFlaresEnabled();
 
-class crvSpeedTreeForest {
- public:
-  // Stores the forest's quality factor (1.0 best) and marks every base tree of the current forest
-  // for refresh.
-  static void SetFallState(float factor);
-  static float FallState();
-};
-
 }  // namespace crv

@@ -18,6 +18,7 @@
 #include "engine/Scene/CameraWater.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "engine/Vegetation/VegetationSwitches.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "tests/app/Engine/FakeProfile.h"
 #include "tests/engine/Core/EffectFiles.h"
 #include "tests/engine/Facade/FacadeReset.h"
@@ -63,7 +64,7 @@ class GraphicsSettingsTest : public testing::Test {
         {"physicsMode", Text(physics.iterationCount())},
         {"treeShadows", Text(crv::TreeShadowsEnabled())},
         {"trails", Text(crv::TrailsEnabled())},
-        {"fallState", Text(crv::crvSpeedTreeForest::FallState())},
+        {"maxLod", Text(crv::crvSpeedTreeForest::maxLod())},
         {"flag128", Text(corvidEngTestFlag(128))},
         {"flag64", Text(corvidEngTestFlag(64))},
         {"sunFlares", Text(crv::SunFlaresEnabled())},
@@ -101,7 +102,7 @@ TEST_F(GraphicsSettingsTest, ApplyAllSetsEveryEngineValueFromTheDefaults) {
       {"physicsMode", "32"},
       {"treeShadows", "true"},
       {"trails", "true"},
-      {"fallState", "1"},
+      {"maxLod", "1"},
       {"flag128", "false"},
       {"flag64", "false"},
       {"sunFlares", "false"},
@@ -126,7 +127,7 @@ TEST_F(GraphicsSettingsTest, ApplyAllOfTheLowPresetSwitchesShadowsAndPhysicsOff)
       {"physicsMode", "0"},
       {"treeShadows", "false"},
       {"trails", "false"},
-      {"fallState", "0.19999999"},
+      {"maxLod", "0.19999999"},
       {"flag128", "true"},
       {"flag64", "true"},
       {"sunFlares", "false"},
@@ -152,7 +153,7 @@ TEST_F(GraphicsSettingsTest, EachSettingValueReachesItsEngineValues) {
       {GraphicsSettings::PhysicsQuality, 2, {{"physics", "true"}, {"physicsMode", "16"}}},
       {GraphicsSettings::PhysicsQuality, 3, {{"physics", "false"}, {"physicsMode", "0"}}},
       {GraphicsSettings::PhysicsQuality, -1, {{"physics", "false"}, {"physicsMode", "0"}}},
-      {GraphicsSettings::TreesQuality, 1, {{"fallState", "0.6"}}},
+      {GraphicsSettings::TreesQuality, 1, {{"maxLod", "0.6"}}},
       {GraphicsSettings::ModelsQuality, 1, {{"lodScale", "0.8"}}},
       {GraphicsSettings::SunFlaresEnabled, 1, {{"sunFlares", "true"}, {"flag1024", "true"}}},
   };

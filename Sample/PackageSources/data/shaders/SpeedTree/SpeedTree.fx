@@ -1,0 +1,142 @@
+// The forest effect: branches, fronds, leaf cards and leaf meshes bent by the wind matrices,
+// billboards (with 360 images where the trees have them) and the debug overlay, for the main,
+// shadow and water passes. The renderer defines NUM_WIND_MATRICES, MAX_NUM_LEAF_ANGLES and
+// NUM_360_IMAGES, and SM_30_INSTANCING, VS_SHADOWS, USE_FOG, CLOUDS_LAYER, STATIC_SHADOW_LAYER and
+// SUPPORT_360_BILLBOARDS as its state asks.
+#include "SpeedTree_common.fxh"
+
+float4x4 g_mModelViewProj;
+float4x4 g_mWorld;
+float g_fTreeScale = 1.0;
+float4x4 g_amWindMatrices[NUM_WIND_MATRICES];
+float g_fWindMatrixOffset = 0.0;
+float3 g_vLightDir = {-0.707, 0.0, 0.707};
+float4 g_vLightDiffuse = {1.0, 1.0, 1.0, 1.0};
+float4 g_vLightAmbient = {0.3, 0.3, 0.3, 1.0};
+float4 g_vMaterialDiffuse = {1.0, 1.0, 1.0, 1.0};
+float g_fClipAlpha = 1.0;
+float g_fTreeBrightness = 1.0;
+float4 g_vCameraAngles;
+float4 g_vCameraAzimuthTrig;
+float g_fSpecialAzimuth;
+float2 g_vSelfShadowMotion;
+float4 g_vFogColor = {1.0, 1.0, 1.0, 1.0};
+float3 g_vFogParams = {300.0, 2000.0, 1700.0};
+float4 g_vOverlayColor = {1.0, 1.0, 1.0, 1.0};
+float4 g_avLeafAngles[MAX_NUM_LEAF_ANGLES];
+float2 g_vLeafAngleScalars = {1.0, 1.0};
+float g_fLeafLightingAdjust = 0.75;
+float4 g_v360TexCoords[NUM_360_IMAGES];
+float g_fBillboardLightAdjust = 1.0;
+float4x3 g_amBBNormals;
+float4x3 g_amBBBinormals;
+float4x3 g_amBBTangents;
+float g_fBillboardFadeValue = 1.0;
+
+texture g_tSelfShadowMap;
+texture g_tCompositeDiffuseLeafMap;
+texture g_tCompositeNormalLeafMap;
+texture g_tBranchDiffuseMap;
+texture g_tBranchNormalMap;
+texture g_tBillboardDiffuseMap;
+texture g_tBillboardNormalMap;
+
+sampler DiffuseSampler = sampler_state
+{
+    Texture = <g_tCompositeDiffuseLeafMap>;
+    MinFilter = LINEAR;
+    MagFilter = LINEAR;
+};
+
+sampler BranchSampler = sampler_state
+{
+    Texture = <g_tBranchDiffuseMap>;
+    MinFilter = LINEAR;
+    MagFilter = LINEAR;
+};
+
+sampler BillboardSampler = sampler_state
+{
+    Texture = <g_tBillboardDiffuseMap>;
+    MinFilter = LINEAR;
+    MagFilter = LINEAR;
+};
+
+sampler SelfShadowSampler = sampler_state
+{
+    Texture = <g_tSelfShadowMap>;
+    MinFilter = LINEAR;
+    MagFilter = LINEAR;
+};
+
+TREE_OUTPUT TreeVS(TREE_VERTEX input)
+{
+    TREE_OUTPUT output;
+    float4 local = float4(input.Position * g_fTreeScale, 1.0);
+    // The tree bends with its wind matrix; the bend grows with the height above the ground.
+    float4 bent = mul(local, g_amWindMatrices[0]);
+    float4 world = mul(lerp(local, bent, saturate(local.y * 0.1)), g_mWorld);
+    output.Position = mul(world, g_mModelViewProj);
+    output.Uv = input.Uv;
+    float light = saturate(dot(input.Normal, -g_vLightDir));
+    output.Color = (g_vLightAmbient + g_vLightDiffuse * light) * g_vMaterialDiffuse * g_fTreeBrightness;
+    output.Color.a = g_fClipAlpha;
+#ifdef USE_FOG
+    output.Fog = saturate((output.Position.z - g_vFogParams.x) / g_vFogParams.z);
+#else
+    output.Fog = 0.0;
+#endif
+    return output;
+}
+
+float4 LeafPS(TREE_OUTPUT input) : COLOR
+{
+    float4 color = tex2D(DiffuseSampler, input.Uv) * input.Color;
+    color.rgb = lerp(color.rgb, g_vFogColor.rgb, input.Fog);
+    return color;
+}
+
+float4 BranchPS(TREE_OUTPUT input) : COLOR
+{
+    float4 color = tex2D(BranchSampler, input.Uv) * input.Color;
+    color.rgb *= tex2D(SelfShadowSampler, input.Uv + g_vSelfShadowMotion).rgb;
+    color.rgb = lerp(color.rgb, g_vFogColor.rgb, input.Fog);
+    return color;
+}
+
+float4 BillboardPS(TREE_OUTPUT input) : COLOR
+{
+    float4 color = tex2D(BillboardSampler, input.Uv) * input.Color * g_fBillboardLightAdjust;
+    color.a *= g_fBillboardFadeValue;
+    return color;
+}
+
+float4 ShadowPS(TREE_OUTPUT input) : COLOR
+{
+    return float4(0.0, 0.0, 0.0, tex2D(BillboardSampler, input.Uv).a);
+}
+
+float4 OverlayPS(TREE_OUTPUT input) : COLOR
+{
+    return g_vOverlayColor;
+}
+
+technique Branches { pass P0 { CullMode = CCW; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BranchPS(); } }
+technique Fronds { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BranchPS(); } }
+technique LeafCards { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 LeafPS(); } }
+technique LeafMeshes { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 LeafPS(); } }
+technique Billboards1 { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
+technique Billboards2 { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
+technique HorzBillboards { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
+technique Overlay { pass P0 { CullMode = NONE; ZEnable = FALSE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 OverlayPS(); } }
+technique LeafCardsShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
+technique LeafMeshesShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
+technique BillboardsShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
+technique HorzBillboardsShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
+technique BranchesShadow { pass P0 { CullMode = CCW; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
+technique FrondsShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
+technique BranchesWater { pass P0 { CullMode = CW; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BranchPS(); } }
+technique LeafCardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 LeafPS(); } }
+technique LeafMeshesWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 LeafPS(); } }
+technique BillboardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
+technique HorzBillboardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BillboardPS(); } }

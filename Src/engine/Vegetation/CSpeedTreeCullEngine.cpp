@@ -1,0 +1,143 @@
+#include "engine/Vegetation/CSpeedTreeCullEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Vegetation/TreeInstance.h"
+
+namespace {
+
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+
+void Grow(std::array<float, 6>& bounds, const float box[6]) {
+  for (int a = 0; a < 3; ++a) {
+    bounds[static_cast<size_t>(a)] = std::min(bounds[static_cast<size_t>(a)], box[a]);
+    bounds[static_cast<size_t>(a) + 3] = std::max(bounds[static_cast<size_t>(a) + 3], box[a + 3]);
+  }
+}
+
+constexpr std::array<float, 6> kEmpty = {kFloatMax, kFloatMax, kFloatMax, -kFloatMax, -kFloatMax, -kFloatMax};
+
+}  // namespace
+
+void CSpeedTreeCullEngine::Init(const std::vector<TreeInstance*>& instances, int32_t baseTrees, int32_t cellsX,
+                                int32_t cellsZ, const std::array<float, 6>& extents) {
+  Clear();
+  if (instances.empty() || cellsX <= 0 || cellsZ <= 0) return;
+  m_baseTrees = baseTrees;
+  m_cellsX = cellsX;
+  m_cellsZ = cellsZ;
+  m_extents = extents;
+  if (!(extents[0] <= extents[3])) {
+    m_extents = kEmpty;
+    for (const TreeInstance* instance : instances) {
+      float box[6];
+      instance->Box(box, true);
+      Grow(m_extents, box);
+    }
+  }
+  m_cells.resize(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsZ));
+  for (TreeInstance* instance : instances) {
+    m_cells[static_cast<size_t>(CellAt(instance->position[0], instance->position[2]))].instances.push_back(instance);
+  }
+  for (Cell& cell : m_cells) {
+    Rebound(cell);
+    m_fullest = std::max(m_fullest, cell.instances.size());
+  }
+}
+
+void CSpeedTreeCullEngine::Clear() {
+  m_cells.clear();
+  m_cellsX = m_cellsZ = 0;
+  m_fullest = 0;
+  m_extents = kEmpty;
+}
+
+size_t CSpeedTreeCullEngine::InstanceCount() const {
+  size_t n = 0;
+  for (const Cell& cell : m_cells) n += cell.instances.size();
+  return n;
+}
+
+int32_t CSpeedTreeCullEngine::CellAt(float x, float z) const {
+  const float width = m_extents[3] - m_extents[0], depth = m_extents[5] - m_extents[2];
+  const auto along = [](float value, float low, float size, int32_t cells) {
+    if (!(size > 0.0f)) return 0;
+    const float t = std::floor((value - low) / size * static_cast<float>(cells));
+    return static_cast<int32_t>(std::clamp(t, 0.0f, static_cast<float>(cells - 1)));
+  };
+  return along(z, m_extents[2], depth, m_cellsZ) * m_cellsX + along(x, m_extents[0], width, m_cellsX);
+}
+
+void CSpeedTreeCullEngine::Rebound(Cell& cell) {
+  cell.bounds = kEmpty;
+  for (const TreeInstance* instance : cell.instances) {
+    float box[6];
+    instance->Box(box, true);
+    Grow(cell.bounds, box);
+  }
+}
+
+int32_t CSpeedTreeCullEngine::CellOf(const TreeInstance& instance) const {
+  for (size_t c = 0; c < m_cells.size(); ++c) {
+    const auto& in = m_cells[c].instances;
+    if (std::find(in.begin(), in.end(), &instance) != in.end()) return static_cast<int32_t>(c);
+  }
+  return -1;
+}
+
+bool CSpeedTreeCullEngine::CanMoveInPlace(const TreeInstance& instance, const float position[3], float scale) const {
+  const int32_t from = CellOf(instance);
+  if (from < 0) return false;
+  const int32_t to = CellAt(position[0], position[2]);
+  if (to != from && m_cells[static_cast<size_t>(to)].instances.size() >= m_fullest) return false;
+  TreeInstance scaled;
+  scaled.baseTree = instance.baseTree;
+  std::copy(instance.position, instance.position + 3, scaled.position);
+  scaled.scale = scale;
+  float box[6];
+  scaled.Box(box, true);
+  for (int a = 0; a < 3; ++a) {
+    if (box[a] < m_extents[static_cast<size_t>(a)] || box[a + 3] > m_extents[static_cast<size_t>(a) + 3]) return false;
+  }
+  return true;
+}
+
+void CSpeedTreeCullEngine::MoveInstance(TreeInstance& instance, const float position[3], float scale) {
+  const int32_t from = CellOf(instance);
+  const int32_t to = CellAt(position[0], position[2]);
+  std::copy(position, position + 3, instance.position);
+  instance.scale = scale;
+  instance.UpdateWorld();
+  if (from >= 0 && from != to) {
+    auto& out = m_cells[static_cast<size_t>(from)].instances;
+    out.erase(std::find(out.begin(), out.end(), &instance));
+    m_cells[static_cast<size_t>(to)].instances.push_back(&instance);
+    Rebound(m_cells[static_cast<size_t>(from)]);
+  }
+  Rebound(m_cells[static_cast<size_t>(to)]);
+}
+
+void CSpeedTreeCullEngine::UpdateInstance(const TreeInstance& instance) {
+  const int32_t cell = CellOf(instance);
+  if (cell >= 0) Rebound(m_cells[static_cast<size_t>(cell)]);
+}
+
+void CSpeedTreeCullEngine::QueryInstances(const float minimum[3], const float maximum[3],
+                                          std::vector<TreeInstance*>& found) const {
+  const auto meets = [&](const float* box) {
+    for (int a = 0; a < 3; ++a) {
+      if (box[a] > maximum[a] || box[a + 3] < minimum[a]) return false;
+    }
+    return true;
+  };
+  for (const Cell& cell : m_cells) {
+    if (cell.instances.empty() || !meets(cell.bounds.data())) continue;
+    for (TreeInstance* instance : cell.instances) {
+      float box[6];
+      instance->Box(box, true);
+      if (meets(box)) found.push_back(instance);
+    }
+  }
+}

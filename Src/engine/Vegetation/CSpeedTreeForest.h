@@ -1,0 +1,193 @@
+#pragma once
+// CSpeedTreeForest: the renderer of one forest group, every tree file ("*.spt") of one folder and
+// every placed copy of them. It owns the trees (CSpeedTreeWrapper), the instances, the cull
+// engine that sorts them into a 10 × 10 grid, four shared geometry buffers, the composite and
+// generated textures, the effect and the wind. Construct, LoadTrees, then add, move and remove
+// instances at any time; each change marks the cull engine dirty and the next use rebuilds it.
+// The forest-wide switches it reads are crv::crvSpeedTreeForest's.
+// Rules: main thread. Instance ids are 32-bit, 0 is never an instance. The renderer holds no
+// device state that must survive a reset: the forest builds it again.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Vegetation/CIdvEffect.h"
+#include "engine/Vegetation/CIdvTexture.h"
+#include "engine/Vegetation/CSpeedTreeBuffer.h"
+#include "engine/Vegetation/CSpeedTreeCullEngine.h"
+#include "engine/Vegetation/SpeedTreeBaseTreeParams.h"
+#include "platform/SpeedTree/SpeedWind.h"
+
+class CSpeedTreeWrapper;
+class FallEvalutor;
+struct TreeInstance;
+
+class CSpeedTreeForest {
+ public:
+  using SBaseTreeParams = SSpeedTreeBaseTreeParams;
+
+  // The placement record of one tree, its persistent form. AddInstance takes the fall evaluator;
+  // ExportForest lends the instance's (the instance keeps it).
+  struct SInstanceParams {
+    int32_t m_nBaseIndex = -1;
+    float m_afPos[3] = {0, 0, 0};
+    float m_fScale = 1.0f;
+    float m_fRotation = 0.0f;
+    int32_t m_nID = 0;
+    FallEvalutor* m_pFallEvalutor = nullptr;
+    float m_fBrightness = 1.0f;
+  };
+
+  // What the effect's defines are made of.
+  struct SEffectSetup {
+    bool instancing = false;
+    bool vsShadows = false;
+    float fogStart = 300.0f, fogEnd = 2000.0f;
+    bool cloudsLayer = true, staticShadowLayer = false;
+    int32_t windMatrices = 0, leafAngles = 0;
+    int32_t images = 0;  // 360 billboard images of the group
+    int32_t trees = 0;
+  };
+
+  // The five composite maps of a group: a path each, with the tree that first supplied it.
+  struct SCompositeMaps {
+    std::string leafDiffuse, leafNormal, billboardDiffuse, billboardNormal, selfShadow;
+  };
+
+  static constexpr const char* kDefaultEffectPath = "../../Data/Shaders/SpeedTree.fx";
+  static constexpr const char* kForestEffectPath = "Data/Shaders/SpeedTree/SpeedTree.fx";
+  static constexpr int32_t kCells = 10;
+  static constexpr size_t kBufferCapacity = 200;
+  // The wind text every renderer of the forest gets.
+  static const char kDefaultWind[];
+
+  CSpeedTreeForest();
+  ~CSpeedTreeForest();
+  CSpeedTreeForest(const CSpeedTreeForest&) = delete;
+  CSpeedTreeForest& operator=(const CSpeedTreeForest&) = delete;
+
+  // Where effects and textures are made (the forest sets it at device creation).
+  static void SetDeviceContext(const CIdvEffect::Context& context);
+  static const CIdvEffect::Context& DeviceContext();
+
+  void SetEffectPath(const std::string& path) { m_effectPath = path; }
+  const std::string& EffectPath() const { return m_effectPath; }
+
+  // ---- Trees (CSpeedTreeForest_load.cpp) ----
+  // Loads every "*.spt" of the folder (a bad one: "SPT load failure - %s", skipped), gives each
+  // the parameter record of its file name, then InitGraphics.
+  void LoadTrees(const std::string& folder, const SpeedTreeParamsTable& params);
+  // Buffers, textures, effect; false when the effect failed.
+  bool InitGraphics(const std::string& folder);
+  int32_t FindBaseTree(const std::string& path) const;
+  // No bounds check: callers pass valid indices.
+  CSpeedTreeWrapper* GetBaseTree(int32_t index) const { return m_baseTrees[static_cast<size_t>(index)].get(); }
+  int32_t BaseTreeCount() const { return static_cast<int32_t>(m_baseTrees.size()); }
+  void SetClipDistance(int32_t index, float distance);
+
+  // ---- Instances (CSpeedTreeForest_instances.cpp) ----
+  void AddInstances(std::vector<SInstanceParams>& placements);
+  // Gives the placement its id (written back when it was 0). A base-tree index that names no
+  // loaded tree is refused with an error record; false then, and nothing is added.
+  bool AddInstance(SInstanceParams& placement);
+  void RemoveInstance(const TreeInstance& instance);
+  void MoveInstance(TreeInstance& instance, const float position[3], float rotation, float scale);
+  void InstanceBoundingBox(const TreeInstance& instance, float minimum[3], float maximum[3]) const;
+  int32_t FindInstanceIndex(int32_t id) const;
+  TreeInstance* Instance(int32_t index) const;
+  int32_t InstanceCount() const { return static_cast<int32_t>(m_instances.size()); }
+  void QueryInstances(const float minimum[3], const float maximum[3], std::vector<TreeInstance*>& found);
+  void ExportForest(std::vector<std::string>& paths, std::vector<SInstanceParams>& placements) const;
+  void UpdateCullEngine();
+  void MarkCullEngineDirty() { m_cullEngineDirty = true; }
+  bool CullEngineDirty() const { return m_cullEngineDirty; }
+  CSpeedTreeCullEngine& CullEngine() { return m_cullEngine; }
+  int32_t NextInstanceId() const { return m_nextInstanceId; }
+  const std::array<float, 6>& Extents() const { return m_extents; }
+
+  // ---- Wind (CSpeedTreeForest_wind.cpp) ----
+  void LoadWind(const char* text);
+  void AdvanceWind(float time);
+  void UploadWindMatrices();
+  void UploadLeafAngles(platform::d3d9::EffectHandle slot);
+  CSpeedWind& Wind() { return m_wind; }
+  const std::array<float, 2>& SelfShadowMotion() const { return m_selfShadowMotion; }
+  const std::vector<float>& LeafAngleTable() const { return m_leafAngleTable; }
+
+  // ---- Effect and textures (CSpeedTreeForest_fx.cpp, CSpeedTreeForest_textures.cpp) ----
+  static std::vector<platform::d3d9::EffectMacro> EffectDefines(const SEffectSetup& setup);
+  // Loads the effect with the defines of the renderer's state; reloading replaces the handles.
+  bool InitFx();
+  void FindCompositeMaps(const std::string& folder, SCompositeMaps& maps) const;
+  void LoadCompositeTextures(const std::string& folder);
+  bool Supports360Billboards() const { return m_supports360; }
+  const std::vector<float>& BillboardCoords() const { return m_360Coords; }
+  const CIdvEffect& Effect() const { return m_effect; }
+  platform::d3d9::EffectHandle TechniqueHandle(size_t index) const { return m_techniques[index]; }
+  platform::d3d9::EffectHandle ParameterHandle(size_t index) const { return m_parameters[index]; }
+  const CIdvTexture& LeafComposite(size_t slot) const { return m_leafComposite[slot]; }
+  const CIdvTexture& BillboardComposite(size_t slot) const { return m_billboardComposite[slot]; }
+  const CIdvTexture& WhiteTexture() const { return m_white; }
+  const CIdvTexture& DetailTexture() const { return m_detail; }
+  const CIdvTexture& FlatNormalMap() const { return m_flatNormal; }
+  bool Instancing() const { return m_instancing; }
+
+  // Fog of the next effect load and pass; −1 means no fog.
+  void SetFog(float start, float end, const float colour[4]);
+  const CSpeedTreeBuffer& Buffer(size_t kind) const { return *m_buffers[kind]; }
+  // The vertex declaration of a buffer (branches, fronds, leaf cards, leaf meshes); null for an
+  // empty buffer or without a device.
+  const std::shared_ptr<platform::d3d9::VertexDeclaration>& Declaration(size_t kind) const {
+    return m_declarations[kind];
+  }
+
+  // The techniques and parameters looked up, in slot order.
+  static constexpr size_t kTechniqueCount = 19;
+  static constexpr size_t kParameterSlots = 40;
+  static const char* const kTechniqueNames[kTechniqueCount];
+  static const char* const kParameterNames[kParameterSlots];
+
+ private:
+  void GrowExtents(const float point[3]);
+  void CreateDeclarations();
+  void SetSelfShadowMotion();
+
+  std::vector<std::unique_ptr<CSpeedTreeWrapper>> m_baseTrees;
+  std::vector<std::unique_ptr<TreeInstance>> m_instances;
+  std::array<float, 6> m_extents;
+  float m_view[16] = {};
+  float m_projection[16] = {};
+  float m_lightDir[3] = {-0.707f, 0.0f, 0.707f};
+  float m_lightDiffuse[3] = {1, 1, 1};
+  float m_lightAmbient[3] = {0, 0, 0};
+  // Branches, fronds, leaf cards, leaf meshes.
+  std::array<std::unique_ptr<CSpeedTreeBuffer>, 4> m_buffers;
+  std::array<std::shared_ptr<platform::d3d9::VertexDeclaration>, 4> m_declarations;
+  std::array<CIdvTexture, 8> m_leafComposite;
+  std::array<CIdvTexture, 8> m_billboardComposite;
+  CIdvTexture m_selfShadow, m_white, m_detail, m_flatNormal;
+  std::vector<float> m_360Coords;
+  float m_fogStart = 300.0f, m_fogEnd = 2000.0f;
+  float m_fogColour[4] = {1, 1, 1, 1};
+  bool m_supports360 = false;
+  CSpeedTreeCullEngine m_cullEngine;
+  std::string m_effectPath = kDefaultEffectPath;
+
+  // Wind.
+  CSpeedWind m_wind;
+  float m_lastTime = 0.0f;
+  std::vector<const float*> m_windMatrices;
+  std::vector<float> m_rustleAngles, m_rockAngles, m_leafAngleTable;
+  float m_selfShadowPhase = 0.0f;
+  std::array<float, 2> m_selfShadowMotion{0.0f, 0.0f};
+
+  CIdvEffect m_effect;
+  std::array<platform::d3d9::EffectHandle, kTechniqueCount> m_techniques{};
+  std::array<platform::d3d9::EffectHandle, kParameterSlots> m_parameters{};
+
+  bool m_cullEngineDirty = false;
+  int32_t m_nextInstanceId = 0;
+  bool m_instancing = false;
+};

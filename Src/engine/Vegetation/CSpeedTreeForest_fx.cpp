@@ -1,0 +1,56 @@
+#include <cstdio>
+#include <string>
+
+#include "engine/Vegetation/CSpeedTreeForest.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "zorez/Log/kvLog.h"
+
+std::vector<platform::d3d9::EffectMacro> CSpeedTreeForest::EffectDefines(const SEffectSetup& setup) {
+  std::vector<platform::d3d9::EffectMacro> defines;
+  const auto define = [&](const char* name, std::string value = "1") { defines.push_back({name, std::move(value)}); };
+  define("IDV_DIRECTX9");
+  if (setup.instancing) define("SM_30_INSTANCING");
+  // Shadows in the vertex shader come only with the instanced shaders.
+  if (setup.instancing && setup.vsShadows) define("VS_SHADOWS");
+  define("UPVECTOR_POS_Y");
+  if (setup.fogStart != -1.0f && setup.fogEnd != -1.0f) define("USE_FOG");
+  define("HORZ_BILLBOARDS");
+  if (setup.cloudsLayer) define("CLOUDS_LAYER");
+  if (setup.staticShadowLayer) define("STATIC_SHADOW_LAYER");
+  define("NUM_WIND_MATRICES", std::to_string(setup.windMatrices));
+  define("MAX_NUM_LEAF_ANGLES", std::to_string(setup.leafAngles));
+  define("NUM_360_IMAGES", std::to_string(setup.images > 1 ? setup.images : 1));
+  if (setup.trees > 0 && setup.images / setup.trees >= 2) define("SUPPORT_360_BILLBOARDS");
+  return defines;
+}
+
+bool CSpeedTreeForest::InitFx() {
+  SEffectSetup setup;
+  setup.instancing = m_instancing;
+  setup.vsShadows = crv::crvSpeedTreeForest::getVSShadows();
+  setup.fogStart = m_fogStart;
+  setup.fogEnd = m_fogEnd;
+  setup.cloudsLayer = crv::crvSpeedTreeForest::cloudsLayer();
+  setup.staticShadowLayer = crv::crvSpeedTreeForest::staticShadowLayer();
+  setup.windMatrices = m_wind.GetNumWindMatrices();
+  setup.leafAngles = m_wind.GetNumLeafAngleMatrices();
+  setup.images = static_cast<int32_t>(m_360Coords.size() / 4);
+  setup.trees = BaseTreeCount();
+  const std::vector<platform::d3d9::EffectMacro> defines = EffectDefines(setup);
+  std::printf("Number of wind matrices: %d\n", setup.windMatrices);
+  std::printf("\n[%d] 360 billboards found\n", setup.images);
+  std::fflush(stdout);
+  m_supports360 = setup.trees > 0 && setup.images / setup.trees >= 2;
+
+  // The old handles die with the old effect, whatever the new load gives.
+  m_techniques.fill(0);
+  m_parameters.fill(0);
+  const std::string error = m_effect.Load(m_effectPath, defines, DeviceContext());
+  if (!error.empty()) {
+    kv::kvLog::ErrorA("Failed to load FX file [%s]: %s\n", m_effectPath.c_str(), error.c_str());
+    return false;
+  }
+  for (size_t i = 0; i < kTechniqueCount; ++i) m_techniques[i] = m_effect.Technique(kTechniqueNames[i]);
+  for (size_t i = 0; i < kParameterSlots; ++i) m_parameters[i] = m_effect.Parameter(kParameterNames[i]);
+  return true;
+}

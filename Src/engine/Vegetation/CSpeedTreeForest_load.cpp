@@ -1,0 +1,155 @@
+#include <algorithm>
+#include <cctype>
+
+#include "engine/Core/LogOutput.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Vegetation/CSpeedTreeForest.h"
+#include "engine/Vegetation/CSpeedTreeWrapper.h"
+#include "engine/Vegetation/TreeInstance.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "zorez/Log/kvLog.h"
+
+namespace {
+
+// Longest folder and tree path taken, in characters (the engine file system's path limit).
+constexpr size_t kMaxPath = 260;
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string FileNamePart(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+void CSpeedTreeForest::LoadTrees(const std::string& folder, const SpeedTreeParamsTable& params) {
+  std::u16string wideFolder(toWideTemp(folder.substr(0, kMaxPath).c_str()));
+  if (!wideFolder.empty() && (wideFolder.back() == u'/' || wideFolder.back() == u'\\')) wideFolder.pop_back();
+  std::vector<std::u16string> files;
+  corvidEngFindFiles(wideFolder.c_str(), u"*.spt", files, false);
+  for (const std::u16string& file : files) {
+    const std::string path = std::string(toNarrowTemp(file.substr(0, kMaxPath).c_str()));
+    auto tree = std::make_unique<CSpeedTreeWrapper>();
+    const auto found = params.find(FileNamePart(path));
+    if (found != params.end()) tree->SetParams(found->second.get());
+    // The tree keeps the size its file gives.
+    if (!tree->LoadTree(path, m_wind.GetNumWindMatrices(), -1.0f, 0.0f)) {
+      kv::kvLog::ErrorA("SPT load failure - %s", tree->ErrorText().c_str());
+      continue;
+    }
+    tree->SetIndex(static_cast<int32_t>(m_baseTrees.size()));
+    m_baseTrees.push_back(std::move(tree));
+  }
+  InitGraphics(folder);
+}
+
+bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
+  const CIdvEffect::Context& context = DeviceContext();
+  const uint32_t pixelShader = context.device != nullptr ? context.device->GetDeviceCaps().pixelShaderVersion : 0;
+  m_instancing = crv::crvSpeedTreeForest::getInstancing() && (pixelShader & 0xFFFFu) >= 0x0300u;
+
+  platform::d3d9::Device* device = context.device;
+  CSpeedTreeBuffer& branches = *m_buffers[0];
+  CSpeedTreeBuffer& fronds = *m_buffers[1];
+  CSpeedTreeBuffer& leafCards = *m_buffers[2];
+  CSpeedTreeBuffer& leafMeshes = *m_buffers[3];
+  bool any = false;
+  for (auto& tree : m_baseTrees) {
+    tree->BuildBranchGeometry(branches);
+    tree->Tree().DeleteBranchGeometry();
+    any = any || tree->HasBranches();
+  }
+  if (any) {
+    branches.FinishVertices(device, !m_instancing);
+    branches.FinishIndices(device);
+  }
+  any = false;
+  for (auto& tree : m_baseTrees) {
+    tree->BuildFrondGeometry(fronds);
+    tree->Tree().DeleteFrondGeometry();
+    any = any || tree->HasFronds();
+  }
+  if (any) {
+    fronds.FinishVertices(device, !m_instancing);
+    fronds.FinishIndices(device);
+  }
+  // Leaf cards and meshes come from the same leaf geometry: delete it after both.
+  any = false;
+  for (auto& tree : m_baseTrees) {
+    tree->BuildLeafCardGeometry(leafCards);
+    any = any || tree->HasLeafCards();
+  }
+  if (any) leafCards.FinishVertices(device, !m_instancing);
+  any = false;
+  for (auto& tree : m_baseTrees) {
+    tree->BuildLeafMeshGeometry(leafMeshes);
+    tree->Tree().DeleteLeafGeometry();
+    any = any || tree->HasLeafMeshes();
+  }
+  if (any) {
+    leafMeshes.FinishVertices(device, !m_instancing);
+    leafMeshes.FinishIndices(device);
+  }
+  int32_t images = 0;
+  for (auto& tree : m_baseTrees) {
+    tree->SetupBillboards(images);
+    images += tree->BillboardImages();
+  }
+  for (auto& tree : m_baseTrees) tree->Tree().DeleteTransientData();
+  m_360Coords.clear();
+  for (auto& tree : m_baseTrees) {
+    m_360Coords.insert(m_360Coords.end(), tree->BillboardCoords().begin(), tree->BillboardCoords().end());
+  }
+  LoadCompositeTextures(folder);
+  if (!InitFx()) return false;
+  // The instance buffer pool belongs to the drawing passes, which make it while instancing is on.
+  CreateDeclarations();
+  return true;
+}
+
+void CSpeedTreeForest::CreateDeclarations() {
+  namespace d3d = platform::d3d9;
+  d3d::Device* device = DeviceContext().device;
+  for (size_t kind = 0; kind < m_buffers.size(); ++kind) {
+    m_declarations[kind].reset();
+    if (device == nullptr || m_buffers[kind]->VertexCount() == 0) continue;
+    // The library's vertex: position, normal, texture coordinates.
+    std::vector<d3d::VertexElement> elements = {
+        {0, 0, d3d::DeclType::Float3, 0, d3d::DeclUsage::Position, 0},
+        {0, 12, d3d::DeclType::Float3, 0, d3d::DeclUsage::Normal, 0},
+        {0, 24, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
+    };
+    // Instanced leaf meshes read their instance record from stream 1: the world matrix's three
+    // rows and translation, then scale, wind matrix offset, fade and brightness.
+    if (kind == 3 && m_instancing) {
+      for (uint8_t row = 0; row < 4; ++row) {
+        elements.push_back({1, static_cast<uint16_t>(12 * row), d3d::DeclType::Float3, 0, d3d::DeclUsage::TexCoord,
+                            static_cast<uint8_t>(row + 1)});
+      }
+      elements.push_back({1, 48, d3d::DeclType::Float4, 0, d3d::DeclUsage::TexCoord, 5});
+    }
+    elements.push_back(d3d::kDeclarationEnd);
+    if (d3d::Failed(device->CreateVertexDeclaration(elements.data(), m_declarations[kind]))) {
+      kv::kvLog::ErrorA("CSpeedTreeForest::InitGraphics: the vertex declaration of buffer %d was refused",
+                        static_cast<int32_t>(kind));
+    }
+  }
+}
+
+int32_t CSpeedTreeForest::FindBaseTree(const std::string& path) const {
+  for (size_t i = 0; i < m_baseTrees.size(); ++i) {
+    if (EqualIgnoringCase(m_baseTrees[i]->Path(), path)) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+void CSpeedTreeForest::SetClipDistance(int32_t index, float distance) {
+  m_baseTrees[static_cast<size_t>(index)]->SetClipDistance(distance,
+                                                           distance * crv::crvSpeedTreeForest::kShadowDistanceFactor);
+}

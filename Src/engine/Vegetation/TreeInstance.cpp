@@ -1,0 +1,18 @@
+#include "engine/Vegetation/TreeInstance.h"
+
+#include <cmath>
+
+#include "engine/Vegetation/CSpeedTreeWrapper.h"
+
+void TreeInstance::UpdateWorld() {
+  const float c = std::cos(rotation) * scale, s = std::sin(rotation) * scale;
+  const float m[16] = {c, 0, -s, 0, 0, scale, 0, 0, s, 0, c, 0, position[0], position[1], position[2], 1};
+  std::copy(m, m + 16, world);
+}
+
+void TreeInstance::Box(float box[6], bool placed) const {
+  for (int i = 0; i < 6; ++i) {
+    box[i] = (baseTree != nullptr ? baseTree->BoundingBox()[static_cast<size_t>(i)] : 0.0f) * scale;
+    if (placed) box[i] += position[i % 3];
+  }
+}
