@@ -331,7 +331,7 @@ void RendererDX9::onDeviceCreated(d3d::Device& device, const d3d::SurfaceDesc& b
   for (Texture* texture : m_textures.pool().elements()) {
     if (auto* t = dynamic_cast<TextureDX9*>(texture)) t->load();
   }
-  if (d3d::Failed(initializeInterface())) kv::kvLog::Error(u"RendererDX9::InitializeGUI failed");
+  if (d3d::Failed(initializeInterface())) kv::kvLog::Warning(u"RendererDX9::InitializeGUI failed");
   m_deviceNotReady = false;
   raise(EngineEvent::kResourcesRecreated, nullptr);
   readDisplaySettings();
@@ -374,7 +374,7 @@ void RendererDX9::onDeviceReset(d3d::Device& device, const d3d::SurfaceDesc& bac
   computeView();
   releaseSunOcclusionQuery();
   if (currentCursor() >= 0) setCurrentCursor(currentCursor());
-  if (d3d::Failed(initializeInterface())) kv::kvLog::Error(u"RendererDX9::InitializeGUI failed");
+  if (d3d::Failed(initializeInterface())) kv::kvLog::Warning(u"RendererDX9::InitializeGUI failed");
   queueAllConstructedTextures();
   m_deviceNotReady = false;
   raise(EngineEvent::kResourcesRecreated, nullptr);

@@ -14,6 +14,7 @@
 #include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Core/Timer.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/dx9/CursorTextureDX9.h"
@@ -94,6 +95,8 @@ class RendererDX9Interface : public testing::Test {
   }
   void TearDown() override {
     engine.reset();
+    crv::getEngineTimer()->setFixedFrameRate(0);
+    crv::getEngineTimer()->reset();
     test::DeviceOwnerFiles().clear();
     crv::EngineBackEnd::install(m_previous);
     RendererDX9::setSleepFunction(nullptr);
@@ -299,7 +302,7 @@ TEST_F(RendererDX9Interface, EveryDeviceGetsTheQuadTheEffectAndTheDeclarationAnd
   EXPECT_EQ(Renderer().interfaceEffect(), nullptr);
 }
 
-TEST_F(RendererDX9Interface, AnEffectWithoutEveryParameterLeavesNoInterfaceAndIsLoggedAsAnError) {
+TEST_F(RendererDX9Interface, AnEffectWithoutEveryParameterLeavesNoInterfaceAndIsLogged) {
   std::string text(kGuiEffect);
   text.erase(text.find("float fZ;"), std::strlen("float fZ;"));
   test::DeviceOwnerFiles()[RendererDX9::kInterfaceEffectFile] = Bytes(text);
@@ -464,6 +467,51 @@ TEST_F(RendererDX9Interface, ACursorImageBecomesTheDeviceCursorAndAMissingOneIsR
   EXPECT_TRUE(Logged(u"RendererDX9::setCurrentCursor(1) cur.pTexture==0"));
   EXPECT_FALSE(renderer.setCurrentCursor(-1));
   EXPECT_TRUE(Logged(u"FAILED Renderer::setCurrentCursor(-1), max Availible is 2"));
+}
+
+// The animation of the base part reaches the device: each new frame becomes the device cursor.
+TEST_F(RendererDX9Interface, TheAnimatedCursorsNewFrameBecomesTheDeviceCursor) {
+  Start();
+  RendererDX9& renderer = Renderer();
+  // Two 32 x 32 frames side by side, blue then green.
+  std::shared_ptr<d3d::Texture> image;
+  ASSERT_EQ(Device().CreateTexture(64, 32, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, image), d3d::Result::Ok);
+  d3d::LockedRect locked;
+  ASSERT_EQ(image->LockRect(0, locked, nullptr, 0), d3d::Result::Ok);
+  for (uint32_t y = 0; y < 32; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch));
+    for (uint32_t x = 0; x < 64; ++x) row[x] = x < 32 ? 0xFF0000FFu : 0xFF00FF00u;
+  }
+  image->UnlockRect(0);
+  std::vector<uint8_t> tga;
+  ASSERT_EQ(d3d::SaveTextureToFileInMemory(d3d::ImageFileFormat::Tga, *image, tga), d3d::Result::Ok);
+  test::DeviceOwnerFiles()[u"cursors/busy.tga"] = tga;
+  // The engine timer's real total back at 0, then a twentieth of a second a step.
+  crv::Timer& timer = *crv::getEngineTimer();
+  timer.setFixedFrameRate(0);
+  timer.setFrameTimes(0.0, 0.0, 0.0f);
+  timer.update();
+  const double total = timer.getRealTotalTime();
+  timer.setFrameTimes(-total, -total, 0.0f);
+  timer.update();
+  timer.setFixedFrameRate(20);
+  crv::CursorImageProperties properties;
+  properties.frameCount = 2;
+  properties.frameWidth = 32;
+  properties.frameHeight = 32;
+  properties.framesPerSecond = 10.0f;
+  const int32_t busy = renderer.addCursorImage(u"cursors/busy.tga", &properties);
+  timer.update();
+  ASSERT_TRUE(renderer.setCurrentCursor(busy));
+  ASSERT_FALSE(Device().GetCursorState().pixels.empty());
+  EXPECT_EQ(Device().GetCursorState().pixels[0], 0xFF0000FFu) << "frame 0";
+  for (int step = 0; step < 2; ++step) {
+    timer.update();
+    renderer.updateScene(0.0f, 0.0f, crvMain::pSceneManager);
+  }
+  timer.setFixedFrameRate(0);
+  EXPECT_EQ(renderer.cursorFrame(), 1);
+  EXPECT_EQ(Device().GetCursorState().pixels[0], 0xFF00FF00u) << "frame 1 at 0.1 s";
 }
 
 }  // namespace
