@@ -27,10 +27,9 @@ std::u16string_view FaceOf(const d3d::LOGFONTW& params) {
 std::u16string FontKey(const d3d::LOGFONTW& p) {
   const std::u16string face(FaceOf(p));
   return kv::kvString::Format(u"%s%4i%4i%4i_%4i%4i%2i_%2i%2i%2i_%2i%2i%2i_%2i", face.c_str(), p.lfHeight, p.lfWidth,
-                              p.lfEscapement, p.lfOrientation, p.lfWeight, int32_t{p.lfItalic},
-                              int32_t{p.lfUnderline}, int32_t{p.lfStrikeOut}, int32_t{p.lfCharSet},
-                              int32_t{p.lfOutPrecision}, int32_t{p.lfClipPrecision}, int32_t{p.lfQuality},
-                              int32_t{p.lfPitchAndFamily});
+                              p.lfEscapement, p.lfOrientation, p.lfWeight, int32_t{p.lfItalic}, int32_t{p.lfUnderline},
+                              int32_t{p.lfStrikeOut}, int32_t{p.lfCharSet}, int32_t{p.lfOutPrecision},
+                              int32_t{p.lfClipPrecision}, int32_t{p.lfQuality}, int32_t{p.lfPitchAndFamily});
 }
 
 d3d::Rect ToDevice(const crvRect& r) { return d3d::Rect{r.left, r.top, r.right, r.bottom}; }
@@ -98,7 +97,8 @@ void RendererDX9::renderFontDX9_System::setDescription(Renderer& renderer, const
 
 int32_t RendererDX9::getRenderFontID(const d3d::LOGFONTW& params) {
   const std::u16string key = FontKey(params);
-  const int32_t found = findRenderFont(std::u16string_view(key).substr(0, std::min(key.size(), renderFont::kMaxNameLength)));
+  const int32_t found =
+      findRenderFont(std::u16string_view(key).substr(0, std::min(key.size(), renderFont::kMaxNameLength)));
   if (found >= 0) return found;
   auto font = std::make_unique<renderFontDX9_System>();
   font->setName(key);

@@ -49,12 +49,18 @@ const char* const RendererDX9::kInterfaceParameterNames[kInterfaceParameters] = 
 
 const char* RendererDX9::interfaceTechnique(int32_t blendType) {
   switch (blendType) {
-    case 2: return "TechDefault";
-    case 3: return "TechBlend";
-    case 4: return "TechBlendSaveAlpha";
-    case 5: return "TechVideo";
-    case 7: return "TechModulateBlend";
-    default: return nullptr;
+    case 2:
+      return "TechDefault";
+    case 3:
+      return "TechBlend";
+    case 4:
+      return "TechBlendSaveAlpha";
+    case 5:
+      return "TechVideo";
+    case 7:
+      return "TechModulateBlend";
+    default:
+      return nullptr;
   }
 }
 
@@ -79,10 +85,9 @@ d3d::Result RendererDX9::initializeInterface() {
     }
   }
   if (d3d::Succeeded(result)) {
-    constexpr d3d::VertexElement kElements[] = {
-        {0, 0, d3d::DeclType::Float2, 0, d3d::DeclUsage::Position, 0},
-        {0, 8, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
-        d3d::kDeclarationEnd};
+    constexpr d3d::VertexElement kElements[] = {{0, 0, d3d::DeclType::Float2, 0, d3d::DeclUsage::Position, 0},
+                                                {0, 8, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
+                                                d3d::kDeclarationEnd};
     result = m_device->CreateVertexDeclaration(kElements, m_interfaceDeclaration);
   }
   // Half-made objects would draw with missing parameters: all or nothing.
@@ -100,7 +105,8 @@ void RendererDX9::drawInterface(const r_SpriteData* sprite, bool flat) {
   if (!image || d3d::Failed(image->GetLevelDesc(0, top)) || top.width == 0 || top.height == 0) return;
   // The technique first: a sprite that cannot be drawn leaves the device's states alone.
   const char* techniqueName = interfaceTechnique(sprite->blendType);
-  const d3d::EffectHandle technique = techniqueName != nullptr ? m_interfaceEffect->GetTechniqueByName(techniqueName) : 0;
+  const d3d::EffectHandle technique =
+      techniqueName != nullptr ? m_interfaceEffect->GetTechniqueByName(techniqueName) : 0;
   if (technique == 0) {
     crvLogOutput(u"GUI GetTechniqueByName failed");
     return;
@@ -114,8 +120,9 @@ void RendererDX9::drawInterface(const r_SpriteData* sprite, bool flat) {
                                                              static_cast<float>(viewport.height), 0.0f, -1.0f, 1.0f);
   effect.SetMatrix(handle(kViewProjection), d3d::MatrixTranspose(projection));
   const crvRectF& destination = sprite->destRect;
-  effect.SetVector(handle(kPosSize), d3d::Vector4{destination.left, destination.top, destination.right - destination.left,
-                                                  destination.bottom - destination.top});
+  effect.SetVector(handle(kPosSize),
+                   d3d::Vector4{destination.left, destination.top, destination.right - destination.left,
+                                destination.bottom - destination.top});
   const float textureWidth = static_cast<float>(top.width);
   const float textureHeight = static_cast<float>(top.height);
   const crvRectF& source = sprite->sourceRect;

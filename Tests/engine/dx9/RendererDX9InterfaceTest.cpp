@@ -124,7 +124,8 @@ class RendererDX9Interface : public testing::Test {
   // Constructed texture `id` over a width x height device texture.
   void PlaceTexture(int32_t id, uint32_t width, uint32_t height) {
     std::shared_ptr<d3d::Texture> made;
-    ASSERT_EQ(Device().CreateTexture(width, height, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, made), d3d::Result::Ok);
+    ASSERT_EQ(Device().CreateTexture(width, height, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, made),
+              d3d::Result::Ok);
     crv::Pointer<crv::TextureDX9> texture(new crv::TextureDX9());
     texture->setD3DTexture(std::move(made));
     Renderer().placeTexture(id, texture.get());
@@ -195,20 +196,13 @@ TEST_F(RendererDX9Interface, EqualParametersShareAnIdAndEachOfTheFourteenKeyFiel
   EXPECT_EQ(Renderer().getRenderFontID(base), first);
   EXPECT_TRUE(FontOf(first).created());
   const std::vector<std::function<void(d3d::LOGFONTW&)>> changes = {
-      [](d3d::LOGFONTW& f) { f.lfFaceName[0] = u'G'; },
-      [](d3d::LOGFONTW& f) { f.lfHeight = 13; },
-      [](d3d::LOGFONTW& f) { f.lfWidth = 6; },
-      [](d3d::LOGFONTW& f) { f.lfEscapement = 900; },
-      [](d3d::LOGFONTW& f) { f.lfOrientation = 900; },
-      [](d3d::LOGFONTW& f) { f.lfWeight = 700; },
-      [](d3d::LOGFONTW& f) { f.lfItalic = 1; },
-      [](d3d::LOGFONTW& f) { f.lfUnderline = 1; },
-      [](d3d::LOGFONTW& f) { f.lfStrikeOut = 1; },
-      [](d3d::LOGFONTW& f) { f.lfCharSet = 204; },
-      [](d3d::LOGFONTW& f) { f.lfOutPrecision = 3; },
-      [](d3d::LOGFONTW& f) { f.lfClipPrecision = 2; },
-      [](d3d::LOGFONTW& f) { f.lfQuality = 5; },
-      [](d3d::LOGFONTW& f) { f.lfPitchAndFamily = 34; }};
+      [](d3d::LOGFONTW& f) { f.lfFaceName[0] = u'G'; }, [](d3d::LOGFONTW& f) { f.lfHeight = 13; },
+      [](d3d::LOGFONTW& f) { f.lfWidth = 6; },          [](d3d::LOGFONTW& f) { f.lfEscapement = 900; },
+      [](d3d::LOGFONTW& f) { f.lfOrientation = 900; },  [](d3d::LOGFONTW& f) { f.lfWeight = 700; },
+      [](d3d::LOGFONTW& f) { f.lfItalic = 1; },         [](d3d::LOGFONTW& f) { f.lfUnderline = 1; },
+      [](d3d::LOGFONTW& f) { f.lfStrikeOut = 1; },      [](d3d::LOGFONTW& f) { f.lfCharSet = 204; },
+      [](d3d::LOGFONTW& f) { f.lfOutPrecision = 3; },   [](d3d::LOGFONTW& f) { f.lfClipPrecision = 2; },
+      [](d3d::LOGFONTW& f) { f.lfQuality = 5; },        [](d3d::LOGFONTW& f) { f.lfPitchAndFamily = 34; }};
   std::vector<int32_t> ids = {first};
   for (size_t field = 0; field < changes.size(); ++field) {
     SCOPED_TRACE(field);
@@ -365,9 +359,14 @@ TEST_F(RendererDX9Interface, EachBlendTypeDrawsWithItsTechniqueAndAnyOtherDrawsN
     const char* technique;  // null: not drawn
     size_t draws;
   };
-  const Case cases[] = {{2, "TechDefault", 1},        {3, "TechBlend", 1}, {4, "TechBlendSaveAlpha", 1},
-                        {5, "TechVideo", 1},          {7, "TechModulateBlend", 2}, {6, nullptr, 0},
-                        {0, nullptr, 0},              {1, nullptr, 0}};
+  const Case cases[] = {{2, "TechDefault", 1},
+                        {3, "TechBlend", 1},
+                        {4, "TechBlendSaveAlpha", 1},
+                        {5, "TechVideo", 1},
+                        {7, "TechModulateBlend", 2},
+                        {6, nullptr, 0},
+                        {0, nullptr, 0},
+                        {1, nullptr, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blendType);
     log.Clear();
@@ -411,7 +410,7 @@ TEST_F(RendererDX9Interface, SpritesWithoutADrawableTextureDrawNothing) {
   Executor().ClearRecords();
   Renderer().drawInterface(nullptr, false);
   Renderer().drawInterface(&sprite, false);  // no such constructed texture
-  Renderer().placeTexture(3, nullptr);        // a constructed texture not made yet
+  Renderer().placeTexture(3, nullptr);       // a constructed texture not made yet
   Renderer().drawInterface(&sprite, false);
   EXPECT_EQ(Executor().CountOf(d3d::RecordingExecutor::Record::Kind::Draw), 0u);
 }
@@ -479,7 +478,8 @@ TEST_F(RendererDX9Interface, TheAnimatedCursorsNewFrameBecomesTheDeviceCursor) {
   d3d::LockedRect locked;
   ASSERT_EQ(image->LockRect(0, locked, nullptr, 0), d3d::Result::Ok);
   for (uint32_t y = 0; y < 32; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch));
+    auto* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch));
     for (uint32_t x = 0; x < 64; ++x) row[x] = x < 32 ? 0xFF0000FFu : 0xFF00FF00u;
   }
   image->UnlockRect(0);
