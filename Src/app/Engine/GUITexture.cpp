@@ -71,8 +71,9 @@ void ToEngineLayer(const kv::kvTextureLayer& in, Layer& out) {
 
 }  // namespace
 
+// Engine texture ids start at 0; -1 is none.
 GUITexture::~GUITexture() {
-  if (m_engineId > 0) corvidEngRemoveConstructedTexture(m_engineId);
+  if (m_engineId >= 0) corvidEngRemoveConstructedTexture(m_engineId);
 }
 
 bool GUITexture::Load(const std::vector<kv::kvTextureLayer>& layers, uint32_t flags) {
@@ -80,7 +81,7 @@ bool GUITexture::Load(const std::vector<kv::kvTextureLayer>& layers, uint32_t fl
   for (size_t i = 0; i < layers.size(); ++i) ToEngineLayer(layers[i], engineLayers[i]);
   m_engineId = corvidEngConstructTexture(m_engineId, SizeA(), SizeB(), engineLayers.data(),
                                          static_cast<int32_t>(engineLayers.size()), flags);
-  return m_engineId > 0;
+  return m_engineId >= 0;
 }
 
 }  // namespace crv

@@ -39,7 +39,8 @@ class GUITexture : public kv::kvTexture {
   // Removes the engine texture.
   ~GUITexture() override;
 
-  // Builds (or rebuilds) the engine texture from the layers; true when the engine gave an id.
+  // Builds (or rebuilds) the engine texture from the layers; true when the engine gave an id (0 or
+  // more).
   bool Load(const std::vector<kv::kvTextureLayer>& layers, uint32_t flags) override;
 
   int32_t EngineId() const { return m_engineId; }

@@ -51,10 +51,12 @@ struct DisplayMode;
 struct DisplaySettings;
 struct StrategicArrowParams;
 struct UpSnapshotRequest;
-struct crvFontParams;
 struct crvRect;
 struct crvTextureInitParams;
 }  // namespace crv
+namespace platform::d3d9 {
+struct LOGFONTW;
+}  // namespace platform::d3d9
 
 // Engine flag bits crvMain itself reads.
 namespace crv::EngineFlag {
@@ -183,7 +185,7 @@ class crvMain {
   crv::Texture* createTextureFromFile(const char16_t* name, int32_t type);
   int32_t constructTexture(const crv::crvTextureInitParams& params);
   void removeConstructedTexture(int32_t textureId);
-  int32_t getRenderFontID(const crv::crvFontParams& params);
+  int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params);
   int32_t getRenderFontID(crv::Texture* fontTexture);
   void getRenderFontTextRect(crv::crvRect* inOut, int32_t fontId, const char16_t* text);
   void divideTextures(float scale);

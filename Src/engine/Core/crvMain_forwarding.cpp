@@ -109,7 +109,7 @@ void crvMain::removeConstructedTexture(int32_t textureId) {
   }
 }
 
-int32_t crvMain::getRenderFontID(const crv::crvFontParams& params) {
+int32_t crvMain::getRenderFontID(const platform::d3d9::LOGFONTW& params) {
   crv::Renderer* renderer = RendererFor(u"getRenderFontID(fontParams)");
   return renderer != nullptr ? renderer->getRenderFontID(params) : 0;
 }

@@ -115,13 +115,7 @@ void corvidEngDivideTextures(int32_t divisor) {
 int32_t corvidEngGetRenderFontID(const corvidEngFontParams& params) {
   crvMain* engine = EngineFor(u"getRenderFontID(fontParams)");
   if (engine == nullptr) return 0;
-  crv::crvFontParams font;
-  for (size_t i = 0; i < std::size(params.lfFaceName) && params.lfFaceName[i] != 0; ++i) {
-    font.face += params.lfFaceName[i];
-  }
-  font.height = params.lfHeight;
-  font.weight = params.lfWeight;
-  return engine->getRenderFontID(font);
+  return engine->getRenderFontID(params);
 }
 
 void corvidEngGetRenderFontTextRect(corvidEngRect& rect, int32_t fontId, const char16_t* text) {

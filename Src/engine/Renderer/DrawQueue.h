@@ -3,7 +3,10 @@
 // flushDrawQueue) and the abstract font that draws and measures texts. A queued text points into
 // the renderer's text buffer, which lives as long as the queue does.
 // Rules: main thread only.
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "engine/Math/crvVec.h"
@@ -58,9 +61,12 @@ struct r_SpriteData {
 // One queued item, in queuing order.
 using QueuedDraw = std::variant<textOutputData, r_SpriteData>;
 
-// A font of the renderer; a back end implements it. Ids are indices into the renderer's table.
+// A font of the renderer; a back end implements it. Ids are indices into the renderer's table;
+// the key (`name`, at most kMaxNameLength units) is how the renderer finds a font again.
 class renderFont {
  public:
+  static constexpr size_t kMaxNameLength = 127;
+
   virtual ~renderFont() = default;
   // Makes and drops the device font (device created or reset; lost or destroyed).
   virtual void create(Renderer& renderer) = 0;
@@ -68,6 +74,19 @@ class renderFont {
   virtual void draw(Renderer& renderer, const textOutputData& text) = 0;
   // Measures a non-empty text into the rectangle (its left and top stay).
   virtual void measure(crvRect& rect, int32_t fontId, const char16_t* text) = 0;
+
+  const std::u16string& name() const { return m_name; }
+  // Cut to kMaxNameLength units.
+  void setName(std::u16string_view name) { m_name.assign(name.substr(0, std::min(name.size(), kMaxNameLength))); }
+  // Whether the device font exists (the last create succeeded and no release came since).
+  bool created() const { return m_created; }
+
+ protected:
+  void setCreated(bool created) { m_created = created; }
+
+ private:
+  bool m_created = false;
+  std::u16string m_name;
 };
 
 }  // namespace crv

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Core/EngineStartUpValues.h"
@@ -37,6 +38,9 @@ struct crvEngineInitParams;
 struct crvMat34;
 namespace kv {
 class Archive;
+}
+namespace platform::d3d9 {
+struct LOGFONTW;
 }
 
 namespace crv {
@@ -66,13 +70,6 @@ struct crvTextureInitParams {
   // Clear to fillColor (ARGB) before the layers draw.
   uint8_t clearFirst = 0;
   uint32_t fillColor = 0;
-};
-
-// A font the renderer draws with.
-struct crvFontParams {
-  std::u16string face;
-  int32_t height = 0;
-  int32_t weight = 0;
 };
 
 // The water's wave speeds and texture scales.
@@ -275,9 +272,9 @@ class Renderer : public crvEventHandler {
   virtual const HeightMap* getTerrainTextureSourceA() const = 0;
   virtual const HeightMap* getTerrainTextureSourceB() const = 0;
   virtual void buildTerrainHeightTexture() = 0;
-  // 70-71: the id of a font (0 when it cannot be made).
+  // 70-71: the id of a font (-1 when it cannot be made); fonts of equal parameters share one id.
   virtual int32_t getRenderFontID(Texture* fontTexture) = 0;
-  virtual int32_t getRenderFontID(const crvFontParams& params) = 0;
+  virtual int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params) = 0;
   // 72: the material description of that name: a registered one, else the one its ".msd" script
   // under "DATA/SHADERS/" registers, else one built from the name (MaterialBuilder.h); null for
   // none (a path over 254 characters is logged). The back end loads effect files when this
@@ -597,6 +594,10 @@ class Renderer : public crvEventHandler {
   // ---- Fonts: a font id is an index into the table.
   int32_t addRenderFont(std::unique_ptr<renderFont> font);
   size_t fontCount() const { return m_fonts.size(); }
+  // Font `id` (borrowed), or null outside the table.
+  renderFont* fontAt(int32_t id) const;
+  // The first font whose key is `key` (exact comparison), else -1.
+  int32_t findRenderFont(std::u16string_view key) const;
   // Every font's device font made again (device created or reset).
   void recreateFonts();
   // Every font's device font dropped, the queue discarded undrawn (device lost or destroyed).
@@ -667,6 +668,8 @@ class Renderer : public crvEventHandler {
   void queueAllConstructedTextures();
   // The current cursor shows another frame of its animation (the back end's cursor texture).
   virtual void applyCursorFrame(const CursorEntry& /*entry*/, int32_t /*frame*/) {}
+  // What showCursor and hideCursor keep: whether the cursor is shown.
+  void setCursorVisible(bool visible) { m_cursorVisible = visible ? 1 : 0; }
   // Discards the queue undrawn and empties the text buffer.
   void discardDrawQueue();
   // When renderListsChanged is set: the main and the sun light camera's render lists are reset

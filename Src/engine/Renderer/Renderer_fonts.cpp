@@ -10,6 +10,17 @@ int32_t Renderer::addRenderFont(std::unique_ptr<renderFont> font) {
   return static_cast<int32_t>(m_fonts.size() - 1);
 }
 
+renderFont* Renderer::fontAt(int32_t id) const {
+  return id >= 0 && static_cast<size_t>(id) < m_fonts.size() ? m_fonts[static_cast<size_t>(id)].get() : nullptr;
+}
+
+int32_t Renderer::findRenderFont(std::u16string_view key) const {
+  for (size_t id = 0; id < m_fonts.size(); ++id) {
+    if (m_fonts[id]->name() == key) return static_cast<int32_t>(id);
+  }
+  return -1;
+}
+
 void Renderer::recreateFonts() {
   for (const auto& font : m_fonts) font->create(*this);
 }

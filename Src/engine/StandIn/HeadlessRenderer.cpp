@@ -1,5 +1,6 @@
 #include "engine/StandIn/HeadlessRenderer.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -229,7 +230,7 @@ int32_t HeadlessRenderer::createUpdatableTexture(const crvTextureInitParams& par
   }
   // The record's layers belong to the caller.
   m_lastTexture.layers = nullptr;
-  if (m_nextTextureId <= 0) return 0;
+  if (m_nextTextureId < 0) return -1;
   // Every request makes a texture of its own, at the next id; the table keeps its layers.
   const int32_t id = m_nextTextureId++;
   placeConstructedTexture(id, params);
@@ -252,10 +253,15 @@ int32_t HeadlessRenderer::getRenderFontID(Texture* /*fontTexture*/) {
   return 0;
 }
 
-int32_t HeadlessRenderer::getRenderFontID(const crvFontParams& params) {
+int32_t HeadlessRenderer::getRenderFontID(const platform::d3d9::LOGFONTW& params) {
   record("getRenderFontID");
   m_lastFont = params;
   return m_fontId;
+}
+
+std::u16string HeadlessRenderer::lastFontFace() const {
+  const char16_t* face = m_lastFont.lfFaceName;
+  return std::u16string(face, std::find(face, face + platform::d3d9::LOGFONTW::kFaceSize, u'\0'));
 }
 
 Shader* HeadlessRenderer::loadShaderFromFile(const char16_t* name) {

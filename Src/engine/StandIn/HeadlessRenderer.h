@@ -19,6 +19,7 @@
 
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Renderer/Renderer.h"
+#include "platform/D3D9/LogFont.h"
 
 namespace crv {
 
@@ -93,7 +94,7 @@ class HeadlessRenderer : public Renderer {
   const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
   void buildTerrainHeightTexture() override { record("buildTerrainHeightTexture"); }
   int32_t getRenderFontID(Texture* fontTexture) override;
-  int32_t getRenderFontID(const crvFontParams& params) override;
+  int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params) override;
   Shader* loadShaderFromFile(const char16_t* name) override;
   Shader* findEffectByName(const char16_t* name) override { return m_effects.findByName(name); }
   void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
@@ -166,12 +167,14 @@ class HeadlessRenderer : public Renderer {
   int32_t anisotropy() const { return m_anisotropy; }
   bool sceneRenderEnabled() const { return m_sceneRender; }
   // Controls: a lost device; the id the next font answers (default 1; 0 or less makes it fail)
-  // and the next texture id (default 1, then counting up; 0 or less makes it fail).
+  // and the next texture id (default 1, then counting up; a negative one makes it fail with -1).
   void setDeviceLost(bool lost);
   void setFontIdResult(int32_t id) { m_fontId = id; }
   void setNextTextureId(int32_t id) { m_nextTextureId = id; }
   // What the last font and texture were made of.
-  const crvFontParams& lastFont() const { return m_lastFont; }
+  const platform::d3d9::LOGFONTW& lastFont() const { return m_lastFont; }
+  // The last font's face, up to its terminator or the record's 32 units.
+  std::u16string lastFontFace() const;
   const crvTextureInitParams& lastTexture() const { return m_lastTexture; }
   const std::vector<TextureLayer>& lastTextureLayers() const { return m_lastLayers; }
   // The updatable textures removed so far, in order.
@@ -207,7 +210,7 @@ class HeadlessRenderer : public Renderer {
   float m_turnRight = 0.0f;
   int32_t m_fontId = 1;
   int32_t m_nextTextureId = 1;
-  crvFontParams m_lastFont;
+  platform::d3d9::LOGFONTW m_lastFont{};
   crvTextureInitParams m_lastTexture;
   std::vector<TextureLayer> m_lastLayers;
 };

@@ -23,6 +23,7 @@
 #include "platform/D3D9/D3D9States.h"
 #include "platform/D3D9/D3DXEffect.h"
 #include "platform/D3D9/FrameworkFrame.h"
+#include "platform/D3D9/LogFont.h"
 #include "platform/D3D9/SampleFramework.h"
 #include "platform/System/Sleep.h"
 #include "zorez/Log/kvLog.h"
@@ -233,10 +234,12 @@ bool RendererDX9::initialize(const crvEngineInitParams& params) {
   // A device that came up in the other mode than the one asked for is toggled once.
   if (wantFullScreen == m_framework->IsWindowed()) toggleFullScreen();
   if (!m_vertexBuffersManager) m_vertexBuffersManager = makeVertexBuffersManager();
-  crvFontParams font;
-  font.face = u"Arial";
-  font.height = 16;
-  font.weight = 400;
+  // The default font, id 0.
+  d3d::LOGFONTW font{};
+  font.lfHeight = 16;
+  font.lfWeight = 400;
+  font.lfCharSet = 1;
+  std::char_traits<char16_t>::copy(font.lfFaceName, u"Arial", 6);
   getRenderFontID(font);
   fitSnapshotTargets();
   releaseSunOcclusionQuery();
@@ -331,6 +334,7 @@ void RendererDX9::onDeviceCreated(d3d::Device& device, const d3d::SurfaceDesc& b
   for (Texture* texture : m_textures.pool().elements()) {
     if (auto* t = dynamic_cast<TextureDX9*>(texture)) t->load();
   }
+  if (d3d::Failed(initializeInterface())) kv::kvLog::Warning(u"RendererDX9::InitializeGUI failed");
   m_deviceNotReady = false;
   raise(EngineEvent::kResourcesRecreated, nullptr);
   readDisplaySettings();
@@ -373,6 +377,7 @@ void RendererDX9::onDeviceReset(d3d::Device& device, const d3d::SurfaceDesc& bac
   computeView();
   releaseSunOcclusionQuery();
   if (currentCursor() >= 0) setCurrentCursor(currentCursor());
+  if (d3d::Failed(initializeInterface())) kv::kvLog::Warning(u"RendererDX9::InitializeGUI failed");
   queueAllConstructedTextures();
   m_deviceNotReady = false;
   raise(EngineEvent::kResourcesRecreated, nullptr);
@@ -384,6 +389,7 @@ void RendererDX9::releaseDeviceObjects() {
     if (auto* t = constructed != nullptr ? dynamic_cast<TextureDX9*>(constructed->texture.get()) : nullptr) t->unload();
   }
   releaseFontsAndQueue();
+  releaseInterface();
   releaseGlobalsEffect();
   for (Shader* shader : m_effects.pool().elements()) {
     if (EffectSeamDX9* effect = effectOf(shader)) effect->onLostDevice();

@@ -34,6 +34,8 @@ class EffectPool;
 class Query;
 class SampleFramework;
 class Surface;
+class VertexBuffer;
+class VertexDeclaration;
 struct DeviceCaps;
 struct EffectMacro;
 enum class Result : uint32_t;
@@ -148,7 +150,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
   void buildTerrainHeightTexture() override;
   int32_t getRenderFontID(Texture* fontTexture) override;
-  int32_t getRenderFontID(const crvFontParams& params) override;
+  int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params) override;
   Shader* findEffectByName(const char16_t* name) override { return m_effects.findByName(name); }
   void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
   void addEffectToPool(Shader* shader) override { m_effects.pool().add(shader); }
@@ -224,6 +226,30 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   platform::d3d9::Result loadEffect(const ShaderLoadRequest& request);
   // The shared-parameter effect of the pool, or null while the device has none.
   platform::d3d9::Effect* globalsEffect() const { return m_globalsEffect.get(); }
+
+  // ---- Texts, fonts, interface sprites and the hardware cursor (RendererDX9_fonts.cpp,
+  // RendererDX9_interface.cpp, RendererDX9_cursors.cpp).
+  // The Direct3D font of the font table (RenderFontDX9_System.h).
+  class renderFontDX9_System;
+  // The effect the interface sprites draw with, and its parameters in kInterfaceParameterNames order.
+  static constexpr const char16_t* kInterfaceEffectFile = u"data/shaders/gui.fx";
+  static constexpr int32_t kInterfaceParameters = 8;
+  static const char* const kInterfaceParameterNames[kInterfaceParameters];
+  // The interface objects of this device (the unit quad, gui.fx with its parameter handles, the
+  // declaration), made again; the device result, negative on failure (nothing is kept then).
+  platform::d3d9::Result initializeInterface();
+  void releaseInterface();
+  // gui.fx while the interface objects exist, else null.
+  platform::d3d9::Effect* interfaceEffect() const { return m_interfaceEffect.get(); }
+  const std::shared_ptr<platform::d3d9::VertexBuffer>& interfaceQuad() const { return m_interfaceQuad; }
+  // The technique of a sprite's blend type (2 default, 3 blend, 4 blend keeping alpha, 5 video,
+  // 7 modulate and blend); null for any other type.
+  static const char* interfaceTechnique(int32_t blendType);
+  // The current cursor's new animation frame goes to the device.
+  void applyCursorFrame(const CursorEntry& entry, int32_t frame) override;
+  // The base part, then frame 0 of the cursor's image becomes the device cursor; false for an
+  // index outside the table or an image without texture.
+  bool setCurrentCursor(int32_t index) override;
 
   // ---- The framework's frame move (what frame() runs before the frame render).
   void frameMove(double time, float elapsed);
@@ -422,6 +448,11 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   std::shared_ptr<platform::d3d9::Surface> m_shadowDepthSurface;
   Pointer<Texture> m_shadowColourTarget;
   bool m_addStaticShadows = false;
+  // The interface objects (RendererDX9_interface.cpp): made per device, given up with it.
+  std::shared_ptr<platform::d3d9::VertexBuffer> m_interfaceQuad;
+  std::shared_ptr<platform::d3d9::Effect> m_interfaceEffect;
+  std::array<uintptr_t, kInterfaceParameters> m_interfaceHandles{};
+  std::shared_ptr<platform::d3d9::VertexDeclaration> m_interfaceDeclaration;
 };
 
 }  // namespace crv

@@ -1,6 +1,6 @@
 // The Direct3D 9 renderer's registries and scene resources, and the slots whose passes arrive
-// with their own parts of this back end (shadows, water, texts and sprites, loading): until then
-// they keep what they are given and draw nothing.
+// with their own parts of this back end (shadows, water, loading): until then they keep what they
+// are given and draw nothing.
 #include <algorithm>
 
 #include "engine/Renderer/MetaShader.h"
@@ -59,6 +59,7 @@ void RendererDX9::clearScene() {
   }
   if (m_vertexBuffersManager) m_vertexBuffersManager->releaseAll();
   forgetDrawingState();
+  releaseInterface();
 }
 
 void RendererDX9::clearRenderLists() {
@@ -113,18 +114,9 @@ int32_t RendererDX9::createUpdatableTexture(const crvTextureInitParams& params) 
   return placeConstructedTexture(std::max(1, firstFreeConstructedTexture()), params);
 }
 
-int32_t RendererDX9::showCursor() { return m_device != nullptr && m_device->ShowCursor(true) ? 1 : 0; }
-int32_t RendererDX9::hideCursor() { return m_device != nullptr && m_device->ShowCursor(false) ? 1 : 0; }
-
 // ---- Slots of the passes and services still to come.
 
 void RendererDX9::buildConstructedTexture(r_ConstructedTexture* /*texture*/) {}
-void RendererDX9::drawInterface(const r_SpriteData* /*sprite*/, bool /*flat*/) {}
-
-CursorTexture* RendererDX9::createCursorTexture(const char16_t* /*image*/, int32_t /*frames*/, int32_t /*frameWidth*/,
-                                          int32_t /*frameHeight*/, int32_t /*hotSpotX*/, int32_t /*hotSpotY*/) {
-  return nullptr;
-}
 
 bool RendererDX9::copyRect(Texture* /*destination*/, const char16_t* /*sourceFile*/, const crvRect* /*destinationRect*/,
                            const crvRect* /*sourceRect*/) {
@@ -132,8 +124,5 @@ bool RendererDX9::copyRect(Texture* /*destination*/, const char16_t* /*sourceFil
 }
 
 Texture* RendererDX9::loadTextureFromFile(const char16_t* /*name*/, int32_t /*type*/, int32_t /*usage*/) { return nullptr; }
-
-int32_t RendererDX9::getRenderFontID(Texture* /*fontTexture*/) { return 0; }
-int32_t RendererDX9::getRenderFontID(const crvFontParams& /*params*/) { return 0; }
 
 }  // namespace crv

@@ -60,8 +60,8 @@ TEST_F(GuiRendererDrawingTest, AFontWhoseEngineIdIsNegativeIsNoFont) {
 
 TEST_F(GuiRendererDrawingTest, TextsGoToTheEngineWithTheFontsEngineId) {
   const int32_t font = AddFont(9);
-  EXPECT_EQ(Renderer().lastFont().face, u"Arial");
-  EXPECT_EQ(Renderer().lastFont().height, 14);
+  EXPECT_EQ(Renderer().lastFontFace(), u"Arial");
+  EXPECT_EQ(Renderer().lastFont().lfHeight, 14);
   m_renderer.DrawText(font, u"Hi", 10, 20, 0xFF00FF00u);
   m_renderer.DrawTextInRect(font, u"Hi", kv::kvGUIRect{1, 2, 3, 4}, 7, 1);
   m_renderer.DrawText(font + 1, u"unknown font", 0, 0, 0);
@@ -125,6 +125,35 @@ TEST_F(GuiRendererDrawingTest, TexturesAreBuiltRebuiltWithTheirPreviousIdAndRemo
   EXPECT_EQ(Renderer().lastTexture().previousId, 7);
   m_gui.reset();
   EXPECT_EQ(Renderer().removedTextures(), std::vector<int32_t>{8});
+}
+
+// Engine texture ids start at 0: the first texture is a texture like any other.
+TEST_F(GuiRendererDrawingTest, TheFirstEngineTextureIdZeroLoadsDrawsAndIsRemoved) {
+  Renderer().setNextTextureId(0);
+  const int32_t texture = m_renderer.AddTexture(Creator());
+  ASSERT_GE(texture, 0);
+  EXPECT_EQ(m_renderer.EngineTextureId(texture), 0);
+  const kv::kvGUIRect r{0, 0, 8, 8};
+  m_renderer.DrawSprite(texture, r, 0.0f, r, 1, 0);
+  ASSERT_EQ(Renderer().queuedSprites().size(), 1u);
+  EXPECT_EQ(Renderer().queuedSprites()[0].textureId, 0);
+  m_gui.reset();
+  EXPECT_EQ(Renderer().removedTextures(), std::vector<int32_t>{0});
+}
+
+TEST_F(GuiRendererDrawingTest, ATextureTheEngineRefusesIsNotLoadedAndNeverRemoved) {
+  Renderer().setNextTextureId(-1);
+  {
+    crv::GUITexture refused(64, 32);
+    EXPECT_FALSE(refused.Load({}, 0));
+    EXPECT_EQ(refused.EngineId(), -1);
+  }
+  Renderer().setNextTextureId(3);
+  {
+    crv::GUITexture made(64, 32);
+    EXPECT_TRUE(made.Load({}, 0));
+  }
+  EXPECT_EQ(Renderer().removedTextures(), std::vector<int32_t>{3}) << "only the texture the engine made";
 }
 
 TEST_F(GuiRendererDrawingTest, LayersBecomeEngineRecordsWithTheirLimits) {

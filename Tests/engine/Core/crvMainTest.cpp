@@ -21,6 +21,7 @@
 #include "engine/Script/LuaVM.h"
 #include "zorez/Factory/PatternFactory.h"
 #include "engine/Input/CameraHandler.h"
+#include "platform/D3D9/LogFont.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 
 namespace {
@@ -266,7 +267,7 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
        u"pRenderer&&\"NULL poiner for \"\"createUpdatableTexture(mInitParams)\"\" \""},
       {[&](crvMain& e) { e.removeConstructedTexture(3); return true; },
        u"pRenderer&&\"NULL poiner for \"\"removeUpdatableTexture( Texture_ID)\"\" \""},
-      {[&](crvMain& e) { return e.getRenderFontID(crv::crvFontParams{}) == 0; },
+      {[&](crvMain& e) { return e.getRenderFontID(platform::d3d9::LOGFONTW{}) == 0; },
        u"pRenderer&&\"NULL poiner for \"\"getRenderFontID(fontParams)\"\" \""},
       {[&](crvMain& e) { return e.getRenderFontID(static_cast<crv::Texture*>(nullptr)) == 0; },
        u"pRenderer&&\"NULL poiner for \"\"getRenderFontID(fontTexture)\"\" \""},

@@ -446,9 +446,9 @@ TEST_F(FacadeTest, TheTextureRequestAndTheLogicalFontReachTheRenderer) {
   // A face that fills all 32 units without a terminator is cut at the record's end.
   std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'A');
   EXPECT_GT(corvidEngGetRenderFontID(font), 0);
-  EXPECT_EQ(renderer->lastFont().height, 14);
-  EXPECT_EQ(renderer->lastFont().weight, 700);
-  EXPECT_EQ(renderer->lastFont().face, std::u16string(32, u'A'));
+  EXPECT_EQ(renderer->lastFont().lfHeight, 14);
+  EXPECT_EQ(renderer->lastFont().lfWeight, 700);
+  EXPECT_EQ(renderer->lastFontFace(), std::u16string(32, u'A'));
 }
 
 TEST_F(FacadeTest, TheNewerCallsReachTheRunningEnginesServices) {

@@ -60,29 +60,15 @@ class WindowedFirstRenderer : public RendererDX9 {
   }
 };
 
-// A renderer whose cursor images are cursor textures read at once (the interface's own cursor
-// making arrives with the interface drawing).
-class CursorRenderer : public RendererDX9 {
- public:
-  crv::CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
-                                    int32_t hotSpotX, int32_t hotSpotY) override {
-    auto* texture = new crv::CursorTextureDX9(image, frameWidth, frameHeight, frames, hotSpotX, hotSpotY);
-    texture->Load();
-    return texture;
-  }
-};
-
 class DX9TestBackEnd : public crv::EngineBackEnd {
  public:
   std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
     if (renderType != 0) return nullptr;
     if (windowedFirst) return std::make_unique<WindowedFirstRenderer>();
-    if (cursors) return std::make_unique<CursorRenderer>();
     return std::make_unique<RendererDX9>();
   }
   void registerClasses(crv::ClassIdFactory& factory) override { crv::registerResourceClassesDX9(factory); }
   bool windowedFirst = false;
-  bool cursors = false;
 };
 
 std::vector<uint32_t> g_sleeps;
@@ -613,7 +599,6 @@ TEST_F(RendererDX9Frame, AVertexSetThatOutlivesTheRendererFreesItsOwnBuffers) {
 TEST_F(RendererDX9Frame, AResetCutsTheCursorFramesAgainAndSetsTheCurrentCursorAgain) {
   test::DeviceOwnerFiles().clear();
   params.getFileCallback = &test::ServeDeviceOwnerFile;
-  backEnd.cursors = true;
   ASSERT_TRUE(Start());
   RendererDX9& renderer = Renderer();
   test::DeviceOwnerFiles()[u"cursors/arrow.tga"] = Picture(Device());
