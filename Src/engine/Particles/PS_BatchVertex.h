@@ -4,6 +4,7 @@
 // V2, V1 (two triangles), which the shader's vertex program expands into a quad.
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/Math/crvVec.h"
 #include "engine/Particles/PS_CornerTable.h"
@@ -28,15 +29,18 @@ struct PS_QuadCorner {
   float u, v;
 };
 
-// Fills the quad in the order V0, V1, V2, V3, V2, V1.
-inline void PS_FillQuad(PS_BatchQuad& quad, const crvVec3& position, const std::array<PS_QuadCorner, 4>& corners,
+// Writes the quad's 336 bytes at `out` (a batch's place, any alignment) in the order V0, V1, V2,
+// V3, V2, V1.
+inline void PS_FillQuad(void* out, const crvVec3& position, const std::array<PS_QuadCorner, 4>& corners,
                         float parameter, float r, float g, float b, float a) {
-  static constexpr int kOrder[6] = {0, 1, 2, 3, 2, 1};
-  for (int i = 0; i < 6; ++i) {
-    const PS_QuadCorner& c = corners[static_cast<size_t>(kOrder[i])];
-    quad[static_cast<size_t>(i)] = {position.x, position.y, position.z, c.w, c.offset.x, c.offset.y, c.offset.z,
-                                    c.u, c.v, parameter, r, g, b, a};
+  PS_BatchVertex v[4];
+  for (size_t i = 0; i < 4; ++i) {
+    const PS_QuadCorner& c = corners[i];
+    v[i] = {position.x, position.y, position.z, c.w, c.offset.x, c.offset.y, c.offset.z, c.u, c.v, parameter, r, g, b, a};
   }
+  auto* bytes = static_cast<uint8_t*>(out);
+  static constexpr size_t kOrder[6] = {0, 1, 2, 3, 2, 1};
+  for (size_t i = 0; i < 6; ++i) std::memcpy(bytes + i * sizeof(PS_BatchVertex), &v[kOrder[i]], sizeof(PS_BatchVertex));
 }
 
 }  // namespace crv

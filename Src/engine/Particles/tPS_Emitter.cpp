@@ -212,10 +212,4 @@ void tPS_Emitter::SetWorldMatrix(const D3DXMATRIX& matrix) {
   }
 }
 
-const float* tPS_Emitter::LookupLine(Line line, float t) const {
-  return m_lines[line] ? m_lines[line]->Lookup(t) : nullptr;
-}
-
-const tRGBA* tPS_Emitter::LookupColor(float t) const { return m_colorLine ? m_colorLine->Lookup(t) : nullptr; }
-
 }  // namespace crv

@@ -60,8 +60,8 @@ class tPS_Emitter : public tPS_Element {
   tPS_list& Particles() { return m_particles; }
   const tPS_list& Particles() const { return m_particles; }
   // The timeline's value at normalised age t; null when the emitter has none.
-  const float* LookupLine(Line line, float t) const;
-  const tRGBA* LookupColor(float t) const;
+  const float* LookupLine(Line line, float t) const { return m_lines[line] ? m_lines[line]->Lookup(t) : nullptr; }
+  const tRGBA* LookupColor(float t) const { return m_colorLine ? m_colorLine->Lookup(t) : nullptr; }
   bool HasLine(Line line) const { return m_lines[line] != nullptr; }
   bool HasColorLine() const { return m_colorLine != nullptr; }
 

@@ -86,12 +86,10 @@ tPS_Emitter* tPS_Particle_Base::ParentEmitter() const {
   return parent != nullptr && (parent->Flags() & kIsEmitter) != 0 ? static_cast<tPS_Emitter*>(parent) : nullptr;
 }
 
-float tPS_Particle_Base::NormalisedAge() const { return Lifetime() > 0.0f ? Age() / Lifetime() : 1.0f; }
-
-float tPS_Particle_Base::CurrentSize() const {
+float tPS_Particle_Base::SizeFrom(const tPS_Emitter* emitter) const {
   float size = SpawnParams().size;
   if ((Flags() & ParticleEmitterDesc::kSizeTimeline) != 0) {
-    if (tPS_Emitter* emitter = ParentEmitter()) {
+    if (emitter != nullptr) {
       if (const float* value = emitter->LookupLine(tPS_Emitter::kSize, NormalisedAge())) size *= *value;
     }
   }

@@ -70,11 +70,16 @@ class tPS_Particle_Base : public tPS_Element {
   uint32_t Options() const { return m_options; }
   void SetOptions(uint32_t options) { m_options = options; }
   // The spawn size, times the parent's size timeline at the normalised age with flag 0x400.
-  float CurrentSize() const;
+  float CurrentSize() const { return SizeFrom(ParentEmitter()); }
   // The parent when it is an emitter, else null.
   tPS_Emitter* ParentEmitter() const;
+
+ protected:
+  float SizeFrom(const tPS_Emitter* emitter) const;
+
+ public:
   // age / lifetime; 1 for a lifetime that is not positive.
-  float NormalisedAge() const;
+  float NormalisedAge() const { return Lifetime() > 0.0f ? Age() / Lifetime() : 1.0f; }
 
  private:
   uint32_t m_options = 0;

@@ -63,7 +63,7 @@ void tPS_Particle_Fx::FrameMove(float dt, const crvVec3* /*camera*/, FrameContex
       anim.timer -= anim.frameDuration;
     }
   }
-  WriteQuad(CurrentSize(), *context, r, g, b, a);
+  WriteQuad(SizeFrom(emitter), *context, r, g, b, a);
 }
 
 void tPS_Particle_Fx::WriteQuad(float size, const FrameContext& context, float r, float g, float b, float a) {
@@ -112,9 +112,8 @@ void tPS_Particle_Fx::WriteQuad(float size, const FrameContext& context, float r
   corners[2].u = u0, corners[2].v = v1;
   corners[3].u = u1, corners[3].v = v1;
 
-  PS_BatchQuad quad;
-  PS_FillQuad(quad, position, corners, m_shaderParameter, r, g, b, a);
-  sink->AppendQuad(quad.data());
+  // Straight into the locked buffer; a full batch drops the quad.
+  if (uint8_t* place = sink->ReserveQuad()) PS_FillQuad(place, position, corners, m_shaderParameter, r, g, b, a);
 }
 
 }  // namespace crv

@@ -32,9 +32,7 @@ void WriteFluidQuad(tPS_ShaderFx& sink, const PS_Corners& corners, const crvVec3
                                            {size, corners[1], u1, v0},
                                            {size, corners[2], u0, v1},
                                            {size, corners[3], u1, v1}}};
-  PS_BatchQuad vertices;
-  PS_FillQuad(vertices, position, quad, 1.0f, 1.0f, 1.0f, 1.0f, alpha);
-  sink.AppendQuad(vertices.data());
+  if (uint8_t* place = sink.ReserveQuad()) PS_FillQuad(place, position, quad, 1.0f, 1.0f, 1.0f, 1.0f, alpha);
 }
 
 void CreatePool() {
