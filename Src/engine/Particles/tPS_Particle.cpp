@@ -15,6 +15,8 @@ namespace {
 int32_t g_sprites = 0;
 int32_t g_batched = 0;
 
+int32_t GridSide(int32_t n) { return n < 1 ? 1 : (n > tPS_Particle_Fx::kMaxGridSide ? tPS_Particle_Fx::kMaxGridSide : n); }
+
 }  // namespace
 
 // ---- billboard and sprite particle ----
@@ -114,8 +116,8 @@ crvVec3 tPS_Particle_Fx::GetDisplacement(float dt) const {
 
 void tPS_Particle_Fx::SetAnimation(int32_t columns, int32_t rows, float rate, bool randomStart) {
   Animation& a = m_animation;
-  a.columns = columns > 0 ? columns : 1;
-  a.rows = rows > 0 ? rows : 1;
+  a.columns = GridSide(columns);
+  a.rows = GridSide(rows);
   a.frameWidth = (m_rect.u1 - m_rect.u0) / static_cast<float>(a.columns);
   a.frameHeight = (m_rect.v1 - m_rect.v0) / static_cast<float>(a.rows);
   a.frameCount = a.columns * a.rows;
@@ -131,8 +133,8 @@ void tPS_Particle_Fx::SetAnimation(int32_t columns, int32_t rows, float rate, bo
 }
 
 void tPS_Particle_Fx::PickRandomFrame(int32_t columns, int32_t rows) {
-  const int32_t c = columns > 0 ? columns : 1;
-  const int32_t r = rows > 0 ? rows : 1;
+  const int32_t c = GridSide(columns);
+  const int32_t r = GridSide(rows);
   const int32_t g = static_cast<int32_t>(std::lround(PS_Random01() * static_cast<float>(c * r - 1)));
   const float width = (m_rect.u1 - m_rect.u0) / static_cast<float>(c);
   const float height = (m_rect.v1 - m_rect.v0) / static_cast<float>(r);

@@ -107,6 +107,9 @@ class tPS_Particle_Fx : public tPS_Particle_Base {
   crvVec3 GetDisplacement(float dt) const override;
   void FrameMove(float dt, const crvVec3* camera, FrameContext* context) override;
 
+  // Cells a grid side may have: columns and rows from a file are clamped to 1..kMaxGridSide.
+  static constexpr int32_t kMaxGridSide = 256;
+
   // Frame animation over a grid of the rectangle; `randomStart` picks the first frame at random.
   void SetAnimation(int32_t columns, int32_t rows, float rate, bool randomStart);
   // One random cell of the grid becomes the whole rectangle.

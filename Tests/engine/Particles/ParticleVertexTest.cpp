@@ -123,6 +123,20 @@ TEST_F(ParticleVertices, AnAnimatedParticleAdvancesOneFramePerUpdateFromTheBotto
   EXPECT_EQ(particle->Anim().frame, 0);
 }
 
+TEST_F(ParticleVertices, AnimationGridsFromFilesAreBounded) {
+  auto particle = Particle(shaderId, 1.0f);
+  particle->SetAnimation(1 << 20, -3, 10.0f, true);
+  EXPECT_EQ(particle->Anim().columns, tPS_Particle_Fx::kMaxGridSide);
+  EXPECT_EQ(particle->Anim().rows, 1);
+  EXPECT_EQ(particle->Anim().frameCount, tPS_Particle_Fx::kMaxGridSide);
+  EXPECT_LT(particle->Anim().frame, tPS_Particle_Fx::kMaxGridSide);
+  auto picked = Particle(shaderId, 1.0f);
+  picked->PickRandomFrame(0x7FFFFFFF, 0x7FFFFFFF);
+  EXPECT_GE(picked->TextureRect().u0, 0.0f);
+  EXPECT_LE(picked->TextureRect().u1, 1.0f);
+  EXPECT_LE(picked->TextureRect().v1, 1.0f + 1e-6f);
+}
+
 TEST_F(ParticleVertices, ANegativeShaderIdMovesAndAgesButDrawsNothing) {
   auto particle = Particle(-1, 1.0f);
   particle->SetVelocity({1.0f, 0.0f, 0.0f});
