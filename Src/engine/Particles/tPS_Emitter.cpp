@@ -25,11 +25,6 @@ constexpr uint32_t kLineFlags[tPS_Emitter::kFloatLineCount] = {
 constexpr size_t kDescLines[tPS_Emitter::kFloatLineCount] = {Desc::kSizeLine, Desc::kSpeedLine, Desc::kAxisSpeedLine,
                                                              Desc::kRotationSpeedLine, Desc::kShaderParameterLine};
 
-crvVec3 Normalised(const crvVec3& v) {
-  const float length = std::sqrt(v.dot(v));
-  return length > 0.0f ? v * (1.0f / length) : v;
-}
-
 crvVec3 Row(const D3DXMATRIX& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
 
 template <class Line>
@@ -47,9 +42,14 @@ crvVec3 PS_TransformPoint(const D3DXMATRIX& m, const crvVec3& p) {
           p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
 }
 
+crvVec3 PS_Normalised(const crvVec3& v) {
+  const float length = std::sqrt(v.dot(v));
+  return length > 0.0f ? v * (1.0f / length) : v;
+}
+
 float PS_HeadingOf(const crvVec3& direction) {
   constexpr float kPi = std::numbers::pi_v<float>;
-  const crvVec3 flat = Normalised({direction.x, 0.0f, direction.z});
+  const crvVec3 flat = PS_Normalised({direction.x, 0.0f, direction.z});
   const float x = flat.x, z = flat.z;
   if (z == 0.0f && x > 0.0f) return -kPi / 2.0f;
   if (z == 0.0f && x < 0.0f) return kPi / 2.0f;

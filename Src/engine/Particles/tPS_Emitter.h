@@ -121,6 +121,8 @@ tPS_Emitter* CreateEmitterFromDesc(const ParticleEmitterDesc& desc);
 
 // The emitter's spawn maths, shared with the tests: the matrix applied to a point (row vectors).
 crvVec3 PS_TransformPoint(const D3DXMATRIX& m, const crvVec3& p);
+// The vector scaled to length 1; a zero vector stays zero.
+crvVec3 PS_Normalised(const crvVec3& v);
 // The heading of a direction's horizontal projection (flat quads).
 float PS_HeadingOf(const crvVec3& direction);
 

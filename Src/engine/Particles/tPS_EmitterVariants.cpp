@@ -150,9 +150,8 @@ tPS_Element* tPS_Emitter_Issuer::Emit() {
   tPS_Element* last = tPS_Emitter::Emit();
   if (last != nullptr && last->ClassCode() == kParticleFxCode &&
       (Description().ParticleOptions() & Desc::kStretchedParticles) != 0) {
-    const crvVec3 v = Velocity();
-    const float length = std::sqrt(v.dot(v));
-    if (length > 0.0f) last->SetDirection(v.x / length, v.y / length, v.z / length);
+    const crvVec3 d = PS_Normalised(Velocity());
+    last->SetDirection(d.x, d.y, d.z);
   }
   return last;
 }

@@ -15,11 +15,6 @@ float RangeOrMinimum(float low, float high) { return high > low ? PS_RandomRange
 
 float Symmetric(float extent) { return PS_RandomRange(-extent, extent); }
 
-crvVec3 Normalised(const crvVec3& v) {
-  const float length = std::sqrt(v.dot(v));
-  return length > 0.0f ? v * (1.0f / length) : v;
-}
-
 }  // namespace
 
 void tPS_Emitter::FrameMove(float dt, const crvVec3* camera, FrameContext* context) {
@@ -218,7 +213,7 @@ void tPS_Emitter::LaunchParticle(tPS_Element& particle) {
                          d.GetFloat(Desc::kTargetExtent + 8)};
     crvVec3 point{centre.x + Symmetric(extent.x), centre.y + Symmetric(extent.y), centre.z + Symmetric(extent.z)};
     point = m_matrixValid ? PS_TransformPoint(m_world, point) : point + Position();
-    direction = Normalised(spawn.position - point);
+    direction = PS_Normalised(spawn.position - point);
   }
   spawn.velocity = DrawVelocity(direction, nullptr);
   spawn.size = m_sizeMin + PS_Random01() * m_sizeRange;

@@ -74,18 +74,12 @@ void tPS_Particle_Fx::WriteQuad(float size, const FrameContext& context, float r
 
   crvVec3 position = Position();
   if ((Options() & kEmitterSpace) != 0 && context.world != nullptr) {
-    const D3DXMATRIX& m = *context.world;
-    position = {position.x * m.m[0][0] + position.y * m.m[1][0] + position.z * m.m[2][0] + m.m[3][0],
-                position.x * m.m[0][1] + position.y * m.m[1][1] + position.z * m.m[2][1] + m.m[3][1],
-                position.x * m.m[0][2] + position.y * m.m[1][2] + position.z * m.m[2][2] + m.m[3][2]};
+    position = PS_TransformPoint(*context.world, position);
   }
 
   std::array<PS_QuadCorner, 4> corners{};
   if ((Flags() & kStretched) != 0) {
-    const crvVec3 dir = Direction();
-    const float length = std::sqrt(dir.dot(dir));
-    const float k = length > 0.0f ? m_stretch / length : 0.0f;
-    const PS_Corner plus = Scaled(dir, k);
+    const PS_Corner plus = Scaled(PS_Normalised(Direction()), m_stretch);
     const PS_Corner minus{-plus.x, -plus.y, -plus.z};
     corners[0] = {size, minus, 0.0f, 0.0f};
     corners[1] = {-size, plus, 0.0f, 0.0f};
