@@ -227,6 +227,57 @@ TEST_F(ParticleEmitters, ExternalParticlesBecomeDebrisDrawnFromTheCosmeticSource
   EXPECT_EQ(first.colour[3], 1.0f) << "no colour line: opaque white";
 }
 
+TEST_F(ParticleEmitters, AnEmitterOfEmittersIssuesEmittersOfItsTemplate) {
+  auto templateDesc = Batched(5.0f);
+  templateDesc->block.SetText(Desc::kName, 64, "template");
+  PutFile(u"effects/template.bin", AsText(EmitterRecord(*templateDesc)));
+  auto desc = Batched(2.0f);
+  SetFlags(*desc, Desc::kBurst);
+  desc->block.Set<uint32_t>(Desc::kVariantFlags, Desc::kEmitterOfEmitters);
+  desc->block.SetText(Desc::kSecondFile, 64, "effects/template.bin");
+  tPS_Emitter* emitter = Build(*desc);
+  auto* parent = dynamic_cast<crv::tPS_Emitter_Emitter*>(emitter);
+  ASSERT_NE(parent, nullptr);
+  ASSERT_NE(parent->Template(), nullptr);
+  EXPECT_EQ(parent->TemplateMode(), crv::tPS_Emitter_Emitter::kTemplateEmits);
+  Step(0.05f);
+  ASSERT_EQ(emitter->GetParticleCount(), 2);
+  auto* issued = dynamic_cast<crv::tPS_Emitter_Issuer*>(emitter->Particles().At(0));
+  ASSERT_NE(issued, nullptr);
+  EXPECT_EQ(issued->Description().Name(), "template");
+  EXPECT_NE(issued->Description().VariantFlags() & Desc::kNoInheritedVelocity, 0u);
+  EXPECT_EQ(issued->Lifetime(), 100.0f) << "its lifetime is drawn from the issuing emitter's particle range";
+  Step(0.05f);
+  EXPECT_EQ(issued->GetParticleCount(), 1) << "an issued emitter emits its own particles";
+
+  // Without a readable template nothing is issued.
+  auto orphan = Batched(2.0f);
+  orphan->block.Set<uint32_t>(Desc::kVariantFlags, Desc::kEmitterOfEmitters);
+  orphan->block.SetText(Desc::kSecondFile, 64, "effects/missing.bin");
+  tPS_Emitter* lonely = Build(*orphan);
+  Step(0.05f);
+  EXPECT_EQ(lonely->GetParticleCount(), 0);
+}
+
+TEST_F(ParticleEmitters, AModelEmitterKeepsItsDataUnlessItIsSuspiciouslyLong) {
+  auto desc = Batched(1.0f);
+  desc->block.Set<uint32_t>(Desc::kVariantFlags, Desc::kModelEmitter);
+  desc->block.SetText(Desc::kSecondFile, 64, "models/shell.lua");
+  desc->block.SetText(Desc::kTextureFile, 64, "effects/model.bin");
+  PutFile(u"effects/model.bin", AsText(EffectRecord(*EffectDesc("spark"))));
+  tPS_Emitter* emitter = Build(*desc);
+  auto* model = dynamic_cast<crv::tPS_Emitter_3D_model*>(emitter);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->ModelName(), u"models/shell.lua");
+  EXPECT_EQ(model->ModelData().size(), 152u);
+  EXPECT_EQ(model->GravityFactor(), 0.0f);
+  Step(0.05f);
+  EXPECT_EQ(model->GetParticleCount(), 0) << "model particles come later";
+  EXPECT_FALSE(model->SetModelData(std::vector<uint8_t>(100000).data(), 100000));
+  EXPECT_TRUE(model->ModelData().empty());
+  EXPECT_TRUE(model->SetModelData(std::vector<uint8_t>(99999).data(), 99999));
+}
+
 // ---- effects ----
 
 class ParticleEffects : public ParticleEmitters {};
