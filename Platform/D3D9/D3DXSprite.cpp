@@ -16,6 +16,21 @@ Result Sprite::Begin(uint32_t flags) {
   return Result::Ok;
 }
 
+Result Sprite::SetTransform(const D3DXMATRIX& transform) {
+  m_transform = transform;
+  return Result::Ok;
+}
+
+Result Sprite::Draw(const Texture* /*texture*/, const float* /*centre*/, const float* /*position*/,
+                    uint32_t /*colour*/) {
+  if (!m_begun) {
+    LogError("ID3DXSprite::Draw", "not begun");
+    return Result::InvalidCall;
+  }
+  ++m_draws;
+  return Result::Ok;
+}
+
 Result Sprite::End() {
   if (!m_begun) {
     LogError("ID3DXSprite::End", "not begun");

@@ -12,6 +12,7 @@
 namespace platform::d3d9 {
 
 class Device;
+class Texture;
 
 namespace SpriteFlags {
 constexpr uint32_t DontSaveState = 0x1;
@@ -30,6 +31,14 @@ class Sprite {
   // Refused when not begun.
   Result End();
   Result SetWorldViewLH(const D3DXMATRIX* world, const D3DXMATRIX* view);
+  // The transform of the next draws.
+  Result SetTransform(const D3DXMATRIX& transform);
+  // One textured quad: the texture's centre point (two floats, null for its corner), a position
+  // (three floats, null for the origin) and a colour. Refused (InvalidCall) when not begun; the
+  // headless device only counts it.
+  Result Draw(const Texture* texture, const float* centre, const float* position, uint32_t colour);
+  uint32_t DrawCount() const { return m_draws; }
+  const D3DXMATRIX& Transform() const { return m_transform; }
   // Loss ends a begun sprite; reset makes it usable again.
   Result OnLostDevice();
   Result OnResetDevice();
@@ -47,6 +56,8 @@ class Sprite {
   uint32_t m_flags = 0;
   uint32_t m_begins = 0;
   D3DXMATRIX m_worldView{};
+  D3DXMATRIX m_transform{};
+  uint32_t m_draws = 0;
 };
 
 Result CreateSprite(Device& device, std::shared_ptr<Sprite>& sprite);

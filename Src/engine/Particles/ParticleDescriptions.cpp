@@ -64,4 +64,13 @@ void ParticleEffectDesc::InitDefaults() {
   block.Set<float>(kFarDistance, 8000.0f);
 }
 
+void ParticleLodEffectDesc::InitDefaults() {
+  kind = kKind;
+  version = kVersion;
+  reserved = 0;
+  name = {};
+  name.SetText(0, kNameSize, "lod_effect_f");
+  effects.clear();
+}
+
 }  // namespace crv

@@ -67,6 +67,31 @@ struct ParticleEmitterDesc {
   static constexpr int32_t kKind = 1001;
   static constexpr int16_t kVersion = 4;
   static constexpr size_t kBlockSize = 1028;
+  // Emitter flags.
+  static constexpr uint32_t kBurst = 0x100;
+  static constexpr uint32_t kSizeTimeline = 0x400;
+  static constexpr uint32_t kColorTimeline = 0x800;
+  static constexpr uint32_t kAxisSpeedTimeline = 0x4000;
+  static constexpr uint32_t kRotationSpeedTimeline = 0x8000;
+  static constexpr uint32_t kSpeedTimeline = 0x10000;
+  static constexpr uint32_t kShaderParameterTimeline = 0x20000;
+  static constexpr uint32_t kRandomSpinAxis = 0x200000;
+  static constexpr uint32_t kDisabled = 0x400000;
+  static constexpr uint32_t kDirectionFromMatrixY = 0x20000000;
+  static constexpr uint32_t kDirectionFromMatrixCross = 0x40000000;
+  static constexpr uint32_t kAimFromTargetBox = 0x80000000;
+  // Variant flags.
+  static constexpr uint32_t kEmitterOfEmitters = 0x200;
+  static constexpr uint32_t kNoInheritedVelocity = 0x400;
+  static constexpr uint32_t kModelEmitter = 0x800;
+  static constexpr uint32_t kModelFlatOption = 0x2000;
+  static constexpr uint32_t kExternalParticles = 0x4000;
+  // Particle options.
+  static constexpr uint32_t kFrameAnimation = 0x1;
+  static constexpr uint32_t kRandomFrame = 0x2;
+  static constexpr uint32_t kEmitterSpace = 0x4;
+  static constexpr uint32_t kFlatQuads = 0x8;
+  static constexpr uint32_t kStretchedParticles = 0x4000000;
 
   // Offsets of the fields the particle system reads (the rest are carried unchanged).
   enum Offset : size_t {
@@ -97,6 +122,11 @@ struct ParticleEmitterDesc {
   // Every field with a default gets it; the others are zero (a zeroed block, then the defaults).
   void InitDefaults();
 
+  uint32_t Flags() const { return block.Get<uint32_t>(kEmitterFlags); }
+  uint32_t VariantFlags() const { return block.Get<uint32_t>(kVariantFlags); }
+  uint32_t ParticleOptions() const { return block.Get<uint32_t>(kParticleOptions); }
+  float GetFloat(size_t offset) const { return block.Get<float>(offset); }
+  std::string_view SecondFile() const { return block.Text(kSecondFile, kTextLength); }
   int32_t ParticleKind() const { return block.Get<int32_t>(kParticleKind); }
   int32_t ShaderId() const { return block.Get<int32_t>(kShaderId); }
   void SetShaderId(int32_t id) { block.Set<int32_t>(kShaderId, id); }
@@ -119,6 +149,8 @@ struct ParticleEmitterDesc {
 struct ParticleEffectDesc {
   static constexpr int32_t kKind = 1003;
   static constexpr size_t kBlockSize = 132;
+  static constexpr uint32_t kRemoveEmittersOnTimeout = 0x100;
+  static constexpr uint32_t kDisabled = 0x400000;
   enum Offset : size_t { kRecordKind = 0, kRecordVersion = 4, kFlags = 8, kName = 12, kNearDistance = 76,
                          kFarDistance = 80 };
 
@@ -127,8 +159,27 @@ struct ParticleEffectDesc {
   // Destroys every emitter description and empties the list.
   void ClearEmitters() { emitters.clear(); }
 
+  int32_t Flags() const { return block.Get<int32_t>(kFlags); }
+  std::string_view Name() const { return block.Text(kName, 64); }
+
   RecordBlock<kBlockSize> block;
   std::vector<std::unique_ptr<ParticleEmitterDesc>> emitters;
+};
+
+// A level-of-detail effect: a name and its effect descriptions, normally one per distance band.
+struct ParticleLodEffectDesc {
+  static constexpr int32_t kKind = 1004;
+  static constexpr int32_t kVersion = 1;
+  static constexpr size_t kNameSize = 64;
+
+  // Kind 1004, version 1, "lod_effect_f", no effects.
+  void InitDefaults();
+
+  int32_t kind = kKind;
+  int32_t version = kVersion;
+  int32_t reserved = 0;
+  RecordBlock<kNameSize> name;
+  std::vector<std::unique_ptr<ParticleEffectDesc>> effects;
 };
 
 }  // namespace crv

@@ -144,6 +144,8 @@ class tPS_Element {
   void SetGravityFactor(float g) { m_gravityFactor = g; }
   float WindFactor() const { return m_windFactor; }
   void SetWindFactor(float w) { m_windFactor = w; }
+  const crvVec3& LocalOffset() const { return m_localOffset; }
+  void SetLocalOffset(const crvVec3& offset) { m_localOffset = offset; }
   const ParticleSpawnParams& SpawnParams() const { return m_spawn; }
   int32_t EffectId() const { return m_effectId; }
   void SetEffectId(int32_t id) { m_effectId = id; }

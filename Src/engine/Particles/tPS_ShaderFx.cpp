@@ -121,6 +121,14 @@ void tPS_ShaderFx::AppendQuad(const void* quad) {
   m_vertices += 6;
 }
 
+uint8_t* tPS_ShaderFx::ReserveQuad() {
+  if (!m_open || m_lost || m_write == nullptr || m_quads >= kMaxQuads) return nullptr;
+  uint8_t* place = m_write + static_cast<size_t>(m_quads) * kQuadBytes;
+  ++m_quads;
+  m_vertices += 6;
+  return place;
+}
+
 void tPS_ShaderFx::End() {
   if (m_open && m_buffer) m_buffer->Unlock();
   m_open = false;

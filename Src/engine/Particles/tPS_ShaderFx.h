@@ -39,6 +39,9 @@ class tPS_ShaderFx {
   void Begin();
   // Copies kQuadBytes bytes; dropped unless open, not lost and below kMaxQuads quads.
   void AppendQuad(const void* quad);
+  // The place of the next quad in the locked buffer, counted as written: the caller fills its
+  // kQuadBytes bytes at once. Null (nothing counted) when AppendQuad would drop it.
+  uint8_t* ReserveQuad();
   void End();
   void Draw(platform::d3d9::Device& device, const D3DXMATRIX& viewProjection);
 

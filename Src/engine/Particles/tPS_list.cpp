@@ -1,6 +1,7 @@
 #include "engine/Particles/tPS_list.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/Particles/tPS_Element.h"
 
@@ -67,9 +68,9 @@ void tPS_list::Purge() {
   m_nulls = 0;
 }
 
-void tPS_list::DeleteFinished() {
+void tPS_list::DeleteFinished(size_t from) {
   PassGuard pass(*this);
-  for (size_t i = 0; i < m_entries.size(); ++i) {
+  for (size_t i = from; i < m_entries.size(); ++i) {
     tPS_Element* element = m_entries[i];
     if (element == nullptr || !element->IsFinished()) continue;
     // Taken out first, so that its destructor need not search the list.
@@ -91,14 +92,19 @@ void tPS_list::RestoreDeviceObjects(platform::d3d9::Device* device) {
 }
 
 void tPS_list::FrameMove(float dt, const crvVec3* camera, FrameContext* context) {
-  bool finished = false;
-  ForEach([&](tPS_Element* e) {
+  // Most frames finish nothing: the deleting pass runs only when this one saw an element finish,
+  // and from the first of them (particles of one emitter finish oldest first), inside this pass so
+  // that no purge has moved the entries yet. One that another element's update finished waits for
+  // the next pass (it is never drawn).
+  PassGuard pass(*this);
+  size_t firstFinished = SIZE_MAX;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    tPS_Element* e = m_entries[i];
+    if (e == nullptr) continue;
     e->FrameMove(dt, camera, context);
-    finished = finished || e->IsFinished();
-  });
-  // Most frames finish nothing: the deleting pass runs only when this one saw an element finish.
-  // One that another element's update finished waits for the next pass (it is never drawn).
-  if (finished) DeleteFinished();
+    if (firstFinished == SIZE_MAX && e->IsFinished()) firstFinished = i;
+  }
+  if (firstFinished != SIZE_MAX) DeleteFinished(firstFinished);
 }
 
 void tPS_list::FrameRender(platform::d3d9::Device* device, uint32_t param) {

@@ -61,7 +61,8 @@ class tPS_list {
 
  private:
   class PassGuard;
-  void DeleteFinished();
+  // Deletes the finished elements from entry `from` on.
+  void DeleteFinished(size_t from = 0);
   void Purge();
   template <class F>
   void ForEach(F&& f);

@@ -5,10 +5,13 @@
 
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Random.h"
+#include "engine/Particles/PS_Resources.h"
+#include "engine/Particles/ParticleRecords.h"
 #include "engine/Particles/PS_ShaderDefines.h"
 #include "engine/Particles/PS_TextureCache.h"
 #include "engine/Particles/tPS_Shaders.h"
 #include "platform/D3D9/D3DXSprite.h"
+#include "engine/Core/LogOutput.h"
 #include "platform/System/Files.h"
 
 namespace crv {
@@ -36,6 +39,7 @@ tPS_main::tPS_main(platform::d3d9::Device* device, std::shared_ptr<platform::d3d
     : tPS_Element(kRootCode),
       m_options(options),
       m_shaders(std::make_unique<tPS_Shaders>()),
+      m_resources(std::make_unique<PS_Resources>()),
       m_stateManager(std::move(stateManager)) {
   g_root = this;
   PS_InitRandom();
@@ -79,8 +83,18 @@ intptr_t tPS_main::RegisterInBrowser(const PS_BrowserCallback& callback, intptr_
       if (tPS_Element* element = list->At(i)) element->RegisterInBrowser(callback, root);
     }
   }
-  // The effect resources (kind 0x102) arrive with the effect descriptions; the folder is there.
-  callback(root, 0, u"RESOURCE", nullptr);
+  const intptr_t folder = callback(root, 0, u"RESOURCE", nullptr);
+  for (size_t i = 0; i < m_resources->Count(); ++i) {
+    const ParticleResource& resource = m_resources->At(i);
+    std::u16string label = u"resource";
+    if (RecordKindOf(resource.bytes.data(), resource.bytes.size()) == ParticleEffectDesc::kKind) {
+      ParticleEffectDesc desc;
+      if (ReadEffectRecord(resource.bytes.data(), resource.bytes.size(), desc) != 0) {
+        label = toWideTemp(std::string(desc.Name()).c_str());
+      }
+    }
+    callback(folder, 0x102, label.c_str(), nullptr);
+  }
   return root;
 }
 

@@ -22,6 +22,7 @@ class Sprite;
 
 namespace crv {
 
+class PS_Resources;
 class tPS_Shaders;
 
 class tPS_main : public tPS_Element {
@@ -70,6 +71,8 @@ class tPS_main : public tPS_Element {
   tPS_list& SecondPassList() { return m_secondPass; }
   tPS_list& PendingList() { return m_pending; }
   tPS_Shaders& Shaders() { return *m_shaders; }
+  // The loaded effect files (PS_Resources.h).
+  PS_Resources& Resources() { return *m_resources; }
   const PS_CornerTable& UprightCorners() const { return *m_upright; }
   const PS_CornerTable& FlatCorners() const { return *m_flat; }
   uint32_t Options() const { return m_options; }
@@ -111,6 +114,7 @@ class tPS_main : public tPS_Element {
   tPS_list m_pending;
   PS_BrowserCallback m_browser;
   std::unique_ptr<tPS_Shaders> m_shaders;
+  std::unique_ptr<PS_Resources> m_resources;
   std::string m_workingDirectory;
   float m_timeScaleFactor = 1.0f;
   float m_frameStepLimit = 0.1f;

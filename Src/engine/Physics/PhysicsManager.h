@@ -123,6 +123,13 @@ class PhysicsManager {
   size_t emitterBindingCount() const { return m_emittersByActor.size(); }
   size_t forceFieldBindingCount() const { return m_forceFieldsByActor.size(); }
 
+  // ---- Debris (PhysicsManager_debris.cpp) ----
+  // One debris piece thrown by a particle effect: the model's Lua file name, the start position
+  // and velocity, the angular velocity, the lifetime in seconds, the scale and the colour (four
+  // floats). Nothing without SDK or while disabled.
+  virtual void spawnDebris(const std::string& model, const crvVec3& position, const crvVec3& velocity,
+                           const crvVec3& angularVelocity, float lifetime, float scale, const float* colour);
+
   // Takes the node's physics binding from it and releases its actor (a binding without scene is
   // only cleared).
   void releaseNodeBinding(Node1& node);

@@ -1,5 +1,6 @@
 #include "engine/Particles/ParticleSystem.h"
 
+#include "engine/Particles/tPS_PhysX.h"
 
 namespace crv {
 namespace {
@@ -8,9 +9,12 @@ bool g_running = false;
 
 void StartParticleSystem() {
   g_running = true;
+  // The PhysX pool listens for fluid data from the start.
+  PS_CreatePhisXHandler();
 }
 
 void StopParticleSystem() {
+  PS_DeletePhisXHandler();
   g_running = false;
 }
 

@@ -36,4 +36,17 @@ TEST_F(SpriteTest, LossEndsABegunSpriteUntilReset) {
   EXPECT_EQ(sprite->Begin(0), Result::Ok);
 }
 
+TEST_F(SpriteTest, DrawsCountOnlyBetweenBeginAndEnd) {
+  std::shared_ptr<platform::d3d9::Sprite> sprite;
+  ASSERT_EQ(platform::d3d9::CreateSprite(*device, sprite), Result::Ok);
+  EXPECT_EQ(sprite->Draw(nullptr, nullptr, nullptr, 0xFFFFFFFFu), Result::InvalidCall);
+  EXPECT_TRUE(Logged("ID3DXSprite::Draw"));
+  sprite->SetTransform(platform::d3d9::MatrixScaling(5.0f, 5.0f, 5.0f));
+  EXPECT_EQ(sprite->Transform().m[0][0], 5.0f);
+  ASSERT_EQ(sprite->Begin(0), Result::Ok);
+  EXPECT_EQ(sprite->Draw(nullptr, nullptr, nullptr, 0xFFFFFFFFu), Result::Ok);
+  EXPECT_EQ(sprite->End(), Result::Ok);
+  EXPECT_EQ(sprite->DrawCount(), 1u);
+}
+
 }  // namespace

@@ -1,0 +1,101 @@
+#pragma once
+// crv::tPS_Effect groups the emitters built from one effect description and shows them only within
+// a band of camera distances; crv::tPS_Lod_Effect groups several effects, normally one per band,
+// so that a different effect shows near and far. Outside its band an effect's emitters keep
+// moving and emitting, but nothing of them is drawn.
+// Rules: main thread; each owns its list of children.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Particles/tPS_Element.h"
+#include "engine/Particles/tPS_list.h"
+
+namespace crv {
+
+struct ParticleEffectDesc;
+struct ParticleLodEffectDesc;
+
+class tPS_Effect : public tPS_Element {
+ public:
+  // The lifetime of a built effect; an effect outlives its running-out by this while its children
+  // expire.
+  static constexpr float kBuiltLifetime = 14400.0f;
+  static constexpr float kLingerLifetime = 10000.0f;
+
+  tPS_Effect();
+  ~tPS_Effect() override;
+
+  void AddEmitter(tPS_Element* emitter) override;
+  void SetPosition(float x, float y, float z) override;
+  void SetDirection(float x, float y, float z) override;
+  void SetWorldMatrix(const D3DXMATRIX& matrix) override;
+  void ForwardEvent(int32_t a, int32_t b) override;
+  void FrameMove(float dt, const crvVec3* camera, FrameContext* context) override;
+  void FrameRender(platform::d3d9::Device* device, uint32_t param) override;
+  void InvalidateDeviceObjects() override;
+  void RestoreDeviceObjects(platform::d3d9::Device* device) override;
+  int32_t GetParticleCount() const override;
+  intptr_t RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) override;
+  // Sets or clears the bits on this effect only (its children are told, and keep theirs).
+  virtual void SetFlagRecursive(uint32_t mask, bool on);
+
+  void SetBand(float nearDistance, float farDistance) {
+    m_near2 = nearDistance * nearDistance;
+    m_far2 = farDistance * farDistance;
+  }
+  float NearDistance2() const { return m_near2; }
+  float FarDistance2() const { return m_far2; }
+  uint32_t DescFlags() const { return m_descFlags; }
+  void SetDescFlags(uint32_t flags) { m_descFlags = flags; }
+  tPS_list& Emitters() { return m_list; }
+  const ParticleEffectDesc* KeptDescription() const { return m_desc.get(); }
+  void KeepDescription(const ParticleEffectDesc& desc);
+
+ private:
+  float m_near2 = 225.0f;
+  float m_far2 = 62500.0f;
+  tPS_list m_list;
+  std::unique_ptr<ParticleEffectDesc> m_desc;
+  uint32_t m_descFlags = 0;
+};
+
+class tPS_Lod_Effect : public tPS_Element {
+ public:
+  static constexpr size_t kMaxName = 63;
+
+  tPS_Lod_Effect();
+  ~tPS_Lod_Effect() override;
+
+  void AddEmitter(tPS_Element* effect) override;
+  void SetPosition(float x, float y, float z) override;
+  void SetDirection(float x, float y, float z) override;
+  void SetWorldMatrix(const D3DXMATRIX& matrix) override;
+  void ForwardEvent(int32_t a, int32_t b) override;
+  void FrameMove(float dt, const crvVec3* camera, FrameContext* context) override;
+  void FrameRender(platform::d3d9::Device* device, uint32_t param) override;
+  void InvalidateDeviceObjects() override;
+  void RestoreDeviceObjects(platform::d3d9::Device* device) override;
+  int32_t GetParticleCount() const override;
+  intptr_t RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) override;
+  virtual void SetFlagRecursive(uint32_t mask, bool on);
+
+  tPS_list& Effects() { return m_list; }
+  const std::u16string& Name() const { return m_name; }
+  void SetName(const std::u16string& name) { m_name = name.substr(0, kMaxName); }
+  const ParticleLodEffectDesc* KeptDescription() const { return m_desc.get(); }
+  void KeepDescription(const ParticleLodEffectDesc& desc);
+
+ private:
+  tPS_list m_list;
+  std::unique_ptr<ParticleLodEffectDesc> m_desc;
+  std::u16string m_name;
+};
+
+// A new effect of the description's enabled emitters (null for a null description); with
+// keepCopy the effect keeps a copy of the description.
+tPS_Effect* CreateEffectFromDesc(const ParticleEffectDesc* desc, bool keepCopy);
+// A new LOD effect of the description's enabled effects; null for another record kind.
+tPS_Lod_Effect* CreateLodEffectFromDesc(const ParticleLodEffectDesc* desc, bool keepCopy);
+
+}  // namespace crv
