@@ -53,7 +53,7 @@ struct StrategicArrowParams;
 struct UpSnapshotRequest;
 struct crvFontParams;
 struct crvRect;
-struct crvTextureInitParams;
+struct UpdatableTextureParams;
 }  // namespace crv
 
 // Engine flag bits crvMain itself reads.
@@ -181,7 +181,7 @@ class crvMain {
   bool copyRectToTextureFromFile(crv::Texture* texture, const char16_t* sourceFile, const crv::crvRect* destination,
                                  const crv::crvRect* source);
   crv::Texture* createTextureFromFile(const char16_t* name, int32_t type);
-  int32_t constructTexture(const crv::crvTextureInitParams& params);
+  int32_t constructTexture(const crv::UpdatableTextureParams& params);
   void removeConstructedTexture(int32_t textureId);
   int32_t getRenderFontID(const crv::crvFontParams& params);
   int32_t getRenderFontID(crv::Texture* fontTexture);

@@ -86,7 +86,7 @@ class HeadlessRenderer : public Renderer {
   void removeTextureFromPool(Texture* texture) override { m_textures.pool().remove(texture); }
   Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
   bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
-  int32_t createUpdatableTexture(const crvTextureInitParams& params) override;
+  int32_t createUpdatableTexture(const UpdatableTextureParams& params) override;
   void removeUpdatableTexture(int32_t textureId) override;
   void setTextureDivideFactor(uint32_t factor) override;
   const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
@@ -172,7 +172,7 @@ class HeadlessRenderer : public Renderer {
   void setNextTextureId(int32_t id) { m_nextTextureId = id; }
   // What the last font and texture were made of.
   const crvFontParams& lastFont() const { return m_lastFont; }
-  const crvTextureInitParams& lastTexture() const { return m_lastTexture; }
+  const UpdatableTextureParams& lastTexture() const { return m_lastTexture; }
   const std::vector<TextureLayer>& lastTextureLayers() const { return m_lastLayers; }
   // The updatable textures removed so far, in order.
   const std::vector<int32_t>& removedTextures() const { return m_removedTextures; }
@@ -208,7 +208,7 @@ class HeadlessRenderer : public Renderer {
   int32_t m_fontId = 1;
   int32_t m_nextTextureId = 1;
   crvFontParams m_lastFont;
-  crvTextureInitParams m_lastTexture;
+  UpdatableTextureParams m_lastTexture;
   std::vector<TextureLayer> m_lastLayers;
 };
 

@@ -1,8 +1,8 @@
-// The Direct3D 9 renderer's registries and scene resources, and the slots whose passes arrive
-// with their own parts of this back end (shadows, water, texts and sprites, loading): until then
-// they keep what they are given and draw nothing.
-#include <algorithm>
-
+// The Direct3D 9 renderer's registries and scene resources (statistics, the scene clean-up and
+// the hold on named resources), and the slots whose passes arrive with their own parts of this
+// back end (shadows, water, texts and sprites): until then they keep what they are given and draw
+// nothing.
+#include "engine/Core/LogOutput.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/dx9/CursorTextureDX9.h"
@@ -62,6 +62,9 @@ void RendererDX9::clearScene() {
 }
 
 void RendererDX9::clearRenderLists() {
+  // The cameras' lists hold references into the containers: they go first.
+  if (Camera1* camera = getMainCamera()) camera->resetRenderList();
+  sunLightCamera().camera().resetRenderList();
   metaShaders().clear();
   shaderParametersSets().clear();
   animationTracks().clear();
@@ -70,6 +73,13 @@ void RendererDX9::clearRenderLists() {
   m_effects.clear();
   m_vertices.clear();
   forgetDrawingState();
+}
+
+void RendererDX9::printResourceStats() {
+  crvLogOutputF(u"vertices - total : %i; shared : %i", m_vertices.pool().countLive(),
+                static_cast<int32_t>(m_vertices.entries().size()));
+  crvLogOutputF(u"textures - total : %i; shared : %i", m_textures.pool().countLive(),
+                static_cast<int32_t>(m_textures.entries().size()));
 }
 
 void RendererDX9::holdNamedResources() {
@@ -87,32 +97,6 @@ void RendererDX9::releaseResources() {
   if (m_device != nullptr) m_device->EvictManagedResources();
 }
 
-void RendererDX9::detachConstructedTextures() {
-  for (size_t id = 0; id < constructedTextureCount(); ++id) {
-    const r_ConstructedTexture* constructed = constructedTexture(static_cast<int32_t>(id));
-    if (constructed == nullptr || !constructed->texture) continue;
-    m_textures.remove(constructed->texture.get());
-    m_textures.pool().remove(constructed->texture.get());
-  }
-}
-
-void RendererDX9::attachConstructedTextures() {
-  for (size_t id = 0; id < constructedTextureCount(); ++id) {
-    const r_ConstructedTexture* constructed = constructedTexture(static_cast<int32_t>(id));
-    if (constructed == nullptr || !constructed->texture) continue;
-    const auto& pooled = m_textures.pool().elements();
-    if (std::find(pooled.begin(), pooled.end(), constructed->texture.get()) == pooled.end()) {
-      m_textures.pool().add(constructed->texture.get());
-    }
-  }
-}
-
-int32_t RendererDX9::createUpdatableTexture(const crvTextureInitParams& params) {
-  if (const int32_t again = Renderer::createUpdatableTexture(params); again >= 0) return again;
-  // Id 0 answers a failure to the interface: new textures count from 1.
-  return placeConstructedTexture(std::max(1, firstFreeConstructedTexture()), params);
-}
-
 int32_t RendererDX9::showCursor() { return m_device != nullptr && m_device->ShowCursor(true) ? 1 : 0; }
 int32_t RendererDX9::hideCursor() { return m_device != nullptr && m_device->ShowCursor(false) ? 1 : 0; }
 
@@ -120,7 +104,6 @@ int32_t RendererDX9::hideCursor() { return m_device != nullptr && m_device->Show
 
 void RendererDX9::renderWaterPasses(SceneManager* /*scene*/) {}
 void RendererDX9::renderShadowMap(SceneManager* /*scene*/) {}
-void RendererDX9::buildConstructedTexture(r_ConstructedTexture* /*texture*/) {}
 void RendererDX9::drawInterface(const r_SpriteData* /*sprite*/, bool /*flat*/) {}
 
 CursorTexture* RendererDX9::createCursorTexture(const char16_t* /*image*/, int32_t /*frames*/, int32_t /*frameWidth*/,
@@ -128,12 +111,6 @@ CursorTexture* RendererDX9::createCursorTexture(const char16_t* /*image*/, int32
   return nullptr;
 }
 
-bool RendererDX9::copyRect(Texture* /*destination*/, const char16_t* /*sourceFile*/, const crvRect* /*destinationRect*/,
-                           const crvRect* /*sourceRect*/) {
-  return false;
-}
-
-Texture* RendererDX9::loadTextureFromFile(const char16_t* /*name*/, int32_t /*type*/, int32_t /*usage*/) { return nullptr; }
 
 int32_t RendererDX9::getRenderFontID(Texture* /*fontTexture*/) { return 0; }
 int32_t RendererDX9::getRenderFontID(const crvFontParams& /*params*/) { return 0; }
