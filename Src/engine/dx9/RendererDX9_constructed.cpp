@@ -87,7 +87,9 @@ LayerRects CompleteRects(const int32_t (&words)[TextureLayer::kElementWords], ui
 }  // namespace
 
 int32_t RendererDX9::createUpdatableTexture(const UpdatableTextureParams& params) {
-  if (params.textureId >= 0) return Renderer::createUpdatableTexture(params);
+  // New layers for a live texture; a stale id (its texture removed, or the scene cleared) makes
+  // a new texture like a request without one.
+  if (const int32_t again = Renderer::createUpdatableTexture(params); again >= 0) return again;
   const bool hasLayers = params.layers != nullptr && params.layerCount > 0;
   // Removal leaves its entry free and moves no other id: a creation takes the first free entry.
   const int32_t id = firstFreeConstructedTexture();

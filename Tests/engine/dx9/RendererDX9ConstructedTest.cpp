@@ -82,8 +82,11 @@ TEST_F(RendererDX9Constructed, IdsStartAt0AndACreationTakesTheFirstFreeEntry) {
   EXPECT_EQ(renderer.createUpdatableTexture(again), 1);
   EXPECT_EQ(renderer.constructedTexture(1)->texture.get(), second);
   EXPECT_EQ(renderer.constructedTexture(1)->layers.size(), 2u);
+  // A stale id makes a new texture at the first free entry.
+  renderer.removeUpdatableTexture(2);
   again.textureId = 9;
-  EXPECT_EQ(renderer.createUpdatableTexture(again), -1);
+  EXPECT_EQ(renderer.createUpdatableTexture(again), 2);
+  EXPECT_NE(renderer.constructedTexture(2)->texture, nullptr);
 }
 
 TEST_F(RendererDX9Constructed, AProgramFilledTextureIsDynamicX8R8G8B8AndADrawnOneARenderTarget) {
@@ -196,6 +199,60 @@ TEST_F(RendererDX9Constructed, ElementCountsAndTextsFromOutsideAreReadWithinThei
   EXPECT_EQ(draws[0].draw.type, d3d::PrimitiveType::PointList);
   EXPECT_EQ(draws[0].draw.primitiveCount, 64u);
   EXPECT_EQ(Logged(u"Texture <" + std::u16string(255, u'a') + u"> was not loaded"), 1u);
+}
+
+TEST_F(RendererDX9Constructed, AConstructedTextureLayerDrawsAnotherOnesTextureAndAnUnknownIdNothing) {
+  Start();
+  crv::RendererDX9& renderer = Renderer();
+  const std::vector<crv::TextureLayer> lines{Layer(3)};
+  const int32_t source = renderer.createUpdatableTexture(Request(lines, 16, 8));
+  crv::TextureLayer copy = Layer(4);
+  copy.value = source;
+  const int32_t words[crv::TextureLayer::kElementWords] = {0, 0, 8, 8, 0, 0, -1, -1, -1};
+  std::memcpy(copy.elements[0], words, sizeof words);
+  crv::TextureLayer unknown = Layer(4);
+  unknown.value = 77;
+  const std::vector<crv::TextureLayer> layers{copy, unknown};
+  renderer.createUpdatableTexture(Request(layers));
+  log.Clear();
+  const std::vector<Record> draws = Build();
+  ASSERT_EQ(draws.size(), 1u) << "the source has no lines to draw; its copy is one quad";
+  const d3d::DrawCall& quad = draws[0].draw;
+  ASSERT_EQ(quad.userVertices.size(), 4u * 28u);
+  float corner[7 * 4];
+  std::memcpy(corner, quad.userVertices.data(), sizeof corner);
+  EXPECT_EQ(corner[7 * 3 + 0], 8.0f) << "right = left + the source rectangle's width";
+  EXPECT_EQ(corner[7 * 3 + 1], 8.0f);
+  EXPECT_FLOAT_EQ(corner[7 * 3 + 5], 0.5f + 0.5f / 16.0f);
+  EXPECT_EQ(Logged(u"could not read non POW2 Texture or No Such texture"), 1u);
+}
+
+TEST_F(RendererDX9Constructed, TheFrameBuildsWhatIsQueuedOnceAndADeviceResetQueuesItAgain) {
+  Start();
+  crv::RendererDX9& renderer = Renderer();
+  crv::TextureLayer lines = Layer(3);
+  lines.elementCount = 1;
+  const std::vector<crv::TextureLayer> layers{lines};
+  renderer.createUpdatableTexture(Request(layers));
+  const auto lineDraws = [this] {
+    size_t n = 0;
+    for (const Record& record : Executor().Records()) {
+      n += record.kind == Record::Kind::Draw && record.draw.type == d3d::PrimitiveType::LineList ? 1 : 0;
+    }
+    Executor().ClearRecords();
+    return n;
+  };
+  Executor().ClearRecords();
+  renderer.frame();
+  EXPECT_EQ(lineDraws(), 1u);
+  renderer.frame();
+  EXPECT_EQ(lineDraws(), 0u) << "drawn only when queued";
+  Device().LoseDevice();
+  renderer.frame();
+  Device().RegainDevice();
+  renderer.frame();
+  ASSERT_FALSE(renderer.deviceNotReady());
+  EXPECT_EQ(lineDraws(), 1u) << "the new device's texture is drawn again";
 }
 
 void Stripes(int32_t pitch, void* texels, void* user) {
