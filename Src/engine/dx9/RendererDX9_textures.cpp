@@ -223,12 +223,15 @@ void RendererDX9::fillTexture(Texture* texture, uint32_t colour) {
 void RendererDX9::setTextureDivideFactor(uint32_t factor) {
   Renderer::setTextureDivideFactor(factor);
   if (m_device == nullptr || m_deviceNotReady) return;
-  createShadowTextures();
+  // The shadow and snapshot textures are sized by the factor too; the reset's steps make them again.
+  if (shadowsActive()) createShadowTextures();
   createSnapshotTargets();
   queueAllConstructedTextures();
-  // File textures are read again at the new factor.
+  // File textures are read again at the new factor. One adopted without record or name has no way
+  // back: it keeps its device texture rather than being lost.
   for (Texture* texture : m_textures.pool().elements()) {
-    if (auto* own = dynamic_cast<TextureDX9*>(texture)) own->reload();
+    auto* own = dynamic_cast<TextureDX9*>(texture);
+    if (own != nullptr && (own->spec() != nullptr || own->getName() != nullptr)) own->reload();
   }
   buildTerrainHeightTexture();
   raise(19, nullptr);

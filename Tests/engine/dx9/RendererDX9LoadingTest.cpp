@@ -166,9 +166,14 @@ TEST_F(RendererDX9Loading, ANewDivideFactorReadsEveryFileTextureAgainAndRaisesEv
   crv::Pointer<crv::Texture> big(Renderer().loadTextureFromFile(u"pictures/big.tga", crv::TT_2D, 0));
   ASSERT_NE(big, nullptr);
   EXPECT_EQ(TopWidth(static_cast<crv::TextureDX9&>(*big)), 512u);
+  crv::Pointer<crv::TextureDX9> adopted(dynamic_cast<crv::TextureDX9*>(Factory().createClass(crv::CRV_TEXTURE)));
+  std::shared_ptr<d3d::Texture> made;
+  ASSERT_EQ(Device().CreateTexture(4, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, made), d3d::Result::Ok);
+  adopted->setD3DTexture(made);
   events.codes.clear();
   Renderer().setTextureDivideFactor(2);
   EXPECT_EQ(TopWidth(static_cast<crv::TextureDX9&>(*big)), 256u);
+  EXPECT_EQ(adopted->getD3DTexture(), made) << "a texture with no way back keeps its image";
   EXPECT_EQ(events.count(19), 1);
   Renderer().setTextureDivideFactor(0);
   EXPECT_EQ(Renderer().textureDivideFactor(), 1u);
