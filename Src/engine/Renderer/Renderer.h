@@ -272,7 +272,8 @@ class Renderer : public crvEventHandler {
   virtual void addEffectToContainer(Shader* shader) = 0;
   virtual void addEffectToPool(Shader* shader) = 0;
   virtual void removeEffectFromPool(Shader* shader) = 0;
-  virtual void replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) = 0;  // 77
+  // 77: every effect takes the new texture where it held the old one; the number of effects told.
+  virtual int32_t replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) = 0;
   virtual bool isShaderModel3() const = 0;                                              // 78
   // 79-81: the live resources of the back end's pools.
   virtual int32_t countVertices() const = 0;

@@ -99,8 +99,9 @@ class HeadlessRenderer : public Renderer {
   void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
   void addEffectToPool(Shader* shader) override { m_effects.pool().add(shader); }
   void removeEffectFromPool(Shader* shader) override { m_effects.pool().remove(shader); }
-  void replaceTextureInShaders(Texture* /*oldTexture*/, Texture* /*newTexture*/) override {
+  int32_t replaceTextureInShaders(Texture* /*oldTexture*/, Texture* /*newTexture*/) override {
     record("replaceTextureInShaders");
+    return 0;
   }
   bool isShaderModel3() const override { return false; }
   int32_t countVertices() const override { return m_vertices.pool().countLive(); }

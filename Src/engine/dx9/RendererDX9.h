@@ -145,7 +145,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
   void addEffectToPool(Shader* shader) override { m_effects.pool().add(shader); }
   void removeEffectFromPool(Shader* shader) override;
-  void replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) override;
+  int32_t replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) override;
   bool isShaderModel3() const override { return m_shaderModel3; }
   int32_t countVertices() const override { return m_vertices.pool().countLive(); }
   int32_t countTextures() const override { return m_textures.pool().countLive(); }

@@ -40,10 +40,14 @@ void RendererDX9::removeEffectFromPool(Shader* shader) {
   m_effects.pool().remove(shader);
 }
 
-void RendererDX9::replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) {
+int32_t RendererDX9::replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) {
+  int32_t told = 0;
   for (Shader* shader : m_effects.pool().elements()) {
-    if (shader != nullptr) shader->replaceTexture(newTexture, oldTexture);
+    if (shader == nullptr) continue;
+    shader->replaceTexture(newTexture, oldTexture);
+    ++told;
   }
+  return told;
 }
 
 void RendererDX9::clearScene() {

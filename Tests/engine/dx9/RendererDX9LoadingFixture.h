@@ -72,6 +72,10 @@ class FileEffect : public crv::ShaderDX9, public crv::EffectSeamDX9 {
     return m_effect != nullptr;
   }
   void reloadEffect() override { compile(); }
+  void replaceTexture(crv::Texture* replacement, crv::Texture* old) override {
+    replaced.push_back(old);
+    replaced.push_back(replacement);
+  }
   platform::d3d9::Effect* d3dEffect() override { return m_effect.get(); }
   void bindVertices(crv::Vertices& /*vertices*/) override {}
   void setBodyParameters(crv::GeometryBody& /*body*/) override {}
@@ -85,6 +89,7 @@ class FileEffect : public crv::ShaderDX9, public crv::EffectSeamDX9 {
   }
 
   int compiles = 0;
+  std::vector<const crv::Texture*> replaced;  // old, new for each replacement
 
  private:
   void compile() {

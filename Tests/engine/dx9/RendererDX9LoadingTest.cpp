@@ -315,6 +315,15 @@ TEST_F(RendererDX9Loading, AResetAfterALossCompilesEveryEffectAgainFromItsFile) 
   ASSERT_GE(log.Lines().size(), 2u);
   EXPECT_EQ(log.Lines()[0].rfind(u"shared textures count : ", 0), 0u);
   EXPECT_EQ(log.Lines()[1].rfind(u"textures count : ", 0), 0u);
+
+  // A replaced texture reaches every effect.
+  const crv::rSpecCreated spec = Record(4, 4);
+  crv::Pointer<crv::Texture> old(renderer.createTexture(&spec));
+  crv::Pointer<crv::Texture> replacement(renderer.createTexture(&spec));
+  EXPECT_EQ(renderer.replaceTextureInShaders(old.get(), replacement.get()), renderer.countEffects());
+  const std::vector<const crv::Texture*> expected{old.get(), replacement.get()};
+  EXPECT_EQ(effectA.replaced, expected);
+  EXPECT_EQ(effectB.replaced, expected);
 }
 
 TEST_F(RendererDX9Loading, TheStatisticsCountLiveAndSharedResources) {
