@@ -52,7 +52,7 @@ struct DisplaySettings;
 struct StrategicArrowParams;
 struct UpSnapshotRequest;
 struct crvRect;
-struct crvTextureInitParams;
+struct UpdatableTextureParams;
 }  // namespace crv
 namespace platform::d3d9 {
 struct LOGFONTW;
@@ -183,7 +183,7 @@ class crvMain {
   bool copyRectToTextureFromFile(crv::Texture* texture, const char16_t* sourceFile, const crv::crvRect* destination,
                                  const crv::crvRect* source);
   crv::Texture* createTextureFromFile(const char16_t* name, int32_t type);
-  int32_t constructTexture(const crv::crvTextureInitParams& params);
+  int32_t constructTexture(const crv::UpdatableTextureParams& params);
   void removeConstructedTexture(int32_t textureId);
   int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params);
   int32_t getRenderFontID(crv::Texture* fontTexture);

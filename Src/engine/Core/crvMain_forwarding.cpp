@@ -98,7 +98,7 @@ crv::Texture* crvMain::createTextureFromFile(const char16_t* name, int32_t type)
   return renderer != nullptr ? renderer->loadTextureFromFile(name, type, 0) : nullptr;
 }
 
-int32_t crvMain::constructTexture(const crv::crvTextureInitParams& params) {
+int32_t crvMain::constructTexture(const crv::UpdatableTextureParams& params) {
   crv::Renderer* renderer = RendererFor(u"createUpdatableTexture(mInitParams)");
   return renderer != nullptr ? renderer->createUpdatableTexture(params) : 0;
 }

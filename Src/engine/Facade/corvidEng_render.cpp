@@ -79,29 +79,26 @@ int32_t corvidEngConstructTexture(int32_t previousId, int32_t width, int32_t hei
                                   const corvidEngTextureLayer* layers, int32_t layerCount, uint32_t flags) {
   crvMain* engine = EngineFor(u"constructTexture(&mInitParams)");
   if (engine == nullptr) return 0;
-  crv::crvTextureInitParams params;
-  params.width = static_cast<uint32_t>(std::max(width, 0));
-  params.height = static_cast<uint32_t>(std::max(height, 0));
-  params.previousId = previousId;
+  crv::UpdatableTextureParams params;
+  params.textureId = previousId;
+  params.width = std::max(width, 0);
+  params.height = std::max(height, 0);
   params.layers = layerCount > 0 ? layers : nullptr;
   params.layerCount = layers != nullptr ? std::max(layerCount, 0) : 0;
-  params.flags = flags;
+  params.keepFlag = static_cast<uint8_t>(flags & 0xFFu);  // the record keeps the low byte
   return engine->constructTexture(params);
 }
 
 int32_t corvidEngConstructTexture2(const crv::UpdatableTextureParams& params) {
   crvMain* engine = EngineFor(u"constructTexture(mInitParams)");
   if (engine == nullptr) return 0;
-  crv::crvTextureInitParams init;
-  init.width = static_cast<uint32_t>(std::max(params.width, 0));
-  init.height = static_cast<uint32_t>(std::max(params.height, 0));
-  init.previousId = params.textureId;
-  init.layers = params.layerCount > 0 ? params.layers : nullptr;
-  init.layerCount = params.layers != nullptr ? std::max(params.layerCount, 0) : 0;
-  init.flags = params.keepFlag;
-  init.clearFirst = params.clearFirst;
-  init.fillColor = params.fillColor;
-  return engine->constructTexture(init);
+  // The request goes on as given, its sizes and layer count made sane.
+  crv::UpdatableTextureParams request = params;
+  request.width = std::max(params.width, 0);
+  request.height = std::max(params.height, 0);
+  request.layers = params.layerCount > 0 ? params.layers : nullptr;
+  request.layerCount = params.layers != nullptr ? std::max(params.layerCount, 0) : 0;
+  return engine->constructTexture(request);
 }
 
 void corvidEngRemoveConstructedTexture(int32_t textureId) {

@@ -31,6 +31,7 @@
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/ResourcesContainer.h"
 #include "engine/Renderer/TextureLayer.h"
+#include "engine/Renderer/UpdatableTextureParams.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/SunLightCamera.h"
 
@@ -53,24 +54,6 @@ class tB_Sun;
 class GeometryBody;
 class HeightMap;
 class SceneManager;
-
-// What an updatable texture is made of: its size, format code and pool code (0 default, 1 managed),
-// and, for a texture the interface builds from parts, the texture it replaces (-1 none), its layers
-// (read during the call only) and its flags.
-struct crvTextureInitParams {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  int32_t format = 21;
-  int32_t pool = 0;
-  bool dynamic = false;
-  int32_t previousId = -1;
-  const TextureLayer* layers = nullptr;
-  int32_t layerCount = 0;
-  uint32_t flags = 0;
-  // Clear to fillColor (ARGB) before the layers draw.
-  uint8_t clearFirst = 0;
-  uint32_t fillColor = 0;
-};
 
 // The water's wave speeds and texture scales.
 struct WaterSpeed {
@@ -259,10 +242,11 @@ class Renderer : public crvEventHandler {
   // 60-61: a texture file (type, usage); null or false when it cannot be read.
   virtual Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) = 0;
   virtual bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) = 0;
-  // 62: base part: new layers for the existing constructed texture `previousId` (queued to be
+  // 62: base part: new layers for the existing constructed texture `textureId` (queued to be
   // built again): its id, else -1. The back end makes new ones (placeConstructedTexture).
-  virtual int32_t createUpdatableTexture(const crvTextureInitParams& params);
-  // 63: the constructed texture, its pending builds and its queued sprites go; the id stays free.
+  virtual int32_t createUpdatableTexture(const UpdatableTextureParams& params);
+  // 63: the constructed texture, its pending builds and its queued sprites go. No other id moves:
+  // the entry stays free until a creation takes it (the first free entry).
   virtual void removeUpdatableTexture(int32_t textureId);
   // 64: every loaded texture is scaled down by the factor; 0 counts as 1.
   virtual void setTextureDivideFactor(uint32_t factor);
@@ -285,7 +269,8 @@ class Renderer : public crvEventHandler {
   virtual void addEffectToContainer(Shader* shader) = 0;
   virtual void addEffectToPool(Shader* shader) = 0;
   virtual void removeEffectFromPool(Shader* shader) = 0;
-  virtual void replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) = 0;  // 77
+  // 77: every effect takes the new texture where it held the old one; the number of effects told.
+  virtual int32_t replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) = 0;
   virtual bool isShaderModel3() const = 0;                                              // 78
   // 79-81: the live resources of the back end's pools.
   virtual int32_t countVertices() const = 0;
@@ -658,7 +643,7 @@ class Renderer : public crvEventHandler {
   // For a back end that made (or found) constructed texture `id` for a request: the entry at `id`
   // (made when missing) takes the request's size, layers and flags and is queued to be built.
   // The id or -1 when it is outside 0 .. kMaxConstructedTextures - 1.
-  int32_t placeConstructedTexture(int32_t id, const crvTextureInitParams& params);
+  int32_t placeConstructedTexture(int32_t id, const UpdatableTextureParams& params);
   // The first removed (null) entry, else the table's size.
   int32_t firstFreeConstructedTexture() const;
   r_ConstructedTexture* mutableConstructedTexture(int32_t id);

@@ -8,14 +8,14 @@
 namespace crv {
 namespace {
 
-void TakeRequest(r_ConstructedTexture& entry, const crvTextureInitParams& params) {
+void TakeRequest(r_ConstructedTexture& entry, const UpdatableTextureParams& params) {
   entry.layers.assign(params.layers, params.layers + params.layerCount);
-  entry.keepFlag = params.flags != 0 ? 1 : 0;
+  entry.keepFlag = params.keepFlag;
   entry.clearFirst = params.clearFirst;
   entry.fillColor = params.fillColor;
 }
 
-bool HasLayers(const crvTextureInitParams& params) { return params.layers != nullptr && params.layerCount > 0; }
+bool HasLayers(const UpdatableTextureParams& params) { return params.layers != nullptr && params.layerCount > 0; }
 
 }  // namespace
 
@@ -28,21 +28,21 @@ r_ConstructedTexture* Renderer::mutableConstructedTexture(int32_t id) {
   return const_cast<r_ConstructedTexture*>(constructedTexture(id));
 }
 
-int32_t Renderer::createUpdatableTexture(const crvTextureInitParams& params) {
-  r_ConstructedTexture* entry = mutableConstructedTexture(params.previousId);
+int32_t Renderer::createUpdatableTexture(const UpdatableTextureParams& params) {
+  r_ConstructedTexture* entry = mutableConstructedTexture(params.textureId);
   if (entry == nullptr || !HasLayers(params)) return -1;
   TakeRequest(*entry, params);
   m_pendingConstructions.push_back(entry);
-  return params.previousId;
+  return params.textureId;
 }
 
-int32_t Renderer::placeConstructedTexture(int32_t id, const crvTextureInitParams& params) {
+int32_t Renderer::placeConstructedTexture(int32_t id, const UpdatableTextureParams& params) {
   if (id < 0 || id >= kMaxConstructedTextures) return -1;
   if (static_cast<size_t>(id) >= m_constructedTextures.size()) m_constructedTextures.resize(static_cast<size_t>(id) + 1);
   std::unique_ptr<r_ConstructedTexture>& slot = m_constructedTextures[static_cast<size_t>(id)];
   if (!slot) slot = std::make_unique<r_ConstructedTexture>();
-  slot->width = static_cast<int32_t>(std::min<uint32_t>(params.width, INT32_MAX));
-  slot->height = static_cast<int32_t>(std::min<uint32_t>(params.height, INT32_MAX));
+  slot->width = std::max(params.width, 0);
+  slot->height = std::max(params.height, 0);
   if (HasLayers(params)) {
     TakeRequest(*slot, params);
     m_pendingConstructions.push_back(slot.get());

@@ -220,7 +220,7 @@ bool HeadlessRenderer::loadTextureInto(Texture* /*texture*/, const char16_t* /*n
   return false;
 }
 
-int32_t HeadlessRenderer::createUpdatableTexture(const crvTextureInitParams& params) {
+int32_t HeadlessRenderer::createUpdatableTexture(const UpdatableTextureParams& params) {
   record("createUpdatableTexture");
   m_lastTexture = params;
   if (params.layers != nullptr && params.layerCount > 0) {

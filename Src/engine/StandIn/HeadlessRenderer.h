@@ -87,7 +87,7 @@ class HeadlessRenderer : public Renderer {
   void removeTextureFromPool(Texture* texture) override { m_textures.pool().remove(texture); }
   Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
   bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
-  int32_t createUpdatableTexture(const crvTextureInitParams& params) override;
+  int32_t createUpdatableTexture(const UpdatableTextureParams& params) override;
   void removeUpdatableTexture(int32_t textureId) override;
   void setTextureDivideFactor(uint32_t factor) override;
   const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
@@ -100,8 +100,9 @@ class HeadlessRenderer : public Renderer {
   void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
   void addEffectToPool(Shader* shader) override { m_effects.pool().add(shader); }
   void removeEffectFromPool(Shader* shader) override { m_effects.pool().remove(shader); }
-  void replaceTextureInShaders(Texture* /*oldTexture*/, Texture* /*newTexture*/) override {
+  int32_t replaceTextureInShaders(Texture* /*oldTexture*/, Texture* /*newTexture*/) override {
     record("replaceTextureInShaders");
+    return 0;
   }
   bool isShaderModel3() const override { return false; }
   int32_t countVertices() const override { return m_vertices.pool().countLive(); }
@@ -175,7 +176,7 @@ class HeadlessRenderer : public Renderer {
   const platform::d3d9::LOGFONTW& lastFont() const { return m_lastFont; }
   // The last font's face, up to its terminator or the record's 32 units.
   std::u16string lastFontFace() const;
-  const crvTextureInitParams& lastTexture() const { return m_lastTexture; }
+  const UpdatableTextureParams& lastTexture() const { return m_lastTexture; }
   const std::vector<TextureLayer>& lastTextureLayers() const { return m_lastLayers; }
   // The updatable textures removed so far, in order.
   const std::vector<int32_t>& removedTextures() const { return m_removedTextures; }
@@ -211,7 +212,7 @@ class HeadlessRenderer : public Renderer {
   int32_t m_fontId = 1;
   int32_t m_nextTextureId = 1;
   platform::d3d9::LOGFONTW m_lastFont{};
-  crvTextureInitParams m_lastTexture;
+  UpdatableTextureParams m_lastTexture;
   std::vector<TextureLayer> m_lastLayers;
 };
 

@@ -29,6 +29,8 @@
 #include "engine/dx9/StateBlockDX9.h"
 
 namespace platform::d3d9 {
+class BaseTexture;
+class Texture;
 class Effect;
 class EffectPool;
 class Query;
@@ -94,7 +96,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void drawInterface(const r_SpriteData* sprite, bool flat) override;
   CursorTexture* createCursorTexture(const char16_t* image, int32_t frames, int32_t frameWidth, int32_t frameHeight,
                                int32_t hotSpotX, int32_t hotSpotY) override;
-  void printResourceStats() override {}
+  void printResourceStats() override;
   void clearRenderLists() override;
   void holdNamedResources() override;
   void toggleFullScreen() override;
@@ -145,7 +147,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void removeTextureFromPool(Texture* texture) override { m_textures.pool().remove(texture); }
   Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override;
   bool loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t usage) override;
-  int32_t createUpdatableTexture(const crvTextureInitParams& params) override;
+  int32_t createUpdatableTexture(const UpdatableTextureParams& params) override;
   const HeightMap* getTerrainTextureSourceA() const override { return terrainTextureSourceA(); }
   const HeightMap* getTerrainTextureSourceB() const override { return terrainTextureSourceB(); }
   void buildTerrainHeightTexture() override;
@@ -155,7 +157,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void addEffectToContainer(Shader* shader) override { m_effects.add(shader); }
   void addEffectToPool(Shader* shader) override { m_effects.pool().add(shader); }
   void removeEffectFromPool(Shader* shader) override;
-  void replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) override;
+  int32_t replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) override;
   bool isShaderModel3() const override { return m_shaderModel3; }
   int32_t countVertices() const override { return m_vertices.pool().countLive(); }
   int32_t countTextures() const override { return m_textures.pool().countLive(); }
@@ -251,6 +253,26 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // index outside the table or an image without texture.
   bool setCurrentCursor(int32_t index) override;
 
+  // ---- Loading (RendererDX9_textures.cpp, RendererDX9_effects.cpp, RendererDX9_constructed.cpp,
+  // RendererDX9_resources.cpp).
+  // 105: a texture (class 39) with the device texture the record describes; null without a record
+  // or when it cannot be made (nothing is left behind). The caller takes the first reference.
+  Texture* createTexture(const rSpecCreated* spec);
+  // The device texture of an image file for a constructed texture's layer: through the engine
+  // file system, else from the game folder on disk; null when neither has it.
+  std::shared_ptr<platform::d3d9::Texture> loadD3DTexture(const char16_t* name, uint32_t mipLevels, int32_t pool);
+  // Every texel of every level of a 2D 32-bit texture becomes the colour (ARGB); other textures
+  // and formats are logged and left as they are.
+  void fillTexture(Texture* texture, uint32_t colour);
+  // 64: the factor (0 is 1); with a ready device every texture is made again with it, the
+  // constructed textures are queued and engine event 19 is raised.
+  void setTextureDivideFactor(uint32_t factor) override;
+  // 72: a material description first; else an effect file (a name containing ".fx") compiled into
+  // an effect shader of that name; null when neither loads.
+  Shader* loadShaderFromFile(const char16_t* name) override;
+  // 100: every effect is compiled again from its file, then engine event 18.
+  void reloadShaders() override;
+
   // ---- The framework's frame move (what frame() runs before the frame render).
   void frameMove(double time, float elapsed);
 
@@ -322,6 +344,9 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void releaseSunOcclusionQuery();
   void raise(int32_t event, void* data);
   EffectSeamDX9* effectOf(Shader* shader) const;
+  // The layers of a constructed texture (RendererDX9_constructed.cpp).
+  void drawImageLayer(const TextureLayer& layer);
+  void drawPrimitiveLayer(const TextureLayer& layer);
   void drawIndexed(int32_t startIndex, int32_t primitiveCount);
 
   platform::d3d9::Device* m_device = nullptr;

@@ -1,16 +1,21 @@
 // The Direct3D 9 renderer's effect files: the shared-parameter effect that owns the effect pool,
-// and loadEffect, which compiles every other effect into that pool so that the frame's shared
-// values are written once for all of them.
+// loadEffect, which compiles every other effect into that pool so that the frame's shared values
+// are written once for all of them, and the effect shaders made from them (loadShaderFromFile,
+// reloadShaders).
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/Core/FileSystemManager.h"
 #include "engine/Core/LogOutput.h"
+#include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Renderer/IncludesReader.h"
+#include "engine/dx9/LoaderFilesDX9.h"
 #include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/ShaderDX9.h"
 #include "engine/dx9/crvStateManagerDX9.h"
 #include "platform/D3D9/D3DXEffect.h"
 #include "zorez/Text/CodePage.h"
@@ -21,20 +26,6 @@ namespace {
 namespace d3d = platform::d3d9;
 
 constexpr const char16_t* kGlobalsEffect = u"DATA/SHADERS/globals.fx";
-
-// The file's bytes through the engine file system; false when it cannot be read.
-bool ReadEngineFile(const char16_t* name, std::string& text) {
-  FileSystemManager* files = crvMain::current != nullptr ? crvMain::current->getFileSystem() : nullptr;
-  uint8_t* bytes = nullptr;
-  int32_t size = 0;
-  if (files == nullptr || files->getFile(name, &bytes, &size) != 0 || bytes == nullptr || size <= 0) {
-    delete[] bytes;
-    return false;
-  }
-  text.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
-  delete[] bytes;
-  return true;
-}
 
 }  // namespace
 
@@ -60,15 +51,16 @@ d3d::Result RendererDX9::loadEffect(const ShaderLoadRequest& request) {
   static const std::vector<d3d::EffectMacro> kNoDefines;
   const std::vector<d3d::EffectMacro>& defines = request.defines != nullptr ? *request.defines : kNoDefines;
   const std::string narrowName = kv::WideToNarrow(request.fileName);
-  std::string source;
+  std::vector<uint8_t> bytes;
   d3d::Result result = d3d::Result::Fail;
-  if (ReadEngineFile(request.fileName, source)) {
+  if (readEngineFile(request.fileName, bytes)) {
+    const std::string source(bytes.begin(), bytes.end());
     includesReader includes(&IncludeNameAsGiven);
     result = d3d::CreateEffect(*m_device, source, narrowName, defines, &includes, m_globalsEffectPool.get(),
                                *request.effect);
-  } else {
-    result = d3d::CreateEffectFromFile(*m_device, narrowName, defines, nullptr, m_globalsEffectPool.get(),
-                                       *request.effect);
+  } else if (const std::optional<std::string> path = gameFolderPath(request.fileName, u"RendererDX9::loadEffect")) {
+    // Not in the engine's files: the game folder on disk, its includes beside it.
+    result = d3d::CreateEffectFromFile(*m_device, *path, defines, nullptr, m_globalsEffectPool.get(), *request.effect);
   }
   if (d3d::Failed(result) || !*request.effect) {
     request.effect->reset();
@@ -77,6 +69,30 @@ d3d::Result RendererDX9::loadEffect(const ShaderLoadRequest& request) {
   }
   (*request.effect)->SetStateManager(m_stateManager);
   return result;
+}
+
+Shader* RendererDX9::loadShaderFromFile(const char16_t* name) {
+  if (Shader* description = Renderer::loadShaderFromFile(name)) return description;
+  if (name == nullptr || std::u16string_view(name).find(u".fx") == std::u16string_view::npos) return nullptr;
+  std::shared_ptr<d3d::Effect> effect;
+  if (d3d::Failed(loadEffect({name, &effect, nullptr})) || !effect || crvMain::current == nullptr) return nullptr;
+  Object* made = crvMain::current->getClassIdFactory()->createClass(CRV_SHADEREFFECT);
+  auto* shader = dynamic_cast<ShaderDX9*>(made);
+  if (shader == nullptr || !shader->takeLoadedEffect(std::move(effect), *this)) {
+    delete made;
+    return nullptr;
+  }
+  shader->setName(name);
+  return shader;
+}
+
+void RendererDX9::reloadShaders() {
+  crvLogOutputF(u"shared textures count : %i", static_cast<int32_t>(m_textures.entries().size()));
+  crvLogOutputF(u"textures count : %i", m_textures.pool().countLive());
+  for (Shader* shader : m_effects.pool().elements()) {
+    if (auto* effect = dynamic_cast<ShaderDX9*>(shader)) effect->reloadEffect();
+  }
+  raise(18, nullptr);
 }
 
 }  // namespace crv

@@ -1,8 +1,8 @@
-// The Direct3D 9 renderer's registries and scene resources, and the slots whose passes arrive
-// with their own parts of this back end (shadows, water, loading): until then they keep what they
-// are given and draw nothing.
+// The Direct3D 9 renderer's registries and scene resources: statistics, the scene clean-up and
+// the hold on named resources.
 #include <algorithm>
 
+#include "engine/Core/LogOutput.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/dx9/CursorTextureDX9.h"
@@ -40,10 +40,14 @@ void RendererDX9::removeEffectFromPool(Shader* shader) {
   m_effects.pool().remove(shader);
 }
 
-void RendererDX9::replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) {
+int32_t RendererDX9::replaceTextureInShaders(Texture* oldTexture, Texture* newTexture) {
+  int32_t told = 0;
   for (Shader* shader : m_effects.pool().elements()) {
-    if (shader != nullptr) shader->replaceTexture(newTexture, oldTexture);
+    if (shader == nullptr) continue;
+    shader->replaceTexture(newTexture, oldTexture);
+    ++told;
   }
+  return told;
 }
 
 void RendererDX9::clearScene() {
@@ -63,6 +67,9 @@ void RendererDX9::clearScene() {
 }
 
 void RendererDX9::clearRenderLists() {
+  // The cameras' lists hold references into the containers: they go first.
+  if (Camera1* camera = getMainCamera()) camera->resetRenderList();
+  sunLightCamera().camera().resetRenderList();
   metaShaders().clear();
   shaderParametersSets().clear();
   animationTracks().clear();
@@ -71,6 +78,13 @@ void RendererDX9::clearRenderLists() {
   m_effects.clear();
   m_vertices.clear();
   forgetDrawingState();
+}
+
+void RendererDX9::printResourceStats() {
+  crvLogOutputF(u"vertices - total : %i; shared : %i", m_vertices.pool().countLive(),
+                static_cast<int32_t>(m_vertices.entries().size()));
+  crvLogOutputF(u"textures - total : %i; shared : %i", m_textures.pool().countLive(),
+                static_cast<int32_t>(m_textures.entries().size()));
 }
 
 void RendererDX9::holdNamedResources() {
@@ -87,42 +101,5 @@ void RendererDX9::releaseResources() {
   setTerrainTextureSourceB(nullptr);
   if (m_device != nullptr) m_device->EvictManagedResources();
 }
-
-void RendererDX9::detachConstructedTextures() {
-  for (size_t id = 0; id < constructedTextureCount(); ++id) {
-    const r_ConstructedTexture* constructed = constructedTexture(static_cast<int32_t>(id));
-    if (constructed == nullptr || !constructed->texture) continue;
-    m_textures.remove(constructed->texture.get());
-    m_textures.pool().remove(constructed->texture.get());
-  }
-}
-
-void RendererDX9::attachConstructedTextures() {
-  for (size_t id = 0; id < constructedTextureCount(); ++id) {
-    const r_ConstructedTexture* constructed = constructedTexture(static_cast<int32_t>(id));
-    if (constructed == nullptr || !constructed->texture) continue;
-    const auto& pooled = m_textures.pool().elements();
-    if (std::find(pooled.begin(), pooled.end(), constructed->texture.get()) == pooled.end()) {
-      m_textures.pool().add(constructed->texture.get());
-    }
-  }
-}
-
-int32_t RendererDX9::createUpdatableTexture(const crvTextureInitParams& params) {
-  if (const int32_t again = Renderer::createUpdatableTexture(params); again >= 0) return again;
-  // Id 0 answers a failure to the interface: new textures count from 1.
-  return placeConstructedTexture(std::max(1, firstFreeConstructedTexture()), params);
-}
-
-// ---- Slots of the passes and services still to come.
-
-void RendererDX9::buildConstructedTexture(r_ConstructedTexture* /*texture*/) {}
-
-bool RendererDX9::copyRect(Texture* /*destination*/, const char16_t* /*sourceFile*/, const crvRect* /*destinationRect*/,
-                           const crvRect* /*sourceRect*/) {
-  return false;
-}
-
-Texture* RendererDX9::loadTextureFromFile(const char16_t* /*name*/, int32_t /*type*/, int32_t /*usage*/) { return nullptr; }
 
 }  // namespace crv

@@ -8,10 +8,17 @@
 //   reloadEffect on every other reset and when all effects are reloaded.
 // Rules: main thread, the device's thread; reference counted like every resource.
 #include <cstdint>
+#include <memory>
 
 #include "engine/Renderer/Shader.h"
 
+namespace platform::d3d9 {
+class Effect;
+}
+
 namespace crv {
+
+class RendererDX9;
 
 class ShaderDX9 : public Shader {
  public:
@@ -26,6 +33,12 @@ class ShaderDX9 : public Shader {
   virtual void onDeviceReset() {}
   virtual void reloadEffect() {}
   virtual int32_t reservedSlot(int32_t /*value*/) { return 0; }
+
+  // loadShaderFromFile's hand-over: the effect it compiled for this shader's file. A shader that
+  // carries effects takes it (attaches it, true); a plain one takes none (false).
+  virtual bool takeLoadedEffect(std::shared_ptr<platform::d3d9::Effect> /*effect*/, RendererDX9& /*renderer*/) {
+    return false;
+  }
 
   // The effect is loaded and bound.
   bool effectReady() const { return m_effectReady; }

@@ -116,13 +116,13 @@ TEST_F(GuiRendererDrawingTest, SpritesOfUnknownTexturesDrawNothingAndBlendModesA
 TEST_F(GuiRendererDrawingTest, TexturesAreBuiltRebuiltWithTheirPreviousIdAndRemoved) {
   Renderer().setNextTextureId(7);
   m_renderer.AddTexture(Creator());
-  EXPECT_EQ(Renderer().lastTexture().previousId, -1);
-  EXPECT_EQ(Renderer().lastTexture().width, 64u);
-  EXPECT_EQ(Renderer().lastTexture().height, 32u);
+  EXPECT_EQ(Renderer().lastTexture().textureId, -1);
+  EXPECT_EQ(Renderer().lastTexture().width, 64);
+  EXPECT_EQ(Renderer().lastTexture().height, 32);
   EXPECT_EQ(Renderer().lastTexture().layerCount, 0);
-  EXPECT_EQ(Renderer().lastTexture().flags, 5u);
+  EXPECT_EQ(Renderer().lastTexture().keepFlag, 5);
   m_renderer.RebuildTextures();
-  EXPECT_EQ(Renderer().lastTexture().previousId, 7);
+  EXPECT_EQ(Renderer().lastTexture().textureId, 7);
   m_gui.reset();
   EXPECT_EQ(Renderer().removedTextures(), std::vector<int32_t>{8});
 }

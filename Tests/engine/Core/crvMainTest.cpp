@@ -263,7 +263,7 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
        u"pRenderer&&\"NULL poiner for \"\"copyRect(pDest,pSourName,pRectDest,pRectSour)\"\" \""},
       {[&](crvMain& e) { return e.createTextureFromFile(u"a.dds", 0) == nullptr; },
        u"pRenderer&&\"NULL poiner for \"\"loadTextureFromFile(pName,type)\"\" \""},
-      {[&](crvMain& e) { return e.constructTexture(crv::crvTextureInitParams{}) == 0; },
+      {[&](crvMain& e) { return e.constructTexture(crv::UpdatableTextureParams{}) == 0; },
        u"pRenderer&&\"NULL poiner for \"\"createUpdatableTexture(mInitParams)\"\" \""},
       {[&](crvMain& e) { e.removeConstructedTexture(3); return true; },
        u"pRenderer&&\"NULL poiner for \"\"removeUpdatableTexture( Texture_ID)\"\" \""},

@@ -434,9 +434,9 @@ TEST_F(FacadeTest, TheTextureRequestAndTheLogicalFontReachTheRenderer) {
   request.keepFlag = 1;
   auto* renderer = static_cast<crv::HeadlessRenderer*>(crvMain::pRenderer);
   EXPECT_GT(corvidEngConstructTexture2(request), 0);
-  EXPECT_EQ(renderer->lastTexture().previousId, 3);
-  EXPECT_EQ(renderer->lastTexture().width, 64u);
-  EXPECT_EQ(renderer->lastTexture().flags, 1u);
+  EXPECT_EQ(renderer->lastTexture().textureId, 3);
+  EXPECT_EQ(renderer->lastTexture().width, 64);
+  EXPECT_EQ(renderer->lastTexture().keepFlag, 1);
   ASSERT_EQ(renderer->lastTextureLayers().size(), 2u);
   EXPECT_EQ(renderer->lastTextureLayers()[1].value, 5);
 

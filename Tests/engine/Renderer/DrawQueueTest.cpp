@@ -71,7 +71,7 @@ class DrawQueueTest : public testing::Test {
   int32_t construct(int32_t kind = 0) {
     crv::TextureLayer layer{};
     layer.kind = kind;
-    crv::crvTextureInitParams params;
+    crv::UpdatableTextureParams params;
     params.width = 16;
     params.height = 8;
     params.layers = &layer;
@@ -193,8 +193,8 @@ TEST_F(DrawQueueTest, NewLayersForAnExistingTextureAreCopiedAndBuiltAtTheNextFra
   layers[0].kind = 1;
   layers[0].value = 9;
   layers[1].kind = 4;
-  crv::crvTextureInitParams again;
-  again.previousId = id;
+  crv::UpdatableTextureParams again;
+  again.textureId = id;
   again.layers = layers;
   again.layerCount = 2;
   again.clearFirst = 1;
@@ -214,9 +214,9 @@ TEST_F(DrawQueueTest, NewLayersForAnExistingTextureAreCopiedAndBuiltAtTheNextFra
   EXPECT_EQ(renderer.calls(), (Calls{"buildConstructedTexture", "buildConstructedTexture"}));
   EXPECT_TRUE(renderer.pendingConstructions().empty());
   // Unknown ids and requests without layers are refused.
-  again.previousId = id + 1;
+  again.textureId = id + 1;
   EXPECT_EQ(renderer.Renderer::createUpdatableTexture(again), -1);
-  again.previousId = id;
+  again.textureId = id;
   again.layerCount = 0;
   EXPECT_EQ(renderer.Renderer::createUpdatableTexture(again), -1);
 }

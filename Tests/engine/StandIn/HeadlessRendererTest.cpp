@@ -58,7 +58,7 @@ TEST(HeadlessRenderer, AVertexSetRequestedAsClass24IsAnInMemoryVertexSetWithRead
 TEST(HeadlessRenderer, QueuedTextsAndSpritesLastUntilTheNextFrame) {
   crv::HeadlessRenderer renderer;
   renderer.setNextTextureId(7);
-  ASSERT_EQ(renderer.createUpdatableTexture(crv::crvTextureInitParams{}), 7);
+  ASSERT_EQ(renderer.createUpdatableTexture(crv::UpdatableTextureParams{}), 7);
   renderer.drawText(u"hello", {1, 2, 3, 4}, 0, crv::kDrawTextLeftNoClip, 0xFFFFFFFFu);
   renderer.drawSprite(7, {0, 0, 8, 8}, 0.5f, {0, 0, 4, 4}, 0xFF00FF00u, 1);
   ASSERT_EQ(renderer.queuedTexts().size(), 1u);

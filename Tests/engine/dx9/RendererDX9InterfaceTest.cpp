@@ -65,7 +65,7 @@ std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(
 class InterfaceRenderer : public RendererDX9 {
  public:
   void placeTexture(int32_t id, crv::Texture* texture) {
-    crv::crvTextureInitParams params;
+    crv::UpdatableTextureParams params;
     ASSERT_EQ(placeConstructedTexture(id, params), id);
     mutableConstructedTexture(id)->texture = texture;
   }

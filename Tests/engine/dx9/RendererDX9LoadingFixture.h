@@ -1,0 +1,193 @@
+#pragma once
+// A started engine whose renderer is the Direct3D 9 one on the headless framework, for the loading
+// tests: files a test puts in Files() are served through the engine file system (and counted by
+// name), class 34 makes a small effect shader of the test's that takes the effect the renderer
+// compiled and compiles it again from its file on every reload, and the adapter's texture limit
+// can be raised before the start. The engine log is captured. Main thread.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Core/ClassIdFactory.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Facade/crvEventHandler.h"
+#include "engine/dx9/EffectSeamDX9.h"
+#include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/ResourceClassesDX9.h"
+#include "engine/dx9/ShaderDX9.h"
+#include "platform/D3D9/D3D9Configuration.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9Log.h"
+#include "platform/D3D9/D3DXEffect.h"
+#include "platform/D3D9/FrameworkFrame.h"
+#include "platform/D3D9/RecordingExecutor.h"
+#include "platform/D3D9/SampleFramework.h"
+#include "tests/engine/Core/EngineLogCapture.h"
+
+namespace test {
+
+inline std::map<std::u16string, std::vector<uint8_t>>& LoadingFiles() {
+  static std::map<std::u16string, std::vector<uint8_t>> files;
+  return files;
+}
+inline std::map<std::u16string, int>& LoadingReads() {
+  static std::map<std::u16string, int> reads;
+  return reads;
+}
+
+inline int32_t ServeLoadingFile(const char16_t* name, uint8_t** buffer, int32_t* size) {
+  const auto found = LoadingFiles().find(name);
+  if (found == LoadingFiles().end() || found->second.empty()) return 0;
+  if (buffer != nullptr) {
+    ++LoadingReads()[name];
+    *buffer = new uint8_t[found->second.size()];
+    std::memcpy(*buffer, found->second.data(), found->second.size());
+  }
+  if (size != nullptr) *size = static_cast<int32_t>(found->second.size());
+  return static_cast<int32_t>(found->second.size());
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The effect shader the renderer makes for an effect file (class 34): it keeps the effect it is
+// handed, and reloads (a reset after a loss, reloadShaders) by compiling its file again.
+class FileEffect : public crv::ShaderDX9, public crv::EffectSeamDX9 {
+ public:
+  FileEffect() {
+    if (crv::Renderer* renderer = crv::Renderer::instance()) renderer->addEffectToPool(this);
+  }
+  ~FileEffect() override {
+    if (crv::Renderer* renderer = crv::Renderer::instance()) renderer->removeEffectFromPool(this);
+  }
+  bool takeLoadedEffect(std::shared_ptr<platform::d3d9::Effect> effect, crv::RendererDX9& /*renderer*/) override {
+    m_effect = std::move(effect);
+    setEffectReady(m_effect != nullptr);
+    return m_effect != nullptr;
+  }
+  void reloadEffect() override { compile(); }
+  void replaceTexture(crv::Texture* replacement, crv::Texture* old) override {
+    replaced.push_back(old);
+    replaced.push_back(replacement);
+  }
+  platform::d3d9::Effect* d3dEffect() override { return m_effect.get(); }
+  void bindVertices(crv::Vertices& /*vertices*/) override {}
+  void setBodyParameters(crv::GeometryBody& /*body*/) override {}
+  const std::vector<TextureParameter>& textureParameters() const override { return m_textures; }
+  void onLostDevice() override {
+    m_effect.reset();
+    setEffectReady(false);
+  }
+  void onResetDevice(bool recompile) override {
+    if (recompile) compile();
+  }
+
+  int compiles = 0;
+  std::vector<const crv::Texture*> replaced;  // old, new for each replacement
+
+ private:
+  void compile() {
+    auto* renderer = dynamic_cast<crv::RendererDX9*>(crv::Renderer::instance());
+    if (renderer == nullptr || getName() == nullptr) return;
+    ++compiles;
+    m_effect.reset();
+    renderer->loadEffect({getName(), &m_effect, nullptr});
+    setEffectReady(m_effect != nullptr);
+  }
+
+  std::shared_ptr<platform::d3d9::Effect> m_effect;
+  std::vector<TextureParameter> m_textures;
+};
+
+class EventLog : public crvEventHandler {
+ public:
+  void handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) override { codes.push_back(kind); }
+  int count(int32_t code) const {
+    int n = 0;
+    for (int32_t c : codes) n += c == code ? 1 : 0;
+    return n;
+  }
+  std::vector<int32_t> codes;
+};
+
+class RendererDX9Loading : public testing::Test {
+ protected:
+  class BackEnd : public crv::EngineBackEnd {
+   public:
+    std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
+      if (renderType != 0) return nullptr;
+      return std::make_unique<crv::RendererDX9>();
+    }
+    void registerClasses(crv::ClassIdFactory& factory) override {
+      crv::registerResourceClassesDX9(factory);
+      factory.registerClass(crv::CRV_SHADEREFFECT, [](int32_t) -> crv::Object* { return new FileEffect(); });
+    }
+  };
+
+  void SetUp() override {
+    m_previousSink = platform::d3d9::SetLogSink([](std::string_view) {});
+    m_previousBackEnd = crv::EngineBackEnd::installed();
+    m_previousBackBuffer = *platform::d3d9::GetBackBufferSurfaceDesc();
+    crv::EngineBackEnd::install(&m_backEnd);
+    crv::RendererDX9::setSleepFunction([](uint32_t) {});
+    LoadingFiles().clear();
+    LoadingReads().clear();
+    LoadingFiles()[u"DATA/SHADERS/globals.fx"] = Bytes("float4 Shared : GlobalAmbient;\ntechnique T { pass P {} }\n");
+  }
+  void TearDown() override {
+    engine.reset();
+    crv::EngineBackEnd::install(m_previousBackEnd);
+    crv::RendererDX9::setSleepFunction(nullptr);
+    LoadingFiles().clear();
+    LoadingReads().clear();
+    platform::d3d9::ResetAdapterConfiguration();
+    platform::d3d9::SetBackBufferSurfaceDesc(m_previousBackBuffer);
+    platform::d3d9::SetLogSink(m_previousSink);
+  }
+  // Starts the engine; a texture limit above the adapter's default is set first.
+  void Start(uint32_t maxTextureSize = 0) {
+    if (maxTextureSize != 0) {
+      platform::d3d9::AdapterConfiguration configuration = platform::d3d9::DefaultAdapterConfiguration();
+      configuration.maxTextureSize = maxTextureSize;
+      platform::d3d9::SetAdapterConfiguration(configuration);
+    }
+    crvEngineInitParams params;
+    params.width = 800;
+    params.height = 600;
+    params.getFileCallback = &ServeLoadingFile;
+    crv::RegisterEngineClasses();
+    engine = std::make_unique<crvMain>();
+    ASSERT_TRUE(engine->init(params));
+    log.Clear();
+  }
+  crv::RendererDX9& Renderer() { return *static_cast<crv::RendererDX9*>(crvMain::pRenderer); }
+  platform::d3d9::Device& Device() { return *Renderer().framework().GetD3D9Device(); }
+  platform::d3d9::RecordingExecutor& Executor() {
+    return static_cast<platform::d3d9::RecordingExecutor&>(Device().Executor());
+  }
+  crv::ClassIdFactory& Factory() { return *engine->getClassIdFactory(); }
+  // The lines logged since the last Clear that contain `part`.
+  size_t Logged(const std::u16string& part) const {
+    size_t n = 0;
+    for (const std::u16string& line : log.Lines()) n += line.find(part) != std::u16string::npos ? 1 : 0;
+    return n;
+  }
+
+  EngineLogCapture log;
+  EventLog events;  // made before the engine: it hears every event
+  std::unique_ptr<crvMain> engine;
+
+ private:
+  BackEnd m_backEnd;
+  crv::EngineBackEnd* m_previousBackEnd = nullptr;
+  platform::d3d9::LogSink m_previousSink;
+  platform::d3d9::SurfaceDesc m_previousBackBuffer;
+};
+
+}  // namespace test
