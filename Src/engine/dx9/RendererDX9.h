@@ -42,7 +42,8 @@ enum class MultisampleType : uint32_t;
 namespace crv {
 
 class crvStateManagerDX9;
-class EffectSeamDX9;
+class ShaderDX9_Effect;
+struct ParametersBinderDX9;
 
 // The user data of engine events 7, 8, 9 and 20: the view and projection of the pass, and
 // pointers to them.
@@ -215,6 +216,24 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // The shared-parameter effect of the pool, or null while the device has none.
   platform::d3d9::Effect* globalsEffect() const { return m_globalsEffect.get(); }
 
+  // ---- Effect shaders (ShaderDX9_Effect.cpp, ParametersBinderDX9.cpp, RendererDX9_draw.cpp).
+  // The binder on the globals effect: the frame's shared values, written before the pre-passes
+  // and before the main scene. Its handles follow the globals effect through the device cycle.
+  ParametersBinderDX9& frameBinder() { return *m_frameBinder; }
+  void applyFrameParameters();
+  const float* shadowProjMatrix() const { return m_shadowProjMatrix; }
+  const float* shadowScaleMatrix() const { return m_shadowScaleMatrix; }
+  const float* shadowSecProjMatrix() const { return m_shadowSecProjMatrix; }
+  const float* shadowSecScaleMatrix() const { return m_shadowSecScaleMatrix; }
+  const float* cameraProjectedPosition() const { return m_cameraProjectedPosition; }
+  const float* sunLightDirection() const { return m_sunLightDirection; }
+  const float* skyBoxParameters() const { return m_skyBoxParameters; }
+  // (darkness minimum, offset, 1 / map side, map side) of the sun light camera.
+  std::array<float, 4> shadowParams() const;
+  // (start, end, 1 / (end - start) or 0, 1 when fog is on).
+  std::array<float, 4> fogParameters() const;
+  // ---- end of effect shaders
+
   // ---- The framework's frame move (what frame() runs before the frame render).
   void frameMove(double time, float elapsed);
 
@@ -285,7 +304,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   intptr_t onWindowMessage(uint32_t message, uintptr_t wParam, bool& handled);
   void releaseSunOcclusionQuery();
   void raise(int32_t event, void* data);
-  EffectSeamDX9* effectOf(Shader* shader) const;
+  // The effect part of a shader of this back end, null for any other shader.
+  static ShaderDX9_Effect* effectOf(Shader* shader);
   void drawIndexed(int32_t startIndex, int32_t primitiveCount);
 
   platform::d3d9::Device* m_device = nullptr;
@@ -301,6 +321,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   std::shared_ptr<platform::d3d9::Effect> m_globalsEffect;
   // The drawing-state cache of slots 85-95 (not owned), with the active effect and its passes.
   Vertices* m_currentVertices = nullptr;
+  // The current vertices fed the current effect's declaration (false: their bodies are not drawn).
+  bool m_currentVerticesBound = false;
   ShaderParametersSet* m_currentTextureSet = nullptr;
   Shader* m_currentShader = nullptr;
   platform::d3d9::Effect* m_activeEffect = nullptr;
@@ -309,6 +331,10 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // Shared shader parameter values the globals effect's binder sends.
   float m_shadowProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float m_shadowScaleMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float m_shadowSecProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float m_shadowSecScaleMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float m_skyBoxParameters[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  std::unique_ptr<ParametersBinderDX9> m_frameBinder;
   float m_cameraProjectedPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_sunLightDirection[4] = {0.0f, -1.0f, 0.0f, 1.0f};
   float m_globalAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
