@@ -10,6 +10,7 @@
 
 #include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/ClassIdFactory.h"
+#include "engine/Core/ClassIds.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Core/crvMain.h"
@@ -258,6 +259,39 @@ TEST_F(ShaderDX9EffectTest, AnEffectDrawsOnlyTheDefaultPasses) {
     EXPECT_EQ(held->getShaderFor(crv::SHT_WATER, quality), nullptr);
     EXPECT_EQ(held->getShaderFor(0, quality), nullptr);
   }
+}
+
+TEST_F(ShaderDX9EffectTest, ALossGivesEveryEffectUpAndTheResetCompilesItAgainFromItsFile) {
+  RendererDX9& renderer = Renderer();
+  crv::Pointer<crv::Shader> held(crv::makeShaderDX9_Ex(u"data\\shaders\\cursor.fx", 5));
+  auto* variant = static_cast<ShaderDX9_Ex*>(held.get());
+  ASSERT_TRUE(variant->effectReady());
+  // The abstract effect shader class is this back end's: named by its file, it loads that file.
+  crv::Pointer<crv::Object> made(crvMain::current->getClassIdFactory()->createClass(crv::CRV_SHADEREFFECT));
+  auto* plain = dynamic_cast<crv::ShaderDX9_Effect*>(made.get());
+  ASSERT_NE(plain, nullptr);
+  plain->setName(u"four.fx");
+  plain->onDeviceReset();
+  ASSERT_TRUE(plain->effectReady());
+  EXPECT_EQ(plain->declaration().PositionsStreamsCount, 1);
+
+  renderer.onDeviceLost();
+  EXPECT_FALSE(variant->effectReady());
+  EXPECT_EQ(variant->d3dEffect(), nullptr);
+  EXPECT_TRUE(variant->declaration().elements().empty());
+  EXPECT_FALSE(plain->effectReady());
+  EXPECT_EQ(plain->declaration().PositionsStreamsCount, 0);
+  EXPECT_EQ(renderer.beginEffect(), 0) << "nothing to begin while not ready";
+
+  const d3d::SurfaceDesc backBuffer = *d3d::GetBackBufferSurfaceDesc();
+  renderer.onDeviceReset(Device(), backBuffer);
+  ASSERT_TRUE(variant->effectReady());
+  EXPECT_NE(variant->d3dEffect()->GetParameterBySemantic(0, "NormalMapTexture"), 0u) << "with its defines";
+  ASSERT_TRUE(plain->effectReady());
+  EXPECT_EQ(plain->declaration().PositionsStreamsCount, 1);
+  // The frame binder follows the new globals effect.
+  renderer.applyFrameParameters();
+  EXPECT_EQ(renderer.frameBinder().effect(), renderer.globalsEffect());
 }
 
 TEST(ParametersBinderDX9, LuminosityIsATriangleWaveBetweenHalfAndThree) {
