@@ -170,14 +170,15 @@ void ParametersBinderDX9::applyObjectParameters(const GeometryBody& body, const 
     }
   }
   if (has(BonesToWorldArray) || has(BonesToWorldArray2)) {
-    std::vector<d3d::Matrix> primary(node->boneCount()), secondary(node->boneCount());
+    m_bones.resize(node->boneCount());
+    m_previousBones.resize(node->boneCount());
     for (size_t i = 0; i < node->boneCount(); ++i) {
-      primary[i] = MatrixOf(node->bone(i).primary);
-      secondary[i] = MatrixOf(node->bone(i).secondary);
+      m_bones[i] = MatrixOf(node->bone(i).primary);
+      m_previousBones[i] = MatrixOf(node->bone(i).secondary);
     }
-    const auto count = static_cast<uint32_t>(primary.size());
-    if (has(BonesToWorldArray)) e->SetMatrixArray(handle(BonesToWorldArray), primary.data(), count);
-    if (has(BonesToWorldArray2)) e->SetMatrixArray(handle(BonesToWorldArray2), secondary.data(), count);
+    const auto count = static_cast<uint32_t>(m_bones.size());
+    if (has(BonesToWorldArray)) e->SetMatrixArray(handle(BonesToWorldArray), m_bones.data(), count);
+    if (has(BonesToWorldArray2)) e->SetMatrixArray(handle(BonesToWorldArray2), m_previousBones.data(), count);
   }
   if (has(AnimationBlendWeight)) e->SetFloat(handle(AnimationBlendWeight), node->shaderScalar());
   if (has(GlossValue)) e->SetFloat(handle(GlossValue), body.glossValue);
@@ -187,10 +188,9 @@ void ParametersBinderDX9::applyObjectParameters(const GeometryBody& body, const 
   if (const ShaderParametersSet* set = body.parameters.get()) {
     if (has(ColorMultiply)) e->SetVector(handle(ColorMultiply), VectorOf(set->colorVector()));
     if (has(Generic) && !set->constants().empty()) {
-      std::vector<d3d::Vector4> constants;
-      constants.reserve(set->constants().size());
-      for (const ShaderParametersSet::Constant& c : set->constants()) constants.push_back({c.x, c.y, c.z, c.w});
-      e->SetVectorArray(handle(Generic), constants.data(), static_cast<uint32_t>(constants.size()));
+      m_constants.clear();
+      for (const ShaderParametersSet::Constant& c : set->constants()) m_constants.push_back({c.x, c.y, c.z, c.w});
+      e->SetVectorArray(handle(Generic), m_constants.data(), static_cast<uint32_t>(m_constants.size()));
     }
   }
   if (has(Root_Node_World)) e->SetMatrix(handle(Root_Node_World), MatrixOf(*node->worldMatrix()));

@@ -11,6 +11,9 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "platform/D3D9/D3DXMathRecords.h"
 
 namespace platform::d3d9 {
 class Effect;
@@ -65,6 +68,10 @@ struct ParametersBinderDX9 {
 
   platform::d3d9::Effect* m_effect = nullptr;
   std::array<Pair, kSemanticCount> m_pairs{};
+  // Reused per body, so a frame of bodies does not allocate (display-only, never saved).
+  std::vector<D3DXMATRIX> m_bones;
+  std::vector<D3DXMATRIX> m_previousBones;
+  std::vector<D3DXVECTOR4> m_constants;
 };
 
 }  // namespace crv

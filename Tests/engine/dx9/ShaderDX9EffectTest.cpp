@@ -16,6 +16,8 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Texture.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/dx9/BackEndDX9.h"
@@ -55,6 +57,15 @@ constexpr const char* kFourStreams = "struct VS_INPUT { float3 Position : POSITI
                                      "VS_INPUT InputVertexDeclaration;\n"
                                      "float4x4 World : World;\n"
                                      "technique T { pass P0 { } }\n";
+constexpr const char* kPerBody = "float4x4 World : World;\n"
+                                 "float4x4 Bones[3] : BonesToWorldArray;\n"
+                                 "float4 Colour : User_1_Float4;\n"
+                                 "float4 Multiply : ColorMultiply;\n"
+                                 "float4 Constants[2] : Generic;\n"
+                                 "float Gloss : GlossValue;\n"
+                                 "float4 Diffuse : DiffuseMaterialColor;\n"
+                                 "float4 Grass : GrassMotion;\n"
+                                 "technique T { pass P0 { } }\n";
 constexpr const char* kShadowed = "texture Shadow : TextureShadow;\ntechnique T { pass P0 { } }\n";
 constexpr const char* kUnshadowed = "texture Diffuse : DiffuseTexture;\ntechnique T { pass P0 { } }\n";
 
@@ -70,6 +81,7 @@ class ShaderDX9EffectTest : public testing::Test {
     test::DeviceOwnerFiles()[u"data\\shaders\\cursor.fx"] = Bytes(kCursor);
     test::DeviceOwnerFiles()[u"four.fx"] = Bytes(kFourStreams);
     test::DeviceOwnerFiles()[u"shadowed.fx"] = Bytes(kShadowed);
+    test::DeviceOwnerFiles()[u"perbody.fx"] = Bytes(kPerBody);
     test::DeviceOwnerFiles()[u"unshadowed.fx"] = Bytes(kUnshadowed);
     m_params.width = 320;
     m_params.height = 240;
@@ -292,6 +304,50 @@ TEST_F(ShaderDX9EffectTest, ALossGivesEveryEffectUpAndTheResetCompilesItAgainFro
   // The frame binder follows the new globals effect.
   renderer.applyFrameParameters();
   EXPECT_EQ(renderer.frameBinder().effect(), renderer.globalsEffect());
+}
+
+TEST_F(ShaderDX9EffectTest, TheBodyBinderWritesTheNodesAndTheParameterSetsValues) {
+  crv::Pointer<crv::Shader> held(crv::makeShaderDX9_Ex(u"perbody.fx", 0));
+  auto* shader = static_cast<ShaderDX9_Ex*>(held.get());
+  ASSERT_TRUE(shader->effectReady());
+  d3d::Effect& effect = *shader->d3dEffect();
+  crv::GeometryNode node(3);
+  node.setTransformation(crvMat34{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 2, 3}}, 0);
+  node.setTransformation(crvMat34{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {4, 5, 6}}, 2);
+  node.setMaterialColor(0.1f, 0.2f, 0.3f, 0.4f);
+  node.setDiffuse({0.5f, 0.6f, 0.7f, 0.8f});
+  crv::Pointer<crv::ShaderParametersSet> set(new crv::ShaderParametersSet());
+  set->setColorVector(2.0f, 3.0f, 4.0f, 5.0f);
+  set->resizeConstants(2);
+  set->constants()[1] = {9.0f, 8.0f, 7.0f, 6.0f};
+  crv::GeometryBody body;
+  body.setOwner(&node);
+  body.parameters = set.get();
+  body.glossValue = 0.75f;
+  shader->binder().applyObjectParameters(body, Renderer());
+
+  const auto values = [&](const char* semantic, uint32_t count) {
+    std::vector<float> out(count);
+    EXPECT_EQ(effect.GetValue(effect.GetParameterBySemantic(0, semantic), out.data(), count), d3d::Result::Ok)
+        << semantic;
+    return out;
+  };
+  EXPECT_EQ(values("World", 16)[12], 1.0f) << "transformation 0 placed by the world matrix";
+  const std::vector<float> bones = values("BonesToWorldArray", 48);
+  EXPECT_EQ(bones[32 + 12], 4.0f) << "bone 2's translation in its last row";
+  EXPECT_EQ(bones[32 + 1], 1.0f) << "bone 2's first axis as its first row";
+  EXPECT_EQ(values("User_1_Float4", 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+  EXPECT_EQ(values("ColorMultiply", 4), (std::vector<float>{2.0f, 3.0f, 4.0f, 5.0f}));
+  EXPECT_EQ(values("Generic", 8), (std::vector<float>{0, 0, 0, 0, 9, 8, 7, 6}));
+  EXPECT_EQ(values("GlossValue", 1)[0], 0.75f);
+  EXPECT_EQ(values("DiffuseMaterialColor", 4), (std::vector<float>{0.5f, 0.6f, 0.7f, 0.8f}));
+  EXPECT_EQ(values("GrassMotion", 4), (std::vector<float>{0, 0, 0, 0})) << "no grass body yet";
+  // A body no node holds has nothing to write.
+  crv::GeometryBody loose;
+  set->setColorVector(1.0f, 1.0f, 1.0f, 1.0f);
+  loose.parameters = set.get();
+  shader->binder().applyObjectParameters(loose, Renderer());
+  EXPECT_EQ(values("ColorMultiply", 4)[0], 2.0f);
 }
 
 TEST(ParametersBinderDX9, LuminosityIsATriangleWaveBetweenHalfAndThree) {
