@@ -66,15 +66,40 @@ constexpr const char* kPerBody = "float4x4 World : World;\n"
                                  "float4 Diffuse : DiffuseMaterialColor;\n"
                                  "float4 Grass : GrassMotion;\n"
                                  "technique T { pass P0 { } }\n";
+constexpr const char* kEnvironment =
+    "textureCUBE Sky : EnvironmentTexture < string source = \"data\\\\sky.dds\"; >;\n"
+    "texture Clouds : CloudsTexture;\ntexture Gloss : GlossTexture;\ntechnique T { pass P0 { } }\n";
 constexpr const char* kShadowed = "texture Shadow : TextureShadow;\ntechnique T { pass P0 { } }\n";
 constexpr const char* kUnshadowed = "texture Diffuse : DiffuseTexture;\ntechnique T { pass P0 { } }\n";
+
+// The Direct3D 9 renderer, with the texture files it is asked to load noted (name, type).
+class NotingRenderer : public RendererDX9 {
+ public:
+  crv::Texture* loadTextureFromFile(const char16_t* name, int32_t type, int32_t usage) override {
+    asked.emplace_back(name != nullptr ? name : u"", type);
+    return RendererDX9::loadTextureFromFile(name, type, usage);
+  }
+  std::vector<std::pair<std::u16string, int32_t>> asked;
+};
+
+// The Direct3D 9 back end with that renderer.
+class NotingBackEnd : public crv::EngineBackEnd {
+ public:
+  std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
+    return renderType == 0 ? std::make_unique<NotingRenderer>() : nullptr;
+  }
+  void registerClasses(crv::ClassIdFactory& factory) override { crv::BackEndDX9().registerClasses(factory); }
+  crv::Shader* makeShaderDX9_Ex(const char16_t* fileName, uint32_t mask) override {
+    return crv::BackEndDX9().makeShaderDX9_Ex(fileName, mask);
+  }
+};
 
 class ShaderDX9EffectTest : public testing::Test {
  protected:
   void SetUp() override {
     m_previous = crv::EngineBackEnd::installed();
     m_previousBackBuffer = *d3d::GetBackBufferSurfaceDesc();
-    crv::EngineBackEnd::install(&crv::BackEndDX9());
+    crv::EngineBackEnd::install(&m_backEnd);
     RendererDX9::setSleepFunction([](uint32_t) {});
     test::DeviceOwnerFiles().clear();
     test::DeviceOwnerFiles()[u"DATA/SHADERS/globals.fx"] = Bytes(kGlobals);
@@ -82,6 +107,7 @@ class ShaderDX9EffectTest : public testing::Test {
     test::DeviceOwnerFiles()[u"four.fx"] = Bytes(kFourStreams);
     test::DeviceOwnerFiles()[u"shadowed.fx"] = Bytes(kShadowed);
     test::DeviceOwnerFiles()[u"perbody.fx"] = Bytes(kPerBody);
+    test::DeviceOwnerFiles()[u"environment.fx"] = Bytes(kEnvironment);
     test::DeviceOwnerFiles()[u"unshadowed.fx"] = Bytes(kUnshadowed);
     m_params.width = 320;
     m_params.height = 240;
@@ -113,6 +139,7 @@ class ShaderDX9EffectTest : public testing::Test {
   test::EngineLogCapture log;
 
  private:
+  NotingBackEnd m_backEnd;
   crvEngineInitParams m_params;
   std::unique_ptr<crvMain> m_engine;
   crv::EngineBackEnd* m_previous = nullptr;
@@ -261,6 +288,24 @@ TEST_F(ShaderDX9EffectTest, AShadowBindingNeedsBothTheSemanticAndTheRenderersSha
   with->replaceTexture(replacement.get(), shadow.get());
   EXPECT_EQ(with->textureBindings()[0].texture.get(), replacement.get());
   Renderer().setShadowMaps(nullptr, nullptr);
+}
+
+TEST_F(ShaderDX9EffectTest, BindingsFollowTheirTableOrderAndTheCubeComesFromTheSourceAnnotation) {
+  crv::Pointer<crv::Shader> held(crv::makeShaderDX9_Ex(u"environment.fx", 0));
+  auto* shader = static_cast<ShaderDX9_Ex*>(held.get());
+  ASSERT_TRUE(shader->effectReady());
+  const std::vector<crv::TextureBinding>& bindings = shader->textureBindings();
+  ASSERT_EQ(bindings.size(), 3u) << "the clouds binding is made without a clouds texture";
+  EXPECT_EQ(bindings[0].stage, 18);
+  EXPECT_FALSE(bindings[0].global);
+  EXPECT_EQ(bindings[1].stage, 20);
+  EXPECT_TRUE(bindings[1].global);
+  EXPECT_EQ(bindings[2].stage, 17);
+  EXPECT_TRUE(bindings[2].global);
+  const auto& asked = static_cast<NotingRenderer&>(Renderer()).asked;
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, u"data\\sky.dds");
+  EXPECT_EQ(asked[0].second, crv::TT_CUBE);
 }
 
 TEST_F(ShaderDX9EffectTest, AnEffectDrawsOnlyTheDefaultPasses) {
