@@ -15,7 +15,8 @@
 #include "engine/Landscape/EngineMessages.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/dx9/CursorTextureDX9.h"
-#include "engine/dx9/EffectSeamDX9.h"
+#include "engine/dx9/ParametersBinderDX9.h"
+#include "engine/dx9/ShaderDX9_Effect.h"
 #include "engine/dx9/TextureDX9.h"
 #include "engine/dx9/VertexBuffersManager.h"
 #include "engine/dx9/VerticesDX9.h"
@@ -44,7 +45,8 @@ RendererDX9::SleepFunction g_sleep = &SleepForReal;
 
 void RendererDX9::setSleepFunction(SleepFunction sleep) { g_sleep = sleep != nullptr ? sleep : &SleepForReal; }
 
-RendererDX9::RendererDX9() : m_framework(std::make_unique<d3d::SampleFramework>()) {
+RendererDX9::RendererDX9()
+    : m_framework(std::make_unique<d3d::SampleFramework>()), m_frameBinder(std::make_unique<ParametersBinderDX9>()) {
   setClearColor(kClearColor);
   m_frameMatrices.pView = m_frameMatrices.view;
   m_frameMatrices.pProjection = m_frameMatrices.projection;
@@ -82,9 +84,10 @@ std::shared_ptr<d3d::VertexBuffer> RendererDX9::createVertexBuffer(uint32_t leng
 }
 
 void RendererDX9::remapClassIds(ClassIdFactory& factory) {
-  // Vertex sets and textures come from this back end. The shader and effect-shader classes (35,
-  // 36) take over 32 and 34 once their creators are registered with the effect classes.
+  // Vertex sets, shaders, effect shaders and textures come from this back end.
   factory.remapClass(CRV_VERTICES, CRV_VERTICESDX9);
+  factory.remapClass(CRV_SHADER, CRV_SHADERDX9);
+  factory.remapClass(CRV_SHADEREFFECT, CRV_SHADERDX9EFFECT);
   factory.remapClass(CRV_TEXTURE, CRV_TEXTUREDX9);
 }
 
@@ -329,7 +332,7 @@ void RendererDX9::onDeviceCreated(d3d::Device& device, const d3d::SurfaceDesc& b
     if (auto* v = dynamic_cast<VerticesDX9*>(vertices)) v->onCreateDevice();
   }
   for (Shader* shader : m_effects.pool().elements()) {
-    if (EffectSeamDX9* effect = effectOf(shader)) effect->onResetDevice(false);
+    if (auto* effect = dynamic_cast<ShaderDX9*>(shader)) effect->deviceReset();
   }
   for (Texture* texture : m_textures.pool().elements()) {
     if (auto* t = dynamic_cast<TextureDX9*>(texture)) t->load();
@@ -366,7 +369,13 @@ void RendererDX9::onDeviceReset(d3d::Device& device, const d3d::SurfaceDesc& bac
   const bool recompile = !m_globalsEffect;
   if (recompile) loadGlobalsEffect();
   for (Shader* shader : m_effects.pool().elements()) {
-    if (EffectSeamDX9* effect = effectOf(shader)) effect->onResetDevice(recompile);
+    auto* effect = dynamic_cast<ShaderDX9*>(shader);
+    if (effect == nullptr) continue;
+    if (recompile) {
+      effect->reloadEffect();
+    } else {
+      effect->deviceReset();
+    }
   }
   setScreenSize(static_cast<int32_t>(backBuffer.width), static_cast<int32_t>(backBuffer.height));
   d3d::SetBackBufferSurfaceDesc(backBuffer);
@@ -391,8 +400,9 @@ void RendererDX9::releaseDeviceObjects() {
   releaseFontsAndQueue();
   releaseInterface();
   releaseGlobalsEffect();
+  m_frameBinder->reset();
   for (Shader* shader : m_effects.pool().elements()) {
-    if (EffectSeamDX9* effect = effectOf(shader)) effect->onLostDevice();
+    if (auto* effect = dynamic_cast<ShaderDX9*>(shader)) effect->deviceLost();
   }
   // Every texture, whatever its pool: the reset loads them all again.
   for (Texture* texture : m_textures.pool().elements()) {
@@ -450,6 +460,9 @@ int32_t RendererDX9::freeIndexBufferCount() const {
   return m_vertexBuffersManager ? m_vertexBuffersManager->freeIndexBufferCount() : 0;
 }
 
-EffectSeamDX9* RendererDX9::effectOf(Shader* shader) const { return dynamic_cast<EffectSeamDX9*>(shader); }
+ShaderDX9_Effect* RendererDX9::effectOf(Shader* shader) {
+  auto* dx9 = dynamic_cast<ShaderDX9*>(shader);
+  return dx9 != nullptr ? dx9->asEffect() : nullptr;
+}
 
 }  // namespace crv

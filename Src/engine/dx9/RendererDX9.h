@@ -50,7 +50,8 @@ namespace crv {
 
 class crvStateManagerDX9;
 struct rSpecCreated;
-class EffectSeamDX9;
+class ShaderDX9_Effect;
+struct ParametersBinderDX9;
 
 // The user data of engine events 7, 8, 9 and 20: the view and projection of the pass, and
 // pointers to them.
@@ -273,6 +274,24 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // 100: every effect is compiled again from its file, then engine event 18.
   void reloadShaders() override;
 
+  // ---- Effect shaders (ShaderDX9_Effect.cpp, ParametersBinderDX9.cpp, RendererDX9_draw.cpp).
+  // The binder on the globals effect: the frame's shared values, written before the pre-passes
+  // and before the main scene. Its handles follow the globals effect through the device cycle.
+  ParametersBinderDX9& frameBinder() { return *m_frameBinder; }
+  void applyFrameParameters();
+  const float* shadowProjMatrix() const { return m_shadowProjMatrix; }
+  const float* shadowScaleMatrix() const { return m_shadowScaleMatrix; }
+  const float* shadowSecProjMatrix() const { return m_shadowSecProjMatrix; }
+  const float* shadowSecScaleMatrix() const { return m_shadowSecScaleMatrix; }
+  const float* cameraProjectedPosition() const { return m_cameraProjectedPosition; }
+  const float* sunLightDirection() const { return m_sunLightDirection; }
+  const float* skyBoxParameters() const { return m_skyBoxParameters; }
+  // (darkness minimum, offset, 1 / map side, map side) of the sun light camera.
+  std::array<float, 4> shadowParams() const;
+  // (start, end, 1 / (end - start) or 0, 1 when fog is on).
+  std::array<float, 4> fogParameters() const;
+  // ---- end of effect shaders
+
   // ---- The framework's frame move (what frame() runs before the frame render).
   void frameMove(double time, float elapsed);
 
@@ -343,7 +362,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   intptr_t onWindowMessage(uint32_t message, uintptr_t wParam, bool& handled);
   void releaseSunOcclusionQuery();
   void raise(int32_t event, void* data);
-  EffectSeamDX9* effectOf(Shader* shader) const;
+  // The effect part of a shader of this back end, null for any other shader.
+  static ShaderDX9_Effect* effectOf(Shader* shader);
   // The layers of a constructed texture (RendererDX9_constructed.cpp).
   void drawImageLayer(const TextureLayer& layer);
   void drawPrimitiveLayer(const TextureLayer& layer);
@@ -362,6 +382,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   std::shared_ptr<platform::d3d9::Effect> m_globalsEffect;
   // The drawing-state cache of slots 85-95 (not owned), with the active effect and its passes.
   Vertices* m_currentVertices = nullptr;
+  // The current vertices fed the current effect's declaration (false: their bodies are not drawn).
+  bool m_currentVerticesBound = false;
   ShaderParametersSet* m_currentTextureSet = nullptr;
   Shader* m_currentShader = nullptr;
   platform::d3d9::Effect* m_activeEffect = nullptr;
@@ -370,6 +392,10 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // Shared shader parameter values the globals effect's binder sends.
   float m_shadowProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   float m_shadowScaleMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float m_shadowSecProjMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float m_shadowSecScaleMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float m_skyBoxParameters[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  std::unique_ptr<ParametersBinderDX9> m_frameBinder;
   float m_cameraProjectedPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_sunLightDirection[4] = {0.0f, -1.0f, 0.0f, 1.0f};
   float m_globalAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
@@ -420,10 +446,6 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   bool addStaticShadows() const { return m_addStaticShadows; }
   const std::shared_ptr<platform::d3d9::Surface>& shadowDepthSurface() const { return m_shadowDepthSurface; }
   Texture* shadowColourTarget() const { return m_shadowColourTarget.get(); }
-  const float* shadowProjMatrix() const { return m_shadowProjMatrix; }
-  const float* shadowScaleMatrix() const { return m_shadowScaleMatrix; }
-  const float* cameraProjectedPosition() const { return m_cameraProjectedPosition; }
-  const float* sunLightDirection() const { return m_sunLightDirection; }
 
   // The reflection, refraction and haze targets (A8R8G8B8) and the water depth texture (D24S8)
   // made again at the screen size where they differ; a water main camera takes the new screen

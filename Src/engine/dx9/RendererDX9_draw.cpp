@@ -4,8 +4,9 @@
 
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/ShaderParametersSet.h"
-#include "engine/dx9/EffectSeamDX9.h"
+#include "engine/dx9/ParametersBinderDX9.h"
 #include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/ShaderDX9_Effect.h"
 #include "engine/dx9/TextureDX9.h"
 #include "engine/dx9/crvStateManagerDX9.h"
 #include "platform/D3D9/D3D9States.h"
@@ -35,32 +36,34 @@ void RendererDX9::setShader(Shader* shader) {
 }
 
 void RendererDX9::setBodyParameters(GeometryBody* body) {
-  EffectSeamDX9* effect = effectOf(m_currentShader);
-  if (effect != nullptr && body != nullptr) effect->setBodyParameters(*body);
+  ShaderDX9_Effect* effect = effectOf(m_currentShader);
+  if (effect != nullptr && effect->effectReady() && body != nullptr) effect->binder().applyObjectParameters(*body, *this);
 }
 
 void RendererDX9::setTextures(ShaderParametersSet* parameters) {
   if (parameters == m_currentTextureSet) return;
   m_currentTextureSet = parameters;
-  EffectSeamDX9* effect = effectOf(m_currentShader);
+  ShaderDX9_Effect* effect = effectOf(m_currentShader);
   d3d::Effect* d3dEffect = effect != nullptr ? effect->d3dEffect() : nullptr;
   if (d3dEffect == nullptr) return;
-  for (const EffectSeamDX9::TextureParameter& p : effect->textureParameters()) {
-    Texture* texture = p.fixedTexture;
-    if (texture == nullptr && parameters != nullptr) texture = parameters->getTexture(p.stage);
+  for (const TextureBinding& binding : effect->textureBindings()) {
+    Texture* texture = binding.global ? binding.texture.get() : nullptr;
+    if (!binding.global && parameters != nullptr) texture = parameters->getTexture(binding.stage);
     // Textures of another back end have nothing to give the effect.
-    if (auto* dx9 = dynamic_cast<TextureDX9*>(texture)) d3dEffect->SetTexture(p.handle, dx9->getD3DTexture());
+    if (auto* dx9 = dynamic_cast<TextureDX9*>(texture)) d3dEffect->SetTexture(binding.handle, dx9->getD3DTexture());
   }
 }
 
 void RendererDX9::setVertices(Vertices* vertices) {
   if (vertices == nullptr) return;
   m_currentVertices = vertices;
-  if (EffectSeamDX9* effect = effectOf(m_currentShader)) effect->bindVertices(*vertices);
+  m_currentVerticesBound = false;
+  ShaderDX9_Effect* effect = effectOf(m_currentShader);
+  if (effect != nullptr && effect->effectReady()) m_currentVerticesBound = effect->declaration().BindSources(*vertices);
 }
 
 int32_t RendererDX9::beginEffect() {
-  EffectSeamDX9* effect = effectOf(m_currentShader);
+  ShaderDX9_Effect* effect = effectOf(m_currentShader);
   m_activeEffect = effect != nullptr ? effect->d3dEffect() : nullptr;
   m_activePasses = 0;
   if (m_activeEffect == nullptr) return 0;
@@ -84,7 +87,8 @@ void RendererDX9::endEffect() {
 }
 
 void RendererDX9::drawIndexed(int32_t startIndex, int32_t primitiveCount) {
-  if (m_device == nullptr || m_currentVertices == nullptr) return;
+  // Vertices the effect's declaration could not be fed from are not drawn.
+  if (m_device == nullptr || m_currentVertices == nullptr || !m_currentVerticesBound) return;
   m_device->DrawIndexedPrimitive(PrimitiveOf(*m_currentVertices), 0, 0, Unsigned(m_currentVertices->getUsedVertices()),
                                  Unsigned(startIndex), Unsigned(primitiveCount));
 }
@@ -109,9 +113,9 @@ void RendererDX9::drawBodyInPass(GeometryBody* body, int32_t startIndex, int32_t
 void RendererDX9::drawVertices(Vertices* vertices, int32_t startIndex, int32_t primitiveCount) {
   if (vertices == nullptr || m_device == nullptr) return;
   if (vertices != m_currentVertices) setVertices(vertices);
-  EffectSeamDX9* effect = effectOf(m_currentShader);
+  ShaderDX9_Effect* effect = effectOf(m_currentShader);
   d3d::Effect* d3dEffect = effect != nullptr ? effect->d3dEffect() : nullptr;
-  if (d3dEffect == nullptr) return;
+  if (d3dEffect == nullptr || !m_currentVerticesBound) return;
   uint32_t passes = 0;
   if (d3d::Failed(d3dEffect->Begin(&passes, d3d::EffectFlags::DontSaveState))) return;
   for (uint32_t pass = 0; pass < passes; ++pass) {

@@ -86,12 +86,16 @@ Shader* RendererDX9::loadShaderFromFile(const char16_t* name) {
   return shader;
 }
 
-void RendererDX9::reloadShaders() {
-  crvLogOutputF(u"shared textures count : %i", static_cast<int32_t>(m_textures.entries().size()));
-  crvLogOutputF(u"textures count : %i", m_textures.pool().countLive());
+void RendererDX9::reloadPoolEffects() {
   for (Shader* shader : m_effects.pool().elements()) {
     if (auto* effect = dynamic_cast<ShaderDX9*>(shader)) effect->reloadEffect();
   }
+}
+
+void RendererDX9::reloadShaders() {
+  crvLogOutputF(u"shared textures count : %i", static_cast<int32_t>(m_textures.entries().size()));
+  crvLogOutputF(u"textures count : %i", m_textures.pool().countLive());
+  reloadPoolEffects();
   raise(18, nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/tB_Sun.h"
+#include "engine/dx9/ParametersBinderDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/crvStateManagerDX9.h"
 #include "platform/D3D9/FrameworkTimes.h"
@@ -93,6 +94,7 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
   if (m_deviceNotReady) return;
   beginScene();
   clear();
+  applyFrameParameters();
   if (m_sceneRenderEnabled) {
     if (!interfaceOnly) {
       renderStaticShadowMap(scene);
@@ -100,6 +102,8 @@ void RendererDX9::renderFrame(SceneManager* scene, bool interfaceOnly) {
       renderSceneUpSnapshot(scene);
       renderWaterPasses(scene);
       setRenderPass(5);
+      // The pre-passes moved the cameras and matrices: the main scene gets its own values.
+      applyFrameParameters();
       Camera1* camera = getCurrentCamera();
       if (camera != nullptr) camera->renderList();
       for (int i = 0; i < 16; ++i) {
@@ -200,6 +204,26 @@ void RendererDX9::setCloudsParams(const crvVec3& centre, float distance) {
 void RendererDX9::setFogColor(float red, float green, float blue) {
   Renderer::setFogColor(red, green, blue);
   buildFogBlock();
+}
+
+void RendererDX9::applyFrameParameters() {
+  platform::d3d9::Effect* globals = globalsEffect();
+  // The handles belong to the globals effect they were found in: a new one is bound anew.
+  if (m_frameBinder->effect() != globals) {
+    m_frameBinder->reset();
+    m_frameBinder->bindHandles(globals);
+  }
+  m_frameBinder->applyFrameParameters(*this);
+}
+
+std::array<float, 4> RendererDX9::shadowParams() const {
+  const float side = static_cast<float>(shadowTextureSide());
+  return {shadowDarkMin(), shadowsOffset(), side > 0.0f ? 1.0f / side : 0.0f, side};
+}
+
+std::array<float, 4> RendererDX9::fogParameters() const {
+  const float range = fogEnd() - fogStart();
+  return {fogStart(), fogEnd(), range != 0.0f ? 1.0f / range : 0.0f, fogEnabled() ? 1.0f : 0.0f};
 }
 
 void RendererDX9::handleEvent(int32_t event, int32_t subCommand, void* data) {

@@ -52,6 +52,9 @@ int32_t RendererDX9::replaceTextureInShaders(Texture* oldTexture, Texture* newTe
 
 void RendererDX9::clearScene() {
   Renderer::clearScene();
+  // The pass targets' device textures go with the scene.
+  releaseShadowTextures();
+  releaseSnapshotTargets();
   m_textures.clear();
   m_effects.clear();
   m_vertices.clear();
@@ -61,6 +64,14 @@ void RendererDX9::clearScene() {
       frames->releaseFrames();
     }
   }
+  // Then the holders let go of their objects; the next scene's passes make them again.
+  for (TextureSlot slot : {TextureSlot::kSecondShadowMap, TextureSlot::kShadowMap, TextureSlot::kStaticShadowMap,
+                           TextureSlot::kMaterialsTexture, TextureSlot::kCloudsShadowMap, TextureSlot::kReflectionTarget,
+                           TextureSlot::kRefractionTarget, TextureSlot::kHazeTarget, TextureSlot::kWaterDepthTexture,
+                           TextureSlot::kTerrainHeightTexture}) {
+    textureHolder(slot) = nullptr;
+  }
+  m_shadowColourTarget = nullptr;
   if (m_vertexBuffersManager) m_vertexBuffersManager->releaseAll();
   forgetDrawingState();
   releaseInterface();
@@ -99,6 +110,7 @@ void RendererDX9::releaseResources() {
   Renderer::releaseResources();
   setTerrainTextureSourceA(nullptr);
   setTerrainTextureSourceB(nullptr);
+  if (auto* height = dynamic_cast<TextureDX9*>(rendererTexture(TextureSlot::kTerrainHeightTexture))) height->unload();
   if (m_device != nullptr) m_device->EvictManagedResources();
 }
 

@@ -101,12 +101,6 @@ void RendererDX9::replaceTexture(Pointer<Texture>& holder, const rSpecCreated& s
   holder = made;
 }
 
-void RendererDX9::reloadPoolEffects() {
-  for (Shader* shader : m_effects.pool().elements()) {
-    if (auto* effect = dynamic_cast<ShaderDX9*>(shader)) effect->reloadEffect();
-  }
-}
-
 void RendererDX9::takeSunLightDirection() {
   const crvVec3 forward = sunLightCamera().getDirection();
   m_sunLightDirection[0] = forward.x;

@@ -223,9 +223,15 @@ void RendererDX9::fillTexture(Texture* texture, uint32_t colour) {
 void RendererDX9::setTextureDivideFactor(uint32_t factor) {
   Renderer::setTextureDivideFactor(factor);
   if (m_device == nullptr || m_deviceNotReady) return;
-  // The shadow and snapshot textures are sized by the factor too; the reset's steps make them again.
-  if (shadowsActive()) createShadowTextures();
-  createSnapshotTargets();
+  // The shadow and snapshot textures are sized by the factor too: they give up their device
+  // textures and are made again as a reset makes them.
+  releaseShadowTextures();
+  releaseSnapshotTargets();
+  if (shadowType() != 0) {
+    createShadowTextures();
+    createShadowMaps(true);
+  }
+  fitSnapshotTargets();
   queueAllConstructedTextures();
   // File textures are read again at the new factor. One adopted without record or name has no way
   // back: it keeps its device texture rather than being lost.

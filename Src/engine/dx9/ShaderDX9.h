@@ -20,6 +20,8 @@ namespace crv {
 
 class RendererDX9;
 
+class ShaderDX9_Effect;
+
 class ShaderDX9 : public Shader {
  public:
   static constexpr const char* kTypeName = "class crv::ShaderDX9";
@@ -42,6 +44,8 @@ class ShaderDX9 : public Shader {
 
   // The effect is loaded and bound.
   bool effectReady() const { return m_effectReady; }
+  // The effect-carrying part of this shader, or null for a plain one (no cast at every draw).
+  virtual ShaderDX9_Effect* asEffect() { return nullptr; }
 
  protected:
   void setEffectReady(bool ready) { m_effectReady = ready; }

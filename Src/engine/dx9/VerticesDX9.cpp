@@ -66,6 +66,11 @@ d3d9::Buffer* VerticesDX9::deviceBuffer(Stream stream, size_t set) const {
   return set < list.size() ? list[set].get() : nullptr;
 }
 
+std::shared_ptr<d3d9::Buffer> VerticesDX9::sharedDeviceBuffer(Stream stream, size_t set) const {
+  const Buffers& list = m_buffers[static_cast<size_t>(stream)];
+  return set < list.size() ? list[set] : nullptr;
+}
+
 void VerticesDX9::giveBack(Stream stream, VertexBuffersManager* manager) {
   Buffers& list = buffersOf(stream);
   for (size_t set = 0; set < list.size(); ++set) {

@@ -65,6 +65,9 @@ class VerticesDX9 : public Vertices {
   int32_t d3dPrimitiveType() const { return m_d3dPrimitiveType; }
   // Set `set` of a stream's buffer (borrowed); null when it has none.
   platform::d3d9::Buffer* deviceBuffer(Stream stream, size_t set) const;
+  // The same, shared (for the device's stream and index bindings), and the length of the list.
+  std::shared_ptr<platform::d3d9::Buffer> sharedDeviceBuffer(Stream stream, size_t set) const;
+  size_t deviceBufferCount(Stream stream) const { return m_buffers[static_cast<size_t>(stream)].size(); }
 
   // ---- The renderer's device cycle over its vertices pool.
   // Lost: uploads stop and every buffer goes back (sets dirty).

@@ -139,7 +139,7 @@ const std::set<std::string_view> kNotBuiltYet = {
     "crv::GeometryBody", "crv::LandscapeBody", "crv::GrassBody",
     "crv::GeometryBodyClothed", "crv::ItemController", "crv::ItemClothed",
     "crv::GeometryDamaged",
-    "crv::ShaderDX9", "crv::ShaderDX9_Effect", "crv::ShaderDX9_Ex", "crv::MetaShader",
+    "crv::MetaShader",
     "crv::PhantomController",
     "tHeightMap_base<crvVec3>", "crv::HeightMap",
     "crv::crvBillboardFactory", "crv::GrassManager",

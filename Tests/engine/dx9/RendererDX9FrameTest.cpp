@@ -20,7 +20,7 @@
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Vertices.h"
 #include "engine/dx9/CursorTextureDX9.h"
-#include "engine/dx9/EffectSeamDX9.h"
+#include "engine/dx9/ShaderDX9_Effect.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ResourceClassesDX9.h"
 #include "engine/dx9/TextureDX9.h"
@@ -29,6 +29,7 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3D9States.h"
+#include "platform/D3D9/D3DXEffect.h"
 #include "platform/D3D9/D3DXTexture.h"
 #include "platform/D3D9/FrameworkFrame.h"
 #include "platform/D3D9/FrameworkTimes.h"
@@ -314,67 +315,67 @@ TEST_F(RendererDX9Frame, DebugLinesDrawFromUserMemoryAndOtherTypesAreRefused) {
 
 namespace {
 
-// An effect shader of this back end as the drawing slots see it: a compiled two-pass effect, and
-// counts of what the renderer asked of it.
-class TwoPassEffect : public crv::Shader, public crv::EffectSeamDX9 {
- public:
-  explicit TwoPassEffect(d3d::Device& device) {
-    const char* source = "technique T { pass A { CullMode = NONE; } pass B { CullMode = CW; } }";
-    d3d::CreateEffect(device, source, "two_pass.fx", {}, nullptr, nullptr, m_effect);
-  }
-  d3d::Effect* d3dEffect() override { return m_effect.get(); }
-  void bindVertices(crv::Vertices& /*vertices*/) override { ++binds; }
-  void setBodyParameters(crv::GeometryBody& /*body*/) override { ++bodies; }
-  const std::vector<TextureParameter>& textureParameters() const override {
-    ++textureWalks;
-    return m_textures;
-  }
-  void onLostDevice() override {}
-  void onResetDevice(bool /*recompile*/) override {}
-
-  int binds = 0;
-  int bodies = 0;
-  mutable int textureWalks = 0;
-
- private:
-  std::shared_ptr<d3d::Effect> m_effect;
-  std::vector<TextureParameter> m_textures;
-};
+// An effect shader of this back end with a compiled two-pass effect: the drawing slots run its
+// passes, write a body's world matrix through its binder and bind its diffuse texture from the
+// body's parameter set.
+crv::Pointer<crv::ShaderDX9_Effect> TwoPassEffect(d3d::Device& device, RendererDX9& renderer) {
+  const char* source =
+      "float4x4 World : World;\ntexture Diffuse : DiffuseTexture;\n"
+      "technique T { pass A { CullMode = NONE; } pass B { CullMode = CW; } }";
+  std::shared_ptr<d3d::Effect> effect;
+  d3d::CreateEffect(device, source, "two_pass.fx", {}, nullptr, nullptr, effect);
+  crv::Pointer<crv::ShaderDX9_Effect> shader(new crv::ShaderDX9_Effect());
+  shader->attachEffect(effect, renderer);
+  return shader;
+}
 
 TEST_F(RendererDX9Frame, TheGeometrySlotsRunEveryPassOfTheCurrentEffectAndCacheTheTextureSet) {
   ASSERT_TRUE(Start());
   RendererDX9& renderer = Renderer();
-  crv::Pointer<TwoPassEffect> effect(new TwoPassEffect(Device()));
-  ASSERT_NE(effect->d3dEffect(), nullptr);
-  crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
+  crv::Pointer<crv::ShaderDX9_Effect> effect = TwoPassEffect(Device(), renderer);
+  ASSERT_TRUE(effect->effectReady());
+  d3d::Effect& d3dEffect = *effect->d3dEffect();
+  const d3d::EffectHandle world = d3dEffect.GetParameterBySemantic(0, "World");
+  const d3d::EffectHandle diffuse = d3dEffect.GetParameterBySemantic(0, "DiffuseTexture");
   crv::Pointer<crv::ShaderParametersSet> set(new crv::ShaderParametersSet());
+  crv::Pointer<crv::TextureDX9> texture(new crv::TextureDX9());
+  crv::rSpecCreated spec;
+  spec.width = 4;
+  spec.height = 4;
+  ASSERT_TRUE(renderer.initTexture(*texture, spec));
+  set->assignTexture(texture.get(), 0);
   // Nothing is active yet: the pass and end slots do nothing.
   renderer.beginFirstPass();
   renderer.endPass();
   renderer.endEffect();
   renderer.setShader(effect.get());
   renderer.setTextures(set.get());
+  EXPECT_EQ(d3dEffect.GetTexture(diffuse), texture->getD3DTexture());
+  d3dEffect.SetTexture(diffuse, nullptr);
   renderer.setTextures(set.get());
-  EXPECT_EQ(effect->textureWalks, 1) << "the same set is bound once";
-  renderer.setVertices(vertices.get());
-  renderer.setVertices(vertices.get());
-  EXPECT_EQ(effect->binds, 2) << "vertices are bound every time";
+  EXPECT_EQ(d3dEffect.GetTexture(diffuse), nullptr) << "the same set is bound once";
+  crv::GeometryNode node;
   crv::GeometryBody body;
+  body.setOwner(&node);
+  node.setRootTransformation(crvMat34{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 6, 7}});
   renderer.beginScene();
   EXPECT_EQ(renderer.beginEffect(), 2);
   renderer.drawBody(&body, 0, 1);
-  EXPECT_EQ(effect->bodies, 1);
+  d3d::Matrix written;
+  ASSERT_EQ(d3dEffect.GetMatrix(world, written), d3d::Result::Ok);
+  EXPECT_EQ(written.m[3][0], 5.0f) << "the body's parameters were written";
   renderer.beginFirstPass();
-  const uint32_t commits = effect->d3dEffect()->CommitCount();
+  const uint32_t commits = d3dEffect.CommitCount();
   renderer.drawBodyInPass(&body, 0, 1);
   renderer.drawBodyInPass(&body, 0, 1);
-  EXPECT_EQ(effect->d3dEffect()->CommitCount(), commits + 2);
-  EXPECT_EQ(effect->bodies, 3);
+  EXPECT_EQ(d3dEffect.CommitCount(), commits + 2);
   renderer.endPass();
   renderer.endEffect();
   // Ended: a body drawn now reaches nothing.
+  node.setRootTransformation(crvMat34{});
   renderer.drawBody(&body, 0, 1);
-  EXPECT_EQ(effect->bodies, 3);
+  ASSERT_EQ(d3dEffect.GetMatrix(world, written), d3d::Result::Ok);
+  EXPECT_EQ(written.m[3][0], 5.0f);
   renderer.endScene();
   renderer.setShader(nullptr);
 }

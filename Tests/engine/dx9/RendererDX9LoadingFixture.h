@@ -1,8 +1,8 @@
 #pragma once
 // A started engine whose renderer is the Direct3D 9 one on the headless framework, for the loading
 // tests: files a test puts in Files() are served through the engine file system (and counted by
-// name), class 34 makes a small effect shader of the test's that takes the effect the renderer
-// compiled and compiles it again from its file on every reload, and the adapter's texture limit
+// name), class 34 makes the back end's effect shader with counters of its reloads and texture
+// swaps, and the adapter's texture limit
 // can be raised before the start. The engine log is captured. Main thread.
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
-#include "engine/dx9/EffectSeamDX9.h"
 #include "engine/dx9/RendererDX9.h"
-#include "engine/dx9/ResourceClassesDX9.h"
-#include "engine/dx9/ShaderDX9.h"
+#include "engine/dx9/ShaderDX9_Ex.h"
+#include "engine/dx9/TextureDX9.h"
+#include "engine/dx9/VerticesDX9.h"
 #include "platform/D3D9/D3D9Configuration.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Log.h"
@@ -56,53 +56,22 @@ inline int32_t ServeLoadingFile(const char16_t* name, uint8_t** buffer, int32_t*
 
 inline std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-// The effect shader the renderer makes for an effect file (class 34): it keeps the effect it is
-// handed, and reloads (a reset after a loss, reloadShaders) by compiling its file again.
-class FileEffect : public crv::ShaderDX9, public crv::EffectSeamDX9 {
+// The effect shader the renderer makes for an effect file (class 34, remapped to 36): the back
+// end's own, counting how often it compiles its file again and which textures it is told to swap.
+class FileEffect : public crv::ShaderDX9_Effect {
  public:
-  FileEffect() {
-    if (crv::Renderer* renderer = crv::Renderer::instance()) renderer->addEffectToPool(this);
+  void onDeviceReset() override {
+    if (!effectReady() && getName() != nullptr) ++compiles;
+    ShaderDX9_Effect::onDeviceReset();
   }
-  ~FileEffect() override {
-    if (crv::Renderer* renderer = crv::Renderer::instance()) renderer->removeEffectFromPool(this);
-  }
-  bool takeLoadedEffect(std::shared_ptr<platform::d3d9::Effect> effect, crv::RendererDX9& /*renderer*/) override {
-    m_effect = std::move(effect);
-    setEffectReady(m_effect != nullptr);
-    return m_effect != nullptr;
-  }
-  void reloadEffect() override { compile(); }
   void replaceTexture(crv::Texture* replacement, crv::Texture* old) override {
     replaced.push_back(old);
     replaced.push_back(replacement);
-  }
-  platform::d3d9::Effect* d3dEffect() override { return m_effect.get(); }
-  void bindVertices(crv::Vertices& /*vertices*/) override {}
-  void setBodyParameters(crv::GeometryBody& /*body*/) override {}
-  const std::vector<TextureParameter>& textureParameters() const override { return m_textures; }
-  void onLostDevice() override {
-    m_effect.reset();
-    setEffectReady(false);
-  }
-  void onResetDevice(bool recompile) override {
-    if (recompile) compile();
+    ShaderDX9_Effect::replaceTexture(replacement, old);
   }
 
   int compiles = 0;
   std::vector<const crv::Texture*> replaced;  // old, new for each replacement
-
- private:
-  void compile() {
-    auto* renderer = dynamic_cast<crv::RendererDX9*>(crv::Renderer::instance());
-    if (renderer == nullptr || getName() == nullptr) return;
-    ++compiles;
-    m_effect.reset();
-    renderer->loadEffect({getName(), &m_effect, nullptr});
-    setEffectReady(m_effect != nullptr);
-  }
-
-  std::shared_ptr<platform::d3d9::Effect> m_effect;
-  std::vector<TextureParameter> m_textures;
 };
 
 class EventLog : public crvEventHandler {
@@ -125,8 +94,12 @@ class RendererDX9Loading : public testing::Test {
       return std::make_unique<crv::RendererDX9>();
     }
     void registerClasses(crv::ClassIdFactory& factory) override {
-      crv::registerResourceClassesDX9(factory);
-      factory.registerClass(crv::CRV_SHADEREFFECT, [](int32_t) -> crv::Object* { return new FileEffect(); });
+      // The back end's classes, with the counting effect shader in place of its own.
+      factory.registerClass(crv::CRV_VERTICESDX9, [](int32_t) -> crv::Object* { return new crv::VerticesDX9(); });
+      factory.registerClass(crv::CRV_SHADERDX9, [](int32_t) -> crv::Object* { return new crv::ShaderDX9(); });
+      factory.registerClass(crv::CRV_SHADERDX9EFFECT, [](int32_t) -> crv::Object* { return new FileEffect(); });
+      factory.registerClass(crv::CRV_SHADERDX9_EX, [](int32_t) -> crv::Object* { return new crv::ShaderDX9_Ex(); });
+      factory.registerClass(crv::CRV_TEXTUREDX9, [](int32_t) -> crv::Object* { return new crv::TextureDX9(); });
     }
   };
 

@@ -316,7 +316,9 @@ TEST_F(RendererDX9Loading, AResetAfterALossCompilesEveryEffectAgainFromItsFile) 
   EXPECT_EQ(log.Lines()[0].rfind(u"shared textures count : ", 0), 0u);
   EXPECT_EQ(log.Lines()[1].rfind(u"textures count : ", 0), 0u);
 
-  // A replaced texture reaches every effect.
+  // A replaced texture reaches every effect (the reset's own pass targets were told them before).
+  effectA.replaced.clear();
+  effectB.replaced.clear();
   const crv::rSpecCreated spec = Record(4, 4);
   crv::Pointer<crv::Texture> old(renderer.createTexture(&spec));
   crv::Pointer<crv::Texture> replacement(renderer.createTexture(&spec));
