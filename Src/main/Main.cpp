@@ -110,8 +110,10 @@ int main() {
     return kStartUpRefused;
   }
   if (platform::StandardOutputIsTerminal()) platform::WriteStandardOutput("log: " + programLog->FilePath() + "\n");
-  // The Direct3D 9 layer sits below the log: its failure records reach the log through this sink.
-  platform::d3d9::SetLogSink([](std::string_view record) { kv::kvLog::ErrorA("%s", std::string(record).c_str()); });
+  // The Direct3D 9 layer sits below the log: its records reach the log through this sink, as
+  // warnings, since the engine above reports the failures that matter to it in its own words (a
+  // missing effect file is the renderer's "Can't load shader" and the layer's unreadable file).
+  platform::d3d9::SetLogSink([](std::string_view record) { kv::kvLog::WarningA("%s", std::string(record).c_str()); });
 #if defined(FIELDRUN_BACKEND_DX9)
   InstallDrawBackEnd(kv::kvCommandLine::Instance());
 #endif
