@@ -4,6 +4,7 @@
 // for; on the OpenGL executor every pass of every technique compiles.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/D3DXEffect.h"
+#include "platform/D3D9/D3DXMath.h"
 #include "platform/D3D9/RecordingExecutor.h"
 #include "tests/Platform/D3D9/GlTestDevice.h"
 
@@ -267,6 +269,75 @@ TEST_F(SampleEffectsOnOpenGl, EveryPassOfEveryTechniqueCompiles) {
       EXPECT_EQ(effect.ValidateTechnique(technique), d3d::Result::Ok) << desc.name;
     }
   });
+  for (const std::string& record : log) ADD_FAILURE() << record;
+}
+
+// An interface sprite as the renderer draws it: the unit quad of (x, y, u, v) vertices, the
+// transposed pixel projection, the sprite's rectangle and texels; it lands on its pixels, turned
+// when asked, in the texture's colour times the sprite's.
+TEST_F(SampleEffectsOnOpenGl, TheInterfaceEffectDrawsASpriteOnItsPixels) {
+  const std::optional<std::string> source = ReadText(*SampleFile("data/shaders/gui.fx"));
+  ASSERT_TRUE(source.has_value());
+  std::shared_ptr<d3d::Effect> effect;
+  std::string errors;
+  ASSERT_EQ(d3d::CreateEffect(*device, *source, "data/shaders/gui.fx", {}, nullptr, nullptr, effect, &errors),
+            d3d::Result::Ok)
+      << errors;
+  std::shared_ptr<d3d::Texture> texture;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, texture), d3d::Result::Ok);
+  d3d::LockedRect locked;
+  ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::Result::Ok);
+  for (uint32_t y = 0; y < 4; ++y) {
+    for (uint32_t x = 0; x < 4; ++x) {
+      const uint32_t texel = 0xFFFF8000u;
+      std::memcpy(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch) + x * 4, &texel, 4);
+    }
+  }
+  texture->UnlockRect(0);
+  const d3d::VertexElement elements[] = {{0, 0, d3d::DeclType::Float2, 0, d3d::DeclUsage::Position, 0},
+                                         {0, 8, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
+                                         d3d::kDeclarationEnd};
+  std::shared_ptr<d3d::VertexDeclaration> declaration;
+  ASSERT_EQ(device->CreateVertexDeclaration(elements, declaration), d3d::Result::Ok);
+  const float quad[6][4] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 1, 0, 1}, {0, 0, 0, 0}};
+
+  // Sprites: destination (left, top, width, height) and angle.
+  const auto draw = [&](const d3d::Vector4& rectangle, float angle) {
+    const d3d::Matrix projection = d3d::MatrixTranspose(d3d::MatrixOrthoOffCenterLH(0, kSize, kSize, 0, -1, 1));
+    ASSERT_EQ(effect->SetMatrix(effect->GetParameterByName(0, "mGUI_ViewProjection"), projection), d3d::Result::Ok);
+    effect->SetVector(effect->GetParameterByName(0, "vPosSize"), rectangle);
+    effect->SetVector(effect->GetParameterByName(0, "vTexParams"), d3d::Vector4{0, 0, 4, 4});
+    effect->SetVector(effect->GetParameterByName(0, "vTexSize"), d3d::Vector4{0.25f, 0.25f, 0, 0});
+    effect->SetVector(effect->GetParameterByName(0, "vColor"), d3d::Vector4{1.0f, 1.0f, 0.0f, 1.0f});
+    effect->SetFloat(effect->GetParameterByName(0, "fAngle"), angle);
+    effect->SetFloat(effect->GetParameterByName(0, "fZ"), -1.0f);
+    effect->SetTexture(effect->GetParameterByName(0, "texGUI"), texture);
+    ASSERT_EQ(effect->SetTechnique(effect->GetTechniqueByName("TechDefault")), d3d::Result::Ok);
+    device->SetVertexDeclaration(declaration);
+    uint32_t passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, d3d::EffectFlags::DontSaveState), d3d::Result::Ok);
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+      effect->BeginPass(pass);
+      ASSERT_EQ(device->DrawPrimitiveUP(d3d::PrimitiveType::TriangleList, 2, quad, sizeof quad[0]), d3d::Result::Ok);
+      effect->EndPass();
+    }
+    effect->End();
+  };
+  device->Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
+  device->BeginScene();
+  draw(d3d::Vector4{8, 16, 16, 8}, 0.0f);                          // x 8..24, y 16..24
+  draw(d3d::Vector4{36, 40, 24, 4}, 3.14159265f / 2.0f);           // turned: x 46..50, y 30..54
+  device->EndScene();
+  const auto pixels = ReadBackBuffer();
+  const uint32_t sprite = 0xFFFF8000u;  // the texel times (1, 1, 0, 1)
+  EXPECT_TRUE(tests::d3d9::Near(At(pixels, 9, 17), sprite, 1)) << std::hex << At(pixels, 9, 17);
+  EXPECT_TRUE(tests::d3d9::Near(At(pixels, 23, 23), sprite, 1)) << std::hex << At(pixels, 23, 23);
+  EXPECT_EQ(At(pixels, 25, 20), 0xFF000000u);
+  EXPECT_EQ(At(pixels, 16, 25), 0xFF000000u);
+  EXPECT_EQ(At(pixels, 7, 20), 0xFF000000u);
+  EXPECT_TRUE(tests::d3d9::Near(At(pixels, 48, 32), sprite, 1)) << std::hex << At(pixels, 48, 32);
+  EXPECT_TRUE(tests::d3d9::Near(At(pixels, 48, 52), sprite, 1)) << std::hex << At(pixels, 48, 52);
+  EXPECT_EQ(At(pixels, 40, 42), 0xFF000000u);
   for (const std::string& record : log) ADD_FAILURE() << record;
 }
 
