@@ -341,4 +341,67 @@ TEST_F(SampleEffectsOnOpenGl, TheInterfaceEffectDrawsASpriteOnItsPixels) {
   for (const std::string& record : log) ADD_FAILURE() << record;
 }
 
+// A rigid mesh through the material effect: its texture lit by the sun over the ambient light,
+// all of it where the sun faces the surface, the ambient part where it does not.
+TEST_F(SampleEffectsOnOpenGl, TheMaterialEffectLightsItsTextureByTheSun) {
+  const std::optional<std::string> source = ReadText(*SampleFile("DATA/SHADERS/common.fx"));
+  ASSERT_TRUE(source.has_value());
+  SampleIncludes includes;
+  std::shared_ptr<d3d::Effect> effect;
+  std::string errors;
+  ASSERT_EQ(d3d::CreateEffect(*device, *source, "DATA/SHADERS/common.fx", Defines(0x1), &includes, nullptr, effect,
+                              &errors),
+            d3d::Result::Ok)
+      << errors;
+  std::shared_ptr<d3d::Texture> texture;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, texture), d3d::Result::Ok);
+  d3d::LockedRect locked;
+  ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::Result::Ok);
+  for (uint32_t y = 0; y < 4; ++y) {
+    for (uint32_t x = 0; x < 4; ++x) {
+      const uint32_t texel = 0xFF4080C0u;
+      std::memcpy(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch) + x * 4, &texel, 4);
+    }
+  }
+  texture->UnlockRect(0);
+  const d3d::VertexElement elements[] = {{0, 0, d3d::DeclType::Float3, 0, d3d::DeclUsage::Position, 0},
+                                         {0, 12, d3d::DeclType::Float3, 0, d3d::DeclUsage::Normal, 0},
+                                         {0, 24, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
+                                         d3d::kDeclarationEnd};
+  std::shared_ptr<d3d::VertexDeclaration> declaration;
+  ASSERT_EQ(device->CreateVertexDeclaration(elements, declaration), d3d::Result::Ok);
+  // The whole target in clip space, facing -z.
+  const float quad[6][8] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0}, {1, 1, 0.5f, 0, 0, -1, 1, 0}, {1, -1, 0.5f, 0, 0, -1, 1, 1},
+                            {1, -1, 0.5f, 0, 0, -1, 1, 1}, {-1, -1, 0.5f, 0, 0, -1, 0, 1}, {-1, 1, 0.5f, 0, 0, -1, 0, 0}};
+  const d3d::Matrix identity = d3d::MatrixIdentity();
+  effect->SetMatrix(effect->GetParameterBySemantic(0, "World"), identity);
+  effect->SetMatrix(effect->GetParameterBySemantic(0, "ViewProjection"), identity);
+  effect->SetVector(effect->GetParameterBySemantic(0, "GlobalAmbient"), d3d::Vector4{0.25f, 0.25f, 0.25f, 1});
+  effect->SetVector(effect->GetParameterBySemantic(0, "GlobalDiffuse"), d3d::Vector4{0.75f, 0.75f, 0.75f, 1});
+  effect->SetVector(effect->GetParameterBySemantic(0, "FogColor"), d3d::Vector4{1, 0, 0, 0});  // fog off
+  effect->SetTexture(effect->GetParameterBySemantic(0, "DiffuseTexture"), texture);
+
+  const auto litPixel = [&](const d3d::Vector4& sun) {
+    effect->SetVector(effect->GetParameterBySemantic(0, "SunLightDirection"), sun);
+    device->Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
+    device->BeginScene();
+    device->SetVertexDeclaration(declaration);
+    uint32_t passes = 0;
+    EXPECT_EQ(effect->Begin(&passes, d3d::EffectFlags::DontSaveState), d3d::Result::Ok);
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+      effect->BeginPass(pass);
+      EXPECT_EQ(device->DrawPrimitiveUP(d3d::PrimitiveType::TriangleList, 2, quad, sizeof quad[0]), d3d::Result::Ok);
+      effect->EndPass();
+    }
+    effect->End();
+    device->EndScene();
+    return At(ReadBackBuffer(), kSize / 2, kSize / 2);
+  };
+  const uint32_t facing = litPixel(d3d::Vector4{0, 0, 1, 0});
+  EXPECT_TRUE(tests::d3d9::Near(facing, 0xFF4080C0u, 2)) << std::hex << facing;
+  const uint32_t away = litPixel(d3d::Vector4{0, 0, -1, 0});
+  EXPECT_TRUE(tests::d3d9::Near(away, 0xFF102030u, 2)) << std::hex << away;
+  for (const std::string& record : log) ADD_FAILURE() << record;
+}
+
 }  // namespace
