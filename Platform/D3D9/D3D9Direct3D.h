@@ -44,9 +44,9 @@ class Direct3D9 {
   Result CheckDeviceMultiSampleType(uint32_t adapter, Format format, bool windowed, MultisampleType type,
                                     uint32_t* qualityLevels) const;
 
-  // Makes a device on the given executor (null: the installed source's, else a RecordingExecutor). Fails with NotAvailable while
-  // the configuration's failingCreations count lasts, InvalidCall for a bad adapter, format, size
-  // or multisample type.
+  // Makes a device on the given executor (null: the installed source's, else a RecordingExecutor).
+  // Fails with NotAvailable while the configuration's failingCreations count lasts, InvalidCall for
+  // a bad adapter, format, size or multisample type.
   Result CreateDevice(uint32_t adapter, uint32_t createFlags, const PresentParameters& parameters,
                       std::unique_ptr<Device>& device, std::unique_ptr<DrawExecutor> executor = nullptr);
 
