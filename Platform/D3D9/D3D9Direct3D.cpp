@@ -2,12 +2,26 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/D3D9/D3D9Formats.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/RecordingExecutor.h"
 
 namespace platform::d3d9 {
+namespace {
+
+DrawExecutorSource& ExecutorSource() {
+  static DrawExecutorSource source;
+  return source;
+}
+
+}  // namespace
+
+DrawExecutorSource SetDrawExecutorSource(DrawExecutorSource source) {
+  return std::exchange(ExecutorSource(), std::move(source));
+}
+
 Direct3D9::Direct3D9(const AdapterConfiguration& configuration) : m_configuration(configuration) {}
 
 Result Direct3D9::GetAdapterIdentifier(uint32_t adapter, AdapterIdentifier& identifier) const {
@@ -128,6 +142,7 @@ Result Direct3D9::CreateDevice(uint32_t adapter, uint32_t createFlags, const Pre
     LogError(where, "the back buffer's size, format, depth format or multisample type is not supported");
     return Result::InvalidCall;
   }
+  if (!executor && ExecutorSource()) executor = ExecutorSource()(p);
   if (!executor) executor = std::make_unique<RecordingExecutor>();
   device = std::make_unique<Device>(m_configuration, p, createFlags, std::move(executor));
   return Result::Ok;

@@ -4,12 +4,22 @@
 // configuration (D3D9Configuration.h) when made.
 // Rules: main thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/D3D9/D3D9Configuration.h"
 #include "platform/D3D9/D3D9Device.h"
 
 namespace platform::d3d9 {
+
+// Makes the executor of a device created without one (given the device's present parameters);
+// null from it means the recorder.
+using DrawExecutorSource = std::function<std::unique_ptr<DrawExecutor>(const PresentParameters&)>;
+
+// The program says once, before its first device, where devices that are not handed an executor
+// draw (fieldrun: OpenGL where a context can be made, platform/D3D9/GL/ExecutorChoice.h); an empty
+// source, the default, keeps the recorder. Returns the source it replaced. Main thread.
+DrawExecutorSource SetDrawExecutorSource(DrawExecutorSource source);
 
 class Direct3D9 {
  public:
@@ -34,9 +44,9 @@ class Direct3D9 {
   Result CheckDeviceMultiSampleType(uint32_t adapter, Format format, bool windowed, MultisampleType type,
                                     uint32_t* qualityLevels) const;
 
-  // Makes a device on the given executor (null: a RecordingExecutor). Fails with NotAvailable while
-  // the configuration's failingCreations count lasts, InvalidCall for a bad adapter, format, size
-  // or multisample type.
+  // Makes a device on the given executor (null: the installed source's, else a RecordingExecutor).
+  // Fails with NotAvailable while the configuration's failingCreations count lasts, InvalidCall for
+  // a bad adapter, format, size or multisample type.
   Result CreateDevice(uint32_t adapter, uint32_t createFlags, const PresentParameters& parameters,
                       std::unique_ptr<Device>& device, std::unique_ptr<DrawExecutor> executor = nullptr);
 

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/Window/MainLoop.h"
+
 namespace platform {
 
 bool DisplayAvailable() {
@@ -50,7 +52,18 @@ bool GlWindow::MakeCurrent() {
   return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_window), static_cast<SDL_GLContext>(m_context)) == 0;
 }
 
-void GlWindow::Swap() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window)); }
+void GlWindow::Swap() {
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+  // The desktop's requests wait in SDL's queue until someone looks: closing the window asks the
+  // main loop to end, as the program's own close request does.
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      PostWindowMessage(WindowMessage::Close);
+    }
+  }
+}
 
 uint32_t GlWindow::Width() const {
   int w = 0, h = 0;

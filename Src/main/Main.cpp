@@ -2,6 +2,7 @@
 // libraries that the tests link too.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "app/Hooks/AppMemory.h"
@@ -12,6 +13,9 @@
 #if defined(FIELDRUN_BACKEND_DX9)
 #include "engine/dx9/BackEndDX9.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"
+#include "platform/D3D9/D3D9Direct3D.h"
+#include "platform/D3D9/GL/ExecutorChoice.h"
+#include "platform/D3D9/GL/GlExecutor.h"
 #endif
 #include "logic/Registrations/LogicClassRegistrations.h"
 #include "logic/Registrations/LogicStartUpNames.h"
@@ -22,6 +26,7 @@
 #include "main/Switches.h"
 #include "platform/System/Clock.h"
 #include "platform/System/Files.h"
+#include "platform/D3D9/D3D9Log.h"
 #include "platform/System/Terminal.h"
 #include "platform/Window/MainLoop.h"
 #include "ui/InGame/UIOperationStatusLogModule.h"
@@ -30,6 +35,27 @@ namespace {
 
 // Exit code of a start-up the user's command line or machine refuses before any service starts.
 constexpr int kStartUpRefused = 2;
+
+#if defined(FIELDRUN_BACKEND_DX9)
+// The Direct3D 9 device draws through OpenGL: in a window when there is a display, else offscreen;
+// where no context can be made, or -recorder=1 asks for it, its calls are only recorded (the
+// executor choice says why in one record).
+void InstallDrawBackEnd(const kv::kvCommandLine& commandLine) {
+  namespace d3d = platform::d3d9;
+  if (commandLine.HasOption("recorder") && commandLine.GetOption("recorder").AsInt() != 0) {
+    kv::kvLog::MessageA("main: -recorder=1: the Direct3D 9 device records its calls and draws nothing");
+    return;
+  }
+  d3d::SetDrawExecutorSource([](const d3d::PresentParameters& present) {
+    auto executor = d3d::MakeDrawExecutor(d3d::DrawBackEnd::OpenGl, FIELDRUN_PROGRAM_NAME,
+                                          present.backBufferWidth, present.backBufferHeight);
+    if (const auto* opengl = dynamic_cast<const d3d::gl::GlExecutor*>(executor.get())) {
+      kv::kvLog::MessageA("main: the Direct3D 9 device draws through %s", opengl->Description().c_str());
+    }
+    return executor;
+  });
+}
+#endif
 
 }  // namespace
 
@@ -84,6 +110,13 @@ int main() {
     return kStartUpRefused;
   }
   if (platform::StandardOutputIsTerminal()) platform::WriteStandardOutput("log: " + programLog->FilePath() + "\n");
+  // The Direct3D 9 layer sits below the log: its records reach the log through this sink, as
+  // warnings, since the engine above reports the failures that matter to it in its own words (a
+  // missing effect file is the renderer's "Can't load shader" and the layer's unreadable file).
+  platform::d3d9::SetLogSink([](std::string_view record) { kv::kvLog::WarningA("%s", std::string(record).c_str()); });
+#if defined(FIELDRUN_BACKEND_DX9)
+  InstallDrawBackEnd(kv::kvCommandLine::Instance());
+#endif
   // The loading screen's log module: threads waiting for the screen go on once it would show.
   if (kv::kvLog* log = kv::kvLog::Get()) log->AddModule(new UIOperationStatusLogModule());
   // Every Lua state of the program (the application's script machine for data files and console

@@ -1,0 +1,20 @@
+// The art cursor placed on the terrain by the shader (the grid is flat).
+#define OVERLAY_UV
+#define OVERLAY_TEXTURED
+#define OVERLAY_ON_TERRAIN
+#include "data/shaders/overlay.fxh"
+
+technique Overlay
+{
+    pass P0
+    {
+        ZEnable = TRUE;
+        ZWriteEnable = FALSE;
+        CullMode = NONE;
+        AlphaBlendEnable = TRUE;
+        SrcBlend = SRCALPHA;
+        DestBlend = INVSRCALPHA;
+        VertexShader = compile OVERLAY_VS_PROFILE OverlayVS();
+        PixelShader = compile ps_2_0 OverlayPS();
+    }
+}

@@ -1,0 +1,21 @@
+// Fire-range outlines placed on the terrain by the shader (the vertices come at height 0.5).
+#define OVERLAY_UV
+#define OVERLAY_TEXTURED
+#define OVERLAY_SCROLL 0.5
+#define OVERLAY_ON_TERRAIN
+#include "data/shaders/overlay.fxh"
+
+technique Overlay
+{
+    pass P0
+    {
+        ZEnable = TRUE;
+        ZWriteEnable = FALSE;
+        CullMode = NONE;
+        AlphaBlendEnable = TRUE;
+        SrcBlend = SRCALPHA;
+        DestBlend = INVSRCALPHA;
+        VertexShader = compile OVERLAY_VS_PROFILE OverlayVS();
+        PixelShader = compile ps_2_0 OverlayPS();
+    }
+}

@@ -1,0 +1,20 @@
+// The faint disc inside a selection ring, placed on the terrain by the shader.
+#define OVERLAY_ALPHA 0.15
+#define OVERLAY_ON_TERRAIN
+#define OVERLAY_HEIGHT_OFFSET
+#include "data/shaders/overlay.fxh"
+
+technique Overlay
+{
+    pass P0
+    {
+        ZEnable = TRUE;
+        ZWriteEnable = FALSE;
+        CullMode = NONE;
+        AlphaBlendEnable = TRUE;
+        SrcBlend = SRCALPHA;
+        DestBlend = INVSRCALPHA;
+        VertexShader = compile OVERLAY_VS_PROFILE OverlayVS();
+        PixelShader = compile ps_2_0 OverlayPS();
+    }
+}

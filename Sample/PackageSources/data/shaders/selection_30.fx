@@ -1,0 +1,21 @@
+// The selection ring placed on the terrain by the shader (the mesh is flat), lifted by the mark's height offset.
+#define OVERLAY_UV
+#define OVERLAY_TEXTURED
+#define OVERLAY_ON_TERRAIN
+#define OVERLAY_HEIGHT_OFFSET
+#include "data/shaders/overlay.fxh"
+
+technique Overlay
+{
+    pass P0
+    {
+        ZEnable = TRUE;
+        ZWriteEnable = FALSE;
+        CullMode = NONE;
+        AlphaBlendEnable = TRUE;
+        SrcBlend = SRCALPHA;
+        DestBlend = INVSRCALPHA;
+        VertexShader = compile OVERLAY_VS_PROFILE OverlayVS();
+        PixelShader = compile ps_2_0 OverlayPS();
+    }
+}

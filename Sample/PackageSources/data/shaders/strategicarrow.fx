@@ -1,0 +1,20 @@
+// Strategic arrows on the map: vertex colours, lit by the sun.
+#define OVERLAY_UV
+#define OVERLAY_COLOUR
+#define OVERLAY_NORMAL
+#include "data/shaders/overlay.fxh"
+
+technique Overlay
+{
+    pass P0
+    {
+        ZEnable = TRUE;
+        ZWriteEnable = FALSE;
+        CullMode = NONE;
+        AlphaBlendEnable = TRUE;
+        SrcBlend = SRCALPHA;
+        DestBlend = INVSRCALPHA;
+        VertexShader = compile OVERLAY_VS_PROFILE OverlayVS();
+        PixelShader = compile ps_2_0 OverlayPS();
+    }
+}

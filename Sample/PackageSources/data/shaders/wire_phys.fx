@@ -1,0 +1,2 @@
+// Physically simulated wires: their vertices already hang where the simulation put them.
+#include "data/shaders/wire.fxh"
