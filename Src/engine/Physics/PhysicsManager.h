@@ -111,6 +111,11 @@ class PhysicsManager {
   void unfollowNode(Node1& node) { m_followedNodes.erase(&node); }
   const std::set<Node1*>& followedNodes() const { return m_followedNodes; }
   // The item whose physics data is being instantiated, and whether it is kinematic.
+  // Set for the time of one item's instantiation; null afterwards.
+  void setCurrentItem(Item* item, bool kinematic) {
+    m_currentItem = item;
+    m_currentItemKinematic = item != nullptr && kinematic;
+  }
   Item* currentItem() const { return m_currentItem; }
   bool currentItemKinematic() const { return m_currentItemKinematic; }
   uint16_t forceFieldMaterial() const { return m_forceFieldMaterial; }
