@@ -9,7 +9,9 @@
 #include "engine/Physics/ScytheScene.h"
 #include "platform/PhysX/PhysX.h"
 #include "platform/PhysX/PhysXJoints.h"
+#include "platform/PhysX/PhysXMeshes.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/engine/Physics/PhysicsFilesFixture.h"
 
 namespace {
 
@@ -301,6 +303,53 @@ TEST_F(ScytheInstantiatorTest, ARevoluteJointHoldsItsLimitWhileItsBodyFalls) {
   EXPECT_NEAR(std::hypot(pose.t.x, pose.t.y - 5.0f), 0.5f, 0.05f) << "the hinge holds the end";
   EXPECT_NEAR(5.0f - pose.t.y, 0.25f, 0.05f) << "resting on the 30-degree limit";
   EXPECT_LT(deepest, 0.3f);
+}
+
+// Cooked meshes named by a scene file come through the engine file system and stay inside it.
+class ScytheMeshFiles : public test::PhysicsFilesTest {};
+
+TEST_F(ScytheMeshFiles, MeshShapesReadTheirCookedFileThroughTheMounts) {
+  const std::vector<NxVec3> tetra = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Files()[u"physics/hull.mesh"] = NxWriteCookedMesh(NX_COOKED_CONVEX, tetra, {});
+  Files()[u"physics/ground.mesh"] = NxWriteCookedMesh(NX_COOKED_TRIANGLES, tetra, {0, 1, 2, 0, 2, 3});
+  Files()[u"../hull.mesh"] = Files()[u"physics/hull.mesh"];
+  NxPhysicsSDK* sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, nullptr, NxPhysicsSDKDesc{});
+  ASSERT_NE(sdk, nullptr);
+  NxScene* physx = sdk->createScene(NxSceneDesc{});
+  ScytheInstantiator::instance().setPhysics(sdk, 4);
+  struct Case {
+    const char* file;
+    bool convex;
+    bool isStatic;
+    NxShapeType made;  // NX_SHAPE_PLANE: left out
+  };
+  const Case cases[] = {{"physics/hull.mesh", true, false, NX_SHAPE_CONVEX},
+                        {"physics/ground.mesh", false, true, NX_SHAPE_MESH},
+                        {"physics/ground.mesh", true, false, NX_SHAPE_PLANE},  // not a convex file
+                        {"../hull.mesh", true, false, NX_SHAPE_PLANE},
+                        {"/physics/hull.mesh", true, false, NX_SHAPE_PLANE},
+                        {"physics/none.mesh", true, false, NX_SHAPE_PLANE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    crv::ScytheActorRecord actor = Actor({0, 0, 0}, false);
+    actor.isStatic = c.isStatic;
+    actor.shapes.push_back(Shape(crv::kScytheMesh, {1.0f, 1.0f, 1.0f}));
+    actor.shapes.back().hasMeshBlock = true;
+    actor.shapes.back().mesh.convex = c.convex;
+    actor.shapes.back().mesh.doubleSided = true;
+    actor.shapes.back().meshFile.assign(c.file);
+    actor.shapes.push_back(Shape(crv::kScytheSphere, {1.0f, 0.0f, 0.0f}));
+    NxActor* made = ScytheInstantiator::instance().createActor(actor, {}, *physx);
+    ASSERT_NE(made, nullptr);
+    if (c.made == NX_SHAPE_PLANE) {
+      EXPECT_EQ(made->getNbShapes(), 1u) << "the mesh shape is left out";
+    } else {
+      ASSERT_EQ(made->getNbShapes(), 2u);
+      EXPECT_EQ(made->getShapes()[0]->getType(), c.made);
+    }
+  }
+  ScytheInstantiator::instance().setPhysics(nullptr, 4);
+  sdk->release();
 }
 
 }  // namespace
