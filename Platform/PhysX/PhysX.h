@@ -216,13 +216,14 @@ struct NxBodyDesc {
 };
 
 struct NxActorDesc {
-  std::vector<const NxShapeDesc*> shapes;
+  std::vector<NxShapeDesc*> shapes;
   const NxBodyDesc* body = nullptr;
   float density = 0.0f;
   NxMat34 globalPose;
   void* userData = nullptr;
   uint32_t flags = 0;  // NxActorFlag
   uint16_t group = 0;
+  const char* name = nullptr;  // the caller's text, read during creation only
 };
 
 class NxMaterial {
@@ -319,6 +320,9 @@ struct NxJointDesc;
 
 class NxScene {
  public:
+  // The caller's pointer; the services never read it.
+  void* userData = nullptr;
+
   virtual NxSimulationType getSimType() const = 0;
   virtual void setGravity(const NxVec3& gravity) = 0;
   // Whether shapes of the two groups (below kNxCollisionGroups) touch; all pairs do at first.

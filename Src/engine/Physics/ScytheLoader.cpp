@@ -5,6 +5,7 @@
 
 #include "engine/Math/crvMatrix.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Physics/PhysicsPoses.h"
 #include "engine/Physics/ScytheInstantiator.h"
 #include "engine/Physics/ScytheScene.h"
 #include "engine/Scene/Item.h"
@@ -17,22 +18,6 @@ namespace {
 
 // Actor names are matched against node names on at most this many characters.
 constexpr size_t kMatchedNameLength = 190;
-
-crvMat34 ToEngine(const NxMat34& pose) {
-  return {{pose.axisX.x, pose.axisX.y, pose.axisX.z},
-          {pose.axisY.x, pose.axisY.y, pose.axisY.z},
-          {pose.axisZ.x, pose.axisZ.y, pose.axisZ.z},
-          {pose.t.x, pose.t.y, pose.t.z}};
-}
-
-NxMat34 ToPhysics(const crvMat34& m) {
-  NxMat34 pose;
-  pose.axisX = {m.x.x, m.x.y, m.x.z};
-  pose.axisY = {m.y.x, m.y.y, m.y.z};
-  pose.axisZ = {m.z.x, m.z.y, m.z.z};
-  pose.t = {m.translation.x, m.translation.y, m.translation.z};
-  return pose;
-}
 
 void Ignore() {}
 void NoJoint(NxJoint*, const ScytheJointRecord&, void*) { Ignore(); }
