@@ -304,11 +304,31 @@ bool ReadDocument(const TiXmlElement* root, NxuPhysicsCollection& out) {
 
 constexpr float kRadians = 3.14159265358979f / 180.0f;
 
+// TinyXML parses by recursion: documents nested deeper than this are refused before parsing.
+constexpr int kMaxNesting = 128;
+
+bool NestingWithin(std::string_view text, int limit) {
+  int depth = 0;
+  for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    if (at + 1 >= text.size()) break;
+    const char next = text[at + 1];
+    if (next == '/') {
+      --depth;
+    } else if (next != '?' && next != '!') {
+      const size_t end = text.find('>', at);
+      if (end == std::string_view::npos) break;
+      if (text[end - 1] != '/' && ++depth > limit) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 NxuPhysicsCollection* loadCollection(const char* /*name*/, NXU_FileType type, const void* memory, size_t size) {
   if (type != FT_COLLADA || memory == nullptr || size == 0 || size > kMaxDocumentBytes) return nullptr;
   const std::string text(static_cast<const char*>(memory), size);
+  if (!NestingWithin(text, kMaxNesting)) return nullptr;
   TiXmlDocument document;
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) return nullptr;

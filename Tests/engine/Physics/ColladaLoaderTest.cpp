@@ -42,6 +42,9 @@ TEST_F(ColladaFiles, ADocumentBecomesACollectionThroughTheEngineFileSystem) {
     EXPECT_EQ(loader.load(bad), nullptr) << bad;
   }
   EXPECT_EQ(loader.load(std::string(259, 'a').c_str()), nullptr);
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<node>";
+  EXPECT_EQ(NXU::loadCollection("deep.dae", FT_COLLADA, deep.data(), deep.size()), nullptr) << "nested too deep";
 
   // No current item: every actor at its document pose converted, in the group, mass 20, listed.
   crv::UserNotify notify(physics);
