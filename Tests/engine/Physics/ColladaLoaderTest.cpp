@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/Physics/ColladaLoader.h"
+#include "engine/Physics/PhysicsCaches.h"
+#include "engine/Physics/ScytheLoader.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Physics/UserNotify.h"
 #include "platform/PhysX/NxuStream.h"
@@ -94,6 +96,20 @@ TEST_F(ColladaItems, ARagBodyBindsTheNodeBeforeRag) {
   EXPECT_EQ(armActor->getSolverIterationCount(), 32u);
   EXPECT_FLOAT_EQ(armActor->getGlobalPose().t.y, 7.0f) << "only the node's position";
   EXPECT_EQ(armRag->getPhysicsBinding(), nullptr);
+}
+
+TEST_F(ColladaItems, TheManagerKeepsItsLoadersAndACollectionOwnsWhatTheyRead) {
+  crv::PhysicsManager physics;
+  EXPECT_EQ(&physics.getScytheLoader(), &physics.getScytheLoader());
+  EXPECT_EQ(&physics.getColladaLoader(), &physics.getColladaLoader());
+  EXPECT_EQ(&physics.getUserNotify(), &physics.getUserNotify());
+  const std::vector<uint8_t> bytes = Fixture();
+  crv::PhysicsCollection collection;
+  collection.collada = NXU::loadCollection("ragdoll.dae", FT_COLLADA, bytes.data(), bytes.size());
+  collection.scythe = crv::scytheLoader::load("physics/none.phs");
+  ASSERT_NE(collection.collada, nullptr);
+  ASSERT_NE(collection.scythe, nullptr);
+  // Both go with the collection (the leak checker watches).
 }
 
 }  // namespace
