@@ -3,6 +3,7 @@
 // 16-bit terrain.
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <algorithm>
 #include <memory>
@@ -61,7 +62,30 @@ int16_t HeightField::getHeight(uint32_t row, uint32_t column) const {
   return m_heights[static_cast<size_t>(column) * m_rows + row];
 }
 
-Shape::Shape(Actor& actor, const NxShapeDesc& desc) : m_actor(actor), m_type(desc.type), m_group(desc.group) {}
+Shape::Shape(Actor& actor, const NxShapeDesc& desc)
+    : m_actor(actor),
+      m_type(desc.type),
+      m_group(desc.group),
+      m_localPose(desc.localPose),
+      m_flags(desc.shapeFlags),
+      m_material(desc.materialIndex),
+      m_skinWidth(desc.skinWidth),
+      m_box{0.0f, 0.0f, 0.0f} {
+  switch (desc.type) {
+    case NX_SHAPE_BOX:
+      m_box = static_cast<const NxBoxShapeDesc&>(desc).dimensions;
+      break;
+    case NX_SHAPE_SPHERE:
+      m_radius = static_cast<const NxSphereShapeDesc&>(desc).radius;
+      break;
+    case NX_SHAPE_CAPSULE:
+      m_radius = static_cast<const NxCapsuleShapeDesc&>(desc).radius;
+      m_height = static_cast<const NxCapsuleShapeDesc&>(desc).height;
+      break;
+    default:
+      break;
+  }
+}
 
 Shape::~Shape() = default;
 
@@ -74,7 +98,7 @@ NxActor& Shape::getActor() const { return m_actor; }
 
 // The child shape of one descriptor and the offset Bullet's shape needs to stand where the
 // descriptor puts it; null when the descriptor lacks its data.
-std::unique_ptr<btCollisionShape> Actor::makeShape(const NxShapeDesc& desc, btTransform& offset) {
+std::unique_ptr<btCollisionShape> Actor::makeShape(const NxShapeDesc& desc, bool moving, btTransform& offset) {
   offset.setIdentity();
   switch (desc.type) {
     case NX_SHAPE_PLANE: {
@@ -107,6 +131,31 @@ std::unique_ptr<btCollisionShape> Actor::makeShape(const NxShapeDesc& desc, btTr
                                  0.5f * static_cast<float>(data->getNbColumns() - 1) * field.columnScale));
       return shape;
     }
+    case NX_SHAPE_CONVEX: {
+      const auto& convex = static_cast<const NxConvexShapeDesc&>(desc);
+      if (convex.meshData == nullptr) return nullptr;
+      auto* mesh = static_cast<Mesh*>(convex.meshData);
+      m_meshes.push_back(mesh->shared_from_this());
+      return std::make_unique<btConvexHullShape>(mesh->vertices().data(), static_cast<int>(mesh->getNbVertices()),
+                                                 static_cast<int>(3 * sizeof(btScalar)));
+    }
+    case NX_SHAPE_MESH: {
+      const auto& triangles = static_cast<const NxTriangleMeshShapeDesc&>(desc);
+      if (triangles.meshData == nullptr) return nullptr;
+      auto* mesh = static_cast<Mesh*>(static_cast<NxTriangleMesh*>(triangles.meshData));
+      m_meshes.push_back(mesh->shared_from_this());
+      if (moving) {
+        // Bullet moves no triangle soup: a moving mesh collides as its hull.
+        return std::make_unique<btConvexHullShape>(mesh->vertices().data(), static_cast<int>(mesh->getNbVertices()),
+                                                   static_cast<int>(3 * sizeof(btScalar)));
+      }
+      auto view = std::make_unique<btTriangleIndexVertexArray>(
+          static_cast<int>(mesh->getNbTriangles()), mesh->indices().data(), static_cast<int>(3 * sizeof(int)),
+          static_cast<int>(mesh->getNbVertices()), mesh->vertices().data(), static_cast<int>(3 * sizeof(btScalar)));
+      auto shape = std::make_unique<btBvhTriangleMeshShape>(view.get(), true);
+      m_meshViews.push_back(std::move(view));
+      return shape;
+    }
   }
   return nullptr;
 }
@@ -126,7 +175,7 @@ bool Actor::build(const NxActorDesc& desc) {
     if (shapeDesc == nullptr) return false;
     if (moving && (shapeDesc->type == NX_SHAPE_PLANE || shapeDesc->type == NX_SHAPE_HEIGHTFIELD)) return false;
     btTransform offset;
-    std::unique_ptr<btCollisionShape> child = makeShape(*shapeDesc, offset);
+    std::unique_ptr<btCollisionShape> child = makeShape(*shapeDesc, moving, offset);
     if (!child) return false;
     const btTransform local = ToBullet(shapeDesc->localPose) * offset;
     if (!IsIdentity(shapeDesc->localPose) || shapeDesc->type == NX_SHAPE_HEIGHTFIELD) plain = false;
@@ -158,6 +207,8 @@ bool Actor::build(const NxActorDesc& desc) {
       mass = std::max(density > 0.0f ? density : 1.0f, 1e-6f) * std::max(size.x() * size.y() * size.z(), 1e-6f);
     }
     m_kinematic = (desc.body->flags & NX_BF_KINEMATIC) != 0;
+    m_gravityOff = (desc.body->flags & NX_BF_DISABLE_GRAVITY) != 0;
+    m_solverIterations = desc.body->solverIterationCount;
     if (!m_kinematic) m_root->calculateLocalInertia(mass, inertia);
   }
   m_motion = std::make_unique<btDefaultMotionState>(ToBullet(desc.globalPose));
@@ -172,6 +223,12 @@ bool Actor::build(const NxActorDesc& desc) {
   }
   m_body = std::make_unique<btRigidBody>(info);
   m_body->setUserPointer(this);
+  if (m_gravityOff) {
+    m_body->setFlags(m_body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    m_body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+  }
+  m_actorFlags = desc.flags;
+  m_group = desc.group;
   m_body->setUserIndex(m_shapes.front()->getGroup());
   m_moving = moving;
   m_mass = mass;
@@ -193,6 +250,7 @@ bool Actor::build(const NxActorDesc& desc) {
         btVector3(desc.body->angularVelocity.x, desc.body->angularVelocity.y, desc.body->angularVelocity.z));
   }
   userData = desc.userData;
+  if (moving) setSleepEnergyThreshold(desc.body->sleepEnergyThreshold);
   m_lastPose = m_body->getWorldTransform();
   return true;
 }
@@ -262,7 +320,18 @@ void Actor::setLinearDamping(float damping) { m_body->setDamping(damping, m_body
 
 void Actor::setAngularDamping(float damping) { m_body->setDamping(m_body->getLinearDamping(), damping); }
 
+float Actor::getLinearDamping() const { return m_body->getLinearDamping(); }
+
+float Actor::getAngularDamping() const { return m_body->getAngularDamping(); }
+
+NxVec3 Actor::getCMassGlobalPosition() const {
+  if (m_massCentre) return *m_massCentre;
+  const btVector3& o = m_body->getWorldTransform().getOrigin();
+  return {o.x(), o.y(), o.z()};
+}
+
 void Actor::setSleepEnergyThreshold(float threshold) {
+  m_sleepEnergy = threshold;
   // Bullet sleeps on speeds: the energy per unit mass gives the linear threshold.
   const float speed = std::sqrt(std::max(threshold, 0.0f) * 2.0f);
   m_body->setSleepingThresholds(speed, speed);
@@ -274,14 +343,34 @@ void Actor::wakeUp() {
 
 bool Actor::isSleeping() const { return m_moving && !m_body->isActive(); }
 
+void Actor::applyGravity(bool off) {
+  m_gravityOff = off;
+  const int flags = m_body->getFlags();
+  m_body->setFlags(off ? flags | BT_DISABLE_WORLD_GRAVITY : flags & ~BT_DISABLE_WORLD_GRAVITY);
+  if (off) {
+    m_body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
+  } else if (m_inWorld) {
+    m_scene.refreshBody(*this);
+  }
+}
+
 void Actor::raiseBodyFlag(NxBodyFlag flag) {
-  if (m_moving && flag == NX_BF_KINEMATIC && !m_kinematic) applyKinematic(true);
+  if (!m_moving) return;
+  if (flag == NX_BF_KINEMATIC && !m_kinematic) applyKinematic(true);
+  if (flag == NX_BF_DISABLE_GRAVITY && !m_gravityOff) applyGravity(true);
 }
 
 void Actor::clearBodyFlag(NxBodyFlag flag) {
-  if (m_moving && flag == NX_BF_KINEMATIC && m_kinematic) applyKinematic(false);
+  if (!m_moving) return;
+  if (flag == NX_BF_KINEMATIC && m_kinematic) applyKinematic(false);
+  if (flag == NX_BF_DISABLE_GRAVITY && m_gravityOff) applyGravity(false);
 }
 
-bool Actor::readBodyFlag(NxBodyFlag flag) const { return flag == NX_BF_KINEMATIC && m_kinematic; }
+bool Actor::readBodyFlag(NxBodyFlag flag) const {
+  if (!m_moving) return false;
+  if (flag == NX_BF_KINEMATIC) return m_kinematic;
+  if (flag == NX_BF_DISABLE_GRAVITY) return m_gravityOff;
+  return false;
+}
 
 }  // namespace nxbullet

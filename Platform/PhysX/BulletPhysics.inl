@@ -6,10 +6,13 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/PhysX/PhysX.h"
+#include "platform/PhysX/PhysXJoints.h"
+#include "platform/PhysX/PhysXMeshes.h"
 
 namespace nxbullet {
 
@@ -37,6 +40,21 @@ class HeightField final : public NxHeightField, public std::enable_shared_from_t
   int16_t m_highest = 0;
 };
 
+// A cooked mesh's vertices and triangles; shared by the SDK's hold and every shape that uses it.
+class Mesh final : public NxConvexMesh, public NxTriangleMesh, public std::enable_shared_from_this<Mesh> {
+ public:
+  // Null unless the bytes are the layer's format of that kind.
+  static std::shared_ptr<Mesh> read(const NxMemoryReadBuffer& stream, NxCookedMeshKind kind);
+  uint32_t getNbVertices() const override { return static_cast<uint32_t>(m_vertices.size() / 3); }
+  uint32_t getNbTriangles() const override { return static_cast<uint32_t>(m_indices.size() / 3); }
+  std::vector<btScalar>& vertices() { return m_vertices; }
+  std::vector<int>& indices() { return m_indices; }
+
+ private:
+  std::vector<btScalar> m_vertices;
+  std::vector<int> m_indices;
+};
+
 class Actor;
 
 class Shape final : public NxShape {
@@ -47,11 +65,25 @@ class Shape final : public NxShape {
   void setGroup(uint16_t group) override;
   uint16_t getGroup() const override { return m_group; }
   NxActor& getActor() const override;
+  NxMat34 getLocalPose() const override { return m_localPose; }
+  uint32_t getFlags() const override { return m_flags; }
+  uint16_t getMaterial() const override { return m_material; }
+  float getSkinWidth() const override { return m_skinWidth; }
+  NxVec3 getBoxDimensions() const override { return m_box; }
+  float getRadius() const override { return m_radius; }
+  float getHeight() const override { return m_height; }
 
  private:
   Actor& m_actor;
   NxShapeType m_type;
   uint16_t m_group;
+  NxMat34 m_localPose;
+  uint32_t m_flags;
+  uint16_t m_material;
+  float m_skinWidth;
+  NxVec3 m_box;
+  float m_radius = 0.0f;
+  float m_height = 0.0f;
 };
 
 class Actor final : public NxActor {
@@ -74,6 +106,16 @@ class Actor final : public NxActor {
   void setLinearDamping(float damping) override;
   void setAngularDamping(float damping) override;
   void setSleepEnergyThreshold(float threshold) override;
+  float getLinearDamping() const override;
+  float getAngularDamping() const override;
+  float getSleepEnergyThreshold() const override { return m_sleepEnergy; }
+  float getMass() const override { return m_moving ? m_mass : 0.0f; }
+  uint32_t getSolverIterationCount() const override { return m_solverIterations; }
+  void setSolverIterationCount(uint32_t count) override { m_solverIterations = count; }
+  uint16_t getGroup() const override { return m_group; }
+  bool readActorFlag(NxActorFlag flag) const override { return (m_actorFlags & flag) != 0; }
+  void setCMassOffsetGlobalPosition(const NxVec3& position) override { m_massCentre = position; }
+  NxVec3 getCMassGlobalPosition() const override;
   void wakeUp() override;
   bool isSleeping() const override;
   void raiseBodyFlag(NxBodyFlag flag) override;
@@ -88,22 +130,52 @@ class Actor final : public NxActor {
   btTransform& lastPose() { return m_lastPose; }
 
  private:
-  std::unique_ptr<btCollisionShape> makeShape(const NxShapeDesc& desc, btTransform& offset);
+  std::unique_ptr<btCollisionShape> makeShape(const NxShapeDesc& desc, bool moving, btTransform& offset);
   void applyKinematic(bool kinematic);
+  void applyGravity(bool off);
 
   Scene& m_scene;
   std::vector<std::unique_ptr<Shape>> m_shapes;
   std::vector<NxShape*> m_shapeList;
   std::vector<std::shared_ptr<HeightField>> m_heightFields;
+  std::vector<std::shared_ptr<Mesh>> m_meshes;
+  std::vector<std::unique_ptr<btStridingMeshInterface>> m_meshViews;
   std::vector<std::unique_ptr<btCollisionShape>> m_children;
   std::unique_ptr<btCollisionShape> m_root;
   std::unique_ptr<btDefaultMotionState> m_motion;
   std::unique_ptr<btRigidBody> m_body;
   btTransform m_lastPose;
   float m_mass = 0.0f;
+  float m_sleepEnergy = 0.005f;
+  uint32_t m_solverIterations = 4;
+  uint32_t m_actorFlags = 0;
+  uint16_t m_group = 0;
+  bool m_gravityOff = false;
+  std::optional<NxVec3> m_massCentre;
   bool m_moving = false;
   bool m_kinematic = false;
   bool m_inWorld = false;
+};
+
+// A joint: one six-degree constraint between the two frames of its descriptor.
+class Joint final : public NxJoint {
+ public:
+  // Null when the descriptor cannot be made (checked by the scene first).
+  static std::unique_ptr<Joint> make(const NxJointDesc& desc, float step);
+  ~Joint();
+  NxJointType getType() const override { return m_desc->type; }
+  void getActors(NxActor** first, NxActor** second) const override;
+  void setBreakable(float maxForce, float maxTorque) override;
+  void getBreakable(float& maxForce, float& maxTorque) const override;
+  NxJointState getState() const override;
+  const NxJointDesc& getDesc() const override { return *m_desc; }
+  btTypedConstraint& constraint() { return *m_constraint; }
+  bool uses(const NxActor* actor) const { return m_desc->actor[0] == actor || m_desc->actor[1] == actor; }
+
+ private:
+  std::unique_ptr<NxJointDesc> m_desc;
+  std::unique_ptr<btTypedConstraint> m_constraint;
+  float m_step = 1.0f / 60.0f;
 };
 
 // Broad-phase pairs pass Bullet's own masks and then the scene's group table.
@@ -130,6 +202,10 @@ class Scene final : public NxScene {
   NxMaterial* getMaterialFromIndex(uint16_t index) override { return index == 0 ? &m_defaultMaterial : nullptr; }
   NxActor* createActor(const NxActorDesc& desc) override;
   void releaseActor(NxActor& actor) override;
+  NxJoint* createJoint(const NxJointDesc& desc) override;
+  void releaseJoint(NxJoint& joint) override;
+  uint32_t getNbJoints() const override { return static_cast<uint32_t>(m_joints.size()); }
+  NxJoint* getJoint(uint32_t index) override { return index < m_joints.size() ? m_joints[index].get() : nullptr; }
   uint32_t getNbActors() const override { return static_cast<uint32_t>(m_actorList.size()); }
   NxActor** getActors() override { return m_actorList.data(); }
   const NxActiveTransform* getActiveTransforms(uint32_t& count) override;
@@ -141,6 +217,13 @@ class Scene final : public NxScene {
 
   // Makes the world see a body's new flags or group.
   void refreshBody(Actor& actor);
+  float step() const { return m_step; }
+
+ private:
+  void releaseJointsOf(const NxActor& actor);
+  void releaseAllJoints();
+
+ public:
 
  private:
   NxSimulationType m_simType;
@@ -159,6 +242,7 @@ class Scene final : public NxScene {
   std::unique_ptr<GroupFilter> m_filter;
   std::unique_ptr<btDiscreteDynamicsWorld> m_world;
   std::vector<std::unique_ptr<Actor>> m_actors;
+  std::vector<std::unique_ptr<Joint>> m_joints;
   std::vector<NxActor*> m_actorList;
   std::vector<Actor*> m_moving;
   std::vector<NxActiveTransform> m_active;

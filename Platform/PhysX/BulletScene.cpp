@@ -38,7 +38,8 @@ Scene::Scene(const NxSceneDesc& desc)
 }
 
 Scene::~Scene() {
-  // Bodies leave the world before the world goes.
+  // Joints and bodies leave the world before the world goes.
+  releaseAllJoints();
   for (const std::unique_ptr<Actor>& actor : m_actors) m_world->removeRigidBody(&actor->body());
   m_actors.clear();
 }
@@ -78,6 +79,7 @@ void Scene::releaseActor(NxActor& actor) {
   const auto found = std::find_if(m_actors.begin(), m_actors.end(),
                                   [target](const std::unique_ptr<Actor>& held) { return held.get() == target; });
   if (found == m_actors.end()) return;
+  releaseJointsOf(*target);
   m_world->removeRigidBody(&target->body());
   std::erase(m_actorList, target);
   std::erase(m_moving, target);

@@ -65,9 +65,27 @@ class Sdk final : public NxPhysicsSDK {
                   [&heightField](const std::shared_ptr<HeightField>& held) { return held.get() == &heightField; });
   }
 
+  NxConvexMesh* createConvexMesh(const NxMemoryReadBuffer& stream) override {
+    std::shared_ptr<Mesh> mesh = Mesh::read(stream, NX_COOKED_CONVEX);
+    if (!mesh) return nullptr;
+    m_meshes.push_back(mesh);
+    return mesh.get();
+  }
+
+  NxTriangleMesh* createTriangleMesh(const NxMemoryReadBuffer& stream) override {
+    std::shared_ptr<Mesh> mesh = Mesh::read(stream, NX_COOKED_TRIANGLES);
+    if (!mesh) return nullptr;
+    m_meshes.push_back(mesh);
+    return mesh.get();
+  }
+
+  void releaseConvexMesh(NxConvexMesh& mesh) override { drop(static_cast<Mesh*>(&mesh)); }
+  void releaseTriangleMesh(NxTriangleMesh& mesh) override { drop(static_cast<Mesh*>(&mesh)); }
+
   void release() override {
     m_scenes.clear();
     m_heightFields.clear();
+    m_meshes.clear();
     delete this;
     // With the last SDK every Bullet block went back; later Bullet users get the plain allocator.
     if (--g_sdks == 0 && g_allocator != nullptr) {
@@ -77,7 +95,12 @@ class Sdk final : public NxPhysicsSDK {
   }
 
  private:
+  void drop(const Mesh* mesh) {
+    std::erase_if(m_meshes, [mesh](const std::shared_ptr<Mesh>& held) { return held.get() == mesh; });
+  }
+
   std::array<float, NX_PARAMS_NUM_VALUES> m_parameters;
+  std::vector<std::shared_ptr<Mesh>> m_meshes;
   std::vector<std::unique_ptr<Scene>> m_scenes;
   std::vector<std::shared_ptr<HeightField>> m_heightFields;
 };

@@ -8,6 +8,8 @@
 // the step on the caller's thread. SDKs alive at the same time share one allocator: Bullet's
 // allocation hook is global.
 // Poses are 3 x 4: the images of the unit axes, then the translation (the engine's layout).
+// Joints, the utility library and cooked meshes: PhysXJoints.h and PhysXMeshes.h.
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -57,12 +59,27 @@ enum NxSceneFlags : uint32_t {
 // Shape descriptor flags (the debug drawing and what fluids and cloth do on touching).
 enum NxShapeFlag : uint32_t {
   NX_SF_VISUALIZATION = 1u << 3,
-  NX_SF_FLUID_DRAIN = 1u << 10,
+  NX_SF_FLUID_DRAIN = 1u << 8,
   NX_SF_CLOTH_TWOWAY = 1u << 17,
   NX_SF_SOFTBODY_TWOWAY = 1u << 20,
 };
-enum NxBodyFlag : uint32_t { NX_BF_KINEMATIC = 1u << 7 };
-enum NxShapeType : int32_t { NX_SHAPE_PLANE, NX_SHAPE_SPHERE, NX_SHAPE_BOX, NX_SHAPE_CAPSULE, NX_SHAPE_HEIGHTFIELD };
+enum NxBodyFlag : uint32_t {
+  NX_BF_DISABLE_GRAVITY = 1u << 0,
+  NX_BF_KINEMATIC = 1u << 7,
+  NX_BF_VISUALIZATION = 1u << 8,
+  NX_BF_ENERGY_SLEEP_TEST = 1u << 11,
+};
+// Actor descriptor flags; kept with the actor (no fluid exists to read them yet).
+enum NxActorFlag : uint32_t { NX_AF_FLUID_DISABLE_COLLISION = 1u << 3 };
+enum NxShapeType : int32_t {
+  NX_SHAPE_PLANE,
+  NX_SHAPE_SPHERE,
+  NX_SHAPE_BOX,
+  NX_SHAPE_CAPSULE,
+  NX_SHAPE_HEIGHTFIELD,
+  NX_SHAPE_CONVEX,
+  NX_SHAPE_MESH,
+};
 enum NxHeightFieldFormat : int32_t { NX_HF_S16_TM = 1 };
 enum NxPruningStructure : int32_t { NX_PRUNING_NONE = 0, NX_PRUNING_STATIC_AABB_TREE = 5 };
 
@@ -180,8 +197,15 @@ struct NxHeightFieldShapeDesc : NxShapeDesc {
 };
 
 // The moving part of an actor; none makes a static actor. Mass 0 takes it from the density.
+// The sleep velocities, wake-up counter, largest angular velocity and contact report threshold
+// are kept with the body; Bullet sleeps by its own thresholds.
 struct NxBodyDesc {
   float mass = 0.0f;
+  float wakeUpCounter = 0.4f;
+  float maxAngularVelocity = -1.0f;
+  float sleepLinearVelocity = -1.0f;
+  float sleepAngularVelocity = -1.0f;
+  float contactReportThreshold = FLT_MAX;
   NxVec3 linearVelocity;
   NxVec3 angularVelocity;
   float linearDamping = 0.0f;
@@ -192,11 +216,14 @@ struct NxBodyDesc {
 };
 
 struct NxActorDesc {
-  std::vector<const NxShapeDesc*> shapes;
+  std::vector<NxShapeDesc*> shapes;
   const NxBodyDesc* body = nullptr;
   float density = 0.0f;
   NxMat34 globalPose;
   void* userData = nullptr;
+  uint32_t flags = 0;  // NxActorFlag
+  uint16_t group = 0;
+  const char* name = nullptr;  // the caller's text, read during creation only
 };
 
 class NxMaterial {
@@ -223,6 +250,16 @@ class NxShape {
   virtual void setGroup(uint16_t group) = 0;
   virtual uint16_t getGroup() const = 0;
   virtual NxActor& getActor() const = 0;
+  // What the descriptor gave: the pose on the actor, flags, material and skin width.
+  virtual NxMat34 getLocalPose() const = 0;
+  virtual uint32_t getFlags() const = 0;
+  virtual uint16_t getMaterial() const = 0;
+  virtual float getSkinWidth() const = 0;
+  // The size by kind: a box's half extents; a sphere's or capsule's radius and a capsule's
+  // height; 0 for the rest.
+  virtual NxVec3 getBoxDimensions() const = 0;
+  virtual float getRadius() const = 0;
+  virtual float getHeight() const = 0;
 
  protected:
   ~NxShape() = default;
@@ -248,9 +285,21 @@ class NxActor {
   virtual void setLinearDamping(float damping) = 0;
   virtual void setAngularDamping(float damping) = 0;
   virtual void setSleepEnergyThreshold(float threshold) = 0;
+  virtual float getLinearDamping() const = 0;
+  virtual float getAngularDamping() const = 0;
+  virtual float getSleepEnergyThreshold() const = 0;
+  virtual float getMass() const = 0;
+  virtual uint32_t getSolverIterationCount() const = 0;
+  virtual void setSolverIterationCount(uint32_t count) = 0;
+  virtual uint16_t getGroup() const = 0;
+  virtual bool readActorFlag(NxActorFlag flag) const = 0;
+  // The centre of mass in world space; the offset is kept with the actor (the body keeps
+  // turning about its shapes' centre).
+  virtual void setCMassOffsetGlobalPosition(const NxVec3& position) = 0;
+  virtual NxVec3 getCMassGlobalPosition() const = 0;
   virtual void wakeUp() = 0;
   virtual bool isSleeping() const = 0;
-  // Only NX_BF_KINEMATIC is known; static actors ignore the calls and read false.
+  // NX_BF_KINEMATIC and NX_BF_DISABLE_GRAVITY act; static actors ignore the calls and read false.
   virtual void raiseBodyFlag(NxBodyFlag flag) = 0;
   virtual void clearBodyFlag(NxBodyFlag flag) = 0;
   virtual bool readBodyFlag(NxBodyFlag flag) const = 0;
@@ -266,8 +315,14 @@ struct NxActiveTransform {
   NxMat34 actor2World;
 };
 
+class NxJoint;
+struct NxJointDesc;
+
 class NxScene {
  public:
+  // The caller's pointer; the services never read it.
+  void* userData = nullptr;
+
   virtual NxSimulationType getSimType() const = 0;
   virtual void setGravity(const NxVec3& gravity) = 0;
   // Whether shapes of the two groups (below kNxCollisionGroups) touch; all pairs do at first.
@@ -280,7 +335,14 @@ class NxScene {
   // Null when the descriptor is unusable (no shapes, a shape without its data, a moving
   // height field or plane).
   virtual NxActor* createActor(const NxActorDesc& desc) = 0;
+  // Releases the actor's joints with it.
   virtual void releaseActor(NxActor& actor) = 0;
+  // Null when the descriptor is unusable: no actor at either end, the same actor twice, an actor
+  // of another scene or a static actor at both ends.
+  virtual NxJoint* createJoint(const NxJointDesc& desc) = 0;
+  virtual void releaseJoint(NxJoint& joint) = 0;
+  virtual uint32_t getNbJoints() const = 0;
+  virtual NxJoint* getJoint(uint32_t index) = 0;
   virtual uint32_t getNbActors() const = 0;
   virtual NxActor** getActors() = 0;
   // The actors that moved in the last fetched step; valid until the next simulate.
@@ -296,6 +358,10 @@ class NxScene {
   ~NxScene() = default;
 };
 
+class NxConvexMesh;
+class NxTriangleMesh;
+struct NxMemoryReadBuffer;
+
 class NxPhysicsSDK {
  public:
   virtual NxHWVersion getHWVersion() const = 0;
@@ -310,6 +376,12 @@ class NxPhysicsSDK {
   virtual NxHeightField* createHeightField(const NxHeightFieldDesc& desc) = 0;
   // Drops the SDK's hold; shapes that use the height field keep it until they go.
   virtual void releaseHeightField(NxHeightField& heightField) = 0;
+  // Meshes from a cooked stream (PhysXMeshes.h); null for anything not in the layer's mesh format
+  // or of the other kind. Shapes that use a mesh keep it until they go.
+  virtual NxConvexMesh* createConvexMesh(const NxMemoryReadBuffer& stream) = 0;
+  virtual NxTriangleMesh* createTriangleMesh(const NxMemoryReadBuffer& stream) = 0;
+  virtual void releaseConvexMesh(NxConvexMesh& mesh) = 0;
+  virtual void releaseTriangleMesh(NxTriangleMesh& mesh) = 0;
   // Releases every scene, then the SDK itself.
   virtual void release() = 0;
 

@@ -1,11 +1,27 @@
 #pragma once
 // The records the physics manager caches per data file: collections of physics scene files,
-// fluids, fluid bursts, fluid emitters and force fields. Their loaders fill them in; until then
-// the manager's caches stay empty.
+// fluids, fluid bursts, fluid emitters and force fields. Their loaders fill them in.
+#include <memory>
+
+#include "engine/Physics/ScytheScene.h"
+
+namespace NXU {
+class NxuPhysicsCollection;
+}
 
 namespace crv {
 
-struct PhysicsCollection {};
+// What one physics file of an item became: a Scythe scene (".phs") or a COLLADA document's
+// collection. It owns both; the collection goes back to the asset-stream tools with it.
+struct PhysicsCollection {
+  PhysicsCollection() = default;
+  ~PhysicsCollection();
+  PhysicsCollection(const PhysicsCollection&) = delete;
+  PhysicsCollection& operator=(const PhysicsCollection&) = delete;
+
+  std::unique_ptr<ScytheScene> scythe;
+  NXU::NxuPhysicsCollection* collada = nullptr;
+};
 struct PhysicsFluid {};
 struct PhysicsFluidBurst {};
 struct PhysicsFluidEmitter {};

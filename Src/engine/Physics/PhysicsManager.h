@@ -32,6 +32,9 @@ namespace crv {
 class Item;
 class ItemController;
 class Node1;
+class UserNotify;
+class colladaLoader;
+class scytheLoader;
 // What the physics data loaders keep per file; filled by the loaders that read them.
 struct PhysicsCollection;
 struct PhysicsFluid;
@@ -111,6 +114,16 @@ class PhysicsManager {
   void unfollowNode(Node1& node) { m_followedNodes.erase(&node); }
   const std::set<Node1*>& followedNodes() const { return m_followedNodes; }
   // The item whose physics data is being instantiated, and whether it is kinematic.
+  // The loaders of physics files and the collections' notification object, made on first use and
+  // kept with the manager.
+  scytheLoader& getScytheLoader();
+  colladaLoader& getColladaLoader();
+  UserNotify& getUserNotify();
+  // Set for the time of one item's instantiation; null afterwards.
+  void setCurrentItem(Item* item, bool kinematic) {
+    m_currentItem = item;
+    m_currentItemKinematic = item != nullptr && kinematic;
+  }
   Item* currentItem() const { return m_currentItem; }
   bool currentItemKinematic() const { return m_currentItemKinematic; }
   uint16_t forceFieldMaterial() const { return m_forceFieldMaterial; }
@@ -250,6 +263,9 @@ class PhysicsManager {
 
   crvVec3 m_terrainSize;
   std::vector<SimulatedItem> m_items;
+  std::unique_ptr<scytheLoader> m_scytheLoader;
+  std::unique_ptr<colladaLoader> m_colladaLoader;
+  std::unique_ptr<UserNotify> m_userNotify;
   int32_t m_rebuilds = 0;
   int32_t m_lastRebuildKind = 0;
 };

@@ -173,6 +173,9 @@ class Node1 : public NodeBase {
   void enableSecondaryTransforms();
   // localTransform from the current world pose, physics released, procedural animation dropped.
   void freezePose();
+  // For the node and its subtree: the procedural animator goes, no animator stays active and the
+  // node's geometries go back to time 0 (physics moves the nodes from now on).
+  void stopAnimation();
   // The volume of the node's own geometry (the empty box without any), in the geometries' space.
   void computeBoundVolume(BoundVolume& out) const;
   void computeSubtreeBoundVolume(BoundVolume& out) const;
@@ -199,6 +202,11 @@ class Node1 : public NodeBase {
   const crvMat34& localTransform() const { return m_localTransform; }
   const crvMat34& modelTransform() const { return m_modelTransform; }
   const crvMat34& inverseOffsetTransform() const { return m_inverseOffsetTransform; }
+  // The physics binding writes the offset (the inverse of its actor's first pose) and keeps the
+  // one before in the saved slot.
+  void setInverseOffsetTransform(const crvMat34& offset) { m_inverseOffsetTransform = offset; }
+  const crvMat34& savedOffsetTransform() const { return m_savedOffsetTransform; }
+  void setSavedOffsetTransform(const crvMat34& offset) { m_savedOffsetTransform = offset; }
   const crvMat34& skinTransform() const { return m_skinTransform; }
   bool hasSecondaryTransforms() const { return m_hasSecondaryTransforms; }
   // The translation of localTransform.
@@ -346,6 +354,7 @@ class Node1 : public NodeBase {
   crvMat34 m_localTransform;
   std::unique_ptr<crvMat34> m_secondarySpareTransform;
   crvMat34 m_inverseOffsetTransform;
+  crvMat34 m_savedOffsetTransform;
   crvMat34 m_spareTransform;
   crvMat34 m_skinTransform;
   std::unique_ptr<crvMat34> m_secondarySkinTransform;

@@ -55,6 +55,7 @@ void Node1::transplantInto(Node1& target) {
   target.m_modelTransform = m_modelTransform;
   target.m_localTransform = m_localTransform;
   target.m_inverseOffsetTransform = m_inverseOffsetTransform;
+  target.m_savedOffsetTransform = m_savedOffsetTransform;
   target.m_spareTransform = m_spareTransform;
   target.m_skinTransform = m_skinTransform;
   target.m_hasSecondaryTransforms = m_hasSecondaryTransforms;

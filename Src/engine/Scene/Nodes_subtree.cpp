@@ -162,6 +162,13 @@ void Node1::freezePose() {
   setActiveAnimator(nullptr);
 }
 
+void Node1::stopAnimation() {
+  deleteProceduralAnimator();
+  setActiveAnimator(nullptr);
+  setGeometryAnimationTime(0.0f);
+  for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->stopAnimation();
+}
+
 void Node1::computeBoundVolume(BoundVolume& out) const {
   out.setFromMinMax({1e10f, 1e10f, 1e10f}, {-1e10f, -1e10f, -1e10f});
   BoundVolume scratch;
