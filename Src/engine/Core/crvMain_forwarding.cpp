@@ -100,7 +100,8 @@ crv::Texture* crvMain::createTextureFromFile(const char16_t* name, int32_t type)
 
 int32_t crvMain::constructTexture(const crv::UpdatableTextureParams& params) {
   crv::Renderer* renderer = RendererFor(u"createUpdatableTexture(mInitParams)");
-  return renderer != nullptr ? renderer->createUpdatableTexture(params) : 0;
+  // Ids count from 0: without a renderer the answer is the failure, -1.
+  return renderer != nullptr ? renderer->createUpdatableTexture(params) : -1;
 }
 
 void crvMain::removeConstructedTexture(int32_t textureId) {
@@ -111,12 +112,12 @@ void crvMain::removeConstructedTexture(int32_t textureId) {
 
 int32_t crvMain::getRenderFontID(const platform::d3d9::LOGFONTW& params) {
   crv::Renderer* renderer = RendererFor(u"getRenderFontID(fontParams)");
-  return renderer != nullptr ? renderer->getRenderFontID(params) : 0;
+  return renderer != nullptr ? renderer->getRenderFontID(params) : -1;
 }
 
 int32_t crvMain::getRenderFontID(crv::Texture* fontTexture) {
   crv::Renderer* renderer = RendererFor(u"getRenderFontID(fontTexture)");
-  return renderer != nullptr ? renderer->getRenderFontID(fontTexture) : 0;
+  return renderer != nullptr ? renderer->getRenderFontID(fontTexture) : -1;
 }
 
 void crvMain::getRenderFontTextRect(crv::crvRect* inOut, int32_t fontId, const char16_t* text) {

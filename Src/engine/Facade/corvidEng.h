@@ -163,7 +163,7 @@ void corvidEngClearAllCursorsImages();
 // ---- Textures, fonts, text and sprites --------------------------------------------------------
 
 // Builds (or rebuilds, given the previous id) a texture from layers; its id (ids start at 0), -1
-// when the renderer refuses it (0 when no engine runs).
+// when the renderer refuses it or no engine runs.
 int32_t corvidEngConstructTexture(int32_t previousId, int32_t width, int32_t height,
                                   const corvidEngTextureLayer* layers, int32_t layerCount, uint32_t flags);
 // The same from the request record: its texture id (-1 new), size and layers; the keep flag travels
@@ -171,7 +171,7 @@ int32_t corvidEngConstructTexture(int32_t previousId, int32_t width, int32_t hei
 int32_t corvidEngConstructTexture2(const crv::UpdatableTextureParams& params);
 void corvidEngRemoveConstructedTexture(int32_t textureId);
 void corvidEngDivideTextures(int32_t divisor);
-// The font's id (0 is the renderer's default font), -1 when it cannot be made (0 when no engine runs).
+// The font's id (0 is the renderer's default font), -1 when it cannot be made or no engine runs.
 int32_t corvidEngGetRenderFontID(const corvidEngFontParams& params);
 void corvidEngGetRenderFontTextRect(corvidEngRect& rect, int32_t fontId, const char16_t* text);
 void corvidEngDrawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour);

@@ -78,7 +78,8 @@ void corvidEngSetClearColor(uint32_t argb) {
 int32_t corvidEngConstructTexture(int32_t previousId, int32_t width, int32_t height,
                                   const corvidEngTextureLayer* layers, int32_t layerCount, uint32_t flags) {
   crvMain* engine = EngineFor(u"constructTexture(&mInitParams)");
-  if (engine == nullptr) return 0;
+  // Texture and font ids count from 0: without an engine the answer is the failure, -1.
+  if (engine == nullptr) return -1;
   crv::UpdatableTextureParams params;
   params.textureId = previousId;
   params.width = std::max(width, 0);
@@ -91,7 +92,7 @@ int32_t corvidEngConstructTexture(int32_t previousId, int32_t width, int32_t hei
 
 int32_t corvidEngConstructTexture2(const crv::UpdatableTextureParams& params) {
   crvMain* engine = EngineFor(u"constructTexture(mInitParams)");
-  if (engine == nullptr) return 0;
+  if (engine == nullptr) return -1;
   // The request goes on as given, its sizes and layer count made sane.
   crv::UpdatableTextureParams request = params;
   request.width = std::max(params.width, 0);
@@ -111,7 +112,7 @@ void corvidEngDivideTextures(int32_t divisor) {
 
 int32_t corvidEngGetRenderFontID(const corvidEngFontParams& params) {
   crvMain* engine = EngineFor(u"getRenderFontID(fontParams)");
-  if (engine == nullptr) return 0;
+  if (engine == nullptr) return -1;
   return engine->getRenderFontID(params);
 }
 

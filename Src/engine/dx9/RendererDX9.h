@@ -11,11 +11,13 @@
 // It keeps the back end's three registries (textures, effects, vertex sets) and drives their
 // device cycle, the eight state blocks and the state manager every effect shares, and the
 // drawing-state cache of the geometry slots (85-95).
-// The shadow maps live in RendererDX9_shadows.cpp, the water passes, the sun occlusion, the
-// up-snapshot and the terrain height texture in RendererDX9_water.cpp; the text and loading parts
-// of this back end arrive in their own files, until then their slots keep the values they are
-// given and draw nothing. The display modes,
-// gamma, anisotropy and screenshots live in RendererDX9_display.cpp.
+// Its parts live in files of their own: the effect files and the shader loader
+// (RendererDX9_effects.cpp), textures (RendererDX9_textures.cpp), constructed textures
+// (RendererDX9_constructed.cpp), fonts, interface sprites and the hardware cursor
+// (RendererDX9_fonts.cpp, RendererDX9_interface.cpp, RendererDX9_cursors.cpp), the shadow maps
+// (RendererDX9_shadows.cpp), the water passes, sun occlusion, up-snapshot and terrain height
+// texture (RendererDX9_water.cpp), and the display modes, gamma, anisotropy and screenshots
+// (RendererDX9_display.cpp).
 // Rules: main thread only; exactly one renderer (Renderer::pRenderer) while it lives.
 #include <array>
 #include <cstdint>
