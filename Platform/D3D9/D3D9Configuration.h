@@ -33,6 +33,8 @@ struct AdapterConfiguration {
   uint32_t maxTextureSize = 4096;
   uint32_t maxAnisotropy = 16;
   uint32_t vertexShaderVersion = 0xFFFE0300u;
+  // The texture-caps bits the adapter reports (TextureCaps below); none: any size, any level count.
+  uint32_t textureCaps = 0;
   // Failures that tests trigger: the next n creations fail with Result::NotAvailable.
   uint32_t failingCreations = 0;
 };
@@ -50,12 +52,20 @@ bool ListsFormat(const std::vector<Format>& formats, Format format);
 // Whether a full-screen mode of that size and format is listed (any rate when refreshRate is 0).
 bool ListsMode(const AdapterConfiguration& configuration, const DisplayMode& mode);
 
+// Texture-caps bits: sides must be powers of two (Pow2); with Pow2, other sides work only
+// conditionally (one level, clamped addressing, no compressed formats: NonPow2Conditional).
+namespace TextureCaps {
+constexpr uint32_t Pow2 = 0x2;
+constexpr uint32_t NonPow2Conditional = 0x100;
+}  // namespace TextureCaps
+
 struct DeviceCaps {
   uint32_t pixelShaderVersion = 0;
   uint32_t vertexShaderVersion = 0;
   uint32_t maxTextureWidth = 0;
   uint32_t maxTextureHeight = 0;
   uint32_t maxAnisotropy = 0;
+  uint32_t textureCaps = 0;
   uint32_t maxSimultaneousTextures = 8;
   uint32_t maxStreams = kStreamCount;
   uint32_t maxPrimitiveCount = 0xFFFFF;

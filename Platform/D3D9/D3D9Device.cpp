@@ -124,6 +124,7 @@ DeviceCaps Device::GetDeviceCaps() const {
   caps.vertexShaderVersion = m_configuration.vertexShaderVersion;
   caps.maxTextureWidth = caps.maxTextureHeight = m_configuration.maxTextureSize;
   caps.maxAnisotropy = m_configuration.maxAnisotropy;
+  caps.textureCaps = m_configuration.textureCaps;
   return caps;
 }
 

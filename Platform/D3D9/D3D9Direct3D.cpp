@@ -43,6 +43,7 @@ Result Direct3D9::GetDeviceCaps(uint32_t adapter, DeviceCaps& caps) const {
   caps.vertexShaderVersion = m_configuration.vertexShaderVersion;
   caps.maxTextureWidth = caps.maxTextureHeight = m_configuration.maxTextureSize;
   caps.maxAnisotropy = m_configuration.maxAnisotropy;
+  caps.textureCaps = m_configuration.textureCaps;
   return Result::Ok;
 }
 

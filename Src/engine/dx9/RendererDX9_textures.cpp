@@ -19,6 +19,7 @@
 #include "engine/dx9/TextureDX9.h"
 #include "engine/dx9/TextureFormatsDX9.h"
 #include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9Formats.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3DXTexture.h"
 #include "platform/System/Files.h"
@@ -150,9 +151,20 @@ std::shared_ptr<d3d::Texture> RendererDX9::loadD3DTexture(const char16_t* name, 
                                          d3d::Filter::None, d3d::Filter::None, 0, nullptr, made);
     return made;
   }
-  d3d::CreateTextureFromFileInMemoryEx(*m_device, bytes, d3d::kDefaultNonPow2, d3d::kDefaultNonPow2, mipLevels, 0,
-                                       d3d::kFormatFromFile, convertToDX_POOL(pool), d3d::Filter::None,
-                                       d3d::Filter::None, 0, nullptr, made);
+  // A device that takes other sides only conditionally takes them in no compressed format: such an
+  // image is decoded into a plain 32-bit texture of its exact size.
+  uint32_t width = d3d::kDefaultNonPow2;
+  uint32_t height = d3d::kDefaultNonPow2;
+  d3d::Format format = d3d::kFormatFromFile;
+  d3d::ImageInfo info;
+  if ((m_device->GetDeviceCaps().textureCaps & d3d::TextureCaps::NonPow2Conditional) != 0 &&
+      d3d::Succeeded(d3d::GetImageInfoFromFileInMemory(bytes, info)) && d3d::IsBlockFormat(info.format)) {
+    width = info.width;
+    height = info.height;
+    format = d3d::Format::A8R8G8B8;
+  }
+  d3d::CreateTextureFromFileInMemoryEx(*m_device, bytes, width, height, mipLevels, 0, format, convertToDX_POOL(pool),
+                                       d3d::Filter::None, d3d::Filter::None, 0, nullptr, made);
   return made;
 }
 

@@ -289,6 +289,7 @@ TEST(D3D9AdapterTest, AnswersFormatsModesAndMultisampleTypesFromItsConfiguration
   c.multisampleTypes = {{MultisampleType::None, 1}, {MultisampleType::NonMaskable, 3}};
   c.adapter.pixelShaderVersion = 0xFFFF0200u;
   c.adapter.vendorId = 0x10DE;
+  c.textureCaps = TextureCaps::Pow2 | TextureCaps::NonPow2Conditional;
   Direct3D9 d3d(c);
 
   EXPECT_EQ(d3d.GetAdapterModeCount(0, Format::X8R8G8B8), 2u);
@@ -310,6 +311,7 @@ TEST(D3D9AdapterTest, AnswersFormatsModesAndMultisampleTypesFromItsConfiguration
   DeviceCaps caps;
   ASSERT_EQ(d3d.GetDeviceCaps(0, caps), Result::Ok);
   EXPECT_EQ(caps.pixelShaderVersion, 0xFFFF0200u);
+  EXPECT_EQ(caps.textureCaps, TextureCaps::Pow2 | TextureCaps::NonPow2Conditional);
   AdapterIdentifier id;
   ASSERT_EQ(d3d.GetAdapterIdentifier(0, id), Result::Ok);
   EXPECT_EQ(id.vendorId, 0x10DEu);
@@ -322,6 +324,7 @@ TEST(D3D9AdapterTest, CapsAndIdentifierAnswerFromTheAdapterTheEngineStartChecks)
   DeviceCaps caps;
   ASSERT_EQ(d3d.GetDeviceCaps(0, caps), Result::Ok);
   EXPECT_EQ(caps.pixelShaderVersion, adapter.pixelShaderVersion);
+  EXPECT_EQ(caps.textureCaps, 0u) << "a default adapter takes textures of any size";
   AdapterIdentifier id;
   ASSERT_EQ(d3d.GetAdapterIdentifier(0, id), Result::Ok);
   EXPECT_EQ(id.vendorId, adapter.vendorId);

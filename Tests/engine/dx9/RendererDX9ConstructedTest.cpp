@@ -2,16 +2,21 @@
 // layers drawn into it (images, points and lines, the program's own fill), bounded as they come in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Renderer/TextureLayer.h"
 #include "engine/Renderer/UpdatableTextureParams.h"
+#include "engine/dx9/RenderFontDX9_System.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Resources.h"
+#include "platform/D3D9/D3DXFont.h"
 #include "platform/D3D9/D3DXTexture.h"
+#include "platform/D3D9/LogFont.h"
 #include "tests/engine/dx9/RendererDX9LoadingFixture.h"
 
 namespace {
@@ -199,6 +204,37 @@ TEST_F(RendererDX9Constructed, ElementCountsAndTextsFromOutsideAreReadWithinThei
   EXPECT_EQ(draws[0].draw.type, d3d::PrimitiveType::PointList);
   EXPECT_EQ(draws[0].draw.primitiveCount, 64u);
   EXPECT_EQ(Logged(u"Texture <" + std::u16string(255, u'a') + u"> was not loaded"), 1u);
+}
+
+TEST_F(RendererDX9Constructed, ATextLayerIsDrawnByItsFontInTheFirstElementsRectangleAndColour) {
+  Start();
+  crv::RendererDX9& renderer = Renderer();
+  d3d::LOGFONTW description{};
+  description.lfHeight = 10;
+  description.lfWeight = 400;
+  std::copy(d3d::kFixedMetricFace.begin(), d3d::kFixedMetricFace.end(), description.lfFaceName);
+  const int32_t fontId = renderer.getRenderFontID(description);
+  ASSERT_GT(fontId, 0);
+  auto& font = static_cast<crv::RendererDX9::renderFontDX9_System&>(*renderer.fontAt(fontId));
+
+  crv::TextureLayer text = Layer(1);
+  text.value = fontId;
+  SetText(text, u"Sector 7");
+  const int32_t words[crv::TextureLayer::kElementWords] = {0, 0, 0, 0, 3, 4, 30, 14, static_cast<int32_t>(0xFF102030u)};
+  std::memcpy(text.elements[0], words, sizeof words);
+  crv::TextureLayer unknownFont = text;
+  unknownFont.value = 99;
+  const std::vector<crv::TextureLayer> layers{text, unknownFont};
+  renderer.createUpdatableTexture(Request(layers));
+  Build();
+
+  ASSERT_NE(font.font(), nullptr);
+  ASSERT_EQ(font.font()->Draws().size(), 1u) << "an unknown font id draws nothing";
+  const d3d::DrawnText& drawn = font.font()->Draws()[0];
+  EXPECT_EQ(drawn.text, u"Sector 7");
+  EXPECT_EQ(drawn.rect, (d3d::Rect{3, 4, 30, 14}));
+  EXPECT_EQ(drawn.color, 0xFF102030u);
+  EXPECT_EQ(drawn.format, 0u);
 }
 
 TEST_F(RendererDX9Constructed, AConstructedTextureLayerDrawsAnotherOnesTextureAndAnUnknownIdNothing) {

@@ -238,6 +238,41 @@ TEST_F(RendererDX9Loading, OnlyEffectFilesBecomeEffectShadersNamedAfterTheirFile
   EXPECT_EQ(Logged(u"Can't load shader: data/shaders/missing.fx"), 1u);
 }
 
+// A device that takes other sides than powers of two only conditionally gets compressed images
+// decoded at their exact size; any other device, or an uncompressed image, keeps the file's format.
+TEST_F(RendererDX9Loading, RawLoadsDecodeCompressedImagesForDevicesWithConditionalSides) {
+  struct Case {
+    uint32_t textureCaps;
+    const char16_t* name;
+    d3d::Format format;
+  };
+  const Case cases[] = {
+      {d3d::TextureCaps::Pow2 | d3d::TextureCaps::NonPow2Conditional, u"pictures/odd.dds", d3d::Format::A8R8G8B8},
+      {d3d::TextureCaps::Pow2 | d3d::TextureCaps::NonPow2Conditional, u"pictures/odd.tga", d3d::Format::A8R8G8B8},
+      {0, u"pictures/odd.dds", d3d::Format::DXT5},
+      {d3d::TextureCaps::Pow2, u"pictures/odd.dds", d3d::Format::DXT5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)) + " caps " +
+                 std::to_string(c.textureCaps));
+    d3d::AdapterConfiguration configuration = d3d::DefaultAdapterConfiguration();
+    configuration.textureCaps = c.textureCaps;
+    d3d::SetAdapterConfiguration(configuration);
+    Start();
+    test::LoadingFiles()[u"pictures/odd.dds"] = Dxt5File(12, 1, 1);
+    test::LoadingFiles()[u"pictures/odd.tga"] = Picture(Device(), 12, 12);
+    const std::shared_ptr<d3d::Texture> made = Renderer().loadD3DTexture(c.name, 1, 0);
+    ASSERT_NE(made, nullptr);
+    d3d::SurfaceDesc desc;
+    ASSERT_EQ(made->GetLevelDesc(0, desc), d3d::Result::Ok);
+    EXPECT_EQ(desc.width, 12u);
+    EXPECT_EQ(desc.height, 12u);
+    EXPECT_EQ(desc.format, c.format);
+    EXPECT_EQ(made->GetLevelCount(), 1u);
+    engine.reset();
+  }
+}
+
 TEST_F(RendererDX9Loading, DiskFallBacksTakeOnlyRelativePathsInsideTheGameFolder) {
   Start();
   crv::RendererDX9& renderer = Renderer();

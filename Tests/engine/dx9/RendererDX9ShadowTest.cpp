@@ -10,6 +10,8 @@
 
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEventHandler.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Scene/SunLightCamera.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -167,6 +169,19 @@ TEST_F(RendererDX9Shadows, TheSceneUpdateFitsTheLightCameraOnlyWhileShadowsAreOn
   EXPECT_FLOAT_EQ(Renderer().sunLightDirection()[2], forward.z);
   EXPECT_NE(Renderer().shadowProjMatrix()[0], 1.0f);  // the light's orthographic view-projection
   EXPECT_EQ(Renderer().getCurrentCamera(), main);
+  // What the shaders read with the map: the light's texture matrix, and the ground under the eye
+  // (row vector times the row-major projection).
+  const crv::SunLightCamera& light = Renderer().sunLightCamera();
+  EXPECT_TRUE(std::equal(light.shadowTextureMatrix.begin(), light.shadowTextureMatrix.end(),
+                         Renderer().shadowScaleMatrix()));
+  const crvVec3 eye = main->getWorldTransformation().translation;
+  const float ground[4] = {eye.x, crvMain::pSceneManager->getPointMapHeight(eye.x, eye.z), eye.z, 1.0f};
+  const float* projection = Renderer().shadowProjMatrix();
+  for (int column = 0; column < 4; ++column) {
+    float expected = 0.0f;
+    for (int row = 0; row < 4; ++row) expected += ground[row] * projection[row * 4 + column];
+    EXPECT_NEAR(Renderer().cameraProjectedPosition()[column], expected, 1e-4f) << column;
+  }
 }
 
 TEST_F(RendererDX9Shadows, WithShadowsOffTheStaticBakeClearsBothRequestsAndDrawsNothing) {

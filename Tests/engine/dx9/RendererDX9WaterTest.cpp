@@ -82,6 +82,21 @@ TEST_F(RendererDX9Water, TheWaterPassesDrawOnlyWhatIsSwitchedOnAndPutTheTargetsB
   }
 }
 
+TEST_F(RendererDX9Water, EachWaterPassStoresItsViewProjectionInTheWaterCamera) {
+  ASSERT_TRUE(Start());
+  crv::CameraWater& water = InstallWaterCamera();
+  water.switchPassA(false);
+  water.switchPassB(false);
+  water.setTransformation(crvMat34{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 20, 0}});  // above the water at 0
+  const crv::CameraWater::Matrix none{};
+  ASSERT_EQ(water.underwaterMatrix(), none);
+  ASSERT_EQ(water.reflectionMatrix(), none);
+  Renderer().renderWaterPasses(crvMain::pSceneManager);
+  EXPECT_NE(water.underwaterMatrix(), none);
+  EXPECT_NE(water.reflectionMatrix(), none);
+  EXPECT_NE(water.underwaterMatrix(), water.reflectionMatrix()) << "the reflection is seen from the mirrored camera";
+}
+
 TEST_F(RendererDX9Water, TheTargetsFollowTheScreenThroughAReset) {
   ASSERT_TRUE(Start());
   for (Slot slot : kSnapshotTargets) {

@@ -16,10 +16,13 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Landscape/crvWaterGeometry.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Texture.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/CameraWater.h"
 #include "engine/dx9/BackEndDX9.h"
 #include "engine/dx9/ParametersBinderDX9.h"
 #include "engine/dx9/RendererDX9.h"
@@ -69,6 +72,16 @@ constexpr const char* kPerBody = "float4x4 World : World;\n"
 constexpr const char* kEnvironment =
     "textureCUBE Sky : EnvironmentTexture < string source = \"data\\\\sky.dds\"; >;\n"
     "texture Clouds : CloudsTexture;\ntexture Gloss : GlossTexture;\ntechnique T { pass P0 { } }\n";
+constexpr const char* kFrameValues = "float4 Size : HeightMapSize;\n"
+                                     "float4 Plane : WaterPlane;\n"
+                                     "float4 Water : WaterParams;\n"
+                                     "float4 Sky : SkyBoxParamerters;\n"
+                                     "float4x4 Haze : HazeViewProjection;\n"
+                                     "float4x4 Reflect : ReflectViewProjection;\n"
+                                     "float4x4 World : World;\n"
+                                     "float4x4 SecondProjection : ShadowSecProjMatrix;\n"
+                                     "float4x4 SecondScale : ShadowSecScaleMatrix;\n"
+                                     "technique T { pass P0 { } }\n";
 constexpr const char* kShadowed = "texture Shadow : TextureShadow;\ntechnique T { pass P0 { } }\n";
 constexpr const char* kUnshadowed = "texture Diffuse : DiffuseTexture;\ntechnique T { pass P0 { } }\n";
 
@@ -109,6 +122,7 @@ class ShaderDX9EffectTest : public testing::Test {
     test::DeviceOwnerFiles()[u"perbody.fx"] = Bytes(kPerBody);
     test::DeviceOwnerFiles()[u"environment.fx"] = Bytes(kEnvironment);
     test::DeviceOwnerFiles()[u"unshadowed.fx"] = Bytes(kUnshadowed);
+    test::DeviceOwnerFiles()[u"framevalues.fx"] = Bytes(kFrameValues);
     m_params.width = 320;
     m_params.height = 240;
     m_params.getFileCallback = &test::ServeDeviceOwnerFile;
@@ -417,6 +431,109 @@ TEST_F(ShaderDX9EffectTest, TheFrameBinderWritesTheSharedValuesIntoThePool) {
   float power = 0.0f;
   ASSERT_EQ(globals->GetFloat(globals->GetParameterBySemantic(0, "LuminosityPower"), power), d3d::Result::Ok);
   EXPECT_FLOAT_EQ(power, crv::ParametersBinderDX9::luminosityPower(corvidEngGetGameTime()));
+}
+
+// An effect of its own with a binder on it, so that each value can be read back alone.
+class ParametersBinderDX9Test : public ShaderDX9EffectTest {
+ protected:
+  void SetUp() override {
+    ShaderDX9EffectTest::SetUp();
+    m_shader = crv::Pointer<crv::Shader>(crv::makeShaderDX9_Ex(u"framevalues.fx", 0));
+    ASSERT_TRUE(static_cast<ShaderDX9_Ex*>(m_shader.get())->effectReady());
+    binder.bindHandles(&Effect());
+  }
+  void TearDown() override {
+    m_shader = nullptr;
+    ShaderDX9EffectTest::TearDown();
+  }
+  d3d::Effect& Effect() { return *static_cast<ShaderDX9_Ex*>(m_shader.get())->d3dEffect(); }
+  std::vector<float> Values(const char* semantic, uint32_t count) {
+    std::vector<float> out(count);
+    EXPECT_EQ(Effect().GetValue(Effect().GetParameterBySemantic(0, semantic), out.data(), count), d3d::Result::Ok)
+        << semantic;
+    return out;
+  }
+  void Fill(const char* semantic, uint32_t count, float value) {
+    const std::vector<float> values(count, value);
+    ASSERT_EQ(Effect().SetValue(Effect().GetParameterBySemantic(0, semantic), values.data(), count), d3d::Result::Ok);
+  }
+
+  crv::ParametersBinderDX9 binder;
+
+ private:
+  crv::Pointer<crv::Shader> m_shader;
+};
+
+TEST_F(ParametersBinderDX9Test, TheHeightMapSizeNeedsBothMapsAndTakesTheirExtentsTruncated) {
+  crv::HeightMap main;
+  main.makeFlat(1000.7f, 600.2f);
+  crv::HeightMap extended;
+  extended.makeFlat(2000.9f, 1600.5f);
+  struct Case {
+    const crv::HeightMap* a;
+    const crv::HeightMap* b;
+    std::vector<float> size;
+  };
+  const Case cases[] = {
+      {&main, &extended, {1.0f / 2000.0f, 1.0f / 1600.0f, 500.0f, 500.0f}},
+      {nullptr, &extended, {0, 0, 0, 0}},
+      {&main, nullptr, {0, 0, 0, 0}},
+      {nullptr, nullptr, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a != nullptr) + std::to_string(c.b != nullptr));
+    Fill("HeightMapSize", 4, 7.0f);
+    Renderer().setTerrainTextureSourceA(c.a);
+    Renderer().setTerrainTextureSourceB(c.b);
+    binder.applyFrameParameters(Renderer());
+    EXPECT_EQ(Values("HeightMapSize", 4), c.size);
+  }
+}
+
+TEST_F(ParametersBinderDX9Test, WaterValuesAreWrittenOnlyWhileTheMainCameraIsAWaterCamera) {
+  crv::GeometryNode node(1);
+  crv::GeometryBody body;
+  body.setOwner(&node);
+  const char* frameWater[] = {"WaterPlane", "WaterParams", "SkyBoxParamerters"};
+  const char* bodyWater[] = {"HazeViewProjection", "ReflectViewProjection"};
+  for (const char* semantic : frameWater) Fill(semantic, 4, 7.0f);
+  for (const char* semantic : bodyWater) Fill(semantic, 16, 7.0f);
+  binder.applyFrameParameters(Renderer());
+  binder.applyObjectParameters(body, Renderer());
+  for (const char* semantic : frameWater) EXPECT_EQ(Values(semantic, 4), std::vector<float>(4, 7.0f)) << semantic;
+  for (const char* semantic : bodyWater) EXPECT_EQ(Values(semantic, 16), std::vector<float>(16, 7.0f)) << semantic;
+
+  crv::Pointer<crv::crvWaterGeometry> surface(new crv::crvWaterGeometry());
+  crv::Pointer<crv::CameraWater> water(new crv::CameraWater());
+  water->setWaterGeometry(surface.get(), 12.0f, true);
+  water->setScale(4.0f, 8.0f, true);
+  water->selectWaterPlane();
+  crv::CameraWater::Matrix haze{};
+  crv::CameraWater::Matrix reflect{};
+  for (size_t i = 0; i < haze.size(); ++i) {
+    haze[i] = static_cast<float>(i + 1);
+    reflect[i] = -static_cast<float>(i + 1);
+  }
+  water->setUnderwaterMatrix(haze);
+  water->setReflectionMatrix(reflect);
+  Renderer().setMainCamera(water.get());
+  binder.applyFrameParameters(Renderer());
+  binder.applyObjectParameters(body, Renderer());
+
+  EXPECT_EQ(Values("WaterPlane", 4), (std::vector<float>{0.0f, -1.0f, 0.0f, 12.0f}));
+  EXPECT_EQ(Values("WaterParams", 4), (std::vector<float>{water->invScaleU(), water->invScaleV(), 1.0f, 1.0f}));
+  EXPECT_EQ(Values("SkyBoxParamerters", 4), (std::vector<float>{0.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(Values("HazeViewProjection", 16), std::vector<float>(haze.begin(), haze.end()));
+  EXPECT_EQ(Values("ReflectViewProjection", 16), std::vector<float>(reflect.begin(), reflect.end()));
+}
+
+TEST_F(ParametersBinderDX9Test, TheSecondShadowMatricesStayIdentityWhileNoPassComputesThem) {
+  Fill("ShadowSecProjMatrix", 16, 7.0f);
+  Fill("ShadowSecScaleMatrix", 16, 7.0f);
+  binder.applyFrameParameters(Renderer());
+  const std::vector<float> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  EXPECT_EQ(Values("ShadowSecProjMatrix", 16), identity);
+  EXPECT_EQ(Values("ShadowSecScaleMatrix", 16), identity);
 }
 
 TEST_F(ShaderDX9EffectTest, AVariantSavesItsFileAndMaskAndComesBackCompiled) {
