@@ -1,13 +1,16 @@
 #include "app/Main/MainProcess.h"
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "app/Camera/CameraHandler.h"
 #include "app/Camera/ShortcutManager.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "app/Engine/EngineSubsystem.h"
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/Log/kvLog.h"
 #include "engine/Facade/corvidEng.h"
 #include "app/Localization/Localization.h"
 #include "app/Process/LogicProcess.h"
@@ -21,6 +24,26 @@
 #include "platform/Window/MainLoop.h"
 
 namespace app {
+namespace {
+
+// The renderer's screenshot format for a file name's extension: TGA (0), JPEG (1, also the
+// default) or DDS (2).
+int32_t ScreenshotFormatOf(const std::u16string& file) {
+  const auto endsWith = [&](std::u16string_view extension) {
+    if (file.size() < extension.size()) return false;
+    for (size_t i = 0; i < extension.size(); ++i) {
+      char16_t c = file[file.size() - extension.size() + i];
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+      if (c != extension[i]) return false;
+    }
+    return true;
+  };
+  if (endsWith(u".tga")) return 0;
+  if (endsWith(u".dds")) return 2;
+  return 1;
+}
+
+}  // namespace
 
 bool MainProcess::Initialize() {
   if (!CheckSingleInstance(*this, [](const char* key) { return LocalizeNarrow(key); })) return false;
@@ -45,6 +68,8 @@ bool MainProcess::Initialize() {
         QuitAfterFrames(frames > 0 ? static_cast<uint32_t>(frames) : 0);
         return true;
       });
+  const kv::kvCommandLine& commandLine = kv::kvCommandLine::Instance();
+  if (commandLine.HasOption("screenshot")) SetScreenshotAtQuit(commandLine.GetOption("screenshot").AsWide());
   return true;
 }
 
@@ -60,6 +85,11 @@ void MainProcess::Tick() {
   ++m_frames;
   if (m_framesToQuit > 0 && --m_framesToQuit == 0) {
     m_framesToQuit = -1;
+    // The renderer refuses a name that leaves the current folder and logs why it wrote nothing.
+    if (!m_screenshotAtQuit.empty() &&
+        corvidEngSaveScreen(m_screenshotAtQuit.c_str(), ScreenshotFormatOf(m_screenshotAtQuit)) == 0) {
+      kv::kvLog::ErrorA("app::MainProcess: -screenshot: could not save the last frame");
+    }
     Quit();
   }
   std::this_thread::yield();

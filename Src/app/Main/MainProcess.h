@@ -6,6 +6,8 @@
 // Rules: main thread only (constructed, activated, ticked and shut down there). Other threads
 // reach it through its event queue, interprocess commands and suspension.
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "app/Main/FrameSteps.h"
 #include "app/Main/TerminalConsole.h"
@@ -25,7 +27,8 @@ class MainProcess : public hrxApplication, public kv::SubsystemImpl<MainProcess>
 
   // A second copy: message box and false. Then the prerequisites app::Profile, the event manager,
   // the resource manager, crv::EngineSubsystem and app::ShortcutManager; then the event queue and
-  // the console command "quit [frames]".
+  // the console command "quit [frames]". The switch -screenshot=<file> names the picture of the
+  // frame on which a frame-count quit ends the run.
   bool Initialize() override;
   // Removes the command "quit"; the main thread is not stopped. True.
   bool Shutdown() override;
@@ -44,6 +47,10 @@ class MainProcess : public hrxApplication, public kv::SubsystemImpl<MainProcess>
   static void Quit();
   // Quits once `frames` more frames have been stepped (0: at the next frame). Main thread.
   void QuitAfterFrames(uint32_t frames);
+  // The file (relative to the executable's folder) that the frame ending a frame-count quit is
+  // saved to, as TGA, DDS or JPEG by its extension; empty saves nothing. Initialize takes it from
+  // the switch -screenshot.
+  void SetScreenshotAtQuit(std::u16string file) { m_screenshotAtQuit = std::move(file); }
 
   // The per-frame work that other services contribute.
   FrameSteps& GetFrameSteps() { return m_frameSteps; }
@@ -57,6 +64,8 @@ class MainProcess : public hrxApplication, public kv::SubsystemImpl<MainProcess>
   uint64_t m_frames = 0;
   // Frames left before the quit asked for with QuitAfterFrames; -1 when none is pending.
   int64_t m_framesToQuit = -1;
+  // Where the last frame of a frame-count quit is saved, in the format its extension names (empty: not saved).
+  std::u16string m_screenshotAtQuit;
 };
 
 }  // namespace app

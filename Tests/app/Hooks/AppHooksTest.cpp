@@ -2,6 +2,7 @@
 // the screen, interface sounds and resource checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -151,6 +152,20 @@ TEST_F(ModalLoopTest, TheMainLoopStepsFramesUntilTheProgramQuits) {
   script[0] = [&] { app::MainProcess::Instance()->QuitAfterFrames(3); };
   RunMainLoop();
   EXPECT_EQ(app::MainProcess::Instance()->GetFrameCount(), 3u);
+}
+
+TEST_F(ModalLoopTest, AFrameCountQuitSavesTheScreenshotAskedForAndStillQuitsWhenItFails) {
+  test::LogCapture log;
+  script.resize(1);
+  app::MainProcess::Instance()->SetScreenshotAtQuit(u"last.jpg");
+  script[0] = [&] { app::MainProcess::Instance()->QuitAfterFrames(3); };
+  RunMainLoop();
+  EXPECT_EQ(app::MainProcess::Instance()->GetFrameCount(), 3u);
+  // The headless engine's renderer saves no picture; the run ends all the same.
+  const std::vector<std::u16string> lines = log.Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::u16string& line) {
+    return line.find(u"app::MainProcess: -screenshot: could not save the last frame") != std::u16string::npos;
+  })) << lines.size() << " lines";
 }
 
 TEST(AppHooks, OutsideAMainLoopAModalLoopStepsNoFrameAndEndsOnAQuit) {
