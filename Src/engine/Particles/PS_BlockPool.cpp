@@ -3,8 +3,25 @@
 #include <cstddef>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace crv {
 namespace {
+
+// A free block is poisoned for the address sanitizer, so that a particle used after its deletion
+// is still reported although its memory stays in the pool.
+void Poison([[maybe_unused]] void* block, [[maybe_unused]] size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(block, size);
+#endif
+}
+void Unpoison([[maybe_unused]] void* block, [[maybe_unused]] size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(block, size);
+#endif
+}
 
 size_t RoundedBlock(size_t size) {
   constexpr size_t kAlign = alignof(std::max_align_t);
@@ -22,7 +39,9 @@ PS_BlockPool::~PS_BlockPool() {
   // leave those objects in freed memory.
   if (m_live != 0) {
     for (auto& slab : m_slabs) static_cast<void>(slab.release());
+    return;
   }
+  for (auto& slab : m_slabs) Unpoison(slab.get(), m_blockSize * m_blocksPerSlab);
 }
 
 void PS_BlockPool::AddSlab() {
@@ -34,11 +53,13 @@ void PS_BlockPool::AddSlab() {
     auto* block = new (base + i * m_blockSize) FreeBlock{m_free};
     m_free = block;
   }
+  Poison(base, m_blockSize * m_blocksPerSlab);
 }
 
 void* PS_BlockPool::Allocate() {
   if (m_free == nullptr) AddSlab();
   FreeBlock* block = m_free;
+  Unpoison(block, m_blockSize);
   m_free = block->next;
   ++m_live;
   return block;
@@ -47,6 +68,7 @@ void* PS_BlockPool::Allocate() {
 void PS_BlockPool::Release(void* block) {
   if (block == nullptr) return;
   m_free = new (block) FreeBlock{m_free};
+  Poison(block, m_blockSize);
   --m_live;
 }
 

@@ -7,6 +7,10 @@
 #include <set>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "engine/Particles/PS_BlockPool.h"
 #include "engine/Particles/tPS_Particle.h"
 
@@ -48,6 +52,22 @@ TEST(ParticlePool, AReleasedBlockIsHandedOutAgainWithoutANewSlab) {
   pool.Release(a);
   pool.Release(b);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A block in the free list stays poisoned, so the sanitizer still reports a particle used after
+// its deletion; a block handed out is usable whole.
+TEST(ParticlePool, FreeBlocksArePoisonedForTheSanitizerAndHandedOutOnesAreNot) {
+  crv::PS_BlockPool pool(48, 4);
+  void* block = pool.Allocate();
+  EXPECT_EQ(__asan_region_is_poisoned(block, 48), nullptr);
+  void* spare = pool.Allocate();
+  EXPECT_NE(__asan_address_is_poisoned(static_cast<char*>(spare) + 48), 0) << "the next free block";
+  pool.Release(block);
+  EXPECT_NE(__asan_address_is_poisoned(block), 0);
+  EXPECT_NE(__asan_address_is_poisoned(static_cast<char*>(block) + 47), 0);
+  pool.Release(spare);
+}
+#endif
 
 TEST(ParticlePool, BatchedParticlesReuseTheBlocksOfDeletedOnes) {
   auto* first = new crv::tPS_Particle_Fx(0, {});
