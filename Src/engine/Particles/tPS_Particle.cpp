@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Particles/PS_BlockPool.h"
 #include "engine/Particles/PS_Random.h"
 #include "engine/Particles/PS_TextureCache.h"
 #include "engine/Particles/tPS_Emitter.h"
@@ -14,6 +15,14 @@ namespace {
 
 int32_t g_sprites = 0;
 int32_t g_batched = 0;
+
+// About a second of a heavy emitter's particles per slab.
+constexpr size_t kParticlesPerSlab = 1024;
+
+PS_BlockPool& BatchedPool() {
+  static PS_BlockPool pool(sizeof(tPS_Particle_Fx), kParticlesPerSlab);
+  return pool;
+}
 
 int32_t GridSide(int32_t n) { return n < 1 ? 1 : (n > tPS_Particle_Fx::kMaxGridSide ? tPS_Particle_Fx::kMaxGridSide : n); }
 
@@ -106,6 +115,18 @@ tPS_Particle_Fx::tPS_Particle_Fx(int32_t shaderId, const Rect& rect)
 }
 
 tPS_Particle_Fx::~tPS_Particle_Fx() { --g_batched; }
+
+void* tPS_Particle_Fx::operator new(size_t size) {
+  return size == sizeof(tPS_Particle_Fx) ? BatchedPool().Allocate() : ::operator new(size);
+}
+
+void tPS_Particle_Fx::operator delete(void* block, size_t size) {
+  if (size == sizeof(tPS_Particle_Fx)) {
+    BatchedPool().Release(block);
+  } else {
+    ::operator delete(block, size);
+  }
+}
 
 int32_t tPS_Particle_Fx::LiveCount() { return g_batched; }
 

@@ -4,6 +4,7 @@
 // timeline. tPS_Particle_Fx: a batched particle that writes its quad (six 56-byte vertices) into
 // its batch shader every frame it is visible.
 // Rules: main thread; a particle belongs to its emitter's particle list.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -103,6 +104,11 @@ class tPS_Particle_Fx : public tPS_Particle_Base {
 
   tPS_Particle_Fx(int32_t shaderId, const Rect& rect);
   ~tPS_Particle_Fx() override;
+
+  // Batched particles come from one block pool so that a frame's pass walks memory that sits
+  // together; a size other than this class's (a derived class) goes to the heap.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size);
 
   crvVec3 GetDisplacement(float dt) const override;
   void FrameMove(float dt, const crvVec3* camera, FrameContext* context) override;

@@ -68,9 +68,9 @@ void tPS_list::Purge() {
   m_nulls = 0;
 }
 
-void tPS_list::DeleteFinished(size_t from) {
+void tPS_list::DeleteFinished(size_t from, size_t last) {
   PassGuard pass(*this);
-  for (size_t i = from; i < m_entries.size(); ++i) {
+  for (size_t i = from; i < m_entries.size() && i <= last; ++i) {
     tPS_Element* element = m_entries[i];
     if (element == nullptr || !element->IsFinished()) continue;
     // Taken out first, so that its destructor need not search the list.
@@ -95,16 +95,21 @@ void tPS_list::FrameMove(float dt, const crvVec3* camera, FrameContext* context)
   // Most frames finish nothing: the deleting pass runs only when this one saw an element finish,
   // and from the first of them (particles of one emitter finish oldest first), inside this pass so
   // that no purge has moved the entries yet. One that another element's update finished waits for
-  // the next pass (it is never drawn).
+  // the next pass (it is never drawn). The deleting pass stops at the last one seen finishing, so
+  // it does not walk the young particles behind them.
   PassGuard pass(*this);
   size_t firstFinished = SIZE_MAX;
+  size_t lastFinished = 0;
   for (size_t i = 0; i < m_entries.size(); ++i) {
     tPS_Element* e = m_entries[i];
     if (e == nullptr) continue;
     e->FrameMove(dt, camera, context);
-    if (firstFinished == SIZE_MAX && e->IsFinished()) firstFinished = i;
+    if (e->IsFinished()) {
+      if (firstFinished == SIZE_MAX) firstFinished = i;
+      lastFinished = i;
+    }
   }
-  if (firstFinished != SIZE_MAX) DeleteFinished(firstFinished);
+  if (firstFinished != SIZE_MAX) DeleteFinished(firstFinished, lastFinished);
 }
 
 void tPS_list::FrameRender(platform::d3d9::Device* device, uint32_t param) {

@@ -61,8 +61,8 @@ class tPS_list {
 
  private:
   class PassGuard;
-  // Deletes the finished elements from entry `from` on.
-  void DeleteFinished(size_t from = 0);
+  // Deletes the finished elements among entries `from` to `last`.
+  void DeleteFinished(size_t from = 0, size_t last = SIZE_MAX);
   void Purge();
   template <class F>
   void ForEach(F&& f);
