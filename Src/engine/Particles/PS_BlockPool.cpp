@@ -3,25 +3,15 @@
 #include <cstddef>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
+#include "platform/Memory/SanitizerPoison.h"
 
 namespace crv {
 namespace {
 
 // A free block is poisoned for the address sanitizer, so that a particle used after its deletion
 // is still reported although its memory stays in the pool.
-void Poison([[maybe_unused]] void* block, [[maybe_unused]] size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_POISON_MEMORY_REGION(block, size);
-#endif
-}
-void Unpoison([[maybe_unused]] void* block, [[maybe_unused]] size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_UNPOISON_MEMORY_REGION(block, size);
-#endif
-}
+void Poison(void* block, size_t size) { platform::PoisonMemory(block, size); }
+void Unpoison(void* block, size_t size) { platform::UnpoisonMemory(block, size); }
 
 size_t RoundedBlock(size_t size) {
   constexpr size_t kAlign = alignof(std::max_align_t);

@@ -7,11 +7,9 @@
 #include <set>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 #include "engine/Particles/PS_BlockPool.h"
+#include "platform/Memory/SanitizerPoison.h"
 #include "engine/Particles/tPS_Particle.h"
 
 namespace {
@@ -59,12 +57,12 @@ TEST(ParticlePool, AReleasedBlockIsHandedOutAgainWithoutANewSlab) {
 TEST(ParticlePool, FreeBlocksArePoisonedForTheSanitizerAndHandedOutOnesAreNot) {
   crv::PS_BlockPool pool(48, 4);
   void* block = pool.Allocate();
-  EXPECT_EQ(__asan_region_is_poisoned(block, 48), nullptr);
+  for (size_t i = 0; i < 48; ++i) ASSERT_FALSE(platform::IsPoisoned(static_cast<char*>(block) + i));
   void* spare = pool.Allocate();
-  EXPECT_NE(__asan_address_is_poisoned(static_cast<char*>(spare) + 48), 0) << "the next free block";
+  EXPECT_TRUE(platform::IsPoisoned(static_cast<char*>(spare) + 48)) << "the next free block";
   pool.Release(block);
-  EXPECT_NE(__asan_address_is_poisoned(block), 0);
-  EXPECT_NE(__asan_address_is_poisoned(static_cast<char*>(block) + 47), 0);
+  EXPECT_TRUE(platform::IsPoisoned(block));
+  EXPECT_TRUE(platform::IsPoisoned(static_cast<char*>(block) + 47));
   pool.Release(spare);
 }
 #endif
