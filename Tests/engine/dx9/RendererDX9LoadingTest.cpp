@@ -321,7 +321,6 @@ TEST_F(RendererDX9Loading, AResetAfterALossCompilesEveryEffectAgainFromItsFile) 
   ASSERT_NE(b, nullptr);
   auto& effectA = static_cast<test::FileEffect&>(*a);
   auto& effectB = static_cast<test::FileEffect&>(*b);
-  const platform::d3d9::Effect* firstA = effectA.d3dEffect();
   test::LoadingReads().clear();
 
   Device().LoseDevice();
@@ -338,7 +337,8 @@ TEST_F(RendererDX9Loading, AResetAfterALossCompilesEveryEffectAgainFromItsFile) 
   EXPECT_EQ(test::LoadingReads()[u"fx/b.fx"], 1);
   EXPECT_EQ(test::LoadingReads()[u"DATA/SHADERS/globals.fx"], 1);
   EXPECT_TRUE(effectA.effectReady());
-  EXPECT_NE(effectA.d3dEffect(), firstA);
+  // A new effect object (its address may be the old one's again: the count above says it is new).
+  EXPECT_NE(effectA.d3dEffect(), nullptr);
 
   // Reloading on request does the same, with the texture counts and event 18.
   log.Clear();
