@@ -90,9 +90,13 @@ class ProgramRunTest : public test::TempHomeTest {
   // The program started with the switches, its error output silenced unless the redirects say
   // otherwise. Waiting for it kills it after 30 seconds and counts it as hung
   // (test::ChildProcess::kHung).
+  // The runs check what the program does and logs, not its pixels: they draw to the recorder,
+  // which spares them the software renderer's frames (drawing through OpenGL is tested on its own).
   std::unique_ptr<test::ChildProcess> Start(const std::vector<std::string>& switches,
                                             const Redirects& redirects = {}) {
-    return std::make_unique<test::ChildProcess>(m_folder + "/fieldrun", switches, redirects);
+    std::vector<std::string> arguments = switches;
+    arguments.push_back("-recorder=1");
+    return std::make_unique<test::ChildProcess>(m_folder + "/fieldrun", arguments, redirects);
   }
 
   // Waits until the log holds a line that begins with the prefix (30 seconds at most).
