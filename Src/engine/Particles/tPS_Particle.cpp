@@ -124,7 +124,7 @@ void tPS_Particle_Fx::operator delete(void* block, size_t size) {
   if (size == sizeof(tPS_Particle_Fx)) {
     BatchedPool().Release(block);
   } else {
-    ::operator delete(block, size);
+    ::operator delete(block);
   }
 }
 
