@@ -467,20 +467,11 @@ class Renderer : public crvEventHandler {
     kTerrainHeightTexture,
   };
   Texture* rendererTexture(TextureSlot slot) const { return const_cast<Renderer*>(this)->textureHolder(slot).get(); }
-  // ---- The back end's pass targets the effects bind (null while the back end has not made them).
-  Texture* shadowMap() const { return m_shadowMap.get(); }
-  Texture* secondShadowMap() const { return m_secondShadowMap.get(); }
-  Texture* materialsTexture() const { return m_materialsTexture.get(); }
-  Texture* reflectionTarget() const { return m_reflectionTarget.get(); }
-  Texture* refractionTarget() const { return m_refractionTarget.get(); }
-  Texture* hazeTarget() const { return m_hazeTarget.get(); }
-  Texture* terrainHeightTexture() const { return m_terrainHeightTexture.get(); }
   // The shadow pass's two targets (null: none); effects attached later bind them.
   void setShadowMaps(Texture* first, Texture* second) {
     m_shadowMap = first;
     m_secondShadowMap = second;
   }
-  // ---- end of the pass targets
 
   // The sun record's colours, as the engine main object last gave them.
   struct SunRecord {

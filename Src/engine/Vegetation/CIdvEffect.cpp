@@ -34,14 +34,12 @@ std::string CIdvEffect::Load(const std::string& fileName, const std::vector<plat
                              const Context& context) {
   m_effect.reset();
   const std::u16string wideName = Wide(fileName);
-  if (corvidEngGetFile(wideName.c_str(), nullptr, nullptr) <= 0) {
-    return "Shader file [" + fileName + "] does not exist";
-  }
+  // One read: a file the engine file system cannot give (missing or empty) does not exist for it.
   uint8_t* bytes = nullptr;
   int32_t size = 0;
   if (corvidEngGetFile(wideName.c_str(), &bytes, &size) <= 0 || bytes == nullptr || size <= 0) {
     delete[] bytes;
-    return "Error reading shader " + fileName;
+    return "Shader file [" + fileName + "] does not exist";
   }
   const std::string source(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
   delete[] bytes;

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/Archive/EngineRecords.h"
-#include "engine/Core/FileSystemManager.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/dx9/LoaderFilesDX9.h"
 #include "engine/dx9/PassScopesDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ShaderDX9.h"
@@ -309,18 +309,15 @@ void RendererDX9::renderShadowMap(SceneManager* /*scene*/) {
 
 void RendererDX9::startStaticShadowTexture(const std::shared_ptr<d3d::Surface>& target) {
   if (m_addStaticShadows) {
-    uint8_t* bytes = nullptr;
-    int32_t size = 0;
-    FileSystemManager* files = crvMain::current != nullptr ? crvMain::current->getFileSystem() : nullptr;
-    if (files != nullptr && files->getFile(kOverlayImage, &bytes, &size) == 0 && bytes != nullptr && size > 0) {
-      const std::span<const uint8_t> image(bytes, static_cast<size_t>(size));
+    std::vector<uint8_t> bytes;
+    if (readEngineFile(kOverlayImage, bytes)) {
+      const std::span<const uint8_t> image(bytes.data(), bytes.size());
       if (d3d::Failed(d3d::LoadSurfaceFromFileInMemory(*target, nullptr, image, nullptr, d3d::kDefault, 0, nullptr))) {
         crvLogOutputF(u"Can't load texture %s", kOverlayImage);
       }
     } else {
       crvLogOutputF(u"Can't find texture %s", kOverlayImage);
     }
-    delete[] bytes;
     return;
   }
   SavedTargetsDX9 saved(*m_device);

@@ -45,17 +45,25 @@ bool HasImageName(const char16_t* name) {
   return false;
 }
 
-}  // namespace
-
-Texture* RendererDX9::createTexture(const rSpecCreated* spec) {
-  if (spec == nullptr || crvMain::current == nullptr) return nullptr;
+// A texture object of the engine's texture class (39) that `fill` gives its device texture; none,
+// and the object deleted, when it cannot be made or filled.
+template <class Fill>
+Texture* MadeTexture(Fill fill) {
+  if (crvMain::current == nullptr) return nullptr;
   Object* made = crvMain::current->getClassIdFactory()->createClass(CRV_TEXTUREDX9);
   auto* texture = dynamic_cast<TextureDX9*>(made);
-  if (texture == nullptr || !initTexture(*texture, *spec)) {
+  if (texture == nullptr || !fill(*texture)) {
     delete made;
     return nullptr;
   }
   return texture;
+}
+
+}  // namespace
+
+Texture* RendererDX9::createTexture(const rSpecCreated* spec) {
+  if (spec == nullptr) return nullptr;
+  return MadeTexture([this, spec](TextureDX9& texture) { return initTexture(texture, *spec); });
 }
 
 bool RendererDX9::initTexture(TextureDX9& texture, const rSpecCreated& spec) {
@@ -76,14 +84,7 @@ bool RendererDX9::initTexture(TextureDX9& texture, const rSpecCreated& spec) {
 }
 
 Texture* RendererDX9::loadTextureFromFile(const char16_t* name, int32_t type, int32_t format) {
-  if (crvMain::current == nullptr) return nullptr;
-  Object* made = crvMain::current->getClassIdFactory()->createClass(CRV_TEXTUREDX9);
-  auto* texture = dynamic_cast<TextureDX9*>(made);
-  if (texture == nullptr || !loadTextureInto(texture, name, type, format)) {
-    delete made;
-    return nullptr;
-  }
-  return texture;
+  return MadeTexture([&](TextureDX9& texture) { return loadTextureInto(&texture, name, type, format); });
 }
 
 bool RendererDX9::loadTextureInto(Texture* texture, const char16_t* name, int32_t type, int32_t format) {

@@ -107,19 +107,21 @@ void ShaderDX9_Effect::buildTextureBindings(RendererDX9& renderer) {
       m_textureBindings.push_back(TextureBinding{stage, h, true, texture});
     }
   };
+  using Slot = Renderer::TextureSlot;
+  const auto held = [&renderer](Slot slot) { return renderer.rendererTexture(slot); };
   for (const BodyTexture& t : kDiffuseTextures) bindBody(t.semantic, t.stage);
-  bindGlobal("TextureShadow", 11, renderer.shadowMap(), true);
-  bindGlobal("TextureShadowSec", 12, renderer.secondShadowMap(), true);
+  bindGlobal("TextureShadow", 11, held(Slot::kShadowMap), true);
+  bindGlobal("TextureShadowSec", 12, held(Slot::kSecondShadowMap), true);
   bindGlobal("TextureStaticShadow", 13, renderer.staticShadowMap(), true);
-  bindGlobal("TextureMaterials", 14, renderer.materialsTexture(), true);
+  bindGlobal("TextureMaterials", 14, held(Slot::kMaterialsTexture), true);
   bindBody("NormalMapTexture", 16);
   bindBody("GlossTexture", 18);
   bindBody("LuminosityTexture", 19);
   bindGlobal("CloudsTexture", 20, renderer.cloudsShadowMap(), false);
-  bindGlobal("HeightMapTexture", 24, renderer.terrainHeightTexture(), false);
-  bindGlobal("TextureReflection", 21, renderer.reflectionTarget(), true);
-  bindGlobal("TextureRefraction", 22, renderer.refractionTarget(), true);
-  bindGlobal("TextureWaterHaze", 23, renderer.hazeTarget(), true);
+  bindGlobal("HeightMapTexture", 24, held(Slot::kTerrainHeightTexture), false);
+  bindGlobal("TextureReflection", 21, held(Slot::kReflectionTarget), true);
+  bindGlobal("TextureRefraction", 22, held(Slot::kRefractionTarget), true);
+  bindGlobal("TextureWaterHaze", 23, held(Slot::kHazeTarget), true);
   if (const d3d::EffectHandle h = effect.GetParameterBySemantic(0, "EnvironmentTexture")) {
     std::string source;
     Texture* cube = nullptr;
