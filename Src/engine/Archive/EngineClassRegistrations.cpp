@@ -2,6 +2,7 @@
 
 #include "engine/Core/CoreClassRegistrations.h"
 #include "engine/Landscape/LandscapeClassRegistrations.h"
+#include "engine/Particles/ParticleClassRegistrations.h"
 #include "engine/Renderer/RendererClassRegistrations.h"
 #include "engine/Scene/SceneClassRegistrations.h"
 
@@ -16,6 +17,7 @@ bool RegisterAllFolders() {
   ok = RegisterSceneClasses() && ok;
   ok = RegisterLandscapeClasses() && ok;
   ok = RegisterRendererClasses() && ok;
+  ok = RegisterParticleClasses() && ok;
   return ok;
 }
 

@@ -2,7 +2,9 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Particles/tPS_Effect_interface.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Scene/ItemControllersManager.h"
 
 using crv::facade::EngineFor;
 
@@ -97,7 +99,10 @@ void corvidEngSetPseudoFogParams(float start, float end) {
 }
 
 void corvidEngSetFogColor(float r, float g, float b) {
-  if (crvMain* engine = EngineFor(u"setFogColor(R, G, B)")) engine->setFogColor(r, g, b);
+  crvMain* engine = EngineFor(u"setFogColor(R, G, B)");
+  if (engine == nullptr) return;
+  engine->setFogColor(r, g, b);
+  crv::ItemControllersManager::getParticleEffectInterface()->SetFogColor(r, g, b);
 }
 
 void corvidEngSetSunUpdateParams(float minScale, float maxScale, float minSpeed, float maxSpeed) {

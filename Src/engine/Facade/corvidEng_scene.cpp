@@ -2,6 +2,8 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Particles/tPS_Effect_interface.h"
+#include "engine/Scene/ItemControllersManager.h"
 
 using crv::facade::EngineFor;
 using crv::facade::EnginePointer;
@@ -110,5 +112,9 @@ void corvidEngSetModelsLodsDistScale(float scale) {
 }
 
 void corvidEngSetFogParams(float start, float end) {
-  if (crvMain* engine = EngineFor(u"setFogParams(start, end)")) engine->setFogParams(start, end);
+  crvMain* engine = EngineFor(u"setFogParams(start, end)");
+  if (engine == nullptr) return;
+  engine->setFogParams(start, end);
+  // The particles' fog follows the scene's.
+  crv::ItemControllersManager::getParticleEffectInterface()->SetFogDistances(start, end);
 }

@@ -104,7 +104,9 @@ struct ParticleEmitterDesc {
     kParticleLifetimeMin = 244, kParticleLifetimeMax = 248, kParticleKind = 272, kTextureFile = 276,
     kShaderFile = 340, kSizeMin = 404, kSizeMax = 408, kSpeedMin = 412, kSpeedMax = 416, kTextureRect = 420,
     kParticleReserved436 = 436, kGravityMin = 440, kParticleOptions = 444, kAnimationColumns = 448,
-    kAnimationRows = 452, kAnimationRate = 456, kStretch = 460, kGravityMax = 464, kVelocitySpread = 500,
+    kAnimationRows = 452, kAnimationRate = 456, kStretch = 460, kGravityMax = 464, kModelYawRateMin = 468,
+    kModelYawRateMax = 472, kModelPitchRateMin = 476, kModelPitchRateMax = 480, kModelRollRateMin = 484,
+    kModelRollRateMax = 488, kVelocitySpread = 500,
     kSecondFile = 708, kTargetCentre = 772, kTargetExtent = 784, kReserved796 = 796, kReserved800 = 800,
     kModelAngleCentre = 804, kModelAngleSpread = 816, kReserved828 = 828,
   };

@@ -37,6 +37,10 @@ class tPS_Effect : public tPS_Element {
   void RestoreDeviceObjects(platform::d3d9::Device* device) override;
   int32_t GetParticleCount() const override;
   intptr_t RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) override;
+  // After the element block: the band, the emitter list and the kept description (a flag, then
+  // its length and record).
+  void Save(PS_StateWriter& writer) override;
+  bool Load(PS_StateReader& reader) override;
   // Sets or clears the bits on this effect only (its children are told, and keep theirs).
   virtual void SetFlagRecursive(uint32_t mask, bool on);
 
@@ -78,6 +82,10 @@ class tPS_Lod_Effect : public tPS_Element {
   void RestoreDeviceObjects(platform::d3d9::Device* device) override;
   int32_t GetParticleCount() const override;
   intptr_t RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) override;
+  // After the element block: the effect list, then the name (64, 128 bytes). In a list the block
+  // stands inside the LOD resource block, which carries the description it is rebuilt from.
+  void Save(PS_StateWriter& writer) override;
+  bool Load(PS_StateReader& reader) override;
   virtual void SetFlagRecursive(uint32_t mask, bool on);
 
   tPS_list& Effects() { return m_list; }

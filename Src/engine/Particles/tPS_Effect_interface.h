@@ -17,16 +17,19 @@ class Node1;
 class tPS_Effect_interface {
  public:
   // Flags of the attach and create calls.
-  static constexpr int32_t kOnlyRetrigger = 0x1;  // attach: re-trigger an effect already there, add none
-  static constexpr int32_t kReload = 0x2;         // look the name up again
+  static constexpr int32_t kStopOnly = 0x1;       // attach: end the running instance of the id, start nothing
+  static constexpr int32_t kReload = 0x2;         // by name: load the effect file again (the id stays)
+  static constexpr int32_t kReplaceMarked = 0x4;  // let the node's marked effect go; the new one takes the mark
 
   virtual ~tPS_Effect_interface() = default;
 
   // Plays the named effect at the position; its id, or -1 when there is none.
   virtual int32_t PlayEffectByName(const char16_t* /*name*/, const crvVec3* /*position*/) { return -1; }
-  // Plays the effect at the position, turned by the transform when one is given.
+  // Plays the effect at the position; a given rotation's second axis (its up axis) becomes the
+  // effect's direction.
   virtual void PlayEffectById(int32_t /*id*/, const crvVec3* /*position*/, const crvMat33* /*orientation*/) {}
-  // Hangs a levelled particle effect under the node (re-triggering one already there); the id or -1.
+  // Hangs a levelled particle effect on the node (ending the instance of the id already there);
+  // the id or -1.
   virtual int32_t AttachEffect(Node1* /*node*/, int32_t /*id*/, int32_t /*flags*/) { return -1; }
   virtual int32_t AttachEffectByName(Node1* /*node*/, const char16_t* /*name*/, int32_t /*flags*/) { return -1; }
   virtual int32_t GetEffectId(const char16_t* /*name*/) { return -1; }

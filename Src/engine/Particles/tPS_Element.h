@@ -20,6 +20,8 @@ namespace crv {
 class tPS_list;
 class tPS_Element;
 class tPS_ShaderFx;
+class PS_StateReader;
+class PS_StateWriter;
 
 // The last values given to ApplySpawnParams.
 // The debug browser's node maker: (parent handle, kind, label, element) -> the new node's handle.
@@ -73,6 +75,9 @@ class tPS_Element {
   static constexpr uint32_t kStretched = 0x4000000;
   static constexpr uint32_t kLocalOffsetOrPlaced = 0x10000000;
   static constexpr uint32_t kDirectionFromMatrix = 0x60000000;
+  // Flags2 bits.
+  // Set by an effect node that saves the element: a load enters it in the remap list.
+  static constexpr uint32_t kRelinkOnLoad = 0x2;
 
   static constexpr float kGravity = 9.8f;
   // Seconds over which the wind's pull grows from nothing to full.
@@ -107,6 +112,13 @@ class tPS_Element {
   // Reports the element and its children to the debug browser under `parent`; a plain element
   // reports nothing and answers 0.
   virtual intptr_t RegisterInBrowser(const PS_BrowserCallback& /*callback*/, intptr_t /*parent*/) { return 0; }
+  // The element's block of the saved particle state (PS_StateArchive.h); derived classes append
+  // their fields and patch the end slot again.
+  virtual void Save(PS_StateWriter& writer);
+  // Reads the block at the cursor: false on another class code (root error code 1, cursor back),
+  // a damaged block or a read past the data. On success the cursor stands after the fields read;
+  // the caller moves it to the block's end.
+  virtual bool Load(PS_StateReader& reader);
 
   // Finished: expired and killed; its list deletes it at its next pass and never draws it.
   bool IsFinished() const { return (m_flags & (kExpired | kKilled)) == (kExpired | kKilled); }
@@ -149,8 +161,22 @@ class tPS_Element {
   const ParticleSpawnParams& SpawnParams() const { return m_spawn; }
   int32_t EffectId() const { return m_effectId; }
   void SetEffectId(int32_t id) { m_effectId = id; }
+  uint32_t Flags2() const { return m_flags2; }
+  void SetFlags2(uint32_t bits) { m_flags2 |= bits; }
+  void ClearFlags2(uint32_t bits) { m_flags2 &= ~bits; }
+  // Where the element's block began in the last save or load.
+  int32_t BlockStart() const { return m_blockStart; }
 
  protected:
+  // Row 4 of the block: data of the class's own before the common rows (none here).
+  virtual void SaveExtra(PS_StateWriter& /*writer*/) {}
+  // `end`: the block's end offset, which the data must not pass.
+  virtual bool LoadExtra(PS_StateReader& /*reader*/, int32_t /*end*/) { return true; }
+  // The end offset of the element's block as loaded, -1 when none is valid.
+  int32_t BlockEnd(const PS_StateReader& reader) const;
+  // After a derived class's fields: true when the cursor has not passed the block's end.
+  bool FieldsFit(const PS_StateReader& reader) const;
+
   // The base step of FrameMove (delay, gravity, wind, ageing, expiry).
   void StepBase(float dt);
 

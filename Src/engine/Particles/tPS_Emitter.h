@@ -42,6 +42,10 @@ class tPS_Emitter : public tPS_Element {
   int32_t GetParticleCount() const override;
   intptr_t RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) override;
   void SetWorldMatrix(const D3DXMATRIX& matrix) override;
+  // After the element block: the emission state, the texture name, the ranges, the matrix, a self
+  // marker, the particle list and another self marker. A loaded emitter keeps its description.
+  void Save(PS_StateWriter& writer) override;
+  bool Load(PS_StateReader& reader) override;
 
   // One emission (n particles with the burst flag, else one): the last particle made, or null.
   virtual tPS_Element* Emit();
@@ -54,6 +58,9 @@ class tPS_Emitter : public tPS_Element {
   // Takes every parameter of `source` (variants and issued emitters); the particle list and the
   // timelines start again from the source's.
   void CopyParametersFrom(const tPS_Emitter& source);
+  // Sets or clears bits of the description's emitter flags (a load clears the burst bit around
+  // the emission that makes each saved particle).
+  void SetDescriptionFlags(uint32_t bits, bool on);
 
   const ParticleEmitterDesc& Description() const { return *m_desc; }
   void SetVariantFlags(uint32_t flags) { m_desc->block.Set<uint32_t>(ParticleEmitterDesc::kVariantFlags, flags); }

@@ -54,12 +54,17 @@ class tPS_Emitter_3D_model : public tPS_Emitter {
   // refused.
   bool SetModelData(const uint8_t* bytes, size_t size);
   const std::vector<uint8_t>& ModelData() const { return m_modelData; }
-  // Model instances come with the model particles; until then an emission makes none, as when a
-  // model cannot be set.
-  tPS_Element* Emit() override { return nullptr; }
+  // Each particle is a model particle (tPS_3D_ModelController.h) with drawn start angles and spin
+  // rates; a model that cannot be set ends the emission.
+  tPS_Element* Emit() override;
 
   static constexpr size_t kMaxModelName = 255;
   static constexpr size_t kMaxModelData = 100000;
+
+ protected:
+  // Row 4: the model data (its length and bytes, or 0), then the name (256, 512 bytes).
+  void SaveExtra(PS_StateWriter& writer) override;
+  bool LoadExtra(PS_StateReader& reader, int32_t end) override;
 
  private:
   std::u16string m_modelName;

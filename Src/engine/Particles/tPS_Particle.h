@@ -68,6 +68,10 @@ class tPS_Particle_Base : public tPS_Element {
 
   explicit tPS_Particle_Base(int32_t classCode = kParticleBaseCode) : tPS_Element(classCode) {}
 
+  // The element block, then the option word.
+  void Save(PS_StateWriter& writer) override;
+  bool Load(PS_StateReader& reader) override;
+
   uint32_t Options() const { return m_options; }
   void SetOptions(uint32_t options) { m_options = options; }
   // The spawn size, times the parent's size timeline at the normalised age with flag 0x400.
@@ -112,6 +116,10 @@ class tPS_Particle_Fx : public tPS_Particle_Base {
 
   crvVec3 GetDisplacement(float dt) const override;
   void FrameMove(float dt, const crvVec3* camera, FrameContext* context) override;
+  // After the particle-base part: rectangle, animation, rotation, spin axis, shader parameter,
+  // stretch and a self marker.
+  void Save(PS_StateWriter& writer) override;
+  bool Load(PS_StateReader& reader) override;
 
   // Cells a grid side may have: columns and rows from a file are clamped to 1..kMaxGridSide.
   static constexpr int32_t kMaxGridSide = 256;

@@ -34,8 +34,19 @@ void tPS_list::ForEach(F&& f) {
 
 void tPS_list::Append(tPS_Element* element) {
   if (element == nullptr) return;
-  if (element->m_list != nullptr && element->m_list != this) element->m_list->Remove(element);
-  element->m_list = this;
+  if (!m_owning) {
+    if (element->m_list != nullptr && element->m_list != this && !element->m_list->m_owning) {
+      element->m_list->Remove(element);
+    }
+    element->m_list = this;
+    m_entries.push_back(element);
+    return;
+  }
+  // An element held by a referring list keeps that link: it leaves that list when destroyed.
+  if (element->m_list != nullptr && element->m_list != this && element->m_list->m_owning) {
+    element->m_list->Remove(element);
+  }
+  if (element->m_list == nullptr || element->m_list->m_owning) element->m_list = this;
   m_entries.push_back(element);
 }
 
@@ -46,7 +57,7 @@ void tPS_list::TakeAll(tPS_list& other) {
   other.m_nulls = 0;
   for (tPS_Element* element : moved) {
     if (element == nullptr) continue;
-    element->m_list = this;
+    if (element->m_list == &other) element->m_list = this;
     m_entries.push_back(element);
   }
 }
@@ -76,7 +87,7 @@ void tPS_list::DeleteFinished(size_t from, size_t last) {
     // Taken out first, so that its destructor need not search the list.
     m_entries[i] = nullptr;
     ++m_nulls;
-    element->m_list = nullptr;
+    if (element->m_list == this) element->m_list = nullptr;
     delete element;
   }
 }
@@ -157,7 +168,7 @@ void tPS_list::Clear() {
   for (tPS_Element* element : entries) {
     if (element == nullptr) continue;
     if (element->m_list == this) element->m_list = nullptr;
-    delete element;
+    if (m_owning) delete element;
   }
 }
 

@@ -3,6 +3,9 @@
 // purges them afterwards; the passes that update or touch device objects delete finished elements.
 // An element that is deleted while a pass runs (its destructor leaves the list) only nulls its
 // entry, so passes never lose their place.
+// A referring list (an effect node's) holds elements that an owning list keeps: it is their
+// containing list, so each leaves it when it is destroyed, but emptying it deletes nothing, and
+// the owning list's moves leave that link alone.
 // Rules: main thread.
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,8 @@ struct FrameContext;
 class tPS_list {
  public:
   tPS_list() = default;
+  enum Referring { kReferring };
+  explicit tPS_list(Referring) : m_owning(false) {}
   tPS_list(const tPS_list&) = delete;
   tPS_list& operator=(const tPS_list&) = delete;
   virtual ~tPS_list() { Clear(); }
@@ -31,7 +36,8 @@ class tPS_list {
   virtual void InvalidateDeviceObjects();
   virtual void RestoreDeviceObjects(platform::d3d9::Device* device);
 
-  // Takes ownership; the element's containing list becomes this one.
+  // Takes ownership; the element's containing list becomes this one. A referring list only links
+  // the element (it stays in its owning list).
   void Append(tPS_Element* element);
   // Moves every element of `other` to the end of this list, in order.
   void TakeAll(tPS_list& other);
@@ -49,8 +55,9 @@ class tPS_list {
   void ForwardEvent(int32_t a, int32_t b);
   void SetLifetime(float lifetime);
   int32_t GetParticleCount() const;
-  // Deletes every element.
+  // Deletes every element; a referring list only unlinks them.
   void Clear();
+  bool Owning() const { return m_owning; }
   // Stable sort by camera distance, farthest first.
   void SortByCameraDistance();
 
@@ -72,6 +79,7 @@ class tPS_list {
   int32_t m_passes = 0;
   // Null entries waiting for the purge.
   size_t m_nulls = 0;
+  bool m_owning = true;
 };
 
 }  // namespace crv

@@ -54,6 +54,10 @@ class tPS_main : public tPS_Element {
   void FrameMove(float dt, const crvVec3* camera, FrameContext* context) override;
   void InvalidateDeviceObjects() override;
   void RestoreDeviceObjects(platform::d3d9::Device* device) override;
+  // The root block of the saved state: the element block, wind, options, error code, timings,
+  // time scale, step limit, a self marker and the effect list (PS_StateArchive.h).
+  void Save(PS_StateWriter& writer) override;
+  bool Load(PS_StateReader& reader) override;
 
   virtual void OnEmitterAdded(tPS_Element* /*emitter*/) {}
   // Null view or projection: identity.
@@ -95,6 +99,9 @@ class tPS_main : public tPS_Element {
   float AverageUpdateTime() const { return m_averageUpdate; }
   float AverageRenderTime() const { return m_averageRender; }
   uint32_t FrameCount() const { return m_frameCount; }
+  // Why the last state load failed (PS_StateReader's codes), 0 when none did.
+  int32_t ErrorCode() const { return m_errorCode; }
+  void SetErrorCode(int32_t code) { m_errorCode = code; }
   const std::string& WorkingDirectory() const { return m_workingDirectory; }
 
  private:

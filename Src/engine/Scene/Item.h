@@ -212,6 +212,13 @@ class Item : public Object {
   bool multiState() const { return m_multiState; }
   void* userData() const { return m_userData; }
   int32_t keepNodesCount() const { return m_keepNodesCount; }
+  // The particle effect nodes inside the item (raised and lowered by the effect nodes; never
+  // below 0). Display only, not saved.
+  int32_t effectNodeCount() const { return m_effectNodeCount; }
+  void addEffectNode() { ++m_effectNodeCount; }
+  void removeEffectNode() {
+    if (m_effectNodeCount > 0) --m_effectNodeCount;
+  }
 
  protected:
   // ---- For items made of other items' trees (levelled damaging items) ----
@@ -243,6 +250,7 @@ class Item : public Object {
   int32_t m_stateIndex = -1;
   void* m_userData = nullptr;
   int32_t m_keepNodesCount = 0;
+  int32_t m_effectNodeCount = 0;
   bool m_translucent = false;
   bool m_highlighted = false;
   bool m_physicsDriven = false;

@@ -2,6 +2,8 @@
 
 namespace crv {
 
+NodeBase::~NodeBase() = default;
+
 BoundVolume& NodeBase::ensureBoundVolume() {
   if (!m_boundVolume) m_boundVolume = std::make_unique<BoundVolume>();
   return *m_boundVolume;

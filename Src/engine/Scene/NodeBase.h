@@ -7,6 +7,7 @@
 
 #include "engine/Core/BoundVolume.h"
 #include "engine/Core/Object.h"
+#include "engine/Scene/tEffectsController.h"
 
 namespace crv {
 
@@ -18,6 +19,7 @@ class NodeBase : public Object {
   static constexpr int32_t kDefaultPriority = 4;
 
   NodeBase() = default;
+  ~NodeBase() override;
 
   // Script-visible as setPriority.
   virtual void setPriority(int32_t priority) { m_priority = priority; }
@@ -32,10 +34,18 @@ class NodeBase : public Object {
     target.setPriority(m_priority);
     target.m_boundVolume = std::move(m_boundVolume);
   }
+  // The controller through which the node finds the particle effects hanging on it; owned, null
+  // for none. Display only, not saved.
+  tEffectsController* effectsController() const { return m_effectsController.get(); }
+  // Deletes the controller held before.
+  void setEffectsController(std::unique_ptr<tEffectsController> controller) {
+    m_effectsController = std::move(controller);
+  }
 
  private:
   int32_t m_priority = kDefaultPriority;
   std::unique_ptr<BoundVolume> m_boundVolume;
+  std::unique_ptr<tEffectsController> m_effectsController;
 };
 
 }  // namespace crv
