@@ -9,6 +9,8 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_StateArchive.h"
 #include "engine/Particles/tChunkStream.h"
 #include "engine/Particles/PS_effect_control_node.h"
@@ -192,6 +194,15 @@ TEST_F(EffectNodes, APlayedTransformsSecondAxisBecomesTheDirection) {
   ASSERT_FALSE(SinkTexts().errors.empty());
   EXPECT_EQ(SinkTexts().errors.back(), "PS:: ERROR : resource not found;");
   EXPECT_EQ(interface->PlayEffectByName(u"Data/SpecialEffects/effects/missing.bin", &at), -1);
+}
+
+TEST_F(EffectNodes, TheEnginesFogSettersReachTheParticles) {
+  corvidEngSetFogParams(120.0f, 900.0f);
+  EXPECT_EQ(crv::PS_Globals().fog.nearDistance, 120.0f);
+  EXPECT_EQ(crv::PS_Globals().fog.farDistance, 900.0f);
+  corvidEngSetFogColor(0.25f, 0.5f, 0.75f);
+  const float expected[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(crv::PS_Globals().fog.color[i], expected[i]) << i;
 }
 
 TEST_F(EffectNodes, TheNodeMovesAndTurnsItsEffectsAndKeepsAnEffectsOwnMatrix) {
