@@ -285,10 +285,10 @@ bool PS_LoadListInto(PS_StateReader& reader, tPS_list& list) {
   bool ok = true;
   for (size_t i = 0; i < present.size(); ++i) {
     tPS_Element* element = present[i];
-    if (ok) {
-      const bool inside = static_cast<int32_t>(i) < count && reader.Position() < end;
+    // Elements beyond the saved ones were not part of the state: they go, and nothing failed.
+    if (ok && static_cast<int32_t>(i) < count) {
       const int32_t blockStart = reader.Position() + 4;
-      ok = inside && reader.Marker() && element->Load(reader);
+      ok = reader.Position() < end && reader.Marker() && element->Load(reader);
       const int32_t blockEnd = ok ? reader.PeekEnd(blockStart) : -1;
       ok = ok && blockEnd >= 0 && blockEnd <= end;
       if (ok) {

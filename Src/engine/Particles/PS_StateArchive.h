@@ -116,9 +116,9 @@ void PS_ClearRemapList();
 // A list block: tag 1, end slot, entry count, then per entry a self marker and the element's
 // block (a LOD effect as its resource block).
 void PS_SaveList(PS_StateWriter& writer, tPS_list& list);
-// Loads into the list's present elements in order; after the first failure the rest are deleted.
-// The cursor ends at the list's end offset. False when the block is not a list block or an
-// element failed.
+// Loads into the list's present elements in order; after the first failure the rest are deleted,
+// as are those beyond the saved count. The cursor ends at the list's end offset. False when the
+// block is not a list block or an element failed.
 bool PS_LoadListInto(PS_StateReader& reader, tPS_list& list);
 // Empties the list and creates its elements from the entries (at most 64001); `parent` is the
 // list's owner (emitters make particles themselves). False when the block is damaged or too long.

@@ -236,6 +236,25 @@ TEST_F(ParticleState, ALodEffectRunsOnAfterLoadingAndAPlainEffectEndsEmpty) {
   EXPECT_EQ(root->EffectList().At(0), lodBack) << "the LOD effect runs on, the empty effect ended";
 }
 
+TEST_F(ParticleState, ChildrenBeyondTheSavedOnesGoAndTheRestLoadIntoTheirPlaces) {
+  auto desc = EffectDesc("two");
+  desc->emitters.push_back(EmitterDesc("first"));
+  desc->emitters.push_back(EmitterDesc("second"));
+  std::unique_ptr<crv::tPS_Effect> saved(crv::CreateEffectFromDesc(desc.get(), false));
+  ASSERT_EQ(saved->Emitters().Size(), 2u);
+  delete saved->Emitters().At(1);
+  saved->Emitters().At(0)->SetPosition(3.0f, 2.0f, 1.0f);
+  crv::tChunkStream stream(128);
+  crv::PS_StateWriter writer(stream);
+  saved->Save(writer);
+
+  std::unique_ptr<crv::tPS_Effect> rebuilt(crv::CreateEffectFromDesc(desc.get(), false));
+  crv::PS_StateReader reader(stream);
+  ASSERT_TRUE(rebuilt->Load(reader));
+  ASSERT_EQ(rebuilt->Emitters().Size(), 1u) << "the second emitter had ended before the save";
+  EXPECT_EQ(rebuilt->Emitters().At(0)->Position(), (crvVec3{3.0f, 2.0f, 1.0f}));
+}
+
 TEST_F(ParticleState, TheBytesOfARootWithOneEmptyEffectAreTheLayout) {
   crv::tPS_Effect* effect = crv::CreateEffectFromDesc(EffectDesc("none").get(), false);
   effect->Emitters().Clear();
