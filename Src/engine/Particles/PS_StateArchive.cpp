@@ -182,7 +182,8 @@ bool PS_StateReader::Vec(crvVec3& v) {
 bool PS_StateReader::Bytes(void* out, size_t n) { return n == 0 || Take(out, n); }
 
 bool PS_StateReader::Skip(size_t n) {
-  if (m_overrun || m_position < 0 || n > m_stream.Length() - static_cast<size_t>(m_position)) {
+  if (m_overrun || m_position < 0 || static_cast<size_t>(m_position) > m_stream.Length() ||
+      n > m_stream.Length() - static_cast<size_t>(m_position)) {
     m_overrun = true;
     return false;
   }

@@ -305,7 +305,7 @@ TEST_F(ParticleState, EveryTruncationFailsTheLoadCleanly) {
   BuildTree();
   const std::vector<uint8_t> bytes = SavedBytes();
   ASSERT_GT(bytes.size(), 600u);
-  for (size_t n = 0; n < bytes.size(); n += (n < 700 ? 1 : 37)) {
+  for (size_t n = 0; n < bytes.size(); ++n) {
     const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(n));
     EXPECT_FALSE(LoadBytes(cut)) << "cut at " << n;
   }
