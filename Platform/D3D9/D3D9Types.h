@@ -120,6 +120,14 @@ constexpr uint32_t kSamplerSlotCount = 21;
 constexpr uint32_t kStageStateCount = 33;
 constexpr uint32_t kStageCount = 8;
 constexpr uint32_t kStreamCount = 16;
+// Stream frequency settings (SetStreamSourceFreq): the geometry stream carries IndexedData with the
+// number of instances, an instance-data stream InstanceData with the instances each of its elements
+// serves; the low 30 bits are the number. The plain setting 1 draws without instancing.
+namespace StreamFrequency {
+constexpr uint32_t IndexedData = 1u << 30;
+constexpr uint32_t InstanceData = 2u << 30;
+constexpr uint32_t CountMask = (1u << 30) - 1;
+}  // namespace StreamFrequency
 // Samplers 0-15 are slots 0-15; the displacement-map sampler 256 and the vertex samplers 257-260
 // are slots 16-20. Returns kSamplerSlotCount for any other number.
 constexpr uint32_t SamplerSlot(uint32_t sampler) {
