@@ -23,6 +23,23 @@ enum class Result : uint32_t {
 
 constexpr bool Succeeded(Result r) { return r == Result::Ok || r == Result::False; }
 constexpr bool Failed(Result r) { return !Succeeded(r); }
+// The platform's name of a result code ("D3DERR_INVALIDCALL"), "unknown" for another value.
+constexpr const char* ResultName(Result r) {
+  switch (r) {
+    case Result::Ok: return "S_OK";
+    case Result::False: return "S_FALSE";
+    case Result::Fail: return "E_FAIL";
+    case Result::NotImplemented: return "E_NOTIMPL";
+    case Result::OutOfMemory: return "E_OUTOFMEMORY";
+    case Result::InvalidCall: return "D3DERR_INVALIDCALL";
+    case Result::DeviceLost: return "D3DERR_DEVICELOST";
+    case Result::DeviceNotReset: return "D3DERR_DEVICENOTRESET";
+    case Result::NotAvailable: return "D3DERR_NOTAVAILABLE";
+    case Result::OutOfVideoMemory: return "D3DERR_OUTOFVIDEOMEMORY";
+    case Result::InvalidData: return "D3DXERR_INVALIDDATA";
+  }
+  return "unknown";
+}
 
 constexpr uint32_t MakeFourCC(char a, char b, char c, char d) {
   return static_cast<uint32_t>(static_cast<uint8_t>(a)) | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8 |

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/TreeInstance.h"
 
 namespace {
@@ -45,6 +46,27 @@ void CSpeedTreeCullEngine::Init(const std::vector<TreeInstance*>& instances, int
     Rebound(cell);
     m_fullest = std::max(m_fullest, cell.instances.size());
   }
+  m_visible.assign(static_cast<size_t>(std::max(baseTrees, 0)), {});
+  ListCells();
+  // A rebuilt engine answers for the camera it last had until the next one comes.
+  if (m_hasCamera) {
+    const std::array<float, 3> position = m_reference;
+    float view[16], projection[16];
+    std::copy(m_lastView, m_lastView + 16, view);
+    std::copy(m_lastProjection, m_lastProjection + 16, projection);
+    Cull(position.data(), view, projection);
+    FinishLods(m_lastMaxLod);
+  }
+}
+
+void CSpeedTreeCullEngine::ListCells() {
+  m_occupiedCells.clear();
+  m_waterCells.clear();
+  for (size_t c = 0; c < m_cells.size(); ++c) {
+    if (m_cells[c].instances.empty()) continue;
+    m_occupiedCells.push_back(static_cast<int32_t>(c));
+    if (m_cells[c].water) m_waterCells.push_back(static_cast<int32_t>(c));
+  }
 }
 
 void CSpeedTreeCullEngine::Clear() {
@@ -52,6 +74,10 @@ void CSpeedTreeCullEngine::Clear() {
   m_cellsX = m_cellsZ = 0;
   m_fullest = 0;
   m_extents = kEmpty;
+  m_occupiedCells.clear();
+  m_waterCells.clear();
+  m_billboardCells.clear();
+  for (auto& list : m_visible) list.clear();
 }
 
 size_t CSpeedTreeCullEngine::InstanceCount() const {
@@ -72,11 +98,27 @@ int32_t CSpeedTreeCullEngine::CellAt(float x, float z) const {
 
 void CSpeedTreeCullEngine::Rebound(Cell& cell) {
   cell.bounds = kEmpty;
+  cell.spheres.clear();
   for (const TreeInstance* instance : cell.instances) {
     float box[6];
     instance->Box(box, true);
     Grow(cell.bounds, box);
+    const float dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+    cell.spheres.push_back({(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f,
+                            0.5f * std::sqrt(dx * dx + dy * dy + dz * dz)});
   }
+  cell.inView.assign(cell.instances.size(), 0);
+  cell.water = false;
+  if (!cell.instances.empty()) {
+    const auto& b = cell.bounds;
+    for (int a = 0; a < 3; ++a) cell.centre[a] = (b[static_cast<size_t>(a)] + b[static_cast<size_t>(a) + 3]) * 0.5f;
+    const float dx = b[3] - b[0], dy = b[4] - b[1], dz = b[5] - b[2];
+    cell.radius = 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz);
+    // Cells near water are drawn into the reflection.
+    const WaterDistance water = m_waterDistance != nullptr ? m_waterDistance : &corvidEngGetWaterDistance;
+    cell.water = cell.radius * 1.1f + 40.0f > water(cell.centre[0], cell.centre[2]);
+  }
+  BuildBillboards(cell);
 }
 
 int32_t CSpeedTreeCullEngine::CellOf(const TreeInstance& instance) const {
@@ -117,6 +159,7 @@ void CSpeedTreeCullEngine::MoveInstance(TreeInstance& instance, const float posi
     Rebound(m_cells[static_cast<size_t>(from)]);
   }
   Rebound(m_cells[static_cast<size_t>(to)]);
+  ListCells();
 }
 
 void CSpeedTreeCullEngine::UpdateInstance(const TreeInstance& instance) {
