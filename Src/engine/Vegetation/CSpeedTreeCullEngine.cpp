@@ -98,14 +98,21 @@ int32_t CSpeedTreeCullEngine::CellAt(float x, float z) const {
 
 void CSpeedTreeCullEngine::Rebound(Cell& cell) {
   cell.bounds = kEmpty;
+  cell.sphereBounds = kEmpty;
   cell.spheres.clear();
   for (const TreeInstance* instance : cell.instances) {
     float box[6];
     instance->Box(box, true);
     Grow(cell.bounds, box);
     const float dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
-    cell.spheres.push_back({(box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f,
-                            0.5f * std::sqrt(dx * dx + dy * dy + dz * dz)});
+    const Sphere& s = cell.spheres.emplace_back(Sphere{
+        (box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f,
+        0.5f * std::sqrt(dx * dx + dy * dy + dz * dz),
+        {instance->position[0], instance->position[1], instance->position[2]}, 0.0f,
+        instance->fallEvaluator != nullptr, false});
+    const float around[6] = {s.x - s.radius, s.y - s.radius, s.z - s.radius,
+                             s.x + s.radius, s.y + s.radius, s.z + s.radius};
+    Grow(cell.sphereBounds, around);
   }
   cell.inView.assign(cell.instances.size(), 0);
   cell.water = false;

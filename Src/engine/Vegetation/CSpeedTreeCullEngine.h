@@ -40,7 +40,7 @@ class CSpeedTreeCullEngine {
   bool CanMoveInPlace(const TreeInstance& instance, const float position[3], float scale) const;
   // Moves it (CanMoveInPlace must have said yes): cell, position, scale and the cells' bounds.
   void MoveInstance(TreeInstance& instance, const float position[3], float scale);
-  // The instance changed (it falls, its box grew): its cell's bounds are made again.
+  // The instance changed (it falls or stops falling, its box grew): its cell is made again.
   void UpdateInstance(const TreeInstance& instance);
   // Appends every instance whose placed box meets the box [minimum, maximum].
   void QueryInstances(const float minimum[3], const float maximum[3], std::vector<TreeInstance*>& found) const;
@@ -92,9 +92,15 @@ class CSpeedTreeCullEngine {
   int32_t CellCount() const { return static_cast<int32_t>(m_cells.size()); }
 
  private:
-  // What the cull reads of an instance, kept beside the instance list for a tight loop.
+  // What the cull reads of an instance, kept beside the instance list for a tight loop: its
+  // bounding sphere, its place, whether it falls (a change goes through UpdateInstance), and
+  // whether the last pass left it a billboard only (nothing to write while it stays one).
   struct Sphere {
     float x, y, z, radius;
+    float position[3];
+    float distance;
+    bool falling;
+    bool billboardOnly;
   };
   struct Cell {
     std::vector<TreeInstance*> instances;
@@ -102,6 +108,9 @@ class CSpeedTreeCullEngine {
     std::vector<float> billboardFades;  // the fade each instance's billboard vertices hold
     std::vector<uint8_t> inView;        // per instance, by the last cull
     std::array<float, 6> bounds{};
+    // The bounds of the instances' spheres: what the frustum tests the cell by, so that a cell
+    // left out holds no sphere the frustum meets.
+    std::array<float, 6> sphereBounds{};
     float centre[3] = {0, 0, 0};
     float radius = 0.0f;
     bool water = false;

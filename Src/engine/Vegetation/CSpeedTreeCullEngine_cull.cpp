@@ -71,7 +71,7 @@ void CSpeedTreeCullEngine::Cull(const float position[3], const float view[16], c
   const float px = m_reference[0], py = m_reference[1], pz = m_reference[2];
   for (size_t c : m_occupiedCells) {
     Cell& cell = m_cells[c];
-    cell.visibility = BoxAgainst(m_planes, cell.bounds);
+    cell.visibility = BoxAgainst(m_planes, cell.sphereBounds);
     if (cell.visibility == 0) continue;
     const size_t n = cell.instances.size();
     const Sphere* spheres = cell.spheres.data();
@@ -91,9 +91,10 @@ void CSpeedTreeCullEngine::Cull(const float position[3], const float view[16], c
     }
     for (size_t i = 0; i < n; ++i) {
       if (inView[i] == 0) continue;
-      TreeInstance& instance = *cell.instances[i];
-      const float dx = instance.position[0] - px, dy = instance.position[1] - py, dz = instance.position[2] - pz;
-      instance.distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+      Sphere& s = cell.spheres[i];
+      const float dx = s.position[0] - px, dy = s.position[1] - py, dz = s.position[2] - pz;
+      s.distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+      cell.instances[i]->distance = s.distance;
     }
   }
 }
@@ -110,10 +111,16 @@ void CSpeedTreeCullEngine::FinishLods(float maxLod) {
     bool billboard = false;
     for (size_t i = 0; i < cell.instances.size(); ++i) {
       if (cell.inView[i] == 0) continue;
-      TreeInstance& instance = *cell.instances[i];
-      float lod = span > 0.0f ? (m_far - instance.distance) / span : (instance.distance <= m_near ? 1.0f : 0.0f);
+      Sphere& s = cell.spheres[i];
+      float lod = span > 0.0f ? (m_far - s.distance) / span : (s.distance <= m_near ? 1.0f : 0.0f);
       lod = std::min(std::max(lod, 0.0f), maxLod);
-      if (instance.fallEvaluator != nullptr) lod = std::max(lod, 0.5f);
+      if (s.falling) lod = std::max(lod, 0.5f);
+      // Beyond the far distance a tree is its billboard; one that was already needs no writes.
+      if (!(lod > 0.0f) && s.billboardOnly) {
+        billboard = true;
+        continue;
+      }
+      TreeInstance& instance = *cell.instances[i];
       CSpeedTreeWrapper* tree = instance.baseTree;
       if (tree != nullptr) {
         tree->Tree().GetLodValues(lod, values);
@@ -131,6 +138,7 @@ void CSpeedTreeCullEngine::FinishLods(float maxLod) {
       instance.leafFades[1] = values.leafFades[1];
       const bool geometry = values.branchLevel >= 0 || values.frondLevel >= 0 || values.leafLevels[0] >= 0 ||
                             values.leafLevels[1] >= 0;
+      s.billboardOnly = !(lod > 0.0f);
       if (geometry && tree != nullptr && static_cast<size_t>(tree->Index()) < m_visible.size()) {
         m_visible[static_cast<size_t>(tree->Index())].push_back(&instance);
       }
