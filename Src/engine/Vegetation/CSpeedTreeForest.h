@@ -242,6 +242,11 @@ class CSpeedTreeForest {
   void EndTechnique();
   // Binds a geometry buffer as stream 0 with its format (declaration with instancing).
   void BindGeometry(size_t kind, bool indexed);
+  // Puts the pool's record list on stream 1 and sets both streams' frequencies for its records;
+  // answers their number (0: nothing bound).
+  uint32_t BindInstanceList(size_t list);
+  // Both streams back to drawing without instancing.
+  void ResetStreamFrequencies();
 
   std::vector<std::unique_ptr<CSpeedTreeWrapper>> m_baseTrees;
   std::vector<std::unique_ptr<TreeInstance>> m_instances;

@@ -3,7 +3,6 @@
 #include "engine/Vegetation/CSpeedTreeForest.h"
 #include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
-#include "engine/Vegetation/SpeedTreeDxCall.h"
 #include "engine/Vegetation/TreeInstance.h"
 #include "platform/D3D9/D3D9Device.h"
 
@@ -78,13 +77,10 @@ void CSpeedTreeForest::RenderStrips(EGeometryKind kind, int32_t mode) {
     }
     if (!m_instancing) continue;
     for (size_t level = 0; level < levels.size(); ++level) {
-      const std::vector<CSpeedTreeInstancePool::Record>& records = m_instancePool->List(level);
       const CSpeedTreeWrapper::SLevelRange& range = levels[level];
-      if (records.empty() || range.length < 3) continue;
-      const auto count = static_cast<uint32_t>(records.size());
-      SpeedTreeDxCall(device.SetStreamSource(1, m_instancePool->Fill(device, records), 0, kInstanceRecordBytes));
-      SpeedTreeDxCall(device.SetStreamSourceFreq(0, d3d::StreamFrequency::IndexedData | count));
-      SpeedTreeDxCall(device.SetStreamSourceFreq(1, d3d::StreamFrequency::InstanceData | 1u));
+      if (range.length < 3) continue;
+      const uint32_t count = BindInstanceList(level);
+      if (count == 0) continue;
       device.DrawIndexedPrimitive(d3d::PrimitiveType::TriangleStrip, 0, 0, static_cast<uint32_t>(buffer.VertexCount()),
                                   range.start, range.length - 2);
       ++m_statistics.drawCalls;
@@ -93,10 +89,7 @@ void CSpeedTreeForest::RenderStrips(EGeometryKind kind, int32_t mode) {
     }
     m_instancePool->ClearLists(levels.size());
   }
-  if (m_instancing) {
-    SpeedTreeDxCall(device.SetStreamSourceFreq(0, 1));
-    SpeedTreeDxCall(device.SetStreamSourceFreq(1, 1));
-  }
+  if (m_instancing) ResetStreamFrequencies();
   if (begun) {
     EndTechnique();
     ++m_statistics.passes;

@@ -100,13 +100,10 @@ void CSpeedTreeForest::RenderLeaves(bool cards, int32_t mode) {
     }
     // The first leaf level's records, then the second's.
     for (size_t list = 0; list < 2 * n; ++list) {
-      const std::vector<CSpeedTreeInstancePool::Record>& records = m_instancePool->List(list);
       const CSpeedTreeWrapper::SLevelRange& range = levels[list % n];
-      if (records.empty() || range.length < 3) continue;
-      const auto count = static_cast<uint32_t>(records.size());
-      SpeedTreeDxCall(device.SetStreamSource(1, m_instancePool->Fill(device, records), 0, kInstanceRecordBytes));
-      SpeedTreeDxCall(device.SetStreamSourceFreq(0, d3d::StreamFrequency::IndexedData | count));
-      SpeedTreeDxCall(device.SetStreamSourceFreq(1, d3d::StreamFrequency::InstanceData | 1u));
+      if (range.length < 3) continue;
+      const uint32_t count = BindInstanceList(list);
+      if (count == 0) continue;
       if (cards) {
         device.DrawIndexedPrimitive(d3d::PrimitiveType::TriangleList, static_cast<int32_t>(range.start), 0,
                                     range.length, 0, range.length / 3);
@@ -120,10 +117,7 @@ void CSpeedTreeForest::RenderLeaves(bool cards, int32_t mode) {
     }
     m_instancePool->ClearLists(2 * n);
   }
-  if (m_instancing) {
-    SpeedTreeDxCall(device.SetStreamSourceFreq(0, 1));
-    SpeedTreeDxCall(device.SetStreamSourceFreq(1, 1));
-  }
+  if (m_instancing) ResetStreamFrequencies();
   if (begun) {
     EndTechnique();
     ++m_statistics.passes;

@@ -75,6 +75,23 @@ void CSpeedTreeForest::BindGeometry(size_t kind, bool indexed) {
   if (indexed) device.SetIndices(buffer.DeviceIndices());
 }
 
+uint32_t CSpeedTreeForest::BindInstanceList(size_t list) {
+  const std::vector<CSpeedTreeInstancePool::Record>& records = m_instancePool->List(list);
+  if (records.empty()) return 0;
+  d3d::Device& device = *DeviceContext().device;
+  const auto count = static_cast<uint32_t>(records.size());
+  SpeedTreeDxCall(device.SetStreamSource(1, m_instancePool->Fill(device, records), 0, kInstanceRecordBytes));
+  SpeedTreeDxCall(device.SetStreamSourceFreq(0, d3d::StreamFrequency::IndexedData | count));
+  SpeedTreeDxCall(device.SetStreamSourceFreq(1, d3d::StreamFrequency::InstanceData | 1u));
+  return count;
+}
+
+void CSpeedTreeForest::ResetStreamFrequencies() {
+  d3d::Device& device = *DeviceContext().device;
+  SpeedTreeDxCall(device.SetStreamSourceFreq(0, 1));
+  SpeedTreeDxCall(device.SetStreamSourceFreq(1, 1));
+}
+
 void CSpeedTreeForest::InstanceRecord(const TreeInstance& instance, float fade, float record[16]) {
   const float* w = instance.world;
   const float values[16] = {w[0],  w[1],  w[2],  w[4],           w[5],                     w[6], w[8],
