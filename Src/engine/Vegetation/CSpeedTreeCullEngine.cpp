@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Facade/corvidEng.h"
+#include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/TreeInstance.h"
 
 namespace {
@@ -16,6 +16,12 @@ void Grow(std::array<float, 6>& bounds, const float box[6]) {
     bounds[static_cast<size_t>(a)] = std::min(bounds[static_cast<size_t>(a)], box[a]);
     bounds[static_cast<size_t>(a) + 3] = std::max(bounds[static_cast<size_t>(a) + 3], box[a + 3]);
   }
+}
+
+// The scene's distance to water; 0 (everything near water) without a scene.
+float SceneWaterDistance(float x, float z) {
+  const crv::SceneManager* scene = crv::SceneManager::instance();
+  return scene != nullptr ? scene->getWaterDistance(x, z) : 0.0f;
 }
 
 constexpr std::array<float, 6> kEmpty = {kFloatMax, kFloatMax, kFloatMax, -kFloatMax, -kFloatMax, -kFloatMax};
@@ -122,7 +128,7 @@ void CSpeedTreeCullEngine::Rebound(Cell& cell) {
     const float dx = b[3] - b[0], dy = b[4] - b[1], dz = b[5] - b[2];
     cell.radius = 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz);
     // Cells near water are drawn into the reflection.
-    const WaterDistance water = m_waterDistance != nullptr ? m_waterDistance : &corvidEngGetWaterDistance;
+    const WaterDistance water = m_waterDistance != nullptr ? m_waterDistance : &SceneWaterDistance;
     cell.water = cell.radius * 1.1f + 40.0f > water(cell.centre[0], cell.centre[2]);
   }
   BuildBillboards(cell);

@@ -45,8 +45,8 @@ class CSpeedTreeCullEngine {
   // Appends every instance whose placed box meets the box [minimum, maximum].
   void QueryInstances(const float minimum[3], const float maximum[3], std::vector<TreeInstance*>& found) const;
 
-  // Where the distance to water comes from (x, z → distance); the scene's through the engine
-  // unless set. Read when cells are built.
+  // Where the distance to water comes from (x, z → distance); the scene manager's unless set (0
+  // without a scene). Read when cells are built.
   using WaterDistance = float (*)(float x, float z);
   void SetWaterDistance(WaterDistance source) { m_waterDistance = source; }
 
