@@ -55,14 +55,17 @@ void CSpeedTreeCullEngine::Init(const std::vector<TreeInstance*>& instances, int
   m_visible.assign(static_cast<size_t>(std::max(baseTrees, 0)), {});
   ListCells();
   // A rebuilt engine answers for the camera it last had until the next one comes.
-  if (m_hasCamera) {
-    const std::array<float, 3> position = m_reference;
-    float view[16], projection[16];
-    std::copy(m_lastView, m_lastView + 16, view);
-    std::copy(m_lastProjection, m_lastProjection + 16, projection);
-    Cull(position.data(), view, projection);
-    FinishLods(m_lastMaxLod);
-  }
+  CullAgain();
+}
+
+void CSpeedTreeCullEngine::CullAgain() {
+  if (!m_hasCamera) return;
+  const std::array<float, 3> position = m_reference;
+  float view[16], projection[16];
+  std::copy(m_lastView, m_lastView + 16, view);
+  std::copy(m_lastProjection, m_lastProjection + 16, projection);
+  Cull(position.data(), view, projection);
+  FinishLods(m_lastMaxLod);
 }
 
 void CSpeedTreeCullEngine::ListCells() {
@@ -173,11 +176,15 @@ void CSpeedTreeCullEngine::MoveInstance(TreeInstance& instance, const float posi
   }
   Rebound(m_cells[static_cast<size_t>(to)]);
   ListCells();
+  // The changed cells' levels and billboard fades stay those of the camera.
+  CullAgain();
 }
 
 void CSpeedTreeCullEngine::UpdateInstance(const TreeInstance& instance) {
   const int32_t cell = CellOf(instance);
-  if (cell >= 0) Rebound(m_cells[static_cast<size_t>(cell)]);
+  if (cell < 0) return;
+  Rebound(m_cells[static_cast<size_t>(cell)]);
+  CullAgain();
 }
 
 void CSpeedTreeCullEngine::QueryInstances(const float minimum[3], const float maximum[3],

@@ -125,6 +125,8 @@ class CSpeedTreeCullEngine {
   void BuildBillboards(Cell& cell);
   void SetBillboardFade(Cell& cell, size_t index, float fade);
   void ListCells();
+  // The last camera's cull and levels once more (after a build or a change of cells).
+  void CullAgain();
   std::vector<Cell> m_cells;
   std::vector<int32_t> m_occupiedCells, m_waterCells, m_billboardCells;
   std::vector<std::vector<TreeInstance*>> m_visible;  // per base tree

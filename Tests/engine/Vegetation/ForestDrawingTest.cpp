@@ -170,6 +170,7 @@ TEST_F(ForestDrawingTest, TheSecondShadowKindSetsTheDeviceStateAndDrawsNothing) 
   EXPECT_EQ(device->GetRenderState(rs::AlphaBlendEnable), 0u);
   EXPECT_EQ(device->GetRenderState(rs::CullMode), 1u);  // no faces culled once the leaves' turn came
   EXPECT_EQ(renderer->Statistics().drawCalls, 0u);
+  EXPECT_TRUE(Pass(4).empty());  // no such mode
   // Fronds in that mode draw nothing either, and the main pass draws them with their technique.
   EXPECT_TRUE(Pass(CSpeedTreeForest::kSecondShadowPass, CSpeedTreeForest::kDrawFronds).empty());
   EXPECT_GT(CountOf(Pass(CSpeedTreeForest::kMainPass), "Fronds"), 0u);
@@ -416,6 +417,29 @@ TEST_F(ForestDrawingTest, SetCameraCullsOnlyWhenSomethingChanged) {
   const d3d::Matrix view = d3d::MatrixLookAtLH({0, 5, 0.5f}, {0, 5, 1.5f}, {0, 1, 0});
   const d3d::Matrix expected = d3d::MatrixMultiply(view, d3d::MatrixPerspectiveFovLH(1.0f, 1.0f, 1.0f, 3000.0f));
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(renderer->ModelViewProj()[i], (&expected.m[0][0])[i], 1e-5f) << i;
+}
+
+TEST_F(ForestDrawingTest, ATreeMovedInItsCellKeepsTheCamerasLevelsAndHidesItsBillboard) {
+  Plant(kScene);
+  Look(kAhead);
+  TreeInstance& oak = *renderer->Instance(0);
+  const float to[3] = {1.0f, 0.0f, 21.0f};
+  renderer->MoveInstance(oak, to, 0.5f, 1.0f);
+  ASSERT_FALSE(renderer->CullEngineDirty());  // moved in place
+  EXPECT_EQ(oak.branchLod, 0);
+  EXPECT_NEAR(oak.distance, std::sqrt(1.0f + 25.0f + 21.0f * 21.0f), 1e-4f);
+  const CSpeedTreeCullEngine& cull = renderer->CullEngine();
+  const int32_t cell = cull.CellOf(oak);
+  const std::vector<CSpeedTreeRT::SVertex>& billboards = cull.CellBillboardVertices(cell);
+  const uint32_t n = cull.CellBillboards(cell);
+  size_t found = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const CSpeedTreeRT::SVertex& v = billboards[6 * i];
+    if (v.position[0] != to[0] || v.position[2] != to[2]) continue;
+    ++found;
+    EXPECT_EQ(v.normal[2], 0.0f);  // near trees show no billboard
+  }
+  EXPECT_EQ(found, 1u);
 }
 
 TEST_F(ForestDrawingTest, LevelsFollowTheDistanceAndAFallingTreeKeepsAtLeastHalf) {
