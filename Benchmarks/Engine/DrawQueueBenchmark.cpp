@@ -50,7 +50,7 @@ struct Queue {
     font = made.get();
     renderer.addRenderFont(std::move(made));
     crv::TextureLayer layer{};
-    crv::crvTextureInitParams params;
+    crv::UpdatableTextureParams params;
     params.width = 64;
     params.height = 64;
     params.layers = &layer;

@@ -37,6 +37,8 @@ struct AdapterConfiguration {
   uint32_t textureCaps = 0;
   // Failures that tests trigger: the next n creations fail with Result::NotAvailable.
   uint32_t failingCreations = 0;
+  // A device that refuses every instancing frequency setting (tests of the non-instanced fallbacks).
+  bool refuseInstancing = false;
 };
 
 // The configuration a default Direct3D9 object copies: the usual desktop formats and modes of a

@@ -469,15 +469,42 @@ Result Device::SetVertexDeclaration(std::shared_ptr<VertexDeclaration> declarati
 Result Device::SetStreamSource(uint32_t stream, std::shared_ptr<VertexBuffer> buffer, uint32_t offset, uint32_t stride) {
   auto guard = Lock();
   if (stream >= kStreamCount || (buffer && offset > buffer->GetLength())) return Result::InvalidCall;
-  m_streams[stream] = BoundStream{std::move(buffer), offset, stride};
+  m_streams[stream] = BoundStream{std::move(buffer), offset, stride, m_streams[stream].frequency};
   return Result::Ok;
+}
+
+Result Device::SetStreamSourceFreq(uint32_t stream, uint32_t setting) {
+  auto guard = Lock();
+  const char* where = "Device::SetStreamSourceFreq";
+  const uint32_t flags = setting & ~StreamFrequency::CountMask;
+  const uint32_t count = setting & StreamFrequency::CountMask;
+  const bool instancing = flags != 0;
+  bool valid = stream < kStreamCount && count >= 1;
+  if (flags == (StreamFrequency::IndexedData | StreamFrequency::InstanceData)) valid = false;
+  if (!instancing && count != 1) valid = false;
+  if (stream == 0 && flags == StreamFrequency::InstanceData) valid = false;
+  if (!valid) {
+    LogError(where, "stream " + std::to_string(stream) + " cannot take the setting " + std::to_string(setting));
+    return Result::InvalidCall;
+  }
+  if (instancing && m_configuration.refuseInstancing) {
+    LogError(where, "this device draws no instances");
+    return Result::InvalidCall;
+  }
+  m_streams[stream].frequency = setting;
+  return Result::Ok;
+}
+
+uint32_t Device::GetStreamSourceFreq(uint32_t stream) const {
+  auto guard = Lock();
+  return stream < kStreamCount ? m_streams[stream].frequency : 1;
 }
 
 StreamSource Device::GetStreamSource(uint32_t stream) const {
   auto guard = Lock();
   if (stream >= kStreamCount) return {};
   const BoundStream& s = m_streams[stream];
-  return StreamSource{s.buffer.get(), s.offset, s.stride};
+  return StreamSource{s.buffer.get(), s.offset, s.stride, s.frequency};
 }
 
 Result Device::SetIndices(std::shared_ptr<IndexBuffer> indices) {
@@ -593,7 +620,7 @@ Result Device::CheckDraw(const char* where) const {
 }
 
 // Every stream the draw reads holds the vertices it reads, so that no executor reads past a buffer.
-bool Device::StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount) const {
+bool Device::StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount, uint32_t instances) const {
   std::array<bool, kStreamCount> used{};
   if (m_declaration) {
     for (const VertexElement& e : m_declaration->GetElements()) used[e.stream] = true;
@@ -603,8 +630,17 @@ bool Device::StreamsHold(const char* where, int64_t firstVertex, uint32_t vertex
   for (uint32_t s = 0; s < kStreamCount; ++s) {
     if (!used[s]) continue;
     const BoundStream& bound = m_streams[s];
-    const int64_t end = static_cast<int64_t>(bound.offset) + (firstVertex + vertexCount) * static_cast<int64_t>(bound.stride);
-    if (!bound.buffer || firstVertex < 0 || end > bound.buffer->GetLength()) {
+    // An instance-data stream is read once per `divisor` instances from its start, whatever the
+    // draw's vertex range.
+    int64_t first = firstVertex;
+    int64_t count = vertexCount;
+    if (instances > 1 && (bound.frequency & StreamFrequency::InstanceData) != 0) {
+      const int64_t divisor = bound.frequency & StreamFrequency::CountMask;
+      first = 0;
+      count = (instances + divisor - 1) / divisor;
+    }
+    const int64_t end = static_cast<int64_t>(bound.offset) + (first + count) * static_cast<int64_t>(bound.stride);
+    if (!bound.buffer || first < 0 || end > bound.buffer->GetLength()) {
       LogError(where, "stream " + std::to_string(s) + " holds no buffer or fewer vertices than the draw reads");
       return false;
     }
@@ -612,11 +648,19 @@ bool Device::StreamsHold(const char* where, int64_t firstVertex, uint32_t vertex
   return true;
 }
 
+// Instancing applies to indexed draws whose geometry stream carries IndexedData.
+uint32_t Device::InstanceCount() const {
+  const uint32_t frequency = m_streams[0].frequency;
+  if ((frequency & StreamFrequency::IndexedData) == 0) return 1;
+  return frequency & StreamFrequency::CountMask;
+}
+
 void Device::FillDraw(DrawCall& call) const {
   call.fvf = m_fvf;
   call.declaration = m_declaration.get();
   for (uint32_t i = 0; i < kStreamCount; ++i) {
-    call.streams[i] = StreamSource{m_streams[i].buffer.get(), m_streams[i].offset, m_streams[i].stride};
+    call.streams[i] = StreamSource{m_streams[i].buffer.get(), m_streams[i].offset, m_streams[i].stride,
+                                   m_streams[i].frequency};
   }
   call.target = m_targets[0].get();
 }
@@ -652,11 +696,15 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint
     LogError(where, "the indices leave the index buffer");
     return Result::InvalidCall;
   }
-  if (!StreamsHold(where, static_cast<int64_t>(baseVertex) + minIndex, vertexCount)) return Result::InvalidCall;
+  const uint32_t instances = InstanceCount();
+  if (!StreamsHold(where, static_cast<int64_t>(baseVertex) + minIndex, vertexCount, instances)) {
+    return Result::InvalidCall;
+  }
   if (m_cooperation != Cooperation::Operational) return Result::Ok;
   DrawCall call;
   call.type = type;
   call.indexed = true;
+  call.instances = instances;
   call.primitiveCount = primitiveCount;
   call.baseVertex = baseVertex;
   call.minIndex = minIndex;
@@ -673,7 +721,7 @@ Result Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, cons
   if (const Result r = CheckDraw("Device::DrawPrimitiveUP"); Failed(r)) return r;
   if (!vertices || stride == 0) return Result::InvalidCall;
   // The user-pointer draw leaves stream 0 unset afterwards, as on the real device.
-  m_streams[0] = {};
+  m_streams[0] = BoundStream{{}, 0, 0, m_streams[0].frequency};
   if (m_cooperation != Cooperation::Operational) return Result::Ok;
   DrawCall call;
   call.type = type;
@@ -695,7 +743,7 @@ Result Device::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uin
   if (!indices || !vertices || stride == 0 || (indexFormat != Format::Index16 && indexFormat != Format::Index32)) {
     return Result::InvalidCall;
   }
-  m_streams[0] = {};
+  m_streams[0] = BoundStream{{}, 0, 0, m_streams[0].frequency};
   m_indices.reset();
   if (m_cooperation != Cooperation::Operational) return Result::Ok;
   DrawCall call;

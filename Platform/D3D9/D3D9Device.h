@@ -126,6 +126,11 @@ class Device {
   std::shared_ptr<VertexDeclaration> GetVertexDeclaration() const { return m_declaration; }
   Result SetStreamSource(uint32_t stream, std::shared_ptr<VertexBuffer> buffer, uint32_t offset, uint32_t stride);
   StreamSource GetStreamSource(uint32_t stream) const;
+  // Instancing: `setting` is 1 or a StreamFrequency flag with a count of at least 1; stream 0 never
+  // takes InstanceData. Refused (InvalidCall, one log record) otherwise, or by a device whose
+  // configuration refuses instancing; a reset puts every stream back to 1.
+  Result SetStreamSourceFreq(uint32_t stream, uint32_t setting);
+  uint32_t GetStreamSourceFreq(uint32_t stream) const;
   Result SetIndices(std::shared_ptr<IndexBuffer> indices);
   std::shared_ptr<IndexBuffer> GetIndices() const { return m_indices; }
   Result SetVertexShader(std::shared_ptr<VertexShader> shader);
@@ -196,7 +201,8 @@ class Device {
   Result CreateTargetSurface(const char* where, const SurfaceDesc& desc, const std::vector<Format>& formats, bool lockable,
                              std::shared_ptr<Surface>& surface);
   Result CheckDraw(const char* where) const;
-  bool StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount) const;
+  bool StreamsHold(const char* where, int64_t firstVertex, uint32_t vertexCount, uint32_t instances = 1) const;
+  uint32_t InstanceCount() const;
   void FillDraw(DrawCall& call) const;
 
   AdapterConfiguration m_configuration;
@@ -234,6 +240,7 @@ class Device {
     std::shared_ptr<VertexBuffer> buffer;
     uint32_t offset = 0;
     uint32_t stride = 0;
+    uint32_t frequency = 1;
   };
   std::array<BoundStream, kStreamCount> m_streams;
   std::shared_ptr<IndexBuffer> m_indices;

@@ -25,6 +25,7 @@ struct StreamSource {
   const VertexBuffer* buffer = nullptr;
   uint32_t offset = 0;
   uint32_t stride = 0;
+  uint32_t frequency = 1;  // StreamFrequency
 };
 
 struct ClearCall {
@@ -46,6 +47,8 @@ struct DrawCall {
   uint32_t minIndex = 0;
   uint32_t vertexCount = 0;
   uint32_t startIndex = 0;
+  // Instances an indexed draw makes (the geometry stream's IndexedData count); 1 without instancing.
+  uint32_t instances = 1;
   uint32_t fvf = 0;
   const VertexDeclaration* declaration = nullptr;
   std::array<StreamSource, kStreamCount> streams{};

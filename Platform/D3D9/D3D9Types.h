@@ -23,6 +23,23 @@ enum class Result : uint32_t {
 
 constexpr bool Succeeded(Result r) { return r == Result::Ok || r == Result::False; }
 constexpr bool Failed(Result r) { return !Succeeded(r); }
+// The platform's name of a result code ("D3DERR_INVALIDCALL"), "unknown" for another value.
+constexpr const char* ResultName(Result r) {
+  switch (r) {
+    case Result::Ok: return "S_OK";
+    case Result::False: return "S_FALSE";
+    case Result::Fail: return "E_FAIL";
+    case Result::NotImplemented: return "E_NOTIMPL";
+    case Result::OutOfMemory: return "E_OUTOFMEMORY";
+    case Result::InvalidCall: return "D3DERR_INVALIDCALL";
+    case Result::DeviceLost: return "D3DERR_DEVICELOST";
+    case Result::DeviceNotReset: return "D3DERR_DEVICENOTRESET";
+    case Result::NotAvailable: return "D3DERR_NOTAVAILABLE";
+    case Result::OutOfVideoMemory: return "D3DERR_OUTOFVIDEOMEMORY";
+    case Result::InvalidData: return "D3DXERR_INVALIDDATA";
+  }
+  return "unknown";
+}
 
 constexpr uint32_t MakeFourCC(char a, char b, char c, char d) {
   return static_cast<uint32_t>(static_cast<uint8_t>(a)) | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8 |
@@ -120,6 +137,14 @@ constexpr uint32_t kSamplerSlotCount = 21;
 constexpr uint32_t kStageStateCount = 33;
 constexpr uint32_t kStageCount = 8;
 constexpr uint32_t kStreamCount = 16;
+// Stream frequency settings (SetStreamSourceFreq): the geometry stream carries IndexedData with the
+// number of instances, an instance-data stream InstanceData with the instances each of its elements
+// serves; the low 30 bits are the number. The plain setting 1 draws without instancing.
+namespace StreamFrequency {
+constexpr uint32_t IndexedData = 1u << 30;
+constexpr uint32_t InstanceData = 2u << 30;
+constexpr uint32_t CountMask = (1u << 30) - 1;
+}  // namespace StreamFrequency
 // Samplers 0-15 are slots 0-15; the displacement-map sampler 256 and the vertex samplers 257-260
 // are slots 16-20. Returns kSamplerSlotCount for any other number.
 constexpr uint32_t SamplerSlot(uint32_t sampler) {

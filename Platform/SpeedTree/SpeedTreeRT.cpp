@@ -14,6 +14,8 @@ struct Globals {
   bool textureFlip = false;
   float cameraPosition[3] = {0, 0, 0};
   float cameraDirection[3] = {0, 0, 1};
+  // Sines of the angles below the horizon over which horizontal billboards fade in.
+  float horzFadeStart = 0.5f, horzFadeEnd = 0.8660254f;
   std::string error;
 };
 
@@ -82,6 +84,68 @@ void CSpeedTreeRT::SetCamera(const float position[3], const float direction[3]) 
 void CSpeedTreeRT::GetCamera(float position[3], float direction[3]) {
   if (position != nullptr) std::copy(State().cameraPosition, State().cameraPosition + 3, position);
   if (direction != nullptr) std::copy(State().cameraDirection, State().cameraDirection + 3, direction);
+}
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29578f;
+
+// The camera direction of unit length; a zero direction looks along +z.
+void UnitDirection(float d[3]) {
+  std::copy(State().cameraDirection, State().cameraDirection + 3, d);
+  const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (!(length > 0.0f)) {
+    d[0] = d[1] = 0.0f;
+    d[2] = 1.0f;
+    return;
+  }
+  for (int i = 0; i < 3; ++i) d[i] /= length;
+}
+
+}  // namespace
+
+void CSpeedTreeRT::GetCameraAngles(float& azimuth, float& pitch) {
+  float d[3];
+  UnitDirection(d);
+  azimuth = std::atan2(d[2], d[0]) * kDegreesPerRadian;
+  pitch = std::asin(std::clamp(d[1], -1.0f, 1.0f)) * kDegreesPerRadian;
+}
+
+void CSpeedTreeRT::SetHorzBillboardFadeAngles(float start, float end) {
+  State().horzFadeStart = std::sin(start / kDegreesPerRadian);
+  State().horzFadeEnd = std::sin(end / kDegreesPerRadian);
+}
+
+float CSpeedTreeRT::GetHorzBillboardFadeValue() {
+  float d[3];
+  UnitDirection(d);
+  const float span = State().horzFadeEnd - State().horzFadeStart;
+  if (!(span > 0.0f)) return -d[1] >= State().horzFadeEnd ? 1.0f : 0.0f;
+  return std::clamp((-d[1] - State().horzFadeStart) / span, 0.0f, 1.0f);
+}
+
+void CSpeedTreeRT::UpdateBillboardLighting(S360Billboard& billboard) {
+  float d[3];
+  UnitDirection(d);
+  // The billboards face the camera: their normal points back along its horizontal direction.
+  float nx = -d[0], nz = -d[2];
+  const float length = std::sqrt(nx * nx + nz * nz);
+  if (length > 0.0f) {
+    nx /= length;
+    nz /= length;
+  } else {
+    nx = 0.0f;
+    nz = -1.0f;
+  }
+  for (int corner = 0; corner < 4; ++corner) {
+    float* n = billboard.normals + 3 * corner;
+    float* b = billboard.binormals + 3 * corner;
+    float* t = billboard.tangents + 3 * corner;
+    n[0] = nx, n[1] = 0.0f, n[2] = nz;
+    b[0] = 0.0f, b[1] = 1.0f, b[2] = 0.0f;
+    // binormal × normal: the billboard's right.
+    t[0] = nz, t[1] = 0.0f, t[2] = -nx;
+  }
 }
 
 const char* CSpeedTreeRT::GetCurrentError() { return State().error.c_str(); }

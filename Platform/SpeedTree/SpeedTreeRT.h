@@ -42,6 +42,26 @@ class CSpeedTreeRT : public platform::speedtree::Allocated {
     std::string selfShadow;
   };
   enum class EGeometry { Branches, Fronds, LeafCards, LeafMeshes };
+  // What a level-of-detail value shows of a tree: per kind the level (−1 none) and its fade
+  // (0-255, 255 fully shown); leaves cross-fade between two levels; the billboard's fade.
+  struct SLodValues {
+    int32_t branchLevel = -1;
+    float branchFade = 0.0f;
+    int32_t frondLevel = -1;
+    float frondFade = 0.0f;
+    int32_t leafLevels[2] = {-1, -1};
+    float leafFades[2] = {0.0f, 0.0f};
+    float billboardFade = 0.0f;
+  };
+  // The lighting of the camera-facing billboards: the normal, binormal and tangent of each of the
+  // four corners (4 rows of 3 floats each).
+  struct S360Billboard {
+    float normals[12] = {};
+    float binormals[12] = {};
+    float tangents[12] = {};
+  };
+  // Values below this show the billboard fading in over the lowest levels; 0 is the billboard only.
+  static constexpr float kBillboardBand = 0.1f;
 
   CSpeedTreeRT();
   ~CSpeedTreeRT();
@@ -54,6 +74,14 @@ class CSpeedTreeRT : public platform::speedtree::Allocated {
   // The camera of the last SetCamera (position and direction, 3 floats each).
   static void SetCamera(const float position[3], const float direction[3]);
   static void GetCamera(float position[3], float direction[3]);
+  // The camera's azimuth (about the up axis, from +x towards +z) and pitch (up positive), degrees.
+  static void GetCameraAngles(float& azimuth, float& pitch);
+  // Horizontal billboards fade in as the camera looks down from `start` to `end` degrees below
+  // the horizon (defaults 30 and 60); the fade value of the current camera, 0 to 1.
+  static void SetHorzBillboardFadeAngles(float start, float end);
+  static float GetHorzBillboardFadeValue();
+  // The corners' lighting frame of billboards facing the current camera.
+  static void UpdateBillboardLighting(S360Billboard& billboard);
   // The error text of the last failed call, empty after a success.
   static const char* GetCurrentError();
 
@@ -71,6 +99,10 @@ class CSpeedTreeRT : public platform::speedtree::Allocated {
   int32_t GetNumBranchLodLevels() const;
   int32_t GetNumFrondLodLevels() const;
   int32_t GetNumLeafLodLevels() const;
+  // What the value (0 billboard only, 1 the most detailed) shows: each kind's levels spread over
+  // (0, 1]; leaves cross-fade in the last quarter of a level; below kBillboardBand the lowest
+  // levels fade out as the billboard fades in.
+  void GetLodValues(float value, SLodValues& values) const;
   // The level, or null when the kind has none or its geometry was deleted.
   const SGeometryLevel* GetGeometry(EGeometry kind, int32_t level) const;
   void DeleteBranchGeometry();

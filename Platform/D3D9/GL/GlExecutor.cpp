@@ -50,9 +50,11 @@ struct AttributeBinding {
   GLuint buffer = 0;
   uintptr_t offset = 0;
   GLsizei stride = 0;
+  GLuint divisor = 0;  // instances per element; 0: one element per vertex
   AttributeFormat format;
   bool operator==(const AttributeBinding& o) const {
-    return buffer == o.buffer && offset == o.offset && stride == o.stride && format.size == o.format.size &&
+    return buffer == o.buffer && offset == o.offset && stride == o.stride && divisor == o.divisor &&
+           format.size == o.format.size &&
            format.type == o.format.type && format.normalized == o.format.normalized;
   }
 };
@@ -184,6 +186,7 @@ void GlExecutor::State::SetAttribute(GLuint location, const AttributeBinding& bi
   } else if (attributes[location] == binding) {
     return;
   }
+  if (attributes[location].divisor != binding.divisor) glVertexAttribDivisor(location, binding.divisor);
   attributes[location] = binding;
   glBindBuffer(GL_ARRAY_BUFFER, binding.buffer);
   if (binding.format.type == GL_UNSIGNED_BYTE && !binding.format.normalized) {
@@ -241,6 +244,9 @@ bool GlExecutor::State::BindVertices(const Device& device, const DrawCall& call)
       binding.buffer = mirrors->Buffer(*stream.buffer);
       binding.offset += stream.offset;
       binding.stride = static_cast<GLsizei>(stream.stride);
+      if (call.instances > 1 && (stream.frequency & StreamFrequency::InstanceData) != 0) {
+        binding.divisor = stream.frequency & StreamFrequency::CountMask;
+      }
     }
     SetAttribute(static_cast<GLuint>(location), binding);
     used[static_cast<size_t>(location)] = true;
@@ -409,6 +415,11 @@ void GlExecutor::Draw(const Device& device, const DrawCall& call) {
     s.BindElements(s.mirrors->Buffer(*call.indices));
     indexType = call.indices->GetFormat() == Format::Index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     offset = static_cast<uintptr_t>(call.startIndex) * call.indices->IndexSize();
+  }
+  if (call.instances > 1) {
+    glDrawElementsInstancedBaseVertex(mode, count, indexType, reinterpret_cast<const void*>(offset),
+                                      static_cast<GLsizei>(call.instances), call.baseVertex);
+    return;
   }
   glDrawElementsBaseVertex(mode, count, indexType, reinterpret_cast<const void*>(offset), call.baseVertex);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/TreeInstance.h"
 
 namespace {
@@ -15,6 +16,12 @@ void Grow(std::array<float, 6>& bounds, const float box[6]) {
     bounds[static_cast<size_t>(a)] = std::min(bounds[static_cast<size_t>(a)], box[a]);
     bounds[static_cast<size_t>(a) + 3] = std::max(bounds[static_cast<size_t>(a) + 3], box[a + 3]);
   }
+}
+
+// The scene's distance to water; 0 (everything near water) without a scene.
+float SceneWaterDistance(float x, float z) {
+  const crv::SceneManager* scene = crv::SceneManager::instance();
+  return scene != nullptr ? scene->getWaterDistance(x, z) : 0.0f;
 }
 
 constexpr std::array<float, 6> kEmpty = {kFloatMax, kFloatMax, kFloatMax, -kFloatMax, -kFloatMax, -kFloatMax};
@@ -45,6 +52,30 @@ void CSpeedTreeCullEngine::Init(const std::vector<TreeInstance*>& instances, int
     Rebound(cell);
     m_fullest = std::max(m_fullest, cell.instances.size());
   }
+  m_visible.assign(static_cast<size_t>(std::max(baseTrees, 0)), {});
+  ListCells();
+  // A rebuilt engine answers for the camera it last had until the next one comes.
+  CullAgain();
+}
+
+void CSpeedTreeCullEngine::CullAgain() {
+  if (!m_hasCamera) return;
+  const std::array<float, 3> position = m_reference;
+  float view[16], projection[16];
+  std::copy(m_lastView, m_lastView + 16, view);
+  std::copy(m_lastProjection, m_lastProjection + 16, projection);
+  Cull(position.data(), view, projection);
+  FinishLods(m_lastMaxLod);
+}
+
+void CSpeedTreeCullEngine::ListCells() {
+  m_occupiedCells.clear();
+  m_waterCells.clear();
+  for (size_t c = 0; c < m_cells.size(); ++c) {
+    if (m_cells[c].instances.empty()) continue;
+    m_occupiedCells.push_back(static_cast<int32_t>(c));
+    if (m_cells[c].water) m_waterCells.push_back(static_cast<int32_t>(c));
+  }
 }
 
 void CSpeedTreeCullEngine::Clear() {
@@ -52,6 +83,10 @@ void CSpeedTreeCullEngine::Clear() {
   m_cellsX = m_cellsZ = 0;
   m_fullest = 0;
   m_extents = kEmpty;
+  m_occupiedCells.clear();
+  m_waterCells.clear();
+  m_billboardCells.clear();
+  for (auto& list : m_visible) list.clear();
 }
 
 size_t CSpeedTreeCullEngine::InstanceCount() const {
@@ -72,11 +107,34 @@ int32_t CSpeedTreeCullEngine::CellAt(float x, float z) const {
 
 void CSpeedTreeCullEngine::Rebound(Cell& cell) {
   cell.bounds = kEmpty;
+  cell.sphereBounds = kEmpty;
+  cell.spheres.clear();
   for (const TreeInstance* instance : cell.instances) {
     float box[6];
     instance->Box(box, true);
     Grow(cell.bounds, box);
+    const float dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+    const Sphere& s = cell.spheres.emplace_back(Sphere{
+        (box[0] + box[3]) * 0.5f, (box[1] + box[4]) * 0.5f, (box[2] + box[5]) * 0.5f,
+        0.5f * std::sqrt(dx * dx + dy * dy + dz * dz),
+        {instance->position[0], instance->position[1], instance->position[2]}, 0.0f,
+        instance->fallEvaluator != nullptr, false});
+    const float around[6] = {s.x - s.radius, s.y - s.radius, s.z - s.radius,
+                             s.x + s.radius, s.y + s.radius, s.z + s.radius};
+    Grow(cell.sphereBounds, around);
   }
+  cell.inView.assign(cell.instances.size(), 0);
+  cell.water = false;
+  if (!cell.instances.empty()) {
+    const auto& b = cell.bounds;
+    for (int a = 0; a < 3; ++a) cell.centre[a] = (b[static_cast<size_t>(a)] + b[static_cast<size_t>(a) + 3]) * 0.5f;
+    const float dx = b[3] - b[0], dy = b[4] - b[1], dz = b[5] - b[2];
+    cell.radius = 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz);
+    // Cells near water are drawn into the reflection.
+    const WaterDistance water = m_waterDistance != nullptr ? m_waterDistance : &SceneWaterDistance;
+    cell.water = cell.radius * 1.1f + 40.0f > water(cell.centre[0], cell.centre[2]);
+  }
+  BuildBillboards(cell);
 }
 
 int32_t CSpeedTreeCullEngine::CellOf(const TreeInstance& instance) const {
@@ -117,11 +175,16 @@ void CSpeedTreeCullEngine::MoveInstance(TreeInstance& instance, const float posi
     Rebound(m_cells[static_cast<size_t>(from)]);
   }
   Rebound(m_cells[static_cast<size_t>(to)]);
+  ListCells();
+  // The changed cells' levels and billboard fades stay those of the camera.
+  CullAgain();
 }
 
 void CSpeedTreeCullEngine::UpdateInstance(const TreeInstance& instance) {
   const int32_t cell = CellOf(instance);
-  if (cell >= 0) Rebound(m_cells[static_cast<size_t>(cell)]);
+  if (cell < 0) return;
+  Rebound(m_cells[static_cast<size_t>(cell)]);
+  CullAgain();
 }
 
 void CSpeedTreeCullEngine::QueryInstances(const float minimum[3], const float maximum[3],

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/TreeInstance.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"

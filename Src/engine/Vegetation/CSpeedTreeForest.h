@@ -20,9 +20,13 @@
 #include "engine/Vegetation/SpeedTreeBaseTreeParams.h"
 #include "platform/SpeedTree/SpeedWind.h"
 
+class CSpeedTreeInstancePool;
 class CSpeedTreeWrapper;
 class FallEvalutor;
 struct TreeInstance;
+namespace platform::d3d9 {
+class BaseTexture;
+}  // namespace platform::d3d9
 
 class CSpeedTreeForest {
  public:
@@ -143,6 +147,65 @@ class CSpeedTreeForest {
     return m_declarations[kind];
   }
 
+  // ---- Drawing (CSpeedTreeForest_camera.cpp, _render.cpp, _geometry.cpp, _leaves.cpp,
+  // _billboards.cpp, _overlay.cpp) ----
+  // Pass modes: the main view, the sun's shadow, the second shadow kind, the water reflection.
+  static constexpr int32_t kMainPass = 0, kShadowPass = 1, kSecondShadowPass = 2, kWaterPass = 3;
+  // Geometry mask bits of Render; the forest passes all.
+  static constexpr uint32_t kDrawBranches = 1, kDrawLeaves = 2, kDrawFronds = 4, kDrawBillboards = 8,
+                            kDrawAll = 15;
+  // Bytes of one instance record on stream 1: the world matrix's three rows and translation
+  // (x, y, z each), scale, wind matrix offset, fade / 255, brightness.
+  static constexpr uint32_t kInstanceRecordBytes = 64;
+  // What the last Render drew.
+  struct SStatistics {
+    uint32_t triangles = 0;
+    uint32_t drawCalls = 0;
+    uint32_t billboards = 0;
+    uint32_t instances = 0;
+    uint32_t passes = 0;  // technique passes begun and ended
+  };
+
+  // Given to the cull engine; the forest calls it in the main pass only, before SetCamera.
+  void SetProjection(float aspect, float fieldOfView, float nearPlane, float farPlane);
+  // A pass's camera: the matrices are converted to the kit's handedness; the cull runs (when
+  // `cull`) only when a matrix changed, `force` is set or the cull engine is dirty.
+  void SetCamera(const float position[3], const float projection[16], const float view[16], bool force, bool cull);
+  // The light of the next Render.
+  void SetLight(const float direction[3], const float diffuse[3], const float ambient[3]);
+  // One pass (mode as above): device state and parameters, then branches, leaf cards, leaf
+  // meshes, fronds and billboards with the pass's techniques, and the debug overlay in the main
+  // pass. A mode outside 0-3 draws nothing; a dirty cull engine draws nothing but in the main pass.
+  void Render(uint32_t mask, int32_t mode);
+  const SStatistics& Statistics() const { return m_statistics; }
+  // The converted matrices of the last SetCamera, and view × projection of the kit's matrix state.
+  const float* View() const { return m_view; }
+  const float* Projection() const { return m_projection; }
+  const float* ModelViewProj() const { return m_modelViewProj; }
+  const std::array<int32_t, 2>& OverlaySize() const { return m_overlaySize; }
+  // The pool of instance buffers, null while instancing is off.
+  const CSpeedTreeInstancePool* InstancePool() const { return m_instancePool.get(); }
+  // The record of one instance for instanced drawing (kInstanceRecordBytes).
+  static void InstanceRecord(const TreeInstance& instance, float fade, float record[16]);
+
+  // Effect parameter slots (kParameterNames); names that serve two techniques have two.
+  enum EParameter : size_t {
+    kModelViewProjSlot = 0, kWorldSlot, kTreeScaleSlot, kWindMatricesSlot, kWindMatrixOffsetSlot, kLightDirSlot,
+    kLightDiffuseSlot, kLightAmbientSlot, kMaterialDiffuseSlot, kClipAlphaSlot, kTreeBrightnessSlot,
+    kSelfShadowMapSlot, kCompositeDiffuseLeafMapSlot, kCompositeNormalLeafMapSlot, kCameraAnglesSlot,
+    kCameraAzimuthTrigSlot, kSpecialAzimuthSlot /* 2 */, kSelfShadowMotionSlot = 18, kFogColorSlot, kFogParamsSlot,
+    kOverlayColorSlot, kBranchDiffuseMapSlot, kBranchNormalMapSlot, kLeafAnglesSlot /* cards, meshes */,
+    kLeafAngleScalarsSlot = 26 /* cards, meshes */, kLeafLightingAdjustSlot = 28, k360TexCoordsSlot,
+    kBillboardDiffuseMapSlot, kBillboardNormalMapSlot, kBillboardLightAdjustSlot, kBBNormalsSlot /* 2 */,
+    kBBBinormalsSlot = 35 /* 2 */, kBBTangentsSlot = 37 /* 2 */, kBillboardFadeValueSlot = 39,
+  };
+  // Technique slots (kTechniqueNames).
+  enum ETechnique : size_t {
+    kBranchesTechnique = 0, kFrondsTechnique, kLeafCardsTechnique, kLeafMeshesTechnique, kBillboards1Technique,
+    kBillboards2Technique, kHorzBillboardsTechnique, kOverlayTechnique, kBillboardsShadowTechnique = 10,
+    kBranchesWaterTechnique = 14, kLeafCardsWaterTechnique, kLeafMeshesWaterTechnique, kBillboardsWaterTechnique,
+  };
+
   // The techniques and parameters looked up, in slot order.
   static constexpr size_t kTechniqueCount = 19;
   static constexpr size_t kParameterSlots = 40;
@@ -153,6 +216,37 @@ class CSpeedTreeForest {
   void GrowExtents(const float point[3]);
   void CreateDeclarations();
   void SetSelfShadowMotion();
+
+  // Drawing.
+  enum class EGeometryKind { Branches, Fronds };
+  void RenderStrips(EGeometryKind kind, int32_t mode);
+  void RenderBranches(int32_t mode) { RenderStrips(EGeometryKind::Branches, mode); }
+  void RenderFronds(int32_t mode);
+  void RenderLeafCards(int32_t mode);
+  void RenderLeafMeshes(int32_t mode);
+  void RenderLeaves(bool cards, int32_t mode);
+  void RenderBillboards(int32_t index, int32_t mode);
+  void RenderHorzBillboards(int32_t mode);
+  void SetupBillboards(int32_t index, bool anglesOnly);
+  void SetBillboardLightAdjust();
+  void RenderOverlay();
+  // Where device state goes: the renderer's state manager, or the device itself without one.
+  platform::d3d9::EffectStateManager& States();
+  // The effect parameter of `slot` and sampler `stage` get the texture.
+  void BindTexture(size_t slot, uint32_t stage, const std::shared_ptr<platform::d3d9::BaseTexture>& texture);
+  // The self-shadow texture when `selfShadow`, the white one otherwise; nothing when bound already.
+  void SelectSelfShadow(bool selfShadow);
+  void SetParameter(size_t slot, const float* values, uint32_t count);
+  // Begins pass 0 of a technique slot; false (nothing begun) when the effect lacks it.
+  bool BeginTechnique(size_t technique);
+  void EndTechnique();
+  // Binds a geometry buffer as stream 0 with its format (declaration with instancing).
+  void BindGeometry(size_t kind, bool indexed);
+  // Puts the pool's record list on stream 1 and sets both streams' frequencies for its records;
+  // answers their number (0: nothing bound).
+  uint32_t BindInstanceList(size_t list);
+  // Both streams back to drawing without instancing.
+  void ResetStreamFrequencies();
 
   std::vector<std::unique_ptr<CSpeedTreeWrapper>> m_baseTrees;
   std::vector<std::unique_ptr<TreeInstance>> m_instances;
@@ -186,6 +280,15 @@ class CSpeedTreeForest {
   CIdvEffect m_effect;
   std::array<platform::d3d9::EffectHandle, kTechniqueCount> m_techniques{};
   std::array<platform::d3d9::EffectHandle, kParameterSlots> m_parameters{};
+
+  // Drawing.
+  float m_modelViewProj[16] = {};
+  SStatistics m_statistics;
+  bool m_selfShadowBound = false;
+  std::array<int32_t, 2> m_overlaySize{0, 0};
+  float m_overlayZoom = 0.95f;
+  std::unique_ptr<CSpeedTreeInstancePool> m_instancePool;
+  std::shared_ptr<platform::d3d9::EffectStateManager> m_deviceStates;
 
   bool m_cullEngineDirty = false;
   int32_t m_nextInstanceId = 0;

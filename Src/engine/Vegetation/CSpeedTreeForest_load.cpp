@@ -4,6 +4,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
+#include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/TreeInstance.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
@@ -108,7 +109,11 @@ bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
   }
   LoadCompositeTextures(folder);
   if (!InitFx()) return false;
-  // The instance buffer pool belongs to the drawing passes, which make it while instancing is on.
+  if (m_instancing) {
+    m_instancePool = std::make_unique<CSpeedTreeInstancePool>();
+  } else {
+    m_instancePool.reset();
+  }
   CreateDeclarations();
   return true;
 }

@@ -100,4 +100,12 @@ void CSpeedTreeForest::LoadCompositeTextures(const std::string& folder) {
   }
   m_detail.MakeSolid(device, "no_detail", 0xFFFFFF00u);
   m_flatNormal.MakeSolid(device, "flat_normal_map", 0x7F7FFFFFu);
+  // Each tree's bark, from the folder like the composites; none or a bad one shows white.
+  for (const auto& tree : m_baseTrees) {
+    const std::string name = FileNamePart(tree->Tree().GetBranchTextureFilename());
+    const std::string path = name.empty() ? std::string() : Join(folder, name);
+    if (!tree->BranchTexture().Load(device, path, &m_white) && !path.empty()) {
+      kv::kvLog::WarningA("CSpeedTreeForest::LoadCompositeTextures: failed to load branch texture [%s]", path.c_str());
+    }
+  }
 }

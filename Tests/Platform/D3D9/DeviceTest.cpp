@@ -170,6 +170,84 @@ TEST_F(D3D9DeviceTest, AnIndexedDrawIsRecordedWithItsTypeCountsStreamsAndTarget)
   EXPECT_TRUE(Logged("Device::DrawIndexedPrimitive: stream 0 holds no buffer or fewer vertices"));
 }
 
+struct FrequencyCase {
+  uint32_t stream;
+  uint32_t setting;
+  bool accepted;
+};
+
+TEST_F(D3D9DeviceTest, StreamFrequenciesTakeOnlyValidInstancingSettings) {
+  using namespace StreamFrequency;
+  const FrequencyCase cases[] = {
+      {0, IndexedData | 5, true},  {1, InstanceData | 1, true},  {0, 1, true},
+      {0, InstanceData | 1, false}, {1, IndexedData | 0, false}, {1, IndexedData | InstanceData | 1, false},
+      {1, 0, false},                {1, 3, false},               {kStreamCount, 1, false},
+  };
+  for (const FrequencyCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stream << " " << std::hex << c.setting);
+    EXPECT_EQ(device->SetStreamSourceFreq(c.stream, c.setting), c.accepted ? Result::Ok : Result::InvalidCall);
+    if (c.accepted) {
+      EXPECT_EQ(device->GetStreamSourceFreq(c.stream), c.setting);
+    }
+  }
+  EXPECT_TRUE(Logged("Device::SetStreamSourceFreq: stream 1 cannot take the setting"));
+
+  AdapterConfiguration refusing = DefaultAdapterConfiguration();
+  refusing.refuseInstancing = true;
+  MakeDevice(refusing);
+  EXPECT_EQ(device->SetStreamSourceFreq(0, IndexedData | 2), Result::InvalidCall);
+  EXPECT_EQ(device->SetStreamSourceFreq(1, InstanceData | 1), Result::InvalidCall);
+  EXPECT_EQ(device->SetStreamSourceFreq(0, 1), Result::Ok);
+  EXPECT_EQ(device->GetStreamSourceFreq(0), 1u);
+  EXPECT_TRUE(Logged("Device::SetStreamSourceFreq: this device draws no instances"));
+}
+
+TEST_F(D3D9DeviceTest, AnInstancedDrawRecordsItsInstancesAndReadsEachInstanceElementOnce) {
+  using namespace StreamFrequency;
+  std::shared_ptr<VertexBuffer> geometry, perInstance;
+  std::shared_ptr<IndexBuffer> indices;
+  ASSERT_EQ(device->CreateVertexBuffer(12 * 4, 0, 0, Pool::Managed, geometry), Result::Ok);
+  ASSERT_EQ(device->CreateVertexBuffer(64 * 3, 0, 0, Pool::Managed, perInstance), Result::Ok);
+  ASSERT_EQ(device->CreateIndexBuffer(6 * 4, 0, Format::Index32, Pool::Managed, indices), Result::Ok);
+  const VertexElement elements[] = {{0, 0, DeclType::Float3, 0, DeclUsage::Position, 0},
+                                    {1, 0, DeclType::Float4, 0, DeclUsage::TexCoord, 1},
+                                    kDeclarationEnd};
+  std::shared_ptr<VertexDeclaration> declaration;
+  ASSERT_EQ(device->CreateVertexDeclaration(elements, declaration), Result::Ok);
+  device->SetVertexDeclaration(declaration);
+  device->SetStreamSource(0, geometry, 0, 12);
+  device->SetStreamSource(1, perInstance, 0, 64);
+  device->SetIndices(indices);
+  ASSERT_EQ(device->SetStreamSourceFreq(1, InstanceData | 1), Result::Ok);
+  ASSERT_EQ(device->BeginScene(), Result::Ok);
+  // Four instances read four 64-byte records: the buffer holds three.
+  ASSERT_EQ(device->SetStreamSourceFreq(0, IndexedData | 4), Result::Ok);
+  EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), Result::InvalidCall);
+  EXPECT_TRUE(Logged("stream 1 holds no buffer or fewer vertices"));
+  ASSERT_EQ(device->SetStreamSourceFreq(0, IndexedData | 3), Result::Ok);
+  ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), Result::Ok);
+  // Without the geometry stream's flag the instance stream is an ordinary vertex stream.
+  ASSERT_EQ(device->SetStreamSourceFreq(0, 1), Result::Ok);
+  ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 1), Result::Ok);
+  ASSERT_EQ(device->EndScene(), Result::Ok);
+
+  ASSERT_EQ(recorder->Records().size(), 2u);
+  const DrawCall& instanced = recorder->Records()[0].draw;
+  EXPECT_EQ(instanced.instances, 3u);
+  EXPECT_EQ(instanced.streams[0].frequency, IndexedData | 3);
+  EXPECT_EQ(instanced.streams[1].frequency, InstanceData | 1);
+  EXPECT_EQ(recorder->Records()[1].draw.instances, 1u);
+
+  device->LoseDevice();
+  device->RegainDevice();
+  geometry.reset();
+  perInstance.reset();
+  indices.reset();
+  declaration.reset();
+  ASSERT_EQ(device->Reset(WindowedParameters()), Result::Ok);
+  EXPECT_EQ(device->GetStreamSourceFreq(1), 1u);
+}
+
 TEST_F(D3D9DeviceTest, AClearedAndPresentedBackBufferReachesTheFrontBufferCopy) {
   ASSERT_EQ(device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer, 0x00336699u, 1.0f, 0), Result::Ok);
   const Rect corner{60, 28, 80, 40};

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,58 @@ TEST_F(GlDeviceTest, TransformedIndexedBuffersDrawThroughWorldViewAndProjection)
   EXPECT_EQ(At(pixels, 63, 47), 0xFFFFFF00u);
   EXPECT_EQ(At(pixels, 30, 20), 0xFF000000u);
   EXPECT_EQ(At(pixels, 40, 14), 0xFF000000u);
+}
+
+TEST_F(GlDeviceTest, AnInstancedDrawDrawsEveryInstanceWithItsOwnInstanceData) {
+  using namespace StreamFrequency;
+  // One pretransformed quad over the whole target, its colour per instance; added together, both
+  // instances' colours show.
+  const float quad[] = {-0.5f, -0.5f, 0.0f, 1.0f, kSize - 0.5f, -0.5f, 0.0f, 1.0f,
+                        -0.5f, kSize - 0.5f, 0.0f, 1.0f, kSize - 0.5f, kSize - 0.5f, 0.0f, 1.0f};
+  const uint32_t colours[] = {0xFF400000u, 0xFF003000u};
+  const uint16_t indices[] = {0, 1, 2, 2, 1, 3};
+  std::shared_ptr<VertexBuffer> geometry, perInstance;
+  std::shared_ptr<IndexBuffer> index;
+  ASSERT_EQ(device->CreateVertexBuffer(sizeof(quad), 0, 0, Pool::Managed, geometry), Result::Ok);
+  ASSERT_EQ(device->CreateVertexBuffer(sizeof(colours), 0, 0, Pool::Managed, perInstance), Result::Ok);
+  ASSERT_EQ(device->CreateIndexBuffer(sizeof(indices), 0, Format::Index16, Pool::Managed, index), Result::Ok);
+  void* data = nullptr;
+  ASSERT_EQ(geometry->Lock(0, 0, &data, 0), Result::Ok);
+  std::memcpy(data, quad, sizeof(quad));
+  geometry->Unlock();
+  ASSERT_EQ(perInstance->Lock(0, 0, &data, 0), Result::Ok);
+  std::memcpy(data, colours, sizeof(colours));
+  perInstance->Unlock();
+  ASSERT_EQ(index->Lock(0, 0, &data, 0), Result::Ok);
+  std::memcpy(data, indices, sizeof(indices));
+  index->Unlock();
+  const VertexElement elements[] = {{0, 0, DeclType::Float4, 0, kDeclUsagePositionT, 0},
+                                    {1, 0, DeclType::Color, 0, DeclUsage::Color, 0},
+                                    kDeclarationEnd};
+  std::shared_ptr<VertexDeclaration> declaration;
+  ASSERT_EQ(device->CreateVertexDeclaration(elements, declaration), Result::Ok);
+
+  device->Clear(0, nullptr, ClearFlags::Target, 0xFF000000u, 1.0f, 0);
+  device->BeginScene();
+  device->SetTexture(0, nullptr);
+  device->SetRenderState(RenderState::ZEnable, 0);
+  device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  device->SetRenderState(RenderState::SrcBlend, 2);
+  device->SetRenderState(RenderState::DestBlend, 2);
+  device->SetVertexDeclaration(declaration);
+  device->SetStreamSource(0, geometry, 0, 16);
+  device->SetStreamSource(1, perInstance, 0, 4);
+  device->SetIndices(index);
+  ASSERT_EQ(device->SetStreamSourceFreq(0, IndexedData | 2), Result::Ok);
+  ASSERT_EQ(device->SetStreamSourceFreq(1, InstanceData | 1), Result::Ok);
+  ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), Result::Ok);
+  // The next plain draw reads its colour per vertex again (stream 1 now holds one colour a vertex).
+  device->SetStreamSourceFreq(0, 1);
+  device->SetStreamSourceFreq(1, 1);
+  device->EndScene();
+  const auto pixels = ReadBackBuffer();
+  EXPECT_TRUE(Near(At(pixels, 10, 10), 0xFF403000u, 1)) << std::hex << At(pixels, 10, 10);
+  EXPECT_TRUE(Near(At(pixels, kSize - 2, kSize - 2), 0xFF403000u, 1));
 }
 
 TEST_F(GlDeviceTest, ARenderTargetTextureIsReadBackAndSampledWithWhatWasDrawn) {

@@ -40,16 +40,20 @@ class ForestTest : public EngineFilesTest {
 
   // A device of that pixel shader version becomes the forest's device context.
   void MakeDevice(uint32_t pixelShaderVersion) {
-    CSpeedTreeForest::SetDeviceContext({});
-    device.reset();
     platform::d3d9::AdapterConfiguration configuration = platform::d3d9::DefaultAdapterConfiguration();
     configuration.adapter.pixelShaderVersion = pixelShaderVersion;
+    MakeDevice(configuration, std::make_unique<platform::d3d9::RecordingExecutor>());
+  }
+  // The same with an adapter and an executor of the test's own.
+  void MakeDevice(const platform::d3d9::AdapterConfiguration& configuration,
+                  std::unique_ptr<platform::d3d9::DrawExecutor> executor) {
+    CSpeedTreeForest::SetDeviceContext({});
+    device.reset();
     platform::d3d9::Direct3D9 d3d(configuration);
     platform::d3d9::PresentParameters present;
     present.backBufferWidth = 64;
     present.backBufferHeight = 32;
-    ASSERT_EQ(d3d.CreateDevice(0, 0, present, device, std::make_unique<platform::d3d9::RecordingExecutor>()),
-              platform::d3d9::Result::Ok);
+    ASSERT_EQ(d3d.CreateDevice(0, 0, present, device, std::move(executor)), platform::d3d9::Result::Ok);
     CSpeedTreeForest::SetDeviceContext({device.get(), &pool, nullptr});
   }
 

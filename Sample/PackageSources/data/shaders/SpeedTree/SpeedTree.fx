@@ -89,6 +89,34 @@ TREE_OUTPUT TreeVS(TREE_VERTEX input)
     return output;
 }
 
+// A cell's billboards: each vertex is the tree's place, with the corner's offset across the view
+// and up (or, lying flat, along x and z) in its normal's x and y and the billboard's fade (0-255)
+// in its z; the camera's azimuth turns them to face it.
+TREE_OUTPUT BillboardVS(TREE_VERTEX input)
+{
+    TREE_OUTPUT output;
+    float3 across = float3(g_vCameraAzimuthTrig.x, 0.0, g_vCameraAzimuthTrig.y);
+    float3 world = input.Position + across * input.Normal.x + float3(0.0, input.Normal.y, 0.0);
+    output.Position = mul(float4(world, 1.0), g_mModelViewProj);
+    output.Uv = input.Uv;
+    output.Color = g_vLightAmbient + g_vLightDiffuse * g_fBillboardLightAdjust;
+    output.Color.a = input.Normal.z / 255.0;
+    output.Fog = 0.0;
+    return output;
+}
+
+TREE_OUTPUT HorzBillboardVS(TREE_VERTEX input)
+{
+    TREE_OUTPUT output;
+    float3 world = input.Position + float3(input.Normal.x, 0.0, input.Normal.y);
+    output.Position = mul(float4(world, 1.0), g_mModelViewProj);
+    output.Uv = input.Uv;
+    output.Color = g_vLightAmbient + g_vLightDiffuse;
+    output.Color.a = input.Normal.z / 255.0;
+    output.Fog = 0.0;
+    return output;
+}
+
 float4 LeafPS(TREE_OUTPUT input) : COLOR
 {
     float4 color = tex2D(DiffuseSampler, input.Uv) * input.Color;
@@ -125,18 +153,18 @@ technique Branches { pass P0 { CullMode = CCW; VertexShader = compile vs_2_0 Tre
 technique Fronds { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BranchPS(); } }
 technique LeafCards { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 LeafPS(); } }
 technique LeafMeshes { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 LeafPS(); } }
-technique Billboards1 { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
-technique Billboards2 { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
-technique HorzBillboards { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
+technique Billboards1 { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 BillboardVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
+technique Billboards2 { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 BillboardVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
+technique HorzBillboards { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 HorzBillboardVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
 technique Overlay { pass P0 { CullMode = NONE; ZEnable = FALSE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 OverlayPS(); } }
 technique LeafCardsShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
 technique LeafMeshesShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
-technique BillboardsShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
-technique HorzBillboardsShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
+technique BillboardsShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 BillboardVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
+technique HorzBillboardsShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 HorzBillboardVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
 technique BranchesShadow { pass P0 { CullMode = CCW; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
 technique FrondsShadow { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 ShadowPS(); } }
 technique BranchesWater { pass P0 { CullMode = CW; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BranchPS(); } }
 technique LeafCardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 LeafPS(); } }
 technique LeafMeshesWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 LeafPS(); } }
-technique BillboardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
-technique HorzBillboardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 TreeVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
+technique BillboardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 BillboardVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
+technique HorzBillboardsWater { pass P0 { CullMode = NONE; VertexShader = compile vs_2_0 HorzBillboardVS(); PixelShader = compile ps_2_0 BillboardPS(); } }
