@@ -1,6 +1,7 @@
 #include "engine/Archive/EngineClassRegistrations.h"
 
 #include "engine/Core/CoreClassRegistrations.h"
+#include "engine/Items/ItemsClassRegistrations.h"
 #include "engine/Landscape/LandscapeClassRegistrations.h"
 #include "engine/Renderer/RendererClassRegistrations.h"
 #include "engine/Scene/SceneClassRegistrations.h"
@@ -16,6 +17,7 @@ bool RegisterAllFolders() {
   ok = RegisterSceneClasses() && ok;
   ok = RegisterLandscapeClasses() && ok;
   ok = RegisterRendererClasses() && ok;
+  ok = RegisterItemsClasses() && ok;
   return ok;
 }
 
