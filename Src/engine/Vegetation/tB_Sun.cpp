@@ -246,7 +246,10 @@ void tB_Sun::drawNode(GeometryNode& node, const crvMat34& transform, Camera1* ca
   node.setWorldTransformation(transform);
   node.setAlpha(1.0f);
   Renderer* renderer = m_renderer != nullptr ? m_renderer : Renderer::pRenderer;
-  if (camera != nullptr && renderer != nullptr) node.renderCurrentLod(camera, renderer);
+  // A body whose effect could not be loaded was reported when it was made, not at every frame.
+  const GeometryBody* body = node.getBody(0);
+  if (camera == nullptr || renderer == nullptr || body == nullptr || !body->shader) return;
+  node.renderCurrentLod(camera, renderer);
 }
 
 void tB_Sun::drawOccluder(Camera1* camera) {

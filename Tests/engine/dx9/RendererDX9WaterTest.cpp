@@ -2,6 +2,7 @@
 // written as BMP and the terrain height texture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -174,6 +175,11 @@ TEST_F(RendererDX9Water, TheCountedPixelsOfTheOccluderDriveTheGlowAndNoPixelsDra
   Renderer().renderSunOcclusion(crvMain::pSceneManager);
   EXPECT_EQ(sun.brightness(), 0.0f);
   EXPECT_EQ(sun.lastGlowFraction(), -1.0f) << "without counted pixels no glow is drawn";
+  // The sample has no sun effects: that was said once, when the disc was made, not every frame.
+  const auto& lines = log.Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::u16string& line) { return line.find(u"no shader whith Name") != std::u16string::npos; }),
+            0);
   crv::SetSunFlaresEnabled(false);
 }
 
