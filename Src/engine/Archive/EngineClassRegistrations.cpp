@@ -1,6 +1,7 @@
 #include "engine/Archive/EngineClassRegistrations.h"
 
 #include "engine/Core/CoreClassRegistrations.h"
+#include "engine/Items/ItemsClassRegistrations.h"
 #include "engine/Landscape/LandscapeClassRegistrations.h"
 #include "engine/Particles/ParticleClassRegistrations.h"
 #include "engine/Renderer/RendererClassRegistrations.h"
@@ -18,6 +19,7 @@ bool RegisterAllFolders() {
   ok = RegisterLandscapeClasses() && ok;
   ok = RegisterRendererClasses() && ok;
   ok = RegisterParticleClasses() && ok;
+  ok = RegisterItemsClasses() && ok;
   return ok;
 }
 

@@ -110,6 +110,11 @@ class Vertices : public Object, public VertexStreams {
   // were there but no reader took them) when it could not be read.
   bool loadFromFile(const char16_t* path);
   bool loadFromFileA(const char* path);
+  // Drops the device buffers and reads the data again from the file the resource is named after,
+  // for code that must read or edit the arrays of a static resource (whose data went with its
+  // upload); the resource is no longer static afterwards. False, as loadFromFile, without a name
+  // or when the file cannot be read.
+  bool reloadFromOwnFile();
   // Each reads a whole file's bytes into this resource; false when the bytes are not such a file.
   bool readFileV1(const uint8_t* buffer, int32_t size);
   bool readFileV2(const uint8_t* buffer, int32_t size);

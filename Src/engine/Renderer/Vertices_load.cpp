@@ -14,6 +14,15 @@ constexpr size_t kMaxPathCharacters = 260;
 
 }  // namespace
 
+bool Vertices::reloadFromOwnFile() {
+  if (getName() == nullptr) return false;
+  // A copy: the load names the resource again.
+  const std::u16string path(getName());
+  setStatic(false);
+  unload();
+  return loadFromFile(path.c_str());
+}
+
 bool Vertices::loadFromFile(const char16_t* path) {
   warnIfStatic();
   setNameIfChanged(path);

@@ -2,6 +2,7 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Items/ItemOrientation.h"
 #include "engine/Scene/AnimationInstances.h"
 
 namespace crv {
@@ -51,33 +52,14 @@ void AnimationInstance1::ApplyOrientType(crvMat34* m) const {
     return;
   }
   switch (m_orientType) {
-    case 0: {
-      // Upright, keeping only the horizontal heading of the forward (third) axis.
-      const float c = std::sqrt(m->z.x * m->z.x + m->z.z * m->z.z);
-      crvMat34 upright = *m;
-      upright.x = {0.0f, 0.0f, 0.0f};
-      upright.y = {0.0f, 1.0f, 0.0f};
-      upright.z = {0.0f, 0.0f, 0.0f};
-      if (c != 0.0f) {
-        upright.x = {m->z.z / c, 0.0f, -m->z.x / c};
-        upright.z = {m->z.x / c, 0.0f, m->z.z / c};
-      }
-      *m = upright;
+    case 0:
+      OrthoBasisFromDirection(*m);
       m->translation.y = corvidEngGetPointMapHeight(m->translation.x, m->translation.z);
       return;
-    }
-    case 1: {
-      crvVec3 n;
-      corvidEngGetPointMapNormal(n, m->translation.x, m->translation.z);
-      crvVec3 side = n.cross(m->z);
-      const float length = std::sqrt(side.dot(side));
-      if (length != 0.0f) side = side * (1.0f / length);
-      m->y = n;
-      m->x = side;
-      m->z = side.cross(n);
+    case 1:
+      AlignRotationToGround(*m, m->translation);
       m->translation.y = corvidEngGetPointMapHeight(m->translation.x, m->translation.z);
       return;
-    }
     case 2:
       return;
     default:

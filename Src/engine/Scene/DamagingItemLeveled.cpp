@@ -7,7 +7,7 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Particles/tOkopItem.h"
+#include "engine/Items/tOkopItem.h"
 #include "engine/Scene/EmptyItem.h"
 #include "engine/Scene/ItemController.h"
 #include "zorez/Text/CodePage.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Particles/tOkopItem.h"
+#include "engine/Items/tOkopItem.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/SceneManager.h"

@@ -9,6 +9,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Items/ItemOrientation.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Scene/EffectsFactory.h"
@@ -74,28 +75,14 @@ void ItemController::markByFlag(uint32_t flags) {
 crvMat34 ItemController::applyLandOrientation(const crvMat34& transform, int32_t type) {
   crvMat34 out = transform;
   switch (type) {
-    case kUpright: {
-      // The forward axis is z; its horizontal part gives the heading that stays.
-      const float e2 = transform.z.x;
-      const float e8 = transform.z.z;
-      const float n = std::sqrt(e2 * e2 + e8 * e8);
-      const float s = n != 0.0f ? e2 / n : e2;
-      const float c = n != 0.0f ? e8 / n : e8;
-      out.x = {c, 0.0f, -s};
-      out.y = {0.0f, 1.0f, 0.0f};
-      out.z = {s, 0.0f, c};
+    case kUpright:
+      OrthoBasisFromDirection(out);
       break;
-    }
     case kAlignedWithLand: {
       SceneManager* scene = SceneManager::instance();
       const crvVec3 normal = scene != nullptr ? scene->getPointMapNormal(transform.translation.x, transform.translation.z)
                                               : crvVec3{0.0f, 1.0f, 0.0f};
-      crvVec3 right = normal.cross(transform.z);
-      const float length = std::sqrt(right.dot(right));
-      if (length != 0.0f) right = right * (1.0f / length);
-      out.x = right;
-      out.y = normal;
-      out.z = right.cross(normal);
+      AlignRotationToNormal(out, normal);
       break;
     }
     case kFree:

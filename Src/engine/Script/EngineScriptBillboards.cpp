@@ -6,9 +6,9 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
-#include "engine/Particles/tCoverItem.h"
+#include "engine/Items/tCoverItem.h"
 #include "engine/Renderer/MetaShader.h"
-#include "engine/Particles/tOkopItem.h"
+#include "engine/Items/tOkopItem.h"
 #include "engine/Renderer/VerticesWrapper.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/Nodes.h"

@@ -11,7 +11,7 @@
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Landscape/Trail.h"
-#include "engine/Particles/tOkopItem.h"
+#include "engine/Items/tOkopItem.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/ItemControllersManager.h"

@@ -2,6 +2,7 @@
 // written as BMP and the terrain height texture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,8 +15,10 @@
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Scene/Camera1.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Vegetation/VegetationSwitches.h"
 #include "engine/Vegetation/tB_Sun.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"
@@ -132,6 +135,52 @@ TEST_F(RendererDX9Water, TheSunsVisibilityIsItsPixelsOverItsProjectedSquare) {
   const float half = Renderer().sunVisibility(50);
   EXPECT_GE(half, 0.0f);
   EXPECT_FLOAT_EQ(Renderer().sunVisibility(100), 2.0f * half);
+}
+
+TEST_F(RendererDX9Water, TheCountedPixelsOfTheOccluderDriveTheGlowAndNoPixelsDrawNone) {
+  ASSERT_TRUE(Start());
+  crv::SetSunFlaresEnabled(true);
+  Renderer().setSkyParams({0.0f, 0.0f, 0.0f}, 3000.0f);
+  Renderer().addSun(u"sun.dds", 200.0f, 1.0f, 1.0f, 1.0f, 0.0f);
+  Renderer().setSunLightDir({0.0f, -1.0f, 0.0f});
+  crv::tB_Sun& sun = Renderer().getSun();
+  crv::Camera1* camera = Renderer().getCurrentCamera();
+  ASSERT_NE(camera, nullptr);
+  // The camera looks straight up at the sun.
+  crvMat33 up;
+  up.y = {0.0f, 0.0f, -1.0f};
+  up.z = {0.0f, 1.0f, 0.0f};
+  camera->setPositionAndRotation({0.0f, 0.0f, 0.0f}, up);
+  auto& recorder = static_cast<d3d::RecordingExecutor&>(Device().Executor());
+  for (const uint32_t pixels : {0u, 40u}) {
+    SCOPED_TRACE(pixels);
+    recorder.SetOcclusionPixels(pixels);
+    sun.update(camera, 1.0f);
+    ASSERT_TRUE(sun.inView());
+    Renderer().renderSunOcclusion(crvMain::pSceneManager);
+    EXPECT_EQ(Renderer().sunVisiblePixels(), pixels);
+    // At a rate of 1 the brightness takes the visibility at once.
+    EXPECT_FLOAT_EQ(sun.brightness(), Renderer().sunVisibility(pixels));
+  }
+  EXPECT_GT(sun.brightness(), 0.0f);
+  // Twice the disc, 200 units nearer (the sky's radius less the size): the same pixels are a
+  // smaller part of its larger square on the screen.
+  const float small = Renderer().sunVisibility(40);
+  Renderer().addSun(u"sun.dds", 400.0f, 1.0f, 1.0f, 1.0f, 0.0f);
+  sun.update(camera, 1.0f);
+  const float side = (400.0f / 2600.0f) / (200.0f / 2800.0f);
+  EXPECT_NEAR(small / Renderer().sunVisibility(40), side * side, 0.02f * side * side);
+  recorder.SetOcclusionPixels(0);
+  sun.update(camera, 1.0f);
+  Renderer().renderSunOcclusion(crvMain::pSceneManager);
+  EXPECT_EQ(sun.brightness(), 0.0f);
+  EXPECT_EQ(sun.lastGlowFraction(), -1.0f) << "without counted pixels no glow is drawn";
+  // The sample has no sun effects: that was said once, when the disc was made, not every frame.
+  const auto& lines = log.Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::u16string& line) { return line.find(u"no shader whith Name") != std::u16string::npos; }),
+            0);
+  crv::SetSunFlaresEnabled(false);
 }
 
 TEST_F(RendererDX9Water, ASunOutOfViewGivesUpItsQuery) {
