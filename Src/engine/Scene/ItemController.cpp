@@ -341,15 +341,8 @@ void ItemController::rotateWeapon(int32_t weapon, float heading, float beginTime
 void ItemController::serialize(kv::Archive& ar) {
   archive::baseClass<Object>(ar, *this);
   archive::value(ar, m_forwardDirection);
-  int32_t count = static_cast<int32_t>(m_pendingEffects.size());
-  archive::value(ar, count);
-  if (ar.IsLoading()) {
-    m_pendingEffects.clear();
-    if (count > 0 && !ar.Failed() && ar.CheckCount(static_cast<uint32_t>(count), 1, "pendingEffects")) {
-      m_pendingEffects.resize(static_cast<size_t>(count));
-    }
-  }
-  for (rEffectInfo& request : m_pendingEffects) archive::embedded(ar, request);
+  // The list value: its count (uint32, checked against the bytes left), then each record.
+  archive::embedded(ar, m_pendingEffects);
   archive::crossReference(ar, m_item);
   archive::value(ar, m_selectionRadius);
   archive::value(ar, m_landOrientationType);
