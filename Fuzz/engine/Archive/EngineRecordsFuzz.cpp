@@ -38,51 +38,61 @@ void ownPool(const crv::ResourcesPool<T>& pool) {
   std::vector<crv::Pointer<T>> owners(pool.elements().begin(), pool.elements().end());
 }
 
+// One load pass over the body: the pass ends (and fills in or clears every reference still
+// waiting for its object) while the objects it reads into are alive.
+template <class Body>
+void pass(kv::Archive& ar, Body body) {
+  kv::ArchiveScope scope(ar);
+  body();
+}
+
 void readRecord(uint8_t which, kv::Archive& ar) {
   switch (which % 12) {
     case 0: {
       crv::ResourcesPool<crv::Texture> pool;
-      pool.serialize(ar);
+      pass(ar, [&] { pool.serialize(ar); });
       ownPool(pool);
       break;
     }
     case 1: {
       crv::ResourcesPool<crv::Shader> pool;
-      pool.serialize(ar);
+      pass(ar, [&] { pool.serialize(ar); });
       ownPool(pool);
       break;
     }
     case 2: {
       crv::Pointer<crv::Texture> texture(new crv::Texture());
-      texture->serialize(ar);
+      pass(ar, [&] { texture->serialize(ar); });
       break;
     }
     case 3: {
       crv::Pointer<crv::NodeBase> node(new crv::NodeBase());
-      node->serialize(ar);
+      pass(ar, [&] { node->serialize(ar); });
       break;
     }
     case 4: {
       std::list<crv::AnimationClips> sets;
       crv::itemAnimator animator;
-      crv::archive::identifiedList(ar, sets);
-      animator.serialize(ar);
+      pass(ar, [&] {
+        crv::archive::identifiedList(ar, sets);
+        animator.serialize(ar);
+      });
       break;
     }
     case 5: {
       crv::NodeAnimator1 animator;
-      animator.serialize(ar);
+      pass(ar, [&] { animator.serialize(ar); });
       break;
     }
     case 6: {
       crv::AnimationInstance1* instance = nullptr;
-      crv::archive::owned(ar, instance);
+      pass(ar, [&] { crv::archive::owned(ar, instance); });
       delete instance;
       break;
     }
     case 7: {
       crv::HeightMap* map = nullptr;
-      crv::archive::owned(ar, map);
+      pass(ar, [&] { crv::archive::owned(ar, map); });
       if (map != nullptr) {
         volatile float height = map->heightAt(1.0f, 1.0f, nullptr);
         volatile uint32_t normal = map->packedNormal(map->columns() - 1u, map->rows() - 1u);
@@ -94,22 +104,22 @@ void readRecord(uint8_t which, kv::Archive& ar) {
     }
     case 8: {
       crv::PhysicsManager physics;
-      physics.serialize(ar);
+      pass(ar, [&] { physics.serialize(ar); });
       break;
     }
     case 9: {
       crv::r_TrailBlock block;
-      block.serialize(ar);
+      pass(ar, [&] { block.serialize(ar); });
       break;
     }
     case 10: {
       crv::Pointer<crv::ItemController> controller(new crv::ItemController());
-      controller->serialize(ar);
+      pass(ar, [&] { controller->serialize(ar); });
       break;
     }
     default: {
       crv::Pointer<crv::Shader> shader(new crv::Shader());
-      shader->serialize(ar);
+      pass(ar, [&] { shader->serialize(ar); });
       break;
     }
   }
@@ -125,10 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BinaryArchive archive;
   kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
   kv::Rebind(archive, stream, true);
-  {
-    kv::ArchiveScope scope(archive);
-    readRecord(data[0], archive);
-  }
+  readRecord(data[0], archive);
   // A load replaces the process-wide water levels: start every input from none.
   crv::setWaterLevel(-1000.0f);
   return 0;
