@@ -56,6 +56,18 @@ TEST(TrailBlockArchive, AQuadComesBackAsItWasAndSavesTheSameBytes) {
   EXPECT_EQ(Saved(back), bytes);
 }
 
+TEST(TrailBlockArchive, ATrailHoldsItsBlocksAsOwnedObjectsOfTheirFixedType) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  std::unique_ptr<crv::r_TrailBlock> quad = Quad();
+  crv::r_TrailBlock* held = quad.get();
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { crv::archive::owned(ar, held); });
+  crv::r_TrailBlock* back = nullptr;
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::owned(ar, back); }));
+  const std::unique_ptr<crv::r_TrailBlock> owner(back);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->indices, quad->indices);
+}
+
 TEST(TrailBlockArchive, ABlockWithoutTrianglesStoresAnEmptyBufferAndLoadsWithNone) {
   ASSERT_TRUE(crv::RegisterEngineClasses());
   crv::r_TrailBlock empty;

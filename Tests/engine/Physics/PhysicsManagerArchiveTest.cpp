@@ -60,4 +60,17 @@ TEST_F(PhysicsManagerArchiveTest, AnArchiveEndingAfterTheMainMapStillInstallsIt)
   EXPECT_EQ(back.getHeightMap_Ext()->columns(), 9u);
 }
 
+TEST_F(PhysicsManagerArchiveTest, TheSceneHoldsItAsAnOwnedObjectOfItsFixedType) {
+  crv::PhysicsManager* physics = new crv::PhysicsManager();
+  physics->setTerrain(FlatMap(3.0f, 9, 64.0f));
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { crv::archive::owned(ar, physics); });
+  crv::PhysicsManager* back = new crv::PhysicsManager();  // replaced by the load
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::owned(ar, back); }));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->getHeightMap(), nullptr);
+  EXPECT_EQ(back->getHeightMap()->sample(2, 2), 3.0f);
+  delete back;
+  delete physics;
+}
+
 }  // namespace
