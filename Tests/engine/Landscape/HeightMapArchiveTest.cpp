@@ -4,6 +4,7 @@
 // would walk past the heights.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -147,6 +148,29 @@ TEST(HeightMapArchive, ACoarseColumnOfAnotherSizeOrANegativeCountFailsTheLoad) {
     crv::HeightMap back;
     EXPECT_FALSE(Load(damaged, back));
     EXPECT_EQ(back.coarseColumns(), 0);
+  }
+}
+
+TEST(HeightMapArchive, EveryTruncationFailsAndLeavesAMapWhoseQueriesStayInsideItsHeights) {
+  WaterReset reset;
+  test::EngineLogCapture log;
+  crv::HeightMap map = ThreeByTwo();
+  ASSERT_TRUE(map.setCoarseGrid(2, 1.0f, 1.0f, {{1, 2}, {3, 4}}));
+  const std::vector<uint8_t> bytes = Saved(map);
+  for (size_t length = 10; length < bytes.size(); ++length) {
+    SCOPED_TRACE(length);
+    crv::HeightMap back = ThreeByTwo();
+    EXPECT_FALSE(Load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)), back));
+    // The sanitizers see any read past the heights or the normals.
+    for (const float at : {0.0f, 5.0f, 19.9f}) {
+      (void)back.heightAt(at, at * 0.5f, nullptr);
+      (void)back.normalAt(at, at * 0.5f);
+    }
+    (void)back.packedNormal(back.columns() - 1u, back.rows() - 1u);
+    if (back.loaded()) {
+      EXPECT_EQ(static_cast<size_t>(back.columns()) * back.rows(), 6u);
+    }
+    for (int32_t c = 0; c < back.coarseColumns(); ++c) EXPECT_NE(back.coarseColumn(c), nullptr);
   }
 }
 
