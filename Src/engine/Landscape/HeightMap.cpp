@@ -39,6 +39,7 @@ void HeightMap::makeFlat(float xSize, float zSize) {
   m_fileName.clear();
   setGrid(kDefaultSamples, kDefaultSamples, xSize, zSize);
   m_heights.assign(static_cast<size_t>(kDefaultSamples) * kDefaultSamples, 0.0f);
+  m_loaded = true;
   // Level ground: every normal points straight up (a million of them, not worth deriving).
   m_normals.assign(m_heights.size(), PackNormal({0.0f, 1.0f, 0.0f}));
 }
@@ -47,6 +48,7 @@ bool HeightMap::loadFromFileData(const uint8_t* bytes, size_t size, float xSize,
                                  const char16_t* name) {
   m_fileName = name != nullptr ? name : u"";
   m_heights.clear();
+  m_loaded = false;
   setGrid(0, 0, xSize, zSize);
   const char16_t* shown = m_fileName.c_str();
   if (bytes == nullptr || size < kHeaderSize) {
@@ -67,6 +69,8 @@ bool HeightMap::loadFromFileData(const uint8_t* bytes, size_t size, float xSize,
   setGrid(columns, rows, xSize, zSize);
   m_heights.resize(count);
   for (size_t i = 0; i < count; ++i) m_heights[i] = ReadFloat(bytes + kHeaderSize + i * sizeof(float));
+  m_flags &= ~kFlagNoFile;
+  m_loaded = true;
   rebuildNormals();
   return true;
 }

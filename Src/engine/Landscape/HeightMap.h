@@ -14,23 +14,70 @@
 // origin (0, 0) unless setArea moves it; each cell splits into two triangles along its diagonal from (c + 1, r) to (c, r + 1).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 
+namespace kv {
+class Archive;
+}
+
 namespace crv {
 
 class GeometryNode;
 class Item;
 
+// The grid's cell collection: archived as an owned object of this fixed type with no content of
+// its own, made new on a load.
+template <class V>
+struct tHmapCollectionII {
+  static constexpr const char* kTypeName = "class tHmapCollectionII<class crv::crvVec3>";
+  virtual ~tHmapCollectionII() = default;
+  virtual void serialize(kv::Archive& /*ar*/) {}
+};
+
 class HeightMap {
  public:
+  static constexpr const char* kTypeName = "class crv::HeightMap";
+  // Height maps are an archive family of their own (an owned map is made by its class tag).
+  using ClassFactoryBase = HeightMap;
+  // The type name of the grid part the archive form begins with.
+  static constexpr const char* kGridTypeName = "class tHeightMap_base<class crv::crvVec3>";
   // Samples per side of the map made without a file.
   static constexpr uint16_t kDefaultSamples = 1024;
+  // The flag word's bit that a loaded height file clears.
+  static constexpr uint32_t kFlagNoFile = 1;
 
   HeightMap() = default;
+  virtual ~HeightMap() = default;
+  HeightMap(const HeightMap&) = default;
+  HeightMap& operator=(const HeightMap&) = default;
+  HeightMap(HeightMap&&) = default;
+  HeightMap& operator=(HeightMap&&) = default;
+
+  // Archived (HeightMap_archive.cpp): the grid part in a "BaseClass" node (flags, sizes, far
+  // corner, heights, cell sizes, flags of the grid, file name, origin; the normals are rebuilt,
+  // then the cell collection and the landscape's fine-split switch), then the coarse grid of
+  // minimum heights and the engine's three water levels, which a load replaces process-wide.
+  // A load whose heights do not hold columns x rows samples keeps no normals and is not loaded.
+  virtual void serialize(kv::Archive& ar);
+  // The grid was loaded (from a file, set heights or an archive).
+  bool loaded() const { return m_loaded; }
+  uint32_t flags() const { return m_flags; }
+  // The coarse grid of minimum heights: columns of `coarseRows` floats each.
+  int32_t coarseColumns() const { return m_coarseColumns; }
+  int32_t coarseRows() const { return m_coarseRows; }
+  const float* coarseColumn(int32_t column) const {
+    return column >= 0 && column < m_coarseColumns ? m_coarse[static_cast<size_t>(column)].get() : nullptr;
+  }
+  // Takes the coarse grid (columns x rows floats); nothing when a column has another size.
+  bool setCoarseGrid(int32_t rows, float spacingX, float spacingZ, std::vector<std::vector<float>> columns);
+  bool hasCellCollection() const { return m_cells != nullptr; }
+  // The landscape's finer split thresholds: false at start, set only by a loaded height map.
+  static bool fineSplit();
 
   // The map without a file: kDefaultSamples x kDefaultSamples heights of 0 over the extent.
   void makeFlat(float xSize, float zSize);
@@ -138,6 +185,14 @@ class HeightMap {
   std::vector<float> m_heights;      // column + row x columns
   std::vector<uint32_t> m_normals;   // as the heights
   std::vector<ItemStamp> m_itemStamps;
+  uint32_t m_flags = kFlagNoFile;
+  bool m_loaded = false;
+  std::shared_ptr<tHmapCollectionII<crvVec3>> m_cells;  // none is made at run time; copies share it
+  int32_t m_coarseColumns = 0;
+  int32_t m_coarseRows = 0;
+  float m_coarseSpacingX = 0.0f;
+  float m_coarseSpacingZ = 0.0f;
+  std::vector<std::shared_ptr<float[]>> m_coarse;  // column-major; shared so that copies stay cheap
 };
 
 }  // namespace crv

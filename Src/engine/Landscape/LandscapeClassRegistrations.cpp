@@ -4,6 +4,8 @@
 #include "engine/Core/Object.h"
 #include "engine/Landscape/Trail.h"
 #include "engine/Landscape/FireRangeGeometryNode.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Landscape/r_TrailBlock.h"
 #include "engine/Landscape/WireframeGeometryNode.h"
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Landscape/crvPhantomCursorNode.h"
@@ -37,6 +39,12 @@ bool RegisterLandscapeClasses() {
   ok = RegisterEngineClass<Object, crvPhysWireNode>("crv::crvPhysWireNode") && ok;
   // The loose wires of map data are stored as an owned record of this fixed type.
   kv::Detail::TypeInfoImpl<crvPhysWireNode::PhysWireData_t>::Get();
+  // The height maps are a family of their own; a map owns its cell collection, a trail its
+  // blocks and a block its vertices, each as an owned object of a fixed type.
+  ok = RegisterEngineClass<HeightMap, HeightMap>("crv::HeightMap") && ok;
+  kv::Detail::TypeInfoImpl<tHmapCollectionII<crvVec3>>::Get();
+  kv::Detail::TypeInfoImpl<r_TrailBlock>::Get();
+  kv::Detail::TypeInfoImpl<r_TrailVertices>::Get();
   return ok;
 }
 

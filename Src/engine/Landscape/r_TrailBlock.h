@@ -2,14 +2,19 @@
 // One decal a trail lays on the ground: crv::r_TrailBlock with its per-vertex data in
 // crv::r_TrailVertices, and the ground mesh it is cut from (a grid over the terrain, one cell per
 // world unit, or one quad for a decal under 2 units each way).
-// Rules: main thread; plain owned data (display-only, never saved). Every mesh stays within
-// kMaxTrailVertices vertices and triangles, so its 16-bit indices always fit.
+// Rules: main thread; plain owned data (display-only, saved with the scene). Every mesh stays
+// within kMaxTrailVertices vertices and triangles, so its 16-bit indices always fit; a load
+// refuses any other.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/VertexStreams.h"
+
+namespace kv {
+class Archive;
+}
 
 namespace crv {
 
@@ -38,7 +43,11 @@ bool buildGroundGrid(const TrailRectangle& rectangle, float offset, TrailGroundM
 bool buildTrailGroundMesh(const TrailRectangle& rectangle, int32_t mode, TrailGroundMesh& out);
 
 struct r_TrailVertices {
+  static constexpr const char* kTypeName = "struct crv::r_TrailVertices";
   virtual ~r_TrailVertices() = default;
+  // Archived: the count (uint32), then the four vector arrays and the two uv arrays, each a
+  // buffer of count elements; a load fails on any other size (or more than kMaxTrailVertices).
+  virtual void serialize(kv::Archive& ar);
   // Every array sized for `count` vertices.
   void allocate(int32_t count);
 
@@ -52,7 +61,13 @@ struct r_TrailVertices {
 };
 
 struct r_TrailBlock {
+  static constexpr const char* kTypeName = "struct crv::r_TrailBlock";
   virtual ~r_TrailBlock() = default;
+  // Archived: the vertex count (uint32), the vertices (owned, fixed type), the triangle count
+  // (uint32), the triangles (a buffer of crvVec3US), timer1, timer2, fadeTime and alive. A load
+  // fails, leaving the block without geometry, when a count differs from its buffer or the
+  // vertices' count, or a triangle names a vertex past them.
+  virtual void serialize(kv::Archive& ar);
 
   // Lays the decal from start to end, `width` across, visible for time1 and fading over time2.
   // A block whose mesh cannot be made keeps no geometry and simply times out.
@@ -69,7 +84,7 @@ struct r_TrailBlock {
   std::vector<crvTriangle16> indices;
   int32_t triangleCount = 0;
   int32_t vertexCount = 0;
-  float travelled = 0.0f;  // trails never advance it
+  float travelled = 0.0f;  // trails never advance it; not archived
   float timer1 = 0.0f;
   float timer2 = 0.0f;
   float fadeTime = 0.0f;  // the time2 it was built with

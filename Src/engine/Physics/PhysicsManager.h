@@ -27,6 +27,10 @@ class NxActor;
 class NxPhysicsSDK;
 class NxScene;
 
+namespace kv {
+class Archive;
+}
+
 namespace crv {
 
 class Item;
@@ -62,6 +66,11 @@ class PhysicsManager {
 
   PhysicsManager();
   virtual ~PhysicsManager();
+  // Archived (PhysicsManager_archive.cpp): the reserved value, the debug-drawing flag, the item
+  // being inserted (a reference) and its kinematic bit, the accelerator flag (saved, not taken
+  // back: this machine's SDK says), enabled, then both height maps as owned maps. A load enables
+  // as stored (unless physics is forced off) and installs the terrain again, also after a fault.
+  virtual void serialize(kv::Archive& ar);
   PhysicsManager(const PhysicsManager&) = delete;
   PhysicsManager& operator=(const PhysicsManager&) = delete;
 

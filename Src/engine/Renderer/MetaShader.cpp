@@ -13,6 +13,7 @@ Pointer<MetaShader> MetaShader::copyOf(const MetaShader& source) {
   copy->Object::setName(source.getName());
   copy->setFlags(source.getFlags());
   copy->setUserValue(source.userValue());
+  copy->setUserFlag(source.userFlag());
   copy->m_shaders = source.m_shaders;
   return copy;
 }

@@ -10,6 +10,9 @@ namespace crv {
 class Resource : public Object {
  public:
   static constexpr const char* kTypeName = "class crv::Resource";
+
+  // Archived: the crv::Object part, nothing of its own.
+  void serialize(kv::Archive& ar) override;
 };
 
 static_assert(sizeof(Resource) == sizeof(Object), "a resource adds no data to the engine object");

@@ -2,11 +2,15 @@
 // crv::ResourcesPool<T>: every live resource of one kind, indexed by its local id (its position).
 // Pools only index: they hold no reference, and a resource takes itself out when it is destroyed.
 // While the engine reads a scene nothing is added: the pool's own archive data rebuilds it with
-// the saved scene's local ids (serialize arrives with the scene archive's resource records).
+// the saved scene's local ids (serialize, engine/Renderer/ResourcesPool_archive.cpp).
 // Rules: main thread. Removing a resource moves the last one into its place, so local ids change.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+
+namespace kv {
+class Archive;
+}
 
 namespace crv {
 
@@ -52,6 +56,12 @@ class ResourcesPool {
     return found == m_elements.end() ? -1 : static_cast<int32_t>(found - m_elements.begin());
   }
   const std::vector<T*>& elements() const { return m_elements; }
+
+  // Every entry in index order as a cross reference (null entries as null), after its count as
+  // int32; a load rebuilds the vector with the stored local ids and retains nothing. A kind that
+  // declares kPoolArchivesNamedOnly (the textures) archives only its named entries, and a load
+  // keeps the unnamed ones in front of those it reads. Defined for the renderer's six kinds.
+  virtual void serialize(kv::Archive& ar);
 
  private:
   std::vector<T*> m_elements;

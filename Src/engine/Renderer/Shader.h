@@ -33,9 +33,16 @@ class Shader : public Resource {
   // A value the back ends may give a meaning; 0 at construction, copied with the shader.
   int32_t userValue() const { return m_userValue; }
   void setUserValue(int32_t value) { m_userValue = value; }
+  // The shader's own flag: false at construction, archived; no engine code reads it.
+  bool userFlag() const { return m_userFlag; }
+  void setUserFlag(bool flag) { m_userFlag = flag; }
+
+  // Archived: the crv::Resource part, then the shader's own flag.
+  void serialize(kv::Archive& ar) override;
 
  private:
   int32_t m_userValue = 0;
+  bool m_userFlag = false;
 };
 
 }  // namespace crv

@@ -34,6 +34,13 @@ class Texture : public Resource {
   int32_t textureType() const { return m_textureType; }
   void setTextureType(int32_t type) { m_textureType = type; }
 
+  // Archived: the crv::Resource part, then the texture type as an enum (-1 when a load delivers
+  // nothing).
+  void serialize(kv::Archive& ar) override;
+  // The renderer's texture pool archives only the named textures: those made at run time stay in
+  // front of the loaded ones (ResourcesPool::serialize).
+  static constexpr bool kPoolArchivesNamedOnly = true;
+
  private:
   int32_t m_textureType = TT_2D;
 };

@@ -47,6 +47,10 @@ class r_AnimationDescription {
   // The sequence record in the track, or null when the track has no such record.
   const AnimationSequenceTypeInfo* sequence() const;
 
+  // Archived: the track (a crv::Pointer), then the sequence index (uint32): the clip names its
+  // sequence by position in the track, as it holds it.
+  virtual void serialize(kv::Archive& ar);
+
  private:
   Pointer<AnimationTrack> m_track;
   uint32_t m_sequence = 0;
@@ -59,6 +63,9 @@ struct AnimationClips : public Object, public std::vector<r_AnimationDescription
   // A copy of the name, the flags and every clip (each adds a reference to its track).
   AnimationClips(const AnimationClips& other);
   AnimationClips& operator=(const AnimationClips&) = delete;
+
+  // Archived: the crv::Object part, then the clips as one vector value.
+  void serialize(kv::Archive& ar) override;
 };
 
 }  // namespace crv

@@ -12,6 +12,10 @@
 #include "engine/Math/crvVec.h"
 #include "engine/Scene/AnimationInstanceParams.h"
 
+namespace kv {
+class Archive;
+}
+
 namespace crv {
 
 class Node1;
@@ -60,6 +64,10 @@ class AnimationInstance1 {
   // aligned with the ground normal, 2 as it is. Null or another type is logged and changes nothing.
   void ApplyOrientType(crvMat34* transformation) const;
 
+  // Archived: the reserved integer, the kind (uint32), the tag, the orient type as an enum, the
+  // clock (elapsed, current time, rate) as one crv::r_TimingDesc value, the begin and end times.
+  virtual void serialize(kv::Archive& ar);
+
  protected:
   // The request's times when it is not earlier than the running ones: false when an earlier one
   // is to be ignored.
@@ -94,6 +102,10 @@ class RotateAnimationInstance : public AnimationInstance1 {
   const crvVec3& axis() const { return m_axis; }
   float value() const { return m_value; }
   bool turnMode() const { return m_turnMode; }
+
+  // Archived: the instance part, the node (a reference), the value, the axis, the transform, the
+  // turn mode, then the current rotation, which this class computes from the clock and saves as 0.
+  void serialize(kv::Archive& ar) override;
 
  protected:
   const crvMat34* spin(float time);
@@ -134,6 +146,9 @@ class TranslateAnimationInstance : public AnimationInstance1 {
 
   Node1* node() const { return m_node; }
   const crvVec3& target() const { return m_target; }
+
+  // Archived: the instance part, the transform, the node (a reference), the target.
+  void serialize(kv::Archive& ar) override;
 
  protected:
   crvMat34 m_result;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Archive/EngineArchive.h"
 #include "engine/Core/BoundVolume.h"
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/LogOutput.h"
@@ -25,13 +24,6 @@ namespace {
 int32_t ClampCode(int32_t code) { return std::clamp(code, static_cast<int32_t>(FN_NONE), static_cast<int32_t>(FN_TOTAL) - 1); }
 
 }  // namespace
-
-void ItemController::rEffectInfo::serialize(kv::Archive& ar) {
-  archive::value(ar, effectId);
-  archive::value(ar, startTime);
-  archive::embedded(ar, params);
-  archive::value(ar, stopFlag);
-}
 
 ItemController::~ItemController() {
   m_pendingEffects.clear();
@@ -321,28 +313,6 @@ void ItemController::rotateWeapon(int32_t weapon, float heading, float beginTime
   EffectsFactory* factory = EffectsFactory::instance();
   if (factory == nullptr || id < 0 || static_cast<size_t>(id) >= factory->descriptionCount()) return;
   playScript(id, scriptParams({0.0f, 1.0f, 0.0f}, heading, true, beginTime, endTime));
-}
-
-// ---- Archive ----
-
-void ItemController::serialize(kv::Archive& ar) {
-  archive::baseClass<Object>(ar, *this);
-  archive::value(ar, m_forwardDirection);
-  int32_t count = static_cast<int32_t>(m_pendingEffects.size());
-  archive::value(ar, count);
-  if (ar.IsLoading()) {
-    m_pendingEffects.clear();
-    if (count > 0 && !ar.Failed() && ar.CheckCount(static_cast<uint32_t>(count), 1, "pendingEffects")) {
-      m_pendingEffects.resize(static_cast<size_t>(count));
-    }
-  }
-  for (rEffectInfo& request : m_pendingEffects) archive::embedded(ar, request);
-  archive::crossReference(ar, m_item);
-  archive::value(ar, m_selectionRadius);
-  archive::value(ar, m_landOrientationType);
-  archive::value(ar, m_fireRangeParams.x);
-  archive::value(ar, m_fireRangeParams.y);
-  archive::value(ar, m_fireRangeParams.z);
 }
 
 // ---- Screen projection ----

@@ -53,6 +53,10 @@ class NodeAnimator1 {
   AnimationInstance1* translationInstance() const { return m_translation.get(); }
   AnimationInstance1* rotationInstance() const { return m_rotation.get(); }
 
+  // Archived: the node (a reference), then the translating and the rotating instance as owned
+  // objects of the instance family (null for an empty slot); a load replaces what the slots held.
+  virtual void serialize(kv::Archive& ar);
+
  protected:
   // Whether the animators may move the node: it exists and no non-kinematic actor drives it.
   bool movesNode() const;

@@ -25,6 +25,10 @@ class NodeBase : public Object {
   virtual void setPriority(int32_t priority) { m_priority = priority; }
   int32_t getPriority() const { return m_priority; }
 
+  // Archived: the crv::Object part, then the render priority (int32). The owned volume is not
+  // archived: the classes that use it make it again.
+  void serialize(kv::Archive& ar) override;
+
   // The owned volume, null until one is made.
   BoundVolume* boundVolume() const { return m_boundVolume.get(); }
   // The owned volume, made (all zeros) on first use.

@@ -97,6 +97,14 @@ class itemAnimator : public Object {
   const FrameCounter& previous() const { return m_previous; }
   const interpolator& blend() const { return m_blend; }
 
+  // Archived without an object part: the queue (each request as a crv::itemQueuedAnimationInfo),
+  // the current clip, the current and the fading counter (each as a crv::animationInfo), the fade,
+  // then the clip table as a reference: it comes back only when the archive writes the table
+  // elsewhere (with its track collection), else it loads null. The owner is not archived.
+  void serialize(kv::Archive& ar) override;
+  // Makes state k the current clip without starting it (what a load restores).
+  void setCurrentClip(int32_t clip) { m_currentClip = clip; }
+
  private:
   // The sequence of state k, or null when k is not (or no longer) in the table.
   const AnimationSequenceTypeInfo* clipSequence(int32_t k) const;

@@ -28,6 +28,11 @@ class ShaderDX9 : public Shader {
 
   ShaderDX9();
 
+  // Archived: the crv::Shader part. A load then drops the effect, clears the ready flag and runs
+  // the device-restore slot (deviceReset), whatever the archive's state: an effect shader with a
+  // name compiles its file again, one without stays without an effect.
+  void serialize(kv::Archive& ar) override;
+
   // 6-11, in slot order; a plain shader does nothing and answers 0.
   virtual void deviceLost() {}
   virtual void deviceReset() {}

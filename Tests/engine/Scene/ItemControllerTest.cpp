@@ -4,15 +4,18 @@
 #include <limits>
 
 #include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Landscape/crvFireRangeFactory.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationTrack.h"
+#include "engine/Scene/Item.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
+#include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Scene/EffectsFixture.h"
 
 namespace test {
@@ -310,6 +313,51 @@ TEST(ItemControllerArchive, KeepsItsQueuedEffectsAndSettingsOverASaveAndLoad) {
   EXPECT_EQ(loaded->getItem(), nullptr);
   // Saving the loaded controller writes the same bytes.
   EXPECT_EQ(SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, *loaded); }), bytes);
+}
+
+TEST(ItemControllerArchive, AnItemWrittenElsewhereInTheArchiveIsTheControllersItemAgain) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::Item> item(new crv::Item());
+  item->setName(u"tank");
+  crv::Pointer<crv::ItemController> saved(new crv::ItemController());
+  saved->attachItem(item.get());
+  crv::Item* written = item.get();
+  const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) {
+    crv::archive::crossReference(ar, written);  // as the scene manager writes its items
+    crv::archive::embedded(ar, *saved);
+  });
+
+  crv::Item* read = nullptr;
+  crv::Pointer<crv::ItemController> loaded(new crv::ItemController());
+  ASSERT_TRUE(LoadPass(bytes, [&](kv::Archive& ar) {
+    crv::archive::crossReference(ar, read);
+    crv::archive::embedded(ar, *loaded);
+  }));
+  const crv::Pointer<crv::Item> owner(read);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(loaded->getItem(), read);
+  EXPECT_EQ(std::u16string(read->getName()), u"tank");
+}
+
+TEST(ItemControllerArchive, AnEffectCountBeyondTheBytesLeftFailsTheLoad) {
+  test::EngineLogCapture log;
+  crv::Pointer<crv::ItemController> saved(new crv::ItemController());
+  saved->playEffectAt(1, false, 0.0f, 6.0f, nullptr);
+  std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, *saved); });
+  // The list's count follows the flag; make it huge.
+  const std::vector<uint8_t> none = SavePass([&](kv::Archive& ar) {
+    crv::Pointer<crv::ItemController> empty(new crv::ItemController());
+    crv::archive::embedded(ar, *empty);
+  });
+  size_t at = 0;
+  while (at < none.size() && none[at] == bytes[at]) ++at;  // the first byte that differs is the count's
+  ASSERT_LT(at, bytes.size());
+  bytes[at] = 0xFF;
+  bytes[at + 1] = 0xFF;
+  bytes[at + 2] = 0xFF;
+  crv::Pointer<crv::ItemController> loaded(new crv::ItemController());
+  EXPECT_FALSE(LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::embedded(ar, *loaded); }));
+  EXPECT_TRUE(loaded->pendingEffects().empty());
 }
 
 }  // namespace

@@ -367,6 +367,32 @@ TEST_F(ShaderDX9EffectTest, ALossGivesEveryEffectUpAndTheResetCompilesItAgainFro
   EXPECT_EQ(renderer.frameBinder().effect(), renderer.globalsEffect());
 }
 
+TEST_F(ShaderDX9EffectTest, ALoadedEffectShaderCompilesItsFileAgainOnlyWhenItHasAName) {
+  crv::ClassIdFactory& classes = *crvMain::current->getClassIdFactory();
+  const auto effectShader = [&classes] {
+    return crv::Pointer<crv::Object>(classes.createClass(crv::CRV_SHADEREFFECT));
+  };
+  crv::Pointer<crv::Object> named = effectShader();
+  auto* source = dynamic_cast<crv::ShaderDX9_Effect*>(named.get());
+  ASSERT_NE(source, nullptr);
+  source->setName(u"four.fx");
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { source->serialize(ar); });
+  crv::Pointer<crv::Object> loaded = effectShader();
+  auto* back = dynamic_cast<crv::ShaderDX9_Effect*>(loaded.get());
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { back->serialize(ar); }));
+  ASSERT_TRUE(back->effectReady()) << "compiled from the file of its name";
+  EXPECT_EQ(back->declaration().PositionsStreamsCount, 1);
+
+  crv::Pointer<crv::Object> unnamed = effectShader();
+  const std::vector<uint8_t> unnamedBytes =
+      test::SavePass([&](kv::Archive& ar) { static_cast<crv::ShaderDX9_Effect*>(unnamed.get())->serialize(ar); });
+  crv::Pointer<crv::Object> loadedUnnamed = effectShader();
+  auto* plain = static_cast<crv::ShaderDX9_Effect*>(loadedUnnamed.get());
+  ASSERT_TRUE(test::LoadPass(unnamedBytes, [&](kv::Archive& ar) { plain->serialize(ar); }));
+  EXPECT_FALSE(plain->effectReady());
+  EXPECT_EQ(plain->d3dEffect(), nullptr);
+}
+
 TEST_F(ShaderDX9EffectTest, TheBodyBinderWritesTheNodesAndTheParameterSetsValues) {
   crv::Pointer<crv::Shader> held(crv::makeShaderDX9_Ex(u"perbody.fx", 0));
   auto* shader = static_cast<ShaderDX9_Ex*>(held.get());

@@ -1,0 +1,142 @@
+// The saved forms of the engine's resources, pools, node base, animation state, height maps,
+// physics manager, trail blocks and item controllers, each read on its own: the first byte picks
+// the class, the rest is one binary archive ("\r\nSL.02\r\n") whose items are the object's
+// serialize. The scene file reaches these classes only through the objects that hold them.
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Archive/IdentifiedList.h"
+#include "engine/Core/Pointer.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Landscape/WaterLevels.h"
+#include "engine/Landscape/r_TrailBlock.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "engine/Renderer/ResourcesPool.h"
+#include "engine/Renderer/Shader.h"
+#include "engine/Renderer/Texture.h"
+#include "engine/Scene/AnimationClips.h"
+#include "engine/Scene/AnimationInstances.h"
+#include "engine/Scene/ItemController.h"
+#include "engine/Scene/NodeAnimator1.h"
+#include "engine/Scene/NodeBase.h"
+#include "engine/Scene/itemAnimator.h"
+#include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Archive/BinaryArchive.h"
+#include "zorez/Stream/kvMemStream.h"
+
+namespace {
+
+// Takes what a load made into the pool (nothing owns it yet) so it is freed; one resource may
+// fill several slots, so every reference is held until all are taken.
+template <class T>
+void ownPool(const crv::ResourcesPool<T>& pool) {
+  std::vector<crv::Pointer<T>> owners(pool.elements().begin(), pool.elements().end());
+}
+
+// One load pass over the body: the pass ends (and fills in or clears every reference still
+// waiting for its object) while the objects it reads into are alive.
+template <class Body>
+void pass(kv::Archive& ar, Body body) {
+  kv::ArchiveScope scope(ar);
+  body();
+}
+
+void readRecord(uint8_t which, kv::Archive& ar) {
+  switch (which % 12) {
+    case 0: {
+      crv::ResourcesPool<crv::Texture> pool;
+      pass(ar, [&] { pool.serialize(ar); });
+      ownPool(pool);
+      break;
+    }
+    case 1: {
+      crv::ResourcesPool<crv::Shader> pool;
+      pass(ar, [&] { pool.serialize(ar); });
+      ownPool(pool);
+      break;
+    }
+    case 2: {
+      crv::Pointer<crv::Texture> texture(new crv::Texture());
+      pass(ar, [&] { texture->serialize(ar); });
+      break;
+    }
+    case 3: {
+      crv::Pointer<crv::NodeBase> node(new crv::NodeBase());
+      pass(ar, [&] { node->serialize(ar); });
+      break;
+    }
+    case 4: {
+      std::list<crv::AnimationClips> sets;
+      crv::itemAnimator animator;
+      pass(ar, [&] {
+        crv::archive::identifiedList(ar, sets);
+        animator.serialize(ar);
+      });
+      break;
+    }
+    case 5: {
+      crv::NodeAnimator1 animator;
+      pass(ar, [&] { animator.serialize(ar); });
+      break;
+    }
+    case 6: {
+      crv::AnimationInstance1* instance = nullptr;
+      pass(ar, [&] { crv::archive::owned(ar, instance); });
+      delete instance;
+      break;
+    }
+    case 7: {
+      crv::HeightMap* map = nullptr;
+      pass(ar, [&] { crv::archive::owned(ar, map); });
+      if (map != nullptr) {
+        volatile float height = map->heightAt(1.0f, 1.0f, nullptr);
+        volatile uint32_t normal = map->packedNormal(map->columns() - 1u, map->rows() - 1u);
+        (void)height;
+        (void)normal;
+      }
+      delete map;
+      break;
+    }
+    case 8: {
+      crv::PhysicsManager physics;
+      pass(ar, [&] { physics.serialize(ar); });
+      break;
+    }
+    case 9: {
+      crv::r_TrailBlock block;
+      pass(ar, [&] { block.serialize(ar); });
+      break;
+    }
+    case 10: {
+      crv::Pointer<crv::ItemController> controller(new crv::ItemController());
+      pass(ar, [&] { controller->serialize(ar); });
+      break;
+    }
+    default: {
+      crv::Pointer<crv::Shader> shader(new crv::Shader());
+      pass(ar, [&] { shader->serialize(ar); });
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = crv::RegisterEngineClasses();
+  (void)registered;
+  if (size < 1 || size > UINT32_MAX) return 0;
+  std::vector<uint8_t> bytes(data + 1, data + size);
+  BinaryArchive archive;
+  kv::kvMemStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  kv::Rebind(archive, stream, true);
+  readRecord(data[0], archive);
+  // A load replaces the process-wide water levels: start every input from none.
+  crv::setWaterLevel(-1000.0f);
+  return 0;
+}

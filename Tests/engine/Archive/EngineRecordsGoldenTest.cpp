@@ -1,0 +1,197 @@
+// The exact bytes of one object of each persistent engine class of the resources, node base,
+// animation, terrain, physics, trail and controller families. The golden files are the seeds of
+// the engine_records fuzz target (its first byte picks the class, in the order of the target's
+// table), so the fuzzer always starts from what the writers produce. After a deliberate format
+// change, FIELDRUN_WRITE_GOLDEN=1 writes them again (and the test is skipped).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Archive/IdentifiedList.h"
+#include "engine/Core/Pointer.h"
+#include "engine/Landscape/HeightMap.h"
+#include "engine/Landscape/WaterLevels.h"
+#include "engine/Landscape/r_TrailBlock.h"
+#include "engine/Physics/PhysicsManager.h"
+#include "engine/Renderer/ResourcesPool.h"
+#include "engine/Renderer/Shader.h"
+#include "engine/Renderer/Texture.h"
+#include "engine/Scene/AnimationClips.h"
+#include "engine/Scene/AnimationInstances.h"
+#include "engine/Scene/ItemController.h"
+#include "engine/Scene/NodeAnimator1.h"
+#include "engine/Scene/NodeBase.h"
+#include "engine/Scene/Nodes.h"
+#include "engine/Scene/itemAnimator.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
+#include "tests/engine/Landscape/HeightMapFiles.h"
+
+namespace {
+
+struct Golden {
+  const char* file;
+  uint8_t selector;
+  std::vector<uint8_t> (*write)();
+};
+
+template <class Body>
+std::vector<uint8_t> Save(Body body) {
+  return test::SavePass(body);
+}
+
+crv::Pointer<crv::Texture> NewTexture(const char16_t* name, int32_t type) {
+  crv::Pointer<crv::Texture> texture(new crv::Texture());
+  if (name != nullptr) texture->setName(name);
+  texture->setTextureType(type);
+  return texture;
+}
+
+std::unique_ptr<crv::HeightMap> SmallMap(float base) {
+  auto map = std::make_unique<crv::HeightMap>();
+  const std::vector<uint8_t> file = test::HeightMapFile(3, 3, {base, 1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_TRUE(map->loadFromFileData(file.data(), file.size(), 30.0f, 30.0f, u"small.hmap"));
+  return map;
+}
+
+const Golden kGolden[] = {
+    {"texture_pool.dat", 0,
+     [] {
+       crv::Pointer<crv::Texture> a = NewTexture(u"grass.tga", crv::TT_2D);
+       crv::Pointer<crv::Texture> runTime = NewTexture(nullptr, crv::TT_2D);
+       crv::Pointer<crv::Texture> b = NewTexture(u"sky.dds", crv::TT_CUBE);
+       crv::ResourcesPool<crv::Texture> pool;
+       for (crv::Texture* t : {a.get(), runTime.get(), b.get()}) pool.add(t);
+       return Save([&](kv::Archive& ar) { pool.serialize(ar); });
+     }},
+    {"shader_pool.dat", 1,
+     [] {
+       crv::Pointer<crv::Shader> s(new crv::Shader());
+       s->setName(u"plain.fx");
+       s->setUserFlag(true);
+       crv::ResourcesPool<crv::Shader> pool;
+       for (crv::Shader* e : {s.get(), s.get()}) pool.add(e);
+       return Save([&](kv::Archive& ar) { pool.serialize(ar); });
+     }},
+    {"texture.dat", 2,
+     [] {
+       crv::Pointer<crv::Texture> t = NewTexture(u"water.dds", crv::TT_3D);
+       return Save([&](kv::Archive& ar) { t->serialize(ar); });
+     }},
+    {"node_base.dat", 3,
+     [] {
+       crv::Pointer<crv::NodeBase> node(new crv::NodeBase());
+       node->setName(u"root");
+       node->setPriority(7);
+       return Save([&](kv::Archive& ar) { node->serialize(ar); });
+     }},
+    {"clip_sets_and_animator.dat", 4,
+     [] {
+       std::list<crv::AnimationClips> sets(3);
+       sets.back().setName(u"walk");
+       sets.back().emplace_back(nullptr, 2u);
+       crv::itemAnimator animator;
+       animator.setClipTable(&sets.back());
+       animator.setCurrentClip(0);
+       return Save([&](kv::Archive& ar) {
+         crv::archive::identifiedList(ar, sets);
+         animator.serialize(ar);
+       });
+     }},
+    {"node_animator.dat", 5,
+     [] {
+       crv::Pointer<crv::Node1> node(new crv::Node1());
+       crv::NodeAnimator1 animator(node.get());
+       crv::AnimationInstanceParams params;
+       params.y = 1.0f;
+       params.value = 30.0f;
+       params.endTime = 1.0f;
+       animator.startRotateAnimation(node.get(), params, 0.0f);
+       animator.startTranslateAnimation(node.get(), params, 0.0f);
+       return Save([&](kv::Archive& ar) { animator.serialize(ar); });
+     }},
+    {"animation_instance.dat", 6,
+     [] {
+       crv::AnimationInstance1* instance = new crv::TranslateAnimationInstance();
+       std::vector<uint8_t> bytes = Save([&](kv::Archive& ar) { crv::archive::owned(ar, instance); });
+       delete instance;
+       return bytes;
+     }},
+    {"height_map.dat", 7,
+     [] {
+       std::unique_ptr<crv::HeightMap> map = SmallMap(0.5f);
+       EXPECT_TRUE(map->setCoarseGrid(2, 15.0f, 15.0f, {{0.0f, 1.0f}, {3.0f, 4.0f}}));
+       crv::HeightMap* held = map.get();
+       return Save([&](kv::Archive& ar) { crv::archive::owned(ar, held); });
+     }},
+    {"physics_manager.dat", 8,
+     [] {
+       crv::PhysicsManager physics;
+       physics.setTerrain(SmallMap(2.0f));
+       physics.setHeightMap_Ext(SmallMap(-1.0f));
+       return Save([&](kv::Archive& ar) { physics.serialize(ar); });
+     }},
+    {"trail_block.dat", 9,
+     [] {
+       crv::r_TrailBlock block;
+       block.vertices = std::make_unique<crv::r_TrailVertices>();
+       block.vertices->allocate(3);
+       block.vertices->positions[2] = crvVec3{1.0f, 2.0f, 3.0f};
+       block.indices = {{0, 1, 2}};
+       block.vertexCount = 3;
+       block.triangleCount = 1;
+       block.timer1 = 4.0f;
+       return Save([&](kv::Archive& ar) { block.serialize(ar); });
+     }},
+    {"item_controller.dat", 10,
+     [] {
+       crv::Pointer<crv::ItemController> controller(new crv::ItemController());
+       crv::AnimationInstanceParams params;
+       params.value = 45.0f;
+       controller->playEffectAt(3, true, 0.0f, 4.0f, &params);
+       controller->setSelectionRadius(7.5f);
+       return Save([&](kv::Archive& ar) { controller->serialize(ar); });
+     }},
+    {"shader.dat", 11,
+     [] {
+       crv::Pointer<crv::Shader> shader(new crv::Shader());
+       shader->setName(u"bump.fx");
+       shader->setUserFlag(true);
+       return Save([&](kv::Archive& ar) { shader->serialize(ar); });
+     }},
+};
+
+std::string GoldenPath(const char* file) { return std::string(FIELDRUN_ENGINE_RECORD_SEEDS) + "/" + file; }
+
+TEST(EngineRecordsGolden, EachClassWritesTheBytesOfItsGoldenFile) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  const bool write = std::getenv("FIELDRUN_WRITE_GOLDEN") != nullptr;
+  for (const Golden& golden : kGolden) {
+    SCOPED_TRACE(golden.file);
+    std::vector<uint8_t> expected{golden.selector};
+    // The height maps store the engine's water levels: the process's start values.
+    crv::setWaterLevel(-1000.0f);
+    const std::vector<uint8_t> bytes = golden.write();
+    expected.insert(expected.end(), bytes.begin(), bytes.end());
+    crv::setWaterLevel(-1000.0f);
+    if (write) {
+      std::ofstream(GoldenPath(golden.file), std::ios::binary)
+          .write(reinterpret_cast<const char*>(expected.data()), static_cast<std::streamsize>(expected.size()));
+      continue;
+    }
+    std::ifstream in(GoldenPath(golden.file), std::ios::binary);
+    ASSERT_TRUE(in.good()) << "no golden file";
+    const std::vector<uint8_t> stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(stored, expected);
+  }
+  if (write) GTEST_SKIP() << "golden files written";
+}
+
+}  // namespace
