@@ -82,6 +82,19 @@ struct STRIDE_FLOAT16 {
   friend bool operator==(const STRIDE_FLOAT16&, const STRIDE_FLOAT16&) = default;
 };
 
+// a * b with row vectors: first a, then b.
+inline STRIDE_FLOAT16 Multiply(const STRIDE_FLOAT16& a, const STRIDE_FLOAT16& b) {
+  STRIDE_FLOAT16 out;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += a.m[row * 4 + k] * b.m[k * 4 + column];
+      out.m[row * 4 + column] = sum;
+    }
+  }
+  return out;
+}
+
 }  // namespace crv
 
 static_assert(sizeof(crvMat33) == 36 && sizeof(crvMat34) == 48 && sizeof(crv::STRIDE_FLOAT16) == 64,

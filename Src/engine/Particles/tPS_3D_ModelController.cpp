@@ -26,19 +26,6 @@ STRIDE_FLOAT16 Scaling(float s) {
   return m;
 }
 
-// a * b with row vectors: first a, then b.
-STRIDE_FLOAT16 Multiply(const STRIDE_FLOAT16& a, const STRIDE_FLOAT16& b) {
-  STRIDE_FLOAT16 out;
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a.m[row * 4 + k] * b.m[k * 4 + column];
-      out.m[row * 4 + column] = sum;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 STRIDE_FLOAT16 PS_YawPitchRollMatrix(float yaw, float pitch, float roll) {

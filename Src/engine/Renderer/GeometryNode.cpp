@@ -19,18 +19,6 @@ STRIDE_FLOAT16 RowMatrix(const crvMat34& t) {
            t.translation.y, t.translation.z, 1.0f}};
 }
 
-STRIDE_FLOAT16 Multiply(const STRIDE_FLOAT16& a, const STRIDE_FLOAT16& b) {
-  STRIDE_FLOAT16 out;
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a.m[row * 4 + k] * b.m[k * 4 + column];
-      out.m[row * 4 + column] = sum;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 GeometryNode::GeometryNode() : m_worldMatrix(&kIdentityTransform), m_combined(kIdentityTransform) {

@@ -43,10 +43,13 @@ class EngineEventsTest : public testing::Test {
 };
 
 TEST_F(EngineEventsTest, PendingHandlersComeFirstInTheirOrderAndOneDestroyedBeforeIsNeverCalled) {
+  // Handlers of other engine parts may already wait (the landscape's message provider, made by a
+  // post without an engine): this test counts its own.
+  const size_t waiting = crv::PendingEventHandlerCount();
   Named first("first");
   auto gone = std::make_unique<Named>("gone");
   Named second("second");
-  EXPECT_EQ(crv::PendingEventHandlerCount(), 3u);
+  EXPECT_EQ(crv::PendingEventHandlerCount(), waiting + 3);
   gone.reset();
   corvidEngCreateMain();
   EXPECT_EQ(crv::PendingEventHandlerCount(), 0u);
