@@ -102,8 +102,9 @@ struct GlExecutor::State {
   struct Front {
     GLuint texture = 0;
     GLuint framebuffer = 0;
-    SurfaceDesc desc;
-    uint64_t backBuffer = 0;  // the serial of the back buffer it shows; 0: nothing shown yet
+    SurfaceDesc textureDesc;  // what the texture was made for
+    SurfaceDesc desc;         // the back buffer shown
+    uint64_t backBuffer = 0;  // the serial of the back buffer shown; 0: nothing shown yet
     bool drawn = false;       // the texture holds the picture; otherwise `bytes` do
     std::vector<uint8_t> bytes;
   };
@@ -171,8 +172,8 @@ void ReadImage(const Attachment& image, const SurfaceDesc& desc, uint32_t pitch,
 
 void GlExecutor::State::KeepFront(const Surface& backBuffer, const Attachment& drawn) {
   const SurfaceDesc desc = backBuffer.GetDesc();
-  if (!front.texture || front.desc.width != desc.width || front.desc.height != desc.height ||
-      front.desc.format != desc.format) {
+  if (!front.texture || front.textureDesc.width != desc.width || front.textureDesc.height != desc.height ||
+      front.textureDesc.format != desc.format) {
     if (!front.texture) glGenTextures(1, &front.texture);
     if (!front.framebuffer) glGenFramebuffers(1, &front.framebuffer);
     // The back buffer mirror's own format (GlMirrors::ColorTarget), so the copy is exact.
@@ -185,7 +186,7 @@ void GlExecutor::State::KeepFront(const Surface& backBuffer, const Attachment& d
     unit0Texture = UINT32_MAX;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, front.framebuffer);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front.texture, 0);
-    front.desc = desc;
+    front.textureDesc = desc;
   }
   GLuint source = 0;
   glGenFramebuffers(1, &source);
@@ -200,6 +201,7 @@ void GlExecutor::State::KeepFront(const Surface& backBuffer, const Attachment& d
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &source);
+  front.desc = desc;
   front.drawn = true;
   front.bytes.clear();
 }
