@@ -154,9 +154,9 @@ TEST_F(GlEffectTest, AnErrorOpenGlFindsInAnIncludeNamesTheIncludesFileAndLine) {
       return true;
     }
   } includes;
-  constexpr const char* kBits = R"(float4 Tint;
-#include "data\shaders\bits.fxh"
-float4 BitsVS(float4 p : POSITION) : POSITION { return p * Bits(Tint.x); }
+  const std::string kBits = "float4 Tint;\n"
+                            "#include \"data\\shaders\\bits.fxh\"\n"
+                            R"(float4 BitsVS(float4 p : POSITION) : POSITION { return p * Bits(Tint.x); }
 float4 BitsPS() : COLOR { return Tint; }
 technique Counted { pass P0 { VertexShader = compile vs_3_0 BitsVS(); PixelShader = compile ps_3_0 BitsPS(); } }
 technique Plain { pass P0 { CullMode = None; } }
