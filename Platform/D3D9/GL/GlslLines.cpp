@@ -106,23 +106,26 @@ std::string GlslLineMap::Origin(size_t line) const {
 
 std::string NameGlslMessages(std::string_view log, const GlslLineMap& lines, const std::string& fileName,
                              std::string_view stage) {
-  std::string out;
+  // Errors first: the log's record of a failed compile is its first line.
+  std::string errors, others;
   while (!log.empty()) {
     std::string_view line = TakeLine(log);
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\0')) line.remove_suffix(1);
     if (line.empty()) continue;
     const std::optional<Located> located = Locate(line);
+    const std::string_view text = located ? located->text : line;
+    std::string& out = text.starts_with("warning") ? others : errors;
     const std::string origin = located ? lines.Origin(located->line) : std::string();
     if (!origin.empty()) {
-      out += origin + ": " + std::string(stage) + ": " + std::string(located->text) + "\n";
+      out += origin + ": " + std::string(stage) + ": " + std::string(text) + "\n";
     } else if (located) {
       out += fileName + ": line " + std::to_string(located->line) + " of the translated " + std::string(stage) + ": " +
-             std::string(located->text) + "\n";
+             std::string(text) + "\n";
     } else {
-      out += fileName + ": " + std::string(stage) + ": " + std::string(line) + "\n";
+      out += fileName + ": " + std::string(stage) + ": " + std::string(text) + "\n";
     }
   }
-  return out;
+  return errors + others;
 }
 
 }  // namespace platform::d3d9::gl

@@ -38,7 +38,8 @@ class GlslLineMap {
 
 // OpenGL's info log of one stage as log lines, each ending with a line end: "file(n): <stage>:
 // text" where the message's line came from the effect, "<fileName>: line n of the translated
-// <stage>: text" for the translation's own lines, "<fileName>: <stage>: text" for the rest.
+// <stage>: text" for the translation's own lines, "<fileName>: <stage>: text" for the rest;
+// warnings after the other messages, so that the first line names what failed.
 std::string NameGlslMessages(std::string_view log, const GlslLineMap& lines, const std::string& fileName,
                              std::string_view stage);
 

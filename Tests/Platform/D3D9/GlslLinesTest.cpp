@@ -69,6 +69,9 @@ TEST(GlslLineMapTest, MessagesNameTheEffectLineTheTranslatedLineOrTheFile) {
       {"error: linking failed\r\n\n", "common.fx: vertex shader: error: linking failed\n"},
       {"0:3(1): error: a\n0:8(2): error: b\n",
        "data\\shaders\\mesh.fxh(10): vertex shader: error: a\ncommon.fx(5): vertex shader: error: b\n"},
+      {"0:5(3): warning: `b' used uninitialized\n0:8(2): error: no function with name 'bitCount'\n",
+       "common.fx(5): vertex shader: error: no function with name 'bitCount'\n"
+       "data\\shaders\\mesh.fxh(12): vertex shader: warning: `b' used uninitialized\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(NameGlslMessages(c.log, map, "common.fx", "vertex shader"), c.named) << c.log;
 }
