@@ -87,7 +87,7 @@ void Device::MakeSwapChain() {
     desc.usage = Usage::DepthStencil;
     m_autoDepth = std::make_shared<Surface>(desc, false);
   }
-  m_frontBuffer.assign(static_cast<size_t>(desc.width) * desc.height * 4, 0);
+  m_frontBuffer.assign(static_cast<size_t>(m_backBuffer->Pitch()) * desc.height, 0);
 }
 
 void Device::ResetStates() {
@@ -772,20 +772,9 @@ Result Device::Present() {
     return Result::InvalidCall;
   }
   m_executor->Present(*this, *m_backBuffer);
-  // The front buffer keeps what was shown, as A8R8G8B8 (alpha opaque for the X8 formats).
-  const SurfaceDesc desc = m_backBuffer->GetDesc();
-  std::vector<uint8_t> drawn;
-  const auto& bytes = m_executor->ReadBack(*this, *m_backBuffer, drawn) ? drawn : m_backBuffer->Bytes();
-  if (desc.format == Format::A8R8G8B8 || desc.format == Format::X8R8G8B8) {
-    for (uint32_t y = 0; y < desc.height; ++y) {
-      for (uint32_t x = 0; x < desc.width; ++x) {
-        uint32_t pixel = 0;
-        std::memcpy(&pixel, bytes.data() + static_cast<size_t>(y) * m_backBuffer->Pitch() + x * 4, 4);
-        if (desc.format == Format::X8R8G8B8) pixel |= 0xFF000000u;
-        std::memcpy(m_frontBuffer.data() + (static_cast<size_t>(y) * desc.width + x) * 4, &pixel, 4);
-      }
-    }
-  }
+  // What was shown stays for GetFrontBufferData: an executor that draws elsewhere keeps it where it
+  // drew (reading it back only when asked); otherwise the back buffer's bytes are the picture.
+  if (!m_executor->KeepsFront()) m_frontBuffer = m_backBuffer->Bytes();
   return Result::Ok;
 }
 
@@ -829,10 +818,24 @@ Result Device::GetFrontBufferData(Surface& destination) const {
     return Result::InvalidCall;
   }
   if (m_cooperation != Cooperation::Operational) return Result::DeviceLost;
+  std::vector<uint8_t> kept;
+  const std::vector<uint8_t>& shown = m_executor->ReadFront(*this, *m_backBuffer, kept) ? kept : m_frontBuffer;
+  // As A8R8G8B8, alpha opaque for the X8 formats; other back buffer formats read black.
+  const SurfaceDesc from = m_backBuffer->GetDesc();
+  const bool argb = from.format == Format::A8R8G8B8 || from.format == Format::X8R8G8B8;
+  const bool opaque = from.format == Format::X8R8G8B8;
+  const size_t pitch = m_backBuffer->Pitch();
   auto& bytes = destination.MutableBytes();
   for (uint32_t y = 0; y < to.height; ++y) {
-    std::memcpy(bytes.data() + static_cast<size_t>(y) * destination.Pitch(),
-                m_frontBuffer.data() + static_cast<size_t>(y) * to.width * 4, static_cast<size_t>(to.width) * 4);
+    uint8_t* row = bytes.data() + static_cast<size_t>(y) * destination.Pitch();
+    if (!argb || shown.size() < (static_cast<size_t>(y) + 1) * pitch) {
+      std::memset(row, 0, static_cast<size_t>(to.width) * 4);
+      continue;
+    }
+    std::memcpy(row, shown.data() + y * pitch, static_cast<size_t>(to.width) * 4);
+    if (opaque) {
+      for (uint32_t x = 0; x < to.width; ++x) row[x * 4 + 3] = 0xFF;
+    }
   }
   return Result::Ok;
 }

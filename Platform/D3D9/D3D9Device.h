@@ -219,7 +219,9 @@ class Device {
 
   std::shared_ptr<Surface> m_backBuffer;
   std::shared_ptr<Surface> m_autoDepth;
-  std::vector<uint8_t> m_frontBuffer;  // A8R8G8B8 copy of the last presented back buffer
+  // The back buffer's bytes as the last Present showed them, when the executor keeps no picture of
+  // its own (DrawExecutor::KeepsFront).
+  std::vector<uint8_t> m_frontBuffer;
   std::array<std::shared_ptr<Surface>, 4> m_targets;
   std::shared_ptr<Surface> m_depthStencil;
   Viewport m_viewport;

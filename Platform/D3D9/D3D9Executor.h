@@ -66,8 +66,17 @@ class DrawExecutor {
   virtual ~DrawExecutor() = default;
   virtual void Clear(const Device& device, const ClearCall& call) = 0;
   virtual void Draw(const Device& device, const DrawCall& call) = 0;
-  // The back buffer is shown; the device copies it to its front buffer afterwards.
+  // The back buffer is shown. An executor that keeps what it showed (KeepsFront) holds on to it
+  // where it drew, without reading it back; for the others the device copies the back buffer's
+  // bytes afterwards.
   virtual void Present(const Device& device, const Surface& backBuffer) = 0;
+  // Whether the executor keeps the shown picture itself and hands it out through ReadFront.
+  virtual bool KeepsFront() const { return false; }
+  // What the last Present showed, as `backBuffer`'s bytes (its pitch and format; zeros before the
+  // first Present of this back buffer), read only now; false when the executor keeps none.
+  virtual bool ReadFront(const Device& /*device*/, const Surface& /*backBuffer*/, std::vector<uint8_t>& /*bytes*/) {
+    return false;
+  }
   // Pixels that passed the depth test between an occlusion query's begin and end.
   virtual uint32_t OcclusionPixels(const Device& device) = 0;
   // An occlusion query begins counting.

@@ -590,7 +590,8 @@ Result CreateEffect(Device& device, std::string_view source, const std::string& 
                     std::shared_ptr<Effect>& effect, std::string* errors) {
   effect.reset();
   std::string reasons;
-  auto text = PreprocessEffect(source, fileName, macros, includes, &reasons);
+  std::vector<EffectLineOrigin> origins;
+  auto text = PreprocessEffect(source, fileName, macros, includes, &reasons, &origins);
   std::optional<EffectInfo> info;
   if (text) info = ReadEffect(*text, &reasons);
   if (!info) {
@@ -602,7 +603,9 @@ Result CreateEffect(Device& device, std::string_view source, const std::string& 
     LogOnce("effect shaders", "CreateEffect", "shader bodies are not compiled by the headless layer");
   }
   effect = std::make_shared<Effect>(device, std::move(*info), pool);
-  effect->CompilePasses(*text, fileName);
+  // The compiler sees where each line came from, to name the effect's own lines in its messages.
+  if (device.Executor().Compiler()) effect->CompilePasses(WithLineDirectives(*text, origins), fileName);
+  else effect->CompilePasses(*text, fileName);
   return Result::Ok;
 }
 

@@ -135,9 +135,10 @@ class Effect {
   Result OnResetDevice() { return Result::Ok; }
   Device& GetDevice() const { return m_device; }
   uint32_t CommitCount() const { return m_commits; }
-  // Compiles each pass's vertex and pixel shader entry points of `source` (the preprocessed text)
-  // through the executor's compiler, once, when the executor has one; a pass that does not compile
-  // leaves its technique not valid, with one log record naming the file and line.
+  // Compiles each pass's vertex and pixel shader entry points of `source` (the preprocessed text,
+  // with "#line" directives naming the lines' files) through the executor's compiler, once, when
+  // the executor has one; a pass that does not compile leaves its technique not valid, with one log
+  // record naming the file and line.
   void CompilePasses(std::string_view source, const std::string& fileName);
 
  private:

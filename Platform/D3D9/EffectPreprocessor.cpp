@@ -31,10 +31,15 @@ struct Macro {
 };
 
 // Removes comments (a block comment keeps its line ends, so line numbers hold) and joins lines
-// ending in a backslash.
+// ending in a backslash (the line ends they swallow follow the joined line, for the same reason).
 std::string StripComments(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  size_t joined = 0;  // line ends swallowed since the last one written
+  const auto endLine = [&out, &joined] {
+    out.append(joined + 1, '\n');
+    joined = 0;
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '"') {
@@ -43,7 +48,7 @@ std::string StripComments(std::string_view text) {
       i = stop - 1;
     } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
       while (i < text.size() && text[i] != '\n') ++i;
-      if (i < text.size()) out.push_back('\n');
+      if (i < text.size()) endLine();
     } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
       const size_t end = text.find("*/", i + 2);
       const size_t stop = end == std::string_view::npos ? text.size() : end + 2;
@@ -52,10 +57,14 @@ std::string StripComments(std::string_view text) {
       i = stop - 1;
     } else if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '\n' || text[i + 1] == '\r')) {
       i += text[i + 1] == '\r' && i + 2 < text.size() && text[i + 2] == '\n' ? 2 : 1;
+      ++joined;
+    } else if (c == '\n') {
+      endLine();
     } else if (c != '\r') {
       out.push_back(c);
     }
   }
+  out.append(joined, '\n');
   return out;
 }
 
@@ -68,7 +77,8 @@ std::string Trim(std::string_view s) {
 
 class Preprocessor {
  public:
-  Preprocessor(EffectIncludeHandler* includes, std::string* errors) : m_includes(includes), m_errors(errors) {}
+  Preprocessor(EffectIncludeHandler* includes, std::string* errors, std::vector<EffectLineOrigin>* origins)
+      : m_includes(includes), m_errors(errors), m_origins(origins) {}
 
   bool Define(const std::string& name, const std::string& body) {
     if (m_macros.size() >= kMaxEffectMacros && !m_macros.contains(name)) return Error("too many macros");
@@ -159,7 +169,7 @@ class Preprocessor {
           } else {
             return Error("unknown directive #" + directive);
           }
-          out.push_back('\n');
+          EndLine(out);
           continue;
         }
         if (active) {
@@ -168,7 +178,7 @@ class Preprocessor {
           if (out.size() + expanded.size() > 2 * kMaxEffectSource) return Error("the expanded source is too large");
           out.append(expanded);
         }
-        out.push_back('\n');
+        EndLine(out);
       }
       if (!conditionals.empty()) return Error("#if without #endif");
       return true;
@@ -178,6 +188,20 @@ class Preprocessor {
   }
 
  private:
+  // Ends the output line that the current line of the current file made, noting where it came from
+  // when that does not follow from the line before.
+  void EndLine(std::string& out) {
+    out.push_back('\n');
+    ++m_outputLine;
+    if (!m_origins) return;
+    const auto line = static_cast<uint32_t>(m_line);
+    if (!m_origins->empty()) {
+      const EffectLineOrigin& last = m_origins->back();
+      if (last.file == m_stack.back() && last.line + (m_outputLine - last.outputLine) == line) return;
+    }
+    m_origins->push_back({m_outputLine, m_stack.back(), line});
+  }
+
   bool Error(const std::string& text) {
     if (m_errors) {
       m_errors->append(m_stack.empty() ? std::string("effect") : m_stack.back());
@@ -480,8 +504,10 @@ class Preprocessor {
   std::map<std::string, Macro> m_macros;
   std::vector<std::string> m_stack;
   std::vector<std::string> m_expanding;
+  std::vector<EffectLineOrigin>* m_origins;
   size_t m_total = 0;
   int m_line = 0;
+  uint32_t m_outputLine = 0;
   std::string m_expression;
   size_t m_at = 0;
   bool m_bad = false;
@@ -491,8 +517,9 @@ class Preprocessor {
 
 std::optional<std::string> PreprocessEffect(std::string_view source, const std::string& fileName,
                                             const std::vector<EffectMacro>& macros, EffectIncludeHandler* includes,
-                                            std::string* errors) {
-  Preprocessor preprocessor(includes, errors);
+                                            std::string* errors, std::vector<EffectLineOrigin>* origins) {
+  if (origins) origins->clear();
+  Preprocessor preprocessor(includes, errors, origins);
   for (const EffectMacro& macro : macros) {
     if (macro.name.empty() || !IsIdentStart(macro.name[0]) ||
         !std::all_of(macro.name.begin(), macro.name.end(), IsIdent)) {
@@ -503,6 +530,38 @@ std::optional<std::string> PreprocessEffect(std::string_view source, const std::
   }
   std::string out;
   if (!preprocessor.Run(source, fileName, out)) return std::nullopt;
+  return out;
+}
+
+namespace {
+
+// A file name as a "#line" directive can carry it: no quote and no control character.
+std::string DirectiveName(const std::string& file) {
+  std::string name = file;
+  for (char& c : name) {
+    if (c == '"') c = '\'';
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string WithLineDirectives(std::string_view text, const std::vector<EffectLineOrigin>& origins) {
+  std::string out;
+  out.reserve(text.size() + origins.size() * 40);
+  size_t next = 0;
+  uint32_t line = 1;
+  for (size_t at = 0; at < text.size(); ++line) {
+    for (; next < origins.size() && origins[next].outputLine <= line; ++next) {
+      if (origins[next].outputLine == line) {
+        out += "#line " + std::to_string(origins[next].line) + " \"" + DirectiveName(origins[next].file) + "\"\n";
+      }
+    }
+    const size_t end = std::min(text.find('\n', at), text.size());
+    out.append(text.substr(at, end + 1 - at));
+    at = end + 1;
+  }
   return out;
 }
 

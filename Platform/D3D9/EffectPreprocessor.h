@@ -32,9 +32,25 @@ constexpr uint32_t kMaxIncludeDepth = 16;
 constexpr size_t kMaxEffectSource = 8u << 20;
 constexpr size_t kMaxEffectMacros = 4096;
 
-// The expanded text, or nullopt with the reason in `errors` ("file(line): text" lines).
+// Where the expanded text's lines came from: line `outputLine` (from 1) and the ones after it, up
+// to the next origin, are lines `line`, `line + 1`, ... of `file` (the effect's name or an
+// include's, as written).
+struct EffectLineOrigin {
+  uint32_t outputLine = 0;
+  std::string file;
+  uint32_t line = 0;
+};
+
+// The expanded text, or nullopt with the reason in `errors` ("file(line): text" lines). Each
+// line of the source (directives and skipped lines too) makes one line of the text, an include
+// its file's lines; `origins`, when given, says which.
 std::optional<std::string> PreprocessEffect(std::string_view source, const std::string& fileName,
                                             const std::vector<EffectMacro>& macros, EffectIncludeHandler* includes,
-                                            std::string* errors);
+                                            std::string* errors, std::vector<EffectLineOrigin>* origins = nullptr);
+
+// The expanded text with a "#line <line> \"<file>\"" directive before each origin, so that a
+// shader compiler's messages name the effect's own files and lines. Quotes and control characters
+// in file names become ' and ?.
+std::string WithLineDirectives(std::string_view text, const std::vector<EffectLineOrigin>& origins);
 
 }  // namespace platform::d3d9

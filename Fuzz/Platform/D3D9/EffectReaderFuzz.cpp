@@ -1,8 +1,10 @@
 // The effect reader over effect text from outside: the preprocessor (with includes that lead back
-// to the input itself and to a small header), the declaration reader, and every technique's passes
-// run on a headless device.
+// to the input itself and to a small header) and the origins of its lines, the declaration reader,
+// and every technique's passes run on a headless device.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz/Support/FuzzTarget.h"
 #include "platform/D3D9/D3D9Direct3D.h"
@@ -41,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   const std::string text(reinterpret_cast<const char*>(data), size);
   FuzzIncludes includes(text);
+  // Where the expanded lines came from: one "#line" directive per origin, no line lost.
+  std::vector<EffectLineOrigin> origins;
+  if (const auto expanded = PreprocessEffect(text, "fuzz.fx", {}, &includes, nullptr, &origins)) {
+    const std::string marked = WithLineDirectives(*expanded, origins);
+    const auto lines = [](const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); };
+    if (lines(marked) != lines(*expanded) + origins.size()) __builtin_trap();
+  }
   EffectPool pool;
   std::shared_ptr<Effect> effect;
   if (Failed(CreateEffect(*device, text, "fuzz.fx", {{"SHADOWS_ENABLED", "1"}}, &includes, &pool, effect))) return 0;

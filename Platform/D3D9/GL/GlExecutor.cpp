@@ -15,6 +15,7 @@
 #include "platform/D3D9/GL/GlMirrors.h"
 #include "platform/D3D9/GL/GlRenderStates.h"
 #include "platform/D3D9/GL/GlShaderCompiler.h"
+#include "platform/D3D9/GL/GlTextureFormats.h"
 #include "platform/D3D9/GL/GlVertexLayout.h"
 #include "platform/D3D9/PixelConversion.h"
 #include "platform/Window/GlWindow.h"
@@ -96,6 +97,18 @@ struct GlExecutor::State {
   GLuint unit0Texture = UINT32_MAX;
   FixedFunctionValues fixedValues;
   bool fixedValuesValid = false;
+  // What the last Present showed: a copy of the back buffer's image made on the graphics side
+  // (read back only when asked), or the back buffer's bytes when OpenGL never drew into it.
+  struct Front {
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    SurfaceDesc textureDesc;  // what the texture was made for
+    SurfaceDesc desc;         // the back buffer shown
+    uint64_t backBuffer = 0;  // the serial of the back buffer shown; 0: nothing shown yet
+    bool drawn = false;       // the texture holds the picture; otherwise `bytes` do
+    std::vector<uint8_t> bytes;
+  };
+  Front front;
 
   ~State() {
     if (!context || !context->MakeCurrent()) return;
@@ -104,6 +117,8 @@ struct GlExecutor::State {
     glDeleteBuffers(1, &userVertices);
     glDeleteBuffers(1, &userIndices);
     if (occlusion) glDeleteQueries(1, &occlusion);
+    if (front.framebuffer) glDeleteFramebuffers(1, &front.framebuffer);
+    if (front.texture) glDeleteTextures(1, &front.texture);
   }
 
   // Binds the device's targets (colour target 0 is `target`) and viewport; false when there is
@@ -114,7 +129,82 @@ struct GlExecutor::State {
   void BindElements(GLuint buffer);
   void UseFixedFunction(const Device& device);
   void UseProgram(const Device& device, GlShaderProgram& shaders);
+  // Copies the drawn back buffer into the front texture, made (again) to its size and format.
+  void KeepFront(const Surface& backBuffer, const Attachment& drawn);
 };
+
+namespace {
+
+// Reads a texture image of `desc`'s size and format into `bytes`, rows `pitch` apart, top first as
+// Direct3D keeps them (the layer draws rows top first into its targets).
+void ReadImage(const Attachment& image, const SurfaceDesc& desc, uint32_t pitch, std::vector<uint8_t>& bytes) {
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image.target, image.texture, image.level);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  const auto w = static_cast<GLsizei>(desc.width);
+  const auto h = static_cast<GLsizei>(desc.height);
+  bytes.assign(static_cast<size_t>(pitch) * desc.height, 0);
+  if (desc.format == Format::A8R8G8B8 || desc.format == Format::X8R8G8B8) {
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bytes.data());
+    if (desc.format == Format::X8R8G8B8) {
+      for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 0xFF;
+    }
+  } else {
+    RgbaImage picture;
+    picture.width = desc.width;
+    picture.height = desc.height;
+    picture.pixels.resize(static_cast<size_t>(desc.width) * desc.height);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, picture.pixels.data());
+    const std::vector<uint8_t> tight = EncodePixels(picture, desc.format);
+    const uint32_t row = RowPitch(desc.format, desc.width);
+    for (uint32_t y = 0; y < desc.height && static_cast<size_t>(y + 1) * row <= tight.size(); ++y) {
+      std::memcpy(bytes.data() + static_cast<size_t>(y) * pitch, tight.data() + static_cast<size_t>(y) * row, row);
+    }
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+}
+
+}  // namespace
+
+void GlExecutor::State::KeepFront(const Surface& backBuffer, const Attachment& drawn) {
+  const SurfaceDesc desc = backBuffer.GetDesc();
+  if (!front.texture || front.textureDesc.width != desc.width || front.textureDesc.height != desc.height ||
+      front.textureDesc.format != desc.format) {
+    if (!front.texture) glGenTextures(1, &front.texture);
+    if (!front.framebuffer) glGenFramebuffers(1, &front.framebuffer);
+    // The back buffer mirror's own format (GlMirrors::ColorTarget), so the copy is exact.
+    TextureFormat format = TextureFormatOf(desc.format, false);
+    if (format.internalFormat == 0 || format.decode) format = TextureFormatOf(Format::A8R8G8B8, false);
+    glBindTexture(GL_TEXTURE_2D, front.texture);
+    UploadLevel(GL_TEXTURE_2D, 0, desc.format, format, desc.width, desc.height, backBuffer.Pitch(), {});
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    unit0Texture = UINT32_MAX;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, front.framebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front.texture, 0);
+    front.textureDesc = desc;
+  }
+  GLuint source = 0;
+  glGenFramebuffers(1, &source);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, drawn.target, drawn.texture, drawn.level);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, front.framebuffer);
+  const auto w = static_cast<GLint>(desc.width), h = static_cast<GLint>(desc.height);
+  // Clears and draws leave the scissor test off (Clear turns it off after use); the write masks
+  // open for the copy, and the next draw sends its states again.
+  renderStates.PrepareClear();
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &source);
+  front.desc = desc;
+  front.drawn = true;
+  front.bytes.clear();
+}
 
 void GlExecutor::State::UseProgram(const Device& device, GlShaderProgram& shaders) {
   if (program != shaders.Name()) {
@@ -428,7 +518,16 @@ void GlExecutor::Present(const Device&, const Surface& backBuffer) {
   State& s = *m_state;
   if (!s.context->MakeCurrent()) return;
   Attachment drawn;
-  if (GlWindow* window = s.context->Window(); window && s.mirrors->Drawn(backBuffer, drawn)) {
+  const bool drawnByGl = s.mirrors->Drawn(backBuffer, drawn);
+  s.front.backBuffer = backBuffer.Serial();
+  if (drawnByGl) {
+    s.KeepFront(backBuffer, drawn);
+  } else {
+    s.front.drawn = false;
+    s.front.desc = backBuffer.GetDesc();
+    s.front.bytes = backBuffer.Bytes();
+  }
+  if (GlWindow* window = s.context->Window(); window && drawnByGl) {
     // The back buffer's rows are Direct3D's, top first: turned over into the window.
     const SurfaceDesc desc = backBuffer.GetDesc();
     GLuint framebuffer = 0;
@@ -472,36 +571,28 @@ bool GlExecutor::ReadBack(const Device&, const Surface& target, std::vector<uint
   State& s = *m_state;
   Attachment attachment;
   if (!s.context->MakeCurrent() || !s.mirrors->Drawn(target, attachment)) return false;
-  const SurfaceDesc desc = target.GetDesc();
-  GLuint framebuffer = 0;
-  glGenFramebuffers(1, &framebuffer);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, attachment.target, attachment.texture,
-                         attachment.level);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  const auto w = static_cast<GLsizei>(desc.width);
-  const auto h = static_cast<GLsizei>(desc.height);
-  bytes.assign(static_cast<size_t>(target.Pitch()) * desc.height, 0);
-  if (desc.format == Format::A8R8G8B8 || desc.format == Format::X8R8G8B8) {
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bytes.data());
-    if (desc.format == Format::X8R8G8B8) {
-      for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 0xFF;
-    }
-  } else {
-    RgbaImage image;
-    image.width = desc.width;
-    image.height = desc.height;
-    image.pixels.resize(static_cast<size_t>(desc.width) * desc.height);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, image.pixels.data());
-    const std::vector<uint8_t> tight = EncodePixels(image, desc.format);
-    const uint32_t row = RowPitch(desc.format, desc.width);
-    for (uint32_t y = 0; y < desc.height && static_cast<size_t>(y + 1) * row <= tight.size(); ++y) {
-      std::memcpy(bytes.data() + static_cast<size_t>(y) * target.Pitch(), tight.data() + static_cast<size_t>(y) * row, row);
-    }
+  ReadImage(attachment, target.GetDesc(), target.Pitch(), bytes);
+  return true;
+}
+
+bool GlExecutor::ReadFront(const Device&, const Surface& backBuffer, std::vector<uint8_t>& bytes) {
+  State& s = *m_state;
+  const SurfaceDesc desc = backBuffer.GetDesc();
+  const State::Front& front = s.front;
+  // Nothing shown of this back buffer yet (a new device, or one reset since): black.
+  if (front.backBuffer != backBuffer.Serial() || front.desc.width != desc.width || front.desc.height != desc.height ||
+      front.desc.format != desc.format) {
+    bytes.assign(static_cast<size_t>(backBuffer.Pitch()) * desc.height, 0);
+    return true;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &framebuffer);
+  if (!front.drawn) {
+    bytes = front.bytes;
+    return true;
+  }
+  if (!s.context->MakeCurrent()) return false;
+  Attachment image;
+  image.texture = front.texture;
+  ReadImage(image, desc, backBuffer.Pitch(), bytes);
   return true;
 }
 

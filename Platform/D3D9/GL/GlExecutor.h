@@ -27,6 +27,9 @@ class GlExecutor final : public DrawExecutor {
   uint32_t OcclusionPixels(const Device& device) override;
   void BeginOcclusion(const Device& device) override;
   bool ReadBack(const Device& device, const Surface& target, std::vector<uint8_t>& bytes) override;
+  // Present copies the back buffer on the graphics side; the picture is read back only here.
+  bool KeepsFront() const override { return true; }
+  bool ReadFront(const Device& device, const Surface& backBuffer, std::vector<uint8_t>& bytes) override;
   // Effect passes compile to OpenGL programs (GlShaderCompiler.h).
   ShaderCompiler* Compiler() override;
 

@@ -4,6 +4,7 @@
 
 #include "platform/D3D9/GL/GlContext.h"
 #include "platform/D3D9/GL/GlProgram.h"
+#include "platform/D3D9/GL/GlslLines.h"
 #include "platform/D3D9/GL/HlslTranslator.h"
 
 namespace platform::d3d9::gl {
@@ -86,12 +87,14 @@ std::shared_ptr<ShaderProgram> GlShaderCompiler::Compile(std::string_view source
     errors += fileName + ": no OpenGL context\n";
     return nullptr;
   }
-  std::string linkErrors;
-  const GLuint program = LinkProgram(vertex->glsl, pixel->glsl, linkErrors);
-  if (!program) {
-    errors += fileName + ": " + linkErrors + "\n";
-    return nullptr;
-  }
+  // OpenGL's messages name the effect's files and lines (GlslLines.h).
+  const GlslMessageNamer namer = [&](GLenum stage, const std::string& log) {
+    if (stage == GL_VERTEX_SHADER) return NameGlslMessages(log, vertex->lines, fileName, "vertex shader");
+    if (stage == GL_FRAGMENT_SHADER) return NameGlslMessages(log, pixel->lines, fileName, "pixel shader");
+    return NameGlslMessages(log, GlslLineMap(), fileName, "link");
+  };
+  const GLuint program = LinkProgram(vertex->glsl, pixel->glsl, errors, namer);
+  if (!program) return nullptr;
   std::vector<std::string> uniforms = vertex->uniforms;
   for (const std::string& name : pixel->uniforms) {
     if (std::find(uniforms.begin(), uniforms.end(), name) == uniforms.end()) uniforms.push_back(name);

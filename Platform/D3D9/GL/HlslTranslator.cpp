@@ -10,6 +10,7 @@
 
 #include "platform/D3D9/GL/GlConventions.h"
 #include "platform/D3D9/GL/GlVertexLayout.h"
+#include "platform/D3D9/GL/GlslLines.h"
 
 namespace platform::d3d9::gl {
 namespace {
@@ -44,7 +45,23 @@ bool ProfileFits(const std::string& profile, ShaderStage stage) {
   return false;
 }
 
-// glslang's messages read "ERROR: <name>:<line>: text"; ours "file(line): text".
+// Where "<name>:<line>: " ends in a glslang message and the name and line it holds; npos when
+// the message names no line.
+size_t LocatedPrefix(std::string_view line, std::string_view& name, std::string_view& number) {
+  for (size_t colon = line.find(':'); colon != std::string_view::npos; colon = line.find(':', colon + 1)) {
+    size_t digits = colon + 1;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits])) != 0) ++digits;
+    if (digits > colon + 1 && digits < line.size() && line[digits] == ':') {
+      name = line.substr(0, colon);
+      number = line.substr(colon + 1, digits - colon - 1);
+      return digits + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// glslang's messages read "ERROR: <name>:<line>: text", the name being the effect's or an
+// include's (the "#line" directives); ours "file(line): text".
 void AddGlslangLog(const char* log, const std::string& fileName, std::string& errors) {
   std::string_view rest(log ? log : "");
   while (!rest.empty()) {
@@ -58,12 +75,11 @@ void AddGlslangLog(const char* log, const std::string& fileName, std::string& er
         line.find("error(s) generated") != std::string_view::npos) {
       continue;
     }
-    const std::string named = fileName + ":";
-    if (line.starts_with(named)) {
-      line.remove_prefix(named.size());
-      const size_t colon = line.find(':');
-      errors += fileName + "(" + std::string(line.substr(0, colon)) + "):" +
-                std::string(colon == std::string_view::npos ? "" : line.substr(colon + 1)) + "\n";
+    std::string_view name, number;
+    if (const size_t text = LocatedPrefix(line, name, number); text != std::string_view::npos) {
+      errors += std::string(name) + "(" + std::string(number) + "):" + std::string(line.substr(text)) + "\n";
+    } else if (line.find("): ") != std::string_view::npos && line.find('(') != std::string_view::npos) {
+      errors += std::string(line) + "\n";  // already "file(line): text"
     } else {
       errors += fileName + ": " + std::string(line) + "\n";
     }
@@ -105,6 +121,7 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
   spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 330);
   spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
   spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_EMIT_UNIFORM_BUFFER_AS_PLAIN_UNIFORMS, SPVC_TRUE);
+  spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_EMIT_LINE_DIRECTIVES, SPVC_TRUE);
   if (stage == ShaderStage::Vertex) {
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FLIP_VERTEX_Y, SPVC_TRUE);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_FIXUP_DEPTH_CONVENTION, SPVC_TRUE);
@@ -168,32 +185,41 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
     errors += fileName + ": SPIRV-Cross: " + spvc_context_get_last_error_string(cross.context) + "\n";
     return std::nullopt;
   }
-  shader.glsl = glsl;
-  // Our conventions go after the directives at the top, and their statement last in main, which
-  // SPIRV-Cross writes last in the file.
-  const size_t close = shader.glsl.rfind('}');
-  if (close == std::string::npos) {
+  std::string text = glsl;
+  if (text.rfind('}') == std::string::npos) {
     errors += fileName + ": the translated shader has no main\n";
     return std::nullopt;
   }
   if (stage == ShaderStage::Vertex) {
     // Direct3D 9's POSITION output is the clip position; glslang keeps it as a plain output.
     const std::string position = "fr_v_POSITION0";
-    if (shader.glsl.find(position) != std::string::npos) {
+    if (text.find(position) != std::string::npos) {
       const std::string declaration = "out vec4 " + position + ";\n";
-      if (const size_t at = shader.glsl.find(declaration); at != std::string::npos) shader.glsl.erase(at, declaration.size());
-      for (size_t at = shader.glsl.find(position); at != std::string::npos; at = shader.glsl.find(position, at)) {
-        shader.glsl.replace(at, position.size(), "gl_Position");
+      if (const size_t at = text.find(declaration); at != std::string::npos) text.erase(at, declaration.size());
+      for (size_t at = text.find(position); at != std::string::npos; at = text.find(position, at)) {
+        text.replace(at, position.size(), "gl_Position");
       }
     }
-    const size_t end = shader.glsl.rfind('}');
-    shader.glsl.insert(end, std::string("    ") + kHalfPixelStatement + "\n");
-  } else if (shader.glsl.find("fr_color0") != std::string::npos) {
-    shader.glsl.insert(close, "    if (!fr_alphaPasses(fr_color0.a)) discard;\n");
   }
+  // The effect's lines go into the map that names OpenGL's messages (GlslLines.h).
+  shader.glsl = shader.lines.Take(text);
+  // Our conventions go after the directives at the top, and their statement last in main, which
+  // SPIRV-Cross writes last in the file.
   size_t header = 0;
   while (header < shader.glsl.size() && shader.glsl[header] == '#') header = shader.glsl.find('\n', header) + 1;
-  shader.glsl.insert(header, stage == ShaderStage::Vertex ? "uniform vec2 fr_pixel;\n" : kFragmentConventions);
+  shader.lines.Insert(shader.glsl, header, stage == ShaderStage::Vertex ? "uniform vec2 fr_pixel;\n" : kFragmentConventions);
+  std::string statement;
+  if (stage == ShaderStage::Vertex) {
+    statement = std::string("    ") + kHalfPixelStatement + "\n";
+  } else if (shader.glsl.find("fr_color0") != std::string::npos) {
+    statement = "    if (!fr_alphaPasses(fr_color0.a)) discard;\n";
+  }
+  if (!statement.empty()) {
+    // At the start of the closing brace's line.
+    size_t close = shader.glsl.rfind('}');
+    while (close > 0 && shader.glsl[close - 1] != '\n') --close;
+    shader.lines.Insert(shader.glsl, close, statement);
+  }
   return shader;
 }
 
@@ -317,6 +343,7 @@ std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std
   std::vector<uint32_t> spirv;
   glslang::SpvOptions spvOptions;
   spvOptions.disableOptimizer = true;
+  spvOptions.generateDebugInfo = true;  // the source lines, which SPIRV-Cross writes as "#line"
   glslang::GlslangToSpv(*program.getIntermediate(language), spirv, &spvOptions);
   if (spirv.empty()) {
     errors += fileName + ": no SPIR-V came out of " + entry + "\n";

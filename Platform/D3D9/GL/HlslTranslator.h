@@ -5,12 +5,16 @@
 // shader's outputs meet the pixel shader's inputs of the same semantic and vertex inputs sit at the
 // attribute locations of GlVertexLayout.h. Globals become plain uniforms named as in the source
 // (members of "fr_vs_globals" and "fr_ps_globals"); combined samplers keep the sampler's name. The vertex shader ends
-// with SPIRV-Cross's y flip and depth fix-up plus our half-pixel offset (GlConventions.h).
+// with SPIRV-Cross's y flip and depth fix-up plus our half-pixel offset (GlConventions.h). The
+// source's "#line" directives name the effect's files and lines in glslang's messages and, as
+// a map of the GLSL's lines, in OpenGL's (GlslLines.h).
 // Rules: any thread (glslang's process start is done once, under a lock).
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/D3D9/GL/GlslLines.h"
 
 namespace platform::d3d9::gl {
 
@@ -20,6 +24,7 @@ struct TranslatedShader {
   std::string glsl;
   std::vector<std::string> uniforms;  // global names the shader reads
   std::vector<std::string> samplers;  // sampler names
+  GlslLineMap lines;                  // the effect's files and lines behind the GLSL's
 };
 
 constexpr size_t kMaxShaderSource = 1u << 20;

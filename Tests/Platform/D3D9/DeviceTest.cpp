@@ -271,6 +271,70 @@ TEST_F(D3D9DeviceTest, AClearedAndPresentedBackBufferReachesTheFrontBufferCopy) 
   EXPECT_EQ(device->GetFrontBufferData(*small), Result::InvalidCall);
 }
 
+// The front buffer is what the last Present showed: what is drawn after it waits for the next
+// one, and a reset swap chain shows black (opaque: the X8 back buffer has no alpha).
+TEST_F(D3D9DeviceTest, TheFrontBufferKeepsThePresentedFrameUntilTheNextPresent) {
+  PresentParameters parameters = WindowedParameters();
+  parameters.backBufferFormat = Format::X8R8G8B8;
+  MakeDevice(DefaultAdapterConfiguration(), parameters);
+  std::shared_ptr<Surface> copy;
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 32, Format::A8R8G8B8, Pool::SystemMemory, copy), Result::Ok);
+  const auto front = [&] {
+    EXPECT_EQ(device->GetFrontBufferData(*copy), Result::Ok);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, copy->Bytes().data() + 5 * copy->Pitch() + 7 * 4, 4);
+    return pixel;
+  };
+  device->Clear(0, nullptr, ClearFlags::Target, 0x00336699u, 1.0f, 0);
+  ASSERT_EQ(device->Present(), Result::Ok);
+  device->Clear(0, nullptr, ClearFlags::Target, 0x00FF0000u, 1.0f, 0);
+  EXPECT_EQ(front(), 0xFF336699u);
+  ASSERT_EQ(device->Present(), Result::Ok);
+  EXPECT_EQ(front(), 0xFFFF0000u);
+  ASSERT_EQ(device->Reset(parameters), Result::Ok);
+  EXPECT_EQ(front(), 0xFF000000u);
+}
+
+// An executor that keeps the shown picture itself: it hands out what it keeps and counts what
+// it was asked for.
+class FrontKeepingExecutor final : public DrawExecutor {
+ public:
+  void Clear(const Device&, const ClearCall&) override {}
+  void Draw(const Device&, const DrawCall&) override {}
+  void Present(const Device&, const Surface&) override { ++presents; }
+  uint32_t OcclusionPixels(const Device&) override { return 0; }
+  bool ReadBack(const Device&, const Surface&, std::vector<uint8_t>&) override {
+    ++readBacks;
+    return false;
+  }
+  bool KeepsFront() const override { return true; }
+  bool ReadFront(const Device&, const Surface& backBuffer, std::vector<uint8_t>& bytes) override {
+    ++frontReads;
+    bytes.assign(static_cast<size_t>(backBuffer.Pitch()) * backBuffer.GetDesc().height, 0x7F);
+    return true;
+  }
+  int presents = 0, readBacks = 0, frontReads = 0;
+};
+
+TEST_F(D3D9DeviceTest, PresentReadsNothingBackTheFrontBufferIsReadOnlyWhenAskedFor) {
+  Direct3D9 d3d(DefaultAdapterConfiguration());
+  auto executor = std::make_unique<FrontKeepingExecutor>();
+  FrontKeepingExecutor& keeper = *executor;
+  ASSERT_EQ(d3d.CreateDevice(0, 0, WindowedParameters(), device, std::move(executor)), Result::Ok);
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(device->Present(), Result::Ok);
+  EXPECT_EQ(keeper.presents, 3);
+  EXPECT_EQ(keeper.readBacks, 0);
+  EXPECT_EQ(keeper.frontReads, 0);
+  std::shared_ptr<Surface> copy;
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 32, Format::A8R8G8B8, Pool::SystemMemory, copy), Result::Ok);
+  ASSERT_EQ(device->GetFrontBufferData(*copy), Result::Ok);
+  EXPECT_EQ(keeper.frontReads, 1);
+  EXPECT_EQ(keeper.readBacks, 0);
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, copy->Bytes().data() + 31 * copy->Pitch() + 63 * 4, 4);
+  EXPECT_EQ(pixel, 0xFF7F7F7Fu);  // the desktop's X8R8G8B8 back buffer: opaque
+}
+
 TEST_F(D3D9DeviceTest, AnOcclusionQueryAnswersThePixelCountTheExecutorWasGiven) {
   std::shared_ptr<Query> query;
   ASSERT_EQ(device->CreateQuery(QueryType::Occlusion, &query), Result::Ok);

@@ -316,6 +316,34 @@ TEST(EffectPreprocessorTest, MacrosExpandOutsideStringsAndBrokenDirectivesFail) 
   EXPECT_FALSE(PreprocessEffect("x", "t.fx", {{"1bad", ""}}, nullptr, &errors));
 }
 
+// A compiler that names the effect's own lines needs to know where each line of the expanded
+// text came from: includes bring their file's lines, the include's own line follows them, and a
+// joined line keeps the lines after it where they were.
+TEST(EffectPreprocessorTest, SaysWhichFileAndLineEachExpandedLineCameFrom) {
+  TableIncludes includes;
+  includes.files["inc.fxh"] = "x\ny\n";
+  std::string errors;
+  std::vector<EffectLineOrigin> origins;
+  const auto text = PreprocessEffect("a\n#include \"inc.fxh\"\nb \\\n c\nd\n", "main.fx", {}, &includes, &errors, &origins);
+  ASSERT_TRUE(text) << errors;
+  EXPECT_EQ(*text, "a\nx\ny\n\n\nb  c\n\nd\n\n");
+  ASSERT_EQ(origins.size(), 3u);
+  const EffectLineOrigin expected[] = {{1, "main.fx", 1}, {2, "inc.fxh", 1}, {5, "main.fx", 2}};
+  for (size_t i = 0; i < origins.size(); ++i) {
+    EXPECT_EQ(origins[i].outputLine, expected[i].outputLine) << i;
+    EXPECT_EQ(origins[i].file, expected[i].file) << i;
+    EXPECT_EQ(origins[i].line, expected[i].line) << i;
+  }
+  EXPECT_EQ(WithLineDirectives(*text, origins),
+            "#line 1 \"main.fx\"\na\n#line 1 \"inc.fxh\"\nx\ny\n\n#line 2 \"main.fx\"\n\nb  c\n\nd\n\n");
+  // A name from outside cannot end the directive's string early.
+  EXPECT_EQ(WithLineDirectives("z\n", {{1, "bad\"name\n", 7}}), "#line 7 \"bad'name?\"\nz\n");
+  // An error after a joined line names the line it is on.
+  errors.clear();
+  EXPECT_FALSE(PreprocessEffect("#define A 1 \\\n + 2\n#error here\n", "t.fx", {}, nullptr, &errors));
+  EXPECT_NE(errors.find("t.fx(3): #error here"), std::string::npos) << errors;
+}
+
 TEST(EffectReaderTest, RefusesWhatDoesNotParseAndCapsSizes) {
   for (const char* broken : {"float4 x", "unknown_type x;", "float x[0];", "float x[100000];", "technique T { pass P { ZEnable = TRUE } }",
                              "struct S { float a; ", "float4 F( { }", "technique T { nonsense }"}) {

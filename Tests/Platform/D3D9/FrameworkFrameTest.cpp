@@ -22,7 +22,10 @@ void RecordMouse(const FrameworkMouse& mouse) { g_mice.push_back(mouse); }
 class FrameworkFrameTest : public testing::Test {
  protected:
   void SetUp() override { Fresh(); }
-  void TearDown() override { Fresh(); }
+  void TearDown() override {
+    Fresh();
+    platform::SetFrameworkTimes({});  // the times set here stay behind otherwise
+  }
   static void Fresh() {
     ResetFramework();
     platform::ResetMouse();

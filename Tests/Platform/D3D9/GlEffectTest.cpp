@@ -139,6 +139,45 @@ technique Plain { pass P0 { CullMode = None; } }
   EXPECT_EQ(next, effect->GetTechniqueByName("Plain"));
 }
 
+// An error that only OpenGL's compiler finds (glslang takes countbits, GLSL 3.30 has no bitCount)
+// in an included file: the record names the include and its line, not a line of the GLSL.
+TEST_F(GlEffectTest, AnErrorOpenGlFindsInAnIncludeNamesTheIncludesFileAndLine) {
+  class Includes final : public EffectIncludeHandler {
+   public:
+    bool Open(IncludeType, const std::string& name, const std::string&, std::string& text) override {
+      if (name != "data\\shaders\\bits.fxh") return false;
+      text = "// Bits of a float.\n"
+             "float Bits(float x)\n"
+             "{\n"
+             "    return (float)countbits(asuint(x));\n"
+             "}\n";
+      return true;
+    }
+  } includes;
+  const std::string kBits = "float4 Tint;\n"
+                            "#include \"data\\shaders\\bits.fxh\"\n"
+                            R"(float4 BitsVS(float4 p : POSITION) : POSITION { return p * Bits(Tint.x); }
+float4 BitsPS() : COLOR { return Tint; }
+technique Counted { pass P0 { VertexShader = compile vs_3_0 BitsVS(); PixelShader = compile ps_3_0 BitsPS(); } }
+technique Plain { pass P0 { CullMode = None; } }
+)";
+  std::shared_ptr<Effect> effect;
+  std::string errors;
+  ASSERT_EQ(CreateEffect(*device, kBits, "data\\shaders\\bits.fx", {}, &includes, nullptr, effect, &errors), Result::Ok)
+      << errors;
+  std::vector<std::string> records;
+  for (const std::string& record : log) {
+    if (record.find("Effect::CompilePasses") != std::string::npos) records.push_back(record);
+  }
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].find("data\\shaders\\bits.fxh(4): vertex shader: "), std::string::npos) << records[0];
+  EXPECT_NE(records[0].find("bitCount"), std::string::npos) << records[0];
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Counted")), Result::Fail);
+  EffectHandle next = 0;
+  ASSERT_EQ(effect->FindNextValidTechnique(0, next), Result::Ok);
+  EXPECT_EQ(next, effect->GetTechniqueByName("Plain"));
+}
+
 TEST_F(GlEffectTest, ACubeTextureShowsTheFaceItsDirectionPointsAt) {
   constexpr const char* kCube = R"(
 float3 Direction;

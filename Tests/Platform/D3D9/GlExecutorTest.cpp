@@ -328,6 +328,40 @@ TEST_F(GlDeviceTest, PresentHandsTheDrawnPictureToTheFrontBufferCopy) {
   EXPECT_EQ(pixel, 0xFF336699u);
 }
 
+// Present keeps the shown frame on the graphics side: the next frame drawn into the back buffer
+// does not reach the front buffer before its own Present, and a reset to another size shows black.
+TEST_F(GlDeviceTest, TheFrontBufferKeepsThePresentedFrameWhileTheNextIsDrawn) {
+  const auto front = [this](uint32_t size) {
+    std::shared_ptr<Surface> copy;
+    EXPECT_EQ(device->CreateOffscreenPlainSurface(size, size, Format::A8R8G8B8, Pool::SystemMemory, copy), Result::Ok);
+    EXPECT_EQ(device->GetFrontBufferData(*copy), Result::Ok);
+    std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
+    for (uint32_t y = 0; y < size; ++y) std::memcpy(&pixels[y * size], copy->Bytes().data() + y * copy->Pitch(), size * 4);
+    return pixels;
+  };
+  device->Clear(0, nullptr, ClearFlags::Target, 0xFF336699u, 1.0f, 0);
+  ASSERT_EQ(device->Present(), Result::Ok);
+  device->Clear(0, nullptr, ClearFlags::Target, 0xFF000000u, 1.0f, 0);
+  device->BeginScene();
+  DrawQuad(0, 0, 32, 16, 0xFFFF0000u);
+  device->EndScene();
+  EXPECT_EQ(At(front(kSize), 4, 4), 0xFF336699u);
+  ASSERT_EQ(device->Present(), Result::Ok);
+  const auto shown = front(kSize);
+  EXPECT_EQ(At(shown, 4, 4), 0xFFFF0000u);     // rows top first, as Direct3D keeps them
+  EXPECT_EQ(At(shown, 4, 40), 0xFF000000u);
+  EXPECT_EQ(At(shown, 40, 4), 0xFF000000u);
+
+  PresentParameters parameters = device->GetPresentParameters();
+  parameters.backBufferWidth = parameters.backBufferHeight = 32;
+  ASSERT_EQ(device->Reset(parameters), Result::Ok);
+  const auto reset = front(32);
+  EXPECT_EQ(std::count(reset.begin(), reset.end(), 0u), static_cast<ptrdiff_t>(reset.size()));
+  device->Clear(0, nullptr, ClearFlags::Target, 0xFF00FF00u, 1.0f, 0);
+  ASSERT_EQ(device->Present(), Result::Ok);
+  EXPECT_EQ(At(front(32), 31, 31, 32), 0xFF00FF00u);
+}
+
 TEST_F(GlDeviceTest, LossAndResetKeepManagedTexturesAndRemakeDefaultPoolOnes) {
   const auto managed = FourQuarters(*device);
   std::shared_ptr<Texture> dynamic;

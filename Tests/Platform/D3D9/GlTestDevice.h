@@ -1,8 +1,8 @@
 #pragma once
 // A device drawing through the OpenGL executor on an offscreen context (Mesa's llvmpipe in CI),
-// 64 x 64 A8R8G8B8 with a depth buffer, the layer's log collected, and helpers that draw
-// screen-space quads and read pixels back. Tests skip, saying why, only when no OpenGL context can
-// be made.
+// 64 x 64 A8R8G8B8 with a depth buffer (a derived fixture may set another size in its
+// constructor), the layer's log collected, and helpers that draw screen-space quads and read
+// pixels back. Tests skip, saying why, only when no OpenGL context can be made.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -43,8 +43,8 @@ class GlDeviceTest : public testing::Test {
     gl = executor.get();
     platform::d3d9::Direct3D9 d3d(platform::d3d9::DefaultAdapterConfiguration());
     platform::d3d9::PresentParameters parameters;
-    parameters.backBufferWidth = kSize;
-    parameters.backBufferHeight = kSize;
+    parameters.backBufferWidth = width;
+    parameters.backBufferHeight = height;
     parameters.backBufferFormat = platform::d3d9::Format::A8R8G8B8;
     ASSERT_EQ(d3d.CreateDevice(0, 0, parameters, device, std::move(executor)), platform::d3d9::Result::Ok);
     device->SetRenderState(platform::d3d9::RenderState::Lighting, 0);
@@ -86,6 +86,7 @@ class GlDeviceTest : public testing::Test {
     return pixels.at(static_cast<size_t>(y) * width + x);
   }
 
+  uint32_t width = kSize, height = kSize;  // the back buffer's
   std::unique_ptr<platform::d3d9::Device> device;
   platform::d3d9::gl::GlExecutor* gl = nullptr;
   std::vector<std::string> log;

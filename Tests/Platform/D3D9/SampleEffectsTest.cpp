@@ -3,11 +3,8 @@
 // vertex members of "InputVertexDeclaration"), in every define variant the material code asks
 // for; on the OpenGL executor every pass of every technique compiles.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,68 +19,17 @@
 #include "platform/D3D9/D3DXMath.h"
 #include "platform/D3D9/RecordingExecutor.h"
 #include "tests/Platform/D3D9/GlTestDevice.h"
+#include "tests/Platform/D3D9/SampleShaderFiles.h"
 
 namespace {
 
 namespace d3d = platform::d3d9;
 namespace fs = std::filesystem;
 
-const fs::path kDataFolder = FIELDRUN_SAMPLE_DATA;
-
-// The sample file behind an engine name: the data package stores its entries in lower case under
-// the mount "data", and the engine names use either separator.
-std::optional<fs::path> SampleFile(std::string_view engineName) {
-  std::string name(engineName);
-  for (char& c : name) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!name.starts_with("data/")) return std::nullopt;
-  return kDataFolder / name.substr(5);
-}
-
-std::optional<std::string> ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::string{std::istreambuf_iterator<char>(file), {}};
-}
-
-// Includes as the renderer's reader resolves them: names from the game folder ("data/shaders/..."),
-// and, for the particle effects, names beside the including file.
-class SampleIncludes final : public d3d::EffectIncludeHandler {
- public:
-  bool Open(d3d::IncludeType, const std::string& name, const std::string& parent, std::string& text) override {
-    if (name.find("..") != std::string::npos) return false;
-    std::optional<fs::path> path = SampleFile(name);
-    if (!path) {
-      const std::optional<fs::path> including = SampleFile(parent);
-      if (!including) return false;
-      path = including->parent_path() / name;
-    }
-    const std::optional<std::string> read = ReadText(*path);
-    if (read) text = *read;
-    return read.has_value();
-  }
-};
-
-// The defines of a variant mask, in the order the Direct3D 9 back end lists them.
-std::vector<d3d::EffectMacro> Defines(uint32_t mask) {
-  struct Bit {
-    uint32_t bit;
-    const char* name;
-  };
-  static const Bit kBits[] = {
-      {0x1, "RIGID_MESH"},           {0, "MESH_ROOT_OFFSET"},          {0x2, "SHADOWS_ENABLED"},
-      {0x4, "NORMALMAP_ENABLED"},    {0x8, "SPECULARMAP_ENABLED"},     {0x10, "TWO_UV_ENABLED"},
-      {0x20, "CLIP_BY_ALPHA_LESS_05"}, {0x40, "ALPHA_TEST_LNS"},       {0x80, "ALPHA_BLEND_LNS"},
-      {0x100, "WATER_SHADER"},       {0x200, "WATERHAZE_ENABLED"},     {0x400, "WATEREFLECT_ENABLED"},
-      {0x800, "TRACKS_SHIFT"},       {0x1000, "STATIC_TEXTURE_RENDER"}, {0x2000, "MATERIALCOLOR_ENABLED"},
-      {0x4000, "MATERIALCOLORMAP_ENABLED"}, {0x8000, "VERTTEXT_ENABLED"}, {0x10000, "LUMINANCE_ENABLED"},
-      {0x40000, "GLOSS_VALUE"},      {0x80000, "ANIMATIONS_BLEND"},    {0x20000, "STATIC_SHADOWS_DISABLED"},
-  };
-  std::vector<d3d::EffectMacro> defines;
-  for (const Bit& b : kBits) {
-    if (b.bit == 0 || (mask & b.bit) != 0) defines.push_back({b.name, ""});
-  }
-  return defines;
-}
+using tests::d3d9::MaterialDefines;
+using tests::d3d9::ReadText;
+using tests::d3d9::SampleFile;
+using tests::d3d9::SampleIncludes;
 
 // The masks the material builder and the geometry's variants compile the common effects with:
 // every define alone, the skinned and rigid forms of the usual materials, and everything at once.
@@ -189,7 +135,7 @@ void ForEveryVariant(d3d::Device& device, const Check& check) {
       d3d::EffectPool pool;
       std::shared_ptr<d3d::Effect> effect;
       std::string errors;
-      const std::vector<d3d::EffectMacro> defines = e.materialVariants ? Defines(mask) : std::vector<d3d::EffectMacro>{};
+      const std::vector<d3d::EffectMacro> defines = e.materialVariants ? MaterialDefines(mask) : std::vector<d3d::EffectMacro>{};
       ASSERT_EQ(d3d::CreateEffect(device, *source, e.file, defines, &includes, &pool, effect, &errors), d3d::Result::Ok)
           << errors;
       check(e, *effect, mask);
@@ -251,7 +197,7 @@ TEST(SampleEffects, EveryEffectFileOfTheSampleIsOneTheEngineLoads) {
   // A file nobody loads is dead content; the particle effects have their own tests.
   std::vector<std::string> listed;
   for (const Expectation& e : Expectations()) listed.push_back(SampleFile(e.file)->filename().string());
-  for (const fs::directory_entry& entry : fs::directory_iterator(kDataFolder / "shaders")) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(tests::d3d9::SampleDataFolder() / "shaders")) {
     if (entry.path().extension() != ".fx") continue;
     const std::string name = entry.path().filename().string();
     EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
@@ -349,7 +295,7 @@ TEST_F(SampleEffectsOnOpenGl, TheMaterialEffectLightsItsTextureByTheSun) {
   SampleIncludes includes;
   std::shared_ptr<d3d::Effect> effect;
   std::string errors;
-  ASSERT_EQ(d3d::CreateEffect(*device, *source, "DATA/SHADERS/common.fx", Defines(0x1), &includes, nullptr, effect,
+  ASSERT_EQ(d3d::CreateEffect(*device, *source, "DATA/SHADERS/common.fx", MaterialDefines(0x1), &includes, nullptr, effect,
                               &errors),
             d3d::Result::Ok)
       << errors;
