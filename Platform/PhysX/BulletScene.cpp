@@ -35,6 +35,7 @@ Scene::Scene(const NxSceneDesc& desc)
   m_filter = std::make_unique<GroupFilter>(m_pairs);
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
   setGravity(desc.gravity);
+  m_worldBody = std::make_unique<btRigidBody>(0.0f, nullptr, nullptr);
 }
 
 Scene::~Scene() {
@@ -80,6 +81,7 @@ void Scene::releaseActor(NxActor& actor) {
                                   [target](const std::unique_ptr<Actor>& held) { return held.get() == target; });
   if (found == m_actors.end()) return;
   releaseJointsOf(*target);
+  releaseForceFieldsOf(*target);
   m_world->removeRigidBody(&target->body());
   std::erase(m_actorList, target);
   std::erase(m_moving, target);

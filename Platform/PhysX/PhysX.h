@@ -317,6 +317,10 @@ struct NxActiveTransform {
 
 class NxJoint;
 struct NxJointDesc;
+class NxForceField;
+class NxForceFieldLinearKernel;
+struct NxForceFieldDesc;
+struct NxForceFieldLinearKernelDesc;
 
 class NxScene {
  public:
@@ -348,6 +352,17 @@ class NxScene {
   // The actors that moved in the last fetched step; valid until the next simulate.
   virtual const NxActiveTransform* getActiveTransforms(uint32_t& count) = 0;
   virtual void setForceFieldScale(uint16_t variety, uint16_t material, float scale) = 0;
+  // Force fields (PhysXForceFields.h). A kernel is null when its descriptor is invalid, a field
+  // without a kernel; releasing an actor releases the fields on it. Materials are numbered from 1.
+  virtual NxForceFieldLinearKernel* createForceFieldLinearKernel(const NxForceFieldLinearKernelDesc& desc) = 0;
+  virtual void releaseForceFieldLinearKernel(NxForceFieldLinearKernel& kernel) = 0;
+  virtual uint32_t getNbForceFieldLinearKernels() const = 0;
+  virtual NxForceField* createForceField(const NxForceFieldDesc& desc) = 0;
+  virtual void releaseForceField(NxForceField& field) = 0;
+  virtual uint32_t getNbForceFields() const = 0;
+  virtual NxForceField* getForceField(uint32_t index) const = 0;
+  virtual uint16_t createForceFieldMaterial() = 0;
+  virtual void releaseForceFieldMaterial(uint16_t material) = 0;
   virtual float getForceFieldScale(uint16_t variety, uint16_t material) const = 0;
   virtual void flushStream() = 0;
   // Queues the elapsed time; fetchResults steps it on the caller's thread and answers true.

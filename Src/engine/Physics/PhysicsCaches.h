@@ -2,8 +2,12 @@
 // The records the physics manager caches per data file: collections of physics scene files,
 // fluids, fluid bursts, fluid emitters and force fields. Their loaders fill them in.
 #include <memory>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/Physics/ScytheScene.h"
+#include "platform/PhysX/PhysXForceFields.h"
 
 namespace NXU {
 class NxuPhysicsCollection;
@@ -25,6 +29,13 @@ struct PhysicsCollection {
 struct PhysicsFluid {};
 struct PhysicsFluidBurst {};
 struct PhysicsFluidEmitter {};
-struct PhysicsForceField {};
+// A force-field data file: the kernel as read, the coordinates (read, not applied: fields are
+// made spherical) and the include group's shapes in file order.
+struct PhysicsForceField {
+  using Shape = std::variant<NxBoxForceFieldShapeDesc, NxSphereForceFieldShapeDesc>;
+  NxForceFieldLinearKernelDesc kernel;
+  int32_t coordinates = NX_FFC_CARTESIAN;
+  std::vector<Shape> shapes;
+};
 
 }  // namespace crv
