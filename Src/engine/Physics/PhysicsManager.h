@@ -24,6 +24,8 @@
 #include "engine/Math/crvVec.h"
 
 class NxActor;
+class NxFluid;
+class NxFluidEmitter;
 class NxForceField;
 class NxPhysicsSDK;
 class NxScene;
@@ -38,6 +40,7 @@ class scytheLoader;
 // What the physics data loaders keep per file; filled by the loaders that read them.
 struct PhysicsCollection;
 struct PhysicsFluid;
+struct PhysicsFluidFile;
 struct PhysicsFluidBurst;
 struct PhysicsFluidEmitter;
 struct PhysicsForceField;
@@ -193,6 +196,25 @@ class PhysicsManager {
   // The node's bound actor, or a new kinematic carrier bound to the node and followed by it (null
   // when the scene refuses one).
   NxActor* carrierActorFor(Node1& node);
+  // The carrier itself: a small kinematic sphere in group 4 that the node's binding becomes.
+  NxActor* makeCarrierActor(Node1& node);
+
+  // ---- Fluids (PhysicsManager_fluids.cpp) ----
+  // The maximum length of a fluid's texture and shader names.
+  static constexpr size_t kMaxFluidTextName = 127;
+  // A burst of particles from the data file (read once per name) at the point, into the fluid its
+  // file names. Nothing without SDK or while disabled.
+  void spawnFluidParticles(const char* file, const crvVec3& point);
+  // A continuous emitter from the data file on the node's first shape, or on a carrier actor.
+  // Nothing without SDK, while disabled or without a node.
+  void attachFluidEmitter(const char* file, Node1* node);
+  // The fluid of a fluid data file: the cached one, or a new one (cached; a failure is not).
+  PhysicsFluid* getFluid(const std::string& file);
+  bool loadFluid(const char* file, PhysicsFluidFile& out);
+  bool loadFluidParticles(const char* file, PhysicsFluidBurst& out);
+  bool loadFluidEmitter(const char* file, PhysicsFluidEmitter& out);
+  // Every emitter and fluid goes; the particle blocks that drew the fluids end first.
+  void releaseFluids();
 
   // ---- Height maps and terrain queries ----
   // The ray marches give up after this many steps with (-1, -1, -1).
@@ -272,7 +294,7 @@ class PhysicsManager {
   std::map<std::string, std::unique_ptr<PhysicsFluidEmitter>> m_emitterCache;
   std::map<std::string, std::unique_ptr<PhysicsForceField>> m_forceFieldCache;
   std::set<Node1*> m_followedNodes;
-  std::multimap<NxActor*, PhysicsFluidEmitter*> m_emittersByActor;
+  std::multimap<NxActor*, std::pair<NxFluid*, NxFluidEmitter*>> m_emittersByActor;
   std::multimap<NxActor*, NxForceField*> m_forceFieldsByActor;
   ItemRenderer m_debrisRenderer;
   NxPhysicsSDK* m_sdk = nullptr;

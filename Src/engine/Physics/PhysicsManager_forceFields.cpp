@@ -65,6 +65,10 @@ bool PhysicsManager::loadForceField(const char* file, PhysicsForceField& out) {
 
 NxActor* PhysicsManager::carrierActorFor(Node1& node) {
   if (auto* bound = static_cast<NxActor*>(node.getPhysicsBinding())) return bound;
+  return makeCarrierActor(node);
+}
+
+NxActor* PhysicsManager::makeCarrierActor(Node1& node) {
   NxBodyDesc body;
   body.flags = NX_BF_KINEMATIC | NX_BF_VISUALIZATION | NX_BF_ENERGY_SLEEP_TEST;
   body.solverIterationCount = 4;
