@@ -33,14 +33,14 @@ PhysicsManager::PhysicsManager() : m_enabled(!isForcedDisable()) {}
 PhysicsManager::~PhysicsManager() {
   installHeightMap(nullptr);
   setHeightMap_Ext(nullptr);
-  m_debrisRenderer.releaseAll();
+  m_debrisRenderer.clear();
   releaseSDK();
 }
 
 void PhysicsManager::shutdown() {
   installHeightMap(nullptr);
   setHeightMap_Ext(nullptr);
-  m_debrisRenderer.releaseAll();
+  m_debrisRenderer.clear();
   releaseSDK();
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Facade/crvEventHandler.h"
 #include "engine/Landscape/HeightMap.h"
 
 #include "engine/Landscape/WaterLevels.h"
@@ -44,23 +45,50 @@ struct PhysicsFluidFile;
 struct PhysicsFluidBurst;
 struct PhysicsFluidEmitter;
 struct PhysicsForceField;
+struct DebrisModel;
 
 class PhysicsManager {
  public:
   // The fixed run-time type name of the description archives write with the scene's physics.
   static constexpr const char* kTypeName = "class crv::PhysicsManager";
 
-  // The debris pieces' renderer: it draws and expires the pieces particle effects throw. No piece
-  // exists yet; it only follows the scene.
-  class ItemRenderer {
+  // The debris pieces' renderer: it keeps the pieces particle effects throw, by model (the model's
+  // Lua file builds one engine item whose first geometry draws every piece of the model), draws the
+  // visible ones on the particle render point (engine event 23) at their actors' poses and
+  // releases the expired ones, at most 100 examined per step (PhysicsDebrisRenderer.cpp).
+  class ItemRenderer : public crvEventHandler {
    public:
+    static constexpr size_t kVisibleStart = 1024;
+    static constexpr size_t kVisibleGrowth = 256;
+    static constexpr size_t kExpiryBatch = 100;
+    static constexpr int32_t kRenderEvent = 23;
+
+    ItemRenderer();
+    ~ItemRenderer() override;
     void setScene(NxScene* scene) { m_scene = scene; }
     NxScene* scene() const { return m_scene; }
-    void releaseAll() {}
-    void expire() {}
+    // The piece joins its model's entry, made on first use by running the model file; false when
+    // the file leaves no item (the caller keeps the actor).
+    bool addPiece(const std::string& model, NxActor* actor, float lifetime, float scale, const float* colour);
+    // One step of the lazy expiry scan.
+    void expire();
+    // Every piece's actor goes, and every model with its item.
+    void clear();
+    void handleEvent(int32_t kind, int32_t subCommand, void* userData) override;
+    size_t modelCount() const { return m_models.size(); }
+    size_t pieceCount() const;
+    size_t visibleCapacity() const { return m_visible.size(); }
+    // Pieces drawn on the last render event.
+    size_t drawnCount() const { return m_drawn; }
 
    private:
+    void draw();
+
     NxScene* m_scene = nullptr;
+    std::map<std::string, std::unique_ptr<DebrisModel>> m_models;
+    size_t m_cursor = 0;
+    std::vector<NxActor*> m_visible;
+    size_t m_drawn = 0;
   };
 
   PhysicsManager();
@@ -145,6 +173,9 @@ class PhysicsManager {
   // floats). Nothing without SDK or while disabled.
   virtual void spawnDebris(const std::string& model, const crvVec3& position, const crvVec3& velocity,
                            const crvVec3& angularVelocity, float lifetime, float scale, const float* colour);
+  // The one actor a COLLADA physics file makes in the debris group, or null (".phs" files make no
+  // debris; "can't create debris %s from %d actors" when there is not exactly one).
+  NxActor* createDebrisActor(const std::string& file);
 
   // The show switch (saved, read by nothing) and the solver iteration count of new bodies, which
   // the console and the video options set.

@@ -121,7 +121,7 @@ void PhysicsManager::setEnabled(bool enabled) {
 
 void PhysicsManager::releaseSDK() {
   if (m_sdk == nullptr) return;
-  m_debrisRenderer.releaseAll();
+  m_debrisRenderer.clear();
   m_debrisRenderer.setScene(nullptr);
   m_collectionCache.clear();
   if (m_scene != nullptr) releaseScene();
