@@ -105,8 +105,8 @@ int32_t corvidEngApplyForce(crv::ItemController* controller, const crvVec3& forc
   return 0;
 }
 
-void corvidEngRemovePhysicsItem(int32_t /*first*/, int32_t /*second*/) {
-  // The manager keeps no released items of its own yet.
+void corvidEngRemovePhysicsItem(const crvVec3& point, const char* file) {
+  if (crv::PhysicsManager* physics = RunningPhysics()) physics->spawnFluidParticles(file, point);
 }
 
 void corvidEngSetShowPhysics(bool show) {

@@ -289,7 +289,7 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { return corvidEngApplyForce(nullptr, {}) == 0; },
        u"crv::SceneManager::pSceneManager->pvt_getPhysicsManager()&&\"NULL poiner for \"\""
        u"applyForce((Item*)c->getControlledItem(), vForce, crvVec3(0,1,1))\"\" \""},
-      {[] { corvidEngRemovePhysicsItem(1, 2); return true; }, u""},
+      {[] { corvidEngRemovePhysicsItem({1.0f, 2.0f, 3.0f}, "fx/burst.lua"); return true; }, u""},
       {[] { corvidEngSetShowPhysics(true); return true; }, u""},
       // Scripts, files and input.
       {[] { corvidEngScriptEngineExecString(u"x = 1"); return true; }, NoEngine(u"scriptEngineExecString(string)")},
