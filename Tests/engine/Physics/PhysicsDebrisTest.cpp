@@ -90,17 +90,24 @@ TEST_F(PhysicsDebris, ShortNamesAreUsedUnchangedAndOtherFilesGiveNoPiece) {
 }
 
 TEST_F(PhysicsDebris, ExpiryReleasesPiecesLazilyAtMostAHundredAStep) {
+  // Entries are scanned by model name: the long-lived piece's model comes second.
+  Files()[u"fx/stone_b.lua"] = Text(kModel);
+  Files()[u"fx/stone_b.dae"] = Bodies({"stone"});
   for (int i = 0; i < 150; ++i) Spawn("fx/stone_a.lua", {static_cast<float>(i) * 3.0f, 50.0f, 100.0f}, 0.0f);
-  Spawn("fx/stone_a.lua", {0.0f, 80.0f, 100.0f}, 1000.0f);
+  Spawn("fx/stone_b.lua", {0.0f, 80.0f, 100.0f}, 1000.0f);
   ASSERT_EQ(Debris().pieceCount(), 151u);
   crv::getEngineTimer()->setFixedFrameRate(10);
   crv::getEngineTimer()->update();
   ASSERT_GT(corvidEngGetGameTime(), 0.0f);
   Debris().expire();
   EXPECT_EQ(Debris().pieceCount(), 151u - 100u) << "a hundred examined";
+  // The cursor counts removed pieces too: it passes the end and starts again.
   Debris().expire();
+  EXPECT_EQ(Debris().pieceCount(), 51u);
   Debris().expire();
   EXPECT_EQ(Debris().pieceCount(), 1u) << "lifetime 0 goes at the first scan that reaches it";
+  for (int i = 0; i < 3; ++i) Debris().expire();
+  EXPECT_EQ(Debris().pieceCount(), 1u) << "the long-lived piece stays";
 }
 
 TEST_F(PhysicsDebris, OnlyPiecesInsideTheFrustumAreDrawnAndTheBufferGrowsWhenFull) {
