@@ -157,23 +157,27 @@ void Fluid::emit(FluidEmitter& emitter, float dt) {
 
 void Fluid::step(float dt, const NxVec3& gravity, const std::vector<std::pair<NxVec3, float>>& drains) {
   if ((m_desc.flags & NX_FF_ENABLED) == 0 || dt <= 0.0f) return;
-  const bool falls = (m_desc.flags & NX_FF_DISABLE_GRAVITY) == 0;
-  std::erase_if(m_particles, [&](Particle& particle) {
-    if (falls) {
-      particle.velocity = {particle.velocity.x + gravity.x * dt, particle.velocity.y + gravity.y * dt,
-                           particle.velocity.z + gravity.z * dt};
-    }
+  const NxVec3 dv = (m_desc.flags & NX_FF_DISABLE_GRAVITY) == 0 ? NxVec3{gravity.x * dt, gravity.y * dt, gravity.z * dt}
+                                                                 : NxVec3{};
+  const std::pair<NxVec3, float>* drain = drains.data();
+  const size_t drainCount = drains.size();
+  // Kept particles move down over the removed ones, in order.
+  Particle* kept = m_particles.data();
+  const Particle* end = kept + m_particles.size();
+  for (Particle* q = m_particles.data(); q != end; ++q) {
+    Particle particle = *q;
+    particle.velocity = {particle.velocity.x + dv.x, particle.velocity.y + dv.y, particle.velocity.z + dv.z};
     particle.position = {particle.position.x + particle.velocity.x * dt, particle.position.y + particle.velocity.y * dt,
                          particle.position.z + particle.velocity.z * dt};
+    bool gone = false;
     if (particle.life > 0.0f) {
       particle.life -= dt;
-      if (particle.life <= 0.0f) return true;
+      gone = particle.life <= 0.0f;
     }
-    for (const auto& [normal, distance] : drains) {
-      if (Dot(normal, particle.position) < distance) return true;
-    }
-    return false;
-  });
+    for (size_t d = 0; d < drainCount && !gone; ++d) gone = Dot(drain[d].first, particle.position) < drain[d].second;
+    if (!gone) *kept++ = particle;
+  }
+  m_particles.resize(static_cast<size_t>(kept - m_particles.data()));
   for (const std::unique_ptr<FluidEmitter>& emitter : m_emitters) {
     if ((emitter->getDesc().flags & NX_FEF_ENABLED) != 0) emit(*emitter, dt);
   }
@@ -183,21 +187,21 @@ void Fluid::step(float dt, const NxVec3& gravity, const std::vector<std::pair<Nx
 void Fluid::write() {
   const NxParticleData& out = m_desc.particlesWriteData;
   const auto count = static_cast<uint32_t>(m_particles.size());
-  for (uint32_t i = 0; i < count; ++i) {
-    const Particle& particle = m_particles[i];
+  const Particle* particle = m_particles.data();
+  for (uint32_t i = 0; i < count; ++i, ++particle) {
     if (out.bufferPos != nullptr) {
       float* p = Strided(out.bufferPos, out.bufferPosByteStride, i, 12);
-      p[0] = particle.position.x;
-      p[1] = particle.position.y;
-      p[2] = particle.position.z;
+      p[0] = particle->position.x;
+      p[1] = particle->position.y;
+      p[2] = particle->position.z;
     }
     if (out.bufferVel != nullptr) {
       float* v = Strided(out.bufferVel, out.bufferVelByteStride, i, 12);
-      v[0] = particle.velocity.x;
-      v[1] = particle.velocity.y;
-      v[2] = particle.velocity.z;
+      v[0] = particle->velocity.x;
+      v[1] = particle->velocity.y;
+      v[2] = particle->velocity.z;
     }
-    if (out.bufferLife != nullptr) *Strided(out.bufferLife, out.bufferLifeByteStride, i, 4) = particle.life;
+    if (out.bufferLife != nullptr) *Strided(out.bufferLife, out.bufferLifeByteStride, i, 4) = particle->life;
   }
   if (out.numParticlesPtr != nullptr) *out.numParticlesPtr = count;
 }
