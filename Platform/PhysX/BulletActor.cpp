@@ -72,6 +72,10 @@ Shape::Shape(Actor& actor, const NxShapeDesc& desc)
       m_skinWidth(desc.skinWidth),
       m_box{0.0f, 0.0f, 0.0f} {
   switch (desc.type) {
+    case NX_SHAPE_PLANE:
+      m_planeNormal = static_cast<const NxPlaneShapeDesc&>(desc).normal;
+      m_planeDistance = static_cast<const NxPlaneShapeDesc&>(desc).d;
+      break;
     case NX_SHAPE_BOX:
       m_box = static_cast<const NxBoxShapeDesc&>(desc).dimensions;
       break;

@@ -139,16 +139,16 @@ void ShapeDegrees(btGeneric6DofSpring2Constraint& c, const NxJointDesc& desc, fl
 
 }  // namespace
 
-std::unique_ptr<Joint> Joint::make(const NxJointDesc& desc, float step) {
+std::unique_ptr<Joint> Joint::make(const NxJointDesc& desc, float step, btRigidBody& world) {
   std::unique_ptr<NxJointDesc> copy = CopyOf(desc);
   if (!copy) return nullptr;
   auto* first = static_cast<Actor*>(desc.actor[0]);
   auto* second = static_cast<Actor*>(desc.actor[1]);
-  btRigidBody& bodyA = first != nullptr ? first->body() : btTypedConstraint::getFixedBody();
-  btRigidBody& bodyB = second != nullptr ? second->body() : btTypedConstraint::getFixedBody();
+  btRigidBody& bodyA = first != nullptr ? first->body() : world;
+  btRigidBody& bodyB = second != nullptr ? second->body() : world;
   btTransform frameA = Frame(desc.localAnchor[0], desc.localAxis[0], desc.localNormal[0]);
   btTransform frameB = Frame(desc.localAnchor[1], desc.localAxis[1], desc.localNormal[1]);
-  // Bullet's fixed body stands at the origin: the world's "local" values are world values. The
+  // The world body stands at the origin: the world's "local" values are world values. The
   // body's own offset from its centre of mass is none (actors are built about their origin).
   float separation = 0.0f;
   if (desc.type == NX_JOINT_DISTANCE) {
@@ -238,7 +238,7 @@ NxJoint* Scene::createJoint(const NxJointDesc& desc) {
   if (!ours(first) || !ours(second)) return nullptr;
   const bool movingEnd = (first != nullptr && first->isDynamic()) || (second != nullptr && second->isDynamic());
   if (!movingEnd) return nullptr;
-  std::unique_ptr<Joint> joint = Joint::make(desc, m_step);
+  std::unique_ptr<Joint> joint = Joint::make(desc, m_step, *m_worldBody);
   if (!joint) return nullptr;
   m_world->addConstraint(&joint->constraint(), (desc.jointFlags & NX_JF_COLLISION_ENABLED) == 0);
   for (NxActor* end : {first, second}) {

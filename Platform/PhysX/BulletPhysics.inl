@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/PhysX/PhysX.h"
+#include "platform/PhysX/PhysXFluids.h"
+#include "platform/PhysX/PhysXForceFields.h"
 #include "platform/PhysX/PhysXJoints.h"
 #include "platform/PhysX/PhysXMeshes.h"
 
@@ -72,6 +74,9 @@ class Shape final : public NxShape {
   NxVec3 getBoxDimensions() const override { return m_box; }
   float getRadius() const override { return m_radius; }
   float getHeight() const override { return m_height; }
+  // A plane's normal and distance on its actor (fluids drain through planes that ask for it).
+  const NxVec3& planeNormal() const { return m_planeNormal; }
+  float planeDistance() const { return m_planeDistance; }
 
  private:
   Actor& m_actor;
@@ -84,6 +89,8 @@ class Shape final : public NxShape {
   NxVec3 m_box;
   float m_radius = 0.0f;
   float m_height = 0.0f;
+  NxVec3 m_planeNormal{0.0f, 1.0f, 0.0f};
+  float m_planeDistance = 0.0f;
 };
 
 class Actor final : public NxActor {
@@ -161,7 +168,8 @@ class Actor final : public NxActor {
 class Joint final : public NxJoint {
  public:
   // Null when the descriptor cannot be made (checked by the scene first).
-  static std::unique_ptr<Joint> make(const NxJointDesc& desc, float step);
+  // `world` stands for a null actor.
+  static std::unique_ptr<Joint> make(const NxJointDesc& desc, float step, btRigidBody& world);
   ~Joint();
   NxJointType getType() const override { return m_desc->type; }
   void getActors(NxActor** first, NxActor** second) const override;
@@ -189,6 +197,106 @@ class GroupFilter final : public btOverlapFilterCallback {
   const Table& m_table;
 };
 
+// Force fields as plain state (BulletForceField.cpp).
+class ForceFieldKernel final : public NxForceFieldLinearKernel {
+ public:
+  explicit ForceFieldKernel(const NxForceFieldLinearKernelDesc& desc) : m_desc(desc) { m_desc.name = nullptr; }
+  const NxForceFieldLinearKernelDesc& getDesc() const override { return m_desc; }
+
+ private:
+  NxForceFieldLinearKernelDesc m_desc;
+};
+
+class ForceFieldShape final : public NxForceFieldShape {
+ public:
+  ForceFieldShape(NxForceFieldShapeType type, const NxMat34& pose, const NxVec3& box, float radius)
+      : m_type(type), m_pose(pose), m_box(box), m_radius(radius) {}
+  NxForceFieldShapeType getType() const override { return m_type; }
+  NxMat34 getPose() const override { return m_pose; }
+  NxVec3 getBoxDimensions() const override { return m_box; }
+  float getRadius() const override { return m_radius; }
+
+ private:
+  NxForceFieldShapeType m_type;
+  NxMat34 m_pose;
+  NxVec3 m_box;
+  float m_radius;
+};
+
+class ForceField final : public NxForceField, public NxForceFieldShapeGroup {
+ public:
+  explicit ForceField(const NxForceFieldDesc& desc);
+  NxActor* getActor() const override { return m_desc.actor; }
+  NxForceFieldLinearKernel* getKernel() const override { return m_desc.kernel; }
+  NxForceFieldCoordinates getCoordinates() const override { return m_desc.coordinates; }
+  uint32_t getFlags() const override { return m_desc.flags; }
+  uint16_t getForceFieldVariety() const override { return m_desc.forceFieldVariety; }
+  NxForceFieldType getRigidBodyType() const override { return m_desc.rigidBodyType; }
+  NxForceFieldType getFluidType() const override { return m_desc.fluidType; }
+  NxForceFieldShapeGroup& getIncludeShapeGroup() override { return *this; }
+  NxForceFieldShape* createShape(const NxForceFieldShapeDesc& desc) override;
+  uint32_t getNbShapes() const override { return static_cast<uint32_t>(m_shapes.size()); }
+  NxForceFieldShape* getShape(uint32_t index) const override {
+    return index < m_shapes.size() ? m_shapes[index].get() : nullptr;
+  }
+
+ private:
+  NxForceFieldDesc m_desc;
+  std::vector<std::unique_ptr<ForceFieldShape>> m_shapes;
+};
+
+// Fluids as particle state (BulletFluid.cpp).
+class Fluid;
+
+class FluidEmitter final : public NxFluidEmitter {
+ public:
+  explicit FluidEmitter(const NxFluidEmitterDesc& desc) : m_desc(desc) {}
+  NxShape* getFrameShape() const override { return m_desc.frameShape; }
+  const NxFluidEmitterDesc& getDesc() const override { return m_desc; }
+  // Particles owed from earlier steps (a fraction of one).
+  float& owed() { return m_owed; }
+
+ private:
+  NxFluidEmitterDesc m_desc;
+  float m_owed = 0.0f;
+};
+
+class Fluid final : public NxFluid {
+ public:
+  explicit Fluid(const NxFluidDesc& desc) : m_desc(desc) {}
+  uint32_t addParticles(const NxParticleData& data) override;
+  uint32_t getNbParticles() const override { return static_cast<uint32_t>(m_particles.size()); }
+  uint32_t getMaxParticles() const override { return m_desc.maxParticles; }
+  uint32_t getFlags() const override { return m_desc.flags; }
+  uint16_t getCollisionGroup() const override { return m_desc.collisionGroup; }
+  void setForceFieldMaterial(uint16_t material) override { m_forceFieldMaterial = material; }
+  uint16_t getForceFieldMaterial() const override { return m_forceFieldMaterial; }
+  NxFluidEmitter* createEmitter(const NxFluidEmitterDesc& desc) override;
+  void releaseEmitter(NxFluidEmitter& emitter) override;
+  uint32_t getNbEmitters() const override { return static_cast<uint32_t>(m_emitters.size()); }
+
+  // One step of dt seconds under the gravity; drains are the planes (normal, distance) in world
+  // space below which particles go; then the write buffers take the result.
+  void step(float dt, const NxVec3& gravity, const std::vector<std::pair<NxVec3, float>>& drains);
+  // Emitters whose frame shape belongs to the actor go with it.
+  void releaseEmittersOf(const NxActor& actor);
+  void write();
+
+ private:
+  struct Particle {
+    NxVec3 position;
+    NxVec3 velocity;
+    float life = 0.0f;  // 0 or less: no lifetime
+  };
+  void emit(FluidEmitter& emitter, float dt);
+
+  NxFluidDesc m_desc;
+  uint16_t m_forceFieldMaterial = 0;
+  std::vector<Particle> m_particles;
+  std::vector<std::unique_ptr<FluidEmitter>> m_emitters;
+  uint32_t m_draws = 0x12345u;  // the emitters' own generator: the physics layer draws from nothing else
+};
+
 class Scene final : public NxScene {
  public:
   Scene(const NxSceneDesc& desc);
@@ -211,6 +319,23 @@ class Scene final : public NxScene {
   const NxActiveTransform* getActiveTransforms(uint32_t& count) override;
   void setForceFieldScale(uint16_t variety, uint16_t material, float scale) override;
   float getForceFieldScale(uint16_t variety, uint16_t material) const override;
+  NxForceFieldLinearKernel* createForceFieldLinearKernel(const NxForceFieldLinearKernelDesc& desc) override;
+  void releaseForceFieldLinearKernel(NxForceFieldLinearKernel& kernel) override;
+  uint32_t getNbForceFieldLinearKernels() const override { return static_cast<uint32_t>(m_kernels.size()); }
+  NxForceField* createForceField(const NxForceFieldDesc& desc) override;
+  void releaseForceField(NxForceField& field) override;
+  uint32_t getNbForceFields() const override { return static_cast<uint32_t>(m_forceFields.size()); }
+  NxForceField* getForceField(uint32_t index) const override {
+    return index < m_forceFields.size() ? m_forceFields[index].get() : nullptr;
+  }
+  uint16_t createForceFieldMaterial() override;
+  void releaseForceFieldMaterial(uint16_t material) override;
+  NxFluid* createFluid(const NxFluidDesc& desc) override;
+  void releaseFluid(NxFluid& fluid) override;
+  uint32_t getNbFluids() const override { return static_cast<uint32_t>(m_fluids.size()); }
+  NxFluid* getFluid(uint32_t index) const override { return index < m_fluids.size() ? m_fluids[index].get() : nullptr; }
+  uint32_t cullShapes(uint32_t planeCount, const NxPlane* planes, uint32_t shapeMask, uint32_t capacity,
+                      NxShape** shapes) override;
   void flushStream() override {}
   void simulate(float elapsed) override;
   bool fetchResults(NxSimulationStatus status, bool block) override;
@@ -221,6 +346,8 @@ class Scene final : public NxScene {
 
  private:
   void releaseJointsOf(const NxActor& actor);
+  void releaseForceFieldsOf(const NxActor& actor);
+  void stepFluids(float dt);
   void releaseAllJoints();
 
  public:
@@ -242,10 +369,18 @@ class Scene final : public NxScene {
   std::unique_ptr<GroupFilter> m_filter;
   std::unique_ptr<btDiscreteDynamicsWorld> m_world;
   std::vector<std::unique_ptr<Actor>> m_actors;
+  // The static body at the origin that joints to the world hold; the scene's own, so that its
+  // memory comes and goes with the scene's allocator (Bullet's shared fixed body would outlive it).
+  std::unique_ptr<btRigidBody> m_worldBody;
   std::vector<std::unique_ptr<Joint>> m_joints;
   std::vector<NxActor*> m_actorList;
   std::vector<Actor*> m_moving;
   std::vector<NxActiveTransform> m_active;
+  std::vector<std::unique_ptr<ForceFieldKernel>> m_kernels;
+  std::vector<std::unique_ptr<ForceField>> m_forceFields;
+  std::vector<uint16_t> m_forceFieldMaterials;
+  uint16_t m_nextForceFieldMaterial = 1;
+  std::vector<std::unique_ptr<Fluid>> m_fluids;
 };
 
 }  // namespace nxbullet

@@ -35,6 +35,7 @@ Scene::Scene(const NxSceneDesc& desc)
   m_filter = std::make_unique<GroupFilter>(m_pairs);
   m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
   setGravity(desc.gravity);
+  m_worldBody = std::make_unique<btRigidBody>(0.0f, nullptr, nullptr);
 }
 
 Scene::~Scene() {
@@ -80,6 +81,8 @@ void Scene::releaseActor(NxActor& actor) {
                                   [target](const std::unique_ptr<Actor>& held) { return held.get() == target; });
   if (found == m_actors.end()) return;
   releaseJointsOf(*target);
+  releaseForceFieldsOf(*target);
+  for (const std::unique_ptr<Fluid>& fluid : m_fluids) fluid->releaseEmittersOf(*target);
   m_world->removeRigidBody(&target->body());
   std::erase(m_actorList, target);
   std::erase(m_moving, target);
@@ -118,8 +121,10 @@ bool Scene::fetchResults(NxSimulationStatus /*status*/, bool /*block*/) {
   m_active.clear();
   if (m_fixed) {
     m_world->stepSimulation(m_pending, m_maxSteps, m_step);
+    stepFluids(std::min(m_pending, m_step * static_cast<float>(m_maxSteps)));
   } else if (m_pending > 0.0f) {
     m_world->stepSimulation(m_pending, 0);
+    stepFluids(m_pending);
   }
   m_pending = 0.0f;
   for (Actor* actor : m_moving) {

@@ -22,6 +22,12 @@ struct NxVec3 {
   float z = 0.0f;
 };
 
+// The points p with normal . p = d.
+struct NxPlane {
+  NxVec3 normal{0.0f, 1.0f, 0.0f};
+  float d = 0.0f;
+};
+
 struct NxMat34 {
   NxVec3 axisX{1.0f, 0.0f, 0.0f};
   NxVec3 axisY{0.0f, 1.0f, 0.0f};
@@ -317,6 +323,12 @@ struct NxActiveTransform {
 
 class NxJoint;
 struct NxJointDesc;
+class NxFluid;
+struct NxFluidDesc;
+class NxForceField;
+class NxForceFieldLinearKernel;
+struct NxForceFieldDesc;
+struct NxForceFieldLinearKernelDesc;
 
 class NxScene {
  public:
@@ -348,6 +360,29 @@ class NxScene {
   // The actors that moved in the last fetched step; valid until the next simulate.
   virtual const NxActiveTransform* getActiveTransforms(uint32_t& count) = 0;
   virtual void setForceFieldScale(uint16_t variety, uint16_t material, float scale) = 0;
+  // Force fields (PhysXForceFields.h). A kernel is null when its descriptor is invalid, a field
+  // without a kernel; releasing an actor releases the fields on it. Materials are numbered from 1.
+  virtual NxForceFieldLinearKernel* createForceFieldLinearKernel(const NxForceFieldLinearKernelDesc& desc) = 0;
+  virtual void releaseForceFieldLinearKernel(NxForceFieldLinearKernel& kernel) = 0;
+  virtual uint32_t getNbForceFieldLinearKernels() const = 0;
+  virtual NxForceField* createForceField(const NxForceFieldDesc& desc) = 0;
+  virtual void releaseForceField(NxForceField& field) = 0;
+  virtual uint32_t getNbForceFields() const = 0;
+  virtual NxForceField* getForceField(uint32_t index) const = 0;
+  virtual uint16_t createForceFieldMaterial() = 0;
+  virtual void releaseForceFieldMaterial(uint16_t material) = 0;
+  // Fluids (PhysXFluids.h): null for an invalid descriptor, or one that asks for hardware when the
+  // runtime reports none. They step with the rigid bodies; releasing an actor releases the
+  // emitters it carries.
+  virtual NxFluid* createFluid(const NxFluidDesc& desc) = 0;
+  virtual void releaseFluid(NxFluid& fluid) = 0;
+  virtual uint32_t getNbFluids() const = 0;
+  virtual NxFluid* getFluid(uint32_t index) const = 0;
+  // The shapes of moving actors whose bounds lie at least partly on the inner side (normal . p <=
+  // d) of every plane, in the groups of shapeMask (bit per group), at most `capacity` of them into
+  // `shapes`; answers how many.
+  virtual uint32_t cullShapes(uint32_t planeCount, const NxPlane* planes, uint32_t shapeMask, uint32_t capacity,
+                              NxShape** shapes) = 0;
   virtual float getForceFieldScale(uint16_t variety, uint16_t material) const = 0;
   virtual void flushStream() = 0;
   // Queues the elapsed time; fetchResults steps it on the caller's thread and answers true.

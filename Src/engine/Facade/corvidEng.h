@@ -349,13 +349,13 @@ void corvidEngSetPhysicsEnabled(bool enabled);
 int32_t corvidEngGetPhysicsMode();
 void corvidEngSetPhysicsMode(int32_t mode);
 
-// Take the controlled item out of the simulation, switch its gravity on, push it: the manager
-// keeps the simulated items only (no bodies yet), so removal is all that happens. Each needs the
-// scene manager and reports a missing physics manager.
+// Take the controlled item out of the simulation, switch its bodies' gravity on, set their
+// velocity (answers 0). Each needs the scene manager and reports a missing physics manager.
 void corvidEngRemoveFromSimulation(crv::ItemController* controller);
 void corvidEngEnableGravity(crv::ItemController* controller);
 int32_t corvidEngApplyForce(crv::ItemController* controller, const crvVec3& force);
-void corvidEngRemovePhysicsItem(int32_t first, int32_t second);
+// Despite its name: a fluid burst of the burst file at the point; nothing is removed.
+void corvidEngRemovePhysicsItem(const crvVec3& point, const char* file);
 void corvidEngSetShowPhysics(bool show);
 // The deprecated key-event lookup: -1 with an engine (crvMain reports the deprecation).
 int32_t corvidEngGetEventIDforKeys(void* receiver, const int32_t* keys, int32_t count);

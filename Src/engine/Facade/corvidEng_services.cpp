@@ -12,7 +12,9 @@
 #include "engine/Input/Input.h"
 #include "engine/Physics/PhysicsForcedDisable.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Scene/ItemController.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Text/CodePage.h"
 
 using crv::facade::EngineFor;
 using crv::facade::EnginePointer;
@@ -69,10 +71,11 @@ void corvidEngInsertToSimulation(crv::ItemController* controller, const char16_t
                                u"( isKinematic ? PCG_Kinematic : PCG_Ragdoll ) )");
     return;
   }
-  if (!physics->isEnabled()) return;
+  if (!physics->isEnabled() || controller == nullptr) return;
   const uint32_t flags = (a ? 1u : 0u) | (kinematic ? 2u : 0u) | (b ? 4u : 0u);
-  physics->insertItem(controller, file, flags,
-                      kinematic ? crv::PhysicsManager::kKinematic : crv::PhysicsManager::kRagdoll);
+  const std::string name = file != nullptr ? kv::WideToNarrow(file) : std::string();
+  physics->insertToSimulation(controller->getItem(), name.c_str(), flags,
+                              kinematic ? crv::PhysicsManager::PCG_Kinematic : crv::PhysicsManager::PCG_Ragdoll);
 }
 
 namespace {
@@ -87,24 +90,23 @@ crv::PhysicsManager* PhysicsFor(const char16_t* call) {
 }  // namespace
 
 void corvidEngRemoveFromSimulation(crv::ItemController* controller) {
-  if (crv::PhysicsManager* physics = PhysicsFor(u"removeFromSimulation((Item*)c->getControlledItem())")) {
-    physics->removeItem(controller);
-  }
+  crv::PhysicsManager* physics = PhysicsFor(u"removeFromSimulation((Item*)c->getControlledItem())");
+  if (physics != nullptr && controller != nullptr) physics->removeFromSimulation(controller->getItem());
 }
 
-void corvidEngEnableGravity(crv::ItemController* /*controller*/) {
-  // No simulated bodies yet: gravity has nothing to act on.
-  PhysicsFor(u"enableGravity((Item*)c->getControlledItem())");
+void corvidEngEnableGravity(crv::ItemController* controller) {
+  crv::PhysicsManager* physics = PhysicsFor(u"enableGravity((Item*)c->getControlledItem())");
+  if (physics != nullptr && controller != nullptr) physics->enableGravity(controller->getItem());
 }
 
-int32_t corvidEngApplyForce(crv::ItemController* /*controller*/, const crvVec3& /*force*/) {
-  // No simulated bodies yet: the force pushes nothing.
-  PhysicsFor(u"applyForce((Item*)c->getControlledItem(), vForce, crvVec3(0,1,1))");
+int32_t corvidEngApplyForce(crv::ItemController* controller, const crvVec3& force) {
+  crv::PhysicsManager* physics = PhysicsFor(u"applyForce((Item*)c->getControlledItem(), vForce, crvVec3(0,1,1))");
+  if (physics != nullptr && controller != nullptr) physics->applyForce(controller->getItem(), force);
   return 0;
 }
 
-void corvidEngRemovePhysicsItem(int32_t /*first*/, int32_t /*second*/) {
-  // The manager keeps no released items of its own yet.
+void corvidEngRemovePhysicsItem(const crvVec3& point, const char* file) {
+  if (crv::PhysicsManager* physics = RunningPhysics()) physics->spawnFluidParticles(file, point);
 }
 
 void corvidEngSetShowPhysics(bool show) {

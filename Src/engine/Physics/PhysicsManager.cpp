@@ -5,10 +5,7 @@
 #include "engine/Physics/PhysicsForcedDisable.h"
 #include "engine/Physics/ScytheLoader.h"
 #include "engine/Physics/UserNotify.h"
-#include "engine/Scene/Item.h"
-#include "engine/Scene/Nodes.h"
 #include "platform/PhysX/NxuStream.h"
-#include "platform/PhysX/PhysX.h"
 
 namespace crv {
 
@@ -36,40 +33,15 @@ PhysicsManager::PhysicsManager() : m_enabled(!isForcedDisable()) {}
 PhysicsManager::~PhysicsManager() {
   installHeightMap(nullptr);
   setHeightMap_Ext(nullptr);
-  m_debrisRenderer.releaseAll();
+  m_debrisRenderer.clear();
   releaseSDK();
 }
 
 void PhysicsManager::shutdown() {
   installHeightMap(nullptr);
   setHeightMap_Ext(nullptr);
-  m_debrisRenderer.releaseAll();
+  m_debrisRenderer.clear();
   releaseSDK();
-  m_items.clear();
-}
-
-void PhysicsManager::releaseNodeBinding(Node1& node) {
-  auto* actor = static_cast<NxActor*>(node.getPhysicsBinding());
-  if (actor == nullptr) return;
-  node.setPhysicsBinding(nullptr);
-  m_followedNodes.erase(&node);
-  if (m_scene != nullptr) {
-    actor->userData = nullptr;
-    m_scene->releaseActor(*actor);
-  }
-}
-
-bool PhysicsManager::drivesBinding(const void* binding) const {
-  if (binding == nullptr || m_scene == nullptr) return false;
-  const auto* actor = static_cast<const NxActor*>(binding);
-  return actor->isDynamic() && !actor->readBodyFlag(NX_BF_KINEMATIC);
-}
-
-void PhysicsManager::rebuildItemPhysics(Item& item, const std::string& source, uint32_t options, int32_t kind) {
-  item.setPhysicsSourceName(source.c_str());
-  item.setPhysicsOptions(options);
-  ++m_rebuilds;
-  m_lastRebuildKind = kind;
 }
 
 }  // namespace crv

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Facade/crvEventHandler.h"
 #include "engine/Landscape/HeightMap.h"
 
 #include "engine/Landscape/WaterLevels.h"
@@ -24,6 +25,9 @@
 #include "engine/Math/crvVec.h"
 
 class NxActor;
+class NxFluid;
+class NxFluidEmitter;
+class NxForceField;
 class NxPhysicsSDK;
 class NxScene;
 
@@ -34,7 +38,6 @@ class Archive;
 namespace crv {
 
 class Item;
-class ItemController;
 class Node1;
 class UserNotify;
 class colladaLoader;
@@ -42,26 +45,54 @@ class scytheLoader;
 // What the physics data loaders keep per file; filled by the loaders that read them.
 struct PhysicsCollection;
 struct PhysicsFluid;
+struct PhysicsFluidFile;
 struct PhysicsFluidBurst;
 struct PhysicsFluidEmitter;
 struct PhysicsForceField;
+struct DebrisModel;
 
 class PhysicsManager {
  public:
   // The fixed run-time type name of the description archives write with the scene's physics.
   static constexpr const char* kTypeName = "class crv::PhysicsManager";
 
-  // The debris pieces' renderer: it draws and expires the pieces particle effects throw. No piece
-  // exists yet; it only follows the scene.
-  class ItemRenderer {
+  // The debris pieces' renderer: it keeps the pieces particle effects throw, by model (the model's
+  // Lua file builds one engine item whose first geometry draws every piece of the model), draws the
+  // visible ones on the particle render point (engine event 23) at their actors' poses and
+  // releases the expired ones, at most 100 examined per step (PhysicsDebrisRenderer.cpp).
+  class ItemRenderer : public crvEventHandler {
    public:
+    static constexpr size_t kVisibleStart = 1024;
+    static constexpr size_t kVisibleGrowth = 256;
+    static constexpr size_t kExpiryBatch = 100;
+    static constexpr int32_t kRenderEvent = 23;
+
+    ItemRenderer();
+    ~ItemRenderer() override;
     void setScene(NxScene* scene) { m_scene = scene; }
     NxScene* scene() const { return m_scene; }
-    void releaseAll() {}
-    void expire() {}
+    // The piece joins its model's entry, made on first use by running the model file; false when
+    // the file leaves no item (the caller keeps the actor).
+    bool addPiece(const std::string& model, NxActor* actor, float lifetime, float scale, const float* colour);
+    // One step of the lazy expiry scan.
+    void expire();
+    // Every piece's actor goes, and every model with its item.
+    void clear();
+    void handleEvent(int32_t kind, int32_t subCommand, void* userData) override;
+    size_t modelCount() const { return m_models.size(); }
+    size_t pieceCount() const;
+    size_t visibleCapacity() const { return m_visible.size(); }
+    // Pieces drawn on the last render event.
+    size_t drawnCount() const { return m_drawn; }
 
    private:
+    void draw();
+
     NxScene* m_scene = nullptr;
+    std::map<std::string, std::unique_ptr<DebrisModel>> m_models;
+    size_t m_cursor = 0;
+    std::vector<NxActor*> m_visible;
+    size_t m_drawn = 0;
   };
 
   PhysicsManager();
@@ -151,44 +182,79 @@ class PhysicsManager {
   // floats). Nothing without SDK or while disabled.
   virtual void spawnDebris(const std::string& model, const crvVec3& position, const crvVec3& velocity,
                            const crvVec3& angularVelocity, float lifetime, float scale, const float* colour);
+  // The one actor a COLLADA physics file makes in the debris group, or null (".phs" files make no
+  // debris; "can't create debris %s from %d actors" when there is not exactly one).
+  NxActor* createDebrisActor(const std::string& file);
 
-  // Takes the node's physics binding from it and releases its actor (a binding without scene is
-  // only cleared).
-  void releaseNodeBinding(Node1& node);
-  // Whether the binding's actor moves its node itself (a moving body that is not kinematic), so
-  // the node's animators leave it alone.
-  bool drivesBinding(const void* binding) const;
-
-  // Body kinds of a simulated item.
-  static constexpr int32_t kRagdoll = 2;
-  static constexpr int32_t kKinematic = 4;
-  // An item put into the simulation: its controller, physics file, flag word and body kind.
-  struct SimulatedItem {
-    const ItemController* controller = nullptr;
-    std::u16string file;
-    uint32_t flags = 0;
-    int32_t kind = 0;
-  };
   // The show switch (saved, read by nothing) and the solver iteration count of new bodies, which
   // the console and the video options set.
   void setShowPhysics(bool show) { m_show = show; }
   bool showPhysics() const { return m_show; }
   void setIterationCount(int32_t count) { m_iterationCount = count; }
   int32_t iterationCount() const { return m_iterationCount; }
-  void insertItem(const ItemController* controller, const char16_t* file, uint32_t flags, int32_t kind) {
-    m_items.push_back({controller, file != nullptr ? file : u"", flags, kind});
-  }
-  // Takes every entry of the controller out of the simulation.
-  void removeItem(const ItemController* controller) {
-    std::erase_if(m_items, [controller](const SimulatedItem& item) { return item.controller == controller; });
-  }
-  const std::vector<SimulatedItem>& simulatedItems() const { return m_items; }
-  // An item's physics made again from its physics data, option word and body kind after the
-  // scene was archived: the item keeps the option word (no actors yet).
-  void rebuildItemPhysics(Item& item, const std::string& source, uint32_t options, int32_t kind);
-  // How many rebuilds ran, and the kind of the last.
-  int32_t rebuildCount() const { return m_rebuilds; }
-  int32_t lastRebuildKind() const { return m_lastRebuildKind; }
+
+  // ---- Items in the simulation (PhysicsManager_items.cpp) ----
+  // The most actors, or joints, a scene may hold before an item is refused.
+  static constexpr uint32_t kMaxSimulatedActors = 3996;
+  static constexpr uint32_t kMaxSimulatedJoints = 3996;
+  // Insertion flag bits stored on the item: bit 0 is the item's own, 1 kinematic (the actors
+  // follow their nodes), 2 pins the nodes named "gnd..." to the world.
+  static constexpr uint32_t kInsertKinematic = 2;
+  static constexpr uint32_t kInsertPinGround = 4;
+  // Makes the item's nodes physical from its physics file (".phs" Scythe scenes, otherwise COLLADA
+  // documents, each loaded once per name) in the collision group; stores the flags and the file
+  // on the item. Nothing without SDK, for an item already simulated, or (item left unmarked)
+  // while the scene holds more than 3996 actors or joints.
+  void insertToSimulation(Item* item, const char* file, uint32_t flags, uint16_t group);
+  // The item keeps the pose physics gave it and its nodes lose their actors; nothing without SDK.
+  void removeFromSimulation(Item* item);
+  // Every bound actor of the first node's subtree stops being kinematic and wakes.
+  void enableGravity(Item* item);
+  // Every bound actor of the first node's subtree takes the velocity times 1 + r / 32767 (r a
+  // cosmetic draw per actor).
+  void applyForce(Item* item, const crvVec3& velocity);
+  // Takes the node's binding from it: the actor's fluid emitters and force fields go, then the
+  // actor; in every case the node leaves the followed set.
+  void releaseNodeBinding(Node1& node);
+  // Releases the actor and then its node's binding (the actor only once).
+  void releaseActor(NxActor* actor);
+  // The actor carries the new node from now on; a followed old node is replaced by the new one.
+  void rebindActor(NxActor* actor, Node1* oldNode, Node1* newNode);
+  // Whether the binding's actor moves its node itself (a moving body that is not kinematic), so
+  // the node's animators leave it alone.
+  bool drivesBinding(const void* binding) const;
+  // The cached collection of a physics file, loaded on first use (items and debris share it).
+  PhysicsCollection& collectionFor(const std::string& file);
+
+  // ---- Force fields (PhysicsManager_forceFields.cpp) ----
+  // A linear-kernel force field from the data file (read once per name) on the node's actor, or
+  // on a kinematic carrier actor made for a node without one. False without SDK, while disabled,
+  // without a node or when the file or the SDK refuses it.
+  bool attachForceField(const char* file, Node1* node);
+  // Reads a force-field data file (global table "force_field") into the description.
+  bool loadForceField(const char* file, PhysicsForceField& out);
+  // The node's bound actor, or a new kinematic carrier bound to the node and followed by it (null
+  // when the scene refuses one).
+  NxActor* carrierActorFor(Node1& node);
+  // The carrier itself: a small kinematic sphere in group 4 that the node's binding becomes.
+  NxActor* makeCarrierActor(Node1& node);
+
+  // ---- Fluids (PhysicsManager_fluids.cpp) ----
+  // The maximum length of a fluid's texture and shader names.
+  static constexpr size_t kMaxFluidTextName = 127;
+  // A burst of particles from the data file (read once per name) at the point, into the fluid its
+  // file names. Nothing without SDK or while disabled.
+  void spawnFluidParticles(const char* file, const crvVec3& point);
+  // A continuous emitter from the data file on the node's first shape, or on a carrier actor.
+  // Nothing without SDK, while disabled or without a node.
+  void attachFluidEmitter(const char* file, Node1* node);
+  // The fluid of a fluid data file: the cached one, or a new one (cached; a failure is not).
+  PhysicsFluid* getFluid(const std::string& file);
+  bool loadFluid(const char* file, PhysicsFluidFile& out);
+  bool loadFluidParticles(const char* file, PhysicsFluidBurst& out);
+  bool loadFluidEmitter(const char* file, PhysicsFluidEmitter& out);
+  // Every emitter and fluid goes; the particle blocks that drew the fluids end first.
+  void releaseFluids();
 
   // ---- Height maps and terrain queries ----
   // The ray marches give up after this many steps with (-1, -1, -1).
@@ -238,6 +304,11 @@ class PhysicsManager {
   // ---- end of height maps ----
 
  private:
+  // Joints between the item's "gnd" nodes and the world.
+  void pinGroundNodes(Item& item);
+  // The fluid emitters and force fields that ride on the actor.
+  void releaseActorAttachments(NxActor& actor);
+  void releaseFluidEmittersOf(NxActor& actor);
   // The unlocked query bodies (the caller holds m_mapLock).
   float heightExt(float x, float z, bool waterOffset) const;
   crvVec3 traceMain(const crvVec3& origin, const crvVec3& step) const;
@@ -263,20 +334,17 @@ class PhysicsManager {
   std::map<std::string, std::unique_ptr<PhysicsFluidEmitter>> m_emitterCache;
   std::map<std::string, std::unique_ptr<PhysicsForceField>> m_forceFieldCache;
   std::set<Node1*> m_followedNodes;
-  std::multimap<NxActor*, PhysicsFluidEmitter*> m_emittersByActor;
-  std::multimap<NxActor*, PhysicsForceField*> m_forceFieldsByActor;
+  std::multimap<NxActor*, std::pair<NxFluid*, NxFluidEmitter*>> m_emittersByActor;
+  std::multimap<NxActor*, NxForceField*> m_forceFieldsByActor;
   ItemRenderer m_debrisRenderer;
   NxPhysicsSDK* m_sdk = nullptr;
   NxScene* m_scene = nullptr;
   uint16_t m_forceFieldMaterial = 0;
 
   crvVec3 m_terrainSize;
-  std::vector<SimulatedItem> m_items;
   std::unique_ptr<scytheLoader> m_scytheLoader;
   std::unique_ptr<colladaLoader> m_colladaLoader;
   std::unique_ptr<UserNotify> m_userNotify;
-  int32_t m_rebuilds = 0;
-  int32_t m_lastRebuildKind = 0;
 };
 
 }  // namespace crv

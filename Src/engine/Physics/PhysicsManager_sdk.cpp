@@ -9,6 +9,7 @@
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/Nodes.h"
 #include "platform/PhysX/PhysX.h"
+#include "platform/PhysX/PhysXForceFields.h"
 #include "zorez/Log/kvLog.h"
 
 namespace crv {
@@ -120,7 +121,7 @@ void PhysicsManager::setEnabled(bool enabled) {
 
 void PhysicsManager::releaseSDK() {
   if (m_sdk == nullptr) return;
-  m_debrisRenderer.releaseAll();
+  m_debrisRenderer.clear();
   m_debrisRenderer.setScene(nullptr);
   m_collectionCache.clear();
   if (m_scene != nullptr) releaseScene();
@@ -131,12 +132,12 @@ void PhysicsManager::releaseSDK() {
 void PhysicsManager::releaseScene() {
   if (m_sdk == nullptr) return;
   releaseTerrain();
-  m_emittersByActor.clear();
-  m_fluidCache.clear();
+  releaseFluids();
+  if (m_scene != nullptr) {
+    for (const auto& [actor, field] : m_forceFieldsByActor) m_scene->releaseForceField(*field);
+  }
   m_forceFieldsByActor.clear();
   m_forceFieldCache.clear();
-  m_burstCache.clear();
-  m_emitterCache.clear();
   if (m_scene != nullptr) {
     // Bound nodes lose their actors and keep their last transforms.
     const uint32_t count = m_scene->getNbActors();

@@ -1,16 +1,13 @@
 #include "engine/Scene/ControlPointItem.h"
 
-#include <tolua++.h>
-
 #include <cmath>
-#include <mutex>
 
 #include "engine/Core/crvMain.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/ItemScript.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Script/LuaVM.h"
 #include "engine/Script/ScriptShaders.h"
 
 namespace crv {
@@ -69,23 +66,7 @@ bool ControlPointItem::buildRing() {
   return true;
 }
 
-Pointer<Item> ControlPointItem::LoadEntity(const char* script) {
-  auto* vm = dynamic_cast<LuaVM*>(crvMain::pScriptEngine);
-  if (vm == nullptr || vm->state() == nullptr) return {};
-  vm->ExecuteFile(script);
-  Item* item = nullptr;
-  {
-    std::lock_guard<LuaVM> guard(*vm);
-    lua_State* L = vm->state();
-    lua_getglobal(L, "item");
-    tolua_Error error;
-    // Only an engine item counts: an entity script may leave any value in the global.
-    if (tolua_isusertype(L, -1, "Item", 0, &error)) item = static_cast<Item*>(tolua_tousertype(L, -1, nullptr));
-    lua_pop(L, 1);
-  }
-  vm->setGlobalNil("item");
-  return Pointer<Item>(item);
-}
+Pointer<Item> ControlPointItem::LoadEntity(const char* script) { return RunItemScript(script); }
 
 bool ControlPointItem::init(float radius, TerrainHeightFn height) {
   m_height = height;

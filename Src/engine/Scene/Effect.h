@@ -52,6 +52,8 @@ class Effect : public Object {
   static bool replaceGroup(Node1* node, const EffectStage& stage, int32_t id, bool stopFlag);
   void makeThing(EffectStage& stage, Node1* node, int32_t id);
   void makeParticleEffect(EffectStage& stage, Node1* node, int32_t id);
+  // Fluid bursts, fluid emitters and force fields go to the scene's physics manager.
+  void makePhysicsThing(const EffectStage& stage, Node1* node);
   void makeTrail(const EffectStage& stage, Node1* node, int32_t id);
   void spin(const EffectStage& stage, float degreesPerSecond, const crvVec3& axis, const char16_t* missingText);
   void tiltOrShift(const EffectStage& stage, float time);

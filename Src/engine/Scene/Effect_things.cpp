@@ -1,5 +1,5 @@
-// The things an effect stage of action type 0 makes: particle effects, trails, shell holes, and
-// (once physics effects arrive) fluids and force fields.
+// The things an effect stage of action type 0 makes: particle effects, trails, shell holes, fluid
+// bursts, fluid emitters and force fields.
 #include <string>
 
 #include "engine/Core/LogOutput.h"
@@ -51,10 +51,25 @@ void Effect::makeThing(EffectStage& stage, Node1* node, int32_t id) {
     case EffectStage::kFluidParticles:
     case EffectStage::kFluidEmitter:
     case EffectStage::kForceField:
-      // Physics fluids and force fields wait for the physics scene: nothing is made.
+      makePhysicsThing(stage, node);
       break;
     default:
       break;
+  }
+}
+
+void Effect::makePhysicsThing(const EffectStage& stage, Node1* node) {
+  SceneManager* scene = SceneManager::instance();
+  PhysicsManager* physics = scene != nullptr ? scene->getPhysicsManager() : nullptr;
+  if (physics == nullptr) return;
+  // The results are not needed: a refused file makes nothing.
+  if (stage.stageClass == EffectStage::kFluidParticles) {
+    physics->spawnFluidParticles(stage.sourceName.c_str(),
+                                 node != nullptr ? node->getWorldTransformation().translation : m_position);
+  } else if (stage.stageClass == EffectStage::kFluidEmitter) {
+    physics->attachFluidEmitter(stage.sourceName.c_str(), node);
+  } else {
+    physics->attachForceField(stage.sourceName.c_str(), node);
   }
 }
 

@@ -167,6 +167,8 @@ void SceneManager::parkPhysicsItems() {
   const auto park = [this](const Pointer<Item>& item) {
     if (!item->physicsDriven()) return;
     m_parkedPhysicsItems.push_back(item);
+    // The bindings go through the scene's own manager; without an SDK the item is only unmarked.
+    if (m_physicsManager) m_physicsManager->removeFromSimulation(item.get());
     item->adoptPhysicsPose();
   };
   for (const Pointer<Item>& item : m_items) park(item);
@@ -178,8 +180,9 @@ void SceneManager::restorePhysicsItems() {
     if (!m_physicsManager) break;
     const uint32_t options = static_cast<uint32_t>(item->physicsOptions());
     const char* source = item->physicsSourceName();
-    m_physicsManager->rebuildItemPhysics(*item, source != nullptr ? source : "", options,
-                                         (options & 2u) != 0 ? PhysicsManager::kKinematic : PhysicsManager::kRagdoll);
+    const bool kinematic = (options & PhysicsManager::kInsertKinematic) != 0;
+    m_physicsManager->insertToSimulation(item.get(), source != nullptr ? source : "", options,
+                                         kinematic ? PhysicsManager::PCG_Kinematic : PhysicsManager::PCG_Ragdoll);
   }
   m_parkedPhysicsItems.clear();
 }

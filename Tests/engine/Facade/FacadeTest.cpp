@@ -16,6 +16,8 @@
 #include "engine/Math/crvCubicSegment.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/EffectsFactory.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/ItemController.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
@@ -287,7 +289,7 @@ TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeut
       {[] { return corvidEngApplyForce(nullptr, {}) == 0; },
        u"crv::SceneManager::pSceneManager->pvt_getPhysicsManager()&&\"NULL poiner for \"\""
        u"applyForce((Item*)c->getControlledItem(), vForce, crvVec3(0,1,1))\"\" \""},
-      {[] { corvidEngRemovePhysicsItem(1, 2); return true; }, u""},
+      {[] { corvidEngRemovePhysicsItem({1.0f, 2.0f, 3.0f}, "fx/burst.lua"); return true; }, u""},
       {[] { corvidEngSetShowPhysics(true); return true; }, u""},
       // Scripts, files and input.
       {[] { corvidEngScriptEngineExecString(u"x = 1"); return true; }, NoEngine(u"scriptEngineExecString(string)")},
@@ -372,28 +374,47 @@ TEST_F(FacadeTest, WithoutAPostProcessObjectItsCallsLogAnErrorAndResetNothing) {
   EXPECT_EQ(corvidEngSetPostProcess(nullptr), nullptr) << "the old object is deleted, not handed back";
 }
 
-TEST_F(FacadeTest, SimulationFlagsAreOneTwoAndFourAndTheKindFollowsKinematic) {
+// A controller of a new item with one unnamed root node; the controller does not hold its item.
+struct ControlledItem {
+  ControlledItem() {
+    crv::Pointer<crv::Node1> root(new crv::Node1());
+    item->insertNodesTree(root.get());
+    controller->attachItem(item.get());
+  }
+  crv::ItemController* get() const { return controller.get(); }
+  crv::ItemController* operator->() const { return controller.get(); }
+  crv::Pointer<crv::Item> item{new crv::Item()};
+  crv::Pointer<crv::ItemController> controller{new crv::ItemController()};
+};
+
+TEST_F(FacadeTest, SimulationFlagsAreOneTwoAndFourOnTheControlledItem) {
   Start();
   crv::PhysicsManager& physics = *corvidEngGetPhysicsManager();
+  std::vector<ControlledItem> controllers(4);
   corvidEngSetPhysicsEnabled(false);
   ASSERT_FALSE(physics.isEnabled());
-  corvidEngInsertToSimulation(nullptr, u"off.phx", true, false, false);
-  EXPECT_TRUE(physics.simulatedItems().empty()) << "nothing while the simulation is off";
+  corvidEngInsertToSimulation(controllers[0].get(), u"off.phx", true, false, false);
+  EXPECT_FALSE(controllers[0]->getItem()->physicsDriven()) << "nothing while the simulation is off";
   corvidEngSetPhysicsEnabled(true);
-  corvidEngInsertToSimulation(nullptr, u"a.phx", true, false, false);
-  corvidEngInsertToSimulation(nullptr, u"k.phx", false, true, false);
-  corvidEngInsertToSimulation(nullptr, u"b.phx", false, false, true);
-  corvidEngInsertToSimulation(nullptr, u"all.phx", true, true, true);
-  const auto& items = physics.simulatedItems();
-  ASSERT_EQ(items.size(), 4u);
-  const uint32_t flags[] = {1, 2, 4, 7};
-  const int32_t kinds[] = {crv::PhysicsManager::kRagdoll, crv::PhysicsManager::kKinematic,
-                           crv::PhysicsManager::kRagdoll, crv::PhysicsManager::kKinematic};
-  for (size_t i = 0; i < items.size(); ++i) {
-    EXPECT_EQ(items[i].flags, flags[i]) << i;
-    EXPECT_EQ(items[i].kind, kinds[i]) << i;
+  ASSERT_NE(physics.sdk(), nullptr);
+  corvidEngInsertToSimulation(nullptr, u"none.phx", true, false, false);
+  corvidEngInsertToSimulation(controllers[0].get(), u"a.phx", true, false, false);
+  corvidEngInsertToSimulation(controllers[1].get(), u"k.phx", false, true, false);
+  corvidEngInsertToSimulation(controllers[2].get(), u"b.phx", false, false, true);
+  corvidEngInsertToSimulation(controllers[3].get(), u"all.phx", true, true, true);
+  const int32_t flags[] = {1, 2, 4, 7};
+  for (size_t i = 0; i < controllers.size(); ++i) {
+    EXPECT_TRUE(controllers[i]->getItem()->physicsDriven()) << i;
+    EXPECT_EQ(controllers[i]->getItem()->physicsOptions(), flags[i]) << i;
   }
-  EXPECT_EQ(items[3].file, u"all.phx");
+  EXPECT_STREQ(controllers[3]->getItem()->physicsSourceName(), "all.phx");
+  corvidEngRemoveFromSimulation(controllers[1].get());
+  EXPECT_FALSE(controllers[1]->getItem()->physicsDriven());
+  EXPECT_TRUE(controllers[0]->getItem()->physicsDriven());
+  corvidEngEnableGravity(controllers[0].get());
+  EXPECT_EQ(corvidEngApplyForce(controllers[0].get(), {0.0f, 1.0f, 0.0f}), 0);
+  corvidEngRemoveFromSimulation(nullptr);
+  corvidEngEnableGravity(nullptr);
 }
 
 TEST_F(FacadeTest, TheRunningEngineAnswersThroughItsServices) {
@@ -470,12 +491,14 @@ TEST_F(FacadeTest, TheNewerCallsReachTheRunningEnginesServices) {
   crv::PhysicsManager* physics = corvidEngGetPhysicsManager();
   ASSERT_NE(physics, nullptr);
   corvidEngSetPhysicsEnabled(true);
-  auto* controller = reinterpret_cast<crv::ItemController*>(&read);  // only compared, never used
-  corvidEngInsertToSimulation(controller, u"a.phx", true, false, false);
-  corvidEngInsertToSimulation(nullptr, u"b.phx", true, false, false);
-  corvidEngRemoveFromSimulation(controller);
-  ASSERT_EQ(physics->simulatedItems().size(), 1u);
-  EXPECT_EQ(physics->simulatedItems()[0].file, u"b.phx");
+  const ControlledItem leaving;
+  const ControlledItem staying;
+  corvidEngInsertToSimulation(leaving.get(), u"a.phx", true, false, false);
+  corvidEngInsertToSimulation(staying.get(), u"b.phx", true, false, false);
+  corvidEngRemoveFromSimulation(leaving.get());
+  EXPECT_FALSE(leaving->getItem()->physicsDriven());
+  EXPECT_TRUE(staying->getItem()->physicsDriven());
+  EXPECT_STREQ(staying->getItem()->physicsSourceName(), "b.phx");
   corvidEngSetShowPhysics(true);
   EXPECT_TRUE(physics->showPhysics());
   ASSERT_NE(crvMain::pEffFactory, nullptr);

@@ -101,7 +101,7 @@ TEST_F(PhysicsManagerTest, SwitchingOffReleasesTheBindingsAndKeepsTheItemsMarked
   crv::PhysicsManager physics;
   physics.setTerrain(FlatMap(0.0f));
   BindBox(physics, node, PoseAt(10.0f, 5.0f, 10.0f), false);
-  physics.insertItem(nullptr, u"crate.phs", 1, crv::PhysicsManager::kRagdoll);
+  item->markPhysicsDriven();
   physics.update(0.5f);
   const crvMat34 last = node.getWorldTransformation();
   EXPECT_LT(last.translation.y, 5.0f) << "the body fell and moved its node";
@@ -112,7 +112,7 @@ TEST_F(PhysicsManagerTest, SwitchingOffReleasesTheBindingsAndKeepsTheItemsMarked
   EXPECT_EQ(physics.scene(), nullptr);
   EXPECT_FALSE(node.hasPhysicsBinding());
   EXPECT_EQ(node.getWorldTransformation(), last);
-  EXPECT_EQ(physics.simulatedItems().size(), 1u) << "the item stays marked as simulated";
+  EXPECT_TRUE(item->physicsDriven()) << "the item stays marked as simulated";
   physics.update(0.5f);  // nothing to step
 
   // On again: only the terrain comes back.

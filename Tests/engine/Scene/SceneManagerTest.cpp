@@ -332,8 +332,11 @@ TEST_F(SceneManagerTest, PhysicsItemsHandTheirPoseBackAndGetTheirPhysicsRebuiltA
   EXPECT_FALSE(still->physicsDriven());
   scene->restorePhysicsItems();
   EXPECT_TRUE(scene->parkedPhysicsItems().empty());
-  EXPECT_EQ(scene->getPhysicsManager()->rebuildCount(), 1);
-  EXPECT_EQ(scene->getPhysicsManager()->lastRebuildKind(), crv::PhysicsManager::kKinematic);
+  // Without an SDK nothing is inserted again: the item keeps its physics file and flags.
+  EXPECT_FALSE(still->physicsDriven());
+  EXPECT_EQ(still->physicsOptions(), 2);
+  EXPECT_STREQ(still->physicsSourceName(), "tank.phx");
+  EXPECT_FALSE(plain->physicsDriven());
 }
 
 }  // namespace
