@@ -1,6 +1,7 @@
 #include "engine/Archive/EngineArchive.h"
 
 #include <string_view>
+#include <vector>
 
 namespace crv::archive {
 namespace {
@@ -16,5 +17,31 @@ void countedText(kv::Archive& ar, std::unique_ptr<C[]>& text) {
 
 void wideText(kv::Archive& ar, std::unique_ptr<char16_t[]>& text) { countedText(ar, text); }
 void narrowText(kv::Archive& ar, std::unique_ptr<char[]>& text) { countedText(ar, text); }
+
+void bitVector(kv::Archive& ar, std::vector<bool>& flags) {
+  if (ar.Failed()) return;
+  uint32_t count = static_cast<uint32_t>(flags.size());
+  std::vector<uint32_t> words;
+  if (ar.IsSaving()) {
+    words.assign((static_cast<size_t>(count) + 31) / 32, 0u);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (flags[i]) words[i / 32] |= 1u << (i % 32);
+    }
+    ar.Unnamed(count);
+    ar.Unnamed(words);
+    return;
+  }
+  ar.Unnamed(count);
+  if (ar.Failed()) return;
+  const uint64_t wordCount = (static_cast<uint64_t>(count) + 31) / 32;
+  if (!ar.CheckCount(wordCount, kv::Detail::MinElementBytes<uint32_t>(ar), "bit vector")) return;
+  ar.Unnamed(words);
+  if (ar.Failed()) return;
+  flags.assign(count, false);
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t word = i / 32;
+    flags[i] = word < words.size() && ((words[word] >> (i % 32)) & 1u) != 0;
+  }
+}
 
 }  // namespace crv::archive

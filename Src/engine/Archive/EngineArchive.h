@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "engine/Archive/PointerTypeInfo.h"
 #include "engine/Core/Pointer.h"
@@ -86,27 +87,49 @@ void buffer(kv::Archive& ar, std::unique_ptr<T[]>& elements, uint32_t& count) {
   kv::StringManip<T>(elements, count).Serialize(ar);
 }
 
+namespace detail {
+
+// The count and elements of a fixed or bounded array (see fixedArray, boundedArray).
+template <class T>
+void arrayContent(kv::Archive& ar, T* elements, int32_t n) {
+  if (ar.IsSaving()) {
+    ar.Unnamed(n);
+    for (int32_t i = 0; i < n && !ar.Failed(); ++i) ar.Unnamed(elements[i]);
+    return;
+  }
+  int32_t stored = 0;
+  ar.Unnamed(stored);
+  if (ar.Failed() || stored <= 0) return;
+  if (!ar.CheckCount(static_cast<uint32_t>(stored), kv::Detail::MinElementBytes<T>(ar), "fixed array")) return;
+  const int32_t kept = stored < n ? stored : n;
+  for (int32_t i = 0; i < kept && !ar.Failed(); ++i) ar.Unnamed(elements[i]);
+  for (int32_t i = kept; i < stored && !ar.Failed(); ++i) ar.Skip();
+}
+
+}  // namespace detail
+
 // fixed array value of N T: the count N as int32, then the elements. A load reads the stored
 // count, at most N elements (the rest keep their values) and skips any surplus; a negative count
 // reads and skips nothing.
 template <class T>
 void fixedArray(kv::Archive& ar, T* elements, int32_t n) {
   if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, elements, nullptr, [&] {
-    if (ar.IsSaving()) {
-      ar.Unnamed(n);
-      for (int32_t i = 0; i < n && !ar.Failed(); ++i) ar.Unnamed(elements[i]);
-      return;
-    }
-    int32_t stored = 0;
-    ar.Unnamed(stored);
-    if (ar.Failed() || stored <= 0) return;
-    if (!ar.CheckCount(static_cast<uint32_t>(stored), kv::Detail::MinElementBytes<T>(ar), "fixed array")) return;
-    const int32_t kept = stored < n ? stored : n;
-    for (int32_t i = 0; i < kept && !ar.Failed(); ++i) ar.Unnamed(elements[i]);
-    for (int32_t i = kept; i < stored && !ar.Failed(); ++i) ar.Skip();
-  });
+  kv::Detail::ValueNode(ar, elements, nullptr, [&] { detail::arrayContent(ar, elements, n); });
 }
+
+// bounded array of capacity T (a camera's six planes): the same count and elements as a fixed
+// array, standing directly among the owner's members (no value node of its own).
+template <class T>
+void boundedArray(kv::Archive& ar, T* elements, int32_t capacity) {
+  if (ar.Failed()) return;
+  detail::arrayContent(ar, elements, capacity);
+}
+
+// bit vector: the number of flags as uint32, then the flags packed 32 to a word (flag i is bit
+// i mod 32 of word i / 32) as a vector of uint32. A load sizes the flags to the stored number;
+// a flag whose word was not stored is cleared. A number of flags that the bytes left cannot hold
+// fails the archive before anything is sized.
+void bitVector(kv::Archive& ar, std::vector<bool>& flags);
 
 // base part of class B: a "BaseClass" node around B's own serialize, called directly.
 template <class B, class D>

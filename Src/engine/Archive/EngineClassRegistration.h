@@ -13,10 +13,15 @@ namespace detail {
 
 // Logs one refused registration ("crv::RegisterEngineClass: ...").
 void LogRefusedEngineClass(const char* registeredName, const char* typeName, const char* reason);
+// An engine family's lookup that found neither the class nor the family base's own record:
+// "[Serialization] Unregistered class: <base> (app aborted)". The lookup yields null and the
+// archive that asked fails; the program goes on.
+void LogUnregisteredEngineBase(const char* baseTypeName);
 
 }  // namespace detail
 
-// Registers T in kv::PatternFactory<Base> under registeredName. False, with one error record and
+// Registers T in kv::PatternFactory<Base> under registeredName; the family's factory then reports
+// a missing base record in the engine's words. False, with one error record and
 // the factory unchanged, when the name or T's run-time type name is already taken: a class that
 // inherited its base's type name would otherwise be saved and found as its base.
 template <class Base, class T>
@@ -25,6 +30,7 @@ bool RegisterEngineClass(const char* registeredName) {
                     std::string_view(kv::TypeNameOf<T>()) != std::string_view(kv::TypeNameOf<Base>()),
                 "a registered engine class declares its own kTypeName");
   kv::PatternFactory<Base>& factory = kv::PatternFactory<Base>::getInstance();
+  factory.SetMissingBaseReport(&detail::LogUnregisteredEngineBase);
   const char* typeName = kv::TypeNameOf<T>();
   for (const auto* record : factory.Records()) {
     if (record->GetTypeName() == std::string_view(typeName)) {

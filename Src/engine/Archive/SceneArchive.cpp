@@ -104,11 +104,13 @@ void crvMain::serialize(kv::Archive& ar) {
   m_skyBoxPosition = crvVec3{512.0f, 0.0f, 512.0f};
   archive::value(ar, m_skyBoxRadius);
   archive::embedded(ar, m_skyBoxPosition);
-  // 12. The camera's values back, and the news that the flags may have changed. (The renderer's
-  // screen size is its back end's own and does not change by a load.)
+  // 12. The camera's values back; the screen size again, so that a camera read from the file
+  // takes the window's aspect; then the news that the flags may have changed.
   if (renderer != nullptr) {
     renderer->setModelsLodsDistScale(lodScale);
     renderer->setModelsLodsDistShift(lodShift);
+    renderer->setScreenSize(static_cast<int32_t>(renderer->getScreenWidth()),
+                            static_cast<int32_t>(renderer->getScreenHeight()));
   }
   invokeEvent(crv::EngineEvent::kFlagsChanged, 0, nullptr);
 }

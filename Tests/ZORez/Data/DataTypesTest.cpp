@@ -130,7 +130,9 @@ TEST(DataTypes, RegistrationsKeepTheFirstValue) {
   EXPECT_FALSE(kvDataManager::RegisterNamedConstant(u"CT_PLAYER", Variant::fromInt(9)));
   ASSERT_NE(kvDataManager::GetNamedConstant(u"CT_PLAYER"), nullptr);
   EXPECT_EQ(kvDataManager::GetNamedConstant(u"CT_PLAYER")->toInt(), 0);
-  EXPECT_TRUE(kvDataManager::RegisterNamedConstant(u"TEST_ONLY_CONSTANT", Variant::fromInt(77)));
+  static const bool constantRegistered =  // once per process: the table outlives a repeated run
+      kvDataManager::RegisterNamedConstant(u"TEST_ONLY_CONSTANT", Variant::fromInt(77));
+  EXPECT_TRUE(constantRegistered);
   EXPECT_EQ(kvDataManager::ParseValue(u"$TEST_ONLY_CONSTANT").toInt(), 77);
   EXPECT_EQ(kvDataManager::GetNamedConstant(u"DE_DAMAGE_STATE10")->toInt(), 15);
 

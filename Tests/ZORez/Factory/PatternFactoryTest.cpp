@@ -74,7 +74,8 @@ struct OrphanChild : Orphan {
 
 TEST(PatternFactory, AnUnknownNameWithoutARegisteredBaseYieldsNothing) {
   auto& f = kv::PatternFactory<Orphan>::getInstance();
-  ASSERT_TRUE(f.Register<OrphanChild>("OrphanChild"));
+  static const bool registered = f.Register<OrphanChild>("OrphanChild");  // once per process
+  ASSERT_TRUE(registered);
   test::LogCapture log;
   EXPECT_EQ(f.GetFactoryInfo("Nobody"), nullptr);
   EXPECT_EQ(f.CreateById(1), nullptr);

@@ -354,6 +354,81 @@ TEST(EngineClassRegistration, ATakenNameOrTypeNameIsRefusedWithOneRecordAndTheFi
   EXPECT_EQ(factory.GetFactoryInfo("test::Impostor")->GetName(), "test::Family");
 }
 
+// A family whose base never registered: its members are found, anything else finds nothing.
+struct Lonely {
+  static constexpr const char* kTypeName = "class test::Lonely";
+  virtual ~Lonely() = default;
+};
+struct LonelyMember : Lonely {
+  static constexpr const char* kTypeName = "class test::LonelyMember";
+};
+// The same shape registered straight into the framework's factory.
+struct PlainFamily {
+  static constexpr const char* kTypeName = "class test::PlainFamily";
+  virtual ~PlainFamily() = default;
+};
+struct PlainMember : PlainFamily {
+  static constexpr const char* kTypeName = "class test::PlainMember";
+};
+
+TEST(EngineClassRegistration, AFamilyWithoutItsBaseLogsTheEnginesTextAndFindsNothingElse) {
+  static const bool registered = crv::RegisterEngineClass<Lonely, LonelyMember>("test::LonelyMember");
+  ASSERT_TRUE(registered);
+  const auto& factory = kv::PatternFactory<Lonely>::getInstance();
+  {
+    test::LogCapture log;
+    EXPECT_NE(factory.GetFactoryInfo("test::LonelyMember"), nullptr);
+    EXPECT_NE(factory.GetFactoryInfo("class test::LonelyMember"), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  const std::function<bool()> lookups[] = {
+      [&] { return factory.GetFactoryInfo("test::Nobody") == nullptr; },
+      [&] { return factory.GetFactoryInfo(kv::TypeNameOf<Lonely>()) == nullptr; },
+      [&] { return factory.GetFactoryInfoById(0xDEADBEEFu) == nullptr; },
+      [&] { return factory.CreateById(0xDEADBEEFu) == nullptr; },
+  };
+  for (const auto& lookup : lookups) {
+    test::LogCapture log;
+    EXPECT_TRUE(lookup());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(u"[Serialization] Unregistered class: class test::Lonely (app aborted)"),
+              std::u16string::npos)
+        << kv::kvString(log.Lines()[0]).ToUtf8();
+  }
+  // The framework's own factories keep their text.
+  static const bool plain = kv::PatternFactory<PlainFamily>::getInstance().Register<PlainMember>("test::PlainMember");
+  ASSERT_TRUE(plain);
+  test::LogCapture log;
+  EXPECT_EQ(kv::PatternFactory<PlainFamily>::getInstance().GetFactoryInfo("test::Nobody"), nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find(u"PatternFactory::GetFactoryInfo"), std::u16string::npos);
+}
+
+TEST_F(EngineClassRegistry, AnEngineFamilyAnswersTheSameFactoryAndItsRecordsByNameTypeNameAndId) {
+  auto& timers = kv::PatternFactory<crv::Timer>::getInstance();
+  EXPECT_EQ(&timers, &kv::PatternFactory<crv::Timer>::getInstance());
+  const auto* dx9 = timers.GetFactoryInfo("crv::Timer_DX9");
+  ASSERT_NE(dx9, nullptr);
+  EXPECT_EQ(timers.GetFactoryInfo("class crv::Timer_DX9"), dx9);
+  crv::Timer* timer = dx9->Create();
+  EXPECT_NE(dynamic_cast<crv::Timer_DX9*>(timer), nullptr);
+  dx9->Destroy(timer);
+  EXPECT_EQ(timers.GetFactoryInfo("crv::NoSuchTimer")->GetName(), "crv::Timer");
+  EXPECT_EQ(timers.GetFactoryInfo("crv::NoSuchTimer")->Create(), nullptr);
+
+  auto& instances = kv::PatternFactory<crv::AnimationInstance1>::getInstance();
+  const auto* base = instances.GetFactoryInfo("crv::NoSuchInstance");
+  ASSERT_NE(base, nullptr);
+  crv::AnimationInstance1* plain = base->Create();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(typeid(*plain), typeid(crv::AnimationInstance1));
+  base->Destroy(plain);
+
+  auto& animators = kv::PatternFactory<crv::NodeAnimator1>::getInstance();
+  EXPECT_EQ(animators.GetFactoryInfoById(ReferenceCrc32("crv::KeyframeAnimator"))->GetName(), "crv::KeyframeAnimator");
+  EXPECT_EQ(animators.GetFactoryInfoById(0x12345678u)->GetName(), "crv::NodeAnimator1");
+}
+
 TEST(EngineClassRegistrations, ASecondCallRegistersNothingAndGivesTheSameAnswer) {
   ASSERT_TRUE(crv::RegisterEngineClasses());
   const size_t objects = kv::PatternFactory<crv::Object>::getInstance().Records().size();

@@ -199,6 +199,23 @@ TEST_F(EngineObjectGraph, AReplacedOwnedMemberIsDeletedAndAnAbsentOneKeepsItsObj
   EXPECT_EQ(cut.owned, kept);
 }
 
+TEST_F(EngineObjectGraph, ANullOwnedMemberIsTheNullNodeAndReadingItDisposesOfTheObjectHeld) {
+  struct Owner {
+    crv::Object* object = nullptr;
+    void serialize(kv::Archive& ar) { crv::archive::owned(ar, object); }
+    ~Owner() { delete object; }
+  };
+  Owner none;
+  const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { none.serialize(ar); });
+  EXPECT_EQ(bytes, Bytes().Signature().Tag(Bytes::kNull, 1, 0).End().Get());
+
+  const int leaves = GraphLeaf::live;
+  Owner holding{new GraphLeaf};
+  ASSERT_TRUE(LoadPass(bytes, [&](kv::Archive& ar) { holding.serialize(ar); }));
+  EXPECT_EQ(holding.object, nullptr);
+  EXPECT_EQ(GraphLeaf::live, leaves) << "the object held before is disposed of";
+}
+
 TEST_F(EngineObjectGraph, ATagOfTheWrongClassFailsTheArchiveAndLeavesNothingBehind) {
   // A leaf written where the member expects a node.
   struct NodeHolder {

@@ -13,7 +13,12 @@
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Archive/PointerTypeInfo.h"
 #include "engine/Math/crvPlane3.h"
+#include "engine/Landscape/crvPhysWireNode.h"
+#include "engine/Landscape/crvWireFactory.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Scene/ItemControllersManager.h"
+#include "engine/Scene/Nodes.h"
+#include "engine/Scene/crvShellHoleMap.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/ReferenceCrc32.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -37,11 +42,11 @@ const kv::TypeInfo* DescriptionOf() {
 
 constexpr std::array<DescriptionRow, 18> kDescriptions{{
     {"class crv::PhysicsManager", 1, &DescriptionOf<crv::PhysicsManager>},
-    {"class crv::ItemControllersManager", 1, nullptr},
-    {"class crv::crvShellHoleMap", 1, nullptr},
+    {"class crv::ItemControllersManager", 1, &DescriptionOf<crv::ItemControllersManager>},
+    {"class crv::crvShellHoleMap", 1, &DescriptionOf<crv::crvShellHoleMap>},
     {"class crv::GrassHandler", 1, nullptr},
-    {"class crv::crvWireFactory", 1, nullptr},
-    {"struct crv::Node1::WheelInfo_t", 1, nullptr},
+    {"class crv::crvWireFactory", 1, &DescriptionOf<crv::crvWireFactory>},
+    {"struct crv::Node1::WheelInfo_t", 1, &DescriptionOf<crv::Node1::WheelInfo_t>},
     {"class crv::CombinedTexture", 1, nullptr},
     {"class crv::crvPlane3", 1, &DescriptionOf<crvPlane3>},
     {"struct crv::rSpecCreated", 2, &DescriptionOf<crv::rSpecCreated>},
@@ -53,7 +58,7 @@ constexpr std::array<DescriptionRow, 18> kDescriptions{{
     {"class crv::crvSpeedTreeForest::ForestInfo", 1, nullptr},
     {"class FallEvalutor", 1, nullptr},
     {"class crv::GrassLayer", 2, nullptr},
-    {"struct crv::crvPhysWireNode::PhysWireData_t", 1, nullptr},
+    {"struct crv::crvPhysWireNode::PhysWireData_t", 1, &DescriptionOf<crv::crvPhysWireNode::PhysWireData_t>},
 }};
 
 TEST(EngineTypeDescriptions, EveryBuiltTypeHasItsFixedNameItsNamesCrcAndItsVersion) {
@@ -105,6 +110,30 @@ TEST(PointerTypeInfo, ADerivedObjectIsRefusedWithBothNamesAndFailsTheArchiveWith
   EXPECT_NE(lines[0].find(u"[Serialization] Unregistered class: class test::Described, "), std::u16string::npos)
       << kv::kvString(lines[0]).ToUtf8();
   EXPECT_NE(lines[0].find(u"Undescribed (app aborted)"), std::u16string::npos) << kv::kvString(lines[0]).ToUtf8();
+}
+
+// The scene manager's physics manager is described only as exactly itself: a class derived from
+// it has no description of its own, and writing it would load back as the wrong class.
+struct DerivedPhysics : crv::PhysicsManager {};
+
+TEST(PointerTypeInfo, APhysicsManagerOfADerivedClassIsRefusedWithBothNames) {
+  ArchiveHolder holder;
+  kv::Archive* archive = holder.CreateBinary();
+  const crv::PhysicsManager exact;
+  {
+    test::LogCapture log;
+    EXPECT_EQ(crv::GetPointerTypeInfo(*archive, exact), &kv::Detail::TypeInfoImpl<crv::PhysicsManager>::Get());
+    EXPECT_FALSE(archive->Failed());
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  const DerivedPhysics derived;
+  test::LogCapture log;
+  EXPECT_EQ(crv::GetPointerTypeInfo<crv::PhysicsManager>(*archive, derived), nullptr);
+  EXPECT_TRUE(archive->Failed());
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_NE(log.Lines()[0].find(u"[Serialization] Unregistered class: class crv::PhysicsManager, "),
+            std::u16string::npos)
+      << kv::kvString(log.Lines()[0]).ToUtf8();
 }
 
 }  // namespace

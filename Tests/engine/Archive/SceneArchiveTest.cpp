@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -37,12 +38,16 @@ using test::Bytes;
 // The headless renderer, counting load notices; its archive form can be made to fail.
 class SceneRenderer : public crv::HeadlessRenderer {
  public:
-  void reloadShaders() override { ++loadNotices; }
+  void reloadShaders() override {
+    ++loadNotices;
+    if (onLoadNotice) onLoadNotice();
+  }
   void serialize(kv::Archive& ar) override {
     if (failSaving && ar.IsSaving()) ar.MarkFailed("test::SceneRenderer::serialize", "refused");
   }
   int loadNotices = 0;
   bool failSaving = false;
+  std::function<void()> onLoadNotice;
 };
 
 class SceneBackEnd : public crv::EngineBackEnd {
@@ -55,8 +60,12 @@ class SceneBackEnd : public crv::EngineBackEnd {
 
 class EventCodes : public crvEventHandler {
  public:
-  void handleEvent(int32_t kind, int32_t, void*) override { codes.push_back(kind); }
+  void handleEvent(int32_t kind, int32_t, void*) override {
+    codes.push_back(kind);
+    if (onEvent) onEvent(kind);
+  }
   std::vector<int32_t> codes;
+  std::function<void(int32_t)> onEvent;
 };
 
 class SceneArchive : public test::TempHomeTest {
@@ -197,6 +206,65 @@ TEST_F(SceneArchive, ASaveThroughTheFileLoadsBackAndTheSkyBoxComesFromTheFile) {
   // load makes the renderer apply its flag-dependent state again, its shadows announcing 10.
   EXPECT_EQ(events.codes, (std::vector<int32_t>{13, 14, 18, 18, 10}));
   EXPECT_EQ(engine->getMode(), 0);
+}
+
+TEST_F(SceneArchive, WritingASkyBoxOfRadius500StoresTheFixedSkyBoxAndKeepsIt) {
+  {
+    test::LogCapture log;  // a sky box without a texture builds no geometry
+    engine->createSkyBox(crvVec3{100.0f, 0.0f, 100.0f}, 500.0f, nullptr, 8);
+  }
+  ASSERT_EQ(engine->getSkyBoxRadius(), 500.0f);
+  const std::vector<uint8_t> bytes = Saved();
+  EXPECT_EQ(engine->getSkyBoxRadius(), 2000.0f);
+  EXPECT_EQ(*engine->getSkyBoxPosition(), (crvVec3{512.0f, 0.0f, 512.0f}));
+  Bytes tail;
+  tail.Value<float>(5, 2000.0f);
+  tail.Tag(Bytes::kValue, 6, 1).Value<float>(1, 512.0f).Value<float>(2, 0.0f).Value<float>(3, 512.0f).End().End();
+  ASSERT_GE(bytes.size(), tail.size());
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<ptrdiff_t>(tail.size()), bytes.end()), tail.Get());
+  EXPECT_EQ(engine->getMode(), 0);
+}
+
+TEST_F(SceneArchive, ReadingEmptiesTheSceneFirstAndTellsTheRendererAfterTheSceneManagerBeforeTheSkyBox) {
+  crv::GeomsDistanceBlendParams& blend = crvMain::pSceneManager->geometryManager().getDistanceBlendParams();
+  blend.distance = 5.0f;
+  const std::vector<uint8_t> bytes = Saved();
+  blend.distance = 1.0f;
+  {
+    test::LogCapture log;
+    engine->createSkyBox(crvVec3{100.0f, 0.0f, 100.0f}, 500.0f, nullptr, 8);
+  }
+  Renderer().getMainCamera()->setAspect(2.0f);
+  Renderer().setModelsLodsDistScale(3.0f);
+  Renderer().setModelsLodsDistShift(4.0f);
+  std::vector<float> distanceAtCleanUp;
+  events.onEvent = [&](int32_t kind) {
+    if (kind == 13) distanceAtCleanUp.push_back(crvMain::pSceneManager->geometryManager().getDistanceBlendParams().distance);
+  };
+  float distanceAtNotice = 0.0f;
+  float skyAtNotice = 0.0f;
+  int32_t modeAtNotice = -1;
+  Renderer().onLoadNotice = [&] {
+    distanceAtNotice = crvMain::pSceneManager->geometryManager().getDistanceBlendParams().distance;
+    skyAtNotice = engine->getSkyBoxRadius();
+    modeAtNotice = engine->getMode();
+  };
+  events.codes.clear();
+  ASSERT_TRUE(Read(bytes));
+  events.onEvent = nullptr;
+  Renderer().onLoadNotice = nullptr;
+  EXPECT_EQ(distanceAtCleanUp, std::vector<float>{1.0f}) << "the scene is emptied before the scene manager is read";
+  EXPECT_EQ(distanceAtNotice, 5.0f) << "the renderer hears of the load after the scene manager";
+  EXPECT_EQ(skyAtNotice, 500.0f) << "and before the sky box";
+  EXPECT_EQ(modeAtNotice, 1);
+  EXPECT_EQ(engine->getSkyBoxRadius(), 2000.0f);
+  EXPECT_EQ(engine->getMode(), 0);
+  EXPECT_EQ(Renderer().loadNotices, 1);
+  EXPECT_EQ(Renderer().lodScale(), 3.0f);
+  EXPECT_EQ(Renderer().lodShift(), 4.0f);
+  EXPECT_FLOAT_EQ(Renderer().getMainCamera()->aspect(), 800.0f / 600.0f) << "the screen size is given again";
+  // The first 18 is the renderer's answer to 14; the main object raises its own once, at the end.
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{13, 14, 18, 18, 10}));
 }
 
 TEST_F(SceneArchive, AFileEndingEarlyKeepsWhatWasReadAndStillRunsTheListedSteps) {

@@ -4,7 +4,8 @@
 // Rules: classes register from static initialisers (one thread); afterwards the tables are only
 // read, from any thread, without locking. A duplicate registration keeps the first record and
 // returns false. A lookup that finds nothing falls back to Base's own record; when Base is not
-// registered either, it logs "PatternFactory::<method>" and yields null, and creation fails.
+// registered either, it logs "PatternFactory::<method>" (or the family's own report, see
+// SetMissingBaseReport) and yields null, and creation fails.
 //
 //   class Order : public kv::UsingClassFactory<Order> { ... static constexpr const char* kTypeName = "class logic::Order"; };
 //   static const bool g_orderRegistered = kv::PatternFactory<Order>::getInstance().Register<Order>("Order");
@@ -41,6 +42,11 @@ using Thrower = void (*)(void*);
 // Logs a failed lookup; kept out of the template.
 void LogFactoryMiss(const char* method, std::string_view what, uint32_t id);
 }  // namespace Detail
+
+// How a factory reports a lookup that found neither the class nor the base's own record; it
+// gets the base's fixed type name. A family may install its own (the engine's families write the
+// engine's text); without one the factory logs "PatternFactory::<method>: ...".
+using MissingBaseReport = void (*)(const char* baseTypeName);
 
 // Marker base: a class derived from it takes its type information from PatternFactory<Base>.
 template <class Base>
@@ -130,7 +136,7 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
     if (const Record* r = Find(m_byType, name)) return r;
     if (const Record* r = Find(m_byName, name)) return r;
     if (const Record* r = BaseRecord()) return r;
-    Detail::LogFactoryMiss("PatternFactory::GetFactoryInfo", name, 0);
+    ReportMissingBase("PatternFactory::GetFactoryInfo", name, 0);
     return nullptr;
   }
   // The record with the id, else Base's own record.
@@ -148,7 +154,7 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
       return it->second;
     }
     if (const Record* r = BaseRecord()) return r;
-    Detail::LogFactoryMiss("PatternFactory::GetFactoryInfoById", {}, id);
+    ReportMissingBase("PatternFactory::GetFactoryInfoById", {}, id);
     return nullptr;
   }
   // The record of the object's dynamic class, else Base's own record; null for null.
@@ -165,7 +171,7 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
       return it->second;
     }
     if (const Record* r = BaseRecord()) return r;
-    Detail::LogFactoryMiss("PatternFactory::GetFactoryInfoOf", TypeNameOrEmpty(), 0);
+    ReportMissingBase("PatternFactory::GetFactoryInfoOf", TypeNameOrEmpty(), 0);
     return nullptr;
   }
   // Whether a class is registered under exactly this id (no fall-back to Base).
@@ -176,6 +182,10 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
     return r ? r->Create() : nullptr;
   }
   const TypeInfo* GetTypeInfo(std::string_view name) const override { return GetFactoryInfo(name); }
+
+  // Replaces how a missing base record is reported (null: the factory's own text again). Set at
+  // start-up, before lookups, like the registrations.
+  void SetMissingBaseReport(MissingBaseReport report) { m_missingBaseReport = report; }
 
   // Every record, in registration order (tests walk the registry with it).
   std::vector<const Record*> Records() const {
@@ -197,6 +207,10 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
     const char* n = TypeNameOf<Base>();
     return n ? n : "";
   }
+  void ReportMissingBase(const char* method, std::string_view what, uint32_t id) const {
+    if (m_missingBaseReport != nullptr) m_missingBaseReport(TypeNameOrEmpty());
+    else Detail::LogFactoryMiss(method, what, id);
+  }
   const Record* BaseRecord() const {
     auto it = m_byClass.find(std::type_index(typeid(Base)));
     return it != m_byClass.end() ? it->second : nullptr;
@@ -212,6 +226,7 @@ class PatternFactory : public kvSingleton<PatternFactory<Base>>, public TypeInfo
   std::unordered_map<uint32_t, Record*> m_byId;
   std::unordered_map<std::type_index, Record*> m_byClass;  // in-memory only: dynamic class lookup
   std::vector<std::unique_ptr<Record>> m_records;          // owns every record
+  MissingBaseReport m_missingBaseReport = nullptr;
 };
 
 }  // namespace kv
