@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -109,7 +110,18 @@ std::optional<std::vector<MappedRange>> ReadAddressMap(int32_t processId) {
     if (auto r = ParseAddressMapLine(line)) ranges.push_back(std::move(*r));
   }
   if (in.bad()) return std::nullopt;
-  return ranges;
+  // The kernel hands the map out a chunk per read: a thread that maps or unmaps memory between two
+  // chunks can make a range appear twice or out of place. Put them in order, dropping any range
+  // that overlaps the one before it.
+  std::stable_sort(ranges.begin(), ranges.end(),
+                   [](const MappedRange& a, const MappedRange& b) { return a.start < b.start; });
+  std::vector<MappedRange> ordered;
+  ordered.reserve(ranges.size());
+  for (MappedRange& r : ranges) {
+    if (!ordered.empty() && r.start < ordered.back().end) continue;
+    ordered.push_back(std::move(r));
+  }
+  return ordered;
 }
 
 }  // namespace platform

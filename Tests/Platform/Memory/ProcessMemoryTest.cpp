@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/Memory/ProcessMemory.h"
 
@@ -58,6 +62,23 @@ TEST(ProcessMemory, ReadsTheAddressMapOfThisProcessInOrder) {
   ASSERT_FALSE(ranges->empty());
   for (size_t i = 1; i < ranges->size(); ++i) EXPECT_LE((*ranges)[i - 1].end, (*ranges)[i].start);
   EXPECT_FALSE(platform::ReadAddressMap(0).has_value());
+}
+
+TEST(ProcessMemory, TheAddressMapStaysInOrderWhileAnotherThreadMapsAndUnmaps) {
+  std::atomic<bool> stop{false};
+  std::thread mapper([&stop] {
+    while (!stop.load()) {
+      void* p = mmap(nullptr, 1 << 16, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p != MAP_FAILED) munmap(p, 1 << 16);
+    }
+  });
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const auto ranges = platform::ReadAddressMap(platform::CurrentProcessId());
+    ASSERT_TRUE(ranges.has_value());
+    for (size_t i = 1; i < ranges->size(); ++i) ASSERT_LE((*ranges)[i - 1].end, (*ranges)[i].start);
+  }
+  stop = true;
+  mapper.join();
 }
 
 }  // namespace
