@@ -34,7 +34,7 @@ SceneManager::SceneManager(Renderer* renderer)
       m_billboardFactory(std::make_unique<crvBillboardFactory>()),
       m_fireRangeFactory(std::make_unique<crvFireRangeFactory>()),
       m_wireFactory(std::make_unique<crvWireFactory>()),
-      m_grassHandler(std::make_unique<GrassHandler>()),
+      m_grassHandler(std::make_unique<GrassHandler>(this)),
       m_shellHoleMap(std::make_unique<crvShellHoleMap>()) {
   if (Instance() == nullptr) Instance() = this;
   GrassManager::create();
