@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Vegetation/GrassManager.h"
 
@@ -190,16 +191,19 @@ void GrassBody::buildMeshCopies(const Vertices& mesh) {
   setVertices(buffer.get());
 }
 
+// The copies hold the frame's tufts in their stream sets: their used triangles are the frame's.
+int32_t GrassBody::frameTriangles() const { return vertices ? vertices->getUsedTriangles() : 0; }
+
 void GrassBody::render(Camera1* camera, Renderer* renderer) {
-  if (drawnThisFrame()) GeometryBody::render(camera, renderer);
+  if (drawnThisFrame()) renderRange(camera, renderer, 0, frameTriangles());
 }
 
 void GrassBody::drawAllPasses(Renderer* renderer) {
-  if (drawnThisFrame()) GeometryBody::drawAllPasses(renderer);
+  if (drawnThisFrame() && renderer != nullptr) renderer->drawBody(this, 0, frameTriangles());
 }
 
 void GrassBody::drawInPass(Renderer* renderer) {
-  if (drawnThisFrame()) GeometryBody::drawInPass(renderer);
+  if (drawnThisFrame() && renderer != nullptr) renderer->drawBodyInPass(this, 0, frameTriangles());
 }
 
 std::array<float, 4> GrassBody::motion() const {

@@ -130,6 +130,7 @@ class GrassBody : public GeometryBody {
 
  private:
   void freeCells();
+  int32_t frameTriangles() const;
 
   uint32_t m_flags = 0;
   crvVec3 m_reserved;

@@ -60,14 +60,30 @@ void ResetBuffer(Vertices& buffer) {
 
 }  // namespace
 
-MonoGeomNode::~MonoGeomNode() = default;
+MonoGeomMember::~MonoGeomMember() {
+  if (m_monoGeomNode != nullptr) m_monoGeomNode->removeMember(this);
+}
+
+MonoGeomNode::~MonoGeomNode() { forgetMembers(); }
 
 void MonoGeomNode::addMember(MonoGeomMember* member) {
   if (member == nullptr || std::find(m_members.begin(), m_members.end(), member) != m_members.end()) return;
+  if (member->m_monoGeomNode != nullptr) member->m_monoGeomNode->removeMember(member);
   m_members.push_back(member);
+  member->m_monoGeomNode = this;
 }
 
-void MonoGeomNode::removeMember(MonoGeomMember* member) { std::erase(m_members, member); }
+void MonoGeomNode::removeMember(MonoGeomMember* member) {
+  if (member == nullptr) return;
+  if (std::erase(m_members, member) > 0 && member->m_monoGeomNode == this) member->m_monoGeomNode = nullptr;
+}
+
+void MonoGeomNode::forgetMembers() {
+  for (MonoGeomMember* member : m_members) {
+    if (member->m_monoGeomNode == this) member->m_monoGeomNode = nullptr;
+  }
+  m_members.clear();
+}
 
 void MonoGeomNode::rebuild() {
   m_hasGeometry = false;
@@ -82,6 +98,7 @@ void MonoGeomNode::rebuild() {
   for (MonoGeomMember* member : members) {
     member->fillMesh(*current);
     if (current->getUsedVertices() <= kBodyVertexLimit) continue;
+    current->UpdateDirty();
     if (m_bodiesInUse >= kMaxBodies) break;
     if (static_cast<size_t>(m_bodiesInUse) < bodies().size() && bodies()[m_bodiesInUse]->vertices) {
       current = bodies()[m_bodiesInUse]->vertices.get();
@@ -99,6 +116,7 @@ void MonoGeomNode::rebuild() {
     }
     ++m_bodiesInUse;
   }
+  current->UpdateDirty();
   const Vertices& head = *bodies()[0]->vertices;
   m_hasGeometry = head.getUsedVertices() != 0 && head.getUsedTriangles() != 0;
 }
@@ -110,7 +128,7 @@ const GeometryBody* MonoGeomNode::bodyFor(const Camera1* camera) const {
 
 void MonoGeomNode::dispose() {
   GeometryNode::dispose();
-  m_members.clear();
+  forgetMembers();
   m_hasGeometry = false;
 }
 
