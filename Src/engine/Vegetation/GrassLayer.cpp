@@ -59,7 +59,7 @@ void GrassLayer::setStep(float step) {
 
 size_t GrassLayer::plantedPoints() const {
   size_t n = 0;
-  for (const bool bit : m_grid) n += bit ? 1 : 0;
+  for (const uint64_t word : m_grid) n += static_cast<size_t>(__builtin_popcountll(word));
   return n;
 }
 

@@ -74,10 +74,14 @@ class GrassLayer {
 
   bool gridBit(int32_t column, int32_t row) const {
     return column >= 0 && row >= 0 && column < m_columns && row < m_rows &&
-           m_grid[static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(m_columns)];
+           bit(static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(m_columns));
   }
+  // Bit i of the row-major grid (i below columns × rows).
+  bool bit(size_t i) const { return (m_grid[i >> 6] >> (i & 63) & 1u) != 0; }
   size_t plantedPoints() const;
-  const std::vector<bool>& grid() const { return m_grid; }
+  size_t gridPoints() const { return static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows); }
+  // The grid's bits, 64 to a word from the lowest.
+  const std::vector<uint64_t>& grid() const { return m_grid; }
   int32_t columns() const { return m_columns; }
   int32_t rows() const { return m_rows; }
   int32_t planes() const { return m_planes; }
@@ -94,6 +98,10 @@ class GrassLayer {
   const std::shared_ptr<platform::d3d9::IndexBuffer>& indexBuffer() const { return m_indices; }
 
  private:
+  void setBit(size_t i, bool on) {
+    const uint64_t mask = uint64_t{1} << (i & 63);
+    m_grid[i >> 6] = on ? m_grid[i >> 6] | mask : m_grid[i >> 6] & ~mask;
+  }
   bool createDeclaration(platform::d3d9::Device& device);
   bool buildTuft(platform::d3d9::Device& device);
   void setStep(float step);
@@ -120,7 +128,7 @@ class GrassLayer {
   int32_t m_mapDepth = 0;
   int32_t m_columns = 0;
   int32_t m_rows = 0;
-  std::vector<bool> m_grid;
+  std::vector<uint64_t> m_grid;  // one bit per grid point
   // The frame's collection (display-only, never saved).
   uint32_t m_instanceCount = 0;
   float m_alpha = 0.0f;

@@ -39,7 +39,7 @@ bool GrassLayer::buildPlantingGrid() {
   }
   m_columns = static_cast<int32_t>(columns);
   m_rows = static_cast<int32_t>(rows);
-  m_grid.assign(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows), false);
+  m_grid.assign((gridPoints() + 63) / 64, 0);
 
   uint8_t* bytes = nullptr;
   int32_t size = 0;
@@ -70,7 +70,7 @@ bool GrassLayer::buildPlantingGrid() {
     for (int32_t x = 0; x < m_columns; ++x) {
       float texel = 0.0f;
       std::memcpy(&texel, row + static_cast<size_t>(x) * sizeof(float), sizeof(float));
-      m_grid[bit++] = texel > static_cast<float>(CosmeticRandom()) / 32767.0f;
+      setBit(bit++, texel > static_cast<float>(CosmeticRandom()) / 32767.0f);
     }
   }
   map->UnlockRect(0);
@@ -91,7 +91,7 @@ void GrassLayer::removeGrassAround(float x, float z, float radius) {
   for (int64_t dz = std::max(-e, -cz); dz <= e && cz + dz < m_rows; ++dz) {
     for (int64_t dx = std::max(-e, -cx); dx <= e && cx + dx < m_columns; ++dx) {
       if (dx * dx + dz * dz > e * e) continue;
-      m_grid[static_cast<size_t>((cx + dx) + (cz + dz) * m_columns)] = false;
+      setBit(static_cast<size_t>((cx + dx) + (cz + dz) * m_columns), false);
     }
   }
 }
@@ -142,22 +142,30 @@ bool GrassLayer::fillInstances(const crvVec3& camera) {
   if (d3d::Failed(m_instanceBuffer->Lock(0, 0, &data, d3d::LockFlags::Discard)) || data == nullptr) return false;
   auto* out = static_cast<float*>(data);
   const float radiusSquared = maxRadius * maxRadius;
+  // A square wholly inside the grid needs no bounds test per point.
+  const bool inside = gx - rings >= 0 && gz - rings >= 0 && gx + rings < m_columns && gz + rings < m_rows;
+  const uint64_t* words = m_grid.data();
   uint32_t count = 0;
+  const auto consider = [&](int64_t dx, int64_t dz) {
+    const int64_t column = gx + dx;
+    const int64_t row = gz + dz;
+    if (!inside && (column < 0 || row < 0 || column >= m_columns || row >= m_rows)) return;
+    const auto at = static_cast<size_t>(column + row * m_columns);
+    if ((words[at >> 6] >> (at & 63) & 1u) == 0) return;
+    out[2 * count] = sx + static_cast<float>(dx) * m_step;
+    out[2 * count + 1] = sz + static_cast<float>(dz) * m_step;
+    ++count;
+  };
   for (int64_t i = rings; i >= 1; --i) {
     const float ring = static_cast<float>(i) * m_step;
+    const float ringSquared = ring * ring;
     for (int64_t k = -i; k <= i - 1; ++k) {
       const float along = static_cast<float>(k) * m_step;
-      if (along * along + ring * ring > radiusSquared) continue;
-      const int64_t points[4][2] = {{-i, k}, {i, -k}, {k, i}, {-k, -i}};
-      for (const auto& point : points) {
-        const int64_t column = gx + point[0];
-        const int64_t row = gz + point[1];
-        if (column < 0 || row < 0 || column >= m_columns || row >= m_rows) continue;
-        if (!m_grid[static_cast<size_t>(column + row * m_columns)]) continue;
-        out[2 * count] = sx + static_cast<float>(point[0]) * m_step;
-        out[2 * count + 1] = sz + static_cast<float>(point[1]) * m_step;
-        ++count;
-      }
+      if (along * along + ringSquared > radiusSquared) continue;
+      consider(-i, k);
+      consider(i, -k);
+      consider(k, i);
+      consider(-k, -i);
     }
   }
   m_instanceBuffer->Unlock();

@@ -139,12 +139,12 @@ TEST_F(GrassLayers, DensityZeroNeverPlantsOneAlwaysDoesAndAMapGivesTheSameGridTw
   EXPECT_EQ(none->plantedPoints(), 0u);
   const auto full = Layer(1.0f, u"full.tga");
   ASSERT_TRUE(full->initialized());
-  EXPECT_EQ(full->plantedPoints(), full->grid().size()) << "every point: a draw never reaches the density 1";
+  EXPECT_EQ(full->plantedPoints(), full->gridPoints()) << "every point: a draw never reaches the density 1";
   const auto half = Layer(1.0f, u"half.tga");
   const auto again = Layer(1.0f, u"half.tga");
   EXPECT_EQ(half->grid(), again->grid());
-  EXPECT_GT(half->plantedPoints(), half->grid().size() / 3);
-  EXPECT_LT(half->plantedPoints(), half->grid().size() * 2 / 3);
+  EXPECT_GT(half->plantedPoints(), half->gridPoints() / 3);
+  EXPECT_LT(half->plantedPoints(), half->gridPoints() * 2 / 3);
 }
 
 TEST_F(GrassLayers, TextureRowsBecomeGridRowsFromTheFarEndWithTheSameRowLengthOnANonSquareMap) {
