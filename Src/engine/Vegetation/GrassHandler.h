@@ -9,6 +9,10 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Facade/crvEventHandler.h"
 
+namespace kv {
+class Archive;
+}  // namespace kv
+
 namespace crv {
 
 class GeometryNode;
@@ -17,6 +21,8 @@ class SceneManager;
 
 class GrassHandler : public crvEventHandler {
  public:
+  static constexpr const char* kTypeName = "class crv::GrassHandler";
+
   // The handler of the scene manager that owns it (its global geometry takes the node).
   explicit GrassHandler(SceneManager* scene = nullptr);
   // Takes the node out of the scene.
@@ -35,6 +41,8 @@ class GrassHandler : public crvEventHandler {
   // 1 reset: the layers initialise again; 2, 3 lost and destroyed: they give up their device
   // objects; 4 frame: the node's wind while instanced grass is on; 10, 18, 24: the effects again.
   void handleEvent(int32_t kind, int32_t subCommand, void* userData) override;
+  // The node as an owned object; a loaded node replaces the one in the scene.
+  virtual void serialize(kv::Archive& ar);
 
  private:
   SceneManager* m_scene;  // the owner

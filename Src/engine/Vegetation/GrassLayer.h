@@ -20,6 +20,10 @@
 class CIdvEffect;
 class CIdvTexture;
 
+namespace kv {
+class Archive;
+}  // namespace kv
+
 namespace platform::d3d9 {
 class Device;
 class IndexBuffer;
@@ -34,7 +38,7 @@ class Texture;
 class GrassLayer {
  public:
   static constexpr const char* kTypeName = "class crv::GrassLayer";
-  static constexpr int32_t kVersion = 2;
+  static constexpr int32_t kArchiveVersion = 2;
   static constexpr const char16_t* kEffectFile = u"data/shaders/grass_new.fx";
   static constexpr const char* kNoiseTexture = "data/models/plantsgrass/noise.dds";
   // Bytes of one tuft vertex (position, texture coordinate) and of one instance (world x, z).
@@ -47,7 +51,7 @@ class GrassLayer {
   GrassLayer();
   GrassLayer(const char16_t* texture, float halfWidth, float height, float step, const char16_t* densityMap,
              int32_t planes);
-  ~GrassLayer();
+  virtual ~GrassLayer();
   GrassLayer(const GrassLayer&) = delete;
   GrassLayer& operator=(const GrassLayer&) = delete;
 
@@ -71,6 +75,12 @@ class GrassLayer {
   // The instances of the camera's frame with one instanced draw per effect pass
   // (GrassLayer_draw.cpp).
   void draw(const crvVec3& camera);
+
+  // The archive form (version 2): half width, height, step, texture name, density map name (not in
+  // version 1), the grid (its bit count, then 32-bit words), columns, rows and planes. A load
+  // initialises the layer after the last field with the loaded planes; the grid and its size come
+  // from the density map again (GrassLayer_archive.cpp).
+  virtual void serialize(kv::Archive& ar);
 
   bool gridBit(int32_t column, int32_t row) const {
     return column >= 0 && row >= 0 && column < m_columns && row < m_rows &&

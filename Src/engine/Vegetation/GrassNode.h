@@ -46,6 +46,9 @@ class GrassNode : public GeometryNode {
   // Drops the renderer's shader, then draws the layers (pass types 3 and 4, instanced grass on).
   void renderCurrentLod(Camera1* camera, Renderer* renderer) override;
   void dispose() override;
+  // The geometry-node part, then the layers as owned objects; after a load the layers that could
+  // not initialise are dropped (GrassNode_archive.cpp).
+  void serialize(kv::Archive& ar) override;
 
  private:
   class LayersBody;

@@ -19,6 +19,7 @@
 #include "platform/D3D9/D3D9Direct3D.h"
 #include "platform/D3D9/D3D9Log.h"
 #include "platform/D3D9/RecordingExecutor.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Vegetation/GrassFixture.h"
 
 namespace {
@@ -276,6 +277,38 @@ TEST_F(GrassLayers, TheWindFollowsTheGameTimeAndRemovingTheGrassForgetsTheNode) 
   EXPECT_FLOAT_EQ(node.wind()[2], 0.3f * std::sin(std::exp(std::sin(2.0f))));
   crv::crvRemoveNewGrass();
   EXPECT_EQ(Handler().grassNode(), nullptr);
+}
+
+TEST_F(GrassLayers, ASavedHandlerLoadsItsLayersGrownBackAndDrawsThem) {
+  crv::crvAddNewGrass(u"grass.dds", 0.5f, 1.0f, 1.0f, u"full.tga");
+  crv::crvAddNewGrass(u"grass.dds", 0.25f, 2.0f, 2.0f, u"half.tga");
+  ASSERT_EQ(Layers().size(), 2u);
+  const size_t planted = Layers()[0]->plantedPoints();
+  Handler().removeGrassAround(30.0f, 20.0f, 5.0f);
+  const std::vector<uint8_t> bytes = test::SavePass([](kv::Archive& ar) { Handler().serialize(ar); });
+  Handler().removeGrass();
+  ASSERT_TRUE(test::LoadPass(bytes, [](kv::Archive& ar) { Handler().serialize(ar); }));
+  ASSERT_NE(Handler().grassNode(), nullptr);
+  ASSERT_EQ(Layers().size(), 2u);
+  const GrassLayer& first = *Layers()[0];
+  EXPECT_TRUE(first.initialized());
+  EXPECT_EQ(first.plantedPoints(), planted) << "the grid comes from the density map again";
+  EXPECT_EQ(first.planes(), 3);
+  EXPECT_EQ(Layers()[1]->step(), 2.0f);
+  EXPECT_EQ(Layers()[1]->halfWidth(), 0.25f);
+  EXPECT_EQ(Layers()[1]->densityMapName(), u"half.tga");
+  ASSERT_EQ(device->BeginScene(), d3d::Result::Ok);
+  Recorder().ClearRecords();
+  Layers()[0]->draw({30.5f, 10.0f, 20.5f});
+  EXPECT_EQ(Recorder().CountOf(d3d::RecordingExecutor::Record::Kind::Draw), 2u);
+  device->EndScene();
+
+  // A layer whose density map is gone when the game is loaded is dropped, with the text.
+  Files()[u"half.tga"].clear();
+  log.Clear();
+  ASSERT_TRUE(test::LoadPass(bytes, [](kv::Archive& ar) { Handler().serialize(ar); }));
+  EXPECT_EQ(Layers().size(), 1u);
+  EXPECT_EQ(Logged(u"Can't initialize grass after serialization"), 1u);
 }
 
 }  // namespace
