@@ -212,10 +212,23 @@ std::array<float, 4> GrassBody::motion() const {
           m_amplitude.z * std::cos(m_frequency.z * t), m_radius};
 }
 
-std::array<float, 4> getGrassMotion(const GeometryBody* body) {
+namespace {
+
+std::array<float, 4>& LastMotion() {
   static std::array<float, 4> last{};
-  if (const auto* grass = dynamic_cast<const GrassBody*>(body)) last = grass->motion();
   return last;
+}
+
+}  // namespace
+
+std::array<float, 4> getGrassMotion(const GeometryBody* body) {
+  if (const auto* grass = dynamic_cast<const GrassBody*>(body)) LastMotion() = grass->motion();
+  return LastMotion();
+}
+
+void resetGrassFrameState() {
+  LastMotion() = {};
+  DrawnThisFrame() = false;
 }
 
 }  // namespace crv

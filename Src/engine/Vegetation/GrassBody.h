@@ -158,5 +158,7 @@ class GrassBody : public GeometryBody {
 // The shader input "GrassMotion" of a body: a grass body's motion; for any other body the last
 // value answered (zero before the first).
 std::array<float, 4> getGrassMotion(const GeometryBody* body);
+// Forgets the last motion and the drawn-this-frame switch (the global manager's end).
+void resetGrassFrameState();
 
 }  // namespace crv

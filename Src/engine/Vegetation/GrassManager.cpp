@@ -12,7 +12,7 @@
 
 namespace crv {
 
-GrassManager::~GrassManager() = default;
+GrassManager::~GrassManager() { resetGrassFrameState(); }
 
 void GrassManager::removeGrassAround(float x, float z, float r) {
   for (GrassBody* body : m_bodies) body->clearCellsAround(x, z, r);

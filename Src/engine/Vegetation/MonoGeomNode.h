@@ -62,6 +62,14 @@ class MonoGeomNode : public GeometryNode {
 
   // Body 0 while trails are on and the node has content; otherwise none.
   const GeometryBody* bodyFor(const Camera1* camera) const override;
+  // What the render lists hold for the node while bodyFor offers body 0: one body of its own
+  // (body 0's shader, parameters and vertices, drawn outside the sorted groups) whose drawing is
+  // renderCurrentLod.
+  GeometryBody* selectLodBody(Camera1* camera) override;
+  // Every body in use with one shader set-up: body 0's shader for the camera's pass and quality,
+  // its parameters, one effect pass, each body's used triangles. Nothing without a shader or
+  // geometry.
+  void renderCurrentLod(Camera1* camera, Renderer* renderer) override;
   // The geometry node's part; the member list emptied.
   void dispose() override;
 
@@ -77,7 +85,10 @@ class MonoGeomNode : public GeometryNode {
   // Empties the list, each member told it belongs to no node.
   void forgetMembers();
 
+  class BatchBody;
+
   std::vector<MonoGeomMember*> m_members;
+  Pointer<GeometryBody> m_batchBody;  // made on first use
   bool m_hasGeometry = false;
   int32_t m_bodiesInUse = 0;
   SceneManager* m_scene = nullptr;  // where it is registered, not owned
