@@ -59,12 +59,21 @@ class GrassManager : public crvEventHandler {
   ~GrassManager() override;
 
   // The global manager, or null.
-  static GrassManager* instance() { return Slot().get(); }
-  // Makes the global manager when there is none.
-  static void create() {
-    if (!Slot()) Slot() = std::make_unique<GrassManager>();
+  static GrassManager* instance() { return Slot().manager.get(); }
+  // Makes the global manager when there is none, owned by `owner` (the scene manager that asks).
+  static void create(const void* owner = nullptr) {
+    if (Slot().manager) return;
+    Slot().manager = std::make_unique<GrassManager>();
+    Slot().owner = owner;
   }
-  static void destroy() { Slot().reset(); }
+  // Deletes the global manager when `owner` made it: an event handler must not outlive its scene.
+  static void release(const void* owner) {
+    if (Slot().manager && Slot().owner == owner) destroy();
+  }
+  static void destroy() {
+    Slot().manager.reset();
+    Slot().owner = nullptr;
+  }
 
   // Loads the grass (loadGrass) and keeps its record.
   void addGrass(const char* map, const char* mesh, float radius, float spacing, float fx, float fy, float fz,
@@ -96,8 +105,12 @@ class GrassManager : public crvEventHandler {
   const std::vector<GrassBody*>& bodies() const { return m_bodies; }
 
  private:
-  static std::unique_ptr<GrassManager>& Slot() {
-    static std::unique_ptr<GrassManager> slot;
+  struct Global {
+    std::unique_ptr<GrassManager> manager;
+    const void* owner = nullptr;  // compared only, never used
+  };
+  static Global& Slot() {
+    static Global slot;
     return slot;
   }
 

@@ -167,6 +167,8 @@ bool GrassManager::plantGrass(Grass& record, const Sources& sources) {
     node->addBody(body.get(), 10000.0f);
     body->setPriority(5);
     node->localVolume().setFromMinMax({-100.0f, -500.0f, -100.0f}, {1124.0f, 500.0f, 1224.0f});
+    // The grass around the camera is never culled away: the box only stands for the whole map.
+    node->setUnpartitioned(true);
     node->setWorldTransformation(node->worldTransformation());
     corvidEngInsertGlobalGeometryNode(node.get());
   }
