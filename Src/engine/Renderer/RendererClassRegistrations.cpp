@@ -4,6 +4,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Vegetation/GrassNode.h"
 #include "engine/Vegetation/MonoGeomNode.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
 
@@ -19,6 +20,7 @@ bool RegisterRendererClasses() {
   ok = RegisterEngineClass<Object, BillboardGeometryBody>("crv::BillboardGeometryBody") && ok;
   ok = RegisterEngineClass<Object, BillboardGeometryNode>("crv::BillboardGeometryNode") && ok;
   ok = RegisterEngineClass<Object, MonoGeomNode>("crv::MonoGeomNode") && ok;
+  ok = RegisterEngineClass<Object, GrassNode>("crv::GrassNode") && ok;
   return ok;
 }
 

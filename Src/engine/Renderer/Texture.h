@@ -4,9 +4,14 @@
 // memory size is 0 and unlocking or saving does nothing.
 // Rules: main thread; reference counted (engine/Core/Object.h).
 #include <cstdint>
+#include <memory>
 
 #include "engine/Core/ClassIds.h"
 #include "engine/Renderer/Resource.h"
+
+namespace platform::d3d9 {
+class BaseTexture;
+}  // namespace platform::d3d9
 
 namespace crv {
 
@@ -28,6 +33,9 @@ class Texture : public Resource {
     return nullptr;
   }
   virtual void UnlockData() {}
+  // The device texture behind the resource, for code that binds it to an effect of its own (the
+  // instanced grass); null without a device texture.
+  virtual std::shared_ptr<platform::d3d9::BaseTexture> deviceTexture() { return nullptr; }
   virtual void SaveToMemory() {}
   virtual int32_t GetMemorySize() { return 0; }
 

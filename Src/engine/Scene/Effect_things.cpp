@@ -14,6 +14,7 @@
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/crvShellHoleMap.h"
+#include "engine/Vegetation/GrassManager.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 #include "zorez/Text/CodePage.h"
 
@@ -29,8 +30,12 @@ bool placeShellHole(const std::string& script, const crvVec3& position, const cr
   return scene->shellHoleMap().placeShellHole(file.c_str(), position, direction, size);
 }
 
-// The grass is cut around trails and holes once the grass manager arrives; nothing is cut yet.
-void cutGrass(float /*x*/, float /*z*/, float /*radius*/) {}
+// Both kinds of grass give way around trails and holes: the close-range tufts and the
+// instanced layers' planting bits.
+void removeGrassAround(float x, float z, float radius) {
+  crvRemoveGrassAround(x, z, radius);
+  if (SceneManager* scene = SceneManager::instance()) scene->grassHandler().removeGrassAround(x, z, radius);
+}
 
 }  // namespace
 
@@ -45,7 +50,7 @@ void Effect::makeThing(EffectStage& stage, Node1* node, int32_t id) {
     case EffectStage::kShellHole: {
       const float size = stage.width * 0.5f;
       placeShellHole(stage.sourceName, m_position, direction({1.0f, 0.0f, 0.0f}), size);
-      cutGrass(m_position.x, m_position.z, 0.75f * size);
+      removeGrassAround(m_position.x, m_position.z, 0.75f * size);
       break;
     }
     case EffectStage::kFluidParticles:
@@ -126,12 +131,12 @@ void Effect::makeTrail(const EffectStage& stage, Node1* node, int32_t id) {
     item->addChildNode(node, trail.get());
     trail->update(0.0f, 0.0f, SceneManager::instance());
     const crvVec3 at = node->getWorldTransformation().translation;
-    cutGrass(at.x, at.z, 0.375f * trail->size());
+    removeGrassAround(at.x, at.z, 0.375f * trail->size());
     return;
   }
   trail->setPosition(m_position);
   if (SceneManager* scene = SceneManager::instance()) scene->insertNode(trail.get());
-  cutGrass(m_position.x, m_position.z, 0.375f * trail->size());
+  removeGrassAround(m_position.x, m_position.z, 0.375f * trail->size());
   addFlashLight({m_position.x, m_position.y + 1.0f, m_position.z}, {0.7f, 0.36f, 0.09f}, 2.0f * trail->size(), 5);
 }
 

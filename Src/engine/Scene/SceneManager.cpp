@@ -34,17 +34,17 @@ SceneManager::SceneManager(Renderer* renderer)
       m_billboardFactory(std::make_unique<crvBillboardFactory>()),
       m_fireRangeFactory(std::make_unique<crvFireRangeFactory>()),
       m_wireFactory(std::make_unique<crvWireFactory>()),
-      m_grassHandler(std::make_unique<GrassHandler>()),
+      m_grassHandler(std::make_unique<GrassHandler>(this)),
       m_shellHoleMap(std::make_unique<crvShellHoleMap>()) {
   if (Instance() == nullptr) Instance() = this;
-  GrassManager::create();
+  GrassManager::create(this);
 }
 
 SceneManager::~SceneManager() {
   cleanUpScene();
   if (m_controllersManager) m_controllersManager->disposeAll();
   if (m_sceneGraph) m_sceneGraph->dispose();
-  // The global grass goes with the scene manager that is the live one.
+  // The global grass goes with the scene manager that made it.
   const bool live = Instance() == this;
   if (live) Instance() = nullptr;
   // In this order; the scene graph goes before the geometry manager, whose containers its
@@ -58,7 +58,7 @@ SceneManager::~SceneManager() {
   m_physicsManager.reset();
   m_sceneGraph = nullptr;
   m_controllersManager.reset();
-  if (live) GrassManager::destroy();
+  GrassManager::release(this);
 }
 
 SceneManager* SceneManager::instance() { return Instance(); }

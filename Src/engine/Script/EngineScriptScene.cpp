@@ -295,13 +295,8 @@ const Function kFunctions[] = {
        const char* map = Str(L, 1);
        const char* mesh = Str(L, 2);
        if (map == nullptr || mesh == nullptr) return 0;
-       GrassManager* grass = GrassManager::instance();
-       if (grass == nullptr) {
-         crvLogOutput(u"AddGrass: no scene to add the grass to");
-         return 0;
-       }
-       grass->addGrass(map, mesh, Num(L, 3), Num(L, 4), Num(L, 5), Num(L, 6), Num(L, 7), Num(L, 8),
-                       Num(L, 9), Num(L, 10));
+       crvAddGrass(map, mesh, Num(L, 3), Num(L, 4), Num(L, 5), Num(L, 6), Num(L, 7), Num(L, 8), Num(L, 9),
+                   Num(L, 10));
        return 0;
      }},
     {"AddNewGrass",
@@ -309,21 +304,14 @@ const Function kFunctions[] = {
        CheckArgs(L, "AddNewGrass", 1, {kStr, kNum, kNum, kNum, kStr});
        const std::optional<std::u16string> texture = Wide(L, 1, "AddNewGrass");
        const std::optional<std::u16string> densityMap = Wide(L, 5, "AddNewGrass");
-       SceneManager* scene = SceneManager::instance();
-       if (!texture || !densityMap || scene == nullptr) return 0;
-       // One camera-facing plane per tuft, drawn closer together, in the light grass mode.
-       const bool light = GetEngineConsoleVariables().GrassMode.Get() != 0;
-       const float step = light ? Num(L, 4) / 1.5f : Num(L, 4);
-       scene->grassHandler().addLayer(texture->c_str(), Num(L, 2), Num(L, 3), step, densityMap->c_str(), light ? 1 : 3);
+       if (!texture || !densityMap) return 0;
+       crvAddNewGrass(texture->c_str(), Num(L, 2), Num(L, 3), Num(L, 4), densityMap->c_str());
        return 0;
      }},
     {"RemoveNewGrass",
      [](lua_State* L) {
        CheckArgs(L, "RemoveNewGrass", 1, {});
-       if (SceneManager* scene = SceneManager::instance()) {
-         if (GeometryNode* node = scene->grassHandler().geometryNode()) scene->removeGlobalGeometryNode(node);
-         scene->grassHandler().removeGrass();
-       }
+       crvRemoveNewGrass();
        return 0;
      }},
     {"SeparateLandscape",

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/Core/Pointer.h"
+#include "engine/Renderer/RenderList.h"
+#include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/SharedResources.h"
+#include "engine/Scene/Camera1.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/VegetationSwitches.h"
@@ -35,6 +38,21 @@ class MonoGeomNode::SceneEntry : public Node1 {
   Pointer<MonoGeomNode> m_node;
 };
 
+// The node's body in the render lists: drawn outside the sorted groups, its drawing the node's.
+class MonoGeomNode::BatchBody : public GeometryBody {
+ public:
+  explicit BatchBody(MonoGeomNode* node) : m_node(node) { setFlags(EN_FLAG_SKIP_RENDER_SORTING); }
+  void render(Camera1* camera, Renderer* renderer) override {
+    if (m_node != nullptr) m_node->renderCurrentLod(camera, renderer);
+  }
+  void drawAllPasses(Renderer* /*renderer*/) override {}
+  void drawInPass(Renderer* /*renderer*/) override {}
+  void forget() { m_node = nullptr; }
+
+ private:
+  MonoGeomNode* m_node;  // the owner
+};
+
 namespace {
 
 // A buffer laid out like `model`: the same quantities and the same stream sets, nothing used.
@@ -60,14 +78,33 @@ void ResetBuffer(Vertices& buffer) {
 
 }  // namespace
 
-MonoGeomNode::~MonoGeomNode() = default;
+MonoGeomMember::~MonoGeomMember() {
+  if (m_monoGeomNode != nullptr) m_monoGeomNode->removeMember(this);
+}
+
+MonoGeomNode::~MonoGeomNode() {
+  forgetMembers();
+  if (auto* batch = dynamic_cast<BatchBody*>(m_batchBody.get())) batch->forget();
+}
 
 void MonoGeomNode::addMember(MonoGeomMember* member) {
   if (member == nullptr || std::find(m_members.begin(), m_members.end(), member) != m_members.end()) return;
+  if (member->m_monoGeomNode != nullptr) member->m_monoGeomNode->removeMember(member);
   m_members.push_back(member);
+  member->m_monoGeomNode = this;
 }
 
-void MonoGeomNode::removeMember(MonoGeomMember* member) { std::erase(m_members, member); }
+void MonoGeomNode::removeMember(MonoGeomMember* member) {
+  if (member == nullptr) return;
+  if (std::erase(m_members, member) > 0 && member->m_monoGeomNode == this) member->m_monoGeomNode = nullptr;
+}
+
+void MonoGeomNode::forgetMembers() {
+  for (MonoGeomMember* member : m_members) {
+    if (member->m_monoGeomNode == this) member->m_monoGeomNode = nullptr;
+  }
+  m_members.clear();
+}
 
 void MonoGeomNode::rebuild() {
   m_hasGeometry = false;
@@ -82,6 +119,7 @@ void MonoGeomNode::rebuild() {
   for (MonoGeomMember* member : members) {
     member->fillMesh(*current);
     if (current->getUsedVertices() <= kBodyVertexLimit) continue;
+    current->UpdateDirty();
     if (m_bodiesInUse >= kMaxBodies) break;
     if (static_cast<size_t>(m_bodiesInUse) < bodies().size() && bodies()[m_bodiesInUse]->vertices) {
       current = bodies()[m_bodiesInUse]->vertices.get();
@@ -99,6 +137,7 @@ void MonoGeomNode::rebuild() {
     }
     ++m_bodiesInUse;
   }
+  current->UpdateDirty();
   const Vertices& head = *bodies()[0]->vertices;
   m_hasGeometry = head.getUsedVertices() != 0 && head.getUsedTriangles() != 0;
 }
@@ -108,9 +147,43 @@ const GeometryBody* MonoGeomNode::bodyFor(const Camera1* camera) const {
   return GeometryNode::bodyFor(camera);
 }
 
+GeometryBody* MonoGeomNode::selectLodBody(Camera1* camera) {
+  const GeometryBody* first = bodyFor(camera);
+  if (camera == nullptr || first == nullptr) return nullptr;
+  if (!m_batchBody) m_batchBody = new BatchBody(this);
+  GeometryBody& batch = *m_batchBody;
+  if (batch.shader.get() != first->shader.get()) batch.shader = first->shader;
+  if (batch.parameters.get() != first->parameters.get()) batch.parameters = first->parameters;
+  if (batch.vertices.get() != first->vertices.get()) batch.vertices = first->vertices;
+  if (batch.priority != first->priority) batch.setPriority(first->priority);
+  return batch.getShaderFor(camera->getPassType(), camera->getShaderQuality()) != nullptr ? &batch : nullptr;
+}
+
+void MonoGeomNode::renderCurrentLod(Camera1* camera, Renderer* renderer) {
+  if (camera == nullptr || renderer == nullptr || !m_hasGeometry || bodies().empty()) return;
+  GeometryBody& first = *bodies()[0];
+  Shader* shader = first.getShaderFor(camera->getPassType(), camera->getShaderQuality());
+  if (shader == nullptr) return;
+  renderer->setShader(shader);
+  renderer->setTextures(first.parameters.get());
+  renderer->setBodyParameters(&first);
+  renderer->beginEffect();
+  renderer->beginFirstPass();
+  const auto inUse = std::min(static_cast<size_t>(m_bodiesInUse), bodies().size());
+  for (size_t i = 0; i < inUse; ++i) {
+    GeometryBody& body = *bodies()[i];
+    Vertices* buffer = body.vertices.get();
+    if (buffer == nullptr || buffer->getUsedTriangles() <= 0 || buffer->getUsedVertices() <= 0) continue;
+    renderer->setVertices(buffer);
+    renderer->drawBodyInPass(&body, 0, buffer->getUsedTriangles());
+  }
+  renderer->endPass();
+  renderer->endEffect();
+}
+
 void MonoGeomNode::dispose() {
   GeometryNode::dispose();
-  m_members.clear();
+  forgetMembers();
   m_hasGeometry = false;
 }
 

@@ -6,7 +6,7 @@
 // the rest. The node draws only while trails are switched on (crv::TrailsEnabled) and it has
 // content.
 // Rules: main thread; reference counted. Members are not owned: a member leaves (removeMember)
-// before it goes. The node reaches the scene through registerWithScene: a named entry of the
+// before it goes (a member destroyed first leaves on its own). The node reaches the scene through registerWithScene: a named entry of the
 // scene manager's frame-update list (found again by its name) and the scene's global geometry.
 #include <cstdint>
 #include <vector>
@@ -15,17 +15,29 @@
 
 namespace crv {
 
+class MonoGeomNode;
 class SceneManager;
 class Vertices;
 
 // What a member of a mono geometry node implements: append whole triangles with their vertices
-// behind the used ones of the buffer and raise its used counts.
+// behind the used ones of the buffer and raise its used counts. A member belongs to at most one
+// node; one destroyed while it belongs to a node leaves the node's list first.
 class MonoGeomMember {
  public:
   virtual void fillMesh(Vertices& vertices) = 0;
+  // The node whose list holds the member, or null.
+  MonoGeomNode* monoGeomNode() const { return m_monoGeomNode; }
 
  protected:
-  ~MonoGeomMember() = default;
+  MonoGeomMember() = default;
+  // A copy belongs to no node; assigning keeps each side's own membership.
+  MonoGeomMember(const MonoGeomMember& /*other*/) {}
+  MonoGeomMember& operator=(const MonoGeomMember& /*other*/) { return *this; }
+  ~MonoGeomMember();
+
+ private:
+  friend class MonoGeomNode;
+  MonoGeomNode* m_monoGeomNode = nullptr;  // not owned; cleared by the node when it lets go
 };
 
 class MonoGeomNode : public GeometryNode {
@@ -37,7 +49,8 @@ class MonoGeomNode : public GeometryNode {
 
   ~MonoGeomNode() override;
 
-  // Appends a member (a second registration is ignored); removeMember takes it out again.
+  // Appends a member (a second registration is ignored; a member of another node leaves that one
+  // first); removeMember takes it out again.
   void addMember(MonoGeomMember* member);
   void removeMember(MonoGeomMember* member);
   const std::vector<MonoGeomMember*>& members() const { return m_members; }
@@ -49,6 +62,14 @@ class MonoGeomNode : public GeometryNode {
 
   // Body 0 while trails are on and the node has content; otherwise none.
   const GeometryBody* bodyFor(const Camera1* camera) const override;
+  // What the render lists hold for the node while bodyFor offers body 0: one body of its own
+  // (body 0's shader, parameters and vertices, drawn outside the sorted groups) whose drawing is
+  // renderCurrentLod.
+  GeometryBody* selectLodBody(Camera1* camera) override;
+  // Every body in use with one shader set-up: body 0's shader for the camera's pass and quality,
+  // its parameters, one effect pass, each body's used triangles. Nothing without a shader or
+  // geometry.
+  void renderCurrentLod(Camera1* camera, Renderer* renderer) override;
   // The geometry node's part; the member list emptied.
   void dispose() override;
 
@@ -61,8 +82,13 @@ class MonoGeomNode : public GeometryNode {
 
  private:
   class SceneEntry;
+  // Empties the list, each member told it belongs to no node.
+  void forgetMembers();
+
+  class BatchBody;
 
   std::vector<MonoGeomMember*> m_members;
+  Pointer<GeometryBody> m_batchBody;  // made on first use
   bool m_hasGeometry = false;
   int32_t m_bodiesInUse = 0;
   SceneManager* m_scene = nullptr;  // where it is registered, not owned

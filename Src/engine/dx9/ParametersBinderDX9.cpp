@@ -8,6 +8,7 @@
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Scene/CameraWater.h"
+#include "engine/Vegetation/GrassBody.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3DXEffect.h"
 #include "platform/D3D9/D3DXMath.h"
@@ -53,8 +54,6 @@ d3d::Vector4 VectorOf(const float* v) { return {v[0], v[1], v[2], v[3]}; }
 d3d::Vector4 VectorOf(const std::array<float, 4>& v) { return {v[0], v[1], v[2], v[3]}; }
 d3d::Vector4 VectorOf(const crvQuat& q) { return {q.x, q.y, q.z, q.w}; }
 
-// The motion last computed for a grass body; no body is a grass body yet, so it stays zero.
-d3d::Vector4 g_grassMotion{};
 
 }  // namespace
 
@@ -205,7 +204,7 @@ void ParametersBinderDX9::applyObjectParameters(const GeometryBody& body, const 
     const GeometryNode::Colour& c = node->ambient();
     e->SetVector(handle(AmbientMaterialColor), {c.r, c.g, c.b, c.a});
   }
-  if (has(GrassMotion)) e->SetVector(handle(GrassMotion), g_grassMotion);
+  if (has(GrassMotion)) e->SetVector(handle(GrassMotion), VectorOf(getGrassMotion(&body)));
 }
 
 }  // namespace crv

@@ -60,6 +60,7 @@ class TextureDX9 : public Texture {
   bool isLoaded() const { return m_loaded; }
   // The device texture, loading it first when it was dropped; null when it cannot be made.
   std::shared_ptr<platform::d3d9::BaseTexture> getD3DTexture();
+  std::shared_ptr<platform::d3d9::BaseTexture> deviceTexture() override { return getD3DTexture(); }
   // Adopts a device texture (null: nothing happens): the current one and the record with its saved
   // image go, the texture is stored and loaded; a given record is copied (without saved image).
   void setD3DTexture(std::shared_ptr<platform::d3d9::BaseTexture> texture, const rSpecCreated* spec = nullptr);

@@ -102,6 +102,12 @@ const std::vector<Expectation>& Expectations() {
       {"data/shaders/wireframe_lines0.fx", {}, {"World"}, {}, {"POSITION0", "COLOR0"}},
       {"data/shaders/wire.fx", {}, {"World", "ColorMultiply"}, {}, {"POSITION0", "NORMAL0", "TEXCOORD0", "TEXCOORD1"}},
       {"data/shaders/wire_phys.fx", {}, {"World"}, {}, {"POSITION0", "NORMAL0", "TEXCOORD0", "TEXCOORD1"}},
+      // The instanced grass layers bind their own declaration (tuft stream and instance stream).
+      {"data/shaders/grass_new.fx",
+       {"g_TextureColor", "texDiffuse", "texHMap", "texNoise", "fPlantingStep", "vDistAlpha"},
+       {"ViewProjection", "CameraPosition", "HeightMapSize"},
+       {"Grass"},
+       {}},
   };
   return kAll;
 }

@@ -2,13 +2,17 @@
 // geometry node that batches every trail of a parameter set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/Trail.h"
 #include "engine/Landscape/r_TrailBlock.h"
+#include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Scene/Camera1.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
@@ -190,6 +194,32 @@ TEST_F(TrailTest, MembersHoldingFortyThousandVerticesFillThreeBodiesAndTenAreThe
   for (FixedMember& member : large) mono.removeMember(&member);
   mono.rebuild();
   EXPECT_FALSE(mono.hasGeometry()) << "a node without members has no geometry";
+}
+
+TEST_F(TrailTest, TheBatchedNodeDrawsEveryBodyInUseWithOneShaderSetUp) {
+  crv::Pointer<crv::Trail> trail = MakeTrail(1.5f, 2.0f, 3.0f);
+  crv::MonoGeomNode& mono = *trail->monoNode();
+  mono.removeMember(trail.get());
+  std::vector<FixedMember> members(8, FixedMember(5000));
+  for (FixedMember& member : members) mono.addMember(&member);
+  mono.rebuild();
+  ASSERT_EQ(mono.bodiesInUse(), 3);
+  crv::Pointer<crv::Camera1> camera(new crv::Camera1());
+  camera->setPassType(3);
+  crv::GeometryBody* listed = mono.selectLodBody(camera.get());
+  ASSERT_NE(listed, nullptr);
+  EXPECT_NE(listed, mono.bodies()[0].get()) << "the node's own body stands for all of them";
+  EXPECT_EQ(listed->shader, mono.bodies()[0]->shader);
+  Headless().clearCalls();
+  listed->render(camera.get(), crv::Renderer::instance());
+  const std::vector<std::string>& calls = Headless().calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "beginEffect"), 1);
+  // The third body was opened when the second filled up; no member was left for it.
+  EXPECT_EQ(mono.bodies()[2]->vertices->getUsedTriangles(), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "drawBodyInPass"), 2) << "every body in use that holds triangles";
+  crv::SetTrailsEnabled(false);
+  EXPECT_EQ(mono.selectLodBody(camera.get()), nullptr);
+  for (FixedMember& member : members) mono.removeMember(&member);
 }
 
 TEST_F(TrailTest, AnItemsTrailFreezesAndLetGoFadesOnAtTheSceneRoot) {

@@ -1,0 +1,176 @@
+// crv::GrassLayer: its device objects: the textures, the effect with its parameters, the vertex
+// declaration and the tuft of crossed quads.
+#include "engine/Vegetation/GrassLayer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/Core/EngineConsoleVariables.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/ShaderParametersSet.h"
+#include "engine/Vegetation/CIdvEffect.h"
+#include "engine/Vegetation/CIdvTexture.h"
+#include "platform/D3D9/D3D9Device.h"
+
+namespace crv {
+namespace {
+
+namespace d3d = platform::d3d9;
+
+constexpr const char* kParameterNames[6] = {"g_TextureColor", "texDiffuse",     "texHMap",
+                                            "texNoise",       "fPlantingStep", "vDistAlpha"};
+
+d3d::Device*& InstalledDevice() {
+  static d3d::Device* device = nullptr;
+  return device;
+}
+
+}  // namespace
+
+void SetGrassDevice(d3d::Device* device) { InstalledDevice() = device; }
+
+d3d::Device* GrassDevice() {
+  if (InstalledDevice() != nullptr) return InstalledDevice();
+  return Renderer::instance() != nullptr ? static_cast<d3d::Device*>(corvidEngGetD3DDevice()) : nullptr;
+}
+
+GrassLayer::GrassLayer() : m_diffuse(std::make_unique<CIdvTexture>()), m_noise(std::make_unique<CIdvTexture>()),
+                           m_effect(std::make_unique<CIdvEffect>()) {}
+
+GrassLayer::GrassLayer(const char16_t* texture, float halfWidth, float height, float step, const char16_t* densityMap,
+                       int32_t planes)
+    : GrassLayer() {
+  m_textureName = texture != nullptr ? texture : u"";
+  m_densityMapName = densityMap != nullptr ? densityMap : u"";
+  m_halfWidth = halfWidth;
+  m_height = height;
+  m_planes = planes;
+  setStep(step);
+}
+
+GrassLayer::~GrassLayer() = default;
+
+void GrassLayer::setStep(float step) {
+  m_step = step;
+  m_inverseStep = 1.0f / step;
+}
+
+size_t GrassLayer::plantedPoints() const {
+  size_t n = 0;
+  for (const uint64_t word : m_grid) n += static_cast<size_t>(__builtin_popcountll(word));
+  return n;
+}
+
+bool GrassLayer::Initialize() {
+  m_initialized = false;
+  d3d::Device* device = GrassDevice();
+  if (device == nullptr) return false;
+  if (auto* landscape = dynamic_cast<ShaderParametersSet*>(corvidEngGetShaderParametersSetByName(u"LANDSCAPE"))) {
+    m_colourTexture = landscape->getTexture(5);
+  }
+  const std::string texture(toNarrowTemp(m_textureName.c_str()));
+  if (!m_diffuse->Load(device, texture, nullptr)) crvLogOutputF(u"Failed to load Texture <%s>", m_textureName.c_str());
+  if (!m_noise->Load(device, kNoiseTexture, nullptr)) {
+    crvLogOutput(u"Failed to load Texture <data/models/plantsgrass/noise.dds>");
+  }
+  // A step from a script that is no positive finite number cannot size a grid.
+  const bool stepUsable = std::isfinite(m_step) && m_step > 0.0f && std::isfinite(m_inverseStep);
+  const bool made = loadEffect() && createDeclaration(*device) && buildTuft(*device) && stepUsable &&
+                    !m_densityMapName.empty() && buildPlantingGrid();
+  if (!made) {
+    crvLogOutput(u"GrassLayer::Initialize() failed");
+    return false;
+  }
+  m_initialized = true;
+  return true;
+}
+
+bool GrassLayer::loadEffect() {
+  std::vector<d3d::EffectMacro> macros;
+  const Renderer* renderer = Renderer::instance();
+  if (renderer != nullptr && renderer->shadowsActive()) macros.push_back({"SHADOWS_ENABLED", "1"});
+  if (GetEngineConsoleVariables().GrassMode.Get() != 0) macros.push_back({"FACE_CAMERA", "1"});
+  m_handles.fill(0);
+  const std::string file(toNarrowTemp(kEffectFile));
+  const std::string error = m_effect->Load(file, macros, {GrassDevice(), nullptr, nullptr});
+  if (!error.empty()) {
+    crvLogOutputF(u"Can't load shader: %S", file.c_str());
+    return false;
+  }
+  bool all = true;
+  for (size_t i = 0; i < m_handles.size(); ++i) {
+    m_handles[i] = m_effect->Get()->GetParameterByName(0, kParameterNames[i]);
+    all = all && m_handles[i] != 0;
+  }
+  return all;
+}
+
+void GrassLayer::releaseDeviceObjects() {
+  m_colourTexture = nullptr;
+  m_diffuse->Release();
+  m_noise->Release();
+  m_effect = std::make_unique<CIdvEffect>();
+  m_handles.fill(0);
+  m_tuft.reset();
+  m_instanceBuffer.reset();
+  m_instanceBufferSize = 0;
+  m_indices.reset();
+  m_declaration.reset();
+  m_instanceCount = 0;
+}
+
+bool GrassLayer::createDeclaration(d3d::Device& device) {
+  const d3d::VertexElement elements[] = {
+      {0, 0, d3d::DeclType::Float3, 0, d3d::DeclUsage::Position, 0},
+      {0, 12, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
+      {1, 0, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 1},
+      d3d::kDeclarationEnd,
+  };
+  m_declaration.reset();
+  return !d3d::Failed(device.CreateVertexDeclaration(elements, m_declaration)) && m_declaration != nullptr;
+}
+
+bool GrassLayer::buildTuft(d3d::Device& device) {
+  m_tuft.reset();
+  m_indices.reset();
+  if (m_planes <= 0 || m_planes > 64) return false;
+  const auto planes = static_cast<uint32_t>(m_planes);
+  if (d3d::Failed(device.CreateVertexBuffer(planes * 4 * kVertexBytes, 0, 0, d3d::Pool::Managed, m_tuft)) ||
+      m_tuft == nullptr) {
+    return false;
+  }
+  void* data = nullptr;
+  if (d3d::Failed(m_tuft->Lock(0, 0, &data, 0)) || data == nullptr) return false;
+  std::vector<float> vertices;
+  vertices.reserve(planes * 4 * 5);
+  for (uint32_t i = 0; i < planes; ++i) {
+    const float angle = static_cast<float>(i) * 3.1415927f / static_cast<float>(planes);
+    const float c = std::cos(angle) * m_halfWidth;
+    const float s = std::sin(angle) * m_halfWidth;
+    const float h = m_height;
+    const float quad[4][5] = {{-c, h, -s, 0, 0}, {c, h, s, 1, 0}, {c, 0, s, 1, 1}, {-c, 0, -s, 0, 1}};
+    for (const auto& vertex : quad) vertices.insert(vertices.end(), vertex, vertex + 5);
+  }
+  std::memcpy(data, vertices.data(), vertices.size() * sizeof(float));
+  m_tuft->Unlock();
+
+  if (d3d::Failed(device.CreateIndexBuffer(planes * 12, d3d::Usage::WriteOnly, d3d::Format::Index16,
+                                           d3d::Pool::Managed, m_indices)) ||
+      m_indices == nullptr) {
+    return false;
+  }
+  data = nullptr;
+  if (d3d::Failed(m_indices->Lock(0, 0, &data, 0)) || data == nullptr) return false;
+  std::vector<uint16_t> indices;
+  for (uint32_t i = 0; i < planes; ++i) {
+    const auto base = static_cast<uint16_t>(4 * i);
+    for (const uint16_t corner : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<uint16_t>(base + corner));
+  }
+  std::memcpy(data, indices.data(), indices.size() * sizeof(uint16_t));
+  m_indices->Unlock();
+  return true;
+}
+
+}  // namespace crv

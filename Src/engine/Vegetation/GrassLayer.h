@@ -1,0 +1,152 @@
+#pragma once
+// crv::GrassLayer: one layer of instanced grass. Its density map becomes, once, a planting grid of
+// bits over the whole map (one bit per planting step); every drawn frame the planted points within
+// GrassMaxRadius of the camera go into an instance buffer, and one small tuft of crossed quads
+// (or one camera-facing quad) is drawn per point with hardware instancing and the layer's effect,
+// "data/shaders/grass_new.fx".
+// Rules: main thread. Display-only: the planting draws come from the engine's cosmetic source
+// seeded with 0, so the same density map always gives the same grid. Device objects are given up
+// on device loss (releaseDeviceObjects) and made again by Initialize, which also rebuilds the grid
+// (cleared spots grow back).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Core/Pointer.h"
+#include "engine/Math/crvVec.h"
+
+class CIdvEffect;
+class CIdvTexture;
+
+namespace kv {
+class Archive;
+}  // namespace kv
+
+namespace platform::d3d9 {
+class Device;
+class IndexBuffer;
+class VertexBuffer;
+class VertexDeclaration;
+}  // namespace platform::d3d9
+
+namespace crv {
+
+class Texture;
+
+class GrassLayer {
+ public:
+  static constexpr const char* kTypeName = "class crv::GrassLayer";
+  static constexpr int32_t kArchiveVersion = 2;
+  static constexpr const char16_t* kEffectFile = u"data/shaders/grass_new.fx";
+  static constexpr const char* kNoiseTexture = "data/models/plantsgrass/noise.dds";
+  // Bytes of one tuft vertex (position, texture coordinate) and of one instance (world x, z).
+  static constexpr uint32_t kVertexBytes = 20;
+  static constexpr uint32_t kInstanceBytes = 8;
+  // The most grid points a layer plants (a step of 1/8 over a 1024 map): a smaller step from a
+  // script fails the layer instead of sizing memory.
+  static constexpr int64_t kMaxGridPoints = int64_t{1} << 26;
+
+  GrassLayer();
+  GrassLayer(const char16_t* texture, float halfWidth, float height, float step, const char16_t* densityMap,
+             int32_t planes);
+  virtual ~GrassLayer();
+  GrassLayer(const GrassLayer&) = delete;
+  GrassLayer& operator=(const GrassLayer&) = delete;
+
+  // Makes the device objects and the planting grid; false (logged "GrassLayer::Initialize()
+  // failed", except without a device) when the effect, the declaration, the tuft, the step or the
+  // density map fail. Texture failures are logged and do not fail.
+  bool Initialize();
+  bool initialized() const { return m_initialized; }
+  // Loads the effect with the shadow and camera-facing macros and finds its six parameters.
+  bool loadEffect();
+  // Gives up every device object (device loss).
+  void releaseDeviceObjects();
+
+  // The planting grid from the density map (GrassLayer_grid.cpp).
+  bool buildPlantingGrid();
+  // Clears the planting bits within the radius of the point.
+  void removeGrassAround(float x, float z, float radius);
+  // The planted points around the camera into the instance buffer, faded by the camera's height
+  // over the ground; false when the buffer cannot be made or locked.
+  bool fillInstances(const crvVec3& camera);
+  // The instances of the camera's frame with one instanced draw per effect pass
+  // (GrassLayer_draw.cpp).
+  void draw(const crvVec3& camera);
+
+  // The archive form (version 2): half width, height, step, texture name, density map name (not in
+  // version 1), the grid (its bit count, then 32-bit words), columns, rows and planes. A load
+  // initialises the layer after the last field with the loaded planes; the grid and its size come
+  // from the density map again (GrassLayer_archive.cpp).
+  virtual void serialize(kv::Archive& ar);
+
+  bool gridBit(int32_t column, int32_t row) const {
+    return column >= 0 && row >= 0 && column < m_columns && row < m_rows &&
+           bit(static_cast<size_t>(column) + static_cast<size_t>(row) * static_cast<size_t>(m_columns));
+  }
+  // Bit i of the row-major grid (i below columns × rows).
+  bool bit(size_t i) const { return (m_grid[i >> 6] >> (i & 63) & 1u) != 0; }
+  size_t plantedPoints() const;
+  size_t gridPoints() const { return static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows); }
+  // The grid's bits, 64 to a word from the lowest.
+  const std::vector<uint64_t>& grid() const { return m_grid; }
+  int32_t columns() const { return m_columns; }
+  int32_t rows() const { return m_rows; }
+  int32_t planes() const { return m_planes; }
+  float step() const { return m_step; }
+  float halfWidth() const { return m_halfWidth; }
+  float height() const { return m_height; }
+  const std::u16string& textureName() const { return m_textureName; }
+  const std::u16string& densityMapName() const { return m_densityMapName; }
+  uint32_t instanceCount() const { return m_instanceCount; }
+  float alpha() const { return m_alpha; }
+  // The instances written by the last fillInstances (world x, z pairs).
+  const float* instances() const;
+  const std::shared_ptr<platform::d3d9::VertexBuffer>& tuftBuffer() const { return m_tuft; }
+  const std::shared_ptr<platform::d3d9::IndexBuffer>& indexBuffer() const { return m_indices; }
+
+ private:
+  void setBit(size_t i, bool on) {
+    const uint64_t mask = uint64_t{1} << (i & 63);
+    m_grid[i >> 6] = on ? m_grid[i >> 6] | mask : m_grid[i >> 6] & ~mask;
+  }
+  bool createDeclaration(platform::d3d9::Device& device);
+  bool buildTuft(platform::d3d9::Device& device);
+  void setStep(float step);
+
+  Pointer<Texture> m_colourTexture;
+  std::unique_ptr<CIdvTexture> m_diffuse;
+  std::unique_ptr<CIdvTexture> m_noise;
+  std::unique_ptr<CIdvEffect> m_effect;
+  std::shared_ptr<platform::d3d9::VertexBuffer> m_tuft;
+  std::shared_ptr<platform::d3d9::VertexBuffer> m_instanceBuffer;
+  std::shared_ptr<platform::d3d9::IndexBuffer> m_indices;
+  std::shared_ptr<platform::d3d9::VertexDeclaration> m_declaration;
+  uint32_t m_instanceBufferSize = 0;
+  int32_t m_planes = 3;
+  bool m_initialized = false;
+  std::u16string m_textureName;
+  std::u16string m_densityMapName;
+  float m_halfWidth = 0.0f;
+  float m_height = 0.0f;
+  float m_step = 1.0f;
+  float m_inverseStep = 1.0f;
+  std::array<uint64_t, 6> m_handles{};  // g_TextureColor, texDiffuse, texHMap, texNoise, fPlantingStep, vDistAlpha
+  int32_t m_mapWidth = 0;
+  int32_t m_mapDepth = 0;
+  int32_t m_columns = 0;
+  int32_t m_rows = 0;
+  std::vector<uint64_t> m_grid;  // one bit per grid point
+  // The frame's collection (display-only, never saved).
+  uint32_t m_instanceCount = 0;
+  float m_alpha = 0.0f;
+};
+
+// The device the grass layers draw on: the engine renderer's by default; tests install a device
+// of their own (null restores the default).
+void SetGrassDevice(platform::d3d9::Device* device);
+platform::d3d9::Device* GrassDevice();
+
+}  // namespace crv

@@ -1,0 +1,176 @@
+// crv::GrassLayer's planting grid: built from the density map, cleared around a point, and the
+// frame's collection of the planted points around the camera.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+#include "engine/Core/CosmeticRandom.h"
+#include "engine/Core/EngineConsoleVariables.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Vegetation/GrassLayer.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3DXTexture.h"
+
+namespace crv {
+namespace {
+
+namespace d3d = platform::d3d9;
+
+// The ring count a radius may ask for: (2 × 1024 + 1)² instances at most.
+constexpr int64_t kMaxRings = 1024;
+
+}  // namespace
+
+bool GrassLayer::buildPlantingGrid() {
+  d3d::Device* device = GrassDevice();
+  if (device == nullptr) return false;
+  float width = 0.0f;
+  float depth = 0.0f;
+  corvidEngGetMapDimensions(width, depth);
+  m_mapWidth = static_cast<int32_t>(width);
+  m_mapDepth = static_cast<int32_t>(depth);
+  const double columns = std::trunc(static_cast<double>(m_mapWidth) * m_inverseStep);
+  const double rows = std::trunc(static_cast<double>(m_mapDepth) * m_inverseStep);
+  if (!(columns >= 1.0 && rows >= 1.0 && columns * rows <= static_cast<double>(kMaxGridPoints))) {
+    crvLogOutputF(u"GrassLayer: the planting grid of step %S does not fit the map", std::to_string(m_step).c_str());
+    return false;
+  }
+  m_columns = static_cast<int32_t>(columns);
+  m_rows = static_cast<int32_t>(rows);
+  m_grid.assign((gridPoints() + 63) / 64, 0);
+
+  uint8_t* bytes = nullptr;
+  int32_t size = 0;
+  if (corvidEngGetFile(m_densityMapName.c_str(), &bytes, &size) < 1 || bytes == nullptr || size < 1) {
+    delete[] bytes;
+    crvLogOutputF(u"GrassLayer: no density map <%s>", m_densityMapName.c_str());
+    return false;
+  }
+  std::shared_ptr<d3d::Texture> map;
+  const d3d::Result made = d3d::CreateTextureFromFileInMemoryEx(
+      *device, std::span<const uint8_t>(bytes, static_cast<size_t>(size)), static_cast<uint32_t>(m_columns),
+      static_cast<uint32_t>(m_rows), 1, 0, d3d::Format::R32F, d3d::Pool::SystemMemory, d3d::Filter::Linear,
+      d3d::kDefault, 0, nullptr, map);
+  delete[] bytes;
+  if (d3d::Failed(made) || map == nullptr) {
+    crvLogOutputF(u"GrassLayer: the density map <%s> cannot be read", m_densityMapName.c_str());
+    return false;
+  }
+  d3d::LockedRect locked;
+  if (d3d::Failed(map->LockRect(0, locked, nullptr, d3d::LockFlags::ReadOnly)) || locked.bits == nullptr ||
+      locked.pitch < m_columns * static_cast<int32_t>(sizeof(float))) {
+    return false;
+  }
+  SeedCosmeticRandom(0);
+  size_t bit = 0;
+  for (int32_t y = m_rows - 1; y >= 0; --y) {
+    const auto* row = reinterpret_cast<const uint8_t*>(locked.bits) + static_cast<size_t>(y) * static_cast<size_t>(locked.pitch);
+    for (int32_t x = 0; x < m_columns; ++x) {
+      float texel = 0.0f;
+      std::memcpy(&texel, row + static_cast<size_t>(x) * sizeof(float), sizeof(float));
+      setBit(bit++, texel > static_cast<float>(CosmeticRandom()) / 32767.0f);
+    }
+  }
+  map->UnlockRect(0);
+  return true;
+}
+
+void GrassLayer::removeGrassAround(float x, float z, float radius) {
+  if (m_grid.empty() || !std::isfinite(x) || !std::isfinite(z) || !std::isfinite(radius)) return;
+  const double cxF = std::trunc(static_cast<double>(x) * m_inverseStep);
+  const double czF = std::trunc(static_cast<double>(z) * m_inverseStep);
+  const double eF = std::trunc(static_cast<double>(radius) * m_inverseStep);
+  // Only the part of the square that overlaps the grid is walked.
+  const double reach = std::max(static_cast<double>(m_columns), static_cast<double>(m_rows));
+  if (!(eF >= 0.0) || std::fabs(cxF) > reach * 4 + eF || std::fabs(czF) > reach * 4 + eF) return;
+  const auto cx = static_cast<int64_t>(cxF);
+  const auto cz = static_cast<int64_t>(czF);
+  const auto e = static_cast<int64_t>(std::min(eF, reach * 2));
+  for (int64_t dz = std::max(-e, -cz); dz <= e && cz + dz < m_rows; ++dz) {
+    for (int64_t dx = std::max(-e, -cx); dx <= e && cx + dx < m_columns; ++dx) {
+      if (dx * dx + dz * dz > e * e) continue;
+      setBit(static_cast<size_t>((cx + dx) + (cz + dz) * m_columns), false);
+    }
+  }
+}
+
+const float* GrassLayer::instances() const {
+  return m_instanceBuffer != nullptr ? reinterpret_cast<const float*>(m_instanceBuffer->Bytes().data()) : nullptr;
+}
+
+bool GrassLayer::fillInstances(const crvVec3& camera) {
+  m_instanceCount = 0;
+  const EngineConsoleVariables& variables = GetEngineConsoleVariables();
+  const float minHeight = variables.GrassMinHeight.Get();
+  const float maxHeight = variables.GrassMaxHeight.Get();
+  const float maxRadius = variables.GrassMaxRadius.Get();
+  const float sx = std::floor(camera.x / m_step) * m_step;
+  const float sz = std::floor(camera.z / m_step) * m_step;
+  const float gxF = sx * m_inverseStep;
+  const float gzF = sz * m_inverseStep;
+  if (!(std::fabs(gxF) < 1e9f) || !(std::fabs(gzF) < 1e9f)) return true;
+  const auto gx = static_cast<int64_t>(gxF);
+  const auto gz = static_cast<int64_t>(gzF);
+  const float above = camera.y - corvidEngGetPointMapHeight_Ext(sx, sz);
+  float fade = (above - minHeight) / (maxHeight - minHeight);
+  fade = fade < 0.0f ? 0.0f : (fade > 1.0f ? 1.0f : fade);
+  m_alpha = 1.0f - fade;
+  if (!(m_alpha > 0.0f)) return true;
+
+  const float ringsF = std::ceil(maxRadius * m_inverseStep);
+  const int64_t rings = ringsF > 0.0f ? static_cast<int64_t>(std::min(ringsF, static_cast<float>(kMaxRings))) : 0;
+  const auto capacity = static_cast<uint32_t>((2 * rings + 1) * (2 * rings + 1));
+  const uint32_t bytes = capacity * kInstanceBytes;
+  if (m_instanceBuffer != nullptr && m_instanceBufferSize < bytes) {
+    m_instanceBuffer.reset();
+    m_instanceBufferSize = 0;
+  }
+  d3d::Device* device = GrassDevice();
+  if (m_instanceBuffer == nullptr) {
+    if (device == nullptr ||
+        d3d::Failed(device->CreateVertexBuffer(bytes, d3d::Usage::Dynamic | d3d::Usage::WriteOnly, 0,
+                                               d3d::Pool::Default, m_instanceBuffer)) ||
+        m_instanceBuffer == nullptr) {
+      m_instanceBuffer.reset();
+      return false;
+    }
+    m_instanceBufferSize = bytes;
+  }
+  void* data = nullptr;
+  if (d3d::Failed(m_instanceBuffer->Lock(0, 0, &data, d3d::LockFlags::Discard)) || data == nullptr) return false;
+  auto* out = static_cast<float*>(data);
+  const float radiusSquared = maxRadius * maxRadius;
+  // A square wholly inside the grid needs no bounds test per point.
+  const bool inside = gx - rings >= 0 && gz - rings >= 0 && gx + rings < m_columns && gz + rings < m_rows;
+  const uint64_t* words = m_grid.data();
+  uint32_t count = 0;
+  const auto consider = [&](int64_t dx, int64_t dz) {
+    const int64_t column = gx + dx;
+    const int64_t row = gz + dz;
+    if (!inside && (column < 0 || row < 0 || column >= m_columns || row >= m_rows)) return;
+    const auto at = static_cast<size_t>(column + row * m_columns);
+    if ((words[at >> 6] >> (at & 63) & 1u) == 0) return;
+    out[2 * count] = sx + static_cast<float>(dx) * m_step;
+    out[2 * count + 1] = sz + static_cast<float>(dz) * m_step;
+    ++count;
+  };
+  for (int64_t i = rings; i >= 1; --i) {
+    const float ring = static_cast<float>(i) * m_step;
+    const float ringSquared = ring * ring;
+    for (int64_t k = -i; k <= i - 1; ++k) {
+      const float along = static_cast<float>(k) * m_step;
+      if (along * along + ringSquared > radiusSquared) continue;
+      consider(-i, k);
+      consider(i, -k);
+      consider(k, i);
+      consider(-k, -i);
+    }
+  }
+  m_instanceBuffer->Unlock();
+  m_instanceCount = count;
+  return true;
+}
+
+}  // namespace crv

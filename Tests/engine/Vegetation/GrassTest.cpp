@@ -1,0 +1,252 @@
+// The close-range grass: the triangle budget and its texts, the map checks, the cells a grass map
+// plants, the frame's copy of the tufts near a low camera, removal around a point and the sway
+// input of the shaders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/Camera1.h"
+#include "tests/engine/Vegetation/GrassFixture.h"
+
+namespace {
+
+using crv::GrassBody;
+using crv::GrassManager;
+using test::GrassMap;
+using test::GrassTest;
+
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+GrassManager::Grass Record(float radius, float spacing) {
+  GrassManager::Grass record;
+  record.map = "grassmap.tga";
+  record.mesh = "tuft.kvv";
+  record.radius = radius;
+  record.spacing = spacing;
+  record.f[0] = 1.0f;
+  record.a[0] = 0.5f;
+  return record;
+}
+
+// The indices one body draws for the record, as the budget counts them.
+int64_t Indices(const GrassManager::Grass& record, int32_t triangles) {
+  const int64_t n = static_cast<int64_t>(record.radius / record.spacing) + 1;
+  const auto cells = static_cast<int64_t>(static_cast<float>(n * n) * 3.1415925f);
+  return triangles * 3 * (cells / 4);
+}
+
+TEST_F(GrassTest, ABudgetThatFitsLogsNothingAndOneAboveItIsAdjustedWithOneLineOfEachText) {
+  GrassManager::Grass fits = Record(10.0f, 1.0f);
+  GrassManager::fitBudget(fits, 1);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(fits.radius, 10.0f);
+
+  GrassManager::Grass dense = Record(400.0f, 1.0f);
+  GrassManager::fitBudget(dense, 1);
+  EXPECT_EQ(Logged(u"0 && \"density grass. Try IGNORE = auto adjust\""), 1u);
+  EXPECT_EQ(Logged(u"source Grass:tuft.kvv, density:400.0, dist:1.0"), 1u);
+  ASSERT_EQ(Logged(u"tuft.kvv was auto adjusted with: density:"), 1u);
+  EXPECT_LT(Indices(dense, 1), GrassManager::kIndexBudget);
+  EXPECT_LT(dense.radius, 400.0f);
+  EXPECT_GT(dense.spacing, 1.0f);
+  const auto decimals = [](float v) { return static_cast<int>((v - std::trunc(v)) * 1000.0f); };
+  const std::u16string expected = u"tuft.kvv was auto adjusted with: density:" +
+                                  Wide(std::to_string(static_cast<int>(dense.radius))) + u"." +
+                                  Wide(std::to_string(decimals(dense.radius))) + u", dist:" +
+                                  Wide(std::to_string(static_cast<int>(dense.spacing))) + u"." +
+                                  Wide(std::to_string(decimals(dense.spacing)));
+  EXPECT_EQ(Logged(expected), 1u) << "the new values in the same form";
+}
+
+TEST_F(GrassTest, AMapOfAnotherFormatLogsTheFormatErrorAndMakesNoBodies) {
+  for (const int32_t format : {20, 50}) {  // 24-bit R8G8B8, 8-bit L8
+    log.Clear();
+    GrassMap map(4, 4, 0xFFu, format);
+    crv::Pointer<crv::Vertices> tuft = Tuft();
+    GrassManager::Grass record = Record(64.0f, 16.0f);
+    EXPECT_FALSE(Manager().plantGrass(record, {tuft.get(), nullptr, nullptr, &map}));
+    EXPECT_EQ(Logged(u"false&&\"Loading Grass :: grass map format error!\""), 1u) << format;
+    EXPECT_EQ(Logged(u"grass map file:grassmap.tga"), 1u);
+    EXPECT_TRUE(Manager().bodies().empty());
+    EXPECT_EQ(map.unlocks, 1);
+  }
+}
+
+TEST_F(GrassTest, ScriptNumbersThatCannotSizeAGridFailTheLoadWithTheFatalText) {
+  const float bad[][2] = {{64.0f, 0.0f}, {64.0f, -1.0f}, {64.0f, NAN}, {INFINITY, 16.0f}, {64.0f, 0.01f}};
+  for (const auto& numbers : bad) {
+    log.Clear();
+    GrassMap map(4, 4, 0xFFu);
+    crv::Pointer<crv::Vertices> tuft = Tuft();
+    GrassManager::Grass record = Record(numbers[0], numbers[1]);
+    EXPECT_FALSE(Manager().plantGrass(record, {tuft.get(), nullptr, nullptr, &map})) << numbers[1];
+    EXPECT_EQ(Logged(u"false&&\"Loading Grass :: fatal error!\""), 1u) << numbers[1];
+    EXPECT_TRUE(Manager().bodies().empty());
+  }
+}
+
+TEST_F(GrassTest, ALoadMakesFourQuadrantBodiesSharingOneTable) {
+  GrassMap map(4, 4, 0xFFu);
+  crv::Pointer<crv::Vertices> tuft = Tuft();
+  GrassManager::Grass record = Record(64.0f, 16.0f);
+  ASSERT_TRUE(Manager().plantGrass(record, {tuft.get(), nullptr, nullptr, &map}));
+  ASSERT_EQ(Manager().bodies().size(), 4u);
+  const GrassBody::CellTable* table = Manager().bodies()[0]->cells();
+  for (size_t q = 0; q < 4; ++q) {
+    const GrassBody& body = *Manager().bodies()[q];
+    EXPECT_EQ(body.quadrant(), static_cast<int32_t>(q));
+    EXPECT_EQ(body.cells(), table);
+    EXPECT_EQ((body.flags() & GrassBody::kSharedCells) != 0, q != 0) << "the first body owns the table";
+    EXPECT_EQ(body.cellCount(), 64 * 64 + 8);
+    EXPECT_EQ(body.priority, 5);
+  }
+  EXPECT_EQ(random.seeds, 1) << "one table, seeded once";
+  EXPECT_EQ(random.lastSeed, 7u) << "with the real total time";
+}
+
+TEST_F(GrassTest, AFourByFourMapPlantsEveryOtherRowFromTheSecondColumn) {
+  // Density 1 everywhere: a column's first cell has no gap to its left, and a moved tuft leaves
+  // less than a cell's edge to the row below it.
+  const auto plant = [&] {
+    crv::Pointer<GrassBody> body(new GrassBody(0));
+    std::shared_ptr<GrassBody::CellTable> shared;
+    const std::vector<uint32_t> texels(16, 0xFFu);
+    body->setup(*Tuft(), nullptr, texels.data(), 4, 4, 256.0f, 256.0f, shared);
+    return *body->cells();
+  };
+  const GrassBody::CellTable table = plant();
+  ASSERT_EQ(table.columns, 4);
+  ASSERT_EQ(table.cells.size(), 16u + 8u);
+  for (int32_t i = 0; i < 4; ++i) {
+    for (int32_t j = 0; j < 4; ++j) {
+      const GrassBody::Cell& cell = table.cells[static_cast<size_t>(i * 4 + j)];
+      SCOPED_TRACE(testing::Message() << "row " << i << " column " << j);
+      const bool planted = j > 0 && i % 2 == 0;
+      ASSERT_EQ(!cell.empty(), planted);
+      if (!planted) continue;
+      const float x = 256.0f * static_cast<float>(j);
+      const float z = 1024.0f - 256.0f * static_cast<float>(i);
+      EXPECT_LE(cell.position.x, x);
+      EXPECT_GE(cell.position.x, x - 256.0f);
+      EXPECT_LE(cell.position.z, z);
+      EXPECT_GE(cell.position.z, z - 256.0f);
+      EXPECT_EQ(cell.position.y, 0.0f) << "on the terrain";
+      EXPECT_EQ(cell.up, (crvVec3{0.0f, 1.0f, 0.0f})) << "along the terrain normal";
+      EXPECT_NEAR(cell.side.dot(cell.forward), 0.0f, 1e-6f);
+      EXPECT_NEAR(cell.forward.dot(cell.forward), 1.0f, 1e-5f);
+    }
+  }
+  const GrassBody::CellTable again = plant();
+  for (size_t i = 0; i < table.cells.size(); ++i) {
+    EXPECT_EQ(table.cells[i].position, again.cells[i].position) << "the same seed, the same cells";
+  }
+}
+
+TEST_F(GrassTest, TexelsWithBlueZeroPlantNothing) {
+  crv::Pointer<GrassBody> body(new GrassBody(0));
+  std::shared_ptr<GrassBody::CellTable> shared;
+  const std::vector<uint32_t> texels(16, 0x00FFFF00u);
+  body->setup(*Tuft(), nullptr, texels.data(), 4, 4, 64.0f, 16.0f, shared);
+  const std::vector<GrassBody::Cell>& cells = body->cells()->cells;
+  for (size_t i = 0; i < 64u * 64u; ++i) EXPECT_TRUE(cells[i].empty()) << i;
+}
+
+class GrassFrame : public GrassTest {
+ protected:
+  void SetUp() override {
+    GrassTest::SetUp();
+    tuft = Tuft();
+    record = Record(48.0f, 16.0f);
+    ASSERT_TRUE(Manager().plantGrass(record, {tuft.get(), nullptr, nullptr, &map}));
+  }
+  void Frame(const crvVec3& camera) {
+    crv::Renderer::instance()->getMainCamera()->setPosition(camera);
+    Manager().handleEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  }
+  int32_t DrawnCells() const {
+    int32_t n = 0;
+    for (const GrassBody* body : Manager().bodies()) n += body->drawnCells();
+    return n;
+  }
+  GrassMap map{4, 4, 0xFFu};
+  crv::Pointer<crv::Vertices> tuft;
+  GrassManager::Grass record;
+};
+
+TEST_F(GrassFrame, BelowFifteenUnitsTheTuftsNearTheCameraAreDrawnAndFromFifteenNothing) {
+  Frame({512.0f, 14.9f, 512.0f});
+  EXPECT_TRUE(GrassBody::drawnThisFrame());
+  EXPECT_GT(DrawnCells(), 0);
+  for (const GrassBody* body : Manager().bodies()) {
+    EXPECT_EQ(body->vertices->getUsedTriangles(), body->drawnCells());
+    EXPECT_EQ(body->vertices->getUsedVertices(), body->drawnCells() * 3);
+  }
+  Frame({512.0f, 15.0f, 512.0f});
+  EXPECT_FALSE(GrassBody::drawnThisFrame());
+}
+
+TEST_F(GrassFrame, ACameraOutsideTheMapSquareDrawsNothing) {
+  for (const crvVec3& camera : {crvVec3{-1.0f, 2.0f, 512.0f}, crvVec3{512.0f, 2.0f, 1024.5f}}) {
+    Frame(camera);
+    EXPECT_EQ(DrawnCells(), 0);
+  }
+}
+
+TEST_F(GrassFrame, TheDrawnTuftsStandInTheirCellsWithinTheRadius) {
+  Frame({512.0f, 2.0f, 512.0f});
+  for (const GrassBody* body : Manager().bodies()) {
+    const crvVec3* positions = body->vertices->getPosition(0);
+    for (int32_t v = 0; v < body->vertices->getUsedVertices(); ++v) {
+      EXPECT_LE(std::fabs(positions[v].x - 512.0f), 48.0f + 16.0f + 1.0f);
+      EXPECT_LE(std::fabs(positions[v].z - 512.0f), 48.0f + 16.0f + 1.0f);
+    }
+  }
+}
+
+TEST_F(GrassFrame, RemovalEmptiesTheSquareAroundThePointAndKeepsThePoint) {
+  Frame({512.0f, 2.0f, 512.0f});
+  const int32_t before = DrawnCells();
+  ASSERT_GT(before, 0);
+  Manager().removeGrassAround(512.0f, 512.0f, 40.0f);
+  ASSERT_EQ(Manager().removals().size(), 1u);
+  EXPECT_EQ(Manager().removals()[0].radius, 40.0f);
+  Frame({512.0f, 2.0f, 512.0f});
+  EXPECT_LT(DrawnCells(), before);
+}
+
+TEST_F(GrassFrame, RemovalAtTheMapEdgeStaysInTheTable) {
+  const GrassBody::CellTable& table = *Manager().bodies()[0]->cells();
+  const size_t regular = 64u * 64u;
+  for (size_t i = regular; i < table.cells.size(); ++i) EXPECT_EQ(table.cells[i].position.y, 0.0f);
+  for (const crvVec3& at : {crvVec3{1023.9f, 0.0f, 0.1f}, crvVec3{0.1f, 0.0f, 1023.9f}, crvVec3{2000.0f, 0.0f, -900.0f}}) {
+    crv::crvRemoveGrassAround(at.x, at.z, 200.0f);
+  }
+  EXPECT_TRUE(table.cells[regular - 1].empty()) << "the last cell of the grid is cleared";
+  for (size_t i = regular; i < table.cells.size(); ++i) {
+    EXPECT_EQ(table.cells[i].position.y, 0.0f) << "the spare cells past the grid are never written";
+  }
+  EXPECT_EQ(Manager().removals().back().radius, 200.0f * 0.6f);
+}
+
+TEST_F(GrassFrame, TheSwayFollowsTheElapsedTimeAndOtherBodiesGetTheLastValue) {
+  const GrassBody& body = *Manager().bodies()[0];
+  Frame({512.0f, 2.0f, 512.0f});
+  const std::array<float, 4> motion = crv::getGrassMotion(&body);
+  EXPECT_FLOAT_EQ(motion[0], 0.5f * std::cos(body.elapsed()));
+  EXPECT_EQ(motion[1], 0.0f);
+  EXPECT_EQ(motion[3], body.radius());
+  crv::GeometryBody plain;
+  EXPECT_EQ(crv::getGrassMotion(&plain), motion);
+}
+
+TEST_F(GrassFrame, SceneCleanUpForgetsTheRecordsAndBodies) {
+  Manager().removeGrassAround(1.0f, 1.0f, 1.0f);
+  Manager().handleEvent(crv::EngineEvent::kSceneCleanUpStart, 0, nullptr);
+  EXPECT_TRUE(Manager().bodies().empty());
+  EXPECT_TRUE(Manager().removals().empty());
+  EXPECT_TRUE(Manager().grass().empty());
+}
+
+}  // namespace
