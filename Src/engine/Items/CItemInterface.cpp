@@ -132,7 +132,9 @@ uint32_t CItemInterface::getVerticesMemory() {
   uint32_t total = 0;
   const int32_t count = getGeometryNodesCount();
   for (int32_t i = 0; i < count; ++i) {
-    for (const Pointer<GeometryBody>& body : getGeometryNode(i)->bodies()) {
+    const GeometryNode* gnode = getGeometryNode(i);
+    if (gnode == nullptr) continue;
+    for (const Pointer<GeometryBody>& body : gnode->bodies()) {
       if (!body->vertices) {
         crvLogOutput(u"v && TEXT(\"AssetWorkbench support Direct3d renderrer only.\")");
         continue;
@@ -147,7 +149,9 @@ uint32_t CItemInterface::getTexturesMemory() {
   uint32_t total = 0;
   const int32_t count = getGeometryNodesCount();
   for (int32_t i = 0; i < count; ++i) {
-    for (const Pointer<GeometryBody>& body : getGeometryNode(i)->bodies()) {
+    const GeometryNode* gnode = getGeometryNode(i);
+    if (gnode == nullptr) continue;
+    for (const Pointer<GeometryBody>& body : gnode->bodies()) {
       if (!body->parameters) continue;
       for (int32_t slot = 0; slot < kTextureSlots; ++slot) {
         if (Texture* texture = body->parameters->getTexture(slot)) total += static_cast<uint32_t>(texture->GetMemorySize());

@@ -156,6 +156,7 @@ static void WriteShaderParameterSets(CItemInterface& items, const std::string& f
   std::set<std::u16string> written;
   for (int32_t g = 0; g < items.getGeometryNodesCount(); ++g) {
     GeometryNode* gnode = items.getGeometryNode(g);
+    if (gnode == nullptr) continue;
     for (const Pointer<GeometryBody>& body : gnode->bodies()) {
       const ShaderParametersSet* set = body->parameters.get();
       if (set == nullptr || set->getName() == nullptr) continue;
@@ -212,6 +213,7 @@ bool CItemInterface::exportAsLua(const char16_t* path) {
     const std::string keep = std::to_string(m_item->functionNodes(FN_NONE).size());
     for (int32_t g = 0; g < getGeometryNodesCount(); ++g) {
       GeometryNode* gnode = getGeometryNode(g);
+      if (gnode == nullptr) continue;
       const std::string n =
           gnode->getName() != nullptr ? Narrow(gnode->getName()) : "geometry_node_" + std::to_string(unnamed);
       text.line(n + " = createGeometryNode" + suffix + "(" + keep + ")");

@@ -50,6 +50,18 @@ std::u16string ReportPathFor(std::u16string_view listPath) {
   return result.size() < kMaxPath ? result : std::u16string();
 }
 
+std::vector<std::string> SplitReportList(std::string_view list) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < list.size()) {
+    while (at < list.size() && IsSpace(list[at])) ++at;
+    const size_t start = at;
+    while (at < list.size() && !IsSpace(list[at])) ++at;
+    if (at > start) words.emplace_back(list.substr(start, at - start));
+  }
+  return words;
+}
+
 bool CMemoryStatisticsReporter::writeReport(const char16_t* listPath) {
   CItemLoaderInterface loader;
   const std::optional<std::string> list =
@@ -69,13 +81,7 @@ bool CMemoryStatisticsReporter::writeReport(const char16_t* listPath) {
 
   std::string report =
       "item name\tvideo(all)\ttextures (all levels)\tvertices (all levels)\tvirtual (pages)\tvirtual (precies)\t\n";
-  size_t at = 0;
-  while (at < list->size()) {
-    while (at < list->size() && IsSpace((*list)[at])) ++at;
-    const size_t start = at;
-    while (at < list->size() && !IsSpace((*list)[at])) ++at;
-    if (at == start) break;
-    const std::string word = list->substr(start, at - start);
+  for (const std::string& word : SplitReportList(*list)) {
     // A longer word is no path the loader could take.
     itemInterface* item = nullptr;
     std::u16string path;

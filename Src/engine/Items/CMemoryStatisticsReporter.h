@@ -4,6 +4,8 @@
 // for it to "result_<list file name>" beside the list.
 // Rules: main thread; takes at least 10 seconds per listed file (CItemLoaderInterface::loadItem).
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Items/ContentEditorInterfaces.h"
 
@@ -22,5 +24,7 @@ class CMemoryStatisticsReporter : public memoryStatisticsReporterInterface {
 // in the current folder under "result_" and the whole list path. Empty when the result would be
 // longer than 259 characters.
 std::u16string ReportPathFor(std::u16string_view listPath);
+// The words of a list file: the runs between spaces, tabs and line ends, in order.
+std::vector<std::string> SplitReportList(std::string_view list);
 
 }  // namespace crv
