@@ -20,6 +20,12 @@ uint64_t PhysicalMemoryBytes() {
   return static_cast<uint64_t>(info.totalram) * info.mem_unit;
 }
 
+uint64_t AvailableVirtualMemoryBytes() {
+  struct sysinfo info {};
+  if (sysinfo(&info) != 0) return 0;
+  return (static_cast<uint64_t>(info.freeram) + info.freeswap) * info.mem_unit;
+}
+
 uint64_t ReadTimeStampCounter() {
 #if defined(__x86_64__) || defined(__i386__)
   return __rdtsc();

@@ -19,6 +19,9 @@ SystemVersion GetSystemVersion();
 // Total physical memory in bytes (sysinfo).
 uint64_t PhysicalMemoryBytes();
 
+// Virtual memory the process may still take, in bytes: free memory and free swap (sysinfo).
+uint64_t AvailableVirtualMemoryBytes();
+
 // (The processor count is ProcessorCount in System/Thread.h.)
 
 // The processor's time-stamp counter (the monotonic clock's nanoseconds where there is none):

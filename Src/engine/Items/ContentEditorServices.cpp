@@ -1,0 +1,118 @@
+#include "engine/Items/ContentEditorServices.h"
+
+#include <cmath>
+
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/FacadeEngine.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Items/AssetWorkbenchHost.h"
+#include "engine/Renderer/Renderer.h"
+#include "platform/D3D9/D3D9Device.h"
+#include "platform/System/MachineInfo.h"
+
+namespace crv {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+crvVec3 SunDirection() {
+  return crvMain::pRenderer != nullptr ? crvMain::pRenderer->getSunLightDir() : crvVec3{0.0f, 0.0f, 1.0f};
+}
+
+// Turns the sun (normalised by the engine).
+void TurnSun(const crvVec3& direction) {
+  if (crvMain* engine = facade::EnginePointer()) engine->setSunLightDir(direction);
+}
+
+}  // namespace
+
+bool ContSceneInterface::loadScene(const char16_t* path) {
+  corvidEngCleanUpScene();
+  corvidEngSetWater(nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
+  const bool inserted = path != nullptr && corvidEngInsertItemFromFile(path);
+  if (inserted) corvidEngRefreshStaticShadows();
+  corvidEngInvokeEvent(18, 0, nullptr);
+  corvidEngInvokeEvent(12, 0, nullptr);
+  return inserted;
+}
+
+void ContSceneInterface::setSunDiffuse(float r, float g, float b) { corvidEngSetSunLightDiffuse({r, g, b}); }
+void ContSceneInterface::setSunAmbient(float r, float g, float b) { corvidEngSetSunLightAmbient({r, g, b}); }
+
+void ContSceneInterface::getSunDiffuse(float& r, float& g, float& b) {
+  if (crvMain::pRenderer == nullptr) return;
+  const crvVec3& colour = crvMain::pRenderer->sun().diffuse;
+  r = colour.x;
+  g = colour.y;
+  b = colour.z;
+}
+
+void ContSceneInterface::getSunAmbient(float& r, float& g, float& b) {
+  if (crvMain::pRenderer == nullptr) return;
+  const crvVec3& colour = crvMain::pRenderer->sun().ambient;
+  r = colour.x;
+  g = colour.y;
+  b = colour.z;
+}
+
+float ContSceneInterface::getSunAzimuth() {
+  const crvVec3 d = SunDirection();
+  const float ratio = d.x / d.dot(d);
+  const float a = ratio >= 1.0f ? 0.0f : ratio <= -1.0f ? 3.1415927f : std::acos(ratio);
+  return d.z >= 0.0f ? 180.0f + kDegreesPerRadian * a : 180.0f - kDegreesPerRadian * a;
+}
+
+void ContSceneInterface::setSunAzimuth(float degrees) {
+  const crvVec3 d = SunDirection();
+  const float c = std::sqrt(d.x * d.x + d.z * d.z);
+  const float theta = (degrees - 180.0f) * kRadiansPerDegree;
+  TurnSun({c * std::cos(theta), d.y, c * std::sin(theta)});
+}
+
+float ContSceneInterface::getShadowDarkMin() {
+  return crvMain::pRenderer != nullptr ? crvMain::pRenderer->shadowDarkMin() : 0.0f;
+}
+
+void ContSceneInterface::setShadowDarkMin(float value) {
+  if (crvMain::pRenderer != nullptr) crvMain::pRenderer->sunLightCamera().setShadowDarkMin(value);
+}
+
+float ContSceneInterface::getSunElevation() {
+  const crvVec3 d = SunDirection();
+  const float e = d.y / std::sqrt(d.dot(d));
+  if (e >= 1.0f) return -kDegreesPerRadian * 1.5707964f;
+  if (e <= -1.0f) return kDegreesPerRadian * 1.5707964f;
+  return -kDegreesPerRadian * std::asin(e);
+}
+
+void ContSceneInterface::setSunElevation(float degrees) {
+  const crvVec3 d = SunDirection();
+  TurnSun({d.x, std::sin(-degrees * kRadiansPerDegree), d.z});
+}
+
+void ContSceneInterface::enableStaticShadows() {
+  if (crvMain::pRenderer != nullptr) crvMain::pRenderer->enableStaticShadows();
+}
+
+void CRenderInterface::drawText(int32_t font, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
+  corvidEngDrawText(font, text, x, y, colour);
+}
+
+uint64_t CGlobalMemoryUsageInterface::getAvailableTextureMemory() {
+  const auto* device = static_cast<const platform::d3d9::Device*>(corvidEngGetD3DDevice());
+  return device != nullptr ? device->GetAvailableTextureMem() : 0;
+}
+
+uint64_t CGlobalMemoryUsageInterface::getAvailableVirtualMemory() { return platform::AvailableVirtualMemoryBytes(); }
+
+void EventHandler::handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) {
+  if (kind == 4) {
+    AssetWorkbenchHost::Send(AssetWorkbenchHost::kMessageFrameMove, nullptr);
+  } else if (kind == 20) {
+    AssetWorkbenchHost::Send(AssetWorkbenchHost::kMessageDrawInterface, nullptr);
+  }
+}
+
+}  // namespace crv
