@@ -14,6 +14,8 @@
 #include "engine/Archive/PointerTypeInfo.h"
 #include "engine/Math/crvPlane3.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Vegetation/FallEvalutor.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/ReferenceCrc32.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -49,9 +51,9 @@ constexpr std::array<DescriptionRow, 18> kDescriptions{{
     {"struct crv::r_TrailBlock", 1, nullptr},
     {"class tHmapCollectionII<class crv::crvVec3>", 1, nullptr},
     {"struct crv::crvBillboardFactory::BBList", 1, nullptr},
-    {"class crv::crvSpeedTreeForest", 1, nullptr},
-    {"class crv::crvSpeedTreeForest::ForestInfo", 1, nullptr},
-    {"class FallEvalutor", 1, nullptr},
+    {"class crv::crvSpeedTreeForest", 1, &DescriptionOf<crv::crvSpeedTreeForest>},
+    {"class crv::crvSpeedTreeForest::ForestInfo", 1, &DescriptionOf<crv::crvSpeedTreeForest::ForestInfo>},
+    {"class FallEvalutor", 1, &DescriptionOf<FallEvalutor>},
     {"class crv::GrassLayer", 2, nullptr},
     {"struct crv::crvPhysWireNode::PhysWireData_t", 1, nullptr},
 }};
