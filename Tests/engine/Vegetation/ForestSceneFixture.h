@@ -40,12 +40,21 @@ class ForestSceneTest : public ForestTest {
     Put(u"data/models/USA01_Omaha/bush.spt", TreeText("BranchLevels 1\nLeafLevels 1\nLeafCards 4\n"));
     Put(u"data/trees/pine.spt", TreeText("BranchLevels 1\n"));
     preferences = std::make_unique<kv::kvDMNode>(u"usa01_omaha");
+    // The forest-wide settings outlive every forest: what a test changes is put back.
+    m_clouds = crv::crvSpeedTreeForest::cloudsLayer();
+    m_staticShadows = crv::crvSpeedTreeForest::staticShadowLayer();
+    m_maxLod = crv::crvSpeedTreeForest::maxLod();
+    m_instancing = crv::crvSpeedTreeForest::getInstancing();
     Tree() = this;
     crv::crvSpeedTreeForest::setPreferencesLookup(&Lookup);
     forest = std::make_unique<crv::crvSpeedTreeForest>();
   }
   void TearDown() override {
     forest.reset();
+    crv::crvSpeedTreeForest::setInstancing(m_instancing);
+    crv::crvSpeedTreeForest::setMaxLod(nullptr, m_maxLod);
+    crv::crvSpeedTreeForest::setStaticShadowLayer(m_staticShadows);
+    crv::crvSpeedTreeForest::setCloudsLayer(m_clouds);
     crv::crvSpeedTreeForest::setPreferencesLookup(nullptr);
     Tree() = nullptr;
     ForestTest::TearDown();
@@ -72,6 +81,8 @@ class ForestSceneTest : public ForestTest {
   std::unique_ptr<crv::crvSpeedTreeForest> forest;
 
  private:
+  bool m_clouds = true, m_staticShadows = false, m_instancing = true;
+  float m_maxLod = 1.0f;
   static ForestSceneTest*& Tree() {
     static ForestSceneTest* test = nullptr;
     return test;

@@ -116,6 +116,20 @@ TEST_F(SpeedTreeNode, ANodeDestroyedFirstIsForgottenByItsForest) {
   EXPECT_EQ(forest->nextId(), 2) << "the next id stays";
 }
 
+TEST_F(SpeedTreeNode, TheNodeKeepsDrawingTheForestRebuiltAfterADeviceReset) {
+  const int32_t id = Add(kBush, 3, 12);
+  forest->saveSnapshot();
+  ASSERT_TRUE(forest->hasSnapshot());
+  forest->restoreSnapshot();
+  EXPECT_EQ(forest->sceneNode(), node.get());
+  EXPECT_EQ(node->forest(), forest.get());
+  ASSERT_NE(forest->findTree(id), nullptr);
+  crv::Camera1 camera;
+  Frame(camera, 3, false);
+  node->renderCurrentLod(&camera, nullptr);
+  EXPECT_TRUE(Drawn());
+}
+
 TEST_F(SpeedTreeNode, AMovedMarkerStandsAtItsNewPlace) {
   crv::crvSpeedTreeSelection marker(2.0f, 0xFF00FF00u);
   ASSERT_NE(marker.node(), nullptr);
