@@ -170,6 +170,19 @@ TEST_F(ForestTrees, ThePartsEdgeCases) {
          EXPECT_EQ(t.forest->nextId(), 3);
          Forest::setInstancing(on);
        }},
+      {"setMaxLod with the forest makes every renderer choose its levels again",
+       [this] {
+         auto& t = *this;
+         t.Add(kOak, 1, 1);
+         t.Add(kPine, 2, 2);
+         std::vector<int32_t> found;
+         const float lo[3] = {-10, -10, -10}, hi[3] = {10, 10, 10};
+         t.forest->getTreesInBox(lo, hi, found);  // builds both cull engines
+         ASSERT_FALSE(t.Renderer(0).CullEngineDirty());
+         Forest::setMaxLod(t.forest.get(), 0.5f);
+         EXPECT_TRUE(t.Renderer(0).CullEngineDirty());
+         EXPECT_TRUE(t.Renderer(1).CullEngineDirty());
+       }},
       {"setMaxLod before any forest only stores",
        [this] {
          auto& t = *this;
