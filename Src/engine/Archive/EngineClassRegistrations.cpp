@@ -6,6 +6,7 @@
 #include "engine/Particles/ParticleClassRegistrations.h"
 #include "engine/Renderer/RendererClassRegistrations.h"
 #include "engine/Scene/SceneClassRegistrations.h"
+#include "engine/Vegetation/VegetationClassRegistrations.h"
 
 namespace crv {
 namespace {
@@ -20,6 +21,7 @@ bool RegisterAllFolders() {
   ok = RegisterRendererClasses() && ok;
   ok = RegisterParticleClasses() && ok;
   ok = RegisterItemsClasses() && ok;
+  ok = RegisterVegetationClasses() && ok;
   return ok;
 }
 

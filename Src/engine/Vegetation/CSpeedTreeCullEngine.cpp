@@ -180,6 +180,10 @@ void CSpeedTreeCullEngine::MoveInstance(TreeInstance& instance, const float posi
   CullAgain();
 }
 
+float CSpeedTreeCullEngine::WaterDistanceAt(float x, float z) const {
+  return (m_waterDistance != nullptr ? m_waterDistance : &SceneWaterDistance)(x, z);
+}
+
 void CSpeedTreeCullEngine::UpdateInstance(const TreeInstance& instance) {
   const int32_t cell = CellOf(instance);
   if (cell < 0) return;

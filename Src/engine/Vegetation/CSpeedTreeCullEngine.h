@@ -49,6 +49,8 @@ class CSpeedTreeCullEngine {
   // without a scene). Read when cells are built.
   using WaterDistance = float (*)(float x, float z);
   void SetWaterDistance(WaterDistance source) { m_waterDistance = source; }
+  // The distance to water at a ground point from that source.
+  float WaterDistanceAt(float x, float z) const;
 
   // The main camera's projection (the forest gives it before the main pass's camera).
   void SetProjection(float aspect, float fieldOfView, float nearPlane, float farPlane);

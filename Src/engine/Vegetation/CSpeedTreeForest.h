@@ -97,6 +97,14 @@ class CSpeedTreeForest {
   // loaded tree is refused with an error record; false then, and nothing is added.
   bool AddInstance(SInstanceParams& placement);
   void RemoveInstance(const TreeInstance& instance);
+  // Fells the instance towards `direction`: a tree standing within 1 unit of water does not burn
+  // (`burn` is cleared); an instance that falls already keeps its fall. The cull engine learns
+  // of the change.
+  void StartFall(TreeInstance& instance, const float direction[3], bool& burn);
+  // Every falling instance takes its rotation and brightness at game time `now`; one whose fall
+  // has ended leaves the falling ones (the cull engine learns of it). Render calls it.
+  void UpdateFalls(float now);
+  size_t FallingCount() const { return m_falling.size(); }
   void MoveInstance(TreeInstance& instance, const float position[3], float rotation, float scale);
   void InstanceBoundingBox(const TreeInstance& instance, float minimum[3], float maximum[3]) const;
   int32_t FindInstanceIndex(int32_t id) const;
@@ -250,6 +258,8 @@ class CSpeedTreeForest {
 
   std::vector<std::unique_ptr<CSpeedTreeWrapper>> m_baseTrees;
   std::vector<std::unique_ptr<TreeInstance>> m_instances;
+  // The instances with a fall evaluator, in the order their falls began.
+  std::vector<TreeInstance*> m_falling;
   std::array<float, 6> m_extents;
   float m_view[16] = {};
   float m_projection[16] = {};

@@ -45,6 +45,7 @@ bool CSpeedTreeForest::AddInstance(SInstanceParams& placement) {
   const float top[3] = {instance->position[0], instance->position[1] + instance->baseTree->BoundingBox()[4],
                         instance->position[2]};
   GrowExtents(top);
+  if (instance->fallEvaluator != nullptr) m_falling.push_back(instance.get());
   m_instances.push_back(std::move(instance));
   m_cullEngineDirty = true;
   return true;
@@ -55,12 +56,38 @@ void CSpeedTreeForest::RemoveInstance(const TreeInstance& instance) {
   const auto found = std::find_if(m_instances.begin(), m_instances.end(),
                                   [id](const std::unique_ptr<TreeInstance>& i) { return i->id == id; });
   if (found == m_instances.end()) return;
+  std::erase(m_falling, found->get());
   m_instances.erase(found);
   if (m_instances.empty()) {
     m_cullEngine.Clear();
     m_cullEngineDirty = false;
   } else {
     m_cullEngineDirty = true;
+  }
+}
+
+void CSpeedTreeForest::StartFall(TreeInstance& instance, const float direction[3], bool& burn) {
+  UpdateCullEngine();
+  if (burn) {
+    // Fire does not catch at the water's edge; without a scene every point counts as water.
+    if (m_cullEngine.WaterDistanceAt(instance.position[0], instance.position[2]) < 1.0f) burn = false;
+  }
+  if (instance.fallEvaluator == nullptr) {
+    instance.fallEvaluator = std::make_unique<FallEvalutor>(direction, instance.rotation, burn);
+    m_falling.push_back(&instance);
+  }
+  m_cullEngine.UpdateInstance(instance);
+}
+
+void CSpeedTreeForest::UpdateFalls(float now) {
+  for (size_t i = 0; i < m_falling.size();) {
+    TreeInstance* instance = m_falling[i];
+    if (!instance->UpdateFall(now)) {
+      ++i;
+      continue;
+    }
+    m_falling.erase(m_falling.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!m_cullEngineDirty) m_cullEngine.UpdateInstance(*instance);
   }
 }
 

@@ -2,6 +2,7 @@
 // kind with its technique, the billboards and, in the main pass, the debug overlay.
 #include <algorithm>
 
+#include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
 #include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/SpeedTreeDxCall.h"
@@ -105,6 +106,7 @@ void CSpeedTreeForest::Render(uint32_t mask, int32_t mode) {
   // Only the main pass may rebuild the engine: the others draw what it culled.
   if (m_cullEngineDirty && mode != kMainPass) return;
   UpdateCullEngine();
+  UpdateFalls(corvidEngGetGameTime());
   m_statistics = {};
   if (DeviceContext().device == nullptr || m_effect.Get() == nullptr) return;
   d3d::EffectStateManager& states = States();

@@ -16,3 +16,16 @@ void TreeInstance::Box(float box[6], bool placed) const {
     if (placed) box[i] += position[i % 3];
   }
 }
+
+bool TreeInstance::UpdateFall(float now) {
+  if (fallEvaluator == nullptr) return false;
+  float r[9];
+  if (!fallEvaluator->Evaluate(now, r, brightness)) {
+    fallEvaluator.reset();
+    return true;
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) world[i * 4 + j] = r[i * 3 + j] * scale;
+  }
+  return false;
+}

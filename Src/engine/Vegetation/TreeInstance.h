@@ -29,6 +29,10 @@ struct TreeInstance {
 
   // Rebuilds the world matrix (rows for row vectors) from position, rotation and scale.
   void UpdateWorld();
+  // A falling tree's world matrix and brightness at game time `now` (the rotation scaled as
+  // UpdateWorld scales it; translation unchanged). Once the fall has run its course the evaluator
+  // is dropped and the matrix stays as last set; true then. Nothing without an evaluator.
+  bool UpdateFall(float now);
   // The tree's box scaled and, when `placed`, moved to the position: minimum then maximum.
   void Box(float box[6], bool placed) const;
 };

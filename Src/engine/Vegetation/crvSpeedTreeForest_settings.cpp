@@ -24,11 +24,12 @@ Settings& State() {
 
 }  // namespace
 
-crvSpeedTreeForest* crvSpeedTreeForest::current() {
-  // The forest objects come with the display layer's graphics back end; until one registers,
-  // the settings have no forest to bring up to date.
-  return nullptr;
+crvSpeedTreeForest*& crvSpeedTreeForest::currentSlot() {
+  static crvSpeedTreeForest* forest = nullptr;
+  return forest;
 }
+
+crvSpeedTreeForest* crvSpeedTreeForest::current() { return currentSlot(); }
 
 bool crvSpeedTreeForest::forestsShown() { return State().forestsShown; }
 void crvSpeedTreeForest::setForestsShown(bool on) { State().forestsShown = on; }
@@ -54,10 +55,22 @@ float crvSpeedTreeForest::farLodDistance() { return State().farLod; }
 
 void crvSpeedTreeForest::setVSShadows(crvSpeedTreeForest* forest, bool on) {
   State().vsShadows = on;
-  if (forest != nullptr) forest->forEachRenderer([](CSpeedTreeForest& renderer) { renderer.InitFx(); });
+  if (forest != nullptr) forest->reloadEffects();
+}
+
+void crvSpeedTreeForest::reloadEffects() {
+  forEachRenderer([](CSpeedTreeForest& renderer) { renderer.InitFx(); });
 }
 bool crvSpeedTreeForest::getVSShadows() { return State().vsShadows; }
 bool crvSpeedTreeForest::getInstancing() { return State().instancing; }
+void crvSpeedTreeForest::setInstancing(bool on) {
+  if (State().instancing == on) return;
+  State().instancing = on;
+  if (crvSpeedTreeForest* forest = current()) {
+    forest->saveSnapshot();
+    forest->restoreSnapshot();
+  }
+}
 
 bool crvSpeedTreeForest::cloudsLayer() { return State().cloudsLayer; }
 void crvSpeedTreeForest::setCloudsLayer(bool on) { State().cloudsLayer = on; }

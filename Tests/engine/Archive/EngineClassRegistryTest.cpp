@@ -134,7 +134,6 @@ constexpr std::array<ClassRow, 84> kClasses{{
 // Classes of the scene, renderer, landscape, vegetation, physics and particles that are not built
 // yet: their rows are skipped, and each folder's registration takes them off here as it adds them.
 const std::set<std::string_view> kNotBuiltYet = {
-    "crv::SpeedTreeGeometryObject",
     "crv::GeometryNodeClothed",
     "crv::GeometryBody", "crv::LandscapeBody", "crv::GrassBody",
     "crv::GeometryBodyClothed", "crv::ItemController", "crv::ItemClothed",

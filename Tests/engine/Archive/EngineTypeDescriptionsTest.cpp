@@ -19,6 +19,8 @@
 #include "engine/Scene/ItemControllersManager.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/crvShellHoleMap.h"
+#include "engine/Vegetation/FallEvalutor.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/ReferenceCrc32.h"
 #include "zorez/Archive/ArchiveHolder.h"
@@ -54,9 +56,9 @@ constexpr std::array<DescriptionRow, 18> kDescriptions{{
     {"struct crv::r_TrailBlock", 1, nullptr},
     {"class tHmapCollectionII<class crv::crvVec3>", 1, nullptr},
     {"struct crv::crvBillboardFactory::BBList", 1, nullptr},
-    {"class crv::crvSpeedTreeForest", 1, nullptr},
-    {"class crv::crvSpeedTreeForest::ForestInfo", 1, nullptr},
-    {"class FallEvalutor", 1, nullptr},
+    {"class crv::crvSpeedTreeForest", 1, &DescriptionOf<crv::crvSpeedTreeForest>},
+    {"class crv::crvSpeedTreeForest::ForestInfo", 1, &DescriptionOf<crv::crvSpeedTreeForest::ForestInfo>},
+    {"class FallEvalutor", 1, &DescriptionOf<FallEvalutor>},
     {"class crv::GrassLayer", 2, nullptr},
     {"struct crv::crvPhysWireNode::PhysWireData_t", 1, &DescriptionOf<crv::crvPhysWireNode::PhysWireData_t>},
 }};

@@ -1,0 +1,61 @@
+#include "engine/Vegetation/SpeedTreeGeometryObject.h"
+
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Renderer/Renderer.h"
+#include "engine/Scene/Camera1.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
+
+namespace crv {
+
+// What a render list holds for the node: drawing it is the node's pass.
+class SpeedTreeGeometryObject::ForestBody : public GeometryBody {
+ public:
+  explicit ForestBody(SpeedTreeGeometryObject& node) : m_node(node) {}
+  void render(Camera1* camera, Renderer* renderer) override { m_node.renderCurrentLod(camera, renderer); }
+
+ private:
+  SpeedTreeGeometryObject& m_node;
+};
+
+SpeedTreeGeometryObject::SpeedTreeGeometryObject() : m_body(new ForestBody(*this)) { setName(kNodeName); }
+
+SpeedTreeGeometryObject::SpeedTreeGeometryObject(crvSpeedTreeForest* forest) : SpeedTreeGeometryObject() {
+  m_forest = forest;
+}
+
+SpeedTreeGeometryObject::~SpeedTreeGeometryObject() {
+  if (m_forest != nullptr && m_forest->sceneNode() == this) m_forest->setSceneNode(nullptr);
+}
+
+void SpeedTreeGeometryObject::serialize(kv::Archive& ar) {
+  archive::baseClass<GeometryNode>(ar, *this);
+  ar.Unnamed(kv::Cross(m_forest));
+  if (ar.IsLoading() && !ar.Failed() && m_forest != nullptr) m_forest->setSceneNode(this);
+}
+
+GeometryBody* SpeedTreeGeometryObject::selectLodBody(Camera1* camera) {
+  if (camera == nullptr) return nullptr;
+  switch (camera->getPassType()) {
+    case 1:
+    case 3:
+    case 4:
+    case 5: return m_body.get();
+    default: return nullptr;
+  }
+}
+
+void SpeedTreeGeometryObject::renderCurrentLod(Camera1* camera, Renderer* renderer) {
+  if (camera == nullptr) return;
+  // The forest draws with its own effect: the renderer's default state comes back first.
+  if (renderer != nullptr) renderer->setShader(nullptr);
+  if (m_forest == nullptr) return;
+  switch (camera->getPassType()) {
+    case 1: m_forest->renderShadowPass(camera, false); break;
+    case 3:
+    case 4: m_forest->renderMainPass(camera); break;
+    case 5: m_forest->renderReflectionPass(camera); break;
+    default: break;
+  }
+}
+
+}  // namespace crv

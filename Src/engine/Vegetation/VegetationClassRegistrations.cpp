@@ -1,0 +1,21 @@
+#include "engine/Vegetation/VegetationClassRegistrations.h"
+
+#include "engine/Archive/EngineClassRegistration.h"
+#include "engine/Core/Object.h"
+#include "engine/Vegetation/FallEvalutor.h"
+#include "engine/Vegetation/SpeedTreeGeometryObject.h"
+#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "zorez/Factory/TypeInfo.h"
+
+namespace crv {
+
+bool RegisterVegetationClasses() {
+  bool ok = RegisterEngineClass<Object, SpeedTreeGeometryObject>("crv::SpeedTreeGeometryObject");
+  // Owned records of fixed types in the forest's saved form.
+  kv::Detail::TypeInfoImpl<crvSpeedTreeForest>::Get();
+  kv::Detail::TypeInfoImpl<crvSpeedTreeForest::ForestInfo>::Get();
+  kv::Detail::TypeInfoImpl<FallEvalutor>::Get();
+  return ok;
+}
+
+}  // namespace crv
