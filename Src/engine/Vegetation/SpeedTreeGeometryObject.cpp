@@ -53,7 +53,11 @@ void SpeedTreeGeometryObject::renderCurrentLod(Camera1* camera, Renderer* render
     case 1: m_forest->renderShadowPass(camera, false); break;
     case 3:
     case 4: m_forest->renderMainPass(camera); break;
-    case 5: m_forest->renderReflectionPass(camera); break;
+    case 5:
+      // While the renderer draws its haze texture (stage 4) the main camera carries pass type 5
+      // for that time only: the forest stays out of that texture.
+      if (renderer == nullptr || renderer->renderPass() != 4) m_forest->renderReflectionPass(camera);
+      break;
     default: break;
   }
 }

@@ -8,6 +8,7 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/StandIn/HeadlessRenderer.h"
 #include "engine/Vegetation/SpeedTreeGeometryObject.h"
 #include "engine/Vegetation/crvSpeedTreeAllocator.h"
 #include "engine/Vegetation/crvSpeedTreeSelection.h"
@@ -68,6 +69,25 @@ TEST_F(SpeedTreeNode, OnlyTheShadowMainAndWaterPassesDrawTheForest) {
   }
   // The engine keeps names in lower case.
   EXPECT_EQ(std::u16string(node->getName()), u"speedtree node");
+}
+
+// A renderer whose drawing stage the test sets.
+struct StagedRenderer : crv::HeadlessRenderer {
+  using crv::Renderer::setRenderPass;
+};
+
+TEST_F(SpeedTreeNode, TheWaterPassDrawsNoTreesWhileTheRendererDrawsItsHazeTexture) {
+  StagedRenderer renderer;
+  for (const int32_t stage : {4, 3, 5, 0}) {
+    SCOPED_TRACE(stage);
+    forest->clear();
+    Add(kOak, 0, 10);
+    crv::Camera1 camera;
+    Frame(camera, 5, false);
+    renderer.setRenderPass(stage);
+    node->renderCurrentLod(&camera, &renderer);
+    EXPECT_EQ(Drawn(), stage != 4);
+  }
 }
 
 TEST_F(SpeedTreeNode, WithTreeShadowsOffTheShadowPassDrawsNothingAndTheMainPassStillDraws) {
