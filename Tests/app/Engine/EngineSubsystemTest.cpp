@@ -18,6 +18,7 @@
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
+#include "engine/Particles/ParticlesService.h"
 #include "engine/Particles/tPS_main.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"
@@ -270,6 +271,10 @@ TEST_F(EngineSubsystemTest, TheParticlesFollowTheEngineUpAndDown) {
   kv::SubsystemRegistry::RegisterSubsystem(particles);
   ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(particles));
   EXPECT_NE(crv::PS_Root(), nullptr);
+  // The particle system below reaches the service through its own interface.
+  const crv::ParticlesService* service = kv::SubsystemRegistry::Find<crv::ParticlesService>();
+  ASSERT_EQ(service, particles);
+  EXPECT_TRUE(service->IsParticlesActive());
   EXPECT_NE(app::EngineTimeControl::Installed(), nullptr);
   kv::SubsystemRegistry::ShutdownSubsystem(crv::EngineSubsystem::Instance());
   EXPECT_EQ(crv::PS_Root(), nullptr);
