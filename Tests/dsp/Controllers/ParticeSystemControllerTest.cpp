@@ -71,6 +71,11 @@ class ParticleController : public ParticleTest {
   // Ends every effect: their destruction clears the controllers' pointers.
   void EndEffects() { crv::PS_ClearAll(); }
   size_t Running() { return root->EffectList().Size() + root->PendingList().Size(); }
+  // Where the first emitter of the LOD effect's first effect stands.
+  static crvVec3 EmitterPosition(crv::tPS_Lod_Effect& lod) {
+    auto* effect = static_cast<crv::tPS_Effect*>(lod.Effects().At(0));
+    return effect != nullptr && effect->Emitters().At(0) != nullptr ? effect->Emitters().At(0)->Position() : crvVec3{};
+  }
 };
 
 TEST_F(ParticleController, AControllerForADescriptionDrivesItsEffect) {
@@ -85,9 +90,11 @@ TEST_F(ParticleController, AControllerForADescriptionDrivesItsEffect) {
   transform.translation = {1.0f, 2.0f, 3.0f};
   controller->SetTransform(&transform);
   EXPECT_EQ(controller->GetTransform()->translation, (crvVec3{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(EmitterPosition(*effect), (crvVec3{1.0f, 2.0f, 3.0f})) << "the effect takes the transform";
   const crvVec3 position{4.0f, 5.0f, 6.0f};
   controller->SetPosition(&position);
   EXPECT_EQ(controller->GetTransform()->translation, position);
+  EXPECT_EQ(EmitterPosition(*effect), position);
   EXPECT_EQ(controller->Effect(), effect);
 
   controller.reset();
@@ -123,9 +130,11 @@ TEST_F(ParticleController, WithTheRestartOptionThePositionUpdateAfterTheEndStart
   crv::tPS_Lod_Effect* restarted = controller->Effect();
   ASSERT_NE(restarted, nullptr);
   EXPECT_EQ(Running(), 1u);
-  controller->SetPosition(&position);
+  const crvVec3 moved{7.0f, 8.0f, 9.0f};
+  controller->SetPosition(&moved);
   EXPECT_EQ(controller->Effect(), restarted) << "the next update moves it, starts nothing";
   EXPECT_EQ(Running(), 1u);
+  EXPECT_EQ(EmitterPosition(*restarted), moved) << "the transform reaches the new effect at the following update";
 }
 
 TEST_F(ParticleController, ALoadedControllerForgetsItsEffectWithoutEndingIt) {
