@@ -8,6 +8,7 @@
 #include "app/Hooks/AppMemory.h"
 #include "app/Hooks/Diagnostics.h"
 #include "dsp/Commands/GameTweakables.h"
+#include "dsp/Controllers/ControllerRegistrations.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/EngineStartUpNames.h"
 #if defined(FIELDRUN_BACKEND_DX9)
@@ -90,6 +91,10 @@ int main() {
     return kStartUpRefused;
   }
   dsp::GetGameTweakables();
+  if (!dsp::RegisterDisplayControllers()) {
+    kv::kvLog::ErrorA("main: the display controllers did not register");
+    return kStartUpRefused;
+  }
 #if defined(FIELDRUN_BACKEND_DX9)
   // This program draws through the Direct3D 9 back end; the stand-in's renderer is not used.
   crv::EngineBackEnd::install(&crv::BackEndDX9());

@@ -121,13 +121,15 @@ bool ParticlesSubsystem::Initialize() {
                                       "crv::ParticlesSubsystem::Initialize", "crv::EngineSubsystem")) {
     return false;
   }
-  StartParticleSystem();
+  PS_Startup();
   return true;
 }
 
 bool ParticlesSubsystem::Shutdown() {
-  StopParticleSystem();
+  PS_Shutdown();
   return true;
 }
+
+bool ParticlesSubsystem::IsParticlesActive() const { return GetState() == State::Active; }
 
 }  // namespace crv

@@ -13,8 +13,10 @@
 // Rules: main thread only. The registry owns both services; a failed Initialize is not retried.
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "app/Engine/EngineMachine.h"
+#include "engine/Particles/ParticlesService.h"
 #include "zorez/Subsystem/Subsystem.h"
 
 namespace app {
@@ -60,14 +62,17 @@ class EngineSubsystem : public kv::SubsystemImpl<EngineSubsystem> {
   std::unique_ptr<InputHandler> m_inputHandler;
 };
 
-class ParticlesSubsystem : public kv::SubsystemImpl<ParticlesSubsystem> {
+class ParticlesSubsystem : public kv::SubsystemImpl<ParticlesSubsystem>, public ParticlesService {
  public:
   static constexpr const char* kTypeName = "crv::ParticlesSubsystem";
+  static_assert(std::string_view(kTypeName) == ParticlesService::kTypeName, "the particles' service name");
 
   // Prerequisite crv::EngineSubsystem; then starts the particle system.
   bool Initialize() override;
   // Stops the particle system. True.
   bool Shutdown() override;
+  // The "particles" console command works while this is true.
+  bool IsParticlesActive() const override;
 };
 
 // The user profile app::Profile as the engine start sees it; empty while it is not registered.

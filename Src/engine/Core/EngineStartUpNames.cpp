@@ -3,6 +3,7 @@
 #include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Landscape/EngineMessages.h"
+#include "engine/Particles/PS_ParticlesCommand.h"
 
 namespace crv {
 
@@ -10,6 +11,7 @@ bool RegisterEngineStartUpNames() {
   const bool registered = RegisterEngineClasses();
   GetEngineConsoleVariables();
   StartEngineMessages();
+  RegisterParticlesCommand();
   return registered;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Particles/PS_StateArchive.h"
+#include "engine/Particles/PS_WorldMatrix.h"
 #include "engine/Particles/ParticleDescriptions.h"
 #include "engine/Particles/ParticleRecords.h"
 #include "engine/Particles/tPS_Effect.h"
@@ -99,19 +100,7 @@ void PS_effect_control_node::collectRenderables(GeometryManager* context) {
   // The transform was just recomputed: getWorldTransformation would recompute a queued tree by
   // collecting it again.
   const crvMat34 w = compose(*placement().transform, modelTransform());
-  // The world matrix of row vectors: the axes, then the translation.
-  D3DXMATRIX m;
-  const crvVec3* axes[3] = {&w.x, &w.y, &w.z};
-  for (int row = 0; row < 3; ++row) {
-    m.m[row][0] = axes[row]->x;
-    m.m[row][1] = axes[row]->y;
-    m.m[row][2] = axes[row]->z;
-    m.m[row][3] = 0.0f;
-  }
-  m.m[3][0] = w.translation.x;
-  m.m[3][1] = w.translation.y;
-  m.m[3][2] = w.translation.z;
-  m.m[3][3] = 1.0f;
+  const D3DXMATRIX m = PS_WorldMatrix(w);
   for (size_t i = 0; i < m_effects.Size(); ++i) {
     tPS_Element* effect = m_effects.At(i);
     if (effect == nullptr) continue;
@@ -214,6 +203,8 @@ void PS_RelinkEffectNodes() {
 }
 
 size_t PS_PendingEffectNodeRelinks() { return Relinks().size(); }
+
+void PS_DropEffectNodeRelinks() { Relinks().clear(); }
 
 void PS_ResetEffectNodeLists() {
   PendingRemovals().clear();

@@ -94,6 +94,8 @@ size_t PS_PendingEffectNodeRemovals();
 // load remap list) go back on it; identities without an element are skipped. Empties the list.
 void PS_RelinkEffectNodes();
 size_t PS_PendingEffectNodeRelinks();
+// Forgets the relink records without applying them (a particle state that failed to load).
+void PS_DropEffectNodeRelinks();
 // Forgets both lists (scene clean-up, shutdown and tests).
 void PS_ResetEffectNodeLists();
 

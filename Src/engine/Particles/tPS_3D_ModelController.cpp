@@ -5,6 +5,7 @@
 
 #include "engine/Facade/corvidEng.h"
 #include "engine/Particles/PS_ModelCache.h"
+#include "engine/Particles/PS_RenderPoint.h"
 #include "engine/Particles/PS_StateArchive.h"
 #include "engine/Particles/ParticleDescriptions.h"
 #include "engine/Particles/Timeline.h"
@@ -189,7 +190,9 @@ void tModelAsParticleController::DrawModel(Camera1* camera, Renderer* renderer) 
 }
 
 void tModelAsParticleController::FrameRender(platform::d3d9::Device*, uint32_t) {
-  // Models are drawn by the particle render point, which registers what it draws when it exists.
+  // Models are drawn later, at the render point's place in the batch drawing.
+  if (m_model == nullptr) return;
+  if (PS_renderpoint* point = PS_RenderPoint()) point->Add(this);
 }
 
 }  // namespace crv

@@ -141,7 +141,8 @@ int32_t tPS_PhisXHandler::handleMessage(int32_t kind, EngineMessage* message) {
 tPS_PhisXHandler* PS_CreatePhisXHandler() {
   if (!g_handler) {
     g_handler = std::make_unique<tPS_PhisXHandler>();
-    tSimplyMessageHandler::registerHandler(g_handler.get());
+    // A handler that no list holds would never hear of fluids: it is not kept.
+    if (!tSimplyMessageHandler::registerHandler(g_handler.get())) g_handler.reset();
   }
   return g_handler.get();
 }

@@ -80,7 +80,8 @@ PS_PhysXPool& PS_PhysXPoolState();
 // Back to the start state (a new process, tests).
 void PS_ResetPhysXPool();
 
-// Creates and registers the process's handler (once); PS_DeletePhisXHandler removes it.
+// Creates and registers the process's handler (once; null when the registration fails);
+// PS_DeletePhisXHandler removes it.
 tPS_PhisXHandler* PS_CreatePhisXHandler();
 void PS_DeletePhisXHandler();
 

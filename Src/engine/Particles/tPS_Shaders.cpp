@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/Particles/PS_RenderPoint.h"
 #include "zorez/Resource/ResourcePath.h"
 
 namespace crv {
@@ -66,8 +67,18 @@ void tPS_Shaders::EndFrame() {
   for (const auto& shader : m_shaders) shader->End();
 }
 
-void tPS_Shaders::Draw(platform::d3d9::Device& device, const D3DXMATRIX& viewProjection) {
-  for (const auto& shader : m_shaders) shader->Draw(device, viewProjection);
+bool tPS_Shaders::Draw(platform::d3d9::Device& device, const D3DXMATRIX& viewProjection) {
+  PS_renderpoint* point = PS_RenderPoint();
+  const int32_t index = PS_RenderPointIndex();
+  bool drawn = false;
+  for (size_t i = 0; i < m_shaders.size(); ++i) {
+    if (point != nullptr && index >= 0 && static_cast<size_t>(index) == i) {
+      point->Draw();
+      drawn = true;
+    }
+    m_shaders[i]->Draw(device, viewProjection);
+  }
+  return drawn;
 }
 
 }  // namespace crv

@@ -41,7 +41,9 @@ class tPS_Shaders {
 
   void BeginFrame();
   void EndFrame();
-  void Draw(platform::d3d9::Device& device, const D3DXMATRIX& viewProjection);
+  // Draws the shaders in registration order; the render point (PS_RenderPoint.h), when there is
+  // one, draws just before the shader at its index. True when it drew.
+  bool Draw(platform::d3d9::Device& device, const D3DXMATRIX& viewProjection);
 
   // The shaders by id, null where there is none: what particles append their quads to.
   tPS_ShaderFx* const* Sinks() const { return m_byId.data(); }

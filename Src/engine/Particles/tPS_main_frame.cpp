@@ -4,6 +4,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/PS_Random.h"
+#include "engine/Particles/PS_RenderPoint.h"
 #include "engine/Particles/tPS_main.h"
 #include "engine/Particles/tPS_Shaders.h"
 #include "platform/D3D9/D3DXMath.h"
@@ -116,7 +117,12 @@ void tPS_main::Render(platform::d3d9::Device* device, const D3DXMATRIX* view, co
     m_secondPass.FrameRender(target, param);
     if (sprite && m_sprite->IsBegun()) m_sprite->End();
   }
-  if (target != nullptr) m_shaders->Draw(*target, PS_Globals().viewProjection);
+  const bool pointDrawn = target != nullptr && m_shaders->Draw(*target, PS_Globals().viewProjection);
+  // The render point holds plain pointers to this frame's model particles: a frame that did not
+  // draw them forgets them, so none is drawn after its particle is gone.
+  if (!pointDrawn) {
+    if (PS_renderpoint* point = PS_RenderPoint()) point->Reset(0);
+  }
   if ((m_options & kMeasureTiming) != 0) m_renderTicks += platform::Microseconds() - start;
 }
 

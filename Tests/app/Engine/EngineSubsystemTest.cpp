@@ -18,6 +18,8 @@
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
+#include "engine/Particles/ParticlesService.h"
+#include "engine/Particles/tPS_main.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "zorez/Events/kvEventManager.h"
@@ -268,10 +270,14 @@ TEST_F(EngineSubsystemTest, TheParticlesFollowTheEngineUpAndDown) {
   auto* particles = new crv::ParticlesSubsystem();
   kv::SubsystemRegistry::RegisterSubsystem(particles);
   ASSERT_TRUE(kv::SubsystemRegistry::BootSubsystem(particles));
-  EXPECT_TRUE(crv::IsParticleSystemRunning());
+  EXPECT_NE(crv::PS_Root(), nullptr);
+  // The particle system below reaches the service through its own interface.
+  const crv::ParticlesService* service = kv::SubsystemRegistry::Find<crv::ParticlesService>();
+  ASSERT_EQ(service, particles);
+  EXPECT_TRUE(service->IsParticlesActive());
   EXPECT_NE(app::EngineTimeControl::Installed(), nullptr);
   kv::SubsystemRegistry::ShutdownSubsystem(crv::EngineSubsystem::Instance());
-  EXPECT_FALSE(crv::IsParticleSystemRunning());
+  EXPECT_EQ(crv::PS_Root(), nullptr);
   EXPECT_EQ(crv::ParticlesSubsystem::Instance(), nullptr);
   EXPECT_FALSE(corvidEngIsCreated());
   EXPECT_EQ(app::EngineTimeControl::Installed(), nullptr);
@@ -285,7 +291,7 @@ TEST_F(EngineSubsystemTest, TheParticlesFailWhenTheEngineFailsNamingIt) {
   kv::SubsystemRegistry::RegisterSubsystem(particles);
   test::LogCapture log;
   EXPECT_FALSE(kv::SubsystemRegistry::BootSubsystem(particles));
-  EXPECT_FALSE(crv::IsParticleSystemRunning());
+  EXPECT_EQ(crv::PS_Root(), nullptr);
   bool named = false;
   for (const std::u16string& line : log.Lines()) {
     if (line == u"ERROR: crv::ParticlesSubsystem::Initialize: subsystem activation failed (crv::EngineSubsystem)") {
