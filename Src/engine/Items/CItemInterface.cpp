@@ -161,26 +161,23 @@ uint32_t CItemInterface::getTexturesMemory() {
   return total;
 }
 
-uint32_t CItemInterface::getTexturesMemoryAllLevels() {
+uint32_t CItemInterface::sumOverDamageLevels(uint32_t (CItemInterface::*measure)()) {
   const int32_t current = getDamageLevel();
   uint32_t total = 0;
   for (int32_t level = 0; level < getDamageLevelsCount(); ++level) {
     selectDamageLevel(level);
-    total += getTexturesMemory();
+    total += (this->*measure)();
   }
   selectDamageLevel(current);
   return total;
 }
 
+uint32_t CItemInterface::getTexturesMemoryAllLevels() {
+  return sumOverDamageLevels(&CItemInterface::getTexturesMemory);
+}
+
 uint32_t CItemInterface::getVerticesMemoryAllLevels() {
-  const int32_t current = getDamageLevel();
-  uint32_t total = 0;
-  for (int32_t level = 0; level < getDamageLevelsCount(); ++level) {
-    selectDamageLevel(level);
-    total += getVerticesMemory();
-  }
-  selectDamageLevel(current);
-  return total;
+  return sumOverDamageLevels(&CItemInterface::getVerticesMemory);
 }
 
 // ---- Nodes ----

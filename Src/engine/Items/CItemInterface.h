@@ -93,6 +93,8 @@ class CItemInterface : public itemInterface {
   virtual const char* getRenderPriorityLevelIdentifier(int32_t level);
 
  private:
+  // Each damage level selected in turn, `measure` summed, the current level selected again.
+  uint32_t sumOverDamageLevels(uint32_t (CItemInterface::*measure)());
   // The item moved on the ground by (dx, dz), its rotation aligned to the terrain there.
   void moveOnGround(float dx, float dz);
   void turn(float angle);

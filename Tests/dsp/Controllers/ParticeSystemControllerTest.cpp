@@ -37,14 +37,7 @@ class ParticleController : public ParticleTest {
   void SetUp() override {
     ParticleTest::SetUp();
     MakeRoot();
-    auto lod = std::make_unique<crv::ParticleLodEffectDesc>();
-    lod->InitDefaults();
-    auto effect = EffectDesc("level");
-    auto emitter = EmitterDesc("smoke");
-    SetInt(*emitter, Desc::kParticleKind, Desc::kBatchedParticle);
-    effect->emitters.push_back(std::move(emitter));
-    lod->effects.push_back(std::move(effect));
-    PutFile(u"Data/SpecialEffects/effects/lod.bin", AsText(LodRecord(*lod)));
+    PutFile(u"Data/SpecialEffects/effects/lod.bin", AsText(SmokeLodRecord(0.0f)));
     auto plain = EffectDesc("plain");
     plain->emitters.push_back(EmitterDesc("plain emitter"));
     PutFile(u"Data/SpecialEffects/effects/plain.bin", AsText(EffectRecord(*plain)));

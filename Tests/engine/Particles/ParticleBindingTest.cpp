@@ -53,16 +53,7 @@ class ParticleBinding : public ParticleTest {
  protected:
   void SetUp() override {
     ParticleTest::SetUp();
-    auto lod = std::make_unique<crv::ParticleLodEffectDesc>();
-    lod->InitDefaults();
-    auto effect = EffectDesc("level");
-    auto emitter = EmitterDesc("smoke");
-    SetInt(*emitter, Desc::kParticleKind, Desc::kBatchedParticle);
-    SetFloat(*emitter, Desc::kLifetimeMin, 20.0f);
-    SetFloat(*emitter, Desc::kLifetimeMax, 20.0f);
-    effect->emitters.push_back(std::move(emitter));
-    lod->effects.push_back(std::move(effect));
-    PutFile(kLod, AsText(LodRecord(*lod)));
+    PutFile(kLod, AsText(SmokeLodRecord(20.0f)));
   }
   void TearDown() override {
     crv::PS_Shutdown();

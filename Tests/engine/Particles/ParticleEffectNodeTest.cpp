@@ -49,16 +49,7 @@ class EffectNodes : public ParticleTest {
     ParticleTest::SetUp();
     CatchSinks();
     MakeRoot();
-    auto lod = std::make_unique<crv::ParticleLodEffectDesc>();
-    lod->InitDefaults();
-    auto effect = EffectDesc("level");
-    auto emitter = EmitterDesc("smoke");
-    SetInt(*emitter, Desc::kParticleKind, Desc::kBatchedParticle);
-    SetFloat(*emitter, Desc::kLifetimeMin, 20.0f);
-    SetFloat(*emitter, Desc::kLifetimeMax, 20.0f);
-    effect->emitters.push_back(std::move(emitter));
-    lod->effects.push_back(std::move(effect));
-    PutFile(kLod, AsText(LodRecord(*lod)));
+    PutFile(kLod, AsText(SmokeLodRecord(20.0f)));
     auto plain = EffectDesc("plain");
     plain->emitters.push_back(EmitterDesc("plain emitter"));
     PutFile(kPlain, AsText(EffectRecord(*plain)));

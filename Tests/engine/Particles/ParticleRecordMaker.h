@@ -56,6 +56,23 @@ inline std::vector<uint8_t> LodRecord(const ParticleLodEffectDesc& desc) {
   return out;
 }
 
+// A LOD effect of one effect, "level", whose one emitter "smoke" makes batched particles living
+// `lifetime` seconds (0: the description's own), as the effect-node tests play it.
+inline std::vector<uint8_t> SmokeLodRecord(float lifetime) {
+  ParticleLodEffectDesc lod;
+  lod.InitDefaults();
+  auto effect = EffectDesc("level");
+  auto emitter = EmitterDesc("smoke");
+  SetInt(*emitter, ParticleEmitterDesc::kParticleKind, ParticleEmitterDesc::kBatchedParticle);
+  if (lifetime > 0.0f) {
+    SetFloat(*emitter, ParticleEmitterDesc::kLifetimeMin, lifetime);
+    SetFloat(*emitter, ParticleEmitterDesc::kLifetimeMax, lifetime);
+  }
+  effect->emitters.push_back(std::move(emitter));
+  lod.effects.push_back(std::move(effect));
+  return LodRecord(lod);
+}
+
 template <class T>
 void Poke(std::vector<uint8_t>& bytes, size_t offset, T value) {
   std::memcpy(bytes.data() + offset, &value, sizeof(T));
