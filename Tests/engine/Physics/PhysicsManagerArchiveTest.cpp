@@ -43,6 +43,26 @@ TEST_F(PhysicsManagerArchiveTest, BothMapsComeBackAndTheTerrainIsBuiltAgainFromT
   EXPECT_EQ(test::SavePass([&](kv::Archive& ar) { back.serialize(ar); }), bytes);
 }
 
+TEST_F(PhysicsManagerArchiveTest, ALoadWithPhysicsSwitchedOffAndNoSdkStillInstallsTheMaps) {
+  crv::PhysicsManager physics;
+  physics.setEnabled(false);
+  physics.setTerrain(FlatMap(30.0f, 33, 512.0f));
+  physics.setHeightMap_Ext(FlatMap(5.0f, 9, 2048.0f));
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { physics.serialize(ar); });
+
+  crv::PhysicsManager back;
+  back.setEnabled(false);
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { back.serialize(ar); }));
+  EXPECT_FALSE(back.isEnabled());
+  EXPECT_EQ(back.terrainPatchCount(), 0u) << "no physics scene, no height field";
+  ASSERT_NE(back.getHeightMap(), nullptr);
+  ASSERT_NE(back.getHeightMap_Ext(), nullptr);
+  EXPECT_EQ(back.getHeightMap()->sample(4, 4), 30.0f);
+  // The terrain queries run on the loaded maps.
+  EXPECT_EQ(back.getPointMapHeight(100.0f, 100.0f), physics.getPointMapHeight(100.0f, 100.0f));
+  EXPECT_EQ(back.getPointMapHeight(100.0f, 100.0f), 30.0f);
+}
+
 TEST_F(PhysicsManagerArchiveTest, AnArchiveEndingAfterTheMainMapStillInstallsIt) {
   crv::PhysicsManager physics;
   physics.setTerrain(FlatMap(30.0f, 33, 512.0f));
