@@ -113,7 +113,7 @@ void SceneManager::cleanUpScene() {
   for (const Pointer<Item>& item : updated) item->removeFromScene(this, false);
   for (const Pointer<Item>& item : m_items) item->setSceneIndex(-1);
   m_items = {};
-  m_pickRecords = {};
+  m_pickRecords.clear();
   m_itemsCapacity = 0;
   m_updatedItems.clear();
   m_updatedOrderStale = true;

@@ -27,6 +27,7 @@
 #include "engine/Scene/GeometryManager.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"
+#include "engine/Scene/PickRecords.h"
 #include "engine/Vegetation/GrassHandler.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
 
@@ -98,15 +99,6 @@ class SceneManager : public crvEventHandler {
     crvVec3 ahead;
     crvVec3 terrain;
   };
-  // What the pick's cheap rejects read of an item in the table, one record per item in the
-  // table's order (display-only, never saved): the translation and the placed bound sphere. The
-  // item's updateBounds refreshes it, so the walk reads one array instead of three objects.
-  struct PickRecord {
-    crvVec3 position;
-    crvVec3 centre;
-    float radius = 0.0f;
-  };
-
   // Publishes itself unless another scene manager is live (that one stays published) and makes
   // the factories, the grass handler and the shell-hole map. The class registry's record makes one
   // without a renderer. The scene graph, controllers and physics wait for init.
@@ -236,8 +228,9 @@ class SceneManager : public crvEventHandler {
   // The item's pick record takes its current translation and placed sphere; nothing for an item
   // outside this manager's table.
   void refreshPickRecord(const Item& item);
-  // The records of the table, in its order.
-  const std::vector<PickRecord>& pickRecords() const { return m_pickRecords; }
+  // The records of the table, in its order. The item's updateBounds refreshes its record, so the
+  // rejects' walk reads these arrays instead of three objects per item.
+  const PickRecords& pickRecords() const { return m_pickRecords; }
 
   // ---- Archive ----
   // The scene manager's persistent fields (so far the geometry manager, as an identified value,
@@ -297,7 +290,7 @@ class SceneManager : public crvEventHandler {
   std::vector<Pointer<Node1>> m_pendingNodeRemovals;
   std::vector<ItemRequest> m_itemRequests;
   std::vector<Pointer<Item>> m_items;
-  std::vector<PickRecord> m_pickRecords;  // one per m_items entry, same order
+  PickRecords m_pickRecords;              // one per m_items entry, same order
   std::vector<uint8_t> m_pickPasses;      // the pick's scratch: which records passed the rejects
   int32_t m_itemsCapacity = 0;
   // Ordered by address: the update order within a frame. Display-only: the battle never reads it.

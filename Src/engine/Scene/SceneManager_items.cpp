@@ -24,7 +24,7 @@ void SceneManager::addToTable(Item* item) {
   }
   item->setSceneIndex(static_cast<int32_t>(m_items.size()));
   m_items.emplace_back(item);
-  m_pickRecords.emplace_back();
+  m_pickRecords.append();
   refreshPickRecord(*item);
 }
 
@@ -37,10 +37,10 @@ void SceneManager::removeFromTable(Item* item) {
   if (index + 1 != m_items.size()) {
     m_items[index] = std::move(m_items.back());
     m_items[index]->setSceneIndex(static_cast<int32_t>(index));
-    m_pickRecords[index] = m_pickRecords.back();
+    m_pickRecords.moveLastTo(index);
   }
   m_items.pop_back();
-  m_pickRecords.pop_back();
+  m_pickRecords.popBack();
 }
 
 void SceneManager::insertItem(Item* item) {

@@ -49,6 +49,31 @@ struct Rejects {
     return static_cast<bool>(static_cast<int>(ahead) & static_cast<int>(shortOfGround) & static_cast<int>(inSphere));
   }
 
+  // pass for every record, one flag per record: the same sums in the same order, one component
+  // array at a time, so the compiler runs several records per instruction.
+  void passAll(const PickRecords& records, uint8_t* passes) const {
+    const float* __restrict px = records.positionX();
+    const float* __restrict py = records.positionY();
+    const float* __restrict pz = records.positionZ();
+    const float* __restrict cx = records.centreX();
+    const float* __restrict cy = records.centreY();
+    const float* __restrict cz = records.centreZ();
+    const float* __restrict radii = records.radii();
+    uint8_t* __restrict out = passes;
+    const size_t count = records.size();
+    for (size_t i = 0; i < count; ++i) {
+      const float along = px[i] * direction.x + py[i] * direction.y + pz[i] * direction.z;
+      const float a = (right.x * cx[i] + right.y * cy[i] + right.z * cz[i]) - eyeRight;
+      const float b = (up.x * cx[i] + up.y * cy[i] + up.z * cz[i]) - eyeUp;
+      const float r = radii[i];
+      const bool ahead = along > eyeAlong;
+      const bool shortOfGround = groundAlong > along;
+      const bool inSphere = r * r > a * a + b * b;
+      out[i] = static_cast<uint8_t>(static_cast<int>(ahead) & static_cast<int>(shortOfGround) &
+                                    static_cast<int>(inSphere));
+    }
+  }
+
   crvVec3 direction;
   float eyeAlong;
   float groundAlong;
@@ -115,11 +140,10 @@ void SceneManager::refreshPickRecord(const Item& item) {
   // Unsigned: -1 (not in the table) never matches.
   const auto index = static_cast<uint32_t>(item.sceneIndex());
   if (index >= m_items.size() || m_items[index].get() != &item) return;
-  PickRecord& record = m_pickRecords[index];
-  record.position = item.getTransform().translation;
+  crvVec3 centre;
   crvVec3 radius;
-  item.getBoundingBox(&record.centre, &radius, false);
-  record.radius = radius.x;
+  item.getBoundingBox(&centre, &radius, false);
+  m_pickRecords.set(index, item.getTransform().translation, centre, radius.x);
 }
 
 bool SceneManager::hitsBox(const Item& item) const {
@@ -181,13 +205,10 @@ void SceneManager::getPickedItems(int32_t x, int32_t y, std::vector<Item*>& resu
   // change), first over the whole array in a loop without calls or branches; the box test
   // then reaches only the few items that passed.
   const Rejects rejects(m_pickFrame);
-  const PickRecord* records = m_pickRecords.data();
   const size_t count = m_pickRecords.size();
   m_pickPasses.resize(count);
   uint8_t* passes = m_pickPasses.data();
-  for (size_t i = 0; i < count; ++i) {
-    passes[i] = static_cast<uint8_t>(rejects.pass(records[i].position, records[i].centre, records[i].radius));
-  }
+  rejects.passAll(m_pickRecords, passes);
   for (size_t i = 0; i < count; ++i) {
     if (passes[i] != 0 && hitsBox(*m_items[i])) result.push_back(m_items[i].get());
   }

@@ -187,6 +187,32 @@ TEST_F(PickingTest, ARotatedItemIsPickedThroughItsRotatedBox) {
   EXPECT_TRUE(Picked(Item({503.0f, 50.0f, 700.0f}, {0.5f, 0.5f, 4.0f}, 5.0f, true)));
 }
 
+TEST_F(PickingTest, TheTableWalkPicksWhatTheItemTestPicksWhateverTheTableSize) {
+  // The table's rejects run several records at once: counts that leave a part-filled last group
+  // must still test every record. Items sit on, beside and beyond the ray, before and behind the
+  // eye; the walk must pick exactly those the one-item test picks, in the table's order.
+  std::vector<Pointer<RecordingItem>> items;
+  for (const size_t count : {size_t{1}, size_t{7}, size_t{17}, size_t{38}}) {
+    while (items.size() < count) {
+      const size_t n = items.size();
+      const float side = static_cast<float>(n % 5) * 1.5f - 3.0f;
+      const float along = 300.0f + static_cast<float>(n) * 15.0f;
+      items.push_back(Item({500.0f + side, 50.0f, along}, {1.0f, 1.0f, 1.0f}, 1.8f));
+      scene->insertItem(items.back().get());
+    }
+    std::vector<crv::Item*> expected;
+    ASSERT_TRUE(scene->setPickFrame(kCentreX, kCentreY));
+    for (const Pointer<crv::Item>& item : scene->items()) {
+      if (scene->isPicked(*item)) expected.push_back(item.get());
+    }
+    EXPECT_EQ(Pick(), expected) << count << " items";
+    if (count == 38) {
+      EXPECT_GT(expected.size(), 2u);
+      EXPECT_LT(expected.size(), count);
+    }
+  }
+}
+
 TEST_F(PickingTest, PickedItemsAreAppendedUpdateSetFirst) {
   const Pointer<RecordingItem> still = Item({500.0f, 50.0f, 600.0f}, {1.0f, 1.0f, 1.0f}, 2.0f);
   const Pointer<RecordingItem> moving = Item({500.0f, 50.0f, 700.0f}, {1.0f, 1.0f, 1.0f}, 2.0f);
