@@ -135,12 +135,7 @@ constexpr std::array<ClassRow, 84> kClasses{{
 // yet: their rows are skipped, and each folder's registration takes them off here as it adds them.
 const std::set<std::string_view> kNotBuiltYet = {
     "tOkopItem", "PS_effect_control_node", "crv::SpeedTreeGeometryObject", "crv::GrassNode",
-    "crv::GeometryNodeClothed",
-    "crv::GeometryBody", "crv::LandscapeBody", "crv::GrassBody",
-    "crv::GeometryBodyClothed", "crv::ItemController", "crv::ItemClothed",
-    "crv::GeometryDamaged",
-    "crv::MetaShader",
-    "crv::PhantomController",
+    "crv::GrassBody",
     "tHeightMap_base<crvVec3>", "crv::HeightMap",
     "crv::crvBillboardFactory", "crv::GrassManager",
 };
