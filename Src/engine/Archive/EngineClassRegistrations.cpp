@@ -4,7 +4,6 @@
 #include "engine/Landscape/LandscapeClassRegistrations.h"
 #include "engine/Renderer/RendererClassRegistrations.h"
 #include "engine/Scene/SceneClassRegistrations.h"
-#include "engine/StandIn/HeadlessRenderer.h"
 
 namespace crv {
 namespace {
@@ -17,7 +16,6 @@ bool RegisterAllFolders() {
   ok = RegisterSceneClasses() && ok;
   ok = RegisterLandscapeClasses() && ok;
   ok = RegisterRendererClasses() && ok;
-  ok = RegisterHeadlessClasses() && ok;
   return ok;
 }
 

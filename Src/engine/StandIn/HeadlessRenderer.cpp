@@ -1,7 +1,5 @@
 #include "engine/StandIn/HeadlessRenderer.h"
 
-#include "engine/Archive/EngineClassRegistration.h"
-
 #include <algorithm>
 #include <memory>
 #include <string_view>
@@ -45,7 +43,6 @@ void DescribeBackBuffer(uint32_t width, uint32_t height) {
 // back end's effects are, so that the pool never holds a dead one.
 class HeadlessEffect : public Shader {
  public:
-  static constexpr const char* kTypeName = "class crv::HeadlessEffect";
   HeadlessEffect() {
     if (Renderer::pRenderer != nullptr) Renderer::pRenderer->addEffectToPool(this);
   }
@@ -60,11 +57,6 @@ class HeadlessEffect : public Shader {
 bool Contains(const char16_t* text, std::u16string_view part) { return std::u16string_view(text).find(part) != std::u16string_view::npos; }
 
 }  // namespace
-
-bool RegisterHeadlessClasses() {
-  // A saved scene names its effects by class: the headless back end's are read back as its own.
-  return RegisterEngineClass<Object, HeadlessEffect>("crv::HeadlessEffect");
-}
 
 HeadlessRenderer::HeadlessRenderer() {
   // ---- construction messages: the flash lights learn the light table they write into.

@@ -23,9 +23,6 @@
 
 namespace crv {
 
-// Registers the headless back end's own engine classes with the engine's factories (its effects).
-bool RegisterHeadlessClasses();
-
 class HeadlessRenderer : public Renderer {
  public:
   HeadlessRenderer();
