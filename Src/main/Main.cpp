@@ -10,6 +10,7 @@
 #include "dsp/Commands/GameTweakables.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/EngineStartUpNames.h"
+#include "engine/StandIn/StandInClassRegistrations.h"
 #if defined(FIELDRUN_BACKEND_DX9)
 #include "engine/dx9/BackEndDX9.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"
@@ -90,6 +91,11 @@ int main() {
     return kStartUpRefused;
   }
   dsp::GetGameTweakables();
+  // The stand-in is linked into every program: a scene saved through its renderer names its classes.
+  if (!crv::RegisterStandInClasses()) {
+    kv::kvLog::ErrorA("main: the stand-in back end's classes did not register");
+    return kStartUpRefused;
+  }
 #if defined(FIELDRUN_BACKEND_DX9)
   // This program draws through the Direct3D 9 back end; the stand-in's renderer is not used.
   crv::EngineBackEnd::install(&crv::BackEndDX9());
