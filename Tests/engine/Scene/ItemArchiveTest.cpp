@@ -11,7 +11,7 @@
 #include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/PointerSequence.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Particles/tCoverItem.h"
+#include "engine/Items/tCoverItem.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemControllersManager.h"
