@@ -95,7 +95,7 @@ void CSpeedTreeForest::RenderLeaves(bool cards, int32_t mode) {
       uint32_t largest = 0;
       for (const auto& range : levels) largest = std::max(largest, range.length);
       if (std::shared_ptr<d3d::IndexBuffer> indices = m_instancePool->LeafCardIndices(device, largest)) {
-        SpeedTreeDxCall(device.SetIndices(indices));
+        SPEEDTREE_DX_CALL(device.SetIndices(indices));
       }
     }
     // The first leaf level's records, then the second's.

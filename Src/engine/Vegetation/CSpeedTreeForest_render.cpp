@@ -67,7 +67,7 @@ void CSpeedTreeForest::BindGeometry(size_t kind, bool indexed) {
   d3d::Device& device = *DeviceContext().device;
   const CSpeedTreeBuffer& buffer = *m_buffers[kind];
   if (m_instancing) {
-    SpeedTreeDxCall(device.SetVertexDeclaration(m_declarations[kind]));
+    SPEEDTREE_DX_CALL(device.SetVertexDeclaration(m_declarations[kind]));
     m_effect.Get()->CommitChanges();
   } else {
     device.SetFVF(d3d::Fvf::Xyz | d3d::Fvf::Normal | (1u << d3d::Fvf::TexCountShift));
@@ -81,16 +81,16 @@ uint32_t CSpeedTreeForest::BindInstanceList(size_t list) {
   if (records.empty()) return 0;
   d3d::Device& device = *DeviceContext().device;
   const auto count = static_cast<uint32_t>(records.size());
-  SpeedTreeDxCall(device.SetStreamSource(1, m_instancePool->Fill(device, records), 0, kInstanceRecordBytes));
-  SpeedTreeDxCall(device.SetStreamSourceFreq(0, d3d::StreamFrequency::IndexedData | count));
-  SpeedTreeDxCall(device.SetStreamSourceFreq(1, d3d::StreamFrequency::InstanceData | 1u));
+  SPEEDTREE_DX_CALL(device.SetStreamSource(1, m_instancePool->Fill(device, records), 0, kInstanceRecordBytes));
+  SPEEDTREE_DX_CALL(device.SetStreamSourceFreq(0, d3d::StreamFrequency::IndexedData | count));
+  SPEEDTREE_DX_CALL(device.SetStreamSourceFreq(1, d3d::StreamFrequency::InstanceData | 1u));
   return count;
 }
 
 void CSpeedTreeForest::ResetStreamFrequencies() {
   d3d::Device& device = *DeviceContext().device;
-  SpeedTreeDxCall(device.SetStreamSourceFreq(0, 1));
-  SpeedTreeDxCall(device.SetStreamSourceFreq(1, 1));
+  SPEEDTREE_DX_CALL(device.SetStreamSourceFreq(0, 1));
+  SPEEDTREE_DX_CALL(device.SetStreamSourceFreq(1, 1));
 }
 
 void CSpeedTreeForest::InstanceRecord(const TreeInstance& instance, float fade, float record[16]) {
