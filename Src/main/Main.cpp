@@ -11,6 +11,7 @@
 #include "dsp/Controllers/ControllerRegistrations.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/EngineStartUpNames.h"
+#include "engine/StandIn/StandInClassRegistrations.h"
 #if defined(FIELDRUN_BACKEND_DX9)
 #include "engine/dx9/BackEndDX9.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"
@@ -93,6 +94,11 @@ int main() {
   dsp::GetGameTweakables();
   if (!dsp::RegisterDisplayControllers()) {
     kv::kvLog::ErrorA("main: the display controllers did not register");
+    return kStartUpRefused;
+  }
+  // The stand-in is linked into every program: a scene saved through its renderer names its classes.
+  if (!crv::RegisterStandInClasses()) {
+    kv::kvLog::ErrorA("main: the stand-in back end's classes did not register");
     return kStartUpRefused;
   }
 #if defined(FIELDRUN_BACKEND_DX9)

@@ -1,5 +1,5 @@
 // The saved forms of the engine's resources, pools, node base, animation state, height maps,
-// physics manager, trail blocks and item controllers, each read on its own: the first byte picks
+// physics manager, trail blocks, item controllers and items, each read on its own: the first byte picks
 // the class, the rest is one binary archive ("\r\nSL.02\r\n") whose items are the object's
 // serialize. The scene file reaches these classes only through the objects that hold them.
 #include <cstddef>
@@ -47,7 +47,7 @@ void pass(kv::Archive& ar, Body body) {
 }
 
 void readRecord(uint8_t which, kv::Archive& ar) {
-  switch (which % 12) {
+  switch (which % 13) {
     case 0: {
       crv::ResourcesPool<crv::Texture> pool;
       pass(ar, [&] { pool.serialize(ar); });
@@ -117,9 +117,17 @@ void readRecord(uint8_t which, kv::Archive& ar) {
       pass(ar, [&] { controller->serialize(ar); });
       break;
     }
-    default: {
+    case 11: {
       crv::Pointer<crv::Shader> shader(new crv::Shader());
       pass(ar, [&] { shader->serialize(ar); });
+      break;
+    }
+    default: {
+      // An item with its trees and geometry, created by its class tag as the scene holds it.
+      crv::Object* object = nullptr;
+      pass(ar, [&] { crv::archive::crossReference(ar, object); });
+      const crv::Pointer<crv::Object> owner(object);
+      if (object != nullptr) object->dispose();
       break;
     }
   }

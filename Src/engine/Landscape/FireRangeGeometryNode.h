@@ -24,6 +24,8 @@ extern bool fireRangeHeightsOnCpu;
 class FireRangeGeometryNode : public GeometryNode {
  public:
   static constexpr const char* kTypeName = "class crv::FireRangeGeometryNode";
+  // Saved: the crv::GeometryNode part only.
+  void serialize(kv::Archive& ar) override;
   // The overlay limit of one vertices resource with 16-bit indices.
   static constexpr int32_t kMaxVertices = 60000;
   // Width of the bands and strips, and the height over the ground of every vertex.

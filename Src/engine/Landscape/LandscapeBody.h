@@ -15,6 +15,8 @@ namespace crv {
 class LandscapeBody : public GeometryBody {
  public:
   static constexpr const char* kTypeName = "class crv::LandscapeBody";
+  // Saved: the crv::GeometryBody part, then the process-wide draw switch (the last one read wins).
+  void serialize(kv::Archive& ar) override;
   static constexpr int32_t kPriority = 3;
 
   LandscapeBody();

@@ -2,6 +2,7 @@
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"
+#include "engine/Landscape/LandscapeBody.h"
 #include "engine/Landscape/Trail.h"
 #include "engine/Landscape/FireRangeGeometryNode.h"
 #include "engine/Landscape/HeightMap.h"
@@ -23,6 +24,7 @@ namespace crv {
 bool RegisterLandscapeClasses() {
   bool ok = true;
   ok = RegisterEngineClass<Object, crvCursorNode>("crv::crvCursorNode") && ok;
+  ok = RegisterEngineClass<Object, LandscapeBody>("crv::LandscapeBody") && ok;
   ok = RegisterEngineClass<Object, crvSelectionNode>("crv::crvSelectionNode") && ok;
   ok = RegisterEngineClass<Object, crvWaterGeometry>("crv::crvWaterGeometry") && ok;
   ok = RegisterEngineClass<Object, tOkopGeometry>("crv::tOkopGeometry") && ok;

@@ -13,6 +13,8 @@ namespace crv {
 class WireframeGeometryNode : public GeometryNode {
  public:
   static constexpr const char* kTypeName = "class crv::WireframeGeometryNode";
+  // Saved: the crv::GeometryNode part only.
+  void serialize(kv::Archive& ar) override;
   static constexpr int32_t kVertices = 64000;
   static constexpr int32_t kTriangles = 32000;
   static constexpr int32_t kPriority = 12;

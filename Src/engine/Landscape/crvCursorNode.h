@@ -21,6 +21,8 @@ class crvFirerangeSprite;
 class crvCursorNode : public Node1 {
  public:
   static constexpr const char* kTypeName = "class crv::crvCursorNode";
+  // Saved: the crv::Node1 part only.
+  void serialize(kv::Archive& ar) override;
 
   crvCursorNode();
 

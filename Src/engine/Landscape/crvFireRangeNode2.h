@@ -18,6 +18,8 @@ class crvFireRangeFactory;
 class crvFireRangeNode2 : public Node1 {
  public:
   static constexpr const char* kTypeName = "class crv::crvFireRangeNode2";
+  // Saved: the crv::Node1 part only.
+  void serialize(kv::Archive& ar) override;
 
   crvFireRangeNode2() {
     setType(CRV_FIRE_RANGE_NODE1);

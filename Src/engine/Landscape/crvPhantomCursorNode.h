@@ -17,6 +17,8 @@ class ShaderParametersSet;
 class crvPhantomCursorNode : public Node1 {
  public:
   static constexpr const char* kTypeName = "class crv::crvPhantomCursorNode";
+  // Saved: the crv::Node1 part only.
+  void serialize(kv::Archive& ar) override;
 
   crvPhantomCursorNode();
 

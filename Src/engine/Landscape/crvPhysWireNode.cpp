@@ -69,8 +69,15 @@ bool crvPhysWireNode::init() {
 }
 
 bool crvPhysWireNode::restoreGeometry() {
-  if (!geometryNodes().empty()) return true;
-  if (!init()) return false;
+  if (!geometryNodes().empty()) {
+    // The geometry came back, but a vertex set saves no vertex data: it is derived from the masses.
+    if (!m_vertices) {
+      crvLogOutputF(u"%S: the loaded geometry has no vertex set", "crvPhysWireNode::restoreGeometry");
+      return false;
+    }
+  } else if (!init()) {
+    return false;
+  }
   rebuildGeometry();
   updatePlacement();
   return true;

@@ -111,7 +111,8 @@ class crvPhysWireNode : public Node1 {
   // One step of length h: forces, ground and motion. Nothing while resting or empty.
   void step(float h, SceneManager* manager);
   void serialize(kv::Archive& ar) override;
-  // After a load: the geometry built again when it did not come back with the node.
+  // After a load: the geometry built again when it did not come back with the node, the vertex
+  // data and placement rewritten from the masses either way (the vertex set does not save them).
   bool restoreGeometry();
 
   // True when the record can be simulated and drawn: every wire's massCount at least 1, its

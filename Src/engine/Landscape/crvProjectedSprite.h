@@ -27,6 +27,8 @@ bool GpuProjectionAvailable();
 class crvProjectedSprite : public GeometryNode {
  public:
   static constexpr const char* kTypeName = "class crv::crvProjectedSprite";
+  // Saved: the crv::GeometryNode part only.
+  void serialize(kv::Archive& ar) override;
 
   // Marked as an overlay: it never enlarges the bounds of what it joins.
   crvProjectedSprite();
@@ -41,6 +43,8 @@ class crvProjectedSprite : public GeometryNode {
 class crvSelectionSprite : public crvProjectedSprite {
  public:
   static constexpr const char* kTypeName = "class crv::crvSelectionSprite";
+  // Saved: the crv::crvProjectedSprite part only.
+  void serialize(kv::Archive& ar) override;
 
   // A full circle for an angle at or below 0 or at or above 6.28.
   static float normalisedAngle(float angle);
@@ -56,6 +60,8 @@ class crvSelectionSprite : public crvProjectedSprite {
 class crvFirerangeSprite : public crvProjectedSprite {
  public:
   static constexpr const char* kTypeName = "class crv::crvFirerangeSprite";
+  // Saved: the crv::crvProjectedSprite part only.
+  void serialize(kv::Archive& ar) override;
 
   // A square grid of `size` from `origin` (one cell per world unit), texture coordinates 0 to
   // uvScale. Null when no vertices can be had.
@@ -65,6 +71,8 @@ class crvFirerangeSprite : public crvProjectedSprite {
 class crvPhantomGeometry : public GeometryNode {
  public:
   static constexpr const char* kTypeName = "class crv::crvPhantomGeometry";
+  // Saved: the crv::GeometryNode part only.
+  void serialize(kv::Archive& ar) override;
   // The arrow: two copies of six vertices behind the grid.
   static constexpr int32_t kArrowVertices = 12;
   static constexpr int32_t kArrowTriangles = 16;

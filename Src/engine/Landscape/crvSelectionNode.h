@@ -18,6 +18,10 @@ class crvSelectionSprite;
 class crvSelectionNode : public Node1 {
  public:
   static constexpr const char* kTypeName = "class crv::crvSelectionNode";
+  // Saved: the crv::Node1 part, the two sprites (references), the last placed position, the
+  // height offset and the projection flag. A load sets the position to (-100, -100, -100), so
+  // the next update always places the sprites.
+  void serialize(kv::Archive& ar) override;
   // Where a loaded mark stands until its first update projects it again.
   static constexpr float kLoadedProjection = -100.0f;
 

@@ -17,6 +17,8 @@ namespace crv {
 class crvWaterGeometry : public GeometryNode {
  public:
   static constexpr const char* kTypeName = "class crv::crvWaterGeometry";
+  // Saved: the crv::GeometryNode part, the water kind (enum), then the two scale parameters.
+  void serialize(kv::Archive& ar) override;
   static constexpr int32_t kUnderwaterPassOff = 2;
   static constexpr int32_t kReflectionPassOff = 1;
   // The name of the shared mesh, the side of one grid cell, the level of detail of its body.

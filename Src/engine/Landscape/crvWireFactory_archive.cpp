@@ -142,13 +142,14 @@ void crvWireFactory::adoptLoaded() {
     if (m_trackedItems.find(Pointer<Item>(item)) == m_trackedItems.end()) track(item);
   }
   SceneManager* scene = SceneManager::instance();
-  // The nodes back into the scene, their geometry rebuilt when it did not come back with them.
+  // The nodes back into the scene, their geometry rebuilt when it did not come back with them
+  // and their vertex data rewritten, which no vertex set saves.
   for (auto& [item, links] : m_connections) {
     for (auto& [other, info] : links) {
-      if (!info.node || info.node->inScene()) continue;
+      if (!info.node) continue;
       if (!info.node->restoreGeometry()) {
         info.node = nullptr;
-      } else if (scene != nullptr) {
+      } else if (!info.node->inScene() && scene != nullptr) {
         scene->insertNode(info.node.get());
       }
     }

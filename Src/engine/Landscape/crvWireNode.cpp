@@ -112,7 +112,16 @@ bool crvWireNode::init() {
   return true;
 }
 
-bool crvWireNode::restoreGeometry() { return !geometryNodes().empty() || init(); }
+bool crvWireNode::restoreGeometry() {
+  if (geometryNodes().empty()) return init();
+  // The geometry came back, but a vertex set saves no vertex data: it is derived from the wires.
+  if (!m_vertices) {
+    crvLogOutputF(u"%S: the loaded geometry has no vertex set", "crvWireNode::restoreGeometry");
+    return false;
+  }
+  if (!checkBundle(m_params, m_wires, "crvWireNode::restoreGeometry")) return false;
+  return rebuildGeometry(m_vertices->positionSets() == 0);
+}
 
 bool crvWireNode::rebuildGeometry(bool first) {
   if (!m_vertices) return false;

@@ -93,7 +93,8 @@ class crvWireNode : public Node1 {
   void update(float time, float elapsed, SceneManager* manager) override;
   void serialize(kv::Archive& ar) override;
   // After a load: a node whose geometry did not come back with it builds it again (false when
-  // it cannot, as init).
+  // it cannot, as init); one whose geometry came back rewrites its vertex data from the wires,
+  // which the vertex set does not save (false for wires that cannot be drawn).
   bool restoreGeometry();
 
   const WireParams_t& params() const { return m_params; }

@@ -12,6 +12,8 @@ namespace crv {
 class GeometryBodyClothed : public GeometryBody {
  public:
   static constexpr const char* kTypeName = "class crv::GeometryBodyClothed";
+  // Saved: the crv::GeometryBody part, then the cloth state (uint32).
+  void serialize(kv::Archive& ar) override;
 
   // Vertices without cloth records get one over all their triangles (logged: a clothed body
   // over plain vertices costs a state switch for nothing).

@@ -10,16 +10,19 @@
 
 namespace crv {
 
-namespace {
-
-// A transform as the 4x4 matrix of row vectors the shaders take: the axes as the first three rows,
-// the translation as the last.
 STRIDE_FLOAT16 RowMatrix(const crvMat34& t) {
   return {{t.x.x, t.x.y, t.x.z, 0.0f, t.y.x, t.y.y, t.y.z, 0.0f, t.z.x, t.z.y, t.z.z, 0.0f, t.translation.x,
            t.translation.y, t.translation.z, 1.0f}};
 }
 
-}  // namespace
+crvMat34 FromRowMatrix(const STRIDE_FLOAT16& r) {
+  crvMat34 t;
+  t.x = {r.m[0], r.m[1], r.m[2]};
+  t.y = {r.m[4], r.m[5], r.m[6]};
+  t.z = {r.m[8], r.m[9], r.m[10]};
+  t.translation = {r.m[12], r.m[13], r.m[14]};
+  return t;
+}
 
 GeometryNode::GeometryNode() : m_worldMatrix(&kIdentityTransform), m_combined(kIdentityTransform) {
   setType(CRV_GEOMETRY_NODE);
@@ -194,7 +197,7 @@ void GeometryNode::applyShadowPassOffset(const Camera1* camera) {
 
 const STRIDE_FLOAT16& GeometryNode::getCombinedMatrix() {
   if (!m_combinedValid) {
-    m_combined = m_bones.empty() ? *m_worldMatrix : Multiply(RowMatrix(m_bones[0].primary), *m_worldMatrix);
+    m_combined = m_bones.empty() ? *worldMatrix() : Multiply(RowMatrix(m_bones[0].primary), *worldMatrix());
     m_combinedValid = true;
   }
   return m_combined;

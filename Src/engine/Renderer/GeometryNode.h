@@ -11,6 +11,7 @@
 
 #include "engine/Core/BoundVolume.h"
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/EngineStartUpValues.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvQuat.h"
@@ -26,6 +27,11 @@ class GeometryNode;
 class Renderer;
 class rQuadTreeNode;
 
+// A transform as the 4x4 matrix of row vectors the shaders take (the axes as the first three rows,
+// the translation as the last), and back (the fourth column dropped).
+STRIDE_FLOAT16 RowMatrix(const crvMat34& t);
+crvMat34 FromRowMatrix(const STRIDE_FLOAT16& r);
+
 // One level of detail of a geometry node: its vertices, shader, parameters and draw priority.
 class GeometryBody : public Object {
  public:
@@ -36,6 +42,9 @@ class GeometryBody : public Object {
   static constexpr uint32_t kSkipAlphaHeightCheck = 32768;
 
   GeometryBody() { setType(CRV_GEOMETRY_BODY); }
+  // Saved: the node base, the owner node (a reference), the shader, the original shader the
+  // variants replaced, the parameters and the vertices. A load forgets the render-list places.
+  void serialize(kv::Archive& ar) override;
 
   // ---- The scripts' setters: each change forgets the body's places in the render lists.
   virtual void setPriority(int32_t value);
@@ -129,6 +138,12 @@ class GeometryNode : public NodeBase {
   };
 
   GeometryNode();
+  // Saved (GeometryNode_archive.cpp): the node base, the fading and filing state, the shader
+  // inputs, the level chosen, the item's matrix, the two volumes, the bone transforms as 4x4
+  // offset matrices (the secondary ones only once enabled), the levels of detail, the sort key,
+  // the list index, the hidden flag, the two material colours and the overlay and shadow-offset
+  // flags. A load marks the combined matrix for recomputing.
+  void serialize(kv::Archive& ar) override;
   // Leaves the cell that still holds it, so no container keeps a freed node.
   ~GeometryNode() override;
   explicit GeometryNode(int32_t transformations) : GeometryNode() { setNumberOfTransformations(transformations); }
@@ -191,7 +206,7 @@ class GeometryNode : public NodeBase {
 
   // The 4x4 world matrix the geometry is drawn with: its placement's, the process-wide identity
   // until a node binds it. Never null.
-  const STRIDE_FLOAT16* worldMatrix() const { return m_worldMatrix; }
+  const STRIDE_FLOAT16* worldMatrix() const { return m_worldMatrix != nullptr ? m_worldMatrix : &kIdentityTransform; }
   void setWorldMatrix(const STRIDE_FLOAT16* matrix);
 
   // Takes the world transform and moves the world sphere of the own volume by it (after the

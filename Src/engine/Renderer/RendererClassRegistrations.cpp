@@ -2,6 +2,8 @@
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"
+#include "engine/Renderer/GeometryBodyClothed.h"
+#include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Vegetation/GrassNode.h"
@@ -21,6 +23,9 @@ bool RegisterRendererClasses() {
   ok = RegisterEngineClass<Object, BillboardGeometryNode>("crv::BillboardGeometryNode") && ok;
   ok = RegisterEngineClass<Object, MonoGeomNode>("crv::MonoGeomNode") && ok;
   ok = RegisterEngineClass<Object, GrassNode>("crv::GrassNode") && ok;
+  ok = RegisterEngineClass<Object, GeometryBody>("crv::GeometryBody") && ok;
+  ok = RegisterEngineClass<Object, GeometryBodyClothed>("crv::GeometryBodyClothed") && ok;
+  ok = RegisterEngineClass<Object, MetaShader>("crv::MetaShader") && ok;
   return ok;
 }
 

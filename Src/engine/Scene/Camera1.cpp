@@ -119,7 +119,7 @@ void Camera1::setTransformation(const crvMat34& transformation) {
   collectRenderables(nullptr);
 }
 
-crvMat34 Camera1::viewTransformation() const { return compose(*placement().transform, modelTransform()); }
+crvMat34 Camera1::viewTransformation() const { return compose(placement().worldTransform(), modelTransform()); }
 
 void Camera1::rebuildFrustum() {
   const crvMat34 world = viewTransformation();
@@ -255,7 +255,7 @@ bool Camera1::getPickRay(float x, float y, int32_t width, int32_t height, crvVec
   if (!(fx >= viewportLeft && fx <= viewportRight)) return false;
   const float fy = (static_cast<float>(height) - y - 1.0f) / static_cast<float>(height - 1);
   if (!(fy >= viewportBottom && fy <= viewportTop)) return false;
-  const crvMat34 world = compose(*placement().transform, modelTransform());
+  const crvMat34 world = compose(placement().worldTransform(), modelTransform());
   origin = world.translation;
   const float u = (fx - viewportLeft) / (viewportRight - viewportLeft);
   const float px = (1.0f - u) * m_left + u * m_right;

@@ -45,6 +45,10 @@ class Camera1 : public Node1 {
 
   // Perspective (60, 0.75, 10, 1000), the identity placement, in the scene, planes built.
   Camera1();
+  // Saved (Camera1_archive.cpp): the crv::Node1 part, the projection kind, half-angles and
+  // planes, the clip plane (owned), the pass type, the LOD scale and shift, the projection, the
+  // viewport, the shader quality and the renderer (a reference). A load empties the render list.
+  void serialize(kv::Archive& ar) override;
   ~Camera1() override;
 
   // Rebuilds the node's transforms, then the frustum; the renderer then applies the view.

@@ -27,7 +27,7 @@ CameraWater::~CameraWater() = default;
 void CameraWater::collectRenderables(GeometryManager* context) {
   Camera1::collectRenderables(context);
   if (!m_reflectionCamera) return;  // still being constructed
-  const crvMat34 world = compose(*placement().transform, modelTransform());
+  const crvMat34 world = compose(placement().worldTransform(), modelTransform());
   const crvVec3 n{m_waterPlane[0], m_waterPlane[1], m_waterPlane[2]};
   const float d = m_waterPlane[3];
   crvMat34 mirrored;
@@ -157,7 +157,7 @@ bool CameraWater::isReflectionPassOn() const {
 }
 
 void CameraWater::orientPlanes() {
-  const crvVec3 p = compose(*placement().transform, modelTransform()).translation;
+  const crvVec3 p = compose(placement().worldTransform(), modelTransform()).translation;
   if (m_waterPlane[0] * p.x + m_waterPlane[1] * p.y + m_waterPlane[2] * p.z + m_waterPlane[3] <= 0.0f) return;
   for (float& value : m_waterPlane) value = -value;
   for (float& value : m_mirrorPlane) value = -value;

@@ -13,6 +13,8 @@ namespace crv {
 class ControlPointController : public ItemController {
  public:
   static constexpr const char* kTypeName = "class crv::ControlPointController";
+  // Saved: the crv::ItemController part only.
+  void serialize(kv::Archive& ar) override;
   static constexpr int32_t kLandOrientationFree = 2;
 
   explicit ControlPointController(ControlPointItem* item = nullptr) : m_point(item) {

@@ -17,6 +17,8 @@ namespace crv {
 class DamagingItem : public Item {
  public:
   static constexpr const char* kTypeName = "class crv::DamagingItem";
+  // Saved: the crv::Item part, then the damage zones.
+  void serialize(kv::Archive& ar) override;
   // Object flags above this value reach the item and its nodes but not the zones.
   static constexpr uint32_t kLargestZoneObjectFlag = 1023;
 

@@ -24,6 +24,8 @@ namespace crv {
 class DamagingItemLeveled : public Item {
  public:
   static constexpr const char* kTypeName = "class crv::DamagingItemLeveled";
+  // Saved: the crv::Item part, the current level, then the levels (bound, item).
+  void serialize(kv::Archive& ar) override;
   // The threshold a level starts with: it serves every percent below it.
   static constexpr float kDefaultPercentsMax = 100.0f;
   // How long the fade to an invisible level lasts, in seconds of game time.
@@ -34,6 +36,9 @@ class DamagingItemLeveled : public Item {
   static constexpr int32_t kNoClass = CRV_MAXCLASSID;
 
   struct DamageLevel {
+    static constexpr const char* kTypeName = "struct crv::r_DamageInfo";
+    // Archived: the bound, then the item.
+    void serialize(kv::Archive& ar);
     float percentsMax = kDefaultPercentsMax;
     Pointer<Item> item;
   };

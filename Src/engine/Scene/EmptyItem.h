@@ -10,6 +10,8 @@ namespace crv {
 class EmptyItem : public Item {
  public:
   static constexpr const char* kTypeName = "class crv::EmptyItem";
+  // Saved: the crv::Item part only.
+  void serialize(kv::Archive& ar) override;
   static constexpr const char16_t* kRootName = u"EmptyItemRoot";
 
   EmptyItem();

@@ -23,10 +23,15 @@ class GeomNodeCollector : public GeometryNode {
   void setEntry(GeometryNode* geometry, uint32_t index);
   GeometryNode* entry(uint32_t index) const { return index < m_entryCount ? m_entries[index].get() : nullptr; }
   uint32_t entryCount() const { return m_entryCount; }
+  // The slots held: the entries and, after a load, one null slot behind them.
+  uint32_t slotCount() const { return m_slotCount; }
+  // Saved: the crv::GeometryNode part, the entry count, then each entry.
+  void serialize(kv::Archive& ar) override;
 
  private:
   std::unique_ptr<Pointer<GeometryNode>[]> m_entries;
   uint32_t m_entryCount = 0;
+  uint32_t m_slotCount = 0;
 };
 
 }  // namespace crv

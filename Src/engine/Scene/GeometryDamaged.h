@@ -25,9 +25,17 @@ class GeometryDamaged : public GeometryNode {
 
   // `zones` mesh states, each without a node and with threshold 0.
   explicit GeometryDamaged(int32_t zones);
+  // No mesh states: what a load creates before it reads them.
+  GeometryDamaged() : GeometryDamaged(0) {}
+  // Saved (GeometryDamaged_archive.cpp): the crv::GeometryNode part, the mesh states, the linked
+  // zones, the current vitality, the damage value, the zone parameters and the impact-axis flag.
+  void serialize(kv::Archive& ar) override;
   int32_t zoneCount() const { return static_cast<int32_t>(m_states.size()); }
 
   struct State {
+    static constexpr const char* kTypeName = "struct crv::GeometryDamaged::r_MeshState";
+    // Archived: the mesh, then the vitality at which it applies.
+    void serialize(kv::Archive& ar);
     Pointer<GeometryNode> geometry;
     float threshold = 0.0f;
   };

@@ -12,6 +12,8 @@ namespace crv {
 class GeometryNodeClothed : public GeometryNode {
  public:
   static constexpr const char* kTypeName = "class crv::GeometryNodeClothed";
+  // Saved: the crv::GeometryNode part, then the cloth state count (uint32).
+  void serialize(kv::Archive& ar) override;
   explicit GeometryNodeClothed(int32_t transformations = 1) : GeometryNode(transformations) {}
 
   void setBody(GeometryBody* body, float lodDistance, int32_t position) override;

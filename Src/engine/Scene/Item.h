@@ -44,6 +44,10 @@ void orientNode(Node1* node, float elevation, float heading);
 class Item : public Object {
  public:
   static constexpr const char* kTypeName = "class crv::Item";
+  // Saved (Item_archive.cpp): five flags before the crv::Object part, then the trees, the 64
+  // function lists, the collector, the placement, the physics state, the animator and the slot.
+  // crvStrategicArrow and tCoverItem save exactly this.
+  void serialize(kv::Archive& ar) override;
   using Colour = GeometryNode::Colour;
   using NodeList = std::vector<Pointer<Node1>>;
 

@@ -13,6 +13,8 @@ namespace crv {
 class ItemClothed : public Item {
  public:
   static constexpr const char* kTypeName = "class crv::ItemClothed";
+  // Saved: the crv::Item part, the variant count and the current variant (uint32 each).
+  void serialize(kv::Archive& ar) override;
   ItemClothed() { setType(CRV_ITEM_CLOTHED); }
 
   // The base operation, then the largest state count of the geometry and, with two or more

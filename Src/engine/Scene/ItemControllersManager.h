@@ -36,6 +36,8 @@ struct StrategicArrowParams;
 class ItemControllersManager {
  public:
   static constexpr const char* kTypeName = "class crv::ItemControllersManager";
+  // Saved: the list of controllers, in creation order.
+  virtual void serialize(kv::Archive& ar);
   static constexpr const char16_t* kDefaultDummyModel = u"Data/Dummy/Box/Box_dummyEntity.lua";
   static constexpr const char* kItemGlobal = "item";
   static constexpr const char16_t* kItemScriptType = u"Item";

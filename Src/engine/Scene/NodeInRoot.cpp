@@ -53,7 +53,7 @@ void NodeInRoot::changeSkeletonRootRenderTransform(const rRootTransforms* placem
 }
 
 void NodeInRoot::setWorldTransformation(const crvMat34& world) {
-  storeModelTransform(compose(inverse(*placement().transform), world));
+  storeModelTransform(compose(inverse(placement().worldTransform()), world));
   pushTransforms();
 }
 

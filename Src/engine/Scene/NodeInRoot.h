@@ -13,6 +13,8 @@ namespace crv {
 class NodeInRoot : public Node1 {
  public:
   static constexpr const char* kTypeName = "class crv::NodeInRoot";
+  // Saved: the crv::Node1 part only.
+  void serialize(kv::Archive& ar) override;
 
   NodeInRoot() { setType(CRV_NODE1_IN_ROOT); }
 

@@ -42,8 +42,18 @@ class SceneManager;
 // Where a node tree stands in the world: its owner item's 4x4 world matrix and 3x4 world
 // transform (not owned). Both point at the process-wide identities by default and after clear().
 struct rRootTransforms {
+  static constexpr const char* kTypeName = "struct crv::rRootTransforms";
+  // Archived as two references (the matrix, then the transform): the targets are written where
+  // their owner item writes them; a placement whose targets never arrive loads null.
+  void serialize(kv::Archive& ar);
+
   const STRIDE_FLOAT16* matrix = &kIdentityTransform;
   const crvMat34* transform = &kIdentityMat34;
+
+  // The targets, the identities standing in for one a load left null (a saved placement whose
+  // owner item was not in the archive).
+  const STRIDE_FLOAT16* worldMatrix() const { return matrix != nullptr ? matrix : &kIdentityTransform; }
+  const crvMat34& worldTransform() const { return transform != nullptr ? *transform : kIdentityMat34; }
 
   void clear() { *this = rRootTransforms(); }
 };
@@ -59,6 +69,8 @@ class Node1 : public NodeBase {
   // A wheel's or track's motion record: an x of the largest float marks a position never recorded.
   struct WheelInfo_t {
     static constexpr const char* kTypeName = "struct crv::Node1::WheelInfo_t";
+    // Archived: the position, then the radius.
+    void serialize(kv::Archive& ar);
     crvVec3 lastPosition;
     float radius = 0.0f;
   };
@@ -73,6 +85,10 @@ class Node1 : public NodeBase {
   void dispose() override;
   // Stores the lower-case name and derives the node functions from it (naming only adds).
   void setName(const char16_t* name) override;
+  // The node's 25 saved fields (Nodes_archive.cpp). A load then derives what the name gives
+  // again, puts a placement whose targets did not arrive back on the shared identities and gives
+  // a node with extra transforms three fresh identities.
+  void serialize(kv::Archive& ar) override;
 
   // modelTransform from the parent's and localTransform, then pushTransforms.
   virtual void recomputeTransform();
@@ -209,6 +225,11 @@ class Node1 : public NodeBase {
   void setSavedOffsetTransform(const crvMat34& offset) { m_savedOffsetTransform = offset; }
   const crvMat34& skinTransform() const { return m_skinTransform; }
   bool hasSecondaryTransforms() const { return m_hasSecondaryTransforms; }
+  // The three extra transforms (0 model, 1 spare, 2 skin) while the node has them, else null.
+  const crvMat34* extraTransform(int32_t index) const {
+    return index == 0 ? m_secondaryModelTransform.get()
+                      : index == 1 ? m_secondarySpareTransform.get() : index == 2 ? m_secondarySkinTransform.get() : nullptr;
+  }
   // The translation of localTransform.
   crvVec3 position() const { return m_localTransform.translation; }
 
@@ -320,6 +341,11 @@ class Node1 : public NodeBase {
   void addFrameWork(int32_t delta);
   // Derives the functions of a stored name (naming steps 2 to 5).
   void deriveFunctions();
+  // serialize's animator steps: the active one, then the two keyframe animators, which own it
+  // unless the node's own procedural animator does.
+  void serializeAnimators(kv::Archive& ar);
+  // serialize's steps after a load (see serialize).
+  void afterLoad();
   // The own bit-by-bit registrations with an item (none until items arrive).
   void registerFunctions(Item* from, Item* to);
   template <class Visit>

@@ -27,10 +27,10 @@ bool IsTrack(uint32_t code) { return code >= FN_EF_WINDOWCOMBUSTION0 && code <= 
 }  // namespace
 
 void Node1::setName(const char16_t* name) {
-  const char16_t* before = getName();
   Object::setName(name);
-  // Naming with a null or empty text (or the stored text itself) stores nothing new.
-  if (getName() == nullptr || (getName() == before && name != before)) return;
+  // Naming with a null or empty text stores nothing new and derives nothing; the stored text
+  // itself derives again. (Not told by the stored pointer: a new copy may reuse the old address.)
+  if (getName() == nullptr || name == nullptr || *name == u'\0') return;
   deriveFunctions();
 }
 

@@ -98,7 +98,7 @@ void Node1::pushTransforms() {
     const int32_t binding = m_geometryBindings[i];
     if (binding == kIgnored || binding < kRigid) continue;
     if (binding == kRigid) {
-      geometry.setWorldTransformation(compose(*m_placement.transform, m_modelTransform));
+      geometry.setWorldTransformation(compose(m_placement.worldTransform(), m_modelTransform));
       if (multiState) {
         geometry.setBoneTransforms(m_modelTransform, 0, m_modelTransform);
       } else {
@@ -106,7 +106,7 @@ void Node1::pushTransforms() {
       }
       continue;
     }
-    if (binding == 0) geometry.setWorldTransformation(compose(*m_placement.transform, m_skinTransform));
+    if (binding == 0) geometry.setWorldTransformation(compose(m_placement.worldTransform(), m_skinTransform));
     const auto bone = static_cast<size_t>(binding);
     if (m_secondarySkinTransform) {
       geometry.setBoneTransforms(m_skinTransform, bone, *m_secondarySkinTransform);
@@ -123,11 +123,11 @@ crvMat34 Node1::getWorldTransformation() {
     // The root stays listed and is recomputed again at the frame's end, to the same result.
     root->collectRenderables(nullptr);
   }
-  return compose(*m_placement.transform, m_modelTransform);
+  return compose(m_placement.worldTransform(), m_modelTransform);
 }
 
 crvMat34 Node1::getWorldTransformCopy() {
-  return m_parent != nullptr ? m_parent->getWorldTransformation() : *m_placement.transform;
+  return m_parent != nullptr ? m_parent->getWorldTransformation() : m_placement.worldTransform();
 }
 
 void Node1::setWorldTransformation(const crvMat34& world) {

@@ -14,6 +14,8 @@ namespace crv {
 class PhantomItem : public Item {
  public:
   static constexpr const char* kTypeName = "class crv::PhantomItem";
+  // Saved: the crv::Item part only.
+  void serialize(kv::Archive& ar) override;
 
   // Makes the cursor node, builds its rectangle `width` × `depth` and installs the node as the
   // item's root; false (the item without a root) when the rectangle cannot be built.
@@ -36,9 +38,12 @@ class PhantomItem : public Item {
 class PhantomController : public ItemController {
  public:
   static constexpr const char* kTypeName = "class crv::PhantomController";
+  // Saved: the crv::ItemController part only.
+  void serialize(kv::Archive& ar) override;
   // The controller's mode word of the special controllers.
   static constexpr int32_t kMode = 2;
 
+  PhantomController() = default;
   explicit PhantomController(Item* item) { attachItem(item); }
   int32_t mode() const { return kMode; }
 };

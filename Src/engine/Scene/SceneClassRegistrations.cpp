@@ -22,6 +22,10 @@
 #include "engine/Scene/Item.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/GeomNodeCollector.h"
+#include "engine/Scene/GeometryDamaged.h"
+#include "engine/Scene/GeometryNodeClothed.h"
+#include "engine/Scene/ItemClothed.h"
+#include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneGraph.h"
@@ -67,6 +71,11 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<NodeAnimator1, KeyframeAnimator>("crv::KeyframeAnimator") && ok;
   ok = RegisterEngineClass<AnimsCollectsContainer, AnimsCollectsContainer>("crv::AnimsCollectsContainer") && ok;
   ok = RegisterEngineClass<Object, crvGameBorder>(crvGameBorder::kFactoryName) && ok;
+  ok = RegisterEngineClass<Object, GeometryNodeClothed>("crv::GeometryNodeClothed") && ok;
+  ok = RegisterEngineClass<Object, ItemController>("crv::ItemController") && ok;
+  ok = RegisterEngineClass<Object, ItemClothed>("crv::ItemClothed") && ok;
+  ok = RegisterEngineClass<Object, GeometryDamaged>("crv::GeometryDamaged") && ok;
+  ok = RegisterEngineClass<Object, PhantomController>("crv::PhantomController") && ok;
   return ok;
 }
 

@@ -21,6 +21,9 @@ class SceneManager;
 class SceneGraph : public Node1 {
  public:
   static constexpr const char* kTypeName = "class crv::SceneGraph";
+  // Saved: the crv::Node1 part, the scene matrix, the root nodes, the updated roots, the
+  // skeleton-root requests and the geometry manager (a reference).
+  void serialize(kv::Archive& ar) override;
 
   // Publishes itself unless another scene graph is live (that one stays published). The class
   // registry's record makes one without a geometry manager.

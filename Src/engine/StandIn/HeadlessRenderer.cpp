@@ -13,6 +13,7 @@
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/AnimationTrack.h"
+#include "engine/StandIn/HeadlessEffect.h"
 #include "platform/D3D9/FrameworkFrame.h"
 
 namespace crv {
@@ -38,21 +39,6 @@ void DescribeBackBuffer(uint32_t width, uint32_t height) {
   desc.height = height;
   platform::d3d9::SetBackBufferSurfaceDesc(desc);
 }
-
-// An effect of the headless back end: nothing compiled, but pooled while it lives, as a device
-// back end's effects are, so that the pool never holds a dead one.
-class HeadlessEffect : public Shader {
- public:
-  HeadlessEffect() {
-    if (Renderer::pRenderer != nullptr) Renderer::pRenderer->addEffectToPool(this);
-  }
-  ~HeadlessEffect() override {
-    if (Renderer::pRenderer != nullptr) Renderer::pRenderer->removeEffectFromPool(this);
-  }
-  // ---- an effect draws every pass itself, at every quality.
-  Shader* getShaderFor(int32_t /*passType*/, int32_t /*quality*/) override { return this; }
-  // ---- end of the pass shaders
-};
 
 bool Contains(const char16_t* text, std::u16string_view part) { return std::u16string_view(text).find(part) != std::u16string_view::npos; }
 

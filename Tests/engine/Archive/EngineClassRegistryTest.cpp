@@ -26,6 +26,7 @@
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainer.h"
+#include "engine/StandIn/StandInClassRegistrations.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/ReferenceCrc32.h"
@@ -131,15 +132,16 @@ constexpr std::array<ClassRow, 84> kClasses{{
     {"crv::GrassManager", "crv::GrassManager", "class crv::GrassManager", 1, true},
 }};
 
+// The stand-in back end's classes: linked into every program and test, registered by their own
+// call, and no part of the engine's table.
+constexpr std::array<ClassRow, 1> kStandInClasses{{
+    {"crv::Object", "crv::HeadlessEffect", "class crv::HeadlessEffect", 1, true},
+}};
+
 // Classes of the scene, renderer, landscape, vegetation, physics and particles that are not built
 // yet: their rows are skipped, and each folder's registration takes them off here as it adds them.
 const std::set<std::string_view> kNotBuiltYet = {
-    "crv::GeometryNodeClothed",
-    "crv::GeometryBody", "crv::LandscapeBody", "crv::GrassBody",
-    "crv::GeometryBodyClothed", "crv::ItemController", "crv::ItemClothed",
-    "crv::GeometryDamaged",
-    "crv::MetaShader",
-    "crv::PhantomController",
+    "crv::GrassBody",
     "tHeightMap_base<crvVec3>", "crv::HeightMap",
     "crv::crvBillboardFactory", "crv::GrassManager",
 };
@@ -204,8 +206,29 @@ class EngineClassRegistry : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(crv::RegisterEngineClasses());
     ASSERT_TRUE(crv::RegisterDX9Classes());
+    ASSERT_TRUE(crv::RegisterStandInClasses());
   }
 };
+
+// The row's class is found by its registered name, its run-time type name and its id, with its
+// version, and creates an object exactly when the row says so.
+void ExpectRegistered(const ClassRow& row, const FactoryView& factory) {
+  const kv::TypeInfo* record = factory.byName(row.name);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->GetName(), row.name);
+  EXPECT_EQ(record->GetVersion(), row.version);
+  EXPECT_EQ(*record->GetId(), ReferenceCrc32(row.name));
+  EXPECT_EQ(factory.byName(row.typeName), record);
+  EXPECT_EQ(factory.byId(ReferenceCrc32(row.name)), record);
+  EXPECT_EQ(factory.creates(row.name), row.creates);
+}
+
+bool IsStandInClass(std::string_view name) {
+  for (const ClassRow& row : kStandInClasses) {
+    if (name == row.name) return true;
+  }
+  return false;
+}
 
 TEST_F(EngineClassRegistry, EveryBuiltClassIsFoundByNameTypeNameAndIdWithItsVersion) {
   std::string skipped;
@@ -221,17 +244,20 @@ TEST_F(EngineClassRegistry, EveryBuiltClassIsFoundByNameTypeNameAndIdWithItsVers
       continue;
     }
     ASSERT_NE(factory, nullptr) << "the family base " << row.factory << " exists";
-    const kv::TypeInfo* record = factory->byName(row.name);
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->GetName(), row.name);
-    EXPECT_EQ(record->GetVersion(), row.version);
-    EXPECT_EQ(*record->GetId(), ReferenceCrc32(row.name));
-    EXPECT_EQ(factory->byName(row.typeName), record);
-    EXPECT_EQ(factory->byId(ReferenceCrc32(row.name)), record);
-    EXPECT_EQ(factory->creates(row.name), row.creates);
+    ExpectRegistered(row, *factory);
   }
   RecordProperty("not_built_yet", skipped);
   std::printf("[ skipped  ] classes not built yet:%s\n", skipped.c_str());
+}
+
+TEST_F(EngineClassRegistry, TheStandInBackEndsClassesAreFoundOutsideTheTable) {
+  for (const ClassRow& row : kStandInClasses) {
+    SCOPED_TRACE(row.name);
+    for (const ClassRow& engineRow : kClasses) EXPECT_STRNE(engineRow.name, row.name);
+    const FactoryView* factory = FactoryOf(row.factory);
+    ASSERT_NE(factory, nullptr);
+    ExpectRegistered(row, *factory);
+  }
 }
 
 TEST_F(EngineClassRegistry, TheTableHoldsEachFamilyOnceAndTheFactoriesNothingElse) {
@@ -256,6 +282,8 @@ TEST_F(EngineClassRegistry, TheTableHoldsEachFamilyOnceAndTheFactoriesNothingEls
     for (const kv::TypeInfo* record : FactoryOf(family)->records()) {
       // The archive tests' own classes ("test::...") join the object family in the same process.
       if (record->GetName().starts_with("test::")) continue;
+      // The back ends' classes outside the engine's table have their own list.
+      if (IsStandInClass(record->GetName())) continue;
       EXPECT_TRUE(names.count(record->GetName())) << record->GetName() << " is registered but not in the table";
     }
   }

@@ -1,5 +1,5 @@
 // The exact bytes of one object of each persistent engine class of the resources, node base,
-// animation, terrain, physics, trail and controller families. The golden files are the seeds of
+// animation, terrain, physics, trail, controller and item families. The golden files are the seeds of
 // the engine_records fuzz target (its first byte picks the class, in the order of the target's
 // table), so the fuzzer always starts from what the writers produce. After a deliberate format
 // change, FIELDRUN_WRITE_GOLDEN=1 writes them again (and the test is skipped).
@@ -26,6 +26,7 @@
 #include "engine/Renderer/Texture.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationInstances.h"
+#include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/NodeBase.h"
@@ -165,6 +166,24 @@ const Golden kGolden[] = {
        shader->setName(u"bump.fx");
        shader->setUserFlag(true);
        return Save([&](kv::Archive& ar) { shader->serialize(ar); });
+     }},
+    {"item.dat", 12,
+     [] {
+       crv::Pointer<crv::Item> item(new crv::Item());
+       item->setName(u"tank");
+       crv::Pointer<crv::Node1> root(new crv::Node1());
+       crv::Pointer<crv::Node1> tower(new crv::Node1());
+       root->setName(u"root");
+       tower->setName(u"guntower0");
+       root->attachChild(tower.get());
+       crv::Pointer<crv::GeometryNode> geometry(new crv::GeometryNode());
+       geometry->setName(u"hull.geo");
+       tower->addGeometryNode(geometry.get());
+       item->insertNodesTree(root.get());
+       crv::Object* object = item.get();
+       std::vector<uint8_t> bytes = Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+       item->dispose();
+       return bytes;
      }},
 };
 

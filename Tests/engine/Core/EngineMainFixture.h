@@ -19,6 +19,7 @@
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"
+#include "engine/StandIn/StandInClassRegistrations.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "tests/engine/Core/EffectFiles.h"
 #include "tests/engine/Core/EngineLogCapture.h"
@@ -103,8 +104,9 @@ class EngineMainTest : public testing::Test {
   // Makes the engine (with a recorder made before it) and starts it.
   bool Start() {
     // The program fills the engine factories before it starts; a scene's "main_qt" is saved
-    // through them.
+    // through them, and a body's effect through the headless back end's own classes.
     crv::RegisterEngineClasses();
+    crv::RegisterStandInClasses();
     engine = std::make_unique<crvMain>();
     return engine->init(params);
   }

@@ -1,0 +1,106 @@
+// The saved form of crv::Node1, its wheel record and its placement, and what a load derives again.
+#include <memory>
+
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/MathArchive.h"
+#include "engine/Archive/PointerSequence.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/KeyframeAnimator.h"
+#include "engine/Scene/NodeAnimator1.h"
+#include "engine/Scene/Nodes.h"
+
+namespace crv {
+
+void Node1::WheelInfo_t::serialize(kv::Archive& ar) {
+  archive::embedded(ar, lastPosition);
+  archive::value(ar, radius);
+}
+
+void rRootTransforms::serialize(kv::Archive& ar) {
+  // The targets are never written through a placement: the const goes only for the archive's slot.
+  archive::reference(ar, const_cast<STRIDE_FLOAT16*&>(matrix));
+  archive::reference(ar, const_cast<crvMat34*&>(transform));
+}
+
+void Node1::serialize(kv::Archive& ar) {
+  archive::baseClass<NodeBase>(ar, *this);
+  archive::pointerSequence(ar, m_geometries);
+  archive::embedded(ar, m_geometryBindings);
+  archive::embedded(ar, m_skinTransform);
+  archive::pointerSequence(ar, m_children);
+  archive::value(ar, m_weight);
+  archive::value(ar, m_functionMask);
+  archive::value(ar, m_inScene);
+  archive::value(ar, m_hasSkinnedGeometry);
+  archive::value(ar, m_updateQueued);
+  archive::embedded(ar, m_localTransform);
+  archive::value(ar, m_effectGroup);
+  archive::value(ar, m_effectId);
+  {
+    WheelInfo_t* wheel = m_wheelInfo.release();
+    archive::owned(ar, wheel);
+    m_wheelInfo.reset(wheel);
+  }
+  archive::embedded(ar, m_inverseOffsetTransform);
+  archive::embedded(ar, m_spareTransform);
+  archive::value(ar, m_hasSecondaryTransforms);
+  serializeAnimators(ar);
+  archive::reference(ar, m_parent);
+  archive::reference(ar, m_ownerItem);
+  archive::embedded(ar, m_placement);
+  archive::reference(ar, m_skeletonRoot);
+  archive::embedded(ar, m_modelTransform);
+  if (ar.IsLoading()) afterLoad();
+}
+
+void Node1::serializeAnimators(kv::Archive& ar) {
+  if (ar.Failed()) return;
+  NodeAnimator1* active = m_activeAnimator;
+  KeyframeAnimator* primary = m_keyframeAnimator.get();
+  KeyframeAnimator* secondary = m_secondaryKeyframeAnimator.get();
+  if (ar.IsSaving()) {
+    archive::crossReference(ar, active);
+    archive::crossReference(ar, primary);
+    archive::crossReference(ar, secondary);
+    return;
+  }
+  // The slots are locals: a reference to an animator not read yet (none in a file this code
+  // wrote: the node writes its animators first) stays null instead of waiting for a dead slot.
+  active = primary = secondary = nullptr;
+  ar.BlockWaiting(true);
+  archive::crossReference(ar, active);
+  archive::crossReference(ar, primary);
+  archive::crossReference(ar, secondary);
+  ar.BlockWaiting(false);
+  setActiveAnimator(nullptr);
+  m_proceduralAnimator.reset();
+  m_keyframeAnimator.reset(primary);
+  m_secondaryKeyframeAnimator.reset(secondary != primary ? secondary : nullptr);
+  if (active != nullptr && active != primary && active != secondary) m_proceduralAnimator.reset(active);
+  setActiveAnimator(active);
+}
+
+void Node1::afterLoad() {
+  if (m_placement.matrix == nullptr || m_placement.transform == nullptr) m_placement.clear();
+  if (m_skeletonRoot == nullptr) m_skeletonRoot = this;
+  // The attached geometry and its bindings go in pairs.
+  if (m_geometryBindings.size() != m_geometries.size()) m_geometryBindings.resize(m_geometries.size(), kRigid);
+  if (getName() != nullptr) {
+    // A copy, so that naming runs in full: functions and wheel records come from the name again.
+    const std::u16string name(getName());
+    setName(name.c_str());
+    m_functionNameTable = NodeFunctionNames::lookup(getName());
+  }
+  if (m_hasSecondaryTransforms) {
+    m_secondaryModelTransform = std::make_unique<crvMat34>();
+    m_secondarySpareTransform = std::make_unique<crvMat34>();
+    m_secondarySkinTransform = std::make_unique<crvMat34>();
+  }
+  int32_t count = hasOwnFrameWork() ? 1 : 0;
+  for (const Pointer<Node1>& child : m_children) {
+    if (child) count += child->m_frameWorkNodes;
+  }
+  m_frameWorkNodes = count;
+}
+
+}  // namespace crv

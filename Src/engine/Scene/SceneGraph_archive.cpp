@@ -1,0 +1,40 @@
+// The saved form of crv::SceneGraph: its crv::Node1 part, the scene matrix, the root nodes, the
+// two request lists (each entry a kv::CrossPtr value: one reference) and the geometry manager.
+#include <vector>
+
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/MathArchive.h"
+#include "engine/Archive/PointerSequence.h"
+#include "engine/Scene/GeometryManager.h"
+#include "engine/Scene/SceneGraph.h"
+
+namespace crv {
+namespace {
+
+// A list of plain node pointers as a list of kv::CrossPtr<crv::Node1>. The vector is sized at
+// once, so a reference to a node read later waits in its final place.
+void crossPtrList(kv::Archive& ar, std::vector<Node1*>& nodes) {
+  if (ar.Failed()) return;
+  kv::Detail::ValueNode(ar, &nodes, nullptr, [&] {
+    uint32_t count = static_cast<uint32_t>(nodes.size());
+    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0))) return;
+    if (ar.IsLoading()) nodes.assign(count, nullptr);
+    for (Node1*& node : nodes) {
+      if (ar.Failed()) return;
+      kv::Detail::ValueNode(ar, &node, nullptr, [&] { archive::reference(ar, node); });
+    }
+  });
+}
+
+}  // namespace
+
+void SceneGraph::serialize(kv::Archive& ar) {
+  archive::baseClass<Node1>(ar, *this);
+  archive::embedded(ar, m_sceneMatrix);
+  archive::pointerSequence(ar, m_rootNodes);
+  crossPtrList(ar, m_updatedRoots);
+  crossPtrList(ar, m_skeletonConversions);
+  archive::reference(ar, m_geometryManager);
+}
+
+}  // namespace crv

@@ -1,0 +1,141 @@
+// The saved forms of geometry nodes, bodies and collectors: the offset matrices behind their
+// counts (a second count of 0 writes no step), the combined matrix made again after a load, a
+// collector's extra null slot, and counts that disagree with their buffers or cannot be met.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Archive/MathArchive.h"
+#include "engine/Core/EngineStartUpValues.h"
+#include "engine/Core/Pointer.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Scene/GeomNodeCollector.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
+
+namespace {
+
+// A pass as the scene makes it: the shared identity matrix first, so a node's reference to it
+// comes back as the reference to the one identity.
+template <class T>
+std::vector<uint8_t> Save(T& object) {
+  return test::SavePass([&](kv::Archive& ar) {
+    crv::archive::identifiedConstant(ar, crv::kIdentityTransform);
+    object.serialize(ar);
+  });
+}
+
+template <class T>
+bool Load(const std::vector<uint8_t>& bytes, T& object) {
+  return test::LoadPass(bytes, [&](kv::Archive& ar) {
+    crv::archive::identifiedConstant(ar, crv::kIdentityTransform);
+    object.serialize(ar);
+  });
+}
+
+// The offset of the first value `v` tagged as an integer of 4 bytes.
+size_t FindUint32(const std::vector<uint8_t>& bytes, uint32_t v) {
+  for (size_t i = 0; i + 8 <= bytes.size(); ++i) {
+    uint32_t found = 0;
+    std::memcpy(&found, &bytes[i + 4], 4);
+    if (bytes[i] == test::Bytes::kInt && bytes[i + 2] == 4 && found == v) return i + 4;
+  }
+  return bytes.size();
+}
+
+TEST(GeometryNodeArchive, ASecondMatrixCountOfZeroArchivesNoStepAndTheBonesComeBack) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode(3));
+  crvMat34 pose;
+  pose.translation = {1.0f, 2.0f, 3.0f};
+  node->setTransformation(pose, 2);
+  const std::vector<uint8_t> single = Save(*node);
+  crv::Pointer<crv::GeometryNode> back(new crv::GeometryNode());
+  ASSERT_TRUE(Load(single, *back));
+  ASSERT_EQ(back->boneCount(), 3u);
+  EXPECT_EQ(back->bone(2).primary, pose);
+  EXPECT_FALSE(back->secondaryTransforms());
+  EXPECT_EQ(Save(*back), single);
+
+  // With the previous transformations on, the second buffer follows: 3 matrices more.
+  node->enablePreviousTransformations();
+  const std::vector<uint8_t> both = Save(*node);
+  EXPECT_GT(both.size(), single.size() + 3 * 64);
+  crv::Pointer<crv::GeometryNode> backBoth(new crv::GeometryNode());
+  ASSERT_TRUE(Load(both, *backBoth));
+  EXPECT_TRUE(backBoth->secondaryTransforms());
+  EXPECT_EQ(backBoth->bone(0).secondary, crvMat34());
+}
+
+TEST(GeometryNodeArchive, TheCombinedMatrixIsRecomputedOnFirstUse) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
+  crvMat34 pose;
+  pose.translation = {5.0f, 0.0f, 0.0f};
+  node->setTransformation(pose, 0);
+  const std::vector<uint8_t> bytes = Save(*node);
+  crv::Pointer<crv::GeometryNode> back(new crv::GeometryNode());
+  // A combined matrix cached before the load must not survive it.
+  (void)back->getCombinedMatrix();
+  ASSERT_TRUE(Load(bytes, *back));
+  EXPECT_EQ(back->worldMatrix(), &crv::kIdentityTransform);
+  EXPECT_EQ(back->getCombinedMatrix().m[12], 5.0f);
+  // Without the identity in the pass the reference finds nothing: the identity stands in.
+  crv::Pointer<crv::GeometryNode> alone(new crv::GeometryNode());
+  ASSERT_TRUE(test::LoadPass(test::SavePass([&](kv::Archive& ar) { node->serialize(ar); }),
+                             [&](kv::Archive& ar) { alone->serialize(ar); }));
+  EXPECT_EQ(alone->worldMatrix(), &crv::kIdentityTransform);
+  EXPECT_EQ(alone->getCombinedMatrix().m[12], 5.0f);
+}
+
+TEST(GeometryNodeArchive, AnOffsetCountThatDiffersFromItsBufferFailsTheLoad) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode(37));
+  std::vector<uint8_t> bytes = Save(*node);
+  // The offset matrix count is the first 37; the buffer repeats it later.
+  const size_t at = FindUint32(bytes, 37);
+  ASSERT_LT(at, bytes.size());
+  const uint32_t other = 36;
+  std::memcpy(&bytes[at], &other, 4);
+  crv::Pointer<crv::GeometryNode> back(new crv::GeometryNode());
+  EXPECT_FALSE(Load(bytes, *back));
+  EXPECT_EQ(back->boneCount(), 1u);
+}
+
+TEST(GeomNodeCollectorArchive, ACollectorOfNNodesHasNPlusOneSlotsTheLastNull) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::GeomNodeCollector> collector(new crv::GeomNodeCollector(2));
+  crv::Pointer<crv::GeometryNode> a(new crv::GeometryNode());
+  crv::Pointer<crv::GeometryNode> b(new crv::GeometryNode());
+  collector->setEntry(a.get(), 0);
+  collector->setEntry(b.get(), 1);
+  const std::vector<uint8_t> bytes = Save(*collector);
+  crv::Pointer<crv::GeomNodeCollector> back(new crv::GeomNodeCollector());
+  ASSERT_TRUE(Load(bytes, *back));
+  EXPECT_EQ(back->entryCount(), 2u);
+  EXPECT_EQ(back->slotCount(), 3u);
+  EXPECT_NE(back->entry(0), nullptr);
+  EXPECT_NE(back->entry(1), nullptr);
+  EXPECT_EQ(back->entry(2), nullptr);
+}
+
+// A count no archive can meet (the largest uint32, whose + 1 would wrap) fails before anything is
+// allocated, as does one larger than the bytes left.
+TEST(GeomNodeCollectorArchive, AHostileCountFailsWithoutAllocating) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  // Without entries the count is the last value of the collector's bytes.
+  crv::Pointer<crv::GeomNodeCollector> collector(new crv::GeomNodeCollector());
+  const std::vector<uint8_t> bytes = Save(*collector);
+  for (const uint32_t hostile : {0xFFFFFFFFu, 1000u}) {
+    std::vector<uint8_t> patched = bytes;
+    std::memcpy(&patched[patched.size() - 4], &hostile, 4);
+    crv::Pointer<crv::GeomNodeCollector> back(new crv::GeomNodeCollector());
+    EXPECT_FALSE(Load(patched, *back));
+    EXPECT_EQ(back->entryCount(), 0u);
+    EXPECT_EQ(back->slotCount(), 0u);
+  }
+}
+
+}  // namespace
