@@ -11,6 +11,7 @@
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Script/LuaVM.h"
 #include "engine/Vegetation/GrassHandler.h"
 #include "engine/Vegetation/GrassLayer.h"
 #include "engine/Vegetation/GrassNode.h"
@@ -218,6 +219,46 @@ TEST_F(GrassLayers, AnEmptyDensityNameOrAStepThatIsNoPositiveNumberFailsTheLayer
     EXPECT_EQ(Logged(u"GrassLayer::Initialize() failed"), 1u) << c.step;
   }
   EXPECT_TRUE(Layers().empty()) << "the failed layers are dropped";
+}
+
+TEST_F(GrassLayers, AMissionScriptsBadArgumentsRaiseTheFunctionsErrorAndBadStepsFailTheLayer) {
+  struct Case {
+    const char* call;
+    const char16_t* logged;
+  };
+  constexpr const char16_t* kAddError = u"error in function 'AddNewGrass'.";
+  constexpr const char16_t* kFailed = u"GrassLayer::Initialize() failed";
+  const Case cases[] = {
+      {"AddNewGrass()", kAddError},
+      {"AddNewGrass('grass.dds', 0.5, 1, 1)", kAddError},
+      {"AddNewGrass('grass.dds', 'wide', 1, 1, 'full.tga')", kAddError},
+      {"AddNewGrass({}, 0.5, 1, 1, 'full.tga')", kAddError},
+      {"AddNewGrass('grass.dds', 0.5, 1, 1, true)", kAddError},
+      {"AddNewGrass('grass.dds', 0.5, 1, 1, 'full.tga', 7)", kAddError},
+      {"RemoveNewGrass(1)", u"error in function 'RemoveNewGrass'."},
+      {"AddNewGrass('grass.dds', 0.5, 1, 0, 'full.tga')", kFailed},
+      {"AddNewGrass('grass.dds', 0.5, 1, -1, 'full.tga')", kFailed},
+      {"AddNewGrass('grass.dds', 0.5, 1, 0/0, 'full.tga')", kFailed},
+      {"AddNewGrass('grass.dds', 0.5, 1, 1/0, 'full.tga')", kFailed},
+      {"AddNewGrass('grass.dds', 0.5, 1, -1/0, 'full.tga')", kFailed},
+      {"AddNewGrass('grass.dds', 0.5, 1, 1, '')", kFailed},
+  };
+  auto* vm = dynamic_cast<crv::LuaVM*>(crvMain::pScriptEngine);
+  ASSERT_NE(vm, nullptr);
+  const auto layerCount = [] { return Handler().grassNode() != nullptr ? Layers().size() : 0u; };
+  for (const Case& c : cases) {
+    log.Clear();
+    vm->ExecuteStringA(c.call);
+    EXPECT_EQ(Logged(c.logged), 1u) << c.call;
+    EXPECT_EQ(layerCount(), 0u) << c.call;
+  }
+  // The same calls with sound arguments plant a layer, and the removal takes the node.
+  vm->ExecuteStringA("AddNewGrass('grass.dds', 0.5, 1, 1, 'full.tga')");
+  EXPECT_EQ(layerCount(), 1u);
+  log.Clear();
+  vm->ExecuteStringA("RemoveNewGrass()");
+  EXPECT_EQ(Handler().grassNode(), nullptr);
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(GrassLayers, OneInstancedDrawPerPassAndTheFrequenciesBackToOne) {

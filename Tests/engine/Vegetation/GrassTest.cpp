@@ -8,6 +8,7 @@
 
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Script/LuaVM.h"
 #include "tests/engine/Vegetation/GrassFixture.h"
 
 namespace {
@@ -84,6 +85,41 @@ TEST_F(GrassTest, ScriptNumbersThatCannotSizeAGridFailTheLoadWithTheFatalText) {
     EXPECT_FALSE(Manager().plantGrass(record, {tuft.get(), nullptr, nullptr, &map})) << numbers[1];
     EXPECT_EQ(Logged(u"false&&\"Loading Grass :: fatal error!\""), 1u) << numbers[1];
     EXPECT_TRUE(Manager().bodies().empty());
+  }
+}
+
+TEST_F(GrassTest, AMissionScriptsBadArgumentsRaiseTheFunctionsErrorAndBadNumbersFailTheLoad) {
+  struct Case {
+    const char* call;
+    const char16_t* logged;
+  };
+  constexpr const char16_t* kError = u"error in function 'AddGrass'.";
+  constexpr const char16_t* kFatal = u"false&&\"Loading Grass :: fatal error!\"";
+  const Case cases[] = {
+      {"AddGrass()", kError},
+      {"AddGrass('grassmap.tga', 'tuft.kvv', 64)", kError},
+      {"AddGrass('grassmap.tga', 'tuft.kvv', 64, 'far', 1, 1, 1, 1, 1, 1)", kError},
+      {"AddGrass(true, 'tuft.kvv', 64, 16, 1, 1, 1, 1, 1, 1)", kError},
+      {"AddGrass('grassmap.tga', {}, 64, 16, 1, 1, 1, 1, 1, 1)", kError},
+      {"AddGrass('grassmap.tga', 'tuft.kvv', 64, 16, 1, 1, 1, 1, 1, 1, 1)", kError},
+      {"AddGrass('grassmap.tga', 'tuft.kvv', 64, 0, 1, 1, 1, 1, 1, 1)", kFatal},
+      {"AddGrass('grassmap.tga', 'tuft.kvv', 64, -2, 1, 1, 1, 1, 1, 1)", kFatal},
+      {"AddGrass('grassmap.tga', 'tuft.kvv', 64, 0/0, 1, 1, 1, 1, 1, 1)", kFatal},
+      {"AddGrass('grassmap.tga', 'tuft.kvv', 64, 1/0, 1, 1, 1, 1, 1, 1)", kFatal},
+      {"AddGrass('grassmap.tga', 'tuft.kvv', 1/0, 16, 1, 1, 1, 1, 1, 1)", kFatal},
+      {"AddGrass('grassmap.tga', 'tuft.kvv', 0/0, 16, 1, 1, 1, 1, 1, 1)", kFatal},
+  };
+  // The files exist (what the item and the map make of them does not matter: the numbers are
+  // checked first).
+  Files()[u"tuft.kvv"] = {'k', 'v', 'v'};
+  Files()[u"grassmap.tga"] = {0, 0, 2};
+  auto* vm = dynamic_cast<crv::LuaVM*>(crvMain::pScriptEngine);
+  ASSERT_NE(vm, nullptr);
+  for (const Case& c : cases) {
+    log.Clear();
+    vm->ExecuteStringA(c.call);
+    EXPECT_EQ(Logged(c.logged), 1u) << c.call;
+    EXPECT_TRUE(Manager().bodies().empty()) << c.call;
   }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
+#include "engine/Core/Timer.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/FallEvalutor.h"
@@ -311,6 +313,31 @@ TEST_F(ForestTrees, EngineEventsRebuildAcrossDeviceLossAndReloadEffectsOnTheirSw
   EXPECT_EQ(Forest::staticShadowLayer(), !shadows);
   forest->handleEvent(10, shadows ? 1 : 0, nullptr);
   EXPECT_EQ(Forest::staticShadowLayer(), shadows);
+}
+
+TEST_F(ForestTrees, TheFrameMoveEventAdvancesTheWindOfEveryGroupWithTreesToTheGameTime) {
+  Add(kOak, 1, 1);
+  crv::Timer& timer = *crv::getEngineTimer();
+  timer.reset();
+  timer.setFixedFrameRate(4);
+  for (int i = 0; i < 12; ++i) timer.update();
+  const float now = corvidEngGetGameTime();
+  ASSERT_GT(now, 0.0f);
+  // A renderer of the same trees advanced directly to the game time is what the event gives.
+  const auto reference = MakeRenderer("data/models/USA01_Omaha");
+  reference->AdvanceWind(now);
+  ASSERT_NE(reference->SelfShadowMotion(), Renderer(0).SelfShadowMotion());
+  corvidEngInvokeEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  EXPECT_EQ(Renderer(0).SelfShadowMotion(), reference->SelfShadowMotion());
+  // Hidden forests stand still.
+  const std::array<float, 2> still = Renderer(0).SelfShadowMotion();
+  Forest::setForestsShown(false);
+  timer.update();
+  corvidEngInvokeEvent(crv::EngineEvent::kFrameMove, 0, nullptr);
+  Forest::setForestsShown(true);
+  EXPECT_EQ(Renderer(0).SelfShadowMotion(), still);
+  timer.reset();
+  timer.setFixedFrameRate(0);
 }
 
 TEST_F(ForestTrees, ASavedForestLoadsWithItsIdsItsFallAndNewIdsAboveTheLoadedOnes) {
