@@ -38,12 +38,16 @@ struct SurfaceDesc;
 
 namespace crv {
 class EventHandlerList;
+struct EffectDevice;
 
-// The user data of the device events (created, reset): the device (null headless) and the back
-// buffer's description.
+// The user data of the device events: the device (null headless) and the back buffer's
+// description (created, reset), and what the back end hands to the parts that draw with their
+// own effects (engine/Renderer/EffectDevice.h; after a loss an empty record). A back end without
+// effects leaves it null.
 struct DeviceEventData {
   void* device = nullptr;
   const platform::d3d9::SurfaceDesc* backBuffer = nullptr;
+  const EffectDevice* effects = nullptr;
 };
 }  // namespace crv
 

@@ -7,6 +7,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Math/crvMatrix.h"
+#include "engine/Renderer/EffectDevice.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/AnimsCollectsContainer.h"
 #include "engine/Vegetation/tB_Sun.h"
@@ -152,6 +153,8 @@ void Renderer::clearScene() {
 }
 
 void Renderer::createShadowTextures() {}
+
+EffectDevice Renderer::effectDevice() const { return {}; }
 
 void Renderer::createSnapshotTargets() {}
 

@@ -50,6 +50,7 @@ class AnimationTrack;
 class AnimsCollectsContainer;
 class CameraWater;
 class ClassIdFactory;
+struct EffectDevice;
 class tB_Sun;
 class GeometryBody;
 class HeightMap;
@@ -324,6 +325,9 @@ class Renderer : public crvEventHandler {
   virtual void* getDevice() = 0;
   virtual void* getDeviceSurface() = 0;
   virtual bool isFeatureSupported() const = 0;
+  // What the engine parts that draw with their own effects take from the back end
+  // (engine/Renderer/EffectDevice.h): an empty record here, the device back end's own there.
+  virtual EffectDevice effectDevice() const;
   // One frame outside the device loop; its result code.
   virtual int32_t renderFrameNow(int32_t first, int32_t value) = 0;
   // Recolours the sun after a change of its record; null while the sun has no geometry.

@@ -8,6 +8,7 @@
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Vegetation/CIdvEffect.h"
@@ -25,6 +26,18 @@ constexpr const char* kParameterNames[6] = {"g_TextureColor", "texDiffuse",     
 d3d::Device*& InstalledDevice() {
   static d3d::Device* device = nullptr;
   return device;
+}
+
+// Where the layers' effects are made. On the renderer's device they go into its effect pool with
+// its state manager, so the values the renderer shares once per frame (camera, height-map size)
+// reach them; a device a test installed comes alone.
+CIdvEffect::Context EffectContext() {
+  d3d::Device* device = GrassDevice();
+  const Renderer* renderer = Renderer::instance();
+  if (device == nullptr || InstalledDevice() != nullptr || renderer == nullptr) return {device, nullptr, nullptr};
+  const EffectDevice effects = renderer->effectDevice();
+  if (effects.device != device) return {device, nullptr, nullptr};
+  return {effects.device, effects.pool, effects.stateManager};
 }
 
 }  // namespace
@@ -94,7 +107,7 @@ bool GrassLayer::loadEffect() {
   if (GetEngineConsoleVariables().GrassMode.Get() != 0) macros.push_back({"FACE_CAMERA", "1"});
   m_handles.fill(0);
   const std::string file(toNarrowTemp(kEffectFile));
-  const std::string error = m_effect->Load(file, macros, {GrassDevice(), nullptr, nullptr});
+  const std::string error = m_effect->Load(file, macros, EffectContext());
   if (!error.empty()) {
     crvLogOutputF(u"Can't load shader: %S", file.c_str());
     return false;
@@ -106,6 +119,8 @@ bool GrassLayer::loadEffect() {
   }
   return all;
 }
+
+platform::d3d9::Effect* GrassLayer::effect() const { return m_effect->Get(); }
 
 void GrassLayer::releaseDeviceObjects() {
   m_colourTexture = nullptr;

@@ -4,6 +4,8 @@
 // GrassMaxRadius of the camera go into an instance buffer, and one small tuft of crossed quads
 // (or one camera-facing quad) is drawn per point with hardware instancing and the layer's effect,
 // "data/shaders/grass_new.fx".
+// On the renderer's device the effect goes into the renderer's effect pool with its state manager
+// (engine/Renderer/EffectDevice.h), so the frame's shared values reach it.
 // Rules: main thread. Display-only: the planting draws come from the engine's cosmetic source
 // seeded with 0, so the same density map always gives the same grid. Device objects are given up
 // on device loss (releaseDeviceObjects) and made again by Initialize, which also rebuilds the grid
@@ -26,6 +28,7 @@ class Archive;
 
 namespace platform::d3d9 {
 class Device;
+class Effect;
 class IndexBuffer;
 class VertexBuffer;
 class VertexDeclaration;
@@ -106,6 +109,8 @@ class GrassLayer {
   const float* instances() const;
   const std::shared_ptr<platform::d3d9::VertexBuffer>& tuftBuffer() const { return m_tuft; }
   const std::shared_ptr<platform::d3d9::IndexBuffer>& indexBuffer() const { return m_indices; }
+  // The loaded effect; null before loadEffect and after a device loss.
+  platform::d3d9::Effect* effect() const;
 
  private:
   void setBit(size_t i, bool on) {

@@ -8,6 +8,7 @@
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Vegetation/GrassLayer.h"
+#include "engine/Vegetation/OwnerDrawnBody.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 
 namespace crv {
@@ -22,25 +23,10 @@ bool DrawnPass(const Camera1* camera) {
 
 }  // namespace
 
-// The body the render lists hold for the node: drawn outside the sorted groups (it has a shader,
-// parameters and vertices only so that a list takes it), its drawing the node's.
-class GrassNode::LayersBody : public GeometryBody {
+// The body the render lists hold for the node: its drawing is the node's.
+class GrassNode::LayersBody : public OwnerDrawnBody {
  public:
-  explicit LayersBody(GrassNode* node) : m_node(node) {
-    setFlags(EN_FLAG_SKIP_RENDER_SORTING);
-    shader = new Shader();
-    parameters = NewParametersSet();
-    vertices = NewVertices();
-  }
-  void render(Camera1* camera, Renderer* renderer) override {
-    if (m_node != nullptr) m_node->renderCurrentLod(camera, renderer);
-  }
-  void drawAllPasses(Renderer* /*renderer*/) override {}
-  void drawInPass(Renderer* /*renderer*/) override {}
-  void forget() { m_node = nullptr; }
-
- private:
-  GrassNode* m_node;  // the owner, which outlives its body's use
+  using OwnerDrawnBody::OwnerDrawnBody;
 };
 
 float grassWind(float t) { return 0.3f * std::sin(std::exp(std::sin(t * 0.5f))); }

@@ -3,27 +3,26 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Vegetation/OwnerDrawnBody.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 
 namespace crv {
 
 // What a render list holds for the node: drawing it is the node's pass.
-class SpeedTreeGeometryObject::ForestBody : public GeometryBody {
+class SpeedTreeGeometryObject::ForestBody : public OwnerDrawnBody {
  public:
-  explicit ForestBody(SpeedTreeGeometryObject& node) : m_node(node) {}
-  void render(Camera1* camera, Renderer* renderer) override { m_node.renderCurrentLod(camera, renderer); }
-
- private:
-  SpeedTreeGeometryObject& m_node;
+  using OwnerDrawnBody::OwnerDrawnBody;
 };
 
-SpeedTreeGeometryObject::SpeedTreeGeometryObject() : m_body(new ForestBody(*this)) { setName(kNodeName); }
+SpeedTreeGeometryObject::SpeedTreeGeometryObject() : m_body(new ForestBody(this)) { setName(kNodeName); }
 
 SpeedTreeGeometryObject::SpeedTreeGeometryObject(crvSpeedTreeForest* forest) : SpeedTreeGeometryObject() {
   m_forest = forest;
 }
 
 SpeedTreeGeometryObject::~SpeedTreeGeometryObject() {
+  // A render list may hold the body a little longer: it draws nothing from now on.
+  static_cast<OwnerDrawnBody*>(m_body.get())->forget();
   if (m_forest != nullptr && m_forest->sceneNode() == this) m_forest->setSceneNode(nullptr);
 }
 

@@ -35,6 +35,7 @@ namespace crv {
 
 class Camera1;
 class SpeedTreeGeometryObject;
+struct EffectDevice;
 
 class crvSpeedTreeForest : public crvEventHandler {
  public:
@@ -158,7 +159,7 @@ class crvSpeedTreeForest : public crvEventHandler {
   void renderShadowPass(Camera1* camera, bool secondKind);
   void renderReflectionPass(Camera1* camera);
 
-  // ---- Persistence and device (crvSpeedTreeForest_archive.cpp) ----
+  // ---- Persistence (crvSpeedTreeForest_archive.cpp) ----
   // Groups, the id map, the handle map, the scene node's reference. A load whose handles name no
   // loaded group fails the archive.
   void Serialize(kv::Archive& ar);
@@ -168,7 +169,17 @@ class crvSpeedTreeForest : public crvEventHandler {
   // Rebuilds from the snapshot and drops it; nothing without one.
   void restoreSnapshot();
   bool hasSnapshot() const { return m_snapshot != nullptr; }
+
+  // ---- Device and engine events (crvSpeedTreeForest_device.cpp) ----
+  // Takes the device with the renderer's effect pool, state manager and shadow-map answer when it
+  // is the renderer's device (alone otherwise; null forgets every device object's maker); the
+  // texture flip, the static shadow layer (on when the renderer has a shadow-map format) and the
+  // clouds layer (on while engine flag 512 is clear).
   void setDevice(void* device);
+  void setDevice(const EffectDevice& effects);
+  // Device created or reset: setDevice with the event's record, then the snapshot rebuilt; lost or
+  // destroyed: the snapshot written, the device objects' maker forgotten; frame move: the wind;
+  // 10 and 18: the effects reloaded when their switch changes.
   void handleEvent(int32_t kind, int32_t subCommand, void* userData) override;
 
   // ---- Settings (crvSpeedTreeForest_settings.cpp) ----

@@ -1,13 +1,11 @@
 // The forest's saved form (with a game, and as the snapshot that carries it across device loss
-// and reset or an instancing switch), and its engine events.
+// and reset or an instancing switch).
 #include <algorithm>
 
-#include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
 #include "engine/Vegetation/FallEvalutor.h"
 #include "engine/Vegetation/SpeedTreeGeometryObject.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
-#include "platform/SpeedTree/SpeedTreeRT.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/ArchiveItems.h"
 #include "zorez/Log/kvLog.h"
@@ -15,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kEngineFlagNoClouds = 512;
 // Ids, instance ids and placements a loaded forest may hold: far above any battlefield.
 constexpr size_t kMaxInstances = 1u << 20;
 
@@ -152,52 +149,6 @@ void crvSpeedTreeForest::restoreSnapshot() {
   // The node is not the snapshot's: it keeps drawing the rebuilt groups. The next id is kept.
   m_sceneNode = node;
   m_nextId = std::max(m_nextId, nextId);
-}
-
-void crvSpeedTreeForest::setDevice(void* device) {
-  CIdvEffect::Context context = CSpeedTreeForest::DeviceContext();
-  context.device = static_cast<platform::d3d9::Device*>(device);
-  if (context.device == nullptr) context = {};
-  CSpeedTreeForest::SetDeviceContext(context);
-  CSpeedTreeRT::SetTextureFlip(true);
-  setCloudsLayer(!corvidEngTestFlag(kEngineFlagNoClouds));
-}
-
-void crvSpeedTreeForest::handleEvent(int32_t kind, int32_t subCommand, void* userData) {
-  switch (kind) {
-    case EngineEvent::kDeviceCreated:
-    case EngineEvent::kDeviceReset: {
-      const auto* data = static_cast<const DeviceEventData*>(userData);
-      setDevice(data != nullptr ? data->device : nullptr);
-      restoreSnapshot();
-      break;
-    }
-    case EngineEvent::kDeviceLost:
-    case EngineEvent::kDeviceDestroyed: saveSnapshot(); break;
-    case EngineEvent::kFrameMove:
-      if (!forestsShown()) break;
-      forEachRenderer([](CSpeedTreeForest& r) {
-        if (r.InstanceCount() > 0) r.AdvanceWind(corvidEngGetGameTime());
-      });
-      break;
-    case 10: {
-      const bool on = subCommand != 0;
-      if (on != staticShadowLayer()) {
-        setStaticShadowLayer(on);
-        reloadEffects();
-      }
-      break;
-    }
-    case 18: {
-      const bool clouds = !corvidEngTestFlag(kEngineFlagNoClouds);
-      if (clouds != cloudsLayer()) {
-        setCloudsLayer(clouds);
-        reloadEffects();
-      }
-      break;
-    }
-    default: break;
-  }
 }
 
 }  // namespace crv

@@ -13,6 +13,7 @@
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Landscape/EngineMessages.h"
+#include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/dx9/CursorTextureDX9.h"
 #include "engine/dx9/ParametersBinderDX9.h"
@@ -108,6 +109,12 @@ void RendererDX9::releaseSunOcclusionQuery() {
   m_sunOcclusionResult = 0;
 }
 
+EffectDevice RendererDX9::effectDevice() const {
+  if (m_device == nullptr) return {};
+  const int32_t shadows = supportedShadowFormat();
+  return {m_device, m_globalsEffectPool.get(), m_stateManager, shadows > 0 ? shadows : 0};
+}
+
 void RendererDX9::raise(int32_t event, void* data) {
   if (crvMain* engine = crvMain::current) engine->invokeEvent(event, 0, data);
 }
@@ -155,22 +162,30 @@ void RendererDX9::installFrameworkCallbacks() {
     if (m_multithreadedDevice) settings.behaviorFlags |= d3d::CreateFlags::Multithreaded;
     return true;
   };
+  // Every device event hands on the record of what the device now offers; after a loss it is
+  // empty: the pool and the state manager are going.
   callbacks.deviceCreated = [this](d3d::Device& device, const d3d::SurfaceDesc& backBuffer) {
     onDeviceCreated(device, backBuffer);
-    DeviceEventData data{&device, &backBuffer};
+    const EffectDevice effects = effectDevice();
+    DeviceEventData data{&device, &backBuffer, &effects};
     raise(EngineEvent::kDeviceCreated, &data);
   };
   callbacks.deviceReset = [this](d3d::Device& device, const d3d::SurfaceDesc& backBuffer) {
     onDeviceReset(device, backBuffer);
-    DeviceEventData data{&device, &backBuffer};
+    const EffectDevice effects = effectDevice();
+    DeviceEventData data{&device, &backBuffer, &effects};
     raise(EngineEvent::kDeviceReset, &data);
   };
   callbacks.deviceLost = [this] {
-    raise(EngineEvent::kDeviceLost, nullptr);
+    const EffectDevice none;
+    DeviceEventData data{nullptr, nullptr, &none};
+    raise(EngineEvent::kDeviceLost, &data);
     onDeviceLost();
   };
   callbacks.deviceDestroyed = [this] {
-    raise(EngineEvent::kDeviceDestroyed, nullptr);
+    const EffectDevice none;
+    DeviceEventData data{nullptr, nullptr, &none};
+    raise(EngineEvent::kDeviceDestroyed, &data);
     onDeviceDestroyed();
   };
   callbacks.frameMove = [this](d3d::Device&, double time, float elapsed) { frameMove(time, elapsed); };

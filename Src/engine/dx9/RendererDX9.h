@@ -201,6 +201,9 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   void* getDevice() override { return m_device; }
   void* getDeviceSurface() override { return nullptr; }
   bool isFeatureSupported() const override { return m_device != nullptr; }
+  // The device, the shared effect pool, the state manager and the shadow-map format answer: the
+  // record every device event hands on (RendererDX9.cpp).
+  EffectDevice effectDevice() const override;
   // Draws only the interface outside the framework's loop and presents.
   int32_t renderFrameNow(int32_t first, int32_t value) override;
 
@@ -428,6 +431,9 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // The shadow map format the adapter renders, first of R32F (type 3), G16R16 (4), X8R8G8B8 (5);
   // 0 and a log record when none (or no Direct3D object).
   void checkShadowFormats();
+  // The same answer without a record or a change: the type, 0 when no format renders, -1
+  // without a Direct3D object.
+  int32_t supportedShadowFormat() const;
   // The device textures of the shadow textures that have none (with the static and top-down
   // textures when asked; their (re)creation asks for a static bake); false without a device,
   // shadow map or colour target, or for an unknown shadow type.

@@ -138,23 +138,24 @@ int32_t RendererDX9::shadowType() const { return sunLightCamera().shadowMode; }
 
 // ---- formats, textures and sizes
 
-void RendererDX9::checkShadowFormats() {
-  SunLightCamera& light = sunLightCamera();
+int32_t RendererDX9::supportedShadowFormat() const {
   d3d::Direct3D9* direct3d = m_framework ? m_framework->GetD3D9Object() : nullptr;
-  if (direct3d == nullptr) {
-    light.shadowMode = 0;
-    crvLogOutput(u"0&&\"Cannot read CAPs for Shadows!!!\"");
-    return;
-  }
+  if (direct3d == nullptr) return -1;
   for (const ShadowFormat& entry : kShadowFormats) {
     if (d3d::Succeeded(direct3d->CheckDeviceFormat(0, d3d::Format::X8R8G8B8, d3d::Usage::RenderTarget,
                                                    d3d::ResourceType::Texture, entry.format))) {
-      light.shadowMode = entry.type;
-      return;
+      return entry.type;
     }
   }
-  light.shadowMode = 0;
-  crvLogOutput(u"0&&\"Cannot create ANY Texture for Shadows!!!\"");
+  return 0;
+}
+
+void RendererDX9::checkShadowFormats() {
+  SunLightCamera& light = sunLightCamera();
+  const int32_t type = supportedShadowFormat();
+  light.shadowMode = type > 0 ? type : 0;
+  if (type < 0) crvLogOutput(u"0&&\"Cannot read CAPs for Shadows!!!\"");
+  if (type == 0) crvLogOutput(u"0&&\"Cannot create ANY Texture for Shadows!!!\"");
 }
 
 void RendererDX9::createShadowTextures() {
