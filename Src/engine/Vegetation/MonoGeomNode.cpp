@@ -10,7 +10,6 @@
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Vegetation/OwnerDrawnBody.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 
 namespace crv {
@@ -39,10 +38,19 @@ class MonoGeomNode::SceneEntry : public Node1 {
   Pointer<MonoGeomNode> m_node;
 };
 
-// The node's body in the render lists: its drawing is the node's.
-class MonoGeomNode::BatchBody : public OwnerDrawnBody {
+// The node's body in the render lists: drawn outside the sorted groups, its drawing the node's.
+class MonoGeomNode::BatchBody : public GeometryBody {
  public:
-  using OwnerDrawnBody::OwnerDrawnBody;
+  explicit BatchBody(MonoGeomNode* node) : m_node(node) { setFlags(EN_FLAG_SKIP_RENDER_SORTING); }
+  void render(Camera1* camera, Renderer* renderer) override {
+    if (m_node != nullptr) m_node->renderCurrentLod(camera, renderer);
+  }
+  void drawAllPasses(Renderer* /*renderer*/) override {}
+  void drawInPass(Renderer* /*renderer*/) override {}
+  void forget() { m_node = nullptr; }
+
+ private:
+  MonoGeomNode* m_node;  // the owner
 };
 
 namespace {

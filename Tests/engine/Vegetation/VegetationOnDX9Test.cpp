@@ -60,6 +60,7 @@ class VegetationOnDX9 : public test::RendererDX9Passes {
     test::DeviceOwnerFiles()[u"data/forest/oak.spt"] =
         Bytes("SpeedTree stand-in 1\nBoundingBox -1 0 -1 1 6 1\nBranchLevels 1\nEnd\n");
     m_staticShadows = Forest::staticShadowLayer();
+    m_clouds = Forest::cloudsLayer();
     ASSERT_TRUE(Start());
     crv::facade::EnginePointer() = engine.get();
     forest = std::make_unique<Forest>();
@@ -67,7 +68,11 @@ class VegetationOnDX9 : public test::RendererDX9Passes {
   void TearDown() override {
     forest.reset();
     crv::facade::EnginePointer() = nullptr;
+    // The forest-wide settings outlive the forest and the renderer: nothing points at the
+    // renderer's device once it goes.
+    CSpeedTreeForest::SetDeviceContext({});
     Forest::setStaticShadowLayer(m_staticShadows);
+    Forest::setCloudsLayer(m_clouds);
     RendererDX9Passes::TearDown();
   }
 
@@ -110,6 +115,7 @@ class VegetationOnDX9 : public test::RendererDX9Passes {
     }
   }
   bool m_staticShadows = false;
+  bool m_clouds = true;
 };
 
 TEST_F(VegetationOnDX9, TheRenderersSharedValuesAndStateManagerReachTheForestAndAGrassLayer) {
