@@ -15,53 +15,18 @@ float DistanceSquared(const crvVec3& a, const crvVec3& b) {
   return x * x + y * y + z * z;
 }
 
-// Out of time: the children get this lifetime and expire; the element lingers until they are gone.
-void ExpireChildren(tPS_list& list, tPS_Element& self) {
-  list.SetLifetime(self.Lifetime());
-  self.SetLifetime(tPS_Effect::kLingerLifetime);
-}
-
 }  // namespace
 
 // ---- effect ----
 
-tPS_Effect::tPS_Effect() : tPS_Element(kEffectCode) {}
+tPS_Effect::tPS_Effect() : tPS_ElementGroup(kEffectCode) {}
 
-tPS_Effect::~tPS_Effect() {
-  m_list.Clear();
-  m_desc.reset();
-}
+// The children go before the description they were built from.
+tPS_Effect::~tPS_Effect() { m_list.Clear(); }
 
 void tPS_Effect::KeepDescription(const ParticleEffectDesc& desc) {
   m_desc = std::make_unique<ParticleEffectDesc>();
   CopyEffectDesc(desc, *m_desc);
-}
-
-void tPS_Effect::AddEmitter(tPS_Element* emitter) {
-  if (emitter != nullptr) m_list.Append(emitter);
-}
-
-void tPS_Effect::SetPosition(float x, float y, float z) {
-  tPS_Element::SetPosition(x, y, z);
-  m_list.SetPosition(x, y, z);
-}
-
-void tPS_Effect::SetDirection(float x, float y, float z) {
-  tPS_Element::SetDirection(x, y, z);
-  m_list.SetDirection(x, y, z);
-}
-
-void tPS_Effect::SetWorldMatrix(const D3DXMATRIX& matrix) { m_list.SetWorldMatrix(matrix); }
-
-void tPS_Effect::ForwardEvent(int32_t a, int32_t b) { m_list.ForwardEvent(a, b); }
-
-void tPS_Effect::SetFlagRecursive(uint32_t mask, bool on) {
-  if (on) {
-    SetFlags(mask);
-  } else {
-    ClearFlags(mask);
-  }
-  m_list.NotifyFlags(mask, 0, on);
 }
 
 void tPS_Effect::FrameMove(float dt, const crvVec3* camera, FrameContext* context) {
@@ -78,95 +43,41 @@ void tPS_Effect::FrameMove(float dt, const crvVec3* camera, FrameContext* contex
     if ((m_descFlags & 0x100) != 0) {
       m_list.Clear();
     } else {
-      ExpireChildren(m_list, *this);
+      ExpireChildren();
     }
   }
   m_list.FrameMove(dt, camera, &local);
   StepBase(dt);
 }
 
-void tPS_Effect::FrameRender(platform::d3d9::Device* device, uint32_t param) { m_list.FrameRender(device, param); }
-
-void tPS_Effect::InvalidateDeviceObjects() { m_list.InvalidateDeviceObjects(); }
-
-void tPS_Effect::RestoreDeviceObjects(platform::d3d9::Device* device) { m_list.RestoreDeviceObjects(device); }
-
-int32_t tPS_Effect::GetParticleCount() const { return m_list.GetParticleCount(); }
-
 intptr_t tPS_Effect::RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) {
-  const intptr_t handle = callback(parent, 0x42, u"effect", this);
-  for (size_t i = 0; i < m_list.Size(); ++i) {
-    if (tPS_Element* child = m_list.At(i)) child->RegisterInBrowser(callback, handle);
-  }
-  return handle;
+  return RegisterGroupInBrowser(callback, parent, 0x42, u"effect");
 }
 
 // ---- LOD effect ----
 
-tPS_Lod_Effect::tPS_Lod_Effect() : tPS_Element(kLodEffectCode) {}
+tPS_Lod_Effect::tPS_Lod_Effect() : tPS_ElementGroup(kLodEffectCode) {}
 
-tPS_Lod_Effect::~tPS_Lod_Effect() {
-  m_list.Clear();
-  m_desc.reset();
-}
+tPS_Lod_Effect::~tPS_Lod_Effect() { m_list.Clear(); }
 
 void tPS_Lod_Effect::KeepDescription(const ParticleLodEffectDesc& desc) {
   m_desc = std::make_unique<ParticleLodEffectDesc>();
   CopyLodEffectDesc(desc, *m_desc);
 }
 
-void tPS_Lod_Effect::AddEmitter(tPS_Element* effect) {
-  if (effect != nullptr) m_list.Append(effect);
-}
-
-void tPS_Lod_Effect::SetPosition(float x, float y, float z) {
-  tPS_Element::SetPosition(x, y, z);
-  m_list.SetPosition(x, y, z);
-}
-
-void tPS_Lod_Effect::SetDirection(float x, float y, float z) {
-  tPS_Element::SetDirection(x, y, z);
-  m_list.SetDirection(x, y, z);
-}
-
-void tPS_Lod_Effect::SetWorldMatrix(const D3DXMATRIX& matrix) { m_list.SetWorldMatrix(matrix); }
-
-void tPS_Lod_Effect::ForwardEvent(int32_t a, int32_t b) { m_list.ForwardEvent(a, b); }
-
-void tPS_Lod_Effect::SetFlagRecursive(uint32_t mask, bool on) {
-  if (on) {
-    SetFlags(mask);
-  } else {
-    ClearFlags(mask);
-  }
-  m_list.NotifyFlags(mask, 0, on);
-}
-
 void tPS_Lod_Effect::FrameMove(float dt, const crvVec3* camera, FrameContext* context) {
   if (m_list.Empty()) {
     SetLifetime(-1.0f);
   } else if (Lifetime() <= 0.0f) {
-    ExpireChildren(m_list, *this);
+    ExpireChildren();
   }
   m_list.FrameMove(dt, camera, context);
   StepBase(dt);
 }
 
-void tPS_Lod_Effect::FrameRender(platform::d3d9::Device* device, uint32_t param) { m_list.FrameRender(device, param); }
-
-void tPS_Lod_Effect::InvalidateDeviceObjects() { m_list.InvalidateDeviceObjects(); }
-
-void tPS_Lod_Effect::RestoreDeviceObjects(platform::d3d9::Device* device) { m_list.RestoreDeviceObjects(device); }
-
-int32_t tPS_Lod_Effect::GetParticleCount() const { return m_list.GetParticleCount(); }
-
 intptr_t tPS_Lod_Effect::RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) {
   const std::u16string label = u"LOD: " + m_name;
-  const intptr_t handle = callback(parent, 0x82, label.c_str(), this);
-  for (size_t i = 0; i < m_list.Size(); ++i) {
-    if (tPS_Element* child = m_list.At(i)) child->RegisterInBrowser(callback, handle);
-  }
-  return handle;
+  return RegisterGroupInBrowser(callback, parent, 0x82, label.c_str());
 }
 
 // ---- construction ----

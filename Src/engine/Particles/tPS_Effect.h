@@ -8,41 +8,27 @@
 #include <memory>
 #include <string>
 
-#include "engine/Particles/tPS_Element.h"
-#include "engine/Particles/tPS_list.h"
+#include "engine/Particles/tPS_ElementGroup.h"
 
 namespace crv {
 
 struct ParticleEffectDesc;
 struct ParticleLodEffectDesc;
 
-class tPS_Effect : public tPS_Element {
+class tPS_Effect : public tPS_ElementGroup {
  public:
-  // The lifetime of a built effect; an effect outlives its running-out by this while its children
-  // expire.
+  // The lifetime of a built effect.
   static constexpr float kBuiltLifetime = 14400.0f;
-  static constexpr float kLingerLifetime = 10000.0f;
 
   tPS_Effect();
   ~tPS_Effect() override;
 
-  void AddEmitter(tPS_Element* emitter) override;
-  void SetPosition(float x, float y, float z) override;
-  void SetDirection(float x, float y, float z) override;
-  void SetWorldMatrix(const D3DXMATRIX& matrix) override;
-  void ForwardEvent(int32_t a, int32_t b) override;
   void FrameMove(float dt, const crvVec3* camera, FrameContext* context) override;
-  void FrameRender(platform::d3d9::Device* device, uint32_t param) override;
-  void InvalidateDeviceObjects() override;
-  void RestoreDeviceObjects(platform::d3d9::Device* device) override;
-  int32_t GetParticleCount() const override;
   intptr_t RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) override;
   // After the element block: the band, the emitter list and the kept description (a flag, then
   // its length and record).
   void Save(PS_StateWriter& writer) override;
   bool Load(PS_StateReader& reader) override;
-  // Sets or clears the bits on this effect only (its children are told, and keep theirs).
-  virtual void SetFlagRecursive(uint32_t mask, bool on);
 
   void SetBand(float nearDistance, float farDistance) {
     m_near2 = nearDistance * nearDistance;
@@ -59,34 +45,23 @@ class tPS_Effect : public tPS_Element {
  private:
   float m_near2 = 225.0f;
   float m_far2 = 62500.0f;
-  tPS_list m_list;
   std::unique_ptr<ParticleEffectDesc> m_desc;
   uint32_t m_descFlags = 0;
 };
 
-class tPS_Lod_Effect : public tPS_Element {
+class tPS_Lod_Effect : public tPS_ElementGroup {
  public:
   static constexpr size_t kMaxName = 63;
 
   tPS_Lod_Effect();
   ~tPS_Lod_Effect() override;
 
-  void AddEmitter(tPS_Element* effect) override;
-  void SetPosition(float x, float y, float z) override;
-  void SetDirection(float x, float y, float z) override;
-  void SetWorldMatrix(const D3DXMATRIX& matrix) override;
-  void ForwardEvent(int32_t a, int32_t b) override;
   void FrameMove(float dt, const crvVec3* camera, FrameContext* context) override;
-  void FrameRender(platform::d3d9::Device* device, uint32_t param) override;
-  void InvalidateDeviceObjects() override;
-  void RestoreDeviceObjects(platform::d3d9::Device* device) override;
-  int32_t GetParticleCount() const override;
   intptr_t RegisterInBrowser(const PS_BrowserCallback& callback, intptr_t parent) override;
   // After the element block: the effect list, then the name (64, 128 bytes). In a list the block
   // stands inside the LOD resource block, which carries the description it is rebuilt from.
   void Save(PS_StateWriter& writer) override;
   bool Load(PS_StateReader& reader) override;
-  virtual void SetFlagRecursive(uint32_t mask, bool on);
 
   tPS_list& Effects() { return m_list; }
   const std::u16string& Name() const { return m_name; }
@@ -95,7 +70,6 @@ class tPS_Lod_Effect : public tPS_Element {
   void KeepDescription(const ParticleLodEffectDesc& desc);
 
  private:
-  tPS_list m_list;
   std::unique_ptr<ParticleLodEffectDesc> m_desc;
   std::u16string m_name;
 };

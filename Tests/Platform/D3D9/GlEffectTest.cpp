@@ -178,6 +178,30 @@ technique Plain { pass P0 { CullMode = None; } }
   EXPECT_EQ(next, effect->GetTechniqueByName("Plain"));
 }
 
+// Stages that compile alone but do not link (the vertex stage hands TEXCOORD1 on as two floats,
+// the pixel stage reads four): the record names the effect file and the link step.
+TEST_F(GlEffectTest, StagesThatDoNotLinkNameTheEffectFileAndLeaveTheTechniqueNotValid) {
+  constexpr const char* kMismatch = R"(float4 Tint;
+struct VertexOut { float4 position : POSITION; float2 uv : TEXCOORD1; };
+VertexOut PassVS(float4 p : POSITION) { VertexOut o; o.position = p; o.uv = p.xy; return o; }
+float4 WidePS(float4 uv : TEXCOORD1) : COLOR { return Tint * uv; }
+technique Mismatched { pass P0 { VertexShader = compile vs_3_0 PassVS(); PixelShader = compile ps_3_0 WidePS(); } }
+technique Plain { pass P0 { CullMode = None; } }
+)";
+  std::shared_ptr<Effect> effect;
+  ASSERT_EQ(CreateEffect(*device, kMismatch, "data\\shaders\\mismatch.fx", {}, nullptr, nullptr, effect), Result::Ok);
+  std::vector<std::string> records;
+  for (const std::string& record : log) {
+    if (record.find("Effect::CompilePasses") != std::string::npos) records.push_back(record);
+  }
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].find("data\\shaders\\mismatch.fx: link: "), std::string::npos) << records[0];
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Mismatched")), Result::Fail);
+  EffectHandle next = 0;
+  ASSERT_EQ(effect->FindNextValidTechnique(0, next), Result::Ok);
+  EXPECT_EQ(next, effect->GetTechniqueByName("Plain"));
+}
+
 TEST_F(GlEffectTest, ACubeTextureShowsTheFaceItsDirectionPointsAt) {
   constexpr const char* kCube = R"(
 float3 Direction;
