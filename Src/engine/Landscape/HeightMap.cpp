@@ -108,7 +108,7 @@ crvVec3 NormalFromSlopes(float slopeX, float slopeZ) {
 
 // Inlined into the queries of this file: the height query is the engine's hottest call, and a
 // longer call chain keeps fewer of the callers' cache misses in flight.
-inline float HeightMap::heightOnGrid(float x, float z, uint8_t* outOfGrid) const {
+[[gnu::always_inline]] inline float HeightMap::heightOnGrid(float x, float z, uint8_t* outOfGrid) const {
   uint32_t column = 0;
   uint32_t row = 0;
   // A map over no extent has no cells to interpolate in.
@@ -130,16 +130,12 @@ inline float HeightMap::heightOnGrid(float x, float z, uint8_t* outOfGrid) const
   // throws away the loads in flight).
   const float* near = &m_heights[column + static_cast<size_t>(row) * m_columns];
   const float* far = near + m_columns;
-  const float h00 = near[0];
-  const float h10 = near[1];
-  const float h01 = far[0];
-  const float h11 = far[1];
   // The near triangle holds (column, row), the far one (column + 1, row + 1).
   const bool farTriangle = u + v > 1.0f;
   const float a = Select(farTriangle, 1.0f - v, u);
   const float b = Select(farTriangle, 1.0f - u, v);
-  const float base = Select(farTriangle, h11, h00);
-  return (1.0f - a - b) * base + a * h10 + b * h01;
+  const float base = farTriangle ? far[1] : near[0];
+  return (1.0f - a - b) * base + a * near[1] + b * far[0];
 }
 
 float HeightMap::getHeight(float x, float z, uint8_t* outOfGrid) const { return heightOnGrid(x, z, outOfGrid); }
