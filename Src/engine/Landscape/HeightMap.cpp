@@ -125,23 +125,27 @@ crvVec3 NormalFromSlopes(float slopeX, float slopeZ) {
   const float fz = z - static_cast<float>(row) * m_cellSizeZ;
   const float u = fx / m_cellSizeX;
   const float v = fz / m_cellSizeZ;
-  // CellIndex keeps column + 1 and row + 1 inside the grid: the cell's four heights are read
-  // directly, and the triangle is chosen by selects, not branches (a mispredicted branch
-  // throws away the loads in flight).
+  // CellIndex keeps column + 1 and row + 1 inside the grid: the cell's heights are read
+  // directly, and the triangle is chosen by masks, not branches (a mispredicted branch throws
+  // away the loads in flight).
   const float* near = &m_heights[column + static_cast<size_t>(row) * m_columns];
   const float* far = near + m_columns;
   // The near triangle holds (column, row), the far one (column + 1, row + 1).
   const bool farTriangle = u + v > 1.0f;
   const float a = Select(farTriangle, 1.0f - v, u);
   const float b = Select(farTriangle, 1.0f - u, v);
-  const float base = farTriangle ? far[1] : near[0];
+  // The base corner by its offset from (column, row): 0 or one row and one column on.
+  const size_t baseOffset = (static_cast<size_t>(m_columns) + 1) & (size_t{0} - static_cast<size_t>(farTriangle));
+  const float base = near[baseOffset];
   return (1.0f - a - b) * base + a * near[1] + b * far[0];
 }
 
 float HeightMap::getHeight(float x, float z, uint8_t* outOfGrid) const { return heightOnGrid(x, z, outOfGrid); }
 
 float HeightMap::heightAt(float x, float z, uint8_t* outOfGrid) const {
-  return std::max(heightOnGrid(x, z, outOfGrid), getWaterFloor());
+  // The grid's loads start before the call for the water floor.
+  const float ground = heightOnGrid(x, z, outOfGrid);
+  return std::max(ground, getWaterFloor());
 }
 
 float HeightMap::heightAtNoOffset(float x, float z) const {
