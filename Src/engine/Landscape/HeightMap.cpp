@@ -84,10 +84,18 @@ namespace {
 
 // The cell index of a grid offset scaled to cells when it names a cell of the grid (0 to count - 2
 // after truncation toward zero): NaN, infinite and far-away offsets never reach the conversion.
+// (An offset in (-1, 0) truncates to cell 0.)
 bool CellIndex(float scaled, uint16_t count, uint32_t& index) {
   if (!(scaled > -1.0f) || !(scaled < static_cast<float>(count) - 1.0f)) return false;
-  index = static_cast<uint32_t>(std::max(0, static_cast<int32_t>(scaled)));
+  index = static_cast<uint32_t>(static_cast<int32_t>(scaled));
   return true;
+}
+
+// `pick` ? ifTrue : ifFalse through a bit mask: the compiler keeps a branch for the plain
+// conditional, which random points mispredict half the time.
+float Select(bool pick, float ifTrue, float ifFalse) {
+  const uint32_t mask = 0u - static_cast<uint32_t>(pick);
+  return std::bit_cast<float>((std::bit_cast<uint32_t>(ifTrue) & mask) | (std::bit_cast<uint32_t>(ifFalse) & ~mask));
 }
 
 // The unit normal of a surface rising by slopeX per unit of x and slopeZ per unit of z.
@@ -98,7 +106,9 @@ crvVec3 NormalFromSlopes(float slopeX, float slopeZ) {
 
 }  // namespace
 
-float HeightMap::getHeight(float x, float z, uint8_t* outOfGrid) const {
+// Inlined into the queries of this file: the height query is the engine's hottest call, and a
+// longer call chain keeps fewer of the callers' cache misses in flight.
+[[gnu::always_inline]] inline float HeightMap::heightOnGrid(float x, float z, uint8_t* outOfGrid) const {
   uint32_t column = 0;
   uint32_t row = 0;
   // A map over no extent has no cells to interpolate in.
@@ -115,19 +125,32 @@ float HeightMap::getHeight(float x, float z, uint8_t* outOfGrid) const {
   const float fz = z - static_cast<float>(row) * m_cellSizeZ;
   const float u = fx / m_cellSizeX;
   const float v = fz / m_cellSizeZ;
+  // CellIndex keeps column + 1 and row + 1 inside the grid: the cell's heights are read
+  // directly, and the triangle is chosen by masks, not branches (a mispredicted branch throws
+  // away the loads in flight).
+  const float* near = &m_heights[column + static_cast<size_t>(row) * m_columns];
+  const float* far = near + m_columns;
   // The near triangle holds (column, row), the far one (column + 1, row + 1).
-  const bool far = u + v > 1.0f;
-  const float a = far ? 1.0f - v : u;
-  const float b = far ? 1.0f - u : v;
-  const float base = far ? sample(column + 1, row + 1) : sample(column, row);
-  return (1.0f - a - b) * base + a * sample(column + 1, row) + b * sample(column, row + 1);
+  const bool farTriangle = u + v > 1.0f;
+  const float a = Select(farTriangle, 1.0f - v, u);
+  const float b = Select(farTriangle, 1.0f - u, v);
+  // The base corner by its offset from (column, row): 0 or one row and one column on.
+  const size_t baseOffset = (static_cast<size_t>(m_columns) + 1) & (size_t{0} - static_cast<size_t>(farTriangle));
+  const float base = near[baseOffset];
+  return (1.0f - a - b) * base + a * near[1] + b * far[0];
 }
+
+float HeightMap::getHeight(float x, float z, uint8_t* outOfGrid) const { return heightOnGrid(x, z, outOfGrid); }
 
 float HeightMap::heightAt(float x, float z, uint8_t* outOfGrid) const {
-  return std::max(getHeight(x, z, outOfGrid), getWaterFloor());
+  // The grid's loads start before the call for the water floor.
+  const float ground = heightOnGrid(x, z, outOfGrid);
+  return std::max(ground, getWaterFloor());
 }
 
-float HeightMap::heightAtNoOffset(float x, float z) const { return std::max(getHeight(x, z, nullptr), getWaterLevel()); }
+float HeightMap::heightAtNoOffset(float x, float z) const {
+  return std::max(heightOnGrid(x, z, nullptr), getWaterLevel());
+}
 
 crvVec3 HeightMap::normalAt(float x, float z) const {
   uint8_t out = 0;

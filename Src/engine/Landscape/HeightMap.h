@@ -158,6 +158,8 @@ class HeightMap {
   // ---- end of area, shore distances and stamps ----
 
  private:
+  // getHeight's body, which the queries share.
+  float heightOnGrid(float x, float z, uint8_t* outOfGrid) const;
   void setGrid(uint16_t columns, uint16_t rows, float xSize, float zSize);
   // One packed normal per grid point, row by row.
   void rebuildNormals();

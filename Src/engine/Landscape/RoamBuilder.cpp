@@ -19,6 +19,8 @@ std::atomic<tRoamTree*>& CurrentTree() {
 
 tRoamTree::tRoamTree(std::unique_ptr<tXRBinTree> first, std::unique_ptr<tXRBinTree> second)
     : m_first(std::move(first)), m_second(std::move(second)) {
+  m_first->pool = &m_pool;
+  m_second->pool = &m_pool;
   CurrentTree().store(this);
 }
 

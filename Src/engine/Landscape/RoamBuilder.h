@@ -6,6 +6,7 @@
 // build runs on the calling thread, nothing is posted and the holder keeps its results.
 // Rules: between a threaded start and message 3001 only the worker touches the holder; the main
 // thread afterwards. The height source must stay unchanged and alive until the build is done.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -19,7 +20,8 @@ class HeightMap;
 
 namespace ROAM {
 
-// The two roots of one build; the latest tree is the process's current ROAM tree until it goes.
+// The two roots of one build and the pool their split triangles live in; the latest tree is the
+// process's current ROAM tree until it goes.
 class tRoamTree {
  public:
   tRoamTree(std::unique_ptr<tXRBinTree> first, std::unique_ptr<tXRBinTree> second);
@@ -31,8 +33,12 @@ class tRoamTree {
   tXRBinTree* secondRoot() const { return m_second.get(); }
   // The tree of the latest build, null once it was deleted.
   static tRoamTree* current();
+  // The triangles split below the roots so far.
+  size_t splitTriangles() const { return m_pool.count(); }
 
  private:
+  // Declared first: it goes last, after the roots that link into it.
+  TrianglePool m_pool;
   std::unique_ptr<tXRBinTree> m_first;
   std::unique_ptr<tXRBinTree> m_second;
 };

@@ -25,7 +25,7 @@ class tXRBinTree : public tBinTri {
 
 // The landscape's child factory: a tXRBinTree with flags 1 plus the parent's flags without bits
 // 1 to 4 (the forced-split mark among them).
-std::unique_ptr<tBinTri> makeLandscapeChild(uint32_t parentFlags);
+tBinTri::ChildPointer makeLandscapeChild(TrianglePool* pool, uint32_t parentFlags);
 
 // Hypotenuses longer than 128 always split; shorter than 2.5 (0.88 with the fine switch) never.
 inline constexpr float kAlwaysSplitSquared = 16384.0f;

@@ -5,8 +5,8 @@
 namespace ROAM {
 namespace {
 
-std::unique_ptr<tBinTri> PlainChild(uint32_t parentFlags) {
-  auto child = std::make_unique<tBinTri>();
+tBinTri::ChildPointer PlainChild(TrianglePool* pool, uint32_t parentFlags) {
+  tBinTri::ChildPointer child = tBinTri::makeChild<tBinTri>(pool);
   child->flags = parentFlags;
   return child;
 }
@@ -28,7 +28,7 @@ void Relink(tBinTri* neighbour, const tBinTri* from, tBinTri* to, tBinTri* tBinT
   }
 }
 
-bool Active(const std::unique_ptr<tBinTri>& child) { return child && (child->flags & tBinTri::kMerged) == 0; }
+bool Active(const tBinTri::ChildPointer& child) { return child && (child->flags & tBinTri::kMerged) == 0; }
 
 // Strict comparisons: a NaN coordinate is neither smaller nor larger, so it replaces nothing.
 void Widen(float value, float& low, float& high) {
@@ -44,7 +44,7 @@ void tBinTri::countLeaves(int32_t& counter) const {
     return;
   }
   bool anyActive = false;
-  for (const std::unique_ptr<tBinTri>* child : {&leftChild, &rightChild}) {
+  for (const ChildPointer* child : {&leftChild, &rightChild}) {
     if (!Active(*child)) continue;
     anyActive = true;
     (*child)->countLeaves(counter);
@@ -68,8 +68,8 @@ tBinTri::ChildFactory tBinTri::childFactory() { return Factory().load(); }
 
 void tBinTri::split() {
   const ChildFactory make = childFactory();
-  if (!leftChild) leftChild = make(flags);
-  if (!rightChild) rightChild = make(flags);
+  if (!leftChild) leftChild = make(pool, flags);
+  if (!rightChild) rightChild = make(pool, flags);
   tBinTri& left = *leftChild;
   tBinTri& right = *rightChild;
   if ((flags & kCoordinates) != 0) {

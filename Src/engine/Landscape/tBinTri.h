@@ -6,16 +6,30 @@
 // neighbour the edge apex-leftCorner, the right neighbour the edge rightCorner-apex. Splits keep
 // the neighbours linked, and a forced split splits the base neighbour too (first its own base
 // neighbour when that one is coarser), so no hypotenuse carries a T-junction.
+// A triangle with a pool (TrianglePool.h) makes its children there, and they inherit it: the
+// pool owns them and frees them with itself, so their links to their children never delete (and
+// a pooled triangle takes no heap child). A triangle without one (the default) owns its children
+// on the heap.
 // Rules: one thread at a time per tree (the ROAM builder's worker while it builds); the queries
 // only read; the caller keeps the tree unchanged while they run.
 #include <cstdint>
 #include <memory>
 
+#include "engine/Landscape/TrianglePool.h"
 #include "engine/Math/crvVec.h"
 
 namespace ROAM {
 
 class RoamPatchList;
+class tBinTri;
+
+// Deletes a child triangle unless its pool owns it.
+struct TriangleDeleter {
+  TriangleDeleter() = default;
+  // Heap triangles made elsewhere may be handed over as children.
+  TriangleDeleter(std::default_delete<tBinTri> /*heap*/) {}
+  void operator()(tBinTri* triangle) const;
+};
 
 class tBinTri {
  public:
@@ -24,9 +38,14 @@ class tBinTri {
   static constexpr uint32_t kForceSplitting = 0x8;  // a forced split of this triangle is running
   static constexpr uint32_t kDrawnWhole = 0x10;     // the vertex writer emits it without its children
 
-  // Makes the children of a split from the parent's flags. Process-wide; the plain factory makes a
-  // tBinTri with the same flags, every ROAM build installs the landscape's own (RoamTessellation.h).
-  using ChildFactory = std::unique_ptr<tBinTri> (*)(uint32_t parentFlags);
+  using ChildPointer = std::unique_ptr<tBinTri, TriangleDeleter>;
+  // Makes the children of a split from the parent's flags, in the parent's pool (null: on the
+  // heap). Process-wide; the plain factory makes a tBinTri with the same flags, every ROAM build
+  // installs the landscape's own (RoamTessellation.h).
+  using ChildFactory = ChildPointer (*)(TrianglePool* pool, uint32_t parentFlags);
+  // A new T in the pool (which the T then carries) or, without one, on the heap.
+  template <class T>
+  static ChildPointer makeChild(TrianglePool* pool);
   static void setChildFactory(ChildFactory factory);
   static ChildFactory childFactory();
 
@@ -61,8 +80,22 @@ class tBinTri {
   tBinTri* baseNeighbour = nullptr;   // not owned
   tBinTri* leftNeighbour = nullptr;   // not owned
   tBinTri* rightNeighbour = nullptr;  // not owned
-  std::unique_ptr<tBinTri> rightChild;
-  std::unique_ptr<tBinTri> leftChild;
+  ChildPointer rightChild;
+  ChildPointer leftChild;
+  // Where this triangle's children are made (and where it lives itself, unless it is a root).
+  TrianglePool* pool = nullptr;
 };
+
+inline void TriangleDeleter::operator()(tBinTri* triangle) const {
+  if (triangle->pool == nullptr) delete triangle;
+}
+
+template <class T>
+tBinTri::ChildPointer tBinTri::makeChild(TrianglePool* pool) {
+  if (pool == nullptr) return ChildPointer(new T());
+  T* made = pool->make<T>();
+  made->pool = pool;
+  return ChildPointer(made);
+}
 
 }  // namespace ROAM

@@ -7,14 +7,17 @@
 // maps and answers the terrain queries over them (heights, normal, extents, the ray marches);
 // the engine's water level goes through it to those queries (engine/Landscape/WaterLevels.h).
 // It never feeds the battle: the battle reads its own copy of the heights.
-// Rules: main thread, except the height-map queries: the maps are replaced only under the map
-// lock, which every query takes, so a query may run on another thread.
+// Rules: main thread, except the height-map queries: the maps and the water change only on the
+// thread that made the manager, and only under the map lock, so a query may run on another
+// thread; such a query takes the lock. The making thread's own queries skip it: none of its
+// changes can run beside them, and an uncontended lock still costs as much as the query.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Facade/crvEventHandler.h"
@@ -316,8 +319,26 @@ class PhysicsManager {
   void createTerrainPatch(float x, float z);
   // Replaces the main map under the lock; the old one dies outside it.
   void installHeightMap(std::unique_ptr<HeightMap> map);
+  // The map lock as a query takes it: held on any thread but the one that made the manager.
+  class MapReadLock {
+   public:
+    explicit MapReadLock(const PhysicsManager& manager)
+        : m_lock(std::this_thread::get_id() == manager.m_mapOwner ? nullptr : &manager.m_mapLock) {
+      if (m_lock != nullptr) m_lock->lock();
+    }
+    ~MapReadLock() {
+      if (m_lock != nullptr) m_lock->unlock();
+    }
+    MapReadLock(const MapReadLock&) = delete;
+    MapReadLock& operator=(const MapReadLock&) = delete;
+
+   private:
+    std::mutex* m_lock;
+  };
 
   mutable std::mutex m_mapLock;
+  // The one thread that changes the maps and the water (see the file comment).
+  const std::thread::id m_mapOwner = std::this_thread::get_id();
   std::unique_ptr<HeightMap> m_heightMap;
   std::unique_ptr<HeightMap> m_heightMapExt;
   std::vector<NxActor*> m_terrainActors;

@@ -37,17 +37,17 @@ void PhysicsManager::setHeightMap_Ext(std::unique_ptr<HeightMap> map) {
 }
 
 const HeightMap* PhysicsManager::getHeightMap() const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   return m_heightMap.get();
 }
 
 const HeightMap* PhysicsManager::getHeightMap_Ext() const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   return m_heightMapExt.get();
 }
 
 float PhysicsManager::getPointMapHeight(float x, float z) const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   return m_heightMap ? m_heightMap->heightAt(x, z, nullptr) : 0.0f;
 }
 
@@ -58,29 +58,29 @@ float PhysicsManager::heightExt(float x, float z, bool waterOffset) const {
 }
 
 float PhysicsManager::getPointMapHeight_Ext(float x, float z) const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   return heightExt(x, z, true);
 }
 
 float PhysicsManager::getPointMapHeight_Ext_NoWaterOffset(float x, float z) const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   return heightExt(x, z, false);
 }
 
 crvVec3 PhysicsManager::getPointMapNormal(float x, float z) const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   if (!m_heightMap) return {0.0f, 1.0f, 0.0f};
   const HeightMap& map = ExtendedQueryMap(*m_heightMap, m_heightMapExt.get(), x, z);
   return NormalOf(map, x, z);
 }
 
 crvVec3 PhysicsManager::getMapDimensions() const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   return m_heightMap ? HeightMapExtent(*m_heightMap) : crvVec3{};
 }
 
 crvVec3 PhysicsManager::getMapDimensions_Ext() const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   return m_heightMapExt ? HeightMapExtent(*m_heightMapExt) : crvVec3{};
 }
 
@@ -95,7 +95,7 @@ void PhysicsManager::setWaterAdditionLevel(float addition) {
 }
 
 float PhysicsManager::getWaterDistance(float x, float z) const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   return m_heightMap ? m_heightMap->getWaterDistance(x, z) : 0.0f;
 }
 
@@ -105,7 +105,7 @@ void PhysicsManager::buildWaterDistances() {
 }
 
 std::shared_ptr<const TerrainHeightsCopy> PhysicsManager::copyHeightMaps() const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   return std::make_shared<const TerrainHeightsCopy>(m_heightMap.get(), m_heightMapExt.get(), getWaterFloor());
 }
 
@@ -123,12 +123,12 @@ crvVec3 PhysicsManager::traceMain(const crvVec3& origin, const crvVec3& step) co
 }
 
 crvVec3 PhysicsManager::traceRayToTerrain(const crvVec3& origin, const crvVec3& step) const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   return traceMain(origin, step);
 }
 
 crvVec3 PhysicsManager::traceRayToTerrain_Ext(const crvVec3& origin, const crvVec3& step) const {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapReadLock lock(*this);
   if (!m_heightMap) return {};
   if (!m_heightMapExt) return traceMain(origin, step);
   const crvVec3 size = HeightMapExtent(*m_heightMap);

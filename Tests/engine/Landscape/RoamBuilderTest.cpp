@@ -2,7 +2,9 @@
 // and their neighbours, the progress lines and the hand-back of a threaded build to the handler.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -63,6 +65,48 @@ float HypotenuseSquared(const ROAM::tBinTri& t) {
   const float dz = t.rightCorner.z - t.leftCorner.z;
   return dx * dx + dz * dz;
 }
+
+// A fingerprint of a finished build: every triangle's flags, corners and whether it split, in tree
+// order, then every patch's box and its neighbours' centres (FNV-1a over the bytes).
+class BuildFingerprint {
+ public:
+  explicit BuildFingerprint(const RoamBuilder& builder) {
+    walk(*builder.tree()->firstRoot());
+    walk(*builder.tree()->secondRoot());
+    for (const auto& patch : builder.patches()->patches()) {
+      mix(patch->boundsMin);
+      mix(patch->boundsMax);
+      for (const ROAM::RoamPatch* next :
+           {patch->westNeighbour, patch->eastNeighbour, patch->northNeighbour, patch->southNeighbour}) {
+        mix(next != nullptr ? next->centre : crvVec3{-1.0f, -1.0f, -1.0f});
+      }
+    }
+  }
+  uint64_t value() const { return m_hash; }
+
+ private:
+  void mix(uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      m_hash ^= (word >> shift) & 0xFFu;
+      m_hash *= 1099511628211ull;
+    }
+  }
+  void mix(const crvVec3& v) {
+    for (const float f : {v.x, v.y, v.z}) mix(std::bit_cast<uint32_t>(f));
+  }
+  void walk(const ROAM::tBinTri& t) {
+    mix(t.flags);
+    mix(t.apex);
+    mix(t.leftCorner);
+    mix(t.rightCorner);
+    mix(t.leftChild ? 1u : 0u);
+    if (!t.leftChild) return;
+    walk(*t.leftChild);
+    walk(*t.rightChild);
+  }
+
+  uint64_t m_hash = 14695981039346656037ull;
+};
 
 RoamBuildBounds Square(float side, const crv::HeightMap* map) { return {0.0f, 0.0f, 0.0f, side, 1000.0f, side, map}; }
 
@@ -129,6 +173,16 @@ TEST_F(RoamBuilds, FlatGroundSplitsOnlyThroughTheLengthBoundInto128Patches) {
       EXPECT_EQ(patch->eastNeighbour->centre.z, patch->centre.z);
     }
   }
+}
+
+// The refinement, the patches and their links stay exactly those the builder has always made
+// (the fingerprint was taken before its triangles moved into a pool).
+TEST_F(RoamBuilds, TheBumpyGroundBuildsTheSameTreeAndPatchesAsEver) {
+  const std::unique_ptr<crv::HeightMap> map = BumpyMap(256.0f);
+  RoamBuilder builder;
+  builder.start(Square(256.0f, map.get()), false);
+  EXPECT_EQ(BuildFingerprint(builder).value(), 0x914de3fc3a2263c9ull);
+  EXPECT_GT(builder.tree()->splitTriangles(), 1000u);
 }
 
 TEST_F(RoamBuilds, ALeafAboveTheCollectionDepthIsAPatchOfItsOwn) {
