@@ -11,6 +11,7 @@
 // thread that made the manager, and only under the map lock, so a query may run on another
 // thread; such a query takes the lock. The making thread's own queries skip it: none of its
 // changes can run beside them, and an uncontended lock still costs as much as the query.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -335,10 +336,23 @@ class PhysicsManager {
    private:
     std::mutex* m_lock;
   };
+  // The map lock as a change takes it. A change on another thread than the one that made the
+  // manager would race with that thread's unlocked queries: it is reported in the log (once a
+  // manager) and still made under the lock.
+  class MapWriteLock {
+   public:
+    explicit MapWriteLock(const PhysicsManager& manager);
+    MapWriteLock(const MapWriteLock&) = delete;
+    MapWriteLock& operator=(const MapWriteLock&) = delete;
+
+   private:
+    std::lock_guard<std::mutex> m_lock;
+  };
 
   mutable std::mutex m_mapLock;
   // The one thread that changes the maps and the water (see the file comment).
   const std::thread::id m_mapOwner = std::this_thread::get_id();
+  mutable std::atomic<bool> m_foreignChangeReported{false};
   std::unique_ptr<HeightMap> m_heightMap;
   std::unique_ptr<HeightMap> m_heightMapExt;
   std::vector<NxActor*> m_terrainActors;

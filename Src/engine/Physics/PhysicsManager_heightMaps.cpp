@@ -2,8 +2,10 @@
 // they answer whether or not physics runs.
 #include <bit>
 #include <cstdint>
+#include <thread>
 #include <utility>
 
+#include "engine/Core/LogOutput.h"
 #include "engine/Physics/PhysicsManager.h"
 
 namespace crv {
@@ -28,10 +30,17 @@ crvVec3 NormalOf(const HeightMap& map, float x, float z) {
 
 }  // namespace
 
+PhysicsManager::MapWriteLock::MapWriteLock(const PhysicsManager& manager) : m_lock(manager.m_mapLock) {
+  if (std::this_thread::get_id() != manager.m_mapOwner && !manager.m_foreignChangeReported.exchange(true)) {
+    crvLogOutput(u"PhysicsManager: the height maps and the water changed on another thread than the one that "
+                 u"made the manager; its queries there do not wait for such a change");
+  }
+}
+
 void PhysicsManager::setHeightMap_Ext(std::unique_ptr<HeightMap> map) {
   std::unique_ptr<HeightMap> old;
   {
-    const std::lock_guard<std::mutex> lock(m_mapLock);
+    const MapWriteLock lock(*this);
     old = std::exchange(m_heightMapExt, std::move(map));
   }
 }
@@ -85,12 +94,12 @@ crvVec3 PhysicsManager::getMapDimensions_Ext() const {
 }
 
 void PhysicsManager::setWaterLevel(float level) {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapWriteLock lock(*this);
   crv::setWaterLevel(level);
 }
 
 void PhysicsManager::setWaterAdditionLevel(float addition) {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapWriteLock lock(*this);
   crv::setWaterAdditionLevel(addition);
 }
 
@@ -100,7 +109,7 @@ float PhysicsManager::getWaterDistance(float x, float z) const {
 }
 
 void PhysicsManager::buildWaterDistances() {
-  const std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapWriteLock lock(*this);
   if (m_heightMap) m_heightMap->buildShoreGrid();
 }
 
@@ -146,7 +155,7 @@ crvVec3 PhysicsManager::traceRayToTerrain_Ext(const crvVec3& origin, const crvVe
 }
 
 bool PhysicsManager::addItemToHeightMap(const Item* item, int32_t mode, bool removeMesh) {
-  std::lock_guard<std::mutex> lock(m_mapLock);
+  const MapWriteLock lock(*this);
   return m_heightMap != nullptr && m_heightMap->addItem(item, mode, removeMesh);
 }
 

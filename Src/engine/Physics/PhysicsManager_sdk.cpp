@@ -111,7 +111,7 @@ void PhysicsManager::setEnabled(bool enabled) {
     // The terrain is built again from the current map; the map itself stays.
     std::unique_ptr<HeightMap> map;
     {
-      const std::lock_guard<std::mutex> lock(m_mapLock);
+      const MapWriteLock lock(*this);
       map = std::move(m_heightMap);
     }
     setTerrain(std::move(map));

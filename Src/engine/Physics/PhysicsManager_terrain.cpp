@@ -29,7 +29,7 @@ void PhysicsManager::installHeightMap(std::unique_ptr<HeightMap> map) {
   // The old map dies outside the lock, so a reader never waits on a free.
   std::unique_ptr<HeightMap> old;
   {
-    const std::lock_guard<std::mutex> lock(m_mapLock);
+    const MapWriteLock lock(*this);
     old = std::exchange(m_heightMap, std::move(map));
   }
 }
@@ -57,7 +57,7 @@ void PhysicsManager::createTerrainPatch(float x, float z) {
   NxHeightFieldSample samples[kPatchSamples * kPatchSamples];
   {
     // Only the main thread replaces the map, but the queries' lock keeps the rule simple.
-    const std::lock_guard<std::mutex> lock(m_mapLock);
+    const MapWriteLock lock(*this);
     for (uint32_t i = 0; i < kPatchSamples; ++i) {
       for (uint32_t j = 0; j < kPatchSamples; ++j) {
         const float h = m_heightMap->heightAt(x + kSampleSpacing * static_cast<float>(i),

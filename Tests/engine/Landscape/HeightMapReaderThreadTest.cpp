@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Landscape/HeightMap.h"
+#include "engine/Landscape/WaterLevels.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Vertices.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
@@ -66,6 +67,21 @@ TEST_F(HeightMapThreads, AReaderThreadSeesWholeHeightsWhileWaterIsSetAndItemsSta
   done.store(true);
   reader.join();
   EXPECT_EQ(oddHeights.load(), 0);
+}
+
+// The making thread reads without the lock, so a change from elsewhere is a fault worth a line.
+TEST_F(HeightMapThreads, AChangeOnAnotherThreadIsReportedOnceAndStillMade) {
+  const std::u16string line = u"PhysicsManager: the height maps and the water changed on another thread than the one "
+                              u"that made the manager; its queries there do not wait for such a change";
+  physics.setWaterLevel(4.0f);
+  EXPECT_EQ(Count(line), 0u);
+  std::thread other([&] {
+    physics.setWaterLevel(7.0f);
+    physics.buildWaterDistances();
+  });
+  other.join();
+  EXPECT_EQ(Count(line), 1u);
+  EXPECT_EQ(crv::getWaterLevel(), 7.0f);
 }
 
 TEST_F(HeightMapThreads, AStampLeavesTheBattlesHeightsUnchanged) {
