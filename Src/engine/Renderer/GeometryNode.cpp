@@ -78,6 +78,7 @@ void GeometryNode::setBody(GeometryBody* body, float lodDistance, int32_t positi
   volume.setFromBody(body, -1);
   if (body->vertices && !body->vertices->positions.empty()) localVolume().merge(&volume);
   m_worldVolume = localVolume();
+  worldVolumeChanged();
   if (testFlags(kSkipAlphaDistance) || body->getType() == CRV_LAND_GEOMETRY) {
     setFlags(kSkipAlphaDistance);
   } else {
@@ -126,6 +127,10 @@ const GeometryBody* GeometryNode::bodyFor(const Camera1* /*camera*/) const {
   return m_bodies.front().get();
 }
 
+void GeometryNode::worldVolumeChanged() {
+  if (m_cell != nullptr) m_cell->refreshSphere(m_cellIndex, m_worldVolume);
+}
+
 bool GeometryNode::testPlane(const float plane[4], bool& reachesOutside) const {
   const crvVec3& c = m_worldVolume.centre;
   const float r = m_worldVolume.radius;
@@ -144,6 +149,7 @@ void GeometryNode::setWorldTransformation(const crvMat34& world) {
   m_combinedValid = true;
   m_worldVolume = localVolume();
   m_worldVolume.setTransformed(localVolume(), placedTransformation());
+  worldVolumeChanged();
   // Near the ground a node does not fade: the camera passes close to it all the time.
   SceneManager* scene = SceneManager::instance();
   if (scene == nullptr || testFlags(kSkipAlphaDistance | GeometryBody::kSkipAlphaHeightCheck)) return;

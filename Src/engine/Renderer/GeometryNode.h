@@ -314,6 +314,19 @@ class GeometryNode : public NodeBase {
     m_cell = cell;
     m_cellIndex = index;
   }
+  // Asks for the lines a camera pass reads of a node it draws (the body choice, the level of
+  // detail, the flags), so that a pass can start the reads of several nodes before it needs them.
+  // A hint only; nothing depends on it.
+  void prefetchDrawState() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&m_bodies);
+    __builtin_prefetch(&m_worldVolume);
+    __builtin_prefetch(&m_hidden);
+  }
+  // The same for the first body, once the node's own lines have arrived.
+  void prefetchFirstBody() const {
+    if (!m_bodies.empty()) __builtin_prefetch(m_bodies.front().get());
+  }
   void setInserted(bool inserted) { m_inserted = inserted; }
   // The node stays out of the partitioned containers (drawn without culling).
   bool unpartitioned() const { return m_unpartitioned; }
@@ -367,6 +380,9 @@ class GeometryNode : public NodeBase {
   bool m_hidden = false;
   bool m_overlay = false;
   bool m_secondaryTransforms = false;
+
+  // Hands the new world sphere to the cell that holds the node (its copy of the sphere).
+  void worldVolumeChanged();
 };
 
 }  // namespace crv

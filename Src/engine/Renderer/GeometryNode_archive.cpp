@@ -70,6 +70,8 @@ void GeometryNode::serialize(kv::Archive& ar) {
   archive::reference(ar, const_cast<STRIDE_FLOAT16*&>(m_worldMatrix));
   archive::embedded(ar, ensureBoundVolume());
   archive::embedded(ar, m_worldVolume);
+  // A cell that filed the node before its sphere was read holds a copy of the old one.
+  if (loading) worldVolumeChanged();
 
   uint32_t offsetCount = static_cast<uint32_t>(m_bones.size());
   uint32_t secondCount = m_secondaryTransforms ? offsetCount : 0;

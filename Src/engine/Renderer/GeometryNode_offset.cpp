@@ -7,6 +7,7 @@ namespace crv {
 void GeometryNode::setOffsetTransformation(const crvMat34& offset) {
   m_offset = offset;
   m_worldVolume.setTransformed(localVolume(), placedTransformation());
+  worldVolumeChanged();
 }
 
 void GeometryNode::refreshBoundVolume() {
@@ -20,6 +21,7 @@ void GeometryNode::refreshBoundVolume() {
   }
   m_worldVolume = local;
   m_worldVolume.setTransformed(local, placedTransformation());
+  worldVolumeChanged();
 }
 
 }  // namespace crv

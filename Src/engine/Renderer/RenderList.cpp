@@ -21,6 +21,21 @@ Shader* EffectFor(Shader* shader, const Camera1& camera) {
 
 constexpr uint32_t kBodyLookAhead = 4;
 
+// Drawing a vertices cell first reads its bodies' array, then its first bodies and its vertices
+// object's index list (each body measures its triangles): a parameter-set group asks for the array
+// of the cell two ahead and for the bodies and vertices of the next one while it draws a cell, since
+// cells of a few bodies each leave a look-ahead within the cell nothing to ask for. Hints only.
+void PrefetchBodyArray(const VertexCell& cell) {
+  if (cell.used()) __builtin_prefetch(&cell.item(0));
+}
+
+void PrefetchFirstBodies(const VertexCell& cell) {
+  if (!cell.used()) return;
+  __builtin_prefetch(&cell.key()->indices);
+  const uint32_t first = std::min(cell.count(), kBodyLookAhead);
+  for (uint32_t b = 0; b < first; ++b) __builtin_prefetch(cell.item(b).body);
+}
+
 bool Sortable(const Renderable& entry) {
   const uint32_t flags = entry.body->getFlags() | (entry.node != nullptr ? entry.node->getFlags() : 0u);
   return (flags & EN_FLAG_SKIP_RENDER_SORTING) == 0;
@@ -57,6 +72,8 @@ void TextureCell::drawGroups(Camera1* camera, Renderer& renderer, bool inPass, b
   if (!used()) return;
   m_key->bindTo(&renderer);
   for (uint32_t i = 0; i < count(); ++i) {
+    if (i + 2 < count()) PrefetchBodyArray(child(i + 2));
+    if (i + 1 < count()) PrefetchFirstBodies(child(i + 1));
     if (inPass) {
       child(i).drawInPass(camera, renderer, shadowOffset);
     } else {

@@ -216,8 +216,12 @@ bool Camera1::testPlanes(const crvVec3& c, Reach&& reach, bool& partial) const {
 bool Camera1::testSphere(const BoundVolume* volume, bool& partial) const {
   partial = false;
   if (volume == nullptr) return false;
-  const float r = volume->radius;
-  return testPlanes(volume->centre, [r](const Plane&) { return r; }, partial);
+  return testSphere(volume->centre, volume->radius, partial);
+}
+
+bool Camera1::testSphere(const crvVec3& centre, float radius, bool& partial) const {
+  partial = false;
+  return testPlanes(centre, [radius](const Plane&) { return radius; }, partial);
 }
 
 bool Camera1::testBox(const BoundVolume* volume, bool& partial) const {

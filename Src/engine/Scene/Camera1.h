@@ -112,6 +112,7 @@ class Camera1 : public Node1 {
   // False: fully inside every plane. True with partial: crossing the first plane the sphere is not
   // fully inside; true without: outside it. A null volume is false.
   bool testSphere(const BoundVolume* volume, bool& partial) const;
+  bool testSphere(const crvVec3& centre, float radius, bool& partial) const;
   // The same answers for the volume's box (its minimum and maximum corners): tighter than its sphere
   // for long boxes such as a quad tree's cells, which span the whole z range.
   bool testBox(const BoundVolume* volume, bool& partial) const;

@@ -16,12 +16,14 @@ void AddBody(GeometryNode* node, Camera1* camera) {
   if (GeometryBody* body = node->selectLodBody(camera)) camera->addToRenderList(node, body);
 }
 
-// A cell's nodes lie apart in memory (they were filed in any order), so each sphere test would
-// wait for its own cache miss: the culled pass asks this many objects ahead for the line that holds
-// the world sphere and the cell pointer. A hint only; nothing depends on it.
-constexpr size_t kSphereLookAhead = 6;
+// A cell's nodes lie apart in memory (they were filed in any order): a pass asks for the state of
+// this many nodes ahead of the one it draws, so that their reads overlap.
+constexpr size_t kNodeLookAhead = 4;
+// The culled pass notes the nodes that passed their sphere test (asking for their state at once)
+// and draws them in batches of this many, by which time their reads have arrived.
+constexpr size_t kVisibleBatch = 16;
 
-void PrefetchSphere(const GeometryNode* node) { __builtin_prefetch(&node->worldVolume().centre); }
+rQuadTreeNode::Sphere SphereOf(const BoundVolume& world) { return {world.centre, world.radius}; }
 
 }  // namespace
 
@@ -31,6 +33,11 @@ void rQuadTreeNode::addObject(GeometryNode* node) {
   node->setContainerCell(this, static_cast<int32_t>(objects.size()));
   node->setInserted(true);
   objects.push_back(node);
+  spheres.push_back(SphereOf(node->worldVolume()));
+}
+
+void rQuadTreeNode::refreshSphere(int32_t index, const BoundVolume& world) {
+  if (index >= 0 && static_cast<size_t>(index) < spheres.size()) spheres[static_cast<size_t>(index)] = SphereOf(world);
 }
 
 void rQuadTreeNode::removeObject(GeometryNode* node) {
@@ -42,8 +49,10 @@ void rQuadTreeNode::removeObject(GeometryNode* node) {
   }
   GeometryNode* last = objects.back();
   objects[static_cast<size_t>(index)] = last;
+  spheres[static_cast<size_t>(index)] = spheres.back();
   last->setContainerCell(this, index);
   objects.pop_back();
+  spheres.pop_back();
   node->setContainerCell(nullptr, -1);
   node->setInserted(false);
 }
@@ -53,6 +62,7 @@ void rQuadTreeNode::detachAll() {
   for (rQuadTreeNode* cell = this; cell != nullptr; cell = cell->parent) cell->count -= removed;
   for (GeometryNode* node : objects) node->setContainerCell(nullptr, -1);
   objects.clear();
+  spheres.clear();
 }
 
 void rQuadTreeNode::recount() {
@@ -79,21 +89,37 @@ void rQuadTreeNode::collectVisible(Camera1* camera) {
     return;
   }
   if (!partial) return;
+  GeometryNode* visible[kVisibleBatch];
+  size_t pending = 0;
+  const auto drawPending = [&] {
+    for (size_t k = 0; k < pending; ++k) visible[k]->prefetchFirstBody();
+    for (size_t k = 0; k < pending; ++k) {
+      // A node filed elsewhere since (an inconsistent cell) is drawn by its own cell.
+      if (visible[k]->containerCell() == this) AddBody(visible[k], camera);
+    }
+    pending = 0;
+  };
   const size_t total = objects.size();
   for (size_t i = 0; i < total; ++i) {
-    if (i + kSphereLookAhead < total) PrefetchSphere(objects[i + kSphereLookAhead]);
-    GeometryNode* node = objects[i];
-    if (node->containerCell() != this) continue;
+    const Sphere& sphere = spheres[i];
     bool nodePartial = false;
-    if (camera->testSphere(&node->worldVolume(), nodePartial) && !nodePartial) continue;
-    AddBody(node, camera);
+    if (camera->testSphere(sphere.centre, sphere.radius, nodePartial) && !nodePartial) continue;
+    GeometryNode* node = objects[i];
+    node->prefetchDrawState();
+    visible[pending++] = node;
+    if (pending == kVisibleBatch) drawPending();
   }
+  drawPending();
   for (rQuadTreeNode* child : children) child->collectVisible(camera);
 }
 
 void rQuadTreeNode::collectAll(Camera1* camera) {
   if (count == 0) return;
-  for (GeometryNode* node : objects) AddBody(node, camera);
+  const size_t total = objects.size();
+  for (size_t i = 0; i < total; ++i) {
+    if (i + kNodeLookAhead < total) objects[i + kNodeLookAhead]->prefetchDrawState();
+    AddBody(objects[i], camera);
+  }
   for (rQuadTreeNode* child : children) child->collectAll(camera);
 }
 

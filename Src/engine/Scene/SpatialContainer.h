@@ -68,10 +68,23 @@ class rQuadTreeNode {
     std::vector<Pointer<GeometryNode>>* m_previous;
   };
 
+  // A copy of one node's world sphere.
+  struct Sphere {
+    crvVec3 centre;
+    float radius = 0.0f;
+  };
+  // The node at `index` has a new world sphere (the node calls it); an index outside the cell
+  // changes nothing.
+  void refreshSphere(int32_t index, const BoundVolume& world);
+
   BoundVolume volume;
   rQuadTreeNode* parent = nullptr;
   std::vector<rQuadTreeNode*> children;
   std::vector<GeometryNode*> objects;
+  // The world spheres of `objects`, in the same order: a culled pass tests them in a row instead
+  // of reading every node from wherever it lies. Kept by the operations above and by the nodes
+  // when their spheres change; never saved (a load files its nodes through addObject).
+  std::vector<Sphere> spheres;
   int32_t count = 0;
 };
 

@@ -201,6 +201,12 @@ TEST_F(GeometryManagerArchive, ALoadedManagerHoldsTheSameContainersCellsAndParam
     EXPECT_EQ(Geometry(loadedNodes[i]).tag, Geometry(nodes[i]).tag);
     EXPECT_EQ(loadedNodes[i]->containerIndex(), nodes[i]->containerIndex()) << "node " << i + 1;
     EXPECT_EQ(loadedNodes[i]->inserted(), nodes[i]->inserted());
+    // The cell's copy of the sphere, which culling tests, is the one the node loaded.
+    if (const crv::rQuadTreeNode* cell = loadedNodes[i]->containerCell()) {
+      const auto& sphere = cell->spheres.at(static_cast<size_t>(loadedNodes[i]->containerIndex()));
+      EXPECT_TRUE(sphere.centre == loadedNodes[i]->worldVolume().centre) << "node " << i + 1;
+      EXPECT_EQ(sphere.radius, loadedNodes[i]->worldVolume().radius) << "node " << i + 1;
+    }
   }
   const auto& sourceTree = dynamic_cast<const crv::QTreeContainer&>(*source.containers()[0]);
   const ptrdiff_t cellIndex = nodes[0]->containerCell() - sourceTree.cells().data();

@@ -28,6 +28,12 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
       if (node->containerCell() != &cell || node->containerIndex() != static_cast<int32_t>(i)) {
         return ::testing::AssertionFailure() << "object " << i << " of cell " << (&cell - tree.cells().data());
       }
+      // The cell's copy of the sphere, which the culled pass tests.
+      if (cell.spheres.size() != cell.objects.size() || !(cell.spheres[i].centre == node->worldVolume().centre) ||
+          cell.spheres[i].radius != node->worldVolume().radius) {
+        return ::testing::AssertionFailure() << "the sphere of object " << i << " of cell "
+                                             << (&cell - tree.cells().data());
+      }
     }
   }
   return ::testing::AssertionSuccess();
@@ -401,6 +407,29 @@ TEST(SpatialContainers, APartlyVisibleCellOfManyNodesDrawsThoseInViewInTheCellsO
   std::vector<const crv::GeometryNode*> drawn;
   for (const auto& entry : camera->getRenderList().entries()) drawn.push_back(entry.node);
   EXPECT_EQ(drawn, inView);
+}
+
+TEST(SpatialContainers, APartlyVisibleCellCullsItsNodesWhereTheyAreNowWhenTheyMovedWithoutRefiling) {
+  crv::QTreeContainer tree;
+  tree.build({-512.0f, -512.0f, -512.0f}, {512.0f, 512.0f, 512.0f}, 100.0f);
+  auto leaving = MakeCullable({1.0f, 1.0f, 200.0f}, 5.0f);
+  auto arriving = MakeCullable({2.0f, 2.0f, -300.0f}, 5.0f);
+  auto staying = MakeCullable({3.0f, 3.0f, 250.0f}, 5.0f);
+  for (auto* node : {leaving.get(), arriving.get(), staying.get()}) ASSERT_TRUE(tree.insert(node));
+  ASSERT_EQ(leaving->containerCell(), arriving->containerCell());
+  tree.recount();
+  // Within the same cell's reach, so no refiling is due: the node's new sphere alone decides.
+  PlaceSphere(*leaving, {1.0f, 1.0f, -250.0f}, 5.0f);
+  PlaceSphere(*arriving, {2.0f, 2.0f, 150.0f}, 5.0f);
+  // A removal in the middle moves the last node (and its sphere) into the gap.
+  ASSERT_TRUE(tree.remove(leaving.get()));
+  ASSERT_TRUE(tree.insert(leaving.get()));
+  EXPECT_TRUE(IndicesAgree(tree));
+  auto camera = ForwardCamera();
+  tree.collectVisible(camera.get());
+  std::vector<const crv::GeometryNode*> drawn;
+  for (const auto& entry : camera->getRenderList().entries()) drawn.push_back(entry.node);
+  EXPECT_EQ(drawn, (std::vector<const crv::GeometryNode*>{staying.get(), arriving.get()}));
 }
 
 TEST(SpatialContainers, ACellWhollyInViewIsCollectedWithoutTestingItsNodes) {
