@@ -10,6 +10,7 @@
 // neutral value (false, 0, 0.0, null, a zero vector, or nothing); the game keeps running. The
 // timer calls need no engine.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class crvBaseCameraHandler;
 class crvMain;
 struct crvEngineInitParams;
 namespace platform::d3d9 {
+class EffectStateManager;
 struct SurfaceDesc;
 }  // namespace platform::d3d9
 namespace crv {
@@ -150,6 +152,9 @@ int32_t corvidEngEnumDisplayModes(int32_t minWidth, int32_t minHeight, std::vect
 // The renderer's device answers (null, false or 0 without a renderer, and with the headless one).
 bool corvidEngIsFeatureSupported();
 void* corvidEngGetD3DDevice();
+// The renderer's effect state manager (the particle root draws through it); null without a
+// device and with the headless renderer.
+std::shared_ptr<platform::d3d9::EffectStateManager> corvidEngGetEffectStateManager();
 void* corvidEngGetDeviceSurface();
 int32_t corvidEngRenderFrameNow(int32_t value);
 void corvidEngPrintResourceStats();

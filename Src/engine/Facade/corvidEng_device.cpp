@@ -4,6 +4,7 @@
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/DisplaySettings.h"
+#include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/Renderer.h"
 #include "platform/D3D9/FrameworkFrame.h"
 
@@ -45,6 +46,11 @@ bool corvidEngIsFeatureSupported() {
 void* corvidEngGetD3DDevice() {
   crv::Renderer* renderer = RunningRenderer();
   return renderer != nullptr ? renderer->getDevice() : nullptr;
+}
+
+std::shared_ptr<platform::d3d9::EffectStateManager> corvidEngGetEffectStateManager() {
+  crv::Renderer* renderer = RunningRenderer();
+  return renderer != nullptr ? renderer->effectDevice().stateManager : nullptr;
 }
 
 void* corvidEngGetDeviceSurface() {

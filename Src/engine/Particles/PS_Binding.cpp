@@ -71,7 +71,8 @@ void DrawParticleCount() {
 
 tPS_interface* PS_Binding() { return g_binding; }
 
-tPS_interface::tPS_interface() : m_root(std::make_unique<tPS_main>(EngineDevice(), nullptr, 0)) {}
+tPS_interface::tPS_interface()
+    : m_root(std::make_unique<tPS_main>(EngineDevice(), corvidEngGetEffectStateManager(), 0)) {}
 
 tPS_interface::~tPS_interface() {
   m_root.reset();
@@ -82,7 +83,11 @@ void tPS_interface::handleEvent(int32_t kind, int32_t, void* userData) {
   switch (kind) {
     case kDeviceCreated:
     case kDeviceReset:
-      if (m_root) m_root->RestoreDeviceObjects(EngineDevice());
+      // A reset brings a new state manager with the new device.
+      if (m_root) {
+        m_root->SetStateManager(corvidEngGetEffectStateManager());
+        m_root->RestoreDeviceObjects(EngineDevice());
+      }
       break;
     case kDeviceLost:
       if (m_root) m_root->InvalidateDeviceObjects();

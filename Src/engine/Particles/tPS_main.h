@@ -70,6 +70,7 @@ class tPS_main : public tPS_Element {
   virtual void Clear();
 
   void SetStateManager(std::shared_ptr<platform::d3d9::EffectStateManager> manager);
+  const std::shared_ptr<platform::d3d9::EffectStateManager>& StateManager() const { return m_stateManager; }
 
   tPS_list& EffectList() { return m_effects; }
   tPS_list& SecondPassList() { return m_secondPass; }
