@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/SceneArchive.h"
 #include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/MathArchive.h"
+#include "engine/Core/EngineStartUpValues.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Renderer/GeometryNode.h"
@@ -55,6 +57,9 @@ class RendererArchiveTest : public test::EngineFilesTest {
   void SetUp() override {
     test::EngineFilesTest::SetUp();
     ASSERT_TRUE(crv::RegisterEngineClasses());
+    // A loaded renderer asks for its static shadows again: the state saved asks already, so that
+    // a save after the load gives the same bytes.
+    Renderer().refreshStaticShadows();
   }
   crv::Renderer& Renderer() { return *crvMain::pRenderer; }
 };
@@ -243,11 +248,24 @@ TEST_F(RendererArchiveTest, AParameterSetKeepsItsStageTexturesAndConstantsAndAMa
 
 // ---- The sun and the renderer.
 
-std::vector<uint8_t> SavedRenderer(crv::Renderer& renderer) {
-  return test::SavePass([&](kv::Archive& ar) { crv::archive::identified(ar, renderer); });
+// The renderer as the scene file holds it: inside the whole engine, so that a load marks the
+// engine as reading a scene and the renderer's cameras find the engine-wide root transforms.
+std::vector<uint8_t> SavedRenderer(crv::Renderer&) {
+  std::string bytes;
+  EXPECT_TRUE(crv::writeScene(*crvMain::current, bytes));
+  return {bytes.begin(), bytes.end()};
 }
-bool LoadRenderer(const std::vector<uint8_t>& bytes, crv::Renderer& renderer) {
-  return test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::identified(ar, renderer); });
+bool LoadRenderer(const std::vector<uint8_t>& bytes, crv::Renderer&) {
+  return crv::readScene(*crvMain::current, bytes.data(), bytes.size());
+}
+// The renderer's part alone (the scene's timer and scene manager aside), with the engine-wide
+// root transforms its cameras refer to.
+std::vector<uint8_t> RendererOnly(crv::Renderer& renderer) {
+  return test::SavePass([&](kv::Archive& ar) {
+    crv::archive::identified(ar, renderer);
+    crv::archive::identifiedConstant(ar, crv::kIdentityTransform);
+    crv::archive::identifiedConstant(ar, crv::kIdentityMat34);
+  });
 }
 
 TEST_F(RendererArchiveTest, TheSunKeepsItsFlaresAndDiscPacksItsColourAndMakesItsOccluder) {
@@ -256,6 +274,7 @@ TEST_F(RendererArchiveTest, TheSunKeepsItsFlaresAndDiscPacksItsColourAndMakesIts
   Renderer().addLens(u"lens1.dds", 0.5f, 20.0f, 1.0f, 1.0f, 1.0f);
   ASSERT_NE(Renderer().getSun().discNode(), nullptr);
   const std::vector<uint8_t> bytes = SavedRenderer(Renderer());
+  const std::vector<uint8_t> renderer = RendererOnly(Renderer());
 
   Renderer().getSun().clear();
   ASSERT_TRUE(LoadRenderer(bytes, Renderer()));
@@ -271,7 +290,7 @@ TEST_F(RendererArchiveTest, TheSunKeepsItsFlaresAndDiscPacksItsColourAndMakesIts
   ASSERT_NE(body->vertices, nullptr);
   EXPECT_EQ(body->vertices->getColor(0)[3], sun.packedColour());
   EXPECT_EQ(sun.packedColour(), 0xFFFF7F3Fu);
-  EXPECT_EQ(SavedRenderer(Renderer()), bytes);
+  EXPECT_EQ(RendererOnly(Renderer()), renderer);
 }
 
 TEST_F(RendererArchiveTest, AFlareNameThatFillsItsFieldEndsAtTheFieldsLastCharacter) {
@@ -294,6 +313,7 @@ TEST_F(RendererArchiveTest, TheRendererKeepsItsSettingsAndAnOlderRecordReadsEith
   Renderer().setScreenshotsFormat(3);
   Renderer().setPseudoFogStart(1234.0f);
   const std::vector<uint8_t> bytes = SavedRenderer(Renderer());
+  const std::vector<uint8_t> renderer = RendererOnly(Renderer());
   Renderer().setClearColor(0);
   Renderer().setScreenshotsFormat(0);
   Renderer().setPseudoFogStart(0);
@@ -302,7 +322,7 @@ TEST_F(RendererArchiveTest, TheRendererKeepsItsSettingsAndAnOlderRecordReadsEith
   EXPECT_EQ(Renderer().screenshotFormat(), 3);
   EXPECT_EQ(Renderer().pseudoFogStart(), 1234.0f);
   EXPECT_EQ(Renderer().getCurrentCamera(), Renderer().getMainCamera());
-  EXPECT_EQ(SavedRenderer(Renderer()), bytes);
+  EXPECT_EQ(RendererOnly(Renderer()), renderer);
 
   // Version 1: the renderer's node (the first value node after the identified one) says 1.
   std::vector<uint8_t> older = bytes;

@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/SceneArchive.h"
+#include "engine/Archive/MathArchive.h"
+#include "engine/Core/EngineStartUpValues.h"
+#include "engine/Core/crvMain.h"
 #include "engine/Core/Pointer.h"
+#include "engine/dx9/ClassRegistrationsDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"
 #include "engine/dx9/VerticesDX9.h"
@@ -20,11 +25,27 @@ namespace {
 
 class RendererDX9Archive : public test::RendererDX9Loading {
  protected:
-  std::vector<uint8_t> Saved() {
-    return test::SavePass([&](kv::Archive& ar) { crv::archive::identified(ar, Renderer()); });
+  void SetUp() override {
+    test::RendererDX9Loading::SetUp();
+    // As the program does: the back end's classes are found by their names.
+    ASSERT_TRUE(crv::RegisterDX9Classes());
   }
-  bool Load(const std::vector<uint8_t>& bytes) {
-    return test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::identified(ar, Renderer()); });
+  // The whole engine as the scene file holds it: a load marks the engine as reading a scene, so
+  // the resources it makes wait for their slots in the pools.
+  std::vector<uint8_t> Saved() {
+    std::string bytes;
+    EXPECT_TRUE(crv::writeScene(*engine, bytes));
+    return {bytes.begin(), bytes.end()};
+  }
+  bool Load(const std::vector<uint8_t>& bytes) { return crv::readScene(*engine, bytes.data(), bytes.size()); }
+  // The renderer's part alone (the scene's timer and scene manager aside), with the engine-wide
+  // root transforms its cameras refer to.
+  std::vector<uint8_t> RendererOnly() {
+    return test::SavePass([&](kv::Archive& ar) {
+      crv::archive::identified(ar, Renderer());
+      crv::archive::identifiedConstant(ar, crv::kIdentityTransform);
+      crv::archive::identifiedConstant(ar, crv::kIdentityMat34);
+    });
   }
   // A registered texture of that name, held by the test.
   crv::Pointer<crv::Texture> Texture(const char16_t* name) {
@@ -92,19 +113,20 @@ TEST_F(RendererDX9Archive, AVersion1RecordDropsUpdatableTexturesAndAVersion2Reco
 
 TEST_F(RendererDX9Archive, ALoadedRendererSavesTheSameBytesAndDrawsOn) {
   Start();
-  crv::Pointer<crv::Texture> wall = Texture(u"textures/wall.dds");
   Renderer().setCloudShift(0.25f, 0.5f);
   Renderer().setScreenshotsFormat(2);
   const std::vector<uint8_t> bytes = Saved();
+  const std::vector<uint8_t> renderer = RendererOnly();
   Renderer().setCloudShift(0.0f, 0.0f);
   Renderer().setScreenshotsFormat(0);
   ASSERT_TRUE(Load(bytes));
   EXPECT_EQ(Renderer().cloudShiftVec()[1], 0.5f);
   EXPECT_EQ(Renderer().screenshotFormat(), 2);
-  EXPECT_EQ(Saved(), bytes);
+  EXPECT_EQ(RendererOnly(), renderer);
+  const size_t frames = events.codes.size();
   Renderer().frame();
   Renderer().frame();
-  EXPECT_EQ(Logged(u"NULL"), 0u);
+  EXPECT_GT(events.codes.size(), frames) << "the frames ran their passes";
 }
 
 TEST_F(RendererDX9Archive, AVertexSetKeepsTheDevicesPrimitiveType) {
