@@ -16,15 +16,21 @@
 #include "engine/Landscape/WaterLevels.h"
 #include "engine/Landscape/r_TrailBlock.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/ResourcesPool.h"
 #include "engine/Renderer/Shader.h"
+#include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Texture.h"
+#include "engine/Renderer/Vertices.h"
+#include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/itemAnimator.h"
+#include "engine/Vegetation/tB_Sun.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/BinaryArchive.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -47,7 +53,7 @@ void pass(kv::Archive& ar, Body body) {
 }
 
 void readRecord(uint8_t which, kv::Archive& ar) {
-  switch (which % 13) {
+  switch (which % 18) {
     case 0: {
       crv::ResourcesPool<crv::Texture> pool;
       pass(ar, [&] { pool.serialize(ar); });
@@ -120,6 +126,41 @@ void readRecord(uint8_t which, kv::Archive& ar) {
     case 11: {
       crv::Pointer<crv::Shader> shader(new crv::Shader());
       pass(ar, [&] { shader->serialize(ar); });
+      break;
+    }
+    case 13: {
+      crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
+      pass(ar, [&] { vertices->serialize(ar); });
+      // Every set read holds its quantity: the accessors may write that many elements.
+      for (int32_t set = 0; set < static_cast<int32_t>(vertices->positionSets()); ++set) {
+        crvVec3* positions = vertices->editPosition(set);
+        if (vertices->GetVerticesQuantity() > 0) positions[vertices->GetVerticesQuantity() - 1] = crvVec3{};
+      }
+      break;
+    }
+    case 14: {
+      crv::Pointer<crv::AnimationTrack> track(new crv::AnimationTrack());
+      pass(ar, [&] { track->serialize(ar); });
+      if (track->keysN() > 0) {
+        volatile float x = track->getLocalTransformation(static_cast<uint32_t>(track->keysN() - 1))->translation.x;
+        (void)x;
+        (void)track->getWorldTransformation(static_cast<uint32_t>(track->keysN() - 1));
+      }
+      break;
+    }
+    case 15: {
+      crv::Pointer<crv::ShaderParametersSet> set(new crv::ShaderParametersSet());
+      pass(ar, [&] { set->serialize(ar); });
+      break;
+    }
+    case 16: {
+      crv::Pointer<crv::MetaShader> material(new crv::MetaShader());
+      pass(ar, [&] { material->serialize(ar); });
+      break;
+    }
+    case 17: {
+      crv::tB_Sun sun;
+      pass(ar, [&] { sun.serialize(ar); });
       break;
     }
     default: {

@@ -144,6 +144,7 @@ void crvMain::createMainCamera(const crvEngineInitParams& params) {
   placement.translation = {500.0f, 100.0f, 500.0f};
   camera->setTransformation(placement);
   pRenderer->setMainCamera(camera.get());
+  pRenderer->setEngineCreatedCamera(true);
 }
 
 void crvMain::addEventHandler(crvEventHandler* handler) {

@@ -24,6 +24,9 @@ class MetaShader : public Shader {
   // the copy is not registered anywhere.
   static Pointer<MetaShader> copyOf(const MetaShader& source);
 
+  // Archived (MetaShader_archive.cpp): the shader part, then the pass and quality table.
+  void serialize(kv::Archive& ar) override;
+
   // Stores the name, then enters the description into the renderer's container of material
   // descriptions (once).
   void setName(const char16_t* name) override;

@@ -302,8 +302,11 @@ class Renderer : public crvEventHandler {
   // 97: only with a water main camera and a colour (r, g, b, a).
   virtual void changeWaterParams(float height, const float* colour, float visibility);
   virtual int32_t saveScreen(const char16_t* file, int32_t format) = 0;  // 98
-  // 99: the renderer's fields in the scene archive: none until its resources are archived.
-  virtual void serialize(kv::Archive& /*ar*/) {}
+  // 99: the renderer's fields in the scene archive (Renderer_archive.cpp): its material,
+  // parameter-set and track containers, cursor, clear and fog settings, cameras, clouds, light
+  // and shadow settings, sun and shadow switches. A record older than version 2 may hold the
+  // clear colour as a colour value.
+  virtual void serialize(kv::Archive& ar);
   // 100: after a scene was loaded (the back end reloads its effects); nothing here.
   virtual void reloadShaders() {}
   // ---- end of the slots
@@ -532,6 +535,9 @@ class Renderer : public crvEventHandler {
   };
   WaterRecord& water() { return m_waterRecord; }
   void setScreenshotsFormat(int32_t format) { m_screenshotFormat = format; }
+  // Set when the engine main object made the main camera at start-up; only archived.
+  void setEngineCreatedCamera(bool made) { m_engineCreatedCamera = made; }
+  bool engineCreatedCamera() const { return m_engineCreatedCamera; }
   int32_t screenshotFormat() const { return m_screenshotFormat; }
   // The user's graphics settings record, kept as given.
   void setRenderSettings(const GraphicsSettings& settings) { m_renderSettings = settings; }
@@ -789,6 +795,7 @@ class Renderer : public crvEventHandler {
   uint8_t m_renderListsChanged = 1;
   // 29.
   int32_t m_screenshotFormat = 0;
+  bool m_engineCreatedCamera = false;
 
   // Kept beside them: the water passes' switches, the engine main object's water record, the
   // user's settings, the cameras' level of detail and shader quality, the static-shadow asks.

@@ -12,6 +12,10 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/ResourcesPool.h"
 
+namespace kv {
+class Archive;
+}  // namespace kv
+
 namespace crv {
 
 // True when the two texts are equal with A-Z and a-z compared without regard to case; false when
@@ -63,6 +67,10 @@ class ResourcesContainer {
   const std::vector<Pointer<T>>& entries() const { return m_entries; }
   ResourcesPool<T>& pool() { return m_pool; }
   const ResourcesPool<T>& pool() const { return m_pool; }
+  // Archived (ResourcesContainer_archive.h): the pool as an embedded value, then the entries,
+  // each a shared reference. A load empties the entries first.
+  void serialize(kv::Archive& ar);
+
   // Adds every named resource of the pool that is not registered yet, in pool order.
   void holdNamedResources() {
     for (T* resource : m_pool.elements()) {

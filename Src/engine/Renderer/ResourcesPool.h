@@ -56,6 +56,13 @@ class ResourcesPool {
     return found == m_elements.end() ? -1 : static_cast<int32_t>(found - m_elements.begin());
   }
   const std::vector<T*>& elements() const { return m_elements; }
+  // Takes out the null slots (the later entries move down).
+  void purge() { std::erase(m_elements, nullptr); }
+  // Empties one slot in place (no entry moves: a load may still fill a later slot through its
+  // address); nothing outside the pool.
+  void clearSlot(int32_t localId) {
+    if (localId >= 0 && localId < static_cast<int32_t>(m_elements.size())) m_elements[static_cast<size_t>(localId)] = nullptr;
+  }
 
   // Every entry in index order as a cross reference (null entries as null), after its count as
   // int32; a load rebuilds the vector with the stored local ids and retains nothing. A kind that

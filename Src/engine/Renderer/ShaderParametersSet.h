@@ -33,6 +33,11 @@ class ShaderParametersSet : public Resource {
   // The name of stage 0's texture as the engine core last gave it (headless drawing keeps names).
   std::u16string texture;
 
+  // Archived (ShaderParametersSet_archive.cpp): the resource part, the stage textures (each a
+  // shared reference), the colour multiplier and the generic constants; a load names each stage
+  // after its texture.
+  void serialize(kv::Archive& ar) override;
+
   // Stores the name, then enters the set into the renderer's container of sets (once).
   void setName(const char16_t* name) override;
 

@@ -13,6 +13,10 @@
 
 #include "engine/Math/crvVec.h"
 
+namespace kv {
+class Archive;
+}  // namespace kv
+
 namespace crv {
 
 // One triangle's three corners as vertex numbers (16-bit indices).
@@ -148,6 +152,9 @@ class VertexStreams {
   const uint8_t* setBytes(Stream stream, size_t set, size_t& elements) const;
   void setSetDirty(Stream stream, size_t set, bool dirty);
   void markChanged() { m_changed = true; }
+  // The saved form of the quantities, used counts and sets (VertexStreams_archive.cpp). A load
+  // that fails leaves no sets; one that succeeds marks every set dirty.
+  void serializeStreams(kv::Archive& ar);
 
  private:
   // The two texts of a stream's set-index check: negative, not below the list size.

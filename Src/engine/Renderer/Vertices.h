@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "engine/Core/ClassIds.h"
-#include "engine/Core/Object.h"
+#include "engine/Renderer/Resource.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/VertexStreams.h"
 #include "engine/Renderer/rClothParams.h"
 
 namespace crv {
 
-class Vertices : public Object, public VertexStreams {
+class Vertices : public Resource, public VertexStreams {
  public:
   static constexpr const char* kTypeName = "class crv::Vertices";
 
@@ -32,6 +32,12 @@ class Vertices : public Object, public VertexStreams {
   static constexpr int32_t kMaxAppendedVertices = 65536;
 
   Vertices() { setType(CRV_VERTICES); }
+
+  // Archived (Vertices_archive.cpp): the resource part, the file and static flags and the
+  // primitive type; a resource read from a vertices file stops there and a load reads the file
+  // again (static again when it was), any other one keeps its counts, sets, attribute mask and
+  // cloth records, and a load hands them to the device again (resetDeviceBuffers).
+  void serialize(kv::Archive& ar) override;
 
   // ---- The flat form (engine-built meshes).
   std::vector<crvVec3> positions;

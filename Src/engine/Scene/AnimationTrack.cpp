@@ -52,38 +52,6 @@ AnimationTrack::~AnimationTrack() {
   }
 }
 
-void AnimationTrack::serialize(kv::Archive& ar) {
-  archive::baseClass<Object>(ar, *this);
-  std::unique_ptr<char16_t[]> fileName;
-  if (ar.IsSaving() && !m_fileName.empty()) {
-    fileName = std::make_unique<char16_t[]>(m_fileName.size() + 1);
-    std::copy(m_fileName.begin(), m_fileName.end(), fileName.get());
-    fileName[m_fileName.size()] = u'\0';
-  }
-  archive::wideText(ar, fileName);
-  archive::value(ar, m_keysN);
-  archive::embedded(ar, m_frames);
-  std::vector<crvMat34> world;
-  if (ar.IsSaving() && m_worldFrames != nullptr) world = *m_worldFrames;
-  archive::embedded(ar, world);
-  archive::value(ar, m_isDiscretized);
-  archive::value(ar, m_endTime);
-  archive::embedded(ar, m_sequenceInfos);
-  if (!ar.IsLoading() || ar.Failed()) return;
-  m_fileName = fileName ? std::u16string(fileName.get()) : std::u16string();
-  // Frame numbers are checked against keysN only: the lists must hold exactly that many.
-  if (m_keysN < 0 || m_frames.size() != static_cast<size_t>(m_keysN) ||
-      (!world.empty() && world.size() != static_cast<size_t>(m_keysN))) {
-    ar.MarkFailed("AnimationTrack::serialize", "the frame lists disagree with the frame count");
-    m_keysN = 0;
-    m_frames.clear();
-    m_worldFrames.reset();
-    return;
-  }
-  m_framesPerSecond = m_isDiscretized ? kFramesPerSecond : 0.0f;
-  m_worldFrames = world.empty() ? nullptr : std::make_unique<std::vector<crvMat34>>(std::move(world));
-}
-
 void AnimationTrack::setName(const char16_t* name) {
   Resource::setName(name);
   if (Renderer* renderer = Renderer::instance()) renderer->addNamedTrack(this);

@@ -33,9 +33,10 @@ class AnimationTrack : public Resource {
   AnimationTrack();
   ~AnimationTrack() override;
 
-  // Archived: the object part, the file name, keysN, the local frames, the world frames (an
-  // empty list while baking stored none), isDiscretized, the end time and the sequence records.
-  // A load whose frame lists disagree with keysN fails.
+  // Archived (AnimationTrack_archive.cpp): the resource part, the file name, the frame count and
+  // the local frames, the count and the world frames (0 and none while baking stored none), the
+  // finalized flag, the end time, the frame rate and the sequence records, each an identified
+  // value. A load whose counts disagree with the stored frames fails and leaves no frames.
   void serialize(kv::Archive& ar) override;
   // The object's name, then the renderer's named tracks take the track unless they hold it.
   void setName(const char16_t* name) override;

@@ -12,6 +12,10 @@
 #include "engine/Math/crvVec.h"
 #include "engine/Scene/Camera1.h"
 
+namespace kv {
+class Archive;
+}  // namespace kv
+
 namespace crv {
 
 class Renderer;
@@ -24,7 +28,12 @@ class SunLightCamera {
   // The shadow volume is never narrower than this, however close the ground below the view.
   static constexpr float kMinShadowDistance = 25.0f;
 
+  static constexpr const char* kTypeName = "class crv::tB_LightShadow";
+
   SunLightCamera();
+  // Archived (SunLightCamera_archive.cpp): the camera as an identified value, then the shadow
+  // mode and the settings; the derived shadow matrices are made again by the next frame.
+  void serialize(kv::Archive& ar);
   SunLightCamera(const SunLightCamera&) = delete;
   SunLightCamera& operator=(const SunLightCamera&) = delete;
 

@@ -15,6 +15,10 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 
+namespace kv {
+class Archive;
+}  // namespace kv
+
 namespace crv {
 
 class Camera1;
@@ -41,8 +45,16 @@ class tB_Sun {
   static constexpr const char16_t* kFlareShader = u"data\\shaders\\sunLens.fx";
   static constexpr const char16_t* kDiscParameters = u"circle shape params";
 
+  static constexpr const char* kTypeName = "class crv::tB_Sun";
+  // The fixed name field of a stored flare, in characters (its last one is always the end).
+  static constexpr int32_t kStoredFlareName = 128;
+
   tB_Sun();
   ~tB_Sun();
+  // Archived (tB_Sun_archive.cpp): the flares, the view and placement state, the fading range,
+  // the disc (owned) and the renderer (a reference). A load packs the colour into the disc again;
+  // the occluder, never stored, is made when missing.
+  void serialize(kv::Archive& ar);
   tB_Sun(const tB_Sun&) = delete;
   tB_Sun& operator=(const tB_Sun&) = delete;
 

@@ -329,6 +329,15 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   ShaderParametersSet* currentTextureSet() const { return m_currentTextureSet; }
   // How often full screen was toggled since construction.
   int32_t fullScreenToggles() const { return m_fullScreenToggles; }
+  // Archived (RendererDX9_archive.cpp): the renderer part (version 2), the three registries and
+  // the shared shader values. Unused textures go first; a record older than version 2 drops the
+  // updatable textures ("updatedtexture_" names) it held; the texture pool is purged after.
+  void serialize(kv::Archive& ar) override;
+  // The registered textures nothing but the registry holds are released (they leave the pool as
+  // they die).
+  void releaseUnusedTextures();
+  // The texture pool's slots of textures that are gone are taken out.
+  void purgeTexturePool();
   ResourcesContainer<Texture>& textureContainer() { return m_textures; }
   ResourcesContainer<Shader>& effectContainer() { return m_effects; }
   ResourcesContainer<Vertices>& verticesContainer() { return m_vertices; }
@@ -408,6 +417,8 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   float m_globalDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
   float m_cloudShiftVec[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   float m_cloudsParams[4] = {512.0f, 512.0f, 200.0f, 1.0f};
+  // Kept for the first pass; archived, read by nothing else.
+  bool m_firstPassFlag = false;
   std::shared_ptr<platform::d3d9::Query> m_sunOcclusionQuery;
   uint32_t m_sunOcclusionResult = 0;
   bool m_sunOcclusionPending = false;

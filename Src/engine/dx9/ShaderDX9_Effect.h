@@ -45,6 +45,8 @@ class ShaderDX9_Effect : public ShaderDX9 {
   // Leaves the pool, gives the effect up and releases the bindings' textures.
   ~ShaderDX9_Effect() override;
 
+  // Archived: the ShaderDX9 part only; the effect is loaded again from the name.
+  void serialize(kv::Archive& ar) override;
   Shader* getShaderFor(int32_t passType, int32_t quality) override;
   // Every binding holding `old` takes `replacement`.
   void replaceTexture(Texture* replacement, Texture* old) override;

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "engine/Archive/EngineArchive.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
 #include "engine/dx9/RendererDX9.h"
@@ -130,22 +129,6 @@ void ShaderDX9_Ex::onDeviceReset() {
   if (m_sourceFile == nullptr) return;
   rebuildDefines();
   loadAndAttach(m_sourceFile.get(), m_defines.get());
-}
-
-void ShaderDX9_Ex::serialize(kv::Archive& ar) {
-  archive::baseClass<Shader>(ar, *this);
-  archive::wideText(ar, m_sourceFile);
-  uint32_t mask = getFlags();
-  archive::ulong32(ar, mask);
-  if (ar.IsLoading() && !ar.Failed()) {
-    setFlags(mask);
-    rebuildDefines();
-    // The variant comes back as it was saved: compiled again and under its variant name.
-    releaseEffect();
-    onDeviceReset();
-    Renderer* renderer = Renderer::instance();
-    if (effectReady() && getName() != nullptr && renderer != nullptr) renderer->addEffectToContainer(this);
-  }
 }
 
 }  // namespace crv

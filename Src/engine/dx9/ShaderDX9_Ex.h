@@ -4,7 +4,9 @@
 // source file compiled with the defines the mask and two engine flags stand for. Variants are
 // shared by the name "EX<mask>_<file>": makeShaderDX9_Ex finds or makes them, and names only a
 // variant whose effect loaded (an unloaded one is made anew at the next request).
-// The saved form is the source file and the mask; a loaded variant compiles its effect again.
+// The saved form is the source file and the mask (the flag word, stored ahead of the effect part,
+// which holds it again); a loaded variant rebuilds its defines from the first one, before the
+// effect part compiles its effect again.
 // Rules: main thread, the device's thread.
 #include <cstdint>
 #include <memory>

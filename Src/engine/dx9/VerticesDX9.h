@@ -32,6 +32,10 @@ class VerticesDX9 : public Vertices {
   // Gives every buffer back and leaves the pool.
   ~VerticesDX9() override;
 
+  // Archived: the vertices part, then the device's primitive type (4, 5 or 6; a load of another
+  // value keeps the one the vertices part set).
+  void serialize(kv::Archive& ar) override;
+
   // Sets the name, then registers the resource under it in the renderer's vertices container.
   void setName(const char16_t* name) override;
 

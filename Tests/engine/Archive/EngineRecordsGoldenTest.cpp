@@ -21,9 +21,13 @@
 #include "engine/Landscape/WaterLevels.h"
 #include "engine/Landscape/r_TrailBlock.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/ResourcesPool.h"
 #include "engine/Renderer/Shader.h"
+#include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Texture.h"
+#include "engine/Renderer/Vertices.h"
+#include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/Item.h"
@@ -32,6 +36,7 @@
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/itemAnimator.h"
+#include "engine/Vegetation/tB_Sun.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
 
@@ -184,6 +189,52 @@ const Golden kGolden[] = {
        std::vector<uint8_t> bytes = Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
        item->dispose();
        return bytes;
+     }},
+    {"vertices.dat", 13,
+     [] {
+       crv::Pointer<crv::Vertices> v(new crv::Vertices());
+       v->setName(u"quad");
+       v->create(4, 2, crv::VertexStreams::kPosition1 | crv::VertexStreams::kColor1);
+       v->editPosition(0)[3] = crvVec3{1.0f, 2.0f, 3.0f};
+       v->editColor(0)[1] = 0xFF00FF00u;
+       v->editTriangle(0)[1] = {2, 1, 3};
+       v->addClothParams(0, 2);
+       return Save([&](kv::Archive& ar) { v->serialize(ar); });
+     }},
+    {"animation_track.dat", 14,
+     [] {
+       crv::Pointer<crv::AnimationTrack> track(new crv::AnimationTrack());
+       track->AddTranslatingKey(0.0f, 1.0f, 0.0f, 0.0f);
+       track->AddTranslatingKey(0.04f, 2.0f, 0.0f, 0.0f);
+       track->SetAnimationSequenceInfo(0, true, 0.0f, 0.04f, "step");
+       track->finalize(u"step", 0.0f);
+       track->storeWorldTransformation(0, crvMat34{});
+       return Save([&](kv::Archive& ar) { track->serialize(ar); });
+     }},
+    {"shader_parameters_set.dat", 15,
+     [] {
+       crv::Pointer<crv::Texture> rock = NewTexture(u"rock.dds", crv::TT_2D);
+       crv::Pointer<crv::ShaderParametersSet> set(new crv::ShaderParametersSet());
+       set->assignTexture(rock.get(), 0);
+       set->assignTexture(rock.get(), 2);
+       set->resizeConstants(1);
+       return Save([&](kv::Archive& ar) { set->serialize(ar); });
+     }},
+    {"meta_shader.dat", 16,
+     [] {
+       crv::Pointer<crv::Shader> plain(new crv::Shader());
+       plain->setName(u"plain.fx");
+       crv::Pointer<crv::MetaShader> material(new crv::MetaShader());
+       material->SetSpecialRenderShader(plain.get(), 1, 2);
+       return Save([&](kv::Archive& ar) { material->serialize(ar); });
+     }},
+    {"sun.dat", 17,
+     [] {
+       crv::tB_Sun sun;
+       const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+       sun.addFlare(u"lens.dds", 0.5f, 10.0f, white);
+       sun.setUpdateParams(0.1f, 0.5f, -3.0f, 4.0f);
+       return Save([&](kv::Archive& ar) { sun.serialize(ar); });
      }},
 };
 

@@ -583,4 +583,29 @@ TEST_F(ShaderDX9EffectTest, AVariantSavesItsFileAndMaskAndComesBackCompiled) {
   EXPECT_EQ(again, bytes);
 }
 
+TEST_F(ShaderDX9EffectTest, AVariantStoresItsFlagWordAheadOfItsEffectPartAndAgainInside) {
+  crv::Pointer<crv::Shader> held(crv::makeShaderDX9_Ex(u"data\\shaders\\cursor.fx", 5));
+  auto* saved = static_cast<ShaderDX9_Ex*>(held.get());
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { saved->serialize(ar); });
+  // Tagged 32-bit integers holding the mask: {kind 6, ordinal, width 4} then the value.
+  std::vector<size_t> masks;
+  for (size_t i = 0; i + 8 <= bytes.size(); ++i) {
+    if (bytes[i] == 6 && bytes[i + 2] == 4 && bytes[i + 3] == 0 && bytes[i + 4] == 5 && bytes[i + 5] == 0 &&
+        bytes[i + 6] == 0 && bytes[i + 7] == 0) {
+      masks.push_back(i);
+    }
+  }
+  ASSERT_EQ(masks.size(), 2u);
+  // The first stands before the effect part's "BaseClass" node ({kind 2, ordinal, version 1}), the
+  // second inside it.
+  size_t base = masks[0] + 8;
+  while (base + 4 <= bytes.size() && !(bytes[base] == 2 && bytes[base + 2] == 1 && bytes[base + 3] == 0)) ++base;
+  EXPECT_LT(base, masks[1]);
+
+  // The defines follow the first flag word, before the effect part compiles the effect.
+  crv::Pointer<ShaderDX9_Ex> loaded(new ShaderDX9_Ex());
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { loaded->serialize(ar); }));
+  EXPECT_NE(loaded->d3dEffect()->GetParameterBySemantic(0, "NormalMapTexture"), 0u);
+}
+
 }  // namespace

@@ -90,6 +90,14 @@ void BinaryArchive::PushBack(const Tag& tag) {
   m_inPlace = kInPlaceNone;  // the next item is this tag, not what the buffer holds
 }
 
+int32_t BinaryArchive::PeekItemKind() {
+  if (Failed() || IsSaving()) return -1;
+  Tag tag;
+  if (!TakeTag(tag)) return -1;
+  PushBack(tag);
+  return tag.kind;
+}
+
 void BinaryArchive::WriteTag(uint8_t kind, uint8_t ordinal, uint16_t width) {
   WriteLE(static_cast<uint32_t>(kind) | (static_cast<uint32_t>(ordinal) << 8) | (static_cast<uint32_t>(width) << 16));
 }

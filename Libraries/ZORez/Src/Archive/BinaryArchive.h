@@ -66,6 +66,11 @@ class BinaryArchive : public kv::BasicStreamArchive {
   bool CanSkipItems() const override { return true; }
   bool Attach(kv::kvStream* stream, bool load, bool reset) override;
 
+  // Loading: the kind of the next item (a Chunk value: a value node, an integer, ...) without
+  // taking it; -1 while saving, after a failure or at the end of the data. For readers of older
+  // layouts that stored one field in either of two kinds.
+  int32_t PeekItemKind();
+
   const std::string& Signature() const { return m_signature; }
   int32_t DebugFlags() const { return m_debugFlags; }
 
