@@ -34,6 +34,8 @@ class MonoGeomMember {
   MonoGeomMember(const MonoGeomMember& /*other*/) {}
   MonoGeomMember& operator=(const MonoGeomMember& /*other*/) { return *this; }
   ~MonoGeomMember();
+  // Told when a node takes the member into its list (the member may hold the node from then on).
+  virtual void joinedMonoNode(MonoGeomNode& /*node*/) {}
 
  private:
   friend class MonoGeomNode;

@@ -19,6 +19,8 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/WaterLevels.h"
+#include "engine/Landscape/Trail.h"
+#include "engine/Landscape/crvWaterGeometry.h"
 #include "engine/Landscape/r_TrailBlock.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/ResourcesPool.h"
@@ -26,12 +28,15 @@
 #include "engine/Renderer/Texture.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationInstances.h"
+#include "engine/Scene/CameraWater.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/itemAnimator.h"
+#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
 
@@ -184,6 +189,48 @@ const Golden kGolden[] = {
        std::vector<uint8_t> bytes = Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
        item->dispose();
        return bytes;
+     }},
+    {"camera_water.dat", 13,
+     [] {
+       crv::Pointer<crv::CameraWater> camera(new crv::CameraWater());
+       crv::Pointer<crv::crvWaterGeometry> water(new crv::crvWaterGeometry());
+       camera->setWaterGeometry(water.get(), 12.0f, true);
+       camera->selectWaterPlane();
+       camera->setScale(4.0f, 8.0f, false);
+       crv::Object* object = camera.get();
+       return Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+     }},
+    {"trail.dat", 14,
+     [] {
+       crv::r_TrailDesc desc;
+       desc.shaderParams = u"trail_params";
+       desc.shaderName = u"trail.fx";
+       desc.width = 4.0f;
+       desc.lifeTime = 2.0f;
+       desc.dieTime = 3.0f;
+       const crvVec3 along{0.0f, 0.0f, 1.0f};
+       crv::Pointer<crv::Trail> trail(new crv::Trail());
+       trail->init(&desc, true, &along);  // no scene: no mono node of its own
+       crv::Pointer<crv::MonoGeomNode> mono(new crv::MonoGeomNode());
+       mono->setName(u"trails_mono_meshtrail_params");
+       mono->addMember(trail.get());
+       crv::Object* first = mono.get();
+       crv::Object* second = trail.get();
+       std::vector<uint8_t> bytes = Save([&](kv::Archive& ar) {
+         crv::archive::crossReference(ar, first);
+         crv::archive::crossReference(ar, second);
+       });
+       trail->dispose();
+       mono->dispose();
+       return bytes;
+     }},
+    {"billboard_geometry.dat", 15,
+     [] {
+       crv::Pointer<crv::BillboardGeometryNode> node(new crv::BillboardGeometryNode());
+       node->setName(u"bb_list");
+       node->addBody(crv::Pointer<crv::GeometryBody>(new crv::BillboardGeometryBody()).get(), 1000.0f);
+       crv::Object* object = node.get();
+       return Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
      }},
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/Trail.h"
@@ -18,6 +20,7 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/MonoGeomNode.h"
 #include "engine/Vegetation/VegetationSwitches.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"
 
 namespace {
@@ -32,7 +35,7 @@ class TrailTest : public test::ScriptEngineTest {
   // A trail at `position` of the given length and times, along +z.
   crv::Pointer<crv::Trail> MakeTrail(float length, float visible, float fade, const crvVec3& position = {},
                                      const char16_t* parameters = u"Trail_Params") {
-    crv::TrailParams params;
+    crv::r_TrailDesc params;
     params.shaderParams = parameters;
     params.shaderName = u"data\\shaders\\trail.fx";
     params.width = length;
@@ -254,7 +257,7 @@ TEST_F(TrailTest, WithoutADirectionTheTrailDrawsAHorizontalOneFromTheCosmeticSou
   SeededRandom random;
   crv::CosmeticRandomSource* previous = crv::CosmeticRandomSource::Installed();
   crv::CosmeticRandomSource::Install(&random);
-  crv::TrailParams params;
+  crv::r_TrailDesc params;
   params.shaderParams = u"p";
   crv::Pointer<crv::Trail> trail(new crv::Trail());
   EXPECT_TRUE(trail->init(&params, true, nullptr));
@@ -265,6 +268,60 @@ TEST_F(TrailTest, WithoutADirectionTheTrailDrawsAHorizontalOneFromTheCosmeticSou
   EXPECT_LT(trail->direction().z, 0.0f);
   EXPECT_FALSE(crv::Pointer<crv::Trail>(new crv::Trail())->init(&params, false, nullptr));
   EXPECT_FALSE(crv::Pointer<crv::Trail>(new crv::Trail())->init(nullptr, true, nullptr));
+}
+
+// Saved after its mono node (as the scene's global geometry comes first), a trail comes back with
+// its description, decal and counts, joins the loaded mono node, lays no second decal and fills
+// the mesh with what it had.
+TEST_F(TrailTest, ASavedTrailComesBackWithItsDecalAndJoinsItsMonoNode) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::Trail> trail = MakeTrail(4.0f, 2.0f, 3.0f, {10.0f, 0.0f, 10.0f});
+  trail->advance(0.5f);
+  ASSERT_EQ(trail->blocks().size(), 1u);
+  crv::Object* monoObject = trail->monoNode();
+  crv::Object* trailObject = trail.get();
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) {
+    crv::archive::crossReference(ar, monoObject);
+    crv::archive::crossReference(ar, trailObject);
+  });
+
+  crv::Object* loadedMono = nullptr;
+  crv::Object* loadedTrail = nullptr;
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) {
+    crv::archive::crossReference(ar, loadedMono);
+    crv::archive::crossReference(ar, loadedTrail);
+  }));
+  const crv::Pointer<crv::MonoGeomNode> mono(dynamic_cast<crv::MonoGeomNode*>(loadedMono));
+  const crv::Pointer<crv::Trail> back(dynamic_cast<crv::Trail*>(loadedTrail));
+  ASSERT_TRUE(mono);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->params().shaderParams, u"Trail_Params");
+  EXPECT_EQ(back->params().shaderName, u"data\\shaders\\trail.fx");
+  EXPECT_EQ(back->params().width, 4.0f);
+  EXPECT_EQ(back->params().lifeTime, 2.0f);
+  EXPECT_EQ(back->params().dieTime, 3.0f);
+  ASSERT_EQ(back->blocks().size(), 1u);
+  EXPECT_EQ(back->blocks()[0]->vertexCount, trail->blocks()[0]->vertexCount);
+  EXPECT_EQ(back->totalVertices(), trail->totalVertices());
+  EXPECT_EQ(back->totalTriangles(), trail->totalTriangles());
+  EXPECT_EQ(back->direction(), trail->direction());
+  EXPECT_EQ(back->lastPosition(), trail->lastPosition());
+  EXPECT_EQ(back->fadeReference(), 2500.0f);
+  EXPECT_EQ(back->monoNode(), mono.get());
+  ASSERT_EQ(mono->members().size(), 1u);
+  EXPECT_EQ(mono->members()[0], static_cast<crv::MonoGeomMember*>(back.get()));
+
+  // Run on: no second decal, and the mesh takes the loaded decal.
+  back->advance(0.1f);
+  EXPECT_EQ(back->blocks().size(), 1u);
+  crv::Vertices& buffer = *trail->monoNode()->bodies()[0]->vertices;
+  buffer.setUsedVertices(0);
+  buffer.setUsedTriangles(0);
+  back->fillMesh(buffer);
+  EXPECT_EQ(buffer.getUsedVertices(), back->totalVertices());
+  EXPECT_EQ(buffer.getUsedTriangles(), back->totalTriangles());
+  back->dispose();
+  mono->dispose();
 }
 
 }  // namespace
