@@ -17,10 +17,10 @@ namespace detail {
 // leaves the element null at once instead of waiting to be filled in, so that the owner may drop
 // null elements (a waiting element would be filled in after the sequence changed). Objects read
 // inside the element (its content) may still wait for what comes later.
-template <class T>
+template <class T, class Access>
 class ElementSlot final : public kv::PointerSlot {
  public:
-  ElementSlot(kv::Archive& ar, Pointer<T>& element) : m_ar(ar), m_inner(element) {}
+  ElementSlot(kv::Archive& ar, typename Access::Var& element) : m_ar(ar), m_inner(element) {}
   ~ElementSlot() {
     if (m_blocked) m_ar.BlockWaiting(false);
   }
@@ -43,23 +43,28 @@ class ElementSlot final : public kv::PointerSlot {
 
  private:
   kv::Archive& m_ar;
-  kv::Detail::CrossObjectSlot<T, PointerAccess<T>> m_inner;
+  kv::Detail::CrossObjectSlot<T, Access> m_inner;
   bool m_blocked = false;
 };
+
+// Loading one cross reference (kind 15) that may not wait for its own object.
+template <class T, class Access>
+void loadCrossReferenceNow(kv::Archive& ar, typename Access::Var& element) {
+  Access::Set(element, nullptr);
+  ElementSlot<T, Access> slot(ar, element);
+  kv::ArchiveNode node(kv::Chunk::TypeSharedPointer, static_cast<int16_t>(kv::ClassVersionOf<T>()), "");
+  node.value = &element;
+  node.typeName = kv::TypeNameOf<T>();
+  node.pointer = &slot;
+  kv::ArchiveNodeScope open(ar, node);
+  if (ar.BeginObject(node)) ar.EndObject(node);
+}
 
 template <class T>
 void loadElementNow(kv::Archive& ar, Pointer<T>& element) {
   if (ar.Failed()) return;
   element = nullptr;
-  kv::Detail::ValueNode(ar, &element, nullptr, [&] {
-    ElementSlot<T> slot(ar, element);
-    kv::ArchiveNode node(kv::Chunk::TypeSharedPointer, static_cast<int16_t>(kv::ClassVersionOf<T>()), "");
-    node.value = &element;
-    node.typeName = kv::TypeNameOf<T>();
-    node.pointer = &slot;
-    kv::ArchiveNodeScope open(ar, node);
-    if (ar.BeginObject(node)) ar.EndObject(node);
-  });
+  kv::Detail::ValueNode(ar, &element, nullptr, [&] { loadCrossReferenceNow<T, PointerAccess<T>>(ar, element); });
 }
 
 }  // namespace detail
@@ -101,6 +106,19 @@ void pointerSequenceReadNow(kv::Archive& ar, Sequence& elements) {
       detail::loadElementNow(ar, element);
     }
   });
+}
+
+// A cross reference (raw pointer) as crossReference writes and reads it, except that a load leaves
+// it null when it names an object not read yet, instead of filling it in later: for an element
+// read into a list that its owner reworks right after.
+template <class T>
+void crossReferenceNow(kv::Archive& ar, T*& object) {
+  if (ar.Failed()) return;
+  if (ar.IsSaving()) {
+    crossReference(ar, object);
+    return;
+  }
+  detail::loadCrossReferenceNow<T, kv::Detail::RawPointerAccess<T>>(ar, object);
 }
 
 }  // namespace crv::archive

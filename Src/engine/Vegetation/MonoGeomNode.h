@@ -82,6 +82,11 @@ class MonoGeomNode : public GeometryNode {
   // The node registered in the scene under exactly that name, or null.
   static MonoGeomNode* findInScene(SceneManager* scene, const char16_t* name);
 
+  // The geometry node's part, the members (the ones that are scene nodes, as cross references),
+  // the combined texture slot, whether it has geometry and the bodies in use. A load takes the
+  // members in the stored order (a member joins its node) and builds the batch again from them.
+  void serialize(kv::Archive& ar) override;
+
  private:
   class SceneEntry;
   // Empties the list, each member told it belongs to no node.

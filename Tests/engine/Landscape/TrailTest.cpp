@@ -14,6 +14,7 @@
 #include "engine/Landscape/r_TrailBlock.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/SceneGraph.h"
@@ -322,6 +323,79 @@ TEST_F(TrailTest, ASavedTrailComesBackWithItsDecalAndJoinsItsMonoNode) {
   EXPECT_EQ(buffer.getUsedTriangles(), back->totalTriangles());
   back->dispose();
   mono->dispose();
+}
+
+// A mono node saved with two trails brings them back in order (each written in full inside its
+// list, as the scene's global geometry comes first), joined to it, and builds its batch again.
+TEST_F(TrailTest, AMonoNodeComesBackWithItsTrailsInOrderAndBatchesThem) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::Trail> first = MakeTrail(4.0f, 2.0f, 3.0f, {10.0f, 0.0f, 10.0f});
+  crv::Pointer<crv::Trail> second = MakeTrail(1.5f, 2.0f, 3.0f, {20.0f, 0.0f, 20.0f});
+  first->advance(0.0f);
+  second->advance(0.0f);
+  crv::MonoGeomNode* mono = first->monoNode();
+  ASSERT_EQ(second->monoNode(), mono);
+  mono->rebuild();
+  ASSERT_TRUE(mono->hasGeometry());
+  crv::Object* object = mono;
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+
+  crv::Object* loaded = nullptr;
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::crossReference(ar, loaded); }));
+  const crv::Pointer<crv::MonoGeomNode> back(dynamic_cast<crv::MonoGeomNode*>(loaded));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->members().size(), 2u);
+  const crv::Pointer<crv::Trail> a(dynamic_cast<crv::Trail*>(back->members()[0]));
+  const crv::Pointer<crv::Trail> b(dynamic_cast<crv::Trail*>(back->members()[1]));
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(a->params().width, 4.0f);
+  EXPECT_EQ(b->params().width, 1.5f);
+  EXPECT_EQ(a->monoNode(), back.get());
+  EXPECT_EQ(b->monoNode(), back.get());
+  ASSERT_EQ(back->bodies().size(), 1u);
+  // Run on: with a buffer holding the streams (which the vertex set's own form restores) the
+  // loaded members fill the batch and the node offers its body.
+  crv::Pointer<crv::Vertices> buffer(crv::NewVertices());
+  buffer->setVerticesQuantity(64, false);
+  buffer->setTrianglesQuantity(64, false);
+  buffer->addPositionsSet();
+  for (int i = 0; i < 3; ++i) buffer->addNormalsSet();
+  for (int i = 0; i < 2; ++i) buffer->addUVsSet();
+  buffer->addTrianglesSet();
+  back->bodies()[0]->setVertices(buffer.get());
+  back->rebuild();
+  EXPECT_TRUE(back->hasGeometry());
+  EXPECT_EQ(back->bodiesInUse(), 1);
+  EXPECT_EQ(buffer->getUsedVertices(), a->totalVertices() + b->totalVertices());
+  const crv::Pointer<crv::Camera1> camera(new crv::Camera1());
+  EXPECT_NE(back->bodyFor(camera.get()), nullptr);
+  a->dispose();
+  b->dispose();
+  back->dispose();
+}
+
+TEST_F(TrailTest, AMonoNodeWhoseMemberCountIsNegativeFailsToLoad) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::Trail> trail = MakeTrail(4.0f, 2.0f, 3.0f);
+  crv::Pointer<crv::MonoGeomNode> mono(trail->monoNode());
+  crv::Object* object = mono.get();
+  auto save = [&] { return test::SavePass([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); }); };
+  const std::vector<uint8_t> with = save();
+  mono->removeMember(trail.get());
+  std::vector<uint8_t> bytes = save();
+  size_t at = 0;
+  while (at < bytes.size() && bytes[at] == with[at]) ++at;  // the count's low byte
+  ASSERT_LT(at + 4, bytes.size());
+  ASSERT_EQ(bytes[at], 0u);
+  for (size_t i = 0; i < 4; ++i) bytes[at + i] = 0xFF;
+  crv::Object* loaded = nullptr;
+  EXPECT_FALSE(test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::crossReference(ar, loaded); }));
+  const crv::Pointer<crv::Object> owner(loaded);
+  if (auto* back = dynamic_cast<crv::MonoGeomNode*>(loaded)) {
+    EXPECT_TRUE(back->members().empty());
+  }
+  mono->addMember(trail.get());
 }
 
 }  // namespace
