@@ -1,6 +1,6 @@
 // The saved forms of the engine's resources, pools, node base, animation state, height maps,
-// physics manager, trail blocks, item controllers, items, water cameras, trails and billboard
-// geometry, each read on its own: the first byte picks
+// physics manager, trail blocks, item controllers, items, water cameras, trails with their mono
+// node, billboard geometry and grass bodies, each read on its own: the first byte picks
 // the class, the rest is one binary archive ("\r\nSL.02\r\n") whose items are the object's
 // serialize. The scene file reaches these classes only through the objects that hold them.
 #include <cstddef>
@@ -139,7 +139,7 @@ void readRecord(uint8_t which, kv::Archive& ar) {
     }
     default: {
       // An item with its trees and geometry (12), a water camera with its water (13), a billboard
-      // list's node and body (15): created by the class tag as the scene holds it.
+      // list's node and body or a grass body (15): created by the class tag as the scene holds it.
       crv::Object* object = nullptr;
       pass(ar, [&] { crv::archive::crossReference(ar, object); });
       const crv::Pointer<crv::Object> owner(object);

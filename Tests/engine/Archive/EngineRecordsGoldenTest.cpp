@@ -35,6 +35,7 @@
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/itemAnimator.h"
+#include "engine/Vegetation/GrassBody.h"
 #include "engine/Vegetation/MonoGeomNode.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
@@ -230,6 +231,16 @@ const Golden kGolden[] = {
        node->setName(u"bb_list");
        node->addBody(crv::Pointer<crv::GeometryBody>(new crv::BillboardGeometryBody()).get(), 1000.0f);
        crv::Object* object = node.get();
+       return Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+     }},
+    {"grass_body.dat", 15,
+     [] {
+       // A quadrant's body before its grass is planted: every field, the buffers empty; the shared
+       // draw switch as the process starts.
+       crv::GrassBody::setDrawnThisFrame(false);
+       crv::Pointer<crv::GrassBody> body(new crv::GrassBody(2));
+       body->setMotion({1.0f, 2.0f, 3.0f}, {0.5f, 0.25f, 0.125f});
+       crv::Object* object = body.get();
        return Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
      }},
 };
