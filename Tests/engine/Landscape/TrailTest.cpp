@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,31 @@ TEST_F(TrailTest, ASavedTrailComesBackWithItsDecalAndJoinsItsMonoNode) {
   EXPECT_EQ(buffer.getUsedTriangles(), back->totalTriangles());
   back->dispose();
   mono->dispose();
+
+  // The counts beside the blocks size the mono node's buffers: a load takes them from the blocks,
+  // whatever the file says (here a vertex count of 2^30 behind the fade limit).
+  std::vector<uint8_t> damaged = bytes;
+  const float fade = 2500.0f;
+  bool found = false;
+  for (size_t i = 0; i + 16 <= damaged.size() && !found; ++i) {
+    if (damaged[i] != test::Bytes::kFloat || std::memcmp(&damaged[i + 4], &fade, 4) != 0) continue;
+    ASSERT_EQ(damaged[i + 8], test::Bytes::kInt);
+    const int32_t huge = 1 << 30;
+    std::memcpy(&damaged[i + 12], &huge, 4);
+    found = true;
+  }
+  ASSERT_TRUE(found);
+  loadedMono = loadedTrail = nullptr;
+  ASSERT_TRUE(test::LoadPass(damaged, [&](kv::Archive& ar) {
+    crv::archive::crossReference(ar, loadedMono);
+    crv::archive::crossReference(ar, loadedTrail);
+  }));
+  const crv::Pointer<crv::Object> monoAgain(loadedMono);
+  const crv::Pointer<crv::Trail> trailAgain(dynamic_cast<crv::Trail*>(loadedTrail));
+  ASSERT_TRUE(trailAgain);
+  EXPECT_EQ(trailAgain->totalVertices(), trail->totalVertices());
+  trailAgain->dispose();
+  loadedMono->dispose();
 }
 
 // A mono node saved with two trails brings them back in order (each written in full inside its
