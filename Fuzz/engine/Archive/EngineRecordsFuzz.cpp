@@ -1,5 +1,7 @@
 // The saved forms of the engine's resources, pools, node base, animation state, height maps,
-// physics manager, trail blocks, item controllers and items, each read on its own: the first byte picks
+// physics manager, trail blocks, item controllers, items, vertex sets, animation tracks, parameter
+// sets, materials, the sun, water cameras, trails with their mono
+// node, billboard geometry and grass bodies, each read on its own: the first byte picks
 // the class, the rest is one binary archive ("\r\nSL.02\r\n") whose items are the object's
 // serialize. The scene file reaches these classes only through the objects that hold them.
 #include <cstddef>
@@ -53,7 +55,7 @@ void pass(kv::Archive& ar, Body body) {
 }
 
 void readRecord(uint8_t which, kv::Archive& ar) {
-  switch (which % 18) {
+  switch (which % 20) {
     case 0: {
       crv::ResourcesPool<crv::Texture> pool;
       pass(ar, [&] { pool.serialize(ar); });
@@ -163,8 +165,24 @@ void readRecord(uint8_t which, kv::Archive& ar) {
       pass(ar, [&] { sun.serialize(ar); });
       break;
     }
+    case 18: {
+      // A trail after the mono node it joins, as the scene's global geometry comes first.
+      crv::Object* mono = nullptr;
+      crv::Object* trail = nullptr;
+      pass(ar, [&] {
+        crv::archive::crossReference(ar, mono);
+        crv::archive::crossReference(ar, trail);
+      });
+      const crv::Pointer<crv::Object> monoOwner(mono);
+      const crv::Pointer<crv::Object> trailOwner(trail);
+      if (trail != nullptr) trail->dispose();
+      if (mono != nullptr) mono->dispose();
+      break;
+    }
     default: {
-      // An item with its trees and geometry, created by its class tag as the scene holds it.
+      // An item with its trees and geometry (12), or (19) a water camera with its water, a
+      // billboard list's node and body or a grass body: created by the class tag as the scene
+      // holds it.
       crv::Object* object = nullptr;
       pass(ar, [&] { crv::archive::crossReference(ar, object); });
       const crv::Pointer<crv::Object> owner(object);

@@ -8,8 +8,66 @@
 #include <cstdint>
 
 #include "engine/Archive/EngineArchive.h"
+#include "zorez/Archive/CrossObject.h"
 
 namespace crv::archive {
+namespace detail {
+
+// Loading one element's cross reference: a back-reference to an object that is not read yet
+// leaves the element null at once instead of waiting to be filled in, so that the owner may drop
+// null elements (a waiting element would be filled in after the sequence changed). Objects read
+// inside the element (its content) may still wait for what comes later.
+template <class T, class Access>
+class ElementSlot final : public kv::PointerSlot {
+ public:
+  ElementSlot(kv::Archive& ar, typename Access::Var& element) : m_ar(ar), m_inner(element) {}
+  ~ElementSlot() {
+    if (m_blocked) m_ar.BlockWaiting(false);
+  }
+  ElementSlot(const ElementSlot&) = delete;
+  ElementSlot& operator=(const ElementSlot&) = delete;
+  bool IsShared() const override { return true; }
+  uintptr_t Key() const override { return m_inner.Key(); }
+  void SetNull() override { m_inner.SetNull(); }
+  bool Create(kv::Archive& ar, kv::ArchiveNode& node, uint32_t typeCode, kv::ObjectRef& ref) override {
+    return m_inner.Create(ar, node, typeCode, ref);
+  }
+  void LoadContent(kv::Archive& ar) override { m_inner.LoadContent(ar); }
+  // Asked for only by a back-reference, right before it is resolved; nothing is read in between
+  // the resolution and the end of the element's node.
+  kv::CrossWaiter Waiter() override {
+    if (!m_blocked) m_ar.BlockWaiting(true);
+    m_blocked = true;
+    return m_inner.Waiter();
+  }
+
+ private:
+  kv::Archive& m_ar;
+  kv::Detail::CrossObjectSlot<T, Access> m_inner;
+  bool m_blocked = false;
+};
+
+// Loading one cross reference (kind 15) that may not wait for its own object.
+template <class T, class Access>
+void loadCrossReferenceNow(kv::Archive& ar, typename Access::Var& element) {
+  Access::Set(element, nullptr);
+  ElementSlot<T, Access> slot(ar, element);
+  kv::ArchiveNode node(kv::Chunk::TypeSharedPointer, static_cast<int16_t>(kv::ClassVersionOf<T>()), "");
+  node.value = &element;
+  node.typeName = kv::TypeNameOf<T>();
+  node.pointer = &slot;
+  kv::ArchiveNodeScope open(ar, node);
+  if (ar.BeginObject(node)) ar.EndObject(node);
+}
+
+template <class T>
+void loadElementNow(kv::Archive& ar, Pointer<T>& element) {
+  if (ar.Failed()) return;
+  element = nullptr;
+  kv::Detail::ValueNode(ar, &element, nullptr, [&] { loadCrossReferenceNow<T, PointerAccess<T>>(ar, element); });
+}
+
+}  // namespace detail
 
 template <class Sequence>
 void pointerSequence(kv::Archive& ar, Sequence& elements) {
@@ -26,6 +84,41 @@ void pointerSequence(kv::Archive& ar, Sequence& elements) {
       pointer(ar, element);
     }
   });
+}
+
+// The same form; a load leaves null every element that names an object not read yet (only a
+// damaged or hostile file does: a writer stores an object in full where it first meets it), so
+// that the owner may drop its null elements at once.
+template <class Sequence>
+void pointerSequenceReadNow(kv::Archive& ar, Sequence& elements) {
+  if (ar.IsSaving()) {
+    pointerSequence(ar, elements);
+    return;
+  }
+  if (ar.Failed()) return;
+  kv::Detail::ValueNode(ar, &elements, nullptr, [&] {
+    uint32_t count = 0;
+    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0))) return;
+    elements.clear();
+    elements.resize(count);
+    for (auto& element : elements) {
+      if (ar.Failed()) return;
+      detail::loadElementNow(ar, element);
+    }
+  });
+}
+
+// A cross reference (raw pointer) as crossReference writes and reads it, except that a load leaves
+// it null when it names an object not read yet, instead of filling it in later: for an element
+// read into a list that its owner reworks right after.
+template <class T>
+void crossReferenceNow(kv::Archive& ar, T*& object) {
+  if (ar.Failed()) return;
+  if (ar.IsSaving()) {
+    crossReference(ar, object);
+    return;
+  }
+  detail::loadCrossReferenceNow<T, kv::Detail::RawPointerAccess<T>>(ar, object);
 }
 
 }  // namespace crv::archive

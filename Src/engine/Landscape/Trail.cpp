@@ -49,7 +49,7 @@ ShaderParametersSet* FindOrRunParameters(const char16_t* name) {
 }
 
 // The mono node of the parameter set, made and registered in the scene when there is none.
-MonoGeomNode* FindOrMakeMonoNode(const TrailParams& params) {
+MonoGeomNode* FindOrMakeMonoNode(const r_TrailDesc& params) {
   SceneManager* scene = SceneManager::instance();
   if (scene == nullptr) return nullptr;
   // Node names are kept in lower case.
@@ -92,7 +92,7 @@ Trail::Trail() {
 
 Trail::~Trail() { leaveMonoNode(); }
 
-bool Trail::init(const TrailParams* params, bool enabled, const crvVec3* direction) {
+bool Trail::init(const r_TrailDesc* params, bool enabled, const crvVec3* direction) {
   if (!enabled || params == nullptr) return false;
   m_params = *params;
   m_direction = direction != nullptr ? *direction : RandomDirection();

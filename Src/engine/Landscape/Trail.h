@@ -25,7 +25,10 @@ namespace crv {
 
 // The effect entry's description of a trail: its parameter set and shader names, the decal's
 // length (width), its visible time (lifeTime) and fade time (dieTime).
-struct TrailParams {
+struct r_TrailDesc {
+  static constexpr const char* kTypeName = "struct crv::r_TrailDesc";
+  void serialize(kv::Archive& ar);
+
   std::u16string shaderParams;
   std::u16string shaderName;
   float width = 0.0f;
@@ -45,11 +48,11 @@ class Trail : public Node1, public MonoGeomMember {
   // False at once when not enabled or without a description. Otherwise keeps the description and
   // the direction (the given one, else a random horizontal one), finds or makes the mono node of
   // its parameter set and joins it; the result tells whether there is one.
-  bool init(const TrailParams* params, bool enabled, const crvVec3* direction);
+  bool init(const r_TrailDesc* params, bool enabled, const crvVec3* direction);
   // The decal's length.
   float size() const { return m_params.width; }
   bool initialised() const { return m_monoNode != nullptr; }
-  const TrailParams& params() const { return m_params; }
+  const r_TrailDesc& params() const { return m_params; }
   const crvVec3& direction() const { return m_direction; }
   MonoGeomNode* monoNode() const { return m_monoNode.get(); }
   const std::vector<std::unique_ptr<r_TrailBlock>>& blocks() const { return m_blocks; }
@@ -75,11 +78,20 @@ class Trail : public Node1, public MonoGeomMember {
   void dispose() override;
   void disposeChildren() override;
 
+  // The description, the blocks, the mono node (by reference), the counts, the last block's end,
+  // the direction and whether a block is still to be laid. A load joins the mono node (when it is
+  // read already; one read later takes the trail from its own member list) and counts the blocks'
+  // vertices and indices again.
+  void serialize(kv::Archive& ar) override;
+
+ protected:
+  void joinedMonoNode(MonoGeomNode& node) override { m_monoNode = &node; }
+
  private:
   void leaveMonoNode();
   void dropBlocks();
 
-  TrailParams m_params;
+  r_TrailDesc m_params;
   std::vector<std::unique_ptr<r_TrailBlock>> m_blocks;
   Pointer<MonoGeomNode> m_monoNode;
   float m_fadeReference = 2500.0f;

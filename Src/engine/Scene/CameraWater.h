@@ -67,6 +67,8 @@ class CameraWater : public Camera1 {
   // Draws the underwater list with this camera when it is ready.
   void renderUnderwaterList();
 
+  void serialize(kv::Archive& ar) override;
+
   crvWaterGeometry* waterGeometry() const { return m_waterGeometry.get(); }
   Camera1& reflectionCamera() { return *m_reflectionCamera; }
   const RenderContainer& underwaterList() const { return m_underwaterList; }

@@ -105,7 +105,7 @@ void Effect::makeParticleEffect(EffectStage& stage, Node1* node, int32_t id) {
 }
 
 void Effect::makeTrail(const EffectStage& stage, Node1* node, int32_t id) {
-  TrailParams params;
+  r_TrailDesc params;
   params.shaderParams = kv::NarrowToWide(stage.shaderParams);
   params.shaderName = kv::NarrowToWide(stage.shaderName);
   params.width = stage.width;

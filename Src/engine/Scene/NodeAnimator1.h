@@ -56,6 +56,10 @@ class NodeAnimator1 {
   // Archived: the node (a reference), then the translating and the rotating instance as owned
   // objects of the instance family (null for an empty slot); a load replaces what the slots held.
   virtual void serialize(kv::Archive& ar);
+  // Whether a loaded node took the animator: a file may name one animator from two nodes, and
+  // only the first may hold it (each would delete it).
+  bool claimed() const { return m_claimed; }
+  void claim() { m_claimed = true; }
 
  protected:
   // Whether the animators may move the node: it exists and no non-kinematic actor drives it.
@@ -69,6 +73,7 @@ class NodeAnimator1 {
   std::unique_ptr<AnimationInstance1> m_translation;
   std::unique_ptr<AnimationInstance1> m_rotation;
   Node1* m_node = nullptr;
+  bool m_claimed = false;  // not archived
 };
 
 }  // namespace crv

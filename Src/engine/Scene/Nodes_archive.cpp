@@ -1,9 +1,13 @@
 // The saved form of crv::Node1, its wheel record and its placement, and what a load derives again.
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
 #include "engine/Archive/PointerSequence.h"
+#include "engine/Core/LogOutput.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeAnimator1.h"
@@ -24,10 +28,10 @@ void rRootTransforms::serialize(kv::Archive& ar) {
 
 void Node1::serialize(kv::Archive& ar) {
   archive::baseClass<NodeBase>(ar, *this);
-  archive::pointerSequence(ar, m_geometries);
+  archive::pointerSequenceReadNow(ar, m_geometries);
   archive::embedded(ar, m_geometryBindings);
   archive::embedded(ar, m_skinTransform);
-  archive::pointerSequence(ar, m_children);
+  archive::pointerSequenceReadNow(ar, m_children);
   archive::value(ar, m_weight);
   archive::value(ar, m_functionMask);
   archive::value(ar, m_inScene);
@@ -72,12 +76,24 @@ void Node1::serializeAnimators(kv::Archive& ar) {
   archive::crossReference(ar, primary);
   archive::crossReference(ar, secondary);
   ar.BlockWaiting(false);
+  // An animator that another node took already stays with that node (both would delete it).
+  auto takenElsewhere = [](const NodeAnimator1* animator) { return animator != nullptr && animator->claimed(); };
+  if (takenElsewhere(active) || takenElsewhere(primary) || takenElsewhere(secondary)) {
+    crvLogOutput(u"Node1::serialize: an animator that another node holds was refused");
+    if (takenElsewhere(active)) active = nullptr;
+    if (takenElsewhere(primary)) primary = nullptr;
+    if (takenElsewhere(secondary)) secondary = nullptr;
+  }
   setActiveAnimator(nullptr);
   m_proceduralAnimator.reset();
   m_keyframeAnimator.reset(primary);
   m_secondaryKeyframeAnimator.reset(secondary != primary ? secondary : nullptr);
   if (active != nullptr && active != primary && active != secondary) m_proceduralAnimator.reset(active);
   setActiveAnimator(active);
+  for (NodeAnimator1* held : {static_cast<NodeAnimator1*>(m_keyframeAnimator.get()),
+                              static_cast<NodeAnimator1*>(m_secondaryKeyframeAnimator.get()), m_proceduralAnimator.get()}) {
+    if (held != nullptr) held->claim();
+  }
 }
 
 void Node1::afterLoad() {
@@ -85,6 +101,26 @@ void Node1::afterLoad() {
   if (m_skeletonRoot == nullptr) m_skeletonRoot = this;
   // The attached geometry and its bindings go in pairs.
   if (m_geometryBindings.size() != m_geometries.size()) m_geometryBindings.resize(m_geometries.size(), kRigid);
+  // A child or geometry the file left null (a null entry, a class it could not make, an object
+  // named before it was read) is dropped, its binding with it.
+  bool dropped = std::erase_if(m_children, [](const Pointer<Node1>& child) { return !child; }) != 0;
+  size_t kept = 0;
+  for (size_t i = 0; i < m_geometries.size(); ++i) {
+    if (!m_geometries[i]) continue;
+    if (kept != i) {
+      m_geometries[kept] = std::move(m_geometries[i]);
+      m_geometryBindings[kept] = m_geometryBindings[i];
+    }
+    ++kept;
+  }
+  if (kept != m_geometries.size()) {
+    dropped = true;
+    m_geometries.resize(kept);
+    m_geometryBindings.resize(kept);
+    m_hasSkinnedGeometry = std::any_of(m_geometryBindings.begin(), m_geometryBindings.end(),
+                                       [](int32_t binding) { return binding >= 0; });
+  }
+  if (dropped) crvLogOutput(u"Node1::serialize: null children or geometry entries were dropped");
   if (getName() != nullptr) {
     // A copy, so that naming runs in full: functions and wheel records come from the name again.
     const std::u16string name(getName());

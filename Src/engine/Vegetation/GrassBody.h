@@ -90,7 +90,8 @@ class GrassBody : public GeometryBody {
 
   // ---- Frame and removal (GrassBody_cells.cpp).
   // Copies the tufts of the quadrant near the camera position into the mesh; the sun direction
-  // is the light camera's forward axis.
+  // is the light camera's forward axis. Nothing when the mesh buffer cannot hold a tuft for every
+  // offset (a loaded body whose buffer came back smaller).
   void update(float frameTime, const crvVec3& camera, const crvVec3& sunForward);
   // Empties this quadrant's part of the square of cells around the point.
   void clearCellsAround(float x, float z, float r);
@@ -102,6 +103,12 @@ class GrassBody : public GeometryBody {
   void render(Camera1* camera, Renderer* renderer) override;
   void drawAllPasses(Renderer* renderer) override;
   void drawInPass(Renderer* renderer) override;
+
+  // The grass body's fields after its crv::GeometryBody part: the cells as a buffer of matrices,
+  // or, for a body that shares another's, a reference to that body's first cell. A load checks
+  // every count against its buffer and what the frame's copy reads against what it has; a body
+  // that fails keeps no grass (it draws nothing).
+  void serialize(kv::Archive& ar) override;
 
   // The shader input "GrassMotion": (ax cos(fx t), ay cos(fy t), az cos(fz t), radius).
   std::array<float, 4> motion() const;
@@ -130,6 +137,10 @@ class GrassBody : public GeometryBody {
 
  private:
   void freeCells();
+  void serializeCells(kv::Archive& ar);
+  // After a load: whether the tuft counts fit the tuft and the grid can be walked (false frees the
+  // grass).
+  bool loadedStateFits() const;
   int32_t frameTriangles() const;
 
   uint32_t m_flags = 0;

@@ -157,6 +157,8 @@ void GrassBody::update(float frameTime, const crvVec3& camera, const crvVec3& su
   crvVec3* positions = out.editPosition(0);
   crvVec3* normals = out.editNormal(0);
   if (positions == nullptr || normals == nullptr) return;
+  const auto copies = static_cast<int64_t>(m_offsets.size());
+  if (copies * m_tuftVertices > out.GetVerticesQuantity() || copies * m_tuftTriangles > out.GetTrianglesQuantity()) return;
   const crvVec3 towardsSun = sunForward * -1.0f;
   const auto v = static_cast<size_t>(m_tuftVertices);
   size_t next = 0;

@@ -92,6 +92,7 @@ void MonoGeomNode::addMember(MonoGeomMember* member) {
   if (member->m_monoGeomNode != nullptr) member->m_monoGeomNode->removeMember(member);
   m_members.push_back(member);
   member->m_monoGeomNode = this;
+  member->joinedMonoNode(*this);
 }
 
 void MonoGeomNode::removeMember(MonoGeomMember* member) {

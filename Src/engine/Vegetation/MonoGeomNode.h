@@ -34,6 +34,8 @@ class MonoGeomMember {
   MonoGeomMember(const MonoGeomMember& /*other*/) {}
   MonoGeomMember& operator=(const MonoGeomMember& /*other*/) { return *this; }
   ~MonoGeomMember();
+  // Told when a node takes the member into its list (the member may hold the node from then on).
+  virtual void joinedMonoNode(MonoGeomNode& /*node*/) {}
 
  private:
   friend class MonoGeomNode;
@@ -79,6 +81,11 @@ class MonoGeomNode : public GeometryNode {
   void unregisterFromScene();
   // The node registered in the scene under exactly that name, or null.
   static MonoGeomNode* findInScene(SceneManager* scene, const char16_t* name);
+
+  // The geometry node's part, the members (the ones that are scene nodes, as cross references),
+  // the combined texture slot, whether it has geometry and the bodies in use. A load takes the
+  // members in the stored order (a member joins its node) and builds the batch again from them.
+  void serialize(kv::Archive& ar) override;
 
  private:
   class SceneEntry;

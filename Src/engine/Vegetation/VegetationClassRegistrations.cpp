@@ -3,6 +3,7 @@
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"
 #include "engine/Vegetation/FallEvalutor.h"
+#include "engine/Vegetation/GrassBody.h"
 #include "engine/Vegetation/SpeedTreeGeometryObject.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "zorez/Factory/TypeInfo.h"
@@ -11,6 +12,7 @@ namespace crv {
 
 bool RegisterVegetationClasses() {
   bool ok = RegisterEngineClass<Object, SpeedTreeGeometryObject>("crv::SpeedTreeGeometryObject");
+  ok = RegisterEngineClass<Object, GrassBody>("crv::GrassBody") && ok;
   // Owned records of fixed types in the forest's saved form.
   kv::Detail::TypeInfoImpl<crvSpeedTreeForest>::Get();
   kv::Detail::TypeInfoImpl<crvSpeedTreeForest::ForestInfo>::Get();

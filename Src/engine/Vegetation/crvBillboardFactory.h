@@ -31,6 +31,7 @@ class BillboardGeometryBody : public GeometryBody {
   static constexpr const char* kTypeName = "class crv::BillboardGeometryBody";
   static constexpr int32_t kPriority = 10;
   BillboardGeometryBody();
+  void serialize(kv::Archive& ar) override;
 };
 
 // A list's geometry node: nothing while its factory is switched off or its body holds no triangle.
@@ -43,6 +44,7 @@ class BillboardGeometryNode : public GeometryNode {
   // A released list's node may outlive its factory: it then selects nothing.
   void forgetFactory() { m_factory = nullptr; }
   const GeometryBody* bodyFor(const Camera1* camera) const override;
+  void serialize(kv::Archive& ar) override;
 
  private:
   crvBillboardFactory* m_factory = nullptr;  // the owner, not retained

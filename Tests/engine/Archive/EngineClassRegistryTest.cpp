@@ -141,7 +141,6 @@ constexpr std::array<ClassRow, 1> kStandInClasses{{
 // Classes of the scene, renderer, landscape, vegetation, physics and particles that are not built
 // yet: their rows are skipped, and each folder's registration takes them off here as it adds them.
 const std::set<std::string_view> kNotBuiltYet = {
-    "crv::GrassBody",
     "tHeightMap_base<crvVec3>", "crv::HeightMap",
     "crv::crvBillboardFactory", "crv::GrassManager",
 };

@@ -19,6 +19,8 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/WaterLevels.h"
+#include "engine/Landscape/Trail.h"
+#include "engine/Landscape/crvWaterGeometry.h"
 #include "engine/Landscape/r_TrailBlock.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/MetaShader.h"
@@ -30,6 +32,7 @@
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationInstances.h"
+#include "engine/Scene/CameraWater.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeAnimator1.h"
@@ -37,6 +40,9 @@
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/itemAnimator.h"
 #include "engine/Vegetation/tB_Sun.h"
+#include "engine/Vegetation/GrassBody.h"
+#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
 
@@ -235,6 +241,58 @@ const Golden kGolden[] = {
        sun.addFlare(u"lens.dds", 0.5f, 10.0f, white);
        sun.setUpdateParams(0.1f, 0.5f, -3.0f, 4.0f);
        return Save([&](kv::Archive& ar) { sun.serialize(ar); });
+     }},
+    {"camera_water.dat", 19,
+     [] {
+       crv::Pointer<crv::CameraWater> camera(new crv::CameraWater());
+       crv::Pointer<crv::crvWaterGeometry> water(new crv::crvWaterGeometry());
+       camera->setWaterGeometry(water.get(), 12.0f, true);
+       camera->selectWaterPlane();
+       camera->setScale(4.0f, 8.0f, false);
+       crv::Object* object = camera.get();
+       return Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+     }},
+    {"trail.dat", 18,
+     [] {
+       crv::r_TrailDesc desc;
+       desc.shaderParams = u"trail_params";
+       desc.shaderName = u"trail.fx";
+       desc.width = 4.0f;
+       desc.lifeTime = 2.0f;
+       desc.dieTime = 3.0f;
+       const crvVec3 along{0.0f, 0.0f, 1.0f};
+       crv::Pointer<crv::Trail> trail(new crv::Trail());
+       trail->init(&desc, true, &along);  // no scene: no mono node of its own
+       crv::Pointer<crv::MonoGeomNode> mono(new crv::MonoGeomNode());
+       mono->setName(u"trails_mono_meshtrail_params");
+       mono->addMember(trail.get());
+       crv::Object* first = mono.get();
+       crv::Object* second = trail.get();
+       std::vector<uint8_t> bytes = Save([&](kv::Archive& ar) {
+         crv::archive::crossReference(ar, first);
+         crv::archive::crossReference(ar, second);
+       });
+       trail->dispose();
+       mono->dispose();
+       return bytes;
+     }},
+    {"billboard_geometry.dat", 19,
+     [] {
+       crv::Pointer<crv::BillboardGeometryNode> node(new crv::BillboardGeometryNode());
+       node->setName(u"bb_list");
+       node->addBody(crv::Pointer<crv::GeometryBody>(new crv::BillboardGeometryBody()).get(), 1000.0f);
+       crv::Object* object = node.get();
+       return Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+     }},
+    {"grass_body.dat", 19,
+     [] {
+       // A quadrant's body before its grass is planted: every field, the buffers empty; the shared
+       // draw switch as the process starts.
+       crv::GrassBody::setDrawnThisFrame(false);
+       crv::Pointer<crv::GrassBody> body(new crv::GrassBody(2));
+       body->setMotion({1.0f, 2.0f, 3.0f}, {0.5f, 0.25f, 0.125f});
+       crv::Object* object = body.get();
+       return Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
      }},
 };
 

@@ -3,21 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/Trail.h"
 #include "engine/Landscape/r_TrailBlock.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
+#include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/MonoGeomNode.h"
 #include "engine/Vegetation/VegetationSwitches.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"
 
 namespace {
@@ -32,7 +37,7 @@ class TrailTest : public test::ScriptEngineTest {
   // A trail at `position` of the given length and times, along +z.
   crv::Pointer<crv::Trail> MakeTrail(float length, float visible, float fade, const crvVec3& position = {},
                                      const char16_t* parameters = u"Trail_Params") {
-    crv::TrailParams params;
+    crv::r_TrailDesc params;
     params.shaderParams = parameters;
     params.shaderName = u"data\\shaders\\trail.fx";
     params.width = length;
@@ -254,7 +259,7 @@ TEST_F(TrailTest, WithoutADirectionTheTrailDrawsAHorizontalOneFromTheCosmeticSou
   SeededRandom random;
   crv::CosmeticRandomSource* previous = crv::CosmeticRandomSource::Installed();
   crv::CosmeticRandomSource::Install(&random);
-  crv::TrailParams params;
+  crv::r_TrailDesc params;
   params.shaderParams = u"p";
   crv::Pointer<crv::Trail> trail(new crv::Trail());
   EXPECT_TRUE(trail->init(&params, true, nullptr));
@@ -265,6 +270,158 @@ TEST_F(TrailTest, WithoutADirectionTheTrailDrawsAHorizontalOneFromTheCosmeticSou
   EXPECT_LT(trail->direction().z, 0.0f);
   EXPECT_FALSE(crv::Pointer<crv::Trail>(new crv::Trail())->init(&params, false, nullptr));
   EXPECT_FALSE(crv::Pointer<crv::Trail>(new crv::Trail())->init(nullptr, true, nullptr));
+}
+
+// Saved after its mono node (as the scene's global geometry comes first), a trail comes back with
+// its description, decal and counts, joins the loaded mono node, lays no second decal and fills
+// the mesh with what it had.
+TEST_F(TrailTest, ASavedTrailComesBackWithItsDecalAndJoinsItsMonoNode) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::Trail> trail = MakeTrail(4.0f, 2.0f, 3.0f, {10.0f, 0.0f, 10.0f});
+  trail->advance(0.5f);
+  ASSERT_EQ(trail->blocks().size(), 1u);
+  crv::Object* monoObject = trail->monoNode();
+  crv::Object* trailObject = trail.get();
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) {
+    crv::archive::crossReference(ar, monoObject);
+    crv::archive::crossReference(ar, trailObject);
+  });
+
+  crv::Object* loadedMono = nullptr;
+  crv::Object* loadedTrail = nullptr;
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) {
+    crv::archive::crossReference(ar, loadedMono);
+    crv::archive::crossReference(ar, loadedTrail);
+  }));
+  const crv::Pointer<crv::MonoGeomNode> mono(dynamic_cast<crv::MonoGeomNode*>(loadedMono));
+  const crv::Pointer<crv::Trail> back(dynamic_cast<crv::Trail*>(loadedTrail));
+  ASSERT_TRUE(mono);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->params().shaderParams, u"Trail_Params");
+  EXPECT_EQ(back->params().shaderName, u"data\\shaders\\trail.fx");
+  EXPECT_EQ(back->params().width, 4.0f);
+  EXPECT_EQ(back->params().lifeTime, 2.0f);
+  EXPECT_EQ(back->params().dieTime, 3.0f);
+  ASSERT_EQ(back->blocks().size(), 1u);
+  EXPECT_EQ(back->blocks()[0]->vertexCount, trail->blocks()[0]->vertexCount);
+  EXPECT_EQ(back->totalVertices(), trail->totalVertices());
+  EXPECT_EQ(back->totalTriangles(), trail->totalTriangles());
+  EXPECT_EQ(back->direction(), trail->direction());
+  EXPECT_EQ(back->lastPosition(), trail->lastPosition());
+  EXPECT_EQ(back->fadeReference(), 2500.0f);
+  EXPECT_EQ(back->monoNode(), mono.get());
+  ASSERT_EQ(mono->members().size(), 1u);
+  EXPECT_EQ(mono->members()[0], static_cast<crv::MonoGeomMember*>(back.get()));
+
+  // Run on: no second decal, and the mesh takes the loaded decal.
+  back->advance(0.1f);
+  EXPECT_EQ(back->blocks().size(), 1u);
+  crv::Vertices& buffer = *trail->monoNode()->bodies()[0]->vertices;
+  buffer.setUsedVertices(0);
+  buffer.setUsedTriangles(0);
+  back->fillMesh(buffer);
+  EXPECT_EQ(buffer.getUsedVertices(), back->totalVertices());
+  EXPECT_EQ(buffer.getUsedTriangles(), back->totalTriangles());
+  back->dispose();
+  mono->dispose();
+
+  // The counts beside the blocks size the mono node's buffers: a load takes them from the blocks,
+  // whatever the file says (here a vertex count of 2^30 behind the fade limit).
+  std::vector<uint8_t> damaged = bytes;
+  const float fade = 2500.0f;
+  bool found = false;
+  for (size_t i = 0; i + 16 <= damaged.size() && !found; ++i) {
+    if (damaged[i] != test::Bytes::kFloat || std::memcmp(&damaged[i + 4], &fade, 4) != 0) continue;
+    ASSERT_EQ(damaged[i + 8], test::Bytes::kInt);
+    const int32_t huge = 1 << 30;
+    std::memcpy(&damaged[i + 12], &huge, 4);
+    found = true;
+  }
+  ASSERT_TRUE(found);
+  loadedMono = loadedTrail = nullptr;
+  ASSERT_TRUE(test::LoadPass(damaged, [&](kv::Archive& ar) {
+    crv::archive::crossReference(ar, loadedMono);
+    crv::archive::crossReference(ar, loadedTrail);
+  }));
+  const crv::Pointer<crv::Object> monoAgain(loadedMono);
+  const crv::Pointer<crv::Trail> trailAgain(dynamic_cast<crv::Trail*>(loadedTrail));
+  ASSERT_TRUE(trailAgain);
+  EXPECT_EQ(trailAgain->totalVertices(), trail->totalVertices());
+  trailAgain->dispose();
+  loadedMono->dispose();
+}
+
+// A mono node saved with two trails brings them back in order (each written in full inside its
+// list, as the scene's global geometry comes first), joined to it, and builds its batch again.
+TEST_F(TrailTest, AMonoNodeComesBackWithItsTrailsInOrderAndBatchesThem) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::Trail> first = MakeTrail(4.0f, 2.0f, 3.0f, {10.0f, 0.0f, 10.0f});
+  crv::Pointer<crv::Trail> second = MakeTrail(1.5f, 2.0f, 3.0f, {20.0f, 0.0f, 20.0f});
+  first->advance(0.0f);
+  second->advance(0.0f);
+  crv::MonoGeomNode* mono = first->monoNode();
+  ASSERT_EQ(second->monoNode(), mono);
+  mono->rebuild();
+  ASSERT_TRUE(mono->hasGeometry());
+  crv::Object* object = mono;
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+
+  crv::Object* loaded = nullptr;
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::crossReference(ar, loaded); }));
+  const crv::Pointer<crv::MonoGeomNode> back(dynamic_cast<crv::MonoGeomNode*>(loaded));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->members().size(), 2u);
+  const crv::Pointer<crv::Trail> a(dynamic_cast<crv::Trail*>(back->members()[0]));
+  const crv::Pointer<crv::Trail> b(dynamic_cast<crv::Trail*>(back->members()[1]));
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(a->params().width, 4.0f);
+  EXPECT_EQ(b->params().width, 1.5f);
+  EXPECT_EQ(a->monoNode(), back.get());
+  EXPECT_EQ(b->monoNode(), back.get());
+  ASSERT_EQ(back->bodies().size(), 1u);
+  // Run on: with a buffer holding the streams (which the vertex set's own form restores) the
+  // loaded members fill the batch and the node offers its body.
+  crv::Pointer<crv::Vertices> buffer(crv::NewVertices());
+  buffer->setVerticesQuantity(64, false);
+  buffer->setTrianglesQuantity(64, false);
+  buffer->addPositionsSet();
+  for (int i = 0; i < 3; ++i) buffer->addNormalsSet();
+  for (int i = 0; i < 2; ++i) buffer->addUVsSet();
+  buffer->addTrianglesSet();
+  back->bodies()[0]->setVertices(buffer.get());
+  back->rebuild();
+  EXPECT_TRUE(back->hasGeometry());
+  EXPECT_EQ(back->bodiesInUse(), 1);
+  EXPECT_EQ(buffer->getUsedVertices(), a->totalVertices() + b->totalVertices());
+  const crv::Pointer<crv::Camera1> camera(new crv::Camera1());
+  EXPECT_NE(back->bodyFor(camera.get()), nullptr);
+  a->dispose();
+  b->dispose();
+  back->dispose();
+}
+
+TEST_F(TrailTest, AMonoNodeWhoseMemberCountIsNegativeFailsToLoad) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::Trail> trail = MakeTrail(4.0f, 2.0f, 3.0f);
+  crv::Pointer<crv::MonoGeomNode> mono(trail->monoNode());
+  crv::Object* object = mono.get();
+  auto save = [&] { return test::SavePass([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); }); };
+  const std::vector<uint8_t> with = save();
+  mono->removeMember(trail.get());
+  std::vector<uint8_t> bytes = save();
+  size_t at = 0;
+  while (at < bytes.size() && bytes[at] == with[at]) ++at;  // the count's low byte
+  ASSERT_LT(at + 4, bytes.size());
+  ASSERT_EQ(bytes[at], 0u);
+  for (size_t i = 0; i < 4; ++i) bytes[at + i] = 0xFF;
+  crv::Object* loaded = nullptr;
+  EXPECT_FALSE(test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::crossReference(ar, loaded); }));
+  const crv::Pointer<crv::Object> owner(loaded);
+  if (auto* back = dynamic_cast<crv::MonoGeomNode*>(loaded)) {
+    EXPECT_TRUE(back->members().empty());
+  }
+  mono->addMember(trail.get());
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Archive/MathArchive.h"
+#include "engine/Core/EngineStartUpValues.h"
 #include "engine/Scene/CameraWater.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/WaterMaterial.h"
 #include "tests/engine/Scene/CullingFixture.h"
 
@@ -168,6 +173,61 @@ TEST_F(WaterCamera, TheWaterLevelMovesTheSurfaceAndThePlanes) {
   EXPECT_FLOAT_EQ(camera->invDepth(), 0.5f);
   EXPECT_EQ(camera->waterPlane(), (crv::Camera1::Plane{0.0f, -1.0f, 0.0f, 25.0f}));
   EXPECT_EQ(*camera->reflectionCamera().getClipPlane(), camera->waterPlane());
+}
+
+// The shared identities as the scene writes them ahead of the nodes, then the camera.
+void Identities(kv::Archive& ar) {
+  crv::archive::identifiedConstant(ar, crv::kIdentityTransform);
+  crv::archive::identifiedConstant(ar, crv::kIdentityMat34);
+}
+std::vector<uint8_t> SaveCamera(crv::CameraWater& camera) {
+  crv::Object* object = &camera;
+  return test::SavePass([&](kv::Archive& ar) {
+    Identities(ar);
+    crv::archive::crossReference(ar, object);
+  });
+}
+
+// A loaded water camera has its water, planes (the passes' one too), matrices and parameters back,
+// no draw record in any list, a reflection camera clipped by the water, and it runs on.
+TEST_F(WaterCamera, ALoadedWaterCameraHasItsWaterAndEmptyLists) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  camera->selectWaterPlane();
+  camera->setScale(4.0f, 8.0f, false);
+  crv::CameraWater::Matrix matrix{};
+  for (size_t i = 0; i < matrix.size(); ++i) matrix[i] = static_cast<float>(i);
+  camera->setUnderwaterMatrix(matrix);
+  const std::vector<uint8_t> bytes = SaveCamera(*camera);
+
+  crv::Object* loaded = nullptr;
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) {
+    Identities(ar);
+    crv::archive::crossReference(ar, loaded);
+  }));
+  const crv::Pointer<crv::CameraWater> back(dynamic_cast<crv::CameraWater*>(loaded));
+  ASSERT_TRUE(back);
+  ASSERT_NE(back->waterGeometry(), nullptr);
+  EXPECT_NE(back->waterGeometry(), water.get());
+  EXPECT_EQ(back->waterPlane(), camera->waterPlane());
+  EXPECT_EQ(back->mirrorPlane(), camera->mirrorPlane());
+  EXPECT_EQ(&back->activePlane(), &back->waterPlane());
+  EXPECT_EQ(back->underwaterMatrix(), matrix);
+  EXPECT_FLOAT_EQ(back->invScaleU(), 0.25f);
+  EXPECT_FLOAT_EQ(back->invScaleV(), 0.125f);
+  EXPECT_FLOAT_EQ(back->mode(), 0.0f);
+  EXPECT_EQ(back->reflectionCamera().getPassType(), crv::SHT_WATER);
+  ASSERT_NE(back->reflectionCamera().getClipPlane(), nullptr);
+  EXPECT_EQ(*back->reflectionCamera().getClipPlane(), back->waterPlane());
+  EXPECT_EQ(back->getRenderList().size(), 0u);
+  EXPECT_EQ(back->underwaterList().size(), 0u);
+  EXPECT_EQ(back->reflectionCamera().getRenderList().size(), 0u);
+  EXPECT_EQ(SaveCamera(*back), bytes);
+
+  // Run on: the reflection follows the loaded camera in the loaded water.
+  crvMat34 level;
+  level.translation = {0.0f, 20.0f, 0.0f};
+  back->setTransformation(level);
+  EXPECT_TRUE(Near(back->reflectionCamera().localTransform().translation, {0.0f, 0.0f, 0.0f}));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/Nodes.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 
@@ -220,6 +222,93 @@ TEST(SelectionNodeArchive, ALoadedSelectionNodeWasLastPlacedAtMinusOneHundred) {
   crv::Pointer<crv::crvSelectionNode> back(new crv::crvSelectionNode());
   ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { back->serialize(ar); }));
   EXPECT_EQ(back->lastProjected(), (crvVec3{-100.0f, -100.0f, -100.0f}));
+}
+
+// The first byte where two saved forms differ.
+size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
+// `without` (a node saved with an empty list) made into a file whose list holds one null entry:
+// `with` is the same node saved with one element, whose count and element tag show the place.
+std::vector<uint8_t> WithNullEntry(const std::vector<uint8_t>& without, const std::vector<uint8_t>& with) {
+  const size_t at = FirstDifference(without, with);  // the count's low byte
+  EXPECT_LT(at + 12, with.size());
+  test::Bytes bytes;
+  bytes.Append({without.begin(), without.begin() + static_cast<long>(at)}).Raw<uint32_t>(1);
+  bytes.Append({with.begin() + static_cast<long>(at + 4), with.begin() + static_cast<long>(at + 8)});
+  bytes.Tag(test::Bytes::kNull, with[at + 9], 0).End().End();
+  return bytes.Append({without.begin() + static_cast<long>(at + 4), without.end()}).Get();
+}
+
+TEST(Node1Archive, NullChildrenAndGeometryEntriesAreDroppedOnLoad) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::Node1> empty(new crv::Node1());
+  empty->setName(u"hull");
+  crv::Pointer<crv::Node1> parent(new crv::Node1());
+  parent->setName(u"hull");
+  parent->attachChild(crv::Pointer<crv::Node1>(new crv::Node1()).get());
+  crv::Pointer<crv::Node1> holder(new crv::Node1());
+  holder->setName(u"hull");
+  holder->attachGeometry(crv::Pointer<crv::GeometryNode>(new crv::GeometryNode()).get(), 0);
+  const std::vector<uint8_t> without = SaveNode(*empty);
+  for (const std::vector<uint8_t>& with : {SaveNode(*parent), SaveNode(*holder)}) {
+    crv::Pointer<crv::Node1> back = LoadNode(WithNullEntry(without, with));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->children().empty());
+    EXPECT_TRUE(back->geometryNodes().empty());
+    EXPECT_TRUE(back->geometryBindings().empty());
+    EXPECT_FALSE(back->hasSkinnedGeometry());
+    // Run on: the loaded node moves and takes children as any other.
+    back->attachChild(crv::Pointer<crv::Node1>(new crv::Node1()).get());
+    back->setPosition({1.0f, 0.0f, 0.0f});
+    back->collectRenderables(nullptr);
+    EXPECT_EQ(back->children()[0]->getWorldTransformation().translation, (crvVec3{1.0f, 0.0f, 0.0f}));
+  }
+}
+
+// A file that names the first child's animator again for the second child: the second child does
+// not take it (both would delete it), whatever id the name carries.
+TEST(Node1Archive, AnAnimatorNamedByTwoNodesStaysWithTheFirst) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  auto family = [](bool secondAnimated) {
+    crv::Pointer<crv::Node1> parent(new crv::Node1());
+    crv::Pointer<crv::Node1> first(new crv::Node1());
+    crv::Pointer<crv::Node1> second(new crv::Node1());
+    parent->attachChild(first.get());
+    parent->attachChild(second.get());
+    first->startRotateAnimations(0, {0.0f, 1.0f, 0.0f}, 1.0f, 0.0f);
+    if (secondAnimated) second->startRotateAnimations(0, {0.0f, 1.0f, 0.0f}, 1.0f, 0.0f);
+    EXPECT_NE(first->activeAnimator(), nullptr);
+    return SaveNode(*parent);
+  };
+  const std::vector<uint8_t> without = family(false);
+  const std::vector<uint8_t> with = family(true);
+  const size_t at = FirstDifference(without, with);  // the second child's animator: a null node
+  ASSERT_EQ(without[at], test::Bytes::kNull);
+  int shared = 0;
+  for (int32_t id = 1; id < 40; ++id) {
+    test::Bytes bytes;
+    bytes.Append({without.begin(), without.begin() + static_cast<long>(at)});
+    bytes.Tag(test::Bytes::kCross, without[at + 1], 1).Raw<int32_t>(id).Raw<uint8_t>(0).End();
+    bytes.Append({without.begin() + static_cast<long>(at + 8), without.end()});
+    crv::Object* object = nullptr;
+    const bool ok = test::LoadPass(bytes.Get(), [&](kv::Archive& ar) {
+      Identities(ar);
+      crv::archive::crossReference(ar, object);
+    });
+    const crv::Pointer<crv::Object> owner(object);
+    auto* parent = dynamic_cast<crv::Node1*>(object);
+    if (!ok || parent == nullptr || parent->children().size() != 2) continue;
+    const crv::NodeAnimator1* first = parent->children()[0]->activeAnimator();
+    const crv::NodeAnimator1* second = parent->children()[1]->activeAnimator();
+    if (first != nullptr) ++shared;
+    EXPECT_TRUE(second == nullptr || second != first) << id;
+    parent->update(0.1f, 0.1f, nullptr);
+  }
+  EXPECT_GT(shared, 0) << "no id named the first child's animator";
 }
 
 }  // namespace

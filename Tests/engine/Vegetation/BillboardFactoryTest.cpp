@@ -5,11 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"
 
 namespace {
@@ -183,6 +186,30 @@ TEST_F(BillboardFactoryTest, ADescriptionFileAnswersItsBillboardGlobalOrMinusOne
   EXPECT_EQ(Factory().runBillboardScript(u"bb/none.lua"), -1);
   EXPECT_EQ(Factory().runBillboardScript(u"bb/seven.lua"), 7);
   EXPECT_EQ(Factory().runBillboardScript(u"bb/none.lua"), -1) << "an earlier file's number is no answer";
+}
+
+// A list's node comes back with its billboard body; its factory travels by reference (the scene
+// manager writes the factory), so a node loaded without it selects nothing, as a released one.
+TEST_F(BillboardFactoryTest, AListsNodeComesBackWithItsBillboardBodyAndWithoutAFactorySelectsNothing) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  LookAlongZ();
+  const int32_t id = Add(0, u"tree.dds");
+  Factory().setBillboardTransform(id, {0.0f, 0.0f, 50.0f}, 0.0f, 1.0f);
+  Factory().handleEvent(crv::EngineEvent::kFrameMoveSceneUpdated, 0, nullptr);
+  crv::Object* object = Factory().lists().begin()->second->node.get();
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+
+  crv::Object* loaded = nullptr;
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::crossReference(ar, loaded); }));
+  const crv::Pointer<crv::BillboardGeometryNode> back(dynamic_cast<crv::BillboardGeometryNode*>(loaded));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->bodies().size(), 1u);
+  const auto* body = dynamic_cast<const crv::BillboardGeometryBody*>(back->bodies()[0].get());
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->priority, crv::BillboardGeometryBody::kPriority);
+  EXPECT_EQ(back->factory(), nullptr);
+  EXPECT_EQ(back->bodyFor(nullptr), nullptr);
+  back->dispose();
 }
 
 }  // namespace

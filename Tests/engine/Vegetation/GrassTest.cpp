@@ -6,9 +6,12 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Script/LuaVM.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Vegetation/GrassFixture.h"
 
 namespace {
@@ -283,6 +286,107 @@ TEST_F(GrassFrame, SceneCleanUpForgetsTheRecordsAndBodies) {
   EXPECT_TRUE(Manager().bodies().empty());
   EXPECT_TRUE(Manager().removals().empty());
   EXPECT_TRUE(Manager().grass().empty());
+}
+
+// The four bodies of one grass load come back with their fields, the three sharers on the loaded
+// owner's table (found by its first cell) and the shared draw switch; with a mesh buffer they copy
+// the tufts their originals copy.
+TEST_F(GrassFrame, SavedGrassBodiesComeBackSharingTheirOwnersCellsAndDrawTheSameTufts) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  const std::vector<GrassBody*> originals = Manager().bodies();
+  ASSERT_EQ(originals.size(), 4u);
+  GrassBody::setDrawnThisFrame(true);
+  // The mesh buffers stay out of the file: the headless renderer's vertex sets have no saved form.
+  std::vector<crv::Pointer<crv::Vertices>> buffers;
+  for (GrassBody* body : originals) {
+    buffers.emplace_back(body->vertices.get());
+    body->setVertices(nullptr);
+  }
+  std::vector<crv::Object*> objects(originals.begin(), originals.end());
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) {
+    for (crv::Object*& object : objects) crv::archive::crossReference(ar, object);
+  });
+  for (size_t q = 0; q < originals.size(); ++q) originals[q]->setVertices(buffers[q].get());
+  GrassBody::setDrawnThisFrame(false);
+
+  std::vector<crv::Object*> loaded(4, nullptr);
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) {
+    for (crv::Object*& object : loaded) crv::archive::crossReference(ar, object);
+  }));
+  std::vector<crv::Pointer<GrassBody>> back;
+  for (crv::Object* object : loaded) back.emplace_back(dynamic_cast<GrassBody*>(object));
+  EXPECT_TRUE(GrassBody::drawnThisFrame());
+  const crvVec3 camera{512.0f, 2.0f, 512.0f};
+  const crvVec3 sun{0.0f, -1.0f, 0.0f};
+  for (size_t q = 0; q < 4; ++q) {
+    SCOPED_TRACE(q);
+    ASSERT_TRUE(back[q]);
+    const GrassBody& original = *originals[q];
+    GrassBody& body = *back[q];
+    EXPECT_EQ(body.flags(), original.flags());
+    EXPECT_EQ(body.quadrant(), original.quadrant());
+    EXPECT_EQ(body.direction(), original.direction());
+    EXPECT_EQ(body.columns(), original.columns());
+    EXPECT_EQ(body.cellCount(), original.cellCount());
+    EXPECT_EQ(body.offsets(), original.offsets());
+    EXPECT_EQ(body.radius(), original.radius());
+    EXPECT_EQ(body.spacing(), original.spacing());
+    ASSERT_NE(body.cells(), nullptr);
+    EXPECT_NE(body.cells(), original.cells());
+    EXPECT_EQ(body.cells(), back[0]->cells()) << "one loaded table";
+    ASSERT_EQ(body.cells()->cells.size(), original.cells()->cells.size());
+    EXPECT_EQ(std::memcmp(body.cells()->cells.data(), original.cells()->cells.data(),
+                          original.cells()->cells.size() * sizeof(GrassBody::Cell)),
+              0);
+    // Run on with the original's mesh buffer (the vertex set's own form restores it in a scene).
+    body.setVertices(original.vertices.get());
+    originals[q]->update(0.0f, camera, sun);
+    const int32_t drawn = original.drawnCells();
+    body.update(0.0f, camera, sun);
+    EXPECT_EQ(body.drawnCells(), drawn);
+  }
+  EXPECT_GT(back[0]->drawnCells() + back[1]->drawnCells() + back[2]->drawnCells() + back[3]->drawnCells(), 0);
+}
+
+// Counts beside their buffers must match them: an index count, a matrix count or a vector count
+// that differs from its buffer fails the load under the sanitizers, and a body keeps no grass.
+TEST_F(GrassFrame, AGrassBodyWhoseCountDiffersFromItsBufferFailsToLoad) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  GrassBody& original = *Manager().bodies()[0];
+  const crv::Pointer<crv::Vertices> buffer(original.vertices.get());
+  original.setVertices(nullptr);
+  crv::Object* object = &original;
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+  original.setVertices(buffer.get());
+  crv::Object* whole = nullptr;
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::crossReference(ar, whole); }));
+  const crv::Pointer<crv::Object> wholeOwner(whole);
+  // Each count is an int32 value (tag 6, width 4) holding the size of the buffer behind it.
+  const int32_t counts[] = {static_cast<int32_t>(original.offsets().size()), original.cellCount(), 3};
+  for (int32_t count : counts) {
+    SCOPED_TRACE(count);
+    std::vector<uint8_t> damaged = bytes;
+    std::vector<size_t> places;
+    for (size_t i = 0; i + 8 <= damaged.size(); ++i) {
+      int32_t value = 0;
+      std::memcpy(&value, &damaged[i + 4], 4);
+      if (damaged[i] == test::Bytes::kInt && damaged[i + 2] == 4 && value == count) places.push_back(i);
+    }
+    // The tuft's count is the last but one 3 (its vertex count follows the buffer).
+    ASSERT_GE(places.size(), count == 3 ? 2u : 1u);
+    const size_t at = count == 3 ? places[places.size() - 2] : places[0];
+    const int32_t wrong = count + 1;
+    std::memcpy(&damaged[at + 4], &wrong, 4);
+    crv::Object* loaded = nullptr;
+    EXPECT_FALSE(test::LoadPass(damaged, [&](kv::Archive& ar) { crv::archive::crossReference(ar, loaded); }));
+    const crv::Pointer<crv::Object> owner(loaded);
+    if (auto* body = dynamic_cast<GrassBody*>(loaded)) {
+      EXPECT_EQ(body->cells(), nullptr);
+      EXPECT_TRUE(body->offsets().empty());
+      body->update(0.0f, {512.0f, 2.0f, 512.0f}, {0.0f, -1.0f, 0.0f});
+      EXPECT_EQ(body->drawnCells(), 0);
+    }
+  }
 }
 
 }  // namespace

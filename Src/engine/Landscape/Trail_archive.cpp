@@ -1,0 +1,96 @@
+// The saved form of crv::Trail and its description record.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/MathArchive.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Landscape/Trail.h"
+
+namespace crv {
+namespace {
+
+// A text of the description as wide text: an empty one travels as no text.
+void text(kv::Archive& ar, std::u16string& value) {
+  std::unique_ptr<char16_t[]> counted;
+  if (ar.IsSaving() && !value.empty()) {
+    counted = std::make_unique<char16_t[]>(value.size() + 1);
+    std::copy(value.begin(), value.end(), counted.get());
+  }
+  archive::wideText(ar, counted);
+  if (ar.IsLoading() && !ar.Failed()) value = counted ? std::u16string(counted.get()) : std::u16string();
+}
+
+// The blocks: a list of owned r_TrailBlock records (the count as uint32, then each block). A load
+// keeps every block it read, also when the pass fails after it.
+void blockList(kv::Archive& ar, std::vector<std::unique_ptr<r_TrailBlock>>& blocks) {
+  if (ar.Failed()) return;
+  kv::Detail::ValueNode(ar, &blocks, nullptr, [&] {
+    uint32_t count = static_cast<uint32_t>(blocks.size());
+    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeOwnerPointer, 0))) return;
+    if (ar.IsSaving()) {
+      for (std::unique_ptr<r_TrailBlock>& block : blocks) {
+        r_TrailBlock* raw = block.get();
+        archive::owned(ar, raw);
+      }
+      return;
+    }
+    blocks.clear();
+    bool nullBlock = false;
+    for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
+      r_TrailBlock* raw = nullptr;
+      archive::owned(ar, raw);
+      if (raw != nullptr) blocks.emplace_back(raw);
+      else nullBlock = !ar.Failed();
+    }
+    if (nullBlock) crvLogOutput(u"Trail::serialize: a null trail block was dropped");
+  });
+}
+
+}  // namespace
+
+void r_TrailDesc::serialize(kv::Archive& ar) {
+  text(ar, shaderParams);
+  text(ar, shaderName);
+  archive::value(ar, width);
+  archive::value(ar, lifeTime);
+  archive::value(ar, dieTime);
+}
+
+void Trail::serialize(kv::Archive& ar) {
+  const bool loading = ar.IsLoading();
+  archive::baseClass<Node1>(ar, *this);
+  archive::embedded(ar, m_params);
+  blockList(ar, m_blocks);
+  // The mono node is written with the scene's global geometry; a reference to it that is not
+  // read yet stays null here (the node, read later, takes the trail from its member list).
+  Object* owner = m_monoNode.get();
+  if (loading) ar.BlockWaiting(true);
+  archive::reference(ar, owner);
+  if (loading) ar.BlockWaiting(false);
+  archive::value(ar, m_fadeReference);
+  int32_t vertexCount = m_totalVertices;
+  int32_t indexCount = m_totalTriangles * 3;
+  archive::value(ar, vertexCount);
+  archive::value(ar, indexCount);
+  archive::embedded(ar, m_lastPosition);
+  archive::embedded(ar, m_direction);
+  bool generating = m_layOnce && !m_laid;
+  archive::value(ar, generating);
+  if (!loading) return;
+
+  // The counts size the mono node's buffers: they come from the blocks, never from the file.
+  m_totalVertices = 0;
+  m_totalTriangles = 0;
+  for (const std::unique_ptr<r_TrailBlock>& block : m_blocks) {
+    if (!block->alive) continue;
+    m_totalVertices += block->vertexCount;
+    m_totalTriangles += block->triangleCount;
+  }
+  m_laid = !generating;
+  m_layOnce = generating || !m_blocks.empty();
+  if (auto* node = dynamic_cast<MonoGeomNode*>(owner)) node->addMember(this);
+}
+
+}  // namespace crv
