@@ -28,6 +28,7 @@ void Node1::serialize(kv::Archive& ar) {
   archive::embedded(ar, m_geometryBindings);
   archive::embedded(ar, m_skinTransform);
   archive::pointerSequence(ar, m_children);
+  noteStructureChange();
   archive::value(ar, m_weight);
   archive::value(ar, m_functionMask);
   archive::value(ar, m_inScene);
