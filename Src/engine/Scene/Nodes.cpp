@@ -42,6 +42,7 @@ void Node1::dispose() {
   // Detached first, so a child disposing itself meets an empty list.
   std::vector<Pointer<Node1>> children = std::move(m_children);
   m_children.clear();
+  noteStructureChange();
   for (const Pointer<Node1>& child : children) child->dispose();
   std::vector<Pointer<GeometryNode>> geometries = std::move(m_geometries);
   m_geometries.clear();
@@ -94,6 +95,7 @@ void Node1::attachChild(Node1* child) {
   if (child == nullptr) return;
   if (child->m_parent != nullptr) crvLogOutput(u"pkChild->Parent == NULL");
   m_children.emplace_back(child);
+  noteStructureChange();
   child->onParentChanged(this, m_ownerItem);
   child->m_parent = this;
   child->m_ownerItem = m_ownerItem;
@@ -116,6 +118,7 @@ void Node1::detachChild(Node1* child) {
   child->bindPlacement(nullptr, nullptr);
   *found = std::move(m_children.back());
   m_children.pop_back();
+  noteStructureChange();
   // Counted afresh rather than by the child's share: a child listed here while its parent link
   // points elsewhere (attached twice, or disposed) has no exact share in this count.
   recountFrameWork();

@@ -354,45 +354,58 @@ class Node1 : public NodeBase {
   void forEachGeometry(Visit&& visit);
   template <class Match>
   Node1* findNth(size_t& n, Match&& match);
+  // Every change of a child list anywhere (attach, detach, dispose, replacement, load) makes the
+  // recorded walk orders out of date (Nodes_transforms.cpp).
+  static void noteStructureChange();
+  // The recorded walk order of the subtree (rebuilt when out of date); false when the subtree
+  // holds a class with a collectRenderables of its own, which the recursion must call.
+  bool refreshFlatOrder();
 
-  // The children lead the fields: the frame's walk over every node then reads one cache line of
-  // each (the fields' order here is not their archive order).
+  // The fields a frame reads of every node (the walk, the recomputation of a tree, a clip's frame
+  // and the hand-over to the geometry) lead, packed together, so a cold node costs few cache lines
+  // and its next lines are fetched with them; the rest follows (this order is not the archive's).
+  // The children first: the frame's walk over every node reads one cache line of each.
   std::vector<Pointer<Node1>> m_children;
   // Read by the parent's walk before it visits the node, hence beside the children.
   int32_t m_frameWorkNodes = 0;
   bool m_updatesEveryFrame = false;
   bool m_inScene = false;
   bool m_updateQueued = false;
-  uint64_t m_functionMask = 1;
-  const NodeFunctionNames::Table* m_functionNameTable = nullptr;
-  Item* m_ownerItem = nullptr;
   bool m_hasSkinnedGeometry = false;
+  uint64_t m_functionMask = 1;
+  Item* m_ownerItem = nullptr;
+  std::vector<Pointer<GeometryNode>> m_geometries;
+  std::vector<int32_t> m_geometryBindings;
+  // Animators: the keyframe pair over one clip list, the procedural one, and which of them runs.
+  std::unique_ptr<KeyframeAnimator> m_keyframeAnimator;
+  NodeAnimator1* m_activeAnimator = nullptr;
+  Node1* m_parent = nullptr;
+  Node1* m_skeletonRoot = this;
+  rRootTransforms m_placement;
+  crvMat34 m_modelTransform;
+  crvMat34 m_localTransform;
+  crvMat34 m_inverseOffsetTransform;
+  crvMat34 m_skinTransform;
+  bool m_hasSecondaryTransforms = false;
+  std::unique_ptr<crvMat34> m_secondaryModelTransform;
+  std::unique_ptr<crvMat34> m_secondarySkinTransform;
+  std::unique_ptr<crvMat34> m_secondarySpareTransform;
+  std::unique_ptr<KeyframeAnimator> m_secondaryKeyframeAnimator;
+  std::unique_ptr<NodeAnimator1> m_proceduralAnimator;
+  const NodeFunctionNames::Table* m_functionNameTable = nullptr;
   void* m_physicsBinding = nullptr;
   int32_t m_effectGroup = -1;
   int32_t m_effectId = -1;
   std::unique_ptr<WheelInfo_t> m_wheelInfo;
   float m_weight = 1.0f;
-  std::vector<Pointer<GeometryNode>> m_geometries;
-  std::vector<int32_t> m_geometryBindings;
-  crvMat34 m_modelTransform;
-  bool m_hasSecondaryTransforms = false;
-  std::unique_ptr<crvMat34> m_secondaryModelTransform;
-  crvMat34 m_localTransform;
-  std::unique_ptr<crvMat34> m_secondarySpareTransform;
-  crvMat34 m_inverseOffsetTransform;
   crvMat34 m_savedOffsetTransform;
   crvMat34 m_spareTransform;
-  crvMat34 m_skinTransform;
-  std::unique_ptr<crvMat34> m_secondarySkinTransform;
-  rRootTransforms m_placement;
-  Node1* m_parent = nullptr;
-  Node1* m_skeletonRoot = this;
   std::string m_animationTrack;
-  // Animators: the keyframe pair over one clip list, the procedural one, and which of them runs.
-  std::unique_ptr<KeyframeAnimator> m_keyframeAnimator;
-  std::unique_ptr<KeyframeAnimator> m_secondaryKeyframeAnimator;
-  std::unique_ptr<NodeAnimator1> m_proceduralAnimator;
-  NodeAnimator1* m_activeAnimator = nullptr;
+  // The descendants in the order collectRenderables visits them, recorded when this node's tree
+  // is recomputed, with the structure generation it was made at (0: never).
+  std::vector<Node1*> m_flatOrder;
+  uint64_t m_flatOrderGeneration = 0;
+  bool m_flatOrderUsable = false;
 };
 
 }  // namespace crv

@@ -32,6 +32,7 @@ void Node1::serialize(kv::Archive& ar) {
   archive::embedded(ar, m_geometryBindings);
   archive::embedded(ar, m_skinTransform);
   archive::pointerSequenceReadNow(ar, m_children);
+  noteStructureChange();
   archive::value(ar, m_weight);
   archive::value(ar, m_functionMask);
   archive::value(ar, m_inScene);
@@ -120,7 +121,10 @@ void Node1::afterLoad() {
     m_hasSkinnedGeometry = std::any_of(m_geometryBindings.begin(), m_geometryBindings.end(),
                                        [](int32_t binding) { return binding >= 0; });
   }
-  if (dropped) crvLogOutput(u"Node1::serialize: null children or geometry entries were dropped");
+  if (dropped) {
+    crvLogOutput(u"Node1::serialize: null children or geometry entries were dropped");
+    noteStructureChange();
+  }
   if (getName() != nullptr) {
     // A copy, so that naming runs in full: functions and wheel records come from the name again.
     const std::u16string name(getName());

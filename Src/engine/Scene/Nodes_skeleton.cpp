@@ -77,6 +77,7 @@ void Node1::transplantInto(Node1& target) {
   target.m_functionMask = m_functionMask;
   target.m_functionNameTable = m_functionNameTable;
   target.m_children = m_children;
+  noteStructureChange();
   target.m_geometries = m_geometries;
   target.m_geometryBindings = m_geometryBindings;
   target.m_hasSkinnedGeometry = m_hasSkinnedGeometry;
@@ -134,6 +135,7 @@ void Node1::convertDescendants(bool toSkeletonRoots) {
       const Pointer<Node1> replacement(toSkeletonRoots ? static_cast<Node1*>(new NodeInRoot()) : new Node1());
       m_children[i]->transplantInto(*replacement);
       m_children[i] = replacement;
+      noteStructureChange();
     }
     m_children[i]->convertDescendants(toSkeletonRoots);
   }

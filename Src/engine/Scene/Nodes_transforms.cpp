@@ -1,6 +1,10 @@
 // Node1's transforms: the setters that queue the skeleton root, the recomputation of a tree and
 // the hand-over of its transforms to the geometry.
+#include <typeinfo>
+#include <vector>
+
 #include "engine/Scene/NodeFunctionNames.h"
+#include "engine/Scene/NodeInRoot.h"
 #include "engine/Scene/NodeOwner.h"
 #include "engine/Scene/NodePrefetch.h"
 #include "engine/Scene/Nodes.h"
@@ -9,7 +13,46 @@
 namespace crv {
 namespace {
 
-// Cache hints for the recomputation of a tree: a node's geometry lists, then its geometry.
+// A tree's recomputation runs over its nodes in the order the recursion would visit them, kept in
+// a flat list on the node it starts from and made again only after a child list changed
+// somewhere. The recomputation then asks for the memory of the nodes a few places ahead (the
+// node, then its geometry lists, then its geometry and what that points at), so the misses of
+// several nodes overlap instead of following one another. Hints only: no result depends on them.
+uint64_t& StructureGeneration() {
+  static uint64_t generation = 1;
+  return generation;
+}
+
+// Exactly the classes whose collectRenderables is Node1's own.
+bool RecomputesAsNode1(const Node1& node) {
+  const std::type_info& type = typeid(node);
+  return type == typeid(Node1) || type == typeid(NodeInRoot);
+}
+
+// False when a node of another class is met (the list is then not used).
+bool AppendSubtree(const Node1& node, std::vector<Node1*>& order) {
+  for (const Pointer<Node1>& child : node.children()) {
+    if (!RecomputesAsNode1(*child)) return false;
+    order.push_back(child.get());
+    if (!AppendSubtree(*child, order)) return false;
+  }
+  return true;
+}
+
+// What the recomputation of a node reads of it.
+constexpr size_t kRecomputedBytes = 7 * kCacheLine;
+
+// The stages, by their distance ahead of the node being recomputed.
+constexpr size_t kNodeAhead = 6;
+constexpr size_t kListsAhead = 4;
+constexpr size_t kGeometryAhead = 2;
+constexpr size_t kGeometryDataAhead = 1;
+
+void PrefetchNode(const Node1& node) {
+  const char* at = reinterpret_cast<const char*>(&node);
+  for (size_t offset = 0; offset < kRecomputedBytes; offset += kCacheLine) __builtin_prefetch(at + offset);
+}
+
 void PrefetchGeometryLists(const Node1& node) {
   __builtin_prefetch(node.geometryNodes().data());
   __builtin_prefetch(node.geometryBindings().data());
@@ -17,6 +60,14 @@ void PrefetchGeometryLists(const Node1& node) {
 
 void PrefetchGeometries(const Node1& node) {
   prefetchChildren(node.geometryNodes(), sizeof(GeometryNode));
+}
+
+// The geometry's own bound volume and bone transforms, which the hand-over writes.
+void PrefetchGeometryData(const Node1& node) {
+  for (const Pointer<GeometryNode>& geometry : node.geometryNodes()) {
+    __builtin_prefetch(geometry->boundVolume());
+    if (geometry->boneCount() != 0) __builtin_prefetch(&geometry->bone(0));
+  }
 }
 
 }  // namespace
@@ -66,15 +117,40 @@ void Node1::recomputeTransform() {
   pushTransforms();
 }
 
+void Node1::noteStructureChange() { ++StructureGeneration(); }
+
+bool Node1::refreshFlatOrder() {
+  const uint64_t generation = StructureGeneration();
+  if (m_flatOrderGeneration == generation) return m_flatOrderUsable;
+  m_flatOrder.clear();
+  m_flatOrderUsable = AppendSubtree(*this, m_flatOrder);
+  if (!m_flatOrderUsable) m_flatOrder = std::vector<Node1*>();
+  m_flatOrderGeneration = generation;
+  return m_flatOrderUsable;
+}
+
 void Node1::collectRenderables(GeometryManager* context) {
-  prefetchChildren(m_children, sizeof(Node1));
+  if (m_children.empty()) {
+    recomputeTransform();
+    return;
+  }
+  if (!refreshFlatOrder()) {
+    // A class with a collectRenderables of its own is in the tree: the recursion calls it.
+    recomputeTransform();
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->collectRenderables(context);
+    return;
+  }
+  // Every node of the list recomputes as Node1 does and changes no child list: the list stays
+  // valid throughout.
   recomputeTransform();
-  // The children have arrived meanwhile: ask for their geometry lists, and before each child's
-  // subtree for the next child's geometry, so each node's chain of misses overlaps the work.
-  for (const Pointer<Node1>& child : m_children) PrefetchGeometryLists(*child);
-  for (size_t i = 0; i < m_children.size(); ++i) {
-    if (i + 1 < m_children.size()) PrefetchGeometries(*m_children[i + 1]);
-    m_children[i]->collectRenderables(context);
+  const std::vector<Node1*>& order = m_flatOrder;
+  const size_t end = order.size();
+  for (size_t i = 0; i < end; ++i) {
+    if (i + kNodeAhead < end) PrefetchNode(*order[i + kNodeAhead]);
+    if (i + kListsAhead < end) PrefetchGeometryLists(*order[i + kListsAhead]);
+    if (i + kGeometryAhead < end) PrefetchGeometries(*order[i + kGeometryAhead]);
+    if (i + kGeometryDataAhead < end) PrefetchGeometryData(*order[i + kGeometryDataAhead]);
+    order[i]->recomputeTransform();
   }
 }
 

@@ -168,6 +168,65 @@ TEST_F(NodeTransforms, DetachingTheFirstOfThreeChildrenMovesTheLastIntoItsPlace)
   EXPECT_EQ(a->getRefCount(), 1) << "the parent's reference is released";
 }
 
+// The recomputation keeps the order of a tree's nodes between frames: every change of a child
+// list anywhere must reach it.
+TEST_F(NodeTransforms, ARecomputedTreeFollowsLaterAttachesDetachesAndReplacements) {
+  auto root = MakeNode();
+  auto a = MakeNode();
+  auto b = MakeNode();
+  root->attachChild(a.get());
+  a->attachChild(b.get());
+  graph->addRoot(root.get());
+  graph->update(0.0f, 0.0f, nullptr);
+
+  auto c = MakeNode();
+  c->setPosition({0.0f, 0.0f, 1.0f});
+  b->attachChild(c.get());
+  root->setPosition({1.0f, 0.0f, 0.0f});
+  graph->update(0.0f, 0.0f, nullptr);
+  EXPECT_TRUE(Near(c->modelTransform(), Moved({1.0f, 0.0f, 1.0f}))) << "a grandchild attached after a recomputation";
+
+  root->detachChild(a.get());
+  root->setPosition({2.0f, 0.0f, 0.0f});
+  graph->update(0.0f, 0.0f, nullptr);
+  EXPECT_TRUE(Near(c->modelTransform(), Moved({1.0f, 0.0f, 1.0f}))) << "a detached subtree is not recomputed";
+  EXPECT_TRUE(Near(root->modelTransform(), Moved({2.0f, 0.0f, 0.0f})));
+
+  // A freed subtree leaves nothing behind: the next recomputation meets only live nodes.
+  auto d = MakeNode();
+  root->attachChild(d.get());
+  graph->update(0.0f, 0.0f, nullptr);
+  root->detachChild(d.get());
+  d = nullptr;
+  root->setPosition({3.0f, 0.0f, 0.0f});
+  graph->update(0.0f, 0.0f, nullptr);
+  EXPECT_TRUE(Near(root->modelTransform(), Moved({3.0f, 0.0f, 0.0f})));
+}
+
+// A class with a collectRenderables of its own in a tree is called for its subtree, once.
+TEST_F(NodeTransforms, ANodeThatCollectsItsOwnSubtreeIsCalledAndItsChildrenRecomputed) {
+  struct Counting : crv::Node1 {
+    void collectRenderables(crv::GeometryManager* context) override {
+      ++calls;
+      Node1::collectRenderables(context);
+    }
+    int calls = 0;
+  };
+  auto root = MakeNode();
+  crv::Pointer<Counting> own(new Counting());
+  auto below = MakeNode();
+  root->attachChild(own.get());
+  own->attachChild(below.get());
+  graph->addRoot(root.get());
+  graph->update(0.0f, 0.0f, nullptr);
+  own->calls = 0;
+  own->setPosition({0.0f, 1.0f, 0.0f});
+  root->setPosition({1.0f, 0.0f, 0.0f});
+  graph->update(0.0f, 0.0f, nullptr);
+  EXPECT_EQ(own->calls, 1);
+  EXPECT_TRUE(Near(below->modelTransform(), Moved({1.0f, 1.0f, 0.0f})));
+}
+
 TEST_F(NodeTransforms, AttachingAChildThatHasAParentOrDetachingAStrangerIsReported) {
   test::EngineLogCapture log;
   auto first = MakeNode();
