@@ -240,6 +240,8 @@ class CombatState {
   // Whether candidateID counts as a neighbour of unitID: false when either is absent, and for a
   // non-infantry unit carried first by unitID (a towed gun); true otherwise.
   bool UnitsInteract(int32_t candidateID, int32_t unitID) const;
+  // The same for units at hand (candidate the unit stored under candidateID).
+  static bool UnitsInteract(int32_t candidateID, const Unit& candidate, const Unit& unit);
 
   // Shots and damage (CombatState_damage.cpp, CombatState_mapEntities.cpp) ---------------------
   // Appends the shot to m_damages, which owns it from then on (null is ignored).

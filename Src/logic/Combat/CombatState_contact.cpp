@@ -42,9 +42,12 @@ void CombatState::CrushOnContact(int32_t moverID, int32_t otherID) {
 bool CombatState::UnitsInteract(int32_t candidateID, int32_t unitID) const {
   const Unit* candidate = GetUnit(candidateID);
   const Unit* unit = GetUnit(unitID);
-  if (candidate == nullptr || unit == nullptr) return false;
-  if (!unit->m_Passagers.empty() && unit->m_Passagers.front() == candidateID)
-    return candidate->getPassabilityClass() == Unit::kInfantry;
+  return candidate != nullptr && unit != nullptr && UnitsInteract(candidateID, *candidate, *unit);
+}
+
+bool CombatState::UnitsInteract(int32_t candidateID, const Unit& candidate, const Unit& unit) {
+  if (!unit.m_Passagers.empty() && unit.m_Passagers.front() == candidateID)
+    return candidate.getPassabilityClass() == Unit::kInfantry;
   return true;
 }
 

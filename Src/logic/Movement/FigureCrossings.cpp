@@ -3,16 +3,16 @@
 namespace logic {
 
 void FigureCrossings::intersect(Figure& figure, Figure& other, std::vector<common::PointT<float>>& points) {
-  const auto [entry, added] = m_ranges.try_emplace(Pair{&figure, &other});
+  const auto [range, added] = m_ranges.emplace(Pair{&figure, &other});
   if (added) {
     const size_t before = points.size();
     Figure::intersectWith(figure, other, points);
-    entry->second = {static_cast<uint32_t>(m_points.size()), static_cast<uint32_t>(points.size() - before)};
+    *range = {static_cast<uint32_t>(m_points.size()), static_cast<uint32_t>(points.size() - before)};
     m_points.insert(m_points.end(), points.begin() + static_cast<std::ptrdiff_t>(before), points.end());
     return;
   }
-  const auto first = m_points.begin() + entry->second.first;
-  points.insert(points.end(), first, first + entry->second.count);
+  const auto first = m_points.begin() + range->first;
+  points.insert(points.end(), first, first + range->count);
 }
 
 }  // namespace logic

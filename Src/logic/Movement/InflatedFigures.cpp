@@ -14,6 +14,7 @@ constexpr float kFarthest = 1.0e9f;  // coordinates beyond this are not filed in
 void InflatedFigures::clear() {
   m_entries.clear();
   m_cells.clear();
+  m_listsUsed = 0;
   m_wide.clear();
   m_filed = 0;
   m_lastHolder = 0;
@@ -43,7 +44,15 @@ void InflatedFigures::file(uint32_t index) {
   // A point inside the box lies in one of these cells: the cell of a coordinate never decreases
   // as the coordinate grows. An empty box (minimum above maximum) holds no point and no cell.
   for (int64_t i = i0; i <= i1; ++i)
-    for (int64_t j = j0; j <= j1; ++j) m_cells[KeyOf(i, j)].push_back(index);
+    for (int64_t j = j0; j <= j1; ++j) {
+      const auto [list, added] = m_cells.emplace(KeyOf(i, j));
+      if (added) {
+        if (m_listsUsed == m_lists.size()) m_lists.emplace_back();
+        m_lists[m_listsUsed].clear();
+        *list = static_cast<uint32_t>(m_listsUsed++);
+      }
+      m_lists[*list].push_back(index);
+    }
 }
 
 bool InflatedFigures::holds(size_t index, float x, float y) const {
@@ -74,8 +83,8 @@ bool InflatedFigures::containsPoint(float x, float y, size_t first) const {
     return false;
   };
   if (askFrom(m_wide)) return true;
-  const auto cell = m_cells.find(KeyOf(i, j));
-  return cell != m_cells.end() && askFrom(cell->second);
+  const uint32_t* list = m_cells.find(KeyOf(i, j));
+  return list != nullptr && askFrom(m_lists[*list]);
 }
 
 void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<float>>& points) const {

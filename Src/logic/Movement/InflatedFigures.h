@@ -8,12 +8,13 @@
 // boxes reach, so that a point asks only the members filed under its own cell (and those too
 // wide or unbounded for the cells).
 // Rules: logic thread only; the figures must outlive the set and keep their radii while in it.
-// The cells are only looked up, never iterated: their hashing order cannot reach an answer.
+// The cells are only looked up, never iterated: their hashing order cannot reach an answer. The
+// cell table and the member lists keep their storage from search to search.
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "logic/Core/GenerationTable.h"
 #include "logic/Core/PointT.h"
 #include "logic/Orders/Figure.h"
 
@@ -61,9 +62,15 @@ class InflatedFigures {
   }
 
   std::vector<Entry> m_entries;
-  // Members by cell, and the wide ones; each list in ascending index. A set is filed once it
-  // holds kFileFrom members (a smaller one is scanned whole).
-  std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
+  struct CellHash {
+    uint64_t operator()(uint64_t key) const { return key; }
+  };
+  // Members by cell (the cell's list in m_lists, the first m_listsUsed of which are in use), and
+  // the wide ones; each list in ascending index. A set is filed once it holds kFileFrom members
+  // (a smaller one is scanned whole).
+  GenerationTable<uint64_t, uint32_t, CellHash> m_cells;
+  std::vector<std::vector<uint32_t>> m_lists;
+  size_t m_listsUsed = 0;
   std::vector<uint32_t> m_wide;
   size_t m_filed = 0;  // the members filed so far (all of them once the set has grown large)
   mutable size_t m_lastHolder = 0;  // the member that last held a point; asked first

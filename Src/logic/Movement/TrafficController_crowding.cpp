@@ -106,15 +106,21 @@ void TrafficController::planInfantryMove(int32_t unitID, bool secondPass) {
   UnitData& data = m_PFData[unitID];
   if (!(data.movementFlags & kIgnoreOtherUnits) && !unit->hasFlags(Unit::kNotANeighbour)) {
     int32_t examined = 0;
+    // The unit's own poses at the sample times, each worked out once for all the vehicles: its
+    // plan stays as it is until a dodge replaces it, and the dodge ends the search.
+    constexpr int32_t kSamples = 20;
+    Position poses[kSamples];
+    int32_t posed = 0;
     for (int32_t otherID : m_nearestUnits[unitID]) {
       if (examined >= 5) break;
       const Unit* vehicle = state->GetUnit(otherID);
       if (vehicle == nullptr || otherID == unitID || vehicle->getPassabilityClass() == Unit::kInfantry) continue;
       ++examined;
-      for (int32_t i = 0; i < 20; ++i) {
+      for (int32_t i = 0; i < kSamples; ++i) {
         const float t = 0.3f * static_cast<float>(i);
         const Position pV = vehicle->calcPosition(t);
-        const Position pU = unit->calcPosition(t);
+        if (i == posed) poses[posed++] = unit->calcPosition(t);
+        const Position pU = poses[i];
         if (!footprintsOverlap(*unit, pU, *vehicle, pV)) continue;
         const float dx = pU.x - pV.x;
         const float dy = pU.y - pV.y;

@@ -95,10 +95,21 @@ void TrafficController::updateNearest() {
     std::vector<int32_t>& units = m_nearestUnits[id];
     std::vector<NearSegment>& segments = m_nearestSegments[id];
     std::vector<int32_t>& dirs = m_nearestDirs[id];
-    std::erase_if(units, [&](int32_t other) { return state->GetUnit(other) == nullptr; });
+    // The neighbours' units beside their ids, each looked up once.
+    std::vector<const Unit*>& neighbours = scratch.neighbours;
+    neighbours.clear();
 
     const bool rebuilt = int64_t(now) + kRebuildMargin >= data.resetTime;
-    if (rebuilt) {
+    if (!rebuilt) {
+      size_t kept = 0;
+      for (const int32_t other : units) {
+        const Unit* neighbour = state->GetUnit(other);
+        if (neighbour == nullptr) continue;
+        units[kept++] = other;
+        neighbours.push_back(neighbour);
+      }
+      units.resize(kept);
+    } else {
       units.clear();
       segments.clear();
       dirs.clear();
@@ -122,17 +133,19 @@ void TrafficController::updateNearest() {
         const Unit* candidate = state->GetUnit(other);
         if (candidate == nullptr || candidate->hasFlags(Unit::kNotANeighbour)) continue;
         const uint32_t kind = candidate->getPassabilityClass();
-        if (kind == Unit::kHeavyVehicle || kind == Unit::kLightVehicle) units.push_back(other);
+        if (kind != Unit::kHeavyVehicle && kind != Unit::kLightVehicle) continue;
+        if (other == id || !CombatState::UnitsInteract(other, *candidate, unit)) continue;
+        units.push_back(other);
+        neighbours.push_back(candidate);
       }
       found.units.swap(scratch.units);
-      std::erase_if(units, [&](int32_t other) { return other == id || !state->UnitsInteract(other, id); });
     }
 
     // Nearest first; equal distances keep the list's order (the grid visit's for a rebuilt list).
     std::vector<uint64_t>& byDistance = scratch.byDistance;
     byDistance.clear();
     for (size_t i = 0; i < units.size(); ++i) {
-      const Position& p = state->GetUnit(units[i])->m_position;
+      const Position& p = neighbours[i]->m_position;
       const float dx = p.x - unit.m_position.x;
       const float dy = p.y - unit.m_position.y;
       byDistance.push_back(NeighbourKey(dx * dx + dy * dy, static_cast<uint32_t>(i)));

@@ -18,6 +18,8 @@
 
 namespace logic {
 
+class Unit;
+
 // One candidate spot of the placement search; equal costs leave in insertion order.
 struct PlacementCandidate {
   float x = 0.0f;
@@ -37,6 +39,7 @@ struct TrafficScratch {
   // The neighbour lists of one unit.
   std::vector<GridObstaclePiece> pieces;
   std::vector<int32_t> units;
+  std::vector<const Unit*> neighbours;  // the units of a neighbour list, in its order
   std::vector<uint64_t> byDistance;  // sort keys of the list (see NeighbourKey)
   std::vector<int32_t> unsorted;     // the list before its sort
   // One footprint's edges, and the footprints of the last placement pass, discarded from the grid

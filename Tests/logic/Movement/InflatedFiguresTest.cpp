@@ -132,18 +132,27 @@ TEST(InflatedFigures, ALargeSetFiledInCellsAnswersAsItsMembersFromAnyMemberOn) {
         probes.push_back({std::nextafter(v, v + d), w});
         probes.push_back({w, std::nextafter(v, v + d)});
       }
-  size_t inside = 0;
-  for (const Point& p : probes) {
-    for (const size_t first : {size_t(0), size_t(13), size_t(39), size_t(41), shapes.size()}) {
-      const bool any = std::any_of(shapes.begin() + long(first), shapes.end(),
-                                   [&](const auto& s) { return s->isInside(p.x, p.y); });
-      ASSERT_EQ(all.containsPoint(p.x, p.y, first), any) << "from " << first << " at " << p.x << ", " << p.y;
-      inside += any && first == 0 ? 1 : 0;
+  // The members are shapes[skip] on; returns the probes some member holds.
+  const auto check = [&](size_t skip) {
+    size_t inside = 0;
+    const size_t count = shapes.size() - skip;
+    for (const Point& p : probes) {
+      for (const size_t first : {size_t(0), size_t(13), size_t(29), size_t(39), size_t(41), count}) {
+        const bool any = std::any_of(shapes.begin() + long(skip + std::min(first, count)), shapes.end(),
+                                     [&](const auto& s) { return s->isInside(p.x, p.y); });
+        EXPECT_EQ(all.containsPoint(p.x, p.y, first), any) << "from " << first << " at " << p.x << ", " << p.y;
+        if (::testing::Test::HasFailure()) return inside;
+        inside += any && first == 0 ? 1 : 0;
+      }
     }
-  }
-  EXPECT_GT(inside, probes.size() / 20);
+    return inside;
+  };
+  EXPECT_GT(check(0), probes.size() / 20);
   all.clear();
   EXPECT_FALSE(all.containsPoint(0.0f, 0.0f));
+  // Filed again after emptying (the cells' storage is kept): the earlier members are forgotten.
+  for (size_t k = 10; k < shapes.size(); ++k) all.add(*shapes[k]);
+  EXPECT_GT(check(10), probes.size() / 40);
 }
 
 TEST(InflatedFigures, CrossesAFigureWithEveryMemberInOrderAsTheFiguresDo) {
