@@ -3,7 +3,9 @@
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"
 #include "engine/Vegetation/FallEvalutor.h"
+#include "engine/Vegetation/GrassManager.h"
 #include "engine/Vegetation/SpeedTreeGeometryObject.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "zorez/Factory/TypeInfo.h"
 
@@ -11,6 +13,8 @@ namespace crv {
 
 bool RegisterVegetationClasses() {
   bool ok = RegisterEngineClass<Object, SpeedTreeGeometryObject>("crv::SpeedTreeGeometryObject");
+  ok = RegisterEngineClass<crvBillboardFactory, crvBillboardFactory>("crv::crvBillboardFactory") && ok;
+  ok = RegisterEngineClass<GrassManager, GrassManager>("crv::GrassManager") && ok;
   // Owned records of fixed types in the forest's saved form.
   kv::Detail::TypeInfoImpl<crvSpeedTreeForest>::Get();
   kv::Detail::TypeInfoImpl<crvSpeedTreeForest::ForestInfo>::Get();
