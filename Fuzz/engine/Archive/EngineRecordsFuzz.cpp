@@ -1,5 +1,6 @@
 // The saved forms of the engine's resources, pools, node base, animation state, height maps,
-// physics manager, trail blocks, item controllers and items, each read on its own: the first byte picks
+// physics manager, trail blocks, item controllers and items, node animators, the billboard factory
+// and the grass manager, each read on its own: the first byte picks
 // the class, the rest is one binary archive ("\r\nSL.02\r\n") whose items are the object's
 // serialize. The scene file reaches these classes only through the objects that hold them.
 #include <cstddef>
@@ -25,6 +26,8 @@
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/itemAnimator.h"
+#include "engine/Vegetation/GrassManager.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/BinaryArchive.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -47,7 +50,7 @@ void pass(kv::Archive& ar, Body body) {
 }
 
 void readRecord(uint8_t which, kv::Archive& ar) {
-  switch (which % 13) {
+  switch (which % 16) {
     case 0: {
       crv::ResourcesPool<crv::Texture> pool;
       pass(ar, [&] { pool.serialize(ar); });
@@ -120,6 +123,23 @@ void readRecord(uint8_t which, kv::Archive& ar) {
     case 11: {
       crv::Pointer<crv::Shader> shader(new crv::Shader());
       pass(ar, [&] { shader->serialize(ar); });
+      break;
+    }
+    case 13: {
+      // A node animator of its own class (the keyframe animator among them).
+      crv::NodeAnimator1* animator = nullptr;
+      pass(ar, [&] { crv::archive::owned(ar, animator); });
+      delete animator;
+      break;
+    }
+    case 14: {
+      crv::crvBillboardFactory factory;
+      pass(ar, [&] { factory.serialize(ar); });
+      break;
+    }
+    case 15: {
+      crv::GrassManager grass;
+      pass(ar, [&] { grass.serialize(ar); });
       break;
     }
     default: {

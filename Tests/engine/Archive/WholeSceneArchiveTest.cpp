@@ -1,6 +1,7 @@
-// A populated scene through the scene file: saved, loaded into a fresh engine and saved again it
-// gives the same bytes; the item slots keep their capacity and refuse more used slots than that;
-// an item in the physics simulation travels outside it and keeps its physics file and flags.
+// A populated scene through the scene file, over the headless renderer and over the Direct3D 9
+// renderer on the headless device: saved, loaded into a fresh engine and saved again it gives the
+// same bytes; the item slots keep their capacity and refuse more used slots than that; an item in
+// the physics simulation travels outside it and keeps its physics file and flags.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,9 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/LuaVM.h"
 #include "engine/StandIn/HeadlessRenderer.h"
+#include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/ResourceClassesDX9.h"
+#include "platform/D3D9/D3D9Configuration.h"
 #include "platform/D3D9/FrameworkTimes.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
@@ -67,13 +71,30 @@ bool Patch(std::vector<uint8_t>& bytes, const std::vector<uint8_t>& from, const 
   return true;
 }
 
-class WholeScene : public test::TempHomeTest {
+// The Direct3D 9 renderer over the headless device.
+class Dx9BackEnd : public crv::EngineBackEnd {
+ public:
+  std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
+    return renderType == 0 ? std::make_unique<crv::RendererDX9>() : nullptr;
+  }
+  void registerClasses(crv::ClassIdFactory& factory) override { crv::registerResourceClassesDX9(factory); }
+};
+
+enum class RendererKind { kHeadless, kDirect3D9 };
+
+class WholeScene : public test::TempHomeTest, public testing::WithParamInterface<RendererKind> {
  protected:
   void SetUp() override {
     TempHomeTest::SetUp();
     WorkInHomeWithReplayFolder();
     m_previousBackEnd = crv::EngineBackEnd::installed();
-    crv::EngineBackEnd::install(&crv::HeadlessBackEnd());
+    if (GetParam() == RendererKind::kDirect3D9) {
+      crv::RendererDX9::setSleepFunction([](uint32_t) {});
+      platform::d3d9::SetAdapterConfiguration(platform::d3d9::DefaultAdapterConfiguration());
+      crv::EngineBackEnd::install(&m_dx9);
+    } else {
+      crv::EngineBackEnd::install(&crv::HeadlessBackEnd());
+    }
     ASSERT_TRUE(crv::RegisterEngineClasses());
     StartEngine();
   }
@@ -82,6 +103,8 @@ class WholeScene : public test::TempHomeTest {
     m_nodes.clear();
     engine.reset();
     crv::EngineBackEnd::install(m_previousBackEnd);
+    crv::RendererDX9::setSleepFunction(nullptr);
+    platform::d3d9::ResetAdapterConfiguration();
     crv::getEngineTimer()->reset();
     crv::getEngineTimer()->setMaxFrameTime(0.0f);
     platform::SetFrameworkTimes({});
@@ -144,10 +167,11 @@ class WholeScene : public test::TempHomeTest {
  private:
   std::vector<crv::Pointer<crv::Item>> m_items;
   std::vector<crv::Pointer<crv::GeometryNode>> m_nodes;
+  Dx9BackEnd m_dx9;
   crv::EngineBackEnd* m_previousBackEnd = nullptr;
 };
 
-TEST_F(WholeScene, APopulatedSceneLoadedIntoAFreshEngineSavesTheSameBytesAgain) {
+TEST_P(WholeScene, APopulatedSceneLoadedIntoAFreshEngineSavesTheSameBytesAgain) {
   Populate();
   const std::vector<uint8_t> first = Saved();
   StartEngine();
@@ -168,13 +192,14 @@ TEST_F(WholeScene, APopulatedSceneLoadedIntoAFreshEngineSavesTheSameBytesAgain) 
   EXPECT_EQ(again.size(), before.size());
   const auto differ = std::mismatch(again.begin(), again.end(), before.begin(), before.end());
   EXPECT_TRUE(differ.first == again.end()) << "the bytes first differ at " << (differ.first - again.begin());
-  if (const char* dump = std::getenv("FIELDRUN_DUMP_SCENES")) {
-    std::ofstream(std::string(dump) + ".1", std::ios::binary).write(reinterpret_cast<const char*>(before.data()), static_cast<std::streamsize>(before.size()));
-    std::ofstream(std::string(dump) + ".2", std::ios::binary).write(reinterpret_cast<const char*>(again.data()), static_cast<std::streamsize>(again.size()));
+  // The scene file fuzz target's seed "populated_scene.dat" is this file.
+  if (const char* seed = std::getenv("FIELDRUN_WRITE_SCENE_SEED")) {
+    std::ofstream(seed, std::ios::binary)
+        .write(reinterpret_cast<const char*>(first.data()), static_cast<std::streamsize>(first.size()));
   }
 }
 
-TEST_F(WholeScene, ThreeUsedSlotsOfEightLoadAsEightSlotsWithTheFirstThreeFilled) {
+TEST_P(WholeScene, ThreeUsedSlotsOfEightLoadAsEightSlotsWithTheFirstThreeFilled) {
   Populate();
   std::vector<uint8_t> bytes = Saved();
   ASSERT_TRUE(Patch(bytes, SlotCounts(3, crv::SceneManager::kItemTableStep), SlotCounts(3, 8)));
@@ -186,7 +211,7 @@ TEST_F(WholeScene, ThreeUsedSlotsOfEightLoadAsEightSlotsWithTheFirstThreeFilled)
   EXPECT_EQ(std::u16string(Scene().items()[2]->getName()), u"third");
 }
 
-TEST_F(WholeScene, MoreUsedSlotsThanTheTableHoldsFailTheLoad) {
+TEST_P(WholeScene, MoreUsedSlotsThanTheTableHoldsFailTheLoad) {
   Populate();
   std::vector<uint8_t> bytes = Saved();
   ASSERT_TRUE(Patch(bytes, SlotCounts(3, crv::SceneManager::kItemTableStep), SlotCounts(3, 2)));
@@ -197,7 +222,7 @@ TEST_F(WholeScene, MoreUsedSlotsThanTheTableHoldsFailTheLoad) {
   EXPECT_TRUE(Scene().items().empty());
 }
 
-TEST_F(WholeScene, AnItemInThePhysicsSimulationTravelsOutsideItAndKeepsItsPhysicsFileAndFlags) {
+TEST_P(WholeScene, AnItemInThePhysicsSimulationTravelsOutsideItAndKeepsItsPhysicsFileAndFlags) {
   Populate();
   crv::Item* tank = AddItem(u"tank", false);
   tank->markPhysicsDriven();
@@ -214,5 +239,10 @@ TEST_F(WholeScene, AnItemInThePhysicsSimulationTravelsOutsideItAndKeepsItsPhysic
   EXPECT_EQ(loaded->physicsOptions(), 2);
   EXPECT_TRUE(Scene().parkedPhysicsItems().empty()) << "the side list is emptied once its items went back";
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WholeScene, testing::Values(RendererKind::kHeadless, RendererKind::kDirect3D9),
+                         [](const testing::TestParamInfo<RendererKind>& info) {
+                           return info.param == RendererKind::kHeadless ? "Headless" : "Direct3D9";
+                         });
 
 }  // namespace
