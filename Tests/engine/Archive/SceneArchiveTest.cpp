@@ -127,7 +127,7 @@ Bytes& Floats(Bytes& b, uint8_t ordinal, std::initializer_list<float> values) {
 // The geometry manager of a scene without geometry, as an identified value (id `id`, the three
 // process-wide values taking the next three ids): the parameters (true, 2), no inserted objects,
 // no containers, the empty default container with its root cell, the identity matrix and
-// transform, and the reserved int32 0.
+// transform, and the reserved uint32 0.
 void EmptyGeometryManager(Bytes& b, uint8_t ordinal, int32_t id) {
   b.Tag(Bytes::kIdentified, ordinal, 0).Raw<int32_t>(id).Tag(Bytes::kValue, ordinal + 1, 1);
   b.Tag(Bytes::kValue, 1, 1).Value<bool>(1, true).Value<float>(2, 2.0f).End();
@@ -147,7 +147,7 @@ void EmptyGeometryManager(Bytes& b, uint8_t ordinal, int32_t id) {
   Floats(b, 2, {0, 1, 0});
   Floats(b, 3, {0, 0, 1}).End();
   Floats(b, 2, {0, 0, 0}).End();
-  b.Tag(Bytes::kIdentified, 6, 0).Raw<int32_t>(id + 4).Value<int32_t>(7, 0);
+  b.Tag(Bytes::kIdentified, 6, 0).Raw<int32_t>(id + 4).Value<uint32_t>(7, 0);
   b.End();
 }
 

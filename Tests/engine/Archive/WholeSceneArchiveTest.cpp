@@ -132,7 +132,7 @@ class WholeScene : public test::TempHomeTest, public testing::WithParamInterface
     return item;
   }
   // Three items in the slots, one in the update set (one only: the set's order is by address),
-  // a queued refresh, and a geometry node filed in "main_qt".
+  // a queued refresh, a geometry node filed in "main_qt".
   void Populate() {
     AddItem(u"first", false);
     crv::Item* second = AddItem(u"second", false);
@@ -186,6 +186,7 @@ TEST_P(WholeScene, APopulatedSceneLoadedIntoAFreshEngineSavesTheSameBytesAgain) 
   EXPECT_EQ(scene.itemRequests()[0].item.get(), Named(scene.items(), u"second"));
   EXPECT_EQ(scene.itemRequests()[0].refile, 1);
   EXPECT_EQ(scene.geometryManager().containers().size(), 1u) << "the containers were emptied before the read";
+
   EXPECT_EQ(static_cast<crv::ScriptingEngine*>(scene.controllersManager()->scriptVM()), scene.scriptEngine());
   const std::vector<uint8_t> again = WithoutTimer(Saved());
   const std::vector<uint8_t> before = WithoutTimer(first);
