@@ -44,7 +44,9 @@ bool readScene(crvMain& main, const uint8_t* data, size_t size) {
   ArchiveHolder holder;
   kv::Archive* archive = holder.CreateBinary();
   kv::kvMemStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size), false);
-  return kv::LoadRoot(*archive, stream, main);
+  const bool loaded = kv::LoadRoot(*archive, stream, main);
+  if (crvMain::pSceneManager != nullptr) crvMain::pSceneManager->publishLoadedSceneGraph();
+  return loaded;
 }
 
 }  // namespace crv

@@ -246,6 +246,9 @@ class SceneManager : public crvEventHandler {
   virtual void serialize(kv::Archive& ar);
   void parkPhysicsItems();
   void restorePhysicsItems();
+  // After a scene file was read (whether or not it failed): a scene graph read from it becomes the
+  // live one when none is.
+  void publishLoadedSceneGraph();
   const std::vector<Pointer<Item>>& parkedPhysicsItems() const { return m_parkedPhysicsItems; }
 
   // ---- Forwarders to the item controllers manager (null, false, nothing before init) ----

@@ -100,7 +100,16 @@ void SceneManager::serializeUpdateSet(kv::Archive& ar) {
 void SceneManager::serialize(kv::Archive& ar) {
   const bool loading = ar.IsLoading();
   ownedMember(ar, m_physicsManager);
-  archive::reference(ar, m_renderer);
+  {
+    // The renderer given at construction stays unless the file names one that exists.
+    Renderer* stored = m_renderer;
+    if (loading) ar.BlockWaiting(true);
+    archive::reference(ar, stored);
+    if (loading) {
+      ar.BlockWaiting(false);
+      if (stored != nullptr) m_renderer = stored;
+    }
+  }
   if (loading) {
     // The terrain textures are built from the loaded height maps.
     if (m_renderer != nullptr) {
@@ -116,6 +125,8 @@ void SceneManager::serialize(kv::Archive& ar) {
       // The graph is owned here: the member's reference goes once the new graph is read.
       graph = nullptr;
       archive::owned(ar, graph);
+      // Published once the archive has ended (publishLoadedSceneGraph): until then nothing may
+      // grow its lists, which hold references still waiting for their objects.
       if (graph != nullptr) m_sceneGraph = graph;
     } else {
       archive::owned(ar, graph);
@@ -141,6 +152,10 @@ void SceneManager::serialize(kv::Archive& ar) {
   if (!m_wireFactory) m_wireFactory = std::make_unique<crvWireFactory>();
   m_grassHandler->setScene(this);
   std::erase_if(m_itemRequests, [](const ItemRequest& request) { return !request.item; });
+}
+
+void SceneManager::publishLoadedSceneGraph() {
+  if (m_sceneGraph && SceneGraph::instance() == nullptr) m_sceneGraph->publish();
 }
 
 void SceneManager::parkPhysicsItems() {

@@ -55,7 +55,9 @@ void GrassManager::serialize(kv::Archive& ar) {
     if (std::find(m_bodies.begin(), m_bodies.end(), body) == m_bodies.end()) m_bodies.push_back(body);
   }
   m_removals.clear();
-  for (const shavedGrassCircle& circle : circles) m_removals.push_back({circle.values[0], circle.values[1], circle.values[2]});
+  for (const shavedGrassCircle& circle : circles) {
+    m_removals.push_back({circle.values[0], circle.values[1], circle.values[2]});
+  }
 }
 
 }  // namespace crv

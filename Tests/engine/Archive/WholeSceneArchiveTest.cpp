@@ -186,6 +186,8 @@ TEST_P(WholeScene, APopulatedSceneLoadedIntoAFreshEngineSavesTheSameBytesAgain) 
   EXPECT_EQ(scene.itemRequests()[0].item.get(), Named(scene.items(), u"second"));
   EXPECT_EQ(scene.itemRequests()[0].refile, 1);
   EXPECT_EQ(scene.geometryManager().containers().size(), 1u) << "the containers were emptied before the read";
+  EXPECT_EQ(crv::SceneGraph::instance(), scene.sceneGraph()) << "the loaded scene graph is the live one";
+  EXPECT_EQ(scene.renderer(), crvMain::pRenderer);
 
   EXPECT_EQ(static_cast<crv::ScriptingEngine*>(scene.controllersManager()->scriptVM()), scene.scriptEngine());
   const std::vector<uint8_t> again = WithoutTimer(Saved());
