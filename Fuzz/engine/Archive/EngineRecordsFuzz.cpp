@@ -50,7 +50,7 @@ void pass(kv::Archive& ar, Body body) {
 }
 
 void readRecord(uint8_t which, kv::Archive& ar) {
-  switch (which % 16) {
+  switch (which % 21) {
     case 0: {
       crv::ResourcesPool<crv::Texture> pool;
       pass(ar, [&] { pool.serialize(ar); });
@@ -125,19 +125,19 @@ void readRecord(uint8_t which, kv::Archive& ar) {
       pass(ar, [&] { shader->serialize(ar); });
       break;
     }
-    case 13: {
+    case 18: {
       // A node animator of its own class (the keyframe animator among them).
       crv::NodeAnimator1* animator = nullptr;
       pass(ar, [&] { crv::archive::owned(ar, animator); });
       delete animator;
       break;
     }
-    case 14: {
+    case 19: {
       crv::crvBillboardFactory factory;
       pass(ar, [&] { factory.serialize(ar); });
       break;
     }
-    case 15: {
+    case 20: {
       crv::GrassManager grass;
       pass(ar, [&] { grass.serialize(ar); });
       break;

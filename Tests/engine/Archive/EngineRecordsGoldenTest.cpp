@@ -195,7 +195,7 @@ const Golden kGolden[] = {
        delete instance;
        return bytes;
      }},
-    {"keyframe_animator.dat", 13,
+    {"keyframe_animator.dat", 18,
      [] {
        std::list<crv::AnimationClips> sets(1);
        sets.back().emplace_back(nullptr, 1u);
@@ -207,12 +207,12 @@ const Golden kGolden[] = {
        delete animator;
        return bytes;
      }},
-    {"billboard_factory.dat", 14,
+    {"billboard_factory.dat", 19,
      [] {
        crv::crvBillboardFactory factory;
        return Save([&](kv::Archive& ar) { factory.serialize(ar); });
      }},
-    {"grass_manager.dat", 15,
+    {"grass_manager.dat", 20,
      [] {
        crv::GrassManager grass;
        grass.removeGrassAround(10.0f, 20.0f, 3.0f);
