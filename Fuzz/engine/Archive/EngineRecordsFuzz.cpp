@@ -1,9 +1,10 @@
 // The saved forms of the engine's resources, pools, node base, animation state, height maps,
 // physics manager, trail blocks, item controllers, items, vertex sets, animation tracks, parameter
-// sets, materials, the sun, water cameras, trails with their mono
-// node, billboard geometry and grass bodies, each read on its own: the first byte picks
-// the class, the rest is one binary archive ("\r\nSL.02\r\n") whose items are the object's
-// serialize. The scene file reaches these classes only through the objects that hold them.
+// sets, materials, the sun, water cameras, trails with their mono node, billboard geometry, grass
+// bodies, node animators, the billboard factory and the grass manager, each read on its own: the
+// first byte picks the class, the rest is one binary archive ("\r\nSL.02\r\n") whose items are
+// the object's serialize. The scene file reaches these classes only through the objects that hold
+// them.
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -33,6 +34,8 @@
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/itemAnimator.h"
 #include "engine/Vegetation/tB_Sun.h"
+#include "engine/Vegetation/GrassManager.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Archive/BinaryArchive.h"
 #include "zorez/Stream/kvMemStream.h"
@@ -55,7 +58,7 @@ void pass(kv::Archive& ar, Body body) {
 }
 
 void readRecord(uint8_t which, kv::Archive& ar) {
-  switch (which % 20) {
+  switch (which % 23) {
     case 0: {
       crv::ResourcesPool<crv::Texture> pool;
       pass(ar, [&] { pool.serialize(ar); });
@@ -177,6 +180,23 @@ void readRecord(uint8_t which, kv::Archive& ar) {
       const crv::Pointer<crv::Object> trailOwner(trail);
       if (trail != nullptr) trail->dispose();
       if (mono != nullptr) mono->dispose();
+      break;
+    }
+    case 20: {
+      // A node animator of its own class (the keyframe animator among them).
+      crv::NodeAnimator1* animator = nullptr;
+      pass(ar, [&] { crv::archive::owned(ar, animator); });
+      delete animator;
+      break;
+    }
+    case 21: {
+      crv::crvBillboardFactory factory;
+      pass(ar, [&] { factory.serialize(ar); });
+      break;
+    }
+    case 22: {
+      crv::GrassManager grass;
+      pass(ar, [&] { grass.serialize(ar); });
       break;
     }
     default: {

@@ -8,6 +8,7 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Vegetation/GrassManager.h"
 #include "platform/System/Files.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Log/kvLog.h"
@@ -17,7 +18,7 @@
 namespace crv {
 namespace {
 
-// The grass manager's node: its fields arrive with the grass manager; the node keeps its place.
+// The grass manager's node when the engine has none (no scene manager made one): empty.
 constexpr const char* kGrassManagerTypeName = "class crv::GrassManager";
 
 std::string SceneFilePath() { return platform::JoinPath(platform::CurrentDirectory(), kSceneFileName); }
@@ -43,7 +44,9 @@ bool readScene(crvMain& main, const uint8_t* data, size_t size) {
   ArchiveHolder holder;
   kv::Archive* archive = holder.CreateBinary();
   kv::kvMemStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size), false);
-  return kv::LoadRoot(*archive, stream, main);
+  const bool loaded = kv::LoadRoot(*archive, stream, main);
+  if (crvMain::pSceneManager != nullptr) crvMain::pSceneManager->publishLoadedSceneGraph();
+  return loaded;
 }
 
 }  // namespace crv
@@ -95,7 +98,11 @@ void crvMain::serialize(kv::Archive& ar) {
   // 8. The renderer hears that a load finished.
   if (loading && renderer != nullptr) renderer->reloadShaders();
   // 9. The grass manager.
-  if (!ar.Failed()) kv::Detail::ValueNode(ar, this, kGrassManagerTypeName, [] {});
+  if (GrassManager* grass = GrassManager::instance()) {
+    archive::embedded(ar, *grass);
+  } else if (!ar.Failed()) {
+    kv::Detail::ValueNode(ar, this, kGrassManagerTypeName, [] {});
+  }
   // 10. The mode word back, the physics items back into the simulation.
   m_mode = 0;
   if (scene != nullptr) scene->restorePhysicsItems();

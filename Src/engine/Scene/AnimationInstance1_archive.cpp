@@ -1,5 +1,6 @@
 // The saved forms of the procedural animation instances: the instance part every class begins
-// with, then each class's own fields. The Tilt and Shift classes save the form of their base.
+// with, then each class's own fields. The tilt and shift instances add their rest pose and
+// amplitude to the form of their base.
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Archive/MathArchive.h"
@@ -45,6 +46,18 @@ void TranslateAnimationInstance::serialize(kv::Archive& ar) {
   archive::embedded(ar, m_result);
   archive::reference(ar, m_node);
   archive::embedded(ar, m_target);
+}
+
+void TiltAnimationInstance::serialize(kv::Archive& ar) {
+  archive::baseClass<RotateAnimationInstance>(ar, *this);
+  archive::embedded(ar, m_rest);
+  archive::value(ar, m_amplitude);
+}
+
+void ShiftAnimationInstance::serialize(kv::Archive& ar) {
+  archive::baseClass<TranslateAnimationInstance>(ar, *this);
+  archive::embedded(ar, m_rest);
+  archive::value(ar, m_amplitude);
 }
 
 }  // namespace crv

@@ -130,6 +130,9 @@ class TiltAnimationInstance : public RotateAnimationInstance {
   const crvMat34& rest() const { return m_rest; }
   float amplitude() const { return m_amplitude; }
 
+  // Archived: the rotate part, the rest pose, the amplitude.
+  void serialize(kv::Archive& ar) override;
+
  private:
   crvMat34 m_rest;
   float m_amplitude = 1.0f;
@@ -167,6 +170,9 @@ class ShiftAnimationInstance : public TranslateAnimationInstance {
 
   const crvMat34& rest() const { return m_rest; }
   float amplitude() const { return m_amplitude; }
+
+  // Archived: the translate part, the rest pose, the amplitude.
+  void serialize(kv::Archive& ar) override;
 
  private:
   crvMat34 m_rest;

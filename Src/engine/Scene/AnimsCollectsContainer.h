@@ -30,6 +30,9 @@ class AnimTracksCollection : public Object {
   // The track file's path as given (the object's name holds it lower-cased).
   void setPath(const char16_t* path);
   const char16_t* path() const { return m_path.c_str(); }
+  // Archived: the object part, then the clip sets, each an identified value (descriptions and
+  // animators elsewhere refer to them). A loaded collection takes its path from its name.
+  void serialize(kv::Archive& ar) override;
 
  private:
   std::list<AnimationClips> m_clipsList;
@@ -62,6 +65,9 @@ class AnimsCollectsContainer : public crvEventHandler {
   AnimTracksCollection* findCollectionOrProbe(const char16_t* path);
   void clearCollections() { m_collections.clear(); }
   const std::list<AnimTracksCollection>& collections() const { return m_collections; }
+
+  // The collections, held by value; a load replaces them.
+  virtual void serialize(kv::Archive& ar);
 
   // Tests answer the file query themselves; null restores the engine's.
   void setFileProbe(FileProbe probe);

@@ -74,8 +74,8 @@ class GeometryManager {
   // receive is held until the next flush, so that a node no node tree takes (a damaged archive)
   // is released rather than lost.
   void serialize(kv::Archive& ar);
-  // The process-wide int32 the saved form carries; nothing else reads it (0 in a new process).
-  static int32_t& reservedValue();
+  // The process-wide uint32 the saved form carries; nothing else reads it (0 in a new process).
+  static uint32_t& reservedValue();
 
  private:
   std::vector<std::unique_ptr<SpatialContainer>> m_containers;

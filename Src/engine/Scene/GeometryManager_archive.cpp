@@ -9,8 +9,8 @@
 
 namespace crv {
 
-int32_t& GeometryManager::reservedValue() {
-  static int32_t value = 0;
+uint32_t& GeometryManager::reservedValue() {
+  static uint32_t value = 0;
   return value;
 }
 

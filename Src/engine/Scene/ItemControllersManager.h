@@ -44,7 +44,7 @@ class ItemControllersManager {
   // The render priority of the dummy's body (EN_PRIOR_DUMMYITEMCONTROLLER).
   static constexpr int32_t kDummyPriority = 12;
 
-  explicit ItemControllersManager(LuaVM* vm) : m_scriptVM(vm) {}
+  explicit ItemControllersManager(LuaVM* vm = nullptr) : m_scriptVM(vm) {}
   virtual ~ItemControllersManager();
   ItemControllersManager(const ItemControllersManager&) = delete;
   ItemControllersManager& operator=(const ItemControllersManager&) = delete;

@@ -50,6 +50,10 @@ class KeyframeAnimator : public NodeAnimator1 {
   uint32_t currentClip() const { return m_currentClip; }
   const ClipPlayback& playback() const { return m_playback; }
 
+  // Archived: the animator part, the clip set (a reference), the playback as a timing record
+  // (clip time, last time, speed), the current clip's index.
+  void serialize(kv::Archive& ar) override;
+
  private:
   const r_AnimationDescription* current() const;
   // Shows frame `frame` of the first clip's track on the node; false when the track has none.

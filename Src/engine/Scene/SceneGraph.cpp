@@ -36,6 +36,8 @@ SceneGraph::~SceneGraph() {
 
 SceneGraph* SceneGraph::instance() { return Instance(); }
 
+void SceneGraph::publish() { Instance() = this; }
+
 void SceneGraph::dispose() {
   Node1::dispose();
   m_skeletonConversions.clear();

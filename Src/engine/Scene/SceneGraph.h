@@ -32,6 +32,9 @@ class SceneGraph : public Node1 {
 
   // The live scene graph, or null.
   static SceneGraph* instance();
+  // This graph becomes the live one (a scene manager's graph read from a scene file, made while
+  // the one it replaces was still live).
+  void publish();
 
   // Disposes the roots and empties the lists; the graph is its own skeleton root again.
   void dispose() override;

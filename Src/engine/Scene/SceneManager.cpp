@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "engine/Archive/EngineArchive.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/crvFireRangeFactory.h"
@@ -157,35 +156,6 @@ crvWireframeFactory* SceneManager::getWireframeFactory() {
 }
 
 bool SceneManager::setupShellHoleMap(const char16_t* path) { return m_shellHoleMap->setupShellHoleMap(path); }
-
-void SceneManager::serialize(kv::Archive& ar) {
-  archive::identified(ar, m_geometryManager);
-  archive::embedded(ar, *m_wireFactory);
-}
-
-void SceneManager::parkPhysicsItems() {
-  const auto park = [this](const Pointer<Item>& item) {
-    if (!item->physicsDriven()) return;
-    m_parkedPhysicsItems.push_back(item);
-    // The bindings go through the scene's own manager; without an SDK the item is only unmarked.
-    if (m_physicsManager) m_physicsManager->removeFromSimulation(item.get());
-    item->adoptPhysicsPose();
-  };
-  for (const Pointer<Item>& item : m_items) park(item);
-  for (const Pointer<Item>& item : m_updatedItems) park(item);
-}
-
-void SceneManager::restorePhysicsItems() {
-  for (const Pointer<Item>& item : m_parkedPhysicsItems) {
-    if (!m_physicsManager) break;
-    const uint32_t options = static_cast<uint32_t>(item->physicsOptions());
-    const char* source = item->physicsSourceName();
-    const bool kinematic = (options & PhysicsManager::kInsertKinematic) != 0;
-    m_physicsManager->insertToSimulation(item.get(), source != nullptr ? source : "", options,
-                                         kinematic ? PhysicsManager::PCG_Kinematic : PhysicsManager::PCG_Ragdoll);
-  }
-  m_parkedPhysicsItems.clear();
-}
 
 // ---- Terrain ----
 

@@ -84,11 +84,16 @@ class SceneManager : public crvEventHandler {
   static constexpr int32_t kLandscapePriority = 3;
 
   // A queued item request: re-file the item (1) or remove it (0), with the removal's argument.
+  // Archived as a value: the two flags as bools, then the item.
   struct ItemRequest {
+    static constexpr const char* kTypeName = "struct crv::SceneManager::r_RemItem";
+    void serialize(kv::Archive& ar);
     uint8_t refile = 0;
     uint8_t removalArgument = 0;
     Pointer<Item> item;
   };
+  // The most item slots a loaded table may ask for (a million items is far beyond any battle).
+  static constexpr uint32_t kMaxItemSlots = 1u << 20;
   // The frame of the last pick: right, up and viewing direction, the eye, the point one unit
   // along the ray and the terrain point under the cursor.
   struct PickFrame {
@@ -233,13 +238,17 @@ class SceneManager : public crvEventHandler {
   const PickRecords& pickRecords() const { return m_pickRecords; }
 
   // ---- Archive ----
-  // The scene manager's persistent fields (so far the geometry manager, as an identified value,
-  // and the wire factory, as a value),
-  // and the hooks around them: items driven by physics hand their pose back before the scene is
-  // archived and have their physics rebuilt after it.
-  void serialize(kv::Archive& ar);
+  // The scene manager's persistent fields (SceneManager_archive.cpp): physics manager, renderer,
+  // geometry manager, scene graph, controllers, queues, the item table and update set, the
+  // services. A load replaces the owned services; one stored as null is made afresh. And the
+  // hooks around them: items driven by physics hand their pose back before the scene is archived
+  // and have their physics rebuilt after it.
+  virtual void serialize(kv::Archive& ar);
   void parkPhysicsItems();
   void restorePhysicsItems();
+  // After a scene file was read (whether or not it failed): a scene graph read from it becomes the
+  // live one when none is.
+  void publishLoadedSceneGraph();
   const std::vector<Pointer<Item>>& parkedPhysicsItems() const { return m_parkedPhysicsItems; }
 
   // ---- Forwarders to the item controllers manager (null, false, nothing before init) ----
@@ -269,6 +278,10 @@ class SceneManager : public crvEventHandler {
   // The table: append (once) and swap removal keeping every sceneIndex.
   void addToTable(Item* item);
   void removeFromTable(Item* item);
+  // The table as the item slots' saved form: used count, capacity, the used entries. A load
+  // fails when more are used than there is room for.
+  void serializeItemTable(kv::Archive& ar);
+  void serializeUpdateSet(kv::Archive& ar);
   // Update steps 4 and 10, and step 11 (with or without the nodes' slot 18).
   void updateItemsInView(float gameTime);
   void processItemRequests(float gameTime);

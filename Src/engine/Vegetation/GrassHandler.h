@@ -36,6 +36,8 @@ class GrassHandler : public crvEventHandler {
   // Every layer clears its planting bits within the radius of the point.
   void removeGrassAround(float x, float z, float radius);
   GrassNode* grassNode() const { return m_node.get(); }
+  // The scene manager a loaded handler (made without one) belongs to.
+  void setScene(SceneManager* scene) { m_scene = scene; }
   GeometryNode* geometryNode() const;
 
   // 1 reset: the layers initialise again; 2, 3 lost and destroyed: they give up their device

@@ -17,6 +17,10 @@
 #include "engine/Facade/crvEventHandler.h"
 #include "engine/Math/crvVec.h"
 
+namespace kv {
+class Archive;
+}
+
 namespace crv {
 
 class GrassBody;
@@ -27,8 +31,13 @@ class Vertices;
 
 class GrassManager : public crvEventHandler {
  public:
-  // One AddGrass call.
+  static constexpr const char* kTypeName = "class crv::GrassManager";
+  using ClassFactoryBase = GrassManager;
+  // One AddGrass call. Archived as a value (the grass initialisation record): the two names as
+  // narrow texts, then radius, spacing, the frequencies and the amplitudes.
   struct Grass {
+    static constexpr const char* kTypeName = "struct crv::grassInitParams";
+    void serialize(kv::Archive& ar);
     std::string map;
     std::string mesh;
     float radius = 0.0f;   // "density" in the texts: how far from the camera's cell tufts are drawn
@@ -95,6 +104,9 @@ class GrassManager : public crvEventHandler {
   void unregisterBody(GrassBody* body);
   // Forgets the records, removal points and bodies (the bodies stay with their nodes).
   void clear();
+  // The bodies (references: they are saved with their nodes), the removal points and the records
+  // (GrassManager_archive.cpp). A load replaces all three; bodies registered meanwhile stay.
+  virtual void serialize(kv::Archive& ar);
 
   // Frame move (4): the bodies' update while the camera is low enough; scene clean-up (13):
   // clear.

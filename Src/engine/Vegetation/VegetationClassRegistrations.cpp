@@ -4,7 +4,9 @@
 #include "engine/Core/Object.h"
 #include "engine/Vegetation/FallEvalutor.h"
 #include "engine/Vegetation/GrassBody.h"
+#include "engine/Vegetation/GrassManager.h"
 #include "engine/Vegetation/SpeedTreeGeometryObject.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "zorez/Factory/TypeInfo.h"
 
@@ -13,6 +15,8 @@ namespace crv {
 bool RegisterVegetationClasses() {
   bool ok = RegisterEngineClass<Object, SpeedTreeGeometryObject>("crv::SpeedTreeGeometryObject");
   ok = RegisterEngineClass<Object, GrassBody>("crv::GrassBody") && ok;
+  ok = RegisterEngineClass<crvBillboardFactory, crvBillboardFactory>("crv::crvBillboardFactory") && ok;
+  ok = RegisterEngineClass<GrassManager, GrassManager>("crv::GrassManager") && ok;
   // Owned records of fixed types in the forest's saved form.
   kv::Detail::TypeInfoImpl<crvSpeedTreeForest>::Get();
   kv::Detail::TypeInfoImpl<crvSpeedTreeForest::ForestInfo>::Get();

@@ -43,6 +43,8 @@ class BillboardGeometryNode : public GeometryNode {
   crvBillboardFactory* factory() const { return m_factory; }
   // A released list's node may outlive its factory: it then selects nothing.
   void forgetFactory() { m_factory = nullptr; }
+  // A loaded list's node draws for the factory that read it.
+  void attachFactory(crvBillboardFactory* factory) { m_factory = factory; }
   const GeometryBody* bodyFor(const Camera1* camera) const override;
   void serialize(kv::Archive& ar) override;
 
@@ -50,8 +52,11 @@ class BillboardGeometryNode : public GeometryNode {
   crvBillboardFactory* m_factory = nullptr;  // the owner, not retained
 };
 
-// One billboard.
+// One billboard. Archived as a value (the factory's BBInfo): the position, the seven floats from
+// width to dv, the id, the angle, (sin, cos) as a crvVec2, the height offset and the radius.
 struct BillboardRecord {
+  static constexpr const char* kTypeName = "struct crv::crvBillboardFactory::BBInfo";
+  void serialize(kv::Archive& ar);
   crvVec3 position;  // the foot (forest) or centre (decal); y includes heightOffset
   float width = 0.0f;
   float height = 0.0f;
@@ -76,6 +81,8 @@ struct BillboardPlane {
 
 class crvBillboardFactory : public crvEventHandler {
  public:
+  static constexpr const char* kTypeName = "class crv::crvBillboardFactory";
+  using ClassFactoryBase = crvBillboardFactory;
   static constexpr int32_t kForest = 0;       // BB_FOREST
   static constexpr int32_t kWaterDecal = 1;   // BB_WATER_DECAL
   // Engine flag 64 (water pass A off) lifts the decals by this much.
@@ -93,7 +100,10 @@ class crvBillboardFactory : public crvEventHandler {
     bool operator()(const BBType& a, const BBType& b) const;
   };
   // The billboards of one kind and texture and the node that draws them.
+  // Archived as an owned record: the kind as an enum, the node as a reference, the billboards.
   struct BBList {
+    static constexpr const char* kTypeName = "struct crv::crvBillboardFactory::BBList";
+    void serialize(kv::Archive& ar);
     int32_t type = 0;
     Pointer<BillboardGeometryNode> node;
     std::vector<BillboardRecord> billboards;  // in insertion order
@@ -131,6 +141,9 @@ class crvBillboardFactory : public crvEventHandler {
   int32_t runBillboardScript(const char16_t* file);
   // Every list released and removed; lastId stays.
   void clear();
+  // The running number, the update flag and the lists (crvBillboardFactory_archive.cpp); a load
+  // replaces the lists and their nodes draw for this factory.
+  virtual void serialize(kv::Archive& ar);
 
   void updateWaterLevel();
   void updateVisible();

@@ -35,14 +35,16 @@
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
+#include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/itemAnimator.h"
-#include "engine/Vegetation/tB_Sun.h"
 #include "engine/Vegetation/GrassBody.h"
+#include "engine/Vegetation/GrassManager.h"
 #include "engine/Vegetation/MonoGeomNode.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
+#include "engine/Vegetation/tB_Sun.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
 
@@ -293,6 +295,36 @@ const Golden kGolden[] = {
        body->setMotion({1.0f, 2.0f, 3.0f}, {0.5f, 0.25f, 0.125f});
        crv::Object* object = body.get();
        return Save([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+     }},
+    {"tilt_instance.dat", 6,
+     [] {
+       crv::AnimationInstance1* instance = new crv::TiltAnimationInstance();
+       std::vector<uint8_t> bytes = Save([&](kv::Archive& ar) { crv::archive::owned(ar, instance); });
+       delete instance;
+       return bytes;
+     }},
+    {"keyframe_animator.dat", 20,
+     [] {
+       std::list<crv::AnimationClips> sets(1);
+       sets.back().emplace_back(nullptr, 1u);
+       crv::NodeAnimator1* animator = new crv::KeyframeAnimator(&sets.back());
+       std::vector<uint8_t> bytes = Save([&](kv::Archive& ar) {
+         crv::archive::identifiedList(ar, sets);
+         crv::archive::owned(ar, animator);
+       });
+       delete animator;
+       return bytes;
+     }},
+    {"billboard_factory.dat", 21,
+     [] {
+       crv::crvBillboardFactory factory;
+       return Save([&](kv::Archive& ar) { factory.serialize(ar); });
+     }},
+    {"grass_manager.dat", 22,
+     [] {
+       crv::GrassManager grass;
+       grass.removeGrassAround(10.0f, 20.0f, 3.0f);
+       return Save([&](kv::Archive& ar) { grass.serialize(ar); });
      }},
 };
 

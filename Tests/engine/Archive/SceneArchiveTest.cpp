@@ -3,6 +3,7 @@
 // a missing file, a save that cannot be completed; and the facade's two entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "tests/Support/LogCapture.h"
 #include "tests/Support/TempHome.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
+#include "tests/engine/Archive/ReferenceCrc32.h"
 #include "tests/engine/Core/EffectFiles.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "zorez/Archive/Archive.h"
@@ -125,7 +127,7 @@ Bytes& Floats(Bytes& b, uint8_t ordinal, std::initializer_list<float> values) {
 // The geometry manager of a scene without geometry, as an identified value (id `id`, the three
 // process-wide values taking the next three ids): the parameters (true, 2), no inserted objects,
 // no containers, the empty default container with its root cell, the identity matrix and
-// transform, and the reserved int32 0.
+// transform, and the reserved uint32 0.
 void EmptyGeometryManager(Bytes& b, uint8_t ordinal, int32_t id) {
   b.Tag(Bytes::kIdentified, ordinal, 0).Raw<int32_t>(id).Tag(Bytes::kValue, ordinal + 1, 1);
   b.Tag(Bytes::kValue, 1, 1).Value<bool>(1, true).Value<float>(2, 2.0f).End();
@@ -145,7 +147,7 @@ void EmptyGeometryManager(Bytes& b, uint8_t ordinal, int32_t id) {
   Floats(b, 2, {0, 1, 0});
   Floats(b, 3, {0, 0, 1}).End();
   Floats(b, 2, {0, 0, 0}).End();
-  b.Tag(Bytes::kIdentified, 6, 0).Raw<int32_t>(id + 4).Value<int32_t>(7, 0);
+  b.Tag(Bytes::kIdentified, 6, 0).Raw<int32_t>(id + 4).Value<uint32_t>(7, 0);
   b.End();
 }
 
@@ -163,21 +165,35 @@ TEST_F(SceneArchive, ASmallScenesBytesAreTheSignatureTheRootsNodesAndIdsAndTheFi
   EXPECT_EQ(bytes[timerAt], Bytes::kValue);
   EXPECT_EQ(bytes[timerAt + 4], Bytes::kBase);
 
+  const size_t tailAt = timerAt + kTimerNodeBytes;
+  const std::vector<uint8_t> rest(bytes.begin() + static_cast<ptrdiff_t>(tailAt), bytes.end());
+  // The renderer, id 2, version 2; the scene manager, its physics manager first (id 3).
+  Bytes front;
+  front.Tag(Bytes::kIdentified, 1, 0).Raw<int32_t>(2).Tag(Bytes::kValue, 2, 2).End();
+  front.Tag(Bytes::kValue, 3, 1).Tag(Bytes::kOwned, 1, 1).Raw<int32_t>(3).Raw<uint32_t>(test::ReferenceCrc32("class crv::PhysicsManager"));
+  ASSERT_GE(rest.size(), front.size());
+  EXPECT_EQ(std::vector<uint8_t>(rest.begin(), rest.begin() + static_cast<ptrdiff_t>(front.size())), front.Get());
+  // The grass manager without bodies, removals or records, then the fixed sky box.
   Bytes tail;
-  tail.Tag(Bytes::kIdentified, 1, 0).Raw<int32_t>(2).Tag(Bytes::kValue, 2, 2).End();  // the renderer, id 2, version 2
-  tail.Tag(Bytes::kValue, 3, 1);                                                        // the scene manager
-  EmptyGeometryManager(tail, 0, 3);
-  // The wire factory without wires: no connections, no loose wires, no falling posts (an empty
-  // list value), no tracked items.
-  tail.Tag(Bytes::kValue, 2, 1).Value<uint32_t>(1, 0).Value<uint32_t>(2, 0);
-  tail.Tag(Bytes::kValue, 3, 1).Value<uint32_t>(1, 0).End().Value<uint32_t>(4, 0).End();
+  tail.Tag(Bytes::kValue, 4, 1);
+  tail.Tag(Bytes::kValue, 1, 1).Value<uint32_t>(1, 0).End();
+  tail.Tag(Bytes::kValue, 2, 1).Value<uint32_t>(1, 0).End();
+  tail.Tag(Bytes::kValue, 3, 1).Value<uint32_t>(1, 0).End();
   tail.End();
-  tail.Tag(Bytes::kValue, 4, 1).End();                                                  // the grass manager
   tail.Value<float>(5, 2000.0f);
   tail.Tag(Bytes::kValue, 6, 1).Value<float>(1, 512.0f).Value<float>(2, 0.0f).Value<float>(3, 512.0f).End();
   tail.End();  // the root's content
-  const size_t tailAt = timerAt + kTimerNodeBytes;
-  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<ptrdiff_t>(tailAt), bytes.end()), tail.Get());
+  ASSERT_GE(rest.size(), tail.size());
+  EXPECT_EQ(std::vector<uint8_t>(rest.end() - static_cast<ptrdiff_t>(tail.size()), rest.end()), tail.Get());
+  // Between them, after the physics manager and the renderer's reference, the empty geometry
+  // manager as the third field (its id follows the ids given so far, which the search finds).
+  bool geometryFound = false;
+  for (int32_t id = 4; id < 64 && !geometryFound; ++id) {
+    Bytes geometry;
+    EmptyGeometryManager(geometry, 2, id);
+    geometryFound = std::search(rest.begin(), rest.end(), geometry.Get().begin(), geometry.Get().end()) != rest.end();
+  }
+  EXPECT_TRUE(geometryFound);
   EXPECT_EQ(engine->getMode(), 0);
 }
 
@@ -309,11 +325,16 @@ TEST_F(SceneArchive, AForeignSignatureOrAMissingFileChangesNothing) {
 }
 
 TEST_F(SceneArchive, AnSL01FileLoads) {
-  // Relabelled bytes are a valid SL.01 file only while nothing in them differs between the two
-  // versions: the cells of a spatial container refer to their nodes as the later version does.
+  // The two versions differ in the end markers of owned objects, which the scene manager holds:
+  // the older file here holds the root with the timer only (what an older file lacks is left as
+  // it is), relabelled.
   crvMain::pSceneManager->geometryManager().destroyContainers();
   crv::getEngineTimer()->setTimeScale(0.25f);
-  std::vector<uint8_t> bytes = Saved();
+  const std::vector<uint8_t> saved = Saved();
+  const size_t timerEnd = 10 + 8 + 4 + kTimerNodeBytes;
+  ASSERT_GT(saved.size(), timerEnd + 4);
+  std::vector<uint8_t> bytes(saved.begin(), saved.begin() + static_cast<ptrdiff_t>(timerEnd));
+  bytes.insert(bytes.end(), saved.end() - 4, saved.end());  // the root's end marker
   ASSERT_EQ(std::memcmp(bytes.data(), "\r\nSL.02\r\n", 9), 0);
   bytes[6] = '1';
   crv::getEngineTimer()->setTimeScale(1.0f);

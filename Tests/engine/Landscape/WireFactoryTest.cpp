@@ -299,6 +299,8 @@ TEST_F(WireFactory, TheSceneFileReproducesConnectionsLooseWiresFallingPostsAndTr
   std::string bytes;
   ASSERT_TRUE(crv::writeScene(*engine, bytes));
   ASSERT_TRUE(crv::readScene(*engine, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  // The scene manager owns its wire factory: the loaded one took the old one's place.
+  factory = &scene->wireFactory();
 
   // The scene was emptied and read back: new items, the same wires.
   EXPECT_EQ(factory->connections().size(), 2u);
@@ -324,6 +326,7 @@ TEST_F(WireFactory, TheSceneFileReproducesConnectionsLooseWiresFallingPostsAndTr
   // A second round trip keeps the wires.
   ASSERT_TRUE(crv::writeScene(*engine, bytes));
   ASSERT_TRUE(crv::readScene(*engine, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  factory = &scene->wireFactory();
   EXPECT_EQ(countMasses(), masses);
   EXPECT_EQ(factory->connections().size(), 2u);
 }

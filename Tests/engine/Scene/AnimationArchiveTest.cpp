@@ -14,6 +14,7 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationInstances.h"
+#include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/NodeBase.h"
 #include "engine/Scene/Nodes.h"
@@ -148,6 +149,85 @@ TEST(AnimationClipsArchive, AClipSetKeepsItsClipsAndTheirSequences) {
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[1].sequenceIndex(), 9u);
   EXPECT_EQ(std::u16string(back.getName()), u"walk");
+}
+
+TEST(KeyframeAnimatorArchive, TheAnimatorPointsIntoTheLoadedClipSetsWithItsPlaybackAndClip) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  std::list<crv::AnimationClips> sets(2);
+  sets.back().emplace_back(nullptr, 1u);
+  sets.back().emplace_back(nullptr, 2u);
+  crv::NodeAnimator1* animator = new crv::KeyframeAnimator(&sets.back());
+  static_cast<crv::KeyframeAnimator*>(animator)->playAnimation(1, 3.0f);
+  static_cast<crv::KeyframeAnimator*>(animator)->setSpeed(0.5f);
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) {
+    crv::archive::identifiedList(ar, sets);
+    crv::archive::owned(ar, animator);
+  });
+  const crv::ClipPlayback playback = static_cast<crv::KeyframeAnimator*>(animator)->playback();
+  delete animator;
+
+  std::list<crv::AnimationClips> loaded;
+  crv::NodeAnimator1* back = nullptr;
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) {
+    crv::archive::identifiedList(ar, loaded);
+    crv::archive::owned(ar, back);
+  }));
+  std::unique_ptr<crv::NodeAnimator1> owner(back);
+  auto* keyframes = dynamic_cast<crv::KeyframeAnimator*>(back);
+  ASSERT_NE(keyframes, nullptr) << "created by its class";
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(keyframes->clips(), &loaded.back());
+  EXPECT_EQ(keyframes->currentClip(), 1u);
+  EXPECT_EQ(keyframes->playback().clipTime, playback.clipTime);
+  EXPECT_EQ(keyframes->playback().lastTime, playback.lastTime);
+  EXPECT_EQ(keyframes->playback().speed, 0.5f);
+}
+
+TEST(AnimationInstanceArchive, TiltAndShiftInstancesComeBackWithTheirRestPoseAndAmplitude) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::Node1> node(new crv::Node1());
+  crvMat34 pose;
+  pose.translation = {1.0f, 2.0f, 3.0f};
+  node->setLocalTransform(pose);
+  crv::AnimationInstanceParams params;
+  params.value = 0.25f;
+  params.endTime = 2.0f;
+  crv::AnimationInstance1* tilt = new crv::TiltAnimationInstance();
+  crv::AnimationInstance1* shift = new crv::ShiftAnimationInstance();
+  tilt->InitializeAnimation(node.get(), params, 0.0f);
+  shift->InitializeAnimation(node.get(), params, 0.0f);
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) {
+    crv::archive::identified(ar, *node);
+    crv::archive::owned(ar, tilt);
+    crv::archive::owned(ar, shift);
+  });
+  const crvMat34 tiltRest = static_cast<crv::TiltAnimationInstance*>(tilt)->rest();
+  const float tiltAmplitude = static_cast<crv::TiltAnimationInstance*>(tilt)->amplitude();
+  const crvMat34 shiftRest = static_cast<crv::ShiftAnimationInstance*>(shift)->rest();
+  const float shiftAmplitude = static_cast<crv::ShiftAnimationInstance*>(shift)->amplitude();
+  delete tilt;
+  delete shift;
+
+  crv::Pointer<crv::Node1> otherNode(new crv::Node1());
+  crv::AnimationInstance1* tiltBack = nullptr;
+  crv::AnimationInstance1* shiftBack = nullptr;
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) {
+    crv::archive::identified(ar, *otherNode);
+    crv::archive::owned(ar, tiltBack);
+    crv::archive::owned(ar, shiftBack);
+  }));
+  std::unique_ptr<crv::AnimationInstance1> tiltOwner(tiltBack);
+  std::unique_ptr<crv::AnimationInstance1> shiftOwner(shiftBack);
+  auto* tiltRead = dynamic_cast<crv::TiltAnimationInstance*>(tiltBack);
+  auto* shiftRead = dynamic_cast<crv::ShiftAnimationInstance*>(shiftBack);
+  ASSERT_NE(tiltRead, nullptr);
+  ASSERT_NE(shiftRead, nullptr);
+  EXPECT_EQ(tiltRead->node(), otherNode.get());
+  EXPECT_EQ(shiftRead->node(), otherNode.get());
+  EXPECT_EQ(tiltRead->rest().translation, tiltRest.translation);
+  EXPECT_EQ(shiftRead->rest().translation, shiftRest.translation);
+  EXPECT_EQ(tiltRead->amplitude(), tiltAmplitude);
+  EXPECT_EQ(shiftRead->amplitude(), shiftAmplitude);
 }
 
 }  // namespace

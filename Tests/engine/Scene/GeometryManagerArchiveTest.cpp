@@ -178,7 +178,7 @@ TEST_F(GeometryManagerArchive, ALoadedManagerHoldsTheSameContainersCellsAndParam
 
   EXPECT_FLOAT_EQ(loaded.getDistanceBlendParams().distance, 1.5f);
   EXPECT_FALSE(loaded.getDistanceBlendParams().enabled);
-  EXPECT_EQ(crv::GeometryManager::reservedValue(), 7);
+  EXPECT_EQ(crv::GeometryManager::reservedValue(), 7u);
   ASSERT_EQ(loaded.containers().size(), 2u);
   const auto* tree = dynamic_cast<const crv::QTreeContainer*>(loaded.findContainer(u"main_qt"));
   ASSERT_NE(tree, nullptr);

@@ -1,8 +1,10 @@
 // The billboard factory: identifiers, lists by kind and texture, placement on the ground and on
-// the water, the per-frame side-plane culling into shared vertices, picking and description files.
+// the water, the per-frame side-plane culling into shared vertices, picking and description files,
+// and the factory's saved form.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
@@ -210,6 +212,48 @@ TEST_F(BillboardFactoryTest, AListsNodeComesBackWithItsBillboardBodyAndWithoutAF
   EXPECT_EQ(back->factory(), nullptr);
   EXPECT_EQ(back->bodyFor(nullptr), nullptr);
   back->dispose();
+}
+
+TEST_F(BillboardFactoryTest, TheSavedFactoryLoadsItsListsInTypeOrderWithTheirBillboardsAndNodes) {
+  ASSERT_EQ(Add(1, u"Lily.dds", 3.0f, 1.0f), 1);
+  ASSERT_EQ(Add(0, u"pine.dds", 4.0f, 9.0f, 0.5f), 2);
+  ASSERT_EQ(Add(0, u"Birch.dds"), 3);
+  Factory().setEnabled(false);
+  // The nodes travel with the scene's geometry; here each is written before the factory.
+  std::vector<crv::Pointer<crv::BillboardGeometryNode>> nodes;
+  for (const auto& [key, list] : Factory().lists()) nodes.push_back(list->node);
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) {
+    for (const crv::Pointer<crv::BillboardGeometryNode>& node : nodes) crv::archive::identified(ar, *node);
+    Factory().serialize(ar);
+  });
+
+  crv::crvBillboardFactory loaded;
+  std::vector<crv::Pointer<crv::BillboardGeometryNode>> loadedNodes;
+  for (size_t i = 0; i < nodes.size(); ++i) loadedNodes.emplace_back(new crv::BillboardGeometryNode());
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) {
+    for (const crv::Pointer<crv::BillboardGeometryNode>& node : loadedNodes) crv::archive::identified(ar, *node);
+    loaded.serialize(ar);
+  }));
+  EXPECT_EQ(loaded.lastId(), 3);
+  EXPECT_FALSE(loaded.enabled());
+  ASSERT_EQ(loaded.lists().size(), 3u);
+  // Forests before decals; within a kind by texture regardless of case.
+  std::vector<std::u16string> keys;
+  for (const auto& [key, list] : loaded.lists()) keys.push_back(key.name);
+  EXPECT_EQ(keys, (std::vector<std::u16string>{u"Birch.dds", u"pine.dds", u"Lily.dds"}));
+  size_t at = 0;
+  for (const auto& [key, list] : loaded.lists()) {
+    EXPECT_EQ(list->type, key.kind);
+    EXPECT_EQ(list->node, loadedNodes[at++]);
+    EXPECT_EQ(list->node->factory(), &loaded) << "a loaded list draws for the factory that read it";
+  }
+  const crv::BillboardRecord& pine = std::next(loaded.lists().begin())->second->billboards.at(0);
+  EXPECT_EQ(pine.id, 2);
+  EXPECT_FLOAT_EQ(pine.width, 4.0f);
+  EXPECT_FLOAT_EQ(pine.height, 9.0f);
+  EXPECT_FLOAT_EQ(pine.heightOffset, 0.5f);
+  EXPECT_FLOAT_EQ(pine.radius, 4.5f);
+  EXPECT_FLOAT_EQ(pine.cosAngle, 1.0f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/EngineClassRegistrations.h"
@@ -143,6 +144,35 @@ TEST_F(GrassTest, ALoadMakesFourQuadrantBodiesSharingOneTable) {
   }
   EXPECT_EQ(random.seeds, 1) << "one table, seeded once";
   EXPECT_EQ(random.lastSeed, 7u) << "with the real total time";
+}
+
+TEST_F(GrassTest, TheSavedManagerBringsBackItsBodiesInTheirOrderAndItsRemovalPoints) {
+  GrassMap map(4, 4, 0xFFu);
+  crv::Pointer<crv::Vertices> tuft = Tuft();
+  GrassManager::Grass record = Record(64.0f, 16.0f);
+  ASSERT_TRUE(Manager().plantGrass(record, {tuft.get(), nullptr, nullptr, &map}));
+  Manager().removeGrassAround(5.0f, 6.0f, 2.0f);
+  const std::vector<GrassBody*> bodies = Manager().bodies();
+  ASSERT_EQ(bodies.size(), 4u);
+  // The bodies travel with their nodes; here each is written before the manager.
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) {
+    for (GrassBody* body : bodies) crv::archive::identified(ar, *body);
+    Manager().serialize(ar);
+  });
+
+  // The first body registered again last, the removal points forgotten.
+  Manager().unregisterBody(bodies[0]);
+  Manager().registerBody(bodies[0]);
+  ASSERT_NE(Manager().bodies(), bodies);
+  ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) {
+    for (GrassBody* body : bodies) crv::archive::identified(ar, *body);
+    Manager().serialize(ar);
+  }));
+  EXPECT_EQ(Manager().bodies(), bodies);
+  ASSERT_EQ(Manager().removals().size(), 1u);
+  EXPECT_EQ(Manager().removals()[0].x, 5.0f);
+  EXPECT_EQ(Manager().removals()[0].z, 6.0f);
+  EXPECT_EQ(Manager().removals()[0].radius, 2.0f);
 }
 
 TEST_F(GrassTest, AFourByFourMapPlantsEveryOtherRowFromTheSecondColumn) {

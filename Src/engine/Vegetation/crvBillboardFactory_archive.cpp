@@ -1,0 +1,74 @@
+// The billboard factory's saved form: its running number, its update flag and its lists by type,
+// each list an owned record holding its kind, its node (a reference: the node itself is saved
+// with the scene's global geometry) and its billboards.
+#include <memory>
+
+#include "engine/Archive/EngineArchive.h"
+#include "engine/Archive/MathArchive.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
+
+namespace crv {
+
+void BillboardRecord::serialize(kv::Archive& ar) {
+  archive::embedded(ar, position);
+  for (float* field : {&width, &height, &scale, &u, &v, &du, &dv}) archive::value(ar, *field);
+  archive::value(ar, id);
+  archive::value(ar, angle);
+  crvVec2 turn{sinAngle, cosAngle};
+  archive::embedded(ar, turn);
+  archive::value(ar, heightOffset);
+  archive::value(ar, radius);
+  if (!ar.IsLoading()) return;
+  sinAngle = turn.x;
+  cosAngle = turn.y;
+}
+
+void crvBillboardFactory::BBList::serialize(kv::Archive& ar) {
+  archive::enumMember(ar, type);
+  BillboardGeometryNode* drawn = node.get();
+  // The node was read with the scene graph before the factory: nothing waits for it.
+  if (ar.IsLoading()) ar.BlockWaiting(true);
+  archive::reference(ar, drawn);
+  if (ar.IsLoading()) {
+    ar.BlockWaiting(false);
+    node = drawn;
+  }
+  archive::embedded(ar, billboards);
+}
+
+void crvBillboardFactory::serialize(kv::Archive& ar) {
+  archive::value(ar, m_lastId);
+  archive::value(ar, m_enabled);
+  if (ar.Failed()) return;
+  kv::Detail::ValueNode(ar, &m_lists, nullptr, [&] {
+    uint32_t count = static_cast<uint32_t>(m_lists.size());
+    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0))) return;
+    if (ar.IsSaving()) {
+      for (auto& [key, list] : m_lists) {
+        BBType stored = key;
+        archive::embedded(ar, stored);
+        BBList* raw = list.get();
+        archive::owned(ar, raw);
+      }
+      return;
+    }
+    clear();
+    for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
+      BBType key;
+      archive::embedded(ar, key);
+      BBList* raw = nullptr;
+      archive::owned(ar, raw);
+      std::unique_ptr<BBList> list(raw);
+      if (!list || ar.Failed()) continue;
+      if (m_lists.count(key) != 0) {
+        ar.MarkFailed("crvBillboardFactory::serialize", "two billboard lists of the same type");
+        list->node = nullptr;
+        break;
+      }
+      if (list->node) list->node->attachFactory(this);
+      m_lists.emplace(std::move(key), std::move(list));
+    }
+  });
+}
+
+}  // namespace crv

@@ -1,0 +1,251 @@
+// A populated scene through the scene file, over the headless renderer and over the Direct3D 9
+// renderer on the headless device: saved, loaded into a fresh engine and saved again it gives the
+// same bytes; the item slots keep their capacity and refuse more used slots than that; an item in
+// the physics simulation travels outside it and keeps its physics file and flags.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Archive/SceneArchive.h"
+#include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/Timer.h"
+#include "engine/Core/crvMain.h"
+#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Renderer/GeometryNode.h"
+#include "engine/Scene/GeometryManager.h"
+#include "engine/Scene/Item.h"
+#include "engine/Scene/ItemControllersManager.h"
+#include "engine/Scene/SceneGraph.h"
+#include "engine/Scene/SceneManager.h"
+#include "engine/Script/LuaVM.h"
+#include "engine/StandIn/HeadlessRenderer.h"
+#include "engine/dx9/RendererDX9.h"
+#include "engine/dx9/ResourceClassesDX9.h"
+#include "platform/D3D9/D3D9Configuration.h"
+#include "platform/D3D9/FrameworkTimes.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "tests/engine/Archive/EngineArchivePass.h"
+#include "tests/engine/Core/EffectFiles.h"
+
+namespace {
+
+using test::Bytes;
+
+// Where the timer's node lies in a scene file: after the signature and the root's two headers.
+// Its values follow the clock, so comparisons leave it out.
+constexpr size_t kTimerAt = 10 + 8 + 4;
+constexpr size_t kTimerNodeBytes = 4 + 8 + 7 * 8 + 8 + 5 + 2 * 8 + 2 * 5 + 5 * 12 + 4;
+
+std::vector<uint8_t> WithoutTimer(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < kTimerAt + kTimerNodeBytes) return bytes;
+  std::vector<uint8_t> rest(bytes.begin(), bytes.begin() + kTimerAt);
+  rest.insert(rest.end(), bytes.begin() + kTimerAt + kTimerNodeBytes, bytes.end());
+  return rest;
+}
+
+// The item slots' two counts as the archive lays them out: used, then capacity.
+std::vector<uint8_t> SlotCounts(uint32_t used, uint32_t capacity) {
+  Bytes b;
+  b.Value<uint32_t>(1, used).Value<uint32_t>(2, capacity);
+  return b.Get();
+}
+
+// Rewrites the one place the pattern stands; false when it is missing or ambiguous.
+bool Patch(std::vector<uint8_t>& bytes, const std::vector<uint8_t>& from, const std::vector<uint8_t>& to) {
+  size_t found = bytes.size();
+  for (size_t at = 0; at + from.size() <= bytes.size(); ++at) {
+    if (std::memcmp(bytes.data() + at, from.data(), from.size()) != 0) continue;
+    if (found != bytes.size()) return false;
+    found = at;
+  }
+  if (found == bytes.size()) return false;
+  std::memcpy(bytes.data() + found, to.data(), to.size());
+  return true;
+}
+
+// The Direct3D 9 renderer over the headless device.
+class Dx9BackEnd : public crv::EngineBackEnd {
+ public:
+  std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
+    return renderType == 0 ? std::make_unique<crv::RendererDX9>() : nullptr;
+  }
+  void registerClasses(crv::ClassIdFactory& factory) override { crv::registerResourceClassesDX9(factory); }
+};
+
+enum class RendererKind { kHeadless, kDirect3D9 };
+
+class WholeScene : public test::TempHomeTest, public testing::WithParamInterface<RendererKind> {
+ protected:
+  void SetUp() override {
+    TempHomeTest::SetUp();
+    WorkInHomeWithReplayFolder();
+    m_previousBackEnd = crv::EngineBackEnd::installed();
+    if (GetParam() == RendererKind::kDirect3D9) {
+      crv::RendererDX9::setSleepFunction([](uint32_t) {});
+      platform::d3d9::SetAdapterConfiguration(platform::d3d9::DefaultAdapterConfiguration());
+      crv::EngineBackEnd::install(&m_dx9);
+    } else {
+      crv::EngineBackEnd::install(&crv::HeadlessBackEnd());
+    }
+    ASSERT_TRUE(crv::RegisterEngineClasses());
+    StartEngine();
+  }
+  void TearDown() override {
+    m_items.clear();
+    m_nodes.clear();
+    engine.reset();
+    crv::EngineBackEnd::install(m_previousBackEnd);
+    crv::RendererDX9::setSleepFunction(nullptr);
+    platform::d3d9::ResetAdapterConfiguration();
+    crv::getEngineTimer()->reset();
+    crv::getEngineTimer()->setMaxFrameTime(0.0f);
+    platform::SetFrameworkTimes({});
+    TempHomeTest::TearDown();
+  }
+  // A fresh engine in place of the one running (which goes first: one engine at a time).
+  void StartEngine() {
+    m_items.clear();
+    m_nodes.clear();
+    engine.reset();
+    crvEngineInitParams params;
+    params.width = 800;
+    params.height = 600;
+    params.getFileCallback = &test::ServeEffectFile;
+    engine = std::make_unique<crvMain>();
+    ASSERT_TRUE(engine->init(params));
+  }
+  crv::SceneManager& Scene() { return *crvMain::pSceneManager; }
+  crv::Item* AddItem(const char16_t* name, bool updated) {
+    m_items.emplace_back(new crv::Item());
+    crv::Item* item = m_items.back().get();
+    item->setName(name);
+    if (updated) item->setUpdateRequested(true);
+    Scene().insertItem(item);
+    return item;
+  }
+  // Three items in the slots, one in the update set (one only: the set's order is by address),
+  // a queued refresh, a geometry node filed in "main_qt".
+  void Populate() {
+    AddItem(u"first", false);
+    crv::Item* second = AddItem(u"second", false);
+    AddItem(u"third", false);
+    AddItem(u"moving", true);
+    m_nodes.emplace_back(new crv::GeometryNode());
+    m_nodes.back()->setName(u"post");
+    m_nodes.back()->localVolume().centre = {100.0f, 5.0f, 100.0f};
+    m_nodes.back()->localVolume().radius = 3.0f;
+    m_nodes.back()->setWorldTransformation(crvMat34{});
+    Scene().insertGlobalGeometryNode(m_nodes.back().get());
+    // The scene graph's frame: the roots queued for their first update (the main camera among
+    // them, which the renderer owns and saves) are done with.
+    Scene().sceneGraph()->update(0.0f, 0.0f, &Scene());
+    Scene().queueItemRefresh(second);
+  }
+  std::vector<uint8_t> Saved() {
+    std::string bytes;
+    EXPECT_TRUE(crv::writeScene(*engine, bytes));
+    return {bytes.begin(), bytes.end()};
+  }
+  bool Read(const std::vector<uint8_t>& bytes) { return crv::readScene(*engine, bytes.data(), bytes.size()); }
+  static const crv::Item* Named(const std::vector<crv::Pointer<crv::Item>>& items, const std::u16string& name) {
+    for (const crv::Pointer<crv::Item>& item : items) {
+      if (item->getName() != nullptr && item->getName() == name) return item.get();
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<crvMain> engine;
+
+ private:
+  std::vector<crv::Pointer<crv::Item>> m_items;
+  std::vector<crv::Pointer<crv::GeometryNode>> m_nodes;
+  Dx9BackEnd m_dx9;
+  crv::EngineBackEnd* m_previousBackEnd = nullptr;
+};
+
+TEST_P(WholeScene, APopulatedSceneLoadedIntoAFreshEngineSavesTheSameBytesAgain) {
+  Populate();
+  const std::vector<uint8_t> first = Saved();
+  StartEngine();
+  ASSERT_TRUE(Read(first));
+  crv::SceneManager& scene = Scene();
+  ASSERT_EQ(scene.items().size(), 3u);
+  for (size_t i = 0; i < scene.items().size(); ++i) EXPECT_EQ(scene.items()[i]->sceneIndex(), static_cast<int32_t>(i));
+  EXPECT_NE(Named(scene.items(), u"second"), nullptr);
+  ASSERT_EQ(scene.updatedItems().size(), 1u);
+  EXPECT_EQ(std::u16string(scene.updatedItems().begin()->get()->getName()), u"moving");
+  ASSERT_EQ(scene.itemRequests().size(), 1u);
+  EXPECT_EQ(scene.itemRequests()[0].item.get(), Named(scene.items(), u"second"));
+  EXPECT_EQ(scene.itemRequests()[0].refile, 1);
+  EXPECT_EQ(scene.geometryManager().containers().size(), 1u) << "the containers were emptied before the read";
+  EXPECT_EQ(crv::SceneGraph::instance(), scene.sceneGraph()) << "the loaded scene graph is the live one";
+  EXPECT_EQ(scene.renderer(), crvMain::pRenderer);
+
+  EXPECT_EQ(static_cast<crv::ScriptingEngine*>(scene.controllersManager()->scriptVM()), scene.scriptEngine());
+  const std::vector<uint8_t> again = WithoutTimer(Saved());
+  const std::vector<uint8_t> before = WithoutTimer(first);
+  EXPECT_EQ(again.size(), before.size());
+  const auto differ = std::mismatch(again.begin(), again.end(), before.begin(), before.end());
+  EXPECT_TRUE(differ.first == again.end()) << "the bytes first differ at " << (differ.first - again.begin());
+  // The scene file fuzz target's seed "populated_scene.dat" is this file.
+  if (const char* seed = std::getenv("FIELDRUN_WRITE_SCENE_SEED")) {
+    std::ofstream(seed, std::ios::binary)
+        .write(reinterpret_cast<const char*>(first.data()), static_cast<std::streamsize>(first.size()));
+  }
+}
+
+TEST_P(WholeScene, ThreeUsedSlotsOfEightLoadAsEightSlotsWithTheFirstThreeFilled) {
+  Populate();
+  std::vector<uint8_t> bytes = Saved();
+  ASSERT_TRUE(Patch(bytes, SlotCounts(3, crv::SceneManager::kItemTableStep), SlotCounts(3, 8)));
+  StartEngine();
+  ASSERT_TRUE(Read(bytes));
+  EXPECT_EQ(Scene().itemTableCapacity(), 8);
+  ASSERT_EQ(Scene().items().size(), 3u);
+  EXPECT_EQ(std::u16string(Scene().items()[0]->getName()), u"first");
+  EXPECT_EQ(std::u16string(Scene().items()[2]->getName()), u"third");
+}
+
+TEST_P(WholeScene, MoreUsedSlotsThanTheTableHoldsFailTheLoad) {
+  Populate();
+  std::vector<uint8_t> bytes = Saved();
+  ASSERT_TRUE(Patch(bytes, SlotCounts(3, crv::SceneManager::kItemTableStep), SlotCounts(3, 2)));
+  StartEngine();
+  test::LogCapture log;
+  EXPECT_FALSE(Read(bytes));
+  EXPECT_NE(log.Text().find(u"more item slots used than the table holds"), std::u16string::npos);
+  EXPECT_TRUE(Scene().items().empty());
+}
+
+TEST_P(WholeScene, AnItemInThePhysicsSimulationTravelsOutsideItAndKeepsItsPhysicsFileAndFlags) {
+  Populate();
+  crv::Item* tank = AddItem(u"tank", false);
+  tank->markPhysicsDriven();
+  tank->setPhysicsSourceName("tank.phx");
+  tank->setPhysicsOptions(2);
+  const std::vector<uint8_t> bytes = Saved();
+  EXPECT_FALSE(tank->physicsDriven()) << "archived with its flag clear";
+  EXPECT_TRUE(Scene().parkedPhysicsItems().empty());
+  StartEngine();
+  ASSERT_TRUE(Read(bytes));
+  const crv::Item* loaded = Named(Scene().items(), u"tank");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_STREQ(loaded->physicsSourceName(), "tank.phx");
+  EXPECT_EQ(loaded->physicsOptions(), 2);
+  EXPECT_TRUE(Scene().parkedPhysicsItems().empty()) << "the side list is emptied once its items went back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WholeScene, testing::Values(RendererKind::kHeadless, RendererKind::kDirect3D9),
+                         [](const testing::TestParamInfo<RendererKind>& info) {
+                           return info.param == RendererKind::kHeadless ? "Headless" : "Direct3D9";
+                         });
+
+}  // namespace
