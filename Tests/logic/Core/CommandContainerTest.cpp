@@ -115,22 +115,25 @@ TEST(CommandContainer, ACommandForAnotherTargetFailsTheRead) {
 
 TEST(PatternFactory, TheFirstRegistrationStaysAndAnUnknownNameGivesADefaultCommand) {
   auto& factory = logic::PatternFactory<dsp::CmdBase>::instance();
+  // Registrations last for the process: each repetition of the test takes a key of its own.
+  static int repetition = 0;
+  const std::string key = "test.Console" + std::to_string(repetition++);
   dspCmd_RunConsoleInAppThread first;
   first.m_sCommand = u"first";
   dspCmd_RunConsoleInAppThread second;
   second.m_sCommand = u"second";
-  EXPECT_TRUE(factory.Register(first, "test.Console"));
-  EXPECT_FALSE(factory.Register(second, "test.Console"));
+  EXPECT_TRUE(factory.Register(first, key));
+  EXPECT_FALSE(factory.Register(second, key));
   EXPECT_FALSE(factory.Register(first, ""));
 
   dspCmd_RunConsoleInAppThread* copy = nullptr;
-  EXPECT_TRUE(factory.getPatternInstance(copy, "test.Console"));
+  EXPECT_TRUE(factory.getPatternInstance(copy, key));
   EXPECT_EQ(copy->m_sCommand, u"first");
   delete copy;
 
   // Registered, but of another class: a default command of the class asked for.
   dsp::cmd::SceneCleanup* cleanup = nullptr;
-  EXPECT_FALSE(factory.getPatternInstance(cleanup, "test.Console"));
+  EXPECT_FALSE(factory.getPatternInstance(cleanup, key));
   ASSERT_NE(cleanup, nullptr);
   delete cleanup;
 

@@ -110,9 +110,12 @@ TEST(LogicClassRegistrations, ATakenKeyKeepsItsFirstRecordAndASecondKeyAddsAnId)
   auto& units = kv::PatternFactory<logic::Unit>::getInstance();
   EXPECT_FALSE(units.Register<logic::Unit>("logic::Unit"));
   EXPECT_FALSE(units.Register<logic::Unit>());  // its type name is taken by the first record
-  EXPECT_TRUE(units.Register<logic::Unit>("test::ThirdUnitKey"));
+  // Registrations last for the process: each repetition of the test adds a key of its own.
+  static int repetition = 0;
+  const std::string key = "test::ThirdUnitKey" + std::to_string(repetition++);
+  EXPECT_TRUE(units.Register<logic::Unit>(key.c_str()));
   EXPECT_EQ(units.GetFactoryInfo("class logic::Unit")->GetName(), "logic::Unit");
-  std::unique_ptr<logic::Unit> loaded(units.CreateById(StringId::Of("test::ThirdUnitKey")));
+  std::unique_ptr<logic::Unit> loaded(units.CreateById(StringId::Of(key.c_str())));
   EXPECT_NE(loaded, nullptr);
   logic::Unit unit;
   EXPECT_EQ(*units.GetFactoryInfoOf(&unit)->GetId(), StringId::Of("logic::Unit"));

@@ -288,11 +288,18 @@ TEST_F(UnitWeaponsTest, TheDamageTablesAreReadByTargetClassAndUnknownClassesDoNo
   EXPECT_EQ(cannon->m_pCalculator->GetDirectDamage(aircraft), 40);
   EXPECT_EQ(cannon->m_pCalculator->GetSplashDamage(aircraft), 4);
   test::LogCapture log;
-  aircraft.unit_class = (9 << 4) | 4;
+  // A class without damage is reported once for the process: each repetition of the test takes
+  // one of the classes 9 to 15 not reported yet.
+  static int32_t unreported = 9;
+  const int32_t targetClass = unreported++;
+  ASSERT_LE(targetClass, 15);
+  aircraft.unit_class = (targetClass << 4) | 4;
   EXPECT_EQ(cannon->m_pCalculator->GetDirectDamage(aircraft), 0);
   EXPECT_EQ(cannon->m_pCalculator->GetSplashDamage(aircraft), 0);
+  const std::string digits = std::to_string(targetClass);
+  const std::u16string mention = u"target class " + std::u16string(digits.begin(), digits.end()) + u" ";
   size_t reports = 0;
-  for (const auto& line : log.Lines()) reports += line.find(u"target class 9") != std::u16string::npos;
+  for (const auto& line : log.Lines()) reports += line.find(mention) != std::u16string::npos;
   EXPECT_EQ(reports, 1u);
 }
 
