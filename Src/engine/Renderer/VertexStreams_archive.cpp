@@ -77,7 +77,7 @@ void VertexStreams::serializeStreams(kv::Archive& ar) {
   if (ar.IsLoading() && !ar.Failed()) {
     const auto bad = [](int32_t quantity) { return quantity < 0 || quantity > kMaxSetElements; };
     if (bad(m_verticesQuantity) || bad(m_trianglesQuantity) || m_usedVertices < 0 ||
-        m_usedVertices > m_verticesQuantity || m_usedTriangles < 0 || m_usedTriangles > m_trianglesQuantity) {
+        m_usedVertices > m_verticesQuantity || m_usedTriangles < 0 || m_usedTriangles > kMaxSetElements) {
       ar.MarkFailed(kStreamsMethod, "vertex or triangle counts out of range");
     }
   }
@@ -95,6 +95,11 @@ void VertexStreams::serializeStreams(kv::Archive& ar) {
   archiveSets<uint32_t>(ar, m_colorSets, m_verticesQuantity, "class std::vector<struct crv::vdata_flag<unsigned int> >",
                         "struct crv::vdata_flag<unsigned int>");
   if (!ar.IsLoading()) return;
+  // A set drawn without triangles (a plain triangle list, as billboards are) counts more triangles
+  // than it indexes; with triangles, no more may be drawn than they hold.
+  if (!ar.Failed() && !m_triangleSets.empty() && m_usedTriangles > m_trianglesQuantity) {
+    ar.MarkFailed(kStreamsMethod, "more triangles used than the set holds");
+  }
   if (ar.Failed()) {
     // Nothing half-read stays: an empty resource draws nothing.
     m_verticesQuantity = m_trianglesQuantity = m_usedVertices = m_usedTriangles = 0;
