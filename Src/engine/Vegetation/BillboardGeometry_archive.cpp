@@ -10,7 +10,18 @@ void BillboardGeometryBody::serialize(kv::Archive& ar) { archive::baseClass<Geom
 
 void BillboardGeometryNode::serialize(kv::Archive& ar) {
   archive::baseClass<GeometryNode>(ar, *this);
-  archive::reference(ar, m_factory);
+  if (!ar.IsLoading()) {
+    archive::reference(ar, m_factory);
+    return;
+  }
+  // A factory read later attaches its lists' nodes itself (crvBillboardFactory::serialize), so the
+  // reference counts only when the factory came first and never waits: a node read without its
+  // factory keeps the one a factory gave it.
+  crvBillboardFactory* stored = nullptr;
+  ar.BlockWaiting(true);
+  archive::reference(ar, stored);
+  ar.BlockWaiting(false);
+  if (stored != nullptr) m_factory = stored;
 }
 
 }  // namespace crv
