@@ -1,6 +1,7 @@
 #include "engine/Archive/SceneArchive.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
@@ -20,6 +21,10 @@ namespace {
 
 // The grass manager's node when the engine has none (no scene manager made one): empty.
 constexpr const char* kGrassManagerTypeName = "class crv::GrassManager";
+
+// Set by a load's pass over the main object, whole or cut short; readScene raises the flags news
+// for it once the loaded scene graph is live. Main thread.
+bool g_flagsNewsDue = false;
 
 std::string SceneFilePath() { return platform::JoinPath(platform::CurrentDirectory(), kSceneFileName); }
 
@@ -46,6 +51,9 @@ bool readScene(crvMain& main, const uint8_t* data, size_t size) {
   kv::kvMemStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size), false);
   const bool loaded = kv::LoadRoot(*archive, stream, main);
   if (crvMain::pSceneManager != nullptr) crvMain::pSceneManager->publishLoadedSceneGraph();
+  // The news that the flags may have changed comes once the loaded graph is live, so that what it
+  // makes (the static shadow camera when shadows are on) is queued in that graph.
+  if (std::exchange(g_flagsNewsDue, false)) main.invokeEvent(crv::EngineEvent::kFlagsChanged, 0, nullptr);
   return loaded;
 }
 
@@ -119,5 +127,10 @@ void crvMain::serialize(kv::Archive& ar) {
     renderer->setScreenSize(static_cast<int32_t>(renderer->getScreenWidth()),
                             static_cast<int32_t>(renderer->getScreenHeight()));
   }
-  invokeEvent(crv::EngineEvent::kFlagsChanged, 0, nullptr);
+  // After a load (whole or cut short) readScene tells it, once the loaded scene graph is live.
+  if (loading) {
+    crv::g_flagsNewsDue = true;
+  } else {
+    invokeEvent(crv::EngineEvent::kFlagsChanged, 0, nullptr);
+  }
 }

@@ -11,6 +11,7 @@
 #include "engine/Scene/NodePrefetch.h"
 #include "engine/Scene/RenderSkipMask.h"
 #include "engine/Scene/SceneGraph.h"
+#include "engine/Scene/SceneManager.h"
 
 namespace crv {
 
@@ -26,7 +27,14 @@ Node1::Node1() { setType(CRV_NODE1); }
 
 Node1::~Node1() {
   // The scene graph lists plain pointers: a node freed while queued leaves them first.
-  if (SceneGraph* graph = SceneGraph::instance(); graph != nullptr && graph != this) graph->forgetNode(this);
+  SceneGraph* live = SceneGraph::instance();
+  if (live != nullptr && live != this) live->forgetNode(this);
+  // A graph read from a saved scene goes live only once the read has ended; a node freed during
+  // the read (the renderer replaces its static shadow camera on the flags news) leaves it too.
+  if (crvMain::pSceneManager != nullptr) {
+    SceneGraph* read = crvMain::pSceneManager->sceneGraph();
+    if (read != nullptr && read != live && read != this) read->forgetNode(this);
+  }
   // A child that outlives this node (held elsewhere) must not count up into freed memory.
   for (const Pointer<Node1>& child : m_children) {
     if (child->m_parent == this) child->m_parent = nullptr;

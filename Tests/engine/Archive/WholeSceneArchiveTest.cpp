@@ -173,6 +173,9 @@ class WholeScene : public test::TempHomeTest, public testing::WithParamInterface
 
 TEST_P(WholeScene, APopulatedSceneLoadedIntoAFreshEngineSavesTheSameBytesAgain) {
   Populate();
+  // Every pass over the scene ends with the news that the flags may have changed, which applies
+  // shadows to the current camera again: the engine a load gives back is the one after a pass.
+  (void)Saved();
   const std::vector<uint8_t> first = Saved();
   StartEngine();
   ASSERT_TRUE(Read(first));
