@@ -247,6 +247,12 @@ const Golden kGolden[] = {
     {"camera_water.dat", 19,
      [] {
        crv::Pointer<crv::CameraWater> camera(new crv::CameraWater());
+       // Off-centre bounds take no tangent: a constructed camera's 60-degree view does, which an
+       // optimised build may work out while compiling and round otherwise than the library.
+       camera->setPerspectiveOffCenter(-4.0f, 4.0f, -3.0f, 3.0f, 10.0f, 1000.0f);
+       camera->reflectionCamera().setPerspectiveOffCenter(-4.0f, 4.0f, -3.0f, 3.0f, 10.0f, 1000.0f);
+       camera->collectRenderables(nullptr);
+       camera->reflectionCamera().collectRenderables(nullptr);
        crv::Pointer<crv::crvWaterGeometry> water(new crv::crvWaterGeometry());
        camera->setWaterGeometry(water.get(), 12.0f, true);
        camera->selectWaterPlane();
