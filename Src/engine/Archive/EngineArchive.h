@@ -125,6 +125,62 @@ void boundedArray(kv::Archive& ar, T* elements, int32_t capacity) {
   detail::arrayContent(ar, elements, capacity);
 }
 
+// bounded sequence of n elements: an embedded value (a value node named `typeName`, which may be
+// null) holding the count as uint32, then `element(i)` for each i below it. Saving writes `count`
+// as given; loading reads it and bounds it by the bytes left, at least one item of `itemKind`
+// an element (the same check and record as the framework's containers). Elements stop at the
+// first failure. For an owner whose elements are not a plain container (a map, a filtered list).
+template <class Element>
+void boundedSequenceOf(kv::Archive& ar, void* address, const char* typeName, uint32_t& count, kv::Chunk itemKind,
+                       Element element) {
+  if (ar.Failed()) return;
+  kv::Detail::ValueNode(ar, address, typeName, [&] {
+    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(itemKind, 0))) return;
+    for (uint32_t i = 0; i < count && !ar.Failed(); ++i) element(i);
+  });
+}
+
+// bounded sequence of a container's elements: the same form over a vector or list, `element(e)`
+// archiving each element in place. A load whose count passes empties the container; a refused
+// count leaves it as it was. A vector is sized at once, so a reference that waits for an object
+// read later waits in its element's final place; its memory is bounded like the framework's
+// vectors (a count that would take more fails the archive). A list appends one element at a time
+// and reads it in place (list elements never move).
+template <class Sequence, class Element>
+void boundedSequence(kv::Archive& ar, Sequence& elements, const char* typeName, kv::Chunk itemKind, Element element) {
+  if (ar.Failed()) return;
+  kv::Detail::ValueNode(ar, &elements, typeName, [&] {
+    uint32_t count = static_cast<uint32_t>(elements.size());
+    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(itemKind, 0))) return;
+    if (ar.IsSaving()) {
+      for (auto& e : elements) {
+        if (ar.Failed()) return;
+        element(e);
+      }
+      return;
+    }
+    if constexpr (requires { elements.capacity(); }) {
+      using E = typename Sequence::value_type;
+      if (static_cast<uint64_t>(count) * sizeof(E) > kv::GetArchiveLimits().maxBytes) {
+        ar.MarkFailed("Archive::Container", "element count too large for memory");
+        return;
+      }
+      elements.clear();
+      elements.resize(count);
+      for (auto& e : elements) {
+        if (ar.Failed()) return;
+        element(e);
+      }
+    } else {
+      elements.clear();
+      for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
+        elements.emplace_back();
+        element(elements.back());
+      }
+    }
+  });
+}
+
 // bit vector: the number of flags as uint32, then the flags packed 32 to a word (flag i is bit
 // i mod 32 of word i / 32) as a vector of uint32. A load sizes the flags to the stored number;
 // a flag whose word was not stored is cleared. A number of flags that the bytes left cannot hold

@@ -14,23 +14,8 @@ namespace crv::archive {
 
 template <class T>
 void identifiedList(kv::Archive& ar, std::list<T>& elements) {
-  if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, &elements, kv::TypeNameOf<std::list<T>>(), [&] {
-    uint32_t count = static_cast<uint32_t>(elements.size());
-    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeCrossValue, 0))) return;
-    if (ar.IsSaving()) {
-      for (T& element : elements) {
-        if (ar.Failed()) return;
-        identified(ar, element);
-      }
-      return;
-    }
-    elements.clear();
-    for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
-      elements.emplace_back();
-      identified(ar, elements.back());
-    }
-  });
+  boundedSequence(ar, elements, kv::TypeNameOf<std::list<T>>(), kv::Chunk::TypeCrossValue,
+                  [&](T& element) { identified(ar, element); });
 }
 
 }  // namespace crv::archive

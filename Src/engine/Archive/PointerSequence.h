@@ -1,9 +1,9 @@
 #pragma once
 // A vector or list of crv::Pointer<T> (a node's children and geometry, an item's trees, the
 // controllers of the scene): an embedded value of the container holding the count as uint32, then
-// each element as a crv::Pointer value (one cross reference). A load empties the container,
-// bounds the count by the bytes left, sizes a vector at once (so a reference waiting for a target
-// read later waits in its final place) and reads every element in place.
+// each element as a crv::Pointer value (one cross reference): an archive::boundedSequence. A load
+// empties the container, bounds the count by the bytes left, sizes a vector at once (so a reference
+// waiting for a target read later waits in its final place) and reads every element in place.
 // Rules: archive work, one thread at a time.
 #include <cstdint>
 
@@ -71,19 +71,7 @@ void loadElementNow(kv::Archive& ar, Pointer<T>& element) {
 
 template <class Sequence>
 void pointerSequence(kv::Archive& ar, Sequence& elements) {
-  if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, &elements, nullptr, [&] {
-    uint32_t count = static_cast<uint32_t>(elements.size());
-    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0))) return;
-    if (ar.IsLoading()) {
-      elements.clear();
-      elements.resize(count);
-    }
-    for (auto& element : elements) {
-      if (ar.Failed()) return;
-      pointer(ar, element);
-    }
-  });
+  boundedSequence(ar, elements, nullptr, kv::Chunk::TypeValueClass, [&](auto& element) { pointer(ar, element); });
 }
 
 // The same form; a load leaves null every element that names an object not read yet (only a
@@ -91,18 +79,10 @@ void pointerSequence(kv::Archive& ar, Sequence& elements) {
 // that the owner may drop its null elements at once.
 template <class Sequence>
 void pointerSequenceReadNow(kv::Archive& ar, Sequence& elements) {
-  if (ar.IsSaving()) {
-    pointerSequence(ar, elements);
-    return;
-  }
-  if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, &elements, nullptr, [&] {
-    uint32_t count = 0;
-    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0))) return;
-    elements.clear();
-    elements.resize(count);
-    for (auto& element : elements) {
-      if (ar.Failed()) return;
+  boundedSequence(ar, elements, nullptr, kv::Chunk::TypeValueClass, [&](auto& element) {
+    if (ar.IsSaving()) {
+      pointer(ar, element);
+    } else {
       detail::loadElementNow(ar, element);
     }
   });

@@ -18,25 +18,21 @@ template <class T>
 void ResourcesContainer<T>::serialize(kv::Archive& ar) {
   archive::embedded(ar, m_pool);
   if (ar.Failed()) return;
-  if (ar.IsLoading()) clear();
-  kv::Detail::ValueNode(ar, &m_entries, nullptr, [&] {
-    uint32_t count = static_cast<uint32_t>(m_entries.size());
-    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0))) return;
-    if (ar.IsSaving()) {
-      for (Pointer<T>& entry : m_entries) {
-        if (ar.Failed()) return;
-        archive::pointer(ar, entry);
-      }
+  const bool loading = ar.IsLoading();
+  if (loading) clear();
+  uint32_t count = static_cast<uint32_t>(m_entries.size());
+  // The resources came with the pool: an entry never waits.
+  if (loading) ar.BlockWaiting(true);
+  archive::boundedSequenceOf(ar, &m_entries, nullptr, count, kv::Chunk::TypeValueClass, [&](uint32_t i) {
+    if (!loading) {
+      archive::pointer(ar, m_entries[i]);
       return;
     }
-    ar.BlockWaiting(true);
-    for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
-      Pointer<T> entry;
-      archive::pointer(ar, entry);
-      if (entry != nullptr && !contains(entry.get())) m_entries.push_back(entry);
-    }
-    ar.BlockWaiting(false);
+    Pointer<T> entry;
+    archive::pointer(ar, entry);
+    if (entry != nullptr && !contains(entry.get())) m_entries.push_back(entry);
   });
+  if (loading) ar.BlockWaiting(false);
 }
 
 }  // namespace crv

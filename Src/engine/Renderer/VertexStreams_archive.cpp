@@ -48,20 +48,10 @@ void archiveSet(kv::Archive& ar, VertexStreams::StreamSet<T>& set, const char* t
 template <class Wire, class T>
 void archiveSets(kv::Archive& ar, std::vector<VertexStreams::StreamSet<T>>& sets, int32_t quantity,
                  const char* vectorName, const char* setName) {
-  if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, &sets, vectorName, [&] {
-    uint32_t count = static_cast<uint32_t>(sets.size());
-    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0))) return;
-    if (ar.IsLoading()) {
-      sets.clear();
-      sets.resize(count);
-    }
-    for (auto& set : sets) {
-      if (ar.Failed()) return;
-      archiveSet<Wire>(ar, set, setName);
-      if (ar.IsLoading() && !ar.Failed() && set.data.size() != static_cast<size_t>(quantity)) {
-        ar.MarkFailed(kStreamsMethod, "a vertex set does not hold its quantity");
-      }
+  archive::boundedSequence(ar, sets, vectorName, kv::Chunk::TypeValueClass, [&](VertexStreams::StreamSet<T>& set) {
+    archiveSet<Wire>(ar, set, setName);
+    if (ar.IsLoading() && !ar.Failed() && set.data.size() != static_cast<size_t>(quantity)) {
+      ar.MarkFailed(kStreamsMethod, "a vertex set does not hold its quantity");
     }
   });
   if (ar.IsLoading() && ar.Failed()) sets.clear();

@@ -33,19 +33,9 @@ uint32_t archiveFrames(kv::Archive& ar, const std::vector<crvMat34>* saved, std:
 // The sequence records, each an identified value: sized before any is read, so the address each
 // id binds to stays the element's.
 void archiveSequences(kv::Archive& ar, std::vector<AnimationSequenceTypeInfo>& infos) {
-  if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, &infos, "class std::vector<struct crv::AnimationSequenceTypeInfo>", [&] {
-    uint32_t count = static_cast<uint32_t>(infos.size());
-    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeCrossValue, 0))) return;
-    if (ar.IsLoading()) {
-      infos.clear();
-      infos.resize(count);
-    }
-    for (AnimationSequenceTypeInfo& info : infos) {
-      if (ar.Failed()) return;
-      archive::identified(ar, info);
-    }
-  });
+  archive::boundedSequence(ar, infos, "class std::vector<struct crv::AnimationSequenceTypeInfo>",
+                           kv::Chunk::TypeCrossValue,
+                           [&](AnimationSequenceTypeInfo& info) { archive::identified(ar, info); });
 }
 
 }  // namespace

@@ -14,15 +14,8 @@ namespace {
 // A list of plain node pointers as a list of kv::CrossPtr<crv::Node1>. The vector is sized at
 // once, so a reference to a node read later waits in its final place.
 void crossPtrList(kv::Archive& ar, std::vector<Node1*>& nodes) {
-  if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, &nodes, nullptr, [&] {
-    uint32_t count = static_cast<uint32_t>(nodes.size());
-    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0))) return;
-    if (ar.IsLoading()) nodes.assign(count, nullptr);
-    for (Node1*& node : nodes) {
-      if (ar.Failed()) return;
-      kv::Detail::ValueNode(ar, &node, nullptr, [&] { archive::reference(ar, node); });
-    }
+  archive::boundedSequence(ar, nodes, nullptr, kv::Chunk::TypeValueClass, [&](Node1*& node) {
+    kv::Detail::ValueNode(ar, &node, nullptr, [&] { archive::reference(ar, node); });
   });
 }
 

@@ -23,20 +23,11 @@ void GrassManager::Grass::serialize(kv::Archive& ar) {
 void GrassManager::serialize(kv::Archive& ar) {
   const bool loading = ar.IsLoading();
   std::vector<GrassBody*> bodies = m_bodies;
-  if (!ar.Failed()) {
-    kv::Detail::ValueNode(ar, &m_bodies, nullptr, [&] {
-      uint32_t count = static_cast<uint32_t>(bodies.size());
-      if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeCrossPointer, 0))) return;
-      if (loading) bodies.assign(count, nullptr);
-      // The bodies came with the scene graph: a reference never waits (the list is scratch).
-      if (loading) ar.BlockWaiting(true);
-      for (GrassBody*& body : bodies) {
-        if (ar.Failed()) break;
-        archive::reference(ar, body);
-      }
-      if (loading) ar.BlockWaiting(false);
-    });
-  }
+  // The bodies came with the scene graph: a reference never waits (the list is scratch).
+  if (loading) ar.BlockWaiting(true);
+  archive::boundedSequence(ar, bodies, nullptr, kv::Chunk::TypeCrossPointer,
+                           [&](GrassBody*& body) { archive::reference(ar, body); });
+  if (loading) ar.BlockWaiting(false);
   std::vector<shavedGrassCircle> circles;
   for (const Removal& removal : m_removals) circles.push_back({{removal.x, removal.z, removal.radius}});
   archive::embedded(ar, circles);

@@ -40,34 +40,32 @@ void crvBillboardFactory::serialize(kv::Archive& ar) {
   archive::value(ar, m_lastId);
   archive::value(ar, m_enabled);
   if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, &m_lists, nullptr, [&] {
-    uint32_t count = static_cast<uint32_t>(m_lists.size());
-    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0))) return;
-    if (ar.IsSaving()) {
-      for (auto& [key, list] : m_lists) {
-        BBType stored = key;
-        archive::embedded(ar, stored);
-        BBList* raw = list.get();
-        archive::owned(ar, raw);
-      }
+  const bool loading = ar.IsLoading();
+  if (loading) clear();
+  uint32_t count = static_cast<uint32_t>(m_lists.size());
+  auto saved = m_lists.begin();
+  archive::boundedSequenceOf(ar, &m_lists, nullptr, count, kv::Chunk::TypeValueClass, [&](uint32_t) {
+    if (!loading) {
+      BBType stored = saved->first;
+      archive::embedded(ar, stored);
+      BBList* raw = saved->second.get();
+      archive::owned(ar, raw);
+      ++saved;
       return;
     }
-    clear();
-    for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
-      BBType key;
-      archive::embedded(ar, key);
-      BBList* raw = nullptr;
-      archive::owned(ar, raw);
-      std::unique_ptr<BBList> list(raw);
-      if (!list || ar.Failed()) continue;
-      if (m_lists.count(key) != 0) {
-        ar.MarkFailed("crvBillboardFactory::serialize", "two billboard lists of the same type");
-        list->node = nullptr;
-        break;
-      }
-      if (list->node) list->node->attachFactory(this);
-      m_lists.emplace(std::move(key), std::move(list));
+    BBType key;
+    archive::embedded(ar, key);
+    BBList* raw = nullptr;
+    archive::owned(ar, raw);
+    std::unique_ptr<BBList> list(raw);
+    if (!list || ar.Failed()) return;
+    if (m_lists.count(key) != 0) {
+      ar.MarkFailed("crvBillboardFactory::serialize", "two billboard lists of the same type");
+      list->node = nullptr;
+      return;
     }
+    if (list->node) list->node->attachFactory(this);
+    m_lists.emplace(std::move(key), std::move(list));
   });
 }
 

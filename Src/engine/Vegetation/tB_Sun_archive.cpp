@@ -42,19 +42,8 @@ void archiveFlare(kv::Archive& ar, tB_Sun::Flare& flare) {
 // The flares in order; sized before any is read, so a waiting geometry reference is filled in
 // through an element that does not move.
 void archiveFlares(kv::Archive& ar, std::vector<tB_Sun::Flare>& flares) {
-  if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, &flares, "class std::vector<struct crv::r_LensDescript>", [&] {
-    uint32_t count = static_cast<uint32_t>(flares.size());
-    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0))) return;
-    if (ar.IsLoading()) {
-      flares.clear();
-      flares.resize(count);
-    }
-    for (tB_Sun::Flare& flare : flares) {
-      if (ar.Failed()) return;
-      archiveFlare(ar, flare);
-    }
-  });
+  archive::boundedSequence(ar, flares, "class std::vector<struct crv::r_LensDescript>", kv::Chunk::TypeValueClass,
+                           [&](tB_Sun::Flare& flare) { archiveFlare(ar, flare); });
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The exact bytes of the engine's counted forms (texts, an object's own part, lists, vectors, bit
 // vectors) and how reads fit stored counts into what the member holds: a bounded plane array that
-// keeps or skips, a list read over a longer one; hostile counts fail before anything is sized.
+// keeps or skips, a list read over a longer one; hostile counts fail before anything is sized;
+// the bounded sequences the engine's own saved forms build on.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -188,6 +190,107 @@ TEST(EngineCountedForms, HostileCountsFailBeforeAnythingIsAppendedOrSized) {
   crvPlane3 planes[6];
   const Bytes manyPlanes = Bytes().Signature().Value<int32_t>(1, 0x7FFFFFFF);
   EXPECT_FALSE(LoadPass(manyPlanes.Get(), [&](kv::Archive& ar) { crv::archive::boundedArray(ar, planes, 6); }));
+}
+
+// An element of the engine's bounded sequences: one int32 value, read by one call each.
+void Element(kv::Archive& ar, int32_t& e) { crv::archive::value(ar, e); }
+
+TEST(EngineBoundedSequence, IsTheFrameworksContainerFormAndReadingLeavesExactlyTheStoredElements) {
+  std::vector<int32_t> three = {7, 8, 9};
+  const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { ar.Unnamed(three); });
+  const auto sequence = [](auto& elements) {
+    return [&elements](kv::Archive& ar) {
+      crv::archive::boundedSequence(ar, elements, nullptr, kv::Chunk::TypeValueClass,
+                                    [&](int32_t& e) { Element(ar, e); });
+    };
+  };
+  EXPECT_EQ(SavePass(sequence(three)), bytes);
+  std::list<int32_t> asList = {7, 8, 9};
+  EXPECT_EQ(SavePass(sequence(asList)), bytes);
+  std::vector<int32_t> five = {1, 2, 3, 4, 5};
+  ASSERT_TRUE(LoadPass(bytes, sequence(five)));
+  EXPECT_EQ(five, three);
+  std::list<int32_t> one = {1};
+  ASSERT_TRUE(LoadPass(bytes, sequence(one)));
+  EXPECT_EQ(one, asList);
+}
+
+TEST(EngineBoundedSequence, ACountTheBytesLeftCannotHoldFailsWithTheContainersRecordAndTouchesNothing) {
+  // Within the element cap, far beyond the file.
+  const Bytes hostile = Bytes().Signature().Tag(Bytes::kValue, 1, 1).Value<uint32_t>(1, 1000000).Value<int32_t>(2, 1).End();
+  std::vector<int32_t> v = {5};
+  std::list<int32_t> l = {6};
+  int calls = 0;
+  const auto load = [&](auto& elements) {
+    test::LogCapture log;
+    EXPECT_FALSE(LoadPass(hostile.Get(), [&](kv::Archive& ar) {
+      crv::archive::boundedSequence(ar, elements, nullptr, kv::Chunk::TypeValueClass, [&](int32_t&) { ++calls; });
+    }));
+    EXPECT_NE(log.Text().find(u"container count 1000000 needs more than"), std::u16string::npos);
+  };
+  load(v);
+  load(l);
+  EXPECT_EQ(v, std::vector<int32_t>{5});
+  EXPECT_EQ(l, std::list<int32_t>{6});
+  uint32_t count = 0;
+  EXPECT_FALSE(LoadPass(hostile.Get(), [&](kv::Archive& ar) {
+    crv::archive::boundedSequenceOf(ar, &count, nullptr, count, kv::Chunk::TypeValueClass, [&](uint32_t) { ++calls; });
+  }));
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(EngineBoundedSequence, AVectorThatWouldTakeMoreMemoryThanTheLimitFailsBeforeItIsSized) {
+  using Wide = std::array<int32_t, 64>;  // 256 bytes an element, at least 4 in the file
+  std::vector<Wide> stored(8);
+  const auto sequence = [](std::vector<Wide>& elements) {
+    return [&elements](kv::Archive& ar) {
+      crv::archive::boundedSequence(ar, elements, nullptr, kv::Chunk::TypeValueClass,
+                                    [&](Wide& e) { Element(ar, e[0]); });
+    };
+  };
+  const std::vector<uint8_t> bytes = SavePass(sequence(stored));
+  const kv::ArchiveLimits defaults = kv::GetArchiveLimits();
+  kv::ArchiveLimits small = defaults;
+  small.maxBytes = 1024;  // four elements
+  kv::SetArchiveLimits(small);
+  std::vector<Wide> loaded(1);
+  loaded[0][0] = 42;
+  test::LogCapture log;
+  const bool read = LoadPass(bytes, sequence(loaded));
+  kv::SetArchiveLimits(defaults);
+  EXPECT_FALSE(read);
+  EXPECT_NE(log.Text().find(u"element count too large for memory"), std::u16string::npos);
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(loaded[0][0], 42);
+  EXPECT_TRUE(LoadPass(bytes, sequence(loaded)));
+  EXPECT_EQ(loaded.size(), 8u);
+}
+
+TEST(EngineBoundedSequence, ReadingStopsAtTheFirstElementThatFails) {
+  std::vector<int32_t> four = {1, 2, 3, 4};
+  const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { ar.Unnamed(four); });
+  std::vector<int32_t> vectorCalls;
+  std::list<int32_t> listRead;
+  const auto failOnThird = [](kv::Archive& ar, int32_t& e, std::vector<int32_t>& seen) {
+    Element(ar, e);
+    seen.push_back(e);
+    if (e == 3) ar.MarkFailed("EngineBoundedSequence", "element 3 refused");
+  };
+  test::LogCapture log;
+  std::vector<int32_t> vector;
+  EXPECT_FALSE(LoadPass(bytes, [&](kv::Archive& ar) {
+    crv::archive::boundedSequence(ar, vector, nullptr, kv::Chunk::TypeValueClass,
+                                  [&](int32_t& e) { failOnThird(ar, e, vectorCalls); });
+  }));
+  EXPECT_EQ(vectorCalls, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(vector, (std::vector<int32_t>{1, 2, 3, 0})) << "sized at once";
+  std::vector<int32_t> listCalls;
+  EXPECT_FALSE(LoadPass(bytes, [&](kv::Archive& ar) {
+    crv::archive::boundedSequence(ar, listRead, nullptr, kv::Chunk::TypeValueClass,
+                                  [&](int32_t& e) { failOnThird(ar, e, listCalls); });
+  }));
+  EXPECT_EQ(listCalls, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(listRead, (std::list<int32_t>{1, 2, 3})) << "appended one at a time";
 }
 
 }  // namespace
