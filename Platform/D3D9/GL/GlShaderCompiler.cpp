@@ -79,10 +79,11 @@ void GlShaderProgram::Send(const Location& u, const std::vector<float>& v) const
 
 std::shared_ptr<ShaderProgram> GlShaderCompiler::Compile(std::string_view source, const std::string& fileName,
                                                          const ShaderEntryPoints& entries, std::string& errors) {
-  const auto vertex = TranslateHlsl(source, fileName, entries.vertexEntry, entries.vertexProfile, ShaderStage::Vertex, errors);
-  const auto pixel = vertex ? TranslateHlsl(source, fileName, entries.pixelEntry, entries.pixelProfile, ShaderStage::Pixel, errors)
-                            : std::nullopt;
+  auto vertex = TranslateHlsl(source, fileName, entries.vertexEntry, entries.vertexProfile, ShaderStage::Vertex, errors);
+  auto pixel = vertex ? TranslateHlsl(source, fileName, entries.pixelEntry, entries.pixelProfile, ShaderStage::Pixel, errors)
+                      : std::nullopt;
   if (!vertex || !pixel) return nullptr;
+  MatchInterpolators(*vertex, *pixel);
   if (!m_context.MakeCurrent()) {
     errors += fileName + ": no OpenGL context\n";
     return nullptr;

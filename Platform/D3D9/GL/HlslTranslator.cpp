@@ -5,6 +5,7 @@
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross/spirv_cross_c.h>
 
+#include <algorithm>
 #include <cctype>
 #include <mutex>
 
@@ -92,6 +93,27 @@ std::string SemanticName(std::string semantic) {
   return semantic;
 }
 
+// The number of components of a float scalar or vector type; 0 for any other (matrices, arrays,
+// integers), which no interpolator of Direct3D 9 is.
+uint32_t FloatVectorWidth(spvc_compiler compiler, spvc_type_id id) {
+  const spvc_type type = spvc_compiler_get_type_handle(compiler, id);
+  if (type == nullptr || spvc_type_get_basetype(type) != SPVC_BASETYPE_FP32 || spvc_type_get_columns(type) != 1 ||
+      spvc_type_get_num_array_dimensions(type) != 0) {
+    return 0;
+  }
+  const unsigned width = spvc_type_get_vector_size(type);
+  return width >= 1 && width <= 4 ? width : 0;
+}
+
+// Where statements that close main go: the start of its closing brace's line (SPIRV-Cross writes
+// main last, and its main returns only there).
+size_t MainsLastLine(const std::string& glsl) {
+  size_t close = glsl.rfind('}');
+  if (close == std::string::npos) return glsl.size();
+  while (close > 0 && glsl[close - 1] != '\n') --close;
+  return close;
+}
+
 struct CrossContext {
   spvc_context context = nullptr;
   ~CrossContext() {
@@ -131,7 +153,7 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
   TranslatedShader shader;
   const spvc_reflected_resource* list = nullptr;
   size_t count = 0;
-  // Stage inputs and outputs by semantic.
+  // Stage inputs and outputs by semantic; the interpolators are noted with their widths.
   const auto nameBySemantic = [&](spvc_resource_type type, const char* prefix, bool locate) {
     spvc_resources_get_resource_list_for_type(resources, type, &list, &count);
     for (size_t i = 0; i < count; ++i) {
@@ -142,6 +164,8 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
       if (locate) {
         const int location = AttributeLocationOfSemantic(name);
         if (location >= 0) spvc_compiler_set_decoration(compiler, list[i].id, SpvDecorationLocation, static_cast<unsigned>(location));
+      } else if (const uint32_t width = FloatVectorWidth(compiler, list[i].type_id); width != 0) {
+        shader.interpolators.push_back({prefix + name, width});
       }
     }
   };
@@ -199,6 +223,7 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
       for (size_t at = text.find(position); at != std::string::npos; at = text.find(position, at)) {
         text.replace(at, position.size(), "gl_Position");
       }
+      std::erase_if(shader.interpolators, [&](const Interpolator& i) { return i.name == position; });
     }
   }
   // The effect's lines go into the map that names OpenGL's messages (GlslLines.h).
@@ -214,16 +239,70 @@ std::optional<TranslatedShader> CrossCompile(const std::vector<uint32_t>& spirv,
   } else if (shader.glsl.find("fr_color0") != std::string::npos) {
     statement = "    if (!fr_alphaPasses(fr_color0.a)) discard;\n";
   }
-  if (!statement.empty()) {
-    // At the start of the closing brace's line.
-    size_t close = shader.glsl.rfind('}');
-    while (close > 0 && shader.glsl[close - 1] != '\n') --close;
-    shader.lines.Insert(shader.glsl, close, statement);
-  }
+  if (!statement.empty()) shader.lines.Insert(shader.glsl, MainsLastLine(shader.glsl), statement);
   return shader;
 }
 
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Every whole-word `word` in `text` becomes `with`.
+void ReplaceWord(std::string& text, const std::string& word, const std::string& with) {
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at)) {
+    const size_t end = at + word.size();
+    if ((at > 0 && IsWordChar(text[at - 1])) || (end < text.size() && IsWordChar(text[end]))) {
+      at = end;
+      continue;
+    }
+    text.replace(at, word.size(), with);
+    at += with.size();
+  }
+}
+
+const char* FloatType(uint32_t width) {
+  static const char* const kTypes[] = {"float", "vec2", "vec3", "vec4"};
+  return kTypes[width - 1];
+}
+
+// Where `declaration` ("out vec2 fr_v_TEXCOORD0;") ends a line of `glsl`, after any
+// interpolation qualifiers; npos when no line ends so.
+size_t DeclarationAt(const std::string& glsl, const std::string& declaration) {
+  for (size_t at = glsl.find(declaration); at != std::string::npos; at = glsl.find(declaration, at + 1)) {
+    const size_t end = at + declaration.size();
+    if (end == glsl.size() || glsl[end] == '\n') return at;
+  }
+  return std::string::npos;
+}
+
+// The vertex stage's output `name` of `written` components as `wide` components: its value stays
+// in a variable of its own, written out as main ends padded as Direct3D 9's registers are (0 for
+// a missing x, y or z, 1 for w). The declarations stay on their line, so lines keep their origin.
+void WidenOutput(TranslatedShader& vertex, const std::string& name, uint32_t written, uint32_t wide) {
+  const std::string own = "fr_narrow_" + name.substr(std::string_view("fr_v_").size());
+  if (DeclarationAt(vertex.glsl, std::string("out ") + FloatType(written) + " " + name + ";") == std::string::npos) return;
+  ReplaceWord(vertex.glsl, name, own);
+  const std::string declaration = std::string("out ") + FloatType(written) + " " + own + ";";
+  const size_t at = DeclarationAt(vertex.glsl, declaration);
+  size_t start = vertex.glsl.rfind('\n', at);
+  start = start == std::string::npos ? 0 : start + 1;
+  const std::string qualifiers = vertex.glsl.substr(start, at - start);
+  vertex.glsl.replace(start, at + declaration.size() - start, std::string(FloatType(written)) + " " + own + "; " +
+                                                                   qualifiers + "out " + FloatType(wide) + " " + name + ";");
+  std::string padded = std::string(FloatType(wide)) + "(" + own;
+  for (uint32_t c = written; c < wide; ++c) padded += c == 3 ? ", 1.0" : ", 0.0";
+  vertex.lines.Insert(vertex.glsl, MainsLastLine(vertex.glsl), "    " + name + " = " + padded + ");\n");
+}
+
+// The pixel stage's input `name` of `read` components declared with `wide`, every use reading
+// its leading components.
+void WidenInput(TranslatedShader& pixel, const std::string& name, uint32_t read, uint32_t wide) {
+  if (DeclarationAt(pixel.glsl, std::string("in ") + FloatType(read) + " " + name + ";") == std::string::npos) return;
+  static const char* const kLeading[] = {".x", ".xy", ".xyz"};
+  const std::string leading = name + kLeading[read - 1];
+  ReplaceWord(pixel.glsl, name, leading);
+  const std::string declaration = std::string("in ") + FloatType(read) + " " + leading + ";";
+  pixel.glsl.replace(DeclarationAt(pixel.glsl, declaration), declaration.size(),
+                     std::string("in ") + FloatType(wide) + " " + name + ";");
+}
 
 // Blanks [from, to) except line ends, so that messages keep their line numbers.
 void Blank(std::string& text, size_t from, size_t to) {
@@ -350,6 +429,22 @@ std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std
     return std::nullopt;
   }
   return CrossCompile(spirv, stage, fileName, errors);
+}
+
+void MatchInterpolators(TranslatedShader& vertex, TranslatedShader& pixel) {
+  for (Interpolator& written : vertex.interpolators) {
+    for (Interpolator& read : pixel.interpolators) {
+      if (read.name != written.name || read.components == written.components) continue;
+      const uint32_t wide = std::max(read.components, written.components);
+      if (written.components < wide) {
+        WidenOutput(vertex, written.name, written.components, wide);
+        written.components = wide;
+      } else {
+        WidenInput(pixel, read.name, read.components, wide);
+        read.components = wide;
+      }
+    }
+  }
 }
 
 }  // namespace platform::d3d9::gl

@@ -3,12 +3,14 @@
 // compatibility: sampler2D, tex2D, COLOR and POSITION semantics) makes SPIR-V, SPIRV-Cross makes
 // GLSL of it. Stage inputs and outputs are named and placed by their semantics, so a vertex
 // shader's outputs meet the pixel shader's inputs of the same semantic and vertex inputs sit at the
-// attribute locations of GlVertexLayout.h. Globals become plain uniforms named as in the source
+// attribute locations of GlVertexLayout.h; a pair's interpolators of unequal widths are matched
+// as Direct3D 9 reads them (MatchInterpolators). Globals become plain uniforms named as in the source
 // (members of "fr_vs_globals" and "fr_ps_globals"); combined samplers keep the sampler's name. The vertex shader ends
 // with SPIRV-Cross's y flip and depth fix-up plus our half-pixel offset (GlConventions.h). The
 // source's "#line" directives name the effect's files and lines in glslang's messages and, as
 // a map of the GLSL's lines, in OpenGL's (GlslLines.h).
 // Rules: any thread (glslang's process start is done once, under a lock).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +22,18 @@ namespace platform::d3d9::gl {
 
 enum class ShaderStage : uint8_t { Vertex, Pixel };
 
+// A vertex output or pixel input of float components ("fr_v_<SEMANTIC>"), as declared in the GLSL.
+struct Interpolator {
+  std::string name;
+  uint32_t components = 0;  // 1 to 4
+};
+
 struct TranslatedShader {
   std::string glsl;
-  std::vector<std::string> uniforms;  // global names the shader reads
-  std::vector<std::string> samplers;  // sampler names
-  GlslLineMap lines;                  // the effect's files and lines behind the GLSL's
+  std::vector<std::string> uniforms;        // global names the shader reads
+  std::vector<std::string> samplers;        // sampler names
+  std::vector<Interpolator> interpolators;  // the stage's float outputs (vertex) or inputs (pixel)
+  GlslLineMap lines;                        // the effect's files and lines behind the GLSL's
 };
 
 constexpr size_t kMaxShaderSource = 1u << 20;
@@ -40,5 +49,13 @@ std::string StripEffectSyntax(std::string_view source);
 std::optional<TranslatedShader> TranslateHlsl(std::string_view source, const std::string& fileName,
                                               const std::string& entry, const std::string& profile, ShaderStage stage,
                                               std::string& errors);
+
+// Direct3D 9 hands interpolators on in four-component registers: a pixel stage may read more
+// components of a semantic than its vertex stage writes (the missing ones read 0 for x, y and z
+// and 1 for w) or fewer. GLSL links only equal types, so the pair's interpolators of unequal widths
+// are declared at the wider width on both sides: the vertex stage keeps its value in a variable of
+// its own and writes it padded with those values as main ends, the pixel stage reads the leading
+// components. Interpolators of equal widths, and those only one stage has, are left as they are.
+void MatchInterpolators(TranslatedShader& vertex, TranslatedShader& pixel);
 
 }  // namespace platform::d3d9::gl

@@ -178,13 +178,14 @@ technique Plain { pass P0 { CullMode = None; } }
   EXPECT_EQ(next, effect->GetTechniqueByName("Plain"));
 }
 
-// Stages that compile alone but do not link (the vertex stage hands TEXCOORD1 on as two floats,
-// the pixel stage reads four): the record names the effect file and the link step.
+// Stages that compile alone but do not link (the pixel stage reads TEXCOORD1 without
+// interpolation, the vertex stage hands it on interpolated): the record names the effect file and
+// the link step.
 TEST_F(GlEffectTest, StagesThatDoNotLinkNameTheEffectFileAndLeaveTheTechniqueNotValid) {
   constexpr const char* kMismatch = R"(float4 Tint;
-struct VertexOut { float4 position : POSITION; float2 uv : TEXCOORD1; };
-VertexOut PassVS(float4 p : POSITION) { VertexOut o; o.position = p; o.uv = p.xy; return o; }
-float4 WidePS(float4 uv : TEXCOORD1) : COLOR { return Tint * uv; }
+struct VertexOut { float4 position : POSITION; float4 uv : TEXCOORD1; };
+VertexOut PassVS(float4 p : POSITION) { VertexOut o; o.position = p; o.uv = p; return o; }
+float4 WidePS(nointerpolation float4 uv : TEXCOORD1) : COLOR { return Tint * uv; }
 technique Mismatched { pass P0 { VertexShader = compile vs_3_0 PassVS(); PixelShader = compile ps_3_0 WidePS(); } }
 technique Plain { pass P0 { CullMode = None; } }
 )";
@@ -200,6 +201,57 @@ technique Plain { pass P0 { CullMode = None; } }
   EffectHandle next = 0;
   ASSERT_EQ(effect->FindNextValidTechnique(0, next), Result::Ok);
   EXPECT_EQ(next, effect->GetTechniqueByName("Plain"));
+}
+
+// Direct3D 9 hands interpolators on in four-component registers: a pixel stage reading more
+// components than its vertex stage writes reads 0 for a missing x, y or z and 1 for w, and one
+// reading fewer takes the leading ones. The pass draws the interpolator it reads as its colour.
+struct WidthCase {
+  const char* name;
+  const char* written;  // the vertex stage's type and value of TEXCOORD1
+  const char* read;     // the pixel stage's type of TEXCOORD1 and the colour it returns
+  uint32_t color;
+};
+
+TEST_F(GlEffectTest, InterpolatorsOfUnequalWidthsLinkAndReadDirect3D9sValuesForMissingComponents) {
+  const WidthCase cases[] = {
+      {"two written, four read", "float2 t = float2(0.25, 0.75)", "float4 t : TEXCOORD1) : COLOR { return t; }",
+       0xFF40BF00u},
+      {"one written, three read", "float t = 0.5", "float3 t : TEXCOORD1) : COLOR { return float4(t.x, t.y + 0.25, t.z + 0.75, 1); }",
+       0xFF8040BFu},
+      {"three written, four read", "float3 t = float3(0.25, 0.5, 0.75)", "float4 t : TEXCOORD1) : COLOR { return t; }",
+       0xFF4080BFu},
+      {"four written, two read", "float4 t = float4(0.25, 0.75, 0.5, 0.5)",
+       "float2 t : TEXCOORD1) : COLOR { return float4(t, 1, 1); }", 0xFF40BFFFu},
+  };
+  for (const WidthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string written = c.written;
+    const std::string type = written.substr(0, written.find(' '));
+    const std::string value = written.substr(written.find('=') + 1);
+    const std::string source =
+        "struct VertexOut { float4 position : POSITION; " + type + " t : TEXCOORD1; };\n"
+        "VertexOut PassVS(float4 p : POSITION) { VertexOut o; o.position = p; o.t = " + value + "; return o; }\n"
+        "float4 ReadPS(" + c.read + "\n"
+        "technique Wide { pass P0 { VertexShader = compile vs_3_0 PassVS(); PixelShader = compile ps_3_0 ReadPS(); CullMode = None; } }\n";
+    std::shared_ptr<Effect> effect;
+    std::string errors;
+    ASSERT_EQ(CreateEffect(*device, source, "widths.fx", {}, nullptr, nullptr, effect, &errors), Result::Ok) << errors;
+    ASSERT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Wide")), Result::Ok) << errors;
+    device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
+    device->BeginScene();
+    uint32_t passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), Result::Ok);
+    ASSERT_EQ(effect->BeginPass(0), Result::Ok);
+    const Vertex quad[4] = {{-1, 1, 0, 0, 0}, {1, 1, 0, 0, 0}, {-1, -1, 0, 0, 0}, {1, -1, 0, 0, 0}};
+    device->SetFVF(Fvf::Xyz | 0x100);
+    ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(Vertex)), Result::Ok);
+    effect->EndPass();
+    effect->End();
+    device->EndScene();
+    const uint32_t drawn = At(ReadBackBuffer(), 32, 32);
+    EXPECT_TRUE(tests::d3d9::Near(drawn, c.color, 1)) << std::hex << drawn;
+  }
 }
 
 TEST_F(GlEffectTest, ACubeTextureShowsTheFaceItsDirectionPointsAt) {
