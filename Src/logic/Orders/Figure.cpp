@@ -355,7 +355,27 @@ bool Polygon::isInside(float x, float y) {
   // corner and edge. The crossings are cheap and decide most points, so they go first; the
   // distances (square roots) are only needed for a point the crossings put inside.
   int32_t crossings = 0;
-  for (int32_t i = 0; i < n; ++i) {
+  int32_t i = 0;
+  {
+    // Four edges at a time find whether they span the point's row, which follows no pattern a
+    // branch could learn; the few that do work out their crossing one by one.
+    const Lanes ys = Splat(y), tolerance = Splat(kTolerance);
+    for (; i + kLanes <= n; i += kLanes) {
+      const common::PointT<float>* c = points.data() + i;
+      const Lanes py{c[0].y, c[1].y, c[2].y, c[3].y};
+      const Lanes qy{c[1].y, c[2].y, c[3].y, c[4].y};
+      const Lanes dy = py - qy;
+      const LaneMask steep = (dy > tolerance) | (dy < -tolerance);  // |p.y - q.y| above the tolerance
+      const LaneMask spans = steep & (((py < ys) & (ys <= qy)) | ((qy <= ys) & (ys < py)));
+      if ((spans[0] | spans[1] | spans[2] | spans[3]) == 0) continue;
+      for (int32_t k = 0; k < kLanes; ++k) {
+        const common::PointT<float> p = c[k];
+        const common::PointT<float> q = c[k + 1];
+        if (spans[k] != 0 && p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y) < x) ++crossings;
+      }
+    }
+  }
+  for (; i < n; ++i) {
     const common::PointT<float> p = points[i];
     const common::PointT<float> q = points[i + 1];
     if (FloatAbs(p.y - q.y) > kTolerance && ((p.y < y && y <= q.y) || (q.y <= y && y < p.y))) {
