@@ -202,6 +202,14 @@ bool SegmentsIntersect(common::PointT<float> a, common::PointT<float> b, common:
   return true;
 }
 
+float TrafficController::footprintReach(const Unit& a, const Unit& b) {
+  const float wA = a.getPrototype()->width + 0.5f;
+  const float hA = a.getPrototype()->height + 0.5f;
+  const float wB = b.getPrototype()->width + 0.5f;
+  const float hB = b.getPrototype()->height + 0.5f;
+  return (FloatAbs(wA) + FloatAbs(hA) + FloatAbs(wB) + FloatAbs(hB)) / 2.0f + 1.0f;
+}
+
 bool TrafficController::footprintsOverlap(const Unit& a, const Position& poseA, const Unit& b, const Position& poseB) {
   const bool infantryA = a.getPassabilityClass() == Unit::kInfantry;
   const bool infantryB = b.getPassabilityClass() == Unit::kInfantry;
@@ -214,7 +222,7 @@ bool TrafficController::footprintsOverlap(const Unit& a, const Position& poseA, 
   // (two half diagonals) is at most the half sides' sum; the margin is far above any rounding.
   const float dx = poseA.x - poseB.x;
   const float dy = poseA.y - poseB.y;
-  const float reachBound = (FloatAbs(wA) + FloatAbs(hA) + FloatAbs(wB) + FloatAbs(hB)) / 2.0f + 1.0f;
+  const float reachBound = footprintReach(a, b);
   if (FloatAbs(dx) > reachBound || FloatAbs(dy) > reachBound) return false;
   const float rA = std::min(wA, hA) / 2.0f;
   const float rB = std::min(wB, hB) / 2.0f;

@@ -150,6 +150,9 @@ class TrafficController : public CombatStateAccessor {
   // Whether the footprints (width + 0.5 across, height + 0.5 along the heading) of a at poseA and
   // b at poseB overlap. Two infantry never do; infantry overlaps only by the circle and centre tests.
   static bool footprintsOverlap(const Unit& a, const Position& poseA, const Unit& b, const Position& poseB);
+  // The distance along either axis beyond which footprintsOverlap(a, ., b, .) finds two poses
+  // apart without further tests, for a pair that is not two infantry.
+  static float footprintReach(const Unit& a, const Unit& b);
   // Whether U stands inside the outline of the nearest small obstacle among its nearby pieces.
   bool moveProblemAtObstacle(int32_t unitID);
 

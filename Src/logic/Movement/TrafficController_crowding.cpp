@@ -116,11 +116,15 @@ void TrafficController::planInfantryMove(int32_t unitID, bool secondPass) {
       const Unit* vehicle = state->GetUnit(otherID);
       if (vehicle == nullptr || otherID == unitID || vehicle->getPassabilityClass() == Unit::kInfantry) continue;
       ++examined;
+      // Poses farther apart than the pair's reach along an axis do not overlap: the first test
+      // footprintsOverlap makes, here made without the call.
+      const float reach = footprintReach(*unit, *vehicle);
       for (int32_t i = 0; i < kSamples; ++i) {
         const float t = 0.3f * static_cast<float>(i);
         const Position pV = vehicle->calcPosition(t);
         if (i == posed) poses[posed++] = unit->calcPosition(t);
         const Position pU = poses[i];
+        if (FloatAbs(pU.x - pV.x) > reach || FloatAbs(pU.y - pV.y) > reach) continue;
         if (!footprintsOverlap(*unit, pU, *vehicle, pV)) continue;
         const float dx = pU.x - pV.x;
         const float dy = pU.y - pV.y;

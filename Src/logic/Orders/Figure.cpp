@@ -1,6 +1,7 @@
 #include "logic/Orders/Figure.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "logic/Combat/BattleRules.h"
@@ -40,6 +41,31 @@ void AddFinite(std::vector<common::PointT<float>>& points, float x, float y) {
 // and 0 and 1 are exact). False for NaN.
 bool StrictlyBetweenZeroAnd(float value, float bound) {
   return bound > 0.0f ? 0.0f < value && value < bound : bound < value && value < 0.0f;
+}
+
+// Four single floats worked on at once: each lane computes with the very operations (and
+// roundings) one float would, comparisons giving all bits set for true.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
+constexpr int32_t kLanes = 4;
+constexpr int32_t kMostPackedCorners = 64;  // larger outlines meet their edges one at a time
+
+Lanes Splat(float v) { return Lanes{v, v, v, v}; }
+Lanes LoadLanes(const float* from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+
+// The crossing of edge p-(p + e) with another edge, from the pair's numerators and determinant,
+// when it lies strictly inside both edges.
+void AddEdgeCrossing(common::PointT<float> p, float ex, float ey, float sTimesDet, float tTimesDet, float det,
+                     std::vector<common::PointT<float>>& found) {
+  const float sAlong = sTimesDet / det;
+  const float tAlong = tTimesDet / det;
+  if (0.0f < sAlong && sAlong < 1.0f && 0.0f < tAlong && tAlong < 1.0f) {
+    found.push_back({p.x + sAlong * ex, p.y + sAlong * ey});
+  }
 }
 
 }  // namespace
@@ -329,7 +355,27 @@ bool Polygon::isInside(float x, float y) {
   // corner and edge. The crossings are cheap and decide most points, so they go first; the
   // distances (square roots) are only needed for a point the crossings put inside.
   int32_t crossings = 0;
-  for (int32_t i = 0; i < n; ++i) {
+  int32_t i = 0;
+  {
+    // Four edges at a time find whether they span the point's row, which follows no pattern a
+    // branch could learn; the few that do work out their crossing one by one.
+    const Lanes ys = Splat(y), tolerance = Splat(kTolerance);
+    for (; i + kLanes <= n; i += kLanes) {
+      const common::PointT<float>* c = points.data() + i;
+      const Lanes py{c[0].y, c[1].y, c[2].y, c[3].y};
+      const Lanes qy{c[1].y, c[2].y, c[3].y, c[4].y};
+      const Lanes dy = py - qy;
+      const LaneMask steep = (dy > tolerance) | (dy < -tolerance);  // |p.y - q.y| above the tolerance
+      const LaneMask spans = steep & (((py < ys) & (ys <= qy)) | ((qy <= ys) & (ys < py)));
+      if ((spans[0] | spans[1] | spans[2] | spans[3]) == 0) continue;
+      for (int32_t k = 0; k < kLanes; ++k) {
+        const common::PointT<float> p = c[k];
+        const common::PointT<float> q = c[k + 1];
+        if (spans[k] != 0 && p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y) < x) ++crossings;
+      }
+    }
+  }
+  for (; i < n; ++i) {
     const common::PointT<float> p = points[i];
     const common::PointT<float> q = points[i + 1];
     if (FloatAbs(p.y - q.y) > kTolerance && ((p.y < y && y <= q.y) || (q.y <= y && y < p.y))) {
@@ -394,6 +440,17 @@ bool Polygon::intersectCircle(Circle circle, std::vector<common::PointT<float>>&
 }
 
 bool Polygon::intersectPolygon(Polygon& other, std::vector<common::PointT<float>>& found) {
+  // The other outline's corners in two packed rows, so that its edges are met four at a time.
+  const int32_t m = other.n;
+  const bool packed = m <= kMostPackedCorners;
+  float xs[kMostPackedCorners + 1];
+  float ys[kMostPackedCorners + 1];
+  if (packed) {
+    for (int32_t j = 0; j <= m; ++j) {
+      xs[j] = other.points[j].x;
+      ys[j] = other.points[j].y;
+    }
+  }
   for (int32_t i = 0; i < n; ++i) {
     const common::PointT<float> p = points[i];
     const common::PointT<float> q = points[i + 1];
@@ -404,12 +461,41 @@ bool Polygon::intersectPolygon(Polygon& other, std::vector<common::PointT<float>
         std::max(p.y, q.y) < other.box.minY || std::min(p.y, q.y) > other.box.maxY) {
       continue;
     }
-    for (int32_t j = 0; j < other.n; ++j) {
+    const float ex = q.x - p.x;
+    const float ey = q.y - p.y;
+    int32_t j = 0;
+    if (packed) {
+      // Each lane works out one pair exactly as the single pairs below do; almost every pair
+      // misses, and the few that pass the tests go through the divisions one by one, in order.
+      const Lanes pxs = Splat(p.x), pys = Splat(p.y), exs = Splat(ex), eys = Splat(ey);
+      const Lanes zero = Splat(0.0f), tolerance = Splat(kTolerance);
+      for (; j + kLanes <= m; j += kLanes) {
+        const Lanes rx = LoadLanes(xs + j), ry = LoadLanes(ys + j);
+        const Lanes sx = LoadLanes(xs + j + 1), sy = LoadLanes(ys + j + 1);
+        const Lanes fx = sx - rx;
+        const Lanes fy = sy - ry;
+        const Lanes det = exs * fy - eys * fx;
+        const Lanes gx = rx - pxs;
+        const Lanes gy = ry - pys;
+        const Lanes sTimesDet = gx * fy - gy * fx;
+        const Lanes tTimesDet = gx * eys - gy * exs;
+        const LaneMask empty = (rx == sx) & (ry == sy);
+        const LaneMask parallel = (det < tolerance) & (-tolerance < det);  // |det| below the tolerance
+        const LaneMask positive = det > zero;
+        const LaneMask sBetween = (positive & (zero < sTimesDet) & (sTimesDet < det)) |
+                                  (~positive & (det < sTimesDet) & (sTimesDet < zero));
+        const LaneMask tBetween = (positive & (zero < tTimesDet) & (tTimesDet < det)) |
+                                  (~positive & (det < tTimesDet) & (tTimesDet < zero));
+        const LaneMask pass = ~empty & ~parallel & sBetween & tBetween;
+        if ((pass[0] | pass[1] | pass[2] | pass[3]) == 0) continue;
+        for (int32_t k = 0; k < kLanes; ++k)
+          if (pass[k] != 0) AddEdgeCrossing(p, ex, ey, sTimesDet[k], tTimesDet[k], det[k], found);
+      }
+    }
+    for (; j < m; ++j) {
       const common::PointT<float> r = other.points[j];
       const common::PointT<float> s = other.points[j + 1];
       if (r.x == s.x && r.y == s.y) continue;
-      const float ex = q.x - p.x;
-      const float ey = q.y - p.y;
       const float fx = s.x - r.x;
       const float fy = s.y - r.y;
       const float det = ex * fy - ey * fx;
@@ -422,11 +508,7 @@ bool Polygon::intersectPolygon(Polygon& other, std::vector<common::PointT<float>
       // not strictly between 0 and 1 once rounded either, so those pairs are refused before the
       // divisions, with the answer the divisions give.
       if (!StrictlyBetweenZeroAnd(sTimesDet, det) || !StrictlyBetweenZeroAnd(tTimesDet, det)) continue;
-      const float sAlong = sTimesDet / det;
-      const float tAlong = tTimesDet / det;
-      if (0.0f < sAlong && sAlong < 1.0f && 0.0f < tAlong && tAlong < 1.0f) {
-        found.push_back({p.x + sAlong * ex, p.y + sAlong * ey});
-      }
+      AddEdgeCrossing(p, ex, ey, sTimesDet, tTimesDet, det, found);
     }
   }
   return false;

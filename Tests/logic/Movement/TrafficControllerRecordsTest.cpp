@@ -1,6 +1,8 @@
 // The traffic controller's records: destinations, goals, the queue, and the footprint overlap.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "app/Random/Random.h"
@@ -157,9 +159,18 @@ TEST_F(TrafficRecordsTest, FootprintsOverlap) {
       {"infantry never by crossing edges", s1, t2, {0, 0, 0}, {3, 2, q}, false},
       {"infantry by a centre inside", s1, t2, {0, 0, 0}, {4.0f, 0.5f, q}, true},
       {"side by side", t1, t2, {0, 0, 0}, {0, 1.6f, 0}, false},
+      {"end to end, a fifth of a unit into each other", t1, t2, {0, 0, 0}, {9.8f, 0, 0}, true},
+      {"end to end, apart", t1, t2, {0, 0, 0}, {10.2f, 0, 0}, false},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(TrafficController::footprintsOverlap(U(c.a), c.pa, U(c.b), c.pb), c.overlap) << c.what;
+    // Callers skip the test for poses farther apart than the reach along an axis: no overlap lies there.
+    const float reach = TrafficController::footprintReach(U(c.a), U(c.b));
+    if (c.overlap) {
+      EXPECT_LE(std::fabs(c.pa.x - c.pb.x), reach) << c.what;
+      EXPECT_LE(std::fabs(c.pa.y - c.pb.y), reach) << c.what;
+    }
+  }
 }
 
 }  // namespace

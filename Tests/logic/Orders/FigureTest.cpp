@@ -371,6 +371,107 @@ TEST(FigureIntersection, OutlineCrossingsEqualThePlainDivisionsForFootprintsAtEv
   EXPECT_GT(crossings, pairs / 2);  // the table crosses often, not only far-apart pairs
 }
 
+TEST(FigureIntersection, OutlineCrossingsEqualThePlainDivisionsForOutlinesOfEveryCornerCount) {
+  // The other outline's edges are met several at a time up to a size, the rest one by one: star
+  // shapes of 3 to 40 points (6 to 80 corners, past that size) and hand-set outlines of an odd
+  // count, a corner not a number among them, crossed by a grown footprint moved across them.
+  const auto star = [](int32_t tips, float r) {
+    std::vector<common::PointT<float>> corners;
+    for (int32_t k = 0; k < 2 * tips; ++k) {
+      const float angle = 3.14159265f * float(k) / float(tips);
+      const float reach = k % 2 ? 4.0f : 9.0f;
+      corners.push_back({50.0f + reach * std::cos(angle), 60.0f + reach * std::sin(angle)});
+    }
+    return Outline(corners, r);
+  };
+  const auto handSet = [](const std::vector<common::PointT<float>>& corners) {
+    Polygon polygon;
+    polygon.n = int32_t(corners.size());
+    polygon.points = corners;
+    polygon.points.push_back(corners.front());
+    polygon.box = {40.0f, 70.0f, 60.0f, 50.0f};
+    return polygon;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<Polygon> others;
+  for (int32_t tips : {3, 4, 5, 7, 16, 33, 40}) others.push_back(star(tips, tips % 2 ? 0.0f : 1.25f));
+  others.push_back(handSet({{41.0f, 51.0f}, {59.0f, 52.0f}, {58.0f, 69.0f}, {50.0f, 58.0f}, {42.0f, 68.0f}}));
+  others.push_back(handSet({{41.0f, 51.0f}, {59.0f, 52.0f}, {nan, 69.0f}, {50.0f, 58.0f}, {42.0f, 68.0f},
+                            {41.0f, 60.0f}, {41.0f, 60.0f}}));
+  size_t crossings = 0;
+  for (Polygon& other : others) {
+    for (float dx = -12.0f; dx <= 12.0f; dx += 1.5f) {
+      for (float dy = -12.0f; dy <= 12.0f; dy += 1.5f) {
+        Polygon moving = Outline({{50.0f + dx, 60.0f + dy}, {58.0f + dx, 61.0f + dy}, {57.0f + dx, 64.0f + dy}}, 0.5f);
+        std::vector<common::PointT<float>> got;
+        moving.intersectPolygon(other, got);
+        const std::vector<common::PointT<float>> want = CrossingsByDivision(moving, other);
+        ASSERT_EQ(got.size(), want.size()) << other.n << " corners, offset " << dx << ", " << dy;
+        for (size_t k = 0; k < want.size(); ++k) {
+          ASSERT_EQ(std::memcmp(&got[k], &want[k], sizeof got[k]), 0) << other.n << " corners, crossing " << k;
+        }
+        crossings += want.size();
+      }
+    }
+  }
+  EXPECT_GT(crossings, 1000u);
+}
+
+// Whether the polygon holds the point by the plain rule, edge after edge: an odd count of edges
+// crossing the point's row to its left, the box and a hundredth kept from every corner and edge.
+bool InsideByPlainCount(const Polygon& polygon, float x, float y) {
+  const logic::FigureBox& box = polygon.box;
+  if (polygon.n <= 0 || !(box.minX + 0.01f <= x && x <= box.maxX - 0.01f && box.minY + 0.01f <= y && y <= box.maxY - 0.01f))
+    return false;
+  int32_t crossings = 0;
+  float nearest = std::numeric_limits<float>::infinity();
+  for (int32_t i = 0; i < polygon.n; ++i) {
+    const common::PointT<float> p = polygon.points[i];
+    const common::PointT<float> q = polygon.points[i + 1];
+    if (std::fabs(p.y - q.y) > 0.01f && ((p.y < y && y <= q.y) || (q.y <= y && y < p.y)) &&
+        p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y) < x)
+      ++crossings;
+    nearest = std::min(nearest, std::sqrt((x - p.x) * (x - p.x) + (y - p.y) * (y - p.y)));
+    if (polygon.lines1[i].At(x, y) > -0.01f && polygon.lines2[i].At(x, y) < 0.01f)
+      nearest = std::min(nearest, std::fabs(polygon.lines[i].At(x, y)));
+  }
+  return crossings % 2 == 1 && !(nearest < 0.01f);
+}
+
+TEST(FigureTolerance, PolygonInsideAnswersAsThePlainCountForOutlinesOfEveryCornerCount) {
+  // The edges are asked several at a time, the rest one by one: outlines of 6 to 80 corners and
+  // a hand-set one of 7, at points across and around them, on their corners' rows among them.
+  std::vector<Polygon> polygons;
+  for (int32_t tips : {3, 4, 5, 7, 16, 40}) {
+    std::vector<common::PointT<float>> corners;
+    for (int32_t k = 0; k < 2 * tips; ++k) {
+      const float angle = 3.14159265f * float(k) / float(tips);
+      const float reach = k % 2 ? 4.0f : 9.0f;
+      corners.push_back({50.0f + reach * std::cos(angle), 60.0f + reach * std::sin(angle)});
+    }
+    polygons.push_back(Outline(corners, tips % 2 ? 0.0f : 0.75f));
+  }
+  Polygon odd = Outline({{41.0f, 51.0f}, {59.0f, 52.0f}, {58.0f, 69.0f}, {50.0f, 58.0f}});
+  odd.n = 7;  // the outline's last corner left out: it closes from the seventh back to the first
+  odd.points.resize(8);
+  odd.points[7] = odd.points[0];
+  polygons.push_back(odd);
+  size_t inside = 0;
+  for (Polygon& polygon : polygons) {
+    std::vector<float> rows;
+    for (float y = 49.0f; y <= 71.0f; y += 0.37f) rows.push_back(y);
+    for (int32_t i = 0; i <= polygon.n; ++i) rows.push_back(polygon.points[i].y);
+    for (float y : rows) {
+      for (float x = 39.0f; x <= 61.0f; x += 0.29f) {
+        const bool want = InsideByPlainCount(polygon, x, y);
+        ASSERT_EQ(polygon.isInside(x, y), want) << polygon.n << " corners at " << x << ", " << y;
+        inside += want;
+      }
+    }
+  }
+  EXPECT_GT(inside, 1000u);
+}
+
 TEST(FigureDistance, WithinALimitAnswersAsTheDistanceDoesForEveryKindAndPoint) {
   // Grid cells file a figure by this test at their corners: a grown footprint, a wall, a notched
   // outline, an empty polygon and a circle, asked on a grid around them at several limits
