@@ -1,6 +1,7 @@
 #include "engine/Renderer/RenderList.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/GeometryNode.h"
@@ -21,20 +22,8 @@ Shader* EffectFor(Shader* shader, const Camera1& camera) {
 
 constexpr uint32_t kBodyLookAhead = 4;
 
-// Drawing a vertices cell first reads its bodies' array, then its first bodies and its vertices
-// object's index list (each body measures its triangles): a parameter-set group asks for the array
-// of the cell two ahead and for the bodies and vertices of the next one while it draws a cell, since
-// cells of a few bodies each leave a look-ahead within the cell nothing to ask for. Hints only.
-void PrefetchBodyArray(const VertexCell& cell) {
-  if (cell.used()) __builtin_prefetch(&cell.item(0));
-}
-
-void PrefetchFirstBodies(const VertexCell& cell) {
-  if (!cell.used()) return;
-  __builtin_prefetch(&cell.key()->indices);
-  const uint32_t first = std::min(cell.count(), kBodyLookAhead);
-  for (uint32_t b = 0; b < first; ++b) __builtin_prefetch(cell.item(b).body);
-}
+// A body whose drawing is the base class's: the renderer's call over its vertices' used triangles.
+bool DrawsPlainly(const GeometryBody& body) { return typeid(body) == typeid(GeometryBody); }
 
 bool Sortable(const Renderable& entry) {
   const uint32_t flags = entry.body->getFlags() | (entry.node != nullptr ? entry.node->getFlags() : 0u);
@@ -45,9 +34,39 @@ bool Sortable(const Renderable& entry) {
 
 // ---- cells
 
+void VertexCell::insert(const Renderable& entry) {
+  const bool plain = DrawsPlainly(*entry.body);
+  m_plain = static_cast<uint8_t>((m_count == 0 || m_plain != 0) && plain ? 1 : 0);
+  m_used = 1;
+  append(entry);
+}
+
+void VertexCell::prefetchContent() const {
+  if (!used()) return;
+  __builtin_prefetch(&m_key->indices);
+  if (m_plain != 0) return;
+  const uint32_t first = std::min(m_count, kBodyLookAhead);
+  for (uint32_t b = 0; b < first; ++b) __builtin_prefetch(m_items[b].body);
+}
+
 void VertexCell::drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const {
   if (!used()) return;
   renderer.setVertices(m_key.get());
+  if (m_plain != 0) {
+    // What GeometryBody::drawInPass and drawAllPasses make of each body, without a read of it: the
+    // count comes from the cell's vertices, which are the ones its bodies had when added.
+    const auto triangles = static_cast<int32_t>(m_key->usedTriangles());
+    for (uint32_t i = 0; i < m_count; ++i) {
+      const Renderable& entry = m_items[i];
+      if (shadowOffset && entry.node != nullptr) entry.node->applyShadowPassOffset(camera);
+      if (inPass) {
+        renderer.drawBodyInPass(entry.body, 0, triangles);
+      } else {
+        renderer.drawBody(entry.body, 0, triangles);
+      }
+    }
+    return;
+  }
   for (uint32_t i = 0; i < m_count; ++i) {
     // The bodies lie apart in memory (added in any order): ask ahead for the line each draw
     // call starts from. A hint only; nothing depends on it.
@@ -72,8 +91,10 @@ void TextureCell::drawGroups(Camera1* camera, Renderer& renderer, bool inPass, b
   if (!used()) return;
   m_key->bindTo(&renderer);
   for (uint32_t i = 0; i < count(); ++i) {
-    if (i + 2 < count()) PrefetchBodyArray(child(i + 2));
-    if (i + 1 < count()) PrefetchFirstBodies(child(i + 1));
+    // Cells of a few bodies each leave a look-ahead within a cell nothing to ask for: the cells
+    // ahead are asked for while this one draws.
+    if (i + 2 < count()) child(i + 2).prefetchArray();
+    if (i + 1 < count()) child(i + 1).prefetchContent();
     if (inPass) {
       child(i).drawInPass(camera, renderer, shadowOffset);
     } else {

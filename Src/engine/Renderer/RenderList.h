@@ -164,8 +164,9 @@ class IndexedCell : public r_vector<K, Child> {
         this->append(Child(object));
       }
     }
-    if (own != nullptr) *own = position;
-    shared = position;
+    // Written only when they change: an unchanged body stays clean in the cache.
+    if (own != nullptr && *own != position) *own = position;
+    if (shared != position) shared = position;
     return this->m_items[position];
   }
   Child& mutableChild(uint32_t index) { return this->m_items[index]; }
@@ -183,10 +184,7 @@ class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
  public:
   VertexCell() = default;
   explicit VertexCell(Vertices* vertices) : r_vector(Pointer<Vertices>(vertices)) {}
-  void insert(const Renderable& entry) {
-    m_used = 1;
-    append(entry);
-  }
+  void insert(const Renderable& entry);
   void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const { drawBodies(camera, renderer, false, shadowOffset); }
   void drawInPass(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
     drawBodies(camera, renderer, true, shadowOffset);
@@ -196,11 +194,22 @@ class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
     m_used = 0;
     clear();
   }
+  // Ask for what a draw of the cell reads (hints only): its bodies' array, some cells ahead; then,
+  // once that array has come, the vertices' index list a plain group takes its triangle count
+  // from, or the first bodies of any other group.
+  void prefetchArray() const {
+    if (used()) __builtin_prefetch(&m_items[0]);
+  }
+  void prefetchContent() const;
 
  private:
   // shadowOffset: the bodies' nodes take their shadow-pass offset first (the selection outline's
   // priority).
   void drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const;
+
+  // Every body this frame is a plain GeometryBody, whose drawing is the renderer's call over the
+  // vertices' used triangles: the group draws without reading its bodies, which lie apart in memory.
+  uint8_t m_plain = 0;
 };
 
 // The vertices groups of one parameter set.

@@ -357,6 +357,49 @@ TEST_F(RenderListTest, AClothedBodyInAGroupDrawsOnlyTheRangeOfItsClothState) {
   EXPECT_EQ(drawing.ranges, (std::vector<std::pair<int32_t, int32_t>>{{30, 4}}));
 }
 
+// A group draws its plain bodies without asking them, over the vertices' used triangles: a
+// clothed body in the same group still draws its own range, whichever of the two came first, and
+// a later frame of plain bodies alone draws them all over the whole count again.
+TEST_F(RenderListTest, PlainAndClothedBodiesSharingAGroupEachDrawTheirOwnRange) {
+  const auto shader = Named<test::SelfShader>(u"s.fx");
+  const auto set = Named<crv::ShaderParametersSet>(u"set");
+  crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
+  vertices->indices.assign(3 * 40, 0);
+  vertices->addClothParams(0, 10);
+  vertices->addClothParams(30, 4);
+  crv::Pointer<crv::GeometryBody> clothed(new crv::GeometryBodyClothed());
+  clothed->setShader(shader.get());
+  clothed->setShaderParametersSet(set.get());
+  clothed->setVertices(vertices.get());
+  clothed->setClothState(1);
+  clothed->setPriority(crv::EN_PRIOR_DEFAULT);
+  const auto plain = MakeDrawableBody(shader.get(), set.get(), vertices.get());
+  using Ranges = std::vector<std::pair<int32_t, int32_t>>;
+  const struct {
+    std::vector<crv::GeometryBody*> added;
+    Ranges ranges;
+  } frames[] = {
+      {{plain.get(), clothed.get()}, {{0, 40}, {30, 4}}},
+      {{clothed.get(), plain.get()}, {{30, 4}, {0, 40}}},
+      {{plain.get(), plain.get()}, {{0, 40}, {0, 40}}},
+  };
+  for (const auto& frame : frames) {
+    RangeRenderer drawing;
+    for (crv::GeometryBody* body : frame.added) add(body);
+    ASSERT_EQ(cell().count(), 1u);
+    list.draw(camera.get(), &drawing);
+    EXPECT_EQ(drawing.ranges, frame.ranges);
+    EXPECT_EQ(drawing.calls(), OnePassGroup(2));
+    list.clear();
+  }
+  // With two passes each body runs them, the same way.
+  renderer.setEffectPasses(2);
+  add(plain.get());
+  add(clothed.get());
+  EXPECT_EQ(drawBoth(), (Calls{"setShader", "beginEffect", "setTextures", "setVertices", "drawBody", "drawBody",
+                               "endEffect"}));
+}
+
 TEST_F(RenderListTest, TheSelectionOutlineSinksWithItsNodeInTheShadowPassAndRisesInTheNext) {
   crv::Pointer<crv::Vertices> vertices(new crv::Vertices());
   vertices->positions = {{0.0f, 0.0f, 0.0f}, {0.0f, 4.0f, 0.0f}};
