@@ -169,7 +169,8 @@ void readRecord(uint8_t which, kv::Archive& ar) {
       break;
     }
     case 18: {
-      // A trail after the mono node it joins, as the scene's global geometry comes first.
+      // A trail after the mono node it joins, as the scene's global geometry comes first; the
+      // node may own a combined texture.
       crv::Object* mono = nullptr;
       crv::Object* trail = nullptr;
       pass(ar, [&] {

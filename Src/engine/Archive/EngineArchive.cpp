@@ -1,5 +1,7 @@
 #include "engine/Archive/EngineArchive.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,16 @@ void countedText(kv::Archive& ar, std::unique_ptr<C[]>& text) {
 
 void wideText(kv::Archive& ar, std::unique_ptr<char16_t[]>& text) { countedText(ar, text); }
 void narrowText(kv::Archive& ar, std::unique_ptr<char[]>& text) { countedText(ar, text); }
+
+void wideText(kv::Archive& ar, std::u16string& text) {
+  std::unique_ptr<char16_t[]> counted;
+  if (ar.IsSaving() && !text.empty()) {
+    counted = std::make_unique<char16_t[]>(text.size() + 1);
+    std::copy(text.begin(), text.end(), counted.get());
+  }
+  wideText(ar, counted);
+  if (ar.IsLoading() && !ar.Failed()) text = counted ? std::u16string(counted.get()) : std::u16string();
+}
 
 void bitVector(kv::Archive& ar, std::vector<bool>& flags) {
   if (ar.Failed()) return;

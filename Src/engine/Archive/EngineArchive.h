@@ -16,6 +16,7 @@
 // Rules: archive work, one thread at a time (the main thread for the scene).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -78,6 +79,8 @@ void enumMember(kv::Archive& ar, E& member) {
 
 // wide text: a counted wide buffer whose count includes the terminating zero (0 for no text).
 void wideText(kv::Archive& ar, std::unique_ptr<char16_t[]>& text);
+// wide text held as a string: an empty string travels as no text, and no text loads as empty.
+void wideText(kv::Archive& ar, std::u16string& text);
 // narrow text: the same with one byte a character.
 void narrowText(kv::Archive& ar, std::unique_ptr<char[]>& text);
 

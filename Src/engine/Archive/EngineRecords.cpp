@@ -59,6 +59,13 @@ void rSpecCreated::serialize(kv::Archive& ar) {
   archive::ulong32(ar, usage);
   archive::enumMember(ar, format);
   archive::enumMember(ar, pool);
+  // The dynamic flag has no field of its own: a stored dynamic usage on a format whose other
+  // textures are render targets or depth buffers tells it, so a dynamic texture never comes back
+  // as a render target (whose pixels cannot be locked).
+  const bool loading = ar.IsLoading() && !ar.Failed();
+  if (loading && ar.NodeVersion() >= 2 && usage == kUsageDynamic && usageFor(format, false) != kUsageDynamic) {
+    dynamic = true;
+  }
   if (ar.IsLoading() && ar.NodeVersion() < 2) {
     // Version 1: the texture's bytes follow; they are passed over and the format is reset.
     int32_t byteCount = 0;

@@ -10,6 +10,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/GrassManager.h"
+#include "engine/Vegetation/MonoGeomNode.h"
 #include "platform/System/Files.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Log/kvLog.h"
@@ -50,7 +51,11 @@ bool readScene(crvMain& main, const uint8_t* data, size_t size) {
   kv::Archive* archive = holder.CreateBinary();
   kv::kvMemStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size), false);
   const bool loaded = kv::LoadRoot(*archive, stream, main);
-  if (crvMain::pSceneManager != nullptr) crvMain::pSceneManager->publishLoadedSceneGraph();
+  if (crvMain::pSceneManager != nullptr) {
+    crvMain::pSceneManager->publishLoadedSceneGraph();
+    // The batched nodes' frame-update entries are not in the file: the nodes register again.
+    MonoGeomNode::rejoinScene(crvMain::pSceneManager);
+  }
   // The news that the flags may have changed comes once the loaded graph is live, so that what it
   // makes (the static shadow camera when shadows are on) is queued in that graph.
   if (std::exchange(g_flagsNewsDue, false)) main.invokeEvent(crv::EngineEvent::kFlagsChanged, 0, nullptr);

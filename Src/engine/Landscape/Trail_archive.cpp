@@ -11,17 +11,6 @@
 namespace crv {
 namespace {
 
-// A text of the description as wide text: an empty one travels as no text.
-void text(kv::Archive& ar, std::u16string& value) {
-  std::unique_ptr<char16_t[]> counted;
-  if (ar.IsSaving() && !value.empty()) {
-    counted = std::make_unique<char16_t[]>(value.size() + 1);
-    std::copy(value.begin(), value.end(), counted.get());
-  }
-  archive::wideText(ar, counted);
-  if (ar.IsLoading() && !ar.Failed()) value = counted ? std::u16string(counted.get()) : std::u16string();
-}
-
 // The blocks: a list of owned r_TrailBlock records (the count as uint32, then each block). A load
 // keeps every block it read, also when the pass fails after it.
 void blockList(kv::Archive& ar, std::vector<std::unique_ptr<r_TrailBlock>>& blocks) {
@@ -51,8 +40,8 @@ void blockList(kv::Archive& ar, std::vector<std::unique_ptr<r_TrailBlock>>& bloc
 }  // namespace
 
 void r_TrailDesc::serialize(kv::Archive& ar) {
-  text(ar, shaderParams);
-  text(ar, shaderName);
+  archive::wideText(ar, shaderParams);
+  archive::wideText(ar, shaderName);
   archive::value(ar, width);
   archive::value(ar, lifeTime);
   archive::value(ar, dieTime);

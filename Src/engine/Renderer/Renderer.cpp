@@ -156,6 +156,8 @@ void Renderer::createShadowTextures() {}
 
 EffectDevice Renderer::effectDevice() const { return {}; }
 
+Texture* Renderer::createTexture(const rSpecCreated* /*spec*/) { return nullptr; }
+
 void Renderer::createSnapshotTargets() {}
 
 void Renderer::setTextureDivideFactor(uint32_t factor) { m_textureDivideFactor = factor == 0 ? 1 : factor; }

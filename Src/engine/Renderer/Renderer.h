@@ -53,6 +53,7 @@ class ClassIdFactory;
 struct EffectDevice;
 class tB_Sun;
 class GeometryBody;
+struct rSpecCreated;
 class HeightMap;
 class SceneManager;
 
@@ -353,6 +354,9 @@ class Renderer : public crvEventHandler {
   // channel, the terrain height texture the ground overlays read). No back end offers it yet.
   static constexpr int32_t kVertexTextureFormatR32F = 114;
   virtual bool supportsVertexTextureFormat(int32_t /*format*/) const { return false; }
+  // A texture made from its creation record (engine/Archive/EngineRecords.h): null here, without
+  // a record, or when the back end cannot make it. The caller takes the first reference.
+  virtual Texture* createTexture(const rSpecCreated* spec);
   // ---- end of the back ends' operations
 
   // ---- Cameras: nothing without a current (or main) camera.

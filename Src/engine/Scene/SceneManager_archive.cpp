@@ -12,6 +12,7 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/crvShellHoleMap.h"
 #include "engine/Vegetation/GrassHandler.h"
+#include "engine/Vegetation/MonoGeomNode.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
 
 namespace crv {
@@ -138,7 +139,17 @@ void SceneManager::serialize(kv::Archive& ar) {
   serializeItemTable(ar);
   serializeUpdateSet(ar);
   ownedMember(ar, m_billboardFactory);
-  archive::pointerSequence(ar, m_frameUpdateNodes);
+  if (loading) {
+    archive::pointerSequence(ar, m_frameUpdateNodes);
+  } else {
+    // A batched node's entry is made again when the loaded node registers (readScene); written,
+    // it would load as no node at all and fail the file.
+    std::vector<Pointer<Node1>> frameNodes;
+    for (const Pointer<Node1>& node : m_frameUpdateNodes) {
+      if (!MonoGeomNode::isSceneEntry(node.get())) frameNodes.push_back(node);
+    }
+    archive::pointerSequence(ar, frameNodes);
+  }
   archive::embedded(ar, m_itemRequests);
   archive::pointerSequence(ar, m_parkedPhysicsItems);
   ownedMember(ar, m_shellHoleMap);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/Archive/EngineRecords.h"
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
@@ -187,6 +188,14 @@ bool HeadlessRenderer::copyRect(Texture* /*destination*/, const char16_t* /*sour
                                 const crvRect* /*destinationRect*/, const crvRect* /*sourceRect*/) {
   record("copyRect");
   return false;
+}
+
+Texture* HeadlessRenderer::createTexture(const rSpecCreated* spec) {
+  record("createTexture");
+  constexpr uint32_t kMaxSide = 8192;
+  if (spec == nullptr || spec->width == 0 || spec->height == 0 || spec->width > kMaxSide || spec->height > kMaxSide)
+    return nullptr;
+  return new Texture();
 }
 
 int32_t HeadlessRenderer::renderBuffer(const crvVec3* /*positions*/, const uint32_t* /*colours*/, int32_t /*type*/,

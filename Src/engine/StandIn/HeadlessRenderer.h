@@ -151,6 +151,9 @@ class HeadlessRenderer : public Renderer {
     m_turnRight += rightDelta;
   }
 
+  // A texture without pixels (plain crv::Texture) for a record of 1 to 8192 pixels a side.
+  Texture* createTexture(const rSpecCreated* spec) override;
+
   // The cursor's frames are only recorded.
   void applyCursorFrame(const CursorEntry& /*entry*/, int32_t /*frame*/) override { record("applyCursorFrame"); }
 

@@ -9,7 +9,9 @@
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/Nodes.h"
+#include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Vegetation/CombinedTexture.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 
 namespace crv {
@@ -18,7 +20,13 @@ namespace crv {
 // per-frame call rebuilds the mono node.
 class MonoGeomNode::SceneEntry : public Node1 {
  public:
-  explicit SceneEntry(MonoGeomNode* node) : m_node(node) { setName(node->getName()); }
+  explicit SceneEntry(MonoGeomNode* node) : m_node(node) {
+    setName(node->getName());
+    // It has no transform to recompute: naming it queued it in the live graph, whose saved queue
+    // would hold a node of no saved class.
+    if (SceneGraph* graph = SceneGraph::instance()) graph->forgetNode(this);
+    clearUpdateQueued();
+  }
   MonoGeomNode* node() const { return m_node.get(); }
   void rebuild(float /*time*/, float /*elapsed*/, SceneGraph* /*graph*/) override {
     if (m_node) m_node->rebuild();
@@ -84,7 +92,25 @@ MonoGeomMember::~MonoGeomMember() {
 
 MonoGeomNode::~MonoGeomNode() {
   forgetMembers();
+  // The list is empty: a member that goes now leaves nothing behind.
+  m_loadedMembers.clear();
   if (auto* batch = dynamic_cast<BatchBody*>(m_batchBody.get())) batch->forget();
+  delete m_combinedTexture;
+}
+
+void MonoGeomNode::setCombinedTexture(CombinedTexture* texture) {
+  if (texture == m_combinedTexture) return;
+  delete m_combinedTexture;
+  m_combinedTexture = texture;
+}
+
+void MonoGeomNode::releaseLoadedMembers() {
+  if (m_loadedMembers.empty()) return;
+  std::vector<Pointer<Object>> held = std::move(m_loadedMembers);
+  m_loadedMembers.clear();
+  // A member that goes may hold the last reference to this node, which outlives them here.
+  const Pointer<MonoGeomNode> keep(getRefCount() > 0 ? this : nullptr);
+  held.clear();
 }
 
 void MonoGeomNode::addMember(MonoGeomMember* member) {
@@ -185,6 +211,7 @@ void MonoGeomNode::renderCurrentLod(Camera1* camera, Renderer* renderer) {
 void MonoGeomNode::dispose() {
   GeometryNode::dispose();
   forgetMembers();
+  releaseLoadedMembers();
   m_hasGeometry = false;
 }
 
@@ -192,7 +219,11 @@ void MonoGeomNode::registerWithScene(SceneManager* scene) {
   if (scene == nullptr || getName() == nullptr || m_scene != nullptr) return;
   Pointer<SceneEntry> entry(new SceneEntry(this));
   scene->addFrameUpdateNode(entry.get());
-  scene->insertGlobalGeometryNode(this);
+  // A node read with the scene is in its global geometry already.
+  const SceneGraph* graph = scene->sceneGraph();
+  const bool inGraph = graph != nullptr && std::any_of(graph->geometryNodes().begin(), graph->geometryNodes().end(),
+                                                       [this](const Pointer<GeometryNode>& g) { return g.get() == this; });
+  if (!inGraph) scene->insertGlobalGeometryNode(this);
   m_scene = scene;
   m_entry = entry.get();
 }
@@ -206,6 +237,20 @@ void MonoGeomNode::unregisterFromScene() {
   m_entry = nullptr;
   scene->removeGlobalGeometryNode(this);
   if (entry != nullptr) scene->removeFrameUpdateNode(entry);
+}
+
+bool MonoGeomNode::isSceneEntry(const Node1* node) { return dynamic_cast<const SceneEntry*>(node) != nullptr; }
+
+void MonoGeomNode::rejoinScene(SceneManager* scene) {
+  if (scene == nullptr || scene->sceneGraph() == nullptr) return;
+  std::vector<Pointer<MonoGeomNode>> loaded;
+  for (const Pointer<GeometryNode>& geometry : scene->sceneGraph()->geometryNodes()) {
+    if (auto* node = dynamic_cast<MonoGeomNode*>(geometry.get())) loaded.emplace_back(node);
+  }
+  for (const Pointer<MonoGeomNode>& node : loaded) {
+    node->releaseLoadedMembers();
+    node->registerWithScene(scene);
+  }
 }
 
 MonoGeomNode* MonoGeomNode::findInScene(SceneManager* scene, const char16_t* name) {

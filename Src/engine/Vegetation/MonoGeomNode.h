@@ -15,7 +15,9 @@
 
 namespace crv {
 
+class CombinedTexture;
 class MonoGeomNode;
+class Node1;
 class SceneManager;
 class Vertices;
 
@@ -75,17 +77,36 @@ class MonoGeomNode : public GeometryNode {
   // The geometry node's part; the member list emptied.
   void dispose() override;
 
-  // Enters the scene under the node's name (its frame-update entry and its global geometry);
-  // leaves it again. Nothing without a scene or a name.
+  // Enters the scene under the node's name (its frame-update entry, and its global geometry
+  // unless the scene graph holds it there already); leaves it again. Nothing without a scene or a
+  // name.
   void registerWithScene(SceneManager* scene);
   void unregisterFromScene();
   // The node registered in the scene under exactly that name, or null.
   static MonoGeomNode* findInScene(SceneManager* scene, const char16_t* name);
+  // Whether the node is the frame-update entry of a batched node: made again when the node
+  // registers, so the scene file leaves it out.
+  static bool isSceneEntry(const Node1* node);
+  // After a scene was read: every batched node of the scene graph's global geometry registers
+  // again (its frame-update entry was not saved), and lets go of the members it kept while the
+  // file was read.
+  static void rejoinScene(SceneManager* scene);
+
+  // The combined texture the node owns (null by default; nothing draws with it yet). Setting one
+  // deletes the one held.
+  CombinedTexture* combinedTexture() const { return m_combinedTexture; }
+  void setCombinedTexture(CombinedTexture* texture);
 
   // The geometry node's part, the members (the ones that are scene nodes, as cross references),
-  // the combined texture slot, whether it has geometry and the bodies in use. A load takes the
-  // members in the stored order (a member joins its node) and builds the batch again from them.
+  // the combined texture (an owned object), whether it has geometry and the bodies in use. A load
+  // takes the members in the stored order (a member joins its node) and builds the batch again
+  // from them. A member read there may have been made by that read with no other holder: the node
+  // keeps it alive until the read is over (releaseLoadedMembers), so a member that nothing else
+  // took then goes instead of living on, unreachable.
   void serialize(kv::Archive& ar) override;
+  // Lets go of the members kept since a load; one that nothing else holds goes (and leaves the
+  // list). Run after a scene was read, by dispose and by the destructor.
+  void releaseLoadedMembers();
 
  private:
   class SceneEntry;
@@ -95,6 +116,9 @@ class MonoGeomNode : public GeometryNode {
   class BatchBody;
 
   std::vector<MonoGeomMember*> m_members;
+  // The members read by the last load, held until the read is over.
+  std::vector<Pointer<Object>> m_loadedMembers;
+  CombinedTexture* m_combinedTexture = nullptr;  // owned
   Pointer<GeometryBody> m_batchBody;  // made on first use
   bool m_hasGeometry = false;
   int32_t m_bodiesInUse = 0;

@@ -1,7 +1,7 @@
 // The saved form of crv::MonoGeomNode: its crv::GeometryNode part; the member list by hand (the
 // count as uint32 on a save, read as int32, then each member that is a scene node as a cross
-// reference to crv::Node1); the combined texture (an owned object); whether the last rebuild gave
-// geometry and how many bodies it used.
+// reference to crv::Node1); the combined texture (an owned object, exactly a crv::CombinedTexture);
+// whether the last rebuild gave geometry and how many bodies it used.
 #include <cstdint>
 #include <vector>
 
@@ -9,22 +9,10 @@
 #include "engine/Archive/PointerSequence.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Scene/Nodes.h"
+#include "engine/Vegetation/CombinedTexture.h"
 #include "engine/Vegetation/MonoGeomNode.h"
 
 namespace crv {
-namespace {
-
-// The combined texture's place in the form. The batch of trails never builds one, so a save
-// always writes none; a stored one is refused (the load fails) rather than misread.
-struct CombinedTextureSlot {
-  static constexpr const char* kTypeName = "class crv::CombinedTexture";
-  virtual ~CombinedTextureSlot() = default;
-  virtual void Serialize(kv::Archive& ar) {
-    ar.MarkFailed("MonoGeomNode::serialize", "a combined texture is stored, which this node cannot hold");
-  }
-};
-
-}  // namespace
 
 void MonoGeomNode::serialize(kv::Archive& ar) {
   const bool loading = ar.IsLoading();
@@ -57,6 +45,8 @@ void MonoGeomNode::serialize(kv::Archive& ar) {
     forgetMembers();
     bool dropped = false;
     for (Node1* node : nodes) {
+      // Kept until the read is over: the list may be the first (and only) holder of what it read.
+      if (node != nullptr) m_loadedMembers.emplace_back(node);
       auto* member = dynamic_cast<MonoGeomMember*>(node);
       if (member != nullptr) addMember(member);
       else dropped = true;
@@ -64,9 +54,7 @@ void MonoGeomNode::serialize(kv::Archive& ar) {
     if (dropped) crvLogOutput(u"MonoGeomNode::serialize: a member that is no batched geometry was dropped");
   }
 
-  CombinedTextureSlot* texture = nullptr;
-  archive::owned(ar, texture);
-  delete texture;
+  archive::owned(ar, m_combinedTexture);
   uint32_t bodiesInUse = static_cast<uint32_t>(m_bodiesInUse);
   archive::value(ar, m_hasGeometry);
   archive::value(ar, bodiesInUse);

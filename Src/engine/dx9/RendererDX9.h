@@ -263,7 +263,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   // RendererDX9_resources.cpp).
   // 105: a texture (class 39) with the device texture the record describes; null without a record
   // or when it cannot be made (nothing is left behind). The caller takes the first reference.
-  Texture* createTexture(const rSpecCreated* spec);
+  Texture* createTexture(const rSpecCreated* spec) override;
   // The device texture of an image file for a constructed texture's layer: through the engine
   // file system, else from the game folder on disk; null when neither has it.
   std::shared_ptr<platform::d3d9::Texture> loadD3DTexture(const char16_t* name, uint32_t mipLevels, int32_t pool);

@@ -41,6 +41,7 @@
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/itemAnimator.h"
 #include "engine/Vegetation/GrassBody.h"
+#include "engine/Vegetation/CombinedTexture.h"
 #include "engine/Vegetation/GrassManager.h"
 #include "engine/Vegetation/MonoGeomNode.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
@@ -283,6 +284,22 @@ const Golden kGolden[] = {
        trail->dispose();
        mono->dispose();
        return bytes;
+     }},
+    {"mono_combined_texture.dat", 18,
+     [] {
+       // A batch owning a combined texture of two entries (no renderer: no atlas), then no trail.
+       crv::Pointer<crv::MonoGeomNode> mono(new crv::MonoGeomNode());
+       mono->setName(u"trails_mono_meshtrail_params");
+       auto* combined = new crv::CombinedTexture(u"trails");
+       combined->enterTexture(u"track.dds");
+       combined->enterTexture(u"ruts.dds");
+       mono->setCombinedTexture(combined);
+       crv::Object* first = mono.get();
+       crv::Object* second = nullptr;
+       return Save([&](kv::Archive& ar) {
+         crv::archive::crossReference(ar, first);
+         crv::archive::crossReference(ar, second);
+       });
      }},
     {"billboard_geometry.dat", 19,
      [] {

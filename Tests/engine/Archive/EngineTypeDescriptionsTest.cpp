@@ -19,6 +19,7 @@
 #include "engine/Scene/ItemControllersManager.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/crvShellHoleMap.h"
+#include "engine/Vegetation/CombinedTexture.h"
 #include "engine/Vegetation/FallEvalutor.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "tests/Support/LogCapture.h"
@@ -49,7 +50,7 @@ constexpr std::array<DescriptionRow, 18> kDescriptions{{
     {"class crv::GrassHandler", 1, nullptr},
     {"class crv::crvWireFactory", 1, &DescriptionOf<crv::crvWireFactory>},
     {"struct crv::Node1::WheelInfo_t", 1, &DescriptionOf<crv::Node1::WheelInfo_t>},
-    {"class crv::CombinedTexture", 1, nullptr},
+    {"class crv::CombinedTexture", 1, &DescriptionOf<crv::CombinedTexture>},
     {"class crv::crvPlane3", 1, &DescriptionOf<crvPlane3>},
     {"struct crv::rSpecCreated", 2, &DescriptionOf<crv::rSpecCreated>},
     {"struct crv::r_TrailVertices", 1, nullptr},
@@ -136,6 +137,22 @@ TEST(PointerTypeInfo, APhysicsManagerOfADerivedClassIsRefusedWithBothNames) {
   EXPECT_NE(log.Lines()[0].find(u"[Serialization] Unregistered class: class crv::PhysicsManager, "),
             std::u16string::npos)
       << kv::kvString(log.Lines()[0]).ToUtf8();
+}
+
+// A batched node's combined texture is written only as exactly itself, for the same reason.
+struct DerivedCombinedTexture : crv::CombinedTexture {};
+
+TEST(PointerTypeInfo, ACombinedTextureOfADerivedClassIsRefusedAndOneOfItsOwnClassIsDescribed) {
+  ArchiveHolder holder;
+  kv::Archive* archive = holder.CreateBinary();
+  test::LogCapture log;
+  const crv::CombinedTexture exact;
+  EXPECT_EQ(crv::GetPointerTypeInfo(*archive, exact), &kv::Detail::TypeInfoImpl<crv::CombinedTexture>::Get());
+  EXPECT_FALSE(archive->Failed());
+  const DerivedCombinedTexture derived;
+  EXPECT_EQ(crv::GetPointerTypeInfo<crv::CombinedTexture>(*archive, derived), nullptr);
+  EXPECT_TRUE(archive->Failed());
+  EXPECT_NE(log.Text().find(u"[Serialization] Unregistered class: class crv::CombinedTexture, "), std::u16string::npos);
 }
 
 }  // namespace

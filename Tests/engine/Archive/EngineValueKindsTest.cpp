@@ -248,6 +248,22 @@ TEST(EngineSpecCreated, TheUsageFollowsTheFormatAndTheDynamicFlagInBothDirection
   }
 }
 
+TEST(EngineSpecCreated, ADynamicTextureOfARenderTargetFormatComesBackDynamicAndSavesTheSameBytes) {
+  for (const int32_t format : {21, 22, 75}) {
+    SCOPED_TRACE(format);
+    crv::rSpecCreated spec;
+    spec.format = format;
+    spec.dynamic = true;
+    spec.usage = crv::rSpecCreated::kUsageDynamic;
+    const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, spec); });
+    crv::rSpecCreated loaded;
+    ASSERT_TRUE(LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::embedded(ar, loaded); }));
+    EXPECT_TRUE(loaded.dynamic);
+    EXPECT_EQ(loaded.usage, crv::rSpecCreated::kUsageDynamic);
+    EXPECT_EQ(SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, loaded); }), bytes);
+  }
+}
+
 TEST(EngineRecords, TheBlendParamsWriteTheFlagBeforeTheFloat) {
   crv::GeomsDistanceBlendParams params;
   const std::vector<uint8_t> bytes = SavePass([&](kv::Archive& ar) { crv::archive::embedded(ar, params); });

@@ -1,7 +1,8 @@
 // A populated scene through the scene file, over the headless renderer and over the Direct3D 9
 // renderer on the headless device: saved, loaded into a fresh engine and saved again it gives the
 // same bytes; the item slots keep their capacity and refuse more used slots than that; an item in
-// the physics simulation travels outside it and keeps its physics file and flags.
+// the physics simulation travels outside it and keeps its physics file and flags; a trail's
+// batched node joins the loaded scene again and is rebuilt every frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,14 +19,21 @@
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Landscape/Trail.h"
 #include "engine/Renderer/GeometryNode.h"
+#include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/GeometryManager.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemControllersManager.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/LuaVM.h"
+#include "engine/Vegetation/CombinedTexture.h"
+#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Vegetation/crvBillboardFactory.h"
 #include "engine/StandIn/HeadlessRenderer.h"
+#include "engine/StandIn/StandInClassRegistrations.h"
+#include "engine/dx9/ClassRegistrationsDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ResourceClassesDX9.h"
 #include "platform/D3D9/D3D9Configuration.h"
@@ -96,6 +104,9 @@ class WholeScene : public test::TempHomeTest, public testing::WithParamInterface
       crv::EngineBackEnd::install(&crv::HeadlessBackEnd());
     }
     ASSERT_TRUE(crv::RegisterEngineClasses());
+    // Each back end's resources are saved by class, as the programs register them.
+    ASSERT_TRUE(crv::RegisterStandInClasses());
+    ASSERT_TRUE(crv::RegisterDX9Classes());
     StartEngine();
   }
   void TearDown() override {
@@ -131,8 +142,12 @@ class WholeScene : public test::TempHomeTest, public testing::WithParamInterface
     Scene().insertItem(item);
     return item;
   }
+  // The batched node of the trails of kTrailParameters.
+  static constexpr const char16_t* kTrailBatch = u"trails_mono_meshtrail_params";
+  crv::MonoGeomNode* TrailBatch() { return crv::MonoGeomNode::findInScene(&Scene(), kTrailBatch); }
   // Three items in the slots, one in the update set (one only: the set's order is by address),
-  // a queued refresh, a geometry node filed in "main_qt".
+  // a queued refresh, a geometry node filed in "main_qt", a forest billboard with its list's node,
+  // and a batched node registered in the scene owning a combined texture of two entries.
   void Populate() {
     AddItem(u"first", false);
     crv::Item* second = AddItem(u"second", false);
@@ -144,10 +159,52 @@ class WholeScene : public test::TempHomeTest, public testing::WithParamInterface
     m_nodes.back()->localVolume().radius = 3.0f;
     m_nodes.back()->setWorldTransformation(crvMat34{});
     Scene().insertGlobalGeometryNode(m_nodes.back().get());
+    BILLBOARD_INFO billboard;
+    billboard.type = crv::crvBillboardFactory::kForest;
+    billboard.texture = u"pine.dds";
+    billboard.width = 2.0f;
+    billboard.height = 6.0f;
+    ASSERT_EQ(Scene().billboardFactory().addBillboard(billboard), 1);
+    Scene().billboardFactory().setBillboardTransform(1, {30.0f, 0.0f, 40.0f}, 0.5f, 1.5f);
+    // A batched node of a small buffer, registered in the scene, owning a combined texture.
+    crv::Pointer<crv::Vertices> buffer(crv::NewVertices());
+    buffer->setVerticesQuantity(8, false);
+    buffer->setTrianglesQuantity(4, false);
+    buffer->addPositionsSet();
+    buffer->addUVsSet();
+    buffer->addTrianglesSet();
+    crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+    body->setVertices(buffer.get());
+    crv::Pointer<crv::MonoGeomNode> batch(new crv::MonoGeomNode());
+    batch->addBody(body.get(), 1000.0f);
+    batch->setName(u"batch");
+    auto* combined = new crv::CombinedTexture(u"batch");
+    combined->enterTexture(u"data\\textures\\track.dds");
+    combined->enterTexture(u"data\\textures\\ruts.dds");
+    batch->setCombinedTexture(combined);
+    batch->registerWithScene(&Scene());
+    batch->rebuild();
     // The scene graph's frame: the roots queued for their first update (the main camera among
     // them, which the renderer owns and saves) are done with.
     Scene().sceneGraph()->update(0.0f, 0.0f, &Scene());
     Scene().queueItemRefresh(second);
+  }
+  // A trail laid in the scene, its batch built from it (the frame's part, as a load builds it).
+  void LayTrail() {
+    crv::r_TrailDesc trail;
+    trail.shaderParams = u"Trail_Params";
+    trail.shaderName = u"data\\shaders\\trail.fx";
+    trail.width = 4.0f;
+    trail.lifeTime = 2.0f;
+    trail.dieTime = 3.0f;
+    crv::Pointer<crv::Trail> laid(new crv::Trail());
+    const crvVec3 along{0.0f, 0.0f, 1.0f};
+    ASSERT_TRUE(laid->init(&trail, true, &along));
+    laid->setPosition({50.0f, 0.0f, 50.0f});
+    Scene().insertNode(laid.get());
+    ASSERT_NE(TrailBatch(), nullptr);
+    laid->advance(0.0f);
+    TrailBatch()->rebuild();
   }
   std::vector<uint8_t> Saved() {
     std::string bytes;
@@ -191,6 +248,12 @@ TEST_P(WholeScene, APopulatedSceneLoadedIntoAFreshEngineSavesTheSameBytesAgain) 
   EXPECT_EQ(scene.geometryManager().containers().size(), 1u) << "the containers were emptied before the read";
   EXPECT_EQ(crv::SceneGraph::instance(), scene.sceneGraph()) << "the loaded scene graph is the live one";
   EXPECT_EQ(scene.renderer(), crvMain::pRenderer);
+  const crv::MonoGeomNode* batch = crv::MonoGeomNode::findInScene(&scene, u"batch");
+  ASSERT_NE(batch, nullptr) << "the batched node is registered again";
+  ASSERT_NE(batch->combinedTexture(), nullptr);
+  EXPECT_EQ(batch->combinedTexture()->entries().size(), 2u);
+  ASSERT_EQ(scene.billboardFactory().lists().size(), 1u);
+  EXPECT_EQ(scene.billboardFactory().lists().begin()->second->billboards.size(), 1u);
 
   EXPECT_EQ(static_cast<crv::ScriptingEngine*>(scene.controllersManager()->scriptVM()), scene.scriptEngine());
   const std::vector<uint8_t> again = WithoutTimer(Saved());
@@ -244,6 +307,55 @@ TEST_P(WholeScene, AnItemInThePhysicsSimulationTravelsOutsideItAndKeepsItsPhysic
   EXPECT_STREQ(loaded->physicsSourceName(), "tank.phx");
   EXPECT_EQ(loaded->physicsOptions(), 2);
   EXPECT_TRUE(Scene().parkedPhysicsItems().empty()) << "the side list is emptied once its items went back";
+}
+
+TEST_P(WholeScene, ALoadedTrailBatchJoinsTheSceneOnceAndIsRebuiltOnTheNextFrame) {
+  Populate();
+  LayTrail();
+  Scene().update(0.0f, 0.1f);
+  const std::vector<uint8_t> bytes = Saved();
+  StartEngine();
+  ASSERT_TRUE(Read(bytes));
+  crv::MonoGeomNode* batch = TrailBatch();
+  ASSERT_NE(batch, nullptr) << "the loaded batch is registered under its name again";
+  const auto& geometry = Scene().sceneGraph()->geometryNodes();
+  EXPECT_EQ(std::count_if(geometry.begin(), geometry.end(),
+                          [batch](const crv::Pointer<crv::GeometryNode>& node) { return node.get() == batch; }),
+            1)
+      << "in the global geometry once";
+  ASSERT_EQ(batch->members().size(), 1u);
+  const auto* trail = dynamic_cast<const crv::Trail*>(batch->members()[0]);
+  ASSERT_NE(trail, nullptr);
+  // Emptied by hand, the batch is filled again by the frame.
+  crv::Vertices& buffer = *batch->bodies()[0]->vertices;
+  buffer.setUsedVertices(0);
+  buffer.setUsedTriangles(0);
+  Scene().update(0.2f, 0.1f);
+  EXPECT_GT(trail->totalVertices(), 0);
+  EXPECT_EQ(buffer.getUsedVertices(), trail->totalVertices());
+  EXPECT_TRUE(batch->hasGeometry());
+}
+
+// A trail that only its batch's member list holds (none of the scene's nodes) is no part of the
+// loaded scene: it goes once the file is read instead of living on unreachable.
+TEST_P(WholeScene, ATrailOnlyItsBatchHoldsGoesOnceTheSceneIsRead) {
+  Populate();
+  crv::r_TrailDesc params;
+  params.shaderParams = u"Loose_Params";
+  params.shaderName = u"data\\shaders\\trail.fx";
+  params.width = 2.0f;
+  params.lifeTime = 2.0f;
+  params.dieTime = 3.0f;
+  crv::Pointer<crv::Trail> loose(new crv::Trail());
+  ASSERT_TRUE(loose->init(&params, true, nullptr));
+  loose->advance(0.0f);
+  const std::vector<uint8_t> bytes = Saved();
+  loose = nullptr;
+  StartEngine();
+  ASSERT_TRUE(Read(bytes));
+  crv::MonoGeomNode* batch = crv::MonoGeomNode::findInScene(&Scene(), u"trails_mono_meshloose_params");
+  ASSERT_NE(batch, nullptr);
+  EXPECT_TRUE(batch->members().empty()) << "the trail went and left the list";
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WholeScene, testing::Values(RendererKind::kHeadless, RendererKind::kDirect3D9),

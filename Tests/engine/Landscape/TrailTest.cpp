@@ -396,9 +396,40 @@ TEST_F(TrailTest, AMonoNodeComesBackWithItsTrailsInOrderAndBatchesThem) {
   EXPECT_EQ(buffer->getUsedVertices(), a->totalVertices() + b->totalVertices());
   const crv::Pointer<crv::Camera1> camera(new crv::Camera1());
   EXPECT_NE(back->bodyFor(camera.get()), nullptr);
+  // Both are held here as well: the end of the read keeps them.
+  back->releaseLoadedMembers();
+  EXPECT_EQ(back->members().size(), 2u);
   a->dispose();
   b->dispose();
   back->dispose();
+}
+
+// A trail that only the mono node's member list holds (read with the node, held by nothing else)
+// goes once the read is over, and lets go of the node it held: it neither lives on unreachable nor
+// keeps its node alive. Disposing the node ends the read's hold as well (the engine-records
+// target disposes what it read).
+TEST_F(TrailTest, ATrailOnlyTheMonoNodesListHoldsGoesOnceTheReadIsOver) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::Trail> trail = MakeTrail(4.0f, 2.0f, 3.0f);
+  trail->advance(0.0f);
+  crv::Object* object = trail->monoNode();
+  const std::vector<uint8_t> bytes = test::SavePass([&](kv::Archive& ar) { crv::archive::crossReference(ar, object); });
+  for (const bool byDispose : {false, true}) {
+    SCOPED_TRACE(byDispose ? "disposed" : "read over");
+    crv::Object* loaded = nullptr;
+    ASSERT_TRUE(test::LoadPass(bytes, [&](kv::Archive& ar) { crv::archive::crossReference(ar, loaded); }));
+    const crv::Pointer<crv::MonoGeomNode> back(dynamic_cast<crv::MonoGeomNode*>(loaded));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->members().size(), 1u);
+    EXPECT_EQ(back->getRefCount(), 2) << "this test and the trail read into its list";
+    if (byDispose) {
+      back->dispose();
+    } else {
+      back->releaseLoadedMembers();
+    }
+    EXPECT_TRUE(back->members().empty());
+    EXPECT_EQ(back->getRefCount(), 1) << "the trail went and let go of its node";
+  }
 }
 
 TEST_F(TrailTest, AMonoNodeWhoseMemberCountIsNegativeFailsToLoad) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +13,7 @@
 
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Vegetation/CombinedTexture.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3DXTexture.h"
@@ -306,6 +308,75 @@ TEST_F(RendererDX9Loading, DiskFallBacksTakeOnlyRelativePathsInsideTheGameFolder
     EXPECT_FALSE(renderer.copyRect(target.get(), name.c_str(), nullptr, nullptr));
     EXPECT_EQ(Logged(u"refused the path"), 3u) << std::string(name.begin(), name.end());
   }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+}
+
+// A TGA picture of the size, every texel the colour (ARGB).
+std::vector<uint8_t> Painted(d3d::Device& device, uint32_t width, uint32_t height, uint32_t colour) {
+  std::shared_ptr<d3d::Texture> image;
+  EXPECT_EQ(device.CreateTexture(width, height, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::SystemMemory, image),
+            d3d::Result::Ok);
+  d3d::LockedRect locked;
+  EXPECT_EQ(image->LockRect(0, locked, nullptr, 0), d3d::Result::Ok);
+  for (uint32_t y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch));
+    for (uint32_t x = 0; x < width; ++x) row[x] = colour;
+  }
+  image->UnlockRect(0);
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(d3d::SaveTextureToFileInMemory(d3d::ImageFileFormat::Tga, *image, bytes), d3d::Result::Ok);
+  return bytes;
+}
+
+// A combined texture's atlas is a dynamic A8R8G8B8 texture of its name, made from a record that
+// marks a combined texture's; each picture entered is drawn into its cell, scaled to the cell.
+TEST_F(RendererDX9Loading, ACombinedTexturesAtlasIsADynamicTextureOfItsNameAndTakesEachPictureScaledIntoItsCell) {
+  Start();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("fieldrun_combined_" + std::to_string(std::random_device()()));
+  std::filesystem::create_directories(folder / "Data");
+  constexpr uint32_t kRed = 0xFFFF0000u;
+  constexpr uint32_t kBlue = 0xFF0000FFu;
+  const auto write = [&](const char* name, const std::vector<uint8_t>& picture) {
+    std::ofstream(folder / "Data" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
+  };
+  write("Red.tga", Painted(Device(), 4, 4, kRed));
+  write("Blue.tga", Painted(Device(), 256, 64, kBlue));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+
+  crv::CombinedTexture combined(u"test");
+  auto* atlas = dynamic_cast<crv::TextureDX9*>(combined.texture());
+  ASSERT_NE(atlas, nullptr);
+  ASSERT_NE(atlas->spec(), nullptr);
+  EXPECT_TRUE(atlas->spec()->creatorFlag);
+  EXPECT_EQ(atlas->spec()->width, 1024u);
+  EXPECT_EQ(atlas->spec()->height, 1024u);
+  EXPECT_EQ(atlas->spec()->format, 21);
+  EXPECT_EQ(atlas->spec()->usage, crv::rSpecCreated::kUsageDynamic);
+  EXPECT_EQ(Renderer().findTextureByName(u"comb_texture_test"), atlas);
+  ASSERT_NE(combined.enterTexture(u"Data\\Red.tga"), nullptr);
+  ASSERT_NE(combined.enterTexture(u"Data\\Blue.tga"), nullptr);
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t pitch = 0;
+  const auto* bits = static_cast<const uint8_t*>(atlas->GetLockData(&width, &height, &pitch, nullptr));
+  ASSERT_NE(bits, nullptr);
+  ASSERT_EQ(width, 1024);
+  const auto texel = [&](int32_t x, int32_t y) {
+    uint32_t value = 0;
+    std::memcpy(&value, bits + y * pitch + x * 4, sizeof value);
+    return value;
+  };
+  EXPECT_EQ(texel(0, 0), kRed);
+  EXPECT_EQ(texel(127, 127), kRed);
+  EXPECT_EQ(texel(128, 0), kBlue);
+  EXPECT_EQ(texel(255, 127), kBlue);
+  EXPECT_NE(texel(256, 0), kBlue) << "the third cell is still empty";
+  EXPECT_NE(texel(0, 128), kRed) << "the second row is still empty";
+  atlas->UnlockData();
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
 }
