@@ -33,12 +33,21 @@ void HeightMap::setGrid(uint16_t columns, uint16_t rows, float xSize, float zSiz
   m_extentX = xSize;
   m_extentZ = zSize;
   m_normals.clear();
+  refreshCellLimits();
+}
+
+void HeightMap::refreshCellLimits() {
+  // A map over no extent has no cells to interpolate in.
+  const bool cells = !m_heights.empty() && m_invCellSizeX != 0.0f && m_invCellSizeZ != 0.0f;
+  m_cellLimitX = cells ? static_cast<float>(m_columns) - 1.0f : -1.0f;
+  m_cellLimitZ = cells ? static_cast<float>(m_rows) - 1.0f : -1.0f;
 }
 
 void HeightMap::makeFlat(float xSize, float zSize) {
   m_fileName.clear();
   setGrid(kDefaultSamples, kDefaultSamples, xSize, zSize);
   m_heights.assign(static_cast<size_t>(kDefaultSamples) * kDefaultSamples, 0.0f);
+  refreshCellLimits();
   m_loaded = true;
   // Level ground: every normal points straight up (a million of them, not worth deriving).
   m_normals.assign(m_heights.size(), PackNormal({0.0f, 1.0f, 0.0f}));
@@ -69,6 +78,7 @@ bool HeightMap::loadFromFileData(const uint8_t* bytes, size_t size, float xSize,
   setGrid(columns, rows, xSize, zSize);
   m_heights.resize(count);
   for (size_t i = 0; i < count; ++i) m_heights[i] = ReadFloat(bytes + kHeaderSize + i * sizeof(float));
+  refreshCellLimits();
   m_flags &= ~kFlagNoFile;
   m_loaded = true;
   rebuildNormals();
@@ -82,22 +92,6 @@ float HeightMap::sample(uint32_t column, uint32_t row) const {
 
 namespace {
 
-// The cell index of a grid offset scaled to cells when it names a cell of the grid (0 to count - 2
-// after truncation toward zero): NaN, infinite and far-away offsets never reach the conversion.
-// (An offset in (-1, 0) truncates to cell 0.)
-bool CellIndex(float scaled, uint16_t count, uint32_t& index) {
-  if (!(scaled > -1.0f) || !(scaled < static_cast<float>(count) - 1.0f)) return false;
-  index = static_cast<uint32_t>(static_cast<int32_t>(scaled));
-  return true;
-}
-
-// `pick` ? ifTrue : ifFalse through a bit mask: the compiler keeps a branch for the plain
-// conditional, which random points mispredict half the time.
-float Select(bool pick, float ifTrue, float ifFalse) {
-  const uint32_t mask = 0u - static_cast<uint32_t>(pick);
-  return std::bit_cast<float>((std::bit_cast<uint32_t>(ifTrue) & mask) | (std::bit_cast<uint32_t>(ifFalse) & ~mask));
-}
-
 // The unit normal of a surface rising by slopeX per unit of x and slopeZ per unit of z.
 crvVec3 NormalFromSlopes(float slopeX, float slopeZ) {
   const float length = std::sqrt(slopeX * slopeX + 1.0f + slopeZ * slopeZ);
@@ -106,47 +100,7 @@ crvVec3 NormalFromSlopes(float slopeX, float slopeZ) {
 
 }  // namespace
 
-// Inlined into the queries of this file: the height query is the engine's hottest call, and a
-// longer call chain keeps fewer of the callers' cache misses in flight.
-[[gnu::always_inline]] inline float HeightMap::heightOnGrid(float x, float z, uint8_t* outOfGrid) const {
-  uint32_t column = 0;
-  uint32_t row = 0;
-  // A map over no extent has no cells to interpolate in.
-  x -= m_originX;
-  z -= m_originZ;
-  if (m_heights.empty() || m_invCellSizeX == 0.0f || m_invCellSizeZ == 0.0f ||
-      !CellIndex(x * m_invCellSizeX, m_columns, column) ||
-      !CellIndex(z * m_invCellSizeZ, m_rows, row)) {
-    if (outOfGrid != nullptr) *outOfGrid = 1;
-    return 0.0f;
-  }
-  if (outOfGrid != nullptr) *outOfGrid = 0;
-  const float fx = x - static_cast<float>(column) * m_cellSizeX;
-  const float fz = z - static_cast<float>(row) * m_cellSizeZ;
-  const float u = fx / m_cellSizeX;
-  const float v = fz / m_cellSizeZ;
-  // CellIndex keeps column + 1 and row + 1 inside the grid: the cell's heights are read
-  // directly, and the triangle is chosen by masks, not branches (a mispredicted branch throws
-  // away the loads in flight).
-  const float* near = &m_heights[column + static_cast<size_t>(row) * m_columns];
-  const float* far = near + m_columns;
-  // The near triangle holds (column, row), the far one (column + 1, row + 1).
-  const bool farTriangle = u + v > 1.0f;
-  const float a = Select(farTriangle, 1.0f - v, u);
-  const float b = Select(farTriangle, 1.0f - u, v);
-  // The base corner by its offset from (column, row): 0 or one row and one column on.
-  const size_t baseOffset = (static_cast<size_t>(m_columns) + 1) & (size_t{0} - static_cast<size_t>(farTriangle));
-  const float base = near[baseOffset];
-  return (1.0f - a - b) * base + a * near[1] + b * far[0];
-}
-
 float HeightMap::getHeight(float x, float z, uint8_t* outOfGrid) const { return heightOnGrid(x, z, outOfGrid); }
-
-float HeightMap::heightAt(float x, float z, uint8_t* outOfGrid) const {
-  // The grid's loads start before the call for the water floor.
-  const float ground = heightOnGrid(x, z, outOfGrid);
-  return std::max(ground, getWaterFloor());
-}
 
 float HeightMap::heightAtNoOffset(float x, float z) const {
   return std::max(heightOnGrid(x, z, nullptr), getWaterLevel());

@@ -12,14 +12,17 @@
 //
 // Grid point (column c, row r) lies at (originX + c x cellSizeX, originZ + r x cellSizeZ), the
 // origin (0, 0) unless setArea moves it; each cell splits into two triangles along its diagonal from (c + 1, r) to (c, r + 1).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Landscape/WaterLevels.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
+#include "platform/System/FloatSelect.h"
 
 namespace kv {
 class Archive;
@@ -96,7 +99,9 @@ class HeightMap {
   // The terrain height at world (x, z), interpolated on the cell's triangle. Outside the cells
   // (or without heights) 0, with *outOfGrid set to 1; inside, *outOfGrid is 0. Null is allowed.
   float getHeight(float x, float z, uint8_t* outOfGrid) const;
-  // getHeight, never below the water floor (the water level and the scripts' addition).
+  // getHeight, never below the water floor (the water level and the scripts' addition). Inline
+  // (below): the engine's hottest call, and a call chain around it keeps fewer of the callers'
+  // cache misses in flight.
   float heightAt(float x, float z, uint8_t* outOfGrid) const;
   // getHeight, never below the water level itself.
   float heightAtNoOffset(float x, float z) const;
@@ -158,9 +163,12 @@ class HeightMap {
   // ---- end of area, shore distances and stamps ----
 
  private:
-  // getHeight's body, which the queries share.
+  // getHeight's body, which the queries share (inline, below).
   float heightOnGrid(float x, float z, uint8_t* outOfGrid) const;
   void setGrid(uint16_t columns, uint16_t rows, float xSize, float zSize);
+  // The query's cell limits from the sizes, the heights and the cell sizes: every change of one
+  // of them ends with this.
+  void refreshCellLimits();
   // One packed normal per grid point, row by row.
   void rebuildNormals();
   // The normals of the grid points in [column0, column1] x [row0, row1] (clamped to the grid).
@@ -175,6 +183,10 @@ class HeightMap {
   float m_cellSizeZ = 0.0f;
   float m_invCellSizeX = 0.0f;
   float m_invCellSizeZ = 0.0f;
+  // A scaled offset below the limit (and above -1) names a cell: the samples less one, or -1
+  // (no cell) without heights or cells. Derived, never saved.
+  float m_cellLimitX = -1.0f;
+  float m_cellLimitZ = -1.0f;
   float m_originX = 0.0f;
   float m_originZ = 0.0f;
   float m_extentX = 1.0f;
@@ -196,5 +208,57 @@ class HeightMap {
   float m_coarseSpacingZ = 0.0f;
   std::vector<std::shared_ptr<float[]>> m_coarse;  // column-major; shared so that copies stay cheap
 };
+
+namespace heightmap_detail {
+
+// The cell index of a grid offset scaled to cells when it names a cell of the grid (0 to
+// limit - 1 after truncation toward zero, the limit being the sample count less one): NaN,
+// infinite and far-away offsets never reach the conversion. (An offset in (-1, 0) truncates to
+// cell 0.) A limit of -1 names no cell.
+[[gnu::always_inline]] inline bool CellIndex(float scaled, float limit, uint32_t& index) {
+  if (!(scaled > -1.0f) || !(scaled < limit)) return false;
+  index = static_cast<uint32_t>(static_cast<int32_t>(scaled));
+  return true;
+}
+
+}  // namespace heightmap_detail
+
+[[gnu::always_inline]] inline float HeightMap::heightOnGrid(float x, float z, uint8_t* outOfGrid) const {
+  using heightmap_detail::CellIndex;
+  uint32_t column = 0;
+  uint32_t row = 0;
+  x -= m_originX;
+  z -= m_originZ;
+  // The limits name no cell without heights or over no extent (refreshCellLimits).
+  if (!CellIndex(x * m_invCellSizeX, m_cellLimitX, column) || !CellIndex(z * m_invCellSizeZ, m_cellLimitZ, row)) {
+    if (outOfGrid != nullptr) *outOfGrid = 1;
+    return 0.0f;
+  }
+  if (outOfGrid != nullptr) *outOfGrid = 0;
+  const float fx = x - static_cast<float>(column) * m_cellSizeX;
+  const float fz = z - static_cast<float>(row) * m_cellSizeZ;
+  const float u = fx / m_cellSizeX;
+  const float v = fz / m_cellSizeZ;
+  // The limits keep column + 1 and row + 1 inside the grid: the cell's four heights are read
+  // directly, all of them, as soon as the cell is known (the triangle's choice waits for the
+  // divisions above, and a load that waited for it would start late).
+  const float* near = m_heights.data() + column + static_cast<size_t>(row) * m_columns;
+  const float* far = near + m_columns;
+  const float nearBase = near[0];
+  const float nearRight = near[1];
+  const float farLeft = far[0];
+  const float farBase = far[1];
+  // The near triangle holds (column, row), the far one (column + 1, row + 1); the choice is by
+  // mask, not branch (random points would mispredict it half the time).
+  const platform::FloatMask farTriangle = platform::FloatGreaterThan(u + v, 1.0f);
+  const float a = platform::FloatSelect(farTriangle, 1.0f - v, u);
+  const float b = platform::FloatSelect(farTriangle, 1.0f - u, v);
+  const float base = platform::FloatSelect(farTriangle, farBase, nearBase);
+  return (1.0f - a - b) * base + a * nearRight + b * farLeft;
+}
+
+inline float HeightMap::heightAt(float x, float z, uint8_t* outOfGrid) const {
+  return std::max(heightOnGrid(x, z, outOfGrid), getWaterFloor());
+}
 
 }  // namespace crv

@@ -101,6 +101,7 @@ void HeightMap::serialize(kv::Archive& ar) {
         }
         m_loaded = false;
       }
+      refreshCellLimits();
     }
     tHmapCollectionII<crvVec3>* cells = m_cells.get();
     if (loading) {

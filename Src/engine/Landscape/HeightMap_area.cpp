@@ -21,6 +21,7 @@ bool HeightMap::setHeights(uint16_t columns, uint16_t rows, std::vector<float> h
   m_originZ = 0.0f;
   setGrid(columns, rows, 1.0f, 1.0f);
   m_heights = std::move(heights);
+  refreshCellLimits();
   m_loaded = true;
   rebuildNormals();
   return true;

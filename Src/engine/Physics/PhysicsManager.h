@@ -280,7 +280,8 @@ class PhysicsManager {
   // The maps for main-thread readers (null without one); they stay valid until replaced.
   const HeightMap* getHeightMap() const;
   const HeightMap* getHeightMap_Ext() const;
-  // The main map's height, never below the water floor; 0 without a map.
+  // The main map's height, never below the water floor; 0 without a map. Inline (below): the
+  // engine's hottest query.
   float getPointMapHeight(float x, float z) const;
   // The border rule over both maps, never below the water floor (the water level for
   // _NoWaterOffset); 0 without a main map.
@@ -324,7 +325,7 @@ class PhysicsManager {
   class MapReadLock {
    public:
     explicit MapReadLock(const PhysicsManager& manager)
-        : m_lock(std::this_thread::get_id() == manager.m_mapOwner ? nullptr : &manager.m_mapLock) {
+        : m_lock(ThreadMark() == manager.m_mapOwner ? nullptr : &manager.m_mapLock) {
       if (m_lock != nullptr) m_lock->lock();
     }
     ~MapReadLock() {
@@ -350,8 +351,14 @@ class PhysicsManager {
   };
 
   mutable std::mutex m_mapLock;
+  // The calling thread's mark, the address of a thread-local byte: told apart without a library
+  // call (whose saved registers would cost as much as the query it guards).
+  static const void* ThreadMark() {
+    static thread_local const char mark = 0;
+    return &mark;
+  }
   // The one thread that changes the maps and the water (see the file comment).
-  const std::thread::id m_mapOwner = std::this_thread::get_id();
+  const void* const m_mapOwner = ThreadMark();
   mutable std::atomic<bool> m_foreignChangeReported{false};
   std::unique_ptr<HeightMap> m_heightMap;
   std::unique_ptr<HeightMap> m_heightMapExt;
@@ -381,5 +388,10 @@ class PhysicsManager {
   std::unique_ptr<colladaLoader> m_colladaLoader;
   std::unique_ptr<UserNotify> m_userNotify;
 };
+
+inline float PhysicsManager::getPointMapHeight(float x, float z) const {
+  const MapReadLock lock(*this);
+  return m_heightMap ? m_heightMap->heightAt(x, z, nullptr) : 0.0f;
+}
 
 }  // namespace crv

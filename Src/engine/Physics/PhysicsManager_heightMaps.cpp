@@ -2,7 +2,6 @@
 // they answer whether or not physics runs.
 #include <bit>
 #include <cstdint>
-#include <thread>
 #include <utility>
 
 #include "engine/Core/LogOutput.h"
@@ -31,7 +30,7 @@ crvVec3 NormalOf(const HeightMap& map, float x, float z) {
 }  // namespace
 
 PhysicsManager::MapWriteLock::MapWriteLock(const PhysicsManager& manager) : m_lock(manager.m_mapLock) {
-  if (std::this_thread::get_id() != manager.m_mapOwner && !manager.m_foreignChangeReported.exchange(true)) {
+  if (ThreadMark() != manager.m_mapOwner && !manager.m_foreignChangeReported.exchange(true)) {
     crvLogOutput(u"PhysicsManager: the height maps and the water changed on another thread than the one that "
                  u"made the manager; its queries there do not wait for such a change");
   }
@@ -53,11 +52,6 @@ const HeightMap* PhysicsManager::getHeightMap() const {
 const HeightMap* PhysicsManager::getHeightMap_Ext() const {
   const MapReadLock lock(*this);
   return m_heightMapExt.get();
-}
-
-float PhysicsManager::getPointMapHeight(float x, float z) const {
-  const MapReadLock lock(*this);
-  return m_heightMap ? m_heightMap->heightAt(x, z, nullptr) : 0.0f;
 }
 
 float PhysicsManager::heightExt(float x, float z, bool waterOffset) const {

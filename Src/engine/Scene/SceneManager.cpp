@@ -180,10 +180,6 @@ void SceneManager::setWater() {
   if (m_physicsManager && m_physicsManager->getHeightMap() != nullptr) m_physicsManager->buildWaterDistances();
 }
 
-float SceneManager::getPointMapHeight(float x, float z) const {
-  return m_physicsManager ? m_physicsManager->getPointMapHeight(x, z) : 0.0f;
-}
-
 float SceneManager::getPointMapHeight_Ext(float x, float z) const {
   return m_physicsManager ? m_physicsManager->getPointMapHeight_Ext(x, z) : 0.0f;
 }

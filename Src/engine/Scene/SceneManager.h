@@ -205,6 +205,7 @@ class SceneManager : public crvEventHandler {
   const HeightMap* heightMap_Ext() const;
   // The main map rebuilds its water distances (nothing without physics or a main map).
   void setWater();
+  // Inline (below): the engine's hottest query.
   float getPointMapHeight(float x, float z) const;
   float getPointMapHeight_Ext(float x, float z) const;
   float getPointMapHeight_Ext_NoWaterOffset(float x, float z) const;
@@ -319,5 +320,9 @@ class SceneManager : public crvEventHandler {
   MapBorderRecord m_mapBorder;
   bool m_hasMapBorder = false;
 };
+
+inline float SceneManager::getPointMapHeight(float x, float z) const {
+  return m_physicsManager ? m_physicsManager->getPointMapHeight(x, z) : 0.0f;
+}
 
 }  // namespace crv

@@ -79,6 +79,33 @@ TEST_F(HeightMapQuery, AMapWithoutHeightsOrOverNoExtentIsOutsideEverywhere) {
   EXPECT_EQ(out, 1);
 }
 
+TEST_F(HeightMapQuery, EveryChangeOfTheGridMovesTheCellsTheQueryAnswersIn) {
+  uint8_t out = 0;
+  // Set heights: 2 x 2 samples over (1, 1), cells of 0.5 (one between the samples).
+  ASSERT_TRUE(map.setHeights(2, 2, {1.0f, 2.0f, 3.0f, 4.0f}));
+  EXPECT_FLOAT_EQ(map.getHeight(0.125f, 0.125f, &out), 1.75f);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(map.getHeight(5.0f, 5.0f, &out), 0.0f) << "inside the old grid, outside the new one";
+  EXPECT_EQ(out, 1);
+  // A new area: the cells are 5 a side now.
+  map.setArea(0.0f, 0.0f, 10.0f, 10.0f);
+  EXPECT_FLOAT_EQ(map.getHeight(1.25f, 1.25f, &out), 1.75f);
+  EXPECT_EQ(out, 0);
+  // An unreadable file leaves no heights: outside everywhere.
+  const std::vector<uint8_t> shortFile = test::HeightMapFile(2, 3, {1.0f});
+  EXPECT_FALSE(map.loadFromFileData(shortFile.data(), shortFile.size(), 10.0f, 10.0f, u"short.hmap"));
+  EXPECT_EQ(map.getHeight(2.5f, 2.5f, &out), 0.0f);
+  EXPECT_EQ(out, 1);
+  // A flat map of 1024 samples a side answers over its whole extent.
+  map.makeFlat(1024.0f, 1024.0f);
+  EXPECT_EQ(map.getHeight(1020.5f, 3.5f, &out), 0.0f);
+  EXPECT_EQ(out, 0);
+  // A copy answers as its original.
+  const crv::HeightMap copy = map;
+  EXPECT_EQ(copy.getHeight(1020.5f, 3.5f, &out), 0.0f);
+  EXPECT_EQ(out, 0);
+}
+
 TEST_F(HeightMapQuery, TheWaterFloorAndTheWaterLevelBoundTheTwoQueries) {
   // No water: the floor is -1000, far below the ground.
   EXPECT_FLOAT_EQ(map.heightAt(2.5f, 5.0f, nullptr), 2.75f);
