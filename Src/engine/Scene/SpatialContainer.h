@@ -13,6 +13,7 @@
 #include "engine/Core/BoundVolume.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Math/crvVec.h"
+#include "engine/Scene/SphereGroupBounds.h"
 
 namespace kv {
 class Archive;
@@ -21,7 +22,9 @@ class Archive;
 namespace crv {
 
 class Camera1;
+class FrustumSubset;
 class GeometryNode;
+class VisibleNodeQueue;
 
 // One cell of a container: its loose box and sphere, its place in the hierarchy, the nodes filed
 // in it and the count of nodes in it and below it (0 lets a collection skip the subtree).
@@ -86,6 +89,19 @@ class rQuadTreeNode {
   // when their spheres change; never saved (a load files its nodes through addObject).
   std::vector<Sphere> spheres;
   int32_t count = 0;
+
+ private:
+  // The bounds of `spheres`, made again on the first culled pass after they changed: they tell a
+  // partly visible cell which planes can still decide for its own nodes. Never saved.
+  const SphereGroupBounds& sphereBounds();
+  // The culled and the whole collection, the cells' nodes handed to one queue in the order met.
+  void cullInto(Camera1* camera, VisibleNodeQueue& queue);
+  void takeAllInto(VisibleNodeQueue& queue);
+  // Queues the own nodes whose spheres the planes let through (every one without planes).
+  void queueOwn(VisibleNodeQueue& queue, const FrustumSubset* planes);
+
+  SphereGroupBounds m_sphereBounds;
+  bool m_boundsStale = true;
 };
 
 class SpatialContainer {
