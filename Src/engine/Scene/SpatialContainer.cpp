@@ -8,10 +8,22 @@
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/FrustumSubset.h"
 #include "engine/Scene/SpatialContainers.h"
-#include "engine/Scene/VisibleNodeQueue.h"
 
 namespace crv {
 namespace {
+
+// Adds the body the node draws for the camera's pass (its level of detail) to the camera's render
+// list, when it has one.
+void AddBody(GeometryNode* node, Camera1* camera) {
+  if (GeometryBody* body = node->selectLodBody(camera)) camera->addToRenderList(node, body);
+}
+
+// A cell's nodes lie apart in memory (they were filed in any order): a pass asks for the state of
+// this many nodes ahead of the one it draws, so that their reads overlap.
+constexpr size_t kNodeLookAhead = 4;
+// The culled pass notes the nodes that passed their sphere test (asking for their state at once)
+// and draws them in batches of this many, by which time their reads have arrived.
+constexpr size_t kVisibleBatch = 16;
 
 rQuadTreeNode::Sphere SphereOf(const BoundVolume& world) { return {world.centre, world.radius}; }
 
@@ -50,15 +62,29 @@ const SphereGroupBounds& rQuadTreeNode::sphereBounds() {
   return m_sphereBounds;
 }
 
-void rQuadTreeNode::queueOwn(VisibleNodeQueue& queue, const FrustumSubset* planes) {
+void rQuadTreeNode::drawOwn(Camera1* camera, const FrustumSubset* planes) {
+  GeometryNode* visible[kVisibleBatch];
+  size_t pending = 0;
+  const auto drawPending = [&] {
+    for (size_t k = 0; k < pending; ++k) visible[k]->prefetchFirstBody();
+    for (size_t k = 0; k < pending; ++k) {
+      // A node filed elsewhere since (an inconsistent cell) is drawn by its own cell.
+      if (visible[k]->containerCell() == this) AddBody(visible[k], camera);
+    }
+    pending = 0;
+  };
   const size_t total = objects.size();
   for (size_t i = 0; i < total; ++i) {
     if (planes != nullptr) {
       const Sphere& sphere = spheres[i];
       if (!planes->draws(sphere.centre, sphere.radius)) continue;
     }
-    queue.push(objects[i], this);
+    GeometryNode* node = objects[i];
+    node->prefetchDrawState();
+    visible[pending++] = node;
+    if (pending == kVisibleBatch) drawPending();
   }
+  drawPending();
 }
 
 void rQuadTreeNode::addObject(GeometryNode* node) {
@@ -117,22 +143,12 @@ void rQuadTreeNode::addChild(rQuadTreeNode* child) {
 }
 
 void rQuadTreeNode::collectVisible(Camera1* camera) {
-  VisibleNodeQueue queue(camera);
-  cullInto(camera, queue);
-}
-
-void rQuadTreeNode::collectAll(Camera1* camera) {
-  VisibleNodeQueue queue(camera);
-  takeAllInto(queue);
-}
-
-void rQuadTreeNode::cullInto(Camera1* camera, VisibleNodeQueue& queue) {
   if (count == 0) return;
   bool partial = false;
   // The cell's box, not its sphere: a quad tree's cells span the whole z range, so their spheres
   // reach far beyond their boxes and would almost never be culled.
   if (!camera->testBox(&volume, partial)) {
-    takeAllInto(queue);
+    collectAll(camera);
     return;
   }
   if (!partial) return;
@@ -144,21 +160,24 @@ void rQuadTreeNode::cullInto(Camera1* camera, VisibleNodeQueue& queue) {
       case FrustumSubset::Group::kCulled:
         break;
       case FrustumSubset::Group::kInside:
-        queueOwn(queue, nullptr);
+        drawOwn(camera, nullptr);
         break;
       case FrustumSubset::Group::kCrossing:
-        queueOwn(queue, &planes);
+        drawOwn(camera, &planes);
         break;
     }
   }
-  for (rQuadTreeNode* child : children) child->cullInto(camera, queue);
+  for (rQuadTreeNode* child : children) child->collectVisible(camera);
 }
 
-void rQuadTreeNode::takeAllInto(VisibleNodeQueue& queue) {
+void rQuadTreeNode::collectAll(Camera1* camera) {
   if (count == 0) return;
-  // Taken as they are, wherever they are filed now.
-  for (GeometryNode* node : objects) queue.push(node, nullptr);
-  for (rQuadTreeNode* child : children) child->takeAllInto(queue);
+  const size_t total = objects.size();
+  for (size_t i = 0; i < total; ++i) {
+    if (i + kNodeLookAhead < total) objects[i + kNodeLookAhead]->prefetchDrawState();
+    AddBody(objects[i], camera);
+  }
+  for (rQuadTreeNode* child : children) child->collectAll(camera);
 }
 
 // --- the interface's base behaviour ---

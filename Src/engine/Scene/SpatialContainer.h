@@ -24,7 +24,6 @@ namespace crv {
 class Camera1;
 class FrustumSubset;
 class GeometryNode;
-class VisibleNodeQueue;
 
 // One cell of a container: its loose box and sphere, its place in the hierarchy, the nodes filed
 // in it and the count of nodes in it and below it (0 lets a collection skip the subtree).
@@ -94,11 +93,9 @@ class rQuadTreeNode {
   // The bounds of `spheres`, made again on the first culled pass after they changed: they tell a
   // partly visible cell which planes can still decide for its own nodes. Never saved.
   const SphereGroupBounds& sphereBounds();
-  // The culled and the whole collection, the cells' nodes handed to one queue in the order met.
-  void cullInto(Camera1* camera, VisibleNodeQueue& queue);
-  void takeAllInto(VisibleNodeQueue& queue);
-  // Queues the own nodes whose spheres the planes let through (every one without planes).
-  void queueOwn(VisibleNodeQueue& queue, const FrustumSubset* planes);
+  // Draws the own nodes whose spheres the planes let through (every one without planes), noting
+  // them first and drawing them in batches, so that their reads overlap.
+  void drawOwn(Camera1* camera, const FrustumSubset* planes);
 
   SphereGroupBounds m_sphereBounds;
   bool m_boundsStale = true;
