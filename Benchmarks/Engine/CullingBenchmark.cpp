@@ -76,6 +76,8 @@ Scene& StandingBack() {
 }
 
 void LinearScan(Scene& scene) {
+  // The eye the levels of detail are measured from, once for the pass, as the containers do.
+  const crv::Camera1::LodPass pass(*scene.camera);
   for (const crv::Pointer<crv::GeometryNode>& node : scene.nodes) {
     bool partial = false;
     if (scene.camera->testSphere(&node->worldVolume(), partial) && !partial) continue;

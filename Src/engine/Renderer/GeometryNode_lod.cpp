@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"
@@ -60,12 +59,8 @@ GeometryBody* GeometryNode::selectLodBody(Camera1* camera) {
 }
 
 bool GeometryNode::chooseLod(Camera1* camera) {
-  Camera1* measuring = camera;
-  if (camera->getPassType() == SHT_SHADOW && crvMain::pRenderer != nullptr && crvMain::pRenderer->getMainCamera()) {
-    measuring = crvMain::pRenderer->getMainCamera();
-  }
-  const crvMat34 eye = measuring->getWorldTransformation();
-  const crvVec3 toCentre = m_worldVolume.centre - eye.translation;
+  const Camera1::LodView view = camera->lodView();
+  const crvVec3 toCentre = m_worldVolume.centre - view.eye;
   const float d2 = toCentre.dot(toCentre);
 
   if (NearCameraFade() != nullptr) {
@@ -81,13 +76,10 @@ bool GeometryNode::chooseLod(Camera1* camera) {
     }
   }
 
-  // The camera keeps the shift as given (a squared distance); it answers its signed root.
-  const float shiftRoot = measuring->getLodDistShift();
-  const float shift = shiftRoot * std::fabs(shiftRoot);
-  const float h = (d2 - shift) / measuring->getLodDistScaleSquared();
+  const float h = (d2 - view.shift) / view.scaleSquared;
 
-  const crvVec3 nearest = m_worldVolume.centre - eye.z * m_worldVolume.radius;
-  const crvVec3 toNearest = nearest - eye.translation;
+  const crvVec3 nearest = m_worldVolume.centre - view.forward * m_worldVolume.radius;
+  const crvVec3 toNearest = nearest - view.eye;
   m_sortDepth = SortDepthOf(toNearest.dot(toNearest));
 
   for (size_t k = 0; k < m_lodDistances.size(); ++k) {

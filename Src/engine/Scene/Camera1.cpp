@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/CameraRotation.h"
 #include "engine/Scene/RenderSkipMask.h"
@@ -186,6 +187,30 @@ float Camera1::getLodDistShift() const {
   if (m_lodDistShift == 0.0f) return 0.0f;
   const float root = std::sqrt(std::fabs(m_lodDistShift));
   return m_lodDistShift < 0.0f ? -root : root;
+}
+
+Camera1::LodView Camera1::measureLodView() {
+  Camera1* measuring = this;
+  if (m_passType == SHT_SHADOW && crvMain::pRenderer != nullptr && crvMain::pRenderer->getMainCamera()) {
+    measuring = crvMain::pRenderer->getMainCamera();
+  }
+  const crvMat34 eye = measuring->getWorldTransformation();
+  // The camera keeps the shift as given (a squared distance); it answers its signed root.
+  const float shiftRoot = measuring->getLodDistShift();
+  return {eye.translation, eye.z, shiftRoot * std::fabs(shiftRoot), measuring->getLodDistScaleSquared()};
+}
+
+Camera1::LodView Camera1::lodView() { return m_lodPassOpen ? m_passLodView : measureLodView(); }
+
+Camera1::LodPass::LodPass(Camera1& camera)
+    : m_camera(camera), m_wasOpen(camera.m_lodPassOpen), m_previous(camera.m_passLodView) {
+  camera.m_passLodView = camera.measureLodView();
+  camera.m_lodPassOpen = true;
+}
+
+Camera1::LodPass::~LodPass() {
+  m_camera.m_passLodView = m_previous;
+  m_camera.m_lodPassOpen = m_wasOpen;
 }
 
 void Camera1::setClipPlane(const Plane* plane) {

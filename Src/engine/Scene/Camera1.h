@@ -105,6 +105,34 @@ class Camera1 : public Node1 {
   void setLodDistShift(float shift) { m_lodDistShift = shift; }
   // sign(v) × sqrt(|v|).
   float getLodDistShift() const;
+  // What the levels of detail of this camera's passes are measured from: the eye (world position
+  // and viewing direction) of the measuring camera, which is the renderer's main camera in a
+  // shadow pass and this camera otherwise, with that camera's distance shift (the signed square,
+  // as given) and its squared distance scale.
+  struct LodView {
+    crvVec3 eye;
+    crvVec3 forward;
+    float shift = 0.0f;
+    float scaleSquared = 1.0f;
+  };
+  // The view the open LodPass measured, else the view measured now.
+  LodView lodView();
+  // Measures the view once for a whole visibility pass, so that each node drawn reads it instead
+  // of composing the eye again. Neither camera may move or change its settings while it is open;
+  // passes nest.
+  class LodPass {
+   public:
+    explicit LodPass(Camera1& camera);
+    ~LodPass();
+    LodPass(const LodPass&) = delete;
+    LodPass& operator=(const LodPass&) = delete;
+
+   private:
+    Camera1& m_camera;
+    bool m_wasOpen;
+    LodView m_previous;
+  };
+
   // A copy of the plane, tested before the frustum; null removes it.
   void setClipPlane(const Plane* plane);
   const Plane* getClipPlane() const { return m_clipPlane.get(); }
@@ -147,6 +175,7 @@ class Camera1 : public Node1 {
 
  private:
   void rebuildFrustum();
+  LodView measureLodView();
   template <class Reach>
   bool testPlanes(const crvVec3& centre, Reach&& reach, bool& partial) const;
   void computeHalfAngles();
@@ -175,6 +204,9 @@ class Camera1 : public Node1 {
   std::array<float, 4> m_viewport{0.0f, 1.0f, 1.0f, 0.0f};
   int32_t m_shaderQuality = 0;
   Renderer* m_renderer = nullptr;
+  // The open LodPass's view (never saved).
+  LodView m_passLodView;
+  bool m_lodPassOpen = false;
 };
 
 }  // namespace crv

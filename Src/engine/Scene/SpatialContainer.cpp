@@ -1,10 +1,12 @@
 #include "engine/Scene/SpatialContainer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/Camera1.h"
+#include "engine/Scene/FrustumSubset.h"
 #include "engine/Scene/SpatialContainers.h"
 
 namespace crv {
@@ -25,19 +27,78 @@ constexpr size_t kVisibleBatch = 16;
 
 rQuadTreeNode::Sphere SphereOf(const BoundVolume& world) { return {world.centre, world.radius}; }
 
+// Coordinates and radii beyond this are left to each sphere's own test: the group's arithmetic
+// would lose its margin (or overflow) there.
+constexpr float kLargestBounded = 1.0e30f;
+
+bool Measurable(float value) { return std::fabs(value) <= kLargestBounded; }  // false for NaN
+
 }  // namespace
 
 // --- cells ---
+
+const SphereGroupBounds& rQuadTreeNode::sphereBounds() {
+  if (!m_boundsStale) return m_sphereBounds;
+  m_boundsStale = false;
+  SphereGroupBounds bounds;
+  bounds.bounded = !spheres.empty();
+  if (bounds.bounded) {
+    bounds.lowest = bounds.highest = spheres.front().centre;
+    bounds.radius = spheres.front().radius;
+  }
+  for (const Sphere& sphere : spheres) {
+    const crvVec3& c = sphere.centre;
+    if (!Measurable(c.x) || !Measurable(c.y) || !Measurable(c.z) || !Measurable(sphere.radius) ||
+        sphere.radius < 0.0f) {
+      bounds.bounded = false;
+      break;
+    }
+    bounds.lowest = {std::min(bounds.lowest.x, c.x), std::min(bounds.lowest.y, c.y), std::min(bounds.lowest.z, c.z)};
+    bounds.highest = {std::max(bounds.highest.x, c.x), std::max(bounds.highest.y, c.y),
+                      std::max(bounds.highest.z, c.z)};
+    bounds.radius = std::max(bounds.radius, sphere.radius);
+  }
+  m_sphereBounds = bounds;
+  return m_sphereBounds;
+}
+
+void rQuadTreeNode::drawOwn(Camera1* camera, const FrustumSubset* planes) {
+  GeometryNode* visible[kVisibleBatch];
+  size_t pending = 0;
+  const auto drawPending = [&] {
+    for (size_t k = 0; k < pending; ++k) visible[k]->prefetchFirstBody();
+    for (size_t k = 0; k < pending; ++k) {
+      // A node filed elsewhere since (an inconsistent cell) is drawn by its own cell.
+      if (visible[k]->containerCell() == this) AddBody(visible[k], camera);
+    }
+    pending = 0;
+  };
+  const size_t total = objects.size();
+  for (size_t i = 0; i < total; ++i) {
+    if (planes != nullptr) {
+      const Sphere& sphere = spheres[i];
+      if (!planes->draws(sphere.centre, sphere.radius)) continue;
+    }
+    GeometryNode* node = objects[i];
+    node->prefetchDrawState();
+    visible[pending++] = node;
+    if (pending == kVisibleBatch) drawPending();
+  }
+  drawPending();
+}
 
 void rQuadTreeNode::addObject(GeometryNode* node) {
   node->setContainerCell(this, static_cast<int32_t>(objects.size()));
   node->setInserted(true);
   objects.push_back(node);
   spheres.push_back(SphereOf(node->worldVolume()));
+  m_boundsStale = true;
 }
 
 void rQuadTreeNode::refreshSphere(int32_t index, const BoundVolume& world) {
-  if (index >= 0 && static_cast<size_t>(index) < spheres.size()) spheres[static_cast<size_t>(index)] = SphereOf(world);
+  if (index < 0 || static_cast<size_t>(index) >= spheres.size()) return;
+  spheres[static_cast<size_t>(index)] = SphereOf(world);
+  m_boundsStale = true;
 }
 
 void rQuadTreeNode::removeObject(GeometryNode* node) {
@@ -53,6 +114,7 @@ void rQuadTreeNode::removeObject(GeometryNode* node) {
   last->setContainerCell(this, index);
   objects.pop_back();
   spheres.pop_back();
+  m_boundsStale = true;
   node->setContainerCell(nullptr, -1);
   node->setInserted(false);
 }
@@ -63,6 +125,7 @@ void rQuadTreeNode::detachAll() {
   for (GeometryNode* node : objects) node->setContainerCell(nullptr, -1);
   objects.clear();
   spheres.clear();
+  m_boundsStale = true;
 }
 
 void rQuadTreeNode::recount() {
@@ -89,27 +152,21 @@ void rQuadTreeNode::collectVisible(Camera1* camera) {
     return;
   }
   if (!partial) return;
-  GeometryNode* visible[kVisibleBatch];
-  size_t pending = 0;
-  const auto drawPending = [&] {
-    for (size_t k = 0; k < pending; ++k) visible[k]->prefetchFirstBody();
-    for (size_t k = 0; k < pending; ++k) {
-      // A node filed elsewhere since (an inconsistent cell) is drawn by its own cell.
-      if (visible[k]->containerCell() == this) AddBody(visible[k], camera);
+  if (!objects.empty()) {
+    // Planes every own sphere lies wholly inside cannot decide for any of them: only the others
+    // are tested, and a group wholly outside its first deciding plane is not tested at all.
+    FrustumSubset planes;
+    switch (planes.narrow(*camera, sphereBounds())) {
+      case FrustumSubset::Group::kCulled:
+        break;
+      case FrustumSubset::Group::kInside:
+        drawOwn(camera, nullptr);
+        break;
+      case FrustumSubset::Group::kCrossing:
+        drawOwn(camera, &planes);
+        break;
     }
-    pending = 0;
-  };
-  const size_t total = objects.size();
-  for (size_t i = 0; i < total; ++i) {
-    const Sphere& sphere = spheres[i];
-    bool nodePartial = false;
-    if (camera->testSphere(sphere.centre, sphere.radius, nodePartial) && !nodePartial) continue;
-    GeometryNode* node = objects[i];
-    node->prefetchDrawState();
-    visible[pending++] = node;
-    if (pending == kVisibleBatch) drawPending();
   }
-  drawPending();
   for (rQuadTreeNode* child : children) child->collectVisible(camera);
 }
 
@@ -174,7 +231,9 @@ void NoTreeContainer::moveContentsTo(SpatialContainer& other) {
 }
 
 void NoTreeContainer::collectVisible(Camera1* camera) {
-  if (camera != nullptr) m_root.collectAll(camera);
+  if (camera == nullptr || m_root.count == 0) return;
+  const Camera1::LodPass pass(*camera);
+  m_root.collectAll(camera);
 }
 
 void NoTreeContainer::clear() {

@@ -13,6 +13,7 @@
 #include "engine/Core/BoundVolume.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Math/crvVec.h"
+#include "engine/Scene/SphereGroupBounds.h"
 
 namespace kv {
 class Archive;
@@ -21,6 +22,7 @@ class Archive;
 namespace crv {
 
 class Camera1;
+class FrustumSubset;
 class GeometryNode;
 
 // One cell of a container: its loose box and sphere, its place in the hierarchy, the nodes filed
@@ -86,6 +88,17 @@ class rQuadTreeNode {
   // when their spheres change; never saved (a load files its nodes through addObject).
   std::vector<Sphere> spheres;
   int32_t count = 0;
+
+ private:
+  // The bounds of `spheres`, made again on the first culled pass after they changed: they tell a
+  // partly visible cell which planes can still decide for its own nodes. Never saved.
+  const SphereGroupBounds& sphereBounds();
+  // Draws the own nodes whose spheres the planes let through (every one without planes), noting
+  // them first and drawing them in batches, so that their reads overlap.
+  void drawOwn(Camera1* camera, const FrustumSubset* planes);
+
+  SphereGroupBounds m_sphereBounds;
+  bool m_boundsStale = true;
 };
 
 class SpatialContainer {

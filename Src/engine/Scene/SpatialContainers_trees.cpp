@@ -241,7 +241,10 @@ void LooseTreeContainer::moveContentsTo(SpatialContainer& other) {
 }
 
 void LooseTreeContainer::collectVisible(Camera1* camera) {
-  if (camera != nullptr && m_cellCount > 0) m_cells[0].collectVisible(camera);
+  if (camera == nullptr || m_cellCount == 0 || m_cells[0].count == 0) return;
+  // Every node drawn measures its level of detail from the same eye: measured once.
+  const Camera1::LodPass pass(*camera);
+  m_cells[0].collectVisible(camera);
 }
 
 void LooseTreeContainer::recount() {

@@ -102,6 +102,30 @@ TEST_F(GeometryNodeTest, AShadowPassMeasuresFromTheMainCamera) {
   EXPECT_EQ(LodAt(*node, {0.0f, 0.0f, 1.0f}), 0);
 }
 
+TEST_F(GeometryNodeTest, ALodPassMeasuresOnceFromTheCameraAShadowPassMeasuresFrom) {
+  Pointer<GeometryNode> node = TwoLevelNode();
+  Camera1* main = renderer->getMainCamera();
+  ASSERT_NE(main, nullptr);
+  PlaceCamera(*main, {0.0f, 0.0f, 18.0f});
+  main->setLodDistScale(2.0f);
+  PlaceCamera(*camera, {0.0f, 0.0f, 1.0f});
+  camera->setPassType(crv::SHT_SHADOW);
+  {
+    const Camera1::LodPass pass(*camera);
+    const Camera1::LodView view = camera->lodView();
+    EXPECT_EQ(view.eye, (crvVec3{0.0f, 0.0f, 18.0f}));
+    EXPECT_EQ(view.scaleSquared, 4.0f);
+    // 18 from the main camera at scale 2 is 9: the first level.
+    ASSERT_NE(node->selectLodBody(camera.get()), nullptr);
+    EXPECT_EQ(node->currentLod(), 0);
+  }
+  camera->setPassType(crv::SHT_DEFAULT);
+  main->setLodDistScale(1.0f);
+  // Closed, the pass leaves nothing behind: the camera measures from itself again.
+  EXPECT_EQ(camera->lodView().eye, (crvVec3{0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(LodAt(*node, {0.0f, 0.0f, 30.0f}), 1);
+}
+
 float g_waterDistance = 0.0f;
 
 struct WaterCase {

@@ -293,4 +293,34 @@ TEST(Camera, TheRenderListSkipsMaskedNodesAndIsDrawnThroughTheRenderer) {
   EXPECT_EQ(camera->getRenderList().size(), 0u);
 }
 
+TEST(Camera, ALodPassKeepsTheViewItMeasuredUntilItClosesAndPassesNest) {
+  auto camera = MakeCamera();
+  camera->setLodDistShift(-16.0f);
+  crvMat34 placement;
+  placement.translation = {1.0f, 2.0f, 3.0f};
+  camera->setTransformation(placement);
+  const auto eyeAt = [&](float x) {
+    placement.translation.x = x;
+    camera->setTransformation(placement);
+  };
+  {
+    const crv::Camera1::LodPass outer(*camera);
+    crv::Camera1::LodView view = camera->lodView();
+    EXPECT_EQ(view.eye, (crvVec3{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(view.forward, (crvVec3{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(view.shift, -16.0f);
+    EXPECT_EQ(view.scaleSquared, 1.0f);
+    // Moves within an open pass are not seen (a pass must not move its camera).
+    eyeAt(5.0f);
+    {
+      const crv::Camera1::LodPass inner(*camera);
+      EXPECT_EQ(camera->lodView().eye.x, 5.0f);
+    }
+    EXPECT_EQ(camera->lodView().eye.x, 1.0f) << "the outer pass keeps its own view";
+  }
+  EXPECT_EQ(camera->lodView().eye.x, 5.0f) << "without a pass the view is measured at each call";
+  eyeAt(7.0f);
+  EXPECT_EQ(camera->lodView().eye.x, 7.0f);
+}
+
 }  // namespace

@@ -1,0 +1,54 @@
+#include "engine/Scene/FrustumSubset.h"
+
+#include <cmath>
+
+namespace crv {
+namespace {
+
+// The margin of a plane's decision for a whole group, relative to the magnitudes the sphere test
+// adds: about 2,000 times its rounding, so a sphere near a plane is always left to its own test.
+constexpr float kMarginScale = 1.0f / 4096.0f;
+
+enum class Side { kInside, kOutside, kCrossing };
+
+// Where the group lies against one plane: s = a x + b y + c z + d over the centres' box spans
+// [mid - reach, mid + reach]; a sphere of radius r <= R is wholly inside where s <= -r and
+// wholly outside where s >= r.
+Side SideOf(const Camera1::Plane& plane, const crvVec3& mid, const crvVec3& half, float radius) {
+  const float ax = plane[0] * mid.x;
+  const float by = plane[1] * mid.y;
+  const float cz = plane[2] * mid.z;
+  const float s = ax + by + cz + plane[3];
+  const float reach = std::fabs(plane[0]) * half.x + std::fabs(plane[1]) * half.y + std::fabs(plane[2]) * half.z;
+  const float margin =
+      (std::fabs(ax) + std::fabs(by) + std::fabs(cz) + std::fabs(plane[3]) + reach + radius) * kMarginScale;
+  // A plane or margin that is not a finite number decides nothing: the spheres test it.
+  if (!std::isfinite(s) || !std::isfinite(margin)) return Side::kCrossing;
+  if (s + reach + radius <= -margin) return Side::kInside;
+  if (s - reach - radius >= margin) return Side::kOutside;
+  return Side::kCrossing;
+}
+
+}  // namespace
+
+FrustumSubset::Group FrustumSubset::narrow(const Camera1& camera, const SphereGroupBounds& bounds) {
+  m_count = 0;
+  const crvVec3 mid = (bounds.lowest + bounds.highest) * 0.5f;
+  const crvVec3 half = (bounds.highest - bounds.lowest) * 0.5f;
+  // In testSphere's order: the clip plane first.
+  const auto consider = [&](const Camera1::Plane& plane) {
+    const Side side = bounds.bounded ? SideOf(plane, mid, half, bounds.radius) : Side::kCrossing;
+    if (side == Side::kInside) return true;
+    // Every plane before this one has each sphere wholly inside: this one decides for all.
+    if (side == Side::kOutside && m_count == 0) return false;
+    m_planes[static_cast<size_t>(m_count++)] = plane;
+    return true;
+  };
+  if (const Camera1::Plane* clip = camera.getClipPlane(); clip != nullptr && !consider(*clip)) return Group::kCulled;
+  for (int32_t k = Camera1::kLeft; k <= Camera1::kFar; ++k) {
+    if (!consider(camera.frustumPlane(static_cast<Camera1::FrustumPlane>(k)))) return Group::kCulled;
+  }
+  return m_count == 0 ? Group::kInside : Group::kCrossing;
+}
+
+}  // namespace crv

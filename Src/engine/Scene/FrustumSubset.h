@@ -1,0 +1,47 @@
+#pragma once
+// crv::FrustumSubset: the planes of a camera's sphere test that can still decide for a group of
+// spheres known to lie within bounds (their centres' box and their largest radius). A plane every
+// such sphere lies wholly inside never decides the test, so it is left out; a group whose first
+// deciding plane has every sphere wholly outside is culled whole. draws() then gives each sphere
+// of the group the answer Camera1::testSphere gives it, testing only the planes kept, in the same
+// order and by the same arithmetic.
+// Rules: any thread; a value built for one pass (it copies the planes it keeps).
+#include <array>
+#include <cstdint>
+
+#include "engine/Math/crvVec.h"
+#include "engine/Scene/Camera1.h"
+#include "engine/Scene/SphereGroupBounds.h"
+
+namespace crv {
+
+class FrustumSubset {
+ public:
+  enum class Group { kCulled, kInside, kCrossing };
+
+  // Keeps the camera's clip plane (when it has one) and its six frustum planes that the group
+  // does not lie wholly inside. A plane is dropped, or the group culled, only with a margin far
+  // above the rounding of the sphere test, so no sphere's answer changes.
+  Group narrow(const Camera1& camera, const SphereGroupBounds& bounds);
+
+  // Whether a pass draws the sphere: not wholly outside the first plane it does not lie wholly
+  // inside (testSphere's answer), among the planes narrow() kept.
+  bool draws(const crvVec3& c, float radius) const {
+    for (int32_t k = 0; k < m_count; ++k) {
+      const Camera1::Plane& plane = m_planes[static_cast<size_t>(k)];
+      const float s = plane[0] * c.x + plane[1] * c.y + plane[2] * c.z + plane[3];
+      if (s <= -radius) continue;
+      return s < radius;
+    }
+    return true;
+  }
+
+  int32_t planeCount() const { return m_count; }
+
+ private:
+  // The clip plane and the six frustum planes.
+  std::array<Camera1::Plane, 7> m_planes{};
+  int32_t m_count = 0;
+};
+
+}  // namespace crv
