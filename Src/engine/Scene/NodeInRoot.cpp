@@ -80,14 +80,10 @@ void NodeInRoot::showMissingFrame() {
   paintErrorColours();
 }
 
-void NodeInRoot::setAnimationClip(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight) {
-  // A skeleton's nodes are visited cold, one after another through pointers: the children's
-  // misses overlap this node's work, and each next child's animator (which the next call reads
-  // first) is asked for before the call before it.
-  prefetchChildren(children(), sizeof(NodeInRoot));
+bool NodeInRoot::showClipFrame(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight) {
   if (KeyframeAnimator* animator = keyframeAnimator()) {
     const AnimationClips* clips = animator->clips();
-    if (clips == nullptr || clip < 0 || static_cast<size_t>(clip) >= clips->size()) return;
+    if (clips == nullptr || clip < 0 || static_cast<size_t>(clip) >= clips->size()) return false;
     const r_AnimationDescription& description = (*clips)[static_cast<size_t>(clip)];
     Item* item = ownerItem();
     if (description.track() == nullptr || !description.track()->hasWorldTransformations()) {
@@ -99,7 +95,7 @@ void NodeInRoot::setAnimationClip(int32_t clip, int32_t frame, int32_t secondary
       } else {
         crvLogOutputF(u"NodeInRoot <%s> has no all RootTransforms Inited", NameOf(this));
       }
-      return;
+      return false;
     }
     setGeometryAnimationTime(weight);
     const crvMat34* world = frame >= 0 ? description.getWorldTransformation(static_cast<uint32_t>(frame)) : nullptr;
@@ -110,7 +106,7 @@ void NodeInRoot::setAnimationClip(int32_t clip, int32_t frame, int32_t secondary
       } else {
         crvLogOutputF(u"NodeInROOT<%s> has no WorldAnimationTransform", NameOf(this));
       }
-      return;
+      return false;
     }
     if (item != nullptr && item->multiState()) {
       const crvMat34* second =
@@ -120,13 +116,27 @@ void NodeInRoot::setAnimationClip(int32_t clip, int32_t frame, int32_t secondary
         crvLogOutputF(u"Item <%s> has no Secondary WorldAnimationTransform(NodeInRoot<%s>)", NameOf(item),
                       NameOf(this));
         dropProceduralAnimators();
-        return;
+        return false;
       }
       setWorldTransformation2(*world, *second);
     } else {
       setModelTransform(*world);
     }
   }
+  return true;
+}
+
+void NodeInRoot::setAnimationClip(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight) {
+  // The skeleton root plays the frame over its whole tree through the recorded walk order.
+  if (skeletonRoot() == this) {
+    showClipFrameOverSubtree(clip, frame, secondaryFrame, weight);
+    return;
+  }
+  // A skeleton's nodes are visited cold, one after another through pointers: the children's
+  // misses overlap this node's work, and each next child's animator (which the next call reads
+  // first) is asked for before the call before it.
+  prefetchChildren(children(), sizeof(NodeInRoot));
+  if (!showClipFrame(clip, frame, secondaryFrame, weight)) return;
   const std::vector<Pointer<Node1>>& nodes = children();
   for (size_t i = 0; i < nodes.size(); ++i) {
     if (i + 1 < nodes.size()) __builtin_prefetch(nodes[i + 1]->keyframeAnimator());

@@ -32,12 +32,17 @@ class NodeInRoot : public Node1 {
   // modelTransform = world (the secondary one = second when the node has it), pushed.
   void setWorldTransformation2(const crvMat34& world, const crvMat34& second) override;
   // The baked world frames of the clip; a track without them paints the error colours, stops the
-  // owner's queue and logs.
+  // owner's queue and logs. The skeleton root shows the frame over its whole tree through the
+  // recorded walk order (crv::Node1::showClipFrameOverSubtree).
   void setAnimationClip(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight) override;
   virtual void setModelTransform(const crvMat34& transform);
 
   // The colour both colours of a geometry take when its skeleton cannot be shown.
   static constexpr GeometryNode::Colour kErrorColour{1000.0f, 1000.0f, 1000.0f, 1000.0f};
+
+ protected:
+  // The node's own frame: false (the subtree passed over) when it could not be shown.
+  bool showClipFrame(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight) override;
 
  private:
   // Paints the own geometries with the error colour pair.

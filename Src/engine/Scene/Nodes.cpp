@@ -101,7 +101,13 @@ bool Node1::hasPendingChildren() {
 
 void Node1::attachChild(Node1* child) {
   if (child == nullptr) return;
-  if (child->m_parent != nullptr) crvLogOutput(u"pkChild->Parent == NULL");
+  if (child->m_parent != nullptr) {
+    crvLogOutput(u"pkChild->Parent == NULL");
+    // Listed by two parents from now on: the old parent's recorded walk orders cannot be reached
+    // from the subtree's changes.
+    child->m_listedTwice = true;
+    invalidateAllFlatOrders();
+  }
   m_children.emplace_back(child);
   noteStructureChange();
   child->onParentChanged(this, m_ownerItem);

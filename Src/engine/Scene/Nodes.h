@@ -203,6 +203,9 @@ class Node1 : public NodeBase {
   // The nodes of the subtree (this one included) with per-frame work: an active animator or an
   // update of their own. 0: the frame's walk passes the subtree by.
   int32_t frameWorkNodes() const { return m_frameWorkNodes; }
+  // Whether the recorded walk order of the subtree still matches it (false before the first
+  // recomputation through this node).
+  bool flatOrderCurrent() const;
 
   bool inScene() const { return m_inScene; }
   bool updateQueued() const { return m_updateQueued; }
@@ -325,6 +328,12 @@ class Node1 : public NodeBase {
     return true;
   }
   void setPlacementRecord(const rRootTransforms* placement);
+  // One node's share of setAnimationClip, the children left out: false when the node's subtree is
+  // to be left as it is (the clip index is outside its clip list, or the frame could not be shown).
+  virtual bool showClipFrame(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight);
+  // setAnimationClip over the whole subtree in the recursion's order, through the recorded walk
+  // order when the subtree allows one (a subtree whose node declines the frame is passed over).
+  void showClipFrameOverSubtree(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight);
   // For classes whose update does work of its own every frame: their subtree is always walked.
   void markUpdatesEveryFrame();
 
@@ -354,9 +363,13 @@ class Node1 : public NodeBase {
   void forEachGeometry(Visit&& visit);
   template <class Match>
   Node1* findNth(size_t& n, Match&& match);
-  // Every change of a child list anywhere (attach, detach, dispose, replacement, load) makes the
-  // recorded walk orders out of date (Nodes_transforms.cpp).
-  static void noteStructureChange();
+  // Every change of the node's child list (attach, detach, dispose, replacement, load) makes the
+  // recorded walk orders of the node and its ancestors out of date, and no other tree's
+  // (Nodes_transforms.cpp).
+  void noteStructureChange();
+  // Where a change cannot be traced up the parent links (a load, a node listed by two parents):
+  // every recorded walk order goes out of date.
+  static void invalidateAllFlatOrders();
   // The recorded walk order of the subtree (rebuilt when out of date); false when the subtree
   // holds a class with a collectRenderables of its own, which the recursion must call.
   bool refreshFlatOrder();
@@ -402,10 +415,17 @@ class Node1 : public NodeBase {
   crvMat34 m_spareTransform;
   std::string m_animationTrack;
   // The descendants in the order collectRenderables visits them, recorded when this node's tree
-  // is recomputed, with the structure generation it was made at (0: never).
+  // is recomputed, with the structure stamp and epoch it was made at (epoch 0: never).
   std::vector<Node1*> m_flatOrder;
-  uint64_t m_flatOrderGeneration = 0;
+  // For each entry of m_flatOrder, the index just past its subtree.
+  std::vector<uint32_t> m_flatSubtreeEnds;
+  // The stamp of the last change of a child list in the subtree (0: none since it was made).
+  uint64_t m_structureStamp = 0;
+  uint64_t m_flatOrderStamp = 0;
+  uint64_t m_flatOrderEpoch = 0;
   bool m_flatOrderUsable = false;
+  // Attached to a parent while another still listed it: changes below go to every tree.
+  bool m_listedTwice = false;
 };
 
 }  // namespace crv

@@ -32,7 +32,9 @@ void Node1::serialize(kv::Archive& ar) {
   archive::embedded(ar, m_geometryBindings);
   archive::embedded(ar, m_skinTransform);
   archive::pointerSequenceReadNow(ar, m_children);
+  // The parent links of a load may arrive after the child lists: no stamp reaches every ancestor.
   noteStructureChange();
+  invalidateAllFlatOrders();
   archive::value(ar, m_weight);
   archive::value(ar, m_functionMask);
   archive::value(ar, m_inScene);
@@ -124,6 +126,7 @@ void Node1::afterLoad() {
   if (dropped) {
     crvLogOutput(u"Node1::serialize: null children or geometry entries were dropped");
     noteStructureChange();
+    invalidateAllFlatOrders();
   }
   if (getName() != nullptr) {
     // A copy, so that naming runs in full: functions and wheel records come from the name again.

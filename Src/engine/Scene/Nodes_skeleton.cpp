@@ -10,6 +10,7 @@
 #include "engine/Scene/Item.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeAnimator1.h"
+#include "engine/Scene/NodeFlatOrderPrefetch.h"
 #include "engine/Scene/NodeInRoot.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneManager.h"
@@ -87,6 +88,8 @@ void Node1::transplantInto(Node1& target) {
   if (m_wheelInfo) target.m_wheelInfo = std::make_unique<WheelInfo_t>(*m_wheelInfo);
   target.m_weight = m_weight;
   target.m_parent = m_parent;
+  // The target's subtree is new to it; its ancestors are this node's.
+  target.noteStructureChange();
   // The target stands where this node stood in its parent's count: the count moves as it is.
   target.m_frameWorkNodes = m_frameWorkNodes;
 
@@ -167,19 +170,40 @@ void Node1::changeSkeletonRootRenderTransform(const rRootTransforms* placement, 
   }
 }
 
-void Node1::setAnimationClip(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight) {
-  if (m_keyframeAnimator) {
-    const AnimationClips* clips = m_keyframeAnimator->clips();
-    if (clips == nullptr || clip < 0 || static_cast<size_t>(clip) >= clips->size()) return;
-    setGeometryAnimationTime(0.0f);
-    const r_AnimationDescription& description = (*clips)[static_cast<size_t>(clip)];
-    if (frame >= 0) {
-      if (const crvMat34* local = description.getLocalTransformation(static_cast<uint32_t>(frame))) {
-        setLocalTransform(*local);
-      }
+bool Node1::showClipFrame(int32_t clip, int32_t frame, int32_t /*secondaryFrame*/, float /*weight*/) {
+  if (!m_keyframeAnimator) return true;
+  const AnimationClips* clips = m_keyframeAnimator->clips();
+  if (clips == nullptr || clip < 0 || static_cast<size_t>(clip) >= clips->size()) return false;
+  setGeometryAnimationTime(0.0f);
+  const r_AnimationDescription& description = (*clips)[static_cast<size_t>(clip)];
+  if (frame >= 0) {
+    if (const crvMat34* local = description.getLocalTransformation(static_cast<uint32_t>(frame))) {
+      setLocalTransform(*local);
     }
   }
+  return true;
+}
+
+void Node1::setAnimationClip(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight) {
+  if (!Node1::showClipFrame(clip, frame, secondaryFrame, weight)) return;
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->setAnimationClip(clip, frame, secondaryFrame, weight);
+}
+
+void Node1::showClipFrameOverSubtree(int32_t clip, int32_t frame, int32_t secondaryFrame, float weight) {
+  if (!showClipFrame(clip, frame, secondaryFrame, weight) || m_children.empty()) return;
+  if (!refreshFlatOrder()) {
+    // A class of its own is in the subtree: the recursion calls each node's setAnimationClip.
+    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->setAnimationClip(clip, frame, secondaryFrame, weight);
+    return;
+  }
+  // Every listed node shows its frame as its class's setAnimationClip does before visiting its
+  // children, and none changes a child list: the list stays valid throughout.
+  const std::vector<Node1*>& order = m_flatOrder;
+  const size_t end = order.size();
+  for (size_t i = 0; i < end;) {
+    flat_order::prefetchAhead(order, i, flat_order::Animators::Fetch);
+    i = order[i]->showClipFrame(clip, frame, secondaryFrame, weight) ? i + 1 : m_flatSubtreeEnds[i];
+  }
 }
 
 void Node1::prepareSkeletonBake(KeyframeAnimator* primary) {

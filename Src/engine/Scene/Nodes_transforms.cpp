@@ -3,10 +3,10 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/Scene/NodeFlatOrderPrefetch.h"
 #include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Scene/NodeInRoot.h"
 #include "engine/Scene/NodeOwner.h"
-#include "engine/Scene/NodePrefetch.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneGraph.h"
 
@@ -14,60 +14,41 @@ namespace crv {
 namespace {
 
 // A tree's recomputation runs over its nodes in the order the recursion would visit them, kept in
-// a flat list on the node it starts from and made again only after a child list changed
-// somewhere. The recomputation then asks for the memory of the nodes a few places ahead (the
-// node, then its geometry lists, then its geometry and what that points at), so the misses of
-// several nodes overlap instead of following one another. Hints only: no result depends on them.
-uint64_t& StructureGeneration() {
-  static uint64_t generation = 1;
-  return generation;
+// a flat list on the node it starts from and made again only after a child list changed in its
+// subtree; the walk prefetches ahead (engine/Scene/NodeFlatOrderPrefetch.h). A change stamps the
+// changed node and its ancestors with the next value of one process-wide count, so a battle whose
+// effects attach and detach nodes every frame rebuilds only the lists of the trees they touch.
+uint64_t& StructureCount() {
+  static uint64_t count = 0;
+  return count;
 }
 
-// Exactly the classes whose collectRenderables is Node1's own.
-bool RecomputesAsNode1(const Node1& node) {
+// Raised where no stamp can tell which lists a change leaves out of date (a load, a change below
+// a node listed by two parents): every list recorded before is then out of date. Starts at 1, so a
+// list never made (recorded at 0) is never current.
+uint64_t& StructureEpoch() {
+  static uint64_t epoch = 1;
+  return epoch;
+}
+
+// Exactly the classes whose collectRenderables and clip frames are Node1's or NodeInRoot's own.
+bool WalksAsNode1(const Node1& node) {
   const std::type_info& type = typeid(node);
   return type == typeid(Node1) || type == typeid(NodeInRoot);
 }
 
-// False when a node of another class is met (the list is then not used).
-bool AppendSubtree(const Node1& node, std::vector<Node1*>& order) {
+// Pre-order, with the index just past each node's subtree. False when a node of another class is
+// met (the list is then not used).
+bool AppendSubtree(const Node1& node, std::vector<Node1*>& order, std::vector<uint32_t>& subtreeEnds) {
   for (const Pointer<Node1>& child : node.children()) {
-    if (!RecomputesAsNode1(*child)) return false;
+    if (!WalksAsNode1(*child)) return false;
+    const size_t at = order.size();
     order.push_back(child.get());
-    if (!AppendSubtree(*child, order)) return false;
+    subtreeEnds.push_back(0);
+    if (!AppendSubtree(*child, order, subtreeEnds)) return false;
+    subtreeEnds[at] = static_cast<uint32_t>(order.size());
   }
   return true;
-}
-
-// What the recomputation of a node reads of it.
-constexpr size_t kRecomputedBytes = 7 * kCacheLine;
-
-// The stages, by their distance ahead of the node being recomputed.
-constexpr size_t kNodeAhead = 6;
-constexpr size_t kListsAhead = 4;
-constexpr size_t kGeometryAhead = 2;
-constexpr size_t kGeometryDataAhead = 1;
-
-void PrefetchNode(const Node1& node) {
-  const char* at = reinterpret_cast<const char*>(&node);
-  for (size_t offset = 0; offset < kRecomputedBytes; offset += kCacheLine) __builtin_prefetch(at + offset);
-}
-
-void PrefetchGeometryLists(const Node1& node) {
-  __builtin_prefetch(node.geometryNodes().data());
-  __builtin_prefetch(node.geometryBindings().data());
-}
-
-void PrefetchGeometries(const Node1& node) {
-  prefetchChildren(node.geometryNodes(), sizeof(GeometryNode));
-}
-
-// The geometry's own bound volume and bone transforms, which the hand-over writes.
-void PrefetchGeometryData(const Node1& node) {
-  for (const Pointer<GeometryNode>& geometry : node.geometryNodes()) {
-    __builtin_prefetch(geometry->boundVolume());
-    if (geometry->boneCount() != 0) __builtin_prefetch(&geometry->bone(0));
-  }
 }
 
 }  // namespace
@@ -117,15 +98,33 @@ void Node1::recomputeTransform() {
   pushTransforms();
 }
 
-void Node1::noteStructureChange() { ++StructureGeneration(); }
+void Node1::noteStructureChange() {
+  const uint64_t stamp = ++StructureCount();
+  // Up the parent links; a node met twice (a cycle of parents) ends the walk.
+  for (Node1* node = this; node != nullptr && node->m_structureStamp != stamp; node = node->m_parent) {
+    node->m_structureStamp = stamp;
+    // A parent that lists this subtree without being its parent link is not on the way up.
+    if (node->m_listedTwice) invalidateAllFlatOrders();
+  }
+}
+
+void Node1::invalidateAllFlatOrders() { ++StructureEpoch(); }
+
+bool Node1::flatOrderCurrent() const {
+  return m_flatOrderEpoch == StructureEpoch() && m_flatOrderStamp == m_structureStamp;
+}
 
 bool Node1::refreshFlatOrder() {
-  const uint64_t generation = StructureGeneration();
-  if (m_flatOrderGeneration == generation) return m_flatOrderUsable;
+  if (flatOrderCurrent()) return m_flatOrderUsable;
   m_flatOrder.clear();
-  m_flatOrderUsable = AppendSubtree(*this, m_flatOrder);
-  if (!m_flatOrderUsable) m_flatOrder = std::vector<Node1*>();
-  m_flatOrderGeneration = generation;
+  m_flatSubtreeEnds.clear();
+  m_flatOrderUsable = AppendSubtree(*this, m_flatOrder, m_flatSubtreeEnds);
+  if (!m_flatOrderUsable) {
+    m_flatOrder = std::vector<Node1*>();
+    m_flatSubtreeEnds = std::vector<uint32_t>();
+  }
+  m_flatOrderEpoch = StructureEpoch();
+  m_flatOrderStamp = m_structureStamp;
   return m_flatOrderUsable;
 }
 
@@ -146,10 +145,7 @@ void Node1::collectRenderables(GeometryManager* context) {
   const std::vector<Node1*>& order = m_flatOrder;
   const size_t end = order.size();
   for (size_t i = 0; i < end; ++i) {
-    if (i + kNodeAhead < end) PrefetchNode(*order[i + kNodeAhead]);
-    if (i + kListsAhead < end) PrefetchGeometryLists(*order[i + kListsAhead]);
-    if (i + kGeometryAhead < end) PrefetchGeometries(*order[i + kGeometryAhead]);
-    if (i + kGeometryDataAhead < end) PrefetchGeometryData(*order[i + kGeometryDataAhead]);
+    flat_order::prefetchAhead(order, i, flat_order::Animators::Skip);
     order[i]->recomputeTransform();
   }
 }

@@ -143,4 +143,68 @@ TEST_F(NodeInRootTest, ThreeLevelsBecomeSkeletonRootsKeepingTheirContentAndComeB
   }
 }
 
+// The skeleton root shows a frame over its whole tree in the recursion's order; a node that
+// cannot show it (its clip list is shorter, or its track has no baked frames) leaves its own
+// subtree as it was, and the nodes after that subtree still show the frame.
+TEST_F(NodeInRootTest, ASkeletonRootPassesOverTheSubtreeOfANodeThatCannotShowTheFrame) {
+  for (const char16_t* track : {u"body", u"left"}) {
+    for (uint32_t j = 0; j < 10; ++j) {
+      Track(track)->storeWorldTransformation(j, Moved({static_cast<float>(j), 0.0f, 0.0f}));
+    }
+  }
+  ASSERT_FALSE(Track(u"right")->hasWorldTransformations());
+  const auto Root = [](const char16_t* name, const char* track) {
+    crv::Pointer<crv::Node1> node(new crv::NodeInRoot());
+    node->setName(name);
+    node->lua_setAnimationTrack(track);
+    return node;
+  };
+  // root (two clips) - a (one clip) - a1 (two clips); root - b (two clips) - b1 (unbaked) -
+  // b2 (two clips); root - c (two clips). Attached from the top, so every node's skeleton root
+  // is the root.
+  crv::Pointer<crv::Node1> root = Root(u"root", "body");
+  crv::Pointer<crv::Node1> a = Root(u"a", "left");
+  crv::Pointer<crv::Node1> a1 = Root(u"a1", "body");
+  crv::Pointer<crv::Node1> b = Root(u"b", "body");
+  crv::Pointer<crv::Node1> b1 = Root(u"b1", "right");
+  crv::Pointer<crv::Node1> b2 = Root(u"b2", "body");
+  crv::Pointer<crv::Node1> c = Root(u"c", "body");
+  root->attachChild(a.get());
+  a->attachChild(a1.get());
+  root->attachChild(b.get());
+  b->attachChild(b1.get());
+  b1->attachChild(b2.get());
+  root->attachChild(c.get());
+  crv::Pointer<crv::GeometryNode> geometry = test::MakeGeometry();
+  b1->attachGeometry(geometry.get(), crv::Node1::kRigid);
+  ASSERT_EQ(b2->skeletonRoot(), root.get());
+
+  struct Step {
+    int32_t clip;
+    int32_t frame;
+    // The x each node stands at afterwards, in the order root, a, a1, b, b1, b2, c.
+    float x[7];
+    // Whether b1 reports its missing frames.
+    bool reported;
+  };
+  const Step steps[] = {
+      // Clip 1 is outside the lists of a and b1 (one clip each): their subtrees keep their pose.
+      {1, 6, {6.0f, 0.0f, 0.0f, 6.0f, 0.0f, 0.0f, 6.0f}, false},
+      // b1's track has no baked frames.
+      {0, 3, {3.0f, 3.0f, 3.0f, 3.0f, 0.0f, 0.0f, 3.0f}, true},
+  };
+  const crv::Node1* nodes[] = {root.get(), a.get(), a1.get(), b.get(), b1.get(), b2.get(), c.get()};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.clip);
+    log.Clear();
+    root->setAnimationClip(step.clip, step.frame, step.frame, 0.0f);
+    for (size_t i = 0; i < 7; ++i) {
+      EXPECT_EQ(nodes[i]->modelTransform().translation.x, step.x[i]) << i;
+    }
+    EXPECT_EQ(Logged(u"NodeInRoot <b1> has no all RootTransforms Inited"), step.reported);
+    EXPECT_EQ(geometry->diffuse() == crv::NodeInRoot::kErrorColour, step.reported);
+  }
+  root->dispose();
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // binding. Attaching and detaching keep the order rules and the placement.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Core/EngineStartUpValues.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Scene/SceneNodeFixture.h"
@@ -201,6 +203,80 @@ TEST_F(NodeTransforms, ARecomputedTreeFollowsLaterAttachesDetachesAndReplacement
   root->setPosition({3.0f, 0.0f, 0.0f});
   graph->update(0.0f, 0.0f, nullptr);
   EXPECT_TRUE(Near(root->modelTransform(), Moved({3.0f, 0.0f, 0.0f})));
+}
+
+// Each tree keeps its recorded walk order until a child list changes in it: a change in one tree
+// leaves another's as it was, every kind of change in a tree makes its own out of date, and the
+// next recomputation follows the change.
+TEST_F(NodeTransforms, AChildListChangeMakesOnlyItsOwnTreesWalkOrderOutOfDate) {
+  struct Tree {
+    crv::Pointer<crv::Node1> root = MakeNode();
+    crv::Pointer<crv::Node1> child = MakeNode();
+    crv::Pointer<crv::Node1> leaf = MakeNode();
+    Tree() {
+      root->attachChild(child.get());
+      child->attachChild(leaf.get());
+    }
+  };
+  Tree changed;
+  Tree other;
+  crv::Pointer<crv::Node1> added = MakeNode();
+  added->setPosition({0.0f, 0.0f, 1.0f});
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"an attach below the leaf", [&] { changed.leaf->attachChild(added.get()); }},
+      {"a detach below the leaf", [&] { changed.leaf->detachChild(added.get()); }},
+      {"an attach below the child", [&] { changed.child->attachChild(added.get()); }},
+      {"a dispose of the node below the child", [&] { added->dispose(); }},
+      {"a conversion of the tree's nodes", [&] { changed.root->convertDescendants(true); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    changed.root->setPosition({1.0f, 0.0f, 0.0f});
+    changed.root->collectRenderables(nullptr);
+    other.root->collectRenderables(nullptr);
+    ASSERT_TRUE(changed.root->flatOrderCurrent());
+    ASSERT_TRUE(other.root->flatOrderCurrent());
+    change.apply();
+    EXPECT_FALSE(changed.root->flatOrderCurrent());
+    EXPECT_TRUE(other.root->flatOrderCurrent());
+  }
+  // The conversion's nodes took the places of the plain ones; the next recomputation records them.
+  changed.root->collectRenderables(nullptr);
+  EXPECT_TRUE(changed.root->flatOrderCurrent());
+  EXPECT_EQ(changed.root->children()[0]->children()[0]->getType(), crv::CRV_NODE1_IN_ROOT);
+  changed.root->dispose();
+  other.root->dispose();
+}
+
+// A node attached to a second parent stays listed by the first: a change below it then makes
+// both trees' walk orders out of date, so neither walks a node that left.
+TEST_F(NodeTransforms, AChangeBelowANodeListedByTwoParentsMakesBothWalkOrdersOutOfDate) {
+  test::EngineLogCapture log;
+  auto first = MakeNode();
+  auto second = MakeNode();
+  auto shared = MakeNode();
+  first->attachChild(shared.get());
+  second->attachChild(shared.get());
+  first->collectRenderables(nullptr);
+  second->collectRenderables(nullptr);
+  ASSERT_TRUE(first->flatOrderCurrent());
+  auto below = MakeNode();
+  shared->attachChild(below.get());
+  first->collectRenderables(nullptr);
+  second->collectRenderables(nullptr);
+  shared->detachChild(below.get());
+  below = nullptr;
+  EXPECT_FALSE(first->flatOrderCurrent());
+  EXPECT_FALSE(second->flatOrderCurrent());
+  first->setPosition({1.0f, 0.0f, 0.0f});
+  first->collectRenderables(nullptr);
+  EXPECT_TRUE(Near(first->modelTransform(), Moved({1.0f, 0.0f, 0.0f})));
+  first->dispose();
+  second->dispose();
 }
 
 // A class with a collectRenderables of its own in a tree is called for its subtree, once.
