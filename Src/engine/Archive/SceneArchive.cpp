@@ -23,10 +23,6 @@ namespace {
 // The grass manager's node when the engine has none (no scene manager made one): empty.
 constexpr const char* kGrassManagerTypeName = "class crv::GrassManager";
 
-// Set by a load's pass over the main object, whole or cut short; readScene raises the flags news
-// for it once the loaded scene graph is live. Main thread.
-bool g_flagsNewsDue = false;
-
 std::string SceneFilePath() { return platform::JoinPath(platform::CurrentDirectory(), kSceneFileName); }
 
 }  // namespace
@@ -50,7 +46,10 @@ bool readScene(crvMain& main, const uint8_t* data, size_t size) {
   ArchiveHolder holder;
   kv::Archive* archive = holder.CreateBinary();
   kv::kvMemStream stream(const_cast<uint8_t*>(data), static_cast<uint32_t>(size), false);
+  main.beginSceneRead();
   const bool loaded = kv::LoadRoot(*archive, stream, main);
+  const bool flagsNewsDue = main.endSceneRead();
+  if (!loaded && crvMain::pRenderer != nullptr) crvMain::pRenderer->releaseUnheldResources();
   if (crvMain::pSceneManager != nullptr) {
     crvMain::pSceneManager->publishLoadedSceneGraph();
     // The batched nodes' frame-update entries are not in the file: the nodes register again.
@@ -58,7 +57,7 @@ bool readScene(crvMain& main, const uint8_t* data, size_t size) {
   }
   // The news that the flags may have changed comes once the loaded graph is live, so that what it
   // makes (the static shadow camera when shadows are on) is queued in that graph.
-  if (std::exchange(g_flagsNewsDue, false)) main.invokeEvent(crv::EngineEvent::kFlagsChanged, 0, nullptr);
+  if (flagsNewsDue) main.invokeEvent(crv::EngineEvent::kFlagsChanged, 0, nullptr);
   return loaded;
 }
 
@@ -132,10 +131,6 @@ void crvMain::serialize(kv::Archive& ar) {
     renderer->setScreenSize(static_cast<int32_t>(renderer->getScreenWidth()),
                             static_cast<int32_t>(renderer->getScreenHeight()));
   }
-  // After a load (whole or cut short) readScene tells it, once the loaded scene graph is live.
-  if (loading) {
-    crv::g_flagsNewsDue = true;
-  } else {
-    invokeEvent(crv::EngineEvent::kFlagsChanged, 0, nullptr);
-  }
+  // Within readScene (a load whole or cut short) the news waits until the loaded scene graph is live.
+  invokeEvent(crv::EngineEvent::kFlagsChanged, 0, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "engine/Core/crvMain.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/EventHandlerList.h"
@@ -156,9 +157,23 @@ void crvMain::removeEventHandler(crvEventHandler* handler) {
 }
 
 void crvMain::invokeEvent(int32_t code, int32_t subCommand, void* userData) {
+  if (m_readingScene && code == crv::EngineEvent::kFlagsChanged && subCommand == 0 && userData == nullptr) {
+    m_flagsNewsDue = true;
+    return;
+  }
   // Held over the delivery: a handler may delete the engine while it hears the event.
   const std::shared_ptr<crv::EventHandlerList> handlers = m_handlers;
   handlers->invoke(code, subCommand, userData);
+}
+
+void crvMain::beginSceneRead() {
+  m_readingScene = true;
+  m_flagsNewsDue = false;
+}
+
+bool crvMain::endSceneRead() {
+  m_readingScene = false;
+  return std::exchange(m_flagsNewsDue, false);
 }
 
 void crvMain::setDebugFlag(uint32_t bits) {

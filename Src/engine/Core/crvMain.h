@@ -98,6 +98,12 @@ class crvMain {
   void addEventHandler(crvEventHandler* handler);
   void removeEventHandler(crvEventHandler* handler);
   void invokeEvent(int32_t code, int32_t subCommand, void* userData);
+  // While a saved scene is read, the general flags news (event 18 with no bits and no data: the
+  // renderer's after it reloads its shaders, the main object's own at the end of its pass) waits
+  // for the read to end: what hears it replaces objects, such as the static shadow camera, that
+  // references still being read may wait inside. endSceneRead says whether the news is due.
+  void beginSceneRead();
+  bool endSceneRead();
 
   // Flags: set ORs the bits in only when none is set yet, clear clears them all when any is set;
   // both always raise event 18 with the bits and a pointer to true (set) or false (clear).
@@ -297,6 +303,8 @@ class crvMain {
   void createMainCamera(const crvEngineInitParams& params);
 
   int32_t m_mode = 0;
+  bool m_readingScene = false;
+  bool m_flagsNewsDue = false;
   std::shared_ptr<crv::EventHandlerList> m_handlers;
   uint32_t m_flags = 0;
   int32_t m_renderType = 0;

@@ -312,6 +312,9 @@ class Renderer : public crvEventHandler {
   virtual void reloadShaders() {}
   // ---- end of the slots
 
+  // After a scene load that failed: the resources it read that nothing came to hold are freed.
+  virtual void releaseUnheldResources();
+
   // ---- Operations of the back ends that the slot table does not carry (the interface's pass,
   // the display layer and the cameras' hand-over). Each back end has its own.
   // Points the engine's abstract class ids at the back end's classes once it is initialised.

@@ -127,4 +127,10 @@ void Renderer::serialize(kv::Archive& ar) {
   if (m_currentCamera == nullptr) m_currentCamera = m_mainCamera.get();
 }
 
+void Renderer::releaseUnheldResources() {
+  m_animationTracks.releaseUnheld();
+  m_shaderParametersSets.releaseUnheld();
+  m_metaShaders.releaseUnheld();
+}
+
 }  // namespace crv

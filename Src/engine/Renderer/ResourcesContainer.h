@@ -71,6 +71,19 @@ class ResourcesContainer {
   // each a shared reference. A load empties the entries first.
   void serialize(kv::Archive& ar);
 
+  // Frees what the pool lists and nothing holds (no entry, no reference): a scene load cut short
+  // reads resources before the objects that would hold them. Only once the archive pass is over:
+  // until then a reference may still wait inside one of them.
+  void releaseUnheld() {
+    std::vector<T*> unheld;
+    for (T* resource : m_pool.elements()) {
+      if (resource != nullptr && resource->getRefCount() == 0 && !contains(resource)) unheld.push_back(resource);
+    }
+    for (T* resource : unheld) {
+      const Pointer<T> last(resource);  // its only reference: the resource dies and leaves the pool
+    }
+  }
+
   // Adds every named resource of the pool that is not registered yet, in pool order.
   void holdNamedResources() {
     for (T* resource : m_pool.elements()) {

@@ -278,6 +278,7 @@ class RendererDX9 : public Renderer, public DeviceOwnerDX9 {
   Shader* loadShaderFromFile(const char16_t* name) override;
   // 100: every effect is compiled again from its file, then engine event 18.
   void reloadShaders() override;
+  void releaseUnheldResources() override;
 
   // ---- Effect shaders (ShaderDX9_Effect.cpp, ParametersBinderDX9.cpp, RendererDX9_draw.cpp).
   // The binder on the globals effect: the frame's shared values, written before the pre-passes

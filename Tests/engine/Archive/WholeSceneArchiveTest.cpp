@@ -19,6 +19,7 @@
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Facade/crvEventHandler.h"
 #include "engine/Landscape/Trail.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/SharedResources.h"
@@ -89,6 +90,16 @@ class Dx9BackEnd : public crv::EngineBackEnd {
 };
 
 enum class RendererKind { kHeadless, kDirect3D9 };
+
+// The engine's main mode (1 while a scene is read) at each news that the flags may have changed
+// (event 18 naming no flag; the news of a flag set or cleared names it).
+class FlagsNews : public crvEventHandler {
+ public:
+  void handleEvent(int32_t kind, int32_t flags, void* data) override {
+    if (kind == crv::EngineEvent::kFlagsChanged && flags == 0 && data == nullptr) modes.push_back(crvMain::current->getMode());
+  }
+  std::vector<int32_t> modes;
+};
 
 class WholeScene : public test::TempHomeTest, public testing::WithParamInterface<RendererKind> {
  protected:
@@ -265,6 +276,45 @@ TEST_P(WholeScene, APopulatedSceneLoadedIntoAFreshEngineSavesTheSameBytesAgain) 
   if (const char* seed = std::getenv("FIELDRUN_WRITE_SCENE_SEED")) {
     std::ofstream(seed, std::ios::binary)
         .write(reinterpret_cast<const char*>(first.data()), static_cast<std::streamsize>(first.size()));
+  }
+}
+
+// What hears the news that the flags may have changed replaces objects that a load reads (the
+// renderer's static shadow camera), so it hears it once the read is over, once, whole or cut
+// short: heard in the middle (the Direct3D 9 renderer raises it when it has reloaded its effects),
+// a load that failed later wrote into the freed camera as it cleared the references still
+// waiting inside it.
+TEST_P(WholeScene, TheFlagsNewsOfALoadComesOnceTheReadIsOver) {
+  Populate();
+  const std::vector<uint8_t> whole = Saved();
+  for (const size_t size : {whole.size(), whole.size() * 3 / 4}) {
+    SCOPED_TRACE(::testing::Message() << size << " of " << whole.size() << " bytes");
+    StartEngine();
+    FlagsNews news;  // made after the engine: it hears the engine's events until it goes
+    test::LogCapture log;
+    EXPECT_EQ(Read(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size))),
+              size == whole.size());
+    EXPECT_EQ(news.modes, std::vector<int32_t>{0});
+  }
+}
+
+// A file cut short fails its load wherever the cut falls; the engine runs on and saves again.
+// What hears the news that the flags may have changed replaces the renderer's static shadow
+// camera: heard in the middle of the read, it freed a camera that references still waited in.
+TEST_P(WholeScene, ASceneCutShortAnywhereFailsItsLoadAndTheEngineRunsOn) {
+  Populate();
+  LayTrail();
+  const std::vector<uint8_t> whole = Saved();
+  constexpr size_t kCuts = 12;
+  for (size_t i = 1; i <= kCuts; ++i) {
+    const size_t cut = whole.size() * i / (kCuts + 1);
+    SCOPED_TRACE(::testing::Message() << "cut after " << cut << " of " << whole.size() << " bytes");
+    StartEngine();
+    test::LogCapture log;
+    EXPECT_FALSE(Read(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut))));
+    Scene().update(0.2f, 0.1f);
+    std::string again;
+    EXPECT_TRUE(crv::writeScene(*engine, again));
   }
 }
 
