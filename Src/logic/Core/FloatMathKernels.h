@@ -4,15 +4,15 @@
 // neither the C library (which picks a processor-specific variant at run time) nor the compiler
 // (which folds calls of constants with its own, differently rounded, arithmetic) decides a result.
 // Each function takes a float widened to double, works in double and leaves the single rounding to
-// float (RoundToFloat) to its caller, so results stay within one float ulp of the correctly rounded value (almost
-// always equal to it). Everything is constexpr: a constant argument folds to the run-time value.
+// float (RoundToFloat) to its caller, so results stay within one float ulp of the correctly
+// rounded value (almost always equal to it). Everything is constexpr: a constant argument folds to
+// the run-time value.
 // Rules: pure functions, any thread; the build keeps -ffp-contract=off (no fused multiply-adds).
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
-
-#include <cmath>
 
 namespace logic::float_kernels {
 
@@ -25,18 +25,25 @@ inline constexpr double kQuarterPiD = 0x1.921fb54442d18p-1;
 constexpr bool IsNaN(double x) { return x != x; }
 constexpr bool SignBit(double x) { return (std::bit_cast<uint64_t>(x) >> 63) != 0; }
 constexpr double Abs(double x) { return std::bit_cast<double>(std::bit_cast<uint64_t>(x) & ~(uint64_t{1} << 63)); }
-constexpr double CopySign(double magnitude, double sign) {
-  return SignBit(sign) ? -Abs(magnitude) : Abs(magnitude);
+constexpr double CopySign(double magnitude, double sign) { return SignBit(sign) ? -Abs(magnitude) : Abs(magnitude); }
+// condition ? a : b without a branch (the battle's angles give unpredictable quadrants).
+constexpr double Select(bool condition, double a, double b) {
+  const uint64_t mask = uint64_t{0} - static_cast<uint64_t>(condition);
+  return std::bit_cast<double>((std::bit_cast<uint64_t>(a) & mask) | (std::bit_cast<uint64_t>(b) & ~mask));
+}
+// -x when negate holds, x otherwise, without a branch.
+constexpr double NegateIf(bool negate, double x) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(x) ^ (static_cast<uint64_t>(negate) << 63));
 }
 // x * 2^e for a result that stays a normal double (-1022 <= e <= 1023).
 constexpr double TimesPowerOfTwo(double x, int e) {
   return x * std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52);
 }
-// The integer nearest x, ties to even (any finite x; from 2^52 on every double is one).
+// The integer nearest x, ties to even, for |x| < 2^51: adding 1.5 * 2^52 leaves no fraction
+// whatever the sign (and no branch on it).
 constexpr double RoundToInteger(double x) {
-  constexpr double kShift = 0x1p52;
-  if (!(Abs(x) < 0x1p52)) return x;
-  return x >= 0 ? (x + kShift) - kShift : (x - kShift) + kShift;
+  constexpr double kShift = 0x1.8p52;
+  return (x + kShift) - kShift;
 }
 // x without its fraction (any finite x).
 constexpr double TruncToInteger(double x) {
@@ -48,8 +55,8 @@ constexpr double TruncToInteger(double x) {
 // be undefined beyond the float range, and no constant expression).
 constexpr float RoundToFloat(double x) {
   constexpr double kRoundsToInfinity = 0x1.ffffffp+127;  // the largest float plus half an ulp
-  if (Abs(x) >= kRoundsToInfinity) return SignBit(x) ? -std::numeric_limits<float>::infinity()
-                                                     : std::numeric_limits<float>::infinity();
+  if (Abs(x) >= kRoundsToInfinity)
+    return SignBit(x) ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
   return static_cast<float>(x);
 }
 
@@ -101,23 +108,26 @@ constexpr double Sqrt(double x) {
   return std::sqrt(x);
 }
 
+// c0 + c1 z + ... + c5 z^5 in pairs (Estrin's scheme): a shorter chain of dependent operations
+// than Horner's, at the same accuracy.
+constexpr double Polynomial5(double z, double c0, double c1, double c2, double c3, double c4, double c5) {
+  const double z2 = z * z;
+  return (c0 + z * c1) + z2 * ((c2 + z * c3) + z2 * (c4 + z * c5));
+}
+
 // sin and cos of r for |r| <= pi / 4 (relative error below 2^-56).
 constexpr double SinKernel(double r) {
   const double z = r * r;
   return r + r * z *
-                 (-0x1.5555555555549p-3 +
-                  z * (0x1.111111110f8a6p-7 +
-                       z * (-0x1.a01a019c161d5p-13 +
-                            z * (0x1.71de357b1fe7dp-19 + z * (-0x1.ae5e68a2b9cebp-26 + z * 0x1.5d93a5acfd57cp-33)))));
+                 Polynomial5(z, -0x1.5555555555549p-3, 0x1.111111110f8a6p-7, -0x1.a01a019c161d5p-13,
+                             0x1.71de357b1fe7dp-19, -0x1.ae5e68a2b9cebp-26, 0x1.5d93a5acfd57cp-33);
 }
 constexpr double CosKernel(double r) {
   const double z = r * r;
   return 1.0 - 0.5 * z +
          z * z *
-             (0x1.555555555554cp-5 +
-              z * (-0x1.6c16c16c15177p-10 +
-                   z * (0x1.a01a019cb1590p-16 +
-                        z * (-0x1.27e4f809c52adp-22 + z * (0x1.1ee9ebdb4b1c4p-29 + z * -0x1.8fae9be8838d4p-37)))));
+             Polynomial5(z, 0x1.555555555554cp-5, -0x1.6c16c16c15177p-10, 0x1.a01a019cb1590p-16, -0x1.27e4f809c52adp-22,
+                         0x1.1ee9ebdb4b1c4p-29, -0x1.8fae9be8838d4p-37);
 }
 
 // x = quadrant * pi / 2 + r with |r| <= about pi / 4.
@@ -165,8 +175,8 @@ constexpr HalfPiReduction ReduceHalfPiLarge(double x) {
 
 // x: a finite float widened to double. Below 2^28 the three-part reduction is exact to about
 // 2^-75 absolute, beyond it the integer one; both keep every float argument's result within an ulp.
+// (Up to pi / 4, k is 0 and r is x itself.)
 constexpr HalfPiReduction ReduceHalfPi(double x) {
-  if (Abs(x) <= kQuarterPiD) return {x, 0};
   if (Abs(x) >= 0x1p28) return ReduceHalfPiLarge(x);
   // pi / 2 in three parts: the first two of 25 bits, so that k times them is exact for k < 2^28
   // and both subtractions cancel exactly.
@@ -182,23 +192,17 @@ constexpr double Sin(double x) {
   if (x == 0 || IsNaN(x)) return x;  // keeps -0
   if (Abs(x) == kInf) return kNaN;
   const HalfPiReduction reduced = ReduceHalfPi(x);
-  switch (reduced.quadrant) {
-    case 0: return SinKernel(reduced.r);
-    case 1: return CosKernel(reduced.r);
-    case 2: return -SinKernel(reduced.r);
-    default: return -CosKernel(reduced.r);
-  }
+  const double s = SinKernel(reduced.r);
+  const double c = CosKernel(reduced.r);
+  return NegateIf((reduced.quadrant & 2) != 0, Select((reduced.quadrant & 1) != 0, c, s));
 }
 constexpr double Cos(double x) {
   if (IsNaN(x)) return x;
   if (Abs(x) == kInf) return kNaN;
   const HalfPiReduction reduced = ReduceHalfPi(x);
-  switch (reduced.quadrant) {
-    case 0: return CosKernel(reduced.r);
-    case 1: return -SinKernel(reduced.r);
-    case 2: return -CosKernel(reduced.r);
-    default: return SinKernel(reduced.r);
-  }
+  const double s = SinKernel(reduced.r);
+  const double c = CosKernel(reduced.r);
+  return NegateIf(((reduced.quadrant + 1) & 2) != 0, Select((reduced.quadrant & 1) != 0, s, c));
 }
 constexpr double Tan(double x) {
   if (x == 0 || IsNaN(x)) return x;
@@ -206,7 +210,8 @@ constexpr double Tan(double x) {
   const HalfPiReduction reduced = ReduceHalfPi(x);
   const double s = SinKernel(reduced.r);
   const double c = CosKernel(reduced.r);
-  return (reduced.quadrant & 1) == 0 ? s / c : -c / s;
+  const bool odd = (reduced.quadrant & 1) != 0;
+  return Select(odd, -c, s) / Select(odd, s, c);
 }
 
 // atan(i / 16) for i = 0..16, rounded to double.
@@ -236,8 +241,7 @@ constexpr double AtanOfRatio(double a, double b) {
   const double c = i * 0.0625;
   const double t = (a - c * b) / (b + c * a);
   const double z = t * t;
-  const double series =
-      t - t * z * (1.0 / 3 - z * (1.0 / 5 - z * (1.0 / 7 - z * (1.0 / 9 - z * (1.0 / 11 - z * (1.0 / 13))))));
+  const double series = t - t * z * Polynomial5(z, 1.0 / 3, -1.0 / 5, 1.0 / 7, -1.0 / 9, 1.0 / 11, -1.0 / 13);
   return kAtanOfSixteenths[i] + series;
 }
 
@@ -248,16 +252,18 @@ constexpr double Atan2(double y, double x) {
   const double b = Abs(x);
   double angle = 0;
   if (a == kInf || b == kInf) {
-    if (a == kInf && b == kInf) angle = kQuarterPiD;
-    else angle = a == kInf ? kHalfPiD : 0.0;
+    if (a == kInf && b == kInf)
+      angle = kQuarterPiD;
+    else
+      angle = a == kInf ? kHalfPiD : 0.0;
   } else if (b == 0) {
     angle = a == 0 ? 0.0 : kHalfPiD;
-  } else if (a <= b) {
-    angle = AtanOfRatio(a, b);
   } else {
-    angle = kHalfPiD - AtanOfRatio(b, a);
+    const bool steep = a > b;
+    const double ratio = AtanOfRatio(Select(steep, b, a), Select(steep, a, b));
+    angle = Select(steep, kHalfPiD - ratio, ratio);
   }
-  if (SignBit(x)) angle = kPiD - angle;  // x < 0 or x = -0
+  angle = Select(SignBit(x), kPiD - angle, angle);  // x < 0 or x = -0
   return CopySign(angle, y);
 }
 
@@ -289,13 +295,12 @@ constexpr double Cbrt(double x) {
 inline constexpr double kLn2 = 0x1.62e42fefa39efp-1;
 // The natural logarithm for x > 0, finite (x is a float widened, so a normal double).
 constexpr double LogPositive(double x) {
+  // x = m 2^e with m in [sqrt(2) / 2, sqrt(2)): the exponent counted from sqrt(2) / 2's bits, so
+  // that no branch depends on the significand.
   const uint64_t bits = std::bit_cast<uint64_t>(x);
-  int e = static_cast<int>(bits >> 52) - 1023;
-  double m = std::bit_cast<double>((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52));  // [1, 2)
-  if (m > 0x1.6a09e667f3bcdp+0) {  // sqrt(2): m in [sqrt(2) / 2, sqrt(2))
-    m *= 0.5;
-    ++e;
-  }
+  const uint64_t fromHalfRoot2 = bits - 0x3FE6A09E667F3BCDull;
+  const int64_t e = static_cast<int64_t>(fromHalfRoot2) >> 52;
+  const double m = std::bit_cast<double>(bits - (static_cast<uint64_t>(e) << 52));
   // log(m) = 2 atanh(s) with s = (m - 1) / (m + 1), |s| <= 0.1716: the series to s^21.
   const double s = (m - 1.0) / (m + 1.0);
   const double z = s * s;
@@ -306,7 +311,7 @@ constexpr double LogPositive(double x) {
                      z * (1.0 / 9 +
                           z * (1.0 / 11 +
                                z * (1.0 / 13 + z * (1.0 / 15 + z * (1.0 / 17 + z * (1.0 / 19 + z * (1.0 / 21))))))))));
-  return e * kLn2 + 2.0 * (s + s * series);
+  return static_cast<double>(e) * kLn2 + 2.0 * (s + s * series);
 }
 constexpr double Log(double x) {
   if (IsNaN(x) || x < 0) return kNaN;
@@ -318,14 +323,13 @@ constexpr double Log(double x) {
 
 // 2^(j / 32) for j = 0..31, rounded to double.
 inline constexpr double kExp2OfThirtySeconds[32] = {
-    0x1.0000000000000p+0, 0x1.059b0d3158574p+0, 0x1.0b5586cf9890fp+0, 0x1.11301d0125b51p+0,
-    0x1.172b83c7d517bp+0, 0x1.1d4873168b9aap+0, 0x1.2387a6e756238p+0, 0x1.29e9df51fdee1p+0,
-    0x1.306fe0a31b715p+0, 0x1.371a7373aa9cbp+0, 0x1.3dea64c123422p+0, 0x1.44e086061892dp+0,
-    0x1.4bfdad5362a27p+0, 0x1.5342b569d4f82p+0, 0x1.5ab07dd485429p+0, 0x1.6247eb03a5585p+0,
-    0x1.6a09e667f3bcdp+0, 0x1.71f75e8ec5f74p+0, 0x1.7a11473eb0187p+0, 0x1.82589994cce13p+0,
-    0x1.8ace5422aa0dbp+0, 0x1.93737b0cdc5e5p+0, 0x1.9c49182a3f090p+0, 0x1.a5503b23e255dp+0,
-    0x1.ae89f995ad3adp+0, 0x1.b7f76f2fb5e47p+0, 0x1.c199bdd85529cp+0, 0x1.cb720dcef9069p+0,
-    0x1.d5818dcfba487p+0, 0x1.dfc97337b9b5fp+0, 0x1.ea4afa2a490dap+0, 0x1.f50765b6e4540p+0,
+    0x1.0000000000000p+0, 0x1.059b0d3158574p+0, 0x1.0b5586cf9890fp+0, 0x1.11301d0125b51p+0, 0x1.172b83c7d517bp+0,
+    0x1.1d4873168b9aap+0, 0x1.2387a6e756238p+0, 0x1.29e9df51fdee1p+0, 0x1.306fe0a31b715p+0, 0x1.371a7373aa9cbp+0,
+    0x1.3dea64c123422p+0, 0x1.44e086061892dp+0, 0x1.4bfdad5362a27p+0, 0x1.5342b569d4f82p+0, 0x1.5ab07dd485429p+0,
+    0x1.6247eb03a5585p+0, 0x1.6a09e667f3bcdp+0, 0x1.71f75e8ec5f74p+0, 0x1.7a11473eb0187p+0, 0x1.82589994cce13p+0,
+    0x1.8ace5422aa0dbp+0, 0x1.93737b0cdc5e5p+0, 0x1.9c49182a3f090p+0, 0x1.a5503b23e255dp+0, 0x1.ae89f995ad3adp+0,
+    0x1.b7f76f2fb5e47p+0, 0x1.c199bdd85529cp+0, 0x1.cb720dcef9069p+0, 0x1.d5818dcfba487p+0, 0x1.dfc97337b9b5fp+0,
+    0x1.ea4afa2a490dap+0, 0x1.f50765b6e4540p+0,
 };
 // e^t for any t; beyond the float range it is +inf or +0 (the caller rounds to float).
 constexpr double Exp(double t) {
