@@ -4,8 +4,8 @@
 // -ffp-contract=off and the logic thread rounds to nearest).
 // Rules: pure functions, any thread. Logic code takes its float maths from here, never a double
 // overload by accident, and never a transcendental function of <cmath>: the C library rounds those
-// differently by processor and the compiler folds constant calls otherwise again. The functions
-// below the exact ones (abs, mod, sqrt, floor, ceil, trunc) are the battle's own
+// differently by processor and the compiler folds constant calls otherwise again. All functions
+// but the exact ones (abs, mod, sqrt, floor, ceil, trunc) are the battle's own
 // (logic/Core/FloatMathKernels.h): worked out in double and rounded to float once, within one ulp
 // of the correctly rounded value, identical on every IEEE machine and constexpr (a constant
 // argument folds to the run-time value). scripts/check_float_maths.py keeps the logic to them.
