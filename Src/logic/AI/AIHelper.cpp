@@ -1,13 +1,12 @@
 #include "logic/AI/AIHelper.h"
 
-#include <cmath>
-
 #include "logic/AI/AIActions.h"
 #include "logic/AI/AIDataTypes.h"
 #include "logic/AI/ScriptGroups.h"
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/CombatState.h"
 #include "logic/Core/DataLock.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Orders/CompanyCreation.h"
 #include "logic/Orders/LayoutManager.h"
@@ -102,7 +101,7 @@ int32_t AIHelper::CreateCompanyEx(const AICompanyParams& params) {
   }
   if (shape == nullptr) return -1;
   // Degrees to radians with pi as acos(-1), in single precision as every client computes it.
-  const float pi = std::acos(-1.0f);
+  const float pi = FloatAcos(-1.0f);
   shape->setPosition(params.x, params.y, params.direct * pi * 0.0055555557f);
   return SendCreateCompany(params.id, *prototype, std::move(shape), params.transport ? -1 : 0, 0);
 }

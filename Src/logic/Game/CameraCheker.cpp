@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "logic/Core/FloatMath.h"
 #include "zorez/Events/kvEventManager.h"
 
 namespace {
@@ -23,7 +24,7 @@ float TurnDegrees(const CameraMatrix& p, const CameraMatrix& n, int column) {
   } else if (d <= -1.0f) {
     a = 3.14159265f;
   } else {
-    a = std::acos(d);
+    a = logic::FloatAcos(d);
   }
   return a * 57.295776f;
 }

@@ -1,7 +1,6 @@
 #include "logic/Orders/CompanyCreation.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "dsp/Commands/CmdQueue.h"
@@ -12,6 +11,7 @@
 #include "logic/Combat/Combatant.h"
 #include "logic/Combat/Company.h"
 #include "logic/Combat/Map.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Core/LogicMessages.h"
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/TrafficController.h"
@@ -282,7 +282,7 @@ void BuyCompany::Arrive(CombatState& state, ScenarioTracker& tracker) {
                                                       static_cast<uint32_t>(std::max(0, prototype->units_count)),
                                                       unit->radius, rule::LayoutManager::kModeCreation);
   }
-  arrival->setPosition(m_reinforcementPoint.x, m_reinforcementPoint.y, std::atan2(dy, dx));
+  arrival->setPosition(m_reinforcementPoint.x, m_reinforcementPoint.y, FloatAtan2(dy, dx));
   const Position arrivalAnchor = arrival->getPosition();
   creation.m_pShape = std::move(arrival);
   Company* company = creation.Create(state);
