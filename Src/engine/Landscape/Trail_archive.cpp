@@ -12,29 +12,21 @@ namespace crv {
 namespace {
 
 // The blocks: a list of owned r_TrailBlock records (the count as uint32, then each block). A load
-// keeps every block it read, also when the pass fails after it.
+// keeps every block it read, also when the pass fails after it; a null block is dropped.
 void blockList(kv::Archive& ar, std::vector<std::unique_ptr<r_TrailBlock>>& blocks) {
-  if (ar.Failed()) return;
-  kv::Detail::ValueNode(ar, &blocks, nullptr, [&] {
-    uint32_t count = static_cast<uint32_t>(blocks.size());
-    if (!kv::Detail::ContainerCount(ar, count, ar.MinItemBytes(kv::Chunk::TypeOwnerPointer, 0))) return;
-    if (ar.IsSaving()) {
-      for (std::unique_ptr<r_TrailBlock>& block : blocks) {
-        r_TrailBlock* raw = block.get();
-        archive::owned(ar, raw);
-      }
-      return;
-    }
-    blocks.clear();
-    bool nullBlock = false;
-    for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
-      r_TrailBlock* raw = nullptr;
-      archive::owned(ar, raw);
-      if (raw != nullptr) blocks.emplace_back(raw);
-      else nullBlock = !ar.Failed();
-    }
-    if (nullBlock) crvLogOutput(u"Trail::serialize: a null trail block was dropped");
-  });
+  bool nullBlock = false;
+  archive::boundedSequence(ar, blocks, nullptr, kv::Chunk::TypeOwnerPointer,
+                           [&](std::unique_ptr<r_TrailBlock>& block) {
+                             r_TrailBlock* raw = ar.IsSaving() ? block.get() : nullptr;
+                             archive::owned(ar, raw);
+                             if (ar.IsSaving()) return;
+                             block.reset(raw);
+                             if (raw == nullptr) nullBlock = !ar.Failed();
+                           });
+  if (ar.IsSaving()) return;
+  // The slots past a failure, and the null blocks, were never filled.
+  std::erase_if(blocks, [](const std::unique_ptr<r_TrailBlock>& block) { return block == nullptr; });
+  if (nullBlock) crvLogOutput(u"Trail::serialize: a null trail block was dropped");
 }
 
 }  // namespace
