@@ -30,6 +30,29 @@ void wideText(kv::Archive& ar, std::u16string& text) {
   if (ar.IsLoading() && !ar.Failed()) text = counted ? std::u16string(counted.get()) : std::u16string();
 }
 
+bool countFits(kv::Archive& ar, uint64_t count, kv::Chunk itemKind, const char* what, uint32_t itemsEach) {
+  if (ar.Failed()) return false;
+  if (ar.IsSaving() || count == 0) return true;
+  return ar.CheckCount(count, ar.MinItemBytes(itemKind, 0) * itemsEach, what);
+}
+
+bool loadCount(kv::Archive& ar, uint32_t& count, kv::Chunk itemKind, const char* what, uint32_t itemsEach) {
+  if (ar.Failed()) return false;
+  value(ar, count);
+  return countFits(ar, count, itemKind, what, itemsEach);
+}
+
+bool loadCount(kv::Archive& ar, int32_t& count, kv::Chunk itemKind, const char* what, uint32_t itemsEach) {
+  if (ar.Failed()) return false;
+  value(ar, count);
+  if (ar.Failed()) return false;
+  if (ar.IsLoading() && count < 0) {
+    ar.MarkFailed(what, "a negative count");
+    return false;
+  }
+  return countFits(ar, static_cast<uint64_t>(count), itemKind, what, itemsEach);
+}
+
 void bitVector(kv::Archive& ar, std::vector<bool>& flags) {
   if (ar.Failed()) return;
   uint32_t count = static_cast<uint32_t>(flags.size());

@@ -128,6 +128,18 @@ void boundedArray(kv::Archive& ar, T* elements, int32_t capacity) {
   detail::arrayContent(ar, elements, capacity);
 }
 
+// count: how many elements follow, standing directly among the owner's members (no value node of
+// its own), as a uint32, or as an int32 that a load refuses when negative. Saving writes it;
+// loading reads it and checks it against the bytes left, at least `itemsEach` items of `itemKind`
+// an element. False when the owner must stop: the archive has failed, or the count cannot be
+// right (the archive fails with one record naming `what`, which names the owner as
+// "Class::method: elements").
+bool loadCount(kv::Archive& ar, uint32_t& count, kv::Chunk itemKind, const char* what, uint32_t itemsEach = 1);
+bool loadCount(kv::Archive& ar, int32_t& count, kv::Chunk itemKind, const char* what, uint32_t itemsEach = 1);
+// The same check of a count read already (for an owner that checks it against its other members
+// first). True when saving.
+bool countFits(kv::Archive& ar, uint64_t count, kv::Chunk itemKind, const char* what, uint32_t itemsEach = 1);
+
 // bounded sequence of n elements: an embedded value (a value node named `typeName`, which may be
 // null) holding the count as uint32, then `element(i)` for each i below it. Saving writes `count`
 // as given; loading reads it and bounds it by the bytes left, at least one item of `itemKind`

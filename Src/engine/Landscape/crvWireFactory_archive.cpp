@@ -18,14 +18,15 @@ namespace crv {
 namespace {
 
 // Reads or writes a count; on loading false when the archive cannot hold that many entries of
-// at least `minBytes` bytes each.
-bool Count(kv::Archive& ar, uint32_t& count, uint32_t minBytes, const char* what) {
-  archive::value(ar, count);
-  if (ar.Failed()) return false;
-  return ar.IsSaving() || count == 0 || ar.CheckCount(count, minBytes, what);
+// `references` counted references (value items) each.
+bool Count(kv::Archive& ar, uint32_t& count, uint32_t references, const char* what) {
+  return archive::loadCount(ar, count, kv::Chunk::TypeValueClass, what, references);
 }
 
-uint32_t ReferenceBytes(const kv::Archive& ar) { return ar.MinItemBytes(kv::Chunk::TypeValueClass, 0); }
+constexpr const char* kConnections = "crvWireFactory::serialize: wire connections";
+constexpr const char* kEntries = "crvWireFactory::serialize: wire connection entries";
+constexpr const char* kPhysNodes = "crvWireFactory::serialize: physical-wire nodes";
+constexpr const char* kTracked = "crvWireFactory::serialize: tracked wire items";
 
 }  // namespace
 
@@ -55,12 +56,12 @@ void crvWireFactory::serialize(kv::Archive& ar) {
   if (ar.IsSaving()) {
     if (!m_newWires.empty()) kv::kvLog::ErrorA("!m_newWires.empty()");
     uint32_t count = static_cast<uint32_t>(m_connections.size());
-    Count(ar, count, 0, "wire connections");
+    Count(ar, count, 1, kConnections);
     for (auto& [item, links] : m_connections) {
       Pointer<Item> key(item);
       archive::pointer(ar, key);
       uint32_t entries = static_cast<uint32_t>(links.size());
-      Count(ar, entries, 0, "wire connection entries");
+      Count(ar, entries, 2, kEntries);
       for (auto& [other, info] : links) {
         Pointer<Item> otherKey(other);
         archive::pointer(ar, otherKey);
@@ -68,7 +69,7 @@ void crvWireFactory::serialize(kv::Archive& ar) {
       }
     }
     count = static_cast<uint32_t>(m_physNodes.size());
-    Count(ar, count, 0, "physical-wire nodes");
+    Count(ar, count, 2, kPhysNodes);
     for (auto& [item, node] : m_physNodes) {
       Pointer<Item> key(item);
       archive::pointer(ar, key);
@@ -76,7 +77,7 @@ void crvWireFactory::serialize(kv::Archive& ar) {
     }
     archive::embedded(ar, m_fallingPosts);
     count = static_cast<uint32_t>(m_trackedItems.size());
-    Count(ar, count, 0, "tracked wire items");
+    Count(ar, count, 2, kTracked);
     for (auto& [item, transform] : m_trackedItems) {
       Pointer<Item> key(item);
       archive::pointer(ar, key);
@@ -90,12 +91,12 @@ void crvWireFactory::serialize(kv::Archive& ar) {
   // Every item read stays retained here until the tracked items hold it.
   std::vector<Pointer<Item>> held;
   uint32_t count = 0;
-  if (!Count(ar, count, ReferenceBytes(ar), "wire connections")) return;
+  if (!Count(ar, count, 1, kConnections)) return;
   for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
     Pointer<Item> item;
     archive::pointer(ar, item);
     uint32_t entries = 0;
-    if (!Count(ar, entries, 2 * ReferenceBytes(ar), "wire connection entries")) return;
+    if (!Count(ar, entries, 2, kEntries)) return;
     for (uint32_t e = 0; e < entries && !ar.Failed(); ++e) {
       Pointer<Item> other;
       archive::pointer(ar, other);
@@ -106,7 +107,7 @@ void crvWireFactory::serialize(kv::Archive& ar) {
     }
     held.push_back(item);
   }
-  if (!Count(ar, count, 2 * ReferenceBytes(ar), "physical-wire nodes")) return;
+  if (!Count(ar, count, 2, kPhysNodes)) return;
   for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
     Pointer<Item> item;
     Pointer<crvPhysWireNode> node;
@@ -119,7 +120,7 @@ void crvWireFactory::serialize(kv::Archive& ar) {
   }
   archive::embedded(ar, m_fallingPosts);
   m_fallingPosts.remove_if([](const FallingPost_t& post) { return !post.item; });
-  if (!Count(ar, count, 2 * ReferenceBytes(ar), "tracked wire items")) return;
+  if (!Count(ar, count, 2, kTracked)) return;
   for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
     Pointer<Item> item;
     crvMat34 transform;

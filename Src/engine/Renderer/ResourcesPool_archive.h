@@ -21,14 +21,7 @@ concept ArchivesNamedOnly = requires { requires T::kPoolArchivesNamedOnly; };
 // bytes left can hold.
 inline bool LoadPoolCount(kv::Archive& ar, int32_t& count) {
   count = 0;
-  archive::value(ar, count);
-  if (ar.Failed()) return false;
-  if (count < 0) {
-    ar.MarkFailed("ResourcesPool::serialize", "a negative resource count");
-    return false;
-  }
-  return count == 0 || ar.CheckCount(static_cast<uint32_t>(count), ar.MinItemBytes(kv::Chunk::TypeCrossPointer, 0),
-                                     "pool resources");
+  return archive::loadCount(ar, count, kv::Chunk::TypeCrossPointer, "ResourcesPool::serialize: pool resources");
 }
 
 }  // namespace pool_archive

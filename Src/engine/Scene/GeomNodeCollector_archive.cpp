@@ -11,10 +11,8 @@ namespace crv {
 void GeomNodeCollector::serialize(kv::Archive& ar) {
   archive::baseClass<GeometryNode>(ar, *this);
   uint32_t count = m_entryCount;
-  archive::value(ar, count);
-  if (ar.Failed()) return;
+  if (!archive::loadCount(ar, count, kv::Chunk::TypeValueClass, "GeomNodeCollector::serialize: geometry nodes")) return;
   if (ar.IsLoading()) {
-    if (!ar.CheckCount(count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0), "geometry collector")) return;
     m_entries.reset();
     m_entryCount = m_slotCount = 0;
     m_entries = std::make_unique<Pointer<GeometryNode>[]>(static_cast<size_t>(count) + 1);

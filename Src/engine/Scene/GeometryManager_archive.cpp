@@ -23,11 +23,11 @@ void GeometryManager::serialize(kv::Archive& ar) {
   // The inserted list: its count, then each node as a counted reference. Read without waiting
   // for nodes read later (a waiting entry would be filled in after the list has changed).
   uint32_t count = static_cast<uint32_t>(m_insertedObjects.size());
-  archive::value(ar, count);
+  const bool insertedFit =
+      archive::loadCount(ar, count, kv::Chunk::TypeValueClass, "GeometryManager::serialize: inserted objects");
   if (!loading) {
     for (Pointer<GeometryNode>& object : m_insertedObjects) archive::pointer(ar, object);
-  } else if (!ar.Failed() &&
-             (count == 0 || ar.CheckCount(count, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0), "inserted objects"))) {
+  } else if (insertedFit) {
     m_insertedObjects.assign(count, Pointer<GeometryNode>());
     ar.BlockWaiting(true);
     for (Pointer<GeometryNode>& object : m_insertedObjects) archive::pointer(ar, object);
@@ -37,14 +37,14 @@ void GeometryManager::serialize(kv::Archive& ar) {
 
   // The containers, each an owned object of its own class.
   count = static_cast<uint32_t>(m_containers.size());
-  archive::value(ar, count);
+  const bool containersFit =
+      archive::loadCount(ar, count, kv::Chunk::TypeOwnerPointer, "GeometryManager::serialize: containers");
   if (!loading) {
     for (std::unique_ptr<SpatialContainer>& container : m_containers) {
       SpatialContainer* raw = container.get();
       archive::owned(ar, raw);
     }
-  } else if (!ar.Failed() &&
-             (count == 0 || ar.CheckCount(count, ar.MinItemBytes(kv::Chunk::TypeOwnerPointer, 0), "containers"))) {
+  } else if (containersFit) {
     for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
       SpatialContainer* raw = nullptr;
       archive::owned(ar, raw);

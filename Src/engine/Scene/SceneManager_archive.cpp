@@ -58,7 +58,7 @@ void SceneManager::serializeItemTable(kv::Archive& ar) {
                                                                 : "more item slots than a scene holds");
       return;
     }
-    if (used != 0 && !ar.CheckCount(used, ar.MinItemBytes(kv::Chunk::TypeValueClass, 0), "item slots")) return;
+    if (!archive::countFits(ar, used, kv::Chunk::TypeValueClass, "SceneManager::serialize: item slots")) return;
     m_items.clear();
     m_items.reserve(capacity);
     m_items.resize(used);

@@ -18,13 +18,6 @@ std::vector<Pointer<GeometryNode>>*& LoadSink() {
   return sink;
 }
 
-// Reads a stored element count and checks it against the bytes left; false when loading stops.
-bool LoadCount(kv::Archive& ar, uint32_t& count, uint32_t minBytesEach, const char* what) {
-  archive::value(ar, count);
-  if (ar.Failed()) return false;
-  return count == 0 || ar.CheckCount(count, minBytesEach, what);
-}
-
 }  // namespace
 
 rQuadTreeNode::LoadHolds::LoadHolds(std::vector<Pointer<GeometryNode>>& sink) : m_previous(LoadSink()) {
@@ -51,7 +44,7 @@ void rQuadTreeNode::serialize(kv::Archive& ar) {
   if (!loading) {
     archive::value(ar, stored);
     for (GeometryNode* node : objects) archive::crossReference(ar, node);
-  } else if (LoadCount(ar, stored, ar.MinItemBytes(kv::Chunk::TypeCrossPointer, 0), "cell geometry nodes")) {
+  } else if (archive::loadCount(ar, stored, kv::Chunk::TypeCrossPointer, "rQuadTreeNode::serialize: cell geometry nodes")) {
     nodes.assign(stored, nullptr);
     for (GeometryNode*& node : nodes) {
       archive::crossReference(ar, node);
@@ -143,7 +136,7 @@ void LooseTreeContainer::serialize(kv::Archive& ar) {
     for (rQuadTreeNode& cell : m_cells) archive::identified(ar, cell);
   } else {
     dropCells();
-    if (LoadCount(ar, stored, kv::Detail::MinElementBytes<rQuadTreeNode>(ar), "tree cells")) {
+    if (archive::loadCount(ar, stored, kv::Chunk::TypeValueClass, "LooseTreeContainer::serialize: tree cells")) {
       if (stored > maxCells()) {
         ar.MarkFailed(octree() ? "QuadTreeContainer::serialize" : "QTreeContainer::serialize",
                       "more cells than the tree cap");

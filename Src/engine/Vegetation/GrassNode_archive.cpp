@@ -12,7 +12,7 @@ namespace crv {
 void GrassNode::serialize(kv::Archive& ar) {
   archive::baseClass<GeometryNode>(ar, *this);
   uint32_t count = static_cast<uint32_t>(m_layers.size());
-  archive::value(ar, count);
+  const bool fits = archive::loadCount(ar, count, kv::Chunk::TypeOwnerPointer, "GrassNode::serialize: grass layers");
   if (ar.IsSaving()) {
     for (const std::unique_ptr<GrassLayer>& layer : m_layers) {
       GrassLayer* raw = layer.get();
@@ -20,9 +20,7 @@ void GrassNode::serialize(kv::Archive& ar) {
     }
     return;
   }
-  if (ar.Failed() || (count != 0 && !ar.CheckCount(count, ar.MinItemBytes(kv::Chunk::TypeOwnerPointer, 0), "grass layers"))) {
-    return;
-  }
+  if (!fits) return;
   m_layers.clear();
   for (uint32_t i = 0; i < count && !ar.Failed(); ++i) {
     GrassLayer* raw = nullptr;

@@ -1,7 +1,7 @@
 // The exact bytes of the engine's counted forms (texts, an object's own part, lists, vectors, bit
 // vectors) and how reads fit stored counts into what the member holds: a bounded plane array that
 // keeps or skips, a list read over a longer one; hostile counts fail before anything is sized;
-// the bounded sequences the engine's own saved forms build on.
+// the bounded sequences the engine's own saved forms build on, and the bare counts among members.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -291,6 +291,76 @@ TEST(EngineBoundedSequence, ReadingStopsAtTheFirstElementThatFails) {
   }));
   EXPECT_EQ(listCalls, (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(listRead, (std::list<int32_t>{1, 2, 3})) << "appended one at a time";
+}
+
+// A count standing among the members: four, then four int32 elements.
+Bytes FourAmongMembers() {
+  Bytes b;
+  b.Signature().Value<uint32_t>(1, 4);
+  for (uint8_t i = 0; i < 4; ++i) b.Value<int32_t>(static_cast<uint8_t>(2 + i), i);
+  return b;
+}
+
+TEST(EngineLoadCount, SavingWritesTheBareValueAndACountThatFitsReadsBack) {
+  uint32_t count = 4;
+  EXPECT_EQ(SavePass([&](kv::Archive& ar) { crv::archive::value(ar, count); }),
+            SavePass([&](kv::Archive& ar) {
+              EXPECT_TRUE(crv::archive::loadCount(ar, count, kv::Chunk::TypeInteger, "Owner::serialize: things"));
+            }));
+  int32_t signedCount = 4;
+  EXPECT_EQ(SavePass([&](kv::Archive& ar) { crv::archive::value(ar, signedCount); }),
+            SavePass([&](kv::Archive& ar) {
+              EXPECT_TRUE(crv::archive::loadCount(ar, signedCount, kv::Chunk::TypeInteger, "Owner::serialize: things"));
+            }));
+  uint32_t read = 0;
+  EXPECT_TRUE(LoadPass(FourAmongMembers().Get(), [&](kv::Archive& ar) {
+    EXPECT_TRUE(crv::archive::loadCount(ar, read, kv::Chunk::TypeInteger, "Owner::serialize: things"));
+  }));
+  EXPECT_EQ(read, 4u);
+  // No elements needed for none, even at the end of the file.
+  const Bytes zero = Bytes().Signature().Value<uint32_t>(1, 0);
+  EXPECT_TRUE(LoadPass(zero.Get(), [&](kv::Archive& ar) {
+    EXPECT_TRUE(crv::archive::loadCount(ar, read, kv::Chunk::TypeValueClass, "Owner::serialize: things", 1000));
+  }));
+  EXPECT_EQ(read, 0u);
+}
+
+TEST(EngineLoadCount, ACountThatCannotBeRightFailsWithOneRecordNamingTheOwner) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool asSigned;
+    uint32_t itemsEach;
+    const char16_t* record;
+  };
+  const std::vector<Case> cases = {
+      {"beyond the file", Bytes().Signature().Value<uint32_t>(1, 1000000).Value<int32_t>(2, 1), false, 1,
+       u"Owner::serialize: things count 1000000 needs more than"},
+      {"beyond the cap", Bytes().Signature().Value<uint32_t>(1, 0x40000000u), false, 1,
+       u"Archive::CheckCount: Owner::serialize: things"},
+      {"negative", Bytes().Signature().Value<int32_t>(1, -1), true, 1, u"Owner::serialize: things: a negative count"},
+      {"too many items each", FourAmongMembers(), false, 100, u"Owner::serialize: things count 4 needs more than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::LogCapture log;
+    bool fits = true;
+    bool after = true;
+    EXPECT_FALSE(LoadPass(c.bytes.Get(), [&](kv::Archive& ar) {
+      if (c.asSigned) {
+        int32_t count = 0;
+        fits = crv::archive::loadCount(ar, count, kv::Chunk::TypeInteger, "Owner::serialize: things", c.itemsEach);
+      } else {
+        uint32_t count = 0;
+        fits = crv::archive::loadCount(ar, count, kv::Chunk::TypeInteger, "Owner::serialize: things", c.itemsEach);
+      }
+      after = crv::archive::countFits(ar, 0, kv::Chunk::TypeInteger, "Owner::serialize: more");
+    }));
+    EXPECT_FALSE(fits);
+    EXPECT_FALSE(after) << "the owner stops once the archive has failed";
+    EXPECT_NE(log.Text().find(c.record), std::u16string::npos);
+    EXPECT_EQ(log.Lines().size(), 1u);
+  }
 }
 
 }  // namespace
