@@ -217,13 +217,18 @@ void MonoGeomNode::dispose() {
 
 void MonoGeomNode::registerWithScene(SceneManager* scene) {
   if (scene == nullptr || getName() == nullptr || m_scene != nullptr) return;
-  Pointer<SceneEntry> entry(new SceneEntry(this));
-  scene->addFrameUpdateNode(entry.get());
   // A node read with the scene is in its global geometry already.
   const SceneGraph* graph = scene->sceneGraph();
   const bool inGraph = graph != nullptr && std::any_of(graph->geometryNodes().begin(), graph->geometryNodes().end(),
                                                        [this](const Pointer<GeometryNode>& g) { return g.get() == this; });
-  if (!inGraph) scene->insertGlobalGeometryNode(this);
+  joinScene(scene, inGraph);
+}
+
+void MonoGeomNode::joinScene(SceneManager* scene, bool inGlobalGeometry) {
+  if (scene == nullptr || getName() == nullptr || m_scene != nullptr) return;
+  Pointer<SceneEntry> entry(new SceneEntry(this));
+  scene->addFrameUpdateNode(entry.get());
+  if (!inGlobalGeometry) scene->insertGlobalGeometryNode(this);
   m_scene = scene;
   m_entry = entry.get();
 }
@@ -247,9 +252,12 @@ void MonoGeomNode::rejoinScene(SceneManager* scene) {
   for (const Pointer<GeometryNode>& geometry : scene->sceneGraph()->geometryNodes()) {
     if (auto* node = dynamic_cast<MonoGeomNode*>(geometry.get())) loaded.emplace_back(node);
   }
+  // Each was found in the global geometry, and neither letting go of members nor another node's
+  // registration takes a node out of it: no node searches the list again, so a rejoin stays linear
+  // in the scene's geometry.
   for (const Pointer<MonoGeomNode>& node : loaded) {
     node->releaseLoadedMembers();
-    node->registerWithScene(scene);
+    node->joinScene(scene, true);
   }
 }
 

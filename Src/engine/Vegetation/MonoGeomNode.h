@@ -110,6 +110,9 @@ class MonoGeomNode : public GeometryNode {
 
  private:
   class SceneEntry;
+  // registerWithScene once it is known whether the scene graph holds the node in its global
+  // geometry already.
+  void joinScene(SceneManager* scene, bool inGlobalGeometry);
   // Empties the list, each member told it belongs to no node.
   void forgetMembers();
 
