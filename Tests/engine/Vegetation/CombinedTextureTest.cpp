@@ -67,6 +67,10 @@ TEST(CombinedTexture, ATextureEnteredTwiceKeepsItsOneCellAndNoNameTakesNone) {
   EXPECT_EQ(combined.enterTexture(u""), nullptr);
   EXPECT_EQ(combined.enterTexture(nullptr), nullptr);
   EXPECT_EQ(combined.entries().size(), 2u);
+  // A cell stays where it is while later textures take theirs: a caller may hold it across them.
+  for (int i = 0; i < 62; ++i) ASSERT_NE(combined.enterTexture(Name(i).c_str()), nullptr) << i;
+  EXPECT_EQ(*first, CellOf(0));
+  EXPECT_EQ(combined.findTexture(u"bark.dds"), first);
   // A combined texture read from nothing has no cell to give.
   crv::CombinedTexture empty;
   EXPECT_EQ(empty.capacity(), 0);
