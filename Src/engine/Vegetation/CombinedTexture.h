@@ -56,7 +56,8 @@ class CombinedTexture {
   // The cell of the texture of that name: the one it has when it was entered before, else the
   // next free cell, into which its image file is drawn (scaled to the cell) when the renderer
   // can. Null when the atlas is full ("!!! NO ROOM FOR Combined Texture !!!" is reported) or the
-  // name is empty.
+  // name is empty. Cells never move (the entries are a list): a cell returned here or by
+  // findTexture stays valid across later entries, until a load or the destructor replaces them.
   const crvQuat* enterTexture(const char16_t* sourceName);
   // The cell of an entered texture, or null.
   const crvQuat* findTexture(const char16_t* sourceName) const;
