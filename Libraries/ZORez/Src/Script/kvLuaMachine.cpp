@@ -8,6 +8,7 @@
 
 #include "zorez/Log/kvLog.h"
 #include "zorez/Resource/kvResourceManager.h"
+#include "zorez/Script/ScriptRandom.h"
 #include "zorez/Text/CodePage.h"
 
 namespace kv {
@@ -107,6 +108,10 @@ int OpenSandboxLibraries(lua_State* state) {
   OpenLibrary(state, luaopen_string, LUA_STRLIBNAME);
   OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
   OpenLibrary(state, luaopen_math, LUA_MATHLIBNAME);
+  // math.random draws from the state's own generator, not the C library's process-wide one.
+  lua_getglobal(state, LUA_MATHLIBNAME);
+  OpenScriptRandom(state);
+  lua_pop(state, 1);
   SetGlobalFunction(state, "dofile", nullptr);
   SetGlobalFunction(state, "loadfile", nullptr);
   SetGlobalFunction(state, "load", SandboxLoad);

@@ -9,6 +9,8 @@
 // loadlib or debug. load and loadstring take text chunks only, and so does every chunk the
 // machine runs: precompiled chunks are refused. Scripts reach files only through the functions
 // the program registers, which go through the resource manager.
+// math.random and math.randomseed work on a generator of the machine's own (ScriptRandom.h),
+// never on the C library's process-wide one.
 // Rules: one thread at a time per machine (the main thread for the current one). Script errors
 // are logged ("kv::kvLuaMachine::<method>: <Lua's message>") and never stop the caller.
 #include <cstddef>
