@@ -37,7 +37,8 @@ inline constexpr size_t kGeometryDataAhead = 1;
 enum class Animators { Skip, Fetch };
 
 // The prefetches due while node `i` of the list is worked on.
-[[gnu::always_inline]] inline void prefetchAhead(const std::vector<Node1::FlatEntry>& order, size_t i, Animators animators) {
+[[gnu::always_inline]] inline void prefetchAhead(const std::vector<Node1::FlatEntry>& order, size_t i,
+                                                 Animators animators) {
   const size_t end = order.size();
   if (i + kNodeAhead < end) {
     // Only the node's leading share that the walk reads (the node is large; its tail stays cold).
@@ -54,10 +55,16 @@ enum class Animators { Skip, Fetch };
   }
   if (i + kGeometryAhead < end) prefetchChildren(order[i + kGeometryAhead].node->geometryNodes(), sizeof(GeometryNode));
   if (i + kGeometryDataAhead < end) {
-    // The geometry's own bound volume and bone transforms, which the hand-over writes.
-    for (const Pointer<GeometryNode>& geometry : order[i + kGeometryDataAhead].node->geometryNodes()) {
-      __builtin_prefetch(geometry->boundVolume());
-      if (geometry->boneCount() != 0) __builtin_prefetch(&geometry->bone(0));
+    // The geometry's own bound volume and the bone transform the hand-over writes: the node's own
+    // bone of skinned geometry (its neighbours' bones share the geometry), bone 0 of rigid.
+    const Node1& node = *order[i + kGeometryDataAhead].node;
+    const std::vector<Pointer<GeometryNode>>& geometries = node.geometryNodes();
+    const std::vector<int32_t>& bindings = node.geometryBindings();
+    for (size_t g = 0; g < geometries.size() && g < bindings.size(); ++g) {
+      const GeometryNode& geometry = *geometries[g];
+      __builtin_prefetch(geometry.boundVolume());
+      const size_t bone = bindings[g] > 0 ? static_cast<size_t>(bindings[g]) : 0;
+      if (bone < geometry.boneCount()) __builtin_prefetch(&geometry.bone(bone));
     }
   }
 }
