@@ -47,6 +47,9 @@ class KeyframeAnimator : public NodeAnimator1 {
   void removeAnimationClipWithTrack(const AnimationTrack* track, const char16_t* sequence);
 
   AnimationClips* clips() const { return m_clips; }
+  // Where the clip list pointer is kept: a walk showing clip frames on many nodes asks for this
+  // memory ahead (the clip list itself is the track file's, shared and seldom cold).
+  const void* clipsField() const { return &m_clips; }
   uint32_t currentClip() const { return m_currentClip; }
   const ClipPlayback& playback() const { return m_playback; }
 

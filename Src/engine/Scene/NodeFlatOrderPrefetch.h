@@ -17,12 +17,6 @@
 
 namespace crv::flat_order {
 
-// What the recomputation of a node, or the showing of a clip frame on it, reads of it.
-inline constexpr size_t kNodeBytes = 7 * kCacheLine;
-// What showing a clip frame reads of a keyframe animator: its clip list and the current clip.
-inline constexpr size_t kAnimatorBytes = sizeof(KeyframeAnimator) < 2 * kCacheLine ? sizeof(KeyframeAnimator)
-                                                                                     : 2 * kCacheLine;
-
 // The stages, by their distance ahead of the node being worked on.
 inline constexpr size_t kNodeAhead = 6;
 inline constexpr size_t kListsAhead = 4;
@@ -43,23 +37,34 @@ inline constexpr size_t kGeometryDataAhead = 1;
 enum class Animators { Skip, Fetch };
 
 // The prefetches due while node `i` of the list is worked on.
-[[gnu::always_inline]] inline void prefetchAhead(const std::vector<Node1*>& order, size_t i, Animators animators) {
+[[gnu::always_inline]] inline void prefetchAhead(const std::vector<Node1::FlatEntry>& order, size_t i,
+                                                 Animators animators) {
   const size_t end = order.size();
-  if (i + kNodeAhead < end) prefetchBytes(order[i + kNodeAhead], kNodeBytes);
+  if (i + kNodeAhead < end) {
+    // Only the node's leading share that the walk reads (the node is large; its tail stays cold).
+    const Node1* node = order[i + kNodeAhead].node;
+    prefetchBytes(node, animators == Animators::Fetch ? node->clipFrameBytes() : node->recomputeBytes());
+  }
   if (i + kListsAhead < end) {
-    const Node1& node = *order[i + kListsAhead];
+    const Node1& node = *order[i + kListsAhead].node;
     __builtin_prefetch(node.geometryNodes().data());
     __builtin_prefetch(node.geometryBindings().data());
     if (animators == Animators::Fetch && node.keyframeAnimator() != nullptr) {
-      prefetchBytes(node.keyframeAnimator(), kAnimatorBytes);
+      __builtin_prefetch(node.keyframeAnimator()->clipsField());
     }
   }
-  if (i + kGeometryAhead < end) prefetchChildren(order[i + kGeometryAhead]->geometryNodes(), sizeof(GeometryNode));
+  if (i + kGeometryAhead < end) prefetchChildren(order[i + kGeometryAhead].node->geometryNodes(), sizeof(GeometryNode));
   if (i + kGeometryDataAhead < end) {
-    // The geometry's own bound volume and bone transforms, which the hand-over writes.
-    for (const Pointer<GeometryNode>& geometry : order[i + kGeometryDataAhead]->geometryNodes()) {
-      __builtin_prefetch(geometry->boundVolume());
-      if (geometry->boneCount() != 0) __builtin_prefetch(&geometry->bone(0));
+    // The geometry's own bound volume and the bone transform the hand-over writes: the node's own
+    // bone of skinned geometry (its neighbours' bones share the geometry), bone 0 of rigid.
+    const Node1& node = *order[i + kGeometryDataAhead].node;
+    const std::vector<Pointer<GeometryNode>>& geometries = node.geometryNodes();
+    const std::vector<int32_t>& bindings = node.geometryBindings();
+    for (size_t g = 0; g < geometries.size() && g < bindings.size(); ++g) {
+      const GeometryNode& geometry = *geometries[g];
+      __builtin_prefetch(geometry.boundVolume());
+      const size_t bone = bindings[g] > 0 ? static_cast<size_t>(bindings[g]) : 0;
+      if (bone < geometry.boneCount()) __builtin_prefetch(&geometry.bone(bone));
     }
   }
 }

@@ -23,6 +23,10 @@ constexpr size_t kWalkedBytes = 3 * kCacheLine;
 
 }  // namespace
 
+// Scenes hold thousands of nodes and every frame walks them cold: a field added here costs every
+// walk. The per-frame fields lead (Nodes.h); what is seldom read goes behind a pointer.
+static_assert(sizeof(Node1) <= 640, "crv::Node1 grew past 640 bytes");
+
 Node1::Node1() { setType(CRV_NODE1); }
 
 Node1::~Node1() {

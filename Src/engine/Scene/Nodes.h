@@ -206,6 +206,15 @@ class Node1 : public NodeBase {
   // Whether the recorded walk order of the subtree still matches it (false before the first
   // recomputation through this node).
   bool flatOrderCurrent() const;
+  // An entry of a recorded walk order: a descendant and the index just past its subtree.
+  struct FlatEntry {
+    Node1* node;
+    uint32_t subtreeEnd;
+  };
+  // The bytes from the node's start that showing a clip frame on a skeleton-root node reads, and
+  // that a tree's recomputation reads of each node (the walks prefetch them ahead).
+  size_t clipFrameBytes() const { return bytesUpTo(&m_secondarySkinTransform + 1); }
+  size_t recomputeBytes() const { return bytesUpTo(&m_localTransform + 1); }
 
   bool inScene() const { return m_inScene; }
   bool updateQueued() const { return m_updateQueued; }
@@ -370,6 +379,10 @@ class Node1 : public NodeBase {
   // Where a change cannot be traced up the parent links (a load, a node listed by two parents):
   // every recorded walk order goes out of date.
   static void invalidateAllFlatOrders();
+  // The distance from the node's start to a field's address.
+  size_t bytesUpTo(const void* field) const {
+    return static_cast<size_t>(static_cast<const char*>(field) - reinterpret_cast<const char*>(this));
+  }
   // The recorded walk order of the subtree (rebuilt when out of date); false when the subtree
   // holds a class with a collectRenderables of its own, which the recursion must call.
   bool refreshFlatOrder();
@@ -392,16 +405,19 @@ class Node1 : public NodeBase {
   // Animators: the keyframe pair over one clip list, the procedural one, and which of them runs.
   std::unique_ptr<KeyframeAnimator> m_keyframeAnimator;
   NodeAnimator1* m_activeAnimator = nullptr;
-  Node1* m_parent = nullptr;
-  Node1* m_skeletonRoot = this;
   rRootTransforms m_placement;
   crvMat34 m_modelTransform;
-  crvMat34 m_localTransform;
   crvMat34 m_inverseOffsetTransform;
   crvMat34 m_skinTransform;
   bool m_hasSecondaryTransforms = false;
   std::unique_ptr<crvMat34> m_secondaryModelTransform;
   std::unique_ptr<crvMat34> m_secondarySkinTransform;
+  // A skeleton-root node's clip frame reads the fields above and none below: the end of this
+  // pair is where its share of the node ends (clipFrameBytes). A plain node's recomputation
+  // reads the two next fields too.
+  Node1* m_parent = nullptr;
+  crvMat34 m_localTransform;
+  Node1* m_skeletonRoot = this;
   std::unique_ptr<crvMat34> m_secondarySpareTransform;
   std::unique_ptr<KeyframeAnimator> m_secondaryKeyframeAnimator;
   std::unique_ptr<NodeAnimator1> m_proceduralAnimator;
@@ -415,15 +431,17 @@ class Node1 : public NodeBase {
   crvMat34 m_spareTransform;
   std::string m_animationTrack;
   // The descendants in the order collectRenderables visits them, recorded when this node's tree
-  // is recomputed, with the structure stamp and epoch it was made at (epoch 0: never).
-  std::vector<Node1*> m_flatOrder;
-  // For each entry of m_flatOrder, the index just past its subtree.
-  std::vector<uint32_t> m_flatSubtreeEnds;
+  // is recomputed, with the structure stamp and epoch it was made at (epoch 0: never). Kept apart
+  // (only the nodes a walk starts from have one), so that the node stays small.
+  struct FlatOrder {
+    std::vector<FlatEntry> entries;
+    uint64_t stamp = 0;
+    uint64_t epoch = 0;
+    bool usable = false;
+  };
+  std::unique_ptr<FlatOrder> m_flatOrder;
   // The stamp of the last change of a child list in the subtree (0: none since it was made).
   uint64_t m_structureStamp = 0;
-  uint64_t m_flatOrderStamp = 0;
-  uint64_t m_flatOrderEpoch = 0;
-  bool m_flatOrderUsable = false;
   // Attached to a parent while another still listed it: changes below go to every tree.
   bool m_listedTwice = false;
 };

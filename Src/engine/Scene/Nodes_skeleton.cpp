@@ -198,11 +198,11 @@ void Node1::showClipFrameOverSubtree(int32_t clip, int32_t frame, int32_t second
   }
   // Every listed node shows its frame as its class's setAnimationClip does before visiting its
   // children, and none changes a child list: the list stays valid throughout.
-  const std::vector<Node1*>& order = m_flatOrder;
+  const std::vector<FlatEntry>& order = m_flatOrder->entries;
   const size_t end = order.size();
   for (size_t i = 0; i < end;) {
     flat_order::prefetchAhead(order, i, flat_order::Animators::Fetch);
-    i = order[i]->showClipFrame(clip, frame, secondaryFrame, weight) ? i + 1 : m_flatSubtreeEnds[i];
+    i = order[i].node->showClipFrame(clip, frame, secondaryFrame, weight) ? i + 1 : order[i].subtreeEnd;
   }
 }
 

@@ -1,5 +1,6 @@
 // Node1's transforms: the setters that queue the skeleton root, the recomputation of a tree and
 // the hand-over of its transforms to the geometry.
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -39,14 +40,13 @@ bool WalksAsNode1(const Node1& node) {
 
 // Pre-order, with the index just past each node's subtree. False when a node of another class is
 // met (the list is then not used).
-bool AppendSubtree(const Node1& node, std::vector<Node1*>& order, std::vector<uint32_t>& subtreeEnds) {
+bool AppendSubtree(const Node1& node, std::vector<Node1::FlatEntry>& order) {
   for (const Pointer<Node1>& child : node.children()) {
     if (!WalksAsNode1(*child)) return false;
     const size_t at = order.size();
-    order.push_back(child.get());
-    subtreeEnds.push_back(0);
-    if (!AppendSubtree(*child, order, subtreeEnds)) return false;
-    subtreeEnds[at] = static_cast<uint32_t>(order.size());
+    order.push_back({child.get(), 0});
+    if (!AppendSubtree(*child, order)) return false;
+    order[at].subtreeEnd = static_cast<uint32_t>(order.size());
   }
   return true;
 }
@@ -111,21 +111,19 @@ void Node1::noteStructureChange() {
 void Node1::invalidateAllFlatOrders() { ++StructureEpoch(); }
 
 bool Node1::flatOrderCurrent() const {
-  return m_flatOrderEpoch == StructureEpoch() && m_flatOrderStamp == m_structureStamp;
+  return m_flatOrder && m_flatOrder->epoch == StructureEpoch() && m_flatOrder->stamp == m_structureStamp;
 }
 
 bool Node1::refreshFlatOrder() {
-  if (flatOrderCurrent()) return m_flatOrderUsable;
-  m_flatOrder.clear();
-  m_flatSubtreeEnds.clear();
-  m_flatOrderUsable = AppendSubtree(*this, m_flatOrder, m_flatSubtreeEnds);
-  if (!m_flatOrderUsable) {
-    m_flatOrder = std::vector<Node1*>();
-    m_flatSubtreeEnds = std::vector<uint32_t>();
-  }
-  m_flatOrderEpoch = StructureEpoch();
-  m_flatOrderStamp = m_structureStamp;
-  return m_flatOrderUsable;
+  if (flatOrderCurrent()) return m_flatOrder->usable;
+  if (!m_flatOrder) m_flatOrder = std::make_unique<FlatOrder>();
+  FlatOrder& flat = *m_flatOrder;
+  flat.entries.clear();
+  flat.usable = AppendSubtree(*this, flat.entries);
+  if (!flat.usable) flat.entries = std::vector<FlatEntry>();
+  flat.epoch = StructureEpoch();
+  flat.stamp = m_structureStamp;
+  return flat.usable;
 }
 
 void Node1::collectRenderables(GeometryManager* context) {
@@ -142,11 +140,11 @@ void Node1::collectRenderables(GeometryManager* context) {
   // Every node of the list recomputes as Node1 does and changes no child list: the list stays
   // valid throughout.
   recomputeTransform();
-  const std::vector<Node1*>& order = m_flatOrder;
+  const std::vector<FlatEntry>& order = m_flatOrder->entries;
   const size_t end = order.size();
   for (size_t i = 0; i < end; ++i) {
     flat_order::prefetchAhead(order, i, flat_order::Animators::Skip);
-    order[i]->recomputeTransform();
+    order[i].node->recomputeTransform();
   }
 }
 
