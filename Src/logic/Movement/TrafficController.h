@@ -9,6 +9,7 @@
 // no progress.
 // Rules: logic thread only, inside the evaluation queue; owned by the combat state, which saves it
 // and covers it by its checksum. Every walk goes in ascending unit id or the unit table's order.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,9 +56,13 @@ class TrafficController : public CombatStateAccessor {
     common::PointT<float> a;
     common::PointT<float> b;
     int32_t entityID = -1;
+    // Its saved values are its bytes: a.x, a.y, b.x, b.y, entityID, laid out as asserted below.
+    static constexpr bool kArchiveBareBytes = true;
     // "a", "b", "entityID".
     void Serialize(kv::Archive& ar) { ar.Member("a", a).Member("b", b).Member("entityID", entityID); }
   };
+  static_assert(sizeof(common::PointT<float>) == 8 && offsetof(common::PointT<float>, y) == 4 &&
+                offsetof(NearSegment, b) == 8 && offsetof(NearSegment, entityID) == 16 && sizeof(NearSegment) == 20);
 
   // The traffic record of one unit (saved).
   struct UnitData {

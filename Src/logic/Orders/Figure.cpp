@@ -383,13 +383,20 @@ bool Polygon::isInside(float x, float y) {
     }
   }
   if ((crossings & 1) == 0) return false;
-  float g = NearestPointDistance(points.data(), n, x, y);
+  // Not inside when the nearest corner, or an edge the point faces, lies within the tolerance:
+  // the least of those distances is below it exactly when one of them is, so the first one found
+  // settles it. A nearest corner that is not a number would stay the least (every comparison
+  // with it is false): the point then counts as inside.
+  const float g = NearestPointDistance(points.data(), n, x, y);
+  if (g != g) return true;
+  if (g < kTolerance) return false;
   for (int32_t i = 0; i < n; ++i) {
-    if (lines1[i].At(x, y) > -kTolerance && lines2[i].At(x, y) < kTolerance) {
-      g = std::min(g, FloatAbs(lines[i].At(x, y)));
+    if (lines1[i].At(x, y) > -kTolerance && lines2[i].At(x, y) < kTolerance &&
+        FloatAbs(lines[i].At(x, y)) < kTolerance) {
+      return false;
     }
   }
-  return !(g < kTolerance);
+  return true;
 }
 
 bool Polygon::isInsideConvex(float x, float y) {

@@ -173,3 +173,68 @@ TEST(GoldenBytes, DebugDumpDescribesEachObjectOfAMemberBeforeItsHeader) {
 }
 
 }  // namespace
+
+namespace bare {
+
+// One element type twice: once flagged as its own bytes, once not, so that the two paths can be
+// compared byte for byte.
+struct Piece {
+  static constexpr const char* kTypeName = "struct test::Piece";
+  static constexpr bool kArchiveBareBytes = true;
+  float a = 0;
+  int32_t id = 0;
+  void Serialize(kv::Archive& ar) { ar.Member("a", a).Member("id", id); }
+};
+struct PlainPiece {
+  static constexpr const char* kTypeName = "struct test::Piece";
+  float a = 0;
+  int32_t id = 0;
+  void Serialize(kv::Archive& ar) { ar.Member("a", a).Member("id", id); }
+};
+template <class P>
+struct Lists {
+  static constexpr const char* kTypeName = "struct test::Lists";
+  std::vector<P> pieces;
+  std::vector<int32_t> ids;
+  std::vector<uint16_t> flags;
+  std::vector<double> empty;
+  void Serialize(kv::Archive& ar) {
+    ar.Member("pieces", pieces).Member("ids", ids).Member("flags", flags).Member("empty", empty);
+  }
+};
+template <class P>
+Lists<P> Sample() {
+  Lists<P> l;
+  l.pieces = {{1.5f, 7}, {-2.0f, -1}};
+  l.ids = {3, 258};
+  l.flags = {1, 0x0102};
+  return l;
+}
+
+}  // namespace bare
+
+TEST(GoldenBytes, SimpleArchiveWritesBareElementRunsAsTheValuesWouldBe) {
+  ArchiveHolder h;
+  auto flagged = bare::Sample<bare::Piece>();
+  auto plain = bare::Sample<bare::PlainPiece>();
+  const Bytes expected = {1, 0, 0, 0,                                    // cross-value id of the root
+                          2, 0, 0, 0,                                    // two pieces
+                          0, 0, 0xC0, 0x3F, 7, 0, 0, 0,                  // 1.5f, 7
+                          0, 0, 0, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF,         // -2.0f, -1
+                          2, 0, 0, 0, 3, 0, 0, 0, 2, 1, 0, 0,            // ids 3, 258
+                          2, 0, 0, 0, 1, 0, 2, 1,                        // flags 1, 0x0102
+                          0, 0, 0, 0};                                   // no doubles
+  EXPECT_EQ(archive_test::Save(*h.CreateSimple(), flagged), expected);
+  EXPECT_EQ(archive_test::Save(*h.CreateSimple(), plain), expected);
+
+  // Read back element by element; a tagged format keeps a node per element either way.
+  bare::Lists<bare::Piece> back;
+  ASSERT_TRUE(archive_test::Load(*h.CreateSimple(), expected, back));
+  ASSERT_EQ(back.pieces.size(), 2u);
+  EXPECT_EQ(back.pieces[1].a, -2.0f);
+  EXPECT_EQ(back.pieces[1].id, -1);
+  EXPECT_EQ(back.ids, flagged.ids);
+  EXPECT_EQ(back.flags, flagged.flags);
+  EXPECT_EQ(archive_test::Save(*h.CreateBinarySigned("SAVE", 0, true), flagged),
+            archive_test::Save(*h.CreateBinarySigned("SAVE", 0, true), plain));
+}

@@ -468,6 +468,24 @@ TEST(FigureTolerance, PolygonInsideAnswersAsThePlainCountForOutlinesOfEveryCorne
         inside += want;
       }
     }
+    // Points on and beside the outline, where a corner or an edge within the tolerance decides:
+    // the corners, the edges' midpoints and the exit points of inner points (projections onto
+    // every edge line, as the placement searches ask them), each also nudged by a few tolerances.
+    std::vector<common::PointT<float>> near;
+    for (int32_t i = 0; i < polygon.n; ++i) {
+      near.push_back(polygon.points[i]);
+      near.push_back({(polygon.points[i].x + polygon.points[i + 1].x) / 2, (polygon.points[i].y + polygon.points[i + 1].y) / 2});
+    }
+    for (float y = 52.0f; y <= 68.0f; y += 2.3f)
+      for (float x = 42.0f; x <= 58.0f; x += 2.1f) polygon.getExitPoints(x, y, near);
+    for (const common::PointT<float>& p : near) {
+      for (float dx : {-0.013f, -0.007f, 0.0f, 0.004f, 0.011f}) {
+        for (float dy : {-0.009f, 0.0f, 0.006f}) {
+          ASSERT_EQ(polygon.isInside(p.x + dx, p.y + dy), InsideByPlainCount(polygon, p.x + dx, p.y + dy))
+              << polygon.n << " corners near " << p.x << ", " << p.y << " moved " << dx << ", " << dy;
+        }
+      }
+    }
   }
   EXPECT_GT(inside, 1000u);
 }

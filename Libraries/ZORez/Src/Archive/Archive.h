@@ -190,6 +190,11 @@ class Archive {
   virtual void Write(bool v) = 0;
   // Binary content: length bytes as one chunk.
   virtual void WriteBinary(const void* data, uint32_t length) = 0;
+  // Saving: whether the format writes a run of values as their bare little-endian bytes, one
+  // after the other, with no node of its own around any of them; then WriteBareValues(data, n)
+  // writes the n bytes that writing the values one by one would write.
+  virtual bool SavesBareValues() const { return false; }
+  virtual void WriteBareValues(const void* /*data*/, uint32_t /*length*/) {}
 
   // Values (loading): the destination is left unchanged when the value is absent.
   virtual void Read(std::u16string& v) = 0;

@@ -15,6 +15,7 @@
 // - kv::CrossTarget(obj): an object held by value that cross pointers may point to.
 // Loading checks every count against the bytes left and ArchiveLimits, and every object id
 // against the class the pointer expects; a mismatch fails the pass and leaves the pointer null.
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -104,6 +105,16 @@ constexpr bool IsArchiveScalar =
     std::is_same_v<T, uint64_t> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
     std::is_same_v<T, char16_t>;
 
+// An element whose saved values are its own bytes in memory order (on a little-endian machine):
+// a scalar other than bool (whose object may hold other bits than the 0 or 1 it travels as), or
+// a class that says so with `static constexpr bool kArchiveBareBytes = true`: its Serialize writes
+// every byte of it, member after member in memory order, as scalars without padding between them
+// (the class asserts its layout beside the flag).
+template <class T>
+constexpr bool IsBareBytes = (IsArchiveScalar<T> && !std::is_same_v<T, bool>) || requires {
+  requires T::kArchiveBareBytes;
+};
+
 template <class T>
 void SerializeItem(Archive& ar, T& v);
 
@@ -162,6 +173,15 @@ void SerializeSequence(Archive& ar, C& c) {
       }
     }
   } else {
+    if constexpr (IsVector<C>::value && IsBareBytes<E> && std::endian::native == std::endian::little) {
+      // A format that writes bare values takes the elements' bytes in one piece: the same bytes,
+      // without a call per value (the battle's checksum hashes long lists of them every second).
+      const uint64_t bytes = static_cast<uint64_t>(c.size()) * sizeof(E);
+      if (ar.SavesBareValues() && bytes <= UINT32_MAX) {
+        if (bytes != 0 && !ar.Failed()) ar.WriteBareValues(c.data(), static_cast<uint32_t>(bytes));
+        return;
+      }
+    }
     for (auto& e : c) {
       if (ar.Failed()) break;
       SerializeItem(ar, e);

@@ -30,6 +30,8 @@ class SimpleArchive : public kv::BasicStreamArchive {
   void Write(float v) override { WriteLE(v); }
   void Write(bool v) override { WriteLE(static_cast<uint8_t>(v ? 1 : 0)); }
   void WriteBinary(const void* data, uint32_t length) override;
+  bool SavesBareValues() const override { return IsSaving(); }
+  void WriteBareValues(const void* data, uint32_t length) override { WriteBytes(data, length); }
 
   void Read(std::u16string& v) override;
   void Read(std::string& v) override;
