@@ -1,6 +1,8 @@
 #include "engine/Scene/FrustumSubset.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace crv {
 namespace {
@@ -10,6 +12,31 @@ namespace {
 constexpr float kMarginScale = 1.0f / 4096.0f;
 
 enum class Side { kInside, kOutside, kCrossing };
+
+// Four single floats worked on at once: each lane computes with the very operations (and
+// roundings) one float would, comparisons giving all bits set for true.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
+
+// Which lanes of two inputs a shuffle takes (0-3 the first's, 4-7 the second's).
+typedef int32_t LaneOrder __attribute__((vector_size(16)));
+
+Lanes Splat(float v) { return Lanes{v, v, v, v}; }
+
+uint32_t BitsOf(LaneMask mask) {
+#if defined(__SSE__)
+  // The sign bits in one instruction (the compiler's own builtin for it).
+  return static_cast<uint32_t>(__builtin_ia32_movmskps(std::bit_cast<Lanes>(mask)));
+#else
+  return static_cast<uint32_t>((mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8));
+#endif
+}
+
+Lanes LoadLanes(const unsigned char* from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
 
 // Where the group lies against one plane: s = a x + b y + c z + d over the centres' box spans
 // [mid - reach, mid + reach]; a sphere of radius r <= R is wholly inside where s <= -r and
@@ -49,6 +76,37 @@ FrustumSubset::Group FrustumSubset::narrow(const Camera1& camera, const SphereGr
     if (!consider(camera.frustumPlane(static_cast<Camera1::FrustumPlane>(k)))) return Group::kCulled;
   }
   return m_count == 0 ? Group::kInside : Group::kCrossing;
+}
+
+uint32_t FrustumSubset::drawsFour(const void* records) const {
+  // Four records (x, y, z, radius) turned into lanes of x, of y, of z and of radii.
+  const auto* bytes = static_cast<const unsigned char*>(records);
+  const Lanes a = LoadLanes(bytes);
+  const Lanes b = LoadLanes(bytes + sizeof(Lanes));
+  const Lanes c = LoadLanes(bytes + 2 * sizeof(Lanes));
+  const Lanes d = LoadLanes(bytes + 3 * sizeof(Lanes));
+  const Lanes xyAB = __builtin_shuffle(a, b, LaneOrder{0, 4, 1, 5});
+  const Lanes xyCD = __builtin_shuffle(c, d, LaneOrder{0, 4, 1, 5});
+  const Lanes zrAB = __builtin_shuffle(a, b, LaneOrder{2, 6, 3, 7});
+  const Lanes zrCD = __builtin_shuffle(c, d, LaneOrder{2, 6, 3, 7});
+  const Lanes x = __builtin_shuffle(xyAB, xyCD, LaneOrder{0, 1, 4, 5});
+  const Lanes y = __builtin_shuffle(xyAB, xyCD, LaneOrder{2, 3, 6, 7});
+  const Lanes z = __builtin_shuffle(zrAB, zrCD, LaneOrder{0, 1, 4, 5});
+  const Lanes radius = __builtin_shuffle(zrAB, zrCD, LaneOrder{2, 3, 6, 7});
+  const Lanes negated = -radius;
+  LaneMask undecided{-1, -1, -1, -1};
+  LaneMask drawn{0, 0, 0, 0};
+  for (int32_t k = 0; k < m_count; ++k) {
+    const Camera1::Plane& plane = m_planes[static_cast<size_t>(k)];
+    // draws()'s sum, term by term in its order.
+    const Lanes s = Splat(plane[0]) * x + Splat(plane[1]) * y + Splat(plane[2]) * z + Splat(plane[3]);
+    // The first plane a sphere is not wholly inside decides it (a NaN sum decides: not drawn).
+    const LaneMask decides = undecided & ~(s <= negated);
+    drawn |= decides & (s < radius);
+    undecided &= ~decides;
+    if (BitsOf(undecided) == 0) break;
+  }
+  return BitsOf(drawn | undecided);
 }
 
 }  // namespace crv

@@ -36,11 +36,17 @@ class FrustumSubset {
     return true;
   }
 
+  // draws() for four spheres at once, given as four consecutive records of centre x, y, z and
+  // radius (16 floats, read as bytes): bit i set when the pass draws the i-th. Each lane computes
+  // with the very operations and roundings draws() does, so the answers are the same.
+  uint32_t drawsFour(const void* records) const;
+
   int32_t planeCount() const { return m_count; }
 
  private:
-  // The clip plane and the six frustum planes.
-  std::array<Camera1::Plane, 7> m_planes{};
+  // The planes kept, in the test's order (the clip plane and the six frustum planes at most);
+  // only the first m_count are ever read, so they are not filled first.
+  std::array<Camera1::Plane, 7> m_planes;
   int32_t m_count = 0;
 };
 

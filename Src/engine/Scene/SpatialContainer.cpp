@@ -1,6 +1,7 @@
 #include "engine/Scene/SpatialContainer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -24,6 +25,9 @@ constexpr size_t kNodeLookAhead = 4;
 // The culled pass notes the nodes that passed their sphere test (asking for their state at once)
 // and draws them in batches of this many, by which time their reads have arrived.
 constexpr size_t kVisibleBatch = 16;
+
+// The four-sphere test reads the copies as records of four floats.
+static_assert(sizeof(rQuadTreeNode::Sphere) == 4 * sizeof(float));
 
 rQuadTreeNode::Sphere SphereOf(const BoundVolume& world) { return {world.centre, world.radius}; }
 
@@ -73,16 +77,27 @@ void rQuadTreeNode::drawOwn(Camera1* camera, const FrustumSubset* planes) {
     }
     pending = 0;
   };
+  const auto take = [&](GeometryNode* node) {
+    node->prefetchDrawState();
+    visible[pending++] = node;
+    if (pending == kVisibleBatch) drawPending();
+  };
   const size_t total = objects.size();
-  for (size_t i = 0; i < total; ++i) {
+  size_t i = 0;
+  if (planes != nullptr) {
+    // Four spheres at a time, then the rest one by one.
+    for (; i + 4 <= total; i += 4) {
+      for (uint32_t bits = planes->drawsFour(&spheres[i]); bits != 0; bits &= bits - 1) {
+        take(objects[i + static_cast<size_t>(std::countr_zero(bits))]);
+      }
+    }
+  }
+  for (; i < total; ++i) {
     if (planes != nullptr) {
       const Sphere& sphere = spheres[i];
       if (!planes->draws(sphere.centre, sphere.radius)) continue;
     }
-    GeometryNode* node = objects[i];
-    node->prefetchDrawState();
-    visible[pending++] = node;
-    if (pending == kVisibleBatch) drawPending();
+    take(objects[i]);
   }
   drawPending();
 }

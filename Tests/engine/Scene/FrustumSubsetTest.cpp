@@ -109,12 +109,18 @@ TEST(FrustumSubset, GivesEverySphereOfItsGroupTheCamerasOwnAnswer) {
       FrustumSubset planes;
       const FrustumSubset::Group kind = planes.narrow(*camera, BoundsOf(spheres));
       ++outcomes[static_cast<int>(kind)];
-      for (const Sphere& s : spheres) {
+      for (size_t i = 0; i < spheres.size(); ++i) {
+        const Sphere& s = spheres[i];
         const bool expected = CameraDraws(*camera, s.centre, s.radius);
         const bool drawn = kind == FrustumSubset::Group::kInside ||
                            (kind == FrustumSubset::Group::kCrossing && planes.draws(s.centre, s.radius));
         ASSERT_EQ(drawn, expected) << "group " << group << " at (" << s.centre.x << ", " << s.centre.y << ", "
                                    << s.centre.z << ") radius " << s.radius;
+        // Four at a time, the same answers.
+        if (kind == FrustumSubset::Group::kCrossing) {
+          const bool inFour = ((planes.drawsFour(&spheres[i - i % 4]) >> (i % 4)) & 1u) != 0;
+          ASSERT_EQ(inFour, expected) << "group " << group << " sphere " << i;
+        }
       }
     }
     // Each outcome is met, so each path was checked.
@@ -150,6 +156,13 @@ TEST(FrustumSubset, KeepsOnlyThePlanesAGroupCrossesAndEveryPlaneWithoutBounds) {
   EXPECT_TRUE(planes.draws({0.0f, 0.0f, 0.0f}, 1.0f));
   EXPECT_FALSE(planes.draws({0.0f, 80.0f, 0.0f}, 1.0f));
   EXPECT_FALSE(planes.draws({0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f}, 1.0f));
+  // Four at a time: behind, in view, beyond the clip plane, a NaN centre.
+  const Sphere four[4] = {{{0.0f, 0.0f, -600.0f}, 1.0f},
+                          {{0.0f, 0.0f, 0.0f}, 1.0f},
+                          {{0.0f, 80.0f, 0.0f}, 1.0f},
+                          {{0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f}, 1.0f}};
+  static_assert(sizeof four == 16 * sizeof(float));
+  EXPECT_EQ(planes.drawsFour(four), 0b0010u);
 }
 
 // A camera that notes what a pass hands it, in order.
