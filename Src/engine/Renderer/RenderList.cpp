@@ -205,7 +205,9 @@ PriorityCell& RenderList::cellFor(const GeometryBody& body) {
   return m_cells[clamped];
 }
 
-void RenderList::add(const Renderable& entry) {
+// One call down to the vertices cell: the compiler keeps the whole chain in one body, so that the
+// next add's loads (a new body and its cells, which miss the cache) can start while this one waits.
+[[gnu::flatten]] void RenderList::add(const Renderable& entry) {
   const GeometryBody* body = entry.body;
   if (body == nullptr || !body->shader || !body->parameters || !body->vertices) return;
   m_empty = 0;

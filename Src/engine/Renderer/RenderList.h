@@ -148,7 +148,7 @@ class IndexedCell : public r_vector<K, Child> {
   // list has a hint slot), else the shared hint's, when it is in range and keyed by that very
   // object; else the index's (a new child appended when absent). Both hints are rewritten with the
   // position found.
-  Child& childFor(ChildKey* object, int32_t* own, int32_t& shared) {
+  Child& childFor(ChildKey* object, RenderListHints::Position* own, RenderListHints::Position& shared) {
     this->m_used = 1;
     int32_t position = -1;
     if (own != nullptr && keyedBy(*own, object)) {
@@ -165,8 +165,9 @@ class IndexedCell : public r_vector<K, Child> {
       }
     }
     // Written only when they change: an unchanged body stays clean in the cache.
-    if (own != nullptr && *own != position) *own = position;
-    if (shared != position) shared = position;
+    const auto hint = static_cast<RenderListHints::Position>(position <= RenderListHints::kMaxPosition ? position : -1);
+    if (own != nullptr && *own != hint) *own = hint;
+    if (shared != hint) shared = hint;
     return this->m_items[position];
   }
   Child& mutableChild(uint32_t index) { return this->m_items[index]; }
