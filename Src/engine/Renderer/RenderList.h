@@ -249,7 +249,10 @@ class ShaderCell : public IndexedCell<Pointer<Shader>, ShaderParametersSet, Text
 class PriorityCell : public IndexedCell<int32_t, Shader, ShaderCell> {
  public:
   PriorityCell() : IndexedCell(0) {}
+  // A sorted body into its shader cell.
   void insert(const Renderable& entry, RenderListHints* hints);
+  // A skip-sorting body to the direct entries.
+  void addDirect(const Renderable& entry) { m_direct.push_back(entry); }
   void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const;
   // Each direct entry through its body's own render operation.
   void drawDirect(Camera1* camera, Renderer& renderer) const;
@@ -275,9 +278,10 @@ class RenderList {
   RenderList& operator=(const RenderList&) = delete;
 
   // Sorts the renderable into its cells by priority, shader, parameter set and vertices (a
-  // skip-sorting body goes to its priority's direct list). A body without a shader, a parameter
-  // set or vertices is not added; a priority outside 0-17 is clamped into that range, logged once
-  // per body.
+  // skip-sorting body goes to its priority's direct list). A sorted body without a shader, a
+  // parameter set or vertices is not added, nor is a skip-sorting plain GeometryBody without them
+  // (a derived one draws through its own render, which may need none); a priority outside 0-17 is
+  // clamped into that range, logged once per body.
   void add(const Renderable& entry);
   // Priorities 0-16 (each priority's direct entries, then its groups), then the requested dump;
   // nothing is drawn without a camera or a renderer.
