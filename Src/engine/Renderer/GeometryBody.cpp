@@ -72,7 +72,8 @@ int32_t GeometryBody::usedTriangleCount() const {
 void GeometryBody::renderRange(Camera1* camera, Renderer* renderer, int32_t start, int32_t count) {
   if (camera == nullptr || renderer == nullptr) return;
   Shader* pass = getShaderFor(camera->getPassType(), camera->getShaderQuality());
-  if (pass == nullptr) return;
+  // A derived body may come here without a set or vertices (nothing to bind, nothing to draw).
+  if (pass == nullptr || !parameters || !vertices) return;
   renderer->setShader(pass);
   renderer->setTextures(parameters.get());
   renderer->setBodyParameters(this);

@@ -92,14 +92,14 @@ class GeometryBody : public Object {
   Pointer<Shader> shader;
   Pointer<ShaderParametersSet> parameters;
   int32_t priority = 0;
-  float lodDistance = 0.0f;  // drawn up to this distance (as given; the node keeps its square)
-  float glossValue = 0.0f;
   // ---- Render-list hints (display-only, never saved): the positions of the body's shader cell,
   // parameter-set cell and vertices cell in the last list that sorted it (-1 none). Every list
-  // checks a hint before it trusts it, so a stale one costs a lookup, never a wrong group.
-  mutable int32_t shaderIndex = -1;
-  mutable int32_t texturesIndex = -1;
-  mutable int32_t verticesIndex = -1;
+  // checks a hint before it trusts it, so a stale one costs a lookup, never a wrong group. They lie
+  // right after the keys a list reads at every add, 16 bits each, so that an add reads the body's
+  // first two cache lines at most.
+  mutable RenderListHints::Position shaderIndex = -1;
+  mutable RenderListHints::Position texturesIndex = -1;
+  mutable RenderListHints::Position verticesIndex = -1;
   // The same three for each render list holding a hint slot (the cameras' lists), checked before
   // the shared ones: a body that several cameras draw, each list placing its cells elsewhere,
   // finds them at once in every list instead of searching at every add.
@@ -107,6 +107,8 @@ class GeometryBody : public Object {
   // Set once a list has reported the body's priority as out of range.
   mutable bool priorityClampReported = false;
   // ---- end of the render-list hints
+  float lodDistance = 0.0f;  // drawn up to this distance (as given; the node keeps its square)
+  float glossValue = 0.0f;
 
  protected:
   // render over `count` triangles from index position `start`.

@@ -135,10 +135,6 @@ void ShaderCell::endFrame() {
 }
 
 void PriorityCell::insert(const Renderable& entry, RenderListHints* hints) {
-  if (!Sortable(entry)) {
-    m_direct.push_back(entry);
-    return;
-  }
   childFor(entry.body->shader.get(), hints != nullptr ? &hints->shader : nullptr, entry.body->shaderIndex)
       .insert(entry, hints);
 }
@@ -205,12 +201,25 @@ PriorityCell& RenderList::cellFor(const GeometryBody& body) {
   return m_cells[clamped];
 }
 
-void RenderList::add(const Renderable& entry) {
+// One call down to the vertices cell: the compiler keeps the whole chain in one body, so that the
+// next add's loads (a new body and its cells, which miss the cache) can start while this one waits.
+[[gnu::flatten]] void RenderList::add(const Renderable& entry) {
   const GeometryBody* body = entry.body;
-  if (body == nullptr || !body->shader || !body->parameters || !body->vertices) return;
+  if (body == nullptr) return;
+  const bool complete = body->shader && body->parameters && body->vertices;
+  if (Sortable(entry)) {
+    if (!complete) return;
+    m_empty = 0;
+    ++m_added;
+    cellFor(*body).insert(entry, m_hintSlot >= 0 ? &body->listHints[m_hintSlot] : nullptr);
+    return;
+  }
+  // Drawn by its own render: a class of its own (a node drawing itself) needs none of the three,
+  // a plain body without them would have nothing to draw.
+  if (!complete && DrawsPlainly(*body)) return;
   m_empty = 0;
   ++m_added;
-  cellFor(*body).insert(entry, m_hintSlot >= 0 ? &body->listHints[m_hintSlot] : nullptr);
+  cellFor(*body).addDirect(entry);
 }
 
 void RenderList::draw(Camera1* camera, Renderer* renderer) {

@@ -148,7 +148,7 @@ class IndexedCell : public r_vector<K, Child> {
   // list has a hint slot), else the shared hint's, when it is in range and keyed by that very
   // object; else the index's (a new child appended when absent). Both hints are rewritten with the
   // position found.
-  Child& childFor(ChildKey* object, int32_t* own, int32_t& shared) {
+  Child& childFor(ChildKey* object, RenderListHints::Position* own, RenderListHints::Position& shared) {
     this->m_used = 1;
     int32_t position = -1;
     if (own != nullptr && keyedBy(*own, object)) {
@@ -165,8 +165,9 @@ class IndexedCell : public r_vector<K, Child> {
       }
     }
     // Written only when they change: an unchanged body stays clean in the cache.
-    if (own != nullptr && *own != position) *own = position;
-    if (shared != position) shared = position;
+    const auto hint = static_cast<RenderListHints::Position>(position <= RenderListHints::kMaxPosition ? position : -1);
+    if (own != nullptr && *own != hint) *own = hint;
+    if (shared != hint) shared = hint;
     return this->m_items[position];
   }
   Child& mutableChild(uint32_t index) { return this->m_items[index]; }
@@ -248,7 +249,10 @@ class ShaderCell : public IndexedCell<Pointer<Shader>, ShaderParametersSet, Text
 class PriorityCell : public IndexedCell<int32_t, Shader, ShaderCell> {
  public:
   PriorityCell() : IndexedCell(0) {}
+  // A sorted body into its shader cell.
   void insert(const Renderable& entry, RenderListHints* hints);
+  // A skip-sorting body to the direct entries.
+  void addDirect(const Renderable& entry) { m_direct.push_back(entry); }
   void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const;
   // Each direct entry through its body's own render operation.
   void drawDirect(Camera1* camera, Renderer& renderer) const;
@@ -274,9 +278,10 @@ class RenderList {
   RenderList& operator=(const RenderList&) = delete;
 
   // Sorts the renderable into its cells by priority, shader, parameter set and vertices (a
-  // skip-sorting body goes to its priority's direct list). A body without a shader, a parameter
-  // set or vertices is not added; a priority outside 0-17 is clamped into that range, logged once
-  // per body.
+  // skip-sorting body goes to its priority's direct list). A sorted body without a shader, a
+  // parameter set or vertices is not added, nor is a skip-sorting plain GeometryBody without them
+  // (a derived one draws through its own render, which may need none); a priority outside 0-17 is
+  // clamped into that range, logged once per body.
   void add(const Renderable& entry);
   // Priorities 0-16 (each priority's direct entries, then its groups), then the requested dump;
   // nothing is drawn without a camera or a renderer.

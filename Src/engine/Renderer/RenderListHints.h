@@ -11,9 +11,14 @@ struct RenderListHints {
   // body's shared hints alone.
   static constexpr int32_t kSlots = 4;
 
-  int32_t shader = -1;
-  int32_t textures = -1;
-  int32_t vertices = -1;
+  // A cell's position among its parent's children; a position beyond the range is kept as -1
+  // (found by a lookup each time, never a wrong group).
+  using Position = int16_t;
+  static constexpr int32_t kMaxPosition = INT16_MAX;
+
+  Position shader = -1;
+  Position textures = -1;
+  Position vertices = -1;
 };
 
 }  // namespace crv

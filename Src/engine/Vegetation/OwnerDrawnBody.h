@@ -1,8 +1,8 @@
 #pragma once
 // crv::OwnerDrawnBody: the body a node puts into the render lists when the node draws itself with
 // effects and buffers of its own (the forest, the grass layers). A list draws it outside the sorted
-// groups, where drawing it is the node's renderCurrentLod. The lists take only bodies with a
-// shader, parameters and vertices, so it carries empty ones that nothing binds.
+// groups, where drawing it is the node's renderCurrentLod; it carries no shader, parameters or
+// vertices of its own.
 // Rules: main thread. The node owns its body and calls forget when it goes first.
 #include "engine/Renderer/GeometryNode.h"
 

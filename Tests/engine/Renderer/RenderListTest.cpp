@@ -278,6 +278,34 @@ TEST_F(RenderListTest, ABodyWithoutShaderParameterSetOrVerticesIsNotAdded) {
   EXPECT_TRUE(drawBoth().empty());
 }
 
+// A body drawing itself through its own render, as the forest and grass nodes' bodies do.
+class SelfDrawnBody : public crv::GeometryBody {
+ public:
+  SelfDrawnBody() { setFlags(crv::EN_FLAG_SKIP_RENDER_SORTING); }
+  void render(crv::Camera1*, crv::Renderer*) override { ++renders; }
+  int renders = 0;
+};
+
+TEST_F(RenderListTest, ASkipSortingBodyOfItsOwnClassNeedsNoShaderSetOrVerticesWhileAPlainOneDoes) {
+  const crv::Pointer<SelfDrawnBody> own(new SelfDrawnBody());
+  crv::Pointer<crv::GeometryBody> plain(new crv::GeometryBody());
+  plain->setFlags(crv::EN_FLAG_SKIP_RENDER_SORTING);
+  add(plain.get());
+  EXPECT_FALSE(list.hasContent()) << "a plain body without the three has nothing to draw";
+  add(own.get());
+  EXPECT_TRUE(list.hasContent());
+  EXPECT_EQ(list.size(), 1u);
+  EXPECT_EQ(cell(0).direct().size(), 1u);
+  EXPECT_TRUE(drawBoth().empty()) << "its render alone draws";
+  EXPECT_EQ(own->renders, 1);
+  // Drawn through the base render, a body without a set or vertices makes no device call.
+  renderer.clearCalls();
+  const auto partial = MakeDrawableBody();
+  partial->setVertices(nullptr);
+  partial->render(camera.get(), &renderer);
+  EXPECT_TRUE(renderer.calls().empty());
+}
+
 TEST_F(RenderListTest, ARequestedDumpIsWrittenOnceByTheNextDrawWithNamesInUtf8) {
   const auto shader = Named<test::SelfShader>(u"sch\u00e4del.fx");
   const auto body = MakeDrawableBody(shader.get());
