@@ -47,6 +47,10 @@ class ParticleTest : public EngineFilesTest {
  protected:
   void SetUp() override {
     EngineFilesTest::SetUp();
+    // The wind, fog and scales are process-wide, and a test elsewhere whose engine frames step a
+    // started particle system (ParticlesOnDX9) leaves the wind mid-gust: every particle test
+    // starts from the start values.
+    crv::PS_ResetGlobals();
     // The particle files are read through the facade, as the program reads them.
     crv::facade::EnginePointer() = engine.get();
     m_previousSink = platform::d3d9::SetLogSink([](std::string_view) {});

@@ -6,6 +6,7 @@
 
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/ParticleSystem.h"
 #include "engine/Particles/tPS_interface.h"
 #include "engine/Particles/tPS_main.h"
@@ -22,6 +23,8 @@ class ParticlesOnDX9 : public test::RendererDX9Passes {
   }
   void TearDown() override {
     crv::PS_Shutdown();
+    // Its frames stepped the process-wide wind.
+    crv::PS_ResetGlobals();
     crv::facade::EnginePointer() = nullptr;
     RendererDX9Passes::TearDown();
   }
