@@ -26,6 +26,10 @@ class FloatPair {
   [[gnu::always_inline]] static FloatPair Load(const float* two) {
     return FloatPair(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(two))));
   }
+  // The floats at `first` and `second` (loaded straight into the lanes).
+  [[gnu::always_inline]] static FloatPair Load(const float* first, const float* second) {
+    return FloatPair(_mm_unpacklo_ps(_mm_load_ss(first), _mm_load_ss(second)));
+  }
   [[gnu::always_inline]] float first() const { return _mm_cvtss_f32(m_lanes); }
   [[gnu::always_inline]] float second() const { return _mm_cvtss_f32(swapped().m_lanes); }
   // (second, first).
@@ -98,6 +102,7 @@ class FloatPair {
  public:
   FloatPair(float first, float second) : m_first(first), m_second(second) {}
   static FloatPair Load(const float* two) { return FloatPair(two[0], two[1]); }
+  static FloatPair Load(const float* first, const float* second) { return FloatPair(*first, *second); }
   float first() const { return m_first; }
   float second() const { return m_second; }
   FloatPair swapped() const { return FloatPair(m_second, m_first); }

@@ -243,8 +243,7 @@ class HeightMap {
   const float* near = m_heights.data() + column + static_cast<size_t>(row) * m_columns;
   const float* far = near + m_columns;
   const float nearBase = near[0];
-  const float nearRight = near[1];
-  const float farLeft = far[0];
+  const FloatPair sideHeights = FloatPair::Load(near + 1, far);  // (column + 1, row), (column, row + 1)
   const float farBase = far[1];
   // The near triangle holds (column, row), the far one (column + 1, row + 1): weights (u, v) on
   // the near corner's neighbours, or (1 - v, 1 - u). The choice is by mask, not branch (random
@@ -254,7 +253,7 @@ class HeightMap {
   const FloatPair weights = platform::Select(farTriangle, (ones - uv).swapped(), uv);
   const float base = platform::SelectFirst(farTriangle, farBase, nearBase);
   const float baseWeight = ((ones - weights) - weights.swapped()).first();
-  const FloatPair sides = weights * FloatPair(nearRight, farLeft);
+  const FloatPair sides = weights * sideHeights;
   return baseWeight * base + sides.first() + sides.second();
 }
 
