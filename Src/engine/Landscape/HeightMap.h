@@ -186,6 +186,22 @@ class HeightMap {
   // What the height query reads of the grid, in (x, z) pairs that load together. Derived
   // (refreshCellLimits), never saved.
   struct CellQuery {
+    CellQuery() = default;
+    CellQuery(const CellQuery&) = default;
+    CellQuery& operator=(const CellQuery&) = default;
+    // A map moved from keeps no heights: it answers as a map without cells.
+    CellQuery(CellQuery&& other) noexcept : CellQuery(static_cast<const CellQuery&>(other)) { other.clear(); }
+    CellQuery& operator=(CellQuery&& other) noexcept {
+      const CellQuery taken = other;
+      other.clear();
+      return *this = taken;
+    }
+    void clear() {
+      const CellQuery none;
+      *this = none;
+    }
+    ~CellQuery() = default;
+
     float origin[2] = {0.0f, 0.0f};
     float scale[2] = {0.0f, 0.0f};  // the inverse cell sizes: offsets to cells
     float cellSize[2] = {0.0f, 0.0f};

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/Landscape/HeightMap.h"
@@ -104,6 +105,18 @@ TEST_F(HeightMapQuery, EveryChangeOfTheGridMovesTheCellsTheQueryAnswersIn) {
   // A copy answers as its original.
   const crv::HeightMap copy = map;
   EXPECT_EQ(copy.getHeight(1020.5f, 3.5f, &out), 0.0f);
+  EXPECT_EQ(out, 0);
+  // A map moved from has no heights left to read: outside everywhere.
+  crv::HeightMap moved = std::move(map);
+  EXPECT_EQ(moved.getHeight(1020.5f, 3.5f, &out), 0.0f);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(map.getHeight(1020.5f, 3.5f, &out), 0.0f);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(out, 1);
+  crv::HeightMap assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(moved.getHeight(2.5f, 2.5f, &out), 0.0f);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(out, 1);
+  EXPECT_EQ(assigned.getHeight(2.5f, 2.5f, &out), 0.0f);
   EXPECT_EQ(out, 0);
 }
 
