@@ -36,11 +36,33 @@ void HeightMap::setGrid(uint16_t columns, uint16_t rows, float xSize, float zSiz
   refreshCellLimits();
 }
 
+namespace {
+
+// 1 / size where that is exactly a power of two's reciprocal, a normal number as the size is
+// (so that x * it rounds as x / size does, bit for bit); 0 otherwise.
+float ExactReciprocal(float size) {
+  int exponent = 0;
+  if (!std::isnormal(size) || std::fabs(std::frexp(size, &exponent)) != 0.5f) return 0.0f;
+  const float reciprocal = 1.0f / size;
+  return std::isnormal(reciprocal) ? reciprocal : 0.0f;
+}
+
+}  // namespace
+
 void HeightMap::refreshCellLimits() {
-  // A map over no extent has no cells to interpolate in.
+  // A map over no extent has no cells to interpolate in, nor has one sample a side.
   const bool cells = !m_heights.empty() && m_invCellSizeX != 0.0f && m_invCellSizeZ != 0.0f;
-  m_cellLimitX = cells ? static_cast<float>(m_columns) - 1.0f : -1.0f;
-  m_cellLimitZ = cells ? static_cast<float>(m_rows) - 1.0f : -1.0f;
+  m_query.origin[0] = m_originX;
+  m_query.origin[1] = m_originZ;
+  m_query.scale[0] = m_invCellSizeX;
+  m_query.scale[1] = m_invCellSizeZ;
+  m_query.cellSize[0] = m_cellSizeX;
+  m_query.cellSize[1] = m_cellSizeZ;
+  m_query.reciprocal[0] = ExactReciprocal(m_cellSizeX);
+  m_query.reciprocal[1] = ExactReciprocal(m_cellSizeZ);
+  m_query.exactReciprocal = m_query.reciprocal[0] != 0.0f && m_query.reciprocal[1] != 0.0f;
+  m_query.cells[0] = cells && m_columns > 0 ? m_columns - 1u : 0u;
+  m_query.cells[1] = cells && m_rows > 0 ? m_rows - 1u : 0u;
 }
 
 void HeightMap::makeFlat(float xSize, float zSize) {

@@ -22,7 +22,7 @@
 #include "engine/Landscape/WaterLevels.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
-#include "platform/System/FloatSelect.h"
+#include "platform/System/FloatPair.h"
 
 namespace kv {
 class Archive;
@@ -166,8 +166,8 @@ class HeightMap {
   // getHeight's body, which the queries share (inline, below).
   float heightOnGrid(float x, float z, uint8_t* outOfGrid) const;
   void setGrid(uint16_t columns, uint16_t rows, float xSize, float zSize);
-  // The query's cell limits from the sizes, the heights and the cell sizes: every change of one
-  // of them ends with this.
+  // The query's copy of the grid (m_query) from the origin, the sizes, the heights and the cell
+  // sizes: every change of one of them ends with this.
   void refreshCellLimits();
   // One packed normal per grid point, row by row.
   void rebuildNormals();
@@ -183,10 +183,36 @@ class HeightMap {
   float m_cellSizeZ = 0.0f;
   float m_invCellSizeX = 0.0f;
   float m_invCellSizeZ = 0.0f;
-  // A scaled offset below the limit (and above -1) names a cell: the samples less one, or -1
-  // (no cell) without heights or cells. Derived, never saved.
-  float m_cellLimitX = -1.0f;
-  float m_cellLimitZ = -1.0f;
+  // What the height query reads of the grid, in (x, z) pairs that load together. Derived
+  // (refreshCellLimits), never saved.
+  struct CellQuery {
+    CellQuery() = default;
+    CellQuery(const CellQuery&) = default;
+    CellQuery& operator=(const CellQuery&) = default;
+    // A map moved from keeps no heights: it answers as a map without cells.
+    CellQuery(CellQuery&& other) noexcept : CellQuery(static_cast<const CellQuery&>(other)) { other.clear(); }
+    CellQuery& operator=(CellQuery&& other) noexcept {
+      const CellQuery taken = other;
+      other.clear();
+      return *this = taken;
+    }
+    void clear() {
+      const CellQuery none;
+      *this = none;
+    }
+    ~CellQuery() = default;
+
+    float origin[2] = {0.0f, 0.0f};
+    float scale[2] = {0.0f, 0.0f};  // the inverse cell sizes: offsets to cells
+    float cellSize[2] = {0.0f, 0.0f};
+    // 1 / cell size, where that is exactly a power of two's reciprocal: the product is then the
+    // quotient bit for bit, and a multiplication is a fraction of a division's cost.
+    float reciprocal[2] = {0.0f, 0.0f};
+    bool exactReciprocal = false;
+    // Cells a side: the samples less one; 0 (no cell) without heights or over no extent.
+    uint32_t cells[2] = {0, 0};
+  };
+  CellQuery m_query;
   float m_originX = 0.0f;
   float m_originZ = 0.0f;
   float m_extentX = 1.0f;
@@ -209,52 +235,42 @@ class HeightMap {
   std::vector<std::shared_ptr<float[]>> m_coarse;  // column-major; shared so that copies stay cheap
 };
 
-namespace heightmap_detail {
-
-// The cell index of a grid offset scaled to cells when it names a cell of the grid (0 to
-// limit - 1 after truncation toward zero, the limit being the sample count less one): NaN,
-// infinite and far-away offsets never reach the conversion. (An offset in (-1, 0) truncates to
-// cell 0.) A limit of -1 names no cell.
-[[gnu::always_inline]] inline bool CellIndex(float scaled, float limit, uint32_t& index) {
-  if (!(scaled > -1.0f) || !(scaled < limit)) return false;
-  index = static_cast<uint32_t>(static_cast<int32_t>(scaled));
-  return true;
-}
-
-}  // namespace heightmap_detail
-
 [[gnu::always_inline]] inline float HeightMap::heightOnGrid(float x, float z, uint8_t* outOfGrid) const {
-  using heightmap_detail::CellIndex;
-  uint32_t column = 0;
-  uint32_t row = 0;
-  x -= m_originX;
-  z -= m_originZ;
-  // The limits name no cell without heights or over no extent (refreshCellLimits).
-  if (!CellIndex(x * m_invCellSizeX, m_cellLimitX, column) || !CellIndex(z * m_invCellSizeZ, m_cellLimitZ, row)) {
+  using platform::FloatPair;
+  const CellQuery& grid = m_query;
+  const FloatPair offset = FloatPair(x, z) - FloatPair::Load(grid.origin);
+  // Truncation toward zero (an offset in (-1, 0) scales into cell 0); NaN, infinite and far-away
+  // offsets truncate to INT32_MIN, which no unsigned cell count reaches.
+  const platform::IntPair cell = platform::TruncateToInt(offset * FloatPair::Load(grid.scale));
+  const auto column = static_cast<uint32_t>(cell.first());
+  const auto row = static_cast<uint32_t>(cell.second());
+  if (column >= grid.cells[0] || row >= grid.cells[1]) {
     if (outOfGrid != nullptr) *outOfGrid = 1;
     return 0.0f;
   }
   if (outOfGrid != nullptr) *outOfGrid = 0;
-  const float fx = x - static_cast<float>(column) * m_cellSizeX;
-  const float fz = z - static_cast<float>(row) * m_cellSizeZ;
-  const float u = fx / m_cellSizeX;
-  const float v = fz / m_cellSizeZ;
-  // The limits keep column + 1 and row + 1 inside the grid: the cell's four heights are read
-  // directly, all of them, as soon as the cell is known (the triangle's choice waits for the
-  // divisions above, and a load that waited for it would start late).
+  const FloatPair cellSize = FloatPair::Load(grid.cellSize);
+  const FloatPair within = offset - platform::ToFloat(cell) * cellSize;
+  // (u, v): the point's place in its cell.
+  const FloatPair uv = grid.exactReciprocal ? within * FloatPair::Load(grid.reciprocal) : within / cellSize;
+  // The cell counts keep column + 1 and row + 1 inside the grid: the cell's four heights are read
+  // directly, all of them, as soon as the cell is known (the triangle's choice waits for u and v,
+  // and a load that waited for it would start late).
   const float* near = m_heights.data() + column + static_cast<size_t>(row) * m_columns;
   const float* far = near + m_columns;
   const float nearBase = near[0];
-  const float nearRight = near[1];
-  const float farLeft = far[0];
+  const FloatPair sideHeights = FloatPair::Load(near + 1, far);  // (column + 1, row), (column, row + 1)
   const float farBase = far[1];
-  // The near triangle holds (column, row), the far one (column + 1, row + 1); the choice is by
-  // mask, not branch (random points would mispredict it half the time).
-  const platform::FloatMask farTriangle = platform::FloatGreaterThan(u + v, 1.0f);
-  const float a = platform::FloatSelect(farTriangle, 1.0f - v, u);
-  const float b = platform::FloatSelect(farTriangle, 1.0f - u, v);
-  const float base = platform::FloatSelect(farTriangle, farBase, nearBase);
-  return (1.0f - a - b) * base + a * nearRight + b * farLeft;
+  // The near triangle holds (column, row), the far one (column + 1, row + 1): weights (u, v) on
+  // the near corner's neighbours, or (1 - v, 1 - u). The choice is by mask, not branch (random
+  // points would mispredict it half the time).
+  const FloatPair ones(1.0f, 1.0f);
+  const platform::FloatPairMask farTriangle = platform::GreaterThan(uv + uv.swapped(), ones);
+  const FloatPair weights = platform::Select(farTriangle, (ones - uv).swapped(), uv);
+  const float base = platform::SelectFirst(farTriangle, farBase, nearBase);
+  const float baseWeight = ((ones - weights) - weights.swapped()).first();
+  const FloatPair sides = weights * sideHeights;
+  return baseWeight * base + sides.first() + sides.second();
 }
 
 inline float HeightMap::heightAt(float x, float z, uint8_t* outOfGrid) const {

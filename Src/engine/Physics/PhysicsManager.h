@@ -316,6 +316,10 @@ class PhysicsManager {
   void releaseFluidEmittersOf(NxActor& actor);
   // The unlocked query bodies (the caller holds m_mapLock).
   float heightExt(float x, float z, bool waterOffset) const;
+  float heightMain(float x, float z) const;
+  // getPointMapHeight on another thread than the owner: heightMain under the lock. Out of line:
+  // the owner's inlined query keeps no lock call (whose saved registers would cost as much).
+  float lockedHeightMain(float x, float z) const;
   crvVec3 traceMain(const crvVec3& origin, const crvVec3& step) const;
   void createGroundPlane();
   void createTerrainPatch(float x, float z);
@@ -389,9 +393,13 @@ class PhysicsManager {
   std::unique_ptr<UserNotify> m_userNotify;
 };
 
-inline float PhysicsManager::getPointMapHeight(float x, float z) const {
-  const MapReadLock lock(*this);
+inline float PhysicsManager::heightMain(float x, float z) const {
   return m_heightMap ? m_heightMap->heightAt(x, z, nullptr) : 0.0f;
+}
+
+inline float PhysicsManager::getPointMapHeight(float x, float z) const {
+  if (ThreadMark() == m_mapOwner) [[likely]] return heightMain(x, z);
+  return lockedHeightMain(x, z);
 }
 
 }  // namespace crv

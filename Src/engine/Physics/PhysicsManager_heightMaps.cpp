@@ -60,6 +60,11 @@ float PhysicsManager::heightExt(float x, float z, bool waterOffset) const {
   return waterOffset ? map.heightAt(x, z, nullptr) : map.heightAtNoOffset(x, z);
 }
 
+float PhysicsManager::lockedHeightMain(float x, float z) const {
+  const MapReadLock lock(*this);
+  return heightMain(x, z);
+}
+
 float PhysicsManager::getPointMapHeight_Ext(float x, float z) const {
   const MapReadLock lock(*this);
   return heightExt(x, z, true);

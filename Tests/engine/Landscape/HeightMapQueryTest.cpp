@@ -2,8 +2,10 @@
 // water floor beneath them, and the normals.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/Landscape/HeightMap.h"
@@ -104,6 +106,110 @@ TEST_F(HeightMapQuery, EveryChangeOfTheGridMovesTheCellsTheQueryAnswersIn) {
   const crv::HeightMap copy = map;
   EXPECT_EQ(copy.getHeight(1020.5f, 3.5f, &out), 0.0f);
   EXPECT_EQ(out, 0);
+  // A map moved from has no heights left to read: outside everywhere.
+  crv::HeightMap moved = std::move(map);
+  EXPECT_EQ(moved.getHeight(1020.5f, 3.5f, &out), 0.0f);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(map.getHeight(1020.5f, 3.5f, &out), 0.0f);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(out, 1);
+  crv::HeightMap assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(moved.getHeight(2.5f, 2.5f, &out), 0.0f);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(out, 1);
+  EXPECT_EQ(assigned.getHeight(2.5f, 2.5f, &out), 0.0f);
+  EXPECT_EQ(out, 0);
+}
+
+TEST(HeightMapQueryGrid, ASingleSampleRowOrColumnHasNoCells) {
+  // Its cells would need a second sample a side: a point just before the origin, which truncates
+  // into cell 0, must not read past the heights.
+  struct Case {
+    uint16_t columns;
+    uint16_t rows;
+  };
+  for (const Case c : {Case{1, 1}, Case{1, 3}, Case{3, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    crv::HeightMap map;
+    ASSERT_TRUE(map.setHeights(c.columns, c.rows, std::vector<float>(size_t{c.columns} * c.rows, 5.0f)));
+    for (const float at : {-0.001f, 0.0f, 0.3f}) {
+      uint8_t out = 0;
+      EXPECT_EQ(map.getHeight(at, at, &out), 0.0f);
+      EXPECT_EQ(out, 1);
+    }
+  }
+}
+
+// The rule as plain scalar code: the cell by truncation of the offset scaled by the inverse cell
+// size, the place in the cell by division, and the near or the far triangle.
+float PlainRuleHeight(const crv::HeightMap& map, float x, float z, bool& outside) {
+  x -= map.originX();
+  z -= map.originZ();
+  const float scaledX = x * (1.0f / map.cellSizeX());
+  const float scaledZ = z * (1.0f / map.cellSizeZ());
+  outside = !(scaledX > -1.0f) || !(scaledX < static_cast<float>(map.columns() - 1)) || !(scaledZ > -1.0f) ||
+            !(scaledZ < static_cast<float>(map.rows() - 1));
+  if (outside) return 0.0f;
+  const auto column = static_cast<uint32_t>(static_cast<int32_t>(scaledX));
+  const auto row = static_cast<uint32_t>(static_cast<int32_t>(scaledZ));
+  const float u = (x - static_cast<float>(column) * map.cellSizeX()) / map.cellSizeX();
+  const float v = (z - static_cast<float>(row) * map.cellSizeZ()) / map.cellSizeZ();
+  const bool far = u + v > 1.0f;
+  const float a = far ? 1.0f - v : u;
+  const float b = far ? 1.0f - u : v;
+  const float base = far ? map.sample(column + 1, row + 1) : map.sample(column, row);
+  return (1.0f - a - b) * base + a * map.sample(column + 1, row) + b * map.sample(column, row + 1);
+}
+
+TEST(HeightMapQueryGrid, EveryPointGetsThePlainRulesHeightBitForBit) {
+  // Cells whose sizes are powers of two (their reciprocals exact) and others, with and without
+  // an origin, at points inside, on the borders and around the grid.
+  struct Case {
+    uint16_t columns;
+    uint16_t rows;
+    float x0;
+    float z0;
+    float x1;
+    float z1;
+  };
+  const Case cases[] = {
+      {9, 5, 0.0f, 0.0f, 9.0f, 5.0f},         // cells of 1
+      {17, 9, -8.0f, 4.0f, 0.5f, 40.0f},      // cells of 0.5 x 4 from (-8, 4)
+      {7, 11, 0.0f, 0.0f, 70.0f, 220.0f},     // cells of 10 x 20
+      {6, 6, 3.25f, -1.5f, 21.25f, 4.5f},     // cells of 3 x 1
+      {5, 8, 0.0f, 0.0f, 1.0f, 1.0f},         // cells of 0.2 x 0.125
+  };
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " over " << c.x1 - c.x0 << " x " << c.z1 - c.z0);
+    std::vector<float> heights;
+    for (int i = 0; i < c.columns * c.rows; ++i) heights.push_back(next() * 100.0f - 20.0f);
+    crv::HeightMap map;
+    ASSERT_TRUE(map.setHeights(c.columns, c.rows, heights));
+    map.setArea(c.x0, c.z0, c.x1, c.z1);
+    int inside = 0;
+    for (int i = 0; i < 4000; ++i) {
+      const float spanX = c.x1 - c.x0;
+      const float spanZ = c.z1 - c.z0;
+      // Grid points and cell borders now and then, random points otherwise, some around the grid.
+      float x = c.x0 + (next() * 1.2f - 0.1f) * spanX;
+      float z = c.z0 + (next() * 1.2f - 0.1f) * spanZ;
+      if (i % 4 == 0) x = map.originX() + std::floor(next() * c.columns) * map.cellSizeX();
+      if (i % 6 == 0) z = map.originZ() + std::floor(next() * c.rows) * map.cellSizeZ();
+      bool outside = false;
+      const float expected = PlainRuleHeight(map, x, z, outside);
+      uint8_t out = 7;
+      const float height = map.getHeight(x, z, &out);
+      ASSERT_EQ(std::bit_cast<uint32_t>(height), std::bit_cast<uint32_t>(expected))
+          << "at " << x << ", " << z << ": " << height << " instead of " << expected;
+      ASSERT_EQ(out, outside ? 1 : 0) << "at " << x << ", " << z;
+      inside += outside ? 0 : 1;
+    }
+    EXPECT_GT(inside, 2000);
+  }
 }
 
 TEST_F(HeightMapQuery, TheWaterFloorAndTheWaterLevelBoundTheTwoQueries) {
