@@ -18,9 +18,6 @@ enum class Side { kInside, kOutside, kCrossing };
 typedef float Lanes __attribute__((vector_size(16)));
 typedef int32_t LaneMask __attribute__((vector_size(16)));
 
-// Which lanes of two inputs a shuffle takes (0-3 the first's, 4-7 the second's).
-typedef int32_t LaneOrder __attribute__((vector_size(16)));
-
 Lanes Splat(float v) { return Lanes{v, v, v, v}; }
 
 uint32_t BitsOf(LaneMask mask) {
@@ -30,12 +27,6 @@ uint32_t BitsOf(LaneMask mask) {
 #else
   return static_cast<uint32_t>((mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8));
 #endif
-}
-
-Lanes LoadLanes(const unsigned char* from) {
-  Lanes lanes;
-  std::memcpy(&lanes, from, sizeof lanes);
-  return lanes;
 }
 
 // Where the group lies against one plane: s = a x + b y + c z + d over the centres' box spans
@@ -80,19 +71,12 @@ FrustumSubset::Group FrustumSubset::narrow(const Camera1& camera, const SphereGr
 
 uint32_t FrustumSubset::drawsFour(const void* records) const {
   // Four records (x, y, z, radius) turned into lanes of x, of y, of z and of radii.
-  const auto* bytes = static_cast<const unsigned char*>(records);
-  const Lanes a = LoadLanes(bytes);
-  const Lanes b = LoadLanes(bytes + sizeof(Lanes));
-  const Lanes c = LoadLanes(bytes + 2 * sizeof(Lanes));
-  const Lanes d = LoadLanes(bytes + 3 * sizeof(Lanes));
-  const Lanes xyAB = __builtin_shuffle(a, b, LaneOrder{0, 4, 1, 5});
-  const Lanes xyCD = __builtin_shuffle(c, d, LaneOrder{0, 4, 1, 5});
-  const Lanes zrAB = __builtin_shuffle(a, b, LaneOrder{2, 6, 3, 7});
-  const Lanes zrCD = __builtin_shuffle(c, d, LaneOrder{2, 6, 3, 7});
-  const Lanes x = __builtin_shuffle(xyAB, xyCD, LaneOrder{0, 1, 4, 5});
-  const Lanes y = __builtin_shuffle(xyAB, xyCD, LaneOrder{2, 3, 6, 7});
-  const Lanes z = __builtin_shuffle(zrAB, zrCD, LaneOrder{0, 1, 4, 5});
-  const Lanes radius = __builtin_shuffle(zrAB, zrCD, LaneOrder{2, 3, 6, 7});
+  float values[16];
+  std::memcpy(values, records, sizeof values);
+  const Lanes x{values[0], values[4], values[8], values[12]};
+  const Lanes y{values[1], values[5], values[9], values[13]};
+  const Lanes z{values[2], values[6], values[10], values[14]};
+  const Lanes radius{values[3], values[7], values[11], values[15]};
   const Lanes negated = -radius;
   LaneMask undecided{-1, -1, -1, -1};
   LaneMask drawn{0, 0, 0, 0};
