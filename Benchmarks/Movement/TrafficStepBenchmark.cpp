@@ -3,9 +3,11 @@
 // Each round is 500 ms of game time, one full traffic step and two reviewer steps (the look-ahead
 // every third of them), run through the battle's evaluation queue. The baseline in the same run
 // plans each unit straight to its goal with its trajectory builder alone. Prints the time per unit
-// and round and the ratios.
-//   bin/traffic_step_bench [rounds = 20]
+// and round, the ratios and a digest of the units' final poses and plans (the same on every build
+// and after every exact speed-up).
+//   bin/traffic_step_bench [rounds = 20] [units: only the run of this size]
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -87,9 +89,26 @@ void SendAll(logic::CombatState& cs) {
   }
 }
 
+// FNV-1a over the bits of every unit's pose and plan end, in the unit table's order.
+uint32_t PoseDigest(logic::CombatState& cs) {
+  uint32_t hash = 2166136261u;
+  const auto mix = [&hash](float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int32_t shift = 0; shift < 32; shift += 8) hash = (hash ^ ((bits >> shift) & 0xffu)) * 16777619u;
+  };
+  for (auto it = cs.m_units.begin(); it != cs.m_units.end(); ++it) {
+    const logic::Unit& u = *it.value();
+    mix(u.m_position.x);
+    mix(u.m_position.y);
+    mix(u.m_position.heading);
+    mix(u.m_directMoveData.stopTime);
+  }
+  return hash;
+}
+
 // Seconds of rounds of 500 ms through the evaluation queue; first receives the first round's share
-// (the one with the final-destination pass).
-double RunTraffic(int32_t n, int32_t rounds, double& first) {
+// (the one with the final-destination pass) and digest the final poses' digest.
+double RunTraffic(int32_t n, int32_t rounds, double& first, uint32_t& digest) {
   std::deque<logic::UnitPrototype> store;
   logic::CombatState cs;
   Populate(cs, store, n);
@@ -104,6 +123,7 @@ double RunTraffic(int32_t n, int32_t rounds, double& first) {
     total += seconds;
     dsp::CmdQueue::getInstance()->Clear();
   }
+  digest = PoseDigest(cs);
   return total;
 }
 
@@ -135,14 +155,22 @@ int main(int argc, char** argv) {
   // The logic's classes, registered as the programs do before any archive or factory lookup.
   if (!logic::RegisterLogicClasses()) return 1;
   const int32_t rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  std::printf("%6s %24s %20s %24s %8s\n", "units", "traffic us/unit/round", "of it first round", "baseline us/unit/round",
-              "ratio");
+  const int32_t only = argc > 2 ? std::atoi(argv[2]) : 0;
+  std::printf("%6s %24s %20s %24s %8s %10s\n", "units", "traffic us/unit/round", "of it first round",
+              "baseline us/unit/round", "ratio", "digest");
+  double at50 = 0.0;
+  double at500 = 0.0;
   for (int32_t n : {50, 200, 500}) {
+    if (only > 0 && n != only) continue;
     double first = 0.0;
-    const double traffic = RunTraffic(n, rounds, first) / (double(n) * rounds) * 1e6;
+    uint32_t digest = 0;
+    const double traffic = RunTraffic(n, rounds, first, digest) / (double(n) * rounds) * 1e6;
     const double baseline = RunBaseline(n, rounds) / (double(n) * rounds) * 1e6;
-    std::printf("%6d %24.2f %20.2f %24.2f %8.1f\n", n, traffic, first / (double(n) * rounds) * 1e6, baseline,
-                traffic / baseline);
+    std::printf("%6d %24.2f %20.2f %24.2f %8.1f %10.8x\n", n, traffic, first / (double(n) * rounds) * 1e6, baseline,
+                traffic / baseline, digest);
+    if (n == 50) at50 = traffic;
+    if (n == 500) at500 = traffic;
   }
+  if (at50 > 0.0 && at500 > 0.0) std::printf("cost per unit at 500 units: %.2f times the cost at 50\n", at500 / at50);
   return 0;
 }
