@@ -73,8 +73,7 @@ void TrafficController::Serialize(kv::Archive& ar) {
 }
 
 TrafficController::UnitData& TrafficController::getUnitData(int32_t unitID) {
-  auto it = m_PFData.find(unitID);
-  if (it != m_PFData.end()) return it->second;
+  if (UnitData* found = m_scratch->records.find(m_PFData, unitID)) return *found;
   kv::kvLog::ErrorA("TrafficController::getUnitData unit ID=%d is not registered yet", unitID);
   m_unregistered = UnitData{};
   return m_unregistered;

@@ -10,6 +10,7 @@
 #include "logic/Movement/Grid.h"
 #include "logic/Movement/LocalTrajectoryBuilder.h"
 #include "logic/Movement/TrafficController.h"
+#include "logic/Movement/TrafficScratch.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Units/UnitPrototype.h"
 #include "logic/Units/Unit.h"
@@ -79,6 +80,9 @@ void TrafficController::resolveCrowding() {
   CombatState* state = GetCombatState();
   if (state == nullptr) return;
   const int32_t now = state->GetTime();
+  // Every sample of every plan asks for records and neighbour lists: each is looked up once.
+  const UnitIdIndexScope<UnitData> records(m_scratch->records, m_PFData);
+  const UnitIdIndexScope<std::vector<int32_t>> nearest(m_scratch->nearestUnits, m_nearestUnits);
   for (bool second : {false, true}) {
     ForEachTrafficUnit(*state, [&](Unit& unit) {
       if (unit.getPassabilityClass() == Unit::kInfantry)
@@ -103,7 +107,7 @@ void TrafficController::planInfantryMove(int32_t unitID, bool secondPass) {
   Unit* unit = state != nullptr ? state->GetUnit(unitID) : nullptr;
   if (unit == nullptr) return;
   const int32_t now = state->GetTime();
-  UnitData& data = m_PFData[unitID];
+  UnitData& data = m_scratch->records.at(m_PFData, unitID);
   if (!(data.movementFlags & kIgnoreOtherUnits) && !unit->hasFlags(Unit::kNotANeighbour)) {
     int32_t examined = 0;
     // The unit's own poses at the sample times, each worked out once for all the vehicles: its
@@ -111,7 +115,7 @@ void TrafficController::planInfantryMove(int32_t unitID, bool secondPass) {
     constexpr int32_t kSamples = 20;
     Position poses[kSamples];
     int32_t posed = 0;
-    for (int32_t otherID : m_nearestUnits[unitID]) {
+    for (int32_t otherID : m_scratch->nearestUnits.at(m_nearestUnits, unitID)) {
       if (examined >= 5) break;
       const Unit* vehicle = state->GetUnit(otherID);
       if (vehicle == nullptr || otherID == unitID || vehicle->getPassabilityClass() == Unit::kInfantry) continue;
@@ -171,7 +175,7 @@ void TrafficController::planInfantryMove(int32_t unitID, bool secondPass) {
   }
   if (now >= data.resetTime || !(data.actionFlags & kFinalApproach)) {
     planLocalMove(unitID, secondPass);
-    m_PFData[unitID].actionFlags &= ~kFinalApproach;
+    m_scratch->records.at(m_PFData, unitID).actionFlags &= ~kFinalApproach;
   }
 }
 
@@ -180,7 +184,7 @@ void TrafficController::planLocalMove(int32_t unitID, bool secondPass) {
   Unit* unit = state != nullptr ? state->GetUnit(unitID) : nullptr;
   if (unit == nullptr) return;
   const int32_t now = state->GetTime();
-  UnitData& data = m_PFData[unitID];
+  UnitData& data = m_scratch->records.at(m_PFData, unitID);
   const uint32_t mask = classMask(unit->getPassabilityClass());
   const bool infantry = unit->getPassabilityClass() == Unit::kInfantry;
 
@@ -374,14 +378,14 @@ bool TrafficController::hitsNeighbour(int32_t unitID, const Position&, const Pos
   if (unit == nullptr) return false;
   const UnitData noRecord;
   const auto record = [&](int32_t id) -> const UnitData& {
-    auto it = m_PFData.find(id);
-    return it != m_PFData.end() ? it->second : noRecord;
+    const UnitData* found = m_scratch->records.find(m_PFData, id);
+    return found != nullptr ? *found : noRecord;
   };
   const UnitData& data = record(unitID);
   const float gUx = data.attractionPoint.x - unit->m_position.x;
   const float gUy = data.attractionPoint.y - unit->m_position.y;
   int32_t examined = 0;
-  for (int32_t otherID : m_nearestUnits[unitID]) {
+  for (int32_t otherID : m_scratch->nearestUnits.at(m_nearestUnits, unitID)) {
     if (examined >= 8) break;
     const Unit* other = state->GetUnit(otherID);
     if (other == nullptr || otherID == unitID) continue;
@@ -464,9 +468,8 @@ void TrafficController::shortenPlan(int32_t unitID) {
   Unit* unit = state != nullptr ? state->GetUnit(unitID) : nullptr;
   if (unit == nullptr || !unit->hasFlags(Unit::kTakesPartInTraffic) || unit->getPassabilityClass() == Unit::kInfantry)
     return;
-  auto it = m_PFData.find(unitID);
-  if (it == m_PFData.end() || (it->second.moveProblemsFlags & kNoProgress) || it->second.resetTime < state->GetTime())
-    return;
+  const UnitData* data = m_scratch->records.find(m_PFData, unitID);
+  if (data == nullptr || (data->moveProblemsFlags & kNoProgress) || data->resetTime < state->GetTime()) return;
   const float x = firstConflictTime(unitID, 4.75f);
   DirectMoveData& motion = unit->m_directMoveData;
   if (x < 4.725f) motion.stopTime = std::min(motion.stopTime, motion.progressTime + x);
@@ -476,7 +479,7 @@ float TrafficController::firstConflictTime(int32_t unitID, float horizon) {
   CombatState* state = GetCombatState();
   const Unit* unit = state != nullptr ? state->GetUnit(unitID) : nullptr;
   if (unit == nullptr) return horizon;
-  const UnitData& data = m_PFData[unitID];
+  const UnitData& data = m_scratch->records.at(m_PFData, unitID);
   if (unit->m_transportID >= 0 || (data.movementFlags & kIgnoreOtherUnits)) return horizon;
   const Position now = unit->calcPosition(0.0f);
   if (isPoseBlocked(unitID, now, unit->calcPosition(0.2f))) return horizon;
@@ -501,13 +504,13 @@ float TrafficController::firstConflictTime(int32_t unitID, float horizon) {
   const UnitData noRecord;
   float result = horizon;
   int32_t examined = 0;
-  for (int32_t otherID : m_nearestUnits[unitID]) {
+  for (int32_t otherID : m_scratch->nearestUnits.at(m_nearestUnits, unitID)) {
     if (examined >= 10) break;
     const Unit* other = state->GetUnit(otherID);
     if (other == nullptr || otherID == unitID) continue;
     ++examined;
-    auto otherIt = m_PFData.find(otherID);
-    const UnitData& otherData = otherIt != m_PFData.end() ? otherIt->second : noRecord;
+    const UnitData* otherRecord = m_scratch->records.find(m_PFData, otherID);
+    const UnitData& otherData = otherRecord != nullptr ? *otherRecord : noRecord;
     float wx = 0.0f;
     float wy = 0.0f;
     direction(*unit, data, wx, wy);

@@ -13,7 +13,9 @@
 #include "logic/Core/PointT.h"
 #include "logic/Movement/FigureCrossings.h"
 #include "logic/Movement/InflatedFigures.h"
+#include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
+#include "logic/Movement/UnitIdIndex.h"
 #include "logic/Orders/Figure.h"
 
 namespace logic {
@@ -54,6 +56,9 @@ struct TrafficScratch {
   std::vector<common::PointT<float>> crossings;
   // The figure pairs' crossings of one placement pass, forgotten whenever the radii change.
   FigureCrossings pairCrossings;
+  // The records and neighbour lists by unit id, bound while a crowding pass runs.
+  UnitIdIndex<TrafficController::UnitData> records;
+  UnitIdIndex<std::vector<int32_t>> nearestUnits;
 };
 
 }  // namespace logic
