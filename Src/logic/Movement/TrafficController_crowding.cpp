@@ -74,6 +74,51 @@ float AngleToGoal(float heading, float px, float py, common::PointT<float> goal)
   return FloatAcos(c);
 }
 
+// A box holding every point unit.calcPosition(t) gives for t >= 0, or nothing (false). For a unit
+// that rides nothing the pose is its own: its position when it has fewer than two samples, else a
+// sample, or (1 - f) * a + f * b between two neighbouring samples with f in [0, 1]. That f holds
+// when the progress and stop times and every sample's time are finite and not negative: the
+// remaining time r then starts in [0, stop], only ever has a span taken off while it stays above
+// 0, and f = r / span is taken only where r <= span. The rounding of the blend stays below
+// 5 * 2^-24 times the coordinates, under 0.03 for coordinates below the limit, so the samples'
+// and position's span widened by the margin holds every answer; a larger coordinate, a NaN or an
+// infinite time gives no box.
+struct PlanBox {
+  float x0 = 0.0f;
+  float y0 = 0.0f;
+  float x1 = 0.0f;
+  float y1 = 0.0f;
+};
+constexpr float kPlanBoxLimit = 100000.0f;
+constexpr float kPlanBoxMargin = 0.5f;
+
+bool PlanBoxOf(const Unit& unit, PlanBox& box) {
+  const DirectMoveData& motion = unit.m_directMoveData;
+  const auto within = [](float v) { return v > -kPlanBoxLimit && v < kPlanBoxLimit; };  // false for NaN
+  const auto duration = [](float v) { return v >= 0.0f && v < kPlanBoxLimit; };
+  if (unit.m_transportID >= 0 || !duration(motion.progressTime) || !duration(motion.stopTime)) return false;
+  float x0 = unit.m_position.x;
+  float y0 = unit.m_position.y;
+  if (!within(x0) || !within(y0)) return false;
+  float x1 = x0;
+  float y1 = y0;
+  for (const MoveSample& s : motion.aLocalTraj) {
+    if (!within(s.x) || !within(s.y) || !duration(s.time)) return false;
+    x0 = std::min(x0, s.x);
+    x1 = std::max(x1, s.x);
+    y0 = std::min(y0, s.y);
+    y1 = std::max(y1, s.y);
+  }
+  box = {x0 - kPlanBoxMargin, y0 - kPlanBoxMargin, x1 + kPlanBoxMargin, y1 + kPlanBoxMargin};
+  return true;
+}
+
+// Whether every point of one box lies farther than reach from every point of the other along x,
+// or along y: the rounded difference of two points then exceeds reach too (rounding keeps order).
+bool PlanBoxesApart(const PlanBox& a, const PlanBox& b, float reach) {
+  return a.x0 - b.x1 > reach || b.x0 - a.x1 > reach || a.y0 - b.y1 > reach || b.y0 - a.y1 > reach;
+}
+
 }  // namespace
 
 void TrafficController::resolveCrowding() {
@@ -115,6 +160,10 @@ void TrafficController::planInfantryMove(int32_t unitID, bool secondPass) {
     constexpr int32_t kSamples = 20;
     Position poses[kSamples];
     int32_t posed = 0;
+    // The boxes of the unit's and a vehicle's poses: apart by more than the reach, every sample
+    // pair fails the reach test below, and the vehicle is passed over without them.
+    PlanBox ownBox;
+    int32_t ownBoxKnown = -1;  // -1 not worked out yet, then 0 or 1
     for (int32_t otherID : m_scratch->nearestUnits.at(m_nearestUnits, unitID)) {
       if (examined >= 5) break;
       const Unit* vehicle = state->GetUnit(otherID);
@@ -123,6 +172,9 @@ void TrafficController::planInfantryMove(int32_t unitID, bool secondPass) {
       // Poses farther apart than the pair's reach along an axis do not overlap: the first test
       // footprintsOverlap makes, here made without the call.
       const float reach = footprintReach(*unit, *vehicle);
+      if (ownBoxKnown < 0) ownBoxKnown = PlanBoxOf(*unit, ownBox) ? 1 : 0;
+      PlanBox vehicleBox;
+      if (ownBoxKnown == 1 && PlanBoxOf(*vehicle, vehicleBox) && PlanBoxesApart(ownBox, vehicleBox, reach)) continue;
       for (int32_t i = 0; i < kSamples; ++i) {
         const float t = 0.3f * static_cast<float>(i);
         const Position pV = vehicle->calcPosition(t);

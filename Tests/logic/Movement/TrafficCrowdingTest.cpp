@@ -96,6 +96,26 @@ TEST_F(CrowdingTest, InfantryInAVehiclesPathStepsAsideAndHoldsTheDodge) {
   EXPECT_NEAR(PlanEnd(soldier).y, 49.0f - 3.5f, 0.1f);
 }
 
+TEST_F(CrowdingTest, InfantryDodgesOnlyAVehicleWhosePlanComesNear) {
+  // The tank starts 40 units away; what decides is where its plan takes it within the horizon.
+  const int32_t tank = AddUnit(Prototype(2, u"Tracks"), 20.0f, 50.0f, 0.0f);
+  const int32_t soldier = AddUnit(Prototype(1, u"Feet", 3.0f), 60.0f, 50.5f, 0.0f);
+  for (const auto& [speed, dodges] : {std::pair{10.0f, true},    // reaches the soldier after 4 s
+                                      std::pair{2.0f, false}}) {  // still 28 units short at the end
+    std::vector<logic::MoveSample> road;
+    for (int32_t i = 0; i <= 12; ++i) road.push_back({20.0f + 0.5f * speed * float(i), 50.0f, 0.0f, 0.5f});
+    U(tank).m_directMoveData = {road, 0.0f, 6.0f};
+    U(soldier).resetTrajectory();
+    Send(soldier, U(soldier).m_position);
+    tc().m_PFData.at(soldier).actionFlags = 0;
+    tc().m_PFData.at(soldier).resetTime = 0;
+    tc().m_nearestUnits[soldier] = {tank};
+    tc().planInfantryMove(soldier, false);
+    EXPECT_EQ((tc().m_PFData.at(soldier).actionFlags & TrafficController::kFinalApproach) != 0, dodges) << speed;
+    EXPECT_NEAR(PlanEnd(soldier).y, dodges ? 54.5f : 50.5f, 0.1f) << speed;
+  }
+}
+
 TEST_F(CrowdingTest, AnArrivalTimeLimitsTheSpeed) {
   const int32_t tank = AddUnit(Prototype(2, u"Tracks", 8.0f, 1.0f, 20.0f), 50.0f, 50.0f, 0.0f);
   Send(tank, {90.0f, 50.0f, 0.0f}, 20000);  // 40 units in 20 s: 2 units/s
