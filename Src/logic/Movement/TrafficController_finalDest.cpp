@@ -261,6 +261,17 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     int32_t checks = infantry ? 150 : 500;
     InflatedFigures& inflated = scratch.inflated;
     inflated.clear();
+    // Whether the grown figures hold the spot. Spots recur in a search (the same escape point of
+    // several figures, a candidate asked again when popped): a spot once inside is not asked
+    // again, one found outside is asked only of the figures grown since.
+    scratch.spots.clear();
+    const auto grownHold = [&](float x, float y, size_t outsideOf) {
+      SpotVerdict& verdict = *scratch.spots.emplace(SpotKey(x, y)).first;
+      if (verdict.inside) return true;
+      verdict.inside = inflated.containsPoint(x, y, std::max<size_t>(outsideOf, verdict.outsideOf));
+      verdict.outsideOf = static_cast<uint32_t>(inflated.size());
+      return verdict.inside;
+    };
     std::vector<Figure*>& found = scratch.found;  // one candidate's figures at a time
     std::vector<common::PointT<float>>& escapes = scratch.escapes;
     bool placed = false;
@@ -272,7 +283,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       const PlacementCandidate p = heap.back();
       heap.pop_back();
       const int32_t stamp = state->RandomInt();
-      if (inflated.containsPoint(p.x, p.y, p.outsideOf)) continue;
+      if (grownHold(p.x, p.y, p.outsideOf)) continue;
       if (CrossesAway(grid, {p.x, p.y}, {centre.x, centre.y}, mask, crossings) &&
           std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
             return !CrossesAway(grid, {p.x, p.y}, {d.x, d.y}, mask, crossings);
@@ -322,7 +333,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
         break;
       }
       for (const common::PointT<float>& e : escapes) {
-        if (inflated.containsPoint(e.x, e.y)) continue;
+        if (grownHold(e.x, e.y, 0)) continue;
         push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre), inflated.size());
       }
     }

@@ -4,12 +4,14 @@
 // allocate on every call. Every list is emptied before each use; nothing in it outlives one use
 // or is saved.
 // Rules: logic thread only; owned by one traffic controller.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "logic/Core/GenerationTable.h"
 #include "logic/Core/PointT.h"
 #include "logic/Movement/FigureCrossings.h"
 #include "logic/Movement/InflatedFigures.h"
@@ -37,6 +39,20 @@ struct CostlierCandidateFirst {
   }
 };
 
+// What one placement search has learnt of a spot: inside its grown figures (for good, as the set
+// only grows and its figures keep their radii), or outside the first outsideOf of them.
+struct SpotVerdict {
+  bool inside = false;
+  uint32_t outsideOf = 0;
+};
+// A spot's key: the bits of its coordinates (equal bits, the same spot and the same answers).
+inline uint64_t SpotKey(float x, float y) {
+  return (static_cast<uint64_t>(std::bit_cast<uint32_t>(x)) << 32) | std::bit_cast<uint32_t>(y);
+}
+struct SpotKeyHash {
+  uint64_t operator()(uint64_t key) const { return key; }
+};
+
 struct TrafficScratch {
   // The neighbour lists of one unit.
   std::vector<GridObstaclePiece> pieces;
@@ -51,6 +67,7 @@ struct TrafficScratch {
   // One unit's placement search.
   std::vector<PlacementCandidate> candidates;  // a heap by CostlierCandidateFirst
   InflatedFigures inflated;
+  GenerationTable<uint64_t, SpotVerdict, SpotKeyHash> spots;  // by SpotKey, looked up only
   std::vector<Figure*> found;
   std::vector<common::PointT<float>> escapes;
   std::vector<common::PointT<float>> crossings;
