@@ -1,0 +1,118 @@
+#include "engine/Landscape/RoamHeightBound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Landscape/HeightMap.h"
+
+namespace ROAM {
+
+RoamHeightBound::RoamHeightBound(const crv::HeightMap& map) : m_waterFloor(crv::getWaterFloor()) {
+  if (!map.hasHeights() || map.columns() < 2 || map.rows() < 2) return;
+  m_cellSizeX = map.cellSizeX();
+  m_cellSizeZ = map.cellSizeZ();
+  if (!(m_cellSizeX > 0.0 && m_cellSizeZ > 0.0) || !std::isfinite(m_cellSizeX) || !std::isfinite(m_cellSizeZ)) return;
+  if (!std::isfinite(m_waterFloor)) return;
+  m_originX = map.originX();
+  m_originZ = map.originZ();
+  if (!std::isfinite(m_originX) || !std::isfinite(m_originZ)) return;
+  m_cellColumns = map.columns() - 1u;
+  m_cellRows = map.rows() - 1u;
+
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  Level finest;
+  finest.columns = (m_cellColumns + kBlockCells - 1) / kBlockCells;
+  finest.rows = (m_cellRows + kBlockCells - 1) / kBlockCells;
+  finest.low.assign(static_cast<size_t>(finest.columns) * finest.rows, kInfinity);
+  finest.high.assign(finest.low.size(), -kInfinity);
+  for (uint32_t j = 0; j < finest.rows; ++j) {
+    for (uint32_t i = 0; i < finest.columns; ++i) {
+      float low = kInfinity;
+      float high = -kInfinity;
+      // A block's cells read the samples up to its far edge.
+      const uint32_t lastColumn = std::min((i + 1) * kBlockCells, m_cellColumns);
+      const uint32_t lastRow = std::min((j + 1) * kBlockCells, m_cellRows);
+      for (uint32_t row = j * kBlockCells; row <= lastRow; ++row) {
+        for (uint32_t column = i * kBlockCells; column <= lastColumn; ++column) {
+          const float height = map.sample(column, row);
+          if (std::isnan(height)) {
+            // Unknown: a box over it straddles every sign.
+            low = -kInfinity;
+            high = kInfinity;
+          } else {
+            low = std::min(low, height);
+            high = std::max(high, height);
+          }
+        }
+      }
+      finest.low[i + static_cast<size_t>(j) * finest.columns] = low;
+      finest.high[i + static_cast<size_t>(j) * finest.columns] = high;
+    }
+  }
+  m_levels.push_back(std::move(finest));
+  while (m_levels.back().columns > 1 || m_levels.back().rows > 1) {
+    const Level& fine = m_levels.back();
+    Level coarse;
+    coarse.columns = (fine.columns + 1) / 2;
+    coarse.rows = (fine.rows + 1) / 2;
+    coarse.low.assign(static_cast<size_t>(coarse.columns) * coarse.rows, kInfinity);
+    coarse.high.assign(coarse.low.size(), -kInfinity);
+    for (uint32_t j = 0; j < fine.rows; ++j) {
+      for (uint32_t i = 0; i < fine.columns; ++i) {
+        const size_t from = i + static_cast<size_t>(j) * fine.columns;
+        const size_t to = i / 2 + static_cast<size_t>(j / 2) * coarse.columns;
+        coarse.low[to] = std::min(coarse.low[to], fine.low[from]);
+        coarse.high[to] = std::max(coarse.high[to], fine.high[from]);
+      }
+    }
+    m_levels.push_back(std::move(coarse));
+  }
+}
+
+float RoamHeightBound::minAbsHeight(float x0, float z0, float x1, float z1) const {
+  if (m_levels.empty()) return 0.0f;
+  // The height query finds its cell by its own rounding: a cell of margin on each side covers
+  // it, and the box must stay inside the cells (outside them the query answers 0).
+  const double c0 = std::floor((x0 - m_originX) / m_cellSizeX) - 1.0;
+  const double c1 = std::floor((x1 - m_originX) / m_cellSizeX) + 1.0;
+  const double r0 = std::floor((z0 - m_originZ) / m_cellSizeZ) - 1.0;
+  const double r1 = std::floor((z1 - m_originZ) / m_cellSizeZ) + 1.0;
+  if (!(c0 >= 0.0 && r0 >= 0.0 && c1 < m_cellColumns && r1 < m_cellRows && c0 <= c1 && r0 <= r1)) return 0.0f;
+  const uint32_t b0 = static_cast<uint32_t>(c0) / kBlockCells;
+  const uint32_t b1 = static_cast<uint32_t>(c1) / kBlockCells;
+  const uint32_t d0 = static_cast<uint32_t>(r0) / kBlockCells;
+  const uint32_t d1 = static_cast<uint32_t>(r1) / kBlockCells;
+  // The finest level at which the box meets at most two blocks a side.
+  size_t level = 0;
+  while ((b1 >> level) - (b0 >> level) > 1 || (d1 >> level) - (d0 >> level) > 1) ++level;
+  const Level& blocks = m_levels[std::min(level, m_levels.size() - 1)];
+  const uint32_t shift = static_cast<uint32_t>(std::min(level, m_levels.size() - 1));
+  float low = std::numeric_limits<float>::infinity();
+  float high = -low;
+  for (uint32_t j = d0 >> shift; j <= (d1 >> shift) && j < blocks.rows; ++j) {
+    for (uint32_t i = b0 >> shift; i <= (b1 >> shift) && i < blocks.columns; ++i) {
+      low = std::min(low, blocks.low[i + static_cast<size_t>(j) * blocks.columns]);
+      high = std::max(high, blocks.high[i + static_cast<size_t>(j) * blocks.columns]);
+    }
+  }
+  // A sample that is not a number makes the query's answer one too, whatever the water floor.
+  if (!std::isfinite(low) || !std::isfinite(high)) return 0.0f;
+  // heightAt answers the interpolated height, but never below the water floor.
+  const float floorLow = std::max(low, m_waterFloor);
+  const float floorHigh = std::max(high, m_waterFloor);
+  float bound = 0.0f;
+  if (floorLow > 0.0f) {
+    bound = floorLow;
+  } else if (floorHigh < 0.0f) {
+    bound = -floorHigh;
+  } else {
+    return 0.0f;
+  }
+  // The interpolation's weights round: allow a relative error far above theirs (the water floor
+  // itself is answered exactly).
+  const float slack = 1e-4f * std::max(std::fabs(low), std::fabs(high));
+  return std::max(0.0f, bound - slack);
+}
+
+}  // namespace ROAM

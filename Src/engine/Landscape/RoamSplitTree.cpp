@@ -1,0 +1,119 @@
+#include "engine/Landscape/RoamSplitTree.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace ROAM {
+namespace {
+
+double SquaredDistance(const crvVec3& a, const crvVec3& b) {
+  const double dx = static_cast<double>(b.x) - a.x;
+  const double dz = static_cast<double>(b.z) - a.z;
+  return dx * dx + dz * dz;
+}
+
+// The levels at which a triangle of the roots can still be split. Two levels down a rectangle's
+// triangle is similar to its grandparent at half the size: at even levels 2j every squared
+// hypotenuse is the root's over 4^j, at odd levels 2j + 1 at most the longer leg's over 4^j.
+// Returns -1 for sizes that are not finite numbers.
+int32_t SplittableLevels(const RoamCorners& root, float neverSplitSquared) {
+  const double hypotenuse = SquaredDistance(root.leftCorner, root.rightCorner);
+  const double leg = std::max(SquaredDistance(root.apex, root.leftCorner), SquaredDistance(root.apex, root.rightCorner));
+  if (!std::isfinite(hypotenuse) || !std::isfinite(leg)) return -1;
+  // A little slack for the rounding of the corners' midpoints.
+  const double bound = static_cast<double>(neverSplitSquared) * 0.999;
+  int32_t levels = 0;
+  for (double even = hypotenuse, odd = leg; levels <= RoamSplitTree::kMaxSplitLevels; even /= 4.0, odd /= 4.0) {
+    if (even < bound) break;
+    ++levels;
+    if (odd < bound) break;
+    ++levels;
+  }
+  return levels;
+}
+
+SplitNode LeftChildOf(SplitNode node) { return node.leftChild(); }
+SplitNode RightChildOf(SplitNode node) { return node.rightChild(); }
+
+}  // namespace
+
+bool RoamSplitTree::reset(const RoamCorners& first, const RoamCorners& second, float neverSplitSquared) {
+  m_roots[0] = first;
+  m_roots[1] = second;
+  m_active = false;
+  m_limit = 0;
+  const int32_t levels = std::max(SplittableLevels(first, neverSplitSquared), SplittableLevels(second, neverSplitSquared));
+  // One level more than the bound asks for, against its rounding.
+  if (levels < 0 || levels + 1 > kMaxSplitLevels) {
+    for (std::vector<uint64_t>& bits : m_bits) bits.clear();
+    return false;
+  }
+  m_limit = uint32_t{1} << (levels + 1);
+  for (std::vector<uint64_t>& bits : m_bits) bits.assign((m_limit + 63) / 64, 0);
+  m_active = true;
+  return true;
+}
+
+size_t RoamSplitTree::splitCount() const {
+  size_t count = 0;
+  for (const std::vector<uint64_t>& bits : m_bits) {
+    for (const uint64_t word : bits) count += static_cast<size_t>(std::popcount(word));
+  }
+  return count;
+}
+
+// The children's neighbours as tBinTri::split and forceSplit link them: the left child's base
+// neighbour is the right child of the parent's left neighbour, its right neighbour the right
+// child of the parent's base neighbour; the right child mirrors that.
+SplitNode RoamSplitTree::baseNeighbour(SplitNode node) const {
+  if (node.index <= 1) return node.index == 1 ? SplitNode{1u - (node.root & 1), 1} : SplitNode{};
+  const SplitNode parent = node.parent();
+  return (node.index & 1) == 0 ? RightChildOf(leftNeighbour(parent)) : LeftChildOf(rightNeighbour(parent));
+}
+
+SplitNode RoamSplitTree::leftNeighbour(SplitNode node) const {
+  if (node.index <= 1) return {};
+  if ((node.index & 1) == 0) return {node.root, node.index + 1};
+  return LeftChildOf(baseNeighbour(node.parent()));
+}
+
+SplitNode RoamSplitTree::rightNeighbour(SplitNode node) const {
+  if (node.index <= 1) return {};
+  if ((node.index & 1) == 0) return RightChildOf(baseNeighbour(node.parent()));
+  return {node.root, node.index - 1};
+}
+
+void RoamSplitTree::forceSplit(SplitNode node) {
+  const SplitNode base = baseNeighbour(node);
+  // A base neighbour that does not exist yet lies inside a coarser triangle: that one is split
+  // first, so that the two form a diamond.
+  if (!base.none() && !exists(base)) forceSplit(base.parent());
+  setSplit(node);
+  if (!base.none()) setSplit(base);
+}
+
+void RoamSplitTree::splitBase(SplitNode base) {
+  if (base.none() || isSplit(base)) return;
+  if (!exists(base)) forceSplit(base.parent());
+  setSplit(base);
+}
+
+void RoamSplitTree::splitRange(uint32_t root, uint32_t first, uint32_t last) {
+  last = std::min(last, m_limit);
+  if (first >= last) return;
+  std::vector<uint64_t>& bits = m_bits[root & 1];
+  const uint32_t firstWord = first >> 6;
+  const uint32_t lastWord = (last - 1) >> 6;
+  const uint64_t head = ~uint64_t{0} << (first & 63);
+  const uint64_t tail = ~uint64_t{0} >> (63 - ((last - 1) & 63));
+  if (firstWord == lastWord) {
+    bits[firstWord] |= head & tail;
+    return;
+  }
+  bits[firstWord] |= head;
+  std::fill(bits.begin() + firstWord + 1, bits.begin() + lastWord, ~uint64_t{0});
+  bits[lastWord] |= tail;
+}
+
+}  // namespace ROAM
