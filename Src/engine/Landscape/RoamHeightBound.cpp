@@ -74,9 +74,14 @@ float RoamHeightBound::minAbsHeight(float x0, float z0, float x1, float z1) cons
   if (m_levels.empty()) return 0.0f;
   // The height query finds its cell by its own rounding: a cell of margin on each side covers
   // it, and the box must stay inside the cells (outside them the query answers 0).
-  const double c0 = std::floor((x0 - m_originX) / m_cellSizeX) - 1.0;
+  // No point at or beyond the origin (in float) reaches a cell before the first.
+  const auto first = [](float low, double origin, double size) {
+    if (!(static_cast<double>(low) >= origin)) return -1.0;
+    return std::max(0.0, std::floor((low - origin) / size) - 1.0);
+  };
+  const double c0 = first(x0, m_originX, m_cellSizeX);
   const double c1 = std::floor((x1 - m_originX) / m_cellSizeX) + 1.0;
-  const double r0 = std::floor((z0 - m_originZ) / m_cellSizeZ) - 1.0;
+  const double r0 = first(z0, m_originZ, m_cellSizeZ);
   const double r1 = std::floor((z1 - m_originZ) / m_cellSizeZ) + 1.0;
   if (!(c0 >= 0.0 && r0 >= 0.0 && c1 < m_cellColumns && r1 < m_cellRows && c0 <= c1 && r0 <= r1)) return 0.0f;
   const uint32_t b0 = static_cast<uint32_t>(c0) / kBlockCells;

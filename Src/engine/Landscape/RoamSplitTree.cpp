@@ -47,10 +47,12 @@ bool RoamSplitTree::reset(const RoamCorners& first, const RoamCorners& second, f
   // One level more than the bound asks for, against its rounding.
   if (levels < 0 || levels + 1 > kMaxSplitLevels) {
     for (std::vector<uint64_t>& bits : m_bits) bits.clear();
+    for (std::vector<uint64_t>& bits : m_whole) bits.clear();
     return false;
   }
   m_limit = uint32_t{1} << (levels + 1);
   for (std::vector<uint64_t>& bits : m_bits) bits.assign((m_limit + 63) / 64, 0);
+  for (std::vector<uint64_t>& bits : m_whole) bits.assign((m_limit + 63) / 64, 0);
   m_active = true;
   return true;
 }
@@ -114,6 +116,19 @@ void RoamSplitTree::splitRange(uint32_t root, uint32_t first, uint32_t last) {
   bits[firstWord] |= head;
   std::fill(bits.begin() + firstWord + 1, bits.begin() + lastWord, ~uint64_t{0});
   bits[lastWord] |= tail;
+}
+
+void RoamSplitTree::markWhole(SplitNode node) {
+  if (node.index != 0 && node.index < m_limit) m_whole[node.root][node.index >> 6] |= uint64_t{1} << (node.index & 63);
+}
+
+bool RoamSplitTree::insideWhole(SplitNode node) const {
+  if (node.root > 1) return false;
+  const std::vector<uint64_t>& whole = m_whole[node.root];
+  for (uint32_t index = node.index; index != 0; index >>= 1) {
+    if (index < m_limit && ((whole[index >> 6] >> (index & 63)) & 1) != 0) return true;
+  }
+  return false;
 }
 
 }  // namespace ROAM

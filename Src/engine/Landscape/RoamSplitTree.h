@@ -75,6 +75,10 @@ class RoamSplitTree {
   void splitBase(SplitNode base);
   // Marks every triangle with an index in [first, last) below `root` split.
   void splitRange(uint32_t root, uint32_t first, uint32_t last);
+  // Records that every triangle below `node` that the length bound lets split is split (and
+  // stays so); whether that holds of `node` through itself or a triangle above it.
+  void markWhole(SplitNode node);
+  bool insideWhole(SplitNode node) const;
 
  private:
   void setSplit(SplitNode node) {
@@ -82,6 +86,7 @@ class RoamSplitTree {
   }
 
   std::vector<uint64_t> m_bits[2];
+  std::vector<uint64_t> m_whole[2];
   uint32_t m_limit = 0;  // heap indices below this may be split
   RoamCorners m_roots[2];
   bool m_active = false;

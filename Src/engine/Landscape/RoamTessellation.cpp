@@ -194,8 +194,16 @@ class SplitTreeWalk {
     }
     m_visits.count((uint32_t{2} << levels) - 1);
     m_wholeVisits += (uint32_t{2} << levels) - 1;
-    closeBorders(node, m_tree.baseNeighbour(node), m_tree.leftNeighbour(node), m_tree.rightNeighbour(node),
-                 kBaseOutside | kLeftOutside | kRightOutside, levels);
+    m_tree.markWhole(node);
+    // Along a neighbour refined whole before, every split across the border is made already.
+    const SplitNode base = m_tree.baseNeighbour(node);
+    const SplitNode left = m_tree.leftNeighbour(node);
+    const SplitNode right = m_tree.rightNeighbour(node);
+    uint32_t outside = 0;
+    if (!base.none() && !m_tree.insideWhole(base)) outside |= kBaseOutside;
+    if (!left.none() && !m_tree.insideWhole(left)) outside |= kLeftOutside;
+    if (!right.none() && !m_tree.insideWhole(right)) outside |= kRightOutside;
+    if (outside != 0) closeBorders(node, base, left, right, outside, levels);
     return true;
   }
 
