@@ -26,28 +26,39 @@ RoamHeightBound::RoamHeightBound(const crv::HeightMap& map) : m_waterFloor(crv::
   finest.rows = (m_cellRows + kBlockCells - 1) / kBlockCells;
   finest.low.assign(static_cast<size_t>(finest.columns) * finest.rows, kInfinity);
   finest.high.assign(finest.low.size(), -kInfinity);
-  for (uint32_t j = 0; j < finest.rows; ++j) {
-    for (uint32_t i = 0; i < finest.columns; ++i) {
-      float low = kInfinity;
-      float high = -kInfinity;
-      // A block's cells read the samples up to its far edge.
-      const uint32_t lastColumn = std::min((i + 1) * kBlockCells, m_cellColumns);
-      const uint32_t lastRow = std::min((j + 1) * kBlockCells, m_cellRows);
-      for (uint32_t row = j * kBlockCells; row <= lastRow; ++row) {
-        for (uint32_t column = i * kBlockCells; column <= lastColumn; ++column) {
-          const float height = map.sample(column, row);
-          if (std::isnan(height)) {
-            // Unknown: a box over it straddles every sign.
-            low = -kInfinity;
-            high = kInfinity;
-          } else {
-            low = std::min(low, height);
-            high = std::max(high, height);
-          }
-        }
+  // Each sample row folded into the finest blocks' columns first (a block's cells read the
+  // samples up to its far edge, so edge samples count in two blocks), then the rows into blocks.
+  std::vector<float> rowLow(finest.columns);
+  std::vector<float> rowHigh(finest.columns);
+  for (uint32_t row = 0; row <= m_cellRows; ++row) {
+    std::fill(rowLow.begin(), rowLow.end(), kInfinity);
+    std::fill(rowHigh.begin(), rowHigh.end(), -kInfinity);
+    for (uint32_t column = 0; column <= m_cellColumns; ++column) {
+      float height = map.sample(column, row);
+      float low = height;
+      float high = height;
+      if (std::isnan(height)) {
+        // Unknown: a box over it straddles every sign.
+        low = -kInfinity;
+        high = kInfinity;
       }
-      finest.low[i + static_cast<size_t>(j) * finest.columns] = low;
-      finest.high[i + static_cast<size_t>(j) * finest.columns] = high;
+      const uint32_t block = std::min(column / kBlockCells, finest.columns - 1);
+      rowLow[block] = std::min(rowLow[block], low);
+      rowHigh[block] = std::max(rowHigh[block], high);
+      if (column % kBlockCells == 0 && block > 0 && column / kBlockCells == block) {
+        rowLow[block - 1] = std::min(rowLow[block - 1], low);
+        rowHigh[block - 1] = std::max(rowHigh[block - 1], high);
+      }
+    }
+    const uint32_t blockRow = std::min(row / kBlockCells, finest.rows - 1);
+    for (const uint32_t j : {blockRow, blockRow - 1}) {
+      if (j >= finest.rows || (j != blockRow && (row % kBlockCells != 0 || row / kBlockCells != blockRow))) continue;
+      float* low = finest.low.data() + static_cast<size_t>(j) * finest.columns;
+      float* high = finest.high.data() + static_cast<size_t>(j) * finest.columns;
+      for (uint32_t i = 0; i < finest.columns; ++i) {
+        low[i] = std::min(low[i], rowLow[i]);
+        high[i] = std::max(high[i], rowHigh[i]);
+      }
     }
   }
   m_levels.push_back(std::move(finest));

@@ -67,11 +67,35 @@ size_t RoamSplitTree::splitCount() const {
 
 // The children's neighbours as tBinTri::split and forceSplit link them: the left child's base
 // neighbour is the right child of the parent's left neighbour, its right neighbour the right
-// child of the parent's base neighbour; the right child mirrors that.
+// child of the parent's base neighbour; the right child mirrors that. A left child's left
+// neighbour and a right child's right neighbour are their sibling. So a base neighbour is found
+// by climbing two levels at a time until a sibling link ends the climb, then descending again
+// by the children the climb passed.
 SplitNode RoamSplitTree::baseNeighbour(SplitNode node) const {
-  if (node.index <= 1) return node.index == 1 ? SplitNode{1u - (node.root & 1), 1} : SplitNode{};
-  const SplitNode parent = node.parent();
-  return (node.index & 1) == 0 ? RightChildOf(leftNeighbour(parent)) : LeftChildOf(rightNeighbour(parent));
+  uint32_t index = node.index;
+  uint64_t path = 0;  // the children to descend by, the last one in bit 0
+  uint32_t steps = 0;
+  uint32_t found = 0;
+  for (;;) {
+    if (index <= 1) {
+      if (index == 0) return {};
+      return {1u - (node.root & 1), static_cast<uint32_t>((uint64_t{1} << steps) | path)};
+    }
+    const uint32_t parent = index >> 1;
+    const uint32_t side = index & 1;  // 0: a left child, whose base lies across the parent's left edge
+    path |= uint64_t{side == 0 ? 1u : 0u} << steps;
+    ++steps;
+    if (parent == 1) return {};  // a root's legs lie on the border
+    if ((parent & 1) == side) {
+      // The parent's left neighbour is its sibling when it is a left child (and mirrored).
+      found = side == 0 ? parent + 1 : parent - 1;
+      break;
+    }
+    path |= uint64_t{side == 0 ? 0u : 1u} << steps;
+    ++steps;
+    index = parent >> 1;
+  }
+  return {node.root, static_cast<uint32_t>((uint64_t{found} << steps) | path)};
 }
 
 SplitNode RoamSplitTree::leftNeighbour(SplitNode node) const {
