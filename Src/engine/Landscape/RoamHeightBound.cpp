@@ -7,6 +7,12 @@
 #include "engine/Landscape/HeightMap.h"
 
 namespace ROAM {
+namespace {
+
+// How far short of the cells' far edge (in cells) a box must end.
+constexpr double kFarEdgeMargin = 0.01;
+
+}  // namespace
 
 RoamHeightBound::RoamHeightBound(const crv::HeightMap& map) : m_waterFloor(crv::getWaterFloor()) {
   if (!map.hasHeights() || map.columns() < 2 || map.rows() < 2) return;
@@ -85,23 +91,30 @@ float RoamHeightBound::minAbsHeight(float x0, float z0, float x1, float z1) cons
   if (m_levels.empty()) return 0.0f;
   // The height query finds its cell by its own rounding: a cell of margin on each side covers
   // it, and the box must stay inside the cells (outside them the query answers 0).
-  // No point at or beyond the origin (in float) reaches a cell before the first.
+  // No point at or beyond the origin (in float) reaches a cell before the first, and none a
+  // hundredth of a cell short of the far edge (the query's rounding is far finer) reaches past
+  // the last.
   const auto first = [](float low, double origin, double size) {
     if (!(static_cast<double>(low) >= origin)) return -1.0;
     return std::max(0.0, std::floor((low - origin) / size) - 1.0);
   };
+  const auto last = [](float high, double origin, double size, uint32_t cells) {
+    const double place = (high - origin) / size;
+    if (!(place <= cells - kFarEdgeMargin)) return static_cast<double>(cells);
+    return std::min(std::floor(place) + 1.0, cells - 1.0);
+  };
   const double c0 = first(x0, m_originX, m_cellSizeX);
-  const double c1 = std::floor((x1 - m_originX) / m_cellSizeX) + 1.0;
+  const double c1 = last(x1, m_originX, m_cellSizeX, m_cellColumns);
   const double r0 = first(z0, m_originZ, m_cellSizeZ);
-  const double r1 = std::floor((z1 - m_originZ) / m_cellSizeZ) + 1.0;
+  const double r1 = last(z1, m_originZ, m_cellSizeZ, m_cellRows);
   if (!(c0 >= 0.0 && r0 >= 0.0 && c1 < m_cellColumns && r1 < m_cellRows && c0 <= c1 && r0 <= r1)) return 0.0f;
   const uint32_t b0 = static_cast<uint32_t>(c0) / kBlockCells;
   const uint32_t b1 = static_cast<uint32_t>(c1) / kBlockCells;
   const uint32_t d0 = static_cast<uint32_t>(r0) / kBlockCells;
   const uint32_t d1 = static_cast<uint32_t>(r1) / kBlockCells;
-  // The finest level at which the box meets at most two blocks a side.
+  // The finest level at which the box meets at most kQueryBlocks blocks a side.
   size_t level = 0;
-  while ((b1 >> level) - (b0 >> level) > 1 || (d1 >> level) - (d0 >> level) > 1) ++level;
+  while ((b1 >> level) - (b0 >> level) >= kQueryBlocks || (d1 >> level) - (d0 >> level) >= kQueryBlocks) ++level;
   const Level& blocks = m_levels[std::min(level, m_levels.size() - 1)];
   const uint32_t shift = static_cast<uint32_t>(std::min(level, m_levels.size() - 1));
   float low = std::numeric_limits<float>::infinity();

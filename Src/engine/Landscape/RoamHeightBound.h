@@ -26,11 +26,14 @@ class RoamHeightBound {
  private:
   // Cells a side of the finest blocks.
   static constexpr uint32_t kBlockCells = 4;
+  // Blocks a side that a query reads at most: more read longer, fewer prove less (the blocks
+  // read reach further beyond the box).
+  static constexpr uint32_t kQueryBlocks = 4;
 
   struct Level {
     uint32_t columns = 0;
     uint32_t rows = 0;
-    std::vector<float> low;   // per block, row by row
+    std::vector<float> low;  // per block, row by row
     std::vector<float> high;
   };
 

@@ -19,7 +19,8 @@ double SquaredDistance(const crvVec3& a, const crvVec3& b) {
 // Returns -1 for sizes that are not finite numbers.
 int32_t SplittableLevels(const RoamCorners& root, float neverSplitSquared) {
   const double hypotenuse = SquaredDistance(root.leftCorner, root.rightCorner);
-  const double leg = std::max(SquaredDistance(root.apex, root.leftCorner), SquaredDistance(root.apex, root.rightCorner));
+  const double leg =
+      std::max(SquaredDistance(root.apex, root.leftCorner), SquaredDistance(root.apex, root.rightCorner));
   if (!std::isfinite(hypotenuse) || !std::isfinite(leg)) return -1;
   // A little slack for the rounding of the corners' midpoints.
   const double bound = static_cast<double>(neverSplitSquared) * 0.999;
@@ -36,6 +37,20 @@ int32_t SplittableLevels(const RoamCorners& root, float neverSplitSquared) {
 SplitNode LeftChildOf(SplitNode node) { return node.leftChild(); }
 SplitNode RightChildOf(SplitNode node) { return node.rightChild(); }
 
+// Below a triangle with its hypotenuse on an edge, the next triangles with theirs on it are the
+// grandchildren by left then right and by right then left: the paths of `pairs` such steps are
+// the pairs of bits 01 or 10, one for each bit of `choice`.
+uint32_t AlongEdgePath(uint32_t choice, uint32_t pairs) {
+  uint64_t spread = choice;  // bit i moved to bit 2i
+  spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFFull;
+  spread = (spread | (spread << 8)) & 0x00FF00FF00FF00FFull;
+  spread = (spread | (spread << 4)) & 0x0F0F0F0F0F0F0F0Full;
+  spread = (spread | (spread << 2)) & 0x3333333333333333ull;
+  spread = (spread | (spread << 1)) & 0x5555555555555555ull;
+  const uint64_t low = 0x5555555555555555ull & ((uint64_t{1} << (2 * pairs)) - 1);
+  return static_cast<uint32_t>((spread << 1) | (spread ^ low));
+}
+
 }  // namespace
 
 bool RoamSplitTree::reset(const RoamCorners& first, const RoamCorners& second, float neverSplitSquared) {
@@ -43,7 +58,8 @@ bool RoamSplitTree::reset(const RoamCorners& first, const RoamCorners& second, f
   m_roots[1] = second;
   m_active = false;
   m_limit = 0;
-  const int32_t levels = std::max(SplittableLevels(first, neverSplitSquared), SplittableLevels(second, neverSplitSquared));
+  const int32_t levels =
+      std::max(SplittableLevels(first, neverSplitSquared), SplittableLevels(second, neverSplitSquared));
   // One level more than the bound asks for, against its rounding.
   if (levels < 0 || levels + 1 > kMaxSplitLevels) {
     for (std::vector<uint64_t>& bits : m_bits) bits.clear();
@@ -119,10 +135,27 @@ void RoamSplitTree::forceSplit(SplitNode node) {
   if (!base.none()) setSplit(base);
 }
 
-void RoamSplitTree::splitBase(SplitNode base) {
-  if (base.none() || isSplit(base)) return;
+void RoamSplitTree::splitMissingBase(SplitNode base) {
   if (!exists(base)) forceSplit(base.parent());
   setSplit(base);
+}
+
+void RoamSplitTree::splitAlongEdge(SplitNode side, Edge edge, int32_t levels) {
+  if (side.none()) return;
+  // A left child's hypotenuse lies along its parent's left edge, a right child's along the
+  // right edge.
+  uint32_t first = side.index;
+  int32_t depth = 0;
+  if (edge != Edge::kBase) {
+    first = first * 2 + (edge == Edge::kRight ? 1u : 0u);
+    depth = 1;
+  }
+  for (uint32_t pairs = 0; depth < levels; ++pairs, depth += 2) {
+    const uint32_t level = first << (2 * pairs);
+    for (uint32_t choice = 0; choice < (uint32_t{1} << pairs); ++choice) {
+      splitBase({side.root, level | AlongEdgePath(choice, pairs)});
+    }
+  }
 }
 
 void RoamSplitTree::splitRange(uint32_t root, uint32_t first, uint32_t last) {

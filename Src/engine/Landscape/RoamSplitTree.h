@@ -54,7 +54,8 @@ class RoamSplitTree {
   uint32_t indexLimit() const { return m_limit; }
 
   bool isSplit(SplitNode node) const {
-    return node.index != 0 && node.index < m_limit && ((m_bits[node.root][node.index >> 6] >> (node.index & 63)) & 1) != 0;
+    return node.index != 0 && node.index < m_limit &&
+           ((m_bits[node.root][node.index >> 6] >> (node.index & 63)) & 1) != 0;
   }
   bool exists(SplitNode node) const { return node.index == 1 || isSplit(node.parent()); }
   // The split triangles of both roots.
@@ -72,7 +73,16 @@ class RoamSplitTree {
   void forceSplit(SplitNode node);
   // Splits the base neighbour `base` of a split node (as its forced split would have), unless
   // it is none or split already.
-  void splitBase(SplitNode base);
+  void splitBase(SplitNode base) {
+    if (!base.none() && !isSplit(base)) splitMissingBase(base);
+  }
+  // The edges of a triangle.
+  enum class Edge { kBase, kLeft, kRight };
+  // splitBase on every triangle below `side`, down to `levels` levels below it (`side` itself
+  // included), whose hypotenuse lies along the edge `edge` of `side`: what a subtree refined
+  // `levels` levels deep across that edge forces. Coarser ones first (each one's forced split
+  // then finds its coarser neighbours split).
+  void splitAlongEdge(SplitNode side, Edge edge, int32_t levels);
   // Marks every triangle with an index in [first, last) below `root` split.
   void splitRange(uint32_t root, uint32_t first, uint32_t last);
   // Records that every triangle below `node` that the length bound lets split is split (and
@@ -81,6 +91,8 @@ class RoamSplitTree {
   bool insideWhole(SplitNode node) const;
 
  private:
+  // splitBase on a base that is not split.
+  void splitMissingBase(SplitNode base);
   void setSplit(SplitNode node) {
     if (node.index < m_limit) m_bits[node.root][node.index >> 6] |= uint64_t{1} << (node.index & 63);
   }

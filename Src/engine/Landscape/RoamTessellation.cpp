@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -86,7 +86,6 @@ void Tessellate(tBinTri& triangle, const crv::HeightMap& heightSource, VisitCoun
   }
 }
 
-
 // Tessellate on a split tree. Every corner carries height 0, so a split test's error is the
 // height source's height at the hypotenuse midpoint.
 class SplitTreeWalk {
@@ -126,7 +125,8 @@ class SplitTreeWalk {
     double squared = static_cast<double>(dx * dx + dz * dz);
     for (int32_t& whole : m_wholeLevels) {
       int32_t levels = 0;
-      for (double level = squared; level >= neverSplit * 0.5 && levels <= RoamSplitTree::kMaxSplitLevels; level /= 2.0) {
+      for (double level = squared; level >= neverSplit * 0.5 && levels <= RoamSplitTree::kMaxSplitLevels;
+           level /= 2.0) {
         const double slack = 200.0 * ulp * std::sqrt(level) + 1e-5 * neverSplit;
         if (std::fabs(level - neverSplit) <= slack) {
           levels = 0;
@@ -163,9 +163,6 @@ class SplitTreeWalk {
  private:
   // Subtrees smaller than this are walked: the proof would cost more than their tests.
   static constexpr int32_t kLeastWholeLevels = 4;
-  static constexpr uint32_t kBaseOutside = 1;
-  static constexpr uint32_t kLeftOutside = 2;
-  static constexpr uint32_t kRightOutside = 4;
 
   // When every split test in the subtree is certain to say yes, splits every triangle in it
   // that the length bound lets split (the walk would reach each of them while a leaf or split
@@ -183,10 +180,9 @@ class SplitTreeWalk {
     // The largest tested error bound of the subtree, against the least |height| under it.
     float bound = std::min(squared, kAlwaysSplitSquared) / 400.0f;
     if (m_fine) bound *= 0.025f;
-    const float height = m_certainSplits->minAbsHeight(std::min({corners.apex.x, l.x, r.x}),
-                                                       std::min({corners.apex.z, l.z, r.z}),
-                                                       std::max({corners.apex.x, l.x, r.x}),
-                                                       std::max({corners.apex.z, l.z, r.z}));
+    const float height =
+        m_certainSplits->minAbsHeight(std::min({corners.apex.x, l.x, r.x}), std::min({corners.apex.z, l.z, r.z}),
+                                      std::max({corners.apex.x, l.x, r.x}), std::max({corners.apex.z, l.z, r.z}));
     if (!(static_cast<double>(bound) * 1.001 < static_cast<double>(height) * height)) return false;
 
     for (int32_t depth = 0; depth < levels; ++depth) {
@@ -195,38 +191,17 @@ class SplitTreeWalk {
     m_visits.count((uint32_t{2} << levels) - 1);
     m_wholeVisits += (uint32_t{2} << levels) - 1;
     m_tree.markWhole(node);
-    // Along a neighbour refined whole before, every split across the border is made already.
+    // Each split triangle with its hypotenuse on the subtree's border splits its base neighbour
+    // across it: the triangles of the neighbour at the node's level whose hypotenuse lies along
+    // the shared edge (the node's legs meet its neighbours' opposite legs). The result does not
+    // depend on their order. Along a neighbour refined whole before, they are all split already.
     const SplitNode base = m_tree.baseNeighbour(node);
     const SplitNode left = m_tree.leftNeighbour(node);
     const SplitNode right = m_tree.rightNeighbour(node);
-    uint32_t outside = 0;
-    if (!base.none() && !m_tree.insideWhole(base)) outside |= kBaseOutside;
-    if (!left.none() && !m_tree.insideWhole(left)) outside |= kLeftOutside;
-    if (!right.none() && !m_tree.insideWhole(right)) outside |= kRightOutside;
-    if (outside != 0) closeBorders(node, base, left, right, outside, levels);
+    if (!base.none() && !m_tree.insideWhole(base)) m_tree.splitAlongEdge(base, RoamSplitTree::Edge::kBase, levels);
+    if (!left.none() && !m_tree.insideWhole(left)) m_tree.splitAlongEdge(left, RoamSplitTree::Edge::kRight, levels);
+    if (!right.none() && !m_tree.insideWhole(right)) m_tree.splitAlongEdge(right, RoamSplitTree::Edge::kLeft, levels);
     return true;
-  }
-
-  // The forced splits of the split triangles along a refined subtree's borders: each splits its
-  // base neighbour when that lies outside. `outside` names the edges of `node` on the subtree's
-  // border, whose neighbours at its level are `base`, `left` and `right`; `levels` counts the
-  // levels of split triangles from `node` down.
-  void closeBorders(SplitNode node, SplitNode base, SplitNode left, SplitNode right, uint32_t outside,
-                    int32_t levels) {
-    if ((outside & kBaseOutside) != 0) m_tree.splitBase(base);
-    if (levels == 1) return;
-    // The left child's base edge is the left edge, its right edge half the base edge; the right
-    // child mirrors it. The children share their other edge.
-    const uint32_t leftChild = ((outside & kLeftOutside) != 0 ? kBaseOutside : 0u) |
-                               ((outside & kBaseOutside) != 0 ? kRightOutside : 0u);
-    const uint32_t rightChild = ((outside & kRightOutside) != 0 ? kBaseOutside : 0u) |
-                                ((outside & kBaseOutside) != 0 ? kLeftOutside : 0u);
-    if (leftChild != 0) {
-      closeBorders(node.leftChild(), left.rightChild(), SplitNode{}, base.rightChild(), leftChild, levels - 1);
-    }
-    if (rightChild != 0) {
-      closeBorders(node.rightChild(), right.leftChild(), base.leftChild(), SplitNode{}, rightChild, levels - 1);
-    }
   }
 
   RoamSplitTree& m_tree;

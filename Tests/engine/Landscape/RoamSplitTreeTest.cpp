@@ -3,10 +3,12 @@
 // the skipped certain tests, over grounds that exercise every case of the proof.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Landscape/EngineMessages.h"
@@ -65,18 +67,70 @@ bool SameSplits(const ROAM::tBinTri& t, const ROAM::RoamSplitTree& splits, Split
          SameSplits(*t.rightChild, splits, node.rightChild(), compared);
 }
 
+// How much of a ground's walk the height bound can prove.
+enum class Proof {
+  kNone,  // no more than half the visits are in subtrees whose tests are certain
+  kPart,  // some subtrees are certain, but the walk tests more than half the visits itself
+  kMost,  // most visits are in subtrees whose tests are certain
+};
+
 struct Ground {
   const char* name;
   std::unique_ptr<crv::HeightMap> map;
   float x0, z0, x1, z1;  // the built rectangle
   bool fine;
-  bool provable;  // most visits are in subtrees whose tests are certain
+  Proof proof;
 };
+
+// Flat ground at 0 (nothing splits by height), a low slope next to a cliff up to 45 along
+// x = 128 (a border of patches and of every coarser triangle there), steep noise beyond it, and
+// a cliff down along the diagonal z = x (the roots' shared hypotenuse): subtrees refined whole
+// meet walked ones, and each other, across every kind of edge.
+float Patchwork(uint16_t column, uint16_t row) {
+  if (row < 16) return 0.0f;
+  if (column < 32) return 4.0f + 0.1f * static_cast<float>(row);
+  if (column >= 48 && row >= 40) {
+    return 25.0f + 20.0f * std::sin(static_cast<float>(column) * 1.7f) * std::cos(static_cast<float>(row) * 1.3f);
+  }
+  return row > column ? 45.0f : 7.0f;
+}
+
+// Blocks of 4 x 4 cells of one kind each, drawn by a fixed generator: flat at 0, flat at a level
+// from 1 to 40, below 0, or noise.
+std::unique_ptr<crv::HeightMap> RandomBlocks(uint32_t seed) {
+  uint32_t state = seed;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  std::vector<uint32_t> kinds(16 * 16);
+  std::vector<float> levels(kinds.size());
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    kinds[i] = next() % 4;
+    levels[i] = 1.0f + static_cast<float>(next() % 40);
+  }
+  std::vector<float> noise(65 * 65);
+  for (float& n : noise) n = static_cast<float>(next() % 1000) * 0.05f;
+  return Map(65, 65, 0, 0, 256, 256, [&](uint16_t c, uint16_t r) {
+    const size_t block = std::min<size_t>(c / 4, 15) + 16 * std::min<size_t>(r / 4, 15);
+    switch (kinds[block]) {
+      case 0:
+        return 0.0f;
+      case 1:
+        return levels[block];
+      case 2:
+        return -levels[block];
+      default:
+        return noise[c + 65u * r];
+    }
+  });
+}
 
 std::vector<Ground> Grounds() {
   std::vector<Ground> grounds;
-  grounds.push_back({"bumps 2 to 50", Map(65, 65, 0, 0, 256, 256, Bumps), 0, 0, 256, 256, false, true});
-  grounds.push_back({"flat", Map(2, 2, 0, 0, 1024, 1024, [](auto, auto) { return 0.0f; }), 0, 0, 1024, 1024, false, false});
+  grounds.push_back({"bumps 2 to 50", Map(65, 65, 0, 0, 256, 256, Bumps), 0, 0, 256, 256, false, Proof::kMost});
+  grounds.push_back(
+      {"flat", Map(2, 2, 0, 0, 1024, 1024, [](auto, auto) { return 0.0f; }), 0, 0, 1024, 1024, false, Proof::kNone});
   // Thirds at 0, below 0 and above 0, then a band of heights close to the split bound's.
   grounds.push_back({"zero, negative and positive",
                      Map(49, 49, 0, 0, 256, 256,
@@ -85,19 +139,26 @@ std::vector<Ground> Grounds() {
                            if (c < 32) return -20.0f - static_cast<float>(r % 5);
                            return r < 24 ? 30.0f : 1.0f + 0.05f * static_cast<float>(c % 7);
                          }),
-                     0, 0, 256, 256, false, true});
+                     0, 0, 256, 256, false, Proof::kMost});
   grounds.push_back({"not-a-number samples",
                      Map(65, 65, 0, 0, 256, 256,
                          [](uint16_t c, uint16_t r) {
                            return (c == 20 && r == 30) || (c > 50 && r == 10) ? std::numeric_limits<float>::quiet_NaN()
                                                                               : Bumps(c, r);
                          }),
-                     0, 0, 256, 256, false, true});
-  grounds.push_back({"a rectangle beyond the map", Map(33, 33, 40, 40, 200, 200, Bumps), 0, 0, 256, 256, false, true});
-  grounds.push_back({"the fine switch", Map(17, 17, 0, 0, 64, 64, Bumps), 0, 0, 64, 64, true, true});
-  grounds.push_back({"not a square", Map(65, 41, 0, 0, 256, 160, Bumps), 0, 0, 256, 160, false, false});
+                     0, 0, 256, 256, false, Proof::kMost});
+  grounds.push_back(
+      {"a rectangle beyond the map", Map(33, 33, 40, 40, 200, 200, Bumps), 0, 0, 256, 256, false, Proof::kMost});
+  grounds.push_back({"the fine switch", Map(17, 17, 0, 0, 64, 64, Bumps), 0, 0, 64, 64, true, Proof::kMost});
+  grounds.push_back({"not a square", Map(65, 41, 0, 0, 256, 160, Bumps), 0, 0, 256, 160, false, Proof::kNone});
   grounds.push_back({"an offset square of odd size", Map(65, 65, -37.5f, 11.25f, 262.5f, 311.25f, Bumps), -37.5f,
-                     11.25f, 262.5f, 311.25f, false, true});
+                     11.25f, 262.5f, 311.25f, false, Proof::kMost});
+  grounds.push_back(
+      {"flat, sloped, steep and cliffs", Map(65, 65, 0, 0, 256, 256, Patchwork), 0, 0, 256, 256, false, Proof::kMost});
+  for (const auto& [name, seed] : {std::pair{"random blocks, seed 1", 1u}, std::pair{"random blocks, seed 2", 2u},
+                                   std::pair{"random blocks, seed 3", 3u}}) {
+    grounds.push_back({name, RandomBlocks(seed), 0, 0, 256, 256, false, Proof::kPart});
+  }
   return grounds;
 }
 
@@ -142,7 +203,10 @@ TEST_F(RoamSplitTreeTest, RefinesExactlyAsTheTriangleObjectsWithAndWithoutTheSki
                              ROAM::tessellate(splits, 1, *ground.map, certainSplits);
       // The proof must have carried most of the work where it can (or the comparison shows little).
       if (certainSplits != nullptr) {
-        EXPECT_EQ(whole > objectVisits / 2, ground.provable) << whole;
+        EXPECT_EQ(whole > objectVisits / 2, ground.proof == Proof::kMost) << whole << " of " << objectVisits;
+        if (ground.proof == Proof::kPart) {
+          EXPECT_GT(whole, 0u);
+        }
       }
       EXPECT_EQ(ROAM::tessellationVisits() - before, objectVisits);
       size_t compared = 0;
@@ -214,7 +278,15 @@ TEST(RoamHeightBoundTest, BoundsTheQueryFromBelowAndKnowsNothingWhereItCannotPro
   EXPECT_GT(bound.minAbsHeight(100, 12, 120, 25), 2.9f);  // all below 0
   EXPECT_EQ(bound.minAbsHeight(12, 12, 90, 25), 0.0f);    // both signs
   EXPECT_EQ(bound.minAbsHeight(-5, 12, 20, 25), 0.0f);    // beyond the cells
-  EXPECT_EQ(bound.minAbsHeight(12, 140, 25, 158), 0.0f);  // near their far edge
+  EXPECT_EQ(bound.minAbsHeight(12, 140, 25, 158), 0.0f);  // beyond their far edge
+  // Inside the last cell; on the cells' far edge (the query answers 0 there); too near it for
+  // its rounding.
+  const float edge = 16.0f * map->cellSizeX();
+  const float nearEdge = bound.minAbsHeight(130, 12, edge - 0.5f, 25);
+  EXPECT_GT(nearEdge, 2.9f);
+  for (float x = 130; x <= edge - 0.5f; x += 0.25f) EXPECT_GE(std::fabs(map->heightAt(x, 20, nullptr)), nearEdge);
+  EXPECT_EQ(bound.minAbsHeight(130, 12, edge, 25), 0.0f);
+  EXPECT_EQ(bound.minAbsHeight(130, 12, edge - 0.001f * map->cellSizeX(), 25), 0.0f);
   EXPECT_EQ(bound.minAbsHeight(12, 100, 25, 125), 0.0f);  // over the sample that is not a number
 }
 
