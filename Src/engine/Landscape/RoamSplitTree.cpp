@@ -85,33 +85,22 @@ size_t RoamSplitTree::splitCount() const {
 // neighbour is the right child of the parent's left neighbour, its right neighbour the right
 // child of the parent's base neighbour; the right child mirrors that. A left child's left
 // neighbour and a right child's right neighbour are their sibling. So a base neighbour is found
-// by climbing two levels at a time until a sibling link ends the climb, then descending again
-// by the children the climb passed.
+// by climbing two levels at a time while the two steps differ (left then right, or right then
+// left: the hypotenuse lies along the grandparent's), until two equal steps (their sibling
+// link) end the climb, and descending again by the opposite children: the steps up to that
+// pair, inverted. A climb to the root crosses to the other root; one to a root's child ends on
+// the border.
 SplitNode RoamSplitTree::baseNeighbour(SplitNode node) const {
-  uint32_t index = node.index;
-  uint64_t path = 0;  // the children to descend by, the last one in bit 0
-  uint32_t steps = 0;
-  uint32_t found = 0;
-  for (;;) {
-    if (index <= 1) {
-      if (index == 0) return {};
-      return {1u - (node.root & 1), static_cast<uint32_t>((uint64_t{1} << steps) | path)};
-    }
-    const uint32_t parent = index >> 1;
-    const uint32_t side = index & 1;  // 0: a left child, whose base lies across the parent's left edge
-    path |= uint64_t{side == 0 ? 1u : 0u} << steps;
-    ++steps;
-    if (parent == 1) return {};  // a root's legs lie on the border
-    if ((parent & 1) == side) {
-      // The parent's left neighbour is its sibling when it is a left child (and mirrored).
-      found = side == 0 ? parent + 1 : parent - 1;
-      break;
-    }
-    path |= uint64_t{side == 0 ? 0u : 1u} << steps;
-    ++steps;
-    index = parent >> 1;
+  if (node.index == 0) return {};
+  const uint32_t steps = static_cast<uint32_t>(std::bit_width(node.index)) - 1;  // below the root
+  // Bit 2m set where steps 2m and 2m + 1 (from the last) are equal, for the pairs below the root.
+  const uint32_t equalPairs = ~(node.index ^ (node.index >> 1)) & 0x55555555u & (((uint32_t{1} << steps) - 1u) >> 1);
+  if (equalPairs != 0) {
+    const uint32_t inverted = static_cast<uint32_t>(std::countr_zero(equalPairs)) + 2;
+    return {node.root, node.index ^ ((uint32_t{1} << inverted) - 1u)};
   }
-  return {node.root, static_cast<uint32_t>((uint64_t{found} << steps) | path)};
+  if (steps % 2 != 0) return {};
+  return {1u - (node.root & 1), node.index ^ ((uint32_t{1} << steps) - 1u)};
 }
 
 SplitNode RoamSplitTree::leftNeighbour(SplitNode node) const {
