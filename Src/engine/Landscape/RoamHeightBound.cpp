@@ -34,27 +34,24 @@ RoamHeightBound::RoamHeightBound(const crv::HeightMap& map) : m_waterFloor(crv::
   finest.high.assign(finest.low.size(), -kInfinity);
   // Each sample row folded into the finest blocks' columns first (a block's cells read the
   // samples up to its far edge, so edge samples count in two blocks), then the rows into blocks.
+  // A sample that is not a number is unknown: a box over it straddles every sign.
+  std::vector<float> samples(m_cellColumns + 1u);
   std::vector<float> rowLow(finest.columns);
   std::vector<float> rowHigh(finest.columns);
   for (uint32_t row = 0; row <= m_cellRows; ++row) {
-    std::fill(rowLow.begin(), rowLow.end(), kInfinity);
-    std::fill(rowHigh.begin(), rowHigh.end(), -kInfinity);
-    for (uint32_t column = 0; column <= m_cellColumns; ++column) {
-      float height = map.sample(column, row);
-      float low = height;
-      float high = height;
-      if (std::isnan(height)) {
-        // Unknown: a box over it straddles every sign.
-        low = -kInfinity;
-        high = kInfinity;
+    for (uint32_t column = 0; column <= m_cellColumns; ++column) samples[column] = map.sample(column, row);
+    for (uint32_t block = 0; block < finest.columns; ++block) {
+      const uint32_t end = std::min((block + 1) * kBlockCells, m_cellColumns);
+      float low = kInfinity;
+      float high = -kInfinity;
+      for (uint32_t column = block * kBlockCells; column <= end; ++column) {
+        const float height = samples[column];
+        const bool known = !std::isnan(height);
+        low = std::min(low, known ? height : -kInfinity);
+        high = std::max(high, known ? height : kInfinity);
       }
-      const uint32_t block = std::min(column / kBlockCells, finest.columns - 1);
-      rowLow[block] = std::min(rowLow[block], low);
-      rowHigh[block] = std::max(rowHigh[block], high);
-      if (column % kBlockCells == 0 && block > 0 && column / kBlockCells == block) {
-        rowLow[block - 1] = std::min(rowLow[block - 1], low);
-        rowHigh[block - 1] = std::max(rowHigh[block - 1], high);
-      }
+      rowLow[block] = low;
+      rowHigh[block] = high;
     }
     const uint32_t blockRow = std::min(row / kBlockCells, finest.rows - 1);
     for (const uint32_t j : {blockRow, blockRow - 1}) {
