@@ -28,7 +28,7 @@ class RoamHeightBound {
   static constexpr uint32_t kBlockCells = 4;
   // Blocks a side that a query reads at most: more read longer, fewer prove less (the blocks
   // read reach further beyond the box).
-  static constexpr uint32_t kQueryBlocks = 4;
+  static constexpr uint32_t kQueryBlocks = 6;
 
   struct Level {
     uint32_t columns = 0;

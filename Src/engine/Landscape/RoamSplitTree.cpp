@@ -68,7 +68,7 @@ bool RoamSplitTree::reset(const RoamCorners& first, const RoamCorners& second, f
   }
   m_limit = uint32_t{1} << (levels + 1);
   for (std::vector<uint64_t>& bits : m_bits) bits.assign((m_limit + 63) / 64, 0);
-  for (std::vector<uint64_t>& bits : m_whole) bits.assign((m_limit + 63) / 64, 0);
+  for (std::vector<uint64_t>& bits : m_whole) bits.assign((wholeLimit() + 63) / 64, 0);
   m_active = true;
   return true;
 }
@@ -165,14 +165,19 @@ void RoamSplitTree::splitRange(uint32_t root, uint32_t first, uint32_t last) {
 }
 
 void RoamSplitTree::markWhole(SplitNode node) {
-  if (node.index != 0 && node.index < m_limit) m_whole[node.root][node.index >> 6] |= uint64_t{1} << (node.index & 63);
+  if (node.index != 0 && node.index < wholeLimit()) {
+    m_whole[node.root & 1][node.index >> 6] |= uint64_t{1} << (node.index & 63);
+  }
 }
 
 bool RoamSplitTree::insideWhole(SplitNode node) const {
   if (node.root > 1) return false;
   const std::vector<uint64_t>& whole = m_whole[node.root];
-  for (uint32_t index = node.index; index != 0; index >>= 1) {
-    if (index < m_limit && ((whole[index >> 6] >> (index & 63)) & 1) != 0) return true;
+  uint32_t index = node.index;
+  // No mark lies deeper than the marks kept.
+  while (index >= wholeLimit()) index >>= 1;
+  for (; index != 0; index >>= 1) {
+    if (((whole[index >> 6] >> (index & 63)) & 1) != 0) return true;
   }
   return false;
 }

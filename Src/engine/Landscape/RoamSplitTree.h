@@ -86,13 +86,18 @@ class RoamSplitTree {
   // Marks every triangle with an index in [first, last) below `root` split.
   void splitRange(uint32_t root, uint32_t first, uint32_t last);
   // Records that every triangle below `node` that the length bound lets split is split (and
-  // stays so); whether that holds of `node` through itself or a triangle above it.
+  // stays so); whether that holds of `node` through itself or a triangle above it. Marks are
+  // kept above the last kUnmarkedLevels levels only (a subtree that shallow is not worth one):
+  // a mark below is dropped, and insideWhole answers for the triangles above.
+  static constexpr int32_t kUnmarkedLevels = 3;
   void markWhole(SplitNode node);
   bool insideWhole(SplitNode node) const;
 
  private:
   // splitBase on a base that is not split.
   void splitMissingBase(SplitNode base);
+  // Heap indices below this keep marks (at least the roots').
+  uint32_t wholeLimit() const { return (m_limit >> kUnmarkedLevels) | 1u; }
   void setSplit(SplitNode node) {
     if (node.index < m_limit) m_bits[node.root][node.index >> 6] |= uint64_t{1} << (node.index & 63);
   }
