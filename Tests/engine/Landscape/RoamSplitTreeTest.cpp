@@ -47,6 +47,14 @@ void Roots(float x0, float z0, float x1, float z1, RoamCorners& first, RoamCorne
   second = {{x0, 0.0f, z1}, {x0, 0.0f, z0}, {x1, 0.0f, z1}};
 }
 
+// Resets the split tree over the builder's two roots of [0, x1] x [0, z1].
+bool ResetOver(ROAM::RoamSplitTree& splits, float x1, float z1) {
+  RoamCorners first;
+  RoamCorners second;
+  Roots(0, 0, x1, z1, first, second);
+  return splits.reset(first, second, ROAM::kNeverSplitSquared);
+}
+
 struct ObjectTree {
   ROAM::TrianglePool pool;
   ROAM::tXRBinTree first;
@@ -221,10 +229,7 @@ TEST_F(RoamSplitTreeTest, RefinesExactlyAsTheTriangleObjectsWithAndWithoutTheSki
 
 TEST_F(RoamSplitTreeTest, NeighboursAreMutualAcrossEveryEdge) {
   ROAM::RoamSplitTree splits;
-  RoamCorners first;
-  RoamCorners second;
-  Roots(0, 0, 64, 64, first, second);
-  ASSERT_TRUE(splits.reset(first, second, ROAM::kNeverSplitSquared));
+  ASSERT_TRUE(ResetOver(splits, 64, 64));
   for (uint32_t root = 0; root < 2; ++root) {
     for (uint32_t index = 1; index < 256; ++index) {
       const SplitNode node{root, index};
@@ -250,20 +255,15 @@ TEST_F(RoamSplitTreeTest, NeighboursAreMutualAcrossEveryEdge) {
 
 TEST_F(RoamSplitTreeTest, ARectangleTooLargeForTheBitsIsRefused) {
   ROAM::RoamSplitTree splits;
-  RoamCorners first;
-  RoamCorners second;
-  Roots(0, 0, 1e6f, 1e6f, first, second);
-  EXPECT_FALSE(splits.reset(first, second, ROAM::kNeverSplitSquared));
+  EXPECT_FALSE(ResetOver(splits, 1e6f, 1e6f));
   EXPECT_FALSE(splits.active());
-  Roots(0, 0, std::numeric_limits<float>::infinity(), 10, first, second);
-  EXPECT_FALSE(splits.reset(first, second, ROAM::kNeverSplitSquared));
-  Roots(0, 0, 1024, 1024, first, second);
-  EXPECT_TRUE(splits.reset(first, second, ROAM::kNeverSplitSquared));
+  EXPECT_FALSE(ResetOver(splits, std::numeric_limits<float>::infinity(), 10));
+  EXPECT_TRUE(ResetOver(splits, 1024, 1024));
   EXPECT_EQ(splits.indexLimit(), uint32_t{1} << 20);
 }
 
 TEST(RoamHeightBoundTest, BoundsTheQueryFromBelowAndKnowsNothingWhereItCannotProve) {
-  // Cells of 10 units: above 0 left of x = 80, -3 right of it, one sample not a number.
+  // Cells of 160 / 17 units: above 0 left of column 8, -3 from it on, one sample not a number.
   const auto map = Map(17, 17, 0, 0, 160, 160, [](uint16_t c, uint16_t r) {
     if (c == 2 && r == 12) return std::numeric_limits<float>::quiet_NaN();
     return c < 8 ? 5.0f + static_cast<float>(r) : -3.0f;
