@@ -270,6 +270,7 @@ TEST_F(RoamHandlerTest, AThreadedBuildIsHandedBackAndDeletedAndMatchesOneBuiltIn
   std::vector<crvVec3> expected;
   for (const auto& patch : inPlace.patches()->patches()) expected.push_back(patch->centre);
   const size_t expectedLeaves = AllLeaves(inPlace).size();
+  const uint64_t expectedFingerprint = BuildFingerprint(inPlace).value();
 
   // Until the next flush the finished holder stays for the comparison.
   auto* threaded = new RoamBuilder();
@@ -279,6 +280,7 @@ TEST_F(RoamHandlerTest, AThreadedBuildIsHandedBackAndDeletedAndMatchesOneBuiltIn
   for (const auto& patch : threaded->patches()->patches()) centres.push_back(patch->centre);
   EXPECT_EQ(centres, expected);
   EXPECT_EQ(AllLeaves(*threaded).size(), expectedLeaves);
+  EXPECT_EQ(BuildFingerprint(*threaded).value(), expectedFingerprint);
   EXPECT_EQ(ROAM::tRoamTree::current(), threaded->tree());
 
   // Message 3001 joins the worker and deletes the holder (the sanitizers see a leak otherwise).
