@@ -6,6 +6,7 @@
 #include "engine/Landscape/EngineMessages.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/HeightMapImage.h"
+#include "engine/Landscape/RoamHeightBound.h"
 
 namespace ROAM {
 namespace {
@@ -32,6 +33,53 @@ tRoamTree::~tRoamTree() {
 
 tRoamTree* tRoamTree::current() { return CurrentTree().load(); }
 
+namespace {
+
+void MakeTriangles(tBinTri& triangle, const RoamSplitTree& splits, SplitNode node, int32_t levels) {
+  if (levels == 0 || !splits.isSplit(node)) return;
+  // Forced splits of a conforming split set's triangles, in any order, make exactly that set.
+  if (!triangle.leftChild) triangle.forceSplit();
+  MakeTriangles(*triangle.leftChild, splits, node.leftChild(), levels - 1);
+  MakeTriangles(*triangle.rightChild, splits, node.rightChild(), levels - 1);
+}
+
+void VisitSplits(const RoamSplitTree& splits, SplitNode node, const RoamCorners& corners,
+                 const std::function<void(const RoamTriangle&)>& visit) {
+  const bool split = splits.isSplit(node);
+  visit({corners, split});
+  if (!split) return;
+  const crvVec3& l = corners.leftCorner;
+  const crvVec3& r = corners.rightCorner;
+  const crvVec3 middle{(l.x + r.x) / 2.0f, 0.0f, (l.z + r.z) / 2.0f};
+  VisitSplits(splits, node.leftChild(), {middle, corners.apex, l}, visit);
+  VisitSplits(splits, node.rightChild(), {middle, r, corners.apex}, visit);
+}
+
+void VisitTriangles(const tBinTri& triangle, const RoamSplitTree& splits, SplitNode node,
+                    const std::function<void(const RoamTriangle&)>& visit) {
+  if (!triangle.leftChild) {
+    // Below the triangle objects the split tree goes on.
+    VisitSplits(splits, node, {triangle.apex, triangle.leftCorner, triangle.rightCorner}, visit);
+    return;
+  }
+  visit({{triangle.apex, triangle.leftCorner, triangle.rightCorner}, true});
+  VisitTriangles(*triangle.leftChild, splits, node.leftChild(), visit);
+  VisitTriangles(*triangle.rightChild, splits, node.rightChild(), visit);
+}
+
+}  // namespace
+
+void tRoamTree::makeTriangles(int32_t levels) {
+  if (!m_splits.active()) return;
+  MakeTriangles(*m_first, m_splits, {0, 1}, levels);
+  MakeTriangles(*m_second, m_splits, {1, 1}, levels);
+}
+
+void tRoamTree::forEachTriangle(const std::function<void(const RoamTriangle&)>& visit) const {
+  VisitTriangles(*m_first, m_splits, {0, 1}, visit);
+  VisitTriangles(*m_second, m_splits, {1, 1}, visit);
+}
+
 }  // namespace ROAM
 
 RoamBuilder::~RoamBuilder() {
@@ -50,8 +98,18 @@ uint32_t RoamBuilder::joinWorker() {
 }
 
 void RoamBuilder::build(ROAM::tXRBinTree& first, ROAM::tXRBinTree& second, const crv::HeightMap& heightSource) {
-  ROAM::tessellate(first, heightSource);
-  ROAM::tessellate(second, heightSource);
+  ROAM::RoamSplitTree& splits = m_tree->splits();
+  const float neverSplit = ROAM::fineTessellation() ? ROAM::kNeverSplitSquaredFine : ROAM::kNeverSplitSquared;
+  if (splits.reset({first.apex, first.leftCorner, first.rightCorner},
+                   {second.apex, second.leftCorner, second.rightCorner}, neverSplit)) {
+    const ROAM::RoamHeightBound certainSplits(heightSource);
+    ROAM::tessellate(splits, 0, heightSource, &certainSplits);
+    ROAM::tessellate(splits, 1, heightSource, &certainSplits);
+    m_tree->makeTriangles(kPatchDepth);
+  } else {
+    ROAM::tessellate(first, heightSource);
+    ROAM::tessellate(second, heightSource);
+  }
   m_patches = std::make_unique<ROAM::RoamPatchList>();
   first.collectPatches(kPatchDepth, *m_patches);
   second.collectPatches(kPatchDepth, *m_patches);

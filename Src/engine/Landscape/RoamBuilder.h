@@ -8,9 +8,11 @@
 // thread afterwards. The height source must stay unchanged and alive until the build is done.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/Landscape/RoamPatches.h"
+#include "engine/Landscape/RoamSplitTree.h"
 #include "engine/Landscape/RoamTessellation.h"
 #include "platform/System/Thread.h"
 
@@ -20,8 +22,16 @@ class HeightMap;
 
 namespace ROAM {
 
+// One triangle of a finished tree, as forEachTriangle hands it out.
+struct RoamTriangle {
+  RoamCorners corners;
+  bool split = false;
+};
+
 // The two roots of one build and the pool their split triangles live in; the latest tree is the
-// process's current ROAM tree until it goes.
+// process's current ROAM tree until it goes. A build keeps the refinement in the split tree and
+// makes triangle objects only down to the patch depth (the patches point at those); a rectangle
+// too large for the split tree is refined in triangle objects throughout.
 class tRoamTree {
  public:
   tRoamTree(std::unique_ptr<tXRBinTree> first, std::unique_ptr<tXRBinTree> second);
@@ -33,12 +43,21 @@ class tRoamTree {
   tXRBinTree* secondRoot() const { return m_second.get(); }
   // The tree of the latest build, null once it was deleted.
   static tRoamTree* current();
-  // The triangles split below the roots so far.
-  size_t splitTriangles() const { return m_pool.count(); }
+  // The triangles made below the roots so far.
+  size_t splitTriangles() const { return m_splits.active() ? 2 * m_splits.splitCount() : m_pool.count(); }
+  RoamSplitTree& splits() { return m_splits; }
+  const RoamSplitTree& splits() const { return m_splits; }
+  // Makes the triangle objects of every split in the split tree above `levels` levels below the
+  // roots (as the forced splits that made them link them).
+  void makeTriangles(int32_t levels);
+  // Every triangle of the tree, the first root's in tree order (a triangle before its left
+  // subtree, then its right one), then the second root's.
+  void forEachTriangle(const std::function<void(const RoamTriangle&)>& visit) const;
 
  private:
   // Declared first: it goes last, after the roots that link into it.
   TrianglePool m_pool;
+  RoamSplitTree m_splits;
   std::unique_ptr<tXRBinTree> m_first;
   std::unique_ptr<tXRBinTree> m_second;
 };

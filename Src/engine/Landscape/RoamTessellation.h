@@ -15,6 +15,9 @@ class HeightMap;
 
 namespace ROAM {
 
+class RoamHeightBound;
+class RoamSplitTree;
+
 // A triangle of the landscape builder: corners stored as coordinates; a patch candidate appends a
 // patch (RoamPatches.h).
 class tXRBinTree : public tBinTri {
@@ -41,10 +44,19 @@ bool fineTessellation();
 // Whether the triangle's hypotenuse strays too far from the height source at its midpoint: more
 // than a twentieth of its length (about 0.0079 of it with the fine switch).
 bool hypotenuseNeedsSplit(const tBinTri& triangle, const crv::HeightMap& heightSource);
+// The same test on the hypotenuse's ends.
+bool hypotenuseNeedsSplit(const crvVec3& leftCorner, const crvVec3& rightCorner, const crv::HeightMap& heightSource);
 
 // Refines the subtree against the height source: every leaf that the split test asks for is
 // force-split and its children refined in turn.
 void tessellate(tBinTri& triangle, const crv::HeightMap& heightSource);
+// The same refinement of one root of a split tree: the same walk, visits, progress lines and
+// forced splits, and so the same tree. With `certainSplits` (a bound over the same height
+// source), a subtree of a square's triangles whose every split test is certain to say yes is
+// refined whole at once, with the visits its walk would have counted and the forced splits
+// across its borders; null tests every triangle. Returns the visits counted for such subtrees.
+uint32_t tessellate(RoamSplitTree& tree, uint32_t root, const crv::HeightMap& heightSource,
+                const RoamHeightBound* certainSplits);
 
 // The triangle visits since the process started (never reset).
 uint32_t tessellationVisits();

@@ -44,35 +44,33 @@ std::unique_ptr<crv::HeightMap> FlatMap(float side) {
   return map;
 }
 
-void Leaves(ROAM::tBinTri& t, std::vector<ROAM::tBinTri*>& out) {
-  if (!t.leftChild) {
-    out.push_back(&t);
-    return;
-  }
-  Leaves(*t.leftChild, out);
-  Leaves(*t.rightChild, out);
-}
-
-std::vector<ROAM::tBinTri*> AllLeaves(const RoamBuilder& builder) {
-  std::vector<ROAM::tBinTri*> leaves;
-  Leaves(*builder.tree()->firstRoot(), leaves);
-  Leaves(*builder.tree()->secondRoot(), leaves);
+std::vector<ROAM::RoamTriangle> AllLeaves(const RoamBuilder& builder) {
+  std::vector<ROAM::RoamTriangle> leaves;
+  builder.tree()->forEachTriangle([&](const ROAM::RoamTriangle& t) {
+    if (!t.split) leaves.push_back(t);
+  });
   return leaves;
 }
 
-float HypotenuseSquared(const ROAM::tBinTri& t) {
-  const float dx = t.rightCorner.x - t.leftCorner.x;
-  const float dz = t.rightCorner.z - t.leftCorner.z;
+float HypotenuseSquared(const ROAM::RoamTriangle& t) {
+  const float dx = t.corners.rightCorner.x - t.corners.leftCorner.x;
+  const float dz = t.corners.rightCorner.z - t.corners.leftCorner.z;
   return dx * dx + dz * dz;
 }
 
-// A fingerprint of a finished build: every triangle's flags, corners and whether it split, in tree
-// order, then every patch's box and its neighbours' centres (FNV-1a over the bytes).
+// A fingerprint of a finished build: every triangle's flags (those of every landscape triangle:
+// corners as coordinates), corners and whether it split, in tree order, then every patch's box and
+// its neighbours' centres (FNV-1a over the bytes).
 class BuildFingerprint {
  public:
   explicit BuildFingerprint(const RoamBuilder& builder) {
-    walk(*builder.tree()->firstRoot());
-    walk(*builder.tree()->secondRoot());
+    builder.tree()->forEachTriangle([this](const ROAM::RoamTriangle& t) {
+      mix(ROAM::tBinTri::kCoordinates);
+      mix(t.corners.apex);
+      mix(t.corners.leftCorner);
+      mix(t.corners.rightCorner);
+      mix(t.split ? 1u : 0u);
+    });
     for (const auto& patch : builder.patches()->patches()) {
       mix(patch->boundsMin);
       mix(patch->boundsMax);
@@ -94,17 +92,6 @@ class BuildFingerprint {
   void mix(const crvVec3& v) {
     for (const float f : {v.x, v.y, v.z}) mix(std::bit_cast<uint32_t>(f));
   }
-  void walk(const ROAM::tBinTri& t) {
-    mix(t.flags);
-    mix(t.apex);
-    mix(t.leftCorner);
-    mix(t.rightCorner);
-    mix(t.leftChild ? 1u : 0u);
-    if (!t.leftChild) return;
-    walk(*t.leftChild);
-    walk(*t.rightChild);
-  }
-
   uint64_t m_hash = 14695981039346656037ull;
 };
 
@@ -153,10 +140,10 @@ TEST_F(RoamBuilds, FlatGroundSplitsOnlyThroughTheLengthBoundInto128Patches) {
   EXPECT_FALSE(builder.start(Square(1024.0f, map.get()), false));
   ASSERT_NE(builder.tree(), nullptr);
   EXPECT_EQ(ROAM::tRoamTree::current(), builder.tree());
-  const std::vector<ROAM::tBinTri*> leaves = AllLeaves(builder);
+  const std::vector<ROAM::RoamTriangle> leaves = AllLeaves(builder);
   EXPECT_EQ(leaves.size(), 256u);  // seven halvings of each root
-  for (const ROAM::tBinTri* leaf : leaves) {
-    EXPECT_FLOAT_EQ(HypotenuseSquared(*leaf), 16384.0f);
+  for (const ROAM::RoamTriangle& leaf : leaves) {
+    EXPECT_FLOAT_EQ(HypotenuseSquared(leaf), 16384.0f);
   }
   ASSERT_NE(builder.patches(), nullptr);
   EXPECT_EQ(builder.patches()->patches().size(), 128u);
@@ -198,21 +185,23 @@ TEST_F(RoamBuilds, RefinedGroundHasNoTJunctions) {
   const std::unique_ptr<crv::HeightMap> map = BumpyMap(256.0f);
   RoamBuilder builder;
   builder.start(Square(256.0f, map.get()), false);
-  const std::vector<ROAM::tBinTri*> leaves = AllLeaves(builder);
+  const std::vector<ROAM::RoamTriangle> leaves = AllLeaves(builder);
   std::set<std::pair<float, float>> corners;
   float shortest = 1e9f;
   float longest = 0.0f;
-  for (const ROAM::tBinTri* leaf : leaves) {
-    for (const crvVec3* c : {&leaf->apex, &leaf->leftCorner, &leaf->rightCorner}) corners.insert({c->x, c->z});
-    shortest = std::min(shortest, HypotenuseSquared(*leaf));
-    longest = std::max(longest, HypotenuseSquared(*leaf));
+  for (const ROAM::RoamTriangle& leaf : leaves) {
+    for (const crvVec3* c : {&leaf.corners.apex, &leaf.corners.leftCorner, &leaf.corners.rightCorner}) {
+      corners.insert({c->x, c->z});
+    }
+    shortest = std::min(shortest, HypotenuseSquared(leaf));
+    longest = std::max(longest, HypotenuseSquared(leaf));
   }
   EXPECT_LT(shortest, longest);  // refined unevenly
   EXPECT_GE(shortest, 6.25f / 2.0f);
   // A corner of another leaf in the middle of an edge would be a T-junction; splits put every new
   // corner at an edge's midpoint.
-  for (const ROAM::tBinTri* leaf : leaves) {
-    const crvVec3* c[3] = {&leaf->apex, &leaf->leftCorner, &leaf->rightCorner};
+  for (const ROAM::RoamTriangle& leaf : leaves) {
+    const crvVec3* c[3] = {&leaf.corners.apex, &leaf.corners.leftCorner, &leaf.corners.rightCorner};
     for (int e = 0; e < 3; ++e) {
       const crvVec3& a = *c[e];
       const crvVec3& b = *c[(e + 1) % 3];
@@ -281,6 +270,7 @@ TEST_F(RoamHandlerTest, AThreadedBuildIsHandedBackAndDeletedAndMatchesOneBuiltIn
   std::vector<crvVec3> expected;
   for (const auto& patch : inPlace.patches()->patches()) expected.push_back(patch->centre);
   const size_t expectedLeaves = AllLeaves(inPlace).size();
+  const uint64_t expectedFingerprint = BuildFingerprint(inPlace).value();
 
   // Until the next flush the finished holder stays for the comparison.
   auto* threaded = new RoamBuilder();
@@ -290,6 +280,7 @@ TEST_F(RoamHandlerTest, AThreadedBuildIsHandedBackAndDeletedAndMatchesOneBuiltIn
   for (const auto& patch : threaded->patches()->patches()) centres.push_back(patch->centre);
   EXPECT_EQ(centres, expected);
   EXPECT_EQ(AllLeaves(*threaded).size(), expectedLeaves);
+  EXPECT_EQ(BuildFingerprint(*threaded).value(), expectedFingerprint);
   EXPECT_EQ(ROAM::tRoamTree::current(), threaded->tree());
 
   // Message 3001 joins the worker and deletes the holder (the sanitizers see a leak otherwise).
