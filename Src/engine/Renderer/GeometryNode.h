@@ -13,6 +13,7 @@
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/EngineStartUpValues.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Core/PrefetchLines.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvQuat.h"
 #include "engine/Renderer/MaterialVariant.h"
@@ -87,6 +88,9 @@ class GeometryBody : public Object {
     shaderIndex = verticesIndex = texturesIndex = -1;
     for (RenderListHints& hints : listHints) hints = RenderListHints{};
   }
+  // Asks for the lines a render-list add reads of the body (from its start through the hints).
+  // A hint only.
+  void prefetchDrawState() const { PrefetchLines(this, &priorityClampReported + 1); }
 
   Pointer<Vertices> vertices;
   Pointer<Shader> shader;
@@ -316,18 +320,15 @@ class GeometryNode : public NodeBase {
     m_cell = cell;
     m_cellIndex = index;
   }
-  // Asks for the lines a camera pass reads of a node it draws (the body choice, the level of
-  // detail, the flags), so that a pass can start the reads of several nodes before it needs them.
-  // A hint only; nothing depends on it.
-  void prefetchDrawState() const {
-    __builtin_prefetch(this);
-    __builtin_prefetch(&m_bodies);
-    __builtin_prefetch(&m_worldVolume);
-    __builtin_prefetch(&m_hidden);
-  }
-  // The same for the first body, once the node's own lines have arrived.
+  // Asks for the lines a camera pass reads of a node it draws (everything from the start of the
+  // node to the end of its world sphere), so that a pass can start the reads of several nodes
+  // before it needs them. A hint only; nothing depends on it.
+  void prefetchDrawState() const { PrefetchLines(this, &m_worldVolume + 1); }
+  // The same for the chosen level's distances and the first body's drawing state, once the
+  // node's own lines have arrived.
   void prefetchFirstBody() const {
-    if (!m_bodies.empty()) __builtin_prefetch(m_bodies.front().get());
+    if (!m_lodDistances.empty()) __builtin_prefetch(m_lodDistances.data());
+    if (!m_bodies.empty()) m_bodies.front()->prefetchDrawState();
   }
   void setInserted(bool inserted) { m_inserted = inserted; }
   // The node stays out of the partitioned containers (drawn without culling).
@@ -348,12 +349,25 @@ class GeometryNode : public NodeBase {
   virtual bool testPlane(const float plane[4], bool& reachesOutside) const;
 
  private:
+  // What a camera pass reads of every node it draws comes first, in as few lines as can hold it:
+  // the bodies and levels, the chosen level and sort depth, the fade, the flags that withhold the
+  // geometry, the cell and the world sphere.
   std::vector<Pointer<GeometryBody>> m_bodies;
   std::vector<float> m_lodDistances;  // squared, one per body
   int32_t m_currentLod = 0;
   int32_t m_sortDepth = 0;
+  float m_blendDistance = 0.0f;
   bool m_fading = false;
+  bool m_hidden = false;
+  bool m_held = false;
   bool m_shadowOffsetApplied = false;
+  // Culling state (display-only, never saved).
+  rQuadTreeNode* m_cell = nullptr;
+  int32_t m_cellIndex = -1;
+  bool m_inserted = false;
+  bool m_unpartitioned = false;
+  bool m_staticShadow = false;
+  BoundVolume m_worldVolume;
   crvQuat m_shaderVector{0.0f, 0.0f, 0.0f, 1.0f};
   crvQuat m_materialColor{0.0f, 0.0f, 0.0f, 1.0f};
   float m_shaderScalar = 0.0f;
@@ -362,24 +376,13 @@ class GeometryNode : public NodeBase {
   bool m_combinedValid = true;
   crvMat34 m_world;
   crvMat34 m_offset;
-  BoundVolume m_worldVolume;
-  // Culling state (display-only, never saved), next to the world sphere that a camera pass reads
-  // with it.
-  rQuadTreeNode* m_cell = nullptr;
-  int32_t m_cellIndex = -1;
-  bool m_inserted = false;
-  bool m_unpartitioned = false;
-  bool m_staticShadow = false;
-  bool m_held = false;
   std::vector<BoneTransform> m_bones = std::vector<BoneTransform>(1);
   Colour m_diffuse;
   Colour m_ambient;
   float m_animationTime = 0.0f;
-  float m_blendDistance = 0.0f;
   float m_textureOffset = 0.0f;
   int32_t m_blendMode = -1;  // none chosen
   bool m_highlighted = false;
-  bool m_hidden = false;
   bool m_overlay = false;
   bool m_secondaryTransforms = false;
 

@@ -18,8 +18,6 @@ enum class Side { kInside, kOutside, kCrossing };
 typedef float Lanes __attribute__((vector_size(16)));
 typedef int32_t LaneMask __attribute__((vector_size(16)));
 
-Lanes Splat(float v) { return Lanes{v, v, v, v}; }
-
 uint32_t BitsOf(LaneMask mask) {
 #if defined(__SSE__)
   // The sign bits in one instruction (the compiler's own builtin for it).
@@ -49,6 +47,18 @@ Side SideOf(const Camera1::Plane& plane, const crvVec3& mid, const crvVec3& half
 
 }  // namespace
 
+void FrustumSubset::keep(const Camera1::Plane& plane) {
+  const size_t at = static_cast<size_t>(m_count++);
+  m_planes[at] = plane;
+  Lanes coefficients;
+  std::memcpy(&coefficients, plane.data(), sizeof coefficients);
+  const Lanes splatted[4] = {__builtin_shufflevector(coefficients, coefficients, 0, 0, 0, 0),
+                             __builtin_shufflevector(coefficients, coefficients, 1, 1, 1, 1),
+                             __builtin_shufflevector(coefficients, coefficients, 2, 2, 2, 2),
+                             __builtin_shufflevector(coefficients, coefficients, 3, 3, 3, 3)};
+  std::memcpy(m_splatted[at].data(), splatted, sizeof splatted);
+}
+
 FrustumSubset::Group FrustumSubset::narrow(const Camera1& camera, const SphereGroupBounds& bounds) {
   m_count = 0;
   const crvVec3 mid = (bounds.lowest + bounds.highest) * 0.5f;
@@ -59,7 +69,7 @@ FrustumSubset::Group FrustumSubset::narrow(const Camera1& camera, const SphereGr
     if (side == Side::kInside) return true;
     // Every plane before this one has each sphere wholly inside: this one decides for all.
     if (side == Side::kOutside && m_count == 0) return false;
-    m_planes[static_cast<size_t>(m_count++)] = plane;
+    keep(plane);
     return true;
   };
   if (const Camera1::Plane* clip = camera.getClipPlane(); clip != nullptr && !consider(*clip)) return Group::kCulled;
@@ -70,20 +80,34 @@ FrustumSubset::Group FrustumSubset::narrow(const Camera1& camera, const SphereGr
 }
 
 uint32_t FrustumSubset::drawsFour(const void* records) const {
-  // Four records (x, y, z, radius) turned into lanes of x, of y, of z and of radii.
-  float values[16];
-  std::memcpy(values, records, sizeof values);
-  const Lanes x{values[0], values[4], values[8], values[12]};
-  const Lanes y{values[1], values[5], values[9], values[13]};
-  const Lanes z{values[2], values[6], values[10], values[14]};
-  const Lanes radius{values[3], values[7], values[11], values[15]};
+  // Four records (x, y, z, radius) turned into lanes of x, of y, of z and of radii: a transpose
+  // that only moves the floats.
+  Lanes r0, r1, r2, r3;
+  const char* bytes = static_cast<const char*>(records);
+  std::memcpy(&r0, bytes, sizeof r0);
+  std::memcpy(&r1, bytes + 16, sizeof r1);
+  std::memcpy(&r2, bytes + 32, sizeof r2);
+  std::memcpy(&r3, bytes + 48, sizeof r3);
+  const Lanes xy01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);  // x0 x1 y0 y1
+  const Lanes xy23 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+  const Lanes zr01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);  // z0 z1 r0 r1
+  const Lanes zr23 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+  const Lanes x = __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5);
+  const Lanes y = __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7);
+  const Lanes z = __builtin_shufflevector(zr01, zr23, 0, 1, 4, 5);
+  const Lanes radius = __builtin_shufflevector(zr01, zr23, 2, 3, 6, 7);
   const Lanes negated = -radius;
   LaneMask undecided{-1, -1, -1, -1};
   LaneMask drawn{0, 0, 0, 0};
   for (int32_t k = 0; k < m_count; ++k) {
-    const Camera1::Plane& plane = m_planes[static_cast<size_t>(k)];
+    const float* splatted = m_splatted[static_cast<size_t>(k)].data();
+    Lanes a, b, c, d;
+    std::memcpy(&a, splatted, sizeof a);
+    std::memcpy(&b, splatted + 4, sizeof b);
+    std::memcpy(&c, splatted + 8, sizeof c);
+    std::memcpy(&d, splatted + 12, sizeof d);
     // draws()'s sum, term by term in its order.
-    const Lanes s = Splat(plane[0]) * x + Splat(plane[1]) * y + Splat(plane[2]) * z + Splat(plane[3]);
+    const Lanes s = a * x + b * y + c * z + d;
     // The first plane a sphere is not wholly inside decides it (a NaN sum decides: not drawn).
     const LaneMask decides = undecided & ~(s <= negated);
     drawn |= decides & (s < radius);

@@ -44,9 +44,15 @@ class FrustumSubset {
   int32_t planeCount() const { return m_count; }
 
  private:
+  // Keeps the plane as the next one tested.
+  void keep(const Camera1::Plane& plane);
+
   // The planes kept, in the test's order (the clip plane and the six frustum planes at most);
   // only the first m_count are ever read, so they are not filled first.
   std::array<Camera1::Plane, 7> m_planes;
+  // The same planes for the four-sphere test: each coefficient four times in a row, ready to be
+  // read as one vector.
+  alignas(16) std::array<std::array<float, 16>, 7> m_splatted;
   int32_t m_count = 0;
 };
 

@@ -19,13 +19,6 @@ void AddBody(GeometryNode* node, Camera1* camera) {
   if (GeometryBody* body = node->selectLodBody(camera)) camera->addToRenderList(node, body);
 }
 
-// A cell's nodes lie apart in memory (they were filed in any order): a pass asks for the state of
-// this many nodes ahead of the one it draws, so that their reads overlap.
-constexpr size_t kNodeLookAhead = 4;
-// The culled pass notes the nodes that passed their sphere test (asking for their state at once)
-// and draws them in batches of this many, by which time their reads have arrived.
-constexpr size_t kVisibleBatch = 16;
-
 // The four-sphere test reads the copies as records of four floats.
 static_assert(sizeof(rQuadTreeNode::Sphere) == 4 * sizeof(float));
 
@@ -38,6 +31,58 @@ constexpr float kLargestBounded = 1.0e30f;
 bool Measurable(float value) { return std::fabs(value) <= kLargestBounded; }  // false for NaN
 
 }  // namespace
+
+// --- the draw queue ---
+
+// What a pass draws, drawn in the order the walk queues it, each node a few places after it was
+// queued: a node's own lines are asked for when it is queued, its body's and level distances'
+// lines kBodyLag places later (they are found through the node's), and it is drawn kDrawLag places
+// after that, by which time its reads have arrived. A cell's nodes lie apart in memory (they were
+// filed in any order), so the reads of many nodes overlap instead of following one another. The
+// queue runs across cells: the walk reads only the cells and their copies of the spheres, which
+// no draw changes, so drawing later draws the same.
+class CellDrawQueue {
+ public:
+  explicit CellDrawQueue(Camera1* camera) : m_camera(camera) {}
+  CellDrawQueue(const CellDrawQueue&) = delete;
+  CellDrawQueue& operator=(const CellDrawQueue&) = delete;
+
+  // Queues the node; a node queued with its cell is drawn only while that cell still holds it
+  // (one filed elsewhere since, an inconsistent cell, is drawn by its own cell).
+  void push(GeometryNode* node, const rQuadTreeNode* cell) {
+    node->prefetchDrawState();
+    m_entries[m_queued++ % kSize] = {node, cell};
+    if (m_queued - m_readied > kBodyLag) ready();
+    if (m_readied - m_drawn > kDrawLag) draw();
+  }
+  // Draws everything still queued.
+  void finish() {
+    while (m_readied < m_queued) ready();
+    while (m_drawn < m_queued) draw();
+  }
+
+ private:
+  struct Entry {
+    GeometryNode* node = nullptr;
+    const rQuadTreeNode* cell = nullptr;
+  };
+  static constexpr size_t kBodyLag = 8;
+  static constexpr size_t kDrawLag = 6;
+  static constexpr size_t kSize = 16;
+  static_assert(kBodyLag + kDrawLag < kSize);
+
+  void ready() { m_entries[m_readied++ % kSize].node->prefetchFirstBody(); }
+  void draw() {
+    const Entry& entry = m_entries[m_drawn++ % kSize];
+    if (entry.cell == nullptr || entry.node->containerCell() == entry.cell) AddBody(entry.node, m_camera);
+  }
+
+  Camera1* const m_camera;
+  Entry m_entries[kSize];
+  size_t m_queued = 0;
+  size_t m_readied = 0;
+  size_t m_drawn = 0;
+};
 
 // --- cells ---
 
@@ -66,29 +111,14 @@ const SphereGroupBounds& rQuadTreeNode::sphereBounds() {
   return m_sphereBounds;
 }
 
-void rQuadTreeNode::drawOwn(Camera1* camera, const FrustumSubset* planes) {
-  GeometryNode* visible[kVisibleBatch];
-  size_t pending = 0;
-  const auto drawPending = [&] {
-    for (size_t k = 0; k < pending; ++k) visible[k]->prefetchFirstBody();
-    for (size_t k = 0; k < pending; ++k) {
-      // A node filed elsewhere since (an inconsistent cell) is drawn by its own cell.
-      if (visible[k]->containerCell() == this) AddBody(visible[k], camera);
-    }
-    pending = 0;
-  };
-  const auto take = [&](GeometryNode* node) {
-    node->prefetchDrawState();
-    visible[pending++] = node;
-    if (pending == kVisibleBatch) drawPending();
-  };
+void rQuadTreeNode::gatherOwn(const FrustumSubset* planes, CellDrawQueue& queue) {
   const size_t total = objects.size();
   size_t i = 0;
   if (planes != nullptr) {
     // Four spheres at a time, then the rest one by one.
     for (; i + 4 <= total; i += 4) {
       for (uint32_t bits = planes->drawsFour(&spheres[i]); bits != 0; bits &= bits - 1) {
-        take(objects[i + static_cast<size_t>(std::countr_zero(bits))]);
+        queue.push(objects[i + static_cast<size_t>(std::countr_zero(bits))], this);
       }
     }
   }
@@ -97,9 +127,8 @@ void rQuadTreeNode::drawOwn(Camera1* camera, const FrustumSubset* planes) {
       const Sphere& sphere = spheres[i];
       if (!planes->draws(sphere.centre, sphere.radius)) continue;
     }
-    take(objects[i]);
+    queue.push(objects[i], this);
   }
-  drawPending();
 }
 
 void rQuadTreeNode::addObject(GeometryNode* node) {
@@ -158,12 +187,24 @@ void rQuadTreeNode::addChild(rQuadTreeNode* child) {
 }
 
 void rQuadTreeNode::collectVisible(Camera1* camera) {
+  CellDrawQueue queue(camera);
+  gatherVisible(camera, queue);
+  queue.finish();
+}
+
+void rQuadTreeNode::collectAll(Camera1* camera) {
+  CellDrawQueue queue(camera);
+  gatherAll(queue);
+  queue.finish();
+}
+
+void rQuadTreeNode::gatherVisible(Camera1* camera, CellDrawQueue& queue) {
   if (count == 0) return;
   bool partial = false;
   // The cell's box, not its sphere: a quad tree's cells span the whole z range, so their spheres
   // reach far beyond their boxes and would almost never be culled.
   if (!camera->testBox(&volume, partial)) {
-    collectAll(camera);
+    gatherAll(queue);
     return;
   }
   if (!partial) return;
@@ -175,24 +216,20 @@ void rQuadTreeNode::collectVisible(Camera1* camera) {
       case FrustumSubset::Group::kCulled:
         break;
       case FrustumSubset::Group::kInside:
-        drawOwn(camera, nullptr);
+        gatherOwn(nullptr, queue);
         break;
       case FrustumSubset::Group::kCrossing:
-        drawOwn(camera, &planes);
+        gatherOwn(&planes, queue);
         break;
     }
   }
-  for (rQuadTreeNode* child : children) child->collectVisible(camera);
+  for (rQuadTreeNode* child : children) child->gatherVisible(camera, queue);
 }
 
-void rQuadTreeNode::collectAll(Camera1* camera) {
+void rQuadTreeNode::gatherAll(CellDrawQueue& queue) {
   if (count == 0) return;
-  const size_t total = objects.size();
-  for (size_t i = 0; i < total; ++i) {
-    if (i + kNodeLookAhead < total) objects[i + kNodeLookAhead]->prefetchDrawState();
-    AddBody(objects[i], camera);
-  }
-  for (rQuadTreeNode* child : children) child->collectAll(camera);
+  for (GeometryNode* node : objects) queue.push(node, nullptr);
+  for (rQuadTreeNode* child : children) child->gatherAll(queue);
 }
 
 // --- the interface's base behaviour ---

@@ -22,6 +22,7 @@ class Archive;
 namespace crv {
 
 class Camera1;
+class CellDrawQueue;
 class FrustumSubset;
 class GeometryNode;
 
@@ -93,9 +94,12 @@ class rQuadTreeNode {
   // The bounds of `spheres`, made again on the first culled pass after they changed: they tell a
   // partly visible cell which planes can still decide for its own nodes. Never saved.
   const SphereGroupBounds& sphereBounds();
-  // Draws the own nodes whose spheres the planes let through (every one without planes), noting
-  // them first and drawing them in batches, so that their reads overlap.
-  void drawOwn(Camera1* camera, const FrustumSubset* planes);
+  // The walks behind collectVisible and collectAll: they queue what they draw, and the queue
+  // draws it in the order queued.
+  void gatherVisible(Camera1* camera, CellDrawQueue& queue);
+  void gatherAll(CellDrawQueue& queue);
+  // Queues the own nodes whose spheres the planes let through (every one without planes).
+  void gatherOwn(const FrustumSubset* planes, CellDrawQueue& queue);
 
   SphereGroupBounds m_sphereBounds;
   bool m_boundsStale = true;
