@@ -35,10 +35,16 @@ bool Sortable(const Renderable& entry) {
 // ---- cells
 
 void VertexCell::insert(const Renderable& entry) {
-  const bool plain = DrawsPlainly(*entry.body);
-  m_plain = static_cast<uint8_t>((m_count == 0 || m_plain != 0) && plain ? 1 : 0);
+  // Without branches: whether a cell's first body this frame comes or not is anyone's guess.
+  const auto plain = static_cast<uint8_t>(DrawsPlainly(*entry.body));
+  m_plain = static_cast<uint8_t>((static_cast<uint8_t>(m_count == 0) | m_plain) & plain);
   m_used = 1;
   append(entry);
+}
+
+bool VertexCell::holds(const GeometryBody& body, uint32_t priority) const {
+  return m_key.get() == body.vertices.get() && m_set == body.parameters.get() && m_shader == body.shader.get() &&
+         m_priority == priority;
 }
 
 void VertexCell::prefetchContent() const {
@@ -82,9 +88,23 @@ void VertexCell::drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bo
   }
 }
 
-void TextureCell::insert(const Renderable& entry, RenderListHints* hints) {
-  childFor(entry.body->vertices.get(), hints != nullptr ? &hints->vertices : nullptr, entry.body->verticesIndex)
-      .insert(entry);
+VertexCell& VertexCellPool::add(Vertices* vertices, const VertexCell::Route& route, uint32_t position) {
+  if (m_size == m_chunks.size() * kChunk) m_chunks.emplace_back(new VertexCell[kChunk]);
+  VertexCell& cell = at(m_size);
+  cell = VertexCell(vertices, route, position, m_size);
+  ++m_size;
+  return cell;
+}
+
+void VertexCellPool::endFrame() {
+  for (uint32_t id = 0; id < m_size; ++id) at(id).endFrame();
+}
+
+VertexCell& TextureCell::cellFor(const GeometryBody& body, VertexCellPool& pool, const VertexCell::Route& route) {
+  // The list's own hint names the cell in the pool, not a position here: the shared hint alone.
+  uint32_t position = 0;
+  return childFor(body.vertices.get(), nullptr, body.verticesIndex, position,
+                  [this, &pool, &route](Vertices* vertices) { return &pool.add(vertices, route, m_count); });
 }
 
 void TextureCell::drawGroups(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const {
@@ -92,7 +112,8 @@ void TextureCell::drawGroups(Camera1* camera, Renderer& renderer, bool inPass, b
   m_key->bindTo(&renderer);
   for (uint32_t i = 0; i < count(); ++i) {
     // Cells of a few bodies each leave a look-ahead within a cell nothing to ask for: the cells
-    // ahead are asked for while this one draws.
+    // ahead are asked for while this one draws (they lie apart, in the list's pool).
+    if (i + 3 < count()) __builtin_prefetch(m_items[i + 3]);
     if (i + 2 < count()) child(i + 2).prefetchArray();
     if (i + 1 < count()) child(i + 1).prefetchContent();
     if (inPass) {
@@ -103,14 +124,8 @@ void TextureCell::drawGroups(Camera1* camera, Renderer& renderer, bool inPass, b
   }
 }
 
-void TextureCell::endFrame() {
-  m_used = 0;
-  for (uint32_t i = 0; i < count(); ++i) mutableChild(i).endFrame();
-}
-
-void ShaderCell::insert(const Renderable& entry, RenderListHints* hints) {
-  childFor(entry.body->parameters.get(), hints != nullptr ? &hints->textures : nullptr, entry.body->texturesIndex)
-      .insert(entry, hints);
+TextureCell& ShaderCell::cellFor(const GeometryBody& body, RenderListHints* hints, uint32_t& position) {
+  return childFor(body.parameters.get(), hints != nullptr ? &hints->textures : nullptr, body.texturesIndex, position);
 }
 
 void ShaderCell::draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
@@ -134,9 +149,8 @@ void ShaderCell::endFrame() {
   for (uint32_t i = 0; i < count(); ++i) mutableChild(i).endFrame();
 }
 
-void PriorityCell::insert(const Renderable& entry, RenderListHints* hints) {
-  childFor(entry.body->shader.get(), hints != nullptr ? &hints->shader : nullptr, entry.body->shaderIndex)
-      .insert(entry, hints);
+ShaderCell& PriorityCell::cellFor(const GeometryBody& body, RenderListHints* hints, uint32_t& position) {
+  return childFor(body.shader.get(), hints != nullptr ? &hints->shader : nullptr, body.shaderIndex, position);
 }
 
 void PriorityCell::draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
@@ -188,9 +202,15 @@ RenderList::~RenderList() {
   if (m_hintSlot >= 0) TakenHintSlots() &= ~(1u << m_hintSlot);
 }
 
-PriorityCell& RenderList::cellFor(const GeometryBody& body) {
+uint32_t RenderList::priorityOf(const GeometryBody& body) {
   const int32_t priority = body.priority;
-  if (priority >= 0 && priority < EN_PRIOR_TOTAL) return m_cells[priority];
+  if (priority >= 0 && priority < EN_PRIOR_TOTAL) [[likely]]
+    return static_cast<uint32_t>(priority);
+  return clampedPriority(body);
+}
+
+[[gnu::noinline, gnu::cold]] uint32_t RenderList::clampedPriority(const GeometryBody& body) {
+  const int32_t priority = body.priority;
   const int32_t clamped = std::clamp(priority, 0, EN_PRIOR_TOTAL - 1);
   if (!body.priorityClampReported) {
     body.priorityClampReported = true;
@@ -198,11 +218,63 @@ PriorityCell& RenderList::cellFor(const GeometryBody& body) {
     crvLogOutputF(u"%S: priority %d of body '%s' is outside 0-17, drawn at %d", "RenderList::add", priority,
                   name != nullptr ? name : u"", clamped);
   }
-  return m_cells[clamped];
+  return static_cast<uint32_t>(clamped);
 }
 
-// One call down to the vertices cell: the compiler keeps the whole chain in one body, so that the
-// next add's loads (a new body and its cells, which miss the cache) can start while this one waits.
+namespace {
+
+RenderListHints::Position HintOf(uint32_t position) {
+  return static_cast<RenderListHints::Position>(position <= RenderListHints::kMaxPosition ? position : -1);
+}
+
+// Written only when it changes: an unchanged body stays clean in the cache.
+void Rewrite(RenderListHints::Position& hint, uint32_t position) {
+  const RenderListHints::Position value = HintOf(position);
+  if (hint != value) hint = value;
+}
+
+}  // namespace
+
+VertexCell* RenderList::hintedCell(const GeometryBody& body, uint32_t priority, const RenderListHints* hints) {
+  // The body's own hint names a cell of the pool: one read checks the whole key there, and the
+  // cells above are only written, never searched.
+  if (hints == nullptr || hints->vertices < 0 || static_cast<uint32_t>(hints->vertices) >= m_pool.size()) {
+    return nullptr;
+  }
+  VertexCell& cell = m_pool.at(static_cast<uint32_t>(hints->vertices));
+  if (!cell.holds(body, priority)) return nullptr;
+  // Marked whether already used or not: a branch on it would be a coin toss for a cell of a few
+  // bodies, and these cells are in the cache.
+  m_cells[priority].markUsed(cell);
+  // The shared hints: the same positions as the last list that sorted the body (seldom), or all
+  // three new (a list placing it elsewhere): one test, written only when any of them changed.
+  const RenderListHints::Position shader = HintOf(cell.shaderCellPosition());
+  const RenderListHints::Position set = HintOf(cell.setCellPosition());
+  const RenderListHints::Position vertices = HintOf(cell.position());
+  if (((body.shaderIndex ^ shader) | (body.texturesIndex ^ set) | (body.verticesIndex ^ vertices)) != 0) {
+    body.shaderIndex = shader;
+    body.texturesIndex = set;
+    body.verticesIndex = vertices;
+  }
+  return &cell;
+}
+
+[[gnu::noinline]] VertexCell& RenderList::cellByKeys(const GeometryBody& body, uint32_t priority,
+                                                     RenderListHints* hints) {
+  VertexCell::Route route;
+  route.shader = body.shader.get();
+  route.set = body.parameters.get();
+  route.priority = static_cast<uint8_t>(priority);
+  ShaderCell& shader = m_cells[priority].cellFor(body, hints, route.shaderPosition);
+  TextureCell& set = shader.cellFor(body, hints, route.setPosition);
+  VertexCell& cell = set.cellFor(body, m_pool, route);
+  if (hints != nullptr) Rewrite(hints->vertices, cell.id());
+  return cell;
+}
+
+// A body found through its hint runs one short body without calls, so that the next add's loads (a
+// new body and its cell, which miss the cache) can start while this one waits; the search by keys
+// stays out of it.
 [[gnu::flatten]] void RenderList::add(const Renderable& entry) {
   const GeometryBody* body = entry.body;
   if (body == nullptr) return;
@@ -211,7 +283,12 @@ PriorityCell& RenderList::cellFor(const GeometryBody& body) {
     if (!complete) return;
     m_empty = 0;
     ++m_added;
-    cellFor(*body).insert(entry, m_hintSlot >= 0 ? &body->listHints[m_hintSlot] : nullptr);
+    const uint32_t priority = priorityOf(*body);
+    RenderListHints* hints = m_hintSlot >= 0 ? &body->listHints[m_hintSlot] : nullptr;
+    VertexCell* cell = hintedCell(*body, priority, hints);
+    if (cell == nullptr) [[unlikely]]
+      cell = &cellByKeys(*body, priority, hints);
+    cell->insert(entry);
     return;
   }
   // Drawn by its own render: a class of its own (a node drawing itself) needs none of the three,
@@ -219,7 +296,7 @@ PriorityCell& RenderList::cellFor(const GeometryBody& body) {
   if (!complete && DrawsPlainly(*body)) return;
   m_empty = 0;
   ++m_added;
-  cellFor(*body).addDirect(entry);
+  m_cells[priorityOf(*body)].addDirect(entry);
 }
 
 void RenderList::draw(Camera1* camera, Renderer* renderer) {
@@ -245,12 +322,14 @@ void RenderList::clear() {
   m_empty = 1;
   m_added = 0;
   for (PriorityCell& cell : m_cells) cell.endFrame();
+  m_pool.endFrame();
 }
 
 void RenderList::reset() {
   m_empty = 1;
   m_added = 0;
   for (PriorityCell& cell : m_cells) cell.reset();
+  m_pool.release();
 }
 
 void RenderList::copyFrom(const RenderList& other) {
