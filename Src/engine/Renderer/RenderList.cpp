@@ -21,9 +21,14 @@ Shader* EffectFor(Shader* shader, const Camera1& camera) {
 }
 
 constexpr uint32_t kBodyLookAhead = 4;
+// How far ahead in the draw order a draw asks for vertices cells, and for their arrays.
+constexpr uint32_t kCellsAhead = 24;
+constexpr uint32_t kArraysAhead = 12;
 
 // A body whose drawing is the base class's: the renderer's call over its vertices' used triangles.
 bool DrawsPlainly(const GeometryBody& body) { return typeid(body) == typeid(GeometryBody); }
+
+bool Complete(const GeometryBody& body) { return body.shader && body.parameters && body.vertices; }
 
 bool Sortable(const Renderable& entry) {
   const uint32_t flags = entry.body->getFlags() | (entry.node != nullptr ? entry.node->getFlags() : 0u);
@@ -42,9 +47,11 @@ void VertexCell::insert(const Renderable& entry) {
   append(entry);
 }
 
-bool VertexCell::holds(const GeometryBody& body, uint32_t priority) const {
-  return m_key.get() == body.vertices.get() && m_set == body.parameters.get() && m_shader == body.shader.get() &&
-         m_priority == priority;
+bool VertexCell::holds(const GeometryBody& body) const {
+  // One branch for the whole key: every part matches whenever the hint is right.
+  return static_cast<int>(m_key.get() == body.vertices.get()) & static_cast<int>(m_set == body.parameters.get()) &
+         static_cast<int>(m_shader == body.shader.get()) &
+         static_cast<int>(static_cast<uint32_t>(body.priority) == m_priority);
 }
 
 void VertexCell::prefetchContent() const {
@@ -90,6 +97,7 @@ void VertexCell::drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bo
 
 VertexCell& VertexCellPool::add(Vertices* vertices, const VertexCell::Route& route, uint32_t position) {
   if (m_size == m_chunks.size() * kChunk) m_chunks.emplace_back(new VertexCell[kChunk]);
+  m_orderStale = true;
   VertexCell& cell = at(m_size);
   cell = VertexCell(vertices, route, position, m_size);
   ++m_size;
@@ -111,15 +119,16 @@ void TextureCell::drawGroups(Camera1* camera, Renderer& renderer, bool inPass, b
   if (!used()) return;
   m_key->bindTo(&renderer);
   for (uint32_t i = 0; i < count(); ++i) {
-    // Cells of a few bodies each leave a look-ahead within a cell nothing to ask for: the cells
-    // ahead are asked for while this one draws (they lie apart, in the list's pool).
-    if (i + 3 < count()) __builtin_prefetch(m_items[i + 3]);
-    if (i + 2 < count()) child(i + 2).prefetchArray();
-    if (i + 1 < count()) child(i + 1).prefetchContent();
+    // Cells of a few bodies each leave a look-ahead within a cell nothing to ask for, and a set of a
+    // few cells little more: the cells ahead in the whole draw are asked for while this one draws
+    // (they lie apart, in the list's pool), then their arrays, then their first bodies.
+    if (i + kCellsAhead < m_aheadCount) __builtin_prefetch(m_ahead[i + kCellsAhead]);
+    if (i + kArraysAhead < m_aheadCount) m_ahead[i + kArraysAhead]->prefetchArray();
+    if (i + 1 < count()) drawn(i + 1).prefetchContent();
     if (inPass) {
-      child(i).drawInPass(camera, renderer, shadowOffset);
+      drawn(i).drawInPass(camera, renderer, shadowOffset);
     } else {
-      child(i).draw(camera, renderer, shadowOffset);
+      drawn(i).draw(camera, renderer, shadowOffset);
     }
   }
 }
@@ -235,17 +244,16 @@ void Rewrite(RenderListHints::Position& hint, uint32_t position) {
 
 }  // namespace
 
-VertexCell* RenderList::hintedCell(const GeometryBody& body, uint32_t priority, const RenderListHints* hints) {
+VertexCell* RenderList::hintedCell(const GeometryBody& body, const RenderListHints& hints) {
   // The body's own hint names a cell of the pool: one read checks the whole key there, and the
-  // cells above are only written, never searched.
-  if (hints == nullptr || hints->vertices < 0 || static_cast<uint32_t>(hints->vertices) >= m_pool.size()) {
-    return nullptr;
-  }
-  VertexCell& cell = m_pool.at(static_cast<uint32_t>(hints->vertices));
-  if (!cell.holds(body, priority)) return nullptr;
+  // cells above are only written, never searched. An unknown hint (-1) is beyond any pool.
+  const auto id = static_cast<uint16_t>(hints.vertices);
+  if (id >= m_pool.size()) return nullptr;
+  VertexCell& cell = m_pool.at(id);
+  if (!cell.holds(body)) return nullptr;
   // Marked whether already used or not: a branch on it would be a coin toss for a cell of a few
   // bodies, and these cells are in the cache.
-  m_cells[priority].markUsed(cell);
+  m_cells[cell.priority()].markUsed(cell);
   // The shared hints: the same positions as the last list that sorted the body (seldom), or all
   // three new (a list placing it elsewhere): one test, written only when any of them changed.
   const RenderListHints::Position shader = HintOf(cell.shaderCellPosition());
@@ -274,32 +282,48 @@ VertexCell* RenderList::hintedCell(const GeometryBody& body, uint32_t priority, 
 
 // A body found through its hint runs one short body without calls, so that the next add's loads (a
 // new body and its cell, which miss the cache) can start while this one waits; the search by keys
-// stays out of it.
+// stays out of it. A hinted cell's keys are never null and its priority is in range, so a body
+// that matches one needs neither test.
 [[gnu::flatten]] void RenderList::add(const Renderable& entry) {
   const GeometryBody* body = entry.body;
   if (body == nullptr) return;
-  const bool complete = body->shader && body->parameters && body->vertices;
-  if (Sortable(entry)) {
-    if (!complete) return;
+  if (Sortable(entry)) [[likely]] {
+    VertexCell* cell = m_hintSlot >= 0 ? hintedCell(*body, body->listHints[m_hintSlot]) : nullptr;
+    if (cell == nullptr) [[unlikely]] {
+      if (!Complete(*body)) return;
+      const uint32_t priority = priorityOf(*body);
+      cell = &cellByKeys(*body, priority, m_hintSlot >= 0 ? &body->listHints[m_hintSlot] : nullptr);
+    }
     m_empty = 0;
     ++m_added;
-    const uint32_t priority = priorityOf(*body);
-    RenderListHints* hints = m_hintSlot >= 0 ? &body->listHints[m_hintSlot] : nullptr;
-    VertexCell* cell = hintedCell(*body, priority, hints);
-    if (cell == nullptr) [[unlikely]]
-      cell = &cellByKeys(*body, priority, hints);
     cell->insert(entry);
     return;
   }
   // Drawn by its own render: a class of its own (a node drawing itself) needs none of the three,
   // a plain body without them would have nothing to draw.
-  if (!complete && DrawsPlainly(*body)) return;
+  if (!Complete(*body) && DrawsPlainly(*body)) return;
   m_empty = 0;
   ++m_added;
   m_cells[priorityOf(*body)].addDirect(entry);
 }
 
+void RenderList::buildDrawOrder() {
+  // Two walks: the order may move while it grows, so the set cells learn their place in it after.
+  m_pool.clearDrawOrder();
+  forEachSetCell([this](TextureCell& set) {
+    for (uint32_t v = 0; v < set.count(); ++v) m_pool.appendToDrawOrder(&set.child(v));
+  });
+  const uint32_t total = m_pool.drawOrderSize();
+  uint32_t first = 0;
+  forEachSetCell([this, total, &first](TextureCell& set) {
+    set.setDrawAhead(m_pool.drawOrder() + first, total - first);
+    first += set.count();
+  });
+  m_pool.drawOrderBuilt();
+}
+
 void RenderList::draw(Camera1* camera, Renderer* renderer) {
+  if (m_pool.drawOrderStale()) buildDrawOrder();
   if (renderer != nullptr && camera != nullptr) {
     for (int32_t priority = 0; priority < EN_PRIOR_BLENDED_ITEMS; ++priority) {
       m_cells[priority].drawDirect(camera, *renderer);

@@ -234,12 +234,14 @@ class alignas(64) VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
   // once that array has come, the vertices' index list a plain group takes its triangle count
   // from, or the first bodies of any other group.
   void prefetchArray() const {
-    if (used()) __builtin_prefetch(&m_items[0]);
+    if (!used()) return;
+    __builtin_prefetch(&m_items[0]);
+    __builtin_prefetch(&m_key->indices);
   }
   void prefetchContent() const;
 
-  // Whether the body, filed at `priority`, belongs here.
-  bool holds(const GeometryBody& body, uint32_t priority) const;
+  // Whether the body belongs here (its priority as given: one outside 0-17 belongs nowhere).
+  bool holds(const GeometryBody& body) const;
   uint32_t priority() const { return m_priority; }
   uint32_t id() const { return m_id; }
   // The positions of the shader cell in the priority cell, of the set cell in the shader cell and
@@ -283,12 +285,26 @@ class VertexCellPool {
   // Every cell destroyed.
   void release() {
     m_chunks.clear();
+    m_drawOrder.clear();
     m_size = 0;
+    m_orderStale = false;
   }
+
+  // Every cell in the order a draw meets them, for asking ahead across the groups (a set cell
+  // holds a few vertices cells, too few to look ahead within). Built again by the draw after cells
+  // were created; until then the set cells' views of it stay readable but partly stale.
+  bool drawOrderStale() const { return m_orderStale; }
+  void clearDrawOrder() { m_drawOrder.clear(); }
+  void appendToDrawOrder(const VertexCell* cell) { m_drawOrder.push_back(cell); }
+  uint32_t drawOrderSize() const { return static_cast<uint32_t>(m_drawOrder.size()); }
+  const VertexCell* const* drawOrder() const { return m_drawOrder.data(); }
+  void drawOrderBuilt() { m_orderStale = false; }
 
  private:
   std::vector<std::unique_ptr<VertexCell[]>> m_chunks;
+  std::vector<const VertexCell*> m_drawOrder;
   uint32_t m_size = 0;
+  bool m_orderStale = false;
 };
 
 // The vertices groups of one parameter set (the cells themselves lie in the list's pool).
@@ -306,9 +322,24 @@ class TextureCell : public IndexedCell<Pointer<ShaderParametersSet>, Vertices, V
   }
   // Unused (its vertices cells end their frame in the pool).
   void endFrame() { m_used = 0; }
+  // Where the cell's first vertices cell lies in the pool's draw order, and how many cells follow
+  // there (its own included).
+  void setDrawAhead(const VertexCell* const* first, uint32_t following) {
+    m_ahead = first;
+    m_aheadCount = following;
+    m_aheadOwn = count();
+  }
 
  private:
   void drawGroups(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const;
+
+  // The vertices cell drawn at `index`: read from the draw order while it has the cell (a cell
+  // added since lies only in the own array), so that a draw reads one array from end to end.
+  const VertexCell& drawn(uint32_t index) const { return index < m_aheadOwn ? *m_ahead[index] : child(index); }
+
+  const VertexCell* const* m_ahead = nullptr;
+  uint32_t m_aheadCount = 0;
+  uint32_t m_aheadOwn = 0;  // the cells of this set in the order
 };
 
 // The parameter-set groups of one shader.
@@ -404,9 +435,21 @@ class RenderList {
   uint32_t priorityOf(const GeometryBody& body);
   static uint32_t clampedPriority(const GeometryBody& body);
   // The vertices cell of a sorted body that its own hint names, when that cell holds it; else null.
-  VertexCell* hintedCell(const GeometryBody& body, uint32_t priority, const RenderListHints* hints);
+  VertexCell* hintedCell(const GeometryBody& body, const RenderListHints& hints);
   // The vertices cell the cells' keys lead to (created when new).
   VertexCell& cellByKeys(const GeometryBody& body, uint32_t priority, RenderListHints* hints);
+  // The pool's draw order and every set cell's place in it, anew.
+  void buildDrawOrder();
+  // Every parameter-set cell in draw order.
+  template <class Visit>
+  void forEachSetCell(Visit&& visit) {
+    for (PriorityCell& priority : m_cells) {
+      for (uint32_t s = 0; s < priority.count(); ++s) {
+        ShaderCell& shader = priority.mutableChild(s);
+        for (uint32_t t = 0; t < shader.count(); ++t) visit(shader.mutableChild(t));
+      }
+    }
+  }
 
   uint8_t m_empty = 1;
   size_t m_added = 0;
