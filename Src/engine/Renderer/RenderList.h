@@ -77,8 +77,6 @@ class r_vector {
   uint32_t count() const { return m_count; }
   uint32_t capacity() const { return m_capacity; }
   bool used() const { return m_used != 0; }
-  // Used this frame (the cells above a vertices cell found without them).
-  void markUsed() { m_used = 1; }
   const V& item(uint32_t index) const { return m_items[index]; }
 
  protected:
@@ -129,11 +127,10 @@ class CellIndex {
 };
 
 // A cell whose children are cells keyed by an object: an index (by the key object's identity)
-// finds a child's position, the items array alone gives the order. The array holds the children
-// themselves, or (Slot a pointer) children kept elsewhere.
-template <class K, class ChildKey, class Child, class Slot = Child>
-class IndexedCell : public r_vector<K, Slot> {
-  using Base = r_vector<K, Slot>;
+// finds a child's position, the items array alone gives the order.
+template <class K, class ChildKey, class Child>
+class IndexedCell : public r_vector<K, Child> {
+  using Base = r_vector<K, Child>;
 
  public:
   using Base::Base;
@@ -144,17 +141,14 @@ class IndexedCell : public r_vector<K, Slot> {
     m_index.clear();
     Base::release();
   }
-  const Child& child(uint32_t index) const { return At(this->m_items[index]); }
-  Child& mutableChild(uint32_t index) { return At(this->m_items[index]); }
+  const Child& child(uint32_t index) const { return this->m_items[index]; }
 
  protected:
   // Marks the cell used and returns the child keyed by `object`: the list's own hint's (when the
   // list has a hint slot), else the shared hint's, when it is in range and keyed by that very
-  // object; else the index's (a new child, make(object), appended when absent). Both hints are
-  // rewritten with the position found, which `position` receives.
-  template <class Make>
-  Child& childFor(ChildKey* object, RenderListHints::Position* own, RenderListHints::Position& shared,
-                  uint32_t& found, Make&& make) {
+  // object; else the index's (a new child appended when absent). Both hints are rewritten with the
+  // position found.
+  Child& childFor(ChildKey* object, RenderListHints::Position* own, RenderListHints::Position& shared) {
     this->m_used = 1;
     int32_t position = -1;
     if (own != nullptr && keyedBy(*own, object)) {
@@ -167,59 +161,30 @@ class IndexedCell : public r_vector<K, Slot> {
       if (position < 0) {
         position = static_cast<int32_t>(this->m_count);
         m_index.insert(key, this->m_count);
-        this->append(make(object));
+        this->append(Child(object));
       }
     }
     // Written only when they change: an unchanged body stays clean in the cache.
     const auto hint = static_cast<RenderListHints::Position>(position <= RenderListHints::kMaxPosition ? position : -1);
     if (own != nullptr && *own != hint) *own = hint;
     if (shared != hint) shared = hint;
-    found = static_cast<uint32_t>(position);
-    return At(this->m_items[position]);
+    return this->m_items[position];
   }
-  Child& childFor(ChildKey* object, RenderListHints::Position* own, RenderListHints::Position& shared,
-                  uint32_t& found) {
-    return childFor(object, own, shared, found, [](ChildKey* key) { return Child(key); });
-  }
+  Child& mutableChild(uint32_t index) { return this->m_items[index]; }
 
  private:
-  static Child& At(Child& child) { return child; }
-  static const Child& At(const Child& child) { return child; }
-  static Child& At(Child* child) { return *child; }
   bool keyedBy(int32_t hint, const ChildKey* object) const {
-    return hint >= 0 && static_cast<uint32_t>(hint) < this->m_count && child(static_cast<uint32_t>(hint)).key().get() == object;
+    return hint >= 0 && static_cast<uint32_t>(hint) < this->m_count && this->m_items[hint].key().get() == object;
   }
 
   CellIndex m_index;
 };
 
-// The bodies that share one vertices object (plus its shader and parameter set above). A cell
-// also knows its way down from the list (its priority, the positions of its shader and
-// parameter-set cells, its own position and its id in the list's pool), so that a body whose hint
-// names the cell finds it with one read, the whole key checked there, without the cells above.
-// One cache line.
-class alignas(64) VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
+// The bodies that share one vertices object (plus its shader and parameter set above).
+class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
  public:
-  // The cell's place in its list, fixed from its creation until the list's reset.
-  struct Route {
-    Shader* shader = nullptr;
-    ShaderParametersSet* set = nullptr;
-    uint8_t priority = 0;
-    uint32_t shaderPosition = 0;
-    uint32_t setPosition = 0;
-  };
-
   VertexCell() = default;
-  // The cell numbered `id` in its list's pool, at `position` among its set cell's children.
-  VertexCell(Vertices* vertices, const Route& route, uint32_t position, uint32_t id)
-      : r_vector(Pointer<Vertices>(vertices)),
-        m_priority(route.priority),
-        m_shader(route.shader),
-        m_set(route.set),
-        m_id(id),
-        m_shaderPosition(route.shaderPosition),
-        m_setPosition(route.setPosition),
-        m_position(position) {}
+  explicit VertexCell(Vertices* vertices) : r_vector(Pointer<Vertices>(vertices)) {}
   void insert(const Renderable& entry);
   void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const { drawBodies(camera, renderer, false, shadowOffset); }
   void drawInPass(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
@@ -234,21 +199,9 @@ class alignas(64) VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
   // once that array has come, the vertices' index list a plain group takes its triangle count
   // from, or the first bodies of any other group.
   void prefetchArray() const {
-    if (!used()) return;
-    __builtin_prefetch(&m_items[0]);
-    __builtin_prefetch(&m_key->indices);
+    if (used()) __builtin_prefetch(&m_items[0]);
   }
   void prefetchContent() const;
-
-  // Whether the body belongs here (its priority as given: one outside 0-17 belongs nowhere).
-  bool holds(const GeometryBody& body) const;
-  uint32_t priority() const { return m_priority; }
-  uint32_t id() const { return m_id; }
-  // The positions of the shader cell in the priority cell, of the set cell in the shader cell and
-  // of this cell in the set cell.
-  uint32_t shaderCellPosition() const { return m_shaderPosition; }
-  uint32_t setCellPosition() const { return m_setPosition; }
-  uint32_t position() const { return m_position; }
 
  private:
   // shadowOffset: the bodies' nodes take their shadow-pass offset first (the selection outline's
@@ -258,88 +211,25 @@ class alignas(64) VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
   // Every body this frame is a plain GeometryBody, whose drawing is the renderer's call over the
   // vertices' used triangles: the group draws without reading its bodies, which lie apart in memory.
   uint8_t m_plain = 0;
-  uint8_t m_priority = 0;
-  // The keys above (held by those cells), compared only.
-  Shader* m_shader = nullptr;
-  ShaderParametersSet* m_set = nullptr;
-  uint32_t m_id = 0;
-  uint32_t m_shaderPosition = 0;
-  uint32_t m_setPosition = 0;
-  uint32_t m_position = 0;
-};
-static_assert(sizeof(VertexCell) == 64, "a vertices cell fills one cache line");
-
-// A list's vertices cells, numbered in the order created and kept in place (chunks that never
-// move) until the list's reset, so that a cell's number in a body's hint reaches it directly and the
-// parameter-set cells hold plain pointers to them.
-class VertexCellPool {
- public:
-  static constexpr uint32_t kChunk = 256;
-
-  uint32_t size() const { return m_size; }
-  VertexCell& at(uint32_t id) { return m_chunks[id / kChunk][id % kChunk]; }
-  // A new cell keyed by `vertices` at `position` in its set cell, numbered size() - 1.
-  VertexCell& add(Vertices* vertices, const VertexCell::Route& route, uint32_t position);
-  // Every cell unused and empty (their arrays stay).
-  void endFrame();
-  // Every cell destroyed.
-  void release() {
-    m_chunks.clear();
-    m_drawOrder.clear();
-    m_size = 0;
-    m_orderStale = false;
-  }
-
-  // Every cell in the order a draw meets them, for asking ahead across the groups (a set cell
-  // holds a few vertices cells, too few to look ahead within). Built again by the draw after cells
-  // were created; until then the set cells' views of it stay readable but partly stale.
-  bool drawOrderStale() const { return m_orderStale; }
-  void clearDrawOrder() { m_drawOrder.clear(); }
-  void appendToDrawOrder(const VertexCell* cell) { m_drawOrder.push_back(cell); }
-  uint32_t drawOrderSize() const { return static_cast<uint32_t>(m_drawOrder.size()); }
-  const VertexCell* const* drawOrder() const { return m_drawOrder.data(); }
-  void drawOrderBuilt() { m_orderStale = false; }
-
- private:
-  std::vector<std::unique_ptr<VertexCell[]>> m_chunks;
-  std::vector<const VertexCell*> m_drawOrder;
-  uint32_t m_size = 0;
-  bool m_orderStale = false;
 };
 
-// The vertices groups of one parameter set (the cells themselves lie in the list's pool).
-class TextureCell : public IndexedCell<Pointer<ShaderParametersSet>, Vertices, VertexCell, VertexCell*> {
+// The vertices groups of one parameter set.
+class TextureCell : public IndexedCell<Pointer<ShaderParametersSet>, Vertices, VertexCell> {
  public:
   TextureCell() = default;
   explicit TextureCell(ShaderParametersSet* set) : IndexedCell(Pointer<ShaderParametersSet>(set)) {}
-  // The vertices cell of the body, created in the pool with `route` when new.
-  VertexCell& cellFor(const GeometryBody& body, VertexCellPool& pool, const VertexCell::Route& route);
+  // `hints`: the list's own hints in the body, null for a list without a hint slot.
+  void insert(const Renderable& entry, RenderListHints* hints);
   void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
     drawGroups(camera, renderer, false, shadowOffset);
   }
   void drawInPass(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
     drawGroups(camera, renderer, true, shadowOffset);
   }
-  // Unused (its vertices cells end their frame in the pool).
-  void endFrame() { m_used = 0; }
-  // Where the cell's first vertices cell lies in the pool's draw order, and how many cells follow
-  // there (its own included).
-  void setDrawAhead(const VertexCell* const* first, uint32_t following) {
-    m_ahead = first;
-    m_aheadCount = following;
-    m_aheadOwn = count();
-  }
+  void endFrame();
 
  private:
   void drawGroups(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const;
-
-  // The vertices cell drawn at `index`: read from the draw order while it has the cell (a cell
-  // added since lies only in the own array), so that a draw reads one array from end to end.
-  const VertexCell& drawn(uint32_t index) const { return index < m_aheadOwn ? *m_ahead[index] : child(index); }
-
-  const VertexCell* const* m_ahead = nullptr;
-  uint32_t m_aheadCount = 0;
-  uint32_t m_aheadOwn = 0;  // the cells of this set in the order
 };
 
 // The parameter-set groups of one shader.
@@ -347,9 +237,7 @@ class ShaderCell : public IndexedCell<Pointer<Shader>, ShaderParametersSet, Text
  public:
   ShaderCell() = default;
   explicit ShaderCell(Shader* shader) : IndexedCell(Pointer<Shader>(shader)) {}
-  // The set cell of the body (`hints`: the list's own, null for a list without a hint slot); its
-  // position goes to `position`.
-  TextureCell& cellFor(const GeometryBody& body, RenderListHints* hints, uint32_t& position);
+  void insert(const Renderable& entry, RenderListHints* hints);
   // Begins the effect the shader has for the camera's pass and quality once for the whole group
   // (nothing without one): with one pass the groups below draw in it, with more each body runs
   // every pass itself.
@@ -361,23 +249,14 @@ class ShaderCell : public IndexedCell<Pointer<Shader>, ShaderParametersSet, Text
 class PriorityCell : public IndexedCell<int32_t, Shader, ShaderCell> {
  public:
   PriorityCell() : IndexedCell(0) {}
-  // The shader cell of a sorted body (`hints`: the list's own, null for a list without a hint
-  // slot); its position goes to `position`.
-  ShaderCell& cellFor(const GeometryBody& body, RenderListHints* hints, uint32_t& position);
-  // The cells above a vertices cell found directly marked used for the frame.
-  void markUsed(const VertexCell& cell) {
-    m_used = 1;
-    ShaderCell& shader = mutableChild(cell.shaderCellPosition());
-    shader.markUsed();
-    shader.mutableChild(cell.setCellPosition()).markUsed();
-  }
+  // A sorted body into its shader cell.
+  void insert(const Renderable& entry, RenderListHints* hints);
   // A skip-sorting body to the direct entries.
   void addDirect(const Renderable& entry) { m_direct.push_back(entry); }
   void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const;
   // Each direct entry through its body's own render operation.
   void drawDirect(Camera1* camera, Renderer& renderer) const;
-  // Ends the frame: the shader and set cells below unused, the direct list empty (the vertices
-  // cells end theirs in the list's pool).
+  // Ends the frame: every cell below unused, the direct list and the vertices cells empty.
   void endFrame();
   // Every shader cell destroyed, the own array freed (the next insert allocates again).
   void reset();
@@ -431,31 +310,13 @@ class RenderList {
   size_t size() const { return m_added; }
 
  private:
-  // The priority of a body clamped into 0-17 (logged once per body).
-  uint32_t priorityOf(const GeometryBody& body);
-  static uint32_t clampedPriority(const GeometryBody& body);
-  // The vertices cell of a sorted body that its own hint names, when that cell holds it; else null.
-  VertexCell* hintedCell(const GeometryBody& body, const RenderListHints& hints);
-  // The vertices cell the cells' keys lead to (created when new).
-  VertexCell& cellByKeys(const GeometryBody& body, uint32_t priority, RenderListHints* hints);
-  // The pool's draw order and every set cell's place in it, anew.
-  void buildDrawOrder();
-  // Every parameter-set cell in draw order.
-  template <class Visit>
-  void forEachSetCell(Visit&& visit) {
-    for (PriorityCell& priority : m_cells) {
-      for (uint32_t s = 0; s < priority.count(); ++s) {
-        ShaderCell& shader = priority.mutableChild(s);
-        for (uint32_t t = 0; t < shader.count(); ++t) visit(shader.mutableChild(t));
-      }
-    }
-  }
+  // The priority cell of a body (its priority clamped into 0-17).
+  PriorityCell& cellFor(const GeometryBody& body);
 
   uint8_t m_empty = 1;
   size_t m_added = 0;
   int32_t m_hintSlot = -1;  // none: the shared hints alone
   PriorityCell m_cells[EN_PRIOR_TOTAL];
-  VertexCellPool m_pool;
   static bool s_dumpRequested;
 };
 
