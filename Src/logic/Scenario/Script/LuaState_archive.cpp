@@ -379,9 +379,10 @@ void LuaState::Serialize(kv::Archive& ar) {
   if (ar.IsLoading()) {
     const int32_t version = ar.NodeVersion();
     if (version != kArchiveVersion) {
-      kv::kvLog::ErrorA("LuaState::Serialize: the saved script state has version %d; this build reads version %d",
-                        version, kArchiveVersion);
-      ar.MarkFailed("LuaState::Serialize", "a script state of another version");
+      // One log record, the archive's own: it names both versions.
+      const std::string what = "the saved script state has version " + std::to_string(version) +
+                               "; this build reads version " + std::to_string(kArchiveVersion);
+      ar.MarkFailed("LuaState::Serialize", what.c_str());
       return;
     }
     LoadState(ar, true);

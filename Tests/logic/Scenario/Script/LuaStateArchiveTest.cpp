@@ -382,10 +382,12 @@ TEST_F(LuaStateArchiveTest, ASavedFormOfAnotherVersionIsRefusedWithNothingRead) 
     const std::vector<uint8_t> bytes =
         version == 1 ? Save(RootOf<CraftedVersion<1>>{&older}) : Save(RootOf<CraftedVersion<3>>{&later});
     EXPECT_FALSE(Load(loaded, bytes)) << version;
-    EXPECT_NE(log.Text().find(u"LuaState::Serialize: the saved script state has version " +
-                              kv::kvString::FromUtf8(std::to_string(version)) + u"; this build reads version 2"),
-              std::u16string::npos)
-        << version;
+    const std::u16string text = log.Text();
+    const std::u16string record = u"LuaState::Serialize: the saved script state has version " +
+                                  kv::kvString::FromUtf8(std::to_string(version)) + u"; this build reads version 2";
+    const size_t at = text.find(record);
+    EXPECT_NE(at, std::u16string::npos) << version;
+    EXPECT_EQ(text.find(u"LuaState::Serialize", at + 1), std::u16string::npos) << "one log record; " << version;
     EXPECT_EQ(In("keep"), "1") << version;
   }
   EXPECT_EQ(NextDraws(loaded), draws) << "the generator is left as it was";
