@@ -41,6 +41,9 @@ class Trail : public Node1, public MonoGeomMember {
   static constexpr const char* kTypeName = "class crv::Trail";
   // The name prefix of the shared mono geometry nodes.
   static constexpr const char16_t* kMonoNodePrefix = u"trails_mono_mesh";
+  // What a trail starts with, and goes back to when a load fails.
+  static constexpr float kStartFadeReference = 2500.0f;
+  static constexpr crvVec3 kStartDirection{0.0f, 0.0f, 1.0f};
 
   Trail();
   ~Trail() override;
@@ -81,7 +84,8 @@ class Trail : public Node1, public MonoGeomMember {
   // The description, the blocks, the mono node (by reference), the counts, the last block's end,
   // the direction and whether a block is still to be laid. A load joins the mono node (when it is
   // read already; one read later takes the trail from its own member list) and counts the blocks'
-  // vertices and indices again.
+  // vertices and indices again. A null block is dropped (logged); a load that fails keeps nothing
+  // it read (logged): no description, no blocks, nothing to lay, no mono node.
   void serialize(kv::Archive& ar) override;
 
  protected:
@@ -94,11 +98,11 @@ class Trail : public Node1, public MonoGeomMember {
   r_TrailDesc m_params;
   std::vector<std::unique_ptr<r_TrailBlock>> m_blocks;
   Pointer<MonoGeomNode> m_monoNode;
-  float m_fadeReference = 2500.0f;
+  float m_fadeReference = kStartFadeReference;
   int32_t m_totalVertices = 0;
   int32_t m_totalTriangles = 0;
   crvVec3 m_lastPosition;
-  crvVec3 m_direction{0.0f, 0.0f, 1.0f};
+  crvVec3 m_direction = kStartDirection;
   bool m_layOnce = false;
   bool m_frozen = false;
   // Whether the decal was laid: the trail lays exactly one.

@@ -11,8 +11,8 @@
 namespace crv {
 namespace {
 
-// The blocks: a list of owned r_TrailBlock records (the count as uint32, then each block). A load
-// keeps every block it read, also when the pass fails after it; a null block is dropped.
+// The blocks: a list of owned r_TrailBlock records (the count as uint32, then each block). A null
+// block is dropped (logged); a failed pass is the trail's to clear (Trail::serialize).
 void blockList(kv::Archive& ar, std::vector<std::unique_ptr<r_TrailBlock>>& blocks) {
   bool nullBlock = false;
   archive::boundedSequence(ar, blocks, nullptr, kv::Chunk::TypeOwnerPointer,
@@ -60,6 +60,21 @@ void Trail::serialize(kv::Archive& ar) {
   bool generating = m_layOnce && !m_laid;
   archive::value(ar, generating);
   if (!loading) return;
+  if (ar.Failed()) {
+    // Nothing half read is kept: the trail draws nothing, lays nothing and joins no node.
+    const size_t read = m_blocks.size();
+    m_params = r_TrailDesc();
+    dropBlocks();
+    leaveMonoNode();
+    m_fadeReference = kStartFadeReference;
+    m_lastPosition = crvVec3();
+    m_direction = kStartDirection;
+    m_laid = true;
+    m_layOnce = false;
+    crvLogOutputF(u"Trail::serialize: the trail could not be read; its %d read block(s) were dropped",
+                  static_cast<int32_t>(read));
+    return;
+  }
 
   // The counts size the mono node's buffers: they come from the blocks, never from the file.
   m_totalVertices = 0;

@@ -84,7 +84,7 @@ class GameClient : public hrxLogicEntry, public hrxTransportConnector, public cm
   void SendControl(std::unique_ptr<cmd::control::ControlBase> command);
   // The client's saved state (GameClient_archive.cpp): "scenarioName" (reading it prepares the
   // script state again; a scenario that is gone fails the archive), "*m_pCombat", "m_luaState"
-  // (empty: the scripts keep nothing across a save yet), "m_sServerURI", "m_dwClientID",
+  // (the script globals and math.random's generator), "m_sServerURI", "m_dwClientID",
   // "m_OutgoingCmds", "m_PrimaryCombatantID", "m_localCombatantID", "m_phase".
   void Serialize(kv::Archive& ar);
 

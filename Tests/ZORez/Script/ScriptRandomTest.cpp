@@ -1,4 +1,5 @@
-// math.random in a sandboxed state: a sequence of the state's own, Lua 5.1's argument rules.
+// math.random in a sandboxed state: a sequence of the state's own, Lua 5.1's argument rules, and
+// the generator found from the state, whose one counter is all a save needs.
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -94,6 +95,40 @@ TEST(ScriptRandom, DrawsStayInTheirIntervals) {
   EXPECT_EQ(Eval(machine, "local seen = {} for i = 1, 400 do seen[math.random(-2, 2)] = true end "
                          "for v = -2, 2 do if not seen[v] then return v end end return 'ok'"),
             "ok");
+}
+
+TEST(ScriptRandom, TheStatesGeneratorIsFoundAndItsStateAloneContinuesTheSequence) {
+  lua_State* bare = luaL_newstate();
+  EXPECT_EQ(kv::FindScriptRandom(bare), nullptr) << "no sandbox opened";
+  lua_close(bare);
+  EXPECT_EQ(kv::FindScriptRandom(nullptr), nullptr);
+
+  kv::kvLuaMachine first;
+  kv::ScriptRandom* generator = kv::FindScriptRandom(first.GetState());
+  ASSERT_NE(generator, nullptr);
+  Eval(first, "math.randomseed(9) for i = 1, 3 do math.random() end return 0");
+  const uint64_t state = generator->state;
+  // A script that replaces its math table's function does not hide the generator.
+  Eval(first, "math.random = nil return 0");
+  EXPECT_EQ(kv::FindScriptRandom(first.GetState()), generator);
+  Eval(first, "math = nil return 0");
+  EXPECT_EQ(kv::FindScriptRandom(first.GetState()), generator);
+
+  kv::kvLuaMachine second;
+  kv::kvLuaMachine reference;
+  Eval(reference, "math.randomseed(9) for i = 1, 3 do math.random() end return 0");
+  kv::FindScriptRandom(second.GetState())->state = state;
+  EXPECT_EQ(Draws(second, "math.random(1000)", 20), Draws(reference, "math.random(1000)", 20));
+
+  // Opening the sandbox again makes a new generator, which the state's functions and the look-up
+  // share.
+  ASSERT_TRUE(second.OpenSandbox());
+  kv::ScriptRandom* reopened = kv::FindScriptRandom(second.GetState());
+  ASSERT_NE(reopened, nullptr);
+  reopened->state = state;
+  kv::kvLuaMachine again;
+  Eval(again, "math.randomseed(9) for i = 1, 3 do math.random() end return 0");
+  EXPECT_EQ(Draws(second, "math.random()", 5), Draws(again, "math.random()", 5));
 }
 
 TEST(ScriptRandom, BadArgumentsGiveLuasErrors) {

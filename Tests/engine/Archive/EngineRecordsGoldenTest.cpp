@@ -48,6 +48,7 @@
 #include "engine/Vegetation/tB_Sun.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
+#include "tests/engine/Landscape/TrailDescription.h"
 
 namespace {
 
@@ -263,15 +264,9 @@ const Golden kGolden[] = {
      }},
     {"trail.dat", 18,
      [] {
-       crv::r_TrailDesc desc;
-       desc.shaderParams = u"trail_params";
-       desc.shaderName = u"trail.fx";
-       desc.width = 4.0f;
-       desc.lifeTime = 2.0f;
-       desc.dieTime = 3.0f;
-       const crvVec3 along{0.0f, 0.0f, 1.0f};
-       crv::Pointer<crv::Trail> trail(new crv::Trail());
-       trail->init(&desc, true, &along);  // no scene: no mono node of its own
+       // No scene: no mono node of its own.
+       crv::Pointer<crv::Trail> trail =
+           test::TrailAlongZ(test::TrailDescription(4.0f, 2.0f, 3.0f, u"trail_params", u"trail.fx"));
        crv::Pointer<crv::MonoGeomNode> mono(new crv::MonoGeomNode());
        mono->setName(u"trails_mono_meshtrail_params");
        mono->addMember(trail.get());

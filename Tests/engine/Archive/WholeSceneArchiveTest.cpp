@@ -43,6 +43,7 @@
 #include "tests/Support/TempHome.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Core/EffectFiles.h"
+#include "tests/engine/Landscape/TrailDescription.h"
 
 namespace {
 
@@ -202,15 +203,8 @@ class WholeScene : public test::TempHomeTest, public testing::WithParamInterface
   }
   // A trail laid in the scene, its batch built from it (the frame's part, as a load builds it).
   void LayTrail() {
-    crv::r_TrailDesc trail;
-    trail.shaderParams = u"Trail_Params";
-    trail.shaderName = u"data\\shaders\\trail.fx";
-    trail.width = 4.0f;
-    trail.lifeTime = 2.0f;
-    trail.dieTime = 3.0f;
-    crv::Pointer<crv::Trail> laid(new crv::Trail());
-    const crvVec3 along{0.0f, 0.0f, 1.0f};
-    ASSERT_TRUE(laid->init(&trail, true, &along));
+    crv::Pointer<crv::Trail> laid = test::TrailAlongZ(test::TrailDescription(4.0f, 2.0f, 3.0f));
+    ASSERT_TRUE(laid->initialised());
     laid->setPosition({50.0f, 0.0f, 50.0f});
     Scene().insertNode(laid.get());
     ASSERT_NE(TrailBatch(), nullptr);
@@ -390,12 +384,7 @@ TEST_P(WholeScene, ALoadedTrailBatchJoinsTheSceneOnceAndIsRebuiltOnTheNextFrame)
 // loaded scene: it goes once the file is read instead of living on unreachable.
 TEST_P(WholeScene, ATrailOnlyItsBatchHoldsGoesOnceTheSceneIsRead) {
   Populate();
-  crv::r_TrailDesc params;
-  params.shaderParams = u"Loose_Params";
-  params.shaderName = u"data\\shaders\\trail.fx";
-  params.width = 2.0f;
-  params.lifeTime = 2.0f;
-  params.dieTime = 3.0f;
+  const crv::r_TrailDesc params = test::TrailDescription(2.0f, 2.0f, 3.0f, u"Loose_Params");
   crv::Pointer<crv::Trail> loose(new crv::Trail());
   ASSERT_TRUE(loose->init(&params, true, nullptr));
   loose->advance(0.0f);

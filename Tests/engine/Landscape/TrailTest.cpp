@@ -23,6 +23,7 @@
 #include "engine/Vegetation/MonoGeomNode.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
+#include "tests/engine/Landscape/TrailDescription.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"
 
 namespace {
@@ -37,15 +38,8 @@ class TrailTest : public test::ScriptEngineTest {
   // A trail at `position` of the given length and times, along +z.
   crv::Pointer<crv::Trail> MakeTrail(float length, float visible, float fade, const crvVec3& position = {},
                                      const char16_t* parameters = u"Trail_Params") {
-    crv::r_TrailDesc params;
-    params.shaderParams = parameters;
-    params.shaderName = u"data\\shaders\\trail.fx";
-    params.width = length;
-    params.lifeTime = visible;
-    params.dieTime = fade;
-    crv::Pointer<crv::Trail> trail(new crv::Trail());
-    const crvVec3 along{0.0f, 0.0f, 1.0f};
-    EXPECT_TRUE(trail->init(&params, true, &along));
+    crv::Pointer<crv::Trail> trail = test::TrailAlongZ(test::TrailDescription(length, visible, fade, parameters));
+    EXPECT_TRUE(trail->initialised());
     trail->setPosition(position);
     return trail;
   }

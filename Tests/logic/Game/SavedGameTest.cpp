@@ -1,7 +1,10 @@
 // Saved games: the file's magic in battle and from the menu, the automatic name, the modes that
-// refuse, the failures of a load, the temporary file of a failed save, the logic-thread rule and
-// a battle that comes back with the same checksum.
+// refuse, the failures of a load (an older form of the script state among them), the temporary
+// file of a failed save, the logic-thread rule and a battle that comes back with the same checksum
+// and the same script draws.
 #include <gtest/gtest.h>
+
+#include <lua.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include "logic/Game/SavedGame.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Scenario/ScenarioTracker.h"
+#include "logic/Scenario/Script/LuaState.h"
 #include "tests/logic/Game/GameModeFixture.h"
 #include "tests/logic/Game/LogicThreadStandIn.h"
 #include "tests/logic/Scenario/SampleTracker.h"
@@ -108,6 +112,99 @@ TEST_F(SavedGames, ABattleSavedAndLoadedHasTheSameChecksumWithEveryRecordOfItsTr
   ASSERT_NE(logic::GetCurrentCombatState(), nullptr);
   EXPECT_EQ(logic::GetCurrentCombatState()->CalcCRC(0xF), before);
   EXPECT_EQ(logic::GetCurrentCombatState()->m_scenarioTracker->getTimer(1), 2.5f);
+}
+
+// The next draws of math.random in the current client's mission script state, as text.
+std::string NextScriptDraws() {
+  LuaState& state = GetCurrentGameClient()->GetLuaState();
+  EXPECT_TRUE(state.ExecuteString("__d = '' for i = 1, 5 do __d = __d .. math.random() .. ' ' .. math.random(9) .. ';' end",
+                                  true));
+  lua_getglobal(state.GetState(), "__d");
+  const char* text = lua_tostring(state.GetState(), -1);
+  std::string draws = text != nullptr ? text : "";
+  lua_pop(state.GetState(), 1);
+  return draws;
+}
+
+TEST_F(SavedGames, TheMissionScriptsDrawOnAfterALoadAsTheyWouldHaveWithoutTheSave) {
+  auto* game = new LGameQuickCombat(u"DevGameSingle");
+  ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
+  ASSERT_NE(GetCurrentGameClient(), nullptr);
+  ASSERT_TRUE(GetCurrentGameClient()->GetLuaState().ExecuteString(
+      "math.randomseed(5) for i = 1, 3 do math.random() end", false));
+  logic::GAME_INFO info;
+  ASSERT_TRUE(game->FillSaveInfo(info));
+  ASSERT_TRUE(logic::SaveGameArchive(u"save/draws.simple", info));
+  const std::string unsaved = NextScriptDraws();
+
+  ASSERT_TRUE(logic::LoadGameArchive(u"save/draws.simple"));
+  ASSERT_NE(GetCurrentGameClient(), nullptr);
+  ASSERT_TRUE(GetCurrentGameClient()->IsRestored());
+  EXPECT_EQ(NextScriptDraws(), unsaved);
+}
+
+// The decompressed archive of a save file, and a file of the given magic around such an archive.
+std::string Inflate(const std::string& file) {
+  std::string compressed = file.substr(logic::kSaveMagicBytes);
+  kv::kvMemStream inner(reinterpret_cast<uint8_t*>(compressed.data()), static_cast<uint32_t>(compressed.size()), false);
+  kv::kvCompressStream stream(&inner);
+  std::string bytes;
+  char buffer[4096];
+  uint32_t done = 0;
+  while (stream.Read(buffer, sizeof buffer, &done) || done > 0) {
+    bytes.append(buffer, done);
+    if (done < sizeof buffer) break;
+  }
+  return bytes;
+}
+std::string Deflate(const std::string& magic, const std::string& archive) {
+  kv::kvMemStream body;
+  {
+    kv::kvCompressStream compressed(&body);
+    EXPECT_TRUE(compressed.Write(archive.data(), static_cast<uint32_t>(archive.size())));
+  }
+  const std::vector<uint8_t> tail = body.ToBytes();
+  std::string bytes = magic;
+  bytes.push_back('\0');
+  bytes.append(tail.begin(), tail.end());
+  return bytes;
+}
+
+TEST_F(SavedGames, ABattleSavedWithAnOlderFormOfTheScriptStateIsRefusedNotMisread) {
+  auto* game = new LGameQuickCombat(u"DevGameSingle");
+  ASSERT_TRUE(game->StartGame(Params(u"scen", COMBAT_PARAMS::kModeLocal)));
+  logic::GAME_INFO info;
+  ASSERT_TRUE(game->FillSaveInfo(info));
+  ASSERT_TRUE(logic::SaveGameArchive(u"save/current.simple", info));
+  const std::string file = FileBytes("save/current.simple");
+  std::string archive = Inflate(file);
+  ASSERT_FALSE(archive.empty());
+
+  // The script state's node: a value class tagged with its version, its globals block opening
+  // with the tagged start code 10. Made version 1, it is the form older builds wrote.
+  const std::string version(1, static_cast<char>(LuaState::kArchiveVersion));
+  const std::string start("\x06\x01\x04\x00\x0a\x00\x00\x00", 8);
+  std::vector<size_t> nodes;
+  for (size_t at = archive.find(start); at != std::string::npos; at = archive.find(start, at + 1)) {
+    if (at >= 4 && archive[at - 4] == '\x05' && archive.compare(at - 2, 2, version + '\0') == 0) nodes.push_back(at - 4);
+  }
+  ASSERT_EQ(nodes.size(), 1u) << "one script state in the save";
+  archive[nodes[0] + 2] = 1;
+  std::ofstream("save/older.simple", std::ios::binary) << Deflate(logic::kSaveMagicBattle, archive);
+
+  ClearCaptures();
+  EXPECT_FALSE(logic::LoadGameArchive(u"save/older.simple"));
+  const std::vector<std::u16string> lines = FileLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::u16string& line) {
+    return line.find(u"LuaState::Serialize: the saved script state has version 1; this build reads version 2") !=
+           std::u16string::npos;
+  }));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"MessageBox (error) [$MSG_ERROR_CAPTION] $MSG_ERROR_GAME_LOAD_TEXT"});
+  EXPECT_EQ(GetCurrentGame(), nullptr) << "the partly loaded mode is ended";
+
+  // The unchanged bytes, written again the same way, still load.
+  std::ofstream("save/again.simple", std::ios::binary) << Deflate(logic::kSaveMagicBattle, Inflate(file));
+  EXPECT_TRUE(logic::LoadGameArchive(u"save/again.simple"));
 }
 
 TEST_F(SavedGames, TheAutomaticNameHasTheFourDigitYearAndTheTypeAsExtension) {

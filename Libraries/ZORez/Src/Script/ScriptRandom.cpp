@@ -24,6 +24,9 @@ uint64_t ScriptRandom::NextBelow(uint64_t span) { return ((Next() >> 32) * span)
 
 namespace {
 
+// The registry key of the state's generator: this variable's address.
+const char kRegistryKey = 0;
+
 ScriptRandom& Generator(lua_State* state) {
   return *static_cast<ScriptRandom*>(lua_touserdata(state, lua_upvalueindex(1)));
 }
@@ -89,7 +92,19 @@ void OpenScriptRandom(lua_State* state) {
   const int upvalue = lua_gettop(state);
   SetClosure(state, table, upvalue, Random, "random");
   SetClosure(state, table, upvalue, RandomSeed, "randomseed");
+  lua_pushlightuserdata(state, const_cast<char*>(&kRegistryKey));
+  lua_pushvalue(state, upvalue);
+  lua_rawset(state, LUA_REGISTRYINDEX);
   lua_settop(state, table);
+}
+
+ScriptRandom* FindScriptRandom(lua_State* state) {
+  if (state == nullptr) return nullptr;
+  lua_pushlightuserdata(state, const_cast<char*>(&kRegistryKey));
+  lua_rawget(state, LUA_REGISTRYINDEX);
+  auto* generator = static_cast<ScriptRandom*>(lua_touserdata(state, -1));
+  lua_pop(state, 1);
+  return generator;
 }
 
 }  // namespace kv

@@ -8,7 +8,8 @@
 // randomseed(x) restarts the sequence from x. Arguments are truncated to integers as Lua 5.1
 // does; beyond the int32 range they stand at its ends, and NaN is refused. A state starts as if
 // seeded with kDefaultSeed.
-// The generator is splitmix64: a 64-bit counter, each output a mix of it.
+// The generator is splitmix64: a 64-bit counter, each output a mix of it. That counter (`state`)
+// is the whole of the generator: a save keeps it, and setting it back continues the sequence.
 #include <cstdint>
 
 struct lua_State;
@@ -29,7 +30,13 @@ struct ScriptRandom {
 };
 
 // Replaces random and randomseed in the math table on the top of the stack with closures over a
-// new generator of this state. May raise a Lua memory error (run it protected).
+// new generator of this state, which becomes the state's generator (FindScriptRandom). May raise a
+// Lua memory error (run it protected).
 void OpenScriptRandom(lua_State* state);
+
+// The generator the state's latest OpenScriptRandom made (what the sandbox's math.random draws
+// from, whatever a script did to the math table since); null when none was opened. It lives as
+// long as the state.
+ScriptRandom* FindScriptRandom(lua_State* state);
 
 }  // namespace kv

@@ -33,6 +33,10 @@ class Archive;
 class LuaState {
  public:
   static constexpr const char* kTypeName = "class LuaState";
+  // The saved form: 2 adds the state of math.random's generator after the globals; a form of
+  // another version fails the load (version 1 would restart the scripts' draws from the default
+  // seed and load a battle that differs from the one saved).
+  static constexpr int32_t kArchiveVersion = 2;
   // The nesting of saved tables that loading accepts, unless the setting "lua_save_max_depth"
   // (clamped to 1 .. kMaxSaveDepthSetting) says otherwise; saving leaves deeper tables out.
   static constexpr int32_t kDefaultMaxSaveDepth = 64;
@@ -68,15 +72,20 @@ class LuaState {
   // function, like a run-time error, is a script error: reported, the state dies unless keepAlive.
   bool CallByName(std::string_view name, bool keepAlive);
 
-  // Saves or loads the script globals (LuaState_archive.cpp), under the lock; an archive that has
-  // failed already is left alone. Saving writes the global table as one block: numbers (as
+  // Saves or loads the script globals and the state of math.random's generator
+  // (LuaState_archive.cpp), under the lock; an archive that has failed already is left alone, and
+  // a saved form of another version than kArchiveVersion fails it (logged) with nothing read.
+  // Saving writes the global table as one block: numbers (as
   // floats), booleans, strings, tables with their metatables, script functions (as their dump)
   // and the points and prototype views the scripts keep; it leaves out host functions, the
   // libraries and the tables the start rebuilds, a table met again on its own path, tables nested
   // past the limit, and any other object (logged "SAVELOAD: Unknown write userdata - <type>").
   // Loading merges the block into the globals of the freshly started state. Saved functions are
   // never compiled (Lua 5.1 does not verify byte code): their keys keep what the start gave them.
-  // A block that does not start with its code, or nests past the limit, fails the archive.
+  // A block that does not start with its code, or nests past the limit, fails the archive. The
+  // generator's 64-bit state and its complement follow the block (a state without a generator
+  // saves the default seed's); loading sets it on the state's generator, so the scripts draw on as
+  // if never saved, and a pair that does not match fails the archive.
   void Serialize(kv::Archive& ar);
   // Writes the table on top of the stack (globals: the global table) as one block.
   void SaveState(kv::Archive& ar, bool globals);
@@ -97,6 +106,8 @@ class LuaState {
   static bool IsIdentifier(std::string_view name);
 
  private:
+  // The generator's state after the globals block (Serialize).
+  void SerializeRandom(kv::Archive& ar);
   // Compiles and runs the bytes under the chunk name; the lock is held by the caller.
   bool Run(std::string_view bytes, const char* chunkName, bool keepAlive, const char* method);
   // After a reported script error: the state dies unless the caller keeps it.

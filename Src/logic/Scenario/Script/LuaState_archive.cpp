@@ -1,5 +1,7 @@
 // The saved script globals: one table block of typed entries, nested tables inside it (each with
-// its metatable marker), written and read with the archive's own value operations.
+// its metatable marker), written and read with the archive's own value operations; then the state
+// of the generator behind math.random, so that a loaded battle's scripts draw what the saved one
+// would have drawn next.
 //
 // Safety on loading: Lua 5.1 does not verify byte code, so a crafted save could run native code
 // through a loaded function. Functions are therefore never compiled from a save: their entries are
@@ -22,6 +24,7 @@
 #include "logic/Units/Prototypes.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Log/kvLog.h"
+#include "zorez/Script/ScriptRandom.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 
 namespace {
@@ -373,8 +376,44 @@ class Loader {
 void LuaState::Serialize(kv::Archive& ar) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (ar.Failed()) return;
-  if (ar.IsLoading()) LoadState(ar, true);
-  else SaveState(ar, true);
+  if (ar.IsLoading()) {
+    const int32_t version = ar.NodeVersion();
+    if (version != kArchiveVersion) {
+      // One log record, the archive's own: it names both versions.
+      const std::string what = "the saved script state has version " + std::to_string(version) +
+                               "; this build reads version " + std::to_string(kArchiveVersion);
+      ar.MarkFailed("LuaState::Serialize", what.c_str());
+      return;
+    }
+    LoadState(ar, true);
+  } else {
+    SaveState(ar, true);
+  }
+  SerializeRandom(ar);
+}
+
+// The generator's state and its complement: an archive leaves a value that is not there as it
+// was, so the pair tells a missing or damaged state from any real one.
+void LuaState::SerializeRandom(kv::Archive& ar) {
+  if (ar.Failed()) return;
+  kv::ScriptRandom* generator = kv::FindScriptRandom(GetState());
+  if (ar.IsSaving()) {
+    kv::ScriptRandom fresh;
+    fresh.Seed(kv::ScriptRandom::kDefaultSeed);
+    uint64_t state = generator != nullptr ? generator->state : fresh.state;
+    uint64_t check = ~state;
+    ar.Unnamed(state).Unnamed(check);
+    return;
+  }
+  uint64_t state = 0;
+  uint64_t check = 0;
+  ar.Unnamed(state).Unnamed(check);
+  if (ar.Failed()) return;
+  if (check != ~state) {
+    ar.MarkFailed("LuaState::Serialize", "the state of math.random's generator is missing or damaged");
+    return;
+  }
+  if (generator != nullptr) generator->state = state;
 }
 
 void LuaState::SaveState(kv::Archive& ar, bool globals) {

@@ -1,5 +1,6 @@
-// The saved script globals: what a save brings back into a freshly started state, what it leaves
-// out, and that crafted saves (functions, deep nesting, a wrong first code) fail or skip cleanly
+// The saved script globals: what a save brings back into a freshly started state (math.random's
+// generator with them), what it leaves out, that a form of another version is refused, and that
+// crafted saves (functions, deep nesting, a wrong first code) fail or skip cleanly
 // without compiling anything.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "logic/Scenario/Script/ScriptApi.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/Archive/ArchiveHolder.h"
+#include "zorez/Script/ScriptRandom.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 #include "zorez/Stream/kvMemStream.h"
 
@@ -42,8 +44,9 @@ struct Dump {
 // A hand-made saved state: the values in order, as the member's content. (A plain record rather
 // than a variant: the optimiser warns about the variant's vector alternative.)
 struct Item {
-  enum class Kind { Int, Float, Text, Dump } kind;
+  enum class Kind { Int, Float, Text, Dump, Wide } kind;
   int32_t number = 0;
+  uint64_t wide = 0;
   float real = 0.0f;
   std::string text;
   std::vector<uint8_t> bytes;
@@ -51,9 +54,14 @@ struct Item {
   Item(float value) : kind(Kind::Float), real(value) {}
   Item(std::string value) : kind(Kind::Text), text(std::move(value)) {}
   Item(std::vector<uint8_t> value) : kind(Kind::Dump), bytes(std::move(value)) {}
+  Item(uint64_t value) : kind(Kind::Wide), wide(value) {}
 };
+// The generator's state a fresh state saves after its globals block, and its complement.
+constexpr uint64_t kFreshGenerator = static_cast<uint64_t>(kv::ScriptRandom::kDefaultSeed);
+constexpr uint64_t kFreshCheck = ~kFreshGenerator;
 struct Crafted {
   static constexpr const char* kTypeName = LuaState::kTypeName;
+  static constexpr int32_t kArchiveVersion = LuaState::kArchiveVersion;
   std::vector<Item> items;
   void Serialize(kv::Archive& ar) {
     for (Item& item : items) {
@@ -72,15 +80,25 @@ struct Crafted {
           ar.Unnamed(dump);
           break;
         }
+        case Item::Kind::Wide:
+          ar.Unnamed(item.wide);
+          break;
       }
     }
   }
 };
-struct CraftedRoot {
+// The same content under another version of the saved form.
+template <int32_t Version>
+struct CraftedVersion : Crafted {
+  static constexpr int32_t kArchiveVersion = Version;
+};
+template <class Content>
+struct RootOf {
   static constexpr const char* kTypeName = "struct test::StateRoot";
-  Crafted* content;
+  Content* content;
   void Serialize(kv::Archive& ar) { ar.Member("m_luaState", *content); }
 };
+using CraftedRoot = RootOf<Crafted>;
 
 class LuaStateArchiveTest : public ::testing::Test {
  protected:
@@ -161,7 +179,8 @@ TEST_F(LuaStateArchiveTest, SavedFunctionsAreNeverCompiledAndTheirKeysKeepTheFre
 TEST_F(LuaStateArchiveTest, ACraftedFunctionEntryIsReadPastAndTheRestLoads) {
   // A dump that would be native code's way in: read, skipped, never handed to the compiler.
   const std::vector<uint8_t> bytecode = {0x1b, 'L', 'u', 'a', 0x51, 0, 1, 4, 8, 4, 8, 0, 0xde, 0xad};
-  Crafted crafted{{10, 6, std::string("f"), bytecode, 2, std::string("after"), 5.0f, 11}};
+  Crafted crafted{
+      {10, 6, std::string("f"), bytecode, 2, std::string("after"), 5.0f, 11, kFreshGenerator, kFreshCheck}};
   Start(loaded, "");
   ASSERT_TRUE(Load(loaded, Save(CraftedRoot{&crafted})));
   EXPECT_EQ(In("f"), "nil");
@@ -209,7 +228,7 @@ TEST_F(LuaStateArchiveTest, ATableHoldingItselfIsWrittenOnce) {
 
 TEST_F(LuaStateArchiveTest, AnEmptyStateSavesAsOneEmptyBlock) {
   LuaState empty;
-  Crafted expected{{10, 11}};
+  Crafted expected{{10, 11, kFreshGenerator, kFreshCheck}};
   EXPECT_EQ(Save(empty), Save(CraftedRoot{&expected}));
 }
 
@@ -233,6 +252,7 @@ Crafted Nested(int32_t depth) {
   for (int32_t i = 0; i < depth; ++i) crafted.items.insert(crafted.items.end(), {5, std::string("t"), 10});
   for (int32_t i = 0; i < depth; ++i) crafted.items.insert(crafted.items.end(), {11, 0});
   crafted.items.push_back(11);
+  crafted.items.insert(crafted.items.end(), {kFreshGenerator, kFreshCheck});
   return crafted;
 }
 
@@ -275,7 +295,8 @@ TEST_F(LuaStateArchiveTest, AFirstCodeOtherThanTheBlockStartFailsTheLoad) {
 }
 
 TEST_F(LuaStateArchiveTest, UnknownKindsAndObjectTypesAreSkipped) {
-  Crafted crafted{{10, 7, std::string("seven"), 9, std::string("obj"), std::string("MOBHelper"), 0x102, 3, 2.0f, 11}};
+  Crafted crafted{{10, 7, std::string("seven"), 9, std::string("obj"), std::string("MOBHelper"), 0x102, 3, 2.0f, 11,
+                   kFreshGenerator, kFreshCheck}};
   Start(loaded, "");
   ASSERT_TRUE(Load(loaded, Save(CraftedRoot{&crafted})));
   EXPECT_EQ(In("seven"), "nil");
@@ -299,6 +320,102 @@ TEST_F(LuaStateArchiveTest, APrototypeViewComesBackAsAPrototypeView) {
   ASSERT_TRUE(Load(loaded, bytes));
   EXPECT_EQ(In("tolua.type(proto)"), "const CompanyPrototype");
   EXPECT_EQ(In("proto.price"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The next draws of math.random's three forms, as text.
+std::string NextDraws(LuaState& state) {
+  EXPECT_TRUE(state.ExecuteString("__d = '' for i = 1, 4 do __d = __d .. math.random() .. ' ' .. math.random(1000) .. "
+                                  "' ' .. math.random(-50, 50) .. ';' end",
+                                  true));
+  lua_getglobal(state.GetState(), "__d");
+  std::string text = lua_tostring(state.GetState(), -1);
+  lua_pop(state.GetState(), 1);
+  return text;
+}
+
+TEST_F(LuaStateArchiveTest, TheGeneratorDrawsOnAfterALoadAsTheSavedStateWould) {
+  const struct {
+    const char* before;  // what the saved state ran before the save
+    bool drewAwayFromTheStart;
+  } cases[] = {
+      {"", false},
+      {"for i = 1, 7 do math.random() end math.random(10) math.random(3, 9)", true},
+      {"math.randomseed(77)", true},
+      {"math.random() math.randomseed(-5) math.random(6)", true},
+      {"math.random(4) math.randomseed(1)", false},
+  };
+  for (const auto& c : cases) {
+    LuaState original;
+    Start(original, c.before);
+    const std::vector<uint8_t> bytes = Save(original);
+    LuaState copy;
+    // The fresh state draws before the load: the load sets the generator, whatever it was.
+    Start(copy, "math.random(99)");
+    ASSERT_TRUE(Load(copy, bytes)) << c.before;
+    const std::string expected = NextDraws(original);
+    EXPECT_EQ(NextDraws(copy), expected) << c.before;
+    LuaState fresh;
+    Start(fresh, "");
+    EXPECT_EQ(NextDraws(fresh) != expected, c.drewAwayFromTheStart) << c.before;
+    // Saved again after drawing, the copy still matches the original.
+    LuaState again;
+    Start(again, "");
+    ASSERT_TRUE(Load(again, Save(copy)));
+    EXPECT_EQ(NextDraws(again), NextDraws(original)) << c.before;
+  }
+}
+
+TEST_F(LuaStateArchiveTest, ASavedFormOfAnotherVersionIsRefusedWithNothingRead) {
+  // The first form held the globals block alone; a later one is unknown to this build.
+  CraftedVersion<1> older{{{10, 2, std::string("keep"), 5.0f, 11}}};
+  CraftedVersion<3> later{{{10, 2, std::string("keep"), 5.0f, 11, kFreshGenerator, kFreshCheck}}};
+  Start(loaded, "keep = 1 math.randomseed(8)");
+  LuaState reference;
+  Start(reference, "math.randomseed(8)");
+  const std::string draws = NextDraws(reference);
+  for (int32_t version : {1, 3}) {
+    test::LogCapture log;
+    const std::vector<uint8_t> bytes =
+        version == 1 ? Save(RootOf<CraftedVersion<1>>{&older}) : Save(RootOf<CraftedVersion<3>>{&later});
+    EXPECT_FALSE(Load(loaded, bytes)) << version;
+    const std::u16string text = log.Text();
+    const std::u16string record = u"LuaState::Serialize: the saved script state has version " +
+                                  kv::kvString::FromUtf8(std::to_string(version)) + u"; this build reads version 2";
+    const size_t at = text.find(record);
+    EXPECT_NE(at, std::u16string::npos) << version;
+    EXPECT_EQ(text.find(u"LuaState::Serialize", at + 1), std::u16string::npos) << "one log record; " << version;
+    EXPECT_EQ(In("keep"), "1") << version;
+  }
+  EXPECT_EQ(NextDraws(loaded), draws) << "the generator is left as it was";
+}
+
+TEST_F(LuaStateArchiveTest, ASaveWithoutItsGeneratorFailsTheLoad) {
+  LuaState original;
+  Start(original, "keep = 3 math.random()");
+  std::vector<uint8_t> bytes = Save(original);
+  Start(loaded, "");
+  // The saved form's last bytes are the generator's pair and the closing markers.
+  for (size_t cut : {size_t{1}, size_t{6}, size_t{12}, size_t{24}}) {
+    std::vector<uint8_t> shorter(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
+    EXPECT_FALSE(Load(loaded, shorter)) << cut;
+  }
+  ASSERT_TRUE(loaded.ExecuteString("math.randomseed(8)", false));
+  LuaState reference;
+  Start(reference, "math.randomseed(8)");
+  // The current version's block without the generator after it, without its check, or with a
+  // check that does not match.
+  for (Crafted damaged : {Crafted{{10, 11}}, Crafted{{10, 11, kFreshGenerator}},
+                          Crafted{{10, 11, kFreshGenerator, kFreshGenerator}}}) {
+    test::LogCapture log;
+    EXPECT_FALSE(Load(loaded, Save(CraftedRoot{&damaged})));
+    EXPECT_NE(log.Text().find(u"LuaState::Serialize: the state of math.random's generator is missing or damaged"),
+              std::u16string::npos);
+  }
+  EXPECT_EQ(NextDraws(loaded), NextDraws(reference)) << "the generator is left as it was";
 }
 
 }  // namespace
