@@ -50,6 +50,7 @@ class InflatedFigures {
     FigureBox inside;  // InsideBounds of the figure
     FigureBox box;     // the figure's own box, for the outline crossings
     Figure* figure = nullptr;
+    const Polygon* polygon = nullptr;  // the figure when it is a polygon: asked past its box test
   };
   // Whether the entry holds the point.
   bool holds(size_t index, float x, float y) const;
@@ -74,6 +75,7 @@ class InflatedFigures {
   std::vector<uint32_t> m_wide;
   size_t m_filed = 0;  // the members filed so far (all of them once the set has grown large)
   mutable size_t m_lastHolder = 0;  // the member that last held a point; asked first
+  mutable std::vector<uint32_t> m_overlapping;  // intersectAll's members whose boxes overlap, in order
   static constexpr size_t kFileFrom = 24;
 };
 
