@@ -41,11 +41,6 @@ class GenerationTable {
       if (slot.key == key) return {&slot.value, false};
     }
   }
-  // Starts loading the slot where a search for the key begins, for a find or emplace soon after
-  // (no effect on any answer).
-  void prefetch(const Key& key) const {
-    if (!m_slots.empty()) __builtin_prefetch(&m_slots[indexOf(key)]);
-  }
   void clear() {
     m_size = 0;
     if (++m_generation == 0) {

@@ -28,9 +28,6 @@ class FigureCrossings {
 
   // Appends to points what Figure::intersectWith(figure, other, points) appends.
   void intersect(Figure& figure, Figure& other, std::vector<common::PointT<float>>& points);
-  // Starts loading the record's place for the pair, for an intersect soon after: the lookups of
-  // one figure's pairs then wait for memory together, not one after another.
-  void prefetch(const Figure& figure, const Figure& other) const { m_ranges.prefetch(Pair{&figure, &other}); }
 
  private:
   struct Pair {

@@ -99,15 +99,9 @@ void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<fl
 
 void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<float>>& points,
                                    FigureCrossings& crossings) const {
-  // The members to meet are found first and their records asked for at once; then met in order.
   const FigureBox box = figure.box;
-  m_overlapping.clear();
-  for (size_t k = 0; k < m_entries.size(); ++k) {
-    if (!FigureBoxesOverlap(box, m_entries[k].box)) continue;
-    m_overlapping.push_back(static_cast<uint32_t>(k));
-    crossings.prefetch(figure, *m_entries[k].figure);
-  }
-  for (const uint32_t k : m_overlapping) crossings.intersect(figure, *m_entries[k].figure, points);
+  for (const Entry& entry : m_entries)
+    if (FigureBoxesOverlap(box, entry.box)) crossings.intersect(figure, *entry.figure, points);
 }
 
 }  // namespace logic

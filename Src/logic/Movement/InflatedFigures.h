@@ -75,7 +75,6 @@ class InflatedFigures {
   std::vector<uint32_t> m_wide;
   size_t m_filed = 0;  // the members filed so far (all of them once the set has grown large)
   mutable size_t m_lastHolder = 0;  // the member that last held a point; asked first
-  mutable std::vector<uint32_t> m_overlapping;  // intersectAll's members whose boxes overlap, in order
   static constexpr size_t kFileFrom = 24;
 };
 

@@ -53,6 +53,12 @@ Lanes AsLanes(LaneMask mask) {
   return lanes;
 }
 constexpr LaneMask kSignBit{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+// Whether some lane of the mask is true: its two halves read whole, not lane by lane.
+bool AnyLane(LaneMask mask) {
+  uint64_t halves[2];
+  std::memcpy(halves, &mask, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
 Lanes LoadLanes(const float* from) {
   Lanes lanes;
   std::memcpy(&lanes, from, sizeof lanes);
@@ -557,7 +563,7 @@ bool Polygon::intersectPolygon(Polygon& other, std::vector<common::PointT<float>
         const LaneMask sBetween = (zero < sAlong) & (sAlong < size);
         const LaneMask tBetween = (zero < tAlong) & (tAlong < size);
         const LaneMask pass = ~empty & ~parallel & sBetween & tBetween;
-        if ((pass[0] | pass[1] | pass[2] | pass[3]) == 0) continue;
+        if (!AnyLane(pass)) continue;
         for (int32_t k = 0; k < kLanes; ++k)
           if (pass[k] != 0) AddEdgeCrossing(p, ex, ey, sTimesDet[k], tTimesDet[k], det[k], found);
       }
