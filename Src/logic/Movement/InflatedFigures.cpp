@@ -21,7 +21,9 @@ void InflatedFigures::clear() {
 }
 
 void InflatedFigures::add(Figure& figure) {
-  m_entries.push_back({InsideBounds(figure), figure.box, &figure});
+  const Polygon* polygon =
+      figure.getKind() == Figure::kKindPolygon ? static_cast<const Polygon*>(&figure) : nullptr;
+  m_entries.push_back({InsideBounds(figure), figure.box, &figure, polygon});
   if (m_entries.size() < kFileFrom) return;
   // The set has grown large enough for the cells: file what came before, then each newcomer.
   while (m_filed < m_entries.size()) file(static_cast<uint32_t>(m_filed++));
@@ -57,7 +59,9 @@ void InflatedFigures::file(uint32_t index) {
 
 bool InflatedFigures::holds(size_t index, float x, float y) const {
   const Entry& entry = m_entries[index];
-  return InsideBoundsHold(entry.inside, x, y) && entry.figure->isInside(x, y);
+  // Within the inside box a polygon's own box test passes too (the same comparisons).
+  if (!InsideBoundsHold(entry.inside, x, y)) return false;
+  return entry.polygon != nullptr ? entry.polygon->isInsideInBounds(x, y) : entry.figure->isInside(x, y);
 }
 
 bool InflatedFigures::containsPoint(float x, float y, size_t first) const {

@@ -50,6 +50,7 @@ class InflatedFigures {
     FigureBox inside;  // InsideBounds of the figure
     FigureBox box;     // the figure's own box, for the outline crossings
     Figure* figure = nullptr;
+    const Polygon* polygon = nullptr;  // the figure when it is a polygon: asked past its box test
   };
   // Whether the entry holds the point.
   bool holds(size_t index, float x, float y) const;

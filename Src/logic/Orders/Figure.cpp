@@ -14,16 +14,6 @@ namespace {
 constexpr float kCircleTolerance = 0.001f;  // circle inside tests, coincident centres
 constexpr float kTolerance = 0.01f;         // polygon box and boundary, segment and intersection tests
 
-// The distance from (x, y) to the nearest of the points p[0..n-1] (n >= 1), the same value as the
-// least FloatLength to them: a square root never falls as its argument grows, so the root of the
-// least square is the least root, and one root serves all points. A first square that is not a
-// number stays the answer, as it would through std::min.
-float NearestPointDistance(const common::PointT<float>* p, int32_t n, float x, float y) {
-  const auto square = [x, y](common::PointT<float> q) { return (x - q.x) * (x - q.x) + (y - q.y) * (y - q.y); };
-  float least = square(p[0]);
-  for (int32_t i = 1; i < n; ++i) least = std::min(least, square(p[i]));
-  return FloatSqrt(least);
-}
 constexpr float kConvexTolerance = 0.025f;
 constexpr float kCircleExitFactor = 1.1f;
 
@@ -51,10 +41,46 @@ constexpr int32_t kLanes = 4;
 constexpr int32_t kMostPackedCorners = 64;  // larger outlines meet their edges one at a time
 
 Lanes Splat(float v) { return Lanes{v, v, v, v}; }
+// The lanes' bits as they are, either way.
+LaneMask AsMask(Lanes lanes) {
+  LaneMask mask;
+  std::memcpy(&mask, &lanes, sizeof mask);
+  return mask;
+}
+Lanes AsLanes(LaneMask mask) {
+  Lanes lanes;
+  std::memcpy(&lanes, &mask, sizeof lanes);
+  return lanes;
+}
+constexpr LaneMask kSignBit{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+// Whether some lane of the mask is true: its two halves read whole, not lane by lane.
+bool AnyLane(LaneMask mask) {
+  uint64_t halves[2];
+  std::memcpy(halves, &mask, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
 Lanes LoadLanes(const float* from) {
   Lanes lanes;
   std::memcpy(&lanes, from, sizeof lanes);
   return lanes;
+}
+// Two corners as they lie in memory: x, y, x, y.
+static_assert(sizeof(common::PointT<float>) == 2 * sizeof(float));
+Lanes LoadCorners(const common::PointT<float>* from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+
+// The distance from (x, y) to the nearest of the points p[0..n-1] (n >= 1), the same value as the
+// least FloatLength to them: a square root never falls as its argument grows, so the root of the
+// least square is the least root, and one root serves all points. A first square that is not a
+// number stays the answer, as it would through std::min.
+float NearestPointDistance(const common::PointT<float>* p, int32_t n, float x, float y) {
+  const auto square = [x, y](common::PointT<float> q) { return (x - q.x) * (x - q.x) + (y - q.y) * (y - q.y); };
+  float least = square(p[0]);
+  for (int32_t i = 1; i < n; ++i) least = std::min(least, square(p[i]));
+  return FloatSqrt(least);
 }
 
 // The crossing of edge p-(p + e) with another edge, from the pair's numerators and determinant,
@@ -245,7 +271,13 @@ void Polygon::reshape(std::vector<FigureSegment>& segments, float r) {
   tempflag = 0;
   box = FigureBox();
   n = static_cast<int32_t>(segments.size() * 2);
-  sizeArrays();
+  // Every element is written below (the outline here, the grown one in setRadius) unless there are
+  // no points, when the arrays are those of an empty polygon.
+  if (n > 0) {
+    resizeArrays();
+  } else {
+    sizeArrays();
+  }
   for (size_t i = 0; i < segments.size(); ++i) {
     initp[2 * i] = {segments[i].x1, segments[i].y1};
     initp[2 * i + 1] = {segments[i].x2, segments[i].y2};
@@ -257,6 +289,7 @@ void Polygon::reshape(std::vector<FigureSegment>& segments, float r) {
     for (int32_t i = 0; i < n; ++i) sum += initp[i].x * initp[i + 1].y - initp[i + 1].x * initp[i].y;
   }
   sign = sum > 0.0f ? 1 : -1;
+  computeNormals();
   setRadius(r);
 }
 
@@ -267,6 +300,28 @@ void Polygon::sizeArrays() {
   lines.assign(count, {});
   lines1.assign(count, {});
   lines2.assign(count, {});
+  normals.assign((count + 1) / 2, {});
+}
+
+void Polygon::resizeArrays() {
+  const size_t count = static_cast<size_t>(n);
+  points.resize(count + 1);
+  initp.resize(count + 1);
+  lines.resize(count);
+  lines1.resize(count);
+  lines2.resize(count);
+  normals.resize((count + 1) / 2);
+}
+
+void Polygon::computeNormals() {
+  for (int32_t i = 0; i + 1 <= n; i += 2) {
+    const common::PointT<float> p1 = initp[i];
+    const common::PointT<float> p2 = initp[i + 1];
+    const float length = FloatLength(p2.x - p1.x, p2.y - p1.y);
+    common::PointT<float> normal{0.0f, 0.0f};
+    if (length > 0.0f) normal = {(p2.y - p1.y) / length, (p1.x - p2.x) / length};
+    normals[static_cast<size_t>(i / 2)] = normal;
+  }
 }
 
 void Polygon::clear() {
@@ -301,7 +356,13 @@ void Polygon::Serialize(kv::Archive& ar) {
       .Member("kv::Array(lines, n)", kv::Array(lines.data(), n))
       .Member("kv::Array(lines1, n)", kv::Array(lines1.data(), n))
       .Member("kv::Array(lines2, n)", kv::Array(lines2.data(), n));
-  if (ar.IsLoading() && ar.Failed()) clear();
+  if (ar.IsLoading()) {
+    if (ar.Failed()) {
+      clear();
+    } else {
+      computeNormals();
+    }
+  }
 }
 
 void Polygon::setRadius(float r) {
@@ -311,13 +372,8 @@ void Polygon::setRadius(float r) {
   for (int32_t i = 0; i + 1 <= n; i += 2) {
     const common::PointT<float> p1 = initp[i];
     const common::PointT<float> p2 = initp[i + 1];
-    const float length = FloatLength(p2.x - p1.x, p2.y - p1.y);
-    float mx = 0.0f;
-    float my = 0.0f;
-    if (length > 0.0f) {
-      mx = (p2.y - p1.y) / length;
-      my = (p1.x - p2.x) / length;
-    }
+    const float mx = normals[static_cast<size_t>(i / 2)].x;
+    const float my = normals[static_cast<size_t>(i / 2)].y;
     points[i] = {p1.x + push * mx, p1.y + push * my};
     if (i + 1 < n) points[i + 1] = {p2.x + push * mx, p2.y + push * my};
   }
@@ -346,34 +402,43 @@ void Polygon::setRadius(float r) {
 }
 
 bool Polygon::isInside(float x, float y) {
-  if (n <= 0) return false;
   if (!(box.minX + kTolerance <= x && x <= box.maxX - kTolerance && box.minY + kTolerance <= y &&
         y <= box.maxY - kTolerance)) {
     return false;
   }
+  return isInsideInBounds(x, y);
+}
+
+bool Polygon::isInsideInBounds(float x, float y) const {
+  if (n <= 0) return false;
   // Inside when the crossings to the left are odd and the point keeps the tolerance from every
   // corner and edge. The crossings are cheap and decide most points, so they go first; the
   // distances (square roots) are only needed for a point the crossings put inside.
   int32_t crossings = 0;
   int32_t i = 0;
   {
-    // Four edges at a time find whether they span the point's row, which follows no pattern a
-    // branch could learn; the few that do work out their crossing one by one.
-    const Lanes ys = Splat(y), tolerance = Splat(kTolerance);
+    // Four edges at a time, each lane with the single edge's own operations: whether the edge
+    // spans the point's row and where it crosses it. Which edges span follows no pattern a branch
+    // could learn, so every lane works out its crossing and only the spanning ones count (a lane
+    // that does not span may divide by zero; its quotient is never looked at).
+    const Lanes xs = Splat(x), ys = Splat(y), tolerance = Splat(kTolerance);
+    LaneMask counted{0, 0, 0, 0};
     for (; i + kLanes <= n; i += kLanes) {
+      // Corners i to i + 3 and i + 1 to i + 4, each as two rows: x and y.
       const common::PointT<float>* c = points.data() + i;
-      const Lanes py{c[0].y, c[1].y, c[2].y, c[3].y};
-      const Lanes qy{c[1].y, c[2].y, c[3].y, c[4].y};
+      const Lanes from0 = LoadCorners(c), from2 = LoadCorners(c + 2);
+      const Lanes from1 = LoadCorners(c + 1), from3 = LoadCorners(c + 3);
+      const Lanes px = __builtin_shufflevector(from0, from2, 0, 2, 4, 6);
+      const Lanes py = __builtin_shufflevector(from0, from2, 1, 3, 5, 7);
+      const Lanes qx = __builtin_shufflevector(from1, from3, 0, 2, 4, 6);
+      const Lanes qy = __builtin_shufflevector(from1, from3, 1, 3, 5, 7);
       const Lanes dy = py - qy;
       const LaneMask steep = (dy > tolerance) | (dy < -tolerance);  // |p.y - q.y| above the tolerance
       const LaneMask spans = steep & (((py < ys) & (ys <= qy)) | ((qy <= ys) & (ys < py)));
-      if ((spans[0] | spans[1] | spans[2] | spans[3]) == 0) continue;
-      for (int32_t k = 0; k < kLanes; ++k) {
-        const common::PointT<float> p = c[k];
-        const common::PointT<float> q = c[k + 1];
-        if (spans[k] != 0 && p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y) < x) ++crossings;
-      }
+      const Lanes crossing = px + (qx - px) * (ys - py) / (qy - py);
+      counted -= spans & (crossing < xs);  // a true lane is all bits set: -1
     }
+    crossings = counted[0] + counted[1] + counted[2] + counted[3];
   }
   for (; i < n; ++i) {
     const common::PointT<float> p = points[i];
@@ -487,14 +552,18 @@ bool Polygon::intersectPolygon(Polygon& other, std::vector<common::PointT<float>
         const Lanes sTimesDet = gx * fy - gy * fx;
         const Lanes tTimesDet = gx * eys - gy * exs;
         const LaneMask empty = (rx == sx) & (ry == sy);
-        const LaneMask parallel = (det < tolerance) & (-tolerance < det);  // |det| below the tolerance
-        const LaneMask positive = det > zero;
-        const LaneMask sBetween = (positive & (zero < sTimesDet) & (sTimesDet < det)) |
-                                  (~positive & (det < sTimesDet) & (sTimesDet < zero));
-        const LaneMask tBetween = (positive & (zero < tTimesDet) & (tTimesDet < det)) |
-                                  (~positive & (det < tTimesDet) & (tTimesDet < zero));
+        // A numerator lies strictly between 0 and det exactly when, with det's sign taken off both
+        // (negation is exact, and a comparison with a NaN stays false), it lies strictly between 0
+        // and |det|; |det| below the tolerance is a parallel pair.
+        const LaneMask detSign = AsMask(det) & kSignBit;
+        const Lanes size = AsLanes(AsMask(det) & ~kSignBit);
+        const Lanes sAlong = AsLanes(AsMask(sTimesDet) ^ detSign);
+        const Lanes tAlong = AsLanes(AsMask(tTimesDet) ^ detSign);
+        const LaneMask parallel = size < tolerance;
+        const LaneMask sBetween = (zero < sAlong) & (sAlong < size);
+        const LaneMask tBetween = (zero < tAlong) & (tAlong < size);
         const LaneMask pass = ~empty & ~parallel & sBetween & tBetween;
-        if ((pass[0] | pass[1] | pass[2] | pass[3]) == 0) continue;
+        if (!AnyLane(pass)) continue;
         for (int32_t k = 0; k < kLanes; ++k)
           if (pass[k] != 0) AddEdgeCrossing(p, ex, ey, sTimesDet[k], tTimesDet[k], det[k], found);
       }

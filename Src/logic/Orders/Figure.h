@@ -152,7 +152,10 @@ class Polygon : public Figure {
   bool intersectCircle(Circle circle, std::vector<common::PointT<float>>& points) override;
   bool intersectPolygon(Polygon& polygon, std::vector<common::PointT<float>>& points) override;
   bool getExitPoints(float x, float y, std::vector<common::PointT<float>>& points) override;
-  bool isInside(float x, float y) override;
+  // Final: the grown-figure set asks a polygon through isInsideInBounds.
+  bool isInside(float x, float y) final;
+  // isInside's answer for a point InsideBounds(*this) holds (its box test already passed).
+  bool isInsideInBounds(float x, float y) const;
   bool isInsideConvex(float x, float y) override;
   bool getExitPointsToward(float x, float y, std::vector<common::PointT<float>>& points, float rx, float ry) override;
   void setRadius(float r) override;
@@ -173,8 +176,18 @@ class Polygon : public Figure {
   int32_t sign = 0;
 
  private:
-  // Sizes the five arrays for n (n >= 0).
+  // Derived, never saved: the unit normal of each built segment (initp[2k] to initp[2k + 1]), or
+  // (0, 0) for one of no length. It depends on the outline alone, so a new radius only pushes the
+  // corners along it.
+  std::vector<common::PointT<float>> normals;
+
+  // Sizes the five arrays and the normals for n (n >= 0), every element zero.
   void sizeArrays();
+  // The same sizes, keeping what the arrays hold where they already reach: for a caller that writes
+  // every element next.
+  void resizeArrays();
+  // Rebuilds normals from initp; whoever writes initp calls it.
+  void computeNormals();
   // No points: n and sign 0, the arrays of an empty polygon.
   void clear();
 };
