@@ -1,7 +1,6 @@
 // The grid's map entities: filing their outlines as pieces and figures, neighbours, removal and
 // lookups.
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "logic/Core/FloatMath.h"
@@ -108,13 +107,9 @@ void Grid::traceSegment(const GridSegment& s, MapEntityData& e) {
 void Grid::addFigure(std::unique_ptr<Figure> owned, MapEntityData& e) {
   Figure* figure = owned.get();
   if (e.mapProperties & kSmallObstacle) figure->small_obstacle = true;
-  // A multimap places a new figure after those of its id; when no id above it is filed (the
-  // placement search's footprints, one after another) that place is the end, found without a search.
-  if (m_geoms.empty() || std::prev(m_geoms.end())->first <= e.ID) {
-    m_geoms.emplace_hint(m_geoms.end(), e.ID, std::move(owned));
-  } else {
-    m_geoms.emplace(e.ID, std::move(owned));
-  }
+  // After the figures of its id, as emplace would place it; the end as the hint costs no search
+  // when no id above it is filed (the placement search's footprints, one after another).
+  m_geoms.emplace_hint(m_geoms.end(), e.ID, std::move(owned));
   if (m_table.empty()) return;
   const float k = 1.0f / static_cast<float>(m_interval);
   const FigureBox box = figure->box;
