@@ -56,7 +56,8 @@ class GeometryBody : public Object {
   void setShaderParametersSet(ShaderParametersSet* set);
 
   // The shader of the pass at the quality; null (logged with the body's name) without a shader.
-  virtual Shader* getShaderFor(int32_t passType, int32_t quality) const;
+  // Final: no body chooses otherwise, and a camera pass asks it of every body drawn.
+  virtual Shader* getShaderFor(int32_t passType, int32_t quality) const final;
   // Draws the body with the camera's pass shader (nothing without one).
   virtual void render(Camera1* camera, Renderer* renderer);
   // The renderer's drawBody and drawBodyInPass over the used triangles.

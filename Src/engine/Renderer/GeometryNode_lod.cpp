@@ -26,14 +26,6 @@ GeometryNode::WaterDistanceQuery& WaterDistance() {
   return query;
 }
 
-// The scene's near-camera fade, or null while it is off.
-const GeomsDistanceBlendParams* NearCameraFade() {
-  SceneManager* scene = SceneManager::instance();
-  if (scene == nullptr) return nullptr;
-  const GeomsDistanceBlendParams& fade = scene->geometryManager().getDistanceBlendParams();
-  return fade.enabled ? &fade : nullptr;
-}
-
 int32_t SortDepthOf(float squaredDistance) {
   const float scaled = squaredDistance * 1000.0f;
   if (!(scaled < static_cast<float>(std::numeric_limits<int32_t>::max()))) return std::numeric_limits<int32_t>::max();
@@ -63,7 +55,7 @@ bool GeometryNode::chooseLod(Camera1* camera) {
   const crvVec3 toCentre = m_worldVolume.centre - view.eye;
   const float d2 = toCentre.dot(toCentre);
 
-  if (NearCameraFade() != nullptr) {
+  if (view.nearFade) {
     if (!testFlags(kSkipAlphaDistance) && m_blendDistance > 0.0f && m_blendDistance >= d2) {
       if (!m_fading) {
         for (const Pointer<GeometryBody>& body : m_bodies) body->enableMaterialColorAlpha(false);

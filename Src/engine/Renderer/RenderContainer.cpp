@@ -21,10 +21,6 @@ void AppendGroups(const PriorityCell& priority, std::vector<Renderable>& out) {
 
 }  // namespace
 
-void rRenderContainer::add(GeometryNode* node, GeometryBody* body) {
-  if (node != nullptr && body != nullptr) m_list.add({node, body});
-}
-
 std::vector<rRenderContainer::Entry> rRenderContainer::entries() const {
   std::vector<Entry> out;
   for (int32_t p = 0; p < EN_PRIOR_TOTAL; ++p) {

@@ -23,7 +23,9 @@ class rRenderContainer {
 
   // Sorts one body into the list; a null node or body, or a body without a shader, a parameter
   // set or vertices, adds nothing.
-  void add(GeometryNode* node, GeometryBody* body);
+  void add(GeometryNode* node, GeometryBody* body) {
+    if (node != nullptr && body != nullptr) m_list.add({node, body});
+  }
   // Priorities 0-16 (then a requested dump) and priority 17; nothing without a camera or a renderer.
   void draw(Camera1* camera, Renderer* renderer) { m_list.draw(camera, renderer); }
   void drawSecond(Camera1* camera, Renderer* renderer) const { m_list.drawSecond(camera, renderer); }

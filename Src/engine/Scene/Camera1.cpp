@@ -7,6 +7,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/CameraRotation.h"
 #include "engine/Scene/RenderSkipMask.h"
+#include "engine/Scene/SceneManager.h"
 
 namespace crv {
 namespace {
@@ -197,10 +198,10 @@ Camera1::LodView Camera1::measureLodView() {
   const crvMat34 eye = measuring->getWorldTransformation();
   // The camera keeps the shift as given (a squared distance); it answers its signed root.
   const float shiftRoot = measuring->getLodDistShift();
-  return {eye.translation, eye.z, shiftRoot * std::fabs(shiftRoot), measuring->getLodDistScaleSquared()};
+  SceneManager* scene = SceneManager::instance();
+  const bool nearFade = scene != nullptr && scene->geometryManager().getDistanceBlendParams().enabled;
+  return {eye.translation, eye.z, shiftRoot * std::fabs(shiftRoot), measuring->getLodDistScaleSquared(), nearFade};
 }
-
-Camera1::LodView Camera1::lodView() { return m_lodPassOpen ? m_passLodView : measureLodView(); }
 
 Camera1::LodPass::LodPass(Camera1& camera)
     : m_camera(camera), m_wasOpen(camera.m_lodPassOpen), m_previous(camera.m_passLodView) {

@@ -108,18 +108,20 @@ class Camera1 : public Node1 {
   // What the levels of detail of this camera's passes are measured from: the eye (world position
   // and viewing direction) of the measuring camera, which is the renderer's main camera in a
   // shadow pass and this camera otherwise, with that camera's distance shift (the signed square,
-  // as given) and its squared distance scale.
+  // as given) and its squared distance scale; with them whether the scene's near-camera fade is
+  // on.
   struct LodView {
     crvVec3 eye;
     crvVec3 forward;
     float shift = 0.0f;
     float scaleSquared = 1.0f;
+    bool nearFade = false;
   };
   // The view the open LodPass measured, else the view measured now.
-  LodView lodView();
+  LodView lodView() { return m_lodPassOpen ? m_passLodView : measureLodView(); }
   // Measures the view once for a whole visibility pass, so that each node drawn reads it instead
-  // of composing the eye again. Neither camera may move or change its settings while it is open;
-  // passes nest.
+  // of composing the eye again and asking the scene for its fade. Neither camera may move or
+  // change its settings, nor the scene its fade, while it is open; passes nest.
   class LodPass {
    public:
     explicit LodPass(Camera1& camera);
