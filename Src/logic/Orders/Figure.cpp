@@ -106,6 +106,16 @@ FigureBox InsideBounds(Figure& figure) {
     const FigureBox& b = figure.box;
     return {b.minX + kTolerance, b.maxY - kTolerance, b.maxX - kTolerance, b.minY + kTolerance};
   }
+  if (figure.getKind() == Figure::kKindCircle) {
+    // Inside means dx * dx + dy * dy + tolerance < radius * radius with every term at least 0, so
+    // dx * dx < radius * radius after rounding and |dx| < |radius| before it: x lies strictly
+    // between the reals centre.x -/+ |radius|, and so within their rounded values. (Likewise y;
+    // a NaN anywhere fails both tests.)
+    const Circle& circle = static_cast<const Circle&>(figure);
+    const float r = FloatAbs(circle.radius);
+    const common::PointT<float> c = circle.center;
+    return {c.x - r, c.y + r, c.x + r, c.y - r};
+  }
   constexpr float kUnbounded = std::numeric_limits<float>::infinity();
   return {-kUnbounded, kUnbounded, kUnbounded, -kUnbounded};
 }

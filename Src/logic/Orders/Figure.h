@@ -193,8 +193,8 @@ class Polygon : public Figure {
 };
 
 // A box outside of which the figure's isInside answers false: a polygon's box less the boundary
-// tolerance (the same comparisons as its own first test); unbounded for the other kinds. Points
-// are tested against it with InsideBoundsHold.
+// tolerance (the same comparisons as its own first test), a circle's centre plus and minus its
+// radius; unbounded for the other kinds. Points are tested against it with InsideBoundsHold.
 FigureBox InsideBounds(Figure& figure);
 inline bool InsideBoundsHold(const FigureBox& bounds, float x, float y) {
   return bounds.minX <= x && x <= bounds.maxX && bounds.minY <= y && y <= bounds.maxY;

@@ -155,6 +155,47 @@ TEST(InflatedFigures, ALargeSetFiledInCellsAnswersAsItsMembersFromAnyMemberOn) {
   EXPECT_GT(check(10), probes.size() / 40);
 }
 
+TEST(InflatedFigures, ACircleAnswersAsItsOwnInsideTestAtItsRimAndFarFromTheOrigin) {
+  // Circles of the house corners' kind (base radius 0, grown by the clearance) and wider ones, near
+  // the origin and at battlefield coordinates where a float's step is coarse, one of them with a
+  // radius below zero; the probes run along both axes through the centre to a few floats beyond
+  // the rim, and past the rim's diagonals.
+  struct Case {
+    float x, y, base, grow;
+  };
+  const Case cases[] = {{0.0f, 0.0f, 0.0f, 1.5f},        {1.0f, 2.0f, 2.5f, 0.0f},   {503.7f, 498.1f, 0.0f, 3.3f},
+                        {4095.9f, 8191.3f, 0.0f, 0.45f}, {-250.2f, 77.7f, 5.0f, 9.0f}, {12.5f, -3.0f, 0.0f, -2.0f}};
+  for (const Case& c : cases) {
+    Circle circle(c.x, c.y, c.base);
+    circle.setRadius(c.grow);
+    logic::InflatedFigures set;
+    set.add(circle);
+    const float r = std::fabs(circle.radius);
+    std::vector<Point> probes;
+    for (const float sign : {-1.0f, 1.0f}) {
+      const float rimX = c.x + sign * r;
+      const float rimY = c.y + sign * r;
+      for (float x = rimX, y = rimY, k = 0; k < 40; ++k) {  // from a few floats outside inwards
+        probes.push_back({x, c.y});
+        probes.push_back({c.x, y});
+        x = std::nextafter(x, c.x - sign * 1e9f);
+        y = std::nextafter(y, c.y - sign * 1e9f);
+      }
+      for (float x = std::nextafter(rimX, rimX + sign), k = 0; k < 8; ++k, x = std::nextafter(x, x + sign))
+        probes.push_back({x, c.y});
+      for (const float t : {0.70f, 0.7071f, 0.7072f, 0.75f})
+        probes.push_back({c.x + sign * t * r, c.y + t * r});
+    }
+    size_t inside = 0;
+    for (const Point& p : probes) {
+      const bool own = circle.isInside(p.x, p.y);
+      ASSERT_EQ(set.containsPoint(p.x, p.y), own) << "circle at " << c.x << ", " << c.y << " probe " << p.x << ", " << p.y;
+      inside += own ? 1 : 0;
+    }
+    EXPECT_GT(inside, 0u) << "circle at " << c.x << ", " << c.y;
+  }
+}
+
 TEST(InflatedFigures, CrossesAFigureWithEveryMemberInOrderAsTheFiguresDo) {
   const auto shapes = Shapes();
   for (size_t g = 0; g < shapes.size(); ++g) {
