@@ -198,8 +198,10 @@ void TrafficController::updateFinalDestinations(bool force) {
       if (!placeUnit(entry, pass)) list.push_back(entry);
   }
   m_scratch->pairCrossings.clear();
-  grid.setFigureRadii(0.0f, 0.0f, 0);
+  // The footprints leave first: the next pass reshapes them (every field afresh), so only the
+  // figures that stay need their radii back at 0.
   grid.discardMapEntity(kFootprintEntityID, &m_scratch->spareFootprints);
+  grid.setFigureRadii(0.0f, 0.0f, 0);
   m_UnitsToUpdateFinalDest.clear();
 }
 

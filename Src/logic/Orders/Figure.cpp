@@ -496,22 +496,34 @@ bool Polygon::isInsideConvex(float x, float y) {
   return haveFirst;
 }
 
-float Polygon::distance(float x, float y) {
-  if (n <= 0 || isInside(x, y)) return 0.0f;
-  float best = NearestPointDistance(points.data(), n, x, y);
-  for (int32_t i = 0; i < n; ++i) {
-    if (lines1[i].At(x, y) > -kTolerance && lines2[i].At(x, y) < kTolerance) {
-      best = std::min(best, FloatAbs(lines[i].At(x, y)));
+namespace {
+
+// The polygon's distance from the point (it has points), given its nearest corner's distance.
+float DistanceBeyondCorner(Polygon& polygon, float x, float y, float corner) {
+  if (polygon.isInside(x, y)) return 0.0f;
+  float best = corner;
+  for (int32_t i = 0; i < polygon.n; ++i) {
+    if (polygon.lines1[i].At(x, y) > -kTolerance && polygon.lines2[i].At(x, y) < kTolerance) {
+      best = std::min(best, FloatAbs(polygon.lines[i].At(x, y)));
     }
   }
   return best;
 }
 
+}  // namespace
+
+float Polygon::distance(float x, float y) {
+  if (n <= 0) return 0.0f;
+  return DistanceBeyondCorner(*this, x, y, NearestPointDistance(points.data(), n, x, y));
+}
+
 bool Polygon::isWithin(float x, float y, float limit) {
   // The distance is never more than the nearest corner's (and 0 without corners), so a corner
-  // within the limit gives the answer distance() would; anything else asks distance() itself.
-  if (n > 0 && NearestPointDistance(points.data(), n, x, y) <= limit) return true;
-  return distance(x, y) <= limit;
+  // within the limit gives the answer distance() would; anything else finishes distance()'s work
+  // from that corner.
+  if (n <= 0) return distance(x, y) <= limit;
+  const float corner = NearestPointDistance(points.data(), n, x, y);
+  return corner <= limit || DistanceBeyondCorner(*this, x, y, corner) <= limit;
 }
 
 bool Polygon::intersectCircle(Circle circle, std::vector<common::PointT<float>>& found) {
