@@ -38,16 +38,13 @@ bool Drawable(const std::vector<std::unique_ptr<r_ConstructedTexture>>& table, i
   return true;
 }
 
-r_SpriteData MakeSprite(int32_t textureId, const crvRectF* destination, float angle, const crvRectF* source,
-                        uint32_t colour, int32_t blendType) {
-  r_SpriteData sprite;
-  sprite.blendType = blendType;
-  sprite.textureId = textureId;
-  sprite.color = colour;
-  if (destination != nullptr) sprite.destRect = *destination;
-  if (source != nullptr) sprite.sourceRect = *source;
-  sprite.angle = angle;
-  return sprite;
+// Queues a sprite, written straight into the queue's storage: a record assembled on the stack
+// from narrower stores and then copied whole stalls on every sprite.
+void QueueSprite(std::vector<QueuedDraw>& queue, int32_t textureId, const crvRectF* destination, float angle,
+                 const crvRectF* source, uint32_t colour, int32_t blendType, const crvVec3* position, uint8_t placed) {
+  queue.emplace_back(std::in_place_type<r_SpriteData>, blendType, textureId, colour,
+                     destination != nullptr ? *destination : crvRectF{}, source != nullptr ? *source : crvRectF{},
+                     angle, position != nullptr ? *position : crvVec3{}, placed);
 }
 
 }  // namespace
@@ -60,14 +57,8 @@ void Renderer::drawText(const char16_t* text, const crvRect* rect, int32_t fontI
   char16_t* stored = &m_textBuffer[m_textBufferUsed];
   std::copy_n(text, length + 1, stored);
   m_textBufferUsed += static_cast<uint32_t>(length + 1);
-  textOutputData record;
-  record.text = stored;
-  record.length = static_cast<int32_t>(length);
-  record.fontId = fontId;
-  record.rect = *rect;
-  record.color = colour;
-  record.format = format;
-  m_drawQueue.emplace_back(record);
+  m_drawQueue.emplace_back(std::in_place_type<textOutputData>, stored, static_cast<int32_t>(length), fontId, *rect,
+                           colour, format);
 }
 
 void Renderer::drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source,
@@ -83,7 +74,7 @@ void Renderer::drawSprite(int32_t textureId, const crvRectF* destination, float 
                 u"0&&\"drawSprite called with INDEX  to destroyed texture\"")) {
     return;
   }
-  m_drawQueue.emplace_back(MakeSprite(textureId, destination, angle, source, colour, blendType));
+  QueueSprite(m_drawQueue, textureId, destination, angle, source, colour, blendType, nullptr, 0);
 }
 
 void Renderer::drawSprite3D(int32_t textureId, const crvVec3& position, const crvRect& destination, float angle,
@@ -99,10 +90,7 @@ void Renderer::drawSprite3D(int32_t textureId, const crvVec3* position, const cr
                 u"0&&\"drawSprite3D called with INDEX  to destroyed texture\"")) {
     return;
   }
-  r_SpriteData sprite = MakeSprite(textureId, destination, angle, source, colour, blendType);
-  if (position != nullptr) sprite.position = *position;
-  sprite.placed = 1;
-  m_drawQueue.emplace_back(sprite);
+  QueueSprite(m_drawQueue, textureId, destination, angle, source, colour, blendType, position, 1);
 }
 
 void Renderer::flushDrawQueue() {
