@@ -2,7 +2,6 @@
 // textures, drawn in queuing order and discarded by flushDrawQueue.
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/Renderer.h"
@@ -61,7 +60,7 @@ size_t TextLength(const char16_t* text) {
 
 // Queues a sprite, written straight into the queue's storage: a record assembled on the stack
 // from narrower stores and then copied whole stalls on every sprite. Inlined into each form, so
-// that the rectangles go from the caller's values to the record without a round trip in memory.
+// that no form calls another.
 [[gnu::always_inline]] inline void QueueSprite(std::vector<QueuedDraw>& queue, int32_t textureId,
                                                const crvRectF& destination, float angle, const crvRectF& source,
                                                uint32_t colour, int32_t blendType, const crvVec3& position,
