@@ -2,6 +2,7 @@
 // textures, drawn in queuing order and discarded by flushDrawQueue.
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/Renderer.h"
@@ -65,8 +66,17 @@ size_t TextLength(const char16_t* text) {
                                                const crvRectF& destination, float angle, const crvRectF& source,
                                                uint32_t colour, int32_t blendType, const crvVec3& position,
                                                uint8_t placed) {
-  queue.emplace_back(std::in_place_type<r_SpriteData>, blendType, textureId, colour, destination, source, angle,
-                     position, placed);
+  // Made in place and filled field by field: parenthesised aggregate construction would say it
+  // in one line, but clang 14 does not take it.
+  auto& sprite = std::get<r_SpriteData>(queue.emplace_back(std::in_place_type<r_SpriteData>));
+  sprite.blendType = blendType;
+  sprite.textureId = textureId;
+  sprite.color = colour;
+  sprite.destRect = destination;
+  sprite.sourceRect = source;
+  sprite.angle = angle;
+  sprite.position = position;
+  sprite.placed = placed;
 }
 
 const crvRectF& OrZeros(const crvRectF* rect) {
@@ -84,8 +94,13 @@ void Renderer::drawText(const char16_t* text, const crvRect* rect, int32_t fontI
   char16_t* stored = &m_textBuffer[m_textBufferUsed];
   std::copy_n(text, length + 1, stored);
   m_textBufferUsed += static_cast<uint32_t>(length + 1);
-  m_drawQueue.emplace_back(std::in_place_type<textOutputData>, stored, static_cast<int32_t>(length), fontId, *rect,
-                           colour, format);
+  auto& record = std::get<textOutputData>(m_drawQueue.emplace_back(std::in_place_type<textOutputData>));
+  record.text = stored;
+  record.length = static_cast<int32_t>(length);
+  record.fontId = fontId;
+  record.rect = *rect;
+  record.color = colour;
+  record.format = format;
 }
 
 void Renderer::drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source,
