@@ -2,7 +2,7 @@
 // textures, drawn in queuing order and discarded by flushDrawQueue.
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
+#include <variant>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/Renderer.h"
@@ -24,85 +24,108 @@ crvRect ToPixels(const crvRectF& rect) {
   return {pixel(rect.left), pixel(rect.top), pixel(rect.right), pixel(rect.bottom)};
 }
 
-// Whether a sprite may use the constructed texture; the refusal is logged with the caller's text.
-bool Drawable(const std::vector<std::unique_ptr<r_ConstructedTexture>>& table, int32_t id, const char16_t* outOfRange,
-              const char16_t* destroyed) {
-  if (id < 0 || static_cast<size_t>(id) >= table.size()) {
-    crvLogOutput(outOfRange);
+// The refusals of a sprite form, logged with its name.
+struct SpriteRefusals {
+  const char16_t* outOfRange;
+  const char16_t* destroyed;
+};
+constexpr SpriteRefusals kFlatSpriteRefusals{u"0&&\"drawSprite called for INDEX  out of vector\"",
+                                             u"0&&\"drawSprite called with INDEX  to destroyed texture\""};
+constexpr SpriteRefusals kPlacedSpriteRefusals{u"0&&\"drawSprite3D called for INDEX  out of vector\"",
+                                               u"0&&\"drawSprite3D called with INDEX  to destroyed texture\""};
+
+// Whether a sprite may use the constructed texture; the refusal is logged.
+bool Drawable(const std::vector<std::unique_ptr<r_ConstructedTexture>>& table, int32_t id,
+              const SpriteRefusals& refusals) {
+  if (id < 0 || static_cast<size_t>(id) >= table.size()) [[unlikely]] {
+    crvLogOutput(refusals.outOfRange);
     return false;
   }
-  if (!table[static_cast<size_t>(id)]) {
-    crvLogOutput(destroyed);
+  if (!table[static_cast<size_t>(id)]) [[unlikely]] {
+    crvLogOutput(refusals.destroyed);
     return false;
   }
   return true;
 }
 
-r_SpriteData MakeSprite(int32_t textureId, const crvRectF* destination, float angle, const crvRectF* source,
-                        uint32_t colour, int32_t blendType) {
-  r_SpriteData sprite;
+// The length of a terminated text in code units, four units a step so that the loop's branch
+// back is taken once per four units; no unit after the terminator is read.
+size_t TextLength(const char16_t* text) {
+  for (size_t length = 0;; length += 4) {
+    if (text[length] == 0) return length;
+    if (text[length + 1] == 0) return length + 1;
+    if (text[length + 2] == 0) return length + 2;
+    if (text[length + 3] == 0) return length + 3;
+  }
+}
+
+// Queues a sprite, written straight into the queue's storage: a record assembled on the stack
+// from narrower stores and then copied whole stalls on every sprite. Inlined into each form, so
+// that no form calls another.
+[[gnu::always_inline]] inline void QueueSprite(std::vector<QueuedDraw>& queue, int32_t textureId,
+                                               const crvRectF& destination, float angle, const crvRectF& source,
+                                               uint32_t colour, int32_t blendType, const crvVec3& position,
+                                               uint8_t placed) {
+  // Made in place and filled field by field: parenthesised aggregate construction would say it
+  // in one line, but clang 14 does not take it.
+  auto& sprite = std::get<r_SpriteData>(queue.emplace_back(std::in_place_type<r_SpriteData>));
   sprite.blendType = blendType;
   sprite.textureId = textureId;
   sprite.color = colour;
-  if (destination != nullptr) sprite.destRect = *destination;
-  if (source != nullptr) sprite.sourceRect = *source;
+  sprite.destRect = destination;
+  sprite.sourceRect = source;
   sprite.angle = angle;
-  return sprite;
+  sprite.position = position;
+  sprite.placed = placed;
+}
+
+const crvRectF& OrZeros(const crvRectF* rect) {
+  static constexpr crvRectF kZeros{};
+  return rect != nullptr ? *rect : kZeros;
 }
 
 }  // namespace
 
 void Renderer::drawText(const char16_t* text, const crvRect* rect, int32_t fontId, uint32_t format, uint32_t colour) {
   if (text == nullptr || rect == nullptr) return;
-  const size_t length = std::char_traits<char16_t>::length(text);
+  const size_t length = TextLength(text);
   // The frame's texts share kTextBufferUnits - 1 units, terminators included.
   if (m_textBufferUsed + length + 1 > kTextBufferUnits - 1) return;
   char16_t* stored = &m_textBuffer[m_textBufferUsed];
   std::copy_n(text, length + 1, stored);
   m_textBufferUsed += static_cast<uint32_t>(length + 1);
-  textOutputData record;
+  auto& record = std::get<textOutputData>(m_drawQueue.emplace_back(std::in_place_type<textOutputData>));
   record.text = stored;
   record.length = static_cast<int32_t>(length);
   record.fontId = fontId;
   record.rect = *rect;
   record.color = colour;
   record.format = format;
-  m_drawQueue.emplace_back(record);
 }
 
 void Renderer::drawSprite(int32_t textureId, const crvRect& destination, float angle, const crvRect& source,
                           uint32_t colour, int32_t blendType) {
-  const crvRectF to = ToFloats(destination);
-  const crvRectF from = ToFloats(source);
-  drawSprite(textureId, &to, angle, &from, colour, blendType);
+  if (!Drawable(m_constructedTextures, textureId, kFlatSpriteRefusals)) return;
+  QueueSprite(m_drawQueue, textureId, ToFloats(destination), angle, ToFloats(source), colour, blendType, crvVec3{}, 0);
 }
 
 void Renderer::drawSprite(int32_t textureId, const crvRectF* destination, float angle, const crvRectF* source,
                           uint32_t colour, int32_t blendType) {
-  if (!Drawable(m_constructedTextures, textureId, u"0&&\"drawSprite called for INDEX  out of vector\"",
-                u"0&&\"drawSprite called with INDEX  to destroyed texture\"")) {
-    return;
-  }
-  m_drawQueue.emplace_back(MakeSprite(textureId, destination, angle, source, colour, blendType));
+  if (!Drawable(m_constructedTextures, textureId, kFlatSpriteRefusals)) return;
+  QueueSprite(m_drawQueue, textureId, OrZeros(destination), angle, OrZeros(source), colour, blendType, crvVec3{}, 0);
 }
 
 void Renderer::drawSprite3D(int32_t textureId, const crvVec3& position, const crvRect& destination, float angle,
                             const crvRect& source, uint32_t colour, int32_t blendType) {
-  const crvRectF to = ToFloats(destination);
-  const crvRectF from = ToFloats(source);
-  drawSprite3D(textureId, &position, &to, angle, &from, colour, blendType);
+  if (!Drawable(m_constructedTextures, textureId, kPlacedSpriteRefusals)) return;
+  QueueSprite(m_drawQueue, textureId, ToFloats(destination), angle, ToFloats(source), colour, blendType, position, 1);
 }
 
 void Renderer::drawSprite3D(int32_t textureId, const crvVec3* position, const crvRectF* destination, float angle,
                             const crvRectF* source, uint32_t colour, int32_t blendType) {
-  if (!Drawable(m_constructedTextures, textureId, u"0&&\"drawSprite3D called for INDEX  out of vector\"",
-                u"0&&\"drawSprite3D called with INDEX  to destroyed texture\"")) {
-    return;
-  }
-  r_SpriteData sprite = MakeSprite(textureId, destination, angle, source, colour, blendType);
-  if (position != nullptr) sprite.position = *position;
-  sprite.placed = 1;
-  m_drawQueue.emplace_back(sprite);
+  if (!Drawable(m_constructedTextures, textureId, kPlacedSpriteRefusals)) return;
+  QueueSprite(m_drawQueue, textureId, OrZeros(destination), angle, OrZeros(source), colour, blendType,
+              position != nullptr ? *position : crvVec3{}, 1);
 }
 
 void Renderer::flushDrawQueue() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/Core/Timer.h"
@@ -155,6 +156,57 @@ TEST_F(DrawQueueTest, TheQueueDrawsInQueuingOrderAndALostDeviceDiscardsItUndrawn
   renderer.flushDrawQueue();
   EXPECT_EQ(journal, (std::vector<std::string>{"0 release", "0 create"}));
   EXPECT_EQ(renderer.textBufferUsed(), 0u);
+}
+
+// The rectangles and point of the sprite-form cases, as pixels and as floats.
+constexpr crv::crvRect kTo{1, 2, 30, 40};
+constexpr crv::crvRect kFrom{5, 6, 7, 8};
+constexpr crv::crvRectF kToF{1.0f, 2.0f, 30.0f, 40.0f};
+constexpr crv::crvRectF kFromF{5.0f, 6.0f, 7.0f, 8.0f};
+constexpr crvVec3 kAt{1.5f, -2.0f, 3.25f};
+
+TEST_F(DrawQueueTest, EverySpriteFormQueuesEveryFieldAndNullPointersGiveZeros) {
+  struct Case {
+    const char* form;
+    void (*queue)(crv::Renderer&, int32_t texture);
+    bool rectangles;
+    crvVec3 position;
+    uint8_t placed;
+  };
+  const Case cases[] = {
+      {"pixels", [](crv::Renderer& r, int32_t id) { r.drawSprite(id, kTo, 0.75f, kFrom, 0x12345678u, 3); }, true, {}, 0},
+      {"floats", [](crv::Renderer& r, int32_t id) { r.drawSprite(id, &kToF, 0.75f, &kFromF, 0x12345678u, 3); }, true,
+       {}, 0},
+      {"null floats", [](crv::Renderer& r, int32_t id) { r.drawSprite(id, nullptr, 0.75f, nullptr, 0x12345678u, 3); },
+       false, {}, 0},
+      {"placed pixels",
+       [](crv::Renderer& r, int32_t id) { r.drawSprite3D(id, kAt, kTo, 0.75f, kFrom, 0x12345678u, 3); }, true, kAt, 1},
+      {"placed floats",
+       [](crv::Renderer& r, int32_t id) { r.drawSprite3D(id, &kAt, &kToF, 0.75f, &kFromF, 0x12345678u, 3); }, true,
+       kAt, 1},
+      {"placed nulls",
+       [](crv::Renderer& r, int32_t id) { r.drawSprite3D(id, nullptr, nullptr, 0.75f, nullptr, 0x12345678u, 3); },
+       false, {}, 1},
+  };
+  const int32_t texture = construct();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    renderer.flushDrawQueue();
+    c.queue(renderer, texture);
+    ASSERT_EQ(renderer.drawQueue().size(), 1u);
+    const auto* sprite = std::get_if<crv::r_SpriteData>(&renderer.drawQueue()[0]);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->textureId, texture);
+    EXPECT_EQ(sprite->blendType, 3);
+    EXPECT_EQ(sprite->color, 0x12345678u);
+    EXPECT_EQ(sprite->angle, 0.75f);
+    EXPECT_EQ(sprite->destRect, c.rectangles ? kToF : crv::crvRectF{});
+    EXPECT_EQ(sprite->sourceRect, c.rectangles ? kFromF : crv::crvRectF{});
+    EXPECT_EQ(sprite->position.x, c.position.x);
+    EXPECT_EQ(sprite->position.y, c.position.y);
+    EXPECT_EQ(sprite->position.z, c.position.z);
+    EXPECT_EQ(sprite->placed, c.placed);
+  }
 }
 
 TEST_F(DrawQueueTest, RemovingAConstructedTextureDropsItsQueuedSpritesAndLaterSpritesLogTheDestroyedTexture) {
