@@ -51,14 +51,21 @@ class CellDrawQueue {
   // (one filed elsewhere since, an inconsistent cell, is drawn by its own cell).
   void push(GeometryNode* node, const rQuadTreeNode* cell) {
     node->prefetchDrawState();
-    m_entries[m_queued++ % kSize] = {node, cell};
-    if (m_queued - m_readied > kBodyLag) ready();
-    if (m_readied - m_drawn > kDrawLag) draw();
+    m_entries[m_queued % kSize] = {node, cell};
+    ++m_queued;
+    // The node queued kBodyLag places before this one is readied, the one kDrawLag places before
+    // that drawn: one count says which.
+    if (m_queued > kBodyLag) {
+      ready(m_queued - 1 - kBodyLag);
+      if (m_queued > kBodyLag + kDrawLag) draw(m_queued - 1 - kBodyLag - kDrawLag);
+    }
   }
-  // Draws everything still queued.
+  // Readies, then draws, everything still queued.
   void finish() {
-    while (m_readied < m_queued) ready();
-    while (m_drawn < m_queued) draw();
+    for (size_t at = m_queued > kBodyLag ? m_queued - kBodyLag : 0; at < m_queued; ++at) ready(at);
+    for (size_t at = m_queued > kBodyLag + kDrawLag ? m_queued - kBodyLag - kDrawLag : 0; at < m_queued; ++at) {
+      draw(at);
+    }
   }
 
  private:
@@ -71,17 +78,15 @@ class CellDrawQueue {
   static constexpr size_t kSize = 16;
   static_assert(kBodyLag + kDrawLag < kSize);
 
-  void ready() { m_entries[m_readied++ % kSize].node->prefetchFirstBody(); }
-  void draw() {
-    const Entry& entry = m_entries[m_drawn++ % kSize];
+  void ready(size_t at) { m_entries[at % kSize].node->prefetchFirstBody(); }
+  void draw(size_t at) {
+    const Entry& entry = m_entries[at % kSize];
     if (entry.cell == nullptr || entry.node->containerCell() == entry.cell) AddBody(entry.node, m_camera);
   }
 
   Camera1* const m_camera;
   Entry m_entries[kSize];
   size_t m_queued = 0;
-  size_t m_readied = 0;
-  size_t m_drawn = 0;
 };
 
 // --- cells ---

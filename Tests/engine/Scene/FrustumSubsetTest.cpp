@@ -3,6 +3,7 @@
 // the camera's tests draws, in the same order, also after its nodes moved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -193,55 +194,87 @@ void WalkCell(const crv::rQuadTreeNode& cell, const crv::Camera1& camera, bool w
   for (const crv::rQuadTreeNode* child : cell.children) WalkCell(*child, camera, whole, out);
 }
 
+// Where a tree test scatters its nodes: over the whole box (few nodes per cell), or crowded on a
+// patch of x and y so that cells hold hundreds of nodes and are tested four at a time in long runs.
+struct Layout {
+  const char* name;
+  float lowX, highX, lowY, highY;
+  // Some cell holds more than a hundred nodes.
+  bool crowded;
+};
+
+const Layout kLayouts[] = {
+    {"spread", -1800.0f, 3800.0f, -1800.0f, 2800.0f, false},
+    {"crowded", 700.0f, 1300.0f, 300.0f, 700.0f, true},
+};
+
+size_t MostNodesInACell(const crv::QTreeContainer& tree) {
+  size_t most = 0;
+  for (const crv::rQuadTreeNode& cell : tree.cells()) most = std::max(most, cell.objects.size());
+  return most;
+}
+
 TEST(SpatialContainers, ATreePassDrawsWhatTheCellByCellRuleDrawsInItsOrderAlsoAfterNodesMoved) {
-  const auto tree = test::MakeMainQt();
-  Sequence random;
-  std::vector<crv::Pointer<crv::GeometryNode>> nodes;
-  for (int i = 0; i < 3000; ++i) {
-    // Radii from points to cell-sized, some centres outside the box (the root holds them).
-    const float radius = i % 50 == 0 ? 0.0f : random.next(0.5f, i % 7 == 0 ? 900.0f : 40.0f);
-    nodes.push_back(test::MakeCullable(
-        {random.next(-1800.0f, 3800.0f), random.next(-1800.0f, 2800.0f), random.next(-1800.0f, 3800.0f)}, radius));
-    ASSERT_TRUE(tree->insert(nodes.back().get()));
-  }
-  tree->recount();
-  const auto check = [&](const char* when) {
-    SCOPED_TRACE(when);
-    for (const CameraCase& c : kCameras) {
-      SCOPED_TRACE(c.name);
-      crv::Pointer<RecordingCamera> camera(new RecordingCamera());
-      camera->setPerspective(50.0f, 1.3f, 1.0f, 20000.0f);
-      if (c.orthographic) camera->setOrthoOffCenter(-900.0f, 900.0f, -600.0f, 600.0f, 1.0f, 20000.0f);
-      crvMat34 placement;
-      placement.translation = {c.position.x + 1000.0f, c.position.y + 500.0f, c.position.z - 1500.0f};
-      camera->setTransformation(placement);
-      camera->rotateAtEye(c.yawDegrees, c.pitchDegrees);
-      camera->collectRenderables(nullptr);
-      if (c.clip[0] != 0.0f || c.clip[1] != 0.0f || c.clip[2] != 0.0f) camera->setClipPlane(&c.clip);
-      std::vector<const crv::GeometryNode*> expected;
-      WalkCell(tree->cells().front(), *camera, false, expected);
-      tree->collectVisible(camera.get());
-      EXPECT_EQ(camera->drawn, expected);
-      if (c.clip[0] == 0.0f) {
-        EXPECT_GT(expected.size(), 0u);
-      }
-      EXPECT_LT(expected.size(), nodes.size());
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    const auto tree = test::MakeMainQt();
+    Sequence random;
+    std::vector<crv::Pointer<crv::GeometryNode>> nodes;
+    for (int i = 0; i < 3000; ++i) {
+      // Radii from points to cell-sized, some centres outside the box (the root holds them).
+      const float radius = i % 50 == 0 ? 0.0f : random.next(0.5f, i % 7 == 0 ? 900.0f : 40.0f);
+      nodes.push_back(test::MakeCullable({random.next(layout.lowX, layout.highX),
+                                          random.next(layout.lowY, layout.highY), random.next(-1800.0f, 3800.0f)},
+                                         radius));
+      ASSERT_TRUE(tree->insert(nodes.back().get()));
     }
-  };
-  check("as filed");
-  // Moved without refiling, one in three; every tenth one leaves and comes back elsewhere.
-  for (size_t i = 0; i < nodes.size(); i += 3) {
-    const crvVec3 c = nodes[i]->worldVolume().centre;
-    test::PlaceSphere(*nodes[i], {c.x + random.next(-400.0f, 400.0f), c.y, c.z + random.next(-3000.0f, 3000.0f)},
-                      nodes[i]->worldVolume().radius);
+    tree->recount();
+    if (layout.crowded) {
+      EXPECT_GT(MostNodesInACell(*tree), 100u);
+    }
+    const auto check = [&](const char* when) {
+      SCOPED_TRACE(when);
+      for (const CameraCase& c : kCameras) {
+        SCOPED_TRACE(c.name);
+        crv::Pointer<RecordingCamera> camera(new RecordingCamera());
+        camera->setPerspective(50.0f, 1.3f, 1.0f, 20000.0f);
+        if (c.orthographic) camera->setOrthoOffCenter(-900.0f, 900.0f, -600.0f, 600.0f, 1.0f, 20000.0f);
+        crvMat34 placement;
+        placement.translation = {c.position.x + 1000.0f, c.position.y + 500.0f, c.position.z - 1500.0f};
+        camera->setTransformation(placement);
+        camera->rotateAtEye(c.yawDegrees, c.pitchDegrees);
+        camera->collectRenderables(nullptr);
+        if (c.clip[0] != 0.0f || c.clip[1] != 0.0f || c.clip[2] != 0.0f) camera->setClipPlane(&c.clip);
+        std::vector<const crv::GeometryNode*> expected;
+        WalkCell(tree->cells().front(), *camera, false, expected);
+        tree->collectVisible(camera.get());
+        EXPECT_EQ(camera->drawn, expected);
+        if (c.clip[0] == 0.0f) {
+          EXPECT_GT(expected.size(), 0u);
+        }
+        EXPECT_LT(expected.size(), nodes.size());
+      }
+    };
+    check("as filed");
+    // Moved without refiling, one in three; every tenth one leaves and comes back elsewhere.
+    for (size_t i = 0; i < nodes.size(); i += 3) {
+      const crvVec3 c = nodes[i]->worldVolume().centre;
+      test::PlaceSphere(*nodes[i], {c.x + random.next(-400.0f, 400.0f), c.y, c.z + random.next(-3000.0f, 3000.0f)},
+                        nodes[i]->worldVolume().radius);
+    }
+    for (size_t i = 0; i < nodes.size(); i += 10) {
+      ASSERT_TRUE(tree->remove(nodes[i].get()));
+      test::PlaceSphere(*nodes[i],
+                        {random.next(layout.lowX, layout.highX), random.next(layout.lowY, layout.highY), 0.0f}, 5.0f);
+      ASSERT_TRUE(tree->insert(nodes[i].get()));
+    }
+    tree->recount();
+    check("after moves");
+    // Every other node gone: the cells' spheres and bounds follow the swap-removals.
+    for (size_t i = 0; i < nodes.size(); i += 2) ASSERT_TRUE(tree->remove(nodes[i].get()));
+    tree->recount();
+    check("after removals");
   }
-  for (size_t i = 0; i < nodes.size(); i += 10) {
-    ASSERT_TRUE(tree->remove(nodes[i].get()));
-    test::PlaceSphere(*nodes[i], {random.next(-1500.0f, 3500.0f), random.next(-1500.0f, 2500.0f), 0.0f}, 5.0f);
-    ASSERT_TRUE(tree->insert(nodes[i].get()));
-  }
-  tree->recount();
-  check("after moves");
 }
 
 }  // namespace
