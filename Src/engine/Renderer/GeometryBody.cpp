@@ -57,12 +57,9 @@ void GeometryBody::setShader(Shader* body) {
   resetCachedIndices();
 }
 
-Shader* GeometryBody::getShaderFor(int32_t passType, int32_t quality) const {
-  if (!shader) {
-    crvLogOutputF(u"no shader whith Name'%s'", NameOf(this, u""));
-    return nullptr;
-  }
-  return shader->getShaderFor(passType, quality);
+Shader* GeometryBody::missingShader() const {
+  crvLogOutputF(u"no shader whith Name'%s'", NameOf(this, u""));
+  return nullptr;
 }
 
 int32_t GeometryBody::usedTriangleCount() const {

@@ -122,11 +122,6 @@ void GeometryNode::restoreShaders() {
   for (const Pointer<GeometryBody>& body : m_bodies) body->restoreShader();
 }
 
-const GeometryBody* GeometryNode::bodyFor(const Camera1* /*camera*/) const {
-  if (m_held || m_hidden || m_bodies.empty()) return nullptr;
-  return m_bodies.front().get();
-}
-
 void GeometryNode::worldVolumeChanged() {
   if (m_cell != nullptr) m_cell->refreshSphere(m_cellIndex, m_worldVolume);
 }

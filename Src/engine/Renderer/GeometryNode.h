@@ -56,8 +56,10 @@ class GeometryBody : public Object {
   void setShaderParametersSet(ShaderParametersSet* set);
 
   // The shader of the pass at the quality; null (logged with the body's name) without a shader.
-  // Final: no body chooses otherwise, and a camera pass asks it of every body drawn.
-  virtual Shader* getShaderFor(int32_t passType, int32_t quality) const final;
+  // Final and inline: no body chooses otherwise, and a camera pass asks it of every body drawn.
+  virtual Shader* getShaderFor(int32_t passType, int32_t quality) const final {
+    return shader ? shader->getShaderFor(passType, quality) : missingShader();
+  }
   // Draws the body with the camera's pass shader (nothing without one).
   virtual void render(Camera1* camera, Renderer* renderer);
   // The renderer's drawBody and drawBodyInPass over the used triangles.
@@ -91,7 +93,7 @@ class GeometryBody : public Object {
   }
   // Asks for the lines a render-list add reads of the body (from its start through the hints).
   // A hint only.
-  void prefetchDrawState() const { PrefetchLines(this, &priorityClampReported + 1); }
+  void prefetchDrawState() const { PrefetchLines(this, &drawing + 1); }
 
   Pointer<Vertices> vertices;
   Pointer<Shader> shader;
@@ -111,11 +113,18 @@ class GeometryBody : public Object {
   mutable RenderListHints listHints[RenderListHints::kSlots];
   // Set once a list has reported the body's priority as out of range.
   mutable bool priorityClampReported = false;
+  // How the body draws, found by the first list that adds it (the class never changes): as the
+  // base class (the renderer's call over its vertices' used triangles) or through a class of its
+  // own. The lists ask it at every add, so it lies in the lines an add reads.
+  enum class Drawing : uint8_t { kUnknown, kPlain, kOwn };
+  mutable Drawing drawing = Drawing::kUnknown;
   // ---- end of the render-list hints
   float lodDistance = 0.0f;  // drawn up to this distance (as given; the node keeps its square)
   float glossValue = 0.0f;
 
  protected:
+  // Logs the missing shader; null.
+  Shader* missingShader() const;
   // render over `count` triangles from index position `start`.
   void renderRange(Camera1* camera, Renderer* renderer, int32_t start, int32_t count);
   int32_t usedTriangleCount() const;
@@ -343,8 +352,11 @@ class GeometryNode : public NodeBase {
   void setHeld(bool held) { m_held = held; }
   // Whether the node offers its geometry at all: its first body, none while held, hidden or
   // without bodies; derived nodes add their own reasons (an empty mesh, a switched-off factory).
-  // selectLodBody asks it first.
-  virtual const GeometryBody* bodyFor(const Camera1* camera) const;
+  // selectLodBody asks it first (for every node a camera pass draws: inline, so that the compiler
+  // may take this one without the call when the node is of this class).
+  virtual const GeometryBody* bodyFor(const Camera1* /*camera*/) const {
+    return m_held || m_hidden || m_bodies.empty() ? nullptr : m_bodies.front().get();
+  }
   // The world sphere against a plane (a, b, c, d), outside where a x + b y + c z + d > 0: true when
   // the sphere lies wholly outside; reachesOutside tells whether any of it does.
   virtual bool testPlane(const float plane[4], bool& reachesOutside) const;
@@ -389,6 +401,11 @@ class GeometryNode : public NodeBase {
 
   // Hands the new world sphere to the cell that holds the node (its copy of the sphere).
   void worldVolumeChanged();
+  // chooseLod's work from a measured Camera1::LodView (a template only because this header does not
+  // see the camera's), inlined into selectLodBody for an open pass's view: a camera pass runs it for
+  // every node drawn.
+  template <class LodView>
+  bool chooseLevel(const LodView& view);
 };
 
 }  // namespace crv

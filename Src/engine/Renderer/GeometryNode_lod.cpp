@@ -38,20 +38,8 @@ void GeometryNode::setWaterDistanceQuery(WaterDistanceQuery query) {
   WaterDistance() = query != nullptr ? query : &SceneWaterDistance;
 }
 
-GeometryBody* GeometryNode::selectLodBody(Camera1* camera) {
-  if (camera == nullptr || bodyFor(camera) == nullptr) return nullptr;
-  if (camera->getPassType() == SHT_WATER && m_worldVolume.radius < kReflectedRadius &&
-      !testFlags(GeometryBody::kSkipWaterRenderClip) &&
-      WaterDistance()(m_world.translation.x, m_world.translation.z) > kReflectedWaterDistance) {
-    return nullptr;
-  }
-  if (!chooseLod(camera)) return nullptr;
-  GeometryBody* body = m_bodies[m_currentLod].get();
-  return body->getShaderFor(camera->getPassType(), camera->getShaderQuality()) != nullptr ? body : nullptr;
-}
-
-bool GeometryNode::chooseLod(Camera1* camera) {
-  const Camera1::LodView view = camera->lodView();
+template <class LodView>
+[[gnu::always_inline]] inline bool GeometryNode::chooseLevel(const LodView& view) {
   const crvVec3 toCentre = m_worldVolume.centre - view.eye;
   const float d2 = toCentre.dot(toCentre);
 
@@ -83,6 +71,22 @@ bool GeometryNode::chooseLod(Camera1* camera) {
   m_currentLod = static_cast<int32_t>(m_lodDistances.size()) - 1;
   return false;
 }
+
+GeometryBody* GeometryNode::selectLodBody(Camera1* camera) {
+  if (camera == nullptr || bodyFor(camera) == nullptr) return nullptr;
+  if (camera->getPassType() == SHT_WATER && m_worldVolume.radius < kReflectedRadius &&
+      !testFlags(GeometryBody::kSkipWaterRenderClip) &&
+      WaterDistance()(m_world.translation.x, m_world.translation.z) > kReflectedWaterDistance) {
+    return nullptr;
+  }
+  // An open pass's view is read where the pass keeps it, without a copy.
+  const Camera1::LodView* open = camera->openLodView();
+  if (!(open != nullptr ? chooseLevel(*open) : chooseLod(camera))) return nullptr;
+  GeometryBody* body = m_bodies[m_currentLod].get();
+  return body->getShaderFor(camera->getPassType(), camera->getShaderQuality()) != nullptr ? body : nullptr;
+}
+
+[[gnu::noinline]] bool GeometryNode::chooseLod(Camera1* camera) { return chooseLevel(camera->lodView()); }
 
 void GeometryNode::renderCurrentLod(Camera1* camera, Renderer* renderer) {
   if (m_hidden || m_currentLod < 0 || static_cast<size_t>(m_currentLod) >= m_bodies.size()) return;

@@ -22,8 +22,19 @@ Shader* EffectFor(Shader* shader, const Camera1& camera) {
 
 constexpr uint32_t kBodyLookAhead = 4;
 
+// Asks the body's class once; the body keeps the answer.
+[[gnu::noinline, gnu::cold]] bool ClassifyDrawing(const GeometryBody& body) {
+  const bool plain = typeid(body) == typeid(GeometryBody);
+  body.drawing = plain ? GeometryBody::Drawing::kPlain : GeometryBody::Drawing::kOwn;
+  return plain;
+}
+
 // A body whose drawing is the base class's: the renderer's call over its vertices' used triangles.
-bool DrawsPlainly(const GeometryBody& body) { return typeid(body) == typeid(GeometryBody); }
+inline bool DrawsPlainly(const GeometryBody& body) {
+  const GeometryBody::Drawing drawing = body.drawing;
+  if (drawing == GeometryBody::Drawing::kUnknown) [[unlikely]] return ClassifyDrawing(body);
+  return drawing == GeometryBody::Drawing::kPlain;
+}
 
 bool Sortable(const Renderable& entry) {
   const uint32_t flags = entry.body->getFlags() | (entry.node != nullptr ? entry.node->getFlags() : 0u);
@@ -34,9 +45,9 @@ bool Sortable(const Renderable& entry) {
 
 // ---- cells
 
-void VertexCell::insert(const Renderable& entry) {
-  const bool plain = DrawsPlainly(*entry.body);
-  m_plain = static_cast<uint8_t>((m_count == 0 || m_plain != 0) && plain ? 1 : 0);
+// Inlined into the list's adds, which are its only callers.
+[[gnu::always_inline]] inline void VertexCell::insert(const Renderable& entry) {
+  m_plain &= static_cast<uint8_t>(DrawsPlainly(*entry.body));
   m_used = 1;
   append(entry);
 }
@@ -201,11 +212,44 @@ PriorityCell& RenderList::cellFor(const GeometryBody& body) {
   return m_cells[clamped];
 }
 
+void RenderList::add(Renderable entry) {
+  if (entry.body == nullptr) return;
+  if (m_hintSlot >= 0 && addAtOwnHints(entry)) return;
+  addSearching(entry);
+}
+
+// Each level's check reads one hint and the key of the child it names; the cells are marked and the
+// shared hints rewritten only once all three hold, as the search would have left them.
+[[gnu::always_inline]] inline bool RenderList::addAtOwnHints(Renderable entry) {
+  const GeometryBody& body = *entry.body;
+  const auto priority = static_cast<uint32_t>(body.priority);
+  if (priority >= static_cast<uint32_t>(EN_PRIOR_TOTAL) || !Sortable(entry)) return false;
+  // A hint names only a cell made for a complete body: the three keys are known not to be null.
+  const RenderListHints hints = body.listHints[m_hintSlot];
+  PriorityCell& priorityCell = m_cells[priority];
+  ShaderCell* shaderCell = priorityCell.hintedChild(hints.shader, body.shader.get());
+  if (shaderCell == nullptr) return false;
+  TextureCell* setCell = shaderCell->hintedChild(hints.textures, body.parameters.get());
+  if (setCell == nullptr) return false;
+  VertexCell* verticesCell = setCell->hintedChild(hints.vertices, body.vertices.get());
+  if (verticesCell == nullptr) return false;
+  priorityCell.markUsed();
+  shaderCell->markUsed();
+  setCell->markUsed();
+  // Written only when they change, as the search writes them.
+  if (body.shaderIndex != hints.shader) body.shaderIndex = hints.shader;
+  if (body.texturesIndex != hints.textures) body.texturesIndex = hints.textures;
+  if (body.verticesIndex != hints.vertices) body.verticesIndex = hints.vertices;
+  m_empty = 0;
+  ++m_added;
+  verticesCell->insert(entry);
+  return true;
+}
+
 // One call down to the vertices cell: the compiler keeps the whole chain in one body, so that the
 // next add's loads (a new body and its cells, which miss the cache) can start while this one waits.
-[[gnu::flatten]] void RenderList::add(const Renderable& entry) {
+[[gnu::flatten]] void RenderList::addSearching(Renderable entry) {
   const GeometryBody* body = entry.body;
-  if (body == nullptr) return;
   const bool complete = body->shader && body->parameters && body->vertices;
   if (Sortable(entry)) {
     if (!complete) return;

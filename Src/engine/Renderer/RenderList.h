@@ -81,17 +81,20 @@ class r_vector {
 
  protected:
   void append(V value) {
-    if (m_count == m_capacity) {
-      std::unique_ptr<V[]> grown(new V[m_capacity + kGrowth]);
-      for (uint32_t i = 0; i < m_count; ++i) grown[i] = std::move(m_items[i]);
-      m_items = std::move(grown);
-      m_capacity += kGrowth;
-    }
+    if (m_count == m_capacity) grow();
     m_items[m_count++] = std::move(value);
   }
 
   K m_key{};
   std::unique_ptr<V[]> m_items;
+  // Rare (groups survive from frame to frame): kept out of the adds that inline append.
+  [[gnu::noinline]] void grow() {
+    std::unique_ptr<V[]> grown(new V[m_capacity + kGrowth]);
+    for (uint32_t i = 0; i < m_count; ++i) grown[i] = std::move(m_items[i]);
+    m_items = std::move(grown);
+    m_capacity += kGrowth;
+  }
+
   uint32_t m_count = 0;
   uint32_t m_capacity = 0;
   uint8_t m_used = 0;
@@ -142,6 +145,13 @@ class IndexedCell : public r_vector<K, Child> {
     Base::release();
   }
   const Child& child(uint32_t index) const { return this->m_items[index]; }
+  // The child at `hint` when the hint is in range and that child is keyed by that very object,
+  // else null; nothing is marked or written.
+  Child* hintedChild(int32_t hint, const ChildKey* object) {
+    const auto position = static_cast<uint32_t>(hint);
+    return keyedBy(position, object) ? &this->m_items[position] : nullptr;
+  }
+  void markUsed() { this->m_used = 1; }
 
  protected:
   // Marks the cell used and returns the child keyed by `object`: the list's own hint's (when the
@@ -151,9 +161,9 @@ class IndexedCell : public r_vector<K, Child> {
   Child& childFor(ChildKey* object, RenderListHints::Position* own, RenderListHints::Position& shared) {
     this->m_used = 1;
     int32_t position = -1;
-    if (own != nullptr && keyedBy(*own, object)) {
+    if (own != nullptr && keyedBy(static_cast<uint32_t>(*own), object)) {
       position = *own;
-    } else if (keyedBy(shared, object)) {
+    } else if (keyedBy(static_cast<uint32_t>(shared), object)) {
       position = shared;
     } else {
       const uintptr_t key = reinterpret_cast<uintptr_t>(object);
@@ -173,8 +183,10 @@ class IndexedCell : public r_vector<K, Child> {
   Child& mutableChild(uint32_t index) { return this->m_items[index]; }
 
  private:
-  bool keyedBy(int32_t hint, const ChildKey* object) const {
-    return hint >= 0 && static_cast<uint32_t>(hint) < this->m_count && this->m_items[hint].key().get() == object;
+  // A hint as a position: a negative one (none) turns into a position beyond any count, so that one
+  // comparison checks both ends.
+  bool keyedBy(uint32_t position, const ChildKey* object) const {
+    return position < this->m_count && this->m_items[position].key().get() == object;
   }
 
   CellIndex m_index;
@@ -193,6 +205,7 @@ class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
   // Ends the frame: unused, no bodies (the array stays).
   void endFrame() {
     m_used = 0;
+    m_plain = 1;
     clear();
   }
   // Ask for what a draw of the cell reads (hints only): its bodies' array, some cells ahead; then,
@@ -210,7 +223,9 @@ class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
 
   // Every body this frame is a plain GeometryBody, whose drawing is the renderer's call over the
   // vertices' used triangles: the group draws without reading its bodies, which lie apart in memory.
-  uint8_t m_plain = 0;
+  // Set while the cell holds no body, so that each insert only clears it for a body of its own
+  // class.
+  uint8_t m_plain = 1;
 };
 
 // The vertices groups of one parameter set.
@@ -281,8 +296,9 @@ class RenderList {
   // skip-sorting body goes to its priority's direct list). A sorted body without a shader, a
   // parameter set or vertices is not added, nor is a skip-sorting plain GeometryBody without them
   // (a derived one draws through its own render, which may need none); a priority outside 0-17 is
-  // clamped into that range, logged once per body.
-  void add(const Renderable& entry);
+  // clamped into that range, logged once per body. Taken by value: the two pointers come in
+  // registers.
+  void add(Renderable entry);
   // Priorities 0-16 (each priority's direct entries, then its groups), then the requested dump;
   // nothing is drawn without a camera or a renderer.
   void draw(Camera1* camera, Renderer* renderer);
@@ -312,6 +328,11 @@ class RenderList {
  private:
   // The priority cell of a body (its priority clamped into 0-17).
   PriorityCell& cellFor(const GeometryBody& body);
+  // The add of a sorted body whose three hints of this list's slot still name its cells (a body
+  // the list placed in an earlier frame): false, with nothing changed, when any of them does not.
+  bool addAtOwnHints(Renderable entry);
+  // Every other add: the cells found through the hints or the indices, made when absent.
+  void addSearching(Renderable entry);
 
   uint8_t m_empty = 1;
   size_t m_added = 0;

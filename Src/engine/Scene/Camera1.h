@@ -119,6 +119,8 @@ class Camera1 : public Node1 {
   };
   // The view the open LodPass measured, else the view measured now.
   LodView lodView() { return m_lodPassOpen ? m_passLodView : measureLodView(); }
+  // The open LodPass's view, read in place; null while none is open.
+  const LodView* openLodView() const { return m_lodPassOpen ? &m_passLodView : nullptr; }
   // Measures the view once for a whole visibility pass, so that each node drawn reads it instead
   // of composing the eye again and asking the scene for its fade. Neither camera may move or
   // change its settings, nor the scene its fade, while it is open; passes nest.

@@ -157,6 +157,55 @@ TEST_F(RenderListTest, TwoCamerasWhoseListsPlaceABodyDifferentlyRewriteItsHintsA
   EXPECT_EQ(bodiesOf(other, 1), 0u);
 }
 
+// A body whose shader, set or vertices changed behind its setters (as a batch body copying its
+// source's objects does) still carries hints naming its old cells: at whichever level the object
+// changed, the list files it under its new objects alone, and its hints lead there in later frames.
+TEST_F(RenderListTest, ABodyWhoseObjectChangedBehindItsHintsIsFiledUnderItsNewObjectsAlone) {
+  using Body = crv::GeometryBody;
+  const struct {
+    const char* level;
+    void (*change)(Body& body, const Body& source);
+  } changes[] = {
+      {"shader", [](Body& body, const Body& source) { body.shader = source.shader; }},
+      {"set", [](Body& body, const Body& source) { body.parameters = source.parameters; }},
+      {"vertices", [](Body& body, const Body& source) { body.vertices = source.vertices; }},
+  };
+  const auto source = MakeDrawableBody();
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.level);
+    list.reset();
+    const auto body = MakeDrawableBody();
+    add(body.get());
+    list.clear();
+    change.change(*body, *source);
+    for (int frame = 2; frame <= 3; ++frame) {
+      SCOPED_TRACE(frame);
+      add(body.get());
+      uint32_t held = 0;
+      for (uint32_t s = 0; s < cell().count(); ++s) {
+        for (uint32_t t = 0; t < cell().child(s).count(); ++t) {
+          for (uint32_t v = 0; v < cell().child(s).child(t).count(); ++v) {
+            const crv::VertexCell& vertices = cell().child(s).child(t).child(v);
+            if (vertices.count() == 0) continue;
+            held += vertices.count();
+            EXPECT_EQ(cell().child(s).key().get(), body->shader.get());
+            EXPECT_EQ(cell().child(s).child(t).key().get(), body->parameters.get());
+            EXPECT_EQ(vertices.key().get(), body->vertices.get());
+          }
+        }
+      }
+      EXPECT_EQ(held, 1u);
+      const crv::VertexCell& hinted = cell()
+                                          .child(static_cast<uint32_t>(body->shaderIndex))
+                                          .child(static_cast<uint32_t>(body->texturesIndex))
+                                          .child(static_cast<uint32_t>(body->verticesIndex));
+      ASSERT_EQ(hinted.count(), 1u);
+      EXPECT_EQ(hinted.item(0).body, body.get());
+      list.clear();
+    }
+  }
+}
+
 TEST_F(RenderListTest, ASkipSortingBodyDrawsAloneBeforeTheGroupsAtPriorities0To16AndAfterThemAt17) {
   for (const int32_t priority : {0, 16, 17}) {
     SCOPED_TRACE(priority);
