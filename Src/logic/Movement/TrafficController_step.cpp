@@ -56,9 +56,11 @@ typename Map::mapped_type& EntryInOrder(Map& map, typename Map::iterator& hint, 
 // Marks each unit of the list with its place + 1 in placeOf (by unit id, all zero before); false,
 // with nothing left marked, when an id repeats.
 bool MarkPlaces(const std::vector<int32_t>& units, std::vector<uint32_t>& placeOf) {
+  size_t top = 0;
+  for (const int32_t id : units) top = std::max(top, static_cast<size_t>(id));
+  if (top >= placeOf.size()) placeOf.resize(top + 1, 0);
   for (size_t i = 0; i < units.size(); ++i) {
     const size_t id = static_cast<size_t>(units[i]);
-    if (id >= placeOf.size()) placeOf.resize(id + 1, 0);
     if (placeOf[id] != 0) {
       for (size_t j = 0; j < i; ++j) placeOf[static_cast<size_t>(units[j])] = 0;
       return false;
@@ -74,18 +76,19 @@ bool MarkPlaces(const std::vector<int32_t>& units, std::vector<uint32_t>& placeO
 void OrderKeysLastFirst(const std::vector<int32_t>& units, const std::vector<int32_t>& last,
                         std::vector<uint32_t>& placeOf, const std::vector<uint64_t>& keys,
                         std::vector<uint64_t>& ordered) {
-  ordered.clear();
+  ordered.resize(keys.size());
+  size_t next = 0;
   for (const int32_t other : last) {
     if (other < 0 || static_cast<size_t>(other) >= placeOf.size()) continue;
     uint32_t& mark = placeOf[static_cast<size_t>(other)];
     if (mark == 0) continue;
-    ordered.push_back(keys[mark - 1]);
+    ordered[next++] = keys[mark - 1];
     mark = 0;
   }
   for (size_t i = 0; i < units.size(); ++i) {
     uint32_t& mark = placeOf[static_cast<size_t>(units[i])];
     if (mark == 0) continue;
-    ordered.push_back(keys[i]);
+    ordered[next++] = keys[i];
     mark = 0;
   }
 }
@@ -181,15 +184,22 @@ void TrafficController::updateNearest() {
       found.units.clear();
       state->m_grid->collectInRect(ahead.x - kUnitSquareHalf, ahead.y - kUnitSquareHalf, ahead.x + kUnitSquareHalf,
                                    ahead.y + kUnitSquareHalf, found, 1);
+      // Written by place into storage sized for every candidate, then cut to the ones kept.
+      units.resize(found.units.size());
+      neighbours.resize(found.units.size());
+      size_t kept = 0;
       for (int32_t other : found.units) {
         const Unit* candidate = state->GetUnit(other);
         if (candidate == nullptr || candidate->hasFlags(Unit::kNotANeighbour)) continue;
         const uint32_t kind = candidate->getPassabilityClass();
         if (kind != Unit::kHeavyVehicle && kind != Unit::kLightVehicle) continue;
         if (other == id || !CombatState::UnitsInteract(other, *candidate, unit)) continue;
-        units.push_back(other);
-        neighbours.push_back(candidate);
+        units[kept] = other;
+        neighbours[kept] = candidate;
+        ++kept;
       }
+      units.resize(kept);
+      neighbours.resize(kept);
       found.units.swap(scratch.units);
     }
 
@@ -198,12 +208,12 @@ void TrafficController::updateNearest() {
     // rebuilt list's keys start in the last list's order, which the units' moves since have
     // barely disturbed.
     std::vector<uint64_t>& byDistance = scratch.byDistance;
-    byDistance.clear();
+    byDistance.resize(units.size());
     for (size_t i = 0; i < units.size(); ++i) {
       const Position& p = neighbours[i]->m_position;
       const float dx = p.x - unit.m_position.x;
       const float dy = p.y - unit.m_position.y;
-      byDistance.push_back(NeighbourKey(dx * dx + dy * dy, static_cast<uint32_t>(i)));
+      byDistance[i] = NeighbourKey(dx * dx + dy * dy, static_cast<uint32_t>(i));
     }
     const bool seeded = rebuilt && MarkPlaces(units, scratch.placeOf);
     if (seeded) {
