@@ -34,13 +34,6 @@ namespace {
 
 CombatState* g_currentCombatState = nullptr;
 
-// The value of a used slot, null for a free one or a stored null.
-template <class T>
-T* Lookup(const kv::kvMapVector<T*>& table, int32_t id) {
-  T* const* slot = table.Find(id);
-  return slot ? *slot : nullptr;
-}
-
 // Deletes every object of the table in ascending id and empties it.
 template <class T>
 void DeleteAll(kv::kvMapVector<T*>& table) {
@@ -180,10 +173,6 @@ void CombatState::SetModifierData(int32_t modifierIndex, int32_t targetID, void*
 
 int32_t CombatState::GetTime() const { return m_evaluationQueue->GetCurrentTime(); }
 
-Unit* CombatState::GetUnit(int32_t id) const { return Lookup(m_units, id); }
-Company* CombatState::GetCompany(int32_t id) const { return Lookup(m_companies, id); }
-Group* CombatState::GetGroup(int32_t id) const { return Lookup(m_groups, id); }
-Combatant* CombatState::GetCombatant(int32_t id) const { return Lookup(m_combatants, id); }
 
 void CombatState::onDamageCompany(int32_t companyID, int32_t damage, int32_t attackerCompanyID, int32_t damageID) {
   for (const DamageCompanyHandler& handler : m_damageCompanyHandlers) handler.call(companyID, damage, attackerCompanyID, damageID);

@@ -278,10 +278,11 @@ class CombatState {
   static float MapEntityDamagePercent(int32_t hp, int32_t maxHp, uint32_t entityProperties);
 
   // Lookups: null for a negative id, an id beyond the table, a free slot or a stored null.
-  Unit* GetUnit(int32_t id) const;
-  Company* GetCompany(int32_t id) const;
-  Group* GetGroup(int32_t id) const;
-  Combatant* GetCombatant(int32_t id) const;
+  // (Inline: the battle's hot loops ask for units by id millions of times.)
+  Unit* GetUnit(int32_t id) const { return Lookup(m_units, id); }
+  Company* GetCompany(int32_t id) const { return Lookup(m_companies, id); }
+  Group* GetGroup(int32_t id) const { return Lookup(m_groups, id); }
+  Combatant* GetCombatant(int32_t id) const { return Lookup(m_combatants, id); }
 
   // Stores the unit at the next unit id, joins it to the company when companyID is not negative
   // (an unknown company is logged and left out) and raises "CS::AddUnit"; the new id.
@@ -381,6 +382,12 @@ class CombatState {
   bool m_isEndGame = false;
 
  private:
+  // The value of a used slot, null for a free one or a stored null.
+  template <class T>
+  static T* Lookup(const kv::kvMapVector<T*>& table, int32_t id) {
+    T* const* slot = table.Find(id);
+    return slot ? *slot : nullptr;
+  }
   // One subscription of the damage event; not saved.
   struct DamageCompanyHandler {
     void* object = nullptr;

@@ -2,6 +2,8 @@
 #include "logic/Movement/Grid.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "logic/Combat/CombatState.h"
@@ -45,7 +47,7 @@ void Grid::init(int32_t width, int32_t height, int32_t interval) {
   m_sizeY = CellCount(height, interval);
   m_table.clear();
   m_table.resize(static_cast<size_t>(m_sizeX) * static_cast<size_t>(m_sizeY));
-  m_unitHints.assign(m_table.size(), 0);
+  m_unitHints.assign(m_table.size() + kHintPadding, 0);
   m_lineSegments.resize(m_sizeX, m_sizeY, m_interval);
   m_mapEntities.emplace_back();  // the anonymous first entity
   const float w = static_cast<float>(width) - 0.1f;
@@ -122,7 +124,7 @@ void Grid::RefreshUnitHints(size_t index) {
 }
 
 void Grid::RefreshAllUnitHints() {
-  m_unitHints.assign(m_table.size(), 0);
+  m_unitHints.assign(m_table.size() + kHintPadding, 0);
   for (size_t index = 0; index < m_table.size(); ++index) RefreshUnitHints(index);
 }
 
@@ -193,28 +195,53 @@ void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& 
   const float scale = 1.0f / static_cast<float>(m_interval);
   const auto [lowX, highX] = ClampedRange(ax * scale, bx * scale, m_sizeX);
   const auto [lowY, highY] = ClampedRange(ay * scale, by * scale, m_sizeY);
-  const uint8_t wanted = ((flags & 1) != 0 ? kVehicleLists : 0) | ((flags & 2) != 0 ? kInfantryLists : 0);
+  const uint8_t wanted = HintsFor(flags);
   const bool take[3] = {(flags & 3) != 0, (flags & 1) != 0, (flags & 2) != 0};
-  for (int32_t x = lowX; x <= highX; ++x) {
-    for (int32_t y = lowY; y <= highY; ++y) {
-      const size_t index = IndexOf(x, y);
-      // Most cells of a unit's wide neighbourhood hold none of the lists asked for.
-      if ((m_unitHints[index] & wanted) != 0) {
-        const Item& cell = m_table[index];
-        const std::vector<UnitDescription>* lists[3] = {&cell.m_units, &cell.m_units_vehicle, &cell.m_units_infantry};
-        for (size_t list = 0; list < 3; ++list) {
-          if (!take[list]) continue;
-          for (const UnitDescription& unit : *lists[list]) collector.units.push_back(unit.m_unitID);
-        }
-      }
-      if (flags & 4) {
-        for (const GridSegmentEntry& entry : m_lineSegments.cells[index]) {
-          const MapEntityData* entity = EntityOf(entry);
-          if (entity != nullptr && entity->ID >= 0 && entity->HP > 0) collector.mapEntities.insert(entity->ID);
-        }
-      }
-      // The figures (bit 3) hold nothing a collector takes.
+  const auto takeUnits = [&](size_t index) {
+    const Item& cell = m_table[index];
+    const std::vector<UnitDescription>* lists[3] = {&cell.m_units, &cell.m_units_vehicle, &cell.m_units_infantry};
+    for (size_t list = 0; list < 3; ++list) {
+      if (!take[list]) continue;
+      for (const UnitDescription& unit : *lists[list]) collector.units.push_back(unit.m_unitID);
     }
+  };
+  for (int32_t x = lowX; x <= highX; ++x) {
+    const size_t column = IndexOf(x, 0);
+    const size_t end = column + static_cast<size_t>(highY) + 1;
+    if ((flags & 4) == 0) {
+      // Most cells of a unit's wide neighbourhood hold none of the lists asked for.
+      for (size_t index = nextHintedCell(column + static_cast<size_t>(lowY), end, wanted); index < end;
+           index = nextHintedCell(index + 1, end, wanted))
+        takeUnits(index);
+      continue;
+    }
+    for (size_t index = column + static_cast<size_t>(lowY); index < end; ++index) {
+      if ((m_unitHints[index] & wanted) != 0) takeUnits(index);
+      for (const GridSegmentEntry& entry : m_lineSegments.cells[index]) {
+        const MapEntityData* entity = EntityOf(entry);
+        if (entity != nullptr && entity->ID >= 0 && entity->HP > 0) collector.mapEntities.insert(entity->ID);
+      }
+    }
+    // The figures (bit 3) hold nothing a collector takes.
+  }
+}
+
+size_t Grid::nextHintedCell(size_t from, size_t end, uint8_t wanted) const {
+  const uint8_t* hints = m_unitHints.data();
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight cells a read (the padding keeps a read from the last cell inside the array); the
+    // lowest set byte is the first hinted cell, and one past the column's end means none.
+    const uint64_t lanes = uint64_t{wanted} * 0x0101010101010101ull;
+    for (; from < end; from += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, hints + from, sizeof word);
+      word &= lanes;
+      if (word != 0) return std::min(end, from + static_cast<size_t>(std::countr_zero(word)) / 8);
+    }
+    return end;
+  } else {
+    while (from < end && (hints[from] & wanted) == 0) ++from;
+    return from;
   }
 }
 

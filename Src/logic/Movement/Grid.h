@@ -270,6 +270,14 @@ class Grid {
   void RefreshUnitHints(size_t index);
   // Sizes the hints to the cells and brings all of them up to date (after a load).
   void RefreshAllUnitHints();
+  // The hint bits of the unit lists a query's kinds read (1: vehicles, 2: infantry; the shared
+  // list goes with either).
+  static uint8_t HintsFor(uint32_t kinds) {
+    return static_cast<uint8_t>(((kinds & 1) != 0 ? kVehicleLists : 0) | ((kinds & 2) != 0 ? kInfantryLists : 0));
+  }
+  // The first cell index in [from, end) whose hints share a bit with wanted, end when none: a
+  // column's empty cells are passed eight at a time.
+  size_t nextHintedCell(size_t from, size_t end, uint8_t wanted) const;
   size_t IndexOf(int32_t i, int32_t j) const {
     return static_cast<size_t>(i) * static_cast<size_t>(m_sizeY) + static_cast<size_t>(j);
   }
@@ -295,8 +303,10 @@ class Grid {
   // entry, kInfantryLists when m_units or m_units_infantry may. A clear bit means those lists are
   // empty, so the rectangle query passes over the cell without touching it; a set bit may be stale
   // (a cell handed out for writing is marked). Derived from the cells; not saved.
+  // The array holds kHintPadding zero bytes past the last cell for the eight-cell reads.
   static constexpr uint8_t kVehicleLists = 1;
   static constexpr uint8_t kInfantryLists = 2;
+  static constexpr size_t kHintPadding = 8;
   std::vector<uint8_t> m_unitHints;
 };
 
@@ -306,15 +316,20 @@ void Grid::forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, 
   const float k = 1.0f / static_cast<float>(m_interval);
   int32_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
   if (!CellSpan(ax * k, bx * k, m_sizeX, i0, i1) || !CellSpan(ay * k, by * k, m_sizeY, j0, j1)) return;
+  const uint8_t wanted = HintsFor(static_cast<uint32_t>(kinds));
   for (int32_t i = i0; i <= i1; ++i) {
-    for (int32_t j = j0; j <= j1; ++j) {
-      const Item& cell = m_table[IndexOf(i, j)];
-      if (kinds & 3)
-        for (const UnitDescription& unit : cell.m_units) visit(unit);
-      if (kinds & 1)
-        for (const UnitDescription& unit : cell.m_units_vehicle) visit(unit);
-      if (kinds & 2)
-        for (const UnitDescription& unit : cell.m_units_infantry) visit(unit);
+    const size_t column = IndexOf(i, 0);
+    const size_t end = column + static_cast<size_t>(j1) + 1;
+    for (size_t index = nextHintedCell(column + static_cast<size_t>(j0), end, wanted); index < end;
+         index = nextHintedCell(index + 1, end, wanted)) {
+      const Item& cell = m_table[index];
+      // One call site, so that the visit is inlined.
+      const std::vector<UnitDescription>* lists[3] = {(kinds & 3) ? &cell.m_units : nullptr,
+                                                      (kinds & 1) ? &cell.m_units_vehicle : nullptr,
+                                                      (kinds & 2) ? &cell.m_units_infantry : nullptr};
+      for (const std::vector<UnitDescription>* list : lists)
+        if (list != nullptr)
+          for (const UnitDescription& unit : *list) visit(unit);
     }
   }
 }

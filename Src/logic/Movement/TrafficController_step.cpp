@@ -2,6 +2,7 @@
 // lists, and the units that make no progress.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,55 @@ float DistanceToSegment(common::PointT<float> p, common::PointT<float> a, common
   if ((p.x - b.x) * (a.x - b.x) + (p.y - b.y) * (a.y - b.y) < kSamePoint) return FloatLength(p.x - b.x, p.y - b.y);
   const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
   return FloatAbs(cross) / FloatLength(b.x - a.x, b.y - a.y);
+}
+
+// The entry of id in a map visited in ascending id, made when missing (as operator[] does);
+// hint follows the visit, so each step costs constant time while the ids come in order.
+template <class Map>
+typename Map::mapped_type& EntryInOrder(Map& map, typename Map::iterator& hint, int32_t id) {
+  const auto entry = map.try_emplace(hint, id);
+  hint = std::next(entry);
+  return entry->second;
+}
+
+// Marks each unit of the list with its place + 1 in placeOf (by unit id, all zero before); false,
+// with nothing left marked, when an id repeats.
+bool MarkPlaces(const std::vector<int32_t>& units, std::vector<uint32_t>& placeOf) {
+  size_t top = 0;
+  for (const int32_t id : units) top = std::max(top, static_cast<size_t>(id));
+  if (top >= placeOf.size()) placeOf.resize(top + 1, 0);
+  for (size_t i = 0; i < units.size(); ++i) {
+    const size_t id = static_cast<size_t>(units[i]);
+    if (placeOf[id] != 0) {
+      for (size_t j = 0; j < i; ++j) placeOf[static_cast<size_t>(units[j])] = 0;
+      return false;
+    }
+    placeOf[id] = static_cast<uint32_t>(i + 1);
+  }
+  return true;
+}
+
+// The keys of a list marked by MarkPlaces (keys[place] made for that place) into ordered: those of
+// the units in the last list first, in that list's order, then the others in place order; clears
+// the marks.
+void OrderKeysLastFirst(const std::vector<int32_t>& units, const std::vector<int32_t>& last,
+                        std::vector<uint32_t>& placeOf, const std::vector<uint64_t>& keys,
+                        std::vector<uint64_t>& ordered) {
+  ordered.resize(keys.size());
+  size_t next = 0;
+  for (const int32_t other : last) {
+    if (other < 0 || static_cast<size_t>(other) >= placeOf.size()) continue;
+    uint32_t& mark = placeOf[static_cast<size_t>(other)];
+    if (mark == 0) continue;
+    ordered[next++] = keys[mark - 1];
+    mark = 0;
+  }
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t& mark = placeOf[static_cast<size_t>(units[i])];
+    if (mark == 0) continue;
+    ordered[next++] = keys[i];
+    mark = 0;
+  }
 }
 
 }  // namespace
@@ -89,12 +139,15 @@ void TrafficController::updateNearest() {
   if (state == nullptr) return;
   const int32_t now = state->GetTime();
   TrafficScratch& scratch = *m_scratch;
+  auto unitsHint = m_nearestUnits.begin();
+  auto segmentsHint = m_nearestSegments.begin();
+  auto dirsHint = m_nearestDirs.begin();
   ForEachTrafficUnit(*state, [&](Unit& unit) {
     const int32_t id = unit.m_unitID;
     const UnitData& data = getUnitData(id);
-    std::vector<int32_t>& units = m_nearestUnits[id];
-    std::vector<NearSegment>& segments = m_nearestSegments[id];
-    std::vector<int32_t>& dirs = m_nearestDirs[id];
+    std::vector<int32_t>& units = EntryInOrder(m_nearestUnits, unitsHint, id);
+    std::vector<NearSegment>& segments = EntryInOrder(m_nearestSegments, segmentsHint, id);
+    std::vector<int32_t>& dirs = EntryInOrder(m_nearestDirs, dirsHint, id);
     // The neighbours' units beside their ids, each looked up once.
     std::vector<const Unit*>& neighbours = scratch.neighbours;
     neighbours.clear();
@@ -110,6 +163,8 @@ void TrafficController::updateNearest() {
       }
       units.resize(kept);
     } else {
+      // The last list, nearest first, seeds the new list's sort below.
+      scratch.lastUnits.swap(units);
       units.clear();
       segments.clear();
       dirs.clear();
@@ -129,28 +184,43 @@ void TrafficController::updateNearest() {
       found.units.clear();
       state->m_grid->collectInRect(ahead.x - kUnitSquareHalf, ahead.y - kUnitSquareHalf, ahead.x + kUnitSquareHalf,
                                    ahead.y + kUnitSquareHalf, found, 1);
+      // Written by place into storage sized for every candidate, then cut to the ones kept.
+      units.resize(found.units.size());
+      neighbours.resize(found.units.size());
+      size_t kept = 0;
       for (int32_t other : found.units) {
         const Unit* candidate = state->GetUnit(other);
         if (candidate == nullptr || candidate->hasFlags(Unit::kNotANeighbour)) continue;
         const uint32_t kind = candidate->getPassabilityClass();
         if (kind != Unit::kHeavyVehicle && kind != Unit::kLightVehicle) continue;
         if (other == id || !CombatState::UnitsInteract(other, *candidate, unit)) continue;
-        units.push_back(other);
-        neighbours.push_back(candidate);
+        units[kept] = other;
+        neighbours[kept] = candidate;
+        ++kept;
       }
+      units.resize(kept);
+      neighbours.resize(kept);
       found.units.swap(scratch.units);
     }
 
     // Nearest first; equal distances keep the list's order (the grid visit's for a rebuilt list).
+    // The keys are distinct, so the order they are sorted from changes nothing but the work: a
+    // rebuilt list's keys start in the last list's order, which the units' moves since have
+    // barely disturbed.
     std::vector<uint64_t>& byDistance = scratch.byDistance;
-    byDistance.clear();
+    byDistance.resize(units.size());
     for (size_t i = 0; i < units.size(); ++i) {
       const Position& p = neighbours[i]->m_position;
       const float dx = p.x - unit.m_position.x;
       const float dy = p.y - unit.m_position.y;
-      byDistance.push_back(NeighbourKey(dx * dx + dy * dy, static_cast<uint32_t>(i)));
+      byDistance[i] = NeighbourKey(dx * dx + dy * dy, static_cast<uint32_t>(i));
     }
-    SortNeighbourKeys(byDistance, !rebuilt);
+    const bool seeded = rebuilt && MarkPlaces(units, scratch.placeOf);
+    if (seeded) {
+      OrderKeysLastFirst(units, scratch.lastUnits, scratch.placeOf, byDistance, scratch.seededKeys);
+      byDistance.swap(scratch.seededKeys);
+    }
+    SortNeighbourKeys(byDistance, !rebuilt || seeded);
     std::vector<int32_t>& unsorted = scratch.unsorted;
     unsorted.assign(units.begin(), units.end());
     for (size_t i = 0; i < units.size(); ++i) units[i] = unsorted[NeighbourPlace(byDistance[i])];

@@ -60,6 +60,9 @@ struct TrafficScratch {
   std::vector<const Unit*> neighbours;  // the units of a neighbour list, in its order
   std::vector<uint64_t> byDistance;  // sort keys of the list (see NeighbourKey)
   std::vector<int32_t> unsorted;     // the list before its sort
+  std::vector<int32_t> lastUnits;    // a rebuilt list's last contents, nearest first
+  std::vector<uint32_t> placeOf;     // by unit id: place + 1 in the list being sorted, else 0
+  std::vector<uint64_t> seededKeys;  // a rebuilt list's keys in the last list's order
   // One footprint's edges, and the footprints of the last placement pass, discarded from the grid
   // and kept for the next pass to reshape (their arrays keep their storage).
   std::vector<FigureSegment> footprintEdges;

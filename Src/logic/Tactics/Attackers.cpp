@@ -1,6 +1,7 @@
 #include "logic/Tactics/Attackers.h"
 
 #include <algorithm>
+#include <array>
 
 #include "logic/Combat/BattleRules.h"
 #include "logic/Combat/CombatState.h"
@@ -36,6 +37,28 @@ int32_t DirectDamageAgainst(const UnitWeaponInfo& weapon, const Unit& target) {
   const uint32_t armour = target.getTargetClass();
   return armour < UnitWeaponInfo::kArmourClasses ? weapon.direct_damage[armour] : 0;
 }
+
+// One search's enemy verdicts by company id, direct-mapped: a slot holds the last company that
+// fell on it, and another company there is asked again. The answers are those of the question
+// itself, whatever the table holds.
+class CompanyVerdicts {
+ public:
+  template <class Ask>
+  bool get(int32_t company, Ask&& ask) {
+    Slot& slot = m_slots[static_cast<uint32_t>(company) % kSlots];
+    if (!slot.known || slot.company != company) slot = {company, ask(), true};
+    return slot.enemy;
+  }
+
+ private:
+  static constexpr uint32_t kSlots = 64;
+  struct Slot {
+    int32_t company = 0;
+    bool enemy = false;
+    bool known = false;
+  };
+  std::array<Slot, kSlots> m_slots{};
+};
 
 }  // namespace
 
@@ -246,6 +269,9 @@ void AttackerSimple::CollectEnemiesAround(std::vector<int32_t>& out, const Unit&
   const float x = unit.m_position.x;
   const float y = unit.m_position.y;
   const int32_t side = unit.getCombatantId();
+  // A unit's side follows from its company, and the units in reach belong to a few dozen
+  // companies: the verdicts are kept by company in a small direct-mapped table.
+  CompanyVerdicts verdicts;
   state->m_grid->forEachInRect(
       x - reach, y - reach, x + reach, y + reach,
       [&](const Grid::UnitDescription& entry) {
@@ -254,7 +280,8 @@ void AttackerSimple::CollectEnemiesAround(std::vector<int32_t>& out, const Unit&
         const float dx = other->m_position.x - x;
         const float dy = other->m_position.y - y;
         if (dx * dx + dy * dy > reach * reach) return;
-        if (!state->AreEnemies(side, other->getCombatantId())) return;
+        if (!verdicts.get(other->m_companyID, [&] { return state->AreEnemies(side, other->getCombatantId()); }))
+          return;
         if (accept(*other, dx, dy)) out.push_back(entry.m_unitID);
       },
       3);
