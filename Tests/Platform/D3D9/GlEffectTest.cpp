@@ -1,6 +1,6 @@
 // Effects on the OpenGL executor: passes' HLSL entry points compiled through glslang and
 // SPIRV-Cross, parameters reaching uniforms by name and by semantic, and a pass that does not
-// compile leaving its technique not valid so that the next valid one is found.
+// compile or link leaving its technique not valid so that the next valid one is found and draws.
 #include <gtest/gtest.h>
 
 #include "platform/D3D9/D3DXEffect.h"
@@ -60,6 +60,35 @@ class GlEffectTest : public GlDeviceTest {
     texture->UnlockRect(0);
     return texture;
   }
+
+  // The records the effect reader left while it compiled passes.
+  std::vector<std::string> CompileRecords() const {
+    std::vector<std::string> records;
+    for (const std::string& record : log) {
+      if (record.find("Effect::CompilePasses") != std::string::npos) records.push_back(record);
+    }
+    return records;
+  }
+
+  // A frame cleared to black with a quad of `color` over the target's left half, drawn through the
+  // passes of `technique`; whether the left half shows the colour and the right half stays black.
+  void ExpectTheLeftHalfDrawnThrough(Effect& effect, EffectHandle technique, uint32_t color) {
+    ASSERT_EQ(effect.SetTechnique(technique), Result::Ok);
+    device->Clear(0, nullptr, ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
+    device->BeginScene();
+    uint32_t passes = 0;
+    ASSERT_EQ(effect.Begin(&passes, 0), Result::Ok);
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+      ASSERT_EQ(effect.BeginPass(pass), Result::Ok);
+      DrawQuad(0, 0, kSize / 2, kSize, color);
+      effect.EndPass();
+    }
+    effect.End();
+    device->EndScene();
+    const auto pixels = ReadBackBuffer();
+    EXPECT_EQ(At(pixels, kSize / 4, kSize / 2), color);
+    EXPECT_EQ(At(pixels, kSize * 3 / 4, kSize / 2), 0xFF000000u);
+  }
 };
 
 TEST_F(GlEffectTest, APassDrawsWithItsParametersSetByNameAndSemantic) {
@@ -101,10 +130,7 @@ TEST_F(GlEffectTest, APassDrawsWithItsParametersSetByNameAndSemantic) {
 TEST_F(GlEffectTest, APassThatDoesNotCompileLeavesItsTechniqueNotValidWithOneRecord) {
   std::shared_ptr<Effect> effect;
   ASSERT_EQ(CreateEffect(*device, kEffect, "tinted.fx", {}, nullptr, nullptr, effect), Result::Ok);
-  std::vector<std::string> records;
-  for (const std::string& record : log) {
-    if (record.find("Effect::CompilePasses") != std::string::npos) records.push_back(record);
-  }
+  const std::vector<std::string> records = CompileRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NE(records[0].find("tinted.fx"), std::string::npos) << records[0];
   EXPECT_NE(records[0].find("\"Broken\""), std::string::npos) << records[0];
@@ -126,10 +152,7 @@ technique Plain { pass P0 { CullMode = None; } }
 )";
   std::shared_ptr<Effect> effect;
   ASSERT_EQ(CreateEffect(*device, kBroken, "broken.fx", {}, nullptr, nullptr, effect), Result::Ok);
-  std::vector<std::string> records;
-  for (const std::string& record : log) {
-    if (record.find("Effect::CompilePasses") != std::string::npos) records.push_back(record);
-  }
+  const std::vector<std::string> records = CompileRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NE(records[0].find("broken.fx(4)"), std::string::npos) << records[0];
   EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Shaded")), Result::Fail);
@@ -137,6 +160,8 @@ technique Plain { pass P0 { CullMode = None; } }
   EffectHandle next = 0;
   ASSERT_EQ(effect->FindNextValidTechnique(0, next), Result::Ok);
   EXPECT_EQ(next, effect->GetTechniqueByName("Plain"));
+  ExpectTheLeftHalfDrawnThrough(*effect, next, 0xFF20C040u);
+  EXPECT_EQ(CompileRecords().size(), 1u);  // and drawing adds no record
 }
 
 // An error that only OpenGL's compiler finds (glslang takes countbits, GLSL 3.30 has no bitCount)
@@ -165,10 +190,7 @@ technique Plain { pass P0 { CullMode = None; } }
   std::string errors;
   ASSERT_EQ(CreateEffect(*device, kBits, "data\\shaders\\bits.fx", {}, &includes, nullptr, effect, &errors), Result::Ok)
       << errors;
-  std::vector<std::string> records;
-  for (const std::string& record : log) {
-    if (record.find("Effect::CompilePasses") != std::string::npos) records.push_back(record);
-  }
+  const std::vector<std::string> records = CompileRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NE(records[0].find("data\\shaders\\bits.fxh(4): vertex shader: "), std::string::npos) << records[0];
   EXPECT_NE(records[0].find("bitCount"), std::string::npos) << records[0];
@@ -179,9 +201,9 @@ technique Plain { pass P0 { CullMode = None; } }
 }
 
 // Stages that compile alone but do not link (the pixel stage reads TEXCOORD1 without
-// interpolation, the vertex stage hands it on interpolated): the record names the effect file and
-// the link step.
-TEST_F(GlEffectTest, StagesThatDoNotLinkNameTheEffectFileAndLeaveTheTechniqueNotValid) {
+// interpolation, the vertex stage hands it on interpolated): one record names the effect file and
+// the link step, the technique is not valid, and the next valid one draws.
+TEST_F(GlEffectTest, StagesThatDoNotLinkNameTheEffectFileOnceAndTheFallbackTechniqueDraws) {
   constexpr const char* kMismatch = R"(float4 Tint;
 struct VertexOut { float4 position : POSITION; float4 uv : TEXCOORD1; };
 VertexOut PassVS(float4 p : POSITION) { VertexOut o; o.position = p; o.uv = p; return o; }
@@ -191,16 +213,16 @@ technique Plain { pass P0 { CullMode = None; } }
 )";
   std::shared_ptr<Effect> effect;
   ASSERT_EQ(CreateEffect(*device, kMismatch, "data\\shaders\\mismatch.fx", {}, nullptr, nullptr, effect), Result::Ok);
-  std::vector<std::string> records;
-  for (const std::string& record : log) {
-    if (record.find("Effect::CompilePasses") != std::string::npos) records.push_back(record);
-  }
+  const std::vector<std::string> records = CompileRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NE(records[0].find("data\\shaders\\mismatch.fx: link: "), std::string::npos) << records[0];
   EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Mismatched")), Result::Fail);
   EffectHandle next = 0;
   ASSERT_EQ(effect->FindNextValidTechnique(0, next), Result::Ok);
   EXPECT_EQ(next, effect->GetTechniqueByName("Plain"));
+  // The failed link leaves no program or state behind that stops the fallback from drawing.
+  ExpectTheLeftHalfDrawnThrough(*effect, next, 0xFF20C040u);
+  EXPECT_EQ(CompileRecords().size(), 1u);
 }
 
 // Direct3D 9 hands interpolators on in four-component registers: a pixel stage reading more
