@@ -185,7 +185,8 @@ void TrafficController::updateFinalDestinations(bool force) {
     list = all;
   }
 
-  m_scratch->pairCrossings.clear();  // the figures of an earlier pass may be gone
+  // The crossings record is keyed by shapes, so it serves every pass; kept within its budget.
+  if (m_scratch->pairCrossings.full()) m_scratch->pairCrossings.clear();
   PlacementPass pass;
   pass.queued = &queued;
   pass.width = width;
@@ -197,7 +198,6 @@ void TrafficController::updateFinalDestinations(bool force) {
     for (const PlacementEntry& entry : sweep)
       if (!placeUnit(entry, pass)) list.push_back(entry);
   }
-  m_scratch->pairCrossings.clear();
   // The footprints leave first: the next pass reshapes them (every field afresh), so only the
   // figures that stay need their radii back at 0.
   grid.discardMapEntity(kFootprintEntityID, &m_scratch->spareFootprints);
@@ -219,7 +219,6 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
   if (searched) {
     const float clearance = Clearance(unit, pass.factor);
     if (FloatAbs(clearance - pass.clearance) > 0.1f || mask != pass.mask) {
-      m_scratch->pairCrossings.clear();
       grid.setFigureRadii(clearance, unit.getPrototype()->height / 2.0f, mask);
       pass.clearance = clearance;
       pass.mask = mask;
@@ -324,8 +323,9 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
             FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint)
           continue;
         if (!g->getExitPointsToward(p.x, p.y, escapes, centre.x, centre.y)) continue;
-        inflated.intersectAll(*g, escapes, scratch.pairCrossings);
-        inflated.add(*g);
+        const uint32_t shape = scratch.pairCrossings.shapeOf(*g);
+        inflated.intersectAll(*g, shape, escapes, scratch.pairCrossings);
+        inflated.add(*g, shape);
         g->tempflag = stamp0;
         inside = true;
       }

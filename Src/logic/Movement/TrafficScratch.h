@@ -1,8 +1,8 @@
 #pragma once
 // logic::TrafficScratch: the storage the traffic controller's hot loops reuse from unit to unit
 // and step to step, so that the neighbour lists, the footprints and the placement search do not
-// allocate on every call. Every list is emptied before each use; nothing in it outlives one use
-// or is saved.
+// allocate on every call. Every list is emptied before each use; nothing in it is saved, and only
+// the caches that say so outlive one use.
 // Rules: logic thread only; owned by one traffic controller.
 #include <bit>
 #include <cstddef>
@@ -74,7 +74,8 @@ struct TrafficScratch {
   std::vector<Figure*> found;
   std::vector<common::PointT<float>> escapes;
   std::vector<common::PointT<float>> crossings;
-  // The figure pairs' crossings of one placement pass, forgotten whenever the radii change.
+  // The figure pairs' crossings by their shapes, kept from pass to pass (a cache: it never changes
+  // an answer, and starts empty after a load).
   FigureCrossings pairCrossings;
   // The records and neighbour lists by unit id, bound while a crowding pass runs.
   UnitIdIndex<TrafficController::UnitData> records;
