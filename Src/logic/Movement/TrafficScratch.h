@@ -15,6 +15,7 @@
 #include "logic/Core/PointT.h"
 #include "logic/Movement/FigureCrossings.h"
 #include "logic/Movement/InflatedFigures.h"
+#include "logic/Movement/PlacementFootprints.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Movement/UnitIdIndex.h"
@@ -63,10 +64,10 @@ struct TrafficScratch {
   std::vector<int32_t> lastUnits;    // a rebuilt list's last contents, nearest first
   std::vector<uint32_t> placeOf;     // by unit id: place + 1 in the list being sorted, else 0
   std::vector<uint64_t> seededKeys;  // a rebuilt list's keys in the last list's order
-  // One footprint's edges, and the footprints of the last placement pass, discarded from the grid
-  // and kept for the next pass to reshape (their arrays keep their storage).
+  // One footprint's edges, and the footprints of the placement passes, kept from pass to pass (a
+  // cache: it never changes an answer, and starts empty after a load).
   std::vector<FigureSegment> footprintEdges;
-  std::vector<std::unique_ptr<Figure>> spareFootprints;
+  PlacementFootprints footprints;
   // One unit's placement search.
   std::vector<PlacementCandidate> candidates;  // a heap by CostlierCandidateFirst
   InflatedFigures inflated;
