@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace logic {
 
 namespace {
 
-void PutFloat(std::vector<uint32_t>& words, float value) { words.push_back(std::bit_cast<uint32_t>(value)); }
+constexpr size_t kHeadWords = 5;  // the kind and the box
 
-// FNV-1a over the words.
+// FNV-1a over the words taken two at a time (an odd last one alone).
 uint64_t HashOf(const std::vector<uint32_t>& words) {
   uint64_t hash = 0xCBF29CE484222325ull;
-  for (const uint32_t word : words) hash = (hash ^ word) * 0x100000001B3ull;
+  size_t i = 0;
+  for (; i + 2 <= words.size(); i += 2)
+    hash = (hash ^ (static_cast<uint64_t>(words[i]) << 32 | words[i + 1])) * 0x100000001B3ull;
+  if (i < words.size()) hash = (hash ^ words[i]) * 0x100000001B3ull;
   return hash;
 }
 
@@ -27,29 +31,33 @@ void FigureCrossings::clear() {
 }
 
 bool FigureCrossings::ShapeWords(Figure& figure, std::vector<uint32_t>& words) {
-  words.clear();
   const int32_t kind = figure.getKind();
-  words.push_back(static_cast<uint32_t>(kind));
-  PutFloat(words, figure.box.minX);
-  PutFloat(words, figure.box.maxY);
-  PutFloat(words, figure.box.maxX);
-  PutFloat(words, figure.box.minY);
+  const auto head = [&](size_t count) {
+    words.resize(count);
+    words[0] = static_cast<uint32_t>(kind);
+    const FigureBox& b = figure.box;
+    words[1] = std::bit_cast<uint32_t>(b.minX);
+    words[2] = std::bit_cast<uint32_t>(b.maxY);
+    words[3] = std::bit_cast<uint32_t>(b.maxX);
+    words[4] = std::bit_cast<uint32_t>(b.minY);
+  };
   if (kind == Figure::kKindPolygon) {
     // The crossings read the grown corners 0 to n (the last repeats the first) and the box.
     const Polygon& polygon = static_cast<const Polygon&>(figure);
     if (polygon.n < 0 || polygon.points.size() < static_cast<size_t>(polygon.n) + 1) return false;
-    words.push_back(static_cast<uint32_t>(polygon.n));
-    for (int32_t i = 0; i <= polygon.n; ++i) {
-      PutFloat(words, polygon.points[static_cast<size_t>(i)].x);
-      PutFloat(words, polygon.points[static_cast<size_t>(i)].y);
-    }
+    const size_t corners = static_cast<size_t>(polygon.n) + 1;
+    static_assert(sizeof(common::PointT<float>) == 2 * sizeof(uint32_t));
+    head(kHeadWords + 1 + 2 * corners);
+    words[kHeadWords] = static_cast<uint32_t>(polygon.n);
+    std::memcpy(words.data() + kHeadWords + 1, polygon.points.data(), corners * sizeof(common::PointT<float>));
     return true;
   }
   if (kind == Figure::kKindCircle || kind == Figure::kKindInnerCircle) {
     const Circle& circle = static_cast<const Circle&>(figure);
-    PutFloat(words, circle.center.x);
-    PutFloat(words, circle.center.y);
-    PutFloat(words, circle.radius);
+    head(kHeadWords + 3);
+    words[kHeadWords] = std::bit_cast<uint32_t>(circle.center.x);
+    words[kHeadWords + 1] = std::bit_cast<uint32_t>(circle.center.y);
+    words[kHeadWords + 2] = std::bit_cast<uint32_t>(circle.radius);
     return true;
   }
   return false;
