@@ -1,12 +1,15 @@
 #pragma once
-// logic::FigureCrossings: the outline crossings of figure pairs, remembered for one placement pass.
-// The searches of one pass grow the same houses and footprints again and again at one clearance;
-// each pair's crossings are computed once and then copied, in the order the figures give them.
-// The record keeps its storage from pass to pass: a pass that meets no more pairs than an earlier
-// one allocates nothing.
-// Rules: logic thread only. The figures must outlive the record and keep their outlines (radius,
-// points, box) until clear(): whoever changes a radius clears the record first. Lookups only; the
-// record is never iterated, so its hashing order cannot reach the battle.
+// logic::FigureCrossings: the outline crossings of figure pairs, remembered by the pair's shapes.
+// The placement searches grow the same houses and footprints again and again, pass after pass and
+// at each clearance they alternate between; each pair of shapes has its crossings computed once
+// and then copied, in the order the figures give them. A shape is what a figure's crossings read
+// (its kind, box and outline: the grown corners of a polygon, a circle's centre and radius), so
+// two figures with equal shapes, or one figure before and after it went back to a radius, share
+// their entries, and a figure that changes gets a new shape and never an old answer.
+// The record keeps its storage: a pass that meets no new shapes allocates nothing.
+// Rules: logic thread only. A shape id stays valid until clear(); whoever holds ids (the grown set
+// of a search) drops them first. Lookups only; the record is never iterated, so its hashing order
+// cannot reach the battle.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,35 +22,49 @@ namespace logic {
 
 class FigureCrossings {
  public:
-  // Forgets every pair.
-  void clear() {
-    m_ranges.clear();
-    m_points.clear();
-  }
-  size_t pairs() const { return m_ranges.size(); }
+  // The shape of a figure whose kind the record does not know: its pairs are always computed.
+  static constexpr uint32_t kNoShape = UINT32_MAX;
+  // The most shape words and crossing points kept before full() asks for a clear().
+  static constexpr size_t kMostWords = size_t(1) << 20;
+  static constexpr size_t kMostPoints = size_t(1) << 20;
 
-  // Appends to points what Figure::intersectWith(figure, other, points) appends.
-  void intersect(Figure& figure, Figure& other, std::vector<common::PointT<float>>& points);
+  // Forgets every shape and pair.
+  void clear();
+  size_t pairs() const { return m_ranges.size(); }
+  size_t shapes() const { return m_shapes.size(); }
+  // Whether the record has outgrown its budget; the caller clears it where no id is held.
+  bool full() const { return m_words.size() > kMostWords || m_points.size() > kMostPoints; }
+
+  // The id of the figure's shape as it is now: equal shapes, equal ids.
+  uint32_t shapeOf(Figure& figure);
+  // Appends to points what Figure::intersectWith(figure, other, points) appends; shape and
+  // otherShape are what shapeOf gives for the two figures as they are now.
+  void intersect(Figure& figure, uint32_t shape, Figure& other, uint32_t otherShape,
+                 std::vector<common::PointT<float>>& points);
 
  private:
-  struct Pair {
-    const Figure* figure = nullptr;
-    const Figure* other = nullptr;
-    friend bool operator==(const Pair& a, const Pair& b) { return a.figure == b.figure && a.other == b.other; }
+  struct Shape {
+    uint32_t first = 0;  // its words in m_words
+    uint32_t count = 0;
+    uint32_t next = 0;   // 1 + the next shape of the same hash, 0 for none
   };
-  struct PairHash {
-    uint64_t operator()(const Pair& pair) const {
-      const auto a = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pair.figure));
-      const auto b = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pair.other));
-      return a * 0xC2B2AE3D27D4EB4Full + b;
-    }
+  struct KeyHash {
+    uint64_t operator()(uint64_t key) const { return key; }
   };
   struct Range {
     uint32_t first = 0;
     uint32_t count = 0;
   };
-  GenerationTable<Pair, Range, PairHash> m_ranges;
-  std::vector<common::PointT<float>> m_points;  // every pair's crossings, pair after pair
+  // Replaces words by the figure's shape; false for a kind the record does not know.
+  static bool ShapeWords(Figure& figure, std::vector<uint32_t>& words);
+  bool sameWords(const Shape& shape, const std::vector<uint32_t>& words) const;
+
+  std::vector<uint32_t> m_words;  // every shape's words, shape after shape
+  std::vector<Shape> m_shapes;
+  GenerationTable<uint64_t, uint32_t, KeyHash> m_byHash;  // a hash of the words: 1 + the first shape
+  GenerationTable<uint64_t, Range, KeyHash> m_ranges;     // by the two shape ids
+  std::vector<common::PointT<float>> m_points;            // every pair's crossings, pair after pair
+  std::vector<uint32_t> m_asked;                          // the words of the figure asked about
 };
 
 }  // namespace logic

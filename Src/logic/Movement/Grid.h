@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "logic/Combat/Map.h"
@@ -51,6 +52,16 @@ struct GridCellIndex {
   int32_t j = 0;
   void Serialize(kv::Archive& ar) { ar.Member("x", i).Member("y", j); }
   friend bool operator==(const GridCellIndex& a, const GridCellIndex& b) { return a.i == b.i && a.j == b.j; }
+};
+
+// What, besides a figure, decides the cells the grid files it in: grids alike in it file a figure
+// alike.
+struct GridFilingLayout {
+  int32_t sizeX = 0;
+  int32_t sizeY = 0;
+  int32_t interval = 0;
+  bool cells = false;  // whether the grid has cell storage
+  friend bool operator==(const GridFilingLayout&, const GridFilingLayout&) = default;
 };
 
 // A segment of the map plane from p0 to p1 ("p0", "p1").
@@ -182,7 +193,14 @@ class Grid {
   void addObstacleSegments(const std::vector<ObstacleSegment>& records);
   // Registers a figure under the id (taking ownership), creating an entity with properties 7 when
   // none has the id. A negative id is refused with an error line (the figure is deleted).
-  void addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id);
+  void addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id) { addFigureForEntity(std::move(figure), id, nullptr); }
+  // The same, appending to filed (when given) the cells the figure went into, in filing order.
+  void addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id, std::vector<GridCellIndex>* filed);
+  // The same for a figure equal (outline, box and radius) to one that addFigureForEntity filed in
+  // cells on a grid of this filing layout: filed in those cells again, in their order, without
+  // the figure's reach tests.
+  void refileFigureForEntity(std::unique_ptr<Figure> figure, int32_t id, const std::vector<GridCellIndex>& cells);
+  GridFilingLayout filingLayout() const { return {m_sizeX, m_sizeY, m_interval, !m_table.empty()}; }
   // Removes the entity as removeMapEntity does but keeps no copy: for the placement search's
   // temporary footprints, which must not pile up in the saved state. With released, the entity's
   // figures are handed over there (in filing order) instead of deleted, for the caller to reuse.
@@ -250,7 +268,14 @@ class Grid {
   friend struct GridArchive;
 
   void traceSegment(const GridSegment& s, MapEntityData& e);
-  void addFigure(std::unique_ptr<Figure> figure, MapEntityData& e);
+  void addFigure(std::unique_ptr<Figure> figure, MapEntityData& e, std::vector<GridCellIndex>* filed = nullptr);
+  // Appends the figure to the cell's figures and the cell to the entity's occupied cells.
+  void fileFigureInCell(Figure* figure, MapEntityData& e, GridCellIndex cell);
+  // Keeps the figure under the entity's id (its cells not yet filed).
+  Figure* registerFigure(std::unique_ptr<Figure> figure, MapEntityData& e);
+  // The entity of id for addFigureForEntity (made with properties 7 when none has it); null, with
+  // an error line, for a negative id.
+  MapEntityData* figureEntity(int32_t id, const char* caller);
   void addSegmentFigures(const GridSegment& s, MapEntityData& e);
   void addOutlineFigures(const std::vector<GridSegment>& chain, MapEntityData& e);
   MapEntityData& findOrAddPropertiesEntity(uint32_t mapProperties);

@@ -104,12 +104,22 @@ void Grid::traceSegment(const GridSegment& s, MapEntityData& e) {
                    });
 }
 
-void Grid::addFigure(std::unique_ptr<Figure> owned, MapEntityData& e) {
+Figure* Grid::registerFigure(std::unique_ptr<Figure> owned, MapEntityData& e) {
   Figure* figure = owned.get();
   if (e.mapProperties & kSmallObstacle) figure->small_obstacle = true;
   // After the figures of its id, as emplace would place it; the end as the hint costs no search
   // when no id above it is filed (the placement search's footprints, one after another).
   m_geoms.emplace_hint(m_geoms.end(), e.ID, std::move(owned));
+  return figure;
+}
+
+void Grid::fileFigureInCell(Figure* figure, MapEntityData& e, GridCellIndex cell) {
+  m_table[IndexOf(cell.i, cell.j)].m_geoms.push_back({figure, &e});
+  e.occupiedItems.push_back(cell);
+}
+
+void Grid::addFigure(std::unique_ptr<Figure> owned, MapEntityData& e, std::vector<GridCellIndex>* filed) {
+  Figure* figure = registerFigure(std::move(owned), e);
   if (m_table.empty()) return;
   const float k = 1.0f / static_cast<float>(m_interval);
   const FigureBox box = figure->box;
@@ -123,8 +133,8 @@ void Grid::addFigure(std::unique_ptr<Figure> owned, MapEntityData& e) {
   for (int32_t i = i0; i <= i1; ++i) {
     for (int32_t j = j0; j <= j1; ++j) {
       if (figure->isWithin(static_cast<float>(i) * unit, static_cast<float>(j) * unit, unit)) {
-        m_table[IndexOf(i, j)].m_geoms.push_back({figure, &e});
-        e.occupiedItems.push_back({i, j});
+        fileFigureInCell(figure, e, {i, j});
+        if (filed != nullptr) filed->push_back({i, j});
       }
     }
   }
@@ -187,20 +197,33 @@ void Grid::addObstacleSegments(const std::vector<ObstacleSegment>& records) {
   flushOpen();
 }
 
-void Grid::addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id) {
-  if (figure == nullptr) return;
+Grid::MapEntityData* Grid::figureEntity(int32_t id, const char* caller) {
   if (id < 0) {
     // Negative ids are the anonymous entities' (-1 shares the map obstacles' figures): removal by
     // such an id would delete figures that other entities' cells still point at.
-    kv::kvLog::ErrorA("%s - a figure under the negative id %d is refused", "Grid::addFigureForEntity", id);
-    return;
+    kv::kvLog::ErrorA("%s - a figure under the negative id %d is refused", caller, id);
+    return nullptr;
   }
   auto found = m_mapEntityByID.find(id);
   if (found == m_mapEntityByID.end()) {
     m_mapEntities.emplace_back(kImpassableAll, id);
     found = m_mapEntityByID.emplace(id, std::prev(m_mapEntities.end())).first;
   }
-  addFigure(std::move(figure), *found->second);
+  return &*found->second;
+}
+
+void Grid::addFigureForEntity(std::unique_ptr<Figure> figure, int32_t id, std::vector<GridCellIndex>* filed) {
+  if (figure == nullptr) return;
+  if (MapEntityData* e = figureEntity(id, "Grid::addFigureForEntity")) addFigure(std::move(figure), *e, filed);
+}
+
+void Grid::refileFigureForEntity(std::unique_ptr<Figure> figure, int32_t id, const std::vector<GridCellIndex>& cells) {
+  if (figure == nullptr) return;
+  MapEntityData* e = figureEntity(id, "Grid::refileFigureForEntity");
+  if (e == nullptr) return;
+  Figure* filed = registerFigure(std::move(figure), *e);
+  for (const GridCellIndex& cell : cells)
+    if (HasCell(cell.i, cell.j)) fileFigureInCell(filed, *e, cell);
 }
 
 void Grid::discardMapEntity(int32_t id, std::vector<std::unique_ptr<Figure>>* released) {

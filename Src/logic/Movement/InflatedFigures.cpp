@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "logic/Core/FloatMath.h"
-#include "logic/Movement/FigureCrossings.h"
 
 namespace logic {
 
@@ -20,10 +19,10 @@ void InflatedFigures::clear() {
   m_lastHolder = 0;
 }
 
-void InflatedFigures::add(Figure& figure) {
+void InflatedFigures::add(Figure& figure, uint32_t shape) {
   const Polygon* polygon =
       figure.getKind() == Figure::kKindPolygon ? static_cast<const Polygon*>(&figure) : nullptr;
-  m_entries.push_back({InsideBounds(figure), figure.box, &figure, polygon});
+  m_entries.push_back({InsideBounds(figure), figure.box, &figure, polygon, shape});
   if (m_entries.size() < kFileFrom) return;
   // The set has grown large enough for the cells: file what came before, then each newcomer.
   while (m_filed < m_entries.size()) file(static_cast<uint32_t>(m_filed++));
@@ -97,11 +96,11 @@ void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<fl
     if (FigureBoxesOverlap(box, entry.box)) Figure::intersectWith(figure, *entry.figure, points);
 }
 
-void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<float>>& points,
+void InflatedFigures::intersectAll(Figure& figure, uint32_t shape, std::vector<common::PointT<float>>& points,
                                    FigureCrossings& crossings) const {
   const FigureBox box = figure.box;
   for (const Entry& entry : m_entries)
-    if (FigureBoxesOverlap(box, entry.box)) crossings.intersect(figure, *entry.figure, points);
+    if (FigureBoxesOverlap(box, entry.box)) crossings.intersect(figure, shape, *entry.figure, entry.shape, points);
 }
 
 }  // namespace logic

@@ -16,11 +16,10 @@
 
 #include "logic/Core/GenerationTable.h"
 #include "logic/Core/PointT.h"
+#include "logic/Movement/FigureCrossings.h"
 #include "logic/Orders/Figure.h"
 
 namespace logic {
-
-class FigureCrossings;
 
 class InflatedFigures {
  public:
@@ -28,8 +27,9 @@ class InflatedFigures {
   bool empty() const { return m_entries.empty(); }
   size_t size() const { return m_entries.size(); }
 
-  // Appends the figure (its boxes as they are now).
-  void add(Figure& figure);
+  // Appends the figure (its boxes as they are now) with its shape in the crossings record the set
+  // is asked with (FigureCrossings::shapeOf), if any.
+  void add(Figure& figure, uint32_t shape = FigureCrossings::kNoShape);
   // Whether some figure of the set has the point inside (Figure::isInside).
   bool containsPoint(float x, float y) const { return containsPoint(x, y, 0); }
   // The same, asking only the members from index first on: for a point already found outside
@@ -37,8 +37,10 @@ class InflatedFigures {
   bool containsPoint(float x, float y, size_t first) const;
   // Figure::intersectWith(figure, member, points) for every member in the order they were added.
   void intersectAll(Figure& figure, std::vector<common::PointT<float>>& points) const;
-  // The same, each pair's crossings taken from (or entered in) the pass's record.
-  void intersectAll(Figure& figure, std::vector<common::PointT<float>>& points, FigureCrossings& crossings) const;
+  // The same, each pair's crossings taken from (or entered in) the record, which gave the figure's
+  // shape and the members' (kept since they were added).
+  void intersectAll(Figure& figure, uint32_t shape, std::vector<common::PointT<float>>& points,
+                    FigureCrossings& crossings) const;
 
   // The side of the filing cells, and the most cells a member is filed under before it counts
   // as wide.
@@ -51,6 +53,7 @@ class InflatedFigures {
     FigureBox box;     // the figure's own box, for the outline crossings
     Figure* figure = nullptr;
     const Polygon* polygon = nullptr;  // the figure when it is a polygon: asked past its box test
+    uint32_t shape = FigureCrossings::kNoShape;
   };
   // Whether the entry holds the point.
   bool holds(size_t index, float x, float y) const;

@@ -138,6 +138,9 @@ class TrafficController : public CombatStateAccessor {
   void updateFinalDestinations(bool force);
   // The map entity the placement pass files footprints under while it runs.
   static constexpr int32_t kFootprintEntityID = 32167;
+  // Drops what the placement passes keep from pass to pass (the footprints and the pair
+  // crossings): the next pass builds everything afresh, with the same results.
+  void forgetPlacementCaches();
   // Appends the four edges of the unit's footprint (height along, width across) at the pose,
   // front-left -> front-right -> back-right -> back-left -> front-left.
   static void footprintPolygon(const Unit& unit, const Position& pose, std::vector<FigureSegment>& edges);
@@ -221,8 +224,6 @@ class TrafficController : public CombatStateAccessor {
   bool placeUnit(const PlacementEntry& entry, PlacementPass& pass);
   // Files the unit's footprint at the pose as a figure of kFootprintEntityID.
   void enterFootprint(const Unit& unit, const Position& pose, float radius);
-  // A footprint of an earlier pass to reshape, or null when none is left.
-  std::unique_ptr<Polygon> takeSpareFootprint();
 
   UnitData m_unregistered;  // not saved: the scratch record of unregistered ids
   std::unique_ptr<TrafficScratch> m_scratch;  // not saved: the hot loops' reused storage

@@ -2,6 +2,7 @@
 // nearest free spot outside inflated obstacles and each other's footprints, reachable from their
 // company and inside the map.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -112,30 +113,27 @@ bool TrafficController::placementBefore(const PlacementEntry& a, const Placement
   return KeyBefore(KeyOf(state, a, queued), KeyOf(state, b, queued));
 }
 
-std::unique_ptr<Polygon> TrafficController::takeSpareFootprint() {
-  std::vector<std::unique_ptr<Figure>>& spare = m_scratch->spareFootprints;
-  while (!spare.empty()) {
-    std::unique_ptr<Figure> figure = std::move(spare.back());
-    spare.pop_back();
-    // Only polygons are ever filed as footprints; anything else is simply deleted.
-    if (dynamic_cast<Polygon*>(figure.get()) != nullptr)
-      return std::unique_ptr<Polygon>(static_cast<Polygon*>(figure.release()));
-  }
-  return nullptr;
-}
-
 void TrafficController::enterFootprint(const Unit& unit, const Position& pose, float radius) {
+  Grid& grid = *GetCombatState()->m_grid;
+  const UnitPrototype& prototype = *unit.getPrototype();
+  const FootprintKey key{std::bit_cast<uint32_t>(prototype.height), std::bit_cast<uint32_t>(prototype.width),
+                         std::bit_cast<uint32_t>(pose.x),           std::bit_cast<uint32_t>(pose.y),
+                         std::bit_cast<uint32_t>(pose.heading),     std::bit_cast<uint32_t>(radius),
+                         grid.filingLayout()};
+  // An infantry footprint: escape points onto every edge.
+  PlacementFootprints& footprints = m_scratch->footprints;
+  if (footprints.refile(grid, kFootprintEntityID, unit.m_unitID, key, IsInfantry(unit))) return;
   std::vector<FigureSegment>& edges = m_scratch->footprintEdges;
   edges.clear();
   footprintPolygon(unit, pose, edges);
-  std::unique_ptr<Polygon> polygon = takeSpareFootprint();
+  std::unique_ptr<Polygon> polygon = footprints.takeStorage(unit.m_unitID);
   if (polygon != nullptr) {
     polygon->reshape(edges, radius);
   } else {
     polygon = std::make_unique<Polygon>(edges, radius);
   }
-  polygon->small_obstacle = IsInfantry(unit);  // an infantry footprint: escape points onto every edge
-  GetCombatState()->m_grid->addFigureForEntity(std::move(polygon), kFootprintEntityID);
+  polygon->small_obstacle = IsInfantry(unit);
+  footprints.file(grid, kFootprintEntityID, unit.m_unitID, key, std::move(polygon));
 }
 
 void TrafficController::updateFinalDestinations(bool force) {
@@ -185,7 +183,8 @@ void TrafficController::updateFinalDestinations(bool force) {
     list = all;
   }
 
-  m_scratch->pairCrossings.clear();  // the figures of an earlier pass may be gone
+  // The crossings record is keyed by shapes, so it serves every pass; kept within its budget.
+  if (m_scratch->pairCrossings.full()) m_scratch->pairCrossings.clear();
   PlacementPass pass;
   pass.queued = &queued;
   pass.width = width;
@@ -197,12 +196,16 @@ void TrafficController::updateFinalDestinations(bool force) {
     for (const PlacementEntry& entry : sweep)
       if (!placeUnit(entry, pass)) list.push_back(entry);
   }
-  m_scratch->pairCrossings.clear();
-  // The footprints leave first: the next pass reshapes them (every field afresh), so only the
-  // figures that stay need their radii back at 0.
-  grid.discardMapEntity(kFootprintEntityID, &m_scratch->spareFootprints);
+  // The footprints leave first: the next pass files them again as they are or reshapes them (every
+  // field afresh), so only the figures that stay need their radii back at 0.
+  m_scratch->footprints.takeBack(grid, kFootprintEntityID);
   grid.setFigureRadii(0.0f, 0.0f, 0);
   m_UnitsToUpdateFinalDest.clear();
+}
+
+void TrafficController::forgetPlacementCaches() {
+  m_scratch->footprints.forget();
+  m_scratch->pairCrossings.clear();
 }
 
 bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pass) {
@@ -219,7 +222,6 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
   if (searched) {
     const float clearance = Clearance(unit, pass.factor);
     if (FloatAbs(clearance - pass.clearance) > 0.1f || mask != pass.mask) {
-      m_scratch->pairCrossings.clear();
       grid.setFigureRadii(clearance, unit.getPrototype()->height / 2.0f, mask);
       pass.clearance = clearance;
       pass.mask = mask;
@@ -324,8 +326,9 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
             FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint)
           continue;
         if (!g->getExitPointsToward(p.x, p.y, escapes, centre.x, centre.y)) continue;
-        inflated.intersectAll(*g, escapes, scratch.pairCrossings);
-        inflated.add(*g);
+        const uint32_t shape = scratch.pairCrossings.shapeOf(*g);
+        inflated.intersectAll(*g, shape, escapes, scratch.pairCrossings);
+        inflated.add(*g, shape);
         g->tempflag = stamp0;
         inside = true;
       }

@@ -1,8 +1,8 @@
 #pragma once
 // logic::TrafficScratch: the storage the traffic controller's hot loops reuse from unit to unit
 // and step to step, so that the neighbour lists, the footprints and the placement search do not
-// allocate on every call. Every list is emptied before each use; nothing in it outlives one use
-// or is saved.
+// allocate on every call. Every list is emptied before each use; nothing in it is saved, and only
+// the caches that say so outlive one use.
 // Rules: logic thread only; owned by one traffic controller.
 #include <bit>
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include "logic/Core/PointT.h"
 #include "logic/Movement/FigureCrossings.h"
 #include "logic/Movement/InflatedFigures.h"
+#include "logic/Movement/PlacementFootprints.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Movement/UnitIdIndex.h"
@@ -63,10 +64,10 @@ struct TrafficScratch {
   std::vector<int32_t> lastUnits;    // a rebuilt list's last contents, nearest first
   std::vector<uint32_t> placeOf;     // by unit id: place + 1 in the list being sorted, else 0
   std::vector<uint64_t> seededKeys;  // a rebuilt list's keys in the last list's order
-  // One footprint's edges, and the footprints of the last placement pass, discarded from the grid
-  // and kept for the next pass to reshape (their arrays keep their storage).
+  // One footprint's edges, and the footprints of the placement passes, kept from pass to pass (a
+  // cache: it never changes an answer, and starts empty after a load).
   std::vector<FigureSegment> footprintEdges;
-  std::vector<std::unique_ptr<Figure>> spareFootprints;
+  PlacementFootprints footprints;
   // One unit's placement search.
   std::vector<PlacementCandidate> candidates;  // a heap by CostlierCandidateFirst
   InflatedFigures inflated;
@@ -74,7 +75,8 @@ struct TrafficScratch {
   std::vector<Figure*> found;
   std::vector<common::PointT<float>> escapes;
   std::vector<common::PointT<float>> crossings;
-  // The figure pairs' crossings of one placement pass, forgotten whenever the radii change.
+  // The figure pairs' crossings by their shapes, kept from pass to pass (a cache: it never changes
+  // an answer, and starts empty after a load).
   FigureCrossings pairCrossings;
   // The records and neighbour lists by unit id, bound while a crowding pass runs.
   UnitIdIndex<TrafficController::UnitData> records;

@@ -1,6 +1,7 @@
 // The placement search's set of grown figures: its packed box tests give exactly the answers of
 // the figures' own inside tests and outline crossings, at the boundary tolerance included; the
-// pass's record of pair crossings gives every pair's own points, also when asked again.
+// record of pair crossings by shape gives every pair's own points, also when asked again, after a
+// figure changed and when it went back to an earlier radius.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -224,31 +225,112 @@ void ExpectSamePoints(const std::vector<Point>& got, const std::vector<Point>& w
   }
 }
 
-TEST(FigureCrossings, EveryPairGivesItsOwnCrossingsFirstAndAgainUntilTheRadiiChange) {
-  auto shapes = Shapes();
+// A set of the shapes filed with their ids in the record, asked for every shape's crossings.
+struct RecordedSet {
   logic::FigureCrossings record;
   logic::InflatedFigures set;
-  for (const auto& shape : shapes) set.add(*shape);
-  const auto expectAll = [&](const char* what) {
-    for (int round = 0; round < 2; ++round) {  // entered, then taken from the record
+
+  explicit RecordedSet(const std::vector<std::unique_ptr<Figure>>& shapes) { refill(shapes); }
+  void refill(const std::vector<std::unique_ptr<Figure>>& shapes) {
+    set.clear();
+    for (const auto& shape : shapes) set.add(*shape, record.shapeOf(*shape));
+  }
+  // Every shape's crossings through the record (twice: entered, then taken from it) against the
+  // figures' own.
+  void expectOwnCrossings(const std::vector<std::unique_ptr<Figure>>& shapes, const char* what) {
+    for (int round = 0; round < 2; ++round) {
       for (const auto& g : shapes) {
         std::vector<Point> want{{-1.0f, -1.0f}};  // points already present stay in front
         set.intersectAll(*g, want);
         std::vector<Point> got{{-1.0f, -1.0f}};
-        set.intersectAll(*g, got, record);
+        set.intersectAll(*g, record.shapeOf(*g), got, record);
         ExpectSamePoints(got, want, what);
       }
     }
-  };
-  expectAll("as built");
+  }
+};
+
+size_t OverlappingPairs(const std::vector<std::unique_ptr<Figure>>& shapes) {
   size_t overlapping = 0;  // only pairs whose boxes overlap are asked, and so entered
   for (const auto& g : shapes)
     for (const auto& h : shapes) overlapping += logic::FigureBoxesOverlap(g->box, h->box) ? 1 : 0;
-  EXPECT_EQ(record.pairs(), overlapping);
+  return overlapping;
+}
+
+TEST(FigureCrossings, EveryPairGivesItsOwnCrossingsFirstAndAgain) {
+  const auto shapes = Shapes();
+  RecordedSet recorded(shapes);
+  recorded.expectOwnCrossings(shapes, "as built");
+  EXPECT_EQ(recorded.record.pairs(), OverlappingPairs(shapes));
+  EXPECT_EQ(recorded.record.shapes(), shapes.size());
+}
+
+TEST(FigureCrossings, AFigureChangedBehindItsCrossingsGetsANewShapeAndBackAtItsRadiusItsOldEntries) {
+  const auto shapes = Shapes();
+  RecordedSet recorded(shapes);
+  recorded.expectOwnCrossings(shapes, "as built");
+  const size_t builtPairs = recorded.record.pairs();
+  std::vector<float> built;
+  for (const auto& shape : shapes) built.push_back(shape->radius);
+  // The clearance alternates as infantry and vehicles take turns: no clear in between.
   for (const auto& shape : shapes) shape->setRadius(shape->radius + 0.75f);
-  record.clear();
+  recorded.refill(shapes);
+  recorded.expectOwnCrossings(shapes, "grown");
+  EXPECT_GT(recorded.record.pairs(), builtPairs);
+  const size_t bothPairs = recorded.record.pairs();
+  const size_t bothShapes = recorded.record.shapes();
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    // A circle's radius is its base radius plus the clearance.
+    const auto* circle = dynamic_cast<const Circle*>(shapes[k].get());
+    shapes[k]->setRadius(circle != nullptr ? built[k] - circle->baseradius : built[k]);
+  }
+  recorded.refill(shapes);
+  recorded.expectOwnCrossings(shapes, "back as built");
+  EXPECT_EQ(recorded.record.pairs(), bothPairs);
+  EXPECT_EQ(recorded.record.shapes(), bothShapes);
+  // Moved without a new radius: new shapes all the same.
+  for (const auto& shape : shapes) {
+    if (auto* circle = dynamic_cast<Circle*>(shape.get())) {
+      circle->center.x += 0.5f;
+      circle->setRadius(circle->radius - circle->baseradius);
+    }
+  }
+  recorded.refill(shapes);
+  recorded.expectOwnCrossings(shapes, "circles moved");
+}
+
+TEST(FigureCrossings, FiguresOfEqualShapesShareOneIdAndAnyDifferenceParts) {
+  logic::FigureCrossings record;
+  const auto a = Outline({{0, 0}, {3, 0}, {3, 6}, {0, 6}}, 1.5f);
+  const auto b = Outline({{0, 0}, {3, 0}, {3, 6}, {0, 6}}, 1.5f);
+  const auto nudged = Outline({{0, 0}, {3, 0}, {3, std::nextafter(6.0f, 7.0f)}, {0, 6}}, 1.5f);
+  EXPECT_EQ(record.shapeOf(*a), record.shapeOf(*b));
+  EXPECT_NE(record.shapeOf(*a), record.shapeOf(*nudged));
+  Circle circle(1.0f, 2.0f, 2.5f);
+  InnerCircle inner(1.0f, 2.0f, 2.5f);
+  EXPECT_NE(record.shapeOf(circle), record.shapeOf(inner));
+  Figure bare;
+  EXPECT_EQ(record.shapeOf(bare), logic::FigureCrossings::kNoShape);
+  EXPECT_EQ(record.shapes(), 4u);
+  // A pair with an unknown kind is computed every time and entered nowhere.
+  std::vector<Point> got;
+  record.intersect(*a, record.shapeOf(*a), bare, logic::FigureCrossings::kNoShape, got);
+  EXPECT_TRUE(got.empty());
   EXPECT_EQ(record.pairs(), 0u);
-  expectAll("grown");
+}
+
+TEST(FigureCrossings, AClearedRecordForgetsEverythingAndAnswersAsBefore) {
+  const auto shapes = Shapes();
+  RecordedSet recorded(shapes);
+  recorded.expectOwnCrossings(shapes, "as built");
+  EXPECT_FALSE(recorded.record.full());
+  recorded.set.clear();  // the ids go before the record forgets them
+  recorded.record.clear();
+  EXPECT_EQ(recorded.record.pairs(), 0u);
+  EXPECT_EQ(recorded.record.shapes(), 0u);
+  recorded.refill(shapes);
+  recorded.expectOwnCrossings(shapes, "after the clear");
+  EXPECT_EQ(recorded.record.pairs(), OverlappingPairs(shapes));
 }
 
 }  // namespace
