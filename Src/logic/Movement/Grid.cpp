@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "logic/Combat/CombatState.h"
@@ -190,11 +191,18 @@ bool Grid::isRectangleClear(float ax, float ay, float bx, float by, uint32_t mas
   return clear;
 }
 
-void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& collector, uint32_t flags) const {
-  if (m_table.empty()) return;
+bool Grid::rectangleCells(float ax, float ay, float bx, float by, int32_t& i0, int32_t& i1, int32_t& j0,
+                          int32_t& j1) const {
+  if (m_table.empty()) return false;
   const float scale = 1.0f / static_cast<float>(m_interval);
-  const auto [lowX, highX] = ClampedRange(ax * scale, bx * scale, m_sizeX);
-  const auto [lowY, highY] = ClampedRange(ay * scale, by * scale, m_sizeY);
+  std::tie(i0, i1) = ClampedRange(ax * scale, bx * scale, m_sizeX);
+  std::tie(j0, j1) = ClampedRange(ay * scale, by * scale, m_sizeY);
+  return true;
+}
+
+void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& collector, uint32_t flags) const {
+  int32_t lowX = 0, highX = 0, lowY = 0, highY = 0;
+  if (!rectangleCells(ax, ay, bx, by, lowX, highX, lowY, highY)) return;
   const uint8_t wanted = HintsFor(flags);
   const bool take[3] = {(flags & 3) != 0, (flags & 1) != 0, (flags & 2) != 0};
   const auto takeUnits = [&](size_t index) {

@@ -160,6 +160,15 @@ class Grid {
   void collectAllInRect(float ax, float ay, float bx, float by, GridCollector& collector) const {
     collectInRect(ax, ay, bx, by, collector, 15);
   }
+  // The cells collectInRect reads for the rectangle a-b: columns i0 to i1 and rows j0 to j1,
+  // clamped to the grid; false when the grid has no cells.
+  bool rectangleCells(float ax, float ay, float bx, float by, int32_t& i0, int32_t& i1, int32_t& j0,
+                      int32_t& j1) const;
+  // Visits, in storage order (columns outer), every cell whose unit lists the kinds may hold
+  // entries (bit 1 vehicles, bit 2 infantry, either of them also m_units), passing over the
+  // others: visit(column, row, const Item&).
+  template <class Visit>
+  void forEachUnitCell(uint32_t kinds, Visit&& visit) const;
   // Appends to out the entries of the cells of the box p-q (truncated cell coordinates, ordered and
   // clamped), columns outer: what bit 0 or 1 m_units, bit 0 vehicles, bit 1 infantry, bit 2 the
   // obstacle pieces; bit 3 (the figures) adds nothing.
@@ -332,6 +341,15 @@ void Grid::forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, 
           for (const UnitDescription& unit : *list) visit(unit);
     }
   }
+}
+
+template <class Visit>
+void Grid::forEachUnitCell(uint32_t kinds, Visit&& visit) const {
+  const uint8_t wanted = HintsFor(kinds);
+  const size_t end = m_table.size();
+  const size_t rows = static_cast<size_t>(m_sizeY);
+  for (size_t index = nextHintedCell(0, end, wanted); index < end; index = nextHintedCell(index + 1, end, wanted))
+    visit(static_cast<int32_t>(index / rows), static_cast<int32_t>(index % rows), m_table[index]);
 }
 
 template <class Visit>

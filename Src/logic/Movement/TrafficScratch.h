@@ -18,6 +18,7 @@
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Movement/UnitIdIndex.h"
+#include "logic/Movement/VehicleCensus.h"
 #include "logic/Orders/Figure.h"
 
 namespace logic {
@@ -54,9 +55,9 @@ struct SpotKeyHash {
 };
 
 struct TrafficScratch {
-  // The neighbour lists of one unit.
+  // The neighbour lists of one unit, and the vehicles of one pass of them.
+  VehicleCensus vehicles;
   std::vector<GridObstaclePiece> pieces;
-  std::vector<int32_t> units;
   std::vector<const Unit*> neighbours;  // the units of a neighbour list, in its order
   std::vector<uint64_t> byDistance;  // sort keys of the list (see NeighbourKey)
   std::vector<int32_t> unsorted;     // the list before its sort
