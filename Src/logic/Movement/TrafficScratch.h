@@ -17,6 +17,7 @@
 #include "logic/Movement/InflatedFigures.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
+#include "logic/Movement/SampledPoses.h"
 #include "logic/Movement/UnitIdIndex.h"
 #include "logic/Movement/VehicleCensus.h"
 #include "logic/Orders/Figure.h"
@@ -80,6 +81,8 @@ struct TrafficScratch {
   // The records and neighbour lists by unit id, bound while a crowding pass runs.
   UnitIdIndex<TrafficController::UnitData> records;
   UnitIdIndex<std::vector<int32_t>> nearestUnits;
+  // The vehicles' poses the infantry units of a crowding pass test theirs against.
+  SampledPoses vehiclePoses;
 };
 
 }  // namespace logic
