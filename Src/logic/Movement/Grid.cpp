@@ -103,7 +103,7 @@ bool Grid::CellSpan(float a, float b, int32_t count, int32_t& low, int32_t& high
 Grid::Item* Grid::GetCell(int32_t x, int32_t y) {
   if (!HasCell(x, y)) return nullptr;
   const size_t index = IndexOf(x, y);
-  m_unitHints[index] = kVehicleLists | kInfantryLists;  // the caller may fill any list
+  m_unitHints[index] |= kVehicleLists | kInfantryLists;  // the caller may fill any list
   return &m_table[index];
 }
 
@@ -121,6 +121,7 @@ void Grid::RefreshUnitHints(size_t index) {
   uint8_t hints = 0;
   if (!item.m_units.empty() || !item.m_units_vehicle.empty()) hints |= kVehicleLists;
   if (!item.m_units.empty() || !item.m_units_infantry.empty()) hints |= kInfantryLists;
+  if (!m_lineSegments.cells[index].empty()) hints |= kPieceLists;
   m_unitHints[index] = hints;
 }
 

@@ -275,7 +275,7 @@ class Grid {
   bool HasCell(int32_t i, int32_t j) const {
     return i >= 0 && j >= 0 && i < m_sizeX && j < m_sizeY && !m_table.empty();
   }
-  // Brings the cell's unit-list hints up to date after its lists changed.
+  // Brings the cell's hints up to date after its lists changed.
   void RefreshUnitHints(size_t index);
   // Sizes the hints to the cells and brings all of them up to date (after a load).
   void RefreshAllUnitHints();
@@ -311,10 +311,13 @@ class Grid {
   // One byte per cell, same indexing: kVehicleLists when m_units or m_units_vehicle may hold an
   // entry, kInfantryLists when m_units or m_units_infantry may. A clear bit means those lists are
   // empty, so the rectangle query passes over the cell without touching it; a set bit may be stale
-  // (a cell handed out for writing is marked). Derived from the cells; not saved.
+  // (a cell handed out for writing is marked). kPieceLists likewise when the cell may hold
+  // obstacle pieces (set as a piece is filed; a removal leaves it set until the cell's unit lists
+  // next change). Derived from the cells; not saved.
   // The array holds kHintPadding zero bytes past the last cell for the eight-cell reads.
   static constexpr uint8_t kVehicleLists = 1;
   static constexpr uint8_t kInfantryLists = 2;
+  static constexpr uint8_t kPieceLists = 4;
   static constexpr size_t kHintPadding = 8;
   std::vector<uint8_t> m_unitHints;
 };
@@ -358,9 +361,14 @@ void Grid::forEachPieceInRect(float ax, float ay, float bx, float by, Visit&& vi
   const float k = 1.0f / static_cast<float>(m_interval);
   int32_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
   if (!CellSpan(ax * k, bx * k, m_sizeX, i0, i1) || !CellSpan(ay * k, by * k, m_sizeY, j0, j1)) return;
-  for (int32_t i = i0; i <= i1; ++i)
-    for (int32_t j = j0; j <= j1; ++j)
-      for (const GridSegmentEntry& piece : m_lineSegments.cells[IndexOf(i, j)]) visit(piece);
+  for (int32_t i = i0; i <= i1; ++i) {
+    const size_t column = IndexOf(i, 0);
+    const size_t end = column + static_cast<size_t>(j1) + 1;
+    // Most cells hold no piece.
+    for (size_t index = nextHintedCell(column + static_cast<size_t>(j0), end, kPieceLists); index < end;
+         index = nextHintedCell(index + 1, end, kPieceLists))
+      for (const GridSegmentEntry& piece : m_lineSegments.cells[index]) visit(piece);
+  }
 }
 
 }  // namespace logic
