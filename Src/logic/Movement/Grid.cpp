@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "logic/Combat/CombatState.h"
@@ -102,7 +103,7 @@ bool Grid::CellSpan(float a, float b, int32_t count, int32_t& low, int32_t& high
 Grid::Item* Grid::GetCell(int32_t x, int32_t y) {
   if (!HasCell(x, y)) return nullptr;
   const size_t index = IndexOf(x, y);
-  m_unitHints[index] = kVehicleLists | kInfantryLists;  // the caller may fill any list
+  m_unitHints[index] |= kVehicleLists | kInfantryLists;  // the caller may fill any list
   return &m_table[index];
 }
 
@@ -120,6 +121,7 @@ void Grid::RefreshUnitHints(size_t index) {
   uint8_t hints = 0;
   if (!item.m_units.empty() || !item.m_units_vehicle.empty()) hints |= kVehicleLists;
   if (!item.m_units.empty() || !item.m_units_infantry.empty()) hints |= kInfantryLists;
+  if (!m_lineSegments.cells[index].empty()) hints |= kPieceLists;
   m_unitHints[index] = hints;
 }
 
@@ -190,11 +192,18 @@ bool Grid::isRectangleClear(float ax, float ay, float bx, float by, uint32_t mas
   return clear;
 }
 
-void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& collector, uint32_t flags) const {
-  if (m_table.empty()) return;
+bool Grid::rectangleCells(float ax, float ay, float bx, float by, int32_t& i0, int32_t& i1, int32_t& j0,
+                          int32_t& j1) const {
+  if (m_table.empty()) return false;
   const float scale = 1.0f / static_cast<float>(m_interval);
-  const auto [lowX, highX] = ClampedRange(ax * scale, bx * scale, m_sizeX);
-  const auto [lowY, highY] = ClampedRange(ay * scale, by * scale, m_sizeY);
+  std::tie(i0, i1) = ClampedRange(ax * scale, bx * scale, m_sizeX);
+  std::tie(j0, j1) = ClampedRange(ay * scale, by * scale, m_sizeY);
+  return true;
+}
+
+void Grid::collectInRect(float ax, float ay, float bx, float by, GridCollector& collector, uint32_t flags) const {
+  int32_t lowX = 0, highX = 0, lowY = 0, highY = 0;
+  if (!rectangleCells(ax, ay, bx, by, lowX, highX, lowY, highY)) return;
   const uint8_t wanted = HintsFor(flags);
   const bool take[3] = {(flags & 3) != 0, (flags & 1) != 0, (flags & 2) != 0};
   const auto takeUnits = [&](size_t index) {

@@ -171,6 +171,15 @@ class Grid {
   void collectAllInRect(float ax, float ay, float bx, float by, GridCollector& collector) const {
     collectInRect(ax, ay, bx, by, collector, 15);
   }
+  // The cells collectInRect reads for the rectangle a-b: columns i0 to i1 and rows j0 to j1,
+  // clamped to the grid; false when the grid has no cells.
+  bool rectangleCells(float ax, float ay, float bx, float by, int32_t& i0, int32_t& i1, int32_t& j0,
+                      int32_t& j1) const;
+  // Visits, in storage order (columns outer), every cell whose unit lists the kinds may hold
+  // entries (bit 1 vehicles, bit 2 infantry, either of them also m_units), passing over the
+  // others: visit(column, row, const Item&).
+  template <class Visit>
+  void forEachUnitCell(uint32_t kinds, Visit&& visit) const;
   // Appends to out the entries of the cells of the box p-q (truncated cell coordinates, ordered and
   // clamped), columns outer: what bit 0 or 1 m_units, bit 0 vehicles, bit 1 infantry, bit 2 the
   // obstacle pieces; bit 3 (the figures) adds nothing.
@@ -291,7 +300,7 @@ class Grid {
   bool HasCell(int32_t i, int32_t j) const {
     return i >= 0 && j >= 0 && i < m_sizeX && j < m_sizeY && !m_table.empty();
   }
-  // Brings the cell's unit-list hints up to date after its lists changed.
+  // Brings the cell's hints up to date after its lists changed.
   void RefreshUnitHints(size_t index);
   // Sizes the hints to the cells and brings all of them up to date (after a load).
   void RefreshAllUnitHints();
@@ -327,10 +336,13 @@ class Grid {
   // One byte per cell, same indexing: kVehicleLists when m_units or m_units_vehicle may hold an
   // entry, kInfantryLists when m_units or m_units_infantry may. A clear bit means those lists are
   // empty, so the rectangle query passes over the cell without touching it; a set bit may be stale
-  // (a cell handed out for writing is marked). Derived from the cells; not saved.
+  // (a cell handed out for writing is marked). kPieceLists likewise when the cell may hold
+  // obstacle pieces (set as a piece is filed; a removal leaves it set until the cell's unit lists
+  // next change). Derived from the cells; not saved.
   // The array holds kHintPadding zero bytes past the last cell for the eight-cell reads.
   static constexpr uint8_t kVehicleLists = 1;
   static constexpr uint8_t kInfantryLists = 2;
+  static constexpr uint8_t kPieceLists = 4;
   static constexpr size_t kHintPadding = 8;
   std::vector<uint8_t> m_unitHints;
 };
@@ -360,14 +372,28 @@ void Grid::forEachInRect(float ax, float ay, float bx, float by, Visit&& visit, 
 }
 
 template <class Visit>
+void Grid::forEachUnitCell(uint32_t kinds, Visit&& visit) const {
+  const uint8_t wanted = HintsFor(kinds);
+  const size_t end = m_table.size();
+  const size_t rows = static_cast<size_t>(m_sizeY);
+  for (size_t index = nextHintedCell(0, end, wanted); index < end; index = nextHintedCell(index + 1, end, wanted))
+    visit(static_cast<int32_t>(index / rows), static_cast<int32_t>(index % rows), m_table[index]);
+}
+
+template <class Visit>
 void Grid::forEachPieceInRect(float ax, float ay, float bx, float by, Visit&& visit) const {
   if (m_lineSegments.cells.empty()) return;
   const float k = 1.0f / static_cast<float>(m_interval);
   int32_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
   if (!CellSpan(ax * k, bx * k, m_sizeX, i0, i1) || !CellSpan(ay * k, by * k, m_sizeY, j0, j1)) return;
-  for (int32_t i = i0; i <= i1; ++i)
-    for (int32_t j = j0; j <= j1; ++j)
-      for (const GridSegmentEntry& piece : m_lineSegments.cells[IndexOf(i, j)]) visit(piece);
+  for (int32_t i = i0; i <= i1; ++i) {
+    const size_t column = IndexOf(i, 0);
+    const size_t end = column + static_cast<size_t>(j1) + 1;
+    // Most cells hold no piece.
+    for (size_t index = nextHintedCell(column + static_cast<size_t>(j0), end, kPieceLists); index < end;
+         index = nextHintedCell(index + 1, end, kPieceLists))
+      for (const GridSegmentEntry& piece : m_lineSegments.cells[index]) visit(piece);
+  }
 }
 
 }  // namespace logic

@@ -99,6 +99,7 @@ void Grid::traceSegment(const GridSegment& s, MapEntityData& e) {
                      entry.ownerFlags = &e.mapProperties;
                      entry.owner = &e;
                      m_lineSegments.cells[IndexOf(i, j)].push_back(entry);
+                     m_unitHints[IndexOf(i, j)] |= kPieceLists;
                      e.occupiedItems.push_back({i, j});
                      return false;
                    });

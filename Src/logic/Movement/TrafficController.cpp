@@ -11,6 +11,7 @@
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Movement/TrafficScratch.h"
 #include "logic/Units/Unit.h"
+#include "logic/Units/UnitPrototype.h"
 #include "zorez/Log/kvLog.h"
 
 namespace logic {
@@ -201,27 +202,36 @@ bool SegmentsIntersect(common::PointT<float> a, common::PointT<float> b, common:
   return true;
 }
 
-float TrafficController::footprintReach(const Unit& a, const Unit& b) {
-  const float wA = a.getPrototype()->width + 0.5f;
-  const float hA = a.getPrototype()->height + 0.5f;
-  const float wB = b.getPrototype()->width + 0.5f;
-  const float hB = b.getPrototype()->height + 0.5f;
+namespace {
+
+// footprintReach of two footprints grown to the sides (wA, hA) and (wB, hB).
+float ReachOfSides(float wA, float hA, float wB, float hB) {
   return (FloatAbs(wA) + FloatAbs(hA) + FloatAbs(wB) + FloatAbs(hB)) / 2.0f + 1.0f;
 }
 
+}  // namespace
+
+float TrafficController::footprintReach(const Unit& a, const Unit& b) {
+  const UnitPrototype& pa = *a.getPrototype();
+  const UnitPrototype& pb = *b.getPrototype();
+  return ReachOfSides(pa.width + 0.5f, pa.height + 0.5f, pb.width + 0.5f, pb.height + 0.5f);
+}
+
 bool TrafficController::footprintsOverlap(const Unit& a, const Position& poseA, const Unit& b, const Position& poseB) {
+  const UnitPrototype& pa = *a.getPrototype();
+  const UnitPrototype& pb = *b.getPrototype();
   const bool infantryA = a.getPassabilityClass() == Unit::kInfantry;
   const bool infantryB = b.getPassabilityClass() == Unit::kInfantry;
   if (infantryA && infantryB) return false;
-  const float wA = a.getPrototype()->width + 0.5f;
-  const float hA = a.getPrototype()->height + 0.5f;
-  const float wB = b.getPrototype()->width + 0.5f;
-  const float hB = b.getPrototype()->height + 0.5f;
+  const float wA = pa.width + 0.5f;
+  const float hA = pa.height + 0.5f;
+  const float wB = pb.width + 0.5f;
+  const float hB = pb.height + 0.5f;
   // Far apart on one axis: the distance is at least that axis's difference, and the reach below
   // (two half diagonals) is at most the half sides' sum; the margin is far above any rounding.
   const float dx = poseA.x - poseB.x;
   const float dy = poseA.y - poseB.y;
-  const float reachBound = footprintReach(a, b);
+  const float reachBound = ReachOfSides(wA, hA, wB, hB);
   if (FloatAbs(dx) > reachBound || FloatAbs(dy) > reachBound) return false;
   const float rA = std::min(wA, hA) / 2.0f;
   const float rB = std::min(wB, hB) / 2.0f;

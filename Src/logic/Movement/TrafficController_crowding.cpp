@@ -128,13 +128,16 @@ void TrafficController::resolveCrowding() {
   // Every sample of every plan asks for records and neighbour lists: each is looked up once.
   const UnitIdIndexScope<UnitData> records(m_scratch->records, m_PFData);
   const UnitIdIndexScope<std::vector<int32_t>> nearest(m_scratch->nearestUnits, m_nearestUnits);
-  for (bool second : {false, true}) {
-    ForEachTrafficUnit(*state, [&](Unit& unit) {
-      if (unit.getPassabilityClass() == Unit::kInfantry)
-        planInfantryMove(unit.m_unitID, second);
-      else
-        planLocalMove(unit.m_unitID, second);
-    });
+  {
+    const SampledPosesScope vehiclePoses(m_scratch->vehiclePoses);
+    for (bool second : {false, true}) {
+      ForEachTrafficUnit(*state, [&](Unit& unit) {
+        if (unit.getPassabilityClass() == Unit::kInfantry)
+          planInfantryMove(unit.m_unitID, second);
+        else
+          planLocalMove(unit.m_unitID, second);
+      });
+    }
   }
   if (lastRunTime == -1) lastRunTime = now;
   for (int32_t round = 0; round < 2; ++round)
@@ -156,8 +159,9 @@ void TrafficController::planInfantryMove(int32_t unitID, bool secondPass) {
   if (!(data.movementFlags & kIgnoreOtherUnits) && !unit->hasFlags(Unit::kNotANeighbour)) {
     int32_t examined = 0;
     // The unit's own poses at the sample times, each worked out once for all the vehicles: its
-    // plan stays as it is until a dodge replaces it, and the dodge ends the search.
-    constexpr int32_t kSamples = 20;
+    // plan stays as it is until a dodge replaces it, and the dodge ends the search. A vehicle's
+    // poses are kept for the pass until its own plan is made again.
+    constexpr int32_t kSamples = SampledPoses::kSamples;
     Position poses[kSamples];
     int32_t posed = 0;
     // The boxes of the unit's and a vehicle's poses: apart by more than the reach, every sample
@@ -175,10 +179,10 @@ void TrafficController::planInfantryMove(int32_t unitID, bool secondPass) {
       if (ownBoxKnown < 0) ownBoxKnown = PlanBoxOf(*unit, ownBox) ? 1 : 0;
       PlanBox vehicleBox;
       if (ownBoxKnown == 1 && PlanBoxOf(*vehicle, vehicleBox) && PlanBoxesApart(ownBox, vehicleBox, reach)) continue;
+      SampledPoses::Track vehiclePoses = m_scratch->vehiclePoses.track(*vehicle);
       for (int32_t i = 0; i < kSamples; ++i) {
-        const float t = 0.3f * static_cast<float>(i);
-        const Position pV = vehicle->calcPosition(t);
-        if (i == posed) poses[posed++] = unit->calcPosition(t);
+        const Position pV = vehiclePoses.at(i);
+        if (i == posed) poses[posed++] = unit->calcPosition(SampledPoses::TimeOf(i));
         const Position pU = poses[i];
         if (FloatAbs(pU.x - pV.x) > reach || FloatAbs(pU.y - pV.y) > reach) continue;
         if (!footprintsOverlap(*unit, pU, *vehicle, pV)) continue;
@@ -244,6 +248,7 @@ void TrafficController::planLocalMove(int32_t unitID, bool secondPass) {
   if (unit->m_transportID >= 0) return;
   const bool free = unit->isUnrestricted(Unit::kRestrictMovement);
   if (now < data.resetTime && free) return;
+  m_scratch->vehiclePoses.forget(unitID);  // from here on the unit's plan may change
 
   const float velocity = Velocity(*unit);
   const bool slow = velocity < 1.0f;

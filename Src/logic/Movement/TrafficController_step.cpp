@@ -142,6 +142,8 @@ void TrafficController::updateNearest() {
   auto unitsHint = m_nearestUnits.begin();
   auto segmentsHint = m_nearestSegments.begin();
   auto dirsHint = m_nearestDirs.begin();
+  // Nothing below moves a unit or changes the grid: the vehicles are read once for every list.
+  scratch.vehicles.take(*state->m_grid, *state);
   ForEachTrafficUnit(*state, [&](Unit& unit) {
     const int32_t id = unit.m_unitID;
     const UnitData& data = getUnitData(id);
@@ -178,29 +180,14 @@ void TrafficController::updateNearest() {
       for (const GridObstaclePiece& piece : pieces)
         if (piece.mapProperties & blocking) segments.push_back({piece.a, piece.b, piece.entityID});
 
-      // The collector borrows the kept storage for its unit list (its entity set stays unused).
-      GridCollector found;
-      found.units.swap(scratch.units);
-      found.units.clear();
-      state->m_grid->collectInRect(ahead.x - kUnitSquareHalf, ahead.y - kUnitSquareHalf, ahead.x + kUnitSquareHalf,
-                                   ahead.y + kUnitSquareHalf, found, 1);
-      // Written by place into storage sized for every candidate, then cut to the ones kept.
-      units.resize(found.units.size());
-      neighbours.resize(found.units.size());
-      size_t kept = 0;
-      for (int32_t other : found.units) {
-        const Unit* candidate = state->GetUnit(other);
-        if (candidate == nullptr || candidate->hasFlags(Unit::kNotANeighbour)) continue;
-        const uint32_t kind = candidate->getPassabilityClass();
-        if (kind != Unit::kHeavyVehicle && kind != Unit::kLightVehicle) continue;
-        if (other == id || !CombatState::UnitsInteract(other, *candidate, unit)) continue;
-        units[kept] = other;
-        neighbours[kept] = candidate;
-        ++kept;
-      }
-      units.resize(kept);
-      neighbours.resize(kept);
-      found.units.swap(scratch.units);
+      // The vehicles of the grid's rectangle query, in its visiting order.
+      scratch.vehicles.forEachInRect(*state->m_grid, ahead.x - kUnitSquareHalf, ahead.y - kUnitSquareHalf,
+                                     ahead.x + kUnitSquareHalf, ahead.y + kUnitSquareHalf,
+                                     [&](int32_t other, const Unit& candidate) {
+                                       if (other == id || !CombatState::UnitsInteract(other, candidate, unit)) return;
+                                       units.push_back(other);
+                                       neighbours.push_back(&candidate);
+                                     });
     }
 
     // Nearest first; equal distances keep the list's order (the grid visit's for a rebuilt list).

@@ -18,7 +18,9 @@
 #include "logic/Movement/PlacementFootprints.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
+#include "logic/Movement/SampledPoses.h"
 #include "logic/Movement/UnitIdIndex.h"
+#include "logic/Movement/VehicleCensus.h"
 #include "logic/Orders/Figure.h"
 
 namespace logic {
@@ -55,9 +57,9 @@ struct SpotKeyHash {
 };
 
 struct TrafficScratch {
-  // The neighbour lists of one unit.
+  // The neighbour lists of one unit, and the vehicles of one pass of them.
+  VehicleCensus vehicles;
   std::vector<GridObstaclePiece> pieces;
-  std::vector<int32_t> units;
   std::vector<const Unit*> neighbours;  // the units of a neighbour list, in its order
   std::vector<uint64_t> byDistance;  // sort keys of the list (see NeighbourKey)
   std::vector<int32_t> unsorted;     // the list before its sort
@@ -81,6 +83,8 @@ struct TrafficScratch {
   // The records and neighbour lists by unit id, bound while a crowding pass runs.
   UnitIdIndex<TrafficController::UnitData> records;
   UnitIdIndex<std::vector<int32_t>> nearestUnits;
+  // The vehicles' poses the infantry units of a crowding pass test theirs against.
+  SampledPoses vehiclePoses;
 };
 
 }  // namespace logic

@@ -122,6 +122,13 @@ TEST_P(GridArchive, ARoundTripKeepsCellsFiguresEntitiesAndReferences) {
   const std::vector<int32_t> filed =
       GetParam() == Kind::Binary ? std::vector<int32_t>{70, 71, 72, 73} : std::vector<int32_t>{70};
   EXPECT_EQ(collector.units, filed);
+  // So does the piece query: each loaded piece once, as the cells hold them.
+  size_t pieces = 0, filedPieces = 0;
+  loaded.forEachPieceInRect(0, 0, 1000, 1000, [&](const logic::GridSegmentEntry&) { ++pieces; });
+  for (int32_t i = 0; i < loaded.GetCellsX(); ++i)
+    for (int32_t j = 0; j < loaded.GetCellsY(); ++j) filedPieces += loaded.GetCellSegments(i, j)->size();
+  EXPECT_EQ(pieces, filedPieces);
+  EXPECT_GT(pieces, 4u);
   std::string expected = Describe(saved);
   if (GetParam() == Kind::Simple) {
     // Version 1: the typed lists are neither written nor read.

@@ -290,3 +290,50 @@ TEST(GridEntities, TrafficSeesThePiecesPropertiesAndOutlinesOfFiledEntities) {
   EXPECT_FALSE(inside);
   EXPECT_FALSE(logic::TestEntityOutline(grid, 9, 51, 49, inside));
 }
+
+namespace {
+
+// The pieces of the cells of a rectangle, one cell at a time, as the piece query must find them.
+std::vector<const logic::GridSegmentEntry*> PiecesCellByCell(const Grid& grid, int32_t i0, int32_t j0, int32_t i1,
+                                                             int32_t j1) {
+  std::vector<const logic::GridSegmentEntry*> pieces;
+  for (int32_t i = i0; i <= i1; ++i)
+    for (int32_t j = j0; j <= j1; ++j)
+      for (const logic::GridSegmentEntry& piece : *grid.GetCellSegments(i, j)) pieces.push_back(&piece);
+  return pieces;
+}
+
+std::vector<const logic::GridSegmentEntry*> PiecesQueried(const Grid& grid, float ax, float ay, float bx, float by) {
+  std::vector<const logic::GridSegmentEntry*> pieces;
+  grid.forEachPieceInRect(ax, ay, bx, by, [&](const logic::GridSegmentEntry& piece) { pieces.push_back(&piece); });
+  return pieces;
+}
+
+}  // namespace
+
+// The piece query passes over cells without pieces: it must still find every piece in cell order
+// after entities come and go and after a cell is handed out for writing.
+TEST(GridEntities, ThePieceQueryFindsEveryCellsPiecesInOrderThroughFilingAndRemoval) {
+  Grid grid(200, 150, 5);  // 40 x 30 cells, the border in the outer ones
+  for (int32_t k = 0; k < 12; ++k)
+    ASSERT_TRUE(grid.addMapEntity(Entity(10 + k, 12.0f + 15.0f * float(k), 20.0f + 9.0f * float(k % 5)), kSquare));
+  const auto expectSame = [&](const char* when) {
+    const int32_t boxes[][4] = {{0, 0, 39, 29}, {2, 3, 9, 11}, {17, 0, 17, 29}, {0, 14, 39, 14}, {35, 25, 39, 29}};
+    for (const auto& b : boxes) {
+      const float ax = 5.0f * float(b[0]), ay = 5.0f * float(b[1]);
+      const float bx = 5.0f * float(b[2]) + 4.9f, by = 5.0f * float(b[3]) + 4.9f;
+      EXPECT_EQ(PiecesQueried(grid, bx, by, ax, ay), PiecesCellByCell(grid, b[0], b[1], b[2], b[3]))
+          << when << ": cells " << b[0] << "," << b[1] << " - " << b[2] << "," << b[3];
+    }
+  };
+  expectSame("filed");
+  grid.removeMapEntity(12);
+  grid.discardMapEntity(15);
+  expectSame("removed");
+  ASSERT_FALSE(grid.GetCellSegments(1, 4)->empty());
+  grid.GetCell(1, 4);  // written through: the unit lists may change, the pieces stay
+  ASSERT_TRUE(grid.addMapEntity(Entity(40, 33, 27), kSquare));
+  expectSame("refiled");
+  EXPECT_TRUE(grid.isRectangleClear(100, 120, 110, 130, 0x1));
+  EXPECT_FALSE(grid.isRectangleClear(0, 0, 199, 149, 0x1));
+}

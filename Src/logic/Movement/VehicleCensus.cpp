@@ -1,0 +1,30 @@
+#include "logic/Movement/VehicleCensus.h"
+
+#include "logic/Combat/CombatState.h"
+#include "logic/Units/Unit.h"
+
+namespace logic {
+
+void VehicleCensus::take(const Grid& grid, const CombatState& state) {
+  m_entries.clear();
+  m_columnStart.assign(static_cast<size_t>(grid.GetCellsX()) + 1, 0);
+  size_t started = 0;  // columns whose first entry is known
+  const auto file = [&](int32_t column, int32_t row, const std::vector<Grid::UnitDescription>& list) {
+    for (const Grid::UnitDescription& entry : list) {
+      const Unit* unit = state.GetUnit(entry.m_unitID);
+      if (unit == nullptr || unit->hasFlags(Unit::kNotANeighbour)) continue;
+      const uint32_t kind = unit->getPassabilityClass();
+      if (kind != Unit::kHeavyVehicle && kind != Unit::kLightVehicle) continue;
+      for (; started <= static_cast<size_t>(column); ++started)
+        m_columnStart[started] = static_cast<uint32_t>(m_entries.size());
+      m_entries.push_back({row, entry.m_unitID, unit});
+    }
+  };
+  grid.forEachUnitCell(1, [&](int32_t column, int32_t row, const Grid::Item& cell) {
+    file(column, row, cell.m_units);
+    file(column, row, cell.m_units_vehicle);
+  });
+  for (; started < m_columnStart.size(); ++started) m_columnStart[started] = static_cast<uint32_t>(m_entries.size());
+}
+
+}  // namespace logic
