@@ -5,12 +5,13 @@
 // deciding plane has every sphere wholly outside is culled whole. draws() then gives each sphere
 // of the group the answer Camera1::testSphere gives it, testing only the planes kept, in the same
 // order and by the same arithmetic.
-// Rules: any thread; a value built for one pass (it copies the planes it keeps).
-#include <array>
+// Rules: any thread; a value made for one pass: it reads the pass's planes, which must outlive it.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/Math/crvVec.h"
-#include "engine/Scene/Camera1.h"
+#include "engine/Scene/PassPlanes.h"
 #include "engine/Scene/SphereGroupBounds.h"
 
 namespace crv {
@@ -19,17 +20,17 @@ class FrustumSubset {
  public:
   enum class Group { kCulled, kInside, kCrossing };
 
-  // Keeps the camera's clip plane (when it has one) and its six frustum planes that the group
-  // does not lie wholly inside. A plane is dropped, or the group culled, only with a margin far
-  // above the rounding of the sphere test, so no sphere's answer changes.
-  Group narrow(const Camera1& camera, const SphereGroupBounds& bounds);
+  // Keeps the pass's planes that the group does not lie wholly inside. A plane is dropped, or the
+  // group culled, only with a margin far above the rounding of the sphere test, so no sphere's
+  // answer changes.
+  Group narrow(const PassPlanes& pass, const SphereGroupBounds& bounds);
 
   // Whether a pass draws the sphere: not wholly outside the first plane it does not lie wholly
   // inside (testSphere's answer), among the planes narrow() kept.
   bool draws(const crvVec3& c, float radius) const {
-    for (int32_t k = 0; k < m_count; ++k) {
-      const Camera1::Plane& plane = m_planes[static_cast<size_t>(k)];
-      const float s = plane[0] * c.x + plane[1] * c.y + plane[2] * c.z + plane[3];
+    for (uint32_t planes = m_kept; planes != 0; planes &= planes - 1) {
+      const float* plane = m_pass->splatted[static_cast<std::size_t>(std::countr_zero(planes))];
+      const float s = plane[0] * c.x + plane[4] * c.y + plane[8] * c.z + plane[12];
       if (s <= -radius) continue;
       return s < radius;
     }
@@ -41,19 +42,19 @@ class FrustumSubset {
   // with the very operations and roundings draws() does, so the answers are the same.
   uint32_t drawsFour(const void* records) const;
 
-  int32_t planeCount() const { return m_count; }
+  // The planes kept, bit k for the pass's plane k.
+  uint32_t keptPlanes() const { return m_kept; }
+  int32_t planeCount() const { return std::popcount(m_kept); }
+  // For a kept plane, how far inside (or outside) it a smaller group within the bounds must lie
+  // for the plane to decide for every sphere of it; not a number where the plane cannot decide.
+  float margin(int32_t plane) const { return m_margins[plane]; }
+  const PassPlanes& pass() const { return *m_pass; }
 
  private:
-  // Keeps the plane as the next one tested.
-  void keep(const Camera1::Plane& plane);
-
-  // The planes kept, in the test's order (the clip plane and the six frustum planes at most);
-  // only the first m_count are ever read, so they are not filled first.
-  std::array<Camera1::Plane, 7> m_planes;
-  // The same planes for the four-sphere test: each coefficient four times in a row, ready to be
-  // read as one vector.
-  alignas(16) std::array<std::array<float, 16>, 7> m_splatted;
-  int32_t m_count = 0;
+  const PassPlanes* m_pass = nullptr;
+  uint32_t m_kept = 0;
+  // By the pass's plane index; lanes past its planes are never read.
+  alignas(16) float m_margins[8];
 };
 
 }  // namespace crv

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
-#include <cstring>
 
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/FrustumSubset.h"
+#include "engine/Scene/PassPlanes.h"
 #include "engine/Scene/SpatialContainers.h"
 
 namespace crv {
@@ -23,12 +22,6 @@ void AddBody(GeometryNode* node, Camera1* camera) {
 static_assert(sizeof(rQuadTreeNode::Sphere) == 4 * sizeof(float));
 
 rQuadTreeNode::Sphere SphereOf(const BoundVolume& world) { return {world.centre, world.radius}; }
-
-// Coordinates and radii beyond this are left to each sphere's own test: the group's arithmetic
-// would lose its margin (or overflow) there.
-constexpr float kLargestBounded = 1.0e30f;
-
-bool Measurable(float value) { return std::fabs(value) <= kLargestBounded; }  // false for NaN
 
 }  // namespace
 
@@ -94,30 +87,24 @@ class CellDrawQueue {
 const SphereGroupBounds& rQuadTreeNode::sphereBounds() {
   if (!m_boundsStale) return m_sphereBounds;
   m_boundsStale = false;
-  SphereGroupBounds bounds;
-  bounds.bounded = !spheres.empty();
-  if (bounds.bounded) {
-    bounds.lowest = bounds.highest = spheres.front().centre;
-    bounds.radius = spheres.front().radius;
-  }
-  for (const Sphere& sphere : spheres) {
-    const crvVec3& c = sphere.centre;
-    if (!Measurable(c.x) || !Measurable(c.y) || !Measurable(c.z) || !Measurable(sphere.radius) ||
-        sphere.radius < 0.0f) {
-      bounds.bounded = false;
-      break;
-    }
-    bounds.lowest = {std::min(bounds.lowest.x, c.x), std::min(bounds.lowest.y, c.y), std::min(bounds.lowest.z, c.z)};
-    bounds.highest = {std::max(bounds.highest.x, c.x), std::max(bounds.highest.y, c.y),
-                      std::max(bounds.highest.z, c.z)};
-    bounds.radius = std::max(bounds.radius, sphere.radius);
-  }
-  m_sphereBounds = bounds;
+  m_sphereBounds = BoundsOf(spheres.data(), spheres.size());
+  m_groups.rebuild(spheres, m_sphereBounds);
+  m_drawnBits.resize(m_groups.words());
   return m_sphereBounds;
 }
 
 void rQuadTreeNode::gatherOwn(const FrustumSubset* planes, CellDrawQueue& queue) {
   const size_t total = objects.size();
+  if (planes != nullptr && !m_groups.empty()) {
+    // Group by group, then the nodes let through in the cell's order.
+    m_groups.markDrawn(*planes, m_drawnBits.data());
+    for (size_t word = 0; word < m_drawnBits.size(); ++word) {
+      for (uint64_t bits = m_drawnBits[word]; bits != 0; bits &= bits - 1) {
+        queue.push(objects[word * 64 + static_cast<size_t>(std::countr_zero(bits))], this);
+      }
+    }
+    return;
+  }
   size_t i = 0;
   if (planes != nullptr) {
     // Four spheres at a time, then the rest one by one.
@@ -193,7 +180,8 @@ void rQuadTreeNode::addChild(rQuadTreeNode* child) {
 
 void rQuadTreeNode::collectVisible(Camera1* camera) {
   CellDrawQueue queue(camera);
-  gatherVisible(camera, queue);
+  const PassPlanes pass(*camera);
+  gatherVisible(camera, pass, queue);
   queue.finish();
 }
 
@@ -203,7 +191,7 @@ void rQuadTreeNode::collectAll(Camera1* camera) {
   queue.finish();
 }
 
-void rQuadTreeNode::gatherVisible(Camera1* camera, CellDrawQueue& queue) {
+void rQuadTreeNode::gatherVisible(Camera1* camera, const PassPlanes& pass, CellDrawQueue& queue) {
   if (count == 0) return;
   bool partial = false;
   // The cell's box, not its sphere: a quad tree's cells span the whole z range, so their spheres
@@ -217,7 +205,7 @@ void rQuadTreeNode::gatherVisible(Camera1* camera, CellDrawQueue& queue) {
     // Planes every own sphere lies wholly inside cannot decide for any of them: only the others
     // are tested, and a group wholly outside its first deciding plane is not tested at all.
     FrustumSubset planes;
-    switch (planes.narrow(*camera, sphereBounds())) {
+    switch (planes.narrow(pass, sphereBounds())) {
       case FrustumSubset::Group::kCulled:
         break;
       case FrustumSubset::Group::kInside:
@@ -228,7 +216,7 @@ void rQuadTreeNode::gatherVisible(Camera1* camera, CellDrawQueue& queue) {
         break;
     }
   }
-  for (rQuadTreeNode* child : children) child->gatherVisible(camera, queue);
+  for (rQuadTreeNode* child : children) child->gatherVisible(camera, pass, queue);
 }
 
 void rQuadTreeNode::gatherAll(CellDrawQueue& queue) {

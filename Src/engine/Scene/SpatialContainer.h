@@ -13,7 +13,7 @@
 #include "engine/Core/BoundVolume.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Math/crvVec.h"
-#include "engine/Scene/SphereGroupBounds.h"
+#include "engine/Scene/SphereGroups.h"
 
 namespace kv {
 class Archive;
@@ -25,6 +25,7 @@ class Camera1;
 class CellDrawQueue;
 class FrustumSubset;
 class GeometryNode;
+struct PassPlanes;
 
 // One cell of a container: its loose box and sphere, its place in the hierarchy, the nodes filed
 // in it and the count of nodes in it and below it (0 lets a collection skip the subtree).
@@ -72,10 +73,7 @@ class rQuadTreeNode {
   };
 
   // A copy of one node's world sphere.
-  struct Sphere {
-    crvVec3 centre;
-    float radius = 0.0f;
-  };
+  using Sphere = SphereRecord;
   // The node at `index` has a new world sphere (the node calls it); an index outside the cell
   // changes nothing.
   void refreshSphere(int32_t index, const BoundVolume& world);
@@ -91,17 +89,21 @@ class rQuadTreeNode {
   int32_t count = 0;
 
  private:
-  // The bounds of `spheres`, made again on the first culled pass after they changed: they tell a
-  // partly visible cell which planes can still decide for its own nodes. Never saved.
+  // The bounds of `spheres` and their groups, made again on the first culled pass after they
+  // changed: they tell a partly visible cell which planes can still decide for its own nodes,
+  // and which of its groups to test. Never saved.
   const SphereGroupBounds& sphereBounds();
   // The walks behind collectVisible and collectAll: they queue what they draw, and the queue
   // draws it in the order queued.
-  void gatherVisible(Camera1* camera, CellDrawQueue& queue);
+  void gatherVisible(Camera1* camera, const PassPlanes& pass, CellDrawQueue& queue);
   void gatherAll(CellDrawQueue& queue);
   // Queues the own nodes whose spheres the planes let through (every one without planes).
   void gatherOwn(const FrustumSubset* planes, CellDrawQueue& queue);
 
   SphereGroupBounds m_sphereBounds;
+  SphereGroups m_groups;
+  // What the groups let through, a bit per own node: reused by every pass.
+  std::vector<uint64_t> m_drawnBits;
   bool m_boundsStale = true;
 };
 

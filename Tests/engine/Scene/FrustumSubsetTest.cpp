@@ -11,7 +11,9 @@
 
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/FrustumSubset.h"
+#include "engine/Scene/PassPlanes.h"
 #include "engine/Scene/SpatialContainers.h"
+#include "engine/Scene/SphereGroups.h"
 #include "tests/engine/Scene/CullingFixture.h"
 
 namespace {
@@ -71,30 +73,25 @@ bool CameraDraws(const crv::Camera1& camera, const crvVec3& centre, float radius
   return !camera.testSphere(centre, radius, partial) || partial;
 }
 
-struct Sphere {
-  crvVec3 centre;
-  float radius;
-};
+// A sphere as a cell copies it.
+using Sphere = crv::SphereRecord;
 
-crv::SphereGroupBounds BoundsOf(const std::vector<Sphere>& spheres) {
-  crv::SphereGroupBounds bounds;
-  bounds.bounded = true;
-  bounds.lowest = bounds.highest = spheres.front().centre;
-  for (const Sphere& s : spheres) {
-    bounds.lowest = {std::fmin(bounds.lowest.x, s.centre.x), std::fmin(bounds.lowest.y, s.centre.y),
-                     std::fmin(bounds.lowest.z, s.centre.z)};
-    bounds.highest = {std::fmax(bounds.highest.x, s.centre.x), std::fmax(bounds.highest.y, s.centre.y),
-                      std::fmax(bounds.highest.z, s.centre.z)};
-    bounds.radius = std::fmax(bounds.radius, s.radius);
+crv::SphereGroupBounds BoundsOf(const std::vector<Sphere>& spheres) { return crv::BoundsOf(spheres.data(), spheres.size()); }
+
+// Runs the check once for each camera case, with the camera and its pass's planes.
+template <typename Check>
+void ForEachCamera(Check&& check) {
+  for (const CameraCase& c : kCameras) {
+    SCOPED_TRACE(c.name);
+    const auto camera = MakeCamera(c);
+    const crv::PassPlanes pass(*camera);
+    check(*camera, pass);
   }
-  return bounds;
 }
 
 TEST(FrustumSubset, GivesEverySphereOfItsGroupTheCamerasOwnAnswer) {
   Sequence random;
-  for (const CameraCase& c : kCameras) {
-    SCOPED_TRACE(c.name);
-    const auto camera = MakeCamera(c);
+  ForEachCamera([&](const crv::Camera1& camera, const crv::PassPlanes& pass) {
     int outcomes[3] = {};
     for (int group = 0; group < 400; ++group) {
       // Groups of every size, near and far, some on the planes.
@@ -108,11 +105,11 @@ TEST(FrustumSubset, GivesEverySphereOfItsGroupTheCamerasOwnAnswer) {
                            i == 0 ? 0.0f : random.next(0.0f, extent / 2.0f)});
       }
       FrustumSubset planes;
-      const FrustumSubset::Group kind = planes.narrow(*camera, BoundsOf(spheres));
+      const FrustumSubset::Group kind = planes.narrow(pass, BoundsOf(spheres));
       ++outcomes[static_cast<int>(kind)];
       for (size_t i = 0; i < spheres.size(); ++i) {
         const Sphere& s = spheres[i];
-        const bool expected = CameraDraws(*camera, s.centre, s.radius);
+        const bool expected = CameraDraws(camera, s.centre, s.radius);
         const bool drawn = kind == FrustumSubset::Group::kInside ||
                            (kind == FrustumSubset::Group::kCrossing && planes.draws(s.centre, s.radius));
         ASSERT_EQ(drawn, expected) << "group " << group << " at (" << s.centre.x << ", " << s.centre.y << ", "
@@ -128,12 +125,13 @@ TEST(FrustumSubset, GivesEverySphereOfItsGroupTheCamerasOwnAnswer) {
     EXPECT_GT(outcomes[static_cast<int>(FrustumSubset::Group::kCulled)], 0);
     EXPECT_GT(outcomes[static_cast<int>(FrustumSubset::Group::kInside)], 0);
     EXPECT_GT(outcomes[static_cast<int>(FrustumSubset::Group::kCrossing)], 0);
-  }
+  });
 }
 
 TEST(FrustumSubset, KeepsOnlyThePlanesAGroupCrossesAndEveryPlaneWithoutBounds) {
   // Ahead along z, outside where y > 50: seven planes.
   const auto camera = MakeCamera({"clipped ahead", false, {0.0f, 0.0f, -500.0f}, 0.0f, 0.0f, {0.0f, 2.0f, 0.0f, -100.0f}});
+  const crv::PassPlanes pass(*camera);
   crv::SphereGroupBounds bounds;
   // A small group 500 ahead that crosses the clip plane only.
   bounds.lowest = {-1.0f, 45.0f, -1.0f};
@@ -141,16 +139,16 @@ TEST(FrustumSubset, KeepsOnlyThePlanesAGroupCrossesAndEveryPlaneWithoutBounds) {
   bounds.radius = 0.5f;
   bounds.bounded = true;
   FrustumSubset planes;
-  ASSERT_EQ(planes.narrow(*camera, bounds), FrustumSubset::Group::kCrossing);
+  ASSERT_EQ(planes.narrow(pass, bounds), FrustumSubset::Group::kCrossing);
   EXPECT_EQ(planes.planeCount(), 1);
   EXPECT_FALSE(planes.draws({0.0f, 60.0f, 0.0f}, 1.0f));
   EXPECT_TRUE(planes.draws({0.0f, 50.0f, 0.0f}, 1.0f));
   bounds.lowest.y = bounds.highest.y = 0.0f;
-  EXPECT_EQ(planes.narrow(*camera, bounds), FrustumSubset::Group::kInside);
+  EXPECT_EQ(planes.narrow(pass, bounds), FrustumSubset::Group::kInside);
   bounds.lowest.y = bounds.highest.y = 80.0f;
-  EXPECT_EQ(planes.narrow(*camera, bounds), FrustumSubset::Group::kCulled);
+  EXPECT_EQ(planes.narrow(pass, bounds), FrustumSubset::Group::kCulled);
   bounds.bounded = false;
-  ASSERT_EQ(planes.narrow(*camera, bounds), FrustumSubset::Group::kCrossing);
+  ASSERT_EQ(planes.narrow(pass, bounds), FrustumSubset::Group::kCrossing);
   EXPECT_EQ(planes.planeCount(), 7);
   // Every answer is then the sphere's own, whatever it is.
   EXPECT_FALSE(planes.draws({0.0f, 0.0f, -600.0f}, 1.0f));
@@ -164,6 +162,61 @@ TEST(FrustumSubset, KeepsOnlyThePlanesAGroupCrossesAndEveryPlaneWithoutBounds) {
                           {{0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f}, 1.0f}};
   static_assert(sizeof four == 16 * sizeof(float));
   EXPECT_EQ(planes.drawsFour(four), 0b0010u);
+}
+
+TEST(SphereGroups, AreMadeOnlyForAtLeastTwoGroupsWorthOfBoundedSpheres) {
+  std::vector<crv::SphereRecord> spheres(2 * crv::SphereGroups::kGroupSize - 1, {{1.0f, 2.0f, 3.0f}, 1.0f});
+  crv::SphereGroups groups;
+  groups.rebuild(spheres, crv::BoundsOf(spheres.data(), spheres.size()));
+  EXPECT_TRUE(groups.empty());
+  spheres.push_back({{1.0f, 2.0f, 400.0f}, 1.0f});
+  groups.rebuild(spheres, crv::BoundsOf(spheres.data(), spheres.size()));
+  EXPECT_FALSE(groups.empty());
+  EXPECT_EQ(groups.words(), 1u);
+  // A centre that is not a finite number leaves the spheres to their own tests.
+  spheres.back().centre.z = std::numeric_limits<float>::quiet_NaN();
+  const crv::SphereGroupBounds unbounded = crv::BoundsOf(spheres.data(), spheres.size());
+  EXPECT_FALSE(unbounded.bounded);
+  groups.rebuild(spheres, unbounded);
+  EXPECT_TRUE(groups.empty());
+}
+
+TEST(SphereGroups, MarkEachSphereByItsPlaceWithTheCamerasOwnAnswer) {
+  Sequence random;
+  ForEachCamera([&](const crv::Camera1& camera, const crv::PassPlanes& pass) {
+    size_t drawn = 0;
+    size_t tested = 0;
+    for (int cell = 0; cell < 60; ++cell) {
+      // A quad tree cell's shape: narrow on x and y, long on z; from two groups' worth to a few
+      // hundred spheres, a last group not full, one word of bits or several.
+      const crvVec3 corner{random.next(-1500.0f, 1300.0f), random.next(-1500.0f, 1300.0f), -1200.0f};
+      std::vector<Sphere> spheres;
+      const int count = 32 + cell * 5;
+      for (int i = 0; i < count; ++i) {
+        spheres.push_back({{corner.x + random.next(0.0f, 200.0f), corner.y + random.next(0.0f, 200.0f),
+                            corner.z + random.next(0.0f, 3000.0f)},
+                           random.next(0.0f, 30.0f)});
+      }
+      const crv::SphereGroupBounds all = BoundsOf(spheres);
+      FrustumSubset planes;
+      if (planes.narrow(pass, all) != FrustumSubset::Group::kCrossing) continue;
+      crv::SphereGroups groups;
+      groups.rebuild(spheres, all);
+      ASSERT_FALSE(groups.empty());
+      ASSERT_EQ(groups.words(), (spheres.size() + 63) / 64);
+      std::vector<uint64_t> bits(groups.words(), ~uint64_t{0});  // stale bits are cleared
+      groups.markDrawn(planes, bits.data());
+      for (size_t i = 0; i < spheres.size(); ++i) {
+        const bool expected = CameraDraws(camera, spheres[i].centre, spheres[i].radius);
+        ASSERT_EQ(((bits[i / 64] >> (i % 64)) & 1u) != 0, expected) << "cell " << cell << " sphere " << i;
+        drawn += expected ? 1 : 0;
+      }
+      tested += spheres.size();
+    }
+    // Both answers are met.
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LT(drawn, tested);
+  });
 }
 
 // A camera that notes what a pass hands it, in order.
@@ -195,7 +248,7 @@ void WalkCell(const crv::rQuadTreeNode& cell, const crv::Camera1& camera, bool w
 }
 
 // Where a tree test scatters its nodes: over the whole box (few nodes per cell), or crowded on a
-// patch of x and y so that cells hold hundreds of nodes and are tested four at a time in long runs.
+// patch of x and y so that cells hold hundreds of nodes and are tested group by group.
 struct Layout {
   const char* name;
   float lowX, highX, lowY, highY;
@@ -270,7 +323,8 @@ TEST(SpatialContainers, ATreePassDrawsWhatTheCellByCellRuleDrawsInItsOrderAlsoAf
     }
     tree->recount();
     check("after moves");
-    // Every other node gone: the cells' spheres and bounds follow the swap-removals.
+    // Every other node gone: the cells' spheres, bounds and groups follow the swap-removals, and
+    // cells shrink below two groups' worth or hold fewer groups.
     for (size_t i = 0; i < nodes.size(); i += 2) ASSERT_TRUE(tree->remove(nodes[i].get()));
     tree->recount();
     check("after removals");
