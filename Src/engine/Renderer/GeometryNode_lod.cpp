@@ -1,6 +1,8 @@
 // crv::GeometryNode: what a camera draws of it (the level of detail by squared distance, the
 // near-camera fade, the water-reflection cull).
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <typeinfo>
 
@@ -27,6 +29,23 @@ GeometryNode::WaterDistanceQuery& WaterDistance() {
   return query;
 }
 
+// Four floats worked on lane by lane (the compiler's vector extension: one instruction each where
+// the machine has vectors, the same scalar operations where not).
+typedef float Lanes __attribute__((vector_size(16)));
+
+// The four floats from `first` on.
+[[gnu::always_inline]] inline Lanes LoadLanes(const float* first) {
+  Lanes lanes;
+  std::memcpy(&lanes, first, sizeof lanes);
+  return lanes;
+}
+
+// x² + y² + z² of lanes 0 to 2, summed in that order.
+[[gnu::always_inline]] inline float SquaredLength(Lanes v) {
+  const Lanes squares = v * v;
+  return (squares[0] + squares[1]) + squares[2];
+}
+
 int32_t SortDepthOf(float squaredDistance) {
   const float scaled = squaredDistance * 1000.0f;
   if (!(scaled < static_cast<float>(std::numeric_limits<int32_t>::max()))) return std::numeric_limits<int32_t>::max();
@@ -41,11 +60,19 @@ void GeometryNode::setWaterDistanceQuery(WaterDistanceQuery query) {
 
 template <class LodView>
 [[gnu::always_inline]] inline GeometryNode::Measure GeometryNode::measure(const LodView& view) const {
-  const crvVec3 toCentre = m_worldVolume.centre - view.eye;
-  const float d2 = toCentre.dot(toCentre);
-  const crvVec3 nearest = m_worldVolume.centre - view.forward * m_worldVolume.radius;
-  const crvVec3 toNearest = nearest - view.eye;
-  return {d2, (d2 - view.shift) / view.scaleSquared, SortDepthOf(toNearest.dot(toNearest))};
+  // The x, y and z work in one vector each: the world sphere's centre (the radius in the last
+  // lane), the eye and the view direction (the fields after them in the last lane, which no
+  // result reads). Each lane's operation is the scalar one and the sums run x, y, z as
+  // crvVec3::dot's, so the bits are those of the scalar rule (a test compares them).
+  static_assert(sizeof(crvVec3) == 3 * sizeof(float));
+  static_assert(offsetof(LodView, forward) == offsetof(LodView, eye) + sizeof(crvVec3));
+  static_assert(offsetof(LodView, shift) == offsetof(LodView, forward) + sizeof(crvVec3));
+  const Lanes centre = LoadLanes(&m_worldVolume.centre.x);
+  const Lanes eye = LoadLanes(&view.eye.x);
+  const float d2 = SquaredLength(centre - eye);
+  const Lanes nearest = centre - LoadLanes(&view.forward.x) * centre[3];
+  const float n2 = SquaredLength(nearest - eye);
+  return {d2, (d2 - view.shift) / view.scaleSquared, SortDepthOf(n2)};
 }
 
 template <class LodView>

@@ -3,6 +3,7 @@
 // pass asks a shader once while each body still gets its own shader's answer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -118,6 +119,57 @@ TEST_F(GeometryNodePassTest, AFirstLevelOutOfReachDrawsNothingAndKeepsTheLastInd
   EXPECT_EQ(node->currentLod(), withoutPass);
   EXPECT_EQ(node->sortDepth(), depthWithoutPass);
   EXPECT_EQ(depthWithoutPass, 121000) << "the centre lies 11 away";
+}
+
+// The scalar rule of a node's measure: the squared distance of the sphere's nearest point along the
+// view, times 1000, as the sort depth; the node drawn while the scaled and shifted squared distance
+// of its centre is within its level's.
+struct ScalarMeasure {
+  int32_t sortDepth;
+  bool drawn;
+};
+ScalarMeasure MeasureByRule(const Camera1::LodView& view, const crv::BoundVolume& sphere, float level) {
+  const crvVec3 toCentre = sphere.centre - view.eye;
+  const float d2 = toCentre.dot(toCentre);
+  const crvVec3 toNearest = (sphere.centre - view.forward * sphere.radius) - view.eye;
+  const float scaled = toNearest.dot(toNearest) * 1000.0f;
+  const int32_t depth = scaled < 2147483647.0f ? static_cast<int32_t>(scaled) : INT32_MAX;
+  return {depth, (d2 - view.shift) / view.scaleSquared <= level * level};
+}
+
+TEST_F(GeometryNodePassTest, TheSortDepthAndTheLevelAreTheScalarRulesBitsInAPassAndOutside) {
+  Pointer<GeometryBody> body = BodyWith(effect.get());
+  uint32_t state = 12345u;
+  const auto next = [&state](float low, float high) {
+    state = state * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  camera->setLodDistScale(1.5f);
+  camera->setLodDistShift(-40.0f);
+  int32_t drawnCount = 0;
+  for (int i = 0; i < 400; ++i) {
+    const float angle = next(-3.0f, 3.0f);
+    crvMat33 turn;
+    turn.x = {std::cos(angle), 0.0f, -std::sin(angle)};
+    turn.z = {std::sin(angle), 0.0f, std::cos(angle)};
+    camera->setPositionAndRotation({next(-500.0f, 500.0f), next(-50.0f, 50.0f), next(-500.0f, 500.0f)}, turn);
+    const float level = next(10.0f, 900.0f);
+    Pointer<GeometryNode> node(new GeometryNode());
+    node->addBody(body.get(), level);
+    node->localVolume().centre = {next(-500.0f, 500.0f), next(-50.0f, 50.0f), next(-500.0f, 500.0f)};
+    node->localVolume().radius = next(0.0f, 20.0f);
+    node->setWorldTransformation(crvMat34{});
+    const ScalarMeasure expected = MeasureByRule(camera->lodView(), node->worldVolume(), level);
+    drawnCount += expected.drawn ? 1 : 0;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(node->selectLodBody(camera.get()) != nullptr, expected.drawn);
+    EXPECT_EQ(node->sortDepth(), expected.sortDepth);
+    const Camera1::LodPass pass(*camera);
+    EXPECT_EQ(DrawnTwice(*node) != nullptr, expected.drawn);
+    EXPECT_EQ(node->sortDepth(), expected.sortDepth);
+  }
+  EXPECT_GT(drawnCount, 100);
+  EXPECT_LT(drawnCount, 300);
 }
 
 // A node class that withholds its body whenever it says so.
