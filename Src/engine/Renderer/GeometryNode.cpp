@@ -46,6 +46,7 @@ void GeometryNode::removeAllBodies() {
   }
   m_bodies.clear();
   m_lodDistances.clear();
+  levelsChanged();
 }
 
 void GeometryNode::addBody(GeometryBody* body, float lodDistance) {
@@ -88,6 +89,7 @@ void GeometryNode::setBody(GeometryBody* body, float lodDistance, int32_t positi
   body->setOwner(this);
   m_bodies.emplace(m_bodies.begin() + position, body);
   m_lodDistances.insert(m_lodDistances.begin() + position, lodDistance * lodDistance);
+  levelsChanged();
   if (body->shader && (body->shader->getShaderFor(SHT_STATIC_SHADOW, 0) != nullptr ||
                        body->shader->getShaderFor(SHT_STATIC_SHADOW_TEXTURE, 0) != nullptr)) {
     m_staticShadow = true;
@@ -99,6 +101,7 @@ void GeometryNode::removeBody(int32_t index) {
   if (m_bodies[index]->owner() == this) m_bodies[index]->setOwner(nullptr);
   m_bodies.erase(m_bodies.begin() + index);
   m_lodDistances.erase(m_lodDistances.begin() + index);
+  levelsChanged();
 }
 
 int32_t GeometryNode::getBodyTriangles(int32_t level) const {

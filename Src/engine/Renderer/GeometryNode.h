@@ -336,9 +336,11 @@ class GeometryNode : public NodeBase {
   void prefetchDrawState() const { PrefetchLines(this, &m_worldVolume + 1); }
   // The same for the chosen level's distances and the first body's drawing state, once the
   // node's own lines have arrived.
+  // The first level's body and distance lie in the node's own lines; the further levels' distances
+  // are asked for when there are any.
   void prefetchFirstBody() const {
-    if (!m_lodDistances.empty()) __builtin_prefetch(m_lodDistances.data());
-    if (!m_bodies.empty()) m_bodies.front()->prefetchDrawState();
+    if (m_lodDistances.size() > 1) __builtin_prefetch(m_lodDistances.data() + 1);
+    if (m_firstBody != nullptr) m_firstBody->prefetchDrawState();
   }
   void setInserted(bool inserted) { m_inserted = inserted; }
   // The node stays out of the partitioned containers (drawn without culling).
@@ -355,7 +357,7 @@ class GeometryNode : public NodeBase {
   // selectLodBody asks it first (for every node a camera pass draws: inline, so that the compiler
   // may take this one without the call when the node is of this class).
   virtual const GeometryBody* bodyFor(const Camera1* /*camera*/) const {
-    return m_held || m_hidden || m_bodies.empty() ? nullptr : m_bodies.front().get();
+    return m_held || m_hidden ? nullptr : m_firstBody;
   }
   // The world sphere against a plane (a, b, c, d), outside where a x + b y + c z + d > 0: true when
   // the sphere lies wholly outside; reachesOutside tells whether any of it does.
@@ -367,6 +369,14 @@ class GeometryNode : public NodeBase {
   // geometry, the cell and the world sphere.
   std::vector<Pointer<GeometryBody>> m_bodies;
   std::vector<float> m_lodDistances;  // squared, one per body
+  // The first level's body (null without bodies) and squared distance, kept by every change of the
+  // levels (levelsChanged), so that a pass drawing a node's first level reads neither list.
+  GeometryBody* m_firstBody = nullptr;
+  float m_firstLodDistance = 0.0f;
+  // Whether the node's class chooses its body as this one does (bodyFor is this class's): found at
+  // the node's first choice, since the class never changes. Display-only, never saved.
+  enum class Choosing : uint8_t { kUnknown, kPlain, kOwn };
+  Choosing m_choosing = Choosing::kUnknown;
   int32_t m_currentLod = 0;
   int32_t m_sortDepth = 0;
   float m_blendDistance = 0.0f;
@@ -401,6 +411,23 @@ class GeometryNode : public NodeBase {
 
   // Hands the new world sphere to the cell that holds the node (its copy of the sphere).
   void worldVolumeChanged();
+  // Takes the first level's body and distance from the lists again, after any change of them.
+  void levelsChanged() {
+    m_firstBody = m_bodies.empty() ? nullptr : m_bodies.front().get();
+    m_firstLodDistance = m_lodDistances.empty() ? 0.0f : m_lodDistances.front();
+  }
+  // selectLodBody's every case: the water cull, the fade, any level, the shader asked.
+  GeometryBody* chooseBody(Camera1* camera);
+  // What a view measures of the node: the squared distance of its centre, the level distance that
+  // is compared with the levels' (the camera's scale and shift applied) and the sort depth (of the
+  // sphere's nearest point along the view).
+  struct Measure {
+    float squaredDistance;
+    float levelDistance;
+    int32_t sortDepth;
+  };
+  template <class LodView>
+  Measure measure(const LodView& view) const;
   // chooseLod's work from a measured Camera1::LodView (a template only because this header does not
   // see the camera's), inlined into selectLodBody for an open pass's view: a camera pass runs it for
   // every node drawn.

@@ -120,6 +120,7 @@ void GeometryNode::serialize(kv::Archive& ar) {
       m_lodDistances.push_back(info.distance);
       info.body->lodDistance = std::sqrt(std::fabs(info.distance));
     }
+    levelsChanged();
   }
 
   uint32_t sortKey = static_cast<uint32_t>(m_sortDepth);

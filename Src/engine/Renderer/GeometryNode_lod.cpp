@@ -1,7 +1,10 @@
 // crv::GeometryNode: what a camera draws of it (the level of detail by squared distance, the
 // near-camera fade, the water-reflection cull).
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
@@ -26,6 +29,23 @@ GeometryNode::WaterDistanceQuery& WaterDistance() {
   return query;
 }
 
+// Four floats worked on lane by lane (the compiler's vector extension: one instruction each where
+// the machine has vectors, the same scalar operations where not).
+typedef float Lanes __attribute__((vector_size(16)));
+
+// The four floats from `first` on.
+[[gnu::always_inline]] inline Lanes LoadLanes(const float* first) {
+  Lanes lanes;
+  std::memcpy(&lanes, first, sizeof lanes);
+  return lanes;
+}
+
+// x² + y² + z² of lanes 0 to 2, summed in that order.
+[[gnu::always_inline]] inline float SquaredLength(Lanes v) {
+  const Lanes squares = v * v;
+  return (squares[0] + squares[1]) + squares[2];
+}
+
 int32_t SortDepthOf(float squaredDistance) {
   const float scaled = squaredDistance * 1000.0f;
   if (!(scaled < static_cast<float>(std::numeric_limits<int32_t>::max()))) return std::numeric_limits<int32_t>::max();
@@ -39,9 +59,26 @@ void GeometryNode::setWaterDistanceQuery(WaterDistanceQuery query) {
 }
 
 template <class LodView>
+[[gnu::always_inline]] inline GeometryNode::Measure GeometryNode::measure(const LodView& view) const {
+  // The x, y and z work in one vector each: the world sphere's centre (the radius in the last
+  // lane), the eye and the view direction (the fields after them in the last lane, which no
+  // result reads). Each lane's operation is the scalar one and the sums run x, y, z as
+  // crvVec3::dot's, so the bits are those of the scalar rule (a test compares them).
+  static_assert(sizeof(crvVec3) == 3 * sizeof(float));
+  static_assert(offsetof(LodView, forward) == offsetof(LodView, eye) + sizeof(crvVec3));
+  static_assert(offsetof(LodView, shift) == offsetof(LodView, forward) + sizeof(crvVec3));
+  const Lanes centre = LoadLanes(&m_worldVolume.centre.x);
+  const Lanes eye = LoadLanes(&view.eye.x);
+  const float d2 = SquaredLength(centre - eye);
+  const Lanes nearest = centre - LoadLanes(&view.forward.x) * centre[3];
+  const float n2 = SquaredLength(nearest - eye);
+  return {d2, (d2 - view.shift) / view.scaleSquared, SortDepthOf(n2)};
+}
+
+template <class LodView>
 [[gnu::always_inline]] inline bool GeometryNode::chooseLevel(const LodView& view) {
-  const crvVec3 toCentre = m_worldVolume.centre - view.eye;
-  const float d2 = toCentre.dot(toCentre);
+  const Measure measured = measure(view);
+  const float d2 = measured.squaredDistance;
 
   if (view.nearFade) {
     if (!testFlags(kSkipAlphaDistance) && m_blendDistance > 0.0f && m_blendDistance >= d2) {
@@ -56,13 +93,13 @@ template <class LodView>
     }
   }
 
-  const float h = (d2 - view.shift) / view.scaleSquared;
-
-  const crvVec3 nearest = m_worldVolume.centre - view.forward * m_worldVolume.radius;
-  const crvVec3 toNearest = nearest - view.eye;
-  m_sortDepth = SortDepthOf(toNearest.dot(toNearest));
-
-  for (size_t k = 0; k < m_lodDistances.size(); ++k) {
+  m_sortDepth = measured.sortDepth;
+  const float h = measured.levelDistance;
+  if (!m_lodDistances.empty() && h <= m_firstLodDistance) {
+    m_currentLod = 0;
+    return true;
+  }
+  for (size_t k = 1; k < m_lodDistances.size(); ++k) {
     if (h <= m_lodDistances[k]) {
       m_currentLod = static_cast<int32_t>(k);
       return true;
@@ -73,6 +110,29 @@ template <class LodView>
 }
 
 GeometryBody* GeometryNode::selectLodBody(Camera1* camera) {
+  // The short way, which is most nodes a pass draws: a node of this class, offering its first
+  // body, in a pass with nothing to do but measure, whose shader the pass asked last. It reads the
+  // node's own lines, the pass's view and the body's shader, calls nothing and leaves the node as
+  // chooseBody would; any other case (also a node beyond its first level) is chooseBody's.
+  if (camera != nullptr && m_firstBody != nullptr && !m_held && !m_hidden && m_choosing == Choosing::kPlain) {
+    Shader* answer = nullptr;
+    const Camera1::LodView* view = camera->measureOnlyLodView();
+    if (view != nullptr && camera->recallPassShader(m_firstBody->shader.get(), answer)) {
+      const Measure measured = measure(*view);
+      if (measured.levelDistance <= m_firstLodDistance) {
+        m_sortDepth = measured.sortDepth;
+        m_currentLod = 0;
+        return answer != nullptr ? m_firstBody : nullptr;
+      }
+    }
+  }
+  return chooseBody(camera);
+}
+
+[[gnu::noinline]] GeometryBody* GeometryNode::chooseBody(Camera1* camera) {
+  if (m_choosing == Choosing::kUnknown) {
+    m_choosing = typeid(*this) == typeid(GeometryNode) ? Choosing::kPlain : Choosing::kOwn;
+  }
   if (camera == nullptr || bodyFor(camera) == nullptr) return nullptr;
   if (camera->getPassType() == SHT_WATER && m_worldVolume.radius < kReflectedRadius &&
       !testFlags(GeometryBody::kSkipWaterRenderClip) &&
@@ -82,8 +142,10 @@ GeometryBody* GeometryNode::selectLodBody(Camera1* camera) {
   // An open pass's view is read where the pass keeps it, without a copy.
   const Camera1::LodView* open = camera->openLodView();
   if (!(open != nullptr ? chooseLevel(*open) : chooseLod(camera))) return nullptr;
-  GeometryBody* body = m_bodies[m_currentLod].get();
-  return body->getShaderFor(camera->getPassType(), camera->getShaderQuality()) != nullptr ? body : nullptr;
+  GeometryBody* body = m_currentLod == 0 ? m_firstBody : m_bodies[m_currentLod].get();
+  Shader* answer = body->getShaderFor(camera->getPassType(), camera->getShaderQuality());
+  camera->rememberPassShader(body->shader.get(), answer);
+  return answer != nullptr ? body : nullptr;
 }
 
 [[gnu::noinline]] bool GeometryNode::chooseLod(Camera1* camera) { return chooseLevel(camera->lodView()); }

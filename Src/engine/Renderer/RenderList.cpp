@@ -45,8 +45,21 @@ bool Sortable(const Renderable& entry) {
 
 // ---- cells
 
+static_assert(sizeof(ShaderCell) == 64 && sizeof(TextureCell) == 64 && sizeof(PriorityCell) == 96);
+
 // Inlined into the list's adds, which are its only callers.
 [[gnu::always_inline]] inline void VertexCell::insert(const Renderable& entry) {
+  const GeometryBody::Drawing drawing = entry.body->drawing;
+  if (drawing == GeometryBody::Drawing::kUnknown || m_count == m_capacity) [[unlikely]] {
+    insertSlowly(entry);
+    return;
+  }
+  m_plain &= static_cast<uint8_t>(drawing == GeometryBody::Drawing::kPlain);
+  m_used = 1;
+  m_items[m_count++] = entry;
+}
+
+[[gnu::noinline]] void VertexCell::insertSlowly(Renderable entry) {
   m_plain &= static_cast<uint8_t>(DrawsPlainly(*entry.body));
   m_used = 1;
   append(entry);
@@ -218,8 +231,9 @@ void RenderList::add(Renderable entry) {
   addSearching(entry);
 }
 
-// Each level's check reads one hint and the key of the child it names; the cells are marked and the
-// shared hints rewritten only once all three hold, as the search would have left them.
+// Each level's check reads one hint and the key of the child it names. A level that holds is marked
+// and its shared hint rewritten at once: the search that takes over at a level that does not finds
+// the same cells above it (a key names one child) and would mark and write the same.
 [[gnu::always_inline]] inline bool RenderList::addAtOwnHints(Renderable entry) {
   const GeometryBody& body = *entry.body;
   const auto priority = static_cast<uint32_t>(body.priority);
@@ -229,16 +243,16 @@ void RenderList::add(Renderable entry) {
   PriorityCell& priorityCell = m_cells[priority];
   ShaderCell* shaderCell = priorityCell.hintedChild(hints.shader, body.shader.get());
   if (shaderCell == nullptr) return false;
-  TextureCell* setCell = shaderCell->hintedChild(hints.textures, body.parameters.get());
-  if (setCell == nullptr) return false;
-  VertexCell* verticesCell = setCell->hintedChild(hints.vertices, body.vertices.get());
-  if (verticesCell == nullptr) return false;
   priorityCell.markUsed();
-  shaderCell->markUsed();
-  setCell->markUsed();
   // Written only when they change, as the search writes them.
   if (body.shaderIndex != hints.shader) body.shaderIndex = hints.shader;
+  TextureCell* setCell = shaderCell->hintedChild(hints.textures, body.parameters.get());
+  if (setCell == nullptr) return false;
+  shaderCell->markUsed();
   if (body.texturesIndex != hints.textures) body.texturesIndex = hints.textures;
+  VertexCell* verticesCell = setCell->hintedChild(hints.vertices, body.vertices.get());
+  if (verticesCell == nullptr) return false;
+  setCell->markUsed();
   if (body.verticesIndex != hints.vertices) body.verticesIndex = hints.vertices;
   m_empty = 0;
   ++m_added;

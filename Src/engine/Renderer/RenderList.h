@@ -190,6 +190,8 @@ class IndexedCell : public r_vector<K, Child> {
   }
 
   CellIndex m_index;
+  // Unused: it makes a cell 64 bytes, so that a parent's array is indexed by a shift.
+  [[maybe_unused]] uint64_t m_spare = 0;
 };
 
 // The bodies that share one vertices object (plus its shader and parameter set above).
@@ -197,6 +199,8 @@ class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
  public:
   VertexCell() = default;
   explicit VertexCell(Vertices* vertices) : r_vector(Pointer<Vertices>(vertices)) {}
+  // Inline for a body whose drawing is known while the array has room; the rest (insertSlowly)
+  // is a call the adds end with, so that theirs need not save registers around it.
   void insert(const Renderable& entry);
   void draw(Camera1* camera, Renderer& renderer, bool shadowOffset) const { drawBodies(camera, renderer, false, shadowOffset); }
   void drawInPass(Camera1* camera, Renderer& renderer, bool shadowOffset) const {
@@ -220,6 +224,7 @@ class VertexCell : public r_vector<Pointer<Vertices>, Renderable> {
   // shadowOffset: the bodies' nodes take their shadow-pass offset first (the selection outline's
   // priority).
   void drawBodies(Camera1* camera, Renderer& renderer, bool inPass, bool shadowOffset) const;
+  void insertSlowly(Renderable entry);
 
   // Every body this frame is a plain GeometryBody, whose drawing is the renderer's call over the
   // vertices' used triangles: the group draws without reading its bodies, which lie apart in memory.
@@ -279,6 +284,9 @@ class PriorityCell : public IndexedCell<int32_t, Shader, ShaderCell> {
 
  private:
   std::vector<Renderable> m_direct;
+  // Unused: it makes the cell 96 bytes (three times 32), so that the list's array of them is
+  // indexed by an add and a shift.
+  [[maybe_unused]] uint64_t m_spare = 0;
 };
 
 class RenderList {

@@ -1,6 +1,7 @@
 #include "engine/Scene/Camera1.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
@@ -200,18 +201,25 @@ Camera1::LodView Camera1::measureLodView() {
   const float shiftRoot = measuring->getLodDistShift();
   SceneManager* scene = SceneManager::instance();
   const bool nearFade = scene != nullptr && scene->geometryManager().getDistanceBlendParams().enabled;
-  return {eye.translation, eye.z, shiftRoot * std::fabs(shiftRoot), measuring->getLodDistScaleSquared(), nearFade};
+  const bool measureOnly = !nearFade && m_passType != SHT_WATER;
+  return {eye.translation, eye.z,      shiftRoot * std::fabs(shiftRoot), measuring->getLodDistScaleSquared(),
+          nearFade,        measureOnly};
 }
 
 Camera1::LodPass::LodPass(Camera1& camera)
-    : m_camera(camera), m_wasOpen(camera.m_lodPassOpen), m_previous(camera.m_passLodView) {
+    : m_camera(camera),
+      m_wasOpen(camera.m_lodPassOpen),
+      m_previous(camera.m_passLodView),
+      m_previousShader(std::move(camera.m_passShader)) {
   camera.m_passLodView = camera.measureLodView();
   camera.m_lodPassOpen = true;
+  camera.m_passShader = PassShaderAnswer{};
 }
 
 Camera1::LodPass::~LodPass() {
   m_camera.m_passLodView = m_previous;
   m_camera.m_lodPassOpen = m_wasOpen;
+  m_camera.m_passShader = std::move(m_previousShader);
 }
 
 void Camera1::setClipPlane(const Plane* plane) {
@@ -247,7 +255,8 @@ bool Camera1::testSphere(const BoundVolume* volume, bool& partial) const {
 
 bool Camera1::testSphere(const crvVec3& centre, float radius, bool& partial) const {
   partial = false;
-  return testPlanes(centre, [radius](const Plane&) { return radius; }, partial);
+  return testPlanes(
+      centre, [radius](const Plane&) { return radius; }, partial);
 }
 
 bool Camera1::testBox(const BoundVolume* volume, bool& partial) const {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/Pointer.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/RenderContainer.h"
@@ -110,20 +111,49 @@ class Camera1 : public Node1 {
   // shadow pass and this camera otherwise, with that camera's distance shift (the signed square,
   // as given) and its squared distance scale; with them whether the scene's near-camera fade is
   // on.
+  // A body shader and its pass shader: the shader is held, so that one freed and another made at
+  // its address during a pass is never taken for it.
+  struct PassShaderAnswer {
+    Pointer<Shader> asked;
+    Shader* answer = nullptr;
+  };
   struct LodView {
     crvVec3 eye;
     crvVec3 forward;
     float shift = 0.0f;
     float scaleSquared = 1.0f;
     bool nearFade = false;
+    // Neither the near-camera fade nor the water cull applies (this camera's pass is no water
+    // pass): a node's level choice is its measure alone.
+    bool measureOnly = false;
   };
   // The view the open LodPass measured, else the view measured now.
   LodView lodView() { return m_lodPassOpen ? m_passLodView : measureLodView(); }
   // The open LodPass's view, read in place; null while none is open.
   const LodView* openLodView() const { return m_lodPassOpen ? &m_passLodView : nullptr; }
+  // The open LodPass's view when it is measureOnly, else null.
+  const LodView* measureOnlyLodView() const {
+    return m_lodPassOpen && m_passLodView.measureOnly ? &m_passLodView : nullptr;
+  }
+  // What a body shader answered for the pass's type and quality when the open measureOnly pass
+  // asked it last: true with that answer when `shader` (not null) is that shader. A shader answers
+  // the same for a pass while it is open, so the nodes drawn after one of the same look need not
+  // ask again.
+  bool recallPassShader(const Shader* shader, Shader*& answer) const {
+    if (shader == nullptr || shader != m_passShader.asked.get()) return false;
+    answer = m_passShader.answer;
+    return true;
+  }
+  // Keeps the shader's answer for recallPassShader while a measureOnly pass is open.
+  void rememberPassShader(Shader* shader, Shader* answer) {
+    if (shader == nullptr || measureOnlyLodView() == nullptr) return;
+    m_passShader.asked = shader;
+    m_passShader.answer = answer;
+  }
   // Measures the view once for a whole visibility pass, so that each node drawn reads it instead
   // of composing the eye again and asking the scene for its fade. Neither camera may move or
-  // change its settings, nor the scene its fade, while it is open; passes nest.
+  // change its settings, nor the scene its fade, nor a shader what it answers for a pass, while it
+  // is open; passes nest.
   class LodPass {
    public:
     explicit LodPass(Camera1& camera);
@@ -135,6 +165,7 @@ class Camera1 : public Node1 {
     Camera1& m_camera;
     bool m_wasOpen;
     LodView m_previous;
+    PassShaderAnswer m_previousShader;
   };
 
   // A copy of the plane, tested before the frustum; null removes it.
@@ -208,9 +239,10 @@ class Camera1 : public Node1 {
   std::array<float, 4> m_viewport{0.0f, 1.0f, 1.0f, 0.0f};
   int32_t m_shaderQuality = 0;
   Renderer* m_renderer = nullptr;
-  // The open LodPass's view (never saved).
+  // The open LodPass's view and the pass shader it last found (never saved).
   LodView m_passLodView;
   bool m_lodPassOpen = false;
+  PassShaderAnswer m_passShader;
 };
 
 }  // namespace crv

@@ -90,6 +90,22 @@ TEST(GeometryNodeArchive, TheCombinedMatrixIsRecomputedOnFirstUse) {
   EXPECT_EQ(alone->getCombinedMatrix().m[12], 5.0f);
 }
 
+TEST(GeometryNodeArchive, ALoadedNodeOffersTheFirstLevelItReadNotTheOneItHeldBefore) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
+  node->addBody(crv::Pointer<crv::GeometryBody>(new crv::GeometryBody()).get(), 10.0f);
+  node->addBody(crv::Pointer<crv::GeometryBody>(new crv::GeometryBody()).get(), 20.0f);
+  const std::vector<uint8_t> bytes = Save(*node);
+  crv::Pointer<crv::GeometryNode> back(new crv::GeometryNode());
+  const crv::Pointer<crv::GeometryBody> before(new crv::GeometryBody());
+  back->addBody(before.get(), 5.0f);
+  ASSERT_TRUE(Load(bytes, *back));
+  ASSERT_EQ(back->bodies().size(), 2u);
+  EXPECT_NE(back->bodies().front().get(), before.get());
+  EXPECT_EQ(back->bodyFor(nullptr), back->bodies().front().get());
+  EXPECT_EQ(back->getLodDistance(0), 100.0f);
+}
+
 TEST(GeometryNodeArchive, AnOffsetCountThatDiffersFromItsBufferFailsTheLoad) {
   ASSERT_TRUE(crv::RegisterEngineClasses());
   crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode(37));
