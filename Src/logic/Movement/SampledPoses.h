@@ -5,7 +5,8 @@
 // are kept only while a pass is open (SampledPosesScope), which starts with none; the pass forgets
 // a unit whenever its plan may change. Outside a pass, and for a unit riding a carrier (which
 // follows the carrier's plan too), every ask works the pose out.
-// Rules: logic thread only; ids beyond kMaxDense, and negative ones, are never kept.
+// Rules: logic thread only; ids beyond kMaxDense, and negative ones, are never kept (a row is about
+// 250 bytes, so the rows by id stay below 17 MB whatever ids a battle hands out).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,7 @@ namespace logic {
 class SampledPoses {
  public:
   static constexpr int32_t kSamples = 20;
-  static constexpr int32_t kMaxDense = int32_t(1) << 20;
+  static constexpr int32_t kMaxDense = int32_t(1) << 16;
   // The time of sample i, in seconds.
   static float TimeOf(int32_t i) { return 0.3f * static_cast<float>(i); }
 
