@@ -306,9 +306,11 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
           const Grid::Item* cell = std::as_const(grid).GetCell(i, j);
           if (cell == nullptr) continue;
           for (const Grid::GeomEntry& geom : cell->m_geoms) {
+            // Most figures met here were met already (in another cell, or grown in this search):
+            // their mark goes first, so the entity is read only for the new ones.
+            if (geom.figure->tempflag == stamp || geom.figure->tempflag == stamp0) continue;
             const uint32_t properties = geom.entity != nullptr ? geom.entity->mapProperties : 0;
             if (!(properties & kFortification) && !(properties & mask)) continue;
-            if (geom.figure->tempflag == stamp || geom.figure->tempflag == stamp0) continue;
             geom.figure->tempflag = stamp;
             found.push_back(geom.figure);
           }
