@@ -323,10 +323,11 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       }
       escapes.clear();
       bool inside = false;
+      // Infantry standing on the candidate ignores the small polygons there.
+      const bool onOwnSpot =
+          infantry && FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint;
       for (Figure* g : found) {
-        if (infantry && g->small_obstacle && g->getKind() == Figure::kKindPolygon &&
-            FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint)
-          continue;
+        if (onOwnSpot && g->small_obstacle && g->getKind() == Figure::kKindPolygon) continue;
         if (!g->getExitPointsToward(p.x, p.y, escapes, centre.x, centre.y)) continue;
         const uint32_t shape = scratch.pairCrossings.shapeOf(*g);
         inflated.intersectAll(*g, shape, escapes, scratch.pairCrossings);
