@@ -107,10 +107,6 @@ Grid::Item* Grid::GetCell(int32_t x, int32_t y) {
   return &m_table[index];
 }
 
-const Grid::Item* Grid::GetCell(int32_t x, int32_t y) const {
-  return HasCell(x, y) ? &m_table[IndexOf(x, y)] : nullptr;
-}
-
 const std::vector<GridSegmentEntry>* Grid::GetCellSegments(int32_t x, int32_t y) const {
   if (!HasCell(x, y)) return nullptr;
   return &m_lineSegments.cells[IndexOf(x, y)];

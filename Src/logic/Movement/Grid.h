@@ -248,7 +248,7 @@ class Grid {
   // The cell at (column x, row y); null outside or without storage. A cell handed out for writing
   // may have units put in its lists, so the rectangle query looks at its lists from then on.
   Item* GetCell(int32_t x, int32_t y);
-  const Item* GetCell(int32_t x, int32_t y) const;
+  const Item* GetCell(int32_t x, int32_t y) const { return HasCell(x, y) ? &m_table[IndexOf(x, y)] : nullptr; }
   // The obstacle pieces of cell (x, y); null outside.
   const std::vector<GridSegmentEntry>* GetCellSegments(int32_t x, int32_t y) const;
   // The number of map obstacle lines traced (the border's four included).

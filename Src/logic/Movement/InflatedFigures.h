@@ -43,8 +43,9 @@ class InflatedFigures {
                     FigureCrossings& crossings) const;
 
   // The side of the filing cells, and the most cells a member is filed under before it counts
-  // as wide.
-  static constexpr float kCellSide = 16.0f;
+  // as wide. Cells about the size of a grown footprint keep a crowd's lists short: a point then
+  // meets few members whose box misses it.
+  static constexpr float kCellSide = 8.0f;
   static constexpr int64_t kMostCells = 64;
 
  private:

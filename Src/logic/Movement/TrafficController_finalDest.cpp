@@ -306,9 +306,11 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
           const Grid::Item* cell = std::as_const(grid).GetCell(i, j);
           if (cell == nullptr) continue;
           for (const Grid::GeomEntry& geom : cell->m_geoms) {
+            // Most figures met here were met already (in another cell, or grown in this search):
+            // their mark goes first, so the entity is read only for the new ones.
+            if (geom.figure->tempflag == stamp || geom.figure->tempflag == stamp0) continue;
             const uint32_t properties = geom.entity != nullptr ? geom.entity->mapProperties : 0;
             if (!(properties & kFortification) && !(properties & mask)) continue;
-            if (geom.figure->tempflag == stamp || geom.figure->tempflag == stamp0) continue;
             geom.figure->tempflag = stamp;
             found.push_back(geom.figure);
           }
@@ -321,10 +323,11 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       }
       escapes.clear();
       bool inside = false;
+      // Infantry standing on the candidate ignores the small polygons there.
+      const bool onOwnSpot =
+          infantry && FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint;
       for (Figure* g : found) {
-        if (infantry && g->small_obstacle && g->getKind() == Figure::kKindPolygon &&
-            FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint)
-          continue;
+        if (onOwnSpot && g->small_obstacle && g->getKind() == Figure::kKindPolygon) continue;
         if (!g->getExitPointsToward(p.x, p.y, escapes, centre.x, centre.y)) continue;
         const uint32_t shape = scratch.pairCrossings.shapeOf(*g);
         inflated.intersectAll(*g, shape, escapes, scratch.pairCrossings);

@@ -461,13 +461,15 @@ bool Polygon::isInsideInBounds(float x, float y) const {
   // Not inside when the nearest corner, or an edge the point faces, lies within the tolerance:
   // the least of those distances is below it exactly when one of them is, so the first one found
   // settles it. A nearest corner that is not a number would stay the least (every comparison
-  // with it is false): the point then counts as inside.
+  // with it is false): the point then counts as inside. Of an edge's three tests the distance
+  // from its line goes first: a point well inside is near few of the lines, and the three tests
+  // have no effects, so their order cannot change the answer.
   const float g = NearestPointDistance(points.data(), n, x, y);
   if (g != g) return true;
   if (g < kTolerance) return false;
   for (int32_t i = 0; i < n; ++i) {
-    if (lines1[i].At(x, y) > -kTolerance && lines2[i].At(x, y) < kTolerance &&
-        FloatAbs(lines[i].At(x, y)) < kTolerance) {
+    if (FloatAbs(lines[i].At(x, y)) < kTolerance && lines1[i].At(x, y) > -kTolerance &&
+        lines2[i].At(x, y) < kTolerance) {
       return false;
     }
   }
