@@ -270,7 +270,10 @@ class GeometryNode : public NodeBase {
   // and every body's flags, each only when none of them is set there yet.
   virtual void setGeomNode_Flag(uint32_t flags);
   bool hidden() const { return m_hidden; }
-  void setHidden(bool hidden) { m_hidden = hidden; }
+  void setHidden(bool hidden) {
+    m_hidden = hidden;
+    shortWayChanged();
+  }
   // Sprites and cursor geometry set it: their volume stays out of an item's bounds.
   bool overlay() const { return m_overlay; }
   void setOverlay(bool overlay) { m_overlay = overlay; }
@@ -351,7 +354,10 @@ class GeometryNode : public NodeBase {
   void setStaticShadow(bool staticShadow) { m_staticShadow = staticShadow; }
   // A held geometry selects no body and renders nothing.
   bool held() const { return m_held; }
-  void setHeld(bool held) { m_held = held; }
+  void setHeld(bool held) {
+    m_held = held;
+    shortWayChanged();
+  }
   // Whether the node offers its geometry at all: its first body, none while held, hidden or
   // without bodies; derived nodes add their own reasons (an empty mesh, a switched-off factory).
   // selectLodBody asks it first (for every node a camera pass draws: inline, so that the compiler
@@ -377,6 +383,10 @@ class GeometryNode : public NodeBase {
   // the node's first choice, since the class never changes. Display-only, never saved.
   enum class Choosing : uint8_t { kUnknown, kPlain, kOwn };
   Choosing m_choosing = Choosing::kUnknown;
+  // Whether selectLodBody may take its short way at all: a first body, neither held nor hidden,
+  // of this class's choosing. Kept by every change of those four (shortWayChanged), so that a pass
+  // tests one byte for them.
+  bool m_shortWay = false;
   int32_t m_currentLod = 0;
   int32_t m_sortDepth = 0;
   float m_blendDistance = 0.0f;
@@ -415,6 +425,10 @@ class GeometryNode : public NodeBase {
   void levelsChanged() {
     m_firstBody = m_bodies.empty() ? nullptr : m_bodies.front().get();
     m_firstLodDistance = m_lodDistances.empty() ? 0.0f : m_lodDistances.front();
+    shortWayChanged();
+  }
+  void shortWayChanged() {
+    m_shortWay = m_firstBody != nullptr && !m_held && !m_hidden && m_choosing == Choosing::kPlain;
   }
   // selectLodBody's every case: the water cull, the fade, any level, the shader asked.
   GeometryBody* chooseBody(Camera1* camera);
