@@ -93,7 +93,7 @@ class GeometryBody : public Object {
   }
   // Asks for the lines a render-list add reads of the body (from its start through the hints).
   // A hint only.
-  void prefetchDrawState() const { PrefetchLines(this, &drawing + 1); }
+  [[gnu::always_inline]] void prefetchDrawState() const { PrefetchLines(this, &drawing + 1); }
 
   Pointer<Vertices> vertices;
   Pointer<Shader> shader;
@@ -336,12 +336,13 @@ class GeometryNode : public NodeBase {
   // Asks for the lines a camera pass reads of a node it draws (everything from the start of the
   // node to the end of its world sphere), so that a pass can start the reads of several nodes
   // before it needs them. A hint only; nothing depends on it.
-  void prefetchDrawState() const { PrefetchLines(this, &m_worldVolume + 1); }
+  [[gnu::always_inline]] void prefetchDrawState() const { PrefetchLines(this, &m_worldVolume + 1); }
   // The same for the chosen level's distances and the first body's drawing state, once the
   // node's own lines have arrived.
   // The first level's body and distance lie in the node's own lines; the further levels' distances
   // are asked for when there are any.
-  void prefetchFirstBody() const {
+  // Always inlined, as PrefetchLines is: out of line, g++ takes it for a call without effects.
+  [[gnu::always_inline]] void prefetchFirstBody() const {
     if (m_lodDistances.size() > 1) __builtin_prefetch(m_lodDistances.data() + 1);
     if (m_firstBody != nullptr) m_firstBody->prefetchDrawState();
   }
