@@ -93,7 +93,7 @@ class GeometryBody : public Object {
   }
   // Asks for the lines a render-list add reads of the body (from its start through the hints).
   // A hint only.
-  void prefetchDrawState() const { PrefetchLines(this, &drawing + 1); }
+  [[gnu::always_inline]] void prefetchDrawState() const { PrefetchLines(this, &drawing + 1); }
 
   Pointer<Vertices> vertices;
   Pointer<Shader> shader;
@@ -270,7 +270,10 @@ class GeometryNode : public NodeBase {
   // and every body's flags, each only when none of them is set there yet.
   virtual void setGeomNode_Flag(uint32_t flags);
   bool hidden() const { return m_hidden; }
-  void setHidden(bool hidden) { m_hidden = hidden; }
+  void setHidden(bool hidden) {
+    m_hidden = hidden;
+    shortWayChanged();
+  }
   // Sprites and cursor geometry set it: their volume stays out of an item's bounds.
   bool overlay() const { return m_overlay; }
   void setOverlay(bool overlay) { m_overlay = overlay; }
@@ -333,12 +336,13 @@ class GeometryNode : public NodeBase {
   // Asks for the lines a camera pass reads of a node it draws (everything from the start of the
   // node to the end of its world sphere), so that a pass can start the reads of several nodes
   // before it needs them. A hint only; nothing depends on it.
-  void prefetchDrawState() const { PrefetchLines(this, &m_worldVolume + 1); }
+  [[gnu::always_inline]] void prefetchDrawState() const { PrefetchLines(this, &m_worldVolume + 1); }
   // The same for the chosen level's distances and the first body's drawing state, once the
   // node's own lines have arrived.
   // The first level's body and distance lie in the node's own lines; the further levels' distances
   // are asked for when there are any.
-  void prefetchFirstBody() const {
+  // Always inlined, as PrefetchLines is: out of line, g++ takes it for a call without effects.
+  [[gnu::always_inline]] void prefetchFirstBody() const {
     if (m_lodDistances.size() > 1) __builtin_prefetch(m_lodDistances.data() + 1);
     if (m_firstBody != nullptr) m_firstBody->prefetchDrawState();
   }
@@ -351,7 +355,10 @@ class GeometryNode : public NodeBase {
   void setStaticShadow(bool staticShadow) { m_staticShadow = staticShadow; }
   // A held geometry selects no body and renders nothing.
   bool held() const { return m_held; }
-  void setHeld(bool held) { m_held = held; }
+  void setHeld(bool held) {
+    m_held = held;
+    shortWayChanged();
+  }
   // Whether the node offers its geometry at all: its first body, none while held, hidden or
   // without bodies; derived nodes add their own reasons (an empty mesh, a switched-off factory).
   // selectLodBody asks it first (for every node a camera pass draws: inline, so that the compiler
@@ -377,6 +384,10 @@ class GeometryNode : public NodeBase {
   // the node's first choice, since the class never changes. Display-only, never saved.
   enum class Choosing : uint8_t { kUnknown, kPlain, kOwn };
   Choosing m_choosing = Choosing::kUnknown;
+  // Whether selectLodBody may take its short way at all: a first body, neither held nor hidden,
+  // of this class's choosing. Kept by every change of those four (shortWayChanged), so that a pass
+  // tests one byte for them.
+  bool m_shortWay = false;
   int32_t m_currentLod = 0;
   int32_t m_sortDepth = 0;
   float m_blendDistance = 0.0f;
@@ -415,6 +426,10 @@ class GeometryNode : public NodeBase {
   void levelsChanged() {
     m_firstBody = m_bodies.empty() ? nullptr : m_bodies.front().get();
     m_firstLodDistance = m_lodDistances.empty() ? 0.0f : m_lodDistances.front();
+    shortWayChanged();
+  }
+  void shortWayChanged() {
+    m_shortWay = m_firstBody != nullptr && !m_held && !m_hidden && m_choosing == Choosing::kPlain;
   }
   // selectLodBody's every case: the water cull, the fade, any level, the shader asked.
   GeometryBody* chooseBody(Camera1* camera);

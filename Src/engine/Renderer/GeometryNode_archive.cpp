@@ -136,6 +136,7 @@ void GeometryNode::serialize(kv::Archive& ar) {
     // The level chosen must be one of the node's (the body of that level is the one drawn).
     m_currentLod = level < m_bodies.size() ? static_cast<int32_t>(level) : 0;
     m_sortDepth = static_cast<int32_t>(sortKey);
+    shortWayChanged();
   }
   archive::value(ar, m_overlay);
   archive::value(ar, m_shadowOffsetApplied);

@@ -114,7 +114,7 @@ GeometryBody* GeometryNode::selectLodBody(Camera1* camera) {
   // body, in a pass with nothing to do but measure, whose shader the pass asked last. It reads the
   // node's own lines, the pass's view and the body's shader, calls nothing and leaves the node as
   // chooseBody would; any other case (also a node beyond its first level) is chooseBody's.
-  if (camera != nullptr && m_firstBody != nullptr && !m_held && !m_hidden && m_choosing == Choosing::kPlain) {
+  if (m_shortWay && camera != nullptr) {
     Shader* answer = nullptr;
     const Camera1::LodView* view = camera->measureOnlyLodView();
     if (view != nullptr && camera->recallPassShader(m_firstBody->shader.get(), answer)) {
@@ -132,6 +132,7 @@ GeometryBody* GeometryNode::selectLodBody(Camera1* camera) {
 [[gnu::noinline]] GeometryBody* GeometryNode::chooseBody(Camera1* camera) {
   if (m_choosing == Choosing::kUnknown) {
     m_choosing = typeid(*this) == typeid(GeometryNode) ? Choosing::kPlain : Choosing::kOwn;
+    shortWayChanged();
   }
   if (camera == nullptr || bodyFor(camera) == nullptr) return nullptr;
   if (camera->getPassType() == SHT_WATER && m_worldVolume.radius < kReflectedRadius &&
