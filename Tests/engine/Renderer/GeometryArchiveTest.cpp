@@ -1,6 +1,7 @@
 // The saved forms of geometry nodes, bodies and collectors: the offset matrices behind their
 // counts (a second count of 0 writes no step), the combined matrix made again after a load, a
-// collector's extra null slot, and counts that disagree with their buffers or cannot be met.
+// collector's extra null slot, a loaded node's hidden flag as a pass's short way sees it, and
+// counts that disagree with their buffers or cannot be met.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,8 +13,10 @@
 #include "engine/Core/EngineStartUpValues.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/GeometryNode.h"
+#include "engine/Scene/Camera1.h"
 #include "engine/Scene/GeomNodeCollector.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
+#include "tests/engine/Renderer/SelfShader.h"
 
 namespace {
 
@@ -104,6 +107,51 @@ TEST(GeometryNodeArchive, ALoadedNodeOffersTheFirstLevelItReadNotTheOneItHeldBef
   EXPECT_NE(back->bodies().front().get(), before.get());
   EXPECT_EQ(back->bodyFor(nullptr), back->bodies().front().get());
   EXPECT_EQ(back->getLodDistance(0), 100.0f);
+}
+
+// A pass's short way trusts one byte the node keeps for its first body, hold, hidden flag and
+// class: a load must make it again from what it read, or a node drawn the short way before the
+// load would go on being drawn although the file hid it (and one hidden before would stay hidden).
+TEST(GeometryNodeArchive, ALoadedNodeIsDrawnByAPassAsTheHiddenFlagItReadSays) {
+  ASSERT_TRUE(crv::RegisterEngineClasses());
+  const crv::Pointer<crv::Shader> effect(new test::SelfShader());
+  crv::Pointer<crv::Camera1> camera(new crv::Camera1());
+  camera->setPositionAndRotation({0.0f, 0.0f, 5.0f}, crvMat33{});
+  // What a pass draws of the node, asked twice: the first choice learns the node's class, the
+  // second takes the short way where it may. A shown node drawn first makes the pass know the
+  // shader's answer, as in a scene, so that the short way is open to the node from its first ask.
+  crv::Pointer<crv::GeometryNode> shown;
+  const auto drawn = [&](crv::GeometryNode& node) {
+    const crv::Camera1::LodPass pass(*camera);
+    EXPECT_NE(shown->selectLodBody(camera.get()), nullptr);
+    (void)node.selectLodBody(camera.get());
+    return node.selectLodBody(camera.get());
+  };
+  // A node at the origin drawing a body up to 10, hidden or not, its body with the test's shader
+  // or (to be saved: the test's shader is no saved class) without one.
+  const auto made = [&](bool hidden, bool shaded) {
+    crv::Pointer<crv::GeometryNode> node(new crv::GeometryNode());
+    const crv::Pointer<crv::GeometryBody> body(new crv::GeometryBody());
+    if (shaded) body->setShader(effect.get());
+    node->addBody(body.get(), 10.0f);
+    node->setWorldTransformation(crvMat34{});
+    node->setHidden(hidden);
+    return node;
+  };
+  shown = made(false, true);
+  for (const bool savedHidden : {true, false}) {
+    SCOPED_TRACE(savedHidden ? "a hidden node loaded into a drawn one" : "a shown node loaded into a hidden one");
+    crv::Pointer<crv::GeometryNode> saved = made(savedHidden, false);
+    crv::Pointer<crv::GeometryNode> back = made(!savedHidden, true);
+    ASSERT_EQ(drawn(*back) != nullptr, savedHidden);
+    ASSERT_TRUE(Load(Save(*saved), *back));
+    ASSERT_EQ(back->hidden(), savedHidden);
+    ASSERT_EQ(back->bodies().size(), 1u);
+    back->bodies().front()->setShader(effect.get());
+    EXPECT_EQ(drawn(*back), savedHidden ? nullptr : back->bodies().front().get());
+    back->setHidden(!savedHidden);
+    EXPECT_EQ(drawn(*back), savedHidden ? back->bodies().front().get() : nullptr);
+  }
 }
 
 TEST(GeometryNodeArchive, AnOffsetCountThatDiffersFromItsBufferFailsTheLoad) {
