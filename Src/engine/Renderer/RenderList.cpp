@@ -65,7 +65,9 @@ static_assert(sizeof(ShaderCell) == 64 && sizeof(TextureCell) == 64 && sizeof(Pr
   append(entry);
 }
 
-void VertexCell::prefetchContent() const {
+// Always inlined: a call that does nothing but ask for lines has no effect g++ keeps, so an
+// out-of-line one is dropped with its prefetches.
+[[gnu::always_inline]] inline void VertexCell::prefetchContent() const {
   if (!used()) return;
   __builtin_prefetch(&m_key->indices);
   if (m_plain != 0) return;
