@@ -27,16 +27,14 @@ void InflatedFigures::clear() {
 }
 
 void InflatedFigures::PackedBoxes::push(const FigureBox& box, uint32_t member) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  static constexpr BoxQuad kEmpty{{kInf, kInf, kInf, kInf},
+                                  {-kInf, -kInf, -kInf, -kInf},
+                                  {kInf, kInf, kInf, kInf},
+                                  {-kInf, -kInf, -kInf, -kInf},
+                                  {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX}};
   const uint32_t lane = count % lanes::kLanes;
-  if (lane == 0) {
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    BoxQuad empty;
-    for (int k = 0; k < lanes::kLanes; ++k) {
-      empty.minX[k] = kInf, empty.maxX[k] = -kInf, empty.minY[k] = kInf, empty.maxY[k] = -kInf;
-      empty.members[k] = UINT32_MAX;
-    }
-    quads.push_back(empty);
-  }
+  if (lane == 0) quads.push_back(kEmpty);
   BoxQuad& quad = quads.back();
   quad.minX[lane] = box.minX, quad.maxX[lane] = box.maxX, quad.minY[lane] = box.minY, quad.maxY[lane] = box.maxY;
   quad.members[lane] = member;
@@ -114,9 +112,10 @@ bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
 }
 
 bool InflatedFigures::holdsAny(const PackedBoxes& list, size_t first, size_t skip, float x, float y) const {
-  // The quads before the first one reaching index first hold only members not asked.
-  const auto from = std::partition_point(list.quads.begin(), list.quads.end(),
-                                         [first](const BoxQuad& q) { return q.members[lanes::kLanes - 1] < first; });
+  // The quads before the first one reaching index first hold only members not asked (the lists
+  // are short: a step over them is cheaper than a search).
+  auto from = list.quads.begin();
+  while (from != list.quads.end() && from->members[lanes::kLanes - 1] < first) ++from;
   const lanes::Lanes xs = lanes::Splat(x), ys = lanes::Splat(y);
   const auto firstLanes = static_cast<uint32_t>(first), skipLanes = static_cast<uint32_t>(skip);
   for (auto q = from; q != list.quads.end(); ++q) {

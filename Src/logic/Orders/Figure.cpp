@@ -474,15 +474,15 @@ void PackOutline(const Polygon& polygon, float* into) {
     ys[c] = p.y;
   }
   // Past the last edge the lines are not numbers: no test of them passes.
-  const FigureLine none{0.0f, 0.0f, std::numeric_limits<float>::quiet_NaN()};
-  for (int32_t i = 0; i < m; ++i) {
-    const FigureLine* three[3] = {&none, &none, &none};
-    if (i < n) three[0] = &polygon.lines[size_t(i)], three[1] = &polygon.lines1[size_t(i)], three[2] = &polygon.lines2[size_t(i)];
-    for (int32_t k = 0; k < 3; ++k) {
-      rows[(3 * k) * m + i] = three[k]->a;
-      rows[(3 * k + 1) * m + i] = three[k]->b;
-      rows[(3 * k + 2) * m + i] = three[k]->c;
-    }
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<FigureLine>* three[3] = {&polygon.lines, &polygon.lines1, &polygon.lines2};
+  for (int32_t k = 0; k < 3; ++k) {
+    float* a = rows + 3 * k * m;
+    float* b = a + m;
+    float* c = b + m;
+    const FigureLine* line = three[k]->data();
+    for (int32_t i = 0; i < n; ++i) a[i] = line[i].a, b[i] = line[i].b, c[i] = line[i].c;
+    for (int32_t i = n; i < m; ++i) a[i] = 0.0f, b[i] = 0.0f, c[i] = nan;
   }
 }
 
