@@ -1,7 +1,11 @@
 #include "logic/Movement/InflatedFigures.h"
 
 #include <algorithm>
+#include <bit>
+#include <limits>
+#include <typeinfo>
 
+#include "logic/Core/FloatLanes.h"
 #include "logic/Core/FloatMath.h"
 
 namespace logic {
@@ -12,6 +16,9 @@ constexpr float kFarthest = 1.0e9f;  // coordinates beyond this are not filed in
 
 void InflatedFigures::clear() {
   m_entries.clear();
+  m_insides.clear();
+  m_boxes.clear();
+  m_outlines.clear();
   m_cells.clear();
   m_listsUsed = 0;
   m_wide.clear();
@@ -19,10 +26,47 @@ void InflatedFigures::clear() {
   m_lastHolder = 0;
 }
 
+void InflatedFigures::PackedBoxes::push(const FigureBox& box, uint32_t member) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  static constexpr BoxQuad kEmpty{{kInf, kInf, kInf, kInf},
+                                  {-kInf, -kInf, -kInf, -kInf},
+                                  {kInf, kInf, kInf, kInf},
+                                  {-kInf, -kInf, -kInf, -kInf},
+                                  {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX}};
+  const uint32_t lane = count % lanes::kLanes;
+  if (lane == 0) quads.push_back(kEmpty);
+  BoxQuad& quad = quads.back();
+  quad.minX[lane] = box.minX, quad.maxX[lane] = box.maxX, quad.minY[lane] = box.minY, quad.maxY[lane] = box.maxY;
+  quad.members[lane] = member;
+  ++count;
+}
+
 void InflatedFigures::add(Figure& figure, uint32_t shape) {
-  const Polygon* polygon =
-      figure.getKind() == Figure::kKindPolygon ? static_cast<const Polygon*>(&figure) : nullptr;
-  m_entries.push_back({InsideBounds(figure), figure.box, &figure, polygon, shape});
+  const auto index = static_cast<uint32_t>(m_entries.size());
+  Entry entry;
+  entry.inside = InsideBounds(figure);
+  entry.figure = &figure;
+  entry.shape = shape;
+  const int32_t kind = figure.getKind();
+  if (kind == Figure::kKindPolygon) {
+    const auto& polygon = static_cast<const Polygon&>(figure);
+    entry.test = Test::kPolygon;
+    if (polygon.n <= kMostPackedPoints) {
+      entry.test = Test::kPacked;
+      entry.n = polygon.n;
+      entry.outline = static_cast<uint32_t>(m_outlines.size());
+      m_outlines.resize(m_outlines.size() + PackedOutlineFloats(polygon.n));
+      PackOutline(polygon, m_outlines.data() + entry.outline);
+    }
+  } else if (kind == Figure::kKindCircle && typeid(figure) == typeid(Circle)) {
+    const auto& circle = static_cast<const Circle&>(figure);
+    entry.test = Test::kCircle;
+    entry.centre = circle.center;
+    entry.radius = circle.radius;
+  }
+  m_entries.push_back(entry);
+  m_insides.push(entry.inside, index);
+  m_boxes.push(figure.box, index);
   if (m_entries.size() < kFileFrom) return;
   // The set has grown large enough for the cells: file what came before, then each newcomer.
   while (m_filed < m_entries.size()) file(static_cast<uint32_t>(m_filed++));
@@ -39,7 +83,7 @@ void InflatedFigures::file(uint32_t index) {
   int64_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
   if (!CellOf(b.minX, i0) || !CellOf(b.maxX, i1) || !CellOf(b.minY, j0) || !CellOf(b.maxY, j1) ||
       (i1 - i0 + 1) * (j1 - j0 + 1) > kMostCells) {
-    m_wide.push_back(index);
+    m_wide.push(b, index);
     return;
   }
   // A point inside the box lies in one of these cells: the cell of a coordinate never decreases
@@ -52,55 +96,86 @@ void InflatedFigures::file(uint32_t index) {
         m_lists[m_listsUsed].clear();
         *list = static_cast<uint32_t>(m_listsUsed++);
       }
-      m_lists[*list].push_back(index);
+      m_lists[*list].push(b, index);
     }
 }
 
-bool InflatedFigures::holds(size_t index, float x, float y) const {
-  const Entry& entry = m_entries[index];
-  // Within the inside box a polygon's own box test passes too (the same comparisons).
-  if (!InsideBoundsHold(entry.inside, x, y)) return false;
-  return entry.polygon != nullptr ? entry.polygon->isInsideInBounds(x, y) : entry.figure->isInside(x, y);
+bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
+  switch (entry.test) {
+    case Test::kCircle: return Circle::Holds(entry.centre, entry.radius, x, y);
+    case Test::kPacked: return PackedOutlineHolds(m_outlines.data() + entry.outline, entry.n, x, y);
+    // Within the inside box a polygon's own box test passes too (the same comparisons).
+    case Test::kPolygon: return static_cast<const Polygon*>(entry.figure)->isInsideInBounds(x, y);
+    case Test::kFigure: break;
+  }
+  return entry.figure->isInside(x, y);
+}
+
+bool InflatedFigures::holdsAny(const PackedBoxes& list, size_t first, size_t skip, float x, float y) const {
+  // The quads before the first one reaching index first hold only members not asked (the lists
+  // are short: a step over them is cheaper than a search).
+  auto from = list.quads.begin();
+  while (from != list.quads.end() && from->members[lanes::kLanes - 1] < first) ++from;
+  const lanes::Lanes xs = lanes::Splat(x), ys = lanes::Splat(y);
+  const auto firstLanes = static_cast<uint32_t>(first), skipLanes = static_cast<uint32_t>(skip);
+  for (auto q = from; q != list.quads.end(); ++q) {
+    const lanes::LaneIndices members = lanes::LoadIndices(q->members);
+    const lanes::LaneMask within = (lanes::LoadLanes(q->minX) <= xs) & (xs <= lanes::LoadLanes(q->maxX)) &
+                                   (lanes::LoadLanes(q->minY) <= ys) & (ys <= lanes::LoadLanes(q->maxY)) &
+                                   (members >= firstLanes) & (members != skipLanes);
+    if (!lanes::AnyLane(within)) continue;
+    for (uint32_t bits = lanes::BitsOf(within); bits != 0; bits &= bits - 1) {
+      const uint32_t k = q->members[std::countr_zero(bits)];
+      if (!holdsWithin(m_entries[k], x, y)) continue;
+      m_lastHolder = k;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool InflatedFigures::containsPoint(float x, float y, size_t first) const {
   // The answer does not depend on the order the figures are asked in. Successive points of a
   // search lie near each other, so the figure that held the last one is asked first.
   const size_t last = m_lastHolder;
-  if (first <= last && last < m_entries.size() && holds(last, x, y)) return true;
-  const auto found = [&](size_t i) {
-    if (i == last || !holds(i, x, y)) return false;
-    m_lastHolder = i;
-    return true;
-  };
-  int64_t i = 0, j = 0;
-  if (m_filed == 0 || !CellOf(x, i) || !CellOf(y, j)) {
-    for (size_t k = first; k < m_entries.size(); ++k)
-      if (found(k)) return true;
-    return false;
+  if (first <= last && last < m_entries.size()) {
+    const Entry& entry = m_entries[last];
+    if (InsideBoundsHold(entry.inside, x, y) && holdsWithin(entry, x, y)) return true;
   }
+  int64_t i = 0, j = 0;
+  if (m_filed == 0 || !CellOf(x, i) || !CellOf(y, j)) return holdsAny(m_insides, first, last, x, y);
   // Every member is filed: under the point's cell, or as wide.
-  const auto askFrom = [&](const std::vector<uint32_t>& members) {
-    for (auto k = std::lower_bound(members.begin(), members.end(), first); k != members.end(); ++k)
-      if (found(*k)) return true;
-    return false;
-  };
-  if (askFrom(m_wide)) return true;
+  if (holdsAny(m_wide, first, last, x, y)) return true;
   const uint32_t* list = m_cells.find(KeyOf(i, j));
-  return list != nullptr && askFrom(m_lists[*list]);
+  return list != nullptr && holdsAny(m_lists[*list], first, last, x, y);
+}
+
+template <typename Cross>
+void InflatedFigures::forOverlapping(const FigureBox& box, Cross&& cross) const {
+  // FigureBoxesOverlap four members at a time, lane by lane with its own comparisons.
+  using lanes::MaxLanes;
+  using lanes::MinLanes;
+  const lanes::Lanes minX = lanes::Splat(box.minX), maxX = lanes::Splat(box.maxX);
+  const lanes::Lanes minY = lanes::Splat(box.minY), maxY = lanes::Splat(box.maxY);
+  for (const BoxQuad& q : m_boxes.quads) {
+    const lanes::LaneMask overlap =
+        (MaxLanes(minX, lanes::LoadLanes(q.minX)) <= MinLanes(maxX, lanes::LoadLanes(q.maxX))) &
+        (MaxLanes(minY, lanes::LoadLanes(q.minY)) <= MinLanes(maxY, lanes::LoadLanes(q.maxY)));
+    if (!lanes::AnyLane(overlap)) continue;
+    for (uint32_t bits = lanes::BitsOf(overlap); bits != 0; bits &= bits - 1)
+      cross(m_entries[q.members[std::countr_zero(bits)]]);
+  }
 }
 
 void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<float>>& points) const {
-  const FigureBox box = figure.box;
-  for (const Entry& entry : m_entries)
-    if (FigureBoxesOverlap(box, entry.box)) Figure::intersectWith(figure, *entry.figure, points);
+  forOverlapping(figure.box, [&](const Entry& entry) { Figure::intersectWith(figure, *entry.figure, points); });
 }
 
 void InflatedFigures::intersectAll(Figure& figure, uint32_t shape, std::vector<common::PointT<float>>& points,
                                    FigureCrossings& crossings) const {
-  const FigureBox box = figure.box;
-  for (const Entry& entry : m_entries)
-    if (FigureBoxesOverlap(box, entry.box)) crossings.intersect(figure, shape, *entry.figure, entry.shape, points);
+  forOverlapping(figure.box, [&](const Entry& entry) {
+    crossings.intersect(figure, shape, *entry.figure, entry.shape, points);
+  });
 }
 
 }  // namespace logic

@@ -2,8 +2,9 @@
 // logic::InflatedFigures: the obstacle figures a placement search has grown around its candidates,
 // in the order they were grown. Each keeps a copy of its boxes beside the pointer, so that the
 // many point tests of one search run over a packed array and reach a figure only where the point
-// lies within the box outside of which the figure answers "not inside"; every answer is the one
-// the figures themselves give. A point once found outside the set need only be asked of the
+// lies within the box outside of which the figure answers "not inside" (four boxes tested at
+// once); a circle or small polygon is then asked through copies of its centre and radius or of
+// its grown outline, packed beside the boxes. Every answer is the one the figures themselves give. A point once found outside the set need only be asked of the
 // members added since. A large set also files its members by the square cells their inside
 // boxes reach, so that a point asks only the members filed under its own cell (and those too
 // wide or unbounded for the cells).
@@ -49,15 +50,48 @@ class InflatedFigures {
   static constexpr int64_t kMostCells = 64;
 
  private:
+  // How a member answers for a point within its inside box.
+  enum class Test : uint8_t {
+    kCircle,    // Circle::Holds of the copied centre and radius
+    kPacked,    // PackedOutlineHolds of the outline copied into m_outlines
+    kPolygon,   // Polygon::isInsideInBounds
+    kFigure,    // Figure::isInside
+  };
   struct Entry {
     FigureBox inside;  // InsideBounds of the figure
-    FigureBox box;     // the figure's own box, for the outline crossings
     Figure* figure = nullptr;
-    const Polygon* polygon = nullptr;  // the figure when it is a polygon: asked past its box test
     uint32_t shape = FigureCrossings::kNoShape;
+    Test test = Test::kFigure;
+    int32_t n = 0;         // kPacked: the polygon's point count
+    uint32_t outline = 0;  // kPacked: where its outline starts in m_outlines
+    common::PointT<float> centre;  // kCircle
+    float radius = 0.0f;           // kCircle
   };
-  // Whether the entry holds the point.
-  bool holds(size_t index, float x, float y) const;
+  // Four members' boxes lane by lane, and the members' indices; a lane no member fills holds an
+  // empty box (minimum above maximum), which holds no point and overlaps no box, NaN included.
+  struct BoxQuad {
+    float minX[4], maxX[4], minY[4], maxY[4];
+    uint32_t members[4];
+  };
+  // Members in ascending index with a box each, packed four by four.
+  struct PackedBoxes {
+    std::vector<BoxQuad> quads;
+    uint32_t count = 0;
+    void clear() {
+      quads.clear();
+      count = 0;
+    }
+    void push(const FigureBox& box, uint32_t member);
+  };
+  // Whether the entry holds the point, its inside box already holding it.
+  bool holdsWithin(const Entry& entry, float x, float y) const;
+  // Whether a member of the list from index first on, other than skip, holds the point; the
+  // one found becomes m_lastHolder.
+  bool holdsAny(const PackedBoxes& list, size_t first, size_t skip, float x, float y) const;
+  // Calls cross(entry) for every member whose own box overlaps the box, in the order they were
+  // added.
+  template <typename Cross>
+  void forOverlapping(const FigureBox& box, Cross&& cross) const;
   // Files the entry under its cells, or as wide.
   void file(uint32_t index);
   // The cell column (or row) of a coordinate; false when it is not a number or too far out.
@@ -67,6 +101,9 @@ class InflatedFigures {
   }
 
   std::vector<Entry> m_entries;
+  PackedBoxes m_insides;  // every member's inside box
+  PackedBoxes m_boxes;    // every member's own box, for the outline crossings
+  std::vector<float> m_outlines;  // the small polygons' packed outlines
   struct CellHash {
     uint64_t operator()(uint64_t key) const { return key; }
   };
@@ -74,12 +111,14 @@ class InflatedFigures {
   // the wide ones; each list in ascending index. A set is filed once it holds kFileFrom members
   // (a smaller one is scanned whole).
   GenerationTable<uint64_t, uint32_t, CellHash> m_cells;
-  std::vector<std::vector<uint32_t>> m_lists;
+  std::vector<PackedBoxes> m_lists;
   size_t m_listsUsed = 0;
-  std::vector<uint32_t> m_wide;
+  PackedBoxes m_wide;
   size_t m_filed = 0;  // the members filed so far (all of them once the set has grown large)
   mutable size_t m_lastHolder = 0;  // the member that last held a point; asked first
   static constexpr size_t kFileFrom = 24;
+  // Polygons of more points are asked themselves.
+  static constexpr int32_t kMostPackedPoints = 32;
 };
 
 }  // namespace logic

@@ -5,13 +5,14 @@
 #include <limits>
 
 #include "logic/Combat/BattleRules.h"
+#include "logic/Core/FloatLanes.h"
 #include "logic/Core/FloatMath.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace logic {
 namespace {
 
-constexpr float kCircleTolerance = 0.001f;  // circle inside tests, coincident centres
+constexpr float kCircleTolerance = Circle::kInsideTolerance;
 constexpr float kTolerance = 0.01f;         // polygon box and boundary, segment and intersection tests
 
 constexpr float kConvexTolerance = 0.025f;
@@ -33,37 +34,17 @@ bool StrictlyBetweenZeroAnd(float value, float bound) {
   return bound > 0.0f ? 0.0f < value && value < bound : bound < value && value < 0.0f;
 }
 
-// Four single floats worked on at once: each lane computes with the very operations (and
-// roundings) one float would, comparisons giving all bits set for true.
-typedef float Lanes __attribute__((vector_size(16)));
-typedef int32_t LaneMask __attribute__((vector_size(16)));
-constexpr int32_t kLanes = 4;
+using lanes::AnyLane;
+using lanes::AsLanes;
+using lanes::AsMask;
+using lanes::kLanes;
+using lanes::kSignBit;
+using lanes::LaneMask;
+using lanes::Lanes;
+using lanes::LoadLanes;
+using lanes::Splat;
 constexpr int32_t kMostPackedCorners = 64;  // larger outlines meet their edges one at a time
 
-Lanes Splat(float v) { return Lanes{v, v, v, v}; }
-// The lanes' bits as they are, either way.
-LaneMask AsMask(Lanes lanes) {
-  LaneMask mask;
-  std::memcpy(&mask, &lanes, sizeof mask);
-  return mask;
-}
-Lanes AsLanes(LaneMask mask) {
-  Lanes lanes;
-  std::memcpy(&lanes, &mask, sizeof lanes);
-  return lanes;
-}
-constexpr LaneMask kSignBit{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-// Whether some lane of the mask is true: its two halves read whole, not lane by lane.
-bool AnyLane(LaneMask mask) {
-  uint64_t halves[2];
-  std::memcpy(halves, &mask, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
-}
-Lanes LoadLanes(const float* from) {
-  Lanes lanes;
-  std::memcpy(&lanes, from, sizeof lanes);
-  return lanes;
-}
 // Two corners as they lie in memory: x, y, x, y.
 static_assert(sizeof(common::PointT<float>) == 2 * sizeof(float));
 Lanes LoadCorners(const common::PointT<float>* from) {
@@ -95,11 +76,6 @@ void AddEdgeCrossing(common::PointT<float> p, float ex, float ey, float sTimesDe
 }
 
 }  // namespace
-
-bool FigureBoxesOverlap(const FigureBox& a, const FigureBox& b) {
-  return std::max(a.minX, b.minX) <= std::min(a.maxX, b.maxX) &&
-         std::max(a.minY, b.minY) <= std::min(a.maxY, b.maxY);
-}
 
 FigureBox InsideBounds(Figure& figure) {
   if (figure.getKind() == Figure::kKindPolygon) {
@@ -167,12 +143,6 @@ void Circle::Serialize(kv::Archive& ar) {
 void Circle::setRadius(float r) {
   radius = baseradius + r;
   box = {center.x - radius, center.y + radius, center.x + radius, center.y - radius};
-}
-
-bool Circle::isInside(float x, float y) {
-  const float dx = x - center.x;
-  const float dy = y - center.y;
-  return dx * dx + dy * dy + kCircleTolerance < radius * radius;
 }
 
 float Circle::distance(float x, float y) {
@@ -472,6 +442,91 @@ bool Polygon::isInsideInBounds(float x, float y) const {
         lines2[i].At(x, y) < kTolerance) {
       return false;
     }
+  }
+  return true;
+}
+
+namespace {
+
+// The packed outline's edge count: the polygon's, rounded up to whole lanes.
+int32_t PackedEdges(int32_t n) { return (std::max(n, 0) + kLanes - 1) / kLanes * kLanes; }
+// The rows of a packed outline of m edges: corner x and y (m + kLanes each: the corners, the
+// closing one, then copies of it), then the three lines' a, b and c by edge (m each).
+constexpr int32_t kLineRows = 9;
+
+}  // namespace
+
+size_t PackedOutlineFloats(int32_t n) {
+  const auto m = static_cast<size_t>(PackedEdges(n));
+  return 2 * (m + kLanes) + kLineRows * m;
+}
+
+void PackOutline(const Polygon& polygon, float* into) {
+  const int32_t n = std::max(polygon.n, 0);
+  const int32_t m = PackedEdges(n);
+  float* xs = into;
+  float* ys = xs + m + kLanes;
+  float* rows = ys + m + kLanes;
+  // Past the closing corner the edges have no length: they span no row and face no point.
+  for (int32_t c = 0; c < m + kLanes; ++c) {
+    const common::PointT<float> p = polygon.points[static_cast<size_t>(std::min(c, n))];
+    xs[c] = p.x;
+    ys[c] = p.y;
+  }
+  // Past the last edge the lines are not numbers: no test of them passes.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<FigureLine>* three[3] = {&polygon.lines, &polygon.lines1, &polygon.lines2};
+  for (int32_t k = 0; k < 3; ++k) {
+    float* a = rows + 3 * k * m;
+    float* b = a + m;
+    float* c = b + m;
+    const FigureLine* line = three[k]->data();
+    for (int32_t i = 0; i < n; ++i) a[i] = line[i].a, b[i] = line[i].b, c[i] = line[i].c;
+    for (int32_t i = n; i < m; ++i) a[i] = 0.0f, b[i] = 0.0f, c[i] = nan;
+  }
+}
+
+bool PackedOutlineHolds(const float* packed, int32_t n, float x, float y) {
+  // The steps of isInsideInBounds, four edges (or corners) at a time, each lane with the single
+  // edge's own operations.
+  if (n <= 0) return false;
+  const int32_t m = PackedEdges(n);
+  const float* xs = packed;
+  const float* ys = xs + m + kLanes;
+  const float* rows = ys + m + kLanes;
+  const Lanes xv = Splat(x), yv = Splat(y), tolerance = Splat(kTolerance);
+  LaneMask counted{0, 0, 0, 0};
+  for (int32_t i = 0; i < m; i += kLanes) {
+    const Lanes px = LoadLanes(xs + i), py = LoadLanes(ys + i);
+    const Lanes qx = LoadLanes(xs + i + 1), qy = LoadLanes(ys + i + 1);
+    const Lanes dy = py - qy;
+    const LaneMask steep = (dy > tolerance) | (dy < -tolerance);
+    const LaneMask spans = steep & (((py < yv) & (yv <= qy)) | ((qy <= yv) & (yv < py)));
+    const Lanes crossing = px + (qx - px) * (yv - py) / (qy - py);
+    counted -= spans & (crossing < xv);
+  }
+  if (((counted[0] + counted[1] + counted[2] + counted[3]) & 1) == 0) return false;
+  // The nearest corner: a first square that is not a number answers "inside"; past it the least
+  // of the squares that are numbers is the one the corners' std::min keeps, in any order.
+  const float first = (x - xs[0]) * (x - xs[0]) + (y - ys[0]) * (y - ys[0]);
+  if (first != first) return true;
+  Lanes least = Splat(std::numeric_limits<float>::infinity());
+  const LaneMask lane{0, 1, 2, 3};
+  for (int32_t i = 0; i < m; i += kLanes) {
+    const Lanes dx = xv - LoadLanes(xs + i), dy = yv - LoadLanes(ys + i);
+    const Lanes square = dx * dx + dy * dy;
+    least = lanes::Select((square < least) & (lane + i < n), square, least);
+  }
+  float nearest = least[0];
+  for (int32_t k = 1; k < kLanes; ++k) nearest = least[k] < nearest ? least[k] : nearest;
+  if (FloatSqrt(nearest) < kTolerance) return false;
+  const Lanes below = Splat(-kTolerance);
+  for (int32_t i = 0; i < m; i += kLanes) {
+    const auto at = [&](int32_t row) {
+      return LoadLanes(rows + row * m + i) * xv + LoadLanes(rows + (row + 1) * m + i) * yv +
+             LoadLanes(rows + (row + 2) * m + i);
+    };
+    if (AnyLane((lanes::AbsLanes(at(0)) < tolerance) & (at(3) > below) & (at(6) < tolerance))) return false;
   }
   return true;
 }

@@ -24,8 +24,13 @@ struct FigureBox {
   void Serialize(kv::Archive& ar);
 };
 
-// Whether the two boxes overlap, edges touching included.
-bool FigureBoxesOverlap(const FigureBox& a, const FigureBox& b);
+// Whether the two boxes overlap, edges touching included (through std::max and std::min, whose
+// answers for NaN the packed tests of logic::InflatedFigures repeat).
+inline bool FigureBoxesOverlap(const FigureBox& a, const FigureBox& b) {
+  const auto larger = [](float u, float v) { return u < v ? v : u; };
+  const auto smaller = [](float u, float v) { return v < u ? v : u; };
+  return larger(a.minX, b.minX) <= smaller(a.maxX, b.maxX) && larger(a.minY, b.minY) <= smaller(a.maxY, b.maxY);
+}
 
 // A line a x + b y + c = 0; with a unit (a, b) its value at a point is the signed distance.
 struct FigureLine {
@@ -108,8 +113,14 @@ class Circle : public Figure {
   bool intersectCircle(Circle circle, std::vector<common::PointT<float>>& points) override;
   bool intersectPolygon(Polygon& polygon, std::vector<common::PointT<float>>& points) override;
   bool getExitPoints(float x, float y, std::vector<common::PointT<float>>& points) override;
-  bool isInside(float x, float y) override;
+  bool isInside(float x, float y) override { return Holds(center, radius, x, y); }
   bool isInsideConvex(float x, float y) override { return isInside(x, y); }
+  // Circle::isInside's answer for a circle of the centre and radius.
+  static bool Holds(common::PointT<float> centre, float r, float x, float y) {
+    const float dx = x - centre.x;
+    const float dy = y - centre.y;
+    return dx * dx + dy * dy + kInsideTolerance < r * r;
+  }
   // radius = baseradius + r.
   void setRadius(float r) override;
   float distance(float x, float y) override;
@@ -117,6 +128,9 @@ class Circle : public Figure {
 
   float baseradius = 1.0f;
   common::PointT<float> center;
+
+  // The margin inside tests keep from the rim, and coincident centres' distance.
+  static constexpr float kInsideTolerance = 0.001f;
 };
 
 // The inverted circle: the area is everything outside the circle.
@@ -199,6 +213,14 @@ FigureBox InsideBounds(Figure& figure);
 inline bool InsideBoundsHold(const FigureBox& bounds, float x, float y) {
   return bounds.minX <= x && x <= bounds.maxX && bounds.minY <= y && y <= bounds.maxY;
 }
+
+// A polygon's grown outline packed for its inside test: corner rows and edge-line rows lane by
+// lane, PackedOutlineFloats(n) floats for a polygon of n points, written by PackOutline and read
+// only by PackedOutlineHolds. It holds copies: a polygon changed since is not seen.
+size_t PackedOutlineFloats(int32_t n);
+void PackOutline(const Polygon& polygon, float* into);
+// polygon.isInsideInBounds(x, y) from the outline PackOutline wrote of it (n its point count).
+bool PackedOutlineHolds(const float* packed, int32_t n, float x, float y);
 
 // Adds the crossing points of segment A-B with the circle (centre c, radius r) in the order
 // F - t u, F + t u; true when one was added.

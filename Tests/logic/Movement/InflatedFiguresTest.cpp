@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -65,9 +66,92 @@ std::vector<Point> Probes(const std::vector<std::unique_ptr<Figure>>& shapes) {
   return probes;
 }
 
+// The edge cases of the set's packed paths: a polygon of more points than it copies (a grown
+// ring of 20 sides), one whose point count leaves lanes over, a circle and a polygon with a
+// coordinate that is not a number (boxes of NaN), an unbounded circle and a house wider than the
+// cells may file.
+std::vector<std::unique_ptr<Figure>> EdgeShapes() {
+  std::vector<std::unique_ptr<Figure>> shapes;
+  std::vector<Point> ring;
+  for (int k = 0; k < 20; ++k)
+    ring.push_back({3.0f + 4.0f * std::cos(0.314159f * float(k)), 1.0f + 4.0f * std::sin(0.314159f * float(k))});
+  shapes.push_back(Outline(ring, 0.4f));
+  std::vector<FigureSegment> odd{{-6, -6, -1, -6}, {-1, -6, -3, -1}, {-3, -1, -6, -6}};
+  shapes.push_back(std::make_unique<Polygon>(odd, 0.3f));
+  shapes.push_back(std::make_unique<Circle>(std::nanf(""), 2.0f, 1.5f));
+  shapes.push_back(Outline({{7, 7}, {9, 7}, {9, std::nanf("")}, {7, 9}}, 0.5f));
+  shapes.push_back(std::make_unique<Circle>(-5.0f, 8.0f, std::numeric_limits<float>::infinity()));
+  shapes.push_back(Outline({{-8, -8}, {11, -8}, {11, -7}, {-8, -7}}, 0.5f));
+  return shapes;
+}
+
+// Probes at each shape's corners and inside-box edges exactly, and points that are not numbers.
+void AddEdgeProbes(const std::vector<std::unique_ptr<Figure>>& shapes, std::vector<Point>& probes) {
+  for (const auto& shape : shapes) {
+    const logic::FigureBox inside = logic::InsideBounds(*shape);
+    for (const float x : {inside.minX, inside.maxX, (inside.minX + inside.maxX) / 2.0f})
+      for (const float y : {inside.minY, inside.maxY, (inside.minY + inside.maxY) / 2.0f}) probes.push_back({x, y});
+    if (const auto* polygon = dynamic_cast<const Polygon*>(shape.get()))
+      for (const Point& p : polygon->points) {
+        probes.push_back(p);
+        probes.push_back({p.x + 0.01f, p.y});
+        probes.push_back({p.x, std::nextafter(p.y - 0.01f, 0.0f)});
+      }
+  }
+  const float nan = std::nanf("");
+  for (const Point& p : {Point{nan, 1.0f}, Point{1.0f, nan}, Point{nan, nan}}) probes.push_back(p);
+}
+
+std::vector<std::unique_ptr<Figure>> AllShapes() {
+  auto shapes = Shapes();
+  for (auto& shape : EdgeShapes()) shapes.push_back(std::move(shape));
+  return shapes;
+}
+
+TEST(InflatedFigures, APackedOutlineAnswersAsItsPolygonEverywhere) {
+  // Polygons of every lane remainder and the set's largest copied size, probed on a lattice, at
+  // their corners and edges and with NaN; one has a closing corner that is not its first (as a
+  // saved polygon may).
+  std::vector<std::unique_ptr<Polygon>> polygons;
+  for (int sides = 1; sides <= 16; ++sides) {
+    std::vector<Point> corners;
+    for (int k = 0; k < sides; ++k) {
+      const float a = 6.2831853f * float(k) / float(sides);
+      const float r = (k % 2 == 0 ? 3.0f : 1.8f) + 0.1f * float(sides);
+      corners.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    if (sides == 1) corners.push_back({2.5f, 1.0f});
+    polygons.push_back(Outline(corners, 0.05f * float(sides)));
+  }
+  polygons.push_back(std::make_unique<Polygon>());
+  polygons.push_back(Outline({{0, 0}, {3, 0}, {3, 3}}, 0.2f));
+  polygons.back()->points.back() = {1.0f, -2.0f};
+  for (const auto& polygon : polygons) {
+    std::vector<float> packed(logic::PackedOutlineFloats(polygon->n));
+    logic::PackOutline(*polygon, packed.data());
+    std::vector<Point> probes;
+    for (float x = -5.0f; x <= 5.0f; x += 0.0625f)
+      for (float y = -5.0f; y <= 5.0f; y += 0.0625f) probes.push_back({x, y});
+    std::vector<std::unique_ptr<Figure>> alone;
+    alone.push_back(std::make_unique<Polygon>(*polygon));
+    AddEdgeProbes(alone, probes);
+    size_t inside = 0;
+    for (const Point& p : probes) {
+      const bool own = polygon->isInsideInBounds(p.x, p.y);
+      ASSERT_EQ(logic::PackedOutlineHolds(packed.data(), polygon->n, p.x, p.y), own)
+          << polygon->n << " points at " << p.x << ", " << p.y;
+      inside += own ? 1 : 0;
+    }
+    if (polygon->n > 0) {
+      EXPECT_GT(inside, 0u) << polygon->n << " points";
+    }
+  }
+}
+
 TEST(InflatedFigures, AnswersEveryPointAsTheFiguresOwnInsideTests) {
-  const auto shapes = Shapes();
-  const std::vector<Point> probes = Probes(shapes);
+  const auto shapes = AllShapes();
+  std::vector<Point> probes = Probes(shapes);
+  AddEdgeProbes(shapes, probes);
   for (size_t first = 0; first < shapes.size(); ++first) {
     // Each shape alone, then the set of all from this one on: a wrong skip anywhere shows.
     logic::InflatedFigures alone;
@@ -83,7 +167,7 @@ TEST(InflatedFigures, AnswersEveryPointAsTheFiguresOwnInsideTests) {
       ASSERT_EQ(tail.containsPoint(p.x, p.y), any) << "shapes from " << first << " at " << p.x << ", " << p.y;
       inside += own ? 1 : 0;
     }
-    if (first != 5) {  // 5: the empty polygon holds nothing
+    if (first != 5 && first != 10) {  // the empty polygon and the NaN circle hold nothing
       EXPECT_GT(inside, 0u) << "shape " << first << " holds no probe";
     }
   }
@@ -91,8 +175,9 @@ TEST(InflatedFigures, AnswersEveryPointAsTheFiguresOwnInsideTests) {
 }
 
 TEST(InflatedFigures, AskedFromAMemberOnItAnswersAsTheMembersFromThereOn) {
-  const auto shapes = Shapes();
-  const std::vector<Point> probes = Probes(shapes);
+  const auto shapes = AllShapes();
+  std::vector<Point> probes = Probes(shapes);
+  AddEdgeProbes(shapes, probes);
   logic::InflatedFigures all;
   for (const auto& shape : shapes) all.add(*shape);
   for (const Point& p : probes) {
@@ -120,7 +205,7 @@ TEST(InflatedFigures, ALargeSetFiledInCellsAnswersAsItsMembersFromAnyMemberOn) {
     shapes.push_back(Outline(corners, 0.5f + 0.25f * float(n % 7)));
   }
   shapes.push_back(Outline({{-70, -70}, {90, -70}, {90, -60}, {-70, -60}}, 1.0f));
-  for (auto& shape : Shapes()) shapes.push_back(std::move(shape));
+  for (auto& shape : AllShapes()) shapes.push_back(std::move(shape));
   logic::InflatedFigures all;
   for (const auto& shape : shapes) all.add(*shape);
 
@@ -133,6 +218,7 @@ TEST(InflatedFigures, ALargeSetFiledInCellsAnswersAsItsMembersFromAnyMemberOn) {
         probes.push_back({std::nextafter(v, v + d), w});
         probes.push_back({w, std::nextafter(v, v + d)});
       }
+  AddEdgeProbes(shapes, probes);
   // The members are shapes[skip] on; returns the probes some member holds.
   const auto check = [&](size_t skip) {
     size_t inside = 0;
@@ -198,7 +284,7 @@ TEST(InflatedFigures, ACircleAnswersAsItsOwnInsideTestAtItsRimAndFarFromTheOrigi
 }
 
 TEST(InflatedFigures, CrossesAFigureWithEveryMemberInOrderAsTheFiguresDo) {
-  const auto shapes = Shapes();
+  const auto shapes = AllShapes();
   for (size_t g = 0; g < shapes.size(); ++g) {
     logic::InflatedFigures set;
     std::vector<Point> want;
