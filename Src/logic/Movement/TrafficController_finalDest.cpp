@@ -15,6 +15,7 @@
 #include "logic/Core/FloatMath.h"
 #include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Movement/Grid.h"
+#include "logic/Movement/GridCrossingAway.h"
 #include "logic/Movement/InflatedFigures.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficScratch.h"
@@ -40,15 +41,6 @@ bool IsInfantry(const Unit& unit) { return unit.getPassabilityClass() == Unit::k
 float Clearance(const Unit& unit, int32_t factor) {
   const UnitPrototype& p = *unit.getPrototype();
   return IsInfantry(unit) ? (p.radius + 3.0f) / static_cast<float>(factor) : p.height + 9.0f;
-}
-
-// Whether an obstacle crossing of the segment from p lies farther than 0.025 from p.
-bool CrossesAway(const Grid& grid, common::PointT<float> p, common::PointT<float> q, uint32_t mask,
-                 std::vector<common::PointT<float>>& scratch) {
-  grid.intersectSegment(p.x, p.y, q.x, q.y, mask, kSmallObstacle, scratch);
-  for (const common::PointT<float>& c : scratch)
-    if (FloatAbs(c.x - p.x) + FloatAbs(c.y - p.y) > kSamePoint) return true;
-  return false;
 }
 
 // What the placement order compares of one entry, read once: the order's many comparisons then
@@ -288,9 +280,9 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       heap.pop_back();
       const int32_t stamp = state->RandomInt();
       if (grownHold(p.x, p.y, p.outsideOf)) continue;
-      if (CrossesAway(grid, {p.x, p.y}, {centre.x, centre.y}, mask, crossings) &&
+      if (HasCrossingAway(grid, {p.x, p.y}, {centre.x, centre.y}, mask, kSmallObstacle) &&
           std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
-            return !CrossesAway(grid, {p.x, p.y}, {d.x, d.y}, mask, crossings);
+            return !HasCrossingAway(grid, {p.x, p.y}, {d.x, d.y}, mask, kSmallObstacle);
           }))
         continue;
       if (checks-- <= 0) break;

@@ -1,11 +1,13 @@
 // The grid's cells: sizing, filing units by kind, the two stepping rules and segment crossings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "logic/Movement/Grid.h"
+#include "logic/Movement/GridCrossingAway.h"
 #include "logic/Movement/GridStepping.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
 
@@ -105,6 +107,41 @@ TEST_F(GridSegments, CrossingsComeInSteppingOrderAndObeyTheMasks) {
   EXPECT_EQ(Xs(Crossings(0x1, logic::Grid::kSmallObstacle)), (std::vector<float>{47, 57}));
   EXPECT_EQ(Xs(Crossings(0, 0)), (std::vector<float>{47, 57, 62}));
   EXPECT_TRUE(Crossings(0x2, 0).empty());
+}
+
+// The placement search's question, whether a crossing lies away from the start, answered as the
+// full list of crossings answers it: from on, just off and beside a piece (a crossing within
+// 0.025 of the start does not count, a later one does), along edges, through corners, with every
+// mask, leaving the grid, with ends that are not finite, and on a grid without cells.
+TEST_F(GridSegments, ACrossingAwayIsOneOfTheListedCrossingsFartherThanTheSamePoint) {
+  const auto listedAway = [](const logic::Grid& g, common::PointT<float> p, common::PointT<float> q, uint32_t required,
+                             uint32_t excluded) {
+    std::vector<common::PointT<float>> out;
+    g.intersectSegment(p.x, p.y, q.x, q.y, required, excluded, out);
+    for (const auto& c : out)
+      if (std::abs(c.x - p.x) + std::abs(c.y - p.y) > 0.025f) return true;
+    return false;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const common::PointT<float> segments[][2] = {
+      {{47, 52}, {30, 52}},    {{47, 52}, {70, 52}},      {{47.02f, 52}, {30, 52}}, {{46.97f, 52}, {30, 52}},
+      {{40, 52}, {70, 52}},    {{52, 47}, {52, 20}},      {{57, 57}, {80, 80}},     {{47, 47}, {57, 57}},
+      {{30, 47}, {70, 47}},    {{62, 45}, {80, 45}},      {{61.99f, 45}, {40, 45}}, {{50, 50}, {54, 54}},
+      {{-20, 52}, {120, 52}},  {{nan, 52}, {70, 52}},     {{40, 52}, {1e30f, 52}},  {{10, 10}, {20, 20}}};
+  const uint32_t masks[][2] = {{0x1, 0}, {0x1, logic::Grid::kSmallObstacle}, {0, 0}, {0x2, 0}};
+  int away = 0, near = 0;
+  for (const auto& s : segments) {
+    for (const auto& m : masks) {
+      const bool expected = listedAway(grid, s[0], s[1], m[0], m[1]);
+      EXPECT_EQ(logic::HasCrossingAway(grid, s[0], s[1], m[0], m[1]), expected)
+          << s[0].x << "," << s[0].y << " - " << s[1].x << "," << s[1].y << " mask " << m[0] << "/" << m[1];
+      (expected ? away : near)++;
+    }
+  }
+  EXPECT_GT(away, 10);
+  EXPECT_GT(near, 10);
+  const logic::Grid bare;
+  EXPECT_FALSE(logic::HasCrossingAway(bare, {0, 0}, {0.5f, 0.5f}, 0, 0));
 }
 
 // A soldier and a vehicle of one company, placed by each test.
