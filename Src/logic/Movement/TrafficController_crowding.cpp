@@ -470,23 +470,35 @@ bool TrafficController::isPoseBlocked(int32_t unitID, const Position& from, cons
   const auto blocked = [&](float x0, float y0, float x1, float y1) {
     return walker.walk(x0, y0, x1, y1, int32_t(mask), 0);
   };
-  if (blocked(from.x, from.y, to.x, to.y)) return true;
-  if (unit->getPassabilityClass() == Unit::kInfantry) return false;
+  if (unit->getPassabilityClass() == Unit::kInfantry) return blocked(from.x, from.y, to.x, to.y);
   const float halfLength = unit->getPrototype()->height / 2.0f;
   const float halfWidth = unit->getPrototype()->width / 2.0f;
   const float lx = FloatCos(to.heading) * halfLength;
   const float ly = FloatSin(to.heading) * halfLength;
   const float wx = -FloatSin(to.heading) * halfWidth;
   const float wy = FloatCos(to.heading) * halfWidth;
-  const common::PointT<float> frontLeft{to.x + lx + wx, to.y + ly + wy};
-  const common::PointT<float> frontRight{to.x + lx - wx, to.y + ly - wy};
-  const common::PointT<float> backRight{to.x - lx - wx, to.y - ly - wy};
-  const common::PointT<float> backLeft{to.x - lx + wx, to.y - ly + wy};
-  return blocked(frontLeft.x, frontLeft.y, frontRight.x, frontRight.y) ||
-         blocked(frontRight.x, frontRight.y, backRight.x, backRight.y) ||
-         blocked(backRight.x, backRight.y, backLeft.x, backLeft.y) ||
-         blocked(backLeft.x, backLeft.y, frontLeft.x, frontLeft.y) ||
-         blocked(to.x - lx, to.y - ly, to.x + lx, to.y + ly);
+  const common::PointT<float> points[] = {{from.x, from.y},
+                                          {to.x, to.y},
+                                          {to.x + lx + wx, to.y + ly + wy},  // front left
+                                          {to.x + lx - wx, to.y + ly - wy},  // front right
+                                          {to.x - lx - wx, to.y - ly - wy},  // back right
+                                          {to.x - lx + wx, to.y - ly + wy},  // back left
+                                          {to.x - lx, to.y - ly},
+                                          {to.x + lx, to.y + ly}};
+  // The six segments, tested one by one below, mostly pass only cells without pieces: one look
+  // at the cells around all of them answers for all.
+  common::PointT<float> low = points[0];
+  common::PointT<float> high = points[0];
+  for (const common::PointT<float>& p : points) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+  if (!walker.mayMeetInBox(low.x, low.y, high.x, high.y)) return false;
+  const auto blockedBetween = [&](size_t a, size_t b) {
+    return blocked(points[a].x, points[a].y, points[b].x, points[b].y);
+  };
+  return blockedBetween(0, 1) || blockedBetween(2, 3) || blockedBetween(3, 4) || blockedBetween(4, 5) ||
+         blockedBetween(5, 2) || blockedBetween(6, 7);
 }
 
 bool TrafficController::isCorridorFree(common::PointT<float> a, common::PointT<float> b, float width, uint32_t mask) {

@@ -12,9 +12,21 @@ void GridSegmentCells::resize(int32_t sizeX, int32_t sizeY, int32_t interval) {
 }
 
 bool GridSegmentWalker::walk(float x0, float y0, float x1, float y1, int32_t required, int32_t forbidden) const {
+  // Most short segments pass only cells without pieces: those answer without the stepping.
+  if (!mayMeetInBox(x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, x0 < x1 ? x1 : x0, y0 < y1 ? y1 : y0)) return false;
   const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
   return StepGridCells(x0, y0, x1, y1, m_grid.m_interval, m_grid.m_sizeX, m_grid.m_sizeY,
                        [&](int32_t i, int32_t j) { return testCell(i, j, query, required, forbidden); });
+}
+
+bool GridSegmentWalker::mayMeetInBox(float x0, float y0, float x1, float y1) const {
+  // Reading a cell's list bounds costs a few instructions, a step of the walk some dozens.
+  constexpr int32_t kMaxCells = 32;
+  const auto occupied = [this](int32_t i, int32_t j) {
+    const size_t index = static_cast<size_t>(i) * static_cast<size_t>(m_grid.m_sizeY) + static_cast<size_t>(j);
+    return index < m_grid.cells.size() && !m_grid.cells[index].empty();
+  };
+  return QueryBoxMayMeet(x0, y0, x1, y1, m_grid.m_interval, m_grid.m_sizeX, m_grid.m_sizeY, kMaxCells, occupied);
 }
 
 bool GridSegmentWalker::testCell(int32_t i, int32_t j, const LineSegmentAndLine& query, int32_t required,
