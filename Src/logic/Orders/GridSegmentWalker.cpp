@@ -21,12 +21,21 @@ bool GridSegmentWalker::walk(float x0, float y0, float x1, float y1, int32_t req
 
 bool GridSegmentWalker::mayMeetInBox(float x0, float y0, float x1, float y1) const {
   // Reading a cell's list bounds costs a few instructions, a step of the walk some dozens.
-  constexpr int32_t kMaxCells = 32;
-  const auto occupied = [this](int32_t i, int32_t j) {
-    const size_t index = static_cast<size_t>(i) * static_cast<size_t>(m_grid.m_sizeY) + static_cast<size_t>(j);
-    return index < m_grid.cells.size() && !m_grid.cells[index].empty();
-  };
-  return QueryBoxMayMeet(x0, y0, x1, y1, m_grid.m_interval, m_grid.m_sizeX, m_grid.m_sizeY, kMaxCells, occupied);
+  constexpr int32_t kMaxCells = 24;
+  bool bounded = false;
+  GridCellRange range;
+  if (!QueryBoxCells(x0, y0, x1, y1, m_grid.m_interval, m_grid.m_sizeX, m_grid.m_sizeY, bounded, range))
+    return !bounded;
+  const int32_t rows = range.j1 - range.j0 + 1;
+  if (int64_t{range.i1 - range.i0 + 1} * rows > kMaxCells) return true;
+  const size_t sizeY = static_cast<size_t>(m_grid.m_sizeY);
+  if (static_cast<size_t>(range.i1) * sizeY + static_cast<size_t>(range.j1) >= m_grid.cells.size()) return true;
+  for (int32_t i = range.i0; i <= range.i1; ++i) {
+    const std::vector<GridSegmentEntry>* cell = m_grid.cells.data() + static_cast<size_t>(i) * sizeY + range.j0;
+    for (int32_t j = 0; j < rows; ++j)
+      if (!cell[j].empty()) return true;
+  }
+  return false;
 }
 
 bool GridSegmentWalker::testCell(int32_t i, int32_t j, const LineSegmentAndLine& query, int32_t required,

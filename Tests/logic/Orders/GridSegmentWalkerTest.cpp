@@ -67,10 +67,9 @@ TEST(GridStepping, HugeAndNonFiniteSegmentsEndAtOnce) {
   EXPECT_EQ(Visited(5, 5, 1e30f, 5), (Cells{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
 }
 
-// The box check may say "nothing met" only when no visited cell is occupied: asked about each
-// cell a segment's walk visits alone, with the segment's box, it must answer true, and about no
-// cell it answers false unless the box is too large to look at.
-TEST(GridStepping, TheBoxCheckHoldsEveryCellTheWalkVisits) {
+// The box's cells hold every cell the walk of a segment with its ends in the box visits; a box
+// with no such cells sees walks that visit nothing.
+TEST(GridStepping, TheBoxCellsHoldEveryCellTheWalkVisits) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float segments[][4] = {
       {5, 5, 35, 5},          {35, 25, 5, 5},       {25, 15, 25, 15},   {-5, 15, -5, 15},   {15, -5, 15, -5},
@@ -79,26 +78,24 @@ TEST(GridStepping, TheBoxCheckHoldsEveryCellTheWalkVisits) {
       {5, 5, 1e30f, 5},       {1e30f, 1e30f, 5, 5}, {5, 5, nan, 5},     {-3e38f, 5, 3e38f, 5},
       {3e38f, -3e38f, -3e38f, 3e38f},               {19.9f, 0.5f, 20.3f, 9.5f},
       {-0.5f, 39.5f, 0.5f, 40.5f},                  {12, 18, 13, 21},   {30, 30, 29.5f, 30.5f},
-      {1, 1, 39, 39},         {39.5f, 0.5f, 0.5f, 39.5f},               {-20, 5, 60, 35}};
-  constexpr int32_t kAllCells = kSize * kSize;
+      {1, 1, 39, 39},         {39.5f, 0.5f, 0.5f, 39.5f},               {-20, 5, 60, 35},   {0, 0, 0, 9.95f},
+      {-40, -40, -10.01f, 20}, {45, 5, 50, 5}};
   for (const auto& s : segments) {
     SCOPED_TRACE(testing::Message() << s[0] << ", " << s[1] << " to " << s[2] << ", " << s[3]);
-    const float x0 = std::fmin(s[0], s[2]);
-    const float y0 = std::fmin(s[1], s[3]);
-    const float x1 = std::fmax(s[0], s[2]);
-    const float y1 = std::fmax(s[1], s[3]);
-    const auto mayMeet = [&](auto occupied) {
-      return logic::QueryBoxMayMeet(x0, y0, x1, y1, kInterval, kSize, kSize, kAllCells, occupied);
-    };
-    for (const auto& [vi, vj] : Visited(s[0], s[1], s[2], s[3]))
-      EXPECT_TRUE(mayMeet([&](int32_t i, int32_t j) { return i == vi && j == vj; })) << "cell " << vi << ", " << vj;
-    if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1) && x1 - x0 < 1e6f &&
-        y1 - y0 < 1e6f)
-      EXPECT_FALSE(mayMeet([](int32_t, int32_t) { return false; }));
+    bool bounded = false;
+    logic::GridCellRange range;
+    const bool any = logic::QueryBoxCells(std::fmin(s[0], s[2]), std::fmin(s[1], s[3]), std::fmax(s[0], s[2]),
+                                          std::fmax(s[1], s[3]), kInterval, kSize, kSize, bounded, range);
+    if (!bounded) continue;
+    const Cells visited = Visited(s[0], s[1], s[2], s[3]);
+    if (!any) {
+      EXPECT_TRUE(visited.empty());
+    }
+    for (const auto& [i, j] : visited) {
+      EXPECT_TRUE(any && i >= range.i0 && i <= range.i1 && j >= range.j0 && j <= range.j1)
+          << "cell " << i << ", " << j;
+    }
   }
-  // Too many cells to look at: the walk must decide.
-  EXPECT_TRUE(logic::QueryBoxMayMeet(0, 0, 39, 39, kInterval, kSize, kSize, kAllCells - 1,
-                                     [](int32_t, int32_t) { return false; }));
 }
 
 TEST_F(GridSegmentQuery, TheBoxCheckSeesOnlyCellsWithEntries) {
@@ -108,6 +105,9 @@ TEST_F(GridSegmentQuery, TheBoxCheckSeesOnlyCellsWithEntries) {
   EXPECT_TRUE(walker.mayMeetInBox(19, 9, 21, 11));    // the corner of cell (2, 1) is in reach
   EXPECT_FALSE(walker.mayMeetInBox(31, 21, 39, 39));
   EXPECT_TRUE(walker.mayMeetInBox(25, 0, 25, 9.95f));  // a walk may run a hundredth past its end
+  EXPECT_TRUE(walker.mayMeetInBox(0, 0, 39, 39));        // the whole grid
+  EXPECT_TRUE(walker.mayMeetInBox(5, 5, std::numeric_limits<float>::infinity(), 5));  // the walk decides
+  EXPECT_FALSE(walker.mayMeetInBox(-30, -30, -15, -15)); // beyond the grid
 }
 
 TEST_F(GridSegmentQuery, OwnerMasksSelectTheObstacles) {
