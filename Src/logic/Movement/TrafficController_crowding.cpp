@@ -441,6 +441,7 @@ bool TrafficController::hitsNeighbour(int32_t unitID, const Position&, const Pos
   const UnitData& data = record(unitID);
   const float gUx = data.attractionPoint.x - unit->m_position.x;
   const float gUy = data.attractionPoint.y - unit->m_position.y;
+  const float gULength = FloatLength(gUx, gUy);
   int32_t examined = 0;
   for (int32_t otherID : m_scratch->nearestUnits.at(m_nearestUnits, unitID)) {
     if (examined >= 8) break;
@@ -452,8 +453,9 @@ bool TrafficController::hitsNeighbour(int32_t unitID, const Position&, const Pos
     const UnitData& otherData = record(led.m_unitID);
     const float gVx = otherData.attractionPoint.x - led.m_position.x;
     const float gVy = otherData.attractionPoint.y - led.m_position.y;
-    if (1.5f * record(otherID).squadSpeedLimit > data.squadSpeedLimit &&
-        FloatLength(gVx, gVy) * FloatLength(gUx, gUy) * kCos30 + kSamePoint < gVx * gUx + gVy * gUy)
+    const UnitData& ownData = led.m_unitID == otherID ? otherData : record(otherID);
+    if (1.5f * ownData.squadSpeedLimit > data.squadSpeedLimit &&
+        FloatLength(gVx, gVy) * gULength * kCos30 + kSamePoint < gVx * gUx + gVy * gUy)
       continue;  // a unit ahead going the same way
     if (footprintsOverlap(*unit, to, *other, other->calcPosition(t))) return true;
   }
@@ -509,6 +511,20 @@ bool TrafficController::isCorridorFree(common::PointT<float> a, common::PointT<f
   const GridSegmentWalker walker(state->m_grid->GetSegmentCells());
   const float nx = -(b.y - a.y) / length * width / 2.0f;
   const float ny = (b.x - a.x) / length * width / 2.0f;
+  // The three walks cross mostly cells without pieces: one look at the cells around all of them
+  // answers for all (a long corridor's many cells cost less to read than three walks).
+  constexpr int32_t kCorridorCells = 96;
+  const float ends[][2] = {{a.x, a.y}, {b.x, b.y}, {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny},
+                           {a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}};
+  float low[2] = {ends[0][0], ends[0][1]};
+  float high[2] = {ends[0][0], ends[0][1]};
+  for (const auto& e : ends) {
+    for (int32_t axis = 0; axis < 2; ++axis) {
+      low[axis] = std::min(low[axis], e[axis]);
+      high[axis] = std::max(high[axis], e[axis]);
+    }
+  }
+  if (!walker.mayMeetInBox(low[0], low[1], high[0], high[1], kCorridorCells)) return true;
   return !walker.walk(a.x, a.y, b.x, b.y, int32_t(mask), 0) &&
          !walker.walk(a.x + nx, a.y + ny, b.x + nx, b.y + ny, int32_t(mask), 0) &&
          !walker.walk(a.x - nx, a.y - ny, b.x - nx, b.y - ny, int32_t(mask), 0);
@@ -520,13 +536,23 @@ void TrafficController::trimPlanAtObstacle(int32_t unitID) {
   if (unit == nullptr) return;
   const UnitData& data = getUnitData(unitID);
   if (data.moveProblemsFlags & kStuck) return;
-  if (isPoseBlocked(unitID, unit->calcPosition(0.0f), unit->calcPosition(0.1f))) return;
+  Position from = unit->calcPosition(0.0f);
+  float toTime = 0.1f;
+  Position to = unit->calcPosition(toTime);
+  if (isPoseBlocked(unitID, from, to)) return;
   DirectMoveData& motion = unit->m_directMoveData;
   for (int32_t i = 1;; ++i) {
     const float t = 0.1f * static_cast<float>(i);
     if (motion.stopTime - kSamePoint <= t + motion.progressTime - 0.1f) return;
-    if (isPoseBlocked(unitID, unit->calcPosition(t - 0.1f), unit->calcPosition(t))) {
-      motion.stopTime = t - 0.1f;
+    if (i == 1) continue;  // the poses at 0 and 0.1, just found clear
+    // The plan stays as it is while it is walked: a time that rounds to the last step's end
+    // has that step's pose (most of them do).
+    const float before = t - 0.1f;
+    from = before == toTime ? to : unit->calcPosition(before);
+    toTime = t;
+    to = unit->calcPosition(t);
+    if (isPoseBlocked(unitID, from, to)) {
+      motion.stopTime = before;
       return;
     }
   }

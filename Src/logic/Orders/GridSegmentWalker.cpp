@@ -19,15 +19,13 @@ bool GridSegmentWalker::walk(float x0, float y0, float x1, float y1, int32_t req
                        [&](int32_t i, int32_t j) { return testCell(i, j, query, required, forbidden); });
 }
 
-bool GridSegmentWalker::mayMeetInBox(float x0, float y0, float x1, float y1) const {
-  // Reading a cell's list bounds costs a few instructions, a step of the walk some dozens.
-  constexpr int32_t kMaxCells = 24;
+bool GridSegmentWalker::mayMeetInBox(float x0, float y0, float x1, float y1, int32_t maxCells) const {
   bool bounded = false;
   GridCellRange range;
   if (!QueryBoxCells(x0, y0, x1, y1, m_grid.m_interval, m_grid.m_sizeX, m_grid.m_sizeY, bounded, range))
     return !bounded;
   const int32_t rows = range.j1 - range.j0 + 1;
-  if (int64_t{range.i1 - range.i0 + 1} * rows > kMaxCells) return true;
+  if (int64_t{range.i1 - range.i0 + 1} * rows > maxCells) return true;
   const size_t sizeY = static_cast<size_t>(m_grid.m_sizeY);
   if (static_cast<size_t>(range.i1) * sizeY + static_cast<size_t>(range.j1) >= m_grid.cells.size()) return true;
   for (int32_t i = range.i0; i <= range.i1; ++i) {

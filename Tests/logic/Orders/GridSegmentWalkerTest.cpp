@@ -2,6 +2,7 @@
 // its tolerance, and segments that end the walk at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -108,6 +109,46 @@ TEST_F(GridSegmentQuery, TheBoxCheckSeesOnlyCellsWithEntries) {
   EXPECT_TRUE(walker.mayMeetInBox(0, 0, 39, 39));        // the whole grid
   EXPECT_TRUE(walker.mayMeetInBox(5, 5, std::numeric_limits<float>::infinity(), 5));  // the walk decides
   EXPECT_FALSE(walker.mayMeetInBox(-30, -30, -15, -15)); // beyond the grid
+}
+
+// The walk that may answer from the cell box against the plain stepping over every visited cell,
+// for many short and long segments around two filed pieces, in and beyond the grid; a box around
+// several segments answers "nothing met" only when each of them meets nothing.
+TEST_F(GridSegmentQuery, TheBoxAnswersAsThePlainWalk) {
+  const uint32_t flags = 0;
+  File(2, 1, 21, 12, 28, 18, &flags);
+  File(0, 3, 2, 31, 8, 31, &flags);
+  const auto plainWalk = [&](float x0, float y0, float x1, float y1) {
+    const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
+    return logic::StepGridCells(x0, y0, x1, y1, kInterval, kSize, kSize,
+                                [&](int32_t i, int32_t j) { return walker.testCell(i, j, query, 0, 0); });
+  };
+  uint32_t seed = 12345;
+  const auto next = [&seed](float low, float high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  int32_t met = 0;
+  int32_t spared = 0;
+  for (int32_t n = 0; n < 4000; ++n) {
+    const float reach = n % 2 == 0 ? 6.0f : 30.0f;
+    const float x0 = next(-10, 50);
+    const float y0 = next(-10, 50);
+    const float x1 = x0 + next(-reach, reach);
+    const float y1 = y0 + next(-reach, reach);
+    const bool plain = plainWalk(x0, y0, x1, y1);
+    met += plain ? 1 : 0;
+    ASSERT_EQ(walker.walk(x0, y0, x1, y1, 0, 0), plain) << x0 << ", " << y0 << " to " << x1 << ", " << y1;
+    const float x2 = x1 + next(-reach, reach);
+    const float y2 = y1 + next(-reach, reach);
+    if (!walker.mayMeetInBox(std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}),
+                             std::max({y0, y1, y2}), kSize * kSize)) {
+      ASSERT_FALSE(plain || plainWalk(x1, y1, x2, y2) || plainWalk(x2, y2, x0, y0));
+      ++spared;
+    }
+  }
+  EXPECT_GT(met, 100);     // the pieces are met often enough to matter
+  EXPECT_GT(spared, 400);  // and the box answers often enough
 }
 
 TEST_F(GridSegmentQuery, OwnerMasksSelectTheObstacles) {
