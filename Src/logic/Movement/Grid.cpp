@@ -254,6 +254,9 @@ void Grid::intersectSegment(float x0, float y0, float x1, float y1, uint32_t req
                             std::vector<common::PointT<float>>& out) const {
   out.clear();
   if (m_table.empty()) return;
+  if (!GridSegmentWalker(m_lineSegments).mayMeetInBox(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+                                                      std::max(y0, y1)))
+    return;
   const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
   StepGridCells(x0, y0, x1, y1, m_interval, m_sizeX, m_sizeY, [&](int32_t i, int32_t j) {
     for (const GridSegmentEntry& entry : m_lineSegments.cells[IndexOf(i, j)]) {

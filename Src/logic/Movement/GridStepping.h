@@ -78,6 +78,46 @@ bool StepSegmentCells(float x0, float y0, float x1, float y1, int32_t interval, 
   }
 }
 
+// The cells along one axis that query walks (StepGridCells) of segments with both ends in [a, b]
+// (cell units, magnitudes at most kBoxCellLimit) can visit. A walk steps to points s + d * t
+// rounded, t in (0, 1.01], and rounding keeps order, so the middles of its steps lie within the
+// ends widened by a hundredth of the segment; the margin holds that and far more than the
+// rounding of the cell units. False when no visited middle can lie inside [0, count).
+inline constexpr float kBoxCellLimit = 1e30f;
+inline bool QueryAxisCells(float a, float b, int32_t count, int32_t& low, int32_t& high) {
+  const float margin = 0.011f * (b - a) + 1e-4f * (FloatAbs(a) + FloatAbs(b)) + 1e-4f;
+  const float lo = a - margin;
+  const float hi = b + margin;
+  const float limit = static_cast<float>(count);
+  if (!(hi > -1.0f) || !(lo < limit)) return false;
+  low = lo > 0.0f ? static_cast<int32_t>(lo) : 0;
+  high = hi < limit ? static_cast<int32_t>(hi) : count - 1;
+  return true;
+}
+
+// The cells a query walk (StepGridCells) of a segment with both ends in the box [x0, x1] x
+// [y0, y1] (world units, x0 <= x1, y0 <= y1) can visit: columns i0..i1, rows j0..j1 (possibly
+// none). False when such a walk visits no cell, and when the box is not bounded (a side not
+// finite or beyond kBoxCellLimit cells: the walk must decide).
+struct GridCellRange {
+  int32_t i0 = 0;
+  int32_t i1 = -1;
+  int32_t j0 = 0;
+  int32_t j1 = -1;
+};
+inline bool QueryBoxCells(float x0, float y0, float x1, float y1, int32_t interval, int32_t sizeX, int32_t sizeY,
+                          bool& bounded, GridCellRange& range) {
+  const float unit = static_cast<float>(interval < 1 ? 1 : interval);
+  const float ax = x0 / unit;
+  const float ay = y0 / unit;
+  const float bx = x1 / unit;
+  const float by = y1 / unit;
+  const auto within = [](float v) { return FloatAbs(v) <= kBoxCellLimit; };  // false for NaN
+  bounded = within(ax) && within(ay) && within(bx) && within(by);
+  if (!bounded) return false;
+  return QueryAxisCells(ax, bx, sizeX, range.i0, range.i1) && QueryAxisCells(ay, by, sizeY, range.j0, range.j1);
+}
+
 // The queries' walk: calls visit(column, row) for each inside cell, stopping when it returns true.
 template <class Visit>
 bool StepGridCells(float x0, float y0, float x1, float y1, int32_t interval, int32_t sizeX, int32_t sizeY,

@@ -441,6 +441,7 @@ bool TrafficController::hitsNeighbour(int32_t unitID, const Position&, const Pos
   const UnitData& data = record(unitID);
   const float gUx = data.attractionPoint.x - unit->m_position.x;
   const float gUy = data.attractionPoint.y - unit->m_position.y;
+  const float gULength = FloatLength(gUx, gUy);
   int32_t examined = 0;
   for (int32_t otherID : m_scratch->nearestUnits.at(m_nearestUnits, unitID)) {
     if (examined >= 8) break;
@@ -452,8 +453,9 @@ bool TrafficController::hitsNeighbour(int32_t unitID, const Position&, const Pos
     const UnitData& otherData = record(led.m_unitID);
     const float gVx = otherData.attractionPoint.x - led.m_position.x;
     const float gVy = otherData.attractionPoint.y - led.m_position.y;
-    if (1.5f * record(otherID).squadSpeedLimit > data.squadSpeedLimit &&
-        FloatLength(gVx, gVy) * FloatLength(gUx, gUy) * kCos30 + kSamePoint < gVx * gUx + gVy * gUy)
+    const UnitData& ownData = led.m_unitID == otherID ? otherData : record(otherID);
+    if (1.5f * ownData.squadSpeedLimit > data.squadSpeedLimit &&
+        FloatLength(gVx, gVy) * gULength * kCos30 + kSamePoint < gVx * gUx + gVy * gUy)
       continue;  // a unit ahead going the same way
     if (footprintsOverlap(*unit, to, *other, other->calcPosition(t))) return true;
   }
@@ -470,23 +472,35 @@ bool TrafficController::isPoseBlocked(int32_t unitID, const Position& from, cons
   const auto blocked = [&](float x0, float y0, float x1, float y1) {
     return walker.walk(x0, y0, x1, y1, int32_t(mask), 0);
   };
-  if (blocked(from.x, from.y, to.x, to.y)) return true;
-  if (unit->getPassabilityClass() == Unit::kInfantry) return false;
+  if (unit->getPassabilityClass() == Unit::kInfantry) return blocked(from.x, from.y, to.x, to.y);
   const float halfLength = unit->getPrototype()->height / 2.0f;
   const float halfWidth = unit->getPrototype()->width / 2.0f;
   const float lx = FloatCos(to.heading) * halfLength;
   const float ly = FloatSin(to.heading) * halfLength;
   const float wx = -FloatSin(to.heading) * halfWidth;
   const float wy = FloatCos(to.heading) * halfWidth;
-  const common::PointT<float> frontLeft{to.x + lx + wx, to.y + ly + wy};
-  const common::PointT<float> frontRight{to.x + lx - wx, to.y + ly - wy};
-  const common::PointT<float> backRight{to.x - lx - wx, to.y - ly - wy};
-  const common::PointT<float> backLeft{to.x - lx + wx, to.y - ly + wy};
-  return blocked(frontLeft.x, frontLeft.y, frontRight.x, frontRight.y) ||
-         blocked(frontRight.x, frontRight.y, backRight.x, backRight.y) ||
-         blocked(backRight.x, backRight.y, backLeft.x, backLeft.y) ||
-         blocked(backLeft.x, backLeft.y, frontLeft.x, frontLeft.y) ||
-         blocked(to.x - lx, to.y - ly, to.x + lx, to.y + ly);
+  const common::PointT<float> points[] = {{from.x, from.y},
+                                          {to.x, to.y},
+                                          {to.x + lx + wx, to.y + ly + wy},  // front left
+                                          {to.x + lx - wx, to.y + ly - wy},  // front right
+                                          {to.x - lx - wx, to.y - ly - wy},  // back right
+                                          {to.x - lx + wx, to.y - ly + wy},  // back left
+                                          {to.x - lx, to.y - ly},
+                                          {to.x + lx, to.y + ly}};
+  // The six segments, tested one by one below, mostly pass only cells without pieces: one look
+  // at the cells around all of them answers for all.
+  common::PointT<float> low = points[0];
+  common::PointT<float> high = points[0];
+  for (const common::PointT<float>& p : points) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+  if (!walker.mayMeetInBox(low.x, low.y, high.x, high.y)) return false;
+  const auto blockedBetween = [&](size_t a, size_t b) {
+    return blocked(points[a].x, points[a].y, points[b].x, points[b].y);
+  };
+  return blockedBetween(0, 1) || blockedBetween(2, 3) || blockedBetween(3, 4) || blockedBetween(4, 5) ||
+         blockedBetween(5, 2) || blockedBetween(6, 7);
 }
 
 bool TrafficController::isCorridorFree(common::PointT<float> a, common::PointT<float> b, float width, uint32_t mask) {
@@ -497,6 +511,20 @@ bool TrafficController::isCorridorFree(common::PointT<float> a, common::PointT<f
   const GridSegmentWalker walker(state->m_grid->GetSegmentCells());
   const float nx = -(b.y - a.y) / length * width / 2.0f;
   const float ny = (b.x - a.x) / length * width / 2.0f;
+  // The three walks cross mostly cells without pieces: one look at the cells around all of them
+  // answers for all (a long corridor's many cells cost less to read than three walks).
+  constexpr int32_t kCorridorCells = 96;
+  const float ends[][2] = {{a.x, a.y}, {b.x, b.y}, {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny},
+                           {a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}};
+  float low[2] = {ends[0][0], ends[0][1]};
+  float high[2] = {ends[0][0], ends[0][1]};
+  for (const auto& e : ends) {
+    for (int32_t axis = 0; axis < 2; ++axis) {
+      low[axis] = std::min(low[axis], e[axis]);
+      high[axis] = std::max(high[axis], e[axis]);
+    }
+  }
+  if (!walker.mayMeetInBox(low[0], low[1], high[0], high[1], kCorridorCells)) return true;
   return !walker.walk(a.x, a.y, b.x, b.y, int32_t(mask), 0) &&
          !walker.walk(a.x + nx, a.y + ny, b.x + nx, b.y + ny, int32_t(mask), 0) &&
          !walker.walk(a.x - nx, a.y - ny, b.x - nx, b.y - ny, int32_t(mask), 0);
@@ -508,13 +536,23 @@ void TrafficController::trimPlanAtObstacle(int32_t unitID) {
   if (unit == nullptr) return;
   const UnitData& data = getUnitData(unitID);
   if (data.moveProblemsFlags & kStuck) return;
-  if (isPoseBlocked(unitID, unit->calcPosition(0.0f), unit->calcPosition(0.1f))) return;
+  Position from = unit->calcPosition(0.0f);
+  float toTime = 0.1f;
+  Position to = unit->calcPosition(toTime);
+  if (isPoseBlocked(unitID, from, to)) return;
   DirectMoveData& motion = unit->m_directMoveData;
   for (int32_t i = 1;; ++i) {
     const float t = 0.1f * static_cast<float>(i);
     if (motion.stopTime - kSamePoint <= t + motion.progressTime - 0.1f) return;
-    if (isPoseBlocked(unitID, unit->calcPosition(t - 0.1f), unit->calcPosition(t))) {
-      motion.stopTime = t - 0.1f;
+    if (i == 1) continue;  // the poses at 0 and 0.1, just found clear
+    // The plan stays as it is while it is walked: a time that rounds to the last step's end
+    // has that step's pose (most of them do).
+    const float before = t - 0.1f;
+    from = before == toTime ? to : unit->calcPosition(before);
+    toTime = t;
+    to = unit->calcPosition(t);
+    if (isPoseBlocked(unitID, from, to)) {
+      motion.stopTime = before;
       return;
     }
   }

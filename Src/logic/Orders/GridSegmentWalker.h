@@ -37,6 +37,12 @@ class GridSegmentWalker {
   // with the masks, in one of the cells it passes through. A segment with a non-finite end
   // answers false.
   bool walk(float x0, float y0, float x1, float y1, int32_t required, int32_t forbidden) const;
+  // False when no walk of a segment with both ends in [x0, x1] x [y0, y1] (x0 <= x1, y0 <= y1) can
+  // answer true, since every cell it could pass holds no entry; true when one may (or the box
+  // covers more than maxCells cells and is not looked at).
+  // Reading a cell's list bounds costs a few instructions, a step of a walk some dozens.
+  static constexpr int32_t kBoxCellsForOneWalk = 24;
+  bool mayMeetInBox(float x0, float y0, float x1, float y1, int32_t maxCells = kBoxCellsForOneWalk) const;
   // True when cell (i, j) lies inside the grid and holds, in list order, an entry whose owner's
   // flags f satisfy (f & required) == required and (f & forbidden) == 0 and whose segment
   // intersects the query's.

@@ -2,6 +2,8 @@
 // its tolerance, and segments that end the walk at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -64,6 +66,89 @@ TEST(GridStepping, HugeAndNonFiniteSegmentsEndAtOnce) {
   EXPECT_TRUE(Visited(-3e38f, 5, 3e38f, 5).empty());  // the difference overflows
   // Leaving the grid towards a huge end stops once the rest lies beyond the grid.
   EXPECT_EQ(Visited(5, 5, 1e30f, 5), (Cells{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+}
+
+// The box's cells hold every cell the walk of a segment with its ends in the box visits; a box
+// with no such cells sees walks that visit nothing.
+TEST(GridStepping, TheBoxCellsHoldEveryCellTheWalkVisits) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float segments[][4] = {
+      {5, 5, 35, 5},          {35, 25, 5, 5},       {25, 15, 25, 15},   {-5, 15, -5, 15},   {15, -5, 15, -5},
+      {-15, 15, -15, 15},     {10, 10, 20, 20},     {20, 20, 10, 10},   {9.999f, 5, 10.001f, 5},
+      {0, 0, 0, 0},           {39.99f, 39.99f, 40.01f, 40.01f},         {-9.99f, -9.99f, 0.01f, 0.01f},
+      {5, 5, 1e30f, 5},       {1e30f, 1e30f, 5, 5}, {5, 5, nan, 5},     {-3e38f, 5, 3e38f, 5},
+      {3e38f, -3e38f, -3e38f, 3e38f},               {19.9f, 0.5f, 20.3f, 9.5f},
+      {-0.5f, 39.5f, 0.5f, 40.5f},                  {12, 18, 13, 21},   {30, 30, 29.5f, 30.5f},
+      {1, 1, 39, 39},         {39.5f, 0.5f, 0.5f, 39.5f},               {-20, 5, 60, 35},   {0, 0, 0, 9.95f},
+      {-40, -40, -10.01f, 20}, {45, 5, 50, 5}};
+  for (const auto& s : segments) {
+    SCOPED_TRACE(testing::Message() << s[0] << ", " << s[1] << " to " << s[2] << ", " << s[3]);
+    bool bounded = false;
+    logic::GridCellRange range;
+    const bool any = logic::QueryBoxCells(std::fmin(s[0], s[2]), std::fmin(s[1], s[3]), std::fmax(s[0], s[2]),
+                                          std::fmax(s[1], s[3]), kInterval, kSize, kSize, bounded, range);
+    if (!bounded) continue;
+    const Cells visited = Visited(s[0], s[1], s[2], s[3]);
+    if (!any) {
+      EXPECT_TRUE(visited.empty());
+    }
+    for (const auto& [i, j] : visited) {
+      EXPECT_TRUE(any && i >= range.i0 && i <= range.i1 && j >= range.j0 && j <= range.j1)
+          << "cell " << i << ", " << j;
+    }
+  }
+}
+
+TEST_F(GridSegmentQuery, TheBoxCheckSeesOnlyCellsWithEntries) {
+  const uint32_t flags = 0x6;
+  File(2, 1, 25, 10, 25, 20, &flags);
+  EXPECT_FALSE(walker.mayMeetInBox(1, 1, 9, 9));
+  EXPECT_TRUE(walker.mayMeetInBox(19, 9, 21, 11));    // the corner of cell (2, 1) is in reach
+  EXPECT_FALSE(walker.mayMeetInBox(31, 21, 39, 39));
+  EXPECT_TRUE(walker.mayMeetInBox(25, 0, 25, 9.95f));  // a walk may run a hundredth past its end
+  EXPECT_TRUE(walker.mayMeetInBox(0, 0, 39, 39));        // the whole grid
+  EXPECT_TRUE(walker.mayMeetInBox(5, 5, std::numeric_limits<float>::infinity(), 5));  // the walk decides
+  EXPECT_FALSE(walker.mayMeetInBox(-30, -30, -15, -15)); // beyond the grid
+}
+
+// The walk that may answer from the cell box against the plain stepping over every visited cell,
+// for many short and long segments around two filed pieces, in and beyond the grid; a box around
+// several segments answers "nothing met" only when each of them meets nothing.
+TEST_F(GridSegmentQuery, TheBoxAnswersAsThePlainWalk) {
+  const uint32_t flags = 0;
+  File(2, 1, 21, 12, 28, 18, &flags);
+  File(0, 3, 2, 31, 8, 31, &flags);
+  const auto plainWalk = [&](float x0, float y0, float x1, float y1) {
+    const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
+    return logic::StepGridCells(x0, y0, x1, y1, kInterval, kSize, kSize,
+                                [&](int32_t i, int32_t j) { return walker.testCell(i, j, query, 0, 0); });
+  };
+  uint32_t seed = 12345;
+  const auto next = [&seed](float low, float high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  int32_t met = 0;
+  int32_t spared = 0;
+  for (int32_t n = 0; n < 4000; ++n) {
+    const float reach = n % 2 == 0 ? 6.0f : 30.0f;
+    const float x0 = next(-10, 50);
+    const float y0 = next(-10, 50);
+    const float x1 = x0 + next(-reach, reach);
+    const float y1 = y0 + next(-reach, reach);
+    const bool plain = plainWalk(x0, y0, x1, y1);
+    met += plain ? 1 : 0;
+    ASSERT_EQ(walker.walk(x0, y0, x1, y1, 0, 0), plain) << x0 << ", " << y0 << " to " << x1 << ", " << y1;
+    const float x2 = x1 + next(-reach, reach);
+    const float y2 = y1 + next(-reach, reach);
+    if (!walker.mayMeetInBox(std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}),
+                             std::max({y0, y1, y2}), kSize * kSize)) {
+      ASSERT_FALSE(plain || plainWalk(x1, y1, x2, y2) || plainWalk(x2, y2, x0, y0));
+      ++spared;
+    }
+  }
+  EXPECT_GT(met, 100);     // the pieces are met often enough to matter
+  EXPECT_GT(spared, 400);  // and the box answers often enough
 }
 
 TEST_F(GridSegmentQuery, OwnerMasksSelectTheObstacles) {
