@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "logic/Combat/CombatState.h"
+#include "logic/Core/FloatMath.h"
 #include "logic/Movement/GridStepping.h"
 #include "logic/Units/Unit.h"
 
@@ -250,22 +251,38 @@ size_t Grid::nextHintedCell(size_t from, size_t end, uint8_t wanted) const {
   }
 }
 
-void Grid::intersectSegment(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
-                            std::vector<common::PointT<float>>& out) const {
-  out.clear();
-  if (m_table.empty()) return;
+template <class Visit>
+bool Grid::visitCrossings(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
+                          Visit&& visit) const {
+  if (m_table.empty()) return false;
   if (!GridSegmentWalker(m_lineSegments).mayMeetInBox(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
                                                       std::max(y0, y1)))
-    return;
+    return false;
   const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
-  StepGridCells(x0, y0, x1, y1, m_interval, m_sizeX, m_sizeY, [&](int32_t i, int32_t j) {
+  return StepGridCells(x0, y0, x1, y1, m_interval, m_sizeX, m_sizeY, [&](int32_t i, int32_t j) {
     for (const GridSegmentEntry& entry : m_lineSegments.cells[IndexOf(i, j)]) {
       const uint32_t properties = entry.ownerFlags != nullptr ? *entry.ownerFlags : 0u;
       if ((properties & required) != required || (properties & excluded) != 0) continue;
       common::PointT<float> crossing;
-      if (entry.segment.crossingPoint(query, crossing.x, crossing.y)) out.push_back(crossing);
+      if (entry.segment.crossingPoint(query, crossing.x, crossing.y) && visit(crossing)) return true;
     }
     return false;
+  });
+}
+
+void Grid::intersectSegment(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
+                            std::vector<common::PointT<float>>& out) const {
+  out.clear();
+  visitCrossings(x0, y0, x1, y1, required, excluded, [&](common::PointT<float> crossing) {
+    out.push_back(crossing);
+    return false;
+  });
+}
+
+bool Grid::hasCrossingBeyond(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
+                             float beyond) const {
+  return visitCrossings(x0, y0, x1, y1, required, excluded, [&](common::PointT<float> c) {
+    return FloatAbs(c.x - x0) + FloatAbs(c.y - y0) > beyond;
   });
 }
 

@@ -189,6 +189,11 @@ class Grid {
   // order and list order (a point on a cell border may come twice).
   void intersectSegment(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
                         std::vector<common::PointT<float>>& out) const;
+  // Whether intersectSegment would list a crossing farther than `beyond` from (x0, y0) (the sum of
+  // the axis distances): the same cells, pieces and crossing points, asked one at a time and only
+  // until the first such crossing.
+  bool hasCrossingBeyond(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
+                         float beyond) const;
   // The obstacle pieces as the segment walk (GridSegmentWalker) reads them.
   const GridSegmentCells& GetSegmentCells() const { return m_lineSegments; }
 
@@ -317,6 +322,12 @@ class Grid {
   }
   // Empties everything (cells, entities, figures, maps) and goes back to 1 x 1 of interval 1.
   void Reset();
+  // Hands visit(point) each crossing of the segment with an obstacle piece whose entity's map
+  // properties hold all required bits and no excluded bit, in stepping and list order, until visit
+  // answers true; true when it did. (Defined in Grid.cpp, its only user.)
+  template <class Visit>
+  bool visitCrossings(float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded,
+                      Visit&& visit) const;
 
   int32_t m_sizeX = 1;
   int32_t m_sizeY = 1;

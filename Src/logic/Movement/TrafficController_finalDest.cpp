@@ -15,7 +15,6 @@
 #include "logic/Core/FloatMath.h"
 #include "logic/Core/LogicConsoleVariables.h"
 #include "logic/Movement/Grid.h"
-#include "logic/Movement/GridCrossingAway.h"
 #include "logic/Movement/InflatedFigures.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficScratch.h"
@@ -280,9 +279,9 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       heap.pop_back();
       const int32_t stamp = state->RandomInt();
       if (grownHold(p.x, p.y, p.outsideOf)) continue;
-      if (HasCrossingAway(grid, {p.x, p.y}, {centre.x, centre.y}, mask, kSmallObstacle) &&
+      if (grid.hasCrossingBeyond(p.x, p.y, centre.x, centre.y, mask, kSmallObstacle, kSamePoint) &&
           std::none_of(chosen.begin(), chosen.end(), [&](common::PointT<float> d) {
-            return !HasCrossingAway(grid, {p.x, p.y}, {d.x, d.y}, mask, kSmallObstacle);
+            return !grid.hasCrossingBeyond(p.x, p.y, d.x, d.y, mask, kSmallObstacle, kSamePoint);
           }))
         continue;
       if (checks-- <= 0) break;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "logic/Movement/Grid.h"
-#include "logic/Movement/GridCrossingAway.h"
 #include "logic/Movement/GridStepping.h"
 #include "tests/logic/Combat/CombatStateFixture.h"
 
@@ -133,7 +132,7 @@ TEST_F(GridSegments, ACrossingAwayIsOneOfTheListedCrossingsFartherThanTheSamePoi
   for (const auto& s : segments) {
     for (const auto& m : masks) {
       const bool expected = listedAway(grid, s[0], s[1], m[0], m[1]);
-      EXPECT_EQ(logic::HasCrossingAway(grid, s[0], s[1], m[0], m[1]), expected)
+      EXPECT_EQ(grid.hasCrossingBeyond(s[0].x, s[0].y, s[1].x, s[1].y, m[0], m[1], 0.025f), expected)
           << s[0].x << "," << s[0].y << " - " << s[1].x << "," << s[1].y << " mask " << m[0] << "/" << m[1];
       (expected ? away : near)++;
     }
@@ -141,7 +140,7 @@ TEST_F(GridSegments, ACrossingAwayIsOneOfTheListedCrossingsFartherThanTheSamePoi
   EXPECT_GT(away, 10);
   EXPECT_GT(near, 10);
   const logic::Grid bare;
-  EXPECT_FALSE(logic::HasCrossingAway(bare, {0, 0}, {0.5f, 0.5f}, 0, 0));
+  EXPECT_FALSE(bare.hasCrossingBeyond(0, 0, 0.5f, 0.5f, 0, 0, 0.025f));
 }
 
 // A soldier and a vehicle of one company, placed by each test.
