@@ -19,6 +19,7 @@ void InflatedFigures::clear() {
   m_insides.clear();
   m_boxes.clear();
   m_outlines.clear();
+  m_outlineLines.clear();
   m_cells.clear();
   m_listsUsed = 0;
   m_wide.clear();
@@ -52,11 +53,18 @@ void InflatedFigures::add(Figure& figure, uint32_t shape) {
     const auto& polygon = static_cast<const Polygon&>(figure);
     entry.test = Test::kPolygon;
     if (polygon.n <= kMostPackedPoints) {
-      entry.test = Test::kPacked;
-      entry.n = polygon.n;
-      entry.outline = static_cast<uint32_t>(m_outlines.size());
-      m_outlines.resize(m_outlines.size() + PackedOutlineFloats(polygon.n));
-      PackOutline(polygon, m_outlines.data() + entry.outline);
+      const size_t corners = m_outlines.size(), lines = m_outlineLines.size();
+      m_outlines.resize(corners + PackedCornerFloats(polygon.n));
+      m_outlineLines.resize(lines + PackedLineFloats(polygon.n));
+      if (PackOutline(polygon, m_outlines.data() + corners, m_outlineLines.data() + lines)) {
+        entry.test = Test::kPacked;
+        entry.n = polygon.n;
+        entry.outline = static_cast<uint32_t>(corners);
+        entry.lines = static_cast<uint32_t>(lines);
+      } else {
+        m_outlines.resize(corners);
+        m_outlineLines.resize(lines);
+      }
     }
   } else if (kind == Figure::kKindCircle && typeid(figure) == typeid(Circle)) {
     const auto& circle = static_cast<const Circle&>(figure);
@@ -103,7 +111,8 @@ void InflatedFigures::file(uint32_t index) {
 bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
   switch (entry.test) {
     case Test::kCircle: return Circle::Holds(entry.centre, entry.radius, x, y);
-    case Test::kPacked: return PackedOutlineHolds(m_outlines.data() + entry.outline, entry.n, x, y);
+    case Test::kPacked:
+      return PackedOutlineHolds(m_outlines.data() + entry.outline, m_outlineLines.data() + entry.lines, entry.n, x, y);
     // Within the inside box a polygon's own box test passes too (the same comparisons).
     case Test::kPolygon: return static_cast<const Polygon*>(entry.figure)->isInsideInBounds(x, y);
     case Test::kFigure: break;

@@ -53,7 +53,7 @@ class InflatedFigures {
   // How a member answers for a point within its inside box.
   enum class Test : uint8_t {
     kCircle,    // Circle::Holds of the copied centre and radius
-    kPacked,    // PackedOutlineHolds of the outline copied into m_outlines
+    kPacked,    // PackedOutlineHolds of the outline copied into m_outlines and m_outlineLines
     kPolygon,   // Polygon::isInsideInBounds
     kFigure,    // Figure::isInside
   };
@@ -63,7 +63,8 @@ class InflatedFigures {
     uint32_t shape = FigureCrossings::kNoShape;
     Test test = Test::kFigure;
     int32_t n = 0;         // kPacked: the polygon's point count
-    uint32_t outline = 0;  // kPacked: where its outline starts in m_outlines
+    uint32_t outline = 0;  // kPacked: where its corner rows start in m_outlines
+    uint32_t lines = 0;    // kPacked: where its line rows start in m_outlineLines
     common::PointT<float> centre;  // kCircle
     float radius = 0.0f;           // kCircle
   };
@@ -103,7 +104,10 @@ class InflatedFigures {
   std::vector<Entry> m_entries;
   PackedBoxes m_insides;  // every member's inside box
   PackedBoxes m_boxes;    // every member's own box, for the outline crossings
-  std::vector<float> m_outlines;  // the small polygons' packed outlines
+  // The small polygons' packed outlines: the corner rows every asked point reads, together, and
+  // apart the line rows only a point counted inside reads.
+  std::vector<float> m_outlines;
+  std::vector<float> m_outlineLines;
   struct CellHash {
     uint64_t operator()(uint64_t key) const { return key; }
   };

@@ -126,9 +126,30 @@ TEST(InflatedFigures, APackedOutlineAnswersAsItsPolygonEverywhere) {
   polygons.push_back(std::make_unique<Polygon>());
   polygons.push_back(Outline({{0, 0}, {3, 0}, {3, 3}}, 0.2f));
   polygons.back()->points.back() = {1.0f, -2.0f};
+  // Sizes at and above the lanes' edges and the largest the set copies.
+  for (const int sides : {17, 31, 32}) {
+    std::vector<Point> corners;
+    for (int k = 0; k < sides; ++k) {
+      const float a = 6.2831853f * float(k) / float(sides);
+      corners.push_back({4.0f * std::cos(a), (k % 3 == 0 ? 3.0f : 4.5f) * std::sin(a)});
+    }
+    polygons.push_back(Outline(corners, 0.3f));
+  }
   for (const auto& polygon : polygons) {
-    std::vector<float> packed(logic::PackedOutlineFloats(polygon->n));
-    logic::PackOutline(*polygon, packed.data());
+    // The rows are written with a margin on both sides: a read or write past them shows.
+    const size_t margin = 8;
+    const size_t cornerFloats = logic::PackedCornerFloats(polygon->n);
+    const size_t lineFloats = logic::PackedLineFloats(polygon->n);
+    std::vector<float> corners(cornerFloats + 2 * margin, 7.0f), lines(lineFloats + 2 * margin, 7.0f);
+    ASSERT_TRUE(logic::PackOutline(*polygon, corners.data() + margin, lines.data() + margin));
+    for (size_t k = 0; k < margin; ++k) {
+      ASSERT_EQ(corners[k], 7.0f);
+      ASSERT_EQ(corners[margin + cornerFloats + k], 7.0f);
+      ASSERT_EQ(lines[k], 7.0f);
+      ASSERT_EQ(lines[margin + lineFloats + k], 7.0f);
+    }
+    const float* packedCorners = corners.data() + margin;
+    const float* packedLines = lines.data() + margin;
     std::vector<Point> probes;
     for (float x = -5.0f; x <= 5.0f; x += 0.0625f)
       for (float y = -5.0f; y <= 5.0f; y += 0.0625f) probes.push_back({x, y});
@@ -138,13 +159,36 @@ TEST(InflatedFigures, APackedOutlineAnswersAsItsPolygonEverywhere) {
     size_t inside = 0;
     for (const Point& p : probes) {
       const bool own = polygon->isInsideInBounds(p.x, p.y);
-      ASSERT_EQ(logic::PackedOutlineHolds(packed.data(), polygon->n, p.x, p.y), own)
+      ASSERT_EQ(logic::PackedOutlineHolds(packedCorners, packedLines, polygon->n, p.x, p.y), own)
           << polygon->n << " points at " << p.x << ", " << p.y;
       inside += own ? 1 : 0;
     }
     if (polygon->n > 0) {
       EXPECT_GT(inside, 0u) << polygon->n << " points";
     }
+  }
+}
+
+TEST(InflatedFigures, AnOutlineWhoseLinesDoNotShareTheirDirectionIsAskedItself) {
+  // Each of an edge's four shared direction values changed by one float: the outline is not
+  // packed (nothing written), and the set still answers as the polygon does.
+  for (int which = 0; which < 4; ++which) {
+    auto polygon = Outline({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, 0.5f);
+    float& value = which == 0   ? polygon->lines[1].a
+                   : which == 1 ? polygon->lines[1].b
+                   : which == 2 ? polygon->lines2[1].a
+                                : polygon->lines2[1].b;
+    value = std::nextafter(value, 2.0f);
+    std::vector<float> corners(logic::PackedCornerFloats(polygon->n), 7.0f);
+    std::vector<float> lines(logic::PackedLineFloats(polygon->n), 7.0f);
+    EXPECT_FALSE(logic::PackOutline(*polygon, corners.data(), lines.data())) << which;
+    EXPECT_TRUE(std::all_of(corners.begin(), corners.end(), [](float v) { return v == 7.0f; })) << which;
+    EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](float v) { return v == 7.0f; })) << which;
+    logic::InflatedFigures set;
+    set.add(*polygon);
+    for (float x = -1.0f; x <= 5.0f; x += 0.03125f)
+      for (const float y : {-0.49f, 0.0f, 1.5f, 3.0f, 3.49f})
+        ASSERT_EQ(set.containsPoint(x, y), polygon->isInside(x, y)) << which << " at " << x << ", " << y;
   }
 }
 
