@@ -82,7 +82,14 @@ void InflatedFigures::add(Figure& figure, uint32_t shape) {
 
 bool InflatedFigures::CellOf(float v, int64_t& cell) {
   if (!(FloatAbs(v) < kFarthest)) return false;
-  cell = static_cast<int64_t>(FloatFloor(v / kCellSide));
+  // The quotient by the side through its inverse: a power of two, so the same rounding, tiny
+  // quotients included. Its floor in integers: the truncation, less one where that lies above.
+  // A quotient too large for a fraction is whole, so its truncation converts back exactly.
+  static_assert(kCellSide >= 1.0f && static_cast<float>(static_cast<uint32_t>(kCellSide)) == kCellSide &&
+                std::has_single_bit(static_cast<uint32_t>(kCellSide)));
+  const float q = v * (1.0f / kCellSide);
+  const auto whole = static_cast<int64_t>(q);
+  cell = whole - (q < static_cast<float>(whole) ? 1 : 0);
   return true;
 }
 

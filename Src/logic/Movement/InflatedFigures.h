@@ -48,6 +48,9 @@ class InflatedFigures {
   // meets few members whose box misses it.
   static constexpr float kCellSide = 8.0f;
   static constexpr int64_t kMostCells = 64;
+  // The cell column (or row) of a coordinate, floor(v / kCellSide); false when it is not a
+  // number or too far out to be filed.
+  static bool CellOf(float v, int64_t& cell);
 
  private:
   // How a member answers for a point within its inside box.
@@ -95,8 +98,6 @@ class InflatedFigures {
   void forOverlapping(const FigureBox& box, Cross&& cross) const;
   // Files the entry under its cells, or as wide.
   void file(uint32_t index);
-  // The cell column (or row) of a coordinate; false when it is not a number or too far out.
-  static bool CellOf(float v, int64_t& cell);
   static uint64_t KeyOf(int64_t i, int64_t j) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(i)) << 32) | static_cast<uint32_t>(j);
   }

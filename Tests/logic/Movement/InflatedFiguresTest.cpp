@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -189,6 +190,33 @@ TEST(InflatedFigures, AnOutlineWhoseLinesDoNotShareTheirDirectionIsAskedItself) 
     for (float x = -1.0f; x <= 5.0f; x += 0.03125f)
       for (const float y : {-0.49f, 0.0f, 1.5f, 3.0f, 3.49f})
         ASSERT_EQ(set.containsPoint(x, y), polygon->isInside(x, y)) << which << " at " << x << ", " << y;
+  }
+}
+
+TEST(InflatedFigures, FilesACoordinateUnderTheFloorOfItsQuotientByTheCellSide) {
+  // Against the floating floor of the quotient: whole cells and a float either side, the tiniest
+  // numbers (whose quotients round to zero or not), the largest coordinates filed and the first
+  // not, and a sweep through every magnitude by bit pattern.
+  using logic::InflatedFigures;
+  const float side = InflatedFigures::kCellSide;
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> values{0.0f, tiny, 2 * tiny, 4 * tiny, 5 * tiny, 8 * tiny,
+                            std::numeric_limits<float>::min(), 0.5f, 1.0f, 16777216.0f, 134217728.0f,
+                            999999936.0f, 1.0e9f, inf, std::nanf("")};
+  for (const float cell : {1.0f, 2.0f, 3.0f, 1000.0f, 2097152.0f, 16777216.0f})
+    for (const float v : {cell * side, std::nextafter(cell * side, 0.0f), std::nextafter(cell * side, inf)})
+      values.push_back(v);
+  for (uint32_t bits = 0; bits < 0x4f000000u; bits += 0x00010003u) values.push_back(std::bit_cast<float>(bits));
+  const size_t positive = values.size();
+  for (size_t k = 0; k < positive; ++k) values.push_back(-values[k]);
+  for (const float v : values) {
+    int64_t cell = 12345;
+    const bool filed = InflatedFigures::CellOf(v, cell);
+    ASSERT_EQ(filed, std::fabs(v) < 1.0e9f) << v;
+    if (filed) {
+      ASSERT_EQ(cell, static_cast<int64_t>(std::floor(v / side))) << v;
+    }
   }
 }
 
