@@ -19,6 +19,7 @@ void InflatedFigures::clear() {
   m_insides.clear();
   m_boxes.clear();
   m_outlines.clear();
+  m_outlineLines.clear();
   m_cells.clear();
   m_listsUsed = 0;
   m_wide.clear();
@@ -52,11 +53,18 @@ void InflatedFigures::add(Figure& figure, uint32_t shape) {
     const auto& polygon = static_cast<const Polygon&>(figure);
     entry.test = Test::kPolygon;
     if (polygon.n <= kMostPackedPoints) {
-      entry.test = Test::kPacked;
-      entry.n = polygon.n;
-      entry.outline = static_cast<uint32_t>(m_outlines.size());
-      m_outlines.resize(m_outlines.size() + PackedOutlineFloats(polygon.n));
-      PackOutline(polygon, m_outlines.data() + entry.outline);
+      const size_t corners = m_outlines.size(), lines = m_outlineLines.size();
+      m_outlines.resize(corners + PackedCornerFloats(polygon.n));
+      m_outlineLines.resize(lines + PackedLineFloats(polygon.n));
+      if (PackOutline(polygon, m_outlines.data() + corners, m_outlineLines.data() + lines)) {
+        entry.test = Test::kPacked;
+        entry.n = polygon.n;
+        entry.outline = static_cast<uint32_t>(corners);
+        entry.lines = static_cast<uint32_t>(lines);
+      } else {
+        m_outlines.resize(corners);
+        m_outlineLines.resize(lines);
+      }
     }
   } else if (kind == Figure::kKindCircle && typeid(figure) == typeid(Circle)) {
     const auto& circle = static_cast<const Circle&>(figure);
@@ -74,7 +82,14 @@ void InflatedFigures::add(Figure& figure, uint32_t shape) {
 
 bool InflatedFigures::CellOf(float v, int64_t& cell) {
   if (!(FloatAbs(v) < kFarthest)) return false;
-  cell = static_cast<int64_t>(FloatFloor(v / kCellSide));
+  // The quotient by the side through its inverse: a power of two, so the same rounding, tiny
+  // quotients included. Its floor in integers: the truncation, less one where that lies above.
+  // A quotient too large for a fraction is whole, so its truncation converts back exactly.
+  static_assert(kCellSide >= 1.0f && static_cast<float>(static_cast<uint32_t>(kCellSide)) == kCellSide &&
+                std::has_single_bit(static_cast<uint32_t>(kCellSide)));
+  const float q = v * (1.0f / kCellSide);
+  const auto whole = static_cast<int64_t>(q);
+  cell = whole - (q < static_cast<float>(whole) ? 1 : 0);
   return true;
 }
 
@@ -103,7 +118,8 @@ void InflatedFigures::file(uint32_t index) {
 bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
   switch (entry.test) {
     case Test::kCircle: return Circle::Holds(entry.centre, entry.radius, x, y);
-    case Test::kPacked: return PackedOutlineHolds(m_outlines.data() + entry.outline, entry.n, x, y);
+    case Test::kPacked:
+      return PackedOutlineHolds(m_outlines.data() + entry.outline, m_outlineLines.data() + entry.lines, entry.n, x, y);
     // Within the inside box a polygon's own box test passes too (the same comparisons).
     case Test::kPolygon: return static_cast<const Polygon*>(entry.figure)->isInsideInBounds(x, y);
     case Test::kFigure: break;

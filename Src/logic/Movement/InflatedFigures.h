@@ -48,12 +48,15 @@ class InflatedFigures {
   // meets few members whose box misses it.
   static constexpr float kCellSide = 8.0f;
   static constexpr int64_t kMostCells = 64;
+  // The cell column (or row) of a coordinate, floor(v / kCellSide); false when it is not a
+  // number or too far out to be filed.
+  static bool CellOf(float v, int64_t& cell);
 
  private:
   // How a member answers for a point within its inside box.
   enum class Test : uint8_t {
     kCircle,    // Circle::Holds of the copied centre and radius
-    kPacked,    // PackedOutlineHolds of the outline copied into m_outlines
+    kPacked,    // PackedOutlineHolds of the outline copied into m_outlines and m_outlineLines
     kPolygon,   // Polygon::isInsideInBounds
     kFigure,    // Figure::isInside
   };
@@ -63,7 +66,8 @@ class InflatedFigures {
     uint32_t shape = FigureCrossings::kNoShape;
     Test test = Test::kFigure;
     int32_t n = 0;         // kPacked: the polygon's point count
-    uint32_t outline = 0;  // kPacked: where its outline starts in m_outlines
+    uint32_t outline = 0;  // kPacked: where its corner rows start in m_outlines
+    uint32_t lines = 0;    // kPacked: where its line rows start in m_outlineLines
     common::PointT<float> centre;  // kCircle
     float radius = 0.0f;           // kCircle
   };
@@ -94,8 +98,6 @@ class InflatedFigures {
   void forOverlapping(const FigureBox& box, Cross&& cross) const;
   // Files the entry under its cells, or as wide.
   void file(uint32_t index);
-  // The cell column (or row) of a coordinate; false when it is not a number or too far out.
-  static bool CellOf(float v, int64_t& cell);
   static uint64_t KeyOf(int64_t i, int64_t j) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(i)) << 32) | static_cast<uint32_t>(j);
   }
@@ -103,7 +105,10 @@ class InflatedFigures {
   std::vector<Entry> m_entries;
   PackedBoxes m_insides;  // every member's inside box
   PackedBoxes m_boxes;    // every member's own box, for the outline crossings
-  std::vector<float> m_outlines;  // the small polygons' packed outlines
+  // The small polygons' packed outlines: the corner rows every asked point reads, together, and
+  // apart the line rows only a point counted inside reads.
+  std::vector<float> m_outlines;
+  std::vector<float> m_outlineLines;
   struct CellHash {
     uint64_t operator()(uint64_t key) const { return key; }
   };

@@ -1,6 +1,7 @@
 #include "logic/Orders/Figure.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -450,50 +451,63 @@ namespace {
 
 // The packed outline's edge count: the polygon's, rounded up to whole lanes.
 int32_t PackedEdges(int32_t n) { return (std::max(n, 0) + kLanes - 1) / kLanes * kLanes; }
-// The rows of a packed outline of m edges: corner x and y (m + kLanes each: the corners, the
-// closing one, then copies of it), then the three lines' a, b and c by edge (m each).
-constexpr int32_t kLineRows = 9;
+// The rows of a packed outline of m edges. The corners' x and y (m + 1 each: the corners, the
+// closing one, then copies of it) are all the crossing count reads, so they lie together and
+// apart from the edges' lines, which only a point counted inside needs. Of an edge's three lines
+// the two along it share their unit direction (ux, uy), and the one across it is (uy, -ux): the
+// lines keep that direction and their three offsets, five rows of m.
+constexpr int32_t kLineRows = 5;
+enum LineRow : int32_t { kUx, kUy, kAcross, kFromStart, kFromEnd };
+
+uint32_t BitsOfFloat(float v) { return std::bit_cast<uint32_t>(v); }
+// Whether edge i's lines are of one unit direction as setRadius writes them, bit for bit.
+bool LinesShareDirection(const Polygon& polygon, size_t i) {
+  const FigureLine& across = polygon.lines[i];
+  const FigureLine& start = polygon.lines1[i];
+  const FigureLine& end = polygon.lines2[i];
+  return BitsOfFloat(across.a) == BitsOfFloat(start.b) && BitsOfFloat(across.b) == BitsOfFloat(-start.a) &&
+         BitsOfFloat(end.a) == BitsOfFloat(start.a) && BitsOfFloat(end.b) == BitsOfFloat(start.b);
+}
 
 }  // namespace
 
-size_t PackedOutlineFloats(int32_t n) {
-  const auto m = static_cast<size_t>(PackedEdges(n));
-  return 2 * (m + kLanes) + kLineRows * m;
-}
+size_t PackedCornerFloats(int32_t n) { return 2 * (static_cast<size_t>(PackedEdges(n)) + 1); }
+size_t PackedLineFloats(int32_t n) { return kLineRows * static_cast<size_t>(PackedEdges(n)); }
 
-void PackOutline(const Polygon& polygon, float* into) {
+bool PackOutline(const Polygon& polygon, float* corners, float* lines) {
   const int32_t n = std::max(polygon.n, 0);
+  for (int32_t i = 0; i < n; ++i)
+    if (!LinesShareDirection(polygon, static_cast<size_t>(i))) return false;
   const int32_t m = PackedEdges(n);
-  float* xs = into;
-  float* ys = xs + m + kLanes;
-  float* rows = ys + m + kLanes;
+  float* xs = corners;
+  float* ys = xs + m + 1;
   // Past the closing corner the edges have no length: they span no row and face no point.
-  for (int32_t c = 0; c < m + kLanes; ++c) {
+  for (int32_t c = 0; c <= m; ++c) {
     const common::PointT<float> p = polygon.points[static_cast<size_t>(std::min(c, n))];
     xs[c] = p.x;
     ys[c] = p.y;
   }
-  // Past the last edge the lines are not numbers: no test of them passes.
+  // Past the last edge the offsets are not numbers: no test of them passes.
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const std::vector<FigureLine>* three[3] = {&polygon.lines, &polygon.lines1, &polygon.lines2};
-  for (int32_t k = 0; k < 3; ++k) {
-    float* a = rows + 3 * k * m;
-    float* b = a + m;
-    float* c = b + m;
-    const FigureLine* line = three[k]->data();
-    for (int32_t i = 0; i < n; ++i) a[i] = line[i].a, b[i] = line[i].b, c[i] = line[i].c;
-    for (int32_t i = n; i < m; ++i) a[i] = 0.0f, b[i] = 0.0f, c[i] = nan;
+  for (int32_t i = 0; i < m; ++i) {
+    const bool edge = i < n;
+    const auto at = static_cast<size_t>(i);
+    lines[kUx * m + i] = edge ? polygon.lines1[at].a : 0.0f;
+    lines[kUy * m + i] = edge ? polygon.lines1[at].b : 0.0f;
+    lines[kAcross * m + i] = edge ? polygon.lines[at].c : nan;
+    lines[kFromStart * m + i] = edge ? polygon.lines1[at].c : nan;
+    lines[kFromEnd * m + i] = edge ? polygon.lines2[at].c : nan;
   }
+  return true;
 }
 
-bool PackedOutlineHolds(const float* packed, int32_t n, float x, float y) {
+bool PackedOutlineHolds(const float* corners, const float* lines, int32_t n, float x, float y) {
   // The steps of isInsideInBounds, four edges (or corners) at a time, each lane with the single
   // edge's own operations.
   if (n <= 0) return false;
   const int32_t m = PackedEdges(n);
-  const float* xs = packed;
-  const float* ys = xs + m + kLanes;
-  const float* rows = ys + m + kLanes;
+  const float* xs = corners;
+  const float* ys = xs + m + 1;
   const Lanes xv = Splat(x), yv = Splat(y), tolerance = Splat(kTolerance);
   LaneMask counted{0, 0, 0, 0};
   for (int32_t i = 0; i < m; i += kLanes) {
@@ -522,11 +536,15 @@ bool PackedOutlineHolds(const float* packed, int32_t n, float x, float y) {
   if (FloatSqrt(nearest) < kTolerance) return false;
   const Lanes below = Splat(-kTolerance);
   for (int32_t i = 0; i < m; i += kLanes) {
-    const auto at = [&](int32_t row) {
-      return LoadLanes(rows + row * m + i) * xv + LoadLanes(rows + (row + 1) * m + i) * yv +
-             LoadLanes(rows + (row + 2) * m + i);
-    };
-    if (AnyLane((lanes::AbsLanes(at(0)) < tolerance) & (at(3) > below) & (at(6) < tolerance))) return false;
+    const auto row = [&](int32_t r) { return LoadLanes(lines + r * m + i); };
+    const Lanes ux = row(kUx), uy = row(kUy);
+    // The line across is (uy, -ux): its value uy x + (-ux) y + c, the negation exact. The two
+    // lines along share ux x + uy y and differ only in the offset added last.
+    const Lanes across = uy * xv + (-ux) * yv + row(kAcross);
+    const Lanes along = ux * xv + uy * yv;
+    if (AnyLane((lanes::AbsLanes(across) < tolerance) & (along + row(kFromStart) > below) &
+                (along + row(kFromEnd) < tolerance)))
+      return false;
   }
   return true;
 }

@@ -214,13 +214,17 @@ inline bool InsideBoundsHold(const FigureBox& bounds, float x, float y) {
   return bounds.minX <= x && x <= bounds.maxX && bounds.minY <= y && y <= bounds.maxY;
 }
 
-// A polygon's grown outline packed for its inside test: corner rows and edge-line rows lane by
-// lane, PackedOutlineFloats(n) floats for a polygon of n points, written by PackOutline and read
-// only by PackedOutlineHolds. It holds copies: a polygon changed since is not seen.
-size_t PackedOutlineFloats(int32_t n);
-void PackOutline(const Polygon& polygon, float* into);
-// polygon.isInsideInBounds(x, y) from the outline PackOutline wrote of it (n its point count).
-bool PackedOutlineHolds(const float* packed, int32_t n, float x, float y);
+// A polygon's grown outline packed for its inside test lane by lane: its corner rows
+// (PackedCornerFloats(n) floats for a polygon of n points) and, apart, its edges' line rows
+// (PackedLineFloats(n)), written by PackOutline and read only by PackedOutlineHolds. It holds
+// copies: a polygon changed since is not seen.
+size_t PackedCornerFloats(int32_t n);
+size_t PackedLineFloats(int32_t n);
+// Writes the rows; false, writing nothing, when an edge's three lines are not of the one unit
+// direction the polygon's setRadius gives them (an outline that must be asked itself).
+bool PackOutline(const Polygon& polygon, float* corners, float* lines);
+// polygon.isInsideInBounds(x, y) from the rows PackOutline wrote of it (n its point count).
+bool PackedOutlineHolds(const float* corners, const float* lines, int32_t n, float x, float y);
 
 // Adds the crossing points of segment A-B with the circle (centre c, radius r) in the order
 // F - t u, F + t u; true when one was added.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -126,9 +127,30 @@ TEST(InflatedFigures, APackedOutlineAnswersAsItsPolygonEverywhere) {
   polygons.push_back(std::make_unique<Polygon>());
   polygons.push_back(Outline({{0, 0}, {3, 0}, {3, 3}}, 0.2f));
   polygons.back()->points.back() = {1.0f, -2.0f};
+  // Sizes at and above the lanes' edges and the largest the set copies.
+  for (const int sides : {17, 31, 32}) {
+    std::vector<Point> corners;
+    for (int k = 0; k < sides; ++k) {
+      const float a = 6.2831853f * float(k) / float(sides);
+      corners.push_back({4.0f * std::cos(a), (k % 3 == 0 ? 3.0f : 4.5f) * std::sin(a)});
+    }
+    polygons.push_back(Outline(corners, 0.3f));
+  }
   for (const auto& polygon : polygons) {
-    std::vector<float> packed(logic::PackedOutlineFloats(polygon->n));
-    logic::PackOutline(*polygon, packed.data());
+    // The rows are written with a margin on both sides: a read or write past them shows.
+    const size_t margin = 8;
+    const size_t cornerFloats = logic::PackedCornerFloats(polygon->n);
+    const size_t lineFloats = logic::PackedLineFloats(polygon->n);
+    std::vector<float> corners(cornerFloats + 2 * margin, 7.0f), lines(lineFloats + 2 * margin, 7.0f);
+    ASSERT_TRUE(logic::PackOutline(*polygon, corners.data() + margin, lines.data() + margin));
+    for (size_t k = 0; k < margin; ++k) {
+      ASSERT_EQ(corners[k], 7.0f);
+      ASSERT_EQ(corners[margin + cornerFloats + k], 7.0f);
+      ASSERT_EQ(lines[k], 7.0f);
+      ASSERT_EQ(lines[margin + lineFloats + k], 7.0f);
+    }
+    const float* packedCorners = corners.data() + margin;
+    const float* packedLines = lines.data() + margin;
     std::vector<Point> probes;
     for (float x = -5.0f; x <= 5.0f; x += 0.0625f)
       for (float y = -5.0f; y <= 5.0f; y += 0.0625f) probes.push_back({x, y});
@@ -138,12 +160,62 @@ TEST(InflatedFigures, APackedOutlineAnswersAsItsPolygonEverywhere) {
     size_t inside = 0;
     for (const Point& p : probes) {
       const bool own = polygon->isInsideInBounds(p.x, p.y);
-      ASSERT_EQ(logic::PackedOutlineHolds(packed.data(), polygon->n, p.x, p.y), own)
+      ASSERT_EQ(logic::PackedOutlineHolds(packedCorners, packedLines, polygon->n, p.x, p.y), own)
           << polygon->n << " points at " << p.x << ", " << p.y;
       inside += own ? 1 : 0;
     }
     if (polygon->n > 0) {
       EXPECT_GT(inside, 0u) << polygon->n << " points";
+    }
+  }
+}
+
+TEST(InflatedFigures, AnOutlineWhoseLinesDoNotShareTheirDirectionIsAskedItself) {
+  // Each of an edge's four shared direction values changed by one float: the outline is not
+  // packed (nothing written), and the set still answers as the polygon does.
+  for (int which = 0; which < 4; ++which) {
+    auto polygon = Outline({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, 0.5f);
+    float& value = which == 0   ? polygon->lines[1].a
+                   : which == 1 ? polygon->lines[1].b
+                   : which == 2 ? polygon->lines2[1].a
+                                : polygon->lines2[1].b;
+    value = std::nextafter(value, 2.0f);
+    std::vector<float> corners(logic::PackedCornerFloats(polygon->n), 7.0f);
+    std::vector<float> lines(logic::PackedLineFloats(polygon->n), 7.0f);
+    EXPECT_FALSE(logic::PackOutline(*polygon, corners.data(), lines.data())) << which;
+    EXPECT_TRUE(std::all_of(corners.begin(), corners.end(), [](float v) { return v == 7.0f; })) << which;
+    EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), [](float v) { return v == 7.0f; })) << which;
+    logic::InflatedFigures set;
+    set.add(*polygon);
+    for (float x = -1.0f; x <= 5.0f; x += 0.03125f)
+      for (const float y : {-0.49f, 0.0f, 1.5f, 3.0f, 3.49f})
+        ASSERT_EQ(set.containsPoint(x, y), polygon->isInside(x, y)) << which << " at " << x << ", " << y;
+  }
+}
+
+TEST(InflatedFigures, FilesACoordinateUnderTheFloorOfItsQuotientByTheCellSide) {
+  // Against the floating floor of the quotient: whole cells and a float either side, the tiniest
+  // numbers (whose quotients round to zero or not), the largest coordinates filed and the first
+  // not, and a sweep through every magnitude by bit pattern.
+  using logic::InflatedFigures;
+  const float side = InflatedFigures::kCellSide;
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<float> values{0.0f, tiny, 2 * tiny, 4 * tiny, 5 * tiny, 8 * tiny,
+                            std::numeric_limits<float>::min(), 0.5f, 1.0f, 16777216.0f, 134217728.0f,
+                            999999936.0f, 1.0e9f, inf, std::nanf("")};
+  for (const float cell : {1.0f, 2.0f, 3.0f, 1000.0f, 2097152.0f, 16777216.0f})
+    for (const float v : {cell * side, std::nextafter(cell * side, 0.0f), std::nextafter(cell * side, inf)})
+      values.push_back(v);
+  for (uint32_t bits = 0; bits < 0x4f000000u; bits += 0x00010003u) values.push_back(std::bit_cast<float>(bits));
+  const size_t positive = values.size();
+  for (size_t k = 0; k < positive; ++k) values.push_back(-values[k]);
+  for (const float v : values) {
+    int64_t cell = 12345;
+    const bool filed = InflatedFigures::CellOf(v, cell);
+    ASSERT_EQ(filed, std::fabs(v) < 1.0e9f) << v;
+    if (filed) {
+      ASSERT_EQ(cell, static_cast<int64_t>(std::floor(v / side))) << v;
     }
   }
 }
