@@ -4,10 +4,10 @@
 // many point tests of one search run over a packed array and reach a figure only where the point
 // lies within the box outside of which the figure answers "not inside" (four boxes tested at
 // once); a circle or small polygon is then asked through copies of its centre and radius or of
-// its grown outline, packed beside the boxes. Every answer is the one the figures themselves give. A point once found outside the set need only be asked of the
-// members added since. A large set also files its members by the square cells their inside
-// boxes reach, so that a point asks only the members filed under its own cell (and those too
-// wide or unbounded for the cells).
+// its grown outline, packed beside the boxes. Every answer is the one the figures themselves
+// give. A point once found outside the set need only be asked of the members added since. A
+// large set also files its members by the square cells their inside boxes reach, so that a point
+// asks only the members filed under its own cell (and those too wide or unbounded for the cells).
 // Rules: logic thread only; the figures must outlive the set and keep their radii while in it.
 // The cells are only looked up, never iterated: their hashing order cannot reach an answer. The
 // cell table and the member lists keep their storage from search to search.
