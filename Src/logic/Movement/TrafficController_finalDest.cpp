@@ -267,7 +267,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       verdict.outsideOf = static_cast<uint32_t>(inflated.size());
       return verdict.inside;
     };
-    std::vector<Figure*>& found = scratch.found;  // one candidate's figures at a time
+    std::vector<Figure*>& found = scratch.found;  // the figures whose inside boxes hold the candidate
     std::vector<common::PointT<float>>& escapes = scratch.escapes;
     bool placed = false;
     common::PointT<float> placedAt = start;
@@ -303,7 +303,8 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
             const uint32_t properties = geom.entity != nullptr ? geom.entity->mapProperties : 0;
             if (!(properties & kFortification) && !(properties & mask)) continue;
             geom.figure->tempflag = stamp;
-            found.push_back(geom.figure);
+            // A figure whose inside box misses the candidate has no exit points for it.
+            if (InsideBoundsHold(InsideBounds(*geom.figure), p.x, p.y)) found.push_back(geom.figure);
           }
         }
       }

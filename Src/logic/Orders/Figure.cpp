@@ -14,7 +14,7 @@ namespace logic {
 namespace {
 
 constexpr float kCircleTolerance = Circle::kInsideTolerance;
-constexpr float kTolerance = 0.01f;         // polygon box and boundary, segment and intersection tests
+constexpr float kTolerance = Polygon::kBoundaryTolerance;  // also segment and intersection tests
 
 constexpr float kConvexTolerance = 0.025f;
 constexpr float kCircleExitFactor = 1.1f;
@@ -77,25 +77,6 @@ void AddEdgeCrossing(common::PointT<float> p, float ex, float ey, float sTimesDe
 }
 
 }  // namespace
-
-FigureBox InsideBounds(Figure& figure) {
-  if (figure.getKind() == Figure::kKindPolygon) {
-    const FigureBox& b = figure.box;
-    return {b.minX + kTolerance, b.maxY - kTolerance, b.maxX - kTolerance, b.minY + kTolerance};
-  }
-  if (figure.getKind() == Figure::kKindCircle) {
-    // Inside means dx * dx + dy * dy + tolerance < radius * radius with every term at least 0, so
-    // dx * dx < radius * radius after rounding and |dx| < |radius| before it: x lies strictly
-    // between the reals centre.x -/+ |radius|, and so within their rounded values. (Likewise y;
-    // a NaN anywhere fails both tests.)
-    const Circle& circle = static_cast<const Circle&>(figure);
-    const float r = FloatAbs(circle.radius);
-    const common::PointT<float> c = circle.center;
-    return {c.x - r, c.y + r, c.x + r, c.y - r};
-  }
-  constexpr float kUnbounded = std::numeric_limits<float>::infinity();
-  return {-kUnbounded, kUnbounded, kUnbounded, -kUnbounded};
-}
 
 void FigureBox::Serialize(kv::Archive& ar) {
   ar.Member("top", maxY).Member("left", minX).Member("right", maxX).Member("bottom", minY);

@@ -6,7 +6,9 @@
 // kv::PatternFactory<logic::Figure> ("Figure", "Circle", "Polygon", "InnerCircle").
 // Every operation computes in single precision through logic/Core/FloatMath.h.
 // Rules: logic thread only; a figure holds no references to other objects.
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "logic/Core/PointT.h"
@@ -178,6 +180,9 @@ class Polygon : public Figure {
   bool isWithin(float x, float y, float limit) override;
   int32_t getKind() override { return kKindPolygon; }
 
+  // The margin the inside test keeps from the outline's box, corners and edges.
+  static constexpr float kBoundaryTolerance = 0.01f;
+
   // Replaces the list's contents by the n built edges, the closing one included.
   void getEdges(std::vector<FigureSegment>& edges) const;
 
@@ -206,10 +211,30 @@ class Polygon : public Figure {
   void clear();
 };
 
-// A box outside of which the figure's isInside answers false: a polygon's box less the boundary
-// tolerance (the same comparisons as its own first test), a circle's centre plus and minus its
-// radius; unbounded for the other kinds. Points are tested against it with InsideBoundsHold.
-FigureBox InsideBounds(Figure& figure);
+// A box outside of which the figure's isInside answers false, and so do its getExitPoints and
+// getExitPointsToward (adding nothing): a polygon's box less the boundary tolerance (the same
+// comparisons as its own first test), a circle's centre plus and minus its radius; unbounded for
+// the other kinds. Points are tested against it with InsideBoundsHold.
+inline FigureBox InsideBounds(Figure& figure) {
+  const int32_t kind = figure.getKind();
+  if (kind == Figure::kKindPolygon) {
+    const FigureBox& b = figure.box;
+    constexpr float t = Polygon::kBoundaryTolerance;
+    return {b.minX + t, b.maxY - t, b.maxX - t, b.minY + t};
+  }
+  if (kind == Figure::kKindCircle) {
+    // Inside means dx * dx + dy * dy + tolerance < radius * radius with every term at least 0, so
+    // dx * dx < radius * radius after rounding and |dx| < |radius| before it: x lies strictly
+    // between the reals centre.x -/+ |radius|, and so within their rounded values. (Likewise y;
+    // a NaN anywhere fails both tests.)
+    const Circle& circle = static_cast<const Circle&>(figure);
+    const float r = std::fabs(circle.radius);
+    const common::PointT<float> c = circle.center;
+    return {c.x - r, c.y + r, c.x + r, c.y - r};
+  }
+  constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+  return {-kUnbounded, kUnbounded, kUnbounded, -kUnbounded};
+}
 inline bool InsideBoundsHold(const FigureBox& bounds, float x, float y) {
   return bounds.minX <= x && x <= bounds.maxX && bounds.minY <= y && y <= bounds.maxY;
 }

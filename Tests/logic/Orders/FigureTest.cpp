@@ -520,4 +520,42 @@ TEST(FigureDistance, WithinALimitAnswersAsTheDistanceDoesForEveryKindAndPoint) {
   EXPECT_LT(within, asked - asked / 10);
 }
 
+TEST(FigureInsideBounds, OutsideItsInsideBoxAFigureHoldsNoPointAndGivesNoExitPoints) {
+  // The placement search asks a figure for exit points only where this box holds the candidate.
+  // Asked around and exactly on each box edge (a float either side too): a grown footprint, a
+  // concave outline, circles of a positive and of a negative radius, a circle of a NaN centre,
+  // and an inner circle (whose box is unbounded).
+  std::vector<std::unique_ptr<logic::Figure>> figures;
+  figures.push_back(std::make_unique<Polygon>(Outline({{103, 201.5f}, {103, 198.5f}, {97, 198.5f}, {97, 201.5f}}, 2.0f)));
+  figures.push_back(std::make_unique<Polygon>(Outline({{-8, -8}, {8, -8}, {8, 8}, {2, 8}, {2, 0}, {-2, 0}, {-2, 8}, {-8, 8}})));
+  figures.push_back(std::make_unique<Circle>(5.0f, 5.0f, 3.0f));
+  figures.push_back(std::make_unique<Circle>(-4.0f, 2.0f, -2.5f));
+  figures.push_back(std::make_unique<Circle>(std::nanf(""), 2.0f, 1.5f));
+  figures.push_back(std::make_unique<InnerCircle>(0.0f, 0.0f, 4.0f));
+  size_t outside = 0;
+  for (const std::unique_ptr<logic::Figure>& figure : figures) {
+    const logic::FigureBox inside = logic::InsideBounds(*figure);
+    const logic::FigureBox box = figure->box;
+    std::vector<float> xs, ys;
+    for (float v = box.minX - 3.0f; v <= box.maxX + 3.0f; v += 0.7f) xs.push_back(v);
+    for (float v = box.minY - 3.0f; v <= box.maxY + 3.0f; v += 0.7f) ys.push_back(v);
+    for (const float edge : {inside.minX, inside.maxX})
+      for (const float d : {-1.0f, 0.0f, 1.0f}) xs.push_back(std::nextafter(edge, edge + d));
+    for (const float edge : {inside.minY, inside.maxY})
+      for (const float d : {-1.0f, 0.0f, 1.0f}) ys.push_back(std::nextafter(edge, edge + d));
+    for (const float x : xs) {
+      for (const float y : ys) {
+        if (logic::InsideBoundsHold(inside, x, y)) continue;
+        ++outside;
+        std::vector<common::PointT<float>> points;
+        EXPECT_FALSE(figure->isInside(x, y)) << "kind " << figure->getKind() << " at " << x << ", " << y;
+        EXPECT_FALSE(figure->getExitPoints(x, y, points));
+        EXPECT_FALSE(figure->getExitPointsToward(x, y, points, 0.0f, 0.0f));
+        EXPECT_TRUE(points.empty()) << "kind " << figure->getKind() << " at " << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(outside, 500u);
+}
+
 }  // namespace
