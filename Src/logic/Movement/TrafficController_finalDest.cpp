@@ -226,8 +226,8 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     std::vector<PlacementCandidate>& heap = scratch.candidates;
     heap.clear();
     uint64_t order = 0;
-    const auto push = [&](float x, float y, float cost, size_t outsideOf = 0) {
-      heap.push_back({x, y, cost, order++, outsideOf});
+    const auto push = [&](float x, float y, float cost, uint32_t outsideOf = 0) {
+      heap.push_back({x, y, cost, outsideOf, order++});
       std::push_heap(heap.begin(), heap.end(), CostlierCandidateFirst());
     };
     if (FloatAbs(data.finalDest.x - kNoPlacement) + FloatAbs(data.finalDest.y - kNoPlacement) >= kSamePoint)
@@ -260,12 +260,12 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     // several figures, a candidate asked again when popped): a spot once inside is not asked
     // again, one found outside is asked only of the figures grown since.
     scratch.spots.clear();
-    const auto grownHold = [&](float x, float y, size_t outsideOf) {
+    const auto grownHold = [&](float x, float y, uint32_t outsideOf) {
       SpotVerdict& verdict = *scratch.spots.emplace(SpotKey(x, y)).first;
-      if (verdict.inside) return true;
-      verdict.inside = inflated.containsPoint(x, y, std::max<size_t>(outsideOf, verdict.outsideOf));
-      verdict.outsideOf = static_cast<uint32_t>(inflated.size());
-      return verdict.inside;
+      if (verdict.inside()) return true;
+      const bool inside = inflated.containsPoint(x, y, std::max(outsideOf, verdict.outsideOf));
+      verdict.outsideOf = inside ? SpotVerdict::kInside : static_cast<uint32_t>(inflated.size());
+      return inside;
     };
     std::vector<Figure*>& found = scratch.found;  // the figures whose inside boxes hold the candidate
     std::vector<common::PointT<float>>& escapes = scratch.escapes;
@@ -334,7 +334,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       }
       for (const common::PointT<float>& e : escapes) {
         if (grownHold(e.x, e.y, 0)) continue;
-        push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre), inflated.size());
+        push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre), static_cast<uint32_t>(inflated.size()));
       }
     }
     if (!placed && infantry && pass.factor <= 1000) return false;

@@ -32,8 +32,8 @@ struct PlacementCandidate {
   float x = 0.0f;
   float y = 0.0f;
   float cost = 0.0f;
+  uint32_t outsideOf = 0;  // the number of grown figures the spot was found outside of when pushed
   uint64_t order = 0;
-  size_t outsideOf = 0;  // the number of grown figures the spot was found outside of when pushed
 };
 // The heap order of the candidates: the cheapest on top.
 struct CostlierCandidateFirst {
@@ -43,10 +43,12 @@ struct CostlierCandidateFirst {
 };
 
 // What one placement search has learnt of a spot: inside its grown figures (for good, as the set
-// only grows and its figures keep their radii), or outside the first outsideOf of them.
+// only grows and its figures keep their radii), or outside the first outsideOf of them. One word,
+// so that the search's spot table keeps a slot in 16 bytes.
 struct SpotVerdict {
-  bool inside = false;
+  static constexpr uint32_t kInside = UINT32_MAX;  // beyond any count of grown figures
   uint32_t outsideOf = 0;
+  bool inside() const { return outsideOf == kInside; }
 };
 // A spot's key: the bits of its coordinates (equal bits, the same spot and the same answers).
 inline uint64_t SpotKey(float x, float y) {
