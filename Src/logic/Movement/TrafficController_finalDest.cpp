@@ -304,7 +304,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
             if (!(properties & kFortification) && !(properties & mask)) continue;
             geom.figure->tempflag = stamp;
             // A figure whose inside box misses the candidate has no exit points for it.
-            if (InsideBoundsHold(InsideBounds(*geom.figure), p.x, p.y)) found.push_back(geom.figure);
+            if (InsideBoundsHold(*geom.figure, p.x, p.y)) found.push_back(geom.figure);
           }
         }
       }

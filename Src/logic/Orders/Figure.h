@@ -238,6 +238,22 @@ inline FigureBox InsideBounds(Figure& figure) {
 inline bool InsideBoundsHold(const FigureBox& bounds, float x, float y) {
   return bounds.minX <= x && x <= bounds.maxX && bounds.minY <= y && y <= bounds.maxY;
 }
+// InsideBoundsHold(InsideBounds(figure), x, y), each bound worked out only as far as the test needs.
+inline bool InsideBoundsHold(Figure& figure, float x, float y) {
+  const int32_t kind = figure.getKind();
+  if (kind == Figure::kKindPolygon) {
+    const FigureBox& b = figure.box;
+    constexpr float t = Polygon::kBoundaryTolerance;
+    return b.minX + t <= x && x <= b.maxX - t && b.minY + t <= y && y <= b.maxY - t;
+  }
+  if (kind == Figure::kKindCircle) {
+    const Circle& circle = static_cast<const Circle&>(figure);
+    const float r = std::fabs(circle.radius);
+    const common::PointT<float> c = circle.center;
+    return c.x - r <= x && x <= c.x + r && c.y - r <= y && y <= c.y + r;
+  }
+  return x == x && y == y;  // the unbounded box holds every number
+}
 
 // A polygon's grown outline packed for its inside test lane by lane: its corner rows
 // (PackedCornerFloats(n) floats for a polygon of n points) and, apart, its edges' line rows

@@ -521,8 +521,8 @@ TEST(FigureDistance, WithinALimitAnswersAsTheDistanceDoesForEveryKindAndPoint) {
 }
 
 TEST(FigureInsideBounds, OutsideItsInsideBoxAFigureHoldsNoPointAndGivesNoExitPoints) {
-  // The placement search asks a figure for exit points only where this box holds the candidate.
-  // Asked around and exactly on each box edge (a float either side too): a grown footprint, a
+  // The placement search asks a figure for exit points only where this box holds the candidate
+  // (through the test that works the box out only as far as it needs). Asked around and exactly on each box edge (a float either side too): a grown footprint, a
   // concave outline, circles of a positive and of a negative radius, a circle of a NaN centre,
   // and an inner circle (whose box is unbounded).
   std::vector<std::unique_ptr<logic::Figure>> figures;
@@ -543,9 +543,15 @@ TEST(FigureInsideBounds, OutsideItsInsideBoxAFigureHoldsNoPointAndGivesNoExitPoi
       for (const float d : {-1.0f, 0.0f, 1.0f}) xs.push_back(std::nextafter(edge, edge + d));
     for (const float edge : {inside.minY, inside.maxY})
       for (const float d : {-1.0f, 0.0f, 1.0f}) ys.push_back(std::nextafter(edge, edge + d));
+    for (const float odd : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+      xs.insert(xs.end(), {odd, -odd});
+      ys.insert(ys.end(), {odd, -odd});
+    }
     for (const float x : xs) {
       for (const float y : ys) {
-        if (logic::InsideBoundsHold(inside, x, y)) continue;
+        const bool held = logic::InsideBoundsHold(inside, x, y);
+        ASSERT_EQ(logic::InsideBoundsHold(*figure, x, y), held) << "kind " << figure->getKind() << " at " << x << ", " << y;
+        if (held) continue;
         ++outside;
         std::vector<common::PointT<float>> points;
         EXPECT_FALSE(figure->isInside(x, y)) << "kind " << figure->getKind() << " at " << x << ", " << y;
