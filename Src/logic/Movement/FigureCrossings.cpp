@@ -90,9 +90,10 @@ uint32_t FigureCrossings::shapeOf(Figure& figure) {
   return id;
 }
 
-void FigureCrossings::enter(Figure& figure, Figure& other, Range& range, std::vector<common::PointT<float>>& points) {
+void FigureCrossings::enter(Figure& figure, Figure& other, uint64_t pair, std::vector<common::PointT<float>>& points) {
   const size_t before = points.size();
   Figure::intersectWith(figure, other, points);
+  Range& range = *m_ranges.emplace(pair).first;
   range = {static_cast<uint32_t>(m_points.size()), static_cast<uint32_t>(points.size() - before)};
   m_points.insert(m_points.end(), points.begin() + static_cast<std::ptrdiff_t>(before), points.end());
 }

@@ -51,9 +51,11 @@ class FigureCrossings {
       Figure::intersectWith(figure, other, points);
       return;
     }
-    const auto [range, added] = m_ranges.emplace((static_cast<uint64_t>(shape) << 32) | otherShape);
-    if (added) {
-      enter(figure, other, *range, points);
+    // Almost every pair is found: looked up first, entered only when missing.
+    const uint64_t pair = (static_cast<uint64_t>(shape) << 32) | otherShape;
+    const Range* const range = m_ranges.find(pair);
+    if (range == nullptr) {
+      enter(figure, other, pair, points);
       return;
     }
     // A pair has a few crossings at most: appended one by one.
@@ -88,8 +90,8 @@ class FigureCrossings {
   // The figure's shape words; false for a kind the record does not know.
   static bool ViewOf(Figure& figure, ShapeView& view);
   bool sameWords(const Shape& shape, const ShapeView& view) const;
-  // Computes the new pair's crossings onto points and files them under range.
-  void enter(Figure& figure, Figure& other, Range& range, std::vector<common::PointT<float>>& points);
+  // Computes the new pair's crossings onto points and files them under the pair's key.
+  void enter(Figure& figure, Figure& other, uint64_t pair, std::vector<common::PointT<float>>& points);
 
   std::vector<uint32_t> m_words;  // every shape's words, shape after shape
   std::vector<Shape> m_shapes;
