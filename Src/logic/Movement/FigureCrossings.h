@@ -6,10 +6,13 @@
 // (its kind, box and outline: the grown corners of a polygon, a circle's centre and radius), so
 // two figures with equal shapes, or one figure before and after it went back to a radius, share
 // their entries, and a figure that changes gets a new shape and never an old answer.
-// The record keeps its storage: a pass that meets no new shapes allocates nothing.
+// The record keeps its storage: a pass that meets no new shapes allocates nothing. It also keeps
+// the shape each figure had when last asked about, so that a figure asked again is compared with
+// that shape word by word instead of hashed and looked up; a figure that no longer matches it (or
+// a new figure at a freed one's address) is looked up afresh.
 // Rules: logic thread only. A shape id stays valid until clear(); whoever holds ids (the grown set
 // of a search) drops them first. Lookups only; the record is never iterated, so its hashing order
-// cannot reach the battle.
+// (and the figures' addresses) cannot reach the battle.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,23 +27,42 @@ class FigureCrossings {
  public:
   // The shape of a figure whose kind the record does not know: its pairs are always computed.
   static constexpr uint32_t kNoShape = UINT32_MAX;
-  // The most shape words and crossing points kept before full() asks for a clear().
+  // The most shape words, crossing points and figures kept before full() asks for a clear().
   static constexpr size_t kMostWords = size_t(1) << 20;
   static constexpr size_t kMostPoints = size_t(1) << 20;
+  static constexpr size_t kMostFigures = size_t(1) << 18;
 
   // Forgets every shape and pair.
   void clear();
   size_t pairs() const { return m_ranges.size(); }
   size_t shapes() const { return m_shapes.size(); }
   // Whether the record has outgrown its budget; the caller clears it where no id is held.
-  bool full() const { return m_words.size() > kMostWords || m_points.size() > kMostPoints; }
+  bool full() const {
+    return m_words.size() > kMostWords || m_points.size() > kMostPoints || m_byFigure.size() > kMostFigures;
+  }
 
   // The id of the figure's shape as it is now: equal shapes, equal ids.
   uint32_t shapeOf(Figure& figure);
   // Appends to points what Figure::intersectWith(figure, other, points) appends; shape and
   // otherShape are what shapeOf gives for the two figures as they are now.
   void intersect(Figure& figure, uint32_t shape, Figure& other, uint32_t otherShape,
-                 std::vector<common::PointT<float>>& points);
+                 std::vector<common::PointT<float>>& points) {
+    if (shape == kNoShape || otherShape == kNoShape) {
+      Figure::intersectWith(figure, other, points);
+      return;
+    }
+    // Almost every pair is found: looked up first, entered only when missing.
+    const uint64_t pair = (static_cast<uint64_t>(shape) << 32) | otherShape;
+    const Range* const range = m_ranges.find(pair);
+    if (range == nullptr) {
+      enter(figure, other, pair, points);
+      return;
+    }
+    // A pair has a few crossings at most: appended one by one.
+    const common::PointT<float>* const from = m_points.data() + range->first;
+    const uint32_t count = range->count;
+    for (uint32_t k = 0; k < count; ++k) points.push_back(from[k]);
+  }
 
  private:
   struct Shape {
@@ -55,9 +77,21 @@ class FigureCrossings {
     uint32_t first = 0;
     uint32_t count = 0;
   };
-  // Replaces words by the figure's shape; false for a kind the record does not know.
-  static bool ShapeWords(Figure& figure, std::vector<uint32_t>& words);
-  bool sameWords(const Shape& shape, const std::vector<uint32_t>& words) const;
+  // A figure's shape words where they lie: its leading words copied, then the outline's words
+  // read in place.
+  struct ShapeView {
+    static constexpr size_t kMostHead = 8;
+    uint32_t head[kMostHead];
+    size_t headCount = 0;
+    const void* tail = nullptr;
+    size_t tailWords = 0;
+    size_t size() const { return headCount + tailWords; }
+  };
+  // The figure's shape words; false for a kind the record does not know.
+  static bool ViewOf(Figure& figure, ShapeView& view);
+  bool sameWords(const Shape& shape, const ShapeView& view) const;
+  // Computes the new pair's crossings onto points and files them under the pair's key.
+  void enter(Figure& figure, Figure& other, uint64_t pair, std::vector<common::PointT<float>>& points);
 
   std::vector<uint32_t> m_words;  // every shape's words, shape after shape
   std::vector<Shape> m_shapes;
@@ -65,6 +99,7 @@ class FigureCrossings {
   GenerationTable<uint64_t, Range, KeyHash> m_ranges;     // by the two shape ids
   std::vector<common::PointT<float>> m_points;            // every pair's crossings, pair after pair
   std::vector<uint32_t> m_asked;                          // the words of the figure asked about
+  GenerationTable<uint64_t, uint32_t, KeyHash> m_byFigure;  // by address: 1 + the shape last given
 };
 
 }  // namespace logic

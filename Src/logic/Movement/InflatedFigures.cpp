@@ -168,15 +168,21 @@ bool InflatedFigures::containsPoint(float x, float y, size_t first) const {
 
 template <typename Cross>
 void InflatedFigures::forOverlapping(const FigureBox& box, Cross&& cross) const {
-  // FigureBoxesOverlap four members at a time, lane by lane with its own comparisons.
-  using lanes::MaxLanes;
-  using lanes::MinLanes;
+  // FigureBoxesOverlap four members at a time. Along x, with the box's p = minX and r = maxX and
+  // a member's q = minX and s = maxX, it asks max(p, q) <= min(r, s), where max(p, q) is p unless
+  // p < q and min(r, s) is r unless s < r: false when p or r is not a number, a member's q or s
+  // that is not a number then left out. That is the answer of p <= r and not s < p, r < q or
+  // s < q (each false where a NaN takes part), case by case; the same along y. The box's own
+  // p <= r holds for every member or for none.
+  if (!(box.minX <= box.maxX) || !(box.minY <= box.maxY)) return;
   const lanes::Lanes minX = lanes::Splat(box.minX), maxX = lanes::Splat(box.maxX);
   const lanes::Lanes minY = lanes::Splat(box.minY), maxY = lanes::Splat(box.maxY);
   for (const BoxQuad& q : m_boxes.quads) {
-    const lanes::LaneMask overlap =
-        (MaxLanes(minX, lanes::LoadLanes(q.minX)) <= MinLanes(maxX, lanes::LoadLanes(q.maxX))) &
-        (MaxLanes(minY, lanes::LoadLanes(q.minY)) <= MinLanes(maxY, lanes::LoadLanes(q.maxY)));
+    const lanes::Lanes qMinX = lanes::LoadLanes(q.minX), qMaxX = lanes::LoadLanes(q.maxX);
+    const lanes::Lanes qMinY = lanes::LoadLanes(q.minY), qMaxY = lanes::LoadLanes(q.maxY);
+    const lanes::LaneMask apart = (qMaxX < minX) | (maxX < qMinX) | (qMaxX < qMinX) | (qMaxY < minY) |
+                                  (maxY < qMinY) | (qMaxY < qMinY);
+    const lanes::LaneMask overlap = ~apart;
     if (!lanes::AnyLane(overlap)) continue;
     for (uint32_t bits = lanes::BitsOf(overlap); bits != 0; bits &= bits - 1)
       cross(m_entries[q.members[std::countr_zero(bits)]]);
@@ -189,6 +195,11 @@ void InflatedFigures::intersectAll(Figure& figure, std::vector<common::PointT<fl
 
 void InflatedFigures::intersectAll(Figure& figure, uint32_t shape, std::vector<common::PointT<float>>& points,
                                    FigureCrossings& crossings) const {
+  // A figure of no shape has every pair computed: as without the record.
+  if (shape == FigureCrossings::kNoShape) {
+    intersectAll(figure, points);
+    return;
+  }
   forOverlapping(figure.box, [&](const Entry& entry) {
     crossings.intersect(figure, shape, *entry.figure, entry.shape, points);
   });

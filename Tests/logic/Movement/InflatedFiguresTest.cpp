@@ -375,6 +375,87 @@ TEST(InflatedFigures, CrossesAFigureWithEveryMemberInOrderAsTheFiguresDo) {
   }
 }
 
+// A figure that answers every pair with one point naming the member asked: its list shows which
+// members the set met, and in what order.
+class AskedMembers : public Figure {
+ public:
+  bool intersectPolygon(Polygon& polygon, std::vector<Point>& points) override {
+    points.push_back({polygon.radius, 0.0f});
+    return true;
+  }
+  bool intersectCircle(Circle circle, std::vector<Point>& points) override {
+    points.push_back({circle.radius, 1.0f});
+    return true;
+  }
+};
+
+TEST(InflatedFigures, MeetsTheMembersWhoseBoxesOverlapAtInfinitiesZerosAndNaN) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::nanf("");
+  const std::vector<float> values{nan, -inf, -1.0f, -0.0f, 0.0f, 1.0f, inf};
+  std::vector<std::pair<float, float>> spans;
+  for (const float lo : values)
+    for (const float hi : values) spans.push_back({lo, hi});
+  const std::vector<std::pair<float, float>> fewSpans{{0.0f, 1.0f}, {nan, 1.0f}, {1.0f, 0.0f}, {-inf, nan}};
+  // Members spanning every pair along one axis and a few along the other, either way round.
+  std::vector<logic::FigureBox> boxes;
+  for (const auto& [x0, x1] : spans)
+    for (const auto& [y0, y1] : fewSpans) {
+      boxes.push_back({x0, y1, x1, y0});
+      boxes.push_back({y0, x1, y1, x0});
+    }
+  // Circles and one-corner polygons (shapes of their own), each named by its radius.
+  std::vector<std::unique_ptr<Figure>> members;
+  for (size_t k = 0; k < boxes.size(); ++k) {
+    if (k % 3 == 0) {
+      members.push_back(std::make_unique<Circle>(0.0f, 0.0f, 1.0f));
+    } else {
+      auto polygon = std::make_unique<Polygon>();
+      polygon->points = {{0.0f, 0.0f}};
+      members.push_back(std::move(polygon));
+    }
+    members.back()->radius = static_cast<float>(k);
+    members.back()->box = boxes[k];
+  }
+  for (const logic::FigureBox& box : boxes) {
+    const auto where = [&box] {
+      return testing::Message() << "box " << box.minX << " " << box.maxX << " " << box.minY << " " << box.maxY;
+    };
+    // Without the record: the members met, in order.
+    logic::InflatedFigures set;
+    for (const auto& member : members) set.add(*member);
+    AskedMembers query;
+    query.box = box;
+    std::vector<Point> want;
+    for (const auto& member : members) Figure::intersectWith(query, *member, want);
+    std::vector<Point> got;
+    set.intersectAll(query, got);
+    ASSERT_EQ(got.size(), want.size()) << where();
+    for (size_t i = 0; i < want.size(); ++i) {
+      ASSERT_EQ(got[i].x, want[i].x) << where();
+      ASSERT_EQ(got[i].y, want[i].y) << where();
+    }
+    // Through a fresh record: a pair is entered for every member whose box overlaps, and no other.
+    logic::FigureCrossings record;
+    set.clear();
+    std::vector<uint32_t> overlapping;
+    for (const auto& member : members) {
+      const uint32_t shape = record.shapeOf(*member);
+      ASSERT_NE(shape, logic::FigureCrossings::kNoShape);
+      set.add(*member, shape);
+      if (logic::FigureBoxesOverlap(box, member->box)) overlapping.push_back(shape);
+    }
+    std::sort(overlapping.begin(), overlapping.end());
+    overlapping.erase(std::unique(overlapping.begin(), overlapping.end()), overlapping.end());
+    Polygon asking;
+    asking.points = {{0.0f, 0.0f}};
+    asking.box = box;
+    std::vector<Point> recorded;
+    set.intersectAll(asking, record.shapeOf(asking), recorded, record);
+    EXPECT_EQ(record.pairs(), overlapping.size()) << where();
+  }
+}
+
 void ExpectSamePoints(const std::vector<Point>& got, const std::vector<Point>& want, const char* what) {
   ASSERT_EQ(got.size(), want.size()) << what;
   for (size_t i = 0; i < want.size(); ++i) {
@@ -475,6 +556,55 @@ TEST(FigureCrossings, FiguresOfEqualShapesShareOneIdAndAnyDifferenceParts) {
   record.intersect(*a, record.shapeOf(*a), bare, logic::FigureCrossings::kNoShape, got);
   EXPECT_TRUE(got.empty());
   EXPECT_EQ(record.pairs(), 0u);
+}
+
+TEST(FigureCrossings, AFigureAskedAgainKeepsItsIdUntilAnyWordChangesAndThenTakesItsNewShapesId) {
+  logic::FigureCrossings record;
+  const auto a = Outline({{0, 0}, {3, 0}, {3, 6}, {0, 6}}, 1.5f);
+  const auto wider = Outline({{0, 0}, {3, 0}, {3, 6}, {0, 6}}, 2.0f);
+  const uint32_t built = record.shapeOf(*a);
+  const uint32_t grown = record.shapeOf(*wider);
+  EXPECT_NE(built, grown);
+  EXPECT_EQ(record.shapeOf(*a), built);
+  a->setRadius(2.0f);
+  EXPECT_EQ(record.shapeOf(*a), grown);
+  a->setRadius(1.5f);
+  EXPECT_EQ(record.shapeOf(*a), built);
+  // One corner moved by a float, the box as it was; then one side of the box alone.
+  const Point corner = a->points[2];
+  a->points[2].x = std::nextafter(corner.x, 100.0f);
+  const uint32_t nudged = record.shapeOf(*a);
+  EXPECT_NE(nudged, built);
+  EXPECT_NE(nudged, grown);
+  a->points[2] = corner;
+  EXPECT_EQ(record.shapeOf(*a), built);
+  const float side = a->box.minY;
+  a->box.minY = std::nextafter(side, -100.0f);
+  const uint32_t boxed = record.shapeOf(*a);
+  EXPECT_NE(boxed, built);
+  EXPECT_NE(boxed, nudged);
+  a->box.minY = side;
+  EXPECT_EQ(record.shapeOf(*a), built);
+  // The last corner, which repeats the first, counts too; a corner past it does not.
+  a->points.push_back({99.0f, 99.0f});
+  EXPECT_EQ(record.shapeOf(*a), built);
+  a->points[static_cast<size_t>(a->n)].y = std::nextafter(a->points[static_cast<size_t>(a->n)].y, 100.0f);
+  const uint32_t lastMoved = record.shapeOf(*a);
+  EXPECT_NE(lastMoved, built);
+  Circle circle(1.0f, 2.0f, 2.5f);
+  const uint32_t round = record.shapeOf(circle);
+  circle.center.y = std::nextafter(circle.center.y, 0.0f);
+  EXPECT_NE(record.shapeOf(circle), round);
+  circle.center.y = 2.0f;
+  EXPECT_EQ(record.shapeOf(circle), round);
+  circle.radius = std::nextafter(circle.radius, 0.0f);
+  EXPECT_NE(record.shapeOf(circle), round);
+  // A polygon that no longer holds its corners has no shape, and gets its own back once it does.
+  const std::vector<Point> kept = a->points;
+  a->points.resize(static_cast<size_t>(a->n));
+  EXPECT_EQ(record.shapeOf(*a), logic::FigureCrossings::kNoShape);
+  a->points = kept;
+  EXPECT_EQ(record.shapeOf(*a), lastMoved);
 }
 
 TEST(FigureCrossings, AClearedRecordForgetsEverythingAndAnswersAsBefore) {
