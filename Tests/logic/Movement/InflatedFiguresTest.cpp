@@ -127,8 +127,34 @@ TEST(InflatedFigures, APackedOutlineAnswersAsItsPolygonEverywhere) {
   polygons.push_back(std::make_unique<Polygon>());
   polygons.push_back(Outline({{0, 0}, {3, 0}, {3, 3}}, 0.2f));
   polygons.back()->points.back() = {1.0f, -2.0f};
-  // Sizes at and above the lanes' edges and the largest the set copies.
-  for (const int sides : {17, 31, 32}) {
+  // Whole-lane outlines of four and eight points as footprints give them: grown squares and
+  // rectangles at several headings (octagons), a concave and a self-touching octagon, one with
+  // level edges exactly at the tolerance, zero-length edges and a corner that is not a number.
+  polygons.push_back(Outline({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 0.0f));
+  for (const float heading : {0.0f, 0.3f, 0.7853982f, 2.1f}) {
+    const float c = std::cos(heading), s = std::sin(heading);
+    std::vector<Point> corners;
+    for (const Point& k : {Point{3, 1.5f}, Point{-3, 1.5f}, Point{-3, -1.5f}, Point{3, -1.5f}})
+      corners.push_back({c * k.x - s * k.y, s * k.x + c * k.y});
+    polygons.push_back(Outline(corners, 0.75f));
+  }
+  auto concave = Outline({{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}, 0.5f);
+  concave->points[2] = {0.0f, 0.0f};
+  concave->points[5] = {0.0f, 0.0f};
+  polygons.push_back(std::move(concave));
+  auto level = Outline({{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}, 0.5f);
+  level->points[1].y = level->points[0].y + 0.01f;  // the rise at the tolerance: no crossing
+  level->points[4].y = level->points[3].y - std::nextafter(0.01f, 1.0f);
+  level->points[6] = level->points[5];  // an edge of no length
+  polygons.push_back(std::move(level));
+  auto broken = Outline({{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}, 0.5f);
+  broken->points[3].x = std::nanf("");
+  polygons.push_back(std::move(broken));
+  auto nanFirst = Outline({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, 0.0f);
+  nanFirst->points[0].y = std::nanf("");
+  polygons.push_back(std::move(nanFirst));
+  // Sizes at and above the lanes' edges, the largest the set copies and one beyond it.
+  for (const int sides : {9, 17, 31, 32, 33}) {
     std::vector<Point> corners;
     for (int k = 0; k < sides; ++k) {
       const float a = 6.2831853f * float(k) / float(sides);
