@@ -25,9 +25,10 @@ void InflatedFigures::clear() {
   m_wide.clear();
   m_filed = 0;
   m_lastHolder = 0;
+  m_lastCell.known = false;
 }
 
-void InflatedFigures::PackedBoxes::push(const FigureBox& box, uint32_t member) {
+[[gnu::always_inline]] inline void InflatedFigures::PackedBoxes::push(const FigureBox& box, uint32_t member) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   static constexpr BoxQuad kEmpty{{kInf, kInf, kInf, kInf},
                                   {-kInf, -kInf, -kInf, -kInf},
@@ -107,6 +108,7 @@ void InflatedFigures::file(uint32_t index) {
     for (int64_t j = j0; j <= j1; ++j) {
       const auto [list, added] = m_cells.emplace(KeyOf(i, j));
       if (added) {
+        m_lastCell.known = false;  // it may have been looked up as a cell of no members
         if (m_listsUsed == m_lists.size()) m_lists.emplace_back();
         m_lists[m_listsUsed].clear();
         *list = static_cast<uint32_t>(m_listsUsed++);
@@ -115,11 +117,13 @@ void InflatedFigures::file(uint32_t index) {
     }
 }
 
-bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
+[[gnu::always_inline]] inline bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
+  // Nearly every member is a packed outline: it is told apart first.
+  if (entry.test == Test::kPacked)
+    return PackedOutlineHolds(m_outlines.data() + entry.outline, m_outlineLines.data() + entry.lines, entry.n, x, y);
   switch (entry.test) {
     case Test::kCircle: return Circle::Holds(entry.centre, entry.radius, x, y);
-    case Test::kPacked:
-      return PackedOutlineHolds(m_outlines.data() + entry.outline, m_outlineLines.data() + entry.lines, entry.n, x, y);
+    case Test::kPacked: break;
     // Within the inside box a polygon's own box test passes too (the same comparisons).
     case Test::kPolygon: return static_cast<const Polygon*>(entry.figure)->isInsideInBounds(x, y);
     case Test::kFigure: break;
@@ -129,16 +133,19 @@ bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
 
 bool InflatedFigures::holdsAny(const PackedBoxes& list, size_t first, size_t skip, float x, float y) const {
   // The quads before the first one reaching index first hold only members not asked (the lists
-  // are short: a step over them is cheaper than a search).
+  // are short: a step over them is cheaper than a search). The members ascend, so past that quad
+  // every member is from index first on.
   auto from = list.quads.begin();
   while (from != list.quads.end() && from->members[lanes::kLanes - 1] < first) ++from;
+  if (from == list.quads.end()) return false;
   const lanes::Lanes xs = lanes::Splat(x), ys = lanes::Splat(y);
-  const auto firstLanes = static_cast<uint32_t>(first), skipLanes = static_cast<uint32_t>(skip);
+  const auto skipLanes = static_cast<uint32_t>(skip);
+  lanes::LaneMask asked = lanes::LoadIndices(from->members) >= static_cast<uint32_t>(first);
   for (auto q = from; q != list.quads.end(); ++q) {
-    const lanes::LaneIndices members = lanes::LoadIndices(q->members);
     const lanes::LaneMask within = (lanes::LoadLanes(q->minX) <= xs) & (xs <= lanes::LoadLanes(q->maxX)) &
                                    (lanes::LoadLanes(q->minY) <= ys) & (ys <= lanes::LoadLanes(q->maxY)) &
-                                   (members >= firstLanes) & (members != skipLanes);
+                                   (lanes::LoadIndices(q->members) != skipLanes) & asked;
+    asked = lanes::LaneMask{-1, -1, -1, -1};
     if (!lanes::AnyLane(within)) continue;
     for (uint32_t bits = lanes::BitsOf(within); bits != 0; bits &= bits - 1) {
       const uint32_t k = q->members[std::countr_zero(bits)];
@@ -161,9 +168,13 @@ bool InflatedFigures::containsPoint(float x, float y, size_t first) const {
   int64_t i = 0, j = 0;
   if (m_filed == 0 || !CellOf(x, i) || !CellOf(y, j)) return holdsAny(m_insides, first, last, x, y);
   // Every member is filed: under the point's cell, or as wide.
-  if (holdsAny(m_wide, first, last, x, y)) return true;
-  const uint32_t* list = m_cells.find(KeyOf(i, j));
-  return list != nullptr && holdsAny(m_lists[*list], first, last, x, y);
+  if (m_wide.count != 0 && holdsAny(m_wide, first, last, x, y)) return true;
+  const uint64_t key = KeyOf(i, j);
+  if (key != m_lastCell.key || !m_lastCell.known) {
+    const uint32_t* list = m_cells.find(key);
+    m_lastCell = {key, list != nullptr ? *list : kNoList, true};
+  }
+  return m_lastCell.list != kNoList && holdsAny(m_lists[m_lastCell.list], first, last, x, y);
 }
 
 template <typename Cross>

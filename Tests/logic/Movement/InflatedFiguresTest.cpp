@@ -340,6 +340,43 @@ TEST(InflatedFigures, ALargeSetFiledInCellsAnswersAsItsMembersFromAnyMemberOn) {
   EXPECT_GT(check(10), probes.size() / 40);
 }
 
+TEST(InflatedFigures, ACellAskedBeforeItHadMembersAnswersForTheMembersFiledThereSince) {
+  // A filed set asked at points of cells no member reaches (twice, from the same cell and its
+  // neighbour), then grown by members over those points: the newcomers answer at once, also
+  // asked from the newcomers on, and a point of a cell that kept no member still answers "not
+  // inside".
+  std::vector<std::unique_ptr<Figure>> shapes;
+  for (int n = 0; n < 30; ++n) {
+    const float x = 6.0f * float(n % 6), y = 6.0f * float(n / 6);
+    shapes.push_back(Outline({{x, y}, {x + 2, y}, {x + 2, y + 1}, {x, y + 1}}, 0.5f));
+  }
+  logic::InflatedFigures set;
+  for (const auto& shape : shapes) set.add(*shape);
+  const Point far[] = {{101.0f, 101.0f}, {101.5f, 100.5f}, {109.0f, 101.0f}, {-60.0f, -60.0f}};
+  for (const Point& p : far) EXPECT_FALSE(set.containsPoint(p.x, p.y)) << p.x << ", " << p.y;
+  // The cell last asked gains the first member; the next one asked is that cell again.
+  EXPECT_FALSE(set.containsPoint(101.0f, 101.0f));
+  shapes.push_back(Outline({{100, 100}, {103, 100}, {103, 102}, {100, 102}}, 0.5f));
+  set.add(*shapes.back());
+  EXPECT_TRUE(set.containsPoint(101.5f, 100.5f));
+  EXPECT_FALSE(set.containsPoint(109.0f, 101.0f));
+  shapes.push_back(std::make_unique<Circle>(109.0f, 101.0f, 1.0f));
+  set.add(*shapes.back());
+  EXPECT_TRUE(set.containsPoint(109.0f, 101.0f));
+  for (const Point& p : far) {
+    const bool any = std::any_of(shapes.begin(), shapes.end(), [&](const auto& s) { return s->isInside(p.x, p.y); });
+    EXPECT_EQ(set.containsPoint(p.x, p.y), any) << p.x << ", " << p.y;
+    EXPECT_EQ(set.containsPoint(p.x, p.y, 30), any) << p.x << ", " << p.y;
+    EXPECT_FALSE(set.containsPoint(p.x, p.y, shapes.size())) << p.x << ", " << p.y;
+  }
+  EXPECT_TRUE(set.containsPoint(101.0f, 101.0f));
+  EXPECT_TRUE(set.containsPoint(109.0f, 101.0f));
+  EXPECT_FALSE(set.containsPoint(-60.0f, -60.0f));
+  // Emptied, the cells are forgotten with their members.
+  set.clear();
+  EXPECT_FALSE(set.containsPoint(101.0f, 101.0f));
+}
+
 TEST(InflatedFigures, ACircleAnswersAsItsOwnInsideTestAtItsRimAndFarFromTheOrigin) {
   // Circles of the house corners' kind (base radius 0, grown by the clearance) and wider ones, near
   // the origin and at battlefield coordinates where a float's step is coarse, one of them with a
