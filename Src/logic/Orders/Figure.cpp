@@ -557,7 +557,7 @@ namespace {
 // PackedOutlineHolds for an outline of whole lanes (N points, no lanes over): every quad's steps
 // written out, the crossings' parity and the facing edges folded across the quads.
 template <int32_t N>
-bool WholeLanesOutlineHolds(const float* corners, const float* lines, float x, float y) {
+[[gnu::noinline]] bool WholeLanesOutlineHolds(const float* corners, const float* lines, float x, float y) {
   static_assert(N > 0 && N % kLanes == 0);
   const float* xs = corners;
   const float* ys = xs + N + 1;
@@ -582,13 +582,8 @@ bool WholeLanesOutlineHolds(const float* corners, const float* lines, float x, f
   return !AnyLane(faces);
 }
 
-}  // namespace
-
-bool PackedOutlineHolds(const float* corners, const float* lines, int32_t n, float x, float y) {
-  // The steps of isInsideInBounds, four edges (or corners) at a time, each lane with the single
-  // edge's own operations. A unit's grown footprint has eight points.
-  if (n == 8) return WholeLanesOutlineHolds<8>(corners, lines, x, y);
-  if (n == 4) return WholeLanesOutlineHolds<4>(corners, lines, x, y);
+// PackedOutlineHolds for any other point count.
+[[gnu::noinline]] bool AnyLanesOutlineHolds(const float* corners, const float* lines, int32_t n, float x, float y) {
   if (n <= 0) return false;
   const int32_t m = PackedEdges(n);
   const float* xs = corners;
@@ -611,6 +606,17 @@ bool PackedOutlineHolds(const float* corners, const float* lines, int32_t n, flo
   for (int32_t i = 0; i < m; i += kLanes)
     if (AnyLane(FacesWithin(lines, m, i, xv, yv))) return false;
   return true;
+}
+
+}  // namespace
+
+bool PackedOutlineHolds(const float* corners, const float* lines, int32_t n, float x, float y) {
+  // The steps of isInsideInBounds, four edges (or corners) at a time, each lane with the single
+  // edge's own operations; each form a function of its own, so that the common one (a unit's
+  // grown footprint has eight points) is reached without the others' setup.
+  if (n == 8) return WholeLanesOutlineHolds<8>(corners, lines, x, y);
+  if (n == 4) return WholeLanesOutlineHolds<4>(corners, lines, x, y);
+  return AnyLanesOutlineHolds(corners, lines, n, x, y);
 }
 
 bool Polygon::isInsideConvex(float x, float y) {
