@@ -131,7 +131,7 @@ void InflatedFigures::file(uint32_t index) {
   return entry.figure->isInside(x, y);
 }
 
-bool InflatedFigures::holdsAny(const PackedBoxes& list, size_t first, size_t skip, float x, float y) const {
+[[gnu::always_inline]] inline bool InflatedFigures::holdsAny(const PackedBoxes& list, size_t first, size_t skip, float x, float y) const {
   // The quads before the first one reaching index first hold only members not asked (the lists
   // are short: a step over them is cheaper than a search). The members ascend, so past that quad
   // every member is from index first on.
@@ -166,15 +166,19 @@ bool InflatedFigures::containsPoint(float x, float y, size_t first) const {
     if (InsideBoundsHold(entry.inside, x, y) && holdsWithin(entry, x, y)) return true;
   }
   int64_t i = 0, j = 0;
-  if (m_filed == 0 || !CellOf(x, i) || !CellOf(y, j)) return holdsAny(m_insides, first, last, x, y);
-  // Every member is filed: under the point's cell, or as wide.
-  if (m_wide.count != 0 && holdsAny(m_wide, first, last, x, y)) return true;
-  const uint64_t key = KeyOf(i, j);
-  if (key != m_lastCell.key || !m_lastCell.known) {
-    const uint32_t* list = m_cells.find(key);
-    m_lastCell = {key, list != nullptr ? *list : kNoList, true};
+  const PackedBoxes* list = &m_insides;
+  if (m_filed != 0 && CellOf(x, i) && CellOf(y, j)) {
+    // Every member is filed: under the point's cell, or as wide.
+    if (m_wide.count != 0 && holdsAny(m_wide, first, last, x, y)) return true;
+    const uint64_t key = KeyOf(i, j);
+    if (key != m_lastCell.key || !m_lastCell.known) {
+      const uint32_t* found = m_cells.find(key);
+      m_lastCell = {key, found != nullptr ? *found : kNoList, true};
+    }
+    if (m_lastCell.list == kNoList) return false;
+    list = &m_lists[m_lastCell.list];
   }
-  return m_lastCell.list != kNoList && holdsAny(m_lists[m_lastCell.list], first, last, x, y);
+  return holdsAny(*list, first, last, x, y);
 }
 
 template <typename Cross>
