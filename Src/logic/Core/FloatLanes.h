@@ -65,8 +65,10 @@ inline Lanes Select(LaneMask mask, Lanes pick, Lanes otherwise) {
 }
 // std::max(a, b) and std::min(a, b) lane by lane, NaN cases included: a unless b is the larger
 // (or the smaller) one.
-inline Lanes MaxLanes(Lanes a, Lanes b) { return Select(a < b, b, a); }
-inline Lanes MinLanes(Lanes a, Lanes b) { return Select(b < a, b, a); }
+// (one lane-wise choice by the comparison itself, which the compiler may make a single
+// instruction of those semantics).
+inline Lanes MaxLanes(Lanes a, Lanes b) { return a < b ? b : a; }
+inline Lanes MinLanes(Lanes a, Lanes b) { return b < a ? b : a; }
 // std::fabs lane by lane: the sign bits cleared.
 inline Lanes AbsLanes(Lanes v) { return AsLanes(AsMask(v) & ~kSignBit); }
 

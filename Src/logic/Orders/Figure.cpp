@@ -568,13 +568,10 @@ template <int32_t N>
   if (!lanes::OddLaneCount(odd)) return false;
   const Lanes square0 = CornerSquares(xs, ys, 0, xv, yv);
   if (square0[0] != square0[0]) return true;
-  Lanes least = lanes::Select(square0 < Splat(std::numeric_limits<float>::infinity()), square0,
-                              Splat(std::numeric_limits<float>::infinity()));
+  // The least square that is a number, lane by lane: infinity replaces one that is not.
+  Lanes least = lanes::MinLanes(Splat(std::numeric_limits<float>::infinity()), square0);
 #pragma GCC unroll 8
-  for (int32_t i = kLanes; i < N; i += kLanes) {
-    const Lanes square = CornerSquares(xs, ys, i, xv, yv);
-    least = lanes::Select(square < least, square, least);
-  }
+  for (int32_t i = kLanes; i < N; i += kLanes) least = lanes::MinLanes(least, CornerSquares(xs, ys, i, xv, yv));
   if (FloatSqrt(LeastLane(least)) < kTolerance) return false;
   LaneMask faces{0, 0, 0, 0};
 #pragma GCC unroll 8
