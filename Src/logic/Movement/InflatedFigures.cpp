@@ -139,17 +139,17 @@ void InflatedFigures::file(uint32_t index) {
   while (from != list.quads.end() && from->members[lanes::kLanes - 1] < first) ++from;
   if (from == list.quads.end()) return false;
   const lanes::Lanes xs = lanes::Splat(x), ys = lanes::Splat(y);
-  const auto skipLanes = static_cast<uint32_t>(skip);
-  lanes::LaneMask asked = lanes::LoadIndices(from->members) >= static_cast<uint32_t>(first);
+  lanes::LaneMask asked{-1, -1, -1, -1};
+  if (from->members[0] < first) asked = lanes::LoadIndices(from->members) >= static_cast<uint32_t>(first);
   for (auto q = from; q != list.quads.end(); ++q) {
     const lanes::LaneMask within = (lanes::LoadLanes(q->minX) <= xs) & (xs <= lanes::LoadLanes(q->maxX)) &
                                    (lanes::LoadLanes(q->minY) <= ys) & (ys <= lanes::LoadLanes(q->maxY)) &
-                                   (lanes::LoadIndices(q->members) != skipLanes) & asked;
+                                   asked;
     asked = lanes::LaneMask{-1, -1, -1, -1};
     if (!lanes::AnyLane(within)) continue;
     for (uint32_t bits = lanes::BitsOf(within); bits != 0; bits &= bits - 1) {
       const uint32_t k = q->members[std::countr_zero(bits)];
-      if (!holdsWithin(m_entries[k], x, y)) continue;
+      if (k == skip || !holdsWithin(m_entries[k], x, y)) continue;
       m_lastHolder = k;
       return true;
     }
@@ -161,7 +161,7 @@ bool InflatedFigures::containsPoint(float x, float y, size_t first) const {
   // The answer does not depend on the order the figures are asked in. Successive points of a
   // search lie near each other, so the figure that held the last one is asked first.
   const size_t last = m_lastHolder;
-  if (first <= last && last < m_entries.size()) {
+  if (first <= last && last < m_insides.count) {
     const Entry& entry = m_entries[last];
     if (InsideBoundsHold(entry.inside, x, y) && holdsWithin(entry, x, y)) return true;
   }
