@@ -18,8 +18,8 @@ void InflatedFigures::clear() {
   m_entries.clear();
   m_insides.clear();
   m_boxes.clear();
-  m_outlines.clear();
-  m_outlineLines.clear();
+  m_outlinesUsed = 0;
+  m_outlineLinesUsed = 0;
   m_cells.clear();
   m_listsUsed = 0;
   m_wide.clear();
@@ -54,17 +54,19 @@ void InflatedFigures::add(Figure& figure, uint32_t shape) {
     const auto& polygon = static_cast<const Polygon&>(figure);
     entry.test = Test::kPolygon;
     if (polygon.n <= kMostPackedPoints) {
-      const size_t corners = m_outlines.size(), lines = m_outlineLines.size();
-      m_outlines.resize(corners + PackedCornerFloats(polygon.n));
-      m_outlineLines.resize(lines + PackedLineFloats(polygon.n));
+      // The rows' storage only grows: past the rows in use it holds what earlier sets left.
+      const size_t corners = m_outlinesUsed, lines = m_outlineLinesUsed;
+      const size_t cornersEnd = corners + PackedCornerFloats(polygon.n);
+      const size_t linesEnd = lines + PackedLineFloats(polygon.n);
+      if (m_outlines.size() < cornersEnd) m_outlines.resize(cornersEnd);
+      if (m_outlineLines.size() < linesEnd) m_outlineLines.resize(linesEnd);
       if (PackOutline(polygon, m_outlines.data() + corners, m_outlineLines.data() + lines)) {
         entry.test = Test::kPacked;
         entry.n = polygon.n;
         entry.outline = static_cast<uint32_t>(corners);
         entry.lines = static_cast<uint32_t>(lines);
-      } else {
-        m_outlines.resize(corners);
-        m_outlineLines.resize(lines);
+        m_outlinesUsed = cornersEnd;
+        m_outlineLinesUsed = linesEnd;
       }
     }
   } else if (kind == Figure::kKindCircle && typeid(figure) == typeid(Circle)) {

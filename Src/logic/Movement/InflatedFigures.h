@@ -106,9 +106,12 @@ class InflatedFigures {
   PackedBoxes m_insides;  // every member's inside box
   PackedBoxes m_boxes;    // every member's own box, for the outline crossings
   // The small polygons' packed outlines: the corner rows every asked point reads, together, and
-  // apart the line rows only a point counted inside reads.
+  // apart the line rows only a point counted inside reads; the first m_outlinesUsed and
+  // m_outlineLinesUsed floats are the members' (the storage is kept from set to set).
   std::vector<float> m_outlines;
   std::vector<float> m_outlineLines;
+  size_t m_outlinesUsed = 0;
+  size_t m_outlineLinesUsed = 0;
   struct CellHash {
     uint64_t operator()(uint64_t key) const { return key; }
   };
