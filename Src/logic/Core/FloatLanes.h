@@ -32,9 +32,22 @@ inline bool AnyLane(LaneMask mask) {
   std::memcpy(halves, &mask, sizeof halves);
   return (halves[0] | halves[1]) != 0;
 }
+// Whether the lanes' lowest bits hold an odd number of ones (for a mask: an odd count of true
+// lanes), the two halves folded whole.
+inline bool OddLaneCount(LaneMask mask) {
+  uint64_t halves[2];
+  std::memcpy(halves, &mask, sizeof halves);
+  const uint64_t folded = halves[0] ^ halves[1];
+  return ((folded ^ (folded >> 32)) & 1) != 0;
+}
 // Bit i set when lane i is true.
 inline uint32_t BitsOf(LaneMask mask) {
-  return static_cast<uint32_t>((mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8));
+  // Each lane's own bit kept, then the lanes folded together whole: their bits do not overlap.
+  uint64_t halves[2];
+  const LaneMask bits = mask & LaneMask{1, 2, 4, 8};
+  std::memcpy(halves, &bits, sizeof halves);
+  const uint64_t folded = halves[0] | halves[1];
+  return static_cast<uint32_t>(folded | (folded >> 32));
 }
 inline Lanes LoadLanes(const float* from) {
   Lanes lanes;
@@ -52,8 +65,10 @@ inline Lanes Select(LaneMask mask, Lanes pick, Lanes otherwise) {
 }
 // std::max(a, b) and std::min(a, b) lane by lane, NaN cases included: a unless b is the larger
 // (or the smaller) one.
-inline Lanes MaxLanes(Lanes a, Lanes b) { return Select(a < b, b, a); }
-inline Lanes MinLanes(Lanes a, Lanes b) { return Select(b < a, b, a); }
+// (one lane-wise choice by the comparison itself, which the compiler may make a single
+// instruction of those semantics).
+inline Lanes MaxLanes(Lanes a, Lanes b) { return a < b ? b : a; }
+inline Lanes MinLanes(Lanes a, Lanes b) { return b < a ? b : a; }
 // std::fabs lane by lane: the sign bits cleared.
 inline Lanes AbsLanes(Lanes v) { return AsLanes(AsMask(v) & ~kSignBit); }
 

@@ -18,16 +18,17 @@ void InflatedFigures::clear() {
   m_entries.clear();
   m_insides.clear();
   m_boxes.clear();
-  m_outlines.clear();
-  m_outlineLines.clear();
+  m_outlinesUsed = 0;
+  m_outlineLinesUsed = 0;
   m_cells.clear();
   m_listsUsed = 0;
   m_wide.clear();
   m_filed = 0;
   m_lastHolder = 0;
+  m_lastCell.known = false;
 }
 
-void InflatedFigures::PackedBoxes::push(const FigureBox& box, uint32_t member) {
+[[gnu::always_inline]] inline void InflatedFigures::PackedBoxes::push(const FigureBox& box, uint32_t member) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   static constexpr BoxQuad kEmpty{{kInf, kInf, kInf, kInf},
                                   {-kInf, -kInf, -kInf, -kInf},
@@ -53,17 +54,19 @@ void InflatedFigures::add(Figure& figure, uint32_t shape) {
     const auto& polygon = static_cast<const Polygon&>(figure);
     entry.test = Test::kPolygon;
     if (polygon.n <= kMostPackedPoints) {
-      const size_t corners = m_outlines.size(), lines = m_outlineLines.size();
-      m_outlines.resize(corners + PackedCornerFloats(polygon.n));
-      m_outlineLines.resize(lines + PackedLineFloats(polygon.n));
+      // The rows' storage only grows: past the rows in use it holds what earlier sets left.
+      const size_t corners = m_outlinesUsed, lines = m_outlineLinesUsed;
+      const size_t cornersEnd = corners + PackedCornerFloats(polygon.n);
+      const size_t linesEnd = lines + PackedLineFloats(polygon.n);
+      if (m_outlines.size() < cornersEnd) m_outlines.resize(cornersEnd);
+      if (m_outlineLines.size() < linesEnd) m_outlineLines.resize(linesEnd);
       if (PackOutline(polygon, m_outlines.data() + corners, m_outlineLines.data() + lines)) {
         entry.test = Test::kPacked;
         entry.n = polygon.n;
         entry.outline = static_cast<uint32_t>(corners);
         entry.lines = static_cast<uint32_t>(lines);
-      } else {
-        m_outlines.resize(corners);
-        m_outlineLines.resize(lines);
+        m_outlinesUsed = cornersEnd;
+        m_outlineLinesUsed = linesEnd;
       }
     }
   } else if (kind == Figure::kKindCircle && typeid(figure) == typeid(Circle)) {
@@ -107,6 +110,7 @@ void InflatedFigures::file(uint32_t index) {
     for (int64_t j = j0; j <= j1; ++j) {
       const auto [list, added] = m_cells.emplace(KeyOf(i, j));
       if (added) {
+        m_lastCell.known = false;  // it may have been looked up as a cell of no members
         if (m_listsUsed == m_lists.size()) m_lists.emplace_back();
         m_lists[m_listsUsed].clear();
         *list = static_cast<uint32_t>(m_listsUsed++);
@@ -115,11 +119,13 @@ void InflatedFigures::file(uint32_t index) {
     }
 }
 
-bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
+[[gnu::always_inline]] inline bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
+  // Nearly every member is a packed outline: it is told apart first.
+  if (entry.test == Test::kPacked)
+    return PackedOutlineHolds(m_outlines.data() + entry.outline, m_outlineLines.data() + entry.lines, entry.n, x, y);
   switch (entry.test) {
     case Test::kCircle: return Circle::Holds(entry.centre, entry.radius, x, y);
-    case Test::kPacked:
-      return PackedOutlineHolds(m_outlines.data() + entry.outline, m_outlineLines.data() + entry.lines, entry.n, x, y);
+    case Test::kPacked: break;
     // Within the inside box a polygon's own box test passes too (the same comparisons).
     case Test::kPolygon: return static_cast<const Polygon*>(entry.figure)->isInsideInBounds(x, y);
     case Test::kFigure: break;
@@ -127,22 +133,25 @@ bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
   return entry.figure->isInside(x, y);
 }
 
-bool InflatedFigures::holdsAny(const PackedBoxes& list, size_t first, size_t skip, float x, float y) const {
+[[gnu::always_inline]] inline bool InflatedFigures::holdsAny(const PackedBoxes& list, size_t first, size_t skip, float x, float y) const {
   // The quads before the first one reaching index first hold only members not asked (the lists
-  // are short: a step over them is cheaper than a search).
+  // are short: a step over them is cheaper than a search). The members ascend, so past that quad
+  // every member is from index first on.
   auto from = list.quads.begin();
   while (from != list.quads.end() && from->members[lanes::kLanes - 1] < first) ++from;
+  if (from == list.quads.end()) return false;
   const lanes::Lanes xs = lanes::Splat(x), ys = lanes::Splat(y);
-  const auto firstLanes = static_cast<uint32_t>(first), skipLanes = static_cast<uint32_t>(skip);
+  lanes::LaneMask asked{-1, -1, -1, -1};
+  if (from->members[0] < first) asked = lanes::LoadIndices(from->members) >= static_cast<uint32_t>(first);
   for (auto q = from; q != list.quads.end(); ++q) {
-    const lanes::LaneIndices members = lanes::LoadIndices(q->members);
     const lanes::LaneMask within = (lanes::LoadLanes(q->minX) <= xs) & (xs <= lanes::LoadLanes(q->maxX)) &
                                    (lanes::LoadLanes(q->minY) <= ys) & (ys <= lanes::LoadLanes(q->maxY)) &
-                                   (members >= firstLanes) & (members != skipLanes);
+                                   asked;
+    asked = lanes::LaneMask{-1, -1, -1, -1};
     if (!lanes::AnyLane(within)) continue;
     for (uint32_t bits = lanes::BitsOf(within); bits != 0; bits &= bits - 1) {
       const uint32_t k = q->members[std::countr_zero(bits)];
-      if (!holdsWithin(m_entries[k], x, y)) continue;
+      if (k == skip || !holdsWithin(m_entries[k], x, y)) continue;
       m_lastHolder = k;
       return true;
     }
@@ -154,16 +163,24 @@ bool InflatedFigures::containsPoint(float x, float y, size_t first) const {
   // The answer does not depend on the order the figures are asked in. Successive points of a
   // search lie near each other, so the figure that held the last one is asked first.
   const size_t last = m_lastHolder;
-  if (first <= last && last < m_entries.size()) {
+  if (first <= last && last < m_insides.count) {
     const Entry& entry = m_entries[last];
     if (InsideBoundsHold(entry.inside, x, y) && holdsWithin(entry, x, y)) return true;
   }
   int64_t i = 0, j = 0;
-  if (m_filed == 0 || !CellOf(x, i) || !CellOf(y, j)) return holdsAny(m_insides, first, last, x, y);
-  // Every member is filed: under the point's cell, or as wide.
-  if (holdsAny(m_wide, first, last, x, y)) return true;
-  const uint32_t* list = m_cells.find(KeyOf(i, j));
-  return list != nullptr && holdsAny(m_lists[*list], first, last, x, y);
+  const PackedBoxes* list = &m_insides;
+  if (m_filed != 0 && CellOf(x, i) && CellOf(y, j)) {
+    // Every member is filed: under the point's cell, or as wide.
+    if (m_wide.count != 0 && holdsAny(m_wide, first, last, x, y)) return true;
+    const uint64_t key = KeyOf(i, j);
+    if (key != m_lastCell.key || !m_lastCell.known) {
+      const uint32_t* found = m_cells.find(key);
+      m_lastCell = {key, found != nullptr ? *found : kNoList, true};
+    }
+    if (m_lastCell.list == kNoList) return false;
+    list = &m_lists[m_lastCell.list];
+  }
+  return holdsAny(*list, first, last, x, y);
 }
 
 template <typename Cross>

@@ -106,9 +106,12 @@ class InflatedFigures {
   PackedBoxes m_insides;  // every member's inside box
   PackedBoxes m_boxes;    // every member's own box, for the outline crossings
   // The small polygons' packed outlines: the corner rows every asked point reads, together, and
-  // apart the line rows only a point counted inside reads.
+  // apart the line rows only a point counted inside reads; the first m_outlinesUsed and
+  // m_outlineLinesUsed floats are the members' (the storage is kept from set to set).
   std::vector<float> m_outlines;
   std::vector<float> m_outlineLines;
+  size_t m_outlinesUsed = 0;
+  size_t m_outlineLinesUsed = 0;
   struct CellHash {
     uint64_t operator()(uint64_t key) const { return key; }
   };
@@ -121,6 +124,15 @@ class InflatedFigures {
   PackedBoxes m_wide;
   size_t m_filed = 0;  // the members filed so far (all of them once the set has grown large)
   mutable size_t m_lastHolder = 0;  // the member that last held a point; asked first
+  // The cell last looked up and its list (kNoList: none), while known: successive points of a
+  // search mostly share a cell. Forgotten when the set is emptied or a cell gains its first member.
+  static constexpr uint32_t kNoList = UINT32_MAX;
+  struct LastCell {
+    uint64_t key = 0;
+    uint32_t list = kNoList;
+    bool known = false;
+  };
+  mutable LastCell m_lastCell;
   static constexpr size_t kFileFrom = 24;
   // Polygons of more points are asked themselves.
   static constexpr int32_t kMostPackedPoints = 32;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "logic/Combat/BattleRules.h"
 #include "logic/Core/FloatLanes.h"
@@ -462,45 +463,113 @@ bool PackOutline(const Polygon& polygon, float* corners, float* lines) {
   const int32_t m = PackedEdges(n);
   float* xs = corners;
   float* ys = xs + m + 1;
-  // Past the closing corner the edges have no length: they span no row and face no point.
-  for (int32_t c = 0; c <= m; ++c) {
-    const common::PointT<float> p = polygon.points[static_cast<size_t>(std::min(c, n))];
+  for (int32_t c = 0; c <= n; ++c) {
+    const common::PointT<float> p = polygon.points[static_cast<size_t>(c)];
     xs[c] = p.x;
     ys[c] = p.y;
   }
+  // Past the closing corner the edges have no length: they span no row and face no point.
+  for (int32_t c = n + 1; c <= m; ++c) {
+    xs[c] = xs[n];
+    ys[c] = ys[n];
+  }
+  float* const rows[kLineRows] = {lines + kUx * m, lines + kUy * m, lines + kAcross * m, lines + kFromStart * m,
+                                  lines + kFromEnd * m};
+  for (int32_t i = 0; i < n; ++i) {
+    const auto at = static_cast<size_t>(i);
+    rows[kUx][i] = polygon.lines1[at].a;
+    rows[kUy][i] = polygon.lines1[at].b;
+    rows[kAcross][i] = polygon.lines[at].c;
+    rows[kFromStart][i] = polygon.lines1[at].c;
+    rows[kFromEnd][i] = polygon.lines2[at].c;
+  }
   // Past the last edge the offsets are not numbers: no test of them passes.
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (int32_t i = 0; i < m; ++i) {
-    const bool edge = i < n;
-    const auto at = static_cast<size_t>(i);
-    lines[kUx * m + i] = edge ? polygon.lines1[at].a : 0.0f;
-    lines[kUy * m + i] = edge ? polygon.lines1[at].b : 0.0f;
-    lines[kAcross * m + i] = edge ? polygon.lines[at].c : nan;
-    lines[kFromStart * m + i] = edge ? polygon.lines1[at].c : nan;
-    lines[kFromEnd * m + i] = edge ? polygon.lines2[at].c : nan;
+  for (int32_t i = n; i < m; ++i) {
+    rows[kUx][i] = 0.0f;
+    rows[kUy][i] = 0.0f;
+    rows[kAcross][i] = nan;
+    rows[kFromStart][i] = nan;
+    rows[kFromEnd][i] = nan;
   }
   return true;
 }
 
-bool PackedOutlineHolds(const float* corners, const float* lines, int32_t n, float x, float y) {
-  // The steps of isInsideInBounds, four edges (or corners) at a time, each lane with the single
-  // edge's own operations.
+namespace {
+
+// Edges i to i + 3 of a packed outline, each lane with the single edge's own operations of
+// isInsideInBounds: true where the edge spans the point's row and crosses it to the point's left.
+// |dy| above the tolerance is dy above it or below its negation (both false for NaN).
+[[gnu::always_inline]] inline LaneMask CrossesLeft(const float* xs, const float* ys, int32_t i, Lanes xv, Lanes yv) {
+  const Lanes px = LoadLanes(xs + i), py = LoadLanes(ys + i);
+  const Lanes qx = LoadLanes(xs + i + 1), qy = LoadLanes(ys + i + 1);
+  const LaneMask steep = lanes::AbsLanes(py - qy) > Splat(kTolerance);
+  const LaneMask spans = steep & (((py < yv) & (yv <= qy)) | ((qy <= yv) & (yv < py)));
+  const Lanes crossing = px + (qx - px) * (yv - py) / (qy - py);
+  return spans & (crossing < xv);
+}
+
+// The squares of the distances from the point to corners i to i + 3.
+[[gnu::always_inline]] inline Lanes CornerSquares(const float* xs, const float* ys, int32_t i, Lanes xv, Lanes yv) {
+  const Lanes dx = xv - LoadLanes(xs + i), dy = yv - LoadLanes(ys + i);
+  return dx * dx + dy * dy;
+}
+
+// The least lane, NaN lanes skipped as std::min skips them after a first number (the lanes hold
+// numbers or infinity).
+[[gnu::always_inline]] inline float LeastLane(Lanes least) {
+  float nearest = least[0];
+  for (int32_t k = 1; k < kLanes; ++k) nearest = least[k] < nearest ? least[k] : nearest;
+  return nearest;
+}
+
+// Edges i to i + 3 of a packed outline of m edges: true where the point faces the edge within
+// the tolerance. The line across is (uy, -ux): its value uy x + (-ux) y + c, the negation exact.
+// The two lines along share ux x + uy y and differ only in the offset added last.
+[[gnu::always_inline]] inline LaneMask FacesWithin(const float* lines, int32_t m, int32_t i, Lanes xv, Lanes yv) {
+  const auto row = [&](int32_t r) { return LoadLanes(lines + r * m + i); };
+  const Lanes ux = row(kUx), uy = row(kUy), tolerance = Splat(kTolerance);
+  const Lanes across = uy * xv + (-ux) * yv + row(kAcross);
+  const Lanes along = ux * xv + uy * yv;
+  return (lanes::AbsLanes(across) < tolerance) & (along + row(kFromStart) > Splat(-kTolerance)) &
+         (along + row(kFromEnd) < tolerance);
+}
+
+// PackedOutlineHolds for an outline of whole lanes (N points, no lanes over): every quad's steps
+// written out, the crossings' parity and the facing edges folded across the quads.
+template <int32_t N>
+[[gnu::noinline]] bool WholeLanesOutlineHolds(const float* corners, const float* lines, float x, float y) {
+  static_assert(N > 0 && N % kLanes == 0);
+  const float* xs = corners;
+  const float* ys = xs + N + 1;
+  const Lanes xv = Splat(x), yv = Splat(y);
+  LaneMask odd{0, 0, 0, 0};
+#pragma GCC unroll 8
+  for (int32_t i = 0; i < N; i += kLanes) odd ^= CrossesLeft(xs, ys, i, xv, yv);
+  if (!lanes::OddLaneCount(odd)) return false;
+  const Lanes square0 = CornerSquares(xs, ys, 0, xv, yv);
+  if (square0[0] != square0[0]) return true;
+  // The least square that is a number, lane by lane: infinity replaces one that is not.
+  Lanes least = lanes::MinLanes(Splat(std::numeric_limits<float>::infinity()), square0);
+#pragma GCC unroll 8
+  for (int32_t i = kLanes; i < N; i += kLanes) least = lanes::MinLanes(least, CornerSquares(xs, ys, i, xv, yv));
+  if (FloatSqrt(LeastLane(least)) < kTolerance) return false;
+  LaneMask faces{0, 0, 0, 0};
+#pragma GCC unroll 8
+  for (int32_t i = 0; i < N; i += kLanes) faces |= FacesWithin(lines, N, i, xv, yv);
+  return !AnyLane(faces);
+}
+
+// PackedOutlineHolds for any other point count.
+[[gnu::noinline]] bool AnyLanesOutlineHolds(const float* corners, const float* lines, int32_t n, float x, float y) {
   if (n <= 0) return false;
   const int32_t m = PackedEdges(n);
   const float* xs = corners;
   const float* ys = xs + m + 1;
-  const Lanes xv = Splat(x), yv = Splat(y), tolerance = Splat(kTolerance);
-  LaneMask counted{0, 0, 0, 0};
-  for (int32_t i = 0; i < m; i += kLanes) {
-    const Lanes px = LoadLanes(xs + i), py = LoadLanes(ys + i);
-    const Lanes qx = LoadLanes(xs + i + 1), qy = LoadLanes(ys + i + 1);
-    const Lanes dy = py - qy;
-    const LaneMask steep = (dy > tolerance) | (dy < -tolerance);
-    const LaneMask spans = steep & (((py < yv) & (yv <= qy)) | ((qy <= yv) & (yv < py)));
-    const Lanes crossing = px + (qx - px) * (yv - py) / (qy - py);
-    counted -= spans & (crossing < xv);
-  }
-  if (((counted[0] + counted[1] + counted[2] + counted[3]) & 1) == 0) return false;
+  const Lanes xv = Splat(x), yv = Splat(y);
+  LaneMask odd{0, 0, 0, 0};
+  for (int32_t i = 0; i < m; i += kLanes) odd ^= CrossesLeft(xs, ys, i, xv, yv);
+  if (!lanes::OddLaneCount(odd)) return false;
   // The nearest corner: a first square that is not a number answers "inside"; past it the least
   // of the squares that are numbers is the one the corners' std::min keeps, in any order.
   const float first = (x - xs[0]) * (x - xs[0]) + (y - ys[0]) * (y - ys[0]);
@@ -508,26 +577,24 @@ bool PackedOutlineHolds(const float* corners, const float* lines, int32_t n, flo
   Lanes least = Splat(std::numeric_limits<float>::infinity());
   const LaneMask lane{0, 1, 2, 3};
   for (int32_t i = 0; i < m; i += kLanes) {
-    const Lanes dx = xv - LoadLanes(xs + i), dy = yv - LoadLanes(ys + i);
-    const Lanes square = dx * dx + dy * dy;
+    const Lanes square = CornerSquares(xs, ys, i, xv, yv);
     least = lanes::Select((square < least) & (lane + i < n), square, least);
   }
-  float nearest = least[0];
-  for (int32_t k = 1; k < kLanes; ++k) nearest = least[k] < nearest ? least[k] : nearest;
-  if (FloatSqrt(nearest) < kTolerance) return false;
-  const Lanes below = Splat(-kTolerance);
-  for (int32_t i = 0; i < m; i += kLanes) {
-    const auto row = [&](int32_t r) { return LoadLanes(lines + r * m + i); };
-    const Lanes ux = row(kUx), uy = row(kUy);
-    // The line across is (uy, -ux): its value uy x + (-ux) y + c, the negation exact. The two
-    // lines along share ux x + uy y and differ only in the offset added last.
-    const Lanes across = uy * xv + (-ux) * yv + row(kAcross);
-    const Lanes along = ux * xv + uy * yv;
-    if (AnyLane((lanes::AbsLanes(across) < tolerance) & (along + row(kFromStart) > below) &
-                (along + row(kFromEnd) < tolerance)))
-      return false;
-  }
+  if (FloatSqrt(LeastLane(least)) < kTolerance) return false;
+  for (int32_t i = 0; i < m; i += kLanes)
+    if (AnyLane(FacesWithin(lines, m, i, xv, yv))) return false;
   return true;
+}
+
+}  // namespace
+
+bool PackedOutlineHolds(const float* corners, const float* lines, int32_t n, float x, float y) {
+  // The steps of isInsideInBounds, four edges (or corners) at a time, each lane with the single
+  // edge's own operations; each form a function of its own, so that the common one (a unit's
+  // grown footprint has eight points) is reached without the others' setup.
+  if (n == 8) return WholeLanesOutlineHolds<8>(corners, lines, x, y);
+  if (n == 4) return WholeLanesOutlineHolds<4>(corners, lines, x, y);
+  return AnyLanesOutlineHolds(corners, lines, n, x, y);
 }
 
 bool Polygon::isInsideConvex(float x, float y) {

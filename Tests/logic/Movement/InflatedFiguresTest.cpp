@@ -127,8 +127,34 @@ TEST(InflatedFigures, APackedOutlineAnswersAsItsPolygonEverywhere) {
   polygons.push_back(std::make_unique<Polygon>());
   polygons.push_back(Outline({{0, 0}, {3, 0}, {3, 3}}, 0.2f));
   polygons.back()->points.back() = {1.0f, -2.0f};
-  // Sizes at and above the lanes' edges and the largest the set copies.
-  for (const int sides : {17, 31, 32}) {
+  // Whole-lane outlines of four and eight points as footprints give them: grown squares and
+  // rectangles at several headings (octagons), a concave and a self-touching octagon, one with
+  // level edges exactly at the tolerance, zero-length edges and a corner that is not a number.
+  polygons.push_back(Outline({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 0.0f));
+  for (const float heading : {0.0f, 0.3f, 0.7853982f, 2.1f}) {
+    const float c = std::cos(heading), s = std::sin(heading);
+    std::vector<Point> corners;
+    for (const Point& k : {Point{3, 1.5f}, Point{-3, 1.5f}, Point{-3, -1.5f}, Point{3, -1.5f}})
+      corners.push_back({c * k.x - s * k.y, s * k.x + c * k.y});
+    polygons.push_back(Outline(corners, 0.75f));
+  }
+  auto concave = Outline({{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}, 0.5f);
+  concave->points[2] = {0.0f, 0.0f};
+  concave->points[5] = {0.0f, 0.0f};
+  polygons.push_back(std::move(concave));
+  auto level = Outline({{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}, 0.5f);
+  level->points[1].y = level->points[0].y + 0.01f;  // the rise at the tolerance: no crossing
+  level->points[4].y = level->points[3].y - std::nextafter(0.01f, 1.0f);
+  level->points[6] = level->points[5];  // an edge of no length
+  polygons.push_back(std::move(level));
+  auto broken = Outline({{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}, 0.5f);
+  broken->points[3].x = std::nanf("");
+  polygons.push_back(std::move(broken));
+  auto nanFirst = Outline({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, 0.0f);
+  nanFirst->points[0].y = std::nanf("");
+  polygons.push_back(std::move(nanFirst));
+  // Sizes at and above the lanes' edges, the largest the set copies and one beyond it.
+  for (const int sides : {9, 17, 31, 32, 33}) {
     std::vector<Point> corners;
     for (int k = 0; k < sides; ++k) {
       const float a = 6.2831853f * float(k) / float(sides);
@@ -312,6 +338,43 @@ TEST(InflatedFigures, ALargeSetFiledInCellsAnswersAsItsMembersFromAnyMemberOn) {
   // Filed again after emptying (the cells' storage is kept): the earlier members are forgotten.
   for (size_t k = 10; k < shapes.size(); ++k) all.add(*shapes[k]);
   EXPECT_GT(check(10), probes.size() / 40);
+}
+
+TEST(InflatedFigures, ACellAskedBeforeItHadMembersAnswersForTheMembersFiledThereSince) {
+  // A filed set asked at points of cells no member reaches (twice, from the same cell and its
+  // neighbour), then grown by members over those points: the newcomers answer at once, also
+  // asked from the newcomers on, and a point of a cell that kept no member still answers "not
+  // inside".
+  std::vector<std::unique_ptr<Figure>> shapes;
+  for (int n = 0; n < 30; ++n) {
+    const float x = 6.0f * float(n % 6), y = 6.0f * float(n / 6);
+    shapes.push_back(Outline({{x, y}, {x + 2, y}, {x + 2, y + 1}, {x, y + 1}}, 0.5f));
+  }
+  logic::InflatedFigures set;
+  for (const auto& shape : shapes) set.add(*shape);
+  const Point far[] = {{101.0f, 101.0f}, {101.5f, 100.5f}, {109.0f, 101.0f}, {-60.0f, -60.0f}};
+  for (const Point& p : far) EXPECT_FALSE(set.containsPoint(p.x, p.y)) << p.x << ", " << p.y;
+  // The cell last asked gains the first member; the next one asked is that cell again.
+  EXPECT_FALSE(set.containsPoint(101.0f, 101.0f));
+  shapes.push_back(Outline({{100, 100}, {103, 100}, {103, 102}, {100, 102}}, 0.5f));
+  set.add(*shapes.back());
+  EXPECT_TRUE(set.containsPoint(101.5f, 100.5f));
+  EXPECT_FALSE(set.containsPoint(109.0f, 101.0f));
+  shapes.push_back(std::make_unique<Circle>(109.0f, 101.0f, 1.0f));
+  set.add(*shapes.back());
+  EXPECT_TRUE(set.containsPoint(109.0f, 101.0f));
+  for (const Point& p : far) {
+    const bool any = std::any_of(shapes.begin(), shapes.end(), [&](const auto& s) { return s->isInside(p.x, p.y); });
+    EXPECT_EQ(set.containsPoint(p.x, p.y), any) << p.x << ", " << p.y;
+    EXPECT_EQ(set.containsPoint(p.x, p.y, 30), any) << p.x << ", " << p.y;
+    EXPECT_FALSE(set.containsPoint(p.x, p.y, shapes.size())) << p.x << ", " << p.y;
+  }
+  EXPECT_TRUE(set.containsPoint(101.0f, 101.0f));
+  EXPECT_TRUE(set.containsPoint(109.0f, 101.0f));
+  EXPECT_FALSE(set.containsPoint(-60.0f, -60.0f));
+  // Emptied, the cells are forgotten with their members.
+  set.clear();
+  EXPECT_FALSE(set.containsPoint(101.0f, 101.0f));
 }
 
 TEST(InflatedFigures, ACircleAnswersAsItsOwnInsideTestAtItsRimAndFarFromTheOrigin) {
