@@ -63,11 +63,8 @@ inline LaneIndices LoadIndices(const uint32_t* from) {
 inline Lanes Select(LaneMask mask, Lanes pick, Lanes otherwise) {
   return AsLanes((mask & AsMask(pick)) | (~mask & AsMask(otherwise)));
 }
-// std::max(a, b) and std::min(a, b) lane by lane, NaN cases included: a unless b is the larger
-// (or the smaller) one.
-// (one lane-wise choice by the comparison itself, which the compiler may make a single
-// instruction of those semantics).
-inline Lanes MaxLanes(Lanes a, Lanes b) { return a < b ? b : a; }
+// std::min(a, b) lane by lane, NaN cases included: a unless b is the smaller one (one lane-wise
+// choice by the comparison itself, which the compiler may make a single instruction of that rule).
 inline Lanes MinLanes(Lanes a, Lanes b) { return b < a ? b : a; }
 // std::fabs lane by lane: the sign bits cleared.
 inline Lanes AbsLanes(Lanes v) { return AsLanes(AsMask(v) & ~kSignBit); }
