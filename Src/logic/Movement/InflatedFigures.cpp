@@ -133,7 +133,8 @@ void InflatedFigures::file(uint32_t index) {
   return entry.figure->isInside(x, y);
 }
 
-[[gnu::always_inline]] inline bool InflatedFigures::holdsAny(const PackedBoxes& list, size_t first, size_t skip, float x, float y) const {
+[[gnu::always_inline]] inline bool InflatedFigures::holdsAny(const PackedBoxes& list, size_t first, size_t skip,
+                                                             float x, float y) const {
   // The quads before the first one reaching index first hold only members not asked (the lists
   // are short: a step over them is cheaper than a search). The members ascend, so past that quad
   // every member is from index first on.

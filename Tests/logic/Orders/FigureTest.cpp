@@ -522,12 +522,15 @@ TEST(FigureDistance, WithinALimitAnswersAsTheDistanceDoesForEveryKindAndPoint) {
 
 TEST(FigureInsideBounds, OutsideItsInsideBoxAFigureHoldsNoPointAndGivesNoExitPoints) {
   // The placement search asks a figure for exit points only where this box holds the candidate
-  // (through the test that works the box out only as far as it needs). Asked around and exactly on each box edge (a float either side too): a grown footprint, a
-  // concave outline, circles of a positive and of a negative radius, a circle of a NaN centre,
-  // and an inner circle (whose box is unbounded).
+  // (through the test that works the box out only as far as it needs). Asked around and exactly
+  // on each box edge (a float either side too): a grown footprint, a concave outline, circles of a
+  // positive and of a negative radius, a circle of a NaN centre, and an inner circle (whose box is
+  // unbounded).
   std::vector<std::unique_ptr<logic::Figure>> figures;
-  figures.push_back(std::make_unique<Polygon>(Outline({{103, 201.5f}, {103, 198.5f}, {97, 198.5f}, {97, 201.5f}}, 2.0f)));
-  figures.push_back(std::make_unique<Polygon>(Outline({{-8, -8}, {8, -8}, {8, 8}, {2, 8}, {2, 0}, {-2, 0}, {-2, 8}, {-8, 8}})));
+  figures.push_back(
+      std::make_unique<Polygon>(Outline({{103, 201.5f}, {103, 198.5f}, {97, 198.5f}, {97, 201.5f}}, 2.0f)));
+  figures.push_back(
+      std::make_unique<Polygon>(Outline({{-8, -8}, {8, -8}, {8, 8}, {2, 8}, {2, 0}, {-2, 0}, {-2, 8}, {-8, 8}})));
   figures.push_back(std::make_unique<Circle>(5.0f, 5.0f, 3.0f));
   figures.push_back(std::make_unique<Circle>(-4.0f, 2.0f, -2.5f));
   figures.push_back(std::make_unique<Circle>(std::nanf(""), 2.0f, 1.5f));
@@ -550,7 +553,8 @@ TEST(FigureInsideBounds, OutsideItsInsideBoxAFigureHoldsNoPointAndGivesNoExitPoi
     for (const float x : xs) {
       for (const float y : ys) {
         const bool held = logic::InsideBoundsHold(inside, x, y);
-        ASSERT_EQ(logic::InsideBoundsHold(*figure, x, y), held) << "kind " << figure->getKind() << " at " << x << ", " << y;
+        ASSERT_EQ(logic::InsideBoundsHold(*figure, x, y), held)
+            << "kind " << figure->getKind() << " at " << x << ", " << y;
         if (held) continue;
         ++outside;
         std::vector<common::PointT<float>> points;
