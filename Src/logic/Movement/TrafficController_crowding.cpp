@@ -496,6 +496,25 @@ bool TrafficController::isPoseBlocked(int32_t unitID, const Position& from, cons
   return walker.walkAny(sides, std::size(sides), int32_t(mask), 0, GridSegmentWalker::kBoxCellsForOneWalk);
 }
 
+bool TrafficController::planMayMeetObstacles(int32_t unitID) {
+  CombatState* state = GetCombatState();
+  const Unit* unit = state != nullptr ? state->GetUnit(unitID) : nullptr;
+  PlanBox box;
+  if (unit == nullptr || state->m_pMap != nullptr || !PlanBoxOf(*unit, box)) return true;
+  // A footprint's corners lie within its half sides' sum of its pose on each axis: a sine or
+  // cosine is at most 1, and for coordinates within the plan box's limit the roundings stay far
+  // below the margin. An infantry step runs between two poses.
+  const UnitPrototype& prototype = *unit->getPrototype();
+  const float reach = unit->getPassabilityClass() == Unit::kInfantry
+                          ? 0.0f
+                          : (FloatAbs(prototype.height / 2.0f) + FloatAbs(prototype.width / 2.0f)) * 1.01f + 0.1f;
+  if (!(reach < kPlanBoxLimit)) return true;
+  // A plan's many steps cost far more than the cells around it.
+  constexpr int32_t kPlanCells = 1024;
+  return GridSegmentWalker(state->m_grid->GetSegmentCells())
+      .mayMeetInBox(box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach, kPlanCells);
+}
+
 bool TrafficController::isCorridorFree(common::PointT<float> a, common::PointT<float> b, float width, uint32_t mask) {
   const float length = FloatLength(b.x - a.x, b.y - a.y);
   if (length < kSamePoint) return true;
@@ -518,6 +537,7 @@ void TrafficController::trimPlanAtObstacle(int32_t unitID) {
   if (unit == nullptr) return;
   const UnitData& data = getUnitData(unitID);
   if (data.moveProblemsFlags & kStuck) return;
+  if (!planMayMeetObstacles(unitID)) return;  // no pose below can be blocked
   Position from = unit->calcPosition(0.0f);
   float toTime = 0.1f;
   Position to = unit->calcPosition(toTime);
