@@ -188,6 +188,10 @@ class TrafficController : public CombatStateAccessor {
   bool hitsNeighbour(int32_t unitID, const Position& from, const Position& to, float t);
   // Whether the step from -> to, or a vehicle's footprint at to, meets an obstacle of its class.
   bool isPoseBlocked(int32_t unitID, const Position& from, const Position& to);
+  // False when isPoseBlocked answers false for every step between poses of the unit's plan
+  // (calcPosition at times 0 and later): no piece lies in the cells around them and no map is
+  // asked. True when one may be blocked or the plan's poses cannot be bounded.
+  bool planMayMeetObstacles(int32_t unitID);
   // Whether the corridor of the width from a to b crosses no obstacle of the mask.
   bool isCorridorFree(common::PointT<float> a, common::PointT<float> b, float width, uint32_t mask);
   // The score of a candidate ending at end after walked seconds; larger is better.

@@ -2,6 +2,7 @@
 // that keeps clear of obstacles and of the predicted motion of its neighbours.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "logic/Combat/CombatState.h"
@@ -487,20 +488,31 @@ bool TrafficController::isPoseBlocked(int32_t unitID, const Position& from, cons
                                           {to.x - lx + wx, to.y - ly + wy},  // back left
                                           {to.x - lx, to.y - ly},
                                           {to.x + lx, to.y + ly}};
-  // The six segments, tested one by one below, mostly pass only cells without pieces: one look
-  // at the cells around all of them answers for all.
-  common::PointT<float> low = points[0];
-  common::PointT<float> high = points[0];
-  for (const common::PointT<float>& p : points) {
-    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-  }
-  if (!walker.mayMeetInBox(low.x, low.y, high.x, high.y)) return false;
-  const auto blockedBetween = [&](size_t a, size_t b) {
-    return blocked(points[a].x, points[a].y, points[b].x, points[b].y);
-  };
-  return blockedBetween(0, 1) || blockedBetween(2, 3) || blockedBetween(3, 4) || blockedBetween(4, 5) ||
-         blockedBetween(5, 2) || blockedBetween(6, 7);
+  // The six segments mostly pass only cells without pieces, or pieces none of them meets: one
+  // look at the cells around all of them answers for all.
+  using Segment = GridSegmentWalker::Segment;
+  const auto between = [&](size_t a, size_t b) { return Segment{points[a].x, points[a].y, points[b].x, points[b].y}; };
+  const Segment sides[] = {between(0, 1), between(2, 3), between(3, 4), between(4, 5), between(5, 2), between(6, 7)};
+  return walker.walkAny(sides, std::size(sides), int32_t(mask), 0, GridSegmentWalker::kBoxCellsForOneWalk);
+}
+
+bool TrafficController::planMayMeetObstacles(int32_t unitID) {
+  CombatState* state = GetCombatState();
+  const Unit* unit = state != nullptr ? state->GetUnit(unitID) : nullptr;
+  PlanBox box;
+  if (unit == nullptr || state->m_pMap != nullptr || !PlanBoxOf(*unit, box)) return true;
+  // A footprint's corners lie within its half sides' sum of its pose on each axis: a sine or
+  // cosine is at most 1, and for coordinates within the plan box's limit the roundings stay far
+  // below the margin. An infantry step runs between two poses.
+  const UnitPrototype& prototype = *unit->getPrototype();
+  const float reach = unit->getPassabilityClass() == Unit::kInfantry
+                          ? 0.0f
+                          : (FloatAbs(prototype.height / 2.0f) + FloatAbs(prototype.width / 2.0f)) * 1.01f + 0.1f;
+  if (!(reach < kPlanBoxLimit)) return true;
+  // A plan's many steps cost far more than the cells around it.
+  constexpr int32_t kPlanCells = 1024;
+  return GridSegmentWalker(state->m_grid->GetSegmentCells())
+      .mayMeetInBox(box.x0 - reach, box.y0 - reach, box.x1 + reach, box.y1 + reach, kPlanCells);
 }
 
 bool TrafficController::isCorridorFree(common::PointT<float> a, common::PointT<float> b, float width, uint32_t mask) {
@@ -514,20 +526,9 @@ bool TrafficController::isCorridorFree(common::PointT<float> a, common::PointT<f
   // The three walks cross mostly cells without pieces: one look at the cells around all of them
   // answers for all (a long corridor's many cells cost less to read than three walks).
   constexpr int32_t kCorridorCells = 96;
-  const float ends[][2] = {{a.x, a.y}, {b.x, b.y}, {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny},
-                           {a.x - nx, a.y - ny}, {b.x - nx, b.y - ny}};
-  float low[2] = {ends[0][0], ends[0][1]};
-  float high[2] = {ends[0][0], ends[0][1]};
-  for (const auto& e : ends) {
-    for (int32_t axis = 0; axis < 2; ++axis) {
-      low[axis] = std::min(low[axis], e[axis]);
-      high[axis] = std::max(high[axis], e[axis]);
-    }
-  }
-  if (!walker.mayMeetInBox(low[0], low[1], high[0], high[1], kCorridorCells)) return true;
-  return !walker.walk(a.x, a.y, b.x, b.y, int32_t(mask), 0) &&
-         !walker.walk(a.x + nx, a.y + ny, b.x + nx, b.y + ny, int32_t(mask), 0) &&
-         !walker.walk(a.x - nx, a.y - ny, b.x - nx, b.y - ny, int32_t(mask), 0);
+  const GridSegmentWalker::Segment lines[] = {
+      {a.x, a.y, b.x, b.y}, {a.x + nx, a.y + ny, b.x + nx, b.y + ny}, {a.x - nx, a.y - ny, b.x - nx, b.y - ny}};
+  return !walker.walkAny(lines, std::size(lines), int32_t(mask), 0, kCorridorCells);
 }
 
 void TrafficController::trimPlanAtObstacle(int32_t unitID) {
@@ -536,6 +537,7 @@ void TrafficController::trimPlanAtObstacle(int32_t unitID) {
   if (unit == nullptr) return;
   const UnitData& data = getUnitData(unitID);
   if (data.moveProblemsFlags & kStuck) return;
+  if (!planMayMeetObstacles(unitID)) return;  // no pose below can be blocked
   Position from = unit->calcPosition(0.0f);
   float toTime = 0.1f;
   Position to = unit->calcPosition(toTime);

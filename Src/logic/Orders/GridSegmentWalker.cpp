@@ -1,6 +1,6 @@
 #include "logic/Orders/GridSegmentWalker.h"
 
-#include "logic/Movement/GridStepping.h"
+#include <algorithm>
 
 namespace logic {
 
@@ -12,28 +12,62 @@ void GridSegmentCells::resize(int32_t sizeX, int32_t sizeY, int32_t interval) {
 }
 
 bool GridSegmentWalker::walk(float x0, float y0, float x1, float y1, int32_t required, int32_t forbidden) const {
-  // Most short segments pass only cells without pieces: those answer without the stepping.
-  if (!mayMeetInBox(x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, x0 < x1 ? x1 : x0, y0 < y1 ? y1 : y0)) return false;
+  const uint32_t need = static_cast<uint32_t>(required);
+  const uint32_t refuse = static_cast<uint32_t>(forbidden);
   const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
+  const auto meets = [&](const GridSegmentEntry& entry) {
+    const uint32_t flags = entry.ownerFlags != nullptr ? *entry.ownerFlags : 0u;
+    return (flags & need) == need && (flags & refuse) == 0 && entry.segment.intersects(query);
+  };
+  // Most short segments pass only cells without pieces, or only pieces they do not meet: those
+  // answer without the stepping.
+  if (scanBox(x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, x0 < x1 ? x1 : x0, y0 < y1 ? y1 : y0, kBoxCellsForTheEntries,
+              meets) == BoxVerdict::kNone)
+    return false;
   return StepGridCells(x0, y0, x1, y1, m_grid.m_interval, m_grid.m_sizeX, m_grid.m_sizeY,
                        [&](int32_t i, int32_t j) { return testCell(i, j, query, required, forbidden); });
 }
 
-bool GridSegmentWalker::mayMeetInBox(float x0, float y0, float x1, float y1, int32_t maxCells) const {
-  bool bounded = false;
-  GridCellRange range;
-  if (!QueryBoxCells(x0, y0, x1, y1, m_grid.m_interval, m_grid.m_sizeX, m_grid.m_sizeY, bounded, range))
-    return !bounded;
-  const int32_t rows = range.j1 - range.j0 + 1;
-  if (int64_t{range.i1 - range.i0 + 1} * rows > maxCells) return true;
-  const size_t sizeY = static_cast<size_t>(m_grid.m_sizeY);
-  if (static_cast<size_t>(range.i1) * sizeY + static_cast<size_t>(range.j1) >= m_grid.cells.size()) return true;
-  for (int32_t i = range.i0; i <= range.i1; ++i) {
-    const std::vector<GridSegmentEntry>* cell = m_grid.cells.data() + static_cast<size_t>(i) * sizeY + range.j0;
-    for (int32_t j = 0; j < rows; ++j)
-      if (!cell[j].empty()) return true;
+bool GridSegmentWalker::walkAny(const Segment* segments, size_t count, int32_t required, int32_t forbidden,
+                                int32_t maxCells) const {
+  if (count == 0) return false;
+  if (count <= kMostSegments) {
+    // Any box around the finite ends holds every cell the walks pass (a walk with an end that is
+    // not finite passes none; a NaN reaching the box leaves it unbounded, so not read).
+    float lowX = segments[0].x0;
+    float lowY = segments[0].y0;
+    float highX = lowX;
+    float highY = lowY;
+    for (size_t k = 0; k < count; ++k) {
+      const Segment& s = segments[k];
+      lowX = std::min(lowX, std::min(s.x0, s.x1));
+      lowY = std::min(lowY, std::min(s.y0, s.y1));
+      highX = std::max(highX, std::max(s.x0, s.x1));
+      highY = std::max(highY, std::max(s.y0, s.y1));
+    }
+    const uint32_t need = static_cast<uint32_t>(required);
+    const uint32_t refuse = static_cast<uint32_t>(forbidden);
+    // Most boxes hold no entry at all: the segments' lines are made only for an entry met.
+    const auto meetsOne = [&](const GridSegmentEntry& entry) {
+      const uint32_t flags = entry.ownerFlags != nullptr ? *entry.ownerFlags : 0u;
+      if ((flags & need) != need || (flags & refuse) != 0) return false;
+      for (size_t k = 0; k < count; ++k) {
+        const Segment& s = segments[k];
+        if (entry.segment.intersects(LineSegmentAndLine::Make(s.x0, s.y0, s.x1, s.y1))) return true;
+      }
+      return false;
+    };
+    if (scanBox(lowX, lowY, highX, highY, maxCells, meetsOne) == BoxVerdict::kNone) return false;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const Segment& s = segments[k];
+    if (walk(s.x0, s.y0, s.x1, s.y1, required, forbidden)) return true;
   }
   return false;
+}
+
+bool GridSegmentWalker::mayMeetInBox(float x0, float y0, float x1, float y1, int32_t maxCells) const {
+  return scanBox(x0, y0, x1, y1, maxCells, [](const GridSegmentEntry&) { return true; }) != BoxVerdict::kNone;
 }
 
 bool GridSegmentWalker::testCell(int32_t i, int32_t j, const LineSegmentAndLine& query, int32_t required,

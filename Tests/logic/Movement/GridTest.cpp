@@ -143,6 +143,45 @@ TEST_F(GridSegments, ACrossingAwayIsOneOfTheListedCrossingsFartherThanTheSamePoi
   EXPECT_FALSE(bare.hasCrossingBeyond(0, 0, 0.5f, 0.5f, 0, 0, 0.025f));
 }
 
+// The same question over many random segments, short ones that start on, beside and inside the
+// house and long ones whose cell box is too large to read first: the answer agrees with the full
+// list of crossings for every mask.
+TEST_F(GridSegments, ACrossingAwayFromRandomStartsAgreesWithTheListedCrossings) {
+  std::vector<common::PointT<float>> out;
+  const auto listedAway = [&](float x0, float y0, float x1, float y1, uint32_t required, uint32_t excluded) {
+    grid.intersectSegment(x0, y0, x1, y1, required, excluded, out);
+    for (const auto& c : out)
+      if (std::abs(c.x - x0) + std::abs(c.y - y0) > 0.025f) return true;
+    return false;
+  };
+  uint32_t seed = 2024;
+  const auto next = [&seed](float low, float high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  const uint32_t masks[][2] = {{0x1, 0}, {0x1, logic::Grid::kSmallObstacle}, {0, 0}, {0x2, 0}};
+  const float corners[] = {47, 57, 62};
+  int32_t away = 0;
+  int32_t near = 0;
+  for (int32_t n = 0; n < 3000; ++n) {
+    // Every third start lies on a house wall or the fence, where a crossing at the start does not count.
+    float x0 = next(35, 70);
+    float y0 = next(35, 65);
+    if (n % 3 == 0) x0 = corners[n % 9 / 3];
+    const float reach = n % 4 == 0 ? 120.0f : 12.0f;
+    const float x1 = x0 + next(-reach, reach);
+    const float y1 = y0 + next(-reach, reach);
+    for (const auto& m : masks) {
+      const bool expected = listedAway(x0, y0, x1, y1, m[0], m[1]);
+      ASSERT_EQ(grid.hasCrossingBeyond(x0, y0, x1, y1, m[0], m[1], 0.025f), expected)
+          << x0 << "," << y0 << " - " << x1 << "," << y1 << " mask " << m[0] << "/" << m[1];
+      (expected ? away : near)++;
+    }
+  }
+  EXPECT_GT(away, 1000);
+  EXPECT_GT(near, 1000);
+}
+
 // A soldier and a vehicle of one company, placed by each test.
 class GridUnits : public combat_test::CombatStateTest {
  protected:

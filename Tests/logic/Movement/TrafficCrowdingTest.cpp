@@ -116,6 +116,39 @@ TEST_F(CrowdingTest, InfantryDodgesOnlyAVehicleWhosePlanComesNear) {
   }
 }
 
+// The look at the cells around a plan answers "no step blocked" only for plans whose every step
+// the obstacle test finds free: straight plans of a tank and a soldier along a house's wall, at
+// gaps from through the house to well clear of it, with turning headings.
+TEST_F(CrowdingTest, APlanClearOfObstaclesByItsCellsHasNoBlockedStep) {
+  logic::Grid::MapEntityData house(0x7, 1);
+  house.position = {100, 100, 0};
+  house.HP = 10;
+  cs.m_grid->addMapEntity(house, {{{-5, -5}, {5, -5}}, {{5, -5}, {5, 5}}, {{5, 5}, {-5, 5}}, {{-5, 5}, {-5, -5}}});
+  const int32_t tank = AddUnit(Prototype(2, u"Tracks"), 80.0f, 100.0f, 0.0f);
+  const int32_t soldier = AddUnit(Prototype(1, u"Feet", 3.0f, 1.0f, 4.0f, 0.3f, 0.6f, 0.6f), 80.0f, 100.0f, 0.0f);
+  int32_t clear = 0;
+  int32_t blocked = 0;
+  for (const int32_t unit : {tank, soldier}) {
+    for (float gap = -6.0f; gap <= 14.0f; gap += 0.25f) {
+      std::vector<logic::MoveSample> plan;
+      for (int32_t i = 0; i <= 16; ++i)
+        plan.push_back({85.0f + 2.0f * float(i), 105.0f + gap, 0.3f * float(i % 5) - 0.6f, i == 0 ? 0.0f : 0.5f});
+      U(unit).m_position = {plan[0].x, plan[0].y, plan[0].heading};
+      U(unit).m_directMoveData = {plan, 0.0f, 8.0f};
+      bool anyBlocked = false;
+      for (float t = 0.05f; t <= 8.0f; t += 0.05f)
+        anyBlocked = anyBlocked || tc().isPoseBlocked(unit, U(unit).calcPosition(t - 0.05f), U(unit).calcPosition(t));
+      if (!tc().planMayMeetObstacles(unit)) {
+        EXPECT_FALSE(anyBlocked) << "unit " << unit << " gap " << gap;
+        ++clear;
+      }
+      blocked += anyBlocked ? 1 : 0;
+    }
+  }
+  EXPECT_GT(clear, 20);
+  EXPECT_GT(blocked, 20);
+}
+
 TEST_F(CrowdingTest, AnArrivalTimeLimitsTheSpeed) {
   const int32_t tank = AddUnit(Prototype(2, u"Tracks", 8.0f, 1.0f, 20.0f), 50.0f, 50.0f, 0.0f);
   Send(tank, {90.0f, 50.0f, 0.0f}, 20000);  // 40 units in 20 s: 2 units/s

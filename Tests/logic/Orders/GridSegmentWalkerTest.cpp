@@ -37,8 +37,29 @@ class GridSegmentQuery : public testing::Test {
   void File(int32_t i, int32_t j, float ax, float ay, float bx, float by, const uint32_t* flags) {
     grid.cells[static_cast<size_t>(i * kSize + j)].push_back({LineSegmentAndLine::Make(ax, ay, bx, by), flags});
   }
+  // The stepping alone over every visited cell: the answer the walk's shortcuts must give.
+  bool PlainWalk(float x0, float y0, float x1, float y1, int32_t required = 0, int32_t forbidden = 0) const {
+    const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
+    return logic::StepGridCells(x0, y0, x1, y1, kInterval, kSize, kSize, [&](int32_t i, int32_t j) {
+      return walker.testCell(i, j, query, required, forbidden);
+    });
+  }
+  // The next float of a fixed sequence (from seed), in [low, high).
+  float Next(float low, float high) {
+    seed = seed * 1664525u + 1013904223u;
+    return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
+  }
+  // A segment from a start in and around the grid to an end within reach of it on each axis.
+  GridSegmentWalker::Segment RandomSegment(float reach) {
+    const float x0 = Next(-10, 50);
+    const float y0 = Next(-10, 50);
+    const float x1 = x0 + Next(-reach, reach);
+    const float y1 = y0 + Next(-reach, reach);
+    return {x0, y0, x1, y1};
+  }
   logic::GridSegmentCells grid;
   GridSegmentWalker walker{grid};
+  uint32_t seed = 12345;
 };
 
 TEST(GridStepping, VisitsTheCrossedCellsInOrderFromTheStart) {
@@ -118,24 +139,13 @@ TEST_F(GridSegmentQuery, TheBoxAnswersAsThePlainWalk) {
   const uint32_t flags = 0;
   File(2, 1, 21, 12, 28, 18, &flags);
   File(0, 3, 2, 31, 8, 31, &flags);
-  const auto plainWalk = [&](float x0, float y0, float x1, float y1) {
-    const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
-    return logic::StepGridCells(x0, y0, x1, y1, kInterval, kSize, kSize,
-                                [&](int32_t i, int32_t j) { return walker.testCell(i, j, query, 0, 0); });
-  };
-  uint32_t seed = 12345;
-  const auto next = [&seed](float low, float high) {
-    seed = seed * 1664525u + 1013904223u;
-    return low + (high - low) * static_cast<float>(seed >> 8) / 16777216.0f;
-  };
+  const auto plainWalk = [&](float x0, float y0, float x1, float y1) { return PlainWalk(x0, y0, x1, y1); };
+  const auto next = [&](float low, float high) { return Next(low, high); };
   int32_t met = 0;
   int32_t spared = 0;
   for (int32_t n = 0; n < 4000; ++n) {
     const float reach = n % 2 == 0 ? 6.0f : 30.0f;
-    const float x0 = next(-10, 50);
-    const float y0 = next(-10, 50);
-    const float x1 = x0 + next(-reach, reach);
-    const float y1 = y0 + next(-reach, reach);
+    const auto [x0, y0, x1, y1] = RandomSegment(reach);
     const bool plain = plainWalk(x0, y0, x1, y1);
     met += plain ? 1 : 0;
     ASSERT_EQ(walker.walk(x0, y0, x1, y1, 0, 0), plain) << x0 << ", " << y0 << " to " << x1 << ", " << y1;
@@ -149,6 +159,74 @@ TEST_F(GridSegmentQuery, TheBoxAnswersAsThePlainWalk) {
   }
   EXPECT_GT(met, 100);     // the pieces are met often enough to matter
   EXPECT_GT(spared, 400);  // and the box answers often enough
+}
+
+// The walk that may answer from the entries of its cell box against the plain stepping, with
+// owner masks that take and refuse each piece, and with a piece filed in a cell away from where
+// it lies: a segment may meet it without passing that cell, and then only the stepping decides.
+TEST_F(GridSegmentQuery, TheEntriesOfTheBoxAnswerAsThePlainWalkForEveryMask) {
+  const uint32_t house = 0x1;
+  const uint32_t fence = 0x3;
+  File(2, 1, 21, 12, 28, 18, &house);
+  File(1, 2, 31, 31, 38, 36, &fence);  // lies in cell (3, 3)
+  File(1, 2, 12, 22, 12, 28, &house);
+  seed = 777;
+  const int32_t masks[][2] = {{0, 0}, {0x1, 0}, {0x2, 0}, {0, 0x2}, {0x1, 0x2}, {0x4, 0}};
+  int32_t met = 0;
+  int32_t missedTheFilingCell = 0;
+  for (int32_t n = 0; n < 4000; ++n) {
+    const float reach = n % 2 == 0 ? 8.0f : 40.0f;
+    const auto [x0, y0, x1, y1] = RandomSegment(reach);
+    for (const auto& m : masks) {
+      const bool plain = PlainWalk(x0, y0, x1, y1, m[0], m[1]);
+      met += plain ? 1 : 0;
+      ASSERT_EQ(walker.walk(x0, y0, x1, y1, m[0], m[1]), plain)
+          << x0 << ", " << y0 << " to " << x1 << ", " << y1 << " mask " << m[0] << "/" << m[1];
+    }
+    const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
+    const bool meetsTheFence = grid.cells[1 * kSize + 2][0].segment.intersects(query);
+    if (meetsTheFence && !PlainWalk(x0, y0, x1, y1, 0x2, 0)) ++missedTheFilingCell;
+  }
+  EXPECT_GT(met, 300);
+  EXPECT_GT(missedTheFilingCell, 20);
+}
+
+// Several walks asked at once answer as the plain walks one by one: groups of one to nine
+// segments (nine is past the most whose common box is read), some with ends that are not finite,
+// with masks that take and refuse the pieces, and with box limits below and above the grid.
+TEST_F(GridSegmentQuery, SeveralWalksAtOnceAnswerAsEachWalkAlone) {
+  const uint32_t house = 0x1;
+  const uint32_t fence = 0x3;
+  File(2, 1, 21, 12, 28, 18, &house);
+  File(1, 2, 31, 31, 38, 36, &fence);  // lies in cell (3, 3)
+  seed = 4242;
+  const int32_t masks[][2] = {{0, 0}, {0x2, 0}, {0, 0x2}};
+  const int32_t limits[] = {4, kSize * kSize};
+  int32_t met = 0;
+  int32_t clear = 0;
+  for (int32_t n = 0; n < 3000; ++n) {
+    std::vector<GridSegmentWalker::Segment> segments(static_cast<size_t>(1 + n % 9));
+    const float reach = n % 3 == 0 ? 30.0f : 5.0f;
+    const float x = Next(-10, 50);
+    const float y = Next(-10, 50);
+    for (auto& s : segments) {
+      s = {x + Next(-reach, reach), y + Next(-reach, reach), x + Next(-reach, reach), y + Next(-reach, reach)};
+      if (n % 50 == 0) s.x1 = std::numeric_limits<float>::quiet_NaN();
+      if (n % 50 == 25) s.y0 = std::numeric_limits<float>::infinity();
+    }
+    for (const auto& m : masks) {
+      bool plain = false;
+      for (const auto& s : segments) plain = plain || PlainWalk(s.x0, s.y0, s.x1, s.y1, m[0], m[1]);
+      (plain ? met : clear)++;
+      for (const int32_t limit : limits) {
+        ASSERT_EQ(walker.walkAny(segments.data(), segments.size(), m[0], m[1], limit), plain)
+            << "group " << n << " mask " << m[0] << "/" << m[1] << " limit " << limit;
+      }
+    }
+  }
+  EXPECT_GT(met, 200);
+  EXPECT_GT(clear, 500);
+  EXPECT_FALSE(walker.walkAny(nullptr, 0, 0, 0, kSize * kSize));
 }
 
 TEST_F(GridSegmentQuery, OwnerMasksSelectTheObstacles) {
