@@ -4,6 +4,14 @@
 
 namespace logic {
 
+namespace {
+// Whether the owner's flags f of the entry satisfy (f & need) == need and (f & refuse) == 0.
+bool OwnerFits(const GridSegmentEntry& entry, uint32_t need, uint32_t refuse) {
+  const uint32_t flags = entry.ownerFlags != nullptr ? *entry.ownerFlags : 0u;
+  return (flags & need) == need && (flags & refuse) == 0;
+}
+}  // namespace
+
 void GridSegmentCells::resize(int32_t sizeX, int32_t sizeY, int32_t interval) {
   m_sizeX = sizeX < 0 ? 0 : sizeX;
   m_sizeY = sizeY < 0 ? 0 : sizeY;
@@ -16,8 +24,7 @@ bool GridSegmentWalker::walk(float x0, float y0, float x1, float y1, int32_t req
   const uint32_t refuse = static_cast<uint32_t>(forbidden);
   const LineSegmentAndLine query = LineSegmentAndLine::Make(x0, y0, x1, y1);
   const auto meets = [&](const GridSegmentEntry& entry) {
-    const uint32_t flags = entry.ownerFlags != nullptr ? *entry.ownerFlags : 0u;
-    return (flags & need) == need && (flags & refuse) == 0 && entry.segment.intersects(query);
+    return OwnerFits(entry, need, refuse) && entry.segment.intersects(query);
   };
   // Most short segments pass only cells without pieces, or only pieces they do not meet: those
   // answer without the stepping.
@@ -49,8 +56,7 @@ bool GridSegmentWalker::walkAny(const Segment* segments, size_t count, int32_t r
     const uint32_t refuse = static_cast<uint32_t>(forbidden);
     // Most boxes hold no entry at all: the segments' lines are made only for an entry met.
     const auto meetsOne = [&](const GridSegmentEntry& entry) {
-      const uint32_t flags = entry.ownerFlags != nullptr ? *entry.ownerFlags : 0u;
-      if ((flags & need) != need || (flags & refuse) != 0) return false;
+      if (!OwnerFits(entry, need, refuse)) return false;
       for (size_t k = 0; k < count; ++k) {
         const Segment& s = segments[k];
         if (entry.segment.intersects(LineSegmentAndLine::Make(s.x0, s.y0, s.x1, s.y1))) return true;
@@ -77,10 +83,8 @@ bool GridSegmentWalker::testCell(int32_t i, int32_t j, const LineSegmentAndLine&
   if (index >= m_grid.cells.size()) return false;
   const uint32_t need = static_cast<uint32_t>(required);
   const uint32_t refuse = static_cast<uint32_t>(forbidden);
-  for (const GridSegmentEntry& entry : m_grid.cells[index]) {
-    const uint32_t flags = entry.ownerFlags != nullptr ? *entry.ownerFlags : 0u;
-    if ((flags & need) == need && (flags & refuse) == 0 && entry.segment.intersects(query)) return true;
-  }
+  for (const GridSegmentEntry& entry : m_grid.cells[index])
+    if (OwnerFits(entry, need, refuse) && entry.segment.intersects(query)) return true;
   return false;
 }
 
