@@ -267,7 +267,10 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       verdict.outsideOf = inside ? SpotVerdict::kInside : static_cast<uint32_t>(inflated.size());
       return inside;
     };
-    std::vector<Figure*>& found = scratch.found;  // the figures whose inside boxes hold the candidate
+    // The marks the search gives the figures around its candidates, kept apart until it ends.
+    PlacementMarks& marks = scratch.marks;
+    marks.begin(grid, kFortification | mask, stamp0, false);
+    std::vector<uint32_t>& found = scratch.found;  // the marked figures whose inside boxes hold the candidate
     std::vector<common::PointT<float>>& escapes = scratch.escapes;
     bool placed = false;
     common::PointT<float> placedAt = start;
@@ -288,26 +291,14 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
 
       found.clear();
       const float half = 2.0f * pass.clearance;
-      const int32_t i0 = std::max(0, static_cast<int32_t>(FloatFloor((p.x - half) / interval)));
-      const int32_t i1 = std::min(grid.GetCellsX() - 1, static_cast<int32_t>(FloatFloor((p.x + half) / interval)));
-      const int32_t j0 = std::max(0, static_cast<int32_t>(FloatFloor((p.y - half) / interval)));
-      const int32_t j1 = std::min(grid.GetCellsY() - 1, static_cast<int32_t>(FloatFloor((p.y + half) / interval)));
-      for (int32_t i = i0; i <= i1; ++i) {
-        for (int32_t j = j0; j <= j1; ++j) {
-          const Grid::Item* cell = std::as_const(grid).GetCell(i, j);
-          if (cell == nullptr) continue;
-          for (const Grid::GeomEntry& geom : cell->m_geoms) {
-            // Most figures met here were met already (in another cell, or grown in this search):
-            // their mark goes first, so the entity is read only for the new ones.
-            if (geom.figure->tempflag == stamp || geom.figure->tempflag == stamp0) continue;
-            const uint32_t properties = geom.entity != nullptr ? geom.entity->mapProperties : 0;
-            if (!(properties & kFortification) && !(properties & mask)) continue;
-            geom.figure->tempflag = stamp;
-            // A figure whose inside box misses the candidate has no exit points for it.
-            if (InsideBoundsHold(*geom.figure, p.x, p.y)) found.push_back(geom.figure);
-          }
-        }
-      }
+      // The figures around the candidate whose inside boxes hold it: another figure has no exit
+      // points for it.
+      const PlacementBox box{
+          std::max(0, static_cast<int32_t>(FloatFloor((p.x - half) / interval))),
+          std::min(grid.GetCellsX() - 1, static_cast<int32_t>(FloatFloor((p.x + half) / interval))),
+          std::max(0, static_cast<int32_t>(FloatFloor((p.y - half) / interval))),
+          std::min(grid.GetCellsY() - 1, static_cast<int32_t>(FloatFloor((p.y + half) / interval)))};
+      marks.check(box, stamp, p.x, p.y, found);
       if (found.empty()) {
         placed = true;
         placedAt = {p.x, p.y};
@@ -318,13 +309,14 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
       // Infantry standing on the candidate ignores the small polygons there.
       const bool onOwnSpot =
           infantry && FloatAbs(p.x - unit.m_position.x) + FloatAbs(p.y - unit.m_position.y) < kSamePoint;
-      for (Figure* g : found) {
+      for (const uint32_t at : found) {
+        Figure* g = &marks.figure(at);
         if (onOwnSpot && g->small_obstacle && g->getKind() == Figure::kKindPolygon) continue;
         if (!g->getExitPointsToward(p.x, p.y, escapes, centre.x, centre.y)) continue;
         const uint32_t shape = scratch.pairCrossings.shapeOf(*g);
         inflated.intersectAll(*g, shape, escapes, scratch.pairCrossings);
         inflated.add(*g, shape);
-        g->tempflag = stamp0;
+        marks.grow(at);
         inside = true;
       }
       if (!inside) {
@@ -337,6 +329,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
         push(e.x, e.y, candidateCost({e.x, e.y}, ideal, centre), static_cast<uint32_t>(inflated.size()));
       }
     }
+    marks.writeBack();
     if (!placed && infantry && pass.factor <= 1000) return false;
     data.finalDest.x = std::clamp(placedAt.x, kEdgeMargin, std::max(kEdgeMargin, pass.width - kEdgeMargin));
     data.finalDest.y = std::clamp(placedAt.y, kEdgeMargin, std::max(kEdgeMargin, pass.height - kEdgeMargin));

@@ -16,6 +16,7 @@
 #include "logic/Movement/FigureCrossings.h"
 #include "logic/Movement/InflatedFigures.h"
 #include "logic/Movement/PlacementFootprints.h"
+#include "logic/Movement/PlacementMarks.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Movement/TrafficGridAccess.h"
 #include "logic/Movement/SampledPoses.h"
@@ -76,7 +77,8 @@ struct TrafficScratch {
   std::vector<PlacementCandidate> candidates;  // a heap by CostlierCandidateFirst
   InflatedFigures inflated;
   GenerationTable<uint64_t, SpotVerdict, SpotKeyHash> spots;  // by SpotKey, looked up only
-  std::vector<Figure*> found;
+  PlacementMarks marks;
+  std::vector<uint32_t> found;  // records of marks
   std::vector<common::PointT<float>> escapes;
   std::vector<common::PointT<float>> crossings;
   // The figure pairs' crossings by their shapes, kept from pass to pass (a cache: it never changes

@@ -1,0 +1,176 @@
+#include "logic/Movement/PlacementMarks.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "logic/Core/FloatLanes.h"
+
+namespace logic {
+
+void PlacementMarks::begin(const Grid& grid, uint32_t wanted, int32_t first, bool walking) {
+  m_grid = &grid;
+  m_wanted = wanted;
+  m_first = first;
+  m_walking = walking;
+  const int32_t columns = grid.GetCellsX();
+  const int32_t rows = grid.GetCellsY();
+  const size_t cells = columns > 0 && rows > 0 ? static_cast<size_t>(columns) * static_cast<size_t>(rows) : 0;
+  m_rows = rows > 0 ? static_cast<size_t>(rows) : 0;
+  if (m_cells.size() != cells) {
+    m_cells.assign(cells, CellState{});
+    m_generation = 0;
+  }
+  if (++m_generation == 0) {
+    // The mark wrapped: cells read long ago could pass for read ones, so wipe them once.
+    for (CellState& cell : m_cells) cell.generation = 0;
+    m_generation = 1;
+  }
+  m_stamps.clear();
+  m_figures.clear();
+  m_before.clear();
+  m_grown.clear();
+  m_entries.clear();
+  m_inside.clear();
+  m_entryStore.clear();
+}
+
+uint32_t PlacementMarks::recordOf(Figure* figure) {
+  // While the marks are kept here, a figure's tempflag holds the number of its record: a number
+  // whose record is another figure's, or none, is a tempflag from before, and the figure is new.
+  if (!m_walking) {
+    const uint32_t tagged = static_cast<uint32_t>(figure->tempflag);
+    if (tagged < m_figures.size() && m_figures[tagged] == figure) return tagged;
+  }
+  const uint32_t at = static_cast<uint32_t>(m_figures.size());
+  m_figures.push_back(figure);
+  m_before.push_back(figure->tempflag);
+  // Carrying the first stamp already, it is passed at every visit: as if grown.
+  m_grown.push_back(figure->tempflag == m_first ? 1 : 0);
+  m_entries.push_back(kNone);
+  if (!m_walking) figure->tempflag = static_cast<int32_t>(at);
+  const size_t lane = at % lanes::kLanes;
+  if (lane == 0) m_inside.resize(m_inside.size() + 4 * lanes::kLanes, std::numeric_limits<float>::quiet_NaN());
+  float* const group = m_inside.data() + m_inside.size() - 4 * lanes::kLanes;
+  const FigureBox inside = InsideBounds(*figure);
+  group[lane] = inside.minX;
+  group[lanes::kLanes + lane] = inside.maxX;
+  group[2 * lanes::kLanes + lane] = inside.minY;
+  group[3 * lanes::kLanes + lane] = inside.maxY;
+  return at;
+}
+
+void PlacementMarks::readCell(int32_t i, int32_t j) {
+  CellState& state = m_cells[cellIndex(i, j)];
+  state.generation = m_generation;
+  state.lastCheck = -1;
+  const Grid::Item& cell = *m_grid->GetCell(i, j);
+  for (size_t place = 0; place < cell.m_geoms.size(); ++place) {
+    const Grid::GeomEntry& geom = cell.m_geoms[place];
+    // An owner that is no obstacle: the figure is passed here at every visit.
+    const uint32_t properties = geom.entity != nullptr ? geom.entity->mapProperties : 0;
+    if ((properties & m_wanted) == 0) continue;
+    const uint32_t record = recordOf(geom.figure);
+    m_entryStore.push_back({i, j, static_cast<uint32_t>(place), m_entries[record]});
+    m_entries[record] = static_cast<uint32_t>(m_entryStore.size() - 1);
+  }
+}
+
+int32_t PlacementMarks::lastCheckOf(uint32_t at) const {
+  int32_t last = -1;
+  for (uint32_t e = m_entries[at]; e != kNone; e = m_entryStore[e].next)
+    last = std::max(last, m_cells[cellIndex(m_entryStore[e].i, m_entryStore[e].j)].lastCheck);
+  return last;
+}
+
+int32_t PlacementMarks::markOf(uint32_t at) const {
+  if (m_grown[at]) return m_first;
+  const int32_t last = lastCheckOf(at);
+  return last >= 0 ? m_stamps[static_cast<size_t>(last)] : m_before[at];
+}
+
+void PlacementMarks::check(const PlacementBox& box, int32_t stamp, float x, float y, std::vector<uint32_t>& found) {
+  // The figures such a check marks would pass as grown from then on: walk as marking in place does.
+  if (!m_walking && stamp == m_first) flush();
+  if (m_walking) {
+    walk(box, stamp, x, y, found);
+    return;
+  }
+  const int32_t check = static_cast<int32_t>(m_stamps.size());
+  m_stamps.push_back(stamp);
+  // Out of the grid, or a grid without cells: no cell to walk.
+  if (box.i0 > box.i1 || box.j0 > box.j1 || m_grid->GetCell(box.i0, box.j0) == nullptr) return;
+  for (int32_t i = box.i0; i <= box.i1; ++i)
+    for (int32_t j = box.j0; j <= box.j1; ++j)
+      if (m_cells[cellIndex(i, j)].generation != m_generation) readCell(i, j);
+
+  m_found.clear();
+  const lanes::Lanes xs = lanes::Splat(x);
+  const lanes::Lanes ys = lanes::Splat(y);
+  for (size_t g = 0; g < m_inside.size(); g += 4 * lanes::kLanes) {
+    const float* const group = m_inside.data() + g;
+    const lanes::LaneMask holds = (lanes::LoadLanes(group) <= xs) & (xs <= lanes::LoadLanes(group + lanes::kLanes)) &
+                                  (lanes::LoadLanes(group + 2 * lanes::kLanes) <= ys) &
+                                  (ys <= lanes::LoadLanes(group + 3 * lanes::kLanes));
+    for (uint32_t bits = lanes::BitsOf(holds); bits != 0; bits &= bits - 1)
+      noteHolder(static_cast<uint32_t>(g / 4) + static_cast<uint32_t>(std::countr_zero(bits)), box, stamp);
+  }
+  for (int32_t i = box.i0; i <= box.i1; ++i)
+    for (int32_t j = box.j0; j <= box.j1; ++j) m_cells[cellIndex(i, j)].lastCheck = check;
+  std::sort(m_found.begin(), m_found.end(), [](const Found& a, const Found& b) { return a.position < b.position; });
+  for (const Found& f : m_found) found.push_back(f.record);
+}
+
+void PlacementMarks::noteHolder(uint32_t r, const PlacementBox& box, int32_t stamp) {
+  if (m_grown[r]) return;
+  uint64_t position = UINT64_MAX;
+  int32_t last = -1;
+  for (uint32_t e = m_entries[r]; e != kNone; e = m_entryStore[e].next) {
+    const Entry& entry = m_entryStore[e];
+    const size_t cell = cellIndex(entry.i, entry.j);
+    last = std::max(last, m_cells[cell].lastCheck);
+    if (entry.i >= box.i0 && entry.i <= box.i1 && entry.j >= box.j0 && entry.j <= box.j1)
+      position = std::min(position, (static_cast<uint64_t>(cell) << 32) | entry.place);
+  }
+  if (position == UINT64_MAX) return;  // no obstacle cell in this box
+  // Its mark before this check: carrying this check's stamp, it was met in this check already.
+  const int32_t mark = last >= 0 ? m_stamps[static_cast<size_t>(last)] : m_before[r];
+  if (mark == stamp) return;
+  m_found.push_back({position, r});
+}
+
+void PlacementMarks::walk(const PlacementBox& box, int32_t stamp, float x, float y, std::vector<uint32_t>& found) {
+  for (int32_t i = box.i0; i <= box.i1; ++i) {
+    for (int32_t j = box.j0; j <= box.j1; ++j) {
+      const Grid::Item* cell = m_grid->GetCell(i, j);
+      if (cell == nullptr) continue;
+      for (const Grid::GeomEntry& geom : cell->m_geoms) {
+        Figure& figure = *geom.figure;
+        if (figure.tempflag == stamp || figure.tempflag == m_first) continue;
+        const uint32_t properties = geom.entity != nullptr ? geom.entity->mapProperties : 0;
+        if ((properties & m_wanted) == 0) continue;
+        figure.tempflag = stamp;
+        if (InsideBoundsHold(figure, x, y)) found.push_back(recordOf(&figure));
+      }
+    }
+  }
+}
+
+void PlacementMarks::grow(uint32_t at) {
+  if (m_walking) {
+    m_figures[at]->tempflag = m_first;
+  } else {
+    m_grown[at] = 1;
+  }
+}
+
+void PlacementMarks::flush() {
+  for (uint32_t at = 0; at < m_figures.size(); ++at) m_figures[at]->tempflag = markOf(at);
+  m_walking = true;
+}
+
+void PlacementMarks::writeBack() {
+  if (!m_walking) flush();
+}
+
+}  // namespace logic
