@@ -8,11 +8,11 @@
 
 namespace logic {
 
-void PlacementMarks::begin(const Grid& grid, uint32_t wanted, int32_t first, bool walking) {
+void PlacementMarks::begin(const Grid& grid, uint32_t wanted, int32_t first) {
   m_grid = &grid;
   m_wanted = wanted;
   m_first = first;
-  m_walking = walking;
+  m_walking = false;
   const int32_t columns = grid.GetCellsX();
   const int32_t rows = grid.GetCellsY();
   const size_t cells = columns > 0 && rows > 0 ? static_cast<size_t>(columns) * static_cast<size_t>(rows) : 0;

@@ -43,7 +43,7 @@ class PlacementMarks {
  public:
   // Starts a search of the grid with nothing read: a figure is an obstacle to it when its owner's
   // properties share a bit with wanted (no owner: properties 0). first: the search's first stamp.
-  void begin(const Grid& grid, uint32_t wanted, int32_t first, bool walking);
+  void begin(const Grid& grid, uint32_t wanted, int32_t first);
   // One check at (x, y): marks the box's figures with stamp and adds the records of the newly
   // marked ones whose inside boxes hold (x, y) to found, in the order of the walk.
   void check(const PlacementBox& box, int32_t stamp, float x, float y, std::vector<uint32_t>& found);

@@ -269,7 +269,7 @@ bool TrafficController::placeUnit(const PlacementEntry& entry, PlacementPass& pa
     };
     // The marks the search gives the figures around its candidates, kept apart until it ends.
     PlacementMarks& marks = scratch.marks;
-    marks.begin(grid, kFortification | mask, stamp0, false);
+    marks.begin(grid, kFortification | mask, stamp0);
     std::vector<uint32_t>& found = scratch.found;  // the marked figures whose inside boxes hold the candidate
     std::vector<common::PointT<float>>& escapes = scratch.escapes;
     bool placed = false;

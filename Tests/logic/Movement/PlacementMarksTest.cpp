@@ -102,8 +102,7 @@ TEST_P(PlacementMarksMatch, AsMarkingInPlace) {
   int32_t checksWithFinds = 0;
   for (int32_t search = 0; search < 40; ++search) {
     const int32_t first = c.firstEvery > 0 ? static_cast<int32_t>(random() % 8) : 1000 + search;
-    const bool walking = search % 7 == 6;  // a search that walks from the start
-    marks.begin(*keptApart, kWanted, first, walking);
+    marks.begin(*keptApart, kWanted, first);
     float x = place(random);
     float y = place(random);
     const float half = search % 3 == 0 ? 30.0f : 6.6f;  // a vehicle's box or an infantry unit's
@@ -147,7 +146,7 @@ TEST(PlacementMarks, OutOfTheGridOrWithoutCellsNothingIsFoundOrMarked) {
   const std::unique_ptr<Grid> grid = MakeGrid(3);
   const std::vector<int32_t> before = Marks(*grid);
   PlacementMarks marks;
-  marks.begin(*grid, kWanted, 99, false);
+  marks.begin(*grid, kWanted, 99);
   std::vector<uint32_t> found;
   marks.check({0, -1, 0, 5}, 5, 10.0f, 10.0f, found);
   marks.check({40, 39, 0, 0}, 6, 10.0f, 10.0f, found);
@@ -156,7 +155,7 @@ TEST(PlacementMarks, OutOfTheGridOrWithoutCellsNothingIsFoundOrMarked) {
   EXPECT_EQ(Marks(*grid), before);
 
   Grid empty;  // no cell storage
-  marks.begin(empty, kWanted, 99, false);
+  marks.begin(empty, kWanted, 99);
   marks.check({0, 0, 0, 0}, 5, 0.5f, 0.5f, found);
   marks.writeBack();
   EXPECT_TRUE(found.empty());
