@@ -15,14 +15,15 @@
 // the last check whose box covered one of its obstacle cells, the first stamp once grown, else the
 // mark it had. The found figures are those of the search's figures whose inside boxes hold the
 // candidate, have an obstacle cell in the box and are not passed, ordered by their first such cell
-// and place in it. The marks reach the figures when the search ends (writeBack), so every figure
-// then holds what marking it in place would have left: nothing else reads or writes a tempflag
-// while a search runs. A check whose stamp equals the first stamp (which would make the figures it
-// marks pass as grown) flushes the marks and walks its cells as above from then on.
+// and place in it. While the search runs, a read figure's tempflag holds the number of its record;
+// the marks reach the figures when it ends (writeBack), so every figure then holds what marking it
+// in place would have left. Nothing else reads or writes a tempflag while a search runs. A check
+// whose stamp equals the first stamp (which would make the figures it marks pass as grown) writes
+// the marks back and walks its cells as above from then on.
 //
 // Rules: logic thread only; the grid's cells, figures and owners, and the figures' radii, must not
-// change between begin and writeBack. Records are numbered in the order first read; the tables
-// are only looked up.
+// change between begin and writeBack, and writeBack must come before any other use of a tempflag.
+// Keeps 8 bytes per grid cell from search to search. Records are numbered in the order first read.
 #include <cstdint>
 #include <vector>
 

@@ -78,7 +78,7 @@ struct TrafficScratch {
   InflatedFigures inflated;
   GenerationTable<uint64_t, SpotVerdict, SpotKeyHash> spots;  // by SpotKey, looked up only
   PlacementMarks marks;
-  std::vector<uint32_t> found;  // records of marks
+  std::vector<uint32_t> found;  // the records (in marks) of the figures found around a candidate
   std::vector<common::PointT<float>> escapes;
   std::vector<common::PointT<float>> crossings;
   // The figure pairs' crossings by their shapes, kept from pass to pass (a cache: it never changes
