@@ -12,9 +12,15 @@ void PlacementMarks::begin(const Grid& grid, uint32_t wanted, int32_t first) {
   m_grid = &grid;
   m_wanted = wanted;
   m_first = first;
-  m_walking = false;
-  const int32_t columns = grid.GetCellsX();
-  const int32_t rows = grid.GetCellsY();
+  m_walking = true;
+  m_walkedChecks = 0;
+  m_flushed = false;
+  m_figures.clear();
+}
+
+void PlacementMarks::keepApart() {
+  const int32_t columns = m_grid->GetCellsX();
+  const int32_t rows = m_grid->GetCellsY();
   const size_t cells = columns > 0 && rows > 0 ? static_cast<size_t>(columns) * static_cast<size_t>(rows) : 0;
   m_rows = rows > 0 ? static_cast<size_t>(rows) : 0;
   if (m_cells.size() != cells) {
@@ -26,6 +32,7 @@ void PlacementMarks::begin(const Grid& grid, uint32_t wanted, int32_t first) {
     for (CellState& cell : m_cells) cell.generation = 0;
     m_generation = 1;
   }
+  // The records of the walk so far served their checks only: the marks are in the figures.
   m_stamps.clear();
   m_figures.clear();
   m_before.clear();
@@ -33,22 +40,26 @@ void PlacementMarks::begin(const Grid& grid, uint32_t wanted, int32_t first) {
   m_entries.clear();
   m_inside.clear();
   m_entryStore.clear();
+  m_walking = false;
 }
 
 uint32_t PlacementMarks::recordOf(Figure* figure) {
+  const uint32_t at = static_cast<uint32_t>(m_figures.size());
+  if (m_walking) {
+    // A walk's record is its figure, for the check that found it.
+    m_figures.push_back(figure);
+    return at;
+  }
   // While the marks are kept here, a figure's tempflag holds the number of its record: a number
   // whose record is another figure's, or none, is a tempflag from before, and the figure is new.
-  if (!m_walking) {
-    const uint32_t tagged = static_cast<uint32_t>(figure->tempflag);
-    if (tagged < m_figures.size() && m_figures[tagged] == figure) return tagged;
-  }
-  const uint32_t at = static_cast<uint32_t>(m_figures.size());
+  const uint32_t tagged = static_cast<uint32_t>(figure->tempflag);
+  if (tagged < at && m_figures[tagged] == figure) return tagged;
   m_figures.push_back(figure);
   m_before.push_back(figure->tempflag);
   // Carrying the first stamp already, it is passed at every visit: as if grown.
   m_grown.push_back(figure->tempflag == m_first ? 1 : 0);
   m_entries.push_back(kNone);
-  if (!m_walking) figure->tempflag = static_cast<int32_t>(at);
+  figure->tempflag = static_cast<int32_t>(at);
   const size_t lane = at % lanes::kLanes;
   if (lane == 0) m_inside.resize(m_inside.size() + 4 * lanes::kLanes, std::numeric_limits<float>::quiet_NaN());
   float* const group = m_inside.data() + m_inside.size() - 4 * lanes::kLanes;
@@ -90,9 +101,12 @@ int32_t PlacementMarks::markOf(uint32_t at) const {
 }
 
 void PlacementMarks::check(const PlacementBox& box, int32_t stamp, float x, float y, std::vector<uint32_t>& found) {
+  // A search of many checks reads its cells once: after its first checks it keeps the marks here.
+  if (m_walking && !m_flushed && m_walkedChecks == kWalkedChecks) keepApart();
   // The figures such a check marks would pass as grown from then on: walk as marking in place does.
   if (!m_walking && stamp == m_first) flush();
   if (m_walking) {
+    ++m_walkedChecks;
     walk(box, stamp, x, y, found);
     return;
   }
@@ -167,6 +181,7 @@ void PlacementMarks::grow(uint32_t at) {
 void PlacementMarks::flush() {
   for (uint32_t at = 0; at < m_figures.size(); ++at) m_figures[at]->tempflag = markOf(at);
   m_walking = true;
+  m_flushed = true;
 }
 
 void PlacementMarks::writeBack() {

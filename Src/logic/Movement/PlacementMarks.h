@@ -10,16 +10,17 @@
 // of the walk. At 500 units that walk was the search's largest cost: 15.7 million visits in 63,000
 // checks, nine in ten of them to a figure that is passed, in boxes of up to 13 x 13 cells.
 //
-// Here each cell's figures are read once per search, when a box first covers the cell. A check
-// only notes, per cell, that its box covered it; a figure's mark is what that implies: the stamp of
-// the last check whose box covered one of its obstacle cells, the first stamp once grown, else the
-// mark it had. The found figures are those of the search's figures whose inside boxes hold the
-// candidate, have an obstacle cell in the box and are not passed, ordered by their first such cell
-// and place in it. While the search runs, a read figure's tempflag holds the number of its record;
-// the marks reach the figures when it ends (writeBack), so every figure then holds what marking it
-// in place would have left. Nothing else reads or writes a tempflag while a search runs. A check
-// whose stamp equals the first stamp (which would make the figures it marks pass as grown) writes
-// the marks back and walks its cells as above from then on.
+// A search's first checks walk the cells as above, marking in place (most searches in a battle end
+// within a few checks). After that, each cell's figures are read once, when a box first covers the
+// cell. A check only notes, per cell, that its box covered it; a figure's mark is what that implies:
+// the stamp of the last check whose box covered one of its obstacle cells, the first stamp once
+// grown, else the mark it had. The found figures are those of the search's figures whose inside
+// boxes hold the candidate, have an obstacle cell in the box and are not passed, ordered by their
+// first such cell and place in it. Meanwhile a read figure's tempflag holds the number of its
+// record; the marks reach the figures when the search ends (writeBack), so every figure then holds
+// what marking it in place would have left. Nothing else reads or writes a tempflag while a search
+// runs. A check whose stamp equals the first stamp (which would make the figures it marks pass as
+// grown) writes the marks back and walks in place from then on.
 //
 // Rules: logic thread only; the grid's cells, figures and owners, and the figures' radii, must not
 // change between begin and writeBack, and writeBack must come before any other use of a tempflag.
@@ -77,6 +78,7 @@ class PlacementMarks {
   int32_t lastCheckOf(uint32_t at) const;  // the last check whose box covered one of its cells
   int32_t markOf(uint32_t at) const;       // while the marks are kept here
   void flush();
+  void keepApart();
   // A record whose inside box holds the check's point: found unless passed or outside the box.
   void noteHolder(uint32_t at, const PlacementBox& box, int32_t stamp);
   void walk(const PlacementBox& box, int32_t stamp, float x, float y, std::vector<uint32_t>& found);
@@ -84,7 +86,12 @@ class PlacementMarks {
   const Grid* m_grid = nullptr;
   uint32_t m_wanted = 0;
   int32_t m_first = 0;
-  bool m_walking = false;  // flushed: the marks live in the figures
+  // The checks a search walks in place before it keeps the marks here: reading a cell costs more
+  // than walking it once, and most searches in a battle end within a few checks.
+  static constexpr int32_t kWalkedChecks = 8;
+  bool m_walking = true;   // the marks live in the figures
+  bool m_flushed = false;  // walking for good
+  int32_t m_walkedChecks = 0;
   size_t m_rows = 0;
   std::vector<CellState> m_cells;  // by cellIndex
   uint32_t m_generation = 0;

@@ -2,8 +2,9 @@
 // figures found in the same order at every check, and the same tempflag on every figure after the
 // search. Two grids alike, one marked in place by the walk the search did before, one through
 // logic::PlacementMarks, go through searches of random checks with figures grown among those
-// found, while the stamps are drawn so that they meet the figures' earlier marks, repeat within a
-// search and equal the search's first stamp.
+// found (short searches that only walk, long ones that keep the marks apart after their first
+// checks), while the stamps are drawn so that they meet the figures' earlier marks, repeat within
+// a search and equal the search's first stamp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,7 +107,8 @@ TEST_P(PlacementMarksMatch, AsMarkingInPlace) {
     float x = place(random);
     float y = place(random);
     const float half = search % 3 == 0 ? 30.0f : 6.6f;  // a vehicle's box or an infantry unit's
-    for (int32_t check = 0; check < 30; ++check) {
+    const int32_t checks = search % 5 == 4 ? 5 : 30;  // a short search walks in place throughout
+    for (int32_t check = 0; check < checks; ++check) {
       x += step(random);
       y += step(random);
       const PlacementBox box{std::max(0, static_cast<int32_t>(std::floor((x - half) / 5.0f))),
@@ -134,7 +136,7 @@ TEST_P(PlacementMarksMatch, AsMarkingInPlace) {
     marks.writeBack();
     ASSERT_EQ(Marks(*inPlace), Marks(*keptApart)) << "after search " << search;
   }
-  EXPECT_GT(checksWithFinds, 40);
+  EXPECT_GT(checksWithFinds, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stamps, PlacementMarksMatch,
