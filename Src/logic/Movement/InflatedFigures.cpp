@@ -7,11 +7,13 @@
 
 #include "logic/Core/FloatLanes.h"
 #include "logic/Core/FloatMath.h"
+#include "logic/Orders/PackedOutline.h"
 
 namespace logic {
 
 namespace {
 constexpr float kFarthest = 1.0e9f;  // coordinates beyond this are not filed in cells
+constexpr int32_t kEightPoints = 8;  // the point count of the outlines grown around footprints
 }  // namespace
 
 void InflatedFigures::clear() {
@@ -61,7 +63,7 @@ void InflatedFigures::add(Figure& figure, uint32_t shape) {
       if (m_outlines.size() < cornersEnd) m_outlines.resize(cornersEnd);
       if (m_outlineLines.size() < linesEnd) m_outlineLines.resize(linesEnd);
       if (PackOutline(polygon, m_outlines.data() + corners, m_outlineLines.data() + lines)) {
-        entry.test = Test::kPacked;
+        entry.test = polygon.n == kEightPoints ? Test::kPackedEight : Test::kPacked;
         entry.n = polygon.n;
         entry.outline = static_cast<uint32_t>(corners);
         entry.lines = static_cast<uint32_t>(lines);
@@ -120,12 +122,14 @@ void InflatedFigures::file(uint32_t index) {
 }
 
 [[gnu::always_inline]] inline bool InflatedFigures::holdsWithin(const Entry& entry, float x, float y) const {
-  // Nearly every member is a packed outline: it is told apart first.
-  if (entry.test == Test::kPacked)
-    return PackedOutlineHolds(m_outlines.data() + entry.outline, m_outlineLines.data() + entry.lines, entry.n, x, y);
+  // Nearly every member is a grown footprint's packed outline: it is told apart first.
+  const float* const corners = m_outlines.data() + entry.outline;
+  const float* const lines = m_outlineLines.data() + entry.lines;
+  if (entry.test == Test::kPackedEight) return packed_outline::WholeLanesHolds<kEightPoints>(corners, lines, x, y);
   switch (entry.test) {
     case Test::kCircle: return Circle::Holds(entry.centre, entry.radius, x, y);
-    case Test::kPacked: break;
+    case Test::kPackedEight: break;
+    case Test::kPacked: return PackedOutlineHolds(corners, lines, entry.n, x, y);
     // Within the inside box a polygon's own box test passes too (the same comparisons).
     case Test::kPolygon: return static_cast<const Polygon*>(entry.figure)->isInsideInBounds(x, y);
     case Test::kFigure: break;

@@ -55,19 +55,20 @@ class InflatedFigures {
  private:
   // How a member answers for a point within its inside box.
   enum class Test : uint8_t {
-    kCircle,    // Circle::Holds of the copied centre and radius
-    kPacked,    // PackedOutlineHolds of the outline copied into m_outlines and m_outlineLines
-    kPolygon,   // Polygon::isInsideInBounds
-    kFigure,    // Figure::isInside
+    kCircle,       // Circle::Holds of the copied centre and radius
+    kPackedEight,  // kPacked of eight points (a grown footprint): its steps compiled in place
+    kPacked,       // PackedOutlineHolds of the outline copied into m_outlines and m_outlineLines
+    kPolygon,      // Polygon::isInsideInBounds
+    kFigure,       // Figure::isInside
   };
   struct Entry {
     FigureBox inside;  // InsideBounds of the figure
     Figure* figure = nullptr;
     uint32_t shape = FigureCrossings::kNoShape;
     Test test = Test::kFigure;
-    int32_t n = 0;         // kPacked: the polygon's point count
-    uint32_t outline = 0;  // kPacked: where its corner rows start in m_outlines
-    uint32_t lines = 0;    // kPacked: where its line rows start in m_outlineLines
+    int32_t n = 0;         // kPacked (and kPackedEight): the polygon's point count
+    uint32_t outline = 0;  // kPacked (and kPackedEight): where its corner rows start in m_outlines
+    uint32_t lines = 0;    // kPacked (and kPackedEight): where its line rows start in m_outlineLines
     common::PointT<float> centre;  // kCircle
     float radius = 0.0f;           // kCircle
   };

@@ -9,6 +9,7 @@
 #include "logic/Combat/BattleRules.h"
 #include "logic/Core/FloatLanes.h"
 #include "logic/Core/FloatMath.h"
+#include "logic/Orders/PackedOutline.h"
 #include "zorez/Archive/ArchiveItems.h"
 
 namespace logic {
@@ -433,13 +434,12 @@ namespace {
 
 // The packed outline's edge count: the polygon's, rounded up to whole lanes.
 int32_t PackedEdges(int32_t n) { return (std::max(n, 0) + kLanes - 1) / kLanes * kLanes; }
-// The rows of a packed outline of m edges. The corners' x and y (m + 1 each: the corners, the
-// closing one, then copies of it) are all the crossing count reads, so they lie together and
-// apart from the edges' lines, which only a point counted inside needs. Of an edge's three lines
-// the two along it share their unit direction (ux, uy), and the one across it is (uy, -ux): the
-// lines keep that direction and their three offsets, five rows of m.
-constexpr int32_t kLineRows = 5;
-enum LineRow : int32_t { kUx, kUy, kAcross, kFromStart, kFromEnd };
+using packed_outline::kAcross;
+using packed_outline::kFromEnd;
+using packed_outline::kFromStart;
+using packed_outline::kLineRows;
+using packed_outline::kUx;
+using packed_outline::kUy;
 
 uint32_t BitsOfFloat(float v) { return std::bit_cast<uint32_t>(v); }
 // Whether edge i's lines are of one unit direction as setRadius writes them, bit for bit.
@@ -497,67 +497,15 @@ bool PackOutline(const Polygon& polygon, float* corners, float* lines) {
 
 namespace {
 
-// Edges i to i + 3 of a packed outline, each lane with the single edge's own operations of
-// isInsideInBounds: true where the edge spans the point's row and crosses it to the point's left.
-// |dy| above the tolerance is dy above it or below its negation (both false for NaN).
-[[gnu::always_inline]] inline LaneMask CrossesLeft(const float* xs, const float* ys, int32_t i, Lanes xv, Lanes yv) {
-  const Lanes px = LoadLanes(xs + i), py = LoadLanes(ys + i);
-  const Lanes qx = LoadLanes(xs + i + 1), qy = LoadLanes(ys + i + 1);
-  const LaneMask steep = lanes::AbsLanes(py - qy) > Splat(kTolerance);
-  const LaneMask spans = steep & (((py < yv) & (yv <= qy)) | ((qy <= yv) & (yv < py)));
-  const Lanes crossing = px + (qx - px) * (yv - py) / (qy - py);
-  return spans & (crossing < xv);
-}
+using packed_outline::CornerSquares;
+using packed_outline::CrossesLeft;
+using packed_outline::FacesWithin;
+using packed_outline::LeastLane;
 
-// The squares of the distances from the point to corners i to i + 3.
-[[gnu::always_inline]] inline Lanes CornerSquares(const float* xs, const float* ys, int32_t i, Lanes xv, Lanes yv) {
-  const Lanes dx = xv - LoadLanes(xs + i), dy = yv - LoadLanes(ys + i);
-  return dx * dx + dy * dy;
-}
-
-// The least lane, NaN lanes skipped as std::min skips them after a first number (the lanes hold
-// numbers or infinity).
-[[gnu::always_inline]] inline float LeastLane(Lanes least) {
-  float nearest = least[0];
-  for (int32_t k = 1; k < kLanes; ++k) nearest = least[k] < nearest ? least[k] : nearest;
-  return nearest;
-}
-
-// Edges i to i + 3 of a packed outline of m edges: true where the point faces the edge within
-// the tolerance. The line across is (uy, -ux): its value uy x + (-ux) y + c, the negation exact.
-// The two lines along share ux x + uy y and differ only in the offset added last.
-[[gnu::always_inline]] inline LaneMask FacesWithin(const float* lines, int32_t m, int32_t i, Lanes xv, Lanes yv) {
-  const auto row = [&](int32_t r) { return LoadLanes(lines + r * m + i); };
-  const Lanes ux = row(kUx), uy = row(kUy), tolerance = Splat(kTolerance);
-  const Lanes across = uy * xv + (-ux) * yv + row(kAcross);
-  const Lanes along = ux * xv + uy * yv;
-  return (lanes::AbsLanes(across) < tolerance) & (along + row(kFromStart) > Splat(-kTolerance)) &
-         (along + row(kFromEnd) < tolerance);
-}
-
-// PackedOutlineHolds for an outline of whole lanes (N points, no lanes over): every quad's steps
-// written out, the crossings' parity and the facing edges folded across the quads.
+// PackedOutlineHolds for an outline of whole lanes, a function of its own.
 template <int32_t N>
 [[gnu::noinline]] bool WholeLanesOutlineHolds(const float* corners, const float* lines, float x, float y) {
-  static_assert(N > 0 && N % kLanes == 0);
-  const float* xs = corners;
-  const float* ys = xs + N + 1;
-  const Lanes xv = Splat(x), yv = Splat(y);
-  LaneMask odd{0, 0, 0, 0};
-#pragma GCC unroll 8
-  for (int32_t i = 0; i < N; i += kLanes) odd ^= CrossesLeft(xs, ys, i, xv, yv);
-  if (!lanes::OddLaneCount(odd)) return false;
-  const Lanes square0 = CornerSquares(xs, ys, 0, xv, yv);
-  if (square0[0] != square0[0]) return true;
-  // The least square that is a number, lane by lane: infinity replaces one that is not.
-  Lanes least = lanes::MinLanes(Splat(std::numeric_limits<float>::infinity()), square0);
-#pragma GCC unroll 8
-  for (int32_t i = kLanes; i < N; i += kLanes) least = lanes::MinLanes(least, CornerSquares(xs, ys, i, xv, yv));
-  if (FloatSqrt(LeastLane(least)) < kTolerance) return false;
-  LaneMask faces{0, 0, 0, 0};
-#pragma GCC unroll 8
-  for (int32_t i = 0; i < N; i += kLanes) faces |= FacesWithin(lines, N, i, xv, yv);
-  return !AnyLane(faces);
+  return packed_outline::WholeLanesHolds<N>(corners, lines, x, y);
 }
 
 // PackedOutlineHolds for any other point count.

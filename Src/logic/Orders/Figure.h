@@ -257,8 +257,9 @@ inline bool InsideBoundsHold(Figure& figure, float x, float y) {
 
 // A polygon's grown outline packed for its inside test lane by lane: its corner rows
 // (PackedCornerFloats(n) floats for a polygon of n points) and, apart, its edges' line rows
-// (PackedLineFloats(n)), written by PackOutline and read only by PackedOutlineHolds. It holds
-// copies: a polygon changed since is not seen.
+// (PackedLineFloats(n)), written by PackOutline and read only by PackedOutlineHolds and the
+// steps it is made of (logic/Orders/PackedOutline.h). It holds copies: a polygon changed since is
+// not seen.
 size_t PackedCornerFloats(int32_t n);
 size_t PackedLineFloats(int32_t n);
 // Writes the rows; false, writing nothing, when an edge's three lines are not of the one unit

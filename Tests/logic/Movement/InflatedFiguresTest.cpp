@@ -183,11 +183,16 @@ TEST(InflatedFigures, APackedOutlineAnswersAsItsPolygonEverywhere) {
     std::vector<std::unique_ptr<Figure>> alone;
     alone.push_back(std::make_unique<Polygon>(*polygon));
     AddEdgeProbes(alone, probes);
+    // The set asks its eight-point members through a copy of the test compiled in its own loop.
+    logic::InflatedFigures set;
+    set.add(*polygon);
     size_t inside = 0;
     for (const Point& p : probes) {
       const bool own = polygon->isInsideInBounds(p.x, p.y);
       ASSERT_EQ(logic::PackedOutlineHolds(packedCorners, packedLines, polygon->n, p.x, p.y), own)
           << polygon->n << " points at " << p.x << ", " << p.y;
+      ASSERT_EQ(set.containsPoint(p.x, p.y), polygon->isInside(p.x, p.y))
+          << polygon->n << " points in the set at " << p.x << ", " << p.y;
       inside += own ? 1 : 0;
     }
     if (polygon->n > 0) {
