@@ -107,7 +107,7 @@ TEST_P(PlacementMarksMatch, AsMarkingInPlace) {
     float x = place(random);
     float y = place(random);
     const float half = search % 3 == 0 ? 30.0f : 6.6f;  // a vehicle's box or an infantry unit's
-    const int32_t checks = search % 5 == 4 ? 5 : 30;  // a short search walks in place throughout
+    const int32_t checks = search % 5 == 4 ? 5 : 30;    // a short search walks in place throughout
     for (int32_t check = 0; check < checks; ++check) {
       x += step(random);
       y += step(random);
