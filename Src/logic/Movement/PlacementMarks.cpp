@@ -94,11 +94,7 @@ int32_t PlacementMarks::lastCheckOf(uint32_t at) const {
   return last;
 }
 
-int32_t PlacementMarks::markOf(uint32_t at) const {
-  if (m_grown[at]) return m_first;
-  const int32_t last = lastCheckOf(at);
-  return last >= 0 ? m_stamps[static_cast<size_t>(last)] : m_before[at];
-}
+int32_t PlacementMarks::markOf(uint32_t at) const { return m_grown[at] ? m_first : markAfter(at, lastCheckOf(at)); }
 
 void PlacementMarks::check(const PlacementBox& box, int32_t stamp, float x, float y, std::vector<uint32_t>& found) {
   // A search of many checks reads its cells once: after its first checks it keeps the marks here.
@@ -148,8 +144,7 @@ void PlacementMarks::noteHolder(uint32_t r, const PlacementBox& box, int32_t sta
   }
   if (position == UINT64_MAX) return;  // no obstacle cell in this box
   // Its mark before this check: carrying this check's stamp, it was met in this check already.
-  const int32_t mark = last >= 0 ? m_stamps[static_cast<size_t>(last)] : m_before[r];
-  if (mark == stamp) return;
+  if (markAfter(r, last) == stamp) return;
   m_found.push_back({position, r});
 }
 

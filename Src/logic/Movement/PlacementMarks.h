@@ -55,7 +55,6 @@ class PlacementMarks {
   void grow(uint32_t at);
   // Writes every figure's mark into its tempflag.
   void writeBack();
-  size_t figureCount() const { return m_figures.size(); }
 
  private:
   // One obstacle entry of a figure's in a cell: its column, row and place in the cell's list.
@@ -77,6 +76,10 @@ class PlacementMarks {
   void readCell(int32_t i, int32_t j);
   int32_t lastCheckOf(uint32_t at) const;  // the last check whose box covered one of its cells
   int32_t markOf(uint32_t at) const;       // while the marks are kept here
+  // The record's mark after the check last, or as read when no check covered it (last < 0).
+  int32_t markAfter(uint32_t at, int32_t last) const {
+    return last >= 0 ? m_stamps[static_cast<size_t>(last)] : m_before[at];
+  }
   void flush();
   void keepApart();
   // A record whose inside box holds the check's point: found unless passed or outside the box.
