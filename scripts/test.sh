@@ -8,6 +8,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 jobs="$(nproc)"
 
+# Both builds together take about 12 GB (cmake/BuildSize.cmake); a full disk would otherwise show
+# only as a failed link half an hour later.
+free_kb="$(df -Pk "$root" | awk 'NR == 2 { print $4 }')"
+if [[ "$free_kb" =~ ^[0-9]+$ ]] && ((free_kb < 12 * 1024 * 1024)); then
+  echo "warning: $((free_kb / 1024 / 1024)) GB free under $root; the test run needs about 12 GB" >&2
+fi
+
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFIELDRUN_SANITIZE=ON -DFIELDRUN_WERROR=ON
 cmake --build "$root/build/test"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
