@@ -8,6 +8,11 @@
 
 namespace logic {
 
+namespace {
+// The floats of a group of inside boxes: four rows of one lane per record.
+constexpr size_t kGroupFloats = 4 * lanes::kLanes;
+}  // namespace
+
 void PlacementMarks::begin(const Grid& grid, uint32_t wanted, int32_t first) {
   m_grid = &grid;
   m_wanted = wanted;
@@ -61,8 +66,8 @@ uint32_t PlacementMarks::recordOf(Figure* figure) {
   m_entries.push_back(kNone);
   figure->tempflag = static_cast<int32_t>(at);
   const size_t lane = at % lanes::kLanes;
-  if (lane == 0) m_inside.resize(m_inside.size() + 4 * lanes::kLanes, std::numeric_limits<float>::quiet_NaN());
-  float* const group = m_inside.data() + m_inside.size() - 4 * lanes::kLanes;
+  if (lane == 0) m_inside.resize(m_inside.size() + kGroupFloats, std::numeric_limits<float>::quiet_NaN());
+  float* const group = m_inside.data() + m_inside.size() - kGroupFloats;
   const FigureBox inside = InsideBounds(*figure);
   group[lane] = inside.minX;
   group[lanes::kLanes + lane] = inside.maxX;
@@ -117,13 +122,14 @@ void PlacementMarks::check(const PlacementBox& box, int32_t stamp, float x, floa
   m_found.clear();
   const lanes::Lanes xs = lanes::Splat(x);
   const lanes::Lanes ys = lanes::Splat(y);
-  for (size_t g = 0; g < m_inside.size(); g += 4 * lanes::kLanes) {
+  for (size_t g = 0; g < m_inside.size(); g += kGroupFloats) {
     const float* const group = m_inside.data() + g;
+    const uint32_t firstRecord = static_cast<uint32_t>(g / kGroupFloats * lanes::kLanes);
     const lanes::LaneMask holds = (lanes::LoadLanes(group) <= xs) & (xs <= lanes::LoadLanes(group + lanes::kLanes)) &
                                   (lanes::LoadLanes(group + 2 * lanes::kLanes) <= ys) &
                                   (ys <= lanes::LoadLanes(group + 3 * lanes::kLanes));
     for (uint32_t bits = lanes::BitsOf(holds); bits != 0; bits &= bits - 1)
-      noteHolder(static_cast<uint32_t>(g / 4) + static_cast<uint32_t>(std::countr_zero(bits)), box, stamp);
+      noteHolder(firstRecord + static_cast<uint32_t>(std::countr_zero(bits)), box, stamp);
   }
   for (int32_t i = box.i0; i <= box.i1; ++i)
     for (int32_t j = box.j0; j <= box.j1; ++j) m_cells[cellIndex(i, j)].lastCheck = check;
