@@ -1,8 +1,59 @@
 #include "dsp/Commands/SceneSetUp.h"
 
+#include "app/Camera/CameraHandler.h"
+#include "dsp/Commands/CmdDispatcherBase.h"
+#include "dsp/Commands/InterfaceGraphic.h"
+#include "dsp/Trajectories/Trajectory.h"
 #include "zorez/Console/kvConsole.h"
+#include "zorez/Log/kvLog.h"
+#include "zorez/Settings/kvEnvironmentVariables.h"
 
 namespace dsp::cmd {
+namespace {
+
+DamageDisplaySettings g_damageSettings;
+bool g_bNightScene = false;
+
+void ReadDamageSettings() {
+  const kv::kvEnvironmentVariables* store = kv::kvEnvironmentVariables::getInstance();
+  DamageDisplaySettings& s = g_damageSettings;
+  s.damage_range_power_begin = store->GetFloat(u"damage_range_power_begin", s.damage_range_power_begin);
+  s.damage_range_power_end = store->GetFloat(u"damage_range_power_end", s.damage_range_power_end);
+  s.event_delay_after_effect_for_unit =
+      store->GetInt(u"event_delay_after_effect_for_unit", s.event_delay_after_effect_for_unit);
+  s.event_delay_after_effect_for_map_entity =
+      store->GetInt(u"event_delay_after_effect_for_map_entity", s.event_delay_after_effect_for_map_entity);
+  s.force_multiplier = store->GetFloat(u"force_multiplier", s.force_multiplier);
+}
+
+}  // namespace
+
+DamageDisplaySettings& GetDamageDisplaySettings() { return g_damageSettings; }
+
+bool IsNightScene() { return g_bNightScene; }
+
+bool SceneInit::Process(CmdDispatcherBase* dispatcher) {
+  if (m_bPostinitMode) {
+    // The physics terrain is rebuilt from the loaded landscape once physics items exist.
+    kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Almost done");
+    return true;
+  }
+  kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Landscape...");
+  TrajectoryManager::Clear();
+  if (InterfaceGraphic* graphics = dispatcher != nullptr ? dispatcher->GetGraphics() : nullptr) {
+    SceneDescription scene;
+    scene.m_szSceneFile = m_sLandscapePath.c_str();
+    scene.m_nWidth = static_cast<int32_t>(m_wWidth);
+    scene.m_nHeight = static_cast<int32_t>(m_wHeight);
+    graphics->LoadScene(&scene);
+  }
+  if (app::CameraHandler* camera = app::CameraHandler::Instance()) {
+    camera->SetWorldSize(static_cast<int32_t>(m_wWidth), static_cast<int32_t>(m_wHeight));
+  }
+  ReadDamageSettings();
+  g_bNightScene = m_bNightScene;
+  return true;
+}
 
 CmdBase* ExecutionProgress::Clone() const {
   auto* copy = new ExecutionProgress();
@@ -29,11 +80,11 @@ CmdBase* SceneInit::Clone() const {
 
 void SceneInit::Serialize(kv::Archive& ar) {
   ar.BaseClass<CmdBase>(*this);
-  ar.Member("m_bPostinitMode", m_bPostinitMode);
   ar.Member("m_wWidth", m_wWidth);
   ar.Member("m_wHeight", m_wHeight);
-  ar.Member("m_bNightScene", m_bNightScene);
   ar.Member("m_sLandscapePath", m_sLandscapePath);
+  ar.Member("m_bPostinitMode", m_bPostinitMode);
+  ar.Member("m_bNightScene", m_bNightScene);
 }
 
 CmdBase* UnitPrecaching::Clone() const {

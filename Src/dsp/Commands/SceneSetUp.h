@@ -24,22 +24,40 @@ class ExecutionProgress : public CmdBase {
   bool m_bBegin = false;
 };
 
-// Builds the scene of the battle (m_bPostinitMode false) or finishes it once every other set-up
-// command ran (m_bPostinitMode true).
+// Builds the scene of the battle (m_bPostinitMode false: loads the landscape through the graphics
+// back end, starts the camera's view and re-reads the damage display settings) or finishes it once
+// every other set-up command ran (m_bPostinitMode true). Each writes its status line.
 class SceneInit : public CmdBase {
  public:
   static constexpr const char* kTypeName = "class dsp::cmd::SceneInit";
+  SceneInit() = default;
+  explicit SceneInit(bool postinitMode) : m_bPostinitMode(postinitMode) {}
+  // Runs once; finished after this call.
+  bool Process(CmdDispatcherBase* dispatcher) override;
   CmdBase* Clone() const override;
-  // "BaseClass<CmdBase>(*this)", "m_bPostinitMode", "m_wWidth", "m_wHeight", "m_bNightScene",
-  // "m_sLandscapePath".
+  // "BaseClass<CmdBase>(*this)", "m_wWidth", "m_wHeight", "m_sLandscapePath", "m_bPostinitMode",
+  // "m_bNightScene".
   void Serialize(kv::Archive& ar) override;
 
-  bool m_bPostinitMode = false;
-  uint32_t m_wWidth = 0;   // the map's width in map units
-  uint32_t m_wHeight = 0;  // the map's height
+  uint32_t m_wWidth = 1;   // the map's width in map units
+  uint32_t m_wHeight = 1;  // the map's height
   bool m_bNightScene = false;
   kv::kvString m_sLandscapePath;
+  bool m_bPostinitMode = false;
 };
+
+// The display's damage settings: process-wide, replaced at every landscape load from the settings
+// store, each keeping its value when the store has none.
+struct DamageDisplaySettings {
+  float damage_range_power_begin = 20.0f;                 // impulse power for destructiveness 0
+  float damage_range_power_end = 80.0f;                   // impulse power for destructiveness 1
+  int32_t event_delay_after_effect_for_unit = 400;        // milliseconds
+  int32_t event_delay_after_effect_for_map_entity = 200;  // milliseconds
+  float force_multiplier = 1.0f;                          // scale of a map entity's push
+};
+DamageDisplaySettings& GetDamageDisplaySettings();
+// Whether the battle's scene is a night scene (the last landscape load's flag; false at start).
+bool IsNightScene();
 
 // The unit prototype names whose models the display loads before the battle shows.
 class UnitPrecaching : public CmdBase {

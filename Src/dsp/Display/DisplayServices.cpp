@@ -20,11 +20,6 @@ static_assert(std::string_view(CmdDispatcher::kTypeName) == app::DisplayDispatch
 static_assert(std::string_view(CmdDispatcher::kTypeName) == CmdDispatcherBase::kTypeName,
               "the logic finds the dispatcher under the name of its interface");
 
-bool InterfaceGraphic::Initialize() {
-  return kv::SubsystemRegistry::Require(this, app::MainProcess::Instance(), "dsp::InterfaceGraphic::Initialize",
-                                        "app::MainProcess");
-}
-
 CmdDispatcher::CmdDispatcher() = default;
 
 CmdDispatcher::~CmdDispatcher() { DeletePending(); }
@@ -101,9 +96,7 @@ void CmdDispatcher::ProcessCommands() {
 
 void CmdDispatcher::DestroyEntities() { m_bDisableCmdProcessing = true; }
 
-void CmdDispatcher::AttachGraphics() {
-  m_pGraphics.store(InterfaceGraphic::Instance(), std::memory_order_release);
-}
+void CmdDispatcher::AttachGraphics() { m_pGraphics.store(InterfaceGraphic::Instance(), std::memory_order_release); }
 
 void CmdDispatcher::QueueMemoryReport(float intervalSeconds) {
   CmdQueue::getInstance()->PushLocked(new cmd::MemInfo(intervalSeconds));

@@ -1,8 +1,6 @@
 #pragma once
-// The display layer's services that start-up creates: the graphics back end
-// ("dsp::InterfaceGraphic", implemented over the engine by dsp::CrvInterfaceGraphic) and the
-// display command dispatcher ("dsp::CmdDispatcher"), which runs the display commands once per
-// frame. The display entities and the drawing arrive with the display layer; until then the
+// The display command dispatcher ("dsp::CmdDispatcher"), which start-up creates beside the graphics
+// back end (dsp/Display/CrvInterfaceGraphic.h) and which runs the display commands once per frame. The display entities and the drawing arrive with the display layer; until then the
 // dispatcher runs and deletes commands and has no entities to destroy. The engine start, a layer
 // below, reaches the dispatcher as app::DisplayDispatcher; display commands and the logic as
 // dsp::CmdDispatcherBase.
@@ -12,24 +10,13 @@
 #include "app/Engine/DisplayDispatcher.h"
 #include "dsp/Commands/CmdBase.h"
 #include "dsp/Commands/CmdDispatcherBase.h"
+#include "dsp/Commands/InterfaceGraphic.h"
 #include "dsp/Display/HeadlessBattleReport.h"
 #include "zorez/Subsystem/Subsystem.h"
 
 namespace dsp {
 
-class InterfaceGraphic : public kv::SubsystemImpl<InterfaceGraphic> {
- public:
-  static constexpr const char* kTypeName = "dsp::InterfaceGraphic";
-  // Prerequisite: the application main process.
-  bool Initialize() override;
-};
-
-// The engine's back end.
-class CrvInterfaceGraphic : public InterfaceGraphic {};
-
-class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
-                      public app::DisplayDispatcher,
-                      public CmdDispatcherBase {
+class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>, public app::DisplayDispatcher, public CmdDispatcherBase {
  public:
   static constexpr const char* kTypeName = "dsp::CmdDispatcher";
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/crvMain.h"
 #include "zorez/Resource/ResourcePath.h"
 
 namespace crv {
@@ -26,7 +26,10 @@ bool includesReader::Open(platform::d3d9::IncludeType, std::string_view name, co
 
   uint8_t* bytes = nullptr;
   int32_t length = 0;
-  const int32_t read = corvidEngGetFile(fileName->c_str(), &bytes, &length);
+  // The engine that compiles the effect reads its includes, as it read the effect itself: while an
+  // engine is taken down its effects are still rebuilt, after the facade has let go of it.
+  crvMain* engine = crvMain::current;
+  const int32_t read = engine != nullptr ? engine->getFile(fileName->c_str(), &bytes, &length) : 0;
   if (read <= 0 || length <= 0 || bytes == nullptr) {
     delete[] bytes;
     return false;

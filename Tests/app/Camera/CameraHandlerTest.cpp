@@ -1,0 +1,107 @@
+// The camera handler's part of a battle's start (the start view and the world size) and the
+// console command "camera", against the headless engine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/Camera/CameraHandler.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Math/crvMatrix.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/engine/Facade/FacadeReset.h"
+#include "zorez/Console/kvConsole.h"
+#include "zorez/Log/kvLog.h"
+
+namespace {
+
+class CameraHandlerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetEngineFacade();
+    corvidEngCreateMain();
+    crvEngineInitParams params;
+    params.width = 640;
+    params.height = 480;
+    ASSERT_TRUE(corvidEngInit(params));
+  }
+  void TearDown() override { test::ResetEngineFacade(); }
+
+  static crvMat34 Camera() {
+    crvMat34 now;
+    corvidEngGetCameraTransformation(now);
+    return now;
+  }
+  bool Run(const char16_t* line) {
+    std::vector<kv::kvString> words;
+    std::u16string text(line);
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = std::min(text.find(u' ', start), text.size());
+      if (end > start) words.emplace_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return m_handler.OnConsoleCommand(kv::kvConsoleArgs(std::move(words)));
+  }
+
+  app::CameraHandler m_handler;
+};
+
+TEST_F(CameraHandlerTest, ABattleStartsAtItsStartViewAndKeepsTheWorldSizeAndTheSunDirection) {
+  corvidEngSetSunLightDir({0.0f, -1.0f, 0.0f});
+  crvVec3 sun;
+  corvidEngGetSunLightDir(sun);
+  m_handler.SetWorldSize(64, 48);
+  EXPECT_EQ(m_handler.GetWorldSizeX(), 64);
+  EXPECT_EQ(m_handler.GetWorldSizeZ(), 48);
+  EXPECT_EQ(m_handler.GetSavedSunDirection(), sun);
+  const crvMat34 start = Camera();
+  EXPECT_EQ(start.x, (crvVec3{0.0f, 0.0f, -1.0f}));
+  EXPECT_EQ(start.y, (crvVec3{0.0f, 1.0f, 0.0f}));
+  EXPECT_EQ(start.z, (crvVec3{1.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(start.translation, (crvVec3{500.0f, 100.0f, 500.0f}));
+}
+
+TEST_F(CameraHandlerTest, SetMovesTheCameraAndWithoutValuesPrintsALineThatPutsItBack) {
+  ASSERT_TRUE(Run(u"camera set 32 30 -20   1 0 0   0 0.8 0.6   0 -0.6 0.8"));
+  const crvMat34 set = Camera();
+  EXPECT_EQ(set.translation, (crvVec3{32.0f, 30.0f, -20.0f}));
+  EXPECT_EQ(set.y, (crvVec3{0.0f, 0.8f, 0.6f}));
+  EXPECT_EQ(set.z, (crvVec3{0.0f, -0.6f, 0.8f}));
+
+  test::LogCapture log(kv::kLogChannelFile);
+  ASSERT_TRUE(Run(u"camera set"));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const std::u16string line = log.Lines()[0];
+  EXPECT_EQ(line,
+            u"camera set 32.000 30.000 -20.000   1.00000 0.00000 0.00000   0.00000 0.80000 0.60000   "
+            u"0.00000 -0.60000 0.80000");
+  m_handler.SetWorldSize(10, 10);
+  ASSERT_TRUE(Run(line.c_str()));
+  EXPECT_EQ(Camera(), set);
+}
+
+TEST_F(CameraHandlerTest, BoundBorderAndUnknownWords) {
+  EXPECT_TRUE(m_handler.IsBound());
+  EXPECT_TRUE(Run(u"camera unbound"));
+  EXPECT_FALSE(m_handler.IsBound());
+  EXPECT_TRUE(Run(u"camera bound"));
+  EXPECT_TRUE(m_handler.IsBound());
+  EXPECT_TRUE(Run(u"camera border 128 96"));
+  EXPECT_EQ(m_handler.GetWorldSizeX(), 128);
+  EXPECT_EQ(m_handler.GetWorldSizeZ(), 96);
+
+  // Values go to the console and the log, the error to the console only.
+  test::LogCapture log(kv::kLogChannelFile);
+  test::LogCapture console(kv::kLogChannelConsole);
+  EXPECT_TRUE(Run(u"camera border"));
+  EXPECT_FALSE(Run(u"camera"));
+  EXPECT_FALSE(Run(u"camera Set 1 2 3"));
+  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"current camera border 128 96"}));
+  EXPECT_EQ(console.Lines(),
+            (std::vector<std::u16string>{u"current camera border 128 96", u"Error: Parameters format not correct",
+                                         u"Error: Parameters format not correct"}));
+}
+
+}  // namespace
