@@ -69,6 +69,16 @@ const std::vector<Expectation>& Expectations() {
       {"DATA/SHADERS/common.fx", {}, {"ViewProjection", "DiffuseTexture", "ColorMultiply"}, {}, {"POSITION0"}, true},
       {"DATA/SHADERS/common_shads.fx", {}, {"ViewProjection"}, {}, {"POSITION0"}, true},
       {"DATA/SHADERS/common_water.fx", {}, {"ViewProjection", "WaterPlane", "DiffuseTexture"}, {}, {"POSITION0"}, true},
+      // The water geometry's effect (the name a scene script gives setWater): the body's values, the
+      // reflection pass's matrix and picture, the shared time and fog; the mesh holds positions and
+      // texture coordinates, of which it reads the positions. The effect shader draws its first
+      // technique, so none is looked up by name.
+      {"data/shaders/water.fx",
+       {},
+       {"World", "ViewProjection", "CameraPosition", "ColorMultiply", "ReflectViewProjection", "TextureReflection",
+        "ApplicationTime", "FogParameters", "FogColor"},
+       {},
+       {"POSITION0"}},
       {"data\\shaders\\selection.fx", {}, {"World", "DiffuseTexture", "ColorMultiply"}, {}, {"POSITION0", "TEXCOORD0"}},
       {"data\\shaders\\selection_30.fx",
        {},
