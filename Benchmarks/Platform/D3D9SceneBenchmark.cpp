@@ -1,8 +1,9 @@
 // Frames per second of the sample's scene (sky dome, a two-layer terrain over a 24 x 24 height
-// grid, a textured crate; the sample's common.fx, sun-lit and fogged: SampleScene.h) at
-// 1280 x 720 on the OpenGL executor (llvmpipe without a graphics card): the back buffer and depth
-// cleared, the three bodies drawn, Present, each frame finished with glFinish so that it includes
-// what the driver draws.
+// grid with a pond, a textured crate; the sample's common.fx, sun-lit and fogged, and the pond's
+// water through water.fx: SampleScene.h) at 1280 x 720 on the OpenGL executor (llvmpipe without a
+// graphics card): the reflection pass (the three bodies mirrored into a target of the screen
+// size), the back buffer and depth cleared, the three bodies and the water drawn, Present, each
+// frame finished with glFinish so that it includes what the driver draws.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   const double frame = reporter.Median("SampleSceneFrames");
   if (frame <= 0.0 || reporter.Failed()) return 1;
-  std::printf("\n%u x %u, the sample scene (sky, terrain, crate through common.fx): %.1f frames/s, %.2f ms a frame\n",
-              kWidth, kHeight, 1.0 / frame, frame * 1000.0);
+  std::printf(
+      "\n%u x %u, the sample scene (sky, terrain, crate through common.fx, mirrored in water.fx's pond): "
+      "%.1f frames/s, %.2f ms a frame\n",
+      kWidth, kHeight, 1.0 / frame, frame * 1000.0);
   return 0;
 }

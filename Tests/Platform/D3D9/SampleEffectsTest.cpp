@@ -3,6 +3,7 @@
 // vertex members of "InputVertexDeclaration"), in every define variant the material code asks
 // for; on the OpenGL executor every pass of every technique compiles.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -69,6 +70,16 @@ const std::vector<Expectation>& Expectations() {
       {"DATA/SHADERS/common.fx", {}, {"ViewProjection", "DiffuseTexture", "ColorMultiply"}, {}, {"POSITION0"}, true},
       {"DATA/SHADERS/common_shads.fx", {}, {"ViewProjection"}, {}, {"POSITION0"}, true},
       {"DATA/SHADERS/common_water.fx", {}, {"ViewProjection", "WaterPlane", "DiffuseTexture"}, {}, {"POSITION0"}, true},
+      // The water geometry's effect (the name a scene script gives setWater): the body's values, the
+      // reflection pass's matrix and picture, the shared time and fog; the mesh holds positions and
+      // texture coordinates, of which it reads the positions. The effect shader draws its first
+      // technique, so none is looked up by name.
+      {"data/shaders/water.fx",
+       {},
+       {"World", "ViewProjection", "CameraPosition", "ColorMultiply", "ReflectViewProjection", "TextureReflection",
+        "ApplicationTime", "FogParameters", "FogColor"},
+       {},
+       {"POSITION0"}},
       {"data\\shaders\\selection.fx", {}, {"World", "DiffuseTexture", "ColorMultiply"}, {}, {"POSITION0", "TEXCOORD0"}},
       {"data\\shaders\\selection_30.fx",
        {},
@@ -353,6 +364,77 @@ TEST_F(SampleEffectsOnOpenGl, TheMaterialEffectLightsItsTextureByTheSun) {
   EXPECT_TRUE(tests::d3d9::Near(facing, 0xFF4080C0u, 2)) << std::hex << facing;
   const uint32_t away = litPixel(d3d::Vector4{0, 0, -1, 0});
   EXPECT_TRUE(tests::d3d9::Near(away, 0xFF102030u, 2)) << std::hex << away;
+  for (const std::string& record : log) ADD_FAILURE() << record;
+}
+
+// The water surface over a green bottom, in blue with half its alpha, under a red reflection:
+// looking straight down the bottom shows through and the water's own colour leads; at a grazing
+// look the reflection leads and hides the bottom.
+TEST_F(SampleEffectsOnOpenGl, TheWaterShowsTheBottomFromAboveAndMirrorsAtAGrazingLook) {
+  const std::optional<std::string> source = ReadText(*SampleFile("data/shaders/water.fx"));
+  ASSERT_TRUE(source.has_value());
+  SampleIncludes includes;
+  std::shared_ptr<d3d::Effect> effect;
+  std::string errors;
+  ASSERT_EQ(d3d::CreateEffect(*device, *source, "data/shaders/water.fx", {}, &includes, nullptr, effect, &errors),
+            d3d::Result::Ok)
+      << errors;
+  std::shared_ptr<d3d::Texture> reflection;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, reflection), d3d::Result::Ok);
+  d3d::LockedRect locked;
+  ASSERT_EQ(reflection->LockRect(0, locked, nullptr, 0), d3d::Result::Ok);
+  for (uint32_t y = 0; y < 4; ++y) {
+    for (uint32_t x = 0; x < 4; ++x) {
+      const uint32_t texel = 0xFFFF0000u;
+      std::memcpy(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch) + x * 4, &texel, 4);
+    }
+  }
+  reflection->UnlockRect(0);
+  const d3d::VertexElement elements[] = {{0, 0, d3d::DeclType::Float3, 0, d3d::DeclUsage::Position, 0},
+                                         d3d::kDeclarationEnd};
+  std::shared_ptr<d3d::VertexDeclaration> declaration;
+  ASSERT_EQ(device->CreateVertexDeclaration(elements, declaration), d3d::Result::Ok);
+  // The water plane y = 0, far larger than any view of it.
+  const float quad[6][3] = {{-100, 0, -100}, {100, 0, -100}, {100, 0, 100},
+                            {100, 0, 100},   {-100, 0, 100}, {-100, 0, -100}};
+  const auto semantic = [&effect](const char* name) { return effect->GetParameterBySemantic(0, name); };
+  effect->SetMatrix(semantic("World"), d3d::MatrixIdentity());
+  effect->SetVector(semantic("ColorMultiply"), d3d::Vector4{0.0f, 0.0f, 1.0f, 0.5f});
+  effect->SetVector(semantic("GlobalAmbient"), d3d::Vector4{1, 1, 1, 1});
+  effect->SetVector(semantic("GlobalDiffuse"), d3d::Vector4{0, 0, 0, 1});
+  effect->SetVector(semantic("SunLightDirection"), d3d::Vector4{0, -1, 0, 0});
+  effect->SetVector(semantic("FogColor"), d3d::Vector4{1, 1, 1, 0});  // fog off
+  effect->SetTexture(semantic("TextureReflection"), reflection);
+
+  // The pixel at the middle of the view from `eye` toward the origin.
+  const auto middle = [&](const d3d::Vector3& eye, const d3d::Vector3& up) {
+    const d3d::Matrix viewProjection = d3d::MatrixMultiply(d3d::MatrixLookAtLH(eye, d3d::Vector3{0, 0, 0}, up),
+                                                           d3d::MatrixPerspectiveFovLH(0.8f, 1.0f, 0.5f, 300.0f));
+    effect->SetMatrix(semantic("ViewProjection"), viewProjection);
+    effect->SetMatrix(semantic("ReflectViewProjection"), viewProjection);
+    effect->SetVector(semantic("CameraPosition"), d3d::Vector4{eye.x, eye.y, eye.z, 1.0f});
+    device->Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, 0xFF00FF00u, 1.0f, 0);
+    device->BeginScene();
+    device->SetVertexDeclaration(declaration);
+    uint32_t passes = 0;
+    EXPECT_EQ(effect->Begin(&passes, d3d::EffectFlags::DontSaveState), d3d::Result::Ok);
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+      effect->BeginPass(pass);
+      EXPECT_EQ(device->DrawPrimitiveUP(d3d::PrimitiveType::TriangleList, 2, quad, sizeof quad[0]), d3d::Result::Ok);
+      effect->EndPass();
+    }
+    effect->End();
+    device->EndScene();
+    const uint32_t pixel = At(ReadBackBuffer(), kSize / 2, kSize / 2);
+    return std::array<int, 3>{static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+                              static_cast<int>(pixel & 0xFF)};
+  };
+  const auto [downRed, downGreen, downBlue] = middle(d3d::Vector3{0, 20, 0}, d3d::Vector3{0, 0, 1});
+  const auto [grazingRed, grazingGreen, grazingBlue] = middle(d3d::Vector3{0, 1, -20}, d3d::Vector3{0, 1, 0});
+  EXPECT_GT(downGreen, 64) << "the bottom shows through";
+  EXPECT_GT(downBlue, 2 * downRed) << "the water's colour leads";
+  EXPECT_GT(grazingRed, 2 * grazingBlue) << "the reflection leads";
+  EXPECT_LT(grazingGreen, downGreen / 2) << "the bottom hides";
   for (const std::string& record : log) ADD_FAILURE() << record;
 }
 

@@ -1,7 +1,8 @@
 // The sample's effect files drawing a small scene on the OpenGL executor, compared with a golden
 // image: a sky dome, a terrain of two texture layers over a height grid and a textured crate, lit
-// by the sun and fogged, from a fixed camera, 160 x 120. The picture is taken as a screenshot
-// takes it (Present, then the front buffer), so it also covers what the frame shows.
+// by the sun and fogged, and a pond whose water mirrors them from a reflection pass into a render
+// target, from a fixed camera, 160 x 120. The picture is taken as a screenshot takes it (Present,
+// then the front buffer), so it also covers what the frame shows.
 //
 // The golden image is Tests/Platform/D3D9/Golden/sample_scene.dds (uncompressed A8R8G8B8). Every
 // channel of every pixel must lie within kTolerance of it, except at most kOutlierShare of the

@@ -1,0 +1,105 @@
+// The water surface: the mesh the engine's water geometry lays at the water level, drawn after the
+// opaque bodies and blended over them. The water's colour (ColorMultiply: the colour the scene
+// script gives with the water, its alpha how much of the bottom the water hides) lit by the sun,
+// mixed with the reflection pass's picture by the angle the eye sees the surface at (more mirror
+// at a grazing look), under moving ripples made from ApplicationTime, and fogged as the terrain
+// is. The reflection texture is sampled where ReflectViewProjection (the reflection camera's
+// view and projection) puts the surface point, shifted by the ripples. The bottom shows through
+// by blending alone: the haze and refraction textures are not read.
+#include "data/shaders/shading.fxh"
+
+float4x4 ReflectViewProjection : ReflectViewProjection;
+
+texture ReflectionMap : TextureReflection;
+sampler ReflectionSampler = sampler_state
+{
+    Texture = <ReflectionMap>;
+    MinFilter = LINEAR;
+    MagFilter = LINEAR;
+    MipFilter = NONE;
+    AddressU = CLAMP;
+    AddressV = CLAMP;
+};
+
+// The water mesh holds positions and texture coordinates; only the positions are read.
+struct WaterVertex
+{
+    float3 Position : POSITION0;
+};
+WaterVertex InputVertexDeclaration;
+
+struct WaterOutput
+{
+    float4 Position : POSITION;
+    float4 Reflected : TEXCOORD0;  // the point through the reflection camera, before the divide
+    float4 WorldFog : TEXCOORD1;   // xyz: the world position, w: the fog
+};
+
+struct WaterPixel
+{
+    float4 Reflected : TEXCOORD0;
+    float4 WorldFog : TEXCOORD1;
+};
+
+WaterOutput WaterVS(WaterVertex input)
+{
+    WaterOutput output;
+    float4 world = mul(float4(input.Position, 1.0), World);
+    output.Position = mul(world, ViewProjection);
+    output.Reflected = mul(world, ReflectViewProjection);
+    output.WorldFog = float4(world.xyz, FogAmount(distance(world.xyz, CameraPosition.xyz)));
+    return output;
+}
+
+// The surface normal under three crossing trains of small waves that move with the time; the
+// mesh's cells are far too large for waves in its vertices, so they are made per pixel.
+float3 RippleNormal(float2 at, float time)
+{
+    const float2 direction[3] = {float2(0.8, 0.6), float2(-0.6, 0.8), float2(0.3, -0.95)};
+    const float waveNumber[3] = {2.1, 3.3, 5.2};
+    const float speed[3] = {1.3, 1.9, 2.7};
+    const float height[3] = {0.05, 0.03, 0.015};
+    float2 slope = float2(0.0, 0.0);
+    for (int i = 0; i < 3; ++i)
+    {
+        float phase = dot(direction[i], at) * waveNumber[i] + time * speed[i];
+        slope += direction[i] * (height[i] * waveNumber[i] * cos(phase));
+    }
+    return normalize(float3(-slope.x, 1.0, -slope.y));
+}
+
+float4 WaterPS(WaterPixel input) : COLOR
+{
+    float3 normal = RippleNormal(input.WorldFog.xz, ApplicationTime);
+    float3 toEye = normalize(CameraPosition.xyz - input.WorldFog.xyz);
+    // Schlick's approximation, made softer so that the sky still shows on water seen from above.
+    float facing = saturate(dot(normal, toEye));
+    float mirror = saturate(0.15 + 0.85 * pow(1.0 - facing, 3.0));
+
+    float2 uv = input.Reflected.xy / input.Reflected.w * float2(0.5, -0.5) + 0.5;
+    float3 reflected = tex2D(ReflectionSampler, uv + normal.xz * 0.1).rgb;
+
+    float sun = saturate(dot(normal, -SunLightDirection.xyz));
+    float3 body = ColorMultiply.rgb * (GlobalAmbient.rgb + GlobalDiffuse.rgb * sun);
+    float3 halfway = normalize(toEye - SunLightDirection.xyz);
+    float3 highlight = GlobalDiffuse.rgb * pow(saturate(dot(normal, halfway)), 64.0);
+    float3 colour = lerp(body, reflected, mirror) + highlight;
+    float alpha = lerp(ColorMultiply.a, 1.0, mirror);
+    return float4(Fogged(colour, input.WorldFog.w), alpha);
+}
+
+technique Default
+{
+    pass P0
+    {
+        ZEnable = TRUE;
+        ZWriteEnable = FALSE;
+        CullMode = NONE;
+        AlphaTestEnable = FALSE;
+        AlphaBlendEnable = TRUE;
+        SrcBlend = SRCALPHA;
+        DestBlend = INVSRCALPHA;
+        VertexShader = compile vs_3_0 WaterVS();
+        PixelShader = compile ps_3_0 WaterPS();
+    }
+}
