@@ -135,7 +135,15 @@ bool crvMain::initDeviceServices(const crvEngineInitParams& params) {
 
 void crvMain::createMainCamera(const crvEngineInitParams& params) {
   crv::Pointer<crv::Camera1> camera(new crv::Camera1());
-  const float aspect = params.height != 0 ? static_cast<float>(params.width) / static_cast<float>(params.height) : 1.0f;
+  // The device may have been given another size than the one asked for (the nearest display
+  // mode): the view takes the shape of the back buffer it is drawn into.
+  int32_t width = params.width;
+  int32_t height = params.height;
+  if (pRenderer != nullptr && pRenderer->getScreenWidth() > 0 && pRenderer->getScreenHeight() > 0) {
+    width = static_cast<int32_t>(pRenderer->getScreenWidth());
+    height = static_cast<int32_t>(pRenderer->getScreenHeight());
+  }
+  const float aspect = height != 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   camera->setPerspective(60.0f, aspect, 0.1f, 4000.0f);
   // At (500, 100, 500) looking along -z, y up (x = up × viewing direction).
   crvMat34 placement;

@@ -307,6 +307,8 @@ void* crvMain::setSunLightDiffuse(const crvVec3& colour) {
   if (pRenderer == nullptr) return nullptr;
   pRenderer->sun().diffuse = colour;
   pRenderer->sunLightCamera().setSunLightDiffuse(colour.x, colour.y, colour.z);
+  // The effects read the colours from the renderer's shader constants.
+  pRenderer->updateLightConstants();
   return pRenderer->updateSun();
 }
 
@@ -314,6 +316,8 @@ void* crvMain::setSunLightAmbient(const crvVec3& colour) {
   if (pRenderer == nullptr) return nullptr;
   pRenderer->sun().ambient = colour;
   pRenderer->sunLightCamera().setSunLightAmbient(colour.x, colour.y, colour.z);
+  // The effects read the colours from the renderer's shader constants.
+  pRenderer->updateLightConstants();
   return pRenderer->updateSun();
 }
 
@@ -321,6 +325,8 @@ void crvMain::setShadowLightAmbient(const crvVec3& colour) {
   if (pRenderer == nullptr) return;
   pRenderer->sun().shadowAmbient = colour;
   pRenderer->sunLightCamera().setShadowLightAmbient(colour.x, colour.y, colour.z);
+  // The effects read the colours from the renderer's shader constants.
+  pRenderer->updateLightConstants();
   pRenderer->updateSun();
 }
 

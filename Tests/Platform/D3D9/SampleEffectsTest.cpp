@@ -80,6 +80,14 @@ const std::vector<Expectation>& Expectations() {
         "ApplicationTime", "FogParameters", "FogColor"},
        {},
        {"POSITION0"}},
+      // The sky dome's effect (through "sky.msd"): the dome's cloud texture, the shared light, fog
+      // and time; the dome holds positions and normals.
+      {"data/shaders/sky.fx",
+       {},
+       {"World", "ViewProjection", "DiffuseTexture", "SunLightDirection", "GlobalDiffuse", "GlobalAmbient", "FogColor",
+        "ApplicationTime"},
+       {},
+       {"POSITION0", "NORMAL0"}},
       {"data\\shaders\\selection.fx", {}, {"World", "DiffuseTexture", "ColorMultiply"}, {}, {"POSITION0", "TEXCOORD0"}},
       {"data\\shaders\\selection_30.fx",
        {},

@@ -55,7 +55,10 @@ class TestBackEnd : public crv::EngineBackEnd {
     }
     bool initialize(const crvEngineInitParams& params) override {
       m_owner.order.push_back("renderer initialised");
-      return !m_owner.refuse && HeadlessRenderer::initialize(params);
+      if (m_owner.refuse || !HeadlessRenderer::initialize(params)) return false;
+      // A device that got another back buffer than asked for.
+      if (m_owner.givenWidth > 0) setScreenSize(m_owner.givenWidth, m_owner.givenHeight);
+      return true;
     }
     // Shader files the test named as missing cannot be loaded.
     crv::Shader* loadShaderFromFile(const char16_t* name) override {
@@ -69,13 +72,16 @@ class TestBackEnd : public crv::EngineBackEnd {
 
   std::unique_ptr<crv::Renderer> createRenderer(int32_t renderType) override {
     const bool filesFirst = crvMain::current != nullptr && crvMain::current->getFileSystem() != nullptr &&
-                            crvMain::current->getClassIdFactory() != nullptr && crv::SceneManager::instance() == nullptr;
+                            crvMain::current->getClassIdFactory() != nullptr &&
+                            crv::SceneManager::instance() == nullptr;
     order.push_back(filesFirst ? "renderer created" : "renderer created out of order");
     if (renderType != 0) return nullptr;
     return std::make_unique<Renderer>(*this);
   }
 
   bool refuse = false;
+  int32_t givenWidth = 0;  // with givenHeight: the back buffer the device gets, when not 0
+  int32_t givenHeight = 0;
   std::vector<std::string> order;
   std::set<std::u16string> missingShaders;
 };

@@ -1,6 +1,7 @@
 // crvMain: start-up and shut-down order, events, flags, files and the forwarding checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,19 +11,20 @@
 #include "engine/Core/FileSystemManager.h"
 #include "engine/Core/crvBaseCameraHandler.h"
 #include "engine/Facade/GraphicsSettings.h"
+#include "engine/Input/CameraHandler.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/Renderer.h"
+#include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/SharedResources.h"
-#include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/Texture.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/LuaVM.h"
-#include "zorez/Factory/PatternFactory.h"
-#include "engine/Input/CameraHandler.h"
+#include "engine/StandIn/HeadlessRenderer.h"
 #include "platform/D3D9/LogFont.h"
 #include "tests/engine/Core/EngineMainFixture.h"
+#include "zorez/Factory/PatternFactory.h"
 
 namespace {
 
@@ -159,8 +161,9 @@ TEST_F(EngineMainTest, ShadowsSwitchFlag16AndTellTheRenderer) {
   EXPECT_TRUE(engine->checkDebugFlag(crv::EngineFlag::kShadowsOff));
   // Each switch: event 18, then event 10 twice: once from the renderer applying the new flag word,
   // once from the engine telling the renderer with the size.
-  EXPECT_EQ(recorder.events, (std::vector<RecordedEvent>{
-                                 {18, 16, false}, {10, 1, false}, {10, 1, false}, {18, 16, true}, {10, 0, false}, {10, 0, false}}));
+  EXPECT_EQ(recorder.events,
+            (std::vector<RecordedEvent>{
+                {18, 16, false}, {10, 1, false}, {10, 1, false}, {18, 16, true}, {10, 0, false}, {10, 0, false}}));
 }
 
 TEST_F(EngineMainTest, AHandlerAddedTwiceHearsEachEventTwiceUntilRemoved) {
@@ -226,26 +229,57 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
     const char16_t* text;
   };
   const Case cases[] = {
-      {[&](crvMain& e) { e.moveCamera(1.0f, 2.0f); return true; },
+      {[&](crvMain& e) {
+         e.moveCamera(1.0f, 2.0f);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"moveCamera(dx, dz)\"\" \""},
-      {[&](crvMain& e) { e.refreshStaticShadows(); return true; },
+      {[&](crvMain& e) {
+         e.refreshStaticShadows();
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"refreshStaticShadows()\"\" \""},
-      {[&](crvMain& e) { e.setDistanceBlendParams(true, 1.5f); return true; },
+      {[&](crvMain& e) {
+         e.setDistanceBlendParams(true, 1.5f);
+         return true;
+       },
        u"pSceneManager&&\"NULL poiner for \"\"setDistanceBlendParams(bEnable, fMinHeight)\"\" \""},
-      {[&](crvMain& e) { e.moveCamera2(1.0f, 2.0f, 3.0f); return true; },
+      {[&](crvMain& e) {
+         e.moveCamera2(1.0f, 2.0f, 3.0f);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"moveCamera(dx, dy, dz)\"\" \""},
-      {[&](crvMain& e) { e.climbCamera(1.0f); return true; }, u"pRenderer&&\"NULL poiner for \"\"climbCamera(dz)\"\" \""},
+      {[&](crvMain& e) {
+         e.climbCamera(1.0f);
+         return true;
+       },
+       u"pRenderer&&\"NULL poiner for \"\"climbCamera(dz)\"\" \""},
       {[&](crvMain& e) { return e.getCameraTransformation(&matrix) == nullptr; },
        u"pRenderer&&\"NULL poiner for \"\"getCameraTransformation(Out)\"\" \""},
-      {[&](crvMain& e) { e.setCameraTransformation(matrix); return true; },
+      {[&](crvMain& e) {
+         e.setCameraTransformation(matrix);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"setCameraTransformation(pIn)\"\" \""},
-      {[&](crvMain& e) { e.setMainCameraParams(1.0f, 0.1f, 100.0f); return true; },
+      {[&](crvMain& e) {
+         e.setMainCameraParams(1.0f, 0.1f, 100.0f);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"setMainCameraParams(fov, minZ, maxZ)\"\" \""},
-      {[&](crvMain& e) { e.drawText(0, u"x", 1, 2, 3); return true; },
+      {[&](crvMain& e) {
+         e.drawText(0, u"x", 1, 2, 3);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"drawText(text, &mRect, fntID, DT_LEFT|DT_NOCLIP , color)\"\" \""},
-      {[&](crvMain& e) { e.drawText2(0, u"x", rect, 3, 0); return true; },
+      {[&](crvMain& e) {
+         e.drawText2(0, u"x", rect, 3, 0);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"drawText(text, pos, fntID, flags, color)\"\" \""},
-      {[&](crvMain& e) { e.drawSprite(1, rect, 0.0f, rect, 0, 0); return true; },
+      {[&](crvMain& e) {
+         e.drawSprite(1, rect, 0.0f, rect, 0, 0);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"drawSprite(texID,dst_rect,angle,src_rect,color,sbt_type )\"\" \""},
       {[&](crvMain& e) { return e.getShaderByName(u"a.fx") == nullptr; },
        u"pRenderer&&\"NULL poiner for \"\"getShaderByName(pName)\"\" \""},
@@ -255,9 +289,15 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
        u"pRenderer&&\"NULL poiner for \"\"getVertices(pName)\"\" \""},
       {[&](crvMain& e) { return e.getShaderParametersSetByName(u"p") == nullptr; },
        u"pRenderer&&\"NULL poiner for \"\"getShaderParametersSet(pName)\"\" \""},
-      {[&](crvMain& e) { e.drawSprite2(1, nullptr, 0.0f, nullptr, 0, 0); return true; },
+      {[&](crvMain& e) {
+         e.drawSprite2(1, nullptr, 0.0f, nullptr, 0, 0);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"drawSprite(texID,pDst,angle,pSrc,color,sb )\"\" \""},
-      {[&](crvMain& e) { e.drawSprite3D(1, {}, nullptr, 0.0f, nullptr, 0, 0); return true; },
+      {[&](crvMain& e) {
+         e.drawSprite3D(1, {}, nullptr, 0.0f, nullptr, 0, 0);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"drawSprite3D(texID,pos,pDst,angle,pSrc,color,sb )\"\" \""},
       {[&](crvMain& e) { return !e.copyRectToTextureFromFile(nullptr, u"a.dds", &rect, &rect); },
        u"pRenderer&&\"NULL poiner for \"\"copyRect(pDest,pSourName,pRectDest,pRectSour)\"\" \""},
@@ -265,19 +305,34 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
        u"pRenderer&&\"NULL poiner for \"\"loadTextureFromFile(pName,type)\"\" \""},
       {[&](crvMain& e) { return e.constructTexture(crv::UpdatableTextureParams{}) == -1; },
        u"pRenderer&&\"NULL poiner for \"\"createUpdatableTexture(mInitParams)\"\" \""},
-      {[&](crvMain& e) { e.removeConstructedTexture(3); return true; },
+      {[&](crvMain& e) {
+         e.removeConstructedTexture(3);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"removeUpdatableTexture( Texture_ID)\"\" \""},
       {[&](crvMain& e) { return e.getRenderFontID(platform::d3d9::LOGFONTW{}) == -1; },
        u"pRenderer&&\"NULL poiner for \"\"getRenderFontID(fontParams)\"\" \""},
       {[&](crvMain& e) { return e.getRenderFontID(static_cast<crv::Texture*>(nullptr)) == -1; },
        u"pRenderer&&\"NULL poiner for \"\"getRenderFontID(fontTexture)\"\" \""},
-      {[&](crvMain& e) { e.getRenderFontTextRect(nullptr, 0, u"x"); return true; },
+      {[&](crvMain& e) {
+         e.getRenderFontTextRect(nullptr, 0, u"x");
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"getRenderFontTextRect(pInOutRect, fntID, text)\"\" \""},
-      {[&](crvMain& e) { e.divideTextures(2.0f); return true; },
+      {[&](crvMain& e) {
+         e.divideTextures(2.0f);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"setTextureDivideFactor(scaleK)\"\" \""},
-      {[&](crvMain& e) { e.rotatePitchRollCamera(0.1f, 0.2f); return true; },
+      {[&](crvMain& e) {
+         e.rotatePitchRollCamera(0.1f, 0.2f);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"rotatePitchRollCamera(d_pitch, d_roll)\"\" \""},
-      {[&](crvMain& e) { e.rotateAtEyeCamera(0.1f, 0.2f); return true; },
+      {[&](crvMain& e) {
+         e.rotateAtEyeCamera(0.1f, 0.2f);
+         return true;
+       },
        u"pRenderer&&\"NULL poiner for \"\"rotateAtEye(d_Up, d_Right)\"\" \""},
       {[&](crvMain& e) { return e.getCameraLocalTransformation(&matrix) == nullptr; },
        u"pRenderer&&\"NULL poiner for \"\"getCameraLocalTransformation(Out)\"\" \""},
@@ -291,13 +346,22 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
        u"pSceneManager&&\"NULL poiner for \"\"createArtCursorItemController( strTexture, fSize )\"\" \""},
       {[&](crvMain& e) { return e.createItem(u"tank") == nullptr; },
        u"pSceneManager&&\"NULL poiner for \"\"createItem(pName)\"\" \""},
-      {[&](crvMain& e) { e.modifyItem(nullptr, u"tank"); return true; },
+      {[&](crvMain& e) {
+         e.modifyItem(nullptr, u"tank");
+         return true;
+       },
        u"pSceneManager&&\"NULL poiner for \"\"modifyItem(pItem,pName)\"\" \""},
-      {[&](crvMain& e) { e.removeItemControllerOnly(nullptr); return true; },
+      {[&](crvMain& e) {
+         e.removeItemControllerOnly(nullptr);
+         return true;
+       },
        u"pSceneManager&&\"NULL poiner for \"\"removeItemControllerOnly(it_contr)\"\" \""},
       {[&](crvMain& e) { return !e.removeWithItemController(nullptr, true); },
        u"pSceneManager&&\"NULL poiner for \"\"removeItemWithController(it_contr,keepGeometry)\"\" \""},
-      {[&](crvMain& e) { e.removeItem(nullptr); return true; },
+      {[&](crvMain& e) {
+         e.removeItem(nullptr);
+         return true;
+       },
        u"pSceneManager&&\"NULL poiner for \"\"removeItem( pItem, false )\"\" \""},
       {[&](crvMain& e) { return e.createControlPoint(2.0f) == nullptr; },
        u"pSceneManager&&\"NULL poiner for \"\"createControlPointController( fRadius )\"\" \""},
@@ -306,10 +370,17 @@ TEST_F(EngineMainTest, ForwardingWithoutItsServiceReportsItsTextAndAnswersNeutra
       {[&](crvMain& e) { return e.createStrategicArrowController(nullptr) == nullptr; },
        u"pSceneManager&&\"NULL poiner for \"\"createStrategicArrowController( pParams )\"\" \""},
       {[&](crvMain& e) { return e.createGameBorderController({}, u"border.dds", 2.0f, 8.0f) == nullptr; },
-       u"pSceneManager&&\"NULL poiner for \"\"createGameBorderController( vSplines, szTexture, fWidth, fTexLength )\"\" \""},
-      {[&](crvMain& e) { e.scriptEngineExecString(u"x = 1"); return true; },
+       u"pSceneManager&&\"NULL poiner for \"\"createGameBorderController( vSplines, szTexture, fWidth, fTexLength "
+       u")\"\" \""},
+      {[&](crvMain& e) {
+         e.scriptEngineExecString(u"x = 1");
+         return true;
+       },
        u"pScriptEngine&&\"NULL poiner for \"\"ExecuteString(command)\"\" \""},
-      {[&](crvMain& e) { e.scriptEngineExecFile(u"a.lua"); return true; },
+      {[&](crvMain& e) {
+         e.scriptEngineExecFile(u"a.lua");
+         return true;
+       },
        u"pScriptEngine&&\"NULL poiner for \"\"ExecuteFile(command)\"\" \""},
       {[&](crvMain& e) { return e.getEventIDforKeys(nullptr, nullptr, 0) == -1; },
        u"false && \"getEventIDforKeys deprecated\""},
@@ -355,7 +426,8 @@ TEST_F(EngineMainTest, AnItemFileNameTooLongForItsBufferRunsNothingAndIsLogged) 
   log.Clear();
   const std::u16string fits(255, u'a');
   EXPECT_TRUE(engine->insertItemFromFile(fits.c_str()));
-  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"pScriptEngine&&\"NULL poiner for \"\"ExecuteFile(command)\"\" \""}));
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::u16string>{u"pScriptEngine&&\"NULL poiner for \"\"ExecuteFile(command)\"\" \""}));
 }
 
 TEST_F(EngineMainTest, TheScreenRectangleIsTheRecordsSizeOnceStarted) {
@@ -363,6 +435,16 @@ TEST_F(EngineMainTest, TheScreenRectangleIsTheRecordsSizeOnceStarted) {
   int32_t screen[4] = {};
   engine->getScreenRect(screen);
   EXPECT_EQ(std::vector<int32_t>(screen, screen + 4), (std::vector<int32_t>{0, 0, 800, 600}));
+}
+
+TEST_F(EngineMainTest, TheMainCameraTakesTheShapeOfTheBackBufferTheDeviceGot) {
+  params.width = 1280;
+  params.height = 720;
+  backEnd.givenWidth = 1280;
+  backEnd.givenHeight = 1024;
+  ASSERT_TRUE(Start());
+  ASSERT_NE(crvMain::pRenderer->getMainCamera(), nullptr);
+  EXPECT_FLOAT_EQ(crvMain::pRenderer->getMainCamera()->aspect(), 1.25f);
 }
 
 TEST_F(EngineMainTest, AShaderQualityChangeIsClampedAndAnnouncedAsEvent11) {
@@ -487,10 +569,18 @@ TEST_F(EngineMainTest, ForwardingReachesTheStartedServices) {
   engine->changeWaterSpeed(0.5f, 0.25f);
   EXPECT_FLOAT_EQ(crvMain::pRenderer->water().speedZ, 0.25f);
   EXPECT_FLOAT_EQ(crvMain::pRenderer->waterSettings()->speedZ, 0.25f);
+  // Each light colour reaches the effects' constants at once.
+  auto* headless = dynamic_cast<crv::HeadlessRenderer*>(crvMain::pRenderer);
+  ASSERT_NE(headless, nullptr);
+  headless->clearCalls();
   EXPECT_EQ(engine->setSunLightDiffuse({1.0f, 0.9f, 0.8f}), nullptr);  // no sun geometry yet
   EXPECT_EQ(crvMain::pRenderer->sun().diffuse, (crvVec3{1.0f, 0.9f, 0.8f}));
+  engine->setSunLightAmbient({0.3f, 0.3f, 0.4f});
+  engine->setShadowLightAmbient({0.2f, 0.2f, 0.3f});
+  EXPECT_EQ(std::count(headless->calls().begin(), headless->calls().end(), "updateLightConstants"), 3);
   // The clouds shadow map is made (a back end that makes textures) before the file goes into it.
-  engine->getClassIdFactory()->registerClass(crv::CRV_TEXTUREDX9, [](int32_t) -> crv::Object* { return new crv::Texture(); });
+  engine->getClassIdFactory()->registerClass(crv::CRV_TEXTUREDX9,
+                                             [](int32_t) -> crv::Object* { return new crv::Texture(); });
   engine->setCloudsShadowMap(u"clouds.dds", 300.0f);
   EXPECT_EQ(crvMain::pRenderer->clouds().shadowMap, u"clouds.dds");
   EXPECT_NE(crvMain::pRenderer->cloudsShadowMap(), nullptr);

@@ -52,6 +52,9 @@ TEST(SkyDome, StartsAtTheLowestRingEndsAtTheApexAndHasUnitNormals) {
   EXPECT_FLOAT_EQ(positions[0].z, 10.0f * std::sin(5.0f * step));
   EXPECT_FLOAT_EQ(positions[0].x, 0.0f);
   EXPECT_EQ(positions[80], (crvVec3{0.0f, 10.0f, 0.0f}));
+  // The flat form the bounds and the draw read holds every vertex and triangle.
+  EXPECT_EQ(vertices->positions.size(), 81u);
+  EXPECT_EQ(vertices->usedTriangles(), static_cast<uint32_t>(vertices->GetTrianglesQuantity()));
   for (int32_t v = 0; v < 81; ++v) EXPECT_NEAR(std::sqrt(normals[v].dot(normals[v])), 1.0f, 1e-5f) << v;
   EXPECT_FALSE(crv::SkyBox::makeDome(nullptr, 16, 10.0f));
 }
@@ -73,6 +76,8 @@ TEST_F(SkyBoxBuild, MakesOneBodyWithTheCubeTextureAndDrawsItOnlyWhileTheSkyIsVis
   EXPECT_EQ(body.parameters->stageTexture(0), u"sky.dds");
   EXPECT_EQ(std::u16string(body.shader->getName()), u"sky.msd");
   EXPECT_EQ(sky->bodyFor(nullptr), &body);
+  // The node's bounds hold the whole dome, so that a camera inside it never culls it.
+  EXPECT_GE(sky->worldVolume().radius, 500.0f);
   crv::SkyBox::skyVisible = false;
   EXPECT_EQ(sky->bodyFor(nullptr), nullptr);
 }

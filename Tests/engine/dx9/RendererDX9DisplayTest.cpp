@@ -18,6 +18,8 @@
 #include "engine/dx9/ResourceClassesDX9.h"
 #include "platform/D3D9/D3D9Configuration.h"
 #include "platform/D3D9/D3D9Device.h"
+#include "platform/D3D9/D3D9Direct3D.h"
+#include "platform/D3D9/D3D9Executor.h"
 #include "platform/D3D9/D3D9Formats.h"
 #include "platform/D3D9/D3D9States.h"
 #include "platform/D3D9/FrameworkFrame.h"
@@ -397,6 +399,51 @@ TEST_F(RendererDX9Screenshots, JpegAndDdsSaveTheBackBufferUnderTheirOwnNames) {
   EXPECT_EQ(image->height, 600u);
   EXPECT_FALSE(d3d::IsBlockFormat(image->format));
   EXPECT_EQ(d3d::RowPitch(image->format, 800), 3200u);
+}
+
+// A device that draws elsewhere (OpenGL) keeps its picture there: the back buffer's own bytes
+// stay as they were made, and only a read-back gives what was drawn.
+class DrawsElsewhere final : public d3d::DrawExecutor {
+ public:
+  void Clear(const d3d::Device&, const d3d::ClearCall&) override {}
+  void Draw(const d3d::Device&, const d3d::DrawCall&) override {}
+  void Present(const d3d::Device&, const d3d::Surface&) override {}
+  uint32_t OcclusionPixels(const d3d::Device&) override { return 0; }
+  bool ReadBack(const d3d::Device&, const d3d::Surface& target, std::vector<uint8_t>& bytes) override {
+    bytes.assign(static_cast<size_t>(target.Pitch()) * target.GetDesc().height, 0x5A);
+    return true;
+  }
+};
+
+class RendererDX9ScreenshotsDrawnElsewhere : public RendererDX9Display {
+ protected:
+  void SetUp() override {
+    RendererDX9Display::SetUp();
+    m_previousSource =
+        d3d::SetDrawExecutorSource([](const d3d::PresentParameters&) -> std::unique_ptr<d3d::DrawExecutor> {
+          return std::make_unique<DrawsElsewhere>();
+        });
+    ASSERT_TRUE(Start());
+    Renderer().setScreenshotFolder(Home());
+    Renderer().frame();
+  }
+  void TearDown() override {
+    RendererDX9Display::TearDown();
+    d3d::SetDrawExecutorSource(m_previousSource);
+  }
+
+ private:
+  d3d::DrawExecutorSource m_previousSource;
+};
+
+TEST_F(RendererDX9ScreenshotsDrawnElsewhere, TheBackBufferIsSavedAsTheDeviceDrewIt) {
+  EXPECT_EQ(Renderer().saveScreen(u"drawn.dds", 2), 1);
+  const std::string dds = platform::ReadWholeFile(InHome("drawn.dds")).value_or("");
+  const auto image = d3d::ReadDds({reinterpret_cast<const uint8_t*>(dds.data()), dds.size()});
+  ASSERT_TRUE(image.has_value());
+  const std::vector<uint8_t>& pixels = image->At(0, 0);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t b) { return b == 0x5A; }));
 }
 
 TEST_F(RendererDX9Screenshots, RefusedRequestsWriteNothingAndLogOneRecord) {

@@ -52,8 +52,9 @@ WaterOutput WaterVS(WaterVertex input)
 }
 
 // The surface normal under three crossing trains of small waves that move with the time; the
-// mesh's cells are far too large for waves in its vertices, so they are made per pixel.
-float3 RippleNormal(float2 at, float time)
+// mesh's cells are far too large for waves in its vertices, so they are made per pixel. `strength`
+// flattens them with distance, where a pixel spans several waves and they would only shimmer.
+float3 RippleNormal(float2 at, float time, float strength)
 {
     const float2 direction[3] = {float2(0.8, 0.6), float2(-0.6, 0.8), float2(0.3, -0.95)};
     const float waveNumber[3] = {2.1, 3.3, 5.2};
@@ -65,13 +66,15 @@ float3 RippleNormal(float2 at, float time)
         float phase = dot(direction[i], at) * waveNumber[i] + time * speed[i];
         slope += direction[i] * (height[i] * waveNumber[i] * cos(phase));
     }
+    slope *= strength;
     return normalize(float3(-slope.x, 1.0, -slope.y));
 }
 
 float4 WaterPS(WaterPixel input) : COLOR
 {
-    float3 normal = RippleNormal(input.WorldFog.xz, ApplicationTime);
-    float3 toEye = normalize(CameraPosition.xyz - input.WorldFog.xyz);
+    float3 eye = CameraPosition.xyz - input.WorldFog.xyz;
+    float3 normal = RippleNormal(input.WorldFog.xz, ApplicationTime, saturate(1.0 - length(eye) / 60.0));
+    float3 toEye = normalize(eye);
     // Schlick's approximation, made softer so that the sky still shows on water seen from above.
     float facing = saturate(dot(normal, toEye));
     float mirror = saturate(0.15 + 0.85 * pow(1.0 - facing, 3.0));

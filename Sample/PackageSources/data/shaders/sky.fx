@@ -1,0 +1,72 @@
+// The sky dome that setSkyBox hangs over the scene (through "sky.msd"): a gradient from the fog's
+// colour at the horizon to a deep blue overhead, the sun's glow around its direction, and clouds
+// from the body's texture, laid over the dome as if on a flat layer high above and drifting with
+// ApplicationTime. The dome's vertices carry positions and the normals that point out of it.
+#include "data/shaders/shading.fxh"
+
+texture CloudMap : DiffuseTexture;
+sampler CloudSampler = sampler_state
+{
+    Texture = <CloudMap>;
+    MinFilter = LINEAR;
+    MagFilter = LINEAR;
+    MipFilter = LINEAR;
+    AddressU = WRAP;
+    AddressV = WRAP;
+};
+
+struct SkyVertex
+{
+    float3 Position : POSITION0;
+    float3 Normal : NORMAL0;
+};
+SkyVertex InputVertexDeclaration;
+
+struct SkyOutput
+{
+    float4 Position : POSITION;
+    float3 Direction : TEXCOORD0;
+};
+
+struct SkyPixel
+{
+    float3 Direction : TEXCOORD0;
+};
+
+SkyOutput SkyVS(SkyVertex input)
+{
+    SkyOutput output;
+    float4 world = mul(float4(input.Position, 1.0), World);
+    output.Position = mul(world, ViewProjection);
+    output.Direction = input.Normal;
+    return output;
+}
+
+float4 SkyPS(SkyPixel input) : COLOR
+{
+    float3 direction = normalize(input.Direction);
+    float height = saturate(direction.y);
+    float3 horizon = lerp(float3(0.72, 0.80, 0.90), FogColor.rgb, FogColor.w);
+    float3 colour = lerp(horizon, float3(0.26, 0.45, 0.78), pow(height, 0.55));
+    float glow = pow(saturate(dot(direction, -SunLightDirection.xyz)), 48.0);
+    colour += GlobalDiffuse.rgb * glow * 0.5;
+    // The cloud layer: nearer the horizon the same texels cover more sky.
+    float2 layer = direction.xz / (direction.y + 0.12) * 0.3 + ApplicationTime * float2(0.0015, 0.0006);
+    float cloud = tex2D(CloudSampler, layer).r * saturate(height * 5.0);
+    float3 lit = GlobalDiffuse.rgb * 0.8 + GlobalAmbient.rgb * 0.4;
+    return float4(lerp(colour, lit, cloud * 0.85), 1.0);
+}
+
+technique Default
+{
+    pass P0
+    {
+        ZEnable = TRUE;
+        ZWriteEnable = FALSE;
+        CullMode = NONE;
+        AlphaTestEnable = FALSE;
+        AlphaBlendEnable = FALSE;
+        VertexShader = compile vs_3_0 SkyVS();
+        PixelShader = compile ps_3_0 SkyPS();
+    }
+}
