@@ -231,6 +231,42 @@ TEST(SampleEffects, EveryEffectFileOfTheSampleIsOneTheEngineLoads) {
 
 using SampleEffectsOnOpenGl = tests::d3d9::GlDeviceTest;
 
+// A 4 x 4 texture of one A8R8G8B8 colour; null when the device makes none.
+std::shared_ptr<d3d::Texture> SolidTexture(d3d::Device& device, uint32_t texel) {
+  std::shared_ptr<d3d::Texture> texture;
+  d3d::LockedRect locked;
+  if (device.CreateTexture(4, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, texture) != d3d::Result::Ok ||
+      texture->LockRect(0, locked, nullptr, 0) != d3d::Result::Ok) {
+    return nullptr;
+  }
+  for (uint32_t y = 0; y < 4; ++y) {
+    for (uint32_t x = 0; x < 4; ++x) {
+      std::memcpy(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch) + x * 4, &texel, 4);
+    }
+  }
+  texture->UnlockRect(0);
+  return texture;
+}
+
+// Clears the target to `background` and the depth, and draws the two triangles of `quad` with
+// every pass of the effect's technique.
+template <class Vertex>
+void DrawEveryPass(d3d::Device& device, d3d::Effect& effect, const std::shared_ptr<d3d::VertexDeclaration>& declaration,
+                   const Vertex (&quad)[6], uint32_t background) {
+  device.Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, background, 1.0f, 0);
+  device.BeginScene();
+  device.SetVertexDeclaration(declaration);
+  uint32_t passes = 0;
+  EXPECT_EQ(effect.Begin(&passes, d3d::EffectFlags::DontSaveState), d3d::Result::Ok);
+  for (uint32_t pass = 0; pass < passes; ++pass) {
+    effect.BeginPass(pass);
+    EXPECT_EQ(device.DrawPrimitiveUP(d3d::PrimitiveType::TriangleList, 2, quad, sizeof quad[0]), d3d::Result::Ok);
+    effect.EndPass();
+  }
+  effect.End();
+  device.EndScene();
+}
+
 TEST_F(SampleEffectsOnOpenGl, EveryPassOfEveryTechniqueCompiles) {
   ForEveryVariant(*device, [](const Expectation&, const d3d::Effect& effect, uint32_t) {
     for (uint32_t t = 0; t < effect.GetDesc().techniques; ++t) {
@@ -254,17 +290,8 @@ TEST_F(SampleEffectsOnOpenGl, TheInterfaceEffectDrawsASpriteOnItsPixels) {
   ASSERT_EQ(d3d::CreateEffect(*device, *source, "data/shaders/gui.fx", {}, nullptr, nullptr, effect, &errors),
             d3d::Result::Ok)
       << errors;
-  std::shared_ptr<d3d::Texture> texture;
-  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, texture), d3d::Result::Ok);
-  d3d::LockedRect locked;
-  ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::Result::Ok);
-  for (uint32_t y = 0; y < 4; ++y) {
-    for (uint32_t x = 0; x < 4; ++x) {
-      const uint32_t texel = 0xFFFF8000u;
-      std::memcpy(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch) + x * 4, &texel, 4);
-    }
-  }
-  texture->UnlockRect(0);
+  const std::shared_ptr<d3d::Texture> texture = SolidTexture(*device, 0xFFFF8000u);
+  ASSERT_NE(texture, nullptr);
   const d3d::VertexElement elements[] = {{0, 0, d3d::DeclType::Float2, 0, d3d::DeclUsage::Position, 0},
                                          {0, 8, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
                                          d3d::kDeclarationEnd};
@@ -324,17 +351,8 @@ TEST_F(SampleEffectsOnOpenGl, TheMaterialEffectLightsItsTextureByTheSun) {
                               &errors),
             d3d::Result::Ok)
       << errors;
-  std::shared_ptr<d3d::Texture> texture;
-  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, texture), d3d::Result::Ok);
-  d3d::LockedRect locked;
-  ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), d3d::Result::Ok);
-  for (uint32_t y = 0; y < 4; ++y) {
-    for (uint32_t x = 0; x < 4; ++x) {
-      const uint32_t texel = 0xFF4080C0u;
-      std::memcpy(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch) + x * 4, &texel, 4);
-    }
-  }
-  texture->UnlockRect(0);
+  const std::shared_ptr<d3d::Texture> texture = SolidTexture(*device, 0xFF4080C0u);
+  ASSERT_NE(texture, nullptr);
   const d3d::VertexElement elements[] = {{0, 0, d3d::DeclType::Float3, 0, d3d::DeclUsage::Position, 0},
                                          {0, 12, d3d::DeclType::Float3, 0, d3d::DeclUsage::Normal, 0},
                                          {0, 24, d3d::DeclType::Float2, 0, d3d::DeclUsage::TexCoord, 0},
@@ -354,18 +372,7 @@ TEST_F(SampleEffectsOnOpenGl, TheMaterialEffectLightsItsTextureByTheSun) {
 
   const auto litPixel = [&](const d3d::Vector4& sun) {
     effect->SetVector(effect->GetParameterBySemantic(0, "SunLightDirection"), sun);
-    device->Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
-    device->BeginScene();
-    device->SetVertexDeclaration(declaration);
-    uint32_t passes = 0;
-    EXPECT_EQ(effect->Begin(&passes, d3d::EffectFlags::DontSaveState), d3d::Result::Ok);
-    for (uint32_t pass = 0; pass < passes; ++pass) {
-      effect->BeginPass(pass);
-      EXPECT_EQ(device->DrawPrimitiveUP(d3d::PrimitiveType::TriangleList, 2, quad, sizeof quad[0]), d3d::Result::Ok);
-      effect->EndPass();
-    }
-    effect->End();
-    device->EndScene();
+    DrawEveryPass(*device, *effect, declaration, quad, 0xFF000000u);
     return At(ReadBackBuffer(), kSize / 2, kSize / 2);
   };
   const uint32_t facing = litPixel(d3d::Vector4{0, 0, 1, 0});
@@ -387,17 +394,8 @@ TEST_F(SampleEffectsOnOpenGl, TheWaterShowsTheBottomFromAboveAndMirrorsAtAGrazin
   ASSERT_EQ(d3d::CreateEffect(*device, *source, "data/shaders/water.fx", {}, &includes, nullptr, effect, &errors),
             d3d::Result::Ok)
       << errors;
-  std::shared_ptr<d3d::Texture> reflection;
-  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, d3d::Format::A8R8G8B8, d3d::Pool::Managed, reflection), d3d::Result::Ok);
-  d3d::LockedRect locked;
-  ASSERT_EQ(reflection->LockRect(0, locked, nullptr, 0), d3d::Result::Ok);
-  for (uint32_t y = 0; y < 4; ++y) {
-    for (uint32_t x = 0; x < 4; ++x) {
-      const uint32_t texel = 0xFFFF0000u;
-      std::memcpy(static_cast<uint8_t*>(locked.bits) + y * static_cast<uint32_t>(locked.pitch) + x * 4, &texel, 4);
-    }
-  }
-  reflection->UnlockRect(0);
+  const std::shared_ptr<d3d::Texture> reflection = SolidTexture(*device, 0xFFFF0000u);
+  ASSERT_NE(reflection, nullptr);
   const d3d::VertexElement elements[] = {{0, 0, d3d::DeclType::Float3, 0, d3d::DeclUsage::Position, 0},
                                          d3d::kDeclarationEnd};
   std::shared_ptr<d3d::VertexDeclaration> declaration;
@@ -421,18 +419,7 @@ TEST_F(SampleEffectsOnOpenGl, TheWaterShowsTheBottomFromAboveAndMirrorsAtAGrazin
     effect->SetMatrix(semantic("ViewProjection"), viewProjection);
     effect->SetMatrix(semantic("ReflectViewProjection"), viewProjection);
     effect->SetVector(semantic("CameraPosition"), d3d::Vector4{eye.x, eye.y, eye.z, 1.0f});
-    device->Clear(0, nullptr, d3d::ClearFlags::Target | d3d::ClearFlags::ZBuffer, 0xFF00FF00u, 1.0f, 0);
-    device->BeginScene();
-    device->SetVertexDeclaration(declaration);
-    uint32_t passes = 0;
-    EXPECT_EQ(effect->Begin(&passes, d3d::EffectFlags::DontSaveState), d3d::Result::Ok);
-    for (uint32_t pass = 0; pass < passes; ++pass) {
-      effect->BeginPass(pass);
-      EXPECT_EQ(device->DrawPrimitiveUP(d3d::PrimitiveType::TriangleList, 2, quad, sizeof quad[0]), d3d::Result::Ok);
-      effect->EndPass();
-    }
-    effect->End();
-    device->EndScene();
+    DrawEveryPass(*device, *effect, declaration, quad, 0xFF00FF00u);
     const uint32_t pixel = At(ReadBackBuffer(), kSize / 2, kSize / 2);
     return std::array<int, 3>{static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
                               static_cast<int>(pixel & 0xFF)};

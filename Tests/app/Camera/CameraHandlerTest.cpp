@@ -8,7 +8,6 @@
 
 #include "app/Camera/CameraHandler.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Math/crvMatrix.h"
 #include "tests/Support/LogCapture.h"
 #include "tests/engine/Facade/FacadeReset.h"
@@ -21,11 +20,7 @@ class CameraHandlerTest : public testing::Test {
  protected:
   void SetUp() override {
     test::ResetEngineFacade();
-    corvidEngCreateMain();
-    crvEngineInitParams params;
-    params.width = 640;
-    params.height = 480;
-    ASSERT_TRUE(corvidEngInit(params));
+    ASSERT_TRUE(test::StartEngineFacade(640, 480));
   }
   void TearDown() override { test::ResetEngineFacade(); }
 

@@ -6,7 +6,6 @@
 
 #include "dsp/Display/CrvInterfaceGraphic.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Facade/crvEventHandler.h"
 #include "tests/engine/Facade/FacadeReset.h"
 
@@ -24,11 +23,7 @@ class CrvInterfaceGraphicTest : public testing::Test {
  protected:
   void SetUp() override {
     test::ResetEngineFacade();
-    corvidEngCreateMain();
-    crvEngineInitParams params;
-    params.width = 320;
-    params.height = 240;
-    ASSERT_TRUE(corvidEngInit(params));
+    ASSERT_TRUE(test::StartEngineFacade(320, 240));
   }
   void TearDown() override { test::ResetEngineFacade(); }
 };

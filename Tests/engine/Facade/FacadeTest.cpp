@@ -39,13 +39,7 @@ class FacadeTest : public testing::Test {
   void SetUp() override { test::ResetEngineFacade(); }
   void TearDown() override { test::ResetEngineFacade(); }
 
-  static void Start() {
-    corvidEngCreateMain();
-    crvEngineInitParams params;
-    params.width = 640;
-    params.height = 480;
-    ASSERT_TRUE(corvidEngInit(params));
-  }
+  static void Start() { ASSERT_TRUE(test::StartEngineFacade(640, 480)); }
 };
 
 TEST_F(FacadeTest, EveryCallBeforeTheEngineExistsReportsItsTextAndAnswersItsNeutralValue) {
