@@ -34,7 +34,8 @@ bool IsNightScene() { return g_bNightScene; }
 
 bool SceneInit::Process(CmdDispatcherBase* dispatcher) {
   if (m_bPostinitMode) {
-    // The physics terrain is rebuilt from the loaded landscape once physics items exist.
+    // Rebuilding the physics terrain from the loaded landscape needs a way from the commands to the
+    // engine's physics, which the graphics back end does not offer yet.
     kv::kvLog::MessageOn(kv::kLogChannelStatus, u"Almost done");
     return true;
   }
