@@ -96,7 +96,9 @@ void CmdDispatcher::ProcessCommands() {
 
 void CmdDispatcher::DestroyEntities() { m_bDisableCmdProcessing = true; }
 
-void CmdDispatcher::AttachGraphics() { m_pGraphics.store(InterfaceGraphic::Instance(), std::memory_order_release); }
+void CmdDispatcher::AttachGraphics() {
+  m_pGraphics.store(InterfaceGraphic::Instance(), std::memory_order_release);
+}
 
 void CmdDispatcher::QueueMemoryReport(float intervalSeconds) {
   CmdQueue::getInstance()->PushLocked(new cmd::MemInfo(intervalSeconds));

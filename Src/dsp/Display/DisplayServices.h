@@ -1,6 +1,7 @@
 #pragma once
 // The display command dispatcher ("dsp::CmdDispatcher"), which start-up creates beside the graphics
-// back end (dsp/Display/CrvInterfaceGraphic.h) and which runs the display commands once per frame. The display entities and the drawing arrive with the display layer; until then the
+// back end (dsp/Display/CrvInterfaceGraphic.h) and which runs the display commands once per
+// frame. The display entities and the drawing arrive with the display layer; until then the
 // dispatcher runs and deletes commands and has no entities to destroy. The engine start, a layer
 // below, reaches the dispatcher as app::DisplayDispatcher; display commands and the logic as
 // dsp::CmdDispatcherBase.
@@ -16,7 +17,9 @@
 
 namespace dsp {
 
-class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>, public app::DisplayDispatcher, public CmdDispatcherBase {
+class CmdDispatcher : public kv::SubsystemImpl<CmdDispatcher>,
+                      public app::DisplayDispatcher,
+                      public CmdDispatcherBase {
  public:
   static constexpr const char* kTypeName = "dsp::CmdDispatcher";
 

@@ -1,7 +1,7 @@
 #pragma once
 // crv::includesReader: the one include handler the engine gives the effect compiler. Each include
-// is read whole through the engine file system of the current engine main object; a resolver of the caller's
-// turns the name an effect asks for into the engine file name, so every caller (the renderer's
+// is read whole through the file system of the current engine main object; a resolver of the
+// caller's turns the name an effect asks for into the engine file name, so every caller (the renderer's
 // effects, the particle batch shaders, the forest) shares one reader and differs only in its
 // resolver. Names come from effect files, that is from outside: a resolved name that is absolute
 // or holds a ".." or empty component is refused here, and a resolver may refuse more.

@@ -48,14 +48,10 @@ constexpr int32_t kScreenshotNames = 100000;
 
 const char* ScreenshotExtension(int32_t format) {
   switch (format) {
-    case 0:
-      return "tga";
-    case 1:
-      return "jpg";
-    case 2:
-      return "dds";
-    default:
-      return nullptr;
+    case 0: return "tga";
+    case 1: return "jpg";
+    case 2: return "dds";
+    default: return nullptr;
   }
 }
 
@@ -104,11 +100,11 @@ void RendererDX9::testCoverageSampling() {
   }
   const uint32_t adapter = m_framework->GetDeviceSettings().adapterOrdinal;
   d3d::AdapterIdentifier identifier;
-  if (d3d::Failed(direct3d->GetAdapterIdentifier(adapter, identifier)) || identifier.vendorId != kNvidiaVendorId)
-    return;
+  if (d3d::Failed(direct3d->GetAdapterIdentifier(adapter, identifier)) || identifier.vendorId != kNvidiaVendorId) return;
   uint32_t qualityLevels = 0;
-  m_csaaSupported = d3d::Succeeded(direct3d->CheckDeviceMultiSampleType(
-                        adapter, d3d::Format::X8R8G8B8, false, d3d::MultisampleType::Samples4, &qualityLevels)) &&
+  m_csaaSupported = d3d::Succeeded(direct3d->CheckDeviceMultiSampleType(adapter, d3d::Format::X8R8G8B8, false,
+                                                                          d3d::MultisampleType::Samples4,
+                                                                          &qualityLevels)) &&
                     qualityLevels > 4;
 }
 
@@ -139,8 +135,9 @@ bool RendererDX9::enumDisplayModes(int32_t minWidth, int32_t minHeight, std::vec
     entry.refreshRates = rates;
     for (int32_t samples = 1; samples <= maxSamples; ++samples) {
       uint32_t qualityLevels = 0;
-      if (d3d::Succeeded(direct3d->CheckDeviceMultiSampleType(
-              adapter, d3d::Format::X8R8G8B8, true, static_cast<d3d::MultisampleType>(samples), &qualityLevels)) &&
+      if (d3d::Succeeded(direct3d->CheckDeviceMultiSampleType(adapter, d3d::Format::X8R8G8B8, true,
+                                                              static_cast<d3d::MultisampleType>(samples),
+                                                              &qualityLevels)) &&
           qualityLevels >= 1) {
         entry.multisampleTypes.insert(samples);
       }
@@ -310,8 +307,8 @@ bool RendererDX9::writeBackBuffer(const std::string& path, int32_t format) const
   // read back into a copy first.
   const d3d::SurfaceDesc desc = target->GetDesc();
   std::shared_ptr<d3d::Surface> copy;
-  if (d3d::Failed(
-          m_device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory, copy)) ||
+  if (d3d::Failed(m_device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMemory,
+                                                         copy)) ||
       !copy || d3d::Failed(m_device->GetRenderTargetData(*target, *copy))) {
     crvLogOutput(u"RendererDX9::saveScreen: could not read the render target back");
     return false;
@@ -330,8 +327,8 @@ bool RendererDX9::writeFrontBufferTga(const std::string& path) const {
   const uint32_t width = parameters.backBufferWidth;
   const uint32_t height = parameters.backBufferHeight;
   std::shared_ptr<d3d::Surface> copy;
-  if (d3d::Failed(
-          m_device->CreateOffscreenPlainSurface(width, height, d3d::Format::A8R8G8B8, d3d::Pool::SystemMemory, copy)) ||
+  if (d3d::Failed(m_device->CreateOffscreenPlainSurface(width, height, d3d::Format::A8R8G8B8, d3d::Pool::SystemMemory,
+                                                         copy)) ||
       !copy) {
     crvLogOutput(u"RendererDX9::saveScreen: could not create the screen copy surface");
     return false;
