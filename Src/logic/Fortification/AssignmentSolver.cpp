@@ -17,7 +17,9 @@ void AssignmentGraph::addEdge(int32_t i, int32_t j, int64_t cost) {
     kv::kvLog::ErrorA("AssignmentGraph::addEdge unit %d or place %d outside %d x %d", i, j, m_leftCount, m_rightCount);
     return;
   }
-  const AssignmentEdge edge{i, m_leftCount + j, cost};
+  // Inside the solver's range, so that a cost and its negation are both numbers it can add.
+  const int64_t bound = AssignmentSolver::kInfinite - 1;
+  const AssignmentEdge edge{i, m_leftCount + j, std::clamp(cost, -bound, bound)};
   m_leftEdges[static_cast<size_t>(i)].push_back(edge);
   m_rightEdges[static_cast<size_t>(j)].push_back(edge);
 }
@@ -44,6 +46,12 @@ void AssignmentWorkspace::release() {
   inQueue.clear();
   queue.clear();
   capacity = 0;
+}
+
+int64_t AssignmentSolver::addDistance(int64_t distance, int64_t cost) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(distance, cost, &sum)) return cost > 0 ? kInfinite - 1 : -(kInfinite - 1);
+  return std::clamp(sum, -(kInfinite - 1), kInfinite - 1);
 }
 
 int64_t AssignmentSolver::edgeCost(int32_t unit, int32_t node) const {
@@ -85,10 +93,10 @@ void AssignmentSolver::solve(AssignmentWorkspace& w) const {
       w.inQueue[u] = 0;
       if (u < left) {
         for (const AssignmentEdge& edge : m_graph.leftEdges(u))
-          if (edge.to != w.match[u]) relax(edge.to, w.distance[u] + edge.cost, u);
+          if (edge.to != w.match[u]) relax(edge.to, addDistance(w.distance[u], edge.cost), u);
       } else if (const int32_t holder = w.match[u]; holder != -1) {
         // Back along the matched edge: giving the place up returns its cost.
-        relax(holder, w.distance[u] - edgeCost(holder, u), u);
+        relax(holder, addDistance(w.distance[u], -edgeCost(holder, u)), u);
       }
     }
 

@@ -14,13 +14,17 @@
 
 namespace logic {
 
+// The largest cost AssignmentPairCost gives: far below the solver's infinity, so a pair beyond any
+// battlefield stays a pair the solver can take, and a path's sum of such costs stays a number.
+inline constexpr int64_t kAssignmentMaxPairCost = int64_t{1} << 50;
+
 // The cost every user gives a unit-place pair whose offsets are dx, dy: 1000 dx^2 + 1000 dy^2 in
 // single precision, truncated toward zero; far beyond any battlefield (or for offsets that are no
-// number) it saturates instead of overflowing the conversion.
+// number) it saturates at kAssignmentMaxPairCost instead of overflowing the conversion.
 inline int64_t AssignmentPairCost(float dx, float dy) {
   const float squared = 1000.0f * (dx * dx) + 1000.0f * (dy * dy);
-  constexpr int64_t kSaturated = 9000000000000000000;
-  return squared < 9.0e18f ? static_cast<int64_t>(squared) : kSaturated;  // NaN saturates too
+  constexpr float kSaturatedFloat = static_cast<float>(kAssignmentMaxPairCost);
+  return squared < kSaturatedFloat ? static_cast<int64_t>(squared) : kAssignmentMaxPairCost;  // NaN saturates too
 }
 
 // One allowed unit-place pair.
@@ -37,7 +41,8 @@ class AssignmentGraph {
   // Counts below 0 count as 0.
   AssignmentGraph(int32_t leftCount, int32_t rightCount);
 
-  // Appends the edge unit i -> place j. Indices outside the graph are logged and ignored.
+  // Appends the edge unit i -> place j, its cost held within +-(AssignmentSolver::kInfinite - 1).
+  // Indices outside the graph are logged and ignored.
   void addEdge(int32_t i, int32_t j, int64_t cost);
 
   int32_t leftCount() const { return m_leftCount; }
@@ -80,6 +85,9 @@ class AssignmentSolver {
   void solve(AssignmentWorkspace& workspace) const;
 
  private:
+  // distance + cost, held inside the open range (-kInfinite, kInfinite): a sum that would leave it
+  // stays at its edge instead of wrapping, so a reachable node never looks unreachable or cheap.
+  static int64_t addDistance(int64_t distance, int64_t cost);
   // The cost of the first edge of unit's list that ends at node; 0 when there is none.
   int64_t edgeCost(int32_t unit, int32_t node) const;
 

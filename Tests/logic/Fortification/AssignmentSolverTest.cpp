@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "logic/Fortification/AssignmentSolver.h"
@@ -79,3 +80,28 @@ TEST(AssignmentSolver, LeavesNodesWithoutEdgesAloneAndRecordsCosts) {
 }
 
 }  // namespace
+
+// Places and units from outside (scripts, files) may lie far beyond any battlefield: the pair cost
+// saturates below the solver's infinity, so every such pair stays reachable, and the path sums
+// cannot overflow.
+TEST(AssignmentSolver, FarApartUnitsStillGetTheirCheapestPlaces) {
+  const int64_t far = logic::AssignmentPairCost(1.0e9f, 0.0f);
+  EXPECT_LT(far, logic::AssignmentSolver::kInfinite / 1024);
+  EXPECT_EQ(logic::AssignmentPairCost(std::numeric_limits<float>::quiet_NaN(), 0.0f), far);
+  EXPECT_EQ(logic::AssignmentPairCost(3.0f, 4.0f), 25000);
+
+  // Unit 0 stands on place 0; unit 1 is about 1.7e7 away from it; place 1 is out of all range.
+  // The cheapest whole assignment is unit 0 -> place 0 and unit 1 -> place 1.
+  const float units[2][2] = {{0.0f, 0.0f}, {1.7e7f, 0.0f}};
+  const float places[2][2] = {{0.0f, 0.0f}, {1.0e9f, 0.0f}};
+  Costs costs(2, std::vector<int64_t>(2));
+  for (size_t i = 0; i < 2; ++i)
+    for (size_t j = 0; j < 2; ++j)
+      costs[i][j] = logic::AssignmentPairCost(places[j][0] - units[i][0], places[j][1] - units[i][1]);
+  EXPECT_EQ(Solve(costs, 2), (std::vector<int32_t>{0, 1}));
+
+  // Costs as large as the graph admits: sums are added with a check, never wrapped.
+  const int64_t big = logic::AssignmentSolver::kInfinite - 1;
+  EXPECT_EQ(Solve({{0, big}, {big / 2, big}}, 2), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(Solve({{big, big, big}, {big, big, big}, {big, big, 0}}, 3), (std::vector<int32_t>{0, 1, 2}));
+}
