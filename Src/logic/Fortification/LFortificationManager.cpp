@@ -15,6 +15,7 @@
 #include "logic/Units/Modifiers.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
+#include "zorez/Log/kvLog.h"
 
 namespace logic {
 
@@ -298,15 +299,35 @@ void LFortificationManager::onVehicleHitFortification(int32_t unitID, int32_t en
 
 // --- other services ----------------------------------------------------------------------------
 
-int32_t LFortificationManager::nextFreeFortID() const {
-  std::list<int32_t> ids;
-  for (const auto& fortification : m_conFortifications) ids.push_back(fortification->m_nFortID);
-  for (int32_t i = 0; i < kFortIdLimit; ++i) {
-    auto found = std::find(ids.begin(), ids.end(), i);
-    if (found == ids.end()) return i;
-    ids.erase(found);
+std::vector<bool> LFortificationManager::usedFortIDs() const {
+  std::vector<bool> used(static_cast<size_t>(kFortIdLimit), false);
+  for (const auto& fortification : m_conFortifications) {
+    const int32_t id = fortification->m_nFortID;
+    if (id >= 0 && id < kFortIdLimit) used[static_cast<size_t>(id)] = true;
   }
-  return kFortIdLimit;
+  return used;
+}
+
+int32_t LFortificationManager::nextFreeFortID() const {
+  const std::vector<bool> used = usedFortIDs();
+  const auto free = std::find(used.begin(), used.end(), false);
+  return static_cast<int32_t>(free - used.begin());  // kFortIdLimit when all are taken
+}
+
+void LFortificationManager::assignFreeFortIDs() {
+  std::vector<bool> used = usedFortIDs();
+  size_t next = 0;
+  for (const auto& fortification : m_conFortifications) {
+    if (fortification->m_nFortID != -1) continue;
+    while (next < used.size() && used[next]) ++next;
+    if (next == used.size()) {
+      // The cache reader bounds the count, so this is a manager filled past the range by hand.
+      kv::kvLog::ErrorA("LFortificationManager::assignFreeFortIDs: no free id left below %d", kFortIdLimit);
+      return;
+    }
+    used[next] = true;
+    fortification->m_nFortID = static_cast<int32_t>(next);
+  }
 }
 
 void LFortificationManager::bindFortifications() {

@@ -153,6 +153,9 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   // --- other services ---
   // The smallest id in 0..31999 no fortification has; kFortIdLimit when all are taken.
   int32_t nextFreeFortID() const;
+  // Gives every fortification whose id is -1, in vector order, the lowest id of 0..31999 that no
+  // fortification has (one pass over the ids in use). Past the range: an error, the rest stay -1.
+  void assignFreeFortIDs();
   // After a load: collects the modifier names, binds every fortification to the map and applies
   // the position modifiers. Nothing without a combat state.
   void bindFortifications();
@@ -295,6 +298,8 @@ class LFortificationManager : public CombatStateAccessor, public MessageSubscrib
   void processUnregisteredUnit(int32_t unitID);
   // Loading: every house-map entry must name a house of m_conFortifications.
   bool checkHouseMaps(kv::Archive& ar) const;
+  // Which of the ids 0..kFortIdLimit - 1 a fortification holds.
+  std::vector<bool> usedFortIDs() const;
 
   // The cache form of Serialize: writes the fortifications; reading leaves them in m_pendingCache.
   void serializeCache(kv::Archive& ar);

@@ -109,6 +109,12 @@ void LFortificationManager::serializeCache(kv::Archive& ar) {
     for (HouseMap& map : pending.tailMaps) ar.Unnamed(map);
   }
   if (ar.Failed()) return;
+  // Every fortification must be able to hold an id of its own: the ids a file leaves at -1 are
+  // chosen from 0..kFortIdLimit - 1, so the manager never holds more than that range names.
+  if (pending.fortifications.size() > static_cast<size_t>(kFortIdLimit) - m_conFortifications.size()) {
+    ar.MarkFailed("LFortificationManager::Serialize", "more fortifications than the ids 0..31999 can name");
+    return;
+  }
   for (const auto& fortification : pending.fortifications) {
     if (fortification == nullptr || !HasOwnLinksOnly(*fortification, pending.fortifications.size()) ||
         !HasOnlyFiniteValues(*fortification)) {
@@ -167,8 +173,7 @@ bool LFortificationManager::LoadCache(const kv::kvString& fileName, bool clearFi
   }
   m_sLastFullFileName = fileName;
   if (!skipBinding) bindFortifications();
-  for (const auto& fortification : m_conFortifications)
-    if (fortification->m_nFortID == -1) fortification->m_nFortID = nextFreeFortID();
+  assignFreeFortIDs();
   return true;
 }
 

@@ -2,6 +2,7 @@
 // -1), the header the reader accepts, and the files it refuses whole, each with its record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +191,48 @@ TEST_F(FortCache, FortificationsWithIdMinusOneTakeTheLowestFreeIdsInFileOrder) {
   manager.addFortification(Fort(1, 0.0f));
   ASSERT_TRUE(manager.LoadCache(u"forts/unnamed.cache", false, false));
   EXPECT_EQ(Ids(manager), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+}
+
+// Ids for -1 come from one pass over the ids in use; a file that would need an id past the range
+// is refused whole, with its record, instead of giving several fortifications the same id.
+TEST_F(FortCache, UnnamedFortificationsGetDistinctIdsAndAFilePastTheIdRangeIsRefused) {
+  std::vector<std::unique_ptr<LFortification>> many;
+  for (int i = 0; i < 8000; ++i) many.push_back(std::make_unique<LFortification>());
+  Write("many.cache", std::move(many));
+  manager.addFortification(Fort(3, 0.0f));
+  ASSERT_TRUE(manager.LoadCache(u"forts/many.cache", false, true));
+  ASSERT_EQ(manager.m_conFortifications.size(), 8001u);
+  std::vector<int32_t> ids = Ids(manager);
+  EXPECT_EQ(ids[1], 0);
+  EXPECT_EQ(ids[4], 4);  // 3 is taken
+  EXPECT_EQ(ids.back(), 8000);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+
+  // A manager one short of the range takes one more unnamed fortification, not two.
+  manager.clear();
+  for (int32_t id = 0; id + 1 < LFortificationManager::kFortIdLimit; ++id) {
+    auto fort = std::make_unique<LFortification>();
+    fort->m_nFortID = id;
+    manager.addFortification(std::move(fort));
+  }
+  std::vector<std::unique_ptr<LFortification>> one;
+  one.push_back(std::make_unique<LFortification>());
+  Write("one.cache", std::move(one));
+  std::vector<std::unique_ptr<LFortification>> two;
+  for (int i = 0; i < 2; ++i) two.push_back(std::make_unique<LFortification>());
+  Write("two.cache", std::move(two));
+  {
+    test::LogCapture log;
+    EXPECT_FALSE(manager.LoadCache(u"forts/two.cache", false, true));
+    EXPECT_EQ(manager.m_conFortifications.size(), static_cast<size_t>(LFortificationManager::kFortIdLimit - 1));
+    ASSERT_GE(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[log.Lines().size() - 2],
+              u"ERROR: LFortificationManager::Serialize: more fortifications than the ids 0..31999 can name");
+    EXPECT_EQ(log.Lines().back(), u"ERROR: LFortificationManager: Can't serialize loaded file :\n'forts/two.cache' ");
+  }
+  ASSERT_TRUE(manager.LoadCache(u"forts/one.cache", false, true));
+  EXPECT_EQ(manager.m_conFortifications.back()->m_nFortID, LFortificationManager::kFortIdLimit - 1);
 }
 
 TEST_F(FortCache, AWrittenFileReadsBackToTheSameFortificationsAndHouses) {
