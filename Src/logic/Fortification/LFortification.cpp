@@ -106,12 +106,16 @@ bool LFortification::hasDoor(int32_t number) const {
 }
 
 int32_t LFortification::addPosition(const LFortPosition& position, int32_t which) {
+  const int32_t number = appendPosition(position, which);
+  if (number >= 0) updateCentre(getPosition(number, which));
+  return number;
+}
+
+int32_t LFortification::appendPosition(const LFortPosition& position, int32_t which) {
   if (which != kInner && which != kDoor) return -1;
   std::vector<LFortPosition>& list = which == kDoor ? m_vecDoors : m_vecPositions;
   list.push_back(position);
-  LFortPosition& added = list.back();
-  added.m_Position.heading = WrapFortHeading(added.m_Position.heading);
-  updateCentre(added);
+  list.back().m_Position.heading = WrapFortHeading(list.back().m_Position.heading);
   return static_cast<int32_t>(list.size()) - 1;
 }
 

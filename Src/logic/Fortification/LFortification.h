@@ -111,6 +111,9 @@ class LFortification : public kv::UsingClassFactory<LFortification> {
   // Appends a copy (heading wrapped) to the inner positions or the door points and moves the
   // centre; its number, -1 (nothing changed) for another which.
   int32_t addPosition(const LFortPosition& position, int32_t which);
+  // addPosition without the centre: for a builder that appends many points and then runs
+  // recomputeCentre once (the same centre, without the quadratic work).
+  int32_t appendPosition(const LFortPosition& position, int32_t which);
   // The centre after `position` was appended: the same as recomputeCentre, so that the centre of
   // a fortification built point by point equals the one a load recomputes, to the bit.
   void updateCentre(const LFortPosition& position);

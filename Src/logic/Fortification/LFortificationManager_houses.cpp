@@ -37,6 +37,10 @@ constexpr uint32_t kMaxModelFileBytes = 1u << 20;
 constexpr uint32_t kClosedCell = 0x1;
 // A door's inner positions, each placed at a random offset from the entity.
 constexpr int32_t kInnerPositionsPerDoor = 32;
+// A building has a few doors and a few dozen windows; a file listing more is no model of one (each
+// door brings 33 positions, each window a firepoint unit while the house is held).
+constexpr size_t kMaxModelDoors = 64;
+constexpr size_t kMaxModelWindows = 256;
 // The technical company's formation: the default mode for this many units at this spacing.
 constexpr uint32_t kTechnicalShapeUnits = 100;
 constexpr float kTechnicalShapeSpacing = 1.0f;
@@ -81,7 +85,17 @@ void LFortificationManager::createHouseFromModelFile(int32_t entityID, kv::kvDMN
   const kv::kvString name = nameAttribute != nullptr ? *nameAttribute : kv::kvString();
 
   ModelFortElements elements;
-  readModelFile(TextValue(*unitNode, u"file"), elements);
+  const kv::kvString file = TextValue(*unitNode, u"file");
+  readModelFile(file, elements);
+  size_t doors = 0;
+  for (const ModelFortElement& element : elements) doors += element.kind == ModelFortElement::kDoor ? 1 : 0;
+  if (doors > kMaxModelDoors || elements.size() - doors > kMaxModelWindows) {
+    kv::kvLog::Error(u"%S: model fortification file '%s' lists %d doors and %d windows, more than %d and %d",
+                     "LFortificationManager::createHouseFromModelFile", file.c_str(), static_cast<int32_t>(doors),
+                     static_cast<int32_t>(elements.size() - doors), static_cast<int32_t>(kMaxModelDoors),
+                     static_cast<int32_t>(kMaxModelWindows));
+    return;
+  }
   if (!prepareModelElements(*state, elements, entity, unitNode, name)) return;
 
   auto owned = std::make_unique<LFortificationHouse>();
@@ -98,19 +112,21 @@ void LFortificationManager::createHouseFromModelFile(int32_t entityID, kv::kvDMN
 
   for (const ModelFortElement& element : elements) {
     if (element.kind == ModelFortElement::kDoor) {
-      house->addPosition(LFortPosition(element.x, element.y, 0.0f, element.angle, 0, -1), LFortification::kDoor);
+      house->appendPosition(LFortPosition(element.x, element.y, 0.0f, element.angle, 0, -1), LFortification::kDoor);
       const int32_t door = static_cast<int32_t>(house->m_vecDoors.size()) - 1;
       for (int32_t i = 0; i < kInnerPositionsPerDoor; ++i) {
         // Two statements: r1 is drawn before r2 on every client.
         const float r1 = state->GetRandomFloat();
         const float r2 = state->GetRandomFloat();
-        house->addPosition(LFortPosition(entity.position.x + r1, entity.position.y + r2, 0.0f, entity.position.heading, 0, door),
-                           LFortification::kInner);
+        house->appendPosition(
+            LFortPosition(entity.position.x + r1, entity.position.y + r2, 0.0f, entity.position.heading, 0, door),
+            LFortification::kInner);
       }
     } else {
       house->m_listFirepoints.emplace_back(element.height, element.damage, Position{element.x, element.y, element.angle});
     }
   }
+  house->recomputeCentre();
 }
 
 void LFortificationManager::readModelFile(const kv::kvString& path, ModelFortElements& elements) {

@@ -216,6 +216,49 @@ TEST_F(ModelHouse, HousesTakeTheFirstFreeIdsFrom400AndEachDoorDraws64Numbers) {
   EXPECT_EQ(cs().GetRandomFloat(), reference.GetRandomFloat());
 }
 
+// The positions of a house are appended and its centre computed once; a model file listing more
+// doors or windows than a building has builds no house and says why.
+TEST_F(ModelHouse, ABoundedFileBuildsItsHouseAtOnceAndAnOverlongOneIsRefused) {
+  std::string file;
+  for (int i = 0; i < 64; ++i)
+    file += "Door 50 0 0 0 " + std::to_string(i % 5) + " 0 0 0 2.5 -1 0 0 " + std::to_string(i % 3) + "\n";
+  WriteModel(file);
+  manager().onMapEntityLoaded(kEntity, node.get());
+  const LFortificationHouse* house = HouseOn(kEntity);
+  ASSERT_NE(house, nullptr);
+  EXPECT_EQ(house->m_vecDoors.size() + house->m_vecPositions.size(), 64u * 33u);
+  logic::LFortificationHouse copy = *house;
+  copy.recomputeCentre();
+  EXPECT_EQ(house->m_Centre, copy.m_Centre) << "the mean of all its points";
+
+  struct Case {
+    int doors;
+    int windows;
+    const char16_t* record;
+  };
+  const Case cases[] = {
+      {65, 1,
+       u"ERROR: LFortificationManager::createHouseFromModelFile: model fortification file 'data/house.txt' lists "
+       u"65 doors and 1 windows, more than 64 and 256"},
+      {1, 257,
+       u"ERROR: LFortificationManager::createHouseFromModelFile: model fortification file 'data/house.txt' lists "
+       u"1 doors and 257 windows, more than 64 and 256"},
+  };
+  int32_t entity = 40;
+  for (const Case& c : cases) {
+    std::string text;
+    for (int i = 0; i < c.doors; ++i) text += "Door 50 0 0 0 0 0 0 0 2.5 -1 0 0 5\n";
+    for (int i = 0; i < c.windows; ++i) text += "Window 10 1 0 0 -3 0 0 0 2.5 0 0 0 4\n";
+    WriteModel(text);
+    AddEntity(++entity, 0.0f);
+    test::LogCapture log;
+    manager().onMapEntityLoaded(entity, node.get());
+    EXPECT_EQ(HouseOn(entity), nullptr) << c.doors;
+    EXPECT_EQ(log.Lines(), std::vector<std::u16string>{c.record});
+  }
+  EXPECT_EQ(manager().getFortificationCount(), 1u);
+}
+
 TEST_F(ModelHouse, EachFailureBuildsNoHouseAndLeavesItsRecord) {
   struct Case {
     const char* name;
