@@ -11,6 +11,7 @@
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/GridSegmentWalker.h"
 #include "logic/Transport/TransportLoaders.h"
+#include "logic/Transport/TransportSquadHelpers.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -156,7 +157,7 @@ void CannonLoader::Step(CombatState& state) {
     if (place.bCannonHasFinishedMovement && !Hooked(*gun, *tractor) &&
         gun->m_StateID == UnitPrototype::getWaitingForTransportStateIndex(gun->getPrototype(), true))
       Hook(state, place, *gun, *tractor);
-    if (Hooked(*gun, *tractor) && place.startTime + m_LoadingTime < now) {
+    if (Hooked(*gun, *tractor) && TimeSum(place.startTime, m_LoadingTime) < now) {
       m_listOfUnnecessaryUnitIDs.push_back(place.nCorrespondingTransportID);
       place.bTransportArrived = false;
       place.startTime = 0;

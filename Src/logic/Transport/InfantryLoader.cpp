@@ -11,6 +11,7 @@
 #include "logic/Fortification/AssignmentSolver.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Transport/TransportLoaders.h"
+#include "logic/Transport/TransportSquadHelpers.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -241,7 +242,7 @@ bool InfantryLoader::StepPlace(CombatState& state, StTransportPosition& place, c
       const bool head = n == 0;
       if (head && arrived && column.bLoadingIsGoing) {
         if (entry.bFinishMovement) {
-          if (state.GetTime() < column.unloadingStartTime + m_LoadingTime) {
+          if (state.GetTime() < TimeSum(column.unloadingStartTime, m_LoadingTime)) {
             ++it, ++n;
             continue;
           }

@@ -17,6 +17,7 @@
 #include "logic/Movement/PathPlanner.h"
 #include "logic/Movement/TrafficController.h"
 #include "logic/Orders/GridSegmentWalker.h"
+#include "logic/Transport/TransportSquadHelpers.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
 #include "zorez/Archive/ArchiveItems.h"
@@ -277,7 +278,7 @@ void TransportMover::buildPath() {
 
 void TransportMover::Step(CombatState& state) {
   const int32_t now = state.GetTime();
-  if ((m_SquadMovingFlags & kGlobalTimer) && m_GlobalDelayStartTime + m_GlobalDisappearDelay < now) {
+  if ((m_SquadMovingFlags & kGlobalTimer) && TimeSum(m_GlobalDelayStartTime, m_GlobalDisappearDelay) < now) {
     std::list<int32_t> all = m_units;
     all.insert(all.end(), m_listArrivedUnitIDs.begin(), m_listArrivedUnitIDs.end());
     for (int32_t id : all) {
@@ -331,22 +332,22 @@ bool TransportMover::processUnit(Unit& unit, StAdditionalUnitInfo& info) {
     return info.afterArriveDelayStopTime < now;
   if ((m_SquadMovingFlags & kCommonTimeout) && m_CommonReverseArriveTime == 0 &&
       static_cast<int32_t>(m_units.size()) <= m_nAmountOfArrivedUnits)
-    m_CommonReverseArriveTime = now + m_CommonReverseArriveDelay;
+    m_CommonReverseArriveTime = ClampedTime(TimeSum(now, m_CommonReverseArriveDelay));
 
   if ((m_SquadMovingFlags & kVanishOnArrival) && !info.bDisappearingBegan) {
     // One period rounded down to whole seconds, plus one: the vehicle fades over that time.
     const int32_t t = GetPeriod() / 1000 + 1;
     const float travel = static_cast<float>(t) * unit.getPrototype()->getState(unit.m_StateID).velocity;
-    const int32_t lead = now - t * 1000;
+    const int64_t lead = TimeSum(now, -t * 1000);
     const bool inReach = travel * travel > distance;
     const bool globalEnding =
-        (m_SquadMovingFlags & kGlobalTimer) && m_GlobalDelayStartTime + m_GlobalDisappearDelay < lead;
+        (m_SquadMovingFlags & kGlobalTimer) && TimeSum(m_GlobalDelayStartTime, m_GlobalDisappearDelay) < lead;
     const bool regionEnding =
-        info.bUnitInArriveRegionTrigger && m_BeforeArriveDelay + info.beforeArriveDelayStartTime < lead;
+        info.bUnitInArriveRegionTrigger && TimeSum(info.beforeArriveDelayStartTime, m_BeforeArriveDelay) < lead;
     if (inReach || globalEnding || regionEnding) {
       info.bDisappearingBegan = true;
       info.bUnitInArriveRegionTrigger = true;
-      info.beforeArriveDelayStartTime = now + t * 1000 - m_BeforeArriveDelay;
+      info.beforeArriveDelayStartTime = ClampedTime(TimeSum(now, t * 1000) - m_BeforeArriveDelay);
       auto* fade = new dsp::cmd::FluentlyShowHide();
       fade->m_unitID = id;
       fade->m_bShow = false;
@@ -376,7 +377,7 @@ bool TransportMover::processUnit(Unit& unit, StAdditionalUnitInfo& info) {
   }
 
   const bool doneByRegion = (m_SquadMovingFlags & kArriveByRegion) && info.bUnitInArriveRegionTrigger &&
-                            m_BeforeArriveDelay + info.beforeArriveDelayStartTime <= now;
+                            TimeSum(info.beforeArriveDelayStartTime, m_BeforeArriveDelay) <= now;
   const bool timedOut = m_CommonReverseArriveTime > 0 && m_CommonReverseArriveTime < now;
   if (timedOut || doneByRegion) {
     state.PlaceUnit(id, unit.m_position.x, unit.m_position.y, unit.m_position.heading, 0, false);
@@ -396,7 +397,7 @@ bool TransportMover::processUnit(Unit& unit, StAdditionalUnitInfo& info) {
       info.bStartIndisputableArrive = false;
       if (m_setOfIndisputableDestUnitIDs.erase(id) != 0) {
         if (!(m_SquadMovingFlags & kWaitAfterApproach)) return true;
-        info.afterArriveDelayStopTime = now + m_AfterArriveDelay;
+        info.afterArriveDelayStopTime = ClampedTime(TimeSum(now, m_AfterArriveDelay));
         return false;
       }
       const Position& slot = info.unitDestination;

@@ -3,6 +3,7 @@
 // turn clear of the tractor, and a squad that finishes with guns or tractors gone or left over.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -118,6 +119,20 @@ TEST_F(CannonLoaderTest, AGunIsHookedBehindItsTractorAndTheTractorComesBackStric
   EXPECT_EQ(loader.m_LoadingTime, 1500);
   EXPECT_TRUE(loader.IsFinished());
   EXPECT_EQ(U(guns[1]).m_transportID, tractors[1]);
+}
+
+TEST_F(CannonLoaderTest, AnArchivedLoadingTimeNearTheInt32EndKeepsTheTractorHooked) {
+  Tractors(1);
+  Guns(1);
+  CannonLoader& loader = Load();
+  loader.OnTransportArrived(tractors[0]);
+  Run(2000);
+  ASSERT_EQ(U(guns[0]).m_transportID, tractors[0]);
+  ASSERT_GT(loader.m_vecMeetingPlaces[0].startTime, 0);
+  loader.m_LoadingTime = INT32_MAX - 100;  // as a saved game may hold it
+  Run(4000);
+  EXPECT_TRUE(loader.m_listOfUnnecessaryUnitIDs.empty()) << "the sum did not wrap into the past";
+  EXPECT_FALSE(loader.IsFinished());
 }
 
 TEST_F(CannonLoaderTest, AGunHookedAtGameTimeZeroIsHandedBackAfterTheLoadingTime) {

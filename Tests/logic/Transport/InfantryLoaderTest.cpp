@@ -3,6 +3,7 @@
 // stopped, and the boarding itself, one soldier per column and step.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -238,6 +239,22 @@ TEST_F(InfantryLoaderTest, OneSoldierPerColumnBoardsPerStepAndTheColumnMovesUp) 
   EXPECT_TRUE(column.bLoadingIsGoing) << "and walks to the vehicle at once";
   EXPECT_EQ(Record(second).finalDest, (logic::Position{198.0f, 100.25f, 0.0f}));
   EXPECT_TRUE(std::next(column.listUnitStates.begin())->bMovement) << "the one behind it is sent one place up";
+}
+
+TEST_F(InfantryLoaderTest, AnArchivedLoadingTimeNearTheInt32EndKeepsTheHeadWaiting) {
+  Vehicles(1);
+  Soldiers(2);
+  InfantryLoader& loader = Load();
+  Run(5000);
+  loader.m_LoadingTime = INT32_MAX - 100;  // as a saved game may hold it
+  loader.OnTransportArrived(vehicles[0]);
+  loader.Step(cs);
+  const int32_t head = Column(loader, 0, 0).listUnitStates.front().nUnitID;
+  WalkAll(loader);
+  loader.Step(cs);  // the heads report arrival
+  ASSERT_NE(Column(loader, 0, 0).unloadingStartTime, 0);
+  loader.Step(cs);
+  EXPECT_EQ(U(head).m_transportID, -1) << "the loading time has not passed";
 }
 
 TEST_F(InfantryLoaderTest, AHeadWithinTheSquareRootOfTwoOfTheBoardingPointHasArrived) {

@@ -3,6 +3,7 @@
 // arrived vehicles, giving vehicles up, the immunity rule, the global timer and the road path.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <list>
@@ -242,6 +243,21 @@ TEST_F(TransportMoverTest, TheGlobalTimerAlwaysKills) {
   Run(41250);
   EXPECT_TRUE(Dead(v)) << "immune, with the passengers needing it, and still killed";
   EXPECT_TRUE(mover.m_units.empty());
+}
+
+// The timer's start and delay come from a saved game as they stand: their sum is taken in 64 bits,
+// so a long delay means a late end, not one that wrapped into the past.
+TEST_F(TransportMoverTest, ATimerWhoseArchivedEndLiesPastTheInt32RangeNeverEndsEarly) {
+  const int32_t v = Vehicle(100.0f, 100.0f);
+  Run(1000);
+  TransportMover& mover = Drive(TransportMover::kGlobalTimer | TransportMover::kCommonTimeout, {{500.0f, 100.0f}});
+  mover.m_GlobalDisappearDelay = INT32_MAX - 10;
+  mover.m_CommonReverseArriveDelay = INT32_MAX - 10;
+  mover.m_nAmountOfArrivedUnits = 1;  // every vehicle counted: the common timeout starts
+  Run(3000);
+  EXPECT_FALSE(Dead(v));
+  EXPECT_EQ(mover.m_CommonReverseArriveTime, INT32_MAX) << "held at the end of the range";
+  EXPECT_TRUE(Driving(mover, v)) << "the common timeout has not ended either";
 }
 
 TEST_F(TransportMoverTest, ASlotApproachEndsOnTheExactSlotAndWaitsBeforeItIsDone) {
