@@ -138,15 +138,16 @@ void InfantryLoader::PlanColumns(CombatState& state) {
     int32_t free = kColumnsPerVehicle * length - static_cast<int32_t>(vehicle->m_Passagers.size());
     common::PointT<float> start{place.position.x - rear * c - 0.5f * delta * s,
                                 place.position.y - rear * s + 0.5f * delta * c};
-    // An already full vehicle still gets a column (empty): it is handed back at the first step.
-    for (int32_t made = 0; made < kColumnsPerVehicle && (made == 0 || free > 0); ++made) {
+    // An already full vehicle still gets a column (empty), an over-full one both (free stays below
+    // zero): it is handed back at the first step.
+    for (int32_t made = 0; made < kColumnsPerVehicle && (made == 0 || free != 0); ++made) {
       StPassangerColumn& column = place.listPassengerColumns.emplace_back();
       const int32_t count = made == 0 ? (free + 1) / 2 : free;
       for (int32_t k = 1; k <= count; ++k) {
         const float back = 2.0f * static_cast<float>(k) * delta;
         column.vecPositions.push_back({start.x - back * c, start.y - back * s, place.position.heading});
       }
-      free -= count > 0 ? count : 0;
+      free -= count;
       start = {start.x + delta * s, start.y - delta * c};
     }
   }

@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ColumnCase{"Eighteen_FivePerColumn", 18, {}, {{5, 5}, {5, 5}}, 18, false},
                     ColumnCase{"ThreeAboard_FivePlacesLeft", 8, {3, 0}, {{3, 2}, {4, 4}}, 8, true},
                     ColumnCase{"EightAboard_OneEmptyColumn", 8, {8, 0}, {{0}, {4, 4}}, 8, true},
+                    ColumnCase{"NineAboard_TwoEmptyColumns", 8, {9, 0}, {{0, 0}, {4, 4}}, 8, true},
                     ColumnCase{"TwentyFive_FiveWithoutAPlaceLeave", 25, {}, {{5, 5}, {5, 5}}, 20, false},
                     ColumnCase{"EveryVehicleFull_FinishedAtPrepare", 4, {8, 8}, {{0}, {0}}, 0, true}),
     [](const testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
