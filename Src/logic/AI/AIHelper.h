@@ -139,8 +139,9 @@ class AIHelper : public ConstCombatStateAccessor, public CombatStateAccessor {
   float GetGroupSpeedLimit(const AIGroup& group) const;
   void ArtillerySupport(float x, float y);
   // Seconds become milliseconds, saturated at the int32 range (NaN: 0).
-  void AirStrike(const std::string& prototype, float x, float y, int32_t planes, int32_t companyId, float seconds);
-  void Parashute(const std::string& prototype, float x, float y, float direct, int32_t companyId, float seconds);
+  // seconds: the script's number as it gave it; times 1000 in double precision, then truncated.
+  void AirStrike(const std::string& prototype, float x, float y, int32_t planes, int32_t companyId, double seconds);
+  void Parashute(const std::string& prototype, float x, float y, float direct, int32_t companyId, double seconds);
   void ModifyPosition(int32_t companyId, float x, float y, float direction);
   void ChangeCPCombatant(int32_t controlPointId, int32_t combatantId);
   void AddUpgrade(int32_t combatantId, const std::string& name);

@@ -35,10 +35,11 @@ std::vector<int32_t> IdVector(const std::vector<Company*>& companies) {
   return {ids.begin(), ids.end()};
 }
 
-// Script seconds as game milliseconds: truncated, saturated at the int32 range; NaN gives 0.
-int32_t SecondsToMs(float seconds) {
+// Script seconds as game milliseconds: the script's number times 1000, truncated, saturated at
+// the int32 range; NaN gives 0. Never narrowed to float first: 0.009 s is 9 ms, not 8.
+int32_t SecondsToMs(double seconds) {
   if (std::isnan(seconds)) return 0;
-  const double ms = static_cast<double>(seconds) * 1000.0;
+  const double ms = seconds * 1000.0;
   if (ms >= 2147483647.0) return std::numeric_limits<int32_t>::max();
   if (ms <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(ms);
@@ -161,7 +162,7 @@ void AIHelper::ArtillerySupport(float x, float y) {
 }
 
 void AIHelper::AirStrike(const std::string& prototype, float x, float y, int32_t planes, int32_t companyId,
-                         float seconds) {
+                         double seconds) {
   auto command = std::make_unique<cmd::control::Airstrike>();
   command->m_combatantID = m_nCombatantID;
   command->m_point = {x, y};
@@ -174,7 +175,7 @@ void AIHelper::AirStrike(const std::string& prototype, float x, float y, int32_t
 }
 
 void AIHelper::Parashute(const std::string& prototype, float x, float y, float direct, int32_t companyId,
-                         float seconds) {
+                         double seconds) {
   auto command = std::make_unique<cmd::control::Parashute>();
   command->m_combatantID = m_nCombatantID;
   command->m_position = {x, y, direct * 0.017453292f};

@@ -134,10 +134,13 @@ TEST_F(AIHelperOrdersTest, TheGroupSpeedLimitIsTheSlowestFastestState) {
 
 TEST_F(AIHelperOrdersTest, SupportTimesAreMillisecondsSaturatedAtTheIntegerRange) {
   struct Case {
-    float seconds;
+    double seconds;
     int32_t ms;
   };
-  const Case cases[] = {{2.5f, 2500},
+  // The script's number times 1000: 0.009 s is 9 ms (through a float it would be 8).
+  const Case cases[] = {{2.5, 2500},
+                        {0.009, 9},
+                        {0.0015, 1},
                         {1e30f, std::numeric_limits<int32_t>::max()},
                         {-1e30f, std::numeric_limits<int32_t>::min()},
                         {std::numeric_limits<float>::quiet_NaN(), 0}};

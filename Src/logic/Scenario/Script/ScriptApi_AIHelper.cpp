@@ -180,12 +180,12 @@ int DoArtillerySupport(lua_State* L, AIHelper& ai) {
 }
 // (self, prototype, x, y, plane count, company id, delay in seconds).
 int DoAirStrike(lua_State* L, AIHelper& ai) {
-  ai.AirStrike(ArgText(L, 2), ArgFloat(L, 3), ArgFloat(L, 4), ArgInt(L, 5), ArgInt(L, 6), ArgFloat(L, 7));
+  ai.AirStrike(ArgText(L, 2), ArgFloat(L, 3), ArgFloat(L, 4), ArgInt(L, 5), ArgInt(L, 6), script::ArgNumber(L, 7));
   return 0;
 }
 // (self, prototype, x, y, direction in degrees, company id, delay in seconds).
 int DoParashute(lua_State* L, AIHelper& ai) {
-  ai.Parashute(ArgText(L, 2), ArgFloat(L, 3), ArgFloat(L, 4), ArgFloat(L, 5), ArgInt(L, 6), ArgFloat(L, 7));
+  ai.Parashute(ArgText(L, 2), ArgFloat(L, 3), ArgFloat(L, 4), ArgFloat(L, 5), ArgInt(L, 6), script::ArgNumber(L, 7));
   return 0;
 }
 int ModifyPosition(lua_State* L, AIHelper& ai) {

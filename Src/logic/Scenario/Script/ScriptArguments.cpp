@@ -42,6 +42,10 @@ float ArgFloat(lua_State* L, int index) {
   return value;
 }
 
+double ArgNumber(lua_State* L, int index) {
+  return lua_isnumber(L, index) ? static_cast<double>(lua_tonumber(L, index)) : 0.0;
+}
+
 int32_t ArgInt(lua_State* L, int index) { return TruncToInt32(ArgFloat(L, index)); }
 
 int32_t ArgMilliseconds(lua_State* L, int index) { return TruncToInt32(ArgFloat(L, index) * 1000.0f); }

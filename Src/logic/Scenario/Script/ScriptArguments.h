@@ -19,6 +19,8 @@ namespace logic::script {
 // Argument at index: a number (or numeric text) as a single-precision float, else 0. Values
 // beyond the float range become the infinity of their sign.
 float ArgFloat(lua_State* L, int index);
+// Argument at index: the script's number itself (double), numeric text too, else 0.
+double ArgNumber(lua_State* L, int index);
 // Argument at index: ArgFloat truncated toward zero through TruncToInt32.
 int32_t ArgInt(lua_State* L, int index);
 // Argument at index: seconds as whole milliseconds, ArgFloat x 1000 truncated through TruncToInt32.
