@@ -65,7 +65,7 @@ void PassengerInTransport::boardCompany(CombatState& state, const Company& passe
       Unit* passenger = state.GetUnit(*next);
       if (passenger == nullptr) continue;
       ++taken;
-      passenger->changeState(UnitPrototype::getInTransportStateIndex(passenger->getPrototype(), false));
+      passenger->changeState(UnitPrototype::getInTransportStateIndex(passenger->getPrototype(), true));
       const bool infantry = IsInfantry(*passenger);
       if (!infantry) {
         const Position& at = vehicle->m_position;

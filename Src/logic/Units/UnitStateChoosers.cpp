@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "logic/Units/PrototypeData.h"
 #include "logic/Units/UnitPrototype.h"
@@ -45,11 +46,13 @@ Score RocketAttackScore(const UnitStateInfo& s) { return s.name == u"Attack_Rock
 Score WaitingForTransportScore(const UnitStateInfo& s) { return s.name == u"WaitingForTransport" ? 2147483647 : 0; }
 Score InTransportScore(const UnitStateInfo& s) { return s.name == u"InTransport" ? 2147483647 : 0; }
 
-// One chooser: its rule and its answers by prototype object. The cache is only looked up and
-// erased by key, never walked, so keying it by address gives the same answers on every machine.
+// One chooser: its rule and its answers by prototype object and skip-hidden flag (an answer made
+// without hidden states is no answer for a caller that counts them, and the other way round, so the
+// answer never depends on which caller came first). The cache is only looked up and erased by key,
+// never walked, so keying it by address gives the same answers on every machine.
 struct Chooser {
   ScoreRule score;
-  std::map<const UnitPrototype*, int32_t> chosen;
+  std::map<std::pair<const UnitPrototype*, bool>, int32_t> chosen;
 };
 
 enum ChooserId : uint32_t {
@@ -77,7 +80,8 @@ Chooser* Choosers() {
 int32_t Choose(ChooserId id, const UnitPrototype* prototype, bool skipHidden) {
   if (prototype == nullptr || prototype->m_states.empty()) return 0;
   Chooser& chooser = Choosers()[id];
-  const auto held = chooser.chosen.find(prototype);
+  const auto key = std::make_pair(prototype, skipHidden);
+  const auto held = chooser.chosen.find(key);
   if (held != chooser.chosen.end()) return held->second;
   const std::vector<UnitStateInfo>& states = prototype->m_states;
   int32_t best = 0;
@@ -90,14 +94,15 @@ int32_t Choose(ChooserId id, const UnitPrototype* prototype, bool skipHidden) {
       bestScore = score;
     }
   }
-  chooser.chosen.emplace(prototype, best);
+  chooser.chosen.emplace(key, best);
   return best;
 }
 
 }  // namespace
 
 void ForgetChosenStates(const UnitPrototype* prototype) {
-  for (uint32_t id = 0; id < kChooserCount; ++id) Choosers()[id].chosen.erase(prototype);
+  for (uint32_t id = 0; id < kChooserCount; ++id)
+    for (const bool skipHidden : {false, true}) Choosers()[id].chosen.erase(std::make_pair(prototype, skipHidden));
 }
 
 void ForgetAllChosenStates() {

@@ -12,6 +12,7 @@
 #include "logic/Core/Angles.h"
 #include "logic/Core/FloatMath.h"
 #include "logic/Units/CompanyPrototype.h"
+#include "logic/Units/PrototypeData.h"
 #include "tests/logic/Transport/TransportFixture.h"
 
 namespace {
@@ -155,6 +156,22 @@ TEST_F(PassengerTest, ACreatedGunIsHookedAtTheCouplingPoint) {
   EXPECT_NEAR(U(g).m_position.x, 100.0f, 0.0001f);
   EXPECT_NEAR(U(g).m_position.y, 95.0f, 0.0001f) << "tow bars of 2 and 3 behind";
   EXPECT_NEAR(U(g).m_position.heading, -kHalfPi, 0.0001f) << "facing away from the tractor";
+}
+
+// Boarding a created company skips hidden states, as the other transport squads do; a cannon
+// loader asking first (it skips them too) and a caller that counts them get their own answers.
+TEST_F(PassengerTest, ACreatedPassengerTakesTheFirstInTransportStateThatIsNotHidden) {
+  logic::ForgetChosenStates(&gun);
+  gun.m_states.resize(3, gun.m_states.front());
+  gun.m_states[1].name = u"InTransport";
+  gun.m_states[1].hidden = 1;
+  gun.m_states[2].name = u"InTransport";
+  EXPECT_EQ(logic::UnitPrototype::getInTransportStateIndex(&gun, false), 1) << "a caller counting hidden states first";
+  Vehicle(100.0f, 100.0f, kHalfPi);
+  const int32_t g = Passenger(gun, -1, 10.0f, 10.0f);
+  Ride(false, true);
+  EXPECT_EQ(U(g).m_StateID, 2);
+  logic::ForgetChosenStates(&gun);
 }
 
 TEST_F(PassengerTest, AnArrivedVehicleGivesUpOnlyItsOwnPassengers) {

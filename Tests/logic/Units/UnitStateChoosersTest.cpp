@@ -114,14 +114,18 @@ TEST(UnitStateChoosers, HiddenStatesArePassedOverButStateZeroAlwaysCounts) {
   EXPECT_EQ(logic::UnitPrototype::getFlakStateIndex(hiddenStart.get(), true), 0);
 }
 
-TEST(UnitStateChoosers, TheFirstCallFixesTheAnswerWhateverSkipHiddenLaterCallsPass) {
+// The answer is cached per prototype and skip-hidden flag: which caller asked first does not
+// change what a later caller with the other flag gets.
+TEST(UnitStateChoosers, EachSkipHiddenFlagKeepsItsOwnAnswerWhicheverCallerCameFirst) {
   const auto unit = Make({{u"Walk"}, {u"Attack_Rocket", 0, 1}});
   EXPECT_EQ(logic::UnitPrototype::getRocketAttackStateIndex(unit.get(), false), 1);
-  EXPECT_EQ(logic::UnitPrototype::getRocketAttackStateIndex(unit.get(), true), 1);
+  EXPECT_EQ(logic::UnitPrototype::getRocketAttackStateIndex(unit.get(), true), 0);
+  EXPECT_EQ(logic::UnitPrototype::getRocketAttackStateIndex(unit.get(), false), 1);
 
   const auto other = Make({{u"Walk"}, {u"Attack_Rocket", 0, 1}});
   EXPECT_EQ(logic::UnitPrototype::getRocketAttackStateIndex(other.get(), true), 0);
-  EXPECT_EQ(logic::UnitPrototype::getRocketAttackStateIndex(other.get(), false), 0);
+  EXPECT_EQ(logic::UnitPrototype::getRocketAttackStateIndex(other.get(), false), 1);
+  EXPECT_EQ(logic::UnitPrototype::getRocketAttackStateIndex(other.get(), true), 0);
 }
 
 TEST(UnitStateChoosers, ARemovedCopysSuccessorIsChosenForAfresh) {
