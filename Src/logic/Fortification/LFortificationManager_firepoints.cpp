@@ -129,7 +129,7 @@ int32_t LFortificationManager::createFirepointUnit(const UnitPrototype* prototyp
   const Polygon* border = state != nullptr && state->m_grid ? state->m_grid->getPolygon(entityID) : nullptr;
   if (border == nullptr || prototype == nullptr) return -1;
   auto made = std::make_unique<InfantryFireplace>();
-  made->assignPrototype(prototype, false);
+  made->assignPrototype(prototype, true);  // hit points untouched, as for every static unit
   const int32_t unitID = state->AddUnit(std::move(made), companyID);
   Unit* unit = state->GetUnit(unitID);
   if (unit == nullptr) return -1;
@@ -140,7 +140,12 @@ int32_t LFortificationManager::createFirepointUnit(const UnitPrototype* prototyp
   unit->resetTrajectory();
   unit->setFlags(Unit::kNotANeighbour);
   unit->setFlags(Unit::kTakesPartInTraffic | Unit::kMoving);
-  if (state->m_trafficCtrlr) state->m_trafficCtrlr->resetUnitDestination(unitID, unit->m_position, kFirepointDestinationFlags);
+  if (state->m_trafficCtrlr) {
+    // Registered as a created company's units are: its traffic record then heads for its own
+    // place; a record made only by the reset would head for the map's origin, and the unit walk off.
+    state->m_trafficCtrlr->registerUnit(unitID);
+    state->m_trafficCtrlr->resetUnitDestination(unitID, unit->m_position, kFirepointDestinationFlags);
+  }
 
   auto* command = new dsp::cmd::CreateFortFirepoint();
   command->m_zLogicalCompanyID = unit->m_companyID;

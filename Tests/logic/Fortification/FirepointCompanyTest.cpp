@@ -17,6 +17,7 @@
 #include "logic/Core/FloatMath.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Movement/Grid.h"
+#include "logic/Movement/TrafficController.h"
 #include "logic/Orders/FortificationOrders.h"
 #include "logic/Orders/Layout.h"
 #include "logic/Orders/Shape.h"
@@ -185,6 +186,42 @@ TEST_F(FirepointHouse, ThreeWindowsOfAHeldHouseGetOneCompanyOfThreeUnitsJustBeyo
   manager().Update();
   EXPECT_EQ(house().m_nFirepointCompanyID, id);
   EXPECT_EQ(manager().m_FirePointlCompanyFortHouse.size(), 1u);
+}
+
+// Firepoint units of a prototype that can walk: registered with the traffic, so that what they
+// head for is their own place, not the map's origin; their hit points are left as the unit has them.
+TEST_F(FirepointHouse, FirepointUnitsThatCouldWalkStayAtTheirWindowsAndKeepTheirHitPoints) {
+  auto runner = std::make_unique<logic::UnitPrototype>();
+  runner->name = u"FirepointTest Runner";
+  runner->max_HP = 50;
+  runner->radius = 0.5f;
+  runner->m_states.emplace_back();
+  runner->m_states.back().velocity = 2.0f;
+  runner->m_primaryState = 0;
+  const logic::UnitPrototype* walker = logic::RegisterUnitPrototype(std::move(runner));
+  RegisterFirepointCompany();
+  house().setUnitPrototypeName(walker->name);
+  Occupy(units[0], 0);
+  manager().Update();
+  const std::vector<int32_t> fireplaces = FirepointUnits();
+  ASSERT_EQ(fireplaces.size(), 3u);
+  std::vector<Position> placed;
+  for (const int32_t id : fireplaces) {
+    const logic::Unit* unit = cs.GetUnit(id);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->getPrototype(), walker);
+    EXPECT_EQ(unit->m_HP, logic::Unit().m_HP) << "hit points untouched by the prototype";
+    const common::PointT<float> heading = cs.m_trafficCtrlr->getUnitData(id).attractionPoint;
+    EXPECT_EQ(heading, (common::PointT<float>{unit->m_position.x, unit->m_position.y})) << "registered where it stands";
+    placed.push_back(unit->m_position);
+  }
+  cs.m_evaluationQueue->RunUntil(cs.GetTime() + 41000);
+  for (size_t i = 0; i < fireplaces.size(); ++i) {
+    const logic::Unit* unit = cs.GetUnit(fireplaces[i]);
+    ASSERT_NE(unit, nullptr) << i;
+    EXPECT_NEAR(unit->m_position.x, placed[i].x, 0.05f) << i;
+    EXPECT_NEAR(unit->m_position.y, placed[i].y, 0.05f) << i;
+  }
 }
 
 TEST_F(FirepointHouse, AWindowsUnitStandsBeyondTheLastListedBorderEdgeItsRayCrosses) {
