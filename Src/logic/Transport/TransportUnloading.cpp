@@ -122,8 +122,8 @@ void TransportUnloading::Start() {
     passengers = first;
   }
   m_nTransportCompanyID = transports != nullptr ? transports->m_companyID : -1;
-  // A preset passenger id that names no company of this task force is not acted on.
-  m_nPassengerCompanyID = -1;
+  // Without a passenger company among its own the rule's preset passenger id stays: the order
+  // completion and the replacement test read that company's state.
 
   if (passengers != nullptr) {
     m_nPassengerCompanyID = passengers->m_companyID;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "logic/Transport/TransportMover.h"
@@ -47,6 +48,40 @@ TEST_F(TransportLoadingTest, TenSoldiersAndTwoLorriesGetTheInfantryMoverAndOnePl
               (places[0].nTransportUnitID == b && places[1].nTransportUnitID == a));
   EXPECT_FALSE(HasState(passengers, 0x20)) << "no vehicle stands ready yet";
 }
+
+// Removing a company: one it does not hold changes nothing; either of the pair going leaves the
+// other's id alone, forgets the one that went and drops every squad.
+class TransportLoadingRemoval : public TransportLoadingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TransportLoadingRemoval, ForgetsTheIdOfTheCompanyThatWentAndDropsEverySquad) {
+  const bool passengersGo = GetParam();
+  Vehicle(150.0f, 140.0f);
+  Vehicle(160.0f, 140.0f);
+  Soldiers(4);
+  const std::vector<common::PointT<float>> slots{{120.0f, 100.0f}, {120.0f, 110.0f}};
+  Ordered({{company, slots}});
+  TransportLoading& loading = Load(slots);
+  ASSERT_FALSE(loading.m_squads.empty());
+  const size_t squads = loading.m_squads.size();
+  loading.RemoveCompany(company + passengers + 100);
+  EXPECT_EQ(loading.m_squads.size(), squads) << "not one of its companies";
+  EXPECT_EQ(loading.m_nTransportCompanyID, company);
+  EXPECT_EQ(loading.m_nPassengerCompanyID, passengers);
+
+  loading.RemoveCompany(passengersGo ? passengers : company);
+  EXPECT_EQ(loading.m_nPassengerCompanyID, passengersGo ? -1 : passengers);
+  EXPECT_EQ(loading.m_nTransportCompanyID, passengersGo ? company : -1);
+  EXPECT_TRUE(loading.m_squads.empty());
+  EXPECT_EQ(loading.m_pTransportMover, nullptr);
+  EXPECT_EQ(loading.m_pInfantryLoader, nullptr);
+
+  loading.RemoveCompany(passengersGo ? company : passengers);
+  EXPECT_EQ(loading.m_nPassengerCompanyID, -1);
+  EXPECT_EQ(loading.m_nTransportCompanyID, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pair, TransportLoadingRemoval, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "PassengersGo" : "VehiclesGo"); });
 
 TEST_F(TransportLoadingTest, ACompanyAlreadyAboardIsCarriedAtOnceAndGetsNoSquads) {
   InfantryPassengers();

@@ -140,6 +140,57 @@ TEST_F(TransportUnloadingTest, PassengersOfATaskForceWithoutItsTransportAreSetDo
   EXPECT_TRUE(U(vehicles[0]).m_Passagers.empty());
 }
 
+// The rule presets the passenger company; a task force that holds only the vehicles keeps that id
+// (it names the company whose state the order completion reads).
+TEST_F(TransportUnloadingTest, APresetPassengerIdOutsideTheTaskForceIsKept) {
+  for (const int32_t s : soldiers) U(U(s).m_transportID).removePassenger(s, true);
+  C(passengers).m_companyState = 0;
+  Order({{90.0f, 100.0f}, {90.0f, 110.0f}});
+  auto made = std::make_unique<Unloading>();
+  made->m_nPassengerCompanyID = passengers;
+  Unloading& unloading = Install(std::move(made), {company});
+  EXPECT_EQ(unloading.m_nPassengerCompanyID, passengers);
+  EXPECT_EQ(unloading.m_nTransportCompanyID, company);
+  ASSERT_NE(unloading.m_pTransportMover, nullptr) << "the vehicles drive away";
+  EXPECT_EQ(unloading.m_pTransportMover->m_SquadMovingFlags, 0xA8Eu);
+}
+
+// Removing a company: one the task force does not hold changes nothing; the passengers going
+// leaves the vehicles to start over and drive away; the vehicles going leaves no squad.
+TEST_F(TransportUnloadingTest, RemovingACompanyStartsTheVehiclesOverOrDropsEverySquad) {
+  Order({{90.0f, 100.0f}, {90.0f, 110.0f}});
+  Unloading& unloading = Unload();
+  ASSERT_NE(unloading.m_pTransportMover, nullptr);
+  const size_t squads = unloading.m_squads.size();
+  unloading.RemoveCompany(passengers + company + 100);
+  EXPECT_EQ(unloading.m_squads.size(), squads) << "not one of its companies";
+  EXPECT_EQ(unloading.m_nPassengerCompanyID, passengers);
+
+  unloading.RemoveCompany(passengers);
+  EXPECT_EQ(unloading.m_nPassengerCompanyID, -1);
+  EXPECT_EQ(unloading.m_nTransportCompanyID, company);
+  ASSERT_NE(unloading.m_pTransportMover, nullptr);
+  EXPECT_EQ(unloading.m_pTransportMover->m_SquadMovingFlags, 0xA8Eu) << "the leaving mover of a fresh start";
+  EXPECT_EQ(unloading.m_pPassengerInTransport, nullptr);
+  EXPECT_EQ(unloading.m_squads.size(), 1u);
+
+  unloading.RemoveCompany(company);
+  EXPECT_EQ(unloading.m_nPassengerCompanyID, -1);
+  EXPECT_EQ(unloading.m_nTransportCompanyID, -1);
+}
+
+TEST_F(TransportUnloadingTest, RemovingTheVehiclesLeavesThePassengersWithoutSquads) {
+  Order({{90.0f, 100.0f}, {90.0f, 110.0f}});
+  Unloading& unloading = Unload();
+  ASSERT_FALSE(unloading.m_squads.empty());
+  unloading.RemoveCompany(company);
+  EXPECT_EQ(unloading.m_nTransportCompanyID, -1);
+  EXPECT_EQ(unloading.m_nPassengerCompanyID, passengers);
+  EXPECT_TRUE(unloading.m_squads.empty());
+  EXPECT_EQ(unloading.m_pTransportMover, nullptr);
+  EXPECT_EQ(unloading.m_pPassengerInTransport, nullptr);
+}
+
 struct AwayCase {
   const char* name;
   bool wall;
