@@ -19,6 +19,7 @@
 #include "logic/Orders/BattleCommands.h"
 #include "logic/Orders/CompanyOrderCommands.h"
 #include "logic/Orders/SupportCommands.h"
+#include "logic/Scenario/ControlPoint.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/Unit.h"
 #include "logic/Units/UnitPrototype.h"
@@ -282,11 +283,50 @@ TEST_F(AIHelperOrdersTest, UnknownIdsGiveTheDocumentedAnswers) {
   EXPECT_EQ(ai.GetZoneCenter(7), (common::PointT<float>{-10000.0f, -10000.0f}));
   EXPECT_FALSE(ai.IsEnemyCompany(4242));
   EXPECT_EQ(ai.GetNearestFortification(0, 0), -1);
-  // The mission's control points are not read yet: none near, no owner, none for a side.
+  // A tracker without control points: none near, no owner, none for a side.
   EXPECT_EQ(ai.GetNearestControlPoint(0, 0), -1);
   EXPECT_EQ(ai.GetControlPointOwner(1), -1);
   EXPECT_TRUE(ai.GetCombatantControlPointIDs(me).empty());
   EXPECT_EQ(ai.GetDecorationHP(u"no such tag"), 0);
+}
+
+// The control-point queries against a tracker that holds points: the first visible point within
+// 10, its owner, and the points of the combatant's team in the tracker's order.
+TEST_F(AIHelperOrdersTest, ControlPointQueriesReadTheTrackersPoints) {
+  logic::ScenarioTracker& tracker = *battle.m_scenarioTracker;
+  const int32_t ally = battle.AddCombatant(std::make_unique<logic::Combatant>());
+  tracker.insertCombatant(me).teamId = 1;
+  tracker.insertCombatant(ally).teamId = 1;
+  tracker.insertCombatant(enemy).teamId = 2;
+  struct Point {
+    int32_t id;
+    int32_t owner;
+    float x, y;
+  };
+  for (const Point& p : {Point{7, me, 50.0f, 50.0f}, Point{3, enemy, 200.0f, 200.0f}, Point{9, ally, 300.0f, 300.0f},
+                         Point{4, -1, 400.0f, 400.0f}, Point{5, me, 55.0f, 50.0f}}) {
+    auto info = std::make_unique<logic::ControlPointInfo>();
+    info->id = p.id;
+    info->combatant = p.owner;
+    info->point = {p.x, p.y};
+    ASSERT_NE(tracker.insertControlPoint(std::move(info)), nullptr) << p.id;
+  }
+  tracker.getControlPoint(5)->isHide = true;
+
+  EXPECT_EQ(ai.GetNearestControlPoint(50.0f, 59.0f), 7) << "within 10";
+  EXPECT_EQ(ai.GetNearestControlPoint(50.0f, 61.0f), -1) << "beyond 10 of every visible point";
+  EXPECT_EQ(ai.GetNearestControlPoint(56.0f, 50.0f), 7) << "the hidden point nearer still is passed over";
+  EXPECT_EQ(ai.GetNearestControlPoint(205.0f, 200.0f), 3);
+  EXPECT_EQ(ai.GetControlPointOwner(3), enemy);
+  EXPECT_EQ(ai.GetControlPointOwner(4), -1) << "nobody's";
+  EXPECT_EQ(ai.GetControlPointOwner(8), -1) << "unknown";
+  const std::vector<int32_t> ours = ai.GetCombatantControlPointIDs(me);
+  const std::vector<int32_t> all(tracker.getControlPointIds().begin(), tracker.getControlPointIds().end());
+  std::vector<int32_t> expected;
+  for (const int32_t id : all)
+    if (id == 7 || id == 9 || id == 5) expected.push_back(id);
+  EXPECT_EQ(ours, expected) << "the team's points, the ally's too, in the tracker's order";
+  EXPECT_EQ(ai.GetCombatantControlPointIDs(enemy), std::vector<int32_t>{3});
 }
 
 TEST_F(AIHelperOrdersTest, ZoneQueriesCountCompaniesByCentreOrByAnyUnit) {
