@@ -167,7 +167,10 @@ bool TransportMover::setUnitUnnecessary(int32_t unitID, int32_t mode) {
   if (unit == nullptr) return false;
   const common::PointT<float> from{unit->m_position.x, unit->m_position.y};
   common::PointT<float> point = from;
-  if (state.m_scenarioTracker) point = *state.m_scenarioTracker->findNearestReinforcementPoint(unit->getCombatantId(), &from, nullptr, 1);
+  // The nearest point by a path on the vehicle's own layer, as the unloading task force's drive-away.
+  if (state.m_scenarioTracker)
+    point = *state.m_scenarioTracker->findNearestReinforcementPoint(unit->getCombatantId(), &from, nullptr,
+                                                                    unit->getPrototype()->getMapLayerIndex());
   const float heading = SamePlace(point.x, point.y, from.x, from.y) ? unit->m_position.heading
                                                                     : FloatAtan2(point.y - from.y, point.x - from.x);
   const Position here{from.x, from.y, heading};

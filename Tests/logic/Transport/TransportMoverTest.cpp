@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "dsp/Commands/UnitCommands.h"
 #include "logic/Core/Angles.h"
 #include "logic/Core/FloatMath.h"
 #include "logic/Movement/Path.h"
+#include "logic/Movement/PathPlanner.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "logic/Units/CompanyPrototype.h"
+#include "tests/logic/Movement/PlannerMap.h"
 #include "tests/logic/Transport/TransportFixture.h"
 
 namespace {
@@ -372,6 +375,33 @@ TEST_F(TransportMoverTest, GivenUpInModeTwoAVehicleDrives150TowardTheNearestPoin
   EXPECT_TRUE(U(toward).hasFlags(Unit::kDisappearsOnDeath)) << "there it only gets the vanishing bit";
   EXPECT_FALSE(Dead(toward));
   EXPECT_EQ(mover.m_nAmountOfArrivedUnits, 2) << "given-up vehicles are not counted";
+}
+
+// The nearest reinforcement point is the nearest by a path on the vehicle's own layer, as for the
+// unloading task force's drive-away: a wall only the heavy layer (2) has makes the straight point
+// the far one for a vehicle of unit class 3.
+TEST_F(TransportMoverTest, GivenUpInModeTwoAVehicleSeeksTheNearestPointByAPathOnItsOwnLayer) {
+  movement_test::PlannerMap field({80, 60, {{10, 30}, {40, 30}, {70, 30}, {40, 55}}, {{0, 1}, {1, 2}, {0, 3}, {3, 2}},
+                                   {{36, 0, 44, 50, 4u | PathPlanner::kGrowHeavyGraph}}});
+  logic::UnitPrototype& heavy = Prototype(3, u"Tracks", 8.0f, 1.0f, 4.0f, 3.0f, 3.0f, 6.0f);
+  heavy.m_layerClass = 3;  // as pvt_PostInit sets it from the unit class
+  ASSERT_EQ(heavy.getMapLayerIndex(), 2);
+  const int32_t v = Vehicle(10.5f, 30.5f);
+  U(v).m_pPrototype = &heavy;
+  TransportMover& mover = Drive(TransportMover::kDoneAtOnce, {{30.0f, 30.0f}});
+  cs.m_scenarioTracker->CreateReinforcementPoint(side, 1, {70.5f, 30.5f});  // 60 on layer 1, 86 on layer 2
+  cs.m_scenarioTracker->CreateReinforcementPoint(side, 2, {75.5f, 55.5f});  // 70 on layer 1, 79 on layer 2
+  cs.m_pMap = &field.map;
+  cs.m_pLayerGraphs = &field.graphs;
+  cs.m_pPathPlanner.reset();
+  std::swap(cs.m_grid, field.grid);  // the wall's segments with its map
+  EXPECT_FALSE(mover.setUnitUnnecessary(v, 2));
+  std::swap(cs.m_grid, field.grid);
+  cs.m_pMap = &transport_test::FieldMap();
+  cs.m_pLayerGraphs = nullptr;
+  cs.m_pPathPlanner.reset();
+  const Info& record = mover.m_listOfUnitsAdditionalInfoOfUnnecessaryUnits.at(v);
+  EXPECT_EQ(record.unitDestination.heading, logic::FloatAtan2(55.5f - 30.5f, 75.5f - 10.5f)) << "toward point 2";
 }
 
 TEST_F(TransportMoverTest, TheArrivalPointTurnsToSuitThePassengersWhenTheVehicleComesNear) {
