@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/LuaHostileScripts.h"
 #include "tests/logic/Game/TwoClientBattle.h"
 
 namespace {
@@ -58,6 +60,26 @@ class MOBHelperLockstep : public test::TwoClientBattleTest {
 
   std::vector<std::unique_ptr<logic::ScriptHelper>> m_helpers;
 };
+
+TEST_F(MOBHelperLockstep, AScriptThatLoopsEndsWithinItsBudgetOnEachClientAndBothPlayOnInStep) {
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  test::LogCapture log;
+  for (RecordedClient* client : {m_host, m_guest}) {
+    logic::CurrentGameClientScope current(client);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client->GetLuaState().ExecuteString("looped = 1 while true do pcall(string.rep, 'x', 9) end", false));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, test::kHostileScriptBound);
+  }
+  EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                          [](const std::u16string& line) { return line.find(u"ran past its budget of") != std::u16string::npos; }),
+            2) << "once on each client";
+  const size_t reportsBefore = m_host->reports.size();
+  Turns(30);
+  EXPECT_GT(m_host->reports.size(), reportsBefore) << "the host plays on";
+  EXPECT_GT(m_guest->reports.size(), 0u);
+  ExpectTheSameChecksums();
+}
 
 TEST_F(MOBHelperLockstep, GiveMoneyToEveryCombatantRaisesEachOnBothClientsAtOneGameTime) {
   ASSERT_TRUE(StartBattle());
