@@ -137,7 +137,7 @@ class LuaSandboxTest : public TempHomeTest {
     const std::vector<Attempt> attempts = {
         {"escaped = collectgarbage('count')", u"only \"collect\""},
         {"escaped = gcinfo()", u"'gcinfo'"},
-        {"error('shown ' .. tostring({}) .. ' ' .. tostring(print) .. ' ' .. tostring(coroutine.create(print)))",
+        {"error('shown ' .. tostring({}) .. ' ' .. tostring(print) .. ' ' .. tostring(coroutine.create(function() end)))",
          u"shown table: 1 function: 2 thread: 3"},
         {"local t = { [{}] = 1, [print] = 2, a = 3 } for k in pairs(t) do escaped = 1 end", u"cannot walk it"},
         {"local t = { [{}] = 1 } escaped = next(t)", u"cannot walk it"},
