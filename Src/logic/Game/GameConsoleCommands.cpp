@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/Engine/EngineTimeControl.h"
-#include "app/Hooks/AppHooks.h"
+#include "app/Hooks/AppScripts.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Game/LGameBase.h"
