@@ -23,7 +23,12 @@ struct FramePace {
 };
 thread_local FramePace* g_pace = nullptr;
 
-extern "C" void OnTerminationSignal(int) { g_signalled.store(true, std::memory_order_relaxed); }
+std::atomic<void (*)()> g_terminationNotice{nullptr};
+
+extern "C" void OnTerminationSignal(int) {
+  g_signalled.store(true, std::memory_order_relaxed);
+  if (void (*notice)() = g_terminationNotice.load(std::memory_order_relaxed)) notice();
+}
 
 // Installs the termination handlers for the loop's lifetime and restores the previous ones.
 class SignalScope {
@@ -55,6 +60,8 @@ void InstallTerminationHandlers() {
   // A closed terminal hangs the program up: it shuts down as on SIGTERM instead of dying.
   std::signal(SIGHUP, OnTerminationSignal);
 }
+
+void SetTerminationNotice(void (*notice)()) { g_terminationNotice.store(notice); }
 
 void PostWindowMessage(WindowMessage message) {
   if (message == WindowMessage::None) return;

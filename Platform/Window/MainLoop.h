@@ -35,6 +35,10 @@ void ClearWindowMessages();
 // thing; without it the handlers exist only while a main loop runs. Main thread.
 void InstallTerminationHandlers();
 
+// A function the termination handlers call as well, at once inside the signal handler (so it may
+// only do what a signal handler may: the program's stops a running script with it). Null: none.
+void SetTerminationNotice(void (*notice)());
+
 // Runs frames until a Quit is removed from the queue, and returns 0. Whenever the queue is empty
 // one frame is stepped; frames are paced to at most `maxFramesPerSecond` (0: unpaced), since no
 // display's refresh paces them. SIGINT, SIGTERM and SIGHUP received while the loop runs (or, after

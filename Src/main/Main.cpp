@@ -64,6 +64,8 @@ void InstallDrawBackEnd(const kv::kvCommandLine& commandLine) {
 int main() {
   // A Ctrl-C, SIGTERM or hang-up during start-up is kept and closes the program once its loop runs.
   platform::InstallTerminationHandlers();
+  // ... and ends any script running then, so that no script keeps the program from stopping.
+  platform::SetTerminationNotice(&kv::kvLuaMachine::RequestStop);
   // The main thread takes its allocator slot before anything else runs on it.
   kv::mmSetThreadControllerIndex(kv::mmNextThreadSlot());
   // Without a log nothing could say later why the program stopped or what it did.

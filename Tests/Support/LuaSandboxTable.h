@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/LuaHostileScripts.h"
 #include "tests/Support/TempHome.h"
 #include "zorez/Data/kvDataManager.h"
 #include "zorez/Resource/kvResourceManager.h"
@@ -106,6 +108,62 @@ class LuaSandboxTest : public TempHomeTest {
       SCOPED_TRACE(name);
       EXPECT_EQ(GlobalType(content.state(), name), LUA_TTABLE);
     }
+  }
+
+  // Every hostile script ends within its bound with its error record, and the state still runs a
+  // plain script after it.
+  void ExpectBounded(const ContentState& content) {
+    for (const HostileScript& hostile : HostileScripts()) {
+      SCOPED_TRACE(hostile.name);
+      Write("attempt.lua", hostile.script);
+      LogCapture log(kv::kLogChannelFile);
+      const auto start = std::chrono::steady_clock::now();
+      content.runFile("game/attempt.lua");
+      EXPECT_LT(std::chrono::steady_clock::now() - start, kHostileScriptBound);
+      EXPECT_TRUE(AnyErrorHas(log.Lines(), hostile.logged, content.errorMark)) << kv::kvString(log.Text()).ToUtf8();
+      Write("plain.lua", "answer = #('abc'):rep(2)");
+      content.runFile("game/plain.lua");
+      EXPECT_EQ(Global(content.state(), "answer"), 6.0);
+    }
+  }
+
+  // What differs between machines is not there or shows nothing of the machine (the battle's
+  // state): each attempt fails with its record, or leaves `escaped` unset.
+  void ExpectDeterministic(const ContentState& content) {
+    struct Attempt {
+      std::string script;
+      const char16_t* logged;
+    };
+    const std::vector<Attempt> attempts = {
+        {"escaped = collectgarbage('count')", u"only \"collect\""},
+        {"escaped = gcinfo()", u"'gcinfo'"},
+        {"error('shown ' .. tostring({}) .. ' ' .. tostring(print) .. ' ' .. tostring(coroutine.create(function() end)))",
+         u"shown table: 1 function: 2 thread: 3"},
+        {"local t = { [{}] = 1, [print] = 2, a = 3 } for k in pairs(t) do escaped = 1 end", u"cannot walk it"},
+        {"local t = { [{}] = 1 } escaped = next(t)", u"cannot walk it"},
+        {"table.foreach({ 1 }, print)", u"'foreach'"},
+        {"function LogicMain() end setfenv(LogicMain, {})", u"keeps its globals"},
+        {"setfenv(print, {})", u"keeps its globals"},
+        {"getmetatable('').__index.len = nil", u"nil value"},
+    };
+    for (const Attempt& attempt : attempts) {
+      SCOPED_TRACE(attempt.script);
+      Write("attempt.lua", attempt.script);
+      LogCapture log(kv::kLogChannelFile);
+      content.runFile("game/attempt.lua");
+      EXPECT_TRUE(AnyErrorHas(log.Lines(), attempt.logged, content.errorMark)) << kv::kvString(log.Text()).ToUtf8();
+      EXPECT_EQ(Global(content.state(), "escaped"), -1.0);
+    }
+    // What stays: a walk over a table of names and numbers, a collection, tostring of plain values,
+    // setfenv of a function of the script's own.
+    Write("plain.lua",
+          "local n = 0 for k, v in pairs({ a = 1, b = 2, 3 }) do n = n + v end\n"
+          "collectgarbage() collectgarbage('collect')\n"
+          "local f = function() return x end setfenv(f, { x = 4 })\n"
+          "answer = n + f() + #tostring(12) + #tostring(true)");
+    LogCapture log(kv::kLogChannelFile);
+    content.runFile("game/plain.lua");
+    EXPECT_EQ(Global(content.state(), "answer"), 16.0) << kv::kvString(log.Text()).ToUtf8();
   }
 
  private:

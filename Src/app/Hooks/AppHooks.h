@@ -7,6 +7,7 @@
 // thread of the script machine (the main thread); the rest on any thread.
 #include <cstdint>
 
+#include "app/Hooks/AppScripts.h"
 #include "engine/Facade/corvidEng.h"
 #include "zorez/Text/kvString.h"
 
@@ -17,12 +18,7 @@ class GUI_Renderer;
 // A rectangle of screen pixels: left, top, right, bottom.
 using AppRect = corvidEngRect;
 
-// Runs a script text in the engine's script engine (corvidEngScriptEngineExecString); without an
-// engine the engine reports its null-engine assertion and nothing runs.
-void AppExecScriptString(const kv::kvString& script);
-// Runs a script file (a resource path) in the engine's script engine
-// (corvidEngScriptEngineExecFile).
-void AppExecScriptFile(const kv::kvString& file);
+// AppExecScriptString and AppExecScriptFile: AppScripts.h.
 
 // Nested message loop of a modal dialog: while no message waits, the engine moves and renders one
 // frame (platform::d3d9::RenderOneFrame, as in the main loop), until AppEndModalLoop (this loop returns) or a

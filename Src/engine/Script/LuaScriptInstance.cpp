@@ -139,7 +139,11 @@ int32_t LuaScriptInstance::resume(int32_t argumentCount) {
   if (GameTime() < m_wakeTime) return 0;
   LuaScriptInstance* previous = t_resumed;
   t_resumed = this;
-  const int status = lua_resume(m_state, argumentCount);
+  int status = 0;
+  {
+    const kv::kvLuaMachine::CallScope call(m_state);
+    status = lua_resume(m_state, argumentCount);
+  }
   t_resumed = previous;
   if (status == LUA_YIELD) return 0;
   if (status != 0) {

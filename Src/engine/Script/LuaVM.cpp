@@ -29,16 +29,18 @@ constexpr const char* kNodeFunctionAliases =
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-// Counts the script runs in progress, so that nothing frees the state under one.
+// Counts the script runs in progress, so that nothing frees the state under one; each is one call
+// into the state, under its work budget.
 class RunningScope {
  public:
-  explicit RunningScope(int32_t& depth) : m_depth(depth) { ++m_depth; }
+  RunningScope(int32_t& depth, lua_State* state) : m_depth(depth), m_call(state) { ++m_depth; }
   ~RunningScope() { --m_depth; }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;
 
  private:
   int32_t& m_depth;
+  kv::kvLuaMachine::CallScope m_call;
 };
 
 }  // namespace
@@ -52,7 +54,8 @@ lua_State* LuaVM::state() const { return m_machine ? m_machine->GetState() : nul
 int32_t LuaVM::Init() {
   Guard guard(m_lock);
   // 1-2. A new state with the sandbox's libraries, on the program's allocator.
-  m_machine = std::make_unique<kv::kvLuaMachine>();
+  m_machine = std::make_unique<kv::kvLuaMachine>(nullptr, kv::kvLuaMachine::Libraries::Sandbox,
+                                                 kv::kvLuaMachine::Kind::Engine);
   lua_State* L = m_machine->GetState();
   if (L == nullptr) {
     m_machine.reset();
@@ -82,7 +85,7 @@ void LuaVM::close() {
 }
 
 bool LuaVM::doBuffer(std::string_view bytes, const char* chunkName) {
-  const RunningScope running(m_running);
+  const RunningScope running(m_running, state());
   lua_State* L = state();
   return kv::kvLuaMachine::LoadChunk(L, bytes, chunkName) == 0 && lua_pcall(L, 0, LUA_MULTRET, 0) == 0;
 }
@@ -96,7 +99,7 @@ void LuaVM::ExecuteFile(const char16_t* path) {
   auto* instance = dynamic_cast<LuaScriptInstance*>(object.get());
   if (instance == nullptr) return;
   {
-    const RunningScope running(m_running);
+    const RunningScope running(m_running, state());
     instance->executeFile(copy.c_str(), state());
   }
   rememberFile(std::move(copy));
@@ -117,7 +120,7 @@ void LuaVM::ExecuteFileWithObject(const char16_t* path, const char16_t* globalNa
   auto* instance = dynamic_cast<LuaScriptInstance*>(created.get());
   if (instance == nullptr) return;
   {
-    const RunningScope running(m_running);
+    const RunningScope running(m_running, state());
     instance->executeFileWithObject(copy.c_str(), state(), globalName, typeName, object);
   }
   rememberFile(std::move(copy));
@@ -178,7 +181,7 @@ bool LuaVM::callGlobalFunction(const char* name) {
   bool ran = false;
   if (!lua_isfunction(L, -1)) {
     crvLogOutput(u"false && \"funcName\"");
-  } else if (const RunningScope running(m_running); lua_pcall(L, 0, 0, 0) != 0) {
+  } else if (const RunningScope running(m_running, state()); lua_pcall(L, 0, 0, 0) != 0) {
     crvLogOutput(u"\"Error executing lua\" && false");
     if (lua_type(L, -1) == LUA_TSTRING) crvLogOutputF(u"%S: %S", name, lua_tostring(L, -1));
   } else {

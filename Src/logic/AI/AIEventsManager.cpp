@@ -6,6 +6,7 @@
 
 #include "logic/Combat/CombatState.h"
 #include "logic/Scenario/Script/LuaState.h"
+#include "zorez/Script/kvLuaMachine.h"
 
 namespace logic {
 
@@ -41,6 +42,7 @@ int32_t DamageEvent::Dispatch(lua_State* state, const std::string& name) {
   lua_pushnumber(state, nDamage);
   lua_setfield(state, -2, "damage");
   // A failing hook (or a name that is no function) only stops itself; its error is dropped.
+  const kv::kvLuaMachine::CallScope call(state);
   lua_pcall(state, 2, 0, 0);
   lua_settop(state, top);
   return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Engine/EngineTimeControl.h"
+#include "app/Hooks/AppScripts.h"
 #include "app/Process/hrxInterprocessCmd.h"
 #include "logic/Combat/Combat.h"
 #include "logic/Game/LGameBase.h"
@@ -13,6 +14,8 @@
 #include "logic/Game/ReplayManager.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Lockstep/GamePauseRequest.h"
+#include "logic/Lockstep/GameServer.h"
+#include "logic/Lockstep/LogicLuaState.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "zorez/CommandLine/kvCommandLine.h"
@@ -38,9 +41,22 @@ class InterprocessCmdConsole : public hrxInterprocessCmd {
   kv::kvConsoleArgs m_arguments;
 };
 
+// A console line of "lua 1 <code>" carried to the logic thread: the code runs in the battle's
+// mission-script state, which keeps running whatever the code does.
+class InterprocessLuaCmdConsole : public hrxInterprocessCmd {
+ public:
+  explicit InterprocessLuaCmdConsole(kv::kvString code) : m_code(std::move(code)) {}
+  void Run(hrxProcess& /*target*/) override { RunConsoleLua(m_code); }
+
+ private:
+  kv::kvString m_code;
+};
+
 }  // namespace console
 
 namespace {
+
+constexpr const char16_t* kLuaHelp = u"Execute lua code\nSyntax: lua <process> <string>\n  app process: 0, logic process: 1";
 
 constexpr const char16_t* kGameHelp =
     u"The Game control routine. Syntax:\n  game fps [<value>|show|hide]\n  game pause [1|0]\n"
@@ -211,12 +227,14 @@ void RegisterGameConsoleCommands() {
   kv::kvConsole* console = kv::kvConsole::getInstance();
   console->RegisterCommand(u"game", kGameHelp, OnGameConsoleCommand);
   console->RegisterCommand(u"shop", kShopHelp, OnGameConsoleCommand);
+  console->RegisterCommand(u"lua", kLuaHelp, OnLuaConsoleCommand);
 }
 
 void UnregisterGameConsoleCommands() {
   if (kv::kvConsole* console = kv::kvConsole::Existing()) {
     console->Unregister(u"game");
     console->Unregister(u"shop");
+    console->Unregister(u"lua");
   }
 }
 
@@ -246,6 +264,39 @@ bool OnGameConsoleCommand(const kv::kvConsoleArgs& arguments) {
   if (!process || static_cast<const kv::Subsystem&>(*process).GetState() != kv::Subsystem::State::Active) return false;
   process->PostCommand(std::make_unique<console::InterprocessCmdConsole>(arguments));
   return true;
+}
+
+bool OnLuaConsoleCommand(const kv::kvConsoleArgs& arguments) {
+  if (arguments.GetCount() < 3 || arguments.Word(0) != u"lua") return false;
+  kv::kvString code = arguments.Word(2);
+  for (int32_t i = 3; i < arguments.GetCount(); ++i) code += u" " + arguments.Word(i);
+  const kv::kvString& process = arguments.Word(1);
+  if (process == u"0") {
+    AppExecScriptString(code);
+    return true;
+  }
+  if (process != u"1") return false;
+  MainProcess* logic = MainProcess::Instance();
+  if (!logic || static_cast<const kv::Subsystem&>(*logic).GetState() != kv::Subsystem::State::Active) return false;
+  logic->PostCommand(std::make_unique<console::InterprocessLuaCmdConsole>(std::move(code)));
+  return true;
+}
+
+void RunConsoleLua(const kv::kvString& code) {
+  if (code.empty()) return;
+  GameClient* client = GetCurrentGameClient();
+  if (client == nullptr) {
+    kv::kvLog::MessageOn(kv::kLogChannelConsole, u"Error: GameClient is not initialized.");
+    return;
+  }
+  // The mission scripts run on every client of a battle: code typed on one client alone would set
+  // it apart from the others. The host (whose process serves the battle) and a single player may.
+  if (GetCurrentGameServer() == nullptr) {
+    kv::kvLog::MessageOn(kv::kLogChannelConsole,
+                         u"Error: lua runs in the battle's scripts only on the host or in a single-player battle.");
+    return;
+  }
+  client->GetLuaState().ExecuteStringW(code, true);
 }
 
 bool ExecuteGameConsoleCommand(const kv::kvConsoleArgs& arguments) {

@@ -13,6 +13,7 @@
 #include "logic/Scenario/Script/LuaState.h"
 #include "logic/Scenario/Script/ScriptApi.h"
 #include "zorez/Events/kvEventManager.h"
+#include "zorez/Script/kvLuaMachine.h"
 
 namespace logic {
 
@@ -52,6 +53,7 @@ bool BasicTutorialStep::CallHook(const char* name) const {
       if (lua_isfunction(L, -1)) {
         lua_pushvalue(L, -2);
         PushCurrentScriptHelper(L);
+        const kv::kvLuaMachine::CallScope call(L);
         if (lua_pcall(L, 2, 1, 0) != 0) {
           ReportError(L);
         } else {

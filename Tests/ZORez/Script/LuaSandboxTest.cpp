@@ -25,4 +25,18 @@ TEST_F(DataFileSandbox, EveryWayOutFailsOnTheLogAndAPlainScriptStillRuns) {
   kv::kvLuaMachine::SetCurrent(nullptr);
 }
 
+TEST_F(DataFileSandbox, EveryHostileScriptEndsWithinItsBoundAndTheStateRunsOn) {
+  kv::kvLuaMachine machine;
+  kv::kvLuaMachine::SetCurrent(&machine);
+  ExpectBounded({[](const std::string& path) {
+                   kv::kvDMNode node(u"data");
+                   node.SetAttribute(u"loader", u"LUA");
+                   node.SetAttribute(u"loader_data", kv::kvString::FromUtf8(path + ":t").c_str());
+                   kv::kvDMNodeLUALoader loader;
+                   loader.Load(node);
+                 },
+                 [&] { return machine.GetState(); }});
+  kv::kvLuaMachine::SetCurrent(nullptr);
+}
+
 }  // namespace

@@ -29,4 +29,16 @@ TEST_F(EngineScriptSandbox, EveryWayOutFailsOnTheLogAndAPlainScriptStillRuns) {
   test::ResetEngineFacade();
 }
 
+TEST_F(EngineScriptSandbox, EveryHostileSceneScriptEndsWithinItsBoundAndTheEngineRunsOn) {
+  test::ResetEngineFacade();
+  corvidEngCreateMain();
+  crvEngineInitParams params;
+  params.getFileCallback = &ReadResourceFile;
+  ASSERT_TRUE(corvidEngInit(params));
+  crv::RouteEngineLogOutputs();
+  ExpectBounded({[](const std::string& path) { AppExecScriptFile(kv::kvString::FromUtf8(path)); },
+                 [] { return test::EngineScriptMachine()->GetState(); }, u""});
+  test::ResetEngineFacade();
+}
+
 }  // namespace

@@ -7,6 +7,9 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"
+#include "tests/Support/LuaHostileScripts.h"
+
+#include <chrono>
 
 namespace {
 
@@ -36,6 +39,23 @@ TEST_F(MaterialScriptTest, AFileThatRegistersNothingFallsBackToTheNameGrammar) {
   ASSERT_NE(built, nullptr);
   EXPECT_EQ(crvMain::pRenderer->metaShaders().findByName(u"rn.msd"), built);
   EXPECT_EQ(crvMain::pRenderer->Renderer::loadShaderFromFile(u"hulk.msd"), nullptr);
+}
+
+TEST_F(MaterialScriptTest, EveryHostileDescriptionEndsWithinItsBoundAndTheNextDescriptionLoads) {
+  int32_t index = 0;
+  for (const test::HostileScript& hostile : test::HostileScripts()) {
+    SCOPED_TRACE(hostile.name);
+    // Hostile names the grammar refuses: only the file runs.
+    const std::u16string name = u"hostile" + std::u16string(1, static_cast<char16_t>(u'a' + index++)) + u".msd";
+    Files()[u"DATA/SHADERS/" + name] = hostile.script;
+    log.Clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(crvMain::pRenderer->Renderer::loadShaderFromFile(name.c_str()), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, test::kHostileScriptBound);
+    EXPECT_TRUE(Logged(hostile.logged));
+  }
+  Files()[u"DATA/SHADERS/hull.msd"] = "CreateMetaShader():SetName('hull.msd')";
+  EXPECT_NE(crvMain::pRenderer->Renderer::loadShaderFromFile(u"hull.msd"), nullptr);
 }
 
 }  // namespace

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "logic/Combat/CombatState.h"
+#include "logic/Game/GameConsoleCommands.h"
 #include "logic/Game/ScriptHelper.h"
 #include "logic/Orders/WinLoseCmd.h"
 #include "logic/Scenario/ScenarioTracker.h"
 #include "tests/Support/LogCapture.h"
+#include "tests/Support/LuaHostileScripts.h"
 #include "tests/logic/Game/TwoClientBattle.h"
 
 namespace {
@@ -58,6 +63,51 @@ class MOBHelperLockstep : public test::TwoClientBattleTest {
 
   std::vector<std::unique_ptr<logic::ScriptHelper>> m_helpers;
 };
+
+TEST_F(MOBHelperLockstep, AScriptThatLoopsEndsWithinItsBudgetOnEachClientAndBothPlayOnInStep) {
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  test::LogCapture log;
+  for (RecordedClient* client : {m_host, m_guest}) {
+    logic::CurrentGameClientScope current(client);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client->GetLuaState().ExecuteString("looped = 1 while true do pcall(string.rep, 'x', 9) end", false));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, test::kHostileScriptBound);
+  }
+  const std::vector<std::u16string> lines = log.Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::u16string& line) { return line.find(u"ran past its budget of") != std::u16string::npos; }),
+            2) << "once on each client";
+  const size_t reportsBefore = m_host->reports.size();
+  Turns(30);
+  EXPECT_GT(m_host->reports.size(), reportsBefore) << "the host plays on";
+  EXPECT_GT(m_guest->reports.size(), 0u);
+  ExpectTheSameChecksums();
+}
+
+TEST_F(MOBHelperLockstep, TheConsolesLuaRunsInTheHostsStateWhichAnErrorDoesNotStop) {
+  ASSERT_TRUE(StartBattle());
+  ASSERT_TRUE(RunUntilBothPlay(300));
+  EXPECT_FALSE(logic::OnLuaConsoleCommand(kv::kvConsoleArgs(std::vector<kv::kvString>{u"lua", u"2", u"x = 1"})));
+  EXPECT_FALSE(logic::OnLuaConsoleCommand(kv::kvConsoleArgs(std::vector<kv::kvString>{u"lua", u"1"})));
+  test::LogCapture log(kv::kLogChannelFile | kv::kLogChannelConsole);
+  {
+    logic::CurrentGameClientScope current(m_host);
+    logic::RunConsoleLua(u"typo(");
+    logic::RunConsoleLua(u"fromConsole = 7");
+  }
+  EXPECT_NE(log.Text().find(u"SCRIPT ERROR: "), std::u16string::npos);
+  EXPECT_TRUE(m_host->GetLuaState().IsEnabled()) << "a typo keeps the mission scripts running";
+  lua_getglobal(m_host->GetLuaState().GetState(), "fromConsole");
+  EXPECT_EQ(lua_tonumber(m_host->GetLuaState().GetState(), -1), 7.0);
+  lua_pop(m_host->GetLuaState().GetState(), 1);
+  log.Clear();
+  {
+    logic::CurrentGameClientScope none(nullptr);
+    logic::RunConsoleLua(u"fromConsole = 8");
+  }
+  EXPECT_NE(log.Text().find(u"Error: GameClient is not initialized."), std::u16string::npos);
+}
 
 TEST_F(MOBHelperLockstep, GiveMoneyToEveryCombatantRaisesEachOnBothClientsAtOneGameTime) {
   ASSERT_TRUE(StartBattle());

@@ -11,9 +11,30 @@
 // the program registers, which go through the resource manager.
 // math.random and math.randomseed work on a generator of the machine's own (ScriptRandom.h),
 // never on the C library's process-wide one.
+// Every machine is also bounded, by the limits of its kind of state (LimitsOf, the one table):
+// - Work: each call into the state (CallScope) runs under an instruction budget counted by Lua's
+//   count hook, the same on every machine; memory a call allocates and the steps of the string
+//   library's pattern matcher count against it too. Past the budget the call ends with a Lua
+//   error naming the function and the budget, which pcall, xpcall and coroutine.resume pass on
+//   rather than catch; the caller logs it once and goes on. RequestStop ends every running script
+//   the same way within a few thousand instructions, so the program can always stop.
+// - Memory: the allocator refuses to grow the state past the kind's limit; the script gets Lua's
+//   "not enough memory".
+// - Patterns: string.find, match, gmatch and gsub are the project's own matcher (ScriptPatterns.h)
+//   with a nesting depth and a step budget, since Lua 5.1's recurses in C without limit and can
+//   backtrack for ever where no hook fires.
+// - Finalizers: Lua 5.1 turns the hooks off while a __gc finalizer runs, so no budget could end
+//   one; scripts therefore cannot make any: no newproxy, and getmetatable of a userdata is nil.
+// - The string metatable is hidden from scripts; setfenv refuses level 0 (the thread's globals),
+//   C functions and the functions the global table names.
+// - The battle's kind is deterministic on top (ScriptDeterminism.h): no addresses in tostring,
+//   collectgarbage without its counts, no gcinfo, and no iteration over tables keyed by values
+//   whose order is their address.
 // Rules: one thread at a time per machine (the main thread for the current one). Script errors
 // are logged ("kv::kvLuaMachine::<method>: <Lua's message>") and never stop the caller.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "zorez/Text/kvString.h"
@@ -21,6 +42,9 @@
 struct lua_State;
 
 namespace kv {
+
+// The limits and the counters of one state (kvLuaMachine.cpp).
+struct LuaStateControl;
 
 class kvLuaMachine {
  public:
@@ -31,9 +55,23 @@ class kvLuaMachine {
   // (a state whose owner registers its own functions after the libraries, in its own order).
   enum class Libraries { Sandbox, Later };
 
+  // The kinds of state the program runs content in; each has its limits.
+  enum class Kind {
+    DataFile,  // the data files of start-up and the console's scripts
+    Engine,    // the engine's script engine: scene scripts, material descriptions, item scripts
+    Battle,    // the mission scripts of a battle, run on every client of a lock-step battle
+    Interface  // the interface screens
+  };
+  struct Limits {
+    uint64_t instructions;  // the budget of one call into the state
+    size_t memoryBytes;     // the most the state may hold
+  };
+  static Limits LimitsOf(Kind kind);
+
   // A state (see above), its memory from `allocator` (null: the process's default allocator, see
   // SetDefaultAllocator).
-  explicit kvLuaMachine(Allocator allocator = nullptr, Libraries libraries = Libraries::Sandbox);
+  explicit kvLuaMachine(Allocator allocator = nullptr, Libraries libraries = Libraries::Sandbox,
+                        Kind kind = Kind::DataFile);
   ~kvLuaMachine();
   kvLuaMachine(const kvLuaMachine&) = delete;
   kvLuaMachine& operator=(const kvLuaMachine&) = delete;
@@ -47,11 +85,43 @@ class kvLuaMachine {
   bool ExecBuffer(std::string_view bytes, const char* chunkName);
 
   lua_State* GetState() const { return m_state; }
+  Kind GetKind() const { return m_kind; }
 
-  // Opens the sandbox's libraries in the state: base (with coroutine) without dofile and loadfile,
-  // its load and loadstring replaced by the text-only ones, then string, table and math. On a
-  // state that has them already they are opened again. False (logged) without a state or when
-  // the state runs out of memory.
+  // One call into a state from the program: the outermost scope on a state starts a fresh work
+  // budget; nested scopes (a script calling back into the program, which runs script again) share
+  // it. A state that no machine made is left alone.
+  class CallScope {
+   public:
+    explicit CallScope(lua_State* state);
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+   private:
+    LuaStateControl* m_control;
+  };
+
+  // Ends every running script of every machine with a Lua error, and every later call at once:
+  // the process is stopping. ClearStop is for tests.
+  static void RequestStop();
+  static void ClearStop();
+  static bool StopRequested();
+
+  // The bytes the state holds now, and the work of the call in progress (tests, diagnostics).
+  static size_t MemoryInUse(lua_State* state);
+  static uint64_t WorkDone(lua_State* state);
+  // Counts `units` of work against the state's budget from C (the pattern matcher): a Lua error
+  // naming `what` once the budget is spent or the process is stopping. States made elsewhere are
+  // not bounded.
+  static void ChargeWork(lua_State* state, uint64_t units, const char* what);
+  // Whether a machine made the state (its work and memory are bounded).
+  static bool IsBounded(lua_State* state);
+
+  // Opens the sandbox's libraries in the state: base (with coroutine) without dofile, loadfile,
+  // newproxy (and gcinfo in a battle), its load and loadstring replaced by the text-only ones,
+  // then string (with the bounded matcher), table and math, and the guards above. On a state that
+  // has them already they are opened again. False (logged) without a state or when the state
+  // runs out of memory.
   bool OpenSandbox();
 
   // Whether the bytes are a precompiled chunk (they begin with the escape byte of Lua's signature).
@@ -71,7 +141,9 @@ class kvLuaMachine {
   static void SetCurrent(kvLuaMachine* machine);
 
  private:
+  std::unique_ptr<LuaStateControl> m_control;  // outlives the state: lua_close frees through it
   lua_State* m_state = nullptr;
+  Kind m_kind = Kind::DataFile;
 };
 
 }  // namespace kv

@@ -85,6 +85,7 @@ bool LuaState::Run(std::string_view bytes, const char* chunkName, bool keepAlive
     return false;
   }
   const int top = lua_gettop(state);
+  const kv::kvLuaMachine::CallScope call(state);
   const bool ok = kv::kvLuaMachine::LoadChunk(state, bytes, chunkName) == 0 && lua_pcall(state, 0, LUA_MULTRET, 0) == 0;
   if (!ok) {
     ReportError(state);
@@ -150,6 +151,7 @@ bool LuaState::CallByName(std::string_view name, bool keepAlive) {
     lua_pushfstring(state, "attempt to call global '%s' (a %s value)", text.c_str(), luaL_typename(state, -1));
   } else {
     logic::PushCurrentScriptHelper(state);
+    const kv::kvLuaMachine::CallScope call(state);
     ok = lua_pcall(state, 1, 0, 0) == 0;
   }
   if (!ok) {

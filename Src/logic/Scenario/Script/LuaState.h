@@ -114,7 +114,7 @@ class LuaState {
   void AfterError(bool keepAlive);
 
   std::recursive_mutex m_lock;
-  kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Later};
+  kv::kvLuaMachine m_machine{nullptr, kv::kvLuaMachine::Libraries::Later, kv::kvLuaMachine::Kind::Battle};
   std::atomic<bool> m_alive{false};
 };
 

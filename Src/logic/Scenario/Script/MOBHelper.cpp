@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/InterfaceCommands.h"
 #include "dsp/Commands/MinimapMarkerCommands.h"
 #include "dsp/Commands/MissionCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
@@ -16,6 +17,7 @@
 #include "logic/Game/HumanTutorial.h"
 #include "logic/Lockstep/GameClient.h"
 #include "logic/Scenario/Script/LuaState.h"
+#include "logic/Scenario/Script/ZoneCommands.h"
 #include "zorez/Archive/Archive.h"
 #include "zorez/Log/kvLog.h"
 
@@ -114,8 +116,10 @@ void MOBHelper::PerRun(const CommonAIData* zones) {
     auto* zone = new dsp::cmd::SetPlayableZone();
     if (zones != nullptr)
       for (const auto& point : zones->GetZone(m_playableZoneId)) zone->m_points.push_back({point.x, point.y});
-    zone->m_minimap = m_playableZoneMinimap;
-    zone->m_texture = m_playableZoneTexture;
+    // A loaded save's names pass the mount check as the script's do.
+    zone->m_minimap = cmd::control::PlayableZoneName(m_playableZoneMinimap, u"", u"minimap", "MOBHelper::PerRun");
+    zone->m_texture = cmd::control::PlayableZoneName(m_playableZoneTexture, dsp::cmd::SetPlayableZone::kDefaultTexture,
+                                                     u"texture", "MOBHelper::PerRun");
     zone->m_width = m_borderWidth;
     zone->m_length = m_borderLength;
     Display(zone);
@@ -126,6 +130,12 @@ void MOBHelper::PerRun(const CommonAIData* zones) {
   for (const ObjectiveStore* store : {&m_objectiveMarkers, &m_objectiveControlPoints})
     for (const auto& [key, command] : *store)
       if (command) SendControl(command->Clone());
+  // The survival clock the battle showed when it was saved.
+  if (m_bSurvivalClock) {
+    auto* clock = new dsp::cmd::GUI_ShowSurvivalClock();
+    clock->m_show = true;
+    Display(clock);
+  }
 }
 
 void MOBHelper::SendControl(std::unique_ptr<cmd::control::ControlBase> command) {

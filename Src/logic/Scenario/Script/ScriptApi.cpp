@@ -39,6 +39,8 @@ constexpr const char* kMetaMOB = "MOBHelper";
 constexpr const char* kMetaData = "CommonAIData";
 // The field of a class metatable that holds its script type name.
 constexpr const char* kTypeNameField = "__typename";
+// The registry key of the table of every class's type name (ScriptTypeName).
+constexpr const char* kTypeNamesKey = "script.typenames";
 // The registry key of a class's method table: the class name and this suffix.
 constexpr const char* kMethodsSuffix = ".methods";
 
@@ -355,9 +357,22 @@ void* ScriptObjectOf(lua_State* L, int index, const char* className) {
   return same ? object : nullptr;
 }
 
+// The registry table from a class metatable to its script type name: the saver and the API read a
+// userdata's class there, where no script can write (a metatable's own fields a script could).
+void PushTypeNames(lua_State* L) {
+  lua_getfield(L, LUA_REGISTRYINDEX, kTypeNamesKey);
+  if (lua_istable(L, -1)) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_pushvalue(L, -1);
+  lua_setfield(L, LUA_REGISTRYINDEX, kTypeNamesKey);
+}
+
 std::string ScriptTypeName(lua_State* L, int index) {
   if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return {};
-  lua_getfield(L, -1, kTypeNameField);
+  PushTypeNames(L);
+  lua_insert(L, -2);
+  lua_rawget(L, -2);
   std::string name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
   lua_pop(L, 2);
   return name;
@@ -369,6 +384,12 @@ void SetScriptTypeName(lua_State* L, const char* className, const char* typeName
     lua_pop(L, 1);
     return;
   }
+  PushTypeNames(L);
+  lua_pushvalue(L, -2);
+  lua_pushstring(L, typeName);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+  // Shown to scripts as before; only what the registry holds is believed.
   lua_pushstring(L, typeName);
   lua_setfield(L, -2, kTypeNameField);
   lua_setfield(L, LUA_REGISTRYINDEX, (std::string("const ") + className).c_str());

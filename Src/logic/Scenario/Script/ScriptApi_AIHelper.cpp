@@ -437,12 +437,25 @@ int PrototypeIndex(lua_State* L) {
   return Number(L, GetCompanyPrototypeByID(static_cast<uint32_t>(held->prototypeID))->price);
 }
 
-// A prototype is shared by every company made of it (the dummy by every unknown name) and
-// changes to the battle travel as commands that every client applies: a script reads a prototype
-// but its assignment changes nothing.
+// prototype.price = n: the shared prototype's price, truncated to an integer, for every company
+// made of it from then on. Mission scripts run at the same game time on every client, so each
+// changes its prototype alike. The dummy (every unknown name's prototype) and any other field stay
+// as they are, logged.
 int PrototypeNewIndex(lua_State* L) {
-  kv::kvLog::ErrorA("CompanyPrototype::__newindex: a script cannot assign '%s'; nothing changed",
-                    lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?");
+  const auto* held = static_cast<const ScriptPrototype*>(ObjectArg(L, kPrototypeClass));
+  const char* key = FieldKey(L, kPrototypeFields);
+  if (held == nullptr || key == nullptr) {
+    kv::kvLog::ErrorA("CompanyPrototype::__newindex: a script cannot assign '%s'; nothing changed",
+                      lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "?");
+    return 0;
+  }
+  const CompanyPrototype* prototype = GetCompanyPrototypeByID(static_cast<uint32_t>(held->prototypeID));
+  if (prototype == GetDummyCompanyPrototype()) {
+    kv::kvLog::ErrorA("CompanyPrototype::__newindex: the dummy prototype's price stays; nothing changed");
+    return 0;
+  }
+  // The store owns its prototypes as changeable objects; it hands them out read-only.
+  const_cast<CompanyPrototype*>(prototype)->price = ArgInt(L, 3);
   return 0;
 }
 

@@ -21,6 +21,8 @@
 #include "logic/Scenario/Script/ScriptApi_MOBHelper_scene.h"
 #include "logic/Scenario/Script/ZoneCommands.h"
 #include "logic/Scenario/Script/ScriptApi.h"
+#include "logic/Scenario/Script/ScriptArguments.h"
+#include "zorez/Log/kvLog.h"
 #include "zorez/Text/CodePage.h"
 
 namespace logic {
@@ -117,12 +119,23 @@ int ObjectiveAttachMapPoint(lua_State* L) {
   self->SendObjectiveMarker(std::move(command), marker);
   return 0;
 }
+// The entries of the array at index that a list argument reads: its length, at most the lists' cap
+// (a sparse table's length may be far beyond the entries it holds); past the cap an error record
+// says that only the first entries count.
+int CappedLength(lua_State* L, int index, const char* function) {
+  const size_t length = lua_objlen(L, index);
+  if (length <= script::kMaxListItems) return static_cast<int>(length);
+  kv::kvLog::ErrorA("MOBHelper::%s: the list has %llu entries, more than %u; only the first %u are read", function,
+                    static_cast<unsigned long long>(length), static_cast<unsigned>(script::kMaxListItems),
+                    static_cast<unsigned>(script::kMaxListItems));
+  return static_cast<int>(script::kMaxListItems);
+}
 // A script group: the number entries of the array truncated to int32 (any other entry counts as
-// -1), sorted ascending without duplicates; no table gives none.
-std::vector<int32_t> ScriptGroup(lua_State* L, int index) {
+// -1), sorted ascending without duplicates; no table gives none. At most the lists' cap is read.
+std::vector<int32_t> ScriptGroup(lua_State* L, int index, const char* function) {
   std::vector<int32_t> ids;
   if (!lua_istable(L, index)) return ids;
-  const int count = static_cast<int>(lua_objlen(L, index));
+  const int count = CappedLength(L, index, function);
   for (int i = 1; i <= count; ++i) {
     lua_rawgeti(L, index, i);
     ids.push_back(lua_type(L, -1) == LUA_TNUMBER ? TruncToInt32(static_cast<float>(lua_tonumber(L, -1))) : -1);
@@ -136,7 +149,7 @@ int ObjectiveAttachGroup(lua_State* L) {
   MOBHelper* self = Self(L);
   auto command = Make<control::ObjectiveAttachGroup>();
   command->m_objectiveID = Int(L, 2);
-  command->m_companyIDs = ScriptGroup(L, 3);
+  command->m_companyIDs = ScriptGroup(L, 3, "ObjectiveAttachGroup");
   command->m_markerIndex = Int(L, 4);
   const int32_t marker = command->m_markerIndex;
   self->SendObjectiveMarker(std::move(command), marker);
@@ -148,7 +161,7 @@ int ObjectiveAttachTaggedObject(lua_State* L) {
   command->m_objectiveID = Int(L, 2);
   command->m_tags.first = Float(L, 3);
   if (lua_istable(L, 4)) {
-    const int count = static_cast<int>(lua_objlen(L, 4));
+    const int count = CappedLength(L, 4, "ObjectiveAttachTaggedObject");
     for (int i = 1; i <= count; ++i) {
       lua_rawgeti(L, 4, i);
       if (lua_type(L, -1) == LUA_TSTRING) command->m_tags.second.push_back(kv::NarrowToWide(lua_tostring(L, -1)));

@@ -459,7 +459,8 @@ int setPlayableZone(lua_State* L) {
   MOBHelper* self = owner->GetMOB();
   const LogicConsoleVariables& settings = GetLogicConsoleVariables();
   self->m_playableZoneId = ArgInt(L, 2);
-  self->m_playableZoneMinimap = Text(L, 3);
+  self->m_playableZoneMinimap =
+      cmd::control::PlayableZoneName(Text(L, 3), u"", u"minimap", "MOBHelper::setPlayableZone");
   self->m_playableZoneTexture = dsp::cmd::SetPlayableZone::kDefaultTexture;
   self->m_borderWidth = settings.g_border_width;
   self->m_borderLength = settings.g_border_length;

@@ -120,16 +120,12 @@ void SetPlayableZone::Serialize(kv::Archive& ar) {
   ar.Unnamed(m_combatantID);
 }
 
-namespace {
-
-// The name when it stays inside its resource mount (or is empty), else fallback, logged.
-std::u16string MountRelative(const kv::kvString& name, const char16_t* fallback, const char16_t* what) {
+kv::kvString PlayableZoneName(const kv::kvString& name, const char16_t* fallback, const char16_t* what,
+                              const char* caller) {
   if (name.empty() || kv::SplitAtMount(kv::NormaliseResourcePath(name)).contained) return name;
-  kv::kvLog::Error(u"SetPlayableZone::Apply: the %s \"%s\" leaves its resource mount.", what, name.c_str());
-  return fallback;
+  kv::kvLog::Error(u"%S: the %s \"%s\" leaves its resource mount.", caller, what, name.c_str());
+  return kv::kvString(fallback);
 }
-
-}  // namespace
 
 void SetPlayableZone::Apply(CombatState& /*state*/) {
   const GameClient* client = GetCurrentGameClient();
@@ -138,8 +134,9 @@ void SetPlayableZone::Apply(CombatState& /*state*/) {
   auto* zone = new dsp::cmd::SetPlayableZone();
   zone->m_width = m_width;
   zone->m_length = m_length;
-  zone->m_texture = MountRelative(m_texture, dsp::cmd::SetPlayableZone::kDefaultTexture, u"texture");
-  zone->m_minimap = MountRelative(m_minimap, u"", u"minimap");
+  zone->m_texture =
+      PlayableZoneName(m_texture, dsp::cmd::SetPlayableZone::kDefaultTexture, u"texture", "SetPlayableZone::Apply");
+  zone->m_minimap = PlayableZoneName(m_minimap, u"", u"minimap", "SetPlayableZone::Apply");
   for (const common::PointT<float>& point : m_points) zone->m_points.push_back({point.x, point.y});
   zone->m_combatantID = m_combatantID;
   dsp::CmdQueue::getInstance()->PushLocked(zone);

@@ -53,4 +53,9 @@ class SetPlayableZone : public ControlBase {
   int32_t m_combatantID = -1;
 };
 
+// A playable zone's texture or minimap picture name as every path shows it: the name when it stays
+// inside its resource mount (or is empty), else `fallback`, logged with `caller` and `what`.
+kv::kvString PlayableZoneName(const kv::kvString& name, const char16_t* fallback, const char16_t* what,
+                              const char* caller);
+
 }  // namespace logic::cmd::control

@@ -291,12 +291,15 @@ TEST_F(AIHelperScriptApiTest, UnknownIdsAndNamesGiveTheDocumentedDefaults) {
   for (const Row& row : rows) EXPECT_EQ(lua.Show("hAI:" + row.call), row.result) << row.call;
 }
 
-TEST_F(AIHelperScriptApiTest, APrototypeIsReadOnlyForScripts) {
+TEST_F(AIHelperScriptApiTest, AScriptWritesAPrototypesPriceAndNothingElseOfIt) {
   test::LogCapture log(kv::kLogChannelFile);
-  lua.Run("p = hAI:getCompanyPrototype('CreationTest Rifles')\np.price = 5");
-  EXPECT_EQ(lua.Show("p.price"), "100");
+  lua.Run("p = hAI:getCompanyPrototype('CreationTest Rifles')\np.price = 5.9");
+  EXPECT_EQ(lua.Show("p.price"), "5");
+  EXPECT_EQ(logic::GetCompanyPrototype(creation_test::kRifles)->price, 5) << "the shared prototype, truncated";
+  EXPECT_EQ(log.Text(), u"");
+  lua.Run("p.name = 'other'\np.price = 100");
   EXPECT_EQ(logic::GetCompanyPrototype(creation_test::kRifles)->price, 100);
-  EXPECT_NE(log.Text().find(u"CompanyPrototype::__newindex"), std::u16string::npos);
+  EXPECT_NE(log.Text().find(u"CompanyPrototype::__newindex: a script cannot assign 'name'"), std::u16string::npos);
 }
 
 // --- creation ---------------------------------------------------------------------------------------

@@ -322,6 +322,27 @@ TEST_F(LuaStateArchiveTest, APrototypeViewComesBackAsAPrototypeView) {
   EXPECT_EQ(In("proto.price"), "0");
 }
 
+TEST_F(LuaStateArchiveTest, AnObjectIsSavedAsItsRealClassWhateverItsMetatableSays) {
+  LuaState first;
+  Start(first, "");
+  logic::PushScriptHelper(first.GetState(), &helper);
+  lua_setglobal(first.GetState(), "h");
+  ASSERT_TRUE(first.ExecuteString("proto = h.AI:getCompanyPrototype('nothing')", false));
+  // A script cannot reach the metatable (getmetatable of a userdata is nil) ...
+  EXPECT_FALSE(first.ExecuteString("getmetatable(proto).__typename = 'rPoint'", true));
+  // ... and one rewritten from outside does not change what the saver writes: a 4-byte prototype
+  // view written as an 8-byte point would read past the object.
+  lua_getglobal(first.GetState(), "proto");
+  ASSERT_TRUE(lua_getmetatable(first.GetState(), -1));
+  lua_pushstring(first.GetState(), "rPoint");
+  lua_setfield(first.GetState(), -2, "__typename");
+  lua_pop(first.GetState(), 2);
+  const std::vector<uint8_t> bytes = Save(first);
+  Start(loaded, "");
+  ASSERT_TRUE(Load(loaded, bytes));
+  EXPECT_EQ(In("tolua.type(proto)"), "const CompanyPrototype");
+}
+
 }  // namespace
 
 namespace {

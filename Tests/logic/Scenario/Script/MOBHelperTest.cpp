@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dsp/Commands/CmdQueue.h"
+#include "dsp/Commands/InterfaceCommands.h"
 #include "dsp/Commands/MinimapMarkerCommands.h"
 #include "dsp/Commands/MissionCommands.h"
 #include "dsp/Commands/StopMOBCmd.h"
@@ -216,6 +217,42 @@ TEST_F(MOBHelperTest, AfterALoadTheFirstPostRunResendsEveryObjectiveAndRequeuesE
   EXPECT_EQ(Sent().size(), before + 2);
   EXPECT_TRUE(TakeDisplay().empty());
   EXPECT_EQ(loaded.CreateMinimapMarker(0.0f, 0.0f, -1, u"flag"), 3) << "ids go on after the saved ones";
+}
+
+TEST_F(MOBHelperTest, AfterALoadThePostRunShowsTheSurvivalClockAgainAfterTheRestoreAndAZoneNameThatLeavesItsMount) {
+  MOB().m_bSurvivalClock = true;
+  MOB().m_playableZoneId = 3;
+  MOB().m_playableZoneMinimap = u"../../outside.dds";
+  MOB().m_playableZoneTexture = dsp::cmd::SetPlayableZone::kDefaultTexture;
+  const Bytes saved = Save(MOB());
+  TakeDisplay();
+  logic::MOBHelper loaded(0);
+  ASSERT_TRUE(Load(saved, loaded));
+  test::LogCapture log;
+  loaded.PerRun(nullptr);
+  const auto queued = TakeDisplay();
+  ASSERT_EQ(queued.size(), 2u);
+  EXPECT_EQ(dynamic_cast<const dsp::cmd::SetPlayableZone&>(*queued[0]).m_minimap, u"") << "refused, logged";
+  EXPECT_NE(log.Text().find(u"leaves its resource mount"), std::u16string::npos);
+  EXPECT_TRUE(dynamic_cast<const dsp::cmd::GUI_ShowSurvivalClock&>(*queued[1]).m_show) << "the last step";
+  loaded.PerRun(nullptr);
+  EXPECT_TRUE(TakeDisplay().empty());
+}
+
+TEST_F(MOBHelperTest, ScriptListsReadAtMostTheListsCapWithARecord) {
+  test::LogCapture log;
+  Run("local t = {} for i = 1, 100000 do t[i] = i end\n"
+      "mob:ObjectiveAttachGroup(1, t, 1)\n"
+      "local tags = {} for i = 1, 70000 do tags[i] = 'tag' end\n"
+      "mob:ObjectiveAttachTaggedObject(1, 0, tags, 2)\n");
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(SentAt<control::ObjectiveAttachGroup>(0).m_companyIDs.size(), 65536u);
+  EXPECT_EQ(SentAt<control::ObjectiveAttachGroup>(0).m_companyIDs.back(), 65536);
+  EXPECT_EQ(SentAt<control::ObjectiveAttachTaggedObject>(1).m_tags.second.size(), 65536u);
+  EXPECT_NE(log.Text().find(u"MOBHelper::ObjectiveAttachGroup: the list has 100000 entries, more than 65536"),
+            std::u16string::npos);
+  EXPECT_NE(log.Text().find(u"MOBHelper::ObjectiveAttachTaggedObject: the list has 70000 entries"),
+            std::u16string::npos);
 }
 
 TEST_F(MOBHelperTest, StopHoldsTheSceneForItsDelayOrTwoMillisecondsOnApplicationTimeThenEndsItOnce) {
