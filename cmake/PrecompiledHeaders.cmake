@@ -1,11 +1,15 @@
-# Precompiled headers for the headers that most sources of a target include and that cost the most
-# to compile (measured: GoogleTest is more than half of what a test source compiles). Headers still
-# compile on their own: the header checks (fieldrun_check_headers) never use a precompiled header,
-# so a header that misses an include still fails the build.
+# Precompiled headers for the test binaries: GoogleTest, the header every test source includes and
+# more than half of what one preprocesses. Off by default, measured: it saves about a sixth of a
+# test source's compile time in the optimised build (GoogleTest is parsed once; most of the time
+# goes into generating the code of the tests), and g++ 12 then reports its false -Warray-bounds and
+# -Wstringop-overread in the inlined string code of the standard headers (which it keeps quiet
+# about without the precompiled header), which -Werror makes failures.
 #
-# ccache caches the compilations that use them with sloppiness pch_defines,time_macros
+# When on: the header checks (fieldrun_check_headers) never use a precompiled header, so every
+# header still compiles on its own; ccache caches both the precompiled header and the compilations
+# that use it, also across build folders, with sloppiness pch_defines,time_macros
 # (scripts/ccache_env.sh sets it for the test command).
-option(FIELDRUN_PCH "Precompile the heavy common headers of the test binaries and libraries" ON)
+option(FIELDRUN_PCH "Precompile GoogleTest for the test binaries" OFF)
 
 # fieldrun_precompile_headers(<target> <headers...>): the target's sources are compiled with the
 # headers precompiled (nothing when FIELDRUN_PCH is off). Headers are given as for

@@ -53,13 +53,8 @@ class PatternFactory : public kv::kvSingleton<PatternFactory<Base>> {
   }
 
   // The lookup's name as the error record gives it.
-  // Appended piece by piece: g++ 12 takes the chained operator+ on a temporary for an
-  // out-of-bounds copy (-Warray-bounds) where the string headers come precompiled.
   static std::string FunctionName() {
-    std::string name = "logic::PatternFactory<";
-    name += Base::kTypeName;
-    name += ">::getPatternInstance";
-    return name;
+    return std::string("logic::PatternFactory<") + Base::kTypeName + ">::getPatternInstance";
   }
 
  private:
