@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test.sh: runs the test command's phases one by one, prints each phase's wall
 # time as it ends and, when the script exits (done or failed), a table of every phase run.
 #
