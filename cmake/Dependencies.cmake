@@ -15,6 +15,6 @@ set_target_properties(Toluapp::Toluapp PROPERTIES IMPORTED_LOCATION "${TOLUAPP_L
 if(FIELDRUN_TESTS)
   find_package(GTest REQUIRED)
 endif()
-if(FIELDRUN_BENCHMARKS)
+if(FIELDRUN_BENCHMARKS OR FIELDRUN_TESTS)
   find_package(benchmark REQUIRED)
 endif()

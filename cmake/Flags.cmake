@@ -45,3 +45,16 @@ foreach(flag IN ITEMS -ffast-math -march=native -Ofast)
     message(FATAL_ERROR "${flag} breaks the determinism of the battle and must not be used")
   endif()
 endforeach()
+
+# Linking: lld when the machine has it (scripts/setup.sh installs it). A test binary links most of
+# the project; with its debug sections compressed (cmake/BuildSize.cmake) GNU ld takes about ten
+# times lld's wall time and three times its processor time for one, and lld writes the same
+# sections compressed. The linker changes no generated code: the battle's checksums are the same.
+find_program(FIELDRUN_LLD NAMES ld.lld)
+if(FIELDRUN_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld FIELDRUN_HAS_LLD)
+  if(FIELDRUN_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()

@@ -11,8 +11,12 @@
 #   --checksums   where the rounds land (default build/determinism); a relative folder is taken
 #                 from the folder the script was started in
 #
-# Builds in build/determinism/<gcc-O0|gcc-O2|clang-O2>, each only the benchmark and what it
-# links, with CMAKE_BUILD_PARALLEL_LEVEL jobs when that is set (else the build tool's default).
+# Each build makes only the benchmark and what it links (the harness, the logic, the framework
+# below them), with CMAKE_BUILD_PARALLEL_LEVEL jobs when that is set (else the build tool's
+# default). g++ -O2 is the optimised test build, build/test-release (RelWithDebInfo: -O2 -g
+# -DNDEBUG; -g changes no generated code), configured as the test command configures it when it
+# is not yet: the test command has compiled all of it by then. The others build in
+# build/determinism/<gcc-O0|clang-O2>.
 # Each build's rounds land in <checksums>/<build>.checksums ("round <n> time <ms> checksum <hex>").
 # Exits 0 when all agree; otherwise prints the first round where a build differs from g++ -O2 and
 # exits 1.
@@ -49,17 +53,27 @@ jobs=()
 if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then jobs=(-j "$CMAKE_BUILD_PARALLEL_LEVEL"); fi
 
 bash "$root/scripts/setup.sh" clang
+# shellcheck source=scripts/ccache_env.sh
+source "$root/scripts/ccache_env.sh"
 
 names=()
 for build in "${builds[@]}"; do
   read -r name cc cxx level <<<"$build"
   names+=("$name")
-  CC="$cc" CXX="$cxx" cmake -S "$root" -B "$out/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS_RELEASE="$level" -DCMAKE_CXX_FLAGS_RELEASE="$level" \
-    -DFIELDRUN_TESTS=OFF -DFIELDRUN_BENCHMARKS=ON >/dev/null
-  cmake --build "$out/$name" "${jobs[@]}" --target sample_battle_bench
-  echo "determinism: $name"
-  "$out/$name/bin/sample_battle_bench" "$seconds" "${scenario[@]}" --checksums "$checksums/$name.checksums"
+  if [ "$name" = gcc-O2 ]; then
+    folder="$root/build/test-release"
+    if [ ! -f "$folder/CMakeCache.txt" ]; then
+      cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIELDRUN_WERROR=ON >/dev/null
+    fi
+  else
+    folder="$out/$name"
+    CC="$cc" CXX="$cxx" cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS_RELEASE="$level" -DCMAKE_CXX_FLAGS_RELEASE="$level" \
+      -DFIELDRUN_TESTS=OFF -DFIELDRUN_BENCHMARKS=ON >/dev/null
+  fi
+  cmake --build "$folder" "${jobs[@]}" --target sample_battle_bench
+  echo "determinism: $name ($folder)"
+  "$folder/bin/sample_battle_bench" "$seconds" "${scenario[@]}" --checksums "$checksums/$name.checksums"
 done
 
 status=0

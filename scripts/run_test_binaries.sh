@@ -1,25 +1,62 @@
 #!/usr/bin/env bash
-# Runs every test binary of a build folder whole, then whole and shuffled with a fixed seed (printed,
+# Runs every test binary of a build folder whole, and whole and shuffled with a fixed seed (printed,
 # so a failing order can be run again with --gtest_shuffle --gtest_random_seed=<seed>). CTest runs
 # one test per process; this catches the tests that pass only alone or only in file order.
-# Usage: scripts/run_test_binaries.sh <build folder> [seed]
+# The runs go side by side, at most <jobs> at once (default: the processor count; CTest runs the
+# same tests side by side as well); each binary's two times are printed in name order at the end.
+# Usage: scripts/run_test_binaries.sh <build folder> [seed] [jobs]
 set -euo pipefail
-build="${1:?usage: $0 <build folder> [seed]}"
+build="${1:?usage: $0 <build folder> [seed] [jobs]}"
 seed="${2:-${FIELDRUN_SHUFFLE_SEED:-20261219}}"
+jobs="${3:-$(nproc)}"
 bin="$(cd "$build/bin" && pwd)"
-failed=()
-echo "test binaries of $build: whole, then shuffled with --gtest_random_seed=$seed"
+echo "test binaries of $build: whole, then shuffled with --gtest_random_seed=$seed ($jobs at once)"
+
+# run_one <name> <whole|shuffled>: one run; its status and seconds land in <name>.<run>.result.
+run_one() {
+  local name="$1" run="$2" started=$SECONDS status=0
+  local args=(--gtest_brief=1)
+  [[ "$run" == shuffled ]] && args+=(--gtest_shuffle --gtest_random_seed="$seed")
+  # The tests find their data next to the binaries (bin/TestData), as under CTest.
+  (cd "$bin" && "./$name" "${args[@]}" > "$bin/$name.$run.log" 2>&1) || status=$?
+  echo "$status $((SECONDS - started))" > "$bin/$name.$run.result"
+}
+
+names=()
 for binary in "$bin"/*_tests; do
   [[ -x "$binary" ]] || continue
-  name="$(basename "$binary")"
-  # The tests find their data next to the binaries (bin/TestData), as under CTest.
-  if ! (cd "$bin" && "./$name" --gtest_brief=1 > "$bin/$name.whole.log" 2>&1); then
-    failed+=("$name (whole, see $bin/$name.whole.log)")
-  fi
-  if ! (cd "$bin" && "./$name" --gtest_brief=1 --gtest_shuffle --gtest_random_seed="$seed" \
-          > "$bin/$name.shuffled.log" 2>&1); then
-    failed+=("$name (shuffled, seed $seed, see $bin/$name.shuffled.log)")
-  fi
+  names+=("$(basename "$binary")")
+done
+running=0
+for name in "${names[@]}"; do
+  for run in whole shuffled; do
+    rm -f "$bin/$name.$run.result"
+    if ((running >= jobs)); then
+      wait -n || true
+      running=$((running - 1))
+    fi
+    run_one "$name" "$run" &
+    running=$((running + 1))
+  done
+done
+wait
+
+failed=()
+for name in "${names[@]}"; do
+  line="  $name:"
+  for run in whole shuffled; do
+    read -r status seconds < "$bin/$name.$run.result" || { status=missing; seconds=0; }
+    line+=" $run ${seconds} s"
+    if [[ "$status" != 0 ]]; then
+      if [[ "$run" == whole ]]; then
+        failed+=("$name (whole, see $bin/$name.whole.log)")
+      else
+        failed+=("$name (shuffled, seed $seed, see $bin/$name.shuffled.log)")
+      fi
+      line+=" (FAILED)"
+    fi
+  done
+  echo "$line"
 done
 if ((${#failed[@]})); then
   printf 'FAILED: %s\n' "${failed[@]}"

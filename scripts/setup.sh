@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config ccache
+  g++ cmake ninja-build pkg-config ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.1-0-dev lua5.1 libtolua++5.1-dev
   zlib1g-dev libexpat1-dev libcurl4-openssl-dev libspeex-dev libtinyxml-dev

@@ -3,10 +3,18 @@
 # UndefinedBehaviorSanitizer and runs every test, then builds the tests optimised, as the programs
 # are built, and runs them again: some faults (reused addresses, timing) show only there. Last, the
 # battle benchmark built by g++ and by clang must compute the same checksum rounds.
+#
+# Every phase prints its wall time as it ends ("=== phase <name>: ok in 3m07s") and a table of all
+# phases closes the run, also when a phase fails, so that a slow phase shows in every CI log.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/setup.sh"
+# shellcheck source=scripts/ccache_env.sh
+source "$root/scripts/ccache_env.sh"
+# shellcheck source=scripts/phases.sh
+source "$root/scripts/phases.sh"
 jobs="$(nproc)"
+
+phase setup bash "$root/scripts/setup.sh"
 
 # Both builds together take about 12 GB (cmake/BuildSize.cmake); a full disk would otherwise show
 # only as a failed link half an hour later.
@@ -15,19 +23,24 @@ if [[ "$free_kb" =~ ^[0-9]+$ ]] && ((free_kb < 12 * 1024 * 1024)); then
   echo "warning: $((free_kb / 1024 / 1024)) GB free under $root; the test run needs about 12 GB" >&2
 fi
 
-cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFIELDRUN_SANITIZE=ON -DFIELDRUN_WERROR=ON
-cmake --build "$root/build/test"
+phase "configure test" cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DFIELDRUN_SANITIZE=ON -DFIELDRUN_WERROR=ON
+phase "build test" cmake --build "$root/build/test"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300
+phase "ctest test" ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs" --timeout 300
 # Every test binary whole and shuffled, not only one test per process.
-bash "$root/scripts/run_test_binaries.sh" "$root/build/test"
+phase "whole+shuffled test" bash "$root/scripts/run_test_binaries.sh" "$root/build/test"
 
-cmake -S "$root" -B "$root/build/test-release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIELDRUN_WERROR=ON
-cmake --build "$root/build/test-release"
-ctest --test-dir "$root/build/test-release" --output-on-failure -j "$jobs" --timeout 300
-bash "$root/scripts/run_test_binaries.sh" "$root/build/test-release"
+# The determinism check below builds its g++ side, sample_battle_bench (a target of the test
+# builds built on demand only), in this folder, from the objects built here.
+phase "configure test-release" cmake -S "$root" -B "$root/build/test-release" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIELDRUN_WERROR=ON
+phase "build test-release" cmake --build "$root/build/test-release"
+phase "ctest test-release" ctest --test-dir "$root/build/test-release" --output-on-failure -j "$jobs" \
+  --timeout 300
+phase "whole+shuffled test-release" bash "$root/scripts/run_test_binaries.sh" "$root/build/test-release"
 
 # g++ and clang, both optimised, must compute the same battle: 60 game seconds of the sample's
 # large battle, the checksum rounds compared (scripts/determinism.sh runs the full comparison).
-bash "$root/scripts/determinism.sh" 60 --quick
+phase "determinism" bash "$root/scripts/determinism.sh" 60 --quick
