@@ -2,7 +2,7 @@
 # Runs every test binary of a build folder whole, and whole and shuffled with a fixed seed (printed,
 # so a failing order can be run again with --gtest_shuffle --gtest_random_seed=<seed>). CTest runs
 # one test per process; this catches the tests that pass only alone or only in file order.
-# The runs go side by side, at most <jobs> at once (default: the processor count; CTest runs the
+# The binaries run side by side, at most <jobs> at once (default: the processor count; CTest runs the
 # same tests side by side as well); each binary's two times are printed in name order at the end.
 # Usage: scripts/run_test_binaries.sh <build folder> [seed] [jobs]
 set -euo pipefail
@@ -27,17 +27,18 @@ for binary in "$bin"/*_tests; do
   [[ -x "$binary" ]] || continue
   names+=("$(basename "$binary")")
 done
+# One binary's two runs go one after the other: a test may use a fixed file or name of its own
+# (its log beside the binary, a registry file, a named event), which two copies of the same test
+# at once would share.
 running=0
 for name in "${names[@]}"; do
-  for run in whole shuffled; do
-    rm -f "$bin/$name.$run.result"
-    if ((running >= jobs)); then
-      wait -n || true
-      running=$((running - 1))
-    fi
-    run_one "$name" "$run" &
-    running=$((running + 1))
-  done
+  rm -f "$bin/$name.whole.result" "$bin/$name.shuffled.result"
+  if ((running >= jobs)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  { run_one "$name" whole; run_one "$name" shuffled; } &
+  running=$((running + 1))
 done
 wait
 
