@@ -227,8 +227,14 @@ TEST_F(ProgramRunTest, OnTheHeadlessStandInTheFirstRunStoresNoDetectedLevel) {
   Write("autoexec.cfg", "profile save\nquit\n");
   ASSERT_EQ(Run({"-cheats=1"}), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
-  EXPECT_TRUE(LogHas("crv::EngineSubsystem::Initialize: the engine is the headless stand-in and draws nothing; "
-                     "the performance level is not detected and FirstAppRun is left as it is"));
+  EXPECT_TRUE(LogHas("crv::EngineSubsystem::Initialize: the graphics adapter is a stand-in that names no real "
+                     "device; the performance level is not detected and FirstAppRun is left as it is"));
+  // Whatever draws, the engine's start does not claim that nothing is drawn.
+  for (const std::string& line : Log()) {
+    if (line.find("EngineSubsystem") != std::string::npos) {
+      EXPECT_EQ(line.find("draws nothing"), std::string::npos) << line;
+    }
+  }
   EXPECT_EQ(LogLines("Detecting performance"), Lines{});
   const std::map<std::string, std::u16string> stored = StoredGraphics(InHome("Documents/IRONVALE/settings"));
   for (const char* key : kGraphicsKeys) EXPECT_EQ(stored.count(key), 1u) << key << " was not stored";
