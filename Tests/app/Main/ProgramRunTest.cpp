@@ -317,6 +317,21 @@ TEST_F(ProgramRunTest, AFailedActivationExitsWithMinusOneAndShutsNothingDown) {
   EXPECT_EQ(LogLines("[Shutdown]"), Lines{});
 }
 
+// Without the package of its data the program would only run on with errors: it does not start,
+// and one record says which package is missing.
+TEST_F(ProgramRunTest, AMissingPackageFailsTheStartWithOneRecordNamingIt) {
+  Write("game/rm_data.xml",
+        "<root>\n"
+        "  <game mount_type=\"file\" mount_path=\"%WORKDIR%/game\"/>\n"
+        "  <data mount_type=\"pkg\" mount_path=\"packages/data.pkg\"/>\n"
+        "</root>\n");
+  ASSERT_EQ(Run(), -1);
+  EXPECT_TRUE(LogHas("ERROR: app::Profile::Initialize: the package 'packages/data.pkg' of the mount 'data' cannot "
+                     "be opened; the program does not start without it"));
+  EXPECT_EQ(LogLines("[Boot] app::Profile"), Lines{"[Boot] app::Profile - FAILED"});
+  EXPECT_EQ(LogLines("[Shutdown]"), Lines{});
+}
+
 TEST_F(ProgramRunTest, ASecondCopyShowsItsLocalisedWarningAndStopsWithOnlyTheFrameworkActive) {
   hrxApplication firstCopy;  // holds the instance lock of this home, as a running program would
   ASSERT_TRUE(firstCopy.IsFirstInstance());
