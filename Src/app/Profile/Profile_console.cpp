@@ -29,8 +29,10 @@ bool FormatError() {
   return false;
 }
 
-void Report(bool ok, const char16_t* operation) {
+// The command fails with the operation: a script that saves or reloads settings learns it did not.
+bool Report(bool ok, const char16_t* operation) {
   if (!ok) kv::kvLog::MessageOn(kv::kLogChannelConsole, u"ERROR: Failed on %s()!", operation);
+  return ok;
 }
 
 }  // namespace
@@ -46,11 +48,11 @@ bool Profile::Execute(const kv::kvConsoleArgs& arguments) {
   if (action == u"clear") {
     Clear();
   } else if (action == u"save") {
-    Report(SaveCurrentProfile(), u"SaveCurrentProfile");
+    return Report(SaveCurrentProfile(), u"SaveCurrentProfile");
   } else if (action == u"reset") {
-    Report(ResetToDefault(), u"ResetToDefault");
+    return Report(ResetToDefault(), u"ResetToDefault");
   } else if (action == u"reload") {
-    Report(Reload(), u"Reload");
+    return Report(Reload(), u"Reload");
   } else if (action == u"show") {
     if (arguments.GetCount() < 4) return FormatError();
     const kv::kvString& tree = arguments.Word(2);

@@ -292,9 +292,9 @@ TEST_F(ProgramRunTest, AProfileSavedInOneRunIsWhatTheNextRunStartsFrom) {
   ASSERT_EQ(Run({"-cheats=1"}), 0);
   EXPECT_EQ(StoredChannels(file), u"100");
 
-  // Without the switch the command does nothing.
+  // Without the switch the command does nothing (and the refused lines are the script's failure).
   Write("autoexec.cfg", "profile set settings/sound/channels 5\nprofile save\nquit\n");
-  ASSERT_EQ(Run(), 0);
+  ASSERT_EQ(Run(), 1);
   EXPECT_EQ(StoredChannels(file), u"100");
 }
 
@@ -398,7 +398,7 @@ TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardO
   Write("autoexec.cfg", "help\nnosuchcommand\nquit\n");
   Redirects toFile;
   toFile.standardOutput = InHome("stdout.txt");
-  ASSERT_EQ(Run({}, toFile), 0);
+  ASSERT_EQ(Run({}, toFile), 1) << "the script's unknown command is its failure";
   EXPECT_TRUE(LogHas(">help"));
   EXPECT_TRUE(LogHas("'nosuchcommand' is not recognized as a command"));
   EXPECT_EQ(ReadFile(InHome("stdout.txt")), "");
@@ -411,7 +411,7 @@ TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardO
   terminal.CloseTerminal();
   ASSERT_TRUE(program->Started());
   const std::string shown = terminal.ReadAll();
-  ASSERT_EQ(program->Wait(), 0);
+  ASSERT_EQ(program->Wait(), 1);
   EXPECT_NE(shown.find(">help"), std::string::npos) << shown;
   EXPECT_NE(shown.find("'nosuchcommand' is not recognized as a command"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("[Boot]"), std::string::npos) << "only the console channel";
@@ -419,13 +419,52 @@ TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardO
 
 // The logic's console commands reach the logic thread once it runs; a developer's form without
 // the switch is answered there with the format error and what the form needs.
+// The refused line is the script's failure: the run shuts down cleanly and ends with 1, and the
+// console and stderr name the line and why it failed.
 TEST_F(ProgramRunTest, GameCommandsAreCarriedOutOnTheRunningLogicThread) {
   Write("autoexec.cfg", "game start sample_field\nquit 30\n");
-  ASSERT_EQ(Run(), 0);
+  Redirects streams;
+  streams.standardError = InHome("stderr.txt");
+  ASSERT_EQ(Run({}, streams), 1);
   const Lines refused = LogLines("Error: Parameters format not correct");
   EXPECT_EQ(refused, Lines{"Error: Parameters format not correct: 'game start' needs the switch -cheats=1"})
       << "the first run of the scripts comes before the logic starts";
-  EXPECT_TRUE(LogHas("ERROR: failed"));
+  const std::string why = "'game start sample_field' failed: Error: Parameters format not correct: 'game start' "
+                          "needs the switch -cheats=1";
+  EXPECT_TRUE(LogHas("ERROR: " + why));
+  EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder) << "a clean shutdown first";
+  EXPECT_EQ(ReadFile(InHome("stderr.txt")), "fieldrun: the console script's line 'game start sample_field' failed: "
+                                            "Error: Parameters format not correct: 'game start' needs the switch "
+                                            "-cheats=1\n");
+}
+
+// Every kind of failed script line ends the run with 1 after its clean shutdown; a clean script 0.
+TEST_F(ProgramRunTest, AFailedScriptLineEndsTheRunWithOneNamingTheLine) {
+  UseTheSampleGameData();
+  const struct {
+    const char* script;
+    int exitCode;
+    const char* line;
+  } cases[] = {
+      {"quit 5\n", 0, nullptr},
+      {"nosuchcommand\nquit 5\n", 1, "'nosuchcommand' failed: 'nosuchcommand' is not recognized as a command"},
+      {"game start no_such_field\nquit 30\n", 1, "'game start no_such_field' failed: "},
+      {"game start no_such_replay.rep\nquit 30\n", 1, "'game start no_such_replay.rep' failed: "},
+  };
+  for (const auto& c : cases) {
+    Write("autoexec.cfg", c.script);
+    Redirects streams;
+    streams.standardError = InHome("stderr.txt");
+    EXPECT_EQ(Run({"-cheats=1"}, streams), c.exitCode) << c.script;
+    EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder) << c.script;
+    const std::string shown = ReadFile(InHome("stderr.txt"));
+    if (c.line == nullptr) {
+      EXPECT_EQ(shown, "") << c.script;
+    } else {
+      EXPECT_NE(shown.find(std::string("fieldrun: the console script's line ") + c.line), std::string::npos)
+          << c.script << shown;
+    }
+  }
 }
 
 TEST_F(ProgramRunTest, ARelativeCfgIsFoundFromTheStartingFolderAndAMissingOneIsAnError) {
