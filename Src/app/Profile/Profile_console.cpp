@@ -42,7 +42,12 @@ void Profile::RegisterCommand() {
 }
 
 bool Profile::Execute(const kv::kvConsoleArgs& arguments) {
-  if (!g_cheats) return false;
+  if (!g_cheats) {
+    // A developer's command says so, instead of failing without a word.
+    kv::kvLog::MessageOn(kv::kLogChannelConsole,
+                         u"Error: Parameters format not correct: 'profile' needs the switch -cheats=1");
+    return false;
+  }
   if (arguments.GetCount() < 2) return FormatError();
   const kv::kvString& action = arguments.Word(1);
   if (action == u"clear") {

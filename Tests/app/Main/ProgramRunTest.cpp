@@ -332,6 +332,13 @@ TEST_F(ProgramRunTest, AMissingPackageFailsTheStartWithOneRecordNamingIt) {
   EXPECT_EQ(LogLines("[Shutdown]"), Lines{});
 }
 
+// The developer's profile command says why it refuses without the switch, not just "failed".
+TEST_F(ProgramRunTest, TheProfileCommandWithoutCheatsSaysWhichSwitchItNeeds) {
+  Write("autoexec.cfg", "profile save\nquit\n");
+  ASSERT_EQ(Run(), 1) << "the refused line is the script's failure";
+  EXPECT_TRUE(LogHas("Error: Parameters format not correct: 'profile' needs the switch -cheats=1"));
+}
+
 TEST_F(ProgramRunTest, ASecondCopyShowsItsLocalisedWarningAndStopsWithOnlyTheFrameworkActive) {
   hrxApplication firstCopy;  // holds the instance lock of this home, as a running program would
   ASSERT_TRUE(firstCopy.IsFirstInstance());
