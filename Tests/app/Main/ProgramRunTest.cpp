@@ -424,6 +424,31 @@ TEST_F(ProgramRunTest, ConsoleOutputReachesTheLogAndATerminalButNoOtherStandardO
   EXPECT_EQ(shown.find("[Boot]"), std::string::npos) << "only the console channel";
 }
 
+// A line typed at the terminal is shown once, as the terminal echoes it, after the prompt; the
+// log file keeps the console's echo of it.
+TEST_F(ProgramRunTest, ALineTypedAtTheTerminalIsShownOnceAfterThePrompt) {
+  Write("autoexec.cfg", "# typed lines only\n");
+  test::PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.Opened());
+  Redirects onTerminal;
+  onTerminal.terminal = terminal.Terminal();
+  onTerminal.terminalInput = true;
+  const std::unique_ptr<test::ChildProcess> program = Start({}, onTerminal);
+  terminal.CloseTerminal();
+  ASSERT_TRUE(program->Started());
+  ASSERT_TRUE(WaitForLogLine("[Boot] logic::ReplayManager - Ok"));
+  terminal.Type("game fps show\nquit\n");
+  const std::string shown = terminal.ReadAll();
+  ASSERT_EQ(program->Wait(), 0);
+  EXPECT_TRUE(LogHas(">game fps show"));
+  EXPECT_NE(shown.find("> "), std::string::npos) << "the prompt: " << shown;
+  EXPECT_EQ(shown.find(">game fps show"), std::string::npos) << "no second echo: " << shown;
+  size_t echoes = 0;
+  for (size_t at = shown.find("game fps show"); at != std::string::npos; at = shown.find("game fps show", at + 1))
+    ++echoes;
+  EXPECT_EQ(echoes, 1u) << shown;
+}
+
 // The logic's console commands reach the logic thread once it runs; a developer's form without
 // the switch is answered there with the format error and what the form needs.
 // The refused line is the script's failure: the run shuts down cleanly and ends with 1, and the
