@@ -66,7 +66,7 @@ constexpr const char16_t* kGameHelp =
     u"  game win|lose (needs -cheats=1)";
 constexpr const char16_t* kShopHelp =
     u"The Shop control routine (needs -cheats=1). Syntax:\n  shop add <company_name> <combatantID>\n"
-    u"  shop off <company_name> <combatantID>\n  shop money <digit> \n";
+    u"  shop del <company_name> <combatantID>\n  shop money <digit> \n";
 
 // The pause request the console sends: a player's pause, which the server serves under its rules.
 constexpr uint32_t kConsolePauseKind = 3;
