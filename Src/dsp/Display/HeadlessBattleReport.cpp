@@ -60,6 +60,9 @@ void HeadlessBattleReport::Observe(const CmdBase& command) {
     return;
   }
   if (const auto* outcome = dynamic_cast<const cmd::GUI_ShowGameStatusDialog*>(&command)) {
+    // The neutral combatant every battle holds is no side of the fight: it shares the deciding
+    // side's result only because it counts nobody as its enemy.
+    if (outcome->raceName == u"neutral") return;
     const char* result = outcome->isGameAborted ? "the battle was aborted"
                          : outcome->isVictory   ? "won"
                                                 : "lost";

@@ -5,7 +5,8 @@
 // outcome, and on the user's terminal a line per destroyed company and outcome and, every 10
 // seconds of the display clock, each side's living units. Each line of the battle's course
 // carries the battle's game time ("[12.3 s] company 1005 of side 1 destroyed"): the time the
-// command was queued at, the outcome's own time. The display layer replaces it.
+// command was queued at, the outcome's own time. The neutral combatant's result is no side's and
+// is not reported. The display layer replaces it.
 // Rules: main thread only (the dispatcher's frame step). Display-only state: nothing here feeds
 // the battle.
 #include <cstdint>

@@ -89,7 +89,9 @@ TEST_F(HeadlessBattleReportTest, ReinforcementsAndTheOutcomeAreLoggedAndTheOutco
   arrival->m_point[1] = 80.6f;
   arrival->m_queuedAtBattleTime = 40000;
   m_report.Observe(*arrival);
-  for (const auto& [side, race, victory] : {std::tuple{0, u"allies", false}, {1, u"axis", true}}) {
+  // Every combatant gets its result, the neutral one of every battle too: that one is no side.
+  for (const auto& [side, race, victory] :
+       {std::tuple{0, u"allies", false}, {1, u"axis", true}, {2, u"neutral", false}}) {
     auto outcome = std::make_unique<dsp::cmd::GUI_ShowGameStatusDialog>();
     outcome->combatantID = side;
     outcome->raceName = race;
