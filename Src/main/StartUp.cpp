@@ -1,5 +1,7 @@
 #include "main/StartUp.h"
 
+#include <cstdio>
+
 #include "app/Camera/CameraHandler.h"
 #include "app/Camera/ShortcutManager.h"
 #include "app/Engine/EngineSubsystem.h"
@@ -18,8 +20,6 @@
 #include "online/Online/gsEngine.h"
 #include "sound/Sound/SoundSystem.h"
 #include "ui/InGame/UIInGameScreens.h"
-#include <cstdio>
-
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"
 #include "zorez/Data/kvDataManager.h"

@@ -227,8 +227,9 @@ TEST_F(ProgramRunTest, OnTheHeadlessStandInTheFirstRunStoresNoDetectedLevel) {
   Write("autoexec.cfg", "profile save\nquit\n");
   ASSERT_EQ(Run({"-cheats=1"}), 0);
   EXPECT_EQ(LogLines("ERROR"), Lines{});
-  EXPECT_TRUE(LogHas("crv::EngineSubsystem::Initialize: the graphics adapter is a stand-in that names no real "
-                     "device; the performance level is not detected and FirstAppRun is left as it is"));
+  EXPECT_TRUE(
+      LogHas("crv::EngineSubsystem::Initialize: the graphics adapter is a stand-in that names no real "
+             "device; the performance level is not detected and FirstAppRun is left as it is"));
   // Whatever draws, the engine's start does not claim that nothing is drawn.
   for (const std::string& line : Log()) {
     if (line.find("EngineSubsystem") != std::string::npos) {
@@ -326,8 +327,9 @@ TEST_F(ProgramRunTest, AMissingPackageFailsTheStartWithOneRecordNamingIt) {
         "  <data mount_type=\"pkg\" mount_path=\"packages/data.pkg\"/>\n"
         "</root>\n");
   ASSERT_EQ(Run(), -1);
-  EXPECT_TRUE(LogHas("ERROR: app::Profile::Initialize: the package 'packages/data.pkg' of the mount 'data' cannot "
-                     "be opened; the program does not start without it"));
+  EXPECT_TRUE(
+      LogHas("ERROR: app::Profile::Initialize: the package 'packages/data.pkg' of the mount 'data' cannot "
+             "be opened; the program does not start without it"));
   EXPECT_EQ(LogLines("[Boot] app::Profile"), Lines{"[Boot] app::Profile - FAILED"});
   EXPECT_EQ(LogLines("[Shutdown]"), Lines{});
 }
@@ -461,13 +463,15 @@ TEST_F(ProgramRunTest, GameCommandsAreCarriedOutOnTheRunningLogicThread) {
   const Lines refused = LogLines("Error: Parameters format not correct");
   EXPECT_EQ(refused, Lines{"Error: Parameters format not correct: 'game start' needs the switch -cheats=1"})
       << "the first run of the scripts comes before the logic starts";
-  const std::string why = "'game start sample_field' failed: Error: Parameters format not correct: 'game start' "
-                          "needs the switch -cheats=1";
+  const std::string why =
+      "'game start sample_field' failed: Error: Parameters format not correct: 'game start' "
+      "needs the switch -cheats=1";
   EXPECT_TRUE(LogHas("ERROR: " + why));
   EXPECT_EQ(LogLines("[Shutdown]"), kShutdownOrder) << "a clean shutdown first";
-  EXPECT_EQ(ReadFile(InHome("stderr.txt")), "fieldrun: the console script's line 'game start sample_field' failed: "
-                                            "Error: Parameters format not correct: 'game start' needs the switch "
-                                            "-cheats=1\n");
+  EXPECT_EQ(ReadFile(InHome("stderr.txt")),
+            "fieldrun: the console script's line 'game start sample_field' failed: "
+            "Error: Parameters format not correct: 'game start' needs the switch "
+            "-cheats=1\n");
 }
 
 // Every kind of failed script line ends the run with 1 after its clean shutdown; a clean script 0.

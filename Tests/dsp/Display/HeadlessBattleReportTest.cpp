@@ -100,8 +100,9 @@ TEST_F(HeadlessBattleReportTest, ReinforcementsAndTheOutcomeAreLoggedAndTheOutco
     outcome->m_queuedAtBattleTime = 61600;  // the outcome's own time counts
     m_report.Observe(*outcome);
   }
-  EXPECT_EQ(log.Lines(), (std::vector<std::u16string>{u"Battle: [40.0 s] reinforcements of side 1 arrive at (120, 81)",
-                                                      u"Battle: [61.5 s] side 0 lost", u"Battle: [61.5 s] side 1 won"}));
+  EXPECT_EQ(log.Lines(),
+            (std::vector<std::u16string>{u"Battle: [40.0 s] reinforcements of side 1 arrive at (120, 81)",
+                                         u"Battle: [61.5 s] side 0 lost", u"Battle: [61.5 s] side 1 won"}));
   EXPECT_EQ(m_shown, (std::vector<std::string>{"[61.5 s] side 0 lost\n", "[61.5 s] side 1 won\n"}));
 }
 

@@ -49,7 +49,7 @@ class kvPkgResourceProvider : public kvResourceProvider, public kvPkgHook {
   void OnEntryRead(kvPkgFile& package, const kvPkgEntry& entry) override;
   void OnError(const kvPkgException& error) override;
 
- // The packages (as the mounts list them, not their patches) that could not be opened, in mount
+  // The packages (as the mounts list them, not their patches) that could not be opened, in mount
   // order: the resource manager names them to a program that needs its packages.
   const std::vector<kvString>& FailedPackages() const { return m_failedPackages; }
 
