@@ -1,6 +1,6 @@
 #pragma once
 // The facade's own state and its one check, shared by the facade's source files only.
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 
 class corvidEngPostProcess;
 

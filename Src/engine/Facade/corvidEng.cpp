@@ -2,9 +2,9 @@
 #include "engine/Facade/corvidEng.h"
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 
 namespace crv::facade {
 
@@ -33,6 +33,7 @@ void DeleteEngine() {
   crvMain* old = engine;
   // The pointer is cleared first: a handler that hears the shut-down finds no engine.
   engine = nullptr;
+  crv::EngineServices::held = nullptr;
   if (old != nullptr) crv::facade::RemoveFrameCallbacks();
   delete old;
 }
@@ -42,6 +43,7 @@ void DeleteEngine() {
 void corvidEngCreateMain() {
   DeleteEngine();
   EnginePointer() = new crvMain();
+  crv::EngineServices::held = EnginePointer();
 }
 
 bool corvidEngInit(const crvEngineInitParams& params) {

@@ -3,7 +3,7 @@
 
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/crvEngineInitParams.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
@@ -45,14 +45,6 @@ crv::crvRect OrEmpty(const crv::crvRect* rect) { return rect != nullptr ? *rect 
 
 }  // namespace
 
-void crvMain::reportMissing(const char16_t* service, const char16_t* call) {
-  std::u16string text(service);
-  text += u"&&\"NULL poiner for \"\"";
-  text += call;
-  text += u"\"\" \"";
-  crvLogOutput(text.c_str());
-}
-
 void crvMain::drawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
   if (crv::Renderer* renderer = RendererFor(u"drawText(text, &mRect, fntID, DT_LEFT|DT_NOCLIP , color)")) {
     renderer->drawText(text, crv::crvRect{x, y, x + 20, y + 20}, fontId, crv::kDrawTextLeftNoClip, colour);
@@ -66,15 +58,15 @@ void crvMain::drawText2(int32_t fontId, const char16_t* text, const crv::crvRect
   }
 }
 
-void crvMain::drawSprite(int32_t textureId, const crv::crvRect& destination, float angle,
-                         const crv::crvRect& source, uint32_t colour, int32_t blendType) {
+void crvMain::drawSprite(int32_t textureId, const crv::crvRect& destination, float angle, const crv::crvRect& source,
+                         uint32_t colour, int32_t blendType) {
   if (crv::Renderer* renderer = RendererFor(u"drawSprite(texID,dst_rect,angle,src_rect,color,sbt_type )")) {
     renderer->drawSprite(textureId, destination, angle, source, colour, blendType);
   }
 }
 
-void crvMain::drawSprite2(int32_t textureId, const crv::crvRect* destination, float angle,
-                          const crv::crvRect* source, uint32_t colour, int32_t blendType) {
+void crvMain::drawSprite2(int32_t textureId, const crv::crvRect* destination, float angle, const crv::crvRect* source,
+                          uint32_t colour, int32_t blendType) {
   if (crv::Renderer* renderer = RendererFor(u"drawSprite(texID,pDst,angle,pSrc,color,sb )")) {
     renderer->drawSprite(textureId, OrEmpty(destination), angle, OrEmpty(source), colour, blendType);
   }
@@ -218,9 +210,7 @@ void crvMain::setSunLightDir(const crvVec3& direction) {
 }
 
 // The sun camera's viewing direction: the direction as set, normalised.
-crvVec3 crvMain::getSunLightDir() {
-  return pRenderer != nullptr ? pRenderer->getSunLightDir() : crvVec3{};
-}
+crvVec3 crvMain::getSunLightDir() { return pRenderer != nullptr ? pRenderer->getSunLightDir() : crvVec3{}; }
 
 void crvMain::setFogParams(float start, float end) {
   if (pRenderer != nullptr) pRenderer->setFogParams(start, end);
