@@ -40,8 +40,7 @@ bool writeScene(crvMain& main, std::string& bytes) {
 
 bool readScene(crvMain& main, const uint8_t* data, size_t size) {
   if (size > UINT32_MAX) {
-    kv::kvLog::ErrorA("crv::readScene: %llu bytes are more than a scene file holds",
-                      static_cast<unsigned long long>(size));
+    kv::kvLog::ErrorA("crv::readScene: %llu bytes are more than a scene file holds", static_cast<unsigned long long>(size));
     return false;
   }
   ArchiveHolder holder;

@@ -11,10 +11,10 @@ struct crvEngineInitParams {
   void* window = nullptr;  // null: the engine creates its own window
   uint32_t width = 0;      // back-buffer size in pixels; also the main camera's aspect
   uint32_t height = 0;
-  int32_t fullScreen = 0;     // 1 or 0
-  int32_t refreshRate = 0;    // hertz; 0 = the adapter's default (always 0 in a window)
-  bool verticalSync = false;  // always false in a window
-  int32_t multisampling = 0;  // samples; 0 = none
+  int32_t fullScreen = 0;    // 1 or 0
+  int32_t refreshRate = 0;   // hertz; 0 = the adapter's default (always 0 in a window)
+  bool verticalSync = false; // always false in a window
+  int32_t multisampling = 0; // samples; 0 = none
   bool multithreadedDevice = false;
   const char16_t* title = u"IRONVALE";
   int32_t renderType = 0;  // 0 = Direct3D, the only type the engine accepts

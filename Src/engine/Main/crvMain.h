@@ -248,7 +248,8 @@ class crvMain : public crv::EngineServices {
   bool getPickRay(int32_t x, int32_t y, crvVec3* start, crvVec3* direction);
   crv::ItemController* createItemController(const char16_t* name);
   crv::ItemController* createCubeItemController(float dX, float dY, float dZ, uint32_t colour);
-  crv::ItemController* createDummyItemController(float dX, float dY, float dZ, uint32_t colour, const char16_t* model);
+  crv::ItemController* createDummyItemController(float dX, float dY, float dZ, uint32_t colour,
+                                                 const char16_t* model);
   crv::ItemController* createArtCursorItemController(const char16_t* texture, float size);
   crv::Item* createItem(const char16_t* name) override;
   void modifyItem(crv::Item* item, const char16_t* name) override;
@@ -258,8 +259,8 @@ class crvMain : public crv::EngineServices {
   crv::ItemController* createControlPoint(float radius);
   crv::ItemController* createPhantom(float width, float depth);
   crv::ItemController* createStrategicArrowController(const crv::StrategicArrowParams* params);
-  crv::ItemController* createGameBorderController(const std::vector<crvCubicSegment>& splines, const char16_t* texture,
-                                                  float width, float textureLength);
+  crv::ItemController* createGameBorderController(const std::vector<crvCubicSegment>& splines,
+                                                  const char16_t* texture, float width, float textureLength);
   // The band along the map's edges; nothing without a scene manager.
   void constructMapBorder(float width, float mapHeight, float visibilityDistance, int32_t minX, int32_t maxX,
                           int32_t minZ, int32_t maxZ, const char16_t* texture) override;

@@ -58,15 +58,15 @@ void crvMain::drawText2(int32_t fontId, const char16_t* text, const crv::crvRect
   }
 }
 
-void crvMain::drawSprite(int32_t textureId, const crv::crvRect& destination, float angle, const crv::crvRect& source,
-                         uint32_t colour, int32_t blendType) {
+void crvMain::drawSprite(int32_t textureId, const crv::crvRect& destination, float angle,
+                         const crv::crvRect& source, uint32_t colour, int32_t blendType) {
   if (crv::Renderer* renderer = RendererFor(u"drawSprite(texID,dst_rect,angle,src_rect,color,sbt_type )")) {
     renderer->drawSprite(textureId, destination, angle, source, colour, blendType);
   }
 }
 
-void crvMain::drawSprite2(int32_t textureId, const crv::crvRect* destination, float angle, const crv::crvRect* source,
-                          uint32_t colour, int32_t blendType) {
+void crvMain::drawSprite2(int32_t textureId, const crv::crvRect* destination, float angle,
+                          const crv::crvRect* source, uint32_t colour, int32_t blendType) {
   if (crv::Renderer* renderer = RendererFor(u"drawSprite(texID,pDst,angle,pSrc,color,sb )")) {
     renderer->drawSprite(textureId, OrEmpty(destination), angle, OrEmpty(source), colour, blendType);
   }
@@ -210,7 +210,9 @@ void crvMain::setSunLightDir(const crvVec3& direction) {
 }
 
 // The sun camera's viewing direction: the direction as set, normalised.
-crvVec3 crvMain::getSunLightDir() { return pRenderer != nullptr ? pRenderer->getSunLightDir() : crvVec3{}; }
+crvVec3 crvMain::getSunLightDir() {
+  return pRenderer != nullptr ? pRenderer->getSunLightDir() : crvVec3{};
+}
 
 void crvMain::setFogParams(float start, float end) {
   if (pRenderer != nullptr) pRenderer->setFogParams(start, end);

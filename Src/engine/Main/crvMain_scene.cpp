@@ -169,7 +169,8 @@ crv::Node1* crvMain::createCircleNode(float radius, uint32_t colour) {
   if (pRenderer == nullptr) return node;
   const auto hundredths = static_cast<int32_t>(radius * 100.0f);
   const float height = std::min((radius + 0.4f) * 0.3f, 0.6f);
-  crv::ShaderParametersSet* parameters = SharedParameters(u"circle shape params", u"data\\selection.dds");
+  crv::ShaderParametersSet* parameters =
+      SharedParameters(u"circle shape params", u"data\\selection.dds");
 
   struct Part {
     uint32_t colour;
@@ -179,14 +180,14 @@ crv::Node1* crvMain::createCircleNode(float radius, uint32_t colour) {
     bool ring;
   };
   const Part parts[] = {
-      {colour, static_cast<int32_t>(kTwoPi * radius / kRingStep) + 1, kRingPriority, u"data\\shaders\\selection.fx",
-       true},
+      {colour, static_cast<int32_t>(kTwoPi * radius / kRingStep) + 1, kRingPriority, u"data\\shaders\\selection.fx", true},
       {0u, static_cast<int32_t>(kTwoPi * radius / kDiscStep), kDiscPriority, u"data\\shaders\\selection2.fx", false},
   };
   for (const Part& part : parts) {
     // Vertex indices are 16 bits: a circle too large for them, or too small for a triangle, is left out.
     if (part.segments < 2 || part.segments > 32767) continue;
-    const kv::kvString name = kv::kvString::Format(u"circle shape%d%4i", hundredths, static_cast<int32_t>(part.colour));
+    const kv::kvString name =
+        kv::kvString::Format(u"circle shape%d%4i", hundredths, static_cast<int32_t>(part.colour));
     bool isNew = false;
     crv::Vertices* vertices = SharedVertices(*this, *pRenderer, name.c_str(), isNew);
     if (vertices == nullptr) continue;
@@ -224,8 +225,8 @@ crv::Node1* crvMain::createBoxNode(float dX, float dY, float dZ, uint32_t colour
         vertices->colours.push_back(top != 0 ? colour : lower);
       }
     }
-    vertices->indices = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-                         1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    vertices->indices = {0, 2, 1, 0, 3, 2,  4, 5, 6, 4, 6, 7,  0, 1, 5, 0, 5, 4,
+                         1, 2, 6, 1, 6, 5,  2, 3, 7, 2, 7, 6,  3, 0, 4, 3, 4, 7};
   }
   crv::ShaderParametersSet* parameters = SharedParameters(u"box shape params", nullptr);
   node->addGeometryNode(

@@ -22,8 +22,12 @@ namespace {
 // Below this squared extent a box counts as a point that a merge replaces.
 constexpr float kMergeEpsilon = 1.1920929e-7f;
 
-crvVec3 Min(const crvVec3& a, const crvVec3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
-crvVec3 Max(const crvVec3& a, const crvVec3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+crvVec3 Min(const crvVec3& a, const crvVec3& b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+crvVec3 Max(const crvVec3& a, const crvVec3& b) {
+  return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+}
 
 }  // namespace
 
