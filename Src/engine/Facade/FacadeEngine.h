@@ -6,8 +6,17 @@ class corvidEngPostProcess;
 
 namespace crv::facade {
 
-// The engine main object, or null before corvidEngCreateMain and after the shut-down.
-crvMain*& EnginePointer();
+// The engine main object, or null before corvidEngCreateMain and after the shut-down. It is kept
+// as the engine the lower rooms see as held (crv::EngineServices::held), so that there is one.
+class HeldEngine {
+ public:
+  HeldEngine& operator=(crvMain* engine) {
+    EngineServices::held = engine;
+    return *this;
+  }
+  operator crvMain*() const { return static_cast<crvMain*>(EngineServices::held); }
+};
+inline HeldEngine EnginePointer() { return {}; }
 
 // The engine, or null after reporting "enginePtr&&\"NULL poiner for \"\"<call>\"\" \"".
 crvMain* EngineFor(const char16_t* call);

@@ -8,11 +8,6 @@
 
 namespace crv::facade {
 
-crvMain*& EnginePointer() {
-  static crvMain* engine = nullptr;
-  return engine;
-}
-
 void ReportMissing(const char16_t* service, const char16_t* call) { crvMain::reportMissing(service, call); }
 
 crvMain* EngineFor(const char16_t* call) {
@@ -29,11 +24,9 @@ using crv::facade::EnginePointer;
 namespace {
 
 void DeleteEngine() {
-  crvMain*& engine = EnginePointer();
-  crvMain* old = engine;
+  crvMain* old = EnginePointer();
   // The pointer is cleared first: a handler that hears the shut-down finds no engine.
-  engine = nullptr;
-  crv::EngineServices::held = nullptr;
+  EnginePointer() = nullptr;
   if (old != nullptr) crv::facade::RemoveFrameCallbacks();
   delete old;
 }
@@ -43,7 +36,6 @@ void DeleteEngine() {
 void corvidEngCreateMain() {
   DeleteEngine();
   EnginePointer() = new crvMain();
-  crv::EngineServices::held = EnginePointer();
 }
 
 bool corvidEngInit(const crvEngineInitParams& params) {

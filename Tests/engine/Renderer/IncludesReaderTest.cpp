@@ -20,14 +20,12 @@ class IncludesReaderTest : public test::EngineFilesTest {
     EngineFilesTest::SetUp();
     // The reader goes through the facade, as the program's effects do.
     crv::facade::EnginePointer() = engine.get();
-    crv::EngineServices::held = engine.get();
     Put(u"common.fxh", "#define A 1\n");
     Put(u"shaders/common.fxh", "#define B 2\n");
     Put(u"empty.fxh", "");
   }
   void TearDown() override {
     crv::facade::EnginePointer() = nullptr;
-    crv::EngineServices::held = nullptr;
     EngineFilesTest::TearDown();
   }
   static void Put(const std::u16string& name, std::string_view text) {

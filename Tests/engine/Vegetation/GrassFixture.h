@@ -75,7 +75,6 @@ class GrassTest : public EngineMainTest {
     params.getFileCallback = &Serve;
     ASSERT_TRUE(Start());
     crv::facade::EnginePointer() = engine.get();
-    crv::EngineServices::held = engine.get();
     crv::CosmeticRandomSource::Install(&random);
     crv::GrassBody::setTerrain({[](float, float) { return 0.0f; },
                                 [](float, float) { return crvVec3{0.0f, 1.0f, 0.0f}; },
@@ -88,7 +87,6 @@ class GrassTest : public EngineMainTest {
     crv::GrassBody::setDrawnThisFrame(false);
     crv::CosmeticRandomSource::Install(nullptr);
     crv::facade::EnginePointer() = nullptr;
-    crv::EngineServices::held = nullptr;
     EngineMainTest::TearDown();
     Files().clear();
   }

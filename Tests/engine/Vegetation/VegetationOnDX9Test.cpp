@@ -63,13 +63,11 @@ class VegetationOnDX9 : public test::RendererDX9Passes {
     m_clouds = Forest::cloudsLayer();
     ASSERT_TRUE(Start());
     crv::facade::EnginePointer() = engine.get();
-    crv::EngineServices::held = engine.get();
     forest = std::make_unique<Forest>();
   }
   void TearDown() override {
     forest.reset();
     crv::facade::EnginePointer() = nullptr;
-    crv::EngineServices::held = nullptr;
     // The forest-wide settings outlive the forest and the renderer: nothing points at the
     // renderer's device once it goes.
     CSpeedTreeForest::SetDeviceContext({});
