@@ -6,9 +6,10 @@ Each failure is printed as "<file>:<line>: <what is wrong>"; the exit status is 
 
 What fails:
 - an include that goes against the map: a unit may include its own headers and those of the units
-  listed before it, except what a "deny" line forbids (also through other headers; its "except"
-  part names headers below a forbidden prefix that stay allowed) and what an "only" line keeps for
-  named units;
+  listed before it, and the headers above it that an "allow" line names for it (each with its
+  reason as the line's comment), except what a "deny" line forbids (also through other headers; its
+  "except" part names headers below a forbidden prefix that stay allowed) and what an "only" line
+  keeps for named units;
 - a quoted include whose path does not start with a known root, or names no file;
 - a header in <...> that is neither the C or C++ standard library nor a packaged library (an
   operating-system header), outside the folders a "system-headers" line names;
@@ -47,6 +48,7 @@ class LayerMap:
         self.index = {}          # root -> position
         self.denies = []         # [(from prefixes, target prefixes, excepted prefixes)]
         self.onlies = []         # [(target prefix, from prefixes)]
+        self.allows = []         # [(unit, target prefixes)] upward includes the map names
         self.tests = []          # [(folder, unit prefix, its own include root or None)]
         self.system_folders = []
         self.packages = []
@@ -59,6 +61,7 @@ class LayerMap:
         first_line = text[: block.start(1)].count("\n") + 1
         for offset, raw in enumerate(block.group(1).split("\n")):
             line = raw.split("#", 1)[0].split()
+            reason = raw.split("#", 1)[1].strip() if "#" in raw else ""
             where = f"{source}:{first_line + offset - 1}"
             if not line:
                 continue
@@ -82,6 +85,10 @@ class LayerMap:
                 cut = args.index("<-")
                 for target in args[:cut]:
                     self.onlies.append((target, args[cut + 1:]))
+            elif word == "allow" and len(args) >= 3 and args[1] == "->":
+                if not reason:
+                    raise MapError(f"{where}: an allow line gives its reason as its comment")
+                self.allows.append((args[0], args[2:]))
             elif word == "tests" and len(args) in (2, 3):
                 self.tests.append((args[0], args[1], args[2] if len(args) == 3 else None))
             elif word == "system-headers":
@@ -93,6 +100,9 @@ class LayerMap:
         for _, prefix, _ in self.tests:
             if not self.units_matching(prefix):
                 raise MapError(f"{source}: tests line names {prefix}, which is no unit")
+        for unit, _ in self.allows:
+            if unit not in self.index:
+                raise MapError(f"{source}: allow line names {unit}, which is no unit")
 
     def units_matching(self, prefix):
         return [root for root, _ in self.units if matches(root, prefix)]
@@ -199,9 +209,12 @@ class Checker:
                 return prefix
         return None
 
-    def order_allows(self, units, target_root):
+    def order_allows(self, units, target_root, name):
         position = self.map.index[target_root]
-        return any(self.map.index[u] >= position for u in units)
+        if any(self.map.index[u] >= position for u in units):
+            return True
+        return any(unit in units and any(matches(name, target) for target in targets)
+                   for unit, targets in self.map.allows)
 
     def check(self):
         self.collect()
@@ -225,7 +238,7 @@ class Checker:
                     continue
                 if root in extra:
                     continue  # tests/... and benchmarks/... within their own trees
-                if not self.order_allows(units, root):
+                if not self.order_allows(units, root, name):
                     self.fail(where, f'"{name}" goes against the layer map: {who} may not include {root}, '
                                      "which is above it")
                     continue

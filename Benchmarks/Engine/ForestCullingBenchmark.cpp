@@ -17,9 +17,9 @@
 
 #include "benchmarks/Support/FixedSequence.h"
 #include "benchmarks/Support/RatioReport.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
 #include "engine/Vegetation/TreeInstance.h"
 #include "platform/D3D9/D3D9Log.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "benchmarks/Support/RatioReport.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineConsoleVariables.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Renderer/Texture.h"

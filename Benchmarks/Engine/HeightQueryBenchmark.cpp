@@ -13,8 +13,8 @@
 
 #include "benchmarks/Support/FixedSequence.h"
 #include "benchmarks/Support/RatioReport.h"
-#include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Landscape/HeightMap.h"
+#include "engine/Main/crvEngineInitParams.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "benchmarks/Support/RatioReport.h"
-#include "engine/Archive/EngineClassRegistrations.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Particles/PS_BatchVertex.h"
 #include "engine/Particles/PS_Globals.h"
 #include "engine/Particles/ParticleDescriptions.h"

@@ -13,8 +13,8 @@
 #include "benchmarks/Support/RatioReport.h"
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/EngineClassRegistration.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/Object.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Stream/kvMemStream.h"
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "zorez/CommandLine/kvCommandLine.h"
 #include "app/Hooks/AppMemory.h"
 #include "app/Hooks/Diagnostics.h"
 #include "dsp/Commands/GameTweakables.h"
 #include "dsp/Controllers/ControllerRegistrations.h"
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Core/EngineStartUpNames.h"
+#include "engine/Main/EngineStartUpNames.h"
 #include "engine/StandIn/StandInClassRegistrations.h"
+#include "zorez/CommandLine/kvCommandLine.h"
 #if defined(FIELDRUN_BACKEND_DX9)
 #include "engine/dx9/BackEndDX9.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"

@@ -21,7 +21,10 @@ unit platform/System      Platform/System
 unit zorez/Text           Libraries/ZORez/Src/Text
 unit zorez/Log            Libraries/ZORez/Src/Log
 unit engine/Math          Src/engine/Math
-unit engine               Src/engine
+unit engine/Core          Src/engine/Core
+unit engine/Scene         Src/engine/Scene
+allow engine/Scene -> engine/Facade/corvidEng.h  # a reason the design gives
+unit engine/Facade        Src/engine/Facade
 unit engine/StandIn       Src/engine/StandIn
 only engine/StandIn <- main
 unit app/Random           Src/app/Random
@@ -44,7 +47,11 @@ CLEAN = {
     "Libraries/ZORez/Src/Log/kvLog.cpp": '#include "zorez/Log/kvLog.h"\n#include "version/BuildVersion.h"\n'
                                          '#include <zlib.h>\n',
     "Src/engine/Math/crvVec3.h": "#pragma once\n",
-    "Src/engine/Facade/corvidEng.h": '#pragma once\n#include "zorez/Log/kvLog.h"\n',
+    "Src/engine/Core/Object.h": '#pragma once\n#include "engine/Math/crvVec3.h"\n',
+    "Src/engine/Scene/Node.h": '#pragma once\n#include "engine/Core/Object.h"\n',
+    "Src/engine/Scene/Node.cpp": '#include "engine/Scene/Node.h"\n#include "engine/Facade/corvidEng.h"\n',
+    "Src/engine/Facade/corvidEng.h": '#pragma once\n#include "zorez/Log/kvLog.h"\n#include "engine/Scene/Node.h"\n',
+    "Src/engine/Facade/FacadeEngine.h": '#pragma once\n#include "engine/Facade/corvidEng.h"\n',
     "Src/engine/StandIn/EngineRecorder.h": '#pragma once\n#include "engine/Facade/corvidEng.h"\n',
     "Src/app/Random/Random.h": "#pragma once\n",
     "Src/app/Random/SingletonRandom.h": '#pragma once\n#include "app/Random/Random.h"\n',
@@ -140,8 +147,25 @@ class LayerCheck(unittest.TestCase):
         code, lines = self.run_check()
         self.assertEqual(code, 0, lines)
         self.append("Src/engine/Math/crvVec3.h", '#include "engine/Facade/corvidEng.h"')
-        self.assertFailsWith(("Src/engine/Math/crvVec3.h:2", "engine/Math may not include engine, which is above it"),
+        self.assertFailsWith(("Src/engine/Math/crvVec3.h:2",
+                              "engine/Math may not include engine/Facade, which is above it"),
                              ("Src/logic/Game/Battle.cpp:5", 'reaches "engine/Facade/corvidEng.h"'))
+
+    def test_a_lower_engine_folder_may_not_include_a_higher_one(self):
+        # The core includes nothing above it; the scene only the facade's header its allow line names.
+        core = self.append("Src/engine/Core/Object.h", '#include "engine/Scene/Node.h"')
+        scene = self.append("Src/engine/Scene/Node.cpp", '#include "engine/Facade/FacadeEngine.h"')
+        self.assertFailsWith((f"Src/engine/Core/Object.h:{core}",
+                              "engine/Core may not include engine/Scene, which is above it"),
+                             (f"Src/engine/Scene/Node.cpp:{scene}",
+                              "engine/Scene may not include engine/Facade, which is above it"))
+
+    def test_an_allow_line_needs_its_reason_and_a_unit(self):
+        for broken in (MAP.replace("  # a reason the design gives", ""),
+                       MAP.replace("allow engine/Scene", "allow engine/Scenes")):
+            self.write("docs/ARCHITECTURE.md", broken)
+            code, _ = self.run_check()
+            self.assertEqual(code, 2)
 
     def test_an_except_that_names_nothing_is_an_error_of_the_map(self):
         self.write("docs/ARCHITECTURE.md", MAP.replace("except engine/Math", "except"))

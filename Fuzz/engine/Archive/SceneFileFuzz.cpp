@@ -2,11 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/Archive/EngineClassRegistrations.h"
-#include "engine/Archive/SceneArchive.h"
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/SceneArchive.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

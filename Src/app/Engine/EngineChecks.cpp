@@ -1,13 +1,13 @@
 #include "app/Engine/EngineChecks.h"
 
-#include "engine/Facade/GraphicsSettings.h"
-#include "engine/Facade/ProfileValues.h"
 #include "app/Localization/Localization.h"
 #include "engine/Core/LogOutput.h"
-#include "zorez/Log/kvLog.h"
 #include "engine/Physics/PhysicsForcedDisable.h"
+#include "engine/Renderer/GraphicsSettings.h"
+#include "engine/Renderer/ProfileValues.h"
 #include "platform/System/MessageBox.h"
 #include "platform/System/Thread.h"
+#include "zorez/Log/kvLog.h"
 
 namespace crv {
 namespace {

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <set>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "zorez/XWin/kvGUIRenderer.h"
 
 namespace crv {

@@ -7,7 +7,7 @@
 // Constructing it registers it with the engine and the event manager; destroying it releases both.
 #include <cstdint>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Input/Input.h"
 #include "engine/Input/MouseState.h"
 #include "zorez/Events/kvEventer.h"

@@ -1,7 +1,8 @@
 // The user profile app::Profile seen as the engine start's integer settings.
-#include "app/Engine/EngineSubsystem.h"
-#include "engine/Facade/ProfileValues.h"
 #include "app/Profile/Profile.h"
+
+#include "app/Engine/EngineSubsystem.h"
+#include "engine/Renderer/ProfileValues.h"
 
 namespace crv {
 namespace {

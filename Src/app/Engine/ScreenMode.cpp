@@ -1,7 +1,7 @@
 #include "app/Engine/ScreenMode.h"
 
+#include "engine/Renderer/ProfileValues.h"
 #include "zorez/CommandLine/kvCommandLine.h"
-#include "engine/Facade/ProfileValues.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Settings/kvEnvironmentVariables.h"
 

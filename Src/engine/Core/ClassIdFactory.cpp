@@ -1,10 +1,6 @@
 #include "engine/Core/ClassIdFactory.h"
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Renderer/MetaShader.h"
-#include "engine/Renderer/RendererResources.h"
-#include "engine/Scene/AnimationTrack.h"
-#include "engine/Script/LuaScriptInstance.h"
 
 namespace crv {
 namespace {
@@ -57,19 +53,6 @@ Object* ClassIdFactory::createClass(int32_t classId) const {
     return nullptr;
   }
   return creator(target);
-}
-
-void ClassIdFactory::registerEngineClasses() {
-  // In this order, as each class exists: 25 VerticesDX9, 32 Shader, 33 MetaShader,
-  // 36 ShaderDX9_Effect, 39 TextureDX9, 40 ShaderParametersSet, 45 AnimationTrack, 38 Texture,
-  // 54 LuaScriptInstance. The engine registers those it has built; the back ends register the
-  // renderer's with their renderer, headless ones included.
-  registerClass(CRV_SHADER, [](int32_t) -> Object* { return new Shader(); });
-  registerClass(CRV_METASHADER, [](int32_t) -> Object* { return new MetaShader(); });
-  registerClass(CRV_SHADERPARAMETERSSET, [](int32_t) -> Object* { return new ShaderParametersSet(); });
-  registerClass(CRV_ANIMATIONTRACK, [](int32_t) -> Object* { return new AnimationTrack(); });
-  registerClass(CRV_TEXTURE, [](int32_t) -> Object* { return new Texture(); });
-  registerClass(CRV_LUASCRIPTINSTANCE, [](int32_t) -> Object* { return new LuaScriptInstance(); });
 }
 
 }  // namespace crv

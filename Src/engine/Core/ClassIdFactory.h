@@ -32,9 +32,8 @@ class ClassIdFactory {
   // A new object of the remapped id's class (the remap is applied once), or null with the
   // unregistered-class text when that id has no creator; so is an id outside 0-74.
   Object* createClass(int32_t classId) const;
-  // Registers the creators of the engine's classes in their fixed order: the vertices, shaders,
-  // textures, parameter sets, animation tracks and the Lua script instance as their classes arrive.
-  void registerEngineClasses();
+  // The engine's own creators are registered by the top of the engine
+  // (crv::RegisterEngineClassIds, engine/Main/EngineClassRegistrations.h).
 
   // The id a request for the id creates; the id itself when it is out of range.
   int32_t remapped(int32_t classId) const;

@@ -5,7 +5,7 @@
 // code that reads one takes the current value at every use (the wire values are copied into the
 // wire simulation once a frame, so a change shows on the next frame; the physics gravity only
 // reaches physics scenes created afterwards). The program makes them at start-up
-// (crv::RegisterEngineStartUpNames, engine/Core/EngineStartUpNames.h).
+// (crv::RegisterEngineStartUpNames, engine/Main/EngineStartUpNames.h).
 // Rules: main thread (the console's and the engine's).
 #include <span>
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 
 namespace crv {
 

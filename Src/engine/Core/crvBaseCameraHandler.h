@@ -6,7 +6,7 @@
 // Rules: main thread; an engine event handler from construction to destruction.
 #include <cstdint>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 
 class crvBaseCameraHandler : public crvEventHandler {
  public:

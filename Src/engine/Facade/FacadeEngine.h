@@ -1,13 +1,22 @@
 #pragma once
 // The facade's own state and its one check, shared by the facade's source files only.
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 
 class corvidEngPostProcess;
 
 namespace crv::facade {
 
-// The engine main object, or null before corvidEngCreateMain and after the shut-down.
-crvMain*& EnginePointer();
+// The engine main object, or null before corvidEngCreateMain and after the shut-down. It is kept
+// as the engine the lower rooms see as held (crv::EngineServices::held), so that there is one.
+class HeldEngine {
+ public:
+  HeldEngine& operator=(crvMain* engine) {
+    EngineServices::held = engine;
+    return *this;
+  }
+  operator crvMain*() const { return static_cast<crvMain*>(EngineServices::held); }
+};
+inline HeldEngine EnginePointer() { return {}; }
 
 // The engine, or null after reporting "enginePtr&&\"NULL poiner for \"\"<call>\"\" \"".
 crvMain* EngineFor(const char16_t* call);

@@ -2,10 +2,10 @@
 // reset do while the engine runs. The framework (platform/D3D9/FrameworkFrame.h) steps the time
 // and calls them; the main and modal loops call the framework.
 #include "engine/Core/Timer.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "platform/D3D9/FrameworkFrame.h"

@@ -2,16 +2,11 @@
 #include "engine/Facade/corvidEng.h"
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 
 namespace crv::facade {
-
-crvMain*& EnginePointer() {
-  static crvMain* engine = nullptr;
-  return engine;
-}
 
 void ReportMissing(const char16_t* service, const char16_t* call) { crvMain::reportMissing(service, call); }
 
@@ -29,10 +24,9 @@ using crv::facade::EnginePointer;
 namespace {
 
 void DeleteEngine() {
-  crvMain*& engine = EnginePointer();
-  crvMain* old = engine;
+  crvMain* old = EnginePointer();
   // The pointer is cleared first: a handler that hears the shut-down finds no engine.
-  engine = nullptr;
+  EnginePointer() = nullptr;
   if (old != nullptr) crv::facade::RemoveFrameCallbacks();
   delete old;
 }

@@ -101,7 +101,7 @@ int32_t corvidEngGetMainObjectField();
 // stays when the write fails) or reads it into the running engine; crvMain logs a failure.
 void corvidEngSave();
 void corvidEngLoad();
-// Delivers one engine event to every registered handler (engine/Facade/crvEventHandler.h).
+// Delivers one engine event to every registered handler (engine/Core/crvEventHandler.h).
 void corvidEngInvokeEvent(int32_t code, int32_t subCommand, void* userData);
 crv::Object* corvidEngCreateCorvidClass(int32_t classId);
 // Replaces (and deletes) the engine's camera handler; null leaves none.

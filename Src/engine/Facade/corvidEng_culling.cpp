@@ -1,7 +1,7 @@
 // The facade's culling calls.
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
 
 using crv::facade::EngineFor;
 

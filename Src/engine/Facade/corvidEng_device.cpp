@@ -1,8 +1,8 @@
 // The facade's device calls: the framework's device reset, state and back buffer, and the
 // renderer's device, display modes and one-off drawing.
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/DisplaySettings.h"
 #include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/Renderer.h"

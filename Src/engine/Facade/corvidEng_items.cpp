@@ -1,9 +1,9 @@
 // The facade's items, controllers, nodes, sky, map border and effects: each through crvMain, the
 // lookups and factories through the scene manager.
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/crvWireframeFactory.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
 

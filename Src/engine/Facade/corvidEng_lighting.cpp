@@ -1,7 +1,7 @@
 // The facade's water, camera extras, sun, clouds, shadows and fog: each through crvMain.
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Particles/tPS_Effect_interface.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/ItemControllersManager.h"

@@ -1,9 +1,9 @@
 // The facade's display, device, texture, font, text and sprite calls.
 #include <algorithm>
 
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 
 using crv::facade::EngineFor;

@@ -1,7 +1,7 @@
 // The facade's textures from files, shaders, vertices and cursors: each through crvMain.
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 
 using crv::facade::EngineFor;

@@ -1,7 +1,7 @@
 // The facade's scene, terrain, camera and lighting calls.
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Particles/tPS_Effect_interface.h"
 #include "engine/Scene/ItemControllersManager.h"
 

@@ -5,14 +5,14 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Timer.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Input/Input.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Physics/PhysicsForcedDisable.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/ItemController.h"
+#include "engine/Scene/NodeFunctionNames.h"
 #include "zorez/Log/kvLog.h"
 #include "zorez/Text/CodePage.h"
 
@@ -146,13 +146,7 @@ int32_t corvidEngGetEventIDforKeys(void* receiver, const int32_t* keys, int32_t 
   return engine != nullptr ? engine->getEventIDforKeys(receiver, keys, count) : 0;
 }
 
-bool corvidEngGetFile2(const char16_t* name) {
-  crvMain* engine = EngineFor(u"getFile(in_file_name,NULL,NULL)");
-  if (engine == nullptr) return false;
-  const int32_t size = engine->getFile(name, nullptr, nullptr);
-  if (size <= 0) crvLogOutputF(u"File NotFound <%s>", name != nullptr ? name : u"");
-  return size > 0;
-}
+bool corvidEngGetFile2(const char16_t* name) { return crv::EngineServices::heldFileExists(name); }
 
 void corvidEngFindFiles(const char16_t* path, const char16_t* filter, std::vector<std::u16string>& files,
                         bool recursive) {

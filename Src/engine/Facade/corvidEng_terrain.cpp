@@ -1,9 +1,9 @@
 // The facade's terrain extras, picking, the ground mesh and the entries the engine never
 // implemented.
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Scene/SceneManager.h"
 

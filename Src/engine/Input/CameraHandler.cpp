@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/EngineServices.h"
+#include "engine/Core/Timer.h"
+#include "engine/Core/crvEventHandler.h"
 
 namespace crv {
 
@@ -40,10 +41,13 @@ void CameraHandler::handleEvent(int32_t kind, int32_t /*subCommand*/, void* user
 
 void CameraHandler::frameStep() {
   update();
-  const float scale = corvidEngGetFrameTime() * kMoveScale;
-  corvidEngMoveCamera2(m_sideways * scale, m_vertical * scale, m_forward * scale);
-  corvidEngRotatePitchRollCamera(m_pitch, m_roll);
-  corvidEngRotateAtEyeCamera(m_turnUp, m_turnRight);
+  const float scale = crv::getEngineTimer()->getFrameTime() * kMoveScale;
+  crv::EngineServices::callHeld<&crv::EngineServices::moveCamera2>(u"moveCamera(dx,dy,dz)", m_sideways * scale,
+                                                                   m_vertical * scale, m_forward * scale);
+  crv::EngineServices::callHeld<&crv::EngineServices::rotatePitchRollCamera>(u"rotatePitchRollCamera(d_pitch, d_roll)",
+                                                                             m_pitch, m_roll);
+  crv::EngineServices::callHeld<&crv::EngineServices::rotateAtEyeCamera>(u"rotateAtEyeCamera( d_Up, d_Right)", m_turnUp,
+                                                                         m_turnRight);
   m_forward = m_sideways = m_vertical = m_pitch = m_roll = m_turnUp = m_turnRight = 0.0f;
 }
 

@@ -2,11 +2,10 @@
 
 #include <vector>
 
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Renderer/Renderer.h"
-#include "platform/Input/InputDevice.h"
 #include "platform/D3D9/FrameworkFrame.h"
+#include "platform/Input/InputDevice.h"
 #include "platform/Window/Mouse.h"
 
 namespace crv {
@@ -32,7 +31,7 @@ Input::~Input() {
 }
 
 void Input::setMouseRectangle() {
-  const Renderer* renderer = crvMain::pRenderer;
+  const Renderer* renderer = EngineServices::pRenderer;
   m_minX = 0;
   m_minY = 0;
   m_maxX = renderer != nullptr ? static_cast<int32_t>(renderer->getScreenWidth()) : 0;
@@ -63,7 +62,8 @@ void Input::handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/
 void Input::releaseKey(int32_t code) {
   if (m_keys[code] == 0) return;
   m_keys[code] = 0;
-  corvidEngInvokeEvent(EngineEvent::kKeyboard, code, m_keys);
+  crv::EngineServices::callHeld<&crv::EngineServices::invokeEvent>(u"invokeEvent(cur_event, sub_command, pUserData)",
+                                                                   EngineEvent::kKeyboard, code, m_keys);
 }
 
 void Input::readKeyboardState() {
@@ -93,7 +93,8 @@ void Input::readKeyboardEvents() {
   for (const platform::InputEvent& event : events) {
     const int32_t code = static_cast<int32_t>(event.code & 0xFF);
     m_keys[code] = static_cast<uint8_t>(event.data & 0xFF);
-    corvidEngInvokeEvent(EngineEvent::kKeyboard, code, m_keys);
+    crv::EngineServices::callHeld<&crv::EngineServices::invokeEvent>(u"invokeEvent(cur_event, sub_command, pUserData)",
+                                                                     EngineEvent::kKeyboard, code, m_keys);
   }
 }
 
@@ -131,7 +132,10 @@ void Input::clampMouse() {
   if (m_mouse.y > m_maxY) m_mouse.y = m_maxY;
 }
 
-void Input::raiseMouse(int32_t subCommand) { corvidEngInvokeEvent(EngineEvent::kMouse, subCommand, &m_mouse); }
+void Input::raiseMouse(int32_t subCommand) {
+  crv::EngineServices::callHeld<&crv::EngineServices::invokeEvent>(u"invokeEvent(cur_event, sub_command, pUserData)",
+                                                                   EngineEvent::kMouse, subCommand, &m_mouse);
+}
 
 void Input::storeX(int32_t x) {
   if (x == m_mouse.x) return;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Input/MouseState.h"
 
 namespace platform {

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/Facade/corvidEng.h"
 #include "engine/Items/CItemLoaderInterface.h"
 #include "engine/Items/CMemoryStatisticsReporter.h"
 #include "engine/Items/ContentEditorServices.h"
@@ -121,8 +120,9 @@ int32_t AssetWorkbenchHost::HandleMessage(int32_t code, void* parameter) {
     case 0:
       return StoreInterface<itemLoaderInterface>(parameter, state.itemLoader.get()) ? 1 : 0;
     case 1:
-      // The engine keeps no memory reporter: the answer is its (false) result.
-      return corvidEngGetMemoryReporter(static_cast<void**>(parameter)) ? 1 : 0;
+      // The engine keeps no memory reporter (corvidEngGetMemoryReporter answers false and writes
+      // nothing): no reporter.
+      return 0;
     case 2:
       Unload();
       return 1;

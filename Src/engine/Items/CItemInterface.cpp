@@ -4,9 +4,8 @@
 #include <string>
 
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Items/ItemInterfaceTables.h"
 #include "engine/Items/ItemOrientation.h"
 #include "engine/Renderer/GeometryBodyClothed.h"
@@ -43,7 +42,8 @@ DamagingItemLeveled* Leveled(Item* item) {
 // it is when it has no length).
 crvVec3 CameraForward() {
   crvMat34 camera;
-  corvidEngGetCameraTransformation(camera);
+  crv::EngineServices::callHeld<&crv::EngineServices::getCameraTransformation>(u"getCameraTransformation(Out)",
+                                                                               &camera);
   crvVec3 f = camera.z;
   const float length = std::sqrt(f.dot(f));
   if (length != 0.0f) f = f * (1.0f / length);
@@ -67,18 +67,20 @@ const char16_t* CItemInterface::getName() { return m_item ? m_item->getName() : 
 void CItemInterface::lookAtItem() {
   if (!m_item) return;
   crvMat34 camera;
-  corvidEngGetCameraTransformation(camera);
+  crv::EngineServices::callHeld<&crv::EngineServices::getCameraTransformation>(u"getCameraTransformation(Out)",
+                                                                               &camera);
   const crvVec3 d = m_item->getTransform().translation - camera.translation;
   camera.x = Normalised({-d.z, 0.0f, d.x});
   camera.y = Normalised({-d.x * d.y, d.x * d.x + d.z * d.z, -d.y * d.z});
   camera.z = Normalised(d);
-  corvidEngSetCameraTransformation(camera);
+  crv::EngineServices::callHeld<&crv::EngineServices::setCameraTransformation>(u"setCameraTransformation(pIn)", camera);
 }
 
 float CItemInterface::getDistanceFromCamera() {
   if (!m_item) return 0.0f;
   crvMat34 camera;
-  corvidEngGetCameraTransformation(camera);
+  crv::EngineServices::callHeld<&crv::EngineServices::getCameraTransformation>(u"getCameraTransformation(Out)",
+                                                                               &camera);
   const crvVec3 d = m_item->getTransform().translation - camera.translation;
   return std::sqrt(d.dot(d));
 }
@@ -88,7 +90,10 @@ void CItemInterface::moveOnGround(float dx, float dz) {
   crvMat34 transform = m_item->getTransform();
   transform.translation.x += dx;
   transform.translation.z += dz;
-  transform.translation.y = corvidEngGetPointMapHeight_Ext(transform.translation.x, transform.translation.z);
+  transform.translation.y =
+      (crv::EngineServices::held != nullptr
+           ? crv::EngineServices::held->getPointMapHeight_Ext(transform.translation.x, transform.translation.z)
+           : 0.0f);
   AlignRotationToGround(transform, transform.translation);
   m_item->setTransform(transform);
 }
@@ -250,13 +255,17 @@ void CItemInterface::duplicateBody(GeometryNode* gnode, int32_t index) {
   Pointer<GeometryBody> copy(dynamic_cast<GeometryBodyClothed*>(source) != nullptr ? new GeometryBodyClothed()
                                                                                    : new GeometryBody());
   if (source->vertices) {
-    copy->setVertices(dynamic_cast<Vertices*>(corvidEngGetVerticesByName(source->vertices->getName())));
+    copy->setVertices(dynamic_cast<Vertices*>(crv::EngineServices::callHeld<&crv::EngineServices::getVerticesByName>(
+        u"getVerticesByName(pName)", source->vertices->getName())));
   }
   if (source->parameters) {
-    copy->setShaderParametersSet(
-        dynamic_cast<ShaderParametersSet*>(corvidEngGetShaderParametersSetByName(source->parameters->getName())));
+    copy->setShaderParametersSet(dynamic_cast<ShaderParametersSet*>(
+        crv::EngineServices::callHeld<&crv::EngineServices::getShaderParametersSetByName>(
+            u"getShaderParametersSetByName(pName)", source->parameters->getName())));
   }
-  if (source->shader) copy->setShader(dynamic_cast<Shader*>(corvidEngGetShaderByName(source->shader->getName())));
+  if (source->shader)
+    copy->setShader(dynamic_cast<Shader*>(crv::EngineServices::callHeld<&crv::EngineServices::getShaderByName>(
+        u"getShaderByName(pName)", source->shader->getName())));
   copy->glossValue = source->glossValue;
   // The copy is drawn up to the source's distance, right after it.
   gnode->setBody(copy.get(), getBodyDistance(gnode, index), index + 1);
@@ -337,8 +346,11 @@ void CItemInterface::reserved(GeometryBody*, const char16_t*) {}
 
 bool CItemInterface::setShader(GeometryBody* body, const char16_t* name) {
   if (!CheckBody(body) || name == nullptr) return false;
-  Shader* shader = dynamic_cast<Shader*>(corvidEngGetShaderByName(name));
-  if (shader == nullptr) shader = dynamic_cast<Shader*>(corvidEngLoadShaderFromFile(name));
+  Shader* shader = dynamic_cast<Shader*>(
+      crv::EngineServices::callHeld<&crv::EngineServices::getShaderByName>(u"getShaderByName(pName)", name));
+  if (shader == nullptr)
+    shader = dynamic_cast<Shader*>(
+        crv::EngineServices::callHeld<&crv::EngineServices::loadShaderFromFile>(u"loadShaderFromFile(pName)", name));
   if (shader == nullptr) return false;
   body->setShader(shader);
   return true;

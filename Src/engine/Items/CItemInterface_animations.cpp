@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Items/CItemInterface.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationClips.h"
@@ -30,7 +30,7 @@ std::u16string LowerCase(const char16_t* text) {
 // The renderer's tracks read from that file (the lower-case path), after asking it to load it.
 std::vector<AnimationTrack*> TracksOfFile(const std::u16string& lowerPath) {
   std::vector<AnimationTrack*> tracks;
-  Renderer* renderer = crvMain::pRenderer;
+  Renderer* renderer = EngineServices::pRenderer;
   if (renderer == nullptr) return tracks;
   renderer->loadAnimations(lowerPath.c_str());
   for (const Pointer<AnimationTrack>& track : renderer->animationTracks().entries()) {
@@ -75,7 +75,7 @@ bool CItemInterface::enumerateFileAnimations(void*, const char16_t* path, animat
 }
 
 bool CItemInterface::setAnimationTrack(const char16_t* trackName, int32_t /*mode*/) {
-  Renderer* renderer = crvMain::pRenderer;
+  Renderer* renderer = EngineServices::pRenderer;
   if (!m_item || renderer == nullptr || trackName == nullptr) return false;
   if (renderer->animationTracks().findByName(trackName) == nullptr) return false;
   const std::string narrow = toNarrowTemp(trackName);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Items/CItemInterface.h"
 #include "engine/Items/ItemOrientation.h"
+#include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/SceneManager.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -45,7 +45,9 @@ void Settle() {
 
 // Ends and begins the frame's scene once, so the device releases what the load left pending.
 void FlushDeviceScene() {
-  if (auto* device = static_cast<platform::d3d9::Device*>(corvidEngGetD3DDevice())) {
+  if (auto* device = static_cast<platform::d3d9::Device*>((crv::EngineServices::heldRenderer() != nullptr
+                                                               ? crv::EngineServices::heldRenderer()->getDevice()
+                                                               : nullptr))) {
     device->EndScene();
     device->BeginScene();
   }
@@ -64,7 +66,8 @@ itemInterface* CItemBatch::getItem(int32_t index) {
 void PlaceInFrontOfCamera(Item* item, float distance) {
   if (item == nullptr) return;
   crvMat34 camera;
-  corvidEngGetCameraTransformation(camera);
+  crv::EngineServices::callHeld<&crv::EngineServices::getCameraTransformation>(u"getCameraTransformation(Out)",
+                                                                               &camera);
   float hx = camera.z.x;
   float hz = camera.z.z;
   const float length = std::sqrt(hx * hx + hz * hz);
@@ -74,16 +77,21 @@ void PlaceInFrontOfCamera(Item* item, float distance) {
   }
   crvMat34 transform = camera;
   transform.translation = {camera.translation.x + distance * hx, 0.0f, camera.translation.z + distance * hz};
-  transform.translation.y = corvidEngGetPointMapHeight_Ext(transform.translation.x, transform.translation.z);
+  transform.translation.y =
+      (crv::EngineServices::held != nullptr
+           ? crv::EngineServices::held->getPointMapHeight_Ext(transform.translation.x, transform.translation.z)
+           : 0.0f);
   AlignRotationToGround(transform, transform.translation);
   item->setTransform(transform);
-  if (crvMain::pSceneManager != nullptr) crvMain::pSceneManager->insertItem(item);
+  if (EngineServices::pSceneManager != nullptr) EngineServices::pSceneManager->insertItem(item);
 }
 
 itemInterface* CItemLoaderInterface::loadItem(const char16_t* path, ItemLoadStatistics* statistics) {
   const uint64_t allocatorBefore = AllocatorInUse();
   const uint64_t virtualBefore = platform::AvailableVirtualMemoryBytes();
-  Item* item = path != nullptr ? corvidEngCreateItem(path) : nullptr;
+  Item* item = path != nullptr
+                   ? crv::EngineServices::callHeld<&crv::EngineServices::createItem>(u"createItem(pName)", path)
+                   : nullptr;
   const uint64_t virtualAfter = platform::AvailableVirtualMemoryBytes();
   Settle();
   FlushDeviceScene();
@@ -101,7 +109,8 @@ itemInterface* CItemLoaderInterface::loadItem(const char16_t* path, ItemLoadStat
 void CItemLoaderInterface::releaseItem(itemInterface* item) {
   auto* implementation = dynamic_cast<CItemInterface*>(item);
   if (implementation == nullptr) return;
-  corvidEngRemoveItem(implementation->item());
+  crv::EngineServices::callHeld<&crv::EngineServices::removeItem>(u"removeItem( (Item*)pItem )",
+                                                                  implementation->item());
   delete implementation;
 }
 
@@ -110,7 +119,8 @@ ItemBatch* CItemLoaderInterface::loadBatch(const char16_t* path, BatchLoadStatis
   const uint64_t virtualBefore = platform::AvailableVirtualMemoryBytes();
   auto* batch = new CItemBatch();
   for (int32_t i = 0; i < kBatchCopies && path != nullptr; ++i) {
-    if (Item* item = corvidEngCreateItem(path)) batch->append(new CItemInterface(item));
+    if (Item* item = crv::EngineServices::callHeld<&crv::EngineServices::createItem>(u"createItem(pName)", path))
+      batch->append(new CItemInterface(item));
   }
   const uint64_t virtualAfter = platform::AvailableVirtualMemoryBytes();
   const uint64_t allocatorAfter = AllocatorInUse();

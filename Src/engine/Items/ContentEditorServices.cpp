@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/FacadeEngine.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Items/AssetWorkbenchHost.h"
 #include "engine/Renderer/Renderer.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -18,40 +16,50 @@ constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 
 crvVec3 SunDirection() {
-  return crvMain::pRenderer != nullptr ? crvMain::pRenderer->getSunLightDir() : crvVec3{0.0f, 0.0f, 1.0f};
+  return EngineServices::pRenderer != nullptr ? EngineServices::pRenderer->getSunLightDir() : crvVec3{0.0f, 0.0f, 1.0f};
 }
 
 // Turns the sun (normalised by the engine).
 void TurnSun(const crvVec3& direction) {
-  if (crvMain* engine = facade::EnginePointer()) engine->setSunLightDir(direction);
+  if (EngineServices* engine = EngineServices::held) engine->setSunLightDir(direction);
 }
 
 }  // namespace
 
 bool ContSceneInterface::loadScene(const char16_t* path) {
-  corvidEngCleanUpScene();
-  corvidEngSetWater(nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
-  const bool inserted = path != nullptr && corvidEngInsertItemFromFile(path);
-  if (inserted) corvidEngRefreshStaticShadows();
-  corvidEngInvokeEvent(18, 0, nullptr);
-  corvidEngInvokeEvent(12, 0, nullptr);
+  crv::EngineServices::callHeld<&crv::EngineServices::cleanUpScene>(u"cleanUpScene()");
+  crv::EngineServices::callHeld<&crv::EngineServices::setWater>(
+      u"setWater(_shaderName,pShaderPar,_height,_color,_speed, noHazeAlpha)", nullptr, nullptr, 0.0f, 0, 0.0f, 0.0f);
+  const bool inserted = path != nullptr && crv::EngineServices::callHeld<&crv::EngineServices::insertItemFromFile>(
+                                               u"insertItemFromFile(pName)", path);
+  if (inserted) crv::EngineServices::callHeld<&crv::EngineServices::refreshStaticShadows>(u"refreshStaticShadows()");
+  crv::EngineServices::callHeld<&crv::EngineServices::invokeEvent>(u"invokeEvent(cur_event, sub_command, pUserData)",
+                                                                   18, 0, nullptr);
+  crv::EngineServices::callHeld<&crv::EngineServices::invokeEvent>(u"invokeEvent(cur_event, sub_command, pUserData)",
+                                                                   12, 0, nullptr);
   return inserted;
 }
 
-void ContSceneInterface::setSunDiffuse(float r, float g, float b) { corvidEngSetSunLightDiffuse({r, g, b}); }
-void ContSceneInterface::setSunAmbient(float r, float g, float b) { corvidEngSetSunLightAmbient({r, g, b}); }
+void ContSceneInterface::setSunDiffuse(float r, float g, float b) {
+  crv::EngineServices::callHeld<&crv::EngineServices::setSunLightDiffuse>(u"setSunLightDiffuse( pRGB)",
+                                                                          crvVec3{r, g, b});
+}
+void ContSceneInterface::setSunAmbient(float r, float g, float b) {
+  crv::EngineServices::callHeld<&crv::EngineServices::setSunLightAmbient>(u"setSunLightAmbient( pRGB)",
+                                                                          crvVec3{r, g, b});
+}
 
 void ContSceneInterface::getSunDiffuse(float& r, float& g, float& b) {
-  if (crvMain::pRenderer == nullptr) return;
-  const crvVec3& colour = crvMain::pRenderer->sun().diffuse;
+  if (EngineServices::pRenderer == nullptr) return;
+  const crvVec3& colour = EngineServices::pRenderer->sun().diffuse;
   r = colour.x;
   g = colour.y;
   b = colour.z;
 }
 
 void ContSceneInterface::getSunAmbient(float& r, float& g, float& b) {
-  if (crvMain::pRenderer == nullptr) return;
-  const crvVec3& colour = crvMain::pRenderer->sun().ambient;
+  if (EngineServices::pRenderer == nullptr) return;
+  const crvVec3& colour = EngineServices::pRenderer->sun().ambient;
   r = colour.x;
   g = colour.y;
   b = colour.z;
@@ -72,11 +80,11 @@ void ContSceneInterface::setSunAzimuth(float degrees) {
 }
 
 float ContSceneInterface::getShadowDarkMin() {
-  return crvMain::pRenderer != nullptr ? crvMain::pRenderer->shadowDarkMin() : 0.0f;
+  return EngineServices::pRenderer != nullptr ? EngineServices::pRenderer->shadowDarkMin() : 0.0f;
 }
 
 void ContSceneInterface::setShadowDarkMin(float value) {
-  if (crvMain::pRenderer != nullptr) crvMain::pRenderer->sunLightCamera().setShadowDarkMin(value);
+  if (EngineServices::pRenderer != nullptr) EngineServices::pRenderer->sunLightCamera().setShadowDarkMin(value);
 }
 
 float ContSceneInterface::getSunElevation() {
@@ -93,15 +101,17 @@ void ContSceneInterface::setSunElevation(float degrees) {
 }
 
 void ContSceneInterface::enableStaticShadows() {
-  if (crvMain::pRenderer != nullptr) crvMain::pRenderer->enableStaticShadows();
+  if (EngineServices::pRenderer != nullptr) EngineServices::pRenderer->enableStaticShadows();
 }
 
 void CRenderInterface::drawText(int32_t font, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
-  corvidEngDrawText(font, text, x, y, colour);
+  crv::EngineServices::callHeld<&crv::EngineServices::drawText>(u"drawText(fntID,text,xpos,ypos,color)", font, text, x,
+                                                                y, colour);
 }
 
 uint64_t CGlobalMemoryUsageInterface::getAvailableTextureMemory() {
-  const auto* device = static_cast<const platform::d3d9::Device*>(corvidEngGetD3DDevice());
+  const auto* device = static_cast<const platform::d3d9::Device*>(
+      (crv::EngineServices::heldRenderer() != nullptr ? crv::EngineServices::heldRenderer()->getDevice() : nullptr));
   return device != nullptr ? device->GetAvailableTextureMem() : 0;
 }
 

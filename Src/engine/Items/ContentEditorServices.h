@@ -5,7 +5,7 @@
 // Rules: main thread; made when the library is attached, deleted when it is released.
 #include <cstdint>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Items/ContentEditorInterfaces.h"
 
 namespace crv {

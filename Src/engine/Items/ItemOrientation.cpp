@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 
 namespace crv {
 namespace {
@@ -39,7 +39,8 @@ void ToNormal(Axes m, const crvVec3& normal) {
 
 crvVec3 GroundNormal(const crvVec3& position) {
   crvVec3 normal;
-  corvidEngGetPointMapNormal(normal, position.x, position.z);
+  normal = crv::EngineServices::callHeld<&crv::EngineServices::getPointMapNormal>(u"getPointMapNormal(x, z)",
+                                                                                  position.x, position.z);
   return normal;
 }
 

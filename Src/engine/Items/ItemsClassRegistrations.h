@@ -1,5 +1,5 @@
 #pragma once
-// The item kinds of this folder in the class registry (engine/Archive/EngineClassRegistrations.h):
+// The item kinds of this folder in the class registry (engine/Main/EngineClassRegistrations.h):
 // the trench item in the crv::Object family. Cover items are made only by script and saved as
 // plain items: they have no record.
 // Rules: called once, by crv::RegisterEngineClasses.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Items/tCoverItem.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
@@ -100,7 +100,8 @@ void tCoverList::build() {
   vertices->setUsedVertices(0);
   vertices->setUsedTriangles(0);
   vertices->indices.clear();
-  corvidEngInsertGlobalGeometryNode(node.get());
+  crv::EngineServices::callHeld<&crv::EngineServices::insertGlobalGeometryNode>(u"insertGlobalGeometryNode(pGeomNode)",
+                                                                                node.get());
   m_node = node.get();
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Items/ItemOrientation.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/SharedResources.h"
@@ -31,7 +31,9 @@ void ConformVerticesToGround(const crvVec3* source, crvVec3* target, const crvMa
     const crvVec3 v = source[i];
     // Where the vertex stands on the map; its height keeps its offset from the item's origin.
     const crvVec3 world = transform.transform(v);
-    const float ground = corvidEngGetPointMapHeight_Ext(world.x, world.z);
+    const float ground =
+        (crv::EngineServices::held != nullptr ? crv::EngineServices::held->getPointMapHeight_Ext(world.x, world.z)
+                                              : 0.0f);
     const crvVec3 out{v.x, ground - p.y + v.y, v.z};
     target[i] = out;
     min = {std::min(min.x, out.x), std::min(min.y, out.y), std::min(min.z, out.z)};

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/Core/BoundVolume.h"
+#include "engine/Renderer/BoundVolume.h"
 
 namespace crv {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Core/BoundVolume.h"
+#include "engine/Renderer/BoundVolume.h"
 
 namespace crv {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 
 namespace crv {
 namespace {
@@ -186,7 +186,7 @@ void shutdownMessageRegistry() {
 void tSmProvider::handleEvent(int32_t kind, int32_t, void* userData) {
   if (kind == crv::EngineEvent::kFrameMove) {
     flushPostedMessages();
-    float frameTime = corvidEngGetFrameTime();
+    float frameTime = crv::getEngineTimer()->getFrameTime();
     crvInvokeEngineEvent(EngineMessageKind::kFrameTime, 0, &frameTime);
   } else if (kind == crv::EngineEvent::kScenePassesDone) {
     crvInvokeEngineEvent(EngineMessageKind::kDebugLines, 0, userData);

@@ -7,7 +7,7 @@
 // nothing. Posting is allowed from any thread (the queue is locked); the main thread flushes it.
 #include <cstdint>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 
 namespace crv {
 

@@ -19,7 +19,7 @@
 
 #include "engine/Core/Object.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Landscape/FireRangeSector.h"
 #include "platform/System/AutoResetEvent.h"
 #include "platform/System/Thread.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "platform/D3D9/ImageCodec.h"
 
 namespace crv {
@@ -45,7 +45,7 @@ std::unique_ptr<HeightMap> makeHeightMapFromPixels(std::span<const uint8_t> pixe
 
 std::unique_ptr<HeightMap> loadHeightMapFromImage(const char16_t* name, float minHeight, float maxHeight) {
   const char16_t* shown = name != nullptr ? name : u"";
-  crvMain* engine = crvMain::current;
+  EngineServices* engine = EngineServices::running;
   uint8_t* bytes = nullptr;
   int32_t size = 0;
   if (engine == nullptr || name == nullptr || engine->getFile(name, &bytes, &size) < 0 || bytes == nullptr) {

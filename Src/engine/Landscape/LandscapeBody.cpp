@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Landscape/LandscapeBodyCollector.h"
 
 namespace crv {

@@ -6,8 +6,8 @@
 // Rules: main thread; reference counted.
 #include <cstdint>
 
-#include "engine/Core/BoundVolume.h"
 #include "engine/Core/ClassIds.h"
+#include "engine/Renderer/BoundVolume.h"
 #include "engine/Scene/Nodes.h"
 
 namespace crv {

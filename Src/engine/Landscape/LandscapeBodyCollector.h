@@ -5,7 +5,7 @@
 // Rules: main thread; one collector for the process.
 #include <vector>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 
 namespace crv {
 

@@ -1,6 +1,6 @@
 #include "engine/Landscape/OverlayResources.h"
 
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
 
@@ -14,7 +14,7 @@ Shader* FindOrLoadOverlayEffect(const char16_t* name) {
 }
 
 Object* CreateEngineObject(int32_t classId) {
-  return crvMain::current != nullptr ? crvMain::current->createCorvidClass(classId) : nullptr;
+  return EngineServices::running != nullptr ? EngineServices::running->createCorvidClass(classId) : nullptr;
 }
 
 void InsertOverlayGeometry(GeometryNode* node) {

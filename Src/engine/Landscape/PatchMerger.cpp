@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Landscape/LandscapeBody.h"
 #include "engine/Landscape/LandscapeBodyCollector.h"
 #include "engine/Renderer/GeometryNode.h"
@@ -81,7 +81,8 @@ void AppendMesh(Vertices& target, const Vertices& source) {
 // A vertex set of the renderer's class (null, or an object of another class deleted, when the
 // engine has none).
 Pointer<Vertices> NewVertices() {
-  Object* object = crvMain::current != nullptr ? crvMain::current->createCorvidClass(CRV_VERTICES) : nullptr;
+  Object* object =
+      EngineServices::running != nullptr ? EngineServices::running->createCorvidClass(CRV_VERTICES) : nullptr;
   auto* vertices = dynamic_cast<Vertices*>(object);
   if (vertices == nullptr) delete object;
   return Pointer<Vertices>(vertices);

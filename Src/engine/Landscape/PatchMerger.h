@@ -14,10 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Core/BoundVolume.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/AdjacencyTable.h"
 #include "engine/Landscape/BoundArray.h"
+#include "engine/Renderer/BoundVolume.h"
 
 namespace crv {
 

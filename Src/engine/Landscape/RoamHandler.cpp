@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Landscape/LandscapeText.h"
 #include "engine/Landscape/RoamBuilder.h"
 
@@ -55,7 +55,8 @@ void ROAM_handler::drawLines() {
   for (const std::u16string& line : m_lines) {
     if (line.empty()) continue;
     if (++counted >= kMaxLines) break;
-    corvidEngDrawText(0, line.c_str(), 10, 50 + 15 * drawn, kLineColour);
+    crv::EngineServices::callHeld<&crv::EngineServices::drawText>(u"drawText(fntID,text,xpos,ypos,color)", 0,
+                                                                  line.c_str(), 10, 50 + 15 * drawn, kLineColour);
     ++drawn;
   }
   while (m_lines.size() > static_cast<size_t>(kMaxLines)) m_lines.pop_front();

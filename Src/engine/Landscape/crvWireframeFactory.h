@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Landscape/WireframeGeometryNode.h"
 
 namespace crv {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 
 namespace crv {
 
@@ -14,7 +14,9 @@ void FileBlob::Load(const char16_t* fileName, uint32_t flags) {
   if (fileName == nullptr) return;
   uint8_t* bytes = nullptr;
   int32_t size = 0;
-  if (corvidEngGetFile(fileName, &bytes, &size) > 0 && bytes != nullptr && size > 0) {
+  if (crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)",
+                                                                   fileName, &bytes, &size) > 0 &&
+      bytes != nullptr && size > 0) {
     m_record->bytes = bytes;
     m_record->size = size;
   } else {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
+#include "engine/Core/Timer.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_ModelCache.h"
@@ -17,10 +17,11 @@
 #include "engine/Particles/ParticleSystem.h"
 #include "engine/Particles/aPS_Effect_interface.h"
 #include "engine/Particles/tChunkStream.h"
-#include "engine/Particles/tPS_PhysX.h"
 #include "engine/Particles/tPS_Particle.h"
+#include "engine/Particles/tPS_PhysX.h"
 #include "engine/Particles/tPS_interface.h"
 #include "engine/Particles/tPS_main.h"
+#include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/ItemControllersManager.h"
@@ -35,11 +36,15 @@ namespace {
 tPS_interface* g_binding = nullptr;
 PS_renderpoint* g_renderPoint = nullptr;
 
-platform::d3d9::Device* EngineDevice() { return static_cast<platform::d3d9::Device*>(corvidEngGetD3DDevice()); }
+platform::d3d9::Device* EngineDevice() {
+  return static_cast<platform::d3d9::Device*>(
+      (crv::EngineServices::heldRenderer() != nullptr ? crv::EngineServices::heldRenderer()->getDevice() : nullptr));
+}
 
 crvVec3 CameraPosition() {
   crvMat34 camera;
-  corvidEngGetCameraTransformation(camera);
+  crv::EngineServices::callHeld<&crv::EngineServices::getCameraTransformation>(u"getCameraTransformation(Out)",
+                                                                               &camera);
   return camera.translation;
 }
 
@@ -64,7 +69,8 @@ enum EngineEvent : int32_t {
 void DrawParticleCount() {
   char text[32];
   std::snprintf(text, sizeof text, "Num PS: %i", static_cast<int>(tPS_Particle_Fx::LiveCount()));
-  corvidEngDrawText(0, kv::NarrowToWide(text).c_str(), 4, 20, 0xFFFFFFFFu);
+  crv::EngineServices::callHeld<&crv::EngineServices::drawText>(u"drawText(fntID,text,xpos,ypos,color)", 0,
+                                                                kv::NarrowToWide(text).c_str(), 4, 20, 0xFFFFFFFFu);
 }
 
 }  // namespace
@@ -72,7 +78,11 @@ void DrawParticleCount() {
 tPS_interface* PS_Binding() { return g_binding; }
 
 tPS_interface::tPS_interface()
-    : m_root(std::make_unique<tPS_main>(EngineDevice(), corvidEngGetEffectStateManager(), 0)) {}
+    : m_root(std::make_unique<tPS_main>(EngineDevice(),
+                                        (crv::EngineServices::heldRenderer() != nullptr
+                                             ? crv::EngineServices::heldRenderer()->effectDevice().stateManager
+                                             : nullptr),
+                                        0)) {}
 
 tPS_interface::~tPS_interface() {
   m_root.reset();
@@ -85,7 +95,9 @@ void tPS_interface::handleEvent(int32_t kind, int32_t, void* userData) {
     case kDeviceReset:
       // A reset brings a new state manager with the new device.
       if (m_root) {
-        m_root->SetStateManager(corvidEngGetEffectStateManager());
+        m_root->SetStateManager((crv::EngineServices::heldRenderer() != nullptr
+                                     ? crv::EngineServices::heldRenderer()->effectDevice().stateManager
+                                     : nullptr));
         m_root->RestoreDeviceObjects(EngineDevice());
       }
       break;
@@ -98,13 +110,14 @@ void tPS_interface::handleEvent(int32_t kind, int32_t, void* userData) {
     case kSceneUpdated: {
       PS_FlushEffectNodeRemovals();
       const crvVec3 camera = CameraPosition();
-      const bool debug = corvidEngIsDebugFlag();
-      if (m_root) m_root->FrameMove(corvidEngGetFrameTime(), &camera, nullptr);
+      const bool debug = (crv::EngineServices::held != nullptr && crv::EngineServices::held->checkDebugFlag(2));
+      if (m_root) m_root->FrameMove(crv::getEngineTimer()->getFrameTime(), &camera, nullptr);
       if (debug) DrawParticleCount();
       break;
     }
     case kScenePassesDrawn: {
-      PS_SetCurrentCamera(crvMain::pRenderer != nullptr ? crvMain::pRenderer->getCurrentCamera() : nullptr);
+      PS_SetCurrentCamera(EngineServices::pRenderer != nullptr ? EngineServices::pRenderer->getCurrentCamera()
+                                                               : nullptr);
       if (m_root) {
         auto* const* matrices = static_cast<const D3DXMATRIX* const*>(userData);
         m_root->Render(EngineDevice(), matrices != nullptr ? matrices[0] : nullptr,

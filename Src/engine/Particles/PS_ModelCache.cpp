@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"
@@ -58,7 +58,9 @@ GeometryNode* GetModel(const std::u16string& itemFile) {
     if (SameName(cache.entries[i].name, name)) return cache.entries[i].geometry;
   }
   if (cache.count >= kCapacity) return nullptr;
-  Pointer<Item> item(cache.maker != nullptr ? cache.maker(name.c_str()) : corvidEngCreateItem(name.c_str()));
+  Pointer<Item> item(cache.maker != nullptr ? cache.maker(name.c_str())
+                                            : crv::EngineServices::callHeld<&crv::EngineServices::createItem>(
+                                                  u"createItem(pName)", name.c_str()));
   if (!item) return nullptr;
   Node1* root = item->getNode(0);
   GeometryNode* geometry = root != nullptr && !root->geometryNodes().empty() ? root->geometryNodes().front().get() : nullptr;

@@ -1,7 +1,6 @@
 #include "engine/Particles/PS_RenderPoint.h"
 
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Particles/tPS_3D_ModelController.h"
 #include "engine/Particles/tPS_main.h"
 #include "zorez/Log/kvLog.h"
@@ -34,10 +33,11 @@ void PS_renderpoint::Add(tPS_3D_ModelController* particle) {
 }
 
 void PS_renderpoint::Draw() {
-  corvidEngInvokeEvent(kRenderPointEvent, 0, nullptr);
+  crv::EngineServices::callHeld<&crv::EngineServices::invokeEvent>(u"invokeEvent(cur_event, sub_command, pUserData)",
+                                                                   kRenderPointEvent, 0, nullptr);
   const tPS_main* root = PS_Root();
   if (m_count >= 1 && root != nullptr && root->GetDevice() != nullptr) {
-    for (uint32_t i = 0; i < m_count; ++i) m_particles[i]->DrawModel(g_camera, crvMain::pRenderer);
+    for (uint32_t i = 0; i < m_count; ++i) m_particles[i]->DrawModel(g_camera, EngineServices::pRenderer);
   }
   m_count = 0;
 }

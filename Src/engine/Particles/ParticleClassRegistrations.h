@@ -1,5 +1,5 @@
 #pragma once
-// The particle system's classes in the class registry (engine/Archive/EngineClassRegistrations.h):
+// The particle system's classes in the class registry (engine/Main/EngineClassRegistrations.h):
 // the effect node in the crv::Object family, so scene loading makes it by its name.
 // Rules: called once, by crv::RegisterEngineClasses.
 

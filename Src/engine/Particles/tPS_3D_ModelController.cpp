@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Particles/PS_ModelCache.h"
 #include "engine/Particles/PS_RenderPoint.h"
 #include "engine/Particles/PS_StateArchive.h"
@@ -173,7 +173,9 @@ void tModelAsParticleController::SetOrientation(float yaw, float pitch, float ro
   m_modelMatrix = size != 1.0f ? Multiply(Scaling(size), rotation) : rotation;
 }
 
-float tModelAsParticleController::GetGroundHeight(float x, float z) const { return corvidEngGetPointMapHeight(x, z); }
+float tModelAsParticleController::GetGroundHeight(float x, float z) const {
+  return crv::EngineServices::callHeld<&crv::EngineServices::getPointMapHeight>(u"getPointMapHeight(x, z)", x, z);
+}
 
 void tModelAsParticleController::DrawModel(Camera1* camera, Renderer* renderer) {
   if (m_model == nullptr) return;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/Core/CosmeticRandom.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Particles/FileBlob.h"
 #include "engine/Particles/PS_Log.h"
 #include "engine/Particles/PS_Resources.h"
@@ -181,7 +181,10 @@ void tPS_Emitter_External_particles::AddParticle(tPS_Element* particle) {
     tPS_Emitter::AddParticle(particle);
     return;
   }
-  PhysicsManager* physics = g_debrisManager != nullptr ? g_debrisManager : corvidEngGetPhysicsManager();
+  PhysicsManager* physics =
+      g_debrisManager != nullptr
+          ? g_debrisManager
+          : crv::EngineServices::callHeld<&crv::EngineServices::getPhysicsManager>(u"getPhysicsManager()");
   if (physics == nullptr) return;
   const Desc& d = Description();
   const crvVec3 angular{CosmeticRange(d.GetFloat(476), d.GetFloat(480)), CosmeticRange(d.GetFloat(468), d.GetFloat(472)),

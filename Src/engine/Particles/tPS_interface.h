@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 
 namespace crv {
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Script/LuaVM.h"
 #include "platform/PhysX/PhysXForceFields.h"
 
 namespace crv {
 
-PhysicsDataFile::PhysicsDataFile() : m_vm(dynamic_cast<LuaVM*>(crvMain::pScriptEngine)) {
+PhysicsDataFile::PhysicsDataFile() : m_vm(dynamic_cast<LuaVM*>(EngineServices::pScriptEngine)) {
   if (m_vm != nullptr) m_vm->lock();
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 #include "zorez/Resource/ResourcePath.h"
 
 namespace crv {
@@ -15,7 +15,8 @@ bool ReadPhysicsFile(std::u16string_view name, size_t maxLength, std::vector<uin
   const std::u16string path(name);
   uint8_t* data = nullptr;
   int32_t size = 0;
-  const int32_t read = corvidEngGetFile(path.c_str(), &data, &size);
+  const int32_t read = crv::EngineServices::callHeld<&crv::EngineServices::getFile>(
+      u"getFile(in_file_name,out_pBuffer,out_i_size)", path.c_str(), &data, &size);
   const std::unique_ptr<uint8_t[]> owned(data);
   if (read <= 0 || size <= 0 || data == nullptr) return false;
   bytes.assign(data, data + size);

@@ -21,12 +21,11 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Landscape/HeightMap.h"
-
 #include "engine/Landscape/WaterLevels.h"
-#include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Math/crvVec.h"
+#include "engine/Physics/TerrainHeightsCopy.h"
 
 class NxActor;
 class NxFluid;

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Core/BoundVolume.h"
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/EngineStartUpValues.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Core/PrefetchLines.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvQuat.h"
+#include "engine/Renderer/BoundVolume.h"
 #include "engine/Renderer/MaterialVariant.h"
 #include "engine/Renderer/RenderListHints.h"
 #include "engine/Renderer/RendererResources.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "zorez/Resource/ResourcePath.h"
 
 namespace crv {
@@ -28,7 +28,7 @@ bool includesReader::Open(platform::d3d9::IncludeType, std::string_view name, co
   int32_t length = 0;
   // The engine that compiles the effect reads its includes, as it read the effect itself: while an
   // engine is taken down its effects are still rebuilt, after the facade has let go of it.
-  crvMain* engine = crvMain::current;
+  EngineServices* engine = EngineServices::running;
   const int32_t read = engine != nullptr ? engine->getFile(fileName->c_str(), &bytes, &length) : 0;
   if (read <= 0 || length <= 0 || bytes == nullptr) {
     delete[] bytes;

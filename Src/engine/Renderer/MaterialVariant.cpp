@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/Renderer.h"
 
@@ -50,8 +50,8 @@ MaterialVariantResult MakeMaterialVariant(MetaShader* source, const std::vector<
     return result;
   }
   const std::u16string name = MaterialVariantName(key | source->getFlags(), baseName);
-  if (crvMain::pRenderer != nullptr) {
-    if (auto* known = dynamic_cast<MetaShader*>(crvMain::pRenderer->getShaderByName(name.c_str()))) {
+  if (EngineServices::pRenderer != nullptr) {
+    if (auto* known = dynamic_cast<MetaShader*>(EngineServices::pRenderer->getShaderByName(name.c_str()))) {
       result.shader = known;
       result.found = true;
       return result;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Renderer/Renderer.h"
 
 namespace crv {
@@ -20,7 +20,7 @@ Pointer<MetaShader> MetaShader::copyOf(const MetaShader& source) {
 
 void MetaShader::setName(const char16_t* name) {
   Object::setName(name);
-  if (crvMain::pRenderer != nullptr) crvMain::pRenderer->metaShaders().add(this);
+  if (EngineServices::pRenderer != nullptr) EngineServices::pRenderer->metaShaders().add(this);
 }
 
 Shader* MetaShader::getShaderFor(int32_t passType, int32_t quality) {

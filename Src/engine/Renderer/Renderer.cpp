@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Renderer/EffectDevice.h"
 #include "engine/Scene/AnimationTrack.h"
@@ -104,18 +104,20 @@ void Renderer::reapplyEngineFlags() {
 }
 
 void Renderer::setEngineFlag(uint32_t bits, bool set) {
-  if (crvMain::current == nullptr) return;
+  if (EngineServices::running == nullptr) return;
   if (set) {
-    crvMain::current->setDebugFlag(bits);
+    EngineServices::running->setDebugFlag(bits);
   } else {
-    crvMain::current->clearDebugFlag(bits);
+    EngineServices::running->clearDebugFlag(bits);
   }
 }
 
-bool Renderer::engineFlagSet(uint32_t bits) { return crvMain::current != nullptr && crvMain::current->checkDebugFlag(bits); }
+bool Renderer::engineFlagSet(uint32_t bits) {
+  return EngineServices::running != nullptr && EngineServices::running->checkDebugFlag(bits);
+}
 
 void Renderer::raiseEvent(int32_t event, int32_t subCommand) {
-  if (crvMain::current != nullptr) crvMain::current->invokeEvent(event, subCommand, nullptr);
+  if (EngineServices::running != nullptr) EngineServices::running->invokeEvent(event, subCommand, nullptr);
 }
 
 // ---- Base slots ----

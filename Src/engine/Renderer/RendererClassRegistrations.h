@@ -1,6 +1,6 @@
 #pragma once
 // The classes of the renderer interface in the class registry
-// (engine/Archive/EngineClassRegistrations.h): its resources in the crv::Object family, and the
+// (engine/Main/EngineClassRegistrations.h): its resources in the crv::Object family, and the
 // abstract crv::Renderer, whose own record creates nothing (each back end registers its renderer
 // in its library). Rules: called once, by crv::RegisterEngineClasses.
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/AnimationTrackFile.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationTrack.h"
@@ -21,7 +21,8 @@ namespace {
 constexpr float kSequenceShift = 0.01f;
 
 Pointer<AnimationTrack> NewTrack() {
-  Object* made = crvMain::current != nullptr ? crvMain::current->createCorvidClass(CRV_ANIMATIONTRACK) : nullptr;
+  Object* made =
+      EngineServices::running != nullptr ? EngineServices::running->createCorvidClass(CRV_ANIMATIONTRACK) : nullptr;
   auto* track = dynamic_cast<AnimationTrack*>(made);
   if (track == nullptr) delete made;
   return Pointer<AnimationTrack>(track);
@@ -80,7 +81,7 @@ void Renderer::loadAnimations(const char16_t* path) {
   }
   uint8_t* raw = nullptr;
   int32_t size = 0;
-  if (crvMain::current == nullptr || crvMain::current->getFile(path, &raw, &size) < 0) size = 0;
+  if (EngineServices::running == nullptr || EngineServices::running->getFile(path, &raw, &size) < 0) size = 0;
   const std::unique_ptr<uint8_t[]> buffer(raw);
   if (buffer == nullptr || size <= 0) return;
 

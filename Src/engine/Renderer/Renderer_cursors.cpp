@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 #include "engine/Renderer/Renderer.h"
 
 namespace crv {
@@ -32,7 +32,7 @@ bool Renderer::setCurrentCursor(int32_t index) {
   }
   m_currentCursor = index;
   m_cursorFrame = 0;
-  m_cursorStartTime = corvidEngGetRealTotalTime();
+  m_cursorStartTime = crv::getEngineTimer()->getRealTotalTime();
   return true;
 }
 
@@ -49,7 +49,8 @@ void Renderer::updateScene(float /*gameTime*/, float /*frameTime*/, SceneManager
     // The times are float sums of frame steps: a thousandth of a frame keeps a frame that is due
     // exactly now from showing as the one before it.
     const double played =
-        (static_cast<double>(corvidEngGetRealTotalTime()) - m_cursorStartTime) * entry->framesPerSecond + 1e-3;
+        (static_cast<double>(crv::getEngineTimer()->getRealTotalTime()) - m_cursorStartTime) * entry->framesPerSecond +
+        1e-3;
     const double wrapped = std::floor(std::fmod(played, static_cast<double>(entry->frameCount)));
     // A clock that went back (or a NaN rate) shows frame 0 rather than a frame outside the image.
     frame = wrapped >= 0.0 && wrapped < static_cast<double>(entry->frameCount) ? static_cast<int32_t>(wrapped) : 0;

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/Texture.h"
 #include "engine/Scene/CameraWater.h"
@@ -29,7 +29,7 @@ uint32_t FogChannel(float component) {
 }
 
 Pointer<Texture> NewTexture(int32_t classId) {
-  Object* made = crvMain::current != nullptr ? crvMain::current->createCorvidClass(classId) : nullptr;
+  Object* made = EngineServices::running != nullptr ? EngineServices::running->createCorvidClass(classId) : nullptr;
   auto* texture = dynamic_cast<Texture*>(made);
   if (texture == nullptr) delete made;
   return Pointer<Texture>(texture);

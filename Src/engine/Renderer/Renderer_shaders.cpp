@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Script/ScriptingEngine.h"
 
@@ -29,7 +29,8 @@ Shader* Renderer::loadShaderFromFile(const char16_t* name) {
     return nullptr;
   }
   // The engine's file access (the same the facade's corvidEngGetFile reaches).
-  const bool exists = crvMain::current != nullptr && crvMain::current->getFile(path.c_str(), nullptr, nullptr) > 0;
+  const bool exists =
+      EngineServices::running != nullptr && EngineServices::running->getFile(path.c_str(), nullptr, nullptr) > 0;
   if (exists) {
     if (ScriptingEngine::pScrEng != nullptr) {
       ScriptingEngine::pScrEng->ExecuteFile(path.c_str());

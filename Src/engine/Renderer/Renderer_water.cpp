@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Landscape/crvWaterGeometry.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ShaderParametersSet.h"
@@ -41,8 +41,8 @@ void CopyCameraSetup(const Camera1& from, Camera1& to, float lodScale, float lod
 // The parameter set of that name; when it is missing, the script of that name may make it.
 ShaderParametersSet* FindOrScriptParametersSet(Renderer& renderer, const char16_t* name) {
   if (ShaderParametersSet* set = renderer.getShaderParametersSet(name)) return set;
-  if (crvMain::pScriptEngine == nullptr) return nullptr;
-  crvMain::pScriptEngine->ExecuteFile(name);
+  if (EngineServices::pScriptEngine == nullptr) return nullptr;
+  EngineServices::pScriptEngine->ExecuteFile(name);
   return renderer.getShaderParametersSet(name);
 }
 

@@ -1,7 +1,7 @@
 #include "engine/Renderer/ResourcesContainer.h"
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/ResourcesPool.h"
 
 namespace crv {
@@ -22,7 +22,9 @@ bool ResourceNamesEqual(const char16_t* a, const char16_t* b) {
   }
 }
 
-bool EngineIsReadingScene() { return crvMain::current != nullptr && crvMain::current->getMode() == kReadingScene; }
+bool EngineIsReadingScene() {
+  return EngineServices::running != nullptr && EngineServices::running->getMode() == kReadingScene;
+}
 
 void ReportPoolIdPastEnd() { crvLogOutput(u"(int)pool.size() > localID"); }
 

@@ -1,7 +1,7 @@
 #include <string_view>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "zorez/Text/CodePage.h"
@@ -10,7 +10,7 @@ namespace crv {
 
 void ShaderParametersSet::setName(const char16_t* name) {
   Object::setName(name);
-  if (crvMain::pRenderer != nullptr) crvMain::pRenderer->shaderParametersSets().add(this);
+  if (EngineServices::pRenderer != nullptr) EngineServices::pRenderer->shaderParametersSets().add(this);
 }
 
 bool ShaderParametersSet::Acceptable(const char16_t* name, int32_t stage, const char* operation) {
@@ -40,7 +40,7 @@ Texture* ShaderParametersSet::getTexture(int32_t stage) const {
 void ShaderParametersSet::fillByName(const char16_t* name, int32_t stage, int32_t type) {
   m_stageNames[stage] = name != nullptr ? name : u"";
   if (stage == 0) texture = m_stageNames[0];
-  Renderer* renderer = crvMain::pRenderer;
+  Renderer* renderer = EngineServices::pRenderer;
   if (renderer == nullptr || name == nullptr) {
     setStage(nullptr, stage);
     return;

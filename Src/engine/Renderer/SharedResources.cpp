@@ -1,8 +1,8 @@
 #include "engine/Renderer/SharedResources.h"
 
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 
 namespace crv {
@@ -12,11 +12,11 @@ namespace {
 // A new object of the class, or null (and the stray object freed) when it is not of type T.
 template <typename T>
 T* NewOfClass(int32_t classId) {
-  if (crvMain::current == nullptr) {
+  if (EngineServices::running == nullptr) {
     crvLogOutputF(u"%S: no engine creates class id %d", "SharedResources::NewOfClass", classId);
     return nullptr;
   }
-  Object* object = crvMain::current->createCorvidClass(classId);
+  Object* object = EngineServices::running->createCorvidClass(classId);
   auto* typed = dynamic_cast<T*>(object);
   if (typed == nullptr) delete object;
   return typed;

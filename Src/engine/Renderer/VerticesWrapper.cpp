@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/SharedResources.h"

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Vertices.h"
 
 namespace crv {
@@ -29,7 +29,8 @@ bool Vertices::loadFromFile(const char16_t* path) {
   m_fromFile = true;
   uint8_t* raw = nullptr;
   int32_t size = -1;
-  if (crvMain::current != nullptr && path != nullptr && crvMain::current->getFile(path, &raw, &size) < 0) size = -1;
+  if (EngineServices::running != nullptr && path != nullptr && EngineServices::running->getFile(path, &raw, &size) < 0)
+    size = -1;
   // The readers never free the bytes; this operation does, once, after them.
   const std::unique_ptr<uint8_t[]> buffer(raw);
   if (buffer == nullptr || size < 0) {

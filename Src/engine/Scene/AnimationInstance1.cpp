@@ -1,7 +1,7 @@
 #include <cmath>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Items/ItemOrientation.h"
 #include "engine/Scene/AnimationInstances.h"
 
@@ -54,11 +54,13 @@ void AnimationInstance1::ApplyOrientType(crvMat34* m) const {
   switch (m_orientType) {
     case 0:
       OrthoBasisFromDirection(*m);
-      m->translation.y = corvidEngGetPointMapHeight(m->translation.x, m->translation.z);
+      m->translation.y = crv::EngineServices::callHeld<&crv::EngineServices::getPointMapHeight>(
+          u"getPointMapHeight(x, z)", m->translation.x, m->translation.z);
       return;
     case 1:
       AlignRotationToGround(*m, m->translation);
-      m->translation.y = corvidEngGetPointMapHeight(m->translation.x, m->translation.z);
+      m->translation.y = crv::EngineServices::callHeld<&crv::EngineServices::getPointMapHeight>(
+          u"getPointMapHeight(x, z)", m->translation.x, m->translation.z);
       return;
     case 2:
       return;

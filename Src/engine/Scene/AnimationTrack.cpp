@@ -6,8 +6,8 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
 #include "engine/Core/EngineConsoleVariables.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "zorez/Text/CodePage.h"
 

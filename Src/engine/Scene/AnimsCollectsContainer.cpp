@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationTrack.h"
 
@@ -37,13 +37,15 @@ void AnimTracksCollection::setPath(const char16_t* path) {
   setName(path);
 }
 
-AnimsCollectsContainer::AnimsCollectsContainer() : m_fileProbe(&corvidEngGetFile2) {}
+AnimsCollectsContainer::AnimsCollectsContainer() : m_fileProbe(&EngineServices::heldFileExists) {}
 
 void AnimsCollectsContainer::handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) {
   if (kind == kSceneCleanUp) clearCollections();
 }
 
-void AnimsCollectsContainer::setFileProbe(FileProbe probe) { m_fileProbe = probe != nullptr ? probe : &corvidEngGetFile2; }
+void AnimsCollectsContainer::setFileProbe(FileProbe probe) {
+  m_fileProbe = probe != nullptr ? probe : &EngineServices::heldFileExists;
+}
 
 AnimTracksCollection& AnimsCollectsContainer::addCollection(const char16_t* path) {
   AnimTracksCollection& collection = m_collections.emplace_back();

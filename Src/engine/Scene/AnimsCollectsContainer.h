@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/Core/Object.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Scene/AnimationClips.h"
 
 namespace crv {

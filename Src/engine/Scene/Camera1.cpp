@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/CameraRotation.h"
 #include "engine/Scene/RenderSkipMask.h"
@@ -193,8 +193,8 @@ float Camera1::getLodDistShift() const {
 
 Camera1::LodView Camera1::measureLodView() {
   Camera1* measuring = this;
-  if (m_passType == SHT_SHADOW && crvMain::pRenderer != nullptr && crvMain::pRenderer->getMainCamera()) {
-    measuring = crvMain::pRenderer->getMainCamera();
+  if (m_passType == SHT_SHADOW && EngineServices::pRenderer != nullptr && EngineServices::pRenderer->getMainCamera()) {
+    measuring = EngineServices::pRenderer->getMainCamera();
   }
   const crvMat34 eye = measuring->getWorldTransformation();
   // The camera keeps the shift as given (a squared distance); it answers its signed root.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/ItemScript.h"

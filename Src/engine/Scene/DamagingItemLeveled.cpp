@@ -5,8 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 #include "engine/Items/tOkopItem.h"
 #include "engine/Scene/EmptyItem.h"
 #include "engine/Scene/ItemController.h"
@@ -68,11 +69,13 @@ void DamagingItemLeveled::setModifiedDamageState(int32_t stage, const char* file
                                                  float percentsMax) {
   if (stage < 0 || fileName == nullptr) return;
   const std::u16string file = kv::NarrowToWide(fileName);
-  Item* made = corvidEngCreateItem(file.c_str());
+  Item* made = crv::EngineServices::callHeld<&crv::EngineServices::createItem>(u"createItem(pName)", file.c_str());
   if (made == nullptr) {
     crvLogOutputF(u"NOT LOADED ITEM STATE %s", file.c_str());
   } else {
-    if (modifierName != nullptr) corvidEngModifyItem(made, kv::NarrowToWide(modifierName).c_str());
+    if (modifierName != nullptr)
+      crv::EngineServices::callHeld<&crv::EngineServices::modifyItem>(u"modifyItem((Item*)pItem, pName)", made,
+                                                                      kv::NarrowToWide(modifierName).c_str());
     storeLevel(stage, made, percentsMax);
   }
   updateInvalidFlag();
@@ -169,7 +172,7 @@ void DamagingItemLeveled::notifyDamage(const crvVec3& point, float a, float b, f
         m_fade = std::make_unique<FadeState>();
         m_fade->owner = this;
       }
-      m_fade->startTime = corvidEngGetGameTime();
+      m_fade->startTime = crv::getEngineTimer()->getGameTime();
       m_fade->endTime = m_fade->startTime + kFadeSeconds;
       m_fade->active = true;
       m_fade->point = point;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 #include "zorez/Text/kvString.h"
 
 namespace crv {
@@ -27,7 +27,7 @@ EffectsFactory::EffectsFactory(LuaVM* scriptEngine) : m_scriptEngine(scriptEngin
   std::u16string folder(kDescriptionsFolder);
   if (!folder.empty() && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
   std::vector<std::u16string> files;
-  if (crvMain::current != nullptr) crvMain::current->findFiles(folder.c_str(), u"*.lua", files, true);
+  if (EngineServices::running != nullptr) EngineServices::running->findFiles(folder.c_str(), u"*.lua", files, true);
   // Name order, whatever the lister's: the IDs are then the same on every machine.
   std::sort(files.begin(), files.end());
   for (const std::u16string& file : files) {
@@ -92,7 +92,7 @@ Effect* EffectsFactory::playGlobalEffect(int32_t id, const crvVec3& position, co
     crvLogOutput(u"(size_t)ID < effectDescriptions.size()");
     return nullptr;
   }
-  if (time == 0.0f) time = corvidEngGetGameTime();
+  if (time == 0.0f) time = crv::getEngineTimer()->getGameTime();
   TimedEffect timed;
   timed.effect = Pointer<Effect>(new Effect(m_descriptions[static_cast<size_t>(id)].get(), position, orientation));
   timed.endTime = time + kGlobalEffectLifetime;

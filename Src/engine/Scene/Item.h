@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/BoundVolume.h"
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Math/crvMatrix.h"
+#include "engine/Renderer/BoundVolume.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/GeomNodeCollector.h"

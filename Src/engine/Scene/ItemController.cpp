@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Core/BoundVolume.h"
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 #include "engine/Items/ItemOrientation.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Renderer/BoundVolume.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/NodeFunctionNames.h"
@@ -190,8 +190,8 @@ void ItemController::setSelection(bool show, uint32_t colour) {
   }
   if (show) {
     if (m_item->roots().empty()) return;
-    if (crvMain::current == nullptr) return;
-    Pointer<crvSelectionNode> ring(crvMain::current->createSelectionNode(m_selectionRadius, colour));
+    if (EngineServices::running == nullptr) return;
+    Pointer<crvSelectionNode> ring(EngineServices::running->createSelectionNode(m_selectionRadius, colour));
     if (!ring) return;
     ring->setFunctionBit(FN_SELECTION);
     m_item->addChildNode(m_item->roots().front().get(), ring.get());
@@ -293,7 +293,7 @@ AnimationInstanceParams ItemController::scriptParams(const crvVec3& axisOrTarget
 void ItemController::playScript(int32_t effectId, const AnimationInstanceParams& params) {
   if (effectId < 0) return;
   // Starts at the begin time, measured against the game time now.
-  playEffectAt(effectId, false, corvidEngGetGameTime(), params.beginTime, &params);
+  playEffectAt(effectId, false, crv::getEngineTimer()->getGameTime(), params.beginTime, &params);
 }
 
 void ItemController::moveRoot(const crvVec3& target, float beginTime, float endTime, bool forward) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Particles/tPS_Effect_interface.h"
 #include "engine/Scene/Item.h"
@@ -101,7 +101,8 @@ ItemController* ItemControllersManager::createItemController(const char16_t* fil
 // ---- Built-in items ----
 
 Item* ItemControllersManager::createCubeItem(float dX, float dY, float dZ, uint32_t colour) {
-  Node1* root = crvMain::current != nullptr ? crvMain::current->createBoxNode(dX, dY, dZ, colour) : nullptr;
+  Node1* root =
+      EngineServices::running != nullptr ? EngineServices::running->createBoxNode(dX, dY, dZ, colour) : nullptr;
   if (root == nullptr) return nullptr;
   auto* item = new Item();
   item->insertNodesTree(root);

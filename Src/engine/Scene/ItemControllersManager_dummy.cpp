@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
@@ -36,13 +36,14 @@ void ItemControllersManager::scaleDummyBody(Item& item, float dX, float dY, floa
   if (body == nullptr) return;
   body->setPriority(kDummyPriority);
   Vertices* source = body->vertices.get();
-  Renderer* renderer = crvMain::pRenderer;
+  Renderer* renderer = EngineServices::pRenderer;
   if (source == nullptr || renderer == nullptr) return;
   const kv::kvString name = kv::kvString::Format(u"vertsBoxDummy_%.3f_%.3f_%.3f_%#X", static_cast<double>(dX),
                                                  static_cast<double>(dY), static_cast<double>(dZ), colour);
   Vertices* scaled = renderer->getVertices(name.c_str());
   if (scaled == nullptr) {
-    Pointer<Object> made(crvMain::current != nullptr ? crvMain::current->createCorvidClass(CRV_VERTICESDX9) : nullptr);
+    Pointer<Object> made(
+        EngineServices::running != nullptr ? EngineServices::running->createCorvidClass(CRV_VERTICESDX9) : nullptr);
     auto* copy = dynamic_cast<Vertices*>(made.get());
     if (copy == nullptr) {
       // The model's own vertices stay: a dummy of the wrong size beats no dummy.

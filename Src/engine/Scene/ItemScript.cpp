@@ -4,14 +4,14 @@
 
 #include <mutex>
 
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Scene/Item.h"
 #include "engine/Script/LuaVM.h"
 
 namespace crv {
 
 Pointer<Item> RunItemScript(const char* script) {
-  auto* vm = dynamic_cast<LuaVM*>(crvMain::pScriptEngine);
+  auto* vm = dynamic_cast<LuaVM*>(EngineServices::pScriptEngine);
   if (vm == nullptr || vm->state() == nullptr || script == nullptr) return {};
   Item* item = nullptr;
   {

@@ -1,6 +1,6 @@
 // crv::Item's animation operations: the queue's requests on the engine clocks, the choice of the
 // item's animation states, and rebinding after the clips change.
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/KeyframeAnimator.h"
@@ -10,15 +10,15 @@ namespace crv {
 
 void Item::playAnimation(int32_t state, float speed, float blendTime, bool immediate) {
   m_stateIndex = state;
-  m_animator.enqueue(state, speed, blendTime, immediate, corvidEngGetGameTime());
+  m_animator.enqueue(state, speed, blendTime, immediate, crv::getEngineTimer()->getGameTime());
   if (!m_updateRequested) requestUpdate(true);
 }
 
-void Item::stopAnimation() { m_animator.stop(corvidEngGetGameTime()); }
+void Item::stopAnimation() { m_animator.stop(crv::getEngineTimer()->getGameTime()); }
 
 void Item::clearAnimation() { m_animator.clear(); }
 
-void Item::setAnimationSpeed(float speed) { m_animator.setSpeed(speed, corvidEngGetRealTotalTime()); }
+void Item::setAnimationSpeed(float speed) { m_animator.setSpeed(speed, crv::getEngineTimer()->getRealTotalTime()); }
 
 void Item::setupAnimationStates() {
   AnimationClips* table = nullptr;

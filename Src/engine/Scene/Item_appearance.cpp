@@ -5,12 +5,12 @@
 #include <set>
 
 #include "engine/Core/CosmeticRandom.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Landscape/HeightMap.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/GeometryManager.h"
 #include "engine/Scene/Item.h"
-#include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/SceneManager.h"
 
 namespace crv {
@@ -108,7 +108,8 @@ void Item::setFadeDistance(float distance, bool heightCheck) {
     SceneManager* manager = SceneManager::instance();
     if (manager != nullptr) {
       const float minimum = manager->geometryManager().getDistanceBlendParams().distance;
-      const float above = world.centre.y - corvidEngGetPointMapHeight(world.centre.x, world.centre.z);
+      const float above = world.centre.y - crv::EngineServices::callHeld<&crv::EngineServices::getPointMapHeight>(
+                                               u"getPointMapHeight(x, z)", world.centre.x, world.centre.z);
       if (minimum > above) return;
     }
   }

@@ -2,8 +2,9 @@
 // transforms, the per-frame update, the physics hand-over, removal from the scene and dispose.
 #include <algorithm>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 #include "engine/Scene/GeometryManager.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/SceneManager.h"
@@ -280,7 +281,8 @@ void Item::insertIntoScene(SceneManager* manager) {
 }
 
 void Item::insertBoxNode(float dX, float dY, float dZ, uint32_t colour) {
-  insertNodesTree(corvidEngCreateBoxNode(dX, dY, dZ, colour));
+  insertNodesTree(crv::EngineServices::callHeld<&crv::EngineServices::createBoxNode>(
+      u"createBoxNode( dX, dY, dZ, color)", dX, dY, dZ, colour));
 }
 
 // ---- Transforms and bounds ----
@@ -348,7 +350,7 @@ void Item::update(float now) {
     return;
   }
   if (!m_animator.empty()) {
-    m_animator.update(now, corvidEngGetFrameTime());
+    m_animator.update(now, crv::getEngineTimer()->getFrameTime());
   } else if (m_updateRequested && m_functionNodes[FN_SIMPLEWHEEL].empty() && m_functionNodes[FN_TURNWHEEL0].empty() &&
              m_functionNodes[FN_TURNWHEEL1].empty()) {
     requestUpdate(false);

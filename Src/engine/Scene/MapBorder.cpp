@@ -1,7 +1,7 @@
 #include "engine/Scene/MapBorder.h"
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
@@ -18,8 +18,9 @@ constexpr const char16_t* kMaterial = u"border.msd";
 
 ShaderParametersSet* SharedParameters(const MapBorderRecord& border) {
   const std::u16string name = MapBorderParametersName(border.texture);
-  if (crvMain::current == nullptr) return nullptr;
-  if (auto* found = dynamic_cast<ShaderParametersSet*>(crvMain::current->getShaderParametersSetByName(name.c_str()))) {
+  if (EngineServices::running == nullptr) return nullptr;
+  if (auto* found =
+          dynamic_cast<ShaderParametersSet*>(EngineServices::running->getShaderParametersSetByName(name.c_str()))) {
     return found;
   }
   Pointer<ShaderParametersSet> made(NewOverlayParameters());
@@ -33,9 +34,9 @@ ShaderParametersSet* SharedParameters(const MapBorderRecord& border) {
 }
 
 Shader* BorderMaterial() {
-  if (crvMain::current == nullptr) return nullptr;
-  if (auto* shader = dynamic_cast<Shader*>(crvMain::current->getShaderByName(kMaterial))) return shader;
-  return dynamic_cast<Shader*>(crvMain::current->loadShaderFromFile(kMaterial));
+  if (EngineServices::running == nullptr) return nullptr;
+  if (auto* shader = dynamic_cast<Shader*>(EngineServices::running->getShaderByName(kMaterial))) return shader;
+  return dynamic_cast<Shader*>(EngineServices::running->loadShaderFromFile(kMaterial));
 }
 
 struct PieceSetUp {

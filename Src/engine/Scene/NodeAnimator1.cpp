@@ -1,7 +1,7 @@
 #include "engine/Scene/NodeAnimator1.h"
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/Nodes.h"
 
@@ -37,7 +37,8 @@ void NodeAnimator1::stopAnimation(int32_t kind) {
 bool NodeAnimator1::movesNode() const {
   if (m_node == nullptr) return false;
   if (!m_node->hasPhysicsBinding()) return true;
-  PhysicsManager* physics = corvidEngGetPhysicsManager();
+  PhysicsManager* physics =
+      crv::EngineServices::callHeld<&crv::EngineServices::getPhysicsManager>(u"getPhysicsManager()");
   return physics == nullptr || !physics->drivesBinding(m_node->getPhysicsBinding());
 }
 

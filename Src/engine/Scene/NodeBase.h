@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Core/BoundVolume.h"
 #include "engine/Core/Object.h"
+#include "engine/Renderer/BoundVolume.h"
 #include "engine/Scene/tEffectsController.h"
 
 namespace crv {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeAnimator1.h"
@@ -35,8 +35,8 @@ Node1::~Node1() {
   if (live != nullptr && live != this) live->forgetNode(this);
   // A graph read from a saved scene goes live only once the read has ended; a node freed during
   // the read (the renderer replaces its static shadow camera on the flags news) leaves it too.
-  if (crvMain::pSceneManager != nullptr) {
-    SceneGraph* read = crvMain::pSceneManager->sceneGraph();
+  if (EngineServices::pSceneManager != nullptr) {
+    SceneGraph* read = EngineServices::pSceneManager->sceneGraph();
     if (read != nullptr && read != live && read != this) read->forgetNode(this);
   }
   // A child that outlives this node (held elsewhere) must not count up into freed memory.
@@ -44,7 +44,8 @@ Node1::~Node1() {
     if (child->m_parent == this) child->m_parent = nullptr;
   }
   if (m_physicsBinding != nullptr) {
-    if (PhysicsManager* physics = crvMain::current != nullptr ? crvMain::current->getPhysicsManager() : nullptr) {
+    if (PhysicsManager* physics =
+            EngineServices::running != nullptr ? EngineServices::running->getPhysicsManager() : nullptr) {
       physics->releaseNodeBinding(*this);
     }
   }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/Core/CosmeticRandom.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Scene/NodeOwner.h"
 #include "engine/Scene/Nodes.h"
@@ -57,7 +57,7 @@ void Node1::deriveFunctions() {
       m_wheelInfo->radius = 0.0f;
     }
   }
-  if (crvMain::current == nullptr || crvMain::current->getMode() != kModeKeepParts) {
+  if (EngineServices::running == nullptr || EngineServices::running->getMode() != kModeKeepParts) {
     // Breakable parts: each of their codes gives an even chance of being hidden from the start.
     for (const uint32_t code : {FN_EF_DEFAULTCOMBUSTION0, FN_EF_DEFAULTCOMBUSTION1, FN_EF_DEFAULTCOMBUSTION2}) {
       if (!hasFunction(code) || CosmeticRandom() % 2 != 0) continue;

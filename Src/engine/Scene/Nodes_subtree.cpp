@@ -3,8 +3,8 @@
 // pre-order: the node, then each child's subtree in child order.
 #include <string_view>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/Nodes.h"
 
@@ -154,8 +154,8 @@ void Node1::enableSecondaryTransforms() {
 
 void Node1::freezePose() {
   m_localTransform = compose(inverse(getWorldTransformCopy()), getWorldTransformation());
-  if (m_physicsBinding != nullptr && crvMain::current != nullptr) {
-    if (PhysicsManager* physics = crvMain::current->getPhysicsManager()) physics->releaseNodeBinding(*this);
+  if (m_physicsBinding != nullptr && EngineServices::running != nullptr) {
+    if (PhysicsManager* physics = EngineServices::running->getPhysicsManager()) physics->releaseNodeBinding(*this);
   }
   for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->freezePose();
   deleteProceduralAnimator();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "zorez/Text/kvString.h"
 
 namespace crv {
@@ -16,11 +16,13 @@ SceneGraph*& Instance() {
 // The counters' place and colour on the screen.
 constexpr uint32_t kCounterColour = 0xff0000ffu;
 
-bool ShowCounters() { return crvMain::current != nullptr && crvMain::current->checkDebugFlag(EngineFlag::kDebug); }
+bool ShowCounters() {
+  return EngineServices::running != nullptr && EngineServices::running->checkDebugFlag(EngineFlag::kDebug);
+}
 
 void DrawCounter(kv::WideFormat<int32_t> format, size_t count, int32_t y) {
   const kv::kvString text = kv::kvString::Format(format, static_cast<int32_t>(count));
-  crvMain::current->drawText(0, text.c_str(), 10, y, kCounterColour);
+  EngineServices::running->drawText(0, text.c_str(), 10, y, kCounterColour);
 }
 
 }  // namespace

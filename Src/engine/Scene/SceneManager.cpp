@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 #include "engine/Landscape/crvFireRangeFactory.h"
 #include "engine/Landscape/crvWireFactory.h"
 #include "engine/Landscape/crvWireframeFactory.h"
@@ -63,7 +63,8 @@ SceneManager::~SceneManager() {
 SceneManager* SceneManager::instance() { return Instance(); }
 
 void SceneManager::handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*userData*/) {
-  if (kind == EngineEvent::kFrameMove) update(corvidEngGetGameTime(), corvidEngGetFrameTime());
+  if (kind == EngineEvent::kFrameMove)
+    update(crv::getEngineTimer()->getGameTime(), crv::getEngineTimer()->getFrameTime());
 }
 
 void SceneManager::init(LuaVM* vm) {

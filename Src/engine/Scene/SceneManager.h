@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Math/crvCubicSegment.h"
 #include "engine/Physics/PhysicsManager.h"

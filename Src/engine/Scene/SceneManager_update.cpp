@@ -1,5 +1,5 @@
 // crv::SceneManager::update: the scene's frame, run for engine event 4 on the main thread.
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Landscape/crvWireFactory.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"
@@ -24,9 +24,9 @@ void SceneManager::update(float gameTime, float frameTime) {
   // 1. The update used to run the x87 unit at 24-bit precision. SSE arithmetic on x86-64 rounds
   //    every float operation to single precision already, so no mode changes here.
   // 2. The item count, on debug flag 2.
-  if (crvMain::current != nullptr && crvMain::current->checkDebugFlag(EngineFlag::kDebug)) {
+  if (EngineServices::running != nullptr && EngineServices::running->checkDebugFlag(EngineFlag::kDebug)) {
     const kv::kvString text = kv::kvString::Format(u"Items->%d", static_cast<int32_t>(m_items.size()));
-    crvMain::current->drawText(0, text.c_str(), kItemCountX, kItemCountY, kItemCountColour);
+    EngineServices::running->drawText(0, text.c_str(), kItemCountX, kItemCountY, kItemCountColour);
   }
   // 3-4. The items in front of the camera.
   updateItemsInView(gameTime);

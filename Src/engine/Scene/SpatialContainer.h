@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Core/BoundVolume.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Math/crvVec.h"
+#include "engine/Renderer/BoundVolume.h"
 #include "engine/Scene/SphereGroups.h"
 
 namespace kv {

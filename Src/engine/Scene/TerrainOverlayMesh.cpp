@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Core/ClassIds.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/Item.h"
@@ -14,8 +14,8 @@ namespace {
 
 template <typename T>
 T* NewOfClass(int32_t classId) {
-  if (crvMain::current == nullptr) return nullptr;
-  Object* object = crvMain::current->createCorvidClass(classId);
+  if (EngineServices::running == nullptr) return nullptr;
+  Object* object = EngineServices::running->createCorvidClass(classId);
   auto* made = dynamic_cast<T*>(object);
   if (made == nullptr) delete object;
   return made;
@@ -24,7 +24,7 @@ T* NewOfClass(int32_t classId) {
 }  // namespace
 
 float SceneTerrainHeight(float x, float z) {
-  return crvMain::current != nullptr ? crvMain::current->getPointMapHeight_Ext(x, z) : 0.0f;
+  return EngineServices::running != nullptr ? EngineServices::running->getPointMapHeight_Ext(x, z) : 0.0f;
 }
 
 Vertices* NewOverlayVertices() { return NewOfClass<Vertices>(CRV_VERTICES); }

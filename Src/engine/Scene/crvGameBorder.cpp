@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/Core/EngineConsoleVariables.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/Nodes.h"
@@ -73,7 +73,7 @@ bool crvGameBorder::build(const std::vector<crvCubicSpline2>& segments, const st
   const float halfWidth = width * 0.5f;
   float mapX = 0.0f;
   float mapZ = 0.0f;
-  if (crvMain::current != nullptr) crvMain::current->getMapDimensions(&mapX, &mapZ);
+  if (EngineServices::running != nullptr) EngineServices::running->getMapDimensions(&mapX, &mapZ);
   setMapSize(mapX, mapZ);
 
   // Pieces of kPieceLength of curve, the length taken as growing linearly with the parameter.

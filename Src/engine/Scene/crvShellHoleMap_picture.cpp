@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/crvShellHoleMap.h"
 #include "platform/D3D9/D3D9Device.h"
@@ -48,7 +48,8 @@ std::vector<float> ReadTexels(d3d9::Texture& texture, int32_t width, int32_t hei
 bool crvShellHoleMap::setupShellHoleMap(const char16_t* path) {
   float extentX = 0.0f;
   float extentZ = 0.0f;
-  corvidEngGetMapDimensions(extentX, extentZ);
+  crv::EngineServices::callHeld<&crv::EngineServices::getMapDimensions>(u"getMapDimensions( x, z )", &extentX,
+                                                                        &extentZ);
   int32_t width = 0;
   int32_t height = 0;
   if (!CellCount(extentX, width) || !CellCount(extentZ, height)) {
@@ -60,7 +61,8 @@ bool crvShellHoleMap::setupShellHoleMap(const char16_t* path) {
   if (path == nullptr) return false;
   uint8_t* raw = nullptr;
   int32_t size = 0;
-  corvidEngGetFile(path, &raw, &size);
+  crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)", path,
+                                                               &raw, &size);
   const std::unique_ptr<uint8_t[]> bytes(raw);
   if (bytes == nullptr || size < 1) {
     crvLogOutputF(u"crvShellHoleMap::setupShellHoleMap: cannot read %s", path);

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Items/tCoverItem.h"
-#include "engine/Renderer/MetaShader.h"
 #include "engine/Items/tOkopItem.h"
+#include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/VerticesWrapper.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/Nodes.h"
@@ -72,7 +72,7 @@ const Operation kBillboardInfo[] = {
 template <class T>
 int CreateByClassId(lua_State* L, const char* function, int32_t classId, const char* type) {
   CheckArgs(L, function, 1, {});
-  Object* object = crvMain::current != nullptr ? crvMain::current->createCorvidClass(classId) : nullptr;
+  Object* object = EngineServices::running != nullptr ? EngineServices::running->createCorvidClass(classId) : nullptr;
   T* made = dynamic_cast<T*>(object);
   if (made == nullptr) delete object;
   return Push(L, made, type);
@@ -120,7 +120,8 @@ void RegisterBillboardsAndCreators(lua_State* state) {
       crvLogOutputF(u"Item was not created %S", path != nullptr ? path : "");
       return Push(L, nullptr, "Item");
     }
-    return Push(L, crvMain::current != nullptr ? crvMain::current->createItem(wide->c_str()) : nullptr, "Item");
+    return Push(L, EngineServices::running != nullptr ? EngineServices::running->createItem(wide->c_str()) : nullptr,
+                "Item");
   });
   tolua_function(state, "CreateShaderParametersSet", [](lua_State* L) {
     return CreateByClassId<ShaderParametersSet>(L, "CreateShaderParametersSet", CRV_SHADERPARAMETERSSET,

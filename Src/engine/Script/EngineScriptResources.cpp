@@ -4,13 +4,13 @@
 #include <string>
 
 #include "engine/Core/EngineBackEnd.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/AnimationTrack.h"
-#include "engine/Script/EngineScriptParts.h"
 #include "engine/Scene/NodeFunctionNames.h"
+#include "engine/Script/EngineScriptParts.h"
 #include "engine/Script/ScriptBinding.h"
 #include "engine/Script/ScriptPaths.h"
 #include "engine/Script/ScriptShaders.h"
@@ -25,8 +25,8 @@ constexpr const char16_t* kDefaultMetaShader = u"default.msd";
 
 // A new vertex set of the engine's vertex class (null without an engine or a class for it).
 Vertices* NewVertices() {
-  if (crvMain::current == nullptr) return nullptr;
-  Object* object = crvMain::current->createCorvidClass(CRV_VERTICES);
+  if (EngineServices::running == nullptr) return nullptr;
+  Object* object = EngineServices::running->createCorvidClass(CRV_VERTICES);
   auto* vertices = dynamic_cast<Vertices*>(object);
   if (vertices == nullptr) delete object;
   return vertices;
@@ -34,9 +34,9 @@ Vertices* NewVertices() {
 
 // The named vertex set, or a new one of that name.
 Vertices* FindOrMakeVertices(const char* name) {
-  if (crvMain::current == nullptr || name == nullptr) return nullptr;
+  if (EngineServices::running == nullptr || name == nullptr) return nullptr;
   const std::u16string wide = kv::NarrowToWide(name);
-  if (auto* found = dynamic_cast<Vertices*>(crvMain::current->getVerticesByName(wide.c_str()))) return found;
+  if (auto* found = dynamic_cast<Vertices*>(EngineServices::running->getVerticesByName(wide.c_str()))) return found;
   Vertices* made = NewVertices();
   if (made != nullptr) made->setName(wide.c_str());
   return made;
@@ -44,9 +44,9 @@ Vertices* FindOrMakeVertices(const char* name) {
 
 // The shader of that name, loaded or loadable, or null.
 Shader* FindOrLoadShader(const std::u16string& name) {
-  if (crvMain::current == nullptr) return nullptr;
-  if (auto* found = dynamic_cast<Shader*>(crvMain::current->getShaderByName(name.c_str()))) return found;
-  return dynamic_cast<Shader*>(crvMain::current->loadShaderFromFile(name.c_str()));
+  if (EngineServices::running == nullptr) return nullptr;
+  if (auto* found = dynamic_cast<Shader*>(EngineServices::running->getShaderByName(name.c_str()))) return found;
+  return dynamic_cast<Shader*>(EngineServices::running->loadShaderFromFile(name.c_str()));
 }
 
 int CreateVertices(lua_State* L) {
@@ -75,14 +75,14 @@ int CreateVertices(lua_State* L) {
 int GetShader(lua_State* L) {
   CheckArgs(L, "GetShader", 1, {kStr});
   const char* name = Str(L, 1);
-  if (name == nullptr || crvMain::current == nullptr) return Push(L, nullptr, "Shader");
+  if (name == nullptr || EngineServices::running == nullptr) return Push(L, nullptr, "Shader");
   return Push(L, crv::GetShader(kv::NarrowToWide(name)), "Shader");
 }
 
 int GetMetaShader(lua_State* L) {
   CheckArgs(L, "GetMetaShader", 1, {kStr});
   const char* name = Str(L, 1);
-  if (name == nullptr || crvMain::current == nullptr) return Push(L, nullptr, "Shader");
+  if (name == nullptr || EngineServices::running == nullptr) return Push(L, nullptr, "Shader");
   const std::u16string wide = kv::NarrowToWide(name);
   Shader* shader = FindOrLoadShader(wide);
   if (shader == nullptr) {
@@ -96,10 +96,10 @@ int GetMetaShader(lua_State* L) {
 int GetShaderParametersSet(lua_State* L) {
   CheckArgs(L, "GetShaderParametersSet", 1, {kStr});
   const char* name = Str(L, 1);
-  if (name == nullptr || crvMain::current == nullptr) return Push(L, nullptr, "ShaderParametersSet");
+  if (name == nullptr || EngineServices::running == nullptr) return Push(L, nullptr, "ShaderParametersSet");
   const std::u16string wide = kv::NarrowToWide(name);
   const auto find = [&wide] {
-    return dynamic_cast<ShaderParametersSet*>(crvMain::current->getShaderParametersSetByName(wide.c_str()));
+    return dynamic_cast<ShaderParametersSet*>(EngineServices::running->getShaderParametersSetByName(wide.c_str()));
   };
   ShaderParametersSet* set = find();
   if (set == nullptr && ScriptingEngine::pScrEng != nullptr) {
@@ -161,7 +161,7 @@ void RegisterResourceFunctions(lua_State* state) {
   tolua_function(state, "LoadBinAnimations", [](lua_State* L) {
     CheckArgs(L, "LoadBinAnimations", 1, {kStr});
     const std::optional<std::u16string> path = BoundedWide(Str(L, 1), kLongWidePathChars, "LoadBinAnimations");
-    if (path && crvMain::pRenderer != nullptr) crvMain::pRenderer->loadAnimations(path->c_str());
+    if (path && EngineServices::pRenderer != nullptr) EngineServices::pRenderer->loadAnimations(path->c_str());
     return 0;
   });
   tolua_function(state, "ExecuteFile", [](lua_State* L) {
@@ -190,7 +190,7 @@ void RegisterNodeFunctionName(lua_State* state) {
 namespace crv {
 
 Shader* GetShader(const std::u16string& name) {
-  if (crvMain::current == nullptr) return nullptr;
+  if (EngineServices::running == nullptr) return nullptr;
   Shader* shader = script::FindOrLoadShader(name);
   if (shader == nullptr) {
     crvLogOutputF(u"no shader with name %s", name.c_str());

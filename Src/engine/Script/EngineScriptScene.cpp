@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/Core/EngineConsoleVariables.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Landscape/MapEditorOffset.h"
 #include "engine/Landscape/PatchMerger.h"
 #include "engine/Landscape/WaterLevels.h"
-#include "engine/Physics/PhysicsManager.h"
 #include "engine/Particles/ParticleSettings.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/EngineScriptParts.h"
@@ -29,7 +29,7 @@ constexpr uint32_t kStaticShadowsFlag = 256;
 constexpr int32_t kDefaultShadowTextureSide = 2048;
 constexpr float kDefaultWaterAlpha = 0.85f;
 
-crvMain* Engine() { return crvMain::current; }
+EngineServices* Engine() { return EngineServices::running; }
 
 std::optional<std::u16string> Wide(lua_State* L, int position, const char* function) {
   return BoundedWide(Str(L, position), kWidePathChars, function);
@@ -239,15 +239,16 @@ const Function kFunctions[] = {
      [](lua_State* L) {
        CheckArgs(L, "AddSun", 1, {kStr, kNum, kNum, kNum, kNum, Opt(kNum)});
        const std::optional<std::u16string> texture = Wide(L, 1, "AddSun");
-       if (texture && crvMain::pRenderer != nullptr) {
-         crvMain::pRenderer->addSun(texture->c_str(), Num(L, 2), Num(L, 3), Num(L, 4), Num(L, 5), Num(L, 6, 0.0f));
+       if (texture && EngineServices::pRenderer != nullptr) {
+         EngineServices::pRenderer->addSun(texture->c_str(), Num(L, 2), Num(L, 3), Num(L, 4), Num(L, 5),
+                                           Num(L, 6, 0.0f));
        }
        return 0;
      }},
     {"SetSunUpdateParams",
      [](lua_State* L) {
        CheckArgs(L, "SetSunUpdateParams", 1, {kNum, kNum, kNum, kNum});
-       if (Engine() != nullptr && crvMain::pRenderer != nullptr) {
+       if (Engine() != nullptr && EngineServices::pRenderer != nullptr) {
          Engine()->setSunUpdateParams(Num(L, 1), Num(L, 2), Num(L, 3), Num(L, 4));
        }
        return 0;
@@ -257,11 +258,11 @@ const Function kFunctions[] = {
        CheckArgs(L, "AddLens", 1, {kStr, kNum, kNum, kNum, kNum, kNum});
        const std::optional<std::u16string> texture = Wide(L, 1, "AddLens");
        if (!texture) return 0;
-       if (crvMain::pRenderer == nullptr) {
+       if (EngineServices::pRenderer == nullptr) {
          crvLogOutput(u"No Renderer - not added Lens");
          return 0;
        }
-       crvMain::pRenderer->addLens(texture->c_str(), Num(L, 2), Num(L, 3), Num(L, 4), Num(L, 5), Num(L, 6));
+       EngineServices::pRenderer->addLens(texture->c_str(), Num(L, 2), Num(L, 3), Num(L, 4), Num(L, 5), Num(L, 6));
        return 0;
      }},
     {"SetParticlesAlphaMultiplicator",

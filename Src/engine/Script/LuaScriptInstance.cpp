@@ -1,15 +1,15 @@
 #include "engine/Script/LuaScriptInstance.h"
 
-#include <lua.hpp>
 #include <tolua++.h>
 
+#include <lua.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Timer.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Script/LuaVM.h"
 #include "engine/Script/ScriptPaths.h"
 #include "zorez/Script/kvLuaMachine.h"
@@ -30,9 +30,9 @@ struct FileBytes {
 
 FileBytes ReadFile(const char16_t* path) {
   FileBytes file;
-  if (crvMain::current == nullptr) return file;
+  if (EngineServices::running == nullptr) return file;
   uint8_t* buffer = nullptr;
-  file.size = crvMain::current->getFile(path, &buffer, nullptr);
+  file.size = EngineServices::running->getFile(path, &buffer, nullptr);
   file.bytes.reset(buffer);
   return file;
 }

@@ -1,14 +1,13 @@
 #include "engine/Script/LuaVM.h"
 
-#include <lua.hpp>
-
 #include <algorithm>
 #include <cstring>
+#include <lua.hpp>
 #include <optional>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Script/EngineScriptPackage.h"
 #include "engine/Script/LuaScriptInstance.h"
 #include "engine/Script/ScriptPaths.h"
@@ -64,7 +63,7 @@ int32_t LuaVM::Init() {
   // 3. The instance functions.
   RegisterInstanceFunctions(L);
   // 4. Other services add their packages.
-  if (crvMain::current != nullptr) crvMain::current->invokeEvent(EngineEvent::kLuaStateCreated, 0, L);
+  if (EngineServices::running != nullptr) EngineServices::running->invokeEvent(EngineEvent::kLuaStateCreated, 0, L);
   // 5-6. The engine script package (it opens tolua++ itself).
   OpenEngineScriptPackage(L);
   // 7. The aliases.
@@ -94,8 +93,8 @@ void LuaVM::ExecuteFile(const char16_t* path) {
   if (path == nullptr) return;
   std::u16string copy(path);
   Guard guard(m_lock);
-  if (state() == nullptr || crvMain::current == nullptr) return;
-  std::unique_ptr<Object> object(crvMain::current->createCorvidClass(CRV_LUASCRIPTINSTANCE));
+  if (state() == nullptr || EngineServices::running == nullptr) return;
+  std::unique_ptr<Object> object(EngineServices::running->createCorvidClass(CRV_LUASCRIPTINSTANCE));
   auto* instance = dynamic_cast<LuaScriptInstance*>(object.get());
   if (instance == nullptr) return;
   {
@@ -115,8 +114,8 @@ void LuaVM::ExecuteFileWithObject(const char16_t* path, const char16_t* globalNa
   if (path == nullptr) return;
   std::u16string copy(path);
   Guard guard(m_lock);
-  if (state() == nullptr || crvMain::current == nullptr) return;
-  std::unique_ptr<Object> created(crvMain::current->createCorvidClass(CRV_LUASCRIPTINSTANCE));
+  if (state() == nullptr || EngineServices::running == nullptr) return;
+  std::unique_ptr<Object> created(EngineServices::running->createCorvidClass(CRV_LUASCRIPTINSTANCE));
   auto* instance = dynamic_cast<LuaScriptInstance*>(created.get());
   if (instance == nullptr) return;
   {

@@ -1,7 +1,7 @@
 #include "engine/Vegetation/CIdvEffect.h"
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/IncludesReader.h"
 #include "zorez/Log/kvLog.h"
 
@@ -37,7 +37,9 @@ std::string CIdvEffect::Load(const std::string& fileName, const std::vector<plat
   // One read: a file the engine file system cannot give (missing or empty) does not exist for it.
   uint8_t* bytes = nullptr;
   int32_t size = 0;
-  if (corvidEngGetFile(wideName.c_str(), &bytes, &size) <= 0 || bytes == nullptr || size <= 0) {
+  if (crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)",
+                                                                   wideName.c_str(), &bytes, &size) <= 0 ||
+      bytes == nullptr || size <= 0) {
     delete[] bytes;
     return "Shader file [" + fileName + "] does not exist";
   }

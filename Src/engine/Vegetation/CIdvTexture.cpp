@@ -4,8 +4,8 @@
 #include <map>
 #include <span>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3DXTexture.h"
 
@@ -49,7 +49,9 @@ bool CIdvTexture::Load(d3d::Device* device, const std::string& name, const CIdvT
   uint8_t* bytes = nullptr;
   int32_t size = 0;
   const std::u16string wide(toWideTemp(name.c_str()));
-  if (corvidEngGetFile(wide.c_str(), &bytes, &size) <= 0 || bytes == nullptr || size <= 0) {
+  if (crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)",
+                                                                   wide.c_str(), &bytes, &size) <= 0 ||
+      bytes == nullptr || size <= 0) {
     delete[] bytes;
     return fallBack();
   }

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
 #include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
@@ -33,7 +33,8 @@ void CSpeedTreeForest::LoadTrees(const std::string& folder, const SpeedTreeParam
   std::u16string wideFolder(toWideTemp(folder.substr(0, kMaxPath).c_str()));
   if (!wideFolder.empty() && (wideFolder.back() == u'/' || wideFolder.back() == u'\\')) wideFolder.pop_back();
   std::vector<std::u16string> files;
-  corvidEngFindFiles(wideFolder.c_str(), u"*.spt", files, false);
+  crv::EngineServices::callHeld<&crv::EngineServices::findFiles>(u"findFiles( szPath, szFilter, cFiles, bRecursive )",
+                                                                 wideFolder.c_str(), u"*.spt", files, false);
   for (const std::u16string& file : files) {
     const std::string path = std::string(toNarrowTemp(file.substr(0, kMaxPath).c_str()));
     auto tree = std::make_unique<CSpeedTreeWrapper>();

@@ -2,7 +2,7 @@
 // kind with its technique, the billboards and, in the main pass, the debug overlay.
 #include <algorithm>
 
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
 #include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/SpeedTreeDxCall.h"
@@ -106,7 +106,7 @@ void CSpeedTreeForest::Render(uint32_t mask, int32_t mode) {
   // Only the main pass may rebuild the engine: the others draw what it culled.
   if (m_cullEngineDirty && mode != kMainPass) return;
   UpdateCullEngine();
-  UpdateFalls(corvidEngGetGameTime());
+  UpdateFalls(crv::getEngineTimer()->getGameTime());
   m_statistics = {};
   if (DeviceContext().device == nullptr || m_effect.Get() == nullptr) return;
   d3d::EffectStateManager& states = States();

@@ -1,5 +1,5 @@
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "zorez/Log/kvLog.h"
@@ -18,7 +18,8 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 bool FileExists(const std::string& path) {
   const std::u16string wide(toWideTemp(path.c_str()));
-  return corvidEngGetFile(wide.c_str(), nullptr, nullptr) > 0;
+  return crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)",
+                                                                      wide.c_str(), nullptr, nullptr) > 0;
 }
 
 // The warning for map `m` (leaf diffuse, leaf normal, billboard diffuse, billboard normal,

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/CSpeedTreeBuffer.h"
 
 bool SpeedTreeNameLess::operator()(const std::string& a, const std::string& b) const {
@@ -25,7 +25,9 @@ bool CSpeedTreeWrapper::LoadTree(const std::string& path, int32_t windMatrices, 
   uint8_t* bytes = nullptr;
   int32_t length = 0;
   const std::u16string name(toWideTemp(path.c_str()));
-  if (corvidEngGetFile(name.c_str(), &bytes, &length) <= 0 || bytes == nullptr || length <= 0) {
+  if (crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)",
+                                                                   name.c_str(), &bytes, &length) <= 0 ||
+      bytes == nullptr || length <= 0) {
     delete[] bytes;
     m_error = "can't read " + path;
     return false;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Core/CosmeticRandom.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ FallEvalutor::FallEvalutor(const float direction[3], float rotation, bool burn, 
 }
 
 FallEvalutor::FallEvalutor(const float direction[3], float rotation, bool burn)
-    : FallEvalutor(direction, rotation, burn, corvidEngGetGameTime()) {}
+    : FallEvalutor(direction, rotation, burn, crv::getEngineTimer()->getGameTime()) {}
 
 bool FallEvalutor::Angle(float now, float& angle) const {
   angle = 0.0f;
@@ -85,5 +85,5 @@ bool FallEvalutor::Evaluate(float now, float rotation[9], float& brightness) con
 }
 
 bool FallEvalutor::Evaluate(float rotation[9], float& brightness) const {
-  return Evaluate(corvidEngGetGameTime(), rotation, brightness);
+  return Evaluate(crv::getEngineTimer()->getGameTime(), rotation, brightness);
 }

@@ -4,20 +4,23 @@
 #include <cstdlib>
 
 #include "engine/Core/CosmeticRandom.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 #include "engine/Vegetation/GrassBody.h"
 
 namespace crv {
 namespace {
 
-float FacadeHeight(float x, float z) { return corvidEngGetPointMapHeight(x, z); }
+float FacadeHeight(float x, float z) {
+  return crv::EngineServices::callHeld<&crv::EngineServices::getPointMapHeight>(u"getPointMapHeight(x, z)", x, z);
+}
 crvVec3 FacadeNormal(float x, float z) {
   crvVec3 normal;
-  corvidEngGetPointMapNormal(normal, x, z);
+  normal = crv::EngineServices::callHeld<&crv::EngineServices::getPointMapNormal>(u"getPointMapNormal(x, z)", x, z);
   return normal;
 }
-float FacadeRealTime() { return corvidEngGetRealTotalTime(); }
+float FacadeRealTime() { return crv::getEngineTimer()->getRealTotalTime(); }
 
 GrassTerrain& Terrain() {
   static GrassTerrain terrain;

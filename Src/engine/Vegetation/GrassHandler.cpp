@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Core/EngineConsoleVariables.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/Timer.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/GrassNode.h"
 #include "engine/Vegetation/VegetationSwitches.h"
@@ -56,7 +56,7 @@ void GrassHandler::handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*use
       m_node->releaseDeviceObjects();
       break;
     case EngineEvent::kFrameMove:
-      if (GrassSwitches::GrassDetailEnabled()) m_node->updateWind(corvidEngGetGameTime());
+      if (GrassSwitches::GrassDetailEnabled()) m_node->updateWind(crv::getEngineTimer()->getGameTime());
       break;
     case kShadowsSwitched:
     case kFlagsChanged:

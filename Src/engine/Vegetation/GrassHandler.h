@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 
 namespace kv {
 class Archive;

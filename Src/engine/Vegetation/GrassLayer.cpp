@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/Core/EngineConsoleVariables.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ShaderParametersSet.h"
@@ -46,7 +46,11 @@ void SetGrassDevice(d3d::Device* device) { InstalledDevice() = device; }
 
 d3d::Device* GrassDevice() {
   if (InstalledDevice() != nullptr) return InstalledDevice();
-  return Renderer::instance() != nullptr ? static_cast<d3d::Device*>(corvidEngGetD3DDevice()) : nullptr;
+  return Renderer::instance() != nullptr
+             ? static_cast<d3d::Device*>((crv::EngineServices::heldRenderer() != nullptr
+                                              ? crv::EngineServices::heldRenderer()->getDevice()
+                                              : nullptr))
+             : nullptr;
 }
 
 GrassLayer::GrassLayer() : m_diffuse(std::make_unique<CIdvTexture>()), m_noise(std::make_unique<CIdvTexture>()),
@@ -80,7 +84,9 @@ bool GrassLayer::Initialize() {
   m_initialized = false;
   d3d::Device* device = GrassDevice();
   if (device == nullptr) return false;
-  if (auto* landscape = dynamic_cast<ShaderParametersSet*>(corvidEngGetShaderParametersSetByName(u"LANDSCAPE"))) {
+  if (auto* landscape = dynamic_cast<ShaderParametersSet*>(
+          crv::EngineServices::callHeld<&crv::EngineServices::getShaderParametersSetByName>(
+              u"getShaderParametersSetByName(pName)", u"LANDSCAPE"))) {
     m_colourTexture = landscape->getTexture(5);
   }
   const std::string texture(toNarrowTemp(m_textureName.c_str()));

@@ -7,8 +7,8 @@
 
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Core/EngineConsoleVariables.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Vegetation/GrassLayer.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3DXTexture.h"
@@ -28,7 +28,7 @@ bool GrassLayer::buildPlantingGrid() {
   if (device == nullptr) return false;
   float width = 0.0f;
   float depth = 0.0f;
-  corvidEngGetMapDimensions(width, depth);
+  crv::EngineServices::callHeld<&crv::EngineServices::getMapDimensions>(u"getMapDimensions( x, z )", &width, &depth);
   m_mapWidth = static_cast<int32_t>(width);
   m_mapDepth = static_cast<int32_t>(depth);
   const double columns = std::trunc(static_cast<double>(m_mapWidth) * m_inverseStep);
@@ -43,7 +43,9 @@ bool GrassLayer::buildPlantingGrid() {
 
   uint8_t* bytes = nullptr;
   int32_t size = 0;
-  if (corvidEngGetFile(m_densityMapName.c_str(), &bytes, &size) < 1 || bytes == nullptr || size < 1) {
+  if (crv::EngineServices::callHeld<&crv::EngineServices::getFile>(u"getFile(in_file_name,out_pBuffer,out_i_size)",
+                                                                   m_densityMapName.c_str(), &bytes, &size) < 1 ||
+      bytes == nullptr || size < 1) {
     delete[] bytes;
     crvLogOutputF(u"GrassLayer: no density map <%s>", m_densityMapName.c_str());
     return false;
@@ -113,7 +115,9 @@ bool GrassLayer::fillInstances(const crvVec3& camera) {
   if (!(std::fabs(gxF) < 1e9f) || !(std::fabs(gzF) < 1e9f)) return true;
   const auto gx = static_cast<int64_t>(gxF);
   const auto gz = static_cast<int64_t>(gzF);
-  const float above = camera.y - corvidEngGetPointMapHeight_Ext(sx, sz);
+  const float above =
+      camera.y -
+      (crv::EngineServices::held != nullptr ? crv::EngineServices::held->getPointMapHeight_Ext(sx, sz) : 0.0f);
   float fade = (above - minHeight) / (maxHeight - minHeight);
   fade = fade < 0.0f ? 0.0f : (fade > 1.0f ? 1.0f : fade);
   m_alpha = 1.0f - fade;

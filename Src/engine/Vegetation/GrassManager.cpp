@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
+#include "engine/Core/Timer.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Vegetation/GrassBody.h"
@@ -44,12 +44,15 @@ void GrassManager::handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*use
   Camera1* camera = renderer->getMainCamera();
   if (camera == nullptr) return;
   const crvVec3 position = camera->getWorldTransformation().translation;
-  if (position.y - corvidEngGetPointMapHeight_Ext(position.x, position.z) >= kMaxCameraHeight) {
+  if (position.y - (crv::EngineServices::held != nullptr
+                        ? crv::EngineServices::held->getPointMapHeight_Ext(position.x, position.z)
+                        : 0.0f) >=
+      kMaxCameraHeight) {
     GrassBody::setDrawnThisFrame(false);
     return;
   }
   const crvVec3 sun = renderer->sunLightCamera().getDirection();
-  const float frameTime = corvidEngGetFrameTime();
+  const float frameTime = crv::getEngineTimer()->getFrameTime();
   // Copied: an update never registers bodies, but a body may go while the list is walked.
   const std::vector<GrassBody*> bodies = m_bodies;
   for (GrassBody* body : bodies) body->update(frameTime, position, sun);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Math/crvVec.h"
 
 namespace kv {

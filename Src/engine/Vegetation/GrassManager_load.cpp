@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"
@@ -22,7 +22,8 @@ constexpr size_t kMaxItemName = 127;
 bool FileExists(const std::u16string& name) {
   uint8_t* bytes = nullptr;
   int32_t size = 0;
-  const int32_t read = corvidEngGetFile(name.c_str(), &bytes, &size);
+  const int32_t read = crv::EngineServices::callHeld<&crv::EngineServices::getFile>(
+      u"getFile(in_file_name,out_pBuffer,out_i_size)", name.c_str(), &bytes, &size);
   delete[] bytes;
   return read > 0 && size > 0;
 }
@@ -105,11 +106,18 @@ void GrassManager::loadGrass(Grass& record) {
     crvLogOutputF2(u"Loading Grass:: MAP NOT FOUND! file %S", record.map.c_str());
     return;
   }
-  Pointer<Item> item(corvidEngCreateItem(mesh.substr(0, kMaxItemName).c_str()));
-  Shader* shader = dynamic_cast<Shader*>(corvidEngGetShaderByName(u"grass.msd"));
-  if (shader == nullptr) shader = dynamic_cast<Shader*>(corvidEngLoadShaderFromFile(u"grass.msd"));
-  if (shader == nullptr) shader = dynamic_cast<Shader*>(corvidEngLoadShaderFromFile(u"default.msd"));
-  Pointer<Texture> texture(corvidEngCreateTextureFromFile(map.c_str(), 0));
+  Pointer<Item> item(crv::EngineServices::callHeld<&crv::EngineServices::createItem>(
+      u"createItem(pName)", mesh.substr(0, kMaxItemName).c_str()));
+  Shader* shader = dynamic_cast<Shader*>(
+      crv::EngineServices::callHeld<&crv::EngineServices::getShaderByName>(u"getShaderByName(pName)", u"grass.msd"));
+  if (shader == nullptr)
+    shader = dynamic_cast<Shader*>(crv::EngineServices::callHeld<&crv::EngineServices::loadShaderFromFile>(
+        u"loadShaderFromFile(pName)", u"grass.msd"));
+  if (shader == nullptr)
+    shader = dynamic_cast<Shader*>(crv::EngineServices::callHeld<&crv::EngineServices::loadShaderFromFile>(
+        u"loadShaderFromFile(pName)", u"default.msd"));
+  Pointer<Texture> texture(crv::EngineServices::callHeld<&crv::EngineServices::createTextureFromFile>(
+      u"createTextureFromFile(pName,texType)", map.c_str(), 0));
   const GeometryBody* tuft = TuftBody(item.get());
   Sources sources;
   sources.mesh = tuft != nullptr ? tuft->vertices.get() : nullptr;
@@ -170,7 +178,8 @@ bool GrassManager::plantGrass(Grass& record, const Sources& sources) {
     // The grass around the camera is never culled away: the box only stands for the whole map.
     node->setUnpartitioned(true);
     node->setWorldTransformation(node->worldTransformation());
-    corvidEngInsertGlobalGeometryNode(node.get());
+    crv::EngineServices::callHeld<&crv::EngineServices::insertGlobalGeometryNode>(
+        u"insertGlobalGeometryNode(pGeomNode)", node.get());
   }
   return true;
 }

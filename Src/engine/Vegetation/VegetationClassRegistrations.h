@@ -1,5 +1,5 @@
 #pragma once
-// The classes of the vegetation in the class registry (engine/Archive/EngineClassRegistrations.h):
+// The classes of the vegetation in the class registry (engine/Main/EngineClassRegistrations.h):
 // the forest's scene node in the crv::Object family, and the fixed types the forest's saved form
 // holds (the forest, its groups, the fall of a tree).
 // Rules: called once, by crv::RegisterEngineClasses.

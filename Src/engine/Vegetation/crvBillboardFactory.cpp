@@ -6,8 +6,8 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Core/ClassIds.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/SharedResources.h"
@@ -337,7 +337,8 @@ void crvBillboardFactory::clear() {
 void crvBillboardFactory::updateWaterLevel() {
   // Without an engine there is no water: the decals lie at 0.
   m_waterLevel = Renderer::pRenderer != nullptr ? Renderer::pRenderer->water().height : 0.0f;
-  if (crvMain::current != nullptr && crvMain::current->checkDebugFlag(kWaterPassAOffFlag)) m_waterLevel += kWaterPassOffLift;
+  if (EngineServices::running != nullptr && EngineServices::running->checkDebugFlag(kWaterPassAOffFlag))
+    m_waterLevel += kWaterPassOffLift;
   for (auto& [key, list] : m_lists) {
     if (list->type != kWaterDecal) continue;
     for (BillboardRecord& record : list->billboards) record.position.y = m_waterLevel + record.heightOffset;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Vegetation/BILLBOARD_INFO.h"

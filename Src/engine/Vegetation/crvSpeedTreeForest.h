@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Vegetation/SpeedTreeBaseTreeParams.h"
 
 class CSpeedTreeForest;

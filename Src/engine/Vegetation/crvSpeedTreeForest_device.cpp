@@ -1,7 +1,8 @@
 // The forest's device and its engine events: what the renderer hands it when the device comes,
 // the snapshot across device loss and reset, the wind every frame, and the effects reloaded when
 // a switch they depend on changes.
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
+#include "engine/Core/Timer.h"
 #include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
@@ -38,7 +39,8 @@ void crvSpeedTreeForest::setDevice(const EffectDevice& effects) {
   }
   CSpeedTreeRT::SetTextureFlip(true);
   setStaticShadowLayer(effects.shadowFormatKind != 0);
-  setCloudsLayer(!corvidEngTestFlag(kEngineFlagNoClouds));
+  setCloudsLayer(
+      !(crv::EngineServices::held != nullptr && crv::EngineServices::held->checkDebugFlag(kEngineFlagNoClouds)));
 }
 
 void crvSpeedTreeForest::handleEvent(int32_t kind, int32_t subCommand, void* userData) {
@@ -65,7 +67,7 @@ void crvSpeedTreeForest::handleEvent(int32_t kind, int32_t subCommand, void* use
     case EngineEvent::kFrameMove:
       if (!forestsShown()) break;
       forEachRenderer([](CSpeedTreeForest& r) {
-        if (r.InstanceCount() > 0) r.AdvanceWind(corvidEngGetGameTime());
+        if (r.InstanceCount() > 0) r.AdvanceWind(crv::getEngineTimer()->getGameTime());
       });
       break;
     case 10: {
@@ -77,7 +79,8 @@ void crvSpeedTreeForest::handleEvent(int32_t kind, int32_t subCommand, void* use
       break;
     }
     case 18: {
-      const bool clouds = !corvidEngTestFlag(kEngineFlagNoClouds);
+      const bool clouds =
+          !(crv::EngineServices::held != nullptr && crv::EngineServices::held->checkDebugFlag(kEngineFlagNoClouds));
       if (clouds != cloudsLayer()) {
         setCloudsLayer(clouds);
         reloadEffects();

@@ -1,10 +1,8 @@
 // The forest in the scene: its node and the camera set-up of the shadow, main and water passes.
 #include <cmath>
 
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/FacadeEngine.h"
-#include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
@@ -45,7 +43,7 @@ d3dx::Matrix Orthographic(const Camera1::ProjectionBounds& b) {
 }
 
 Renderer* CurrentRenderer() {
-  crvMain* engine = facade::EnginePointer();
+  EngineServices* engine = EngineServices::held;
   return engine != nullptr ? engine->getRenderer() : nullptr;
 }
 
@@ -55,7 +53,8 @@ void crvSpeedTreeForest::createSceneNode() {
   // The scene holds the node; without a scene it goes again at once and the forest has none.
   const Pointer<SpeedTreeGeometryObject> node(new SpeedTreeGeometryObject(this));
   m_sceneNode = node.get();
-  corvidEngInsertGlobalGeometryNode(node.get());
+  crv::EngineServices::callHeld<&crv::EngineServices::insertGlobalGeometryNode>(u"insertGlobalGeometryNode(pGeomNode)",
+                                                                                node.get());
 }
 
 void crvSpeedTreeForest::unload() {
@@ -63,7 +62,8 @@ void crvSpeedTreeForest::unload() {
     SpeedTreeGeometryObject* node = m_sceneNode;
     node->forgetForest();
     m_sceneNode = nullptr;
-    corvidEngRemoveGlobalGeometryNode(node);
+    crv::EngineServices::callHeld<&crv::EngineServices::removeGlobalGeometryNode>(
+        u"removeGlobalGeometryNode(pGeomNode)", node);
   }
   clear();
 }

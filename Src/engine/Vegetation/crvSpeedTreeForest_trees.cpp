@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "engine/Core/CosmeticRandom.h"
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
+#include "engine/Renderer/Renderer.h"
 #include "engine/Vegetation/CSpeedTreeForest.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/SpeedTreeGeometryObject.h"
@@ -42,7 +43,8 @@ float HeightOffsetOf(const CSpeedTreeForest& renderer, int32_t baseIndex) {
 
 crvSpeedTreeForest::crvSpeedTreeForest() {
   CSpeedTreeRT::SetAllocator(&crvSpeedTreeAllocator::global());
-  setDevice(corvidEngGetD3DDevice());
+  setDevice(
+      (crv::EngineServices::heldRenderer() != nullptr ? crv::EngineServices::heldRenderer()->getDevice() : nullptr));
   currentSlot() = this;
 }
 

@@ -1,13 +1,14 @@
 #include "engine/Vegetation/crvSpeedTreeSelection.h"
 
-#include "engine/Facade/corvidEng.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Landscape/crvSelectionNode.h"
 #include "engine/Scene/SceneManager.h"
 
 namespace crv {
 
 crvSpeedTreeSelection::crvSpeedTreeSelection(float radius, uint32_t colour) {
-  m_node = corvidEngCreateSelectionNode(radius, colour);
+  m_node = crv::EngineServices::callHeld<&crv::EngineServices::createSelectionNode>(
+      u"createSelectionNode( fRadius, dwColor )", radius, colour);
   SceneManager* scene = SceneManager::instance();
   if (m_node && scene != nullptr) scene->insertNode(m_node.get());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The Direct3D 9 back end's classes in the engine's class registry
-// (engine/Archive/EngineClassRegistrations.h): its textures and vertex sets in the crv::Object
+// (engine/Main/EngineClassRegistrations.h): its textures and vertex sets in the crv::Object
 // family, its renderer in the crv::Renderer family, so archives that name them find them.
 // Rules: main thread, after crv::RegisterEngineClasses and before any archive is read or
 // written; the program that links this back end calls it.

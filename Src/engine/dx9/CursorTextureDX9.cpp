@@ -4,7 +4,7 @@
 #include <span>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/dx9/DeviceOwnerDX9.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"

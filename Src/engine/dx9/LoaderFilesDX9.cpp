@@ -4,7 +4,7 @@
 
 #include "engine/Core/FileSystemManager.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "zorez/Resource/FolderCase.h"
 #include "zorez/Resource/ResourcePath.h"
 

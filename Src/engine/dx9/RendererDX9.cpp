@@ -9,10 +9,10 @@
 
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Landscape/EngineMessages.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/EffectDevice.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/dx9/CursorTextureDX9.h"

@@ -4,14 +4,14 @@
 // reloadShaders).
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "engine/Core/LogOutput.h"
 #include "engine/Core/ClassIdFactory.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Core/LogOutput.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/IncludesReader.h"
 #include "engine/dx9/LoaderFilesDX9.h"
 #include "engine/dx9/RendererDX9.h"

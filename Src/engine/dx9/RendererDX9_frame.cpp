@@ -5,11 +5,11 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Timer.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEventHandler.h"
 #include "engine/Landscape/EngineMessages.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/tB_Sun.h"

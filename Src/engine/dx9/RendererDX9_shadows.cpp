@@ -12,7 +12,7 @@
 
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/dx9/LoaderFilesDX9.h"
 #include "engine/dx9/PassScopesDX9.h"

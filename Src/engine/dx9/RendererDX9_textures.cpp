@@ -12,7 +12,7 @@
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/dx9/DividedDdsDX9.h"
 #include "engine/dx9/LoaderFilesDX9.h"
 #include "engine/dx9/RendererDX9.h"

@@ -12,9 +12,9 @@
 
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Landscape/HeightMap.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/tB_Sun.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/dx9/RendererDX9.h"
 #include "platform/D3D9/D3DXEffect.h"
 

@@ -5,12 +5,12 @@
 
 #include "app/Engine/EngineChecks.h"
 #include "app/Engine/EngineLogRouting.h"
-#include "tests/engine/Facade/FacadeReset.h"
-#include "engine/Facade/GraphicsSettings.h"
-#include "tests/app/Engine/FakeProfile.h"
-#include "tests/Support/LogCapture.h"
 #include "engine/Physics/PhysicsForcedDisable.h"
+#include "engine/Renderer/GraphicsSettings.h"
 #include "platform/System/MessageBox.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/app/Engine/FakeProfile.h"
+#include "tests/engine/Facade/FacadeReset.h"
 
 namespace {
 

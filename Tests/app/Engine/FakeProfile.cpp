@@ -1,6 +1,6 @@
 #include "tests/app/Engine/FakeProfile.h"
 
-#include "engine/Facade/GraphicsSettings.h"
+#include "engine/Renderer/GraphicsSettings.h"
 
 namespace test {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "engine/Facade/ProfileValues.h"
+#include "engine/Renderer/ProfileValues.h"
 
 namespace test {
 

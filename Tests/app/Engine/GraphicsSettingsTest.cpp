@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/GraphicsSettings.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Physics/PhysicsManager.h"
+#include "engine/Renderer/GraphicsSettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/SharedResources.h"

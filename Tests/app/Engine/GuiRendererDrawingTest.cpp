@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/Engine/GUI_Renderer.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "tests/engine/Facade/FacadeReset.h"
 

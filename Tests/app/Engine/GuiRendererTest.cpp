@@ -2,19 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
-
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
 #include "app/Engine/GUI_Renderer.h"
-#include "engine/StandIn/HeadlessRenderer.h"
-#include "tests/engine/Facade/FacadeReset.h"
-#include "tests/Support/LogCapture.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Particles/ParticleSystem.h"
+#include "engine/StandIn/HeadlessRenderer.h"
 #include "platform/D3D9/FrameworkFrame.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/XWin/GuiRootWindow.h"
 #include "zorez/XWin/UICreator.h"

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/Facade/crvEngineInitParams.h"
-#include "app/Engine/GUI_Renderer.h"
 #include "app/Engine/EngineLogRouting.h"
-#include "tests/engine/Facade/FacadeReset.h"
+#include "app/Engine/GUI_Renderer.h"
 #include "app/Hooks/AppHooks.h"
 #include "app/Hooks/Diagnostics.h"
 #include "app/Hooks/GuiSoundPlayer.h"
-#include "tests/Support/LogCapture.h"
 #include "app/Main/MainProcess.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "platform/D3D9/FrameworkFrame.h"
+#include "platform/Window/MainLoop.h"
+#include "tests/Support/LogCapture.h"
+#include "tests/Support/TempHome.h"
+#include "tests/engine/Facade/FacadeReset.h"
 #include "zorez/Script/kvLuaMachine.h"
 #include "zorez/Subsystem/SubsystemRegistry.h"
 #include "zorez/XWin/GuiRootWindow.h"
-#include "tests/Support/TempHome.h"
-#include "platform/D3D9/FrameworkFrame.h"
-#include "platform/Window/MainLoop.h"
 
 namespace {
 

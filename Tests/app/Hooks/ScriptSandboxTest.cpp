@@ -2,14 +2,14 @@
 // that the application's script hook runs there.
 #include <gtest/gtest.h>
 
-#include "app/Hooks/AppHooks.h"
-#include "engine/Facade/crvEngineInitParams.h"
-#include "engine/Facade/corvidEng.h"
-#include "tests/engine/Facade/FacadeReset.h"
-#include "tests/Support/LuaSandboxTable.h"
-#include "zorez/Script/kvLuaMachine.h"
 #include "app/Engine/EngineLogRouting.h"
 #include "app/Engine/EngineResourceFiles.h"
+#include "app/Hooks/AppHooks.h"
+#include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "tests/Support/LuaSandboxTable.h"
+#include "tests/engine/Facade/FacadeReset.h"
+#include "zorez/Script/kvLuaMachine.h"
 
 namespace {
 

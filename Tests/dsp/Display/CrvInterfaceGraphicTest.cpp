@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dsp/Display/CrvInterfaceGraphic.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEventHandler.h"
 #include "tests/engine/Facade/FacadeReset.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <typeinfo>
 
 #include "engine/Archive/EngineClassRegistration.h"
-#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Archive/EngineRecords.h"
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Object.h"
 #include "engine/Core/Timer.h"
 #include "engine/Core/Timer_DX9.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Archive/EngineRecords.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/AnimsCollectsContainer.h"
 #include "engine/Scene/NodeAnimator1.h"

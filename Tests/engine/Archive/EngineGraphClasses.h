@@ -7,8 +7,8 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/EngineClassRegistration.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/Object.h"
+#include "engine/Main/EngineClassRegistrations.h"
 
 namespace test {
 

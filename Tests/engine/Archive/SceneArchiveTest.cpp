@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Archive/EngineClassRegistrations.h"
-#include "engine/Archive/SceneArchive.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Timer.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEngineInitParams.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/SceneArchive.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Scene/GeometryManager.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"

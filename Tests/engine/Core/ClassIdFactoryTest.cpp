@@ -8,6 +8,7 @@
 
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/Object.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST_F(ClassIdFactoryTest, ASecondCreatorForAnIdReportsAndReplacesTheFirst) {
 }
 
 TEST_F(ClassIdFactoryTest, TheEngineRegistersItsResourceClassesAndLeavesTheBackEndsIdsFree) {
-  m_factory.registerEngineClasses();
+  crv::RegisterEngineClassIds(m_factory);
   EXPECT_TRUE(m_log.Lines().empty());
   // The graphics-independent resources: each object carries its own id as its type code.
   for (const int32_t id : {crv::CRV_SHADER, crv::CRV_METASHADER, crv::CRV_TEXTURE, crv::CRV_SHADERPARAMETERSSET,

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/Core/EngineConsoleVariables.h"
-#include "engine/Core/EngineStartUpNames.h"
 #include "engine/Core/EngineStartUpValues.h"
+#include "engine/Main/EngineStartUpNames.h"
 #include "tests/Support/LogCapture.h"
 #include "zorez/CommandLine/kvCommandLine.h"
 #include "zorez/Console/kvConsole.h"

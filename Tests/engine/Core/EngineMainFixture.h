@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Timer.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Landscape/WaterLevels.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/StandIn/HeadlessRenderer.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/FileSystemManager.h"
 #include "engine/Core/crvBaseCameraHandler.h"
-#include "engine/Facade/GraphicsSettings.h"
 #include "engine/Input/CameraHandler.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Renderer/DisplaySettings.h"
+#include "engine/Renderer/GraphicsSettings.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/ShaderParametersSet.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEventHandler.h"
-#include "tests/engine/Facade/FacadeReset.h"
+#include "engine/Main/crvEngineInitParams.h"
 #include "tests/engine/Core/EngineLogCapture.h"
+#include "tests/engine/Facade/FacadeReset.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // Puts the engine facade back as a fresh process has it: no engine main object (the one there is
 // shut down), no handler list, no post-process object, no log callbacks, the framework's frame without callbacks or state. Main thread.
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEngineInitParams.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Script/LuaVM.h"
 #include "platform/D3D9/FrameworkFrame.h"
 #include "zorez/Script/kvLuaMachine.h"

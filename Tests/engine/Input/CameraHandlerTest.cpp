@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/Core/Timer.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Input/CameraHandler.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "platform/Input/InputDevice.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Input/Input.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "platform/Input/InputDevice.h"
 #include "platform/Window/Mouse.h"
 #include "tests/engine/Facade/FacadeReset.h"

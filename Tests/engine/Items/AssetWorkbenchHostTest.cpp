@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Renderer/Renderer.h"
 #include "engine/Items/AssetWorkbenchHost.h"
 #include "engine/Items/ContentEditorInterfaces.h"
+#include "engine/Main/crvMain.h"
+#include "engine/Renderer/Renderer.h"
 #include "platform/System/Files.h"
 #include "platform/System/MessageBox.h"
 #include "platform/System/ModuleRegistry.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/WaterLevels.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/Trail.h"
 #include "engine/Landscape/r_TrailBlock.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Vegetation/MonoGeomNode.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/TrailDescription.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Landscape/r_TrailBlock.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 

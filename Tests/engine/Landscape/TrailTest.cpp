@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/Trail.h"
 #include "engine/Landscape/r_TrailBlock.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/SharedResources.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Archive/SceneArchive.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/crvWireFactory.h"
+#include "engine/Main/SceneArchive.h"
 #include "engine/Renderer/RendererResources.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
 #include "tests/engine/Landscape/WireFixture.h"

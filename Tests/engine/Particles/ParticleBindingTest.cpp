@@ -10,12 +10,12 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Particles/PS_Log.h"
-#include "engine/Particles/PS_Resources.h"
 #include "engine/Particles/PS_ModelCache.h"
 #include "engine/Particles/PS_RenderPoint.h"
+#include "engine/Particles/PS_Resources.h"
 #include "engine/Particles/PS_StateArchive.h"
 #include "engine/Particles/PS_effect_control_node.h"
 #include "engine/Particles/ParticleRecords.h"
@@ -29,10 +29,10 @@
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemControllersManager.h"
+#include "tests/Support/LogCapture.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Particles/ParticleFixture.h"
 #include "tests/engine/Particles/ParticleRecordMaker.h"
-#include "tests/Support/LogCapture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Particles/PS_RenderPoint.h"
 #include "engine/Particles/tPS_3D_ModelController.h"
 #include "engine/Particles/tPS_Shaders.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/Core/CosmeticRandom.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"

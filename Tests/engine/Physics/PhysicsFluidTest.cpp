@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Particles/tPS_Emitter.h"
 #include "engine/Particles/tPS_PhysX.h"
-#include "engine/Physics/PhysicsManager.h"
 #include "engine/Physics/PhysicsCaches.h"
+#include "engine/Physics/PhysicsManager.h"
 #include "engine/Script/LuaVM.h"
 #include "platform/PhysX/PhysXFluids.h"
 #include "tests/engine/Particles/ParticleFixture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Physics/PhysicsManagerFixture.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/MathArchive.h"
 #include "engine/Core/EngineStartUpValues.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/GeomNodeCollector.h"

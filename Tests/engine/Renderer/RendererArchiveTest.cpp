@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/SceneArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/MathArchive.h"
 #include "engine/Core/EngineStartUpValues.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/SceneArchive.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/Renderer.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Renderer/ResourcesPool.h"
 #include "engine/Renderer/Shader.h"
 #include "engine/Renderer/Texture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Archive/SceneArchive.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Main/SceneArchive.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/ResourcesContainer.h"
 #include "engine/Renderer/ResourcesPool.h"

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "tests/engine/Core/EffectFiles.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/IdentifiedList.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/KeyframeAnimator.h"

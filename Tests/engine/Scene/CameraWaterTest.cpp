@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/MathArchive.h"
 #include "engine/Core/EngineStartUpValues.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Scene/CameraWater.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/WaterMaterial.h"

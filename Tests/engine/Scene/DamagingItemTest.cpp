@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Core/BoundVolume.h"
+#include "engine/Renderer/BoundVolume.h"
 #include "engine/Scene/DamagingItem.h"
 #include "engine/Scene/EmptyItem.h"
 #include "tests/engine/Scene/ItemFixture.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "tests/engine/Scene/EffectsFixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Core/BoundVolume.h"
+#include "engine/Renderer/BoundVolume.h"
 #include "engine/Renderer/rClothParams.h"
 #include "engine/Scene/AnimationSequenceTypeInfo.h"
 #include "engine/Scene/ItemController.h"

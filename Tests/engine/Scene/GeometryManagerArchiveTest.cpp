@@ -11,9 +11,9 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/EngineClassRegistration.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/MathArchive.h"
 #include "engine/Core/EngineStartUpValues.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/GeometryManager.h"
 #include "tests/Support/LogCapture.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/PointerSequence.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Items/tCoverItem.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemControllersManager.h"

@@ -4,15 +4,15 @@
 #include <limits>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Landscape/crvFireRangeFactory.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationClips.h"
+#include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/AnimationTrack.h"
 #include "engine/Scene/Item.h"
-#include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Core/EngineLogCapture.h"

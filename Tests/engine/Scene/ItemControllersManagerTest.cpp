@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
+#include <tolua++.h>
 
 #include <limits>
 
-#include <tolua++.h>
-
-#include "engine/Core/crvMain.h"
 #include "engine/Core/ClassIdFactory.h"
+#include "engine/Landscape/crvProjectedSprite.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Landscape/crvProjectedSprite.h"
 #include "engine/Scene/PhantomItem.h"
 #include "engine/Scene/SceneManager.h"
 #include "tests/engine/Scene/EffectsFixture.h"

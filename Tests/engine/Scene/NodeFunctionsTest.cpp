@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Archive/SceneArchive.h"
 #include "engine/Core/CosmeticRandom.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
+#include "engine/Main/SceneArchive.h"
 #include "engine/Scene/NodeFunctionNames.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 #include "tests/engine/Scene/SceneNodeFixture.h"

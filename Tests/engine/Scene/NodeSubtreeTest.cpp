@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/BoundVolume.h"
+#include "engine/Renderer/BoundVolume.h"
 #include "engine/Scene/GeomNodeCollector.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Scene/SceneNodeFixture.h"

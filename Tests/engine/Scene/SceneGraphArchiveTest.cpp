@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneGraph.h"
 #include "tests/engine/Archive/EngineArchivePass.h"

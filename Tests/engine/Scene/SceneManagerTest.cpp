@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Core/crvMain.h"
 #include "engine/Landscape/LandscapeBody.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/GeometryManager.h"

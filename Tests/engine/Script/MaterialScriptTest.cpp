@@ -2,7 +2,7 @@
 // takes the description it registers under the file's name.
 #include <gtest/gtest.h>
 
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Camera1.h"

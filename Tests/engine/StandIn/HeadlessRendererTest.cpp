@@ -3,7 +3,8 @@
 
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 
@@ -28,7 +29,7 @@ TEST(HeadlessRenderer, AVertexSetRequestedAsClass24IsAnInMemoryVertexSetWithRead
   crv::HeadlessRenderer renderer;
   crv::ClassIdFactory factory;
   renderer.remapClassIds(factory);
-  factory.registerEngineClasses();
+  crv::RegisterEngineClassIds(factory);
   crv::Pointer<crv::Object> made(factory.createClass(crv::CRV_VERTICES));
   auto* vertices = dynamic_cast<crv::Vertices*>(made.get());
   ASSERT_NE(vertices, nullptr);

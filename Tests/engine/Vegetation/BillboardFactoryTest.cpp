@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/Camera1.h"

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/Texture.h"
 #include "engine/Vegetation/CombinedTexture.h"
 #include "engine/Vegetation/MonoGeomNode.h"
 #include "tests/Support/LogCapture.h"
-#include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
+#include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"
 
 namespace {

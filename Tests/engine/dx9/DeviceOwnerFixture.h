@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "engine/dx9/DeviceOwnerDX9.h"
 #include "engine/dx9/ResourceClassesDX9.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Archive/SceneArchive.h"
 #include "engine/Archive/MathArchive.h"
 #include "engine/Core/EngineStartUpValues.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Core/Pointer.h"
+#include "engine/Main/SceneArchive.h"
+#include "engine/Main/crvMain.h"
 #include "engine/dx9/ClassRegistrationsDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"

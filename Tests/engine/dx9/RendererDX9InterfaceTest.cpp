@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Core/Timer.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/dx9/CursorTextureDX9.h"
 #include "engine/dx9/RenderFontDX9_System.h"
 #include "engine/dx9/RendererDX9.h"

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ShaderDX9_Ex.h"
 #include "engine/dx9/TextureDX9.h"

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Archive/EngineClassRegistrations.h"
+#include "engine/Archive/EngineRecords.h"
 #include "engine/Core/EngineBackEnd.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEngineInitParams.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/ResourceClassesDX9.h"
 #include "engine/dx9/TextureDX9.h"
-#include "engine/Archive/EngineRecords.h"
 #include "platform/D3D9/D3D9Configuration.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/FrameworkFrame.h"

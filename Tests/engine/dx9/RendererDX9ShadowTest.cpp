@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SunLightCamera.h"
 #include "engine/dx9/RendererDX9.h"

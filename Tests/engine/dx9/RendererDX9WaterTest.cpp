@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Core/crvMain.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"

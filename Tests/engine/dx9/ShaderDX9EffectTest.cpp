@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/ClassIds.h"
 #include "engine/Core/EngineBackEnd.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Texture.h"

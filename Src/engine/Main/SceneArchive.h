@@ -1,7 +1,7 @@
 #pragma once
 // The engine scene file: one binary archive ("\r\nSL.02\r\n") whose root is the engine main
 // object as an identified value, its content crvMain::serialize. crvMain::save and crvMain::load
-// (engine/Core/crvMain.h) write and read "scene.dat" through these; tests and the fuzz target
+// (engine/Main/crvMain.h) write and read "scene.dat" through these; tests and the fuzz target
 // take the bytes directly.
 // Rules: main thread; the scene must not be updated or drawn meanwhile.
 #include <cstddef>

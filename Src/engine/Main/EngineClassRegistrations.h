@@ -12,8 +12,15 @@
 
 namespace crv {
 
+class ClassIdFactory;
+
 // Runs every engine folder's registration function on the first call; answers whether every
 // class registered, the same answer on every later call, which registers nothing again.
 bool RegisterEngineClasses();
+
+// Registers the creators of the engine's classes in the class-id factory, in their fixed order:
+// the shaders, textures, parameter sets, animation tracks and the Lua script instance (the
+// vertices and the back end's resources are the back end's to register).
+void RegisterEngineClassIds(ClassIdFactory& factory);
 
 }  // namespace crv

@@ -1,4 +1,4 @@
-#include "engine/Archive/SceneArchive.h"
+#include "engine/Main/SceneArchive.h"
 
 #include <string>
 #include <utility>
@@ -6,7 +6,7 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
 #include "engine/Core/Timer.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/GrassManager.h"

@@ -1,4 +1,4 @@
-#include "engine/Core/CoreClassRegistrations.h"
+#include "engine/Archive/CoreClassRegistrations.h"
 
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"

@@ -1,4 +1,4 @@
-#include "engine/Core/BoundVolume.h"
+#include "engine/Renderer/BoundVolume.h"
 
 #include <algorithm>
 #include <cmath>

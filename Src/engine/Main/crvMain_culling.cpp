@@ -1,6 +1,6 @@
 // The engine main object's culling calls: forwarded to the scene's geometry manager and the
 // renderer.
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
 

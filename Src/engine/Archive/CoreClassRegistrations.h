@@ -1,5 +1,5 @@
 #pragma once
-// The classes of the engine core in the class registry (engine/Archive/EngineClassRegistrations.h):
+// The classes of the engine core in the class registry (engine/Main/EngineClassRegistrations.h):
 // the root crv::Object in its own family's factory, and the engine timers.
 // Rules: called once, by crv::RegisterEngineClasses.
 

@@ -6,15 +6,15 @@
 #include <numbers>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/crvCursorNode.h"
 #include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Main/crvMain.h"
+#include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Renderer/SkyBox.h"
-#include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Scene/SceneManager.h"
 #include "zorez/Text/kvString.h"
 

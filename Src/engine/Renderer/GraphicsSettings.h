@@ -2,6 +2,8 @@
 // GraphicsSettings: the user's fourteen graphics quality settings, kept in the user profile under
 // "settings/graphics/", their presets for the three performance levels (1 low, 2 medium,
 // 3 high) and how each is applied to the running engine. Lower numbers mean better quality.
+// The record sits with the renderer, which keeps a copy; applying goes through the facade and
+// is defined there (engine/Facade/GraphicsSettings_apply.cpp).
 // Rules: a value type; applying runs on the main thread with the engine started.
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the engine publishes at start-up: its classes in the class registry
-// (engine/Archive/EngineClassRegistrations.h) and its console variables
+// (engine/Main/EngineClassRegistrations.h) and its console variables
 // (engine/Core/EngineConsoleVariables.h), and it starts the engine message channel
 // (engine/Landscape/EngineMessages.h). The other engine-wide objects (the log output, ...)
 // come through their getters: the first use makes one, process exit destroys them in the reverse

@@ -1,6 +1,6 @@
 // crvMain's statistics overlay: the frame rate (flag 1) and the camera line (flag 2).
 #include "engine/Core/Timer.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Renderer/Renderer.h"
 #include "zorez/Text/kvString.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
@@ -44,14 +44,6 @@ crvMat34* CopyCameraTransformation(crv::Renderer* renderer, crvMat34* out) {
 crv::crvRect OrEmpty(const crv::crvRect* rect) { return rect != nullptr ? *rect : crv::crvRect{}; }
 
 }  // namespace
-
-void crvMain::reportMissing(const char16_t* service, const char16_t* call) {
-  std::u16string text(service);
-  text += u"&&\"NULL poiner for \"\"";
-  text += call;
-  text += u"\"\" \"";
-  crvLogOutput(text.c_str());
-}
 
 void crvMain::drawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) {
   if (crv::Renderer* renderer = RendererFor(u"drawText(text, &mRect, fntID, DT_LEFT|DT_NOCLIP , color)")) {

@@ -1,4 +1,4 @@
-#include "engine/Core/crvMain.h"
+#include "engine/Main/crvMain.h"
 
 #include <string>
 #include <utility>
@@ -10,12 +10,13 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/Timer.h"
 #include "engine/Core/crvBaseCameraHandler.h"
-#include "engine/Facade/crvEngineInitParams.h"
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 #include "engine/Input/CameraHandler.h"
 #include "engine/Input/Input.h"
 #include "engine/Landscape/LandscapeBodyCollector.h"
 #include "engine/Landscape/RoamHandler.h"
+#include "engine/Main/EngineClassRegistrations.h"
+#include "engine/Main/crvEngineInitParams.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/FlashLightsHandler.h"
@@ -24,10 +25,6 @@
 #include "zorez/Text/CodePage.h"
 
 crvMain* crvMain::current = nullptr;
-crv::Renderer* crvMain::pRenderer = nullptr;
-crv::SceneManager* crvMain::pSceneManager = nullptr;
-crv::ScriptingEngine* crvMain::pScriptEngine = nullptr;
-crv::EffectsFactory* crvMain::pEffFactory = nullptr;
 
 namespace {
 
@@ -70,12 +67,16 @@ crvMain::~crvMain() {
   m_heightMapExtName.reset();
   m_handlers->clear();
   if (crv::MainEventHandlers() == m_handlers) crv::SetMainEventHandlers(nullptr);
-  if (current == this) current = nullptr;
+  if (current == this) {
+    current = nullptr;
+    running = nullptr;
+  }
 }
 
 bool crvMain::init(const crvEngineInitParams& params) {
   // 1. The current engine and the render type.
   current = this;
+  running = this;
   m_renderType = params.renderType;
   // 2. The file system, with the application's callbacks.
   m_fileSystem = std::make_unique<crv::FileSystemManager_Win>();
@@ -84,7 +85,7 @@ bool crvMain::init(const crvEngineInitParams& params) {
   //    becomes the Lua one.
   m_classIdFactory = std::make_unique<crv::ClassIdFactory>();
   m_classIdFactory->reset();
-  m_classIdFactory->registerEngineClasses();
+  crv::RegisterEngineClassIds(*m_classIdFactory);
   crv::EngineBackEnd* backEnd = crv::EngineBackEnd::installed();
   if (backEnd != nullptr) backEnd->registerClasses(*m_classIdFactory);
   m_classIdFactory->remapClass(crv::CRV_SCRIPTINSTANCE, crv::CRV_LUASCRIPTINSTANCE);

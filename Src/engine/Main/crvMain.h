@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Core/ClassIdFactory.h"
+#include "engine/Core/EngineServices.h"
 #include "engine/Core/FileSystemManager.h"
 #include "engine/Math/crvCubicSegment.h"
 #include "engine/Math/crvMatrix.h"
@@ -58,22 +59,9 @@ namespace platform::d3d9 {
 struct LOGFONTW;
 }  // namespace platform::d3d9
 
-// Engine flag bits crvMain itself reads.
-namespace crv::EngineFlag {
-inline constexpr uint32_t kFrameRate = 1;     // the overlay's frame-rate line
-inline constexpr uint32_t kDebug = 2;         // the overlay's camera line, debug behaviour
-inline constexpr uint32_t kShadowsOff = 16;
-}  // namespace crv::EngineFlag
+// The engine flag bits crvMain reads and the events it raises: engine/Core/EngineServices.h.
 
-// Engine events crvMain raises.
-namespace crv::EngineEvent {
-inline constexpr int32_t kSceneCleanUpStart = 13;
-inline constexpr int32_t kSceneCleanUpEnd = 14;
-inline constexpr int32_t kFlagsChanged = 18;
-inline constexpr int32_t kEngineStarted = 21;
-}  // namespace crv::EngineEvent
-
-class crvMain {
+class crvMain : public crv::EngineServices {
  public:
   // Takes over the handlers made before the engine existed.
   crvMain();
@@ -87,17 +75,14 @@ class crvMain {
   // (the services made so far stay until the destructor).
   bool init(const crvEngineInitParams& params);
 
-  // The published services (null while missing).
+  // The engine that ran init, while it lives (the same object as crv::EngineServices::running);
+  // the published services are crv::EngineServices's (null while missing).
   static crvMain* current;
-  static crv::Renderer* pRenderer;
-  static crv::SceneManager* pSceneManager;
-  static crv::ScriptingEngine* pScriptEngine;
-  static crv::EffectsFactory* pEffFactory;
 
   // Events: a non-null handler is appended (it may stand twice); removing drops every entry.
   void addEventHandler(crvEventHandler* handler);
   void removeEventHandler(crvEventHandler* handler);
-  void invokeEvent(int32_t code, int32_t subCommand, void* userData);
+  void invokeEvent(int32_t code, int32_t subCommand, void* userData) override;
   // While a saved scene is read, the general flags news (event 18 with no bits and no data: the
   // renderer's after it reloads its shaders, the main object's own at the end of its pass) waits
   // for the read to end: what hears it replaces objects, such as the static shadow camera, that
@@ -107,15 +92,15 @@ class crvMain {
 
   // Flags: set ORs the bits in only when none is set yet, clear clears them all when any is set;
   // both always raise event 18 with the bits and a pointer to true (set) or false (clear).
-  void setDebugFlag(uint32_t bits);
-  void clearDebugFlag(uint32_t bits);
-  bool checkDebugFlag(uint32_t bits) const { return (m_flags & bits) != 0; }
+  void setDebugFlag(uint32_t bits) override;
+  void clearDebugFlag(uint32_t bits) override;
+  bool checkDebugFlag(uint32_t bits) const override { return (m_flags & bits) != 0; }
   uint32_t flags() const { return m_flags; }
   // Clears (enable) or sets flag 16, raises event 18 with 16 and "shadows are off", then tells
   // the renderer.
-  void activateShadows(bool enable, int32_t textureSide);
+  void activateShadows(bool enable, int32_t textureSide) override;
 
-  // The scene archive (engine/Archive/SceneArchive.cpp): save writes the whole scene to
+  // The scene archive (engine/Main/SceneArchive.cpp): save writes the whole scene to
   // "scene.dat" in the current folder through a temporary file, renamed once it is complete, and
   // keeps the old file when anything fails; load reads it into the running engine. Both answer
   // whether they succeeded and log why not. serialize is the archive's root content, the same
@@ -124,11 +109,7 @@ class crvMain {
   bool load();
   virtual void serialize(kv::Archive& ar);
 
-  // Reports a call made without its service through the engine log output:
-  // `pRenderer&&"NULL poiner for ""moveCamera(dx, dz)"" "`.
-  static void reportMissing(const char16_t* service, const char16_t* call);
-
-  crv::Object* createCorvidClass(int32_t classId);
+  crv::Object* createCorvidClass(int32_t classId) override;
   // Deletes the current camera handler and keeps the new one (null leaves none); the engine
   // deletes the one it holds when it goes.
   void setNewCameraHandler(crvBaseCameraHandler* handler);
@@ -136,40 +117,40 @@ class crvMain {
   // The engine input from the device's start to the destructor; null otherwise.
   crv::Input* getInput() const { return m_input.get(); }
   // Event 13, the scene manager clears the scene, event 14.
-  void cleanUpScene();
+  void cleanUpScene() override;
 
   // The file's size (also through `size`), reading it into a new[] buffer when `buffer` is
   // given; -1 without a file system or when the read fails.
-  int32_t getFile(const char16_t* name, uint8_t** buffer, int32_t* size);
+  int32_t getFile(const char16_t* name, uint8_t** buffer, int32_t* size) override;
   void findFiles(const char16_t* path, const char16_t* filter, std::vector<std::u16string>& list,
-                 bool recursive);
+                 bool recursive) override;
   // Runs an engine description file through the script engine; a name that does not fit the
   // 256-byte narrow buffer runs nothing and is logged. Always true.
-  bool insertItemFromFile(const char16_t* name);
+  bool insertItemFromFile(const char16_t* name) override;
 
-  crv::PhysicsManager* getPhysicsManager();
-  crv::Renderer* getRenderer();
+  crv::PhysicsManager* getPhysicsManager() override;
+  crv::Renderer* getRenderer() override;
   crv::FileSystemManager* getFileSystem() { return m_fileSystem.get(); }
   crv::ClassIdFactory* getClassIdFactory() { return m_classIdFactory.get(); }
   int32_t getRenderType() const { return m_renderType; }
-  int32_t getMode() const { return m_mode; }
+  int32_t getMode() const override { return m_mode; }
   // {0, 0, width, height}; zeros without a renderer; null does nothing.
   void getScreenRect(int32_t* rect);
   float getSkyBoxRadius() const { return m_skyBoxRadius; }
   const crvVec3* getSkyBoxPosition() const { return &m_skyBoxPosition; }
 
   // Scene helpers (crvMain_scene.cpp).
-  void setHeightMap(const char16_t* name, float xSize, float zSize);
-  void setHeightMap_Ext(const char16_t* name, float xSize, float zSize);
+  void setHeightMap(const char16_t* name, float xSize, float zSize) override;
+  void setHeightMap_Ext(const char16_t* name, float xSize, float zSize) override;
   const char16_t* getHeightMapName() const { return m_heightMapName.get(); }
   const char16_t* getHeightMapName_Ext() const { return m_heightMapExtName.get(); }
-  void createSkyBox(const crvVec3& position, float radius, const char16_t* texture, int32_t segments);
+  void createSkyBox(const crvVec3& position, float radius, const char16_t* texture, int32_t segments) override;
   // New nodes with count 0 (the caller retains); their geometry is left out, with the factory's
   // text, while the vertex class has no creator.
   crv::Node1* createCircleNode(float radius, uint32_t colour);
-  crv::Node1* createBoxNode(float dX, float dY, float dZ, uint32_t colour);
+  crv::Node1* createBoxNode(float dX, float dY, float dZ, uint32_t colour) override;
   // A new selection circle (count 0) with the radius and colour.
-  crv::crvSelectionNode* createSelectionNode(float radius, uint32_t colour);
+  crv::crvSelectionNode* createSelectionNode(float radius, uint32_t colour) override;
   // A brush cursor node with the three values, wrapped into an item by the scene manager; null
   // (the node freed again) while the scene makes no items or without a scene manager.
   crv::Item* createCursorItem(int32_t brushSize, crv::Texture* texture, int32_t bitmapSize);
@@ -177,9 +158,8 @@ class crvMain {
   void drawStatistics();
 
   // Forwarding to the renderer (crvMain_forwarding.cpp).
-  void drawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour);
-  void drawText2(int32_t fontId, const char16_t* text, const crv::crvRect& position, uint32_t colour,
-                 uint32_t flags);
+  void drawText(int32_t fontId, const char16_t* text, int32_t x, int32_t y, uint32_t colour) override;
+  void drawText2(int32_t fontId, const char16_t* text, const crv::crvRect& position, uint32_t colour, uint32_t flags);
   void drawSprite(int32_t textureId, const crv::crvRect& destination, float angle, const crv::crvRect& source,
                   uint32_t colour, int32_t blendType);
   void drawSprite2(int32_t textureId, const crv::crvRect* destination, float angle, const crv::crvRect* source,
@@ -188,39 +168,39 @@ class crvMain {
                     const crv::crvRect* source, uint32_t colour, int32_t blendType);
   bool copyRectToTextureFromFile(crv::Texture* texture, const char16_t* sourceFile, const crv::crvRect* destination,
                                  const crv::crvRect* source);
-  crv::Texture* createTextureFromFile(const char16_t* name, int32_t type);
+  crv::Texture* createTextureFromFile(const char16_t* name, int32_t type) override;
   int32_t constructTexture(const crv::UpdatableTextureParams& params);
   void removeConstructedTexture(int32_t textureId);
   int32_t getRenderFontID(const platform::d3d9::LOGFONTW& params);
   int32_t getRenderFontID(crv::Texture* fontTexture);
   void getRenderFontTextRect(crv::crvRect* inOut, int32_t fontId, const char16_t* text);
   void divideTextures(float scale);
-  crv::Object* getShaderByName(const char16_t* name);
-  crv::Object* loadShaderFromFile(const char16_t* name);
-  crv::Object* getVerticesByName(const char16_t* name);
-  crv::Object* getShaderParametersSetByName(const char16_t* name);
+  crv::Object* getShaderByName(const char16_t* name) override;
+  crv::Object* loadShaderFromFile(const char16_t* name) override;
+  crv::Object* getVerticesByName(const char16_t* name) override;
+  crv::Object* getShaderParametersSetByName(const char16_t* name) override;
   void moveCamera(float dx, float dz);
-  void moveCamera2(float dx, float dy, float dz);
+  void moveCamera2(float dx, float dy, float dz) override;
   void climbCamera(float dz);
-  void rotatePitchRollCamera(float pitchDelta, float rollDelta);
-  void rotateAtEyeCamera(float upDelta, float rightDelta);
+  void rotatePitchRollCamera(float pitchDelta, float rollDelta) override;
+  void rotateAtEyeCamera(float upDelta, float rightDelta) override;
   crvMat34* getCameraLocalTransformation(crvMat34* out);
-  crvMat34* getCameraTransformation(crvMat34* out);
-  void setCameraTransformation(const crvMat34& transformation);
-  void setMainCameraParams(float fov, float nearZ, float farZ);
-  void setSunLightDir(const crvVec3& direction);
+  crvMat34* getCameraTransformation(crvMat34* out) override;
+  void setCameraTransformation(const crvMat34& transformation) override;
+  void setMainCameraParams(float fov, float nearZ, float farZ) override;
+  void setSunLightDir(const crvVec3& direction) override;
   crvVec3 getSunLightDir();
-  void setFogParams(float start, float end);
-  void setFogColor(float r, float g, float b);
+  void setFogParams(float start, float end) override;
+  void setFogColor(float r, float g, float b) override;
   // Sun colours go into the renderer's sun record, then the sun is updated (its result, null
   // without a renderer or without sun geometry).
-  void* setSunLightDiffuse(const crvVec3& colour);
-  void* setSunLightAmbient(const crvVec3& colour);
-  void setShadowLightAmbient(const crvVec3& colour);
-  void setSunUpdateParams(float minScale, float maxScale, float minSpeed, float maxSpeed);
-  void setCloudsShadowMap(const char16_t* file, float visibilityDistance);
-  void setCloudsSpeed(float x, float z);
-  void setMaxCloudsVisibility(float distance);
+  void* setSunLightDiffuse(const crvVec3& colour) override;
+  void* setSunLightAmbient(const crvVec3& colour) override;
+  void setShadowLightAmbient(const crvVec3& colour) override;
+  void setSunUpdateParams(float minScale, float maxScale, float minSpeed, float maxSpeed) override;
+  void setCloudsShadowMap(const char16_t* file, float visibilityDistance) override;
+  void setCloudsSpeed(float x, float z) override;
+  void setMaxCloudsVisibility(float distance) override;
   void changeWaterParams(float height, uint32_t colour, float visibilityDistance);
   void changeWaterSpeed(float x, float z);
   void changeWaterScale(float first, float second);
@@ -235,34 +215,34 @@ class crvMain {
   void requestUpSnapshot(const crv::UpSnapshotRequest& request);
   void setGamma(float gamma);
   void setAnisotropy(int32_t level);
-  void setShadowDarkMin(float k);
-  void setShadowsOffset(float offset);
-  void setSceneDimensions(const crvVec3& min, const crvVec3& max);
-  void setPseudoFogParams(float start, float end);
+  void setShadowDarkMin(float k) override;
+  void setShadowsOffset(float offset) override;
+  void setSceneDimensions(const crvVec3& min, const crvVec3& max) override;
+  void setPseudoFogParams(float start, float end) override;
   // The cursor's index, -1 without a renderer.
   int32_t addRenderCursorImage(const char16_t* image, const void* properties);
   bool setRenderCurrentCursor(int32_t index);
-  void setShadersQuality(int32_t level);
-  void setModelsLodsDistScale(float scale);
-  void setModelsLodsDistShift(float shift);
+  void setShadersQuality(int32_t level) override;
+  void setModelsLodsDistScale(float scale) override;
+  void setModelsLodsDistShift(float shift) override;
   void setScreenshotsFormat(int32_t format);
   void enableSceneRender(bool enable);
   // The water's height becomes the engine's water level; false while no water geometry is built.
   bool setWater(const char16_t* shader, const char16_t* parameters, float height, uint32_t colour, float speed,
-                float hazeAlpha);
+                float hazeAlpha) override;
   // Forwarding to the scene manager.
-  void insertGlobalGeometryNode(crv::GeometryNode* node);
-  void removeGlobalGeometryNode(crv::GeometryNode* node);
-  float getPointMapHeight_Ext(float x, float z);
+  void insertGlobalGeometryNode(crv::GeometryNode* node) override;
+  void removeGlobalGeometryNode(crv::GeometryNode* node) override;
+  float getPointMapHeight_Ext(float x, float z) override;
   float getPointMapHeight_Ext_NoWaterOffset(float x, float z);
-  crvVec3 getPointMapNormal(float x, float z);
+  crvVec3 getPointMapNormal(float x, float z) override;
   float getWaterDistance(float x, float z);
   void getMapDimensions_Ext(float* x, float* z);
-  void setMainQTParams(const crvVec3& min, const crvVec3& max, float cellSize);
+  void setMainQTParams(const crvVec3& min, const crvVec3& max, float cellSize) override;
   // Culling: the scene's distance-blend parameters (enabled, the minimum height above the ground)
   // and a refresh of the renderer's static shadows.
   void setDistanceBlendParams(bool enabled, float minHeightAboveGround);
-  void refreshStaticShadows();
+  void refreshStaticShadows() override;
   crvVec3 getHMapPickedLocation(int32_t x, int32_t y);
   crvVec3 getHMapPickedLocation_Ext(int32_t x, int32_t y);
   bool getPickRay(int32_t x, int32_t y, crvVec3* start, crvVec3* direction);
@@ -271,11 +251,11 @@ class crvMain {
   crv::ItemController* createDummyItemController(float dX, float dY, float dZ, uint32_t colour,
                                                  const char16_t* model);
   crv::ItemController* createArtCursorItemController(const char16_t* texture, float size);
-  crv::Item* createItem(const char16_t* name);
-  void modifyItem(crv::Item* item, const char16_t* name);
+  crv::Item* createItem(const char16_t* name) override;
+  void modifyItem(crv::Item* item, const char16_t* name) override;
   void removeItemControllerOnly(crv::ItemController* controller);
   bool removeWithItemController(crv::ItemController* controller, bool keepGeometry);
-  void removeItem(crv::Item* item);
+  void removeItem(crv::Item* item) override;
   crv::ItemController* createControlPoint(float radius);
   crv::ItemController* createPhantom(float width, float depth);
   crv::ItemController* createStrategicArrowController(const crv::StrategicArrowParams* params);
@@ -283,9 +263,9 @@ class crvMain {
                                                   const char16_t* texture, float width, float textureLength);
   // The band along the map's edges; nothing without a scene manager.
   void constructMapBorder(float width, float mapHeight, float visibilityDistance, int32_t minX, int32_t maxX,
-                          int32_t minZ, int32_t maxZ, const char16_t* texture);
-  float getPointMapHeight(float x, float z);
-  void getMapDimensions(float* x, float* z);
+                          int32_t minZ, int32_t maxZ, const char16_t* texture) override;
+  float getPointMapHeight(float x, float z) override;
+  void getMapDimensions(float* x, float* z) override;
   // Forwarding to the other services. The script calls run in the engine's script engine; without
   // one they report their assertion text and run nothing.
   void scriptEngineExecString(const char16_t* text);

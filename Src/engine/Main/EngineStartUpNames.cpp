@@ -1,8 +1,8 @@
-#include "engine/Core/EngineStartUpNames.h"
+#include "engine/Main/EngineStartUpNames.h"
 
-#include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Landscape/EngineMessages.h"
+#include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Particles/PS_ParticlesCommand.h"
 
 namespace crv {

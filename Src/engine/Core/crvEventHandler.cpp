@@ -1,4 +1,4 @@
-#include "engine/Facade/crvEventHandler.h"
+#include "engine/Core/crvEventHandler.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/Core/FileSystemManager.h"
-#include "engine/Facade/GraphicsSettings.h"
+#include "engine/Renderer/GraphicsSettings.h"
 
 struct crvEngineInitParams {
   void* window = nullptr;  // null: the engine creates its own window
