@@ -3,7 +3,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RendererResources.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/Script/LuaScriptInstance.h"
 
 namespace crv {

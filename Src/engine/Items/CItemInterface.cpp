@@ -8,7 +8,7 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Items/ItemInterfaceTables.h"
-#include "engine/Items/ItemOrientation.h"
+#include "engine/Scene/ItemOrientation.h"
 #include "engine/Renderer/GeometryBodyClothed.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"

@@ -7,7 +7,7 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Items/CItemInterface.h"
-#include "engine/Items/ItemOrientation.h"
+#include "engine/Scene/ItemOrientation.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/SceneManager.h"
 #include "platform/D3D9/D3D9Device.h"

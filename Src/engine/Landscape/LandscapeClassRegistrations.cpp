@@ -14,7 +14,6 @@
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvPhysWireNode.h"
 #include "engine/Landscape/crvSelectionNode.h"
-#include "engine/Landscape/crvWaterGeometry.h"
 #include "engine/Landscape/tOkopGeometry.h"
 #include "engine/Landscape/crvWireNode.h"
 #include "zorez/Factory/TypeInfo.h"
@@ -26,7 +25,6 @@ bool RegisterLandscapeClasses() {
   ok = RegisterEngineClass<Object, crvCursorNode>("crv::crvCursorNode") && ok;
   ok = RegisterEngineClass<Object, LandscapeBody>("crv::LandscapeBody") && ok;
   ok = RegisterEngineClass<Object, crvSelectionNode>("crv::crvSelectionNode") && ok;
-  ok = RegisterEngineClass<Object, crvWaterGeometry>("crv::crvWaterGeometry") && ok;
   ok = RegisterEngineClass<Object, tOkopGeometry>("crv::tOkopGeometry") && ok;
   ok = RegisterEngineClass<Object, crvPhantomCursorNode>("crv::crvPhantomCursorNode") && ok;
   ok = RegisterEngineClass<Object, Trail>("crv::Trail") && ok;

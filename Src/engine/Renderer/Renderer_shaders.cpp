@@ -6,7 +6,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Script/ScriptingEngine.h"
+#include "engine/Core/ScriptingEngine.h"
 
 namespace crv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Landscape/Trail.h"
-#include "engine/Particles/tPS_Effect_interface.h"
+#include "engine/Scene/tPS_Effect_interface.h"
 #include "engine/Scene/Effect.h"
 #include "engine/Scene/EffectDescription.h"
 #include "engine/Scene/FlashLights.h"

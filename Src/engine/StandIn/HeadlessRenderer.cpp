@@ -13,7 +13,7 @@
 #include "engine/Landscape/EngineMessages.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RendererResources.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/StandIn/HeadlessEffect.h"
 #include "platform/D3D9/FrameworkFrame.h"
 

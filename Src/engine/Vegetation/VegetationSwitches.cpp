@@ -9,7 +9,6 @@ struct Switches {
   bool grass = true;
   bool grassDetail = true;
   bool trails = true;
-  bool sunFlares = false;
 };
 
 Switches& State() {
@@ -30,8 +29,5 @@ bool TreeShadowsEnabled() { return crvSpeedTreeForest::treeShadows(); }
 
 void SetTrailsEnabled(bool on) { State().trails = on; }
 bool TrailsEnabled() { return State().trails; }
-
-void SetSunFlaresEnabled(bool on) { State().sunFlares = on; }
-bool SunFlaresEnabled() { return State().sunFlares; }
 
 }  // namespace crv

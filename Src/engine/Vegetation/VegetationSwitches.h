@@ -1,6 +1,7 @@
 #pragma once
-// The vegetation's switches that the graphics settings set: grass, tree shadows, trails, the sun's
-// flares and the forest's quality factor. Process-wide values read by the vegetation renderers.
+// The vegetation's switches that the graphics settings set: grass, tree shadows, trails and the
+// forest's quality factor (the sun's flare switch is the sun's own, tB_Sun.h). Process-wide
+// values read by the vegetation renderers.
 // Rules: main thread only. The stand-in keeps the values.
 
 namespace crv {
@@ -21,9 +22,5 @@ bool TreeShadowsEnabled();
 // Shows or hides trails.
 void SetTrailsEnabled(bool on);
 bool TrailsEnabled();
-
-// The sun's flare switch.
-void SetSunFlaresEnabled(bool on);
-bool SunFlaresEnabled();
 
 }  // namespace crv

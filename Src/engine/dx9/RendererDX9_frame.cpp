@@ -12,7 +12,7 @@
 #include "engine/Landscape/EngineMessages.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "engine/dx9/ParametersBinderDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/crvStateManagerDX9.h"

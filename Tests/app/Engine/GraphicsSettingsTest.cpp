@@ -15,6 +15,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/SharedResources.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "engine/Vegetation/VegetationSwitches.h"

@@ -17,7 +17,7 @@
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
 

@@ -17,7 +17,7 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEngineInitParams.h"
 #include "engine/Landscape/HeightMap.h"
-#include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Renderer/crvWaterGeometry.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Texture.h"

@@ -7,7 +7,7 @@
 
 #include "engine/Core/BoundVolume.h"
 #include "engine/Core/Object.h"
-#include "engine/Scene/tEffectsController.h"
+#include "engine/Renderer/tEffectsController.h"
 
 namespace crv {
 

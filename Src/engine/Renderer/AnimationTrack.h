@@ -19,7 +19,7 @@
 #include "engine/Math/crvQuat.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/Resource.h"
-#include "engine/Scene/AnimationSequenceTypeInfo.h"
+#include "engine/Renderer/AnimationSequenceTypeInfo.h"
 
 namespace crv {
 

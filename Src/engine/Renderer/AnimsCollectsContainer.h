@@ -12,7 +12,7 @@
 
 #include "engine/Core/Object.h"
 #include "engine/Facade/crvEventHandler.h"
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 
 namespace crv {
 

@@ -1,4 +1,4 @@
-#include "engine/Landscape/TangentFrames.h"
+#include "engine/Renderer/TangentFrames.h"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 
 namespace crv {
 namespace {

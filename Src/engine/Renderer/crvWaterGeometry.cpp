@@ -1,4 +1,4 @@
-#include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Renderer/crvWaterGeometry.h"
 
 #include <algorithm>
 

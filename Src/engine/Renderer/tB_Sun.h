@@ -5,7 +5,7 @@
 // occlusion query, and the counted pixels give the visible fraction, smoothed into the brightness.
 // The glow and the flare sprites are drawn along the line from the camera to the sun, the glow the
 // nearer the camera the brighter the sun. The switch is crv::SetSunFlaresEnabled
-// (VegetationSwitches.h), off by default.
+// (below), off by default.
 // Rules: main thread; owned by the renderer. Display-only: nothing here feeds the battle.
 #include <cstdint>
 #include <string>
@@ -24,6 +24,10 @@ namespace crv {
 class Camera1;
 class GeometryNode;
 class Renderer;
+
+// The sun's flare switch, which the graphics settings set.
+void SetSunFlaresEnabled(bool on);
+bool SunFlaresEnabled();
 
 class tB_Sun {
  public:

@@ -11,7 +11,7 @@
 #include "engine/Archive/MathArchive.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/tB_Sun.h"
 
 namespace crv {
 namespace {

@@ -1,7 +1,7 @@
 // The saved form of crv::crvWaterGeometry: its crv::GeometryNode part, the kind and the scale.
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
-#include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Renderer/crvWaterGeometry.h"
 
 namespace crv {
 

@@ -3,7 +3,7 @@
 
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/IdentifiedList.h"
-#include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Renderer/AnimsCollectsContainer.h"
 
 namespace crv {
 

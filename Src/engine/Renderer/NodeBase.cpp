@@ -1,4 +1,4 @@
-#include "engine/Scene/NodeBase.h"
+#include "engine/Renderer/NodeBase.h"
 
 namespace crv {
 

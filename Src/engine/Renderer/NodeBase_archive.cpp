@@ -1,6 +1,6 @@
 // The saved form of crv::NodeBase, the base part of every scene node and geometry object.
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Scene/NodeBase.h"
+#include "engine/Renderer/NodeBase.h"
 
 namespace crv {
 

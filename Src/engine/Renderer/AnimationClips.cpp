@@ -1,4 +1,4 @@
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 
 #include <cmath>
 

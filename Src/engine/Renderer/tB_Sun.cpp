@@ -1,4 +1,4 @@
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/tB_Sun.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,6 @@
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Renderer/Vertices.h"
 #include "engine/Scene/Camera1.h"
-#include "engine/Vegetation/VegetationSwitches.h"
 
 namespace crv {
 namespace {
@@ -58,7 +57,15 @@ std::u16string Cut(const char16_t* text, size_t most) {
   return out;
 }
 
+bool& SunFlaresSwitch() {
+  static bool on = false;
+  return on;
+}
+
 }  // namespace
+
+void SetSunFlaresEnabled(bool on) { SunFlaresSwitch() = on; }
+bool SunFlaresEnabled() { return SunFlaresSwitch(); }
 
 tB_Sun::tB_Sun() = default;
 tB_Sun::~tB_Sun() = default;

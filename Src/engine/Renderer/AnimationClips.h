@@ -11,7 +11,7 @@
 #include "engine/Core/Object.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Math/crvMatrix.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 
 namespace crv {
 

@@ -1,6 +1,6 @@
 // The saved forms of a clip set and its clips.
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 
 namespace crv {
 

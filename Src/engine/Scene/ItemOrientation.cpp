@@ -1,4 +1,4 @@
-#include "engine/Items/ItemOrientation.h"
+#include "engine/Scene/ItemOrientation.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Renderer/AnimsCollectsContainer.h"
 
 #include <string_view>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 
 namespace crv {
 namespace {

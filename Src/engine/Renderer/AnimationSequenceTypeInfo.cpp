@@ -1,4 +1,4 @@
-#include "engine/Scene/AnimationSequenceTypeInfo.h"
+#include "engine/Renderer/AnimationSequenceTypeInfo.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/Script/ScriptingEngine.h"
+#include "engine/Core/ScriptingEngine.h"
 
 namespace crv {
 
