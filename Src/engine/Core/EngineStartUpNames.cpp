@@ -2,7 +2,7 @@
 
 #include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Core/EngineConsoleVariables.h"
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Particles/PS_ParticlesCommand.h"
 
 namespace crv {

@@ -4,6 +4,7 @@
 
 #include "engine/Facade/ProfileValues.h"
 #include "engine/Facade/corvidEng.h"
+#include "engine/Landscape/MonoGeomNode.h"
 #include "engine/Renderer/tB_Sun.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"

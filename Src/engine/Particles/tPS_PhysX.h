@@ -9,7 +9,7 @@
 // Rules: main thread.
 #include <cstdint>
 
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Particles/tPS_Particle.h"
 #include "engine/Physics/FluidParticles.h"
 

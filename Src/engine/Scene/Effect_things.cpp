@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Landscape/MonoGeomNode.h"
 #include "engine/Landscape/Trail.h"
 #include "engine/Scene/tPS_Effect_interface.h"
 #include "engine/Scene/Effect.h"
@@ -15,7 +16,6 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/crvShellHoleMap.h"
 #include "engine/Vegetation/GrassManager.h"
-#include "engine/Vegetation/VegetationSwitches.h"
 #include "zorez/Text/CodePage.h"
 
 namespace crv {

@@ -10,7 +10,7 @@
 #include "engine/Facade/corvidEng.h"
 #include "engine/Scene/ItemOrientation.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
-#include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/crvSelectionNode.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/NodeFunctionNames.h"

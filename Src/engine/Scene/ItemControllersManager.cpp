@@ -5,7 +5,7 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvMain.h"
-#include "engine/Landscape/crvCursorNode.h"
+#include "engine/Scene/crvCursorNode.h"
 #include "engine/Scene/tPS_Effect_interface.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"

@@ -6,7 +6,6 @@
 
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Facade/corvidEng.h"
-#include "engine/Landscape/HeightMap.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/GeometryManager.h"
 #include "engine/Scene/Item.h"

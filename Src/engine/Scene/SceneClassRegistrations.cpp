@@ -25,7 +25,11 @@
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainers.h"
+#include "engine/Scene/crvCursorNode.h"
 #include "engine/Scene/crvGameBorder.h"
+#include "engine/Scene/crvPhantomCursorNode.h"
+#include "engine/Scene/crvProjectedSprite.h"
+#include "engine/Scene/crvSelectionNode.h"
 
 namespace crv {
 
@@ -63,6 +67,13 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<Object, ItemClothed>("crv::ItemClothed") && ok;
   ok = RegisterEngineClass<Object, GeometryDamaged>("crv::GeometryDamaged") && ok;
   ok = RegisterEngineClass<Object, PhantomController>("crv::PhantomController") && ok;
+  ok = RegisterEngineClass<Object, crvCursorNode>("crv::crvCursorNode") && ok;
+  ok = RegisterEngineClass<Object, crvSelectionNode>("crv::crvSelectionNode") && ok;
+  ok = RegisterEngineClass<Object, crvPhantomCursorNode>("crv::crvPhantomCursorNode") && ok;
+  ok = RegisterEngineClass<Object, crvProjectedSprite>("crv::crvProjectedSprite") && ok;
+  ok = RegisterEngineClass<Object, crvSelectionSprite>("crv::crvSelectionSprite") && ok;
+  ok = RegisterEngineClass<Object, crvFirerangeSprite>("crv::crvFirerangeSprite") && ok;
+  ok = RegisterEngineClass<Object, crvPhantomGeometry>("crv::crvPhantomGeometry") && ok;
   return ok;
 }
 

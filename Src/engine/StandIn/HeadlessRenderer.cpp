@@ -10,7 +10,7 @@
 #include "engine/Core/crvMain.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEngineInitParams.h"
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/AnimationTrack.h"

@@ -6,7 +6,6 @@
 #include "engine/Vegetation/GrassBody.h"
 #include "engine/Vegetation/GrassManager.h"
 #include "engine/Vegetation/GrassNode.h"
-#include "engine/Vegetation/MonoGeomNode.h"
 #include "engine/Vegetation/SpeedTreeGeometryObject.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
@@ -21,7 +20,6 @@ bool RegisterVegetationClasses() {
   ok = RegisterEngineClass<GrassManager, GrassManager>("crv::GrassManager") && ok;
   ok = RegisterEngineClass<Object, BillboardGeometryBody>("crv::BillboardGeometryBody") && ok;
   ok = RegisterEngineClass<Object, BillboardGeometryNode>("crv::BillboardGeometryNode") && ok;
-  ok = RegisterEngineClass<Object, MonoGeomNode>("crv::MonoGeomNode") && ok;
   ok = RegisterEngineClass<Object, GrassNode>("crv::GrassNode") && ok;
   // Owned records of fixed types in the forest's saved form.
   kv::Detail::TypeInfoImpl<crvSpeedTreeForest>::Get();

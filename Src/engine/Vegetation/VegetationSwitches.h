@@ -1,7 +1,8 @@
 #pragma once
-// The vegetation's switches that the graphics settings set: grass, tree shadows, trails and the
-// forest's quality factor (the sun's flare switch is the sun's own, tB_Sun.h). Process-wide
-// values read by the vegetation renderers.
+// The vegetation's switches that the graphics settings set: grass, tree shadows and the forest's
+// quality factor (the switches of the sun's flares and of trails are the sun's and the trails'
+// batch node's own: tB_Sun.h, MonoGeomNode.h). Process-wide values read by the vegetation
+// renderers.
 // Rules: main thread only. The stand-in keeps the values.
 
 namespace crv {
@@ -18,9 +19,5 @@ class GrassSwitches {
 // The forest's tree-shadow switch.
 void SetTreeShadowsEnabled(bool on);
 bool TreeShadowsEnabled();
-
-// Shows or hides trails.
-void SetTrailsEnabled(bool on);
-bool TrailsEnabled();
 
 }  // namespace crv

@@ -11,6 +11,7 @@
 #include "engine/Facade/GraphicsSettings.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Facade/crvEngineInitParams.h"
+#include "engine/Landscape/MonoGeomNode.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ShaderParametersSet.h"

@@ -9,7 +9,7 @@
 
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/WaterLevels.h"
-#include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/crvSelectionNode.h"
 #include "engine/Renderer/SkyBox.h"
 #include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Renderer/Renderer.h"

@@ -7,7 +7,7 @@
 #include "engine/Archive/EngineClassRegistrations.h"
 #include "engine/Landscape/crvFireRangeFactory.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
-#include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/crvSelectionNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/AnimationClips.h"
 #include "engine/Renderer/AnimationTrack.h"

@@ -8,7 +8,7 @@
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Landscape/crvProjectedSprite.h"
+#include "engine/Scene/crvProjectedSprite.h"
 #include "engine/Scene/PhantomItem.h"
 #include "engine/Scene/SceneManager.h"
 #include "tests/engine/Scene/EffectsFixture.h"

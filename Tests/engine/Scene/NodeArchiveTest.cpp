@@ -14,7 +14,7 @@
 #include "engine/Archive/MathArchive.h"
 #include "engine/Core/EngineStartUpValues.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/crvSelectionNode.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/NodeAnimator1.h"

@@ -5,7 +5,7 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
 #include "engine/Renderer/Texture.h"
-#include "engine/Vegetation/CombinedTexture.h"
+#include "engine/Landscape/CombinedTexture.h"
 
 namespace crv {
 

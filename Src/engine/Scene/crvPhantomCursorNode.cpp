@@ -1,10 +1,10 @@
-#include "engine/Landscape/crvPhantomCursorNode.h"
+#include "engine/Scene/crvPhantomCursorNode.h"
 
 #include <cmath>
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Landscape/crvProjectedSprite.h"
+#include "engine/Scene/crvProjectedSprite.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/SharedResources.h"
 

@@ -1,4 +1,4 @@
-#include "engine/Vegetation/CombinedTexture.h"
+#include "engine/Landscape/CombinedTexture.h"
 
 #include <string_view>
 

@@ -1,9 +1,9 @@
-#include "engine/Landscape/crvCursorNode.h"
+#include "engine/Scene/crvCursorNode.h"
 
 #include <cstdio>
 #include <string>
 
-#include "engine/Landscape/crvProjectedSprite.h"
+#include "engine/Scene/crvProjectedSprite.h"
 #include "engine/Renderer/SharedResources.h"
 
 namespace crv {

@@ -1,4 +1,4 @@
-#include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/crvSelectionNode.h"
 
 #include <cstdio>
 #include <numbers>
@@ -6,7 +6,7 @@
 
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Landscape/crvProjectedSprite.h"
+#include "engine/Scene/crvProjectedSprite.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/SharedResources.h"
 

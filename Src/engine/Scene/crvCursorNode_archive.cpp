@@ -1,6 +1,6 @@
 // The saved form of crv::crvCursorNode: its crv::Node1 part.
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Landscape/crvCursorNode.h"
+#include "engine/Scene/crvCursorNode.h"
 
 namespace crv {
 

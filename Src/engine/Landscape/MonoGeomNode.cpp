@@ -1,4 +1,4 @@
-#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Landscape/MonoGeomNode.h"
 
 #include <algorithm>
 
@@ -11,8 +11,7 @@
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Vegetation/CombinedTexture.h"
-#include "engine/Vegetation/VegetationSwitches.h"
+#include "engine/Landscape/CombinedTexture.h"
 
 namespace crv {
 
@@ -84,7 +83,15 @@ void ResetBuffer(Vertices& buffer) {
   buffer.setUsedTriangles(0);
 }
 
+bool& TrailsSwitch() {
+  static bool on = true;
+  return on;
+}
+
 }  // namespace
+
+void SetTrailsEnabled(bool on) { TrailsSwitch() = on; }
+bool TrailsEnabled() { return TrailsSwitch(); }
 
 MonoGeomMember::~MonoGeomMember() {
   if (m_monoGeomNode != nullptr) m_monoGeomNode->removeMember(this);

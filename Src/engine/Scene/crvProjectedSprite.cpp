@@ -1,4 +1,4 @@
-#include "engine/Landscape/crvProjectedSprite.h"
+#include "engine/Scene/crvProjectedSprite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -24,6 +24,10 @@ class Vertices;
 // What a member of a mono geometry node implements: append whole triangles with their vertices
 // behind the used ones of the buffer and raise its used counts. A member belongs to at most one
 // node; one destroyed while it belongs to a node leaves the node's list first.
+// Shows or hides trails (every mono geometry node); on by default.
+void SetTrailsEnabled(bool on);
+bool TrailsEnabled();
+
 class MonoGeomMember {
  public:
   virtual void fillMesh(Vertices& vertices) = 0;

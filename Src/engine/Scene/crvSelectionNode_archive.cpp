@@ -1,8 +1,8 @@
 // The saved form of crv::crvSelectionNode.
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
-#include "engine/Landscape/crvProjectedSprite.h"
-#include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/crvProjectedSprite.h"
+#include "engine/Scene/crvSelectionNode.h"
 
 namespace crv {
 

@@ -9,8 +9,8 @@
 #include "engine/Archive/PointerSequence.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Scene/Nodes.h"
-#include "engine/Vegetation/CombinedTexture.h"
-#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Landscape/CombinedTexture.h"
+#include "engine/Landscape/MonoGeomNode.h"
 
 namespace crv {
 

@@ -1,6 +1,6 @@
 // The saved form of crv::crvPhantomGeometry: its crv::GeometryNode part.
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Landscape/crvProjectedSprite.h"
+#include "engine/Scene/crvProjectedSprite.h"
 
 namespace crv {
 

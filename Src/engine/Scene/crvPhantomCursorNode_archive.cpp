@@ -1,6 +1,6 @@
 // The saved form of crv::crvPhantomCursorNode: its crv::Node1 part.
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Landscape/crvPhantomCursorNode.h"
+#include "engine/Scene/crvPhantomCursorNode.h"
 
 namespace crv {
 
