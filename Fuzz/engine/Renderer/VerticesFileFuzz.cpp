@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/Landscape/TangentFrames.h"
+#include "engine/Renderer/TangentFrames.h"
 #include "engine/Renderer/Vertices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "engine/Facade/corvidEng.h"
+#include "engine/Landscape/MonoGeomNode.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "engine/Renderer/GraphicsSettings.h"
 #include "engine/Vegetation/VegetationSwitches.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"

@@ -2,7 +2,7 @@
 #include "engine/Facade/FacadeEngine.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Main/crvMain.h"
-#include "engine/Particles/tPS_Effect_interface.h"
+#include "engine/Scene/tPS_Effect_interface.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/ItemControllersManager.h"
 

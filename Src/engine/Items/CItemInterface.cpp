@@ -7,7 +7,7 @@
 #include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Items/ItemInterfaceTables.h"
-#include "engine/Items/ItemOrientation.h"
+#include "engine/Scene/ItemOrientation.h"
 #include "engine/Renderer/GeometryBodyClothed.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"

@@ -8,8 +8,8 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Items/CItemInterface.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Scene/AnimationClips.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationClips.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/Scene/Item.h"
 
 namespace crv {

@@ -16,7 +16,7 @@
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Vertices.h"
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/GeomNodeCollector.h"
 #include "engine/Scene/Item.h"

@@ -6,7 +6,7 @@
 #include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Items/CItemInterface.h"
-#include "engine/Items/ItemOrientation.h"
+#include "engine/Scene/ItemOrientation.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/SceneManager.h"

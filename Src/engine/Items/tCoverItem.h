@@ -10,9 +10,10 @@
 
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
+#include "engine/Items/tCoverList.h"
 #include "engine/Scene/Item.h"
 
-class tCoverItem : public crv::Item {
+class tCoverItem : public crv::Item, public tCoverMember {
  public:
   static constexpr const char* kTypeName = "class tCoverItem";
   // Draped vertices an item holds at most: a larger footprint keeps the previous cover.
@@ -40,10 +41,10 @@ class tCoverItem : public crv::Item {
   float radius() const { return m_radius; }
   const crvVec2& uvMin() const { return m_uvMin; }
   const crvVec2& uvMax() const { return m_uvMax; }
-  int32_t drapedCount() const { return m_count; }
+  int32_t drapedCount() const override { return m_count; }
   int32_t capacity() const { return m_capacity; }
-  const crvVec3* drapedPositions() const { return m_positions.get(); }
-  const crvVec2* drapedUVs() const { return m_uvs.get(); }
+  const crvVec3* drapedPositions() const override { return m_positions.get(); }
+  const crvVec2* drapedUVs() const override { return m_uvs.get(); }
 
  private:
   // Half the footprint; 0 until a tree arrives (negative for a model with nothing above its lower

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "engine/Core/EngineServices.h"
-#include "engine/Items/tCoverItem.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/SharedResources.h"
@@ -28,11 +27,11 @@ constexpr const char16_t* kNodeName = u"cover_list_geometry";
 // The items and the scene's node are not the list's.
 tCoverList::~tCoverList() = default;
 
-void tCoverList::add(tCoverItem* item) {
+void tCoverList::add(tCoverMember* item) {
   if (item != nullptr) m_items.push_back(item);
 }
 
-void tCoverList::remove(tCoverItem* item) { std::erase(m_items, item); }
+void tCoverList::remove(tCoverMember* item) { std::erase(m_items, item); }
 
 crv::GeometryNode* tCoverList::node() const {
   const crv::SceneGraph* graph = crv::SceneGraph::instance();
@@ -116,7 +115,7 @@ void tCoverList::merge() {
   crvVec2* uvs = shared.editUV(0);
   if (positions == nullptr || uvs == nullptr) return;
   int32_t total = 0;
-  for (const tCoverItem* item : m_items) {
+  for (const tCoverMember* item : m_items) {
     const int32_t count = item->drapedCount();
     if (count <= 0 || total + count > kMergedVerticesMax) continue;
     std::copy_n(item->drapedPositions(), count, positions + total);

@@ -11,12 +11,27 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Math/crvVec.h"
+
 namespace crv {
 class GeometryNode;
 class Vertices;
 }  // namespace crv
 
-class tCoverItem;
+// What the list reads of a member (a cover item, tCoverItem.h): its draped triangles, three
+// corners each, with their texture coordinates.
+class tCoverMember {
+ public:
+  virtual int32_t drapedCount() const = 0;
+  virtual const crvVec3* drapedPositions() const = 0;
+  virtual const crvVec2* drapedUVs() const = 0;
+
+ protected:
+  tCoverMember() = default;
+  tCoverMember(const tCoverMember&) = default;
+  tCoverMember& operator=(const tCoverMember&) = default;
+  ~tCoverMember() = default;
+};
 
 class tCoverList {
  public:
@@ -30,9 +45,9 @@ class tCoverList {
   tCoverList(const tCoverList&) = delete;
   tCoverList& operator=(const tCoverList&) = delete;
 
-  void add(tCoverItem* item);
+  void add(tCoverMember* item);
   // Every entry of the item goes.
-  void remove(tCoverItem* item);
+  void remove(tCoverMember* item);
   // Builds the shared geometry when the current scene has none of this list yet.
   void buildForCurrentScene();
   // Empties the list, makes the shared node and vertices and inserts the node into the scene.
@@ -41,13 +56,13 @@ class tCoverList {
   // above kMergedVerticesMax is left out and the next one tried. Nothing without shared vertices.
   void merge();
 
-  const std::vector<tCoverItem*>& items() const { return m_items; }
+  const std::vector<tCoverMember*>& items() const { return m_items; }
   // The shared node and vertices while the live scene graph holds the node, else null.
   crv::GeometryNode* node() const;
   crv::Vertices* vertices() const;
 
  private:
-  std::vector<tCoverItem*> m_items;
+  std::vector<tCoverMember*> m_items;
   // Built by this list and inserted into the scene, which holds it; compared with the scene
   // graph's geometry before any use.
   crv::GeometryNode* m_node = nullptr;

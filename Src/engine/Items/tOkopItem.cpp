@@ -8,7 +8,7 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Archive/MathArchive.h"
 #include "engine/Core/EngineServices.h"
-#include "engine/Items/ItemOrientation.h"
+#include "engine/Scene/ItemOrientation.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Renderer/Vertices.h"

@@ -5,7 +5,8 @@
 // vertices when the item receives its node tree, and every placement bends the copies so that each
 // vertex keeps its height relative to the terrain under it ("NoVertAdjust" stops that). A trench
 // never tilts: its rotation is reduced to a turn about the vertical.
-// Levelled damaging items hold trench items as levels and may lend them their collector.
+// Levelled damaging items hold trench items as levels (crv::TrenchLevel) and may lend them their
+// collector.
 // Rules: main thread; reference counted. Display-only: nothing here feeds the battle.
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/Math/crvMatrix.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Scene/Item.h"
+#include "engine/Scene/TrenchLevel.h"
 
 namespace crv {
 class Node1;
@@ -27,7 +29,7 @@ class Vertices;
 void ConformVerticesToGround(const crvVec3* source, crvVec3* target, const crvMat34& transform, const crvVec3& p,
                              int32_t count, crvVec3& min, crvVec3& max);
 
-class tOkopItem : public crv::Item {
+class tOkopItem : public crv::Item, public crv::TrenchLevel {
  public:
   static constexpr const char* kTypeName = "class tOkopItem";
 
@@ -74,12 +76,11 @@ class tOkopItem : public crv::Item {
   // reference, null allowed).
   void serialize(kv::Archive& ar) override;
 
-  // setTransform and setRotation with a collector of its own, or else with `borrowed` installed
-  // for the call only; without either nothing happens.
-  void setTransformBorrowing(const crvMat34& transform, crv::GeomNodeCollector* borrowed) {
+  // crv::TrenchLevel.
+  void setTransformBorrowing(const crvMat34& transform, crv::GeomNodeCollector* borrowed) override {
     withCollector(borrowed, [&] { setTransform(transform); });
   }
-  void setRotationBorrowing(const crvMat33& rotation, crv::GeomNodeCollector* borrowed) {
+  void setRotationBorrowing(const crvMat33& rotation, crv::GeomNodeCollector* borrowed) override {
     withCollector(borrowed, [&] { setRotation(rotation); });
   }
 

@@ -3,18 +3,14 @@
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"
 #include "engine/Landscape/LandscapeBody.h"
+#include "engine/Landscape/MonoGeomNode.h"
 #include "engine/Landscape/Trail.h"
 #include "engine/Landscape/FireRangeGeometryNode.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/r_TrailBlock.h"
 #include "engine/Landscape/WireframeGeometryNode.h"
-#include "engine/Landscape/crvCursorNode.h"
-#include "engine/Landscape/crvPhantomCursorNode.h"
-#include "engine/Landscape/crvProjectedSprite.h"
 #include "engine/Landscape/crvFireRangeNode2.h"
 #include "engine/Landscape/crvPhysWireNode.h"
-#include "engine/Landscape/crvSelectionNode.h"
-#include "engine/Landscape/crvWaterGeometry.h"
 #include "engine/Landscape/tOkopGeometry.h"
 #include "engine/Landscape/crvWireNode.h"
 #include "zorez/Factory/TypeInfo.h"
@@ -23,17 +19,10 @@ namespace crv {
 
 bool RegisterLandscapeClasses() {
   bool ok = true;
-  ok = RegisterEngineClass<Object, crvCursorNode>("crv::crvCursorNode") && ok;
   ok = RegisterEngineClass<Object, LandscapeBody>("crv::LandscapeBody") && ok;
-  ok = RegisterEngineClass<Object, crvSelectionNode>("crv::crvSelectionNode") && ok;
-  ok = RegisterEngineClass<Object, crvWaterGeometry>("crv::crvWaterGeometry") && ok;
   ok = RegisterEngineClass<Object, tOkopGeometry>("crv::tOkopGeometry") && ok;
-  ok = RegisterEngineClass<Object, crvPhantomCursorNode>("crv::crvPhantomCursorNode") && ok;
   ok = RegisterEngineClass<Object, Trail>("crv::Trail") && ok;
-  ok = RegisterEngineClass<Object, crvProjectedSprite>("crv::crvProjectedSprite") && ok;
-  ok = RegisterEngineClass<Object, crvSelectionSprite>("crv::crvSelectionSprite") && ok;
-  ok = RegisterEngineClass<Object, crvFirerangeSprite>("crv::crvFirerangeSprite") && ok;
-  ok = RegisterEngineClass<Object, crvPhantomGeometry>("crv::crvPhantomGeometry") && ok;
+  ok = RegisterEngineClass<Object, MonoGeomNode>("crv::MonoGeomNode") && ok;
   ok = RegisterEngineClass<Object, crvFireRangeNode2>("crv::crvFireRangeNode2") && ok;
   ok = RegisterEngineClass<Object, FireRangeGeometryNode>("crv::FireRangeGeometryNode") && ok;
   ok = RegisterEngineClass<Object, WireframeGeometryNode>("crv::WireframeGeometryNode") && ok;

@@ -1,8 +1,8 @@
 #pragma once
 // The classes of the landscape's overlays in the class registry
-// (engine/Main/EngineClassRegistrations.h): the cursor, selection, phantom and wire nodes,
-// trails, the ground-mark sprites, the fire-range and wireframe geometry, the water and trench
-// geometry, in the crv::Object family, and the type description of the loose wires' record.
+// (engine/Main/EngineClassRegistrations.h): the wire nodes, trails and their batch node, the fire-range and
+// wireframe geometry and the trench geometry in the crv::Object family, and the type description
+// of the loose wires' record.
 // Rules: called once, by crv::RegisterEngineClasses.
 
 namespace crv {

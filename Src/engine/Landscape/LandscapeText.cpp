@@ -3,7 +3,7 @@
 #include <array>
 #include <mutex>
 
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 
 namespace crv {
 namespace {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <utility>
 
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/HeightMapImage.h"
 #include "engine/Landscape/RoamHeightBound.h"

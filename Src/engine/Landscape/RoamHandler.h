@@ -8,7 +8,7 @@
 #include <list>
 #include <string>
 
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 
 namespace ROAM {
 

@@ -9,7 +9,7 @@
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Script/ScriptingEngine.h"
+#include "engine/Core/ScriptingEngine.h"
 #include "zorez/Text/kvString.h"
 
 namespace crv {

@@ -19,7 +19,7 @@
 #include "engine/Landscape/r_TrailBlock.h"
 #include "engine/Math/crvVec.h"
 #include "engine/Scene/Nodes.h"
-#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Landscape/MonoGeomNode.h"
 
 namespace crv {
 

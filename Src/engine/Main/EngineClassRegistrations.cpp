@@ -8,7 +8,7 @@
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/RendererClassRegistrations.h"
 #include "engine/Renderer/RendererResources.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/Scene/SceneClassRegistrations.h"
 #include "engine/Script/LuaScriptInstance.h"
 #include "engine/Vegetation/VegetationClassRegistrations.h"

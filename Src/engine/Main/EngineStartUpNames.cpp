@@ -1,7 +1,7 @@
 #include "engine/Main/EngineStartUpNames.h"
 
 #include "engine/Core/EngineConsoleVariables.h"
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Particles/PS_ParticlesCommand.h"
 

@@ -10,7 +10,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Vegetation/GrassManager.h"
-#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Landscape/MonoGeomNode.h"
 #include "platform/System/Files.h"
 #include "zorez/Archive/ArchiveHolder.h"
 #include "zorez/Log/kvLog.h"

@@ -7,8 +7,8 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Script/ScriptingEngine.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Core/ScriptingEngine.h"
+#include "engine/Renderer/tB_Sun.h"
 
 namespace {
 

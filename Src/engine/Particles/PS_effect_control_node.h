@@ -16,7 +16,7 @@
 
 #include "engine/Particles/tPS_list.h"
 #include "engine/Scene/Nodes.h"
-#include "engine/Scene/tEffectsController.h"
+#include "engine/Renderer/tEffectsController.h"
 
 namespace crv {
 

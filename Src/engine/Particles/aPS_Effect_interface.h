@@ -5,7 +5,7 @@
 // (PS_effect_control_node.h) and forwards fog settings. Every operation tolerates a missing root
 // and a paused particle system and then returns its failure value (-1, null or nothing).
 // Rules: main thread.
-#include "engine/Particles/tPS_Effect_interface.h"
+#include "engine/Scene/tPS_Effect_interface.h"
 
 namespace crv {
 

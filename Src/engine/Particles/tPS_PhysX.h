@@ -4,12 +4,14 @@
 // belong to the physics side and must outlive the particle. The PhysX pool: tPS_PhisXHandler
 // hears the fluid data (engine message 5000) and publishes it when the renderer starts its scene
 // update (message 6); 8192 tPS_Particle_PhisX of one emitter then take the published particles
-// in order, one each, every frame.
+// in order, one each, every frame. The fluid particle's make and end calls are declared
+// on the physics side (engine/Physics/FluidParticles.h).
 // Rules: main thread.
 #include <cstdint>
 
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Particles/tPS_Particle.h"
+#include "engine/Physics/FluidParticles.h"
 
 namespace crv {
 
@@ -90,14 +92,5 @@ tPS_Emitter* GetPhysXEmitter();
 
 // The display layer's PhysX test: 256 particles at (256 + i, 100 + i, 256 + i).
 int32_t PS_CreatePhysXTestParticles();
-
-namespace ParticleSystem {
-// A particle drawing a fluid: its serial id, or -1 (and a log record without a root).
-int32_t CreatePhysXParticles(const char16_t* shaderFile, const char16_t* textureFile, const float rect[4], float size,
-                             const float* positions, const int32_t* liveCount, const float* alphas);
-// Ends the fluid particle of that serial id at once (the fluid's buffers may go afterwards);
-// false when there is none (tPS_PhysX_End.cpp).
-bool EndPhysXParticles(int32_t serial);
-}  // namespace ParticleSystem
 
 }  // namespace crv

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/Core/EngineServices.h"
-#include "engine/Script/LuaVM.h"
+#include "engine/Core/ScriptReader.h"
 #include "platform/PhysX/PhysXForceFields.h"
 
 namespace crv {
 
-PhysicsDataFile::PhysicsDataFile() : m_vm(dynamic_cast<LuaVM*>(EngineServices::pScriptEngine)) {
+PhysicsDataFile::PhysicsDataFile() : m_vm(dynamic_cast<ScriptReader*>(EngineServices::pScriptEngine)) {
   if (m_vm != nullptr) m_vm->lock();
 }
 

@@ -13,7 +13,7 @@ struct NxMat33;
 
 namespace crv {
 
-class LuaVM;
+class ScriptReader;
 
 class PhysicsDataFile {
  public:
@@ -41,7 +41,7 @@ class PhysicsDataFile {
   void* userPointer(const char* global) const;
 
  private:
-  LuaVM* m_vm = nullptr;
+  ScriptReader* m_vm = nullptr;
 };
 
 }  // namespace crv

@@ -8,7 +8,7 @@
 
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Particles/tPS_PhysX.h"
+#include "engine/Physics/FluidParticles.h"
 #include "engine/Physics/PhysicsCaches.h"
 #include "engine/Physics/PhysicsDataFile.h"
 #include "engine/Physics/PhysicsManager.h"

@@ -19,7 +19,7 @@
 #include "engine/Renderer/MaterialVariant.h"
 #include "engine/Renderer/RenderListHints.h"
 #include "engine/Renderer/RendererResources.h"
-#include "engine/Scene/NodeBase.h"
+#include "engine/Renderer/NodeBase.h"
 
 namespace crv {
 

@@ -8,9 +8,9 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Math/crvMatrix.h"
 #include "engine/Renderer/EffectDevice.h"
-#include "engine/Scene/AnimationTrack.h"
-#include "engine/Scene/AnimsCollectsContainer.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/AnimationTrack.h"
+#include "engine/Renderer/AnimsCollectsContainer.h"
+#include "engine/Renderer/tB_Sun.h"
 
 namespace crv {
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/AnimationTrackFile.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Scene/AnimationTrack.h"
-#include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Renderer/AnimationTrack.h"
+#include "engine/Renderer/AnimsCollectsContainer.h"
 
 namespace crv {
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ResourcesContainer_archive.h"
 #include "engine/Renderer/ShaderParametersSet.h"
-#include "engine/Scene/AnimationTrack.h"
-#include "engine/Scene/AnimsCollectsContainer.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/AnimationTrack.h"
+#include "engine/Renderer/AnimsCollectsContainer.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "zorez/Archive/BinaryArchive.h"
 
 namespace crv {

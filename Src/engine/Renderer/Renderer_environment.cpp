@@ -9,7 +9,7 @@
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/Texture.h"
 #include "engine/Scene/CameraWater.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/tB_Sun.h"
 
 namespace crv {
 namespace {

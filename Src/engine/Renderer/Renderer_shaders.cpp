@@ -6,7 +6,7 @@
 #include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Script/ScriptingEngine.h"
+#include "engine/Core/ScriptingEngine.h"
 
 namespace crv {
 namespace {

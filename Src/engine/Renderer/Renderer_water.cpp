@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "engine/Core/EngineServices.h"
-#include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Renderer/crvWaterGeometry.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Script/ScriptingEngine.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Core/ScriptingEngine.h"
+#include "engine/Renderer/tB_Sun.h"
 
 namespace crv {
 namespace {

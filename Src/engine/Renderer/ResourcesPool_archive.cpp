@@ -6,7 +6,7 @@
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Texture.h"
 #include "engine/Renderer/Vertices.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 
 namespace crv {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Landscape/TangentFrames.h"
+#include "engine/Renderer/TangentFrames.h"
 #include "engine/Renderer/Vertices.h"
 #include "zorez/Log/kvLog.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Items/ItemOrientation.h"
+#include "engine/Scene/ItemOrientation.h"
 #include "engine/Scene/AnimationInstances.h"
 
 namespace crv {

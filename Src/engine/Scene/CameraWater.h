@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Renderer/crvWaterGeometry.h"
 #include "engine/Scene/Camera1.h"
 
 namespace crv {

@@ -8,7 +8,7 @@
 #include "engine/Scene/ItemScript.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Script/ScriptShaders.h"
+#include "engine/Renderer/ScriptShaders.h"
 
 namespace crv {
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/Timer.h"
-#include "engine/Items/tOkopItem.h"
 #include "engine/Scene/EmptyItem.h"
 #include "engine/Scene/ItemController.h"
+#include "engine/Scene/TrenchLevel.h"
 #include "zorez/Text/CodePage.h"
 
 namespace crv {
@@ -224,12 +224,12 @@ void DamagingItemLeveled::setItemGeometryFlag(uint32_t flags) {
 void DamagingItemLeveled::insertNodesTree(Node1* root) {
   Item::insertNodesTree(root);
   for (const DamageLevel& level : m_levels) {
-    if (tOkopItem* trench = tOkopItem::from(level.item.get())) trench->insertNodesTree(root);
+    if (TrenchLevel::from(level.item.get()) != nullptr) level.item->insertNodesTree(root);
   }
 }
 
 void DamagingItemLeveled::setTransform(const crvMat34& transform) {
-  tOkopItem* trench = tOkopItem::from(levelItem(m_currentLevel));
+  TrenchLevel* trench = TrenchLevel::from(levelItem(m_currentLevel));
   if (trench == nullptr) {
     Item::setTransform(transform);
     return;
@@ -242,7 +242,7 @@ void DamagingItemLeveled::setTransform(const crvMat34& transform) {
 
 void DamagingItemLeveled::setRotation(const crvMat33& rotation) {
   Item::setRotation(rotation);
-  if (tOkopItem* trench = tOkopItem::from(levelItem(m_currentLevel))) trench->setRotationBorrowing(rotation, collector());
+  if (TrenchLevel* trench = TrenchLevel::from(levelItem(m_currentLevel))) trench->setRotationBorrowing(rotation, collector());
 }
 
 int32_t DamagingItemLeveled::getVariantCount() const {

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Items/tOkopItem.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/SceneManager.h"
+#include "engine/Scene/TrenchLevel.h"
 
 namespace crv {
 namespace {
@@ -40,7 +40,7 @@ void DamagingItemLeveled::switchLevel(int32_t index) {
     const bool invalid = isInvalid();
     Item* old = levelItem(previous);
     m_currentLevel = index;
-    if (tOkopItem* trench = tOkopItem::from(next)) trench->setTransform(getTransform());
+    if (TrenchLevel::from(next) != nullptr) next->setTransform(getTransform());
     next->SetBoolProperty("AdjustHmap", false);
     next->placeAt(this, 0);
     if (old != nullptr) next->setVariant(old->getVariant());

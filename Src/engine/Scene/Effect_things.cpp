@@ -3,8 +3,9 @@
 #include <string>
 
 #include "engine/Core/LogOutput.h"
+#include "engine/Landscape/MonoGeomNode.h"
 #include "engine/Landscape/Trail.h"
-#include "engine/Particles/tPS_Effect_interface.h"
+#include "engine/Scene/tPS_Effect_interface.h"
 #include "engine/Scene/Effect.h"
 #include "engine/Scene/EffectDescription.h"
 #include "engine/Scene/FlashLights.h"
@@ -15,7 +16,6 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/crvShellHoleMap.h"
 #include "engine/Vegetation/GrassManager.h"
-#include "engine/Vegetation/VegetationSwitches.h"
 #include "zorez/Text/CodePage.h"
 
 namespace crv {

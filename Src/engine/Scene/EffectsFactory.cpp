@@ -23,7 +23,7 @@ bool effectNamesEqual(const std::u16string& a, const std::u16string& b) {
   return lowerA.MakeLower() == lowerB.MakeLower();
 }
 
-EffectsFactory::EffectsFactory(LuaVM* scriptEngine) : m_scriptEngine(scriptEngine) {
+EffectsFactory::EffectsFactory(ScriptReader* scriptEngine) : m_scriptEngine(scriptEngine) {
   std::u16string folder(kDescriptionsFolder);
   if (!folder.empty() && (folder.back() == u'/' || folder.back() == u'\\')) folder.pop_back();
   std::vector<std::u16string> files;

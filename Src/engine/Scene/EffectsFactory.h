@@ -26,7 +26,7 @@
 namespace crv {
 
 class ItemController;
-class LuaVM;
+class ScriptReader;
 
 // What an effect hands the application: its application effect type, its two parameters (type 0:
 // the first names a sound event) and where it plays.
@@ -55,7 +55,7 @@ class EffectsFactory {
 
   // Loads every description below the folder (a file that fails is logged and left out) and
   // publishes the factory unless another one is published.
-  explicit EffectsFactory(LuaVM* scriptEngine);
+  explicit EffectsFactory(ScriptReader* scriptEngine);
   virtual ~EffectsFactory();
   EffectsFactory(const EffectsFactory&) = delete;
   EffectsFactory& operator=(const EffectsFactory&) = delete;
@@ -99,7 +99,7 @@ class EffectsFactory {
   void readStage(EffectStage& stage, int32_t number);
 
   AppEffectCallback m_appEffectCallback = nullptr;
-  LuaVM* m_scriptEngine = nullptr;
+  ScriptReader* m_scriptEngine = nullptr;
   std::vector<std::unique_ptr<EffectDescription>> m_descriptions;
   std::list<TimedEffect> m_timedEffects;
 };

@@ -8,7 +8,7 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Scene/EffectsFactory.h"
-#include "engine/Script/LuaVM.h"
+#include "engine/Core/ScriptReader.h"
 #include "zorez/Text/CodePage.h"
 
 namespace crv {
@@ -38,7 +38,7 @@ bool EffectsFactory::loadDescription(EffectDescription& record, const std::u16st
     crvLogOutputF(u"Can't parse effect description from sourceName: '%s'", name.c_str());
     return false;
   }
-  std::lock_guard<LuaVM> lock(*m_scriptEngine);
+  std::lock_guard<ScriptReader> lock(*m_scriptEngine);
   m_scriptEngine->setGlobalNil(kGlobal);
   m_scriptEngine->ExecuteFile(narrow.c_str());
   if (!m_scriptEngine->hasGlobalTable(kGlobal)) {
@@ -60,7 +60,7 @@ bool EffectsFactory::loadDescription(EffectDescription& record, const std::u16st
 }
 
 void EffectsFactory::readStage(EffectStage& stage, int32_t number) {
-  LuaVM& vm = *m_scriptEngine;
+  ScriptReader& vm = *m_scriptEngine;
   char prefix[64];
   std::snprintf(prefix, sizeof(prefix), "%s/%d/", kGlobal, number);
   const std::string base(prefix);

@@ -2,7 +2,7 @@
 // system through its effect interface; resolved ids are cached in the stages.
 #include <string>
 
-#include "engine/Particles/tPS_Effect_interface.h"
+#include "engine/Scene/tPS_Effect_interface.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"

@@ -6,7 +6,7 @@
 // it once (the one before leaves the chain); the engine start calls it before the renderer exists.
 #include <cstdint>
 
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 
 namespace crv {
 

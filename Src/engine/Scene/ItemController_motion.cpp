@@ -1,7 +1,7 @@
 // crv::ItemController: aiming guns, turning wheels, and animation clips, each handed to the
 // item, and the item's place on the screen.
 #include "engine/Renderer/Renderer.h"
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 #include "engine/Scene/NodeFunctionNames.h"

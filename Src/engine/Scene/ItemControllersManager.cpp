@@ -5,13 +5,13 @@
 
 #include "engine/Core/EngineServices.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Landscape/crvCursorNode.h"
-#include "engine/Particles/tPS_Effect_interface.h"
+#include "engine/Scene/crvCursorNode.h"
+#include "engine/Scene/tPS_Effect_interface.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/PhantomItem.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Script/LuaVM.h"
+#include "engine/Core/ScriptReader.h"
 
 namespace crv {
 
@@ -49,7 +49,7 @@ Item* ItemControllersManager::createItem(const char16_t* file) {
   if (m_scriptVM == nullptr || file == nullptr) return nullptr;
   Item* item = nullptr;
   {
-    std::lock_guard<LuaVM> lock(*m_scriptVM);
+    std::lock_guard<ScriptReader> lock(*m_scriptVM);
     // Cleared before the file runs too: a file that makes no item never hands over an item that
     // an earlier script left behind.
     m_scriptVM->setGlobalNil(kItemGlobal);
@@ -73,7 +73,7 @@ Item* ItemControllersManager::createItem(const char16_t* file) {
 
 void ItemControllersManager::modifyItem(Item* item, const char16_t* file) {
   if (item == nullptr || m_scriptVM == nullptr || file == nullptr) return;
-  std::lock_guard<LuaVM> lock(*m_scriptVM);
+  std::lock_guard<ScriptReader> lock(*m_scriptVM);
   m_scriptVM->ExecuteFileWithObject(file, u"item", kItemScriptType, item);
   m_scriptVM->setGlobalNil(kItemGlobal);
 }

@@ -28,7 +28,7 @@ namespace crv {
 class crvCursorNode;
 class GeometryNode;
 class Item;
-class LuaVM;
+class ScriptReader;
 class SceneManager;
 class tPS_Effect_interface;
 struct StrategicArrowParams;
@@ -44,7 +44,7 @@ class ItemControllersManager {
   // The render priority of the dummy's body (EN_PRIOR_DUMMYITEMCONTROLLER).
   static constexpr int32_t kDummyPriority = 12;
 
-  explicit ItemControllersManager(LuaVM* vm = nullptr) : m_scriptVM(vm) {}
+  explicit ItemControllersManager(ScriptReader* vm = nullptr) : m_scriptVM(vm) {}
   virtual ~ItemControllersManager();
   ItemControllersManager(const ItemControllersManager&) = delete;
   ItemControllersManager& operator=(const ItemControllersManager&) = delete;
@@ -100,8 +100,8 @@ class ItemControllersManager {
   void updateControllersInView(float time, const crvMat34& camera);
   // Every controller is disposed, then the list is emptied.
   void disposeAll();
-  void setScriptVM(LuaVM* vm) { m_scriptVM = vm; }
-  LuaVM* scriptVM() const { return m_scriptVM; }
+  void setScriptVM(ScriptReader* vm) { m_scriptVM = vm; }
+  ScriptReader* scriptVM() const { return m_scriptVM; }
   const std::list<Pointer<ItemController>>& controllers() const { return m_controllers; }
 
   // ---- The particle system's effect interface ----
@@ -120,7 +120,7 @@ class ItemControllersManager {
   // The dummy's body takes a scaled, coloured copy of its vertices.
   void scaleDummyBody(Item& item, float dX, float dY, float dZ, uint32_t colour);
 
-  LuaVM* m_scriptVM;
+  ScriptReader* m_scriptVM;
   std::list<Pointer<ItemController>> m_controllers;
 };
 

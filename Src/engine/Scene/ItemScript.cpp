@@ -6,16 +6,16 @@
 
 #include "engine/Core/EngineServices.h"
 #include "engine/Scene/Item.h"
-#include "engine/Script/LuaVM.h"
+#include "engine/Core/ScriptReader.h"
 
 namespace crv {
 
 Pointer<Item> RunItemScript(const char* script) {
-  auto* vm = dynamic_cast<LuaVM*>(EngineServices::pScriptEngine);
+  auto* vm = dynamic_cast<ScriptReader*>(EngineServices::pScriptEngine);
   if (vm == nullptr || vm->state() == nullptr || script == nullptr) return {};
   Item* item = nullptr;
   {
-    std::lock_guard<LuaVM> guard(*vm);
+    std::lock_guard<ScriptReader> guard(*vm);
     vm->setGlobalNil("item");
     vm->ExecuteFile(script);
     lua_State* L = vm->state();

@@ -1,7 +1,7 @@
 // crv::Item's animation operations: the queue's requests on the engine clocks, the choice of the
 // item's animation states, and rebinding after the clips change.
 #include "engine/Core/Timer.h"
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/SceneGraph.h"

@@ -6,7 +6,6 @@
 
 #include "engine/Core/CosmeticRandom.h"
 #include "engine/Core/EngineServices.h"
-#include "engine/Landscape/HeightMap.h"
 #include "engine/Physics/PhysicsManager.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/GeometryManager.h"

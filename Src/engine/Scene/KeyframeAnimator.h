@@ -6,7 +6,7 @@
 // Rules: main thread; owned by its node; the clip list belongs to the track file's collection.
 #include <cstdint>
 
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 #include "engine/Scene/NodeAnimator1.h"
 
 namespace crv {

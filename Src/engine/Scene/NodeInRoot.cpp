@@ -1,7 +1,7 @@
 #include "engine/Scene/NodeInRoot.h"
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodePrefetch.h"

@@ -25,7 +25,7 @@
 #include "engine/Math/crvVec.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Scene/AnimationInstanceParams.h"
-#include "engine/Scene/NodeBase.h"
+#include "engine/Renderer/NodeBase.h"
 #include "engine/Scene/NodeFunctionNames.h"
 
 namespace crv {

@@ -5,8 +5,8 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Scene/AnimationTrack.h"
-#include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Renderer/AnimationTrack.h"
+#include "engine/Renderer/AnimsCollectsContainer.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/Nodes.h"

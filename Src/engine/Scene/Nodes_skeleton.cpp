@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/Core/LogOutput.h"
-#include "engine/Scene/AnimationClips.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationClips.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeAnimator1.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Landscape/crvPhantomCursorNode.h"
+#include "engine/Scene/crvPhantomCursorNode.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/ItemController.h"
 

@@ -3,12 +3,7 @@
 #include "engine/Archive/EngineClassRegistration.h"
 #include "engine/Core/Object.h"
 #include "engine/Archive/EngineRecords.h"
-#include "engine/Renderer/Resource.h"
-#include "engine/Renderer/SkyBox.h"
-#include "engine/Scene/AnimationClips.h"
 #include "engine/Scene/AnimationInstances.h"
-#include "engine/Scene/AnimationTrack.h"
-#include "engine/Scene/AnimsCollectsContainer.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/ControlPointController.h"
@@ -26,20 +21,20 @@
 #include "engine/Scene/GeometryNodeClothed.h"
 #include "engine/Scene/ItemClothed.h"
 #include "engine/Scene/ItemController.h"
-#include "engine/Scene/NodeBase.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainers.h"
+#include "engine/Scene/crvCursorNode.h"
 #include "engine/Scene/crvGameBorder.h"
+#include "engine/Scene/crvPhantomCursorNode.h"
+#include "engine/Scene/crvProjectedSprite.h"
+#include "engine/Scene/crvSelectionNode.h"
 
 namespace crv {
 
 bool RegisterSceneClasses() {
   bool ok = true;
-  ok = RegisterEngineClass<Object, NodeBase>("crv::NodeBase") && ok;
-  ok = RegisterEngineClass<Object, GeometryNode>("crv::GeometryNode") && ok;
-  ok = RegisterEngineClass<Object, SkyBox>("crv::SkyBox") && ok;
   ok = RegisterEngineClass<Object, Node1>("crv::Node1") && ok;
   ok = RegisterEngineClass<Object, NodeInRoot>("crv::NodeInRoot") && ok;
   ok = RegisterEngineClass<Object, SceneGraph>("crv::SceneGraph") && ok;
@@ -59,9 +54,6 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<SpatialContainer, NoTreeContainer>("crv::NoTreeContainer") && ok;
   ok = RegisterEngineClass<GeomsDistanceBlendParams, GeomsDistanceBlendParams>("crv::GeomsDistanceBlendParams") && ok;
   ok = RegisterEngineClass<SceneManager, SceneManager>("crv::SceneManager") && ok;
-  ok = RegisterEngineClass<Object, Resource>("crv::Resource") && ok;
-  ok = RegisterEngineClass<Object, AnimationTrack>("crv::AnimationTrack") && ok;
-  ok = RegisterEngineClass<Object, AnimationClips>("crv::AnimationClips") && ok;
   ok = RegisterEngineClass<AnimationInstance1, AnimationInstance1>("crv::AnimationInstance1") && ok;
   ok = RegisterEngineClass<AnimationInstance1, RotateAnimationInstance>("crv::RotateAnimationInstance") && ok;
   ok = RegisterEngineClass<AnimationInstance1, TiltAnimationInstance>("crv::TiltAnimationInstance") && ok;
@@ -69,13 +61,19 @@ bool RegisterSceneClasses() {
   ok = RegisterEngineClass<AnimationInstance1, ShiftAnimationInstance>("crv::ShiftAnimationInstance") && ok;
   ok = RegisterEngineClass<NodeAnimator1, NodeAnimator1>("crv::NodeAnimator1") && ok;
   ok = RegisterEngineClass<NodeAnimator1, KeyframeAnimator>("crv::KeyframeAnimator") && ok;
-  ok = RegisterEngineClass<AnimsCollectsContainer, AnimsCollectsContainer>("crv::AnimsCollectsContainer") && ok;
   ok = RegisterEngineClass<Object, crvGameBorder>(crvGameBorder::kFactoryName) && ok;
   ok = RegisterEngineClass<Object, GeometryNodeClothed>("crv::GeometryNodeClothed") && ok;
   ok = RegisterEngineClass<Object, ItemController>("crv::ItemController") && ok;
   ok = RegisterEngineClass<Object, ItemClothed>("crv::ItemClothed") && ok;
   ok = RegisterEngineClass<Object, GeometryDamaged>("crv::GeometryDamaged") && ok;
   ok = RegisterEngineClass<Object, PhantomController>("crv::PhantomController") && ok;
+  ok = RegisterEngineClass<Object, crvCursorNode>("crv::crvCursorNode") && ok;
+  ok = RegisterEngineClass<Object, crvSelectionNode>("crv::crvSelectionNode") && ok;
+  ok = RegisterEngineClass<Object, crvPhantomCursorNode>("crv::crvPhantomCursorNode") && ok;
+  ok = RegisterEngineClass<Object, crvProjectedSprite>("crv::crvProjectedSprite") && ok;
+  ok = RegisterEngineClass<Object, crvSelectionSprite>("crv::crvSelectionSprite") && ok;
+  ok = RegisterEngineClass<Object, crvFirerangeSprite>("crv::crvFirerangeSprite") && ok;
+  ok = RegisterEngineClass<Object, crvPhantomGeometry>("crv::crvPhantomGeometry") && ok;
   return ok;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The classes of the scene in the class registry (engine/Main/EngineClassRegistrations.h):
-// its nodes and the main camera in the crv::Object family, and the scene manager in its own.
+// its nodes and the main camera, the cursor, selection and phantom nodes with their ground-mark
+// sprites in the crv::Object family, and the scene manager in its own.
 // Rules: called once, by crv::RegisterEngineClasses.
 
 namespace crv {

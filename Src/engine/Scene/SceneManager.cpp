@@ -15,7 +15,7 @@
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SpatialContainers.h"
 #include "engine/Scene/crvShellHoleMap.h"
-#include "engine/Script/LuaVM.h"
+#include "engine/Core/ScriptReader.h"
 #include "engine/Vegetation/GrassManager.h"
 
 namespace crv {
@@ -67,7 +67,7 @@ void SceneManager::handleEvent(int32_t kind, int32_t /*subCommand*/, void* /*use
     update(crv::getEngineTimer()->getGameTime(), crv::getEngineTimer()->getFrameTime());
 }
 
-void SceneManager::init(LuaVM* vm) {
+void SceneManager::init(ScriptReader* vm) {
   resetScene();
   m_physicsManager.reset();
   m_sceneGraph = nullptr;

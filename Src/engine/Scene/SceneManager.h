@@ -45,7 +45,7 @@ class crvWireFactory;
 class crvWireframeFactory;
 class ItemController;
 class ItemControllersManager;
-class LuaVM;
+class ScriptReader;
 class Renderer;
 class SceneGraph;
 class ScriptingEngine;
@@ -119,7 +119,7 @@ class SceneManager : public crvEventHandler {
   void handleEvent(int32_t kind, int32_t subCommand, void* userData) override;
   // A new scene: the old one reset, then the scene graph, the controllers manager (with the
   // script engine), "main_qt" and a new physics manager.
-  void init(LuaVM* vm);
+  void init(ScriptReader* vm);
   // cleanUpScene, then every controller and the scene graph are disposed.
   void resetScene();
   // Empties the scene between battles: geometry, factories, items, queues, controllers, the
@@ -315,7 +315,7 @@ class SceneManager : public crvEventHandler {
   bool m_updatedOrderStale = true;
   std::vector<Pointer<Item>> m_parkedPhysicsItems;
   GeometryManager m_geometryManager;
-  LuaVM* m_scriptVM = nullptr;
+  ScriptReader* m_scriptVM = nullptr;
   PickFrame m_pickFrame;
   MapBorderRecord m_mapBorder;
   bool m_hasMapBorder = false;

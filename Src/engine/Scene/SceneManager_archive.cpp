@@ -12,7 +12,7 @@
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/crvShellHoleMap.h"
 #include "engine/Vegetation/GrassHandler.h"
-#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Landscape/MonoGeomNode.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
 
 namespace crv {

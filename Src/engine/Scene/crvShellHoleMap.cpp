@@ -8,7 +8,7 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Core/EngineConsoleVariables.h"
 #include "engine/Core/LogOutput.h"
-#include "engine/Script/LuaVM.h"
+#include "engine/Core/ScriptReader.h"
 #include "engine/Scene/SceneManager.h"
 
 namespace crv {
@@ -22,8 +22,8 @@ bool TruncateToInt(float value, int32_t& out) {
 }
 
 // The item the script left in the global, the global cleared; null without a script engine.
-Item* RunCraterScript(LuaVM& vm, const char16_t* script) {
-  std::lock_guard<LuaVM> lock(vm);
+Item* RunCraterScript(ScriptReader& vm, const char16_t* script) {
+  std::lock_guard<ScriptReader> lock(vm);
   // Cleared before the script too: a script that makes no item never hands over one an earlier
   // script left behind (that item belongs to whoever made it).
   vm.setGlobalNil(crvShellHoleMap::kItemGlobal);
@@ -115,7 +115,7 @@ bool crvShellHoleMap::placeShellHole(const char16_t* script, const crvVec3& posi
   }
   if (!tryOccupy(x, z, radius)) return false;
   SceneManager* scene = SceneManager::instance();
-  LuaVM* vm = scene != nullptr ? dynamic_cast<LuaVM*>(scene->scriptEngine()) : nullptr;
+  ScriptReader* vm = scene != nullptr ? dynamic_cast<ScriptReader*>(scene->scriptEngine()) : nullptr;
   Item* made = vm != nullptr ? RunCraterScript(*vm, script) : nullptr;
   if (made == nullptr) {
     releaseDisc(x, z, radius);

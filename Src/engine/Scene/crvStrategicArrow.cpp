@@ -7,7 +7,7 @@
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/RendererResources.h"
 #include "engine/Scene/Nodes.h"
-#include "engine/Script/ScriptShaders.h"
+#include "engine/Renderer/ScriptShaders.h"
 
 namespace crv {
 namespace {

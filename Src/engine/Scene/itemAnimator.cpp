@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/Nodes.h"
 

@@ -3,7 +3,7 @@
 #include <list>
 
 #include "engine/Archive/EngineArchive.h"
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 #include "engine/Scene/itemAnimator.h"
 
 namespace crv {

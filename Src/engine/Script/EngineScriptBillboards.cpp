@@ -10,7 +10,7 @@
 #include "engine/Items/tOkopItem.h"
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/VerticesWrapper.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Script/EngineScriptParts.h"

@@ -4,7 +4,7 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Landscape/LandscapeBody.h"
 #include "engine/Renderer/GeometryBodyClothed.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/Scene/DamagingItem.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/GeometryDamaged.h"

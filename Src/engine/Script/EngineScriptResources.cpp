@@ -8,19 +8,18 @@
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
-#include "engine/Scene/AnimationTrack.h"
-#include "engine/Scene/NodeFunctionNames.h"
+#include "engine/Renderer/AnimationTrack.h"
+#include "engine/Renderer/ScriptShaders.h"
 #include "engine/Script/EngineScriptParts.h"
+#include "engine/Scene/NodeFunctionNames.h"
 #include "engine/Script/ScriptBinding.h"
 #include "engine/Script/ScriptPaths.h"
-#include "engine/Script/ScriptShaders.h"
-#include "engine/Script/ScriptingEngine.h"
+#include "engine/Core/ScriptingEngine.h"
 #include "zorez/Text/CodePage.h"
 
 namespace crv::script {
 namespace {
 
-constexpr const char16_t* kFlatShader = u"data\\shaders\\flat.fx";
 constexpr const char16_t* kDefaultMetaShader = u"default.msd";
 
 // A new vertex set of the engine's vertex class (null without an engine or a class for it).
@@ -40,13 +39,6 @@ Vertices* FindOrMakeVertices(const char* name) {
   Vertices* made = NewVertices();
   if (made != nullptr) made->setName(wide.c_str());
   return made;
-}
-
-// The shader of that name, loaded or loadable, or null.
-Shader* FindOrLoadShader(const std::u16string& name) {
-  if (EngineServices::running == nullptr) return nullptr;
-  if (auto* found = dynamic_cast<Shader*>(EngineServices::running->getShaderByName(name.c_str()))) return found;
-  return dynamic_cast<Shader*>(EngineServices::running->loadShaderFromFile(name.c_str()));
 }
 
 int CreateVertices(lua_State* L) {
@@ -186,18 +178,3 @@ void RegisterNodeFunctionName(lua_State* state) {
 }
 
 }  // namespace crv::script
-
-namespace crv {
-
-Shader* GetShader(const std::u16string& name) {
-  if (EngineServices::running == nullptr) return nullptr;
-  Shader* shader = script::FindOrLoadShader(name);
-  if (shader == nullptr) {
-    crvLogOutputF(u"no shader with name %s", name.c_str());
-    crvLogOutput(u"sh && \"not found shader\"");
-    shader = script::FindOrLoadShader(script::kFlatShader);
-  }
-  return shader;
-}
-
-}  // namespace crv

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/Math/crvVec.h"
-#include "engine/Script/ScriptingEngine.h"
+#include "engine/Core/ScriptReader.h"
 
 struct lua_State;
 namespace kv {
@@ -32,7 +32,7 @@ class kvLuaMachine;
 
 namespace crv {
 
-class LuaVM : public ScriptingEngine {
+class LuaVM : public ScriptReader {
  public:
   // Script-instance slots a state offers.
   static constexpr int32_t kInstanceSlots = 1000;
@@ -55,10 +55,10 @@ class LuaVM : public ScriptingEngine {
   void ReservedHook() override {}
 
   // Readers (LuaVM_read.cpp).
-  bool hasGlobalTable(const char* path);
-  float getNumber(const char* path, float fallback);
-  std::string getString(const char* path, const char* fallback);
-  bool getBool(const char* path, bool fallback);
+  bool hasGlobalTable(const char* path) override;
+  float getNumber(const char* path, float fallback) override;
+  std::string getString(const char* path, const char* fallback) override;
+  bool getBool(const char* path, bool fallback) override;
   // Element i of the table at the path (1 to count) into out[i - 1] when it is a number; false
   // when the path is missing or not a table.
   bool getFloatArray(const char* path, float* out, int32_t count);
@@ -66,8 +66,8 @@ class LuaVM : public ScriptingEngine {
   bool getVec3(const char* path, crvVec3& out) { return getFloatArray(path, &out.x, 3); }
   bool getVec4(const char* path, float (&out)[4]) { return getFloatArray(path, out, 4); }
   // The engine object held by the global `name` (a single name), or the fallback.
-  void* getUserPointer(const char* name, void* fallback);
-  int32_t setGlobalNil(const char* name);
+  void* getUserPointer(const char* name, void* fallback) override;
+  int32_t setGlobalNil(const char* name) override;
   bool hasGlobal(const char* name);
 
   // Calls the global function with no arguments in a protected frame; false (reported) when the
@@ -77,14 +77,14 @@ class LuaVM : public ScriptingEngine {
   // terminator); false (reported, buffer empty) when there is none or it does not fit.
   bool getChunkName(char* buffer, size_t capacity);
 
-  void lock() { m_lock.lock(); }
-  void unlock() { m_lock.unlock(); }
+  void lock() override { m_lock.lock(); }
+  void unlock() override { m_lock.unlock(); }
   // Closes the state; the VM then answers as one without a state.
   void close();
   // One full collection when an instance was released since the last one.
   void collectGarbageIfPending();
 
-  lua_State* state() const;
+  lua_State* state() const override;
   // The framework's machine behind the state; null once closed.
   kv::kvLuaMachine* machine() const { return m_machine.get(); }
   // The paths ExecuteFile ran, each once, in order of first run (kept over restarts).

@@ -6,7 +6,7 @@
 #include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/TreeInstance.h"
-#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "engine/Vegetation/ForestSettings.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ const char* const CSpeedTreeForest::kParameterNames[kParameterSlots] = {
 CSpeedTreeForest::CSpeedTreeForest()
     : m_extents{kFloatMax, kFloatMax, kFloatMax, -kFloatMax, -kFloatMax, -kFloatMax} {
   for (auto& buffer : m_buffers) buffer = std::make_unique<CSpeedTreeBuffer>(kBufferCapacity);
-  m_cullEngine.SetLodDistances(crv::crvSpeedTreeForest::nearLodDistance(), crv::crvSpeedTreeForest::farLodDistance());
+  m_cullEngine.SetLodDistances(crv::TheForestSettings().nearLod, crv::TheForestSettings().farLod);
 }
 
 CSpeedTreeForest::~CSpeedTreeForest() {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/Vegetation/CSpeedTreeForest.h"
-#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "engine/Vegetation/ForestSettings.h"
 
 void CSpeedTreeForest::SetProjection(float aspect, float fieldOfView, float nearPlane, float farPlane) {
   m_cullEngine.SetProjection(aspect, fieldOfView, nearPlane, farPlane);
@@ -35,7 +35,7 @@ void CSpeedTreeForest::SetCamera(const float position[3], const float projection
   if (cull) {
     UpdateCullEngine();
     m_cullEngine.Cull(position, v, p);
-    m_cullEngine.FinishLods(crv::crvSpeedTreeForest::maxLod());
+    m_cullEngine.FinishLods(crv::TheForestSettings().maxLod);
   }
   const float direction[3] = {v[2], v[6], v[10]};
   CSpeedTreeRT::SetCamera(position, direction);

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/Vegetation/CSpeedTreeForest.h"
-#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "engine/Vegetation/ForestSettings.h"
 #include "zorez/Log/kvLog.h"
 
 std::vector<platform::d3d9::EffectMacro> CSpeedTreeForest::EffectDefines(const SEffectSetup& setup) {
@@ -27,11 +27,11 @@ std::vector<platform::d3d9::EffectMacro> CSpeedTreeForest::EffectDefines(const S
 bool CSpeedTreeForest::InitFx() {
   SEffectSetup setup;
   setup.instancing = m_instancing;
-  setup.vsShadows = crv::crvSpeedTreeForest::getVSShadows();
+  setup.vsShadows = crv::TheForestSettings().vsShadows;
   setup.fogStart = m_fogStart;
   setup.fogEnd = m_fogEnd;
-  setup.cloudsLayer = crv::crvSpeedTreeForest::cloudsLayer();
-  setup.staticShadowLayer = crv::crvSpeedTreeForest::staticShadowLayer();
+  setup.cloudsLayer = crv::TheForestSettings().cloudsLayer;
+  setup.staticShadowLayer = crv::TheForestSettings().staticShadowLayer;
   setup.windMatrices = m_wind.GetNumWindMatrices();
   setup.leafAngles = m_wind.GetNumLeafAngleMatrices();
   setup.images = static_cast<int32_t>(m_360Coords.size() / 4);

@@ -7,7 +7,7 @@
 #include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/CSpeedTreeWrapper.h"
 #include "engine/Vegetation/TreeInstance.h"
-#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "engine/Vegetation/ForestSettings.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "zorez/Log/kvLog.h"
 
@@ -54,7 +54,7 @@ void CSpeedTreeForest::LoadTrees(const std::string& folder, const SpeedTreeParam
 bool CSpeedTreeForest::InitGraphics(const std::string& folder) {
   const CIdvEffect::Context& context = DeviceContext();
   const uint32_t pixelShader = context.device != nullptr ? context.device->GetDeviceCaps().pixelShaderVersion : 0;
-  m_instancing = crv::crvSpeedTreeForest::getInstancing() && (pixelShader & 0xFFFFu) >= 0x0300u;
+  m_instancing = crv::TheForestSettings().instancing && (pixelShader & 0xFFFFu) >= 0x0300u;
 
   platform::d3d9::Device* device = context.device;
   CSpeedTreeBuffer& branches = *m_buffers[0];
@@ -157,5 +157,5 @@ int32_t CSpeedTreeForest::FindBaseTree(const std::string& path) const {
 
 void CSpeedTreeForest::SetClipDistance(int32_t index, float distance) {
   m_baseTrees[static_cast<size_t>(index)]->SetClipDistance(distance,
-                                                           distance * crv::crvSpeedTreeForest::kShadowDistanceFactor);
+                                                           distance * crv::ForestSettings::kShadowDistanceFactor);
 }

@@ -7,7 +7,7 @@
 #include "engine/Vegetation/CSpeedTreeInstancePool.h"
 #include "engine/Vegetation/SpeedTreeDxCall.h"
 #include "engine/Vegetation/TreeInstance.h"
-#include "engine/Vegetation/crvSpeedTreeForest.h"
+#include "engine/Vegetation/ForestSettings.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9States.h"
 #include "platform/D3D9/FvfDeclaration.h"
@@ -159,5 +159,5 @@ void CSpeedTreeForest::Render(uint32_t mask, int32_t mode) {
     if (m_supports360) RenderBillboards(1, mode);
     RenderHorzBillboards(mode);
   }
-  if (mode == kMainPass && crv::crvSpeedTreeForest::debugOverlay()) RenderOverlay();
+  if (mode == kMainPass && crv::TheForestSettings().debugOverlay) RenderOverlay();
 }

@@ -5,6 +5,7 @@
 #include "engine/Vegetation/FallEvalutor.h"
 #include "engine/Vegetation/GrassBody.h"
 #include "engine/Vegetation/GrassManager.h"
+#include "engine/Vegetation/GrassNode.h"
 #include "engine/Vegetation/SpeedTreeGeometryObject.h"
 #include "engine/Vegetation/crvBillboardFactory.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
@@ -17,6 +18,9 @@ bool RegisterVegetationClasses() {
   ok = RegisterEngineClass<Object, GrassBody>("crv::GrassBody") && ok;
   ok = RegisterEngineClass<crvBillboardFactory, crvBillboardFactory>("crv::crvBillboardFactory") && ok;
   ok = RegisterEngineClass<GrassManager, GrassManager>("crv::GrassManager") && ok;
+  ok = RegisterEngineClass<Object, BillboardGeometryBody>("crv::BillboardGeometryBody") && ok;
+  ok = RegisterEngineClass<Object, BillboardGeometryNode>("crv::BillboardGeometryNode") && ok;
+  ok = RegisterEngineClass<Object, GrassNode>("crv::GrassNode") && ok;
   // Owned records of fixed types in the forest's saved form.
   kv::Detail::TypeInfoImpl<crvSpeedTreeForest>::Get();
   kv::Detail::TypeInfoImpl<crvSpeedTreeForest::ForestInfo>::Get();

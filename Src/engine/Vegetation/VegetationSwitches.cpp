@@ -8,8 +8,6 @@ namespace {
 struct Switches {
   bool grass = true;
   bool grassDetail = true;
-  bool trails = true;
-  bool sunFlares = false;
 };
 
 Switches& State() {
@@ -27,11 +25,5 @@ bool GrassSwitches::GrassDetailEnabled() { return State().grassDetail; }
 // The tree-shadow switch is one of the forest's settings; this is its door for the graphics settings.
 void SetTreeShadowsEnabled(bool on) { crvSpeedTreeForest::setTreeShadows(on); }
 bool TreeShadowsEnabled() { return crvSpeedTreeForest::treeShadows(); }
-
-void SetTrailsEnabled(bool on) { State().trails = on; }
-bool TrailsEnabled() { return State().trails; }
-
-void SetSunFlaresEnabled(bool on) { State().sunFlares = on; }
-bool SunFlaresEnabled() { return State().sunFlares; }
 
 }  // namespace crv

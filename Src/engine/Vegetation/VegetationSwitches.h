@@ -1,6 +1,8 @@
 #pragma once
-// The vegetation's switches that the graphics settings set: grass, tree shadows, trails, the sun's
-// flares and the forest's quality factor. Process-wide values read by the vegetation renderers.
+// The vegetation's switches that the graphics settings set: grass, tree shadows and the forest's
+// quality factor (the switches of the sun's flares and of trails are the sun's and the trails'
+// batch node's own: tB_Sun.h, MonoGeomNode.h). Process-wide values read by the vegetation
+// renderers.
 // Rules: main thread only. The stand-in keeps the values.
 
 namespace crv {
@@ -17,13 +19,5 @@ class GrassSwitches {
 // The forest's tree-shadow switch.
 void SetTreeShadowsEnabled(bool on);
 bool TreeShadowsEnabled();
-
-// Shows or hides trails.
-void SetTrailsEnabled(bool on);
-bool TrailsEnabled();
-
-// The sun's flare switch.
-void SetSunFlaresEnabled(bool on);
-bool SunFlaresEnabled();
 
 }  // namespace crv

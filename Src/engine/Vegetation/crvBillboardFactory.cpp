@@ -13,8 +13,7 @@
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Script/LuaVM.h"
-#include "engine/Script/ScriptingEngine.h"
+#include "engine/Core/ScriptReader.h"
 #include "zorez/Text/kvString.h"
 
 namespace crv {
@@ -318,7 +317,7 @@ void crvBillboardFactory::pickBillboards(const crvVec3& origin, const crvVec3& d
 }
 
 int32_t crvBillboardFactory::runBillboardScript(const char16_t* file) {
-  auto* vm = dynamic_cast<LuaVM*>(ScriptingEngine::pScrEng);
+  auto* vm = dynamic_cast<ScriptReader*>(ScriptingEngine::pScrEng);
   if (vm == nullptr) {
     crvLogOutput(u"ScriptingEngine::pScrEng&&\"NULL poiner for \"\"ExecuteFile(pName)\"\" \"");
     return -1;

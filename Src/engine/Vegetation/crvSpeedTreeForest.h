@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/Core/crvEventHandler.h"
+#include "engine/Vegetation/ForestSettings.h"
 #include "engine/Vegetation/SpeedTreeBaseTreeParams.h"
 
 class CSpeedTreeForest;
@@ -209,7 +210,7 @@ class crvSpeedTreeForest : public crvEventHandler {
   static bool debugOverlay();
   static void setDebugOverlay(bool on);
   // A base tree's shadow distance is its clip distance times this.
-  static constexpr float kShadowDistanceFactor = 0.6f;
+  static constexpr float kShadowDistanceFactor = ForestSettings::kShadowDistanceFactor;
 
   // Every renderer loads its effect again.
   void reloadEffects();

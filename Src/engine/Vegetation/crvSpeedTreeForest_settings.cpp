@@ -1,26 +1,11 @@
 #include "engine/Vegetation/CSpeedTreeForest.h"
+#include "engine/Vegetation/ForestSettings.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 
 namespace crv {
 namespace {
 
-struct Settings {
-  bool forestsShown = true;
-  bool treeShadows = true;
-  float maxLod = 1.0f;
-  float nearLod = 50.0f;
-  float farLod = 300.0f;
-  bool vsShadows = false;
-  bool instancing = true;
-  bool cloudsLayer = true;
-  bool staticShadowLayer = false;
-  bool debugOverlay = false;
-};
-
-Settings& State() {
-  static Settings settings;
-  return settings;
-}
+ForestSettings& State() { return TheForestSettings(); }
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "engine/Vegetation/crvSpeedTreeSelection.h"
 
 #include "engine/Core/EngineServices.h"
-#include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/crvSelectionNode.h"
 #include "engine/Scene/SceneManager.h"
 
 namespace crv {

@@ -10,7 +10,7 @@
 #include "engine/Core/ClassIdFactory.h"
 #include "engine/Core/LogOutput.h"
 #include "engine/Core/crvEventHandler.h"
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Renderer/EffectDevice.h"

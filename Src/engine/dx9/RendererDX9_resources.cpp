@@ -4,7 +4,7 @@
 
 #include "engine/Core/LogOutput.h"
 #include "engine/Renderer/MetaShader.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/dx9/CursorTextureDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"

@@ -17,7 +17,7 @@
 #include "engine/Main/crvMain.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "engine/dx9/PassScopesDX9.h"
 #include "engine/dx9/RendererDX9.h"
 #include "engine/dx9/TextureDX9.h"

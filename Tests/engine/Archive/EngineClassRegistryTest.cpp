@@ -22,7 +22,7 @@
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/AnimationInstances.h"
-#include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Renderer/AnimsCollectsContainer.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/SpatialContainer.h"

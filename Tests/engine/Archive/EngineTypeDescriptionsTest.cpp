@@ -19,7 +19,7 @@
 #include "engine/Scene/ItemControllersManager.h"
 #include "engine/Scene/Nodes.h"
 #include "engine/Scene/crvShellHoleMap.h"
-#include "engine/Vegetation/CombinedTexture.h"
+#include "engine/Landscape/CombinedTexture.h"
 #include "engine/Vegetation/FallEvalutor.h"
 #include "engine/Vegetation/crvSpeedTreeForest.h"
 #include "tests/Support/LogCapture.h"

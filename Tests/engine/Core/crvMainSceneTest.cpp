@@ -9,7 +9,7 @@
 
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/WaterLevels.h"
-#include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/crvSelectionNode.h"
 #include "engine/Renderer/SkyBox.h"
 #include "engine/Physics/TerrainHeightsCopy.h"
 #include "engine/Renderer/Renderer.h"
@@ -17,7 +17,7 @@
 #include "engine/Renderer/SharedResources.h"
 #include "engine/Scene/SceneGraph.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 #include "tests/engine/Landscape/HeightMapFiles.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/Items/ItemOrientation.h"
+#include "engine/Scene/ItemOrientation.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Core/Pointer.h"
 #include "engine/Facade/FacadeEngine.h"
-#include "engine/Items/ItemOrientation.h"
+#include "engine/Scene/ItemOrientation.h"
 #include "engine/Items/tOkopItem.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Renderer/GeometryNode.h"

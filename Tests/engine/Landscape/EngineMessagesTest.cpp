@@ -1,4 +1,4 @@
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 
 #include <gtest/gtest.h>
 

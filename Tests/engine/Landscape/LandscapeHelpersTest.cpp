@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Landscape/LandscapeText.h"
 #include "engine/Landscape/crvWireframe.h"
 #include "engine/Landscape/tBinTri.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/HeightMapImage.h"
 #include "engine/Landscape/RoamBuilder.h"

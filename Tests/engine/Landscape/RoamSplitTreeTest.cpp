@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Landscape/HeightMap.h"
 #include "engine/Landscape/RoamHeightBound.h"
 #include "engine/Landscape/RoamSplitTree.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/Landscape/TangentFrames.h"
+#include "engine/Renderer/TangentFrames.h"
 #include "engine/Renderer/Vertices.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 

@@ -14,7 +14,7 @@
 #include "engine/Landscape/Trail.h"
 #include "engine/Landscape/r_TrailBlock.h"
 #include "engine/Main/EngineClassRegistrations.h"
-#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Landscape/MonoGeomNode.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Landscape/TrailDescription.h"
 #include "tests/engine/Script/ScriptEngineFixture.h"

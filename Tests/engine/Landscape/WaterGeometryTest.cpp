@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Renderer/crvWaterGeometry.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Vertices.h"

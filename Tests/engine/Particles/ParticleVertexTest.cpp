@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/Landscape/EngineMessages.h"
+#include "engine/Core/EngineMessages.h"
 #include "engine/Particles/PS_BatchVertex.h"
 #include "engine/Particles/tPS_Emitter.h"
 #include "engine/Particles/tPS_Particle.h"

@@ -8,8 +8,8 @@
 
 #include "engine/Renderer/AnimationTrackFile.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Scene/AnimationTrack.h"
-#include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Renderer/AnimationTrack.h"
+#include "engine/Renderer/AnimsCollectsContainer.h"
 #include "tests/engine/Renderer/EngineFilesFixture.h"
 #include "tests/engine/Renderer/RendererFileBytes.h"
 

@@ -23,8 +23,8 @@
 #include "engine/Renderer/ShaderParametersSet.h"
 #include "engine/Renderer/Texture.h"
 #include "engine/Renderer/Vertices.h"
-#include "engine/Scene/AnimationTrack.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/AnimationTrack.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 #include "tests/engine/Renderer/EngineFilesFixture.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Renderer/crvWaterGeometry.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Scene/CameraWater.h"
 #include "engine/Scene/SceneManager.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Renderer/RendererFixture.h"
 

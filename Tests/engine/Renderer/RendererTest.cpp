@@ -10,7 +10,7 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Scene/CameraWater.h"
 #include "tests/engine/Renderer/DrawableBody.h"

@@ -11,7 +11,7 @@
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/ResourcesContainer.h"
 #include "engine/Renderer/ResourcesPool.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Renderer/RendererFixture.h"
 #include "zorez/Archive/Archive.h"

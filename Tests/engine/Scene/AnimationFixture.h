@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Scene/AnimationTrack.h"
-#include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Renderer/AnimationTrack.h"
+#include "engine/Renderer/AnimsCollectsContainer.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "tests/engine/Core/EngineLogCapture.h"
 #include "tests/engine/Scene/SceneNodeFixture.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/Landscape/MonoGeomNode.h"
 #include "engine/Landscape/Trail.h"
 #include "engine/Scene/AnimationInstances.h"
 #include "engine/Scene/Effect.h"
 #include "engine/Scene/NodeAnimator1.h"
 #include "engine/Scene/SceneManager.h"
 #include "engine/Scene/crvShellHoleMap.h"
-#include "engine/Vegetation/VegetationSwitches.h"
 #include "tests/engine/Scene/EffectsFixture.h"
 
 namespace test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Particles/tPS_Effect_interface.h"
+#include "engine/Scene/tPS_Effect_interface.h"
 #include "engine/Scene/EffectsFactory.h"
 #include "engine/Scene/FlashLights.h"
 #include "engine/Scene/Item.h"

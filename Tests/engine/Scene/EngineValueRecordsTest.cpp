@@ -12,7 +12,7 @@
 #include "engine/Archive/EngineArchive.h"
 #include "engine/Renderer/BoundVolume.h"
 #include "engine/Renderer/rClothParams.h"
-#include "engine/Scene/AnimationSequenceTypeInfo.h"
+#include "engine/Renderer/AnimationSequenceTypeInfo.h"
 #include "engine/Scene/ItemController.h"
 #include "tests/engine/Archive/EngineArchivePass.h"
 

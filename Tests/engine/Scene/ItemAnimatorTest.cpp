@@ -2,8 +2,8 @@
 // index, a replaced clip table, and the cross-fade's ratio.
 #include <gtest/gtest.h>
 
-#include "engine/Scene/AnimationClips.h"
-#include "engine/Scene/AnimsCollectsContainer.h"
+#include "engine/Renderer/AnimationClips.h"
+#include "engine/Renderer/AnimsCollectsContainer.h"
 #include "engine/Scene/itemAnimator.h"
 #include "tests/engine/Scene/AnimationFixture.h"
 

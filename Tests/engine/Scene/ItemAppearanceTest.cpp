@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Core/CosmeticRandom.h"
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "tests/engine/Scene/AnimationFixture.h"
 #include "tests/engine/Scene/ItemFixture.h"

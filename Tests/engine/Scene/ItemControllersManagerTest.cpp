@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/Core/ClassIdFactory.h"
-#include "engine/Landscape/crvProjectedSprite.h"
+#include "engine/Scene/crvProjectedSprite.h"
 #include "engine/Main/crvMain.h"
 #include "engine/Renderer/GeometryNode.h"
 #include "engine/Renderer/Renderer.h"

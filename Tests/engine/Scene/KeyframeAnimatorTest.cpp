@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/Scene/AnimationClips.h"
+#include "engine/Renderer/AnimationClips.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "tests/engine/Scene/AnimationFixture.h"
 

@@ -2,7 +2,7 @@
 // frames with the failure messages, and the conversion of a plain tree and back.
 #include <gtest/gtest.h>
 
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/Scene/Item.h"
 #include "engine/Scene/KeyframeAnimator.h"
 #include "engine/Scene/NodeInRoot.h"

@@ -9,7 +9,7 @@
 #include "engine/Renderer/MetaShader.h"
 #include "engine/Renderer/Renderer.h"
 #include "engine/Renderer/RendererResources.h"
-#include "engine/Scene/AnimationTrack.h"
+#include "engine/Renderer/AnimationTrack.h"
 #include "engine/Scene/DamagingItemLeveled.h"
 #include "engine/Scene/GeometryDamaged.h"
 #include "engine/Scene/Item.h"

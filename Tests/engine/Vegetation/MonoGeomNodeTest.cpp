@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Vegetation/MonoGeomNode.h"
+#include "engine/Landscape/MonoGeomNode.h"
 #include "tests/engine/Scene/SceneManagerFixture.h"
 
 namespace {

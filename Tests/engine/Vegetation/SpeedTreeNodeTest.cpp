@@ -6,7 +6,7 @@
 #include <new>
 
 #include "engine/Core/Pointer.h"
-#include "engine/Landscape/crvSelectionNode.h"
+#include "engine/Scene/crvSelectionNode.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/StandIn/HeadlessRenderer.h"
 #include "engine/Vegetation/SpeedTreeGeometryObject.h"

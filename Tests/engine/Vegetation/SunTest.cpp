@@ -12,7 +12,7 @@
 #include "engine/Renderer/Vertices.h"
 #include "engine/Scene/Camera1.h"
 #include "engine/Vegetation/VegetationSwitches.h"
-#include "engine/Vegetation/tB_Sun.h"
+#include "engine/Renderer/tB_Sun.h"
 #include "tests/engine/Core/EngineMainFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "engine/Archive/EngineRecords.h"
 #include "engine/Core/Pointer.h"
-#include "engine/Vegetation/CombinedTexture.h"
+#include "engine/Landscape/CombinedTexture.h"
 #include "engine/dx9/TextureDX9.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/D3DXTexture.h"

@@ -14,7 +14,7 @@
 #include "engine/Core/Pointer.h"
 #include "engine/Facade/corvidEng.h"
 #include "engine/Landscape/HeightMap.h"
-#include "engine/Landscape/crvWaterGeometry.h"
+#include "engine/Renderer/crvWaterGeometry.h"
 #include "engine/Main/EngineClassRegistrations.h"
 #include "engine/Main/crvEngineInitParams.h"
 #include "engine/Main/crvMain.h"

@@ -26,7 +26,6 @@
 #include "logic/Fortification/FortificationTaskForces.h"
 #include "logic/Fortification/LFortificationManager.h"
 #include "logic/Orders/CompanyOrderCommands.h"
-#include "logic/Orders/Group.h"
 #include "logic/Orders/OrderBase.h"
 #include "logic/Units/PrototypeSerializer.h"
 #include "logic/Transport/TransportTaskForces.h"

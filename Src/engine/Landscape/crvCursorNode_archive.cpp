@@ -1,9 +1,0 @@
-// The saved form of crv::crvCursorNode: its crv::Node1 part.
-#include "engine/Archive/EngineArchive.h"
-#include "engine/Landscape/crvCursorNode.h"
-
-namespace crv {
-
-void crvCursorNode::serialize(kv::Archive& ar) { archive::baseClass<Node1>(ar, *this); }
-
-}  // namespace crv

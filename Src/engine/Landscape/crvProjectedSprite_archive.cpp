@@ -1,9 +1,0 @@
-// The saved form of crv::crvProjectedSprite: its crv::GeometryNode part.
-#include "engine/Archive/EngineArchive.h"
-#include "engine/Landscape/crvProjectedSprite.h"
-
-namespace crv {
-
-void crvProjectedSprite::serialize(kv::Archive& ar) { archive::baseClass<GeometryNode>(ar, *this); }
-
-}  // namespace crv

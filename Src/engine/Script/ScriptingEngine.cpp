@@ -1,7 +1,0 @@
-#include "engine/Script/ScriptingEngine.h"
-
-namespace crv {
-
-ScriptingEngine* ScriptingEngine::pScrEng = nullptr;
-
-}  // namespace crv

@@ -1,0 +1,10 @@
+#include "engine/Vegetation/ForestSettings.h"
+
+namespace crv {
+
+ForestSettings& TheForestSettings() {
+  static ForestSettings settings;
+  return settings;
+}
+
+}  // namespace crv
